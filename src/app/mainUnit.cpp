@@ -1,0 +1,297 @@
+#include "app/mainUnit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/sheetdisplay.h"
+#include "app/sheetgrid.h"
+#include "app/windowregistry.h"
+#include "numlib/random.h"
+#include "platform/dialogs.h"
+
+TmainForm *mainForm = nullptr;
+
+namespace {
+constexpr int undosizelimit = 1000; // snapshots only while the sheet is at most this big
+constexpr int maxsnapshots = 10;
+} // namespace
+
+TmainForm::TmainForm() {
+    setObjectName(QStringLiteral("mainForm"));
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(central);
+    buildtoolbar();
+    layout->addWidget(findChild<QWidget *>(QStringLiteral("ToolBar1")));
+    MainGrid = new Tsheetgrid(sheet, symbitmaps, central);
+    layout->addWidget(MainGrid, 1);
+    MainGrid->sheetmodel().onedited = [this](int, int) {
+        dirtyflag = true;
+    };
+    buildmenu();
+    resize(768, 576 + menuBar()->sizeHint().height());
+    FormCreate();
+}
+
+TmainForm::~TmainForm() {
+    // The grid reads the sheet until it is gone; the sheet, a member, would be
+    // destroyed before the base class frees the child widgets.
+    delete MainGrid;
+    MainGrid = nullptr;
+    if (mainForm == this)
+        mainForm = nullptr;
+}
+
+void TmainForm::buildtoolbar() {
+    auto *bar = new QWidget(centralWidget());
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setFixedHeight(73);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 2, 4, 2);
+
+    auto group = [&](const char *name, const char *caption) {
+        auto *g = new QGroupBox(QString::fromUtf8(caption), bar);
+        g->setObjectName(QString::fromLatin1(name));
+        row->addWidget(g);
+        return g;
+    };
+
+    QGroupBox *show = group("gridGroupBox", "Show");
+    auto *showl = new QVBoxLayout(show);
+    rowAttribCheck = new QCheckBox(QStringLiteral("Row attributes"), show);
+    rowAttribCheck->setObjectName(QStringLiteral("rowAttribCheck"));
+    colAttribCheck = new QCheckBox(QStringLiteral("Column attributes"), show);
+    colAttribCheck->setObjectName(QStringLiteral("colAttribCheck"));
+    showl->addWidget(rowAttribCheck);
+    showl->addWidget(colAttribCheck);
+
+    QGroupBox *mode = group("selGroup", "Click mode");
+    auto *model = new QVBoxLayout(mode);
+    selectRadio = new QRadioButton(QStringLiteral("Select"), mode);
+    selectRadio->setObjectName(QStringLiteral("selectRadio"));
+    selectRadio->setChecked(true);
+    dragRadio = new QRadioButton(QStringLiteral("Drag rows/columns"), mode);
+    dragRadio->setObjectName(QStringLiteral("dragRadio"));
+    model->addWidget(selectRadio);
+    model->addWidget(dragRadio);
+
+    QGroupBox *edit = group("editGroupBox", "Edit");
+    auto *editl = new QGridLayout(edit);
+    auto speed = [&](QToolButton *&b, const char *name, const char *caption, const char *icon, int r, int c) {
+        b = new QToolButton(edit);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(QString::fromUtf8(caption));
+        b->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setAutoRaise(true);
+        editl->addWidget(b, r, c);
+    };
+    speed(cutButton, "cutButton", " Cut", "edit-cut", 0, 0);
+    speed(copyButton, "copyButton", " Copy", "edit-copy", 0, 1);
+    speed(pasteButton, "pasteButton", " Paste", "edit-paste", 1, 0);
+    speed(selectallButton, "selectallButton", " Select all", "edit-select-all", 1, 1);
+    // Clipboard and selection commands arrive with sheet editing.
+    for (QToolButton *b : {cutButton, copyButton, pasteButton, selectallButton})
+        b->setEnabled(false);
+
+    QGroupBox *view = group("viewGroupBox", "View");
+    auto *viewl = new QGridLayout(view);
+    bandCheck = new QCheckBox(QStringLiteral("Bands"), view);
+    bandCheck->setObjectName(QStringLiteral("bandCheck"));
+    squareCheck = new QCheckBox(QStringLiteral("Binary"), view);
+    squareCheck->setObjectName(QStringLiteral("squareCheck"));
+    recoverButton = new QPushButton(QStringLiteral("Recover windows"), view);
+    recoverButton->setObjectName(QStringLiteral("recoverButton"));
+    auto *declabel = new QLabel(QStringLiteral("Decimals:"), view);
+    decimalCombo = new QComboBox(view);
+    decimalCombo->setObjectName(QStringLiteral("decimalCombo"));
+    decimalCombo->addItems({"-", "0", "1", "2", "3", "4"});
+    viewl->addWidget(bandCheck, 0, 0);
+    viewl->addWidget(squareCheck, 1, 0);
+    viewl->addWidget(recoverButton, 0, 1);
+    viewl->addWidget(declabel, 1, 1);
+    viewl->addWidget(decimalCombo, 1, 2);
+    row->addStretch(1);
+
+    connect(rowAttribCheck, &QCheckBox::toggled, this, &TmainForm::rowAttribCheckChange);
+    connect(colAttribCheck, &QCheckBox::toggled, this, &TmainForm::colAttribCheckChange);
+    connect(bandCheck, &QCheckBox::toggled, this, &TmainForm::bandCheckChange);
+    connect(squareCheck, &QCheckBox::toggled, this, &TmainForm::squareCheckChange);
+    connect(decimalCombo, &QComboBox::currentIndexChanged, this, &TmainForm::decimalComboChange);
+    connect(recoverButton, &QPushButton::clicked, this, &TmainForm::recoverButtonClick);
+}
+
+void TmainForm::buildmenu() {
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    QMenu *file = bar->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("MenuItemFile"));
+    QAction *exit = file->addAction(QStringLiteral("Exit"));
+    exit->setObjectName(QStringLiteral("MenuExit"));
+    exit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    connect(exit, &QAction::triggered, this, &TmainForm::MenuExitClick);
+}
+
+void TmainForm::FormCreate() {
+    initializeGrid();
+    doundo = true;
+    dictionarynum = 0;
+    dirtyflag = false;
+    first = true;
+    pasting = false;
+    getcolumns_silent = false;
+    undostatelist.clear();
+    undosave(false);
+    undopt = 0;
+    // The library's generator starts the same way in every run, so randomised
+    // results can be reproduced by repeating the same steps.
+    setrandomseed(-2);
+    resetgaussrandom(0);
+    landmarkpolygons.clear();
+    for (int i = 1; i <= 8; ++i) {
+        symbitmaps[static_cast<std::size_t>(i)] = QImage();
+        symbitmapnames[static_cast<std::size_t>(i)].clear();
+    }
+    findstartcol = rowAttribCheck->isChecked() ? 1 : 4;
+    findstartrow = colAttribCheck->isChecked() ? 1 : 3;
+    updatecaption();
+}
+
+void TmainForm::initializeGrid() {
+    initializesheet(sheet);
+    // Unchecking a box runs its handler, which restores the fixed rows or
+    // columns and the search start.
+    rowAttribCheck->setChecked(false);
+    colAttribCheck->setChecked(false);
+    sheet.setfocus(1, 1);
+    sheet.selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol, firstdatarow});
+}
+
+bool TmainForm::getarray(TmyarrayP &arr, bool acceptempty) { return ::getarray(sheet, arr, acceptempty); }
+
+bool TmainForm::getcolumns(TcolumnsP &columns) { return ::getcolumns(sheet, columns, getcolumns_silent); }
+
+int TmainForm::boundselected(int &toprow, int &botrow, int &leftcol, int &rightcol) const {
+    return ::boundselected(sheet, toprow, botrow, leftcol, rightcol);
+}
+
+void TmainForm::undosave(bool /*bound*/) {
+    if (!doundo || sheet.colcount() > undosizelimit || sheet.rowcount() > undosizelimit)
+        return;
+    undostateT state;
+    state.rowcount = sheet.rowcount();
+    state.colcount = sheet.colcount();
+    state.cells = sheet.snapshot();
+    state.formcaption = windowTitle().toStdString();
+    if (!undostatelist.empty())
+        undostatelist.resize(static_cast<std::size_t>(undopt) + 1); // the redo tail is lost
+    undostatelist.push_back(std::move(state));
+    int whole = 0;
+    for (const auto &s : undostatelist)
+        whole += s.wholegrid ? 1 : 0;
+    while (whole > maxsnapshots) {
+        const bool removedwhole = undostatelist.front().wholegrid;
+        undostatelist.erase(undostatelist.begin());
+        if (removedwhole)
+            break;
+    }
+    undopt = static_cast<int>(undostatelist.size()) - 1;
+    if (first)
+        first = false; // the start-up snapshot leaves the sheet unchanged
+    else
+        dirtyflag = true;
+}
+
+bool TmainForm::openfile(const std::string &path) {
+    // Reading data files arrives with the file formats; until then say so
+    // rather than pretend the file was opened.
+    dialogs().error("Cannot open " + path + ": reading data files is not available in this version.");
+    return false;
+}
+
+void TmainForm::updatecaption() {
+    if (PathName.empty() || PathName == "Untitled")
+        setWindowTitle(QStringLiteral("Untitled"));
+    else
+        setWindowTitle(QFileInfo(QString::fromStdString(PathName)).fileName());
+}
+
+void TmainForm::rowAttribCheckChange() {
+    const bool on = rowAttribCheck->isChecked();
+    sheet.beginupdate();
+    for (int c = colorcol; c <= namecol && c < sheet.colcount(); ++c)
+        sheet.setcolwidth(c, on ? 100 : 0);
+    sheet.setfixedcols(on ? 1 : 4);
+    sheet.endupdate();
+    findstartcol = on ? 1 : 4;
+}
+
+void TmainForm::colAttribCheckChange() {
+    const bool on = colAttribCheck->isChecked();
+    sheet.beginupdate();
+    for (int r = typerow; r <= colnamerow && r < sheet.rowcount(); ++r)
+        sheet.setrowheight(r, on ? Tsheet::defaultrowheight : 0);
+    sheet.setfixedrows(on ? 1 : 3);
+    sheet.endupdate();
+    findstartrow = on ? 1 : 3;
+}
+
+void TmainForm::bandCheckChange() { MainGrid->setAlternatingRowColors(bandCheck->isChecked()); }
+
+void TmainForm::squareCheckChange() { MainGrid->setbinary(squareCheck->isChecked()); }
+
+void TmainForm::decimalComboChange() {
+    const int k = decimalCombo->currentIndex();
+    MainGrid->sheetmodel().setdecimals(k > 0 ? k - 1 : -1);
+}
+
+void TmainForm::recoverButtonClick() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible()) {
+            w->raise();
+            w->activateWindow();
+        }
+}
+
+void TmainForm::MenuExitClick() { close(); }
+
+void TmainForm::closeEvent(QCloseEvent *e) {
+    if (dirtyflag &&
+        dialogs().confirm("There are unsaved changes. Do you really want to quit?", true) == Tanswer::no) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    emit closed();
+}
+
+int runzorv(QApplication &app) {
+    auto *main = new TmainForm();
+    mainForm = main;
+    createstartupwindows();
+    main->show();
+    // The command-line file is opened once every start-up window exists, since
+    // a data file may carry settings of those windows. Further arguments are
+    // ignored.
+    const QStringList args = QApplication::arguments();
+    if (args.size() > 1)
+        main->openfile(args.at(1).toStdString());
+    QObject::connect(main, &TmainForm::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    const int code = app.exec();
+    destroystartupwindows();
+    delete main;
+    return code;
+}

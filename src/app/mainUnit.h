@@ -1,0 +1,115 @@
+// The main window: the data sheet, its tool bar and menu, and the sheet
+// services that every analysis calls (getarray, getcolumns, undosave, ...).
+#pragma once
+
+#include <QMainWindow>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/extraction.h"
+#include "app/sheet.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class QApplication;
+class Tsheetgrid;
+
+// One state of the undo history.
+struct undostateT {
+    bool wholegrid = true;
+    int rowcount = 0;
+    int colcount = 0;
+    Tsheet::Cells cells;
+    std::string formcaption;
+};
+
+class TmainForm : public QMainWindow {
+    Q_OBJECT
+  public:
+    TmainForm();
+    ~TmainForm() override;
+
+    // Shared state that other windows read and write.
+    std::string PathName = "Untitled";
+    std::string opendir;
+    std::string savedir;
+    bool doundo = true;
+    bool first = true;
+    bool pasting = false;
+    std::vector<undostateT> undostatelist;
+    int undopt = 0;
+    int findstartcol = 4;
+    int findstartrow = 3;
+    int dictionarynum = 0;
+    std::vector<std::string> dictionarycode = std::vector<std::string>(3001);
+    std::vector<std::string> dictionaryname = std::vector<std::string>(3001);
+    bool dirtyflag = false;
+    bool getcolumns_silent = false;
+    std::array<QImage, 9> symbitmaps;            // 1..8: "Image 1".."Image 8"
+    std::array<std::string, 9> symbitmapnames;   // 1..8: their file paths
+    std::vector<std::vector<int>> landmarkpolygons;
+
+    // The sheet.
+    Tsheet sheet;
+    Tsheetgrid *MainGrid = nullptr;
+
+    void initializeGrid();
+    bool getarray(TmyarrayP &arr, bool acceptempty);
+    void freearray(TmyarrayP &arr) { ::freearray(arr); }
+    bool getcolumns(TcolumnsP &columns);
+    void freecolumns(TcolumnsP &columns) { ::freecolumns(columns); }
+    void getgroups_ascolumns(const Tcolumns &srcols, TcolumnsP &destcols) { ::getgroups_ascolumns(srcols, destcols); }
+    int boundselected(int &toprow, int &botrow, int &leftcol, int &rightcol) const;
+    void undosave(bool bound);
+    // Opens a data file as File > Open does; false when it could not be read.
+    bool openfile(const std::string &path);
+    // The caption: the file name of PathName, or "Untitled".
+    void updatecaption();
+
+    // Tool bar.
+    QCheckBox *rowAttribCheck = nullptr;
+    QCheckBox *colAttribCheck = nullptr;
+    QRadioButton *selectRadio = nullptr;
+    QRadioButton *dragRadio = nullptr;
+    QToolButton *cutButton = nullptr;
+    QToolButton *copyButton = nullptr;
+    QToolButton *pasteButton = nullptr;
+    QToolButton *selectallButton = nullptr;
+    QCheckBox *bandCheck = nullptr;
+    QCheckBox *squareCheck = nullptr;
+    QPushButton *recoverButton = nullptr;
+    QComboBox *decimalCombo = nullptr;
+
+    void rowAttribCheckChange();
+    void colAttribCheckChange();
+    void bandCheckChange();
+    void squareCheckChange();
+    void decimalComboChange();
+    void recoverButtonClick();
+    void MenuExitClick();
+
+  signals:
+    // The close was allowed: the program ends.
+    void closed();
+
+  protected:
+    void closeEvent(QCloseEvent *e) override;
+
+  private:
+    void buildtoolbar();
+    void buildmenu();
+    void FormCreate();
+};
+
+// The one main window; nullptr before the program has created it.
+extern TmainForm *mainForm;
+
+// Creates the main window and the other start-up windows, opens the file named
+// on the command line, runs the event loop and returns its exit code.
+int runzorv(QApplication &app);

@@ -1,0 +1,149 @@
+// The data sheet as a model without widgets.
+//
+// The sheet is a grid of cell texts addressed (column, row), both from 0, with
+// the fixed header row and column, the attribute rows and columns and the data
+// cells all in one coordinate system (see the layout constants below). It also
+// keeps what a grid control keeps about itself and that the program reads or
+// stores: cell colours, column widths and row heights, the number of fixed rows
+// and columns, the selection and the focused cell.
+//
+// Cells are stored by column, each column shared copy-on-write, so a snapshot
+// of the whole sheet (for undo) costs one pointer per column and an edit copies
+// only the column it touches.
+//
+// A view (the Qt table model) listens through Tsheetlistener. Changes made
+// between beginupdate() and endupdate() are announced once, at the outermost
+// endupdate(), so a command that writes a million cells repaints once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "numlib/arrays.h"
+
+// Layout of the data sheet.
+inline constexpr int colorcol = 1;  // row colour (a colour name)
+inline constexpr int symbolcol = 2; // row symbol name
+inline constexpr int namecol = 3;   // row name
+inline constexpr int firstdatacol = 4;
+inline constexpr int typerow = 1;   // column type
+inline constexpr int colnamerow = 2; // column name
+inline constexpr int firstdatarow = 3;
+
+inline constexpr TAlphaColor attributecolor = 0xFFFAEBD7; // antique white
+inline constexpr TAlphaColor blackcolor = 0xFF000000;
+
+// How the current selection was made: a rectangle of cells, or whole rows or
+// whole columns picked one by one from the headers.
+enum class TselMode { cellrange, disjunctrow, disjunctcolumn };
+
+struct TgridRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const TgridRect &) const = default;
+};
+
+class Tsheetlistener {
+  public:
+    enum : unsigned {
+        cellsChanged = 1,     // any cell texts or colours
+        structureChanged = 2, // row or column counts, insertions, deletions, moves
+        geometryChanged = 4,  // widths, heights, fixed rows or columns
+        selectionChanged = 8, // selection or focused cell set by the program
+    };
+    virtual ~Tsheetlistener() = default;
+    virtual void sheetchanged(unsigned what) = 0;
+    virtual void sheetcellchanged(int col, int row) = 0;
+};
+
+// One column of cells. Colours are kept only as far down as one was set.
+struct Tsheetcolumn {
+    std::vector<std::string> texts;
+    std::vector<TAlphaColor> colors;
+};
+
+class Tsheet {
+  public:
+    static constexpr int defaultrowheight = 20;
+    static constexpr int defaultcolwidth = 80;
+
+    // A snapshot of the cell texts and colours (shared, cheap to take).
+    struct Cells {
+        int rowcount = 0;
+        std::vector<std::shared_ptr<const Tsheetcolumn>> columns;
+    };
+
+    Tsheet();
+
+    int rowcount() const { return rowcount_; }
+    int colcount() const { return static_cast<int>(cols_.size()); }
+    // Grows or shrinks the sheet; new cells are empty.
+    void setrowcount(int n);
+    void setcolcount(int n);
+
+    const std::string &cell(int col, int row) const;
+    void setcell(int col, int row, std::string text);
+    // 0 means "no colour of its own".
+    TAlphaColor cellcolor(int col, int row) const;
+    void setcellcolor(int col, int row, TAlphaColor c);
+    // Empties every cell from (col0, row0) on (texts and colours).
+    void clearcells(int col0, int row0);
+
+    void insertrows(int at, int count);
+    void deleterows(int at, int count);
+    void insertcols(int at, int count);
+    void deletecols(int at, int count);
+
+    int colwidth(int col) const;
+    void setcolwidth(int col, int w);
+    int rowheight(int row) const;
+    void setrowheight(int row, int h);
+    int fixedrows() const { return fixedrows_; }
+    int fixedcols() const { return fixedcols_; }
+    void setfixedrows(int n);
+    void setfixedcols(int n);
+
+    // The selection: a rectangle and a mode; in the disjunct modes also which
+    // rows or columns are selected (the rectangle then spans them).
+    const TgridRect &selection() const { return sel_; }
+    TselMode selmode() const { return selmode_; }
+    bool colselected(int col) const;
+    bool rowselected(int row) const;
+    void selectcells(const TgridRect &r);
+    void selectcolumns(const std::vector<int> &cols);
+    void selectrows(const std::vector<int> &rows);
+    int focuscol() const { return focuscol_; }
+    int focusrow() const { return focusrow_; }
+    void setfocus(int col, int row);
+
+    Cells snapshot() const;
+    void restore(const Cells &cells);
+
+    void beginupdate();
+    void endupdate();
+    void setlistener(Tsheetlistener *l) { listener_ = l; }
+
+  private:
+    Tsheetcolumn &writable(int col);
+    void changed(unsigned what);
+
+    int rowcount_ = 0;
+    std::vector<std::shared_ptr<Tsheetcolumn>> cols_;
+    std::vector<int> colwidths_;
+    std::vector<int> rowheights_;
+    int fixedrows_ = 0;
+    int fixedcols_ = 0;
+    TgridRect sel_;
+    TselMode selmode_ = TselMode::cellrange;
+    std::vector<char> colsel_;
+    std::vector<char> rowsel_;
+    int focuscol_ = 0;
+    int focusrow_ = 0;
+    int updating_ = 0;
+    unsigned pending_ = 0;
+    Tsheetlistener *listener_ = nullptr;
+};

@@ -1,0 +1,428 @@
+#include "app/sheetgrid.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QItemSelection>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include "app/sheetdisplay.h"
+#include "platform/colornames.h"
+
+namespace {
+
+QString q(const std::string &s) { return QString::fromStdString(s); }
+
+// The five column type icons: a small blue tile with the type's initial.
+QIcon typeicon(const std::string &name) {
+    static QHash<QString, QIcon> cache;
+    if (name.empty())
+        return {};
+    const QString key = q(name);
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return *it;
+    QPixmap pm(14, 14);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0x1f, 0x5f, 0xbf));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 13, 13), 3, 3);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPixelSize(10);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 14, 14), Qt::AlignCenter, key.left(1));
+    p.end();
+    QIcon icon(pm);
+    cache.insert(key, icon);
+    return icon;
+}
+
+QColor rowcolor(const Tsheet &sheet, int row) {
+    TAlphaColor c;
+    if (!stringtoalphacolor(sheet.cell(colorcol, row), c))
+        c = blackcolor;
+    return QColor::fromRgba(c);
+}
+
+// Draws the "Binary" square of a data cell over what the item painted.
+class Tbinarydelegate : public QStyledItemDelegate {
+  public:
+    Tbinarydelegate(Tsheetgrid *grid, Tsheet &sheet) : QStyledItemDelegate(grid), grid_(grid), sheet_(sheet) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const int col = index.column() + 1, row = index.row() + 1;
+        if (!grid_->binary() || col < firstdatacol || row < firstdatarow)
+            return;
+        const int b = binaryvalue(sheet_.cell(col, row));
+        if (b < 0)
+            return;
+        const QRect r = option.rect;
+        painter->fillRect(QRect(QPoint(r.left() + 2, r.top() + 2), QPoint(r.right() - 3, r.bottom() - 3)),
+                          b ? Qt::black : Qt::white);
+    }
+
+  private:
+    Tsheetgrid *grid_;
+    Tsheet &sheet_;
+};
+
+} // namespace
+
+Tsheetmodel::Tsheetmodel(Tsheet &sheet, QObject *parent) : QAbstractTableModel(parent), sheet_(sheet) {
+    sheet_.setlistener(this);
+}
+
+Tsheetmodel::~Tsheetmodel() { sheet_.setlistener(nullptr); }
+
+int Tsheetmodel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : std::max(sheet_.rowcount() - 1, 0);
+}
+
+int Tsheetmodel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : std::max(sheet_.colcount() - 1, 0);
+}
+
+QVariant Tsheetmodel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid())
+        return {};
+    const int col = index.column() + 1, row = index.row() + 1;
+    switch (role) {
+    case Qt::DisplayRole:
+        return q(displaytext(sheet_, col, row, decimals_));
+    case Qt::EditRole:
+        return q(sheet_.cell(col, row));
+    case Qt::BackgroundRole: {
+        const TAlphaColor c = sheet_.cellcolor(col, row);
+        if (c == 0)
+            return {};
+        return QColor::fromRgba(c);
+    }
+    case Qt::ForegroundRole: {
+        const TAlphaColor c = sheet_.cellcolor(col, row);
+        if (c == 0)
+            return {};
+        // Keep the text readable on a dark colour cell.
+        return QColor::fromRgba(c).lightness() < 110 ? QColor(Qt::white) : QColor(Qt::black);
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant Tsheetmodel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal) {
+        const int col = section + 1;
+        if (col >= sheet_.colcount())
+            return {};
+        if (role == Qt::DisplayRole)
+            return q(displaytext(sheet_, col, 0, -1));
+        if (role == Qt::DecorationRole && col >= firstdatacol)
+            return typeicon(typeiconname(sheet_.cell(col, typerow)));
+        return {};
+    }
+    const int row = section + 1;
+    if (row >= sheet_.rowcount())
+        return {};
+    if (role == Qt::DisplayRole)
+        return q(displaytext(sheet_, 0, row, -1));
+    return {};
+}
+
+Qt::ItemFlags Tsheetmodel::flags(const QModelIndex &index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    const int col = index.column() + 1, row = index.row() + 1;
+    if (col >= sheet_.fixedcols() && row >= sheet_.fixedrows())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool Tsheetmodel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    const int col = index.column() + 1, row = index.row() + 1;
+    const std::string text = value.toString().toStdString();
+    if (text == sheet_.cell(col, row))
+        return false;
+    sheet_.setcell(col, row, text);
+    if (onedited)
+        onedited(col, row);
+    return true;
+}
+
+void Tsheetmodel::setdecimals(int decimals) {
+    if (decimals == decimals_)
+        return;
+    decimals_ = decimals;
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
+void Tsheetmodel::sheetchanged(unsigned what) {
+    if (what & structureChanged) {
+        // The sheet has already changed: a reset makes every view ask afresh.
+        beginResetModel();
+        endResetModel();
+    } else if (what & cellsChanged) {
+        if (rowCount() > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        if (columnCount() > 0)
+            emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+        if (rowCount() > 0)
+            emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+    }
+    if (what & (structureChanged | geometryChanged))
+        emit geometrychanged();
+    if (what & (structureChanged | selectionChanged))
+        emit selectionset();
+}
+
+void Tsheetmodel::sheetcellchanged(int col, int row) {
+    if (col >= 1 && row >= 1) {
+        const QModelIndex i = index(row - 1, col - 1);
+        emit dataChanged(i, i);
+    }
+    // Attribute cells show in the headers.
+    if ((row == typerow || row == colnamerow) && col >= 1)
+        emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
+    if ((col == namecol || col == colorcol || col == symbolcol) && row >= 1)
+        emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
+}
+
+Trowheader::Trowheader(Tsheet &sheet, const std::array<QImage, 9> &images, QWidget *parent)
+    : QHeaderView(Qt::Vertical, parent), sheet_(sheet), images_(images) {}
+
+void Trowheader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const {
+    painter->save();
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
+    const int row = logicalIndex + 1;
+    if (row < firstdatarow || row >= sheet_.rowcount())
+        return;
+    painter->save();
+    painter->translate(rect.topLeft());
+    drawrowsymbol(*painter, rect.width(), rect.height(), symbolindex(sheet_.cell(symbolcol, row)),
+                  rowcolor(sheet_, row), images_);
+    painter->restore();
+}
+
+void drawrowsymbol(QPainter &p, int w, int h, int symbol, QColor color, const std::array<QImage, 9> &images) {
+    if (symbol >= 16) {
+        const QImage &img = images[static_cast<std::size_t>(symbol - 15)];
+        if (img.isNull() || img.height() == 0)
+            return; // no image loaded: nothing to draw
+        const double a = double(img.width()) / img.height();
+        p.drawImage(QRectF(QPointF(w - a * (h - 1), 1), QPointF(w - 1, h - 1)), img);
+        return;
+    }
+    const double l = w - 10, r = w - 4, t = h / 2.0 - 3, b = h / 2.0 + 3, cx = w - 7, cy = h / 2.0;
+    const QRectF box(QPointF(l, t), QPointF(r, b));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 1));
+    p.setBrush(Qt::NoBrush);
+    auto filled = [&](const QPolygonF &poly) {
+        p.setBrush(color);
+        p.drawPolygon(poly);
+    };
+    const QPolygonF triangle{{cx, t}, {l, b}, {r, b}};
+    const QPolygonF invtriangle{{l, t}, {r, t}, {cx, b}};
+    const QPolygonF diamond{{cx, t}, {r, cy}, {cx, b}, {l, cy}};
+    switch (symbol) {
+    case 0: // Dot
+        p.setBrush(color);
+        p.drawEllipse(box);
+        break;
+    case 1: // Plus
+        p.drawLine(QPointF(l, cy), QPointF(r, cy));
+        p.drawLine(QPointF(cx, t), QPointF(cx, b));
+        break;
+    case 2: // Square
+        p.drawRect(box);
+        break;
+    case 3: // Fill square
+        p.fillRect(box, color);
+        break;
+    case 4: // X
+        p.drawLine(box.topLeft(), box.bottomRight());
+        p.drawLine(box.bottomLeft(), box.topRight());
+        break;
+    case 5: // O
+        p.drawEllipse(box);
+        break;
+    case 6: // Diamond
+        p.drawPolygon(diamond);
+        break;
+    case 7: // Star
+        p.drawLine(QPointF(l, cy), QPointF(r, cy));
+        p.drawLine(QPointF(cx, t), QPointF(cx, b));
+        p.drawLine(box.topLeft(), box.bottomRight());
+        p.drawLine(box.bottomLeft(), box.topRight());
+        break;
+    case 8: // Triangle
+        p.drawPolygon(triangle);
+        break;
+    case 9: // Dash
+        p.fillRect(QRectF(l, cy - 1, 6, 2), color);
+        break;
+    case 10: // Bar
+        p.fillRect(QRectF(cx - 1, t, 2, 6), color);
+        break;
+    case 11: // Oval
+        p.drawEllipse(QRectF(cx - 2, cy - 3, 4, 6));
+        break;
+    case 12: // Fill triang
+        filled(triangle);
+        break;
+    case 13: // Inv. triang
+        p.drawPolygon(invtriangle);
+        break;
+    case 14: // Fill inv. tri
+        filled(invtriangle);
+        break;
+    case 15: // Fill diamond
+        filled(diamond);
+        break;
+    default:
+        break;
+    }
+}
+
+Tsheetgrid::Tsheetgrid(Tsheet &sheet, const std::array<QImage, 9> &images, QWidget *parent)
+    : QTableView(parent), sheet_(sheet), model_(new Tsheetmodel(sheet, this)) {
+    setObjectName(QStringLiteral("MainGrid"));
+    setVerticalHeader(new Trowheader(sheet, images, this));
+    setModel(model_);
+    setItemDelegate(new Tbinarydelegate(this, sheet));
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    verticalHeader()->setDefaultSectionSize(Tsheet::defaultrowheight);
+    horizontalHeader()->setDefaultSectionSize(Tsheet::defaultcolwidth);
+    verticalHeader()->setMinimumWidth(60);
+
+    connect(model_, &Tsheetmodel::geometrychanged, this, &Tsheetgrid::applygeometry);
+    connect(model_, &Tsheetmodel::selectionset, this, &Tsheetgrid::applyselection);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &Tsheetgrid::selectionfromview,
+                Qt::UniqueConnection);
+    });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &Tsheetgrid::selectionfromview,
+            Qt::UniqueConnection);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (!syncing_)
+            sheet_.setcolwidth(section + 1, size);
+    });
+    applygeometry();
+}
+
+void Tsheetgrid::setbinary(bool on) {
+    binary_ = on;
+    viewport()->update();
+}
+
+void Tsheetgrid::applygeometry() {
+    syncing_ = true;
+    for (int c = 1; c < sheet_.colcount(); ++c) {
+        const int w = sheet_.colwidth(c);
+        setColumnHidden(c - 1, w <= 0);
+        if (w > 0 && columnWidth(c - 1) != w)
+            setColumnWidth(c - 1, w);
+    }
+    for (int r = 1; r < sheet_.rowcount(); ++r) {
+        const int h = sheet_.rowheight(r);
+        if (h <= 0)
+            setRowHidden(r - 1, true);
+        else if (isRowHidden(r - 1))
+            setRowHidden(r - 1, false);
+        if (h > 0 && h != Tsheet::defaultrowheight && rowHeight(r - 1) != h)
+            setRowHeight(r - 1, h);
+    }
+    syncing_ = false;
+}
+
+void Tsheetgrid::applyselection() {
+    if (syncing_ || !selectionModel())
+        return;
+    syncing_ = true;
+    QItemSelection sel;
+    const int rows = model_->rowCount(), cols = model_->columnCount();
+    auto add = [&](int c0, int r0, int c1, int r1) {
+        c0 = std::max(c0, 1);
+        r0 = std::max(r0, 1);
+        c1 = std::min(c1, cols);
+        r1 = std::min(r1, rows);
+        if (c0 <= c1 && r0 <= r1)
+            sel.select(model_->index(r0 - 1, c0 - 1), model_->index(r1 - 1, c1 - 1));
+    };
+    const TgridRect &r = sheet_.selection();
+    switch (sheet_.selmode()) {
+    case TselMode::cellrange:
+        add(r.left, r.top, r.right, r.bottom);
+        break;
+    case TselMode::disjunctcolumn:
+        for (int c = 1; c < sheet_.colcount(); ++c)
+            if (sheet_.colselected(c))
+                add(c, 1, c, rows);
+        break;
+    case TselMode::disjunctrow:
+        for (int rr = 1; rr < sheet_.rowcount(); ++rr)
+            if (sheet_.rowselected(rr))
+                add(1, rr, cols, rr);
+        break;
+    }
+    selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+    const int fc = sheet_.focuscol(), fr = sheet_.focusrow();
+    if (fc >= 1 && fr >= 1 && fc <= cols && fr <= rows)
+        selectionModel()->setCurrentIndex(model_->index(fr - 1, fc - 1), QItemSelectionModel::NoUpdate);
+    syncing_ = false;
+}
+
+void Tsheetgrid::selectionfromview() {
+    if (syncing_)
+        return;
+    syncing_ = true;
+    const QItemSelection sel = selectionModel()->selection();
+    const int rows = model_->rowCount(), cols = model_->columnCount();
+    bool allcolumns = !sel.isEmpty(), allrows = !sel.isEmpty();
+    for (const QItemSelectionRange &r : sel) {
+        allcolumns = allcolumns && r.top() == 0 && r.bottom() == rows - 1;
+        allrows = allrows && r.left() == 0 && r.right() == cols - 1;
+    }
+    if (allcolumns && !allrows) {
+        std::vector<int> picked;
+        for (const QItemSelectionRange &r : sel)
+            for (int c = r.left(); c <= r.right(); ++c)
+                picked.push_back(c + 1);
+        sheet_.selectcolumns(picked);
+    } else if (allrows && !allcolumns) {
+        std::vector<int> picked;
+        for (const QItemSelectionRange &r : sel)
+            for (int rr = r.top(); rr <= r.bottom(); ++rr)
+                picked.push_back(rr + 1);
+        sheet_.selectrows(picked);
+    } else if (!sel.isEmpty()) {
+        // A cell selection is one rectangle: the bounding box of what is marked.
+        TgridRect box{cols + 1, rows + 1, -1, -1};
+        for (const QItemSelectionRange &r : sel) {
+            box.left = std::min(box.left, r.left() + 1);
+            box.top = std::min(box.top, r.top() + 1);
+            box.right = std::max(box.right, r.right() + 1);
+            box.bottom = std::max(box.bottom, r.bottom() + 1);
+        }
+        sheet_.selectcells(box);
+    } else {
+        sheet_.selectcells(TgridRect{0, 0, -1, -1});
+    }
+    const QModelIndex cur = selectionModel()->currentIndex();
+    if (cur.isValid())
+        sheet_.setfocus(cur.column() + 1, cur.row() + 1);
+    syncing_ = false;
+}

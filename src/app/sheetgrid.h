@@ -1,0 +1,95 @@
+// The data sheet on screen: a Qt table model over Tsheet and the table view
+// that paints row symbols, type icons and the "Binary" squares.
+//
+// Model coordinates are the sheet's less the header row and column: sheet row 0
+// is the horizontal header, sheet column 0 the vertical header, so model
+// (row, column) is sheet (column + 1, row + 1).
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QImage>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <array>
+#include <functional>
+
+#include "app/sheet.h"
+
+class Tsheetmodel : public QAbstractTableModel, public Tsheetlistener {
+    Q_OBJECT
+  public:
+    explicit Tsheetmodel(Tsheet &sheet, QObject *parent = nullptr);
+    ~Tsheetmodel() override;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+    // Decimals shown in numeric data cells; -1 shows the texts as typed.
+    void setdecimals(int decimals);
+    int decimals() const { return decimals_; }
+
+    // Called after the user has typed a new text into a cell (col, row).
+    std::function<void(int col, int row)> onedited;
+
+    Tsheet &sheet() { return sheet_; }
+
+    void sheetchanged(unsigned what) override;
+    void sheetcellchanged(int col, int row) override;
+
+  signals:
+    void geometrychanged();
+    void selectionset();
+
+  private:
+    Tsheet &sheet_;
+    int decimals_ = -1;
+};
+
+// The row header: the row name with the row symbol drawn at its right.
+class Trowheader : public QHeaderView {
+    Q_OBJECT
+  public:
+    Trowheader(Tsheet &sheet, const std::array<QImage, 9> &images, QWidget *parent);
+
+  protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+
+  private:
+    Tsheet &sheet_;
+    const std::array<QImage, 9> &images_;
+};
+
+// Draws row symbol `symbol` (0..23) for a cell of width w and height h whose
+// top left corner is the painter's origin. Image symbols 16..23 use images[1..8];
+// an empty image draws nothing.
+void drawrowsymbol(QPainter &p, int w, int h, int symbol, QColor color, const std::array<QImage, 9> &images);
+
+// The sheet view.
+class Tsheetgrid : public QTableView {
+    Q_OBJECT
+  public:
+    Tsheetgrid(Tsheet &sheet, const std::array<QImage, 9> &images, QWidget *parent = nullptr);
+
+    Tsheetmodel &sheetmodel() { return *model_; }
+    void setbinary(bool on);
+    bool binary() const { return binary_; }
+
+    // Applies the sheet's widths, heights and hidden rows and columns.
+    void applygeometry();
+    // Shows the selection and focused cell that the program set in the sheet.
+    void applyselection();
+
+  private:
+    void selectionfromview();
+
+    Tsheet &sheet_;
+    Tsheetmodel *model_;
+    bool binary_ = false;
+    bool syncing_ = false;
+};

@@ -1,0 +1,61 @@
+#include "app/windowregistry.h"
+
+#include <array>
+#include <functional>
+
+#include "app/startupwindows.h"
+
+namespace {
+
+struct Tstartupentry {
+    Tstartupwindow which;
+    const char *classname;
+    std::function<Tform *()> create;
+};
+
+// The start-up windows in creation order. A window class that becomes part of
+// the program replaces its stand-in here.
+const std::array<Tstartupentry, startupwindowcount> &entries() {
+    static const std::array<Tstartupentry, startupwindowcount> table{{
+        {Tstartupwindow::expression, "TexpressionForm",
+         [] { return new Tplaceholderform("TexpressionForm", "Evaluate expression"); }},
+        {Tstartupwindow::basket, "TbasketForm",
+         [] { return new Tplaceholderform("TbasketForm", "Graphics basket"); }},
+        {Tstartupwindow::importsettings, "TimportsettingsForm",
+         [] { return new Tplaceholderform("TimportsettingsForm", "Form1"); }},
+        {Tstartupwindow::stratchart, "TstratchartForm",
+         [] { return new Tplaceholderform("TstratchartForm", "Stratigraphic chart"); }},
+        {Tstartupwindow::script, "TscriptForm", [] { return new Tplaceholderform("TscriptForm", "Scripting"); }},
+        {Tstartupwindow::scriptoutput, "TscriptoutputForm",
+         [] { return new Tplaceholderform("TscriptoutputForm", "Script output"); }},
+        {Tstartupwindow::osmaps, "TOSmapsForm",
+         [] { return new Tplaceholderform("TOSmapsForm", "Open Street Map"); }},
+    }};
+    return table;
+}
+
+std::array<Tform *, startupwindowcount> instances{};
+
+} // namespace
+
+void createstartupwindows() {
+    for (const auto &e : entries()) {
+        Tform *&slot = instances[static_cast<std::size_t>(e.which)];
+        if (!slot)
+            slot = e.create();
+    }
+}
+
+void destroystartupwindows() {
+    // In reverse order of creation, so a window never outlives one made before it.
+    for (auto it = instances.rbegin(); it != instances.rend(); ++it) {
+        delete *it;
+        *it = nullptr;
+    }
+}
+
+Tform *startupwindow(Tstartupwindow which) { return instances[static_cast<std::size_t>(which)]; }
+
+const char *startupclassname(Tstartupwindow which) {
+    return entries()[static_cast<std::size_t>(which)].classname;
+}

@@ -1,0 +1,285 @@
+#include "numlib/descriptive.h"
+
+#include <cmath>
+#include <utility>
+
+void heapsortvec(int n, TarrayE &a) {
+    if (n < 2)
+        return;
+    int l = n / 2 + 1;
+    int ir = n;
+    for (;;) {
+        double ra;
+        if (l > 1) {
+            ra = a[--l];
+        } else {
+            ra = a[ir];
+            a[ir] = a[1];
+            if (--ir == 1) {
+                a[1] = ra;
+                return;
+            }
+        }
+        int i = l;
+        int j = l + l;
+        while (j <= ir) {
+            if (j < ir && a[j] < a[j + 1])
+                ++j;
+            if (!(ra < a[j]))
+                break;
+            a[i] = a[j];
+            i = j;
+            j += j;
+        }
+        a[i] = ra;
+    }
+}
+
+void heapsortvec2(int n, TarrayE &a, TarrayE &b) {
+    if (n < 2)
+        return;
+    int l = n / 2 + 1;
+    int ir = n;
+    for (;;) {
+        double ra, rb;
+        if (l > 1) {
+            --l;
+            ra = a[l];
+            rb = b[l];
+        } else {
+            ra = a[ir];
+            rb = b[ir];
+            a[ir] = a[1];
+            b[ir] = b[1];
+            if (--ir == 1) {
+                a[1] = ra;
+                b[1] = rb;
+                return;
+            }
+        }
+        int i = l;
+        int j = l + l;
+        while (j <= ir) {
+            if (j < ir && a[j] < a[j + 1])
+                ++j;
+            if (!(ra < a[j]))
+                break;
+            a[i] = a[j];
+            b[i] = b[j];
+            i = j;
+            j += j;
+        }
+        a[i] = ra;
+        b[i] = rb;
+    }
+}
+
+double selectkth(int k, int n, TarrayE &a) {
+    if (n <= 0)
+        return 0.0;
+    k = k < 1 ? 1 : (k > n ? n : k);
+    int l = 1;
+    int ir = n;
+    for (;;) {
+        if (ir <= l + 1) {
+            if (ir == l + 1 && a[ir] < a[l])
+                std::swap(a[l], a[ir]);
+            return a[k];
+        }
+        const int mid = (l + ir) / 2;
+        std::swap(a[mid], a[l + 1]);
+        if (a[l] > a[ir])
+            std::swap(a[l], a[ir]);
+        if (a[l + 1] > a[ir])
+            std::swap(a[l + 1], a[ir]);
+        if (a[l] > a[l + 1])
+            std::swap(a[l], a[l + 1]);
+        // a[l] <= x <= a[ir] act as sentinels for the two scans.
+        const double x = a[l + 1];
+        int i = l + 1;
+        int j = ir;
+        for (;;) {
+            do
+                ++i;
+            while (a[i] < x);
+            do
+                --j;
+            while (a[j] > x);
+            if (j < i)
+                break;
+            std::swap(a[i], a[j]);
+        }
+        a[l + 1] = a[j];
+        a[j] = x;
+        if (j >= k)
+            ir = j - 1;
+        if (j <= k)
+            l = i;
+    }
+}
+
+void rankvec(int n, TarrayE &w, double &s) {
+    s = 0.0;
+    int j = 1;
+    while (j < n) {
+        if (w[j + 1] != w[j]) {
+            w[j] = j;
+            ++j;
+        } else {
+            int jt = j + 1;
+            while (jt <= n && w[jt] == w[j])
+                ++jt;
+            const double rank = 0.5 * (j + jt - 1);
+            for (int ji = j; ji <= jt - 1; ++ji)
+                w[ji] = rank;
+            const double t = jt - j;
+            s += t * t * t - t;
+            j = jt;
+        }
+    }
+    if (j == n)
+        w[n] = n;
+}
+
+double veccovariance(const TarrayE &a, const TarrayE &b, int n) {
+    int m = 0;
+    double sa = 0.0, sb = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        if (a[i] == MISSING || b[i] == MISSING)
+            continue;
+        sa += a[i];
+        sb += b[i];
+        ++m;
+    }
+    if (m < 2)
+        return 0.0;
+    const double ma = sa / m;
+    const double mb = sb / m;
+    double sab = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        if (a[i] == MISSING || b[i] == MISSING)
+            continue;
+        sab += (a[i] - ma) * (b[i] - mb);
+    }
+    return sab / (m - 1);
+}
+
+double vecsum(const TarrayE &a) {
+    double sum = 0.0;
+    for (int i = 1; i < a.length(); ++i)
+        if (a[i] != MISSING)
+            sum += a[i];
+    return sum;
+}
+
+double vecmean(const TarrayE &a) {
+    double sum = 0.0;
+    int m = 0;
+    for (int i = 1; i < a.length(); ++i)
+        if (a[i] != MISSING) {
+            sum += a[i];
+            ++m;
+        }
+    return m > 0 ? sum / m : 0.0;
+}
+
+double vecvariance(const TarrayE &a) {
+    const double mean = vecmean(a);
+    double ss = 0.0;
+    int m = 0;
+    for (int i = 1; i < a.length(); ++i)
+        if (a[i] != MISSING) {
+            const double d = a[i] - mean;
+            ss += d * d;
+            ++m;
+        }
+    return m < 2 ? 0.0 : ss / (m - 1);
+}
+
+double vecstdev(const TarrayE &a) { return std::sqrt(vecvariance(a)); }
+
+double vecmedian(const TarrayE &a) {
+    const int n = a.length() - 1;
+    if (n < 1)
+        return 0.0;
+    TarrayE work = a;
+    if (n % 2 == 1)
+        return selectkth((n + 1) / 2, n, work);
+    const double lo = selectkth(n / 2, n, work);
+    const double hi = selectkth(n / 2 + 1, n, work);
+    return 0.5 * (lo + hi);
+}
+
+namespace {
+
+// Sum of z^power over the known values, z standardised by the known values'
+// mean and sample standard deviation; m receives the number of known values.
+double sumofstandardpowers(const TarrayE &a, double mean, double sd, int power, int &m) {
+    double sum = 0.0;
+    m = 0;
+    for (int i = 1; i < a.length(); ++i) {
+        if (a[i] == MISSING)
+            continue;
+        const double z = (a[i] - mean) / sd;
+        const double z2 = z * z;
+        sum += power == 3 ? z2 * z : z2 * z2;
+        ++m;
+    }
+    return sum;
+}
+
+} // namespace
+
+double vecskewness(const TarrayE &a) {
+    const double mean = vecmean(a);
+    const double sd = vecstdev(a);
+    if (sd == 0.0)
+        return 0.0;
+    int m = 0;
+    const double s3 = sumofstandardpowers(a, mean, sd, 3, m);
+    if (m <= 2)
+        return 0.0;
+    const double n = m;
+    return n / ((n - 1.0) * (n - 2.0)) * s3;
+}
+
+double veckurtosis(const TarrayE &a) {
+    const double mean = vecmean(a);
+    const double sd = vecstdev(a);
+    if (sd == 0.0)
+        return 0.0;
+    int m = 0;
+    const double s4 = sumofstandardpowers(a, mean, sd, 4, m);
+    const double n = m;
+    if (m <= 3)
+        return s4 / n - 3.0;
+    return n * (n + 1.0) / ((n - 1.0) * (n - 2.0) * (n - 3.0)) * s4 -
+           3.0 * (n - 1.0) * (n - 1.0) / ((n - 2.0) * (n - 3.0));
+}
+
+double vecgeomean(const TarrayE &a) {
+    const int n = a.length() - 1;
+    if (n < 1)
+        return 0.0;
+    double sumlog = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        if (a[i] <= 0.0)
+            return 0.0;
+        sumlog += std::log(a[i]);
+    }
+    return std::exp(sumlog / n);
+}
+
+double vecpercentile(const TarrayE &a, double p) {
+    const int n = a.length() - 1;
+    if (n < 1)
+        return 0.0;
+    const double r = (n + 1) * p;
+    const double e = std::floor(r);
+    if (e < 1.0)
+        return a[1];
+    if (e >= n)
+        return a[n];
+    const int ie = static_cast<int>(e);
+    return a[ie] + (r - e) * (a[ie + 1] - a[ie]);
+}

@@ -1,0 +1,80 @@
+// Sorting, ranks and descriptive statistics of 1-based vectors.
+//
+// Count-driven routines (heapsortvec, heapsortvec2, selectkth, rankvec,
+// veccovariance) use elements 1..n and leave any further elements alone. The
+// others take n = length() - 1.
+//
+// Missing values (MISSING = 2147483647.0):
+// - skipped, each value singly: vecsum, vecmean, vecvariance, vecstdev,
+//   vecskewness, veckurtosis;
+// - skipped pairwise (both values known): veccovariance;
+// - treated as ordinary numbers (callers remove them first): heapsortvec,
+//   heapsortvec2, selectkth, rankvec, vecmedian, vecpercentile, vecgeomean.
+#pragma once
+
+#include "numlib/arrays.h"
+
+// Sorts a[1..n] ascending in place. Heap sort (Williams 1964, in the form of
+// Numerical Recipes hpsort): n log n in the worst case and no extra memory,
+// which matters more here than stability. n <= 1 returns at once.
+void heapsortvec(int n, TarrayE &a);
+
+// As heapsortvec, applying each move of a[i] to b[i] too, so b follows a.
+void heapsortvec2(int n, TarrayE &a, TarrayE &b);
+
+// The k-th smallest of a[1..n] (1 <= k <= n), by partitioning with a
+// median-of-three pivot (Hoare's FIND, Numerical Recipes select): linear on
+// average. a[1..n] is rearranged. A k outside 1..n is clamped into it; n <= 0
+// gives 0.
+double selectkth(int k, int n, TarrayE &a);
+
+// Replaces the ascending w[1..n] by its ranks 1..n, ties by the mean of their
+// ranks (midranks). s receives the sum of t^3 - t over the tie groups (t = group
+// size), the term of the tie corrections of rank tests; computed in floating
+// point so a group of a million ties does not overflow.
+void rankvec(int n, TarrayE &w, double &s);
+
+// Sample covariance (divisor m - 1) of a[i], b[i] over the m indexes in 1..n at
+// which neither is missing; 0 when m < 2. Two passes (means first, then the
+// products of deviations) so that data far from 0, such as map coordinates,
+// keep their precision.
+double veccovariance(const TarrayE &a, const TarrayE &b, int n);
+
+// Sum of the known values in index order; 0 when there are none.
+double vecsum(const TarrayE &a);
+
+// Mean of the known values; 0 when there are none.
+double vecmean(const TarrayE &a);
+
+// Sample variance (divisor m - 1) of the m known values, as the sum of squared
+// deviations from vecmean; 0 when m < 2.
+double vecvariance(const TarrayE &a);
+
+// Square root of vecvariance.
+double vecstdev(const TarrayE &a);
+
+// Median of a[1..n]: the middle value, or the mean of the two middle values for
+// even n, selected on one copy (a is not changed). 0 for an empty vector.
+double vecmedian(const TarrayE &a);
+
+// Sample skewness G1 = m / ((m-1)(m-2)) * sum z^3, z = (x - mean) / s with the
+// sample standard deviation s, over the m known values (the adjusted
+// Fisher-Pearson coefficient: SciPy skew(bias=False), SAS/SPSS skewness).
+// 0 when s = 0 or m <= 2.
+double vecskewness(const TarrayE &a);
+
+// Sample excess kurtosis G2 = m(m+1) / ((m-1)(m-2)(m-3)) * sum z^4
+// - 3(m-1)^2 / ((m-2)(m-3)) over the m known values, z as for vecskewness
+// (SciPy kurtosis(bias=False), SAS/SPSS kurtosis).
+// For m <= 3, where G2 is undefined, sum z^4 / m - 3. 0 when s = 0. The
+// coefficients are formed in floating point, so large m cannot overflow.
+double veckurtosis(const TarrayE &a);
+
+// Geometric mean exp(mean of ln a[i]); 0 when any value is <= 0 or the vector
+// is empty.
+double vecgeomean(const TarrayE &a);
+
+// Percentile p (0 <= p < 1) of the ascending a[1..n] by linear interpolation
+// at rank r = (n+1)p (R's quantile type 6, the Weibull plotting position):
+// below rank 1 gives a[1], at or above rank n gives a[n]. 0 for an empty vector.
+double vecpercentile(const TarrayE &a, double p);

@@ -1,0 +1,275 @@
+#include "platform/numformat.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+// Everything here goes through std::to_chars / std::from_chars, never printf or
+// strtod: those follow the C library's LC_NUMERIC, which the GUI toolkit may set
+// from the user's environment, and then "2.5" would silently read as 2.
+
+namespace {
+
+std::atomic<char> separator{'.'};
+
+bool isdecimaldigit(char c) { return c >= '0' && c <= '9'; }
+
+// Numbers are rounded half away from zero on their exact binary value, as
+// the classic formatting routines and spreadsheets do (2.5 to no decimals is
+// "3", 0.125 to two is "0.13"), not to even as to_chars would. The digits are
+// taken with 20 guard digits; only when those read exactly "5000..." (the
+// value may lie just below the half and have been rounded up to it) is the
+// full exact expansion generated, which is long and so kept off the common path.
+
+constexpr int guarddigits = 20;
+
+// Adds one unit in the last place of a digit string; true when it ran out of
+// the front ("999" -> "000").
+bool increment(std::string &d) {
+    for (std::size_t i = d.size(); i-- > 0;) {
+        if (d[i] == '9') {
+            d[i] = '0';
+        } else {
+            ++d[i];
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ishalf(std::string_view tail) {
+    return !tail.empty() && tail[0] == '5' &&
+           std::all_of(tail.begin() + 1, tail.end(), [](char c) { return c == '0'; });
+}
+
+// Splits to_chars' scientific text into its digits and exponent.
+void splitscientific(std::string_view text, std::string &digits, int &exponent) {
+    const std::size_t epos = text.find('e');
+    digits.clear();
+    for (char c : text.substr(0, epos))
+        if (isdecimaldigit(c))
+            digits += c;
+    std::string_view ex = text.substr(epos + 1);
+    if (!ex.empty() && ex.front() == '+')
+        ex.remove_prefix(1);
+    exponent = 0;
+    std::from_chars(ex.data(), ex.data() + ex.size(), exponent);
+}
+
+// Mantissa digits (no point, no trailing zeros, at least one digit) and decimal
+// exponent e of |x| rounded to `digits` significant digits: |x| ~ d.ddd * 10^e.
+// x must be finite and non-zero.
+void decimaldigits(double x, int digits, std::string &mantissa, int &exponent) {
+    const double a = std::fabs(x);
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, digits - 1 + guarddigits);
+    std::string all;
+    splitscientific(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), all, exponent);
+    std::string_view tail = std::string_view(all).substr(static_cast<std::size_t>(digits));
+    bool up = tail.front() >= '5';
+    if (ishalf(tail)) {
+        // 767 significant digits hold any double exactly.
+        char big[800];
+        res = std::to_chars(big, big + sizeof big, a, std::chars_format::scientific, 780);
+        std::string exact;
+        int e = 0;
+        splitscientific(std::string_view(big, static_cast<std::size_t>(res.ptr - big)), exact, e);
+        up = exact[static_cast<std::size_t>(digits)] >= '5';
+    }
+    mantissa = all.substr(0, static_cast<std::size_t>(digits));
+    if (up && increment(mantissa)) {
+        mantissa.insert(mantissa.begin(), '1');
+        mantissa.pop_back();
+        ++exponent;
+    }
+    while (mantissa.size() > 1 && mantissa.back() == '0')
+        mantissa.pop_back();
+}
+
+} // namespace
+
+char decimalseparator() { return separator.load(std::memory_order_relaxed); }
+
+void setdecimalseparator(char sep) { separator.store(sep == ',' ? ',' : '.', std::memory_order_relaxed); }
+
+// General format: the value rounded to `digits` significant digits, trailing
+// zeros dropped, in fixed notation while the decimal exponent e lies in
+// -4 <= e < digits and as mantissa + "E" + exponent otherwise (0.0001 stays
+// "0.0001", 0.00001 becomes "1E-5", 1E15 is the first exponent form with 15
+// digits). This is the classic "general" number format the data files carry.
+std::string floattostrg(double x, int digits) {
+    if (std::isnan(x))
+        return "NAN";
+    if (std::isinf(x))
+        return x < 0 ? "-INF" : "INF";
+    if (x == 0)
+        return "0"; // also for -0: a sheet cell never shows "-0"
+    digits = std::clamp(digits, 1, 17);
+    std::string m;
+    int e = 0;
+    decimaldigits(x, digits, m, e);
+    const char sep = decimalseparator();
+    std::string out = x < 0 ? "-" : "";
+    const int nd = static_cast<int>(m.size());
+    if (e < -4 || e >= digits) {
+        out += m[0];
+        if (nd > 1) {
+            out += sep;
+            out.append(m, 1);
+        }
+        out += 'E';
+        out += std::to_string(e);
+    } else if (e >= 0) {
+        if (nd <= e + 1) {
+            out += m;
+            out.append(static_cast<std::size_t>(e + 1 - nd), '0');
+        } else {
+            out.append(m, 0, static_cast<std::size_t>(e + 1));
+            out += sep;
+            out.append(m, static_cast<std::size_t>(e + 1));
+        }
+    } else {
+        out += '0';
+        out += sep;
+        out.append(static_cast<std::size_t>(-e - 1), '0');
+        out += m;
+    }
+    return out;
+}
+
+std::string floattostr(double x) { return floattostrg(x, 15); }
+
+// Fixed notation rounded half away from zero; a value that rounds to zero
+// loses its minus sign so that a column of small negative numbers shown with
+// two decimals does not read "-0.00".
+std::string floattostrfixed(double x, int decimals) {
+    if (std::isnan(x))
+        return "NAN";
+    if (std::isinf(x))
+        return x < 0 ? "-INF" : "INF";
+    decimals = std::clamp(decimals, 0, 30);
+    const double a = std::fabs(x);
+    const auto d = static_cast<std::size_t>(decimals);
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, decimals + guarddigits);
+    std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+    const std::size_t point = text.find('.');
+    std::string head(text.substr(0, point));
+    head.append(text.substr(point + 1, d));
+    const std::string_view tail = text.substr(point + 1 + d);
+    bool up = tail.front() >= '5';
+    if (ishalf(tail)) {
+        // 1074 decimals hold any double exactly.
+        char big[1500];
+        res = std::to_chars(big, big + sizeof big, a, std::chars_format::fixed, 1074);
+        const std::string_view exact(big, static_cast<std::size_t>(res.ptr - big));
+        up = exact[exact.find('.') + 1 + d] >= '5';
+    }
+    if (up && increment(head))
+        head.insert(head.begin(), '1');
+    std::string out;
+    if (x < 0 && !std::all_of(head.begin(), head.end(), [](char c) { return c == '0'; }))
+        out += '-';
+    out.append(head, 0, head.size() - d);
+    if (d > 0) {
+        out += decimalseparator();
+        out.append(head, head.size() - d);
+    }
+    return out;
+}
+
+// Strict number syntax checked by hand first (from_chars alone would take
+// "inf", "nan" and a prefix such as the "1" of "1x"); the digits themselves are
+// converted by from_chars, which rounds correctly. A magnitude too small for a
+// double reads as zero, too large as no number.
+bool trystrtofloat(std::string_view s, double &v) {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    bool negative = false;
+    if (i < n && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    const std::size_t intstart = i;
+    while (i < n && isdecimaldigit(s[i]))
+        ++i;
+    const std::size_t intdigits = i - intstart;
+    std::size_t fracstart = i, fracdigits = 0;
+    if (i < n && (s[i] == '.' || s[i] == ',')) {
+        fracstart = ++i;
+        while (i < n && isdecimaldigit(s[i]))
+            ++i;
+        fracdigits = i - fracstart;
+    }
+    if (intdigits + fracdigits == 0)
+        return false;
+    long long exponent = 0;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        bool expneg = false;
+        if (i < n && (s[i] == '+' || s[i] == '-'))
+            expneg = s[i++] == '-';
+        const std::size_t expstart = i;
+        while (i < n && isdecimaldigit(s[i])) {
+            if (exponent < 100000)
+                exponent = exponent * 10 + (s[i] - '0');
+            ++i;
+        }
+        if (i == expstart)
+            return false;
+        if (expneg)
+            exponent = -exponent;
+    }
+    if (i != n)
+        return false;
+
+    std::string copy(s);
+    if (!copy.empty() && copy.front() == '+')
+        copy.erase(0, 1);
+    std::replace(copy.begin(), copy.end(), ',', '.');
+    double x = 0;
+    const auto res = std::from_chars(copy.data(), copy.data() + copy.size(), x, std::chars_format::general);
+    if (res.ptr != copy.data() + copy.size())
+        return false;
+    if (res.ec == std::errc::result_out_of_range) {
+        // Decimal magnitude of the first significant digit decides between
+        // underflow (reads as zero) and overflow (no number).
+        long long magnitude = 0;
+        std::size_t k = intstart;
+        while (k < intstart + intdigits && s[k] == '0')
+            ++k;
+        if (k < intstart + intdigits) {
+            magnitude = static_cast<long long>(intstart + intdigits - k) - 1;
+        } else {
+            std::size_t f = fracstart;
+            while (f < fracstart + fracdigits && s[f] == '0')
+                ++f;
+            magnitude = -static_cast<long long>(f - fracstart) - 1;
+        }
+        if (magnitude + exponent > 0)
+            return false;
+        x = negative ? -0.0 : 0.0;
+    } else if (res.ec != std::errc()) {
+        return false;
+    }
+    v = x;
+    return true;
+}
+
+bool trystrtoint(std::string_view s, int &v) {
+    std::size_t start = 0;
+    if (!s.empty() && s.front() == '+')
+        start = 1;
+    else if (!s.empty() && s.front() == '-')
+        start = 1;
+    if (start == s.size() || !std::all_of(s.begin() + static_cast<std::ptrdiff_t>(start), s.end(), isdecimaldigit))
+        return false;
+    const char *first = s.data() + (s.front() == '+' ? 1 : 0);
+    int x = 0;
+    const auto res = std::from_chars(first, s.data() + s.size(), x, 10);
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size())
+        return false;
+    v = x;
+    return true;
+}

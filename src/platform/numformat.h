@@ -1,0 +1,36 @@
+// Number formatting and parsing as the program shows and reads numbers.
+//
+// One formatter and one strict parser for the whole program, so the sheet, the
+// files and the analyses agree on what a number looks like. The decimal
+// separator is the locale's (set once at start-up from the system locale, and
+// by tests to exercise both conventions).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The locale's decimal separator, '.' or ','.
+char decimalseparator();
+void setdecimalseparator(char sep);
+
+// General format with up to 15 significant digits and the locale's separator,
+// as the program writes numbers into the sheet: "3", "2.5", "0.0001", "1E-5",
+// "1.23456789012346E20", "-0.5". No thousands separators; NaN and infinities are
+// written "NAN", "INF" and "-INF".
+std::string floattostr(double x);
+
+// General format with the given number of significant digits (1..17).
+std::string floattostrg(double x, int digits);
+
+// Fixed notation with the given number of decimals and the locale's separator.
+std::string floattostrfixed(double x, int decimals);
+
+// Strict parse of a whole text: optional sign, digits with at most one decimal
+// separator (either '.' or ',' is accepted, whatever the locale), optional
+// exponent (E or e, optional sign, digits). No blanks, no thousands separators,
+// no hexadecimal, no "inf" or "nan". Returns false and leaves v unchanged when
+// the text is not such a number or overflows a double.
+bool trystrtofloat(std::string_view s, double &v);
+
+// Strict parse of a decimal integer (optional sign, digits, fits in 32 bits).
+bool trystrtoint(std::string_view s, int &v);

@@ -1,0 +1,232 @@
+// The main window as the user meets it: start-up state, the tool bar's display
+// options, the selection handed to the sheet services, and quitting.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QItemSelectionModel>
+
+#include "app/mainUnit.h"
+#include "app/sheetgrid.h"
+#include "app/windowregistry.h"
+#include "numlib/random.h"
+#include "platform/dialogs.h"
+#include "platform/form.h"
+
+namespace {
+
+class MainFormTest : public ::testing::Test {
+  protected:
+    void SetUp() override { form = std::make_unique<TmainForm>(); }
+    void TearDown() override {
+        form->dirtyflag = false;
+        form.reset();
+    }
+
+    QAbstractItemModel &model() { return *form->MainGrid->model(); }
+    // The model index of sheet cell (col, row).
+    QModelIndex at(int col, int row) { return model().index(row - 1, col - 1); }
+    void type(int col, int row, const char *text) { model().setData(at(col, row), QString::fromUtf8(text)); }
+
+    std::unique_ptr<TmainForm> form;
+};
+
+} // namespace
+
+TEST_F(MainFormTest, StartsWithTheEmptyUntitledSheetAndNoChanges) {
+    EXPECT_EQ(form->windowTitle(), "Untitled");
+    EXPECT_EQ(model().rowCount(), 101);
+    EXPECT_EQ(model().columnCount(), 29);
+    EXPECT_EQ(model().headerData(3, Qt::Horizontal).toString(), "A");
+    EXPECT_EQ(model().headerData(28, Qt::Horizontal).toString(), "Z");
+    EXPECT_EQ(model().headerData(2, Qt::Vertical).toString(), "1");
+    EXPECT_EQ(model().headerData(100, Qt::Vertical).toString(), "99");
+    EXPECT_TRUE(form->MainGrid->isRowHidden(0)) << "the type row starts hidden";
+    EXPECT_TRUE(form->MainGrid->isColumnHidden(0)) << "the colour column starts hidden";
+    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->first);
+    EXPECT_EQ(form->undostatelist.size(), 1u);
+    EXPECT_EQ(form->findstartcol, 4);
+    EXPECT_EQ(form->findstartrow, 3);
+    EXPECT_EQ(form->sheet.selection(), (TgridRect{4, 3, 4, 3}));
+    EXPECT_EQ(form->findChild<QWidget *>("ToolBar1")->height(), 73);
+}
+
+TEST_F(MainFormTest, SeedsTheLibraryGeneratorSoEveryRunDrawsTheSameSequence) {
+    const double a = uniformrandom(), b = uniformrandom();
+    setrandomseed(-2);
+    resetgaussrandom(0);
+    EXPECT_EQ(uniformrandom(), a);
+    EXPECT_EQ(uniformrandom(), b);
+}
+
+TEST_F(MainFormTest, AttributeBoxesShowTheAttributeRowsAndColumns) {
+    form->rowAttribCheck->setChecked(true);
+    EXPECT_FALSE(form->MainGrid->isColumnHidden(0));
+    EXPECT_EQ(form->MainGrid->columnWidth(2), 100);
+    EXPECT_EQ(form->sheet.fixedcols(), 1);
+    EXPECT_EQ(form->findstartcol, 1);
+    EXPECT_TRUE(model().flags(at(namecol, 5)) & Qt::ItemIsEditable);
+    form->colAttribCheck->setChecked(true);
+    EXPECT_FALSE(form->MainGrid->isRowHidden(1));
+    EXPECT_EQ(form->sheet.fixedrows(), 1);
+    EXPECT_EQ(form->findstartrow, 1);
+    form->rowAttribCheck->setChecked(false);
+    form->colAttribCheck->setChecked(false);
+    EXPECT_TRUE(form->MainGrid->isColumnHidden(0));
+    EXPECT_TRUE(form->MainGrid->isRowHidden(0));
+    EXPECT_EQ(form->sheet.fixedcols(), 4);
+    EXPECT_FALSE(model().flags(at(namecol, 5)) & Qt::ItemIsEditable);
+}
+
+TEST_F(MainFormTest, NamesTypedIntoAttributeCellsShowInTheHeaders) {
+    type(namecol, 3, "Tree 7");
+    type(4, colnamerow, "Length");
+    type(5, typerow, "Group");
+    EXPECT_EQ(model().headerData(2, Qt::Vertical).toString(), "Tree 7");
+    EXPECT_EQ(model().headerData(3, Qt::Horizontal).toString(), "Length");
+    EXPECT_EQ(form->sheet.cell(4, 0), "A");
+    EXPECT_FALSE(model().headerData(4, Qt::Horizontal, Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_TRUE(model().headerData(3, Qt::Horizontal, Qt::DecorationRole).value<QIcon>().isNull());
+}
+
+TEST_F(MainFormTest, DecimalsBoxRoundsTheDisplayOnly) {
+    type(4, 3, "3.14159");
+    form->decimalCombo->setCurrentIndex(3); // "2"
+    EXPECT_EQ(model().data(at(4, 3)).toString(), "3.14");
+    EXPECT_EQ(form->sheet.cell(4, 3), "3.14159");
+    form->decimalCombo->setCurrentIndex(0); // "-"
+    EXPECT_EQ(model().data(at(4, 3)).toString(), "3.14159");
+}
+
+TEST_F(MainFormTest, RowSymbolsOfEveryKindPaintWithoutFailing) {
+    // Unknown symbols, unknown colours and image symbols with no image loaded
+    // must all draw (the last two draw a dot in black and nothing).
+    const char *symbols[] = {"Dot",         "Plus",         "Square",      "Fill square",  "X",
+                             "O",           "Diamond",      "Star",        "Triangle",     "Dash",
+                             "Bar",         "Oval",         "Fill triang", "Inv. triang",  "Fill inv. tri",
+                             "Fill diamond", "Image 1",     "Image 8",     "Hexagon"};
+    int row = firstdatarow;
+    for (const char *s : symbols) {
+        form->sheet.setcell(symbolcol, row, s);
+        form->sheet.setcell(colorcol, row, row % 2 ? "Red" : "not a colour");
+        ++row;
+    }
+    form->symbitmaps[2] = QImage(8, 4, QImage::Format_ARGB32);
+    form->symbitmaps[2].fill(Qt::blue);
+    form->sheet.setcell(symbolcol, row, "Image 2");
+    form->resize(900, 700);
+    const QImage shot = form->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+}
+
+TEST_F(MainFormTest, BinaryViewRepaintsWithoutChangingTexts) {
+    type(4, 3, "0");
+    type(4, 4, "5");
+    form->squareCheck->setChecked(true);
+    EXPECT_TRUE(form->MainGrid->binary());
+    EXPECT_FALSE(form->grab().toImage().isNull());
+    EXPECT_EQ(form->sheet.cell(4, 4), "5");
+}
+
+TEST_F(MainFormTest, SelectionMadeInTheViewReachesGetarray) {
+    type(4, 3, "1");
+    type(4, 4, "2");
+    type(5, 3, "3");
+    type(5, 4, "4");
+    QItemSelectionModel *sel = form->MainGrid->selectionModel();
+    sel->select(QItemSelection(at(4, 3), at(5, 4)), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(form->sheet.selmode(), TselMode::cellrange);
+    EXPECT_EQ(form->sheet.selection(), (TgridRect{4, 3, 5, 4}));
+    TmyarrayP arr;
+    ASSERT_TRUE(form->getarray(arr, false));
+    EXPECT_EQ(arr->numrows, 2);
+    EXPECT_EQ(arr->numcolumns, 2);
+    EXPECT_EQ(arr->arr[2][1], 2.0);
+    EXPECT_EQ(arr->arr[1][2], 3.0);
+    form->freearray(arr);
+    EXPECT_EQ(arr, nullptr);
+}
+
+TEST_F(MainFormTest, ColumnHeaderSelectionIsADisjointColumnSelection) {
+    type(4, 3, "1");
+    type(6, 3, "2");
+    type(5, 3, "99");
+    QItemSelectionModel *sel = form->MainGrid->selectionModel();
+    sel->select(at(4, 3), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Columns);
+    sel->select(at(6, 3), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    EXPECT_EQ(form->sheet.selmode(), TselMode::disjunctcolumn);
+    TcolumnsP cols;
+    ASSERT_TRUE(form->getcolumns(cols));
+    ASSERT_EQ(cols->numcolumns, 2) << "the unselected column between them must not be taken";
+    EXPECT_EQ(cols->columnlist[0]->colnum, 4);
+    EXPECT_EQ(cols->columnlist[1]->colnum, 6);
+    form->freecolumns(cols);
+}
+
+TEST_F(MainFormTest, AnEmptySelectionGivesTheMessage) {
+    Tdialogrecorder rec;
+    TmyarrayP arr;
+    EXPECT_FALSE(form->getarray(arr, false));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"No data selected"});
+}
+
+TEST_F(MainFormTest, QuittingWithoutChangesAsksNothing) {
+    Tdialogrecorder rec;
+    form->show();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(rec.shown().empty());
+}
+
+TEST_F(MainFormTest, QuittingWithUnsavedChangesAsksAndNoKeepsTheSheet) {
+    Tdialogrecorder rec;
+    form->show();
+    type(4, 3, "12");
+    ASSERT_TRUE(form->dirtyflag);
+    rec.queueconfirm(Tanswer::no);
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(rec.lasttext(), "There are unsaved changes. Do you really want to quit?");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->sheet.cell(4, 3), "12");
+    rec.queueconfirm(Tanswer::cancel); // closing the question otherwise allows it
+    EXPECT_TRUE(form->close());
+    form->show();
+    rec.queueconfirm(Tanswer::yes);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(rec.shown().size(), 3u);
+}
+
+TEST_F(MainFormTest, ExitMenuItemAsksTheWindowToClose) {
+    Tdialogrecorder rec;
+    form->show();
+    type(4, 3, "12");
+    rec.queueconfirm(Tanswer::no);
+    QAction *exit = form->findChild<QAction *>("MenuExit");
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->text(), "Exit");
+    exit->trigger();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(rec.lasttext(), "There are unsaved changes. Do you really want to quit?");
+}
+
+TEST(StartupWindows, AreCreatedHiddenInOrderAndOnlyHideWhenClosed) {
+    createstartupwindows();
+    const char *expected[] = {"TexpressionForm", "TbasketForm",       "TimportsettingsForm", "TstratchartForm",
+                              "TscriptForm",     "TscriptoutputForm", "TOSmapsForm"};
+    for (int i = 0; i < startupwindowcount; ++i) {
+        const auto which = static_cast<Tstartupwindow>(i);
+        EXPECT_STREQ(startupclassname(which), expected[i]);
+        Tform *w = startupwindow(which);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->isVisible());
+    }
+    Tform *chart = startupwindow(Tstartupwindow::stratchart);
+    chart->show();
+    EXPECT_TRUE(chart->close());
+    EXPECT_EQ(startupwindow(Tstartupwindow::stratchart), chart) << "closing only hides it";
+    EXPECT_FALSE(chart->isVisible());
+    destroystartupwindows();
+    EXPECT_EQ(startupwindow(Tstartupwindow::stratchart), nullptr);
+}

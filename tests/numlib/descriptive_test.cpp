@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include "numlib/descriptive.h"
+
+namespace {
+
+// The small data set of the reference values below, and a companion.
+const TarrayE kX = vec1({2.1, 3.4, 1.9, 5.6, 4.4, 3.4, 7.2, 2.8, 3.4, 6.1});
+const TarrayE kY = vec1({1.0, 2.5, 0.7, 4.1, 3.9, 2.2, 6.0, 2.9, 3.0, 4.8});
+
+std::vector<double> values(const TarrayE &a) { return std::vector<double>(a.begin() + 1, a.end()); }
+
+TarrayE sortedcopy(const TarrayE &a) {
+    TarrayE s = a;
+    std::sort(s.begin() + 1, s.end());
+    return s;
+}
+
+} // namespace
+
+// ---- sorting and selection -------------------------------------------------
+
+TEST(Heapsortvec, SortsLikeStdSortAndLeavesTheTailAlone) {
+    struct Case {
+        std::vector<double> v;
+        int n; // elements sorted; the rest must stay as they were
+    };
+    const Case cases[] = {
+        {{5.0}, 1},
+        {{2.0, 1.0}, 2},
+        {{3.0, 1.0, 2.0}, 3},
+        {{1.0, 2.0, 3.0, 4.0, 5.0}, 5},
+        {{5.0, 4.0, 3.0, 2.0, 1.0}, 5},
+        {{2.0, -1.0, 2.0, 0.0, -1.0, 2.0, 7.5}, 7},
+        {{9.0, 8.0, 7.0, 1.0, 0.5, -3.0}, 3}, // n smaller than the length
+        {{4.0, 3.0, 2.0, 1.0}, 0},
+    };
+    for (const Case &c : cases) {
+        TarrayE a(static_cast<int>(c.v.size()) + 1);
+        std::copy(c.v.begin(), c.v.end(), a.begin() + 1);
+        std::vector<double> want = c.v;
+        if (c.n > 0)
+            std::sort(want.begin(), want.begin() + c.n);
+        heapsortvec(c.n, a);
+        EXPECT_EQ(values(a), want) << "n = " << c.n;
+    }
+}
+
+TEST(Heapsortvec2, CompanionFollowsTheSortedVector) {
+    TarrayE a = vec1({3.0, 1.0, 2.0});
+    TarrayE b = vec1({30.0, 10.0, 20.0});
+    heapsortvec2(3, a, b);
+    EXPECT_EQ(a, vec1({1.0, 2.0, 3.0}));
+    EXPECT_EQ(b, vec1({10.0, 20.0, 30.0}));
+
+    // 1000 values with many ties, b the original positions: afterwards every
+    // b[i] must still point at the value now in a[i], and the tail stays.
+    const int n = 1000;
+    std::mt19937 rng(42);
+    TarrayE x(n + 3), pos(n + 3);
+    for (int i = 1; i <= n + 2; ++i) {
+        x[i] = static_cast<double>(rng() % 50);
+        pos[i] = i;
+    }
+    const TarrayE original = x;
+    heapsortvec2(n, x, pos);
+    EXPECT_TRUE(std::is_sorted(x.begin() + 1, x.begin() + n + 1));
+    for (int i = 1; i <= n + 2; ++i)
+        EXPECT_EQ(x[i], original[static_cast<int>(pos[i])]) << i;
+    EXPECT_EQ(pos[n + 1], n + 1);
+    EXPECT_EQ(pos[n + 2], n + 2);
+}
+
+TEST(Selectkth, EveryRankOfVectorsWithTies) {
+    const TarrayE sets[] = {kX, vec1({1.0, 1.0, 1.0, 1.0}), vec1({2.0, 1.0}), vec1({7.0}),
+                            vec1({9.0, 3.0, 9.0, 3.0, 5.0, 9.0, 0.0, -2.0, 5.0, 5.0, 1.0})};
+    for (const TarrayE &set : sets) {
+        const int n = set.length() - 1;
+        const TarrayE sorted = sortedcopy(set);
+        for (int k = 1; k <= n; ++k) {
+            TarrayE work = set;
+            EXPECT_EQ(selectkth(k, n, work), sorted[k]) << "k = " << k << " of " << n;
+            EXPECT_EQ(sortedcopy(work), sorted); // rearranged, not altered
+        }
+    }
+}
+
+// ---- ranks -----------------------------------------------------------------
+
+TEST(Rankvec, MidranksAndTieSum) {
+    struct Case {
+        TarrayE w;
+        TarrayE ranks;
+        double s; // sum of t^3 - t over tie groups
+    };
+    const Case cases[] = {
+        {vec1({1, 2, 2, 3}), vec1({1, 2.5, 2.5, 4}), 6},
+        {vec1({5, 5, 5}), vec1({2, 2, 2}), 24},
+        {vec1({1, 2, 3, 3}), vec1({1, 2, 3.5, 3.5}), 6}, // tie group at the end
+        {vec1({4}), vec1({1}), 0},
+        {vec1({1, 1, 2, 3, 3, 3, 4}), vec1({1.5, 1.5, 3, 5, 5, 5, 7}), 6 + 24},
+        // R 4.2: rank(c(2.1,3.4,1.9,5.6,4.4,3.4,7.2,2.8,3.4,6.1)), here sorted
+        {sortedcopy(kX), vec1({1, 2, 3, 5, 5, 5, 7, 8, 9, 10}), 24},
+    };
+    for (const Case &c : cases) {
+        TarrayE w = c.w;
+        double s = -1.0;
+        rankvec(w.length() - 1, w, s);
+        EXPECT_EQ(w, c.ranks);
+        EXPECT_EQ(s, c.s);
+    }
+}
+
+TEST(Rankvec, OnlyTheFirstNAreRanked) {
+    TarrayE w = vec1({1, 1, 2, 99, 99});
+    double s = 0.0;
+    rankvec(3, w, s);
+    EXPECT_EQ(w, vec1({1.5, 1.5, 3, 99, 99}));
+    EXPECT_EQ(s, 6.0);
+}
+
+TEST(Rankvec, TieSumOfAHugeGroupDoesNotOverflow) {
+    const int n = 3000; // t^3 = 2.7e10 is beyond 32-bit integers
+    TarrayE w(n + 1, 1.0);
+    double s = 0.0;
+    rankvec(n, w, s);
+    EXPECT_EQ(s, 3000.0 * 3000.0 * 3000.0 - 3000.0);
+    EXPECT_EQ(w[1], 1500.5);
+    EXPECT_EQ(w[n], 1500.5);
+}
+
+// ---- sums, means, variances -------------------------------------------------
+
+TEST(Descriptive, SmallDataSetAgainstR) {
+    // R 4.2.2: x <- c(2.1,3.4,1.9,5.6,4.4,3.4,7.2,2.8,3.4,6.1); sum(x),
+    // mean(x), var(x), sd(x), median(x); SciPy 1.10 stats.gmean(x).
+    EXPECT_NEAR(vecsum(kX), 40.3, 1e-13);
+    EXPECT_NEAR(vecmean(kX), 4.03, 1e-14);
+    EXPECT_NEAR(vecvariance(kX), 3.1001111111111110, 1e-14);
+    EXPECT_NEAR(vecstdev(kX), 1.7607132393184051, 1e-14);
+    EXPECT_EQ(vecmedian(kX), 3.4);
+    EXPECT_NEAR(vecgeomean(kX), 3.6956179793858364, 1e-14);
+}
+
+TEST(Descriptive, MissingValuesAreSkippedSingly) {
+    const TarrayE withmissing = vec1({MISSING, 2.1, 3.4, 1.9, 5.6, MISSING, 4.4, 3.4, 7.2, 2.8, 3.4, 6.1, MISSING});
+    EXPECT_NEAR(vecsum(withmissing), vecsum(kX), 1e-13);
+    EXPECT_NEAR(vecmean(withmissing), 4.03, 1e-14);
+    EXPECT_NEAR(vecvariance(withmissing), 3.1001111111111110, 1e-14);
+    EXPECT_NEAR(vecstdev(withmissing), 1.7607132393184051, 1e-14);
+}
+
+TEST(Descriptive, EmptyAllMissingAndSingleValue) {
+    const TarrayE empty = vec1({});
+    const TarrayE allmissing = vec1({MISSING, MISSING});
+    const TarrayE single = vec1({MISSING, 5.0, MISSING});
+    struct Row {
+        const char *name;
+        double (*f)(const TarrayE &);
+        double empty, allmissing, single;
+    };
+    const Row rows[] = {
+        {"vecsum", vecsum, 0, 0, 5},
+        {"vecmean", vecmean, 0, 0, 5},
+        {"vecvariance", vecvariance, 0, 0, 0},
+        {"vecstdev", vecstdev, 0, 0, 0},
+        {"vecskewness", vecskewness, 0, 0, 0},
+        {"veckurtosis", veckurtosis, 0, 0, 0},
+        {"vecmedian", vecmedian, 0, MISSING, MISSING}, // median treats MISSING as a number
+        {"vecgeomean", vecgeomean, 0, MISSING, std::exp((2 * std::log(MISSING) + std::log(5.0)) / 3)},
+    };
+    for (const Row &r : rows) {
+        // exp(ln x) of the geometric mean is within a few ulps of x.
+        EXPECT_EQ(r.f(empty), r.empty) << r.name;
+        EXPECT_NEAR(r.f(allmissing), r.allmissing, 1e-14 * r.allmissing) << r.name;
+        EXPECT_NEAR(r.f(single), r.single, 1e-14 * r.single) << r.name;
+    }
+    EXPECT_EQ(vecpercentile(empty, 0.5), 0.0);
+}
+
+// ---- median, percentiles, geometric mean ------------------------------------
+
+TEST(Vecmedian, OddAndEvenCountsLeaveTheInputInOrder) {
+    struct Case {
+        TarrayE a;
+        double median;
+    };
+    const Case cases[] = {
+        {vec1({4, 1, 3, 2}), 2.5}, {vec1({3, 1, 2}), 2}, {vec1({7}), 7},
+        {vec1({5, 5, 1, 5}), 5},   {vec1({-1, -3}), -2},
+    };
+    for (const Case &c : cases) {
+        const TarrayE before = c.a;
+        EXPECT_EQ(vecmedian(c.a), c.median);
+        EXPECT_EQ(c.a, before);
+    }
+}
+
+TEST(Vecpercentile, LinearInterpolationAtRankNPlusOneTimesP) {
+    struct Case {
+        TarrayE sorted;
+        double p, want;
+    };
+    const TarrayE sx = sortedcopy(kX);
+    const Case cases[] = {
+        {vec1({1, 2, 3, 4}), 0.5, 2.5},  // r = 2.5
+        {vec1({1, 2, 3, 4}), 0.1, 1.0},  // e = 0
+        {vec1({1, 2, 3, 4}), 0.85, 4.0}, // e = 4
+        {vec1({1, 2, 3, 4}), 0.0, 1.0},
+        {vec1({6}), 0.3, 6.0},
+        // R 4.2.2: quantile(x, c(0.25, 0.5, 0.9, 0.05), type = 6)
+        {sx, 0.25, 2.6249999999999996},
+        {sx, 0.5, 3.4},
+        {sx, 0.9, 7.09},
+        {sx, 0.05, 1.9},
+    };
+    for (const Case &c : cases)
+        EXPECT_NEAR(vecpercentile(c.sorted, c.p), c.want, 1e-14) << "p = " << c.p;
+}
+
+TEST(Vecgeomean, NonpositiveValueGivesZero) {
+    EXPECT_EQ(vecgeomean(vec1({1, 4, 0, 9})), 0.0);
+    EXPECT_EQ(vecgeomean(vec1({1, 4, -2, 9})), 0.0);
+    EXPECT_NEAR(vecgeomean(vec1({1, 4, 16})), 4.0, 1e-15);
+}
+
+// ---- skewness and kurtosis ---------------------------------------------------
+
+TEST(Moments, SmallDataSetAgainstScipy) {
+    // SciPy 1.10: stats.skew(x, bias=False), stats.kurtosis(x, bias=False)
+    // with x as in SmallDataSetAgainstR; R's n/((n-1)(n-2)) sum(z^3) agrees.
+    EXPECT_NEAR(vecskewness(kX), 0.6407455888061373, 1e-13);
+    EXPECT_NEAR(veckurtosis(kX), -0.6454708324064553, 1e-13);
+}
+
+TEST(Moments, MissingValuesAreSkippedAndNotCounted) {
+    // The known values are those of kX, so the same SciPy values apply.
+    const TarrayE withmissing = vec1({2.1, MISSING, 3.4, 1.9, 5.6, 4.4, 3.4, MISSING, 7.2, 2.8, 3.4, 6.1, MISSING});
+    EXPECT_NEAR(vecskewness(withmissing), 0.6407455888061373, 1e-13);
+    EXPECT_NEAR(veckurtosis(withmissing), -0.6454708324064553, 1e-13);
+    // Three known values of seven: the small-sample kurtosis uses m = 3.
+    const TarrayE three = vec1({MISSING, 1, MISSING, 2, MISSING, 3, MISSING});
+    EXPECT_NEAR(veckurtosis(three), 2.0 / 3.0 - 3.0, 1e-14);
+    EXPECT_NEAR(vecskewness(three), 0.0, 1e-15);
+}
+
+TEST(Moments, ConstantAndTinyVectors) {
+    EXPECT_EQ(vecskewness(vec1({2, 2, 2, 2, 2})), 0.0);
+    EXPECT_EQ(veckurtosis(vec1({2, 2, 2, 2, 2})), 0.0);
+    // (1, 2, 3): mean 2, sd 1, z = (-1, 0, 1): sum z^4 / 3 - 3.
+    EXPECT_NEAR(veckurtosis(vec1({1, 2, 3})), 2.0 / 3.0 - 3.0, 1e-14);
+    EXPECT_EQ(vecskewness(vec1({1, 5})), 0.0); // n <= 2
+}
+
+TEST(Moments, SeveralThousandValuesKeepTheirCoefficients) {
+    // SciPy 1.10: z = np.log(np.arange(1, 6001)); stats.skew(z, bias=False),
+    // stats.kurtosis(z, bias=False). n(n+1)(n-1)... exceeds 32-bit integers.
+    TarrayE z(6001);
+    for (int i = 1; i <= 6000; ++i)
+        z[i] = std::log(static_cast<double>(i));
+    EXPECT_NEAR(vecskewness(z), -1.951068456744284, 1e-11);
+    EXPECT_NEAR(veckurtosis(z), 5.412574898845136, 1e-11);
+}
+
+// ---- covariance ---------------------------------------------------------------
+
+TEST(Veccovariance, AgainstRWithPairwiseMissing) {
+    // R 4.2.2: cov(x, y) with x, y as kX, kY.
+    EXPECT_NEAR(veccovariance(kX, kY, 10), 2.7774444444444444, 1e-14);
+
+    // A pair is dropped when either value is missing; the same pairs remain.
+    const TarrayE a = vec1({2.1, MISSING, 3.4, 1.9, 5.6, 4.4, 3.4, 7.2, 1.0, 2.8, 3.4, 6.1});
+    const TarrayE b = vec1({1.0, 5.0, 2.5, 0.7, 4.1, 3.9, 2.2, 6.0, MISSING, 2.9, 3.0, 4.8});
+    EXPECT_NEAR(veccovariance(a, b, 12), 2.7774444444444444, 1e-14);
+    // Only the first n indexes count: R: cov(x[1:4], y[1:4])
+    EXPECT_NEAR(veccovariance(kX, kY, 4), 2.6383333333333328, 1e-14);
+    // Fewer than two complete pairs.
+    EXPECT_EQ(veccovariance(vec1({1, MISSING}), vec1({MISSING, 2}), 2), 0.0);
+    EXPECT_EQ(veccovariance(kX, kY, 1), 0.0);
+}
+
+TEST(Veccovariance, DataFarFromZeroKeepTheirPrecision) {
+    // Shifting both variables by 1e9 (say, timestamps in seconds) leaves the
+    // covariance unchanged. The one-pass m*sum(ab) - sum(a)sum(b) loses every
+    // digit here: the products are ~1e20, where a double's spacing is ~1e4.
+    TarrayE a = kX, b = kY;
+    for (int i = 1; i <= 10; ++i) {
+        a[i] += 1e9;
+        b[i] += 1e9;
+    }
+    EXPECT_NEAR(veccovariance(a, b, 10), 2.7774444444444444, 1e-6);
+    EXPECT_NEAR(vecvariance(a), 3.1001111111111110, 1e-6);
+}

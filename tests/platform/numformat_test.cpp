@@ -1,0 +1,221 @@
+#include "platform/numformat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+// Sets the decimal separator for one test and puts '.' back afterwards.
+class Separator {
+  public:
+    explicit Separator(char sep) { setdecimalseparator(sep); }
+    ~Separator() { setdecimalseparator('.'); }
+    Separator(const Separator &) = delete;
+    Separator &operator=(const Separator &) = delete;
+};
+
+struct Formatcase {
+    double x;
+    const char *dot;   // with '.' as separator
+    const char *comma; // with ','
+};
+
+// Expected texts: Python 3.11 format(x, '.15G'), the C general format, with
+// the exponent's "+" and leading zeros dropped ("1E-05" -> "1E-5").
+const Formatcase formatcases[] = {
+    {3, "3", "3"},
+    {2.5, "2.5", "2,5"},
+    {-0.5, "-0.5", "-0,5"},
+    {100, "100", "100"},
+    {1234.5, "1234.5", "1234,5"},
+    {2147483647.0, "2147483647", "2147483647"},
+    {0.0001, "0.0001", "0,0001"},
+    {0.000123456789, "0.000123456789", "0,000123456789"},
+    {0.00001, "1E-5", "1E-5"},
+    {-1.5e-7, "-1.5E-7", "-1,5E-7"},
+    {1e14, "100000000000000", "100000000000000"},
+    {1e15, "1E15", "1E15"},
+    {999999999999999.9, "1E15", "1E15"}, // rounding to 15 digits carries into the exponent
+    {123456789012345.6, "123456789012346", "123456789012346"},
+    {1.2345678901234568e20, "1.23456789012346E20", "1,23456789012346E20"},
+    {0.1 + 0.2, "0.3", "0,3"},
+    {1.0 / 3.0, "0.333333333333333", "0,333333333333333"},
+    {2.0 / 3.0, "0.666666666666667", "0,666666666666667"},
+    {1e308, "1E308", "1E308"},
+    {5e-324, "4.94065645841247E-324", "4,94065645841247E-324"},
+    {0.0, "0", "0"},
+    {-0.0, "0", "0"},
+};
+
+TEST(Floattostr, GeneralFormatWithFifteenDigitsInBothLocales) {
+    for (const auto &c : formatcases) {
+        SCOPED_TRACE(c.dot);
+        {
+            Separator s('.');
+            EXPECT_EQ(floattostr(c.x), c.dot);
+        }
+        {
+            Separator s(',');
+            EXPECT_EQ(floattostr(c.x), c.comma);
+        }
+    }
+}
+
+TEST(Floattostr, NonFiniteValues) {
+    EXPECT_EQ(floattostr(std::numeric_limits<double>::quiet_NaN()), "NAN");
+    EXPECT_EQ(floattostr(std::numeric_limits<double>::infinity()), "INF");
+    EXPECT_EQ(floattostr(-std::numeric_limits<double>::infinity()), "-INF");
+}
+
+TEST(Floattostrg, SignificantDigits) {
+    // Python 3.11: format(1234.5, '.3G'), format(0.000123456, '.2G'), format(3.14159, '.3G')
+    EXPECT_EQ(floattostrg(1234.5, 3), "1.23E3");
+    EXPECT_EQ(floattostrg(0.000123456, 2), "0.00012");
+    EXPECT_EQ(floattostrg(3.14159, 3), "3.14");
+    EXPECT_EQ(floattostrg(150, 2), "1.5E2");
+    // Exact ties round away from zero. Python 3.11 decimal:
+    // Decimal(250).quantize(Decimal('1E2'), ROUND_HALF_UP) -> 3E+2
+    EXPECT_EQ(floattostrg(250, 1), "3E2");
+    EXPECT_EQ(floattostrg(-0.125, 2), "-0.13");
+    EXPECT_EQ(floattostrg(1234567890123445.0, 15), "1.23456789012345E15");
+}
+
+TEST(Floattostrg, SeventeenDigitsReadBackExactly) {
+    const double values[] = {0.1, 1.0 / 3.0, -98765.4321, 1e-300, 6.02214076e23, 5e-324,
+                             std::numeric_limits<double>::max(), 2147483647.0};
+    for (double x : values) {
+        double y = 0;
+        ASSERT_TRUE(trystrtofloat(floattostrg(x, 17), y)) << floattostrg(x, 17);
+        EXPECT_EQ(y, x) << floattostrg(x, 17);
+    }
+}
+
+TEST(Floattostrfixed, DecimalsAndSeparator) {
+    // Python 3.11: format(3.14159, '.2f'), format(1234.5678, '.3f')
+    EXPECT_EQ(floattostrfixed(3.14159, 2), "3.14");
+    EXPECT_EQ(floattostrfixed(1234.5678, 3), "1234.568");
+    EXPECT_EQ(floattostrfixed(7, 2), "7.00");
+    EXPECT_EQ(floattostrfixed(0.996, 2), "1.00");
+    EXPECT_EQ(floattostrfixed(999.96, 1), "1000.0");
+    // Exact ties round away from zero; values just below a tie do not.
+    // Python 3.11 decimal: Decimal(x).quantize(Decimal('1E-d'), ROUND_HALF_UP)
+    EXPECT_EQ(floattostrfixed(2.5, 0), "3");
+    EXPECT_EQ(floattostrfixed(-2.5, 0), "-3");
+    EXPECT_EQ(floattostrfixed(0.125, 2), "0.13");
+    EXPECT_EQ(floattostrfixed(4503599627370495.5, 0), "4503599627370496");
+    EXPECT_EQ(floattostrfixed(0.285, 2), "0.28"); // 0.284999999999999975575...
+    EXPECT_EQ(floattostrfixed(1.005, 2), "1.00"); // 1.004999999999999893418...
+    // A value rounding to zero shows no sign.
+    EXPECT_EQ(floattostrfixed(-0.001, 2), "0.00");
+    EXPECT_EQ(floattostrfixed(-0.5, 1), "-0.5");
+    Separator s(',');
+    EXPECT_EQ(floattostrfixed(3.14159, 2), "3,14");
+}
+
+struct Parsecase {
+    const char *text;
+    bool ok;
+    double value; // when ok
+};
+
+const Parsecase parsecases[] = {
+    {"1", true, 1},
+    {"-2.5", true, -2.5},
+    {"+3", true, 3},
+    {"2,5", true, 2.5},
+    {"-,25", true, -0.25},
+    {"5.", true, 5},
+    {".5", true, 0.5},
+    {"1E-3", true, 0.001},
+    {"1e+3", true, 1000},
+    {"1,5E3", true, 1500},
+    {"1.5E20", true, 1.5e20},
+    {"007", true, 7},
+    {"2147483647", true, 2147483647.0},
+    {"1e-400", true, 0},       // below the smallest double: zero
+    {"0.000000e99999", true, 0},
+    {"1e400", false, 0},       // beyond the largest double
+    {"-1e400", false, 0},
+    {"", false, 0},
+    {" 1", false, 0},
+    {"1 ", false, 0},
+    {"+", false, 0},
+    {"-", false, 0},
+    {".", false, 0},
+    {",", false, 0},
+    {"-.", false, 0},
+    {"1e", false, 0},
+    {"1e+", false, 0},
+    {"E5", false, 0},
+    {"0x10", false, 0},
+    {"inf", false, 0},
+    {"INF", false, 0},
+    {"nan", false, 0},
+    {"NAN", false, 0},
+    {"1,000.5", false, 0},
+    {"1.2.3", false, 0},
+    {"--1", false, 0},
+    {"12a", false, 0},
+    {"abc", false, 0},
+    {"1 000", false, 0},
+};
+
+TEST(Trystrtofloat, StrictSyntaxEitherSeparator) {
+    for (char sep : {'.', ','}) {
+        Separator s(sep);
+        for (const auto &c : parsecases) {
+            SCOPED_TRACE(std::string(c.text) + " with separator " + sep);
+            double v = -123.0;
+            EXPECT_EQ(trystrtofloat(c.text, v), c.ok);
+            EXPECT_EQ(v, c.ok ? c.value : -123.0); // untouched on failure
+        }
+    }
+}
+
+TEST(Trystrtofloat, SubnormalsAndExtremes) {
+    double v = 0;
+    ASSERT_TRUE(trystrtofloat("1e-310", v));
+    EXPECT_EQ(v, 1e-310);
+    ASSERT_TRUE(trystrtofloat("1.7976931348623157E308", v));
+    EXPECT_EQ(v, std::numeric_limits<double>::max());
+    ASSERT_TRUE(trystrtofloat("-1e-400", v));
+    EXPECT_EQ(v, 0.0);
+    EXPECT_TRUE(std::signbit(v));
+}
+
+TEST(Trystrtoint, DecimalIntegersInThirtyTwoBits) {
+    struct {
+        const char *text;
+        bool ok;
+        int value;
+    } const cases[] = {
+        {"42", true, 42},          {"-7", true, -7},        {"+7", true, 7},
+        {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0},  {"-2147483649", false, 0}, {"", false, 0},
+        {"+", false, 0},           {"-", false, 0},         {"1.0", false, 0},
+        {" 1", false, 0},          {"1e3", false, 0},       {"0x1F", false, 0},
+        {"+-1", false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        int v = -99;
+        EXPECT_EQ(trystrtoint(c.text, v), c.ok);
+        EXPECT_EQ(v, c.ok ? c.value : -99);
+    }
+}
+
+TEST(Decimalseparator, DefaultsToPointAndKeepsOnlyTheTwoSeparators) {
+    EXPECT_EQ(decimalseparator(), '.');
+    {
+        Separator s(',');
+        EXPECT_EQ(decimalseparator(), ',');
+    }
+    EXPECT_EQ(decimalseparator(), '.');
+    Separator s(';');
+    EXPECT_EQ(decimalseparator(), '.');
+}
+
+} // namespace

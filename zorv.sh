@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Zorv's one entry for building, running, testing and benchmarking.
+#   ./zorv.sh run [file]   build optimised and start the program
+#   ./zorv.sh test         build with sanitizers and run every test
+#   ./zorv.sh bench        build optimised and run the benchmarks
+# Each installs what it needs from Debian's packages when it is missing.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev
+          libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2)
+
+install_missing() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+configure() { # dir, extra cmake args...
+    local dir=$1; shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+case "${1:-}" in
+run)
+    shift
+    install_missing
+    configure build/release -DCMAKE_BUILD_TYPE=Release -DZORV_TESTS=OFF -DZORV_BENCH=OFF
+    cmake --build build/release -j "$jobs" --target zorv
+    exec build/release/src/zorv "$@"
+    ;;
+test)
+    install_missing
+    configure build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DZORV_SANITIZE=ON
+    cmake --build build/asan -j "$jobs"
+    export QT_QPA_PLATFORM=offscreen
+    ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 300
+    ;;
+bench)
+    shift
+    install_missing
+    configure build/release -DCMAKE_BUILD_TYPE=Release -DZORV_TESTS=OFF -DZORV_BENCH=ON
+    cmake --build build/release -j "$jobs" --target zorv_bench
+    exec build/release/bench/zorv_bench "$@"
+    ;;
+*)
+    echo "usage: $0 run [file] | test | bench [benchmark options]" >&2
+    exit 2
+    ;;
+esac
