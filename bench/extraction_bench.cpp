@@ -31,7 +31,9 @@ std::unique_ptr<Tsheet> makesheet(int rows, int cols) {
     }
     for (int c = firstdatacol; c < s->colcount(); ++c) {
         s->setcell(c, typerow, "-");
-        s->setcell(c, colnamerow, "C" + std::to_string(c - firstdatacol + 1));
+        std::string name(1, 'C');
+        name += std::to_string(c - firstdatacol + 1);
+        s->setcell(c, colnamerow, std::move(name));
         for (int r = firstdatarow; r < s->rowcount(); ++r)
             s->setcell(c, r, floattostr((r * 7 + c * 13) % 1000 / 8.0));
     }

@@ -462,12 +462,12 @@ void getgroups_ascolumns(const Tcolumns &srcols, TcolumnsP &destcols) {
             col->firstrow = d->firstrow;
             col->nall = static_cast<int>(rows.size());
             if (src.isstring()) {
-                col->datatype = "String";
+                col->datatype = src.datatype;
                 for (int k : rows)
                     col->strings.push_back(src.strings[static_cast<std::size_t>(k - 1)]);
                 col->n = col->nall;
             } else {
-                col->datatype = "-";
+                col->datatype = std::string(1, '-');
                 col->vec.setlength(col->nall + 1);
                 for (int m = 1; m <= col->nall; ++m) {
                     const double v = src.vec[rows[static_cast<std::size_t>(m - 1)]];
