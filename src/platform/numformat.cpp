@@ -4,7 +4,6 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <system_error>
 
 // Everything here goes through std::to_chars / std::from_chars, never printf or
