@@ -22,10 +22,6 @@
 
 TmainForm *mainForm = nullptr;
 
-namespace {
-constexpr int undosizelimit = 1000; // snapshots only while the sheet is at most this big
-constexpr int maxsnapshots = 10;
-} // namespace
 
 TmainForm::TmainForm() {
     setObjectName(QStringLiteral("mainForm"));
@@ -188,33 +184,6 @@ int TmainForm::boundselected(int &toprow, int &botrow, int &leftcol, int &rightc
     return ::boundselected(sheet, toprow, botrow, leftcol, rightcol);
 }
 
-void TmainForm::undosave(bool /*bound*/) {
-    if (!doundo || sheet.colcount() > undosizelimit || sheet.rowcount() > undosizelimit)
-        return;
-    undostateT state;
-    state.rowcount = sheet.rowcount();
-    state.colcount = sheet.colcount();
-    state.cells = sheet.snapshot();
-    state.formcaption = windowTitle().toStdString();
-    if (!undostatelist.empty())
-        undostatelist.resize(static_cast<std::size_t>(undopt) + 1); // the redo tail is lost
-    undostatelist.push_back(std::move(state));
-    int whole = 0;
-    for (const auto &s : undostatelist)
-        whole += s.wholegrid ? 1 : 0;
-    while (whole > maxsnapshots) {
-        const bool removedwhole = undostatelist.front().wholegrid;
-        undostatelist.erase(undostatelist.begin());
-        if (removedwhole)
-            break;
-    }
-    undopt = static_cast<int>(undostatelist.size()) - 1;
-    if (first)
-        first = false; // the start-up snapshot leaves the sheet unchanged
-    else
-        dirtyflag = true;
-}
-
 bool TmainForm::openfile(const std::string &path) {
     // Reading data files arrives with the file formats; until then say so
     // rather than pretend the file was opened.
@@ -295,3 +264,13 @@ int runzorv(QApplication &app) {
     delete main;
     return code;
 }
+
+// Placeholders until editing and the clipboard are in.
+void TmainForm::copyButtonClick() {}
+void TmainForm::cutButtonClick() {}
+void TmainForm::pasteButtonClick() {}
+void TmainForm::selectallButtonClick() {}
+void TmainForm::selectRadioChange() {}
+void TmainForm::dragRadioChange() {}
+void TmainForm::sortascMenuItemClick() {}
+void TmainForm::MenuItemSortdescClick() {}

@@ -10,6 +10,7 @@
 
 #include "app/extraction.h"
 #include "app/sheet.h"
+#include "app/undo.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,15 +20,6 @@ class QRadioButton;
 class QToolButton;
 class QApplication;
 class Tsheetgrid;
-
-// One state of the undo history.
-struct undostateT {
-    bool wholegrid = true;
-    int rowcount = 0;
-    int colcount = 0;
-    Tsheet::Cells cells;
-    std::string formcaption;
-};
 
 class TmainForm : public QMainWindow {
     Q_OBJECT
@@ -66,7 +58,14 @@ class TmainForm : public QMainWindow {
     void freecolumns(TcolumnsP &columns) { ::freecolumns(columns); }
     void getgroups_ascolumns(const Tcolumns &srcols, TcolumnsP &destcols) { ::getgroups_ascolumns(srcols, destcols); }
     int boundselected(int &toprow, int &botrow, int &leftcol, int &rightcol) const;
+
+    // Undo and redo (mainUnit_undo.cpp).
     void undosave(bool bound);
+    void undo();
+    void redo();
+    // Records the end of a single cell edit as its own undo step.
+    void cellundo(int col, int row);
+    void boundgrid(int &maxrow, int &maxcol) const;
     // Opens a data file as File > Open does; false when it could not be read.
     bool openfile(const std::string &path);
     // The caption: the file name of PathName, or "Untitled".
@@ -93,6 +92,33 @@ class TmainForm : public QMainWindow {
     void decimalComboChange();
     void recoverButtonClick();
     void MenuExitClick();
+
+    // Editing and clipboard (mainUnit.cpp).
+    void copyButtonClick();
+    void cutButtonClick();
+    void pasteButtonClick();
+    void selectallButtonClick();
+    void selectRadioChange();
+    void dragRadioChange();
+    void sortascMenuItemClick();
+    void MenuItemSortdescClick();
+
+    // Sheet edit commands and find/replace (mainUnit_commands.cpp).
+    void MenuItemUndoClick() { undo(); }
+    void MenuItemRedoClick() { redo(); }
+    void MenuItemFillClick();
+    void MenuItemInsertrowsClick();
+    void MenuItemInsertcolsClick();
+    void MenuItemRemoveClick();
+    void MenuItemSelallClick() { selectallButtonClick(); }
+    void MenuItemTransposeClick();
+    void MenuItemFindClick();
+    void MenuItemReplaceClick();
+    void TMSFMXFindDialog1Find();
+    void TMSFMXFindDialog1FindPrevious();
+    void TMSFMXReplaceDialog1Replace();
+    class Tfinddialog *TMSFMXFindDialog1 = nullptr;
+    class Treplacedialog *TMSFMXReplaceDialog1 = nullptr;
 
   signals:
     // The close was allowed: the program ends.

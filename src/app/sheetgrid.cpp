@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QScrollBar>
 
 #include "app/sheetdisplay.h"
 #include "platform/colornames.h"
@@ -302,6 +303,9 @@ Tsheetgrid::Tsheetgrid(Tsheet &sheet, const std::array<QImage, 9> &images, QWidg
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
+    // Pixel scrolling keeps the scroll position exact with hidden attribute rows.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     verticalHeader()->setDefaultSectionSize(Tsheet::defaultrowheight);
@@ -321,6 +325,19 @@ Tsheetgrid::Tsheetgrid(Tsheet &sheet, const std::array<QImage, 9> &images, QWidg
             sheet_.setcolwidth(section + 1, size);
     });
     applygeometry();
+}
+
+int Tsheetgrid::firstvisiblerow() const { return std::max(rowAt(0), 0) + 1; }
+
+int Tsheetgrid::firstvisiblecol() const { return std::max(columnAt(0), 0) + 1; }
+
+void Tsheetgrid::scrolltotopleft(int col, int row) {
+    if (model_->rowCount() == 0 || model_->columnCount() == 0)
+        return;
+    const int r = std::clamp(row - 1, 0, model_->rowCount() - 1);
+    const int c = std::clamp(col - 1, 0, model_->columnCount() - 1);
+    verticalScrollBar()->setValue(verticalHeader()->sectionPosition(r));
+    horizontalScrollBar()->setValue(horizontalHeader()->sectionPosition(c));
 }
 
 void Tsheetgrid::setbinary(bool on) {

@@ -80,6 +80,12 @@ class Tsheetgrid : public QTableView {
     void setbinary(bool on);
     bool binary() const { return binary_; }
 
+    // Scroll position in sheet coordinates: the first visible row and column,
+    // and scrolling so that (col, row) is the top left visible cell.
+    int firstvisiblerow() const;
+    int firstvisiblecol() const;
+    void scrolltotopleft(int col, int row);
+
     // Applies the sheet's widths, heights and hidden rows and columns.
     void applygeometry();
     // Shows the selection and focused cell that the program set in the sheet.
