@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
@@ -14,10 +15,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/mainmenu.h"
 #include "app/sheetdisplay.h"
+#include "app/sheetedit.h"
 #include "app/sheetgrid.h"
 #include "app/windowregistry.h"
 #include "numlib/random.h"
+#include "platform/colornames.h"
 #include "platform/dialogs.h"
 
 TmainForm *mainForm = nullptr;
@@ -34,9 +38,10 @@ TmainForm::TmainForm() {
     layout->addWidget(findChild<QWidget *>(QStringLiteral("ToolBar1")));
     MainGrid = new Tsheetgrid(sheet, symbitmaps, central);
     layout->addWidget(MainGrid, 1);
-    MainGrid->sheetmodel().onedited = [this](int, int) {
-        dirtyflag = true;
-    };
+    MainGrid->sheetmodel().onedited = [this](int col, int row) { celleditdone(col, row); };
+    connect(MainGrid, &Tsheetgrid::columndropped, this, &TmainForm::columndropped);
+    connect(MainGrid, &Tsheetgrid::rowdropped, this, &TmainForm::rowdropped);
+    connect(MainGrid, &Tsheetgrid::filesdropped, this, &TmainForm::filesdropped);
     buildmenu();
     resize(768, 576 + menuBar()->sizeHint().height());
     FormCreate();
@@ -99,9 +104,10 @@ void TmainForm::buildtoolbar() {
     speed(copyButton, "copyButton", " Copy", "edit-copy", 0, 1);
     speed(pasteButton, "pasteButton", " Paste", "edit-paste", 1, 0);
     speed(selectallButton, "selectallButton", " Select all", "edit-select-all", 1, 1);
-    // Clipboard and selection commands arrive with sheet editing.
-    for (QToolButton *b : {cutButton, copyButton, pasteButton, selectallButton})
-        b->setEnabled(false);
+    connect(cutButton, &QToolButton::clicked, this, &TmainForm::cutButtonClick);
+    connect(copyButton, &QToolButton::clicked, this, &TmainForm::copyButtonClick);
+    connect(pasteButton, &QToolButton::clicked, this, &TmainForm::pasteButtonClick);
+    connect(selectallButton, &QToolButton::clicked, this, &TmainForm::selectallButtonClick);
 
     QGroupBox *view = group("viewGroupBox", "View");
     auto *viewl = new QGridLayout(view);
@@ -122,6 +128,8 @@ void TmainForm::buildtoolbar() {
     viewl->addWidget(decimalCombo, 1, 2);
     row->addStretch(1);
 
+    connect(selectRadio, &QRadioButton::toggled, this, &TmainForm::selectRadioChange);
+    connect(dragRadio, &QRadioButton::toggled, this, &TmainForm::dragRadioChange);
     connect(rowAttribCheck, &QCheckBox::toggled, this, &TmainForm::rowAttribCheckChange);
     connect(colAttribCheck, &QCheckBox::toggled, this, &TmainForm::colAttribCheckChange);
     connect(bandCheck, &QCheckBox::toggled, this, &TmainForm::bandCheckChange);
@@ -130,16 +138,7 @@ void TmainForm::buildtoolbar() {
     connect(recoverButton, &QPushButton::clicked, this, &TmainForm::recoverButtonClick);
 }
 
-void TmainForm::buildmenu() {
-    QMenuBar *bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu"));
-    QMenu *file = bar->addMenu(QStringLiteral("File"));
-    file->setObjectName(QStringLiteral("MenuItemFile"));
-    QAction *exit = file->addAction(QStringLiteral("Exit"));
-    exit->setObjectName(QStringLiteral("MenuExit"));
-    exit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
-    connect(exit, &QAction::triggered, this, &TmainForm::MenuExitClick);
-}
+void TmainForm::buildmenu() { buildmainmenu(*this); }
 
 void TmainForm::FormCreate() {
     initializeGrid();
@@ -265,12 +264,94 @@ int runzorv(QApplication &app) {
     return code;
 }
 
-// Placeholders until editing and the clipboard are in.
-void TmainForm::copyButtonClick() {}
-void TmainForm::cutButtonClick() {}
-void TmainForm::pasteButtonClick() {}
-void TmainForm::selectallButtonClick() {}
-void TmainForm::selectRadioChange() {}
-void TmainForm::dragRadioChange() {}
-void TmainForm::sortascMenuItemClick() {}
-void TmainForm::MenuItemSortdescClick() {}
+void TmainForm::celleditdone(int col, int row) {
+    // The colour cell's text and colour always agree: the text becomes the
+    // name of the colour that was picked.
+    if (col == colorcol && row >= firstdatarow) {
+        TAlphaColor c;
+        if (stringtoalphacolor(sheet.cell(col, row), c)) {
+            sheet.setcellcolor(col, row, c);
+            sheet.setcell(col, row, alphacolortostring(c));
+        }
+    }
+    cellundo(col, row);
+}
+
+void TmainForm::sheetchangedbycommand(bool bound) {
+    dirtyflag = true;
+    undosave(bound);
+}
+
+void TmainForm::copyButtonClick() { QGuiApplication::clipboard()->setText(QString::fromStdString(selectiontext(sheet))); }
+
+void TmainForm::cutButtonClick() {
+    copyButtonClick();
+    clearselection(sheet);
+    sheetchangedbycommand(false);
+}
+
+void TmainForm::pasteButtonClick() {
+    const std::string text = QGuiApplication::clipboard()->text().toStdString();
+    if (text.empty())
+        return;
+    MainGrid->closePersistentEditor(MainGrid->currentIndex());
+    int col = sheet.focuscol(), row = sheet.focusrow();
+    // The focus can rest on a hidden attribute cell (as it does at start-up):
+    // then paste where the selection starts, never into hidden cells.
+    if (col < sheet.fixedcols() || row < sheet.fixedrows()) {
+        col = std::max(sheet.selection().left, sheet.fixedcols());
+        row = std::max(sheet.selection().top, sheet.fixedrows());
+    }
+    pasting = true;
+    pastetext(sheet, col, row, text);
+    pasting = false;
+    sheetchangedbycommand(false);
+}
+
+void TmainForm::selectallButtonClick() {
+    selectall(sheet);
+    MainGrid->scrolltotopleft(1, 1);
+}
+
+void TmainForm::selectRadioChange() {
+    if (selectRadio->isChecked())
+        MainGrid->setdragmode(false);
+}
+
+void TmainForm::dragRadioChange() {
+    if (!dragRadio->isChecked())
+        return;
+    MainGrid->setdragmode(true);
+    sheet.selectcells(TgridRect{0, 0, -1, -1});
+}
+
+void TmainForm::sortrowsclick(bool ascending) {
+    int top, bottom, left, right;
+    if (::boundselected(sheet, top, bottom, left, right) == 0) {
+        dialogs().error("No data columns selected");
+        return;
+    }
+    sortrows(sheet, std::max(left, firstdatacol), ascending);
+    sheetchangedbycommand(false);
+}
+
+void TmainForm::sortascMenuItemClick() { sortrowsclick(true); }
+
+void TmainForm::MenuItemSortdescClick() { sortrowsclick(false); }
+
+void TmainForm::columndropped(int from, int to) {
+    if (movedatacolumn(sheet, from, to))
+        sheetchangedbycommand(true);
+}
+
+void TmainForm::rowdropped(int from, int to) {
+    if (from < firstdatarow || to < firstdatarow)
+        return;
+    sheet.moverow(from, to);
+    sheetchangedbycommand(false);
+}
+
+void TmainForm::filesdropped(const QStringList &paths) {
+    if (!paths.isEmpty())
+        openfile(paths.first().toStdString());
+}

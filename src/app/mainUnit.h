@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <array>
 #include <string>
@@ -19,6 +20,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class QApplication;
+
 class Tsheetgrid;
 
 class TmainForm : public QMainWindow {
@@ -102,6 +104,11 @@ class TmainForm : public QMainWindow {
     void dragRadioChange();
     void sortascMenuItemClick();
     void MenuItemSortdescClick();
+    // The end of a cell edit typed by the user.
+    void celleditdone(int col, int row);
+    void columndropped(int from, int to);
+    void rowdropped(int from, int to);
+    void filesdropped(const QStringList &paths);
 
     // Sheet edit commands and find/replace (mainUnit_commands.cpp).
     void MenuItemUndoClick() { undo(); }
@@ -128,6 +135,9 @@ class TmainForm : public QMainWindow {
     void closeEvent(QCloseEvent *e) override;
 
   private:
+    void sortrowsclick(bool ascending);
+    // A command changed the sheet: mark it changed and take one undo step.
+    void sheetchangedbycommand(bool bound);
     void buildtoolbar();
     void buildmenu();
     void FormCreate();

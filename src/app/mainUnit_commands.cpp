@@ -1,15 +1,168 @@
+// The Edit menu's block commands and Find/Replace on the main window: prompt,
+// call the sheet command, keep the undo history and the changed flag.
+#include <QCheckBox>
+
 #include "app/mainUnit.h"
-
+#include "app/sheetcommands.h"
+#include "app/sheetgrid.h"
 #include "platform/dialogs.h"
+#include "platform/finddialogs.h"
 
-// Placeholders until the sheet edit commands are in.
-void TmainForm::MenuItemFillClick() { dialogs().error("Not available yet"); }
-void TmainForm::MenuItemInsertrowsClick() { dialogs().error("Not available yet"); }
-void TmainForm::MenuItemInsertcolsClick() { dialogs().error("Not available yet"); }
-void TmainForm::MenuItemRemoveClick() { dialogs().error("Not available yet"); }
-void TmainForm::MenuItemTransposeClick() { dialogs().error("Not available yet"); }
-void TmainForm::MenuItemFindClick() { dialogs().error("Not available yet"); }
-void TmainForm::MenuItemReplaceClick() { dialogs().error("Not available yet"); }
-void TmainForm::TMSFMXFindDialog1Find() {}
-void TmainForm::TMSFMXFindDialog1FindPrevious() {}
-void TmainForm::TMSFMXReplaceDialog1Replace() {}
+namespace {
+
+// The prompt's answer, or nullopt when cancelled or left empty.
+std::optional<std::string> ask(const char *caption, const char *prompt, const char *proposed) {
+    std::string value = proposed;
+    if (!dialogs().inputquery(caption, prompt, value) || value.empty())
+        return std::nullopt;
+    return value;
+}
+
+// The cells the user can see and edit: the attribute rows and columns count
+// only while they are shown.
+Tsheetarea visiblearea(const TmainForm &form) {
+    return Tsheetarea{form.rowAttribCheck->isChecked() ? colorcol : firstdatacol,
+                      form.colAttribCheck->isChecked() ? typerow : firstdatarow};
+}
+
+// The find and replace dialogs are made on first use and live with the window.
+void createfinddialogs(TmainForm &form) {
+    if (form.TMSFMXFindDialog1)
+        return;
+    form.TMSFMXFindDialog1 = new Tfinddialog(&form);
+    form.TMSFMXReplaceDialog1 = new Treplacedialog(&form);
+    form.TMSFMXReplaceDialog1->addfindhistory("empty");
+    QObject::connect(form.TMSFMXFindDialog1, &Tfinddialog::find, &form, &TmainForm::TMSFMXFindDialog1Find);
+    QObject::connect(form.TMSFMXFindDialog1, &Tfinddialog::findprevious, &form,
+                     &TmainForm::TMSFMXFindDialog1FindPrevious);
+    QObject::connect(form.TMSFMXReplaceDialog1, &Treplacedialog::replace, &form,
+                     &TmainForm::TMSFMXReplaceDialog1Replace);
+}
+
+void showmodeless(QDialog *d) {
+    d->show();
+    d->raise();
+    d->activateWindow();
+}
+
+} // namespace
+
+void TmainForm::MenuItemFillClick() {
+    const auto value = ask("Fill selected area", "Value:", "");
+    if (!value)
+        return;
+    if (fillselection(sheet, visiblearea(*this), *value) == 0)
+        return;
+    // Filling can overwrite a whole block, so it is undoable like the other
+    // block commands.
+    dirtyflag = true;
+    undosave(false);
+}
+
+void TmainForm::MenuItemInsertrowsClick() {
+    const auto answer = ask("Insert more rows", "Number of rows:", "1");
+    if (!answer)
+        return;
+    const auto n = parseinsertcount(*answer, maxinsertrows);
+    if (!n) {
+        dialogs().error("Invalid number of rows: " + *answer + " (a whole number from 1 to " +
+                        std::to_string(maxinsertrows) + ")");
+        return;
+    }
+    doundo = false;
+    insertdatarows(sheet, *n);
+    dirtyflag = true;
+    doundo = true;
+    undosave(false);
+}
+
+void TmainForm::MenuItemInsertcolsClick() {
+    const auto answer = ask("Insert more columns", "Number of columns:", "1");
+    if (!answer)
+        return;
+    const auto n = parseinsertcount(*answer, maxinsertcols);
+    if (!n) {
+        dialogs().error("Invalid number of columns: " + *answer + " (a whole number from 1 to " +
+                        std::to_string(maxinsertcols) + ")");
+        return;
+    }
+    insertdatacols(sheet, *n);
+    dirtyflag = true;
+    undosave(false);
+}
+
+void TmainForm::MenuItemRemoveClick() {
+    removeselected(sheet);
+    dirtyflag = true;
+    undosave(false);
+}
+
+void TmainForm::MenuItemTransposeClick() {
+    int maxrow = 0, maxcol = 0;
+    boundgrid(maxrow, maxcol);
+    if (maxrow < firstdatarow || maxcol < firstdatacol)
+        return;
+    doundo = false;
+    transposesheet(sheet, maxrow, maxcol);
+    MainGrid->scrolltotopleft(1, 1);
+    dirtyflag = true;
+    doundo = true;
+    undosave(false);
+}
+
+void TmainForm::MenuItemFindClick() {
+    createfinddialogs(*this);
+    showmodeless(TMSFMXFindDialog1);
+}
+
+void TmainForm::MenuItemReplaceClick() {
+    createfinddialogs(*this);
+    showmodeless(TMSFMXReplaceDialog1);
+}
+
+namespace {
+
+void showfound(TmainForm &form, const std::optional<Tfindresult> &result) {
+    if (!result) {
+        dialogs().error("Not found");
+        return;
+    }
+    form.findstartcol = result->next.col;
+    form.findstartrow = result->next.row;
+    if (form.TMSFMXFindDialog1->closeiffound())
+        form.TMSFMXFindDialog1->close();
+    const Tcellpos at = result->found;
+    form.sheet.selectcells(TgridRect{at.col, at.row, at.col, at.row});
+    form.sheet.setfocus(at.col, at.row);
+    // After the selection, whose focus change would scroll it only into view.
+    form.MainGrid->scrolltotopleft(at.col, at.row);
+}
+
+Tfindoptions findoptions(const Tfinddialog &d) { return {d.findtext(), d.casesensitive(), d.wholeword()}; }
+
+} // namespace
+
+void TmainForm::TMSFMXFindDialog1Find() {
+    createfinddialogs(*this);
+    showfound(*this, findforward(sheet, visiblearea(*this), {findstartcol, findstartrow},
+                                 findoptions(*TMSFMXFindDialog1)));
+}
+
+void TmainForm::TMSFMXFindDialog1FindPrevious() {
+    createfinddialogs(*this);
+    showfound(*this, findbackward(sheet, visiblearea(*this), {findstartcol, findstartrow},
+                                  findoptions(*TMSFMXFindDialog1)));
+}
+
+void TmainForm::TMSFMXReplaceDialog1Replace() {
+    createfinddialogs(*this);
+    const Treplacedialog &d = *TMSFMXReplaceDialog1;
+    const Tfindoptions opt{d.findtext(), d.casesensitive(), d.wholeword()};
+    if (replaceinselection(sheet, visiblearea(*this), opt, d.replacetext()) == 0) {
+        dialogs().error("Not found");
+        return;
+    }
+    dirtyflag = true;
+    undosave(true);
+    TMSFMXReplaceDialog1->close();
+}

@@ -1,46 +1,72 @@
+// Undo and redo of the main window: the history itself lives in app/undo.h;
+// the window adds its scroll position and caption, the messages and the
+// unsaved-changes flag.
 #include "app/mainUnit.h"
 
+#include "app/sheetgrid.h"
 #include "platform/dialogs.h"
 
 namespace {
-constexpr int undosizelimit = 1000; // snapshots only while the sheet is at most this big
-constexpr int maxsnapshots = 10;
+
+Tundoview currentview(const TmainForm &form) {
+    Tundoview v;
+    v.cursrow = form.MainGrid->firstvisiblerow();
+    v.curscol = form.MainGrid->firstvisiblecol();
+    v.formcaption = form.windowTitle().toStdString();
+    return v;
+}
+
+void showview(TmainForm &form, const undostateT &state) {
+    form.setWindowTitle(QString::fromStdString(state.formcaption));
+    form.MainGrid->scrolltotopleft(state.curscol, state.cursrow);
+}
+
 } // namespace
 
-void TmainForm::undosave(bool /*bound*/) {
-    if (!doundo || sheet.colcount() > undosizelimit || sheet.rowcount() > undosizelimit)
+void TmainForm::undosave(bool bound) {
+    if (!doundo || !pushsnapshot(undostatelist, undopt, sheet, bound, currentview(*this)))
         return;
-    undostateT state;
-    state.rowcount = sheet.rowcount();
-    state.colcount = sheet.colcount();
-    state.cells = sheet.snapshot();
-    state.formcaption = windowTitle().toStdString();
-    if (!undostatelist.empty())
-        undostatelist.resize(static_cast<std::size_t>(undopt) + 1); // the redo tail is lost
-    undostatelist.push_back(std::move(state));
-    int whole = 0;
-    for (const auto &s : undostatelist)
-        whole += s.wholegrid ? 1 : 0;
-    while (whole > maxsnapshots) {
-        const bool removedwhole = undostatelist.front().wholegrid;
-        undostatelist.erase(undostatelist.begin());
-        if (removedwhole)
-            break;
-    }
-    undopt = static_cast<int>(undostatelist.size()) - 1;
     if (first)
         first = false; // the start-up snapshot leaves the sheet unchanged
     else
         dirtyflag = true;
 }
 
-void TmainForm::undo() { dialogs().error("Cannot undo"); }
-
-void TmainForm::redo() { dialogs().error("Cannot redo"); }
-
-void TmainForm::cellundo(int, int) { dirtyflag = true; }
-
-void TmainForm::boundgrid(int &maxrow, int &maxcol) const {
-    maxrow = 0;
-    maxcol = 0;
+void TmainForm::cellundo(int col, int row) {
+    if (pushcellstate(undostatelist, undopt, sheet, col, row, currentview(*this)))
+        dirtyflag = true;
 }
+
+void TmainForm::undo() {
+    // Stepping through the history is not a change of its own: whatever the
+    // sheet reports while it is rebuilt must not mark it unsaved.
+    const bool dirty = dirtyflag;
+    const bool wasundo = doundo;
+    doundo = false;
+    const undostateT *state = undostep(undostatelist, undopt, sheet);
+    dirtyflag = dirty;
+    if (!state) {
+        doundo = wasundo;
+        dialogs().error("Cannot undo");
+        return;
+    }
+    showview(*this, *state);
+    doundo = true;
+}
+
+void TmainForm::redo() {
+    const bool dirty = dirtyflag;
+    const bool wasundo = doundo;
+    doundo = false;
+    const undostateT *state = redostep(undostatelist, undopt, sheet);
+    dirtyflag = dirty;
+    if (!state) {
+        doundo = wasundo;
+        dialogs().error("Cannot redo");
+        return;
+    }
+    showview(*this, *state);
+    doundo = true;
+}
+
+void TmainForm::boundgrid(int &maxrow, int &maxcol) const { ::boundgrid(sheet, maxrow, maxcol); }

@@ -1,1 +1,400 @@
-// placeholder
+#include "app/mainmenu.h"
+
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <functional>
+#include <string_view>
+
+#include "app/mainUnit.h"
+#include "app/startupwindows.h"
+#include "app/windowregistry.h"
+
+namespace {
+
+// One entry of the menu tree: a leaf item, or a submenu when it has items.
+struct Tmenuentry {
+    const char *caption;
+    const char *name;
+    const char *shortcut = nullptr;
+    std::vector<Tmenuentry> items;
+};
+
+Tmenuentry item(const char *caption, const char *name, const char *shortcut = nullptr) {
+    return {caption, name, shortcut, {}};
+}
+
+Tmenuentry menu(const char *caption, const char *name, std::vector<Tmenuentry> items) {
+    return {caption, name, nullptr, std::move(items)};
+}
+
+// The whole menu tree in display order.
+const std::vector<Tmenuentry> &menutree() {
+    // clang-format off
+    static const std::vector<Tmenuentry> tree{
+    menu("File", "MenuItemFile", {
+        item("New", "MenuNew"),
+        item("Open ...", "MenuOpen", "Ctrl+O"),
+        item("Save", "MenuSave", "Ctrl+S"),
+        item("Save as ...", "MenuSaveAs"),
+        item("Exit", "MenuExit", "Ctrl+Q"),
+    }),
+    menu("Edit", "MenuItemEdit", {
+        item("Undo", "MenuItemUndo", "Ctrl+Z"),
+        item("Redo", "MenuItemRedo"),
+        item("Cut", "MenuItemCut", "Ctrl+X"),
+        item("Copy", "MenuItemCopy", "Ctrl+C"),
+        item("Paste", "MenuItemPaste", "Ctrl+V"),
+        item("Select all", "MenuItemSelall", "Ctrl+A"),
+        item("Insert more rows ...", "MenuItemInsertrows"),
+        item("Insert more columns ...", "MenuItemInsertcols"),
+        item("Remove", "MenuItemRemove"),
+        item("Remove uninformative rows/columns ...", "MenuItemRemUninform"),
+        item("Row colors/symbols ...", "MenuItemColsym"),
+        item("Find ...", "MenuItemFind"),
+        item("Replace ...", "MenuItemReplace"),
+        item("Fill ...", "MenuItemFill"),
+        item("Counter ...", "MenuItemCounter"),
+        menu("Rearrange", "MenuItemRearrange", {
+            item("Transpose", "MenuItemTranspose"),
+            item("Grouped columns to multivar ...", "MenuItemGroupcolMulti"),
+            item("Grouped rows to multivar ...", "MenuItemGrouprowMultivar"),
+            item("Observations to contingency table", "MenuItemNomtoConting"),
+            item("Stack grouped rows into columns", "MenuItemStackGroups"),
+            item("Value pairs to matrix", "MenuItemValuePairs"),
+            item("Sort ascending", "sortascMenuItem"),
+            item("Sort descending", "MenuItemSortdesc"),
+        }),
+    }),
+    menu("Transform", "MenuItemTransform", {
+        item("Log", "MenuItemLogtrans"),
+        item("Subtract mean", "MenuItemSubtractmean"),
+        item("Remove trend", "MenuItemRemovetrend"),
+        item("Convert to ranks", "MenuItemRank"),
+        item("Row percentage", "MenuItemRowperc"),
+        item("Row normalize length", "MenuItemRownormalize"),
+        item("Box-Cox", "MenuItemBoxcox"),
+        item("Compositional data transforms", "MenuItemCompositional"),
+        item("Remove size from distances", "MenuItemRemSizeDist"),
+        menu("Landmarks", "MenuItemLandmarks", {
+            item("Procrustes (2D+3D)", "MenuItemProcrustes"),
+            item("Bookstein fitting (2D)", "MenuItemBookstein"),
+            item("Transform (2D)", "MenuItemLMtrans"),
+        }),
+        item("Regular interpolation", "MenuItemReginter"),
+        item("Evaluate expression", "MenuItemExpr"),
+    }),
+    menu("Plot", "MenuItemPlot", {
+        item("Graph", "Graph"),
+        item("XY graph", "XYGraph"),
+        item("XY with error bars", "XYGraphError"),
+        item("Histogram", "Histogram"),
+        item("Barchart/Boxplot", "Boxplot"),
+        item("Pie chart", "MenuItemPiechart"),
+        item("Stacked chart", "Stackedchart"),
+        item("Percentiles", "Percentiles"),
+        item("Normal probability plot", "Normalprob"),
+        item("Ternary plot", "Ternary"),
+        item("Bubble plot", "Bubble"),
+        item("Matrix plot", "Matrixplot"),
+        item("Mosaic plot", "MenuItemMosaic"),
+        item("Venn diagram", "MenuItemVenn"),
+        item("Radar chart", "MenuItemRadar"),
+        item("Polar plot", "MenuItemPolar"),
+        item("Network plot", "MenuItemNetwork"),
+        menu("3D plots", "MenuItem3D", {
+            item("Scatter/bubble/line", "MenuItem3dPlot"),
+            item("Surface plot", "MenuItemSurface"),
+            item("Parametric surface", "MenuItemParamsurf"),
+        }),
+        item("Graphics basket", "MenuItemBasket"),
+    }),
+    menu("Univariate", "MenuItemUnivar", {
+        item("Summary statistics", "MenuUnisummary"),
+        item("One-sample tests (t, Wilcoxon, single-case)", "MenuItemOnesample"),
+        menu("Two-sample tests", "MenuItemTwosample", {
+            item("Two-sample tests (F, t, Mann-Wh, Kolm-Sm etc.)", "MenuTwosample"),
+            item("Two-sample paired tests", "MenuTwosamplePaired"),
+            item("F and t tests from parameters", "MenuItemFandt"),
+        }),
+        menu("ANOVA etc. (several samples)", "MenuItemANOVA", {
+            item("Several-sample tests (ANOVA, Kruskal-Wallis)", "MenuItemANOVAs"),
+            item("Several-sample repeated measures tests", "MenuItemRepmeas"),
+            item("Two-way ANOVA", "MenuItemTwoway"),
+            item("Two-way ANOVA without replication", "MenuItemTwowayNorep"),
+            item("Two-way repeated measures ANOVA", "twowayrepmeasMenuItem"),
+            item("One-way ANCOVA", "MenuItemANCOVA"),
+        }),
+        item("Correlation", "MenuItemCorr"),
+        item("Intraclass correlation", "MenuItemIntraclass"),
+        item("Normality tests", "MenuItemNormality"),
+        item("Contingency table (chi^2 etc.)", "MenuItemContingency"),
+        item("Mantel-Cochran-Haenszel test", "MenuItemMantelCochran"),
+        item("Risk/odds", "MenuItemRisk"),
+        item("Single proportion test", "MenuItemProportion"),
+        item("Multiple proportion CIs", "MenuItemMultipleProps"),
+        item("Ratios of counts CI", "MenuItemCountRatios"),
+        item("Survival analysis", "MenuItemSurvival"),
+        item("Combine errors", "MenuItemErrors"),
+    }),
+    menu("Multivariate", "MenuItemMultivar", {
+        menu("Ordination", "MenuItemOrdination", {
+            item("Principal components (PCA)", "MenuItemPCA"),
+            item("Principal coordinates (PCoA)", "MenuItemPCoA"),
+            item("Non-metric MDS", "MenuItemNMDS"),
+            item("Correspondence (CA)", "MenuItemCA"),
+            item("Detrended correspondence (DCA)", "MenuItemDetrend"),
+            item("Canonical correspondence (CCA)", "MenuItemCCA"),
+            item("Seriation", "MenuItemSeriation"),
+            item("Discriminant analysis (LDA)", "MenuItemDiscrim"),
+            item("Partial Least Squares (PLS)", "MenuItemPLS"),
+            item("Factor analysis (CABFAC)", "MenuItemCABFAC"),
+            item("Redundancy Analysis (RDA)", "MenuItemRDA"),
+        }),
+        menu("Clustering", "MenuItemCluster", {
+            item("Classical", "MenuItemClassicCluster"),
+            item("Neighbour  joining", "MenuItemNeighbourJoin"),
+            item("K-means", "MenuItemKmeans"),
+            item("Parsimony (cladistic)", "MenuItemParsimony"),
+        }),
+        menu("Tests", "MenuItemMultitests", {
+            item("Multivariate normality", "MenuItemMultinorm"),
+            item("Box's M for equal var-covar", "MenuItemBoxM"),
+            item("MANOVA", "MenuItemMANOVA"),
+            item("One-way ANOSIM", "MenuItemOneANOSIM"),
+            item("One-way PERMANOVA", "MenuItemOnePermanova"),
+            item("Two-way ANOSIM", "MenuItemTwoANOSIM"),
+            item("Two-way ANOSIM without replication", "MenuItemtwowayANOSIMnorep"),
+            item("Two-way PERMANOVA", "MenuItemTwoPermanova"),
+            item("Mantel test", "MenuItemMantel"),
+            item("SIMPER", "MenuItemSimper"),
+            item("Paired Hotelling", "MenuPairhotel"),
+        }),
+        menu("Calibration", "MenuItemCal", {
+            item("Modern Analog Technique", "MenuItemMAT"),
+            item("WA-PLS", "MenuItemWAPLS"),
+            item("Reconstruction from CABFAC", "MenuItemCabRecon"),
+        }),
+        item("Similarity and distance indices", "MenuItemSimilarity"),
+        item("Genetic sequence stats", "MenuItemGenetic"),
+    }),
+    menu("Model", "MenuItemModel", {
+        menu("Linear", "MenuItemLinear", {
+            item("Bivariate", "MenuItemBivar"),
+            item("Multivariate (1 independent, n dependent)", "MenuItemMultivarReg"),
+            item("Multiple (1 dependent, n independent)", "MenuItemMultiple"),
+            item("Multivariate multiple (m indep., n dep.)", "MenuItemMultimulti"),
+        }),
+        item("Generalized Linear Model", "MenuItemGLM"),
+        item("Polynomial", "MenuItemPolynomial"),
+        item("Nonlinear fit", "MenuItemNonlinear"),
+        item("Sum-of-sinusoids", "MenuItemSinusoidal"),
+        item("Smoothing spline", "MenuItemdeBoor"),
+        item("LOESS smoothing", "MenuItemLOESS"),
+        item("Abundance distribution", "MenuItemAbundance"),
+        item("Species packing (Gaussian)", "MenuItemSpeciespack"),
+        item("Mixture analysis", "MenuItemMixture"),
+        item("Logarithmic spiral", "MenuItemSpiral"),
+        item("Change-point", "MenuItemChangepoint"),
+    }),
+    menu("Diversity", "MenuItemDiversity", {
+        item("Diversity indices", "MenuItemDivind"),
+        item("Quadrat richness", "MenuItemQuadrat"),
+        item("Beta diversity", "MenuItemBeta"),
+        item("Taxonomic distinctness", "MenuItemDistinct"),
+        item("Individual rarefaction", "MenuItemRarefactInd"),
+        item("Sample rarefaction (Mao's tau)", "MenuItemMaotau"),
+        item("SHE analysis", "MenuItemSHE"),
+        item("Diversity permutation test", "MenuItemComparediv"),
+        item("Diversity t test", "MenuItemDiversityT"),
+        item("Diversity profiles", "MenuItemDivprofiles"),
+    }),
+    menu("Timeseries", "MenuItemTime", {
+        menu("Spectral analysis", "MenuItemSpectral", {
+            item("Simple periodogram", "MenuItemSimple"),
+            item("REDFIT", "MenuItemRedfit"),
+            item("Multitaper", "MenuItemMultitaper"),
+            item("Walsh transform", "MenuItemWalsh"),
+            item("Short-time Fourier", "MenuItemSTFT"),
+            item("Wavelet transform", "MenuItemWavelets"),
+            item("Wavelets for unequal spacing", "MenuItemWaveletUnequal"),
+            item("Point events spectrum", "MenuItemPointSpectrum"),
+        }),
+        menu("Correlation", "MenuItemCorrel", {
+            item("Autocorrelation", "MenuItemAutocorr"),
+            item("Autoassociation", "MenuItemAutoassoc"),
+            item("Cross correlation", "MenuItemCrosscorr"),
+            item("Mantel correlogram", "MenuItemMantelcorr"),
+        }),
+        item("Runs test", "MenuItemRuns"),
+        item("Mann-Kendall trend test", "MenuItemMannKendall"),
+        item("Point events", "MenuItemPointevents"),
+        item("Markov chain", "MenuItemMarkov"),
+        item("ARMA", "MenuItemARMA"),
+        item("Simple smoothers", "MenuItemSmooth"),
+        item("FIR filter", "MenuItemFilter"),
+        item("Insolation", "MenuItemInsolation"),
+        item("Date/time conversion", "MenuItemTimetrans"),
+    }),
+    menu("Geometry", "MenuItemGeomet", {
+        menu("Directional analysis", "MenuItemDirections", {
+            item("Circular, one sample", "MenuItemCircOne"),
+            item("Circular, two samples", "MenuItemCircTwo"),
+            item("Circular correlation", "MenuItemCircCorr"),
+            item("Spherical, one sample", "MenuItemSpherical"),
+        }),
+        menu("Point pattern analysis (2D)", "MenuItemPointpat", {
+            item("Nearest neighbours", "MenuItemNeighbour"),
+            item("Ripley's K", "MenuItemRipley"),
+            item("Correlation length analysis", "MenuItemCorrlength"),
+            item("Kernel density", "MenuItemKerneldens"),
+            item("Point alignments", "MenuItemPointalign"),
+            item("Quadrat counts", "MenuItemQuadratcounts"),
+            item("Minimal Spanning Tree", "MenuItemMST"),
+        }),
+        menu("Points with z values (2D+z)", "MenuItemMarkedpoints", {
+            item("Spatial autocorrelation", "MenuItemSpatautocorr"),
+            item("Gridding", "MenuItemGridding"),
+        }),
+        menu("Landmarks (2D)", "MenuItemLand2D", {
+            item("PCA (relative warps)", "MenuItemLm2dPCA"),
+            item("Thin-plate splines", "MenuItemLm2dTPS"),
+            item("Linear regression, 1 indep.", "MenuItemLm2dLinreg"),
+            item("Common Allometric Component", "MenuItemLm2dCAC"),
+            item("Edit landmark lines/polygons", "MenuItemLandlink2D"),
+        }),
+        menu("Landmarks (3D)", "MenuItemLandmarks3D", {
+            item("PCA (relative warps)", "MenuItemLandPCA3D"),
+            item("Linear regression, 1 indep.", "MenuItemLandlinreg3D"),
+            item("Common Allometric Component", "MenuItemLm3dCAC"),
+            item("Edit landmark lines/polygons", "MenuItemLandlink3D"),
+        }),
+        menu("Elliptic Fourier (2D outlines)", "MenuItemEFA", {
+            item("EFA coefficients", "MenuItemEFA2"),
+            item("EFA PCA", "MenuItemEFAPCA"),
+            item("EFA linear regression, 1 indep.", "MenuItemEFAlinmod"),
+            item("EFA Common Allom. Component", "MenuItemCAC"),
+        }),
+        menu("Hangle Fourier (2D outlines)", "MenuItemHangle", {
+            item("Hangle coefficients", "MenuItemHangle2"),
+        }),
+        item("Map coordinate transformation", "MenuItemCoordtrans"),
+        item("Open Street Maps", "MenuItemGoogleMaps"),
+    }),
+    menu("Stratigraphy", "MenuItemStrat", {
+        item("Unitary Associations", "MenuItemUA"),
+        item("Ranking-Scaling", "MenuItemRASC"),
+        item("Constrained optimization", "MenuItemCONOP"),
+        item("Range confidence interval", "MenuItemRangeConf"),
+        item("Distrib. free range conf. interval", "MenuItemRangeFree"),
+        item("Stratigraphic chart", "MenuItemStratchart"),
+    }),
+    menu("Script", "MenuItemScript", {
+        item("Open scripting", "MenuItemScript2"),
+    }),
+    menu("Help", "MenuItemHelp", {
+        item("Open Help", "MenuItemHelp2"),
+        item("About Zorv", "MenuItemAbout1"),
+    }),
+    };
+    // clang-format on
+    return tree;
+}
+
+// The windows created at start-up are called on their one instance rather
+// than found or created like the analysis windows.
+void executestartupwindow(Tstartupwindow which) {
+    if (auto *w = qobject_cast<Tplaceholderform *>(startupwindow(which)))
+        w->execute();
+}
+
+void showbasket(TmainForm &) {
+    // The basket only collects graphs; showing it is all the item does.
+    if (Tform *w = startupwindow(Tstartupwindow::basket)) {
+        w->show();
+        w->raise();
+    }
+}
+
+using Tmenucommand = std::function<void(TmainForm &)>;
+
+struct Tdispatchentry {
+    const char *name;
+    Tmenucommand command;
+};
+
+// The leaf items whose command exists, by component name. An item missing
+// here is disabled, so no enabled item can do nothing.
+const std::vector<Tdispatchentry> &dispatchtable() {
+    static const std::vector<Tdispatchentry> table{
+        {"MenuExit", &TmainForm::MenuExitClick},
+        {"MenuItemUndo", &TmainForm::MenuItemUndoClick},
+        {"MenuItemRedo", &TmainForm::MenuItemRedoClick},
+        {"MenuItemCut", &TmainForm::cutButtonClick},
+        {"MenuItemCopy", &TmainForm::copyButtonClick},
+        {"MenuItemPaste", &TmainForm::pasteButtonClick},
+        {"MenuItemSelall", &TmainForm::MenuItemSelallClick},
+        {"MenuItemInsertrows", &TmainForm::MenuItemInsertrowsClick},
+        {"MenuItemInsertcols", &TmainForm::MenuItemInsertcolsClick},
+        {"MenuItemRemove", &TmainForm::MenuItemRemoveClick},
+        {"MenuItemFind", &TmainForm::MenuItemFindClick},
+        {"MenuItemReplace", &TmainForm::MenuItemReplaceClick},
+        {"MenuItemFill", &TmainForm::MenuItemFillClick},
+        {"MenuItemTranspose", &TmainForm::MenuItemTransposeClick},
+        {"sortascMenuItem", &TmainForm::sortascMenuItemClick},
+        {"MenuItemSortdesc", &TmainForm::MenuItemSortdescClick},
+        {"MenuItemBasket", showbasket},
+        {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
+        {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},
+        {"MenuItemScript2", [](TmainForm &) { executestartupwindow(Tstartupwindow::script); }},
+    };
+    return table;
+}
+
+const Tmenucommand *findcommand(std::string_view name) {
+    for (const auto &e : dispatchtable())
+        if (name == e.name)
+            return &e.command;
+    return nullptr;
+}
+
+void additems(TmainForm &form, QMenu *parent, const std::vector<Tmenuentry> &entries) {
+    for (const Tmenuentry &e : entries) {
+        const QString caption = QString::fromUtf8(e.caption);
+        const QString name = QString::fromLatin1(e.name);
+        if (!e.items.empty()) {
+            QMenu *sub = parent->addMenu(caption);
+            sub->setObjectName(name);
+            additems(form, sub, e.items);
+            continue;
+        }
+        QAction *action = parent->addAction(caption);
+        action->setObjectName(name);
+        if (e.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+        const Tmenucommand *command = findcommand(e.name);
+        action->setEnabled(command != nullptr);
+        if (command)
+            QObject::connect(action, &QAction::triggered, &form, [&form, command] { (*command)(form); });
+    }
+}
+
+} // namespace
+
+void buildmainmenu(TmainForm &form) {
+    QMenuBar *bar = form.menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    for (const Tmenuentry &top : menutree()) {
+        QMenu *m = bar->addMenu(QString::fromUtf8(top.caption));
+        m->setObjectName(QString::fromLatin1(top.name));
+        additems(form, m, top.items);
+    }
+}
+
+std::vector<std::string> menucommandnames() {
+    std::vector<std::string> names;
+    for (const auto &e : dispatchtable())
+        names.emplace_back(e.name);
+    return names;
+}

@@ -168,6 +168,59 @@ void Tsheet::deletecols(int at, int count) {
     changed(Tsheetlistener::structureChanged);
 }
 
+void Tsheet::reorderrows(int from, const std::vector<int> &order) {
+    const int n = static_cast<int>(order.size());
+    if (from < 0 || from + n > rowcount_ || n == 0)
+        return;
+    for (int k = 0; k < n; ++k)
+        ZORV_INDEX_CHECK(order[static_cast<std::size_t>(k)] - from, n);
+    auto permute = [&](auto &v, auto fillvalue) {
+        if (v.size() <= static_cast<std::size_t>(from))
+            return;
+        v.resize(static_cast<std::size_t>(rowcount_), fillvalue);
+        std::vector<std::decay_t<decltype(v[0])>> moved(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k)
+            moved[static_cast<std::size_t>(k)] = std::move(v[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])]);
+        for (int k = 0; k < n; ++k)
+            v[static_cast<std::size_t>(from + k)] = std::move(moved[static_cast<std::size_t>(k)]);
+    };
+    for (int c = 0; c < colcount(); ++c) {
+        Tsheetcolumn &col = writable(c);
+        permute(col.texts, std::string());
+        permute(col.colors, TAlphaColor{0});
+    }
+    permute(rowheights_, defaultrowheight);
+    changed(Tsheetlistener::cellsChanged | Tsheetlistener::geometryChanged);
+}
+
+void Tsheet::moverow(int from, int to) {
+    if (from < 0 || from >= rowcount_ || to < 0 || to >= rowcount_ || from == to)
+        return;
+    const int lo = std::min(from, to), hi = std::max(from, to);
+    std::vector<int> order;
+    for (int r = lo; r <= hi; ++r)
+        order.push_back(r);
+    if (from < to)
+        std::rotate(order.begin(), order.begin() + 1, order.end());
+    else
+        std::rotate(order.rbegin(), order.rbegin() + 1, order.rend());
+    reorderrows(lo, order);
+}
+
+void Tsheet::movecol(int from, int to) {
+    if (from < 0 || from >= colcount() || to < 0 || to >= colcount() || from == to)
+        return;
+    auto moveone = [&](auto &v) {
+        auto item = std::move(v[static_cast<std::size_t>(from)]);
+        v.erase(v.begin() + from);
+        v.insert(v.begin() + to, std::move(item));
+    };
+    moveone(cols_);
+    moveone(colwidths_);
+    moveone(colsel_);
+    changed(Tsheetlistener::structureChanged);
+}
+
 int Tsheet::colwidth(int col) const {
     ZORV_INDEX_CHECK(col, colwidths_.size());
     return col >= 0 && col < colcount() ? colwidths_[static_cast<std::size_t>(col)] : defaultcolwidth;

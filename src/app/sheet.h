@@ -97,6 +97,12 @@ class Tsheet {
     void deleterows(int at, int count);
     void insertcols(int at, int count);
     void deletecols(int at, int count);
+    // Puts the rows from..from+order.size()-1 in the given order: new row
+    // from+k is the old row order[k]. Texts, colours and heights move together.
+    void reorderrows(int from, const std::vector<int> &order);
+    // Moves one whole row (or column) so that it ends up at index `to`.
+    void moverow(int from, int to);
+    void movecol(int from, int to);
 
     int colwidth(int col) const;
     void setcolwidth(int col, int w);

@@ -6,9 +6,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QUrl>
 
 #include "app/sheetdisplay.h"
+#include "app/extraction.h"
 #include "platform/colornames.h"
 
 namespace {
@@ -50,10 +55,59 @@ QColor rowcolor(const Tsheet &sheet, int row) {
     return QColor::fromRgba(c);
 }
 
-// Draws the "Binary" square of a data cell over what the item painted.
-class Tbinarydelegate : public QStyledItemDelegate {
+const char *const columntypes[] = {"-", "Group", "Ordinal", "Nominal", "Binary", "String"};
+
+// The cell editors (drop-down lists for the colour, symbol and type cells, a
+// line editor elsewhere) and the "Binary" squares drawn over data cells.
+class Tsheetdelegate : public QStyledItemDelegate {
   public:
-    Tbinarydelegate(Tsheetgrid *grid, Tsheet &sheet) : QStyledItemDelegate(grid), grid_(grid), sheet_(sheet) {}
+    Tsheetdelegate(Tsheetgrid *grid, Tsheet &sheet) : QStyledItemDelegate(grid), grid_(grid), sheet_(sheet) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override {
+        const int col = index.column() + 1, row = index.row() + 1;
+        QComboBox *box = nullptr;
+        if (col == colorcol && row >= firstdatarow) {
+            box = new QComboBox(parent);
+            for (const std::string &name : colornamelist()) {
+                TAlphaColor c = 0;
+                stringtoalphacolor(name, c);
+                QPixmap swatch(12, 12);
+                swatch.fill(QColor::fromRgba(c));
+                box->addItem(QIcon(swatch), q(name));
+            }
+        } else if (col == symbolcol && row >= firstdatarow) {
+            box = new QComboBox(parent);
+            for (const char *name : symbolnames)
+                box->addItem(QString::fromLatin1(name));
+        } else if (row == typerow && col >= firstdatacol) {
+            box = new QComboBox(parent);
+            for (const char *name : columntypes)
+                box->addItem(QString::fromLatin1(name));
+        }
+        if (!box)
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        box->setMaxVisibleItems(24);
+        return box;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override {
+        if (auto *box = qobject_cast<QComboBox *>(editor)) {
+            const QString text = index.data(Qt::EditRole).toString();
+            int i = box->findText(text, Qt::MatchFixedString);
+            box->setCurrentIndex(i >= 0 ? i : 0);
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override {
+        if (auto *box = qobject_cast<QComboBox *>(editor)) {
+            model->setData(index, box->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
         QStyledItemDelegate::paint(painter, option, index);
@@ -298,7 +352,12 @@ Tsheetgrid::Tsheetgrid(Tsheet &sheet, const std::array<QImage, 9> &images, QWidg
     setObjectName(QStringLiteral("MainGrid"));
     setVerticalHeader(new Trowheader(sheet, images, this));
     setModel(model_);
-    setItemDelegate(new Tbinarydelegate(this, sheet));
+    setItemDelegate(new Tsheetdelegate(this, sheet));
+    setAcceptDrops(true);
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this,
+            [this](int logical, int from, int to) { sectionmoved(Qt::Horizontal, logical, from, to); });
+    connect(verticalHeader(), &QHeaderView::sectionMoved, this,
+            [this](int logical, int from, int to) { sectionmoved(Qt::Vertical, logical, from, to); });
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -338,6 +397,54 @@ void Tsheetgrid::scrolltotopleft(int col, int row) {
     const int c = std::clamp(col - 1, 0, model_->columnCount() - 1);
     verticalScrollBar()->setValue(verticalHeader()->sectionPosition(r));
     horizontalScrollBar()->setValue(horizontalHeader()->sectionPosition(c));
+}
+
+void Tsheetgrid::setdragmode(bool on) {
+    horizontalHeader()->setSectionsMovable(on);
+    verticalHeader()->setSectionsMovable(on);
+}
+
+void Tsheetgrid::sectionmoved(Qt::Orientation o, int logical, int from, int to) {
+    if (syncing_)
+        return;
+    // Put the header back as it was: the sheet, not the view, holds the order.
+    syncing_ = true;
+    QHeaderView *h = o == Qt::Horizontal ? horizontalHeader() : verticalHeader();
+    h->moveSection(to, from);
+    syncing_ = false;
+    Q_UNUSED(logical);
+    if (o == Qt::Horizontal)
+        emit columndropped(from + 1, to + 1);
+    else
+        emit rowdropped(from + 1, to + 1);
+}
+
+void Tsheetgrid::dragEnterEvent(QDragEnterEvent *e) {
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+    else
+        QTableView::dragEnterEvent(e);
+}
+
+void Tsheetgrid::dragMoveEvent(QDragMoveEvent *e) {
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+    else
+        QTableView::dragMoveEvent(e);
+}
+
+void Tsheetgrid::dropEvent(QDropEvent *e) {
+    if (!e->mimeData()->hasUrls()) {
+        QTableView::dropEvent(e);
+        return;
+    }
+    QStringList paths;
+    for (const QUrl &u : e->mimeData()->urls())
+        if (u.isLocalFile())
+            paths << u.toLocalFile();
+    e->acceptProposedAction();
+    if (!paths.isEmpty())
+        emit filesdropped(paths);
 }
 
 void Tsheetgrid::setbinary(bool on) {

@@ -79,6 +79,8 @@ class Tsheetgrid : public QTableView {
     Tsheetmodel &sheetmodel() { return *model_; }
     void setbinary(bool on);
     bool binary() const { return binary_; }
+    // "Drag rows/columns": data rows and columns can be dragged by their headers.
+    void setdragmode(bool on);
 
     // Scroll position in sheet coordinates: the first visible row and column,
     // and scrolling so that (col, row) is the top left visible cell.
@@ -91,8 +93,21 @@ class Tsheetgrid : public QTableView {
     // Shows the selection and focused cell that the program set in the sheet.
     void applyselection();
 
+  signals:
+    // A data column or row was dragged from sheet index `from` and dropped at `to`;
+    // the view itself moves nothing, the receiver moves it in the sheet.
+    void columndropped(int from, int to);
+    void rowdropped(int from, int to);
+    void filesdropped(const QStringList &paths);
+
+  protected:
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+
   private:
     void selectionfromview();
+    void sectionmoved(Qt::Orientation o, int logical, int from, int to);
 
     Tsheet &sheet_;
     Tsheetmodel *model_;

@@ -224,3 +224,10 @@ std::string alphacolortostring(TAlphaColor c) {
         out += hexdigits[(c >> shift) & 0xF];
     return out;
 }
+
+std::vector<std::string> colornamelist() {
+    std::vector<std::string> names;
+    for (const Tnamedcolor &n : namedcolors)
+        names.emplace_back(n.name);
+    return names;
+}

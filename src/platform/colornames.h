@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using TAlphaColor = uint32_t;
 
@@ -14,3 +15,6 @@ bool stringtoalphacolor(std::string_view s, TAlphaColor &c);
 
 // The name of a named colour ("Black"), else "#AARRGGBB".
 std::string alphacolortostring(TAlphaColor c);
+
+// Every colour name, in the order of the colour drop-down list.
+std::vector<std::string> colornamelist();

@@ -1,1 +1,23 @@
+// The report text of the analysis windows, written in a small markup: <b>,
+// <i>, <sup>, <sub>, <font color="...">, <hr>, <br> line breaks and tab stops
+// "<ind x=N>" that put the following text at pixel position N of its line.
+// "&lt;", "&gt;" and "&amp;" stand for their characters.
 #pragma once
+
+#include <QTextBrowser>
+
+#include <string>
+
+class Treporttext : public QTextBrowser {
+    Q_OBJECT
+  public:
+    explicit Treporttext(QWidget *parent = nullptr);
+
+    void settext(const std::string &markup);
+    const std::string &text() const { return markup_; }
+    // The plain text for the clipboard (see htmltotext).
+    std::string plaintext() const;
+
+  private:
+    std::string markup_;
+};

@@ -1,1 +1,105 @@
-// placeholder
+#include "platform/resultgrid.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QPalette>
+
+class Tresultmodel : public QAbstractTableModel {
+  public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : cols_; }
+
+    QVariant data(const QModelIndex &index, int role) const override {
+        if (!index.isValid())
+            return {};
+        const bool fixed = index.row() < fixedrows_ || index.column() < fixedcols_;
+        if (role == Qt::DisplayRole)
+            return QString::fromStdString(cell(index.column(), index.row()));
+        if (role == Qt::BackgroundRole && fixed)
+            return QPalette().color(QPalette::Button);
+        return {};
+    }
+
+    const std::string &cell(int col, int row) const {
+        static const std::string empty;
+        if (col < 0 || row < 0 || col >= cols_ || row >= rows_)
+            return empty;
+        return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) + col];
+    }
+
+    void setcell(int col, int row, const std::string &text) {
+        if (col < 0 || row < 0 || col >= cols_ || row >= rows_)
+            return;
+        cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) + col] = text;
+        const QModelIndex i = index(row, col);
+        emit dataChanged(i, i);
+    }
+
+    void resize(int cols, int rows) {
+        cols = std::max(cols, 0);
+        rows = std::max(rows, 0);
+        beginResetModel();
+        std::vector<std::string> n(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
+        for (int r = 0; r < std::min(rows, rows_); ++r)
+            for (int c = 0; c < std::min(cols, cols_); ++c)
+                n[static_cast<std::size_t>(r) * cols + c] = std::move(cells_[static_cast<std::size_t>(r) * cols_ + c]);
+        cells_.swap(n);
+        cols_ = cols;
+        rows_ = rows;
+        endResetModel();
+    }
+
+    void clear() {
+        for (auto &c : cells_)
+            c.clear();
+        if (rows_ > 0 && cols_ > 0)
+            emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
+    }
+
+    int cols_ = 0, rows_ = 0, fixedcols_ = 1, fixedrows_ = 1;
+
+  private:
+    std::vector<std::string> cells_;
+};
+
+Tresultgrid::Tresultgrid(QWidget *parent) : QTableView(parent), model_(new Tresultmodel(this)) {
+    setModel(model_);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(20);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+int Tresultgrid::colcount() const { return model_->cols_; }
+int Tresultgrid::rowcount() const { return model_->rows_; }
+void Tresultgrid::setcolcount(int n) { model_->resize(n, model_->rows_); }
+void Tresultgrid::setrowcount(int n) { model_->resize(model_->cols_, n); }
+int Tresultgrid::fixedcols() const { return model_->fixedcols_; }
+int Tresultgrid::fixedrows() const { return model_->fixedrows_; }
+
+void Tresultgrid::setfixedcols(int n) {
+    model_->fixedcols_ = n;
+    viewport()->update();
+}
+
+void Tresultgrid::setfixedrows(int n) {
+    model_->fixedrows_ = n;
+    viewport()->update();
+}
+
+std::string Tresultgrid::cells(int col, int row) const { return model_->cell(col, row); }
+void Tresultgrid::setcells(int col, int row, const std::string &text) { model_->setcell(col, row, text); }
+void Tresultgrid::setcolwidth(int col, int width) { setColumnWidth(col, width); }
+void Tresultgrid::clearcells() { model_->clear(); }
+
+std::string gridtotext(const Tresultgrid &grid) {
+    std::string out;
+    for (int r = 0; r < grid.rowcount(); ++r)
+        for (int c = 0; c < grid.colcount(); ++c) {
+            out += grid.cells(c, r);
+            out += c + 1 < grid.colcount() ? "\t" : "\r\n";
+        }
+    return out;
+}

@@ -1,1 +1,37 @@
+// The result table of the analysis windows: texts addressed (column, row) from
+// 0 like the data sheet, with fixed header rows and columns drawn as headers.
 #pragma once
+
+#include <QTableView>
+
+#include <string>
+#include <vector>
+
+class Tresultmodel;
+
+class Tresultgrid : public QTableView {
+    Q_OBJECT
+  public:
+    explicit Tresultgrid(QWidget *parent = nullptr);
+
+    int colcount() const;
+    int rowcount() const;
+    void setcolcount(int n);
+    void setrowcount(int n);
+    int fixedcols() const;
+    int fixedrows() const;
+    void setfixedcols(int n);
+    void setfixedrows(int n);
+    std::string cells(int col, int row) const;
+    void setcells(int col, int row, const std::string &text);
+    void setcolwidth(int col, int width);
+    // Empties every cell, keeping the size.
+    void clearcells();
+
+  private:
+    Tresultmodel *model_;
+};
+
+// All cells of the grid, fixed rows and columns included: a TAB between the
+// cells of a row and CR LF after every row, the last one too.
+std::string gridtotext(const Tresultgrid &grid);

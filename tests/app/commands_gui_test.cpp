@@ -1,1 +1,381 @@
-// placeholder
+// The Edit menu's block commands and Find/Replace as the user drives them from
+// the main window: the prompts, the messages, the undo history and the changed
+// flag, the dialogs and where the view ends up.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/mainUnit.h"
+#include "app/sheetgrid.h"
+#include "platform/dialogs.h"
+#include "platform/finddialogs.h"
+
+namespace {
+
+class CommandsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { form = std::make_unique<TmainForm>(); }
+    void TearDown() override {
+        form->dirtyflag = false;
+        form.reset();
+    }
+
+    Tsheet &sheet() { return form->sheet; }
+    std::size_t snapshots() const { return form->undostatelist.size(); }
+    QModelIndex at(int col, int row) { return form->MainGrid->model()->index(row - 1, col - 1); }
+
+    // Types into the find dialog and presses one of its buttons.
+    void find(const char *text, const char *buttonname = "findButton") {
+        if (!form->TMSFMXFindDialog1)
+            form->MenuItemFindClick();
+        Tfinddialog *d = form->TMSFMXFindDialog1;
+        d->findChild<QComboBox *>("findCombo")->setEditText(QString::fromUtf8(text));
+        d->findChild<QPushButton *>(buttonname)->click();
+    }
+    void replace(const char *what, const char *with, bool wholeword = false) {
+        form->MenuItemReplaceClick();
+        Treplacedialog *d = form->TMSFMXReplaceDialog1;
+        d->findChild<QComboBox *>("findCombo")->setEditText(QString::fromUtf8(what));
+        d->findChild<QComboBox *>("replaceCombo")->setEditText(QString::fromUtf8(with));
+        d->findChild<QCheckBox *>("wholeCheck")->setChecked(wholeword);
+        d->findChild<QPushButton *>("replaceButton")->click();
+    }
+
+    std::unique_ptr<TmainForm> form;
+};
+
+} // namespace
+
+// ---- Fill ------------------------------------------------------------------
+
+TEST_F(CommandsTest, FillWritesTheSelectionAndIsUndoable) {
+    Tdialogrecorder rec;
+    sheet().selectcells({5, 4, 6, 5});
+    const std::size_t before = snapshots();
+    rec.queueinput("7.5");
+    form->MenuItemFillClick();
+    EXPECT_EQ(sheet().cell(5, 4), "7.5");
+    EXPECT_EQ(sheet().cell(6, 5), "7.5");
+    EXPECT_EQ(sheet().cell(7, 5), "");
+    EXPECT_EQ(sheet().cell(5, 6), "");
+    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_EQ(snapshots(), before + 1);
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+TEST_F(CommandsTest, FillCancelledOrEmptyChangesNothing) {
+    Tdialogrecorder rec;
+    sheet().selectcells({5, 4, 6, 5});
+    const std::size_t before = snapshots();
+    for (std::optional<std::string> answer : {std::optional<std::string>(), std::optional<std::string>("")}) {
+        rec.queueinput(answer);
+        form->MenuItemFillClick();
+        EXPECT_EQ(sheet().cell(5, 4), "");
+        EXPECT_FALSE(form->dirtyflag);
+        EXPECT_EQ(snapshots(), before);
+    }
+}
+
+TEST_F(CommandsTest, FillAfterColumnHeaderClicksKeepsHeadersAndTheColumnBetween) {
+    Tdialogrecorder rec;
+    form->colAttribCheck->setChecked(true); // the type and name rows are shown
+    QItemSelectionModel *sel = form->MainGrid->selectionModel();
+    sel->select(at(4, 3), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Columns);
+    sel->select(at(6, 3), QItemSelectionModel::Select | QItemSelectionModel::Columns);
+    ASSERT_EQ(sheet().selmode(), TselMode::disjunctcolumn);
+    rec.queueinput("1");
+    form->MenuItemFillClick();
+    EXPECT_EQ(sheet().cell(4, 0), "A");
+    EXPECT_EQ(sheet().cell(4, typerow), "-");
+    EXPECT_EQ(sheet().cell(6, colnamerow), "C");
+    EXPECT_EQ(sheet().cell(5, 3), "");
+    EXPECT_EQ(sheet().cell(4, 3), "1");
+    EXPECT_EQ(sheet().cell(6, sheet().rowcount() - 1), "1");
+}
+
+// ---- Insert ----------------------------------------------------------------
+
+TEST_F(CommandsTest, InsertRowsAtTheCursorIsOneUndoStep) {
+    Tdialogrecorder rec;
+    sheet().setcell(colorcol, 6, "Blue");
+    sheet().setcell(symbolcol, 6, "Square");
+    sheet().selectcells({4, 7, 4, 7});
+    const int rows = sheet().rowcount();
+    const std::size_t before = snapshots();
+    rec.queueinput("2");
+    form->MenuItemInsertrowsClick();
+    EXPECT_EQ(sheet().rowcount(), rows + 2);
+    EXPECT_EQ(sheet().cell(colorcol, 8), "Blue");
+    EXPECT_EQ(sheet().cell(symbolcol, 7), "Square");
+    EXPECT_EQ(sheet().cell(namecol, 7), "r5");
+    EXPECT_EQ(sheet().cell(namecol, 8), "r6");
+    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->doundo);
+    EXPECT_EQ(snapshots(), before + 1);
+}
+
+TEST_F(CommandsTest, InsertColumnsLeftOfTheDataStartAtColumnFour) {
+    Tdialogrecorder rec;
+    sheet().selectcells({2, 5, 2, 5});
+    const int cols = sheet().colcount();
+    rec.queueinput("3");
+    form->MenuItemInsertcolsClick();
+    EXPECT_EQ(sheet().colcount(), cols + 3);
+    EXPECT_EQ(sheet().cell(4, colnamerow), "c1");
+    EXPECT_EQ(sheet().cell(6, colnamerow), "c3");
+    EXPECT_EQ(sheet().cell(7, colnamerow), "A");
+    EXPECT_TRUE(form->dirtyflag);
+}
+
+TEST_F(CommandsTest, InsertWithABadCountSaysSoAndChangesNothing) {
+    struct Case {
+        bool rows;
+        const char *answer;
+    };
+    const Case cases[] = {{true, "abc"},  {true, "0"},     {true, "-3"},     {true, "2.5"},
+                          {true, "5000000"}, {false, "x1"}, {false, "0"}, {false, "100001"}};
+    for (const Case &c : cases) {
+        Tdialogrecorder rec;
+        const int rows = sheet().rowcount(), cols = sheet().colcount();
+        const std::size_t before = snapshots();
+        rec.queueinput(c.answer);
+        if (c.rows)
+            form->MenuItemInsertrowsClick();
+        else
+            form->MenuItemInsertcolsClick();
+        ASSERT_EQ(rec.errors().size(), 1u) << c.answer;
+        const std::string prefix = std::string(c.rows ? "Invalid number of rows: " : "Invalid number of columns: ") +
+                                   c.answer;
+        EXPECT_EQ(rec.errors()[0].substr(0, prefix.size()), prefix);
+        EXPECT_EQ(sheet().rowcount(), rows);
+        EXPECT_EQ(sheet().colcount(), cols);
+        EXPECT_FALSE(form->dirtyflag) << c.answer;
+        EXPECT_TRUE(form->doundo);
+        EXPECT_EQ(snapshots(), before);
+    }
+}
+
+TEST_F(CommandsTest, InsertCancelledAsksNothingMore) {
+    Tdialogrecorder rec;
+    const int rows = sheet().rowcount();
+    rec.queueinput(std::nullopt);
+    form->MenuItemInsertrowsClick();
+    rec.queueinput("");
+    form->MenuItemInsertcolsClick();
+    EXPECT_EQ(sheet().rowcount(), rows);
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_FALSE(form->dirtyflag);
+}
+
+// ---- Remove and transpose --------------------------------------------------
+
+TEST_F(CommandsTest, RemoveInCellRangeModeDeletesNothingButCountsAsAChange) {
+    sheet().selectcells({4, 3, 6, 8});
+    const int rows = sheet().rowcount(), cols = sheet().colcount();
+    const std::size_t before = snapshots();
+    form->MenuItemRemoveClick();
+    EXPECT_EQ(sheet().rowcount(), rows);
+    EXPECT_EQ(sheet().colcount(), cols);
+    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_EQ(snapshots(), before + 1);
+}
+
+TEST_F(CommandsTest, RemoveRowsPickedInTheRowHeaders) {
+    for (int r = 3; r <= 12; ++r)
+        sheet().setcell(4, r, std::to_string(r));
+    QItemSelectionModel *sel = form->MainGrid->selectionModel();
+    sel->select(QItemSelection(at(4, 5), at(4, 8)), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(sheet().selmode(), TselMode::disjunctrow);
+    const int rows = sheet().rowcount();
+    form->MenuItemRemoveClick();
+    EXPECT_EQ(sheet().rowcount(), rows - 4);
+    EXPECT_EQ(sheet().cell(4, 4), "4");
+    EXPECT_EQ(sheet().cell(4, 5), "9");
+}
+
+TEST_F(CommandsTest, TransposeFilledPartAndScrollHome) {
+    for (int c = 4; c <= 10; ++c)
+        for (int r = 3; r <= 5; ++r)
+            sheet().setcell(c, r, std::to_string(c * 10 + r));
+    sheet().setcell(namecol, 3, "first");
+    form->show();
+    form->MainGrid->scrolltotopleft(12, 30);
+    const std::size_t before = snapshots();
+    form->MenuItemTransposeClick();
+    EXPECT_EQ(sheet().rowcount(), 11);
+    EXPECT_EQ(sheet().colcount(), 8);
+    EXPECT_EQ(sheet().cell(4, colnamerow), "first");
+    EXPECT_EQ(sheet().cell(6, 9), "105") << "cell (10, 5) lands in (6, 9)";
+    // Home: with the attributes hidden the first cell shown is (4, 3).
+    EXPECT_EQ(form->MainGrid->firstvisiblerow(), firstdatarow);
+    EXPECT_EQ(form->MainGrid->firstvisiblecol(), firstdatacol);
+    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->doundo);
+    EXPECT_EQ(snapshots(), before + 1);
+}
+
+TEST_F(CommandsTest, TransposeOfAnEmptySheetDoesNothing) {
+    const std::size_t before = snapshots();
+    form->MenuItemTransposeClick();
+    EXPECT_EQ(sheet().rowcount(), 102);
+    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_EQ(snapshots(), before);
+}
+
+// ---- Find and replace dialogs ---------------------------------------------
+
+TEST_F(CommandsTest, DialogsShowTheirFieldsOptionsAndButtons) {
+    form->MenuItemFindClick();
+    Tfinddialog *f = form->TMSFMXFindDialog1;
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->isModal());
+    EXPECT_EQ(f->windowTitle(), "Find");
+    EXPECT_EQ(f->findChild<QLabel *>()->text(), "Find what:");
+    EXPECT_TRUE(f->findChild<QComboBox *>("findCombo")->isEditable());
+    EXPECT_EQ(f->findChild<QCheckBox *>("caseCheck")->text(), "Case sensitive");
+    EXPECT_EQ(f->findChild<QCheckBox *>("wholeCheck")->text(), "Whole word Only");
+    EXPECT_EQ(f->findChild<QCheckBox *>("closeCheck")->text(), "Close if Found");
+    EXPECT_FALSE(f->casesensitive());
+    EXPECT_FALSE(f->wholeword());
+    EXPECT_TRUE(f->closeiffound());
+    EXPECT_EQ(f->findChild<QPushButton *>("findButton")->text(), "Find");
+    EXPECT_EQ(f->findChild<QPushButton *>("previousButton")->text(), "Previous");
+    EXPECT_EQ(f->findChild<QPushButton *>("closeButton")->text(), "Close");
+
+    form->MenuItemReplaceClick();
+    Treplacedialog *r = form->TMSFMXReplaceDialog1;
+    EXPECT_EQ(r->windowTitle(), "Replace");
+    QStringList labels;
+    for (QLabel *l : r->findChildren<QLabel *>())
+        labels << l->text();
+    EXPECT_EQ(labels, (QStringList{"Find what:", "Replace with:"}));
+    QComboBox *history = r->findChild<QComboBox *>("findCombo");
+    ASSERT_EQ(history->count(), 1);
+    EXPECT_EQ(history->itemText(0), "empty");
+    EXPECT_TRUE(r->findChild<QComboBox *>("replaceCombo")->isEditable());
+    EXPECT_FALSE(r->casesensitive());
+    EXPECT_FALSE(r->wholeword());
+    EXPECT_EQ(r->findChild<QPushButton *>("replaceButton")->text(), "Replace");
+    EXPECT_EQ(r->findChild<QPushButton *>("closeButton")->text(), "Close");
+    EXPECT_EQ(r->findChild<QCheckBox *>("closeCheck"), nullptr);
+}
+
+TEST_F(CommandsTest, FindSelectsFocusesAndScrollsToTheCell) {
+    Tdialogrecorder rec;
+    form->show();
+    sheet().setcell(15, 40, "needle");
+    find("needle");
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_EQ(sheet().selmode(), TselMode::cellrange);
+    EXPECT_EQ(sheet().selection(), (TgridRect{15, 40, 15, 40}));
+    EXPECT_EQ(sheet().focuscol(), 15);
+    EXPECT_EQ(sheet().focusrow(), 40);
+    EXPECT_EQ(form->MainGrid->currentIndex(), at(15, 40));
+    EXPECT_EQ(form->MainGrid->firstvisiblecol(), 15);
+    EXPECT_EQ(form->MainGrid->firstvisiblerow(), 40);
+    EXPECT_EQ(form->findstartcol, 15);
+    EXPECT_EQ(form->findstartrow, 41);
+    EXPECT_FALSE(form->TMSFMXFindDialog1->isVisible()) << "Close if Found is on";
+}
+
+TEST_F(CommandsTest, RepeatedFindCyclesThroughMatchesAndPreviousGoesBack) {
+    Tdialogrecorder rec;
+    sheet().setcell(5, 10, "ab");
+    sheet().setcell(4, 20, "AB");
+    sheet().setcell(7, 4, "xaby");
+    form->MenuItemFindClick();
+    form->TMSFMXFindDialog1->findChild<QCheckBox *>("closeCheck")->setChecked(false);
+    std::vector<std::pair<int, int>> seen;
+    for (int i = 0; i < 4; ++i) {
+        find("ab");
+        seen.emplace_back(sheet().focuscol(), sheet().focusrow());
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{4, 20}, {5, 10}, {7, 4}, {4, 20}}));
+    EXPECT_TRUE(form->TMSFMXFindDialog1->isVisible()) << "Close if Found is off";
+    // The start is now after (4, 20); going back tries that cell first.
+    find("ab", "previousButton");
+    EXPECT_EQ(std::make_pair(sheet().focuscol(), sheet().focusrow()), std::make_pair(4, 20));
+    find("ab", "previousButton");
+    EXPECT_EQ(std::make_pair(sheet().focuscol(), sheet().focusrow()), std::make_pair(7, 4));
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_EQ(form->TMSFMXFindDialog1->findChild<QComboBox *>("findCombo")->itemText(0), "ab");
+}
+
+TEST_F(CommandsTest, FindWithoutMatchSaysNotFoundAndKeepsTheStart) {
+    Tdialogrecorder rec;
+    form->findstartcol = 6;
+    form->findstartrow = 9;
+    sheet().selectcells({5, 5, 5, 5});
+    find("nothing here");
+    find("nothing here", "previousButton");
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Not found", "Not found"}));
+    EXPECT_EQ(form->findstartcol, 6);
+    EXPECT_EQ(form->findstartrow, 9);
+    EXPECT_EQ(sheet().selection(), (TgridRect{5, 5, 5, 5}));
+    EXPECT_TRUE(form->TMSFMXFindDialog1->isVisible());
+}
+
+TEST_F(CommandsTest, FindVisitsTheRowAttributesOnlyWhileShown) {
+    Tdialogrecorder rec;
+    find("Dot");
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Not found"});
+    form->rowAttribCheck->setChecked(true);
+    find("Dot");
+    EXPECT_EQ(rec.errors().size(), 1u);
+    EXPECT_EQ(std::make_pair(sheet().focuscol(), sheet().focusrow()), std::make_pair(symbolcol, 3));
+}
+
+TEST_F(CommandsTest, FindAfterTheSheetShrankStartsAgainAtTheTop) {
+    Tdialogrecorder rec;
+    sheet().setcell(20, 90, "late");
+    find("late");
+    ASSERT_EQ(form->findstartrow, 91);
+    sheet().setrowcount(50);
+    sheet().setcolcount(12);
+    sheet().setcell(9, 8, "late");
+    find("late");
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_EQ(std::make_pair(sheet().focuscol(), sheet().focusrow()), std::make_pair(9, 8));
+}
+
+TEST_F(CommandsTest, ReplaceChangesTheSelectionOnlyAndClosesTheDialog) {
+    Tdialogrecorder rec;
+    for (int c = 4; c <= 5; ++c) {
+        sheet().setcell(c, 3, "10");
+        sheet().setcell(c, 4, "1.1");
+        sheet().setcell(c, 5, "1");
+    }
+    sheet().selectcells({4, 3, 4, 6});
+    const std::size_t before = snapshots();
+    replace("1", "2");
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_EQ(sheet().cell(4, 3), "20");
+    EXPECT_EQ(sheet().cell(4, 4), "2.2");
+    EXPECT_EQ(sheet().cell(4, 5), "2");
+    EXPECT_EQ(sheet().cell(5, 3), "10");
+    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_EQ(snapshots(), before + 1);
+    EXPECT_FALSE(form->TMSFMXReplaceDialog1->isVisible());
+
+    replace("EMPTY", "?");
+    EXPECT_EQ(sheet().cell(4, 6), "?");
+    EXPECT_EQ(sheet().cell(4, 7), "");
+}
+
+TEST_F(CommandsTest, ReplaceWithNoMatchSaysNotFoundAndStaysOpen) {
+    Tdialogrecorder rec;
+    sheet().setcell(4, 3, "10");
+    sheet().selectcells({4, 3, 4, 3});
+    const std::size_t before = snapshots();
+    replace("1", "2", true);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Not found"});
+    EXPECT_EQ(sheet().cell(4, 3), "10");
+    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_EQ(snapshots(), before);
+    EXPECT_TRUE(form->TMSFMXReplaceDialog1->isVisible());
+}

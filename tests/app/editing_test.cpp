@@ -1,1 +1,163 @@
-// placeholder
+// Editing the sheet in the main window: cell editors' effects, clipboard,
+// sorting, dragging columns and rows, dropped files, select all.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QRadioButton>
+
+#include "app/mainUnit.h"
+#include "app/sheetgrid.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+class EditingTest : public ::testing::Test {
+  protected:
+    void SetUp() override { form = std::make_unique<TmainForm>(); }
+    void TearDown() override {
+        form->dirtyflag = false;
+        form.reset();
+    }
+    QAbstractItemModel &model() { return *form->MainGrid->model(); }
+    QModelIndex at(int col, int row) { return model().index(row - 1, col - 1); }
+    void type(int col, int row, const char *text) { model().setData(at(col, row), QString::fromUtf8(text)); }
+    void selectcells(int c0, int r0, int c1, int r1) {
+        form->MainGrid->selectionModel()->select(QItemSelection(at(c0, r0), at(c1, r1)),
+                                                 QItemSelectionModel::ClearAndSelect);
+    }
+
+    Tdialogrecorder rec;
+    std::unique_ptr<TmainForm> form;
+};
+
+} // namespace
+
+TEST_F(EditingTest, ChoosingATypeShowsItsIconAndDashRemovesIt) {
+    type(4, typerow, "Group");
+    EXPECT_FALSE(model().headerData(3, Qt::Horizontal, Qt::DecorationRole).value<QIcon>().isNull());
+    type(4, typerow, "-");
+    EXPECT_TRUE(model().headerData(3, Qt::Horizontal, Qt::DecorationRole).value<QIcon>().isNull());
+}
+
+TEST_F(EditingTest, APickedColourNamesTheCellAndColoursIt) {
+    type(colorcol, 3, "red");
+    EXPECT_EQ(form->sheet.cell(colorcol, 3), "Red");
+    EXPECT_EQ(form->sheet.cellcolor(colorcol, 3), 0xFFFF0000u);
+}
+
+TEST_F(EditingTest, EveryEditMarksTheSheetChangedAndIsItsOwnUndoStep) {
+    const auto before = form->undostatelist.size();
+    type(4, 3, "1");
+    type(5, 3, "2");
+    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_EQ(form->undostatelist.size(), before + 2);
+    EXPECT_FALSE(form->undostatelist.back().wholegrid);
+}
+
+TEST_F(EditingTest, CopyAndCutPutTheSelectedCellsOnTheClipboard) {
+    type(4, 3, "1");
+    type(5, 3, "2");
+    type(4, 4, "3");
+    type(5, 4, "4");
+    form->dirtyflag = false;
+    selectcells(4, 3, 5, 4);
+    form->copyButtonClick();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "1\t2\r\n3\t4");
+    EXPECT_FALSE(form->dirtyflag);
+    selectcells(5, 3, 5, 4);
+    form->cutButtonClick();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "2\r\n4");
+    EXPECT_EQ(form->sheet.cell(5, 3), "");
+    EXPECT_EQ(form->sheet.cell(4, 4), "3");
+    EXPECT_TRUE(form->dirtyflag);
+}
+
+TEST_F(EditingTest, PasteAtTheLastCellGrowsTheSheetInOneUndoStep) {
+    QGuiApplication::clipboard()->setText("1\t2\t3\r\n4\t5\t6");
+    form->MainGrid->selectionModel()->setCurrentIndex(at(29, 101), QItemSelectionModel::ClearAndSelect);
+    const auto before = form->undostatelist.size();
+    form->pasteButtonClick();
+    EXPECT_EQ(form->sheet.rowcount(), 103);
+    EXPECT_EQ(form->sheet.colcount(), 32);
+    EXPECT_EQ(model().rowCount(), 102);
+    EXPECT_EQ(form->sheet.cell(31, 102), "6");
+    EXPECT_EQ(form->sheet.cell(namecol, 102), "100");
+    EXPECT_EQ(form->sheet.cell(31, colnamerow), "31");
+    EXPECT_EQ(form->undostatelist.size(), before + 1);
+    EXPECT_TRUE(form->undostatelist.back().wholegrid);
+    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_FALSE(form->pasting);
+}
+
+TEST_F(EditingTest, PasteRightAfterStartGoesToTheSelectedCellNotTheHiddenFocus) {
+    QGuiApplication::clipboard()->setText("42");
+    ASSERT_LT(form->sheet.focuscol(), form->sheet.fixedcols());
+    form->pasteButtonClick();
+    EXPECT_EQ(form->sheet.cell(4, 3), "42");
+    EXPECT_EQ(form->sheet.cell(1, 1), "");
+}
+
+TEST_F(EditingTest, SortingNeedsASelectedColumnWithData) {
+    form->sortascMenuItemClick();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"No data columns selected"});
+    EXPECT_FALSE(form->dirtyflag);
+}
+
+TEST_F(EditingTest, SortAscendingAndDescendingByTheSelectedColumn) {
+    type(5, 3, "10");
+    type(5, 4, "9");
+    type(5, 5, "abc");
+    type(4, 3, "first");
+    selectcells(5, 3, 5, 5);
+    form->sortascMenuItemClick();
+    EXPECT_EQ(form->sheet.cell(5, 3), "9");
+    EXPECT_EQ(form->sheet.cell(5, 4), "10");
+    EXPECT_EQ(form->sheet.cell(4, 4), "first");
+    EXPECT_EQ(form->sheet.cell(5, 5), "abc");
+    form->MenuItemSortdescClick();
+    EXPECT_EQ(form->sheet.cell(5, 3), "abc");
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+TEST_F(EditingTest, DraggingAColumnHeaderMovesTheColumnInTheSheet) {
+    type(6, typerow, "Group");
+    type(6, colnamerow, "Site");
+    type(6, 3, "x");
+    form->dragRadio->setChecked(true);
+    const auto before = form->undostatelist.size();
+    form->MainGrid->horizontalHeader()->moveSection(5, 3); // sheet column 6 dropped on column 4
+    EXPECT_EQ(form->sheet.cell(4, colnamerow), "Site");
+    EXPECT_EQ(form->sheet.cell(4, typerow), "Group");
+    EXPECT_EQ(form->sheet.cell(4, 3), "x");
+    EXPECT_EQ(form->MainGrid->horizontalHeader()->visualIndex(5), 5) << "the view keeps its own order";
+    EXPECT_EQ(form->undostatelist.size(), before + 1);
+    form->MainGrid->horizontalHeader()->moveSection(3, 1); // into the attribute columns: refused
+    EXPECT_EQ(form->sheet.cell(4, colnamerow), "Site");
+}
+
+TEST_F(EditingTest, DraggingARowHeaderMovesTheWholeRow) {
+    type(4, 3, "a");
+    type(namecol, 3, "first");
+    form->dragRadio->setChecked(true);
+    form->MainGrid->verticalHeader()->moveSection(2, 4); // sheet row 3 to row 5
+    EXPECT_EQ(form->sheet.cell(4, 5), "a");
+    EXPECT_EQ(form->sheet.cell(namecol, 5), "first");
+    EXPECT_EQ(form->sheet.cell(4, 3), "");
+}
+
+TEST_F(EditingTest, OfSeveralDroppedFilesOnlyTheFirstIsOpened) {
+    form->filesdropped({"/tmp/zorv-first.dat", "/tmp/zorv-second.dat", "/tmp/zorv-third.dat"});
+    const auto shown = rec.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("zorv-first.dat"), std::string::npos);
+}
+
+TEST_F(EditingTest, SelectAllSelectsFromTheFirstCell) {
+    form->selectallButtonClick();
+    EXPECT_EQ(form->sheet.selection(), (TgridRect{1, 1, 29, 101}));
+    EXPECT_EQ(form->sheet.focuscol(), 1);
+    EXPECT_EQ(form->MainGrid->firstvisiblerow(), 3) << "the hidden attribute rows stay hidden";
+}

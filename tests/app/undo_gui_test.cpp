@@ -1,1 +1,171 @@
-// placeholder
+// Undo and redo in the main window: the messages, the caption and scroll
+// position that come back with a state, and the unsaved-changes flag.
+#include <gtest/gtest.h>
+
+#include <QIcon>
+
+#include "app/mainUnit.h"
+#include "app/sheetgrid.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+class UndoWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        form = std::make_unique<TmainForm>();
+        form->show();
+    }
+    void TearDown() override {
+        form->dirtyflag = false;
+        form.reset();
+    }
+
+    // Typing into a cell: the grid's editor writes through the model, whose
+    // end-of-edit handler records the single-cell undo step.
+    void type(int col, int row, const char *text) {
+        QAbstractItemModel *m = form->MainGrid->model();
+        ASSERT_TRUE(m->setData(m->index(row - 1, col - 1), QString::fromUtf8(text)));
+    }
+    // A command: changes made with doundo off, then one snapshot.
+    template <class F> void command(F change, bool bound = false) {
+        form->doundo = false;
+        change(form->sheet);
+        form->doundo = true;
+        form->undosave(bound);
+    }
+    QIcon headericon(int col) {
+        return form->MainGrid->model()->headerData(col - 1, Qt::Horizontal, Qt::DecorationRole).value<QIcon>();
+    }
+
+    std::unique_ptr<TmainForm> form;
+};
+
+} // namespace
+
+TEST_F(UndoWindow, RightAfterStartUpThereIsNothingToUndoOrRedo) {
+    Tdialogrecorder rec;
+    form->undo();
+    form->redo();
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Cannot undo", "Cannot redo"}));
+    EXPECT_FALSE(form->dirtyflag) << "the start-up snapshot marks nothing as changed";
+    EXPECT_FALSE(form->first);
+    EXPECT_TRUE(form->doundo);
+    EXPECT_EQ(form->undopt, 0);
+    EXPECT_EQ(form->undostatelist.size(), 1u);
+}
+
+TEST_F(UndoWindow, ATypedValueIsUndoneAndRedone) {
+    Tdialogrecorder rec;
+    type(5, 4, "1.5");
+    EXPECT_TRUE(form->dirtyflag);
+    type(5, 4, "2.5");
+    EXPECT_EQ(form->undostatelist.size(), 3u) << "each finished edit is its own step";
+    form->undo();
+    EXPECT_EQ(form->sheet.cell(5, 4), "1.5");
+    form->redo();
+    EXPECT_EQ(form->sheet.cell(5, 4), "2.5");
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+// The caption and the scroll position are those of the state shown; the file
+// name used by Save is not part of a state.
+TEST_F(UndoWindow, UndoOfACommandRestoresSizeCaptionAndScrollPosition) {
+    Tdialogrecorder rec;
+    form->MainGrid->scrolltotopleft(8, 40);
+    command([](Tsheet &s) { s.setcell(6, 50, "7"); });
+    form->PathName = "/data/grown.dat";
+    form->setWindowTitle("grown.dat");
+    command([](Tsheet &s) {
+        s.setrowcount(300);
+        s.setcolcount(60);
+    });
+    form->MainGrid->scrolltotopleft(45, 280);
+    form->dirtyflag = false; // as after a save
+    form->undo();
+    EXPECT_EQ(form->sheet.rowcount(), 102);
+    EXPECT_EQ(form->sheet.colcount(), 30);
+    EXPECT_EQ(form->MainGrid->model()->rowCount(), 101);
+    EXPECT_EQ(form->sheet.cell(6, 50), "7");
+    EXPECT_EQ(form->windowTitle(), "Untitled");
+    EXPECT_EQ(form->MainGrid->firstvisiblerow(), 40);
+    EXPECT_EQ(form->MainGrid->firstvisiblecol(), 8);
+    EXPECT_EQ(form->PathName, "/data/grown.dat");
+    EXPECT_FALSE(form->dirtyflag) << "undo does not change the flag";
+    form->redo();
+    EXPECT_EQ(form->sheet.rowcount(), 300);
+    EXPECT_EQ(form->windowTitle(), "grown.dat");
+    EXPECT_FALSE(form->dirtyflag) << "redo does not change the flag";
+    form->undo();
+    type(4, 3, "new");
+    form->redo();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Cannot redo"}) << "the new edit dropped the redo tail";
+    EXPECT_EQ(form->sheet.rowcount(), 102);
+}
+
+TEST_F(UndoWindow, ElevenCommandsLeaveNineUndoSteps) {
+    Tdialogrecorder rec;
+    for (int k = 1; k <= 11; ++k)
+        command([k](Tsheet &s) { s.setcell(firstdatacol, firstdatarow, std::to_string(k)); });
+    for (int k = 0; k < 9; ++k)
+        form->undo();
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_EQ(form->sheet.cell(firstdatacol, firstdatarow), "2");
+    form->undo();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Cannot undo"});
+    EXPECT_EQ(form->sheet.cell(firstdatacol, firstdatarow), "2");
+    EXPECT_TRUE(form->doundo);
+}
+
+TEST_F(UndoWindow, RemovingTheLastDataColumnIsUndoneWithItsNameTypeAndIcon) {
+    const int last = form->sheet.colcount() - 1;
+    type(last, typerow, "Group");
+    type(last, colnamerow, "Site");
+    type(last, 3, "1");
+    ASSERT_FALSE(headericon(last).isNull());
+    command([last](Tsheet &s) { s.deletecols(last, 1); }, true);
+    ASSERT_EQ(form->MainGrid->model()->columnCount(), last - 1);
+    form->undo();
+    ASSERT_EQ(form->sheet.colcount(), last + 1);
+    EXPECT_EQ(form->sheet.cell(last, typerow), "Group");
+    EXPECT_EQ(form->sheet.cell(last, colnamerow), "Site");
+    EXPECT_EQ(form->MainGrid->model()->headerData(last - 1, Qt::Horizontal).toString(), "Site");
+    EXPECT_FALSE(headericon(last).isNull());
+    EXPECT_EQ(form->sheet.cell(last, 3), "1");
+}
+
+// Past 1,000 rows commands still run but store no state and leave the flag to
+// the command; the next undo goes back before the last stored state.
+TEST_F(UndoWindow, ASheetOfMoreThanAThousandRowsStoresNoSnapshot) {
+    Tdialogrecorder rec;
+    command([](Tsheet &s) { s.setcell(4, 3, "stored"); });
+    form->dirtyflag = false;
+    command([](Tsheet &s) {
+        s.setrowcount(1001);
+        s.setcell(4, 1000, "big");
+    });
+    EXPECT_EQ(form->undostatelist.size(), 2u);
+    EXPECT_EQ(form->undopt, 1);
+    EXPECT_FALSE(form->dirtyflag) << "undosave stored nothing and does not touch the flag";
+    form->undo();
+    EXPECT_EQ(form->sheet.rowcount(), 102);
+    EXPECT_EQ(form->sheet.cell(4, 3), "");
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+TEST_F(UndoWindow, NoSnapshotWhileACommandHasUndoSwitchedOff) {
+    form->doundo = false;
+    form->sheet.setcell(4, 3, "1");
+    form->undosave(false);
+    EXPECT_EQ(form->undostatelist.size(), 1u);
+    EXPECT_FALSE(form->dirtyflag);
+    form->doundo = true;
+}
+
+TEST_F(UndoWindow, BoundGridReadsTheSheet) {
+    form->sheet.setcell(7, 12, "x");
+    int maxrow = -1, maxcol = -1;
+    form->boundgrid(maxrow, maxcol);
+    EXPECT_EQ(maxrow, 12);
+    EXPECT_EQ(maxcol, 7);
+}

@@ -1,1 +1,70 @@
-// placeholder
+// The form finder, the result grid's text and the report text control.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTextBlock>
+
+#include "platform/form.h"
+#include "platform/reporttext.h"
+#include "platform/resultgrid.h"
+#include "platform/windowhelpers.h"
+
+namespace {
+
+class Tsampleform : public Tform {
+  public:
+    explicit Tsampleform(QWidget *owner) : Tform(owner, Closing::free) {}
+};
+
+class Totherform : public Tform {
+  public:
+    explicit Totherform(QWidget *owner) : Tform(owner, Closing::free) {}
+};
+
+} // namespace
+
+TEST(OpenForm, CreatesOnceThenReturnsTheSameWindowWhateverTheOwner) {
+    QWidget owner1, owner2;
+    auto *a = openform<Tsampleform>(&owner1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->parentWidget(), &owner1);
+    EXPECT_EQ(openform<Tsampleform>(&owner2), a);
+    EXPECT_NE(static_cast<QWidget *>(openform<Totherform>(&owner1)), static_cast<QWidget *>(a));
+    EXPECT_FALSE(a->isVisible()) << "finding a hidden window does not show it";
+    delete a;
+    auto *b = openform<Tsampleform>(&owner2);
+    EXPECT_EQ(b->parentWidget(), &owner2);
+    delete b;
+}
+
+TEST(GridToText, EveryCellTabSeparatedEveryRowEndedByCrLf) {
+    Tresultgrid g;
+    g.setcolcount(2);
+    g.setrowcount(2);
+    g.setcells(0, 0, "a");
+    g.setcells(1, 0, "b");
+    g.setcells(0, 1, "c");
+    g.setcells(1, 1, "d");
+    EXPECT_EQ(gridtotext(g), "a\tb\r\nc\td\r\n");
+    g.setcolcount(3);
+    EXPECT_EQ(gridtotext(g), "a\tb\t\r\nc\td\t\r\n") << "growing keeps the cells";
+    g.clearcells();
+    EXPECT_EQ(gridtotext(g), "\t\t\r\n\t\t\r\n");
+    g.setrowcount(0);
+    EXPECT_EQ(gridtotext(g), "");
+}
+
+TEST(ReportText, ShowsTheMarkupAndCopiesPlainText) {
+    Treporttext r;
+    r.settext("<b>p</b> = 0.05<br>n<ind x=120>12<br><font color=\"#FF0000\">x &lt; y</font>");
+    EXPECT_EQ(r.plaintext(), "p = 0.05\r\nn\t12\r\nx < y");
+    const QTextDocument *doc = r.document();
+    ASSERT_EQ(doc->blockCount(), 3);
+    EXPECT_EQ(doc->findBlockByNumber(1).text(), "n\t12");
+    ASSERT_EQ(doc->findBlockByNumber(1).blockFormat().tabPositions().size(), 1);
+    EXPECT_EQ(doc->findBlockByNumber(1).blockFormat().tabPositions()[0].position, 120);
+    EXPECT_EQ(doc->findBlockByNumber(2).text(), "x < y");
+    copytexttoclipboard(r.plaintext());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "p = 0.05\r\nn\t12\r\nx < y");
+}
