@@ -183,13 +183,6 @@ int TmainForm::boundselected(int &toprow, int &botrow, int &leftcol, int &rightc
     return ::boundselected(sheet, toprow, botrow, leftcol, rightcol);
 }
 
-bool TmainForm::openfile(const std::string &path) {
-    // Reading data files arrives with the file formats; until then say so
-    // rather than pretend the file was opened.
-    dialogs().error("Cannot open " + path + ": reading data files is not available in this version.");
-    return false;
-}
-
 void TmainForm::updatecaption() {
     if (PathName.empty() || PathName == "Untitled")
         setWindowTitle(QStringLiteral("Untitled"));

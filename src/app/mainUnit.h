@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/document.h"
 #include "app/extraction.h"
 #include "app/sheet.h"
 #include "app/undo.h"
@@ -68,8 +69,16 @@ class TmainForm : public QMainWindow {
     // Records the end of a single cell edit as its own undo step.
     void cellundo(int col, int row);
     void boundgrid(int &maxrow, int &maxcol) const;
-    // Opens a data file as File > Open does; false when it could not be read.
+    // Files (mainUnit_file.cpp). openfile opens a data file as File > Open
+    // does; false when it could not be read.
     bool openfile(const std::string &path);
+    void MenuNewClick();
+    void MenuOpenClick();
+    void MenuSaveClick();
+    void MenuSaveAsClick();
+    // The stratigraphic chart set-up carried by the data file, kept here until
+    // the chart window holds it.
+    Tstratchartstate stratchart;
     // The caption: the file name of PathName, or "Untitled".
     void updatecaption();
 

@@ -15,6 +15,31 @@ void checkcell([[maybe_unused]] int col, [[maybe_unused]] int row, [[maybe_unuse
 
 Tsheet::Tsheet() = default;
 
+Tsheet::Tsheet(const Tsheet &o)
+    : rowcount_(o.rowcount_), cols_(o.cols_), colwidths_(o.colwidths_), rowheights_(o.rowheights_),
+      fixedrows_(o.fixedrows_), fixedcols_(o.fixedcols_), sel_(o.sel_), selmode_(o.selmode_), colsel_(o.colsel_),
+      rowsel_(o.rowsel_), focuscol_(o.focuscol_), focusrow_(o.focusrow_) {}
+
+Tsheet &Tsheet::operator=(const Tsheet &o) {
+    if (this == &o)
+        return *this;
+    rowcount_ = o.rowcount_;
+    cols_ = o.cols_;
+    colwidths_ = o.colwidths_;
+    rowheights_ = o.rowheights_;
+    fixedrows_ = o.fixedrows_;
+    fixedcols_ = o.fixedcols_;
+    sel_ = o.sel_;
+    selmode_ = o.selmode_;
+    colsel_ = o.colsel_;
+    rowsel_ = o.rowsel_;
+    focuscol_ = o.focuscol_;
+    focusrow_ = o.focusrow_;
+    changed(Tsheetlistener::structureChanged | Tsheetlistener::cellsChanged | Tsheetlistener::geometryChanged |
+            Tsheetlistener::selectionChanged);
+    return *this;
+}
+
 void Tsheet::setrowcount(int n) {
     n = std::max(n, 0);
     if (n == rowcount_)

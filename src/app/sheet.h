@@ -78,6 +78,11 @@ class Tsheet {
     };
 
     Tsheet();
+    // A copy shares the cells copy-on-write and has no listener. Assigning to a
+    // sheet keeps its own listener and tells it that everything changed, so a
+    // file read into a fresh sheet can be swapped in as one change.
+    Tsheet(const Tsheet &other);
+    Tsheet &operator=(const Tsheet &other);
 
     int rowcount() const { return rowcount_; }
     int colcount() const { return static_cast<int>(cols_.size()); }

@@ -113,3 +113,24 @@ TEST(Sheet, ColumnSelectionSpansTheDataRows) {
     EXPECT_EQ(s.selmode(), TselMode::cellrange);
     EXPECT_FALSE(s.colselected(5));
 }
+
+TEST(Sheet, ACopySharesNothingVisibleAndAnAssignmentKeepsTheListener) {
+    Tsheet a = smallsheet(4, 4);
+    Tcountinglistener l;
+    a.setlistener(&l);
+    a.setcell(1, 1, "a");
+    Tsheet b = a;
+    b.setcell(1, 1, "b");
+    EXPECT_EQ(a.cell(1, 1), "a") << "writing the copy must not reach the original";
+    EXPECT_EQ(l.cells, 1) << "the copy has no listener";
+    b.setrowcount(9);
+    const int before = l.batches;
+    a = b;
+    EXPECT_EQ(a.rowcount(), 9);
+    EXPECT_EQ(a.cell(1, 1), "b");
+    EXPECT_EQ(l.batches, before + 1);
+    EXPECT_TRUE(l.what & Tsheetlistener::structureChanged);
+    a.setcell(2, 2, "c");
+    EXPECT_EQ(b.cell(2, 2), "");
+    a.setlistener(nullptr);
+}
