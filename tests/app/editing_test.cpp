@@ -11,26 +11,13 @@
 #include "app/mainUnit.h"
 #include "app/sheetgrid.h"
 #include "platform/dialogs.h"
+#include "support/mainformfixture.h"
 
 namespace {
 
-class EditingTest : public ::testing::Test {
+class EditingTest : public MainFormFixture {
   protected:
-    void SetUp() override { form = std::make_unique<TmainForm>(); }
-    void TearDown() override {
-        form->dirtyflag = false;
-        form.reset();
-    }
-    QAbstractItemModel &model() { return *form->MainGrid->model(); }
-    QModelIndex at(int col, int row) { return model().index(row - 1, col - 1); }
-    void type(int col, int row, const char *text) { model().setData(at(col, row), QString::fromUtf8(text)); }
-    void selectcells(int c0, int r0, int c1, int r1) {
-        form->MainGrid->selectionModel()->select(QItemSelection(at(c0, r0), at(c1, r1)),
-                                                 QItemSelectionModel::ClearAndSelect);
-    }
-
     Tdialogrecorder rec;
-    std::unique_ptr<TmainForm> form;
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/separator.h"
+
 #include <climits>
 #include <string>
 #include <vector>
@@ -75,14 +77,6 @@ class Testsheet {
 constexpr int gcol(int k) { return firstdatacol + k; }
 // Grid row of data row i (1 = the first).
 constexpr int grow(int i) { return firstdatarow + i - 1; }
-
-class Separator {
-  public:
-    explicit Separator(char sep) { setdecimalseparator(sep); }
-    ~Separator() { setdecimalseparator('.'); }
-    Separator(const Separator &) = delete;
-    Separator &operator=(const Separator &) = delete;
-};
 
 std::vector<double> matrixcolumn(const Tmyarray &a, int j) {
     std::vector<double> v;

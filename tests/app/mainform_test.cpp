@@ -14,26 +14,9 @@
 #include "numlib/random.h"
 #include "platform/dialogs.h"
 #include "platform/form.h"
+#include "support/mainformfixture.h"
 
-namespace {
-
-class MainFormTest : public ::testing::Test {
-  protected:
-    void SetUp() override { form = std::make_unique<TmainForm>(); }
-    void TearDown() override {
-        form->dirtyflag = false;
-        form.reset();
-    }
-
-    QAbstractItemModel &model() { return *form->MainGrid->model(); }
-    // The model index of sheet cell (col, row).
-    QModelIndex at(int col, int row) { return model().index(row - 1, col - 1); }
-    void type(int col, int row, const char *text) { model().setData(at(col, row), QString::fromUtf8(text)); }
-
-    std::unique_ptr<TmainForm> form;
-};
-
-} // namespace
+using MainFormTest = MainFormFixture;
 
 TEST_F(MainFormTest, StartsWithTheEmptyUntitledSheetAndNoChanges) {
     EXPECT_EQ(form->windowTitle(), "Untitled");

@@ -3,17 +3,9 @@
 
 #include "app/sheetdisplay.h"
 #include "platform/numformat.h"
+#include "support/separator.h"
 
 namespace {
-
-class Localeguard {
-  public:
-    explicit Localeguard(char sep) : old_(decimalseparator()) { setdecimalseparator(sep); }
-    ~Localeguard() { setdecimalseparator(old_); }
-
-  private:
-    char old_;
-};
 
 Tsheet emptysheet() {
     Tsheet s;
@@ -79,7 +71,7 @@ class DisplayDecimals : public ::testing::TestWithParam<Decimalcase> {};
 
 TEST_P(DisplayDecimals, RoundsNumericDataCellsOnly) {
     const Decimalcase &c = GetParam();
-    Localeguard locale(c.locale);
+    Separator locale(c.locale);
     Tsheet s = emptysheet();
     s.setcell(5, typerow, c.type);
     s.setcell(5, 4, c.text);

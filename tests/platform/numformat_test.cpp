@@ -2,20 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/separator.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
 
 namespace {
-
-// Sets the decimal separator for one test and puts '.' back afterwards.
-class Separator {
-  public:
-    explicit Separator(char sep) { setdecimalseparator(sep); }
-    ~Separator() { setdecimalseparator('.'); }
-    Separator(const Separator &) = delete;
-    Separator &operator=(const Separator &) = delete;
-};
 
 struct Formatcase {
     double x;

@@ -1,0 +1,33 @@
+// A fresh main window per test, with shorthands to reach sheet cells through
+// the view's model, as the user's typing does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QItemSelectionModel>
+
+#include <memory>
+
+#include "app/mainUnit.h"
+#include "app/sheetgrid.h"
+
+class MainFormFixture : public ::testing::Test {
+  protected:
+    void SetUp() override { form = std::make_unique<TmainForm>(); }
+    void TearDown() override {
+        form->dirtyflag = false; // no close question while tearing down
+        form.reset();
+    }
+
+    QAbstractItemModel &model() { return *form->MainGrid->model(); }
+    // The model index of sheet cell (col, row).
+    QModelIndex at(int col, int row) { return model().index(row - 1, col - 1); }
+    // Types a text into a cell as the cell editor would.
+    void type(int col, int row, const char *text) { model().setData(at(col, row), QString::fromUtf8(text)); }
+    void selectcells(int c0, int r0, int c1, int r1) {
+        form->MainGrid->selectionModel()->select(QItemSelection(at(c0, r0), at(c1, r1)),
+                                                 QItemSelectionModel::ClearAndSelect);
+    }
+
+    std::unique_ptr<TmainForm> form;
+};
