@@ -1,1 +1,57 @@
+// Which reader opens a data file.
+//
+// The format is found from the file name first (three extensions decide on
+// their own, whatever the content) and then from the content, in a fixed
+// order in which the first matching test wins. The order matters: a FASTA
+// file whose last line is "LAST" is taken for RASC, because RASC is tested
+// first.
+//
+// The content tests take the file's text already decoded to UTF-8 (a
+// byte-order mark removed), so a mark in front of a header does not hide it.
 #pragma once
+
+#include <string>
+#include <string_view>
+
+enum class Tfileformat {
+    excel,    // extension exactly ".xls"
+    ntsys,    // extension ".nts", any case
+    phylip,   // extension ".phy", any case
+    nexus,    // first token "#NEXUS"
+    tps,      // first token "IMAGE", "ID" or "LM"
+    bgdatum,  // first token "DATUM"
+    rasc,     // last line "LAST"
+    fasta,    // first character ">"
+    arlequin, // first line begins with "[Profile]"
+    oldzorv,  // first character "."
+    zorv,     // first character ":"
+    unknown,  // no reader: the text import takes it
+};
+
+// The reader for a file of this name and (decoded) content.
+Tfileformat sniffformat(std::string_view filename, std::string_view text);
+
+// The format's name as the user knows it ("Nexus", "TPS", ...), "" for unknown.
+const char *fileformatname(Tfileformat format);
+
+// The content tests, one per format. Each tokenizer below reads only as far as
+// the first token, with the separators and comments of its own format, so
+// that a header preceded by what the format's reader would skip is still
+// found. Tokens are compared upper-cased (ASCII letters only).
+//
+// Nexus: separators TAB, LF, CR, blank and comma; square-bracket comments
+// (nested) are skipped, also inside a word, whose halves then join; a word
+// ends at a separator or at ( ) ; =, each of which alone is a token; a token
+// in single quotes runs to the closing quote (two quotes stand for one).
+bool isnexusFile(std::string_view text);
+// TPS: separators TAB, LF, CR, blank and "=", so "LM=12" starts with "LM".
+bool isTpsFile(std::string_view text);
+// Datum: separators TAB, LF, CR, blank, comma, hyphen, colon, semicolon and
+// the braces; a left brace starts a comment that runs to the next right brace.
+bool isbgdatumFile(std::string_view text);
+// The last line (a line break at the very end does not start another line)
+// is exactly "LAST".
+bool israscFile(std::string_view text);
+bool isfastafile(std::string_view text);
+// The first line's first nine characters are exactly "[Profile]".
+bool isarlequinFile(std::string_view text);

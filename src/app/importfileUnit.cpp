@@ -1,1 +1,150 @@
-// placeholder
+#include "app/importfileUnit.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/mainUnit.h"
+#include "app/sheetdisplay.h"
+#include "app/sheetgrid.h"
+#include "platform/codepage.h"
+#include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "platform/windowhelpers.h"
+
+namespace {
+
+QRadioButton *radio(QGroupBox *group, const char *name, const char *caption, bool checked = false) {
+    auto *b = new QRadioButton(QString::fromUtf8(caption), group);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setChecked(checked);
+    group->layout()->addWidget(b);
+    return b;
+}
+
+QGroupBox *radiogroup(QWidget *parent, const char *name, const char *caption) {
+    auto *g = new QGroupBox(QString::fromUtf8(caption), parent);
+    g->setObjectName(QString::fromLatin1(name));
+    new QVBoxLayout(g);
+    return g;
+}
+
+} // namespace
+
+TimportfileForm::TimportfileForm(QWidget *owner) : Tform(owner) {
+    setObjectName(QStringLiteral("importfileForm"));
+    setWindowTitle(QStringLiteral("Import text file"));
+    auto *layout = new QVBoxLayout(this);
+    auto *groups = new QHBoxLayout;
+    layout->addLayout(groups);
+
+    QGroupBox *rows = radiogroup(this, "rowGroup", "Rows contain");
+    norowRadio = radio(rows, "norowRadio", "Only data cells");
+    rownameRadio = radio(rows, "rownameRadio", "Names, data", true);
+    rowsymRadio = radio(rows, "rowsymRadio", "Symbols, names, data");
+    rowcolorRadio = radio(rows, "rowcolorRadio", "Colors, symbols, names, data");
+    QGroupBox *cols = radiogroup(this, "columnGroup", "Columns contain");
+    nocolumnRadio = radio(cols, "nocolumnRadio", "Only data cells");
+    columnnameRadio = radio(cols, "columnnameRadio", "Names, data", true);
+    columntypeRadio = radio(cols, "columntypeRadio", "Types, names, data");
+    QGroupBox *seps = radiogroup(this, "separatorGroup", "Separator");
+    tabRadio = radio(seps, "tabRadio", "Tab", true);
+    whitespaceRadio = radio(seps, "whitespaceRadio", "Whitespace");
+    commaRadio = radio(seps, "commaRadio", "Comma");
+    groups->addWidget(rows);
+    groups->addWidget(cols);
+    groups->addWidget(seps);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    okButton = new QPushButton(QStringLiteral("Import"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+    layout->addLayout(buttons);
+    connect(okButton, &QPushButton::clicked, this, &TimportfileForm::okButtonClick);
+    connect(cancelButton, &QPushButton::clicked, this, &TimportfileForm::cancelButtonClick);
+}
+
+bool TimportfileForm::execute(TmainForm &target, const std::string &fname) {
+    std::string bytes;
+    if (!readwholefile(fname, bytes)) {
+        dialogs().error("Could not open file");
+        return false;
+    }
+    target_ = &target;
+    filename = fname;
+    slist = splittextlines(decodefiletext(bytes));
+    show();
+    raise();
+    activateWindow();
+    return true;
+}
+
+int TimportfileForm::firstcolumn() const {
+    if (norowRadio->isChecked())
+        return firstdatacol;
+    if (rowsymRadio->isChecked())
+        return symbolcol;
+    if (rowcolorRadio->isChecked())
+        return colorcol;
+    return namecol;
+}
+
+int TimportfileForm::firstrow() const {
+    if (nocolumnRadio->isChecked())
+        return firstdatarow;
+    if (columntypeRadio->isChecked())
+        return typerow;
+    return colnamerow;
+}
+
+Tseparator TimportfileForm::separator() const {
+    if (whitespaceRadio->isChecked())
+        return Tseparator::whitespace;
+    if (commaRadio->isChecked())
+        return Tseparator::comma;
+    return Tseparator::tab;
+}
+
+void TimportfileForm::okButtonClick() {
+    if (TmainForm *form = target_.data()) {
+        // The text goes into an emptied sheet that replaces the current one
+        // only now, so cancelling the window leaves the sheet as it was.
+        Tsheet imported;
+        initializesheet(imported);
+        importtextlines(imported, slist, firstcolumn(), firstrow(), separator());
+        replacesheet(*form, imported);
+        // An import is a change like any edit: it can be undone, and quitting
+        // asks before it is lost.
+        form->dirtyflag = true;
+        form->undosave(false);
+    }
+    close();
+}
+
+void TimportfileForm::cancelButtonClick() { close(); }
+
+void readtextfile(TmainForm &form, const std::string &fname) {
+    TimportfileForm *w = openform<TimportfileForm>(&form);
+    // A window made just for a file that cannot be read is not kept.
+    if (!w->execute(form, fname) && !w->isVisible())
+        w->deleteLater();
+}
+
+void replacesheet(TmainForm &form, const Tsheet &sheet) {
+    form.MainGrid->closePersistentEditor(form.MainGrid->currentIndex());
+    form.sheet = sheet;
+    // Unchecking a box runs its handler on the new sheet.
+    form.rowAttribCheck->setChecked(false);
+    form.colAttribCheck->setChecked(false);
+    form.sheet.setfocus(1, 1);
+    form.sheet.selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol, firstdatarow});
+    form.MainGrid->scrolltotopleft(1, 1);
+}

@@ -1,1 +1,64 @@
+// The text import window: a file that no reader recognises is offered here,
+// where the user says which attribute rows and columns the text holds and
+// what separates its values; Import lays the text into the data sheet.
 #pragma once
+
+#include <QPointer>
+
+#include <string>
+#include <vector>
+
+#include "app/textfile.h"
+#include "platform/form.h"
+
+class QPushButton;
+class QRadioButton;
+class TmainForm;
+
+class TimportfileForm : public Tform {
+    Q_OBJECT
+  public:
+    explicit TimportfileForm(QWidget *owner = nullptr);
+
+    // Reads the file's lines now (later changes to the file are not seen) and
+    // shows the window without waiting. The sheet that Import fills is
+    // `target`'s. False, with a message, when the file cannot be read.
+    bool execute(TmainForm &target, const std::string &fname);
+
+    std::string filename;
+    std::vector<std::string> slist;
+
+    QRadioButton *norowRadio = nullptr;
+    QRadioButton *rownameRadio = nullptr;
+    QRadioButton *rowsymRadio = nullptr;
+    QRadioButton *rowcolorRadio = nullptr;
+    QRadioButton *nocolumnRadio = nullptr;
+    QRadioButton *columnnameRadio = nullptr;
+    QRadioButton *columntypeRadio = nullptr;
+    QRadioButton *tabRadio = nullptr;
+    QRadioButton *whitespaceRadio = nullptr;
+    QRadioButton *commaRadio = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+
+    void okButtonClick();
+    void cancelButtonClick();
+
+    // The choices of the radio groups: the grid column of a line's first
+    // field, the grid row of the first line, the separator.
+    int firstcolumn() const;
+    int firstrow() const;
+    Tseparator separator() const;
+
+  private:
+    QPointer<TmainForm> target_;
+};
+
+// Offers a file to the text import: the open import window, or a new one,
+// takes it. Returns at once; nothing changes until the user presses Import.
+void readtextfile(TmainForm &form, const std::string &fname);
+
+// Puts a sheet read from a file in place of the main window's sheet as one
+// change (the view repaints once), with the attribute rows and columns hidden
+// and the focus on the first cell, as on an emptied sheet.
+void replacesheet(TmainForm &form, const Tsheet &sheet);

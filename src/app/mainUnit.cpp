@@ -345,6 +345,6 @@ void TmainForm::rowdropped(int from, int to) {
 }
 
 void TmainForm::filesdropped(const QStringList &paths) {
-    if (!paths.isEmpty())
+    if (!paths.isEmpty() && mayreplacesheet())
         openfile(paths.first().toStdString());
 }

@@ -76,6 +76,8 @@ class TmainForm : public QMainWindow {
     void MenuOpenClick();
     void MenuSaveClick();
     void MenuSaveAsClick();
+    // False when the user declines to drop unsaved changes for another file.
+    bool mayreplacesheet();
     // The stratigraphic chart set-up carried by the data file, kept here until
     // the chart window holds it.
     Tstratchartstate stratchart;

@@ -1,15 +1,219 @@
+// The File menu of the main window: opening a data file of any format, New,
+// Save and Save as.
+//
+// A file is read into a fresh document that replaces the window's state only
+// when reading succeeded, and written through a temporary file that replaces
+// the old one only when writing succeeded, so a failure on either side leaves
+// the sheet, its name, its history and the file on disk as they were.
 #include "app/mainUnit.h"
 
-#include "platform/dialogs.h"
+#include <QComboBox>
+#include <QFileInfo>
+#include <QImage>
 
-bool TmainForm::openfile(const std::string &path) {
-    // Reading data files arrives with the file formats; until then say so
-    // rather than pretend the file was opened.
-    dialogs().error("Cannot open " + path + ": reading data files is not available in this version.");
-    return false;
+#include <algorithm>
+
+#include "app/filedispatch.h"
+#include "app/importfileUnit.h"
+#include "app/nativefile.h"
+#include "app/oldnativefile.h"
+#include "app/sheetdisplay.h"
+#include "app/sheetgrid.h"
+#include "app/textfile.h"
+#include "platform/codepage.h"
+#include "platform/dialogs.h"
+#include "platform/fileio.h"
+
+namespace {
+
+QString q(const std::string &s) { return QString::fromStdString(s); }
+
+std::string folderof(const std::string &path) { return QFileInfo(q(path)).absolutePath().toStdString(); }
+
+// The document the window holds now: what a reader starts from (so that state
+// a file does not mention stays as it is) and what the native writer writes.
+Tdocument currentdocument(const TmainForm &form) {
+    Tdocument doc;
+    doc.sheet = form.sheet;
+    doc.decimals = form.decimalCombo->currentIndex() - 1;
+    doc.symbitmapnames = form.symbitmapnames;
+    doc.landmarkpolygons = form.landmarkpolygons;
+    doc.chart = form.stratchart;
+    return doc;
 }
 
-void TmainForm::MenuNewClick() {}
-void TmainForm::MenuOpenClick() {}
-void TmainForm::MenuSaveClick() {}
-void TmainForm::MenuSaveAsClick() {}
+// Writes bytes through a temporary file; on failure the message is shown and
+// 1 returned, as every writer reports.
+int writefile(const std::string &filename, const std::string &text) {
+    std::string error;
+    if (!savewholefile(filename, encodefiletext(text), error)) {
+        dialogs().message(error);
+        return 1;
+    }
+    return 0;
+}
+
+int writeZorv(TmainForm &form, const std::string &filename) {
+    return writefile(filename, writezorvtext(currentdocument(form)));
+}
+
+int writeText(TmainForm &form, const std::string &filename) { return writefile(filename, sheettotext(form.sheet)); }
+
+const std::vector<Tfilefilter> &openfilters() {
+    static const std::vector<Tfilefilter> filters{
+        {"All files (*.*)", "*.*"},
+        {"ZORV files (*.dat)", "*.dat"},
+        {"Text files (*.txt)", "*.txt"},
+        {"Excel files (*.xls)", "*.xls"},
+    };
+    return filters;
+}
+
+// The file types of Save as, in the order of the dialog's filters. Only types
+// with a writer are offered.
+struct Tsavetype {
+    Tfilefilter filter;
+    const char *extension;
+    int (*writer)(TmainForm &, const std::string &);
+};
+
+const std::vector<Tsavetype> &savetypes() {
+    static const std::vector<Tsavetype> types{
+        {{"ZORV (*.dat)", "*.dat"}, ".dat", writeZorv},
+        {{"Text (*.txt)", "*.txt"}, ".txt", writeText},
+    };
+    return types;
+}
+
+// Loads the image symbols whose file names the document changed. Only regular
+// files are read (a data file could name a device or a pipe); a slot whose
+// image cannot be loaded loses its name.
+void loadsymbitmaps(TmainForm &form, const std::array<std::string, 9> &names) {
+    for (std::size_t i = 1; i <= 8; ++i) {
+        if (names[i] == form.symbitmapnames[i])
+            continue;
+        QImage image;
+        const QString path = q(names[i]);
+        const bool ok = !names[i].empty() && QFileInfo(path).isFile() && image.load(path);
+        form.symbitmaps[i] = ok ? image : QImage();
+        form.symbitmapnames[i] = ok ? names[i] : std::string();
+    }
+}
+
+} // namespace
+
+bool TmainForm::openfile(const std::string &path) {
+    std::string bytes;
+    if (!readwholefile(path, bytes)) {
+        dialogs().error("Could not open file");
+        return false;
+    }
+    const std::string text = decodefiletext(bytes);
+    const Tfileformat format = sniffformat(path, text);
+    if (format == Tfileformat::unknown) {
+        readtextfile(*this, path);
+        return false;
+    }
+    if (format != Tfileformat::zorv && format != Tfileformat::oldzorv) {
+        dialogs().message(std::string("Reading ") + fileformatname(format) +
+                          " files is not available in this version.");
+        return false;
+    }
+
+    Tdocument doc = currentdocument(*this);
+    initializesheet(doc.sheet);
+    std::string message;
+    const int result = format == Tfileformat::zorv ? readzorvfile(text, doc, message)
+                                                   : readoldzorvfile(text, doc, message);
+    if (result != 0) {
+        if (!message.empty())
+            dialogs().error(message);
+        readtextfile(*this, path);
+        return false;
+    }
+    fixgrid(doc.sheet);
+    // The reader loaded what it could; say which lines it had to pass over.
+    if (!message.empty())
+        dialogs().message(message);
+
+    replacesheet(*this, doc.sheet);
+    decimalCombo->setCurrentIndex(std::clamp(doc.decimals + 1, 0, decimalCombo->count() - 1));
+    loadsymbitmaps(*this, doc.symbitmapnames);
+    landmarkpolygons = doc.landmarkpolygons;
+    stratchart = doc.chart;
+    MainGrid->viewport()->update();
+
+    PathName = path;
+    updatecaption();
+    opendir = folderof(path);
+    doundo = true;
+    undosave(false);
+    dirtyflag = false;
+    return true;
+}
+
+void TmainForm::MenuNewClick() {
+    if (dirtyflag &&
+        dialogs().confirm("There are unsaved changes. Do you really want to delete all?", true) == Tanswer::no)
+        return;
+    initializeGrid();
+    PathName = "Untitled";
+    updatecaption();
+    dirtyflag = true; // the new sheet counts as unsaved
+    undosave(false);
+}
+
+bool TmainForm::mayreplacesheet() {
+    return !dirtyflag || dialogs().confirm("There are unsaved changes. Do you really want to open another file?",
+                                           true) != Tanswer::no;
+}
+
+void TmainForm::MenuOpenClick() {
+    if (!mayreplacesheet())
+        return;
+    Tfilerequest request;
+    request.folder = opendir;
+    request.filters = openfilters();
+    if (const std::optional<Tfilechoice> choice = filedialogs().openfilename(request))
+        openfile(choice->path);
+}
+
+void TmainForm::MenuSaveClick() {
+    if (windowTitle() == QLatin1String("Untitled")) {
+        MenuSaveAsClick();
+        return;
+    }
+    if (writeZorv(*this, PathName) == 0)
+        dirtyflag = false;
+}
+
+void TmainForm::MenuSaveAsClick() {
+    Tfilerequest request;
+    request.folder = savedir;
+    request.filename = PathName;
+    for (const Tsavetype &t : savetypes())
+        request.filters.push_back(t.filter);
+    const std::optional<Tfilechoice> choice = filedialogs().savefilename(request);
+    if (!choice)
+        return;
+    const int last = static_cast<int>(savetypes().size());
+    const Tsavetype &type = savetypes()[static_cast<std::size_t>(std::clamp(choice->filterindex, 1, last) - 1)];
+
+    // The type decides the extension: one the user typed is replaced.
+    const QFileInfo chosen(q(choice->path));
+    const std::string name = (chosen.path() + QLatin1Char('/') + chosen.completeBaseName()).toStdString() +
+                             type.extension;
+    // The dialog asked about the name as typed; a different name that exists
+    // must be confirmed too before it is overwritten.
+    const QFileInfo target(q(name));
+    if (name != choice->path && target.exists() &&
+        dialogs().confirm(target.fileName().toStdString() + " already exists. Do you want to replace it?", false) !=
+            Tanswer::yes)
+        return;
+    if (type.writer(*this, name) != 0)
+        return;
+    PathName = name;
+    updatecaption();
+    dirtyflag = false;
+    savedir = folderof(name);
+}

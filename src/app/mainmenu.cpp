@@ -328,6 +328,10 @@ struct Tdispatchentry {
 // here is disabled, so no enabled item can do nothing.
 const std::vector<Tdispatchentry> &dispatchtable() {
     static const std::vector<Tdispatchentry> table{
+        {"MenuNew", &TmainForm::MenuNewClick},
+        {"MenuOpen", &TmainForm::MenuOpenClick},
+        {"MenuSave", &TmainForm::MenuSaveClick},
+        {"MenuSaveAs", &TmainForm::MenuSaveAsClick},
         {"MenuExit", &TmainForm::MenuExitClick},
         {"MenuItemUndo", &TmainForm::MenuItemUndoClick},
         {"MenuItemRedo", &TmainForm::MenuItemRedoClick},

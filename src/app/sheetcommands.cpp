@@ -146,7 +146,7 @@ int insertdatarows(Tsheet &sheet, int count) {
     for (int r = at; r < at + count; ++r) {
         sheet.setcell(colorcol, r, color);
         sheet.setcell(symbolcol, r, symbol);
-        sheet.setcell(namecol, r, "r" + std::to_string(r - 2));
+        sheet.setcell(namecol, r, std::string("r").append(std::to_string(r - 2)));
         // The colour cell shows the row's colour, as everywhere else.
         sheet.setcellcolor(colorcol, r, rowcolor != 0 ? rowcolor : blackcolor);
         sheet.setcellcolor(symbolcol, r, attributecolor);
@@ -164,7 +164,7 @@ int insertdatacols(Tsheet &sheet, int count) {
     sheet.insertcols(at, count);
     for (int c = at; c < at + count; ++c) {
         sheet.setcell(c, typerow, "-");
-        sheet.setcell(c, colnamerow, "c" + std::to_string(c - 3));
+        sheet.setcell(c, colnamerow, std::string("c").append(std::to_string(c - 3)));
         sheet.setcellcolor(c, typerow, attributecolor);
         sheet.setcellcolor(c, colnamerow, attributecolor);
     }

@@ -1,1 +1,402 @@
-// placeholder
+#include "numlib/eigen.h"
+
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <utility>
+
+#include "numlib/bigset.h"
+#include "platform/dialogs.h"
+
+#ifdef ZORV_HAVE_LAPACK
+#include <lapacke.h>
+#include <mutex>
+#include <vector>
+extern "C" void openblas_set_num_threads(int);
+#endif
+
+namespace {
+
+// Dot product of x[0..n) and y[0..n) with four partial sums, so the compiler can
+// keep several additions in flight (and vectorise) without reassociating a
+// single sum, which it may not do on its own.
+double dot(const double *x, const double *y, int n) {
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    int k = 0;
+    for (; k + 3 < n; k += 4) {
+        s0 += x[k] * y[k];
+        s1 += x[k + 1] * y[k + 1];
+        s2 += x[k + 2] * y[k + 2];
+        s3 += x[k + 3] * y[k + 3];
+    }
+    for (; k < n; ++k)
+        s0 += x[k] * y[k];
+    return (s0 + s1) + (s2 + s3);
+}
+
+// Swaps the 1..n block of a square-enough matrix with its transpose, so the
+// columns of z can be rotated as contiguous rows.
+void transposeblock(TarrayDD &z, int n) {
+    const int ld = z.rowlength();
+    double *p = z.data();
+    for (int i = 1; i <= n; ++i)
+        for (int j = i + 1; j <= n; ++j)
+            std::swap(p[static_cast<std::size_t>(i) * ld + j], p[static_cast<std::size_t>(j) * ld + i]);
+}
+
+#ifdef ZORV_HAVE_LAPACK
+// Measured crossover (bench/linalg_bench.cpp): below order 100 the textbook
+// routines are as fast as the LAPACK call with its copies, and small matrices
+// keep their exact textbook arithmetic.
+std::atomic<int> lapackmin{100};
+#else
+std::atomic<int> lapackmin{INT_MAX};
+#endif
+
+// One OpenBLAS thread per call: the decompositions run inside analyses that
+// may themselves run side by side, a busy desktop makes a thread pool wait on
+// its slowest member, and a fixed thread count keeps the rounding, and so the
+// printed results, the same from run to run.
+void singlethreadedblas() {
+    static std::once_flag once;
+    std::call_once(once, [] { openblas_set_num_threads(1); });
+}
+
+#ifdef ZORV_HAVE_LAPACK
+// dsyevr (relatively robust representations, Dhillon and Parlett) on the lower
+// triangle of a. False when LAPACK reports a failure.
+bool symeigenlapack(TarrayDD &a, int n, TarrayE &d, TarrayDD &z) {
+    singlethreadedblas();
+    // Row-major lower triangle is column-major upper: hand LAPACK the block
+    // a[1..n][1..n] as it lies, with 'U', and read the vectors back transposed.
+    const int lda = a.rowlength();
+    std::vector<double> w(static_cast<std::size_t>(n));
+    std::vector<double> zc(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+    std::vector<lapack_int> isuppz(2 * static_cast<std::size_t>(n));
+    lapack_int found = 0;
+    const lapack_int info = LAPACKE_dsyevr(LAPACK_COL_MAJOR, 'V', 'A', 'U', n, a.data() + lda + 1, lda, 0.0, 0.0, 0,
+                                           0, 0.0, &found, w.data(), zc.data(), n, isuppz.data());
+    if (info != 0 || found != n)
+        return false;
+    for (int i = 1; i <= n; ++i)
+        d[i] = w[static_cast<std::size_t>(i - 1)];
+    // zc is column-major: vector j at zc[(j-1)*n ...]; our vectors are columns.
+    for (int k = 1; k <= n; ++k) {
+        double *zk = z[k].data();
+        double *ak = a[k].data();
+        for (int j = 1; j <= n; ++j) {
+            const double x = zc[static_cast<std::size_t>(j - 1) * n + (k - 1)];
+            zk[j] = x;
+            ak[j] = x;
+        }
+    }
+    return true;
+}
+#endif
+
+} // namespace
+
+void tridiagonalize(TarrayDD &a, int n, TarrayE &d, TarrayE &e) {
+    if (n < 1)
+        return;
+    double *ep = e.data();
+    for (int i = n; i >= 2; --i) {
+        const int l = i - 1;
+        double h = 0.0;
+        double *ai = a[i].data();
+        if (l > 1) {
+            double scale = 0.0;
+            for (int k = 1; k <= l; ++k)
+                scale += std::fabs(ai[k]);
+            if (scale == 0.0) {
+                ep[i] = ai[l];
+            } else {
+                for (int k = 1; k <= l; ++k) {
+                    ai[k] /= scale;
+                    h += ai[k] * ai[k];
+                }
+                double f = ai[l];
+                double g = -signof(std::sqrt(h), f);
+                ep[i] = scale * g;
+                h -= f * g;
+                ai[l] = f - g;
+                // p = A u over the lower triangle, row by row: row j gives
+                // a[j][k] u[k] to p[j] and a[j][k] u[j] to p[k] (k < j).
+                for (int j = 1; j <= l; ++j)
+                    ep[j] = 0.0;
+                for (int j = 1; j <= l; ++j) {
+                    const double *aj = a[j].data();
+                    const double uj = ai[j];
+                    for (int k = 1; k < j; ++k)
+                        ep[k] += aj[k] * uj;
+                    ep[j] += dot(aj + 1, ai + 1, j);
+                }
+                f = 0.0;
+                for (int j = 1; j <= l; ++j) {
+                    a[j].data()[i] = ai[j] / h;
+                    ep[j] /= h;
+                    f += ep[j] * ai[j];
+                }
+                const double hh = f / (h + h);
+                for (int j = 1; j <= l; ++j)
+                    ep[j] -= hh * ai[j];
+                for (int j = 1; j <= l; ++j) {
+                    double *aj = a[j].data();
+                    const double fj = ai[j];
+                    const double gj = ep[j];
+                    for (int k = 1; k <= j; ++k)
+                        aj[k] -= fj * ep[k] + gj * ai[k];
+                }
+            }
+        } else {
+            ep[i] = ai[l];
+        }
+        d[i] = h;
+    }
+    d[1] = 0.0;
+    ep[1] = 0.0;
+    // Accumulate the transformations. g[j] = sum_k a[i][k] a[k][j] for every j
+    // at once, by rows, then the rank-one update by rows; d[i] is free as work
+    // space only after it is read, so the sums go to a separate vector.
+    TarrayE gv(n + 1);
+    double *g = gv.data();
+    for (int i = 1; i <= n; ++i) {
+        const int l = i - 1;
+        double *ai = a[i].data();
+        if (d[i] != 0.0) {
+            for (int j = 1; j <= l; ++j)
+                g[j] = 0.0;
+            for (int k = 1; k <= l; ++k) {
+                const double aik = ai[k];
+                const double *ak = a[k].data();
+                for (int j = 1; j <= l; ++j)
+                    g[j] += aik * ak[j];
+            }
+            for (int k = 1; k <= l; ++k) {
+                double *ak = a[k].data();
+                const double aki = ak[i];
+                for (int j = 1; j <= l; ++j)
+                    ak[j] -= g[j] * aki;
+            }
+        }
+        d[i] = ai[i];
+        ai[i] = 1.0;
+        for (int j = 1; j <= l; ++j) {
+            a[j].data()[i] = 0.0;
+            ai[j] = 0.0;
+        }
+    }
+}
+
+void tridiagql(TarrayE &d, TarrayE &e, int n, TarrayDD &z, int &error) {
+    if (n < 1)
+        return;
+    double *dp = d.data();
+    double *ep = e.data();
+    for (int i = 2; i <= n; ++i)
+        ep[i - 1] = ep[i];
+    ep[n] = 0.0;
+    // The vectors are rotated as rows of the transpose: each rotation then
+    // touches two contiguous rows instead of two strided columns.
+    transposeblock(z, n);
+    const int ld = z.rowlength();
+    double *zp = z.data();
+    for (int l = 1; l <= n; ++l) {
+        int iter = 0;
+        int m;
+        do {
+            for (m = l; m <= n - 1; ++m) {
+                const double dd = std::fabs(dp[m]) + std::fabs(dp[m + 1]);
+                if (std::fabs(ep[m]) + dd == dd)
+                    break;
+            }
+            if (m != l) {
+                if (iter == 100000) {
+                    transposeblock(z, n);
+                    dialogs().error("Eigenanalysis did not converge");
+                    error = EIGEN_FAILED;
+                    return;
+                }
+                ++iter;
+                double g = (dp[l + 1] - dp[l]) / (2.0 * ep[l]);
+                double r = std::sqrt(g * g + 1.0);
+                g = dp[m] - dp[l] + ep[l] / (g + signof(r, g));
+                double s = 1.0, c = 1.0, p = 0.0;
+                int i;
+                for (i = m - 1; i >= l; --i) {
+                    double f = s * ep[i];
+                    const double b = c * ep[i];
+                    r = std::sqrt(f * f + g * g);
+                    ep[i + 1] = r;
+                    if (r < 1e-20) {
+                        dp[i + 1] -= p;
+                        ep[m] = 0.0;
+                        break;
+                    }
+                    s = f / r;
+                    c = g / r;
+                    g = dp[i + 1] - p;
+                    r = (dp[i] - g) * s + 2.0 * c * b;
+                    p = s * r;
+                    dp[i + 1] = g + p;
+                    g = c * r - b;
+                    double *zi = zp + static_cast<std::size_t>(i) * ld;
+                    double *zi1 = zi + ld;
+                    for (int k = 1; k <= n; ++k) {
+                        f = zi1[k];
+                        zi1[k] = s * zi[k] + c * f;
+                        zi[k] = c * zi[k] - s * f;
+                    }
+                }
+                if (r < 1e-20 && i >= l)
+                    continue;
+                dp[l] -= p;
+                ep[l] = g;
+                ep[m] = 0.0;
+            }
+        } while (m != l);
+    }
+    transposeblock(z, n);
+}
+
+void symeigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &z, int &error) {
+    d.setlength(n + 1 < 1 ? 1 : n + 1);
+    if (n < 1)
+        return;
+#ifdef ZORV_HAVE_LAPACK
+    if (n >= lapackmin.load(std::memory_order_relaxed)) {
+        if (!symeigenlapack(a, n, d, z)) {
+            dialogs().error("Eigenanalysis did not converge");
+            error = EIGEN_FAILED;
+        }
+        return;
+    }
+#endif
+    TarrayE e(n + 1);
+    tridiagonalize(a, n, d, e);
+    tridiagql(d, e, n, a, error);
+    for (int i = 1; i <= n; ++i) {
+        const double *ai = a[i].data();
+        double *zi = z[i].data();
+        for (int j = 1; j <= n; ++j)
+            zi[j] = ai[j];
+    }
+}
+
+int symeigenlapackmin() { return lapackmin.load(std::memory_order_relaxed); }
+
+void setsymeigenlapackmin(int n) { lapackmin.store(n, std::memory_order_relaxed); }
+
+void sorteigen2(TarrayE &d, TarrayDD &z1, TarrayDD &z2, int n, int m) {
+    for (int i = 1; i < n; ++i) {
+        int k = i;
+        double p = d[i];
+        for (int j = i + 1; j <= n; ++j)
+            if (d[j] >= p) {
+                p = d[j];
+                k = j;
+            }
+        if (k != i) {
+            d[k] = d[i];
+            d[i] = p;
+            for (int j = 1; j <= n; ++j)
+                std::swap(z1[j][i], z1[j][k]);
+            for (int j = 1; j <= m; ++j)
+                std::swap(z2[j][i], z2[j][k]);
+        }
+    }
+}
+
+void sorteigen(TarrayE &d, TarrayDD &z, int n) {
+    for (int i = 1; i < n; ++i) {
+        int k = i;
+        double p = d[i];
+        for (int j = i + 1; j <= n; ++j)
+            if (d[j] >= p) {
+                p = d[j];
+                k = j;
+            }
+        if (k != i) {
+            d[k] = d[i];
+            d[i] = p;
+            for (int j = 1; j <= n; ++j)
+                std::swap(z[j][i], z[j][k]);
+        }
+    }
+}
+
+namespace {
+
+// One Jacobi rotation of the pair (x, y).
+inline void rotate(double &x, double &y, double s, double tau) {
+    const double g = x;
+    const double h = y;
+    x = g - s * (h + g * tau);
+    y = h + s * (g - h * tau);
+}
+
+} // namespace
+
+void jacobieigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &v, int &nrot, const Tmessagepump &pump) {
+    // Only an empty matrix is degenerate: a 1x1, zero or all-equal matrix has a
+    // perfectly good eigen-decomposition (a zero off-diagonal ends the first
+    // sweep at once), and refusing it left callers with unset vectors.
+    if (n < 1) {
+        dialogs().error("Degenerate input matrix for eigenanalysis - aborting");
+        return;
+    }
+    for (int p = 1; p <= n; ++p) {
+        for (int q = 1; q <= n; ++q)
+            v[p][q] = 0.0;
+        v[p][p] = 1.0;
+        d[p] = a[p][p];
+    }
+    nrot = 0;
+    for (int sweep = 1; sweep <= 50; ++sweep) {
+        if (pump)
+            pump();
+        double sm = 0.0;
+        for (int p = 1; p <= n - 1; ++p)
+            for (int q = p + 1; q <= n; ++q)
+                sm += std::fabs(a[p][q]);
+        if (sm == 0.0)
+            return;
+        const double tresh = sweep < 4 ? 0.2 * sm / (static_cast<double>(n) * n) : 0.0;
+        for (int p = 1; p <= n - 1; ++p) {
+            for (int q = p + 1; q <= n; ++q) {
+                const double g = 100.0 * std::fabs(a[p][q]);
+                if (sweep > 4 && g <= 6e-8 * std::fabs(d[p]) && g <= 6e-8 * std::fabs(d[q])) {
+                    a[p][q] = 0.0;
+                } else if (std::fabs(a[p][q]) > tresh) {
+                    double h = d[q] - d[p];
+                    double t;
+                    if (g <= 6e-8 * std::fabs(h)) {
+                        t = a[p][q] / h;
+                    } else {
+                        const double theta = 0.5 * h / a[p][q];
+                        t = 1.0 / (std::fabs(theta) + std::sqrt(1.0 + theta * theta));
+                        if (theta < 0.0)
+                            t = -t;
+                    }
+                    const double c = 1.0 / std::sqrt(1.0 + t * t);
+                    const double s = t * c;
+                    const double tau = s / (1.0 + c);
+                    h = t * a[p][q];
+                    d[p] -= h;
+                    d[q] += h;
+                    a[p][q] = 0.0;
+                    for (int j = 1; j < p; ++j)
+                        rotate(a[j][p], a[j][q], s, tau);
+                    for (int j = p + 1; j < q; ++j)
+                        rotate(a[p][j], a[j][q], s, tau);
+                    for (int j = q + 1; j <= n; ++j)
+                        rotate(a[p][j], a[q][j], s, tau);
+                    for (int j = 1; j <= n; ++j)
+                        rotate(v[j][p], v[j][q], s, tau);
+                    ++nrot;
+                }
+            }
+        }
+    }
+    dialogs().error("Jacobi did not converge");
+}

@@ -1,1 +1,33 @@
+// Linear systems: inversion with simultaneous solution by Gauss-Jordan
+// elimination, and the LU decomposition of a square matrix.
+//
+// Conventions: 1-based, element 0 allocated and never read. The error flag of
+// gaussjordan is an integer owned by the caller; the routine only ever sets it
+// to 1 (GAUSS_FAILED) and leaves it untouched on success, so callers set it to
+// 0 before the call and test it after.
 #pragma once
+
+#include "numlib/arrays.h"
+
+inline constexpr int GAUSS_FAILED = 1;
+
+// Gauss-Jordan elimination with full pivoting (Numerical Recipes gaussj): a
+// (n x n) is replaced by its inverse and b (n x m, m right-hand sides as
+// columns, m may be 0) by the solutions of a x = b. Accuracy: that of full
+// pivoting, residuals a few units of roundoff times cond(a). Among pivot
+// candidates of equal magnitude the last in row-major order wins.
+// Failures, each an error dialog, error := GAUSS_FAILED and an immediate
+// return with a and b partly transformed (not to be used):
+// "Error in Gauss - singular matrix" when a column is chosen twice, and
+// "Error in Gauss - ill conditioned matrix" when a pivot is below 1e-30 in
+// magnitude (exact zero included).
+void gaussjordan(TarrayDD &a, int n, TarrayDD &b, int m, int &error);
+
+// Crout LU decomposition with implicit (scaled) partial pivoting (Numerical
+// Recipes ludcmp) of the row-permuted a: on return a holds L strictly below
+// the diagonal (unit diagonal implied) and U on and above it; indx[j] is the row
+// exchanged with row j at step j; parity is +1 or -1, so det(a) = parity times
+// the product of the diagonal. A pivot that comes out exactly 0 is replaced by
+// 1e-20 so a singular matrix without a zero row still factors. False (and a,
+// indx and parity unspecified) when a row of a is entirely zero; no dialog.
+bool ludecomp(TarrayDD &a, int n, TarrayI &indx, double &parity);

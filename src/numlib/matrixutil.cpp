@@ -1,1 +1,367 @@
-// placeholder
+#include "numlib/matrixutil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "numlib/descriptive.h"
+#include "numlib/eigen.h"
+#include "numlib/svd.h"
+#include "platform/dialogs.h"
+
+void pseudoinverse(TarrayDD &a, int n, TarrayDD &ainv, int &rank) {
+    TarrayE w(n + 1);
+    TarrayDD v(n + 1, n + 1);
+    int error = 0;
+    svdecomp(a, n, n, w, v, error);
+    if (error != 0) {
+        dialogs().error("SVD failed");
+        ainv.setlength(0, 0);
+        return;
+    }
+    double wmax = 0.0;
+    for (int j = 1; j <= n; ++j)
+        wmax = std::max(wmax, w[j]);
+    // A singular value this small relative to the largest is indistinguishable
+    // from rounding noise in the decomposition itself.
+    const double cut = n * std::numeric_limits<double>::epsilon() * wmax;
+    rank = 0;
+    for (int j = 1; j <= n; ++j) {
+        if (w[j] < cut || w[j] == 0.0)
+            w[j] = 0.0;
+        else
+            ++rank;
+    }
+    for (int i = 1; i <= n; ++i) {
+        double *vi = v[i].data();
+        for (int j = 1; j <= n; ++j)
+            vi[j] = w[j] != 0.0 ? vi[j] / w[j] : 0.0;
+    }
+    ainv.setlength(0, 0);
+    ainv.setlength(n + 1, n + 1);
+    for (int i = 1; i <= n; ++i) {
+        const double *vi = v[i].data();
+        double *ri = ainv[i].data();
+        for (int j = 1; j <= n; ++j) {
+            const double *aj = a[j].data();
+            double s = 0.0;
+            for (int k = 1; k <= n; ++k)
+                s += vi[k] * aj[k];
+            ri[j] = s;
+        }
+    }
+}
+
+namespace {
+
+constexpr double kHalfRoot2 = 0.70710678;
+constexpr double kTan4Deg = 0.06993;
+constexpr int kMaxVarimaxSweeps = 1000;
+
+// cos and sin of the varimax angle theta from the numerator and denominator of
+// tan 4 theta; false when the pair is not to be rotated.
+bool varimaxangle(double num, double den, double &c, double &s) {
+    const double an = std::fabs(num);
+    const double ad = std::fabs(den);
+    double cos4, sin4;
+    if (an + ad <= 0.0)
+        return false;
+    if (an == ad) {
+        cos4 = kHalfRoot2;
+        sin4 = kHalfRoot2;
+    } else if (an > ad) {
+        const double ct = std::fabs(den / num);
+        if (ct < kTan4Deg) {
+            cos4 = 0.0;
+            sin4 = 1.0;
+        } else {
+            sin4 = 1.0 / std::sqrt(ct * ct + 1.0);
+            cos4 = ct * sin4;
+        }
+    } else {
+        const double tt = std::fabs(num / den);
+        if (tt < kTan4Deg) {
+            if (den >= 0.0)
+                return false;
+            c = kHalfRoot2;
+            s = kHalfRoot2;
+            return true;
+        }
+        cos4 = std::cos(std::atan(tt));
+        sin4 = std::sin(std::atan(tt));
+    }
+    const double cos2 = std::sqrt((1.0 + cos4) / 2.0);
+    c = std::sqrt((1.0 + cos2) / 2.0);
+    s = sin4 / (4.0 * c * cos2);
+    if (den < 0.0) {
+        const double c0 = c;
+        c = kHalfRoot2 * (c0 + s);
+        s = kHalfRoot2 * (c0 - s);
+    }
+    if (num < 0.0)
+        s = -s;
+    return true;
+}
+
+} // namespace
+
+void varimax(int nf, int nv, int /*unused*/, TarrayEE &a, TarrayEE &t, TarrayE &h) {
+    for (int i = 1; i <= nf; ++i)
+        for (int j = 1; j <= nf; ++j)
+            t[i][j] = i == j ? 1.0 : 0.0;
+    int nk = 0; // rows that take part: those with a nonzero communality
+    for (int i = 1; i <= nv; ++i) {
+        double s = 0.0;
+        for (int j = 1; j <= nf; ++j)
+            s += a[i][j] * a[i][j];
+        h[i] = std::sqrt(s);
+        if (h[i] > 0.0) {
+            ++nk;
+            for (int j = 1; j <= nf; ++j)
+                a[i][j] /= h[i];
+        }
+    }
+    for (int sweep = 1; nk > 0 && sweep <= kMaxVarimaxSweeps; ++sweep) {
+        bool rotated = false;
+        for (int j = 1; j < nf; ++j) {
+            for (int k = j + 1; k <= nf; ++k) {
+                double sa = 0.0, sb = 0.0, sc = 0.0, sd = 0.0;
+                for (int i = 1; i <= nv; ++i) {
+                    if (h[i] == 0.0)
+                        continue;
+                    const double x = a[i][j];
+                    const double y = a[i][k];
+                    const double u = x * x - y * y;
+                    const double v = 2.0 * x * y;
+                    sa += u;
+                    sb += v;
+                    sc += u * u - v * v;
+                    sd += 2.0 * u * v;
+                }
+                const double num = sd - 2.0 * sa * sb / nk;
+                const double den = sc - (sa * sa - sb * sb) / nk;
+                double c, s;
+                if (!varimaxangle(num, den, c, s))
+                    continue;
+                rotated = true;
+                for (int i = 1; i <= nv; ++i) {
+                    const double x = a[i][j];
+                    const double y = a[i][k];
+                    a[i][j] = x * c + y * s;
+                    a[i][k] = y * c - x * s;
+                }
+                // The accumulated rotation has nf rows whatever nv is.
+                for (int i = 1; i <= nf; ++i) {
+                    const double x = t[i][j];
+                    const double y = t[i][k];
+                    t[i][j] = x * c + y * s;
+                    t[i][k] = y * c - x * s;
+                }
+            }
+        }
+        if (!rotated)
+            break;
+    }
+    for (int i = 1; i <= nv; ++i) {
+        for (int j = 1; j <= nf; ++j)
+            a[i][j] *= h[i];
+        h[i] = h[i] * h[i];
+    }
+}
+
+void convexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy) {
+    const int n = std::min(x.length(), y.length()) - 1;
+    std::vector<double> px, py;
+    for (int i = 1; i <= n; ++i) {
+        if (x[i] == MISSING || y[i] == MISSING)
+            continue;
+        bool seen = false;
+        for (std::size_t k = 0; k < px.size() && !seen; ++k)
+            seen = px[k] == x[i] && py[k] == y[i];
+        if (!seen) {
+            px.push_back(x[i]);
+            py.push_back(y[i]);
+        }
+    }
+    const int np = static_cast<int>(px.size());
+    std::vector<int> hull;
+    if (np > 0) {
+        int start = 0;
+        for (int i = 1; i < np; ++i)
+            if (py[i] < py[start])
+                start = i;
+        hull.push_back(start);
+        int cur = start;
+        for (int step = 0; step < np; ++step) {
+            const double e = px[cur], f = py[cur];
+            int next = -1;
+            for (int c = 0; c < np && next < 0; ++c) {
+                if (c == cur)
+                    continue;
+                const double g = px[c], hh = py[c];
+                bool blocked = false;
+                for (int o = 0; o < np && !blocked; ++o)
+                    blocked = (g - e) * (py[o] - f) - (hh - f) * (px[o] - e) < 0.0;
+                if (!blocked)
+                    next = c;
+            }
+            if (next < 0 || next == start)
+                break;
+            hull.push_back(next);
+            cur = next;
+        }
+    }
+    const int m = static_cast<int>(hull.size());
+    hx.setlength(0);
+    hy.setlength(0);
+    hx.setlength(m + 1);
+    hy.setlength(m + 1);
+    for (int i = 1; i <= m; ++i) {
+        hx[i] = px[static_cast<std::size_t>(hull[static_cast<std::size_t>(i - 1)])];
+        hy[i] = py[static_cast<std::size_t>(hull[static_cast<std::size_t>(i - 1)])];
+    }
+}
+
+void rankdistmatrix(TarrayDD &d, int n) {
+    const int mm = (n * n - n) / 2;
+    if (mm < 1)
+        return;
+    TarrayE val(mm + 1);
+    TarrayE pos(mm + 1);
+    int c = 0;
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j) {
+            ++c;
+            val[c] = d[i][j];
+            pos[c] = c;
+        }
+    heapsortvec2(mm, val, pos);
+    double ties = 0.0;
+    rankvec(mm, val, ties);
+    // Position c of the row-by-row reading back to its cell.
+    std::vector<double> rankat(static_cast<std::size_t>(mm) + 1);
+    for (int k = 1; k <= mm; ++k)
+        rankat[static_cast<std::size_t>(pos[k])] = val[k];
+    c = 0;
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j)
+            d[i][j] = rankat[static_cast<std::size_t>(++c)];
+}
+
+void anosimranks(const TarrayDD &r, const TarrayI &g, int n, int nw, int nb, double &rb, double &rw, double total) {
+    double within = 0.0;
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j < i; ++j)
+            if (g[i] == g[j])
+                within += r[i][j];
+    rw = nw == 0 ? 0.0 : within / nw;
+    rb = nb == 0 ? 0.0 : (total - within) / nb;
+}
+
+void rotateprincipal2d(TarrayE &x, TarrayE &y, int n) {
+    double mx = 0.0, my = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        mx += x[i];
+        my += y[i];
+    }
+    mx /= n;
+    my /= n;
+    TarrayDD c(3, 3);
+    for (int i = 1; i <= n; ++i) {
+        const double dx = x[i] - mx;
+        const double dy = y[i] - my;
+        c[1][1] += dx * dx;
+        c[1][2] += dx * dy;
+        c[2][2] += dy * dy;
+    }
+    c[1][1] /= n - 1;
+    c[1][2] /= n - 1;
+    c[2][2] /= n - 1;
+    c[2][1] = c[1][2];
+    // Identical points have no axis; the eigenvector order of a zero matrix
+    // would turn them by an arbitrary right angle.
+    if (c[1][1] == 0.0 && c[1][2] == 0.0 && c[2][2] == 0.0)
+        return;
+    TarrayE d(3);
+    TarrayDD v(3, 3);
+    int nrot = 0;
+    jacobieigen(c, 2, d, v, nrot);
+    sorteigen(d, v, 2);
+    for (int j = 1; j <= 2; ++j)
+        if (d[j] < 0.0) {
+            d[j] = -d[j];
+            for (int k = 1; k <= 2; ++k)
+                v[k][j] = -v[k][j];
+        }
+    const double theta = std::atan2(v[2][1], v[1][1]);
+    const double ct = std::cos(theta);
+    const double st = std::sin(theta);
+    for (int i = 1; i <= n; ++i) {
+        const double xi = x[i];
+        const double yi = y[i];
+        x[i] = ct * xi + st * yi;
+        y[i] = -st * xi + ct * yi;
+    }
+}
+
+void rotateprincipal3d(TarrayE &x, TarrayE &y, TarrayE &z, int n) {
+    double m[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int i = 1; i <= n; ++i) {
+        m[1] += x[i];
+        m[2] += y[i];
+        m[3] += z[i];
+    }
+    for (int k = 1; k <= 3; ++k)
+        m[k] /= n;
+    TarrayDD c(4, 4);
+    for (int i = 1; i <= n; ++i) {
+        const double dv[4] = {0.0, x[i] - m[1], y[i] - m[2], z[i] - m[3]};
+        for (int p = 1; p <= 3; ++p)
+            for (int q = 1; q <= 3; ++q)
+                c[p][q] += dv[p] * dv[q];
+    }
+    for (int p = 1; p <= 3; ++p)
+        for (int q = 1; q <= 3; ++q)
+            c[p][q] /= n - 1;
+    // Identical points have no axes: leave them rather than permute (or, as
+    // an aborted eigen-analysis would, zero) their coordinates.
+    bool spread = false;
+    for (int p = 1; p <= 3; ++p)
+        for (int q = 1; q <= 3; ++q)
+            spread = spread || c[p][q] != 0.0;
+    if (!spread)
+        return;
+    TarrayE d(4);
+    TarrayDD v(4, 4);
+    int nrot = 0;
+    jacobieigen(c, 3, d, v, nrot);
+    sorteigen(d, v, 3);
+    for (int j = 1; j <= 3; ++j)
+        if (d[j] < 0.0) {
+            d[j] = -d[j];
+            for (int k = 1; k <= 3; ++k)
+                v[k][j] = -v[k][j];
+        }
+    TarrayE nx(n + 1), ny(n + 1), nz(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        nx[i] = v[1][1] * x[i] + v[2][1] * y[i] + v[3][1] * z[i];
+        ny[i] = v[1][2] * x[i] + v[2][2] * y[i] + v[3][2] * z[i];
+        nz[i] = v[1][3] * x[i] + v[2][3] * y[i] + v[3][3] * z[i];
+    }
+    for (int i = 1; i <= n; ++i) {
+        x[i] = nx[i];
+        y[i] = ny[i];
+        z[i] = nz[i];
+    }
+}
+
+bool insideconvex(double x0, double y0, const TarrayE &px, const TarrayE &py) {
+    const int n = px.length() - 1;
+    for (int i = 1; i <= n; ++i) {
+        const int s = i < n ? i + 1 : 1;
+        if ((px[s] - x0) * (py[i] - y0) - (px[i] - x0) * (py[s] - y0) > 0.0)
+            return false;
+    }
+    return true;
+}

@@ -101,6 +101,11 @@ double uniformrandom() {
     return uniform_locked(gen);
 }
 
+int32_t minstdstep(int32_t seed) {
+    advance(seed);
+    return seed;
+}
+
 double gaussrandom() {
     std::lock_guard<std::mutex> lock(genmutex);
     return gauss_locked(gen);
@@ -137,7 +142,7 @@ double gammarandom(int32_t ia) {
 int64_t binomialrandom(int64_t n, double p) {
     if (p >= 0.9999999)
         return n;
-    if (p <= 1e-7 || n == 0)
+    if (p <= 1e-7 || n == 0 || std::isnan(p))
         return 0;
     std::lock_guard<std::mutex> lock(genmutex);
     Tgenerator &g = gen;

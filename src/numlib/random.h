@@ -30,6 +30,13 @@ void resetgaussrandom(int32_t v);
 // correlation of the bare congruential generator; the clamp keeps 1 out.
 double uniformrandom();
 
+// One step of the congruential core alone, for a state in 1..2^31-2:
+// 16807 seed mod (2^31 - 1) by Schrage's factorisation, no shuffle. The same
+// step uniformrandom takes; exposed so the core can be checked on its own
+// against Park and Miller's published value (from seed 1 the 10,000th state is
+// 1043618065).
+int32_t minstdstep(int32_t seed);
+
 // Standard normal deviate by the polar method of Marsaglia: each accepted pair
 // of uniform points in the unit disc gives two deviates, one returned and one
 // cached for the next call.
@@ -47,4 +54,5 @@ double gammarandom(int32_t ia);
 // triangle-parallelogram-exponential rejection of Kachitvichyanukul and
 // Schmeiser (Comm. ACM 31, 1988, 216-222). p >= 0.9999999 gives n; p <= 1e-7
 // or n = 0 gives 0. For p > 0.5 the result is n minus a draw for 1 - p.
+// A NaN p gives 0 without drawing: the rejection loop could never accept.
 int64_t binomialrandom(int64_t n, double p);

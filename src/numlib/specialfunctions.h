@@ -1,1 +1,87 @@
+// Special functions under the distribution functions and tests: logarithms of
+// the gamma function, the regularised incomplete gamma and beta functions, the
+// complementary error function, logarithms of the modified Bessel functions I0
+// and I1, and the Fresnel integrals.
+//
+// Plain functions of doubles. Failures are reported the way each routine
+// states (an error dialog through dialogs().error, or a line on standard
+// output), never by a flag, and the computation goes on with the value it has.
+// Every iteration is bounded, so NaN or infinite arguments end in a defined
+// (NaN) result and the routine's failure report instead of a hang.
 #pragma once
+
+// ln Gamma(x) for x > 0 by the 6-term Lanczos series of Numerical Recipes
+// (gammln): absolute error about 2e-10 from x = 1 on, 1e-9 below. The incomplete gamma and beta
+// functions use this one; their own convergence tests are 3e-7, so the
+// cheaper series costs them nothing. x <= 0 is outside its domain (NaN or a
+// meaningless value).
+double lngammashort(double x);
+
+// ln Gamma(x) by the 9-term Lanczos series with g = 7 (the coefficients of
+// Godfrey): relative error near 1e-15 for x > 0. -1e29 for x <= 0, a value
+// the callers treat as "minus infinity".
+double lngamma(double x);
+
+// P(a, x) by its power series (Numerical Recipes gser): gamser := P(a, x),
+// gln := lngammashort(a). Stops when a term is below 3e-7 of the sum, after at
+// most 1000 terms; without convergence the dialog "Internal error: GSER - a too
+// large, itmax too small" is shown and the last sum is used. x < 0 shows
+// "Internal error: GSER - x less than 0"; x <= 0 gives gamser := 0.
+void incgammaseries(double a, double x, double &gamser, double &gln);
+
+// Q(a, x) by its continued fraction, evaluated with the three-term recurrence
+// and renormalised each round (Numerical Recipes gcf, first edition):
+// gammcf := Q(a, x), gln := lngammashort(a). Relative convergence 3e-7 within
+// 1000 rounds; without convergence the last value is used silently.
+void incgammacontfrac(double a, double x, double &gammcf, double &gln);
+
+// Regularised lower incomplete gamma P(a, x) = gamma(a, x) / Gamma(a): the
+// series for x < a + 1, else 1 - the continued fraction, so each side uses the
+// expansion that converges fast there. Relative accuracy about 2e-6 on the side
+// computed directly (the deep tails included); the complement is accurate to
+// about 1.5e-6 absolute (worst near x = a for large a).
+// No argument check.
+double incgammap(double a, double x);
+
+// Regularised upper incomplete gamma Q(a, x) = 1 - P(a, x); the chi-square
+// upper tail for d degrees of freedom at c is Q(d/2, c/2), the Poisson lower
+// tail P(N < k; m) is Q(k, m). x < 0 or a <= 0 writes the line
+// "pause in GAMMQ - invalid arguments" to standard output and goes on.
+double incgammaq(double a, double x);
+
+// Continued fraction of the incomplete beta function, three-term recurrence
+// renormalised at every step (Numerical Recipes betacf, first edition).
+// Relative convergence 3e-7 within 100 rounds; converges fast for
+// x < (a + 1) / (a + b + 2), in about sqrt(max(a, b)) rounds. Without
+// convergence the dialog "Error in betacf" is shown and the last value
+// returned.
+double betacontfrac(double a, double b, double x);
+
+// Regularised incomplete beta I_x(a, b) (Numerical Recipes betai): the prefactor
+// x^a (1-x)^b / (a B(a, b)) times the continued fraction, applied to the
+// symmetric form I_x(a, b) = 1 - I_{1-x}(b, a) when x is above the mean so the
+// fraction always converges quickly. Relative accuracy about 1e-6. The t, F
+// and binomial tails: P(|T_n| > t) = I_{n/(n+t^2)}(n/2, 1/2),
+// P(F_{m,n} > f) = I_{n/(n+m f)}(n/2, m/2). x <= 0 gives 0, x >= 1 gives 1.
+double incompletebeta(double a, double b, double x);
+
+// erfc(x) by the Chebyshev fit of Numerical Recipes (erfcc): relative error
+// below 1.2e-7 everywhere; erfc(-x) = 2 - erfc(x).
+double erfcomp(double x);
+
+// ln I0(x) and ln I1(x), the modified Bessel functions of the first kind, by
+// the polynomial approximations of Abramowitz and Stegun 9.8.1-9.8.4 (relative
+// error of I about 2e-7), returned as logarithms so that the von Mises
+// densities of large concentrations do not overflow; absolute error in ln I
+// below 5e-7 (I0) and 6e-7 (I1). lnbesseli1 is for x >= 0
+// (negative x gives NaN: I1 is negative there).
+double lnbesseli0(double x);
+double lnbesseli1(double x);
+
+// Fresnel integrals with the pi/2 convention: s := S(x) = int_0^x sin(pi t^2/2)
+// dt, c := C(x) = int_0^x cos(pi t^2/2) dt (Numerical Recipes frenel): the
+// power series for |x| <= 1.5, the complex continued fraction by Lentz's method
+// above, relative accuracy 6e-8. Odd in x. When the series or the fraction
+// does not converge in 100 steps (NaN or infinite x), s and c are left as
+// they were.
+void fresnelint(double x, double &s, double &c);

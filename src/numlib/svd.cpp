@@ -1,1 +1,497 @@
-// placeholder
+#include "numlib/svd.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <utility>
+
+#include "numlib/bigset.h"
+#include "platform/dialogs.h"
+
+#ifdef ZORV_HAVE_LAPACK
+#include <lapacke.h>
+#include <mutex>
+#include <vector>
+extern "C" void openblas_set_num_threads(int);
+#endif
+
+namespace {
+
+#ifdef ZORV_HAVE_LAPACK
+// From 64 columns LAPACK is clearly ahead (bench/linalg_bench.cpp); small
+// matrices, the bulk of the calls (fits, Procrustes, bootstraps), keep their
+// exact textbook arithmetic.
+std::atomic<int> lapackmin{64};
+#else
+std::atomic<int> lapackmin{INT_MAX};
+#endif
+
+// sqrt(x^2 + y^2) without destructive overflow or underflow.
+double hypotenuse(double x, double y) {
+    const double ax = std::fabs(x);
+    const double ay = std::fabs(y);
+    if (ax > ay) {
+        const double r = ay / ax;
+        return ax * std::sqrt(1.0 + r * r);
+    }
+    if (ay == 0.0)
+        return 0.0;
+    const double r = ax / ay;
+    return ay * std::sqrt(1.0 + r * r);
+}
+
+int minint(int a, int b) { return a < b ? a : b; }
+
+double dot(const double *x, const double *y, int n) {
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    int k = 0;
+    for (; k + 3 < n; k += 4) {
+        s0 += x[k] * y[k];
+        s1 += x[k + 1] * y[k + 1];
+        s2 += x[k + 2] * y[k + 2];
+        s3 += x[k + 3] * y[k + 3];
+    }
+    for (; k < n; ++k)
+        s0 += x[k] * y[k];
+    return (s0 + s1) + (s2 + s3);
+}
+
+// Plane rotation of two contiguous rows: x' = x c + y s, y' = y c - x s.
+void rotaterows(double *x, double *y, int from, int to, double c, double s) {
+    for (int k = from; k <= to; ++k) {
+        const double xv = x[k];
+        const double yv = y[k];
+        x[k] = xv * c + yv * s;
+        y[k] = yv * c - xv * s;
+    }
+}
+
+void pumpif(const Tmessagepump &pump) {
+    if (pump)
+        pump();
+}
+
+// The Golub-Reinsch decomposition proper. On return ut (n+1 rows of m+1)
+// holds U transposed when the QR phase was reached; the caller's a is written
+// from it.
+void golubreinsch(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, const Tmessagepump &pump) {
+    TarrayE rv(n + 1);  // super-diagonal of the bidiagonal form
+    TarrayE sv(n + 2);  // row-wise sums of the Householder products
+    double *rv1 = rv.data();
+    double *s1 = sv.data();
+    double *wp = w.data();
+    double g = 0.0, scale = 0.0, anorm = 0.0;
+    int l = 1;
+
+    // Phase 1: Householder reduction to bidiagonal form.
+    for (int i = 1; i <= n; ++i) {
+        pumpif(pump);
+        l = i + 1;
+        rv1[i] = scale * g;
+        g = scale = 0.0;
+        double s = 0.0;
+        if (i <= m) {
+            for (int k = i; k <= m; ++k)
+                scale += std::fabs(a[k].data()[i]);
+            if (scale != 0.0) {
+                for (int k = i; k <= m; ++k) {
+                    double &x = a[k].data()[i];
+                    x /= scale;
+                    s += x * x;
+                }
+                const double f = a[i][i];
+                g = -signof(std::sqrt(s), f);
+                const double h = f * g - s;
+                a[i][i] = f - g;
+                // s1[j] = sum_k a[k][i] a[k][j] over the rows, then the update.
+                for (int j = l; j <= n; ++j)
+                    s1[j] = 0.0;
+                for (int k = i; k <= m; ++k) {
+                    const double *ak = a[k].data();
+                    const double aki = ak[i];
+                    for (int j = l; j <= n; ++j)
+                        s1[j] += aki * ak[j];
+                }
+                for (int j = l; j <= n; ++j)
+                    s1[j] /= h;
+                for (int k = i; k <= m; ++k) {
+                    double *ak = a[k].data();
+                    const double aki = ak[i];
+                    for (int j = l; j <= n; ++j)
+                        ak[j] += s1[j] * aki;
+                }
+                for (int k = i; k <= m; ++k)
+                    a[k].data()[i] *= scale;
+            }
+        }
+        wp[i] = scale * g;
+        g = s = scale = 0.0;
+        if (i <= m && i != n) {
+            double *ai = a[i].data();
+            for (int k = l; k <= n; ++k)
+                scale += std::fabs(ai[k]);
+            if (scale != 0.0) {
+                for (int k = l; k <= n; ++k) {
+                    ai[k] /= scale;
+                    s += ai[k] * ai[k];
+                }
+                const double f = ai[l];
+                g = -signof(std::sqrt(s), f);
+                const double h = f * g - s;
+                ai[l] = f - g;
+                for (int k = l; k <= n; ++k)
+                    rv1[k] = ai[k] / h;
+                for (int j = l; j <= m; ++j) {
+                    double *aj = a[j].data();
+                    const double sj = dot(aj + l, ai + l, n - l + 1);
+                    for (int k = l; k <= n; ++k)
+                        aj[k] += sj * rv1[k];
+                }
+                for (int k = l; k <= n; ++k)
+                    ai[k] *= scale;
+            }
+        }
+        anorm = std::max(anorm, std::fabs(wp[i]) + std::fabs(rv1[i]));
+    }
+
+    // Phase 2: accumulation of the right-hand transformations.
+    for (int i = n; i >= 1; --i) {
+        pumpif(pump);
+        if (i < n) {
+            if (g != 0.0) {
+                const double *ai = a[i].data();
+                // Double division avoids a possible underflow.
+                for (int j = l; j <= n; ++j)
+                    v[j].data()[i] = (ai[j] / ai[l]) / g;
+                for (int j = l; j <= n; ++j)
+                    s1[j] = 0.0;
+                for (int k = l; k <= n; ++k) {
+                    const double aik = ai[k];
+                    const double *vk = v[k].data();
+                    for (int j = l; j <= n; ++j)
+                        s1[j] += aik * vk[j];
+                }
+                for (int k = l; k <= n; ++k) {
+                    double *vk = v[k].data();
+                    const double vki = vk[i];
+                    for (int j = l; j <= n; ++j)
+                        vk[j] += s1[j] * vki;
+                }
+            }
+            for (int j = l; j <= n; ++j) {
+                v[i][j] = 0.0;
+                v[j][i] = 0.0;
+            }
+        }
+        v[i][i] = 1.0;
+        g = rv1[i];
+        l = i;
+    }
+
+    // Phase 3: accumulation of the left-hand transformations.
+    for (int i = minint(m, n); i >= 1; --i) {
+        pumpif(pump);
+        l = i + 1;
+        g = wp[i];
+        double *ai = a[i].data();
+        for (int j = l; j <= n; ++j)
+            ai[j] = 0.0;
+        if (g != 0.0) {
+            g = 1.0 / g;
+            for (int j = l; j <= n; ++j)
+                s1[j] = 0.0;
+            for (int k = l; k <= m; ++k) {
+                const double *ak = a[k].data();
+                const double aki = ak[i];
+                for (int j = l; j <= n; ++j)
+                    s1[j] += aki * ak[j];
+            }
+            for (int j = l; j <= n; ++j)
+                s1[j] = (s1[j] / ai[i]) * g;
+            for (int k = i; k <= m; ++k) {
+                double *ak = a[k].data();
+                const double aki = ak[i];
+                for (int j = l; j <= n; ++j)
+                    ak[j] += s1[j] * aki;
+            }
+            for (int j = i; j <= m; ++j)
+                a[j].data()[i] *= g;
+        } else {
+            for (int j = i; j <= m; ++j)
+                a[j].data()[i] = 0.0;
+        }
+        ai[i] += 1.0;
+    }
+
+    // Phase 4: QR diagonalisation of the bidiagonal form. The rotations act on
+    // columns of U and V; they are applied to the transposes so each one runs
+    // over two contiguous rows.
+    TarrayDD ut(n + 1, m + 1);
+    for (int i = 1; i <= m; ++i) {
+        const double *ai = a[i].data();
+        for (int j = 1; j <= n; ++j)
+            ut[j].data()[i] = ai[j];
+    }
+    const int ldv = v.rowlength();
+    double *vp = v.data();
+    for (int i = 1; i <= n; ++i)
+        for (int j = i + 1; j <= n; ++j)
+            std::swap(vp[static_cast<std::size_t>(i) * ldv + j], vp[static_cast<std::size_t>(j) * ldv + i]);
+    auto vrow = [&](int j) { return vp + static_cast<std::size_t>(j) * ldv; };
+    auto urow = [&](int j) { return ut[j].data(); };
+    auto finish = [&]() {
+        for (int i = 1; i <= n; ++i)
+            for (int j = i + 1; j <= n; ++j)
+                std::swap(vp[static_cast<std::size_t>(i) * ldv + j], vp[static_cast<std::size_t>(j) * ldv + i]);
+        for (int i = 1; i <= m; ++i) {
+            double *ai = a[i].data();
+            for (int j = 1; j <= n; ++j)
+                ai[j] = ut[j].data()[i];
+        }
+    };
+
+    for (int k = n; k >= 1; --k) {
+        pumpif(pump);
+        for (int its = 1; its <= 100; ++its) {
+            bool flag = true;
+            int nm = 0;
+            for (l = k; l >= 1; --l) {
+                nm = l - 1;
+                if (std::fabs(rv1[l]) + anorm == anorm) {
+                    flag = false;
+                    break;
+                }
+                if (std::fabs(wp[nm]) + anorm == anorm)
+                    break;
+            }
+            if (l < 1) {
+                // Only a NaN in the matrix gets here (r[1] is always 0).
+                finish();
+                error = SVD_FAILED;
+                dialogs().error("SVD did not converge");
+                return;
+            }
+            if (flag) {
+                // Cancel rv1[l], w[nm] being negligible.
+                double c = 0.0, s = 1.0;
+                for (int i = l; i <= k; ++i) {
+                    const double f = s * rv1[i];
+                    rv1[i] = c * rv1[i];
+                    if (std::fabs(f) + anorm == anorm)
+                        break;
+                    g = wp[i];
+                    double h = hypotenuse(f, g);
+                    wp[i] = h;
+                    h = 1.0 / h;
+                    c = g * h;
+                    s = -f * h;
+                    rotaterows(urow(nm), urow(i), 1, m, c, s);
+                }
+            }
+            double z = wp[k];
+            if (l == k) {
+                if (z < 0.0) {
+                    wp[k] = -z;
+                    double *vk = vrow(k);
+                    for (int j = 1; j <= n; ++j)
+                        vk[j] = -vk[j];
+                }
+                break;
+            }
+            if (its == 100) {
+                finish();
+                error = SVD_FAILED;
+                dialogs().error("SVD did not converge");
+                return;
+            }
+            // Shift from the bottom 2x2 minor.
+            double x = wp[l];
+            nm = k - 1;
+            double y = wp[nm];
+            g = rv1[nm];
+            double h = rv1[k];
+            double f = ((y - z) * (y + z) + (g - h) * (g + h)) / (2.0 * h * y);
+            g = hypotenuse(f, 1.0);
+            f = ((x - z) * (x + z) + h * ((y / (f + signof(g, f))) - h)) / x;
+            // Next QR transformation.
+            double c = 1.0, s = 1.0;
+            for (int j = l; j <= nm; ++j) {
+                const int i = j + 1;
+                g = rv1[i];
+                y = wp[i];
+                h = s * g;
+                g = c * g;
+                z = hypotenuse(f, h);
+                rv1[j] = z;
+                c = f / z;
+                s = h / z;
+                f = x * c + g * s;
+                g = g * c - x * s;
+                h = y * s;
+                y *= c;
+                rotaterows(vrow(j), vrow(i), 1, n, c, s);
+                z = hypotenuse(f, h);
+                wp[j] = z;
+                if (z != 0.0) {
+                    z = 1.0 / z;
+                    c = f * z;
+                    s = h * z;
+                }
+                f = c * g + s * y;
+                x = c * y - s * g;
+                rotaterows(urow(j), urow(i), 1, m, c, s);
+            }
+            rv1[l] = 0.0;
+            rv1[k] = f;
+            wp[k] = x;
+        }
+    }
+    finish();
+}
+
+// One OpenBLAS thread per call: the decompositions run inside analyses that
+// may themselves run side by side, a busy desktop makes a thread pool wait on
+// its slowest member, and a fixed thread count keeps the rounding, and so the
+// printed results, the same from run to run.
+void singlethreadedblas() {
+    static std::once_flag once;
+    std::call_once(once, [] { openblas_set_num_threads(1); });
+}
+
+#ifdef ZORV_HAVE_LAPACK
+// dgesdd on A (m >= n). Row-major A is column-major A^T (n x m), whose SVD
+// A^T = V W U^T hands back V as its left and U^T as its right factor; the
+// right factor, column-major n x m, is U row by row. False on a LAPACK
+// failure.
+bool svdlapack(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v) {
+    singlethreadedblas();
+    const int lda = a.rowlength();
+    std::vector<double> s(static_cast<std::size_t>(n));
+    std::vector<double> uu(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+    std::vector<double> vt(static_cast<std::size_t>(n) * static_cast<std::size_t>(m));
+    const lapack_int info = LAPACKE_dgesdd(LAPACK_COL_MAJOR, 'S', n, m, a.data() + lda + 1, lda, s.data(), uu.data(),
+                                           n, vt.data(), n);
+    if (info != 0)
+        return false;
+    for (int j = 1; j <= n; ++j)
+        w[j] = s[static_cast<std::size_t>(j - 1)];
+    for (int r = 1; r <= n; ++r) {
+        double *vr = v[r].data();
+        for (int c = 1; c <= n; ++c)
+            vr[c] = uu[static_cast<std::size_t>(c - 1) * n + (r - 1)];
+    }
+    for (int r = 1; r <= m; ++r) {
+        double *ar = a[r].data();
+        const double *src = vt.data() + static_cast<std::size_t>(r - 1) * n;
+        for (int c = 1; c <= n; ++c)
+            ar[c] = src[c - 1];
+    }
+    return true;
+}
+#endif
+
+void decompose(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, const Tmessagepump &pump) {
+    if (m < 1 || n < 1)
+        return;
+#ifdef ZORV_HAVE_LAPACK
+    if (m >= n && n >= lapackmin.load(std::memory_order_relaxed)) {
+        pumpif(pump);
+        if (!svdlapack(a, m, n, w, v)) {
+            error = SVD_FAILED;
+            dialogs().error("SVD did not converge");
+        }
+        pumpif(pump);
+        return;
+    }
+#endif
+    golubreinsch(a, m, n, w, v, error, pump);
+}
+
+void backsub(const TarrayDD &u, const TarrayE &w, const TarrayDD &v, int m, int n, const TarrayE &b, TarrayE &x) {
+    TarrayE tmp(n + 1);
+    for (int j = 1; j <= n; ++j)
+        tmp[j] = 0.0;
+    // t = U^T b by rows of U, then each t[j] divided by its w[j].
+    for (int i = 1; i <= m; ++i) {
+        const double *ui = u[i].data();
+        const double bi = b[i];
+        for (int j = 1; j <= n; ++j)
+            tmp[j] += ui[j] * bi;
+    }
+    for (int j = 1; j <= n; ++j)
+        tmp[j] = w[j] != 0.0 ? tmp[j] / w[j] : 0.0;
+    for (int j = 1; j <= n; ++j)
+        x[j] = dot(v[j].data() + 1, tmp.data() + 1, n);
+}
+
+} // namespace
+
+void svdecomp(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, const Tmessagepump &pump) {
+    decompose(a, m, n, w, v, error, pump);
+}
+
+void svdecompext(TarrayEE &a, int m, int n, TarrayE &w, TarrayEE &v, int &error) {
+    decompose(a, m, n, w, v, error, {});
+}
+
+void svbacksub(const TarrayDD &u, const TarrayE &w, const TarrayDD &v, int m, int n, const TarrayE &b, TarrayE &x) {
+    backsub(u, w, v, m, n, b, x);
+}
+
+void svbacksubext(const TarrayEE &u, const TarrayE &w, const TarrayEE &v, int m, int n, const TarrayE &b,
+                  TarrayE &x) {
+    backsub(u, w, v, m, n, b, x);
+}
+
+void sortsingular(TarrayDD &u, TarrayDD &v, TarrayE &w, int m, int n) {
+    TarrayE su(m + 1);
+    TarrayE sv(n + 1);
+    int inc = 1;
+    do {
+        inc = 3 * inc + 1;
+    } while (inc <= n);
+    do {
+        inc /= 3;
+        for (int i = inc + 1; i <= n; ++i) {
+            const double sw = w[i];
+            for (int k = 1; k <= m; ++k)
+                su[k] = u[k][i];
+            for (int k = 1; k <= n; ++k)
+                sv[k] = v[k][i];
+            int j = i;
+            while (j - inc >= 1 && w[j - inc] < sw) {
+                w[j] = w[j - inc];
+                for (int k = 1; k <= m; ++k)
+                    u[k][j] = u[k][j - inc];
+                for (int k = 1; k <= n; ++k)
+                    v[k][j] = v[k][j - inc];
+                j -= inc;
+            }
+            w[j] = sw;
+            for (int k = 1; k <= m; ++k)
+                u[k][j] = su[k];
+            for (int k = 1; k <= n; ++k)
+                v[k][j] = sv[k];
+        }
+    } while (inc > 1);
+    for (int k = 1; k <= n; ++k) {
+        int s = 0;
+        for (int i = 1; i <= m; ++i)
+            if (u[i][k] < 0.0)
+                ++s;
+        for (int j = 1; j <= n; ++j)
+            if (v[j][k] < 0.0)
+                ++s;
+        if (s > (m + n) / 2) {
+            for (int i = 1; i <= m; ++i)
+                u[i][k] = -u[i][k];
+            for (int j = 1; j <= n; ++j)
+                v[j][k] = -v[j][k];
+        }
+    }
+}
+
+int svdlapackmin() { return lapackmin.load(std::memory_order_relaxed); }
+
+void setsvdlapackmin(int n) { lapackmin.store(n, std::memory_order_relaxed); }

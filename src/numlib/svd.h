@@ -1,1 +1,64 @@
+// Singular value decomposition A = U W V^T of a real m x n matrix, least-squares
+// back-substitution with it, and the ordering of singular values.
+//
+// Conventions: 1-based, element 0 allocated and never read. a holds A in rows
+// 1..m, columns 1..n and is overwritten by U; w[1..n] receives the singular
+// values (all >= 0, unsorted); v[1..n][1..n] receives V itself (not V^T), so
+// column j of U, w[j] and column j of V belong together and every reordering
+// moves all three. Sizes are the caller's: a (m+1)x(n+1), w n+1, v (n+1)x(n+1)
+// at least; nothing is resized.
+//
+// The error flag is an integer owned by the caller; a decomposition only ever
+// sets it to 1 (SVD_FAILED), so callers set it to 0 before the call.
 #pragma once
+
+#include "numlib/arrays.h"
+#include "numlib/messagepump.h"
+
+inline constexpr int SVD_FAILED = 1;
+
+// Golub-Reinsch SVD (Golub and Reinsch 1970, in the formulation of Numerical
+// Recipes 2nd ed. svdcmp): Householder bidiagonalisation, accumulation of the
+// right and left transformations, implicit-shift QR on the bidiagonal form with
+// up to 100 passes per singular value. Accuracy: singular values to a few units
+// of roundoff times the largest, U and V orthonormal to rounding (backward
+// stable). The Householder products are taken row by row and the QR rotations
+// act on transposed copies of U and V, so every inner loop walks contiguous
+// memory. The norm estimate of the negligibility tests is max |w[i]| + |r[i]|
+// over the bidiagonal.
+// Large matrices (m >= n >= svdlapackmin()) go to LAPACK's dgesdd
+// (divide and conquer) when the program was built with it: the same
+// decomposition to rounding, in LAPACK's order; callers sort with sortsingular
+// as always, which also fixes the signs.
+// Non-convergence (the 100th pass on one value): error := SVD_FAILED, the
+// dialog "SVD did not converge", and an immediate return; w[k+1..n] are final,
+// the rest of w, a and v are not. pump, when set, is called once per outer
+// iteration of each phase (only at the start and end on the LAPACK path); see
+// messagepump.h for the re-entry rule.
+void svdecomp(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, const Tmessagepump &pump = {});
+
+// The same decomposition over the Extended array family (the same 64-bit
+// doubles here), without the pump.
+void svdecompext(TarrayEE &a, int m, int n, TarrayE &w, TarrayEE &v, int &error);
+
+// Least-squares solution x[1..n] of A x = b[1..m] from the decomposition
+// (Numerical Recipes svbksb): x = V diag(1/w) U^T b, where a component with
+// w[j] = 0 exactly is dropped. Callers that want a rank cut-off zero the small
+// w[j] first.
+void svbacksub(const TarrayDD &u, const TarrayE &w, const TarrayDD &v, int m, int n, const TarrayE &b, TarrayE &x);
+
+// As svbacksub over the Extended array family.
+void svbacksubext(const TarrayEE &u, const TarrayE &w, const TarrayEE &v, int m, int n, const TarrayE &b,
+                  TarrayE &x);
+
+// Sorts w[1..n] descending with the columns of u (rows 1..m) and v (rows 1..n)
+// by a stable Shell sort (increments ..., 40, 13, 4, 1; equal values keep their
+// order), then fixes the signs: a pair of columns u[.][k], v[.][k] with more
+// than (m+n) div 2 negative entries is negated, so a decomposition has one
+// reproducible sign whichever route computed it (Numerical Recipes 3rd ed.).
+void sortsingular(TarrayDD &u, TarrayDD &v, TarrayE &w, int m, int n);
+
+// Order from which svdecomp hands a matrix with m >= n to LAPACK (a huge value
+// when the program has no LAPACK); tests use the setter to run both paths.
+int svdlapackmin();
+void setsvdlapackmin(int n);

@@ -17,3 +17,8 @@
 #include "numlib/random.h"
 #include "numlib/specialfunctions.h"
 #include "numlib/svd.h"
+#include "numlib/tridiag.h"
+// two-sample tests, random tables, rank correlations and normality tests
+#include "numlib/normality.h"
+#include "numlib/rankcorr.h"
+#include "numlib/twosample.h"

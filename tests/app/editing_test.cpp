@@ -136,10 +136,18 @@ TEST_F(EditingTest, DraggingARowHeaderMovesTheWholeRow) {
 }
 
 TEST_F(EditingTest, OfSeveralDroppedFilesOnlyTheFirstIsOpened) {
+    // None of them exists, so each one opened would say so once.
     form->filesdropped({"/tmp/zorv-first.dat", "/tmp/zorv-second.dat", "/tmp/zorv-third.dat"});
-    const auto shown = rec.shown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].text.find("zorv-first.dat"), std::string::npos);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Could not open file"});
+}
+
+TEST_F(EditingTest, DroppingAFileOnUnsavedChangesAsksFirst) {
+    type(4, 3, "12");
+    rec.queueconfirm(Tanswer::no);
+    form->filesdropped({"/tmp/zorv-first.dat"});
+    EXPECT_EQ(rec.lasttext(), "There are unsaved changes. Do you really want to open another file?");
+    EXPECT_TRUE(rec.errors().empty()) << "declining keeps the sheet and opens nothing";
+    EXPECT_EQ(form->sheet.cell(4, 3), "12");
 }
 
 TEST_F(EditingTest, SelectAllSelectsFromTheFirstCell) {

@@ -1,1 +1,329 @@
-// placeholder
+// The File menu on the main window: opening, New, Save and Save as, with the
+// file dialogs answered from a queue and files in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <string>
+
+#include "app/importfileUnit.h"
+#include "app/mainUnit.h"
+#include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "support/mainformfixture.h"
+
+namespace {
+
+class FileMenuTest : public MainFormFixture {
+  protected:
+    void SetUp() override {
+        MainFormFixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override {
+        setsavefault(nullptr);
+        MainFormFixture::TearDown();
+    }
+
+    std::string path(const char *name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
+
+    static void writebytes(const std::string &p, const std::string &bytes) {
+        QFile f(QString::fromStdString(p));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    static std::string readbytes(const std::string &p) {
+        QFile f(QString::fromStdString(p));
+        if (!f.open(QIODevice::ReadOnly))
+            return "<missing>";
+        return f.readAll().toStdString();
+    }
+
+    // What a failed command must leave alone.
+    struct Tstate {
+        std::string caption, path, a1;
+        bool dirty;
+        std::size_t undos;
+        int rows;
+    };
+    Tstate state() const {
+        return {form->windowTitle().toStdString(), form->PathName, form->sheet.cell(4, 3), form->dirtyflag,
+                form->undostatelist.size(), form->sheet.rowcount()};
+    }
+    static void expectsame(const Tstate &a, const Tstate &b) {
+        EXPECT_EQ(a.caption, b.caption);
+        EXPECT_EQ(a.path, b.path);
+        EXPECT_EQ(a.a1, b.a1);
+        EXPECT_EQ(a.dirty, b.dirty);
+        EXPECT_EQ(a.undos, b.undos);
+        EXPECT_EQ(a.rows, b.rows);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(FileMenuTest, SaveOfAnUntitledSheetRunsSaveAsAndOpenReadsItBack) {
+    type(4, 3, "12.5");
+    type(5, 4, "Größe");
+    type(namecol, 3, "Tree 1");
+    form->decimalCombo->setCurrentIndex(3); // 2 decimals
+    form->landmarkpolygons = {{1, 2, 3}};
+    ASSERT_TRUE(form->dirtyflag);
+
+    Tfiledialogrecorder files;
+    Tdialogrecorder rec;
+    // result.txt with the type "ZORV": the type's extension wins.
+    files.queue(Tfilechoice{path("result.txt"), 1});
+    form->MenuSaveClick();
+    ASSERT_EQ(files.asked().size(), 1u);
+    const Tfilerequest &asked = files.asked()[0].request;
+    EXPECT_TRUE(files.asked()[0].save);
+    EXPECT_EQ(asked.filename, "Untitled");
+    ASSERT_EQ(asked.filters.size(), 2u) << "only the types that can be written";
+    EXPECT_EQ(asked.filters[0].description, "ZORV (*.dat)");
+    EXPECT_EQ(asked.filters[1].description, "Text (*.txt)");
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(readbytes(path("result.txt")), "<missing>");
+    const std::string saved = readbytes(path("result.dat"));
+    EXPECT_TRUE(saved.starts_with(":\t")) << saved.substr(0, 20);
+    EXPECT_EQ(form->windowTitle(), "result.dat");
+    EXPECT_EQ(form->PathName, path("result.dat"));
+    EXPECT_EQ(form->savedir, dir.path().toStdString());
+    EXPECT_FALSE(form->dirtyflag);
+
+    // Back to an empty sheet and other settings, then open the file again.
+    form->MenuNewClick();
+    form->decimalCombo->setCurrentIndex(0);
+    form->landmarkpolygons.clear();
+    ASSERT_EQ(form->sheet.cell(4, 3), "");
+    rec.queueconfirm(Tanswer::yes); // New left the sheet unsaved
+    files.queue(Tfilechoice{path("result.dat"), 1});
+    const std::size_t undos = form->undostatelist.size();
+    form->MenuOpenClick();
+    EXPECT_EQ(form->sheet.cell(4, 3), "12.5");
+    EXPECT_EQ(form->sheet.cell(5, 4), "Größe");
+    EXPECT_EQ(form->sheet.cell(namecol, 3), "Tree 1");
+    EXPECT_EQ(form->decimalCombo->currentIndex(), 3);
+    EXPECT_EQ(form->landmarkpolygons, (std::vector<std::vector<int>>{{1, 2, 3}}));
+    EXPECT_EQ(form->windowTitle(), "result.dat");
+    EXPECT_EQ(form->PathName, path("result.dat"));
+    EXPECT_EQ(form->opendir, dir.path().toStdString());
+    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_TRUE(form->doundo);
+    EXPECT_EQ(form->undostatelist.size(), undos + 1) << "the loaded sheet joins the history";
+    EXPECT_EQ(model().data(at(4, 3)).toString(), "12.50") << "the view shows the new sheet";
+
+    // Saving again writes the same bytes.
+    type(4, 3, "12.5");
+    form->MenuSaveClick();
+    EXPECT_EQ(readbytes(path("result.dat")), saved);
+    EXPECT_EQ(files.asked().size(), 2u) << "a named sheet is saved without a dialog";
+}
+
+TEST_F(FileMenuTest, SaveWritesTheNativeFormatWhateverTheExtension) {
+    type(4, 3, "7");
+    form->PathName = path("a.txt");
+    form->updatecaption();
+    Tdialogrecorder rec;
+    form->MenuSaveClick();
+    EXPECT_TRUE(readbytes(path("a.txt")).starts_with(":\t"));
+    EXPECT_FALSE(form->dirtyflag);
+}
+
+TEST_F(FileMenuTest, SaveAsTextWritesThePlainText) {
+    type(4, 3, "7");
+    Tfiledialogrecorder files;
+    Tdialogrecorder rec;
+    files.queue(Tfilechoice{path("plain.dat"), 2});
+    form->MenuSaveAsClick();
+    const std::string text = readbytes(path("plain.txt"));
+    EXPECT_TRUE(text.starts_with("\t\t\t-\t-\t")) << text.substr(0, 20);
+    EXPECT_NE(text.find("Black\tDot\t1\t7\t\t"), std::string::npos);
+    EXPECT_EQ(form->windowTitle(), "plain.txt");
+}
+
+TEST_F(FileMenuTest, AForcedExtensionThatHitsAnExistingFileIsConfirmedFirst) {
+    writebytes(path("result.dat"), "old content");
+    type(4, 3, "1");
+    const Tstate before = state();
+    Tfiledialogrecorder files;
+    Tdialogrecorder rec;
+    files.queue(Tfilechoice{path("result.txt"), 1});
+    rec.queueconfirm(Tanswer::no);
+    form->MenuSaveAsClick();
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::confirm);
+    EXPECT_EQ(rec.shown()[0].text, "result.dat already exists. Do you want to replace it?");
+    EXPECT_EQ(readbytes(path("result.dat")), "old content");
+    expectsame(state(), before);
+
+    files.queue(Tfilechoice{path("result.txt"), 1});
+    rec.queueconfirm(Tanswer::yes);
+    form->MenuSaveAsClick();
+    EXPECT_TRUE(readbytes(path("result.dat")).starts_with(":\t"));
+    EXPECT_EQ(form->windowTitle(), "result.dat");
+
+    // The name the dialog already confirmed is not asked about again.
+    rec.clear();
+    files.queue(Tfilechoice{path("result.dat"), 1});
+    form->MenuSaveAsClick();
+    EXPECT_TRUE(rec.shown().empty());
+}
+
+TEST_F(FileMenuTest, AFailedWriteKeepsTheOldFileTheNameAndTheFlags) {
+    // A folder that cannot hold files (the parent is a plain file): root can
+    // write anywhere else.
+    writebytes(path("plain"), "x");
+    type(4, 3, "5");
+    Tfiledialogrecorder files;
+    Tdialogrecorder rec;
+    {
+        const Tstate before = state();
+        files.queue(Tfilechoice{path("plain") + "/sub.dat", 1});
+        form->MenuSaveAsClick();
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::message);
+        EXPECT_TRUE(rec.shown()[0].text.starts_with("Cannot create file")) << rec.shown()[0].text;
+        expectsame(state(), before);
+    }
+    // A disk that fails while the new file is written: the old file stays
+    // byte for byte.
+    files.queue(Tfilechoice{path("keep.dat"), 1});
+    form->MenuSaveAsClick();
+    const std::string old = readbytes(path("keep.dat"));
+    ASSERT_TRUE(old.starts_with(":\t"));
+    type(4, 3, "6");
+    rec.clear();
+    setsavefault([](const std::string &) { return std::optional<std::string>("No space left on device"); });
+    const Tstate before = state();
+    form->MenuSaveClick();
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_NE(rec.shown()[0].text.find("No space left on device"), std::string::npos);
+    EXPECT_EQ(readbytes(path("keep.dat")), old);
+    expectsame(state(), before);
+    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left behind";
+}
+
+TEST_F(FileMenuTest, AFileThatCannotBeOpenedChangesNothing) {
+    type(4, 3, "keep");
+    const Tstate before = state();
+    Tdialogrecorder rec;
+    EXPECT_FALSE(form->openfile(path("missing.dat")));
+    EXPECT_FALSE(form->openfile(dir.path().toStdString())) << "a folder";
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Could not open file", "Could not open file"}));
+    expectsame(state(), before);
+}
+
+TEST_F(FileMenuTest, AFormatThatCannotBeReadYetSaysSoAndChangesNothing) {
+    struct Tcase {
+        const char *name;
+        const char *content;
+        const char *message;
+    };
+    const Tcase cases[] = {
+        {"a.nex", "#NEXUS\n", "Reading Nexus files is not available in this version."},
+        {"a.xls", "binary", "Reading Excel files is not available in this version."},
+        {"a.txt", ">seq\nACGT\n", "Reading FASTA files is not available in this version."},
+    };
+    type(4, 3, "keep");
+    for (const Tcase &c : cases) {
+        writebytes(path(c.name), c.content);
+        const Tstate before = state();
+        Tdialogrecorder rec;
+        EXPECT_FALSE(form->openfile(path(c.name)));
+        ASSERT_EQ(rec.shown().size(), 1u) << c.name;
+        EXPECT_EQ(rec.shown()[0].text, c.message);
+        expectsame(state(), before);
+    }
+}
+
+TEST_F(FileMenuTest, NewAsksOnlyAboutUnsavedChanges) {
+    {
+        Tdialogrecorder rec;
+        form->MenuNewClick();
+        EXPECT_TRUE(rec.shown().empty()) << "a sheet without changes";
+        EXPECT_EQ(form->windowTitle(), "Untitled");
+        EXPECT_EQ(form->PathName, "Untitled");
+        EXPECT_TRUE(form->dirtyflag) << "the new sheet counts as unsaved";
+    }
+    type(4, 3, "data");
+    {
+        Tdialogrecorder rec;
+        rec.queueconfirm(Tanswer::no);
+        form->MenuNewClick();
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].text, "There are unsaved changes. Do you really want to delete all?");
+        EXPECT_EQ(form->sheet.cell(4, 3), "data");
+    }
+    {
+        Tdialogrecorder rec;
+        rec.queueconfirm(Tanswer::yes);
+        const std::size_t undos = form->undostatelist.size();
+        form->MenuNewClick();
+        EXPECT_EQ(form->sheet.cell(4, 3), "");
+        EXPECT_EQ(form->undostatelist.size(), undos + 1);
+        form->undo();
+        EXPECT_EQ(form->sheet.cell(4, 3), "data") << "New can be undone";
+    }
+}
+
+TEST_F(FileMenuTest, OpenAsksAboutUnsavedChangesBeforeTheDialog) {
+    type(4, 3, "data");
+    Tfiledialogrecorder files;
+    Tdialogrecorder rec;
+    rec.queueconfirm(Tanswer::no);
+    form->MenuOpenClick();
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].text, "There are unsaved changes. Do you really want to open another file?");
+    EXPECT_TRUE(files.asked().empty());
+
+    rec.queueconfirm(Tanswer::yes);
+    form->MenuOpenClick(); // the dialog is cancelled
+    ASSERT_EQ(files.asked().size(), 1u);
+    const Tfilerequest &asked = files.asked()[0].request;
+    EXPECT_FALSE(files.asked()[0].save);
+    ASSERT_EQ(asked.filters.size(), 4u);
+    EXPECT_EQ(asked.filters[0].description, "All files (*.*)");
+    EXPECT_EQ(asked.filters[3].description, "Excel files (*.xls)");
+    EXPECT_EQ(form->sheet.cell(4, 3), "data");
+    EXPECT_TRUE(form->dirtyflag);
+}
+
+TEST_F(FileMenuTest, ImageSymbolsAreLoadedOnlyFromRegularFiles) {
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(path("sym.png"))));
+    writebytes(path("pics.dat"), ":\t\t\t-\t\r\n\t\t\tA\t\r\n\t\t\t1\t\r\n<image 2>" + path("sym.png") +
+                                     "\r\n<image 3>" + dir.path().toStdString() + "\r\n<image 4>" +
+                                     path("gone.png") + "\r\n");
+    Tdialogrecorder rec;
+    ASSERT_TRUE(form->openfile(path("pics.dat"))) << rec.lasttext();
+    EXPECT_EQ(form->symbitmapnames[2], path("sym.png"));
+    EXPECT_EQ(form->symbitmaps[2].size(), QSize(4, 4));
+    EXPECT_EQ(form->symbitmapnames[3], "") << "a folder is no image";
+    EXPECT_TRUE(form->symbitmaps[3].isNull());
+    EXPECT_EQ(form->symbitmapnames[4], "") << "a missing image";
+}
+
+TEST_F(FileMenuTest, AFileWithoutReaderGoesToTheTextImportAndNothingChangesYet) {
+    writebytes(path("plain.txt"), "Name\tX\nA\t1\n");
+    type(4, 3, "keep");
+    const Tstate before = state();
+    Tdialogrecorder rec;
+    EXPECT_FALSE(form->openfile(path("plain.txt")));
+    EXPECT_TRUE(rec.shown().empty());
+    expectsame(state(), before);
+    auto *import = form->findChild<TimportfileForm *>();
+    ASSERT_NE(import, nullptr);
+    EXPECT_TRUE(import->isVisible());
+    EXPECT_EQ(import->filename, path("plain.txt"));
+    import->close();
+}
+
+} // namespace

@@ -1,1 +1,166 @@
-// placeholder
+// The text import window: its choices, Import and Cancel, and what an import
+// does to the main window's sheet, name, flags and history.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <string>
+
+#include "app/importfileUnit.h"
+#include "app/mainUnit.h"
+#include "platform/dialogs.h"
+#include "support/mainformfixture.h"
+
+namespace {
+
+class ImportWindowTest : public MainFormFixture {
+  protected:
+    void SetUp() override {
+        MainFormFixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+    }
+    std::string file(const char *name, const std::string &bytes) {
+        const QString p = dir.filePath(QString::fromUtf8(name));
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        return p.toStdString();
+    }
+    TimportfileForm *window() { return form->findChild<TimportfileForm *>(); }
+    QTemporaryDir dir;
+};
+
+TEST_F(ImportWindowTest, ShowsItsChoicesWithTheDefaultsChecked) {
+    readtextfile(*form, file("a.txt", "x\n"));
+    TimportfileForm *w = window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Import text file");
+    struct Tcase {
+        QRadioButton *button;
+        const char *text;
+        bool checked;
+    };
+    const Tcase cases[] = {
+        {w->norowRadio, "Only data cells", false},
+        {w->rownameRadio, "Names, data", true},
+        {w->rowsymRadio, "Symbols, names, data", false},
+        {w->rowcolorRadio, "Colors, symbols, names, data", false},
+        {w->nocolumnRadio, "Only data cells", false},
+        {w->columnnameRadio, "Names, data", true},
+        {w->columntypeRadio, "Types, names, data", false},
+        {w->tabRadio, "Tab", true},
+        {w->whitespaceRadio, "Whitespace", false},
+        {w->commaRadio, "Comma", false},
+    };
+    for (const Tcase &c : cases) {
+        ASSERT_NE(c.button, nullptr) << c.text;
+        EXPECT_EQ(c.button->text(), c.text);
+        EXPECT_EQ(c.button->isChecked(), c.checked) << c.text;
+    }
+    EXPECT_EQ(w->okButton->text(), "Import");
+    EXPECT_EQ(w->cancelButton->text(), "Cancel");
+    // The three groups are independent: a choice in one keeps the others.
+    w->commaRadio->setChecked(true);
+    EXPECT_TRUE(w->rownameRadio->isChecked());
+    EXPECT_TRUE(w->columnnameRadio->isChecked());
+    EXPECT_FALSE(w->isModal());
+    w->close();
+}
+
+TEST_F(ImportWindowTest, EachSeparatorAndLayoutChoiceReachesTheSheet) {
+    struct Tcase {
+        const char *content;
+        QRadioButton *TimportfileForm::*row;
+        QRadioButton *TimportfileForm::*column;
+        QRadioButton *TimportfileForm::*separator;
+        int col, row0;
+        const char *a, *b;
+    };
+    const Tcase cases[] = {
+        {"n\tp q\nr\t1", &TimportfileForm::rownameRadio, &TimportfileForm::columnnameRadio,
+         &TimportfileForm::tabRadio, 3, 2, "n", "p q"},
+        {"1,,2", &TimportfileForm::norowRadio, &TimportfileForm::nocolumnRadio, &TimportfileForm::commaRadio, 4, 3,
+         "1", ""},
+        {"  1   2", &TimportfileForm::norowRadio, &TimportfileForm::nocolumnRadio,
+         &TimportfileForm::whitespaceRadio, 4, 3, "1", "2"},
+        {"-\tGroup\nn\tA\nStar\tx\t5", &TimportfileForm::rowsymRadio, &TimportfileForm::columntypeRadio,
+         &TimportfileForm::tabRadio, 2, 1, "-", "Group"},
+        {"Red Star s 1", &TimportfileForm::rowcolorRadio, &TimportfileForm::nocolumnRadio,
+         &TimportfileForm::whitespaceRadio, 1, 3, "Red", "Star"},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.content);
+        readtextfile(*form, file("t.txt", c.content));
+        TimportfileForm *w = window();
+        ASSERT_NE(w, nullptr);
+        (w->*c.row)->setChecked(true);
+        (w->*c.column)->setChecked(true);
+        (w->*c.separator)->setChecked(true);
+        w->okButton->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window(), nullptr) << "Import closes and frees the window";
+        EXPECT_EQ(form->sheet.cell(c.col, c.row0), c.a);
+        EXPECT_EQ(form->sheet.cell(c.col + 1, c.row0), c.b);
+    }
+}
+
+TEST_F(ImportWindowTest, ImportIsAnUndoableChangeThatKeepsTheFileName) {
+    type(4, 3, "before");
+    form->dirtyflag = false;
+    const std::size_t undos = form->undostatelist.size();
+    const std::string p = file("data.csv", "Name,X\nA,1.5\nB,2\n");
+    Tdialogrecorder rec;
+    EXPECT_FALSE(form->openfile(p));
+    TimportfileForm *w = window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(form->sheet.cell(4, 3), "before") << "nothing changes before Import";
+    w->commaRadio->setChecked(true);
+    w->okButton->click();
+    EXPECT_EQ(form->sheet.rowcount(), 5);
+    EXPECT_EQ(form->sheet.cell(4, colnamerow), "X");
+    EXPECT_EQ(form->sheet.cell(namecol, 4), "B");
+    EXPECT_EQ(form->sheet.cell(4, 3), "1.5");
+    EXPECT_EQ(form->windowTitle(), "Untitled");
+    EXPECT_EQ(form->PathName, "Untitled");
+    EXPECT_TRUE(form->dirtyflag) << "quitting must ask before the import is lost";
+    EXPECT_TRUE(form->doundo);
+    EXPECT_EQ(form->undostatelist.size(), undos + 1);
+    form->undo();
+    EXPECT_EQ(form->sheet.cell(4, 3), "before");
+    EXPECT_EQ(form->sheet.rowcount(), 102);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+TEST_F(ImportWindowTest, CancelLeavesTheSheetAndASecondFileReusesTheWindow) {
+    type(4, 3, "keep");
+    readtextfile(*form, file("one.txt", "1\n"));
+    TimportfileForm *w = window();
+    ASSERT_NE(w, nullptr);
+    w->commaRadio->setChecked(true);
+    readtextfile(*form, file("two.txt", "a\nb\nc\n"));
+    EXPECT_EQ(window(), w);
+    EXPECT_EQ(w->filename, dir.filePath("two.txt").toStdString());
+    EXPECT_EQ(w->slist, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(w->commaRadio->isChecked()) << "the choices stay while the window is open";
+    w->cancelButton->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_EQ(form->sheet.cell(4, 3), "keep");
+}
+
+TEST_F(ImportWindowTest, TheLinesAreReadWhenTheWindowOpensInEitherEncoding) {
+    // Windows-1252 "Größe" and a UTF-8 file with its byte-order mark.
+    readtextfile(*form, file("ansi.txt", "Gr\xF6\xDF" "e\r\n"));
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(window()->slist, (std::vector<std::string>{"Größe"}));
+    readtextfile(*form, file("utf8.txt", "\xEF\xBB\xBFµm\n"));
+    EXPECT_EQ(window()->slist, (std::vector<std::string>{"µm"}));
+    window()->close();
+}
+
+} // namespace

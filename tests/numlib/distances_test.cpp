@@ -1,1 +1,622 @@
-// placeholder
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "numlib/distances.h"
+#include "numlib/random.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+// Reference matrices from tests/numlib/gen_distances_reference.R; each one
+// carries the R call that produced it.
+#include "distances_reference.inc"
+
+using Rows = std::vector<std::vector<double>>;
+
+TarrayDD matrix1(const Rows &rows) {
+    const int n = static_cast<int>(rows.size());
+    const int m = n > 0 ? static_cast<int>(rows[0].size()) : 0;
+    TarrayDD a(n + 1, m + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int k = 1; k <= m; ++k)
+            a[i][k] = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(k - 1)];
+    return a;
+}
+
+// Calls a measure through the dispatcher.
+struct Outcome {
+    TarrayDD result;
+    int32_t error = 0;
+};
+Outcome run(int32_t index, const Rows &rows, bool similarity = false, bool silent = false) {
+    Outcome r;
+    const TarrayDD data = matrix1(rows);
+    const int n = static_cast<int>(rows.size());
+    const int m = n > 0 ? static_cast<int>(rows[0].size()) : 0;
+    computemeasure(index, similarity, data, r.result, n, m, r.error, silent);
+    return r;
+}
+
+void expectmatrix(const TarrayDD &got, const Rows &want, double tol, const std::string &what) {
+    const int n = static_cast<int>(want.size());
+    ASSERT_EQ(got.length(), n + 1) << what;
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+            const double w = want[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+            EXPECT_NEAR(got[i][j], w, tol * std::max(1.0, std::fabs(w))) << what << " at [" << i << "][" << j << "]";
+        }
+}
+
+// ---------------------------------------------------------------------------
+// Every measure against an independent implementation
+
+struct RefCase {
+    const char *name;
+    int32_t measure;
+    const Rows *data;
+    const Rows *want;
+    double tol; // relative, or absolute below 1
+};
+
+class MeasureVsReference : public ::testing::TestWithParam<RefCase> {};
+
+TEST_P(MeasureVsReference, MatchesIndependentImplementation) {
+    const RefCase &c = GetParam();
+    Tdialogrecorder rec;
+    const Outcome r = run(c.measure, *c.data);
+    ASSERT_EQ(r.error, 0) << c.name;
+    EXPECT_TRUE(rec.errors().empty()) << c.name;
+    expectmatrix(r.result, *c.want, c.tol, c.name);
+}
+
+// The Part's "Morisita" (squared abundances) is vegan's "horn"; its "Horn" is
+// Horn's information index, checked against the definition written in R.
+// Tamura is checked against the pair's own GC content: ape's "T92" pools the
+// GC content over the whole alignment instead.
+const RefCase kRefCases[] = {
+    {"Euclidean_vs_R_dist", MEASURE_EUCLIDEAN, &kDune, &kEuclidean, 1e-13},
+    {"Manhattan_vs_R_dist", MEASURE_MANHATTAN, &kDune, &kManhattan, 1e-13},
+    {"BrayCurtis_vs_vegdist_bray", MEASURE_BRAYCURTIS, &kDune, &kBray, 1e-13},
+    {"Chord_vs_vegdist_chord", MEASURE_CHORD, &kDune, &kChord, 1e-12},
+    {"Cosine_vs_vegdist_chord_squared_half", MEASURE_COSINE, &kDune, &kCosine, 1e-12},
+    {"Morisita_vs_vegdist_horn", MEASURE_MORISITA, &kDune, &kMorisitaHorn, 1e-13},
+    {"Horn_vs_definition", MEASURE_HORN, &kDune, &kHornInfo, 1e-13},
+    {"Correlation_vs_R_cor_pairwise", MEASURE_CORRELATION, &kDune, &kCorrelation, 1e-13},
+    {"Rho_vs_R_cor_spearman_imputed", MEASURE_RHO, &kDune, &kRho, 1e-13},
+    {"Gower_vs_daisy", MEASURE_GOWER, &kDune, &kGower, 1e-13},
+    {"Dice_vs_vegdist_bray_binary", MEASURE_DICE, &kDune, &kDiceBin, 1e-14},
+    {"Jaccard_vs_vegdist_jaccard_binary", MEASURE_JACCARD, &kDune, &kJaccardBin, 1e-14},
+    {"Kulczynski_vs_vegdist_kulczynski_binary", MEASURE_KULCZYNSKI, &kDune, &kKulczynskiBin, 1e-14},
+    {"Mahalanobis_vs_R_mahalanobis", MEASURE_MAHALANOBIS, &kDuneMaha, &kMahalanobis, 1e-10},
+    {"Mahalanobis_missing_vs_definition", MEASURE_MAHALANOBIS, &kDuneMahaNA, &kMahalanobisNA, 1e-10},
+    {"Hamming_vs_dist_dna_raw", MEASURE_HAMMING, &kWood, &kRaw, 1e-14},
+    {"JukesCantor_vs_dist_dna_JC69", MEASURE_JUKESCANTOR, &kWood, &kJC69, 1e-13},
+    {"Kimura_vs_dist_dna_K80", MEASURE_KIMURA, &kWood, &kK80, 1e-13},
+    {"TajimaNei_vs_definition", MEASURE_TAJIMANEI, &kWood, &kTajimaNei, 1e-13},
+    {"Tamura_vs_definition", MEASURE_TAMURA, &kWood, &kTamuraPair, 1e-13},
+    // geosphere's Vincenty: same method and constants; 1 mm.
+    {"Geographic_vs_distVincentyEllipsoid", MEASURE_GEOGRAPHIC, &kCities, &kVincenty, 1e-10},
+};
+INSTANTIATE_TEST_SUITE_P(Distances, MeasureVsReference, ::testing::ValuesIn(kRefCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Ochiai and Simpson have vegan forms (designdist, betadiver) that do not skip
+// missing values: checked on the complete block.
+TEST(MeasureVsReference, OchiaiAndSimpsonOnCompleteData) {
+    const Rows &complete = kDuneComplete;
+    expectmatrix(run(MEASURE_OCHIAI, complete).result, kOchiaiComplete, 1e-14, "designdist 1-J/sqrt(A*B)");
+    expectmatrix(run(MEASURE_SIMPSON, complete).result, kSimpsonComplete, 1e-14, "betadiver sim");
+}
+
+// ---------------------------------------------------------------------------
+// Hand fixtures: the special cases of each measure
+
+TEST(QuantitativeMeasures, SpecialCases) {
+    // One missing value among four columns: Manhattan scales by 4/3.
+    EXPECT_DOUBLE_EQ(run(MEASURE_MANHATTAN, {{1, 2, MISSING, 4}, {2, 4, 5, 4}}).result[1][2], 4.0 / 3.0 * 3.0);
+    // Rows zero on all common columns: Bray-Curtis 0, cosine and chord 1.
+    const Rows zeros = {{0, 0, 5}, {0, 0, MISSING}};
+    EXPECT_EQ(run(MEASURE_BRAYCURTIS, zeros).result[1][2], 0.0);
+    EXPECT_EQ(run(MEASURE_COSINE, zeros).result[1][2], 1.0);
+    EXPECT_EQ(run(MEASURE_CHORD, zeros).result[1][2], 1.0);
+    // An all-zero row against itself: 1 for cosine, chord, Horn, Morisita.
+    for (int32_t ms : {MEASURE_COSINE, MEASURE_CHORD, MEASURE_HORN, MEASURE_MORISITA})
+        EXPECT_EQ(run(ms, {{0, 0, 0}, {1, 2, 3}}).result[1][1], 1.0) << measurelist()[ms].name;
+    // Negative cosine is clamped: distance exactly 1.
+    EXPECT_EQ(run(MEASURE_COSINE, {{1, 0}, {-1, 0.5}}).result[1][2], 1.0);
+    // Correlation -1: distance 2, similarity -1; fewer than 2 common columns: 1 off the diagonal, 0 on it.
+    EXPECT_DOUBLE_EQ(run(MEASURE_CORRELATION, {{1, 2, 3}, {3, 2, 1}}).result[1][2], 2.0);
+    EXPECT_DOUBLE_EQ(run(MEASURE_CORRELATION, {{1, 2, 3}, {3, 2, 1}}, true).result[1][2], -1.0);
+    const Outcome few = run(MEASURE_CORRELATION, {{1, MISSING, 3}, {2, 5, MISSING}});
+    EXPECT_EQ(few.result[1][2], 1.0);
+    EXPECT_EQ(few.result[1][1], 0.0);
+    // A row whose values are all tied has rho 0 with everything, itself included.
+    EXPECT_EQ(run(MEASURE_RHO, {{2, 2, 2}, {1, 2, 3}}).result[1][1], 1.0);
+}
+
+TEST(QuantitativeMeasures, GowerRangesComeFromTheData) {
+    // A constant column adds nothing but counts in c: |1-3|/2 over 2 columns.
+    EXPECT_DOUBLE_EQ(run(MEASURE_GOWER, {{1, 7}, {3, 7}}).result[1][2], 0.5);
+    // Values beyond +-1e10 still give their own range: (|a-b|/R) / 1 = 1.
+    EXPECT_DOUBLE_EQ(run(MEASURE_GOWER, {{3e10}, {5e10}}).result[1][2], 1.0);
+    EXPECT_DOUBLE_EQ(run(MEASURE_GOWER, {{-5e10}, {-3e10}, {-4e10}}).result[1][3], 0.5);
+}
+
+TEST(QuantitativeMeasures, HornTruncatesTotalsIn64Bits) {
+    // Fractional abundances: N uses the integer parts (0.7 + 2.9 -> 2), the
+    // x ln x sums the values themselves. Horn written out: see below.
+    const Rows frac = {{0.7, 2.9}, {1, 1}};
+    auto xlx = [](double v) { return v > 0 ? v * std::log(v) : 0.0; };
+    const double num = xlx(1.7) + xlx(3.9) - xlx(0.7) - xlx(2.9) - 0.0;
+    const double den = 4 * std::log(4.0) - 2 * std::log(2.0) - 2 * std::log(2.0);
+    EXPECT_NEAR(run(MEASURE_HORN, frac).result[1][2], 1.0 - num / den, 1e-15);
+    // Counts whose total passes 2^31: two equal rows still give 0 (a 32-bit
+    // total would wrap negative and give 1).
+    const Rows big = {{2e9, 2e9, 1e9}, {2e9, 2e9, 1e9}};
+    EXPECT_NEAR(run(MEASURE_HORN, big).result[1][2], 0.0, 1e-12);
+    // A missing cell is skipped: identical rows apart from it give 0.
+    EXPECT_NEAR(run(MEASURE_HORN, {{3, MISSING, 5}, {3, 4, 5}}).result[1][2], 0.0, 1e-15);
+    EXPECT_NEAR(run(MEASURE_MORISITA, {{3, MISSING, 5}, {3, 4, 5}}).result[1][2], 0.0, 1e-15);
+}
+
+TEST(PresenceMeasures, CountsOfOnePairByHand) {
+    // Present in columns 1, 2 against 2, 3, 4: a = 1, b = 1, c' = 2. Column 5
+    // missing in one row and a negative value (absent) change nothing.
+    const Rows x = {{1, 3, 0, -2, MISSING}, {0, 1, 5, 2, 7}};
+    const struct {
+        int32_t measure;
+        double d;
+    } cases[] = {
+        {MEASURE_DICE, 1 - 2.0 / 5},   {MEASURE_JACCARD, 1 - 1.0 / 4},
+        {MEASURE_SIMPSON, 1 - 1.0 / 2}, {MEASURE_KULCZYNSKI, 1 - (1.0 / 2 + 1.0 / 3) / 2},
+        {MEASURE_OCHIAI, 1 - 1 / std::sqrt(6.0)},
+    };
+    for (const auto &c : cases) {
+        const Outcome r = run(c.measure, x);
+        EXPECT_DOUBLE_EQ(r.result[1][2], c.d) << measurelist()[c.measure].name;
+        EXPECT_DOUBLE_EQ(r.result[2][1], c.d) << measurelist()[c.measure].name;
+        // Entirely absent rows: distance 1, also against themselves.
+        EXPECT_EQ(run(c.measure, {{0, -1}, {0, 0}}).result[1][1], 1.0);
+        EXPECT_EQ(run(c.measure, {{0, -1}, {0, 0}}, true).result[1][2], 0.0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Raup-Crick
+
+// Four rows of 10 taxa over 20 columns, every column occurring twice, so the
+// draws are uniform and the simulated overlap of two rows is hypergeometric.
+Rows balancedpresence() {
+    Rows x(4, std::vector<double>(20, 0.0));
+    for (int k = 0; k < 10; ++k) {
+        x[0][k] = 1;          // columns 1-10
+        x[1][k + 5] = 1;      // 6-15
+        x[2][k + 10] = 1;     // 11-20
+        x[3][(k + 15) % 20] = 1; // 16-20 and 1-5
+    }
+    return x;
+}
+
+TEST(RaupCrick, SimulatesTheHypergeometricOverlap) {
+    setrandomseed(-7);
+    const Outcome r = run(MEASURE_RAUPCRICK, balancedpresence(), true);
+    // R 4.2: phyper(4, 10, 10, 10) + 0.5 * dhyper(5, 10, 10, 10) = 0.5
+    // (overlap 5 of two random 10-subsets of 20); 1000 draws: sd 0.016.
+    EXPECT_NEAR(r.result[1][2], 0.5, 0.065);
+    // R 4.2: 0.5 * dhyper(0, 10, 10, 10) = 2.7e-6 (disjoint rows).
+    EXPECT_LE(r.result[1][3], 0.01);
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(r.result[i][i], 1.0); // similarity of the zero diagonal
+        for (int j = 1; j <= 4; ++j)
+            EXPECT_EQ(r.result[i][j], r.result[j][i]);
+    }
+}
+
+// The column of a draw straight from the definition: a scan from column 1.
+double scanpair(const TarrayDD &data, int m, int r1, int r2, int s1, int s2, const TarrayE &f) {
+    int o = 0;
+    for (int k = 1; k <= m; ++k)
+        o += data[r1][k] > 0 && data[r1][k] != MISSING && data[r2][k] > 0 && data[r2][k] != MISSING;
+    std::vector<int> hist(static_cast<std::size_t>(s2) + 2, 0);
+    for (int sim = 0; sim < 1000; ++sim) {
+        std::vector<char> a(static_cast<std::size_t>(m) + 1, 0), b(static_cast<std::size_t>(m) + 1, 0);
+        auto draw = [&] {
+            const double u = uniformrandom();
+            for (int k = 1; k <= m; ++k)
+                if (u <= f[k])
+                    return k;
+            return m;
+        };
+        for (int got = 0; got < s1;) {
+            const int k = draw();
+            if (!a[k]) {
+                a[k] = 1;
+                ++got;
+            }
+        }
+        for (int got = 0; got < s2;) {
+            const int k = draw();
+            if (!b[k]) {
+                b[k] = 1;
+                ++got;
+            }
+        }
+        int ov = 0;
+        for (int k = 1; k <= m; ++k)
+            ov += a[k] && b[k];
+        ++hist[static_cast<std::size_t>(ov) + 1];
+    }
+    int below = 0;
+    for (int v = 0; v < o; ++v)
+        below += hist[static_cast<std::size_t>(v) + 1];
+    return (below + 0.5 * hist[static_cast<std::size_t>(o) + 1]) / 1000.0;
+}
+
+TEST(RaupCrick, BinarySearchDrawsTheColumnsOfTheScan) {
+    // Skewed frequencies, a column that never occurs and missing cells.
+    const TarrayDD data = matrix1({{5, 1, 0, 2, MISSING, 1}, {1, 0, 0, 3, 1, 0}, {2, 2, 0, 0, 1, 1}});
+    TarrayE f = vec1({3.0 / 11, 5.0 / 11, 5.0 / 11, 7.0 / 11, 9.0 / 11, 1.0});
+    setrandomseed(-3);
+    const double expected = scanpair(data, 6, 1, 3, 4, 4, f);
+    setrandomseed(-3);
+    EXPECT_EQ(raupcrickpair(data, 3, 6, 1, 3, 4, 4, f), expected);
+}
+
+TEST(RaupCrick, SameGeneratorStateSameMatrix) {
+    const Rows x = balancedpresence();
+    setrandomseed(-11);
+    const Outcome a = run(MEASURE_RAUPCRICK, x);
+    const Outcome b = run(MEASURE_RAUPCRICK, x);
+    setrandomseed(-11);
+    const Outcome c = run(MEASURE_RAUPCRICK, x);
+    EXPECT_EQ(a.result, c.result);
+    EXPECT_NE(a.result, b.result);
+    // With error and silent flags, as other windows pass them: nothing reported.
+    Tdialogrecorder rec;
+    TarrayDD res;
+    int32_t error = 0;
+    raupcrickdist(matrix1({{0, 0}, {0, 0}}), res, 2, 2, error, false);
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_EQ(res[1][2], 0.5); // no present cell: every overlap ties at 0
+}
+
+// ---------------------------------------------------------------------------
+// Sequences and geography: edge cases
+
+TEST(SequenceMeasures, EdgeCases) {
+    const Rows acgt = {{1, 3, 4, 2}, {1, 3, 4, 1}}; // ACGT, ACGA
+    EXPECT_DOUBLE_EQ(run(MEASURE_HAMMING, acgt).result[1][2], 0.25);
+    EXPECT_DOUBLE_EQ(run(MEASURE_JUKESCANTOR, acgt).result[1][2], -0.75 * std::log(2.0 / 3.0));
+    EXPECT_DOUBLE_EQ(run(MEASURE_KIMURA, acgt).result[1][2], -0.5 * std::log(0.75) - 0.25 * std::log(0.5));
+    EXPECT_DOUBLE_EQ(run(MEASURE_HAMMING, acgt, true).result[1][2], -0.25);
+    // AAAA / GGGG: Kimura P = 1 gives 1.0 without failure.
+    Tdialogrecorder rec;
+    const Outcome k = run(MEASURE_KIMURA, {{1, 1, 1, 1}, {4, 4, 4, 4}});
+    EXPECT_EQ(k.error, 0);
+    EXPECT_EQ(k.result[1][2], 1.0);
+    // Code 5: Kimura classifies by the first row, so the matrix is asymmetric.
+    const Outcome five = run(MEASURE_KIMURA, {{1, 1, 2, 3}, {5, 1, 2, 3}});
+    EXPECT_EQ(five.result[2][1], 0.0);
+    EXPECT_DOUBLE_EQ(five.result[1][2], -0.5 * std::log(0.75) - 0.25 * std::log(0.5));
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+TEST(GeographicDistance, EdgeCases) {
+    // Equator, one degree of longitude: the arc a*pi/180 = 111319.49079327358
+    // (geosphere::distVincentyEllipsoid(c(0,0), c(1,0)) = 111319.49079243522).
+    // (0,0)-(1,0): geosphere::distVincentyEllipsoid(c(0,0), c(0,1)) = 110574.38855717427.
+    // (0,0)-(0,180) does not converge: NaN, flag, the rest filled.
+    const Outcome r = run(MEASURE_GEOGRAPHIC, {{0, 0}, {0, 1}, {1, 0}, {0, 180}});
+    EXPECT_EQ(r.error, 1);
+    EXPECT_EQ(r.result[1][1], 0.0);
+    EXPECT_NEAR(r.result[1][2], 111319.49079327358, 1e-5);
+    EXPECT_NEAR(r.result[1][3], 110574.38855717427, 1e-5);
+    EXPECT_TRUE(std::isnan(r.result[1][4]));
+    EXPECT_NEAR(r.result[2][3], r.result[3][2], 1e-6);
+    EXPECT_FALSE(std::isnan(r.result[2][3]));
+    EXPECT_EQ(r.result[4][4], 0.0);
+}
+
+// ---------------------------------------------------------------------------
+// Failures: flag and messages, silent or not
+
+struct FailCase {
+    const char *name;
+    int32_t measure;
+    Rows data;
+    bool silent;
+    std::vector<std::string> messages;
+};
+
+const std::string kNoCommon = "Matrix contains pairs of rows with no common known values";
+
+class MeasureFailure : public ::testing::TestWithParam<FailCase> {};
+
+TEST_P(MeasureFailure, SetsFlagAndShowsItsMessage) {
+    const FailCase &c = GetParam();
+    Tdialogrecorder rec;
+    const Outcome r = run(c.measure, c.data, false, c.silent);
+    EXPECT_EQ(r.error, 1) << c.name;
+    EXPECT_EQ(rec.errors(), c.messages) << c.name;
+    // A similarity routine converts nothing and reports the same.
+    if (measurelist()[c.measure].similarity != nullptr) {
+        rec.clear();
+        const Outcome s = run(c.measure, c.data, true, c.silent);
+        EXPECT_EQ(s.error, 1) << c.name;
+        EXPECT_EQ(rec.errors(), c.messages) << c.name;
+    }
+}
+
+const Rows kNoOverlap = {{1, MISSING}, {MISSING, 2}, {1, 2}};
+const FailCase kFailCases[] = {
+    {"Euclidean_nocommon", MEASURE_EUCLIDEAN, kNoOverlap, false, {kNoCommon}},
+    {"Manhattan_nocommon", MEASURE_MANHATTAN, kNoOverlap, false, {kNoCommon}},
+    {"Gower_nocommon", MEASURE_GOWER, kNoOverlap, false, {kNoCommon}},
+    {"Gower_nocommon_silent", MEASURE_GOWER, kNoOverlap, true, {}},
+    {"Mahalanobis_nocommon", MEASURE_MAHALANOBIS, {{1, MISSING}, {MISSING, 2}, {2, 3}, {4, 1}, {3, 5}}, false, {kNoCommon}},
+    {"Mahalanobis_fewrows", MEASURE_MAHALANOBIS, {{1, MISSING}, {MISSING, 2}, {2, 3}}, false,
+     {"Too few known values to compute the covariance matrix"}},
+    {"Mahalanobis_singular", MEASURE_MAHALANOBIS, {{1, 2}, {2, 4}, {3, 6}}, false,
+     {"Error in Gauss - ill conditioned matrix"}},
+    {"Hamming_nocommon", MEASURE_HAMMING, kNoOverlap, false, {kNoCommon}},
+    {"Hamming_nocommon_silent", MEASURE_HAMMING, kNoOverlap, true, {}},
+    {"JukesCantor_rowwithoutsites", MEASURE_JUKESCANTOR, {{1, 2}, {MISSING, MISSING}}, false, {kNoCommon}},
+    {"JukesCantor_p075", MEASURE_JUKESCANTOR, {{1, 1, 1, 1}, {4, 4, 4, 4}}, false,
+     {"Undefined Jukes-Cantor distance (p>0.75)"}},
+    {"JukesCantor_p075_silent_still_shown", MEASURE_JUKESCANTOR, {{1, 1, 1, 1}, {4, 4, 4, 4}}, true,
+     {"Undefined Jukes-Cantor distance (p>0.75)"}},
+    {"Kimura_nocommon_silent", MEASURE_KIMURA, kNoOverlap, true, {}},
+    {"TajimaNei_code5", MEASURE_TAJIMANEI, {{1, 2, 3, 5}, {1, 2, 3, 4}}, false,
+     {"Matrix contains unknown sequence codes"}},
+    {"TajimaNei_code5_silent", MEASURE_TAJIMANEI, {{1, 2, 3, 5}, {1, 2, 3, 4}}, true, {}},
+    {"TajimaNei_missingnucleotide", MEASURE_TAJIMANEI, {{1, 2, 3}, {1, 2, 3}}, false,
+     {"Matrix contains row with missing nucleotides"}},
+    // p = 1, every g = 1/4, four pair types at 1/4: h = 2, b = 0.625, p/b = 1.6.
+    {"TajimaNei_pb", MEASURE_TAJIMANEI, {{1, 2, 3, 4, 1, 2, 3, 4}, {2, 1, 4, 3, 3, 4, 1, 2}}, false,
+     {"Undefined Tajima-Nei distance (p/b>1)"}},
+    {"TajimaNei_nocommon", MEASURE_TAJIMANEI, kNoOverlap, false, {kNoCommon}},
+    {"Tamura_nogc", MEASURE_TAMURA, {{1, 2, 1}, {2, 2, 1}}, false, {"No C or G in data - Tamura can not be computed"}},
+    {"Tamura_onlygc_silent", MEASURE_TAMURA, {{3, 4, 3}, {4, 4, 3}}, true, {}},
+    {"Tamura_code0", MEASURE_TAMURA, {{0, 2, 1}, {2, 2, 1}}, false, {"Matrix contains unknown sequence codes"}},
+    {"Geographic_onecolumn", MEASURE_GEOGRAPHIC, {{10}, {20}}, false,
+     {"Geographical distance needs latitude and longitude in two columns"}},
+    {"Geographic_missing", MEASURE_GEOGRAPHIC, {{10, 20}, {MISSING, 5}}, false, {"Matrix contains missing coordinates"}},
+    {"User_notsquare", MEASURE_USERDIST, {{0, 1, 2}, {1, 0, 3}}, false, {"User-supplied matrix must be square"}},
+    {"UserSim_notsquare", MEASURE_USERSIM, {{1}, {0.5}}, false, {"User-supplied matrix must be square"}},
+    {"Mixed_notypes", MEASURE_MIXED, {{1, 2}, {3, 4}}, false, {"Matrix contains too many unknowns"}},
+};
+INSTANTIATE_TEST_SUITE_P(Distances, MeasureFailure, ::testing::ValuesIn(kFailCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(MeasureFailure, TamuraAndKimuraLogarithmsGiveOne) {
+    Tdialogrecorder rec;
+    // Tamura: P/w large: 1 - P/w - Q <= 0 gives 1.0, no failure.
+    const Outcome t = run(MEASURE_TAMURA, {{1, 1, 1, 3}, {4, 4, 4, 3}});
+    EXPECT_EQ(t.error, 0);
+    EXPECT_EQ(t.result[1][2], 1.0);
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+// ---------------------------------------------------------------------------
+// The list, the dispatcher and the similarity rule
+
+TEST(MeasureList, NamesAndSimilarityForms) {
+    const char *names[] = {"Euclidean", "Gower", "Chord", "Manhattan", "Bray-Curtis", "Cosine", "Morisita", "Horn",
+                           "Mahalanobis", "Correlation", "Rho", "Dice", "Jaccard", "Ochiai", "Kulczynski", "Simpson",
+                           "Raup-Crick", "Hamming/p-distance", "Jukes-Cantor", "Kimura", "Tajima-Nei", "Tamura",
+                           "Geographical distance", "Mixed", "User-supplied similarity", "User-supplied distance"};
+    ASSERT_EQ(measurelist().size(), static_cast<std::size_t>(MEASURECOUNT));
+    for (int32_t i = 0; i < MEASURECOUNT; ++i) {
+        EXPECT_STREQ(measurelist()[i].name, names[i]);
+        const bool shown = (i >= 4 && i <= 7) || (i >= 9 && i <= 16);
+        EXPECT_EQ(measurelist()[i].showsimilarity, shown) << names[i];
+    }
+    EXPECT_EQ(measurelist()[MEASURE_TAMURA].similarity, nullptr);
+    EXPECT_EQ(measurelist()[MEASURE_GEOGRAPHIC].similarity, nullptr);
+    Outcome none = run(MEASURE_TAMURA, {{1, 2}, {1, 2}}, true);
+    EXPECT_EQ(none.error, 1);
+}
+
+TEST(MeasureList, SimilarityIsOneMinusOrMinusTheDistance) {
+    // Rule of each measure: 1 - d for the bounded measures, -d for the others.
+    const Rows x = {{1, 2, 3, 4}, {2, 1, 4, 3}, {4, 4, 1, 2}, {3, 1, 2, 1}};
+    const int32_t bounded[] = {MEASURE_BRAYCURTIS, MEASURE_COSINE, MEASURE_MORISITA, MEASURE_HORN,
+                               MEASURE_CORRELATION, MEASURE_RHO, MEASURE_DICE, MEASURE_JACCARD,
+                               MEASURE_OCHIAI, MEASURE_KULCZYNSKI, MEASURE_SIMPSON};
+    const int32_t negated[] = {MEASURE_EUCLIDEAN, MEASURE_GOWER, MEASURE_CHORD, MEASURE_MANHATTAN,
+                               MEASURE_MAHALANOBIS, MEASURE_HAMMING, MEASURE_JUKESCANTOR, MEASURE_KIMURA,
+                               MEASURE_TAJIMANEI, MEASURE_USERSIM, MEASURE_USERDIST};
+    auto check = [&](int32_t ms, bool oneminus) {
+        const Rows &data = ms == MEASURE_MAHALANOBIS ? kDuneMaha
+                           : ms >= MEASURE_HAMMING && ms <= MEASURE_TAJIMANEI ? kWood
+                                                                             : x;
+        const int n = static_cast<int>(data.size());
+        const Outcome d = run(ms, data), s = run(ms, data, true);
+        ASSERT_EQ(d.error, 0) << measurelist()[ms].name;
+        ASSERT_EQ(s.error, 0) << measurelist()[ms].name;
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j)
+                EXPECT_EQ(s.result[i][j], oneminus ? 1.0 - d.result[i][j] : -d.result[i][j]) << measurelist()[ms].name;
+    };
+    for (int32_t ms : bounded)
+        check(ms, true);
+    for (int32_t ms : negated)
+        check(ms, false);
+    // A flag already set by the caller: nothing converted.
+    TarrayDD res;
+    int32_t error = 1;
+    braycurtissim(matrix1(x), res, 4, 4, error);
+    EXPECT_EQ(res[1][1], 0.0);
+}
+
+TEST(UserSupplied, SimilarityAndDistanceMatrices) {
+    const Rows s = {{1, 0.4}, {0.4, 1}};
+    const Outcome d = run(MEASURE_USERSIM, s);
+    const Outcome ss = run(MEASURE_USERSIM, s, true);
+    EXPECT_EQ(d.result[1][1], 0.0);
+    EXPECT_DOUBLE_EQ(d.result[1][2], 0.6);
+    EXPECT_DOUBLE_EQ(ss.result[2][1], -0.6);
+    EXPECT_EQ(ss.result[2][2], 0.0);
+    EXPECT_EQ(run(MEASURE_USERDIST, {{0, 3}, {2, 0}}).result[1][2], 3.0); // no symmetry check
+    EXPECT_EQ(run(MEASURE_USERDIST, {{0, 3}, {2, 0}}, true).result[2][1], -2.0);
+}
+
+// ---------------------------------------------------------------------------
+// Parallel builder: a large matrix equals its small (single-threaded) parts
+
+TEST(ParallelBuilder, LargeMatrixEqualsSmallSubmatrices) {
+    const int n = 400, m = 30;
+    Rows x(n, std::vector<double>(m));
+    unsigned s = 12345;
+    for (auto &row : x)
+        for (double &v : row) {
+            s = s * 1103515245u + 12345u;
+            const unsigned r = (s >> 16) % 1000;
+            v = r < 30 ? MISSING : static_cast<double>(r % 9); // counts 0..8, 3% missing
+        }
+    const int rows[] = {1, 2, 137, 250, 399, 400};
+    Rows sub;
+    for (int r : rows)
+        sub.push_back(x[static_cast<std::size_t>(r - 1)]);
+    for (int32_t ms : {MEASURE_EUCLIDEAN, MEASURE_BRAYCURTIS, MEASURE_JACCARD, MEASURE_KIMURA, MEASURE_HAMMING,
+                       MEASURE_CORRELATION, MEASURE_HORN}) {
+        const Outcome big = run(ms, x), small = run(ms, sub);
+        ASSERT_EQ(big.error, 0);
+        for (int a = 0; a < 6; ++a)
+            for (int b = 0; b < 6; ++b)
+                EXPECT_EQ(big.result[rows[a]][rows[b]], small.result[a + 1][b + 1]) << measurelist()[ms].name;
+    }
+}
+
+TEST(ParallelBuilder, FirstFailingPairDecidesTheMessageOnce) {
+    // Row 300 has no known value and row 100 shares nothing with row 101:
+    // one message, from the first failure in row order, whatever the threads.
+    const int n = 400, m = 20;
+    Rows x(n, std::vector<double>(m, 1.0));
+    for (int k = 0; k < m; ++k) {
+        x[299][k] = MISSING;
+        x[99][k] = k < 10 ? 1.0 : MISSING;
+        x[100][k] = k < 10 ? MISSING : 4.0; // differs from its neighbours by p >= 0.75
+    }
+    Tdialogrecorder rec;
+    const Outcome jc = run(MEASURE_JUKESCANTOR, x);
+    EXPECT_EQ(jc.error, 1);
+    // Pair (1, 101): p = 1 >= 0.75 comes before any pair with no common site.
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Undefined Jukes-Cantor distance (p>0.75)"});
+    rec.clear();
+    EXPECT_EQ(run(MEASURE_EUCLIDEAN, x).error, 1);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{kNoCommon});
+}
+
+// ---------------------------------------------------------------------------
+// Mixed measure
+
+// Answers the column-type dialog as a user would, and records what it was asked.
+class Tchooserrecorder : public Tmixedchooser {
+  public:
+    explicit Tchooserrecorder(Tmixedchoice answer) : answer_(answer) {}
+    void choose(const Tmixedcounts &counts, Tmixedchoice &choice) override {
+        ++calls;
+        asked = counts;
+        startedatzero = choice.contindex == 0 && choice.ordindex == 0 && choice.nomindex == 0 && choice.binindex == 0;
+        choice = answer_;
+    }
+    int calls = 0;
+    bool startedatzero = false;
+    Tmixedcounts asked;
+
+  private:
+    Tmixedchoice answer_;
+};
+
+struct Mixedrun {
+    TarrayDD result;
+    int32_t error = 0;
+    Tmixedchoice chosen{9, 9, 9, 9};
+};
+
+Mixedrun mixed(const Rows &rows, const std::vector<std::string> &types, Tmixedchooser *chooser, bool reuse = false,
+               Tmixedchoice given = {}) {
+    Mixedrun r;
+    r.chosen = given;
+    const int n = static_cast<int>(rows.size()), m = static_cast<int>(rows[0].size());
+    mixeddist(matrix1(rows), r.result, n, m, types, r.error, reuse, r.chosen.contindex, r.chosen.ordindex,
+              r.chosen.nomindex, r.chosen.binindex, chooser);
+    return r;
+}
+
+TEST(MixedMeasure, WeightedMeanOfTheClassDistances) {
+    // Three continuous columns and one binary column, defaults Gower and Jaccard.
+    const Rows x = {{1.0, 5.0, 2.0, 1}, {2.0, 3.0, MISSING, 0}, {4.0, 4.0, 7.0, 1}};
+    Tchooserrecorder chooser({});
+    Tdialogrecorder rec;
+    const Mixedrun r = mixed(x, {"-", "-", "Binary", "-"}, &chooser);
+    ASSERT_EQ(r.error, 0);
+    EXPECT_EQ(chooser.calls, 1);
+    EXPECT_TRUE(chooser.startedatzero);
+    EXPECT_EQ(chooser.asked.numcont, 3);
+    EXPECT_EQ(chooser.asked.numbin, 1);
+    const Outcome gower = run(MEASURE_GOWER, {{1.0, 5.0, 1}, {2.0, 3.0, 0}, {4.0, 4.0, 1}});
+    const Outcome jac = run(MEASURE_JACCARD, {{2.0}, {MISSING}, {7.0}});
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j)
+            EXPECT_DOUBLE_EQ(r.result[i][j], (3 * gower.result[i][j] + jac.result[i][j]) / 4);
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+TEST(MixedMeasure, ChoicesHandedBackAndReused) {
+    const Rows x = {{1, 2, 1, 0}, {3, 1, 2, 1}, {2, 2, 3, 1}};
+    const std::vector<std::string> types = {"-", "Ordinal", "Nominal", "Binary"};
+    Tchooserrecorder chooser({2, 1, 0, 6}); // Bray-Curtis, Correlation, Hamming, Hamming
+    const Mixedrun first = mixed(x, types, &chooser);
+    EXPECT_EQ(first.chosen.contindex, 2);
+    EXPECT_EQ(first.chosen.ordindex, 1);
+    EXPECT_EQ(first.chosen.binindex, 6);
+    // A permutation loop passes the first call's choices: nothing is asked.
+    const Mixedrun again = mixed(x, types, &chooser, true, first.chosen);
+    EXPECT_EQ(chooser.calls, 1);
+    EXPECT_EQ(again.result, first.result);
+    // Reuse with indices 2, 0, 0, 0 on continuous columns only: Bray-Curtis.
+    const Rows c = {{1, 2}, {3, 1}};
+    const Mixedrun bray = mixed(c, {"-", "-"}, &chooser, true, {2, 0, 0, 0});
+    EXPECT_EQ(chooser.calls, 1);
+    EXPECT_DOUBLE_EQ(bray.result[1][2], 3.0 / 7.0);
+}
+
+TEST(MixedMeasure, FailingClassIsDroppedSilently) {
+    // The nominal rows share no known value: Hamming fails silently and only
+    // the continuous class (Gower, range 2) is left; a one-column class has weight 1.
+    const Rows x = {{1, MISSING}, {3, 2}};
+    Tchooserrecorder chooser({});
+    Tdialogrecorder rec;
+    const Mixedrun r = mixed(x, {"-", "Nominal"}, &chooser);
+    EXPECT_EQ(r.error, 0);
+    EXPECT_DOUBLE_EQ(r.result[1][2], 1.0);
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+TEST(MixedMeasure, NoClassLeft) {
+    // Types outside the four classes: the dialog still comes (every count 0),
+    // then the failure.
+    Tchooserrecorder chooser({});
+    Tdialogrecorder rec;
+    const Mixedrun r = mixed({{1, 2}, {3, 4}}, {"Group", "String"}, &chooser);
+    EXPECT_EQ(r.error, 1);
+    EXPECT_EQ(chooser.calls, 1);
+    EXPECT_EQ(chooser.asked.numcont + chooser.asked.numord + chooser.asked.numnom + chooser.asked.numbin, 0);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Matrix contains too many unknowns"});
+    // The only class fails (Jukes-Cantor p >= 0.75 keeps its message even here).
+    rec.clear();
+    Tchooserrecorder jc({0, 0, 1, 0});
+    const Mixedrun f = mixed({{1, 1}, {4, 4}}, {"Nominal", "Nominal"}, &jc);
+    EXPECT_EQ(f.error, 1);
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Undefined Jukes-Cantor distance (p>0.75)",
+                                                      "Matrix contains too many unknowns"}));
+}
+
+} // namespace

@@ -1,1 +1,322 @@
-// placeholder
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "linalg_testutil.h"
+#include "numlib/matrixutil.h"
+#include "platform/dialogs.h"
+
+using namespace linalgtest;
+
+namespace {
+
+// ---- pseudo-inverse ----------------------------------------------------------
+
+TEST(Pseudoinverse, KnownInversesAndRanks) {
+    struct Case {
+        const char *name;
+        TarrayDD a;
+        TarrayDD expected;
+        int rank;
+    };
+    const Case cases[] = {
+        // NumPy 1.24: numpy.linalg.inv([[2,1,-1],[-3,-1,2],[-2,1,2]])
+        {"Nonsingular", mat1({{2, 1, -1}, {-3, -1, 2}, {-2, 1, 2}}), mat1({{4, 3, -1}, {-2, -2, 1}, {5, 4, -1}}), 3},
+        {"Zero", TarrayDD(3, 3), TarrayDD(3, 3), 0},
+        {"Diag20", mat1({{2, 0}, {0, 0}}), mat1({{0.5, 0}, {0, 0}}), 1},
+        // Rank 2, though its third singular value comes out as rounding noise,
+        // not 0. NumPy 1.24: numpy.linalg.pinv, numpy.linalg.matrix_rank -> 2
+        {"RankDeficient", mat1({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}),
+         mat1({{-6.3888888888888828e-01, -1.6666666666666599e-01, 3.0555555555555508e-01},
+               {-5.5555555555555601e-02, 4.2075643627027672e-17, 5.5555555555555580e-02},
+               {5.2777777777777712e-01, 1.6666666666666610e-01, -1.9444444444444398e-01}}),
+         2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = c.a.length() - 1;
+        TarrayDD a = c.a;
+        TarrayDD ainv;
+        int rank = -1;
+        pseudoinverse(a, n, ainv, rank);
+        EXPECT_EQ(rank, c.rank);
+        ASSERT_EQ(ainv.length(), n + 1);
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j)
+                EXPECT_NEAR(ainv[i][j], c.expected[i][j], 1e-13);
+    }
+}
+
+TEST(Pseudoinverse, FailedDecompositionLeavesItEmpty) {
+    Tdialogrecorder rec;
+    TarrayDD a = mat1({{1, std::nan("")}, {3, 4}});
+    TarrayDD ainv(3, 3);
+    int rank = 77;
+    pseudoinverse(a, 2, ainv, rank);
+    EXPECT_EQ(ainv.length(), 0);
+    EXPECT_EQ(rank, 77);
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"SVD did not converge", "SVD failed"}));
+}
+
+// ---- varimax -----------------------------------------------------------------
+
+// Simple structure L0 rotated by 30 degrees; varimax turns it back.
+// R 4.2: L0 <- matrix(c(.8,.7,.75,0,.1,0, 0,0,.1,.8,.75,.7), ncol = 2);
+//        t <- 30*pi/180; L <- L0 %*% matrix(c(cos(t), sin(t), -sin(t), cos(t)), 2)
+// R's varimax(L) stops at 29.52 degrees (its relative-change test with
+// eps = 1e-5 ends early); maximising the Kaiser-normalised criterion over the
+// angle directly (NumPy, a grid of 1e-4 degree over 28..32) puts the optimum
+// at 30.0000 degrees, so the exact answer is L0 itself and t the rotation by
+// 30 degrees. The tolerance covers the 8-digit 1/sqrt(2) of the angle formulas.
+const TarrayDD kRotated = mat1({{0.69282032302755103, -0.39999999999999997},
+                                {0.60621778264910708, -0.34999999999999992},
+                                {0.69951905283832905, -0.28839745962155605},
+                                {0.39999999999999997, 0.69282032302755103},
+                                {0.46160254037844384, 0.59951905283832907},
+                                {0.34999999999999992, 0.60621778264910708}});
+const TarrayDD kL0 = mat1({{0.8, 0}, {0.7, 0}, {0.75, 0.1}, {0, 0.8}, {0.1, 0.75}, {0, 0.7}});
+const double kC30 = std::sqrt(3.0) / 2.0;
+const TarrayDD kT30 = mat1({{kC30, 0.5}, {-0.5, kC30}});
+
+TEST(Varimax, RecoversTheSimpleStructure) {
+    TarrayEE a = kRotated;
+    TarrayEE t(3, 3);
+    TarrayE h(7);
+    varimax(2, 6, 0, a, t, h);
+    for (int i = 1; i <= 6; ++i) {
+        for (int j = 1; j <= 2; ++j)
+            EXPECT_NEAR(a[i][j], kL0[i][j], 1e-8);
+        EXPECT_NEAR(h[i], kRotated[i][1] * kRotated[i][1] + kRotated[i][2] * kRotated[i][2], 1e-15);
+    }
+    for (int i = 1; i <= 2; ++i)
+        for (int j = 1; j <= 2; ++j)
+            EXPECT_NEAR(t[i][j], kT30[i][j], 1e-8);
+}
+
+// A row of zeros has no direction: it stays zero and does not disturb the
+// others (it used to be divided by its zero length).
+TEST(Varimax, ZeroRowIsLeftOutOfTheCriterion) {
+    TarrayEE a(8, 3);
+    for (int i = 1; i <= 6; ++i)
+        for (int j = 1; j <= 2; ++j)
+            a[i + (i > 3 ? 1 : 0)][j] = kRotated[i][j];
+    TarrayEE t(3, 3);
+    TarrayE h(8);
+    varimax(2, 7, 0, a, t, h);
+    EXPECT_EQ(a[4][1], 0.0);
+    EXPECT_EQ(a[4][2], 0.0);
+    EXPECT_EQ(h[4], 0.0);
+    for (int i = 1; i <= 6; ++i)
+        for (int j = 1; j <= 2; ++j)
+            EXPECT_NEAR(a[i + (i > 3 ? 1 : 0)][j], kL0[i][j], 1e-8);
+}
+
+TEST(Varimax, OneFactorAndOptimalLoadingsStayAsTheyAre) {
+    TarrayEE one = mat1({{0.5}, {-0.3}, {0.9}});
+    TarrayEE t(2, 2);
+    TarrayE h(4);
+    varimax(1, 3, 0, one, t, h);
+    EXPECT_EQ(one, mat1({{0.5}, {-0.3}, {0.9}}));
+    EXPECT_EQ(t[1][1], 1.0);
+    EXPECT_NEAR(h[1], 0.25, 1e-16);
+    EXPECT_NEAR(h[2], 0.09, 1e-16);
+
+    // Pure simple structure: the first sweep rotates nothing.
+    TarrayEE a = mat1({{0.8, 0}, {0.7, 0}, {0, 0.6}, {0, 0.9}});
+    TarrayEE t2(3, 3);
+    TarrayE h2(5);
+    varimax(2, 4, 0, a, t2, h2);
+    EXPECT_EQ(a, mat1({{0.8, 0}, {0.7, 0}, {0, 0.6}, {0, 0.9}}));
+    EXPECT_EQ(t2, mat1({{1, 0}, {0, 1}}));
+}
+
+// Fewer variables than factors: the rotation matrix is still rotated in full
+// and stays orthogonal (to the 8 digits of the angle formulas' 1/sqrt(2)),
+// and loadings = original times t.
+TEST(Varimax, FewerVariablesThanFactors) {
+    const TarrayEE a0 = mat1({{0.6, 0.5, 0.2}, {0.1, -0.4, 0.7}});
+    TarrayEE a = a0;
+    TarrayEE t(4, 4);
+    TarrayE h(3);
+    varimax(3, 2, 0, a, t, h);
+    EXPECT_LT(orthoresidual(t, 3, 3), 1e-8);
+    for (int i = 1; i <= 2; ++i)
+        for (int j = 1; j <= 3; ++j) {
+            double s = 0.0;
+            for (int k = 1; k <= 3; ++k)
+                s += a0[i][k] * t[k][j];
+            EXPECT_NEAR(a[i][j], s, 1e-12);
+        }
+}
+
+// ---- convex hull ---------------------------------------------------------------
+
+std::vector<std::pair<double, double>> hullpoints(const TarrayE &x, const TarrayE &y) {
+    TarrayE hx, hy;
+    convexhull(x, y, hx, hy);
+    EXPECT_EQ(hx.length(), hy.length());
+    std::vector<std::pair<double, double>> p;
+    for (int i = 1; i < hx.length(); ++i)
+        p.emplace_back(hx[i], hy[i]);
+    return p;
+}
+
+using Pts = std::vector<std::pair<double, double>>;
+
+TEST(Convexhull, CasesFromSquaresToScipy) {
+    struct Case {
+        const char *name;
+        TarrayE x, y;
+        Pts expected;
+    };
+    const Case cases[] = {
+        {"SquareAndCentre", vec1({0, 1, 1, 0, 0.5}), vec1({0, 0, 1, 1, 0.5}), {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+        {"DuplicatesAndMissing", vec1({0, 1, MISSING, 1, 1, 0, 0}), vec1({0, 0, 5, 1, 0, 1, 0}),
+         {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+        // SciPy 1.10: scipy.spatial.ConvexHull(points).vertices, counter-clockwise,
+        // here started at the lowest point.
+        {"Scipy12",
+         vec1({0.3, 2.1, 1.7, -0.8, 0.9, 3.0, 2.2, -1.1, 0.4, 1.5, 2.8, 0.0}),
+         vec1({-0.5, 0.2, 2.9, 1.4, 1.0, 1.6, -1.2, -0.3, 2.4, 0.8, 2.7, 3.1}),
+         {{2.2, -1.2}, {3.0, 1.6}, {2.8, 2.7}, {1.7, 2.9}, {0.0, 3.1}, {-0.8, 1.4}, {-1.1, -0.3}}},
+        {"OnePoint", vec1({2}), vec1({3}), {{2, 3}}},
+        {"TwoPoints", vec1({2, 0}), vec1({3, 1}), {{0, 1}, {2, 3}}},
+        {"Empty", TarrayE(1), TarrayE(1), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(hullpoints(c.x, c.y), c.expected);
+    }
+}
+
+// ---- ranks -------------------------------------------------------------------------
+
+TEST(Rankdistmatrix, LowerTriangleBecomesTieAveragedRanks) {
+    TarrayDD d = mat1({{0, 9, 9}, {5, 0, 9}, {1, 5, 0}});
+    rankdistmatrix(d, 3);
+    EXPECT_EQ(d, mat1({{0, 9, 9}, {2.5, 0, 9}, {1, 2.5, 0}}));
+
+    // R 4.2: rank(c(0.7, 0.2, 0.9, 0.2, 0.5, 0.7)) -> 4.5 1.5 6.0 1.5 3.0 4.5
+    // (cells [2][1], [3][1], [3][2], [4][1], [4][2], [4][3]).
+    TarrayDD e(5, 5);
+    e[2][1] = 0.7;
+    e[3][1] = 0.2;
+    e[3][2] = 0.9;
+    e[4][1] = 0.2;
+    e[4][2] = 0.5;
+    e[4][3] = 0.7;
+    e[1][4] = -1;
+    rankdistmatrix(e, 4);
+    EXPECT_EQ(e[2][1], 4.5);
+    EXPECT_EQ(e[3][1], 1.5);
+    EXPECT_EQ(e[3][2], 6.0);
+    EXPECT_EQ(e[4][1], 1.5);
+    EXPECT_EQ(e[4][2], 3.0);
+    EXPECT_EQ(e[4][3], 4.5);
+    EXPECT_EQ(e[1][4], -1.0);
+}
+
+TEST(Anosimranks, WithinAndBetweenMeans) {
+    // Ranks 1..6 of the 4x4 lower triangle; groups (1, 1, 2, 2): within pairs
+    // (2,1) rank 1 and (4,3) rank 6.
+    TarrayDD r = mat1({{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 3, 0, 0}, {4, 5, 6, 0}});
+    TarrayI g(5);
+    g[1] = 1;
+    g[2] = 1;
+    g[3] = 2;
+    g[4] = 2;
+    double rb = -1, rw = -1;
+    anosimranks(r, g, 4, 2, 4, rb, rw, 21.0);
+    EXPECT_EQ(rw, 3.5);
+    EXPECT_EQ(rb, 3.5); // (2 + 3 + 4 + 5) / 4
+
+    for (int i = 1; i <= 4; ++i)
+        g[i] = 1;
+    anosimranks(r, g, 4, 6, 1, rb, rw, 21.0);
+    EXPECT_EQ(rw, 3.5);
+    EXPECT_EQ(rb, 0.0);
+    anosimranks(r, g, 4, 6, 0, rb, rw, 21.0);
+    EXPECT_EQ(rb, 0.0);
+}
+
+// ---- principal axes --------------------------------------------------------------------
+
+TEST(Rotateprincipal2d, FirstAxisOntoPositiveX) {
+    const double r5 = std::sqrt(5.0), r2 = std::sqrt(2.0);
+    struct Case {
+        const char *name;
+        TarrayE x, y, ex, ey;
+    };
+    const Case cases[] = {
+        {"Slope2", vec1({1, 2, 3}), vec1({2, 4, 6}), vec1({r5, 2 * r5, 3 * r5}), vec1({0, 0, 0})},
+        {"Vertical", vec1({0, 0, 0}), vec1({-1, 0, 1}), vec1({-1, 0, 1}), vec1({0, 0, 0})},
+        // Covariance [[1,1],[1,1]]: all elements equal, yet a plain rank-one
+        // matrix with axis (1,1), not a degenerate input.
+        {"Diagonal", vec1({1, 2, 3}), vec1({1, 2, 3}), vec1({r2, 2 * r2, 3 * r2}), vec1({0, 0, 0})},
+        // No spread: nothing to align, the points stay.
+        {"Identical", vec1({2, 2, 2}), vec1({-1, -1, -1}), vec1({2, 2, 2}), vec1({-1, -1, -1})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tdialogrecorder rec;
+        TarrayE x = c.x, y = c.y;
+        rotateprincipal2d(x, y, 3);
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_NEAR(x[i], c.ex[i], 1e-14);
+            EXPECT_NEAR(y[i], c.ey[i], 1e-14);
+        }
+        EXPECT_TRUE(rec.errors().empty());
+    }
+}
+
+TEST(Rotateprincipal3d, CoordinatesOnTheAxesUpToSign) {
+    // NumPy 1.24: w, v = numpy.linalg.eigh(numpy.cov(P.T)); P @ v[:, ::-1]
+    const TarrayDD expected = mat1({{-2.1305572957732175, 0.5435524295001564, -0.6444194021070362},
+                                    {-2.325935086634661, -0.7657019225500824, 0.06104538119232295},
+                                    {-5.331006650526888, 0.47431413317904375, -0.5961494737938551},
+                                    {-5.067475575091496, -0.9926629502955379, -0.7650565750071427},
+                                    {-8.760910438428976, 0.48393720257010264, -0.11069360322434996},
+                                    {-0.7368416082299585, 0.6491468068016669, -0.27508701823293563}});
+    TarrayE x = vec1({1, 2, 3, 4, 5, 0}), y = vec1({2, 1, 4, 3, 6, 1}), z = vec1({0.5, 1, 2, 1.5, 4, 0.2});
+    rotateprincipal3d(x, y, z, 6);
+    TarrayDD got(7, 4);
+    for (int i = 1; i <= 6; ++i) {
+        got[i][1] = x[i];
+        got[i][2] = y[i];
+        got[i][3] = z[i];
+    }
+    for (int j = 1; j <= 3; ++j)
+        EXPECT_LT(columndiffuptosign(got, expected, 6, j), 1e-12) << "axis " << j;
+}
+
+TEST(Rotateprincipal3d, IdenticalPointsStay) {
+    Tdialogrecorder rec;
+    TarrayE x = vec1({1, 1}), y = vec1({2, 2}), z = vec1({3, 3});
+    rotateprincipal3d(x, y, z, 2);
+    EXPECT_EQ(x, vec1({1, 1}));
+    EXPECT_EQ(y, vec1({2, 2}));
+    EXPECT_EQ(z, vec1({3, 3}));
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+TEST(Insideconvex, SquareBothWaysRound) {
+    const TarrayE ccwx = vec1({0, 1, 1, 0}), ccwy = vec1({0, 0, 1, 1});
+    const TarrayE cwx = vec1({0, 0, 1, 1}), cwy = vec1({0, 1, 1, 0});
+    struct Case {
+        double x, y;
+        bool ccw, cw;
+    };
+    const Case cases[] = {
+        {0.5, 0.5, true, false}, {1.0, 0.5, true, false}, {1.0, 1.0, true, false}, {1.5, 0.5, false, false},
+        {-0.01, 0.5, false, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(insideconvex(c.x, c.y, ccwx, ccwy), c.ccw) << c.x << "," << c.y;
+        EXPECT_EQ(insideconvex(c.x, c.y, cwx, cwy), c.cw) << c.x << "," << c.y;
+    }
+    EXPECT_TRUE(insideconvex(5, 5, TarrayE(1), TarrayE(1)));
+}
+
+} // namespace

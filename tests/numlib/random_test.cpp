@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -280,4 +281,125 @@ TEST(Binomialrandom, AboveOneHalfIsTrialsMinusADrawForTheComplement) {
             low.push_back(c.n - binomialrandom(c.n, 1.0 - c.p));
         EXPECT_EQ(high, low) << c.n << ", " << c.p;
     }
+}
+
+TEST(Minstdstep, TheCongruentialCoreIsTheMinimalStandardGenerator) {
+    // Park and Miller (Comm. ACM 31, 1988): from seed 1 the 10,000th state is
+    // 1043618065; also gen_random_reference.py, minstd(1, 10000).
+    int32_t x = 1;
+    for (int i = 0; i < 10000; ++i)
+        x = minstdstep(x);
+    EXPECT_EQ(x, 1043618065);
+    // Schrage's factorisation stays exact at the top of the range, where
+    // 16807 x would overflow 32 bits: (16807 (2^31 - 2)) mod (2^31 - 1).
+    EXPECT_EQ(minstdstep(2147483646), 2147483647 - 16807);
+}
+
+// The seed rules seen through the deviates: each row starts from seed -2,
+// draws some deviates, sets a seed and compares deviates `from`..`from`+3
+// (1-based) of what follows with gen_random_reference.py. A positive seed set
+// after draws only replaces the congruential state, which the shuffle table
+// hands out 32 or so draws later, so its rows look further on.
+struct SeedRule {
+    const char *rule;
+    int drawnbefore;
+    int32_t seed;
+    int from;
+    double want[4];
+};
+
+TEST(Uniformrandom, SeedRules) {
+    const SeedRule rules[] = {
+        {"a negative seed restarts the sequence of its absolute value, whenever set", 10, -7, 1,
+         // seed 7 uniforms
+         {0.12283649999780417, 0.4284699752128078, 0.643754235302915, 0.46789566262992827}},
+        {"seed -2 after draws gives the sequence of seed 2 from its start", 500, -2, 1,
+         {0.34229876815448457, 0.4023811888892116, 0.3078379245977094, 0.8206416609793165}},
+        {"a positive seed after draws becomes the state, the table kept", 3, 12345, 61,
+         // seed 2, 3 drawn, state 12345, deviates 61-64
+         {0.9494217210213755, 0.7927044615115525, 0.9357593012674522, 0.5986389827908198}},
+        {"the same, later in the sequence", 1000, 987654321, 61,
+         // seed 2, 1000 drawn, state 987654321, deviates 61-64
+         {0.27671808389793995, 0.20538463918742939, 0.9894368001210675, 0.057530823656139346}},
+        {"seed 0 (never set by the program) restarts the sequence of seed 1", 10, 0, 1,
+         {0.41599935685098144, 0.09196489075755929, 0.7564104859514211, 0.5297001933351626}},
+    };
+    for (const SeedRule &r : rules) {
+        startsequence(-2);
+        for (int i = 0; i < r.drawnbefore; ++i)
+            uniformrandom();
+        setrandomseed(r.seed);
+        for (int i = 1; i < r.from; ++i)
+            uniformrandom();
+        for (double want : r.want)
+            EXPECT_EQ(uniformrandom(), want) << r.rule;
+    }
+}
+
+// Goodness of fit of the continuous deviates: the Kolmogorov-Smirnov distance
+// between 20,000 draws from a fixed seed and the exact distribution function
+// (from the C++ library, independent of our code), against the 0.1 % critical
+// value 1.949 / sqrt(N). Fixed seed, so the outcome never changes between runs.
+struct ContinuousLaw {
+    const char *name;
+    double (*draw)();
+    double (*cdf)(double);
+    friend void PrintTo(const ContinuousLaw &l, std::ostream *os) { *os << l.name; }
+};
+
+// P(X <= x) of the gamma law of integer order a: 1 - exp(-x) sum_{k<a} x^k / k!.
+template <int A> double gammacdf(double x) {
+    if (x <= 0.0)
+        return 0.0;
+    double term = 1.0, sum = 1.0;
+    for (int k = 1; k < A; ++k) {
+        term *= x / k;
+        sum += term;
+    }
+    return 1.0 - std::exp(-x) * sum;
+}
+
+template <int A> double gammadraw() { return gammarandom(A); }
+
+class ContinuousGoodnessOfFit : public testing::TestWithParam<ContinuousLaw> {};
+
+TEST_P(ContinuousGoodnessOfFit, KolmogorovSmirnovDistanceBelowTheCriticalValue) {
+    const ContinuousLaw &law = GetParam();
+    startsequence(-2);
+    const int count = 20000;
+    std::vector<double> x(count);
+    for (double &v : x)
+        v = law.draw();
+    std::sort(x.begin(), x.end());
+    double d = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const double f = law.cdf(x[i]);
+        d = std::max({d, f - static_cast<double>(i) / count, static_cast<double>(i + 1) / count - f});
+    }
+    EXPECT_LT(d, 1.949 / std::sqrt(static_cast<double>(count))) << law.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Laws, ContinuousGoodnessOfFit,
+    testing::Values(ContinuousLaw{"normal", gaussrandom, [](double v) { return 0.5 * std::erfc(-v / std::sqrt(2.0)); }},
+                    // the product of uniforms (orders up to 5), then the rejection method
+                    ContinuousLaw{"gamma 1", gammadraw<1>, gammacdf<1>},
+                    ContinuousLaw{"gamma 3", gammadraw<3>, gammacdf<3>},
+                    ContinuousLaw{"gamma 5", gammadraw<5>, gammacdf<5>},
+                    ContinuousLaw{"gamma 6", gammadraw<6>, gammacdf<6>},
+                    ContinuousLaw{"gamma 20", gammadraw<20>, gammacdf<20>},
+                    ContinuousLaw{"gamma 150", gammadraw<150>, gammacdf<150>}),
+    [](const testing::TestParamInfo<ContinuousLaw> &info) {
+        std::string n = info.param.name;
+        std::replace(n.begin(), n.end(), ' ', '_');
+        return n;
+    });
+
+TEST(Binomialrandom, NaNProbabilityReturnsInsteadOfRejectingForever) {
+    startsequence(-2);
+    const double nan = std::nan("");
+    EXPECT_EQ(binomialrandom(10, nan), 0);
+    EXPECT_EQ(binomialrandom(1000, nan), 0);
+    // No deviate was consumed: the sequence goes on from its start.
+    EXPECT_EQ(uniformrandom(), kSeed2Uniforms[0]);
 }

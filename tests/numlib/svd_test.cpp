@@ -1,1 +1,246 @@
-// placeholder
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "linalg_testutil.h"
+#include "numlib/svd.h"
+#include "platform/dialogs.h"
+
+using namespace linalgtest;
+
+namespace {
+
+struct SvdCase {
+    const char *name;
+    TarrayDD a;
+    std::vector<double> expected; // descending singular values
+    double tol;                   // absolute
+};
+
+// NumPy 1.24 numpy.linalg.svd(A, compute_uv=False) unless stated.
+std::vector<SvdCase> svdcases() {
+    return {
+        // scipy.linalg.hilbert(10)
+        {"Hilbert10", hilbert(10),
+         {1.7519196702651776e+00, 3.4292954848350915e-01, 3.5741816271639248e-02, 2.5308907686700400e-03,
+          1.2874961427637938e-04, 4.7296892931882249e-06, 1.2289677387637752e-07, 2.1474388249522628e-09,
+          2.2667453414359168e-11, 1.0932813790602251e-13},
+         1e-14},
+        {"Tall5x3", mat1({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12.5}, {-1, 0, 2}}),
+         {25.7192883582303, 2.3856885078256336, 0.27694167224908817}, 1e-13},
+        // Rank 2: column 3 = column 1 + column 2.
+        {"RankDeficient", mat1({{1, 2, 3}, {2, 4, 6}, {1, 0, 1}, {3, 4, 7}}),
+         {1.2034953270480417e+01, 1.0769864332259522e+00, 0.0}, 1e-14},
+        {"Negative", mat1({{-1, -2}, {-3, -4}, {-5, -7}}), {10.191428257097224, 0.3671376859438993}, 1e-14},
+        {"Zero", TarrayDD(4, 4), {0, 0, 0}, 0.0},
+        {"OneByOne", mat1({{-2.5}}), {2.5}, 0.0},
+        // Wide: m < n leaves n - m zero singular values. numpy: [9.508032000695724, 0.7728696356734838]
+        {"Wide2x3", mat1({{1, 2, 3}, {4, 5, 6}}), {9.508032000695724, 0.7728696356734838, 0.0}, 1e-14},
+    };
+}
+
+// Every case: values >= 0 matching the reference after sortsingular, U W V^T
+// reproducing A, orthonormal V (and U where A has full column rank), flag as
+// the caller set it, no dialog.
+TEST(Svdecomp, ValuesAndReconstruction) {
+    for (const SvdCase &c : svdcases()) {
+        SCOPED_TRACE(c.name);
+        Tdialogrecorder rec;
+        const int m = c.a.length() - 1;
+        const int n = c.a.rowlength() - 1;
+        TarrayDD u = c.a;
+        TarrayE w(n + 1);
+        TarrayDD v(n + 1, n + 1);
+        int error = 0;
+        svdecomp(u, m, n, w, v, error);
+        EXPECT_EQ(error, 0);
+        for (int j = 1; j <= n; ++j)
+            EXPECT_GE(w[j], 0.0);
+        EXPECT_LT(svdresidual(c.a, u, w, v, m, n), 1e-13);
+        EXPECT_LT(orthoresidual(v, n, n), 1e-14);
+        if (m >= n && c.expected.back() > 0.0) {
+            EXPECT_LT(orthoresidual(u, m, n), 1e-14);
+        }
+        sortsingular(u, v, w, m, n);
+        for (int j = 1; j <= n; ++j)
+            EXPECT_NEAR(w[j], c.expected[static_cast<std::size_t>(j - 1)], c.tol) << "value " << j;
+        EXPECT_LT(svdresidual(c.a, u, w, v, m, n), 1e-13);
+        EXPECT_TRUE(rec.errors().empty());
+    }
+}
+
+// After sortsingular the vectors are fixed, signs included: the same rule
+// applied to NumPy's factors gives the same columns.
+TEST(Sortsingular, SignRuleGivesTheReferenceVectors) {
+    // With m + n odd (and no zero entries) the rule picks one sign for every
+    // pair. NumPy 1.24: u, s, vt = numpy.linalg.svd(A, full_matrices=False),
+    // then for each k: negate u[:, k], vt[k, :] when
+    // (u[:, k] < 0).sum() + (vt[k, :] < 0).sum() > (m + n) // 2.
+    const TarrayDD uref = mat1({{0.21215600431548698, 0.3800415148225219, -0.6901479067546912},
+                                {0.5116121106670188, 0.02998517674584066, -0.44262565821014055},
+                                {0.830966861977821, -0.17266987457352118, 0.42453701239979347},
+                                {0.05231588999967302, 0.9082149803882825, 0.38411810501304877}});
+    const TarrayDD vref = mat1({{0.46782312072960625, -0.7177514966418062, 0.5157269789135136},
+                                {0.5615299945676728, -0.20923226516305835, -0.8005660025354346},
+                                {0.6825141704841314, 0.6641194533238602, 0.3051553027643059}});
+    const TarrayE wref = vec1({17.149765018702077, 2.252760026502558, 0.24623579409745683});
+    TarrayDD u = mat1({{1, 2, 3}, {4, 5, 6}, {7, 8, 9.5}, {-1, 0, 2}});
+    TarrayE w(4);
+    TarrayDD v(4, 4);
+    int error = 0;
+    svdecomp(u, 4, 3, w, v, error);
+    sortsingular(u, v, w, 4, 3);
+    for (int j = 1; j <= 3; ++j) {
+        EXPECT_NEAR(w[j], wref[j], 1e-13);
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_NEAR(u[i][j], uref[i][j], 1e-13);
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_NEAR(v[i][j], vref[i][j], 1e-13);
+    }
+}
+
+TEST(Sortsingular, StableDescendingOrder) {
+    // Values (1, 3, 3, 2); each column tagged with its original position.
+    TarrayE w = vec1({1, 3, 3, 2});
+    TarrayDD u(3, 5), v(5, 5);
+    for (int j = 1; j <= 4; ++j) {
+        u[1][j] = j;
+        u[2][j] = j;
+        for (int i = 1; i <= 4; ++i)
+            v[i][j] = j;
+    }
+    sortsingular(u, v, w, 2, 4);
+    const double sorted[] = {3, 3, 2, 1};
+    const double origin[] = {2, 3, 4, 1};
+    for (int j = 1; j <= 4; ++j) {
+        EXPECT_EQ(w[j], sorted[j - 1]);
+        EXPECT_EQ(u[1][j], origin[j - 1]);
+        EXPECT_EQ(v[4][j], origin[j - 1]);
+    }
+}
+
+TEST(Sortsingular, NegatesOnlyAboveHalfTheEntries) {
+    // m = 2, n = 2: four entries per pair, (m+n) div 2 = 2. Column 1 has two
+    // negative entries and keeps its signs; column 2 has three and is negated.
+    TarrayE w = vec1({2, 1});
+    TarrayDD u = mat1({{-1, -1}, {1, -1}});
+    TarrayDD v = mat1({{-1, 1}, {1, -1}});
+    sortsingular(u, v, w, 2, 2);
+    EXPECT_EQ(u[1][1], -1.0);
+    EXPECT_EQ(v[1][1], -1.0);
+    EXPECT_EQ(u[1][2], 1.0);
+    EXPECT_EQ(u[2][2], 1.0);
+    EXPECT_EQ(v[1][2], -1.0);
+    EXPECT_EQ(v[2][2], 1.0);
+}
+
+TEST(Svdecomp, ZeroMatrixGivesIdentityColumnsAndKeepsTheFlag) {
+    TarrayDD a(4, 3); // 3 x 2 zeros
+    TarrayE w(3);
+    TarrayDD v(3, 3);
+    int error = 5;
+    svdecomp(a, 3, 2, w, v, error);
+    EXPECT_EQ(error, 5);
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 2; ++j)
+            EXPECT_EQ(a[i][j], i == j ? 1.0 : 0.0);
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(w[i], 0.0);
+        for (int j = 1; j <= 2; ++j)
+            EXPECT_EQ(v[i][j], i == j ? 1.0 : 0.0);
+    }
+}
+
+TEST(Svdecomp, PumpRunsOncePerOuterIteration) {
+    TarrayDD a = mat1({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12.5}, {-1, 0, 2}});
+    TarrayE w(4);
+    TarrayDD v(4, 4);
+    int error = 0, pumped = 0;
+    svdecomp(a, 5, 3, w, v, error, [&] { ++pumped; });
+    EXPECT_EQ(pumped, 3 + 3 + 3 + 3); // phases 1, 2, 3 (min(m, n)) and 4
+}
+
+TEST(Svdecomp, NonConvergenceShowsDialogAndSetsFlag) {
+    for (bool ext : {false, true}) {
+        Tdialogrecorder rec;
+        TarrayDD a = mat1({{1, 2}, {std::nan(""), 4}, {5, 6}});
+        TarrayE w(3);
+        TarrayDD v(3, 3);
+        int error = 0;
+        if (ext)
+            svdecompext(a, 3, 2, w, v, error);
+        else
+            svdecomp(a, 3, 2, w, v, error);
+        EXPECT_EQ(error, SVD_FAILED);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"SVD did not converge"});
+    }
+}
+
+TEST(Svbacksub, LeastSquaresAndDroppedComponents) {
+    // Straight-line fit y = b1 + b2 x through (0,1), (1,3), (2,4), (3,8).
+    // NumPy 1.24: numpy.linalg.lstsq([[1,0],[1,1],[1,2],[1,3]], [1,3,4,8]) -> [0.7, 2.2]
+    TarrayDD u = mat1({{1, 0}, {1, 1}, {1, 2}, {1, 3}});
+    TarrayE w(3);
+    TarrayDD v(3, 3);
+    int error = 0;
+    svdecompext(u, 4, 2, w, v, error);
+    const TarrayE b = vec1({1, 3, 4, 8});
+    TarrayE x(3);
+    svbacksubext(u, w, v, 4, 2, b, x);
+    EXPECT_NEAR(x[1], 0.7, 1e-14);
+    EXPECT_NEAR(x[2], 2.2, 1e-14);
+
+    // Dropping the component of the largest value leaves x orthogonal to it:
+    // x = v2 (u2 . b) / w2 exactly.
+    int big = w[1] > w[2] ? 1 : 2;
+    int small = 3 - big;
+    TarrayE wd = w;
+    wd[big] = 0.0;
+    svbacksub(u, wd, v, 4, 2, b, x);
+    double ub = 0.0;
+    for (int i = 1; i <= 4; ++i)
+        ub += u[i][small] * b[i];
+    for (int j = 1; j <= 2; ++j)
+        EXPECT_NEAR(x[j], v[j][small] * ub / w[small], 1e-14);
+
+    TarrayE wz(3);
+    svbacksub(u, wz, v, 4, 2, b, x);
+    EXPECT_EQ(x[1], 0.0);
+    EXPECT_EQ(x[2], 0.0);
+}
+
+// Large matrices may go to LAPACK; after sortsingular both routes give the
+// same values and the same vectors, signs included (m + n odd, so the sign
+// rule cannot tie).
+TEST(Svdecomp, LapackAndOwnRoutesAgreeAfterSorting) {
+    const int m = 150, n = 91;
+    const TarrayDD a0 = randommatrix(m, n, 11);
+    const int saved = svdlapackmin();
+    TarrayDD u1 = a0, u2 = a0;
+    TarrayE w1(n + 1), w2(n + 1);
+    TarrayDD v1(n + 1, n + 1), v2(n + 1, n + 1);
+    int e1 = 0, e2 = 0;
+    setsvdlapackmin(std::numeric_limits<int>::max());
+    svdecomp(u1, m, n, w1, v1, e1);
+    setsvdlapackmin(1);
+    svdecomp(u2, m, n, w2, v2, e2);
+    setsvdlapackmin(saved);
+    EXPECT_EQ(e1, 0);
+    EXPECT_EQ(e2, 0);
+    EXPECT_LT(svdresidual(a0, u2, w2, v2, m, n), 1e-12);
+    EXPECT_LT(orthoresidual(u2, m, n), 1e-12);
+    sortsingular(u1, v1, w1, m, n);
+    sortsingular(u2, v2, w2, m, n);
+    for (int j = 1; j <= n; ++j) {
+        EXPECT_NEAR(w1[j], w2[j], 1e-12);
+        for (int i = 1; i <= m; ++i)
+            ASSERT_NEAR(u1[i][j], u2[i][j], 1e-9) << i << "," << j;
+        for (int i = 1; i <= n; ++i)
+            ASSERT_NEAR(v1[i][j], v2[i][j], 1e-9) << i << "," << j;
+    }
+}
+
+} // namespace

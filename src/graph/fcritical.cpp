@@ -1,0 +1,3 @@
+#include "graph/fcritical.h"
+
+double fcritical(int, int, double) { return 0; }

@@ -1,0 +1,210 @@
+// The graph context: the drawable objects of one graph, its viewport and
+// scale, its display options, its label lists and the state of a running
+// SVG or PDF export.
+//
+// A window owns one context per graph: creategraph on the first plot,
+// cleargraph before each re-plot, the add procedures, autoscale or an explicit
+// viewport plus setscale, drawgraph, and freegraph when the window goes. The
+// engine draws with Qt's raster painter on QImage and writes SVG and PDF
+// itself; it needs Qt Gui but no widgets.
+#pragma once
+
+#include <QImage>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "numlib/arrays.h"
+
+class QObject;
+
+// Colours are 32 bits: alpha, red, green, blue from the high byte down.
+using TAlphaColor = std::uint32_t;
+
+inline constexpr TAlphaColor claBlack = 0xFF000000u;
+inline constexpr TAlphaColor claWhite = 0xFFFFFFFFu;
+inline constexpr TAlphaColor claGray = 0xFF808080u;
+inline constexpr TAlphaColor claLightblue = 0xFFADD8E6u;
+
+// Dash style of lines.
+enum class TStrokeDash : std::uint8_t { Solid, Dash, Dot, DashDot, DashDotDot, Custom };
+
+// The kinds of drawable object. The order is part of the graphics basket's
+// file format: never reorder, only append.
+enum class otype : std::uint8_t {
+    Line, Dot, Cross, Square, Crossx, Triangle, Circle, Diamond, Linesymbol, Bar,
+    Filledsq, Star, Oval, Txt, TxtRot, Rec, Sector, Ellipse, Toplabel, Bbitmap,
+    Horibarline, Vertbarline, Bubble, Filledtri, Invtri, Fillinvtri, Filldiamond,
+    Line3D, Txt3D, Dot3D, Cross3D, Square3D, Crossx3D, Triangle3D, Circle3D, Diamond3D,
+    Linesymbol3D, Bar3D, Filledsq3D, Star3D, Oval3D, Filledtri3D, Invtri3D, Fillinvtri3D,
+    Filldiamond3D, Polybez, Polygon, Arc, Polyline, PolyCard, Matrix, TxtRight, Image,
+    Colcircle, TxtCenter,
+};
+inline constexpr int otypecount = 55;
+
+// One drawable object. Every field starts at zero, false or empty; what each
+// kind keeps in the fields is fixed by the procedure that adds it. The tag is
+// the drawing layer: 0 to 3 are drawn in that order, a Toplabel in layer 10
+// above the plot area, anything else never.
+struct grobject {
+    double x1 = 0, y1 = 0, z1 = 0;
+    double x2 = 0, y2 = 0, z2 = 0;
+    double x1r = 0, x2r = 0, y1r = 0, y2r = 0, z1r = 0, z2r = 0;
+    double r = 0;
+    double a1 = 0, a2 = 0;
+    double fillValue = 0;
+    double width = 0;          // line width in pixels; -1: the context's penwidth
+    TAlphaColor Color = 0;
+    TAlphaColor fillColor = 0;
+    TStrokeDash style = TStrokeDash::Solid;
+    std::string text;
+    int tag = 0;
+    int pin = 0;
+    otype otyp = otype::Line;
+    QImage bitmap;             // only a Bbitmap object has one
+    int symbol = 0;
+    bool visible = false;
+    bool colormapped = false;
+    bool transparent = false;
+    bool nostroke = false;
+    bool force_nofill = false;
+    // Vertices of the polygon kinds, from index 0. Copies of a context hold
+    // their own vectors: nobody changes them after the object is built.
+    std::vector<double> pointlistx, pointlisty;
+    TarrayDD matrix;           // values of a Matrix object, from 1
+};
+
+struct grcontext;
+
+// The context's preferences window as the engine sees it. The window itself
+// belongs to the GUI, which installs a factory with setgraphprefsfactory;
+// without one a context has no preferences window.
+class Tgraphprefs {
+  public:
+    virtual ~Tgraphprefs() = default;
+    // Shows the viewport in the window's four edit boxes without re-rendering.
+    virtual void showviewport(double xstart, double xend, double ystart, double yend) = 0;
+};
+
+using Tgraphprefsfactory = std::function<std::unique_ptr<Tgraphprefs>(grcontext &, QObject *owner)>;
+void setgraphprefsfactory(Tgraphprefsfactory factory);
+
+// The state of one PDF pass: the file being built, the running byte offset,
+// the page content collected by the painters and the positions of the
+// objects for the cross-reference table. Held per context, so passes of
+// different contexts never share it.
+struct Tpdfstate {
+    long long offset = 0;
+    std::string content;
+    long long contentlength = 0;
+    bool hasimage = false;
+    std::vector<long long> positions; // byte position of object k at index k
+    long long xrefposition = 0;
+};
+
+struct grcontext {
+    std::string name;
+    QImage *bitmap = nullptr;   // the window's; never freed here
+    QImage thumbnail;           // 80 x 80 copy made by each complete render
+    QObject *paintbox = nullptr;
+    std::vector<grobject> grobjects;
+    double height = 0;          // plot-area height in pixels (setscale)
+    double width = 0;           // plot-area width in pixels (setscale)
+    double xscalestart = 0;
+    double yscalestart = 0;
+    double ellipselevel = 95;
+    double symbolsize = 1.5;
+    double xscaleend = 1;
+    double yscaleend = 1;
+    double doublescalefact = 0;
+    double colorscalemin = 0;
+    double colorscalemax = 0;
+    double scalex = 0;
+    double scaley = 0;
+    double xlabeloffset = 0;
+    int M = 0;
+    int N = 0;
+    int vertfontrotation = 90;
+    int mintick = 11;
+    int mintick2 = 11;
+    int penwidth = 1;
+    int colorscheme = 0;
+    int discretecolorscheme = 0;
+    float fontsize = 11;
+    bool xlabels = false;
+    bool ylabels = false;
+    bool grid = false;
+    bool axes = true;
+    bool centerAx = false;
+    bool colors = true;
+    bool polargrid = false;
+    bool colorscale = false;
+    bool ternary = false;
+    bool legend = false;
+    bool absolutey = false;
+    bool negativey = false;
+    bool linearizey = false;
+    bool pointsymbols = false;
+    bool filledpoly = false;
+    bool frame = true;
+    bool blue = false;
+    bool nohorizaxis = false;
+    bool doublescale = false;
+    bool flipaxes = false;
+    bool svg = false;
+    bool pdf = false;
+    bool logx = false;
+    bool logy = false;
+    bool fixedlabels = false;
+    std::optional<std::vector<std::string>> xlabelstringlist;
+    std::optional<std::vector<std::string>> ylabelstringlist;
+    std::optional<std::vector<std::string>> legendstringlist;
+    std::string xlabeltext;
+    std::string ylabeltext;
+    std::string title;
+    std::string ternarylabel1, ternarylabel2, ternarylabel3;
+    std::string font = "Segoe UI";
+    TAlphaColor framecol = claLightblue;
+    std::unique_ptr<Tgraphprefs> prefForm;
+    DynArray<TAlphaColor> legendcolors; // from 1, in step with legendstringlist
+    // Output of a running export: the SVG text or the PDF bytes being built.
+    // exportgraph writes them to the file once the pass has completed.
+    std::string svgfile;
+    std::string pdffile;
+    Tpdfstate pdfstate;
+    std::function<void()> plotcallback;
+};
+
+// The owner holds the context through this pointer; freegraph resets it.
+using grcontextP = std::unique_ptr<grcontext>;
+
+// A new context with the defaults above, drawing into bitmap and shown in
+// paintbox (both the owner's). Creates the preferences window when the GUI
+// has installed its factory.
+grcontextP creategraph(QImage *bitmap, QObject *paintbox, QObject *owner);
+// Releases every object, empties the label lists that exist and the legend
+// colours; keeps viewport, options and texts.
+void cleargraph(grcontext &grc);
+// cleargraph, then releases the context with its preferences window and
+// thumbnail; grc is null afterwards. The bitmap and paint box stay the owner's.
+void freegraph(grcontextP &grc);
+// The deep copy kept by the graphics basket: objects, viewport and options,
+// no bitmap, paint box or preferences window, the default frame colour.
+grcontextP copygraph(const grcontext &source);
+// Appends a copy of each object, in order (the merged basket view).
+void appendobjects(grcontext &grc, const std::vector<grobject> &objects);
+
+// The main window's eight symbol images ("Image 1" to "Image 8" at 1..8),
+// read by the Image painter; null (the default) draws no image symbols.
+void setsymbolimages(const std::array<QImage, 9> *images);
+const std::array<QImage, 9> *symbolimages();
+
+// Checked conversion of a double to int: false for NaN, infinities and values
+// outside the int range. Every double-to-int conversion of the engine goes
+// through it, so a non-finite coordinate can never become undefined behaviour.
+bool toint(double v, int &out);

@@ -1,0 +1,12 @@
+// Grid, axes and legend of a graph, drawn by the rendering pass.
+#pragma once
+
+#include "graph/canvas.h"
+#include "graph/graphUnit.h"
+
+// The dashed grid between layer 0 and layer 1, when grid is set.
+void paintgrid(grcontext &grc, Tcanvas &canvas);
+// Axis lines, ticks, tick labels, axis titles and the colour bar, when axes is set.
+void paintaxes(grcontext &grc, Tcanvas &canvas);
+// The legend entries in the top margin, when legend is set.
+void paintlegend(grcontext &grc, Tcanvas &canvas);

@@ -1,0 +1,438 @@
+#include "graph/graphexport.h"
+
+#include <QSaveFile>
+#include <QString>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "graph/graphrender.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+// Decodes one UTF-8 sequence at pos; returns its length (at least 1) and the
+// code point, U+FFFD for a byte that does not start a well-formed sequence.
+std::size_t nextcodepoint(std::string_view s, std::size_t pos, char32_t &cp) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char b0 = b(pos);
+    if (b0 < 0x80) {
+        cp = b0;
+        return 1;
+    }
+    std::size_t len = 0;
+    char32_t c = 0;
+    char32_t min = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+        c = b0 & 0x1F;
+        min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        c = b0 & 0x0F;
+        min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        c = b0 & 0x07;
+        min = 0x10000;
+    }
+    if (len == 0 || s.size() - pos < len) {
+        cp = 0xFFFD;
+        return 1;
+    }
+    for (std::size_t i = 1; i < len; ++i) {
+        const unsigned char bi = b(pos + i);
+        if ((bi & 0xC0) != 0x80) {
+            cp = 0xFFFD;
+            return 1;
+        }
+        c = (c << 6) | (bi & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        cp = 0xFFFD;
+        return 1;
+    }
+    cp = c;
+    return len;
+}
+
+// Windows-1252 bytes 0x80..0x9F; 0 where the code page has no character.
+constexpr char32_t cp1252high[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+int winansibyte(char32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+        return static_cast<int>(cp);
+    for (int i = 0; i < 32; ++i)
+        if (cp1252high[i] != 0 && cp1252high[i] == cp)
+            return 0x80 + i;
+    return -1;
+}
+
+Tmatriximagesource &imagesource() {
+    static Tmatriximagesource source;
+    return source;
+}
+
+constexpr std::string_view crlf = "\r\n";
+
+std::string padded10(long long v) {
+    std::string d = std::to_string(v);
+    if (d.size() < 10)
+        d.insert(0, 10 - d.size(), '0');
+    return d;
+}
+
+} // namespace
+
+std::string svgcolor(TAlphaColor c) {
+    return "rgb(" + std::to_string((c >> 16) & 0xFF) + "," + std::to_string((c >> 8) & 0xFF) + "," +
+           std::to_string(c & 0xFF) + ")";
+}
+
+std::string pdfcolor(TAlphaColor c) {
+    // A byte has 256 values: their texts are made once.
+    static const std::array<std::string, 256> component = [] {
+        std::array<std::string, 256> t;
+        for (int v = 0; v < 256; ++v)
+            t[static_cast<std::size_t>(v)] = gformat(v / 255.0, 3);
+        return t;
+    }();
+    return component[(c >> 16) & 0xFF] + " " + component[(c >> 8) & 0xFF] + " " + component[c & 0xFF];
+}
+
+std::string xmlescape(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t cp = 0;
+        i += nextcodepoint(s, i, cp);
+        if (cp == '&')
+            out += "&#38;";
+        else if (cp == '<')
+            out += "&#60;";
+        else if (cp == '>')
+            out += "&#62;";
+        else if (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r')
+            out += "&#65533;";
+        else if (cp < 0x80)
+            out += static_cast<char>(cp);
+        else if (cp == 0xFFFE || cp == 0xFFFF)
+            out += "&#65533;";
+        else
+            out += "&#" + std::to_string(static_cast<unsigned long>(cp)) + ";";
+    }
+    return out;
+}
+
+void svgwriteln(grcontext &grc, std::string_view s) {
+    grc.svgfile += s;
+    grc.svgfile += crlf;
+}
+
+void pdfappend(grcontext &grc, std::string_view s) {
+    grc.pdfstate.content += s;
+    grc.pdfstate.content += crlf;
+    grc.pdfstate.contentlength += static_cast<long long>(s.size()) + 2;
+}
+
+void pdfwriteln(std::string &file, std::string_view s, long long &offset) {
+    file += s;
+    file += crlf;
+    offset += static_cast<long long>(s.size()) + 2;
+}
+
+std::string towinansi(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t cp = 0;
+        i += nextcodepoint(s, i, cp);
+        const int b = winansibyte(cp);
+        out += b < 0 ? '?' : static_cast<char>(b);
+    }
+    return out;
+}
+
+void pdftext(grcontext &grc, std::string_view text, double x, double y, TAlphaColor colour, double size) {
+    std::string escaped;
+    for (char c : towinansi(text)) {
+        if (c == '\\' || c == '(' || c == ')')
+            escaped += '\\';
+        escaped += c;
+    }
+    Tline l;
+    l << pdfcolor(colour) << " rg BT /F1 " << size << " Tf " << x << " " << y << " Td (" << escaped << ")Tj ET ";
+    pdfappend(grc, l.str());
+}
+
+namespace {
+
+constexpr double bezierk = 0.551784;
+
+// The path of an ellipse of centre (0, 0) and radii rx, ry, each point passed
+// through map before it is written.
+template <class Map> void ellipsepath(Tline &l, double rx, double ry, Map map) {
+    const double kx = rx * bezierk, ky = ry * bezierk;
+    auto pt = [&](double u, double v) {
+        double X = 0, Y = 0;
+        map(u, v, X, Y);
+        l << X << " " << Y;
+    };
+    pt(-rx, 0);
+    l << " m ";
+    const double c[4][6] = {{-rx, ky, -kx, ry, 0, ry},
+                            {kx, ry, rx, ky, rx, 0},
+                            {rx, -ky, kx, -ry, 0, -ry},
+                            {-kx, -ry, -rx, -ky, -rx, 0}};
+    for (const auto &q : c) {
+        pt(q[0], q[1]);
+        l << " ";
+        pt(q[2], q[3]);
+        l << " ";
+        pt(q[4], q[5]);
+        l << " c ";
+    }
+}
+
+template <class Map>
+std::string ellipsetext(double rx, double ry, bool stroke, bool fill, bool clip, std::string_view strokecolour,
+                        std::string_view fillcolour, double linewidth, std::string_view translucent,
+                        std::string_view prefix, Map map) {
+    Tline l;
+    if (!clip)
+        l << "q ";
+    if (!prefix.empty())
+        l << prefix << " ";
+    if (linewidth != 1)
+        l << linewidth << " w ";
+    if (stroke)
+        l << strokecolour << " RG ";
+    if (fill)
+        l << fillcolour << " rg ";
+    if (!translucent.empty())
+        l << "/GS1 gs ";
+    ellipsepath(l, rx, ry, map);
+    if (clip)
+        l << "W n ";
+    else if (fill && !stroke)
+        l << "f ";
+    else if (stroke && !fill)
+        l << "S ";
+    else if (stroke && fill)
+        l << "B ";
+    if (!clip)
+        l << "Q ";
+    return l.str();
+}
+
+} // namespace
+
+std::string pdfcircle(double cx, double cy, double rx, double ry, bool stroke, bool fill, bool clip,
+                      std::string_view strokecolour, std::string_view fillcolour, double linewidth,
+                      std::string_view translucent, std::string_view prefix) {
+    return ellipsetext(rx, ry, stroke, fill, clip, strokecolour, fillcolour, linewidth, translucent, prefix,
+                       [&](double u, double v, double &X, double &Y) {
+                           X = cx + u;
+                           Y = cy + v;
+                       });
+}
+
+std::string pdfellipse(const grcontext &grc, double rx, double ry, double angle, double x1, double x2, double y1,
+                       double y2, bool stroke, bool fill, bool clip, std::string_view strokecolour,
+                       std::string_view fillcolour, double linewidth, std::string_view translucent) {
+    const double a = angle * std::numbers::pi / 180;
+    const double ca = std::cos(a), sa = std::sin(a);
+    const double mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
+    return ellipsetext(rx, ry, stroke, fill, clip, strokecolour, fillcolour, linewidth, translucent, "",
+                       [&](double u, double v, double &X, double &Y) {
+                           X = (mx + u * ca - v * sa - grc.xscalestart) * grc.scalex + 60;
+                           Y = (my + u * sa + v * ca - grc.yscalestart) * grc.scaley + 70;
+                       });
+}
+
+void svgdocumenthead(grcontext &grc, int W, int H) {
+    Tline head;
+    head << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+         << " viewBox=\"0 0 " << W << " " << H << "\" width=\"100%\" height=\"100%\">";
+    svgwriteln(grc, head.str());
+    svgwriteln(grc, "<defs>");
+    svgwriteln(grc, "  <clipPath id=\"cliprect\">");
+    Tline rect;
+    rect << "    <rect x=\"60\" y=\"70\" width=\"" << W - 120 << "\" height=\"" << H - 140 << "\" />";
+    svgwriteln(grc, rect.str());
+    svgwriteln(grc, "  </clipPath>");
+    svgwriteln(grc, "</defs>");
+}
+
+void svgdocumentframe(grcontext &grc, int W, int H) {
+    Tline l;
+    l << "<rect width=\"" << W - 120 << "\" height=\"" << H - 140 << "\" x=\"60\" y=\"70\" stroke=\"black\" fill=\""
+      << (grc.blue ? svgcolor(grc.framecol) : std::string("none")) << "\"/>";
+    svgwriteln(grc, l.str());
+}
+
+namespace {
+
+// The image object: the pixels row by row from the top as six hexadecimal
+// digits each, on one line.
+void pdfimageobject(grcontext &grc, const QImage &image, bool interpolate) {
+    Tpdfstate &st = grc.pdfstate;
+    std::string &f = grc.pdffile;
+    const int w = image.width(), h = image.height();
+    st.positions[6] = st.offset;
+    pdfwriteln(f, "6 0 obj << /Type /XObject /Subtype /Image", st.offset);
+    pdfwriteln(f, "/Width " + std::to_string(w), st.offset);
+    pdfwriteln(f, "/Height " + std::to_string(h), st.offset);
+    pdfwriteln(f, "/ColorSpace /DeviceRGB /BitsPerComponent 8", st.offset);
+    if (interpolate)
+        pdfwriteln(f, "/Interpolate true", st.offset);
+    const long long length = 6LL * w * h + 1;
+    pdfwriteln(f, "/Length " + std::to_string(length) + " /Filter /ASCIIHexDecode >>", st.offset);
+    pdfwriteln(f, "stream", st.offset);
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string line;
+    line.reserve(static_cast<std::size_t>(length));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = image.pixel(x, y);
+            for (int v : {qRed(p), qGreen(p), qBlue(p)}) {
+                line += hex[(v >> 4) & 0xF];
+                line += hex[v & 0xF];
+            }
+        }
+    }
+    line += '>';
+    pdfwriteln(f, line, st.offset);
+    pdfwriteln(f, "endstream", st.offset);
+    pdfwriteln(f, "endobj", st.offset);
+}
+
+} // namespace
+
+void pdfdocumenthead(grcontext &grc, int W, int H, const QImage *image, bool interpolate) {
+    Tpdfstate &st = grc.pdfstate;
+    std::string &f = grc.pdffile;
+    st.hasimage = image != nullptr;
+    const int n = st.hasimage ? 7 : 6;
+    st.offset = 0;
+    st.positions.assign(static_cast<std::size_t>(n + 1), 0);
+    pdfwriteln(f, "%PDF-1.4", st.offset);
+    st.positions[1] = st.offset;
+    pdfwriteln(f, "1 0 obj <</Type /Catalog /Pages 2 0 R>>", st.offset);
+    pdfwriteln(f, "endobj", st.offset);
+    st.positions[2] = st.offset;
+    pdfwriteln(f, "2 0 obj <</Type /Pages /Kids [3 0 R] /Count 1>>", st.offset);
+    pdfwriteln(f, "endobj", st.offset);
+    st.positions[3] = st.offset;
+    pdfwriteln(f,
+               "3 0 obj<</Type /Page /Parent 2 0 R /Resources 4 0 R /MediaBox [0 0 " + std::to_string(W) + " " +
+                   std::to_string(H) + "] /Contents " + std::to_string(n) + " 0 R>>",
+               st.offset);
+    pdfwriteln(f, "endobj", st.offset);
+    st.positions[4] = st.offset;
+    pdfwriteln(f, "4 0 obj<</Font <</F1 5 0 R>> /ExtGState << /GS1 <</ca 0.25>> >>", st.offset);
+    if (st.hasimage)
+        pdfwriteln(f, "/ProcSet [/PDF /ImageB] /XObject << /Im1 6 0 R >>", st.offset);
+    pdfwriteln(f, ">>", st.offset);
+    pdfwriteln(f, "endobj", st.offset);
+    st.positions[5] = st.offset;
+    // WinAnsiEncoding: the texts are written as Windows-1252 bytes.
+    pdfwriteln(f, "5 0 obj<</Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding>>", st.offset);
+    pdfwriteln(f, "endobj", st.offset);
+    if (st.hasimage)
+        pdfimageobject(grc, *image, interpolate);
+    st.positions[static_cast<std::size_t>(n)] = st.offset;
+    pdfwriteln(f, std::to_string(n) + " 0 obj", st.offset);
+    st.contentlength = 0;
+    st.content.clear();
+}
+
+void pdfdocumentend(grcontext &grc) {
+    Tpdfstate &st = grc.pdfstate;
+    std::string &f = grc.pdffile;
+    const int n = st.hasimage ? 7 : 6;
+    pdfwriteln(f, "<< /Length " + std::to_string(st.contentlength) + ">>", st.offset);
+    pdfwriteln(f, "stream", st.offset);
+    pdfwriteln(f, st.content, st.offset);
+    pdfwriteln(f, "endstream", st.offset);
+    pdfwriteln(f, "endobj", st.offset);
+    st.xrefposition = st.offset;
+    pdfwriteln(f, "xref", st.offset);
+    pdfwriteln(f, "0 " + std::to_string(n + 1), st.offset);
+    pdfwriteln(f, "0000000000 65535 f", st.offset);
+    for (int k = 1; k <= n; ++k)
+        pdfwriteln(f, padded10(st.positions[static_cast<std::size_t>(k)]) + " 00000 n", st.offset);
+    pdfwriteln(f, "trailer <</Size " + std::to_string(n + 1) + "/Root 1 0 R>>", st.offset);
+    pdfwriteln(f, "startxref", st.offset);
+    pdfwriteln(f, std::to_string(st.xrefposition), st.offset);
+    pdfwriteln(f, "%%EOF", st.offset);
+    // The buffer keeps its capacity for the next pass: regrowing tens of
+    // megabytes from fresh pages costs more than the writing itself.
+    st.content.clear();
+}
+
+void setmatriximagesource(Tmatriximagesource source) { imagesource() = std::move(source); }
+
+const Tmatriximagesource &matriximagesource() { return imagesource(); }
+
+QImage pdfcropimage(const grcontext &grc, const grobject &m, const QImage &full) {
+    const double c = full.width(), r = full.height();
+    const double dx = m.x2 - m.x1, dy = m.y2 - m.y1;
+    if (full.isNull() || dx == 0 || dy == 0)
+        return QImage();
+    double left = c * (grc.xscalestart - m.x1) / dx;
+    double top = r * (1 - (grc.yscaleend - m.y1) / dy);
+    double right = c * (grc.xscaleend - m.x1) / dx;
+    double bottom = r * (1 - (grc.yscalestart - m.y1) / dy);
+    if (left < 0)
+        left = 0;
+    if (top < 0)
+        top = 0;
+    // The right and bottom bounds are kept within the image, so that the
+    // declared size always matches the pixels written.
+    if (right > c)
+        right = c;
+    if (bottom > r)
+        bottom = r;
+    int l = 0, t = 0, rr = 0, b = 0;
+    if (!toint(left, l) || !toint(top, t) || !toint(right, rr) || !toint(bottom, b) || rr <= l || b <= t)
+        return QImage();
+    return full.copy(l, t, rr - l, b - t);
+}
+
+bool exportgraph(grcontext &grc, const std::string &path, Texportkind kind) {
+    if (!grc.bitmap || grc.bitmap->width() < 120 || grc.bitmap->height() < 140) {
+        dialogs().error("The graph is too small to be saved: it needs at least 120 x 140 pixels");
+        return false;
+    }
+    if (!(grc.xscalestart < grc.xscaleend) || !(grc.yscalestart < grc.yscaleend)) {
+        dialogs().error("The graph has an empty viewport and cannot be saved");
+        return false;
+    }
+    std::string &out = kind == Texportkind::svg ? grc.svgfile : grc.pdffile;
+    out.clear();
+    grc.svg = kind == Texportkind::svg;
+    grc.pdf = kind == Texportkind::pdf;
+    drawgraph(grc);
+    grc.svg = false;
+    grc.pdf = false;
+    std::string bytes;
+    bytes.swap(out);
+    if (bytes.empty()) {
+        dialogs().error("The graph could not be rendered and was not saved");
+        return false;
+    }
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+        !file.commit()) {
+        dialogs().error("Cannot write \"" + path + "\": " + file.errorString().toStdString());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,4 @@
+#include "graph/graphlabels.h"
+
+// Label placement is not built yet: labels stay where their builders put them.
+void arrangelabels(grcontext &, Tcanvas &) {}

@@ -1,0 +1,216 @@
+#include "graph/graphrender.h"
+
+#include <array>
+
+#include "graph/graphaxes.h"
+#include "graph/graphexport.h"
+#include "graph/graphlabels.h"
+#include "graph/graphsymbols.h"
+
+namespace {
+
+// Kinds whose painters live in modules not built yet: they are dispatched
+// like every drawn kind and draw nothing until their painter exists.
+void paintpending(grcontext &, int, Tcanvas &) {}
+
+constexpr std::array<Tpaintproc, otypecount> dispatch = [] {
+    std::array<Tpaintproc, otypecount> t{};
+    auto set = [&t](otype k, Tpaintproc p) { t[static_cast<std::size_t>(k)] = p; };
+    set(otype::Line, paintpending);
+    set(otype::Dot, paintdot);
+    set(otype::Cross, paintcross);
+    set(otype::Square, paintsquare);
+    set(otype::Crossx, paintcrossx);
+    set(otype::Triangle, painttriangle);
+    set(otype::Circle, paintcircle);
+    set(otype::Diamond, paintdiamond);
+    set(otype::Linesymbol, paintlinesymbol);
+    set(otype::Bar, paintbarsymbol);
+    set(otype::Filledsq, paintfilledsq);
+    set(otype::Star, paintstar);
+    set(otype::Oval, paintoval);
+    set(otype::Txt, paintpending);
+    set(otype::TxtRot, paintpending);
+    set(otype::Rec, paintpending);
+    set(otype::Sector, paintpending);
+    set(otype::Ellipse, paintpending);
+    set(otype::Horibarline, paintpending);
+    set(otype::Vertbarline, paintpending);
+    set(otype::Bubble, paintpending);
+    set(otype::Filledtri, paintfilledtri);
+    set(otype::Invtri, paintinvtri);
+    set(otype::Fillinvtri, paintfillinvtri);
+    set(otype::Filldiamond, paintfilldiamond);
+    set(otype::Polygon, paintpending);
+    set(otype::Arc, paintpending);
+    set(otype::Polyline, paintpending);
+    set(otype::Matrix, paintpending);
+    set(otype::TxtRight, paintpending);
+    set(otype::Image, paintimage);
+    set(otype::Colcircle, paintpending);
+    set(otype::TxtCenter, paintpending);
+    // Toplabel is drawn only above the plot area, after the axes (below);
+    // Bbitmap, the three-dimensional kinds, Polybez and PolyCard never.
+    return t;
+}();
+
+// Top labels in layer 10.
+void painttoplabel(grcontext &, int, Tcanvas &, int) {}
+
+// The thumbnail of the graphics basket: the bitmap scaled to fit 80 x 80,
+// centred on white.
+QImage makethumbnail(const QImage &bitmap) {
+    QImage t(80, 80, QImage::Format_ARGB32_Premultiplied);
+    t.fill(Qt::white);
+    const QImage s = bitmap.scaled(80, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter p(&t);
+    p.drawImage((80 - s.width()) / 2, (80 - s.height()) / 2, s);
+    return t;
+}
+
+} // namespace
+
+Tpaintproc paintprocedure(otype kind) { return dispatch[static_cast<std::size_t>(kind)]; }
+
+bool graphdrawable(const grcontext &grc) {
+    return grc.bitmap && grc.bitmap->width() >= 120 && grc.bitmap->height() >= 140 &&
+           grc.xscalestart < grc.xscaleend && grc.yscalestart < grc.yscaleend;
+}
+
+void drawgraph(grcontext &grc) {
+    if (!grc.bitmap || grc.bitmap->isNull())
+        return;
+    QImage &bitmap = *grc.bitmap;
+    const int W = bitmap.width(), H = bitmap.height();
+
+    // The image object of a PDF comes from the first colour-mapped matrix.
+    const grobject *firstmatrix = nullptr;
+    for (const grobject &o : grc.grobjects)
+        if (o.otyp == otype::Matrix) {
+            firstmatrix = &o;
+            break;
+        }
+
+    Tbitmapcanvas canvas(bitmap);
+    canvas.setfont(grc.font, grc.fontsize);
+    canvas.beginscene();
+    canvas.setfill(claWhite);
+    canvas.fillrect(0, 0, W, H);
+    if (!graphdrawable(grc)) {
+        canvas.endscene();
+        return;
+    }
+
+    const bool svg = grc.svg;
+    const bool pdf = grc.pdf && !svg;
+    if (svg) {
+        grc.svgfile.clear();
+        svgdocumenthead(grc, W, H);
+    } else if (pdf) {
+        grc.pdffile.clear();
+        QImage image;
+        if (firstmatrix && matriximagesource())
+            image = pdfcropimage(grc, *firstmatrix, matriximagesource()(grc, *firstmatrix));
+        if (image.isNull() && firstmatrix && matriximagesource()) {
+            // A matrix wholly outside the viewport still gets a (blank) image
+            // object, since the page resources name one.
+            image = QImage(1, 1, QImage::Format_RGB32);
+            image.fill(Qt::white);
+        }
+        pdfdocumenthead(grc, W, H, image.isNull() ? nullptr : &image, firstmatrix && firstmatrix->colormapped);
+    }
+
+    const double w = W - 120, h = H - 140;
+    double clipl = 0, clipt = 0, clipr = W, clipb = H;
+    if (grc.frame) {
+        clipl = 60;
+        clipt = 70;
+        clipr = W - 60;
+        clipb = H - 70;
+        if (grc.blue) {
+            canvas.setfill(grc.framecol);
+            canvas.fillrect(clipl, clipt, clipr, clipb);
+        }
+        canvas.setstroke(claBlack, 1, TStrokeDash::Solid);
+        canvas.drawrect(clipl, clipt, clipr, clipb);
+        if (svg)
+            svgdocumentframe(grc, W, H);
+        if (pdf) {
+            Tline l;
+            if (grc.blue)
+                l << "1 w " << pdfcolor(grc.framecol) << " rg 0 0 0 RG 60 70 " << w << " " << h << " re B ";
+            else
+                l << "1 w 0 0 0 RG 60 70 " << w << " " << h << " re S ";
+            pdfappend(grc, l.str());
+        }
+    }
+
+    if (!grc.fixedlabels)
+        arrangelabels(grc, canvas);
+
+    canvas.savestate();
+    canvas.cliprect(clipl, clipt, clipr, clipb);
+    if (svg)
+        svgwriteln(grc, "<g clip-path=\"url(#cliprect)\">");
+    if (pdf) {
+        Tline l;
+        l << "q 60 70 " << w << " " << h << " re W n ";
+        pdfappend(grc, l.str());
+    }
+
+    // One scan sorts the objects into the four layers, keeping list order.
+    std::array<std::vector<int>, 4> layers;
+    const int count = static_cast<int>(grc.grobjects.size());
+    for (int i = 0; i < count; ++i) {
+        const int tag = grc.grobjects[static_cast<std::size_t>(i)].tag;
+        if (tag >= 0 && tag <= 3)
+            layers[static_cast<std::size_t>(tag)].push_back(i);
+    }
+    for (int j = 0; j < 4; ++j) {
+        for (int i : layers[static_cast<std::size_t>(j)])
+            if (Tpaintproc paint = dispatch[static_cast<std::size_t>(grc.grobjects[static_cast<std::size_t>(i)].otyp)])
+                paint(grc, i, canvas);
+        if (j == 0 && grc.grid)
+            paintgrid(grc, canvas);
+    }
+
+    canvas.restorestate();
+    if (svg)
+        svgwriteln(grc, "</g>");
+    if (pdf)
+        pdfappend(grc, "Q ");
+    if (grc.axes)
+        paintaxes(grc, canvas);
+    if (grc.legend)
+        paintlegend(grc, canvas);
+
+    for (int i = 0; i < count; ++i) {
+        const grobject &o = grc.grobjects[static_cast<std::size_t>(i)];
+        if (o.tag == 10 && o.otyp == otype::Toplabel)
+            painttoplabel(grc, i, canvas, 0);
+    }
+
+    if (!grc.title.empty() && !grc.legend) {
+        const Ttextsize ts = canvas.textsize(grc.title);
+        canvas.setfill(claBlack);
+        canvas.drawtext(grc.title, W / 2.0 - ts.width / 2, 35 - ts.height / 2, W / 2.0 + ts.width / 2,
+                        35 + ts.height / 2, Ttextalign::center, Ttextalign::center);
+        if (svg) {
+            Tline l;
+            l << "<text x=\"" << W / 2.0 << "\" y=\"45\" font-size=\"" << static_cast<double>(grc.fontsize)
+              << "\" text-anchor=\"middle\" fill=\"black\" font-family=\"Arial\">" << xmlescape(grc.title)
+              << "</text>";
+            svgwriteln(grc, l.str());
+        }
+        if (pdf)
+            pdftext(grc, grc.title, W / 2.0 - ts.width / 2, H - 45, claBlack, grc.fontsize);
+    }
+    canvas.endscene();
+
+    if (svg)
+        svgwriteln(grc, "</svg>");
+    else if (pdf)
+        pdfdocumentend(grc);
+
+    grc.thumbnail = makethumbnail(bitmap);
+}

@@ -1,0 +1,322 @@
+#include "graph/graphscale.h"
+
+#include <cmath>
+
+#include "graph/fcritical.h"
+#include "graph/graphformat.h"
+
+double safelog10(double x) { return x <= 0 ? -10 : std::log10(x); }
+
+void setscale(grcontext &grc) {
+    const double bw = grc.bitmap ? grc.bitmap->width() : 0;
+    const double bh = grc.bitmap ? grc.bitmap->height() : 0;
+    double w = bw - 2 * plotleft;
+    if (w <= 0)
+        w = 1;
+    double h = bh - 2 * plottop;
+    if (h <= 0)
+        h = 1;
+    grc.width = w;
+    grc.height = h;
+    if (grc.xscaleend != grc.xscalestart)
+        grc.scalex = w / (grc.xscaleend - grc.xscalestart);
+    if (grc.yscaleend != grc.yscalestart)
+        grc.scaley = h / (grc.yscaleend - grc.yscalestart);
+    if (grc.prefForm)
+        grc.prefForm->showviewport(grc.xscalestart, grc.xscaleend, grc.yscalestart, grc.yscaleend);
+}
+
+namespace {
+
+struct Textent {
+    double xmin = 1e30, xmax = -1e30, ymin = 1e30, ymax = -1e30;
+    void add(double x, double y) {
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return;
+        if (x < xmin)
+            xmin = x;
+        if (x > xmax)
+            xmax = x;
+        if (y < ymin)
+            ymin = y;
+        if (y > ymax)
+            ymax = y;
+    }
+};
+
+bool is3d(otype k) { return k >= otype::Line3D && k <= otype::Filldiamond3D; }
+
+bool ispolykind(otype k) {
+    return k == otype::Polybez || k == otype::Polygon || k == otype::Polyline || k == otype::PolyCard;
+}
+
+// Semi-axes of a confidence ellipse of n points with variances x1r, y1r
+// along its axes, at the context's confidence level: sqrt(c * variance) with
+// c = 2(n - 1)/(n - 2) F(2, n - 2). Without a usable n or F value the stored
+// semi-axes x2, y2 are the extent.
+void ellipseaxes(const grcontext &grc, const grobject &o, double &a, double &b) {
+    a = o.x2;
+    b = o.y2;
+    const double n = o.a1;
+    int df2 = 0;
+    if (!(n > 2) || !toint(n - 2, df2) || df2 < 1)
+        return;
+    const double f = fcritical(2, df2, 1 - grc.ellipselevel / 100);
+    if (!(f > 0) || !std::isfinite(f))
+        return;
+    const double c = 2 * (n - 1) / (n - 2) * f;
+    a = std::sqrt(c * o.x1r);
+    b = std::sqrt(c * o.y1r);
+}
+
+// Rounds lo..hi outwards to whole units of the larger of the two decimal
+// exponents when that keeps at least half the rounded range filled, and
+// otherwise widens the range by a tenth of its length on either side. The
+// power of ten is taken in single precision, as the program always has, so
+// 0.12..0.47 becomes 0.100000001490116..0.500000007450581.
+void roundrange(double &lo, double &hi) {
+    double m1 = 0, m2 = 0;
+    int e1 = 0, e2 = 0;
+    mantexp(lo, m1, e1);
+    mantexp(hi, m2, e2);
+    while (e1 < e2) {
+        m1 *= 0.1;
+        ++e1;
+    }
+    while (e2 < e1) {
+        m2 *= 0.1;
+        ++e2;
+    }
+    const bool m1negative = m1 < 0;
+    const bool m2nonnegative = m2 >= 0;
+    m1 = std::trunc(m1);
+    if (m1negative)
+        m1 -= 1;
+    m2 = std::trunc(m2);
+    if (m2nonnegative)
+        m2 += 1;
+    const double p = static_cast<double>(std::pow(10.0f, static_cast<float>(e1)));
+    const double r1 = m1 * p;
+    const double r2 = m2 * p;
+    if (hi - lo >= (r2 - r1) * 0.5) {
+        lo = r1;
+        hi = r2;
+    } else {
+        const double d = hi - lo;
+        lo -= 0.1 * d;
+        hi += 0.1 * d;
+    }
+}
+
+} // namespace
+
+void autoscale(grcontext &grc, bool roundx, bool roundy) {
+    if (grc.grobjects.empty())
+        return;
+    Textent e;
+    for (const grobject &o : grc.grobjects) {
+        if (o.otyp == otype::Ellipse) {
+            double a = 0, b = 0;
+            ellipseaxes(grc, o, a, b);
+            const double c = std::cos(o.r), s = std::sin(o.r);
+            const double dx = std::fabs(a * c) + std::fabs(b * s);
+            const double dy = std::fabs(b * c) + std::fabs(a * s);
+            e.add(o.x1 - dx, o.y1 - dy);
+            e.add(o.x1 + dx, o.y1 + dy);
+        } else if (ispolykind(o.otyp)) {
+            const std::size_t n = std::min(o.pointlistx.size(), o.pointlisty.size());
+            for (std::size_t i = 0; i < n; ++i)
+                e.add(o.pointlistx[i], o.pointlisty[i]);
+        } else if (is3d(o.otyp)) {
+            e.add(o.x1r / o.z1r, o.y1r / o.z1r);
+            e.add(o.x2r / o.z2r, o.y2r / o.z2r);
+        } else {
+            e.add(o.x1, o.y1);
+            e.add(o.x2, o.y2);
+        }
+    }
+    if (grc.logx) {
+        e.xmin = safelog10(e.xmin);
+        e.xmax = safelog10(e.xmax);
+    }
+    if (grc.logy) {
+        e.ymin = safelog10(e.ymin);
+        e.ymax = safelog10(e.ymax);
+    }
+    if (roundx)
+        roundrange(e.xmin, e.xmax);
+    if (roundy)
+        roundrange(e.ymin, e.ymax);
+    grc.xscalestart = e.xmin;
+    grc.xscaleend = e.xmax;
+    grc.yscalestart = e.ymin;
+    grc.yscaleend = e.ymax;
+    setscale(grc);
+}
+
+void toscreen(const grcontext &grc, double &x, double &y) {
+    x = (x - grc.xscalestart) * grc.scalex + plotleft;
+    y = grc.height - (y - grc.yscalestart) * grc.scaley + plottop;
+}
+
+bool outsideview(const grcontext &grc, double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return true;
+    return x < grc.xscalestart || x > grc.xscaleend || y < grc.yscalestart || y > grc.yscaleend;
+}
+
+bool segmentoutside(const grcontext &grc, double x1, double y1, double x2, double y2) {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+        return true;
+    return (x1 < grc.xscalestart && x2 < grc.xscalestart) || (x1 > grc.xscaleend && x2 > grc.xscaleend) ||
+           (y1 < grc.yscalestart && y2 < grc.yscalestart) || (y1 > grc.yscaleend && y2 > grc.yscaleend);
+}
+
+int outcode(double x, double y, double xmin, double xmax, double ymin, double ymax) {
+    int c = 0;
+    if (y > ymax)
+        c = 8;
+    else if (y < ymin)
+        c = 4;
+    if (x > xmax)
+        c += 2;
+    else if (x < xmin)
+        c += 1;
+    return c;
+}
+
+bool clipline(double &x1, double &y1, double &x2, double &y2, double xmin, double xmax, double ymin,
+              double ymax) {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+        return false;
+    int c1 = outcode(x1, y1, xmin, xmax, ymin, ymax);
+    int c2 = outcode(x2, y2, xmin, xmax, ymin, ymax);
+    // Each round moves one end onto an edge line; four rounds per end always
+    // suffice, the bound only guards against rounding that would cycle.
+    for (int round = 0; round < 16; ++round) {
+        if (c1 == 0 && c2 == 0)
+            return true;
+        if ((c1 & c2) != 0)
+            return false;
+        const int c = c1 != 0 ? c1 : c2;
+        double x = 0, y = 0;
+        if (c & 8) {
+            y = ymax;
+            x = x1 + (x2 - x1) * (ymax - y1) / (y2 - y1);
+        }
+        if (c & 4) {
+            y = ymin;
+            x = x1 + (x2 - x1) * (ymin - y1) / (y2 - y1);
+        } else if (c & 2) {
+            x = xmax;
+            y = y1 + (y2 - y1) * (xmax - x1) / (x2 - x1);
+        } else if (c & 1) {
+            x = xmin;
+            y = y1 + (y2 - y1) * (xmin - x1) / (x2 - x1);
+        }
+        if (c == c1) {
+            x1 = x;
+            y1 = y;
+            c1 = outcode(x1, y1, xmin, xmax, ymin, ymax);
+        } else {
+            x2 = x;
+            y2 = y;
+            c2 = outcode(x2, y2, xmin, xmax, ymin, ymax);
+        }
+    }
+    return c1 == 0 && c2 == 0;
+}
+
+void mantexp(double x, double &mantissa, int &exponent) {
+    mantissa = x;
+    exponent = 0;
+    if (!std::isfinite(x))
+        return;
+    while (std::fabs(mantissa) >= 10) {
+        mantissa *= 0.1;
+        ++exponent;
+    }
+    if (mantissa != 0)
+        while (std::fabs(mantissa) < 1) {
+            mantissa *= 10;
+            --exponent;
+        }
+}
+
+void niceticks(double lo, double hi, int n, double &start, double &step, double &end, int &failed,
+               int &decimals, bool &exponential) {
+    static constexpr double steps[] = {1, 1.5, 2, 2.5, 5, 7.5, 10};
+    failed = 1;
+    if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi || n <= 1)
+        return;
+    const double lo0 = lo, hi0 = hi; // the bounds the labels are judged by
+    const double s = hi == 0 ? 1 : std::fabs(hi);
+    if ((hi - lo) / s <= 5e-6) {
+        if (hi < 0)
+            hi = 0;
+        else if (hi == 0)
+            hi = 1;
+        else
+            lo = 0;
+    }
+    double st = (hi - lo) / (n - 1);
+    if (!(st > 0) || !std::isfinite(st))
+        return; // a range too small or too large to step through: no ticks
+    double c = st;
+    while (c < 1)
+        c *= 10;
+    while (c >= 10)
+        c /= 10;
+    double t = steps[6];
+    for (double candidate : steps)
+        if (candidate >= c - 0.0001) {
+            t = candidate;
+            break;
+        }
+    st = st * t / c;
+    failed = 0;
+    const double span = st * (n - 1);
+    const double k = ((lo + hi - span) / st + 1) * 0.5;
+    double j = std::trunc(k - 0.0001);
+    if (k < 0)
+        j -= 1;
+    double first = st * j;
+    if (lo >= 0 && span >= hi)
+        first = 0;
+    double last = first + span;
+    if (hi <= 0 && -lo <= span) {
+        last = 0;
+        first = -span;
+    }
+    start = first;
+    step = st;
+    end = last;
+    decimals = 0;
+    exponential = false;
+    bool plainafterexponent = false;
+    double v = start;
+    if (std::fabs(v) < 1e-20)
+        v = 0;
+    // The loop visits about n values; the bound only guards against a step
+    // that rounding makes vanish against v.
+    for (int guard = 0; v < end && guard <= n + 1; ++guard) {
+        if (lo0 <= v && v <= hi0) {
+            const double shown = std::fabs(v) < 1e-15 ? 0 : v;
+            const std::string text = gformat(shown, 5);
+            const std::size_t epos = text.find('E');
+            const std::size_t dot = text.find('.');
+            int d = 0;
+            if (dot != std::string::npos)
+                d = static_cast<int>((epos == std::string::npos ? text.size() : epos) - dot - 1);
+            if (d > decimals)
+                decimals = d;
+            if (exponential && epos == std::string::npos)
+                plainafterexponent = true;
+            if (epos != std::string::npos)
+                exponential = true;
+        }
+        v += step;
+    }
+    if (plainafterexponent)
+        exponential = false;
+}

@@ -1,0 +1,61 @@
+// The viewport of a graph and its mapping onto the plot area.
+//
+// The plot area leaves fixed margins round the bitmap: 60 pixels left and
+// right, 70 top and bottom. The viewport is the rectangle of data space shown
+// there; with logx (logy) set its x (y) range is held in base-10 logarithms
+// while the objects keep data values.
+#pragma once
+
+#include "graph/graphUnit.h"
+
+inline constexpr double plotleft = 60;   // margin left and right
+inline constexpr double plottop = 70;    // margin top and bottom
+
+// Base-10 logarithm; -10 for x <= 0 (a value no usual viewport reaches).
+double safelog10(double x);
+
+// Plot-area size (never below 1 pixel) and the pixels per data unit from the
+// bitmap and the viewport; an axis whose viewport is empty keeps its old
+// scale. Shows the viewport in the preferences window.
+void setscale(grcontext &grc);
+
+// Sets the viewport to the extent of all objects, each axis rounded to plain
+// numbers on request, then calls setscale. An empty context changes nothing.
+// Points with a NaN or infinite coordinate are left out, like missing ones.
+void autoscale(grcontext &grc, bool roundx, bool roundy);
+
+// Data point -> bitmap pixel (y downwards).
+void toscreen(const grcontext &grc, double &x, double &y);
+
+// True when (x, y) lies outside the viewport (edges are inside), and for a
+// point with a NaN or infinite coordinate, which is never drawn.
+bool outsideview(const grcontext &grc, double x, double y);
+
+// True when both ends lie beyond the same edge of the viewport. False does
+// not promise the segment meets the viewport.
+bool segmentoutside(const grcontext &grc, double x1, double y1, double x2, double y2);
+
+// Cohen-Sutherland region code: 8 above ymax, else 4 below ymin; plus 2
+// right of xmax, else 1 left of xmin.
+int outcode(double x, double y, double xmin, double xmax, double ymin, double ymax);
+
+// Clips the segment to the rectangle in place (Cohen-Sutherland). Returns
+// true when the clipped segment lies inside; false when it lies outside (the
+// ends then keep the values reached) or has a non-finite coordinate (the ends
+// are left unchanged).
+bool clipline(double &x1, double &y1, double &x2, double &y2, double xmin, double xmax, double ymin,
+              double ymax);
+
+// Splits x into mantissa * 10^exponent with 1 <= |mantissa| < 10, by repeated
+// multiplication by 0.1 or 10 (so the mantissa carries their rounding);
+// 0 gives (0, 0). A non-finite x is returned as its own mantissa.
+void mantexp(double x, double &mantissa, int &exponent);
+
+// Tick positions for the range lo..hi with n positions wanted: the step is
+// (hi - lo)/(n - 1) rounded up to 1, 1.5, 2, 2.5, 5, 7.5 or 10 times a power
+// of ten, the start a whole multiple of the step. decimals is the most
+// decimals any label inside lo..hi needs in general format with 5 digits;
+// exponential is set when the labels need exponent form. failed = 1 (and
+// nothing else changes) when lo > hi, n <= 1 or a bound is not finite.
+void niceticks(double lo, double hi, int n, double &start, double &step, double &end, int &failed,
+               int &decimals, bool &exponential);

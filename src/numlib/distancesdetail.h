@@ -1,0 +1,137 @@
+// Internal helpers of the distance measures (distances*.cpp only): the
+// messages, the failure codes of a pair, and the parallel matrix builder.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "numlib/arrays.h"
+
+namespace distdetail {
+
+inline constexpr const char *MSG_NOCOMMON = "Matrix contains pairs of rows with no common known values";
+
+// Why a pair failed; 0 is success. Each measure maps its codes to messages.
+enum Tfail : int {
+    FAIL_NONE = 0,
+    FAIL_NOCOMMON = 1,
+    FAIL_JUKESCANTOR = 2,
+    FAIL_MISSINGNUCLEOTIDE = 3,
+    FAIL_TAJIMANEI = 4,
+    FAIL_NOGC = 5,
+};
+
+// Row i of the data matrix as a pointer to its column 1 (so x[k-1] is column k).
+inline const double *rowof(const TarrayDD &data, int32_t i) { return data.data() + static_cast<std::size_t>(i) * data.rowlength() + 1; }
+
+// Whether each row 1..n has a missing value among its m columns.
+inline std::vector<char> rowshavemissing(const TarrayDD &data, int32_t n, int32_t m) {
+    std::vector<char> has(static_cast<std::size_t>(n) + 1, 0);
+    for (int32_t i = 1; i <= n; ++i) {
+        const double *x = rowof(data, i);
+        for (int32_t k = 0; k < m; ++k)
+            if (x[k] == MISSING) {
+                has[i] = 1;
+                break;
+            }
+    }
+    return has;
+}
+
+// Threads worth starting for about `work` elementary operations: one below a
+// few hundred thousand (starting threads costs more than it saves).
+inline int threadsfor(double work) {
+    if (work < 2.0e5)
+        return 1;
+    const unsigned hc = std::thread::hardware_concurrency();
+    const int cores = hc == 0 ? 1 : static_cast<int>(hc);
+    const int byload = static_cast<int>(work / 1.0e5);
+    return std::max(1, std::min(cores, byload));
+}
+
+// Calls body(i) for i = 1..n, on `threads` threads that take the next row from
+// a shared counter (rows of a triangle differ in length, so a fixed split
+// would leave threads idle).
+template <class Body> void parallelrows(int32_t n, int threads, Body body) {
+    std::atomic<int32_t> next{1};
+    auto worker = [&] {
+        for (;;) {
+            const int32_t i = next.fetch_add(1, std::memory_order_relaxed);
+            if (i > n)
+                break;
+            body(i);
+        }
+    };
+    if (threads <= 1 || n < 2) {
+        worker();
+        return;
+    }
+    std::vector<std::thread> pool;
+    pool.reserve(static_cast<std::size_t>(threads - 1));
+    for (int t = 1; t < threads; ++t) {
+        // Out of threads: the ones running (and this one) take the rest.
+        try {
+            pool.emplace_back(worker);
+        } catch (...) {
+            break;
+        }
+    }
+    worker();
+    for (auto &t : pool)
+        t.join();
+}
+
+// Sets result to (n+1) x (n+1) zeros and fills it with pair(i, j, value),
+// which returns a Tfail code. symmetric: only j >= i is computed and mirrored
+// (a failure of (j, i) is then also one of (i, j), so the first failing pair in
+// row-major order always lies in the upper triangle). Returns the code of the
+// first failing pair in row-major order (FAIL_NONE if none); rows after a
+// known failure are skipped. pairwork: operations per pair, to size the pool.
+template <class Pair> int fillpairs(TarrayDD &result, int32_t n, bool symmetric, double pairwork, Pair pair) {
+    result = TarrayDD(n + 1, n + 1);
+    if (n <= 0)
+        return FAIL_NONE;
+    std::vector<int> failcode(static_cast<std::size_t>(n) + 1, FAIL_NONE);
+    std::atomic<int32_t> failrow{INT32_MAX};
+    double *r = result.data();
+    const std::size_t stride = static_cast<std::size_t>(n) + 1;
+    const double pairs = symmetric ? 0.5 * n * (n + 1.0) : static_cast<double>(n) * n;
+    parallelrows(n, threadsfor(pairs * pairwork), [&](int32_t i) {
+        if (i > failrow.load(std::memory_order_relaxed))
+            return;
+        for (int32_t j = symmetric ? i : 1; j <= n; ++j) {
+            double v = 0.0;
+            const int code = pair(i, j, v);
+            if (code != FAIL_NONE) {
+                failcode[i] = code;
+                int32_t cur = failrow.load(std::memory_order_relaxed);
+                while (i < cur && !failrow.compare_exchange_weak(cur, i, std::memory_order_relaxed)) {
+                }
+                return;
+            }
+            r[i * stride + j] = v;
+        }
+    });
+    // The lower triangle in a second pass: written during the first, the
+    // mirrored values would land on cache lines that other threads are
+    // filling.
+    if (symmetric)
+        parallelrows(n, threadsfor(0.5 * n * n), [&](int32_t i) {
+            for (int32_t j = 1; j < i; ++j)
+                r[i * stride + j] = r[j * stride + i];
+        });
+    for (int32_t i = 1; i <= n; ++i)
+        if (failcode[i] != FAIL_NONE)
+            return failcode[i];
+    return FAIL_NONE;
+}
+
+// d -> 1 - d or d -> -d over result[1..n][1..n].
+void tosimilarity(TarrayDD &result, bool oneminus);
+
+} // namespace distdetail

@@ -1,0 +1,117 @@
+#include "platform/fileio.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QString q(const std::string &s) { return QString::fromStdString(s); }
+
+QStringList namefilters(const Tfilerequest &request) {
+    QStringList list;
+    for (const Tfilefilter &f : request.filters)
+        list << q(f.description);
+    return list;
+}
+
+class Tqtfiledialogs : public Tfiledialogs {
+  public:
+    std::optional<Tfilechoice> openfilename(const Tfilerequest &request) override {
+        return run(request, QFileDialog::AcceptOpen);
+    }
+    std::optional<Tfilechoice> savefilename(const Tfilerequest &request) override {
+        return run(request, QFileDialog::AcceptSave);
+    }
+
+  private:
+    static std::optional<Tfilechoice> run(const Tfilerequest &request, QFileDialog::AcceptMode mode) {
+        QFileDialog dialog(QApplication::activeWindow(), QString(), q(request.folder));
+        dialog.setAcceptMode(mode);
+        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::ReadOnly, false);
+        dialog.setSizeGripEnabled(true);
+        const QStringList filters = namefilters(request);
+        dialog.setNameFilters(filters);
+        if (request.filterindex >= 1 && request.filterindex <= filters.size())
+            dialog.selectNameFilter(filters.at(request.filterindex - 1));
+        if (!request.filename.empty())
+            dialog.selectFile(q(request.filename));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        Tfilechoice choice;
+        choice.path = dialog.selectedFiles().first().toStdString();
+        choice.filterindex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+        if (choice.filterindex < 1)
+            choice.filterindex = 1;
+        return choice;
+    }
+};
+
+Tqtfiledialogs qtfiledialogs;
+Tfiledialogs *current = nullptr;
+Tsavefault savefault;
+
+} // namespace
+
+Tfiledialogs &filedialogs() { return current ? *current : qtfiledialogs; }
+
+void setfiledialogs(Tfiledialogs *service) { current = service; }
+
+Tfiledialogrecorder::Tfiledialogrecorder() : previous_(current) { current = this; }
+
+Tfiledialogrecorder::~Tfiledialogrecorder() { current = previous_; }
+
+std::optional<Tfilechoice> Tfiledialogrecorder::answer() {
+    if (answers_.empty())
+        return std::nullopt;
+    std::optional<Tfilechoice> a = answers_.front();
+    answers_.pop_front();
+    return a;
+}
+
+std::optional<Tfilechoice> Tfiledialogrecorder::openfilename(const Tfilerequest &request) {
+    asked_.push_back({false, request});
+    return answer();
+}
+
+std::optional<Tfilechoice> Tfiledialogrecorder::savefilename(const Tfilerequest &request) {
+    asked_.push_back({true, request});
+    return answer();
+}
+
+bool readwholefile(const std::string &path, std::string &bytes) {
+    QFile file(q(path));
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
+    return true;
+}
+
+bool savewholefile(const std::string &path, std::string_view bytes, std::string &error) {
+    QSaveFile file(q(path));
+    auto fail = [&](const QString &why) {
+        file.cancelWriting();
+        error = "Cannot create file \"" + path + "\". " + why.toStdString();
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+        return fail(file.errorString());
+    if (savefault)
+        if (std::optional<std::string> why = savefault(path))
+            return fail(q(*why));
+    if (!file.commit()) {
+        error = "Cannot create file \"" + path + "\". " + file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+void setsavefault(Tsavefault fault) { savefault = std::move(fault); }

@@ -1,0 +1,88 @@
+// Files as the program's windows meet them: the open and save dialogs as one
+// replaceable service (like dialogs()), and reading or writing a whole file.
+//
+// A window asks filedialogs() for a file name; the program's service shows
+// Qt's file dialogs, tests install a Tfiledialogrecorder that answers from a
+// queue and keeps what was asked. This header is plain C++.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Tfilefilter {
+    std::string description; // "ZORV (*.dat)"
+    std::string mask;        // "*.dat"
+};
+
+struct Tfilerequest {
+    std::string folder;   // initial folder; "" for the dialog's own choice
+    std::string filename; // proposed name (save)
+    std::vector<Tfilefilter> filters;
+    int filterindex = 1; // selected filter, counted from 1
+};
+
+struct Tfilechoice {
+    std::string path;    // the full file name chosen
+    int filterindex = 1; // the filter selected when the user confirmed, from 1
+};
+
+class Tfiledialogs {
+  public:
+    virtual ~Tfiledialogs() = default;
+    // Asks for an existing file; nothing when cancelled.
+    virtual std::optional<Tfilechoice> openfilename(const Tfilerequest &request) = 0;
+    // Asks for a file to write; the dialog asks before it accepts the name of
+    // an existing file. Nothing when cancelled.
+    virtual std::optional<Tfilechoice> savefilename(const Tfilerequest &request) = 0;
+};
+
+// The service in force: Qt's file dialogs unless another is installed.
+Tfiledialogs &filedialogs();
+// Installs a service (not owned); nullptr restores the default.
+void setfiledialogs(Tfiledialogs *service);
+
+// Answers file dialogs from a queue and records the requests, installed for
+// its lifetime (tests). An empty queue answers Cancel.
+class Tfiledialogrecorder : public Tfiledialogs {
+  public:
+    Tfiledialogrecorder();
+    ~Tfiledialogrecorder() override;
+    Tfiledialogrecorder(const Tfiledialogrecorder &) = delete;
+    Tfiledialogrecorder &operator=(const Tfiledialogrecorder &) = delete;
+
+    std::optional<Tfilechoice> openfilename(const Tfilerequest &request) override;
+    std::optional<Tfilechoice> savefilename(const Tfilerequest &request) override;
+
+    void queue(std::optional<Tfilechoice> answer) { answers_.push_back(std::move(answer)); }
+    struct Asked {
+        bool save;
+        Tfilerequest request;
+    };
+    const std::vector<Asked> &asked() const { return asked_; }
+
+  private:
+    std::optional<Tfilechoice> answer();
+    std::deque<std::optional<Tfilechoice>> answers_;
+    std::vector<Asked> asked_;
+    Tfiledialogs *previous_;
+};
+
+// The whole content of a file; false when it cannot be opened or read (a
+// folder, a missing or unreadable file).
+bool readwholefile(const std::string &path, std::string &bytes);
+
+// Writes `bytes` to a temporary file beside `path` and renames it over `path`
+// only when everything was written, so a failure (a folder that cannot be
+// written, a full disk) leaves any old file exactly as it was. False with a
+// message for the user in `error`.
+bool savewholefile(const std::string &path, std::string_view bytes, std::string &error);
+
+// Tests: when set, called just before a save would replace its file; a
+// message returned makes that save fail with it, as a disk that fails at the
+// last moment would.
+using Tsavefault = std::function<std::optional<std::string>(const std::string &path)>;
+void setsavefault(Tsavefault fault);

@@ -1,0 +1,152 @@
+// The three outputs of one pass agree: the SVG rasterised by rsvg-convert and
+// the PDF rasterised by pdftoppm match the bitmap within a small tolerance.
+//
+// Differences the outputs have on purpose, kept out of the comparison:
+// - texts: the bitmap uses the program's font, SVG "Arial" and PDF Helvetica
+//   (this graph has no text);
+// - the outline diamond is 1.5 pixels wide in PDF and 1 wide elsewhere
+//   (its box is left out of the PDF comparison and checked to be darker);
+// - image symbols appear only in the bitmap (none here);
+// - without a frame the bitmap clips to the whole bitmap, SVG and PDF to the
+//   plot area (the frame is on here);
+// - round symbols are Bezier approximations in PDF; each rasteriser
+//   antialiases in its own way, so single edge pixels differ.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+#include "graph/graphexport.h"
+#include "graph/graphrender.h"
+#include "graph/graphsymbols.h"
+#include "graphtestutil.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+constexpr int W = 520, H = 340;
+
+// Grey level of each pixel after a 3 x 3 box blur, so that edges placed
+// half a pixel apart by different antialiasing compare as near equal.
+std::vector<double> blurredgrey(const QImage &src) {
+    const QImage im = src.convertToFormat(QImage::Format_RGB32);
+    std::vector<double> g(static_cast<std::size_t>(W * H)), out(g.size());
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            g[static_cast<std::size_t>(y * W + x)] = qGray(im.pixel(x, y));
+    for (int y = 1; y < H - 1; ++y)
+        for (int x = 1; x < W - 1; ++x) {
+            double s = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    s += g[static_cast<std::size_t>((y + dy) * W + x + dx)];
+            out[static_cast<std::size_t>(y * W + x)] = s / 9;
+        }
+    return out;
+}
+
+struct Comparison {
+    int differing = 0; // pixels whose blurred grey differs by more than the tolerance
+    double maxdiff = 0;
+    int inked = 0;     // pixels the bitmap draws darker than light grey
+};
+
+// Compares the whole image except the rectangle `skip`.
+Comparison compare(const QImage &bitmap, const QImage &other, const QRect &skip = QRect()) {
+    Comparison c;
+    const std::vector<double> a = blurredgrey(bitmap), b = blurredgrey(other);
+    for (int y = 1; y < H - 1; ++y)
+        for (int x = 1; x < W - 1; ++x) {
+            if (skip.contains(x, y))
+                continue;
+            const std::size_t i = static_cast<std::size_t>(y * W + x);
+            const double d = std::fabs(a[i] - b[i]);
+            if (a[i] < 200)
+                ++c.inked;
+            c.maxdiff = std::max(c.maxdiff, d);
+            if (d > 60)
+                ++c.differing;
+        }
+    return c;
+}
+
+class Crossoutput : public ::testing::Test {
+  protected:
+    QTemporaryDir dir;
+    QImage bitmap{W, H, QImage::Format_ARGB32_Premultiplied};
+    grcontextP grc = creategraph(&bitmap, nullptr, nullptr);
+
+    void SetUp() override {
+        // A 4 x 4 grid of the sixteen symbols, large and in dark colours.
+        grc->xscalestart = 0;
+        grc->xscaleend = 4;
+        grc->yscalestart = 0;
+        grc->yscaleend = 4;
+        grc->symbolsize = 4;
+        setscale(*grc);
+        for (int i = 0; i < symbolcount; ++i)
+            addsymbol(*grc, i % 4 + 0.5, i / 4 + 0.5, 2, symbolname(i), i % 2 ? 0xFF202060u : 0xFF000000u);
+        // Points exactly on the viewport edges: drawn and clipped alike.
+        adddot(*grc, 0, 2, 2, claBlack);
+        addfilledsq(*grc, 4, 4, 2, claBlack);
+    }
+    QString file(const char *name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
+};
+
+TEST_F(Crossoutput, SvgRasterMatchesBitmap) {
+    REQUIRE_TOOL("rsvg-convert");
+    Tdialogrecorder rec;
+    ASSERT_TRUE(exportgraph(*grc, file("g.svg").toStdString(), Texportkind::svg));
+    const Ttoolresult r = runtool("rsvg-convert", {QStringLiteral("-w"), QString::number(W), QStringLiteral("-h"),
+                                                   QString::number(H), QStringLiteral("-b"), QStringLiteral("white"),
+                                                   QStringLiteral("-o"), file("g.png"), file("g.svg")});
+    ASSERT_EQ(r.exitcode, 0) << r.output;
+    const QImage raster(file("g.png"));
+    ASSERT_EQ(raster.size(), QSize(W, H));
+    const Comparison c = compare(bitmap, raster);
+    EXPECT_GT(c.inked, 2000); // the comparison is not between two blank pages
+    EXPECT_LT(c.differing, 40) << "max grey difference " << c.maxdiff;
+}
+
+TEST_F(Crossoutput, PdfRasterMatchesBitmap) {
+    REQUIRE_TOOL("pdftoppm");
+    Tdialogrecorder rec;
+    ASSERT_TRUE(exportgraph(*grc, file("g.pdf").toStdString(), Texportkind::pdf));
+    const Ttoolresult r = runtool("pdftoppm", {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                               QStringLiteral("-singlefile"), file("g.pdf"), file("p")});
+    ASSERT_EQ(r.exitcode, 0) << r.output;
+    const QImage raster(file("p.png"));
+    ASSERT_EQ(raster.size(), QSize(W, H));
+    // The outline diamond (index 6) sits at (2.5, 1.5): pixel (310, 195),
+    // 2s = 8 pixels from its centre to its corners.
+    const QRect diamond(310 - 12, 195 - 12, 25, 25);
+    const Comparison c = compare(bitmap, raster, diamond);
+    EXPECT_GT(c.inked, 2000);
+    EXPECT_LT(c.differing, 40) << "max grey difference " << c.maxdiff;
+    long long inkbitmap = 0, inkpdf = 0;
+    for (int y = diamond.top(); y <= diamond.bottom(); ++y)
+        for (int x = diamond.left(); x <= diamond.right(); ++x) {
+            inkbitmap += 255 - qGray(bitmap.pixel(x, y));
+            inkpdf += 255 - qGray(raster.pixel(x, y));
+        }
+    EXPECT_GT(inkpdf, inkbitmap * 5 / 4); // the wider PDF line
+}
+
+TEST_F(Crossoutput, AMisplacedSymbolIsCaught) {
+    // The comparison must see a real difference: the same graph with one
+    // symbol moved by a quarter of the width.
+    REQUIRE_TOOL("rsvg-convert");
+    Tdialogrecorder rec;
+    ASSERT_TRUE(exportgraph(*grc, file("m.svg").toStdString(), Texportkind::svg));
+    grc->grobjects[9].x1 = grc->grobjects[9].x2 = 3.9;
+    drawgraph(*grc);
+    const Ttoolresult r = runtool("rsvg-convert", {QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-w"),
+                                                   QString::number(W), QStringLiteral("-o"), file("m.png"),
+                                                   file("m.svg")});
+    ASSERT_EQ(r.exitcode, 0) << r.output;
+    EXPECT_GT(compare(bitmap, QImage(file("m.png"))).differing, 100);
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// The graph context's life cycle: defaults, clearing, deep copies and the
+// preferences window hook.
+#include <gtest/gtest.h>
+
+#include "graph/graphUnit.h"
+#include "graph/graphrender.h"
+#include "graph/graphsymbols.h"
+#include "graphtestutil.h"
+
+namespace {
+
+TEST(Creategraph, Defaults) {
+    QImage bitmap(300, 200, QImage::Format_ARGB32_Premultiplied);
+    grcontextP grc = creategraph(&bitmap, nullptr, nullptr);
+    ASSERT_TRUE(grc);
+    EXPECT_EQ(grc->bitmap, &bitmap);
+    EXPECT_TRUE(grc->grobjects.empty());
+    EXPECT_EQ(grc->xscalestart, 0);
+    EXPECT_EQ(grc->xscaleend, 1);
+    EXPECT_EQ(grc->yscalestart, 0);
+    EXPECT_EQ(grc->yscaleend, 1);
+    EXPECT_EQ(grc->ellipselevel, 95);
+    EXPECT_EQ(grc->symbolsize, 1.5);
+    EXPECT_EQ(grc->vertfontrotation, 90);
+    EXPECT_EQ(grc->mintick, 11);
+    EXPECT_EQ(grc->mintick2, 11);
+    EXPECT_EQ(grc->penwidth, 1);
+    EXPECT_EQ(grc->fontsize, 11.0f);
+    EXPECT_TRUE(grc->axes);
+    EXPECT_TRUE(grc->colors);
+    EXPECT_TRUE(grc->frame);
+    EXPECT_FALSE(grc->grid);
+    EXPECT_FALSE(grc->svg);
+    EXPECT_FALSE(grc->pdf);
+    EXPECT_EQ(grc->font, "Segoe UI");
+    EXPECT_EQ(grc->framecol, 0xFFADD8E6u);
+    EXPECT_FALSE(grc->xlabelstringlist.has_value());
+    EXPECT_FALSE(grc->ylabelstringlist.has_value());
+    EXPECT_FALSE(grc->legendstringlist.has_value());
+    EXPECT_EQ(grc->prefForm, nullptr); // no GUI factory installed
+    freegraph(grc);
+    EXPECT_EQ(grc, nullptr);
+}
+
+TEST(Cleargraph, KeepsViewportAndAbsentLists) {
+    Tgraphfixture f(520, 340, 2, 8, -1, 1);
+    adddot(*f.grc, 3, 0, 2, claBlack);
+    f.grc->legendstringlist.emplace(std::vector<std::string>{"a", "b"});
+    f.grc->legendcolors = DynArray<TAlphaColor>(3, claBlack);
+    f.grc->title = "T";
+    cleargraph(*f.grc);
+    EXPECT_TRUE(f.grc->grobjects.empty());
+    ASSERT_TRUE(f.grc->legendstringlist.has_value()); // cleared, not freed
+    EXPECT_TRUE(f.grc->legendstringlist->empty());
+    EXPECT_FALSE(f.grc->xlabelstringlist.has_value()); // never created: stays absent
+    EXPECT_EQ(f.grc->legendcolors.length(), 0);
+    EXPECT_EQ(f.grc->xscalestart, 2);
+    EXPECT_EQ(f.grc->yscaleend, 1);
+    EXPECT_EQ(f.grc->title, "T");
+}
+
+TEST(Copygraph, CopiesObjectsAndOptionsButNotFrameColourOrPin) {
+    Tgraphfixture f(520, 340, 2, 8, -1, 1);
+    grcontext &s = *f.grc;
+    s.name = "g";
+    s.framecol = 0xFF112233;
+    s.logx = true;
+    s.fontsize = 9;
+    s.colorscalemin = 5; // not copied
+    s.plotcallback = [] {};
+    grobject p;
+    p.otyp = otype::Polygon;
+    p.tag = 0;
+    p.pin = 7;
+    p.transparent = true;
+    p.pointlistx = {1, 2, 3};
+    p.pointlisty = {4, 5, 6};
+    s.grobjects.push_back(p);
+    grobject b;
+    b.otyp = otype::Bbitmap;
+    b.tag = 99; // a layer that is never drawn still travels with the copy
+    b.bitmap = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
+    b.bitmap.fill(Qt::red);
+    s.grobjects.push_back(b);
+    drawgraph(s); // makes the thumbnail
+
+    grcontextP c = copygraph(s);
+    EXPECT_EQ(c->name, "g");
+    EXPECT_EQ(c->bitmap, nullptr);
+    EXPECT_EQ(c->thumbnail.size(), QSize(80, 80));
+    EXPECT_EQ(c->framecol, claLightblue);
+    EXPECT_TRUE(c->logx);
+    EXPECT_EQ(c->fontsize, 9.0f);
+    EXPECT_EQ(c->colorscalemin, 0);
+    EXPECT_TRUE(c->plotcallback != nullptr);
+    EXPECT_EQ(c->xscalestart, 2);
+    ASSERT_EQ(c->grobjects.size(), 2u);
+    EXPECT_EQ(c->grobjects[0].pointlisty, (std::vector<double>{4, 5, 6}));
+    EXPECT_EQ(c->grobjects[0].pin, 0);
+    EXPECT_FALSE(c->grobjects[0].transparent);
+    EXPECT_EQ(c->grobjects[1].tag, 99);
+    // The bitmap object owns its own bitmap: clearing the source leaves it.
+    cleargraph(s);
+    EXPECT_EQ(c->grobjects[1].bitmap.pixel(1, 1), QColor(Qt::red).rgba());
+}
+
+TEST(Appendobjects, CopiesInOrderWithPin) {
+    Tgraphfixture f(520, 340);
+    adddot(*f.grc, 0.1, 0.1, 2, claBlack);
+    std::vector<grobject> more(2);
+    more[0].otyp = otype::Star;
+    more[0].pin = 3;
+    more[1].otyp = otype::Bbitmap;
+    more[1].bitmap = QImage(2, 2, QImage::Format_ARGB32_Premultiplied);
+    appendobjects(*f.grc, more);
+    ASSERT_EQ(f.grc->grobjects.size(), 3u);
+    EXPECT_EQ(f.grc->grobjects[1].otyp, otype::Star);
+    EXPECT_EQ(f.grc->grobjects[1].pin, 3);
+    EXPECT_FALSE(f.grc->grobjects[2].bitmap.isNull());
+}
+
+struct Recordingprefs : Tgraphprefs {
+    double v[4] = {0, 0, 0, 0};
+    void showviewport(double a, double b, double c, double d) override {
+        v[0] = a;
+        v[1] = b;
+        v[2] = c;
+        v[3] = d;
+    }
+};
+
+TEST(Preferences, FactoryCreatesTheWindowAndSetscaleShowsTheViewport) {
+    Recordingprefs *made = nullptr;
+    setgraphprefsfactory([&made](grcontext &, QObject *) {
+        auto p = std::make_unique<Recordingprefs>();
+        made = p.get();
+        return p;
+    });
+    QImage bitmap(300, 200, QImage::Format_ARGB32_Premultiplied);
+    grcontextP grc = creategraph(&bitmap, nullptr, nullptr);
+    setgraphprefsfactory(nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(grc->prefForm.get(), made);
+    grc->xscalestart = -1;
+    grc->xscaleend = 2;
+    grc->yscalestart = 3;
+    grc->yscaleend = 4;
+    setscale(*grc);
+    EXPECT_EQ(made->v[0], -1);
+    EXPECT_EQ(made->v[1], 2);
+    EXPECT_EQ(made->v[2], 3);
+    EXPECT_EQ(made->v[3], 4);
+    freegraph(grc); // releases the window with the context (ASan checks)
+}
+
+} // namespace

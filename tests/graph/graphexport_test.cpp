@@ -1,0 +1,389 @@
+// SVG and PDF output: the helpers, the document frame, the byte offsets of
+// the PDF, the refusals of exportgraph, and the external validators.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "graph/graphexport.h"
+#include "graph/graphformat.h"
+#include "graph/graphrender.h"
+#include "graph/graphsymbols.h"
+#include "graph/textmeasure.h"
+#include "graphtestutil.h"
+#include "platform/dialogs.h"
+#include "support/separator.h"
+
+namespace {
+
+TEST(Numberformat, GeneralFormatWithPoint) {
+    struct {
+        double x;
+        int digits;
+        const char *text;
+    } const cases[] = {
+        {60, 15, "60"},
+        {12.5, 15, "12.5"},
+        {1.0 / 3, 15, "0.333333333333333"},
+        {-2.5, 15, "-2.5"},
+        {0.1 + 0.2, 15, "0.3"},
+        {0.00001, 15, "0.00001"}, // the smallest magnitude in fixed form
+        {0.000001, 15, "1E-6"},
+        {1.5e-7, 15, "1.5E-7"},
+        {123456789012345, 15, "123456789012345"},
+        {1e15, 15, "1E15"},
+        {-0.0, 15, "0"},
+        {0.125, 2, "0.13"}, // halves round away from zero
+        {1234567890123.125, 15, "1234567890123.13"}, // an exact half at the 16th digit
+        {1234567890123.1251, 15, "1234567890123.13"},
+        {0.30000000000000004, 15, "0.3"},
+        {2.5, 1, "3"},
+        {173 / 255.0, 3, "0.678"},
+        {12345, 3, "1.23E4"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(gformat(c.x, c.digits), c.text) << c.x;
+}
+
+TEST(Numberformat, IgnoresTheLocaleSeparator) {
+    Separator comma(',');
+    EXPECT_EQ(gnum(2.5), "2.5");
+    EXPECT_EQ(pdfcolor(0xFF808080), "0.502 0.502 0.502");
+}
+
+TEST(Colours, SvgAndPdf) {
+    EXPECT_EQ(svgcolor(0xFFADD8E6), "rgb(173,216,230)");
+    EXPECT_EQ(svgcolor(0x00102030), "rgb(16,32,48)"); // alpha ignored
+    EXPECT_EQ(pdfcolor(0xFFADD8E6), "0.678 0.847 0.902");
+    EXPECT_EQ(pdfcolor(0xFF808080), "0.502 0.502 0.502");
+    EXPECT_EQ(pdfcolor(claWhite), "1 1 1");
+    EXPECT_EQ(pdfcolor(claBlack), "0 0 0");
+}
+
+TEST(Xmlescape, MarkupAndEveryNonAsciiCharacter) {
+    EXPECT_EQ(xmlescape("a<b & é"), "a&#60;b &#38; &#233;");
+    EXPECT_EQ(xmlescape("x > y"), "x &#62; y");
+    // Units and Greek letters become character references: valid XML.
+    EXPECT_EQ(xmlescape("µm² 20°C αΩ"), "&#181;m&#178; 20&#176;C &#945;&#937;");
+    EXPECT_EQ(xmlescape("Ð×ß"), "&#208;&#215;&#223;");
+    EXPECT_EQ(xmlescape("€"), "&#8364;");
+    // Characters XML forbids and broken UTF-8 become U+FFFD.
+    EXPECT_EQ(xmlescape(std::string("a\x01" "b")), "a&#65533;b");
+    EXPECT_EQ(xmlescape(std::string("a\xFF" "b")), "a&#65533;b");
+    EXPECT_EQ(xmlescape("\"quoted\" 'text'"), "\"quoted\" 'text'");
+}
+
+TEST(Pdftext, WinAnsiBytesAndEscapes) {
+    EXPECT_EQ(towinansi("µ°²€"), std::string("\xB5\xB0\xB2\x80"));
+    EXPECT_EQ(towinansi("αβ"), "??");
+    Tgraphfixture f(520, 340);
+    pdftext(*f.grc, "f(x)\\", 10, 20.5, claBlack, 11);
+    EXPECT_EQ(f.grc->pdfstate.content, "0 0 0 rg BT /F1 11 Tf 10 20.5 Td (f\\(x\\)\\\\)Tj ET \r\n");
+    EXPECT_EQ(f.grc->pdfstate.contentlength, static_cast<long long>(f.grc->pdfstate.content.size()));
+}
+
+TEST(Pdfcircle, OperatorsAndFlags) {
+    const std::string path = "-1 0 m -1 0.551784 -0.551784 1 0 1 c 0.551784 1 1 0.551784 1 0 c "
+                             "1 -0.551784 0.551784 -1 0 -1 c -0.551784 -1 -1 -0.551784 -1 0 c ";
+    EXPECT_EQ(pdfcircle(0, 0, 1, 1, false, false, false, "", "", 1, "", ""), "q " + path + "Q ");
+    EXPECT_EQ(pdfcircle(0, 0, 1, 1, false, true, false, "", "1 0 0", 1, "", ""), "q 1 0 0 rg " + path + "f Q ");
+    EXPECT_EQ(pdfcircle(0, 0, 1, 1, true, false, false, "0 0 1", "", 2, "", ""), "q 2 w 0 0 1 RG " + path + "S Q ");
+    EXPECT_EQ(pdfcircle(0, 0, 1, 1, true, true, false, "0 0 1", "1 0 0", 1, "yes", "0.5 0 0 RG"),
+              "q 0.5 0 0 RG 0 0 1 RG 1 0 0 rg /GS1 gs " + path + "B Q ");
+    // A clip leaves its q ... Q to the caller.
+    EXPECT_EQ(pdfcircle(0, 0, 1, 1, true, true, true, "0 0 1", "1 0 0", 1, "", ""),
+              "0 0 1 RG 1 0 0 rg " + path + "W n ");
+}
+
+TEST(Pdfellipse, MapsDataUnitsOntoThePage) {
+    // 400 x 200 pixels over 0..400 x 0..200: one pixel per unit.
+    Tgraphfixture f(520, 340, 0, 400, 0, 200);
+    EXPECT_EQ(pdfellipse(*f.grc, 10, 5, 0, 150, 250, 50, 150, true, false, false, "0 0 0", "", 1, ""),
+              pdfcircle(260, 170, 10, 5, true, false, false, "0 0 0", "", 1, "", ""));
+    // Turned by 90 degrees the path starts at the local point (-10, 0), which
+    // lies 10 units below the centre.
+    const std::string t = pdfellipse(*f.grc, 10, 5, 90, 150, 250, 50, 150, true, false, false, "0 0 0", "", 1, "");
+    std::istringstream in(t.substr(t.find("RG ") + 3));
+    double x = 0, y = 0;
+    in >> x >> y;
+    EXPECT_NEAR(x, 260, 1e-9);
+    EXPECT_NEAR(y, 160, 1e-9);
+}
+
+// Checks what a PDF reader relies on, independently of our writer: every
+// cross-reference entry points at its "k 0 obj", startxref at "xref", the
+// stream length counts the stream's bytes, and all lines end with CR LF.
+void checkpdfstructure(const std::string &pdf, int objects) {
+    ASSERT_EQ(pdf.rfind("%PDF-1.4\r\n", 0), 0u);
+    EXPECT_EQ(pdf.find("1 0 obj"), 10u);
+    for (std::size_t i = 0; i < pdf.size(); ++i) {
+        if (pdf[i] == '\n') {
+            ASSERT_TRUE(i > 0 && pdf[i - 1] == '\r') << "bare LF at byte " << i;
+        }
+    }
+    const std::size_t sx = pdf.rfind("startxref\r\n");
+    ASSERT_NE(sx, std::string::npos);
+    const long long xrefpos = std::atoll(pdf.c_str() + sx + 11);
+    ASSERT_EQ(pdf.compare(static_cast<std::size_t>(xrefpos), 6, "xref\r\n"), 0);
+    std::size_t p = static_cast<std::size_t>(xrefpos) + 6;
+    const std::string count = "0 " + std::to_string(objects + 1) + "\r\n";
+    ASSERT_EQ(pdf.compare(p, count.size(), count), 0);
+    p += count.size();
+    EXPECT_EQ(pdf.compare(p, 20, "0000000000 65535 f\r\n"), 0);
+    for (int k = 1; k <= objects; ++k) {
+        const std::string entry = pdf.substr(p + 20 * static_cast<std::size_t>(k), 20);
+        ASSERT_EQ(entry.substr(10), " 00000 n\r\n");
+        const long long at = std::atoll(entry.substr(0, 10).c_str());
+        const std::string head = std::to_string(k) + " 0 obj";
+        EXPECT_EQ(pdf.compare(static_cast<std::size_t>(at), head.size(), head), 0) << "object " << k;
+    }
+    // The page content stream: its declared length ends right before CR LF endstream.
+    const std::string content = std::to_string(objects) + " 0 obj\r\n<< /Length ";
+    const std::size_t c = pdf.find(content);
+    ASSERT_NE(c, std::string::npos);
+    const long long length = std::atoll(pdf.c_str() + c + content.size());
+    const std::size_t data = pdf.find("stream\r\n", c) + 8;
+    EXPECT_EQ(pdf.compare(data + static_cast<std::size_t>(length), 11, "\r\nendstream"), 0);
+}
+
+TEST(Pdfdocument, OffsetsAreBytesWithNonAsciiTitle) {
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    Tgraphfixture f(520, 340);
+    f.grc->title = "Länge in µm² (°C) – αβ";
+    adddot(*f.grc, 0.5, 0.5, 2, claBlack);
+    f.grc->pdf = true;
+    drawgraph(*f.grc);
+    const std::string pdf = f.grc->pdffile;
+    checkpdfstructure(pdf, 6);
+    EXPECT_NE(pdf.find("/Encoding /WinAnsiEncoding"), std::string::npos);
+    // Windows-1252 bytes; the en dash is 0x96, Greek letters have no byte.
+    EXPECT_NE(pdf.find(std::string("(L\xE4nge in \xB5m\xB2 \\(\xB0" "C\\) \x96 ?\?)Tj")), std::string::npos);
+    EXPECT_EQ(pdf.find("/XObject"), std::string::npos);
+}
+
+TEST(Pdfdocument, MatrixImageObjectIsCroppedToTheViewport) {
+    // A 4 x 2 image, left half red and right half blue, over 0..4 x 0..2.
+    setmatriximagesource([](const grcontext &, const grobject &) {
+        QImage im(4, 2, QImage::Format_RGB32);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                im.setPixel(x, y, x < 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+        return im;
+    });
+    Tgraphfixture f(520, 340, 0, 2, 0, 2);
+    grobject m;
+    m.otyp = otype::Matrix;
+    m.x1 = 0;
+    m.x2 = 4;
+    m.y1 = 0;
+    m.y2 = 2;
+    m.tag = 1;
+    f.grc->grobjects.push_back(m);
+    f.grc->pdf = true;
+    drawgraph(*f.grc);
+    setmatriximagesource(nullptr);
+    const std::string pdf = f.grc->pdffile;
+    checkpdfstructure(pdf, 7);
+    EXPECT_NE(pdf.find("/ProcSet [/PDF /ImageB] /XObject << /Im1 6 0 R >>"), std::string::npos);
+    EXPECT_NE(pdf.find("/Width 2\r\n/Height 2\r\n"), std::string::npos);
+    EXPECT_NE(pdf.find("/Length 25 /Filter /ASCIIHexDecode >>\r\nstream\r\nFF0000FF0000FF0000FF0000>\r\nendstream"),
+              std::string::npos);
+    EXPECT_NE(pdf.find("/Contents 7 0 R"), std::string::npos);
+}
+
+TEST(Pdfdocument, CropKeepsAnImageInsideTheViewportWhole) {
+    Tgraphfixture f(520, 340, -1, 5, -1, 3);
+    grobject m;
+    m.x1 = 0;
+    m.x2 = 4;
+    m.y1 = 0;
+    m.y2 = 2;
+    const QImage full(4, 2, QImage::Format_RGB32);
+    EXPECT_EQ(pdfcropimage(*f.grc, m, full).size(), QSize(4, 2));
+    f.grc->xscalestart = 10; // wholly outside
+    f.grc->xscaleend = 12;
+    EXPECT_TRUE(pdfcropimage(*f.grc, m, full).isNull());
+}
+
+TEST(Svgdocument, HeadFrameClipAndEnd) {
+    Tgraphfixture f(521, 340);
+    f.grc->svg = true;
+    f.grc->pdf = true; // SVG wins
+    drawgraph(*f.grc);
+    EXPECT_TRUE(f.grc->pdffile.empty());
+    EXPECT_EQ(f.grc->svgfile,
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+              "viewBox=\"0 0 521 340\" width=\"100%\" height=\"100%\">\r\n"
+              "<defs>\r\n  <clipPath id=\"cliprect\">\r\n    <rect x=\"60\" y=\"70\" width=\"401\" height=\"200\" />\r\n"
+              "  </clipPath>\r\n</defs>\r\n"
+              "<rect width=\"401\" height=\"200\" x=\"60\" y=\"70\" stroke=\"black\" fill=\"none\"/>\r\n"
+              "<g clip-path=\"url(#cliprect)\">\r\n</g>\r\n</svg>\r\n");
+}
+
+TEST(Svgdocument, BlueFrameAndNoFrame) {
+    Tgraphfixture f(520, 340);
+    f.grc->svg = true;
+    f.grc->blue = true;
+    drawgraph(*f.grc);
+    EXPECT_NE(f.grc->svgfile.find("stroke=\"black\" fill=\"rgb(173,216,230)\"/>"), std::string::npos);
+    EXPECT_EQ(f.bitmap.pixel(100, 100), qRgb(173, 216, 230));
+    f.grc->frame = false;
+    drawgraph(*f.grc);
+    EXPECT_EQ(f.grc->svgfile.find("stroke=\"black\""), std::string::npos);
+    EXPECT_EQ(f.bitmap.pixel(100, 100), qRgb(255, 255, 255));
+}
+
+TEST(Pdfdocument, FrameOperators) {
+    Tgraphfixture f(520, 340);
+    f.grc->pdf = true;
+    drawgraph(*f.grc);
+    EXPECT_NE(f.grc->pdffile.find("6 0 obj\r\n<< /Length 63>>\r\nstream\r\n"
+                                  "1 w 0 0 0 RG 60 70 400 200 re S \r\nq 60 70 400 200 re W n \r\nQ \r\n\r\nendstream"),
+              std::string::npos);
+}
+
+// ---- the rendering pass's early returns and exportgraph ------------------------
+
+TEST(Drawgraph, TooSmallOrEmptyViewportPaintsOnlyWhite) {
+    for (QSize size : {QSize(119, 400), QSize(400, 139)}) {
+        Tgraphfixture f(size.width(), size.height());
+        adddot(*f.grc, 0.5, 0.5, 2, claBlack);
+        f.grc->svg = true;
+        drawgraph(*f.grc);
+        EXPECT_TRUE(f.grc->svgfile.empty());
+        EXPECT_TRUE(f.grc->thumbnail.isNull()); // kept: none was made before
+        EXPECT_EQ(f.bitmap.pixel(size.width() / 2, size.height() / 2), qRgb(255, 255, 255));
+    }
+    Tgraphfixture g(520, 340, 1, 1, 0, 1);
+    drawgraph(*g.grc);
+    EXPECT_TRUE(g.grc->thumbnail.isNull());
+    EXPECT_EQ(g.bitmap.pixel(60, 150), qRgb(255, 255, 255)); // no frame
+}
+
+class Exporttest : public ::testing::Test {
+  protected:
+    QTemporaryDir dir;
+    std::string path(const char *name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)).toStdString(); }
+};
+
+TEST_F(Exporttest, RefusesSmallGraphsAndEmptyViewportsWithoutTouchingTheFile) {
+    const struct {
+        int W, H;
+        double xs, xe;
+        const char *message;
+    } cases[] = {
+        {119, 400, 0, 1, "The graph is too small to be saved: it needs at least 120 x 140 pixels"},
+        {400, 139, 0, 1, "The graph is too small to be saved: it needs at least 120 x 140 pixels"},
+        {400, 400, 1, 1, "The graph has an empty viewport and cannot be saved"},
+        {400, 400, std::nan(""), 1, "The graph has an empty viewport and cannot be saved"},
+    };
+    for (const auto &c : cases) {
+        for (Texportkind kind : {Texportkind::svg, Texportkind::pdf}) {
+            const std::string p = path("old.svg");
+            ASSERT_TRUE(writefile(QString::fromStdString(p), "old"));
+            Tgraphfixture f(c.W, c.H, c.xs, c.xe, 0, 1);
+            Tdialogrecorder rec;
+            EXPECT_FALSE(exportgraph(*f.grc, p, kind));
+            ASSERT_EQ(rec.errors().size(), 1u);
+            EXPECT_EQ(rec.errors()[0], c.message);
+            EXPECT_EQ(readfile(QString::fromStdString(p)), "old");
+            EXPECT_FALSE(f.grc->svg);
+            EXPECT_FALSE(f.grc->pdf);
+        }
+    }
+}
+
+TEST_F(Exporttest, UnwritablePathIsReported) {
+    Tgraphfixture f(520, 340);
+    Tdialogrecorder rec;
+    const std::string p = path("missing-folder/graph.svg");
+    EXPECT_FALSE(exportgraph(*f.grc, p, Texportkind::svg));
+    ASSERT_EQ(rec.errors().size(), 1u);
+    EXPECT_EQ(rec.errors()[0].rfind("Cannot write \"" + p + "\": ", 0), 0u);
+    EXPECT_FALSE(f.grc->svg);
+}
+
+TEST_F(Exporttest, CommaLocaleWritesTheSameFilesAndIsKept) {
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    Tgraphfixture f(520, 340, 0, 3, 0, 3);
+    f.grc->title = "Title";
+    addcircle(*f.grc, 1.25, 1.75, 2, 0xFF336699);
+    addtriangle(*f.grc, 2.5, 0.5, 2, 0xFF993366);
+    Tdialogrecorder rec;
+    ASSERT_TRUE(exportgraph(*f.grc, path("point.svg"), Texportkind::svg));
+    ASSERT_TRUE(exportgraph(*f.grc, path("point.pdf"), Texportkind::pdf));
+    {
+        Separator comma(',');
+        ASSERT_TRUE(exportgraph(*f.grc, path("comma.svg"), Texportkind::svg));
+        ASSERT_TRUE(exportgraph(*f.grc, path("comma.pdf"), Texportkind::pdf));
+        EXPECT_EQ(decimalseparator(), ',');
+    }
+    EXPECT_TRUE(rec.errors().empty());
+    const std::string svg = readfile(QString::fromStdString(path("point.svg")));
+    EXPECT_NE(svg.find("cx=\"226.666666666667\""), std::string::npos); // 60 + 1.25 * 400/3
+    EXPECT_EQ(svg, readfile(QString::fromStdString(path("comma.svg"))));
+    EXPECT_EQ(readfile(QString::fromStdString(path("point.pdf"))), readfile(QString::fromStdString(path("comma.pdf"))));
+}
+
+// A graph whose texts hold markup characters, units and Greek letters.
+void fillvalidatorgraph(grcontext &grc) {
+    grc.title = "Temperature <°C> & µm² – αβγ Ω";
+    for (int i = 0; i < symbolcount; ++i)
+        addsymbol(grc, 0.05 + 0.06 * i, 0.5, 2, symbolname(i), 0xFF000000u | (0x101010u * static_cast<unsigned>(i)));
+}
+
+TEST_F(Exporttest, SvgPassesXmllint) {
+    REQUIRE_TOOL("xmllint");
+    Tgraphfixture f(520, 340);
+    fillvalidatorgraph(*f.grc);
+    Tdialogrecorder rec;
+    const std::string p = path("valid.svg");
+    ASSERT_TRUE(exportgraph(*f.grc, p, Texportkind::svg));
+    const Ttoolresult r = runtool("xmllint", {QStringLiteral("--noout"), QString::fromStdString(p)});
+    EXPECT_EQ(r.exitcode, 0) << r.output;
+    EXPECT_TRUE(r.output.empty()) << r.output;
+}
+
+TEST_F(Exporttest, PdfPassesQpdfCheck) {
+    REQUIRE_TOOL("qpdf");
+    Tgraphfixture f(520, 340);
+    fillvalidatorgraph(*f.grc);
+    Tdialogrecorder rec;
+    const std::string p = path("valid.pdf");
+    ASSERT_TRUE(exportgraph(*f.grc, p, Texportkind::pdf));
+    const Ttoolresult r = runtool("qpdf", {QStringLiteral("--check"), QString::fromStdString(p)});
+    EXPECT_EQ(r.exitcode, 0) << r.output;
+    EXPECT_NE(r.output.find("No syntax or stream encoding errors"), std::string::npos) << r.output;
+}
+
+TEST_F(Exporttest, PdfWithImageObjectPassesQpdfCheck) {
+    REQUIRE_TOOL("qpdf");
+    setmatriximagesource([](const grcontext &, const grobject &) {
+        QImage im(3, 3, QImage::Format_RGB32);
+        im.fill(qRgb(10, 200, 30));
+        return im;
+    });
+    Tgraphfixture f(520, 340);
+    grobject m;
+    m.otyp = otype::Matrix;
+    m.x2 = 1;
+    m.y2 = 1;
+    m.colormapped = true;
+    f.grc->grobjects.push_back(m);
+    Tdialogrecorder rec;
+    const std::string p = path("image.pdf");
+    const bool ok = exportgraph(*f.grc, p, Texportkind::pdf);
+    setmatriximagesource(nullptr);
+    ASSERT_TRUE(ok);
+    const std::string pdf = readfile(QString::fromStdString(p));
+    EXPECT_NE(pdf.find("/Interpolate true"), std::string::npos);
+    const Ttoolresult r = runtool("qpdf", {QStringLiteral("--check"), QString::fromStdString(p)});
+    EXPECT_EQ(r.exitcode, 0) << r.output;
+}
+
+} // namespace

@@ -1,0 +1,333 @@
+// Viewport, scaling and clipping. Expected values are worked by hand from the
+// definitions (plot-area margins 60/70, Cohen-Sutherland, the rounding and
+// tick rules); the single-precision values are those of the float 0.1f.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "graph/graphscale.h"
+#include "graph/graphsymbols.h"
+#include "graphtestutil.h"
+
+namespace {
+
+constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf_ = std::numeric_limits<double>::infinity();
+
+// ---- autoscale ------------------------------------------------------------
+
+struct Autoscalecase {
+    const char *what;
+    double lo, hi;     // data range, placed on both axes
+    bool round;
+    double start, end; // expected viewport
+    double tol;
+};
+
+class AutoscaleTest : public ::testing::TestWithParam<Autoscalecase> {};
+
+TEST_P(AutoscaleTest, RangeOnBothAxes) {
+    const Autoscalecase &c = GetParam();
+    Tgraphfixture f(520, 340);
+    adddot(*f.grc, c.lo, c.lo, 2, claBlack);
+    adddot(*f.grc, c.hi, c.hi, 2, claBlack);
+    autoscale(*f.grc, c.round, c.round);
+    EXPECT_NEAR(f.grc->xscalestart, c.start, c.tol) << c.what;
+    EXPECT_NEAR(f.grc->xscaleend, c.end, c.tol) << c.what;
+    EXPECT_NEAR(f.grc->yscalestart, c.start, c.tol) << c.what;
+    EXPECT_NEAR(f.grc->yscaleend, c.end, c.tol) << c.what;
+    // setscale ran: 400 x 200 pixels over the new viewport.
+    if (c.end != c.start) {
+        EXPECT_NEAR(f.grc->scalex, 400 / (c.end - c.start), 1e-9 * std::fabs(f.grc->scalex));
+        EXPECT_NEAR(f.grc->scaley, 200 / (c.end - c.start), 1e-9 * std::fabs(f.grc->scaley));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutoscaleTest,
+    ::testing::Values(
+        Autoscalecase{"3.2..47 rounds to 0..50", 3.2, 47, true, 0, 50, 1e-12},
+        Autoscalecase{"41..44 widens by a tenth", 41, 44, true, 40.7, 44.3, 1e-12},
+        Autoscalecase{"-12..-3 widens by a tenth", -12, -3, true, -12.9, -2.1, 1e-12},
+        Autoscalecase{"0..1 rounds to 0..2", 0, 1, true, 0, 2, 0},
+        // 0 has exponent 0, so the rounding works in whole units and widens.
+        Autoscalecase{"0..0.47 widens", 0, 0.47, true, -0.047, 0.517, 1e-15},
+        // The power of ten is a float: 10^-1 = 0.100000001490116...
+        Autoscalecase{"0.12..0.47 in single precision", 0.12, 0.47, true, 0.100000001490116, 0.500000007450581,
+                      5e-16},
+        Autoscalecase{"unrounded is the extent", 1.25, 3.5, false, 1.25, 3.5, 0},
+        Autoscalecase{"a single value gives an empty axis", 7, 7, true, 7, 7, 1e-12}));
+
+TEST(Autoscale, SinglePrecisionPowerIsKept) {
+    Tgraphfixture f(520, 340);
+    adddot(*f.grc, 0.12, 0.12, 2, claBlack);
+    adddot(*f.grc, 0.47, 0.47, 2, claBlack);
+    autoscale(*f.grc, true, false);
+    // Not the double 0.1 and 0.5: the float power 0.1f widened to double.
+    EXPECT_EQ(f.grc->xscalestart, static_cast<double>(0.1f));
+    EXPECT_EQ(f.grc->xscaleend, 5 * static_cast<double>(0.1f));
+    EXPECT_GT(f.grc->xscalestart - 0.1, 1e-9);
+    EXPECT_EQ(f.grc->yscalestart, 0.12); // y not rounded
+    EXPECT_EQ(f.grc->yscaleend, 0.47);
+}
+
+struct Countingprefs : Tgraphprefs {
+    int *calls;
+    explicit Countingprefs(int *c) : calls(c) {}
+    void showviewport(double, double, double, double) override { ++*calls; }
+};
+
+TEST(Autoscale, EmptyContextChangesNothing) {
+    int calls = 0;
+    setgraphprefsfactory([&calls](grcontext &, QObject *) { return std::make_unique<Countingprefs>(&calls); });
+    Tgraphfixture f(520, 340, 2, 3, 4, 5);
+    setgraphprefsfactory(nullptr);
+    EXPECT_EQ(calls, 1); // the fixture's own setscale
+    autoscale(*f.grc, true, true);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(f.grc->xscalestart, 2);
+    EXPECT_EQ(f.grc->yscaleend, 5);
+}
+
+TEST(Autoscale, KindsContributeTheirOwnExtent) {
+    Tgraphfixture f(520, 340);
+    grobject poly;
+    poly.otyp = otype::Polygon;
+    poly.pointlistx = {1, 4, 2};
+    poly.pointlisty = {-1, 0, 6};
+    f.grc->grobjects.push_back(poly);
+    grobject p3;
+    p3.otyp = otype::Dot3D; // plane position x1r/z1r, y1r/z1r
+    p3.x1r = 10;
+    p3.y1r = 3;
+    p3.z1r = 2;
+    p3.x2r = 2;
+    p3.y2r = 2;
+    p3.z2r = 1;
+    f.grc->grobjects.push_back(p3);
+    // An ellipse without a sample count spans its stored semi-axes, turned
+    // by r: a = 2, b = 1 at 90 degrees span 1 across and 2 up and down.
+    grobject e;
+    e.otyp = otype::Ellipse;
+    e.x1 = 3;
+    e.y1 = 3;
+    e.x2 = 2;
+    e.y2 = 1;
+    e.r = M_PI / 2;
+    f.grc->grobjects.push_back(e);
+    autoscale(*f.grc, false, false);
+    EXPECT_DOUBLE_EQ(f.grc->xscalestart, 1);
+    EXPECT_DOUBLE_EQ(f.grc->xscaleend, 5);
+    EXPECT_DOUBLE_EQ(f.grc->yscalestart, -1);
+    EXPECT_DOUBLE_EQ(f.grc->yscaleend, 6);
+}
+
+TEST(Autoscale, LogarithmicAxesAndNonFinitePoints) {
+    Tgraphfixture f(520, 340);
+    f.grc->logx = true;
+    adddot(*f.grc, 1, 5, 2, claBlack);
+    adddot(*f.grc, 1000, 8, 2, claBlack);
+    adddot(*f.grc, nan_, 100, 2, claBlack); // left out like a missing point
+    adddot(*f.grc, 10, inf_, 2, claBlack);
+    autoscale(*f.grc, false, false);
+    EXPECT_DOUBLE_EQ(f.grc->xscalestart, 0);
+    EXPECT_DOUBLE_EQ(f.grc->xscaleend, 3);
+    EXPECT_DOUBLE_EQ(f.grc->yscalestart, 5);
+    EXPECT_DOUBLE_EQ(f.grc->yscaleend, 8);
+}
+
+// ---- setscale, toscreen, visibility ------------------------------------------
+
+TEST(Setscale, PlotAreaAndEmptyAxis) {
+    Tgraphfixture tiny(100, 100, 0, 2, 0, 4);
+    EXPECT_EQ(tiny.grc->width, 1);
+    EXPECT_EQ(tiny.grc->height, 1);
+    EXPECT_EQ(tiny.grc->scalex, 0.5);
+    EXPECT_EQ(tiny.grc->scaley, 0.25);
+
+    Tgraphfixture f(520, 340, 0, 4, 0, 2);
+    EXPECT_EQ(f.grc->scalex, 100);
+    f.grc->xscaleend = 0; // empty axis keeps the old scale
+    setscale(*f.grc);
+    EXPECT_EQ(f.grc->scalex, 100);
+    EXPECT_EQ(f.grc->scaley, 100);
+}
+
+struct Screencase {
+    int W, H;
+    double xs, xe, ys, ye;
+    double x, y, px, py;
+};
+
+TEST(Toscreen, Table) {
+    const Screencase cases[] = {
+        {520, 340, 0, 16, 0, 2, 0, 0, 60, 270},      // bottom-left corner: (60, H - 70)
+        {520, 340, 0, 16, 0, 2, 16, 2, 460, 70},     // top-right corner: (W - 60, 70)
+        {520, 340, 0, 16, 0, 2, 8, 1, 260, 170},     // centre
+        {220, 240, -1, 1, -10, 10, 0, 0, 110, 120},  // negative viewport
+        {220, 240, -1, 1, -10, 10, 2, 20, 210, 20},  // outside maps beyond the edges
+    };
+    for (const Screencase &c : cases) {
+        Tgraphfixture f(c.W, c.H, c.xs, c.xe, c.ys, c.ye);
+        double x = c.x, y = c.y;
+        toscreen(*f.grc, x, y);
+        EXPECT_DOUBLE_EQ(x, c.px) << c.x << "," << c.y;
+        EXPECT_DOUBLE_EQ(y, c.py) << c.x << "," << c.y;
+    }
+}
+
+TEST(Visibility, EdgesInsideNonFiniteOutside) {
+    Tgraphfixture f(520, 340, 0, 10, 0, 10);
+    const grcontext &g = *f.grc;
+    EXPECT_FALSE(outsideview(g, 0, 0));
+    EXPECT_FALSE(outsideview(g, 10, 10));
+    EXPECT_TRUE(outsideview(g, -1e-12, 5));
+    EXPECT_TRUE(outsideview(g, 5, 10 + 1e-12));
+    EXPECT_TRUE(outsideview(g, nan_, 5));
+    EXPECT_TRUE(outsideview(g, 5, -inf_));
+
+    EXPECT_TRUE(segmentoutside(g, -2, 1, -1, 9));   // both left
+    EXPECT_TRUE(segmentoutside(g, 1, 11, 9, 12));   // both above
+    EXPECT_FALSE(segmentoutside(g, -2, 1, 5, 5));   // one inside
+    EXPECT_FALSE(segmentoutside(g, -5, 8, 8, 15));  // passes the corner: not decided here
+    EXPECT_TRUE(segmentoutside(g, nan_, 1, 5, 5));
+}
+
+TEST(Safelog10, Values) {
+    EXPECT_EQ(safelog10(0), -10);
+    EXPECT_EQ(safelog10(-3), -10);
+    EXPECT_DOUBLE_EQ(safelog10(100), 2);
+    EXPECT_DOUBLE_EQ(safelog10(0.001), -3);
+}
+
+// ---- clipline ---------------------------------------------------------------
+
+struct Clipcase {
+    const char *what;
+    double x1, y1, x2, y2;
+    bool inside;
+    double ex1, ey1, ex2, ey2;
+};
+
+TEST(Clipline, TableOnTheSquare0To10) {
+    const Clipcase cases[] = {
+        {"wholly inside is unchanged", 1, 1, 9, 9, true, 1, 1, 9, 9},
+        {"both left: unchanged", -5, 1, -1, 9, false, -5, 1, -1, 9},
+        {"both above: unchanged", 2, 11, 8, 30, false, 2, 11, 8, 30},
+        {"crossing the left edge", -5, 5, 5, 5, true, 0, 5, 5, 5},
+        {"through two corners", -5, -5, 15, 15, true, 0, 0, 10, 10},
+        {"vertical through top and bottom", 5, -5, 5, 15, true, 5, 0, 5, 10},
+        // Top-right region: cut at x = 10 first (y = 12.5), then at the top.
+        {"top-right end", 5, 5, 15, 20, true, 5, 5, 25.0 / 3, 10},
+        // Passes outside the corner: the left cut lands above the top.
+        {"misses the corner", -5, 8, 8, 15, false, 0, 8 + 7 * 5.0 / 13, 8, 15},
+    };
+    for (const Clipcase &c : cases) {
+        double x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2;
+        EXPECT_EQ(clipline(x1, y1, x2, y2, 0, 10, 0, 10), c.inside) << c.what;
+        EXPECT_NEAR(x1, c.ex1, 1e-12) << c.what;
+        EXPECT_NEAR(y1, c.ey1, 1e-12) << c.what;
+        EXPECT_NEAR(x2, c.ex2, 1e-12) << c.what;
+        EXPECT_NEAR(y2, c.ey2, 1e-12) << c.what;
+    }
+}
+
+TEST(Clipline, OutcodesAndNonFiniteEnds) {
+    EXPECT_EQ(outcode(5, 5, 0, 10, 0, 10), 0);
+    EXPECT_EQ(outcode(11, 11, 0, 10, 0, 10), 10);
+    EXPECT_EQ(outcode(-1, -1, 0, 10, 0, 10), 5);
+    EXPECT_EQ(outcode(-1, 11, 0, 10, 0, 10), 9);
+    double x1 = nan_, y1 = 1, x2 = 5, y2 = 5;
+    EXPECT_FALSE(clipline(x1, y1, x2, y2, 0, 10, 0, 10));
+    EXPECT_EQ(x2, 5);
+    double a = -inf_, b = 5, c = 5, d = 5;
+    EXPECT_FALSE(clipline(a, b, c, d, 0, 10, 0, 10));
+}
+
+// ---- mantexp, niceticks ------------------------------------------------------
+
+TEST(Mantexp, Table) {
+    struct {
+        double x, m;
+        int e;
+    } const cases[] = {{0, 0, 0}, {-0.05, -5, -2}, {12345, 1.2345, 4}, {1, 1, 0}, {10, 1, 1}, {9.99, 9.99, 0}};
+    for (const auto &c : cases) {
+        double m = 99;
+        int e = 99;
+        mantexp(c.x, m, e);
+        EXPECT_NEAR(m, c.m, 1e-12) << c.x;
+        EXPECT_EQ(e, c.e) << c.x;
+    }
+    double m = 0;
+    int e = 5;
+    mantexp(inf_, m, e); // returns instead of looping for ever
+    EXPECT_EQ(e, 0);
+}
+
+struct Tickcase {
+    const char *what;
+    double lo, hi;
+    int n;
+    int failed;
+    double start, step, end;
+    int decimals;
+    bool exponential;
+};
+
+TEST(Niceticks, Table) {
+    const Tickcase cases[] = {
+        {"0..1 by tenths", 0, 1, 11, 0, 0, 0.1, 1, 1, false},
+        {"0..50 by fives", 0, 50, 11, 0, 0, 5, 50, 0, false},
+        // 5..5 is read as 0..5; no label falls inside 5..5 before the end.
+        {"degenerate 5..5", 5, 5, 11, 0, 0, 0.5, 5, 0, false},
+        // Step 1.08 rounds up to 1.5; the range ends at 0 below zero.
+        {"negative range", -12.9, -2.1, 11, 0, -15, 1.5, 0, 1, false},
+        {"tiny values use exponents", 0, 1e-6, 11, 0, 0, 1e-7, 1e-6, 0, true},
+        // 2E-6 .. 8E-6 are exponent labels, 0.00001 and up plain again.
+        {"plain after exponent", 0, 2e-5, 11, 0, 0, 2e-6, 2e-5, 6, false},
+    };
+    for (const Tickcase &c : cases) {
+        double start = -1, step = -1, end = -1;
+        int failed = -1, decimals = -1;
+        bool exponential = true;
+        niceticks(c.lo, c.hi, c.n, start, step, end, failed, decimals, exponential);
+        EXPECT_EQ(failed, c.failed) << c.what;
+        EXPECT_NEAR(start, c.start, 1e-12 * (1 + std::fabs(c.start))) << c.what;
+        EXPECT_NEAR(step, c.step, 1e-12 * c.step) << c.what;
+        EXPECT_NEAR(end, c.end, 1e-12 * (1 + std::fabs(c.end))) << c.what;
+        EXPECT_EQ(decimals, c.decimals) << c.what;
+        EXPECT_EQ(exponential, c.exponential) << c.what;
+    }
+}
+
+TEST(Niceticks, FailureChangesNothingElse) {
+    const struct {
+        double lo, hi;
+        int n;
+    } bad[] = {{0, 1, 1}, {2, 1, 11}, {nan_, 1, 11}, {0, inf_, 11}};
+    for (const auto &c : bad) {
+        double start = 7, step = 8, end = 9;
+        int failed = 0, decimals = 3;
+        bool exponential = true;
+        niceticks(c.lo, c.hi, c.n, start, step, end, failed, decimals, exponential);
+        EXPECT_EQ(failed, 1);
+        EXPECT_EQ(start, 7);
+        EXPECT_EQ(step, 8);
+        EXPECT_EQ(end, 9);
+        EXPECT_EQ(decimals, 3);
+        EXPECT_TRUE(exponential);
+    }
+}
+
+TEST(Toint, CheckedConversion) {
+    int v = 42;
+    EXPECT_TRUE(toint(-3.7, v));
+    EXPECT_EQ(v, -3);
+    EXPECT_FALSE(toint(nan_, v));
+    EXPECT_FALSE(toint(inf_, v));
+    EXPECT_FALSE(toint(3e9, v));
+    EXPECT_EQ(v, -3);
+}
+
+} // namespace

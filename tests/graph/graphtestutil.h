@@ -1,0 +1,87 @@
+// Helpers shared by the graph engine's tests: a context on its own bitmap,
+// temporary files and the external checkers (xmllint, qpdf, rsvg-convert,
+// pdftoppm), which a test skips without.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+#include "graph/graphUnit.h"
+#include "graph/graphscale.h"
+
+// A context drawing into a bitmap of W x H pixels, viewport set and scaled.
+struct Tgraphfixture {
+    QImage bitmap;
+    grcontextP grc;
+    Tgraphfixture(int W, int H, double xs = 0, double xe = 1, double ys = 0, double ye = 1)
+        : bitmap(W, H, QImage::Format_ARGB32_Premultiplied), grc(creategraph(&bitmap, nullptr, nullptr)) {
+        bitmap.fill(Qt::transparent);
+        grc->xscalestart = xs;
+        grc->xscaleend = xe;
+        grc->yscalestart = ys;
+        grc->yscaleend = ye;
+        setscale(*grc);
+    }
+};
+
+inline std::string readfile(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray b = f.readAll();
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+inline bool writefile(const QString &path, const std::string &bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) &&
+           f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+}
+
+inline bool havetool(const char *name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }
+
+struct Ttoolresult {
+    int exitcode = -1;
+    std::string output; // stdout and stderr together
+};
+
+inline Ttoolresult runtool(const char *name, const QStringList &args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QString::fromLatin1(name), args);
+    Ttoolresult r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.exitcode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.output = p.readAll().toStdString();
+    return r;
+}
+
+// Skips the calling test when the tool is missing (CI installs them all).
+#define REQUIRE_TOOL(name)                                                                                        \
+    do {                                                                                                          \
+        if (!havetool(name))                                                                                      \
+            GTEST_SKIP() << name << " is not installed";                                                          \
+    } while (0)
+
+// The golden file's path; with ZORV_UPDATE_GOLDEN=1 the text is written there
+// and the comparison passes.
+inline void expectgolden(const std::string &name, const std::string &actual) {
+    const QString path = QStringLiteral(ZORV_GRAPH_GOLDEN_DIR "/") + QString::fromStdString(name);
+    if (qEnvironmentVariableIntValue("ZORV_UPDATE_GOLDEN") == 1) {
+        ASSERT_TRUE(writefile(path, actual)) << path.toStdString();
+        return;
+    }
+    const std::string expected = readfile(path);
+    ASSERT_FALSE(expected.empty()) << "missing golden file " << path.toStdString();
+    EXPECT_TRUE(expected == actual) << "differs from golden file " << path.toStdString();
+}

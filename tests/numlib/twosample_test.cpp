@@ -1,0 +1,382 @@
+// Two-sample tests against R and SciPy, and random tables against the margins
+// and the hypergeometric distribution they must follow. Expected numbers come
+// from tests/numlib/gen_stattests_reference.py (SciPy 1.10.1) and
+// gen_stattests_reference.R (R 4.2.2), the call named beside each table.
+// Tolerances: 1e-12 for statistics formed by plain arithmetic; 2e-6 relative
+// for p values from the incomplete beta/gamma functions (accurate to ~1e-6);
+// the Kolmogorov p to 1e-7 (the series stops at 1e-8 of the sum).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "numlib/descriptive.h"
+#include "numlib/random.h"
+#include "numlib/twosample.h"
+#include "platform/dialogs.h"
+#include "platform/rtlrandom.h"
+
+namespace {
+
+::testing::AssertionResult near(double got, double want, double rel, double abs) {
+    if (std::fabs(got - want) <= rel * std::fabs(want) + abs)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << got << " want " << want;
+}
+
+const TarrayE X1 = vec1({5.1, 4.9, 6.2, 5.8, 6.0, 5.5, 5.3, 6.1, 4.7, 5.9, 5.6, 5.0});
+const TarrayE Y1 = vec1({6.3, 5.8, 7.1, 6.4, 6.9, 5.7, 6.6, 7.0, 6.1, 6.8});
+// ties inside and between the samples
+const TarrayE X2 = vec1({1, 2, 2, 3, 3, 3, 4, 5, 5, 7});
+const TarrayE Y2 = vec1({2, 3, 3, 4, 5, 5, 6, 6, 7, 8, 8});
+
+// The formula samples of the generator scripts (n = 40 and 30).
+TarrayE x3() {
+    TarrayE v(41);
+    for (int i = 1; i <= 40; ++i)
+        v[i] = std::sin(1.3 * i) + 0.1 * i;
+    return v;
+}
+TarrayE y3() {
+    TarrayE v(31);
+    for (int i = 1; i <= 30; ++i)
+        v[i] = 1.5 * std::cos(0.7 * i) + 0.5;
+    return v;
+}
+
+struct Samplepair {
+    const char *name;
+    TarrayE x, y;
+};
+std::vector<Samplepair> samplepairs() { return {{"X1,Y1", X1, Y1}, {"X2,Y2", X2, Y2}, {"X3,Y3", x3(), y3()}}; }
+
+} // namespace
+
+// --- t and F tests from summary statistics ---
+
+TEST(Summarytests, TTestsMatchSciPy) {
+    // ttest_ind_from_stats(ma, sqrt(va), na, mb, sqrt(vb), nb, equal_var=True / False)
+    struct Case {
+        double va, vb, ma, mb;
+        int na, nb;
+        double tp, pp, tw, pw;
+    };
+    const Case cases[] = {
+        {2.0, 3.5, 10.0, 11.2, 8, 12, -1.5394247534155636, 0.14109542866349373, -1.6304789291682167, 0.12075626972393359},
+        {0.25, 4.0, 5.0, 4.1, 30, 6, 2.2479348320568184, 0.031176281741095862, 1.0954451150103328, 0.3221043620948038},
+        {1.0, 1.0, 3.0, 3.0, 5, 9, 0.0, 1.0, 0.0, 1.0},
+        {100.0, 80.0, 52.0, 47.5, 200, 150, 4.3569106460907845, 1.738170898165144e-05, 4.4268243915416825,
+         1.2931420728638196e-05},
+        {0.01, 0.5, 1.02, 0.7, 3, 4, 0.7598971042335643, 0.481588886961556, 0.8932648419825322, 0.43450904021104586},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ma);
+        double t = 0, p = 0;
+        ttestpooled(c.va, c.vb, c.ma, c.mb, c.na, c.nb, t, p);
+        EXPECT_TRUE(near(t, c.tp, 1e-12, 1e-14));
+        EXPECT_TRUE(near(p, c.pp, 2e-6, 1e-12));
+        ttestwelch(c.va, c.vb, c.ma, c.mb, c.na, c.nb, t, p);
+        EXPECT_TRUE(near(t, c.tw, 1e-12, 1e-14));
+        EXPECT_TRUE(near(p, c.pw, 2e-6, 1e-12));
+    }
+}
+
+TEST(Summarytests, FromSampleSummariesMatchRTTestAndVarTest) {
+    // R: t.test(x, y, var.equal=TRUE); t.test(x, y); var.test(x, y) -> t, p, t, p, F (x over y), p
+    const double want[][6] = {
+        {-4.4873790558528688, 0.00022529994652989015, -4.4966610231987678, 0.0002348556949544972, 1.044256742802858,
+         0.96416573299090635},
+        {-2.0034149778864401, 0.05960522480551473, -2.0171151962836089, 0.058056171595859449, 0.76055312954876264,
+         0.69125059054305393},
+        {5.1854483657057244, 2.1056484029566702e-06, 5.382110169825304, 9.8568726506928731e-07, 1.6911128968013935,
+         0.14432228596793606},
+    };
+    const auto pairs = samplepairs();
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        SCOPED_TRACE(pairs[k].name);
+        const TarrayE &x = pairs[k].x, &y = pairs[k].y;
+        const int na = x.length() - 1, nb = y.length() - 1;
+        const double va = vecvariance(x), vb = vecvariance(y), ma = vecmean(x), mb = vecmean(y);
+        double t = 0, p = 0, f = 0, df1 = 0, df2 = 0;
+        ttestpooled(va, vb, ma, mb, na, nb, t, p);
+        EXPECT_TRUE(near(t, want[k][0], 1e-11, 0));
+        EXPECT_TRUE(near(p, want[k][1], 2e-6, 0));
+        ttestwelch(va, vb, ma, mb, na, nb, t, p);
+        EXPECT_TRUE(near(t, want[k][2], 1e-11, 0));
+        EXPECT_TRUE(near(p, want[k][3], 2e-6, 0));
+        ftestvar(va, vb, na, nb, f, p, df1, df2);
+        // Ours is the larger variance over the smaller, its df first.
+        const bool xlarger = va > vb;
+        EXPECT_TRUE(near(f, xlarger ? want[k][4] : 1.0 / want[k][4], 1e-11, 0));
+        EXPECT_EQ(df1, xlarger ? na - 1 : nb - 1);
+        EXPECT_EQ(df2, xlarger ? nb - 1 : na - 1);
+        EXPECT_TRUE(near(p, want[k][5], 2e-6, 0));
+    }
+}
+
+TEST(Summarytests, EqualVariancesCountTheSecondSampleAsLarger) {
+    double f = 0, p = 0, df1 = 0, df2 = 0;
+    ftestvar(2.5, 2.5, 7, 11, f, p, df1, df2);
+    EXPECT_EQ(f, 1.0);
+    EXPECT_EQ(df1, 10.0);
+    EXPECT_EQ(df2, 6.0);
+    ftestvar(2.5, 2.5, 9, 9, f, p, df1, df2);
+    EXPECT_NEAR(p, 1.0, 2e-6);
+}
+
+// --- permutation tests ---
+
+TEST(Permutationtests, PValueRuleAndDegenerateCases) {
+    double p = -1;
+    setrandomseed(-2);
+    permtestmeans(X1, Y1, 0.5, p, 0);
+    EXPECT_EQ(p, 1.0);
+    // Observed difference 0: every permutation counts.
+    permtestmeans(X1, Y1, 0.0, p, 99);
+    EXPECT_EQ(p, 1.0);
+    // Two values each, all equal within the pool except one: every
+    // permutation leaves one part constant, so none is valid.
+    permtestvars(vec1({1, 1}), vec1({1, 5}), 2.0, p, 50);
+    EXPECT_EQ(p, 1.0);
+}
+
+TEST(Permutationtests, ObservedSplitIsNotLostToRounding) {
+    // One value per sample: every permutation either keeps or swaps the two,
+    // and both give the observed |difference| mathematically, so every one
+    // must count (p = 1). The observed value is formed as a caller would,
+    // from the sample means; the routine forms its own from running sums, and
+    // (a + b) - a is not always b in floating point.
+    const double pairs[][2] = {{0.1, 0.7}, {0.3, 1.1}, {1e-3, 0.2}, {3.3, 7.9}, {0.1, 0.2}};
+    setrandomseed(-3);
+    for (const auto &v : pairs) {
+        SCOPED_TRACE(v[1]);
+        const TarrayE a = vec1({v[0]}), b = vec1({v[1]});
+        double p = 0;
+        permtestmeans(a, b, std::fabs(vecmean(a) - vecmean(b)), p, 99);
+        EXPECT_EQ(p, 1.0);
+    }
+    // {0.1, 0.2, 0.7} and the same values shifted by 10 have equal variances
+    // mathematically, so the observed ratio is 1 up to rounding and every
+    // valid permutation (F >= 1) must count.
+    const TarrayE a = vec1({0.1, 0.2, 0.7});
+    const TarrayE c = vec1({10.1, 10.2, 10.7});
+    const double va = vecvariance(a), vc = vecvariance(c);
+    double p = 0;
+    permtestvars(a, c, va > vc ? va / vc : vc / va, p, 199);
+    EXPECT_EQ(p, 1.0);
+}
+
+TEST(Permutationtests, SeparatedSamplesGiveSmallP) {
+    // X1 and Y1 differ by about 4.5 standard errors (R t.test p = 2e-4): the
+    // permutation p must be near its floor 1/(nperm+1), and an exact
+    // permutation p for a difference this large is below 0.001.
+    double p = 0;
+    setrandomseed(-2);
+    permtestmeans(X1, Y1, std::fabs(vecmean(X1) - vecmean(Y1)), p, 1999);
+    EXPECT_LT(p, 0.005);
+    // Near-equal variances (R var.test p = 0.96): the permutation p is large.
+    const double va = vecvariance(X1), vb = vecvariance(Y1);
+    permtestvars(X1, Y1, va > vb ? va / vb : vb / va, p, 1999);
+    EXPECT_GT(p, 0.5);
+}
+
+// --- Epps-Singleton ---
+
+TEST(Eppssingleton, MatchesSciPyWithTheSameTValues) {
+    // epps_singleton_2samp(x, y, t=(0.4 k, 0.8 k)), k = sigma_scipy / sigma_ours
+    const double want[][2] = {
+        {14.691373900075641, 0.005386054975392521},   // X1,Y1 (small-sample correction)
+        {2.7849834334146153, 0.5944276111269451},     // X2,Y2 (ties)
+        {34.798037825516886, 5.110892678551431e-07},  // X3,Y3 (n >= 25: no correction)
+    };
+    const auto pairs = samplepairs();
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        SCOPED_TRACE(pairs[k].name);
+        double w2 = 0, p = 0;
+        eppssingleton(pairs[k].x.length() - 1, pairs[k].y.length() - 1, pairs[k].x, pairs[k].y, w2, p);
+        EXPECT_TRUE(near(w2, want[k][0], 1e-9, 0));
+        EXPECT_TRUE(near(p, want[k][1], 3e-6, 0));
+    }
+}
+
+TEST(Eppssingleton, InvariantUnderShiftAndExchange) {
+    double w0 = 0, p0 = 0, w = 0, p = 0;
+    eppssingleton(12, 10, X1, Y1, w0, p0);
+    eppssingleton(10, 12, Y1, X1, w, p);
+    EXPECT_NEAR(w, w0, 1e-10 * w0);
+    TarrayE xs = X1, ys = Y1;
+    for (double &v : xs)
+        v += 1000.0;
+    for (double &v : ys)
+        v += 1000.0;
+    eppssingleton(12, 10, xs, ys, w, p);
+    EXPECT_NEAR(w, w0, 1e-8 * w0);
+}
+
+TEST(Eppssingleton, NothingToTestGivesMissingAndPOne) {
+    struct Case {
+        const char *name;
+        TarrayE x, y;
+    };
+    const Case cases[] = {
+        {"three values", vec1({1, 2}), vec1({3})},
+        {"zero interquartile range", vec1({5, 5, 5, 5, 1}), vec1({5, 5, 5, 9})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        double w2 = 0, p = 0;
+        eppssingleton(c.x.length() - 1, c.y.length() - 1, c.x, c.y, w2, p);
+        EXPECT_EQ(w2, MISSING);
+        EXPECT_EQ(p, 1.0);
+    }
+}
+
+// --- Kolmogorov-Smirnov ---
+
+TEST(Kolmogorovsmirnov, MatchesKs2sampWithTheSmallSampleCorrection) {
+    // D = scipy ks_2samp(x, y).statistic; p = scipy.special.kolmogorov((en + 0.12 + 0.11/en) D)
+    const double want[][2] = {
+        {0.7, 0.004319654204378132},
+        {0.35454545454545455, 0.43394651235105997}, // ties between the samples
+        {0.525, 7.965993194728042e-05},
+    };
+    const auto pairs = samplepairs();
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        SCOPED_TRACE(pairs[k].name);
+        TarrayE x = pairs[k].x, y = pairs[k].y;
+        double d = 0, p = 0;
+        kstwosample(x.length() - 1, y.length() - 1, x, y, d, p);
+        EXPECT_NEAR(d, want[k][0], 1e-14);
+        EXPECT_TRUE(near(p, want[k][1], 1e-6, 1e-9));
+    }
+}
+
+TEST(Kolmogorovsmirnov, TiesAndIdenticalSamples) {
+    // Identical samples: D = 0, p = 1, both come back sorted.
+    TarrayE x = vec1({3, 1, 2, 2}), y = vec1({2, 3, 2, 1});
+    double d = -1, p = -1;
+    kstwosample(4, 4, x, y, d, p);
+    EXPECT_EQ(d, 0.0);
+    EXPECT_EQ(p, 1.0);
+    EXPECT_EQ(x, vec1({1, 2, 2, 3}));
+    EXPECT_EQ(y, vec1({1, 2, 2, 3}));
+    // All values tied at one point: both distribution functions jump from 0
+    // to 1 together (ks_2samp([1, 1], [1]).statistic = 0).
+    TarrayE u = vec1({1, 1}), v = vec1({1});
+    kstwosample(2, 1, u, v, d, p);
+    EXPECT_EQ(d, 0.0);
+}
+
+// --- random tables ---
+
+namespace {
+
+struct Tabledraw {
+    bool key = false;
+    int ifault = -1, ntotal = 0, nrowm = 0, ncolm = 0;
+    TarrayI jwork;
+    TarrayII matrix;
+    TarrayE fact;
+    TarrayI rows, cols;
+
+    Tabledraw(std::vector<int> r, std::vector<int> c)
+        : jwork(static_cast<int>(c.size()) + 1), matrix(static_cast<int>(r.size()) + 1, static_cast<int>(c.size()) + 1),
+          rows(static_cast<int>(r.size()) + 1), cols(static_cast<int>(c.size()) + 1) {
+        int total = 0;
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            rows[static_cast<int>(i) + 1] = r[i];
+            total += r[i] > 0 ? r[i] : 0;
+        }
+        for (std::size_t j = 0; j < c.size(); ++j)
+            cols[static_cast<int>(j) + 1] = c[j];
+        fact = TarrayE(total + 2);
+    }
+    void draw() {
+        randomtable(rows.length() - 1, cols.length() - 1, rows, cols, jwork, matrix, key, ifault, ntotal, nrowm, ncolm,
+                    fact);
+    }
+};
+
+} // namespace
+
+TEST(Randomtable, FaultsOnTheFirstCall) {
+    struct Case {
+        std::vector<int> rows, cols;
+        int ifault;
+    };
+    std::vector<int> big(3, 10000);
+    big[2] = 10001; // 30001 in all
+    const Case cases[] = {
+        {{5}, {2, 3}, RANDOMTABLE_FEWROWS},
+        {{2, 3}, {5}, RANDOMTABLE_FEWCOLS},
+        {{5, 0}, {2, 3}, RANDOMTABLE_ROWTOTAL},
+        {{2, 3}, {0, 5}, RANDOMTABLE_COLTOTAL},
+        {{15000, 15001}, big, RANDOMTABLE_TOOLARGE},
+        {{4, 4}, {3, 6}, RANDOMTABLE_UNEQUALTOTALS},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ifault);
+        Tabledraw t(c.rows, c.cols);
+        t.draw();
+        EXPECT_EQ(t.ifault, c.ifault);
+        // Not prepared: the next call checks the totals again.
+        EXPECT_FALSE(t.key);
+        t.draw();
+        EXPECT_EQ(t.ifault, c.ifault);
+    }
+}
+
+TEST(Randomtable, EveryTableKeepsBothMargins) {
+    const std::vector<int> rows = {7, 1, 12, 30, 5}, cols = {20, 3, 9, 4, 2, 17};
+    Tabledraw t(rows, cols);
+    const uint32_t seedbefore = static_cast<uint32_t>(randseed());
+    setrandomseed(-5);
+    const double libfirst = uniformrandom();
+    setrandomseed(-5);
+    setrandseed(123);
+    for (int k = 0; k < 2000; ++k) {
+        t.draw();
+        ASSERT_EQ(t.ifault, 0);
+        for (int i = 1; i <= 5; ++i) {
+            int s = 0;
+            for (int j = 1; j <= 6; ++j) {
+                ASSERT_GE(t.matrix[i][j], 0);
+                s += t.matrix[i][j];
+            }
+            ASSERT_EQ(s, rows[i - 1]);
+        }
+        for (int j = 1; j <= 6; ++j) {
+            int s = 0;
+            for (int i = 1; i <= 5; ++i)
+                s += t.matrix[i][j];
+            ASSERT_EQ(s, cols[j - 1]);
+        }
+    }
+    EXPECT_EQ(t.ntotal, 55);
+    EXPECT_EQ(t.nrowm, 4);
+    EXPECT_EQ(t.ncolm, 5);
+    EXPECT_NEAR(t.fact[11], std::lgamma(11.0), 1e-12); // ln 10!
+    // The library generator is untouched by the tables.
+    EXPECT_EQ(uniformrandom(), libfirst);
+    setrandseed(static_cast<int32_t>(seedbefore));
+}
+
+TEST(Randomtable, CellsFollowTheHypergeometricDistribution) {
+    // Rows (4, 6), columns (5, 5): cell [1][1] is hypergeometric.
+    // R: dhyper(0:4, 4, 6, 5)
+    const double want[] = {0.023809523809523815, 0.23809523809523822, 0.47619047619047616, 0.23809523809523833,
+                           0.023809523809523805};
+    Tabledraw t({4, 6}, {5, 5});
+    setrandseed(77);
+    const int draws = 100000;
+    int seen[5] = {0, 0, 0, 0, 0};
+    for (int k = 0; k < draws; ++k) {
+        t.draw();
+        ++seen[t.matrix[1][1]];
+    }
+    for (int c = 0; c < 5; ++c) {
+        // within 5 binomial standard errors
+        const double se = std::sqrt(want[c] * (1 - want[c]) / draws);
+        EXPECT_NEAR(static_cast<double>(seen[c]) / draws, want[c], 5 * se) << "cell value " << c;
+    }
+}
