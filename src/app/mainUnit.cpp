@@ -20,6 +20,7 @@
 #include "app/sheetedit.h"
 #include "app/sheetgrid.h"
 #include "app/windowregistry.h"
+#include "graph/graphUnit.h"
 #include "numlib/random.h"
 #include "platform/colornames.h"
 #include "platform/dialogs.h"
@@ -43,6 +44,8 @@ TmainForm::TmainForm() {
     connect(MainGrid, &Tsheetgrid::rowdropped, this, &TmainForm::rowdropped);
     connect(MainGrid, &Tsheetgrid::filesdropped, this, &TmainForm::filesdropped);
     buildmenu();
+    // Graphs draw the image symbols "Image 1".."Image 8" from these bitmaps.
+    setsymbolimages(&symbitmaps);
     resize(768, 576 + menuBar()->sizeHint().height());
     FormCreate();
 }
@@ -52,6 +55,7 @@ TmainForm::~TmainForm() {
     // destroyed before the base class frees the child widgets.
     delete MainGrid;
     MainGrid = nullptr;
+    setsymbolimages(nullptr);
     if (mainForm == this)
         mainForm = nullptr;
 }
