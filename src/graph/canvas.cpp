@@ -177,6 +177,19 @@ void Tbitmapcanvas::fillpolygon(std::span<const Tpointf> pts) {
     painter_.drawPolygon(points_.data(), static_cast<int>(points_.size()));
 }
 
+void Tbitmapcanvas::drawpolyline(std::span<const Tpointf> pts) {
+    if (!painter_.isActive() || pts.size() < 2)
+        return;
+    points_.clear();
+    for (const Tpointf &p : pts) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return;
+        points_.emplace_back(p.x, p.y);
+    }
+    usestroke();
+    painter_.drawPolyline(points_.data(), static_cast<int>(points_.size()));
+}
+
 void Tbitmapcanvas::drawtext(const std::string &text, double l, double t, double r, double b,
                              Ttextalign horizontal, Ttextalign vertical) {
     if (!painter_.isActive() || !finite4(l, t, r, b))

@@ -44,6 +44,12 @@ class Tcanvas {
     virtual void fillellipse(double left, double top, double right, double bottom) = 0;
     virtual void drawpolygon(std::span<const Tpointf> points) = 0;
     virtual void fillpolygon(std::span<const Tpointf> points) = 0;
+    // Strokes the open path through the points (polylines, arcs): one path,
+    // so dashes run on across the corners. The default draws the segments.
+    virtual void drawpolyline(std::span<const Tpointf> points) {
+        for (std::size_t i = 1; i < points.size(); ++i)
+            drawline(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    }
 
     // Draws a one-line text in the fill colour, aligned in the rectangle.
     virtual void drawtext(const std::string &text, double left, double top, double right, double bottom,
@@ -84,6 +90,7 @@ class Tbitmapcanvas : public Tcanvas {
     void fillellipse(double left, double top, double right, double bottom) override;
     void drawpolygon(std::span<const Tpointf> points) override;
     void fillpolygon(std::span<const Tpointf> points) override;
+    void drawpolyline(std::span<const Tpointf> points) override;
     void drawtext(const std::string &text, double left, double top, double right, double bottom,
                   Ttextalign horizontal, Ttextalign vertical) override;
     Ttextsize textsize(const std::string &text) const override;

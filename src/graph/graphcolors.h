@@ -1,1 +1,46 @@
+// Colour scales of the graph engine and the colour-mapped matrix.
+//
+// A continuous scale maps a value between the context's colorscalemin and
+// colorscalemax to a colour through one of six gradients (valuetocolor); a
+// discrete scheme gives the data series of a plot their colours
+// (makecolors); graycolor turns a colour grey for graphs drawn without
+// colours. A Matrix object is a grid of values drawn as an image of coloured
+// cells, written to SVG as an embedded PNG and to PDF as an image.
 #pragma once
+
+#include <array>
+#include <span>
+
+#include "graph/canvas.h"
+#include "graph/graphUnit.h"
+
+// Number of gradients (colorscheme 0..5) and of discrete schemes
+// (discretecolorscheme 0..3).
+inline constexpr int gradientcount = 6;
+inline constexpr int discreteschemecount = 4;
+
+// The published viridis colour map: 256 entries of red, green, blue in 0..1.
+extern const std::array<std::array<double, 3>, 256> viridis;
+
+// Opaque colour of value on the context's continuous scale; the missing
+// value 2147483647 is opaque white, a scheme outside 0..5 gives black.
+TAlphaColor valuetocolor(const grcontext &grc, double value);
+// Opaque grey of the colour: (red + green + blue) div 3 in each component.
+TAlphaColor graycolor(TAlphaColor colour);
+// Colours 0..n-1 of the context's discrete scheme into colours[0..n-1]
+// (colours must hold at least n); a scheme outside 0..3 leaves them as they
+// were.
+void makecolors(std::span<TAlphaColor> colours, int n, const grcontext &grc);
+
+// A Matrix covering the data rectangle (x1, y1)-(x2, y2); row 1 of values is
+// the top row. clipshape: 0 none, 1 the circle of radius 90 around the
+// origin, 2 the unit triangle on the lower left corner of the plot area.
+// smoothing draws the cells with interpolation.
+void addmatrix(grcontext &grc, const TarrayDD &values, double x1, double y1, double x2, double y2, int layer,
+               int clipshape, bool smoothing);
+void paintmatrix(grcontext &grc, int index, Tcanvas &canvas);
+
+// The cell bitmap of a Matrix object: one pixel per cell, row 1 on top, the
+// row and column counts halved until each is at most 8192. Installed as the
+// PDF writer's matrix image source.
+QImage matrixcellimage(const grcontext &grc, const grobject &matrix);

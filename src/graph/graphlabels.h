@@ -1,9 +1,22 @@
 // Automatic placement of point labels.
+//
+// Before the layers are painted, every rendering pass moves the visible Txt
+// labels whose anchors lie in the viewport so that they cover neither the
+// anchors of the other labels nor each other. A label sits with its top-left
+// corner beside its anchor point; when its place is taken it tries the right
+// and the left of the point, then a row above and a row below. Each pass
+// starts again from the anchors (x1r, y1r), so placing twice gives the same
+// picture.
 #pragma once
 
 #include "graph/canvas.h"
 #include "graph/graphUnit.h"
 
+// The most labels that are placed; with more, every label stays where it is.
+inline constexpr int maxplacedlabels = 200;
+
 // Moves the visible text labels so they overlap as little as possible; run
-// by every rendering pass unless the context's fixedlabels is set.
+// by every rendering pass unless the context's fixedlabels is set. Widths and
+// heights are measured with the canvas's current font; the canvas's size is
+// the context's bitmap. Adds nothing and reports nothing.
 void arrangelabels(grcontext &grc, Tcanvas &canvas);
