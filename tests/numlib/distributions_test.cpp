@@ -8,6 +8,8 @@
 // Cornish-Fisher expansion above 6 degrees of freedom, not an exact quantile.
 #include <gtest/gtest.h>
 
+#include "support/near.h"
+
 #include <cmath>
 #include <limits>
 
@@ -20,15 +22,6 @@ namespace {
 struct XY {
     double x, want;
 };
-
-// |got - want| <= rel |want| + abs
-::testing::AssertionResult near(double got, double want, double rel, double abs) {
-    if (std::fabs(got - want) <= rel * std::fabs(want) + abs)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << got << " want " << want << " (error "
-                                         << std::fabs(got - want) << ", relative "
-                                         << std::fabs(got - want) / std::fabs(want) << ")";
-}
 
 // The standard normal distribution function from the C++ library, independent
 // of ours.

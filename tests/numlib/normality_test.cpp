@@ -6,6 +6,8 @@
 // approximations are smooth in the statistic; Jarque-Bera's p is exp(-JB/2)).
 #include <gtest/gtest.h>
 
+#include "support/near.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -16,12 +18,6 @@
 #include "numlib/random.h"
 
 namespace {
-
-::testing::AssertionResult near(double got, double want, double rel, double abs) {
-    if (std::fabs(got - want) <= rel * std::fabs(want) + abs)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << got << " want " << want;
-}
 
 const TarrayE Z = vec1({2.1, 3.4, 1.9, 5.6, 4.4, 3.3, 2.8, 3.9, 4.1, 3.0, 2.2, 6.8, 3.5, 2.9, 4.0, 3.7, 1.2, 3.6,
                         4.8, 3.1});

@@ -6,6 +6,8 @@
 // come from the AS 111 normal quantile, R's from qnorm).
 #include <gtest/gtest.h>
 
+#include "support/near.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -13,12 +15,6 @@
 #include "numlib/rankcorr.h"
 
 namespace {
-
-::testing::AssertionResult near(double got, double want, double rel, double abs) {
-    if (std::fabs(got - want) <= rel * std::fabs(want) + abs)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << got << " want " << want;
-}
 
 const TarrayE U1 = vec1({3.1, 4.7, 2.2, 5.9, 4.1, 6.3, 3.8, 5.0, 2.9, 4.4, 6.8, 3.3});
 const TarrayE V1 = vec1({2.8, 5.1, 2.9, 5.2, 3.6, 6.9, 4.5, 4.4, 2.0, 5.3, 6.1, 3.9});

@@ -4,6 +4,8 @@
 // its table; tolerances are the accuracy each routine promises.
 #include <gtest/gtest.h>
 
+#include "support/near.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -17,15 +19,6 @@ namespace {
 struct XY {
     double x, want;
 };
-
-// |got - want| <= rel |want| + abs
-::testing::AssertionResult near(double got, double want, double rel, double abs) {
-    if (std::fabs(got - want) <= rel * std::fabs(want) + abs)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << got << " want " << want << " (error "
-                                         << std::fabs(got - want) << ", relative "
-                                         << std::fabs(got - want) / std::fabs(want) << ")";
-}
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();

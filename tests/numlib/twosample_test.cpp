@@ -7,6 +7,8 @@
 // the Kolmogorov p to 1e-7 (the series stops at 1e-8 of the sum).
 #include <gtest/gtest.h>
 
+#include "support/near.h"
+
 #include <cmath>
 #include <vector>
 
@@ -17,12 +19,6 @@
 #include "platform/rtlrandom.h"
 
 namespace {
-
-::testing::AssertionResult near(double got, double want, double rel, double abs) {
-    if (std::fabs(got - want) <= rel * std::fabs(want) + abs)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << got << " want " << want;
-}
 
 const TarrayE X1 = vec1({5.1, 4.9, 6.2, 5.8, 6.0, 5.5, 5.3, 6.1, 4.7, 5.9, 5.6, 5.0});
 const TarrayE Y1 = vec1({6.3, 5.8, 7.1, 6.4, 6.9, 5.7, 6.6, 7.0, 6.1, 6.8});
