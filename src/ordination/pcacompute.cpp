@@ -1,1 +1,488 @@
-// placeholder
+#include "ordination/pcacompute.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <numeric>
+#include <utility>
+#include <vector>
+
+#include "numlib/linefit.h"
+#include "numlib/svd.h"
+#include "ordination/pcabootstrap.h"
+#include "ordination/pcaimpute.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+constexpr int MAXCOLUMNS = 10000;
+
+bool present(double x) { return x != MISSING; }
+
+// Reorders the k components of a decomposition so w descends. LAPACK already
+// delivers them so, and then nothing moves; Golub-Reinsch leaves them in the
+// order of its deflation.
+void sortdescending(Tthinsvd &s, int rows, int n) {
+    std::vector<int> order(static_cast<std::size_t>(s.k));
+    std::iota(order.begin(), order.end(), 1);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return s.w[a] > s.w[b]; });
+    bool moved = false;
+    for (int c = 1; c <= s.k; ++c)
+        moved = moved || order[static_cast<std::size_t>(c - 1)] != c;
+    if (!moved)
+        return;
+    TarrayE w(s.k + 1);
+    TarrayDD u(rows + 1, s.k + 1);
+    TarrayDD v(n + 1, s.k + 1);
+    for (int c = 1; c <= s.k; ++c) {
+        const int from = order[static_cast<std::size_t>(c - 1)];
+        w[c] = s.w[from];
+        for (int i = 1; i <= rows; ++i)
+            u[i][c] = s.u[i][from];
+        for (int j = 1; j <= n; ++j)
+            v[j][c] = s.v[j][from];
+    }
+    s.w = std::move(w);
+    s.u = std::move(u);
+    s.v = std::move(v);
+}
+
+// Mean of the present values of column j over the given rows (all when rows
+// is empty); count receives their number.
+double columnmean(const TarrayDD &a, int m, int j, int &count) {
+    double s = 0.0;
+    count = 0;
+    for (int i = 1; i <= m; ++i) {
+        const double x = a[i][j];
+        if (present(x)) {
+            s += x;
+            ++count;
+        }
+    }
+    return count > 0 ? s / count : 0.0;
+}
+
+// Centres the present values of every column of a[1..m][1..n].
+void centrecolumns(TarrayDD &a, int m, int n) {
+    for (int j = 1; j <= n; ++j) {
+        int c = 0;
+        const double mean = columnmean(a, m, j, c);
+        for (int i = 1; i <= m; ++i)
+            if (present(a[i][j]))
+                a[i][j] -= mean;
+    }
+}
+
+// Divides every column of the centred a[1..m][1..n] by its standard deviation
+// sqrt(sum x^2 / (c - 1)) over its c present values. A column with no spread
+// (or a single value) has none: "Zero variance in column", false.
+bool scalecolumns(TarrayDD &a, int m, int n) {
+    for (int j = 1; j <= n; ++j) {
+        double ss = 0.0;
+        int c = 0;
+        for (int i = 1; i <= m; ++i) {
+            const double x = a[i][j];
+            if (present(x)) {
+                ss += x * x;
+                ++c;
+            }
+        }
+        const double sd = c > 1 ? std::sqrt(ss / (c - 1)) : 0.0;
+        if (sd == 0.0) {
+            dialogs().error("Zero variance in column");
+            return false;
+        }
+        for (int i = 1; i <= m; ++i)
+            if (present(a[i][j]))
+                a[i][j] /= sd;
+    }
+    return true;
+}
+
+const std::string &nameof(const Tstrings &names, int oneindex) {
+    static const std::string empty;
+    const auto i = static_cast<std::size_t>(oneindex - 1);
+    return i < names.size() ? names[i] : empty;
+}
+
+int groupof(const Tmyarray &data, int row, int ng) {
+    if (row >= data.group1nums.length())
+        return 0;
+    const int g = data.group1nums[row];
+    return g >= 1 && g <= ng ? g : 0;
+}
+
+// Every group 1..ng has at least one row; otherwise the group means of
+// "Within-group" and "Between-group" do not exist.
+bool groupshaverows(const Tmyarray &data, int M, int ng) {
+    std::vector<int> count(static_cast<std::size_t>(ng + 1), 0);
+    for (int i = 1; i <= M; ++i)
+        ++count[static_cast<std::size_t>(groupof(data, i, ng))];
+    for (int g = 1; g <= ng; ++g)
+        if (count[static_cast<std::size_t>(g)] == 0) {
+            dialogs().error("No values for variable " + nameof(data.colnames, 1) + " in group " +
+                            nameof(data.group1names, g));
+            return false;
+        }
+    return true;
+}
+
+// Group means of the (complete) arr: ng x N.
+TarrayDD groupmeans(const Tmyarray &data, const TarrayDD &arr, int M, int N, int ng) {
+    TarrayDD g(ng + 1, N + 1);
+    std::vector<int> count(static_cast<std::size_t>(ng + 1), 0);
+    for (int i = 1; i <= M; ++i) {
+        const int gi = groupof(data, i, ng);
+        if (gi == 0)
+            continue;
+        ++count[static_cast<std::size_t>(gi)];
+        const double *src = arr[i].data();
+        double *dst = g[gi].data();
+        for (int j = 1; j <= N; ++j)
+            dst[j] += src[j];
+    }
+    for (int gi = 1; gi <= ng; ++gi)
+        for (int j = 1; j <= N; ++j)
+            g[gi][j] /= count[static_cast<std::size_t>(gi)];
+    return g;
+}
+
+// Residuals of the grouped rows from their group means, in row order; rows
+// without a group have no group mean and are left out.
+TarrayDD withingroup(const Tmyarray &data, const TarrayDD &arr, int M, int N, int ng, int &rows) {
+    const TarrayDD means = groupmeans(data, arr, M, N, ng);
+    rows = 0;
+    for (int i = 1; i <= M; ++i)
+        if (groupof(data, i, ng) != 0)
+            ++rows;
+    TarrayDD w(rows + 1, N + 1);
+    int r = 0;
+    for (int i = 1; i <= M; ++i) {
+        const int gi = groupof(data, i, ng);
+        if (gi == 0)
+            continue;
+        ++r;
+        for (int j = 1; j <= N; ++j)
+            w[r][j] = arr[i][j] - means[gi][j];
+    }
+    return w;
+}
+
+// Pearson r of every column of a [1..m][1..n] with every column of s
+// [1..m][1..k]; 0 where either has no variance.
+TarrayDD crosscorrelations(const TarrayDD &a, const TarrayDD &s, int m, int n, int k) {
+    TarrayE ma(n + 1), ms(k + 1), va(n + 1), vs(k + 1);
+    for (int i = 1; i <= m; ++i) {
+        for (int j = 1; j <= n; ++j)
+            ma[j] += a[i][j];
+        for (int c = 1; c <= k; ++c)
+            ms[c] += s[i][c];
+    }
+    for (int j = 1; j <= n; ++j)
+        ma[j] /= m;
+    for (int c = 1; c <= k; ++c)
+        ms[c] /= m;
+    TarrayDD cp(n + 1, k + 1);
+    std::vector<double> sc(static_cast<std::size_t>(k + 1));
+    for (int i = 1; i <= m; ++i) {
+        const double *ai = a[i].data();
+        const double *si = s[i].data();
+        for (int c = 1; c <= k; ++c) {
+            sc[static_cast<std::size_t>(c)] = si[c] - ms[c];
+            vs[c] += sc[static_cast<std::size_t>(c)] * sc[static_cast<std::size_t>(c)];
+        }
+        for (int j = 1; j <= n; ++j) {
+            const double x = ai[j] - ma[j];
+            va[j] += x * x;
+            double *row = cp[j].data();
+            for (int c = 1; c <= k; ++c)
+                row[c] += x * sc[static_cast<std::size_t>(c)];
+        }
+    }
+    for (int j = 1; j <= n; ++j)
+        for (int c = 1; c <= k; ++c)
+            cp[j][c] = va[j] > 0.0 && vs[c] > 0.0 ? cp[j][c] / std::sqrt(va[j] * vs[c]) : 0.0;
+    return cp;
+}
+
+} // namespace
+
+void pcathinsvd(TarrayDD &x, int rows, int n, Tthinsvd &out, int &err) {
+    if (rows >= n) {
+        out.k = n;
+        out.w = TarrayE(n + 1);
+        out.v = TarrayDD(n + 1, n + 1);
+        svdecomp(x, rows, n, out.w, out.v, err);
+        out.u = std::move(x);
+    } else {
+        // The transpose is tall: its left factor is our V, its right one our U,
+        // and the largest array is n x rows.
+        TarrayDD t(n + 1, rows + 1);
+        for (int i = 1; i <= rows; ++i) {
+            const double *xi = x[i].data();
+            for (int j = 1; j <= n; ++j)
+                t[j][i] = xi[j];
+        }
+        x = TarrayDD();
+        out.k = rows;
+        out.w = TarrayE(rows + 1);
+        out.u = TarrayDD(rows + 1, rows + 1);
+        svdecomp(t, n, rows, out.w, out.u, err);
+        out.v = std::move(t);
+    }
+    if (err == 0)
+        sortdescending(out, rows, n);
+}
+
+bool pcacheck(const Tmyarray &data) {
+    if (data.numrows < 2 || data.numcolumns < 2) {
+        dialogs().error("At least 2 rows and 2 columns required");
+        return false;
+    }
+    if (data.numcolumns > MAXCOLUMNS) {
+        dialogs().error("PCA handles maximum 10,000 columns");
+        return false;
+    }
+    return true;
+}
+
+int pcacountmissing(const Tmyarray &data) {
+    int n = 0;
+    for (int i = 1; i <= data.numrows; ++i)
+        for (int j = 1; j <= data.numcolumns; ++j)
+            if (data.arr[i][j] == MISSING)
+                ++n;
+    return n;
+}
+
+bool pcabootcount(const std::string &text, int &bootn) {
+    std::size_t p = 0;
+    const std::size_t e = text.size();
+    while (p < e && std::isspace(static_cast<unsigned char>(text[p])))
+        ++p;
+    std::size_t q = e;
+    while (q > p && std::isspace(static_cast<unsigned char>(text[q - 1])))
+        --q;
+    bool negative = false;
+    if (p < q && (text[p] == '+' || text[p] == '-')) {
+        negative = text[p] == '-';
+        ++p;
+    }
+    long long v = 0;
+    bool ok = p < q;
+    for (std::size_t i = p; ok && i < q; ++i) {
+        const char ch = text[i];
+        if (ch < '0' || ch > '9') {
+            ok = false;
+            break;
+        }
+        v = v * 10 + (ch - '0');
+        ok = v <= static_cast<long long>(INT_MAX) + (negative ? 1 : 0);
+    }
+    if (!ok) {
+        dialogs().error("'" + text + "' is not a valid integer value");
+        return false;
+    }
+    bootn = static_cast<int>(negative ? -v : v);
+    return true;
+}
+
+TarrayE brokenstick(int p) {
+    TarrayE b(p + 1 > 0 ? p + 1 : 0);
+    double s = 0.0;
+    for (int j = p; j >= 1; --j) {
+        s += 1.0 / j;
+        b[j] = 100.0 / p * s;
+    }
+    return b;
+}
+
+Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tpcahooks &hooks) {
+    Tpcaresult res;
+    res.err = PCA_OK;
+    res.status = Tpcastatus::stopped;
+    res.bootn = options.bootn;
+    res.summarycolumns = options.bootn != 0 ? 5 : 3;
+    if (!pcacheck(data))
+        return res;
+    const int M = data.numrows;
+    const int N = data.numcolumns;
+    res.M = M;
+    res.N = N;
+    res.nmiss = pcacountmissing(data);
+
+    TarrayDD arr(M + 1, N + 1);
+    for (int i = 1; i <= M; ++i)
+        std::copy(data.arr[i].data() + 1, data.arr[i].data() + N + 1, arr[i].data() + 1);
+
+    // A column without a single value has no mean to start either imputation.
+    for (int j = 1; j <= N; ++j) {
+        int c = 0;
+        columnmean(arr, M, j, c);
+        if (c == 0) {
+            dialogs().error("No values for variable " + nameof(data.colnames, j));
+            return res;
+        }
+    }
+
+    if (res.nmiss > 0) {
+        if (options.missing == Tpcamissing::iterative) {
+            int nmiss = 0;
+            const Timputeoutcome o = iterate_missing(arr, M, N, options.matrix, nmiss, res.err, hooks.progress);
+            if (o.status != Tpcastatus::ok) {
+                res.status = o.status;
+                return res;
+            }
+        } else {
+            fillmissingmeans(arr);
+        }
+    }
+
+    const int ng = data.numgroups1;
+    res.groupmode = ng > 1 ? options.groups : Tpcagroupmode::disregard;
+    const bool booting = options.bootn > 0 && res.groupmode == Tpcagroupmode::disregard;
+    TarrayDD bootfrom;
+    if (booting)
+        bootfrom = arr;
+
+    // The matrix that is decomposed: arr itself, the within-group residuals or
+    // the group means.
+    const bool plain = res.groupmode == Tpcagroupmode::disregard;
+    TarrayDD groupmatrix;
+    int rows = M;
+    if (!plain) {
+        if (!groupshaverows(data, M, ng))
+            return res;
+        if (res.groupmode == Tpcagroupmode::within) {
+            groupmatrix = withingroup(data, arr, M, N, ng, rows);
+        } else {
+            groupmatrix = groupmeans(data, arr, M, N, ng);
+            rows = ng;
+        }
+    }
+
+    centrecolumns(arr, M, N);
+    if (options.matrix == Tpcamatrix::correlation && !scalecolumns(arr, M, N))
+        return res;
+    if (!plain) {
+        centrecolumns(groupmatrix, rows, N);
+        if (options.matrix == Tpcamatrix::correlation && !scalecolumns(groupmatrix, rows, N))
+            return res;
+    }
+
+    // Without a group mode arr itself is decomposed (and consumed: its scores
+    // come from U), so the variances of its columns are taken first.
+    TarrayE var;
+    if (plain) {
+        var = TarrayE(N + 1);
+        for (int i = 1; i <= M; ++i) {
+            const double *ai = arr[i].data();
+            for (int j = 1; j <= N; ++j)
+                var[j] += ai[j] * ai[j];
+        }
+        for (int j = 1; j <= N; ++j)
+            var[j] /= M - 1; // the columns are centred
+    }
+
+    Tthinsvd s;
+    pcathinsvd(plain ? arr : groupmatrix, rows, N, s, res.err);
+    if (res.err != PCA_OK) {
+        res.status = Tpcastatus::failed;
+        return res;
+    }
+
+    res.rows = rows;
+    const int numcomp = std::min(N, rows - 1);
+    res.numcomp = numcomp;
+    res.d = TarrayE(numcomp + 1);
+    for (int k = 1; k <= numcomp; ++k)
+        res.d[k] = s.w[k] * s.w[k] / (rows - 1);
+    res.numaxes = 0;
+    while (res.numaxes < numcomp && res.d[res.numaxes + 1] >= 1e-30)
+        ++res.numaxes;
+    res.total = 0.0;
+    for (int k = 1; k <= numcomp; ++k)
+        res.total += std::fabs(res.d[k]);
+    if (res.total == 0.0) {
+        dialogs().error("Total variance is zero");
+        res.err = PCA_FAILED;
+        res.status = Tpcastatus::failed;
+        return res;
+    }
+    res.percent = TarrayE(numcomp + 1);
+    for (int k = 1; k <= numcomp; ++k)
+        res.percent[k] = 100.0 * res.d[k] / res.total;
+
+    // Eigenvectors with a non-negative sum of coefficients, so the same data
+    // give the same signs whichever route decomposed them. The decomposition's
+    // arrays become the result's in place: a 1000 x 1000 analysis then touches
+    // no further fresh memory for them.
+    std::vector<double> sign(static_cast<std::size_t>(numcomp + 1), 1.0);
+    {
+        std::vector<double> sum(static_cast<std::size_t>(numcomp + 1), 0.0);
+        for (int j = 1; j <= N; ++j) {
+            const double *vj = s.v[j].data();
+            for (int k = 1; k <= numcomp; ++k)
+                sum[static_cast<std::size_t>(k)] += vj[k];
+        }
+        for (int k = 1; k <= numcomp; ++k)
+            sign[static_cast<std::size_t>(k)] = sum[static_cast<std::size_t>(k)] < 0.0 ? -1.0 : 1.0;
+    }
+    res.V = std::move(s.v);
+    for (int j = 1; j <= N; ++j) {
+        double *vj = res.V[j].data();
+        for (int k = 1; k <= numcomp; ++k)
+            vj[k] *= sign[static_cast<std::size_t>(k)];
+    }
+
+    // Scores of every row of arr. Without a group mode arr is what was
+    // decomposed, so they are U diag(w) and need no product.
+    if (plain) {
+        res.scores = std::move(s.u);
+        for (int i = 1; i <= M; ++i) {
+            double *ui = res.scores[i].data();
+            for (int k = 1; k <= numcomp; ++k)
+                ui[k] *= s.w[k] * sign[static_cast<std::size_t>(k)];
+        }
+    } else {
+        res.scores = TarrayDD(M + 1, numcomp + 1);
+        for (int i = 1; i <= M; ++i) {
+            const double *ai = arr[i].data();
+            double *dst = res.scores[i].data();
+            for (int j = 1; j <= N; ++j) {
+                const double x = ai[j];
+                const double *vj = res.V[j].data();
+                for (int k = 1; k <= numcomp; ++k)
+                    dst[k] += x * vj[k];
+            }
+        }
+    }
+
+    // Correlations of variables and scores. Without a group mode the score
+    // variances are the eigenvalues and the covariances d[k] V[j][k], so
+    // r = V[j][k] sqrt(d[k] / var(j)) needs no pass over the scores; in the
+    // group modes that identity does not hold and r is formed directly.
+    if (plain) {
+        res.loadcorr = TarrayDD(N + 1, numcomp + 1);
+        for (int j = 1; j <= N; ++j) {
+            const double *vj = res.V[j].data();
+            double *cj = res.loadcorr[j].data();
+            for (int k = 1; k <= numcomp; ++k)
+                cj[k] = var[j] > 0.0 ? vj[k] * std::sqrt(res.d[k] / var[j]) : 0.0;
+        }
+    } else {
+        res.loadcorr = crosscorrelations(arr, res.scores, M, N, numcomp);
+    }
+    res.status = Tpcastatus::ok;
+
+    if (options.bootn > 0) {
+        if (!booting) {
+            dialogs().error("Bootstrapping not yet supported for within- or between-group PCA");
+            res.bootn = 0;
+        } else {
+            res.boot = pcabootstrap(bootfrom, res.V, M, N, numcomp, options.bootn, options.matrix, res.err, hooks);
+        }
+    }
+    return res;
+}

@@ -1,1 +1,147 @@
+// The computation of the principal components window: checks of the
+// selection, missing values, group modes, the decomposition, scores, loadings
+// and the bootstrap, as plain functions of a Tmyarray and an options record.
+// The window reads its controls into Tpcaoptions, calls pcacompute and fills
+// its grids and plots from the Tpcaresult; nothing here knows about widgets.
+//
+// Conventions: 1-based arrays (element 0 allocated, never read), MISSING =
+// 2147483647.0 in the data. Messages go through dialogs().error with the
+// program's own texts; the result's status tells the caller what happened.
 #pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/extraction.h"
+#include "numlib/arrays.h"
+
+// Items of the "Matrix", "Groups" and "Missing values" combos, in their order.
+enum class Tpcamatrix { covariance = 0, correlation = 1 };
+enum class Tpcagroupmode { disregard = 0, within = 1, between = 2 };
+enum class Tpcamissing { means = 0, iterative = 1 };
+
+// Called by the long loops (every 100th bootstrap replicate, every round of
+// the iterative imputation) with the progress in per cent; the window pumps
+// its messages there (holding its processing guard, see numlib/messagepump.h)
+// and returns false to cancel the run.
+using Tpcaprogress = std::function<bool(int percent)>;
+
+// Draws a row index 0..range-1 for the bootstrap resamples. Empty: the
+// program's run-time generator (platform/rtlrandom.h, randomint).
+using Tpcarandom = std::function<int32_t(int32_t range)>;
+
+struct Tpcaoptions {
+    Tpcamatrix matrix = Tpcamatrix::covariance;
+    Tpcagroupmode groups = Tpcagroupmode::disregard; // taken only with at least 2 groups
+    Tpcamissing missing = Tpcamissing::means;
+    int bootn = 0;                                   // replicates; <= 0: no bootstrap
+};
+
+struct Tpcahooks {
+    Tpcaprogress progress;
+    Tpcarandom randomindex;
+};
+
+enum class Tpcastatus {
+    ok,        // every field filled
+    stopped,   // a refusal of the data ("No values for variable ...", "Zero variance in column"); err stays 0
+    failed,    // the decomposition failed or the total variance is zero; err = 1
+    cancelled, // the progress callback stopped the iterative imputation; no message
+               // (a cancelled bootstrap leaves status ok and boot.done false)
+};
+
+// Error flag values of the computation.
+inline constexpr int PCA_OK = 0;
+inline constexpr int PCA_FAILED = 1;
+
+// The bootstrap's outcome: percentile limits for the reported components.
+struct Tpcaboot {
+    bool done = false;         // false: no bootstrap ran to its end (the window keeps earlier limits)
+    TarrayE booteiglo, booteighi;    // [1..numcomp]: limits of the percentage of variance
+    TarrayDD bootloadlo, bootloadhi; // [1..N][1..numcomp]: limits of the loading coefficients
+};
+
+struct Tpcaresult {
+    Tpcastatus status = Tpcastatus::stopped;
+    int err = PCA_OK;           // cleared at the start of every computation; PCA_FAILED with status
+                                // failed, and with status ok when a bootstrap replicate's
+                                // decomposition failed (the analysis stands, the limits do not)
+    int M = 0, N = 0;           // rows and columns of the selection
+    int nmiss = 0;              // missing cells of the selection
+    int rows = 0;               // rows of the decomposed matrix: M, the grouped rows (within) or ng (between)
+    int numcomp = 0;            // reported components: min(N, rows - 1)
+    int numaxes = 0;            // leading components with d >= 1e-30: the items of the axis combos
+    Tpcagroupmode groupmode = Tpcagroupmode::disregard; // the mode actually used
+    int bootn = 0;              // replicates asked for; set to 0 when the group mode refuses them
+    int summarycolumns = 3;     // columns of the eigenvalue table: 5 when bootn was not 0
+    double total = 0.0;         // sum of |d| over the reported components
+    // Columns 1..numcomp of V and scores are the result; they may be one
+    // column wider (the null component of a square or wide matrix), to be
+    // ignored. arr in the comments is the selection filled, centred and,
+    // with "Correlation", scaled (the whole-sample matrix in every mode).
+    TarrayE d;                  // [1..numcomp] eigenvalues, descending
+    TarrayE percent;            // [1..numcomp] 100 d / total
+    TarrayDD V;                 // [1..N][1..numcomp] eigenvectors, each with a non-negative sum
+    TarrayDD scores;            // [1..M][1..numcomp] sum over j of arr[r][j] V[j][k]
+    TarrayDD loadcorr;          // [1..N][1..numcomp] Pearson r of variable j and score k (0 without variance)
+    Tpcaboot boot;
+};
+
+// The size checks of the window's execute: shows "At least 2 rows and 2
+// columns required" or "PCA handles maximum 10,000 columns" and returns false
+// when the selection cannot be analysed; 10,000 columns are accepted.
+bool pcacheck(const Tmyarray &data);
+
+// Number of cells of data.arr (rows 1..numrows, columns 1..numcolumns)
+// holding the missing value: the "Missing values" combo is enabled when > 0.
+int pcacountmissing(const Tmyarray &data);
+
+// Reads the text of "Bootstrap N:" as a whole number (blanks around it and a
+// sign allowed); otherwise shows "'<text>' is not a valid integer value" and
+// returns false, leaving bootn alone.
+bool pcabootcount(const std::string &text, int &bootn);
+
+// The whole analysis of data (rows = objects, columns = variables):
+// 1. a column without any value stops with "No values for variable <name>";
+// 2. missing cells are filled by column means or by iterate_missing;
+// 3. within-group: residuals from the group means of the rows that have a
+//    group; between-group: the unweighted centred group means; a group
+//    without any row stops with "No values for variable <name> in group
+//    <group>";
+// 4. columns centred, with "Correlation" scaled to unit variance (divisor
+//    count - 1); a constant column stops with "Zero variance in column";
+// 5. thin singular value decomposition of the prepared rows x N matrix (only
+//    the min(rows, N) components that exist are formed, so 100 x 10,000
+//    never builds a 10,000 x 10,000 matrix); eigenvalues d = w^2 / (rows - 1);
+//    zero total variance fails with "Total variance is zero";
+// 6. each eigenvector's sign chosen so its coefficients sum to 0 or more;
+//    scores of every row from arr (in the group modes too); correlation
+//    loadings as Pearson r between variable and score;
+// 7. with bootn > 0 and no group mode, pcabootstrap; in a group mode the
+//    message "Bootstrapping not yet supported for within- or between-group
+//    PCA" and bootn := 0.
+// The decomposition is LAPACK's divide-and-conquer SVD for 64 or more
+// components (numlib/svd.h), Golub-Reinsch below; results agree with R's
+// prcomp to rounding, up to the sign convention.
+Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tpcahooks &hooks = {});
+
+// Broken-stick percentages of p components: b[j] = (100 / p) sum_{i=j..p} 1/i,
+// j = 1..p (MacArthur 1957; Jackson 1993, Ecology 74:2204), summed from p down
+// so the small terms are added first. Length p + 1.
+TarrayE brokenstick(int p);
+
+// --- Shared by the imputation and the bootstrap ---
+
+// Thin singular value decomposition of x[1..rows][1..n] (x is destroyed):
+// k = min(rows, n) components, w[1..k] descending, u [1..rows][1..k] and
+// v [1..n][1..k] with x = u diag(w) v^T. A wide matrix (rows < n) is
+// decomposed through its transpose, so no n x n array is ever formed. Signs
+// are as the decomposition leaves them. On failure ("SVD did not converge",
+// shown by svdecomp) err := 1 and the outputs are undefined.
+struct Tthinsvd {
+    int k = 0;
+    TarrayE w;
+    TarrayDD u, v;
+};
+void pcathinsvd(TarrayDD &x, int rows, int n, Tthinsvd &out, int &err);
