@@ -21,6 +21,7 @@
 #include "app/sheetgrid.h"
 #include "app/windowregistry.h"
 #include "graph/graphUnit.h"
+#include "graph/graphprefUnit.h"
 #include "numlib/random.h"
 #include "platform/colornames.h"
 #include "platform/dialogs.h"
@@ -244,6 +245,7 @@ void TmainForm::closeEvent(QCloseEvent *e) {
 }
 
 int runzorv(QApplication &app) {
+    installgraphprefs();
     auto *main = new TmainForm();
     mainForm = main;
     createstartupwindows();

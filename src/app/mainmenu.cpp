@@ -10,6 +10,8 @@
 #include "app/mainUnit.h"
 #include "app/startupwindows.h"
 #include "app/windowregistry.h"
+#include "graph/graphformUnit.h"
+#include "platform/windowhelpers.h"
 
 namespace {
 
@@ -348,6 +350,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemTranspose", &TmainForm::MenuItemTransposeClick},
         {"sortascMenuItem", &TmainForm::sortascMenuItemClick},
         {"MenuItemSortdesc", &TmainForm::MenuItemSortdescClick},
+        {"Graph", [](TmainForm &f) { openform<TgraphForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

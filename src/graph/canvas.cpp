@@ -208,6 +208,21 @@ void Tbitmapcanvas::drawtext(const std::string &text, double l, double t, double
 
 Ttextsize Tbitmapcanvas::textsize(const std::string &text) const { return textmeasure().measure(text, family_, size_); }
 
+void Tbitmapcanvas::drawrotatedtext(const std::string &text, double x, double y, double angle) {
+    if (!painter_.isActive() || !finite4(x, y, angle, 0))
+        return;
+    const Ttextsize ts = textsize(text);
+    painter_.save();
+    painter_.translate(x, y);
+    painter_.rotate(angle); // y points down: positive angles turn clockwise
+    painter_.setPen(QPen(brush_.color()));
+    painter_.drawText(QRectF(0, 0, ts.width, ts.height),
+                      Qt::TextSingleLine | Qt::TextDontClip | Qt::AlignLeft | Qt::AlignTop,
+                      QString::fromStdString(text));
+    painter_.restore();
+    mode_ = Mode::none;
+}
+
 void Tbitmapcanvas::savestate() {
     if (painter_.isActive())
         painter_.save();

@@ -56,6 +56,10 @@ class Tcanvas {
                           Ttextalign horizontal, Ttextalign vertical) = 0;
     // Size of a text in the current font, through textmeasure().
     virtual Ttextsize textsize(const std::string &text) const = 0;
+    // Rotated texts (texts at an angle, axis labels): the text with its
+    // top-left corner at (x, y), turned about that corner by angle degrees,
+    // positive clockwise on the screen, in the fill colour.
+    virtual void drawrotatedtext(const std::string &text, double x, double y, double angle) = 0;
 
     virtual void savestate() = 0;
     virtual void restorestate() = 0;
@@ -94,6 +98,7 @@ class Tbitmapcanvas : public Tcanvas {
     void drawtext(const std::string &text, double left, double top, double right, double bottom,
                   Ttextalign horizontal, Ttextalign vertical) override;
     Ttextsize textsize(const std::string &text) const override;
+    void drawrotatedtext(const std::string &text, double x, double y, double angle) override;
     void savestate() override;
     void restorestate() override;
     void cliprect(double left, double top, double right, double bottom) override;

@@ -1,10 +1,502 @@
 #include "graph/graphaxes.h"
 
-// The grid, the axes and the legend are drawn by their own module, which is
-// not built yet; until then the pass calls these and they draw nothing.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <string_view>
 
-void paintgrid(grcontext &, Tcanvas &) {}
+#include "graph/graphcolors.h"
+#include "graph/graphexport.h"
+#include "graph/graphformat.h"
+#include "graph/graphscale.h"
+#include "graph/graphtexts.h"
 
-void paintaxes(grcontext &, Tcanvas &) {}
+namespace {
 
-void paintlegend(grcontext &, Tcanvas &) {}
+// Fixed labels are cut to this many characters, so that one long category
+// name does not cover its neighbours.
+constexpr std::size_t labelcut = 20;
+
+// The PDF text is written only in a PDF pass (an SVG pass wins over PDF).
+bool writingpdf(const grcontext &grc) { return grc.pdf && !grc.svg; }
+
+double fontsize(const grcontext &grc) { return static_cast<double>(grc.fontsize); }
+
+// The first n characters (code points) of a UTF-8 text.
+std::string firstchars(const std::string &s, std::size_t n) {
+    std::size_t i = 0, count = 0;
+    while (i < s.size() && count < n) {
+        ++i;
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+            ++i;
+        ++count;
+    }
+    return s.substr(0, i);
+}
+
+std::string fixeddigits(double v, int decimals) {
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    std::string s(buf, r.ptr);
+    // A value that rounds to zero shows no sign.
+    if (!s.empty() && s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos)
+        s.erase(0, 1);
+    return s;
+}
+
+// Fixed-point label: the value rounded to 7 significant digits, shown with
+// `decimals` decimals; values of 8 or more integer digits in exponent form.
+std::string fixedlabel(double v, int decimals) {
+    if (!std::isfinite(v))
+        return "0";
+    decimals = std::clamp(decimals, 0, 18);
+    if (std::fabs(v) >= 9999999.5)
+        return gformat(v, 7);
+    return fixeddigits(std::strtod(gformat(v, 7).c_str(), nullptr), decimals);
+}
+
+// Exponent form with decimals + 1 significant digits and at least two
+// exponent digits: "2.5E-05", "1.0E12" (positive exponents without a sign,
+// as the program writes numbers elsewhere).
+std::string exponentlabel(double v, int decimals) {
+    if (!std::isfinite(v))
+        return "0";
+    decimals = std::clamp(decimals, 0, 16);
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, decimals);
+    const std::string_view t(buf, static_cast<std::size_t>(r.ptr - buf));
+    const std::size_t e = t.find('e');
+    std::string s(t.substr(0, e));
+    int exponent = 0;
+    std::string_view ex = t.substr(e + 1);
+    if (!ex.empty() && ex.front() == '+')
+        ex.remove_prefix(1);
+    std::from_chars(ex.data(), ex.data() + ex.size(), exponent);
+    s += 'E';
+    if (exponent < 0)
+        s += '-';
+    const std::string digits = std::to_string(std::abs(exponent));
+    if (digits.size() < 2)
+        s += '0';
+    return s + digits;
+}
+
+// General format with 3 significant digits, exponents of at least two digits.
+std::string colourbarlabel(double v) {
+    const std::string s = gformat(v, 3);
+    const std::size_t e = s.find('E');
+    if (e == std::string::npos)
+        return s;
+    const std::size_t d = s[e + 1] == '-' ? e + 2 : e + 1;
+    if (s.size() - d >= 2)
+        return s;
+    std::string padded(s, 0, d);
+    padded += '0';
+    padded.append(s, d);
+    return padded;
+}
+
+// A tick label: exponent form when the ticks need it, else fixed-point;
+// on a logarithmic axis base^value in fixed-point.
+std::string ticklabel(double v, int decimals, bool exponential, double base) {
+    if (base > 0)
+        return fixedlabel(std::pow(base, v), decimals);
+    return exponential ? exponentlabel(v, decimals) : fixedlabel(v, decimals);
+}
+
+void svgline(grcontext &grc, double x1, double y1, double x2, double y2) {
+    Tline l;
+    l << "<line x1=\"" << x1 << "\" y1=\"" << y1 << "\" x2=\"" << x2 << "\" y2=\"" << y2
+      << "\" stroke-width=\"1\" stroke=\"black\"/>";
+    svgwriteln(grc, l.str());
+}
+
+// One black line in PDF coordinates.
+void pdfline(grcontext &grc, double x1, double y1, double x2, double y2) {
+    Tline l;
+    l << "0 0 0 RG 1 w " << x1 << " " << y1 << " m " << x2 << " " << y2 << " l S ";
+    pdfappend(grc, l.str());
+}
+
+// An axis line or tick in all three outputs (bitmap coordinates).
+void axisline(grcontext &grc, Tcanvas &canvas, double x1, double y1, double x2, double y2) {
+    canvas.drawline(x1, y1, x2, y2);
+    if (grc.svg)
+        svgline(grc, x1, y1, x2, y2);
+    if (writingpdf(grc)) {
+        const double H = grc.bitmap->height();
+        pdfline(grc, x1, H - y1, x2, H - y2);
+    }
+}
+
+// Text elements come in two attribute orders. Labels in the fill colour:
+// x, y, font-size, fill, font-family, text-anchor (none when anchor is empty).
+void svglabel(grcontext &grc, double x, double y, std::string_view anchor, std::string_view text) {
+    Tline l;
+    l << "<text x=\"" << x << "\" y=\"" << y << "\" font-size=\"" << fontsize(grc) << "\" fill=\""
+      << svgcolor(claBlack) << "\" font-family=\"Arial\"";
+    if (!anchor.empty())
+        l << " text-anchor=\"" << anchor << "\"";
+    l << ">" << text << "</text>";
+    svgwriteln(grc, l.str());
+}
+
+// Tick labels, titles and legend texts: x, y, font-size, text-anchor, fill
+// "black", font-family.
+void svgblacktext(grcontext &grc, double x, double y, std::string_view anchor, std::string_view text) {
+    Tline l;
+    l << "<text x=\"" << x << "\" y=\"" << y << "\" font-size=\"" << fontsize(grc) << "\" text-anchor=\"" << anchor
+      << "\" fill=\"black\" font-family=\"Arial\">" << text << "</text>";
+    svgwriteln(grc, l.str());
+}
+
+// A text drawn on the canvas in a rectangle of its own size.
+void placetext(Tcanvas &canvas, const std::string &text, double left, double top, const Ttextsize &ts) {
+    canvas.drawtext(text, left, top, left + ts.width, top + ts.height, Ttextalign::center, Ttextalign::center);
+}
+
+struct Tticks {
+    double start = 0, step = 0, end = 0;
+    int decimals = 0;
+    bool exponential = false;
+    bool ok = false;
+};
+
+Tticks ticks(double lo, double hi, int n) {
+    Tticks t;
+    int failed = 1;
+    niceticks(lo, hi, n, t.start, t.step, t.end, failed, t.decimals, t.exponential);
+    t.ok = failed == 0 && t.step > 0 && std::isfinite(t.start) && std::isfinite(t.end);
+    return t;
+}
+
+// Visits the tick values start, start + step, ... below end (the summed
+// value, as the labels show it), snapping values within `zero` of 0 to 0 and
+// keeping those inside lo..hi. The count bound only guards against a step
+// that vanishes against the values.
+template <class Visit> void eachtick(const Tticks &t, double lo, double hi, double zero, int n, Visit visit) {
+    double v = t.start;
+    for (int guard = 0; v < t.end && guard <= std::max(n, 2) + 2; ++guard, v += t.step) {
+        const double w = std::fabs(v) < zero ? 0 : v;
+        if (lo <= w && w <= hi)
+            visit(w);
+    }
+}
+
+void colourbar(grcontext &grc, Tcanvas &canvas, double W, double H) {
+    const double b = (H - 140) / 3, y0 = (b + H) / 2;
+    const double lo = grc.colorscalemin, hi = grc.colorscalemax;
+    const int count = static_cast<int>(std::trunc(b));
+    for (int i = 1; i <= count; ++i) {
+        const TAlphaColor k = valuetocolor(grc, lo + (hi - lo) * (i - 1) / b);
+        canvas.setstroke(k, 1, TStrokeDash::Solid);
+        canvas.drawline(W - 55, y0 - i, W - 45, y0 - i);
+        if (grc.svg) {
+            Tline l;
+            l << "<line x1=\"" << W - 55 << "\" y1=\"" << y0 - i << "\" x2=\"" << W - 45 << "\" y2=\"" << y0 - i
+              << "\" stroke-width=\"2.2\" stroke=\"" << svgcolor(k) << "\"/>";
+            svgwriteln(grc, l.str());
+        }
+        if (writingpdf(grc)) {
+            Tline l;
+            l << pdfcolor(k) << " RG 2.0 w " << W - 55 << " " << H - y0 + i << " m " << W - 45 << " " << H - y0 + i
+              << " l S ";
+            pdfappend(grc, l.str());
+        }
+    }
+    const double values[4] = {lo, (2 * lo + hi) / 3, (lo + 2 * hi) / 3, hi};
+    const double rows[4] = {y0, y0 - b / 3, y0 - 2 * b / 3, y0 - b};
+    canvas.setfill(claBlack);
+    for (int j = 0; j < 4; ++j) {
+        const std::string label = colourbarlabel(values[j]);
+        const Ttextsize ts = canvas.textsize(label);
+        placetext(canvas, label, W - 42, rows[j] - ts.height / 2, ts);
+        if (grc.svg)
+            svglabel(grc, W - 42, rows[j] + 3, "leading", label);
+        if (writingpdf(grc))
+            pdftext(grc, label, W - 42, H - rows[j] - 3, claBlack, fontsize(grc));
+    }
+}
+
+void ternarylabels(grcontext &grc, Tcanvas &canvas, double W, double H) {
+    const bool pdf = writingpdf(grc);
+    const double top = 74 + 0.1 * grc.scaley;
+    Ttextsize ts = canvas.textsize(grc.ternarylabel1);
+    placetext(canvas, grc.ternarylabel1, W / 2 - ts.width / 2, top - ts.height, ts);
+    if (grc.svg)
+        svglabel(grc, W / 2, top, "middle", xmlescape(grc.ternarylabel1));
+    if (pdf)
+        pdftext(grc, grc.ternarylabel1, W / 2 - ts.width / 2, H - 0.1 * grc.scaley - 74, claBlack, fontsize(grc));
+
+    ts = canvas.textsize(grc.ternarylabel2);
+    placetext(canvas, grc.ternarylabel2, 60 - ts.width, H - 70, ts);
+    if (grc.svg)
+        svglabel(grc, 60, H - 67, "end", xmlescape(grc.ternarylabel2));
+    if (pdf)
+        pdftext(grc, grc.ternarylabel2, 60 - ts.width, 67, claBlack, fontsize(grc));
+
+    ts = canvas.textsize(grc.ternarylabel3);
+    placetext(canvas, grc.ternarylabel3, W - 60, H - 70, ts);
+    if (grc.svg)
+        svglabel(grc, W - 60, H - 67, "", xmlescape(grc.ternarylabel3));
+    if (pdf)
+        pdftext(grc, grc.ternarylabel3, W - 60, 67, claBlack, fontsize(grc));
+}
+
+// Entry i - 1 of a label list, cut; empty when the owner gave fewer labels.
+std::string fixedlabeltext(const std::optional<std::vector<std::string>> &list, int i) {
+    if (!list || i < 1 || static_cast<std::size_t>(i) > list->size())
+        return {};
+    return firstchars((*list)[static_cast<std::size_t>(i - 1)], labelcut);
+}
+
+// A fixed label standing left of the vertical axis at row py, ending at x = 57.
+void leftlabel(grcontext &grc, Tcanvas &canvas, const std::string &label, double py, double svgy, double pdfdy) {
+    const double H = grc.bitmap->height();
+    const Ttextsize ts = canvas.textsize(label);
+    placetext(canvas, label, 57 - ts.width, py - 7, ts);
+    if (grc.svg)
+        svglabel(grc, 57, svgy, "end", xmlescape(label));
+    if (writingpdf(grc))
+        pdftext(grc, label, 57 - ts.width, H - py - ts.height + pdfdy, claBlack, fontsize(grc));
+}
+
+void horizontalaxis(grcontext &grc, Tcanvas &canvas, double W, double H) {
+    const bool pdf = writingpdf(grc);
+    const Tticks t = ticks(grc.xscalestart, grc.xscaleend, grc.mintick);
+    const double y0 = grc.scaley * (0 - grc.yscalestart);
+    if (t.ok)
+        eachtick(t, grc.xscalestart, grc.xscaleend, 1e-10, grc.mintick, [&](double v) {
+            if (grc.centerAx && v == 0)
+                return;
+            const double shown = grc.flipaxes && grc.absolutey ? std::fabs(v) : v;
+            const std::string label = ticklabel(shown, t.decimals, t.exponential, grc.logx ? 10 : 0);
+            const double dx = grc.scalex * (v - grc.xscalestart);
+            const double X = dx + 60;
+            const Ttextsize ts = canvas.textsize(label);
+            const double lift = grc.centerAx ? y0 : 0; // ticks hang from the line through the origin
+            axisline(grc, canvas, X, H - lift - 70, X, H - lift - 65);
+            placetext(canvas, label, X - ts.width / 2, grc.centerAx ? H - y0 - 63 : H - 65, ts);
+            if (grc.svg)
+                svgblacktext(grc, X, H - lift - 54, "middle", label);
+            if (pdf)
+                pdftext(grc, label, X - ts.width / 2, lift + 54, claBlack, fontsize(grc));
+        });
+    const std::string &title = grc.flipaxes ? grc.ylabeltext : grc.xlabeltext;
+    const Ttextsize ts = canvas.textsize(title);
+    placetext(canvas, title, W / 2 - ts.width / 2, H - 45, ts);
+    if (grc.svg)
+        svgblacktext(grc, W / 2, H - 35, "middle", xmlescape(title));
+    if (pdf)
+        pdftext(grc, title, W / 2 - ts.width / 2, 35, claBlack, fontsize(grc));
+}
+
+void verticalaxis(grcontext &grc, Tcanvas &canvas, double H) {
+    const bool pdf = writingpdf(grc);
+    const Tticks t = ticks(grc.yscalestart, grc.yscaleend, grc.mintick2);
+    const double x0 = grc.centerAx ? grc.scalex * (0 - grc.xscalestart) : 0;
+    // 2^value wins over 10^value when both are asked for.
+    const double base = grc.linearizey ? 2 : grc.logy ? 10 : 0;
+    if (t.ok)
+        eachtick(t, grc.yscalestart, grc.yscaleend, 1e-20, grc.mintick2, [&](double v) {
+            if (grc.centerAx && v == 0)
+                return;
+            double shown = grc.negativey ? -v : v;
+            if (grc.absolutey)
+                shown = std::fabs(shown);
+            const std::string label = ticklabel(shown, t.decimals, t.exponential, base);
+            const double dy = grc.scaley * (v - grc.yscalestart);
+            const double Y = H - dy - 70;
+            const Ttextsize ts = canvas.textsize(label);
+            axisline(grc, canvas, x0 + 55, Y, x0 + 60, Y);
+            placetext(canvas, label, x0 + 53 - ts.width, Y - ts.height / 2, ts);
+            if (grc.svg)
+                svgblacktext(grc, x0 + 52, H - dy - 66, "end", label);
+            if (pdf)
+                pdftext(grc, label, x0 + 53 - ts.width, dy + 66, claBlack, fontsize(grc));
+        });
+    const std::string &title = grc.flipaxes ? grc.xlabeltext : grc.ylabeltext;
+    const Ttextsize ts = canvas.textsize(title);
+    paintrotatedtext(grc, canvas, 10, (H + ts.width) / 2, -90, title, claBlack);
+}
+
+// The mantissas of a grid: both ends of the range on the larger exponent,
+// refined until at least two units lie between them, then rounded towards
+// minus infinity for negative values. Returns the common exponent.
+int gridmantissas(double lo, double hi, double &m1, double &m2) {
+    int e1 = 0, e2 = 0;
+    mantexp(lo, m1, e1);
+    mantexp(hi, m2, e2);
+    for (; e1 < e2; ++e1)
+        m1 *= 0.1;
+    for (; e2 < e1; ++e2)
+        m2 *= 0.1;
+    for (int guard = 0; m2 - m1 < 2 && guard < 400; ++guard) {
+        m1 *= 10;
+        m2 *= 10;
+        --e1;
+    }
+    if (m1 < 0)
+        m1 -= 1;
+    if (m2 < 0)
+        m2 -= 1;
+    return e1;
+}
+
+} // namespace
+
+void paintgrid(grcontext &grc, Tcanvas &canvas) {
+    if (grc.polargrid || !grc.bitmap)
+        return;
+    const double W = grc.bitmap->width(), H = grc.bitmap->height();
+    const bool pdf = writingpdf(grc);
+    canvas.setstroke(claGray, 1, TStrokeDash::Dash);
+    if (pdf)
+        pdfappend(grc, "q ");
+
+    auto gridline = [&](double x1, double y1, double x2, double y2) {
+        canvas.drawline(x1, y1, x2, y2);
+        if (grc.svg) {
+            Tline l;
+            l << "<line x1=\"" << x1 << "\" y1=\"" << y1 << "\" x2=\"" << x2 << "\" y2=\"" << y2
+              << "\" stroke-width=\"0.75\" stroke=\"gray\" stroke-dasharray=\"5,5\" />";
+            svgwriteln(grc, l.str());
+        }
+        if (pdf) {
+            Tline l;
+            l << "[5] 0 d 0.75 w 0.5 0.5 0.5 RG " << x1 << " " << H - y1 << " m " << x2 << " " << H - y2 << " l S ";
+            pdfappend(grc, l.str());
+        }
+    };
+
+    double m1 = 0, m2 = 0;
+    int e = gridmantissas(grc.xscalestart, grc.xscaleend, m1, m2);
+    // The unit is a power of ten in single precision, as the grid has always
+    // been placed.
+    double p = static_cast<float>(std::pow(10.0, e));
+    if (std::isfinite(m1) && std::isfinite(m2))
+        for (double k = std::trunc(m1 + 1); k <= std::trunc(m2); ++k) {
+            const double px = 60 + grc.scalex * (k * p - grc.xscalestart);
+            gridline(px, 70, px, H - 70);
+        }
+
+    e = gridmantissas(grc.yscalestart, grc.yscaleend, m1, m2);
+    if (std::trunc(m2) == grc.yscaleend)
+        m2 -= 1;
+    p = static_cast<float>(std::pow(10.0, e));
+    if (std::isfinite(m1) && std::isfinite(m2))
+        for (double k = std::trunc(m1 + 1); k <= std::trunc(m2); ++k) {
+            const double py = H - 70 - grc.scaley * (k * p - grc.yscalestart);
+            gridline(60, py, W - 60, py);
+        }
+
+    if (pdf)
+        pdfappend(grc, "Q ");
+    canvas.setstroke(claGray, 1, TStrokeDash::Solid);
+}
+
+void paintaxes(grcontext &grc, Tcanvas &canvas) {
+    if (!grc.bitmap)
+        return;
+    const double W = grc.bitmap->width(), H = grc.bitmap->height();
+    const bool pdf = writingpdf(grc);
+    canvas.setstroke(claBlack, 1, TStrokeDash::Solid);
+    canvas.setfill(claBlack);
+
+    if (grc.colorscale)
+        colourbar(grc, canvas, W, H);
+    canvas.setstroke(claBlack, 1, TStrokeDash::Solid);
+    canvas.setfill(claBlack);
+    if (grc.ternary) {
+        ternarylabels(grc, canvas, W, H);
+        return;
+    }
+
+    if (grc.centerAx) {
+        const double x0 = grc.scalex * (0 - grc.xscalestart), y0 = grc.scaley * (0 - grc.yscalestart);
+        canvas.drawline(x0 + 60, 70, x0 + 60, H - 70);
+        canvas.drawline(60, H - y0 - 70, W - 60, H - y0 - 70);
+        if (grc.svg) {
+            svgline(grc, x0 + 60, 70, x0 + 60, H - 70);
+            svgline(grc, 60, H - y0 - 70, W - 60, H - y0 - 70);
+        }
+        if (pdf) {
+            Tline l;
+            l << "0 0 0 RG 1 w " << x0 + 60 << " " << H - 70 << " m " << x0 + 60 << " " << 70 << " l " << 60 << " "
+              << y0 + 70 << " m " << W - 60 << " " << y0 + 70 << " l S ";
+            pdfappend(grc, l.str());
+        }
+    } else if (!grc.frame) {
+        axisline(grc, canvas, 60, 70, 60, H - 70);
+        if (!grc.nohorizaxis)
+            axisline(grc, canvas, 60, H - 70, W - 60, H - 70);
+    }
+
+    if (grc.xlabels)
+        for (int i = 1; i <= grc.M; ++i) {
+            const std::string label = fixedlabeltext(grc.xlabelstringlist, i);
+            if (!grc.flipaxes) {
+                const double a = grc.vertfontrotation, rad = a * std::numbers::pi / 180;
+                const double px = 60 + grc.scalex * (i + grc.xlabeloffset - grc.xscalestart);
+                const double tw = canvas.textsize(label).width;
+                paintrotatedtext(grc, canvas, px - tw * std::cos(rad) / 2 - 8, H - 67 + tw * std::sin(rad), -a, label,
+                                 claBlack);
+            } else {
+                const double py = H - 70 - grc.scaley * (i + grc.xlabeloffset - grc.yscalestart);
+                leftlabel(grc, canvas, label, py, py - 7, 7);
+            }
+        }
+
+    if (grc.ylabels)
+        for (int i = 1; i <= grc.N; ++i) {
+            const std::string label = fixedlabeltext(grc.ylabelstringlist, i);
+            const double py = H - 70 - grc.scaley * (1 - i + grc.xlabeloffset - grc.yscalestart);
+            leftlabel(grc, canvas, label, py, py + 3, 9);
+        }
+
+    if ((!grc.xlabels || grc.flipaxes) && !grc.nohorizaxis)
+        horizontalaxis(grc, canvas, W, H);
+    if (!(grc.xlabels && grc.flipaxes) && !grc.ylabels)
+        verticalaxis(grc, canvas, H);
+}
+
+void paintlegend(grcontext &grc, Tcanvas &canvas) {
+    if (!grc.bitmap || !grc.legendstringlist)
+        return;
+    const double W = grc.bitmap->width(), H = grc.bitmap->height();
+    const bool pdf = writingpdf(grc);
+    const std::vector<std::string> &entries = *grc.legendstringlist;
+    const int n = static_cast<int>(entries.size());
+    const double s = n > 4 ? (W - 180) / (n / 4) : 0;
+    for (int i = 1; i <= n; ++i) {
+        const double x = 60 + ((i - 1) / 4) * s;
+        const double y = 10 + ((i - 1) % 4) * 12;
+        // An entry without a colour of its own is drawn black.
+        const TAlphaColor c = i < grc.legendcolors.length() ? grc.legendcolors[i] : claBlack;
+        canvas.setstroke(c, 5, TStrokeDash::Solid);
+        canvas.drawline(x, y + 6, x + 10, y + 6);
+        if (grc.svg) {
+            Tline l;
+            l << "<line x1=\"" << x << "\" y1=\"" << y + 6 << "\" x2=\"" << x + 10 << "\" y2=\"" << y + 6
+              << "\" stroke-width=\"5\" stroke=\"" << svgcolor(c) << "\"/>";
+            svgwriteln(grc, l.str());
+        }
+        if (pdf) {
+            Tline l;
+            l << pdfcolor(c) << " RG 5 w " << x << " " << H - y - 6 << " m " << x + 10 << " " << H - y - 6 << " l S ";
+            pdfappend(grc, l.str());
+        }
+        const std::string &text = entries[static_cast<std::size_t>(i - 1)];
+        const Ttextsize ts = canvas.textsize(text);
+        canvas.setfill(claBlack);
+        placetext(canvas, text, x + 15, y + 6 - ts.height / 2, ts);
+        if (grc.svg)
+            svgblacktext(grc, x + 15, y + 10, "leading", xmlescape(text));
+        if (pdf)
+            pdftext(grc, text, x + 15, H - y - 10, claBlack, fontsize(grc));
+    }
+}

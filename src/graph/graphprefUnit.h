@@ -1,1 +1,128 @@
+// The graph preferences window: the display settings of one graph context.
+//
+// Every graph has its own window, created hidden with the context and freed
+// with it. Each control writes straight into the context and re-renders the
+// graph; the window also exports the graph as SVG, PDF or an image file and
+// writes the list of confidence ellipses. Loading the controls from the
+// context (init, and the viewport shown by every setscale) never writes back
+// or re-renders.
 #pragma once
+
+#include <string>
+
+#include "graph/graphUnit.h"
+#include "platform/form.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QFontComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+
+class TgraphprefForm : public Tform {
+    Q_OBJECT
+  public:
+    TgraphprefForm(grcontext &grc, QWidget *owner);
+
+    // The context this window edits; set at creation, never changed.
+    grcontext *const mygrc;
+
+    // Loads the context's settings into the controls without firing a handler.
+    void init();
+    // Shows the viewport in the four viewport edits without firing a handler.
+    void showviewport(double xstart, double xend, double ystart, double yend);
+
+    // Appearance.
+    QCheckBox *colorsCheck, *thickCheck, *filledregionsCheck, *frameCheck, *pointCheck;
+    QFontComboBox *FontNamePicker1;
+    QComboBox *FontSizePicker1;
+    QDoubleSpinBox *symbolsizeSpin;
+    QSpinBox *rotationSpin, *ellipseSpin;
+    // Viewport.
+    QLineEdit *xstartEdit, *xendEdit, *ystartEdit, *yendEdit;
+    QPushButton *equalButton;
+    // Axes.
+    QCheckBox *axesCheck, *centerAxCheck, *gridCheck, *logxCheck, *logyCheck;
+    QSpinBox *xtickSpinBox, *ytickSpinBox;
+    QLineEdit *xlabelEdit, *ylabelEdit;
+    // Size, colour gradient, colour scheme, export.
+    QSpinBox *widthNumberBox, *heightNumberBox;
+    QComboBox *colorCombo;
+    QLineEdit *colorminEdit, *colormaxEdit;
+    QComboBox *schemeCombo;
+    QComboBox *ComboBox1;
+    QPushButton *expImageButton, *basketButton, *expEllipsButton;
+    QToolButton *closeButton;
+
+    void colorsCheckChange();
+    void thickCheckChange();
+    void filledregionsCheckChange();
+    void frameCheckChange();
+    void pointCheckChange();
+    void FontNamePicker1FontNameSelected();
+    void FontSizePicker1FontSizeSelected();
+    void symbolsizeSpinChange();
+    void rotationSpinChange();
+    void ellipseSpinChange();
+    void xstartEditChange();
+    void xendEditChange();
+    void ystartEditChange();
+    void yendEditChange();
+    void equalButtonClick();
+    void axesCheckChange();
+    void centerAxCheckChange();
+    void gridCheckChange();
+    void logxCheckChange();
+    void logyCheckChange();
+    void xtickSpinBoxChange();
+    void ytickSpinBoxChange();
+    void xlabelEditChange();
+    void ylabelEditChange();
+    // Change acts on a committed value and measures the paint box; the
+    // tracking variants measure the bitmap. Qt's spin box commits on Enter,
+    // on the arrows and on leaving the box, which is when Change runs.
+    void widthNumberBoxChange();
+    void widthNumberBoxChangeTracking();
+    void heightNumberBoxChange();
+    void heightNumberBoxChangeTracking();
+    void colorComboChange();
+    void colorminEditChange();
+    void colormaxEditChange();
+    void schemeComboChange();
+    void expImageButtonClick();
+    void basketButtonClick();
+    void expEllipsButtonClick();
+    void closeButtonClick();
+
+  private:
+    void render();
+    void scaleandrender();
+    void resizeowner(int dw, int dh);
+    // The number in an edit, or false while the text cannot be a whole
+    // number in the locale's format (still being typed, or not a number).
+    static bool editnumber(const QLineEdit *edit, double &value);
+    void viewportedit(const QLineEdit *edit, double &field);
+    void colouredit(const QLineEdit *edit, double &field);
+};
+
+// The file types of "Save as...", by the index of ComboBox1.
+inline constexpr int exporttypecount = 7;
+// "SVG", "PDF", "JPG", "TIF", "GIF", "PNG", "BMP".
+const char *exporttypename(int index);
+// ".svg", ".pdf", ".jpg", ".tif", ".gif", ".png", ".bmp".
+const char *exporttypeextension(int index);
+// path with its extension (after the last dot of the file name) replaced by
+// ext: "graph" -> "graph.svg", "a.b/graph.svg" -> "a.b/graph.png".
+std::string forceextension(const std::string &path, const std::string &ext);
+// Writes a bitmap to path in the format of export type index 2..6 (JPG, TIF,
+// GIF, PNG, BMP); false with a message for the user in error.
+bool saveimagefile(const QImage &image, const std::string &path, int typeindex, std::string &error);
+
+// The preferences window of a context; null when it has none.
+TgraphprefForm *prefwindow(const grcontext &grc);
+// Makes creategraph give every new context its preferences window. Called
+// once at program start.
+void installgraphprefs();

@@ -5,18 +5,18 @@
 #include "graph/graphaxes.h"
 #include "graph/graphexport.h"
 #include "graph/graphlabels.h"
+#include "graph/graphshapes.h"
 #include "graph/graphsymbols.h"
+#include "graph/graphcolors.h"
+#include "graph/graphlines.h"
+#include "graph/graphtexts.h"
 
 namespace {
-
-// Kinds whose painters live in modules not built yet: they are dispatched
-// like every drawn kind and draw nothing until their painter exists.
-void paintpending(grcontext &, int, Tcanvas &) {}
 
 constexpr std::array<Tpaintproc, otypecount> dispatch = [] {
     std::array<Tpaintproc, otypecount> t{};
     auto set = [&t](otype k, Tpaintproc p) { t[static_cast<std::size_t>(k)] = p; };
-    set(otype::Line, paintpending);
+    set(otype::Line, paintline);
     set(otype::Dot, paintdot);
     set(otype::Cross, paintcross);
     set(otype::Square, paintsquare);
@@ -29,33 +29,30 @@ constexpr std::array<Tpaintproc, otypecount> dispatch = [] {
     set(otype::Filledsq, paintfilledsq);
     set(otype::Star, paintstar);
     set(otype::Oval, paintoval);
-    set(otype::Txt, paintpending);
-    set(otype::TxtRot, paintpending);
-    set(otype::Rec, paintpending);
-    set(otype::Sector, paintpending);
-    set(otype::Ellipse, paintpending);
-    set(otype::Horibarline, paintpending);
-    set(otype::Vertbarline, paintpending);
-    set(otype::Bubble, paintpending);
+    set(otype::Txt, painttext);
+    set(otype::TxtRot, painttextrot);
+    set(otype::Rec, paintrect);
+    set(otype::Sector, paintsector);
+    set(otype::Ellipse, paintellipse);
+    set(otype::Horibarline, painthoribarline);
+    set(otype::Vertbarline, paintvertbarline);
+    set(otype::Bubble, paintbubble);
     set(otype::Filledtri, paintfilledtri);
     set(otype::Invtri, paintinvtri);
     set(otype::Fillinvtri, paintfillinvtri);
     set(otype::Filldiamond, paintfilldiamond);
-    set(otype::Polygon, paintpending);
-    set(otype::Arc, paintpending);
-    set(otype::Polyline, paintpending);
-    set(otype::Matrix, paintpending);
-    set(otype::TxtRight, paintpending);
+    set(otype::Polygon, paintpolygon);
+    set(otype::Arc, paintarc);
+    set(otype::Polyline, paintpolyline);
+    set(otype::Matrix, paintmatrix);
+    set(otype::TxtRight, painttextright);
     set(otype::Image, paintimage);
-    set(otype::Colcircle, paintpending);
-    set(otype::TxtCenter, paintpending);
+    set(otype::Colcircle, paintcolcircle);
+    set(otype::TxtCenter, painttextcenter);
     // Toplabel is drawn only above the plot area, after the axes (below);
     // Bbitmap, the three-dimensional kinds, Polybez and PolyCard never.
     return t;
 }();
-
-// Top labels in layer 10.
-void painttoplabel(grcontext &, int, Tcanvas &, int) {}
 
 // The thumbnail of the graphics basket: the bitmap scaled to fit 80 x 80,
 // centred on white.

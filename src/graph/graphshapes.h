@@ -39,8 +39,9 @@ void paintsector(grcontext &grc, int index, Tcanvas &canvas);
 // Returns start point, both control points and end point. The control
 // distance alpha = sin(sweep) (sqrt(4 + 3 tan^2(sweep/2)) - 1)/3 (Maisonobe,
 // "Drawing an elliptical arc using polylines, quadratic or cubic Bezier
-// curves", 2003) keeps the error below 1e-4 of the radius for sweeps up to
-// 90 degrees.
+// curves", 2003) puts the curve's middle about 2e-3 of the radius off a
+// quarter circle, and within 1e-6 for the 8-degree segments the PDF writers
+// use.
 std::array<Tpointf, 4> bezierarcsegment(double left, double bottom, double width, double height, double start,
                                         double sweep);
 // Appends to the PDF page a stroked arc in colour, one Bezier segment per

@@ -79,7 +79,9 @@ class Crossoutput : public ::testing::Test {
     grcontextP grc = creategraph(&bitmap, nullptr, nullptr);
 
     void SetUp() override {
-        // A 4 x 4 grid of the sixteen symbols, large and in dark colours.
+        // A 4 x 4 grid of the sixteen symbols, large and in dark colours. No
+        // axes: tick labels are text, which the three outputs rasterise apart.
+        grc->axes = false;
         grc->xscalestart = 0;
         grc->xscaleend = 4;
         grc->yscalestart = 0;

@@ -211,6 +211,7 @@ TEST(Pdfdocument, CropKeepsAnImageInsideTheViewportWhole) {
 
 TEST(Svgdocument, HeadFrameClipAndEnd) {
     Tgraphfixture f(521, 340);
+    f.grc->axes = false; // the document frame alone
     f.grc->svg = true;
     f.grc->pdf = true; // SVG wins
     drawgraph(*f.grc);
@@ -226,6 +227,7 @@ TEST(Svgdocument, HeadFrameClipAndEnd) {
 
 TEST(Svgdocument, BlueFrameAndNoFrame) {
     Tgraphfixture f(520, 340);
+    f.grc->axes = false; // the document frame alone
     f.grc->svg = true;
     f.grc->blue = true;
     drawgraph(*f.grc);
@@ -239,6 +241,7 @@ TEST(Svgdocument, BlueFrameAndNoFrame) {
 
 TEST(Pdfdocument, FrameOperators) {
     Tgraphfixture f(520, 340);
+    f.grc->axes = false; // the document frame alone
     f.grc->pdf = true;
     drawgraph(*f.grc);
     EXPECT_NE(f.grc->pdffile.find("6 0 obj\r\n<< /Length 63>>\r\nstream\r\n"

@@ -245,6 +245,7 @@ TEST(Imagesymbols, BitmapOnlyScaledBySymbolsize) {
 
 // The sixteen symbols in one graph with a title: the golden texts.
 void goldengraph(Tgraphfixture &f) {
+    f.grc->axes = false; // the symbols alone; the axes have golden files of their own
     f.grc->title = "Symbols: µ° ² αβ & <all>";
     for (int i = 0; i < symbolcount; ++i)
         addsymbol(*f.grc, i + 0.5, 1, 2, symbolname(i), 0xFF000000u | static_cast<TAlphaColor>(0x0F1E2Du * (i + 1)));

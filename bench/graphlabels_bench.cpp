@@ -1,0 +1,71 @@
+// Automatic label placement with the most labels it places (200): a scatter
+// of labelled points in an 800 x 600 bitmap, crowded enough that most labels
+// must search for a place. The placement alone, and a whole rendering pass
+// (placement, points and labels painted).
+#include <benchmark/benchmark.h>
+
+#include <QFont>
+#include <QGuiApplication>
+
+#include <random>
+#include <string>
+
+#include "graph/graphlabels.h"
+#include "graph/graphrender.h"
+#include "graph/graphscale.h"
+#include "graph/graphsymbols.h"
+#include "graph/graphtexts.h"
+
+namespace {
+
+void ensureguiapp() {
+    if (QGuiApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char arg0[] = "zorv_bench";
+    static char *argv[] = {arg0, nullptr};
+    new QGuiApplication(argc, argv); // lives until the process ends
+    QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"));
+}
+
+struct Labelgraph {
+    QImage bitmap{800, 600, QImage::Format_ARGB32_Premultiplied};
+    grcontextP grc = creategraph(&bitmap, nullptr, nullptr);
+    explicit Labelgraph(double spread) {
+        std::mt19937_64 rng(7);
+        std::normal_distribution<double> n(0.0, spread);
+        for (int i = 0; i < maxplacedlabels; ++i) {
+            const double x = n(rng), y = n(rng);
+            addsymbol(*grc, x, y, 2, "Dot", claBlack);
+            addtext(*grc, x, y, 2, claBlack, "Sample " + std::to_string(i + 1), true);
+        }
+        autoscale(*grc, true, true);
+    }
+};
+
+// range(0): spread of the points; 1 is a dense cloud, 4 a loose one (the
+// viewport is rounded around it, so the plot area is fuller when loose).
+void BM_arrangelabels200(benchmark::State &state) {
+    ensureguiapp();
+    Labelgraph g(static_cast<double>(state.range(0)));
+    Tbitmapcanvas canvas(g.bitmap);
+    canvas.setfont(g.grc->font, g.grc->fontsize);
+    for (auto _ : state) {
+        arrangelabels(*g.grc, canvas);
+        benchmark::DoNotOptimize(g.grc->grobjects.data());
+    }
+}
+BENCHMARK(BM_arrangelabels200)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+void BM_drawgraph_200labels(benchmark::State &state) {
+    ensureguiapp();
+    Labelgraph g(static_cast<double>(state.range(0)));
+    for (auto _ : state) {
+        drawgraph(*g.grc);
+        benchmark::DoNotOptimize(g.bitmap.constBits());
+    }
+}
+BENCHMARK(BM_drawgraph_200labels)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,418 @@
+// Axes, grid and legend: tick positions and label texts in every style, the
+// fixed labels, the legend's columns and the grid lines.
+//
+// Bitmap 520 x 340 (plot area 60..460 x 70..270), font size 11 and the fixed
+// text measure: a character is 5.5 pixels wide and a line 13.75 high.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "graph/graphaxes.h"
+#include "graph/textmeasure.h"
+#include "graphtestutil.h"
+#include "passparts.h"
+
+namespace {
+
+struct Svgelement {
+    std::map<std::string, std::string> a; // attributes
+    std::string content;
+};
+
+// The elements <tag .../> (or <text ...>content</text>) of an SVG text, one
+// per line as the writers put them.
+std::vector<Svgelement> elements(const std::string &svg, const std::string &tag) {
+    std::vector<Svgelement> out;
+    const std::string open = "<" + tag + " ";
+    for (std::size_t p = svg.find(open); p != std::string::npos; p = svg.find(open, p + 1)) {
+        const std::size_t end = svg.find('>', p);
+        Svgelement el;
+        // Attributes: name="value" pairs up to the end of the start tag.
+        for (std::size_t q = p + open.size(); q < end;) {
+            const std::size_t eq = svg.find("=\"", q);
+            if (eq == std::string::npos || eq > end)
+                break;
+            const std::size_t close = svg.find('"', eq + 2);
+            std::string name = svg.substr(q, eq - q);
+            name.erase(0, name.find_first_not_of(' '));
+            el.a[name] = svg.substr(eq + 2, close - eq - 2);
+            q = close + 1;
+        }
+        if (tag == "text")
+            el.content = svg.substr(end + 1, svg.find("</text>", end) - end - 1);
+        out.push_back(el);
+    }
+    return out;
+}
+
+// Texts whose attribute `key` is `value`, in order.
+std::vector<std::string> texts(const std::string &svg, const std::string &key, const std::string &value) {
+    std::vector<std::string> out;
+    for (const Svgelement &t : elements(svg, "text"))
+        if (t.a.count(key) && t.a.at(key) == value)
+            out.push_back(t.content);
+    return out;
+}
+
+// Horizontal tick labels stand at y = H - 54, vertical ones end at x = 52.
+std::vector<std::string> xticklabels(const std::string &svg) { return texts(svg, "y", "286"); }
+std::vector<std::string> yticklabels(const std::string &svg) { return texts(svg, "x", "52"); }
+
+using Strings = std::vector<std::string>;
+
+struct Tickcase {
+    const char *name;
+    double xs, xe, ys, ye;
+    int mintick, mintick2;
+    std::function<void(grcontext &)> options;
+    Strings x, y;
+};
+
+class Ticklabels : public ::testing::TestWithParam<Tickcase> {};
+
+TEST_P(Ticklabels, PositionsAndTexts) {
+    const Tickcase &c = GetParam();
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    Tgraphfixture f(520, 340, c.xs, c.xe, c.ys, c.ye);
+    f.grc->mintick = c.mintick;
+    f.grc->mintick2 = c.mintick2;
+    if (c.options)
+        c.options(*f.grc);
+    const Tpassparts r = renderparts(f);
+    EXPECT_EQ(xticklabels(r.svgafter), c.x);
+    EXPECT_EQ(yticklabels(r.svgafter), c.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Ticklabels,
+    ::testing::Values(
+        // Ticks run while the summed value stays below the end: none at 50,
+        // but ten additions of 0.1 stay just below 1.
+        Tickcase{"plain", 0, 50, 0, 1, 11, 11, nullptr,
+                 {"0", "5", "10", "15", "20", "25", "30", "35", "40", "45"},
+                 {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0"}},
+        // 10^v: 10^0.1 = 1.259, ..., 10^0.9 = 7.943.
+        Tickcase{"log", 0, 2, 0, 1, 3, 11,
+                 [](grcontext &g) {
+                     g.logx = true;
+                     g.logy = true;
+                 },
+                 {"1", "10"},
+                 {"1.0", "1.3", "1.6", "2.0", "2.5", "3.2", "4.0", "5.0", "6.3", "7.9", "10.0"}},
+        Tickcase{"two_to_the", 0, 1, 0, 4, 1, 5,
+                 [](grcontext &g) {
+                     g.logy = true;
+                     g.linearizey = true; // wins over logy
+                 },
+                 {},
+                 {"1", "2", "4", "8"}},
+        Tickcase{"negated", 0, 1, -10, 10, 1, 5, [](grcontext &g) { g.negativey = true; }, {}, {"10", "5", "0", "-5"}},
+        Tickcase{"absolute", 0, 1, -10, 10, 1, 5, [](grcontext &g) { g.absolutey = true; }, {}, {"10", "5", "0", "5"}},
+        Tickcase{"negated_absolute", 0, 1, -10, 10, 1, 5,
+                 [](grcontext &g) {
+                     g.negativey = true;
+                     g.absolutey = true;
+                 },
+                 {},
+                 {"10", "5", "0", "5"}},
+        // Turned axes show the horizontal values absolute too.
+        Tickcase{"flipped_absolute", -10, 10, 0, 1, 5, 1,
+                 [](grcontext &g) {
+                     g.flipaxes = true;
+                     g.absolutey = true;
+                 },
+                 {"10", "5", "0", "5"},
+                 {}},
+        // Steps of 1.5E-6: one decimal in exponent form.
+        Tickcase{"exponent", 0, 1, 0, 5.5e-6, 1, 6, nullptr, {}, {"0.0E00", "1.5E-06", "3.0E-06", "4.5E-06"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Axes, CentredAxesCrossAtTheOriginWithoutZeroTicks) {
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    Tgraphfixture f(520, 340, -2, 2, -2, 2);
+    f.grc->mintick = f.grc->mintick2 = 5;
+    f.grc->centerAx = true;
+    const Tpassparts r = renderparts(f);
+    // The origin is the pixel (260, 170); labels hang 16 pixels below the
+    // horizontal line (y = 340 - 100 - 54) and end 8 left of the vertical one.
+    EXPECT_EQ(texts(r.svgafter, "y", "186"), (Strings{"-2", "-1", "1"}));
+    EXPECT_EQ(texts(r.svgafter, "x", "252"), (Strings{"-2", "-1", "1"}));
+    const auto lines = elements(r.svgafter, "line");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].a.at("x1") + " " + lines[0].a.at("y1") + " " + lines[0].a.at("x2") + " " + lines[0].a.at("y2"),
+              "260 70 260 270");
+    EXPECT_EQ(lines[1].a.at("x1") + " " + lines[1].a.at("y1") + " " + lines[1].a.at("x2") + " " + lines[1].a.at("y2"),
+              "60 170 460 170");
+    EXPECT_TRUE(r.pdfafter.starts_with("0 0 0 RG 1 w 260 270 m 260 70 l 60 170 m 460 170 l S \r\n")) << r.pdfafter;
+    // The tick at -1 (column 160) hangs from the line: rows 170..175, PDF heights 170..165.
+    EXPECT_NE(r.pdfafter.find("0 0 0 RG 1 w 160 170 m 160 165 l S "), std::string::npos);
+}
+
+TEST(Axes, TicksAndLabelsInThePdf) {
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    Tgraphfixture f(520, 340, 0, 50, 0, 1);
+    f.grc->xlabeltext = "Time (s)";
+    const Tpassparts r = renderparts(f);
+    // The tick at x = 0 and its label "0" (5.5 wide) centred under it.
+    EXPECT_NE(r.pdfafter.find("0 0 0 RG 1 w 60 70 m 60 65 l S \r\n0 0 0 rg BT /F1 11 Tf 57.25 54 Td (0)Tj ET \r\n"),
+              std::string::npos)
+        << r.pdfafter;
+    // The tick at y = 0 and "0.0" (16.5 wide) ending at x = 53.
+    EXPECT_NE(r.pdfafter.find("0 0 0 RG 1 w 55 70 m 60 70 l S \r\n0 0 0 rg BT /F1 11 Tf 36.5 66 Td (0.0)Tj ET \r\n"),
+              std::string::npos);
+    // The title, 8 characters = 44 pixels, centred at 35 above the bottom.
+    EXPECT_NE(r.pdfafter.find("BT /F1 11 Tf 238 35 Td (Time \\(s\\))Tj ET "), std::string::npos);
+    EXPECT_EQ(texts(r.svgafter, "y", "305"), (Strings{"Time (s)"}));
+    // With the frame standing for the axes, every line drawn is a tick.
+    for (const Svgelement &l : elements(r.svgafter, "line"))
+        EXPECT_LE(std::abs(std::stod(l.a.at("x2")) - std::stod(l.a.at("x1"))) +
+                      std::abs(std::stod(l.a.at("y2")) - std::stod(l.a.at("y1"))),
+                  5);
+}
+
+TEST(Axes, LinesWithoutFrameAndTheMissingHorizontalAxis) {
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    Tgraphfixture f(520, 340, 0, 50, 0, 1);
+    f.grc->frame = false;
+    f.grc->xlabeltext = "Time";
+    Tpassparts r = renderparts(f);
+    auto long_lines = [](const std::string &svg) {
+        Strings out;
+        for (const Svgelement &l : elements(svg, "line"))
+            if (l.a.at("x1") != l.a.at("x2") ? l.a.at("x2") == "460" : l.a.at("y2") == "270")
+                out.push_back(l.a.at("x1") + " " + l.a.at("y1") + " " + l.a.at("x2") + " " + l.a.at("y2"));
+        return out;
+    };
+    EXPECT_EQ(long_lines(r.svgafter), (Strings{"60 70 60 270", "60 270 460 270"}));
+    EXPECT_TRUE(r.pdfafter.starts_with("0 0 0 RG 1 w 60 270 m 60 70 l S \r\n0 0 0 RG 1 w 60 70 m 460 70 l S \r\n"));
+    EXPECT_EQ(texts(r.svgafter, "y", "305"), (Strings{"Time"}));
+
+    f.grc->nohorizaxis = true;
+    r = renderparts(f);
+    EXPECT_EQ(long_lines(r.svgafter), (Strings{"60 70 60 270"}));
+    EXPECT_TRUE(xticklabels(r.svgafter).empty());
+    EXPECT_TRUE(texts(r.svgafter, "y", "305").empty());
+    EXPECT_EQ(yticklabels(r.svgafter).size(), 11u);
+}
+
+TEST(Axes, ATickCountOfOneLeavesOnlyTheTitle) {
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    Tgraphfixture f(520, 340, 0, 50, 0, 1);
+    f.grc->mintick = 1;
+    f.grc->xlabeltext = "Time";
+    const Tpassparts r = renderparts(f);
+    EXPECT_TRUE(xticklabels(r.svgafter).empty());
+    EXPECT_EQ(texts(r.svgafter, "y", "305"), (Strings{"Time"}));
+    EXPECT_EQ(yticklabels(r.svgafter).size(), 11u);
+}
+
+TEST(Axes, FixedLabelsUnderTheAxisTurnedAndCut) {
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    Tgraphfixture f(520, 340, 0, 4, 0, 4);
+    f.grc->xlabels = true;
+    f.grc->M = 2;
+    f.grc->xlabelstringlist = Strings{"Alpha", "A label of twenty-five ch"};
+    f.grc->xlabeltext = "Groups";
+    const Tpassparts r = renderparts(f);
+    // No numeric ticks and no title on the horizontal axis; the vertical one
+    // keeps its own.
+    EXPECT_TRUE(xticklabels(r.svgafter).empty());
+    EXPECT_TRUE(texts(r.svgafter, "y", "305").empty());
+    EXPECT_FALSE(yticklabels(r.svgafter).empty());
+    // Turned by 90 degrees, reading upwards from 3 pixels below the axis:
+    // "Alpha" (27.5 wide) at column 60 + 100, start corner (152, 300.5).
+    EXPECT_NE(r.svgafter.find("translate(162,300.5),rotate(-90)"), std::string::npos) << r.svgafter;
+    EXPECT_NE(r.svgafter.find(">A label of twenty-fi</text>"), std::string::npos);
+    EXPECT_EQ(r.svgafter.find("twenty-fiv"), std::string::npos);
+}
+
+TEST(Axes, FixedLabelsOnTheLeftWhenTurned) {
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    Tgraphfixture f(520, 340, 0, 4, 0, 4);
+    f.grc->xlabels = true;
+    f.grc->flipaxes = true;
+    f.grc->M = 2;
+    f.grc->xlabelstringlist = Strings{"Alpha", "A label of twenty-five ch"};
+    const Tpassparts r = renderparts(f);
+    // Rows 270 - 50i; SVG y 7 above, ending at x = 57.
+    EXPECT_EQ(texts(r.svgafter, "x", "57"), (Strings{"Alpha", "A label of twenty-fi"}));
+    EXPECT_EQ(texts(r.svgafter, "y", "213"), (Strings{"Alpha"}));
+    EXPECT_EQ(texts(r.svgafter, "y", "163"), (Strings{"A label of twenty-fi"}));
+    // PDF: x = 57 - 27.5, y = 340 - 220 - 13.75 + 7.
+    EXPECT_NE(r.pdfafter.find("BT /F1 11 Tf 29.5 113.25 Td (Alpha)Tj ET "), std::string::npos) << r.pdfafter;
+    // The horizontal axis has numeric ticks, the vertical one none.
+    EXPECT_EQ(xticklabels(r.svgafter), (Strings{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5", "4.0"}));
+    EXPECT_TRUE(yticklabels(r.svgafter).empty());
+}
+
+TEST(Axes, FixedVerticalLabelsDownFromZero) {
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    Tgraphfixture f(520, 340, 0, 4, -2, 2);
+    f.grc->ylabels = true;
+    f.grc->N = 3;
+    f.grc->ylabelstringlist = Strings{"first", "second", "third of twenty-five chars"};
+    const Tpassparts r = renderparts(f);
+    // Data heights 0, -1, -2: rows 170, 220, 270, SVG y 3 below.
+    EXPECT_EQ(texts(r.svgafter, "y", "173"), (Strings{"first"}));
+    EXPECT_EQ(texts(r.svgafter, "y", "223"), (Strings{"second"}));
+    EXPECT_EQ(texts(r.svgafter, "y", "273"), (Strings{"third of twenty-five"}));
+    EXPECT_TRUE(yticklabels(r.svgafter).empty());
+    // A list shorter than N is not read beyond its end.
+    f.grc->N = 5;
+    EXPECT_NO_FATAL_FAILURE(renderparts(f));
+}
+
+TEST(Axes, ColourBarAndItsLabels) {
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    Tgraphfixture f(520, 340, 0, 1, 0, 1);
+    f.grc->colorscale = true;
+    f.grc->colorscalemin = 0;
+    f.grc->colorscalemax = 30000;
+    const Tpassparts r = renderparts(f);
+    // b = 200/3 pixels: 66 lines; labels at thirds, exponents of two digits.
+    int bars = 0;
+    for (const Svgelement &l : elements(r.svgafter, "line"))
+        bars += l.a.at("stroke-width") == "2.2";
+    EXPECT_EQ(bars, 66);
+    EXPECT_EQ(texts(r.svgafter, "text-anchor", "leading"), (Strings{"0", "1E04", "2E04", "3E04"}));
+    EXPECT_EQ(countof(r.pdfafter, " RG 2.0 w 465 "), 66);
+}
+
+TEST(Axes, TernaryCornerLabelsInsteadOfAxes) {
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    Tgraphfixture f(520, 340, 0, 1, 0, 1);
+    f.grc->ternary = true;
+    f.grc->ternarylabel1 = "Sand";
+    f.grc->ternarylabel2 = "Silt";
+    f.grc->ternarylabel3 = "Clay & co";
+    const Tpassparts r = renderparts(f);
+    const auto t = elements(r.svgafter, "text");
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0].content, "Sand");
+    EXPECT_EQ(t[0].a.at("x"), "260");
+    EXPECT_EQ(t[0].a.at("y"), "94"); // 74 + 0.1 * 200
+    EXPECT_EQ(t[0].a.at("text-anchor"), "middle");
+    EXPECT_EQ(t[1].a.at("x") + " " + t[1].a.at("y") + " " + t[1].a.at("text-anchor"), "60 273 end");
+    EXPECT_EQ(t[2].a.at("x") + " " + t[2].a.at("y"), "460 273");
+    EXPECT_EQ(t[2].a.count("text-anchor"), 0u);
+    EXPECT_EQ(t[2].content, "Clay &#38; co");
+    EXPECT_TRUE(elements(r.svgafter, "line").empty());
+}
+
+// ---- Legend ----
+
+TEST(Legend, FourEntriesPerColumnSpreadOverTheWidth) {
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    Tgraphfixture f(520, 340, 0, 1, 0, 1);
+    f.grc->axes = false;
+    f.grc->legend = true;
+    Strings names;
+    for (int i = 1; i <= 9; ++i)
+        names.push_back("Series " + std::to_string(i));
+    f.grc->legendstringlist = names;
+    f.grc->legendcolors = TarrayCol(9); // entry 9 has no colour: drawn black
+    for (int i = 1; i <= 8; ++i)
+        f.grc->legendcolors[i] = 0xFF000000u | static_cast<TAlphaColor>(i);
+    const Tpassparts r = renderparts(f);
+    const auto l = elements(r.svgafter, "line");
+    ASSERT_EQ(l.size(), 9u);
+    // Columns (520 - 180)/2 = 170 apart; the third starts at W - 120.
+    const std::pair<const char *, const char *> expected[9] = {{"60", "16"},  {"60", "28"},  {"60", "40"},
+                                                               {"60", "52"},  {"230", "16"}, {"230", "28"},
+                                                               {"230", "40"}, {"230", "52"}, {"400", "16"}};
+    for (std::size_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(l[i].a.at("x1"), expected[i].first) << i;
+        EXPECT_EQ(l[i].a.at("y1"), expected[i].second) << i;
+        EXPECT_EQ(l[i].a.at("stroke-width"), "5");
+    }
+    EXPECT_EQ(l[2].a.at("stroke"), "rgb(0,0,3)");
+    EXPECT_EQ(l[8].a.at("stroke"), "rgb(0,0,0)");
+    const auto t = elements(r.svgafter, "text");
+    ASSERT_EQ(t.size(), 9u);
+    EXPECT_EQ(t[8].a.at("x") + " " + t[8].a.at("y"), "415 20");
+    EXPECT_EQ(t[8].content, "Series 9");
+    // PDF: the third column's line 340 - 16 from the bottom, its text 10 lower.
+    EXPECT_NE(r.pdfafter.find("0 0 0 RG 5 w 400 324 m 410 324 l S \r\n0 0 0 rg BT /F1 11 Tf 415 320 Td (Series 9)Tj ET "),
+              std::string::npos)
+        << r.pdfafter;
+
+    // Four entries or fewer stay in one column.
+    f.grc->legendstringlist = Strings{"a", "b", "c", "d"};
+    const auto one = elements(renderparts(f).svgafter, "line");
+    ASSERT_EQ(one.size(), 4u);
+    EXPECT_EQ(one[3].a.at("x1"), "60");
+}
+
+// ---- Grid ----
+
+struct Gridcase {
+    const char *name;
+    double xs, xe, ys, ye;
+    Strings columns, rows; // pixel positions of the vertical and horizontal lines
+};
+
+class Gridlines : public ::testing::TestWithParam<Gridcase> {};
+
+TEST_P(Gridlines, LinesAtWholeMultiplesOfTheCommonPower) {
+    const Gridcase &c = GetParam();
+    Tgraphfixture f(520, 340, c.xs, c.xe, c.ys, c.ye);
+    f.grc->grid = true;
+    f.grc->axes = false;
+    const Tpassparts r = renderparts(f);
+    Strings columns, rows;
+    for (const Svgelement &l : elements(r.svg, "line")) {
+        EXPECT_EQ(l.a.at("stroke-dasharray"), "5,5");
+        if (l.a.at("x1") == l.a.at("x2"))
+            columns.push_back(l.a.at("x1"));
+        else
+            rows.push_back(l.a.at("y1"));
+    }
+    EXPECT_EQ(columns, c.columns);
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(countof(r.pdf, "[5] 0 d 0.75 w 0.5 0.5 0.5 RG "), static_cast<int>(c.columns.size() + c.rows.size()));
+}
+
+// The top line is dropped when the whole mantissa equals the viewport's end
+// (0..5), not when it is a multiple of ten (0..50).
+INSTANTIATE_TEST_SUITE_P(Table, Gridlines,
+                         ::testing::Values(Gridcase{"fifty", 0, 50, 0, 50, {"140", "220", "300", "380", "460"},
+                                                    {"230", "190", "150", "110", "70"}},
+                                           Gridcase{"five", 0, 5, 0, 5, {"140", "220", "300", "380", "460"},
+                                                    {"230", "190", "150", "110"}},
+                                           Gridcase{"negative", -3, 7, -30, 70,
+                                                    {"60", "100", "140", "180", "220", "260", "300", "340", "380",
+                                                     "420", "460"},
+                                                    {"270", "250", "230", "210", "190", "170", "150", "130", "110",
+                                                     "90", "70"}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Grid, PolarGridDrawsNone) {
+    Tgraphfixture f(520, 340, 0, 50, 0, 50);
+    f.grc->grid = true;
+    f.grc->polargrid = true;
+    const Tpassparts r = renderparts(f);
+    EXPECT_EQ(r.svg, "");
+    EXPECT_EQ(r.pdf, "");
+}
+
+TEST(Grid, PdfInItsOwnGraphicsState) {
+    Tgraphfixture f(520, 340, 0, 5, 0, 5);
+    f.grc->grid = true;
+    const Tpassparts r = renderparts(f);
+    EXPECT_TRUE(r.pdf.starts_with("q \r\n[5] 0 d 0.75 w 0.5 0.5 0.5 RG 140 270 m 140 70 l S \r\n")) << r.pdf;
+    EXPECT_TRUE(r.pdf.ends_with("0.5 0.5 0.5 RG 60 230 m 460 230 l S \r\nQ \r\n")) << r.pdf;
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+// Point series builders and automatic label placement.
+//
+// Placement is checked in pixels through the fixed text measure (a character
+// is 0.5 size wide, a line 1.25 size high), so every expected corner below
+// follows from the rules by hand: at size 11 a character is 5.5 pixels wide
+// and the common text height e is trunc(13.75) = 13.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "graph/canvas.h"
+#include "graph/graphlabels.h"
+#include "graph/graphrender.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "graph/graphtexts.h"
+#include "graph/graphtestutil.h"
+#include "graph/textmeasure.h"
+
+namespace {
+
+constexpr double M = MISSING;
+
+TarrayE vec(std::initializer_list<double> v) { return vec1(v); }
+
+// ---- series builders -------------------------------------------------------
+
+TEST(PointSeries, DotsSkipPointsWithAMissingCoordinate) {
+    Tgraphfixture f(400, 340, 0, 10, 0, 10);
+    adddots(*f.grc, vec({1, 2, 3}), vec({4, M, 6}), claBlack, false);
+    ASSERT_EQ(f.grc->grobjects.size(), 2u);
+    EXPECT_EQ(f.grc->grobjects[1].x1, 3);
+    EXPECT_EQ(f.grc->grobjects[1].y1, 6);
+    EXPECT_EQ(f.grc->grobjects[1].tag, 2);
+    // swap exchanges the coordinates
+    adddots(*f.grc, vec({1}), vec({9}), claBlack, true);
+    EXPECT_EQ(f.grc->grobjects.back().x1, 9);
+    EXPECT_EQ(f.grc->grobjects.back().y1, 1);
+}
+
+TEST(PointSeries, LineSeriesBridgesMissingValues) {
+    Tgraphfixture f(400, 340, 0, 10, 0, 10);
+    addlineseries(*f.grc, vec({3, M, 5}), 1, claBlack, TStrokeDash::Solid, false);
+    ASSERT_EQ(f.grc->grobjects.size(), 1u);
+    const grobject &l = f.grc->grobjects[0];
+    EXPECT_EQ(l.otyp, otype::Line);
+    EXPECT_EQ(l.tag, 1);
+    EXPECT_EQ(l.width, -1);
+    EXPECT_EQ(std::vector<double>({l.x1, l.y1, l.x2, l.y2}), std::vector<double>({1, 3, 3, 5}));
+
+    // horizontal: the value on x, offset + i - 1 on y
+    addlineseries(*f.grc, vec({7, 8}), 4, claBlack, TStrokeDash::Dash, true);
+    const grobject &h = f.grc->grobjects.back();
+    EXPECT_EQ(std::vector<double>({h.x1, h.y1, h.x2, h.y2}), std::vector<double>({7, 4, 8, 5}));
+    EXPECT_EQ(h.style, TStrokeDash::Dash);
+}
+
+TEST(PointSeries, EmptyOrAllMissingSeriesAddNothing) {
+    Tgraphfixture f(400, 340, 0, 10, 0, 10);
+    addlineseries(*f.grc, TarrayE(1), 1, claBlack, TStrokeDash::Solid, false);
+    addlineseries(*f.grc, vec({M, M}), 1, claBlack, TStrokeDash::Solid, false);
+    addlineseries(*f.grc, vec({M, 4, M}), 1, claBlack, TStrokeDash::Solid, false); // one point: no line
+    adddotseries(*f.grc, vec({M, M}), 1, claBlack, false);
+    addsymbolseries(*f.grc, vec({M}), {"Square"}, 1, claBlack, false);
+    EXPECT_TRUE(f.grc->grobjects.empty());
+}
+
+TEST(PointSeries, SymbolsTakeTheNameOfTheirRow) {
+    Tgraphfixture f(400, 340, 0, 10, 0, 10);
+    addsymbolseries(*f.grc, vec({1, M, 3}), {"Square", "Star", "O"}, 2, claBlack, false);
+    ASSERT_EQ(f.grc->grobjects.size(), 2u);
+    EXPECT_EQ(f.grc->grobjects[0].otyp, otype::Square);
+    EXPECT_EQ(f.grc->grobjects[0].x1, 2); // offset + i - 1
+    EXPECT_EQ(f.grc->grobjects[1].otyp, otype::Circle);
+    EXPECT_EQ(f.grc->grobjects[1].x1, 4);
+
+    TarrayCol colours(3);
+    colours[1] = 0xFF112233u;
+    colours[2] = 0xFF445566u;
+    addsymbolpoints(*f.grc, vec({1, 2}), vec({5, 6}), 3, {"Plus", "Diamond"}, colours, true);
+    const grobject &d = f.grc->grobjects.back();
+    EXPECT_EQ(d.otyp, otype::Diamond);
+    EXPECT_EQ(d.x1, 6);
+    EXPECT_EQ(d.y1, 2);
+    EXPECT_EQ(d.tag, 3);
+    EXPECT_EQ(d.Color, 0xFF445566u);
+}
+
+TEST(PointSeries, ShortListsAndVectorsAreNeverReadPastTheirEnd) {
+    Tgraphfixture f(400, 340, 0, 10, 0, 10);
+    // three points, a y vector of two and a label list of one
+    addpointlabels(*f.grc, vec({1, 2, 3}), vec({1, 2}), claBlack, {"a"}, true, false);
+    ASSERT_EQ(f.grc->grobjects.size(), 1u);
+    EXPECT_EQ(f.grc->grobjects[0].text, "a");
+    addsymbolseries(*f.grc, vec({1, 2}), {"Square"}, 1, claBlack, false);
+    EXPECT_EQ(f.grc->grobjects.size(), 2u);
+}
+
+TEST(PointSeries, LabelsReadTheEntryOfTheirPoint) {
+    Tgraphfixture f(400, 340, 0, 10, 0, 10);
+    addpointlabels(*f.grc, vec({1, M, 3}), vec({4, 5, 6}), claBlack, {"first", "second", "third"}, false, false);
+    ASSERT_EQ(f.grc->grobjects.size(), 2u);
+    EXPECT_EQ(f.grc->grobjects[0].text, "first");
+    EXPECT_EQ(f.grc->grobjects[1].text, "third");
+    EXPECT_FALSE(f.grc->grobjects[1].visible);
+    EXPECT_EQ(f.grc->grobjects[1].otyp, otype::Txt);
+    EXPECT_EQ(f.grc->grobjects[1].x1r, 3);
+    EXPECT_EQ(f.grc->grobjects[1].y1r, 6);
+
+    // the offset lets one list serve a second point set
+    addpointlabelsoffset(*f.grc, vec({1, 2}), vec({4, 5}), claBlack, {"r1", "r2", "c1", "c2"}, 2, true, true);
+    EXPECT_EQ(f.grc->grobjects[2].text, "c1");
+    EXPECT_EQ(f.grc->grobjects[3].text, "c2");
+    EXPECT_EQ(f.grc->grobjects[3].x1, 5);
+    EXPECT_EQ(f.grc->grobjects[3].y1, 2);
+}
+
+// ---- label placement -------------------------------------------------------
+
+// A 400 x 340 bitmap with the viewport 0..10 on both axes: 28 pixels per unit
+// across, 20 per unit down; the anchor (5, 5) lies at pixel (200, 170).
+class LabelPlacement : public ::testing::Test {
+  protected:
+    Tfixedtextmeasure measure;
+    Ttextmeasurescope scope{measure};
+    Tgraphfixture f{400, 340, 0, 10, 0, 10};
+
+    void label(double x, double y, const std::string &text, bool visible = true) {
+        addtext(*f.grc, x, y, 2, claBlack, text, visible);
+    }
+    void arrange() {
+        Tbitmapcanvas canvas(f.bitmap);
+        canvas.setfont(f.grc->font, f.grc->fontsize);
+        arrangelabels(*f.grc, canvas);
+    }
+    // Top-left pixel of object i as it will be drawn.
+    std::pair<double, double> corner(int i) {
+        double x = f.grc->grobjects[static_cast<std::size_t>(i)].x1, y = f.grc->grobjects[static_cast<std::size_t>(i)].y1;
+        toscreen(*f.grc, x, y);
+        return {std::round(x * 1e6) / 1e6, std::round(y * 1e6) / 1e6};
+    }
+    bool atanchor(int i) {
+        const grobject &o = f.grc->grobjects[static_cast<std::size_t>(i)];
+        return o.x1 == o.x1r && o.y1 == o.y1r;
+    }
+};
+
+using Px = std::pair<double, double>;
+
+TEST_F(LabelPlacement, ASingleLabelSitsFourPixelsUpAndRightOfItsAnchor) {
+    label(5, 5, "ab");
+    arrange();
+    EXPECT_EQ(corner(0), Px(204, 166));
+}
+
+TEST_F(LabelPlacement, ALabelAtTheRightEdgeStaysFourPixelsInside) {
+    // anchor at pixel x 338, 2 pixels left of the plot area's right edge (340);
+    // "abc" is 16.5 pixels wide: label x = trunc(400 - 64 - 16.5) = 319
+    label((338.0 - 60) / 28, 5, "abc");
+    arrange();
+    EXPECT_EQ(corner(0), Px(319, 166));
+}
+
+TEST_F(LabelPlacement, ALabelAboveThePlotAreaComesDownToItsTopEdge) {
+    label(5, 10, "ab"); // anchor on the top edge, pixel y 70
+    arrange();
+    EXPECT_EQ(corner(0), Px(204, 70));
+}
+
+TEST_F(LabelPlacement, TwoLabelsAtOneAnchorSplitLeftAndRight) {
+    label(5, 5, "ab");
+    label(5, 5, "cd");
+    arrange();
+    // the first moves left of the point, centred: (200 - 11 - 4, 170 - 13 div 2)
+    EXPECT_EQ(corner(0), Px(185, 164));
+    EXPECT_EQ(corner(1), Px(204, 166));
+}
+
+TEST_F(LabelPlacement, HiddenLabelsNeitherMoveNorBlock) {
+    label(5, 5, "hidden", false);
+    label(5, 5, "ab");
+    arrange();
+    EXPECT_TRUE(atanchor(0));
+    EXPECT_EQ(corner(1), Px(204, 166));
+}
+
+TEST_F(LabelPlacement, LabelsOutsideTheViewportTakeNoPart) {
+    label(12, 5, "out");
+    label(5, 5, "ab");
+    arrange();
+    EXPECT_TRUE(atanchor(0));
+    EXPECT_EQ(corner(1), Px(204, 166));
+}
+
+TEST_F(LabelPlacement, MoreThanTwoHundredLabelsAreLeftAlone) {
+    for (int i = 0; i < 201; ++i)
+        label(5, 5, "x" + std::to_string(i));
+    arrange();
+    for (int i = 0; i < 201; ++i)
+        ASSERT_TRUE(atanchor(i)) << i;
+
+    // two hundred are still placed: the crowd spreads out
+    f.grc->grobjects.pop_back();
+    arrange();
+    int moved = 0;
+    for (int i = 0; i < 200; ++i)
+        moved += !atanchor(i);
+    EXPECT_GT(moved, 1);
+}
+
+TEST_F(LabelPlacement, ALargeFontNearTheTopEdgeTerminates) {
+    // Labels as high as half the bitmap near the top edge: candidates above
+    // the edge are refused, and labels displaced or given up keep markers of
+    // 0 or less that lie within half a text height of the candidates. Counted
+    // as in the way there, they made the first case retry for ever. Every
+    // case must end, and a label with a place of its own lies in the bitmap.
+    struct Label {
+        double x, y;
+        const char *text;
+    };
+    struct Case {
+        float size;
+        std::vector<Label> labels;
+    };
+    const Case cases[] = {
+        {189, {{10, 9.25, "aaa"}, {1.75, 8.75, "a"}, {8.75, 9.75, "aa"}}},
+        {120, {{1, 10, "L1"}, {1.5, 9.9, "L2"}, {2, 9.8, "L3"}, {2.5, 10, "L4"}, {3, 9.9, "L5"}}},
+        {250, {{5, 10, "a"}, {5, 10, "b"}, {5.25, 9.75, "c"}, {0, 9, "d"}}},
+        {300, {{9.5, 9.5, "wide label"}, {0.5, 9.5, "x"}, {5, 9.75, "yy"}}},
+    };
+    for (const Case &c : cases) {
+        f.grc->grobjects.clear();
+        f.grc->fontsize = c.size;
+        for (const Label &l : c.labels)
+            label(l.x, l.y, l.text);
+        arrange();
+        for (int i = 0; i < static_cast<int>(c.labels.size()); ++i) {
+            if (atanchor(i))
+                continue;
+            const auto [x, y] = corner(i);
+            EXPECT_GE(y, 1) << c.size << " " << i;
+            EXPECT_LE(y, 340) << c.size << " " << i;
+            EXPECT_GE(x, 1) << c.size << " " << i;
+        }
+    }
+}
+
+TEST_F(LabelPlacement, RenderingAgainGivesTheSamePlacement) {
+    // a tight cluster, so that several passes and displacements happen
+    for (int i = 0; i < 40; ++i)
+        label(3 + 0.5 * (i % 8), 3 + 0.6 * (i / 8), "label" + std::to_string(i));
+    arrange();
+    std::vector<Px> first;
+    for (int i = 0; i < 40; ++i)
+        first.push_back(corner(i));
+    arrange();
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(corner(i), first[static_cast<std::size_t>(i)]) << i;
+    int moved = 0;
+    for (int i = 0; i < 40; ++i)
+        moved += !atanchor(i);
+    EXPECT_GT(moved, 5);
+}
+
+TEST_F(LabelPlacement, FixedLabelsAreNotMovedByTheRenderingPass) {
+    label(5, 5, "ab");
+    f.grc->fixedlabels = true;
+    drawgraph(*f.grc);
+    EXPECT_TRUE(atanchor(0));
+    f.grc->fixedlabels = false;
+    drawgraph(*f.grc);
+    EXPECT_EQ(corner(0), Px(204, 166));
+}
+
+TEST_F(LabelPlacement, LogarithmicAxesPlaceTheLabelWhereItIsDrawn) {
+    f.grc->logx = true;
+    f.grc->logy = true;
+    f.grc->xscalestart = 0; // 1 .. 10^10
+    f.grc->yscalestart = 0;
+    setscale(*f.grc);
+    label(1e5, 1e5, "ab");
+    arrange();
+    double x = std::log10(f.grc->grobjects[0].x1), y = std::log10(f.grc->grobjects[0].y1);
+    toscreen(*f.grc, x, y);
+    EXPECT_NEAR(x, 204, 1e-6);
+    EXPECT_NEAR(y, 166, 1e-6);
+    EXPECT_EQ(f.grc->grobjects[0].x1r, 1e5);
+}
+
+} // namespace
