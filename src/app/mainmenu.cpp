@@ -11,6 +11,7 @@
 #include "app/startupwindows.h"
 #include "app/windowregistry.h"
 #include "graph/graphformUnit.h"
+#include "ordination/pcaUnit.h"
 #include "platform/windowhelpers.h"
 
 namespace {
@@ -351,6 +352,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"sortascMenuItem", &TmainForm::sortascMenuItemClick},
         {"MenuItemSortdesc", &TmainForm::MenuItemSortdescClick},
         {"Graph", [](TmainForm &f) { openform<TgraphForm>(&f)->execute(); }},
+        {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

@@ -1,0 +1,577 @@
+#include "ordination/pcaUnit.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/mainUnit.h"
+#include "graph/graphcharts.h"
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "graph/graphtexts.h"
+#include "platform/numformat.h"
+#include "platform/resultgrid.h"
+#include "platform/windowhelpers.h"
+#include "plots/plotframe.h"
+
+namespace {
+
+constexpr TAlphaColor aquacolour = 0xFF00FFFFu;
+constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+constexpr TAlphaColor redcolour = 0xFFFF0000u;
+constexpr TAlphaColor greencolour = 0xFF008000u;
+
+// The tabs in their order; Copy acts on the one on show.
+enum Ttab { summarytab, scattertab, scorestab, loadplottab, loadingstab, screetab };
+
+QString q(const char *s) { return QString::fromUtf8(s); }
+
+template <class W> W *named(W *w, const char *name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QComboBox *combo(const char *name, std::initializer_list<const char *> items) {
+    auto *c = named(new QComboBox, name);
+    for (const char *i : items)
+        c->addItem(q(i));
+    return c;
+}
+
+QCheckBox *check(const char *name, const char *caption) { return named(new QCheckBox(q(caption)), name); }
+
+QPushButton *button(const char *name, const char *caption) {
+    auto *b = named(new QPushButton(q(caption)), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
+
+std::string pcname(int k) { return "PC " + std::to_string(k); }
+
+const std::string &nameat(const Tstrings &names, int k) {
+    static const std::string none;
+    return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k - 1)] : none;
+}
+
+} // namespace
+
+TpcaForm::TpcaForm(QWidget *owner)
+    : Tform(owner, Closing::free), plot1(this, "PaintBox1"), plot2(this, "PaintBox2"), plot3(this, "PaintBox3") {
+    setObjectName(QStringLiteral("pcaForm"));
+    setWindowTitle(q("Principal components analysis"));
+
+    Layout1 = named(new QWidget(this), "Layout1");
+    PageControl1 = named(new QTabWidget, "PageControl1");
+
+    // Summary.
+    auto *summary = new QWidget;
+    matrixCombo = combo("matrixCombo", {"Variance-covariance", "Correlation"});
+    groupsCombo = combo("groupsCombo", {"Disregard", "Within-group", "Between-group"});
+    missingCombo = combo("missingCombo", {"Mean value imputation", "Iterative imputation"});
+    bootEdit = named(new QLineEdit(q("0")), "bootEdit");
+    recomputeButton = button("recomputeButton", "Recompute");
+    summaryGrid = grid("summaryGrid");
+    {
+        auto *form = new QFormLayout;
+        form->addRow(q("Matrix"), matrixCombo);
+        form->addRow(q("Groups"), groupsCombo);
+        form->addRow(q("Missing values"), missingCombo);
+        form->addRow(q("Bootstrap N:"), bootEdit);
+        form->addRow(recomputeButton);
+        auto *row = new QHBoxLayout(summary);
+        row->addLayout(form);
+        row->addWidget(summaryGrid, 1);
+    }
+
+    // Scatter plot.
+    auto *scatter = new QWidget;
+    pc1Combo = named(new QComboBox, "pc1Combo");
+    pc2Combo = named(new QComboBox, "pc2Combo");
+    ellipseCheck = check("ellipseCheck", "95% ellipses");
+    convexCheck = check("convexCheck", "Convex hulls");
+    mstCheck = check("mstCheck", "Min. spanning tree");
+    labelsCheck = check("labelsCheck", "Row labels");
+    grouplabelsCheck = check("grouplabelsCheck", "Group labels");
+    biplotCheck = check("biplotCheck", "Biplot");
+    scaleCheck = check("scaleCheck", "Eigenvalue scale");
+    graphsetButton = button("graphsetButton", "Graph settings");
+    {
+        auto *options = new QVBoxLayout;
+        auto *axes = new QFormLayout;
+        axes->addRow(q("X axis:"), pc1Combo);
+        axes->addRow(q("Y axis:"), pc2Combo);
+        options->addLayout(axes);
+        for (QWidget *w : std::initializer_list<QWidget *>{ellipseCheck, convexCheck, mstCheck, labelsCheck,
+                                                           grouplabelsCheck, biplotCheck, scaleCheck,
+                                                           graphsetButton})
+            options->addWidget(w);
+        options->addStretch();
+        auto *row = new QHBoxLayout(scatter);
+        row->addWidget(plot1.paintbox, 1);
+        row->addLayout(options);
+    }
+
+    // Scores.
+    auto *scores = new QWidget;
+    TMSFMXGrid1 = grid("TMSFMXGrid1");
+    (new QVBoxLayout(scores))->addWidget(TMSFMXGrid1);
+
+    // Loadings plot.
+    auto *loadplot = new QWidget;
+    coeffRadio = named(new QRadioButton(q("Coefficients")), "coeffRadio");
+    corrRadio = named(new QRadioButton(q("Correlations")), "corrRadio");
+    coeffRadio->setChecked(true);
+    compoCombo = named(new QComboBox, "compoCombo");
+    graphsetButton2 = button("graphsetButton2", "Graph settings");
+    {
+        auto *values = named(new QGroupBox(q("Values")), "valuesGroup");
+        auto *v = new QVBoxLayout(values);
+        v->addWidget(coeffRadio);
+        v->addWidget(corrRadio);
+        auto *options = new QVBoxLayout;
+        options->addWidget(values);
+        auto *compo = new QFormLayout;
+        compo->addRow(q("Component"), compoCombo);
+        options->addLayout(compo);
+        options->addWidget(graphsetButton2);
+        options->addStretch();
+        auto *row = new QHBoxLayout(loadplot);
+        row->addWidget(plot2.paintbox, 1);
+        row->addLayout(options);
+    }
+
+    // Loadings.
+    auto *loadings = new QWidget;
+    TMSFMXGrid2 = grid("TMSFMXGrid2");
+    (new QVBoxLayout(loadings))->addWidget(TMSFMXGrid2);
+
+    // Scree plot.
+    auto *scree = new QWidget;
+    brstickCheck = check("brstickCheck", "Broken stick");
+    graphsetButton3 = button("graphsetButton3", "Graph settings");
+    {
+        auto *options = new QVBoxLayout;
+        options->addWidget(brstickCheck);
+        options->addWidget(graphsetButton3);
+        options->addStretch();
+        auto *row = new QHBoxLayout(scree);
+        row->addWidget(plot3.paintbox, 1);
+        row->addLayout(options);
+    }
+
+    PageControl1->addTab(summary, q("Summary"));
+    PageControl1->addTab(scatter, q("Scatter plot"));
+    PageControl1->addTab(scores, q("Scores"));
+    PageControl1->addTab(loadplot, q("Loadings plot"));
+    PageControl1->addTab(loadings, q("Loadings"));
+    PageControl1->addTab(scree, q("Scree plot"));
+
+    // Bottom panel.
+    auto *panel = named(new QWidget, "Panel1");
+    closeButton = button("closeButton", "Close");
+    copyButton = button("copyButton", "Copy");
+    printButton = button("printButton", "Print");
+    helpButton = button("helpButton", "Help");
+    TMSFMXProgressBar1 = named(new QProgressBar, "TMSFMXProgressBar1");
+    TMSFMXProgressBar1->setRange(0, 100);
+    TMSFMXProgressBar1->hide();
+    {
+        auto *row = new QHBoxLayout(panel);
+        for (QWidget *w : std::initializer_list<QWidget *>{closeButton, copyButton, printButton, helpButton})
+            row->addWidget(w);
+        row->addWidget(TMSFMXProgressBar1, 1);
+        row->addStretch();
+    }
+
+    auto *content = new QVBoxLayout(Layout1);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->addWidget(PageControl1, 1);
+    content->addWidget(panel);
+    auto *all = new QVBoxLayout(this);
+    all->setContentsMargins(0, 0, 0, 0);
+    all->addWidget(Layout1);
+
+    // Plot controls only redraw; the analysis changes at the next Recompute.
+    connect(recomputeButton, &QPushButton::clicked, this, &TpcaForm::recomputeButtonClick);
+    for (QComboBox *c : {pc1Combo, pc2Combo})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
+    for (QCheckBox *c : {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck, biplotCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot1(); });
+    connect(scaleCheck, &QCheckBox::toggled, this, [this] {
+        columnsplot1();
+        fillscoretable();
+    });
+    for (QRadioButton *r : {coeffRadio, corrRadio})
+        connect(r, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                columnsplot2(true);
+        });
+    connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(false); });
+    connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+    connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
+    connect(graphsetButton3, &QPushButton::clicked, this, [this] { plot3.showsettings(); });
+    connect(closeButton, &QPushButton::clicked, this, &TpcaForm::closeButtonClick);
+    connect(copyButton, &QPushButton::clicked, this, &TpcaForm::copyButtonClick);
+    connect(printButton, &QPushButton::clicked, this, &TpcaForm::printButtonClick);
+    connect(helpButton, &QPushButton::clicked, this, &TpcaForm::helpButtonClick);
+}
+
+TpcaForm::~TpcaForm() = default;
+
+void TpcaForm::execute() {
+    // The pump of a running bootstrap may deliver the menu command again; the
+    // arrays in use must not be replaced under it.
+    if (processing)
+        return;
+    TmainForm *main = dynamic_cast<TmainForm *>(parentWidget());
+    if (!main)
+        main = mainForm;
+    TmyarrayP fresh;
+    if (!main || !main->getarray(fresh, false))
+        return;
+    if (!pcacheck(*fresh)) {
+        freearray(fresh);
+        return;
+    }
+    // The earlier selection stays until the new one has given a result, so a
+    // window left open after a failure still recomputes what it shows.
+    TmyarrayP earlier = std::move(orgarr);
+    const int earliernmiss = nmiss;
+    orgarr = std::move(fresh);
+    nmiss = pcacountmissing(*orgarr);
+    auto enablecombos = [this] {
+        missingCombo->setEnabled(nmiss > 0);
+        groupsCombo->setEnabled(orgarr->numgroups1 >= 2);
+    };
+    enablecombos();
+    err = PCA_OK;
+
+    const Tpcastatus status = runcomputation();
+    if (status == Tpcastatus::failed) {
+        freearray(orgarr);
+        if (earlier) {
+            orgarr = std::move(earlier);
+            nmiss = earliernmiss;
+            enablecombos();
+        }
+        return;
+    }
+    if (status != Tpcastatus::ok)
+        clearresults(); // what was on show belongs to the earlier selection
+    show();
+}
+
+void TpcaForm::recompute() { runcomputation(); }
+
+Tpcastatus TpcaForm::runcomputation() {
+    if (processing || !orgarr)
+        return Tpcastatus::stopped;
+    int bootn = 0;
+    if (!pcabootcount(bootEdit->text().toStdString(), bootn))
+        return Tpcastatus::stopped;
+    Tpcaoptions options;
+    options.matrix = static_cast<Tpcamatrix>(std::max(matrixCombo->currentIndex(), 0));
+    options.groups = static_cast<Tpcagroupmode>(std::max(groupsCombo->currentIndex(), 0));
+    options.missing = static_cast<Tpcamissing>(std::max(missingCombo->currentIndex(), 0));
+    options.bootn = bootn;
+
+    // Only the bootstrap processes messages: the window is busy while it may
+    // run, and the progress bar follows it.
+    Tpcahooks hooks;
+    const bool busy = bootn > 0;
+    if (busy) {
+        hooks.progress = [this](int percent) {
+            TMSFMXProgressBar1->setValue(percent);
+            QCoreApplication::processEvents();
+            return true;
+        };
+        setbusy(true);
+    }
+    Tpcaresult r = pcacompute(*orgarr, options, hooks);
+    if (busy)
+        setbusy(false);
+
+    // The flag belongs to this computation only, so Recompute works again
+    // after a failure.
+    err = r.err;
+    if (r.bootn != bootn)
+        bootEdit->setText(q("0"));
+    const Tpcastatus status = r.status;
+    if (status != Tpcastatus::ok)
+        return status; // tables and plots stay as they are
+    result = std::move(r);
+    fillsummarytable();
+    fillaxislists();
+    columnsplot1();
+    columnsplot2(true);
+    columnsplot3();
+    fillscoretable();
+    return status;
+}
+
+void TpcaForm::setbusy(bool busy) {
+    processing = busy;
+    closeButton->setEnabled(!busy);
+    recomputeButton->setEnabled(!busy);
+    TMSFMXProgressBar1->setValue(0);
+    TMSFMXProgressBar1->setVisible(busy);
+}
+
+void TpcaForm::clearresults() {
+    result = Tpcaresult();
+    for (Tresultgrid *g : {summaryGrid, TMSFMXGrid1, TMSFMXGrid2}) {
+        g->setrowcount(0);
+        g->setcolcount(0);
+    }
+    for (QComboBox *c : {pc1Combo, pc2Combo, compoCombo}) {
+        const QSignalBlocker block(c);
+        c->clear();
+    }
+    for (Tplotpage *p : {&plot1, &plot2, &plot3})
+        if (p->grc) {
+            p->start();
+            p->finish();
+        }
+}
+
+void TpcaForm::fillsummarytable() {
+    const Tpcaresult &r = result;
+    Tresultgrid &g = *summaryGrid;
+    g.clearcells();
+    g.setcolcount(r.summarycolumns);
+    g.setrowcount(r.numcomp + 1);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    g.clearcells();
+    g.setcells(0, 0, "PC");
+    g.setcells(1, 0, "Eigenvalue");
+    g.setcells(2, 0, "% variance");
+    for (int i = 1; i <= r.numcomp; ++i) {
+        g.setcells(0, i, std::to_string(i));
+        g.setcells(1, i, floattostrg(r.d[i], 6));
+        g.setcells(2, i, floattostrg(r.percent[i], 5));
+    }
+    // Intervals only from a bootstrap of this very computation: limits of an
+    // earlier one would sit beside eigenvalues they do not belong to.
+    if (r.summarycolumns == 5 && r.boot.done) {
+        g.setcells(3, 0, "Eig 2.5%");
+        g.setcells(4, 0, "Eig 97.5%");
+        for (int i = 1; i <= r.numcomp; ++i) {
+            g.setcells(3, i, floattostrg(r.boot.booteiglo[i], 5));
+            g.setcells(4, i, floattostrg(r.boot.booteighi[i], 5));
+        }
+    }
+}
+
+void TpcaForm::fillaxislists() {
+    const QSignalBlocker b1(pc1Combo), b2(pc2Combo), b3(compoCombo);
+    for (QComboBox *c : {pc1Combo, pc2Combo, compoCombo}) {
+        c->clear();
+        for (int i = 1; i <= result.numaxes; ++i)
+            c->addItem(QString::fromStdString(pcname(i)));
+    }
+    pc1Combo->setCurrentIndex(pc1Combo->count() > 0 ? 0 : -1);
+    pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : pc2Combo->count() - 1);
+    compoCombo->setCurrentIndex(compoCombo->count() > 0 ? 0 : -1);
+}
+
+double TpcaForm::scalefactor(int k) const {
+    if (!scaleCheck->isChecked())
+        return 1.0;
+    const double d = result.d[k];
+    return d == 0.0 ? 0.0 : 1.0 / std::sqrt(d);
+}
+
+void TpcaForm::fillscoretable() {
+    if (!hasresult() || !orgarr)
+        return;
+    const Tpcaresult &r = result;
+    Tresultgrid &g = *TMSFMXGrid1;
+    g.setcolcount(r.numcomp + 1);
+    g.setrowcount(r.M + 1);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    g.clearcells();
+    for (int k = 1; k <= r.numcomp; ++k) {
+        g.setcells(k, 0, pcname(k));
+        const double f = scalefactor(k);
+        for (int i = 1; i <= r.M; ++i)
+            g.setcells(k, i, floattostrg(r.scores[i][k] * f, 5));
+    }
+    for (int i = 1; i <= r.M; ++i)
+        g.setcells(0, i, nameat(orgarr->rownames, i));
+}
+
+void TpcaForm::filloadtable() {
+    if (!hasresult() || !orgarr)
+        return;
+    const Tpcaresult &r = result;
+    const bool corr = corrRadio->isChecked();
+    Tresultgrid &g = *TMSFMXGrid2;
+    g.setcolcount(r.numcomp + 1);
+    g.setrowcount(r.N + 1);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    g.clearcells();
+    for (int k = 1; k <= r.numcomp; ++k) {
+        g.setcells(k, 0, pcname(k));
+        for (int j = 1; j <= r.N; ++j)
+            g.setcells(k, j, floattostrg(corr ? r.loadcorr[j][k] : r.V[j][k], 5));
+    }
+    for (int j = 1; j <= r.N; ++j)
+        g.setcells(0, j, nameat(orgarr->colnames, j));
+}
+
+void TpcaForm::columnsplot1() {
+    if (pc1Combo->count() == 0 || pc2Combo->count() == 0 || !hasresult() || !orgarr)
+        return;
+    const Tpcaresult &r = result;
+    grcontext &g = plot1.start([](grcontext &c) {
+        c.axes = true;
+        c.centerAx = true;
+        c.frame = false;
+    });
+    const int a = pc1Combo->currentIndex() + 1, b = pc2Combo->currentIndex() + 1;
+    const double fa = scalefactor(a), fb = scalefactor(b);
+    TarrayE x(r.M + 1), y(r.M + 1);
+    for (int i = 1; i <= r.M; ++i) {
+        x[i] = fa * r.scores[i][a];
+        y[i] = fb * r.scores[i][b];
+    }
+    Tscoreoverlays overlays;
+    overlays.rowlabels = labelsCheck->isChecked();
+    overlays.ellipses = ellipseCheck->isChecked();
+    overlays.hulls = convexCheck->isChecked();
+    overlays.mst = mstCheck->isChecked();
+    overlays.grouplabels = grouplabelsCheck->isChecked();
+
+    // Biplot vectors: their length follows the spread of the vertical axis
+    // only, so they fit the plot whatever the horizontal one holds.
+    auto biplot = [&](grcontext &c) {
+        if (!biplotCheck->isChecked())
+            return;
+        double lo = y[1], hi = y[1];
+        for (int i = 2; i <= r.M; ++i) {
+            lo = std::min(lo, y[i]);
+            hi = std::max(hi, y[i]);
+        }
+        const double L = 0.7 * (hi - lo);
+        for (int j = 1; j <= r.N; ++j) {
+            const double ex = L * fa * r.V[j][a], ey = L * fb * r.V[j][b];
+            addline(c, 0, 0, ex, ey, 1, greencolour, TStrokeDash::Solid, -1);
+            addtext(c, ex, ey, 1, bluecolour, nameat(orgarr->colnames, j), true);
+        }
+    };
+    scoreplot(g, *orgarr, x, y, "Component " + std::to_string(a), "Component " + std::to_string(b), overlays,
+              biplot);
+    plot1.finish();
+}
+
+void TpcaForm::columnsplot2(bool refill) {
+    if (compoCombo->count() == 0 || !hasresult() || !orgarr)
+        return;
+    const Tpcaresult &r = result;
+    const int N = r.N;
+    grcontext &g = plot2.start([](grcontext &c) { c.centerAx = true; });
+    const int c = compoCombo->currentIndex() + 1;
+    const bool corr = corrRadio->isChecked();
+    TarrayE y(N + 1);
+    for (int j = 1; j <= N; ++j)
+        y[j] = corr ? r.loadcorr[j][c] : r.V[j][c];
+    g.xlabels = true;
+    g.xlabelstringlist = std::vector<std::string>(orgarr->colnames.begin(), orgarr->colnames.end());
+    g.M = N;
+    addbars(g, y, 1, 1, 1, TarrayCol(N + 1, aquacolour), false);
+    if (r.boot.done && !corr)
+        for (int k = 1; k <= N; ++k)
+            addvertbarline(g, r.boot.bootloadlo[k][c], r.boot.bootloadhi[k][c], k, 1, claBlack, TStrokeDash::Solid);
+    autoscale(g, true, true);
+    g.xscalestart = 0;
+    g.xscaleend = N + 1;
+    setscale(g);
+    g.ylabeltext = corr ? "Correlation" : "Loading";
+    plot2.finish();
+    if (refill)
+        filloadtable();
+}
+
+void TpcaForm::columnsplot3() {
+    if (!hasresult())
+        return;
+    const Tpcaresult &r = result;
+    const int p = r.numcomp;
+    grcontext &g = plot3.start([](grcontext &c) {
+        c.axes = true;
+        c.xlabeltext = "Component";
+        c.ylabeltext = "Eigenvalue %";
+    });
+    TarrayE x(p + 1), y(p + 1);
+    for (int j = 1; j <= p; ++j) {
+        x[j] = j;
+        y[j] = r.percent[j];
+    }
+    addlineseries(g, y, 1, bluecolour, TStrokeDash::Solid, false);
+    adddots(g, x, y, bluecolour, false);
+    if (r.boot.done)
+        for (int j = 1; j <= p; ++j)
+            addvertbarline(g, r.boot.booteiglo[j], r.boot.booteighi[j], j, 1, claBlack, TStrokeDash::Solid);
+    if (brstickCheck->isChecked())
+        addlineseries(g, brokenstick(p), 1, redcolour, TStrokeDash::DashDot, false);
+    autoscale(g, true, true);
+    g.xscalestart = 0;
+    g.xscaleend = p + 1;
+    if (p <= 18)
+        g.mintick = p + 2;
+    setscale(g);
+    plot3.finish();
+}
+
+void TpcaForm::copyButtonClick() {
+    auto image = [](const QImage &bitmap) {
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            clipboard->setImage(bitmap);
+    };
+    switch (PageControl1->currentIndex()) {
+    case summarytab: copytexttoclipboard(gridtotext(*summaryGrid)); break;
+    case scattertab: image(plot1.bitmap); break;
+    case scorestab: copytexttoclipboard(gridtotext(*TMSFMXGrid1)); break;
+    case loadplottab: image(plot2.bitmap); break;
+    case loadingstab: copytexttoclipboard(gridtotext(*TMSFMXGrid2)); break;
+    case screetab: image(plot3.bitmap); break;
+    default: break;
+    }
+}
+
+void TpcaForm::printButtonClick() { printform(*Layout1); }
+
+void TpcaForm::helpButtonClick() { showhelppage("pca.html"); }
+
+void TpcaForm::closeButtonClick() { close(); }
+
+void TpcaForm::closeEvent(QCloseEvent *event) {
+    if (processing) {
+        event->ignore();
+        return;
+    }
+    Tform::closeEvent(event);
+}

@@ -1,0 +1,99 @@
+// The principal components window: options, the eigenvalue, score and
+// loadings tables, the score plot with biplot and group overlays, the
+// loadings plot and the scree plot.
+//
+// The analysis itself is pcacompute (ordination/pcacompute.h); this window
+// reads its controls into the options, keeps the selection and the last
+// result, and turns the result into grids and graphs.
+#pragma once
+
+#include <memory>
+
+#include "app/extraction.h"
+#include "ordination/pcacompute.h"
+#include "ordination/scoreplot.h"
+#include "platform/form.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class Tresultgrid;
+
+class TpcaForm : public Tform {
+    Q_OBJECT
+  public:
+    explicit TpcaForm(QWidget *owner);
+    ~TpcaForm() override;
+
+    // The menu's entry: takes the selection, computes and shows the window.
+    void execute();
+    // The whole computation from the kept selection with the current
+    // options, then the tables and plots.
+    void recompute();
+
+    void fillscoretable();
+    void filloadtable();
+    void columnsplot1();
+    void columnsplot2(bool refill);
+    void columnsplot3();
+
+    // The kept selection and the last result on show.
+    TmyarrayP orgarr;
+    Tpcaresult result;
+    int err = PCA_OK;
+    int nmiss = 0;
+    // True while a computation that processes user-interface messages runs.
+    bool processing = false;
+
+    Tplotpage plot1, plot2, plot3;
+
+    QWidget *Layout1;
+    QTabWidget *PageControl1;
+    // Summary.
+    QComboBox *matrixCombo, *groupsCombo, *missingCombo;
+    QLineEdit *bootEdit;
+    QPushButton *recomputeButton;
+    Tresultgrid *summaryGrid;
+    // Scatter plot.
+    QComboBox *pc1Combo, *pc2Combo;
+    QCheckBox *ellipseCheck, *convexCheck, *mstCheck, *labelsCheck, *grouplabelsCheck, *biplotCheck, *scaleCheck;
+    QPushButton *graphsetButton;
+    // Scores, loadings.
+    Tresultgrid *TMSFMXGrid1, *TMSFMXGrid2;
+    QRadioButton *coeffRadio, *corrRadio;
+    QComboBox *compoCombo;
+    QPushButton *graphsetButton2;
+    // Scree plot.
+    QCheckBox *brstickCheck;
+    QPushButton *graphsetButton3;
+    // Bottom panel.
+    QPushButton *closeButton, *copyButton, *printButton, *helpButton;
+    QProgressBar *TMSFMXProgressBar1;
+
+    void recomputeButtonClick() { recompute(); }
+    void copyButtonClick();
+    void printButtonClick();
+    void helpButtonClick();
+    void closeButtonClick();
+
+  protected:
+    // Refuses to close while processing.
+    void closeEvent(QCloseEvent *event) override;
+
+  private:
+    // recompute, telling execute how it ended.
+    Tpcastatus runcomputation();
+    // Empties the tables, the axis lists and the plots.
+    void clearresults();
+    void fillsummarytable();
+    void fillaxislists();
+    // Factor of component k on the score axes: 1, or 1/sqrt(d[k]) with
+    // "Eigenvalue scale" (0 for an eigenvalue of exactly 0).
+    double scalefactor(int k) const;
+    bool hasresult() const { return result.status == Tpcastatus::ok; }
+    void setbusy(bool busy);
+};
