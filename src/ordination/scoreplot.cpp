@@ -1,8 +1,6 @@
 #include "ordination/scoreplot.h"
 
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QWidget>
 
 #include "graph/graphprefUnit.h"
@@ -101,24 +99,3 @@ void scoreplot(grcontext &grc, const Tmyarray &rows, const TarrayE &x, const Tar
     autoscale(grc, true, true);
 }
 
-void printform(QWidget &layout) {
-    const QPixmap shot = layout.grab();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(1200);
-    QPrintDialog dialog(&printer, &layout);
-    if (dialog.exec() != QDialog::Accepted || shot.isNull())
-        return;
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return;
-    // From 20 % of the page's width and height, 60 % of its width wide.
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double left = 0.2 * page.width(), top = 0.2 * page.height(), width = 0.6 * page.width();
-    const double height = width * shot.height() / shot.width();
-    painter.drawPixmap(QRectF(left, top, width, height), shot, QRectF(shot.rect()));
-    painter.end();
-}
-
-void showhelppage(const std::string &page) {
-    dialogs().message("The manual page " + page + " is not available in this version.");
-}

@@ -9,6 +9,8 @@
 // labels, hulls, ellipses, spanning tree, group labels.
 #pragma once
 
+#include "platform/windowhelpers.h"
+
 #include <QImage>
 
 #include <functional>
@@ -72,9 +74,4 @@ void scoreplot(grcontext &grc, const Tmyarray &rows, const TarrayE &x, const Tar
                const std::string &ytitle, const Tscoreoverlays &overlays,
                const std::function<void(grcontext &)> &extra = {});
 
-// The window's layout as a picture on the printer (the Print buttons).
-void printform(QWidget &layout);
 
-// The window's manual page in the help window; until the program has one, a
-// plain note that the page is not available.
-void showhelppage(const std::string &page);

@@ -23,3 +23,11 @@ template <class T> T *openform(QWidget *owner) {
 
 // Puts plain text on the clipboard, if the platform has one.
 void copytexttoclipboard(const std::string &text);
+
+// Prints a picture of a window's layout on one page: from 20 % of the page's
+// width and height, 60 % of the width wide, keeping the picture's proportions.
+void printform(QWidget &layout);
+
+// Shows the manual page named for a window. The manual is not part of this
+// version, so this says so plainly.
+void showhelppage(const std::string &page);

@@ -4,8 +4,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -13,29 +11,7 @@
 #include "graph/graphprefUnit.h"
 #include "graph/graphrender.h"
 #include "graph/graphscale.h"
-
-namespace {
-
-// Prints a picture of the widget on one page: from 20 % of the page's width
-// and height, 60 % of the width wide, keeping the picture's aspect ratio.
-void printwidget(QWidget &widget) {
-    const QPixmap shot = widget.grab();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(1200);
-    QPrintDialog dialog(&printer, &widget);
-    if (dialog.exec() != QDialog::Accepted || shot.isNull())
-        return;
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return;
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double left = 0.2 * page.width(), top = 0.2 * page.height(), width = 0.6 * page.width();
-    const double height = width * shot.height() / shot.width();
-    painter.drawPixmap(QRectF(left, top, width, height), shot, QRectF(shot.rect()));
-    painter.end();
-}
-
-} // namespace
+#include "platform/windowhelpers.h"
 
 Tpaintbox::Tpaintbox(QSize preferred, QWidget *parent) : QWidget(parent), preferred_(preferred) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -177,6 +153,6 @@ void Tplotframe::copyButtonClick() {
         clipboard->setImage(bitmap);
 }
 
-void Tplotframe::printButtonClick() { printwidget(*Layout1); }
+void Tplotframe::printButtonClick() { printform(*Layout1); }
 
 void Tplotframe::closeButtonClick() { close(); }
