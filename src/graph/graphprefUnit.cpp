@@ -190,6 +190,14 @@ TgraphprefForm *prefwindow(const grcontext &grc) {
     return handle ? handle->form() : nullptr;
 }
 
+void showgraphsettings(const grcontext &grc) {
+    if (TgraphprefForm *pref = prefwindow(grc)) {
+        pref->init();
+        pref->show();
+        pref->raise();
+    }
+}
+
 void installgraphprefs() {
     setgraphprefsfactory([](grcontext &grc, QObject *owner) -> std::unique_ptr<Tgraphprefs> {
         return std::make_unique<Tprefhandle>(grc, qobject_cast<QWidget *>(owner));

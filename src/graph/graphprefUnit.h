@@ -123,6 +123,9 @@ bool saveimagefile(const QImage &image, const std::string &path, int typeindex, 
 
 // The preferences window of a context; null when it has none.
 TgraphprefForm *prefwindow(const grcontext &grc);
+// The "Graph settings" buttons: loads the context's preferences window from
+// the context and brings it up.
+void showgraphsettings(const grcontext &grc);
 // Makes creategraph give every new context its preferences window. Called
 // once at program start.
 void installgraphprefs();

@@ -53,11 +53,7 @@ void Tplotpage::finish() {
 void Tplotpage::showsettings() {
     if (!grc)
         return;
-    if (TgraphprefForm *pref = prefwindow(*grc)) {
-        pref->init();
-        pref->show();
-        pref->raise();
-    }
+    showgraphsettings(*grc);
 }
 
 void Tplotpage::paint() {

@@ -94,29 +94,18 @@ char decimalseparator() { return separator.load(std::memory_order_relaxed); }
 
 void setdecimalseparator(char sep) { separator.store(sep == ',' ? ',' : '.', std::memory_order_relaxed); }
 
-// General format: the value rounded to `digits` significant digits, trailing
-// zeros dropped, in fixed notation while the decimal exponent e lies in
-// -4 <= e < digits and as mantissa + "E" + exponent otherwise (0.0001 stays
-// "0.0001", 0.00001 becomes "1E-5", 1E15 is the first exponent form with 15
-// digits). This is the classic "general" number format the data files carry.
-std::string floattostrg(double x, int digits) {
-    if (std::isnan(x))
-        return "NAN";
-    if (std::isinf(x))
-        return x < 0 ? "-INF" : "INF";
-    if (x == 0)
-        return "0"; // also for -0: a sheet cell never shows "-0"
+void appendgeneral(std::string &out, double x, int digits, char separator, int minfixedexponent) {
     digits = std::clamp(digits, 1, 17);
     std::string m;
     int e = 0;
     decimaldigits(x, digits, m, e);
-    const char sep = decimalseparator();
-    std::string out = x < 0 ? "-" : "";
+    if (x < 0)
+        out += '-';
     const int nd = static_cast<int>(m.size());
-    if (e < -4 || e >= digits) {
+    if (e < minfixedexponent || e >= digits) {
         out += m[0];
         if (nd > 1) {
-            out += sep;
+            out += separator;
             out.append(m, 1);
         }
         out += 'E';
@@ -127,15 +116,26 @@ std::string floattostrg(double x, int digits) {
             out.append(static_cast<std::size_t>(e + 1 - nd), '0');
         } else {
             out.append(m, 0, static_cast<std::size_t>(e + 1));
-            out += sep;
+            out += separator;
             out.append(m, static_cast<std::size_t>(e + 1));
         }
     } else {
         out += '0';
-        out += sep;
+        out += separator;
         out.append(static_cast<std::size_t>(-e - 1), '0');
         out += m;
     }
+}
+
+std::string floattostrg(double x, int digits) {
+    if (std::isnan(x))
+        return "NAN";
+    if (std::isinf(x))
+        return x < 0 ? "-INF" : "INF";
+    if (x == 0)
+        return "0"; // also for -0: a sheet cell never shows "-0"
+    std::string out;
+    appendgeneral(out, x, digits, decimalseparator(), -4);
     return out;
 }
 

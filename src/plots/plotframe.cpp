@@ -141,11 +141,7 @@ void Tplotframe::FormResize() {
 void Tplotframe::graphsetButtonClick() {
     if (!grc)
         return;
-    if (TgraphprefForm *pref = prefwindow(*grc)) {
-        pref->init();
-        pref->show();
-        pref->raise();
-    }
+    showgraphsettings(*grc);
 }
 
 void Tplotframe::copyButtonClick() {
