@@ -7,16 +7,21 @@
 #include <utility>
 
 #include "numlib/bigset.h"
+#include "numlib/linalgkernels.h"
 #include "platform/dialogs.h"
 
 #ifdef ZORV_HAVE_LAPACK
 #include <lapacke.h>
 #include <mutex>
 #include <vector>
-extern "C" void openblas_set_num_threads(int);
 #endif
 
 namespace {
+
+using linalgkernels::dot;
+#ifdef ZORV_HAVE_LAPACK
+using linalgkernels::singlethreadedblas;
+#endif
 
 #ifdef ZORV_HAVE_LAPACK
 // From 64 columns LAPACK is clearly ahead (bench/linalg_bench.cpp); small
@@ -42,20 +47,6 @@ double hypotenuse(double x, double y) {
 }
 
 int minint(int a, int b) { return a < b ? a : b; }
-
-double dot(const double *x, const double *y, int n) {
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-    int k = 0;
-    for (; k + 3 < n; k += 4) {
-        s0 += x[k] * y[k];
-        s1 += x[k + 1] * y[k + 1];
-        s2 += x[k + 2] * y[k + 2];
-        s3 += x[k + 3] * y[k + 3];
-    }
-    for (; k < n; ++k)
-        s0 += x[k] * y[k];
-    return (s0 + s1) + (s2 + s3);
-}
 
 // Plane rotation of two contiguous rows: x' = x c + y s, y' = y c - x s.
 void rotaterows(double *x, double *y, int from, int to, double c, double s) {
@@ -348,15 +339,6 @@ void golubreinsch(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error
         }
     }
     finish();
-}
-
-// One OpenBLAS thread per call: the decompositions run inside analyses that
-// may themselves run side by side, a busy desktop makes a thread pool wait on
-// its slowest member, and a fixed thread count keeps the rounding, and so the
-// printed results, the same from run to run.
-void singlethreadedblas() {
-    static std::once_flag once;
-    std::call_once(once, [] { openblas_set_num_threads(1); });
 }
 
 #ifdef ZORV_HAVE_LAPACK
