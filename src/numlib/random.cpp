@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -23,7 +25,21 @@ struct Tgenerator {
 };
 
 Tgenerator gen;
-std::mutex genmutex;
+// The lock is held for a few nanoseconds per deviate, so a spin lock costs
+// far less than a mutex when, as nearly always, nobody else holds it.
+class Tspinlock {
+  public:
+    void lock() {
+        while (flag_.test_and_set(std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+    void unlock() { flag_.clear(std::memory_order_release); }
+
+  private:
+    std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
+};
+
+Tspinlock genlock;
 
 // One step of the congruential generator, seed in 1..IM-1 (Schrage: the product
 // 16807*seed never has to be formed).
@@ -34,7 +50,7 @@ inline void advance(int32_t &seed) {
         seed += IM;
 }
 
-// Callers hold genmutex.
+// Callers hold genlock.
 double uniform_locked(Tgenerator &g) {
     if (g.seed <= 0 || g.iy == 0) {
         // Restart from |seed|. The 64-bit negation keeps seeds that no caller
@@ -87,17 +103,17 @@ inline double stirlingcorr(double t) {
 } // namespace
 
 void setrandomseed(int32_t v) {
-    std::lock_guard<std::mutex> lock(genmutex);
+    std::lock_guard<Tspinlock> lock(genlock);
     gen.seed = v;
 }
 
 void resetgaussrandom(int32_t v) {
-    std::lock_guard<std::mutex> lock(genmutex);
+    std::lock_guard<Tspinlock> lock(genlock);
     gen.iset = v;
 }
 
 double uniformrandom() {
-    std::lock_guard<std::mutex> lock(genmutex);
+    std::lock_guard<Tspinlock> lock(genlock);
     return uniform_locked(gen);
 }
 
@@ -107,14 +123,14 @@ int32_t minstdstep(int32_t seed) {
 }
 
 double gaussrandom() {
-    std::lock_guard<std::mutex> lock(genmutex);
+    std::lock_guard<Tspinlock> lock(genlock);
     return gauss_locked(gen);
 }
 
 double gammarandom(int32_t ia) {
     if (ia <= 0)
         return 0.0;
-    std::lock_guard<std::mutex> lock(genmutex);
+    std::lock_guard<Tspinlock> lock(genlock);
     if (ia <= 5) {
         double x = 1.0;
         for (int j = 1; j <= ia; ++j)
@@ -144,7 +160,7 @@ int64_t binomialrandom(int64_t n, double p) {
         return n;
     if (p <= 1e-7 || n == 0 || std::isnan(p))
         return 0;
-    std::lock_guard<std::mutex> lock(genmutex);
+    std::lock_guard<Tspinlock> lock(genlock);
     Tgenerator &g = gen;
     const double nd = static_cast<double>(n);
     const double pp = std::min(p, 1.0 - p);
