@@ -115,6 +115,12 @@ Tseparator TimportfileForm::separator() const {
 
 void TimportfileForm::okButtonClick() {
     if (TmainForm *form = target_.data()) {
+        const long long cells = importcellcount(slist, firstcolumn(), firstrow(), separator());
+        if (cells > maximportcells) {
+            dialogs().error("The text is too large to import: it would fill " + std::to_string(cells) +
+                            " cells, more than " + std::to_string(maximportcells) + ".");
+            return;
+        }
         // The text goes into an emptied sheet that replaces the current one
         // only now, so cancelling the window leaves the sheet as it was.
         Tsheet imported;

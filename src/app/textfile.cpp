@@ -52,6 +52,15 @@ void namedatacolumn(Tsheet &sheet, int col) {
 
 } // namespace
 
+long long importcellcount(const std::vector<std::string> &lines, int firstcol, int firstrow, Tseparator sep) {
+    std::size_t widest = 0;
+    for (const std::string &line : lines)
+        widest = std::max(widest, splitimportline(line, sep).size());
+    const long long rows = std::max(static_cast<long long>(lines.size()) + firstrow, firstdatarow + 1LL);
+    const long long cols = std::max(static_cast<long long>(firstcol) + static_cast<long long>(widest), 30LL);
+    return rows * cols;
+}
+
 void importtextlines(Tsheet &sheet, const std::vector<std::string> &lines, int firstcol, int firstrow,
                      Tseparator sep) {
     sheet.beginupdate();

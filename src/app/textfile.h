@@ -38,6 +38,14 @@ std::vector<std::string> splitimportline(std::string_view line, Tseparator sep);
 void importtextlines(Tsheet &sheet, const std::vector<std::string> &lines, int firstcol, int firstrow,
                      Tseparator sep);
 
+// The largest sheet a text import may make, in cells: a file that no reader
+// recognised may be anything, and a binary file read as text must get a
+// message, not exhaust the memory.
+inline constexpr long long maximportcells = 10000000;
+
+// The number of cells (rows x columns) importtextlines would make of `lines`.
+long long importcellcount(const std::vector<std::string> &lines, int firstcol, int firstrow, Tseparator sep);
+
 // The sheet as plain text: one line per grid row from the type row on, the
 // cells of the colour column to the last column separated by TABs, each line
 // ended by CR LF. Every cell of the sheet but the header row and column is

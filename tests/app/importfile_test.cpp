@@ -136,6 +136,28 @@ TEST_F(ImportWindowTest, ImportIsAnUndoableChangeThatKeepsTheFileName) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
+TEST_F(ImportWindowTest, ATextTooLargeForTheSheetIsRefusedAndNothingChanges) {
+    type(4, 3, "keep");
+    // One line of 3 million blank-separated fields, as a binary file read as
+    // text could give: with the attribute rows and one data row that is 12
+    // million cells, more than an import may make.
+    std::string wide;
+    wide.reserve(6000000);
+    for (int i = 0; i < 3000000; ++i)
+        wide += "x ";
+    const std::string p = file("wide.txt", wide);
+    Tdialogrecorder rec;
+    EXPECT_FALSE(form->openfile(p));
+    TimportfileForm *w = window();
+    ASSERT_NE(w, nullptr);
+    w->whitespaceRadio->setChecked(true);
+    w->okButton->click();
+    ASSERT_EQ(rec.errors().size(), 1u);
+    EXPECT_NE(rec.errors()[0].find("The text is too large to import"), std::string::npos) << rec.errors()[0];
+    EXPECT_EQ(form->sheet.cell(4, 3), "keep");
+    EXPECT_EQ(form->sheet.colcount(), 30);
+}
+
 TEST_F(ImportWindowTest, CancelLeavesTheSheetAndASecondFileReusesTheWindow) {
     type(4, 3, "keep");
     readtextfile(*form, file("one.txt", "1\n"));
