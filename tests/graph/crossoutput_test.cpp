@@ -28,24 +28,6 @@ namespace {
 
 constexpr int W = 520, H = 340;
 
-// Grey level of each pixel after a 3 x 3 box blur, so that edges placed
-// half a pixel apart by different antialiasing compare as near equal.
-std::vector<double> blurredgrey(const QImage &src) {
-    const QImage im = src.convertToFormat(QImage::Format_RGB32);
-    std::vector<double> g(static_cast<std::size_t>(W * H)), out(g.size());
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            g[static_cast<std::size_t>(y * W + x)] = qGray(im.pixel(x, y));
-    for (int y = 1; y < H - 1; ++y)
-        for (int x = 1; x < W - 1; ++x) {
-            double s = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    s += g[static_cast<std::size_t>((y + dy) * W + x + dx)];
-            out[static_cast<std::size_t>(y * W + x)] = s / 9;
-        }
-    return out;
-}
 
 struct Comparison {
     int differing = 0; // pixels whose blurred grey differs by more than the tolerance

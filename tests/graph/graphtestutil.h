@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graph/graphUnit.h"
 #include "graph/graphscale.h"
@@ -72,6 +73,41 @@ inline Ttoolresult runtool(const char *name, const QStringList &args) {
         if (!havetool(name))                                                                                      \
             GTEST_SKIP() << name << " is not installed";                                                          \
     } while (0)
+
+// Grey level of each pixel after a 3 x 3 box blur (border pixels 255), so
+// that edges placed half a pixel apart by different rasterisers compare as
+// near equal. The cross-output tests compare bitmaps, SVG and PDF rasters
+// with it.
+inline std::vector<double> blurredgrey(const QImage &src) {
+    const QImage im = src.convertToFormat(QImage::Format_RGB32);
+    const int w = im.width(), h = im.height();
+    std::vector<double> g(static_cast<std::size_t>(w) * static_cast<std::size_t>(h)), out(g.size(), 255);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            g[static_cast<std::size_t>(y * w + x)] = qGray(im.pixel(x, y));
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x) {
+            double s = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    s += g[static_cast<std::size_t>((y + dy) * w + x + dx)];
+            out[static_cast<std::size_t>(y * w + x)] = s / 9;
+        }
+    return out;
+}
+
+// The SVG file passes xmllint and the PDF file qpdf --check, where the tools
+// are installed.
+inline void expectvalidfiles(const QString &svgpath, const QString &pdfpath) {
+    if (havetool("xmllint")) {
+        const Ttoolresult x = runtool("xmllint", {QStringLiteral("--noout"), svgpath});
+        EXPECT_EQ(x.exitcode, 0) << x.output;
+    }
+    if (havetool("qpdf")) {
+        const Ttoolresult q = runtool("qpdf", {QStringLiteral("--check"), pdfpath});
+        EXPECT_EQ(q.exitcode, 0) << q.output;
+    }
+}
 
 // The golden file's path; with ZORV_UPDATE_GOLDEN=1 the text is written there
 // and the comparison passes.

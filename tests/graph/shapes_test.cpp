@@ -467,36 +467,11 @@ TEST(Shapesgolden, SvgAndPdfFilesAreValidAndUnchanged) {
     const QString svgpath = QDir(dir.path()).filePath("s.svg"), pdfpath = QDir(dir.path()).filePath("s.pdf");
     ASSERT_TRUE(writefile(svgpath, f.grc->svgfile));
     ASSERT_TRUE(writefile(pdfpath, f.grc->pdffile));
-    if (havetool("xmllint")) {
-        const Ttoolresult x = runtool("xmllint", {QStringLiteral("--noout"), svgpath});
-        EXPECT_EQ(x.exitcode, 0) << x.output;
-    }
-    if (havetool("qpdf")) {
-        const Ttoolresult q = runtool("qpdf", {QStringLiteral("--check"), pdfpath});
-        EXPECT_EQ(q.exitcode, 0) << q.output;
-    }
+    expectvalidfiles(svgpath, pdfpath);
 }
 
 constexpr int CW = 520, CH = 340;
 
-// Grey level after a 3 x 3 box blur, so that edges antialiased half a pixel
-// apart by different rasterisers compare as near equal.
-std::vector<double> blurredgrey(const QImage &src) {
-    const QImage im = src.convertToFormat(QImage::Format_RGB32);
-    std::vector<double> g(static_cast<std::size_t>(CW * CH)), out(g.size(), 255);
-    for (int y = 0; y < CH; ++y)
-        for (int x = 0; x < CW; ++x)
-            g[static_cast<std::size_t>(y * CW + x)] = qGray(im.pixel(x, y));
-    for (int y = 1; y < CH - 1; ++y)
-        for (int x = 1; x < CW - 1; ++x) {
-            double s = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    s += g[static_cast<std::size_t>((y + dy) * CW + x + dx)];
-            out[static_cast<std::size_t>(y * CW + x)] = s / 9;
-        }
-    return out;
-}
 
 struct Comparison {
     int differing = 0; // pixels whose blurred grey differs by more than 60
