@@ -151,15 +151,21 @@ void Tbitmapcanvas::fillellipse(double l, double t, double r, double b) {
     painter_.drawEllipse(rectof(l, t, r, b));
 }
 
-void Tbitmapcanvas::drawpolygon(std::span<const Tpointf> pts) {
-    if (!painter_.isActive() || pts.empty())
-        return;
+bool Tbitmapcanvas::gatherpoints(std::span<const Tpointf> pts) {
     points_.clear();
     for (const Tpointf &p : pts) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
-            return;
+            return false;
         points_.emplace_back(p.x, p.y);
     }
+    return true;
+}
+
+void Tbitmapcanvas::drawpolygon(std::span<const Tpointf> pts) {
+    if (!painter_.isActive() || pts.empty())
+        return;
+    if (!gatherpoints(pts))
+        return;
     usestroke();
     painter_.drawPolygon(points_.data(), static_cast<int>(points_.size()));
 }
@@ -167,12 +173,8 @@ void Tbitmapcanvas::drawpolygon(std::span<const Tpointf> pts) {
 void Tbitmapcanvas::fillpolygon(std::span<const Tpointf> pts) {
     if (!painter_.isActive() || pts.empty())
         return;
-    points_.clear();
-    for (const Tpointf &p : pts) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
-            return;
-        points_.emplace_back(p.x, p.y);
-    }
+    if (!gatherpoints(pts))
+        return;
     usefill();
     painter_.drawPolygon(points_.data(), static_cast<int>(points_.size()));
 }
@@ -180,12 +182,8 @@ void Tbitmapcanvas::fillpolygon(std::span<const Tpointf> pts) {
 void Tbitmapcanvas::drawpolyline(std::span<const Tpointf> pts) {
     if (!painter_.isActive() || pts.size() < 2)
         return;
-    points_.clear();
-    for (const Tpointf &p : pts) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
-            return;
-        points_.emplace_back(p.x, p.y);
-    }
+    if (!gatherpoints(pts))
+        return;
     usestroke();
     painter_.drawPolyline(points_.data(), static_cast<int>(points_.size()));
 }

@@ -121,5 +121,8 @@ class Tbitmapcanvas : public Tcanvas {
     Mode mode_ = Mode::none;
     std::string family_ = "Segoe UI";
     double size_ = 11;
+    // Copies pts into points_; false (nothing to draw) when a point is not
+    // finite.
+    bool gatherpoints(std::span<const Tpointf> pts);
     std::vector<QPointF> points_;
 };
