@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QFont>
-#include <QGuiApplication>
 
 #include <random>
 
@@ -12,21 +11,12 @@
 #include "graph/graphscale.h"
 #include "graph/graphsymbols.h"
 
+#include "guiapp.h"
+
 namespace {
 
 constexpr int kSymbols = 100000;
 
-// Fonts need a GUI application; the raster painter itself does not.
-void ensureguiapp() {
-    if (QGuiApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char arg0[] = "zorv_bench";
-    static char *argv[] = {arg0, nullptr};
-    new QGuiApplication(argc, argv); // lives until the process ends
-    QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"));
-}
 
 struct Symbolgraph {
     QImage bitmap{800, 600, QImage::Format_ARGB32_Premultiplied};

@@ -5,7 +5,6 @@
 // (run one size at a time with --benchmark_filter for a clean figure).
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include <cmath>
 #include <fstream>
@@ -15,17 +14,10 @@
 #include "graph/graphrender.h"
 #include "graph/graphscale.h"
 
+#include "guiapp.h"
+
 namespace {
 
-void ensureguiapp() {
-    if (QGuiApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char arg0[] = "zorv_bench";
-    static char *argv[] = {arg0, nullptr};
-    new QGuiApplication(argc, argv); // lives until the process ends
-}
 
 // Peak resident set of the process so far, in MB (Linux).
 double peakmb() {

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QFont>
-#include <QGuiApplication>
 
 #include <random>
 #include <string>
@@ -16,18 +15,10 @@
 #include "graph/graphsymbols.h"
 #include "graph/graphtexts.h"
 
+#include "guiapp.h"
+
 namespace {
 
-void ensureguiapp() {
-    if (QGuiApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char arg0[] = "zorv_bench";
-    static char *argv[] = {arg0, nullptr};
-    new QGuiApplication(argc, argv); // lives until the process ends
-    QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"));
-}
 
 struct Labelgraph {
     QImage bitmap{800, 600, QImage::Format_ARGB32_Premultiplied};

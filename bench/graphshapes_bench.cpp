@@ -4,7 +4,6 @@
 // values and a rose diagram of 10,000 angles with its kernel curve.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 
 #include <random>
 
@@ -12,17 +11,10 @@
 #include "graph/graphrender.h"
 #include "graph/graphscale.h"
 
+#include "guiapp.h"
+
 namespace {
 
-void ensureguiapp() {
-    if (QGuiApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char arg0[] = "zorv_bench";
-    static char *argv[] = {arg0, nullptr};
-    new QGuiApplication(argc, argv); // lives until the process ends
-}
 
 TarrayE normals(int n, unsigned seed) {
     std::mt19937_64 rng(seed);
