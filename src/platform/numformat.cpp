@@ -94,7 +94,7 @@ char decimalseparator() { return separator.load(std::memory_order_relaxed); }
 
 void setdecimalseparator(char sep) { separator.store(sep == ',' ? ',' : '.', std::memory_order_relaxed); }
 
-void appendgeneral(std::string &out, double x, int digits, char separator, int minfixedexponent) {
+void appendgeneral(std::string &out, double x, int digits, char separator, int minfixedexponent, int minexpdigits) {
     digits = std::clamp(digits, 1, 17);
     std::string m;
     int e = 0;
@@ -109,7 +109,12 @@ void appendgeneral(std::string &out, double x, int digits, char separator, int m
             out.append(m, 1);
         }
         out += 'E';
-        out += std::to_string(e);
+        if (e < 0)
+            out += '-';
+        const std::string exponent = std::to_string(e < 0 ? -e : e);
+        if (static_cast<int>(exponent.size()) < minexpdigits)
+            out.append(static_cast<std::size_t>(minexpdigits) - exponent.size(), '0');
+        out += exponent;
     } else if (e >= 0) {
         if (nd <= e + 1) {
             out += m;
@@ -127,7 +132,7 @@ void appendgeneral(std::string &out, double x, int digits, char separator, int m
     }
 }
 
-std::string floattostrg(double x, int digits) {
+std::string floattostrg(double x, int digits, int minexpdigits) {
     if (std::isnan(x))
         return "NAN";
     if (std::isinf(x))
@@ -135,7 +140,7 @@ std::string floattostrg(double x, int digits) {
     if (x == 0)
         return "0"; // also for -0: a sheet cell never shows "-0"
     std::string out;
-    appendgeneral(out, x, digits, decimalseparator(), -4);
+    appendgeneral(out, x, digits, decimalseparator(), -4, minexpdigits);
     return out;
 }
 

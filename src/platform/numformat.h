@@ -22,13 +22,16 @@ std::string floattostr(double x);
 // General format with the given number of significant digits (1..17):
 // rounded half away from zero, trailing zeros dropped, fixed notation while
 // the decimal exponent e lies in -4 <= e < digits, else mantissa + "E" +
-// exponent (0.0001 stays "0.0001", 0.00001 is "1E-5").
-std::string floattostrg(double x, int digits);
+// exponent (0.0001 stays "0.0001", 0.00001 is "1E-5"). The exponent has at
+// least minexpdigits digits, padded with zeros: the result tables of the
+// analyses write "1.2345E-06" and "1E20" with two.
+std::string floattostrg(double x, int digits, int minexpdigits = 1);
 
 // The general format with a given separator and lowest fixed-notation
 // exponent, appended to out; x must be finite and non-zero. The vector-file
 // writers use it with "." whatever the locale.
-void appendgeneral(std::string &out, double x, int digits, char separator, int minfixedexponent);
+void appendgeneral(std::string &out, double x, int digits, char separator, int minfixedexponent,
+                   int minexpdigits = 1);
 
 // Fixed notation with the given number of decimals and the locale's separator.
 std::string floattostrfixed(double x, int decimals);

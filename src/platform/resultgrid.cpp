@@ -17,8 +17,12 @@ class Tresultmodel : public QAbstractTableModel {
         const bool fixed = index.row() < fixedrows_ || index.column() < fixedcols_;
         if (role == Qt::DisplayRole)
             return QString::fromStdString(cell(index.column(), index.row()));
-        if (role == Qt::BackgroundRole && fixed)
-            return QPalette().color(QPalette::Button);
+        if (role == Qt::BackgroundRole) {
+            if (fixed)
+                return QPalette().color(QPalette::Button);
+            if (const TAlphaColor c = colour(index.column(), index.row()))
+                return QColor::fromRgba(c);
+        }
         return {};
     }
 
@@ -27,6 +31,24 @@ class Tresultmodel : public QAbstractTableModel {
         if (col < 0 || row < 0 || col >= cols_ || row >= rows_)
             return empty;
         return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) + col];
+    }
+
+    // 0 where no colour was set (the grid's own background).
+    TAlphaColor colour(int col, int row) const {
+        if (colours_.empty() || col < 0 || row < 0 || col >= cols_ || row >= rows_)
+            return 0;
+        return colours_[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) + col];
+    }
+
+    void setcolour(int col, int row, TAlphaColor c) {
+        if (col < 0 || row < 0 || col >= cols_ || row >= rows_)
+            return;
+        // Most grids never colour a cell: the table is made on first use.
+        if (colours_.empty())
+            colours_.assign(cells_.size(), 0);
+        colours_[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) + col] = c;
+        const QModelIndex i = index(row, col);
+        emit dataChanged(i, i, {Qt::BackgroundRole});
     }
 
     void setcell(int col, int row, const std::string &text) {
@@ -46,6 +68,13 @@ class Tresultmodel : public QAbstractTableModel {
             for (int c = 0; c < std::min(cols, cols_); ++c)
                 n[static_cast<std::size_t>(r) * cols + c] = std::move(cells_[static_cast<std::size_t>(r) * cols_ + c]);
         cells_.swap(n);
+        if (!colours_.empty()) {
+            std::vector<TAlphaColor> k(cells_.size(), 0);
+            for (int r = 0; r < std::min(rows, rows_); ++r)
+                for (int c = 0; c < std::min(cols, cols_); ++c)
+                    k[static_cast<std::size_t>(r) * cols + c] = colours_[static_cast<std::size_t>(r) * cols_ + c];
+            colours_.swap(k);
+        }
         cols_ = cols;
         rows_ = rows;
         endResetModel();
@@ -62,6 +91,7 @@ class Tresultmodel : public QAbstractTableModel {
 
   private:
     std::vector<std::string> cells_;
+    std::vector<TAlphaColor> colours_;
 };
 
 Tresultgrid::Tresultgrid(QWidget *parent) : QTableView(parent), model_(new Tresultmodel(this)) {
@@ -93,6 +123,8 @@ std::string Tresultgrid::cells(int col, int row) const { return model_->cell(col
 void Tresultgrid::setcells(int col, int row, const std::string &text) { model_->setcell(col, row, text); }
 void Tresultgrid::setcolwidth(int col, int width) { setColumnWidth(col, width); }
 void Tresultgrid::clearcells() { model_->clear(); }
+TAlphaColor Tresultgrid::cellcolor(int col, int row) const { return model_->colour(col, row); }
+void Tresultgrid::setcellcolor(int col, int row, TAlphaColor color) { model_->setcolour(col, row, color); }
 
 std::string gridtotext(const Tresultgrid &grid) {
     std::string out;

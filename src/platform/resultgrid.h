@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/colornames.h"
+
 class Tresultmodel;
 
 class Tresultgrid : public QTableView {
@@ -25,8 +27,11 @@ class Tresultgrid : public QTableView {
     std::string cells(int col, int row) const;
     void setcells(int col, int row, const std::string &text);
     void setcolwidth(int col, int width);
-    // Empties every cell, keeping the size.
+    // Empties every cell, keeping the size and the cell colours.
     void clearcells();
+    // A cell's own background colour; 0 (the default) leaves the grid's.
+    TAlphaColor cellcolor(int col, int row) const;
+    void setcellcolor(int col, int row, TAlphaColor color);
 
   private:
     Tresultmodel *model_;

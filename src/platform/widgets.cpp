@@ -1,0 +1,59 @@
+#include "platform/widgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QComboBox *combo(const char *name, std::initializer_list<const char *> items) {
+    auto *c = named(new QComboBox, name);
+    for (const char *i : items)
+        c->addItem(qs(i));
+    return c;
+}
+
+QCheckBox *check(const char *name, const char *caption, bool checked) {
+    auto *c = named(new QCheckBox(qs(caption)), name);
+    c->setChecked(checked);
+    return c;
+}
+
+QPushButton *button(const char *name, const char *caption) {
+    auto *b = named(new QPushButton(qs(caption)), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *edit(const char *name, const char *text) { return named(new QLineEdit(qs(text)), name); }
+
+QWidget *labelled(const char *caption, QWidget *control) {
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto *label = new QLabel(qs(caption));
+    label->setBuddy(control);
+    column->addWidget(label);
+    column->addWidget(control);
+    return box;
+}
+
+QHBoxLayout *buttonrow(std::initializer_list<QWidget *> controls) {
+    auto *row = new QHBoxLayout;
+    for (QWidget *w : controls)
+        row->addWidget(w);
+    row->addStretch();
+    return row;
+}
+
+QProgressBar *progressbar(const char *name) {
+    auto *p = named(new QProgressBar, name);
+    p->setRange(0, 100);
+    p->setTextVisible(false);
+    p->hide();
+    return p;
+}

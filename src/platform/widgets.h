@@ -1,0 +1,42 @@
+// Builders for the controls of the program's windows.
+//
+// Every window names its controls as the design does ("bootCheck",
+// "closeButton"), so tests and the menu find them by name; these builders
+// make the named control with its caption in one call, so a window's
+// constructor reads as its layout.
+#pragma once
+
+#include <QString>
+
+#include <initializer_list>
+
+class QCheckBox;
+class QComboBox;
+class QHBoxLayout;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+// A text of the program (UTF-8) as Qt takes it.
+inline QString qs(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// Gives w its object name and returns it.
+template <class W> W *named(W *w, const char *name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// A combo box with these items, the first one selected.
+QComboBox *combo(const char *name, std::initializer_list<const char *> items);
+QCheckBox *check(const char *name, const char *caption, bool checked = false);
+// A push button that never becomes the default button of its window (Enter
+// in an edit must not press "Close").
+QPushButton *button(const char *name, const char *caption);
+QLineEdit *edit(const char *name, const char *text);
+// A caption above its control, as the option panels show them.
+QWidget *labelled(const char *caption, QWidget *control);
+// A row of controls, left-aligned.
+QHBoxLayout *buttonrow(std::initializer_list<QWidget *> controls);
+// A progress bar 0..100 without text, hidden.
+QProgressBar *progressbar(const char *name);
