@@ -47,6 +47,8 @@ TmainForm::TmainForm() {
     buildmenu();
     // Graphs draw the image symbols "Image 1".."Image 8" from these bitmaps.
     setsymbolimages(&symbitmaps);
+    // The windows take the selection of the newest main window's sheet.
+    setsheetservice(this);
     resize(768, 576 + menuBar()->sizeHint().height());
     FormCreate();
 }
@@ -57,6 +59,7 @@ TmainForm::~TmainForm() {
     delete MainGrid;
     MainGrid = nullptr;
     setsymbolimages(nullptr);
+    dropsheetservice(this);
     if (mainForm == this)
         mainForm = nullptr;
 }

@@ -13,6 +13,7 @@
 #include "app/extraction.h"
 #include "app/sheet.h"
 #include "app/undo.h"
+#include "sheet/sheetservice.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,7 +25,7 @@ class QApplication;
 
 class Tsheetgrid;
 
-class TmainForm : public QMainWindow {
+class TmainForm : public QMainWindow, public Tsheetservice {
     Q_OBJECT
   public:
     TmainForm();
@@ -55,9 +56,9 @@ class TmainForm : public QMainWindow {
     Tsheetgrid *MainGrid = nullptr;
 
     void initializeGrid();
-    bool getarray(TmyarrayP &arr, bool acceptempty);
+    bool getarray(TmyarrayP &arr, bool acceptempty) override;
     void freearray(TmyarrayP &arr) { ::freearray(arr); }
-    bool getcolumns(TcolumnsP &columns);
+    bool getcolumns(TcolumnsP &columns) override;
     void freecolumns(TcolumnsP &columns) { ::freecolumns(columns); }
     void getgroups_ascolumns(const Tcolumns &srcols, TcolumnsP &destcols) { ::getgroups_ascolumns(srcols, destcols); }
     int boundselected(int &toprow, int &botrow, int &leftcol, int &rightcol) const;

@@ -1,0 +1,27 @@
+// The data sheet as the analysis and plot windows see it.
+//
+// A window asks this service for the active sheet's selection and never
+// reaches for the main window, so the windows stay below the application
+// shell that owns the sheet. The main window implements the service and
+// installs itself when it is created; tests may install their own.
+#pragma once
+
+#include "app/extraction.h"
+
+class Tsheetservice {
+  public:
+    virtual ~Tsheetservice() = default;
+
+    // The selection as a numeric matrix; on failure the message has been
+    // shown, arr is empty and the result is false.
+    virtual bool getarray(TmyarrayP &arr, bool acceptempty) = 0;
+    // The selection as separate columns; on failure as getarray.
+    virtual bool getcolumns(TcolumnsP &columns) = 0;
+};
+
+// The installed service; nullptr while there is none.
+Tsheetservice *sheetservice();
+// Installs s (nullptr removes it).
+void setsheetservice(Tsheetservice *s);
+// Removes s if it is the installed one (a service that goes away calls it).
+void dropsheetservice(Tsheetservice *s);
