@@ -1,0 +1,216 @@
+#include "frames/analysisframe.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "numlib/arrays.h"
+#include "ordination/scoreplot.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/reporttext.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+#include "platform/windowhelpers.h"
+#include "sheet/sheetservice.h"
+
+Tanalysisframe::Tanalysisframe(QWidget *owner, const Tanalysisspec &spec) : Tform(owner, Closing::free), spec_(spec) {
+    setObjectName(QString::fromLatin1(spec.objectname));
+    setWindowTitle(qs(spec.caption));
+
+    Layout1 = named(new QWidget(this), "Layout1");
+    Panel1 = named(new QWidget, "Panel1");
+    closeButton = button("closeButton", "Close");
+    copyButton = button("copyButton", "Copy");
+    printButton = button("printButton", "Print");
+    helpButton = button("helpButton", "Help");
+    AniIndicator1 = progressbar("AniIndicator1");
+    {
+        auto *row = new QHBoxLayout(Panel1);
+        for (QWidget *w : {closeButton, copyButton, printButton, helpButton})
+            row->addWidget(w);
+        row->addWidget(AniIndicator1, 1);
+        row->addStretch();
+    }
+    body_ = new QVBoxLayout;
+    auto *content = new QVBoxLayout(Layout1);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->addLayout(body_, 1);
+    content->addWidget(Panel1);
+    auto *all = new QVBoxLayout(this);
+    all->setContentsMargins(0, 0, 0, 0);
+    all->addWidget(Layout1);
+
+    connect(closeButton, &QPushButton::clicked, this, &Tanalysisframe::closeButtonClick);
+    connect(copyButton, &QPushButton::clicked, this, &Tanalysisframe::copyButtonClick);
+    connect(printButton, &QPushButton::clicked, this, &Tanalysisframe::printButtonClick);
+    connect(helpButton, &QPushButton::clicked, this, &Tanalysisframe::helpButtonClick);
+}
+
+Tanalysisframe::~Tanalysisframe() {
+    // A task still reads the kept selection: tell it to stop and wait until
+    // it has let go. Calls it hands to this thread meanwhile (a message it
+    // shows) are served, so it cannot wait for us while we wait for it; its
+    // own hand-back then finds the window abandoned and does nothing.
+    if (task_ && !task_->finished) {
+        task_->abandoned = true;
+        while (!task_->finished) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+}
+
+void Tanalysisframe::execute() {
+    if (processing)
+        return;
+    TcolumnsP freshcolumns;
+    TmyarrayP fresharr;
+    if (!takeselection(freshcolumns, fresharr))
+        return;
+    TcolumnsP earliercolumns = std::move(columns);
+    TmyarrayP earlierarr = std::move(arr);
+    columns = std::move(freshcolumns);
+    arr = std::move(fresharr);
+    if (!checkselection()) {
+        columns = std::move(earliercolumns);
+        arr = std::move(earlierarr);
+        return;
+    }
+    show();
+    compute();
+}
+
+bool Tanalysisframe::takeselection(TcolumnsP &freshcolumns, TmyarrayP &fresharr) {
+    if (spec_.data == Tanalysisdata::none)
+        return true;
+    Tsheetservice *sheet = sheetservice();
+    if (!sheet)
+        return false;
+    if (spec_.data == Tanalysisdata::array)
+        return sheet->getarray(fresharr, false);
+    if (!sheet->getcolumns(freshcolumns))
+        return false;
+    if (freshcolumns->numcolumns == 0) {
+        freecolumns(freshcolumns);
+        dialogs().error("No data selected");
+        return false;
+    }
+    for (const TcolumnP &c : freshcolumns->columnlist)
+        if (c->isstring()) {
+            dialogs().error("Column \"" + c->name + "\" holds text and cannot be analysed");
+            freecolumns(freshcolumns);
+            return false;
+        }
+    // A single column is split by its first group column (a column named
+    // "All" without one); several columns are samples of their own.
+    if (spec_.data == Tanalysisdata::columnsbygroup && freshcolumns->numcolumns == 1) {
+        TcolumnsP split;
+        getgroups_ascolumns(*freshcolumns, split);
+        freshcolumns = std::move(split);
+    }
+    return true;
+}
+
+QWidget *Tanalysisframe::addpage(const char *caption, const Tcopysource &copy) {
+    if (!TabControl1) {
+        TabControl1 = named(new QTabWidget, "TabControl1");
+        body_->addWidget(TabControl1, 1);
+    }
+    auto *page = new QWidget;
+    TabControl1->addTab(page, qs(caption));
+    pages_.push_back(copy);
+    return page;
+}
+
+const Tcopysource &Tanalysisframe::shownsource() const {
+    if (TabControl1) {
+        const int i = TabControl1->currentIndex();
+        if (i >= 0 && static_cast<std::size_t>(i) < pages_.size())
+            return pages_[static_cast<std::size_t>(i)];
+    }
+    return single_;
+}
+
+void Tanalysisframe::setbusy(bool busy) {
+    processing = busy;
+    closeButton->setEnabled(!busy);
+    for (QWidget *w : computecontrols_)
+        w->setEnabled(!busy);
+    AniIndicator1->setValue(0);
+    AniIndicator1->setVisible(busy);
+}
+
+std::shared_ptr<Tanalysisframe::Ttaskstate> Tanalysisframe::begintask() {
+    task_ = std::make_shared<Ttaskstate>();
+    // A task shows that it runs, not how far it is.
+    AniIndicator1->setRange(0, 0);
+    setbusy(true);
+    return task_;
+}
+
+void Tanalysisframe::handback(const std::function<void()> &part) {
+    struct Tidle {
+        Tanalysisframe &f;
+        ~Tidle() {
+            f.AniIndicator1->setRange(0, 100);
+            f.setbusy(false);
+        }
+    } idle{*this};
+    try {
+        part();
+    } catch (...) {
+        taskfailed(currentexceptiontext());
+    }
+}
+
+void Tanalysisframe::taskfailed(const std::string &what) {
+    dialogs().error("The computation failed: " + what);
+}
+
+void Tanalysisframe::closeEvent(QCloseEvent *event) {
+    if (processing) {
+        event->ignore();
+        return;
+    }
+    Tform::closeEvent(event);
+}
+
+void Tanalysisframe::closeButtonClick() { close(); }
+
+void Tanalysisframe::copyButtonClick() {
+    const Tcopysource &s = shownsource();
+    if (s.grid)
+        copytexttoclipboard(gridtotext(*s.grid));
+    else if (s.report)
+        copytexttoclipboard(s.markup ? s.report->text() : s.report->plaintext());
+    else if (s.plot) {
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            clipboard->setImage(s.plot->bitmap);
+    }
+}
+
+void Tanalysisframe::printButtonClick() { printform(*Layout1); }
+
+void Tanalysisframe::helpButtonClick() { showhelppage(spec_.helppage); }
+
+std::string resulttext(double x, int P) {
+    if (!std::isfinite(x) || x == MISSING)
+        return "NA";
+    return floattostrg(x, P, 2);
+}
+
+void setpcell(Tresultgrid &grid, int col, int row, double p, int P) {
+    grid.setcells(col, row, resulttext(p, P));
+    grid.setcellcolor(col, row, p < 0.05 ? significantcolor : 0xFFFFFFFFu);
+}

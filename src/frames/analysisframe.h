@@ -1,0 +1,180 @@
+// The frame every analysis window shares.
+//
+// An analysis window is opened by its menu command through the form finder,
+// which calls execute: the frame takes the sheet's selection in the form the
+// window asks for (columns, columns split by group, or a matrix), lets the
+// window check it, keeps it, shows the window and has it compute. A refused
+// selection changes nothing: an open window keeps its earlier selection and
+// results (so its Recompute never works on released data), and a new window
+// stays hidden.
+//
+// The frame also holds what every window has: the bottom panel with "Close",
+// "Copy", "Print" and "Help", the pages and what Copy takes from each, the
+// processing guard, and the protocol of a computation run as a background
+// task. A window supplies its controls, its checks and its compute step.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/extraction.h"
+#include "numlib/runhooks.h"
+#include "platform/background.h"
+#include "platform/colornames.h"
+#include "platform/form.h"
+
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QVBoxLayout;
+class Tplotpage;
+class Treporttext;
+class Tresultgrid;
+
+// How a window takes the sheet's selection.
+enum class Tanalysisdata {
+    none,           // values typed into the window
+    columns,        // separate columns (getcolumns)
+    columnsbygroup, // a single column split by its first group column, else the columns
+    array,          // a numeric matrix (getarray, empty selections refused)
+};
+
+struct Tanalysisspec {
+    const char *objectname; // "unisummaryForm"
+    const char *caption;    // the window caption
+    const char *helppage;   // "unisummary.html"
+    Tanalysisdata data;
+};
+
+// What Copy puts on the clipboard while a page is shown: a grid as
+// tab-separated text, a report as plain text (or with its markup, where a
+// window copies it so), or a graph as a bitmap.
+struct Tcopysource {
+    Tresultgrid *grid = nullptr;
+    Treporttext *report = nullptr;
+    Tplotpage *plot = nullptr;
+    bool markup = false;
+};
+
+class Tanalysisframe : public Tform {
+    Q_OBJECT
+  public:
+    ~Tanalysisframe() override;
+
+    // The menu's entry (see above). Does nothing while the window computes:
+    // the menu command then only brings it to the front.
+    void execute();
+
+    // The kept selection, in the form the window takes.
+    TcolumnsP columns;
+    TmyarrayP arr;
+    // True while a computation of the window runs (a task, or a loop on the
+    // user-interface thread that processes events).
+    bool processing = false;
+
+    QWidget *Layout1;               // everything; what Print prints
+    QTabWidget *TabControl1 = nullptr; // the pages, in windows that have several
+    QWidget *Panel1;                // the bottom panel
+    QPushButton *closeButton, *copyButton, *printButton, *helpButton;
+    QProgressBar *AniIndicator1;    // shown while a computation runs
+
+    void closeButtonClick();
+    void copyButtonClick();
+    void printButtonClick();
+    void helpButtonClick();
+
+  protected:
+    Tanalysisframe(QWidget *owner, const Tanalysisspec &spec);
+
+    // The window's own checks of a new selection, which the frame has put in
+    // columns or arr; on a refusal the window shows its message and returns
+    // false, and the frame restores the earlier selection.
+    virtual bool checkselection() { return true; }
+    // Computes from the kept selection and fills the results.
+    virtual void compute() = 0;
+
+    // The window's content above the bottom panel.
+    QVBoxLayout *body() const { return body_; }
+    // A page of TabControl1 (made on the first call) and what Copy takes
+    // from it; returns the page for the window to fill.
+    QWidget *addpage(const char *caption, const Tcopysource &copy);
+    // What Copy takes in a window without pages.
+    void setcopysource(const Tcopysource &copy) { single_ = copy; }
+    // Controls that start a computation: disabled while one runs.
+    void addcomputecontrol(QWidget *w) { computecontrols_.push_back(w); }
+
+    // The computing state: processing set, Close and the compute controls
+    // disabled, the indicator shown; and back.
+    void setbusy(bool busy);
+
+    // Runs work on the thread pool as the window's one task: the window is
+    // busy until the hand-back, which runs on the user-interface thread on
+    // every exit path: done(result) when the work returned, or an error
+    // message naming the failure when it threw; then the window is idle
+    // again. Options must be read before, on the user-interface thread, and
+    // captured by the work. The work's hooks tell it to stop when the window
+    // is being destroyed; the window waits for it then.
+    template <class R> void starttask(std::function<R(const Trunhooks &)> work, std::function<void(R &)> done) {
+        auto state = begintask();
+        Trunhooks hooks;
+        hooks.progress = [state](int) { return !state->abandoned.load(); };
+        runinbackground<std::shared_ptr<R>>(
+            this,
+            [state, hooks, work = std::move(work)] {
+                Tfinished finished{*state};
+                return std::make_shared<R>(work(hooks));
+            },
+            [this, state, done = std::move(done)](std::shared_ptr<R> r) {
+                if (!state->abandoned)
+                    handback([&] { done(*r); });
+            },
+            [this, state](const std::string &what) {
+                if (!state->abandoned)
+                    handback([&] { taskfailed(what); });
+            });
+    }
+
+  private:
+    struct Ttaskstate {
+        std::atomic<bool> finished{false};
+        std::atomic<bool> abandoned{false};
+    };
+    // Marks the work finished when it leaves, also by an exception.
+    struct Tfinished {
+        Ttaskstate &s;
+        ~Tfinished() { s.finished = true; }
+    };
+    std::shared_ptr<Ttaskstate> begintask();
+    // Runs the window's part of a hand-back, then leaves the computing state
+    // even if that part throws.
+    void handback(const std::function<void()> &part);
+    void taskfailed(const std::string &what);
+    // Takes a new selection into fresh records; false after a refusal.
+    bool takeselection(TcolumnsP &freshcolumns, TmyarrayP &fresharr);
+    const Tcopysource &shownsource() const;
+
+    Tanalysisspec spec_;
+    QVBoxLayout *body_;
+    Tcopysource single_;
+    std::vector<Tcopysource> pages_;
+    std::vector<QWidget *> computecontrols_;
+    std::shared_ptr<Ttaskstate> task_;
+
+  protected:
+    void closeEvent(QCloseEvent *event) override;
+};
+
+// The number format of result grids and reports: P significant digits, fixed
+// notation for rounded magnitudes from 0.0001 to below 10^P, else "E" with at
+// least two exponent digits; the locale's separator. A value that is not
+// finite (or the missing value) is shown as "NA".
+std::string resulttext(double x, int P);
+
+// The colour that marks a p value below 0.05 in a result grid.
+inline constexpr TAlphaColor significantcolor = 0xFFFAEBD7u;
+// Writes p into a grid cell with P digits and colours the cell antique white
+// when p < 0.05 (strictly), white otherwise.
+void setpcell(Tresultgrid &grid, int col, int row, double p, int P);

@@ -1,0 +1,204 @@
+// The analysis window frame: the background-task protocol on a test-only
+// window whose task the test holds, the number format of result tables and
+// the colouring of significant p values.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "frames/analysisframe.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/reporttext.h"
+#include "platform/resultgrid.h"
+#include "support/separator.h"
+
+namespace {
+
+// A window that takes nothing from the sheet; its compute starts a task that
+// runs until the test releases it (or the window is destroyed), then returns
+// a text or throws.
+class Ttaskform : public Tanalysisframe {
+  public:
+    explicit Ttaskform(std::atomic<bool> &release, std::atomic<bool> &fail)
+        : Tanalysisframe(nullptr, {"taskForm", "Task", "task.html", Tanalysisdata::none}), release_(release),
+          fail_(fail) {
+        report = new Treporttext;
+        body()->addWidget(report);
+        setcopysource({nullptr, report});
+        report->settext("first<br>line");
+    }
+
+    Treporttext *report;
+    int computes = 0;
+    int handbacks = 0;
+    std::atomic<bool> *stoppedbyhooks = nullptr;
+
+  protected:
+    void compute() override {
+        ++computes;
+        starttask<std::string>(
+            // The work touches only what it captured: the window may be
+            // going away while it runs.
+            [stopped = stoppedbyhooks, &release = release_, &fail = fail_](const Trunhooks &hooks) {
+                while (!release) {
+                    if (!hooks.goon(-1)) {
+                        if (stopped)
+                            *stopped = true;
+                        return std::string("stopped");
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                if (fail)
+                    throw std::runtime_error("boom");
+                return std::string("done");
+            },
+            [this](std::string &text) {
+                ++handbacks;
+                report->settext(text);
+            });
+    }
+
+  private:
+    std::atomic<bool> &release_;
+    std::atomic<bool> &fail_;
+};
+
+// Serves events until the window is idle again.
+bool waitidle(const Tanalysisframe &w) {
+    QElapsedTimer t;
+    t.start();
+    while (w.processing && t.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return !w.processing;
+}
+
+TEST(AnalysisFrameTask, TheWindowIsBusyUntilTheHandBack) {
+    std::atomic<bool> release{false}, fail{false};
+    Tdialogrecorder rec;
+    auto *w = new Ttaskform(release, fail);
+    w->execute();
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->processing);
+    EXPECT_FALSE(w->closeButton->isEnabled());
+    EXPECT_TRUE(w->AniIndicator1->isVisible());
+
+    // The menu command again: nothing new starts.
+    w->execute();
+    EXPECT_EQ(w->computes, 1);
+    // Closing is refused.
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    // Copy, Print and Help stay usable.
+    for (QPushButton *b : {w->copyButton, w->printButton, w->helpButton})
+        EXPECT_TRUE(b->isEnabled());
+    w->copyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "first\r\nline");
+    w->helpButton->click();
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_NE(rec.shown()[0].text.find("task.html"), std::string::npos);
+
+    release = true;
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->handbacks, 1);
+    EXPECT_EQ(w->report->text(), "done");
+    EXPECT_TRUE(w->closeButton->isEnabled());
+    EXPECT_FALSE(w->AniIndicator1->isVisible());
+    QPointer<Ttaskform> guard(w);
+    EXPECT_TRUE(w->close());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull()) << "a closed analysis window is destroyed";
+}
+
+TEST(AnalysisFrameTask, ATaskThatThrowsStillHandsBack) {
+    std::atomic<bool> release{true}, fail{true};
+    Tdialogrecorder rec;
+    Ttaskform w(release, fail);
+    w.execute();
+    ASSERT_TRUE(waitidle(w));
+    EXPECT_EQ(w.handbacks, 0);
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::error);
+    EXPECT_EQ(rec.shown()[0].text, "The computation failed: boom");
+    EXPECT_TRUE(w.closeButton->isEnabled());
+    EXPECT_FALSE(w.AniIndicator1->isVisible());
+    // The window works again.
+    fail = false;
+    w.execute();
+    ASSERT_TRUE(waitidle(w));
+    EXPECT_EQ(w.report->text(), "done");
+}
+
+TEST(AnalysisFrameTask, DestroyingTheWindowStopsTheTaskAndWaitsForIt) {
+    std::atomic<bool> release{false}, fail{false}, stopped{false};
+    Tdialogrecorder rec;
+    auto *w = new Ttaskform(release, fail);
+    w->stoppedbyhooks = &stopped;
+    w->execute();
+    ASSERT_TRUE(w->processing);
+    delete w; // must neither crash nor leave the task reading a dead window
+    EXPECT_TRUE(stopped);
+    // The task's hand-back, still queued, finds nothing to do.
+    QApplication::processEvents();
+    EXPECT_TRUE(rec.shown().empty());
+}
+
+// P significant digits, fixed from 0.0001 to below 10^P, two exponent
+// digits; the locale's separator.
+TEST(AnalysisFrameFormat, ResultNumbers) {
+    struct Tcase {
+        double x;
+        int P;
+        const char *dot;
+    };
+    const Tcase cases[] = {
+        {0.0001, 4, "0.0001"},           {0.000099999, 4, "0.0001"}, // rounds up into fixed notation
+        {0.000099994, 4, "9.999E-05"},   {9999, 4, "9999"},           {99999.4, 5, "99999"},
+        {99999.5, 5, "1E05"},            {999999.7, 6, "1E06"},       {9999999, 7, "9999999"},
+        {12345678, 7, "1.234568E07"},    {-0.00012346, 4, "-0.0001235"}, {-1234.5678, 6, "-1234.57"},
+        {0, 5, "0"},                     {1.2345e-6, 5, "1.2345E-06"}, {1.5e-7, 5, "1.5E-07"},
+        {2.5e100, 6, "2.5E100"},         {0.1, 7, "0.1"},
+    };
+    for (char sep : {'.', ','}) {
+        Separator guard(sep);
+        for (const Tcase &c : cases) {
+            std::string want = c.dot;
+            for (char &ch : want)
+                if (ch == '.')
+                    ch = sep;
+            EXPECT_EQ(resulttext(c.x, c.P), want) << c.x << " P=" << c.P;
+        }
+    }
+    EXPECT_EQ(resulttext(std::numeric_limits<double>::infinity(), 5), "NA");
+    EXPECT_EQ(resulttext(std::nan(""), 5), "NA");
+    EXPECT_EQ(resulttext(MISSING, 5), "NA");
+}
+
+TEST(AnalysisFrameFormat, OnlyPValuesBelowFivePercentAreColoured) {
+    Tresultgrid g;
+    g.setcolcount(4);
+    g.setrowcount(2);
+    setpcell(g, 1, 1, 0.05, 4);
+    setpcell(g, 2, 1, 0.0499999, 4);
+    setpcell(g, 3, 1, 0.2, 4);
+    EXPECT_EQ(g.cells(1, 1), "0.05");
+    EXPECT_EQ(g.cellcolor(1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(g.cellcolor(2, 1), 0xFFFAEBD7u);
+    EXPECT_EQ(g.cellcolor(3, 1), 0xFFFFFFFFu);
+    // A refill with a new value recolours the cell.
+    setpcell(g, 2, 1, 0.5, 4);
+    EXPECT_EQ(g.cellcolor(2, 1), 0xFFFFFFFFu);
+}
+
+} // namespace
