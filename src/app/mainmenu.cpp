@@ -12,6 +12,7 @@
 #include "app/windowregistry.h"
 #include "graph/graphformUnit.h"
 #include "ordination/pcaUnit.h"
+#include "univariate/unisummaryUnit.h"
 #include "platform/windowhelpers.h"
 
 namespace {
@@ -352,6 +353,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"sortascMenuItem", &TmainForm::sortascMenuItemClick},
         {"MenuItemSortdesc", &TmainForm::MenuItemSortdescClick},
         {"Graph", [](TmainForm &f) { openform<TgraphForm>(&f)->execute(); }},
+        {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},

@@ -1,0 +1,29 @@
+// Descriptive statistics of one sample, as the summary statistics window
+// shows them.
+//
+// Conventions: sample variance with divisor n - 1 (0 for one value);
+// quartiles by linear interpolation at rank (n + 1)p (R's quantile type 6);
+// skewness G1 and excess kurtosis G2 with the small-sample adjustments of
+// SAS and SPSS (e1071's type 2), with the window's own rules where those are
+// undefined: skewness 0 for n <= 2, kurtosis sum(z^4)/n - 3 for n <= 3, both
+// 0 for a constant sample; geometric mean 0 when a value is 0 or negative.
+#pragma once
+
+#include "numlib/arrays.h"
+
+struct Tunisummary {
+    int n = 0;
+    double min = 0, max = 0, sum = 0, mean = 0;
+    double stderror = 0, variance = 0, stdev = 0;
+    double median = 0, p25 = 0, p75 = 0;
+    double skewness = 0, kurtosis = 0, geomean = 0;
+    // 100 s / mean in per cent; MISSING when the mean is 0 (undefined).
+    double coeffvar = 0;
+};
+
+// The known values of vec[1..] (the missing value left out), sorted
+// ascending, in x[1..n]; returns n.
+int knownsorted(const TarrayE &vec, TarrayE &x);
+
+// The statistics of x[1..n], sorted ascending, n >= 1.
+Tunisummary unisummary(const TarrayE &x);

@@ -1,0 +1,93 @@
+#include "univariate/unisummaryUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <string>
+
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+#include "univariate/unisummary.h"
+
+namespace {
+
+constexpr int digits = 7;
+
+const char *const rowlabels[] = {"N",        "Min",        "Max",        "Sum",      "Mean",
+                                 "Std. error", "Variance", "Stand. dev", "Median",   "25 prcntil",
+                                 "75 prcntil", "Skewness", "Kurtosis",   "Geom. mean", "Coeff. var"};
+
+const Tanalysisspec spec{"unisummaryForm", "Univariate statistics", "unisummary.html", Tanalysisdata::columnsbygroup};
+
+} // namespace
+
+TunisummaryForm::TunisummaryForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+    univarGrid = named(new Tresultgrid, "univarGrid");
+    univarGrid->horizontalHeader()->setDefaultSectionSize(100);
+    univarGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    univarGrid->setrowcount(16);
+
+    bootCheck = check("bootCheck", "Bootstrap");
+    bootComb = combo("bootComb", {"Simple", "Percentile", "BCa"});
+    bootnEdit = edit("bootnEdit", "9999");
+    Button1 = button("Button1", "Recompute");
+    // The bootstrap limits are not part of this version: their controls are
+    // shown, but cannot be used.
+    for (QWidget *w : std::initializer_list<QWidget *>{bootCheck, bootComb, bootnEdit})
+        w->setEnabled(false);
+    addcomputecontrol(Button1);
+
+    auto *options = new QVBoxLayout;
+    options->addWidget(bootCheck);
+    options->addWidget(labelled("Bootstrap type:", bootComb));
+    options->addWidget(labelled("Bootstrap N:", bootnEdit));
+    options->addWidget(Button1);
+    options->addStretch();
+    auto *row = new QHBoxLayout;
+    row->addWidget(univarGrid, 1);
+    row->addLayout(options);
+    body()->addLayout(row, 1);
+    setcopysource({univarGrid});
+
+    TMSFMXProgressBar1 = progressbar("TMSFMXProgressBar1");
+    Panel1->layout()->addWidget(TMSFMXProgressBar1);
+
+    connect(Button1, &QPushButton::clicked, this, &TunisummaryForm::Button1Click);
+    connect(bootCheck, &QCheckBox::toggled, this, &TunisummaryForm::bootCheckChange);
+    resize(640, 480);
+}
+
+void TunisummaryForm::compute() {
+    if (!columns)
+        return;
+    Tresultgrid &g = *univarGrid;
+    g.setUpdatesEnabled(false);
+    const int k = columns->numcolumns;
+    g.setcolcount(k + 1);
+    g.setrowcount(16);
+    g.clearcells();
+    for (int r = 1; r <= 15; ++r)
+        g.setcells(0, r, rowlabels[r - 1]);
+    int c = 0;
+    for (const TcolumnP &column : columns->columnlist) {
+        ++c;
+        g.setcells(c, 0, column->name);
+        TarrayE x;
+        const int n = knownsorted(column->vec, x);
+        g.setcells(c, 1, std::to_string(n));
+        // A group whose every value is missing has no statistics.
+        const Tunisummary s = n > 0 ? unisummary(x) : Tunisummary{};
+        const double values[] = {s.min,    s.max,    s.sum, s.mean, s.stderror, s.variance, s.stdev,
+                                 s.median, s.p25,    s.p75, s.skewness, s.kurtosis, s.geomean, s.coeffvar};
+        for (int r = 2; r <= 15; ++r)
+            g.setcells(c, r, n > 0 ? resulttext(values[r - 2], digits) : "NA");
+    }
+    g.setUpdatesEnabled(true);
+    TMSFMXProgressBar1->hide();
+}

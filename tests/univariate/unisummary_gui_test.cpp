@@ -1,0 +1,178 @@
+// Univariate > "Summary statistics" as the user reaches it: cells typed into
+// the sheet, selected, the menu command, the grid, Copy and Help; and the
+// selections the window refuses.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QPushButton>
+
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+#include "support/mainformfixture.h"
+#include "univariate/unisummaryUnit.h"
+
+namespace {
+
+class UnisummaryWindowTest : public MainFormFixture {
+  protected:
+    void TearDown() override {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (dynamic_cast<TunisummaryForm *>(w))
+                delete w;
+        MainFormFixture::TearDown();
+    }
+
+    // Column `col` named `name` with the given cells from the first data row.
+    void column(int col, const char *name, const std::vector<const char *> &cells, const char *type = nullptr) {
+        form->sheet.setcell(col, colnamerow, name);
+        if (type)
+            form->sheet.setcell(col, typerow, type);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            form->sheet.setcell(col, firstdatarow + static_cast<int>(i), cells[i]);
+    }
+
+    TunisummaryForm *run() {
+        auto *action = form->findChild<QAction *>(QStringLiteral("MenuUnisummary"));
+        EXPECT_TRUE(action && action->isEnabled());
+        if (action)
+            action->trigger();
+        TunisummaryForm *found = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = dynamic_cast<TunisummaryForm *>(w))
+                found = f;
+        return found;
+    }
+
+    static std::vector<std::string> columnof(const Tresultgrid &g, int c) {
+        std::vector<std::string> v;
+        for (int r = 0; r < g.rowcount(); ++r)
+            v.push_back(g.cells(c, r));
+        return v;
+    }
+};
+
+TEST_F(UnisummaryWindowTest, OneToFourAndAColumnWithMissingCells) {
+    column(4, "A", {"1", "2", "3", "4"});
+    column(5, "B", {"2", "?", "", "6"}); // the empty cell inside the extent is missing too
+    selectcells(4, firstdatarow, 5, firstdatarow + 3);
+    Tdialogrecorder rec;
+    TunisummaryForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Univariate statistics");
+    const Tresultgrid &g = *w->univarGrid;
+    ASSERT_EQ(g.rowcount(), 16);
+    ASSERT_EQ(g.colcount(), 3);
+    const std::vector<std::string> labels = {"",         "N",          "Min",      "Max",      "Sum",       "Mean",
+                                             "Std. error", "Variance", "Stand. dev", "Median", "25 prcntil",
+                                             "75 prcntil", "Skewness", "Kurtosis", "Geom. mean", "Coeff. var"};
+    EXPECT_EQ(columnof(g, 0), labels);
+    // 1..4: R's var 1.666667, quantile type 6 1.25 / 3.75, e1071 type 2
+    // skewness 0 and kurtosis -1.2, geometric mean 2.213364, sd/mean 51.63978.
+    const std::vector<std::string> a = {"A",      "4",   "1",    "4",       "10",       "2.5",   "0.6454972", "1.666667",
+                                        "1.290994", "2.5", "1.25", "3.75", "0", "-1.2", "2.213364", "51.63978"};
+    EXPECT_EQ(columnof(g, 1), a);
+    // 2 and 6: mean 4, var 8, sd 2.828427, se 2, the n <= 3 kurtosis
+    // sum(z^4)/n - 3 = -2.75, geometric mean sqrt(12) = 3.464102.
+    const std::vector<std::string> b = {"B", "2", "2", "6", "8",  "4", "2", "8", "2.828427", "4", "2", "6",
+                                        "0", "-2.75", "3.464102", "70.71068"};
+    EXPECT_EQ(columnof(g, 2), b);
+
+    // Copy takes the grid as text; Help names the window's manual page.
+    w->copyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(g));
+    w->helpButton->click();
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_NE(rec.shown()[0].text.find("unisummary.html"), std::string::npos);
+}
+
+TEST_F(UnisummaryWindowTest, GroupsAndTheSingleGroupAll) {
+    column(4, "Site", {"x", "y", "x", "y", "x"}, "Group");
+    column(5, "V", {"1", "10", "2", "20", "3"});
+    column(6, "W", {"5", "5", "5", "5", "5"});
+    struct Tcase {
+        int firstcol, lastcol;
+        std::vector<std::string> headers, ns;
+    };
+    const Tcase cases[] = {
+        {4, 5, {"", "x", "y"}, {"N", "3", "2"}},       // one column by group
+        {5, 5, {"", "All"}, {"N", "5"}},               // one column alone
+        {4, 6, {"", "V", "W"}, {"N", "5", "5"}},       // several columns: the group column is not used
+    };
+    for (const Tcase &c : cases) {
+        selectcells(c.firstcol, firstdatarow, c.lastcol, firstdatarow + 4);
+        Tdialogrecorder rec;
+        TunisummaryForm *w = run();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(rec.shown().empty());
+        const Tresultgrid &g = *w->univarGrid;
+        std::vector<std::string> headers, ns;
+        for (int k = 0; k < g.colcount(); ++k) {
+            headers.push_back(g.cells(k, 0));
+            ns.push_back(g.cells(k, 1));
+        }
+        EXPECT_EQ(headers, c.headers);
+        EXPECT_EQ(ns, c.ns);
+    }
+}
+
+TEST_F(UnisummaryWindowTest, RefusedSelectionsKeepTheEarlierResults) {
+    column(4, "A", {"1", "2", "3", "4"});
+    column(5, "Words", {"a", "b", "c", "d"}, "String");
+    column(6, "Site", {"x", "x", "y", "y"}, "Group");
+    column(7, "Bad", {"1", "#", "3", "4"});
+    selectcells(4, firstdatarow, 4, firstdatarow + 3);
+    TunisummaryForm *w = nullptr;
+    {
+        Tdialogrecorder rec;
+        w = run();
+    }
+    ASSERT_NE(w, nullptr);
+    const std::string before = gridtotext(*w->univarGrid);
+    struct Tcase {
+        int c0, r0, c1, r1;
+        const char *message;
+    };
+    const Tcase cases[] = {
+        {10, firstdatarow, 11, firstdatarow + 3, "No data columns selected"},
+        {7, firstdatarow, 7, firstdatarow + 3, "Invalid value \"#\" in row 2 column Bad"},
+        {6, firstdatarow, 6, firstdatarow + 3, "No data selected"},
+        {4, firstdatarow, 5, firstdatarow + 3, "Column \"Words\" holds text and cannot be analysed"},
+    };
+    for (const Tcase &c : cases) {
+        selectcells(c.c0, c.r0, c.c1, c.r1);
+        Tdialogrecorder rec;
+        EXPECT_EQ(run(), w);
+        ASSERT_EQ(rec.shown().size(), 1u) << c.message;
+        EXPECT_EQ(rec.shown()[0].text, c.message);
+        EXPECT_EQ(gridtotext(*w->univarGrid), before) << c.message;
+        // Recompute works on the earlier selection.
+        w->Button1->click();
+        EXPECT_EQ(gridtotext(*w->univarGrid), before) << c.message;
+    }
+}
+
+TEST_F(UnisummaryWindowTest, AFirstRunThatIsRefusedLeavesTheWindowHidden) {
+    selectcells(10, firstdatarow, 11, firstdatarow + 3);
+    Tdialogrecorder rec;
+    TunisummaryForm *w = run();
+    ASSERT_NE(w, nullptr); // made by the form finder
+    EXPECT_FALSE(w->isVisible());
+    column(4, "A", {"1e300", "-1e300", "1e300"});
+    selectcells(4, firstdatarow, 4, firstdatarow + 2);
+    EXPECT_EQ(run(), w);
+    EXPECT_TRUE(w->isVisible());
+    // Huge values: what overflows is shown as "NA", never as infinity.
+    const std::string text = gridtotext(*w->univarGrid);
+    EXPECT_EQ(text.find("INF"), std::string::npos);
+    EXPECT_EQ(text.find("NAN"), std::string::npos);
+    EXPECT_NE(text.find("NA"), std::string::npos);
+}
+
+} // namespace
