@@ -1,0 +1,118 @@
+// Every enabled menu command on selections of the pathological sheet: a
+// result or a recorded message, never a crash, and no window that shows NaN
+// or infinity. New windows join the sweep by being in the menu.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/form.h"
+#include "platform/resultgrid.h"
+#include "support/mainformfixture.h"
+#include "support/pathologicalsheet.h"
+
+namespace {
+
+struct Tselection {
+    const char *name;
+    int c0, r0, c1, r1; // sheet cells, inclusive
+};
+
+// Columns: 4 Site (group), 5 Const, 6 Missing, 7 Ties, 8 Huge, 9 Words
+// (text), 10 Plain.
+const int last = firstdatarow + pathologicalrows - 1;
+const Tselection selections[] = {
+    {"everything", 4, firstdatarow, 10, last},
+    {"numeric", 5, firstdatarow, 8, last},
+    {"onerow", 4, firstdatarow, 10, firstdatarow},
+    {"groupandcolumn", 4, firstdatarow, 5, last},
+    {"huge", 8, firstdatarow, 8, last},
+    {"onecell", 10, firstdatarow, 10, firstdatarow},
+    {"text", 9, firstdatarow, 9, last},
+};
+
+void leaves(const QList<QAction *> &actions, std::vector<QAction *> &out) {
+    for (QAction *a : actions) {
+        if (a->isSeparator())
+            continue;
+        if (QMenu *m = a->menu())
+            leaves(m->actions(), out);
+        else
+            out.push_back(a);
+    }
+}
+
+std::set<QWidget *> windows() {
+    const QWidgetList l = QApplication::topLevelWidgets();
+    return {l.begin(), l.end()};
+}
+
+class SweepTest : public MainFormFixture, public ::testing::WithParamInterface<Tselection> {};
+
+TEST_P(SweepTest, EveryEnabledCommandGivesAResultOrAMessage) {
+    const Tselection &sel = GetParam();
+    fillpathological(form->sheet);
+    const Tsheet::Cells start = form->sheet.snapshot();
+    std::vector<QAction *> items;
+    leaves(form->menuBar()->actions(), items);
+    int run = 0;
+    for (QAction *a : items) {
+        const std::string name = a->objectName().toStdString();
+        // Leaving the program, and the file and clipboard commands, have
+        // nothing to do with the selection's data.
+        if (!a->isEnabled() || name == "MenuExit" || name == "MenuNew" || name == "MenuOpen" ||
+            name == "MenuSave" || name == "MenuSaveAs")
+            continue;
+        SCOPED_TRACE(name + " on " + sel.name);
+        form->sheet.restore(start);
+        form->dirtyflag = false;
+        selectcells(sel.c0, sel.r0, sel.c1, sel.r1);
+        const std::set<QWidget *> before = windows();
+        Tdialogrecorder rec; // questions and prompts are cancelled
+        QTimer::singleShot(0, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        a->trigger();
+        QApplication::processEvents();
+        ++run;
+        for (QWidget *w : windows()) {
+            auto *f = dynamic_cast<Tform *>(w);
+            if (!f || before.count(w))
+                continue;
+            // A window the command made: shown with its results, or hidden
+            // after a refusal that said why.
+            if (f->isVisible()) {
+                for (const Tresultgrid *g : f->findChildren<Tresultgrid *>())
+                    for (int r = 0; r < g->rowcount(); ++r)
+                        for (int c = 0; c < g->colcount(); ++c) {
+                            const std::string cell = g->cells(c, r);
+                            EXPECT_TRUE(cell.find("NAN") == std::string::npos &&
+                                        cell.find("INF") == std::string::npos &&
+                                        cell.find("nan") == std::string::npos &&
+                                        cell.find("inf") == std::string::npos)
+                                << f->objectName().toStdString() << " shows \"" << cell << "\"";
+                        }
+            } else {
+                EXPECT_FALSE(rec.shown().empty()) << f->objectName().toStdString() << " stayed hidden silently";
+            }
+            delete f;
+        }
+        EXPECT_EQ(form->sheet.colcount() >= 10, true);
+    }
+    EXPECT_GE(run, 20);
+    form->sheet.restore(start);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, SweepTest, ::testing::ValuesIn(selections),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
