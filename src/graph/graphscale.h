@@ -22,6 +22,7 @@ void setscale(grcontext &grc);
 // Sets the viewport to the extent of all objects, each axis rounded to plain
 // numbers on request, then calls setscale. An empty context changes nothing.
 // Points with a NaN or infinite coordinate are left out, like missing ones.
+// A rounded axis always holds every finite value of the objects.
 void autoscale(grcontext &grc, bool roundx, bool roundy);
 
 // Data point -> bitmap pixel (y downwards).
