@@ -175,15 +175,15 @@ Tticks ticks(double lo, double hi, int n) {
 }
 
 // Visits the tick values start, start + step, ... below end (the summed
-// value, as the labels show it), snapping values within `zero` of 0 to 0 and
-// keeping those inside lo..hi. The count bound only guards against a step
-// that vanishes against the values.
-template <class Visit> void eachtick(const Tticks &t, double lo, double hi, double zero, int n, Visit visit) {
+// value, as the labels show it, with the residue at 0 snapped away and the
+// sum going on from the snapped value), keeping those inside lo..hi. The
+// count bound only guards against a step that vanishes against the values.
+template <class Visit> void eachtick(const Tticks &t, double lo, double hi, int n, Visit visit) {
     double v = t.start;
     for (int guard = 0; v < t.end && guard <= std::max(n, 2) + 2; ++guard, v += t.step) {
-        const double w = std::fabs(v) < zero ? 0 : v;
-        if (lo <= w && w <= hi)
-            visit(w);
+        v = snaptick(v, t.step);
+        if (lo <= v && v <= hi)
+            visit(v);
     }
 }
 
@@ -270,7 +270,7 @@ void horizontalaxis(grcontext &grc, Tcanvas &canvas, double W, double H) {
     const Tticks t = ticks(grc.xscalestart, grc.xscaleend, grc.mintick);
     const double y0 = grc.scaley * (0 - grc.yscalestart);
     if (t.ok)
-        eachtick(t, grc.xscalestart, grc.xscaleend, 1e-10, grc.mintick, [&](double v) {
+        eachtick(t, grc.xscalestart, grc.xscaleend, grc.mintick, [&](double v) {
             if (grc.centerAx && v == 0)
                 return;
             const double shown = grc.flipaxes && grc.absolutey ? std::fabs(v) : v;
@@ -302,7 +302,7 @@ void verticalaxis(grcontext &grc, Tcanvas &canvas, double H) {
     // 2^value wins over 10^value when both are asked for.
     const double base = grc.linearizey ? 2 : grc.logy ? 10 : 0;
     if (t.ok)
-        eachtick(t, grc.yscalestart, grc.yscaleend, 1e-20, grc.mintick2, [&](double v) {
+        eachtick(t, grc.yscalestart, grc.yscaleend, grc.mintick2, [&](double v) {
             if (grc.centerAx && v == 0)
                 return;
             double shown = grc.negativey ? -v : v;

@@ -271,6 +271,8 @@ void mantexp(double x, double &mantissa, int &exponent) {
         }
 }
 
+double snaptick(double v, double step) { return std::fabs(v) < 1e-9 * std::fabs(step) ? 0 : v; }
+
 void niceticks(double lo, double hi, int n, double &start, double &step, double &end, int &failed,
                int &decimals, bool &exponential) {
     static constexpr double steps[] = {1, 1.5, 2, 2.5, 5, 7.5, 10};
@@ -322,15 +324,13 @@ void niceticks(double lo, double hi, int n, double &start, double &step, double 
     decimals = 0;
     exponential = false;
     bool plainafterexponent = false;
+    // The same values as the axes visit. The loop visits about n values; the
+    // bound only guards against a step that rounding makes vanish against v.
     double v = start;
-    if (std::fabs(v) < 1e-20)
-        v = 0;
-    // The loop visits about n values; the bound only guards against a step
-    // that rounding makes vanish against v.
-    for (int guard = 0; v < end && guard <= n + 1; ++guard) {
+    for (int guard = 0; v < end && guard <= n + 1; ++guard, v += step) {
+        v = snaptick(v, step);
         if (lo0 <= v && v <= hi0) {
-            const double shown = std::fabs(v) < 1e-15 ? 0 : v;
-            const std::string text = gformat(shown, 5);
+            const std::string text = gformat(v, 5);
             const std::size_t epos = text.find('E');
             const std::size_t dot = text.find('.');
             int d = 0;
@@ -343,7 +343,6 @@ void niceticks(double lo, double hi, int n, double &start, double &step, double 
             if (epos != std::string::npos)
                 exponential = true;
         }
-        v += step;
     }
     if (plainafterexponent)
         exponential = false;

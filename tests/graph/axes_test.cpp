@@ -125,9 +125,68 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {"10", "5", "0", "5"},
                  {}},
+        // -5.25 plus seven steps of 0.75 leave 6.7e-16 instead of 0; the
+        // ticks past 0 must count from 0, or the sums overshoot and 2.25
+        // falls at the end. On both axes.
+        Tickcase{"across_zero", -5, 2.4, -5, 2.4, 11, 11, nullptr,
+                 {"-4.50", "-3.75", "-3.00", "-2.25", "-1.50", "-0.75", "0.00", "0.75", "1.50", "2.25"},
+                 {"-4.50", "-3.75", "-3.00", "-2.25", "-1.50", "-0.75", "0.00", "0.75", "1.50", "2.25"}},
+        Tickcase{"across_zero_nines", -5, 9, -4, 3.1, 11, 11, nullptr,
+                 {"-4.5", "-3.0", "-1.5", "0.0", "1.5", "3.0", "4.5", "6.0", "7.5", "9.0"},
+                 {"-3.75", "-3.00", "-2.25", "-1.50", "-0.75", "0.00", "0.75", "1.50", "2.25", "3.00"}},
         // Steps of 1.5E-6: one decimal in exponent form.
         Tickcase{"exponent", 0, 1, 0, 5.5e-6, 1, 6, nullptr, {}, {"0.0E00", "1.5E-06", "3.0E-06", "4.5E-06"}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Tick positions (bitmap pixels) of each axis: horizontal ticks hang from
+// the bottom edge (rows 270..275), vertical ones stand left of it (55..60).
+Strings xtickcolumns(const std::string &svg) {
+    Strings out;
+    for (const Svgelement &l : elements(svg, "line"))
+        if (l.a.at("x1") == l.a.at("x2") && l.a.at("y1") == "270" && l.a.at("y2") == "275")
+            out.push_back(l.a.at("x1"));
+    return out;
+}
+Strings ytickrows(const std::string &svg) {
+    Strings out;
+    for (const Svgelement &l : elements(svg, "line"))
+        if (l.a.at("x1") == "55" && l.a.at("x2") == "60")
+            out.push_back(l.a.at("y1"));
+    return out;
+}
+std::vector<double> numbers(const Strings &texts) {
+    std::vector<double> out;
+    for (const std::string &t : texts)
+        out.push_back(std::stod(t));
+    return out;
+}
+
+// A view across zero at any scale: the ticks stand a whole step apart, one
+// of them exactly at 0. (A snap to zero by an absolute bound took every tick
+// of a view far below it for 0.)
+TEST(Axes, TicksAcrossZeroAreWholeStepsAtAnyScale) {
+    for (double scale : {1.0, 1e-5, 1e-12, 1e-30, 1e-300, 1e5, 1e12}) {
+        Tgraphfixture f(520, 340, -5 * scale, 2.4 * scale, -5 * scale, 2.4 * scale);
+        const Tpassparts r = renderparts(f);
+        // 400 pixels for 7.4 units: a step of 0.75 is 40.54 pixels, 0 lies
+        // at column 60 + 5 x 400/7.4 and row 270 - 5 x 200/7.4.
+        struct Axis {
+            std::vector<double> at;
+            double zero, step;
+        };
+        const Axis axes[] = {{numbers(xtickcolumns(r.svgafter)), 60 + 5 * 400 / 7.4, 0.75 * 400 / 7.4},
+                             {numbers(ytickrows(r.svgafter)), 270 - 5 * 200 / 7.4, -0.75 * 200 / 7.4}};
+        for (const Axis &a : axes) {
+            ASSERT_GE(a.at.size(), 9u) << scale;
+            int zeros = 0;
+            for (double p : a.at)
+                zeros += std::fabs(p - a.zero) < 1e-6;
+            EXPECT_EQ(zeros, 1) << scale;
+            for (std::size_t i = 1; i < a.at.size(); ++i)
+                EXPECT_NEAR(a.at[i] - a.at[i - 1], a.step, 1e-6) << scale << " tick " << i;
+        }
+    }
+}
 
 TEST(Axes, CentredAxesCrossAtTheOriginWithoutZeroTicks) {
     Tfixedtextmeasure fixed;
