@@ -187,6 +187,12 @@ template <class Visit> void eachtick(const Tticks &t, double lo, double hi, int 
     }
 }
 
+// Which axes show numeric ticks: the horizontal one unless fixed labels
+// stand under it or it is hidden, the vertical one unless fixed labels stand
+// beside it.
+bool horizontalticks(const grcontext &grc) { return (!grc.xlabels || grc.flipaxes) && !grc.nohorizaxis; }
+bool verticalticks(const grcontext &grc) { return !(grc.xlabels && grc.flipaxes) && !grc.ylabels; }
+
 void colourbar(grcontext &grc, Tcanvas &canvas, double W, double H) {
     const double b = (H - 140) / 3, y0 = (b + H) / 2;
     const double lo = grc.colorscalemin, hi = grc.colorscalemax;
@@ -347,6 +353,21 @@ int gridmantissas(double lo, double hi, double &m1, double &m2) {
     return e1;
 }
 
+// Visits the whole multiples of the common power of ten of lo..hi, refined
+// until at least two units lie between them (gridmantissas). The unit is a
+// power of ten in single precision, as the grid has always been placed. With
+// droptop, a last unit whose whole mantissa equals hi is left out.
+template <class Visit> void wholeunits(double lo, double hi, bool droptop, Visit visit) {
+    double m1 = 0, m2 = 0;
+    const int e = gridmantissas(lo, hi, m1, m2);
+    if (droptop && std::trunc(m2) == hi)
+        m2 -= 1;
+    const double p = static_cast<float>(std::pow(10.0, e));
+    if (std::isfinite(m1) && std::isfinite(m2))
+        for (double k = std::trunc(m1 + 1); k <= std::trunc(m2); ++k)
+            visit(k * p);
+}
+
 } // namespace
 
 void paintgrid(grcontext &grc, Tcanvas &canvas) {
@@ -373,26 +394,28 @@ void paintgrid(grcontext &grc, Tcanvas &canvas) {
         }
     };
 
-    double m1 = 0, m2 = 0;
-    int e = gridmantissas(grc.xscalestart, grc.xscaleend, m1, m2);
-    // The unit is a power of ten in single precision, as the grid has always
-    // been placed.
-    double p = static_cast<float>(std::pow(10.0, e));
-    if (std::isfinite(m1) && std::isfinite(m2))
-        for (double k = std::trunc(m1 + 1); k <= std::trunc(m2); ++k) {
-            const double px = 60 + grc.scalex * (k * p - grc.xscalestart);
-            gridline(px, 70, px, H - 70);
-        }
+    // The lines go through the ticks of the axes. An axis without numeric
+    // ticks (fixed labels, a hidden axis, a tick count of 1) keeps lines at
+    // whole units, which go through fixed labels at whole positions.
+    const Tticks xt = horizontalticks(grc) ? ticks(grc.xscalestart, grc.xscaleend, grc.mintick) : Tticks{};
+    auto column = [&](double x) {
+        const double px = 60 + grc.scalex * (x - grc.xscalestart);
+        gridline(px, 70, px, H - 70);
+    };
+    if (xt.ok)
+        eachtick(xt, grc.xscalestart, grc.xscaleend, grc.mintick, column);
+    else
+        wholeunits(grc.xscalestart, grc.xscaleend, false, column);
 
-    e = gridmantissas(grc.yscalestart, grc.yscaleend, m1, m2);
-    if (std::trunc(m2) == grc.yscaleend)
-        m2 -= 1;
-    p = static_cast<float>(std::pow(10.0, e));
-    if (std::isfinite(m1) && std::isfinite(m2))
-        for (double k = std::trunc(m1 + 1); k <= std::trunc(m2); ++k) {
-            const double py = H - 70 - grc.scaley * (k * p - grc.yscalestart);
-            gridline(60, py, W - 60, py);
-        }
+    auto row = [&](double y) {
+        const double py = H - 70 - grc.scaley * (y - grc.yscalestart);
+        gridline(60, py, W - 60, py);
+    };
+    const Tticks yt = verticalticks(grc) ? ticks(grc.yscalestart, grc.yscaleend, grc.mintick2) : Tticks{};
+    if (yt.ok)
+        eachtick(yt, grc.yscalestart, grc.yscaleend, grc.mintick2, row);
+    else
+        wholeunits(grc.yscalestart, grc.yscaleend, true, row);
 
     if (pdf)
         pdfappend(grc, "Q ");
@@ -458,9 +481,9 @@ void paintaxes(grcontext &grc, Tcanvas &canvas) {
             leftlabel(grc, canvas, label, py, py + 3, 9);
         }
 
-    if ((!grc.xlabels || grc.flipaxes) && !grc.nohorizaxis)
+    if (horizontalticks(grc))
         horizontalaxis(grc, canvas, W, H);
-    if (!(grc.xlabels && grc.flipaxes) && !grc.ylabels)
+    if (verticalticks(grc))
         verticalaxis(grc, canvas, H);
 }
 
