@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -320,7 +321,9 @@ TEST_F(GraphWindow, EveryPreferenceWritesTheContextAndRendersAgain) {
         {"colour max", [&] { p.colormaxEdit->setText("7.5"); }, [&] { return g.colorscalemax == 7.5; }},
         {"log y", [&] { p.logyCheck->setChecked(true); }, [&] { return g.logy; }},
         {"log x", [&] { p.logxCheck->setChecked(true); }, [&] { return g.logx; }},
-        {"equal", [&] { p.equalButton->click(); }, [] { return true; }},
+        // one data unit equally long on both axes
+        {"equal", [&] { p.equalButton->click(); },
+         [&] { return g.scalex != 0 && std::fabs(g.scalex - g.scaley) <= 1e-12 * std::fabs(g.scalex); }},
         // the colour scheme re-plots through the window's callback
         {"scheme", [&] { p.schemeCombo->setCurrentIndex(3); }, [&] { return g.discretecolorscheme == 3; }},
     };
