@@ -184,34 +184,35 @@ std::vector<Ttreeedge> primspantree(const std::vector<double> &x, const std::vec
         const double dx = (x[a] - x[b]) * scale, dy = (y[a] - y[b]) * scale;
         return dx * dx + dy * dy;
     };
-    // nearest[i]: the tree point closest to point i so far, key[i] its scaled
-    // squared distance; infinity until a finite distance is seen, so a point
-    // with a non-finite coordinate keeps point 0 as its neighbour.
+    // rest holds the points outside the tree; for each, nearest is the tree
+    // point closest to it so far and key its scaled squared distance,
+    // infinity until a finite distance is seen (so a point with a non-finite
+    // coordinate keeps point 0 as its neighbour). One pass per added point
+    // both lowers the keys and finds the next point to add.
     constexpr double far = std::numeric_limits<double>::infinity();
+    std::vector<std::size_t> rest(n - 1), nearest(n, 0);
     std::vector<double> key(n, far);
-    std::vector<std::size_t> nearest(n, 0);
-    std::vector<char> intree(n, 0);
+    for (std::size_t i = 1; i < n; ++i)
+        rest[i - 1] = i;
     tree.reserve(n - 1);
     std::size_t added = 0;
-    for (std::size_t step = 0; step < n; ++step) {
-        if (step > 0) {
-            std::size_t best = n;
-            for (std::size_t i = 0; i < n; ++i)
-                if (!intree[i] && (best == n || key[i] < key[best]))
-                    best = i;
-            added = best;
-            const std::size_t a = std::min(added, nearest[added]), b = std::max(added, nearest[added]);
-            tree.push_back({static_cast<int>(a), static_cast<int>(b), std::hypot(x[a] - x[b], y[a] - y[b])});
-        }
-        intree[added] = 1;
-        for (std::size_t i = 0; i < n; ++i)
-            if (!intree[i]) {
-                const double d = squared(added, i);
-                if (d < key[i]) {
-                    key[i] = d;
-                    nearest[i] = added;
-                }
+    while (!rest.empty()) {
+        std::size_t best = 0;
+        for (std::size_t r = 0; r < rest.size(); ++r) {
+            const std::size_t i = rest[r];
+            const double d = squared(added, i);
+            if (d < key[i]) {
+                key[i] = d;
+                nearest[i] = added;
             }
+            if (key[i] < key[rest[best]])
+                best = r;
+        }
+        added = rest[best];
+        rest[best] = rest.back();
+        rest.pop_back();
+        const std::size_t a = std::min(added, nearest[added]), b = std::max(added, nearest[added]);
+        tree.push_back({static_cast<int>(a), static_cast<int>(b), std::hypot(x[a] - x[b], y[a] - y[b])});
     }
     // NaN weights sort last, with the infinite ones.
     auto order = [](double w) { return std::isnan(w) ? far : w; };
