@@ -175,17 +175,23 @@ Tticks ticks(double lo, double hi, int n) {
 }
 
 // Visits the tick values start, start + step, ... below end (the summed
-// value, as the labels show it), snapping values within `zero` of 0 to 0 and
-// keeping those inside lo..hi. The count bound only guards against a step
-// that vanishes against the values.
-template <class Visit> void eachtick(const Tticks &t, double lo, double hi, double zero, int n, Visit visit) {
+// value, as the labels show it, with the residue at 0 snapped away and the
+// sum going on from the snapped value), keeping those inside lo..hi. The
+// count bound only guards against a step that vanishes against the values.
+template <class Visit> void eachtick(const Tticks &t, double lo, double hi, int n, Visit visit) {
     double v = t.start;
     for (int guard = 0; v < t.end && guard <= std::max(n, 2) + 2; ++guard, v += t.step) {
-        const double w = std::fabs(v) < zero ? 0 : v;
-        if (lo <= w && w <= hi)
-            visit(w);
+        v = snaptick(v, t.step);
+        if (lo <= v && v <= hi)
+            visit(v);
     }
 }
+
+// Which axes show numeric ticks: the horizontal one unless fixed labels
+// stand under it or it is hidden, the vertical one unless fixed labels stand
+// beside it.
+bool horizontalticks(const grcontext &grc) { return (!grc.xlabels || grc.flipaxes) && !grc.nohorizaxis; }
+bool verticalticks(const grcontext &grc) { return !(grc.xlabels && grc.flipaxes) && !grc.ylabels; }
 
 void colourbar(grcontext &grc, Tcanvas &canvas, double W, double H) {
     const double b = (H - 140) / 3, y0 = (b + H) / 2;
@@ -270,7 +276,7 @@ void horizontalaxis(grcontext &grc, Tcanvas &canvas, double W, double H) {
     const Tticks t = ticks(grc.xscalestart, grc.xscaleend, grc.mintick);
     const double y0 = grc.scaley * (0 - grc.yscalestart);
     if (t.ok)
-        eachtick(t, grc.xscalestart, grc.xscaleend, 1e-10, grc.mintick, [&](double v) {
+        eachtick(t, grc.xscalestart, grc.xscaleend, grc.mintick, [&](double v) {
             if (grc.centerAx && v == 0)
                 return;
             const double shown = grc.flipaxes && grc.absolutey ? std::fabs(v) : v;
@@ -302,7 +308,7 @@ void verticalaxis(grcontext &grc, Tcanvas &canvas, double H) {
     // 2^value wins over 10^value when both are asked for.
     const double base = grc.linearizey ? 2 : grc.logy ? 10 : 0;
     if (t.ok)
-        eachtick(t, grc.yscalestart, grc.yscaleend, 1e-20, grc.mintick2, [&](double v) {
+        eachtick(t, grc.yscalestart, grc.yscaleend, grc.mintick2, [&](double v) {
             if (grc.centerAx && v == 0)
                 return;
             double shown = grc.negativey ? -v : v;
@@ -347,6 +353,21 @@ int gridmantissas(double lo, double hi, double &m1, double &m2) {
     return e1;
 }
 
+// Visits the whole multiples of the common power of ten of lo..hi, refined
+// until at least two units lie between them (gridmantissas). The unit is a
+// power of ten in single precision, as the grid has always been placed. With
+// droptop, a last unit whose whole mantissa equals hi is left out.
+template <class Visit> void wholeunits(double lo, double hi, bool droptop, Visit visit) {
+    double m1 = 0, m2 = 0;
+    const int e = gridmantissas(lo, hi, m1, m2);
+    if (droptop && std::trunc(m2) == hi)
+        m2 -= 1;
+    const double p = static_cast<float>(std::pow(10.0, e));
+    if (std::isfinite(m1) && std::isfinite(m2))
+        for (double k = std::trunc(m1 + 1); k <= std::trunc(m2); ++k)
+            visit(k * p);
+}
+
 } // namespace
 
 void paintgrid(grcontext &grc, Tcanvas &canvas) {
@@ -373,26 +394,28 @@ void paintgrid(grcontext &grc, Tcanvas &canvas) {
         }
     };
 
-    double m1 = 0, m2 = 0;
-    int e = gridmantissas(grc.xscalestart, grc.xscaleend, m1, m2);
-    // The unit is a power of ten in single precision, as the grid has always
-    // been placed.
-    double p = static_cast<float>(std::pow(10.0, e));
-    if (std::isfinite(m1) && std::isfinite(m2))
-        for (double k = std::trunc(m1 + 1); k <= std::trunc(m2); ++k) {
-            const double px = 60 + grc.scalex * (k * p - grc.xscalestart);
-            gridline(px, 70, px, H - 70);
-        }
+    // The lines go through the ticks of the axes. An axis without numeric
+    // ticks (fixed labels, a hidden axis, a tick count of 1) keeps lines at
+    // whole units, which go through fixed labels at whole positions.
+    const Tticks xt = horizontalticks(grc) ? ticks(grc.xscalestart, grc.xscaleend, grc.mintick) : Tticks{};
+    auto column = [&](double x) {
+        const double px = 60 + grc.scalex * (x - grc.xscalestart);
+        gridline(px, 70, px, H - 70);
+    };
+    if (xt.ok)
+        eachtick(xt, grc.xscalestart, grc.xscaleend, grc.mintick, column);
+    else
+        wholeunits(grc.xscalestart, grc.xscaleend, false, column);
 
-    e = gridmantissas(grc.yscalestart, grc.yscaleend, m1, m2);
-    if (std::trunc(m2) == grc.yscaleend)
-        m2 -= 1;
-    p = static_cast<float>(std::pow(10.0, e));
-    if (std::isfinite(m1) && std::isfinite(m2))
-        for (double k = std::trunc(m1 + 1); k <= std::trunc(m2); ++k) {
-            const double py = H - 70 - grc.scaley * (k * p - grc.yscalestart);
-            gridline(60, py, W - 60, py);
-        }
+    auto row = [&](double y) {
+        const double py = H - 70 - grc.scaley * (y - grc.yscalestart);
+        gridline(60, py, W - 60, py);
+    };
+    const Tticks yt = verticalticks(grc) ? ticks(grc.yscalestart, grc.yscaleend, grc.mintick2) : Tticks{};
+    if (yt.ok)
+        eachtick(yt, grc.yscalestart, grc.yscaleend, grc.mintick2, row);
+    else
+        wholeunits(grc.yscalestart, grc.yscaleend, true, row);
 
     if (pdf)
         pdfappend(grc, "Q ");
@@ -458,9 +481,9 @@ void paintaxes(grcontext &grc, Tcanvas &canvas) {
             leftlabel(grc, canvas, label, py, py + 3, 9);
         }
 
-    if ((!grc.xlabels || grc.flipaxes) && !grc.nohorizaxis)
+    if (horizontalticks(grc))
         horizontalaxis(grc, canvas, W, H);
-    if (!(grc.xlabels && grc.flipaxes) && !grc.ylabels)
+    if (verticalticks(grc))
         verticalaxis(grc, canvas, H);
 }
 

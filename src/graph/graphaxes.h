@@ -4,7 +4,8 @@
 #include "graph/canvas.h"
 #include "graph/graphUnit.h"
 
-// The dashed grid between layer 0 and layer 1, when grid is set.
+// The dashed grid between layer 0 and layer 1, when grid is set: its lines go
+// through the axes' ticks (whole units on an axis without numeric ticks).
 void paintgrid(grcontext &grc, Tcanvas &canvas);
 // Axis lines, ticks, tick labels, axis titles and the colour bar, when axes is set.
 void paintaxes(grcontext &grc, Tcanvas &canvas);

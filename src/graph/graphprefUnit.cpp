@@ -315,11 +315,9 @@ TgraphprefForm::TgraphprefForm(grcontext &grc, QWidget *owner) : Tform(owner, Cl
     widthNumberBox = new QSpinBox;
     widthNumberBox->setRange(1, 2000);
     widthNumberBox->setValue(150);
-    widthNumberBox->setKeyboardTracking(false);
     heightNumberBox = new QSpinBox;
     heightNumberBox->setRange(150, 8000);
     heightNumberBox->setValue(150);
-    heightNumberBox->setKeyboardTracking(false);
     name(widthNumberBox, "widthNumberBox");
     name(heightNumberBox, "heightNumberBox");
     auto *size = new QFormLayout;
@@ -429,8 +427,12 @@ TgraphprefForm::TgraphprefForm(grcontext &grc, QWidget *owner) : Tform(owner, Cl
     spin(ytickSpinBox, &TgraphprefForm::ytickSpinBoxChange);
     edit(xlabelEdit, &TgraphprefForm::xlabelEditChange);
     edit(ylabelEdit, &TgraphprefForm::ylabelEditChange);
-    spin(widthNumberBox, &TgraphprefForm::widthNumberBoxChange);
-    spin(heightNumberBox, &TgraphprefForm::heightNumberBoxChange);
+    // The size follows the value while it is typed or stepped (tracking) and
+    // once more when it is committed (Enter, leaving the box).
+    spin(widthNumberBox, &TgraphprefForm::widthNumberBoxChangeTracking);
+    spin(heightNumberBox, &TgraphprefForm::heightNumberBoxChangeTracking);
+    connect(widthNumberBox, &QAbstractSpinBox::editingFinished, this, &TgraphprefForm::widthNumberBoxChange);
+    connect(heightNumberBox, &QAbstractSpinBox::editingFinished, this, &TgraphprefForm::heightNumberBoxChange);
     combo(colorCombo, &TgraphprefForm::colorComboChange);
     edit(colorminEdit, &TgraphprefForm::colorminEditChange);
     edit(colormaxEdit, &TgraphprefForm::colormaxEditChange);

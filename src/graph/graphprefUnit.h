@@ -81,9 +81,9 @@ class TgraphprefForm : public Tform {
     void ytickSpinBoxChange();
     void xlabelEditChange();
     void ylabelEditChange();
-    // Change acts on a committed value and measures the paint box; the
-    // tracking variants measure the bitmap. Qt's spin box commits on Enter,
-    // on the arrows and on leaving the box, which is when Change runs.
+    // The tracking variants run on every change of the value, also while it
+    // is typed, and measure the bitmap; Change runs when the value is
+    // committed (Enter, leaving the box) and measures the paint box.
     void widthNumberBoxChange();
     void widthNumberBoxChangeTracking();
     void heightNumberBoxChange();

@@ -69,11 +69,27 @@ void ellipseaxes(const grcontext &grc, const grobject &o, double &a, double &b) 
     b = std::sqrt(c * o.y1r);
 }
 
+// m x 10^e in double precision. For e < 0 the division by the exact power
+// gives the double nearest to the decimal (3 x 10^-1 is 0.3, not
+// 0.30000000000000004); beyond 10^300 the power is taken in two steps so that
+// it neither overflows nor vanishes.
+double tenpower(double m, int e) {
+    if (e >= 0)
+        return m * std::pow(10.0, e);
+    if (e >= -300)
+        return m / std::pow(10.0, -e);
+    return m / std::pow(10.0, -e - 300) / 1e300;
+}
+
 // Rounds lo..hi outwards to whole units of the larger of the two decimal
 // exponents when that keeps at least half the rounded range filled, and
-// otherwise widens the range by a tenth of its length on either side. The
-// power of ten is taken in single precision, as the program always has, so
-// 0.12..0.47 becomes 0.100000001490116..0.500000007450581.
+// otherwise widens the range by a tenth of its length on either side.
+//
+// The rounded view must hold every value of lo..hi, or a point at the edge of
+// the data is clipped away. The mantissas carry the rounding of mantexp's
+// repeated multiplications, so a candidate that ends up a hair inside the data
+// moves out by one more unit; a bound that still cannot be rounded (or
+// widened) within the range of doubles stays at the data's own value.
 void roundrange(double &lo, double &hi) {
     double m1 = 0, m2 = 0;
     int e1 = 0, e2 = 0;
@@ -95,16 +111,28 @@ void roundrange(double &lo, double &hi) {
     m2 = std::trunc(m2);
     if (m2nonnegative)
         m2 += 1;
-    const double p = static_cast<double>(std::pow(10.0f, static_cast<float>(e1)));
-    const double r1 = m1 * p;
-    const double r2 = m2 * p;
-    if (hi - lo >= (r2 - r1) * 0.5) {
+    double r1 = tenpower(m1, e1);
+    double r2 = tenpower(m2, e1);
+    for (int more = 0; more < 2 && r1 > lo; ++more)
+        r1 = tenpower(--m1, e1);
+    for (int more = 0; more < 2 && r2 < hi; ++more)
+        r2 = tenpower(++m2, e1);
+    if (!(r1 <= lo) || !std::isfinite(r1))
+        r1 = lo;
+    if (!(r2 >= hi) || !std::isfinite(r2))
+        r2 = hi;
+    // hi - lo >= (r2 - r1)/2, in halves: the differences can overflow where
+    // the bounds are finite.
+    if (hi * 0.5 - lo * 0.5 >= (r2 * 0.5 - r1 * 0.5) * 0.5) {
         lo = r1;
         hi = r2;
     } else {
         const double d = hi - lo;
-        lo -= 0.1 * d;
-        hi += 0.1 * d;
+        const double widerlo = lo - 0.1 * d, widerhi = hi + 0.1 * d;
+        if (std::isfinite(widerlo))
+            lo = widerlo;
+        if (std::isfinite(widerhi))
+            hi = widerhi;
     }
 }
 
@@ -243,6 +271,8 @@ void mantexp(double x, double &mantissa, int &exponent) {
         }
 }
 
+double snaptick(double v, double step) { return std::fabs(v) < 1e-9 * std::fabs(step) ? 0 : v; }
+
 void niceticks(double lo, double hi, int n, double &start, double &step, double &end, int &failed,
                int &decimals, bool &exponential) {
     static constexpr double steps[] = {1, 1.5, 2, 2.5, 5, 7.5, 10};
@@ -294,15 +324,13 @@ void niceticks(double lo, double hi, int n, double &start, double &step, double 
     decimals = 0;
     exponential = false;
     bool plainafterexponent = false;
+    // The same values as the axes visit. The loop visits about n values; the
+    // bound only guards against a step that rounding makes vanish against v.
     double v = start;
-    if (std::fabs(v) < 1e-20)
-        v = 0;
-    // The loop visits about n values; the bound only guards against a step
-    // that rounding makes vanish against v.
-    for (int guard = 0; v < end && guard <= n + 1; ++guard) {
+    for (int guard = 0; v < end && guard <= n + 1; ++guard, v += step) {
+        v = snaptick(v, step);
         if (lo0 <= v && v <= hi0) {
-            const double shown = std::fabs(v) < 1e-15 ? 0 : v;
-            const std::string text = gformat(shown, 5);
+            const std::string text = gformat(v, 5);
             const std::size_t epos = text.find('E');
             const std::size_t dot = text.find('.');
             int d = 0;
@@ -315,7 +343,6 @@ void niceticks(double lo, double hi, int n, double &start, double &step, double 
             if (epos != std::string::npos)
                 exponential = true;
         }
-        v += step;
     }
     if (plainafterexponent)
         exponential = false;

@@ -22,6 +22,7 @@ void setscale(grcontext &grc);
 // Sets the viewport to the extent of all objects, each axis rounded to plain
 // numbers on request, then calls setscale. An empty context changes nothing.
 // Points with a NaN or infinite coordinate are left out, like missing ones.
+// A rounded axis always holds every finite value of the objects.
 void autoscale(grcontext &grc, bool roundx, bool roundy);
 
 // Data point -> bitmap pixel (y downwards).
@@ -50,6 +51,15 @@ bool clipline(double &x1, double &y1, double &x2, double &y2, double xmin, doubl
 // multiplication by 0.1 or 10 (so the mantissa carries their rounding);
 // 0 gives (0, 0). A non-finite x is returned as its own mantissa.
 void mantexp(double x, double &mantissa, int &exponent);
+
+// A tick value summed from niceticks' start in steps of step, less the
+// rounding residue near 0: a value within a billionth of a step of 0 is 0.
+// The tick loops snap each value and go on from the snapped one, so the ticks
+// past 0 count from an exact 0 instead of carrying the residue (-5.25 plus
+// seven steps of 0.75 leave 6.7e-16; four more then reach 2.25 + 2e-15 and
+// miss the tick at 2.25 below an end of 2.25). Real ticks are whole multiples
+// of the step, so none but 0 is ever that close to 0, at any scale.
+double snaptick(double v, double step);
 
 // Tick positions for the range lo..hi with n positions wanted: the step is
 // (hi - lo)/(n - 1) rounded up to 1, 1.5, 2, 2.5, 5, 7.5 or 10 times a power

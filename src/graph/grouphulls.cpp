@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "graph/graphlines.h"
@@ -163,6 +164,67 @@ void minspantree(int n, int m, TarrayE &parent, const TarrayDD &distances, Tarra
     }
 }
 
+std::vector<Ttreeedge> primspantree(const std::vector<double> &x, const std::vector<double> &y) {
+    const std::size_t n = std::min(x.size(), y.size());
+    std::vector<Ttreeedge> tree;
+    if (n < 2)
+        return tree;
+    // Scaling by 2^-k is exact, so the scaled squared distances order the
+    // points as the distances do, and with the largest coordinate below 1
+    // no square overflows.
+    double largest = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        for (double v : {x[i], y[i]})
+            if (std::isfinite(v))
+                largest = std::max(largest, std::fabs(v));
+    int k = 0;
+    std::frexp(largest, &k);
+    const double scale = std::ldexp(1.0, -std::max(k, -1000)); // subnormal data: 2^1074 would overflow
+    auto squared = [&](std::size_t a, std::size_t b) {
+        const double dx = (x[a] - x[b]) * scale, dy = (y[a] - y[b]) * scale;
+        return dx * dx + dy * dy;
+    };
+    // rest holds the points outside the tree; for each, nearest is the tree
+    // point closest to it so far and key its scaled squared distance,
+    // infinity until a finite distance is seen (so a point with a non-finite
+    // coordinate keeps point 0 as its neighbour). One pass per added point
+    // both lowers the keys and finds the next point to add.
+    constexpr double far = std::numeric_limits<double>::infinity();
+    std::vector<std::size_t> rest(n - 1), nearest(n, 0);
+    std::vector<double> key(n, far);
+    for (std::size_t i = 1; i < n; ++i)
+        rest[i - 1] = i;
+    tree.reserve(n - 1);
+    std::size_t added = 0;
+    while (!rest.empty()) {
+        std::size_t best = 0;
+        for (std::size_t r = 0; r < rest.size(); ++r) {
+            const std::size_t i = rest[r];
+            const double d = squared(added, i);
+            if (d < key[i]) {
+                key[i] = d;
+                nearest[i] = added;
+            }
+            if (key[i] < key[rest[best]])
+                best = r;
+        }
+        added = rest[best];
+        rest[best] = rest.back();
+        rest.pop_back();
+        const std::size_t a = std::min(added, nearest[added]), b = std::max(added, nearest[added]);
+        tree.push_back({static_cast<int>(a), static_cast<int>(b), std::hypot(x[a] - x[b], y[a] - y[b])});
+    }
+    // NaN weights sort last, with the infinite ones.
+    auto order = [](double w) { return std::isnan(w) ? far : w; };
+    std::sort(tree.begin(), tree.end(), [&](const Ttreeedge &p, const Ttreeedge &q) {
+        const double wp = order(p.weight), wq = order(q.weight);
+        if (wp != wq)
+            return wp < wq;
+        return p.from != q.from ? p.from < q.from : p.to < q.to;
+    });
+    return tree;
+}
+
 void addmst(grcontext &grc, const TarrayE &x, const TarrayE &y, int n, bool swap) {
     std::vector<double> X, Y;
     const int rows = std::min({n, x.length() - 1, y.length() - 1});
@@ -172,24 +234,9 @@ void addmst(grcontext &grc, const TarrayE &x, const TarrayE &y, int n, bool swap
         X.push_back(swap ? y[i] : x[i]);
         Y.push_back(swap ? x[i] : y[i]);
     }
-    const int p = static_cast<int>(X.size());
-    if (p < 2)
-        return;
-    TarrayDD distances(p, p);
-    for (int j = 0; j < p; ++j)
-        for (int k = j + 1; k < p; ++k)
-            distances[j][k] = std::hypot(X[static_cast<std::size_t>(j)] - X[static_cast<std::size_t>(k)],
-                                         Y[static_cast<std::size_t>(j)] - Y[static_cast<std::size_t>(k)]);
-    const int m = p * (p - 1) / 2;
-    TarrayE parent(p);
-    TarrayDD edges(m, 3), tree(p - 1, 3);
-    minspantree(p, m, parent, distances, edges, tree);
-    for (int t = 0; t < p - 1; ++t) {
-        const int a = static_cast<int>(tree[t][0]), b = static_cast<int>(tree[t][1]);
-        if (a < 0 || b < 0)
-            continue;
-        addline(grc, X[static_cast<std::size_t>(a)], Y[static_cast<std::size_t>(a)], X[static_cast<std::size_t>(b)],
-                Y[static_cast<std::size_t>(b)], 1, greycolour, TStrokeDash::Solid, -1);
+    for (const Ttreeedge &e : primspantree(X, Y)) {
+        const auto a = static_cast<std::size_t>(e.from), b = static_cast<std::size_t>(e.to);
+        addline(grc, X[a], Y[a], X[b], Y[b], 1, greycolour, TStrokeDash::Solid, -1);
     }
 }
 

@@ -35,9 +35,28 @@ int findcomponent(int point, const TarrayE &parent);
 // ascending, moving whole rows. Equal weights end in no defined order.
 void sortedges(int count, TarrayDD &edges);
 
-// The minimal spanning tree of the usable points among rows 1..n as grey
-// (FF808080) solid lines in layer 1 at the context's pen width. Fewer than
-// two usable points add nothing.
+// One edge of a spanning tree: 0-based point indices from < to, and its
+// Euclidean length.
+struct Ttreeedge {
+    int from = 0, to = 0;
+    double weight = 0;
+};
+
+// Prim's minimal spanning tree (Prim 1957, Bell Syst. Tech. J. 36:1389) of
+// the points (x[i], y[i]), i = 0..n-1, with the distances computed as they
+// are needed: time O(n^2), memory O(n), where the distance matrix and edge
+// list of minspantree take O(n^2) (about 2 GB at 10,000 points). The n-1
+// edges come in increasing weight (ties by point indices), so with distinct
+// distances they are minspantree's rows exactly. Points are compared by their
+// squared distances scaled by a power of two, which keeps the order of the
+// distances and cannot overflow; the weights are std::hypot. A point with a
+// non-finite coordinate still joins the tree, by an edge of weight
+// infinity or NaN (drawn by nobody). Fewer than 2 points give no edge.
+std::vector<Ttreeedge> primspantree(const std::vector<double> &x, const std::vector<double> &y);
+
+// The minimal spanning tree (primspantree) of the usable points among rows
+// 1..n as grey (FF808080) solid lines in layer 1 at the context's pen width,
+// shortest first. Fewer than two usable points add nothing.
 void addmst(grcontext &grc, const TarrayE &x, const TarrayE &y, int n, bool swap);
 
 // One Polygon (layer 0, an outline in the colour of the group's first usable

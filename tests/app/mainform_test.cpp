@@ -101,8 +101,19 @@ TEST_F(MainFormTest, RowSymbolsOfEveryKindPaintWithoutFailing) {
     form->symbitmaps[2].fill(Qt::blue);
     form->sheet.setcell(symbolcol, row, "Image 2");
     form->resize(900, 700);
-    const QImage shot = form->grab().toImage();
-    EXPECT_FALSE(shot.isNull());
+    EXPECT_FALSE(form->grab().toImage().isNull());
+    // Each symbol stands in the right end of its row's header, centred 7
+    // pixels from the edge; an image fills the header's height at its right.
+    QHeaderView *header = form->MainGrid->verticalHeader();
+    const QImage shot = header->grab().toImage();
+    auto pixel = [&](int sheetrow, int fromright) {
+        const int section = sheetrow - 1;
+        const int y = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
+        return QColor(shot.pixel(header->width() - fromright, y)).rgb();
+    };
+    EXPECT_EQ(pixel(firstdatarow, 7), QColor(Qt::red).rgb()) << "Dot in the row's colour";
+    EXPECT_EQ(pixel(firstdatarow + 3, 7), QColor(Qt::black).rgb()) << "Fill square in black for an unknown colour";
+    EXPECT_EQ(pixel(row, 3), QColor(Qt::blue).rgb()) << "Image 2";
 }
 
 TEST_F(MainFormTest, BinaryViewRepaintsWithoutChangingTexts) {
@@ -110,7 +121,15 @@ TEST_F(MainFormTest, BinaryViewRepaintsWithoutChangingTexts) {
     type(4, 4, "5");
     form->squareCheck->setChecked(true);
     EXPECT_TRUE(form->MainGrid->binary());
-    EXPECT_FALSE(form->grab().toImage().isNull());
+    // A square over the middle of each cell: white for 0, black for 5.
+    QWidget *cells = form->MainGrid->viewport();
+    const QImage shot = cells->grab().toImage();
+    auto middle = [&](int col, int row) {
+        const QPoint c = form->MainGrid->visualRect(at(col, row)).center();
+        return QColor(shot.pixel(c)).rgb();
+    };
+    EXPECT_EQ(middle(4, 3), QColor(Qt::white).rgb());
+    EXPECT_EQ(middle(4, 4), QColor(Qt::black).rgb());
     EXPECT_EQ(form->sheet.cell(4, 4), "5");
 }
 

@@ -125,9 +125,68 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {"10", "5", "0", "5"},
                  {}},
+        // -5.25 plus seven steps of 0.75 leave 6.7e-16 instead of 0; the
+        // ticks past 0 must count from 0, or the sums overshoot and 2.25
+        // falls at the end. On both axes.
+        Tickcase{"across_zero", -5, 2.4, -5, 2.4, 11, 11, nullptr,
+                 {"-4.50", "-3.75", "-3.00", "-2.25", "-1.50", "-0.75", "0.00", "0.75", "1.50", "2.25"},
+                 {"-4.50", "-3.75", "-3.00", "-2.25", "-1.50", "-0.75", "0.00", "0.75", "1.50", "2.25"}},
+        Tickcase{"across_zero_nines", -5, 9, -4, 3.1, 11, 11, nullptr,
+                 {"-4.5", "-3.0", "-1.5", "0.0", "1.5", "3.0", "4.5", "6.0", "7.5", "9.0"},
+                 {"-3.75", "-3.00", "-2.25", "-1.50", "-0.75", "0.00", "0.75", "1.50", "2.25", "3.00"}},
         // Steps of 1.5E-6: one decimal in exponent form.
         Tickcase{"exponent", 0, 1, 0, 5.5e-6, 1, 6, nullptr, {}, {"0.0E00", "1.5E-06", "3.0E-06", "4.5E-06"}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Tick positions (bitmap pixels) of each axis: horizontal ticks hang from
+// the bottom edge (rows 270..275), vertical ones stand left of it (55..60).
+Strings xtickcolumns(const std::string &svg) {
+    Strings out;
+    for (const Svgelement &l : elements(svg, "line"))
+        if (l.a.at("x1") == l.a.at("x2") && l.a.at("y1") == "270" && l.a.at("y2") == "275")
+            out.push_back(l.a.at("x1"));
+    return out;
+}
+Strings ytickrows(const std::string &svg) {
+    Strings out;
+    for (const Svgelement &l : elements(svg, "line"))
+        if (l.a.at("x1") == "55" && l.a.at("x2") == "60")
+            out.push_back(l.a.at("y1"));
+    return out;
+}
+std::vector<double> numbers(const Strings &texts) {
+    std::vector<double> out;
+    for (const std::string &t : texts)
+        out.push_back(std::stod(t));
+    return out;
+}
+
+// A view across zero at any scale: the ticks stand a whole step apart, one
+// of them exactly at 0. (A snap to zero by an absolute bound took every tick
+// of a view far below it for 0.)
+TEST(Axes, TicksAcrossZeroAreWholeStepsAtAnyScale) {
+    for (double scale : {1.0, 1e-5, 1e-12, 1e-30, 1e-300, 1e5, 1e12}) {
+        Tgraphfixture f(520, 340, -5 * scale, 2.4 * scale, -5 * scale, 2.4 * scale);
+        const Tpassparts r = renderparts(f);
+        // 400 pixels for 7.4 units: a step of 0.75 is 40.54 pixels, 0 lies
+        // at column 60 + 5 x 400/7.4 and row 270 - 5 x 200/7.4.
+        struct Axis {
+            std::vector<double> at;
+            double zero, step;
+        };
+        const Axis axes[] = {{numbers(xtickcolumns(r.svgafter)), 60 + 5 * 400 / 7.4, 0.75 * 400 / 7.4},
+                             {numbers(ytickrows(r.svgafter)), 270 - 5 * 200 / 7.4, -0.75 * 200 / 7.4}};
+        for (const Axis &a : axes) {
+            ASSERT_GE(a.at.size(), 9u) << scale;
+            int zeros = 0;
+            for (double p : a.at)
+                zeros += std::fabs(p - a.zero) < 1e-6;
+            EXPECT_EQ(zeros, 1) << scale;
+            for (std::size_t i = 1; i < a.at.size(); ++i)
+                EXPECT_NEAR(a.at[i] - a.at[i - 1], a.step, 1e-6) << scale << " tick " << i;
+        }
+    }
+}
 
 TEST(Axes, CentredAxesCrossAtTheOriginWithoutZeroTicks) {
     Tfixedtextmeasure fixed;
@@ -360,43 +419,84 @@ TEST(Legend, FourEntriesPerColumnSpreadOverTheWidth) {
 struct Gridcase {
     const char *name;
     double xs, xe, ys, ye;
+    int mintick, mintick2;
     Strings columns, rows; // pixel positions of the vertical and horizontal lines
 };
 
 class Gridlines : public ::testing::TestWithParam<Gridcase> {};
 
-TEST_P(Gridlines, LinesAtWholeMultiplesOfTheCommonPower) {
-    const Gridcase &c = GetParam();
-    Tgraphfixture f(520, 340, c.xs, c.xe, c.ys, c.ye);
-    f.grc->grid = true;
-    f.grc->axes = false;
-    const Tpassparts r = renderparts(f);
-    Strings columns, rows;
-    for (const Svgelement &l : elements(r.svg, "line")) {
+// Grid lines (x1 for vertical lines, y1 for horizontal ones) of an exported
+// pass, checking the dash of each.
+void gridlines(const std::string &svg, Strings &columns, Strings &rows) {
+    for (const Svgelement &l : elements(svg, "line")) {
         EXPECT_EQ(l.a.at("stroke-dasharray"), "5,5");
         if (l.a.at("x1") == l.a.at("x2"))
             columns.push_back(l.a.at("x1"));
         else
             rows.push_back(l.a.at("y1"));
     }
+}
+
+TEST_P(Gridlines, LinesGoThroughTheTicks) {
+    const Gridcase &c = GetParam();
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    Tgraphfixture f(520, 340, c.xs, c.xe, c.ys, c.ye);
+    f.grc->grid = true;
+    f.grc->mintick = c.mintick;
+    f.grc->mintick2 = c.mintick2;
+    const Tpassparts r = renderparts(f);
+    Strings columns, rows;
+    gridlines(r.svg, columns, rows);
     EXPECT_EQ(columns, c.columns);
     EXPECT_EQ(rows, c.rows);
     EXPECT_EQ(countof(r.pdf, "[5] 0 d 0.75 w 0.5 0.5 0.5 RG "), static_cast<int>(c.columns.size() + c.rows.size()));
+    // the same positions as the ticks the axes draw
+    EXPECT_EQ(columns, xtickcolumns(r.svgafter));
+    EXPECT_EQ(rows, ytickrows(r.svgafter));
 }
 
-// The top line is dropped when the whole mantissa equals the viewport's end
-// (0..5), not when it is a multiple of ten (0..50).
-INSTANTIATE_TEST_SUITE_P(Table, Gridlines,
-                         ::testing::Values(Gridcase{"fifty", 0, 50, 0, 50, {"140", "220", "300", "380", "460"},
-                                                    {"230", "190", "150", "110", "70"}},
-                                           Gridcase{"five", 0, 5, 0, 5, {"140", "220", "300", "380", "460"},
-                                                    {"230", "190", "150", "110"}},
-                                           Gridcase{"negative", -3, 7, -30, 70,
-                                                    {"60", "100", "140", "180", "220", "260", "300", "340", "380",
-                                                     "420", "460"},
-                                                    {"270", "250", "230", "210", "190", "170", "150", "130", "110",
-                                                     "90", "70"}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, Gridlines,
+    ::testing::Values(Gridcase{"fifty", 0, 50, 0, 50, 11, 6,
+                               {"60", "100", "140", "180", "220", "260", "300", "340", "380", "420"},
+                               {"270", "230", "190", "150", "110"}},
+                      // Plot > Graph of two iris columns against the row
+                      // number: ticks every 15 rows and every 0.75 cm, and
+                      // the grid with them, not every 10 rows and 1 cm.
+                      // Plot > Graph of iris's Sepal.Length and Petal.Length
+                      // against the row number: rows 1..150, lengths rounded
+                      // to 1..8 cm. Ticks every 15 rows and every 0.75 cm,
+                      // and the grid with them (not every 10 rows and 1 cm).
+                      // Columns 60 + (400/149)(15k - 1), rows 270 - (200/7)(0.75k - 1).
+                      Gridcase{"iris", 1, 150, 1, 8, 11, 11,
+                               {"97.5838926174497", "137.852348993289", "178.120805369128", "218.389261744966",
+                                "258.657718120805", "298.926174496644", "339.194630872483", "379.463087248322",
+                                "419.731543624161"},
+                               {"255.714285714286", "234.285714285714", "212.857142857143", "191.428571428571",
+                                "170", "148.571428571429", "127.142857142857", "105.714285714286",
+                                "84.2857142857143"}},
+                      Gridcase{"negative", -3, 7, -30, 70, 11, 11,
+                               {"60", "100", "140", "180", "220", "260", "300", "340", "380", "420"},
+                               {"270", "250", "230", "210", "190", "170", "150", "130", "110", "90"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Where an axis has no numeric ticks the grid keeps whole units: through the
+// fixed labels at whole positions, or as the only orientation left.
+TEST(Grid, AnAxisWithoutNumericTicksKeepsWholeUnits) {
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    Tgraphfixture f(520, 340, 0, 5, 0, 5);
+    f.grc->grid = true;
+    f.grc->xlabels = true; // fixed labels under the horizontal axis
+    f.grc->M = 0;
+    f.grc->mintick2 = 1;  // and no ticks on the vertical one
+    Strings columns, rows;
+    gridlines(renderparts(f).svg, columns, rows);
+    EXPECT_EQ(columns, (Strings{"140", "220", "300", "380", "460"}));
+    // the top line at 5 is dropped because 5 equals the viewport's end
+    EXPECT_EQ(rows, (Strings{"230", "190", "150", "110"}));
+}
 
 TEST(Grid, PolarGridDrawsNone) {
     Tgraphfixture f(520, 340, 0, 50, 0, 50);
@@ -410,8 +510,9 @@ TEST(Grid, PolarGridDrawsNone) {
 TEST(Grid, PdfInItsOwnGraphicsState) {
     Tgraphfixture f(520, 340, 0, 5, 0, 5);
     f.grc->grid = true;
+    f.grc->mintick = f.grc->mintick2 = 6; // ticks 0, 1, ..., 4
     const Tpassparts r = renderparts(f);
-    EXPECT_TRUE(r.pdf.starts_with("q \r\n[5] 0 d 0.75 w 0.5 0.5 0.5 RG 140 270 m 140 70 l S \r\n")) << r.pdf;
+    EXPECT_TRUE(r.pdf.starts_with("q \r\n[5] 0 d 0.75 w 0.5 0.5 0.5 RG 60 270 m 60 70 l S \r\n")) << r.pdf;
     EXPECT_TRUE(r.pdf.ends_with("0.5 0.5 0.5 RG 60 230 m 460 230 l S \r\nQ \r\n")) << r.pdf;
 }
 

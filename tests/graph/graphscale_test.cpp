@@ -3,8 +3,10 @@
 // tick rules); the single-precision values are those of the float 0.1f.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "graph/graphscale.h"
 #include "graph/graphsymbols.h"
@@ -53,24 +55,79 @@ INSTANTIATE_TEST_SUITE_P(
         Autoscalecase{"0..1 rounds to 0..2", 0, 1, true, 0, 2, 0},
         // 0 has exponent 0, so the rounding works in whole units and widens.
         Autoscalecase{"0..0.47 widens", 0, 0.47, true, -0.047, 0.517, 1e-15},
-        // The power of ten is a float: 10^-1 = 0.100000001490116...
-        Autoscalecase{"0.12..0.47 in single precision", 0.12, 0.47, true, 0.100000001490116, 0.500000007450581,
-                      5e-16},
+        // Whole tenths are the doubles nearest to 0.1 and 0.5, not the
+        // widened float 0.100000001490116.
+        Autoscalecase{"0.12..0.47 rounds to tenths", 0.12, 0.47, true, 0.1, 0.5, 0},
         Autoscalecase{"unrounded is the extent", 1.25, 3.5, false, 1.25, 3.5, 0},
         Autoscalecase{"a single value gives an empty axis", 7, 7, true, 7, 7, 1e-12}));
 
-TEST(Autoscale, SinglePrecisionPowerIsKept) {
+TEST(Autoscale, RoundedToTenthsTheEdgePointsAreDrawn) {
+    // Plot > Graph of 0.2, 0.35, 0.5: y from 0.2 to 0.6 exactly, so the first
+    // symbol lies on the edge of the viewport instead of a hair outside it.
     Tgraphfixture f(520, 340);
-    adddot(*f.grc, 0.12, 0.12, 2, claBlack);
-    adddot(*f.grc, 0.47, 0.47, 2, claBlack);
-    autoscale(*f.grc, true, false);
-    // Not the double 0.1 and 0.5: the float power 0.1f widened to double.
-    EXPECT_EQ(f.grc->xscalestart, static_cast<double>(0.1f));
-    EXPECT_EQ(f.grc->xscaleend, 5 * static_cast<double>(0.1f));
-    EXPECT_GT(f.grc->xscalestart - 0.1, 1e-9);
-    EXPECT_EQ(f.grc->yscalestart, 0.12); // y not rounded
-    EXPECT_EQ(f.grc->yscaleend, 0.47);
+    const double values[] = {0.2, 0.35, 0.5};
+    for (int i = 0; i < 3; ++i)
+        adddot(*f.grc, i + 1, values[i], 2, claBlack);
+    autoscale(*f.grc, false, true);
+    EXPECT_EQ(f.grc->yscalestart, 0.2);
+    EXPECT_EQ(f.grc->yscaleend, 0.6);
+    EXPECT_EQ(f.grc->xscalestart, 1); // x not rounded
+    EXPECT_EQ(f.grc->xscaleend, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(outsideview(*f.grc, i + 1, values[i])) << values[i];
 }
+
+// Whatever the data, a rounded view is finite, holds every finite value and
+// is empty only when the data have a single value.
+struct Holdcase {
+    const char *name;
+    std::vector<double> values;
+};
+
+class RoundedViewHolds : public ::testing::TestWithParam<Holdcase> {};
+
+TEST_P(RoundedViewHolds, EveryFiniteValue) {
+    const Holdcase &c = GetParam();
+    Tgraphfixture f(520, 340);
+    for (double v : c.values)
+        adddot(*f.grc, v, -v, 2, claBlack);
+    autoscale(*f.grc, true, true);
+    const grcontext &g = *f.grc;
+    ASSERT_TRUE(std::isfinite(g.xscalestart) && std::isfinite(g.xscaleend)) << g.xscalestart << " " << g.xscaleend;
+    ASSERT_TRUE(std::isfinite(g.yscalestart) && std::isfinite(g.yscaleend)) << g.yscalestart << " " << g.yscaleend;
+    double lo = c.values[0], hi = c.values[0];
+    for (double v : c.values) {
+        EXPECT_LE(g.xscalestart, v);
+        EXPECT_GE(g.xscaleend, v);
+        EXPECT_LE(g.yscalestart, -v);
+        EXPECT_GE(g.yscaleend, -v);
+        EXPECT_FALSE(outsideview(g, v, -v)) << v;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    EXPECT_EQ(g.xscalestart < g.xscaleend, lo < hi);
+    EXPECT_EQ(g.yscalestart < g.yscaleend, lo < hi);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RoundedViewHolds,
+    ::testing::Values(Holdcase{"tenths", {0.2, 0.35, 0.5}},
+                      Holdcase{"hundredths", {0.03, 0.07, 0.09}},
+                      Holdcase{"thirds", {1.0 / 3, 2.0 / 3}},
+                      Holdcase{"tiny", {1e-46, 2.5e-46, 3e-46}},
+                      Holdcase{"subnormal", {3e-320, 7e-320}},
+                      Holdcase{"smallest_positive", {4.9406564584124654e-324, 1e-323}},
+                      Holdcase{"huge", {1e300, 3.3e305}},
+                      Holdcase{"largest", {1e308, 1.7976931348623157e308}},
+                      Holdcase{"both_largest", {-1.7976931348623157e308, 1.7976931348623157e308}},
+                      Holdcase{"negative", {-0.47, -0.12}},
+                      Holdcase{"across_zero", {-0.3, 0.7}},
+                      Holdcase{"negative_huge", {-9.9e307, -1e307}},
+                      Holdcase{"one_value", {0.35}},
+                      Holdcase{"one_tiny_value", {1e-46}},
+                      Holdcase{"zero", {0}},
+                      Holdcase{"narrow", {41, 44}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct Countingprefs : Tgraphprefs {
     int *calls;

@@ -3,8 +3,11 @@
 // geometry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -314,6 +317,110 @@ TEST(SpanningTree, KruskalFillsTheForestAndTheTreeRows) {
     for (int t = 0; t < 3; ++t)
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(tree[t][c], expected[t][c]) << t << "," << c;
+}
+
+// ---- Prim on the fly ----------------------------------------------------------
+
+// Kruskal's rows for the same points, from the full distance matrix.
+std::vector<Ttreeedge> kruskal(const std::vector<double> &x, const std::vector<double> &y) {
+    const int n = static_cast<int>(x.size());
+    TarrayDD dist(n, n);
+    for (int j = 0; j < n; ++j)
+        for (int k = 0; k < n; ++k)
+            dist[j][k] = std::hypot(x[static_cast<std::size_t>(j)] - x[static_cast<std::size_t>(k)],
+                                    y[static_cast<std::size_t>(j)] - y[static_cast<std::size_t>(k)]);
+    const int m = n * (n - 1) / 2;
+    TarrayE parent(n);
+    TarrayDD edges(std::max(m, 1), 3), tree(std::max(n - 1, 1), 3);
+    minspantree(n, m, parent, dist, edges, tree);
+    std::vector<Ttreeedge> out;
+    for (int t = 0; t < n - 1; ++t)
+        out.push_back({static_cast<int>(tree[t][0]), static_cast<int>(tree[t][1]), tree[t][2]});
+    return out;
+}
+
+struct Primcase {
+    const char *name;
+    int n;
+    double scale; // coordinates uniform in 0..scale
+    unsigned seed;
+};
+
+class PrimTree : public ::testing::TestWithParam<Primcase> {};
+
+// Random points have distinct distances, so the minimal spanning tree is
+// unique: Prim's edges, shortest first, are Kruskal's rows exactly.
+TEST_P(PrimTree, GivesKruskalsRows) {
+    const Primcase &c = GetParam();
+    std::mt19937_64 rng(c.seed);
+    std::uniform_real_distribution<double> u(0, c.scale);
+    std::vector<double> x, y;
+    for (int i = 0; i < c.n; ++i) {
+        x.push_back(u(rng));
+        y.push_back(u(rng));
+    }
+    const std::vector<Ttreeedge> prim = primspantree(x, y), expected = kruskal(x, y);
+    ASSERT_EQ(prim.size(), expected.size());
+    for (std::size_t t = 0; t < prim.size(); ++t) {
+        EXPECT_EQ(prim[t].from, expected[t].from) << t;
+        EXPECT_EQ(prim[t].to, expected[t].to) << t;
+        EXPECT_EQ(prim[t].weight, expected[t].weight) << t;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PrimTree,
+                         ::testing::Values(Primcase{"two", 2, 1, 1}, Primcase{"three", 3, 1, 2},
+                                           Primcase{"fifty", 50, 10, 3}, Primcase{"three_hundred", 300, 1, 4},
+                                           // squares of 1e200 would overflow, of 1e-200 underflow
+                                           Primcase{"huge", 60, 1e200, 5}, Primcase{"tiny", 60, 1e-200, 6},
+                                           Primcase{"subnormal", 40, 1e-310, 7}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Joins every point: the union of the edges is one component.
+bool spansall(const std::vector<Ttreeedge> &tree, std::size_t n) {
+    std::vector<std::size_t> root(n);
+    for (std::size_t i = 0; i < n; ++i)
+        root[i] = i;
+    auto find = [&](std::size_t i) {
+        while (root[i] != i)
+            i = root[i] = root[root[i]];
+        return i;
+    };
+    for (const Ttreeedge &e : tree)
+        root[find(static_cast<std::size_t>(e.from))] = find(static_cast<std::size_t>(e.to));
+    for (std::size_t i = 1; i < n; ++i)
+        if (find(i) != find(0))
+            return false;
+    return true;
+}
+
+TEST(PrimTree, APointWithoutAFiniteCoordinateStillJoins) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> x{0, 3, inf, 0, std::nan("")}, y{0, 0, 1, 4, 2};
+    const std::vector<Ttreeedge> tree = primspantree(x, y);
+    ASSERT_EQ(tree.size(), 4u);
+    EXPECT_TRUE(spansall(tree, 5));
+    // the finite points by their own edges of 3 and 4, first
+    EXPECT_EQ(tree[0].weight, 3);
+    EXPECT_EQ(tree[1].weight, 4);
+    EXPECT_TRUE(primspantree({1}, {1}).empty());
+    EXPECT_TRUE(primspantree({}, {}).empty());
+}
+
+// 10,000 points on a unit grid, the size whose distance matrix and edge list
+// took about 2 GB: every spanning tree of them has edges of length 1 at
+// least, so the minimal one weighs 9,999.
+TEST(SpanningTree, TenThousandPointsInLinearMemory) {
+    constexpr int side = 100, n = side * side;
+    TarrayE x(n + 1), y(n + 1);
+    for (int i = 0; i < n; ++i) {
+        x[i + 1] = i % side;
+        y[i + 1] = i / side;
+    }
+    grcontext g = context();
+    addmst(g, x, y, n, false);
+    ASSERT_EQ(g.grobjects.size(), static_cast<std::size_t>(n - 1));
+    EXPECT_EQ(treeweight(g), n - 1);
 }
 
 } // namespace

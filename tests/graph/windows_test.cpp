@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -319,7 +321,9 @@ TEST_F(GraphWindow, EveryPreferenceWritesTheContextAndRendersAgain) {
         {"colour max", [&] { p.colormaxEdit->setText("7.5"); }, [&] { return g.colorscalemax == 7.5; }},
         {"log y", [&] { p.logyCheck->setChecked(true); }, [&] { return g.logy; }},
         {"log x", [&] { p.logxCheck->setChecked(true); }, [&] { return g.logx; }},
-        {"equal", [&] { p.equalButton->click(); }, [] { return true; }},
+        // one data unit equally long on both axes
+        {"equal", [&] { p.equalButton->click(); },
+         [&] { return g.scalex != 0 && std::fabs(g.scalex - g.scaley) <= 1e-12 * std::fabs(g.scalex); }},
         // the colour scheme re-plots through the window's callback
         {"scheme", [&] { p.schemeCombo->setCurrentIndex(3); }, [&] { return g.discretecolorscheme == 3; }},
     };
@@ -403,6 +407,46 @@ TEST_F(GraphWindow, WidthAndHeightResizeTheOwnerAndTheBitmap) {
     QApplication::processEvents();
     EXPECT_EQ(w->bitmap.height(), 500);
     EXPECT_EQ(w->grc->height, 500 - 140);
+}
+
+// Types text into a spin box as the keyboard does, over its whole text.
+void typeinto(QAbstractSpinBox *box, const QString &text) {
+    box->selectAll();
+    for (QChar ch : text) {
+        const int key = Qt::Key_0 + (ch.unicode() - '0');
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(box, &press);
+        QApplication::sendEvent(box, &release);
+    }
+}
+
+TEST_F(GraphWindow, TypingAWidthOrHeightResizesTheOwnerBeforeItIsCommitted) {
+    selectcells(4, firstdatarow, 5, firstdatarow + 4);
+    TgraphForm *w = opengraph();
+    ASSERT_NE(w, nullptr);
+    w->graphsetButtonClick();
+    QApplication::processEvents();
+    TgraphprefForm &p = *prefwindow(*w->grc);
+    const int ownerwidth = w->width(), boxwidth = w->PaintBox1->width();
+    const int ownerheight = w->height(), boxheight = w->PaintBox1->height();
+    const int width = boxwidth + 60, height = boxheight + 40;
+    ASSERT_GE(width, 100);
+    ASSERT_LT(width, 1000); // three digits, within the box's range
+    typeinto(p.widthNumberBox, QString::number(width));
+    QApplication::processEvents();
+    EXPECT_EQ(w->bitmap.width(), width);
+    EXPECT_EQ(w->width(), ownerwidth + 60);
+    typeinto(p.heightNumberBox, QString::number(height));
+    QApplication::processEvents();
+    EXPECT_EQ(w->bitmap.height(), height);
+    EXPECT_EQ(w->height(), ownerheight + 40);
+    // committing the typed value keeps the size and renders
+    EXPECT_TRUE(rerenders(*w, [&] {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(p.heightNumberBox, &enter);
+    }));
+    EXPECT_EQ(w->bitmap.size(), QSize(width, height));
 }
 
 TEST_F(GraphWindow, SaveAsWritesEveryFormatUnderTheForcedExtension) {
