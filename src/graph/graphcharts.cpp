@@ -16,7 +16,6 @@ namespace {
 constexpr TAlphaColor tancolour = 0xFFD2B48Cu;
 constexpr TAlphaColor darkred = 0xFF800000u;
 
-bool known(double v) { return v != MISSING; }
 
 // The builders' point placement: (a, b), or (b, a) for a swapped shape.
 struct Tplace {
@@ -95,7 +94,7 @@ void addbars(grcontext &grc, const TarrayE &values, double offset, int a, int b,
     const double w = 0.5 / b;
     const Tplace at{horizontal};
     for (int i = 1; i < values.length(); ++i) {
-        if (!known(values[i]))
+        if (!isknown(values[i]))
             continue;
         const double left = offset + i + (a - 1) * w - 1.25, right = offset + i + a * w - 1.25;
         const TAlphaColor c = i < colours.length() ? colours[i] : claBlack;
@@ -107,7 +106,7 @@ void addsteps(grcontext &grc, const TarrayE &values, double offset, TAlphaColor 
     const Tplace at{horizontal};
     const int n = values.length() - 1;
     for (int i = 1; i <= n; ++i) {
-        if (!known(values[i]))
+        if (!isknown(values[i]))
             continue;
         line(grc, at, offset + i - 1, values[i], offset + i, values[i], 1, colour);
         if (i < n)
@@ -118,7 +117,7 @@ void addsteps(grcontext &grc, const TarrayE &values, double offset, TAlphaColor 
 void addstems(grcontext &grc, const TarrayE &values, double offset, TAlphaColor colour, bool horizontal) {
     const Tplace at{horizontal};
     for (int i = 1; i < values.length(); ++i) {
-        if (!known(values[i]))
+        if (!isknown(values[i]))
             continue;
         const double p = offset + i - 1;
         line(grc, at, p, 0, p, values[i], 1, colour);
@@ -138,7 +137,7 @@ void addpolyline(grcontext &grc, const TarrayE &x, const TarrayE &y, int layer, 
     const Tplace at{swap};
     const int n = std::min(x.length(), y.length()) - 1;
     for (int i = 1; i <= n; ++i)
-        if (known(x[i]) && known(y[i]))
+        if (isknown(x[i]) && isknown(y[i]))
             addpoint(o, at, x[i], y[i]);
     grc.grobjects.push_back(std::move(o));
 }
@@ -147,7 +146,7 @@ void addsilhouette(grcontext &grc, const TarrayE &x, const TarrayE &y, int layer
     std::vector<std::pair<double, double>> points;
     const int n = std::min(x.length(), y.length()) - 1;
     for (int i = 1; i <= n; ++i)
-        if (known(x[i]) && known(y[i]))
+        if (isknown(x[i]) && isknown(y[i]))
             points.emplace_back(x[i], y[i]);
     silhouette(grc, points, layer, colour, swap);
 }
@@ -155,7 +154,7 @@ void addsilhouette(grcontext &grc, const TarrayE &x, const TarrayE &y, int layer
 void addsilhouetteseries(grcontext &grc, const TarrayE &values, int layer, TAlphaColor colour, bool horizontal) {
     std::vector<std::pair<double, double>> points;
     for (int i = 1; i < values.length(); ++i)
-        if (known(values[i]))
+        if (isknown(values[i]))
             points.emplace_back(i, values[i]);
     silhouette(grc, points, layer, colour, horizontal);
 }

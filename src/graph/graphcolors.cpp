@@ -102,7 +102,6 @@ const std::array<std::array<double, 3>, 256> viridis = {{
 
 namespace {
 
-constexpr double missing = 2147483647.0;
 constexpr int maxcells = 8192; // largest side of a cell bitmap
 
 TAlphaColor rgb(int r, int g, int b) {
@@ -302,7 +301,7 @@ const bool installed = [] {
 } // namespace
 
 TAlphaColor valuetocolor(const grcontext &grc, double value) {
-    if (value == missing)
+    if (!isknown(value))
         return claWhite;
     const double lo = grc.colorscalemin, hi = grc.colorscalemax;
     double e = lo == hi ? 0.5 : (value - lo) / (hi - lo);

@@ -23,7 +23,7 @@ inline constexpr int discreteschemecount = 4;
 extern const std::array<std::array<double, 3>, 256> viridis;
 
 // Opaque colour of value on the context's continuous scale; the missing
-// value 2147483647 is opaque white, a scheme outside 0..5 gives black.
+// value MISSING is opaque white, a scheme outside 0..5 gives black.
 TAlphaColor valuetocolor(const grcontext &grc, double value);
 // Opaque grey of the colour: (red + green + blue) div 3 in each component.
 TAlphaColor graycolor(TAlphaColor colour);

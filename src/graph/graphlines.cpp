@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr double missing = 2147483647.0;
 
 const grobject &object(const grcontext &grc, int index) { return grc.grobjects[static_cast<std::size_t>(index)]; }
 
@@ -94,7 +93,7 @@ void paintbar(grcontext &grc, int index, Tcanvas &canvas, bool horizontal) {
 
 void addline(grcontext &grc, double x1, double y1, double x2, double y2, int layer, TAlphaColor colour,
              TStrokeDash style, double width) {
-    if (x1 == missing || y1 == missing || x2 == missing || y2 == missing)
+    if (!isknown(x1) || !isknown(y1) || !isknown(x2) || !isknown(y2))
         return;
     addsegment(grc, otype::Line, x1, y1, x2, y2, layer, colour, style);
     grc.grobjects.back().width = width;

@@ -12,7 +12,6 @@ namespace {
 // second may not be shorter.
 int paircount(const TarrayE &x, const TarrayE &y) { return std::min(x.length(), y.length()) - 1; }
 
-bool known(double v) { return v != MISSING; }
 
 const std::string *entry(const Tstringlist &list, long long k) {
     if (k < 0 || k >= static_cast<long long>(list.size()))
@@ -36,7 +35,7 @@ void addlabels(grcontext &grc, const TarrayE &x, const TarrayE &y, TAlphaColor c
                long long offset, bool visible, bool swap) {
     const int n = paircount(x, y);
     for (int i = 1; i <= n; ++i) {
-        if (!known(x[i]) || !known(y[i]))
+        if (!isknown(x[i]) || !isknown(y[i]))
             continue;
         const std::string *text = entry(labels, i - 1 + offset);
         if (!text)
@@ -53,7 +52,7 @@ void addsymbolpoints(grcontext &grc, const TarrayE &x, const TarrayE &y, int lay
                      const TarrayCol &colours, bool swap) {
     const int n = std::min(paircount(x, y), colours.length() - 1);
     for (int i = 1; i <= n; ++i) {
-        if (!known(x[i]) || !known(y[i]))
+        if (!isknown(x[i]) || !isknown(y[i]))
             continue;
         const std::string *name = entry(names, i - 1);
         if (!name)
@@ -66,7 +65,7 @@ void addsymbolpoints(grcontext &grc, const TarrayE &x, const TarrayE &y, int lay
 
 void adddotseries(grcontext &grc, const TarrayE &values, int offset, TAlphaColor colour, bool horizontal) {
     for (int i = 1; i < values.length(); ++i) {
-        if (!known(values[i]))
+        if (!isknown(values[i]))
             continue;
         double x, y;
         indexpoint(offset, i, values[i], horizontal, x, y);
@@ -77,7 +76,7 @@ void adddotseries(grcontext &grc, const TarrayE &values, int offset, TAlphaColor
 void adddots(grcontext &grc, const TarrayE &x, const TarrayE &y, TAlphaColor colour, bool swap) {
     const int n = paircount(x, y);
     for (int i = 1; i <= n; ++i) {
-        if (!known(x[i]) || !known(y[i]))
+        if (!isknown(x[i]) || !isknown(y[i]))
             continue;
         double a = x[i], b = y[i];
         placed(a, b, swap);
@@ -90,7 +89,7 @@ void addlineseries(grcontext &grc, const TarrayE &values, int offset, TAlphaColo
     bool haveprevious = false;
     double px = 0, py = 0;
     for (int i = 1; i < values.length(); ++i) {
-        if (!known(values[i]))
+        if (!isknown(values[i]))
             continue;
         double x, y;
         indexpoint(offset, i, values[i], horizontal, x, y);
@@ -105,7 +104,7 @@ void addlineseries(grcontext &grc, const TarrayE &values, int offset, TAlphaColo
 void addsymbolseries(grcontext &grc, const TarrayE &values, const Tstringlist &names, int offset,
                      TAlphaColor colour, bool horizontal) {
     for (int i = 1; i < values.length(); ++i) {
-        if (!known(values[i]))
+        if (!isknown(values[i]))
             continue;
         const std::string *name = entry(names, i - 1);
         if (!name)

@@ -6,7 +6,7 @@
 // the primitive adders; they never scale or render and report nothing.
 //
 // Data vectors are 1-based (a vector's number of points is its length less
-// one); a point with the missing value 2147483647 in a coordinate gets no
+// one); a point with the missing value (MISSING) in a coordinate gets no
 // object. Name and label lists are 0-based: entry i-1 belongs to point i;
 // colour vectors are 1-based like the data. The number of points is taken
 // from the first vector; points beyond the end of the second vector, or of a

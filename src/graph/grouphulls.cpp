@@ -13,7 +13,6 @@ namespace {
 constexpr TAlphaColor greycolour = 0xFF808080u;
 constexpr TAlphaColor redcolour = 0xFFFF0000u;
 
-bool known(double v) { return v != MISSING; }
 
 // The usable points of one group, 0-based, already swapped, with the colour
 // of its first usable row.
@@ -30,7 +29,7 @@ std::vector<Tgrouppoints> collectgroups(const TarrayE &x, const TarrayE &y, cons
     const int rows = std::min({x.length(), y.length(), groups.length()}) - 1;
     for (int i = 1; i <= rows; ++i) {
         const int g = groups[i];
-        if (g < 1 || g > maxgroup || !known(x[i]) || !known(y[i]))
+        if (g < 1 || g > maxgroup || !isknown(x[i]) || !isknown(y[i]))
             continue;
         Tgrouppoints &p = out[static_cast<std::size_t>(g)];
         if (p.x.empty())
@@ -229,7 +228,7 @@ void addmst(grcontext &grc, const TarrayE &x, const TarrayE &y, int n, bool swap
     std::vector<double> X, Y;
     const int rows = std::min({n, x.length() - 1, y.length() - 1});
     for (int i = 1; i <= rows; ++i) {
-        if (!known(x[i]) || !known(y[i]))
+        if (!isknown(x[i]) || !isknown(y[i]))
             continue;
         X.push_back(swap ? y[i] : x[i]);
         Y.push_back(swap ? x[i] : y[i]);

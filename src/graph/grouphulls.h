@@ -4,9 +4,9 @@
 // Like the other builders they only append objects to the context (through
 // addline, addellipse and addtextcenter, or Polygon objects made here) and
 // neither scale nor render. Data vectors are 1-based with the missing value
-// 2147483647: a point takes part only when both coordinates are known. Group
+// MISSING: a point takes part only when both coordinates are known. Group
 // numbers are 1-based per row (any other number, such as the "?" group
-// 2147483647, puts the row in no group); colours are per row, from 1; group
+// MISSING, puts the row in no group); colours are per row, from 1; group
 // names are 0-based (entry g-1 names group g). swap places each point at
 // (y, x). Groups too small for an overlay are skipped without a message.
 #pragma once

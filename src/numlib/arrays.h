@@ -27,6 +27,9 @@
 // double in every extracted vector. Compare with ==.
 inline constexpr double MISSING = 2147483647.0;
 
+// Whether v holds a value rather than the missing value.
+inline constexpr bool isknown(double v) { return v != MISSING; }
+
 // The integer counterpart used for group numbers of a "?" group cell.
 inline constexpr int32_t MISSING_INT = 2147483647;
 

@@ -102,7 +102,7 @@ void simpsonsim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, in
 
 namespace {
 
-inline bool present(double v) { return v != MISSING && v > 0.0; }
+inline bool present(double v) { return isknown(v) && v > 0.0; }
 
 // The simulation of one pair. Selection marks carry the number of the
 // simulation that set them, so nothing is cleared between simulations.
