@@ -276,15 +276,18 @@ void correlationdist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t 
             v = 1.0;
             return static_cast<int>(FAIL_NONE);
         }
-        // Deviations from the means in a second pass: sums of squares from
-        // raw moments lose every digit on data far from 0.
+        // Deviations from the means in a second pass, for the covariance as
+        // for the variances (as veccovariance does): sums of raw products
+        // lose every digit on data far from 0, and could give |r| > 1.
         const double mx = p.sx / p.c, my = p.sy / p.c;
-        double vx = 0.0, vy = 0.0;
+        double vx = 0.0, vy = 0.0, cxy = 0.0;
         for (int32_t k = 0; k < m; ++k) {
             if (x[k] == MISSING || y[k] == MISSING)
                 continue;
-            vx += (x[k] - mx) * (x[k] - mx);
-            vy += (y[k] - my) * (y[k] - my);
+            const double dx = x[k] - mx, dy = y[k] - my;
+            vx += dx * dx;
+            vy += dy * dy;
+            cxy += dx * dy;
         }
         const double c = p.c;
         const double sdx = std::sqrt(vx / (c - 1.0)), sdy = std::sqrt(vy / (c - 1.0));
@@ -292,7 +295,7 @@ void correlationdist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t 
             v = 1.0;
             return static_cast<int>(FAIL_NONE);
         }
-        const double cov = (c * p.sxy - p.sx * p.sy) / (c * (c - 1.0));
+        const double cov = cxy / (c - 1.0);
         v = 1.0 - cov / (sdx * sdy);
         return static_cast<int>(FAIL_NONE);
     });

@@ -76,9 +76,11 @@ void hornsim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32
 void morisitadist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m);
 void morisitasim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error);
 
-// 1 - Pearson r over the common columns (sample standard deviations, covariance
-// (c sum xy - sum x sum y) / (c(c-1))). c < 2 or a zero standard deviation
-// gives 1; the diagonal is 0.
+// 1 - Pearson r over the common columns: sample standard deviations and
+// covariance sum (x - mean x)(y - mean y) / (c - 1), both from deviations in a
+// second pass (the one-pass (c sum xy - sum x sum y) / (c(c-1)) cancels to
+// noise on data far from 0). c < 2 or a zero standard deviation gives 1; the
+// diagonal is 0.
 void correlationdist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m);
 void correlationsim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error);
 

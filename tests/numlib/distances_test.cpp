@@ -86,6 +86,9 @@ const RefCase kRefCases[] = {
     {"Morisita_vs_vegdist_horn", MEASURE_MORISITA, &kDune, &kMorisitaHorn, 1e-13},
     {"Horn_vs_definition", MEASURE_HORN, &kDune, &kHornInfo, 1e-13},
     {"Correlation_vs_R_cor_pairwise", MEASURE_CORRELATION, &kDune, &kCorrelation, 1e-13},
+    // Far from 0 the one-pass covariance kept no digit (1e8 + 1:5 against
+    // itself gave -1.67); deviations keep about 1e-9.
+    {"Correlation_far_from_zero_vs_R_cor", MEASURE_CORRELATION, &kFar, &kCorrelationFar, 1e-9},
     {"Rho_vs_R_cor_spearman_imputed", MEASURE_RHO, &kDune, &kRho, 1e-13},
     {"Gower_vs_daisy", MEASURE_GOWER, &kDune, &kGower, 1e-13},
     {"Dice_vs_vegdist_bray_binary", MEASURE_DICE, &kDune, &kDiceBin, 1e-14},

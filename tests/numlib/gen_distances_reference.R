@@ -92,3 +92,11 @@ mahana <- function(X) {
   outer(1:nrow(X), 1:nrow(X), Vectorize(function(i, j) { c <- !is.na(X[i, ]) & !is.na(X[j, ]); d <- X[i, c] - X[j, c]; sqrt(m * drop(t(d) %*% Si[c, c] %*% d) / sum(c)) }))
 }
 ref("kMahalanobisNA", "mahana(xmm)")
+
+# Rows far from 0 (a constant offset changes no correlation): identical rows
+# at 1e6, a row at 1e8, two rows near 5.1e6 and one with a missing value.
+xf <- rbind(1e6 + c(1, 2, 3, 4, 5), 1e6 + c(1, 2, 3, 4, 5), 1e8 + c(1, 2, 3, 4, 5),
+            5.1e6 + c(0.31, 0.72, 0.55, 0.98, 0.12), 5.1e6 + c(0.30, 0.75, 0.50, 0.99, 0.15),
+            1e8 + c(5, 3, 4, 1, NA))
+attr(xf, "call") <- "rows far from 0: 1e6 + 1:5 (twice), 1e8 + 1:5, two rows near 5.1e6, 1e8 + c(5, 3, 4, 1, NA)"; emit("kFar", xf)
+ref("kCorrelationFar", "{r <- 1 - cor(t(xf), use = 'pairwise.complete.obs'); diag(r) <- 0; r}")
