@@ -70,9 +70,11 @@ void chordsim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int3
 void horndist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m);
 void hornsim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error);
 
-// Morisita's index in the simplified form with squared abundances (Horn 1966;
-// vegan's "horn"): 1 - 2 sum xy / ((lx+ly) Nx Ny), Nx = sum x, lx = sum x^2/Nx^2
-// (0 when Nx = 0), every sum over the common columns. A zero denominator gives 1.
+// Morisita's index in the simplified form with squared abundances (Horn
+// 1966): 1 - 2 sum xy / ((lx+ly) Nx Ny), Nx = sum x, lx = sum x^2/Nx^2
+// (0 when Nx^2 = 0). Nx and lx run over all known values of row x, only the
+// cross sum sum xy over the common columns (with complete data, vegan's
+// "horn"). A zero denominator gives 1.
 void morisitadist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m);
 void morisitasim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error);
 

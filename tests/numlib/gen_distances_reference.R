@@ -27,7 +27,12 @@ ref("kBray", "vegdist(x, 'bray', na.rm = TRUE)")
 ref("kChord", "vegdist(x, 'chord', na.rm = TRUE)")
 # Cosine distance from the chord distance: chord^2 = 2 (1 - cos).
 ref("kCosine", "vegdist(x, 'chord', na.rm = TRUE)^2 / 2")
-ref("kMorisitaHorn", "vegdist(x, 'horn', na.rm = TRUE)")
+# Morisita: each row's total and lambda over its own known values, only the
+# cross sum over the common columns (vegdist's na.rm drops the pair's columns
+# from every sum, so it is the reference on complete data only).
+xc <- as.matrix(dune[1:8, 1:12])
+ref("kMorisitaHornComplete", "vegdist(xc, 'horn')")
+ref("kMorisitaRows", "outer(1:8, 1:8, Vectorize(function(i, j) {a <- x[i, ]; b <- x[j, ]; k <- !is.na(a) & !is.na(b); Na <- sum(a, na.rm = TRUE); Nb <- sum(b, na.rm = TRUE); la <- sum(a^2, na.rm = TRUE) / Na^2; lb <- sum(b^2, na.rm = TRUE) / Nb^2; 1 - 2 * sum(a[k] * b[k]) / ((la + lb) * Na * Nb)}))")
 ref("kCorrelation", "{r <- 1 - cor(t(x), use = 'pairwise.complete.obs'); diag(r) <- 0; r}")
 ref("kRho", "{xi <- t(apply(x, 1, function(r) {r[is.na(r)] <- mean(r, na.rm = TRUE); r})); 1 - cor(t(xi), method = 'spearman')}")
 ref("kGower", "daisy(x, metric = 'gower')")
