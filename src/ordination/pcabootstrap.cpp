@@ -131,13 +131,10 @@ Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N,
             for (int r = 1; r <= M; ++r)
                 mean += S[r][j];
             mean /= M;
-            double ss = 0.0;
-            for (int r = 1; r <= M; ++r) {
+            for (int r = 1; r <= M; ++r)
                 S[r][j] -= mean;
-                ss += S[r][j] * S[r][j];
-            }
             if (matrix == Tpcamatrix::correlation) {
-                const double sd = std::sqrt(ss / (M - 1));
+                const double sd = pcacolumnsd(S, M, j);
                 if (sd == 0.0) {
                     dialogs().error("Zero variance in column in bootstrap replicate");
                     return out;
@@ -147,6 +144,10 @@ Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N,
             }
         }
 
+        // Percentages and eigenvectors do not depend on the scale: the
+        // replicate is brought within 1 so its squared singular values stay
+        // finite and non-zero whatever the units.
+        pcascaledown(S, M, N);
         Tthinsvd s;
         pcathinsvd(S, M, N, s, err);
         if (err != 0)

@@ -229,6 +229,90 @@ INSTANTIATE_TEST_SUITE_P(
 
 
 // ---------------------------------------------------------------------------
+// Data in huge or tiny units: the analysis of X1 in other units. Percentages,
+// loadings and correlations do not depend on the units; under "Variance-
+// covariance" the eigenvalues scale by f^2 and the scores by f, under
+// "Correlation" nothing changes. (Reference: R's prcomp above, on X1.)
+
+struct UnitsCase {
+    const char *name;
+    Tpcamatrix matrix;
+    double f;       // every column multiplied by f ...
+    double column1; // ... and column 1 once more by this
+    const char *reference;
+};
+
+class PcaInOtherUnits : public ::testing::TestWithParam<UnitsCase> {};
+
+TEST_P(PcaInOtherUnits, GivesTheAnalysisOfTheUnscaledData) {
+    const UnitsCase &c = GetParam();
+    const Reference &r = reference(c.reference);
+    Rows x = X1;
+    for (auto &row : x) {
+        for (double &v : row)
+            v *= c.f;
+        row[0] *= c.column1;
+    }
+    Tdialogrecorder rec;
+    Tpcaoptions o;
+    o.matrix = c.matrix;
+    o.bootn = 1;
+    Tpcahooks hooks; // one replicate that draws every row once: the data themselves
+    int next = 0;
+    hooks.randomindex = [&](int32_t range) { return static_cast<int32_t>(next++ % range); };
+    const Tpcaresult res = pcacompute(selection(x), o, hooks);
+    ASSERT_EQ(res.status, Tpcastatus::ok);
+    EXPECT_TRUE(rec.errors().empty());
+    ASSERT_TRUE(res.boot.done);
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_NEAR(res.boot.booteiglo[k], r.pct[static_cast<std::size_t>(k - 1)], 1e-10) << "bootstrap " << k;
+    const bool cov = c.matrix == Tpcamatrix::covariance;
+    const double f = cov ? c.f : 1.0;
+    for (int k = 1; k <= 4; ++k) {
+        const double want = r.eig[static_cast<std::size_t>(k - 1)];
+        // Eigenvalues below the smallest normal double keep few digits; only
+        // the scale-free values are checked there.
+        if (want * f * f > 1e-300) {
+            EXPECT_NEAR(res.d[k] / (f * f), want, 1e-12 * r.eig[0]) << "eigenvalue " << k;
+        }
+        EXPECT_NEAR(res.percent[k], r.pct[static_cast<std::size_t>(k - 1)], 1e-10) << "percent " << k;
+    }
+    TarrayDD scores = res.scores;
+    for (int i = 1; i <= res.M; ++i)
+        for (int k = 1; k <= 4; ++k)
+            scores[i][k] /= f;
+    expectnear(r.load, res.V, 4, 4, 1e-10, "loadings");
+    expectnear(r.scores, scores, 10, 4, 1e-10, "scores");
+    expectnear(r.corr, res.loadcorr, 4, 4, 1e-10, "correlations");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HugeAndTiny, PcaInOtherUnits,
+    ::testing::Values(
+        // The standard deviation of a column near 1e200 overflowed: loadings 0.
+        UnitsCase{"CorrelationColumnNear1e200", Tpcamatrix::correlation, 1.0, 1e200, "Corr10x4"},
+        // Squares of 1e-300 underflowed: "Zero variance in column".
+        UnitsCase{"CorrelationNear1eMinus300", Tpcamatrix::correlation, 1e-300, 1.0, "Corr10x4"},
+        // d[1] = 7e307 is a double, w^2 = 9 d[1] is not: inf and NaN percentages.
+        UnitsCase{"CovarianceNear3e153", Tpcamatrix::covariance, 3e153, 1.0, "Cov10x4"},
+        // Eigenvalues near 1e-320 keep a few bits: percentages off by whole units.
+        UnitsCase{"CovarianceNear1eMinus160", Tpcamatrix::covariance, 1e-160, 1.0, "Cov10x4"}),
+    [](const ::testing::TestParamInfo<UnitsCase> &i) { return std::string(i.param.name); });
+
+// A variance near 1e400 is no double: refused with a message, never shown as
+// inf or NaN.
+TEST(PcaShapes, EigenvalueBeyondTheLargestDoubleIsRefused) {
+    Rows x = X1;
+    for (auto &row : x)
+        row[0] *= 1e200;
+    Tdialogrecorder rec;
+    const Tpcaresult r = pcacompute(selection(x), {});
+    EXPECT_EQ(r.status, Tpcastatus::stopped);
+    EXPECT_EQ(r.err, PCA_OK);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Values too large for the analysis: eigenvalues or scores overflow"});
+}
+
+// ---------------------------------------------------------------------------
 // Shapes and decomposition routes.
 
 // Sums of the first numcomp eigenvalues equal the total variance when the
