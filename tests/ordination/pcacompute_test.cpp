@@ -737,17 +737,51 @@ TEST(PcaBootstrap, StopsOnDegenerateReplicate) {
 }
 
 // Full-data loadings with all coefficients equal ((1, 1) / sqrt 2: two
-// columns of equal variance) have no variance to correlate with: matching
-// goes on silently and one notice follows the loop.
-TEST(PcaBootstrap, ZeroVarianceNoticeOnce) {
+// columns of equal variance) are matched like any other: the inner products
+// of unit eigenvectors need no spread, so there is nothing to report, and the
+// interval of PC1 holds its full-data percentage.
+TEST(PcaBootstrap, EqualLoadingsAreMatchedWithoutNotice) {
     Tdialogrecorder rec;
     const Rows x = {{1, 2}, {2, 1}, {3, 4}, {4, 3}, {5, 6}, {6, 5}, {7, 8}, {8, 7}, {9, 10}, {10, 9}};
     Tpcahooks hooks;
     hooks.randomindex = lcg(5);
     const Tpcaresult r = pcacompute(selection(x), opts(Tpcamatrix::covariance, Tpcagroupmode::disregard, 50), hooks);
     EXPECT_NEAR(std::fabs(r.V[1][1]), std::sqrt(0.5), 1e-12);
-    EXPECT_TRUE(r.boot.done);
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Zero variance"});
+    ASSERT_TRUE(r.boot.done);
+    EXPECT_LE(r.boot.booteiglo[1], r.percent[1]);
+    EXPECT_GE(r.boot.booteighi[1], r.percent[1]);
+    EXPECT_GT(r.boot.booteiglo[1], 90.0);
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+// A size axis (PC1 of 94.8 per cent with loadings 0.69, 0.51, 0.51): matching
+// by the correlation of the loadings lost it (interval 0.002 to 98.3 per
+// cent). Reference: tests/ordination/gen_pca_bootstrap_reference.R, the same
+// 200 resamples (lcg(3)) analysed by R's svd() and matched by the inner
+// products of the unit eigenvectors.
+TEST(PcaBootstrap, SizeAxisKeepsItsInterval) {
+    Tdialogrecorder rec;
+    const Rows x = {{2.1, 3.4, 1.0}, {3.5, 2.9, 2.2}, {4.0, 5.1, 2.9}, {5.2, 4.4, 3.7},
+                    {6.1, 6.8, 4.0}, {7.3, 6.0, 5.5}, {8.0, 8.2, 5.1}, {9.4, 7.7, 6.6}};
+    Tpcahooks hooks;
+    hooks.randomindex = lcg(3);
+    const Tpcaresult r = pcacompute(selection(x), opts(Tpcamatrix::covariance, Tpcagroupmode::disregard, 200), hooks);
+    ASSERT_TRUE(r.boot.done);
+    const double percent[3][2] = {{86.752519626664665, 98.860427837386112},
+                                  {0.95966257882565931, 13.197631912861251},
+                                  {1.8726172424073336e-30, 0.53753260709550466}};
+    const double loading1[3][2] = {{0.59255437263665556, 0.76104577543305452},
+                                   {0.35890431734646977, 0.71874612862668663},
+                                   {0.36730352239969172, 0.58497110584970791}};
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_NEAR(r.boot.booteiglo[k], percent[k - 1][0], 1e-9) << "component " << k;
+        EXPECT_NEAR(r.boot.booteighi[k], percent[k - 1][1], 1e-9) << "component " << k;
+    }
+    for (int j = 1; j <= 3; ++j) {
+        EXPECT_NEAR(r.boot.bootloadlo[j][1], loading1[j - 1][0], 1e-9) << "variable " << j;
+        EXPECT_NEAR(r.boot.bootloadhi[j][1], loading1[j - 1][1], 1e-9) << "variable " << j;
+    }
+    EXPECT_TRUE(rec.errors().empty());
 }
 
 TEST(PcaBootstrap, ProgressEveryHundredAndCancel) {
