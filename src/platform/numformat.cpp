@@ -4,6 +4,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <system_error>
 
 // Everything here goes through std::to_chars / std::from_chars, never printf or
@@ -94,7 +95,8 @@ char decimalseparator() { return separator.load(std::memory_order_relaxed); }
 
 void setdecimalseparator(char sep) { separator.store(sep == ',' ? ',' : '.', std::memory_order_relaxed); }
 
-void appendgeneral(std::string &out, double x, int digits, char separator, int minfixedexponent) {
+void appendgeneral(std::string &out, double x, int digits, char separator, int minfixedexponent,
+                   int minexponentdigits) {
     digits = std::clamp(digits, 1, 17);
     std::string m;
     int e = 0;
@@ -109,7 +111,12 @@ void appendgeneral(std::string &out, double x, int digits, char separator, int m
             out.append(m, 1);
         }
         out += 'E';
-        out += std::to_string(e);
+        if (e < 0)
+            out += '-';
+        const std::string exponent = std::to_string(std::abs(e));
+        if (static_cast<int>(exponent.size()) < minexponentdigits)
+            out.append(static_cast<std::size_t>(minexponentdigits) - exponent.size(), '0');
+        out += exponent;
     } else if (e >= 0) {
         if (nd <= e + 1) {
             out += m;
@@ -136,6 +143,18 @@ std::string floattostrg(double x, int digits) {
         return "0"; // also for -0: a sheet cell never shows "-0"
     std::string out;
     appendgeneral(out, x, digits, decimalseparator(), -4);
+    return out;
+}
+
+std::string floattostrgrid(double x, int digits) {
+    if (std::isnan(x))
+        return "NAN";
+    if (std::isinf(x))
+        return x < 0 ? "-INF" : "INF";
+    if (x == 0)
+        return "0";
+    std::string out;
+    appendgeneral(out, x, digits, decimalseparator(), -4, 2);
     return out;
 }
 

@@ -25,10 +25,17 @@ std::string floattostr(double x);
 // exponent (0.0001 stays "0.0001", 0.00001 is "1E-5").
 std::string floattostrg(double x, int digits);
 
+// The general format of result grids and value labels: as floattostrg, but
+// the exponent has at least two digits ("1.5E-07", "1.2E05"), so a column of
+// small values lines up and reads the same as in the other analysis windows.
+std::string floattostrgrid(double x, int digits);
+
 // The general format with a given separator and lowest fixed-notation
-// exponent, appended to out; x must be finite and non-zero. The vector-file
-// writers use it with "." whatever the locale.
-void appendgeneral(std::string &out, double x, int digits, char separator, int minfixedexponent);
+// exponent, appended to out; x must be finite and non-zero. The exponent is
+// padded with zeros to minexponentdigits digits. The vector-file writers use
+// it with "." whatever the locale.
+void appendgeneral(std::string &out, double x, int digits, char separator, int minfixedexponent,
+                   int minexponentdigits = 1);
 
 // Fixed notation with the given number of decimals and the locale's separator.
 std::string floattostrfixed(double x, int decimals);

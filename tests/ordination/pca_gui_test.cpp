@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -340,6 +341,24 @@ TEST_F(PcaWindowTest, ScreeAndLoadingsPlotsFollowTheEigenvalueAndLoadingsTables)
     EXPECT_EQ(load.xlabelstringlist, (std::vector<std::string>{"Length", "Width", "Depth"}));
     EXPECT_EQ(load.xscaleend, 4);
     EXPECT_EQ(load.ylabeltext, "Loading");
+}
+
+// Numbers below 0.0001 are written with a two-digit exponent, as in every
+// result grid: the data of data8 in units 1e4 times larger.
+TEST_F(PcaWindowTest, SmallNumbersInTheGridsHaveTwoDigitExponents) {
+    Tdialogrecorder rec;
+    Table small = data8;
+    for (auto &row : small)
+        for (double &v : row)
+            v *= 1e-4;
+    TpcaForm *pca = openandrun(small);
+    ASSERT_NE(pca, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const Tresultgrid &summary = *pca->summaryGrid;
+    EXPECT_EQ(summary.cells(1, 1), "1" + std::string(1, decimalseparator()) + "25766E-07"); // 12.5766... 1e-8
+    EXPECT_EQ(summary.cells(1, 3), "3" + std::string(1, decimalseparator()) + "57317E-10"); // 0.0357317... 1e-8
+    EXPECT_EQ(summary.cells(2, 1), "94" + std::string(1, decimalseparator()) + "812");
+    EXPECT_EQ(pca->TMSFMXGrid1->cells(3, 1), "-9" + std::string(1, decimalseparator()) + "3554E-06"); // -0.0935545 1e-4
 }
 
 TEST_F(PcaWindowTest, TwoRowsGiveOneComponentOnBothAxes) {
