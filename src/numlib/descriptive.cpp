@@ -274,6 +274,8 @@ double vecpercentile(const TarrayE &a, double p) {
     const int n = a.length() - 1;
     if (n < 1)
         return 0.0;
+    if (std::isnan(p))
+        return MISSING; // no rank to interpolate at, and no index to read
     const double r = (n + 1) * p;
     const double e = std::floor(r);
     if (e < 1.0)

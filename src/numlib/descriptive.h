@@ -76,5 +76,6 @@ double vecgeomean(const TarrayE &a);
 
 // Percentile p (0 <= p < 1) of the ascending a[1..n] by linear interpolation
 // at rank r = (n+1)p (R's quantile type 6, the Weibull plotting position):
-// below rank 1 gives a[1], at or above rank n gives a[n]. 0 for an empty vector.
+// below rank 1 gives a[1], at or above rank n gives a[n]. 0 for an empty vector;
+// MISSING for a NaN p.
 double vecpercentile(const TarrayE &a, double p);

@@ -253,11 +253,24 @@ void horndist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
 }
 
 void morisitadist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
-    fillpairs(result, n, true, 2.0 * m, [&](int32_t i, int32_t j, double &v) {
+    // Each row's total and lambda describe that sample as a whole, so they
+    // take all its known values, once per row; only the cross products need
+    // both rows known.
+    std::vector<double> total(static_cast<std::size_t>(n) + 1, 0.0), lambda(static_cast<std::size_t>(n) + 1, 0.0);
+    for (int32_t i = 1; i <= n; ++i) {
+        const double *x = rowof(data, i);
+        double s = 0.0, ss = 0.0;
+        for (int32_t k = 0; k < m; ++k)
+            if (x[k] != MISSING) {
+                s += x[k];
+                ss += x[k] * x[k];
+            }
+        total[i] = s;
+        lambda[i] = s * s == 0.0 ? 0.0 : ss / (s * s);
+    }
+    fillpairs(result, n, true, m, [&](int32_t i, int32_t j, double &v) {
         const Tpairsums p = pairsums(rowof(data, i), rowof(data, j), m);
-        const double lx = p.sx * p.sx == 0.0 ? 0.0 : p.sxx / (p.sx * p.sx);
-        const double ly = p.sy * p.sy == 0.0 ? 0.0 : p.syy / (p.sy * p.sy);
-        const double den = (lx + ly) * p.sx * p.sy;
+        const double den = (lambda[i] + lambda[j]) * total[i] * total[j];
         v = den == 0.0 ? 1.0 : 1.0 - 2.0 * p.sxy / den;
         return static_cast<int>(FAIL_NONE);
     });
@@ -276,15 +289,18 @@ void correlationdist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t 
             v = 1.0;
             return static_cast<int>(FAIL_NONE);
         }
-        // Deviations from the means in a second pass: sums of squares from
-        // raw moments lose every digit on data far from 0.
+        // Deviations from the means in a second pass, for the covariance as
+        // for the variances (as veccovariance does): sums of raw products
+        // lose every digit on data far from 0, and could give |r| > 1.
         const double mx = p.sx / p.c, my = p.sy / p.c;
-        double vx = 0.0, vy = 0.0;
+        double vx = 0.0, vy = 0.0, cxy = 0.0;
         for (int32_t k = 0; k < m; ++k) {
             if (x[k] == MISSING || y[k] == MISSING)
                 continue;
-            vx += (x[k] - mx) * (x[k] - mx);
-            vy += (y[k] - my) * (y[k] - my);
+            const double dx = x[k] - mx, dy = y[k] - my;
+            vx += dx * dx;
+            vy += dy * dy;
+            cxy += dx * dy;
         }
         const double c = p.c;
         const double sdx = std::sqrt(vx / (c - 1.0)), sdy = std::sqrt(vy / (c - 1.0));
@@ -292,7 +308,7 @@ void correlationdist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t 
             v = 1.0;
             return static_cast<int>(FAIL_NONE);
         }
-        const double cov = (c * p.sxy - p.sx * p.sy) / (c * (c - 1.0));
+        const double cov = cxy / (c - 1.0);
         v = 1.0 - cov / (sdx * sdy);
         return static_cast<int>(FAIL_NONE);
     });

@@ -70,15 +70,19 @@ void chordsim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int3
 void horndist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m);
 void hornsim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error);
 
-// Morisita's index in the simplified form with squared abundances (Horn 1966;
-// vegan's "horn"): 1 - 2 sum xy / ((lx+ly) Nx Ny), Nx = sum x, lx = sum x^2/Nx^2
-// (0 when Nx = 0), every sum over the common columns. A zero denominator gives 1.
+// Morisita's index in the simplified form with squared abundances (Horn
+// 1966): 1 - 2 sum xy / ((lx+ly) Nx Ny), Nx = sum x, lx = sum x^2/Nx^2
+// (0 when Nx^2 = 0). Nx and lx run over all known values of row x, only the
+// cross sum sum xy over the common columns (with complete data, vegan's
+// "horn"). A zero denominator gives 1.
 void morisitadist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m);
 void morisitasim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error);
 
-// 1 - Pearson r over the common columns (sample standard deviations, covariance
-// (c sum xy - sum x sum y) / (c(c-1))). c < 2 or a zero standard deviation
-// gives 1; the diagonal is 0.
+// 1 - Pearson r over the common columns: sample standard deviations and
+// covariance sum (x - mean x)(y - mean y) / (c - 1), both from deviations in a
+// second pass (the one-pass (c sum xy - sum x sum y) / (c(c-1)) cancels to
+// noise on data far from 0). c < 2 or a zero standard deviation gives 1; the
+// diagonal is 0.
 void correlationdist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m);
 void correlationsim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error);
 

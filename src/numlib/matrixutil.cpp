@@ -186,7 +186,26 @@ void convexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy) {
     }
     const int np = static_cast<int>(px.size());
     std::vector<int> hull;
-    if (np > 0) {
+    // On a line every point lets every other through, and the walk would run
+    // back and forth along it: the hull is the segment between the two
+    // extreme points, the lower (leftmost of a horizontal line) first.
+    const auto below = [&](int a, int b) { return py[a] < py[b] || (py[a] == py[b] && px[a] < px[b]); };
+    bool collinear = np >= 2;
+    if (collinear) {
+        int lo = 0, hi = 0;
+        for (int i = 1; i < np; ++i) {
+            if (below(i, lo))
+                lo = i;
+            if (below(hi, i))
+                hi = i;
+        }
+        const double dx = px[hi] - px[lo], dy = py[hi] - py[lo];
+        for (int i = 0; i < np && collinear; ++i)
+            collinear = dx * (py[i] - py[lo]) - dy * (px[i] - px[lo]) == 0.0;
+        if (collinear)
+            hull = {lo, hi};
+    }
+    if (np > 0 && !collinear) {
         int start = 0;
         for (int i = 1; i < np; ++i)
             if (py[i] < py[start])

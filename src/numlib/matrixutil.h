@@ -32,7 +32,9 @@ void varimax(int nf, int nv, int unused, TarrayEE &a, TarrayEE &t, TarrayE &h);
 // input order on ties) into hx[1..m], hy[1..m], both resized to m+1. Points
 // with a MISSING coordinate and repeated points are ignored. Collinear points
 // on an edge do not block it; which of them become vertices follows the input
-// order. One or two distinct points give themselves; none gives m = 0.
+// order. Points all on one line give its two end points, the lower (on a
+// horizontal line the left) first, whatever the input order. One distinct
+// point gives itself; none gives m = 0.
 void convexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy);
 
 // Replaces the strictly lower triangle of d[1..n][1..n] by the ranks of its

@@ -368,8 +368,8 @@ void TpcaForm::fillsummarytable() {
     g.setcells(2, 0, "% variance");
     for (int i = 1; i <= r.numcomp; ++i) {
         g.setcells(0, i, std::to_string(i));
-        g.setcells(1, i, floattostrg(r.d[i], 6));
-        g.setcells(2, i, floattostrg(r.percent[i], 5));
+        g.setcells(1, i, floattostrg(r.d[i], 6, 2));
+        g.setcells(2, i, floattostrg(r.percent[i], 5, 2));
     }
     // Intervals only from a bootstrap of this very computation: limits of an
     // earlier one would sit beside eigenvalues they do not belong to.
@@ -377,8 +377,8 @@ void TpcaForm::fillsummarytable() {
         g.setcells(3, 0, "Eig 2.5%");
         g.setcells(4, 0, "Eig 97.5%");
         for (int i = 1; i <= r.numcomp; ++i) {
-            g.setcells(3, i, floattostrg(r.boot.booteiglo[i], 5));
-            g.setcells(4, i, floattostrg(r.boot.booteighi[i], 5));
+            g.setcells(3, i, floattostrg(r.boot.booteiglo[i], 5, 2));
+            g.setcells(4, i, floattostrg(r.boot.booteighi[i], 5, 2));
         }
     }
 }
@@ -416,7 +416,7 @@ void TpcaForm::fillscoretable() {
         g.setcells(k, 0, pcname(k));
         const double f = scalefactor(k);
         for (int i = 1; i <= r.M; ++i)
-            g.setcells(k, i, floattostrg(r.scores[i][k] * f, 5));
+            g.setcells(k, i, floattostrg(r.scores[i][k] * f, 5, 2));
     }
     for (int i = 1; i <= r.M; ++i)
         g.setcells(0, i, nameat(orgarr->rownames, i));
@@ -436,7 +436,7 @@ void TpcaForm::filloadtable() {
     for (int k = 1; k <= r.numcomp; ++k) {
         g.setcells(k, 0, pcname(k));
         for (int j = 1; j <= r.N; ++j)
-            g.setcells(k, j, floattostrg(corr ? r.loadcorr[j][k] : r.V[j][k], 5));
+            g.setcells(k, j, floattostrg(corr ? r.loadcorr[j][k] : r.V[j][k], 5, 2));
     }
     for (int j = 1; j <= r.N; ++j)
         g.setcells(0, j, nameat(orgarr->colnames, j));

@@ -20,49 +20,11 @@ constexpr double NOSPREAD = 1e-12;
 
 bool nospread(double ss, double maxabs, int n) { return ss <= n * (NOSPREAD * maxabs) * (NOSPREAD * maxabs); }
 
-// Columns 1..k of m[1..n] centred and scaled to unit length, one contiguous
-// row of n values per column, so a correlation is one dot product. spread[c]
-// is false for a column whose values are all equal.
-struct Tunitcolumns {
-    int n = 0;
-    std::vector<double> z;
-    std::vector<char> spread;
-
-    Tunitcolumns(const TarrayDD &m, int n_, int k) : n(n_), z(static_cast<std::size_t>(n_) * k), spread(k + 1, 0) {
-        for (int c = 1; c <= k; ++c) {
-            double *zc = row(c);
-            double mean = 0.0;
-            for (int i = 1; i <= n; ++i)
-                mean += m[i][c];
-            mean /= n;
-            double ss = 0.0, maxabs = 0.0;
-            for (int i = 1; i <= n; ++i) {
-                zc[i - 1] = m[i][c] - mean;
-                ss += zc[i - 1] * zc[i - 1];
-                maxabs = std::max(maxabs, std::fabs(m[i][c]));
-            }
-            spread[static_cast<std::size_t>(c)] = !nospread(ss, maxabs, n);
-            const double len = ss != 0.0 ? std::sqrt(ss) : 1.0;
-            for (int i = 0; i < n; ++i)
-                zc[i] /= len;
-        }
-    }
-    double *row(int c) { return z.data() + static_cast<std::size_t>(c - 1) * n; }
-    const double *row(int c) const { return z.data() + static_cast<std::size_t>(c - 1) * n; }
-};
-
-// Correlation of column a of x with column b of y; 0 (and the flag) without
-// spread.
-double unitcorr(const Tunitcolumns &x, int a, const Tunitcolumns &y, int b, bool &zerovariance) {
-    if (!x.spread[static_cast<std::size_t>(a)] || !y.spread[static_cast<std::size_t>(b)]) {
-        zerovariance = true;
-        return 0.0;
-    }
-    const double *p = x.row(a);
-    const double *q = y.row(b);
+// Inner product of column a of x with column b of y over rows 1..n.
+double dotcolumns(const TarrayDD &x, int a, const TarrayDD &y, int b, int n) {
     double s = 0.0;
-    for (int i = 0; i < x.n; ++i)
-        s += p[i] * q[i];
+    for (int i = 1; i <= n; ++i)
+        s += x[i][a] * y[i][b];
     return s;
 }
 
@@ -112,8 +74,6 @@ Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N,
     // P: component by replicate; L: one run of B values per (component, variable).
     std::vector<double> P(at(int64_t{numcomp} * B));
     std::vector<double> L(at(int64_t{numcomp} * N * B));
-    const Tunitcolumns full(V, N, numcomp);
-    bool zerovariance = false;
     std::vector<int> perm(static_cast<std::size_t>(numcomp + 1));
     std::vector<double> sign(static_cast<std::size_t>(numcomp + 1));
 
@@ -131,13 +91,10 @@ Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N,
             for (int r = 1; r <= M; ++r)
                 mean += S[r][j];
             mean /= M;
-            double ss = 0.0;
-            for (int r = 1; r <= M; ++r) {
+            for (int r = 1; r <= M; ++r)
                 S[r][j] -= mean;
-                ss += S[r][j] * S[r][j];
-            }
             if (matrix == Tpcamatrix::correlation) {
-                const double sd = std::sqrt(ss / (M - 1));
+                const double sd = pcacolumnsd(S, M, j);
                 if (sd == 0.0) {
                     dialogs().error("Zero variance in column in bootstrap replicate");
                     return out;
@@ -147,6 +104,10 @@ Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N,
             }
         }
 
+        // Percentages and eigenvectors do not depend on the scale: the
+        // replicate is brought within 1 so its squared singular values stay
+        // finite and non-zero whatever the units.
+        pcascaledown(S, M, N);
         Tthinsvd s;
         pcathinsvd(S, M, N, s, err);
         if (err != 0)
@@ -155,16 +116,18 @@ Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N,
         for (int j = 1; j <= numcomp; ++j)
             w[j] = s.w[j] * s.w[j] / (M - 1);
 
-        // Match the replicate's components to the full-data ones, then align
-        // their signs; perm[j] is the replicate column now in place j.
-        const Tunitcolumns rep(s.v, N, numcomp);
+        // Match the replicate's components to the full-data ones by the
+        // cosine of the angle between the unit eigenvectors, then align
+        // their signs; perm[j] is the replicate column now in place j. (A
+        // correlation of the coefficients would centre them first, which
+        // leaves nothing of a size axis whose coefficients are nearly equal.)
         for (int j = 1; j <= numcomp; ++j)
             perm[static_cast<std::size_t>(j)] = j;
         for (int j = 1; j <= numcomp; ++j) {
             double best = -1.0;
             int bk = j;
             for (int k = j; k <= numcomp; ++k) {
-                const double r = std::fabs(unitcorr(rep, perm[static_cast<std::size_t>(k)], full, j, zerovariance));
+                const double r = std::fabs(dotcolumns(s.v, perm[static_cast<std::size_t>(k)], V, j, N));
                 if (r > best) {
                     best = r;
                     bk = k;
@@ -177,7 +140,7 @@ Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N,
         }
         for (int k = 1; k <= numcomp; ++k)
             sign[static_cast<std::size_t>(k)] =
-                unitcorr(rep, perm[static_cast<std::size_t>(k)], full, k, zerovariance) < 0.0 ? -1.0 : 1.0;
+                dotcolumns(s.v, perm[static_cast<std::size_t>(k)], V, k, N) < 0.0 ? -1.0 : 1.0;
 
         double T = 0.0;
         for (int i = 1; i <= numcomp; ++i)
@@ -195,9 +158,6 @@ Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N,
                 run[at(int64_t{i - 1} * B + (b - 1))] = sg * s.v[i][c];
         }
     }
-    if (zerovariance)
-        dialogs().error("Zero variance");
-
     // Positions in the ascending list; one replicate gives both limits from
     // its single value.
     const int lo = static_cast<int>(0.025 * B) + 1;

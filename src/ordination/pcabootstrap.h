@@ -12,7 +12,8 @@
 // precision). When either column has no spread (a sum of squared deviations
 // of 0, or below n (1e-12 max |x|)^2, the rounding noise of equal loadings)
 // the correlation is undefined: 0 is returned and zerovariance is set (it is
-// never cleared here), so a loop can go on and report once.
+// never cleared here), so a loop can go on and report once. The bootstrap
+// does not match components by it (see below).
 double corrvec(const TarrayDD &u, const TarrayDD &v, int n, int a, int b, bool &zerovariance);
 
 // Largest number of stored bootstrap values (percentages and loadings) the
@@ -26,12 +27,16 @@ inline constexpr int64_t PCA_BOOT_MAXVALUES = int64_t{1} << 27;
 // as in Peres-Neto, Jackson and Somers 2003, Ecology 84:2347).
 // Each replicate: rows drawn with replacement (hooks.randomindex, default the
 // run-time generator), columns centred and, with "Correlation", scaled;
-// thin SVD; eigenvalues w^2 / (M - 1) descending; then, among components
-// 1..numcomp only, replicate component j is matched to the full-data
-// eigenvector V[.][j] by the largest |corrvec| among the replicate's
-// components j..numcomp (the lowest index on ties) and its sign aligned so
-// that the correlation is not negative; percentages refer to the replicate's
-// own first numcomp components. Limits are the values at positions
+// thin SVD of the replicate divided by a power of two at its largest
+// magnitude (percentages and eigenvectors do not depend on it); eigenvalues
+// w^2 / (M - 1) descending; then, among components 1..numcomp only,
+// replicate component j is matched to the full-data eigenvector V[.][j] by
+// the largest absolute inner product of the two unit eigenvectors (the
+// cosine of their angle) among the replicate's components j..numcomp (the
+// lowest index on ties), and its sign aligned so that the inner product is
+// not negative. A correlation of the coefficients would not do: it centres
+// them, and a size axis (coefficients nearly equal) keeps only rounding
+// noise. Percentages refer to the replicate's own first numcomp components. Limits are the values at positions
 // Trunc(0.025 B) + 1 and max(Trunc(0.975 B), 1) of the ascending B values.
 // Only the numcomp shown components are stored (N numcomp B loadings); a run
 // over PCA_BOOT_MAXVALUES is refused before anything is allocated with
@@ -40,8 +45,6 @@ inline constexpr int64_t PCA_BOOT_MAXVALUES = int64_t{1} << 27;
 // replicate" (a constant resampled column under "Correlation"), "Total
 // variance is zero in bootstrap replicate", a failed decomposition (err := 1
 // after svdecomp's "SVD did not converge"), or a cancel from hooks.progress
-// (called every 100th replicate with Trunc(100 (b - 1) / B)). Loadings
-// columns without variance are matched with r = 0 silently, and "Zero
-// variance" is shown once after the loop when that happened.
+// (called every 100th replicate with Trunc(100 (b - 1) / B)).
 Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N, int numcomp, int bootn,
                       Tpcamatrix matrix, int &err, const Tpcahooks &hooks = {});

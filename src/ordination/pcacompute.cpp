@@ -20,6 +20,33 @@ constexpr int MAXCOLUMNS = 10000;
 
 bool present(double x) { return x != MISSING; }
 
+// The exponent e of the power of two just above |x| (0 for 0 or a value that
+// is not finite): multiplying by 2^-e is exact and brings |x| below 1.
+int binaryexponent(double x) {
+    if (x == 0.0 || !std::isfinite(x))
+        return 0;
+    int e = 0;
+    std::frexp(x, &e);
+    return e;
+}
+
+bool allfinite(const TarrayDD &a, int rows, int cols) {
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= cols; ++j)
+            if (!std::isfinite(a[i][j]))
+                return false;
+    return true;
+}
+
+bool allfinite(const TarrayE &a, int n) {
+    for (int i = 1; i <= n; ++i)
+        if (!std::isfinite(a[i]))
+            return false;
+    return true;
+}
+
+const char *const MSG_OVERFLOW = "Values too large for the analysis: eigenvalues or scores overflow";
+
 // Reorders the k components of a decomposition so w descends. LAPACK already
 // delivers them so, and then nothing moves; Golub-Reinsch leaves them in the
 // order of its deflation.
@@ -79,16 +106,7 @@ void centrecolumns(TarrayDD &a, int m, int n) {
 // (or a single value) has none: "Zero variance in column", false.
 bool scalecolumns(TarrayDD &a, int m, int n) {
     for (int j = 1; j <= n; ++j) {
-        double ss = 0.0;
-        int c = 0;
-        for (int i = 1; i <= m; ++i) {
-            const double x = a[i][j];
-            if (present(x)) {
-                ss += x * x;
-                ++c;
-            }
-        }
-        const double sd = c > 1 ? std::sqrt(ss / (c - 1)) : 0.0;
+        const double sd = pcacolumnsd(a, m, j);
         if (sd == 0.0) {
             dialogs().error("Zero variance in column");
             return false;
@@ -169,9 +187,27 @@ TarrayDD withingroup(const Tmyarray &data, const TarrayDD &arr, int M, int N, in
     return w;
 }
 
-// Pearson r of every column of a [1..m][1..n] with every column of s
-// [1..m][1..k]; 0 where either has no variance.
-TarrayDD crosscorrelations(const TarrayDD &a, const TarrayDD &s, int m, int n, int k) {
+// Every column of a[1..rows][1..n] divided by the power of two just above its
+// largest magnitude: exact, and a correlation does not change.
+TarrayDD columnsscaled(const TarrayDD &a, int rows, int n) {
+    TarrayDD b = a;
+    for (int j = 1; j <= n; ++j) {
+        double big = 0.0;
+        for (int i = 1; i <= rows; ++i)
+            big = std::max(big, std::fabs(a[i][j]));
+        const int e = binaryexponent(big);
+        for (int i = 1; i <= rows; ++i)
+            b[i][j] = std::ldexp(a[i][j], -e);
+    }
+    return b;
+}
+
+// Pearson r of every column of a0 [1..m][1..n] with every column of s0
+// [1..m][1..k]; 0 where either has no variance. The columns are brought
+// within 1 first, so huge values do not overflow the sums of squares.
+TarrayDD crosscorrelations(const TarrayDD &a0, const TarrayDD &s0, int m, int n, int k) {
+    const TarrayDD a = columnsscaled(a0, m, n);
+    const TarrayDD s = columnsscaled(s0, m, k);
     TarrayE ma(n + 1), ms(k + 1), va(n + 1), vs(k + 1);
     for (int i = 1; i <= m; ++i) {
         for (int j = 1; j <= n; ++j)
@@ -233,6 +269,39 @@ void pcathinsvd(TarrayDD &x, int rows, int n, Tthinsvd &out, int &err) {
     }
     if (err == 0)
         sortdescending(out, rows, n);
+}
+
+double pcacolumnsd(const TarrayDD &a, int m, int j) {
+    double big = 0.0;
+    int c = 0;
+    for (int i = 1; i <= m; ++i)
+        if (present(a[i][j])) {
+            big = std::max(big, std::fabs(a[i][j]));
+            ++c;
+        }
+    if (c < 2)
+        return 0.0;
+    const int e = binaryexponent(big);
+    double ss = 0.0;
+    for (int i = 1; i <= m; ++i)
+        if (present(a[i][j])) {
+            const double x = std::ldexp(a[i][j], -e);
+            ss += x * x;
+        }
+    return std::ldexp(std::sqrt(ss / (c - 1)), e);
+}
+
+int pcascaledown(TarrayDD &a, int rows, int n) {
+    double big = 0.0;
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= n; ++j)
+            big = std::max(big, std::fabs(a[i][j]));
+    const int e = binaryexponent(big);
+    if (e != 0)
+        for (int i = 1; i <= rows; ++i)
+            for (int j = 1; j <= n; ++j)
+                a[i][j] = std::ldexp(a[i][j], -e);
+    return e;
 }
 
 bool pcacheck(const Tmyarray &data) {
@@ -371,8 +440,23 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tp
             return res;
     }
 
+    // Centring a column near the largest double can overflow; nothing
+    // sensible can be computed from it.
+    if (!allfinite(arr, M, N) || (!plain && !allfinite(groupmatrix, rows, N))) {
+        dialogs().error(MSG_OVERFLOW);
+        return res;
+    }
+
+    // The decomposed matrix is divided by a power of two at its largest
+    // magnitude (exact), so squared singular values neither overflow (data
+    // near 1e200) nor vanish (data near 1e-300). Eigenvectors, percentages
+    // and correlations do not depend on the scale; eigenvalues and scores
+    // are scaled back by 2^(2 scale) and 2^scale.
+    const int scale = pcascaledown(plain ? arr : groupmatrix, rows, N);
+
     // Without a group mode arr itself is decomposed (and consumed: its scores
-    // come from U), so the variances of its columns are taken first.
+    // come from U), so the variances of its columns are taken first (in the
+    // scaled units, as the eigenvalues they are compared with).
     TarrayE var;
     if (plain) {
         var = TarrayE(N + 1);
@@ -395,24 +479,28 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tp
     res.rows = rows;
     const int numcomp = std::min(N, rows - 1);
     res.numcomp = numcomp;
-    res.d = TarrayE(numcomp + 1);
-    for (int k = 1; k <= numcomp; ++k)
-        res.d[k] = s.w[k] * s.w[k] / (rows - 1);
-    res.numaxes = 0;
-    while (res.numaxes < numcomp && res.d[res.numaxes + 1] >= 1e-30)
-        ++res.numaxes;
-    res.total = 0.0;
-    for (int k = 1; k <= numcomp; ++k)
-        res.total += std::fabs(res.d[k]);
-    if (res.total == 0.0) {
+    TarrayE dscaled(numcomp + 1);
+    double totalscaled = 0.0;
+    for (int k = 1; k <= numcomp; ++k) {
+        dscaled[k] = s.w[k] * s.w[k] / (rows - 1);
+        totalscaled += std::fabs(dscaled[k]);
+    }
+    if (totalscaled == 0.0) {
         dialogs().error("Total variance is zero");
         res.err = PCA_FAILED;
         res.status = Tpcastatus::failed;
         return res;
     }
+    res.d = TarrayE(numcomp + 1);
     res.percent = TarrayE(numcomp + 1);
-    for (int k = 1; k <= numcomp; ++k)
-        res.percent[k] = 100.0 * res.d[k] / res.total;
+    for (int k = 1; k <= numcomp; ++k) {
+        res.d[k] = std::ldexp(dscaled[k], 2 * scale);
+        res.percent[k] = 100.0 * dscaled[k] / totalscaled;
+    }
+    res.total = std::ldexp(totalscaled, 2 * scale);
+    res.numaxes = 0;
+    while (res.numaxes < numcomp && res.d[res.numaxes + 1] >= 1e-30)
+        ++res.numaxes;
 
     // Eigenvectors with a non-negative sum of coefficients, so the same data
     // give the same signs whichever route decomposed them. The decomposition's
@@ -443,7 +531,7 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tp
         for (int i = 1; i <= M; ++i) {
             double *ui = res.scores[i].data();
             for (int k = 1; k <= numcomp; ++k)
-                ui[k] *= s.w[k] * sign[static_cast<std::size_t>(k)];
+                ui[k] = std::ldexp(ui[k] * s.w[k] * sign[static_cast<std::size_t>(k)], scale);
         }
     } else {
         res.scores = TarrayDD(M + 1, numcomp + 1);
@@ -469,10 +557,18 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tp
             const double *vj = res.V[j].data();
             double *cj = res.loadcorr[j].data();
             for (int k = 1; k <= numcomp; ++k)
-                cj[k] = var[j] > 0.0 ? vj[k] * std::sqrt(res.d[k] / var[j]) : 0.0;
+                cj[k] = var[j] > 0.0 ? vj[k] * std::sqrt(dscaled[k] / var[j]) : 0.0;
         }
     } else {
         res.loadcorr = crosscorrelations(arr, res.scores, M, N, numcomp);
+    }
+    // Eigenvalues or scores beyond the largest double (a variance near
+    // 1e400) cannot be shown.
+    if (!allfinite(res.d, numcomp) || !allfinite(res.scores, M, numcomp) || !allfinite(res.loadcorr, N, numcomp) ||
+        !allfinite(res.V, N, numcomp)) {
+        dialogs().error(MSG_OVERFLOW);
+        res.status = Tpcastatus::stopped;
+        return res;
     }
     res.status = Tpcastatus::ok;
 

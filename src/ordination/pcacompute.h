@@ -114,7 +114,13 @@ bool pcabootcount(const std::string &text, int &bootn);
 // 5. thin singular value decomposition of the prepared rows x N matrix (only
 //    the min(rows, N) components that exist are formed, so 100 x 10,000
 //    never builds a 10,000 x 10,000 matrix); eigenvalues d = w^2 / (rows - 1);
-//    zero total variance fails with "Total variance is zero";
+//    zero total variance fails with "Total variance is zero". The matrix is
+//    first divided by a power of two at its largest magnitude and the
+//    eigenvalues and scores multiplied back, so data near 1e200 or 1e-300
+//    compute; a result that is still not finite (an eigenvalue beyond the
+//    largest double) stops with "Values too large for the analysis:
+//    eigenvalues or scores overflow", as does a column whose centring
+//    overflows;
 // 6. each eigenvector's sign chosen so its coefficients sum to 0 or more;
 //    scores of every row from arr (in the group modes too); correlation
 //    loadings as Pearson r between variable and score;
@@ -132,6 +138,19 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tp
 TarrayE brokenstick(int p);
 
 // --- Shared by the imputation and the bootstrap ---
+
+// sqrt(sum x^2 / (c - 1)) over the c present values of column j of a[1..m]
+// (the standard deviation of a centred column); 0 when c < 2. The values are
+// divided by the power of two just above their largest magnitude before
+// squaring (exact), so a column near 1e200 does not overflow and one near
+// 1e-300 does not underflow to 0.
+double pcacolumnsd(const TarrayDD &a, int m, int j);
+
+// Divides a[1..rows][1..n] by 2^e, the power of two just above its largest
+// magnitude (exact), and returns e (0 for an all-zero matrix). The singular
+// values of the result are those of a times 2^-e, and their squares neither
+// overflow nor underflow.
+int pcascaledown(TarrayDD &a, int rows, int n);
 
 // Thin singular value decomposition of x[1..rows][1..n] (x is destroyed):
 // k = min(rows, n) components, w[1..k] descending, u [1..rows][1..k] and

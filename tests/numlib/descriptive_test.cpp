@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -222,6 +223,15 @@ TEST(Vecpercentile, LinearInterpolationAtRankNPlusOneTimesP) {
     };
     for (const Case &c : cases)
         EXPECT_NEAR(vecpercentile(c.sorted, c.p), c.want, 1e-14) << "p = " << c.p;
+}
+
+// A NaN p has no rank: the missing value, never an index read (the checked
+// build aborts on one). Infinite p stays at the ends.
+TEST(Vecpercentile, NanProportionGivesTheMissingValue) {
+    const TarrayE a = vec1({1, 2, 3, 4});
+    EXPECT_EQ(vecpercentile(a, std::nan("")), MISSING);
+    EXPECT_EQ(vecpercentile(a, std::numeric_limits<double>::infinity()), 4.0);
+    EXPECT_EQ(vecpercentile(a, -std::numeric_limits<double>::infinity()), 1.0);
 }
 
 TEST(Vecgeomean, NonpositiveValueGivesZero) {

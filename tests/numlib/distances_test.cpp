@@ -73,8 +73,8 @@ TEST_P(MeasureVsReference, MatchesIndependentImplementation) {
     expectmatrix(r.result, *c.want, c.tol, c.name);
 }
 
-// The Part's "Morisita" (squared abundances) is vegan's "horn"; its "Horn" is
-// Horn's information index, checked against the definition written in R.
+// Our "Morisita" (squared abundances) is vegan's "horn" on complete data; our
+// "Horn" is Horn's information index, checked against the definition written in R.
 // Tamura is checked against the pair's own GC content: ape's "T92" pools the
 // GC content over the whole alignment instead.
 const RefCase kRefCases[] = {
@@ -83,9 +83,13 @@ const RefCase kRefCases[] = {
     {"BrayCurtis_vs_vegdist_bray", MEASURE_BRAYCURTIS, &kDune, &kBray, 1e-13},
     {"Chord_vs_vegdist_chord", MEASURE_CHORD, &kDune, &kChord, 1e-12},
     {"Cosine_vs_vegdist_chord_squared_half", MEASURE_COSINE, &kDune, &kCosine, 1e-12},
-    {"Morisita_vs_vegdist_horn", MEASURE_MORISITA, &kDune, &kMorisitaHorn, 1e-13},
+    {"Morisita_vs_vegdist_horn_complete", MEASURE_MORISITA, &kDuneComplete, &kMorisitaHornComplete, 1e-13},
+    {"Morisita_missing_vs_definition", MEASURE_MORISITA, &kDune, &kMorisitaRows, 1e-13},
     {"Horn_vs_definition", MEASURE_HORN, &kDune, &kHornInfo, 1e-13},
     {"Correlation_vs_R_cor_pairwise", MEASURE_CORRELATION, &kDune, &kCorrelation, 1e-13},
+    // Far from 0 the one-pass covariance kept no digit (1e8 + 1:5 against
+    // itself gave -1.67); deviations keep about 1e-9.
+    {"Correlation_far_from_zero_vs_R_cor", MEASURE_CORRELATION, &kFar, &kCorrelationFar, 1e-9},
     {"Rho_vs_R_cor_spearman_imputed", MEASURE_RHO, &kDune, &kRho, 1e-13},
     {"Gower_vs_daisy", MEASURE_GOWER, &kDune, &kGower, 1e-13},
     {"Dice_vs_vegdist_bray_binary", MEASURE_DICE, &kDune, &kDiceBin, 1e-14},
@@ -160,7 +164,14 @@ TEST(QuantitativeMeasures, HornTruncatesTotalsIn64Bits) {
     EXPECT_NEAR(run(MEASURE_HORN, big).result[1][2], 0.0, 1e-12);
     // A missing cell is skipped: identical rows apart from it give 0.
     EXPECT_NEAR(run(MEASURE_HORN, {{3, MISSING, 5}, {3, 4, 5}}).result[1][2], 0.0, 1e-15);
-    EXPECT_NEAR(run(MEASURE_MORISITA, {{3, MISSING, 5}, {3, 4, 5}}).result[1][2], 0.0, 1e-15);
+}
+
+TEST(QuantitativeMeasures, MorisitaTakesEachRowsOwnTotals) {
+    // Row 2's total and lambda include the 4 that row 1 lacks: N = 8 and 12,
+    // lambda = 34/64 and 50/144, cross sum 3*3 + 5*5 = 34 over the common
+    // columns: d = 1 - 68 / ((34/64 + 50/144) * 96).
+    const double want = 1.0 - 68.0 / ((34.0 / 64.0 + 50.0 / 144.0) * 96.0);
+    EXPECT_NEAR(run(MEASURE_MORISITA, {{3, MISSING, 5}, {3, 4, 5}}).result[1][2], want, 1e-15);
 }
 
 TEST(PresenceMeasures, CountsOfOnePairByHand) {

@@ -27,7 +27,12 @@ ref("kBray", "vegdist(x, 'bray', na.rm = TRUE)")
 ref("kChord", "vegdist(x, 'chord', na.rm = TRUE)")
 # Cosine distance from the chord distance: chord^2 = 2 (1 - cos).
 ref("kCosine", "vegdist(x, 'chord', na.rm = TRUE)^2 / 2")
-ref("kMorisitaHorn", "vegdist(x, 'horn', na.rm = TRUE)")
+# Morisita: each row's total and lambda over its own known values, only the
+# cross sum over the common columns (vegdist's na.rm drops the pair's columns
+# from every sum, so it is the reference on complete data only).
+xc <- as.matrix(dune[1:8, 1:12])
+ref("kMorisitaHornComplete", "vegdist(xc, 'horn')")
+ref("kMorisitaRows", "outer(1:8, 1:8, Vectorize(function(i, j) {a <- x[i, ]; b <- x[j, ]; k <- !is.na(a) & !is.na(b); Na <- sum(a, na.rm = TRUE); Nb <- sum(b, na.rm = TRUE); la <- sum(a^2, na.rm = TRUE) / Na^2; lb <- sum(b^2, na.rm = TRUE) / Nb^2; 1 - 2 * sum(a[k] * b[k]) / ((la + lb) * Na * Nb)}))")
 ref("kCorrelation", "{r <- 1 - cor(t(x), use = 'pairwise.complete.obs'); diag(r) <- 0; r}")
 ref("kRho", "{xi <- t(apply(x, 1, function(r) {r[is.na(r)] <- mean(r, na.rm = TRUE); r})); 1 - cor(t(xi), method = 'spearman')}")
 ref("kGower", "daisy(x, metric = 'gower')")
@@ -92,3 +97,11 @@ mahana <- function(X) {
   outer(1:nrow(X), 1:nrow(X), Vectorize(function(i, j) { c <- !is.na(X[i, ]) & !is.na(X[j, ]); d <- X[i, c] - X[j, c]; sqrt(m * drop(t(d) %*% Si[c, c] %*% d) / sum(c)) }))
 }
 ref("kMahalanobisNA", "mahana(xmm)")
+
+# Rows far from 0 (a constant offset changes no correlation): identical rows
+# at 1e6, a row at 1e8, two rows near 5.1e6 and one with a missing value.
+xf <- rbind(1e6 + c(1, 2, 3, 4, 5), 1e6 + c(1, 2, 3, 4, 5), 1e8 + c(1, 2, 3, 4, 5),
+            5.1e6 + c(0.31, 0.72, 0.55, 0.98, 0.12), 5.1e6 + c(0.30, 0.75, 0.50, 0.99, 0.15),
+            1e8 + c(5, 3, 4, 1, NA))
+attr(xf, "call") <- "rows far from 0: 1e6 + 1:5 (twice), 1e8 + 1:5, two rows near 5.1e6, 1e8 + c(5, 3, 4, 1, NA)"; emit("kFar", xf)
+ref("kCorrelationFar", "{r <- 1 - cor(t(xf), use = 'pairwise.complete.obs'); diag(r) <- 0; r}")

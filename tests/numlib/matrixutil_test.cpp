@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -184,11 +185,29 @@ TEST(Convexhull, CasesFromSquaresToScipy) {
         {"OnePoint", vec1({2}), vec1({3}), {{2, 3}}},
         {"TwoPoints", vec1({2, 0}), vec1({3, 1}), {{0, 1}, {2, 3}}},
         {"Empty", TarrayE(1), TarrayE(1), {}},
+        // Collinear points: the two end points, the lower first.
+        {"CollinearDescending", vec1({2, 1, 0}), vec1({2, 1, 0}), {{0, 0}, {2, 2}}},
+        {"CollinearHorizontal", vec1({3, 1, 2}), vec1({5, 5, 5}), {{1, 5}, {3, 5}}},
+        {"CollinearVertical", vec1({4, 4, 4, 4}), vec1({2, 0, 1, 0}), {{4, 0}, {4, 2}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(hullpoints(c.x, c.y), c.expected);
     }
+}
+
+// Every order of four points on one line gives the same two end points.
+TEST(Convexhull, CollinearPointsInAnyOrderGiveTheEndPoints) {
+    std::vector<int> order = {0, 1, 2, 3};
+    const double px[] = {-1, 0.5, 2, 3.5}, py[] = {3, 2, 1, 0};
+    do {
+        TarrayE x(5), y(5);
+        for (int i = 1; i <= 4; ++i) {
+            x[i] = px[order[static_cast<std::size_t>(i - 1)]];
+            y[i] = py[order[static_cast<std::size_t>(i - 1)]];
+        }
+        EXPECT_EQ(hullpoints(x, y), (Pts{{3.5, 0}, {-1, 3}}));
+    } while (std::next_permutation(order.begin(), order.end()));
 }
 
 // ---- ranks -------------------------------------------------------------------------

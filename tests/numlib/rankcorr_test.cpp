@@ -293,12 +293,15 @@ TEST(Shapirowilk, EdgeCases) {
     EXPECT_TRUE(init);
     EXPECT_NEAR(w, 0.92118636754474348, 1e-15);
     EXPECT_TRUE(near(pw, 0.40215255426217411, 1e-3, 0));
-    // With init true the coefficients are reused as given.
-    const TarrayE keep = a;
+    // With init true the coefficients are taken as given, not recomputed:
+    // a = (1, 0, 0, 0) weighs only the two extremes, so W is the squared
+    // correlation of x with (-1, 0, ..., 0, 1), (x9 - x1)^2 / (2 sum (x - mean)^2)
+    // = 8.9^2 / (2 * 57.04), far from the 0.921 of the proper coefficients.
+    TarrayE given = vec1({1, 0, 0, 0});
     w = 0;
-    shapirowilk(init, s9, 9, 9, 4, a, w, pw, 0);
-    EXPECT_EQ(a, keep);
-    EXPECT_TRUE(near(w, 0.92118636754474348, 2e-6, 0));
+    shapirowilk(init, s9, 9, 9, 4, given, w, pw, 0);
+    EXPECT_EQ(given, vec1({1, 0, 0, 0}));
+    EXPECT_NEAR(w, 8.9 * 8.9 / (2 * 57.04), 1e-12);
 }
 
 TEST(Shapirowilk, CensoredSampleNeedsTwentyValues) {
@@ -310,12 +313,12 @@ TEST(Shapirowilk, CensoredSampleNeedsTwentyValues) {
     bool init = false;
     double w = 0, pw = 0;
     // 30 values, the largest 5 censored: W over the first 25 with the
-    // censoring adjustment; it is a proper probability.
+    // censoring adjustment of the null distribution. Reference: the
+    // transcription of AS R94 in tests/numlib/gen_shapiro_censored_reference.py
+    // (which gives R's shapiro.test(x) exactly on the uncensored data).
     shapirowilk(init, x, 30, 25, 15, a, w, pw, 0);
-    EXPECT_GT(w, 0.5);
-    EXPECT_LT(w, 1.0);
-    EXPECT_GT(pw, 0.0);
-    EXPECT_LT(pw, 1.0);
+    EXPECT_NEAR(w, 0.97395895361299067, 1e-9);
+    EXPECT_NEAR(pw, 0.75527753034288592, 1e-7);
     // Fewer than 20 values cannot be censored: the defaults come back.
     init = false;
     TarrayE a2(9);

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -32,6 +33,7 @@
 #include "platform/numformat.h"
 #include "platform/windowhelpers.h"
 #include "platform/resultgrid.h"
+#include "platform/rtlrandom.h"
 #include "support/mainformfixture.h"
 
 namespace {
@@ -340,6 +342,88 @@ TEST_F(PcaWindowTest, ScreeAndLoadingsPlotsFollowTheEigenvalueAndLoadingsTables)
     EXPECT_EQ(load.xlabelstringlist, (std::vector<std::string>{"Length", "Width", "Depth"}));
     EXPECT_EQ(load.xscaleend, 4);
     EXPECT_EQ(load.ylabeltext, "Loading");
+}
+
+// The vertical bars of a plot as (x, lower, upper), in the order added.
+std::vector<std::vector<double>> errorbars(const grcontext &g) {
+    std::vector<std::vector<double>> bars;
+    for (const grobject &o : g.grobjects)
+        if (o.otyp == otype::Vertbarline)
+            bars.push_back({o.x1, std::min(o.y1, o.y2), std::max(o.y1, o.y2)});
+    return bars;
+}
+
+// After a bootstrap the scree plot carries one bar per component spanning
+// the interval of the eigenvalue table, and the loadings plot one bar per
+// variable spanning the interval of its coefficient on the chosen component;
+// "Correlations" has no intervals and shows no bars.
+TEST_F(PcaWindowTest, BootstrapIntervalsAreErrorBarsInTheScreeAndLoadingsPlots) {
+    Tdialogrecorder rec;
+    TpcaForm *pca = openandrun(data8);
+    ASSERT_NE(pca, nullptr);
+    EXPECT_TRUE(errorbars(*pca->plot3.grc).empty()) << "no bootstrap yet";
+    EXPECT_TRUE(errorbars(*pca->plot2.grc).empty()) << "no bootstrap yet";
+    pca->bootEdit->setText(QStringLiteral("200"));
+    setrandseed(20261212); // the same resamples on every run
+    pca->recomputeButton->click();
+    ASSERT_TRUE(pca->result.boot.done);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+
+    const Tresultgrid &summary = *pca->summaryGrid;
+    const auto scree = errorbars(*pca->plot3.grc);
+    ASSERT_EQ(scree.size(), 3u);
+    for (int j = 1; j <= 3; ++j) {
+        const auto &b = scree[static_cast<std::size_t>(j - 1)];
+        EXPECT_EQ(b[0], j);
+        EXPECT_NEAR(b[1], number(summary.cells(3, j)), 5e-5 * std::max(1.0, b[1])) << "component " << j;
+        EXPECT_NEAR(b[2], number(summary.cells(4, j)), 5e-5 * std::max(1.0, b[2])) << "component " << j;
+        EXPECT_LE(b[1], percent8[static_cast<std::size_t>(j - 1)] + 1e-9);
+        EXPECT_GE(b[2], percent8[static_cast<std::size_t>(j - 1)] - 1e-9);
+    }
+
+    for (int c = 1; c <= 2; ++c) {
+        SCOPED_TRACE("component " + std::to_string(c));
+        pca->compoCombo->setCurrentIndex(c - 1);
+        const auto load = errorbars(*pca->plot2.grc);
+        ASSERT_EQ(load.size(), 3u);
+        for (int k = 1; k <= 3; ++k) {
+            const auto &b = load[static_cast<std::size_t>(k - 1)];
+            EXPECT_EQ(b[0], k);
+            EXPECT_EQ(b[1], pca->result.boot.bootloadlo[k][c]);
+            EXPECT_EQ(b[2], pca->result.boot.bootloadhi[k][c]);
+            EXPECT_LE(b[1], b[2]);
+        }
+    }
+    // The size axis: every coefficient's interval holds its full-data value.
+    pca->compoCombo->setCurrentIndex(0);
+    for (const auto &b : errorbars(*pca->plot2.grc)) {
+        EXPECT_LE(b[1], rotation8[static_cast<std::size_t>(b[0]) - 1][0] + 1e-12);
+        EXPECT_GE(b[2], rotation8[static_cast<std::size_t>(b[0]) - 1][0] - 1e-12);
+    }
+
+    pca->corrRadio->setChecked(true);
+    EXPECT_EQ(pca->plot2.grc->ylabeltext, "Correlation");
+    EXPECT_TRUE(errorbars(*pca->plot2.grc).empty());
+    pca->coeffRadio->setChecked(true);
+    EXPECT_EQ(errorbars(*pca->plot2.grc).size(), 3u);
+}
+
+// Numbers below 0.0001 are written with a two-digit exponent, as in every
+// result grid: the data of data8 in units 1e4 times larger.
+TEST_F(PcaWindowTest, SmallNumbersInTheGridsHaveTwoDigitExponents) {
+    Tdialogrecorder rec;
+    Table small = data8;
+    for (auto &row : small)
+        for (double &v : row)
+            v *= 1e-4;
+    TpcaForm *pca = openandrun(small);
+    ASSERT_NE(pca, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const Tresultgrid &summary = *pca->summaryGrid;
+    EXPECT_EQ(summary.cells(1, 1), "1" + std::string(1, decimalseparator()) + "25766E-07"); // 12.5766... 1e-8
+    EXPECT_EQ(summary.cells(1, 3), "3" + std::string(1, decimalseparator()) + "57317E-10"); // 0.0357317... 1e-8
+    EXPECT_EQ(summary.cells(2, 1), "94" + std::string(1, decimalseparator()) + "812");
+    EXPECT_EQ(pca->TMSFMXGrid1->cells(3, 1), "-9" + std::string(1, decimalseparator()) + "3554E-06"); // -0.0935545 1e-4
 }
 
 TEST_F(PcaWindowTest, TwoRowsGiveOneComponentOnBothAxes) {

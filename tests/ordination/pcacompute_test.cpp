@@ -229,6 +229,90 @@ INSTANTIATE_TEST_SUITE_P(
 
 
 // ---------------------------------------------------------------------------
+// Data in huge or tiny units: the analysis of X1 in other units. Percentages,
+// loadings and correlations do not depend on the units; under "Variance-
+// covariance" the eigenvalues scale by f^2 and the scores by f, under
+// "Correlation" nothing changes. (Reference: R's prcomp above, on X1.)
+
+struct UnitsCase {
+    const char *name;
+    Tpcamatrix matrix;
+    double f;       // every column multiplied by f ...
+    double column1; // ... and column 1 once more by this
+    const char *reference;
+};
+
+class PcaInOtherUnits : public ::testing::TestWithParam<UnitsCase> {};
+
+TEST_P(PcaInOtherUnits, GivesTheAnalysisOfTheUnscaledData) {
+    const UnitsCase &c = GetParam();
+    const Reference &r = reference(c.reference);
+    Rows x = X1;
+    for (auto &row : x) {
+        for (double &v : row)
+            v *= c.f;
+        row[0] *= c.column1;
+    }
+    Tdialogrecorder rec;
+    Tpcaoptions o;
+    o.matrix = c.matrix;
+    o.bootn = 1;
+    Tpcahooks hooks; // one replicate that draws every row once: the data themselves
+    int next = 0;
+    hooks.randomindex = [&](int32_t range) { return static_cast<int32_t>(next++ % range); };
+    const Tpcaresult res = pcacompute(selection(x), o, hooks);
+    ASSERT_EQ(res.status, Tpcastatus::ok);
+    EXPECT_TRUE(rec.errors().empty());
+    ASSERT_TRUE(res.boot.done);
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_NEAR(res.boot.booteiglo[k], r.pct[static_cast<std::size_t>(k - 1)], 1e-10) << "bootstrap " << k;
+    const bool cov = c.matrix == Tpcamatrix::covariance;
+    const double f = cov ? c.f : 1.0;
+    for (int k = 1; k <= 4; ++k) {
+        const double want = r.eig[static_cast<std::size_t>(k - 1)];
+        // Eigenvalues below the smallest normal double keep few digits; only
+        // the scale-free values are checked there.
+        if (want * f * f > 1e-300) {
+            EXPECT_NEAR(res.d[k] / (f * f), want, 1e-12 * r.eig[0]) << "eigenvalue " << k;
+        }
+        EXPECT_NEAR(res.percent[k], r.pct[static_cast<std::size_t>(k - 1)], 1e-10) << "percent " << k;
+    }
+    TarrayDD scores = res.scores;
+    for (int i = 1; i <= res.M; ++i)
+        for (int k = 1; k <= 4; ++k)
+            scores[i][k] /= f;
+    expectnear(r.load, res.V, 4, 4, 1e-10, "loadings");
+    expectnear(r.scores, scores, 10, 4, 1e-10, "scores");
+    expectnear(r.corr, res.loadcorr, 4, 4, 1e-10, "correlations");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HugeAndTiny, PcaInOtherUnits,
+    ::testing::Values(
+        // The standard deviation of a column near 1e200 overflowed: loadings 0.
+        UnitsCase{"CorrelationColumnNear1e200", Tpcamatrix::correlation, 1.0, 1e200, "Corr10x4"},
+        // Squares of 1e-300 underflowed: "Zero variance in column".
+        UnitsCase{"CorrelationNear1eMinus300", Tpcamatrix::correlation, 1e-300, 1.0, "Corr10x4"},
+        // d[1] = 7e307 is a double, w^2 = 9 d[1] is not: inf and NaN percentages.
+        UnitsCase{"CovarianceNear3e153", Tpcamatrix::covariance, 3e153, 1.0, "Cov10x4"},
+        // Eigenvalues near 1e-320 keep a few bits: percentages off by whole units.
+        UnitsCase{"CovarianceNear1eMinus160", Tpcamatrix::covariance, 1e-160, 1.0, "Cov10x4"}),
+    [](const ::testing::TestParamInfo<UnitsCase> &i) { return std::string(i.param.name); });
+
+// A variance near 1e400 is no double: refused with a message, never shown as
+// inf or NaN.
+TEST(PcaShapes, EigenvalueBeyondTheLargestDoubleIsRefused) {
+    Rows x = X1;
+    for (auto &row : x)
+        row[0] *= 1e200;
+    Tdialogrecorder rec;
+    const Tpcaresult r = pcacompute(selection(x), {});
+    EXPECT_EQ(r.status, Tpcastatus::stopped);
+    EXPECT_EQ(r.err, PCA_OK);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Values too large for the analysis: eigenvalues or scores overflow"});
+}
+
+// ---------------------------------------------------------------------------
 // Shapes and decomposition routes.
 
 // Sums of the first numcomp eigenvalues equal the total variance when the
@@ -653,17 +737,51 @@ TEST(PcaBootstrap, StopsOnDegenerateReplicate) {
 }
 
 // Full-data loadings with all coefficients equal ((1, 1) / sqrt 2: two
-// columns of equal variance) have no variance to correlate with: matching
-// goes on silently and one notice follows the loop.
-TEST(PcaBootstrap, ZeroVarianceNoticeOnce) {
+// columns of equal variance) are matched like any other: the inner products
+// of unit eigenvectors need no spread, so there is nothing to report, and the
+// interval of PC1 holds its full-data percentage.
+TEST(PcaBootstrap, EqualLoadingsAreMatchedWithoutNotice) {
     Tdialogrecorder rec;
     const Rows x = {{1, 2}, {2, 1}, {3, 4}, {4, 3}, {5, 6}, {6, 5}, {7, 8}, {8, 7}, {9, 10}, {10, 9}};
     Tpcahooks hooks;
     hooks.randomindex = lcg(5);
     const Tpcaresult r = pcacompute(selection(x), opts(Tpcamatrix::covariance, Tpcagroupmode::disregard, 50), hooks);
     EXPECT_NEAR(std::fabs(r.V[1][1]), std::sqrt(0.5), 1e-12);
-    EXPECT_TRUE(r.boot.done);
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Zero variance"});
+    ASSERT_TRUE(r.boot.done);
+    EXPECT_LE(r.boot.booteiglo[1], r.percent[1]);
+    EXPECT_GE(r.boot.booteighi[1], r.percent[1]);
+    EXPECT_GT(r.boot.booteiglo[1], 90.0);
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+// A size axis (PC1 of 94.8 per cent with loadings 0.69, 0.51, 0.51): matching
+// by the correlation of the loadings lost it (interval 0.002 to 98.3 per
+// cent). Reference: tests/ordination/gen_pca_bootstrap_reference.R, the same
+// 200 resamples (lcg(3)) analysed by R's svd() and matched by the inner
+// products of the unit eigenvectors.
+TEST(PcaBootstrap, SizeAxisKeepsItsInterval) {
+    Tdialogrecorder rec;
+    const Rows x = {{2.1, 3.4, 1.0}, {3.5, 2.9, 2.2}, {4.0, 5.1, 2.9}, {5.2, 4.4, 3.7},
+                    {6.1, 6.8, 4.0}, {7.3, 6.0, 5.5}, {8.0, 8.2, 5.1}, {9.4, 7.7, 6.6}};
+    Tpcahooks hooks;
+    hooks.randomindex = lcg(3);
+    const Tpcaresult r = pcacompute(selection(x), opts(Tpcamatrix::covariance, Tpcagroupmode::disregard, 200), hooks);
+    ASSERT_TRUE(r.boot.done);
+    const double percent[3][2] = {{86.752519626664665, 98.860427837386112},
+                                  {0.95966257882565931, 13.197631912861251},
+                                  {1.8726172424073336e-30, 0.53753260709550466}};
+    const double loading1[3][2] = {{0.59255437263665556, 0.76104577543305452},
+                                   {0.35890431734646977, 0.71874612862668663},
+                                   {0.36730352239969172, 0.58497110584970791}};
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_NEAR(r.boot.booteiglo[k], percent[k - 1][0], 1e-9) << "component " << k;
+        EXPECT_NEAR(r.boot.booteighi[k], percent[k - 1][1], 1e-9) << "component " << k;
+    }
+    for (int j = 1; j <= 3; ++j) {
+        EXPECT_NEAR(r.boot.bootloadlo[j][1], loading1[j - 1][0], 1e-9) << "variable " << j;
+        EXPECT_NEAR(r.boot.bootloadhi[j][1], loading1[j - 1][1], 1e-9) << "variable " << j;
+    }
+    EXPECT_TRUE(rec.errors().empty());
 }
 
 TEST(PcaBootstrap, ProgressEveryHundredAndCancel) {

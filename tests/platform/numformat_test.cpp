@@ -76,6 +76,19 @@ TEST(Floattostrg, SignificantDigits) {
     EXPECT_EQ(floattostrg(1234567890123445.0, 15), "1.23456789012345E15");
 }
 
+// Result grids pad the exponent to two digits; fixed notation as floattostrg.
+TEST(Floattostrg, ResultGridExponentHasAtLeastTwoDigits) {
+    const struct {
+        double x;
+        int digits;
+        const char *text;
+    } cases[] = {{1.5e-7, 5, "1.5E-07"}, {1.2e5, 2, "1.2E05"},   {-3e-5, 5, "-3E-05"},
+                 {1e-300, 5, "1E-300"},  {1.23456e20, 6, "1.23456E20"}, {0.00012, 5, "0.00012"},
+                 {94.812, 5, "94.812"},  {0.0, 5, "0"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(floattostrg(c.x, c.digits, 2), c.text) << c.x;
+}
+
 TEST(Floattostrg, SeventeenDigitsReadBackExactly) {
     const double values[] = {0.1, 1.0 / 3.0, -98765.4321, 1e-300, 6.02214076e23, 5e-324,
                              std::numeric_limits<double>::max(), 2147483647.0};
