@@ -316,7 +316,7 @@ inline void rotate(double &x, double &y, double s, double tau) {
 
 } // namespace
 
-void jacobieigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &v, int &nrot, const Tmessagepump &pump) {
+void jacobieigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &v, int &nrot, const Trunhooks &hooks) {
     // Only an empty matrix is degenerate: a 1x1, zero or all-equal matrix has a
     // perfectly good eigen-decomposition (a zero off-diagonal ends the first
     // sweep at once), and refusing it left callers with unset vectors.
@@ -332,8 +332,7 @@ void jacobieigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &v, int &nrot, const T
     }
     nrot = 0;
     for (int sweep = 1; sweep <= 50; ++sweep) {
-        if (pump)
-            pump();
+        hooks.goon(-1);
         double sm = 0.0;
         for (int p = 1; p <= n - 1; ++p)
             for (int q = p + 1; q <= n; ++q)

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <numeric>
 #include <utility>
+#include <vector>
 
 #include "numlib/bigset.h"
 #include "numlib/linalgkernels.h"
@@ -58,15 +60,12 @@ void rotaterows(double *x, double *y, int from, int to, double c, double s) {
     }
 }
 
-void pumpif(const Tmessagepump &pump) {
-    if (pump)
-        pump();
-}
+void report(const Trunhooks &hooks) { hooks.goon(-1); }
 
 // The Golub-Reinsch decomposition proper. On return ut (n+1 rows of m+1)
 // holds U transposed when the QR phase was reached; the caller's a is written
 // from it.
-void golubreinsch(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, const Tmessagepump &pump) {
+void golubreinsch(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, const Trunhooks &hooks) {
     TarrayE rv(n + 1);  // super-diagonal of the bidiagonal form
     TarrayE sv(n + 2);  // row-wise sums of the Householder products
     double *rv1 = rv.data();
@@ -77,7 +76,7 @@ void golubreinsch(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error
 
     // Phase 1: Householder reduction to bidiagonal form.
     for (int i = 1; i <= n; ++i) {
-        pumpif(pump);
+        report(hooks);
         l = i + 1;
         rv1[i] = scale * g;
         g = scale = 0.0;
@@ -148,7 +147,7 @@ void golubreinsch(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error
 
     // Phase 2: accumulation of the right-hand transformations.
     for (int i = n; i >= 1; --i) {
-        pumpif(pump);
+        report(hooks);
         if (i < n) {
             if (g != 0.0) {
                 const double *ai = a[i].data();
@@ -182,7 +181,7 @@ void golubreinsch(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error
 
     // Phase 3: accumulation of the left-hand transformations.
     for (int i = minint(m, n); i >= 1; --i) {
-        pumpif(pump);
+        report(hooks);
         l = i + 1;
         g = wp[i];
         double *ai = a[i].data();
@@ -243,7 +242,7 @@ void golubreinsch(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error
     };
 
     for (int k = n; k >= 1; --k) {
-        pumpif(pump);
+        report(hooks);
         for (int its = 1; its <= 100; ++its) {
             bool flag = true;
             int nm = 0;
@@ -373,21 +372,21 @@ bool svdlapack(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v) {
 }
 #endif
 
-void decompose(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, const Tmessagepump &pump) {
+void decompose(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, const Trunhooks &hooks) {
     if (m < 1 || n < 1)
         return;
 #ifdef ZORV_HAVE_LAPACK
     if (m >= n && n >= lapackmin.load(std::memory_order_relaxed)) {
-        pumpif(pump);
+        report(hooks);
         if (!svdlapack(a, m, n, w, v)) {
             error = SVD_FAILED;
             dialogs().error("SVD did not converge");
         }
-        pumpif(pump);
+        report(hooks);
         return;
     }
 #endif
-    golubreinsch(a, m, n, w, v, error, pump);
+    golubreinsch(a, m, n, w, v, error, hooks);
 }
 
 void backsub(const TarrayDD &u, const TarrayE &w, const TarrayDD &v, int m, int n, const TarrayE &b, TarrayE &x) {
@@ -409,8 +408,8 @@ void backsub(const TarrayDD &u, const TarrayE &w, const TarrayDD &v, int m, int 
 
 } // namespace
 
-void svdecomp(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, const Tmessagepump &pump) {
-    decompose(a, m, n, w, v, error, pump);
+void svdecomp(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, const Trunhooks &hooks) {
+    decompose(a, m, n, w, v, error, hooks);
 }
 
 void svdecompext(TarrayEE &a, int m, int n, TarrayE &w, TarrayEE &v, int &error) {
@@ -477,3 +476,62 @@ void sortsingular(TarrayDD &u, TarrayDD &v, TarrayE &w, int m, int n) {
 int svdlapackmin() { return lapackmin.load(std::memory_order_relaxed); }
 
 void setsvdlapackmin(int n) { lapackmin.store(n, std::memory_order_relaxed); }
+
+namespace {
+
+// Reorders the k components of a decomposition so w descends. LAPACK already
+// delivers them so, and then nothing moves; Golub-Reinsch leaves them in the
+// order of its deflation.
+void sortdescending(Tthinsvd &s, int rows, int n) {
+    std::vector<int> order(static_cast<std::size_t>(s.k));
+    std::iota(order.begin(), order.end(), 1);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return s.w[a] > s.w[b]; });
+    bool moved = false;
+    for (int c = 1; c <= s.k; ++c)
+        moved = moved || order[static_cast<std::size_t>(c - 1)] != c;
+    if (!moved)
+        return;
+    TarrayE w(s.k + 1);
+    TarrayDD u(rows + 1, s.k + 1);
+    TarrayDD v(n + 1, s.k + 1);
+    for (int c = 1; c <= s.k; ++c) {
+        const int from = order[static_cast<std::size_t>(c - 1)];
+        w[c] = s.w[from];
+        for (int i = 1; i <= rows; ++i)
+            u[i][c] = s.u[i][from];
+        for (int j = 1; j <= n; ++j)
+            v[j][c] = s.v[j][from];
+    }
+    s.w = std::move(w);
+    s.u = std::move(u);
+    s.v = std::move(v);
+}
+
+} // namespace
+
+void thinsvd(TarrayDD &x, int rows, int n, Tthinsvd &out, int &err, const Trunhooks &hooks) {
+    if (rows >= n) {
+        out.k = n;
+        out.w = TarrayE(n + 1);
+        out.v = TarrayDD(n + 1, n + 1);
+        svdecomp(x, rows, n, out.w, out.v, err, hooks);
+        out.u = std::move(x);
+    } else {
+        // The transpose is tall: its left factor is our V, its right one our U,
+        // and the largest array is n x rows.
+        TarrayDD t(n + 1, rows + 1);
+        for (int i = 1; i <= rows; ++i) {
+            const double *xi = x[i].data();
+            for (int j = 1; j <= n; ++j)
+                t[j][i] = xi[j];
+        }
+        x = TarrayDD();
+        out.k = rows;
+        out.w = TarrayE(rows + 1);
+        out.u = TarrayDD(rows + 1, rows + 1);
+        svdecomp(t, n, rows, out.w, out.u, err, hooks);
+        out.v = std::move(t);
+    }
+    if (err == 0)
+        sortdescending(out, rows, n);
+}

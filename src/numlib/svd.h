@@ -13,7 +13,7 @@
 #pragma once
 
 #include "numlib/arrays.h"
-#include "numlib/messagepump.h"
+#include "numlib/runhooks.h"
 
 inline constexpr int SVD_FAILED = 1;
 
@@ -32,13 +32,14 @@ inline constexpr int SVD_FAILED = 1;
 // as always, which also fixes the signs.
 // Non-convergence (the 100th pass on one value): error := SVD_FAILED, the
 // dialog "SVD did not converge", and an immediate return; w[k+1..n] are final,
-// the rest of w, a and v are not. pump, when set, is called once per outer
-// iteration of each phase (only at the start and end on the LAPACK path); see
-// messagepump.h for the re-entry rule.
-void svdecomp(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, const Tmessagepump &pump = {});
+// the rest of w, a and v are not. hooks.progress, when set, is called with -1
+// once per outer iteration of each phase (only at the start and end on the
+// LAPACK path), so a window can keep serving its events; a decomposition is
+// never cancelled. See runhooks.h for the re-entry rule.
+void svdecomp(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, const Trunhooks &hooks = {});
 
 // The same decomposition over the Extended array family (the same 64-bit
-// doubles here), without the pump.
+// doubles here), without progress reports.
 void svdecompext(TarrayEE &a, int m, int n, TarrayE &w, TarrayEE &v, int &error);
 
 // Least-squares solution x[1..n] of A x = b[1..m] from the decomposition
@@ -62,3 +63,16 @@ void sortsingular(TarrayDD &u, TarrayDD &v, TarrayE &w, int m, int n);
 // when the program has no LAPACK); tests use the setter to run both paths.
 int svdlapackmin();
 void setsvdlapackmin(int n);
+
+// Thin singular value decomposition of x[1..rows][1..n] (x is destroyed):
+// k = min(rows, n) components, w[1..k] descending, u [1..rows][1..k] and
+// v [1..n][1..k] with x = u diag(w) v^T. A wide matrix (rows < n) is
+// decomposed through its transpose, so no n x n array is ever formed. Signs
+// are as the decomposition leaves them. On failure ("SVD did not converge",
+// shown by svdecomp) err := SVD_FAILED and the outputs are undefined.
+struct Tthinsvd {
+    int k = 0;
+    TarrayE w;
+    TarrayDD u, v;
+};
+void thinsvd(TarrayDD &x, int rows, int n, Tthinsvd &out, int &err, const Trunhooks &hooks = {});

@@ -297,7 +297,7 @@ Tpcastatus TpcaForm::runcomputation() {
 
     // Only the bootstrap processes messages: the window is busy while it may
     // run, and the progress bar follows it.
-    Tpcahooks hooks;
+    Trunhooks hooks;
     const bool busy = bootn > 0;
     if (busy) {
         hooks.progress = [this](int percent) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "numlib/descriptive.h"
+#include "numlib/columns.h"
+#include "numlib/svd.h"
 #include "platform/dialogs.h"
 #include "platform/rtlrandom.h"
 
@@ -56,7 +58,7 @@ double corrvec(const TarrayDD &u, const TarrayDD &v, int n, int a, int b, bool &
 }
 
 Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N, int numcomp, int bootn,
-                      Tpcamatrix matrix, int &err, const Tpcahooks &hooks) {
+                      Tpcamatrix matrix, int &err, const Trunhooks &hooks) {
     Tpcaboot out;
     const int B = bootn;
     if (B < 1 || numcomp < 1)
@@ -68,7 +70,7 @@ Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N,
                         " replicates fit");
         return out;
     }
-    const auto draw = [&](int32_t range) { return hooks.randomindex ? hooks.randomindex(range) : randomint(range); };
+    const auto draw = [&](int32_t range) { return hooks.draw(range); };
     const auto at = [](int64_t k) { return static_cast<std::size_t>(k); };
 
     // P: component by replicate; L: one run of B values per (component, variable).
@@ -78,7 +80,7 @@ Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N,
     std::vector<double> sign(static_cast<std::size_t>(numcomp + 1));
 
     for (int b = 1; b <= B; ++b) {
-        if (b % 100 == 0 && hooks.progress && !hooks.progress(static_cast<int>(100.0 * (b - 1) / B)))
+        if (b % 100 == 0 && !hooks.goon(static_cast<int>(100.0 * (b - 1) / B)))
             return out;
 
         TarrayDD S(M + 1, N + 1);
@@ -86,30 +88,18 @@ Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N,
             const int k = draw(M) + 1;
             std::copy(bootfrom[k].data() + 1, bootfrom[k].data() + N + 1, S[r].data() + 1);
         }
-        for (int j = 1; j <= N; ++j) {
-            double mean = 0.0;
-            for (int r = 1; r <= M; ++r)
-                mean += S[r][j];
-            mean /= M;
-            for (int r = 1; r <= M; ++r)
-                S[r][j] -= mean;
-            if (matrix == Tpcamatrix::correlation) {
-                const double sd = pcacolumnsd(S, M, j);
-                if (sd == 0.0) {
-                    dialogs().error("Zero variance in column in bootstrap replicate");
-                    return out;
-                }
-                for (int r = 1; r <= M; ++r)
-                    S[r][j] /= sd;
-            }
+        centrecolumns(S, M, N);
+        if (matrix == Tpcamatrix::correlation && scalecolumns(S, M, N) != 0) {
+            dialogs().error("Zero variance in column in bootstrap replicate");
+            return out;
         }
 
         // Percentages and eigenvectors do not depend on the scale: the
         // replicate is brought within 1 so its squared singular values stay
         // finite and non-zero whatever the units.
-        pcascaledown(S, M, N);
+        scaledown(S, M, N);
         Tthinsvd s;
-        pcathinsvd(S, M, N, s, err);
+        thinsvd(S, M, N, s, err);
         if (err != 0)
             return out;
         TarrayE w(numcomp + 1);

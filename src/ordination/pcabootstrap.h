@@ -47,4 +47,4 @@ inline constexpr int64_t PCA_BOOT_MAXVALUES = int64_t{1} << 27;
 // after svdecomp's "SVD did not converge"), or a cancel from hooks.progress
 // (called every 100th replicate with Trunc(100 (b - 1) / B)).
 Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N, int numcomp, int bootn,
-                      Tpcamatrix matrix, int &err, const Tpcahooks &hooks = {});
+                      Tpcamatrix matrix, int &err, const Trunhooks &hooks = {});

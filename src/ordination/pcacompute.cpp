@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "numlib/columns.h"
 #include "numlib/linefit.h"
 #include "numlib/svd.h"
 #include "ordination/pcabootstrap.h"
@@ -17,18 +18,6 @@
 namespace {
 
 constexpr int MAXCOLUMNS = 10000;
-
-bool present(double x) { return x != MISSING; }
-
-// The exponent e of the power of two just above |x| (0 for 0 or a value that
-// is not finite): multiplying by 2^-e is exact and brings |x| below 1.
-int binaryexponent(double x) {
-    if (x == 0.0 || !std::isfinite(x))
-        return 0;
-    int e = 0;
-    std::frexp(x, &e);
-    return e;
-}
 
 bool allfinite(const TarrayDD &a, int rows, int cols) {
     for (int i = 1; i <= rows; ++i)
@@ -47,73 +36,13 @@ bool allfinite(const TarrayE &a, int n) {
 
 const char *const MSG_OVERFLOW = "Values too large for the analysis: eigenvalues or scores overflow";
 
-// Reorders the k components of a decomposition so w descends. LAPACK already
-// delivers them so, and then nothing moves; Golub-Reinsch leaves them in the
-// order of its deflation.
-void sortdescending(Tthinsvd &s, int rows, int n) {
-    std::vector<int> order(static_cast<std::size_t>(s.k));
-    std::iota(order.begin(), order.end(), 1);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return s.w[a] > s.w[b]; });
-    bool moved = false;
-    for (int c = 1; c <= s.k; ++c)
-        moved = moved || order[static_cast<std::size_t>(c - 1)] != c;
-    if (!moved)
-        return;
-    TarrayE w(s.k + 1);
-    TarrayDD u(rows + 1, s.k + 1);
-    TarrayDD v(n + 1, s.k + 1);
-    for (int c = 1; c <= s.k; ++c) {
-        const int from = order[static_cast<std::size_t>(c - 1)];
-        w[c] = s.w[from];
-        for (int i = 1; i <= rows; ++i)
-            u[i][c] = s.u[i][from];
-        for (int j = 1; j <= n; ++j)
-            v[j][c] = s.v[j][from];
-    }
-    s.w = std::move(w);
-    s.u = std::move(u);
-    s.v = std::move(v);
-}
-
-// Mean of the present values of column j over the given rows (all when rows
-// is empty); count receives their number.
-double columnmean(const TarrayDD &a, int m, int j, int &count) {
-    double s = 0.0;
-    count = 0;
-    for (int i = 1; i <= m; ++i) {
-        const double x = a[i][j];
-        if (present(x)) {
-            s += x;
-            ++count;
-        }
-    }
-    return count > 0 ? s / count : 0.0;
-}
-
-// Centres the present values of every column of a[1..m][1..n].
-void centrecolumns(TarrayDD &a, int m, int n) {
-    for (int j = 1; j <= n; ++j) {
-        int c = 0;
-        const double mean = columnmean(a, m, j, c);
-        for (int i = 1; i <= m; ++i)
-            if (present(a[i][j]))
-                a[i][j] -= mean;
-    }
-}
-
-// Divides every column of the centred a[1..m][1..n] by its standard deviation
-// sqrt(sum x^2 / (c - 1)) over its c present values. A column with no spread
-// (or a single value) has none: "Zero variance in column", false.
-bool scalecolumns(TarrayDD &a, int m, int n) {
-    for (int j = 1; j <= n; ++j) {
-        const double sd = pcacolumnsd(a, m, j);
-        if (sd == 0.0) {
-            dialogs().error("Zero variance in column");
-            return false;
-        }
-        for (int i = 1; i <= m; ++i)
-            if (present(a[i][j]))
-                a[i][j] /= sd;
+// Centres the columns of a, scaled to unit variance under "Correlation":
+// false after "Zero variance in column".
+bool preparecolumns(TarrayDD &a, int m, int n, Tpcamatrix matrix) {
+    centrecolumns(a, m, n);
+    if (matrix == Tpcamatrix::correlation && scalecolumns(a, m, n) != 0) {
+        dialogs().error("Zero variance in column");
+        return false;
     }
     return true;
 }
@@ -244,66 +173,6 @@ TarrayDD crosscorrelations(const TarrayDD &a0, const TarrayDD &s0, int m, int n,
 
 } // namespace
 
-void pcathinsvd(TarrayDD &x, int rows, int n, Tthinsvd &out, int &err) {
-    if (rows >= n) {
-        out.k = n;
-        out.w = TarrayE(n + 1);
-        out.v = TarrayDD(n + 1, n + 1);
-        svdecomp(x, rows, n, out.w, out.v, err);
-        out.u = std::move(x);
-    } else {
-        // The transpose is tall: its left factor is our V, its right one our U,
-        // and the largest array is n x rows.
-        TarrayDD t(n + 1, rows + 1);
-        for (int i = 1; i <= rows; ++i) {
-            const double *xi = x[i].data();
-            for (int j = 1; j <= n; ++j)
-                t[j][i] = xi[j];
-        }
-        x = TarrayDD();
-        out.k = rows;
-        out.w = TarrayE(rows + 1);
-        out.u = TarrayDD(rows + 1, rows + 1);
-        svdecomp(t, n, rows, out.w, out.u, err);
-        out.v = std::move(t);
-    }
-    if (err == 0)
-        sortdescending(out, rows, n);
-}
-
-double pcacolumnsd(const TarrayDD &a, int m, int j) {
-    double big = 0.0;
-    int c = 0;
-    for (int i = 1; i <= m; ++i)
-        if (present(a[i][j])) {
-            big = std::max(big, std::fabs(a[i][j]));
-            ++c;
-        }
-    if (c < 2)
-        return 0.0;
-    const int e = binaryexponent(big);
-    double ss = 0.0;
-    for (int i = 1; i <= m; ++i)
-        if (present(a[i][j])) {
-            const double x = std::ldexp(a[i][j], -e);
-            ss += x * x;
-        }
-    return std::ldexp(std::sqrt(ss / (c - 1)), e);
-}
-
-int pcascaledown(TarrayDD &a, int rows, int n) {
-    double big = 0.0;
-    for (int i = 1; i <= rows; ++i)
-        for (int j = 1; j <= n; ++j)
-            big = std::max(big, std::fabs(a[i][j]));
-    const int e = binaryexponent(big);
-    if (e != 0)
-        for (int i = 1; i <= rows; ++i)
-            for (int j = 1; j <= n; ++j)
-                a[i][j] = std::ldexp(a[i][j], -e);
-    return e;
-}
-
 bool pcacheck(const Tmyarray &data) {
     if (data.numrows < 2 || data.numcolumns < 2) {
         dialogs().error("At least 2 rows and 2 columns required");
@@ -367,7 +236,7 @@ TarrayE brokenstick(int p) {
     return b;
 }
 
-Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tpcahooks &hooks) {
+Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Trunhooks &hooks) {
     Tpcaresult res;
     res.err = PCA_OK;
     res.status = Tpcastatus::stopped;
@@ -398,7 +267,7 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tp
     if (res.nmiss > 0) {
         if (options.missing == Tpcamissing::iterative) {
             int nmiss = 0;
-            const Timputeoutcome o = iterate_missing(arr, M, N, options.matrix, nmiss, res.err, hooks.progress);
+            const Timputeoutcome o = iterate_missing(arr, M, N, options.matrix, nmiss, res.err, hooks);
             if (o.status != Tpcastatus::ok) {
                 res.status = o.status;
                 return res;
@@ -431,14 +300,8 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tp
         }
     }
 
-    centrecolumns(arr, M, N);
-    if (options.matrix == Tpcamatrix::correlation && !scalecolumns(arr, M, N))
+    if (!preparecolumns(arr, M, N, options.matrix) || (!plain && !preparecolumns(groupmatrix, rows, N, options.matrix)))
         return res;
-    if (!plain) {
-        centrecolumns(groupmatrix, rows, N);
-        if (options.matrix == Tpcamatrix::correlation && !scalecolumns(groupmatrix, rows, N))
-            return res;
-    }
 
     // Centring a column near the largest double can overflow; nothing
     // sensible can be computed from it.
@@ -452,7 +315,7 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tp
     // near 1e200) nor vanish (data near 1e-300). Eigenvectors, percentages
     // and correlations do not depend on the scale; eigenvalues and scores
     // are scaled back by 2^(2 scale) and 2^scale.
-    const int scale = pcascaledown(plain ? arr : groupmatrix, rows, N);
+    const int scale = scaledown(plain ? arr : groupmatrix, rows, N);
 
     // Without a group mode arr itself is decomposed (and consumed: its scores
     // come from U), so the variances of its columns are taken first (in the
@@ -470,7 +333,7 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tp
     }
 
     Tthinsvd s;
-    pcathinsvd(plain ? arr : groupmatrix, rows, N, s, res.err);
+    thinsvd(plain ? arr : groupmatrix, rows, N, s, res.err);
     if (res.err != PCA_OK) {
         res.status = Tpcastatus::failed;
         return res;

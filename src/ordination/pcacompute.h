@@ -14,22 +14,13 @@
 #include <string>
 
 #include "app/extraction.h"
+#include "numlib/runhooks.h"
 #include "numlib/arrays.h"
 
 // Items of the "Matrix", "Groups" and "Missing values" combos, in their order.
 enum class Tpcamatrix { covariance = 0, correlation = 1 };
 enum class Tpcagroupmode { disregard = 0, within = 1, between = 2 };
 enum class Tpcamissing { means = 0, iterative = 1 };
-
-// Called by the long loops (every 100th bootstrap replicate, every round of
-// the iterative imputation) with the progress in per cent; the window pumps
-// its messages there (holding its processing guard, see numlib/messagepump.h)
-// and returns false to cancel the run.
-using Tpcaprogress = std::function<bool(int percent)>;
-
-// Draws a row index 0..range-1 for the bootstrap resamples. Empty: the
-// program's run-time generator (platform/rtlrandom.h, randomint).
-using Tpcarandom = std::function<int32_t(int32_t range)>;
 
 struct Tpcaoptions {
     Tpcamatrix matrix = Tpcamatrix::covariance;
@@ -38,10 +29,6 @@ struct Tpcaoptions {
     int bootn = 0;                                   // replicates; <= 0: no bootstrap
 };
 
-struct Tpcahooks {
-    Tpcaprogress progress;
-    Tpcarandom randomindex;
-};
 
 enum class Tpcastatus {
     ok,        // every field filled
@@ -130,37 +117,9 @@ bool pcabootcount(const std::string &text, int &bootn);
 // The decomposition is LAPACK's divide-and-conquer SVD for 64 or more
 // components (numlib/svd.h), Golub-Reinsch below; results agree with R's
 // prcomp to rounding, up to the sign convention.
-Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tpcahooks &hooks = {});
+Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Trunhooks &hooks = {});
 
 // Broken-stick percentages of p components: b[j] = (100 / p) sum_{i=j..p} 1/i,
 // j = 1..p (MacArthur 1957; Jackson 1993, Ecology 74:2204), summed from p down
 // so the small terms are added first. Length p + 1.
 TarrayE brokenstick(int p);
-
-// --- Shared by the imputation and the bootstrap ---
-
-// sqrt(sum x^2 / (c - 1)) over the c present values of column j of a[1..m]
-// (the standard deviation of a centred column); 0 when c < 2. The values are
-// divided by the power of two just above their largest magnitude before
-// squaring (exact), so a column near 1e200 does not overflow and one near
-// 1e-300 does not underflow to 0.
-double pcacolumnsd(const TarrayDD &a, int m, int j);
-
-// Divides a[1..rows][1..n] by 2^e, the power of two just above its largest
-// magnitude (exact), and returns e (0 for an all-zero matrix). The singular
-// values of the result are those of a times 2^-e, and their squares neither
-// overflow nor underflow.
-int pcascaledown(TarrayDD &a, int rows, int n);
-
-// Thin singular value decomposition of x[1..rows][1..n] (x is destroyed):
-// k = min(rows, n) components, w[1..k] descending, u [1..rows][1..k] and
-// v [1..n][1..k] with x = u diag(w) v^T. A wide matrix (rows < n) is
-// decomposed through its transpose, so no n x n array is ever formed. Signs
-// are as the decomposition leaves them. On failure ("SVD did not converge",
-// shown by svdecomp) err := 1 and the outputs are undefined.
-struct Tthinsvd {
-    int k = 0;
-    TarrayE w;
-    TarrayDD u, v;
-};
-void pcathinsvd(TarrayDD &x, int rows, int n, Tthinsvd &out, int &err);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "numlib/columns.h"
+#include "numlib/svd.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -20,10 +22,30 @@ void standardise(TarrayDD &arr, int M, int N, const std::vector<double> &mean, c
     }
 }
 
+// Each column's mean over its known values and, under "Correlation", its
+// standard deviation about that mean (1 otherwise); false after "Zero
+// variance in column".
+bool meansandsds(const TarrayDD &arr, int M, int N, bool correlation, std::vector<double> &mean,
+                 std::vector<double> &sd) {
+    for (int j = 1; j <= N; ++j) {
+        int c = 0;
+        const auto k = static_cast<std::size_t>(j);
+        mean[k] = columnmean(arr, M, j, c);
+        if (correlation) {
+            sd[k] = columnsd(arr, M, j, mean[k]);
+            if (sd[k] == 0.0) {
+                dialogs().error("Zero variance in column");
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 Timputeoutcome iterate_missing(TarrayDD &arr, int M, int N, Tpcamatrix matrix, int &nmiss, int &err,
-                               const Tpcaprogress &progress) {
+                               const Trunhooks &hooks) {
     Timputeoutcome out;
     const bool correlation = matrix == Tpcamatrix::correlation;
     const auto col = [](int j) { return static_cast<std::size_t>(j); };
@@ -38,27 +60,9 @@ Timputeoutcome iterate_missing(TarrayDD &arr, int M, int N, Tpcamatrix matrix, i
 
     std::vector<double> mean(col(N + 1), 0.0);
     std::vector<double> sd(col(N + 1), 1.0);
-    for (int j = 1; j <= N; ++j) {
-        double s = 0.0;
-        int c = 0;
-        for (int i = 1; i <= M; ++i)
-            if (arr[i][j] != MISSING) {
-                s += arr[i][j];
-                ++c;
-            }
-        mean[col(j)] = c > 0 ? s / c : 0.0;
-        if (correlation) {
-            double ss = 0.0;
-            for (int i = 1; i <= M; ++i)
-                if (arr[i][j] != MISSING)
-                    ss += (arr[i][j] - mean[col(j)]) * (arr[i][j] - mean[col(j)]);
-            sd[col(j)] = c > 1 ? std::sqrt(ss / (c - 1)) : 0.0;
-            if (sd[col(j)] == 0.0) {
-                dialogs().error("Zero variance in column");
-                out.status = Tpcastatus::stopped;
-                return out;
-            }
-        }
+    if (!meansandsds(arr, M, N, correlation, mean, sd)) {
+        out.status = Tpcastatus::stopped;
+        return out;
     }
 
     // Missing cells start at their column mean, which is 0 once standardised.
@@ -70,7 +74,7 @@ Timputeoutcome iterate_missing(TarrayDD &arr, int M, int N, Tpcamatrix matrix, i
     for (int round = 0;; ++round) {
         TarrayDD a = arr;
         Tthinsvd s;
-        pcathinsvd(a, M, N, s, err);
+        thinsvd(a, M, N, s, err);
         ++out.rounds;
         if (err != 0) {
             out.status = Tpcastatus::failed;
@@ -96,27 +100,14 @@ Timputeoutcome iterate_missing(TarrayDD &arr, int M, int N, Tpcamatrix matrix, i
         }
         if (std::sqrt(change) < TOLERANCE || round == LASTROUND)
             return out;
-        if (progress && !progress(round)) {
+        if (!hooks.goon(round)) {
             out.status = Tpcastatus::cancelled;
             return out;
         }
 
-        for (int j = 1; j <= N; ++j) {
-            double s1 = 0.0;
-            for (int i = 1; i <= M; ++i)
-                s1 += arr[i][j];
-            mean[col(j)] = s1 / M;
-            if (correlation) {
-                double ss = 0.0;
-                for (int i = 1; i <= M; ++i)
-                    ss += (arr[i][j] - mean[col(j)]) * (arr[i][j] - mean[col(j)]);
-                sd[col(j)] = std::sqrt(ss / (M - 1));
-                if (sd[col(j)] == 0.0) {
-                    dialogs().error("Zero variance in column");
-                    out.status = Tpcastatus::stopped;
-                    return out;
-                }
-            }
+        if (!meansandsds(arr, M, N, correlation, mean, sd)) {
+            out.status = Tpcastatus::stopped;
+            return out;
         }
         standardise(arr, M, N, mean, sd);
     }

@@ -30,4 +30,4 @@ struct Timputeoutcome {
 // called after every round that does not end the iteration, with the round
 // number; false cancels, leaving arr in data units as that round filled it.
 Timputeoutcome iterate_missing(TarrayDD &arr, int M, int N, Tpcamatrix matrix, int &nmiss, int &err,
-                               const Tpcaprogress &progress = {});
+                               const Trunhooks &hooks = {});

@@ -257,7 +257,7 @@ TEST_P(PcaInOtherUnits, GivesTheAnalysisOfTheUnscaledData) {
     Tpcaoptions o;
     o.matrix = c.matrix;
     o.bootn = 1;
-    Tpcahooks hooks; // one replicate that draws every row once: the data themselves
+    Trunhooks hooks; // one replicate that draws every row once: the data themselves
     int next = 0;
     hooks.randomindex = [&](int32_t range) { return static_cast<int32_t>(next++ % range); };
     const Tpcaresult res = pcacompute(selection(x), o, hooks);
@@ -625,7 +625,7 @@ TEST(PcaImpute, ProgressEveryRoundAndCancel) {
     x[2][1] = NA;
     x[7][4] = NA;
     std::vector<int> calls;
-    Tpcahooks hooks;
+    Trunhooks hooks;
     hooks.progress = [&](int round) {
         calls.push_back(round);
         return round < 1;
@@ -659,7 +659,7 @@ TEST(PcaBootstrap, IdentityResampleGivesFullDataValues) {
     for (Tpcamatrix mode : {Tpcamatrix::covariance, Tpcamatrix::correlation}) {
         const Tmyarray data = selection(X1);
         int next = 0;
-        Tpcahooks hooks;
+        Trunhooks hooks;
         hooks.randomindex = [&](int32_t range) { return static_cast<int32_t>(next++ % range); };
         for (int B : {1, 10}) {
             next = 0;
@@ -680,7 +680,7 @@ TEST(PcaBootstrap, IdentityResampleGivesFullDataValues) {
 
 // A reproducible resampler for the tests (the program's generator is shared
 // and seeded from the clock).
-Tpcarandom lcg(unsigned seed) {
+std::function<int32_t(int32_t)> lcg(unsigned seed) {
     return [state = seed](int32_t range) mutable {
         state = state * 1664525u + 1013904223u;
         return static_cast<int32_t>((static_cast<unsigned long long>(state) * static_cast<unsigned>(range)) >> 32);
@@ -698,7 +698,7 @@ TEST(PcaBootstrap, SeparatedComponentsNarrowIntervals) {
         const double u = std::cos(2.9 * i + 0.4);
         x.push_back({t + 0.1 * u, 0.8 * t - u, 0.5 * t + 0.3 * u, -0.2 * t + 0.05 * std::sin(7.1 * i)});
     }
-    Tpcahooks hooks;
+    Trunhooks hooks;
     hooks.randomindex = lcg(7);
     const Tpcaresult r = pcacompute(selection(x), opts(Tpcamatrix::covariance, Tpcagroupmode::disregard, 200), hooks);
     ASSERT_TRUE(r.boot.done);
@@ -727,7 +727,7 @@ TEST(PcaBootstrap, StopsOnDegenerateReplicate) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Tdialogrecorder rec;
-        Tpcahooks hooks;
+        Trunhooks hooks;
         hooks.randomindex = [](int32_t) { return 2; }; // every resampled row is row 3
         const Tpcaresult r = pcacompute(selection(binary), opts(c.matrix, Tpcagroupmode::disregard, 20), hooks);
         EXPECT_EQ(r.status, Tpcastatus::ok);
@@ -743,7 +743,7 @@ TEST(PcaBootstrap, StopsOnDegenerateReplicate) {
 TEST(PcaBootstrap, EqualLoadingsAreMatchedWithoutNotice) {
     Tdialogrecorder rec;
     const Rows x = {{1, 2}, {2, 1}, {3, 4}, {4, 3}, {5, 6}, {6, 5}, {7, 8}, {8, 7}, {9, 10}, {10, 9}};
-    Tpcahooks hooks;
+    Trunhooks hooks;
     hooks.randomindex = lcg(5);
     const Tpcaresult r = pcacompute(selection(x), opts(Tpcamatrix::covariance, Tpcagroupmode::disregard, 50), hooks);
     EXPECT_NEAR(std::fabs(r.V[1][1]), std::sqrt(0.5), 1e-12);
@@ -763,7 +763,7 @@ TEST(PcaBootstrap, SizeAxisKeepsItsInterval) {
     Tdialogrecorder rec;
     const Rows x = {{2.1, 3.4, 1.0}, {3.5, 2.9, 2.2}, {4.0, 5.1, 2.9}, {5.2, 4.4, 3.7},
                     {6.1, 6.8, 4.0}, {7.3, 6.0, 5.5}, {8.0, 8.2, 5.1}, {9.4, 7.7, 6.6}};
-    Tpcahooks hooks;
+    Trunhooks hooks;
     hooks.randomindex = lcg(3);
     const Tpcaresult r = pcacompute(selection(x), opts(Tpcamatrix::covariance, Tpcagroupmode::disregard, 200), hooks);
     ASSERT_TRUE(r.boot.done);
@@ -788,7 +788,7 @@ TEST(PcaBootstrap, ProgressEveryHundredAndCancel) {
     Tdialogrecorder rec;
     const Tmyarray data = selection(synthetic(15, 4, 2));
     std::vector<int> calls;
-    Tpcahooks hooks;
+    Trunhooks hooks;
     hooks.randomindex = lcg(11);
     hooks.progress = [&](int pct) {
         calls.push_back(pct);
