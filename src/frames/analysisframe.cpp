@@ -87,8 +87,14 @@ void Tanalysisframe::execute() {
         arr = std::move(earlierarr);
         return;
     }
+    selectiontaken();
+    if (!compute()) {
+        columns = std::move(earliercolumns);
+        arr = std::move(earlierarr);
+        selectiontaken();
+        return;
+    }
     show();
-    compute();
 }
 
 bool Tanalysisframe::takeselection(TcolumnsP &freshcolumns, TmyarrayP &fresharr) {

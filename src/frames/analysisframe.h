@@ -3,7 +3,7 @@
 // An analysis window is opened by its menu command through the form finder,
 // which calls execute: the frame takes the sheet's selection in the form the
 // window asks for (columns, columns split by group, or a matrix), lets the
-// window check it, keeps it, shows the window and has it compute. A refused
+// window check it, keeps it, has the window compute and shows it. A refused
 // selection changes nothing: an open window keeps its earlier selection and
 // results (so its Recompute never works on released data), and a new window
 // stays hidden.
@@ -93,8 +93,13 @@ class Tanalysisframe : public Tform {
     // columns or arr; on a refusal the window shows its message and returns
     // false, and the frame restores the earlier selection.
     virtual bool checkselection() { return true; }
-    // Computes from the kept selection and fills the results.
-    virtual void compute() = 0;
+    // The kept selection has changed (a new one taken, or the earlier one put
+    // back): set up the controls that depend on it.
+    virtual void selectiontaken() {}
+    // Computes from the kept selection and fills the results. False when the
+    // run was refused with a message and nothing on show changed; the frame
+    // then puts the earlier selection back.
+    virtual bool compute() = 0;
 
     // The window's content above the bottom panel.
     QVBoxLayout *body() const { return body_; }

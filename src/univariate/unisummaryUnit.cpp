@@ -63,9 +63,9 @@ TunisummaryForm::TunisummaryForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     resize(640, 480);
 }
 
-void TunisummaryForm::compute() {
+bool TunisummaryForm::compute() {
     if (!columns)
-        return;
+        return false;
     Tresultgrid &g = *univarGrid;
     g.setUpdatesEnabled(false);
     const int k = columns->numcolumns;
@@ -90,4 +90,5 @@ void TunisummaryForm::compute() {
     }
     g.setUpdatesEnabled(true);
     TMSFMXProgressBar1->hide();
+    return true;
 }

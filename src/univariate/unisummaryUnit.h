@@ -29,5 +29,5 @@ class TunisummaryForm : public Tanalysisframe {
     void bootCheckChange() { compute(); }
 
   protected:
-    void compute() override;
+    bool compute() override;
 };

@@ -46,7 +46,7 @@ class Ttaskform : public Tanalysisframe {
     std::atomic<bool> *stoppedbyhooks = nullptr;
 
   protected:
-    void compute() override {
+    bool compute() override {
         ++computes;
         starttask<std::string>(
             // The work touches only what it captured: the window may be
@@ -68,6 +68,7 @@ class Ttaskform : public Tanalysisframe {
                 ++handbacks;
                 report->settext(text);
             });
+        return true;
     }
 
   private:
