@@ -153,6 +153,9 @@ void TmainForm::FormCreate() {
     first = true;
     pasting = false;
     getcolumns_silent = false;
+    // The first state carries the caption Save goes by, so undoing back to it
+    // leaves an untitled sheet that Save asks a name for.
+    updatecaption();
     undostatelist.clear();
     undosave(false);
     undopt = 0;
@@ -167,7 +170,6 @@ void TmainForm::FormCreate() {
     }
     findstartcol = rowAttribCheck->isChecked() ? 1 : 4;
     findstartrow = colAttribCheck->isChecked() ? 1 : 3;
-    updatecaption();
 }
 
 void TmainForm::initializeGrid() {

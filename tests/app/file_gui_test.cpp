@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -123,6 +124,45 @@ TEST_F(FileMenuTest, SaveOfAnUntitledSheetRunsSaveAsAndOpenReadsItBack) {
     form->MenuSaveClick();
     EXPECT_EQ(readbytes(path("result.dat")), saved);
     EXPECT_EQ(files.asked().size(), 2u) << "a named sheet is saved without a dialog";
+}
+
+// Undo brings back the file name with the caption, so Save after Undo writes
+// the file the restored sheet came from, or asks for a name.
+TEST_F(FileMenuTest, SaveAfterUndoWritesTheFileOfTheStateShown) {
+    writebytes(path("a.dat"), ":\t\t\t-\t\r\n\t\t\tA\t\r\n\t\t\tfrom a\t\r\n");
+    writebytes(path("b.dat"), ":\t\t\t-\t\r\n\t\t\tB\t\r\n\t\t\tfrom b\t\r\n");
+    const std::string b = readbytes(path("b.dat"));
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    ASSERT_TRUE(form->openfile(path("a.dat")));
+    ASSERT_TRUE(form->openfile(path("b.dat")));
+    form->undo();
+    ASSERT_EQ(form->windowTitle(), "a.dat");
+    EXPECT_EQ(form->PathName, path("a.dat"));
+    form->dirtyflag = true;
+    form->MenuSaveClick();
+    EXPECT_EQ(readbytes(path("b.dat")), b) << "b.dat keeps its own data";
+    EXPECT_NE(readbytes(path("a.dat")).find("from a"), std::string::npos);
+    EXPECT_FALSE(form->dirtyflag);
+
+    // Open, New, Undo, edit, Save: the sheet is a.dat's again and goes there.
+    form->MenuNewClick();
+    form->undo();
+    ASSERT_EQ(form->windowTitle(), "a.dat");
+    type(4, 3, "edited");
+    form->MenuSaveClick();
+    EXPECT_TRUE(files.asked().empty());
+    EXPECT_NE(readbytes(path("a.dat")).find("edited"), std::string::npos);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("Untitled"))) << "nothing written in the working folder";
+
+    // Undo back to the start-up sheet: it belongs to no file, so Save asks.
+    while (form->undopt > 0)
+        form->undo();
+    ASSERT_EQ(form->windowTitle(), "Untitled");
+    form->MenuSaveClick();
+    ASSERT_EQ(files.asked().size(), 1u) << "an untitled sheet is saved through Save as";
+    EXPECT_TRUE(files.asked()[0].save);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
 }
 
 TEST_F(FileMenuTest, SaveWritesTheNativeFormatWhateverTheExtension) {
