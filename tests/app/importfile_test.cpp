@@ -138,13 +138,13 @@ TEST_F(ImportWindowTest, ImportIsAnUndoableChangeThatKeepsTheFileName) {
 
 TEST_F(ImportWindowTest, ATextTooLargeForTheSheetIsRefusedAndNothingChanges) {
     type(4, 3, "keep");
-    // One line of 3 million blank-separated fields, as a binary file read as
-    // text could give: with the attribute rows and one data row that is 12
-    // million cells, more than an import may make.
+    // One line of 300 fields and 450,000 empty lines, as a binary file read
+    // as text could give: 450,002 rows of 303 columns, 136,350,606 cells, more
+    // than a sheet may have.
     std::string wide;
-    wide.reserve(6000000);
-    for (int i = 0; i < 3000000; ++i)
+    for (int i = 0; i < 300; ++i)
         wide += "x ";
+    wide += std::string(450000, '\n');
     const std::string p = file("wide.txt", wide);
     Tdialogrecorder rec;
     EXPECT_FALSE(form->openfile(p));
