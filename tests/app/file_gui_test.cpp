@@ -14,9 +14,17 @@
 
 #include "app/importfileUnit.h"
 #include "app/mainUnit.h"
+#include "app/sheetdisplay.h"
+#include "app/textfile.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "support/mainformfixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The bytes the sanitizer's allocator has mapped: it keeps freed memory in
+// quarantine, so this follows the peak of what a step allocated.
+extern "C" std::size_t __sanitizer_get_heap_size();
+#endif
 
 namespace {
 
@@ -349,6 +357,31 @@ TEST_F(FileMenuTest, ImageSymbolsAreLoadedOnlyFromRegularFiles) {
     EXPECT_EQ(form->symbitmapnames[3], "") << "a folder is no image";
     EXPECT_TRUE(form->symbitmaps[3].isNull());
     EXPECT_EQ(form->symbitmapnames[4], "") << "a missing image";
+}
+
+// One long line imported gives a sheet of half a million columns and four
+// rows. Opening the next file empties the sheet first: that must cost the
+// cells the sheet has, not a hundred rows for every one of its columns (1.8 GB
+// here, seconds and gigabytes at a million).
+TEST_F(FileMenuTest, AFileOpensAfterASheetOfHalfAMillionColumns) {
+    Tsheet wide;
+    initializesheet(wide);
+    importtextlines(wide, {std::string(499999, ',')}, firstdatacol, firstdatarow, Tseparator::comma);
+    ASSERT_EQ(wide.colcount(), 500003);
+    ASSERT_EQ(wide.rowcount(), 4);
+    replacesheet(*form, wide);
+    writebytes(path("small.dat"), ":\t\t\t-\t\r\n\t\t\tA\t\r\n\t\t\t1\t\r\n");
+    Tdialogrecorder rec;
+#if defined(__SANITIZE_ADDRESS__)
+    const std::size_t heap = __sanitizer_get_heap_size();
+#endif
+    ASSERT_TRUE(form->openfile(path("small.dat"))) << rec.lasttext();
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(__sanitizer_get_heap_size() - heap, std::size_t{256} << 20);
+#endif
+    EXPECT_EQ(form->sheet.colcount(), 30);
+    EXPECT_EQ(form->sheet.cell(4, 3), "1");
+    EXPECT_EQ(form->MainGrid->model()->columnCount(), 29);
 }
 
 TEST_F(FileMenuTest, AFileWithoutReaderGoesToTheTextImportAndNothingChangesYet) {
