@@ -127,6 +127,10 @@ void TimportfileForm::okButtonClick() {
         initializesheet(imported);
         importtextlines(imported, slist, firstcolumn(), firstrow(), separator());
         replacesheet(*form, imported);
+        // The imported table belongs to no file: Save must ask for a name
+        // rather than write it over the file the sheet held before.
+        form->PathName = "Untitled";
+        form->updatecaption();
         // An import is a change like any edit: it can be undone, and quitting
         // asks before it is lost.
         form->dirtyflag = true;
