@@ -276,7 +276,6 @@ TEST_F(FileMenuTest, AFormatThatCannotBeReadYetSaysSoAndChangesNothing) {
     };
     const Tcase cases[] = {
         {"a.nex", "#NEXUS\n", "Reading Nexus files is not available in this version."},
-        {"a.xls", "binary", "Reading Excel files is not available in this version."},
         {"a.txt", ">seq\nACGT\n", "Reading FASTA files is not available in this version."},
     };
     type(4, 3, "keep");
@@ -382,6 +381,43 @@ TEST_F(FileMenuTest, AFileOpensAfterASheetOfHalfAMillionColumns) {
     EXPECT_EQ(form->sheet.colcount(), 30);
     EXPECT_EQ(form->sheet.cell(4, 3), "1");
     EXPECT_EQ(form->MainGrid->model()->columnCount(), 29);
+}
+
+// The extensions that choose a reader by name: until those readers exist, a
+// plain table so named goes to the text import, as it would after the reader
+// refused it. So does a file the native reader refuses.
+TEST_F(FileMenuTest, AFileItsReaderCannotTakeGoesToTheTextImport) {
+    struct Tcase {
+        const char *name;
+        std::string content;
+        const char *message; // shown before the import window opens
+    };
+    const Tcase cases[] = {
+        {"x.phy", "Name\tX\nA\t1\n", ""},
+        {"x.nts", "Name\tX\nA\t1\n", ""},
+        {"DATA.NTS", "Name\tX\nA\t1\n", ""},
+        {"x.xls", "Name\tX\nA\t1\n", ""},
+        {"x.txt", ":" + std::string(3400000, '\t'), "This data file holds 1 lines"},
+    };
+    type(4, 3, "keep");
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        writebytes(path(c.name), c.content);
+        const Tstate before = state();
+        Tdialogrecorder rec;
+        EXPECT_FALSE(form->openfile(path(c.name)));
+        if (*c.message == '\0')
+            EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        else
+            EXPECT_EQ(rec.lasttext().rfind(c.message, 0), 0u) << rec.lasttext();
+        expectsame(state(), before);
+        auto *import = form->findChild<TimportfileForm *>();
+        ASSERT_NE(import, nullptr);
+        EXPECT_TRUE(import->isVisible());
+        EXPECT_EQ(import->filename, path(c.name));
+        import->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(FileMenuTest, AFileWithoutReaderGoesToTheTextImportAndNothingChangesYet) {
