@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/mainmenu.h"
+#include "app/sheetcommands.h"
 #include "app/sheetdisplay.h"
 #include "app/sheetedit.h"
 #include "app/sheetgrid.h"
@@ -44,6 +45,7 @@ TmainForm::TmainForm() {
     connect(MainGrid, &Tsheetgrid::columndropped, this, &TmainForm::columndropped);
     connect(MainGrid, &Tsheetgrid::rowdropped, this, &TmainForm::rowdropped);
     connect(MainGrid, &Tsheetgrid::filesdropped, this, &TmainForm::filesdropped);
+    connect(MainGrid, &Tsheetgrid::clearrequested, this, &TmainForm::clearselectedClick);
     buildmenu();
     // Graphs draw the image symbols "Image 1".."Image 8" from these bitmaps.
     setsymbolimages(&symbitmaps);
@@ -307,6 +309,11 @@ void TmainForm::pasteButtonClick() {
     pastetext(sheet, col, row, text);
     pasting = false;
     sheetchangedbycommand(false);
+}
+
+void TmainForm::clearselectedClick() {
+    if (clearselecteddata(sheet) > 0)
+        sheetchangedbycommand(false);
 }
 
 void TmainForm::selectallButtonClick() {

@@ -111,6 +111,8 @@ class TmainForm : public QMainWindow {
     void cutButtonClick();
     void pasteButtonClick();
     void selectallButtonClick();
+    // Delete and Backspace: the selected data cells emptied, one undo step.
+    void clearselectedClick();
     void selectRadioChange();
     void dragRadioChange();
     void sortascMenuItemClick();

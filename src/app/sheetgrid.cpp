@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QUrl>
@@ -417,6 +418,16 @@ void Tsheetgrid::sectionmoved(Qt::Orientation o, int logical, int from, int to) 
         emit columndropped(from + 1, to + 1);
     else
         emit rowdropped(from + 1, to + 1);
+}
+
+void Tsheetgrid::keyPressEvent(QKeyEvent *e) {
+    const bool clearkey = e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace;
+    if (clearkey && state() != EditingState && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        emit clearrequested();
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
 }
 
 void Tsheetgrid::dragEnterEvent(QDragEnterEvent *e) {

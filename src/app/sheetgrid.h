@@ -99,8 +99,12 @@ class Tsheetgrid : public QTableView {
     void columndropped(int from, int to);
     void rowdropped(int from, int to);
     void filesdropped(const QStringList &paths);
+    // Delete or Backspace outside a cell edit: the selected cells are to be
+    // emptied.
+    void clearrequested();
 
   protected:
+    void keyPressEvent(QKeyEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dragMoveEvent(QDragMoveEvent *e) override;
     void dropEvent(QDropEvent *e) override;

@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QCheckBox>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include "app/mainUnit.h"
@@ -42,6 +45,37 @@ TEST_F(EditingTest, EveryEditMarksTheSheetChangedAndIsItsOwnUndoStep) {
     EXPECT_TRUE(form->dirtyflag);
     EXPECT_EQ(form->undostatelist.size(), before + 2);
     EXPECT_FALSE(form->undostatelist.back().wholegrid);
+}
+
+// Delete and Backspace in the sheet empty the selected data cells as one undo
+// step; the attribute cells of a selection stay.
+TEST_F(EditingTest, DeleteAndBackspaceClearTheSelectedDataCellsAsOneStep) {
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        SCOPED_TRACE(key);
+        type(4, 3, "1");
+        type(5, 4, "2");
+        type(6, 3, "3");
+        form->rowAttribCheck->setChecked(true);
+        form->dirtyflag = false;
+        const int before = form->undopt;
+        selectcells(namecol, 3, 5, 4);
+        // The texts the keyboard sends with the keys.
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier,
+                        key == Qt::Key_Delete ? QStringLiteral("\x7f") : QStringLiteral("\b"));
+        QApplication::sendEvent(form->MainGrid, &press);
+        EXPECT_EQ(form->sheet.cell(4, 3), "");
+        EXPECT_EQ(form->sheet.cell(5, 4), "");
+        EXPECT_EQ(form->sheet.cell(6, 3), "3") << "outside the selection";
+        EXPECT_EQ(form->sheet.cell(namecol, 3), "1") << "a row name is no data cell";
+        EXPECT_TRUE(form->dirtyflag);
+        EXPECT_EQ(form->undopt, before + 1);
+        EXPECT_EQ(form->MainGrid->findChild<QLineEdit *>(), nullptr) << "no editor opened";
+        form->undo();
+        EXPECT_EQ(form->sheet.cell(4, 3), "1");
+        EXPECT_EQ(form->sheet.cell(5, 4), "2");
+        form->rowAttribCheck->setChecked(false);
+    }
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
 TEST_F(EditingTest, CopyAndCutPutTheSelectedCellsOnTheClipboard) {
