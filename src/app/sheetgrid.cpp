@@ -1,5 +1,7 @@
 #include "app/sheetgrid.h"
 
+#include <algorithm>
+
 #include <QHash>
 #include <QIcon>
 #include <QItemSelection>
@@ -355,6 +357,17 @@ Tsheetgrid::Tsheetgrid(Tsheet &sheet, const std::array<QImage, 9> &images, QWidg
     setModel(model_);
     setItemDelegate(new Tsheetdelegate(this, sheet));
     setAcceptDrops(true);
+    // The headers' clicks are the sheet's own (headerpressed), not the view's,
+    // whose plain click would replace the columns picked so far.
+    for (QHeaderView *h : {horizontalHeader(), verticalHeader()}) {
+        const Qt::Orientation o = h->orientation();
+        const bool horizontal = o == Qt::Horizontal;
+        disconnect(h, SIGNAL(sectionPressed(int)), this, horizontal ? SLOT(selectColumn(int)) : SLOT(selectRow(int)));
+        disconnect(h, SIGNAL(sectionEntered(int)), this,
+                   horizontal ? SLOT(_q_selectColumn(int)) : SLOT(_q_selectRow(int)));
+        connect(h, &QHeaderView::sectionPressed, this, [this, o](int section) { headerpressed(o, section); });
+        connect(h, &QHeaderView::sectionEntered, this, [this, o](int section) { headerentered(o, section); });
+    }
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this,
             [this](int logical, int from, int to) { sectionmoved(Qt::Horizontal, logical, from, to); });
     connect(verticalHeader(), &QHeaderView::sectionMoved, this,
@@ -401,6 +414,7 @@ void Tsheetgrid::scrolltotopleft(int col, int row) {
 }
 
 void Tsheetgrid::setdragmode(bool on) {
+    dragmode_ = on;
     horizontalHeader()->setSectionsMovable(on);
     verticalHeader()->setSectionsMovable(on);
 }
@@ -418,6 +432,57 @@ void Tsheetgrid::sectionmoved(Qt::Orientation o, int logical, int from, int to) 
         emit columndropped(from + 1, to + 1);
     else
         emit rowdropped(from + 1, to + 1);
+}
+
+void Tsheetgrid::stopediting() {
+    if (state() != EditingState)
+        return;
+    if (QWidget *editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void Tsheetgrid::picklines(Qt::Orientation o, std::vector<int> lines) {
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    if (o == Qt::Horizontal)
+        sheet_.selectcolumns(lines);
+    else
+        sheet_.selectrows(lines);
+}
+
+void Tsheetgrid::headerpressed(Qt::Orientation o, int section) {
+    headeranchor_ = -1;
+    if (dragmode_)
+        return;
+    stopediting();
+    const int line = section + 1;
+    const bool columns = o == Qt::Horizontal;
+    std::vector<int> picked;
+    if (sheet_.selmode() == (columns ? TselMode::disjunctcolumn : TselMode::disjunctrow)) {
+        const int count = columns ? sheet_.colcount() : sheet_.rowcount();
+        for (int i = 0; i < count; ++i)
+            if (i != line && (columns ? sheet_.colselected(i) : sheet_.rowselected(i)))
+                picked.push_back(i);
+        if (!(columns ? sheet_.colselected(line) : sheet_.rowselected(line)))
+            picked.push_back(line);
+    } else {
+        picked.push_back(line);
+    }
+    headeranchor_ = line;
+    headerbase_ = picked;
+    picklines(o, std::move(picked));
+}
+
+void Tsheetgrid::headerentered(Qt::Orientation o, int section) {
+    if (dragmode_ || headeranchor_ < 0)
+        return;
+    std::vector<int> picked = headerbase_;
+    const int line = section + 1;
+    for (int i = std::min(line, headeranchor_); i <= std::max(line, headeranchor_); ++i)
+        picked.push_back(i);
+    picklines(o, std::move(picked));
 }
 
 void Tsheetgrid::keyPressEvent(QKeyEvent *e) {

@@ -169,6 +169,78 @@ TEST_F(EditingTest, DraggingARowHeaderMovesTheWholeRow) {
     EXPECT_EQ(form->sheet.cell(4, 3), "");
 }
 
+namespace {
+
+std::vector<int> pickedcolumns(const Tsheet &s) {
+    std::vector<int> v;
+    for (int c = 0; c < s.colcount(); ++c)
+        if (s.colselected(c))
+            v.push_back(c);
+    return v;
+}
+
+std::vector<int> pickedrows(const Tsheet &s) {
+    std::vector<int> v;
+    for (int r = 0; r < s.rowcount(); ++r)
+        if (s.rowselected(r))
+            v.push_back(r);
+    return v;
+}
+
+} // namespace
+
+// A header click starts a disjoint selection of whole columns (rows); further
+// clicks in the same mode add or remove one, as the grid does for disjoint
+// selections. The view shows what the sheet holds.
+TEST_F(EditingTest, FurtherHeaderClicksAddOrRemoveWholeColumnsAndRows) {
+    QHeaderView *columns = form->MainGrid->horizontalHeader();
+    QHeaderView *rows = form->MainGrid->verticalHeader();
+    struct Tclick {
+        QHeaderView *header;
+        int line; // sheet column or row
+        TselMode mode;
+        std::vector<int> picked;
+    };
+    const Tclick clicks[] = {
+        {columns, 5, TselMode::disjunctcolumn, {5}},
+        {columns, 7, TselMode::disjunctcolumn, {5, 7}},
+        {columns, 9, TselMode::disjunctcolumn, {5, 7, 9}},
+        {columns, 5, TselMode::disjunctcolumn, {7, 9}},
+        {rows, 4, TselMode::disjunctrow, {4}},
+        {rows, 6, TselMode::disjunctrow, {4, 6}},
+        {rows, 4, TselMode::disjunctrow, {6}},
+        {columns, 8, TselMode::disjunctcolumn, {8}},
+    };
+    for (const Tclick &c : clicks) {
+        SCOPED_TRACE(c.line);
+        emit c.header->sectionPressed(c.line - 1);
+        ASSERT_EQ(form->sheet.selmode(), c.mode);
+        EXPECT_EQ(c.mode == TselMode::disjunctcolumn ? pickedcolumns(form->sheet) : pickedrows(form->sheet),
+                  c.picked);
+        for (int line : c.picked) {
+            const QModelIndex i = c.mode == TselMode::disjunctcolumn ? at(line, 3) : at(5, line);
+            EXPECT_TRUE(form->MainGrid->selectionModel()->isSelected(i)) << line;
+        }
+    }
+    // Pressing column 10 and dragging over the headers to 12 adds 10 to 12.
+    emit columns->sectionPressed(9);
+    emit columns->sectionEntered(11);
+    EXPECT_EQ(pickedcolumns(form->sheet), (std::vector<int>{8, 10, 11, 12}));
+}
+
+TEST_F(EditingTest, InDragModeHeaderClicksSelectNothing) {
+    form->dragRadio->setChecked(true);
+    emit form->MainGrid->horizontalHeader()->sectionPressed(4);
+    emit form->MainGrid->verticalHeader()->sectionPressed(4);
+    EXPECT_EQ(form->sheet.selmode(), TselMode::cellrange);
+    EXPECT_TRUE(pickedcolumns(form->sheet).empty());
+    EXPECT_TRUE(pickedrows(form->sheet).empty());
+    EXPECT_TRUE(form->MainGrid->selectionModel()->selection().isEmpty());
+    form->selectRadio->setChecked(true);
+    emit form->MainGrid->horizontalHeader()->sectionPressed(4);
+    EXPECT_EQ(pickedcolumns(form->sheet), std::vector<int>{5});
+}
+
 TEST_F(EditingTest, OfSeveralDroppedFilesOnlyTheFirstIsOpened) {
     // None of them exists, so each one opened would say so once.
     form->filesdropped({"/tmp/zorv-first.dat", "/tmp/zorv-second.dat", "/tmp/zorv-third.dat"});
