@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/sheetdisplay.h"
@@ -60,6 +61,11 @@ QColor rowcolor(const Tsheet &sheet, int row) {
 
 const char *const columntypes[] = {"-", "Group", "Ordinal", "Nominal", "Binary", "String"};
 
+// The colour, symbol and type cells are edited by picking from a list.
+bool isdropdowncell(int col, int row) {
+    return ((col == colorcol || col == symbolcol) && row >= firstdatarow) || (row == typerow && col >= firstdatacol);
+}
+
 // The cell editors (drop-down lists for the colour, symbol and type cells, a
 // line editor elsewhere) and the "Binary" squares drawn over data cells.
 class Tsheetdelegate : public QStyledItemDelegate {
@@ -70,7 +76,9 @@ class Tsheetdelegate : public QStyledItemDelegate {
                           const QModelIndex &index) const override {
         const int col = index.column() + 1, row = index.row() + 1;
         QComboBox *box = nullptr;
-        if (col == colorcol && row >= firstdatarow) {
+        if (!isdropdowncell(col, row))
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        if (col == colorcol) {
             box = new QComboBox(parent);
             for (const std::string &name : colornamelist()) {
                 TAlphaColor c = 0;
@@ -79,18 +87,21 @@ class Tsheetdelegate : public QStyledItemDelegate {
                 swatch.fill(QColor::fromRgba(c));
                 box->addItem(QIcon(swatch), q(name));
             }
-        } else if (col == symbolcol && row >= firstdatarow) {
+        } else if (col == symbolcol) {
             box = new QComboBox(parent);
             for (const char *name : symbolnames)
                 box->addItem(QString::fromLatin1(name));
-        } else if (row == typerow && col >= firstdatacol) {
+        } else {
             box = new QComboBox(parent);
             for (const char *name : columntypes)
                 box->addItem(QString::fromLatin1(name));
         }
-        if (!box)
-            return QStyledItemDelegate::createEditor(parent, option, index);
         box->setMaxVisibleItems(24);
+        // The list opens as the editor does, once it stands over its cell.
+        QTimer::singleShot(0, box, [box] {
+            if (box->isVisible())
+                box->showPopup();
+        });
         return box;
     }
 
@@ -385,6 +396,12 @@ Tsheetgrid::Tsheetgrid(Tsheet &sheet, const std::array<QImage, 9> &images, QWidg
     horizontalHeader()->setDefaultSectionSize(Tsheet::defaultcolwidth);
     verticalHeader()->setMinimumWidth(60);
 
+    // A drop-down cell opens at once on a click, not on a double click.
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && isdropdowncell(index.column() + 1, index.row() + 1) &&
+            (model_->flags(index) & Qt::ItemIsEditable) && state() != EditingState)
+            edit(index);
+    });
     connect(model_, &Tsheetmodel::geometrychanged, this, &Tsheetgrid::applygeometry);
     connect(model_, &Tsheetmodel::selectionset, this, &Tsheetgrid::applyselection);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QMouseEvent>
 #include <QHeaderView>
 #include <QCheckBox>
 #include <QItemSelectionModel>
@@ -239,6 +241,43 @@ TEST_F(EditingTest, InDragModeHeaderClicksSelectNothing) {
     form->selectRadio->setChecked(true);
     emit form->MainGrid->horizontalHeader()->sectionPressed(4);
     EXPECT_EQ(pickedcolumns(form->sheet), std::vector<int>{5});
+}
+
+// A click on a colour, symbol or type cell opens its list at once; a click on
+// a data cell only selects it.
+TEST_F(EditingTest, ADropDownCellOpensOnASingleClick) {
+    form->rowAttribCheck->setChecked(true);
+    form->colAttribCheck->setChecked(true);
+    form->show();
+    QApplication::processEvents();
+    struct Tcase {
+        int col, row;
+        bool dropdown;
+    };
+    const Tcase cases[] = {{4, typerow, true}, {colorcol, 3, true}, {symbolcol, 5, true}, {5, 4, false}};
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
+        const QModelIndex index = at(c.col, c.row);
+        form->MainGrid->scrollTo(index);
+        const QPoint p = form->MainGrid->visualRect(index).center();
+        QWidget *viewport = form->MainGrid->viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, p, viewport->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, viewport->mapToGlobal(p), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &press);
+        QApplication::sendEvent(viewport, &release);
+        QApplication::processEvents();
+        auto *box = qobject_cast<QComboBox *>(form->MainGrid->indexWidget(index));
+        EXPECT_EQ(box != nullptr, c.dropdown);
+        if (box) {
+            EXPECT_TRUE(box->view()->isVisible()) << "the list is open";
+            box->hidePopup();
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &escape);
+            QApplication::processEvents();
+        }
+    }
 }
 
 TEST_F(EditingTest, OfSeveralDroppedFilesOnlyTheFirstIsOpened) {
