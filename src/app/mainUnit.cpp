@@ -26,6 +26,7 @@
 #include "numlib/random.h"
 #include "platform/colornames.h"
 #include "platform/dialogs.h"
+#include "platform/form.h"
 
 TmainForm *mainForm = nullptr;
 
@@ -66,7 +67,10 @@ TmainForm::~TmainForm() {
 void TmainForm::buildtoolbar() {
     auto *bar = new QWidget(centralWidget());
     bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setFixedHeight(73);
+    // 73 units high, or as high as its two rows of captions need with the
+    // platform's fonts: a fixed height clipped them.
+    bar->setMinimumHeight(73);
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 2, 4, 2);
 
@@ -76,9 +80,15 @@ void TmainForm::buildtoolbar() {
         row->addWidget(g);
         return g;
     };
+    // Two compact rows in each group keep the bar close to its 73 units.
+    auto compact = [](QLayout *l) {
+        l->setContentsMargins(6, 2, 6, 2);
+        l->setSpacing(2);
+    };
 
     QGroupBox *show = group("gridGroupBox", "Show");
     auto *showl = new QVBoxLayout(show);
+    compact(showl);
     rowAttribCheck = new QCheckBox(QStringLiteral("Row attributes"), show);
     rowAttribCheck->setObjectName(QStringLiteral("rowAttribCheck"));
     colAttribCheck = new QCheckBox(QStringLiteral("Column attributes"), show);
@@ -88,6 +98,7 @@ void TmainForm::buildtoolbar() {
 
     QGroupBox *mode = group("selGroup", "Click mode");
     auto *model = new QVBoxLayout(mode);
+    compact(model);
     selectRadio = new QRadioButton(QStringLiteral("Select"), mode);
     selectRadio->setObjectName(QStringLiteral("selectRadio"));
     selectRadio->setChecked(true);
@@ -98,6 +109,7 @@ void TmainForm::buildtoolbar() {
 
     QGroupBox *edit = group("editGroupBox", "Edit");
     auto *editl = new QGridLayout(edit);
+    compact(editl);
     auto speed = [&](QToolButton *&b, const char *name, const char *caption, const char *icon, int r, int c) {
         b = new QToolButton(edit);
         b->setObjectName(QString::fromLatin1(name));
@@ -118,6 +130,7 @@ void TmainForm::buildtoolbar() {
 
     QGroupBox *view = group("viewGroupBox", "View");
     auto *viewl = new QGridLayout(view);
+    compact(viewl);
     bandCheck = new QCheckBox(QStringLiteral("Bands"), view);
     bandCheck->setObjectName(QStringLiteral("bandCheck"));
     squareCheck = new QCheckBox(QStringLiteral("Binary"), view);
@@ -237,6 +250,12 @@ void TmainForm::recoverButtonClick() {
 }
 
 void TmainForm::MenuExitClick() { close(); }
+
+void TmainForm::setVisible(bool visible) {
+    if (visible && !isVisible())
+        placeonscreen(*this);
+    QMainWindow::setVisible(visible);
+}
 
 void TmainForm::closeEvent(QCloseEvent *e) {
     if (dirtyflag &&

@@ -105,6 +105,8 @@ class TmainForm : public QMainWindow {
     void decimalComboChange();
     void recoverButtonClick();
     void MenuExitClick();
+    // The window is placed inside its screen's work area when shown.
+    void setVisible(bool visible) override;
 
     // Editing and clipboard (mainUnit.cpp).
     void copyButtonClick();

@@ -2,11 +2,15 @@
 // options, the selection handed to the sheet services, and quitting.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QLabel>
 
 #include "app/mainUnit.h"
 #include "app/sheetgrid.h"
@@ -34,7 +38,30 @@ TEST_F(MainFormTest, StartsWithTheEmptyUntitledSheetAndNoChanges) {
     EXPECT_EQ(form->findstartcol, 4);
     EXPECT_EQ(form->findstartrow, 3);
     EXPECT_EQ(form->sheet.selection(), (TgridRect{4, 3, 4, 3}));
-    EXPECT_EQ(form->findChild<QWidget *>("ToolBar1")->height(), 73);
+    EXPECT_GE(form->findChild<QWidget *>("ToolBar1")->height(), 73);
+}
+
+// Every caption of the tool bar gets the room it asks for: none is clipped
+// ("Copy" losing its descender, "Binary" its last letters).
+TEST_F(MainFormTest, ToolBarCaptionsAreNotClipped) {
+    form->show();
+    QApplication::processEvents();
+    const QWidget *bar = form->findChild<QWidget *>("ToolBar1");
+    ASSERT_NE(bar, nullptr);
+    int checked = 0;
+    for (const QWidget *w : bar->findChildren<QWidget *>()) {
+        if (!qobject_cast<const QAbstractButton *>(w) && !qobject_cast<const QLabel *>(w) &&
+            !qobject_cast<const QComboBox *>(w) && !qobject_cast<const QGroupBox *>(w))
+            continue;
+        ++checked;
+        const QSize want = w->sizeHint();
+        EXPECT_GE(w->width(), want.width()) << w->objectName().toStdString() << " " << w->metaObject()->className();
+        EXPECT_GE(w->height(), want.height()) << w->objectName().toStdString() << " " << w->metaObject()->className();
+        // Inside the bar, not cut off at its edges.
+        const QRect r(w->mapTo(bar, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(bar->rect().contains(r)) << w->objectName().toStdString();
+    }
+    EXPECT_GE(checked, 17);
 }
 
 TEST_F(MainFormTest, SeedsTheLibraryGeneratorSoEveryRunDrawsTheSameSequence) {
