@@ -267,7 +267,7 @@ void TmainForm::closeEvent(QCloseEvent *e) {
     emit closed();
 }
 
-int runzorv(QApplication &app) {
+TmainForm *startzorv(const QStringList &arguments) {
     installgraphprefs();
     auto *main = new TmainForm();
     mainForm = main;
@@ -276,13 +276,21 @@ int runzorv(QApplication &app) {
     // The command-line file is opened once every start-up window exists, since
     // a data file may carry settings of those windows. Further arguments are
     // ignored.
-    const QStringList args = QApplication::arguments();
-    if (args.size() > 1)
-        main->openfile(args.at(1).toStdString());
-    QObject::connect(main, &TmainForm::closed, &app, &QApplication::quit, Qt::QueuedConnection);
-    const int code = app.exec();
+    if (arguments.size() > 1)
+        main->openfile(arguments.at(1).toStdString());
+    return main;
+}
+
+void stopzorv(TmainForm *main) {
     destroystartupwindows();
     delete main;
+}
+
+int runzorv(QApplication &app) {
+    TmainForm *main = startzorv(QApplication::arguments());
+    QObject::connect(main, &TmainForm::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    const int code = app.exec();
+    stopzorv(main);
     return code;
 }
 

@@ -161,6 +161,12 @@ class TmainForm : public QMainWindow {
 // The one main window; nullptr before the program has created it.
 extern TmainForm *mainForm;
 
-// Creates the main window and the other start-up windows, opens the file named
-// on the command line, runs the event loop and returns its exit code.
+// Creates the main window and the other start-up windows, shows the main
+// window and then opens the file named by arguments[1] (arguments[0] is the
+// program), as the program starts. stopzorv frees what startzorv made.
+TmainForm *startzorv(const QStringList &arguments);
+void stopzorv(TmainForm *main);
+
+// startzorv with the program's own arguments, then the event loop; returns its
+// exit code.
 int runzorv(QApplication &app);
