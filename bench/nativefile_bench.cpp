@@ -1,8 +1,12 @@
 // Writing and reading a native data file of a 1,000,000-cell sheet
-// (10,000 rows by 100 data columns of numbers and short texts).
+// (10,000 rows by 100 data columns of numbers and short texts), and the round
+// trip of the largest sheet the Insert commands build.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "app/nativefile.h"
+#include "app/sheetcommands.h"
 #include "app/sheetdisplay.h"
 #include "platform/numformat.h"
 
@@ -43,5 +47,37 @@ void BM_readzorvfile(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_readzorvfile)->Unit(benchmark::kMillisecond);
+
+// The tallest sheet of 30 columns that Insert more rows lets a user build,
+// with 10 data columns of numbers, saved and opened again: the file must open.
+void BM_largestsheetroundtrip(benchmark::State &state) {
+    Tdocument built;
+    initializesheet(built.sheet);
+    built.sheet.selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol, firstdatarow});
+    long long toadd = maxbuildcells / emptysheetcols - emptysheetrows;
+    while (toadd > 0) {
+        const int n = static_cast<int>(std::min<long long>(toadd, maxinsertrows));
+        insertdatarows(built.sheet, n);
+        toadd -= n;
+    }
+    built.sheet.beginupdate();
+    for (int c = firstdatacol; c < firstdatacol + 10; ++c)
+        for (int r = firstdatarow; r < built.sheet.rowcount(); ++r)
+            built.sheet.setcell(c, r, floattostr((r * 31 + c) / 7.0));
+    built.sheet.endupdate();
+    Tdocument fresh;
+    initializesheet(fresh.sheet);
+    for (auto _ : state) {
+        const std::string text = writezorvtext(built);
+        Tdocument d = fresh;
+        std::string msg;
+        if (readzorvfile(text, d, msg) != 0 || d.sheet.rowcount() != built.sheet.rowcount()) {
+            state.SkipWithError(msg.empty() ? "the sheet came back with another size" : msg.c_str());
+            break;
+        }
+    }
+    state.counters["cells"] = static_cast<double>(built.sheet.rowcount()) * built.sheet.colcount();
+}
+BENCHMARK(BM_largestsheetroundtrip)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,10 +1,12 @@
-// Pasting clipboard text into the sheet and sorting its rows.
+// Pasting clipboard text into the sheet, sorting its rows and emptying a sheet
+// of a million columns.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "app/sheetdisplay.h"
 #include "app/sheetedit.h"
+#include "app/textfile.h"
 
 namespace {
 
@@ -49,5 +51,20 @@ void BM_Sort100000Rows(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_Sort100000Rows)->Unit(benchmark::kMillisecond);
+
+// One long line imported as a million columns, then the sheet emptied as File >
+// Open and New do (on a copy sharing the columns, as the open file's document
+// does): the cost follows the four million cells, not a hundred rows a column.
+void BM_EmptyAMillionColumnSheet(benchmark::State &state) {
+    Tsheet wide;
+    initializesheet(wide);
+    importtextlines(wide, {std::string(999999, ',')}, firstdatacol, firstdatarow, Tseparator::comma);
+    for (auto _ : state) {
+        Tsheet copy = wide;
+        initializesheet(copy);
+        benchmark::DoNotOptimize(copy.colcount());
+    }
+}
+BENCHMARK(BM_EmptyAMillionColumnSheet)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "platform/casefold.h"
 #include "platform/colornames.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
@@ -89,31 +90,23 @@ void readrows(const Tsheet &sheet, int firstrow, int numrows, Tstrings &names, T
     }
 }
 
-std::string asciilower(const std::string &s) {
-    std::string t = s;
-    for (char &c : t)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return t;
-}
-
 // Classifies the raw texts of one group column over the rows of the record:
-// each distinct text (compared without regard to ASCII letter case, the first
-// spelling kept) is a group numbered in order of first appearance; "?" is no
-// group; an empty cell is a group of its own.
+// each distinct text (compared without regard to letter case, "Ä" as "ä",
+// the first spelling kept) is a group numbered in order of first appearance;
+// "?" is no group; an empty cell is a group of its own.
 void classifygroups(const Tsheet &sheet, int col, int firstrow, int numrows, Tstrings &names, TarrayI &nums,
                     int &count) {
     names.clear();
     nums.setlength(numrows + 1);
     nums.fill(0);
-    std::unordered_map<std::string, int> index;
+    std::unordered_map<std::u32string, int> index;
     for (int i = 1; i <= numrows; ++i) {
         const std::string &text = sheet.cell(col, firstrow + i - 1);
         if (text == "?") {
             nums[i] = MISSING_INT;
             continue;
         }
-        const auto [it, added] = index.try_emplace(asciilower(text), static_cast<int>(names.size()) + 1);
+        const auto [it, added] = index.try_emplace(foldcase(text), static_cast<int>(names.size()) + 1);
         if (added)
             names.push_back(text);
         nums[i] = it->second;

@@ -116,9 +116,9 @@ Tseparator TimportfileForm::separator() const {
 void TimportfileForm::okButtonClick() {
     if (TmainForm *form = target_.data()) {
         const long long cells = importcellcount(slist, firstcolumn(), firstrow(), separator());
-        if (cells > maximportcells) {
+        if (cells > maxsheetcells) {
             dialogs().error("The text is too large to import: it would fill " + std::to_string(cells) +
-                            " cells, more than " + std::to_string(maximportcells) + ".");
+                            " cells, more than " + std::to_string(maxsheetcells) + ".");
             return;
         }
         // The text goes into an emptied sheet that replaces the current one
@@ -127,6 +127,10 @@ void TimportfileForm::okButtonClick() {
         initializesheet(imported);
         importtextlines(imported, slist, firstcolumn(), firstrow(), separator());
         replacesheet(*form, imported);
+        // The imported table belongs to no file: Save must ask for a name
+        // rather than write it over the file the sheet held before.
+        form->PathName = "Untitled";
+        form->updatecaption();
         // An import is a change like any edit: it can be undone, and quitting
         // asks before it is lost.
         form->dirtyflag = true;

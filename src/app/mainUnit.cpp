@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/mainmenu.h"
+#include "app/sheetcommands.h"
 #include "app/sheetdisplay.h"
 #include "app/sheetedit.h"
 #include "app/sheetgrid.h"
@@ -25,6 +26,7 @@
 #include "numlib/random.h"
 #include "platform/colornames.h"
 #include "platform/dialogs.h"
+#include "platform/form.h"
 
 TmainForm *mainForm = nullptr;
 
@@ -44,6 +46,7 @@ TmainForm::TmainForm() {
     connect(MainGrid, &Tsheetgrid::columndropped, this, &TmainForm::columndropped);
     connect(MainGrid, &Tsheetgrid::rowdropped, this, &TmainForm::rowdropped);
     connect(MainGrid, &Tsheetgrid::filesdropped, this, &TmainForm::filesdropped);
+    connect(MainGrid, &Tsheetgrid::clearrequested, this, &TmainForm::clearselectedClick);
     buildmenu();
     // Graphs draw the image symbols "Image 1".."Image 8" from these bitmaps.
     setsymbolimages(&symbitmaps);
@@ -67,7 +70,10 @@ TmainForm::~TmainForm() {
 void TmainForm::buildtoolbar() {
     auto *bar = new QWidget(centralWidget());
     bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setFixedHeight(73);
+    // 73 units high, or as high as its two rows of captions need with the
+    // platform's fonts: a fixed height clipped them.
+    bar->setMinimumHeight(73);
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 2, 4, 2);
 
@@ -77,9 +83,15 @@ void TmainForm::buildtoolbar() {
         row->addWidget(g);
         return g;
     };
+    // Two compact rows in each group keep the bar close to its 73 units.
+    auto compact = [](QLayout *l) {
+        l->setContentsMargins(6, 2, 6, 2);
+        l->setSpacing(2);
+    };
 
     QGroupBox *show = group("gridGroupBox", "Show");
     auto *showl = new QVBoxLayout(show);
+    compact(showl);
     rowAttribCheck = new QCheckBox(QStringLiteral("Row attributes"), show);
     rowAttribCheck->setObjectName(QStringLiteral("rowAttribCheck"));
     colAttribCheck = new QCheckBox(QStringLiteral("Column attributes"), show);
@@ -89,6 +101,7 @@ void TmainForm::buildtoolbar() {
 
     QGroupBox *mode = group("selGroup", "Click mode");
     auto *model = new QVBoxLayout(mode);
+    compact(model);
     selectRadio = new QRadioButton(QStringLiteral("Select"), mode);
     selectRadio->setObjectName(QStringLiteral("selectRadio"));
     selectRadio->setChecked(true);
@@ -99,6 +112,7 @@ void TmainForm::buildtoolbar() {
 
     QGroupBox *edit = group("editGroupBox", "Edit");
     auto *editl = new QGridLayout(edit);
+    compact(editl);
     auto speed = [&](QToolButton *&b, const char *name, const char *caption, const char *icon, int r, int c) {
         b = new QToolButton(edit);
         b->setObjectName(QString::fromLatin1(name));
@@ -119,6 +133,7 @@ void TmainForm::buildtoolbar() {
 
     QGroupBox *view = group("viewGroupBox", "View");
     auto *viewl = new QGridLayout(view);
+    compact(viewl);
     bandCheck = new QCheckBox(QStringLiteral("Bands"), view);
     bandCheck->setObjectName(QStringLiteral("bandCheck"));
     squareCheck = new QCheckBox(QStringLiteral("Binary"), view);
@@ -156,6 +171,9 @@ void TmainForm::FormCreate() {
     first = true;
     pasting = false;
     getcolumns_silent = false;
+    // The first state carries the caption Save goes by, so undoing back to it
+    // leaves an untitled sheet that Save asks a name for.
+    updatecaption();
     undostatelist.clear();
     undosave(false);
     undopt = 0;
@@ -170,7 +188,6 @@ void TmainForm::FormCreate() {
     }
     findstartcol = rowAttribCheck->isChecked() ? 1 : 4;
     findstartrow = colAttribCheck->isChecked() ? 1 : 3;
-    updatecaption();
 }
 
 void TmainForm::initializeGrid() {
@@ -237,6 +254,12 @@ void TmainForm::recoverButtonClick() {
 
 void TmainForm::MenuExitClick() { close(); }
 
+void TmainForm::setVisible(bool visible) {
+    if (visible && !isVisible())
+        placeonscreen(*this);
+    QMainWindow::setVisible(visible);
+}
+
 void TmainForm::closeEvent(QCloseEvent *e) {
     if (dirtyflag &&
         dialogs().confirm("There are unsaved changes. Do you really want to quit?", true) == Tanswer::no) {
@@ -247,7 +270,7 @@ void TmainForm::closeEvent(QCloseEvent *e) {
     emit closed();
 }
 
-int runzorv(QApplication &app) {
+TmainForm *startzorv(const QStringList &arguments) {
     installgraphprefs();
     auto *main = new TmainForm();
     mainForm = main;
@@ -256,13 +279,21 @@ int runzorv(QApplication &app) {
     // The command-line file is opened once every start-up window exists, since
     // a data file may carry settings of those windows. Further arguments are
     // ignored.
-    const QStringList args = QApplication::arguments();
-    if (args.size() > 1)
-        main->openfile(args.at(1).toStdString());
-    QObject::connect(main, &TmainForm::closed, &app, &QApplication::quit, Qt::QueuedConnection);
-    const int code = app.exec();
+    if (arguments.size() > 1)
+        main->openfile(arguments.at(1).toStdString());
+    return main;
+}
+
+void stopzorv(TmainForm *main) {
     destroystartupwindows();
     delete main;
+}
+
+int runzorv(QApplication &app) {
+    TmainForm *main = startzorv(QApplication::arguments());
+    QObject::connect(main, &TmainForm::closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    const int code = app.exec();
+    stopzorv(main);
     return code;
 }
 
@@ -308,6 +339,11 @@ void TmainForm::pasteButtonClick() {
     pastetext(sheet, col, row, text);
     pasting = false;
     sheetchangedbycommand(false);
+}
+
+void TmainForm::clearselectedClick() {
+    if (clearselecteddata(sheet) > 0)
+        sheetchangedbycommand(false);
 }
 
 void TmainForm::selectallButtonClick() {

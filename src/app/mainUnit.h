@@ -106,12 +106,16 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     void decimalComboChange();
     void recoverButtonClick();
     void MenuExitClick();
+    // The window is placed inside its screen's work area when shown.
+    void setVisible(bool visible) override;
 
     // Editing and clipboard (mainUnit.cpp).
     void copyButtonClick();
     void cutButtonClick();
     void pasteButtonClick();
     void selectallButtonClick();
+    // Delete and Backspace: the selected data cells emptied, one undo step.
+    void clearselectedClick();
     void selectRadioChange();
     void dragRadioChange();
     void sortascMenuItemClick();
@@ -158,6 +162,12 @@ class TmainForm : public QMainWindow, public Tsheetservice {
 // The one main window; nullptr before the program has created it.
 extern TmainForm *mainForm;
 
-// Creates the main window and the other start-up windows, opens the file named
-// on the command line, runs the event loop and returns its exit code.
+// Creates the main window and the other start-up windows, shows the main
+// window and then opens the file named by arguments[1] (arguments[0] is the
+// program), as the program starts. stopzorv frees what startzorv made.
+TmainForm *startzorv(const QStringList &arguments);
+void stopzorv(TmainForm *main);
+
+// startzorv with the program's own arguments, then the event loop; returns its
+// exit code.
 int runzorv(QApplication &app);

@@ -39,6 +39,15 @@ void createfinddialogs(TmainForm &form) {
                      &TmainForm::TMSFMXReplaceDialog1Replace);
 }
 
+// False, with a message, when a sheet of rows x cols would be larger than a
+// command may build.
+bool maygrow(long long rows, long long cols) {
+    if (sheetcellsfor(rows, cols) <= maxbuildcells)
+        return true;
+    dialogs().error("The sheet would have more than " + std::to_string(maxbuildcells) + " cells.");
+    return false;
+}
+
 void showmodeless(QDialog *d) {
     d->show();
     d->raise();
@@ -69,6 +78,8 @@ void TmainForm::MenuItemInsertrowsClick() {
                         std::to_string(maxinsertrows) + ")");
         return;
     }
+    if (!maygrow(sheet.rowcount() + static_cast<long long>(*n), sheet.colcount()))
+        return;
     doundo = false;
     insertdatarows(sheet, *n);
     dirtyflag = true;
@@ -86,6 +97,8 @@ void TmainForm::MenuItemInsertcolsClick() {
                         std::to_string(maxinsertcols) + ")");
         return;
     }
+    if (!maygrow(sheet.rowcount(), sheet.colcount() + static_cast<long long>(*n)))
+        return;
     insertdatacols(sheet, *n);
     dirtyflag = true;
     undosave(false);

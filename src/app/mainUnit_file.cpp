@@ -110,7 +110,12 @@ bool TmainForm::openfile(const std::string &path) {
     }
     const std::string text = decodefiletext(bytes);
     const Tfileformat format = sniffformat(path, text);
-    if (format == Tfileformat::unknown) {
+    // A file whose name sends it to a reader this version lacks is taken as
+    // a plain table, as it would be after that reader refused it: a table
+    // named *.phy, *.nts or *.xls still opens.
+    const bool byname =
+        format == Tfileformat::excel || format == Tfileformat::ntsys || format == Tfileformat::phylip;
+    if (format == Tfileformat::unknown || byname) {
         readtextfile(*this, path);
         return false;
     }

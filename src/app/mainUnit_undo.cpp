@@ -1,5 +1,5 @@
 // Undo and redo of the main window: the history itself lives in app/undo.h;
-// the window adds its scroll position and caption, the messages and the
+// the window adds its scroll position, caption and file name, the messages and the
 // unsaved-changes flag.
 #include "app/mainUnit.h"
 
@@ -13,11 +13,13 @@ Tundoview currentview(const TmainForm &form) {
     v.cursrow = form.MainGrid->firstvisiblerow();
     v.curscol = form.MainGrid->firstvisiblecol();
     v.formcaption = form.windowTitle().toStdString();
+    v.pathname = form.PathName;
     return v;
 }
 
 void showview(TmainForm &form, const undostateT &state) {
     form.setWindowTitle(QString::fromStdString(state.formcaption));
+    form.PathName = state.pathname;
     form.MainGrid->scrolltotopleft(state.curscol, state.cursrow);
 }
 

@@ -173,30 +173,25 @@ class Tsheetscanner {
 
 // First pass: how many sheet lines and fields the file holds, to size the sheet
 // once and to refuse an oversized one before anything is allocated.
+// Counts what the file holds: its sheet lines and the widest of them. The
+// whole file is counted, so a refusal names the file's real size.
 struct Tcounter {
     long long rows = 0;
     long long maxfield = -1;
-    long long colsatleast = 0;
-    bool toolarge = false;
-    bool check() {
-        const long long r = std::max<long long>(minfilerows, rows + 1);
-        const long long c = std::max(colsatleast, maxfield + 2);
-        toolarge = r * c > maxfilesheetcells;
-        return !toolarge;
-    }
     bool field(std::size_t m, std::string_view) { return grow(m); }
     bool emptyfield(std::size_t m) { return grow(m); }
     bool grow(std::size_t m) {
-        if (static_cast<long long>(m) <= maxfield)
-            return true;
-        maxfield = static_cast<long long>(m);
-        return check();
+        maxfield = std::max(maxfield, static_cast<long long>(m));
+        return true;
     }
     bool endrow() {
         ++rows;
-        return check();
+        return true;
     }
     bool keyword(std::string_view) { return true; }
+    // Line k holds rows 1..k and field m column m + 1 of the sheet.
+    long long sheetrows() const { return rows + 1; }
+    long long sheetcols() const { return maxfield + 2; }
 };
 
 // Collects notes about ignored keyword lines, for the message on success.
@@ -572,12 +567,13 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message) 
     Tsheetscanner scanner(text, marked);
 
     Tcounter count;
-    count.colsatleast = doc.sheet.colcount();
     scanner.scan(count);
-    if (count.toolarge) {
-        message = "This data file asks for a sheet larger than " + std::to_string(maxfilesheetcells) +
-                  " cells (" + std::to_string(count.rows) + " lines of up to " + std::to_string(count.maxfield + 1) +
-                  " cells), which cannot be opened.";
+    const long long cells = std::max<long long>(minfilerows, count.sheetrows()) *
+                            std::max<long long>(doc.sheet.colcount(), count.sheetcols());
+    if (cells > maxsheetcells) {
+        message = "This data file holds " + std::to_string(count.rows) + " lines of up to " +
+                  std::to_string(count.maxfield + 1) + " cells, a sheet of " + std::to_string(cells) +
+                  " cells, more than the " + std::to_string(maxsheetcells) + " a sheet may have.";
         return 1;
     }
 

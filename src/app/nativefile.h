@@ -41,9 +41,6 @@
 // True when the text starts with ":", the mark of this layout.
 bool iszorvfile(std::string_view text);
 
-// The largest sheet (rows times columns) a data file may ask for.
-inline constexpr long long maxfilesheetcells = 10'000'000;
-
 // Reads a native data file (already decoded to UTF-8) into `doc`, which holds
 // the current state: a freshly initialised sheet, the image paths, polygons,
 // chart set-up and decimals in use. Only what the file has lines for is
@@ -52,7 +49,7 @@ inline constexpr long long maxfilesheetcells = 10'000'000;
 // Returns 0 on success; `message` then lists any keyword lines or values that
 // were ignored because they were malformed (empty when none). Returns 1 when
 // the text is not of this layout or asks for a sheet larger than
-// maxfilesheetcells; `message` says why and `doc` is left untouched.
+// maxsheetcells (sheet.h); `message` says why and `doc` is left untouched.
 int readzorvfile(const std::string &text, Tdocument &doc, std::string &message);
 
 // The whole file content for `doc`, UTF-8 with CR LF line ends. A sheet without

@@ -146,28 +146,23 @@ int readoldzorvfile(const std::string &text, Tdocument &doc, std::string &messag
     Tsheet &sheet = doc.sheet;
 
     // Size the sheet once, and refuse an oversized one before allocating it.
+    // The whole file is counted, so a refusal names its real size.
     long long lines = 0, maxfield = -1;
-    bool toolarge = false;
-    const auto fits = [&] {
-        const long long cols = std::max<long long>(sheet.colcount(), maxfield + 4);
-        toolarge = (lines + 2) * cols > maxfilesheetcells;
-        return !toolarge;
-    };
     scanold(
         text,
         [&](long long, long long j, std::string_view) {
-            if (j <= maxfield)
-                return true;
-            maxfield = j;
-            return fits();
+            maxfield = std::max(maxfield, j);
+            return true;
         },
         [&](long long i) {
             lines = i;
-            return fits();
+            return true;
         });
-    if (toolarge) {
-        message = "This data file asks for a sheet larger than " + std::to_string(maxfilesheetcells) +
-                  " cells, which cannot be opened.";
+    const long long cells = (lines + 2) * std::max<long long>(sheet.colcount(), maxfield + 4);
+    if (cells > maxsheetcells) {
+        message = "This data file holds " + std::to_string(lines) + " lines of up to " +
+                  std::to_string(maxfield + 1) + " cells, a sheet of " + std::to_string(cells) +
+                  " cells, more than the " + std::to_string(maxsheetcells) + " a sheet may have.";
         return 1;
     }
 

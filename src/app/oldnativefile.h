@@ -25,6 +25,6 @@ bool isoldzorvfile(std::string_view text);
 // arrives freshly initialised; nothing else in `doc` changes. The caller runs
 // fixgrid afterwards, as after every load.
 // Returns 0 on success. Returns 1 when the text is not of this layout or asks
-// for a sheet larger than maxfilesheetcells (nativefile.h); `message` then says
+// for a sheet larger than maxsheetcells (sheet.h); `message` then says
 // why and `doc` is left untouched.
 int readoldzorvfile(const std::string &text, Tdocument &doc, std::string &message);

@@ -32,6 +32,30 @@ inline constexpr int typerow = 1;   // column type
 inline constexpr int colnamerow = 2; // column name
 inline constexpr int firstdatarow = 3;
 
+// The emptied sheet: every file and text import is laid into one this size.
+inline constexpr int emptysheetrows = 102;
+inline constexpr int emptysheetcols = 30;
+
+// How large a sheet may become. Every cell costs its std::string even when
+// empty (longer texts add their own bytes, which the file being read already
+// holds), so a memory budget gives a number of cells.
+//  - maxsheetcells: the most a data file or a text import may make, 4 GiB of
+//    empty cells. A file asking for more gets a message instead of exhausting
+//    the memory.
+//  - maxbuildcells: the most that the commands adding rows and columns build,
+//    a quarter of that. A saved sheet reopens no larger than sheetcellsfor its
+//    size, and transposing a sheet multiplies that by 3.4 at most (30 columns
+//    become 102 rows), so every file the program writes opens again.
+inline constexpr long long sheetmemorybudget = 4LL << 30; // bytes
+inline constexpr long long maxsheetcells = sheetmemorybudget / static_cast<long long>(sizeof(std::string));
+inline constexpr long long maxbuildcells = maxsheetcells / 4;
+
+// The cells of a sheet of `rows` x `cols` laid into the emptied sheet, which
+// it can only make larger.
+constexpr long long sheetcellsfor(long long rows, long long cols) {
+    return (rows > emptysheetrows ? rows : emptysheetrows) * (cols > emptysheetcols ? cols : emptysheetcols);
+}
+
 inline constexpr TAlphaColor attributecolor = 0xFFFAEBD7; // antique white
 inline constexpr TAlphaColor blackcolor = 0xFF000000;
 

@@ -114,6 +114,19 @@ int fillselection(Tsheet &sheet, const Tsheetarea &area, const std::string &valu
     return n;
 }
 
+int clearselecteddata(Tsheet &sheet) {
+    int n = 0;
+    sheet.beginupdate();
+    forselected(sheet, Tsheetarea{}, [&](int c, int r) {
+        if (sheet.cell(c, r).empty())
+            return;
+        sheet.setcell(c, r, std::string());
+        ++n;
+    });
+    sheet.endupdate();
+    return n;
+}
+
 std::optional<int> parseinsertcount(const std::string &text, int limit) {
     const auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
     auto b = std::find_if_not(text.begin(), text.end(), blank);

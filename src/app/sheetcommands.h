@@ -27,6 +27,10 @@ struct Tsheetarea {
 // unpicked lines between them. Returns the number of cells written.
 int fillselection(Tsheet &sheet, const Tsheetarea &area, const std::string &value);
 
+// Empties the selected data cells (rows from 3, columns from 4), as Delete
+// and Backspace do in the sheet. Returns the number of cells that held text.
+int clearselecteddata(Tsheet &sheet);
+
 // Limits of one Insert more rows / columns command. They keep a slip of the
 // keyboard (an extra zero or two) from making a sheet the program cannot show
 // or store: a million rows of 30 columns already takes a few hundred MB.

@@ -7,8 +7,10 @@
 
 void initializesheet(Tsheet &sheet) {
     sheet.beginupdate();
-    sheet.setrowcount(102);
-    sheet.setcolcount(30);
+    // Columns first: a sheet of a million columns drops them before its rows
+    // are resized, so emptying it costs the new sheet, not every old column.
+    sheet.setcolcount(emptysheetcols);
+    sheet.setrowcount(emptysheetrows);
     sheet.clearcells(1, 1);
     for (int r = firstdatarow; r < sheet.rowcount(); ++r) {
         const std::string number = std::to_string(r - 2);

@@ -1,5 +1,7 @@
 #include "app/sheetgrid.h"
 
+#include <algorithm>
+
 #include <QHash>
 #include <QIcon>
 #include <QItemSelection>
@@ -8,8 +10,10 @@
 #include <QPixmap>
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/sheetdisplay.h"
@@ -57,6 +61,11 @@ QColor rowcolor(const Tsheet &sheet, int row) {
 
 const char *const columntypes[] = {"-", "Group", "Ordinal", "Nominal", "Binary", "String"};
 
+// The colour, symbol and type cells are edited by picking from a list.
+bool isdropdowncell(int col, int row) {
+    return ((col == colorcol || col == symbolcol) && row >= firstdatarow) || (row == typerow && col >= firstdatacol);
+}
+
 // The cell editors (drop-down lists for the colour, symbol and type cells, a
 // line editor elsewhere) and the "Binary" squares drawn over data cells.
 class Tsheetdelegate : public QStyledItemDelegate {
@@ -67,7 +76,9 @@ class Tsheetdelegate : public QStyledItemDelegate {
                           const QModelIndex &index) const override {
         const int col = index.column() + 1, row = index.row() + 1;
         QComboBox *box = nullptr;
-        if (col == colorcol && row >= firstdatarow) {
+        if (!isdropdowncell(col, row))
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        if (col == colorcol) {
             box = new QComboBox(parent);
             for (const std::string &name : colornamelist()) {
                 TAlphaColor c = 0;
@@ -76,18 +87,21 @@ class Tsheetdelegate : public QStyledItemDelegate {
                 swatch.fill(QColor::fromRgba(c));
                 box->addItem(QIcon(swatch), q(name));
             }
-        } else if (col == symbolcol && row >= firstdatarow) {
+        } else if (col == symbolcol) {
             box = new QComboBox(parent);
             for (const char *name : symbolnames)
                 box->addItem(QString::fromLatin1(name));
-        } else if (row == typerow && col >= firstdatacol) {
+        } else {
             box = new QComboBox(parent);
             for (const char *name : columntypes)
                 box->addItem(QString::fromLatin1(name));
         }
-        if (!box)
-            return QStyledItemDelegate::createEditor(parent, option, index);
         box->setMaxVisibleItems(24);
+        // The list opens as the editor does, once it stands over its cell.
+        QTimer::singleShot(0, box, [box] {
+            if (box->isVisible())
+                box->showPopup();
+        });
         return box;
     }
 
@@ -354,6 +368,17 @@ Tsheetgrid::Tsheetgrid(Tsheet &sheet, const std::array<QImage, 9> &images, QWidg
     setModel(model_);
     setItemDelegate(new Tsheetdelegate(this, sheet));
     setAcceptDrops(true);
+    // The headers' clicks are the sheet's own (headerpressed), not the view's,
+    // whose plain click would replace the columns picked so far.
+    for (QHeaderView *h : {horizontalHeader(), verticalHeader()}) {
+        const Qt::Orientation o = h->orientation();
+        const bool horizontal = o == Qt::Horizontal;
+        disconnect(h, SIGNAL(sectionPressed(int)), this, horizontal ? SLOT(selectColumn(int)) : SLOT(selectRow(int)));
+        disconnect(h, SIGNAL(sectionEntered(int)), this,
+                   horizontal ? SLOT(_q_selectColumn(int)) : SLOT(_q_selectRow(int)));
+        connect(h, &QHeaderView::sectionPressed, this, [this, o](int section) { headerpressed(o, section); });
+        connect(h, &QHeaderView::sectionEntered, this, [this, o](int section) { headerentered(o, section); });
+    }
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this,
             [this](int logical, int from, int to) { sectionmoved(Qt::Horizontal, logical, from, to); });
     connect(verticalHeader(), &QHeaderView::sectionMoved, this,
@@ -371,6 +396,12 @@ Tsheetgrid::Tsheetgrid(Tsheet &sheet, const std::array<QImage, 9> &images, QWidg
     horizontalHeader()->setDefaultSectionSize(Tsheet::defaultcolwidth);
     verticalHeader()->setMinimumWidth(60);
 
+    // A drop-down cell opens at once on a click, not on a double click.
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && isdropdowncell(index.column() + 1, index.row() + 1) &&
+            (model_->flags(index) & Qt::ItemIsEditable) && state() != EditingState)
+            edit(index);
+    });
     connect(model_, &Tsheetmodel::geometrychanged, this, &Tsheetgrid::applygeometry);
     connect(model_, &Tsheetmodel::selectionset, this, &Tsheetgrid::applyselection);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
@@ -400,6 +431,7 @@ void Tsheetgrid::scrolltotopleft(int col, int row) {
 }
 
 void Tsheetgrid::setdragmode(bool on) {
+    dragmode_ = on;
     horizontalHeader()->setSectionsMovable(on);
     verticalHeader()->setSectionsMovable(on);
 }
@@ -417,6 +449,67 @@ void Tsheetgrid::sectionmoved(Qt::Orientation o, int logical, int from, int to) 
         emit columndropped(from + 1, to + 1);
     else
         emit rowdropped(from + 1, to + 1);
+}
+
+void Tsheetgrid::stopediting() {
+    if (state() != EditingState)
+        return;
+    if (QWidget *editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void Tsheetgrid::picklines(Qt::Orientation o, std::vector<int> lines) {
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    if (o == Qt::Horizontal)
+        sheet_.selectcolumns(lines);
+    else
+        sheet_.selectrows(lines);
+}
+
+void Tsheetgrid::headerpressed(Qt::Orientation o, int section) {
+    headeranchor_ = -1;
+    if (dragmode_)
+        return;
+    stopediting();
+    const int line = section + 1;
+    const bool columns = o == Qt::Horizontal;
+    std::vector<int> picked;
+    if (sheet_.selmode() == (columns ? TselMode::disjunctcolumn : TselMode::disjunctrow)) {
+        const int count = columns ? sheet_.colcount() : sheet_.rowcount();
+        for (int i = 0; i < count; ++i)
+            if (i != line && (columns ? sheet_.colselected(i) : sheet_.rowselected(i)))
+                picked.push_back(i);
+        if (!(columns ? sheet_.colselected(line) : sheet_.rowselected(line)))
+            picked.push_back(line);
+    } else {
+        picked.push_back(line);
+    }
+    headeranchor_ = line;
+    headerbase_ = picked;
+    picklines(o, std::move(picked));
+}
+
+void Tsheetgrid::headerentered(Qt::Orientation o, int section) {
+    if (dragmode_ || headeranchor_ < 0)
+        return;
+    std::vector<int> picked = headerbase_;
+    const int line = section + 1;
+    for (int i = std::min(line, headeranchor_); i <= std::max(line, headeranchor_); ++i)
+        picked.push_back(i);
+    picklines(o, std::move(picked));
+}
+
+void Tsheetgrid::keyPressEvent(QKeyEvent *e) {
+    const bool clearkey = e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace;
+    if (clearkey && state() != EditingState && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        emit clearrequested();
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
 }
 
 void Tsheetgrid::dragEnterEvent(QDragEnterEvent *e) {

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "app/sheet.h"
 
@@ -99,13 +100,25 @@ class Tsheetgrid : public QTableView {
     void columndropped(int from, int to);
     void rowdropped(int from, int to);
     void filesdropped(const QStringList &paths);
+    // Delete or Backspace outside a cell edit: the selected cells are to be
+    // emptied.
+    void clearrequested();
 
   protected:
+    void keyPressEvent(QKeyEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dragMoveEvent(QDragMoveEvent *e) override;
     void dropEvent(QDropEvent *e) override;
 
   private:
+    // Clicks on the headers pick whole columns or rows: the first click in
+    // another mode starts a disjoint selection, further clicks add or remove
+    // a column (row), and dragging over the headers adds those passed over.
+    // In "Drag rows/columns" mode they select nothing.
+    void headerpressed(Qt::Orientation o, int section);
+    void headerentered(Qt::Orientation o, int section);
+    void picklines(Qt::Orientation o, std::vector<int> lines);
+    void stopediting();
     void selectionfromview();
     void sectionmoved(Qt::Orientation o, int logical, int from, int to);
 
@@ -113,4 +126,7 @@ class Tsheetgrid : public QTableView {
     Tsheetmodel *model_;
     bool binary_ = false;
     bool syncing_ = false;
+    bool dragmode_ = false;
+    int headeranchor_ = -1;           // sheet index of the header pressed last
+    std::vector<int> headerbase_;     // the lines picked right after that press
 };

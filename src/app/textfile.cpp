@@ -50,14 +50,37 @@ void namedatacolumn(Tsheet &sheet, int col) {
     sheet.setcell(col, colnamerow, std::to_string(col - firstdatacol + 1));
 }
 
+// The number of fields splitimportline gives for `line`.
+std::size_t countfields(std::string_view line, Tseparator sep) {
+    std::size_t n = 0;
+    if (sep == Tseparator::whitespace) {
+        bool infield = false;
+        for (const char c : line) {
+            const bool blank = c == ' ' || c == '\t';
+            n += !blank && !infield ? 1 : 0;
+            infield = !blank;
+        }
+        return n;
+    }
+    if (line.empty())
+        return 0;
+    // Every separator ends a field, and the last character ends the last one
+    // unless it is a separator itself.
+    const char s = sep == Tseparator::tab ? '\t' : ',';
+    n = static_cast<std::size_t>(std::count(line.begin(), line.end(), s));
+    return line.back() == s ? n : n + 1;
+}
+
 } // namespace
 
 long long importcellcount(const std::vector<std::string> &lines, int firstcol, int firstrow, Tseparator sep) {
     std::size_t widest = 0;
     for (const std::string &line : lines)
-        widest = std::max(widest, splitimportline(line, sep).size());
+        widest = std::max(widest, countfields(line, sep));
+    // The rows and columns importtextlines gives the emptied sheet.
     const long long rows = std::max(static_cast<long long>(lines.size()) + firstrow, firstdatarow + 1LL);
-    const long long cols = std::max(static_cast<long long>(firstcol) + static_cast<long long>(widest), 30LL);
+    const long long cols = std::max(static_cast<long long>(firstcol) + static_cast<long long>(widest),
+                                    static_cast<long long>(emptysheetcols));
     return rows * cols;
 }
 

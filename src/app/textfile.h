@@ -38,12 +38,10 @@ std::vector<std::string> splitimportline(std::string_view line, Tseparator sep);
 void importtextlines(Tsheet &sheet, const std::vector<std::string> &lines, int firstcol, int firstrow,
                      Tseparator sep);
 
-// The largest sheet a text import may make, in cells: a file that no reader
-// recognised may be anything, and a binary file read as text must get a
-// message, not exhaust the memory.
-inline constexpr long long maximportcells = 10000000;
-
-// The number of cells (rows x columns) importtextlines would make of `lines`.
+// The number of cells (rows x columns) of the sheet importtextlines would make
+// of `lines`. A file that no reader recognised may be anything, so the import
+// window refuses one that would make more than maxsheetcells (sheet.h). Fields
+// are counted without being copied.
 long long importcellcount(const std::vector<std::string> &lines, int firstcol, int firstrow, Tseparator sep);
 
 // The sheet as plain text: one line per grid row from the type row on, the

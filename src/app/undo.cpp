@@ -67,6 +67,7 @@ bool pushsnapshot(std::vector<undostateT> &states, int &undopt, const Tsheet &sh
     state.cursrow = view.cursrow;
     state.curscol = view.curscol;
     state.formcaption = view.formcaption;
+    state.pathname = view.pathname;
     if (bound) {
         boundgrid(sheet, state.maxrow, state.maxcol);
     } else {
@@ -106,6 +107,7 @@ bool pushcellstate(std::vector<undostateT> &states, int &undopt, const Tsheet &s
     state.maxrow = sheet.rowcount() - 1;
     state.maxcol = sheet.colcount() - 1;
     state.formcaption = view.formcaption;
+    state.pathname = view.pathname;
     state.cellstring = sheet.cell(col, row);
     append(states, undopt, std::move(state));
     return true;

@@ -14,9 +14,9 @@
 // columns, which bounds the memory when most columns have been rewritten.
 //
 // These functions know nothing of windows: the caller supplies the scroll
-// position and caption to store (Tundoview), applies the ones of the state it
-// gets back, shows the error when a step is impossible and keeps the
-// unsaved-changes flag.
+// position, caption and file name to store (Tundoview), applies the ones of
+// the state it gets back, shows the error when a step is impossible and keeps
+// the unsaved-changes flag.
 #pragma once
 
 #include <string>
@@ -41,6 +41,11 @@ struct undostateT {
     int maxcol = 0; // full snapshot: last filled data column when bound, else colcount - 1
     Tsheet::Cells cells; // full snapshot: the sheet's cells, shared copy-on-write
     std::string formcaption;
+    // The file the sheet then belonged to. It goes with the caption: Save
+    // decides by the caption whether to ask for a name and writes to this
+    // path, so a state that restored one without the other would let Save
+    // overwrite another file with this sheet.
+    std::string pathname;
     std::string cellstring;
 };
 
@@ -49,6 +54,7 @@ struct Tundoview {
     int cursrow = 0;
     int curscol = 0;
     std::string formcaption;
+    std::string pathname;
 };
 
 // The largest row and the largest column (each on its own) of the data area

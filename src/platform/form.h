@@ -11,4 +11,14 @@ class Tform : public QWidget {
   public:
     enum class Closing { free, hide };
     explicit Tform(QWidget *owner = nullptr, Closing closing = Closing::free);
+
+    // Each time the window is shown it is placed on its screen first.
+    void setVisible(bool visible) override;
 };
+
+// Sizes and places a window about to be shown so that it lies inside the
+// available area of its screen (the work area, without task bars): a window
+// larger than that area is shrunk to it, as far as its minimum size allows; a
+// window the program has not placed is centred; one partly off the area is
+// moved back onto it. The window frame is allowed for.
+void placeonscreen(QWidget &window);

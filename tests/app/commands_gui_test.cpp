@@ -131,6 +131,38 @@ TEST_F(CommandsTest, InsertColumnsLeftOfTheDataStartAtColumnFour) {
     EXPECT_TRUE(form->dirtyflag);
 }
 
+// Inserting stops short of a sheet larger than the program builds, so every
+// sheet it saves opens again.
+TEST_F(CommandsTest, InsertBeyondTheLargestSheetSaysSoAndChangesNothing) {
+    struct Case {
+        int rows, cols; // the sheet before
+        bool insertrows;
+        const char *answer;
+    };
+    const Case cases[] = {
+        {102, 40000, true, "1000"},    // 1,102 x 40,000 cells
+        {400, 30, false, "100000"},    // 400 x 100,030 cells
+    };
+    for (const Case &c : cases) {
+        sheet().setrowcount(c.rows);
+        sheet().setcolcount(c.cols);
+        form->dirtyflag = false;
+        Tdialogrecorder rec;
+        const std::size_t before = snapshots();
+        rec.queueinput(c.answer);
+        if (c.insertrows)
+            form->MenuItemInsertrowsClick();
+        else
+            form->MenuItemInsertcolsClick();
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"The sheet would have more than 33554432 cells."});
+        EXPECT_EQ(sheet().rowcount(), c.rows);
+        EXPECT_EQ(sheet().colcount(), c.cols);
+        EXPECT_FALSE(form->dirtyflag) << c.answer;
+        EXPECT_TRUE(form->doundo);
+        EXPECT_EQ(snapshots(), before);
+    }
+}
+
 TEST_F(CommandsTest, InsertWithABadCountSaysSoAndChangesNothing) {
     struct Case {
         bool rows;

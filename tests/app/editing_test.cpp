@@ -4,8 +4,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QMouseEvent>
 #include <QHeaderView>
+#include <QCheckBox>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include "app/mainUnit.h"
@@ -42,6 +47,37 @@ TEST_F(EditingTest, EveryEditMarksTheSheetChangedAndIsItsOwnUndoStep) {
     EXPECT_TRUE(form->dirtyflag);
     EXPECT_EQ(form->undostatelist.size(), before + 2);
     EXPECT_FALSE(form->undostatelist.back().wholegrid);
+}
+
+// Delete and Backspace in the sheet empty the selected data cells as one undo
+// step; the attribute cells of a selection stay.
+TEST_F(EditingTest, DeleteAndBackspaceClearTheSelectedDataCellsAsOneStep) {
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        SCOPED_TRACE(key);
+        type(4, 3, "1");
+        type(5, 4, "2");
+        type(6, 3, "3");
+        form->rowAttribCheck->setChecked(true);
+        form->dirtyflag = false;
+        const int before = form->undopt;
+        selectcells(namecol, 3, 5, 4);
+        // The texts the keyboard sends with the keys.
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier,
+                        key == Qt::Key_Delete ? QStringLiteral("\x7f") : QStringLiteral("\b"));
+        QApplication::sendEvent(form->MainGrid, &press);
+        EXPECT_EQ(form->sheet.cell(4, 3), "");
+        EXPECT_EQ(form->sheet.cell(5, 4), "");
+        EXPECT_EQ(form->sheet.cell(6, 3), "3") << "outside the selection";
+        EXPECT_EQ(form->sheet.cell(namecol, 3), "1") << "a row name is no data cell";
+        EXPECT_TRUE(form->dirtyflag);
+        EXPECT_EQ(form->undopt, before + 1);
+        EXPECT_EQ(form->MainGrid->findChild<QLineEdit *>(), nullptr) << "no editor opened";
+        form->undo();
+        EXPECT_EQ(form->sheet.cell(4, 3), "1");
+        EXPECT_EQ(form->sheet.cell(5, 4), "2");
+        form->rowAttribCheck->setChecked(false);
+    }
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
 TEST_F(EditingTest, CopyAndCutPutTheSelectedCellsOnTheClipboard) {
@@ -133,6 +169,115 @@ TEST_F(EditingTest, DraggingARowHeaderMovesTheWholeRow) {
     EXPECT_EQ(form->sheet.cell(4, 5), "a");
     EXPECT_EQ(form->sheet.cell(namecol, 5), "first");
     EXPECT_EQ(form->sheet.cell(4, 3), "");
+}
+
+namespace {
+
+std::vector<int> pickedcolumns(const Tsheet &s) {
+    std::vector<int> v;
+    for (int c = 0; c < s.colcount(); ++c)
+        if (s.colselected(c))
+            v.push_back(c);
+    return v;
+}
+
+std::vector<int> pickedrows(const Tsheet &s) {
+    std::vector<int> v;
+    for (int r = 0; r < s.rowcount(); ++r)
+        if (s.rowselected(r))
+            v.push_back(r);
+    return v;
+}
+
+} // namespace
+
+// A header click starts a disjoint selection of whole columns (rows); further
+// clicks in the same mode add or remove one, as the grid does for disjoint
+// selections. The view shows what the sheet holds.
+TEST_F(EditingTest, FurtherHeaderClicksAddOrRemoveWholeColumnsAndRows) {
+    QHeaderView *columns = form->MainGrid->horizontalHeader();
+    QHeaderView *rows = form->MainGrid->verticalHeader();
+    struct Tclick {
+        QHeaderView *header;
+        int line; // sheet column or row
+        TselMode mode;
+        std::vector<int> picked;
+    };
+    const Tclick clicks[] = {
+        {columns, 5, TselMode::disjunctcolumn, {5}},
+        {columns, 7, TselMode::disjunctcolumn, {5, 7}},
+        {columns, 9, TselMode::disjunctcolumn, {5, 7, 9}},
+        {columns, 5, TselMode::disjunctcolumn, {7, 9}},
+        {rows, 4, TselMode::disjunctrow, {4}},
+        {rows, 6, TselMode::disjunctrow, {4, 6}},
+        {rows, 4, TselMode::disjunctrow, {6}},
+        {columns, 8, TselMode::disjunctcolumn, {8}},
+    };
+    for (const Tclick &c : clicks) {
+        SCOPED_TRACE(c.line);
+        emit c.header->sectionPressed(c.line - 1);
+        ASSERT_EQ(form->sheet.selmode(), c.mode);
+        EXPECT_EQ(c.mode == TselMode::disjunctcolumn ? pickedcolumns(form->sheet) : pickedrows(form->sheet),
+                  c.picked);
+        for (int line : c.picked) {
+            const QModelIndex i = c.mode == TselMode::disjunctcolumn ? at(line, 3) : at(5, line);
+            EXPECT_TRUE(form->MainGrid->selectionModel()->isSelected(i)) << line;
+        }
+    }
+    // Pressing column 10 and dragging over the headers to 12 adds 10 to 12.
+    emit columns->sectionPressed(9);
+    emit columns->sectionEntered(11);
+    EXPECT_EQ(pickedcolumns(form->sheet), (std::vector<int>{8, 10, 11, 12}));
+}
+
+TEST_F(EditingTest, InDragModeHeaderClicksSelectNothing) {
+    form->dragRadio->setChecked(true);
+    emit form->MainGrid->horizontalHeader()->sectionPressed(4);
+    emit form->MainGrid->verticalHeader()->sectionPressed(4);
+    EXPECT_EQ(form->sheet.selmode(), TselMode::cellrange);
+    EXPECT_TRUE(pickedcolumns(form->sheet).empty());
+    EXPECT_TRUE(pickedrows(form->sheet).empty());
+    EXPECT_TRUE(form->MainGrid->selectionModel()->selection().isEmpty());
+    form->selectRadio->setChecked(true);
+    emit form->MainGrid->horizontalHeader()->sectionPressed(4);
+    EXPECT_EQ(pickedcolumns(form->sheet), std::vector<int>{5});
+}
+
+// A click on a colour, symbol or type cell opens its list at once; a click on
+// a data cell only selects it.
+TEST_F(EditingTest, ADropDownCellOpensOnASingleClick) {
+    form->rowAttribCheck->setChecked(true);
+    form->colAttribCheck->setChecked(true);
+    form->show();
+    QApplication::processEvents();
+    struct Tcase {
+        int col, row;
+        bool dropdown;
+    };
+    const Tcase cases[] = {{4, typerow, true}, {colorcol, 3, true}, {symbolcol, 5, true}, {5, 4, false}};
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
+        const QModelIndex index = at(c.col, c.row);
+        form->MainGrid->scrollTo(index);
+        const QPoint p = form->MainGrid->visualRect(index).center();
+        QWidget *viewport = form->MainGrid->viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, p, viewport->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, viewport->mapToGlobal(p), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &press);
+        QApplication::sendEvent(viewport, &release);
+        QApplication::processEvents();
+        auto *box = qobject_cast<QComboBox *>(form->MainGrid->indexWidget(index));
+        EXPECT_EQ(box != nullptr, c.dropdown);
+        if (box) {
+            EXPECT_TRUE(box->view()->isVisible()) << "the list is open";
+            box->hidePopup();
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &escape);
+            QApplication::processEvents();
+        }
+    }
 }
 
 TEST_F(EditingTest, OfSeveralDroppedFilesOnlyTheFirstIsOpened) {

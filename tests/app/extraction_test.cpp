@@ -276,6 +276,17 @@ TEST(Getarray, GroupColumnCaseInsensitiveFirstSpellingKept) {
     EXPECT_EQ(a->firstcol, gcol(0));
 }
 
+// Letter case beyond ASCII: "Ä" and "ä" are one group, "A" another.
+TEST(Getarray, GroupNamesCompareWithoutCaseInEveryAlphabet) {
+    Testsheet t({{"Group", "Site", {"Ärger", "ärger", "A", "ÄRGER", "Жук", "жук", "Straße", "STRASSE"}},
+                 {"-", "", {"1", "2", "3", "4", "5", "6", "7", "8"}}});
+    TmyarrayP a;
+    ASSERT_TRUE(getarray(t.sheet, a, false));
+    EXPECT_EQ(a->group1names, (Tstrings{"Ärger", "A", "Жук", "Straße", "STRASSE"}));
+    EXPECT_EQ(nums(a->group1nums), (std::vector<int>{1, 1, 2, 1, 3, 3, 4, 5}));
+    freearray(a);
+}
+
 TEST(Getarray, NoGroupColumnGivesAllInGroupsOneAndTwo) {
     Testsheet t({{"-", "", {"1", "2", "3"}}});
     TmyarrayP a;

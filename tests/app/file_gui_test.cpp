@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -13,9 +14,17 @@
 
 #include "app/importfileUnit.h"
 #include "app/mainUnit.h"
+#include "app/sheetdisplay.h"
+#include "app/textfile.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "support/mainformfixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The bytes the sanitizer's allocator has mapped: it keeps freed memory in
+// quarantine, so this follows the peak of what a step allocated.
+extern "C" std::size_t __sanitizer_get_heap_size();
+#endif
 
 namespace {
 
@@ -125,6 +134,45 @@ TEST_F(FileMenuTest, SaveOfAnUntitledSheetRunsSaveAsAndOpenReadsItBack) {
     EXPECT_EQ(files.asked().size(), 2u) << "a named sheet is saved without a dialog";
 }
 
+// Undo brings back the file name with the caption, so Save after Undo writes
+// the file the restored sheet came from, or asks for a name.
+TEST_F(FileMenuTest, SaveAfterUndoWritesTheFileOfTheStateShown) {
+    writebytes(path("a.dat"), ":\t\t\t-\t\r\n\t\t\tA\t\r\n\t\t\tfrom a\t\r\n");
+    writebytes(path("b.dat"), ":\t\t\t-\t\r\n\t\t\tB\t\r\n\t\t\tfrom b\t\r\n");
+    const std::string b = readbytes(path("b.dat"));
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    ASSERT_TRUE(form->openfile(path("a.dat")));
+    ASSERT_TRUE(form->openfile(path("b.dat")));
+    form->undo();
+    ASSERT_EQ(form->windowTitle(), "a.dat");
+    EXPECT_EQ(form->PathName, path("a.dat"));
+    form->dirtyflag = true;
+    form->MenuSaveClick();
+    EXPECT_EQ(readbytes(path("b.dat")), b) << "b.dat keeps its own data";
+    EXPECT_NE(readbytes(path("a.dat")).find("from a"), std::string::npos);
+    EXPECT_FALSE(form->dirtyflag);
+
+    // Open, New, Undo, edit, Save: the sheet is a.dat's again and goes there.
+    form->MenuNewClick();
+    form->undo();
+    ASSERT_EQ(form->windowTitle(), "a.dat");
+    type(4, 3, "edited");
+    form->MenuSaveClick();
+    EXPECT_TRUE(files.asked().empty());
+    EXPECT_NE(readbytes(path("a.dat")).find("edited"), std::string::npos);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("Untitled"))) << "nothing written in the working folder";
+
+    // Undo back to the start-up sheet: it belongs to no file, so Save asks.
+    while (form->undopt > 0)
+        form->undo();
+    ASSERT_EQ(form->windowTitle(), "Untitled");
+    form->MenuSaveClick();
+    ASSERT_EQ(files.asked().size(), 1u) << "an untitled sheet is saved through Save as";
+    EXPECT_TRUE(files.asked()[0].save);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+}
+
 TEST_F(FileMenuTest, SaveWritesTheNativeFormatWhateverTheExtension) {
     type(4, 3, "7");
     form->PathName = path("a.txt");
@@ -228,7 +276,6 @@ TEST_F(FileMenuTest, AFormatThatCannotBeReadYetSaysSoAndChangesNothing) {
     };
     const Tcase cases[] = {
         {"a.nex", "#NEXUS\n", "Reading Nexus files is not available in this version."},
-        {"a.xls", "binary", "Reading Excel files is not available in this version."},
         {"a.txt", ">seq\nACGT\n", "Reading FASTA files is not available in this version."},
     };
     type(4, 3, "keep");
@@ -309,6 +356,68 @@ TEST_F(FileMenuTest, ImageSymbolsAreLoadedOnlyFromRegularFiles) {
     EXPECT_EQ(form->symbitmapnames[3], "") << "a folder is no image";
     EXPECT_TRUE(form->symbitmaps[3].isNull());
     EXPECT_EQ(form->symbitmapnames[4], "") << "a missing image";
+}
+
+// One long line imported gives a sheet of half a million columns and four
+// rows. Opening the next file empties the sheet first: that must cost the
+// cells the sheet has, not a hundred rows for every one of its columns (1.8 GB
+// here, seconds and gigabytes at a million).
+TEST_F(FileMenuTest, AFileOpensAfterASheetOfHalfAMillionColumns) {
+    Tsheet wide;
+    initializesheet(wide);
+    importtextlines(wide, {std::string(499999, ',')}, firstdatacol, firstdatarow, Tseparator::comma);
+    ASSERT_EQ(wide.colcount(), 500003);
+    ASSERT_EQ(wide.rowcount(), 4);
+    replacesheet(*form, wide);
+    writebytes(path("small.dat"), ":\t\t\t-\t\r\n\t\t\tA\t\r\n\t\t\t1\t\r\n");
+    Tdialogrecorder rec;
+#if defined(__SANITIZE_ADDRESS__)
+    const std::size_t heap = __sanitizer_get_heap_size();
+#endif
+    ASSERT_TRUE(form->openfile(path("small.dat"))) << rec.lasttext();
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(__sanitizer_get_heap_size() - heap, std::size_t{256} << 20);
+#endif
+    EXPECT_EQ(form->sheet.colcount(), 30);
+    EXPECT_EQ(form->sheet.cell(4, 3), "1");
+    EXPECT_EQ(form->MainGrid->model()->columnCount(), 29);
+}
+
+// The extensions that choose a reader by name: until those readers exist, a
+// plain table so named goes to the text import, as it would after the reader
+// refused it. So does a file the native reader refuses.
+TEST_F(FileMenuTest, AFileItsReaderCannotTakeGoesToTheTextImport) {
+    struct Tcase {
+        const char *name;
+        std::string content;
+        const char *message; // shown before the import window opens
+    };
+    const Tcase cases[] = {
+        {"x.phy", "Name\tX\nA\t1\n", ""},
+        {"x.nts", "Name\tX\nA\t1\n", ""},
+        {"DATA.NTS", "Name\tX\nA\t1\n", ""},
+        {"x.xls", "Name\tX\nA\t1\n", ""},
+        {"x.txt", ":" + std::string(3400000, '\t'), "This data file holds 1 lines"},
+    };
+    type(4, 3, "keep");
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        writebytes(path(c.name), c.content);
+        const Tstate before = state();
+        Tdialogrecorder rec;
+        EXPECT_FALSE(form->openfile(path(c.name)));
+        if (*c.message == '\0')
+            EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        else
+            EXPECT_EQ(rec.lasttext().rfind(c.message, 0), 0u) << rec.lasttext();
+        expectsame(state(), before);
+        auto *import = form->findChild<TimportfileForm *>();
+        ASSERT_NE(import, nullptr);
+        EXPECT_TRUE(import->isVisible());
+        EXPECT_EQ(import->filename, path(c.name));
+        import->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(FileMenuTest, AFileWithoutReaderGoesToTheTextImportAndNothingChangesYet) {

@@ -14,6 +14,7 @@
 #include "app/importfileUnit.h"
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"
+#include "platform/fileio.h"
 #include "support/mainformfixture.h"
 
 namespace {
@@ -109,7 +110,41 @@ TEST_F(ImportWindowTest, EachSeparatorAndLayoutChoiceReachesTheSheet) {
     }
 }
 
-TEST_F(ImportWindowTest, ImportIsAnUndoableChangeThatKeepsTheFileName) {
+// After an import the sheet belongs to no file: Save asks for a name instead
+// of writing the table over the file opened before, and Undo gives that file's
+// sheet back with its name.
+TEST_F(ImportWindowTest, AnImportedTableBelongsToNoFileUntilSaved) {
+    const std::string iris = file("iris.dat", ":\t\t\t-\t\r\n\t\t\tLength\t\r\n\t\t\t5.1\t\r\n");
+    QFile original(QString::fromStdString(iris));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+    Tdialogrecorder rec;
+    ASSERT_TRUE(form->openfile(iris)) << rec.lasttext();
+    ASSERT_EQ(form->windowTitle(), "iris.dat");
+    EXPECT_FALSE(form->openfile(file("table.txt", "Name\tX\nA\t1\n")));
+    ASSERT_NE(window(), nullptr);
+    window()->okButton->click();
+    EXPECT_EQ(form->sheet.cell(4, 3), "1");
+    EXPECT_EQ(form->windowTitle(), "Untitled");
+    EXPECT_EQ(form->PathName, "Untitled");
+
+    Tfiledialogrecorder files; // the save dialog is cancelled
+    form->MenuSaveClick();
+    ASSERT_EQ(files.asked().size(), 1u) << "Save asks for a name";
+    EXPECT_TRUE(files.asked()[0].save);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), bytes) << "iris.dat keeps its data";
+    original.close();
+
+    form->undo();
+    EXPECT_EQ(form->sheet.cell(4, 3), "5.1");
+    EXPECT_EQ(form->windowTitle(), "iris.dat");
+    EXPECT_EQ(form->PathName, iris);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+TEST_F(ImportWindowTest, ImportIsAnUndoableChangeOfAnUntitledSheet) {
     type(4, 3, "before");
     form->dirtyflag = false;
     const std::size_t undos = form->undostatelist.size();
@@ -138,13 +173,13 @@ TEST_F(ImportWindowTest, ImportIsAnUndoableChangeThatKeepsTheFileName) {
 
 TEST_F(ImportWindowTest, ATextTooLargeForTheSheetIsRefusedAndNothingChanges) {
     type(4, 3, "keep");
-    // One line of 3 million blank-separated fields, as a binary file read as
-    // text could give: with the attribute rows and one data row that is 12
-    // million cells, more than an import may make.
+    // One line of 300 fields and 450,000 empty lines, as a binary file read
+    // as text could give: 450,002 rows of 303 columns, 136,350,606 cells, more
+    // than a sheet may have.
     std::string wide;
-    wide.reserve(6000000);
-    for (int i = 0; i < 3000000; ++i)
+    for (int i = 0; i < 300; ++i)
         wide += "x ";
+    wide += std::string(450000, '\n');
     const std::string p = file("wide.txt", wide);
     Tdialogrecorder rec;
     EXPECT_FALSE(form->openfile(p));

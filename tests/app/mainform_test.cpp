@@ -2,11 +2,17 @@
 // options, the selection handed to the sheet services, and quitting.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QTemporaryDir>
 
 #include "app/mainUnit.h"
 #include "app/sheetgrid.h"
@@ -34,7 +40,30 @@ TEST_F(MainFormTest, StartsWithTheEmptyUntitledSheetAndNoChanges) {
     EXPECT_EQ(form->findstartcol, 4);
     EXPECT_EQ(form->findstartrow, 3);
     EXPECT_EQ(form->sheet.selection(), (TgridRect{4, 3, 4, 3}));
-    EXPECT_EQ(form->findChild<QWidget *>("ToolBar1")->height(), 73);
+    EXPECT_GE(form->findChild<QWidget *>("ToolBar1")->height(), 73);
+}
+
+// Every caption of the tool bar gets the room it asks for: none is clipped
+// ("Copy" losing its descender, "Binary" its last letters).
+TEST_F(MainFormTest, ToolBarCaptionsAreNotClipped) {
+    form->show();
+    QApplication::processEvents();
+    const QWidget *bar = form->findChild<QWidget *>("ToolBar1");
+    ASSERT_NE(bar, nullptr);
+    int checked = 0;
+    for (const QWidget *w : bar->findChildren<QWidget *>()) {
+        if (!qobject_cast<const QAbstractButton *>(w) && !qobject_cast<const QLabel *>(w) &&
+            !qobject_cast<const QComboBox *>(w) && !qobject_cast<const QGroupBox *>(w))
+            continue;
+        ++checked;
+        const QSize want = w->sizeHint();
+        EXPECT_GE(w->width(), want.width()) << w->objectName().toStdString() << " " << w->metaObject()->className();
+        EXPECT_GE(w->height(), want.height()) << w->objectName().toStdString() << " " << w->metaObject()->className();
+        // Inside the bar, not cut off at its edges.
+        const QRect r(w->mapTo(bar, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(bar->rect().contains(r)) << w->objectName().toStdString();
+    }
+    EXPECT_GE(checked, 17);
 }
 
 TEST_F(MainFormTest, SeedsTheLibraryGeneratorSoEveryRunDrawsTheSameSequence) {
@@ -211,6 +240,78 @@ TEST_F(MainFormTest, ExitMenuItemAsksTheWindowToClose) {
     exit->trigger();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(rec.lasttext(), "There are unsaved changes. Do you really want to quit?");
+}
+
+namespace {
+
+// Records, with each message, whether every start-up window existed then.
+class Twitness : public Tdialogrecorder {
+  public:
+    void error(const std::string &text) override {
+        note();
+        Tdialogrecorder::error(text);
+    }
+    void message(const std::string &text) override {
+        note();
+        Tdialogrecorder::message(text);
+    }
+    std::vector<bool> allwindows;
+
+  private:
+    void note() {
+        bool all = true;
+        for (int i = 0; i < startupwindowcount; ++i)
+            all = all && startupwindow(static_cast<Tstartupwindow>(i)) != nullptr;
+        allwindows.push_back(all);
+    }
+};
+
+} // namespace
+
+// The program opens the file named by its first argument, once every start-up
+// window exists (a data file may carry their settings); a file that cannot be
+// opened says so and leaves the empty sheet.
+TEST(CommandLine, OpensTheFirstArgumentAfterTheStartUpWindows) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString data = dir.filePath(QStringLiteral("site.dat"));
+    {
+        QFile f(data);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // A malformed keyword line: its note is shown once the sheet is read.
+        f.write(":\t\t\t-\t\r\n\t\t\tDepth\t\r\n\t\t\t12.5\t\r\n<decimals>7\r\n");
+    }
+    struct Tcase {
+        QStringList arguments;
+        const char *caption;
+        const char *cell;
+        Trecordingdialogs::Kind kind;
+    };
+    const Tcase cases[] = {
+        {{"zorv", data, "ignored.dat"}, "site.dat", "12.5", Trecordingdialogs::Kind::message},
+        {{"zorv", dir.filePath(QStringLiteral("missing.dat"))}, "Untitled", "", Trecordingdialogs::Kind::error},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.caption);
+        Twitness witness;
+        TmainForm *main = startzorv(c.arguments);
+        ASSERT_EQ(mainForm, main);
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_EQ(main->windowTitle(), c.caption);
+        EXPECT_EQ(main->sheet.cell(4, 3), c.cell);
+        ASSERT_EQ(witness.shown().size(), 1u) << witness.lasttext();
+        EXPECT_EQ(witness.shown()[0].kind, c.kind);
+        EXPECT_EQ(witness.allwindows, std::vector<bool>{true}) << "the file is opened after the start-up windows";
+        main->dirtyflag = false;
+        stopzorv(main);
+        EXPECT_EQ(startupwindow(Tstartupwindow::stratchart), nullptr);
+    }
+    // Without an argument the program starts with the empty sheet.
+    Tdialogrecorder rec;
+    TmainForm *main = startzorv({"zorv"});
+    EXPECT_EQ(main->windowTitle(), "Untitled");
+    EXPECT_TRUE(rec.shown().empty());
+    stopzorv(main);
 }
 
 TEST(StartupWindows, AreCreatedHiddenInOrderAndOnlyHideWhenClosed) {

@@ -10,6 +10,7 @@
 #include "app/extraction.h"
 #include "app/nativefile.h"
 #include "app/oldnativefile.h"
+#include "app/sheetcommands.h"
 #include "app/sheetdisplay.h"
 #include "app/undo.h"
 #include "platform/codepage.h"
@@ -396,19 +397,70 @@ TEST(NativeRead, RefusesWhatIsNotThisLayout) {
     }
 }
 
+// The refusal names what the file holds, counted to its end: its lines, its
+// widest line and the sheet they make (at least 40 rows, at least the 30
+// columns of the emptied sheet).
 TEST(NativeRead, RefusesAnOversizedSheetBeforeTouchingIt) {
-    const std::string wide = ":" + std::string(300000, '\t') + "\r\n";
+    const std::string wide = ":" + std::string(3400000, '\t') + "\r\n";
     std::string tall = ":\t\r\n";
-    for (int i = 0; i < 400000; ++i)
+    for (int i = 0; i < 4500000; ++i)
         tall += "1\r\n";
-    for (const std::string *text : {&wide, static_cast<const std::string *>(&tall)}) {
+    const std::string limit = std::to_string(maxsheetcells);
+    const std::pair<const std::string *, std::string> cases[] = {
+        {&wide, "This data file holds 1 lines of up to 3400000 cells, a sheet of 136000040 cells, more than the " +
+                    limit + " a sheet may have."},
+        {&tall, "This data file holds 4500001 lines of up to 1 cells, a sheet of 135000060 cells, more than the " +
+                    limit + " a sheet may have."},
+    };
+    for (const auto &[text, message] : cases) {
         Tdocument d = freshdoc();
         d.decimals = 3;
         std::string msg;
         EXPECT_NE(readzorvfile(*text, d, msg), 0);
-        EXPECT_NE(msg.find("10000000"), std::string::npos) << msg;
+        EXPECT_EQ(msg, message);
         EXPECT_EQ(d.sheet.rowcount(), 102);
         EXPECT_EQ(d.decimals, 3);
+    }
+}
+
+// The budget: 4 GiB of empty cells. Every sheet the commands build reopens,
+// also the 1,000,000 x 10 sheet that the old limit of 10,000,000 cells refused.
+TEST(NativeRead, EverySheetTheProgramBuildsFitsWhatAFileMayHold) {
+    EXPECT_EQ(maxsheetcells, 134217728);
+    EXPECT_LE(maxbuildcells * 4, maxsheetcells);
+    // One Insert of a million rows into the emptied sheet.
+    EXPECT_LE(sheetcellsfor(102 + 1000000, 30), maxbuildcells);
+    // Its file: 1,000,002 lines of 13 cells, read as 1,000,003 rows of 30.
+    EXPECT_LE(1000003LL * 30, maxsheetcells);
+    // The tallest and the widest sheets a command can build, transposed.
+    const long long tallest = maxbuildcells / emptysheetcols, widest = maxbuildcells / emptysheetrows;
+    EXPECT_LE(sheetcellsfor(emptysheetcols + 1, tallest + 3), maxsheetcells);
+    EXPECT_LE(sheetcellsfor(widest + 1, emptysheetrows + 3), maxsheetcells);
+}
+
+// A sheet built as a user would (Insert more rows, a filled column), saved and
+// opened again. At 350,000 rows it is a sheet of 10,500,090 cells, which the
+// old limit refused; the full-size round trip is a benchmark.
+TEST(NativeRoundTrip, ATallSheetBuiltByInsertingRowsOpensAgain) {
+    Tdocument built = freshdoc();
+    const int rows = 350000;
+    built.sheet.selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol, firstdatarow});
+    insertdatarows(built.sheet, rows - 99);
+    ASSERT_EQ(built.sheet.rowcount(), rows + 3);
+    built.sheet.beginupdate();
+    for (int r = firstdatarow; r < built.sheet.rowcount(); ++r)
+        built.sheet.setcell(firstdatacol, r, std::to_string(r % 10));
+    built.sheet.endupdate();
+    const std::string text = writezorvtext(built);
+
+    Tdocument d = freshdoc();
+    std::string msg;
+    ASSERT_EQ(readzorvfile(text, d, msg), 0) << msg;
+    EXPECT_EQ(d.sheet.rowcount(), rows + 3);
+    EXPECT_EQ(d.sheet.colcount(), 30);
+    for (int r : {firstdatarow, 12345, rows + 2}) {
+        EXPECT_EQ(d.sheet.cell(firstdatacol, r), std::to_string(r % 10)) << r;
+        EXPECT_EQ(d.sheet.cell(namecol, r), built.sheet.cell(namecol, r)) << r;
     }
 }
 

@@ -102,12 +102,18 @@ TEST(OldLayoutSheet, LongNamesAreCutAfterThePrefix) {
 }
 
 TEST(OldLayoutSheet, RefusesOtherTextsAndOversizedSheets) {
+    // 4,500,001 lines make 4,500,003 rows of 30 columns; 1,300,001 lines and
+    // one of 100 fields make 1,300,003 rows of 104: both more than a sheet
+    // may have.
     std::string tall = ".\r\n";
-    for (int i = 0; i < 400000; ++i)
+    for (int i = 0; i < 4500000; ++i)
         tall += "r\r\n";
     std::string wide = ".";
-    for (int i = 0; i < 3500000; ++i)
+    for (int i = 0; i < 100; ++i)
         wide += " x";
+    wide += "\r\n";
+    for (int i = 0; i < 1300000; ++i)
+        wide += "r\r\n";
     for (const std::string &text : {std::string(), std::string(":\tA"), std::string("x ."), tall, wide}) {
         Tdocument d;
         initializesheet(d.sheet);
@@ -116,6 +122,12 @@ TEST(OldLayoutSheet, RefusesOtherTextsAndOversizedSheets) {
         EXPECT_FALSE(msg.empty());
         EXPECT_EQ(d.sheet.rowcount(), 102);
     }
+    Tdocument d;
+    initializesheet(d.sheet);
+    std::string msg;
+    EXPECT_NE(readoldzorvfile(wide, d, msg), 0);
+    EXPECT_EQ(msg, "This data file holds 1300001 lines of up to 101 cells, a sheet of 135200312 cells, more than the "
+                   "134217728 a sheet may have.");
 }
 
 } // namespace

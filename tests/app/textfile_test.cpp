@@ -47,7 +47,38 @@ TEST_P(SplitLineTest, FieldsAsTheSeparatorDefinesThem) {
     EXPECT_EQ(splitimportline(c.line, c.sep), c.expected);
 }
 
+// The size check counts fields without splitting: behind 40 fields of "x" the
+// case's line adds exactly its own fields, and the count is the size of the
+// sheet the import then makes.
+TEST_P(SplitLineTest, TheCellCountIsTheSheetTheImportMakes) {
+    const Tsplitcase &c = GetParam();
+    const char sep = c.sep == Tseparator::comma ? ',' : c.sep == Tseparator::tab ? '\t' : ' ';
+    std::string line;
+    for (int i = 0; i < 40; ++i)
+        line += std::string("x") + sep;
+    line += c.line;
+    const long long cells = importcellcount({line}, firstdatacol, firstdatarow, c.sep);
+    EXPECT_EQ(cells, 4 * (firstdatacol + 40 + static_cast<long long>(c.expected.size())));
+    Tsheet sheet;
+    initializesheet(sheet);
+    importtextlines(sheet, {line}, firstdatacol, firstdatarow, c.sep);
+    EXPECT_EQ(cells, static_cast<long long>(sheet.rowcount()) * sheet.colcount());
+}
+
 INSTANTIATE_TEST_SUITE_P(Separators, SplitLineTest, ::testing::ValuesIn(splitcases));
+
+// A 552,000 x 10 table, refused as 16,556,820 cells by the old limit of
+// 10,000,000, is well within what a sheet may have.
+TEST(TextImportSize, ATallTableFitsAndALimitIsStillThere) {
+    const Tfields tall(552000, "s\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10");
+    EXPECT_EQ(importcellcount(tall, namecol, colnamerow, Tseparator::tab), 552002LL * 30);
+    EXPECT_LE(importcellcount(tall, namecol, colnamerow, Tseparator::tab), maxsheetcells);
+    // 450,000 lines with one of 300 fields: 450,002 rows of 303 columns.
+    Tfields wide(450000);
+    wide[0] = std::string(299, '\t') + "x";
+    EXPECT_EQ(importcellcount(wide, namecol, colnamerow, Tseparator::tab), 450002LL * 303);
+    EXPECT_GT(importcellcount(wide, namecol, colnamerow, Tseparator::tab), maxsheetcells);
+}
 
 TEST(TextLinesTest, EveryLineBreakConventionAndNoPhantomLastLine) {
     EXPECT_EQ(splittextlines("a\r\nb\nc\rd"), (Tfields{"a", "b", "c", "d"}));

@@ -68,8 +68,9 @@ TEST_F(UndoWindow, ATypedValueIsUndoneAndRedone) {
     EXPECT_TRUE(rec.errors().empty());
 }
 
-// The caption and the scroll position are those of the state shown; the file
-// name used by Save is not part of a state.
+// The caption, the file name and the scroll position are those of the state
+// shown: Save decides by the caption and writes to the file name, so the two
+// must always belong to the same state.
 TEST_F(UndoWindow, UndoOfACommandRestoresSizeCaptionAndScrollPosition) {
     Tdialogrecorder rec;
     form->MainGrid->scrolltotopleft(8, 40);
@@ -90,11 +91,12 @@ TEST_F(UndoWindow, UndoOfACommandRestoresSizeCaptionAndScrollPosition) {
     EXPECT_EQ(form->windowTitle(), "Untitled");
     EXPECT_EQ(form->MainGrid->firstvisiblerow(), 40);
     EXPECT_EQ(form->MainGrid->firstvisiblecol(), 8);
-    EXPECT_EQ(form->PathName, "/data/grown.dat");
+    EXPECT_EQ(form->PathName, "Untitled");
     EXPECT_FALSE(form->dirtyflag) << "undo does not change the flag";
     form->redo();
     EXPECT_EQ(form->sheet.rowcount(), 300);
     EXPECT_EQ(form->windowTitle(), "grown.dat");
+    EXPECT_EQ(form->PathName, "/data/grown.dat");
     EXPECT_FALSE(form->dirtyflag) << "redo does not change the flag";
     form->undo();
     type(4, 3, "new");

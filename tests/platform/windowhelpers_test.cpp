@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextBlock>
 
 #include "platform/form.h"
@@ -23,6 +25,45 @@ class Totherform : public Tform {
 };
 
 } // namespace
+
+namespace {
+
+// A window whose content asks for more room than any screen offers.
+class Thugeform : public Tform {
+  public:
+    Thugeform() : Tform(nullptr, Closing::free) {}
+    QSize sizeHint() const override { return {3000, 2000}; }
+};
+
+QRect workarea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+} // namespace
+
+// Every window opens inside the screen's work area: shrunk when it asks for
+// more, moved back when placed partly off it.
+TEST(PlaceOnScreen, AWindowOpensInsideTheWorkArea) {
+    const QRect area = workarea();
+    Thugeform huge;
+    huge.show();
+    EXPECT_TRUE(area.contains(huge.frameGeometry())) << huge.frameGeometry().width() << "x"
+                                                     << huge.frameGeometry().height();
+    EXPECT_LT(huge.width(), 3000);
+
+    Tsampleform off(nullptr);
+    off.resize(300, 200);
+    off.move(area.right() - 100, area.bottom() - 50);
+    off.show();
+    EXPECT_TRUE(area.contains(off.frameGeometry()));
+    EXPECT_EQ(off.size(), QSize(300, 200)) << "a window that fits keeps its size";
+
+    // A window whose minimum is larger than the area keeps it, and its title
+    // bar stays reachable.
+    Tsampleform big(nullptr);
+    big.setMinimumSize(area.width() + 200, area.height() + 200);
+    big.move(area.left() - 50, area.top() - 50);
+    big.show();
+    EXPECT_EQ(big.frameGeometry().topLeft(), area.topLeft());
+}
 
 TEST(OpenForm, CreatesOnceThenReturnsTheSameWindowWhateverTheOwner) {
     QWidget owner1, owner2;
