@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/extraction.h"
+#include "sheet/extraction.h"
 #include "platform/numformat.h"
 
 namespace {

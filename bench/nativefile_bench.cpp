@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "app/nativefile.h"
-#include "app/sheetcommands.h"
-#include "app/sheetdisplay.h"
+#include "sheet/nativefile.h"
+#include "sheet/sheetcommands.h"
+#include "sheet/sheetdisplay.h"
 #include "platform/numformat.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/sheetdisplay.h"
-#include "app/sheetedit.h"
-#include "app/textfile.h"
+#include "sheet/sheetdisplay.h"
+#include "sheet/sheetedit.h"
+#include "sheet/textfile.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/sheetdisplay.h"
-#include "app/undo.h"
+#include "sheet/sheetdisplay.h"
+#include "sheet/undo.h"
 #include "platform/numformat.h"
 
 namespace {

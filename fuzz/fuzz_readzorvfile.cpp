@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/nativefile.h"
-#include "app/oldnativefile.h"
-#include "app/sheetdisplay.h"
+#include "sheet/nativefile.h"
+#include "sheet/oldnativefile.h"
+#include "sheet/sheetdisplay.h"
 #include "platform/codepage.h"
 #include "platform/numformat.h"
 

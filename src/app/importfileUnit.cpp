@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/mainUnit.h"
-#include "app/sheetdisplay.h"
+#include "sheet/sheetdisplay.h"
 #include "app/sheetgrid.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"

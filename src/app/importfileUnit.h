@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/textfile.h"
+#include "sheet/textfile.h"
 #include "platform/form.h"
 
 class QPushButton;

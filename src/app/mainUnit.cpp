@@ -16,9 +16,9 @@
 #include <QVBoxLayout>
 
 #include "app/mainmenu.h"
-#include "app/sheetcommands.h"
-#include "app/sheetdisplay.h"
-#include "app/sheetedit.h"
+#include "sheet/sheetcommands.h"
+#include "sheet/sheetdisplay.h"
+#include "sheet/sheetedit.h"
 #include "app/sheetgrid.h"
 #include "app/windowregistry.h"
 #include "graph/graphUnit.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/document.h"
-#include "app/extraction.h"
-#include "app/sheet.h"
-#include "app/undo.h"
+#include "sheet/document.h"
+#include "sheet/extraction.h"
+#include "sheet/sheet.h"
+#include "sheet/undo.h"
 #include "sheet/sheetservice.h"
 
 class QCheckBox;

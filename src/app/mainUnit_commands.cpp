@@ -3,7 +3,7 @@
 #include <QCheckBox>
 
 #include "app/mainUnit.h"
-#include "app/sheetcommands.h"
+#include "sheet/sheetcommands.h"
 #include "app/sheetgrid.h"
 #include "platform/dialogs.h"
 #include "platform/finddialogs.h"

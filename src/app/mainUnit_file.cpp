@@ -13,13 +13,13 @@
 
 #include <algorithm>
 
-#include "app/filedispatch.h"
+#include "sheet/filedispatch.h"
 #include "app/importfileUnit.h"
-#include "app/nativefile.h"
-#include "app/oldnativefile.h"
-#include "app/sheetdisplay.h"
+#include "sheet/nativefile.h"
+#include "sheet/oldnativefile.h"
+#include "sheet/sheetdisplay.h"
 #include "app/sheetgrid.h"
-#include "app/textfile.h"
+#include "sheet/textfile.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"

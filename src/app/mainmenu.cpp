@@ -10,7 +10,7 @@
 #include "app/mainUnit.h"
 #include "app/startupwindows.h"
 #include "app/windowregistry.h"
-#include "graph/graphformUnit.h"
+#include "plots/graphformUnit.h"
 #include "ordination/pcaUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "platform/windowhelpers.h"

@@ -16,8 +16,8 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "app/sheetdisplay.h"
-#include "app/extraction.h"
+#include "sheet/sheetdisplay.h"
+#include "sheet/extraction.h"
 #include "platform/colornames.h"
 
 namespace {

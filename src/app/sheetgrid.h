@@ -16,7 +16,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/sheet.h"
+#include "sheet/sheet.h"
 
 class Tsheetmodel : public QAbstractTableModel, public Tsheetlistener {
     Q_OBJECT

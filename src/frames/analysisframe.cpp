@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "numlib/arrays.h"
-#include "ordination/scoreplot.h"
+#include "frames/plotpage.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/reporttext.h"
@@ -91,7 +91,8 @@ void Tanalysisframe::execute() {
     if (!compute()) {
         columns = std::move(earliercolumns);
         arr = std::move(earlierarr);
-        selectiontaken();
+        if (columns || arr)
+            selectiontaken();
         return;
     }
     show();
@@ -128,12 +129,13 @@ bool Tanalysisframe::takeselection(TcolumnsP &freshcolumns, TmyarrayP &fresharr)
     return true;
 }
 
-QWidget *Tanalysisframe::addpage(const char *caption, const Tcopysource &copy) {
+QWidget *Tanalysisframe::addpage(const char *caption, const Tcopysource &copy, QWidget *page) {
     if (!TabControl1) {
         TabControl1 = named(new QTabWidget, "TabControl1");
         body_->addWidget(TabControl1, 1);
     }
-    auto *page = new QWidget;
+    if (!page)
+        page = new QWidget;
     TabControl1->addTab(page, qs(caption));
     pages_.push_back(copy);
     return page;

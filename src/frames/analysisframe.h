@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/extraction.h"
+#include "sheet/extraction.h"
 #include "numlib/runhooks.h"
 #include "platform/background.h"
 #include "platform/colornames.h"
@@ -93,7 +93,7 @@ class Tanalysisframe : public Tform {
     // columns or arr; on a refusal the window shows its message and returns
     // false, and the frame restores the earlier selection.
     virtual bool checkselection() { return true; }
-    // The kept selection has changed (a new one taken, or the earlier one put
+    // The kept selection has changed (a new one taken, or an earlier one put
     // back): set up the controls that depend on it.
     virtual void selectiontaken() {}
     // Computes from the kept selection and fills the results. False when the
@@ -104,8 +104,9 @@ class Tanalysisframe : public Tform {
     // The window's content above the bottom panel.
     QVBoxLayout *body() const { return body_; }
     // A page of TabControl1 (made on the first call) and what Copy takes
-    // from it; returns the page for the window to fill.
-    QWidget *addpage(const char *caption, const Tcopysource &copy);
+    // from it: the given widget, or a new one; returns the page for the
+    // window to fill.
+    QWidget *addpage(const char *caption, const Tcopysource &copy, QWidget *page = nullptr);
     // What Copy takes in a window without pages.
     void setcopysource(const Tcopysource &copy) { single_ = copy; }
     // Controls that start a computation: disabled while one runs.

@@ -1,13 +1,10 @@
 #include "ordination/pcaUnit.h"
 
 #include <QCheckBox>
-#include <QClipboard>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -20,7 +17,6 @@
 #include <cmath>
 #include <string>
 
-#include "app/mainUnit.h"
 #include "graph/graphcharts.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
@@ -29,7 +25,7 @@
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
 #include "platform/windowhelpers.h"
-#include "plots/plotframe.h"
+#include "platform/widgets.h"
 
 namespace {
 
@@ -38,30 +34,7 @@ constexpr TAlphaColor bluecolour = 0xFF0000FFu;
 constexpr TAlphaColor redcolour = 0xFFFF0000u;
 constexpr TAlphaColor greencolour = 0xFF008000u;
 
-// The tabs in their order; Copy acts on the one on show.
-enum Ttab { summarytab, scattertab, scorestab, loadplottab, loadingstab, screetab };
-
-QString q(const char *s) { return QString::fromUtf8(s); }
-
-template <class W> W *named(W *w, const char *name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QComboBox *combo(const char *name, std::initializer_list<const char *> items) {
-    auto *c = named(new QComboBox, name);
-    for (const char *i : items)
-        c->addItem(q(i));
-    return c;
-}
-
-QCheckBox *check(const char *name, const char *caption) { return named(new QCheckBox(q(caption)), name); }
-
-QPushButton *button(const char *name, const char *caption) {
-    auto *b = named(new QPushButton(q(caption)), name);
-    b->setAutoDefault(false);
-    return b;
-}
+const Tanalysisspec spec{"pcaForm", "Principal components analysis", "pca.html", Tanalysisdata::array};
 
 Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
 
@@ -75,27 +48,21 @@ const std::string &nameat(const Tstrings &names, int k) {
 } // namespace
 
 TpcaForm::TpcaForm(QWidget *owner)
-    : Tform(owner, Closing::free), plot1(this, "PaintBox1"), plot2(this, "PaintBox2"), plot3(this, "PaintBox3") {
-    setObjectName(QStringLiteral("pcaForm"));
-    setWindowTitle(q("Principal components analysis"));
-
-    Layout1 = named(new QWidget(this), "Layout1");
-    PageControl1 = named(new QTabWidget, "PageControl1");
-
+    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1"), plot2(this, "PaintBox2"), plot3(this, "PaintBox3") {
     // Summary.
     auto *summary = new QWidget;
     matrixCombo = combo("matrixCombo", {"Variance-covariance", "Correlation"});
     groupsCombo = combo("groupsCombo", {"Disregard", "Within-group", "Between-group"});
     missingCombo = combo("missingCombo", {"Mean value imputation", "Iterative imputation"});
-    bootEdit = named(new QLineEdit(q("0")), "bootEdit");
+    bootEdit = edit("bootEdit", "0");
     recomputeButton = button("recomputeButton", "Recompute");
     summaryGrid = grid("summaryGrid");
     {
         auto *form = new QFormLayout;
-        form->addRow(q("Matrix"), matrixCombo);
-        form->addRow(q("Groups"), groupsCombo);
-        form->addRow(q("Missing values"), missingCombo);
-        form->addRow(q("Bootstrap N:"), bootEdit);
+        form->addRow(qs("Matrix"), matrixCombo);
+        form->addRow(qs("Groups"), groupsCombo);
+        form->addRow(qs("Missing values"), missingCombo);
+        form->addRow(qs("Bootstrap N:"), bootEdit);
         form->addRow(recomputeButton);
         auto *row = new QHBoxLayout(summary);
         row->addLayout(form);
@@ -117,8 +84,8 @@ TpcaForm::TpcaForm(QWidget *owner)
     {
         auto *options = new QVBoxLayout;
         auto *axes = new QFormLayout;
-        axes->addRow(q("X axis:"), pc1Combo);
-        axes->addRow(q("Y axis:"), pc2Combo);
+        axes->addRow(qs("X axis:"), pc1Combo);
+        axes->addRow(qs("Y axis:"), pc2Combo);
         options->addLayout(axes);
         for (QWidget *w : std::initializer_list<QWidget *>{ellipseCheck, convexCheck, mstCheck, labelsCheck,
                                                            grouplabelsCheck, biplotCheck, scaleCheck,
@@ -137,20 +104,20 @@ TpcaForm::TpcaForm(QWidget *owner)
 
     // Loadings plot.
     auto *loadplot = new QWidget;
-    coeffRadio = named(new QRadioButton(q("Coefficients")), "coeffRadio");
-    corrRadio = named(new QRadioButton(q("Correlations")), "corrRadio");
+    coeffRadio = named(new QRadioButton(qs("Coefficients")), "coeffRadio");
+    corrRadio = named(new QRadioButton(qs("Correlations")), "corrRadio");
     coeffRadio->setChecked(true);
     compoCombo = named(new QComboBox, "compoCombo");
     graphsetButton2 = button("graphsetButton2", "Graph settings");
     {
-        auto *values = named(new QGroupBox(q("Values")), "valuesGroup");
+        auto *values = named(new QGroupBox(qs("Values")), "valuesGroup");
         auto *v = new QVBoxLayout(values);
         v->addWidget(coeffRadio);
         v->addWidget(corrRadio);
         auto *options = new QVBoxLayout;
         options->addWidget(values);
         auto *compo = new QFormLayout;
-        compo->addRow(q("Component"), compoCombo);
+        compo->addRow(qs("Component"), compoCombo);
         options->addLayout(compo);
         options->addWidget(graphsetButton2);
         options->addStretch();
@@ -178,37 +145,16 @@ TpcaForm::TpcaForm(QWidget *owner)
         row->addLayout(options);
     }
 
-    PageControl1->addTab(summary, q("Summary"));
-    PageControl1->addTab(scatter, q("Scatter plot"));
-    PageControl1->addTab(scores, q("Scores"));
-    PageControl1->addTab(loadplot, q("Loadings plot"));
-    PageControl1->addTab(loadings, q("Loadings"));
-    PageControl1->addTab(scree, q("Scree plot"));
-
-    // Bottom panel.
-    auto *panel = named(new QWidget, "Panel1");
-    closeButton = button("closeButton", "Close");
-    copyButton = button("copyButton", "Copy");
-    printButton = button("printButton", "Print");
-    helpButton = button("helpButton", "Help");
-    TMSFMXProgressBar1 = named(new QProgressBar, "TMSFMXProgressBar1");
-    TMSFMXProgressBar1->setRange(0, 100);
-    TMSFMXProgressBar1->hide();
-    {
-        auto *row = new QHBoxLayout(panel);
-        for (QWidget *w : std::initializer_list<QWidget *>{closeButton, copyButton, printButton, helpButton})
-            row->addWidget(w);
-        row->addWidget(TMSFMXProgressBar1, 1);
-        row->addStretch();
-    }
-
-    auto *content = new QVBoxLayout(Layout1);
-    content->setContentsMargins(0, 0, 0, 0);
-    content->addWidget(PageControl1, 1);
-    content->addWidget(panel);
-    auto *all = new QVBoxLayout(this);
-    all->setContentsMargins(0, 0, 0, 0);
-    all->addWidget(Layout1);
+    addpage("Summary", {summaryGrid}, summary);
+    addpage("Scatter plot", {nullptr, nullptr, &plot1}, scatter);
+    addpage("Scores", {TMSFMXGrid1}, scores);
+    addpage("Loadings plot", {nullptr, nullptr, &plot2}, loadplot);
+    addpage("Loadings", {TMSFMXGrid2}, loadings);
+    addpage("Scree plot", {nullptr, nullptr, &plot3}, scree);
+    PageControl1 = TabControl1;
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TMSFMXProgressBar1 = AniIndicator1;
+    addcomputecontrol(recomputeButton);
 
     // Plot controls only redraw; the analysis changes at the next Recompute.
     connect(recomputeButton, &QPushButton::clicked, this, &TpcaForm::recomputeButtonClick);
@@ -230,55 +176,29 @@ TpcaForm::TpcaForm(QWidget *owner)
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
     connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
     connect(graphsetButton3, &QPushButton::clicked, this, [this] { plot3.showsettings(); });
-    connect(closeButton, &QPushButton::clicked, this, &TpcaForm::closeButtonClick);
-    connect(copyButton, &QPushButton::clicked, this, &TpcaForm::copyButtonClick);
-    connect(printButton, &QPushButton::clicked, this, &TpcaForm::printButtonClick);
-    connect(helpButton, &QPushButton::clicked, this, &TpcaForm::helpButtonClick);
 }
 
 TpcaForm::~TpcaForm() = default;
 
-void TpcaForm::execute() {
-    // The pump of a running bootstrap may deliver the menu command again; the
-    // arrays in use must not be replaced under it.
-    if (processing)
-        return;
-    TmainForm *main = dynamic_cast<TmainForm *>(parentWidget());
-    if (!main)
-        main = mainForm;
-    TmyarrayP fresh;
-    if (!main || !main->getarray(fresh, false))
-        return;
-    if (!pcacheck(*fresh)) {
-        freearray(fresh);
-        return;
-    }
-    // The earlier selection stays until the new one has given a result, so a
-    // window left open after a failure still recomputes what it shows.
-    TmyarrayP earlier = std::move(orgarr);
-    const int earliernmiss = nmiss;
-    orgarr = std::move(fresh);
-    nmiss = pcacountmissing(*orgarr);
-    auto enablecombos = [this] {
-        missingCombo->setEnabled(nmiss > 0);
-        groupsCombo->setEnabled(orgarr->numgroups1 >= 2);
-    };
-    enablecombos();
-    err = PCA_OK;
+bool TpcaForm::checkselection() { return pcacheck(*orgarr); }
 
+void TpcaForm::selectiontaken() {
+    nmiss = pcacountmissing(*orgarr);
+    missingCombo->setEnabled(nmiss > 0);
+    groupsCombo->setEnabled(orgarr->numgroups1 >= 2);
+}
+
+bool TpcaForm::compute() {
+    err = PCA_OK;
     const Tpcastatus status = runcomputation();
-    if (status == Tpcastatus::failed) {
-        freearray(orgarr);
-        if (earlier) {
-            orgarr = std::move(earlier);
-            nmiss = earliernmiss;
-            enablecombos();
-        }
-        return;
-    }
+    // A failed decomposition is refused: the earlier selection comes back
+    // with what was on show. A refusal of the options or of a column shows
+    // the window without results, which belonged to the earlier selection.
+    if (status == Tpcastatus::failed)
+        return false;
     if (status != Tpcastatus::ok)
-        clearresults(); // what was on show belongs to the earlier selection
-    show();
+        clearresults();
+    return true;
 }
 
 void TpcaForm::recompute() { runcomputation(); }
@@ -315,7 +235,7 @@ Tpcastatus TpcaForm::runcomputation() {
     // after a failure.
     err = r.err;
     if (r.bootn != bootn)
-        bootEdit->setText(q("0"));
+        bootEdit->setText(qs("0"));
     const Tpcastatus status = r.status;
     if (status != Tpcastatus::ok)
         return status; // tables and plots stay as they are
@@ -327,14 +247,6 @@ Tpcastatus TpcaForm::runcomputation() {
     columnsplot3();
     fillscoretable();
     return status;
-}
-
-void TpcaForm::setbusy(bool busy) {
-    processing = busy;
-    closeButton->setEnabled(!busy);
-    recomputeButton->setEnabled(!busy);
-    TMSFMXProgressBar1->setValue(0);
-    TMSFMXProgressBar1->setVisible(busy);
 }
 
 void TpcaForm::clearresults() {
@@ -544,34 +456,4 @@ void TpcaForm::columnsplot3() {
         g.mintick = p + 2;
     setscale(g);
     plot3.finish();
-}
-
-void TpcaForm::copyButtonClick() {
-    auto image = [](const QImage &bitmap) {
-        if (QClipboard *clipboard = QGuiApplication::clipboard())
-            clipboard->setImage(bitmap);
-    };
-    switch (PageControl1->currentIndex()) {
-    case summarytab: copytexttoclipboard(gridtotext(*summaryGrid)); break;
-    case scattertab: image(plot1.bitmap); break;
-    case scorestab: copytexttoclipboard(gridtotext(*TMSFMXGrid1)); break;
-    case loadplottab: image(plot2.bitmap); break;
-    case loadingstab: copytexttoclipboard(gridtotext(*TMSFMXGrid2)); break;
-    case screetab: image(plot3.bitmap); break;
-    default: break;
-    }
-}
-
-void TpcaForm::printButtonClick() { printform(*Layout1); }
-
-void TpcaForm::helpButtonClick() { showhelppage("pca.html"); }
-
-void TpcaForm::closeButtonClick() { close(); }
-
-void TpcaForm::closeEvent(QCloseEvent *event) {
-    if (processing) {
-        event->ignore();
-        return;
-    }
-    Tform::closeEvent(event);
 }

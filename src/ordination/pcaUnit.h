@@ -9,10 +9,10 @@
 
 #include <memory>
 
-#include "app/extraction.h"
+#include "frames/analysisframe.h"
+#include "frames/plotpage.h"
 #include "ordination/pcacompute.h"
 #include "ordination/scoreplot.h"
-#include "platform/form.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,16 +21,13 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class Tresultgrid;
 
-class TpcaForm : public Tform {
+class TpcaForm : public Tanalysisframe {
     Q_OBJECT
   public:
     explicit TpcaForm(QWidget *owner);
     ~TpcaForm() override;
 
-    // The menu's entry: takes the selection, computes and shows the window.
-    void execute();
     // The whole computation from the kept selection with the current
     // options, then the tables and plots.
     void recompute();
@@ -41,17 +38,14 @@ class TpcaForm : public Tform {
     void columnsplot2(bool refill);
     void columnsplot3();
 
-    // The kept selection and the last result on show.
-    TmyarrayP orgarr;
+    // The kept selection (the frame's) and the last result on show.
+    TmyarrayP &orgarr = arr;
     Tpcaresult result;
     int err = PCA_OK;
     int nmiss = 0;
-    // True while a computation that processes user-interface messages runs.
-    bool processing = false;
 
     Tplotpage plot1, plot2, plot3;
 
-    QWidget *Layout1;
     QTabWidget *PageControl1;
     // Summary.
     QComboBox *matrixCombo, *groupsCombo, *missingCombo;
@@ -70,19 +64,15 @@ class TpcaForm : public Tform {
     // Scree plot.
     QCheckBox *brstickCheck;
     QPushButton *graphsetButton3;
-    // Bottom panel.
-    QPushButton *closeButton, *copyButton, *printButton, *helpButton;
+    // The bootstrap's progress: the frame's indicator.
     QProgressBar *TMSFMXProgressBar1;
 
     void recomputeButtonClick() { recompute(); }
-    void copyButtonClick();
-    void printButtonClick();
-    void helpButtonClick();
-    void closeButtonClick();
 
   protected:
-    // Refuses to close while processing.
-    void closeEvent(QCloseEvent *event) override;
+    bool checkselection() override;
+    void selectiontaken() override;
+    bool compute() override;
 
   private:
     // recompute, telling execute how it ended.
@@ -95,5 +85,4 @@ class TpcaForm : public Tform {
     // "Eigenvalue scale" (0 for an eigenvalue of exactly 0).
     double scalefactor(int k) const;
     bool hasresult() const { return result.status == Tpcastatus::ok; }
-    void setbusy(bool busy);
 };

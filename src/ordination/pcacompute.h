@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "app/extraction.h"
+#include "sheet/extraction.h"
 #include "numlib/runhooks.h"
 #include "numlib/arrays.h"
 

@@ -6,7 +6,7 @@
 // installs itself when it is created; tests may install their own.
 #pragma once
 
-#include "app/extraction.h"
+#include "sheet/extraction.h"
 
 class Tsheetservice {
   public:

@@ -14,8 +14,8 @@
 
 #include "app/importfileUnit.h"
 #include "app/mainUnit.h"
-#include "app/sheetdisplay.h"
-#include "app/textfile.h"
+#include "sheet/sheetdisplay.h"
+#include "sheet/textfile.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "support/mainformfixture.h"

@@ -28,7 +28,7 @@
 
 #include "app/mainUnit.h"
 #include "graph/graphcolors.h"
-#include "graph/graphformUnit.h"
+#include "plots/graphformUnit.h"
 #include "graph/graphprefUnit.h"
 #include "graph/graphrender.h"
 #include "graph/graphtexts.h"

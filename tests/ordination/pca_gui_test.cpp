@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "app/document.h"
-#include "app/nativefile.h"
-#include "app/sheetdisplay.h"
+#include "sheet/document.h"
+#include "sheet/nativefile.h"
+#include "sheet/sheetdisplay.h"
 #include "graph/graphexport.h"
 #include "ordination/pcaUnit.h"
 #include "platform/dialogs.h"

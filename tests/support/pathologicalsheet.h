@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sheet.h"
+#include "sheet/sheet.h"
 
 struct Tpathologicalcolumn {
     const char *name;

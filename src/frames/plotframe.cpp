@@ -1,0 +1,95 @@
+#include "frames/plotframe.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "sheet/sheetservice.h"
+#include "graph/graphprefUnit.h"
+#include "graph/graphrender.h"
+#include "graph/graphscale.h"
+#include "platform/windowhelpers.h"
+
+Tplotframe::Tplotframe(QWidget *owner, const Tplotframespec &spec)
+    : Tform(owner, Closing::free), spec_(spec), page_(this, "PaintBox1", spec.bitmapwidth, spec.bitmapheight) {
+    setObjectName(QString::fromLatin1(spec.objectname));
+    setWindowTitle(QString::fromUtf8(spec.caption));
+
+    Layout1 = new QWidget(this);
+    Layout1->setObjectName(QStringLiteral("Layout1"));
+
+    Panel2 = new QWidget;
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    options_ = new QVBoxLayout(Panel2);
+    options_->setAlignment(Qt::AlignTop);
+
+    Panel1 = new QWidget;
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *buttons = new QHBoxLayout(Panel1);
+    auto button = [this, buttons](const char *name, const char *caption, void (Tplotframe::*handler)()) {
+        auto *b = new QPushButton(QString::fromUtf8(caption));
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, handler);
+        buttons->addWidget(b);
+        return b;
+    };
+    closeButton = button("closeButton", "Close", &Tplotframe::closeButtonClick);
+    copyButton = button("copyButton", "Copy", &Tplotframe::copyButtonClick);
+    graphsetButton = button("graphsetButton", "Graph settings", &Tplotframe::graphsetButtonClick);
+    printButton = button("printButton", "Print", &Tplotframe::printButtonClick);
+    buttons->addStretch();
+
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(PaintBox1, 1);
+    top->addWidget(Panel2);
+    auto *content = new QVBoxLayout(Layout1);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->addLayout(top, 1);
+    content->addWidget(Panel1);
+    auto *all = new QVBoxLayout(this);
+    all->setContentsMargins(0, 0, 0, 0);
+    all->addWidget(Layout1);
+}
+
+Tplotframe::~Tplotframe() = default;
+
+void Tplotframe::execute() {
+    Tsheetservice *sheet = sheetservice();
+    if (!sheet || !takeselection(*sheet))
+        return;
+    // A fresh context has the default settings again; its preferences
+    // window goes with the old one.
+    if (spec_.freshcontext && grc)
+        freegraph(grc);
+    setupcontrols();
+    columnsplot();
+    show();
+}
+
+grcontext &Tplotframe::startplot() {
+    return page_.start(
+        [this](grcontext &c) {
+            setupgraph(c);
+            if (spec_.plotcallback)
+                c.plotcallback = [this] { columnsplot(); };
+        },
+        false);
+}
+
+void Tplotframe::finishplot() { page_.finish(); }
+
+void Tplotframe::graphsetButtonClick() { page_.showsettings(); }
+
+void Tplotframe::copyButtonClick() {
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setImage(bitmap);
+}
+
+void Tplotframe::printButtonClick() { printform(*Layout1); }
+
+void Tplotframe::closeButtonClick() { close(); }

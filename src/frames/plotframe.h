@@ -1,0 +1,91 @@
+// The frame every plot window shares.
+//
+// A plot window takes the data sheet's selection when its menu command runs,
+// keeps it, and rebuilds its graph from it on every option change. The frame
+// holds what all of them have in common: the graph context and its bitmap,
+// the paint box that only copies the bitmap, re-rendering on resize, the
+// option panel on the right, the buttons "Close", "Copy", "Graph settings" and
+// "Print", and the order of execute. A window supplies its own hooks: how it
+// takes and checks the selection, the context options it fixes once, and its
+// plot routine.
+#pragma once
+
+#include <functional>
+
+#include "frames/plotpage.h"
+#include "sheet/extraction.h"
+#include "graph/graphUnit.h"
+#include "platform/form.h"
+
+class QPushButton;
+class QVBoxLayout;
+class Tsheetservice;
+
+// What distinguishes one plot window's frame from another's.
+struct Tplotframespec {
+    const char *objectname;
+    const char *caption;
+    int bitmapwidth;
+    int bitmapheight;
+    bool freshcontext;  // each accepted execute starts with default graph settings
+    bool plotcallback;  // the preferences window's colour scheme re-plots
+};
+
+class Tplotframe : public Tform {
+    Q_OBJECT
+  public:
+    ~Tplotframe() override;
+
+    // The menu's entry: take and check the selection, keep it, plot, show.
+    // A refused selection changes nothing: an open window goes on showing
+    // its earlier graph, a new one stays hidden.
+    void execute();
+    // The plot routine: rebuilds and renders the graph from the kept
+    // selection and the options.
+    virtual void columnsplot() = 0;
+
+  private:
+    Tplotframespec spec_;
+    Tplotpage page_; // the graph: its context, bitmap and paint box
+
+  public:
+    grcontextP &grc = page_.grc;
+    QImage &bitmap = page_.bitmap;
+    TmyarrayP arr;      // the selection as a numeric matrix, in windows that take it
+    TcolumnsP columns;  // the selection as separate columns, in windows that take it
+
+    QWidget *Layout1;   // the whole content; what Print prints
+    Tpaintbox *const PaintBox1 = page_.paintbox;
+    QWidget *Panel1;    // buttons
+    QWidget *Panel2;    // options
+    QPushButton *closeButton, *copyButton, *graphsetButton, *printButton;
+
+    void graphsetButtonClick();
+    void copyButtonClick();
+    void printButtonClick();
+    void closeButtonClick();
+
+  protected:
+    Tplotframe(QWidget *owner, const Tplotframespec &spec);
+
+    // Takes the selection from the sheet service, checks it and, when it is
+    // accepted, keeps it in arr or columns in place of the earlier one. On a
+    // refusal it has shown its message, keeps the earlier selection and
+    // returns false.
+    virtual bool takeselection(Tsheetservice &sheet) = 0;
+    // Sets up option controls that depend on the new selection.
+    virtual void setupcontrols() {}
+    // Sets the context options the window fixes once, when the context is made.
+    virtual void setupgraph(grcontext &) {}
+
+    // The first steps of a plot routine: the context cleared, or made with
+    // the window's fixed options and callback.
+    grcontext &startplot();
+    // The last step: render and repaint.
+    void finishplot();
+    // The layout of the option panel, where a window adds its controls.
+    QVBoxLayout *options() const { return options_; }
+
+  private:
+    QVBoxLayout *options_;
+};

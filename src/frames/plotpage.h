@@ -1,0 +1,63 @@
+// One graph of a window: its bitmap, the paint box that shows the bitmap at
+// 1:1 and re-renders at its new size when resized, and the graph context with
+// its preferences window. The analysis windows have one per graph page; the
+// plot windows' frame holds one.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+#include "graph/graphUnit.h"
+
+// A widget that shows a bitmap: painting and resizing are handed to its
+// window, and its preferred size is the bitmap's initial size.
+class Tpaintbox : public QWidget {
+    Q_OBJECT
+  public:
+    Tpaintbox(QSize preferred, QWidget *parent = nullptr);
+    QSize sizeHint() const override { return preferred_; }
+    std::function<void()> onpaint;
+    std::function<void()> onresize;
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+  private:
+    QSize preferred_;
+};
+
+// One plot of an analysis window. The paint box copies the bitmap at 1:1 and
+// re-renders at its new size when it is resized; the context is made by the
+// first drawing and freed with the page (before the window's children go, so
+// its preferences window is freed through the context).
+class Tplotpage {
+  public:
+    // owner: the window (owner of the preferences window); the paint box is
+    // created without parent and placed by the window.
+    Tplotpage(QWidget *owner, const char *paintboxname, int width = 471, int height = 343);
+    ~Tplotpage();
+    Tplotpage(const Tplotpage &) = delete;
+    Tplotpage &operator=(const Tplotpage &) = delete;
+
+    // The start of a drawing: the context emptied, or created and given the
+    // settings made once (setup, run only then); then setscale, unless told
+    // not to (the plot windows scale after adding their objects).
+    grcontext &start(const std::function<void(grcontext &)> &setup = {}, bool scale = true);
+    // The end of a drawing: render and repaint.
+    void finish();
+    // "Graph settings": the context's preferences window loaded and shown;
+    // nothing before the first drawing.
+    void showsettings();
+
+    QImage bitmap;
+    Tpaintbox *paintbox;
+    grcontextP grc;
+
+  private:
+    void paint();
+    void resized();
+    QWidget *owner_;
+};

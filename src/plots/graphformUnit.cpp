@@ -1,0 +1,274 @@
+#include "plots/graphformUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <vector>
+
+#include "sheet/sheetservice.h"
+#include "graph/graphcharts.h"
+#include "graph/graphcolors.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "graph/graphsymbols.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+constexpr Tplotframespec graphframe{"graphForm", "Graph", 392, 360, true, true};
+
+// Entries first .. first+count-1 of a list; positions beyond its end get
+// empty texts.
+Tstringlist sublist(const Tstringlist &list, int first, int count) {
+    Tstringlist out(static_cast<std::size_t>(count < 0 ? 0 : count));
+    for (int i = 0; i < count; ++i) {
+        const long long k = static_cast<long long>(first) + i;
+        if (k >= 0 && k < static_cast<long long>(list.size()))
+            out[static_cast<std::size_t>(i)] = list[static_cast<std::size_t>(k)];
+    }
+    return out;
+}
+
+} // namespace
+
+void logseries(TarrayE &y) {
+    for (int i = 1; i < y.length(); ++i)
+        if (y[i] != MISSING)
+            y[i] = y[i] > 0 ? std::log10(y[i]) : 0;
+}
+
+void averageseries(TarrayE &y) {
+    const TarrayE c = y;
+    const int n = y.length() - 1;
+    for (int i = 1; i <= n; ++i) {
+        if (c[i] == MISSING)
+            continue;
+        int p = i > 1 ? i - 1 : i;
+        int q = i < n ? i + 1 : i;
+        if (c[p] == MISSING)
+            p = i;
+        if (c[q] == MISSING)
+            q = i;
+        y[i] = (c[p] + c[i] + c[q]) / 3;
+    }
+}
+
+TgraphForm::TgraphForm(QWidget *owner) : Tplotframe(owner, graphframe) {
+    typeComboBox = new QComboBox;
+    typeComboBox->setObjectName(QStringLiteral("typeComboBox"));
+    typeComboBox->addItems({QStringLiteral("Line"), QStringLiteral("Points"), QStringLiteral("Line+points"),
+                            QStringLiteral("Barchart"), QStringLiteral("Steps"), QStringLiteral("Stems")});
+    options()->addWidget(new QLabel(QStringLiteral("Plot style")));
+    options()->addWidget(typeComboBox);
+    connect(typeComboBox, &QComboBox::currentIndexChanged, this, &TgraphForm::typeComboBoxChange);
+
+    auto check = [this](const char *name, const char *caption, void (TgraphForm::*handler)()) {
+        auto *box = new QCheckBox(QString::fromUtf8(caption));
+        box->setObjectName(QString::fromLatin1(name));
+        options()->addWidget(box);
+        connect(box, &QCheckBox::toggled, this, handler);
+        return box;
+    };
+    silhouetteCheck = check("silhouetteCheck", "Silhouette", &TgraphForm::silhouetteCheckChange);
+    logCheck = check("logCheck", "Log Y", &TgraphForm::logCheckChange);
+    avgCheck = check("avgCheck", "3-point average", &TgraphForm::avgCheckChange);
+    xlabelsCheck = check("xlabelsCheck", "Row labels", &TgraphForm::xlabelsCheckChange);
+    flipCheck = check("flipCheck", "Flip axes", &TgraphForm::flipCheckChange);
+    rowsCheck = check("rowsCheck", "Plot rows", &TgraphForm::rowsCheckChange);
+    adjustSize();
+}
+
+bool TgraphForm::takeselection(Tsheetservice &sheet) {
+    TcolumnsP c;
+    if (!sheet.getcolumns(c))
+        return false;
+    // A text column has no numbers to draw.
+    for (const TcolumnP &col : c->columnlist)
+        if (col->isstring()) {
+            dialogs().error("Column \"" + col->name + "\" holds text and cannot be plotted");
+            return false;
+        }
+    // Once the columns are accepted the matrix is too; an empty numeric block
+    // is fine for the column mode.
+    TmyarrayP a;
+    sheet.getarray(a, true);
+    columns = std::move(c);
+    arr = std::move(a);
+    return true;
+}
+
+void TgraphForm::typeComboBoxChange() {
+    columnsplot();
+    silhouetteCheck->setEnabled(typeComboBox->currentIndex() <= stylebars);
+}
+
+void TgraphForm::prepareseries(TarrayE &y) const {
+    if (logCheck->isChecked())
+        logseries(y);
+    if (avgCheck->isChecked())
+        averageseries(y);
+}
+
+void TgraphForm::columnsplot() {
+    if (!columns)
+        return;
+    grcontext &g = startplot();
+    g.flipaxes = flipCheck->isChecked();
+    setscale(g);
+    if (rowsCheck->isChecked())
+        rowseries(g);
+    else
+        columnseries(g);
+    const bool flip = g.flipaxes;
+    autoscale(g, flip, !flip);
+    const int style = typeComboBox->currentIndex();
+    if (style == stylepoints || style == stylelinepoints || style == stylestems) {
+        // Half a position more on either side, so that the symbols of the
+        // first and last points are not cut in half by the plot area's edge.
+        double &start = flip ? g.yscalestart : g.xscalestart;
+        double &end = flip ? g.yscaleend : g.xscaleend;
+        start -= 0.5;
+        end += 0.5;
+        setscale(g);
+    }
+    if (style == stylebars) {
+        const int positions = rowsCheck->isChecked() ? (arr ? arr->numcolumns : 0) : columns->numrows;
+        double &start = flip ? g.yscalestart : g.xscalestart;
+        double &end = flip ? g.yscaleend : g.xscaleend;
+        start = 0;
+        end = positions + 1;
+        setscale(g);
+    }
+    finishplot();
+}
+
+void TgraphForm::columnseries(grcontext &g) {
+    const Tcolumns &cs = *columns;
+    const int k = cs.numcolumns;
+    std::vector<TAlphaColor> colours(static_cast<std::size_t>(k > 0 ? k : 0), claBlack);
+    makecolors(colours, k, g);
+    const int style = typeComboBox->currentIndex();
+    const bool flip = g.flipaxes;
+
+    g.xlabels = xlabelsCheck->isChecked();
+    if (g.xlabels) {
+        g.M = cs.numrows;
+        g.xlabelstringlist = sublist(cs.rownames, 0, cs.numrows);
+    }
+    g.legend = k > 1;
+    g.legendstringlist.emplace();
+    g.legendcolors.setlength(k + 1);
+    if (k == 1)
+        g.title = cs.columnlist.front()->name;
+
+    for (int c = 1; c <= k; ++c) {
+        const Tcolumn &col = *cs.columnlist[static_cast<std::size_t>(c - 1)];
+        const TAlphaColor colour = colours[static_cast<std::size_t>(c - 1)];
+        g.legendstringlist->push_back(col.name);
+        g.legendcolors[c] = colour;
+
+        TarrayE y(col.nall + 1);
+        for (int i = 1; i <= col.nall && i < col.vec.length(); ++i)
+            y[i] = col.vec[i];
+        prepareseries(y);
+
+        if (silhouetteCheck->isChecked() && style <= stylebars)
+            addsilhouetteseries(g, y, 0, colour, flip);
+
+        // Point i of a column lies in the sheet row firstrow + i - 1, whose
+        // symbol and colour are that many rows into the selection's lists.
+        const int shift = col.firstrow - cs.firstrow;
+        TarrayCol barcolours(col.nall + 1, colour);
+        if (k == 1)
+            for (int i = 1; i <= col.nall; ++i) {
+                const int r = shift + i;
+                if (r >= 1 && r < cs.rowcolors.length())
+                    barcolours[i] = cs.rowcolors[r];
+            }
+        const Tstringlist symbols = sublist(cs.rowsymbols, shift, col.nall);
+
+        switch (style) {
+        case styleline:
+            addlineseries(g, y, 1, colour, TStrokeDash::Solid, flip);
+            break;
+        case stylepoints:
+            addsymbolseries(g, y, symbols, 1, colour, flip);
+            break;
+        case stylelinepoints:
+            addlineseries(g, y, 1, colour, TStrokeDash::Solid, flip);
+            addsymbolseries(g, y, symbols, 1, colour, flip);
+            break;
+        case stylebars:
+            addbars(g, y, 1.0, c, k, barcolours, flip);
+            break;
+        case stylesteps:
+            addsteps(g, y, 1.0, colour, flip);
+            break;
+        case stylestems:
+            addstems(g, y, 1.0, colour, flip);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void TgraphForm::rowseries(grcontext &g) {
+    // The matrix is taken on every execute; without numeric columns it has
+    // no rows to draw.
+    if (!arr)
+        return;
+    const Tmyarray &a = *arr;
+    const int style = typeComboBox->currentIndex();
+    const bool flip = g.flipaxes;
+
+    g.xlabels = xlabelsCheck->isChecked();
+    if (g.xlabels) {
+        g.M = a.numcolumns;
+        g.xlabelstringlist = sublist(a.colnames, 0, a.numcolumns);
+    }
+    g.legend = false;
+    if (a.numrows == 1 && !a.rownames.empty())
+        g.title = a.rownames.front();
+
+    for (int r = 1; r <= a.numrows; ++r) {
+        TarrayE y(a.numcolumns + 1);
+        for (int j = 1; j <= a.numcolumns; ++j)
+            y[j] = a.arr[r][j];
+        prepareseries(y);
+        const TAlphaColor colour = r < a.rowcolors.length() ? a.rowcolors[r] : claBlack;
+        const std::string symbol =
+            r - 1 < static_cast<int>(a.rowsymbols.size()) ? a.rowsymbols[static_cast<std::size_t>(r - 1)] : "Dot";
+        auto points = [&] {
+            for (int j = 1; j <= a.numcolumns; ++j)
+                if (y[j] != MISSING)
+                    addsymbol(g, flip ? y[j] : j, flip ? j : y[j], 2, symbol, colour);
+        };
+        switch (style) {
+        case styleline:
+            addlineseries(g, y, 1, colour, TStrokeDash::Solid, flip);
+            break;
+        case stylepoints:
+            points();
+            break;
+        case stylelinepoints:
+            addlineseries(g, y, 1, colour, TStrokeDash::Solid, flip);
+            points();
+            break;
+        case stylebars:
+            addbars(g, y, 1.0, r, a.numrows, TarrayCol(a.numcolumns + 1, colour), flip);
+            break;
+        case stylesteps:
+            addsteps(g, y, 1.0, colour, flip);
+            break;
+        case stylestems:
+            addstems(g, y, 1.0, colour, flip);
+            break;
+        default:
+            break;
+        }
+    }
+}

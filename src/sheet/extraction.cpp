@@ -1,0 +1,479 @@
+#include "sheet/extraction.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "platform/casefold.h"
+#include "platform/colornames.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+
+const char *const symbolnames[24] = {
+    "Dot",       "Plus",     "Square",      "Fill square",    "X",            "O",
+    "Diamond",   "Star",     "Triangle",    "Dash",           "Bar",          "Oval",
+    "Fill triang", "Inv. triang", "Fill inv. tri", "Fill diamond", "Image 1", "Image 2",
+    "Image 3",   "Image 4",  "Image 5",     "Image 6",        "Image 7",      "Image 8",
+};
+
+namespace {
+
+// The part of the selection that can hold data: the selection rectangle,
+// normalised and clipped to the data cells of the sheet. Everything below
+// scans only this region, so the cost of an extraction follows the size of
+// the selection, not of the sheet.
+struct Tregion {
+    int top = 0, bottom = -1, left = 0, right = -1;
+    bool columnmode = false; // whole columns picked one by one from the headers
+};
+
+Tregion dataregion(const Tsheet &sheet) {
+    TgridRect r = sheet.selection();
+    if (r.left > r.right)
+        std::swap(r.left, r.right);
+    if (r.top > r.bottom)
+        std::swap(r.top, r.bottom);
+    Tregion g;
+    g.top = std::max(r.top, firstdatarow);
+    g.bottom = std::min(r.bottom, sheet.rowcount() - 1);
+    g.left = std::max(r.left, firstdatacol);
+    g.right = std::min(r.right, sheet.colcount() - 1);
+    g.columnmode = sheet.selmode() == TselMode::disjunctcolumn;
+    return g;
+}
+
+// A column with its first and last non-empty selected row.
+struct Tspan {
+    int col = 0;
+    int first = 0;
+    int last = 0;
+};
+
+// The columns holding at least one non-empty cell in the rows of the region,
+// left to right. In the column mode only the picked columns are looked at;
+// otherwise those between the region's left and right.
+std::vector<Tspan> filledcolumns(const Tsheet &sheet, const Tregion &g) {
+    std::vector<Tspan> spans;
+    if (g.top > g.bottom)
+        return spans;
+    const int c0 = g.columnmode ? firstdatacol : g.left;
+    const int c1 = g.columnmode ? sheet.colcount() - 1 : g.right;
+    for (int c = c0; c <= c1; ++c) {
+        if (g.columnmode && !sheet.colselected(c))
+            continue;
+        int first = -1, last = -1;
+        for (int r = g.top; r <= g.bottom; ++r)
+            if (!sheet.cell(c, r).empty()) {
+                if (first < 0)
+                    first = r;
+                last = r;
+            }
+        if (first >= 0)
+            spans.push_back({c, first, last});
+    }
+    return spans;
+}
+
+// Row names, symbols and colours of the rows firstrow .. firstrow+numrows-1.
+void readrows(const Tsheet &sheet, int firstrow, int numrows, Tstrings &names, Tstrings &symbols,
+              TarrayCol &colors) {
+    names.reserve(static_cast<std::size_t>(numrows));
+    symbols.reserve(static_cast<std::size_t>(numrows));
+    colors.setlength(numrows + 1);
+    for (int i = 1; i <= numrows; ++i) {
+        const int r = firstrow + i - 1;
+        names.push_back(sheet.cell(namecol, r));
+        symbols.push_back(validsymbol(sheet.cell(symbolcol, r)));
+        colors[i] = rowcolorof(sheet.cell(colorcol, r));
+    }
+}
+
+// Classifies the raw texts of one group column over the rows of the record:
+// each distinct text (compared without regard to letter case, "Ä" as "ä",
+// the first spelling kept) is a group numbered in order of first appearance;
+// "?" is no group; an empty cell is a group of its own.
+void classifygroups(const Tsheet &sheet, int col, int firstrow, int numrows, Tstrings &names, TarrayI &nums,
+                    int &count) {
+    names.clear();
+    nums.setlength(numrows + 1);
+    nums.fill(0);
+    std::unordered_map<std::u32string, int> index;
+    for (int i = 1; i <= numrows; ++i) {
+        const std::string &text = sheet.cell(col, firstrow + i - 1);
+        if (text == "?") {
+            nums[i] = MISSING_INT;
+            continue;
+        }
+        const auto [it, added] = index.try_emplace(foldcase(text), static_cast<int>(names.size()) + 1);
+        if (added)
+            names.push_back(text);
+        nums[i] = it->second;
+    }
+    count = static_cast<int>(names.size());
+}
+
+// A group column that was not selected: every row in the one group "All".
+void defaultgroup(int numrows, Tstrings &names, TarrayI &nums, int &count) {
+    names.assign(1, "All");
+    nums.setlength(numrows + 1);
+    nums.fill(1);
+    nums[0] = 0;
+    count = 1;
+}
+
+std::string invalidvalue(const std::string &text, const std::string &rowname, const std::string &colname) {
+    return "Invalid value \"" + text + "\" in row " + rowname + " column " + colname;
+}
+
+// A cell text as a number: MISSING for "?" and empty texts, false for a text
+// that is no number. `text` receives the normalised text.
+bool cellvalue(const std::string &raw, std::string &text, double &v) {
+    text = raw;
+    changecommas(text);
+    if (text.empty() || text == "?") {
+        v = MISSING;
+        return true;
+    }
+    return trystrtofloat(text, v);
+}
+
+[[noreturn]] void badgroupindex(int g) {
+    std::fprintf(stderr, "Tmyarray: group column %d out of 1..6\n", g);
+    std::abort();
+}
+
+} // namespace
+
+Tstrings &Tmyarray::groupnames(int g) {
+    switch (g) {
+    case 1: return group1names;
+    case 2: return group2names;
+    case 3: return group3names;
+    case 4: return group4names;
+    case 5: return group5names;
+    case 6: return group6names;
+    }
+    badgroupindex(g);
+}
+
+TarrayI &Tmyarray::groupnums(int g) {
+    switch (g) {
+    case 1: return group1nums;
+    case 2: return group2nums;
+    case 3: return group3nums;
+    case 4: return group4nums;
+    case 5: return group5nums;
+    case 6: return group6nums;
+    }
+    badgroupindex(g);
+}
+
+int &Tmyarray::numgroupsof(int g) {
+    switch (g) {
+    case 1: return numgroups1;
+    case 2: return numgroups2;
+    case 3: return numgroups3;
+    case 4: return numgroups4;
+    case 5: return numgroups5;
+    case 6: return numgroups6;
+    }
+    badgroupindex(g);
+}
+
+std::string &Tmyarray::groupname(int g) {
+    switch (g) {
+    case 1: return group1name;
+    case 2: return group2name;
+    case 3: return group3name;
+    case 4: return group4name;
+    case 5: return group5name;
+    case 6: return group6name;
+    }
+    badgroupindex(g);
+}
+
+std::string validsymbol(const std::string &s) {
+    for (const char *name : symbolnames)
+        if (s == name)
+            return s;
+    return "Dot";
+}
+
+void changecommas(std::string &s) {
+    // Blanks and control characters are everything up to the space, as in the
+    // cells typed or pasted from other programs (tabs, CR, LF, NUL).
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    s = s.substr(b, e - b);
+    for (char &c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    const char sep = decimalseparator();
+    const char other = sep == ',' ? '.' : ',';
+    std::replace(s.begin(), s.end(), other, sep);
+    // Nucleotide sequences pasted as one letter per cell read as numbers.
+    if (s == "A")
+        s = "1";
+    else if (s == "T")
+        s = "2";
+    else if (s == "C")
+        s = "3";
+    else if (s == "G")
+        s = "4";
+    else if (s == "U")
+        s = "2";
+}
+
+TAlphaColor rowcolorof(const std::string &text) {
+    TAlphaColor c = blackcolor;
+    if (text.empty() || !stringtoalphacolor(text, c))
+        return blackcolor;
+    return c;
+}
+
+int boundselected(const Tsheet &sheet, int &toprow, int &botrow, int &leftcol, int &rightcol) {
+    toprow = leftcol = INT_MAX;
+    botrow = rightcol = -INT_MAX;
+    const std::vector<Tspan> spans = filledcolumns(sheet, dataregion(sheet));
+    for (const Tspan &s : spans) {
+        toprow = std::min(toprow, s.first);
+        botrow = std::max(botrow, s.last);
+        leftcol = std::min(leftcol, s.col);
+        rightcol = std::max(rightcol, s.col);
+    }
+    return static_cast<int>(spans.size());
+}
+
+// The selection as a matrix. A column is taken when it holds a non-empty cell
+// inside the selection (and, in the column mode, was picked); the record spans
+// the rows of the taken columns' non-empty cells. Columns of type "Group" give
+// group numbers, "String" columns are left out, every other taken column is a
+// data column of the matrix.
+bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty) {
+    arr.reset();
+    const std::vector<Tspan> taken = filledcolumns(sheet, dataregion(sheet));
+    if (taken.empty()) {
+        dialogs().error("No data selected");
+        return false;
+    }
+
+    auto a = std::make_unique<Tmyarray>();
+    int top = INT_MAX, bottom = -INT_MAX;
+    for (const Tspan &s : taken) {
+        top = std::min(top, s.first);
+        bottom = std::max(bottom, s.last);
+    }
+    a->firstrow = top;
+    a->firstcol = taken.front().col;
+    a->numrows = bottom - top + 1;
+    const int numrows = a->numrows;
+    readrows(sheet, a->firstrow, numrows, a->rownames, a->rowsymbols, a->rowcolors);
+
+    std::vector<int> datacols, groupcols;
+    for (const Tspan &s : taken) {
+        const std::string &type = sheet.cell(s.col, typerow);
+        if (type == "Group")
+            groupcols.push_back(s.col);
+        else if (type != "String")
+            datacols.push_back(s.col);
+    }
+
+    // Validation and filling in one pass: columns left to right, rows top to
+    // bottom, so the first invalid text reported is the first in that order.
+    a->numcolumns = static_cast<int>(datacols.size());
+    a->arr.setlength(numrows + 1, a->numcolumns + 1);
+    a->datacolnums.setlength(a->numcolumns + 1);
+    int withnumbers = 0;
+    std::string text;
+    for (int j = 1; j <= a->numcolumns; ++j) {
+        const int c = datacols[static_cast<std::size_t>(j - 1)];
+        a->colnames.push_back(sheet.cell(c, colnamerow));
+        a->datatypes.push_back(sheet.cell(c, typerow));
+        a->datacolnums[j] = c;
+        bool anynumber = false;
+        for (int i = 1; i <= numrows; ++i) {
+            const int r = a->firstrow + i - 1;
+            double v = MISSING;
+            if (!cellvalue(sheet.cell(c, r), text, v)) {
+                dialogs().error(invalidvalue(text, sheet.cell(namecol, r), sheet.cell(c, colnamerow)));
+                return false;
+            }
+            if (v != MISSING)
+                anynumber = true;
+            a->arr[i][j] = v;
+        }
+        if (anynumber)
+            ++withnumbers;
+    }
+    if (withnumbers == 0 && !acceptempty) {
+        dialogs().error("No valid data in array");
+        return false;
+    }
+
+    if (groupcols.size() > 6) {
+        dialogs().error("Maximum six group columns allowed");
+        return false;
+    }
+    for (int g = 1; g <= 6; ++g) {
+        a->groupnums(g).setlength(numrows + 1);
+        if (g <= static_cast<int>(groupcols.size())) {
+            const int c = groupcols[static_cast<std::size_t>(g - 1)];
+            a->groupname(g) = sheet.cell(c, colnamerow);
+            classifygroups(sheet, c, a->firstrow, numrows, a->groupnames(g), a->groupnums(g), a->numgroupsof(g));
+        }
+    }
+    a->numgroups = static_cast<int>(groupcols.size());
+    if (a->numgroups < 1)
+        defaultgroup(numrows, a->group1names, a->group1nums, a->numgroups1);
+    if (a->numgroups < 2)
+        defaultgroup(numrows, a->group2names, a->group2nums, a->numgroups2);
+    arr = std::move(a);
+    return true;
+}
+
+void freearray(TmyarrayP &arr) { arr.reset(); }
+
+// The selection as separate columns, each trimmed to its own first and last
+// non-empty selected cell.
+bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent) {
+    columns.reset();
+    const std::vector<Tspan> spans = filledcolumns(sheet, dataregion(sheet));
+    if (spans.empty()) {
+        dialogs().error("No data columns selected");
+        return false;
+    }
+
+    auto cs = std::make_unique<Tcolumns>();
+    int top = INT_MAX, bottom = -INT_MAX;
+    for (const Tspan &s : spans) {
+        top = std::min(top, s.first);
+        bottom = std::max(bottom, s.last);
+    }
+    cs->firstrow = top;
+    cs->firstcol = spans.front().col;
+    cs->numrows = bottom - top + 1;
+    const int numrows = cs->numrows;
+    readrows(sheet, cs->firstrow, numrows, cs->rownames, cs->rowsymbols, cs->rowcolors);
+    cs->group1nums.setlength(numrows + 1);
+    cs->group2nums.setlength(numrows + 1);
+
+    std::vector<int> groupcols;
+    std::string text;
+    for (const Tspan &s : spans) {
+        const std::string &type = sheet.cell(s.col, typerow);
+        if (type == "Group") {
+            groupcols.push_back(s.col);
+            continue;
+        }
+        auto col = std::make_unique<Tcolumn>();
+        col->name = sheet.cell(s.col, colnamerow);
+        col->datatype = type;
+        col->colnum = s.col;
+        col->firstrow = s.first;
+        col->nall = s.last - s.first + 1;
+        if (col->isstring()) {
+            // Texts only: vec stays empty so that a numeric reader fails loudly.
+            col->strings.reserve(static_cast<std::size_t>(col->nall));
+            for (int r = s.first; r <= s.last; ++r)
+                col->strings.push_back(sheet.cell(s.col, r));
+            col->n = col->nall;
+        } else {
+            col->vec.setlength(col->nall + 1);
+            for (int k = 1; k <= col->nall; ++k) {
+                const int r = s.first + k - 1;
+                double v = MISSING;
+                if (!cellvalue(sheet.cell(s.col, r), text, v)) {
+                    if (!silent) {
+                        dialogs().error(invalidvalue(text, sheet.cell(namecol, r), col->name));
+                        return false;
+                    }
+                    v = MISSING;
+                }
+                col->vec[k] = v;
+                if (v != MISSING)
+                    ++col->n;
+            }
+        }
+        if (col->n == 0) {
+            dialogs().error("No valid data in column " + col->name);
+            return false;
+        }
+        cs->columnlist.push_back(std::move(col));
+    }
+    cs->numcolumns = static_cast<int>(cs->columnlist.size());
+
+    if (groupcols.size() > 2) {
+        dialogs().error("Maximum two group columns allowed");
+        return false;
+    }
+    if (groupcols.size() >= 1)
+        classifygroups(sheet, groupcols[0], cs->firstrow, numrows, cs->group1names, cs->group1nums, cs->numgroups1);
+    else
+        defaultgroup(numrows, cs->group1names, cs->group1nums, cs->numgroups1);
+    if (groupcols.size() >= 2)
+        classifygroups(sheet, groupcols[1], cs->firstrow, numrows, cs->group2names, cs->group2nums, cs->numgroups2);
+    else
+        defaultgroup(numrows, cs->group2names, cs->group2nums, cs->numgroups2);
+    cs->numgroups = static_cast<int>(groupcols.size());
+    columns = std::move(cs);
+    return true;
+}
+
+// One column per group of group column 1, holding the values of the first
+// source column in row order. Rows whose group cell was "?" are in no group
+// and dropped. A "String" first column gives "String" columns of its texts.
+void getgroups_ascolumns(const Tcolumns &srcols, TcolumnsP &destcols) {
+    auto d = std::make_unique<Tcolumns>();
+    d->firstrow = srcols.firstrow;
+    d->firstcol = srcols.firstcol;
+    d->numrows = srcols.numrows;
+    d->rowcolors.setlength(d->numrows + 1);
+    if (!srcols.columnlist.empty()) {
+        const Tcolumn &src = *srcols.columnlist.front();
+        const int ngroups = srcols.numgroups1;
+        std::vector<std::vector<int>> members(static_cast<std::size_t>(ngroups) + 1);
+        for (int k = 1; k <= src.nall; ++k) {
+            const int i = src.firstrow + k - 1 - srcols.firstrow + 1; // row index in the record
+            if (i < 1 || i >= srcols.group1nums.length())
+                continue;
+            const int g = srcols.group1nums[i];
+            if (g >= 1 && g <= ngroups)
+                members[static_cast<std::size_t>(g)].push_back(k);
+        }
+        for (int g = 1; g <= ngroups; ++g) {
+            const std::vector<int> &rows = members[static_cast<std::size_t>(g)];
+            auto col = std::make_unique<Tcolumn>();
+            col->name = g - 1 < static_cast<int>(srcols.group1names.size())
+                            ? srcols.group1names[static_cast<std::size_t>(g - 1)]
+                            : std::string();
+            col->colnum = g;
+            col->firstrow = d->firstrow;
+            col->nall = static_cast<int>(rows.size());
+            if (src.isstring()) {
+                col->datatype = src.datatype;
+                for (int k : rows)
+                    col->strings.push_back(src.strings[static_cast<std::size_t>(k - 1)]);
+                col->n = col->nall;
+            } else {
+                col->datatype = std::string(1, '-');
+                col->vec.setlength(col->nall + 1);
+                for (int m = 1; m <= col->nall; ++m) {
+                    const double v = src.vec[rows[static_cast<std::size_t>(m - 1)]];
+                    col->vec[m] = v;
+                    if (v != MISSING)
+                        ++col->n;
+                }
+            }
+            d->columnlist.push_back(std::move(col));
+        }
+    }
+    d->numcolumns = static_cast<int>(d->columnlist.size());
+    destcols = std::move(d);
+}
+
+void freecolumns(TcolumnsP &columns) { columns.reset(); }

@@ -1,0 +1,113 @@
+// The selection of the data sheet handed to analyses as shared records.
+//
+// Every analysis, plot, writer and transform that works on the selected data
+// reads it through getarray (one numeric matrix with row attributes and up to
+// six group columns) or getcolumns (separate columns of unequal length with up
+// to two group columns). Both show their own error through dialogs() and return
+// false when the selection is unusable; the caller then simply stops. The main
+// window exposes them as its own methods on its one sheet.
+//
+// "String" columns and numeric callers: getarray never puts a "String" column
+// into its matrix. getcolumns delivers a "String" column with its texts in
+// `strings` and an EMPTY `vec` (length 0). A caller that needs numbers must
+// check `datatype == "String"` (or isstring()) before reading `vec`; reading
+// vec[k] of a String column is an index error that the test build traps.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sheet/sheet.h"
+#include "numlib/arrays.h"
+
+using Tstrings = std::vector<std::string>;
+
+// The selection as a numeric matrix.
+struct Tmyarray {
+    TarrayDD arr;          // (numrows+1) x (numcolumns+1), [i][j] 1-based; row and column 0 hold 0
+    Tstrings rownames;     // numrows entries, entry i-1 for data row i
+    Tstrings rowsymbols;   // validsymbol of each row's symbol cell
+    Tstrings colnames;     // numcolumns entries
+    Tstrings datatypes;    // "-", "Ordinal", "Nominal" or "Binary"
+    Tstrings group1names, group2names, group3names, group4names, group5names, group6names;
+    TarrayI group1nums, group2nums, group3nums, group4nums, group5nums, group6nums; // numrows+1 entries
+    TarrayI datacolnums;   // grid column of data column j
+    TarrayCol rowcolors;   // numrows+1 ARGB colours
+    int firstrow = 0;
+    int firstcol = 0;
+    int numrows = 0;
+    int numcolumns = 0;
+    int numgroups = 0;
+    int numgroups1 = 0, numgroups2 = 0, numgroups3 = 0, numgroups4 = 0, numgroups5 = 0, numgroups6 = 0;
+    std::string group1name, group2name, group3name, group4name, group5name, group6name;
+
+    // Group column g (1..6) by number, for code that loops over them.
+    Tstrings &groupnames(int g);
+    TarrayI &groupnums(int g);
+    int &numgroupsof(int g);
+    std::string &groupname(int g);
+};
+using TmyarrayP = std::unique_ptr<Tmyarray>;
+
+// One selected column.
+struct Tcolumn {
+    std::string name;
+    std::string datatype; // "-", "Ordinal", "Nominal", "Binary" or "String"
+    int colnum = 0;       // grid column; the group number in columns of getgroups_ascolumns
+    int firstrow = 0;     // grid row of the first value
+    int nall = 0;         // number of values, missing ones included
+    int n = 0;            // valid values (all entries of a String column)
+    TarrayE vec;          // numeric columns: nall+1 entries, 1-based, MISSING where missing; empty for String
+    Tstrings strings;     // String columns: the nall raw texts
+
+    bool isstring() const { return datatype == "String"; }
+};
+using TcolumnP = std::unique_ptr<Tcolumn>;
+
+// The selection as separate columns.
+struct Tcolumns {
+    std::vector<TcolumnP> columnlist;
+    Tstrings rownames;
+    Tstrings rowsymbols;
+    Tstrings group1names, group2names;
+    TarrayI group1nums, group2nums; // numrows+1 entries
+    TarrayCol rowcolors;            // numrows+1 entries
+    int firstrow = 0;
+    int firstcol = 0;
+    int numrows = 0;
+    int numcolumns = 0;
+    int numgroups = 0;
+    int numgroups1 = 0, numgroups2 = 0;
+};
+using TcolumnsP = std::unique_ptr<Tcolumns>;
+
+// The 24 row symbol names, in the order of the symbol list.
+extern const char *const symbolnames[24];
+
+// s when it is one of the 24 symbol names (exact comparison), else "Dot".
+std::string validsymbol(const std::string &s);
+
+// Normalises a cell text before it is parsed as a number: trimmed of blanks and
+// control characters, upper-cased, either decimal separator turned into the
+// locale's, and a text that is exactly A, T, C, G or U turned into 1, 2, 3, 4, 2.
+void changecommas(std::string &s);
+
+// Bounding box of the selected non-empty data cells and the number of data
+// columns holding at least one. With none: 0, toprow = leftcol = 2147483647,
+// botrow = rightcol = -2147483647.
+int boundselected(const Tsheet &sheet, int &toprow, int &botrow, int &leftcol, int &rightcol);
+
+// The selection as a matrix; false (after an error dialog) when unusable.
+bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty);
+void freearray(TmyarrayP &arr);
+
+// The selection as columns. With silent true, texts that are no numbers are
+// taken as missing without a message.
+bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent);
+void getgroups_ascolumns(const Tcolumns &srcols, TcolumnsP &destcols);
+void freecolumns(TcolumnsP &columns);
+
+// The row colour of a colour cell: its colour, or opaque black when the text is
+// empty or no colour.
+TAlphaColor rowcolorof(const std::string &text);

@@ -1,0 +1,731 @@
+#include "sheet/nativefile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "sheet/extraction.h"
+#include "sheet/sheetdisplay.h"
+#include "sheet/undo.h"
+#include "platform/colornames.h"
+#include "platform/numformat.h"
+
+namespace {
+
+constexpr std::string_view cornermark = ":";
+constexpr std::string_view quotedmark = ":quoted";
+constexpr int minfilerows = 40;
+constexpr std::size_t maxnotes = 20;
+// Limits on keyword values: what a chart bitmap or a grid column can sensibly
+// be (Qt cannot paint a pixmap taller than 32767 pixels), so a damaged file
+// cannot make the program allocate without bound.
+constexpr int maxpixels = 32767;
+constexpr int maxcolwidth = 10000;
+constexpr int maxpanels = 1000;
+constexpr int panelplottypes = 8;
+
+bool islinebreak(char c) { return c == '\r' || c == '\n'; }
+
+// Position after the line break at `pos` (CR LF, CR or LF count as one).
+std::size_t skipbreak(std::string_view t, std::size_t pos) {
+    if (pos < t.size() && t[pos] == '\r') {
+        ++pos;
+        if (pos < t.size() && t[pos] == '\n')
+            ++pos;
+    } else if (pos < t.size() && t[pos] == '\n') {
+        ++pos;
+    }
+    return pos;
+}
+
+std::size_t lineend(std::string_view t, std::size_t pos) {
+    const std::size_t e = t.find_first_of("\r\n", pos);
+    return e == std::string_view::npos ? t.size() : e;
+}
+
+} // namespace
+
+std::string dequotecell(std::string_view f) {
+    if (f.empty() || f[0] != '"')
+        return std::string(f);
+    std::string out;
+    out.reserve(f.size());
+    std::size_t i = 1;
+    while (i < f.size()) {
+        const std::size_t q = f.find('"', i);
+        if (q == std::string_view::npos)
+            break;
+        out.append(f.substr(i, q - i));
+        if (q + 1 < f.size() && f[q + 1] == '"') {
+            out.push_back('"');
+            i = q + 2;
+        } else {
+            return out;
+        }
+    }
+    return std::string(f);
+}
+
+namespace {
+
+// Walks the sheet lines of a native file field by field, and hands keyword
+// lines over whole. In a file marked ":quoted", a field opening with a double
+// quote runs to its closing quote across TABs and line breaks.
+class Tsheetscanner {
+  public:
+    Tsheetscanner(std::string_view text, bool marked) : t_(text), marked_(marked) {}
+
+    // Calls v.field(m, raw) for every field with text (the raw field, still
+    // quoted), v.emptyfield(m) for a TAB met outside a field, v.endrow() after
+    // each sheet line and v.keyword(line) for each keyword line; stops early
+    // when a callback returns false.
+    template <class V> void scan(V &v) {
+        std::size_t pos = 0;
+        const std::size_t n = t_.size();
+        while (pos < n) {
+            const char c = t_[pos];
+            if (islinebreak(c)) {
+                pos = skipbreak(t_, pos);
+                continue;
+            }
+            if (c == '<') {
+                const std::size_t e = lineend(t_, pos);
+                if (!v.keyword(t_.substr(pos, e - pos)))
+                    return;
+                pos = skipbreak(t_, e);
+                continue;
+            }
+            std::size_t m = 0;
+            while (pos < n && !islinebreak(t_[pos])) {
+                if (t_[pos] == '\t') {
+                    if (!v.emptyfield(m))
+                        return;
+                    ++m;
+                    ++pos;
+                    continue;
+                }
+                const std::string_view raw = nextfield(pos);
+                if (!v.field(m, raw))
+                    return;
+                ++m;
+            }
+            pos = skipbreak(t_, pos);
+            if (!v.endrow())
+                return;
+        }
+    }
+
+  private:
+    // The field opening at `pos`; moves `pos` past it and the TAB closing it.
+    std::string_view nextfield(std::size_t &pos) {
+        const std::size_t start = pos;
+        if (marked_ && t_[pos] == '"') {
+            const std::size_t close = closingquote(pos);
+            if (close != std::string_view::npos) {
+                // Anything between the closing quote and the TAB is dropped.
+                pos = std::min(t_.find_first_of("\t\r\n", close + 1), t_.size());
+                if (pos < t_.size() && t_[pos] == '\t')
+                    ++pos;
+                return t_.substr(start, close + 1 - start);
+            }
+        }
+        pos = std::min(t_.find_first_of("\t\r\n", start), t_.size());
+        const std::string_view raw = t_.substr(start, pos - start);
+        if (pos < t_.size() && t_[pos] == '\t')
+            ++pos;
+        return raw;
+    }
+
+    // The closing quote of the quoted field opening at `open`: the first quote
+    // not followed by another (a doubled quote is one literal quote), npos when
+    // there is none. Runs of quotes are taken whole: an even run is literal,
+    // an odd one ends in the closing quote. Once a search has failed, every
+    // later run is even, so a later opening needs only its own run looked at;
+    // that keeps a damaged file linear.
+    std::size_t closingquote(std::size_t open) {
+        const std::size_t n = t_.size();
+        std::size_t i = open + 1;
+        if (failedfrom_ != std::string_view::npos && open > failedfrom_) {
+            std::size_t r = 0;
+            while (i + r < n && t_[i + r] == '"')
+                ++r;
+            return r % 2 == 1 ? i + r - 1 : std::string_view::npos;
+        }
+        while (i < n) {
+            const std::size_t q = t_.find('"', i);
+            if (q == std::string_view::npos)
+                break;
+            std::size_t r = 0;
+            while (q + r < n && t_[q + r] == '"')
+                ++r;
+            if (r % 2 == 1)
+                return q + r - 1;
+            i = q + r;
+        }
+        failedfrom_ = open;
+        return std::string_view::npos;
+    }
+
+    std::string_view t_;
+    bool marked_;
+    std::size_t failedfrom_ = std::string_view::npos;
+};
+
+// First pass: how many sheet lines and fields the file holds, to size the sheet
+// once and to refuse an oversized one before anything is allocated.
+// Counts what the file holds: its sheet lines and the widest of them. The
+// whole file is counted, so a refusal names the file's real size.
+struct Tcounter {
+    long long rows = 0;
+    long long maxfield = -1;
+    bool field(std::size_t m, std::string_view) { return grow(m); }
+    bool emptyfield(std::size_t m) { return grow(m); }
+    bool grow(std::size_t m) {
+        maxfield = std::max(maxfield, static_cast<long long>(m));
+        return true;
+    }
+    bool endrow() {
+        ++rows;
+        return true;
+    }
+    bool keyword(std::string_view) { return true; }
+    // Line k holds rows 1..k and field m column m + 1 of the sheet.
+    long long sheetrows() const { return rows + 1; }
+    long long sheetcols() const { return maxfield + 2; }
+};
+
+// Collects notes about ignored keyword lines, for the message on success.
+class Tnotes {
+  public:
+    void add(std::string_view line, const std::string &why) {
+        ++count_;
+        if (count_ > maxnotes)
+            return;
+        std::string shown(line.substr(0, 60));
+        if (line.size() > 60)
+            shown += "...";
+        text_ += "Ignored \"" + shown + "\": " + why + "\n";
+    }
+    std::string text() const {
+        std::string t = text_;
+        if (count_ > maxnotes)
+            t += "and " + std::to_string(count_ - maxnotes) + " more malformed lines.\n";
+        return t;
+    }
+
+  private:
+    std::size_t count_ = 0;
+    std::string text_;
+};
+
+bool parseint(const std::string &s, int &v) { return trystrtoint(s, v); }
+
+bool parsenumber(const std::string &s, double &v) { return trystrtofloat(s, v) && std::isfinite(v); }
+
+// All tokens of a keyword line from `pos` up to the end mark; false when the
+// line has no end mark or a quote is left open.
+bool tokenize(std::string_view line, std::size_t pos, std::vector<std::string> &tokens) {
+    tokens.clear();
+    std::string tok;
+    bool isend = false;
+    while (true) {
+        if (!nextoken(line, pos, tok, isend))
+            return false;
+        if (isend)
+            return true;
+        tokens.push_back(tok);
+    }
+}
+
+bool startswith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// Second pass: stores the cells and applies the keyword lines.
+class Tloader {
+  public:
+    Tloader(Tdocument &doc, Tnotes &notes) : doc_(doc), sheet_(doc.sheet), notes_(notes) {}
+
+    bool field(std::size_t m, std::string_view raw) {
+        const int col = static_cast<int>(m) + 1;
+        if (row_ == typerow && col == namecol)
+            return true; // the Name column of the Type row is never stored
+        std::string text;
+        if (raw[0] != '.')
+            text = dequotecell(raw);
+        sheet_.setcell(col, row_, std::move(text));
+        return true;
+    }
+    bool emptyfield(std::size_t) { return true; }
+    bool endrow() {
+        ++row_;
+        return true;
+    }
+
+    bool keyword(std::string_view line) {
+        if (startswith(line, "<image"))
+            image(line);
+        else if (startswith(line, "<decimals>"))
+            decimals(line);
+        else if (startswith(line, "<colwidths"))
+            colwidths(line);
+        else if (startswith(line, "<stratchart"))
+            stratchart(line);
+        else if (startswith(line, "<stratpanel"))
+            stratpanel(line);
+        else if (startswith(line, "<polygon"))
+            polygon(line);
+        return true;
+    }
+
+    bool hadecimals() const { return hadecimals_; }
+
+  private:
+    void image(std::string_view line) {
+        // "<image n>path": the slot digit, ">", then the path to the line end.
+        if (line.size() < 9 || line[6] != ' ' || line[7] < '1' || line[7] > '8' || line[8] != '>') {
+            notes_.add(line, "the image slot must be a number from 1 to 8.");
+            return;
+        }
+        doc_.symbitmapnames[static_cast<std::size_t>(line[7] - '0')] = std::string(line.substr(9));
+    }
+
+    void decimals(std::string_view line) {
+        std::string s(line.substr(10));
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
+        int d;
+        if (!parseint(s, d) || d < 0 || d > 4) {
+            notes_.add(line, "the number of decimals must be 0 to 4.");
+            return;
+        }
+        doc_.decimals = d;
+        hadecimals_ = true;
+    }
+
+    void colwidths(std::string_view line) {
+        if (!tokenize(line, 10, tokens_)) {
+            notes_.add(line, "the line is incomplete.");
+            return;
+        }
+        bool bad = false;
+        for (std::size_t k = 0; k < tokens_.size(); ++k) {
+            const long long col = 4 + static_cast<long long>(k);
+            if (col >= sheet_.colcount())
+                break; // widths of columns the file has no data for
+            int w;
+            if (!parseint(tokens_[k], w) || w < 0 || w > maxcolwidth) {
+                bad = true;
+                continue;
+            }
+            sheet_.setcolwidth(static_cast<int>(col), w);
+        }
+        if (bad)
+            notes_.add(line, "a column width must be a whole number from 0 to " + std::to_string(maxcolwidth) + ".");
+    }
+
+    void stratchart(std::string_view line) {
+        if (!tokenize(line, 11, tokens_)) {
+            notes_.add(line, "the line is incomplete.");
+            return;
+        }
+        Tstratchartstate &ch = doc_.chart;
+        ch.present = true;
+        ch.panels.clear();
+        chartread_ = true;
+        bool bad = false;
+        const auto tok = [&](std::size_t i) -> const std::string * {
+            return i < tokens_.size() ? &tokens_[i] : nullptr;
+        };
+        int iv;
+        double dv;
+        if (const std::string *t = tok(0)) {
+            if (t->empty() || (parseint(*t, iv) && iv > 0 && iv <= maxpixels))
+                ch.height = *t;
+            else
+                bad = true;
+        }
+        if (const std::string *t = tok(1)) {
+            if (t->empty() || parsenumber(*t, dv))
+                ch.bottomlevel = *t;
+            else
+                bad = true;
+        }
+        if (const std::string *t = tok(2)) {
+            if (t->empty() || parsenumber(*t, dv))
+                ch.toplevel = *t;
+            else
+                bad = true;
+        }
+        if (const std::string *t = tok(3))
+            ch.depth = *t != "0";
+        if (const std::string *t = tok(4))
+            ch.fontname = *t;
+        if (const std::string *t = tok(5)) {
+            if (t->empty() || (parsenumber(*t, dv) && dv > 0 && dv <= 1000))
+                ch.fontsize = *t;
+            else
+                bad = true;
+        }
+        if (const std::string *t = tok(6)) {
+            if (t->empty() || (parseint(*t, iv) && iv >= 0))
+                ch.leveltick = *t;
+            else
+                bad = true;
+        }
+        if (bad)
+            notes_.add(line, "a chart value is out of range and was not used.");
+    }
+
+    void stratpanel(std::string_view line) {
+        if (!chartread_)
+            return; // a panel needs the chart set up by a "<stratchart" line first
+        if (doc_.chart.panels.size() >= static_cast<std::size_t>(maxpanels)) {
+            notes_.add(line, "a chart has at most " + std::to_string(maxpanels) + " panels.");
+            return;
+        }
+        if (!tokenize(line, 11, tokens_)) {
+            notes_.add(line, "the line is incomplete.");
+            return;
+        }
+        Tstratpanelstate p;
+        bool bad = false;
+        const auto index = [&](std::size_t i, int lo, int hi, int &field) {
+            if (i >= tokens_.size())
+                return;
+            int v;
+            if (parseint(tokens_[i], v) && v >= lo && v <= hi)
+                field = v;
+            else
+                bad = true;
+        };
+        int iv;
+        if (tokens_.size() > 0) {
+            if (parseint(tokens_[0], iv) && iv > 0 && iv <= maxpixels)
+                p.width = tokens_[0];
+            else
+                bad = true;
+        }
+        if (tokens_.size() > 1)
+            p.title = tokens_[1];
+        index(2, -1, 2147483647, p.depthindex);
+        index(3, -1, 2147483647, p.dataindex);
+        index(4, -1, 2147483647, p.data2index);
+        index(5, 0, panelplottypes - 1, p.typeindex);
+        if (tokens_.size() > 6)
+            p.levelsleft = tokens_[6] != "0";
+        if (tokens_.size() > 7)
+            p.levelsright = tokens_[7] != "0";
+        if (tokens_.size() > 8)
+            p.xstart = tokens_[8];
+        doc_.chart.panels.push_back(std::move(p));
+        if (bad)
+            notes_.add(line, "a panel value is out of range and was not used.");
+    }
+
+    void polygon(std::string_view line) {
+        if (!polygonread_) {
+            doc_.landmarkpolygons.clear();
+            polygonread_ = true;
+        }
+        if (!tokenize(line, 9, tokens_)) {
+            notes_.add(line, "the line is incomplete.");
+            return;
+        }
+        std::vector<int> poly;
+        poly.reserve(tokens_.size());
+        for (const std::string &t : tokens_) {
+            int v;
+            if (!parseint(t, v) || v < 1) {
+                notes_.add(line, "landmark numbers must be whole numbers from 1.");
+                return;
+            }
+            poly.push_back(v);
+        }
+        doc_.landmarkpolygons.push_back(std::move(poly));
+    }
+
+    Tdocument &doc_;
+    Tsheet &sheet_;
+    Tnotes &notes_;
+    int row_ = 1;
+    bool hadecimals_ = false;
+    bool chartread_ = false;
+    bool polygonread_ = false;
+    std::vector<std::string> tokens_;
+};
+
+bool firstfieldis(std::string_view text, std::string_view f) {
+    return startswith(text, f) && (text.size() == f.size() || text[f.size()] == '\t' || islinebreak(text[f.size()]));
+}
+
+// ---- writing ----
+
+void appendquoted(std::string &out, std::string_view s) {
+    out.push_back('"');
+    for (char c : s) {
+        if (c == '"')
+            out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+bool hasbreaks(std::string_view s) { return s.find_first_of("\t\r\n") != std::string_view::npos; }
+
+bool needsquotes(const std::string &s, int col, int row) {
+    if (s.empty())
+        return row == colnamerow && col >= firstdatacol;
+    return s[0] == '.' || s[0] == '"' || (col == colorcol && s[0] == '<') || hasbreaks(s);
+}
+
+// A text value of a keyword line: plain when it reads back unchanged as a plain
+// token, else quoted. Line breaks cannot stand in a keyword line.
+void appendtextvalue(std::string &out, std::string_view s, bool alwaysquote) {
+    std::string t(s);
+    std::replace_if(t.begin(), t.end(), islinebreak, ' ');
+    const char other = decimalseparator() == ',' ? '.' : ',';
+    const bool plain = !alwaysquote && !t.empty() && t[0] != '>' &&
+                       t.find_first_of(std::string(" \"") + other) == std::string::npos;
+    if (plain)
+        out += t;
+    else
+        appendquoted(out, t);
+    out.push_back(' ');
+}
+
+// A numeric value held as text: rewritten in the general format with the
+// locale's separator (truncated when `integer`); a text that is no number goes
+// out as a quoted text so the line still reads.
+void appendnumbervalue(std::string &out, const std::string &s, bool integer) {
+    double v;
+    if (trystrtofloat(s, v) && std::isfinite(v) && std::fabs(v) < 1e15) {
+        if (integer)
+            out += std::to_string(static_cast<long long>(std::trunc(v)));
+        else
+            out += floattostr(v);
+        out.push_back(' ');
+    } else {
+        appendtextvalue(out, s, true);
+    }
+}
+
+void appendint(std::string &out, long long v) {
+    out += std::to_string(v);
+    out.push_back(' ');
+}
+
+void appendflag(std::string &out, bool b) { out += b ? "-1 " : "0 "; }
+
+} // namespace
+
+bool iszorvfile(std::string_view text) { return !text.empty() && text[0] == ':'; }
+
+bool nextoken(std::string_view s, std::size_t &pos, std::string &token, bool &isend) {
+    token.clear();
+    isend = false;
+    while (pos < s.size() && s[pos] == ' ')
+        ++pos;
+    if (pos >= s.size())
+        return false;
+    if (s[pos] == '"') {
+        std::size_t i = pos + 1;
+        while (true) {
+            const std::size_t q = s.find('"', i);
+            if (q == std::string_view::npos)
+                return false;
+            token.append(s.substr(i, q - i));
+            if (q + 1 < s.size() && s[q + 1] == '"') {
+                token.push_back('"');
+                i = q + 2;
+            } else {
+                pos = q + 1;
+                return true;
+            }
+        }
+    }
+    if (s[pos] == '>') {
+        token.assign(1, '>');
+        isend = true;
+        return true;
+    }
+    const std::size_t e = s.find(' ', pos);
+    if (e == std::string_view::npos)
+        return false;
+    token.assign(s.substr(pos, e - pos));
+    pos = e;
+    const char sep = decimalseparator();
+    std::replace(token.begin(), token.end(), sep == ',' ? '.' : ',', sep);
+    return true;
+}
+
+int readzorvfile(const std::string &text, Tdocument &doc, std::string &message) {
+    message.clear();
+    if (!iszorvfile(text)) {
+        message = "This is not a Zorv data file: it does not begin with \":\".";
+        return 1;
+    }
+    const bool marked = firstfieldis(text, quotedmark);
+    Tsheetscanner scanner(text, marked);
+
+    Tcounter count;
+    scanner.scan(count);
+    const long long cells = std::max<long long>(minfilerows, count.sheetrows()) *
+                            std::max<long long>(doc.sheet.colcount(), count.sheetcols());
+    if (cells > maxsheetcells) {
+        message = "This data file holds " + std::to_string(count.rows) + " lines of up to " +
+                  std::to_string(count.maxfield + 1) + " cells, a sheet of " + std::to_string(cells) +
+                  " cells, more than the " + std::to_string(maxsheetcells) + " a sheet may have.";
+        return 1;
+    }
+
+    Tsheet &sheet = doc.sheet;
+    sheet.beginupdate();
+    const int n = static_cast<int>(count.rows);
+    sheet.setrowcount(std::max(minfilerows, n + 1));
+    if (count.maxfield + 2 > sheet.colcount())
+        sheet.setcolcount(static_cast<int>(count.maxfield + 2));
+
+    Tnotes notes;
+    Tloader loader(doc, notes);
+    scanner.scan(loader);
+
+    for (int r = n + 1; r < minfilerows; ++r) {
+        if (r < firstdatarow)
+            continue;
+        sheet.setcell(colorcol, r, "Black");
+        sheet.setcell(symbolcol, r, "Dot");
+        sheet.setcell(namecol, r, std::to_string(r - 2));
+        for (int c = firstdatacol; c < sheet.colcount(); ++c)
+            sheet.setcell(c, r, std::string());
+    }
+    sheet.endupdate();
+    if (!loader.hadecimals())
+        doc.decimals = -1;
+    fixgrid(sheet);
+    message = notes.text();
+    return 0;
+}
+
+std::string writezorvtext(const Tdocument &doc) {
+    const Tsheet &sheet = doc.sheet;
+    int maxrow = 0, maxcol = 0;
+    boundgrid(sheet, maxrow, maxcol);
+
+    bool marked = false;
+    std::size_t size = 0;
+    for (int c = 1; c <= maxcol; ++c)
+        for (int r = 1; r <= maxrow; ++r) {
+            const std::string &s = sheet.cell(c, r);
+            size += s.size() + 1;
+            if (!marked && hasbreaks(s))
+                marked = true;
+        }
+
+    std::string out;
+    out.reserve(size + static_cast<std::size_t>(maxrow) * 2 + 1024);
+    if (maxrow == 0) {
+        out += cornermark;
+        out += "\t\r\n";
+    }
+    for (int r = 1; r <= maxrow; ++r) {
+        for (int c = 1; c <= maxcol; ++c) {
+            if (r == 1 && c == 1) {
+                out += marked ? quotedmark : cornermark;
+            } else {
+                const std::string &s = sheet.cell(c, r);
+                if (needsquotes(s, c, r))
+                    appendquoted(out, s);
+                else
+                    out += s;
+            }
+            out.push_back('\t');
+        }
+        out += "\r\n";
+    }
+
+    for (std::size_t i = 1; i <= 8; ++i) {
+        const std::string &path = doc.symbitmapnames[i];
+        if (path.empty() || path.find_first_of("\r\n") != std::string::npos)
+            continue;
+        out += "<image " + std::to_string(i) + ">" + path + "\r\n";
+    }
+    if (doc.decimals >= 0 && doc.decimals <= 4)
+        out += "<decimals>" + std::to_string(doc.decimals) + "\r\n";
+
+    const Tstratchartstate &ch = doc.chart;
+    if (!ch.panels.empty()) {
+        out += "<stratchart ";
+        appendnumbervalue(out, ch.height, true);
+        appendnumbervalue(out, ch.bottomlevel, false);
+        appendnumbervalue(out, ch.toplevel, false);
+        appendflag(out, ch.depth);
+        appendtextvalue(out, ch.fontname, true);
+        appendnumbervalue(out, ch.fontsize, false);
+        appendnumbervalue(out, ch.leveltick, true);
+        out += ">\r\n";
+        for (const Tstratpanelstate &p : ch.panels) {
+            out += "<stratpanel ";
+            appendtextvalue(out, p.width, false);
+            appendtextvalue(out, p.title, true);
+            appendint(out, p.depthindex);
+            appendint(out, p.dataindex);
+            appendint(out, p.data2index);
+            appendint(out, p.typeindex);
+            appendflag(out, p.levelsleft);
+            appendflag(out, p.levelsright);
+            appendtextvalue(out, p.xstart, false);
+            out += " >\r\n";
+        }
+    }
+
+    for (const std::vector<int> &poly : doc.landmarkpolygons) {
+        out += "<polygon ";
+        for (int v : poly)
+            appendint(out, v);
+        out += ">\r\n";
+    }
+
+    bool widths = false;
+    for (int c = firstdatacol; c <= maxcol && !widths; ++c)
+        widths = sheet.colwidth(c) != Tsheet::defaultcolwidth;
+    if (widths) {
+        out += "<colwidths ";
+        for (int c = firstdatacol; c <= maxcol; ++c)
+            appendint(out, sheet.colwidth(c));
+        out += ">\r\n";
+    }
+    return out;
+}
+
+void fixgrid(Tsheet &sheet) {
+    sheet.beginupdate();
+    const int rows = sheet.colcount() > namecol ? sheet.rowcount() : 0;
+    for (int r = firstdatarow; r < rows; ++r) {
+        std::string colour = sheet.cell(colorcol, r);
+        TAlphaColor c;
+        if (colour.empty() || !stringtoalphacolor(colour, c)) {
+            colour = "Black";
+            c = blackcolor;
+            sheet.setcell(colorcol, r, colour);
+        }
+        sheet.setcellcolor(colorcol, r, c);
+        const std::string &symbol = sheet.cell(symbolcol, r);
+        if (validsymbol(symbol) != symbol)
+            sheet.setcell(symbolcol, r, "Dot");
+        if (sheet.cell(namecol, r).empty())
+            sheet.setcell(namecol, r, std::to_string(r - 2));
+        for (int a : {symbolcol, namecol})
+            if (sheet.cellcolor(a, r) == 0)
+                sheet.setcellcolor(a, r, attributecolor);
+    }
+    static const char *const types[] = {"-", "Group", "Ordinal", "Nominal", "Binary", "String"};
+    const int cols = sheet.rowcount() > colnamerow ? sheet.colcount() : 0;
+    for (int col = firstdatacol; col < cols; ++col) {
+        const std::string &type = sheet.cell(col, typerow);
+        if (std::find(std::begin(types), std::end(types), type) == std::end(types))
+            sheet.setcell(col, typerow, "-");
+        for (int a : {typerow, colnamerow})
+            if (sheet.cellcolor(col, a) == 0)
+                sheet.setcellcolor(col, a, attributecolor);
+    }
+    sheet.endupdate();
+}

@@ -1,0 +1,78 @@
+// Zorv's own data file: reading, writing and the attribute normalisation that
+// follows every load.
+//
+// The file is text with CR LF line ends (the caller decodes and encodes the
+// bytes, see platform/codepage.h). Sheet lines come first, one per grid row
+// from row 1 (types) to the last row with data, each cell followed by a TAB;
+// the corner cell (1, 1) is written ":" so the file starts with ":" and TAB.
+// Keyword lines follow, each starting with "<": "<image n>path",
+// "<decimals>d", "<stratchart ... >", "<stratpanel ...  >", "<polygon ... >",
+// "<colwidths ... >". Keyword values are separated by blanks; a text value in
+// double quotes may hold blanks; a plain value is read with either decimal
+// separator.
+//
+// Quoting. Files written before cells were ever quoted keep reading exactly as
+// they always did; the writer quotes only what would otherwise not come back:
+//  - A cell whose text starts with "." (read as the missing-value mark) or
+//    with a double quote, a Color cell starting with "<" (the line would read
+//    as a keyword line) and an empty column name (reading would give the
+//    column its letter back) are written in double quotes with every inner
+//    double quote doubled. Readers of every version undo that quoting.
+//  - A cell holding a TAB, CR or LF is quoted the same way, and the whole file
+//    is then marked by writing the corner cell as ":quoted" instead of ":".
+//    Only in a file so marked does a quoted cell run to its closing quote
+//    across TABs and line breaks (as in the usual tab-separated exports). Older
+//    files never carry the mark, so a stray quote in them still ends at the
+//    next TAB as it always did.
+//  - Chart texts (font name, panel title) are written in double quotes with
+//    inner double quotes doubled; a text value that would not survive as a
+//    plain token (empty, with a blank, a quote, a leading ">" or the other
+//    decimal separator) is quoted too. Line breaks in chart texts become
+//    blanks, and an image path holding a line break is not written: a keyword
+//    line cannot carry them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "sheet/document.h"
+
+// True when the text starts with ":", the mark of this layout.
+bool iszorvfile(std::string_view text);
+
+// Reads a native data file (already decoded to UTF-8) into `doc`, which holds
+// the current state: a freshly initialised sheet, the image paths, polygons,
+// chart set-up and decimals in use. Only what the file has lines for is
+// replaced; the decimals go back to "-" when the file has no "<decimals>"
+// line. Ends with fixgrid.
+// Returns 0 on success; `message` then lists any keyword lines or values that
+// were ignored because they were malformed (empty when none). Returns 1 when
+// the text is not of this layout or asks for a sheet larger than
+// maxsheetcells (sheet.h); `message` says why and `doc` is left untouched.
+int readzorvfile(const std::string &text, Tdocument &doc, std::string &message);
+
+// The whole file content for `doc`, UTF-8 with CR LF line ends. A sheet without
+// data still gets its first line ":" TAB, so the file is recognised when it
+// is opened again.
+std::string writezorvtext(const Tdocument &doc);
+
+// The keyword-line tokenizer. From `pos` (0-based, advanced past the token)
+// skips blanks and reads one token: a double-quoted text (a doubled quote
+// inside stands for one quote), the end mark ">" (pos is not moved, so every
+// later call sees it again; `isend` is then true), or a plain token up to the
+// next blank, in which either decimal separator is turned into the locale's.
+// False when the token runs past the end of the line.
+bool nextoken(std::string_view s, std::size_t &pos, std::string &token, bool &isend);
+
+// Undoes the quoting of one cell field (both layouts share it): a field
+// starting with a double quote is cut to the matching closing quote, with each
+// doubled quote read as one, and what follows the closing quote is dropped. A
+// field without a closing quote, or not starting with a quote, stays as is.
+std::string dequotecell(std::string_view field);
+
+// Normalises the attribute cells after a load: rows from 3 get a valid colour
+// (else "Black", and the Color cell takes that colour), a known symbol (else
+// "Dot") and a name (else their row number); columns from 4 get a known type
+// (else "-"). Attribute cells without a background get the attribute colour.
+void fixgrid(Tsheet &sheet);

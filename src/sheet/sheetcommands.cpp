@@ -1,0 +1,315 @@
+#include "sheet/sheetcommands.h"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+namespace {
+
+char upper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
+
+bool sameignoringcase(char a, char b) { return upper(a) == upper(b); }
+
+bool isemptyword(const std::string &f) {
+    return f.size() == 5 && std::equal(f.begin(), f.end(), "EMPTY", sameignoringcase);
+}
+
+// Position of the first occurrence of f in t from `from` on, or npos.
+std::size_t findin(const std::string &t, const std::string &f, std::size_t from, bool casesensitive) {
+    if (casesensitive)
+        return t.find(f, from);
+    const auto it = std::search(t.begin() + static_cast<std::ptrdiff_t>(from), t.end(), f.begin(), f.end(),
+                                sameignoringcase);
+    return it == t.end() ? std::string::npos : static_cast<std::size_t>(it - t.begin());
+}
+
+bool inarea(const Tsheet &sheet, const Tsheetarea &area, Tcellpos p) {
+    return p.col >= area.firstcol && p.col < sheet.colcount() && p.row >= area.firstrow && p.row < sheet.rowcount();
+}
+
+// Calls visit(col, row) for every selected cell inside the area, column by
+// column (the sheet stores its cells by column).
+template <class Visit> void forselected(const Tsheet &sheet, const Tsheetarea &area, Visit visit) {
+    const TgridRect &s = sheet.selection();
+    const int lastcol = std::min(s.right, sheet.colcount() - 1);
+    const int lastrow = std::min(s.bottom, sheet.rowcount() - 1);
+    switch (sheet.selmode()) {
+    case TselMode::cellrange: {
+        const int c0 = std::max({s.left, area.firstcol, 1});
+        const int r0 = std::max({s.top, area.firstrow, 1});
+        for (int c = c0; c <= lastcol; ++c)
+            for (int r = r0; r <= lastrow; ++r)
+                visit(c, r);
+        break;
+    }
+    case TselMode::disjunctcolumn: {
+        // Picked from the headers: the data cells of the picked columns only.
+        const int r0 = std::max(s.top, firstdatarow);
+        for (int c = std::max(s.left, firstdatacol); c <= lastcol; ++c)
+            if (sheet.colselected(c))
+                for (int r = r0; r <= lastrow; ++r)
+                    visit(c, r);
+        break;
+    }
+    case TselMode::disjunctrow: {
+        std::vector<int> rows;
+        for (int r = std::max(s.top, firstdatarow); r <= lastrow; ++r)
+            if (sheet.rowselected(r))
+                rows.push_back(r);
+        for (int c = std::max(s.left, firstdatacol); c <= lastcol; ++c)
+            for (int r : rows)
+                visit(c, r);
+        break;
+    }
+    }
+}
+
+// Steps of the search order: down a column, then on to the next column.
+Tcellpos stepforward(const Tsheet &sheet, const Tsheetarea &area, Tcellpos p) {
+    if (++p.row >= sheet.rowcount()) {
+        p.row = area.firstrow;
+        if (++p.col >= sheet.colcount())
+            p.col = area.firstcol;
+    }
+    return p;
+}
+
+Tcellpos stepbackward(const Tsheet &sheet, const Tsheetarea &area, Tcellpos p) {
+    if (--p.row < area.firstrow) {
+        p.row = sheet.rowcount() - 1;
+        if (--p.col < area.firstcol)
+            p.col = sheet.colcount() - 1;
+    }
+    return p;
+}
+
+template <class Step>
+std::optional<Tfindresult> search(const Tsheet &sheet, Tsheetarea area, Tcellpos start, const Tfindoptions &opt,
+                                  Step step) {
+    area.firstcol = std::max(area.firstcol, 0);
+    area.firstrow = std::max(area.firstrow, 0);
+    if (area.firstcol >= sheet.colcount() || area.firstrow >= sheet.rowcount() || opt.text.empty())
+        return std::nullopt;
+    if (!inarea(sheet, area, start))
+        start = {area.firstcol, area.firstrow};
+    Tcellpos p = start;
+    do {
+        if (cellmatches(sheet.cell(p.col, p.row), opt))
+            return Tfindresult{p, step(sheet, area, p)};
+        p = step(sheet, area, p);
+    } while (!(p == start));
+    return std::nullopt;
+}
+
+} // namespace
+
+int fillselection(Tsheet &sheet, const Tsheetarea &area, const std::string &value) {
+    int n = 0;
+    sheet.beginupdate();
+    forselected(sheet, area, [&](int c, int r) {
+        sheet.setcell(c, r, value);
+        ++n;
+    });
+    sheet.endupdate();
+    return n;
+}
+
+int clearselecteddata(Tsheet &sheet) {
+    int n = 0;
+    sheet.beginupdate();
+    forselected(sheet, Tsheetarea{}, [&](int c, int r) {
+        if (sheet.cell(c, r).empty())
+            return;
+        sheet.setcell(c, r, std::string());
+        ++n;
+    });
+    sheet.endupdate();
+    return n;
+}
+
+std::optional<int> parseinsertcount(const std::string &text, int limit) {
+    const auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
+    auto b = std::find_if_not(text.begin(), text.end(), blank);
+    auto e = std::find_if_not(text.rbegin(), std::make_reverse_iterator(b), blank).base();
+    if (b != e && *b == '+')
+        ++b;
+    if (b == e || !std::all_of(b, e, [](char ch) { return ch >= '0' && ch <= '9'; }))
+        return std::nullopt;
+    int n = 0;
+    const char *first = text.data() + (b - text.begin());
+    const char *last = text.data() + (e - text.begin());
+    const auto [ptr, ec] = std::from_chars(first, last, n);
+    if (ec != std::errc() || ptr != last || n < 1 || n > limit)
+        return std::nullopt;
+    return n;
+}
+
+int insertdatarows(Tsheet &sheet, int count) {
+    const int at = std::clamp(sheet.selection().top, firstdatarow, std::max(sheet.rowcount(), firstdatarow));
+    if (count <= 0 || at > sheet.rowcount())
+        return at;
+    sheet.beginupdate();
+    sheet.insertrows(at, count);
+    // New rows look like the row above them, so a block added inside a group
+    // stays in that group's colour and symbol.
+    const bool top = at == firstdatarow;
+    const std::string color = top ? "Black" : sheet.cell(colorcol, at - 1);
+    const std::string symbol = top ? "Dot" : sheet.cell(symbolcol, at - 1);
+    const TAlphaColor rowcolor = top ? blackcolor : sheet.cellcolor(colorcol, at - 1);
+    for (int r = at; r < at + count; ++r) {
+        sheet.setcell(colorcol, r, color);
+        sheet.setcell(symbolcol, r, symbol);
+        sheet.setcell(namecol, r, std::string("r").append(std::to_string(r - 2)));
+        // The colour cell shows the row's colour, as everywhere else.
+        sheet.setcellcolor(colorcol, r, rowcolor != 0 ? rowcolor : blackcolor);
+        sheet.setcellcolor(symbolcol, r, attributecolor);
+        sheet.setcellcolor(namecol, r, attributecolor);
+    }
+    sheet.endupdate();
+    return at;
+}
+
+int insertdatacols(Tsheet &sheet, int count) {
+    const int at = std::clamp(sheet.selection().left, firstdatacol, std::max(sheet.colcount(), firstdatacol));
+    if (count <= 0 || at > sheet.colcount())
+        return at;
+    sheet.beginupdate();
+    sheet.insertcols(at, count);
+    for (int c = at; c < at + count; ++c) {
+        sheet.setcell(c, typerow, "-");
+        sheet.setcell(c, colnamerow, std::string("c").append(std::to_string(c - 3)));
+        sheet.setcellcolor(c, typerow, attributecolor);
+        sheet.setcellcolor(c, colnamerow, attributecolor);
+    }
+    sheet.endupdate();
+    return at;
+}
+
+int removeselected(Tsheet &sheet) {
+    int removed = 0;
+    sheet.beginupdate();
+    // Runs of picked lines are deleted from the far end so the positions of
+    // those still to go do not move.
+    if (sheet.selmode() == TselMode::disjunctrow) {
+        int r = sheet.rowcount() - 1;
+        while (r >= firstdatarow) {
+            if (!sheet.rowselected(r)) {
+                --r;
+                continue;
+            }
+            const int end = r;
+            while (r >= firstdatarow && sheet.rowselected(r))
+                --r;
+            sheet.deleterows(r + 1, end - r);
+            removed += end - r;
+        }
+    } else if (sheet.selmode() == TselMode::disjunctcolumn) {
+        int c = sheet.colcount() - 1;
+        while (c >= firstdatacol) {
+            if (!sheet.colselected(c)) {
+                --c;
+                continue;
+            }
+            const int end = c;
+            while (c >= firstdatacol && sheet.colselected(c))
+                --c;
+            sheet.deletecols(c + 1, end - c);
+            removed += end - c;
+        }
+    }
+    sheet.endupdate();
+    return removed;
+}
+
+bool transposesheet(Tsheet &sheet, int maxrow, int maxcol) {
+    if (maxrow < firstdatarow || maxcol < firstdatacol || maxrow >= sheet.rowcount() || maxcol >= sheet.colcount())
+        return false;
+    // Rows colnamerow..maxrow x columns namecol..maxcol: the names come along.
+    const int nrows = maxrow - colnamerow + 1, ncols = maxcol - namecol + 1;
+    std::vector<std::string> copy(static_cast<std::size_t>(nrows) * static_cast<std::size_t>(ncols));
+    for (int c = 0; c < ncols; ++c)
+        for (int r = 0; r < nrows; ++r)
+            copy[static_cast<std::size_t>(c) * nrows + r] = sheet.cell(c + namecol, r + colnamerow);
+
+    sheet.beginupdate();
+    sheet.setrowcount(maxcol + 1);
+    sheet.setcolcount(maxrow + 3);
+    for (int c = 0; c < ncols; ++c)
+        for (int r = 0; r < nrows; ++r)
+            sheet.setcell(r + colnamerow + 1, c + namecol - 1,
+                          std::move(copy[static_cast<std::size_t>(c) * nrows + r]));
+    const int lastrow = sheet.rowcount() - 1, lastcol = sheet.colcount() - 1;
+    for (int c = firstdatacol; c <= lastcol; ++c) {
+        sheet.setcell(c, typerow, "-");
+        sheet.setcell(c, lastrow, "");
+        sheet.setcellcolor(c, typerow, attributecolor);
+        sheet.setcellcolor(c, colnamerow, attributecolor);
+    }
+    for (int r = firstdatarow; r <= lastrow; ++r) {
+        sheet.setcell(colorcol, r, "Black");
+        sheet.setcell(symbolcol, r, "Dot");
+        sheet.setcell(lastcol, r, "");
+        sheet.setcellcolor(colorcol, r, blackcolor);
+        sheet.setcellcolor(symbolcol, r, attributecolor);
+        sheet.setcellcolor(namecol, r, attributecolor);
+    }
+    sheet.setcell(namecol, lastrow, std::to_string(lastrow - 2));
+    sheet.endupdate();
+    return true;
+}
+
+bool cellmatches(const std::string &t, const Tfindoptions &opt) {
+    const std::string &f = opt.text;
+    if (f.empty())
+        return false;
+    if (t.empty())
+        return isemptyword(f);
+    if (opt.wholeword)
+        return t == f || (!opt.casesensitive && std::equal(t.begin(), t.end(), f.begin(), f.end(), sameignoringcase));
+    return findin(t, f, 0, opt.casesensitive) != std::string::npos;
+}
+
+std::optional<Tfindresult> findforward(const Tsheet &sheet, const Tsheetarea &area, Tcellpos start,
+                                       const Tfindoptions &opt) {
+    return search(sheet, area, start, opt, stepforward);
+}
+
+std::optional<Tfindresult> findbackward(const Tsheet &sheet, const Tsheetarea &area, Tcellpos start,
+                                        const Tfindoptions &opt) {
+    return search(sheet, area, start, opt, stepbackward);
+}
+
+std::optional<std::string> replacedtext(const std::string &t, const Tfindoptions &opt, const std::string &with) {
+    const std::string &f = opt.text;
+    if (f.empty())
+        return std::nullopt;
+    if (t.empty())
+        return isemptyword(f) ? std::optional<std::string>(with) : std::nullopt;
+    if (opt.wholeword)
+        return cellmatches(t, opt) ? std::optional<std::string>(with) : std::nullopt;
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = findin(t, f, from, opt.casesensitive)) != std::string::npos; from = at + f.size()) {
+        out.append(t, from, at - from);
+        out += with;
+    }
+    if (from == 0)
+        return std::nullopt;
+    out.append(t, from, std::string::npos);
+    if (out == t)
+        return std::nullopt;
+    return out;
+}
+
+int replaceinselection(Tsheet &sheet, const Tsheetarea &area, const Tfindoptions &opt, const std::string &with) {
+    int n = 0;
+    sheet.beginupdate();
+    forselected(sheet, area, [&](int c, int r) {
+        if (auto text = replacedtext(sheet.cell(c, r), opt, with)) {
+            sheet.setcell(c, r, std::move(*text));
+            ++n;
+        }
+    });
+    sheet.endupdate();
+    return n;
+}

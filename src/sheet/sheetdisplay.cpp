@@ -1,0 +1,95 @@
+#include "sheet/sheetdisplay.h"
+
+#include <algorithm>
+
+#include "sheet/extraction.h"
+#include "platform/numformat.h"
+
+void initializesheet(Tsheet &sheet) {
+    sheet.beginupdate();
+    // Columns first: a sheet of a million columns drops them before its rows
+    // are resized, so emptying it costs the new sheet, not every old column.
+    sheet.setcolcount(emptysheetcols);
+    sheet.setrowcount(emptysheetrows);
+    sheet.clearcells(1, 1);
+    for (int r = firstdatarow; r < sheet.rowcount(); ++r) {
+        const std::string number = std::to_string(r - 2);
+        sheet.setcell(0, r, number);
+        sheet.setcell(namecol, r, number);
+        sheet.setcell(colorcol, r, "Black");
+        sheet.setcell(symbolcol, r, "Dot");
+        sheet.setcellcolor(colorcol, r, blackcolor);
+        sheet.setcellcolor(symbolcol, r, attributecolor);
+        sheet.setcellcolor(namecol, r, attributecolor);
+    }
+    for (int c = firstdatacol; c < sheet.colcount(); ++c) {
+        // Column letters: "A" over column 4 ... "Z" over column 29; past that the
+        // character codes simply go on, as they always have in saved files.
+        const std::string letter(1, static_cast<char>(c + 61));
+        sheet.setcell(c, 0, letter);
+        sheet.setcell(c, typerow, "-");
+        sheet.setcell(c, colnamerow, letter);
+        sheet.setcellcolor(c, typerow, attributecolor);
+        sheet.setcellcolor(c, colnamerow, attributecolor);
+    }
+    sheet.setcell(colorcol, 0, "Color");
+    sheet.setcell(symbolcol, 0, "Symbol");
+    sheet.setcell(namecol, 0, "Name");
+    sheet.setcell(0, typerow, "Type");
+    sheet.setcell(0, colnamerow, "Name");
+    for (int r = 0; r < sheet.rowcount(); ++r)
+        sheet.setrowheight(r, r == typerow || r == colnamerow ? 0 : Tsheet::defaultrowheight);
+    for (int c = 0; c < sheet.colcount(); ++c)
+        sheet.setcolwidth(c, c >= colorcol && c <= namecol ? 0 : Tsheet::defaultcolwidth);
+    sheet.setfixedcols(4);
+    sheet.setfixedrows(3);
+    sheet.endupdate();
+}
+
+std::string displaytext(const Tsheet &sheet, int col, int row, int decimals) {
+    if (col == 0 && row >= firstdatarow)
+        return sheet.cell(namecol, row);
+    if (row == 0 && col >= firstdatacol)
+        return sheet.cell(col, colnamerow);
+    const std::string &text = sheet.cell(col, row);
+    if (decimals < 0 || col < firstdatacol || row < firstdatarow || text.empty() || text == "?")
+        return text;
+    const std::string &type = sheet.cell(col, typerow);
+    if (type == "Group" || type == "String")
+        return text;
+    std::string copy = text;
+    const char sep = decimalseparator();
+    std::replace(copy.begin(), copy.end(), sep == ',' ? '.' : ',', sep);
+    double v;
+    if (!trystrtofloat(copy, v))
+        return text;
+    return floattostrfixed(v, decimals);
+}
+
+int symbolindex(const std::string &name) {
+    for (int i = 0; i < 24; ++i)
+        if (name == symbolnames[i])
+            return i;
+    return 0;
+}
+
+std::string typeiconname(const std::string &type) {
+    if (type == "Group")
+        return "g_blue";
+    if (type == "Ordinal")
+        return "o_blue";
+    if (type == "Nominal")
+        return "n_blue";
+    if (type == "Binary")
+        return "b_blue";
+    if (type == "String")
+        return "s_blue";
+    return "";
+}
+
+int binaryvalue(const std::string &text) {
+    double v;
+    if (!trystrtofloat(text, v) || v == MISSING)
+        return -1;
+    return v != 0 ? 1 : 0;
+}

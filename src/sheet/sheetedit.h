@@ -1,0 +1,42 @@
+// Direct editing of the data sheet as plain functions: the sort comparison and
+// row sort, clipboard text in and out, the defaults a pasted cell brings, and
+// the program's own column move. The main window wraps them with the undo and
+// unsaved-changes bookkeeping.
+#pragma once
+
+#include <string>
+
+#include "sheet/sheet.h"
+
+// The order of two cell texts when sorting: both normalised (trimmed,
+// upper-cased, either decimal separator, nucleotide letters as numbers) and
+// compared as numbers when both read as numbers; otherwise the texts as they
+// stand, by character code. -1, 0 or 1.
+int comparecells(const std::string &a, const std::string &b);
+
+// Reorders rows 3..last by the texts of column keycol, ascending or descending;
+// cells that are empty in the key column go last either way. Rows with equal
+// keys keep their order.
+void sortrows(Tsheet &sheet, int keycol, bool ascending);
+
+// The selected cells (header rows and columns excluded) as text: a TAB between
+// cells, CR LF after each row but the last. In the disjoint modes only the
+// selected rows or columns are copied.
+std::string selectiontext(const Tsheet &sheet);
+
+// Empties the cells that selectiontext would copy.
+void clearselection(Tsheet &sheet);
+
+// Writes tab-separated text (rows separated by CR LF, LF or CR; a final line
+// break ends the last row) with its first cell at (col, row), growing the sheet
+// as needed, and gives every pasted row and column its default attributes where
+// they are empty. Returns the number of cells written.
+int pastetext(Tsheet &sheet, int col, int row, const std::string &text);
+
+// The program's move of data column s to target t (both >= 4): the column
+// keeps its texts, type and name and lands at t. False when either lies in the
+// attribute columns, so nothing moves.
+bool movedatacolumn(Tsheet &sheet, int s, int t);
+
+// Select all: cell range from (1, 1) to the last cell, focus on (1, 1).
+void selectall(Tsheet &sheet);

@@ -1,0 +1,53 @@
+// Plain text in and out of the data sheet: laying the lines of a delimited
+// text file into the sheet (the text import window) and the sheet as plain
+// text (File > Save as, type "Text").
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sheet/sheet.h"
+
+enum class Tseparator { tab, whitespace, comma };
+
+// The lines of a decoded text. Lines end at CR LF, LF or CR; a line break at
+// the very end does not start another (empty) line.
+std::vector<std::string> splittextlines(std::string_view text);
+
+// The fields of one line, left to right.
+//  - whitespace: runs of blanks and TABs separate; there are no empty fields;
+//  - tab / comma: every separator ends a field, so two in a row or one at the
+//    start give an empty field; blanks (and, for comma, TABs) belong to the
+//    fields;
+//  - a separator as the line's last character ends the last field without
+//    starting another; an empty line has no field.
+// Fields are returned as they stand: no dequoting, no trimming.
+std::vector<std::string> splitimportline(std::string_view line, Tseparator sep);
+
+// Lays `lines` into `sheet`, which the caller has set to the empty sheet:
+// line k (from 1) goes to grid row firstrow + k - 1, field f (from 0) to grid
+// column firstcol + f, with trailing blanks and TABs cut off; the text is
+// stored otherwise as it is. firstcol is 1..4 (colours, symbols, names or the
+// first data column), firstrow 1..3 (types, names or the first data row).
+// The sheet gets lines.size() + firstrow rows (but never fewer than one data
+// row), every data row the default colour, symbol and its number as name,
+// every data column the type "-" and its number as name, before the fields
+// are stored; columns are added as the fields need them. The attribute cells
+// are then normalised (fixgrid).
+void importtextlines(Tsheet &sheet, const std::vector<std::string> &lines, int firstcol, int firstrow,
+                     Tseparator sep);
+
+// The number of cells (rows x columns) of the sheet importtextlines would make
+// of `lines`. A file that no reader recognised may be anything, so the import
+// window refuses one that would make more than maxsheetcells (sheet.h). Fields
+// are counted without being copied.
+long long importcellcount(const std::vector<std::string> &lines, int firstcol, int firstrow, Tseparator sep);
+
+// The sheet as plain text: one line per grid row from the type row on, the
+// cells of the colour column to the last column separated by TABs, each line
+// ended by CR LF. Every cell of the sheet but the header row and column is
+// there as it is stored, so importing the text with colours, symbols, names
+// and types in it, separated by TABs, gives the sheet back (cells that hold
+// TABs, line breaks or trailing blanks excepted).
+std::string sheettotext(const Tsheet &sheet);

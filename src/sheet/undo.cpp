@@ -1,0 +1,148 @@
+#include "sheet/undo.h"
+
+#include <cstddef>
+
+#include "platform/colornames.h"
+
+namespace {
+
+std::size_t idx(int i) { return static_cast<std::size_t>(i); }
+
+// Every state after `undopt` is dropped when a new state arrives.
+void droptail(std::vector<undostateT> &states, int undopt) {
+    if (undopt + 1 < static_cast<int>(states.size()))
+        states.resize(idx(undopt < 0 ? 0 : undopt + 1));
+}
+
+void append(std::vector<undostateT> &states, int &undopt, undostateT state) {
+    droptail(states, undopt);
+    states.push_back(std::move(state));
+    undopt = static_cast<int>(states.size()) - 1;
+}
+
+// Writes a cell record's text into its cell. A row colour cell also takes the
+// colour its text names, so the row is drawn in the colour the text says (the
+// colour editor always leaves a colour name there). A record of a cell the
+// sheet no longer has (it was edited in rows or columns that a later restore
+// took away) is passed over.
+void replaycell(Tsheet &sheet, const undostateT &rec) {
+    if (rec.cellcol < 0 || rec.cellcol >= sheet.colcount() || rec.cellrow < 0 || rec.cellrow >= sheet.rowcount())
+        return;
+    sheet.setcell(rec.cellcol, rec.cellrow, rec.cellstring);
+    TAlphaColor c;
+    if (rec.cellcol == colorcol && rec.cellrow >= firstdatarow && stringtoalphacolor(rec.cellstring, c))
+        sheet.setcellcolor(rec.cellcol, rec.cellrow, c);
+}
+
+} // namespace
+
+void boundgrid(const Tsheet &sheet, int &maxrow, int &maxcol) {
+    maxrow = 0;
+    maxcol = 0;
+    // The snapshot gives the column vectors directly; this runs over whole
+    // sheets before every file write. Each column is read from the bottom up,
+    // so a filled column costs a few cells.
+    const Tsheet::Cells cells = sheet.snapshot();
+    for (int c = firstdatacol; c < static_cast<int>(cells.columns.size()); ++c) {
+        const auto &texts = cells.columns[idx(c)]->texts;
+        for (int r = static_cast<int>(texts.size()) - 1; r >= firstdatarow; --r) {
+            if (!texts[idx(r)].empty()) {
+                if (r > maxrow)
+                    maxrow = r;
+                maxcol = c;
+                break;
+            }
+        }
+    }
+}
+
+bool pushsnapshot(std::vector<undostateT> &states, int &undopt, const Tsheet &sheet, bool bound,
+                  const Tundoview &view) {
+    if (sheet.rowcount() > undosizelimit || sheet.colcount() > undosizelimit)
+        return false;
+    undostateT state;
+    state.wholegrid = true;
+    state.rowcount = sheet.rowcount();
+    state.colcount = sheet.colcount();
+    state.cursrow = view.cursrow;
+    state.curscol = view.curscol;
+    state.formcaption = view.formcaption;
+    state.pathname = view.pathname;
+    if (bound) {
+        boundgrid(sheet, state.maxrow, state.maxcol);
+    } else {
+        state.maxrow = sheet.rowcount() - 1;
+        state.maxcol = sheet.colcount() - 1;
+    }
+    state.cells = sheet.snapshot();
+    append(states, undopt, std::move(state));
+
+    int whole = 0;
+    for (const undostateT &s : states)
+        whole += s.wholegrid ? 1 : 0;
+    while (whole > maxfullsnapshots) {
+        // Drop the oldest full snapshot and the cell records in front of it.
+        std::size_t n = 0;
+        while (!states[n].wholegrid)
+            ++n;
+        states.erase(states.begin(), states.begin() + static_cast<std::ptrdiff_t>(n + 1));
+        --whole;
+    }
+    undopt = static_cast<int>(states.size()) - 1;
+    return true;
+}
+
+bool pushcellstate(std::vector<undostateT> &states, int &undopt, const Tsheet &sheet, int col, int row,
+                   const Tundoview &view) {
+    if (col < 0 || col >= sheet.colcount() || row < 0 || row >= sheet.rowcount())
+        return false;
+    undostateT state;
+    state.wholegrid = false;
+    state.rowcount = sheet.rowcount();
+    state.colcount = sheet.colcount();
+    state.cursrow = view.cursrow;
+    state.curscol = view.curscol;
+    state.cellrow = row;
+    state.cellcol = col;
+    state.maxrow = sheet.rowcount() - 1;
+    state.maxcol = sheet.colcount() - 1;
+    state.formcaption = view.formcaption;
+    state.pathname = view.pathname;
+    state.cellstring = sheet.cell(col, row);
+    append(states, undopt, std::move(state));
+    return true;
+}
+
+const undostateT *undostep(const std::vector<undostateT> &states, int &undopt, Tsheet &sheet) {
+    if (undopt <= 0 || undopt > static_cast<int>(states.size()))
+        return nullptr;
+    const int target = undopt - 1;
+    int base = target;
+    while (base >= 0 && !states[idx(base)].wholegrid)
+        --base;
+    if (base < 0)
+        return nullptr; // the snapshot this state was built on has been pruned
+    sheet.beginupdate();
+    sheet.restore(states[idx(base)].cells);
+    for (int i = base + 1; i <= target; ++i)
+        replaycell(sheet, states[idx(i)]);
+    sheet.endupdate();
+    undopt = target;
+    return &states[idx(target)];
+}
+
+const undostateT *redostep(const std::vector<undostateT> &states, int &undopt, Tsheet &sheet) {
+    if (undopt < 0 || undopt + 1 >= static_cast<int>(states.size()))
+        return nullptr;
+    const undostateT &next = states[idx(undopt + 1)];
+    sheet.beginupdate();
+    // A cell record is applied to the sheet as it stands, as undo replays it,
+    // so stepping forward and stepping back meet in the same state.
+    if (next.wholegrid)
+        sheet.restore(next.cells);
+    else
+        replaycell(sheet, next);
+    sheet.endupdate();
+    ++undopt;
+    return &next;
+}

@@ -1,0 +1,628 @@
+#include "sheet/extraction.h"
+
+#include <gtest/gtest.h>
+
+#include "support/separator.h"
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+
+namespace {
+
+constexpr double M = MISSING;
+
+// One data column of a test sheet: its type (row 1), name (row 2) and cells
+// from the first data row down.
+struct Col {
+    std::string type = "-";
+    std::string name;
+    std::vector<std::string> cells;
+};
+
+// A sheet laid out as the program lays it out: the attributes in columns 0-3
+// and rows 0-2, data from column 4 and row 3. Every row starts as colour
+// "Black", symbol "Dot" and name "1", "2", ...; every column as type "-" and
+// name "A", "B", ... The whole data area is selected.
+class Testsheet {
+  public:
+    Testsheet(int datacols, int datarows) {
+        sheet.setcolcount(firstdatacol + datacols);
+        sheet.setrowcount(firstdatarow + datarows);
+        for (int r = firstdatarow; r < sheet.rowcount(); ++r) {
+            sheet.setcell(colorcol, r, "Black");
+            sheet.setcell(symbolcol, r, "Dot");
+            sheet.setcell(namecol, r, std::to_string(r - firstdatarow + 1));
+        }
+        for (int c = firstdatacol; c < sheet.colcount(); ++c) {
+            sheet.setcell(c, typerow, "-");
+            sheet.setcell(c, colnamerow, std::string(1, static_cast<char>('A' + c - firstdatacol)));
+        }
+        selectall();
+    }
+
+    // Data columns from grid column 4 on, one extra empty column after them
+    // and two extra empty rows below, so nothing depends on the sheet's edge.
+    explicit Testsheet(const std::vector<Col> &cols) : Testsheet(static_cast<int>(cols.size()) + 1, longest(cols) + 2) {
+        for (std::size_t k = 0; k < cols.size(); ++k) {
+            const int c = firstdatacol + static_cast<int>(k);
+            sheet.setcell(c, typerow, cols[k].type);
+            if (!cols[k].name.empty())
+                sheet.setcell(c, colnamerow, cols[k].name);
+            for (std::size_t i = 0; i < cols[k].cells.size(); ++i)
+                sheet.setcell(c, firstdatarow + static_cast<int>(i), cols[k].cells[i]);
+        }
+        selectall();
+    }
+
+    void selectall() { sheet.selectcells({firstdatacol, firstdatarow, sheet.colcount() - 1, sheet.rowcount() - 1}); }
+    // Data row i (1-based) is grid row 2 + i.
+    void rowname(int i, const std::string &name) { sheet.setcell(namecol, firstdatarow + i - 1, name); }
+
+    Tsheet sheet;
+
+  private:
+    static int longest(const std::vector<Col> &cols) {
+        std::size_t n = 0;
+        for (const auto &c : cols)
+            n = std::max(n, c.cells.size());
+        return static_cast<int>(n);
+    }
+};
+
+// Grid column of data column k (0 = "A").
+constexpr int gcol(int k) { return firstdatacol + k; }
+// Grid row of data row i (1 = the first).
+constexpr int grow(int i) { return firstdatarow + i - 1; }
+
+std::vector<double> matrixcolumn(const Tmyarray &a, int j) {
+    std::vector<double> v;
+    for (int i = 1; i <= a.numrows; ++i)
+        v.push_back(a.arr[i][j]);
+    return v;
+}
+
+std::vector<double> values(const Tcolumn &c) {
+    return std::vector<double>(c.vec.begin() + (c.vec.length() > 0 ? 1 : 0), c.vec.end());
+}
+
+std::vector<int> nums(const TarrayI &v) { return std::vector<int>(v.begin() + (v.length() > 0 ? 1 : 0), v.end()); }
+
+// ---------------------------------------------------------------- helpers
+
+TEST(Validsymbol, ExactNamesOnly) {
+    for (const char *name : symbolnames)
+        EXPECT_EQ(validsymbol(name), name);
+    for (const char *text : {"", "dot", "star", "Image 9", "Fill Square", " Dot", "Wombat"})
+        EXPECT_EQ(validsymbol(text), "Dot") << text;
+    EXPECT_STREQ(symbolnames[0], "Dot");
+    EXPECT_STREQ(symbolnames[15], "Fill diamond");
+    EXPECT_STREQ(symbolnames[23], "Image 8");
+}
+
+TEST(Changecommas, NormalisesUnderBothSeparators) {
+    struct {
+        const char *text;
+        const char *dot;
+        const char *comma;
+    } const cases[] = {
+        {" 2,5 ", "2.5", "2,5"},
+        {"1.5", "1.5", "1,5"},
+        {"\t-3,25e-2\r\n", "-3.25E-2", "-3,25E-2"},
+        {"1,000.5", "1.000.5", "1,000,5"},
+        {"abc", "ABC", "ABC"},
+        {"a", "1", "1"},
+        {" t ", "2", "2"},
+        {"C", "3", "3"},
+        {"g", "4", "4"},
+        {"u", "2", "2"},
+        {"AT", "AT", "AT"},
+        {"?", "?", "?"},
+        {"  ", "", ""},
+        {"", "", ""},
+        {"x y", "X Y", "X Y"},
+    };
+    for (char sep : {'.', ','}) {
+        Separator s(sep);
+        for (const auto &c : cases) {
+            std::string t = c.text;
+            changecommas(t);
+            EXPECT_EQ(t, sep == '.' ? c.dot : c.comma) << '"' << c.text << "\" with separator " << sep;
+        }
+    }
+}
+
+TEST(Rowcolorof, NamesHexAndBlackOtherwise) {
+    EXPECT_EQ(rowcolorof("Red"), 0xFFFF0000u);
+    EXPECT_EQ(rowcolorof("green"), 0xFF008000u);
+    EXPECT_EQ(rowcolorof("#80112233"), 0x80112233u);
+    EXPECT_EQ(rowcolorof(""), 0xFF000000u);
+    EXPECT_EQ(rowcolorof("no colour"), 0xFF000000u);
+}
+
+TEST(Boundselected, BoxOfNonEmptySelectedCells) {
+    Testsheet t({{"-", "", {"", "1", "2"}}, {"-", "", {}}, {"String", "", {"", "", "", "x"}}});
+    int top = 0, bot = 0, left = 0, right = 0;
+    EXPECT_EQ(boundselected(t.sheet, top, bot, left, right), 2);
+    EXPECT_EQ(top, grow(2));
+    EXPECT_EQ(bot, grow(4));
+    EXPECT_EQ(left, gcol(0));
+    EXPECT_EQ(right, gcol(2));
+
+    // A selection of empty cells, one of attribute cells only, none at all.
+    const TgridRect empties[] = {{gcol(1), grow(1), gcol(1), grow(4)},
+                                 {0, 0, firstdatacol - 1, t.sheet.rowcount() - 1},
+                                 {0, 0, -1, -1}};
+    for (const auto &r : empties) {
+        t.sheet.selectcells(r);
+        EXPECT_EQ(boundselected(t.sheet, top, bot, left, right), 0);
+        EXPECT_EQ(top, INT_MAX);
+        EXPECT_EQ(left, INT_MAX);
+        EXPECT_EQ(bot, -INT_MAX);
+        EXPECT_EQ(right, -INT_MAX);
+    }
+
+    // Picked columns: only those count, whatever lies between them.
+    t.sheet.selectcolumns({gcol(1), gcol(2)});
+    EXPECT_EQ(boundselected(t.sheet, top, bot, left, right), 1);
+    EXPECT_EQ(top, grow(4));
+    EXPECT_EQ(left, gcol(2));
+}
+
+// ---------------------------------------------------------------- getarray
+
+struct Messagecase {
+    const char *what;
+    std::vector<Col> cols;
+    bool flag; // acceptempty for getarray, silent for getcolumns
+    std::vector<std::string> errors; // exactly these dialogs; none means success
+};
+
+std::vector<Col> groups(int n, std::vector<std::string> cells) {
+    std::vector<Col> cols;
+    for (int g = 0; g < n; ++g)
+        cols.push_back({"Group", "", cells});
+    return cols;
+}
+
+std::vector<Col> with(std::vector<Col> cols, const Col &extra) {
+    cols.push_back(extra);
+    return cols;
+}
+
+const Messagecase arraycases[] = {
+    {"nothing in the selection", {{"-", "", {}}}, false, {"No data selected"}},
+    {"nothing, even when empty data are accepted", {{"-", "", {}}}, true, {"No data selected"}},
+    {"a cell of blanks is selected data, but no number", {{"-", "", {"   "}}}, false, {"No valid data in array"}},
+    {"text in a data column", {{"-", "", {"1", "2", "abc"}}}, false, {"Invalid value \"ABC\" in row 3 column A"}},
+    {"first invalid cell by columns, then rows",
+     {{"-", "", {"1", "2", "x"}}, {"-", "", {"y", "1"}}},
+     false,
+     {"Invalid value \"X\" in row 3 column A"}},
+    {"invalid value comes before no valid data", {{"-", "", {"?", " bad "}}}, false, {"Invalid value \"BAD\" in row 2 column A"}},
+    {"only question marks", {{"-", "", {"?", "?"}}, {"-", "", {"?"}}}, false, {"No valid data in array"}},
+    {"only question marks, accepted", {{"-", "", {"?", "?"}}}, true, {}},
+    {"only group columns", groups(2, {"a", "b"}), false, {"No valid data in array"}},
+    {"texts of String and Group columns are not numbers",
+     {{"String", "", {"hello"}}, {"Group", "", {"x"}}, {"-", "", {"1"}}},
+     false,
+     {}},
+    {"six group columns", with(groups(6, {"a", "b"}), {"-", "", {"1", "2"}}), false, {}},
+    {"seven group columns", with(groups(7, {"a", "b"}), {"-", "", {"1", "2"}}), false, {"Maximum six group columns allowed"}},
+    {"seven group columns without numbers", with(groups(7, {"a", "b"}), {"-", "", {"?", "?"}}), false,
+     {"No valid data in array"}},
+    {"seven group columns with an invalid value", with(groups(7, {"a", "b"}), {"-", "", {"1", "q"}}), false,
+     {"Invalid value \"Q\" in row 2 column H"}},
+};
+
+TEST(Getarray, MessagesAndTheirOrder) {
+    for (const auto &c : arraycases) {
+        SCOPED_TRACE(c.what);
+        Testsheet t(c.cols);
+        Tdialogrecorder rec;
+        TmyarrayP a;
+        EXPECT_EQ(getarray(t.sheet, a, c.flag), c.errors.empty());
+        EXPECT_EQ(rec.errors(), c.errors);
+        EXPECT_EQ(a != nullptr, c.errors.empty());
+    }
+}
+
+TEST(Getarray, InvalidValueNamesRowAndColumn) {
+    Testsheet t({{"-", "Length", {"1", "abc"}}});
+    t.rowname(2, "Tree 7");
+    Tdialogrecorder rec;
+    TmyarrayP a;
+    EXPECT_FALSE(getarray(t.sheet, a, false));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Invalid value \"ABC\" in row Tree 7 column Length"});
+}
+
+TEST(Getarray, CellTextsBecomeNumbersInBothLocales) {
+    for (char sep : {'.', ','}) {
+        SCOPED_TRACE(sep);
+        Separator s(sep);
+        Testsheet t({{"-", "", {"1", " 2,5 ", "?", "", "a", "2.5E1"}}});
+        Tdialogrecorder rec;
+        TmyarrayP a;
+        ASSERT_TRUE(getarray(t.sheet, a, false));
+        EXPECT_TRUE(rec.errors().empty());
+        EXPECT_EQ(a->numrows, 6);
+        EXPECT_EQ(a->numcolumns, 1);
+        EXPECT_EQ(matrixcolumn(*a, 1), (std::vector<double>{1, 2.5, M, M, 1, 25}));
+        EXPECT_EQ(a->arr.length(), 7);
+        EXPECT_EQ(a->arr.rowlength(), 2);
+        EXPECT_EQ(a->arr[0][0], 0.0);
+        EXPECT_EQ(a->arr[1][0], 0.0);
+    }
+}
+
+TEST(Getarray, GroupColumnCaseInsensitiveFirstSpellingKept) {
+    Testsheet t({{"Group", "Site", {"b", "a", "B", "?", ""}}, {"-", "", {"1", "2", "3", "4", "5"}}});
+    TmyarrayP a;
+    ASSERT_TRUE(getarray(t.sheet, a, false));
+    EXPECT_EQ(a->numgroups, 1);
+    EXPECT_EQ(a->group1name, "Site");
+    EXPECT_EQ(a->group1names, (Tstrings{"b", "a", ""}));
+    EXPECT_EQ(nums(a->group1nums), (std::vector<int>{1, 2, 1, MISSING_INT, 3}));
+    EXPECT_EQ(a->numgroups1, 3);
+    EXPECT_EQ(a->group2names, Tstrings{"All"});
+    EXPECT_EQ(nums(a->group2nums), (std::vector<int>{1, 1, 1, 1, 1}));
+    EXPECT_EQ(a->numgroups2, 1);
+    EXPECT_EQ(a->group2name, "");
+    EXPECT_EQ(a->numcolumns, 1);
+    EXPECT_EQ(a->datacolnums[1], gcol(1));
+    EXPECT_EQ(a->firstcol, gcol(0));
+}
+
+// Letter case beyond ASCII: "Ä" and "ä" are one group, "A" another.
+TEST(Getarray, GroupNamesCompareWithoutCaseInEveryAlphabet) {
+    Testsheet t({{"Group", "Site", {"Ärger", "ärger", "A", "ÄRGER", "Жук", "жук", "Straße", "STRASSE"}},
+                 {"-", "", {"1", "2", "3", "4", "5", "6", "7", "8"}}});
+    TmyarrayP a;
+    ASSERT_TRUE(getarray(t.sheet, a, false));
+    EXPECT_EQ(a->group1names, (Tstrings{"Ärger", "A", "Жук", "Straße", "STRASSE"}));
+    EXPECT_EQ(nums(a->group1nums), (std::vector<int>{1, 1, 2, 1, 3, 3, 4, 5}));
+    freearray(a);
+}
+
+TEST(Getarray, NoGroupColumnGivesAllInGroupsOneAndTwo) {
+    Testsheet t({{"-", "", {"1", "2", "3"}}});
+    TmyarrayP a;
+    ASSERT_TRUE(getarray(t.sheet, a, false));
+    EXPECT_EQ(a->numgroups, 0);
+    for (int g = 1; g <= 2; ++g) {
+        EXPECT_EQ(a->groupnames(g), Tstrings{"All"});
+        EXPECT_EQ(nums(a->groupnums(g)), (std::vector<int>{1, 1, 1}));
+        EXPECT_EQ(a->numgroupsof(g), 1);
+    }
+    for (int g = 3; g <= 6; ++g) {
+        EXPECT_EQ(a->numgroupsof(g), 0);
+        EXPECT_TRUE(a->groupnames(g).empty());
+        EXPECT_EQ(nums(a->groupnums(g)), (std::vector<int>{0, 0, 0}));
+    }
+}
+
+TEST(Getarray, GroupColumnsNumberedLeftToRight) {
+    Testsheet t({{"Group", "G1", {"x", "y"}},
+                 {"-", "", {"1", "2"}},
+                 {"Group", "G2", {"p", "p"}},
+                 {"Group", "G3", {"?", "m"}}});
+    TmyarrayP a;
+    ASSERT_TRUE(getarray(t.sheet, a, false));
+    EXPECT_EQ(a->numgroups, 3);
+    EXPECT_EQ(a->group2name, "G2");
+    EXPECT_EQ(a->group2names, Tstrings{"p"});
+    EXPECT_EQ(a->group3name, "G3");
+    EXPECT_EQ(nums(a->group3nums), (std::vector<int>{MISSING_INT, 1}));
+    EXPECT_EQ(a->numgroups4, 0);
+}
+
+TEST(Getarray, StringColumnsAreLeftOut) {
+    struct {
+        const char *what;
+        std::vector<Col> cols;
+        std::vector<int> datacolnums;
+        int firstcol;
+    } const cases[] = {
+        {"between two data columns",
+         {{"-", "", {"1", "2"}}, {"String", "", {"p", "q"}}, {"-", "", {"3", "4"}}},
+         {gcol(0), gcol(2)},
+         gcol(0)},
+        {"leftmost", {{"String", "", {"p", "q"}}, {"-", "", {"3", "4"}}}, {gcol(1)}, gcol(0)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Testsheet t(c.cols);
+        TmyarrayP a;
+        ASSERT_TRUE(getarray(t.sheet, a, false));
+        EXPECT_EQ(a->numcolumns, static_cast<int>(c.datacolnums.size()));
+        EXPECT_EQ(nums(a->datacolnums), c.datacolnums);
+        EXPECT_EQ(a->firstcol, c.firstcol);
+        EXPECT_EQ(matrixcolumn(*a, a->numcolumns), (std::vector<double>{3, 4}));
+    }
+}
+
+TEST(Getarray, OnlyMissingAcceptedGivesMissingEverywhere) {
+    Testsheet t({{"-", "", {"?", "?"}}, {"-", "", {"", "?"}}});
+    TmyarrayP a;
+    ASSERT_TRUE(getarray(t.sheet, a, true));
+    EXPECT_EQ(matrixcolumn(*a, 1), (std::vector<double>{M, M}));
+    EXPECT_EQ(matrixcolumn(*a, 2), (std::vector<double>{M, M}));
+}
+
+TEST(Getarray, RowAttributesColumnAttributesAndBox) {
+    Testsheet t({{"Ordinal", "Length", {"", "1", "2", "3"}}, {"Binary", "", {"", "", "1", "0", "1"}}});
+    t.sheet.setcell(colorcol, grow(2), "Red");
+    t.sheet.setcell(colorcol, grow(3), "");
+    t.sheet.setcell(colorcol, grow(4), "no colour");
+    t.sheet.setcell(colorcol, grow(5), "#80112233");
+    t.sheet.setcell(symbolcol, grow(2), "Star");
+    t.sheet.setcell(symbolcol, grow(3), "star");
+    t.sheet.setcell(symbolcol, grow(4), "Wombat");
+    t.sheet.setcell(symbolcol, grow(5), "Image 3");
+    t.rowname(3, "Tree 7");
+    // The selection reaches into the attribute cells and beyond the sheet:
+    // only data cells count.
+    t.sheet.selectcells({0, 0, 1000, 1000});
+    TmyarrayP a;
+    ASSERT_TRUE(getarray(t.sheet, a, false));
+    EXPECT_EQ(a->firstrow, grow(2));
+    EXPECT_EQ(a->numrows, 4);
+    EXPECT_EQ(a->firstcol, gcol(0));
+    EXPECT_EQ(a->rownames, (Tstrings{"2", "Tree 7", "4", "5"}));
+    EXPECT_EQ(a->rowsymbols, (Tstrings{"Star", "Dot", "Dot", "Image 3"}));
+    EXPECT_EQ(std::vector<TAlphaColor>(a->rowcolors.begin() + 1, a->rowcolors.end()),
+              (std::vector<TAlphaColor>{0xFFFF0000, 0xFF000000, 0xFF000000, 0x80112233}));
+    EXPECT_EQ(a->colnames, (Tstrings{"Length", "B"}));
+    EXPECT_EQ(a->datatypes, (Tstrings{"Ordinal", "Binary"}));
+    EXPECT_EQ(matrixcolumn(*a, 1), (std::vector<double>{1, 2, 3, M}));
+    EXPECT_EQ(matrixcolumn(*a, 2), (std::vector<double>{M, 1, 0, 1}));
+}
+
+TEST(Getarray, SelectionRectangleLimitsRowsAndColumns) {
+    Testsheet t({{"-", "", {"1", "2", "3", "4"}}, {"-", "", {"5", "6", "7", "8"}}, {"-", "", {"x", "x", "x", "x"}}});
+    t.sheet.selectcells({gcol(1), grow(2), gcol(1), grow(3)});
+    TmyarrayP a;
+    ASSERT_TRUE(getarray(t.sheet, a, false));
+    EXPECT_EQ(a->numcolumns, 1);
+    EXPECT_EQ(a->firstrow, grow(2));
+    EXPECT_EQ(matrixcolumn(*a, 1), (std::vector<double>{6, 7}));
+    // The same rectangle dragged the other way round.
+    t.sheet.selectcells({gcol(1), grow(3), gcol(1), grow(2)});
+    ASSERT_TRUE(getarray(t.sheet, a, false));
+    EXPECT_EQ(matrixcolumn(*a, 1), (std::vector<double>{6, 7}));
+}
+
+TEST(Getarray, PickedColumnsOnly) {
+    // Column B, not picked, is longer and holds text: it must neither be read
+    // nor stretch the rows of the record.
+    Testsheet t({{"-", "", {"1", "2"}}, {"-", "", {"x", "x", "x", "x"}}, {"-", "", {"3", "4"}}});
+    t.sheet.selectcolumns({gcol(0), gcol(2)});
+    Tdialogrecorder rec;
+    TmyarrayP a;
+    ASSERT_TRUE(getarray(t.sheet, a, false));
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_EQ(a->numrows, 2);
+    EXPECT_EQ(nums(a->datacolnums), (std::vector<int>{gcol(0), gcol(2)}));
+    EXPECT_EQ(matrixcolumn(*a, 2), (std::vector<double>{3, 4}));
+}
+
+TEST(Freearray, ReleasesAndToleratesNull) {
+    Testsheet t({{"-", "", {"1"}}});
+    TmyarrayP a;
+    freearray(a);
+    EXPECT_EQ(a, nullptr);
+    ASSERT_TRUE(getarray(t.sheet, a, false));
+    freearray(a);
+    EXPECT_EQ(a, nullptr);
+}
+
+// ---------------------------------------------------------------- getcolumns
+
+const Messagecase columncases[] = {
+    {"nothing in the selection", {{"-", "", {}}}, false, {"No data columns selected"}},
+    {"text in a numeric column", {{"-", "", {"1", "zz"}}}, false, {"Invalid value \"ZZ\" in row 2 column A"}},
+    {"text in a numeric column, silent", {{"-", "", {"1", "zz"}}}, true, {}},
+    {"question marks only", {{"-", "", {"?", "?"}}}, false, {"No valid data in column A"}},
+    {"question marks only, silent", {{"-", "", {"?", "?"}}}, true, {"No valid data in column A"}},
+    {"texts only, silent", {{"-", "", {"p", "q"}}}, true, {"No valid data in column A"}},
+    {"left column first: its empty data", {{"-", "", {"?"}}, {"-", "", {"x"}}}, false, {"No valid data in column A"}},
+    {"left column first: its invalid value",
+     {{"-", "", {"1", "2", "x"}}, {"-", "", {"?"}}},
+     false,
+     {"Invalid value \"X\" in row 3 column A"}},
+    {"a String column needs no numbers", {{"String", "", {"p", "q"}}}, false, {}},
+    {"two group columns", with(groups(2, {"a"}), {"-", "", {"1"}}), false, {}},
+    {"three group columns", with(groups(3, {"a"}), {"-", "", {"1"}}), false, {"Maximum two group columns allowed"}},
+    {"a column's fault before the group columns", with(groups(3, {"a"}), {"-", "", {"?"}}), false,
+     {"No valid data in column D"}},
+};
+
+TEST(Getcolumns, MessagesAndTheirOrder) {
+    for (const auto &c : columncases) {
+        SCOPED_TRACE(c.what);
+        Testsheet t(c.cols);
+        Tdialogrecorder rec;
+        TcolumnsP cs;
+        EXPECT_EQ(getcolumns(t.sheet, cs, c.flag), c.errors.empty());
+        EXPECT_EQ(rec.errors(), c.errors);
+        EXPECT_EQ(cs != nullptr, c.errors.empty());
+    }
+}
+
+TEST(Getcolumns, InvalidValueNamesRowAndColumn) {
+    Testsheet t({{"-", "Length", {"1", "2,5", "1e"}}});
+    t.rowname(3, "Tree 7");
+    Tdialogrecorder rec;
+    TcolumnsP cs;
+    EXPECT_FALSE(getcolumns(t.sheet, cs, false));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Invalid value \"1E\" in row Tree 7 column Length"});
+}
+
+TEST(Getcolumns, ColumnsKeepTheirOwnLengths) {
+    struct Expect {
+        int firstrow, nall, n;
+        std::vector<double> vec;
+    };
+    struct {
+        const char *what;
+        std::vector<Col> cols;
+        bool silent;
+        int firstrow, numrows;
+        std::vector<Expect> expect;
+    } const cases[] = {
+        {"ragged columns",
+         {{"-", "", {"1", "2", "3", "4", "5", "6", "7", "8"}}, {"-", "", {"9", "10", "11"}}},
+         false, grow(1), 8,
+         {{grow(1), 8, 8, {1, 2, 3, 4, 5, 6, 7, 8}}, {grow(1), 3, 3, {9, 10, 11}}}},
+        {"a column starting lower",
+         {{"-", "", {"1", "2", "3", "4"}}, {"-", "", {"", "", "", "6.5", "7"}}},
+         false, grow(1), 5,
+         {{grow(1), 4, 4, {1, 2, 3, 4}}, {grow(4), 2, 2, {6.5, 7}}}},
+        {"gaps inside a column", {{"-", "", {"1", "", "?", "3"}}}, false, grow(1), 4, {{grow(1), 4, 2, {1, M, M, 3}}}},
+        {"texts read as missing when silent", {{"-", "", {"1", "abc", "3"}}}, true, grow(1), 3,
+         {{grow(1), 3, 2, {1, M, 3}}}},
+        {"all rows empty above", {{"-", "", {"", "", "5"}}}, false, grow(3), 1, {{grow(3), 1, 1, {5}}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Testsheet t(c.cols);
+        Tdialogrecorder rec;
+        TcolumnsP cs;
+        ASSERT_TRUE(getcolumns(t.sheet, cs, c.silent));
+        EXPECT_TRUE(rec.errors().empty());
+        EXPECT_EQ(cs->firstrow, c.firstrow);
+        EXPECT_EQ(cs->numrows, c.numrows);
+        EXPECT_EQ(static_cast<int>(cs->rownames.size()), c.numrows);
+        EXPECT_EQ(cs->rowcolors.length(), c.numrows + 1);
+        ASSERT_EQ(cs->numcolumns, static_cast<int>(c.expect.size()));
+        ASSERT_EQ(cs->columnlist.size(), c.expect.size());
+        for (std::size_t k = 0; k < c.expect.size(); ++k) {
+            const Tcolumn &col = *cs->columnlist[k];
+            EXPECT_EQ(col.colnum, gcol(static_cast<int>(k)));
+            EXPECT_EQ(col.firstrow, c.expect[k].firstrow);
+            EXPECT_EQ(col.nall, c.expect[k].nall);
+            EXPECT_EQ(col.n, c.expect[k].n);
+            EXPECT_EQ(values(col), c.expect[k].vec);
+            EXPECT_TRUE(col.strings.empty());
+        }
+    }
+}
+
+TEST(Getcolumns, StringColumnKeepsRawTextsAndNoNumbers) {
+    Testsheet t({{"-", "", {"1", "2", "3", "4"}}, {"String", "Notes", {"hello World", "", " x ", "a"}}});
+    TcolumnsP cs;
+    ASSERT_TRUE(getcolumns(t.sheet, cs, false));
+    ASSERT_EQ(cs->numcolumns, 2);
+    const Tcolumn &s = *cs->columnlist[1];
+    EXPECT_TRUE(s.isstring());
+    EXPECT_EQ(s.name, "Notes");
+    EXPECT_EQ(s.strings, (Tstrings{"hello World", "", " x ", "a"}));
+    EXPECT_EQ(s.nall, 4);
+    EXPECT_EQ(s.n, 4);
+    EXPECT_EQ(s.vec.length(), 0);
+    EXPECT_FALSE(cs->columnlist[0]->isstring());
+}
+
+TEST(Getcolumns, GroupColumnsAndDefaults) {
+    Testsheet t({{"Group", "", {"A", "b", "a", "?"}}, {"-", "", {"1", "2", "3", "4"}}, {"Group", "", {"x"}}});
+    TcolumnsP cs;
+    ASSERT_TRUE(getcolumns(t.sheet, cs, false));
+    EXPECT_EQ(cs->numcolumns, 1);
+    EXPECT_EQ(cs->numgroups, 2);
+    EXPECT_EQ(cs->group1names, (Tstrings{"A", "b"}));
+    EXPECT_EQ(nums(cs->group1nums), (std::vector<int>{1, 2, 1, MISSING_INT}));
+    EXPECT_EQ(cs->numgroups1, 2);
+    // The second group column covers the whole box: its empty cells are a group.
+    EXPECT_EQ(cs->group2names, (Tstrings{"x", ""}));
+    EXPECT_EQ(nums(cs->group2nums), (std::vector<int>{1, 2, 2, 2}));
+
+    Testsheet plain({{"-", "", {"1", "2"}}});
+    ASSERT_TRUE(getcolumns(plain.sheet, cs, false));
+    EXPECT_EQ(cs->numgroups, 0);
+    EXPECT_EQ(cs->group1names, Tstrings{"All"});
+    EXPECT_EQ(cs->group2names, Tstrings{"All"});
+    EXPECT_EQ(nums(cs->group1nums), (std::vector<int>{1, 1}));
+    EXPECT_EQ(nums(cs->group2nums), (std::vector<int>{1, 1}));
+    EXPECT_EQ(cs->numgroups1, 1);
+    EXPECT_EQ(cs->numgroups2, 1);
+}
+
+TEST(Getcolumns, PickedColumnsOnly) {
+    Testsheet t({{"-", "", {"1", "2"}}, {"-", "", {"x", "x", "x", "x"}}, {"-", "", {"3", "4", "5"}}});
+    t.sheet.selectcolumns({gcol(0), gcol(2)});
+    Tdialogrecorder rec;
+    TcolumnsP cs;
+    ASSERT_TRUE(getcolumns(t.sheet, cs, false));
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_EQ(cs->numrows, 3);
+    ASSERT_EQ(cs->numcolumns, 2);
+    EXPECT_EQ(cs->columnlist[0]->colnum, gcol(0));
+    EXPECT_EQ(cs->columnlist[1]->colnum, gcol(2));
+    EXPECT_EQ(values(*cs->columnlist[1]), (std::vector<double>{3, 4, 5}));
+}
+
+// ---------------------------------------------------------------- getgroups_ascolumns
+
+TEST(Getgroups_ascolumns, OneColumnPerGroup) {
+    struct Expect {
+        std::string name;
+        std::vector<double> vec;
+        int n;
+    };
+    struct {
+        const char *what;
+        std::vector<Col> cols;
+        std::vector<Expect> expect;
+    } const cases[] = {
+        {"groups A, B, A, ?",
+         {{"Group", "", {"A", "B", "a", "?"}}, {"-", "", {"1", "2", "3", "4"}}},
+         {{"A", {1, 3}, 2}, {"B", {2}, 1}}},
+        {"no group column", {{"-", "", {"1", "?", "3"}}}, {{"All", {1, M, 3}, 2}}},
+        {"the value column starts lower than the groups",
+         {{"Group", "", {"p", "q", "p", "q"}}, {"-", "", {"", "10", "", "30"}}},
+         {{"p", {M}, 0}, {"q", {10, 30}, 2}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Testsheet t(c.cols);
+        TcolumnsP src, dest;
+        ASSERT_TRUE(getcolumns(t.sheet, src, false));
+        getgroups_ascolumns(*src, dest);
+        ASSERT_NE(dest, nullptr);
+        EXPECT_EQ(dest->firstrow, src->firstrow);
+        EXPECT_EQ(dest->numrows, src->numrows);
+        ASSERT_EQ(dest->numcolumns, static_cast<int>(c.expect.size()));
+        for (std::size_t g = 0; g < c.expect.size(); ++g) {
+            const Tcolumn &col = *dest->columnlist[g];
+            EXPECT_EQ(col.name, c.expect[g].name);
+            EXPECT_EQ(col.datatype, "-");
+            EXPECT_EQ(col.colnum, static_cast<int>(g) + 1);
+            EXPECT_EQ(col.firstrow, src->firstrow);
+            EXPECT_EQ(values(col), c.expect[g].vec);
+            EXPECT_EQ(col.nall, static_cast<int>(c.expect[g].vec.size()));
+            EXPECT_EQ(col.n, c.expect[g].n);
+        }
+        freecolumns(src);
+        freecolumns(dest);
+        EXPECT_EQ(src, nullptr);
+        EXPECT_EQ(dest, nullptr);
+    }
+}
+
+TEST(Getgroups_ascolumns, StringColumnGivesStringGroups) {
+    Testsheet t({{"Group", "", {"A", "B", "A"}}, {"String", "", {"p", "q", "r"}}});
+    TcolumnsP src, dest;
+    ASSERT_TRUE(getcolumns(t.sheet, src, false));
+    getgroups_ascolumns(*src, dest);
+    ASSERT_EQ(dest->numcolumns, 2);
+    EXPECT_TRUE(dest->columnlist[0]->isstring());
+    EXPECT_EQ(dest->columnlist[0]->strings, (Tstrings{"p", "r"}));
+    EXPECT_EQ(dest->columnlist[0]->vec.length(), 0);
+    EXPECT_EQ(dest->columnlist[1]->strings, Tstrings{"q"});
+    EXPECT_EQ(dest->columnlist[1]->n, 1);
+}
+
+} // namespace

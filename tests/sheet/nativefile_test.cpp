@@ -1,0 +1,726 @@
+// Zorv's own data file: round trips of generated documents, the layout's
+// reading rules, malformed files, and the fuzz seed corpus replayed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "sheet/extraction.h"
+#include "sheet/nativefile.h"
+#include "sheet/oldnativefile.h"
+#include "sheet/sheetcommands.h"
+#include "sheet/sheetdisplay.h"
+#include "sheet/undo.h"
+#include "platform/codepage.h"
+#include "platform/colornames.h"
+#include "support/separator.h"
+
+namespace {
+
+Tdocument freshdoc() {
+    Tdocument d;
+    initializesheet(d.sheet);
+    return d;
+}
+
+// Reads `text` into a fresh document; fails the test when reading fails.
+Tdocument readback(const std::string &text, Tdocument d = freshdoc()) {
+    std::string msg;
+    EXPECT_EQ(readzorvfile(text, d, msg), 0) << msg;
+    return d;
+}
+
+std::string crlf(std::initializer_list<std::string> lines) {
+    std::string s;
+    for (const std::string &l : lines)
+        s += l + "\r\n";
+    return s;
+}
+
+// ---- generated documents ----
+
+// Texts that a careless writer loses: the missing-value mark, quotes, the
+// keyword mark, separators and line breaks inside a cell, blanks, non-ASCII.
+const std::vector<std::string> awkward = {
+    ".5", ".", "\"", "\"quoted\"", "\"a\"\"b\"", "a\"b", "<image 1>x", "<b>", "tab\there", "cr\rhere",
+    "lf\nhere", "crlf\r\nhere", "\t", "\r\n", " ", "  lead", "trail  ", "1,5", "2.5", "é ü ß", ":", "\"\"",
+    "\"open", "x\"\"y\"", "-",
+};
+
+class Tgenerator {
+  public:
+    explicit Tgenerator(unsigned seed) : rng_(seed) {}
+
+    int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    bool chance(int percent) { return between(1, 100) <= percent; }
+
+    std::string text() {
+        if (chance(25))
+            return awkward[static_cast<std::size_t>(between(0, static_cast<int>(awkward.size()) - 1))];
+        static const std::string alphabet = "abcXYZ019 .,\"<>\t\r\n-_:;";
+        std::string s;
+        const int n = between(0, 8);
+        for (int i = 0; i < n; ++i)
+            s += alphabet[static_cast<std::size_t>(between(0, static_cast<int>(alphabet.size()) - 1))];
+        return s;
+    }
+    std::string number() { return floattostr(between(-100000, 100000) / 64.0); }
+    std::string chartext() {
+        static const std::vector<std::string> t = {"", "Arial", "Times New Roman", "say \"hi\"", "\"", "a>b",
+                                                   ">", "x  y", "1,5", "1.5", "tab\there"};
+        return t[static_cast<std::size_t>(between(0, static_cast<int>(t.size()) - 1))];
+    }
+
+    // A document using every part of the file: attribute rows and columns,
+    // data with awkward cells, widths, decimals, image paths, polygons and a
+    // chart with panels (when `chart`).
+    Tdocument document(bool chart) {
+        Tdocument d = freshdoc();
+        Tsheet &s = d.sheet;
+        const int rows = between(3, 130), cols = between(4, 45);
+        s.setrowcount(std::max(s.rowcount(), rows + 1));
+        s.setcolcount(std::max(s.colcount(), cols + 1));
+        static const char *const types[] = {"-", "Group", "Ordinal", "Nominal", "Binary", "String"};
+        static const char *const colours[] = {"Black", "Red", "Yellow", "Skyblue", "#FF102030"};
+        for (int c = firstdatacol; c <= cols; ++c) {
+            s.setcell(c, typerow, types[between(0, 5)]);
+            s.setcell(c, colnamerow, chance(10) ? std::string() : text());
+            if (chance(30))
+                s.setcolwidth(c, between(0, 300));
+        }
+        s.setcell(colorcol, colnamerow, text()); // corner cells the file keeps too
+        s.setcell(symbolcol, colnamerow, text());
+        s.setcell(symbolcol, typerow, text());
+        for (int r = firstdatarow; r <= rows; ++r) {
+            s.setcell(colorcol, r, colours[between(0, 4)]);
+            s.setcell(symbolcol, r, symbolnames[between(0, 23)]);
+            s.setcell(namecol, r, chance(10) ? std::string() : text());
+            for (int c = firstdatacol; c <= cols; ++c)
+                s.setcell(c, r, chance(30) ? std::string() : chance(50) ? number() : text());
+        }
+        s.setcell(cols, rows, "last"); // the data block reaches (cols, rows)
+        fixgrid(s);
+
+        d.decimals = between(-1, 4);
+        for (std::size_t i = 1; i <= 8; ++i)
+            d.symbitmapnames[i] = chance(50) ? "/images/sym " + std::to_string(i) + " é.png" : "";
+        const int polys = between(0, 4);
+        for (int p = 0; p < polys; ++p) {
+            std::vector<int> poly;
+            const int k = between(0, 6);
+            for (int i = 0; i < k; ++i)
+                poly.push_back(between(1, 500));
+            d.landmarkpolygons.push_back(poly);
+        }
+        if (chart) {
+            Tstratchartstate &ch = d.chart;
+            ch.present = true;
+            ch.height = std::to_string(between(50, 2000));
+            ch.bottomlevel = number();
+            ch.toplevel = number();
+            ch.depth = chance(50);
+            ch.fontname = chartext();
+            ch.fontsize = floattostr(between(5, 40) / 2.0);
+            ch.leveltick = std::to_string(between(0, 50));
+            const int panels = between(1, 4);
+            for (int p = 0; p < panels; ++p) {
+                Tstratpanelstate sp;
+                sp.width = std::to_string(between(10, 400));
+                sp.title = chartext();
+                sp.depthindex = between(-1, 9);
+                sp.dataindex = between(0, 9);
+                sp.data2index = between(0, 9);
+                sp.typeindex = between(0, 7);
+                sp.levelsleft = chance(50);
+                sp.levelsright = chance(50);
+                sp.xstart = chance(30) ? "" : number();
+                ch.panels.push_back(sp);
+            }
+        }
+        return d;
+    }
+
+  private:
+    std::mt19937 rng_;
+};
+
+// Everything the file carries must come back: every written cell (but the
+// corner and the never-stored Name cell of the Type row), the colours of the
+// Color cells, the widths of the written columns, the decimals, the image
+// paths, the polygons and the chart.
+void expectsame(const Tdocument &a, const Tdocument &b) {
+    int maxrow, maxcol;
+    boundgrid(a.sheet, maxrow, maxcol);
+    int maxrow2, maxcol2;
+    boundgrid(b.sheet, maxrow2, maxcol2);
+    ASSERT_EQ(maxrow, maxrow2);
+    ASSERT_EQ(maxcol, maxcol2);
+    for (int r = 1; r <= maxrow; ++r)
+        for (int c = 1; c <= maxcol; ++c) {
+            if (r == typerow && (c == colorcol || c == namecol))
+                continue;
+            ASSERT_EQ(a.sheet.cell(c, r), b.sheet.cell(c, r)) << "cell " << c << "," << r;
+        }
+    for (int r = firstdatarow; r <= maxrow; ++r)
+        ASSERT_EQ(a.sheet.cellcolor(colorcol, r), b.sheet.cellcolor(colorcol, r)) << "row " << r;
+    for (int c = firstdatacol; c <= maxcol; ++c)
+        ASSERT_EQ(a.sheet.colwidth(c), b.sheet.colwidth(c)) << "column " << c;
+    EXPECT_EQ(a.decimals, b.decimals);
+    EXPECT_EQ(a.symbitmapnames, b.symbitmapnames);
+    EXPECT_EQ(a.landmarkpolygons, b.landmarkpolygons);
+    EXPECT_EQ(a.chart.panels, b.chart.panels);
+    if (!a.chart.panels.empty()) {
+        EXPECT_EQ(a.chart.height, b.chart.height);
+        EXPECT_EQ(a.chart.bottomlevel, b.chart.bottomlevel);
+        EXPECT_EQ(a.chart.toplevel, b.chart.toplevel);
+        EXPECT_EQ(a.chart.depth, b.chart.depth);
+        EXPECT_EQ(a.chart.fontname, b.chart.fontname);
+        EXPECT_EQ(a.chart.fontsize, b.chart.fontsize);
+        EXPECT_EQ(a.chart.leveltick, b.chart.leveltick);
+    }
+}
+
+class NativeRoundTrip : public testing::TestWithParam<char> {};
+
+TEST_P(NativeRoundTrip, GeneratedDocumentsComeBackWhole) {
+    const Separator sep(GetParam());
+    Tgenerator gen(GetParam() == ',' ? 17u : 4u);
+    for (int k = 0; k < 40; ++k) {
+        SCOPED_TRACE("document " + std::to_string(k));
+        const Tdocument d = gen.document(k % 4 != 0);
+        const std::string text = writezorvtext(d);
+        ASSERT_TRUE(iszorvfile(text));
+        // Every line ends in CR LF: no bare line break reaches the file
+        // outside a quoted cell of a marked file.
+        ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
+        const Tdocument back = readback(text);
+        expectsame(d, back);
+        // Writing what was read gives the same file.
+        ASSERT_EQ(writezorvtext(back), text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSeparators, NativeRoundTrip, testing::Values('.', ','));
+
+// Each awkward text alone in an otherwise plain sheet, in a data cell, a
+// column name, a row name and the Color cell of the Name row.
+TEST(NativeRoundTrip, EachAwkwardCellComesBackInEveryPlace) {
+    for (const std::string &t : awkward) {
+        SCOPED_TRACE(testing::PrintToString(t));
+        Tdocument d = freshdoc();
+        d.sheet.setcell(5, 4, t);
+        d.sheet.setcell(4, 4, "1");
+        d.sheet.setcell(5, colnamerow, t);
+        d.sheet.setcell(namecol, 3, t);
+        d.sheet.setcell(colorcol, colnamerow, t);
+        fixgrid(d.sheet);
+        const Tdocument back = readback(writezorvtext(d));
+        EXPECT_EQ(back.sheet.cell(5, 4), t);
+        EXPECT_EQ(back.sheet.cell(4, 4), "1");
+        EXPECT_EQ(back.sheet.cell(5, colnamerow), t);
+        EXPECT_EQ(back.sheet.cell(namecol, 3), d.sheet.cell(namecol, 3));
+        EXPECT_EQ(back.sheet.cell(colorcol, colnamerow), t);
+        EXPECT_EQ(back.sheet.cell(4, 3), "");
+    }
+}
+
+TEST(NativeWrite, LinesCellsAndKeywordsAsLaidOut) {
+    const Separator sep(',');
+    Tdocument d = freshdoc();
+    d.sheet.setcell(4, 3, "1,5");
+    d.sheet.setcell(5, 4, "x");
+    d.sheet.setcolwidth(5, 120);
+    d.decimals = 2;
+    d.symbitmapnames[3] = "c:\\a b.png";
+    d.landmarkpolygons = {{1, 2, 3}, {}};
+    d.chart.present = true;
+    d.chart.height = "400";
+    d.chart.bottomlevel = "0,5";
+    d.chart.toplevel = "12.25";
+    d.chart.depth = true;
+    d.chart.fontname = "Big \"Font\"";
+    d.chart.fontsize = "9";
+    d.chart.leveltick = "10,7";
+    Tstratpanelstate p;
+    p.title = "T";
+    p.typeindex = 2;
+    p.levelsright = true;
+    p.xstart = "0,5";
+    d.chart.panels = {p};
+    const std::string expected = crlf({
+        ":\t\t\t-\t-\t",
+        "\t\t\tA\tB\t",
+        "Black\tDot\t1\t1,5\t\t",
+        "Black\tDot\t2\t\tx\t",
+        "<image 3>c:\\a b.png",
+        "<decimals>2",
+        "<stratchart 400 0,5 12,25 -1 \"Big \"\"Font\"\"\" 9 10 >",
+        "<stratpanel 100 \"T\" 0 0 0 2 0 -1 0,5  >",
+        "<polygon 1 2 3 >",
+        "<polygon >",
+        "<colwidths 80 120 >",
+    });
+    EXPECT_EQ(writezorvtext(d), expected);
+}
+
+TEST(NativeWrite, EmptySheetStillStartsWithTheMark) {
+    Tdocument d = freshdoc();
+    d.sheet.setcolwidth(6, 10); // not written: no data column
+    EXPECT_EQ(writezorvtext(d), ":\t\r\n");
+    const Tdocument back = readback(writezorvtext(d));
+    EXPECT_EQ(back.sheet.rowcount(), 40);
+    EXPECT_EQ(back.sheet.colwidth(6), 80);
+}
+
+TEST(NativeWrite, CellWithLineBreakMarksTheFile) {
+    Tdocument d = freshdoc();
+    d.sheet.setcell(4, 3, "a");
+    EXPECT_EQ(writezorvtext(d).substr(0, 2), ":\t");
+    d.sheet.setcell(5, 3, "two\nlines");
+    const std::string text = writezorvtext(d);
+    EXPECT_EQ(text.substr(0, 8), ":quoted\t");
+    EXPECT_NE(text.find("\t\"two\nlines\"\t"), std::string::npos);
+}
+
+TEST(NativeWrite, NumbersFollowTheLocaleAndReadInEither) {
+    Tdocument d = freshdoc();
+    d.sheet.setcell(4, 3, "1");
+    d.chart.bottomlevel = "2.5";
+    d.chart.fontsize = "8,5";
+    d.chart.panels = {Tstratpanelstate{}};
+    std::string comma;
+    {
+        const Separator sep(',');
+        comma = writezorvtext(d);
+        EXPECT_NE(comma.find("<stratchart \"\" 2,5 \"\" 0 \"\" 8,5 \"\" >"), std::string::npos) << comma;
+    }
+    const Separator sep('.');
+    const Tdocument back = readback(comma);
+    EXPECT_EQ(back.chart.bottomlevel, "2.5");
+    EXPECT_EQ(back.chart.fontsize, "8.5");
+}
+
+// ---- reading rules ----
+
+struct Tcellcase {
+    const char *name;
+    std::string file;
+    int col, row;
+    std::string expected;
+};
+
+class NativeReadCell : public testing::TestWithParam<Tcellcase> {};
+
+TEST_P(NativeReadCell, ReadsTheCell) {
+    const Tcellcase &c = GetParam();
+    const Tdocument d = readback(c.file);
+    EXPECT_EQ(d.sheet.cell(c.col, c.row), c.expected);
+}
+
+const std::string head = ":\t\t\t-\t-\t-\t\r\n\t\t\tA\tB\tC\t\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, NativeReadCell,
+    testing::Values(
+        Tcellcase{"PointStartIsMissing", head + "Red\tDot\tr\t.5\t\r\n", 4, 3, ""},
+        Tcellcase{"QuotesAreRemoved", head + "Red\tDot\tr\t\"a b\"\t\r\n", 4, 3, "a b"},
+        Tcellcase{"DoubledQuoteIsOne", head + "Red\tDot\tr\t\"a\"\"b\"zz\t\r\n", 4, 3, "a\"b"},
+        Tcellcase{"UnclosedQuoteStays", head + "Red\tDot\tr\t\"ab\t\r\n", 4, 3, "\"ab"},
+        Tcellcase{"TabSplitsUnmarked", head + "Red\tDot\tr\t\"a\tb\"\t\r\n", 5, 3, "b\""},
+        Tcellcase{"MarkedQuoteSpansTab", ":quoted\t\t\t-\t-\t\r\n\t\t\tA\tB\t\r\nRed\tDot\tr\t\"a\tb\"\t9\t\r\n", 5, 3,
+                  "9"},
+        Tcellcase{"MarkedQuoteSpansLines",
+                  ":quoted\t\t\t-\t-\t\r\n\t\t\tA\tB\t\r\nRed\tDot\tr\t\"a\r\n<b\"\t9\t\r\nRed\tDot\ts\t7\t\r\n", 4, 4,
+                  "7"},
+        Tcellcase{"EmptyFieldKeepsTheResetText", head + "Red\tDot\tr\t\t5\t\r\n", 5, colnamerow, "B"},
+        Tcellcase{"NameOfTypeRowNeverStored", ":\t\tjunk\t-\t\r\n\t\t\tA\t\r\nRed\tDot\tr\t1\t\r\n", namecol, typerow,
+                  ""},
+        Tcellcase{"EmptyLinesTakeNoRow", head + "\r\n\r\nRed\tDot\tr\t1\t\r\n\r\nRed\tDot\ts\t2\t\r\n", 4, 4, "2"},
+        Tcellcase{"LowerCaseGroupBecomesDash", ":\t\t\tgroup\t\r\n\t\t\tA\t\r\nRed\tDot\tr\t1\t\r\n", 4, typerow, "-"},
+        Tcellcase{"UnknownColourBecomesBlack", head + "Mauveish\tDot\tr\t1\t\r\n", colorcol, 3, "Black"},
+        Tcellcase{"UnknownSymbolBecomesDot", head + "Red\tCircle\tr\t1\t\r\n", symbolcol, 3, "Dot"},
+        Tcellcase{"EmptyNameBecomesRowNumber", head + "Red\tDot\t\"\"\t1\t\r\n", namecol, 3, "1"},
+        Tcellcase{"LoneLineBreaksEndLines", ":\t\t\t-\t\r\t\t\tA\t\nRed\tDot\tr\t4\t", 4, 3, "4"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(NativeRead, RowsFollowTheNumberOfSheetLines) {
+    struct {
+        int datalines;
+        int rows;
+    } cases[] = {{10, 40}, {39, 40}, {40, 41}, {60, 61}, {150, 151}};
+    for (const auto &c : cases) {
+        std::string text = ":\t\t\t-\t\r\n\t\t\tA\t\r\n";
+        for (int i = 3; i <= c.datalines; ++i)
+            text += "Red\tX\tn" + std::to_string(i) + "\t" + std::to_string(i) + "\t\r\n";
+        const Tdocument d = readback(text);
+        ASSERT_EQ(d.sheet.rowcount(), c.rows) << c.datalines;
+        EXPECT_EQ(d.sheet.cell(namecol, c.datalines), "n" + std::to_string(c.datalines));
+        for (int r = c.datalines + 1; r < c.rows; ++r) {
+            EXPECT_EQ(d.sheet.cell(colorcol, r), "Black");
+            EXPECT_EQ(d.sheet.cell(symbolcol, r), "Dot");
+            EXPECT_EQ(d.sheet.cell(namecol, r), std::to_string(r - 2));
+        }
+    }
+}
+
+TEST(NativeRead, RowsTwelveToThirtyNineOfATenLineFile) {
+    std::string text = ":\t\t\t-\t\r\n\t\t\tA\t\r\n";
+    for (int i = 3; i <= 10; ++i)
+        text += "Red\tX\tn\t1\t\r\n";
+    const Tdocument d = readback(text);
+    EXPECT_EQ(d.sheet.cell(namecol, 11), "9");
+    EXPECT_EQ(d.sheet.cell(namecol, 39), "37");
+    EXPECT_EQ(d.sheet.cellcolor(colorcol, 3), 0xFFFF0000u);
+    EXPECT_EQ(d.sheet.cellcolor(colorcol, 20), blackcolor);
+}
+
+TEST(NativeRead, SheetGrowsToTheWidestLine) {
+    std::string line = "Red\tDot\tr\t";
+    for (int c = 4; c <= 50; ++c)
+        line += std::to_string(c) + "\t";
+    const Tdocument d = readback(head + line + "\r\n");
+    ASSERT_EQ(d.sheet.colcount(), 51);
+    EXPECT_EQ(d.sheet.cell(50, 3), "50");
+    EXPECT_EQ(d.sheet.cell(40, typerow), "-");
+    EXPECT_EQ(d.sheet.cell(40, 0), "");
+}
+
+TEST(NativeRead, RefusesWhatIsNotThisLayout) {
+    for (const std::string text : {"", "x:\t", ".\tA\r\n", "<image 1>a\r\n"}) {
+        Tdocument d = freshdoc();
+        std::string msg;
+        EXPECT_NE(readzorvfile(text, d, msg), 0);
+        EXPECT_FALSE(msg.empty());
+        EXPECT_EQ(d.sheet.rowcount(), 102);
+    }
+}
+
+// The refusal names what the file holds, counted to its end: its lines, its
+// widest line and the sheet they make (at least 40 rows, at least the 30
+// columns of the emptied sheet).
+TEST(NativeRead, RefusesAnOversizedSheetBeforeTouchingIt) {
+    const std::string wide = ":" + std::string(3400000, '\t') + "\r\n";
+    std::string tall = ":\t\r\n";
+    for (int i = 0; i < 4500000; ++i)
+        tall += "1\r\n";
+    const std::string limit = std::to_string(maxsheetcells);
+    const std::pair<const std::string *, std::string> cases[] = {
+        {&wide, "This data file holds 1 lines of up to 3400000 cells, a sheet of 136000040 cells, more than the " +
+                    limit + " a sheet may have."},
+        {&tall, "This data file holds 4500001 lines of up to 1 cells, a sheet of 135000060 cells, more than the " +
+                    limit + " a sheet may have."},
+    };
+    for (const auto &[text, message] : cases) {
+        Tdocument d = freshdoc();
+        d.decimals = 3;
+        std::string msg;
+        EXPECT_NE(readzorvfile(*text, d, msg), 0);
+        EXPECT_EQ(msg, message);
+        EXPECT_EQ(d.sheet.rowcount(), 102);
+        EXPECT_EQ(d.decimals, 3);
+    }
+}
+
+// The budget: 4 GiB of empty cells. Every sheet the commands build reopens,
+// also the 1,000,000 x 10 sheet that the old limit of 10,000,000 cells refused.
+TEST(NativeRead, EverySheetTheProgramBuildsFitsWhatAFileMayHold) {
+    EXPECT_EQ(maxsheetcells, 134217728);
+    EXPECT_LE(maxbuildcells * 4, maxsheetcells);
+    // One Insert of a million rows into the emptied sheet.
+    EXPECT_LE(sheetcellsfor(102 + 1000000, 30), maxbuildcells);
+    // Its file: 1,000,002 lines of 13 cells, read as 1,000,003 rows of 30.
+    EXPECT_LE(1000003LL * 30, maxsheetcells);
+    // The tallest and the widest sheets a command can build, transposed.
+    const long long tallest = maxbuildcells / emptysheetcols, widest = maxbuildcells / emptysheetrows;
+    EXPECT_LE(sheetcellsfor(emptysheetcols + 1, tallest + 3), maxsheetcells);
+    EXPECT_LE(sheetcellsfor(widest + 1, emptysheetrows + 3), maxsheetcells);
+}
+
+// A sheet built as a user would (Insert more rows, a filled column), saved and
+// opened again. At 350,000 rows it is a sheet of 10,500,090 cells, which the
+// old limit refused; the full-size round trip is a benchmark.
+TEST(NativeRoundTrip, ATallSheetBuiltByInsertingRowsOpensAgain) {
+    Tdocument built = freshdoc();
+    const int rows = 350000;
+    built.sheet.selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol, firstdatarow});
+    insertdatarows(built.sheet, rows - 99);
+    ASSERT_EQ(built.sheet.rowcount(), rows + 3);
+    built.sheet.beginupdate();
+    for (int r = firstdatarow; r < built.sheet.rowcount(); ++r)
+        built.sheet.setcell(firstdatacol, r, std::to_string(r % 10));
+    built.sheet.endupdate();
+    const std::string text = writezorvtext(built);
+
+    Tdocument d = freshdoc();
+    std::string msg;
+    ASSERT_EQ(readzorvfile(text, d, msg), 0) << msg;
+    EXPECT_EQ(d.sheet.rowcount(), rows + 3);
+    EXPECT_EQ(d.sheet.colcount(), 30);
+    for (int r : {firstdatarow, 12345, rows + 2}) {
+        EXPECT_EQ(d.sheet.cell(firstdatacol, r), std::to_string(r % 10)) << r;
+        EXPECT_EQ(d.sheet.cell(namecol, r), built.sheet.cell(namecol, r)) << r;
+    }
+}
+
+// ---- keyword lines ----
+
+// The state a document holds before a file is read over it.
+Tdocument currentdoc() {
+    Tdocument d = freshdoc();
+    d.decimals = 3;
+    d.symbitmapnames[2] = "old2.png";
+    d.symbitmapnames[5] = "old5.png";
+    d.landmarkpolygons = {{7, 8}};
+    d.chart.present = true;
+    d.chart.height = "250";
+    d.chart.fontname = "Old";
+    d.chart.panels = {Tstratpanelstate{}};
+    return d;
+}
+
+TEST(NativeKeywords, FileReplacesOnlyWhatItHoldsLinesFor) {
+    const Tdocument d = readback(head + "Red\tDot\tr\t1\t\r\n", currentdoc());
+    EXPECT_EQ(d.decimals, -1); // no "<decimals>" line: back to "-"
+    EXPECT_EQ(d.symbitmapnames[2], "old2.png");
+    EXPECT_EQ(d.landmarkpolygons, (std::vector<std::vector<int>>{{7, 8}}));
+    EXPECT_EQ(d.chart.height, "250");
+    EXPECT_EQ(d.chart.panels.size(), 1u);
+    EXPECT_EQ(d.sheet.colwidth(5), 80);
+}
+
+TEST(NativeKeywords, ValidLinesAreApplied) {
+    const Separator sep('.');
+    const std::string text = head + "Red\tDot\tr\t1\t2\t3\t\r\n" +
+                             crlf({"<image 5>new five.png", "<decimals>0", "<colwidths 10 0 150 999 >",
+                                   "<stratchart 300 1,5 20 0 \"A \"\"B\"\"\" 12 5 extra >",
+                                   "<stratpanel 120 \"Ti tle\" 1 2 3 4 -1 0 7,5  >", "<stratpanel 90  >",
+                                   "<polygon 3 1 2 >", "<unknown keyword>", "<polygon 9 >"});
+    const Tdocument d = readback(text, currentdoc());
+    EXPECT_EQ(d.symbitmapnames[5], "new five.png");
+    EXPECT_EQ(d.symbitmapnames[2], "old2.png");
+    EXPECT_EQ(d.decimals, 0);
+    EXPECT_EQ(d.sheet.colwidth(4), 10);
+    EXPECT_EQ(d.sheet.colwidth(5), 0);
+    EXPECT_EQ(d.sheet.colwidth(6), 150);
+    EXPECT_EQ(d.sheet.colwidth(7), 999);
+    EXPECT_EQ(d.chart.height, "300");
+    EXPECT_EQ(d.chart.bottomlevel, "1.5");
+    EXPECT_EQ(d.chart.toplevel, "20");
+    EXPECT_FALSE(d.chart.depth);
+    EXPECT_EQ(d.chart.fontname, "A \"B\"");
+    EXPECT_EQ(d.chart.fontsize, "12");
+    EXPECT_EQ(d.chart.leveltick, "5");
+    ASSERT_EQ(d.chart.panels.size(), 2u);
+    const Tstratpanelstate &p = d.chart.panels[0];
+    EXPECT_EQ(p.width, "120");
+    EXPECT_EQ(p.title, "Ti tle");
+    EXPECT_EQ(p.depthindex, 1);
+    EXPECT_EQ(p.dataindex, 2);
+    EXPECT_EQ(p.data2index, 3);
+    EXPECT_EQ(p.typeindex, 4);
+    EXPECT_TRUE(p.levelsleft);
+    EXPECT_FALSE(p.levelsright);
+    EXPECT_EQ(p.xstart, "7.5");
+    Tstratpanelstate narrow;
+    narrow.width = "90";
+    EXPECT_EQ(d.chart.panels[1], narrow);
+    EXPECT_EQ(d.landmarkpolygons, (std::vector<std::vector<int>>{{3, 1, 2}, {9}}));
+}
+
+TEST(NativeKeywords, PanelBeforeChartIsIgnored) {
+    const Tdocument d =
+        readback(head + "Red\tDot\tr\t1\t\r\n" + crlf({"<stratpanel 50 \"x\" 0 0 0 0 0 0 1  >", "<stratchart 200 >"}),
+                 currentdoc());
+    EXPECT_TRUE(d.chart.present);
+    EXPECT_TRUE(d.chart.panels.empty());
+    EXPECT_EQ(d.chart.height, "200");
+    EXPECT_EQ(d.chart.fontname, "Old");
+}
+
+// A malformed line or value is ignored (and named in the message); the file
+// still reads.
+struct Tbadline {
+    const char *name;
+    std::string line;
+};
+
+class NativeBadKeyword : public testing::TestWithParam<Tbadline> {};
+
+TEST_P(NativeBadKeyword, IsIgnoredWithANote) {
+    const std::string text = head + "Red\tDot\tr\t1\t2\t3\t\r\n" + GetParam().line + "\r\n";
+    Tdocument d = currentdoc();
+    std::string msg;
+    ASSERT_EQ(readzorvfile(text, d, msg), 0);
+    EXPECT_NE(msg.find("Ignored"), std::string::npos) << msg;
+    EXPECT_EQ(d.sheet.cell(4, 3), "1");
+    EXPECT_EQ(d.symbitmapnames[2], "old2.png");
+    for (int c = 4; c < d.sheet.colcount(); ++c)
+        EXPECT_LE(d.sheet.colwidth(c), 10000);
+    int height = 0;
+    EXPECT_TRUE(trystrtoint(d.chart.height, height) && height > 0 && height <= 32767) << d.chart.height;
+    for (const auto &p : d.chart.panels) {
+        EXPECT_EQ(p.width, "100");
+        EXPECT_GE(p.typeindex, 0);
+        EXPECT_LE(p.typeindex, 7);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, NativeBadKeyword,
+    testing::Values(Tbadline{"SlotNine", "<image 9>x.png"}, Tbadline{"SlotZero", "<image 0>x.png"},
+                    Tbadline{"SlotTwoDigits", "<image 12>x.png"}, Tbadline{"ImageShort", "<image"},
+                    Tbadline{"DecimalsSeven", "<decimals>7"}, Tbadline{"DecimalsWord", "<decimals>two"},
+                    Tbadline{"DecimalsHuge", "<decimals>99999999999999"},
+                    Tbadline{"WidthNegative", "<colwidths -5 >"}, Tbadline{"WidthHuge", "<colwidths 2000000000 >"},
+                    Tbadline{"WidthsUnclosed", "<colwidths 90 90"}, Tbadline{"WidthWord", "<colwidths abc >"},
+                    Tbadline{"ChartHeightHuge", "<stratchart 99999999 >"},
+                    Tbadline{"ChartHeightNegative", "<stratchart -3 >"},
+                    Tbadline{"ChartLevelWord", "<stratchart 100 low >"},
+                    Tbadline{"ChartOpenQuote", "<stratchart 100 1 2 0 \"Arial 9 5 >"},
+                    Tbadline{"PanelTypeNine", "<stratchart 100 >\r\n<stratpanel 100 \"t\" 0 0 0 9 0 0 1  >"},
+                    Tbadline{"PanelWidthHuge", "<stratchart 100 >\r\n<stratpanel 99999999 \"t\"  >"},
+                    Tbadline{"PolygonWord", "<polygon 1 two >"}, Tbadline{"PolygonZero", "<polygon 0 >"},
+                    Tbadline{"PolygonUnclosed", "<polygon 1 2"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(NativeKeywords, ManyPanelsAreCapped) {
+    std::string text = head + "Red\tDot\tr\t1\t\r\n<stratchart 100 >\r\n";
+    for (int i = 0; i < 1500; ++i)
+        text += "<stratpanel 100 \"t\" 0 0 0 0 0 0 1  >\r\n";
+    Tdocument d = freshdoc();
+    std::string msg;
+    ASSERT_EQ(readzorvfile(text, d, msg), 0);
+    EXPECT_EQ(d.chart.panels.size(), 1000u);
+    EXPECT_NE(msg.find("more"), std::string::npos);
+}
+
+struct Ttokencase {
+    std::string line;
+    std::vector<std::string> tokens; // up to the end mark
+    bool complete;                   // the end mark was reached
+};
+
+TEST(NativeKeywords, TokenizerSplitsQuotesPlainTokensAndStopsAtTheEndMark) {
+    const Separator sep(',');
+    const Ttokencase cases[] = {
+        {" 1 2,5 3.5 >", {"1", "2,5", "3,5"}, true},
+        {"  \"a b\" \"\" \"x\"\"y\" >", {"a b", "", "x\"y"}, true},
+        {" \"1.5\" >", {"1.5"}, true}, // a quoted text is left alone
+        {"\"a\"b >", {"a", "b"}, true},
+        {" 1 2", {"1"}, false},
+        {" \"open >", {}, false},
+        {"", {}, false},
+        {" >>", {}, true},
+    };
+    for (const Ttokencase &c : cases) {
+        SCOPED_TRACE(c.line);
+        std::size_t pos = 0;
+        std::string tok;
+        bool isend = false;
+        std::vector<std::string> got;
+        bool ok;
+        while ((ok = nextoken(c.line, pos, tok, isend)) && !isend)
+            got.push_back(tok);
+        EXPECT_EQ(got, c.tokens);
+        EXPECT_EQ(ok, c.complete);
+        if (ok) { // the end mark stays put
+            ASSERT_TRUE(nextoken(c.line, pos, tok, isend));
+            EXPECT_TRUE(isend);
+        }
+    }
+}
+
+TEST(FixGrid, NormalisesAttributesAndColours) {
+    Tsheet s;
+    initializesheet(s);
+    s.setrowcount(120);
+    s.setcolcount(35);
+    s.setcell(colorcol, 3, "red");
+    s.setcell(colorcol, 4, "");
+    s.setcell(colorcol, 5, "<junk>");
+    s.setcell(colorcol, 6, "#FF00FF00");
+    s.setcell(symbolcol, 3, "Image 8");
+    s.setcell(symbolcol, 4, "dot");
+    s.setcell(namecol, 110, "");
+    s.setcell(4, typerow, "Nominal");
+    s.setcell(5, typerow, "nominal");
+    s.setcell(33, typerow, "");
+    fixgrid(s);
+    EXPECT_EQ(s.cell(colorcol, 3), "red");
+    EXPECT_EQ(s.cellcolor(colorcol, 3), 0xFFFF0000u);
+    EXPECT_EQ(s.cell(colorcol, 4), "Black");
+    EXPECT_EQ(s.cell(colorcol, 5), "Black");
+    EXPECT_EQ(s.cellcolor(colorcol, 5), blackcolor);
+    EXPECT_EQ(s.cellcolor(colorcol, 6), 0xFF00FF00u);
+    EXPECT_EQ(s.cell(symbolcol, 3), "Image 8");
+    EXPECT_EQ(s.cell(symbolcol, 4), "Dot");
+    EXPECT_EQ(s.cell(namecol, 110), "108");
+    EXPECT_EQ(s.cell(colorcol, 110), "Black");
+    EXPECT_EQ(s.cellcolor(namecol, 110), attributecolor);
+    EXPECT_EQ(s.cell(4, typerow), "Nominal");
+    EXPECT_EQ(s.cell(5, typerow), "-");
+    EXPECT_EQ(s.cell(33, typerow), "-");
+    EXPECT_EQ(s.cellcolor(33, colnamerow), attributecolor);
+}
+
+// ---- files on disk: malformed corpus and fuzz seeds ----
+
+std::vector<std::filesystem::path> filesin(const std::filesystem::path &dir) {
+    std::vector<std::filesystem::path> files;
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        if (e.is_regular_file())
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string slurp(const std::filesystem::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// What the fuzz targets check as well: any file either is refused with a
+// message or reads into a document whose written form reads back to itself.
+void readsafely(const std::string &bytes, bool old) {
+    const std::string text = decodefiletext(bytes);
+    Tdocument d = freshdoc();
+    std::string msg;
+    const int rc = old ? readoldzorvfile(text, d, msg) : readzorvfile(text, d, msg);
+    if (rc != 0) {
+        EXPECT_FALSE(msg.empty());
+        return;
+    }
+    fixgrid(d.sheet);
+    const std::string once = writezorvtext(d);
+    const Tdocument again = readback(once);
+    EXPECT_EQ(writezorvtext(again), once);
+}
+
+TEST(NativeFiles, MalformedCorpusIsRefusedOrReadSafely) {
+    const auto files = filesin(std::filesystem::path(ZORV_SOURCE_DIR) / "tests/sheet/data/malformed");
+    ASSERT_GE(files.size(), 10u);
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.filename().string());
+        const std::string bytes = slurp(f);
+        readsafely(bytes, false);
+        readsafely(bytes, true);
+    }
+}
+
+TEST(NativeFiles, FuzzSeedCorpusReplays) {
+    const std::filesystem::path root = std::filesystem::path(ZORV_SOURCE_DIR) / "fuzz/corpus";
+    for (const auto &[folder, old] : {std::pair{"fuzz_readzorvfile", false}, std::pair{"fuzz_readoldzorvfile", true}}) {
+        const auto files = filesin(root / folder);
+        EXPECT_GE(files.size(), 3u) << folder;
+        for (const auto &f : files) {
+            SCOPED_TRACE(f.string());
+            readsafely(slurp(f), old);
+        }
+    }
+}
+
+} // namespace

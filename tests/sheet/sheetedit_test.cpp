@@ -1,0 +1,151 @@
+// Direct editing of the sheet: sort order, clipboard text, paste growth and
+// defaults, the program's column move.
+#include <gtest/gtest.h>
+
+#include "sheet/sheetdisplay.h"
+#include "sheet/sheetedit.h"
+#include "platform/numformat.h"
+
+namespace {
+
+Tsheet emptysheet() {
+    Tsheet s;
+    initializesheet(s);
+    return s;
+}
+
+std::vector<std::string> column(const Tsheet &s, int col, int from, int to) {
+    std::vector<std::string> v;
+    for (int r = from; r <= to; ++r)
+        v.push_back(s.cell(col, r));
+    return v;
+}
+
+} // namespace
+
+TEST(CompareCells, NumbersAsNumbersOtherwiseTextsByCode) {
+    const struct {
+        const char *a, *b;
+        int expected;
+    } cases[] = {
+        {"9", "10", -1},   {"10", "9", 1},    {"2.5", "2,5", 0}, {" 3 ", "3", 0}, {"-1", "1E-3", -1},
+        {"10", "abc", -1}, {"abc", "ABC", 1}, {"abc", "abc", 0}, {"A", "T", -1},  {"G", "C", 1},
+        {"U", "T", 0},     {"a", "t", -1},    {"?", "1", 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(comparecells(c.a, c.b), c.expected) << c.a << " vs " << c.b;
+}
+
+TEST(SortRows, NumbersTextsAndEmptyCellsLast) {
+    Tsheet s = emptysheet();
+    const char *values[] = {"10", "9", "abc", "", "2"};
+    for (int i = 0; i < 5; ++i) {
+        s.setcell(4, 3 + i, values[i]);
+        s.setcell(namecol, 3 + i, std::string("row") + std::to_string(i));
+    }
+    for (int r = 8; r < s.rowcount(); ++r)
+        s.setcell(4, r, "");
+    sortrows(s, 4, true);
+    EXPECT_EQ(column(s, 4, 3, 7), (std::vector<std::string>{"2", "9", "10", "abc", ""}));
+    EXPECT_EQ(s.cell(namecol, 3), "row4") << "whole rows move, attributes included";
+    EXPECT_EQ(s.cell(4, 0), "A") << "the header rows stay in place";
+    sortrows(s, 4, false);
+    EXPECT_EQ(column(s, 4, 3, 6), (std::vector<std::string>{"abc", "10", "9", "2"}));
+    EXPECT_EQ(s.cell(4, 7), "") << "empty cells stay last in descending order too";
+    EXPECT_EQ(s.cell(4, 101), "");
+}
+
+TEST(SortRows, NucleotidesSortInTheirNumericOrder) {
+    Tsheet s = emptysheet();
+    const char *values[] = {"A", "C", "G", "T"};
+    for (int i = 0; i < 4; ++i)
+        s.setcell(4, 3 + i, values[i]);
+    sortrows(s, 4, true);
+    EXPECT_EQ(column(s, 4, 3, 6), (std::vector<std::string>{"A", "T", "C", "G"}));
+}
+
+TEST(Paste, GrowsTheSheetAndGivesNewRowsAndColumnsTheirDefaults) {
+    Tsheet s = emptysheet();
+    EXPECT_EQ(pastetext(s, 29, 101, "1\t2\t3\r\n4\t5\t6\r\n"), 6);
+    ASSERT_EQ(s.rowcount(), 103) << "a final line break ends the last row and adds none";
+    ASSERT_EQ(s.colcount(), 32);
+    EXPECT_EQ(s.cell(31, 102), "6");
+    EXPECT_EQ(s.cell(colorcol, 102), "Black");
+    EXPECT_EQ(s.cellcolor(colorcol, 102), blackcolor);
+    EXPECT_EQ(s.cell(symbolcol, 102), "Dot");
+    EXPECT_EQ(s.cell(namecol, 102), "100");
+    EXPECT_EQ(s.cellcolor(namecol, 102), attributecolor);
+    EXPECT_EQ(s.cell(31, typerow), "-");
+    EXPECT_EQ(s.cell(31, colnamerow), "31");
+    EXPECT_EQ(s.cellcolor(31, colnamerow), attributecolor);
+    EXPECT_EQ(s.cell(29, colnamerow), "Z") << "existing attributes are kept";
+}
+
+TEST(Paste, RaggedLinesAndBareLineFeeds) {
+    Tsheet s = emptysheet();
+    EXPECT_EQ(pastetext(s, 4, 3, "a\nb\tc\n\nd"), 5);
+    EXPECT_EQ(s.cell(4, 3), "a");
+    EXPECT_EQ(s.cell(5, 4), "c");
+    EXPECT_EQ(s.cell(4, 5), "");
+    EXPECT_EQ(s.cell(4, 6), "d");
+    EXPECT_EQ(pastetext(s, 4, 3, ""), 0);
+}
+
+TEST(Paste, AColourCellThatIsNoColourBecomesBlack) {
+    Tsheet s = emptysheet();
+    s.setcell(colorcol, 3, "Red");
+    s.setcell(colorcol, 4, "not a colour");
+    pastetext(s, 4, 3, "1\n2");
+    EXPECT_EQ(s.cellcolor(colorcol, 3), 0xFFFF0000u);
+    EXPECT_EQ(s.cell(colorcol, 4), "Black");
+    EXPECT_EQ(s.cellcolor(colorcol, 4), blackcolor);
+}
+
+TEST(SelectionText, CellRangeAndDisjointColumns) {
+    Tsheet s = emptysheet();
+    pastetext(s, 4, 3, "1\t2\t3\r\n4\t5\t6");
+    s.selectcells({4, 3, 5, 4});
+    EXPECT_EQ(selectiontext(s), "1\t2\r\n4\t5");
+    s.selectcolumns({4, 6});
+    const std::string text = selectiontext(s);
+    EXPECT_EQ(text.substr(0, 10), "1\t3\r\n4\t6\r\n") << "the unselected column between is not copied";
+    s.selectcells({4, 3, 5, 4});
+    clearselection(s);
+    EXPECT_EQ(s.cell(4, 3), "");
+    EXPECT_EQ(s.cell(5, 4), "");
+    EXPECT_EQ(s.cell(6, 3), "3");
+}
+
+TEST(SelectionText, HiddenHeaderCellsAreNeverCopiedOrCleared) {
+    Tsheet s = emptysheet();
+    s.selectcolumns({4});
+    s.setcell(4, 3, "7");
+    clearselection(s);
+    EXPECT_EQ(s.cell(4, 3), "");
+    EXPECT_EQ(s.cell(4, colnamerow), "A");
+    EXPECT_EQ(s.cell(4, typerow), "-");
+}
+
+TEST(MoveColumn, KeepsTypeNameAndValuesAndRefusesAttributeColumns) {
+    Tsheet s = emptysheet();
+    s.setcell(6, typerow, "Group");
+    s.setcell(6, colnamerow, "Site");
+    s.setcell(6, 3, "x");
+    EXPECT_TRUE(movedatacolumn(s, 6, 4));
+    EXPECT_EQ(s.cell(4, typerow), "Group");
+    EXPECT_EQ(s.cell(4, colnamerow), "Site");
+    EXPECT_EQ(s.cell(4, 3), "x");
+    EXPECT_EQ(s.cell(5, colnamerow), "A");
+    EXPECT_FALSE(movedatacolumn(s, 4, 2));
+    EXPECT_FALSE(movedatacolumn(s, 3, 6));
+    EXPECT_EQ(s.cell(4, colnamerow), "Site");
+}
+
+TEST(SelectAll, SelectsEverythingFromTheFirstCell) {
+    Tsheet s = emptysheet();
+    selectall(s);
+    EXPECT_EQ(s.selmode(), TselMode::cellrange);
+    EXPECT_EQ(s.selection(), (TgridRect{1, 1, 29, 101}));
+    EXPECT_EQ(s.focuscol(), 1);
+    EXPECT_EQ(s.focusrow(), 1);
+}

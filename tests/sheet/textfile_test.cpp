@@ -1,0 +1,244 @@
+// Delimited text into the sheet (the text import) and the sheet as plain text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sheet/sheetdisplay.h"
+#include "sheet/textfile.h"
+
+namespace {
+
+using Tfields = std::vector<std::string>;
+
+struct Tsplitcase {
+    const char *line;
+    Tseparator sep;
+    Tfields expected;
+};
+
+const Tsplitcase splitcases[] = {
+    {"a,,b", Tseparator::comma, {"a", "", "b"}},
+    {"a,b,", Tseparator::comma, {"a", "b"}},
+    {"a,b,,", Tseparator::comma, {"a", "b", ""}},
+    {",a", Tseparator::comma, {"", "a"}},
+    {",", Tseparator::comma, {""}},
+    {"a, b", Tseparator::comma, {"a", " b"}},
+    {"a\t,b c", Tseparator::comma, {"a\t", "b c"}},
+    {"\"x,y\",z", Tseparator::comma, {"\"x", "y\"", "z"}}, // quotes are no protection
+    {"a\t\tb", Tseparator::tab, {"a", "", "b"}},
+    {"\ta", Tseparator::tab, {"", "a"}},
+    {"a b\t c", Tseparator::tab, {"a b", " c"}},
+    {"a\t", Tseparator::tab, {"a"}},
+    {"a\t\t", Tseparator::tab, {"a", ""}},
+    {"a,b", Tseparator::tab, {"a,b"}},
+    {"  a   b\t\t c  ", Tseparator::whitespace, {"a", "b", "c"}},
+    {"\"two words\"", Tseparator::whitespace, {"\"two", "words\""}},
+    {"   ", Tseparator::whitespace, {}},
+    {"", Tseparator::tab, {}},
+    {"", Tseparator::comma, {}},
+    {"", Tseparator::whitespace, {}},
+};
+
+class SplitLineTest : public ::testing::TestWithParam<Tsplitcase> {};
+
+TEST_P(SplitLineTest, FieldsAsTheSeparatorDefinesThem) {
+    const Tsplitcase &c = GetParam();
+    EXPECT_EQ(splitimportline(c.line, c.sep), c.expected);
+}
+
+// The size check counts fields without splitting: behind 40 fields of "x" the
+// case's line adds exactly its own fields, and the count is the size of the
+// sheet the import then makes.
+TEST_P(SplitLineTest, TheCellCountIsTheSheetTheImportMakes) {
+    const Tsplitcase &c = GetParam();
+    const char sep = c.sep == Tseparator::comma ? ',' : c.sep == Tseparator::tab ? '\t' : ' ';
+    std::string line;
+    for (int i = 0; i < 40; ++i)
+        line += std::string("x") + sep;
+    line += c.line;
+    const long long cells = importcellcount({line}, firstdatacol, firstdatarow, c.sep);
+    EXPECT_EQ(cells, 4 * (firstdatacol + 40 + static_cast<long long>(c.expected.size())));
+    Tsheet sheet;
+    initializesheet(sheet);
+    importtextlines(sheet, {line}, firstdatacol, firstdatarow, c.sep);
+    EXPECT_EQ(cells, static_cast<long long>(sheet.rowcount()) * sheet.colcount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, SplitLineTest, ::testing::ValuesIn(splitcases));
+
+// A 552,000 x 10 table, refused as 16,556,820 cells by the old limit of
+// 10,000,000, is well within what a sheet may have.
+TEST(TextImportSize, ATallTableFitsAndALimitIsStillThere) {
+    const Tfields tall(552000, "s\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10");
+    EXPECT_EQ(importcellcount(tall, namecol, colnamerow, Tseparator::tab), 552002LL * 30);
+    EXPECT_LE(importcellcount(tall, namecol, colnamerow, Tseparator::tab), maxsheetcells);
+    // 450,000 lines with one of 300 fields: 450,002 rows of 303 columns.
+    Tfields wide(450000);
+    wide[0] = std::string(299, '\t') + "x";
+    EXPECT_EQ(importcellcount(wide, namecol, colnamerow, Tseparator::tab), 450002LL * 303);
+    EXPECT_GT(importcellcount(wide, namecol, colnamerow, Tseparator::tab), maxsheetcells);
+}
+
+TEST(TextLinesTest, EveryLineBreakConventionAndNoPhantomLastLine) {
+    EXPECT_EQ(splittextlines("a\r\nb\nc\rd"), (Tfields{"a", "b", "c", "d"}));
+    EXPECT_EQ(splittextlines("a\r\n"), (Tfields{"a"}));
+    EXPECT_EQ(splittextlines("a\n\nb\n"), (Tfields{"a", "", "b"}));
+    EXPECT_EQ(splittextlines(""), Tfields{});
+}
+
+class ImportTest : public ::testing::Test {
+  protected:
+    void SetUp() override { initializesheet(sheet); }
+    void import(const Tfields &lines, int firstcol, int firstrow, Tseparator sep = Tseparator::tab) {
+        importtextlines(sheet, lines, firstcol, firstrow, sep);
+    }
+    Tsheet sheet;
+};
+
+TEST_F(ImportTest, DefaultsReadNamesFromTheFirstLineAndTheFirstField) {
+    Tfields lines{"Sample\tLength\tWidth"};
+    for (int i = 1; i <= 10; ++i)
+        lines.push_back("S" + std::to_string(i) + "\t" + std::to_string(i) + ".5\t" + std::to_string(2 * i));
+    import(lines, namecol, colnamerow);
+    EXPECT_EQ(sheet.rowcount(), 13);
+    EXPECT_EQ(sheet.cell(namecol, colnamerow), "Sample");
+    EXPECT_EQ(sheet.cell(4, colnamerow), "Length");
+    EXPECT_EQ(sheet.cell(5, colnamerow), "Width");
+    EXPECT_EQ(sheet.cell(6, colnamerow), "3") << "unused columns are numbered";
+    EXPECT_EQ(sheet.cell(namecol, 3), "S1");
+    EXPECT_EQ(sheet.cell(4, 3), "1.5");
+    EXPECT_EQ(sheet.cell(namecol, 12), "S10");
+    EXPECT_EQ(sheet.cell(5, 12), "20");
+    EXPECT_EQ(sheet.cell(colorcol, 12), "Black");
+    EXPECT_EQ(sheet.cell(symbolcol, 12), "Dot");
+    EXPECT_EQ(sheet.cell(4, typerow), "-");
+    EXPECT_EQ(sheet.cell(0, 0), "");
+}
+
+TEST_F(ImportTest, OnlyDataCellsNumbersRowsAndColumnsAndGrowsTheSheet) {
+    std::string wide;
+    for (int f = 1; f <= 30; ++f)
+        wide += std::to_string(f) + (f < 30 ? "\t" : "");
+    import({"1\t2", "3\t4", wide}, firstdatacol, firstdatarow);
+    EXPECT_EQ(sheet.rowcount(), 6);
+    EXPECT_EQ(sheet.cell(4, 3), "1");
+    EXPECT_EQ(sheet.cell(5, 4), "4");
+    EXPECT_EQ(sheet.cell(namecol, 3), "1");
+    EXPECT_EQ(sheet.cell(namecol, 5), "3");
+    EXPECT_EQ(sheet.cell(4, colnamerow), "1");
+    ASSERT_EQ(sheet.colcount(), 34) << "30 fields from column 4 end in column 33";
+    EXPECT_EQ(sheet.cell(33, 5), "30");
+    EXPECT_EQ(sheet.cell(33, colnamerow), "30") << "added columns go on with the numbering";
+    EXPECT_EQ(sheet.cell(33, typerow), "-");
+    EXPECT_EQ(sheet.cell(30, colnamerow), "27");
+}
+
+TEST_F(ImportTest, AttributeColumnsAndTypeRowAreNormalised) {
+    import({"\t\t\tGroup\tgroup\tOrdinal",
+            "\t\t\tSpecies\tSize\tRank",
+            "Red\tStar\tS1\ta\t1\t2",
+            "Mauvish\tSparkle\t\tb\t3\t4"},
+           colorcol, typerow);
+    EXPECT_EQ(sheet.rowcount(), 5);
+    EXPECT_EQ(sheet.cell(4, typerow), "Group");
+    EXPECT_EQ(sheet.cell(5, typerow), "-") << "type names are case-sensitive";
+    EXPECT_EQ(sheet.cell(6, typerow), "Ordinal");
+    EXPECT_EQ(sheet.cell(5, colnamerow), "Size");
+    EXPECT_EQ(sheet.cell(colorcol, 3), "Red");
+    EXPECT_EQ(sheet.cell(symbolcol, 3), "Star");
+    EXPECT_EQ(sheet.cell(namecol, 3), "S1");
+    EXPECT_EQ(sheet.cell(colorcol, 4), "Black") << "an unknown colour";
+    EXPECT_EQ(sheet.cell(symbolcol, 4), "Dot") << "an unknown symbol";
+    EXPECT_EQ(sheet.cell(namecol, 4), "2") << "an empty name becomes the row number";
+    EXPECT_EQ(sheet.cell(6, 4), "4");
+}
+
+TEST_F(ImportTest, EveryRowAndColumnChoicePutsTheFirstFieldInItsCell) {
+    for (int c0 : {colorcol, symbolcol, namecol, firstdatacol})
+        for (int r0 : {typerow, colnamerow, firstdatarow}) {
+            SCOPED_TRACE("column " + std::to_string(c0) + ", row " + std::to_string(r0));
+            initializesheet(sheet);
+            import({"x", "", "z"}, c0, r0);
+            EXPECT_EQ(sheet.rowcount(), std::max(3 + r0, 4));
+            // Colour and symbol cells of data rows and type cells of data
+            // columns only take names they know.
+            std::string expected = "x";
+            if (r0 >= firstdatarow && c0 == colorcol)
+                expected = "Black";
+            else if (r0 >= firstdatarow && c0 == symbolcol)
+                expected = "Dot";
+            else if (r0 == typerow && c0 >= firstdatacol)
+                expected = "-";
+            EXPECT_EQ(sheet.cell(c0, r0), expected);
+            if (c0 >= namecol) {
+                EXPECT_EQ(sheet.cell(c0, r0 + 2), "z");
+            }
+            if (c0 >= firstdatacol && r0 + 1 >= firstdatarow) {
+                EXPECT_EQ(sheet.cell(c0, r0 + 1), "") << "an empty line leaves its row empty";
+            }
+        }
+}
+
+TEST_F(ImportTest, FewerLinesShrinkTheSheetMoreGrowItAndAnEmptyFileKeepsOneRow) {
+    import({"h", "1", "2"}, namecol, colnamerow);
+    EXPECT_EQ(sheet.rowcount(), 5);
+    initializesheet(sheet);
+    import(Tfields(150, "v\t1"), namecol, colnamerow);
+    EXPECT_EQ(sheet.rowcount(), 152);
+    EXPECT_EQ(sheet.cell(colorcol, 151), "Black");
+    EXPECT_EQ(sheet.cell(namecol, 151), "v");
+    initializesheet(sheet);
+    import({}, namecol, colnamerow);
+    EXPECT_EQ(sheet.rowcount(), 4) << "the attribute rows and one data row remain";
+    EXPECT_EQ(sheet.cell(namecol, 3), "1");
+}
+
+TEST_F(ImportTest, TrailingBlanksGoInnerBlanksAndQuotesStay) {
+    import({"a  \t\"b c\" \t x", "a, b ,c\t"}, firstdatacol, firstdatarow);
+    EXPECT_EQ(sheet.cell(4, 3), "a");
+    EXPECT_EQ(sheet.cell(5, 3), "\"b c\"");
+    EXPECT_EQ(sheet.cell(6, 3), " x");
+    EXPECT_EQ(sheet.cell(4, 4), "a, b ,c");
+    initializesheet(sheet);
+    import({"a, b ,c\t"}, firstdatacol, firstdatarow, Tseparator::comma);
+    EXPECT_EQ(sheet.cell(4, 3), "a");
+    EXPECT_EQ(sheet.cell(5, 3), " b");
+    EXPECT_EQ(sheet.cell(6, 3), "c");
+}
+
+TEST(SheetTextTest, OneTabSeparatedLinePerRowFromTheAttributeCells) {
+    Tsheet sheet;
+    initializesheet(sheet);
+    sheet.setcell(4, 3, "1.5");
+    sheet.setcell(5, 3, "x y");
+    sheet.setcolcount(6);
+    sheet.setrowcount(4);
+    EXPECT_EQ(sheettotext(sheet), "\t\t\t-\t-\r\n"
+                                  "\t\t\tA\tB\r\n"
+                                  "Black\tDot\t1\t1.5\tx y\r\n");
+}
+
+TEST(SheetTextTest, ImportingTheExportGivesTheSheetBack) {
+    Tsheet sheet;
+    initializesheet(sheet);
+    sheet.setcell(4, typerow, "Group");
+    sheet.setcell(5, colnamerow, "Länge µm");
+    sheet.setcell(colorcol, 4, "Red");
+    sheet.setcell(symbolcol, 4, "Star");
+    sheet.setcell(namecol, 4, "Tree 2");
+    sheet.setcell(4, 3, "a");
+    sheet.setcell(29, 101, "-3.25E-7");
+    sheet.setcell(7, 50, "\"quoted\"");
+
+    Tsheet back;
+    initializesheet(back);
+    importtextlines(back, splittextlines(sheettotext(sheet)), colorcol, typerow, Tseparator::tab);
+    ASSERT_EQ(back.rowcount(), sheet.rowcount());
+    ASSERT_EQ(back.colcount(), sheet.colcount());
+    for (int r = 1; r < sheet.rowcount(); ++r)
+        for (int c = 1; c < sheet.colcount(); ++c)
+            ASSERT_EQ(back.cell(c, r), sheet.cell(c, r)) << "cell (" << c << ", " << r << ")";
+}
+
+} // namespace

@@ -1,0 +1,407 @@
+// The undo history without a window: snapshots, cell records, stepping back
+// and forth, pruning and the size limit. The main check is a round trip: every
+// state the sheet passed through comes back cell for cell (texts and colours),
+// stepping back and stepping forward again.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sheet/sheetdisplay.h"
+#include "sheet/undo.h"
+#include "platform/colornames.h"
+
+namespace {
+
+// Everything a restore must give back: size, every cell text and colour.
+struct Tsheetimage {
+    int rows = 0;
+    int cols = 0;
+    std::vector<std::string> texts;
+    std::vector<TAlphaColor> colors;
+};
+
+Tsheetimage imageof(const Tsheet &s) {
+    Tsheetimage im;
+    im.rows = s.rowcount();
+    im.cols = s.colcount();
+    for (int c = 0; c < s.colcount(); ++c)
+        for (int r = 0; r < s.rowcount(); ++r) {
+            im.texts.push_back(s.cell(c, r));
+            im.colors.push_back(s.cellcolor(c, r));
+        }
+    return im;
+}
+
+// Names the first cell that differs, so a failure says where.
+::testing::AssertionResult shows(const Tsheet &s, const Tsheetimage &want) {
+    const Tsheetimage got = imageof(s);
+    if (got.rows != want.rows || got.cols != want.cols)
+        return ::testing::AssertionFailure() << "size " << got.cols << " x " << got.rows << ", expected "
+                                             << want.cols << " x " << want.rows;
+    for (std::size_t i = 0; i < got.texts.size(); ++i) {
+        const int c = static_cast<int>(i) / got.rows, r = static_cast<int>(i) % got.rows;
+        if (got.texts[i] != want.texts[i])
+            return ::testing::AssertionFailure() << "cell (" << c << ", " << r << ") reads \"" << got.texts[i]
+                                                 << "\", expected \"" << want.texts[i] << "\"";
+        if (got.colors[i] != want.colors[i])
+            return ::testing::AssertionFailure() << "cell (" << c << ", " << r << ") has colour " << std::hex
+                                                 << got.colors[i] << ", expected " << want.colors[i];
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The history as the main window keeps it, over the empty start-up sheet
+// whose snapshot is the first state.
+class UndoHistory : public ::testing::Test {
+  protected:
+    void SetUp() override { restart(); }
+
+    // The start-up state: the empty sheet and its snapshot, taken with `view`.
+    void restart() {
+        states.clear();
+        undopt = 0;
+        initializesheet(sheet);
+        ASSERT_TRUE(pushsnapshot(states, undopt, sheet, false, view));
+        ASSERT_EQ(undopt, 0);
+    }
+
+    // The end of a cell edit: the new text is in the cell (a colour cell also
+    // has its colour), then the record is appended.
+    void edit(int col, int row, const std::string &text) {
+        sheet.setcell(col, row, text);
+        TAlphaColor c;
+        if (col == colorcol && row >= firstdatarow && stringtoalphacolor(text, c))
+            sheet.setcellcolor(col, row, c);
+        ASSERT_TRUE(pushcellstate(states, undopt, sheet, col, row, view));
+    }
+    // A command rebuilds the sheet and then stores one snapshot.
+    bool command(const std::function<void(Tsheet &)> &change, bool bound = false) {
+        change(sheet);
+        return pushsnapshot(states, undopt, sheet, bound, view);
+    }
+    const undostateT *undo() { return undostep(states, undopt, sheet); }
+    const undostateT *redo() { return redostep(states, undopt, sheet); }
+    int fullsnapshots() const {
+        int n = 0;
+        for (const undostateT &s : states)
+            n += s.wholegrid ? 1 : 0;
+        return n;
+    }
+
+    Tsheet sheet;
+    std::vector<undostateT> states;
+    int undopt = -1;
+    Tundoview view;
+};
+
+// A command that writes `text` into the first data cell.
+std::function<void(Tsheet &)> mark(const std::string &text) {
+    return [text](Tsheet &s) { s.setcell(firstdatacol, firstdatarow, text); };
+}
+
+} // namespace
+
+struct BoundCase {
+    const char *name;
+    std::vector<std::pair<int, int>> filled; // (col, row) of non-empty cells
+    int maxrow, maxcol;
+};
+
+class BoundGrid : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(BoundGrid, FindsTheLastFilledDataRowAndColumnEachOnItsOwn) {
+    Tsheet sheet;
+    initializesheet(sheet);
+    for (auto [c, r] : GetParam().filled)
+        sheet.setcell(c, r, "x");
+    int maxrow = -1, maxcol = -1;
+    boundgrid(sheet, maxrow, maxcol);
+    EXPECT_EQ(maxrow, GetParam().maxrow);
+    EXPECT_EQ(maxcol, GetParam().maxcol);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoundGrid,
+    ::testing::Values(BoundCase{"EmptyDataArea", {}, 0, 0},
+                      // Attribute cells, names and types are not data.
+                      BoundCase{"OnlyAttributesAndHeaders", {{10, typerow}, {12, colnamerow}, {namecol, 90}}, 0, 0},
+                      BoundCase{"OneCell", {{6, 10}}, 10, 6},
+                      BoundCase{"FirstDataCell", {{firstdatacol, firstdatarow}}, 3, 4},
+                      // The bottom row and the right column come from different cells.
+                      BoundCase{"IndependentRowAndColumn", {{4, 20}, {9, 3}, {5, 7}}, 20, 9},
+                      BoundCase{"LastCellOfTheSheet", {{29, 101}, {4, 3}}, 101, 29}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(UndoHistory, AtStartUpThereIsNothingToUndoOrRedo) {
+    const Tsheetimage start = imageof(sheet);
+    EXPECT_EQ(undo(), nullptr);
+    EXPECT_EQ(redo(), nullptr);
+    EXPECT_EQ(undopt, 0);
+    EXPECT_EQ(states.size(), 1u);
+    EXPECT_TRUE(shows(sheet, start));
+}
+
+TEST_F(UndoHistory, ACellEditIsUndoneAndRedoneOnItsOwn) {
+    edit(5, 4, "3.5");
+    ASSERT_NE(undo(), nullptr);
+    EXPECT_EQ(sheet.cell(5, 4), "");
+    ASSERT_NE(redo(), nullptr);
+    EXPECT_EQ(sheet.cell(5, 4), "3.5");
+    EXPECT_EQ(undopt, 1);
+    EXPECT_EQ(redo(), nullptr);
+}
+
+// The window's caption, file name and scroll position come back with the
+// state: undo shows those the sheet had before the command, redo those after.
+TEST_F(UndoHistory, StatesCarryTheCaptionFileNameAndScrollPositionOfTheirTime) {
+    view = {40, 10, "before.dat", "/d/before.dat"};
+    restart();
+    view = {3, 4, "after.dat", "/d/after.dat"};
+    ASSERT_TRUE(command([](Tsheet &s) { s.setrowcount(300); }));
+    const undostateT *back = undo();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->formcaption, "before.dat");
+    EXPECT_EQ(back->pathname, "/d/before.dat");
+    EXPECT_EQ(back->cursrow, 40);
+    EXPECT_EQ(back->curscol, 10);
+    EXPECT_EQ(sheet.rowcount(), 102);
+    const undostateT *forward = redo();
+    ASSERT_NE(forward, nullptr);
+    EXPECT_EQ(forward->formcaption, "after.dat");
+    EXPECT_EQ(forward->pathname, "/d/after.dat");
+    EXPECT_EQ(forward->cursrow, 3);
+    EXPECT_EQ(sheet.rowcount(), 300);
+}
+
+// Every kind of change in one sequence, each state recorded as the sheet
+// showed it; then all the way back and all the way forward again.
+TEST_F(UndoHistory, MixedEditsComeBackCellForCellBothWays) {
+    std::vector<Tsheetimage> seen{imageof(sheet)};
+    const std::vector<std::function<void()>> steps = {
+        [&] { edit(4, 3, "12"); },
+        [&] { edit(5, typerow, "Group"); },           // column type (its icon follows the text)
+        [&] { edit(6, colnamerow, "Weight"); },       // column name
+        [&] { edit(colorcol, 5, "Red"); },            // row colour: text and cell colour
+        [&] { edit(symbolcol, 5, "Square"); },        // row symbol
+        [&] { command([](Tsheet &s) { s.insertrows(4, 3); }); },
+        [&] { edit(namecol, 5, "new row"); },
+        [&] { edit(4, 3, "13"); },                    // the same cell again
+        [&] {
+            command([](Tsheet &s) { // a colour command paints data cells
+                s.setcellcolor(7, 8, 0xFF00FF00);
+                s.setcell(colorcol, 8, "Blue");
+                s.setcellcolor(colorcol, 8, 0xFF0000FF);
+            });
+        },
+        [&] { command([](Tsheet &s) { s.deletecols(6, 1); }, true); },
+        [&] { edit(colorcol, 9, "Lime"); },
+        [&] { command([](Tsheet &s) { s.setcolcount(40); }); },
+    };
+    for (const auto &step : steps) {
+        step();
+        seen.push_back(imageof(sheet));
+    }
+    ASSERT_EQ(undopt, static_cast<int>(steps.size()));
+    for (int k = static_cast<int>(steps.size()) - 1; k >= 0; --k) {
+        ASSERT_NE(undo(), nullptr) << "undo to state " << k;
+        ASSERT_TRUE(shows(sheet, seen[static_cast<std::size_t>(k)])) << "after undo to state " << k;
+    }
+    EXPECT_EQ(undo(), nullptr);
+    for (std::size_t k = 1; k < seen.size(); ++k) {
+        ASSERT_NE(redo(), nullptr) << "redo to state " << k;
+        ASSERT_TRUE(shows(sheet, seen[k])) << "after redo to state " << k;
+    }
+    EXPECT_EQ(redo(), nullptr);
+}
+
+// Undo rebuilds a cell record's state from the snapshot before it, so the
+// colour of a row colour cell must come from its text: the record holds no
+// colour of its own.
+TEST_F(UndoHistory, ReplayedColourCellsTakeTheColourTheirTextNames) {
+    edit(colorcol, 7, "Red");
+    edit(4, 3, "1");
+    ASSERT_NE(undo(), nullptr); // rebuilt: start snapshot + the colour edit
+    EXPECT_EQ(sheet.cell(colorcol, 7), "Red");
+    EXPECT_EQ(sheet.cellcolor(colorcol, 7), 0xFFFF0000u);
+    ASSERT_NE(undo(), nullptr);
+    EXPECT_EQ(sheet.cellcolor(colorcol, 7), blackcolor);
+}
+
+// A snapshot taken with `bound` records where the data end but restores the
+// whole sheet: the attributes of rows and columns beyond the data keep their
+// own names, colours and symbols instead of being reset to defaults.
+TEST_F(UndoHistory, BoundSnapshotsRestoreRowsAndColumnsBeyondTheData) {
+    sheet.setcell(6, 10, "5");
+    sheet.setcell(namecol, 50, "sample 48");
+    sheet.setcell(colorcol, 50, "Red");
+    sheet.setcellcolor(colorcol, 50, 0xFFFF0000);
+    sheet.setcell(symbolcol, 50, "Star");
+    sheet.setcell(20, colnamerow, "Depth");
+    sheet.setcell(20, typerow, "Ordinal");
+    ASSERT_TRUE(pushsnapshot(states, undopt, sheet, true, view));
+    EXPECT_EQ(states.back().maxrow, 10);
+    EXPECT_EQ(states.back().maxcol, 6);
+    const Tsheetimage saved = imageof(sheet);
+    ASSERT_TRUE(command([](Tsheet &s) {
+        s.clearcells(1, 1);
+        s.setrowcount(20);
+    }));
+    ASSERT_NE(undo(), nullptr);
+    EXPECT_TRUE(shows(sheet, saved));
+    EXPECT_EQ(sheet.cell(namecol, 50), "sample 48");
+    EXPECT_EQ(sheet.cell(namecol, 11), "9") << "a default row keeps its number, not its grid index";
+    EXPECT_EQ(sheet.cell(20, typerow), "Ordinal");
+}
+
+TEST_F(UndoHistory, RemovingTheLastDataColumnIsUndoneWithNameAndType) {
+    const int last = sheet.colcount() - 1;
+    sheet.setcell(last, typerow, "Nominal");
+    sheet.setcell(last, colnamerow, "Site");
+    sheet.setcell(last, 3, "a");
+    ASSERT_TRUE(command([](Tsheet &) {}));
+    ASSERT_TRUE(command([last](Tsheet &s) { s.deletecols(last, 1); }, true));
+    ASSERT_NE(undo(), nullptr);
+    ASSERT_EQ(sheet.colcount(), last + 1);
+    EXPECT_EQ(sheet.cell(last, typerow), "Nominal");
+    EXPECT_EQ(typeiconname(sheet.cell(last, typerow)), "n_blue");
+    EXPECT_EQ(sheet.cell(last, colnamerow), "Site");
+    EXPECT_EQ(sheet.cell(last, 0), "Z");
+    EXPECT_EQ(sheet.cell(last, 3), "a");
+    EXPECT_EQ(sheet.cellcolor(last, typerow), attributecolor);
+}
+
+// A snapshot shares the sheet's columns: a later edit must copy the column it
+// writes, never change the stored state.
+TEST_F(UndoHistory, EditsAfterASnapshotLeaveTheStoredStateAlone) {
+    const Tsheetimage start = imageof(sheet);
+    for (int r = firstdatarow; r < sheet.rowcount(); ++r)
+        sheet.setcell(4, r, "1");
+    sheet.setcellcolor(5, 5, 0xFF123456);
+    sheet.insertrows(3, 2);
+    sheet.deletecols(7, 3);
+    ASSERT_TRUE(command([](Tsheet &) {}));
+    ASSERT_NE(undo(), nullptr);
+    EXPECT_TRUE(shows(sheet, start));
+}
+
+TEST_F(UndoHistory, ANewStateDropsTheRedoTail) {
+    struct Case {
+        const char *name;
+        bool newisedit;
+    };
+    for (const Case &tc : {Case{"cell edit", true}, Case{"command", false}}) {
+        SCOPED_TRACE(tc.name);
+        restart();
+        ASSERT_TRUE(command(mark("a")));
+        edit(5, 3, "b");
+        ASSERT_TRUE(command(mark("c")));
+        ASSERT_NE(undo(), nullptr);
+        ASSERT_NE(undo(), nullptr);
+        ASSERT_EQ(undopt, 1);
+        if (tc.newisedit)
+            edit(6, 3, "d");
+        else
+            ASSERT_TRUE(command(mark("d")));
+        EXPECT_EQ(states.size(), 3u);
+        EXPECT_EQ(undopt, 2);
+        EXPECT_EQ(redo(), nullptr);
+        ASSERT_NE(undo(), nullptr);
+        EXPECT_EQ(sheet.cell(firstdatacol, firstdatarow), "a");
+        EXPECT_EQ(sheet.cell(5, 3), "");
+    }
+}
+
+// Start-up snapshot plus eleven commands: the oldest snapshot is pruned, so
+// nine steps back reach the state after the second command and no further.
+TEST_F(UndoHistory, KeepsTenFullSnapshots) {
+    for (int k = 1; k <= 11; ++k)
+        ASSERT_TRUE(command(mark(std::to_string(k))));
+    EXPECT_EQ(states.size(), 10u);
+    EXPECT_EQ(undopt, 9);
+    for (int k = 0; k < 9; ++k)
+        ASSERT_NE(undo(), nullptr) << "undo " << k + 1;
+    EXPECT_EQ(sheet.cell(firstdatacol, firstdatarow), "2");
+    EXPECT_EQ(undo(), nullptr);
+    EXPECT_EQ(undopt, 0);
+    EXPECT_EQ(sheet.cell(firstdatacol, firstdatarow), "2");
+}
+
+// Cell records are not counted. Pruning removes states from the front until
+// one full snapshot has gone: records in front of it go with it, records
+// after it stay but can no longer be rebuilt.
+TEST_F(UndoHistory, PruningTakesTheOldestSnapshotAndTheCellRecordsInFrontOfIt) {
+    edit(5, 3, "x");
+    edit(5, 4, "y");
+    ASSERT_TRUE(command(mark("1"))); // [S0 x y S1]
+    edit(6, 3, "z");                 // [S0 x y S1 z]
+    for (int k = 2; k <= 10; ++k)
+        ASSERT_TRUE(command(mark(std::to_string(k))));
+    EXPECT_EQ(fullsnapshots(), 10);
+    EXPECT_EQ(states.size(), 13u) << "only S0 is gone: [x y S1 z S2..S10]";
+    ASSERT_TRUE(command(mark("11")));
+    EXPECT_EQ(fullsnapshots(), 10);
+    ASSERT_EQ(states.size(), 11u) << "x, y and S1 are gone: [z S2..S11]";
+    EXPECT_FALSE(states.front().wholegrid);
+    EXPECT_EQ(states.front().cellstring, "z");
+    EXPECT_EQ(undopt, 10);
+    for (int k = 0; k < 9; ++k)
+        ASSERT_NE(undo(), nullptr) << "undo " << k + 1;
+    EXPECT_EQ(sheet.cell(firstdatacol, firstdatarow), "2");
+    EXPECT_EQ(undopt, 1);
+    const Tsheetimage now = imageof(sheet);
+    EXPECT_EQ(undo(), nullptr) << "the snapshot under record z was pruned";
+    EXPECT_EQ(undopt, 1);
+    EXPECT_TRUE(shows(sheet, now));
+}
+
+struct SizeCase {
+    int rows, cols;
+    bool stored;
+};
+
+class UndoSizeLimit : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(UndoSizeLimit, StoresNoSnapshotOfASheetBeyondAThousandRowsOrColumns) {
+    Tsheet sheet;
+    initializesheet(sheet);
+    sheet.setrowcount(GetParam().rows);
+    sheet.setcolcount(GetParam().cols);
+    std::vector<undostateT> states(1);
+    int undopt = 0;
+    EXPECT_EQ(pushsnapshot(states, undopt, sheet, false, {}), GetParam().stored);
+    EXPECT_EQ(states.size(), GetParam().stored ? 2u : 1u);
+    EXPECT_EQ(undopt, GetParam().stored ? 1 : 0);
+    // Cell records know no limit.
+    EXPECT_TRUE(pushcellstate(states, undopt, sheet, 4, GetParam().rows - 1, {}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UndoSizeLimit,
+                         ::testing::Values(SizeCase{1000, 1000, true}, SizeCase{1001, 30, false},
+                                           SizeCase{102, 1001, false}, SizeCase{1001, 1001, false}));
+
+// Commands on a sheet that grew past the limit store nothing, so the next
+// undo goes back to the state before the last stored one and drops their
+// results with it.
+TEST_F(UndoHistory, UndoAfterUnstoredCommandsReturnsToTheStateBeforeTheLastStoredOne) {
+    ASSERT_TRUE(command(mark("stored")));
+    EXPECT_FALSE(command([](Tsheet &s) { s.setrowcount(1001); }));
+    EXPECT_FALSE(command(mark("unstored")));
+    edit(5, 1000, "far"); // a cell the stored states do not have
+    ASSERT_NE(undo(), nullptr);
+    EXPECT_EQ(sheet.rowcount(), 102);
+    EXPECT_EQ(sheet.cell(firstdatacol, firstdatarow), "stored");
+    ASSERT_NE(undo(), nullptr);
+    EXPECT_EQ(sheet.cell(firstdatacol, firstdatarow), "");
+    ASSERT_NE(redo(), nullptr);
+    ASSERT_NE(redo(), nullptr) << "a record of a cell outside the sheet is passed over";
+    EXPECT_EQ(sheet.rowcount(), 102);
+}
+
+TEST_F(UndoHistory, IgnoresCellRecordsOutsideTheSheet) {
+    EXPECT_FALSE(pushcellstate(states, undopt, sheet, 30, 3, view));
+    EXPECT_FALSE(pushcellstate(states, undopt, sheet, 4, 102, view));
+    EXPECT_FALSE(pushcellstate(states, undopt, sheet, -1, 3, view));
+    EXPECT_EQ(states.size(), 1u);
+}
