@@ -29,31 +29,6 @@ namespace {
 constexpr int W = 520, H = 340;
 
 
-struct Comparison {
-    int differing = 0; // pixels whose blurred grey differs by more than the tolerance
-    double maxdiff = 0;
-    int inked = 0;     // pixels the bitmap draws darker than light grey
-};
-
-// Compares the whole image except the rectangle `skip`.
-Comparison compare(const QImage &bitmap, const QImage &other, const QRect &skip = QRect()) {
-    Comparison c;
-    const std::vector<double> a = blurredgrey(bitmap), b = blurredgrey(other);
-    for (int y = 1; y < H - 1; ++y)
-        for (int x = 1; x < W - 1; ++x) {
-            if (skip.contains(x, y))
-                continue;
-            const std::size_t i = static_cast<std::size_t>(y * W + x);
-            const double d = std::fabs(a[i] - b[i]);
-            if (a[i] < 200)
-                ++c.inked;
-            c.maxdiff = std::max(c.maxdiff, d);
-            if (d > 60)
-                ++c.differing;
-        }
-    return c;
-}
-
 class Crossoutput : public ::testing::Test {
   protected:
     QTemporaryDir dir;
@@ -89,7 +64,7 @@ TEST_F(Crossoutput, SvgRasterMatchesBitmap) {
     ASSERT_EQ(r.exitcode, 0) << r.output;
     const QImage raster(file("g.png"));
     ASSERT_EQ(raster.size(), QSize(W, H));
-    const Comparison c = compare(bitmap, raster);
+    const Trastercomparison c = rastercompare(bitmap, raster);
     EXPECT_GT(c.inked, 2000); // the comparison is not between two blank pages
     EXPECT_LT(c.differing, 40) << "max grey difference " << c.maxdiff;
 }
@@ -106,7 +81,7 @@ TEST_F(Crossoutput, PdfRasterMatchesBitmap) {
     // The outline diamond (index 6) sits at (2.5, 1.5): pixel (310, 195),
     // 2s = 8 pixels from its centre to its corners.
     const QRect diamond(310 - 12, 195 - 12, 25, 25);
-    const Comparison c = compare(bitmap, raster, diamond);
+    const Trastercomparison c = rastercompare(bitmap, raster, 60, false, diamond);
     EXPECT_GT(c.inked, 2000);
     EXPECT_LT(c.differing, 40) << "max grey difference " << c.maxdiff;
     long long inkbitmap = 0, inkpdf = 0;
@@ -130,7 +105,7 @@ TEST_F(Crossoutput, AMisplacedSymbolIsCaught) {
                                                    QString::number(W), QStringLiteral("-o"), file("m.png"),
                                                    file("m.svg")});
     ASSERT_EQ(r.exitcode, 0) << r.output;
-    EXPECT_GT(compare(bitmap, QImage(file("m.png"))).differing, 100);
+    EXPECT_GT(rastercompare(bitmap, QImage(file("m.png"))).differing, 100);
 }
 
 } // namespace

@@ -1021,39 +1021,6 @@ TEST(Elementsgolden, SvgAndPdfAreValidAndUnchanged) {
 
 constexpr int CW = 520, CH = 340;
 
-
-struct Tcomparison {
-    int differing = 0; // blurred grey differs by more than 60 from every neighbour
-    int inked = 0;     // darker than light grey on the bitmap
-    double maxdiff = 0;
-};
-
-// Each pixel is compared with the nearest match among the other image's
-// pixel and its eight neighbours, both ways: the bitmap's bubbles are one
-// pixel larger in radius by design, and rasterisers place curves a little
-// differently, but a misplaced or wrongly coloured object still differs over
-// whole areas.
-Tcomparison compare(const QImage &bitmap, const QImage &other) {
-    Tcomparison c;
-    const std::vector<double> a = blurredgrey(bitmap), b = blurredgrey(other);
-    auto nearest = [](const std::vector<double> &u, const std::vector<double> &v, int x, int y) {
-        double best = 1e9;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                best = std::min(best, std::fabs(u[static_cast<std::size_t>(y * CW + x)] -
-                                                v[static_cast<std::size_t>((y + dy) * CW + x + dx)]));
-        return best;
-    };
-    for (int y = 1; y < CH - 1; ++y)
-        for (int x = 1; x < CW - 1; ++x) {
-            const double d = std::max(nearest(a, b, x, y), nearest(b, a, x, y));
-            c.inked += a[static_cast<std::size_t>(y * CW + x)] < 200;
-            c.maxdiff = std::max(c.maxdiff, d);
-            c.differing += d > 60;
-        }
-    return c;
-}
-
 // rsvg-convert always smooths embedded images, whatever image-rendering
 // says. For sharp matrices the SVG is rasterised without its images, and
 // each image element is then placed from its own attributes, nearest
@@ -1231,7 +1198,7 @@ TEST_P(Crosselements, SvgRasterMatchesBitmap) {
     ASSERT_EQ(raster.size(), QSize(CW, CH));
     if (sharpimages)
         placeimages(svg, raster);
-    const Tcomparison c = compare(bitmap, raster);
+    const Trastercomparison c = rastercompare(bitmap, raster, 60, true);
     EXPECT_GT(c.inked, GetParam().mininked);
     EXPECT_LT(c.differing, 40) << "max grey difference " << c.maxdiff;
 }
@@ -1245,7 +1212,7 @@ TEST_P(Crosselements, PdfRasterMatchesBitmap) {
     ASSERT_EQ(r.exitcode, 0) << r.output;
     const QImage raster(file("p.png"));
     ASSERT_EQ(raster.size(), QSize(CW, CH));
-    const Tcomparison c = compare(bitmap, raster);
+    const Trastercomparison c = rastercompare(bitmap, raster, 60, true);
     EXPECT_GT(c.inked, GetParam().mininked);
     EXPECT_LT(c.differing, 40) << "max grey difference " << c.maxdiff;
 }

@@ -96,6 +96,50 @@ inline std::vector<double> blurredgrey(const QImage &src) {
     return out;
 }
 
+// How far two rasters of one size differ, after blurredgrey on both: a
+// pixel differs when its grey levels are more than `tolerance` apart (of
+// 255), and "inked" counts the pixels the first image draws darker than
+// light grey, so a test can tell an empty picture from a matching one. With
+// `nearest`, each pixel is compared with the closest of the other image's
+// pixel and its eight neighbours, both ways: for outputs whose rasterisers
+// place curves a pixel apart, while a misplaced or wrongly coloured object
+// still differs over whole areas. Pixels inside `skip` are not compared.
+struct Trastercomparison {
+    int differing = 0;
+    double maxdiff = 0;
+    int inked = 0;
+};
+
+inline Trastercomparison rastercompare(const QImage &first, const QImage &second, double tolerance = 60,
+                                       bool nearest = false, const QRect &skip = QRect()) {
+    Trastercomparison c;
+    const int w = first.width(), h = first.height();
+    if (second.width() != w || second.height() != h) {
+        c.differing = w * h;
+        return c;
+    }
+    const std::vector<double> a = blurredgrey(first), b = blurredgrey(second);
+    auto at = [w](const std::vector<double> &v, int x, int y) { return v[static_cast<std::size_t>(y * w + x)]; };
+    auto closest = [&](const std::vector<double> &u, const std::vector<double> &v, int x, int y) {
+        double best = 1e9;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                best = std::min(best, std::fabs(at(u, x, y) - at(v, x + dx, y + dy)));
+        return best;
+    };
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x) {
+            if (skip.contains(x, y))
+                continue;
+            const double d =
+                nearest ? std::max(closest(a, b, x, y), closest(b, a, x, y)) : std::fabs(at(a, x, y) - at(b, x, y));
+            c.inked += at(a, x, y) < 200;
+            c.maxdiff = std::max(c.maxdiff, d);
+            c.differing += d > tolerance;
+        }
+    return c;
+}
+
 // The SVG file passes xmllint and the PDF file qpdf --check, where the tools
 // are installed.
 inline void expectvalidfiles(const QString &svgpath, const QString &pdfpath) {

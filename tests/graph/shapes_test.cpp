@@ -473,20 +473,6 @@ TEST(Shapesgolden, SvgAndPdfFilesAreValidAndUnchanged) {
 constexpr int CW = 520, CH = 340;
 
 
-struct Comparison {
-    int differing = 0; // pixels whose blurred grey differs by more than 60
-    int inked = 0;     // pixels the bitmap draws darker than light grey
-};
-
-Comparison compare(const QImage &bitmap, const QImage &other) {
-    Comparison c;
-    const std::vector<double> a = blurredgrey(bitmap), b = blurredgrey(other);
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        c.inked += a[i] < 200;
-        c.differing += std::fabs(a[i] - b[i]) > 60;
-    }
-    return c;
-}
 
 // The shapes drawn alike by all three outputs: no texts (axes off), no
 // dashes (each output has its own pattern) and no translucent rectangle
@@ -537,7 +523,7 @@ TEST_F(Shapescrossoutput, SvgRasterMatchesBitmap) {
                                                    QString::number(CH), QStringLiteral("-b"), QStringLiteral("white"),
                                                    QStringLiteral("-o"), file("g.png"), file("g.svg")});
     ASSERT_EQ(r.exitcode, 0) << r.output;
-    const Comparison c = compare(bitmap, QImage(file("g.png")));
+    const Trastercomparison c = rastercompare(bitmap, QImage(file("g.png")));
     EXPECT_GT(c.inked, 5000);
     EXPECT_LT(c.differing, 60);
 }
@@ -549,7 +535,7 @@ TEST_F(Shapescrossoutput, PdfRasterMatchesBitmap) {
     const Ttoolresult r = runtool("pdftoppm", {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
                                                QStringLiteral("-singlefile"), file("g.pdf"), file("p")});
     ASSERT_EQ(r.exitcode, 0) << r.output;
-    const Comparison c = compare(bitmap, QImage(file("p.png")));
+    const Trastercomparison c = rastercompare(bitmap, QImage(file("p.png")));
     EXPECT_GT(c.inked, 5000);
     EXPECT_LT(c.differing, 60);
 }
@@ -567,7 +553,7 @@ TEST_F(Shapescrossoutput, ACircularSectorWouldBeCaught) {
             o.y2 *= f;
         }
     drawgraph(*grc);
-    EXPECT_GT(compare(ellipses, bitmap).differing, 100);
+    EXPECT_GT(rastercompare(ellipses, bitmap).differing, 100);
 }
 
 } // namespace
