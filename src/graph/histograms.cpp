@@ -115,7 +115,12 @@ std::vector<double> histkernelcurve(const TarrayE &known, double h, double area,
         double sum = 0;
         for (int i = 1; i <= n; ++i) {
             const double z = (x[j] - v[i]) / h;
-            sum += std::exp(-0.5 * z * z);
+            // Terms below the smallest normal number add nothing visible and
+            // would take exp's slow path: values beyond 37.6 bandwidths are
+            // left out.
+            const double q = 0.5 * z * z;
+            if (q < 708)
+                sum += std::exp(-q);
         }
         y[j] = sum * norm;
     };
@@ -158,16 +163,23 @@ void addhistogram(grcontext &grc, const TarrayE &sample, int s, int m, TAlphaCol
     makecolors(scheme, m, grc);
     const TAlphaColor seriescolour = scheme[static_cast<std::size_t>(s)];
 
-    const TarrayE values = knownvalues(sample);
-    const int n = values.length() - 1;
+    int n = 0;
+    double lo = 0, hi = 0;
+    for (int i = 1; i < sample.length(); ++i) {
+        const double x = sample[i];
+        if (!known(x))
+            continue;
+        lo = n == 0 ? x : std::min(lo, x);
+        hi = n == 0 ? x : std::max(hi, x);
+        ++n;
+    }
     if (start >= MISSING || end >= MISSING) {
         if (n < 1)
             return; // no value to take the range from
-        const auto [lo, hi] = std::minmax_element(values.begin() + 1, values.end());
         if (start >= MISSING)
-            start = *lo;
+            start = lo;
         if (end >= MISSING)
-            end = *hi;
+            end = hi;
     }
     if (start == end) {
         dialogs().error("No spread in data");
@@ -208,7 +220,7 @@ void addhistogram(grcontext &grc, const TarrayE &sample, int s, int m, TAlphaCol
 
     const double from = 1.2 * start - 0.2 * end, to = 1.2 * end - 0.2 * start;
     if (normal) {
-        const double mu = vecmean(values), var = vecvariance(values);
+        const double mu = vecmean(sample), var = vecvariance(sample); // both skip missing values
         if (var != 0) {
             const std::vector<double> x = curvex(from, to);
             std::vector<double> y(x.size());
@@ -219,6 +231,7 @@ void addhistogram(grcontext &grc, const TarrayE &sample, int s, int m, TAlphaCol
         }
     }
     if (kernel) {
+        const TarrayE values = knownvalues(sample);
         const double h = kernelbandwidth(values);
         if (h != 0 && std::isfinite(h)) {
             const double area = static_cast<double>(counted) * w;
