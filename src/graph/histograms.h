@@ -34,13 +34,15 @@ std::vector<long long> histcounts(const TarrayE &sample, int k, double start, do
 // c = 0, upper n for c = n, otherwise through the F distribution's critical
 // values (Clopper and Pearson 1934, Biometrika 26:404; the F form in Johnson,
 // Kotz and Kemp, Univariate Discrete Distributions, 3.8.3). The accuracy is
-// that of fcritical, about 1e-9 relative.
+// that of fcritical, about 1e-8 relative.
 void clopperpearson(long long c, long long n, double &lower, double &upper);
 
 // The heights of the kernel curve at the histcurvepoints points evenly spaced
 // from `from` to `to`: area times the Gaussian kernel density of bandwidth h
-// of the known values. Each height is its own sum in value order, so the
-// heights do not depend on threads (0: as many as the work merits).
+// of the known values; terms of values beyond 37.6 bandwidths (below the
+// smallest normal number) are left out. Each height is its own sum in value
+// order, so the heights do not depend on threads (0: as many as the work
+// merits).
 std::vector<double> histkernelcurve(const TarrayE &known, double h, double area, double from, double to,
                                     int threads = 0);
 
