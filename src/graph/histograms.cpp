@@ -1,0 +1,242 @@
+#include "graph/histograms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <thread>
+
+#include "graph/fcritical.h"
+#include "graph/graphcharts.h"
+#include "graph/graphcolors.h"
+#include "graph/graphlines.h"
+#include "graph/graphshapes.h"
+#include "numlib/descriptive.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+bool known(double v) { return v != MISSING; }
+
+TarrayE knownvalues(const TarrayE &sample) {
+    TarrayE v(1);
+    int n = 0;
+    for (int i = 1; i < sample.length(); ++i)
+        n += known(sample[i]);
+    v.setlength(n + 1);
+    int j = 0;
+    for (int i = 1; i < sample.length(); ++i)
+        if (known(sample[i]))
+            v[++j] = sample[i];
+    return v;
+}
+
+// A curve closed along the axis: its points (x, y) in the unswapped form,
+// the first and the last moved onto the axis.
+void addcurve(grcontext &grc, const std::vector<double> &x, const std::vector<double> &y, double sign,
+              bool horizontal, TAlphaColor colour) {
+    grobject o;
+    o.otyp = otype::Polygon;
+    o.tag = 2;
+    o.Color = colour;
+    o.fillColor = 0;
+    o.style = TStrokeDash::Solid;
+    o.colormapped = true;
+    const std::size_t last = x.size() - 1;
+    for (std::size_t j = 0; j <= last; ++j) {
+        const double v = (j == 0 || j == last) ? 0 : y[j] * sign;
+        o.pointlistx.push_back(horizontal ? v : x[j]);
+        o.pointlisty.push_back(horizontal ? x[j] : v);
+    }
+    grc.grobjects.push_back(std::move(o));
+}
+
+std::vector<double> curvex(double from, double to) {
+    std::vector<double> x(histcurvepoints);
+    for (int j = 0; j < histcurvepoints; ++j)
+        x[static_cast<std::size_t>(j)] = from + j * (to - from) / (histcurvepoints - 1);
+    return x;
+}
+
+} // namespace
+
+int histbins(const TarrayE &sample) {
+    TarrayE v = knownvalues(sample);
+    const int n = v.length() - 1;
+    if (n < 1)
+        return 2;
+    heapsortvec(n, v);
+    const double q1 = v[static_cast<int>(0.25 * n + 1)];
+    const double q3 = v[static_cast<int>(0.75 * n + 1)];
+    const double A = std::min((q3 - q1) / 1.349, vecstdev(v));
+    const double h = 3.49 * A * std::pow(static_cast<double>(n), -1.0 / 3.0);
+    if (h == 0)
+        return 2;
+    int bins = 0;
+    if (!toint(std::nearbyint((v[n] - v[1]) / h), bins)) // the default rounding mode: halves to even
+        return 2;
+    return std::max(bins, 2);
+}
+
+std::vector<long long> histcounts(const TarrayE &sample, int k, double start, double end) {
+    if (k < 1 || !std::isfinite(start) || !std::isfinite(end) || !(start < end) || !std::isfinite(end - start))
+        return {};
+    std::vector<long long> count(static_cast<std::size_t>(k) + 1, 0);
+    const double range = end - start;
+    const double *x = sample.data();
+    for (int i = 1; i < sample.length(); ++i) {
+        const double v = x[i];
+        // The missing value is skipped also where a given range holds it.
+        if (!(v >= start && v <= end) || v == MISSING)
+            continue;
+        // The fraction of the range lies in [0, 1] after rounding too, so the
+        // index is a finite number of at most k: the value end joins bin k.
+        const auto b = std::min(static_cast<int>((v - start) / range * k), k - 1);
+        ++count[static_cast<std::size_t>(b) + 1];
+    }
+    return count;
+}
+
+void clopperpearson(long long c, long long n, double &lower, double &upper) {
+    const double C = static_cast<double>(c), N = static_cast<double>(n);
+    lower = c <= 0 ? 0 : N / ((N - C + 1) / (C * fcritical(2 * C, 2 * (N - C + 1), 0.975)) + 1);
+    upper = c >= n ? N : N / ((N - C) / ((C + 1) * fcritical(2 * (C + 1), 2 * (N - C), 0.025)) + 1);
+}
+
+std::vector<double> histkernelcurve(const TarrayE &known, double h, double area, double from, double to,
+                                    int threads) {
+    const std::vector<double> x = curvex(from, to);
+    std::vector<double> y(x.size(), 0);
+    const int n = known.length() - 1;
+    if (n < 1 || !(h > 0))
+        return y;
+    const double norm = area / (h * n * std::sqrt(2 * std::numbers::pi));
+    const double *v = known.data();
+    auto point = [&](std::size_t j) {
+        double sum = 0;
+        for (int i = 1; i <= n; ++i) {
+            const double z = (x[j] - v[i]) / h;
+            // Terms below the smallest normal number add nothing visible and
+            // would take exp's slow path: values beyond 37.6 bandwidths are
+            // left out.
+            const double q = 0.5 * z * z;
+            if (q < 708)
+                sum += std::exp(-q);
+        }
+        y[j] = sum * norm;
+    };
+    if (threads <= 0) {
+        // A thread pays for itself from about a million kernel terms.
+        const double work = static_cast<double>(n) * histcurvepoints;
+        const unsigned hc = std::thread::hardware_concurrency();
+        threads = static_cast<int>(std::clamp(work / 1.0e6, 1.0, static_cast<double>(hc == 0 ? 1 : hc)));
+    }
+    threads = std::min(threads, histcurvepoints);
+    // Points are dealt out in turn (j, j + threads, ...): the tails of the
+    // curve cost as much as its middle, so any split balances.
+    auto worker = [&](int t) {
+        for (std::size_t j = static_cast<std::size_t>(t); j < x.size(); j += static_cast<std::size_t>(threads))
+            point(j);
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(worker, t);
+        } catch (...) {
+            // Out of threads: this one takes the share of each that failed.
+            for (int u = t; u < threads; ++u)
+                for (std::size_t j = static_cast<std::size_t>(u); j < x.size(); j += static_cast<std::size_t>(threads))
+                    point(j);
+            break;
+        }
+    }
+    worker(0);
+    for (auto &t : pool)
+        t.join();
+    return y;
+}
+
+void addhistogram(grcontext &grc, const TarrayE &sample, int s, int m, TAlphaColor colour, int k, double &start,
+                  double &end, bool normal, bool kernel, bool horizontal, bool intervals, bool downward) {
+    if (m < 1 || s < 0 || s >= m || k < 1)
+        return;
+    std::vector<TAlphaColor> scheme(static_cast<std::size_t>(m), claBlack);
+    makecolors(scheme, m, grc);
+    const TAlphaColor seriescolour = scheme[static_cast<std::size_t>(s)];
+
+    int n = 0;
+    double lo = 0, hi = 0;
+    for (int i = 1; i < sample.length(); ++i) {
+        const double x = sample[i];
+        if (!known(x))
+            continue;
+        lo = n == 0 ? x : std::min(lo, x);
+        hi = n == 0 ? x : std::max(hi, x);
+        ++n;
+    }
+    if (start >= MISSING || end >= MISSING) {
+        if (n < 1)
+            return; // no value to take the range from
+        if (start >= MISSING)
+            start = lo;
+        if (end >= MISSING)
+            end = hi;
+    }
+    if (start == end) {
+        dialogs().error("No spread in data");
+        return;
+    }
+    const std::vector<long long> count = histcounts(sample, k, start, end);
+    if (count.empty())
+        return; // start above end, or a range that is not finite
+
+    const double w = (end - start) / k;
+    const double sign = downward ? -1 : 1;
+    const double d = downward ? 0 : s * 0.2 * w / m;
+    auto bound = [&](int i) { return start + (i - 1) * w; };
+
+    const TAlphaColor barcolour = colour == 0 ? seriescolour : colour;
+    long long counted = 0;
+    for (int i = 1; i <= k; ++i) {
+        const long long c = count[static_cast<std::size_t>(i)];
+        counted += c;
+        if (c == 0)
+            continue;
+        if (horizontal)
+            addrect(grc, 0, bound(i) + d, c * sign, bound(i + 1) + d, 1, barcolour, true);
+        else
+            addrect(grc, bound(i) + d, c * sign, bound(i + 1) + d, 0, 1, barcolour, true);
+    }
+
+    if (intervals)
+        for (int i = 1; i <= k; ++i) {
+            double L = 0, U = 0;
+            clopperpearson(count[static_cast<std::size_t>(i)], n, L, U);
+            const double centre = (bound(i) + bound(i + 1)) / 2 + d;
+            if (horizontal)
+                addhoribarline(grc, L * sign, U * sign, centre, 1, claBlack, TStrokeDash::Solid);
+            else
+                addvertbarline(grc, L * sign, U * sign, centre, 1, claBlack, TStrokeDash::Solid);
+        }
+
+    const double from = 1.2 * start - 0.2 * end, to = 1.2 * end - 0.2 * start;
+    if (normal) {
+        const double mu = vecmean(sample), var = vecvariance(sample); // both skip missing values
+        if (var != 0) {
+            const std::vector<double> x = curvex(from, to);
+            std::vector<double> y(x.size());
+            const double a = w * n / std::sqrt(2 * std::numbers::pi * var);
+            for (std::size_t j = 0; j < x.size(); ++j)
+                y[j] = a * std::exp(-(x[j] - mu) * (x[j] - mu) / (2 * var));
+            addcurve(grc, x, y, sign, horizontal, seriescolour);
+        }
+    }
+    if (kernel) {
+        const TarrayE values = knownvalues(sample);
+        const double h = kernelbandwidth(values);
+        if (h != 0 && std::isfinite(h)) {
+            const double area = static_cast<double>(counted) * w;
+            const std::vector<double> y = histkernelcurve(values, h, area, from - 3 * h, to + 3 * h);
+            addcurve(grc, curvex(from - 3 * h, to + 3 * h), y, sign, horizontal, seriescolour);
+        }
+    }
+}

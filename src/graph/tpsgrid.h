@@ -1,0 +1,28 @@
+// The deformation grid of a thin-plate spline between two landmark
+// configurations in the plane.
+#pragma once
+
+#include "graph/graphUnit.h"
+#include "numlib/arrays.h"
+
+// Fits the interpolating thin-plate spline (Bookstein 1989, IEEE PAMI
+// 11:567) that carries the source landmarks (x1[i], y1[i]) onto the targets
+// (x2[i], y2[i]), i = 1..n: kernel U(r) = r^2 ln r (U(0) = 0) plus an affine
+// part, the (n + 3) x (n + 3) system solved by gaussjordan. It then maps the
+// m x m regular nodes over the source rectangle [xmin, xmax] x [ymin, ymax]
+// and adds each of the (m - 1)^2 deformed cells as a Polygon in layer 0 with
+// a blue outline, the cell (i, j) from the node (i, j), i outer.
+//
+// With expansion, each cell carries the expansion factor |det J| of the
+// spline at its centre (J the Jacobian, differentiated analytically) as its
+// colour-mapped fill, and the context's colour scale is switched on spanning
+// the smallest to the largest factor; the factors of the last row and column
+// of nodes, whose centres lie beyond the rectangle, count towards that span.
+// Without expansion the cells are outlines only and the colour scale is off.
+//
+// A system gaussjordan cannot solve (coincident or collinear source
+// landmarks; its own message is shown), m < 2 or vectors shorter than n
+// leave the context unchanged. Cost: (n + 3)^3 for the solve, m^2 n kernel
+// terms for the nodes and as many again for the factors.
+void addtpsgrid(grcontext &grc, const TarrayE &x1, const TarrayE &y1, const TarrayE &x2, const TarrayE &y2, int n,
+                bool expansion, double xmin, double ymin, double xmax, double ymax, int m);
