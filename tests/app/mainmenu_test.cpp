@@ -21,6 +21,7 @@
 #include "app/windowregistry.h"
 #include "platform/dialogs.h"
 #include "platform/form.h"
+#include "support/mainformfixture.h"
 
 namespace {
 
@@ -407,13 +408,7 @@ TEST_F(MainMenuTest, EveryEnabledItemRunsSafelyOnTheEmptySheet) {
         if (!a->isEnabled() || a->objectName() == QLatin1String("MenuExit"))
             continue;
         SCOPED_TRACE(a->objectName().toStdString());
-        // A command that opens a modal window must not hold up the sweep.
-        QTimer::singleShot(0, [] {
-            if (QWidget *w = QApplication::activeModalWidget())
-                w->close();
-        });
-        a->trigger();
-        QApplication::processEvents();
+        triggerclosingmodals(*a);
         ++run;
         EXPECT_EQ(form->sheet.rowcount(), 102);
         EXPECT_EQ(form->sheet.colcount(), 30);

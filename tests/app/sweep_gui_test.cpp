@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
 
 #include <set>
 #include <string>
@@ -77,12 +76,7 @@ TEST_P(SweepTest, EveryEnabledCommandGivesAResultOrAMessage) {
         selectcells(sel.c0, sel.r0, sel.c1, sel.r1);
         const std::set<QWidget *> before = windows();
         Tdialogrecorder rec; // questions and prompts are cancelled
-        QTimer::singleShot(0, [] {
-            if (QWidget *w = QApplication::activeModalWidget())
-                w->close();
-        });
-        a->trigger();
-        QApplication::processEvents();
+        triggerclosingmodals(*a);
         ++run;
         for (QWidget *w : windows()) {
             auto *f = dynamic_cast<Tform *>(w);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QItemSelectionModel>
+#include <QTimer>
 
 #include <memory>
 
@@ -31,3 +34,14 @@ class MainFormFixture : public ::testing::Test {
 
     std::unique_ptr<TmainForm> form;
 };
+
+// Runs a menu command as a sweep does: a modal window it opens is closed
+// at once, so no command holds up the test.
+inline void triggerclosingmodals(QAction &action) {
+    QTimer::singleShot(0, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    action.trigger();
+    QApplication::processEvents();
+}
