@@ -131,9 +131,14 @@ void TbasketForm::loadButtonClick() {
         return;
     }
     Tbasketread read = readbasket(bytes);
+    // Each graphic read is released once its copy is in the basket, and the
+    // file's bytes before that, so a large basket is held about once.
+    bytes = std::string();
     // Graphics read completely before an error stay, after those already here.
-    for (const grcontextP &g : read.graphics)
+    for (grcontextP &g : read.graphics) {
         add(*g);
+        g.reset();
+    }
     if (!read.error.empty())
         dialogs().error(read.error);
 }
