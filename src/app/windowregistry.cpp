@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/startupwindows.h"
+#include "plots/basketUnit.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ const std::array<Tstartupentry, startupwindowcount> &entries() {
     static const std::array<Tstartupentry, startupwindowcount> table{{
         {Tstartupwindow::expression, "TexpressionForm",
          [] { return new Tplaceholderform("TexpressionForm", "Evaluate expression"); }},
-        {Tstartupwindow::basket, "TbasketForm",
-         [] { return new Tplaceholderform("TbasketForm", "Graphics basket"); }},
+        {Tstartupwindow::basket, "TbasketForm", [] { return new TbasketForm(); }},
         {Tstartupwindow::importsettings, "TimportsettingsForm",
          [] { return new Tplaceholderform("TimportsettingsForm", "Form1"); }},
         {Tstartupwindow::stratchart, "TstratchartForm",

@@ -198,6 +198,15 @@ void showgraphsettings(const grcontext &grc) {
     }
 }
 
+namespace {
+Tbasketadd &basketadd() {
+    static Tbasketadd add;
+    return add;
+}
+} // namespace
+
+void setbasketadd(Tbasketadd add) { basketadd() = std::move(add); }
+
 void installgraphprefs() {
     setgraphprefsfactory([](grcontext &grc, QObject *owner) -> std::unique_ptr<Tgraphprefs> {
         return std::make_unique<Tprefhandle>(grc, qobject_cast<QWidget *>(owner));
@@ -350,8 +359,6 @@ TgraphprefForm::TgraphprefForm(grcontext &grc, QWidget *owner) : Tform(owner, Cl
         ComboBox1->addItem(QString::fromLatin1(t.name));
     expImageButton = new QPushButton(QStringLiteral("Save as..."));
     basketButton = new QPushButton(QStringLiteral("Put in basket"));
-    // The graphics basket is not part of the program yet.
-    basketButton->setEnabled(false);
     expEllipsButton = new QPushButton(QStringLiteral("Save ellipses"));
     name(ComboBox1, "ComboBox1");
     name(expImageButton, "expImageButton");
@@ -778,8 +785,8 @@ void TgraphprefForm::basketButtonClick() {
     if (!dialogs().inputquery("Add to basket", "Name of graphic:", answer))
         return;
     mygrc->name = answer;
-    // Storing the copy waits for the graphics basket; the button stays
-    // disabled until then.
+    if (basketadd())
+        basketadd()(*mygrc);
 }
 
 void TgraphprefForm::expEllipsButtonClick() {

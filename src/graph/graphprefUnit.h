@@ -8,6 +8,7 @@
 // or re-renders.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "graph/graphUnit.h"
@@ -129,3 +130,10 @@ void showgraphsettings(const grcontext &grc);
 // Makes creategraph give every new context its preferences window. Called
 // once at program start.
 void installgraphprefs();
+
+// Where "Put in basket" hands its context: the graphics basket, which lives
+// with the Plot menu's windows above this layer, installs itself here when
+// it is created and removes itself when it goes. Without one the button only
+// names the graph.
+using Tbasketadd = std::function<void(const grcontext &)>;
+void setbasketadd(Tbasketadd add);

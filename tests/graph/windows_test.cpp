@@ -568,10 +568,31 @@ TEST_F(GraphWindow, SaveEllipsesWritesOneLinePerConfidenceEllipse) {
     freegraph(g);
 }
 
-TEST_F(GraphWindow, TheBasketButtonWaitsForTheBasket) {
+TEST_F(GraphWindow, PutInBasketNamesTheGraphAndHandsItToTheBasket) {
+    std::vector<std::string> received;
+    setbasketadd([&](const grcontext &g) { received.push_back(g.name); });
+    Tdialogrecorder rec;
     QImage bitmap(400, 340, QImage::Format_ARGB32_Premultiplied);
     grcontextP g = creategraph(&bitmap, nullptr, nullptr);
-    EXPECT_FALSE(prefwindow(*g)->basketButton->isEnabled());
+    TgraphprefForm &p = *prefwindow(*g);
+    EXPECT_TRUE(p.basketButton->isEnabled());
+    rec.queueinput(std::string("First"));
+    p.basketButton->click();
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].text, "Name of graphic:");
+    // the name stays with the graph and is offered again; Cancel changes nothing
+    rec.queueinput(std::nullopt);
+    p.basketButton->click();
+    EXPECT_EQ(g->name, "First");
+    rec.queueinput(std::string(""));
+    p.basketButton->click();
+    EXPECT_EQ(received, (std::vector<std::string>{"First", ""}));
+    setbasketadd(nullptr);
+    // without a basket the button only names the graph
+    rec.queueinput(std::string("Alone"));
+    p.basketButton->click();
+    EXPECT_EQ(g->name, "Alone");
+    EXPECT_EQ(received.size(), 2u);
     freegraph(g);
 }
 

@@ -1,0 +1,427 @@
+#include "graph/basketfile.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <QString>
+
+#include <bit>
+#include <cstring>
+#include <limits>
+
+#include "platform/codepage.h"
+
+static_assert(std::endian::native == std::endian::little, "the basket file is little-endian");
+
+namespace {
+
+// The fewest bytes a value can take in the file, for checking a count
+// against what is left before anything is allocated: a Double may come as a
+// one-byte Integer (2 bytes), a String as an empty form 6 (2 bytes), an
+// embedded image as the size 0 (2 bytes), a Boolean as its tag alone.
+constexpr std::int64_t minvalue = 2;
+constexpr std::int64_t minboolean = 1;
+// One object: 17 Doubles, 9 Integers, 2 Booleans telling the kind's extras,
+// 2 further Booleans, a String and two point-list lengths.
+constexpr std::int64_t minobject = 17 * minvalue + 9 * minvalue + 4 * minboolean + minvalue + 2 * minvalue;
+// One graphic: name, thumbnail, object count, 14 Doubles, 6 Integers, a
+// Single, 19 Booleans and 7 Strings.
+constexpr std::int64_t mingraphic = 3 * minvalue + 14 * minvalue + 6 * minvalue + minvalue + 19 * minboolean +
+                                    7 * minvalue;
+
+[[noreturn]] void invalid() { throw Tbasketerror(invalidpropertyvalue); }
+[[noreturn]] void tooshort() { throw Tbasketerror(streamreaderror); }
+
+bool isascii(const std::string &s) {
+    for (unsigned char c : s)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// ---- writing ----
+
+void Tvaluewriter::writeinteger(std::int64_t v) {
+    if (v >= -128 && v <= 127) {
+        out_.push_back(static_cast<char>(vaInt8));
+        const auto b = static_cast<std::int8_t>(v);
+        raw(&b, 1);
+    } else if (v >= -32768 && v <= 32767) {
+        out_.push_back(static_cast<char>(vaInt16));
+        const auto w = static_cast<std::int16_t>(v);
+        raw(&w, 2);
+    } else if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
+        out_.push_back(static_cast<char>(vaInt32));
+        const auto d = static_cast<std::int32_t>(v);
+        raw(&d, 4);
+    } else {
+        out_.push_back(static_cast<char>(vaInt64));
+        raw(&v, 8);
+    }
+}
+
+void Tvaluewriter::writedouble(double v) {
+    out_.push_back(static_cast<char>(vaDouble));
+    raw(&v, 8);
+}
+
+void Tvaluewriter::writesingle(float v) {
+    out_.push_back(static_cast<char>(vaSingle));
+    raw(&v, 4);
+}
+
+void Tvaluewriter::writeboolean(bool v) { out_.push_back(static_cast<char>(v ? vaTrue : vaFalse)); }
+
+void Tvaluewriter::writestring(const std::string &utf8) {
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    const QByteArray u8 = text.toUtf8();
+    const auto units = static_cast<std::int64_t>(text.size());
+    if (u8.size() < 2 * units) {
+        const auto n = static_cast<std::int32_t>(u8.size());
+        if (!isascii(utf8)) {
+            out_.push_back(static_cast<char>(vaUTF8String));
+            raw(&n, 4);
+        } else if (n < 256) {
+            out_.push_back(static_cast<char>(vaString));
+            out_.push_back(static_cast<char>(static_cast<std::uint8_t>(n)));
+        } else {
+            out_.push_back(static_cast<char>(vaLString));
+            raw(&n, 4);
+        }
+        raw(u8.constData(), static_cast<std::size_t>(u8.size()));
+        return;
+    }
+    out_.push_back(static_cast<char>(vaWString));
+    const auto n = static_cast<std::int32_t>(units);
+    raw(&n, 4);
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        raw(&u, 2);
+    }
+}
+
+// ---- reading ----
+
+template <class T> T Tvaluereader::raw() {
+    if (remaining() < sizeof(T))
+        tooshort();
+    T v;
+    std::memcpy(&v, bytes_.data() + pos_, sizeof(T));
+    pos_ += sizeof(T);
+    return v;
+}
+
+std::uint8_t Tvaluereader::tag() { return raw<std::uint8_t>(); }
+
+std::int64_t Tvaluereader::integerpayload(std::uint8_t t) {
+    switch (t) {
+    case vaInt8:
+        return raw<std::int8_t>();
+    case vaInt16:
+        return raw<std::int16_t>();
+    case vaInt32:
+        return raw<std::int32_t>();
+    case vaInt64:
+        return raw<std::int64_t>();
+    default:
+        invalid();
+    }
+}
+
+std::int32_t Tvaluereader::readinteger() {
+    const std::uint8_t t = tag();
+    if (t == vaInt64)
+        invalid();
+    return static_cast<std::int32_t>(integerpayload(t));
+}
+
+double Tvaluereader::readdouble() {
+    const std::uint8_t t = tag();
+    if (t == vaDouble)
+        return raw<double>();
+    return static_cast<double>(integerpayload(t));
+}
+
+float Tvaluereader::readsingle() {
+    const std::uint8_t t = tag();
+    if (t == vaSingle)
+        return raw<float>();
+    return static_cast<float>(integerpayload(t));
+}
+
+bool Tvaluereader::readboolean() {
+    const std::uint8_t t = tag();
+    if (t != vaFalse && t != vaTrue)
+        invalid();
+    return t == vaTrue;
+}
+
+void Tvaluereader::checkroom(std::int64_t count, std::int64_t itemsize) const {
+    // Divided rather than multiplied, so no count can overflow the test.
+    if (count > 0 && count > static_cast<std::int64_t>(remaining()) / itemsize)
+        tooshort();
+}
+
+std::string_view Tvaluereader::readbytes(std::int64_t n) {
+    if (n < 0)
+        invalid();
+    checkroom(n, 1);
+    const std::string_view s = bytes_.substr(pos_, static_cast<std::size_t>(n));
+    pos_ += static_cast<std::size_t>(n);
+    return s;
+}
+
+std::string Tvaluereader::readstring() {
+    const std::uint8_t t = tag();
+    switch (t) {
+    case vaString:
+    case vaLString: {
+        const std::int64_t n = t == vaString ? raw<std::uint8_t>() : raw<std::int32_t>();
+        const std::string s(readbytes(n));
+        return isascii(s) ? s : decodefiletext(s);
+    }
+    case vaUTF8String: {
+        const std::string_view s = readbytes(raw<std::int32_t>());
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toStdString();
+    }
+    case vaWString: {
+        const std::int32_t n = raw<std::int32_t>();
+        if (n < 0)
+            invalid();
+        checkroom(n, 2);
+        QString text(n, Qt::Uninitialized);
+        for (std::int32_t i = 0; i < n; ++i)
+            text[i] = QChar(raw<char16_t>());
+        return text.toStdString();
+    }
+    default:
+        invalid();
+    }
+}
+
+std::int64_t Tvaluereader::readimagesize() {
+    const std::int64_t n = integerpayload(tag());
+    if (n < 0)
+        invalid();
+    return n;
+}
+
+void WriteBitmapToWriter(const QImage &bitmap, Tvaluewriter &writer) {
+    QByteArray png;
+    if (!bitmap.isNull()) {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        bitmap.save(&buffer, "PNG");
+    }
+    writer.writeinteger(png.size());
+    writer.writebytes(std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+}
+
+void ReadBitmapFromReader(QImage &bitmap, Tvaluereader &reader) {
+    const std::string_view bytes = reader.readbytes(reader.readimagesize());
+    bitmap = QImage();
+    if (bytes.empty())
+        return;
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    // Qt's reader refuses images beyond its allocation limit, so a small PNG
+    // claiming a huge size fails here instead of exhausting memory.
+    QImageReader decoder(&buffer, "PNG");
+    if (!decoder.read(&bitmap) || bitmap.isNull())
+        invalid();
+    // The decoded image must not keep pointing into the file's bytes.
+    bitmap.detach();
+}
+
+namespace {
+
+void writecolor(Tvaluewriter &w, TAlphaColor c) {
+    w.writeinteger(c & 0xFFFFFFu);
+    w.writeinteger(c / 0x1000000u);
+}
+
+TAlphaColor readcolor(Tvaluereader &r) {
+    const std::int32_t rgb = r.readinteger();
+    const std::int32_t alpha = r.readinteger();
+    if (rgb < 0 || rgb > 0xFFFFFF || alpha < 0 || alpha > 255)
+        invalid();
+    return static_cast<TAlphaColor>(alpha) * 0x1000000u + static_cast<TAlphaColor>(rgb);
+}
+
+void writepoints(Tvaluewriter &w, const std::vector<double> &p) {
+    w.writeinteger(static_cast<std::int64_t>(p.size()) - 1);
+    for (double v : p)
+        w.writedouble(v);
+}
+
+std::vector<double> readpoints(Tvaluereader &r) {
+    const std::int64_t high = r.readinteger();
+    if (high < -1)
+        invalid();
+    r.checkroom(high + 1, minvalue);
+    std::vector<double> p;
+    p.reserve(static_cast<std::size_t>(high + 1));
+    for (std::int64_t i = 0; i <= high; ++i)
+        p.push_back(r.readdouble());
+    return p;
+}
+
+void writeobject(Tvaluewriter &w, const grobject &o) {
+    for (double v : {o.x1, o.y1, o.z1, o.x2, o.y2, o.z2, o.x1r, o.x2r, o.y1r, o.y2r, o.z1r, o.z2r, o.r, o.a1, o.a2,
+                     o.fillValue})
+        w.writedouble(v);
+    writecolor(w, o.Color);
+    writecolor(w, o.fillColor);
+    w.writeinteger(static_cast<int>(o.style));
+    w.writestring(o.text);
+    w.writeinteger(o.tag);
+    w.writeinteger(static_cast<int>(o.otyp) & 0x7FFFFFFF);
+    w.writeinteger(0);
+    w.writeboolean(o.otyp == otype::Bbitmap);
+    if (o.otyp == otype::Bbitmap)
+        WriteBitmapToWriter(o.bitmap, w);
+    w.writeinteger(o.symbol);
+    w.writeboolean(o.visible);
+    w.writeboolean(o.colormapped);
+    w.writedouble(o.width);
+    writepoints(w, o.pointlistx);
+    writepoints(w, o.pointlisty);
+    w.writeboolean(o.otyp == otype::Matrix);
+    if (o.otyp == otype::Matrix) {
+        const int rows = o.matrix.length();
+        const int cols = rows > 0 ? o.matrix.rowlength() : 0;
+        w.writeinteger(rows - 1);
+        w.writeinteger(cols - 1);
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < cols; ++j)
+                w.writedouble(o.matrix[i][j]);
+    }
+}
+
+grobject readobject(Tvaluereader &r) {
+    grobject o;
+    for (double *v : {&o.x1, &o.y1, &o.z1, &o.x2, &o.y2, &o.z2, &o.x1r, &o.x2r, &o.y1r, &o.y2r, &o.z1r, &o.z2r, &o.r,
+                      &o.a1, &o.a2, &o.fillValue})
+        *v = r.readdouble();
+    o.Color = readcolor(r);
+    o.fillColor = readcolor(r);
+    const std::int32_t style = r.readinteger();
+    if (style < 0 || style > static_cast<int>(TStrokeDash::Custom))
+        invalid();
+    o.style = static_cast<TStrokeDash>(style);
+    o.text = r.readstring();
+    o.tag = r.readinteger();
+    const std::int32_t kind = r.readinteger();
+    r.readinteger(); // the ordinal's bit 31, always 0
+    if (kind < 0 || kind >= otypecount)
+        invalid();
+    o.otyp = static_cast<otype>(kind);
+    if (r.readboolean())
+        ReadBitmapFromReader(o.bitmap, r);
+    o.symbol = r.readinteger();
+    o.visible = r.readboolean();
+    o.colormapped = r.readboolean();
+    o.width = r.readdouble();
+    o.pointlistx = readpoints(r);
+    o.pointlisty = readpoints(r);
+    if (r.readboolean()) {
+        const std::int64_t high = r.readinteger();
+        const std::int64_t highcol = r.readinteger();
+        if (high < -1 || highcol < -1)
+            invalid();
+        // A matrix without rows or without columns holds no value at all.
+        const std::int64_t rows = high + 1;
+        const std::int64_t cols = highcol + 1;
+        if (rows > 0 && cols > 0) {
+            r.checkroom(rows, cols * minvalue);
+            o.matrix.setlength(static_cast<int>(rows), static_cast<int>(cols));
+            for (int i = 0; i < rows; ++i)
+                for (int j = 0; j < cols; ++j)
+                    o.matrix[i][j] = r.readdouble();
+        }
+    }
+    return o;
+}
+
+void writegraphic(Tvaluewriter &w, const grcontext &g) {
+    w.writestring(g.name);
+    WriteBitmapToWriter(g.thumbnail, w);
+    w.writeinteger(static_cast<std::int64_t>(g.grobjects.size()));
+    for (const grobject &o : g.grobjects)
+        writeobject(w, o);
+    for (double v : {g.height, g.width, g.xscalestart, g.yscalestart, g.ellipselevel, g.symbolsize, g.xscaleend,
+                     g.yscaleend, g.doublescalefact, g.colorscalemin, g.colorscalemax, g.scalex, g.scaley,
+                     g.xlabeloffset})
+        w.writedouble(v);
+    for (int v : {g.M, g.vertfontrotation, g.mintick, g.mintick2, g.penwidth, g.colorscheme})
+        w.writeinteger(v);
+    w.writesingle(g.fontsize);
+    for (bool v : {g.xlabels, g.grid, g.axes, g.centerAx, g.colors, g.polargrid, g.colorscale, g.ternary, g.legend,
+                   g.absolutey, g.negativey, g.pointsymbols, g.filledpoly, g.frame, g.blue, g.nohorizaxis,
+                   g.doublescale, g.flipaxes, g.svg})
+        w.writeboolean(v);
+    for (const std::string *s : {&g.xlabeltext, &g.ylabeltext, &g.title, &g.ternarylabel1, &g.ternarylabel2,
+                                 &g.ternarylabel3, &g.font})
+        w.writestring(*s);
+}
+
+grcontextP readgraphic(Tvaluereader &r) {
+    auto g = std::make_unique<grcontext>();
+    g->name = r.readstring();
+    ReadBitmapFromReader(g->thumbnail, r);
+    const std::int32_t count = r.readinteger();
+    if (count < 0)
+        invalid();
+    r.checkroom(count, minobject);
+    g->grobjects.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t k = 0; k < count; ++k)
+        g->grobjects.push_back(readobject(r));
+    for (double *v : {&g->height, &g->width, &g->xscalestart, &g->yscalestart, &g->ellipselevel, &g->symbolsize,
+                      &g->xscaleend, &g->yscaleend, &g->doublescalefact, &g->colorscalemin, &g->colorscalemax,
+                      &g->scalex, &g->scaley, &g->xlabeloffset})
+        *v = r.readdouble();
+    for (int *v : {&g->M, &g->vertfontrotation, &g->mintick, &g->mintick2, &g->penwidth, &g->colorscheme})
+        *v = r.readinteger();
+    g->fontsize = r.readsingle();
+    for (bool *v : {&g->xlabels, &g->grid, &g->axes, &g->centerAx, &g->colors, &g->polargrid, &g->colorscale,
+                    &g->ternary, &g->legend, &g->absolutey, &g->negativey, &g->pointsymbols, &g->filledpoly,
+                    &g->frame, &g->blue, &g->nohorizaxis, &g->doublescale, &g->flipaxes, &g->svg})
+        *v = r.readboolean();
+    for (std::string *s : {&g->xlabeltext, &g->ylabeltext, &g->title, &g->ternarylabel1, &g->ternarylabel2,
+                           &g->ternarylabel3, &g->font})
+        *s = r.readstring();
+    // The file carries the export flag, but a loaded graphic must never
+    // render into a file: no export is running for it.
+    g->svg = false;
+    return g;
+}
+
+} // namespace
+
+std::string writebasket(const std::vector<grcontextP> &basket) {
+    std::string out;
+    Tvaluewriter w(out);
+    w.writeinteger(static_cast<std::int64_t>(basket.size()));
+    for (const grcontextP &g : basket)
+        writegraphic(w, *g);
+    return out;
+}
+
+Tbasketread readbasket(std::string_view bytes) {
+    Tbasketread result;
+    Tvaluereader r(bytes);
+    try {
+        const std::int32_t count = r.readinteger();
+        if (count < 0)
+            invalid();
+        r.checkroom(count, mingraphic);
+        for (std::int32_t i = 0; i < count; ++i)
+            result.graphics.push_back(readgraphic(r));
+    } catch (const Tbasketerror &e) {
+        result.error = e.what();
+    }
+    return result;
+}

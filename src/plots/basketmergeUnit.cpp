@@ -1,0 +1,51 @@
+#include "plots/basketmergeUnit.h"
+
+#include "graph/graphscale.h"
+#include "plots/basketUnit.h"
+
+namespace {
+
+constexpr Tplotframespec mergeframe{"basketmergeForm", "Merged basket graphics", 392, 360, true, false};
+
+} // namespace
+
+TbasketmergeForm::TbasketmergeForm(QWidget *owner)
+    : Tplotframe(owner, mergeframe), basketform_(dynamic_cast<TbasketForm *>(owner)) {
+    resize(540, 400);
+}
+
+void TbasketmergeForm::execute(int index) {
+    // Every view starts from a new context, so settings changed for an
+    // earlier view do not carry over; its preferences window goes with it.
+    freegraph(grc);
+    indx = index;
+    columnsplot();
+    show();
+}
+
+void TbasketmergeForm::columnsplot() {
+    grcontext &g = startplot();
+    if (basketform_) {
+        const std::vector<grcontextP> &basket = basketform_->basket;
+        if (indx < 0) {
+            // In basket order, so later graphics draw over earlier ones
+            // within each layer.
+            for (const grcontextP &b : basket)
+                appendobjects(g, b->grobjects);
+        } else if (indx < static_cast<int>(basket.size())) {
+            const grcontext &b = *basket[static_cast<std::size_t>(indx)];
+            appendobjects(g, b.grobjects);
+            g.xscalestart = b.xscalestart;
+            g.yscalestart = b.yscalestart;
+            g.ellipselevel = b.ellipselevel;
+            g.symbolsize = b.symbolsize;
+            g.xscaleend = b.xscaleend;
+            g.yscaleend = b.yscaleend;
+            g.penwidth = b.penwidth;
+        }
+    }
+    setscale(g);
+    if (indx < 0)
+        autoscale(g, true, true);
+    finishplot();
+}

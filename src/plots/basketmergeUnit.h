@@ -1,0 +1,32 @@
+// The merged basket view: graphics of the graphics basket in a plot window of
+// their own, either one graphic in the viewport it had when it was put into
+// the basket, or all of them overlaid with a viewport fitted to all their
+// objects. Every other setting is a new context's default, whatever the
+// graphics had; the view's graph settings change the view only.
+#pragma once
+
+#include "frames/plotframe.h"
+
+class TbasketForm;
+
+class TbasketmergeForm : public Tplotframe {
+    Q_OBJECT
+  public:
+    // owner: the basket window, whose graphics the view shows.
+    explicit TbasketmergeForm(QWidget *owner);
+
+    // Shows basket graphic index (from 0), or all of them for -1, in a new
+    // context with default settings; the basket is read now, later changes
+    // reach the view only through the next execute.
+    void execute(int index);
+    void columnsplot() override;
+
+    int indx = -1;
+
+  protected:
+    // The view takes no selection from the sheet.
+    bool takeselection(Tsheetservice &) override { return false; }
+
+  private:
+    TbasketForm *basketform_;
+};

@@ -1,0 +1,560 @@
+// The graphics basket's file: the tagged values byte for byte, a hand-written
+// file of one graphic, the round trip of every object kind and every field
+// the file carries, and damaged files (truncated, huge lengths, bad tags and
+// values) that must give the right message without allocating what their
+// lengths claim. The fuzz target's seeds are replayed here too.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFile>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "graph/basketfile.h"
+
+// Under AddressSanitizer every allocation can be watched: the malformed
+// files must never make the reader allocate what their lengths claim.
+#ifdef __SANITIZE_ADDRESS__
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void *, std::size_t),
+                                                          void (*free_hook)(const volatile void *));
+#define ZORV_WATCH_ALLOCATIONS 1
+#endif
+
+namespace {
+
+// "02 00 FF" -> the bytes 0x02 0x00 0xFF.
+std::string bytes(const char *hex) {
+    std::string out;
+    for (const char *p = hex; *p;) {
+        if (*p == ' ') {
+            ++p;
+            continue;
+        }
+        out.push_back(static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16)));
+        p += 2;
+    }
+    return out;
+}
+
+std::string hex(std::string_view b) {
+    std::string out;
+    char buf[4];
+    for (unsigned char c : b) {
+        std::snprintf(buf, sizeof buf, "%02X ", c);
+        out += buf;
+    }
+    if (!out.empty())
+        out.pop_back();
+    return out;
+}
+
+std::string splice(std::string file, std::size_t offset, std::size_t oldlength, const char *newhex) {
+    return file.replace(offset, oldlength, bytes(newhex));
+}
+
+std::size_t largestallocation = 0;
+#ifdef ZORV_WATCH_ALLOCATIONS
+void mallochook(const volatile void *, std::size_t size) {
+    if (size > largestallocation)
+        largestallocation = size;
+}
+void freehook(const volatile void *) {}
+#endif
+
+// ---- tagged values ----
+
+struct Tintegercase {
+    std::int64_t value;
+    const char *expected;
+};
+
+TEST(BasketValues, IntegersTakeTheShortestForm) {
+    const Tintegercase cases[] = {
+        {0, "02 00"},
+        {-128, "02 80"},
+        {127, "02 7F"},
+        {128, "03 80 00"},
+        {-129, "03 7F FF"},
+        {32767, "03 FF 7F"},
+        {-32768, "03 00 80"},
+        {32768, "04 00 80 00 00"},
+        {-32769, "04 FF 7F FF FF"},
+        {2147483647, "04 FF FF FF 7F"},
+        {2147483648LL, "13 00 00 00 80 00 00 00 00"},
+    };
+    for (const Tintegercase &c : cases) {
+        std::string out;
+        Tvaluewriter(out).writeinteger(c.value);
+        EXPECT_EQ(hex(out), c.expected) << c.value;
+        if (c.value <= 2147483647) {
+            Tvaluereader r(out);
+            EXPECT_EQ(r.readinteger(), c.value);
+            EXPECT_EQ(r.remaining(), 0u);
+        }
+    }
+}
+
+struct Tstringcase {
+    std::string text;
+    int tag; // decimal, as the file format lists them
+    const char *header;
+};
+
+TEST(BasketValues, StringsTakeTheFormTheirEncodingCalls) {
+    const Tstringcase cases[] = {
+        {"abc", 6, "06 03 61 62 63"},
+        {"", 18, "12 00 00 00 00"},
+        {std::string(300, 'a'), 12, "0C 2C 01 00 00"},
+        // "µm": 3 UTF-8 bytes for 2 UTF-16 units
+        {"\xC2\xB5m", 20, "14 03 00 00 00 C2 B5 6D"},
+        // "€": 3 UTF-8 bytes for 1 unit, not shorter than twice its length
+        {"\xE2\x82\xAC", 18, "12 01 00 00 00 AC 20"},
+        // "é" alone: 2 bytes for 1 unit
+        {"\xC3\xA9", 18, "12 01 00 00 00 E9 00"},
+        // "ab€": 5 bytes for 3 units
+        {"ab\xE2\x82\xAC", 20, "14 05 00 00 00 61 62 E2 82 AC"},
+    };
+    for (const Tstringcase &c : cases) {
+        std::string out;
+        Tvaluewriter(out).writestring(c.text);
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(static_cast<unsigned char>(out[0]), c.tag) << c.text;
+        EXPECT_EQ(hex(out).substr(0, std::strlen(c.header)), c.header) << c.text;
+        Tvaluereader r(out);
+        EXPECT_EQ(r.readstring(), c.text);
+        EXPECT_EQ(r.remaining(), 0u) << c.text;
+    }
+}
+
+TEST(BasketValues, TheReaderAlsoTakesIntegersForNumbersAndALongImageSize) {
+    EXPECT_EQ(Tvaluereader(bytes("02 FB")).readdouble(), -5.0);
+    EXPECT_EQ(Tvaluereader(bytes("03 E8 03")).readdouble(), 1000.0);
+    EXPECT_EQ(Tvaluereader(bytes("04 A0 86 01 00")).readdouble(), 100000.0);
+    EXPECT_EQ(Tvaluereader(bytes("13 00 00 00 00 01 00 00 00")).readdouble(), 4294967296.0);
+    EXPECT_EQ(Tvaluereader(bytes("02 FE")).readsingle(), -2.0f);
+    EXPECT_EQ(Tvaluereader(bytes("0F 00 00 30 41")).readsingle(), 11.0f);
+    EXPECT_EQ(Tvaluereader(bytes("13 05 00 00 00 00 00 00 00")).readimagesize(), 5);
+    // 8 false, 9 true
+    EXPECT_FALSE(Tvaluereader(bytes("08")).readboolean());
+    EXPECT_TRUE(Tvaluereader(bytes("09")).readboolean());
+    // form 6 and 12 bytes beyond ASCII are Windows-1252, as in data files
+    EXPECT_EQ(Tvaluereader(bytes("06 02 B5 80")).readstring(), "\xC2\xB5\xE2\x82\xAC");
+}
+
+TEST(BasketValues, AnyOtherTagIsAnInvalidPropertyValue) {
+    struct Tcase {
+        const char *file;
+        std::function<void(Tvaluereader &)> read;
+    };
+    const Tcase cases[] = {
+        {"15 00 00 00 00 00 00 00 00", [](Tvaluereader &r) { r.readinteger(); }},
+        {"13 00 00 00 00 00 00 00 00", [](Tvaluereader &r) { r.readinteger(); }},
+        {"0F 00 00 00 00", [](Tvaluereader &r) { r.readdouble(); }},
+        {"15 00 00 00 00 00 00 00 00", [](Tvaluereader &r) { r.readsingle(); }},
+        {"02 00", [](Tvaluereader &r) { r.readboolean(); }},
+        {"02 00", [](Tvaluereader &r) { r.readstring(); }},
+        {"07 00", [](Tvaluereader &r) { r.readstring(); }},
+        {"06 00", [](Tvaluereader &r) { r.readimagesize(); }},
+        {"02 FF", [](Tvaluereader &r) { r.readimagesize(); }},
+        {"12 FF FF FF FF", [](Tvaluereader &r) { r.readstring(); }},
+    };
+    for (const Tcase &c : cases) {
+        const std::string file = bytes(c.file);
+        Tvaluereader r(file);
+        try {
+            c.read(r);
+            ADD_FAILURE() << c.file << " was read";
+        } catch (const Tbasketerror &e) {
+            EXPECT_STREQ(e.what(), invalidpropertyvalue) << c.file;
+        }
+    }
+}
+
+// ---- whole files ----
+
+// One graphic of one Polyline, unnamed, without thumbnail, with a new
+// context's settings. Written by hand from the format: doubles are IEEE
+// binary64 little-endian (1.0 = 00 00 00 00 00 00 F0 3F, 95.0 = ... C0 57 40,
+// 1.5 = ... F8 3F), 11.0f = 00 00 30 41.
+const char *const onepolyline =
+    "02 01 "                                      // one graphic
+    "12 00 00 00 00 "                             // name ""
+    "02 00 "                                      // thumbnail: none
+    "02 01 "                                      // one object
+    "15 00 00 00 00 00 00 00 00 15 00 00 00 00 00 00 00 00 15 00 00 00 00 00 00 00 00 " // x1 y1 z1
+    "15 00 00 00 00 00 00 00 00 15 00 00 00 00 00 00 00 00 15 00 00 00 00 00 00 00 00 " // x2 y2 z2
+    "15 00 00 00 00 00 00 00 00 15 00 00 00 00 00 00 00 00 15 00 00 00 00 00 00 00 00 " // x1r x2r y1r
+    "15 00 00 00 00 00 00 00 00 15 00 00 00 00 00 00 00 00 15 00 00 00 00 00 00 00 00 " // y2r z1r z2r
+    "15 00 00 00 00 00 00 00 00 15 00 00 00 00 00 00 00 00 15 00 00 00 00 00 00 00 00 " // r a1 a2
+    "15 00 00 00 00 00 00 00 00 "                 // fillValue
+    "03 FF 00 03 FF 00 "                          // Color $FF0000FF: rgb 255, alpha 255
+    "02 00 02 00 "                                // fillColor 0
+    "02 00 "                                      // style Solid
+    "12 00 00 00 00 "                             // text ""
+    "02 01 "                                      // tag (layer) 1
+    "02 30 02 00 "                                // otyp Polyline (48), bit 31
+    "08 "                                         // not a Bbitmap
+    "02 00 "                                      // symbol
+    "09 08 "                                      // visible, not colormapped
+    "15 00 00 00 00 00 00 F0 3F "                 // width 1
+    "02 02 15 00 00 00 00 00 00 00 00 15 00 00 00 00 00 00 F0 3F 15 00 00 00 00 00 00 00 40 " // x 0 1 2
+    "02 02 15 00 00 00 00 00 00 00 00 15 00 00 00 00 00 00 F0 3F 15 00 00 00 00 00 00 00 00 " // y 0 1 0
+    "08 "                                         // not a Matrix
+    "15 00 00 00 00 00 00 00 00 15 00 00 00 00 00 00 00 00 "   // height width
+    "15 00 00 00 00 00 00 00 00 15 00 00 00 00 00 00 00 00 "   // xscalestart yscalestart
+    "15 00 00 00 00 00 C0 57 40 15 00 00 00 00 00 00 F8 3F "   // ellipselevel 95, symbolsize 1.5
+    "15 00 00 00 00 00 00 F0 3F 15 00 00 00 00 00 00 F0 3F "   // xscaleend 1, yscaleend 1
+    "15 00 00 00 00 00 00 00 00 15 00 00 00 00 00 00 00 00 15 00 00 00 00 00 00 00 00 " // doublescalefact colorscalemin max
+    "15 00 00 00 00 00 00 00 00 15 00 00 00 00 00 00 00 00 15 00 00 00 00 00 00 00 00 " // scalex scaley xlabeloffset
+    "02 00 02 5A 02 0B 02 0B 02 01 02 00 "        // M 0, rotation 90, ticks 11 11, penwidth 1, colorscheme 0
+    "0F 00 00 30 41 "                             // fontsize 11
+    "08 08 09 08 09 08 08 08 08 08 08 08 08 09 08 08 08 08 08 " // axes, colors, frame on
+    "12 00 00 00 00 12 00 00 00 00 12 00 00 00 00 " // xlabeltext ylabeltext title
+    "12 00 00 00 00 12 00 00 00 00 12 00 00 00 00 " // ternary labels
+    "06 08 53 65 67 6F 65 20 55 49";              // font "Segoe UI"
+
+// Offsets into onepolyline.
+constexpr std::size_t atname = 2, atthumbnail = 7, atcount = 9, atcolor = 155, atalpha = 158, atstyle = 165,
+                      atkind = 174, atbitmapflag = 178, atpointsx = 192, atmatrixflag = 250;
+
+grcontextP polylinegraphic() {
+    auto g = std::make_unique<grcontext>();
+    grobject o;
+    o.otyp = otype::Polyline;
+    o.Color = 0xFF0000FFu;
+    o.tag = 1;
+    o.visible = true;
+    o.width = 1;
+    o.pointlistx = {0, 1, 2};
+    o.pointlisty = {0, 1, 0};
+    g->grobjects.push_back(o);
+    return g;
+}
+
+std::vector<grcontextP> one(grcontextP g) {
+    std::vector<grcontextP> v;
+    v.push_back(std::move(g));
+    return v;
+}
+
+TEST(BasketFile, AnEmptyBasketIsTheIntegerZero) {
+    EXPECT_EQ(hex(writebasket({})), "02 00");
+    const Tbasketread read = readbasket(bytes("02 00"));
+    EXPECT_TRUE(read.graphics.empty());
+    EXPECT_EQ(read.error, "");
+}
+
+TEST(BasketFile, AGraphicWritesExactlyTheHandWrittenBytes) {
+    EXPECT_EQ(hex(writebasket(one(polylinegraphic()))), hex(bytes(onepolyline)));
+
+    const Tbasketread read = readbasket(bytes(onepolyline));
+    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(read.graphics.size(), 1u);
+    const grobject &o = read.graphics[0]->grobjects.at(0);
+    EXPECT_EQ(o.Color, 0xFF0000FFu);
+    EXPECT_EQ(o.otyp, otype::Polyline);
+    EXPECT_EQ(o.pointlistx, (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(o.pointlisty, (std::vector<double>{0, 1, 0}));
+}
+
+TEST(BasketFile, NamesAndOtherKindsWriteAsTheFormatSays) {
+    auto named = std::make_unique<grcontext>();
+    named->name = "abc";
+    EXPECT_EQ(hex(writebasket(one(std::move(named)))).substr(0, 20), "02 01 06 03 61 62 63");
+    EXPECT_EQ(hex(writebasket(one(std::make_unique<grcontext>()))).substr(0, 20), "02 01 12 00 00 00 00");
+
+    // A kind without points writes -1 for each point list and no Doubles.
+    grcontextP g = polylinegraphic();
+    g->grobjects[0].otyp = otype::Dot;
+    g->grobjects[0].pointlistx.clear();
+    g->grobjects[0].pointlisty.clear();
+    const std::string file = writebasket(one(std::move(g)));
+    EXPECT_EQ(hex(file.substr(atpointsx, 5)), "02 FF 02 FF 08");
+}
+
+// Every object kind, each with values of its own in every field the file
+// carries (and a value in the fields it does not), a Matrix with its row
+// and column 0, a Bbitmap with an image of its own; the context with every
+// carried field off its default.
+grcontextP everything() {
+    auto g = std::make_unique<grcontext>();
+    g->name = "Every kind \xC2\xB5";
+    g->thumbnail = QImage(80, 80, QImage::Format_ARGB32);
+    g->thumbnail.fill(QColor(10, 200, 30));
+    for (int k = 0; k < otypecount; ++k) {
+        grobject o;
+        const double b = k * 100;
+        double *fields[] = {&o.x1, &o.y1, &o.z1, &o.x2, &o.y2, &o.z2, &o.x1r, &o.x2r, &o.y1r,
+                            &o.y2r, &o.z1r, &o.z2r, &o.r, &o.a1, &o.a2, &o.fillValue, &o.width};
+        for (int f = 0; f < 17; ++f)
+            *fields[f] = b + f + 0.25;
+        o.Color = 0x80000000u + static_cast<TAlphaColor>(k);
+        o.fillColor = 0x12345678u + static_cast<TAlphaColor>(k);
+        o.style = static_cast<TStrokeDash>(k % 6);
+        o.text = k % 2 ? "text " + std::to_string(k) : "\xE2\x82\xAC" + std::to_string(k);
+        o.tag = k % 4 + (k == 7 ? 10 : 0) - (k == 8 ? 70000 : 0);
+        o.otyp = static_cast<otype>(k);
+        o.symbol = k * 3;
+        o.visible = k % 2 == 0;
+        o.colormapped = k % 3 == 0;
+        o.pin = 5;
+        o.transparent = o.nostroke = o.force_nofill = true;
+        if (o.otyp == otype::Polyline || o.otyp == otype::Polygon) {
+            o.pointlistx = {1.5, -2, 1e300};
+            o.pointlisty = {0, 4, -1e-300};
+        }
+        if (o.otyp == otype::Matrix) {
+            o.matrix.setlength(3, 4);
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 4; ++j)
+                    o.matrix[i][j] = i * 10 + j + 0.5;
+        }
+        if (o.otyp == otype::Bbitmap) {
+            o.bitmap = QImage(5, 3, QImage::Format_ARGB32);
+            o.bitmap.fill(QColor(1, 2, 3, 200));
+            o.bitmap.setPixel(4, 2, qRgba(250, 0, 0, 255));
+        }
+        g->grobjects.push_back(o);
+    }
+    double *doubles[] = {&g->height,        &g->width,        &g->xscalestart,   &g->yscalestart, &g->ellipselevel,
+                         &g->symbolsize,    &g->xscaleend,    &g->yscaleend,     &g->doublescalefact,
+                         &g->colorscalemin, &g->colorscalemax, &g->scalex,       &g->scaley,      &g->xlabeloffset};
+    for (int i = 0; i < 14; ++i)
+        *doubles[i] = -3.5 + i * 7.125;
+    int *ints[] = {&g->M, &g->vertfontrotation, &g->mintick, &g->mintick2, &g->penwidth, &g->colorscheme};
+    for (int i = 0; i < 6; ++i)
+        *ints[i] = 100000 * i - 7;
+    g->fontsize = 13.5f;
+    bool *flags[] = {&g->xlabels,   &g->grid,         &g->axes,        &g->centerAx,    &g->colors,
+                     &g->polargrid, &g->colorscale,   &g->ternary,     &g->legend,      &g->absolutey,
+                     &g->negativey, &g->pointsymbols, &g->filledpoly,  &g->frame,       &g->blue,
+                     &g->nohorizaxis, &g->doublescale, &g->flipaxes};
+    for (bool *f : flags)
+        *f = !*f;
+    g->xlabeltext = "x label";
+    g->ylabeltext = std::string(300, 'y');
+    g->title = "Title \xC2\xB5m";
+    g->ternarylabel1 = "A";
+    g->ternarylabel2 = "";
+    g->ternarylabel3 = "\xE6\x97\xA5\xE6\x9C\xAC";
+    g->font = "Segoe UI";
+    // fields the file does not carry
+    g->N = 4;
+    g->ylabels = g->linearizey = g->logx = g->logy = g->fixedlabels = g->pdf = true;
+    g->discretecolorscheme = 2;
+    g->xlabelstringlist = std::vector<std::string>{"a"};
+    g->ylabelstringlist = std::vector<std::string>{"b"};
+    g->legendstringlist = std::vector<std::string>{"c"};
+    g->legendcolors.setlength(2);
+    return g;
+}
+
+QImage argb(const QImage &i) { return i.convertToFormat(QImage::Format_ARGB32); }
+
+TEST(BasketFile, EveryKindAndEveryCarriedFieldComesBack) {
+    const grcontextP source = everything();
+    std::vector<grcontextP> basket;
+    basket.push_back(everything());
+    basket[0]->svg = true;
+    const Tbasketread read = readbasket(writebasket(basket));
+    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(read.graphics.size(), 1u);
+    const grcontext &g = *read.graphics[0];
+    const grcontext &s = *source;
+
+    EXPECT_EQ(g.name, s.name);
+    EXPECT_EQ(argb(g.thumbnail), argb(s.thumbnail));
+    ASSERT_EQ(g.grobjects.size(), s.grobjects.size());
+    for (std::size_t k = 0; k < s.grobjects.size(); ++k) {
+        const grobject &a = g.grobjects[k], &b = s.grobjects[k];
+        SCOPED_TRACE("kind " + std::to_string(k));
+        EXPECT_EQ(a.otyp, b.otyp);
+        for (auto f : {&grobject::x1, &grobject::y1, &grobject::z1, &grobject::x2, &grobject::y2, &grobject::z2,
+                       &grobject::x1r, &grobject::x2r, &grobject::y1r, &grobject::y2r, &grobject::z1r,
+                       &grobject::z2r, &grobject::r, &grobject::a1, &grobject::a2, &grobject::fillValue,
+                       &grobject::width})
+            EXPECT_EQ(a.*f, b.*f);
+        EXPECT_EQ(a.Color, b.Color);
+        EXPECT_EQ(a.fillColor, b.fillColor);
+        EXPECT_EQ(a.style, b.style);
+        EXPECT_EQ(a.text, b.text);
+        EXPECT_EQ(a.tag, b.tag);
+        EXPECT_EQ(a.symbol, b.symbol);
+        EXPECT_EQ(a.visible, b.visible);
+        EXPECT_EQ(a.colormapped, b.colormapped);
+        EXPECT_EQ(a.pointlistx, b.pointlistx);
+        EXPECT_EQ(a.pointlisty, b.pointlisty);
+        EXPECT_TRUE(a.matrix == b.matrix);
+        EXPECT_EQ(a.bitmap.isNull(), b.bitmap.isNull());
+        if (!b.bitmap.isNull()) {
+            EXPECT_EQ(argb(a.bitmap), argb(b.bitmap));
+        }
+        // not carried
+        EXPECT_EQ(a.pin, 0);
+        EXPECT_FALSE(a.transparent || a.nostroke || a.force_nofill);
+    }
+    const grobject &m = g.grobjects[static_cast<std::size_t>(otype::Matrix)];
+    ASSERT_EQ(m.matrix.length(), 3);
+    EXPECT_EQ(m.matrix[0][0], 0.5) << "row and column 0 travel too";
+
+    for (auto f : {&grcontext::height, &grcontext::width, &grcontext::xscalestart, &grcontext::yscalestart,
+                   &grcontext::ellipselevel, &grcontext::symbolsize, &grcontext::xscaleend, &grcontext::yscaleend,
+                   &grcontext::doublescalefact, &grcontext::colorscalemin, &grcontext::colorscalemax,
+                   &grcontext::scalex, &grcontext::scaley, &grcontext::xlabeloffset})
+        EXPECT_EQ(g.*f, s.*f);
+    for (auto f : {&grcontext::M, &grcontext::vertfontrotation, &grcontext::mintick, &grcontext::mintick2,
+                   &grcontext::penwidth, &grcontext::colorscheme})
+        EXPECT_EQ(g.*f, s.*f);
+    EXPECT_EQ(g.fontsize, s.fontsize);
+    for (auto f : {&grcontext::xlabels, &grcontext::grid, &grcontext::axes, &grcontext::centerAx,
+                   &grcontext::colors, &grcontext::polargrid, &grcontext::colorscale, &grcontext::ternary,
+                   &grcontext::legend, &grcontext::absolutey, &grcontext::negativey, &grcontext::pointsymbols,
+                   &grcontext::filledpoly, &grcontext::frame, &grcontext::blue, &grcontext::nohorizaxis,
+                   &grcontext::doublescale, &grcontext::flipaxes})
+        EXPECT_EQ(g.*f, s.*f);
+    for (auto f : {&grcontext::xlabeltext, &grcontext::ylabeltext, &grcontext::title, &grcontext::ternarylabel1,
+                   &grcontext::ternarylabel2, &grcontext::ternarylabel3, &grcontext::font})
+        EXPECT_EQ(g.*f, s.*f);
+
+    // The file carries svg, but a loaded graphic never renders into a file.
+    EXPECT_FALSE(g.svg);
+    // What the file does not carry starts empty, zero or false.
+    EXPECT_EQ(g.N, 0);
+    EXPECT_EQ(g.discretecolorscheme, 0);
+    EXPECT_FALSE(g.ylabels || g.linearizey || g.logx || g.logy || g.fixedlabels || g.pdf);
+    EXPECT_FALSE(g.xlabelstringlist || g.ylabelstringlist || g.legendstringlist);
+    EXPECT_EQ(g.legendcolors.length(), 0);
+    EXPECT_EQ(g.bitmap, nullptr);
+    EXPECT_EQ(g.paintbox, nullptr);
+    EXPECT_EQ(g.prefForm, nullptr);
+    EXPECT_FALSE(g.plotcallback);
+}
+
+// ---- damaged files ----
+
+TEST(BasketFile, EveryTruncationIsAStreamReadErrorKeepingTheCompleteGraphics) {
+    std::vector<grcontextP> basket;
+    basket.push_back(polylinegraphic());
+    basket.push_back(everything());
+    basket.push_back(polylinegraphic());
+    const std::string file = writebasket(basket);
+    // Where each graphic's record ends in the file: after the count (2 bytes)
+    // and the records before it, each as long as in a file of its own.
+    std::vector<std::size_t> ends;
+    std::size_t end = 2;
+    for (grcontextP &g : basket) {
+        std::vector<grcontextP> alone;
+        alone.push_back(std::move(g));
+        end += writebasket(alone).size() - 2;
+        ends.push_back(end);
+    }
+    ASSERT_EQ(ends.back(), file.size());
+    for (std::size_t k = 0; k < file.size(); ++k) {
+        const Tbasketread read = readbasket(std::string_view(file).substr(0, k));
+        ASSERT_EQ(read.error, streamreaderror) << "cut at " << k;
+        std::size_t complete = 0;
+        while (complete < ends.size() && ends[complete] <= k)
+            ++complete;
+        ASSERT_EQ(read.graphics.size(), complete) << "cut at " << k;
+    }
+}
+
+struct Tdamage {
+    const char *what;
+    std::size_t offset, oldlength;
+    const char *replacement;
+    const char *message;
+};
+
+TEST(BasketFile, DamagedValuesGiveTheirMessageWithoutAllocatingWhatTheyClaim) {
+    const Tdamage cases[] = {
+        {"graphic count 2^31-1", 0, 2, "04 FF FF FF 7F", streamreaderror},
+        {"graphic count negative", 0, 2, "02 FF", invalidpropertyvalue},
+        {"name length 2^31-1 (form 12)", atname, 5, "0C FF FF FF 7F", streamreaderror},
+        {"name length 2^31-1 (form 20)", atname, 5, "14 FF FF FF 7F", streamreaderror},
+        {"name length 2^31-1 (form 18)", atname, 5, "12 FF FF FF 7F", streamreaderror},
+        {"name length negative (form 20)", atname, 5, "14 FF FF FF FF", invalidpropertyvalue},
+        {"name with an unknown tag", atname, 5, "07 00 00 00 00", invalidpropertyvalue},
+        {"image size 2^31-1", atthumbnail, 2, "04 FF FF FF 7F", streamreaderror},
+        {"image size 2^62 (form 19)", atthumbnail, 2, "13 00 00 00 00 00 00 00 40", streamreaderror},
+        {"image size negative", atthumbnail, 2, "02 FF", invalidpropertyvalue},
+        {"image that does not decode", atthumbnail, 2, "02 04 61 62 63 64", invalidpropertyvalue},
+        {"object count 2^31-1", atcount, 2, "04 FF FF FF 7F", streamreaderror},
+        {"object count negative", atcount, 2, "02 FF", invalidpropertyvalue},
+        {"rgb beyond 24 bits", atcolor, 3, "04 00 00 00 01", invalidpropertyvalue},
+        {"alpha 256", atalpha, 3, "03 00 01", invalidpropertyvalue},
+        {"dash style beyond the last", atstyle, 2, "02 06", invalidpropertyvalue},
+        {"otyp 200", atkind, 2, "03 C8 00", invalidpropertyvalue},
+        {"otyp 55", atkind, 2, "02 37", invalidpropertyvalue},
+        {"otyp negative", atkind, 2, "02 FF", invalidpropertyvalue},
+        {"a Boolean given as an Integer", atbitmapflag, 1, "02 00", invalidpropertyvalue},
+        {"point list 2^31-1", atpointsx, 2, "04 FF FF FF 7F", streamreaderror},
+        {"point list below -1", atpointsx, 2, "02 FE", invalidpropertyvalue},
+        {"matrix rows 2^31-1", atmatrixflag, 1, "09 04 FF FF FF 7F 02 00", streamreaderror},
+        {"matrix columns 2^31-1", atmatrixflag, 1, "09 02 00 04 FF FF FF 7F", streamreaderror},
+        {"matrix 65536 x 65536", atmatrixflag, 1, "09 04 FF FF 00 00 04 FF FF 00 00", streamreaderror},
+        {"matrix rows negative", atmatrixflag, 1, "09 02 FE 02 00", invalidpropertyvalue},
+        {"matrix columns negative", atmatrixflag, 1, "09 02 00 02 FE", invalidpropertyvalue},
+        {"a Double given as a Single", atcount + 2, 9, "0F 00 00 00 00", invalidpropertyvalue},
+    };
+#ifdef ZORV_WATCH_ALLOCATIONS
+    ASSERT_EQ(__sanitizer_install_malloc_and_free_hooks(mallochook, freehook), 1);
+#endif
+    const std::string good = bytes(onepolyline);
+    for (const Tdamage &c : cases) {
+        const std::string file = splice(good, c.offset, c.oldlength, c.replacement);
+        largestallocation = 0;
+        const Tbasketread read = readbasket(file);
+        EXPECT_EQ(read.error, c.message) << c.what;
+        EXPECT_TRUE(read.graphics.empty()) << c.what;
+        // An 80 x 80 image decoded is the largest thing a small file may make.
+        EXPECT_LT(largestallocation, 1u << 20) << c.what;
+    }
+}
+
+TEST(BasketFile, AGraphicAfterADamagedOneIsNotRead) {
+    std::vector<grcontextP> basket;
+    basket.push_back(polylinegraphic());
+    basket.push_back(polylinegraphic());
+    std::string file = writebasket(basket);
+    const std::size_t second = bytes(onepolyline).size(); // first record ends here
+    file = splice(file, second - 2 + atkind, 2, "03 C8 00");
+    const Tbasketread read = readbasket(file);
+    EXPECT_EQ(read.error, invalidpropertyvalue);
+    EXPECT_EQ(read.graphics.size(), 1u);
+}
+
+// ---- the fuzz target's seeds ----
+
+// The seeds: an empty basket, the hand-written graphic and every kind. With
+// ZORV_UPDATE_GOLDEN=1 they are written afresh from this test; otherwise each
+// must read completely.
+TEST(BasketFile, TheFuzzSeedsReadCompletely) {
+    const std::filesystem::path dir = std::filesystem::path(ZORV_SOURCE_DIR) / "fuzz/corpus/fuzz_readbasket";
+    if (qEnvironmentVariableIntValue("ZORV_UPDATE_GOLDEN") == 1) {
+        std::filesystem::create_directories(dir);
+        auto write = [&](const char *name, const std::string &b) {
+            std::ofstream(dir / name, std::ios::binary) << b;
+        };
+        write("empty.bin", bytes("02 00"));
+        write("polyline.bin", bytes(onepolyline));
+        write("everykind.bin", writebasket(one(everything())));
+    }
+    int seeds = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(readbasket(b).error, "") << entry.path();
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 3);
+}
+
+} // namespace

@@ -1,0 +1,399 @@
+// The graphics basket and its merged view, driven as the user drives them:
+// "Put in basket" from a graph's settings, Plot > "Graphics basket", Show,
+// Show merged, Delete, Save, Load and Close.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <string>
+#include <vector>
+
+#include "app/windowregistry.h"
+#include "graph/basketfile.h"
+#include "graph/graphprefUnit.h"
+#include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "plots/basketUnit.h"
+#include "plots/basketmergeUnit.h"
+#include "plots/graphformUnit.h"
+#include "support/mainformfixture.h"
+
+namespace {
+
+// A graphic as a window would have put it: one line from (x0, y0) to (x1, y1)
+// and its viewport.
+grcontextP graphic(const char *name, double x0, double y0, double x1, double y1) {
+    auto g = std::make_unique<grcontext>();
+    g->name = name;
+    grobject o;
+    o.otyp = otype::Line;
+    o.x1 = x0;
+    o.y1 = y0;
+    o.x2 = x1;
+    o.y2 = y1;
+    o.Color = claBlack;
+    o.tag = 1;
+    o.visible = true;
+    o.width = -1;
+    g->grobjects.push_back(o);
+    g->xscalestart = x0;
+    g->xscaleend = x1;
+    g->yscalestart = y0;
+    g->yscaleend = y1;
+    return g;
+}
+
+std::string readfile(const std::string &path) {
+    std::string b;
+    return readwholefile(path, b) ? b : std::string();
+}
+
+class BasketWindow : public MainFormFixture {
+  protected:
+    void SetUp() override {
+        MainFormFixture::SetUp();
+        installgraphprefs();
+        createstartupwindows();
+        basket = dynamic_cast<TbasketForm *>(startupwindow(Tstartupwindow::basket));
+        ASSERT_NE(basket, nullptr);
+    }
+    void TearDown() override {
+        destroystartupwindows();
+        MainFormFixture::TearDown();
+        setgraphprefsfactory(nullptr);
+        setsavefault(nullptr);
+    }
+
+    void put(const char *name, double x0, double y0, double x1, double y1) {
+        basket->add(*graphic(name, x0, y0, x1, y1));
+    }
+    void select(int row) { basket->TMSFMXBitmapSelector1->setCurrentRow(row); }
+    std::vector<std::string> itemtexts() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < basket->TMSFMXBitmapSelector1->count(); ++i)
+            out.push_back(basket->TMSFMXBitmapSelector1->item(i)->text().toStdString());
+        return out;
+    }
+    std::vector<std::string> basketnames() const {
+        std::vector<std::string> out;
+        for (const grcontextP &g : basket->basket)
+            out.push_back(g->name);
+        return out;
+    }
+    static TbasketmergeForm *view() {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *v = dynamic_cast<TbasketmergeForm *>(w))
+                return v;
+        return nullptr;
+    }
+    QAction *menuitem(const char *name) { return form->menuBar()->findChild<QAction *>(QString::fromLatin1(name)); }
+
+    TbasketForm *basket = nullptr;
+};
+
+TEST_F(BasketWindow, TheRoadFromAGraphToTheBasketAndBack) {
+    const char *heights[] = {"1", "4", "2", "5", "3"};
+    for (int i = 0; i < 5; ++i)
+        type(4, firstdatarow + i, heights[i]);
+    selectcells(4, firstdatarow, 4, firstdatarow + 4);
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+
+    // Plot > Graph, Graph settings, "Put in basket" named "Heights"
+    QAction *graph = menuitem("Graph");
+    ASSERT_TRUE(graph && graph->isEnabled());
+    graph->trigger();
+    TgraphForm *w = nullptr;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *g = dynamic_cast<TgraphForm *>(t))
+            w = g;
+    ASSERT_NE(w, nullptr);
+    w->graphsetButton->click();
+    TgraphprefForm *pref = prefwindow(*w->grc);
+    ASSERT_NE(pref, nullptr);
+    EXPECT_TRUE(pref->basketButton->isEnabled());
+    rec.queueinput(std::string("Heights"));
+    pref->basketButton->click();
+    ASSERT_EQ(basket->basket.size(), 1u);
+    EXPECT_EQ(itemtexts(), std::vector<std::string>{"Heights"});
+    EXPECT_EQ(basket->basket[0]->grobjects.size(), w->grc->grobjects.size());
+    EXPECT_FALSE(basket->TMSFMXBitmapSelector1->item(0)->icon().isNull());
+
+    // Plot > "Graphics basket" shows it
+    QAction *item = menuitem("MenuItemBasket");
+    ASSERT_TRUE(item && item->isEnabled());
+    item->trigger();
+    EXPECT_TRUE(basket->isVisible());
+    EXPECT_EQ(basket->windowTitle(), "Graphic basket");
+    EXPECT_EQ(basket->Label1->text(), "Selected graphic:");
+    EXPECT_EQ(basket->Label2->text(), "All graphics:");
+
+    // Show: the graphic alone in its viewport
+    select(0);
+    basket->showButton->click();
+    TbasketmergeForm *v = view();
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->windowTitle(), "Merged basket graphics");
+    EXPECT_EQ(v->indx, 0);
+    EXPECT_EQ(v->grc->grobjects.size(), w->grc->grobjects.size());
+    EXPECT_EQ(v->grc->xscalestart, w->grc->xscalestart);
+    EXPECT_EQ(v->grc->yscaleend, w->grc->yscaleend);
+
+    // Show merged reuses the view
+    basket->mergeButton->click();
+    EXPECT_EQ(view(), v);
+    EXPECT_EQ(v->indx, -1);
+
+    // Save, then Load appends the file's graphic after the one there
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/basket";
+    files.queue(Tfilechoice{path, 1});
+    basket->saveButton->click();
+    EXPECT_EQ(readfile(path).substr(0, 2), std::string("\x02\x01", 2));
+    files.queue(Tfilechoice{path, 1});
+    basket->loadButton->click();
+    EXPECT_EQ(itemtexts(), (std::vector<std::string>{"Heights", "Heights"}));
+    EXPECT_EQ(basket->basket[1]->grobjects.size(), w->grc->grobjects.size());
+    // no filter and no default extension in either dialog
+    ASSERT_EQ(files.asked().size(), 2u);
+    EXPECT_TRUE(files.asked()[0].request.filters.empty());
+    EXPECT_TRUE(files.asked()[1].request.filters.empty());
+
+    // Delete, then Close only hides the window
+    select(0);
+    basket->deleteButton->click();
+    EXPECT_EQ(basket->basket.size(), 1u);
+    basket->closeButton->click();
+    EXPECT_FALSE(basket->isVisible());
+    EXPECT_EQ(startupwindow(Tstartupwindow::basket), basket);
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+TEST_F(BasketWindow, CancellingTheNameOrTheFileDialogsChangesNothing) {
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    QImage bitmap(400, 340, QImage::Format_ARGB32_Premultiplied);
+    grcontextP g = creategraph(&bitmap, nullptr, nullptr);
+    g->name = "Old";
+    rec.queueinput(std::nullopt);
+    prefwindow(*g)->basketButton->click();
+    EXPECT_TRUE(basket->basket.empty());
+    EXPECT_EQ(g->name, "Old");
+
+    // an empty name is a name too; the next "Put in basket" offers it again
+    rec.queueinput(std::string(""));
+    prefwindow(*g)->basketButton->click();
+    EXPECT_EQ(basketnames(), std::vector<std::string>{""});
+
+    basket->saveButton->click();
+    basket->loadButton->click();
+    EXPECT_EQ(basket->basket.size(), 1u);
+    EXPECT_TRUE(rec.errors().empty());
+    freegraph(g);
+}
+
+TEST_F(BasketWindow, LoadingAFileTwiceHoldsEveryGraphicTwiceInFileOrder) {
+    Tfiledialogrecorder files;
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/two";
+    put("a", 0, 0, 1, 1);
+    put("b", 0, 0, 2, 2);
+    files.queue(Tfilechoice{path, 1});
+    basket->saveButton->click();
+    put("c", 0, 0, 3, 3);
+    files.queue(Tfilechoice{path, 1});
+    files.queue(Tfilechoice{path, 1});
+    basket->loadButton->click();
+    basket->loadButton->click();
+    const std::vector<std::string> expected{"a", "b", "c", "a", "b", "a", "b"};
+    EXPECT_EQ(itemtexts(), expected);
+    EXPECT_EQ(basketnames(), expected);
+}
+
+TEST_F(BasketWindow, AfterDeletingItem2Of5ShowOnItem2ShowsTheFormerThird) {
+    for (int k = 1; k <= 5; ++k)
+        put(std::to_string(k).c_str(), k, 0, k + 1, 1);
+    select(1);
+    basket->deleteButton->click();
+    EXPECT_EQ(itemtexts(), (std::vector<std::string>{"1", "3", "4", "5"}));
+    select(1);
+    basket->showButton->click();
+    ASSERT_NE(view(), nullptr);
+    ASSERT_EQ(view()->grc->grobjects.size(), 1u);
+    EXPECT_EQ(view()->grc->grobjects[0].x1, 3);
+}
+
+TEST_F(BasketWindow, ShowAndDeleteWithoutASelectionDoNothing) {
+    basket->showButton->click(); // empty basket
+    EXPECT_EQ(view(), nullptr);
+    put("a", 0, 0, 1, 1);
+    basket->TMSFMXBitmapSelector1->clearSelection();
+    basket->showButton->click();
+    basket->deleteButton->click();
+    EXPECT_EQ(view(), nullptr);
+    EXPECT_EQ(basket->basket.size(), 1u);
+}
+
+TEST_F(BasketWindow, ShowKeepsTheSavedViewportWithADefaultContextsAxesAndFrame) {
+    // saved, loaded and shown: objects, viewport, ellipse level, symbol size
+    // and pen width come back; everything else is a new context's
+    grcontextP g = graphic("wide", 0, -5, 10, 5);
+    g->ellipselevel = 68;
+    g->symbolsize = 4;
+    g->penwidth = 2;
+    g->axes = false;
+    g->frame = false;
+    g->grid = true;
+    g->title = "Not shown";
+    std::vector<grcontextP> file;
+    file.push_back(std::move(g));
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/wide";
+    std::string error;
+    ASSERT_TRUE(savewholefile(path, writebasket(file), error));
+    Tfiledialogrecorder files;
+    files.queue(Tfilechoice{path, 1});
+    basket->loadButton->click();
+    select(0);
+    basket->showButton->click();
+    TbasketmergeForm *v = view();
+    ASSERT_NE(v, nullptr);
+    const grcontext &s = *v->grc;
+    EXPECT_EQ(s.xscalestart, 0);
+    EXPECT_EQ(s.xscaleend, 10);
+    EXPECT_EQ(s.yscalestart, -5);
+    EXPECT_EQ(s.yscaleend, 5);
+    EXPECT_EQ(s.ellipselevel, 68);
+    EXPECT_EQ(s.symbolsize, 4);
+    EXPECT_EQ(s.penwidth, 2);
+    ASSERT_EQ(s.grobjects.size(), 1u);
+    EXPECT_EQ(s.grobjects[0].x2, 10);
+    const grcontext fresh;
+    EXPECT_EQ(s.axes, fresh.axes);
+    EXPECT_EQ(s.frame, fresh.frame);
+    EXPECT_EQ(s.grid, fresh.grid);
+    EXPECT_EQ(s.title, "");
+}
+
+TEST_F(BasketWindow, ShowMergedFitsOneViewportToTheObjectsOfAllGraphics) {
+    put("left", 0, 0, 1, 1);
+    put("right", 5, 0, 6, 1);
+    basket->basket[0]->xscaleend = 100; // viewports of their own play no part
+    basket->basket[1]->penwidth = 2;
+    basket->mergeButton->click();
+    TbasketmergeForm *v = view();
+    ASSERT_NE(v, nullptr);
+    const grcontext &m = *v->grc;
+    ASSERT_EQ(m.grobjects.size(), 2u);
+    EXPECT_EQ(m.grobjects[0].x1, 0) << "basket order";
+    EXPECT_EQ(m.grobjects[1].x1, 5);
+    EXPECT_LE(m.xscalestart, 0);
+    EXPECT_GE(m.xscaleend, 6);
+    EXPECT_LT(m.xscaleend, 10);
+    EXPECT_LE(m.yscalestart, 0);
+    EXPECT_GE(m.yscaleend, 1);
+    EXPECT_EQ(m.penwidth, 1) << "pen width 2 survives in the single view only";
+
+    select(1);
+    basket->showButton->click();
+    EXPECT_EQ(view(), v);
+    EXPECT_EQ(v->grc->penwidth, 2);
+}
+
+TEST_F(BasketWindow, ShowMergedOnAnEmptyBasketShowsTheEmptyUnitViewport) {
+    basket->mergeButton->click();
+    TbasketmergeForm *v = view();
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_TRUE(v->grc->grobjects.empty());
+    EXPECT_EQ(v->grc->xscalestart, 0);
+    EXPECT_EQ(v->grc->xscaleend, 1);
+    EXPECT_EQ(v->grc->yscalestart, 0);
+    EXPECT_EQ(v->grc->yscaleend, 1);
+}
+
+TEST_F(BasketWindow, ShowingAgainStartsANewContextWithDefaultSettings) {
+    put("a", 0, 0, 1, 1);
+    put("b", 0, 0, 2, 2);
+    select(0);
+    basket->showButton->click();
+    TbasketmergeForm *v = view();
+    ASSERT_NE(v, nullptr);
+    v->grc->grid = true; // as the view's graph settings would
+    v->graphsetButton->click();
+    EXPECT_TRUE(prefwindow(*v->grc)->isVisible());
+    select(1);
+    basket->showButton->click();
+    EXPECT_EQ(view(), v);
+    EXPECT_FALSE(v->grc->grid);
+    EXPECT_FALSE(prefwindow(*v->grc)->isVisible()) << "the old settings window went with its context";
+    EXPECT_EQ(v->grc->xscaleend, 2);
+
+    // a later change of the basket does not reach the open view
+    put("c", 0, 0, 3, 3);
+    EXPECT_EQ(v->grc->grobjects.size(), 1u);
+    // closing the view frees it
+    v->closeButton->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view(), nullptr);
+}
+
+TEST_F(BasketWindow, AFailedSaveLeavesTheOldFileByteForByte) {
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/kept";
+    put("old", 0, 0, 1, 1);
+    files.queue(Tfilechoice{path, 1});
+    basket->saveButton->click();
+    const std::string before = readfile(path);
+    ASSERT_FALSE(before.empty());
+
+    put("new", 0, 0, 2, 2);
+    setsavefault([](const std::string &) { return std::optional<std::string>("The disk is full."); });
+    files.queue(Tfilechoice{path, 1});
+    basket->saveButton->click();
+    EXPECT_EQ(readfile(path), before);
+    ASSERT_EQ(rec.errors().size(), 1u);
+    EXPECT_NE(rec.errors()[0].find("The disk is full."), std::string::npos);
+}
+
+TEST_F(BasketWindow, ALoadErrorKeepsTheGraphicsReadBeforeIt) {
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    QTemporaryDir dir;
+    std::vector<grcontextP> two;
+    two.push_back(graphic("good", 0, 0, 1, 1));
+    two.push_back(graphic("damaged", 0, 0, 1, 1));
+    two[1]->grobjects[0].otyp = otype::TxtCenter;
+    std::string bytes = writebasket(two);
+    // the second graphic's object kind, the last one, becomes 200
+    const std::size_t at = bytes.rfind(std::string("\x02\x36\x02\x00", 4));
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 2, std::string("\x03\xC8\x00", 3));
+    const std::string path = dir.path().toStdString() + "/damaged";
+    std::string error;
+    ASSERT_TRUE(savewholefile(path, bytes, error));
+    put("here", 0, 0, 1, 1);
+    files.queue(Tfilechoice{path, 1});
+    basket->loadButton->click();
+    EXPECT_EQ(itemtexts(), (std::vector<std::string>{"here", "good"}));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Invalid property value"});
+
+    rec.clear();
+    files.queue(Tfilechoice{dir.path().toStdString() + "/missing", 1});
+    basket->loadButton->click();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Could not open file"});
+    EXPECT_EQ(basket->basket.size(), 2u);
+}
+
+} // namespace
