@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 
 #include "platform/dialogs.h"
+#include "platform/helpUnit.h"
 
 void copytexttoclipboard(const std::string &text) {
     if (QClipboard *c = QGuiApplication::clipboard())
@@ -31,6 +32,8 @@ void printform(QWidget &layout) {
     painter.end();
 }
 
-void showhelppage(const std::string &page) {
-    dialogs().message("The manual page " + page + " is not available in this version.");
+ThelpForm *showhelppage(QWidget &owner, const std::string &page) {
+    auto *help = new ThelpForm(&owner);
+    help->execute(page);
+    return help;
 }

@@ -1,4 +1,5 @@
-// The form finder and the clipboard helpers that every window uses.
+// The form finder, the clipboard, printing and help helpers that every window
+// uses.
 #pragma once
 
 #include <QApplication>
@@ -28,6 +29,8 @@ void copytexttoclipboard(const std::string &text);
 // width and height, 60 % of the width wide, keeping the picture's proportions.
 void printform(QWidget &layout);
 
-// Shows the manual page named for a window. The manual is not part of this
-// version, so this says so plainly.
-void showhelppage(const std::string &page);
+class ThelpForm;
+
+// Shows the manual page `page` in a new help window owned by `owner`, which
+// takes it along when it is destroyed.
+ThelpForm *showhelppage(QWidget &owner, const std::string &page);
