@@ -14,22 +14,69 @@ void copytexttoclipboard(const std::string &text) {
         c->setText(QString::fromStdString(text));
 }
 
+namespace {
+
+class Tqtprintdialogs : public Tprintdialogs {
+  public:
+    bool chooseprinter(QPrinter &printer, QWidget &parent) override {
+        QPrintDialog dialog(&printer, &parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+Tqtprintdialogs qtprintdialogs_;
+Tprintdialogs *printdialogs_ = nullptr;
+
+} // namespace
+
+Tprintdialogs &printdialogs() { return printdialogs_ ? *printdialogs_ : qtprintdialogs_; }
+
+void setprintdialogs(Tprintdialogs *service) { printdialogs_ = service; }
+
+Tprinttopdf::Tprinttopdf(std::string path) : path_(std::move(path)), previous_(printdialogs_) {
+    setprintdialogs(this);
+}
+
+Tprinttopdf::~Tprinttopdf() { setprintdialogs(previous_); }
+
+bool Tprinttopdf::chooseprinter(QPrinter &printer, QWidget &) {
+    ++asked;
+    if (path_.empty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(path_));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    return true;
+}
+
 void printform(QWidget &layout) {
-    const QPixmap shot = layout.grab();
+    QImage shot = layout.grab().toImage();
+    // Pixels of the picture, whatever the screen's scaling.
+    shot.setDevicePixelRatio(1);
     QPrinter printer(QPrinter::HighResolution);
+    if (!printdialogs().chooseprinter(printer, layout) || shot.isNull())
+        return;
     printer.setResolution(1200);
-    QPrintDialog dialog(&printer, &layout);
-    if (dialog.exec() != QDialog::Accepted || shot.isNull())
-        return;
+    // Page coordinates from the corner of the sheet, not of its printable
+    // area, so the picture sits where the proportions say.
+    printer.setFullPage(true);
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&printer)) {
+        dialogs().error("The window could not be printed.");
         return;
-    // From 20 % of the page's width and height, 60 % of its width wide.
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    }
+    const QRectF page = printer.pageLayout().fullRectPixels(printer.resolution());
     const double left = 0.2 * page.width(), top = 0.2 * page.height(), width = 0.6 * page.width();
     const double height = width * shot.height() / shot.width();
-    painter.drawPixmap(QRectF(left, top, width, height), shot, QRectF(shot.rect()));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(left, top, width, height), shot, QRectF(shot.rect()));
+    const bool failed = printer.printerState() == QPrinter::Error;
+    if (failed)
+        printer.abort();
     painter.end();
+    if (failed || printer.printerState() == QPrinter::Error)
+        dialogs().error("The window could not be printed.");
 }
 
 ThelpForm *showhelppage(QWidget &owner, const std::string &page) {
