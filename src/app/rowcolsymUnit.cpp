@@ -59,6 +59,12 @@ class Tsymgriddelegate : public QStyledItemDelegate {
             return QStyledItemDelegate::createEditor(parent, option, index);
         }
         box->setMaxVisibleItems(24);
+        // A choice from the list is the end of the edit.
+        auto *self = const_cast<Tsymgriddelegate *>(this);
+        connect(box, &QComboBox::activated, self, [self, box] {
+            emit self->commitData(box);
+            emit self->closeEditor(box);
+        });
         QTimer::singleShot(0, box, [box] {
             if (box->isVisible())
                 box->showPopup();
@@ -124,7 +130,8 @@ TrowcolsymForm::TrowcolsymForm(QWidget *owner) : Tform(owner, Closing::free), ma
     left->addWidget(symGrid, 1);
 
     auto *images = new QGridLayout;
-    images->addWidget(new QLabel(QStringLiteral("Load image symbol")), 0, 0, 1, 2);
+    images->setVerticalSpacing(2);
+    images->addWidget(new QLabel(QStringLiteral("Load image symbol")), 0, 0);
     for (int n = 1; n <= 8; ++n) {
         const std::string name = "imageButton" + std::to_string(n);
         const std::string caption = "Image " + std::to_string(n);
@@ -133,9 +140,9 @@ TrowcolsymForm::TrowcolsymForm(QWidget *owner) : Tform(owner, Closing::free), ma
         b->setIconSize(QSize(20, 20));
         connect(b, &QPushButton::clicked, this, [this, n] { imageButtonClick(n); });
         imageButtons[static_cast<std::size_t>(n)] = b;
-        images->addWidget(b, 1 + (n - 1) / 2, (n - 1) % 2);
+        images->addWidget(b, n, 0);
     }
-    images->setRowStretch(5, 1);
+    images->setRowStretch(9, 1);
 
     auto *top = new QHBoxLayout;
     top->addLayout(left, 1);
@@ -211,7 +218,7 @@ void TrowcolsymForm::setcolorcell(int row, TAlphaColor c) {
     item->setData(colorrole, static_cast<uint>(c));
     const QColor qc = QColor::fromRgba(c);
     item->setBackground(qc);
-    item->setForeground(qc.lightnessF() < 0.5 ? Qt::white : Qt::black);
+    item->setForeground(qGray(qc.rgb()) < 128 ? Qt::white : Qt::black);
     filling_ = wasfilling;
 }
 

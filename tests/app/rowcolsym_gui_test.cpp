@@ -204,6 +204,24 @@ TEST_F(RowColSymTest, AGroupOfOneColourShowsItAndThePickerSetsAnyColour) {
     EXPECT_EQ(form->sheet.cell(colorcol, firstdatarow), "Green") << "the other group is untouched";
 }
 
+// Choosing an entry of the drop-down list ends the edit at once.
+TEST_F(RowColSymTest, AChoiceFromTheListIsWrittenAtOnce) {
+    groups({"a", "b"});
+    ASSERT_NE(open(4, 5, 2), nullptr);
+    const QModelIndex index = grid().model()->index(1, 2);
+    grid().edit(index);
+    QPointer<QComboBox> box = grid().findChild<QComboBox *>("symbolCombo");
+    ASSERT_FALSE(box.isNull());
+    box->hidePopup();
+    const int i = box->findText("Star");
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form->sheet.cell(symbolcol, firstdatarow + 1), "Star");
+    EXPECT_EQ(text(1, 2), "Star");
+    EXPECT_TRUE(box.isNull()) << "the editor is closed";
+}
+
 // The window stays open while the user edits the sheet; rows removed in the
 // meantime are not written, and nothing is written outside the sheet (an
 // index past its end aborts the checked build).
