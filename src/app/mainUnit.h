@@ -84,6 +84,10 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     Tstratchartstate stratchart;
     // The caption: the file name of PathName, or "Untitled".
     void updatecaption();
+    // Loads image symbol n (1..8) from an image file and keeps its path.
+    // Only regular files are read; when the file cannot be read as an image
+    // both the image and the path are emptied, and false is returned.
+    bool loadsymbitmap(int n, const std::string &path);
 
     // Tool bar.
     QCheckBox *rowAttribCheck = nullptr;

@@ -85,22 +85,31 @@ const std::vector<Tsavetype> &savetypes() {
     return types;
 }
 
-// Loads the image symbols whose file names the document changed. Only regular
-// files are read (a data file could name a device or a pipe); a slot whose
+// Loads the image symbols whose file names the document changed; a slot whose
 // image cannot be loaded loses its name.
 void loadsymbitmaps(TmainForm &form, const std::array<std::string, 9> &names) {
-    for (std::size_t i = 1; i <= 8; ++i) {
-        if (names[i] == form.symbitmapnames[i])
-            continue;
-        QImage image;
-        const QString path = q(names[i]);
-        const bool ok = !names[i].empty() && QFileInfo(path).isFile() && image.load(path);
-        form.symbitmaps[i] = ok ? image : QImage();
-        form.symbitmapnames[i] = ok ? names[i] : std::string();
-    }
+    for (std::size_t i = 1; i <= 8; ++i)
+        if (names[i] != form.symbitmapnames[i])
+            form.loadsymbitmap(static_cast<int>(i), names[i]);
 }
 
 } // namespace
+
+bool TmainForm::loadsymbitmap(int n, const std::string &path) {
+    if (n < 1 || n > 8)
+        return false;
+    const auto i = static_cast<std::size_t>(n);
+    // Only regular files: a data file could name a device or a pipe, which
+    // would block the reading.
+    QImage image;
+    const QString qpath = q(path);
+    const bool ok = !path.empty() && QFileInfo(qpath).isFile() && image.load(qpath);
+    symbitmaps[i] = ok ? image : QImage();
+    symbitmapnames[i] = ok ? path : std::string();
+    // The row headers draw the image symbols.
+    MainGrid->verticalHeader()->viewport()->update();
+    return ok;
+}
 
 bool TmainForm::openfile(const std::string &path) {
     std::string bytes;

@@ -7,7 +7,9 @@
 #include <functional>
 #include <string_view>
 
+#include "app/aboutUnit.h"
 #include "app/mainUnit.h"
+#include "app/rowcolsymUnit.h"
 #include "app/startupwindows.h"
 #include "app/windowregistry.h"
 #include "plots/graphformUnit.h"
@@ -359,6 +361,9 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},
         {"MenuItemScript2", [](TmainForm &) { executestartupwindow(Tstartupwindow::script); }},
+        {"MenuItemColsym", [](TmainForm &f) { openform<TrowcolsymForm>(&f)->execute(); }},
+        {"MenuItemHelp2", [](TmainForm &f) { showhelppage(f, "../downloads/zorv4manual.pdf"); }},
+        {"MenuItemAbout1", [](TmainForm &f) { openform<TaboutForm>(&f)->execute(); }},
     };
     return table;
 }

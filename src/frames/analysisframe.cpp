@@ -210,7 +210,7 @@ void Tanalysisframe::copyButtonClick() {
 
 void Tanalysisframe::printButtonClick() { printform(*Layout1); }
 
-void Tanalysisframe::helpButtonClick() { showhelppage(spec_.helppage); }
+void Tanalysisframe::helpButtonClick() { showhelppage(*this, spec_.helppage); }
 
 std::string resulttext(double x, int P) {
     if (!std::isfinite(x) || x == MISSING)

@@ -7,30 +7,80 @@
 #include <QGuiApplication>
 
 #include "platform/dialogs.h"
+#include "platform/helpUnit.h"
 
 void copytexttoclipboard(const std::string &text) {
     if (QClipboard *c = QGuiApplication::clipboard())
         c->setText(QString::fromStdString(text));
 }
 
-void printform(QWidget &layout) {
-    const QPixmap shot = layout.grab();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(1200);
-    QPrintDialog dialog(&printer, &layout);
-    if (dialog.exec() != QDialog::Accepted || shot.isNull())
-        return;
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return;
-    // From 20 % of the page's width and height, 60 % of its width wide.
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double left = 0.2 * page.width(), top = 0.2 * page.height(), width = 0.6 * page.width();
-    const double height = width * shot.height() / shot.width();
-    painter.drawPixmap(QRectF(left, top, width, height), shot, QRectF(shot.rect()));
-    painter.end();
+namespace {
+
+class Tqtprintdialogs : public Tprintdialogs {
+  public:
+    bool chooseprinter(QPrinter &printer, QWidget &parent) override {
+        QPrintDialog dialog(&printer, &parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+Tqtprintdialogs qtprintdialogs_;
+Tprintdialogs *printdialogs_ = nullptr;
+
+} // namespace
+
+Tprintdialogs &printdialogs() { return printdialogs_ ? *printdialogs_ : qtprintdialogs_; }
+
+void setprintdialogs(Tprintdialogs *service) { printdialogs_ = service; }
+
+Tprinttopdf::Tprinttopdf(std::string path) : path_(std::move(path)), previous_(printdialogs_) {
+    setprintdialogs(this);
 }
 
-void showhelppage(const std::string &page) {
-    dialogs().message("The manual page " + page + " is not available in this version.");
+Tprinttopdf::~Tprinttopdf() { setprintdialogs(previous_); }
+
+bool Tprinttopdf::chooseprinter(QPrinter &printer, QWidget &) {
+    ++asked;
+    if (path_.empty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(path_));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    return true;
+}
+
+void printform(QWidget &layout) {
+    QImage shot = layout.grab().toImage();
+    // Pixels of the picture, whatever the screen's scaling.
+    shot.setDevicePixelRatio(1);
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printdialogs().chooseprinter(printer, layout) || shot.isNull())
+        return;
+    printer.setResolution(1200);
+    // Page coordinates from the corner of the sheet, not of its printable
+    // area, so the picture sits where the proportions say.
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        dialogs().error("The window could not be printed.");
+        return;
+    }
+    const QRectF page = printer.pageLayout().fullRectPixels(printer.resolution());
+    const double left = 0.2 * page.width(), top = 0.2 * page.height(), width = 0.6 * page.width();
+    const double height = width * shot.height() / shot.width();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(left, top, width, height), shot, QRectF(shot.rect()));
+    const bool failed = printer.printerState() == QPrinter::Error;
+    if (failed)
+        printer.abort();
+    painter.end();
+    if (failed || printer.printerState() == QPrinter::Error)
+        dialogs().error("The window could not be printed.");
+}
+
+ThelpForm *showhelppage(QWidget &owner, const std::string &page) {
+    auto *help = new ThelpForm(&owner);
+    help->execute(page);
+    return help;
 }

@@ -1,4 +1,5 @@
-// The form finder and the clipboard helpers that every window uses.
+// The form finder, the clipboard, printing and help helpers that every window
+// uses.
 #pragma once
 
 #include <QApplication>
@@ -24,10 +25,47 @@ template <class T> T *openform(QWidget *owner) {
 // Puts plain text on the clipboard, if the platform has one.
 void copytexttoclipboard(const std::string &text);
 
-// Prints a picture of a window's layout on one page: from 20 % of the page's
-// width and height, 60 % of the width wide, keeping the picture's proportions.
+class QPrinter;
+class ThelpForm;
+
+// The print dialog as one replaceable service: the program shows Qt's print
+// dialog, tests install a Tprinttopdf.
+class Tprintdialogs {
+  public:
+    virtual ~Tprintdialogs() = default;
+    // Lets the user choose and set up `printer`; false when cancelled.
+    virtual bool chooseprinter(QPrinter &printer, QWidget &parent) = 0;
+};
+
+// The service in force: Qt's print dialog unless another is installed.
+Tprintdialogs &printdialogs();
+// Installs a service (not owned); nullptr restores the default.
+void setprintdialogs(Tprintdialogs *service);
+
+// Prints to a PDF file on an A4 portrait page without asking, or cancels when
+// `path` is empty; installed for its lifetime (tests).
+class Tprinttopdf : public Tprintdialogs {
+  public:
+    explicit Tprinttopdf(std::string path);
+    ~Tprinttopdf() override;
+    Tprinttopdf(const Tprinttopdf &) = delete;
+    Tprinttopdf &operator=(const Tprinttopdf &) = delete;
+
+    bool chooseprinter(QPrinter &printer, QWidget &parent) override;
+    int asked = 0;
+
+  private:
+    std::string path_;
+    Tprintdialogs *previous_;
+};
+
+// Prints a picture of a window's layout on one page at 1200 dots per inch,
+// after the print dialog: from 20 % of the page's width and height, 60 % of
+// the width wide, as high as the picture's proportions make it (a tall window
+// runs off the bottom of the page rather than being shrunk). A failure while
+// printing abandons the job with an error message.
 void printform(QWidget &layout);
 
-// Shows the manual page named for a window. The manual is not part of this
-// version, so this says so plainly.
-void showhelppage(const std::string &page);
+// Shows the manual page `page` in a new help window owned by `owner`, which
+// takes it along when it is destroyed.
+ThelpForm *showhelppage(QWidget &owner, const std::string &page);

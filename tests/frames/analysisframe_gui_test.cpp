@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -19,9 +21,11 @@
 
 #include "frames/analysisframe.h"
 #include "platform/dialogs.h"
+#include "platform/helpUnit.h"
 #include "platform/numformat.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
+#include "support/manualfolder.h"
 #include "support/separator.h"
 
 namespace {
@@ -107,8 +111,11 @@ TEST(AnalysisFrameTask, TheWindowIsBusyUntilTheHandBack) {
     w->copyButton->click();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "first\r\nline");
     w->helpButton->click();
-    ASSERT_EQ(rec.shown().size(), 1u);
-    EXPECT_NE(rec.shown()[0].text.find("task.html"), std::string::npos);
+    const auto helps = w->findChildren<ThelpForm *>();
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_TRUE(helps[0]->isVisible());
+    EXPECT_TRUE(helps[0]->WebBrowser1->toPlainText().contains("task.html")) << "the missing page is named";
+    EXPECT_TRUE(rec.shown().empty());
 
     release = true;
     ASSERT_TRUE(waitidle(*w));
@@ -152,6 +159,33 @@ TEST(AnalysisFrameTask, DestroyingTheWindowStopsTheTaskAndWaitsForIt) {
     EXPECT_TRUE(stopped);
     // The task's hand-back, still queued, finds nothing to do.
     QApplication::processEvents();
+    EXPECT_TRUE(rec.shown().empty());
+}
+
+// Each click on Help opens a help window of its own, owned by the analysis
+// window, which takes them along when it is closed and freed.
+TEST(AnalysisFrameHelp, TwoClicksTwoWindowsGoneWithTheirWindow) {
+    std::atomic<bool> release{true}, fail{false};
+    Tdialogrecorder rec;
+    Tmanualfolder manual({"task.html"});
+    QPointer<Ttaskform> w = new Ttaskform(release, fail);
+    w->execute();
+    ASSERT_TRUE(waitidle(*w));
+    w->helpButton->click();
+    w->helpButton->click();
+    const auto helps = w->findChildren<ThelpForm *>();
+    ASSERT_EQ(helps.size(), 2);
+    QPointer<ThelpForm> first = helps[0], second = helps[1];
+    for (ThelpForm *h : helps) {
+        EXPECT_TRUE(h->isVisible());
+        EXPECT_TRUE(h->isWindow());
+        EXPECT_EQ(h->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("task.html"));
+    }
+    EXPECT_TRUE(w->close());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
     EXPECT_TRUE(rec.shown().empty());
 }
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -35,6 +36,7 @@
 #include "platform/resultgrid.h"
 #include "platform/rtlrandom.h"
 #include "support/mainformfixture.h"
+#include "support/manualfolder.h"
 
 namespace {
 
@@ -577,12 +579,24 @@ TEST_F(PcaWindowTest, TheBootstrapKeepsTheWindowBusyAndOpenUntilItEnds) {
     }
 }
 
-TEST_F(PcaWindowTest, HelpSaysPlainlyThatThePageIsNotAvailable) {
+TEST_F(PcaWindowTest, HelpShowsThePcaPageOrSaysPlainlyThatItIsMissing) {
     Tdialogrecorder rec;
     TpcaForm *pca = openandrun(data8);
     ASSERT_NE(pca, nullptr);
+    {
+        Tmanualfolder manual; // without pages
+        pca->helpButton->click();
+        const auto helps = pca->findChildren<ThelpForm *>();
+        ASSERT_EQ(helps.size(), 1);
+        EXPECT_TRUE(helps[0]->WebBrowser1->toPlainText().contains("The manual page pca.html is not available."));
+        delete helps[0];
+    }
+    Tmanualfolder manual({"pca.html"});
     pca->helpButton->click();
-    EXPECT_EQ(rec.lasttext(), "The manual page pca.html is not available in this version.");
+    const auto helps = pca->findChildren<ThelpForm *>();
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("pca.html"));
+    EXPECT_TRUE(rec.shown().empty());
 }
 
 } // namespace

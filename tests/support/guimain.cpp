@@ -6,6 +6,7 @@
 
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "platform/windowhelpers.h"
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -15,6 +16,8 @@ int main(int argc, char **argv) {
     // capture itself is recorded here and answered "cancel".
     static Trecordingdialogs fallback;
     setdialogs(&fallback);
+    // Print buttons cancel their print dialog unless a test prints itself.
+    static Tprinttopdf noprinting("");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

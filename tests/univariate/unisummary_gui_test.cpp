@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QPointer>
 #include <QPushButton>
+#include <QTextBrowser>
 
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "support/mainformfixture.h"
+#include "support/manualfolder.h"
 #include "univariate/unisummaryUnit.h"
 
 namespace {
@@ -21,9 +24,13 @@ namespace {
 class UnisummaryWindowTest : public MainFormFixture {
   protected:
     void TearDown() override {
+        // Guarded: a window takes its help windows, also top-level, along.
+        std::vector<QPointer<QWidget>> windows;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (dynamic_cast<TunisummaryForm *>(w))
-                delete w;
+            windows.emplace_back(w);
+        for (const QPointer<QWidget> &w : windows)
+            if (w && dynamic_cast<TunisummaryForm *>(w.data()))
+                delete w.data();
         MainFormFixture::TearDown();
     }
 
@@ -87,9 +94,13 @@ TEST_F(UnisummaryWindowTest, OneToFourAndAColumnWithMissingCells) {
     // Copy takes the grid as text; Help names the window's manual page.
     w->copyButton->click();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(g));
+    Tmanualfolder manual({"unisummary.html"});
     w->helpButton->click();
-    ASSERT_EQ(rec.shown().size(), 1u);
-    EXPECT_NE(rec.shown()[0].text.find("unisummary.html"), std::string::npos);
+    EXPECT_TRUE(rec.shown().empty());
+    const auto helps = w->findChildren<ThelpForm *>();
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("unisummary.html"));
+    EXPECT_TRUE(helps[0]->WebBrowser1->toPlainText().contains("page unisummary.html"));
 }
 
 TEST_F(UnisummaryWindowTest, GroupsAndTheSingleGroupAll) {
