@@ -11,7 +11,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2
           libopenblas-dev liblapacke-dev
           libxml2-utils qpdf librsvg2-bin poppler-utils
-          qt6-image-formats-plugins libgif-dev)
+          qt6-image-formats-plugins libgif-dev
+          qt6-multimedia-dev)
 
 install_missing() {
     local missing=()

@@ -8,7 +8,11 @@
 #include <string_view>
 
 #include "app/aboutUnit.h"
+#include "app/boxcoxUnit.h"
+#include "app/compositionalUnit.h"
+#include "app/counterUnit.h"
 #include "app/mainUnit.h"
+#include "app/remsizedistUnit.h"
 #include "app/rowcolsymUnit.h"
 #include "app/startupwindows.h"
 #include "app/windowregistry.h"
@@ -354,6 +358,10 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemTranspose", &TmainForm::MenuItemTransposeClick},
         {"sortascMenuItem", &TmainForm::sortascMenuItemClick},
         {"MenuItemSortdesc", &TmainForm::MenuItemSortdescClick},
+        {"MenuItemCounter", [](TmainForm &f) { openform<TcounterForm>(&f)->execute(); }},
+        {"MenuItemBoxcox", [](TmainForm &f) { openform<TboxcoxForm>(&f)->execute(); }},
+        {"MenuItemCompositional", [](TmainForm &f) { openform<TcompositionalForm>(&f)->execute(); }},
+        {"MenuItemRemSizeDist", [](TmainForm &f) { openform<TremsizedistForm>(&f)->execute(); }},
         {"Graph", [](TmainForm &f) { openform<TgraphForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},

@@ -6,6 +6,7 @@
 
 #include "platform/numformat.h"
 #include "platform/qtdialogs.h"
+#include "platform/qttone.h"
 #include "platform/rtlrandom.h"
 
 void setupapplication(QApplication &app) {
@@ -22,5 +23,9 @@ void setupapplication(QApplication &app) {
 
     static Tqtdialogs qtdialogs;
     setdialogs(&qtdialogs);
+    static Tqttone qttone;
+    settone(&qttone);
+    // The audio sink must not outlive the application's event loop.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { qttone.stop(); });
     randomize();
 }

@@ -1,0 +1,259 @@
+#include "app/counterUnit.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/mainUnit.h"
+#include "platform/dialogs.h"
+#include "platform/tone.h"
+#include "platform/widgets.h"
+#include "sheet/counter.h"
+
+namespace {
+
+constexpr int panelwidth = 115;
+constexpr int panelheight = 127;
+constexpr int panelstepx = 122;
+constexpr int panelstepy = 145;
+constexpr int panelsperline = 8;
+
+void setfontsize(QWidget *w, int points) {
+    QFont f = w->font();
+    f.setPointSize(points);
+    w->setFont(f);
+}
+
+} // namespace
+
+Tcpanel::Tcpanel(QWidget *parent) : QFrame(parent) {
+    setFixedSize(panelwidth, panelheight);
+    setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(1);
+    namelabel = named(new QLabel(this), "namelabel");
+    namelabel->setFixedHeight(32);
+    namelabel->setContentsMargins(10, 0, 0, 0);
+    progressbar = named(new QProgressBar(this), "progressbar");
+    progressbar->setRange(0, 100);
+    progressbar->setFixedHeight(20);
+    progressbar->setTextVisible(false);
+    edit = named(new QLineEdit(this), "edit");
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    edit->setFixedHeight(22);
+    setfontsize(edit, 14);
+    plusbutton = named(new QPushButton(this), "plusbutton");
+    plusbutton->setFixedHeight(30);
+    minusbutton = named(new QPushButton(QStringLiteral("-"), this), "minusbutton");
+    minusbutton->setFixedHeight(20);
+    for (QPushButton *b : {plusbutton, minusbutton}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{namelabel, progressbar, edit, plusbutton, minusbutton})
+        column->addWidget(w);
+}
+
+TcounterForm::TcounterForm(QWidget *owner) : Tform(owner), main_(qobject_cast<TmainForm *>(owner)) {
+    setObjectName(QStringLiteral("counterForm"));
+    setWindowTitle(qs("Counter"));
+    setFocusPolicy(Qt::StrongFocus);
+    resize(540, 400);
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    scrollBox = named(new QScrollArea, "scrollBox");
+    rectangle = named(new QWidget, "rectangle");
+    rectangle->setAutoFillBackground(true);
+    QPalette p = rectangle->palette();
+    p.setColor(QPalette::Window, QColor(0x2F, 0x4F, 0x4F)); // dark slate grey
+    rectangle->setPalette(p);
+    scrollBox->setWidget(rectangle);
+    scrollBox->setFocusPolicy(Qt::NoFocus);
+    logMemo = named(new QPlainTextEdit, "logMemo");
+    logMemo->setReadOnly(true);
+    logMemo->setFixedWidth(100);
+    logMemo->setFocusPolicy(Qt::NoFocus);
+    top->addWidget(scrollBox, 1);
+    top->addWidget(logMemo);
+    layout->addLayout(top, 1);
+    closeButton = button("closeButton", "Close");
+    beepCheck = check("beepCheck", "Beep each");
+    beep10Check = check("beep10Check", "Beep every 10");
+    Edit1 = named(new QLineEdit, "Edit1");
+    Edit1->setReadOnly(true);
+    Edit1->setFocusPolicy(Qt::NoFocus);
+    setfontsize(Edit1, 18);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(closeButton);
+    bottom->addWidget(beepCheck);
+    bottom->addWidget(beep10Check);
+    bottom->addStretch(1);
+    bottom->addWidget(new QLabel(qs("Total:")));
+    bottom->addWidget(Edit1);
+    layout->addLayout(bottom);
+    connect(closeButton, &QPushButton::clicked, this, &TcounterForm::closeButtonClick);
+}
+
+void TcounterForm::execute() {
+    if (!main_)
+        return;
+    const Tsheet &sheet = main_->sheet;
+    const TgridRect sel = sheet.selection();
+    if (sel.top != sel.bottom) {
+        dialogs().error("Must select one row only");
+        return;
+    }
+    if (sel.top < firstdatarow) {
+        dialogs().error("Must select one data row");
+        return;
+    }
+    const int start = std::max(sel.left, firstdatacol);
+    const int n = sel.right - start + 1;
+    if (n < 1) {
+        dialogs().error("Must select one row and at least one data column");
+        return;
+    }
+    // The counts of the row counted so far must not be lost.
+    writecounts();
+    clearpanels();
+    row = sel.top;
+    colstart = start;
+    N = n;
+
+    const int m = std::min(N, panelsperline);
+    resize(std::max(panelstepx * m + 140, 400), height());
+    rectangle->setFixedSize(panelstepx * m + 1, panelstepy * (N / panelsperline + 1) + 4);
+    setWindowTitle(QString::fromStdString("Counter, row " + sheet.cell(0, row)));
+
+    totalcount = 0;
+    for (int i = 1; i <= N; ++i) {
+        auto *c = new Tcpanel(rectangle);
+        c->move(panelstepx * ((i - 1) % panelsperline) + 4, panelstepy * ((i - 1) / panelsperline) + 4);
+        c->index = i - 1;
+        const int col = colstart + i - 1;
+        c->namelabel->setText(QString::fromStdString(col < sheet.colcount() ? sheet.cell(col, colnamerow) : ""));
+        c->plusbutton->setText(QString::fromStdString(counterpluscaption(i)));
+        c->count = col < sheet.colcount() && row < sheet.rowcount() ? counterstart(sheet.cell(col, row)) : 0;
+        c->startcount = c->count;
+        c->edit->setText(QString::number(c->count));
+        totalcount += c->count;
+        connect(c->plusbutton, &QPushButton::clicked, this, [this, i] { plusbuttonclick(i); });
+        connect(c->minusbutton, &QPushButton::clicked, this, [this, i] { minusbuttonclick(i); });
+        c->show();
+        cpanels.push_back(c);
+    }
+    showtotal();
+    updateprogress();
+    changefonts();
+    show();
+    raise();
+    activateWindow();
+    setFocus();
+}
+
+void TcounterForm::clearpanels() {
+    for (Tcpanel *c : cpanels)
+        delete c;
+    cpanels.clear();
+    N = 0;
+    totalcount = 0;
+}
+
+void TcounterForm::showtotal() { Edit1->setText(QString::number(totalcount)); }
+
+void TcounterForm::updateprogress() {
+    for (Tcpanel *c : cpanels)
+        c->progressbar->setValue(counterbar(c->count, totalcount));
+}
+
+void TcounterForm::changefonts() {
+    for (Tcpanel *c : cpanels)
+        for (QWidget *w : std::initializer_list<QWidget *>{c->namelabel, c->plusbutton, c->minusbutton})
+            setfontsize(w, 14);
+}
+
+void TcounterForm::plusbuttonclick(int k) {
+    if (k < 1 || k > N)
+        return;
+    Tcpanel *c = cpanels[static_cast<std::size_t>(k - 1)];
+    if (c->count == INT32_MAX)
+        return;
+    ++c->count;
+    c->edit->setText(QString::number(c->count));
+    ++totalcount;
+    updateprogress();
+    logMemo->appendPlainText(c->namelabel->text());
+    if (beepCheck->isChecked() || (beep10Check->isChecked() && totalcount % 10 == 0))
+        tone().beep(countertonefrequency(c->index), countertonemilliseconds);
+    showtotal();
+}
+
+void TcounterForm::minusbuttonclick(int k) {
+    if (k < 1 || k > N)
+        return;
+    Tcpanel *c = cpanels[static_cast<std::size_t>(k - 1)];
+    if (c->count == 0 || c->count == INT32_MIN)
+        return;
+    --c->count;
+    c->edit->setText(QString::number(c->count));
+    --totalcount;
+    updateprogress();
+    logMemo->appendPlainText(c->namelabel->text() + QStringLiteral(" -"));
+    showtotal();
+}
+
+void TcounterForm::keyPressEvent(QKeyEvent *e) {
+    const QString text = e->text();
+    if (text.size() == 1 && text[0].unicode() < 128) {
+        const int k = counterofkey(static_cast<char>(text[0].unicode()));
+        if (k >= 1) {
+            plusbuttonclick(k);
+            e->accept();
+            return;
+        }
+    }
+    Tform::keyPressEvent(e);
+}
+
+void TcounterForm::writecounts() {
+    if (!main_ || cpanels.empty())
+        return;
+    Tsheet &sheet = main_->sheet;
+    bool changed = false;
+    sheet.beginupdate();
+    for (const Tcpanel *c : cpanels) {
+        const int col = colstart + c->index;
+        // Untouched counters keep their cell's own text ("?", "2.7", a word),
+        // and a cell that has gone from the sheet meanwhile is skipped.
+        if (c->count == c->startcount || col >= sheet.colcount() || row >= sheet.rowcount())
+            continue;
+        sheet.setcell(col, row, std::to_string(c->count));
+        changed = true;
+    }
+    sheet.endupdate();
+    for (Tcpanel *c : cpanels)
+        c->startcount = c->count;
+    if (changed) {
+        main_->dirtyflag = true;
+        main_->undosave(true);
+    }
+}
+
+void TcounterForm::closeEvent(QCloseEvent *e) {
+    writecounts();
+    Tform::closeEvent(e);
+}
+
+void TcounterForm::closeButtonClick() { close(); }

@@ -1,0 +1,80 @@
+// Edit > "Counter ...": a tally counter for counting specimens or events into
+// one row of the data sheet. Each selected data column of the row is a
+// counter with plus and minus buttons, a key, a bar showing its share of the
+// total and an optional tone; closing the window writes the counts back.
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/form.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class TmainForm;
+
+// One counter.
+class Tcpanel : public QFrame {
+  public:
+    explicit Tcpanel(QWidget *parent);
+
+    QLabel *namelabel = nullptr;
+    QProgressBar *progressbar = nullptr;
+    QLineEdit *edit = nullptr;
+    QPushButton *plusbutton = nullptr;
+    QPushButton *minusbutton = nullptr;
+    int32_t count = 0;
+    int32_t index = 0;      // position from 0
+    int32_t startcount = 0; // the count read from the sheet
+};
+
+class TcounterForm : public Tform {
+    Q_OBJECT
+  public:
+    explicit TcounterForm(QWidget *owner = nullptr);
+
+    // Builds one counter per selected data column of the one selected row and
+    // shows the window. Run again while the window is open, it first writes
+    // the counts made so far.
+    void execute();
+
+    std::vector<Tcpanel *> cpanels; // counters 1..N at 0..N-1
+    int64_t totalcount = 0;
+    int N = 0;
+    int row = 0;
+    int colstart = 0;
+
+    QScrollArea *scrollBox = nullptr;
+    QWidget *rectangle = nullptr;
+    QPlainTextEdit *logMemo = nullptr;
+    QPushButton *closeButton = nullptr;
+    QCheckBox *beepCheck = nullptr;
+    QCheckBox *beep10Check = nullptr;
+    QLineEdit *Edit1 = nullptr;
+
+    // Counter k (1..N).
+    void plusbuttonclick(int k);
+    void minusbuttonclick(int k);
+    void updateprogress();
+    void changefonts();
+    void closeButtonClick();
+
+  protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+  private:
+    void showtotal();
+    void clearpanels();
+    // Writes the counts that changed into their cells, as one undo step.
+    void writecounts();
+    QPointer<TmainForm> main_;
+};

@@ -1,0 +1,660 @@
+// The windows that write into the sheet, as the user reaches them from the
+// menu: Transform > Box-Cox, Remove size from distances and Compositional data
+// transforms, and Edit > "Counter ...". Each is opened on typed cells, an
+// option changed, the result written back and undone; and the selections and
+// entries each refuses, with their messages.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/boxcoxUnit.h"
+#include "app/compositionalUnit.h"
+#include "app/counterUnit.h"
+#include "app/remsizedistUnit.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/qttone.h"
+#include "platform/tone.h"
+#include "sheet/counter.h"
+#include "support/mainformfixture.h"
+#include "support/near.h"
+#include "support/pathologicalsheet.h"
+#include "support/separator.h"
+
+namespace {
+
+#include "../sheet/transforms_reference.inc"
+
+using Strings = std::vector<std::string>;
+using Cols = std::vector<Strings>;
+
+template <class T> T *findwindow() {
+    T *found = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = dynamic_cast<T *>(w))
+            found = f;
+    return found;
+}
+
+// Types text into an edit key by key, replacing what it held ("" empties
+// it), and ends the entry with Enter.
+void typeinto(QLineEdit *e, const std::string &text) {
+    e->selectAll();
+    if (text.empty()) {
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(e, &del);
+    }
+    for (char ch : text) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(ch)));
+        QApplication::sendEvent(e, &key);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(e, &enter);
+}
+
+void presskey(QWidget *w, char ch) {
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(ch)));
+    QApplication::sendEvent(w, &key);
+}
+
+double number(const std::string &text) {
+    double v = 0.0;
+    EXPECT_TRUE(trystrtofloat(text, v)) << text;
+    return v;
+}
+
+class TransformWindows : public MainFormFixture {
+  protected:
+    void TearDown() override {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (dynamic_cast<Tform *>(w) && w != form.get())
+                delete w;
+        MainFormFixture::TearDown();
+    }
+
+    // Data columns from column 4, cells from the first data row ("" empty),
+    // the rectangle of them selected; taken as one undo step, as typing them
+    // would have been, and the sheet then counts as saved.
+    void lay(const std::vector<Strings> &cols, const Strings &types = {}) {
+        std::size_t rows = 0;
+        for (std::size_t c = 0; c < cols.size(); ++c) {
+            const int col = firstdatacol + static_cast<int>(c);
+            form->sheet.setcell(col, colnamerow, std::string(1, static_cast<char>('A' + c)));
+            if (c < types.size())
+                form->sheet.setcell(col, typerow, types[c]);
+            for (std::size_t r = 0; r < cols[c].size(); ++r)
+                form->sheet.setcell(col, firstdatarow + static_cast<int>(r), cols[c][r]);
+            rows = std::max(rows, cols[c].size());
+        }
+        for (std::size_t r = 0; r < rows; ++r)
+            form->sheet.setcell(namecol, firstdatarow + static_cast<int>(r), "S" + std::to_string(r + 1));
+        selectcells(firstdatacol, firstdatarow, firstdatacol + static_cast<int>(cols.size()) - 1,
+                    firstdatarow + static_cast<int>(rows) - 1);
+        form->undosave(false);
+        form->dirtyflag = false;
+    }
+
+    std::string cell(int c, int r) { return form->sheet.cell(firstdatacol + c, firstdatarow + r); }
+
+    Strings column(int c, int rows) {
+        Strings s;
+        for (int r = 0; r < rows; ++r)
+            s.push_back(cell(c, r));
+        return s;
+    }
+
+    template <class T> T *run(const char *item) {
+        auto *action = form->findChild<QAction *>(QString::fromLatin1(item));
+        EXPECT_TRUE(action && action->isEnabled()) << item;
+        if (action)
+            action->trigger();
+        return findwindow<T>();
+    }
+
+    void undo() { form->findChild<QAction *>(QStringLiteral("MenuItemUndo"))->trigger(); }
+};
+
+Strings texts(const double *v, std::size_t n, int digits = 17) {
+    Strings s;
+    for (std::size_t i = 0; i < n; ++i)
+        s.push_back(floattostrg(v[i], digits));
+    return s;
+}
+
+// ---- Box-Cox -------------------------------------------------------------
+
+TEST_F(TransformWindows, BoxcoxEstimatesChangesLambdaWritesLogarithmsAndUndoes) {
+    const Strings x = texts(boxcoxskewed_x, 10);
+    lay(Cols{x});
+    Tdialogrecorder rec;
+    TboxcoxForm *w = run<TboxcoxForm>("MenuItemBoxcox");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isModal());
+    EXPECT_EQ(w->windowTitle(), "Box-Cox transformation");
+    // scipy.stats.boxcox(x) and boxcox_llf, the latter moved to the N - 1
+    // variance (gen_transforms_reference.py).
+    EXPECT_TRUE(near(w->lambdaval, boxcoxskewed_lambda, 0, 1e-5));
+    EXPECT_EQ(w->lambdaEdit->text().toStdString(), floattostrg(boxcoxskewed_lambda, 6));
+    EXPECT_EQ(w->loglikeLabel->text().toStdString(), floattostrg(boxcoxskewed_loglik, 6));
+
+    typeinto(w->lambdaEdit, "4"); // accepted, but the likelihood rejects the end
+    EXPECT_EQ(w->lambdaval, 4.0);
+    EXPECT_EQ(w->loglikeLabel->text(), "-1E100");
+    typeinto(w->lambdaEdit, "0.5");
+    EXPECT_EQ(w->lambdaval, 0.5);
+    typeinto(w->lambdaEdit, "");
+    EXPECT_EQ(w->lambdaval, 0.0);
+    EXPECT_TRUE(rec.shown().empty());
+
+    w->computeButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(findwindow<TboxcoxForm>(), nullptr) << "Transform closes the window";
+    for (int r = 0; r < 10; ++r)
+        EXPECT_EQ(cell(0, r), floattostrg(std::log(boxcoxskewed_x[r]), 15)) << r;
+    EXPECT_TRUE(form->dirtyflag);
+    undo();
+    EXPECT_EQ(column(0, 10), x);
+}
+
+TEST_F(TransformWindows, BoxcoxWritesPooledColumnsBackToTheirOwnRows) {
+    lay(Cols{{"0.5", "1.5", "2", "8", ""}, {"a", "b", "c", "d", "e"}, {"", "", "3", "4.5", "6"}}, {"-", "String", "-"});
+    Tdialogrecorder rec;
+    TboxcoxForm *w = run<TboxcoxForm>("MenuItemBoxcox");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_TRUE(near(w->lambdaval, boxcoxpooled_lambda, 0, 1e-5));
+    w->computeButton->click();
+    EXPECT_TRUE(rec.shown().empty());
+    const int rows0[] = {0, 1, 2, 3}, rows2[] = {2, 3, 4};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(near(number(cell(0, rows0[i])), boxcoxpooled_y[i], 1e-6, 1e-7)) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(near(number(cell(2, rows2[i])), boxcoxpooled_y[4 + i], 1e-6, 1e-7)) << i;
+    EXPECT_EQ(cell(0, 4), "");
+    EXPECT_EQ(cell(2, 0), "");
+    EXPECT_EQ(column(1, 5), (Strings{"a", "b", "c", "d", "e"}));
+}
+
+TEST_F(TransformWindows, BoxcoxSaysWhatItAddsToZeroAndNegativeValues) {
+    Separator comma(',');
+    const struct {
+        Strings cells;
+        const char *text;
+    } cases[] = {
+        {{"-2,5", "-1", "0", "0,5", "2", "3", "7"}, "Adding 3,5 to avoid zero or negative input values"},
+        {{"0", "1", "3", "4"}, "Adding 1 to avoid zero or negative input values"},
+    };
+    for (const auto &c : cases) {
+        lay(Cols{c.cells});
+        Tdialogrecorder rec;
+        TboxcoxForm *w = run<TboxcoxForm>("MenuItemBoxcox");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(rec.lasttext(), c.text);
+        EXPECT_TRUE(w->isVisible());
+        delete w;
+    }
+}
+
+TEST_F(TransformWindows, BoxcoxRefusesEntriesAndKeepsLambda) {
+    lay(Cols{texts(boxcoxskewed_x, 10)});
+    TboxcoxForm *w = run<TboxcoxForm>("MenuItemBoxcox");
+    ASSERT_NE(w, nullptr);
+    const double lambda = w->lambdaval;
+    const struct {
+        const char *text;
+        const char *message;
+    } cases[] = {{"x", "Invalid numerical value"},
+                 {"4.5", "Lambda must be between -4 and 4"},
+                 {"-7", "Lambda must be between -4 and 4"}};
+    for (const auto &c : cases) {
+        Tdialogrecorder rec;
+        typeinto(w->lambdaEdit, c.text);
+        EXPECT_EQ(rec.errors(), Strings{c.message}) << c.text;
+        EXPECT_EQ(w->lambdaval, lambda) << c.text;
+    }
+    Tdialogrecorder rec;
+    typeinto(w->lambdaEdit, "-");
+    EXPECT_TRUE(rec.shown().empty());
+    EXPECT_EQ(w->lambdaval, 0.0);
+}
+
+TEST_F(TransformWindows, BoxcoxRefusesValuesWithoutSpread) {
+    for (const Strings &cells : {Strings{"3", "3", "3"}, Strings{"3"}, Strings{"?", "2", ""}}) {
+        lay(Cols{cells});
+        Tdialogrecorder rec;
+        TboxcoxForm *w = run<TboxcoxForm>("MenuItemBoxcox");
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(rec.errors(), Strings{"At least two different values are needed"});
+    }
+}
+
+TEST_F(TransformWindows, TransformsWriteNothingWhenTheirCellsHaveLeftTheSheet) {
+    // Box-Cox on rows 3..12 of column 4, compositional and size removal on
+    // the same block; the sheet then loses its rows below row 5.
+    lay(Cols{{"1", "2", "4", "8"}, {"3", "1", "2", "5"}});
+    auto shrink = [&] { form->sheet.setrowcount(firstdatarow + 2); };
+    const auto check = [&](Tform *w, QPushButton *go) {
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isVisible());
+        shrink();
+        const Tsheet::Cells before = form->sheet.snapshot();
+        Tdialogrecorder rec;
+        go->click();
+        EXPECT_EQ(rec.errors(), Strings{"The selected columns are no longer in the sheet"});
+        EXPECT_EQ(cell(0, 0), before.columns[firstdatacol]->texts[firstdatarow]);
+        EXPECT_FALSE(form->dirtyflag);
+        form->sheet.setrowcount(102);
+        lay(Cols{{"1", "2", "4", "8"}, {"3", "1", "2", "5"}});
+    };
+    auto *b = run<TboxcoxForm>("MenuItemBoxcox");
+    check(b, b->computeButton);
+    auto *c = run<TcompositionalForm>("MenuItemCompositional");
+    check(c, c->computeButton);
+    auto *s = run<TremsizedistForm>("MenuItemRemSizeDist");
+    check(s, s->computeButton);
+}
+
+// ---- Remove size from distances -----------------------------------------
+
+std::vector<Strings> sizecolumns() {
+    std::vector<Strings> cols(3);
+    for (int i = 0; i < 18; ++i)
+        cols[static_cast<std::size_t>(i % 3)].push_back(floattostrg(sizeX[i], 17));
+    return cols;
+}
+
+TEST_F(TransformWindows, RemoveSizeWritesSevenDigitsAroundAGroupColumnAndUndoes) {
+    std::vector<Strings> cols = sizecolumns();
+    cols.insert(cols.begin() + 1, Strings{"x", "y", "x", "y", "x", "y"});
+    lay(cols, {"-", "Group", "-", "-"});
+    Tdialogrecorder rec;
+    TremsizedistForm *w = run<TremsizedistForm>("MenuItemRemSizeDist");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Remove size from distances");
+    EXPECT_TRUE(w->RadioIsoBurnaby->isChecked());
+    w->RadioAlloBurnaby->setChecked(true);
+    w->computeButton->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(rec.shown().empty());
+    EXPECT_EQ(findwindow<TremsizedistForm>(), nullptr);
+    const int sheetcol[] = {0, 2, 3};
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 3; ++c) // numpy on log10(X), see gen_transforms_reference.py
+            EXPECT_EQ(cell(sheetcol[c], r), floattostrg(sizeallo[r * 3 + c], 7)) << r << "," << c;
+    EXPECT_EQ(column(1, 6), (Strings{"x", "y", "x", "y", "x", "y"}));
+    EXPECT_TRUE(form->dirtyflag);
+    undo();
+    EXPECT_EQ(column(0, 6), cols[0]);
+    EXPECT_EQ(column(3, 6), cols[3]);
+}
+
+TEST_F(TransformWindows, RemoveSizeFillsMissingCellsWithColumnMeans) {
+    // One column: Allometric vs. standard gives its mean, 4, also in the
+    // missing cell.
+    lay(Cols{{"2", "?", "6"}});
+    TremsizedistForm *w = run<TremsizedistForm>("MenuItemRemSizeDist");
+    ASSERT_NE(w, nullptr);
+    w->RadioAlloStandard->setChecked(true);
+    w->computeButton->click();
+    EXPECT_EQ(column(0, 3), (Strings{"4", "4", "4"}));
+}
+
+TEST_F(TransformWindows, RemoveSizeAgainstStandardChecksEveryValueBeforeWriting) {
+    std::vector<Strings> cols = sizecolumns();
+    cols.push_back({"1", "2", "0", "4", "5", "6"});
+    lay(cols);
+    const Tsheet::Cells before = form->sheet.snapshot();
+    TremsizedistForm *w = run<TremsizedistForm>("MenuItemRemSizeDist");
+    ASSERT_NE(w, nullptr);
+    w->RadioAlloStandard->setChecked(true);
+    Tdialogrecorder rec;
+    w->computeButton->click();
+    EXPECT_EQ(rec.errors(), Strings{"Can not log-transform zero or negative values"});
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(column(c, 6), cols[static_cast<std::size_t>(c)]);
+    EXPECT_FALSE(form->dirtyflag);
+}
+
+TEST_F(TransformWindows, RemoveSizeRefusesFewerThanTwoRows) {
+    lay(Cols{{"2"}, {"3"}});
+    Tdialogrecorder rec;
+    TremsizedistForm *w = run<TremsizedistForm>("MenuItemRemSizeDist");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(rec.errors(), Strings{"At least two rows are needed"});
+}
+
+// ---- Compositional -------------------------------------------------------
+
+TEST_F(TransformWindows, CompositionalReplacesZerosWritesSixDigitsAndUndoes) {
+    std::vector<Strings> cols(4);
+    for (int i = 0; i < 16; ++i)
+        cols[static_cast<std::size_t>(i % 4)].push_back(floattostrg(compX[i], 17));
+    cols.insert(cols.begin() + 2, Strings{"p", "q", "r", "s"});
+    lay(cols, {"-", "-", "String", "-", "-"});
+    Tdialogrecorder rec;
+    TcompositionalForm *w = run<TcompositionalForm>("MenuItemCompositional");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Compositional data");
+    EXPECT_TRUE(w->haszero);
+    EXPECT_EQ(w->zeroEdit->text(), "0.01");
+    EXPECT_TRUE(w->alrRadio->isChecked());
+    w->ilrRadio->setChecked(true);
+    w->computeButton->click();
+    EXPECT_TRUE(rec.shown().empty());
+    const int sheetcol[] = {0, 1, 3, 4};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) // numpy, gen_transforms_reference.py
+            EXPECT_EQ(cell(sheetcol[c], r), floattostrg(compilr[r * 4 + c], 6)) << r << "," << c;
+    EXPECT_EQ(column(2, 4), (Strings{"p", "q", "r", "s"}));
+    undo();
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(column(c, 4), cols[static_cast<std::size_t>(c)]);
+}
+
+TEST_F(TransformWindows, CompositionalThresholdEntries) {
+    lay(Cols{{"2"}, {"0"}, {"8"}});
+    TcompositionalForm *w = run<TcompositionalForm>("MenuItemCompositional");
+    ASSERT_NE(w, nullptr);
+    const struct {
+        const char *text;
+        const char *message; // nullptr: accepted
+        double zeroval;
+    } cases[] = {{"0.5", nullptr, 0.5},
+                 {"x", "Invalid numerical value", 0.5},
+                 {"0", "Zero threshold must be positive", 0.5},
+                 {"", nullptr, 0.01},
+                 {"0.02", nullptr, 0.02},
+                 {"-", nullptr, 0.01}};
+    for (const auto &c : cases) {
+        Tdialogrecorder rec;
+        typeinto(w->zeroEdit, c.text);
+        EXPECT_EQ(rec.errors(), c.message ? Strings{c.message} : Strings{}) << c.text;
+        EXPECT_EQ(w->zeroval, c.zeroval) << c.text;
+    }
+    // (2, 0, 8) with 0.01 becomes (1.998, 0.01, 7.992); ALR divides by the last.
+    w->computeButton->click();
+    EXPECT_EQ(cell(0, 0), floattostrg(std::log(1.998 / 7.992), 6));
+    EXPECT_EQ(cell(1, 0), floattostrg(std::log(0.01 / 7.992), 6));
+    EXPECT_EQ(cell(2, 0), "0");
+}
+
+TEST_F(TransformWindows, CompositionalRefusesRowsItCannotTransform) {
+    const struct {
+        std::vector<Strings> cols;
+        const char *threshold;
+        const char *message;
+        bool opens;
+    } cases[] = {
+        {{{"1", "2"}, {"-1", "2"}}, nullptr, "Negative values not allowed for compositional data", false},
+        {{{"1", "2"}, {"?", "2"}}, nullptr, "Missing values not supported", false},
+        {{{"1", "0"}, {"2", "0"}}, nullptr, "Row S2 sums to zero", true},
+        {{{"1", "0.5"}, {"2", "0"}}, "0.5", "Zero threshold too large (row S2)", true},
+    };
+    for (const auto &c : cases) {
+        lay(c.cols);
+        const Tsheet::Cells before = form->sheet.snapshot();
+        Tdialogrecorder rec;
+        TcompositionalForm *w = run<TcompositionalForm>("MenuItemCompositional");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->isVisible(), c.opens) << c.message;
+        if (c.opens) {
+            if (c.threshold)
+                typeinto(w->zeroEdit, c.threshold);
+            w->computeButton->click();
+        }
+        EXPECT_EQ(rec.errors(), Strings{c.message});
+        EXPECT_EQ(column(0, 2), c.cols[0]);
+        EXPECT_EQ(column(1, 2), c.cols[1]);
+        EXPECT_FALSE(form->dirtyflag);
+        delete w;
+    }
+}
+
+TEST_F(TransformWindows, HelpOpensEachWindowsManualPage) {
+    lay(Cols{{"1", "2", "4"}, {"3", "1", "2"}});
+    Tdialogrecorder rec;
+    run<TboxcoxForm>("MenuItemBoxcox")->helpButton->click();
+    run<TcompositionalForm>("MenuItemCompositional")->helpButton->click();
+    EXPECT_EQ(rec.shown().size(), 2u);
+    EXPECT_NE(rec.shown()[0].text.find("boxcox.html"), std::string::npos);
+    EXPECT_NE(rec.shown()[1].text.find("compositional.html"), std::string::npos);
+}
+
+// ---- Counter -------------------------------------------------------------
+
+class CounterWindow : public TransformWindows {
+  protected:
+    TcounterForm *open(int c0, int r0, int c1, int r1) {
+        form->sheet.selectcells(TgridRect{c0, r0, c1, r1});
+        return run<TcounterForm>("MenuItemCounter");
+    }
+    static std::vector<int> counts(const TcounterForm &w) {
+        std::vector<int> v;
+        for (const Tcpanel *c : w.cpanels)
+            v.push_back(c->count);
+        return v;
+    }
+    static std::vector<int> bars(const TcounterForm &w) {
+        std::vector<int> v;
+        for (const Tcpanel *c : w.cpanels)
+            v.push_back(c->progressbar->value());
+        return v;
+    }
+};
+
+TEST_F(CounterWindow, CountsKeysAndButtonsAndWritesOnlyChangedCounts) {
+    lay(Cols{{"2"}, {"x"}, {"5"}, {"2.7"}});
+    Tdialogrecorder rec;
+    TcounterForm *w = open(firstdatacol, firstdatarow, firstdatacol + 3, firstdatarow);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isModal());
+    EXPECT_TRUE(rec.shown().empty());
+    EXPECT_EQ(w->windowTitle(), "Counter, row 1");
+    EXPECT_EQ(counts(*w), (std::vector<int>{2, 0, 5, 2}));
+    EXPECT_EQ(w->Edit1->text(), "9");
+    EXPECT_EQ(w->cpanels[0]->namelabel->text(), "A");
+    EXPECT_EQ(w->cpanels[2]->plusbutton->text(), "+ 3");
+
+    presskey(w, '3');
+    w->cpanels[0]->plusbutton->click();
+    w->cpanels[1]->minusbutton->click(); // at 0: nothing, not logged
+    w->cpanels[0]->minusbutton->click();
+    EXPECT_EQ(counts(*w), (std::vector<int>{2, 0, 6, 2}));
+    EXPECT_EQ(w->Edit1->text(), "10");
+    EXPECT_EQ(w->logMemo->toPlainText(), "C\nA\nA -");
+
+    w->closeButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(findwindow<TcounterForm>(), nullptr);
+    // Untouched counters keep their cells' own texts.
+    EXPECT_EQ((Strings{cell(0, 0), cell(1, 0), cell(2, 0), cell(3, 0)}), (Strings{"2", "x", "6", "2.7"}));
+    EXPECT_TRUE(form->dirtyflag);
+    undo();
+    EXPECT_EQ(cell(2, 0), "5");
+}
+
+TEST_F(CounterWindow, BarsAreSharesOfTheTotal) {
+    lay(Cols{{"2"}, {"x"}, {"5"}});
+    TcounterForm *w = open(firstdatacol, firstdatarow, firstdatacol + 2, firstdatarow);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(counts(*w), (std::vector<int>{2, 0, 5}));
+    EXPECT_EQ(w->Edit1->text(), "7");
+    EXPECT_EQ(bars(*w), (std::vector<int>{28, 0, 71}));
+}
+
+TEST_F(CounterWindow, ClosingWithoutCountingChangesNothing) {
+    lay(Cols{{"?"}, {"2.7"}, {"word"}});
+    TcounterForm *w = open(firstdatacol, firstdatarow, firstdatacol + 2, firstdatarow);
+    ASSERT_NE(w, nullptr);
+    const std::size_t history = form->undostatelist.size();
+    w->close();
+    EXPECT_EQ((Strings{cell(0, 0), cell(1, 0), cell(2, 0)}), (Strings{"?", "2.7", "word"}));
+    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_EQ(form->undostatelist.size(), history);
+}
+
+TEST_F(CounterWindow, TonesAndKeysOfManyCounters) {
+    form->sheet.setcolcount(firstdatacol + 40);
+    std::vector<Strings> cols(40, Strings{""});
+    lay(cols);
+    TcounterForm *w = open(firstdatacol, firstdatarow, firstdatacol + 39, firstdatarow);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->N, 40);
+    EXPECT_EQ(w->cpanels[9]->plusbutton->text(), "+ 0");
+    EXPECT_EQ(w->cpanels[35]->plusbutton->text(), "+ Z");
+    for (int k = 36; k < 40; ++k)
+        EXPECT_EQ(w->cpanels[static_cast<std::size_t>(k)]->plusbutton->text(), "+");
+    Ttonerecorder tones;
+    presskey(w, '1');
+    EXPECT_TRUE(tones.played().empty()) << "no tone unless asked for";
+    w->beepCheck->setChecked(true);
+    for (char k : {'1', '3', 'c', '0', 'z'})
+        presskey(w, k);
+    using P = Trecordingtone::Played;
+    EXPECT_EQ(tones.played(), (std::vector<P>{{440, 130}, {493, 130}, {880, 130}, {739, 130}, {3322, 130}}));
+    std::vector<int> want(40, 0);
+    want[0] = 2, want[2] = 1, want[12] = 1, want[9] = 1, want[35] = 1;
+    EXPECT_EQ(counts(*w), want);
+    // No key reaches counter 37; the other keys do nothing.
+    for (char k : {'A', '-', '+', ' '})
+        presskey(w, k);
+    EXPECT_EQ(counts(*w), want);
+    w->cpanels[36]->plusbutton->click();
+    EXPECT_EQ(w->cpanels[36]->count, 1);
+    EXPECT_EQ(tones.played().back(), (P{3520, 130}));
+}
+
+TEST_F(CounterWindow, BeepEveryTenSoundsOnMultiplesOfTheTotal) {
+    lay(Cols{{"7"}, {"1"}});
+    TcounterForm *w = open(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow);
+    ASSERT_NE(w, nullptr);
+    w->beep10Check->setChecked(true);
+    Ttonerecorder tones;
+    presskey(w, '2'); // 9
+    presskey(w, '2'); // 10: counter 2's tone, 466 Hz
+    presskey(w, '1'); // 11
+    EXPECT_EQ(tones.played(), (std::vector<Trecordingtone::Played>{{466, 130}}));
+}
+
+TEST_F(CounterWindow, RunningAgainWritesTheCountsMadeSoFar) {
+    lay(Cols{{"1", "4"}});
+    TcounterForm *w = open(firstdatacol, firstdatarow, firstdatacol, firstdatarow);
+    ASSERT_NE(w, nullptr);
+    presskey(w, '1');
+    TcounterForm *again = open(firstdatacol, firstdatarow + 1, firstdatacol, firstdatarow + 1);
+    EXPECT_EQ(again, w);
+    EXPECT_EQ(cell(0, 0), "2");
+    EXPECT_EQ(counts(*w), std::vector<int>{4});
+    EXPECT_EQ(w->windowTitle(), "Counter, row 2");
+}
+
+TEST_F(CounterWindow, SkipsCountersWhoseCellHasGone) {
+    lay(Cols{{"1"}, {"1"}});
+    TcounterForm *w = open(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow);
+    ASSERT_NE(w, nullptr);
+    presskey(w, '1');
+    presskey(w, '2');
+    form->sheet.setcolcount(firstdatacol + 1);
+    w->close();
+    EXPECT_EQ(cell(0, 0), "2");
+    EXPECT_EQ(form->sheet.colcount(), firstdatacol + 1);
+}
+
+TEST_F(CounterWindow, TheProgramsToneIsSkippedWithoutAudioOutput) {
+    // The test machines have no sound device: the tone must neither fail nor
+    // wait.
+    Tqttone t;
+    t.beep(440, countertonemilliseconds);
+    t.beep(493, countertonemilliseconds);
+    t.stop();
+}
+
+TEST_F(CounterWindow, RefusesSelectionsThatAreNotOneDataRow) {
+    lay(Cols{{"1", "2"}, {"3", "4"}});
+    const struct {
+        TgridRect sel;
+        const char *message;
+    } cases[] = {
+        {{firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 1}, "Must select one row only"},
+        {{firstdatacol, colnamerow, firstdatacol + 1, colnamerow}, "Must select one data row"},
+        {{colorcol, firstdatarow, namecol, firstdatarow}, "Must select one row and at least one data column"},
+    };
+    for (const auto &c : cases) {
+        Tdialogrecorder rec;
+        TcounterForm *w = open(c.sel.left, c.sel.top, c.sel.right, c.sel.bottom);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(rec.errors(), Strings{c.message});
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The pathological sheet under each transform, its button pressed: a message
+// or numbers written, never NaN or infinity in the sheet.
+class TransformSweep : public TransformWindows, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(TransformSweep, PathologicalSelectionsGiveNumbersOrAMessage) {
+    const int last = firstdatarow + pathologicalrows - 1;
+    const TgridRect selections[] = {{4, firstdatarow, 10, last}, {5, firstdatarow, 8, last},
+                                    {4, firstdatarow, 10, firstdatarow}, {8, firstdatarow, 8, last},
+                                    {10, firstdatarow, 10, firstdatarow}, {9, firstdatarow, 9, last},
+                                    {6, firstdatarow, 6, last}};
+    fillpathological(form->sheet);
+    const Tsheet::Cells start = form->sheet.snapshot();
+    for (const TgridRect &sel : selections) {
+        SCOPED_TRACE(std::to_string(sel.left) + ".." + std::to_string(sel.right) + " x " + std::to_string(sel.top) +
+                     ".." + std::to_string(sel.bottom));
+        form->sheet.restore(start);
+        selectcells(sel.left, sel.top, sel.right, sel.bottom);
+        Tdialogrecorder rec;
+        auto *action = form->findChild<QAction *>(QString::fromLatin1(GetParam()));
+        action->trigger();
+        Tform *w = nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *f = dynamic_cast<Tform *>(t); f && f != static_cast<QWidget *>(form.get()) && f->isVisible())
+                w = f;
+        if (w) {
+            if (auto *go = w->findChild<QPushButton *>(QStringLiteral("computeButton")))
+                go->click();
+        } else {
+            EXPECT_FALSE(rec.errors().empty());
+        }
+        for (int c = sel.left; c <= sel.right; ++c)
+            for (int r = sel.top; r <= sel.bottom; ++r) {
+                const std::string t = form->sheet.cell(c, r);
+                EXPECT_TRUE(t.find("NAN") == std::string::npos && t.find("INF") == std::string::npos)
+                    << c << "," << r << " holds " << t;
+            }
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (dynamic_cast<Tform *>(t) && t != form.get())
+                delete t;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TransformSweep,
+                         ::testing::Values("MenuItemBoxcox", "MenuItemRemSizeDist", "MenuItemCompositional"));
+
+} // namespace
