@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "app/expressionUnit.h"
 #include "app/mainUnit.h"
 #include "app/startupwindows.h"
 #include "app/windowregistry.h"
@@ -359,6 +360,10 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},
         {"MenuItemScript2", [](TmainForm &) { executestartupwindow(Tstartupwindow::script); }},
+        {"MenuItemExpr", [](TmainForm &f) {
+             if (auto *w = qobject_cast<TexpressionForm *>(startupwindow(Tstartupwindow::expression)))
+                 w->execute(f);
+         }},
     };
     return table;
 }

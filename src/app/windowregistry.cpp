@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 
+#include "app/expressionUnit.h"
 #include "app/startupwindows.h"
 
 namespace {
@@ -17,8 +18,7 @@ struct Tstartupentry {
 // the program replaces its stand-in here.
 const std::array<Tstartupentry, startupwindowcount> &entries() {
     static const std::array<Tstartupentry, startupwindowcount> table{{
-        {Tstartupwindow::expression, "TexpressionForm",
-         [] { return new Tplaceholderform("TexpressionForm", "Evaluate expression"); }},
+        {Tstartupwindow::expression, "TexpressionForm", [] { return new TexpressionForm(); }},
         {Tstartupwindow::basket, "TbasketForm",
          [] { return new Tplaceholderform("TbasketForm", "Graphics basket"); }},
         {Tstartupwindow::importsettings, "TimportsettingsForm",

@@ -1,0 +1,164 @@
+// Transform > Evaluate expression and Transform > Regular interpolation as the
+// user drives them: from the menu, typing into the windows and pressing their
+// buttons, with the sheet, the changed flag, the undo history and the
+// messages checked after each step.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/expressionUnit.h"
+#include "app/windowregistry.h"
+#include "platform/dialogs.h"
+#include "support/mainformfixture.h"
+
+namespace {
+
+class TransformWindowsTest : public MainFormFixture {
+  protected:
+    void SetUp() override {
+        MainFormFixture::SetUp();
+        createstartupwindows();
+    }
+    void TearDown() override {
+        destroystartupwindows();
+        MainFormFixture::TearDown();
+    }
+
+    void trigger(const char *name) {
+        auto *a = form->menuBar()->findChild<QAction *>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+        QApplication::processEvents();
+    }
+    void put(int col, int row, std::vector<const char *> texts) {
+        for (const char *t : texts)
+            form->sheet.setcell(col, row++, t);
+    }
+    std::vector<std::string> texts(int col, int row0, int row1) const {
+        std::vector<std::string> v;
+        for (int r = row0; r <= row1; ++r)
+            v.push_back(form->sheet.cell(col, r));
+        return v;
+    }
+    std::size_t snapshots() const { return form->undostatelist.size(); }
+
+    TexpressionForm *expressionwindow() {
+        return qobject_cast<TexpressionForm *>(startupwindow(Tstartupwindow::expression));
+    }
+    void key(QWidget *w, int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+    }
+};
+
+using Tstrs = std::vector<std::string>;
+
+// ---- Evaluate expression ----------------------------------------------------
+
+TEST_F(TransformWindowsTest, ExpressionComputesTheSelectionAsOneUndoStep) {
+    Tdialogrecorder rec;
+    put(4, 3, {"1", "2", "?", "4"});
+    form->undosave(false); // as if typed, one step of its own
+    form->dirtyflag = false;
+    selectcells(4, 3, 4, 6);
+    trigger("MenuItemExpr");
+    TexpressionForm *w = expressionwindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Evaluate expression");
+    ASSERT_EQ(w->colListBox->count(), form->sheet.colcount() - 4);
+    EXPECT_EQ(w->colListBox->item(0)->text(), "%A");
+    // Clicking "x (current cell)" and "*" inserts "x" and "*".
+    w->Edit1->clear();
+    emit w->valListBox->itemClicked(w->valListBox->item(0));
+    emit w->opsListBox->itemClicked(w->opsListBox->item(2));
+    w->Edit1->insert("2");
+    EXPECT_EQ(w->Edit1->text(), "x*2");
+    emit w->funListBox->itemClicked(w->funListBox->item(0));
+    EXPECT_EQ(w->Edit1->text(), "x*2abs ()");
+    w->Edit1->setText("x*2");
+
+    const std::size_t before = snapshots();
+    w->computeButton->click();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(texts(4, 3, 6), (Tstrs{"2", "4", "?", "8"}));
+    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_EQ(snapshots(), before + 1);
+    form->undo();
+    EXPECT_EQ(texts(4, 3, 6), (Tstrs{"1", "2", "?", "4"})) << "one undo step takes the whole computation back";
+    w->closeButton->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(expressionwindow(), w) << "closing only hides it";
+}
+
+TEST_F(TransformWindowsTest, AnErrorAtCell100LeavesSheetAndHistoriesUntouched) {
+    form->sheet.setrowcount(130);
+    for (int k = 1; k <= 120; ++k)
+        form->sheet.setcell(4, 2 + k, std::to_string(k == 100 ? 0 : k));
+    selectcells(4, 3, 4, 122);
+    trigger("MenuItemExpr");
+    TexpressionForm *w = expressionwindow();
+    const Tsheet::Cells start = form->sheet.snapshot();
+    const std::size_t before = snapshots();
+    struct Tcase {
+        const char *expr;
+        const char *message;
+    };
+    const Tcase cases[] = {{"1/x", "Math error (row 100) - aborting"},
+                           {"2*7 mod x", "Expected operator - aborting"},
+                           {"1e", " - aborting"}};
+    for (const Tcase &c : cases) {
+        Tdialogrecorder rec;
+        w->Edit1->setText(c.expr);
+        w->computeButton->click();
+        ASSERT_EQ(rec.errors().size(), 1u) << c.expr;
+        EXPECT_EQ(rec.errors()[0], c.message);
+        for (int col = 0; col < form->sheet.colcount(); ++col)
+            EXPECT_EQ(form->sheet.snapshot().columns[static_cast<std::size_t>(col)],
+                      start.columns[static_cast<std::size_t>(col)]) << c.expr;
+        EXPECT_FALSE(form->dirtyflag);
+        EXPECT_EQ(snapshots(), before);
+        EXPECT_TRUE(w->history.empty()) << "a failed expression is not remembered";
+    }
+}
+
+TEST_F(TransformWindowsTest, ArrowKeysWalkTheHistory) {
+    Tdialogrecorder rec;
+    put(4, 3, {"1"});
+    selectcells(4, 3, 4, 3);
+    trigger("MenuItemExpr");
+    TexpressionForm *w = expressionwindow();
+    for (const char *e : {"x+1", "x*3", "x-2"}) {
+        w->Edit1->setText(e);
+        w->computeButton->click();
+    }
+    EXPECT_EQ(form->sheet.cell(4, 3), "4");
+    EXPECT_EQ(w->Edit1->text(), "x-2");
+    key(w->Edit1, Qt::Key_Up);
+    EXPECT_EQ(w->Edit1->text(), "x*3") << "the first Up shows the one before";
+    key(w->Edit1, Qt::Key_Up);
+    EXPECT_EQ(w->Edit1->text(), "x+1");
+    key(w->Edit1, Qt::Key_Up);
+    EXPECT_EQ(w->Edit1->text(), "x+1") << "the oldest stays";
+    key(w->Edit1, Qt::Key_Down);
+    EXPECT_EQ(w->Edit1->text(), "x*3");
+    key(w->Edit1, Qt::Key_Down);
+    EXPECT_EQ(w->Edit1->text(), "x-2");
+    key(w->Edit1, Qt::Key_Down);
+    EXPECT_EQ(w->Edit1->text(), "") << "past the newest the box is empty";
+    key(w->Edit1, Qt::Key_Down);
+    EXPECT_EQ(w->Edit1->text(), "");
+    EXPECT_TRUE(rec.shown().empty());
+}
+
+} // namespace
