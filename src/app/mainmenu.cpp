@@ -9,6 +9,7 @@
 
 #include "app/expressionUnit.h"
 #include "app/mainUnit.h"
+#include "app/reginterpolUnit.h"
 #include "app/startupwindows.h"
 #include "app/windowregistry.h"
 #include "plots/graphformUnit.h"
@@ -363,6 +364,12 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemExpr", [](TmainForm &f) {
              if (auto *w = qobject_cast<TexpressionForm *>(startupwindow(Tstartupwindow::expression)))
                  w->execute(f);
+         }},
+        {"MenuItemReginter", [](TmainForm &f) {
+             // A window made for a selection it refused is not kept.
+             TreginterpolForm *w = openform<TreginterpolForm>(&f);
+             if (!w->execute(f) && !w->isVisible())
+                 w->deleteLater();
          }},
     };
     return table;

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 
 #include "app/expressionUnit.h"
+#include "app/reginterpolUnit.h"
 #include "app/windowregistry.h"
 #include "platform/dialogs.h"
 #include "support/mainformfixture.h"
@@ -29,6 +30,9 @@ class TransformWindowsTest : public MainFormFixture {
         createstartupwindows();
     }
     void TearDown() override {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = dynamic_cast<TreginterpolForm *>(w))
+                delete f;
         destroystartupwindows();
         MainFormFixture::TearDown();
     }
@@ -54,6 +58,12 @@ class TransformWindowsTest : public MainFormFixture {
 
     TexpressionForm *expressionwindow() {
         return qobject_cast<TexpressionForm *>(startupwindow(Tstartupwindow::expression));
+    }
+    TreginterpolForm *interpolationwindow() {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = dynamic_cast<TreginterpolForm *>(w))
+                return f;
+        return nullptr;
     }
     void key(QWidget *w, int k) {
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
@@ -159,6 +169,109 @@ TEST_F(TransformWindowsTest, ArrowKeysWalkTheHistory) {
     key(w->Edit1, Qt::Key_Down);
     EXPECT_EQ(w->Edit1->text(), "");
     EXPECT_TRUE(rec.shown().empty());
+}
+
+// ---- Regular interpolation --------------------------------------------------
+
+TEST_F(TransformWindowsTest, InterpolationAppliesBySpacingAndByCount) {
+    struct Tcase {
+        const char *button;
+        const char *text;
+        Tstrs wantx, wanty;
+    };
+    const Tcase cases[] = {
+        {"dtButton", "2", {"0", "2", "4", "6", ""}, {"0", "20", "40", "60", ""}},
+        {"nButton", "7", {"0", "1", "2", "3", "4", "5", "6"}, {"0", "10", "20", "30", "40", "50", "60"}},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.button);
+        Tdialogrecorder rec;
+        form->initializeGrid();
+        put(4, 3, {"0", "1", "3", "6"});
+        put(5, 3, {"0", "10", "30", "60"});
+        selectcells(4, 3, 5, 6);
+        form->dirtyflag = false;
+        trigger("MenuItemReginter");
+        QPointer<TreginterpolForm> w = interpolationwindow();
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_EQ(w->windowTitle(), "Regular interpolation");
+        EXPECT_EQ(w->nLabel->text(), "4");
+        EXPECT_EQ(w->dtLabel->text(), "2");
+        EXPECT_EQ(w->nEdit->text(), "4");
+        EXPECT_EQ(w->dtEdit->text(), "2");
+        EXPECT_TRUE(w->linearRadio->isChecked());
+        const std::size_t before = snapshots();
+        auto *edit = std::string(c.button) == "dtButton" ? w->dtEdit : w->nEdit;
+        edit->setText(c.text);
+        w->findChild<QPushButton *>(c.button)->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        EXPECT_EQ(texts(4, 3, 2 + static_cast<int>(c.wantx.size())), c.wantx);
+        EXPECT_EQ(texts(5, 3, 2 + static_cast<int>(c.wanty.size())), c.wanty);
+        EXPECT_TRUE(form->dirtyflag);
+        EXPECT_EQ(snapshots(), before + 1);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(w) << "Apply closes and frees the window";
+    }
+}
+
+TEST_F(TransformWindowsTest, InterpolationRefusalsKeepTheWindowAndTheSheet) {
+    put(4, 3, {"0", "1", "3", "6"});
+    put(5, 3, {"0", "10", "30", "60"});
+    selectcells(4, 3, 5, 6);
+    trigger("MenuItemReginter");
+    TreginterpolForm *w = interpolationwindow();
+    ASSERT_NE(w, nullptr);
+    const Tsheet::Cells start = form->sheet.snapshot();
+    const std::size_t before = snapshots();
+    struct Tcase {
+        QLineEdit *edit;
+        QPushButton *button;
+        QRadioButton *method;
+        const char *text;
+        const char *message;
+    };
+    const Tcase cases[] = {
+        {w->dtEdit, w->dtButton, w->linearRadio, "abc", "Invalid numerical value"},
+        {w->dtEdit, w->dtButton, w->linearRadio, "0", "Invalid numerical value"},
+        {w->nEdit, w->nButton, w->linearRadio, "1", "Invalid N value"},
+        {w->nEdit, w->nButton, w->quadraticRadio, "x", "Invalid N value"},
+        {w->dtEdit, w->dtButton, w->nearestRadio, "0.0000001", "Too many points: the sheet would exceed 10000000 cells"},
+    };
+    for (const Tcase &c : cases) {
+        Tdialogrecorder rec;
+        c.method->setChecked(true);
+        c.edit->setText(c.text);
+        c.button->click();
+        QApplication::processEvents();
+        ASSERT_EQ(rec.errors().size(), 1u) << c.text;
+        EXPECT_EQ(rec.errors()[0], c.message);
+        EXPECT_TRUE(w->isVisible()) << c.text;
+        EXPECT_EQ(form->sheet.rowcount(), start.rowcount);
+        EXPECT_EQ(form->sheet.snapshot().columns[4], start.columns[4]);
+        EXPECT_EQ(form->sheet.snapshot().columns[5], start.columns[5]);
+        EXPECT_FALSE(form->dirtyflag);
+        EXPECT_EQ(snapshots(), before);
+    }
+}
+
+TEST_F(TransformWindowsTest, InterpolationRefusesASelectionItCannotResample) {
+    struct Tcase {
+        int c1;
+        const char *message;
+    };
+    put(4, 3, {"1", "1", "1"});
+    put(5, 3, {"5", "6", "7"});
+    const Tcase cases[] = {{4, "Need at least two selected columns"}, {5, "Need at least two different positions"}};
+    for (const Tcase &c : cases) {
+        Tdialogrecorder rec;
+        selectcells(4, 3, c.c1, 5);
+        trigger("MenuItemReginter");
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
+        EXPECT_EQ(interpolationwindow(), nullptr) << "no window is left behind";
+    }
 }
 
 } // namespace
