@@ -76,8 +76,10 @@ bool TreginterpolForm::execute(TmainForm &target) {
         return false;
     }
     target_ = &target;
-    nLabel->setText(g4(series_.M));
-    nEdit->setText(g4(series_.M));
+    // The count as a whole number: with four significant digits a series of
+    // 12,345 points would offer "1.235E4", which Apply by count refuses.
+    nLabel->setText(QString::number(series_.M));
+    nEdit->setText(QString::number(series_.M));
     dtLabel->setText(g4(series_.meandt));
     dtEdit->setText(g4(series_.meandt));
     show();

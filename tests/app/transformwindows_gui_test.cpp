@@ -216,6 +216,41 @@ TEST_F(TransformWindowsTest, InterpolationAppliesBySpacingAndByCount) {
     }
 }
 
+TEST_F(TransformWindowsTest, ALongSeriesOffersItsCountAsAWholeNumber) {
+    Tdialogrecorder rec;
+    const int M = 12345;
+    form->sheet.setrowcount(firstdatarow + M);
+    for (int i = 0; i < M; ++i) {
+        form->sheet.setcell(4, firstdatarow + i, std::to_string(i));
+        form->sheet.setcell(5, firstdatarow + i, std::to_string(2 * i));
+    }
+    selectcells(4, firstdatarow, 5, firstdatarow + M - 1);
+    trigger("MenuItemReginter");
+    QPointer<TreginterpolForm> w = interpolationwindow();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->nLabel->text(), "12345");
+    EXPECT_EQ(w->nEdit->text(), "12345");
+    w->nButton->click(); // the count as offered
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(form->sheet.cell(5, firstdatarow + M - 1), std::to_string(2 * (M - 1)));
+}
+
+TEST_F(TransformWindowsTest, AStringOnlySelectionChangesNothing) {
+    Tdialogrecorder rec;
+    form->sheet.setcell(4, typerow, "String");
+    put(4, 3, {"a", "b"});
+    selectcells(4, 3, 4, 4);
+    trigger("MenuItemExpr");
+    TexpressionForm *w = expressionwindow();
+    w->Edit1->setText("x*2");
+    const std::size_t before = snapshots();
+    w->computeButton->click();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(texts(4, 3, 4), (Tstrs{"a", "b"}));
+    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_EQ(snapshots(), before);
+}
+
 TEST_F(TransformWindowsTest, InterpolationRefusalsKeepTheWindowAndTheSheet) {
     put(4, 3, {"0", "1", "3", "6"});
     put(5, 3, {"0", "10", "30", "60"});
