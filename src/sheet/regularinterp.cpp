@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
-#include "numlib/descriptive.h"
 #include "numlib/linefit.h"
 #include "platform/numformat.h"
 
@@ -40,13 +41,19 @@ bool openseries(const Tmyarray &arr, Tinterpseries &series, std::string &message
     fillmissingmeans(s.values);
     s.datacolnums = arr.datacolnums;
     s.firstrow = arr.firstrow;
+    // Sorted by position, equal positions in row order. A pair sort rather
+    // than a heap sort: on 50,000 points the heap sort's scattered accesses
+    // cost ten times the resampling itself, and it would order ties at random.
+    std::vector<std::pair<double, int>> order(static_cast<std::size_t>(s.M));
+    for (int i = 1; i <= s.M; ++i)
+        order[static_cast<std::size_t>(i - 1)] = {s.values[i][1], i};
+    std::sort(order.begin(), order.end());
     s.xvals.setlength(s.M + 1);
     s.index.setlength(s.M + 1);
     for (int i = 1; i <= s.M; ++i) {
-        s.xvals[i] = s.values[i][1];
-        s.index[i] = i;
+        s.xvals[i] = order[static_cast<std::size_t>(i - 1)].first;
+        s.index[i] = order[static_cast<std::size_t>(i - 1)].second;
     }
-    heapsortvec2(s.M, s.xvals, s.index);
     // A position column without any number keeps its missing values.
     if (s.M < 2 || s.xvals[1] == s.xvals[s.M] || s.xvals[s.M] == MISSING) {
         message = "Need at least two different positions";
