@@ -44,10 +44,11 @@ TexpressionForm::TexpressionForm(QWidget *owner) : Tform(owner, Closing::hide) {
 
     auto *layout = new QVBoxLayout(this);
     auto *lists = new QHBoxLayout;
-    lists->addWidget(labelled("Columns", colListBox));
-    lists->addWidget(labelled("Values", valListBox));
-    lists->addWidget(labelled("Functions", funListBox));
-    lists->addWidget(labelled("Operators", opsListBox));
+    // The value list's captions are the longest: it gets the most room.
+    lists->addWidget(labelled("Columns", colListBox), 2);
+    lists->addWidget(labelled("Values", valListBox), 4);
+    lists->addWidget(labelled("Functions", funListBox), 2);
+    lists->addWidget(labelled("Operators", opsListBox), 1);
     layout->addLayout(lists, 1);
     auto *group = named(new QGroupBox(qs("Expression (type and/or click in lists, arrow up-down for history)")),
                         "expressionGroup");
@@ -56,7 +57,7 @@ TexpressionForm::TexpressionForm(QWidget *owner) : Tform(owner, Closing::hide) {
     layout->addWidget(group);
     auto *buttons = buttonrow({computeButton, closeButton});
     layout->addLayout(buttons);
-    resize(620, 360);
+    resize(680, 380);
 
     connect(computeButton, &QPushButton::clicked, this, &TexpressionForm::computeButtonClick);
     connect(closeButton, &QPushButton::clicked, this, &TexpressionForm::closeButtonClick);
