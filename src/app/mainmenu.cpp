@@ -11,7 +11,9 @@
 #include "app/boxcoxUnit.h"
 #include "app/compositionalUnit.h"
 #include "app/counterUnit.h"
+#include "app/expressionUnit.h"
 #include "app/mainUnit.h"
+#include "app/reginterpolUnit.h"
 #include "app/remsizedistUnit.h"
 #include "app/rowcolsymUnit.h"
 #include "app/startupwindows.h"
@@ -372,6 +374,16 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemColsym", [](TmainForm &f) { openform<TrowcolsymForm>(&f)->execute(); }},
         {"MenuItemHelp2", [](TmainForm &f) { showhelppage(f, "../downloads/zorv4manual.pdf"); }},
         {"MenuItemAbout1", [](TmainForm &f) { openform<TaboutForm>(&f)->execute(); }},
+        {"MenuItemExpr", [](TmainForm &f) {
+             if (auto *w = qobject_cast<TexpressionForm *>(startupwindow(Tstartupwindow::expression)))
+                 w->execute(f);
+         }},
+        {"MenuItemReginter", [](TmainForm &f) {
+             // A window made for a selection it refused is not kept.
+             TreginterpolForm *w = openform<TreginterpolForm>(&f);
+             if (!w->execute(f) && !w->isVisible())
+                 w->deleteLater();
+         }},
     };
     return table;
 }

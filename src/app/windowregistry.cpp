@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 
+#include "app/expressionUnit.h"
 #include "app/startupwindows.h"
 #include "plots/basketUnit.h"
 
@@ -18,8 +19,7 @@ struct Tstartupentry {
 // the program replaces its stand-in here.
 const std::array<Tstartupentry, startupwindowcount> &entries() {
     static const std::array<Tstartupentry, startupwindowcount> table{{
-        {Tstartupwindow::expression, "TexpressionForm",
-         [] { return new Tplaceholderform("TexpressionForm", "Evaluate expression"); }},
+        {Tstartupwindow::expression, "TexpressionForm", [] { return new TexpressionForm(); }},
         {Tstartupwindow::basket, "TbasketForm", [] { return new TbasketForm(); }},
         {Tstartupwindow::importsettings, "TimportsettingsForm",
          [] { return new Tplaceholderform("TimportsettingsForm", "Form1"); }},

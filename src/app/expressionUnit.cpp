@@ -1,0 +1,147 @@
+#include "app/expressionUnit.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/mainUnit.h"
+#include "platform/dialogs.h"
+#include "platform/widgets.h"
+#include "sheet/expression.h"
+
+namespace {
+
+QListWidget *list(const char *name, std::initializer_list<const char *> items) {
+    auto *l = named(new QListWidget, name);
+    for (const char *i : items)
+        l->addItem(qs(i));
+    return l;
+}
+
+} // namespace
+
+TexpressionForm::TexpressionForm(QWidget *owner) : Tform(owner, Closing::hide) {
+    setObjectName(QStringLiteral("expressionForm"));
+    setWindowTitle(QStringLiteral("Evaluate expression"));
+    colListBox = list("colListBox", {});
+    valListBox = list("valListBox",
+                      {"x (current cell)", "l (left cell, or 0)", "r (right cell, or 0)", "u (cell above, or 0)",
+                       "d (cell below, or 0)", "i (row index)", "j (column index)", "n (cells in column)",
+                       "mean (of current column)", "stdev (standard deviation)", "min (minimum)", "max (maximum)",
+                       "random (uniform 0-1)", "normal (gauss random)", "integral (running sum)",
+                       "sum (column total)"});
+    funListBox = list("funListBox", {"abs ()", "atan ()", "asin ()", "cos ()", "exp ()", "ln ()", "round ()",
+                                     "sin ()", "sqr ()", "sqrt ()", "trunc ()"});
+    opsListBox = list("opsListBox", {"+", "-", "*", "/", "^", "mod"});
+    Edit1 = edit("Edit1", "");
+    computeButton = button("computeButton", "Compute");
+    closeButton = button("closeButton", "Close");
+
+    auto *layout = new QVBoxLayout(this);
+    auto *lists = new QHBoxLayout;
+    // The value list's captions are the longest: it gets the most room.
+    lists->addWidget(labelled("Columns", colListBox), 2);
+    lists->addWidget(labelled("Values", valListBox), 4);
+    lists->addWidget(labelled("Functions", funListBox), 2);
+    lists->addWidget(labelled("Operators", opsListBox), 1);
+    layout->addLayout(lists, 1);
+    auto *group = named(new QGroupBox(qs("Expression (type and/or click in lists, arrow up-down for history)")),
+                        "expressionGroup");
+    auto *grouplayout = new QVBoxLayout(group);
+    grouplayout->addWidget(Edit1);
+    layout->addWidget(group);
+    auto *buttons = buttonrow({computeButton, closeButton});
+    layout->addLayout(buttons);
+    resize(680, 380);
+
+    connect(computeButton, &QPushButton::clicked, this, &TexpressionForm::computeButtonClick);
+    connect(closeButton, &QPushButton::clicked, this, &TexpressionForm::closeButtonClick);
+    // A click inserts the item at the caret: from "Values" only the name
+    // before " (", from the other lists the whole text.
+    connect(colListBox, &QListWidget::itemClicked, this, [this](QListWidgetItem *i) { listclick(i, false); });
+    connect(valListBox, &QListWidget::itemClicked, this, [this](QListWidgetItem *i) { listclick(i, true); });
+    connect(funListBox, &QListWidget::itemClicked, this, [this](QListWidgetItem *i) { listclick(i, false); });
+    connect(opsListBox, &QListWidget::itemClicked, this, [this](QListWidgetItem *i) { listclick(i, false); });
+    Edit1->installEventFilter(this);
+}
+
+void TexpressionForm::execute(TmainForm &target) {
+    target_ = &target;
+    colListBox->clear();
+    const Tsheet &sheet = target.sheet;
+    for (int c = firstdatacol; c < sheet.colcount(); ++c)
+        colListBox->addItem(QString::fromUtf8("%" + sheet.cell(c, colnamerow)));
+    show();
+    raise();
+    activateWindow();
+}
+
+void TexpressionForm::listclick(QListWidgetItem *item, bool beforeblank) {
+    if (!item)
+        return;
+    QString text = item->text();
+    if (beforeblank)
+        text = text.section(QStringLiteral(" ("), 0, 0);
+    Edit1->insert(text);
+    Edit1->setFocus();
+}
+
+void TexpressionForm::computeButtonClick() {
+    TmainForm *form = target_.data();
+    if (!form)
+        return;
+    TcolumnsP cols;
+    if (!form->getcolumns(cols))
+        return;
+    const std::string expression = Edit1->text().toStdString();
+    const Texpressionrun run = evaluateexpression(form->sheet, *cols, expression);
+    form->freecolumns(cols);
+    if (!run.ok) {
+        dialogs().error(run.message);
+        return;
+    }
+    // Every result is known before the first cell changes, so an error
+    // anywhere leaves the sheet and its history as they were. A selection of
+    // text columns only has nothing to compute and changes nothing.
+    if (!run.writes.empty()) {
+        form->sheet.beginupdate();
+        for (const Tcellwrite &w : run.writes)
+            form->sheet.setcell(w.col, w.row, w.text);
+        form->sheet.endupdate();
+        form->dirtyflag = true;
+        form->undosave(true);
+    }
+    history.push_back(expression);
+    historypos = static_cast<int>(history.size()) - 1;
+}
+
+void TexpressionForm::closeButtonClick() { close(); }
+
+bool TexpressionForm::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const int count = static_cast<int>(history.size());
+        if (key == Qt::Key_Up) {
+            if (count > 0 && historypos > 0) {
+                --historypos;
+                Edit1->setText(QString::fromStdString(history[static_cast<std::size_t>(historypos)]));
+            }
+            return true;
+        }
+        if (key == Qt::Key_Down) {
+            if (count > 0 && historypos < count) {
+                ++historypos;
+                Edit1->setText(historypos < count
+                                   ? QString::fromStdString(history[static_cast<std::size_t>(historypos)])
+                                   : QString());
+            }
+            return true;
+        }
+    }
+    return Tform::eventFilter(watched, event);
+}

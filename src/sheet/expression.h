@@ -1,0 +1,149 @@
+// The expression evaluator behind Transform > Evaluate expression: a small
+// arithmetic language over the current cell, its neighbours, its column's
+// summaries, random numbers and other columns by name, and the computation of
+// a whole selection with it.
+//
+// Language. Numbers ("1", ".5", "2E+3"; "." as decimal separator, the caller
+// turns "," into "."), the variables below, the operators + - * / ^ mod and
+// eleven functions written name(argument). Names are compared without regard
+// to letter case.
+//
+// Parser. A table-driven shift-reduce (LR) parser with a stack of 15 states,
+// run afresh for every cell. Its tables fix the precedence, and some of it
+// differs from ordinary arithmetic, so expressions typed by users keep their
+// meaning:
+//  - unary minus binds tighter than "^": -2^2 is 4; it cannot be doubled
+//    (--3 is an error) but may follow an operator (2^-1, 2--3);
+//  - "^" is right-associative;
+//  - "mod" binds tighter than "*" and "/" and is left-associative; a "mod"
+//    right after the right operand of "*" or "/" (2*7 mod 3) is a syntax
+//    error;
+//  - twelve nested parentheses parse, thirteen overflow the stack.
+//
+// Values. Every operation on the missing value (MISSING) gives the missing
+// value. A result that cannot be computed is a math error: division or "mod"
+// by zero, a function argument outside its range, a "!" where an operand is
+// expected, a column cell holding text that is no number, and any result that
+// is not finite (overflow, 0^-1, (-8)^(1/3)).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sheet/extraction.h"
+#include "sheet/sheet.h"
+
+// Syntax error codes of the parser (0: none).
+enum Texprsyntaxerror : int {
+    exprnoerror = 0,
+    exprstackoverflow = 1,
+    exprbadargument = 2, // kept for its text; the parser never raises it
+    exprexpectedexpression = 3,
+    exprexpectedoperator = 4,
+    exprexpectedoparen = 5,
+    exprexpectedoperatororcparen = 6,
+    exprinvalidnumber = 7, // a number that does not convert: no text of its own
+};
+
+// The message shown for a syntax error: its text followed by " - aborting".
+std::string exprsyntaxmessage(int code);
+
+// The values the variables of one cell take. RANDOM and NORMAL are drawn by
+// the parser itself, from the run-time generator (randomfloat) and from the
+// library's gaussrandom, one new number each time they are read.
+struct Texprvalues {
+    double x = 0, l = 0, r = 0, u = 0, d = 0; // cell, left, right, above, below
+    double i = 0, j = 0;                      // row index in the column, column index in the selection
+    double mean = 0, stdev = 0, min = 0, max = 0, n = 0, sum = 0, integral = 0;
+};
+
+// "%NAME": the value of the column named NAME (upper-cased) for the current
+// cell. Returns false when the cell holds text that is no number.
+using Tcolumnlookup = std::function<bool(const std::string &upname, double &value)>;
+
+// The outcome of one parse.
+struct Tparseresult {
+    double value = 0;      // 0 on any error
+    int tokenerror = 0;    // a Texprsyntaxerror
+    bool matherror = false;
+    bool failed() const { return tokenerror != 0 || matherror; }
+};
+
+// The parser. One object can parse any number of expressions; it keeps no
+// state between them.
+class Texprparser {
+  public:
+    Tparseresult Parse(const std::string &input, const Texprvalues &values, const Tcolumnlookup &lookup);
+
+  private:
+    enum class TokenTypes { Plus, Minus, Times, Divide, Expo, OParen, CParen, Num, Func, EOL, Bad, ERR, Modu };
+    struct TokenRec {
+        int State = 0;
+        double Value = 0;
+        char FuncName[6] = {}; // upper-case function name, at most 5 characters
+    };
+    static constexpr int stacksize = 15;
+
+    void NextToken();
+    static bool IsFunc(const std::string &name);
+    void MathParserGetVar(const std::string &name, double &value, bool &found);
+    void Push(const TokenRec &t);
+    void Pop(int count);
+    void Shift(int state);
+    void Reduce(int production);
+    static int GotoState(int production, int state);
+    void MathParserParseError(int code);
+    double compute(int production, double a, double b, const char *funcname);
+    double function(const char *name, double a);
+    double checked(double v);
+
+    std::string FInput;
+    const Texprvalues *values_ = nullptr;
+    const Tcolumnlookup *lookup_ = nullptr;
+    TokenRec CurrToken;
+    TokenTypes TokenType = TokenTypes::EOL;
+    bool MathError = false;
+    TokenRec Stack[stacksize + 1]; // entries 1..15
+    int StackTop = 0;
+    int TokenError = 0;
+    int TokenLen = 0;
+    int Position = 1; // 1-based scan position in FInput
+    bool accepted_ = false;
+};
+
+// One cell the computation writes.
+struct Tcellwrite {
+    int col = 0;
+    int row = 0;
+    std::string text;
+};
+
+// The result of evaluating an expression over a selection: every write, or
+// none at all with the message to show.
+struct Texpressionrun {
+    bool ok = false;
+    std::string message; // the error text when !ok
+    std::vector<Tcellwrite> writes;
+};
+
+// Evaluates `expression` for every non-missing cell of the numeric columns of
+// `cols` (as getcolumns extracted them from `sheet`, which is read for "%NAME"
+// and row names, never written). Each "," of the expression is read as ".".
+//
+// For a cell at position k of its column (grid row = the column's first row
+// + k - 1): x its value; u and d the values above and below in the column (0
+// past its ends); l and r the values of the previous and next selected
+// columns in the same grid row (0 when there is none, or that column is a
+// "String" column or has no cell there); i = k; j = the column's position in
+// the selection; mean, stdev (divisor n - 1), min, max, n and sum = n x mean
+// of the column's known values as extracted; integral the running sum of the
+// column's known values up to and including this one. "%NAME" reads the same
+// grid row of the first data column named NAME (0 when there is none): "?"
+// or empty is missing, other text must be a number. "String" columns are not
+// computed. The results are "?" for the missing value, else floattostr.
+//
+// All or nothing: a syntax error stops with exprsyntaxmessage, a math error
+// with "Math error (row NAME) - aborting" naming the row of the cell (its
+// number when it has no name), and no writes.
+Texpressionrun evaluateexpression(const Tsheet &sheet, const Tcolumns &cols, const std::string &expression);

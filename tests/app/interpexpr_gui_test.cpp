@@ -1,0 +1,312 @@
+// Transform > Evaluate expression and Transform > Regular interpolation as the
+// user drives them: from the menu, typing into the windows and pressing their
+// buttons, with the sheet, the changed flag, the undo history and the
+// messages checked after each step.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/expressionUnit.h"
+#include "app/reginterpolUnit.h"
+#include "app/windowregistry.h"
+#include "platform/dialogs.h"
+#include "support/mainformfixture.h"
+
+namespace {
+
+class TransformWindowsTest : public MainFormFixture {
+  protected:
+    void SetUp() override {
+        MainFormFixture::SetUp();
+        createstartupwindows();
+    }
+    void TearDown() override {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = dynamic_cast<TreginterpolForm *>(w))
+                delete f;
+        destroystartupwindows();
+        MainFormFixture::TearDown();
+    }
+
+    void trigger(const char *name) {
+        auto *a = form->menuBar()->findChild<QAction *>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+        QApplication::processEvents();
+    }
+    void put(int col, int row, std::vector<const char *> texts) {
+        for (const char *t : texts)
+            form->sheet.setcell(col, row++, t);
+    }
+    std::vector<std::string> texts(int col, int row0, int row1) const {
+        std::vector<std::string> v;
+        for (int r = row0; r <= row1; ++r)
+            v.push_back(form->sheet.cell(col, r));
+        return v;
+    }
+    std::size_t snapshots() const { return form->undostatelist.size(); }
+
+    TexpressionForm *expressionwindow() {
+        return qobject_cast<TexpressionForm *>(startupwindow(Tstartupwindow::expression));
+    }
+    TreginterpolForm *interpolationwindow() {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = dynamic_cast<TreginterpolForm *>(w))
+                return f;
+        return nullptr;
+    }
+    void key(QWidget *w, int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+    }
+};
+
+using Tstrs = std::vector<std::string>;
+
+// ---- Evaluate expression ----------------------------------------------------
+
+TEST_F(TransformWindowsTest, ExpressionComputesTheSelectionAsOneUndoStep) {
+    Tdialogrecorder rec;
+    put(4, 3, {"1", "2", "?", "4"});
+    form->undosave(false); // as if typed, one step of its own
+    form->dirtyflag = false;
+    selectcells(4, 3, 4, 6);
+    trigger("MenuItemExpr");
+    TexpressionForm *w = expressionwindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Evaluate expression");
+    ASSERT_EQ(w->colListBox->count(), form->sheet.colcount() - 4);
+    EXPECT_EQ(w->colListBox->item(0)->text(), "%A");
+    // Clicking "x (current cell)" and "*" inserts "x" and "*".
+    w->Edit1->clear();
+    emit w->valListBox->itemClicked(w->valListBox->item(0));
+    emit w->opsListBox->itemClicked(w->opsListBox->item(2));
+    w->Edit1->insert("2");
+    EXPECT_EQ(w->Edit1->text(), "x*2");
+    emit w->funListBox->itemClicked(w->funListBox->item(0));
+    EXPECT_EQ(w->Edit1->text(), "x*2abs ()");
+    w->Edit1->setText("x*2");
+
+    const std::size_t before = snapshots();
+    w->computeButton->click();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(texts(4, 3, 6), (Tstrs{"2", "4", "?", "8"}));
+    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_EQ(snapshots(), before + 1);
+    form->undo();
+    EXPECT_EQ(texts(4, 3, 6), (Tstrs{"1", "2", "?", "4"})) << "one undo step takes the whole computation back";
+    w->closeButton->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(expressionwindow(), w) << "closing only hides it";
+}
+
+TEST_F(TransformWindowsTest, AnErrorAtCell100LeavesSheetAndHistoriesUntouched) {
+    form->sheet.setrowcount(130);
+    for (int k = 1; k <= 120; ++k)
+        form->sheet.setcell(4, 2 + k, std::to_string(k == 100 ? 0 : k));
+    selectcells(4, 3, 4, 122);
+    trigger("MenuItemExpr");
+    TexpressionForm *w = expressionwindow();
+    const Tsheet::Cells start = form->sheet.snapshot();
+    const std::size_t before = snapshots();
+    struct Tcase {
+        const char *expr;
+        const char *message;
+    };
+    const Tcase cases[] = {{"1/x", "Math error (row 100) - aborting"},
+                           {"2*7 mod x", "Expected operator - aborting"},
+                           {"1e", " - aborting"}};
+    for (const Tcase &c : cases) {
+        Tdialogrecorder rec;
+        w->Edit1->setText(c.expr);
+        w->computeButton->click();
+        ASSERT_EQ(rec.errors().size(), 1u) << c.expr;
+        EXPECT_EQ(rec.errors()[0], c.message);
+        for (int col = 0; col < form->sheet.colcount(); ++col)
+            EXPECT_EQ(form->sheet.snapshot().columns[static_cast<std::size_t>(col)],
+                      start.columns[static_cast<std::size_t>(col)]) << c.expr;
+        EXPECT_FALSE(form->dirtyflag);
+        EXPECT_EQ(snapshots(), before);
+        EXPECT_TRUE(w->history.empty()) << "a failed expression is not remembered";
+    }
+}
+
+TEST_F(TransformWindowsTest, ArrowKeysWalkTheHistory) {
+    Tdialogrecorder rec;
+    put(4, 3, {"1"});
+    selectcells(4, 3, 4, 3);
+    trigger("MenuItemExpr");
+    TexpressionForm *w = expressionwindow();
+    for (const char *e : {"x+1", "x*3", "x-2"}) {
+        w->Edit1->setText(e);
+        w->computeButton->click();
+    }
+    EXPECT_EQ(form->sheet.cell(4, 3), "4");
+    EXPECT_EQ(w->Edit1->text(), "x-2");
+    key(w->Edit1, Qt::Key_Up);
+    EXPECT_EQ(w->Edit1->text(), "x*3") << "the first Up shows the one before";
+    key(w->Edit1, Qt::Key_Up);
+    EXPECT_EQ(w->Edit1->text(), "x+1");
+    key(w->Edit1, Qt::Key_Up);
+    EXPECT_EQ(w->Edit1->text(), "x+1") << "the oldest stays";
+    key(w->Edit1, Qt::Key_Down);
+    EXPECT_EQ(w->Edit1->text(), "x*3");
+    key(w->Edit1, Qt::Key_Down);
+    EXPECT_EQ(w->Edit1->text(), "x-2");
+    key(w->Edit1, Qt::Key_Down);
+    EXPECT_EQ(w->Edit1->text(), "") << "past the newest the box is empty";
+    key(w->Edit1, Qt::Key_Down);
+    EXPECT_EQ(w->Edit1->text(), "");
+    EXPECT_TRUE(rec.shown().empty());
+}
+
+// ---- Regular interpolation --------------------------------------------------
+
+TEST_F(TransformWindowsTest, InterpolationAppliesBySpacingAndByCount) {
+    struct Tcase {
+        const char *button;
+        const char *text;
+        Tstrs wantx, wanty;
+    };
+    const Tcase cases[] = {
+        {"dtButton", "2", {"0", "2", "4", "6", ""}, {"0", "20", "40", "60", ""}},
+        {"nButton", "7", {"0", "1", "2", "3", "4", "5", "6"}, {"0", "10", "20", "30", "40", "50", "60"}},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.button);
+        Tdialogrecorder rec;
+        form->initializeGrid();
+        put(4, 3, {"0", "1", "3", "6"});
+        put(5, 3, {"0", "10", "30", "60"});
+        selectcells(4, 3, 5, 6);
+        form->dirtyflag = false;
+        trigger("MenuItemReginter");
+        QPointer<TreginterpolForm> w = interpolationwindow();
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_EQ(w->windowTitle(), "Regular interpolation");
+        EXPECT_EQ(w->nLabel->text(), "4");
+        EXPECT_EQ(w->dtLabel->text(), "2");
+        EXPECT_EQ(w->nEdit->text(), "4");
+        EXPECT_EQ(w->dtEdit->text(), "2");
+        EXPECT_TRUE(w->linearRadio->isChecked());
+        const std::size_t before = snapshots();
+        auto *edit = std::string(c.button) == "dtButton" ? w->dtEdit : w->nEdit;
+        edit->setText(c.text);
+        w->findChild<QPushButton *>(c.button)->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        EXPECT_EQ(texts(4, 3, 2 + static_cast<int>(c.wantx.size())), c.wantx);
+        EXPECT_EQ(texts(5, 3, 2 + static_cast<int>(c.wanty.size())), c.wanty);
+        EXPECT_TRUE(form->dirtyflag);
+        EXPECT_EQ(snapshots(), before + 1);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(w) << "Apply closes and frees the window";
+    }
+}
+
+TEST_F(TransformWindowsTest, ALongSeriesOffersItsCountAsAWholeNumber) {
+    Tdialogrecorder rec;
+    const int M = 12345;
+    form->sheet.setrowcount(firstdatarow + M);
+    for (int i = 0; i < M; ++i) {
+        form->sheet.setcell(4, firstdatarow + i, std::to_string(i));
+        form->sheet.setcell(5, firstdatarow + i, std::to_string(2 * i));
+    }
+    selectcells(4, firstdatarow, 5, firstdatarow + M - 1);
+    trigger("MenuItemReginter");
+    QPointer<TreginterpolForm> w = interpolationwindow();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->nLabel->text(), "12345");
+    EXPECT_EQ(w->nEdit->text(), "12345");
+    w->nButton->click(); // the count as offered
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(form->sheet.cell(5, firstdatarow + M - 1), std::to_string(2 * (M - 1)));
+}
+
+TEST_F(TransformWindowsTest, AStringOnlySelectionChangesNothing) {
+    Tdialogrecorder rec;
+    form->sheet.setcell(4, typerow, "String");
+    put(4, 3, {"a", "b"});
+    selectcells(4, 3, 4, 4);
+    trigger("MenuItemExpr");
+    TexpressionForm *w = expressionwindow();
+    w->Edit1->setText("x*2");
+    const std::size_t before = snapshots();
+    w->computeButton->click();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(texts(4, 3, 4), (Tstrs{"a", "b"}));
+    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_EQ(snapshots(), before);
+}
+
+TEST_F(TransformWindowsTest, InterpolationRefusalsKeepTheWindowAndTheSheet) {
+    put(4, 3, {"0", "1", "3", "6"});
+    put(5, 3, {"0", "10", "30", "60"});
+    selectcells(4, 3, 5, 6);
+    trigger("MenuItemReginter");
+    TreginterpolForm *w = interpolationwindow();
+    ASSERT_NE(w, nullptr);
+    const Tsheet::Cells start = form->sheet.snapshot();
+    const std::size_t before = snapshots();
+    struct Tcase {
+        QLineEdit *edit;
+        QPushButton *button;
+        QRadioButton *method;
+        const char *text;
+        const char *message;
+    };
+    const Tcase cases[] = {
+        {w->dtEdit, w->dtButton, w->linearRadio, "abc", "Invalid numerical value"},
+        {w->dtEdit, w->dtButton, w->linearRadio, "0", "Invalid numerical value"},
+        {w->nEdit, w->nButton, w->linearRadio, "1", "Invalid N value"},
+        {w->nEdit, w->nButton, w->quadraticRadio, "x", "Invalid N value"},
+        {w->dtEdit, w->dtButton, w->nearestRadio, "0.0000001", "Too many points: the sheet would exceed 10000000 cells"},
+    };
+    for (const Tcase &c : cases) {
+        Tdialogrecorder rec;
+        c.method->setChecked(true);
+        c.edit->setText(c.text);
+        c.button->click();
+        QApplication::processEvents();
+        ASSERT_EQ(rec.errors().size(), 1u) << c.text;
+        EXPECT_EQ(rec.errors()[0], c.message);
+        EXPECT_TRUE(w->isVisible()) << c.text;
+        EXPECT_EQ(form->sheet.rowcount(), start.rowcount);
+        EXPECT_EQ(form->sheet.snapshot().columns[4], start.columns[4]);
+        EXPECT_EQ(form->sheet.snapshot().columns[5], start.columns[5]);
+        EXPECT_FALSE(form->dirtyflag);
+        EXPECT_EQ(snapshots(), before);
+    }
+}
+
+TEST_F(TransformWindowsTest, InterpolationRefusesASelectionItCannotResample) {
+    struct Tcase {
+        int c1;
+        const char *message;
+    };
+    put(4, 3, {"1", "1", "1"});
+    put(5, 3, {"5", "6", "7"});
+    const Tcase cases[] = {{4, "Need at least two selected columns"}, {5, "Need at least two different positions"}};
+    for (const Tcase &c : cases) {
+        Tdialogrecorder rec;
+        selectcells(4, 3, c.c1, 5);
+        trigger("MenuItemReginter");
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
+        EXPECT_EQ(interpolationwindow(), nullptr) << "no window is left behind";
+    }
+}
+
+} // namespace
