@@ -106,6 +106,6 @@ void TboxcoxForm::computeButtonClick() {
         close();
 }
 
-void TboxcoxForm::helpButtonClick() { showhelppage("boxcox.html"); }
+void TboxcoxForm::helpButtonClick() { showhelppage(*this, "boxcox.html"); }
 
 void TboxcoxForm::closeButtonClick() { close(); }

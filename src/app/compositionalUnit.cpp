@@ -113,6 +113,6 @@ void TcompositionalForm::computeButtonClick() {
         close();
 }
 
-void TcompositionalForm::helpButtonClick() { showhelppage("compositional.html"); }
+void TcompositionalForm::helpButtonClick() { showhelppage(*this, "compositional.html"); }
 
 void TcompositionalForm::closeButtonClick() { close(); }

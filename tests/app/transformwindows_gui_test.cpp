@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBrowser>
 
 #include <cmath>
 #include <string>
@@ -25,11 +26,13 @@
 #include "app/counterUnit.h"
 #include "app/remsizedistUnit.h"
 #include "platform/dialogs.h"
+#include "platform/helpUnit.h"
 #include "platform/numformat.h"
 #include "platform/qttone.h"
 #include "platform/tone.h"
 #include "sheet/counter.h"
 #include "support/mainformfixture.h"
+#include "support/manualfolder.h"
 #include "support/near.h"
 #include "support/pathologicalsheet.h"
 #include "support/separator.h"
@@ -432,11 +435,22 @@ TEST_F(TransformWindows, CompositionalRefusesRowsItCannotTransform) {
 TEST_F(TransformWindows, HelpOpensEachWindowsManualPage) {
     lay(Cols{{"1", "2", "4"}, {"3", "1", "2"}});
     Tdialogrecorder rec;
-    run<TboxcoxForm>("MenuItemBoxcox")->helpButton->click();
-    run<TcompositionalForm>("MenuItemCompositional")->helpButton->click();
-    EXPECT_EQ(rec.shown().size(), 2u);
-    EXPECT_NE(rec.shown()[0].text.find("boxcox.html"), std::string::npos);
-    EXPECT_NE(rec.shown()[1].text.find("compositional.html"), std::string::npos);
+    Tmanualfolder manual({"boxcox.html", "compositional.html"});
+    struct Tcase {
+        QWidget *window;
+        QAbstractButton *help;
+        const char *page;
+    };
+    auto *boxcox = run<TboxcoxForm>("MenuItemBoxcox");
+    auto *compositional = run<TcompositionalForm>("MenuItemCompositional");
+    for (const Tcase &c : {Tcase{boxcox, boxcox->helpButton, "boxcox.html"},
+                           Tcase{compositional, compositional->helpButton, "compositional.html"}}) {
+        c.help->click();
+        const auto helps = c.window->findChildren<ThelpForm *>();
+        ASSERT_EQ(helps.size(), 1) << c.page;
+        EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath(c.page));
+    }
+    EXPECT_TRUE(rec.shown().empty());
 }
 
 // ---- Counter -------------------------------------------------------------
