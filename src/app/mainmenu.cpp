@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/mainUnit.h"
+#include "app/removenodataUnit.h"
 #include "app/startupwindows.h"
 #include "app/windowregistry.h"
 #include "plots/graphformUnit.h"
@@ -352,6 +353,19 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemTranspose", &TmainForm::MenuItemTransposeClick},
         {"sortascMenuItem", &TmainForm::sortascMenuItemClick},
         {"MenuItemSortdesc", &TmainForm::MenuItemSortdescClick},
+        {"MenuItemRemUninform", [](TmainForm &f) { openform<TremovenodataForm>(&f)->execute(); }},
+        {"MenuItemGroupcolMulti", &TmainForm::MenuItemGroupcolMultiClick},
+        {"MenuItemGrouprowMultivar", &TmainForm::MenuItemGrouprowMultivarClick},
+        {"MenuItemNomtoConting", &TmainForm::MenuItemNomtoContingClick},
+        {"MenuItemStackGroups", &TmainForm::MenuItemStackGroupsClick},
+        {"MenuItemValuePairs", &TmainForm::MenuItemValuePairsClick},
+        {"MenuItemLogtrans", &TmainForm::MenuItemLogtransClick},
+        {"MenuItemSubtractmean", &TmainForm::MenuItemSubtractmeanClick},
+        {"MenuItemRemovetrend", &TmainForm::MenuItemRemovetrendClick},
+        {"MenuItemRank", &TmainForm::MenuItemRankClick},
+        {"MenuItemRowperc", &TmainForm::MenuItemRowpercClick},
+        {"MenuItemRownormalize", &TmainForm::MenuItemRownormalizeClick},
+        {"MenuItemBookstein", &TmainForm::MenuItemBooksteinClick},
         {"Graph", [](TmainForm &f) { openform<TgraphForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
