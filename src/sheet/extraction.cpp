@@ -130,6 +130,12 @@ std::string invalidvalue(const std::string &text, const std::string &rowname, co
 // A cell text as a number: MISSING for "?" and empty texts, false for a text
 // that is no number. `text` receives the normalised text.
 bool cellvalue(const std::string &raw, std::string &text, double &v) {
+    // A cell that already reads as a number needs no normalising: the strict
+    // parse takes either separator and either exponent letter, and rejects
+    // the blanks, letters and "?" that changecommas deals with. This skips a
+    // copy and four passes over most cells of a large selection.
+    if (trystrtofloat(raw, v))
+        return true;
     text = raw;
     changecommas(text);
     if (text.empty() || text == "?") {
