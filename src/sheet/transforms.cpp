@@ -1,14 +1,19 @@
 #include "sheet/transforms.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
 #include "numlib/descriptive.h"
+#include "numlib/distancesdetail.h"
 #include "numlib/linefit.h"
 #include "platform/numformat.h"
 
 namespace {
+
+using distdetail::parallelrows;
+using distdetail::threadsfor;
 
 // A result of the same shape as the selection, every cell keeping its text
 // until a transform gives it a value, all columns written.
@@ -76,6 +81,30 @@ double columnmean(const Tmyarray &a, int j, int &n) {
     return m;
 }
 
+// floattostr's text, with a shortcut for the whole numbers and halves that
+// ranks and many other results are: below 1e14 they have at most 15
+// significant digits, so the general format writes them exactly, in fixed
+// notation. The shortcut avoids the full digit generation on every cell.
+std::string generaltext(double v) {
+    const double a = std::fabs(v);
+    if (a < 1e14 && a * 2 == std::floor(a * 2)) {
+        if (v == 0)
+            return "0"; // and -0: a cell never shows "-0"
+        char buf[24];
+        char *p = buf;
+        if (v < 0)
+            *p++ = '-';
+        const auto whole = static_cast<long long>(a);
+        p = std::to_chars(p, buf + sizeof buf, whole).ptr;
+        if (a != static_cast<double>(whole)) {
+            *p++ = decimalseparator();
+            *p++ = '5';
+        }
+        return std::string(buf, p);
+    }
+    return floattostr(v);
+}
+
 } // namespace
 
 Ttransformed logtransform(const Tmyarray &a) {
@@ -138,8 +167,11 @@ Ttransformed removetrend(const Tmyarray &a) {
 
 Ttransformed ranktransform(const Tmyarray &a) {
     Ttransformed t = keepall(a);
-    TarrayE values(a.numrows + 1), rows(a.numrows + 1);
-    for (int j = 1; j <= a.numcolumns; ++j) {
+    // Columns are ranked independently, on as many threads as pay off; each
+    // writes only its own column of the result.
+    const double work = 30.0 * a.numrows * a.numcolumns;
+    parallelrows(a.numcolumns, threadsfor(work), [&](int j) {
+        TarrayE values(a.numrows + 1), rows(a.numrows + 1);
         int n = 0;
         for (int i = 1; i <= a.numrows; ++i)
             if (isknown(a.arr[i][j])) {
@@ -152,7 +184,7 @@ Ttransformed ranktransform(const Tmyarray &a) {
         rankvec(n, values, ties);
         for (int k = 1; k <= n; ++k)
             t.values[static_cast<int>(rows[k])][j] = values[k];
-    }
+    });
     return t;
 }
 
@@ -230,21 +262,40 @@ Ttransformed booksteinfit(const Tmyarray &a) {
 }
 
 int writetransformed(Tsheet &sheet, const Tmyarray &a, const Ttransformed &t) {
-    if (!t.error.empty())
+    if (!t.error.empty() || t.lastcol < t.firstcol)
         return 0;
+    // The texts are made on several threads, a few columns at a time (so the
+    // texts waiting to be written stay a few columns' worth), and then moved
+    // into the sheet on this one. An empty text marks a cell left alone.
+    const int rows = a.numrows;
+    const int columns = t.lastcol - t.firstcol + 1;
+    const int threads = std::min(columns, threadsfor(100.0 * rows * columns));
+    std::vector<std::vector<std::string>> texts(static_cast<std::size_t>(threads),
+                                                std::vector<std::string>(static_cast<std::size_t>(rows)));
     int written = 0;
     sheet.beginupdate();
-    for (int j = t.firstcol; j <= t.lastcol; ++j) {
-        const int col = a.datacolnums[j];
-        for (int i = 1; i <= a.numrows; ++i) {
-            const double v = t.values[i][j];
-            if (isknown(v))
-                sheet.setcell(col, a.firstrow + i - 1, floattostr(v));
-            else if (t.missingasquery)
-                sheet.setcell(col, a.firstrow + i - 1, "?");
-            else
-                continue;
-            ++written;
+    for (int j0 = t.firstcol; j0 <= t.lastcol; j0 += threads) {
+        const int batch = std::min(threads, t.lastcol - j0 + 1);
+        parallelrows(batch, batch, [&](int k) {
+            std::vector<std::string> &out = texts[static_cast<std::size_t>(k - 1)];
+            const int j = j0 + k - 1;
+            for (int i = 1; i <= rows; ++i) {
+                const double v = t.values[i][j];
+                out[static_cast<std::size_t>(i - 1)] =
+                    isknown(v) ? generaltext(v) : t.missingasquery ? std::string(1, '?') : std::string();
+            }
+        });
+        for (int k = 1; k <= batch; ++k) {
+            std::vector<std::string> &out = texts[static_cast<std::size_t>(k - 1)];
+            const int col = a.datacolnums[j0 + k - 1];
+            for (int i = 1; i <= rows; ++i) {
+                std::string &text = out[static_cast<std::size_t>(i - 1)];
+                if (text.empty())
+                    continue;
+                sheet.setcell(col, a.firstrow + i - 1, std::move(text));
+                text.clear();
+                ++written;
+            }
         }
     }
     sheet.endupdate();

@@ -26,6 +26,11 @@ Tsheet sheetwith(const Tcolumntexts &cols) {
     Tsheet s;
     initializesheet(s);
     std::size_t rows = 0;
+    for (const auto &col : cols)
+        rows = std::max(rows, col.size());
+    s.setrowcount(std::max(s.rowcount(), firstdatarow + static_cast<int>(rows)));
+    s.setcolcount(std::max(s.colcount(), firstdatacol + static_cast<int>(cols.size())));
+    rows = 0;
     for (std::size_t j = 0; j < cols.size(); ++j) {
         const int c = firstdatacol + static_cast<int>(j);
         std::size_t from = 0;
@@ -161,6 +166,39 @@ TEST(Transforms, AStringColumnInTheSelectionIsNeverWritten) {
     s.setcell(firstdatacol + 1, typerow, "String");
     EXPECT_EQ(run(subtractmean, s), "");
     EXPECT_EQ(columnsof(s, 3, 2), (Tcolumntexts{{"-1", "1"}, {"x", "y"}, {"-1", "1"}}));
+}
+
+TEST(Transforms, ALargeSelectionGetsEveryColumnRanked) {
+    // Large enough to be ranked and written on several threads, in batches
+    // of columns with a short last batch. Each rank is checked against its
+    // definition: the values below it plus half of the ties, plus one half.
+    const int rows = 200, cols = 61;
+    Tcolumntexts in(cols);
+    for (int j = 0; j < cols; ++j)
+        for (int i = 0; i < rows; ++i)
+            in[static_cast<std::size_t>(j)].push_back(i % 17 == 3 ? "?" : std::to_string((i * (j + 7)) % 23));
+    Tsheet s = sheetwith(in);
+    ASSERT_EQ(run(ranktransform, s), "");
+    for (int j = 0; j < cols; ++j) {
+        const auto &col = in[static_cast<std::size_t>(j)];
+        for (int i = 0; i < rows; ++i) {
+            const std::string &text = s.cell(firstdatacol + j, firstdatarow + i);
+            const std::string &v = col[static_cast<std::size_t>(i)];
+            if (v == "?") {
+                ASSERT_EQ(text, "?");
+                continue;
+            }
+            double below = 0, ties = 0;
+            for (const std::string &w : col)
+                if (w != "?") {
+                    below += std::stoi(w) < std::stoi(v) ? 1 : 0;
+                    ties += w == v ? 1 : 0;
+                }
+            double got = 0;
+            ASSERT_TRUE(trystrtofloat(text, got)) << text;
+            ASSERT_EQ(got, below + (ties + 1) / 2) << "column " << j << " row " << i;
+        }
+    }
 }
 
 // ---- Against numpy and scipy ------------------------------------------------
