@@ -177,10 +177,15 @@ Trearranged observationstocontingency(Tsheet &sheet, const Tmyarray &a) {
     // losing the rows that have no place.
     lengthen(sheet, nrow);
     widen(sheet, ncol, false);
+    const auto named = [](char prefix, double category) {
+        std::string name(1, prefix);
+        name += floattostr(category);
+        return name;
+    };
     for (int i = 1; i <= nrow; ++i)
-        sheet.setcell(namecol, firstdatarow + i - 1, "r" + floattostr(rowcats.key(i)));
+        sheet.setcell(namecol, firstdatarow + i - 1, named('r', rowcats.key(i)));
     for (int k = 1; k <= ncol; ++k)
-        sheet.setcell(firstdatacol + k - 1, colnamerow, "c" + floattostr(colcats.key(k)));
+        sheet.setcell(firstdatacol + k - 1, colnamerow, named('c', colcats.key(k)));
     sheet.clearcells(firstdatacol, firstdatarow);
     for (int i = 1; i <= nrow; ++i)
         for (int k = 1; k <= ncol; ++k)
