@@ -182,8 +182,13 @@ Ttransformed ranktransform(const Tmyarray &a) {
         heapsortvec2(n, values, rows);
         double ties = 0;
         rankvec(n, values, ties);
+        // Scattered back through a column of its own, which stays in cache,
+        // and then copied down the result's column in order.
+        TarrayE ranks(a.numrows + 1, MISSING);
         for (int k = 1; k <= n; ++k)
-            t.values[static_cast<int>(rows[k])][j] = values[k];
+            ranks[static_cast<int>(rows[k])] = values[k];
+        for (int i = 1; i <= a.numrows; ++i)
+            t.values[i][j] = ranks[i];
     });
     return t;
 }
