@@ -167,10 +167,11 @@ Ttransformed removetrend(const Tmyarray &a) {
 
 Ttransformed ranktransform(const Tmyarray &a) {
     Ttransformed t = keepall(a);
-    // Columns are ranked independently, on as many threads as pay off; each
-    // writes only its own column of the result.
-    const double work = 30.0 * a.numrows * a.numcolumns;
-    parallelrows(a.numcolumns, threadsfor(work), [&](int j) {
+    // Columns are ranked independently, on as many threads as pay off, each
+    // into a vector of its own (threads writing neighbouring columns of one
+    // matrix would fight over its cache lines); the result is filled after.
+    std::vector<TarrayE> ranked(static_cast<std::size_t>(a.numcolumns) + 1);
+    parallelrows(a.numcolumns, threadsfor(30.0 * a.numrows * a.numcolumns), [&](int j) {
         TarrayE values(a.numrows + 1), rows(a.numrows + 1);
         int n = 0;
         for (int i = 1; i <= a.numrows; ++i)
@@ -182,14 +183,14 @@ Ttransformed ranktransform(const Tmyarray &a) {
         heapsortvec2(n, values, rows);
         double ties = 0;
         rankvec(n, values, ties);
-        // Scattered back through a column of its own, which stays in cache,
-        // and then copied down the result's column in order.
-        TarrayE ranks(a.numrows + 1, MISSING);
+        TarrayE &ranks = ranked[static_cast<std::size_t>(j)];
+        ranks = TarrayE(a.numrows + 1, MISSING);
         for (int k = 1; k <= n; ++k)
             ranks[static_cast<int>(rows[k])] = values[k];
-        for (int i = 1; i <= a.numrows; ++i)
-            t.values[i][j] = ranks[i];
     });
+    for (int i = 1; i <= a.numrows; ++i)
+        for (int j = 1; j <= a.numcolumns; ++j)
+            t.values[i][j] = ranked[static_cast<std::size_t>(j)][i];
     return t;
 }
 
