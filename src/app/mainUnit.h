@@ -147,6 +147,20 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     class Tfinddialog *TMSFMXFindDialog1 = nullptr;
     class Treplacedialog *TMSFMXReplaceDialog1 = nullptr;
 
+    // Rearranging and transform commands (mainUnit_transform.cpp).
+    void MenuItemGroupcolMultiClick();
+    void MenuItemGrouprowMultivarClick();
+    void MenuItemNomtoContingClick();
+    void MenuItemStackGroupsClick();
+    void MenuItemValuePairsClick();
+    void MenuItemLogtransClick();
+    void MenuItemSubtractmeanClick();
+    void MenuItemRemovetrendClick();
+    void MenuItemRankClick();
+    void MenuItemRowpercClick();
+    void MenuItemRownormalizeClick();
+    void MenuItemBooksteinClick();
+
   signals:
     // The close was allowed: the program ends.
     void closed();

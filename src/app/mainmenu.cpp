@@ -14,6 +14,7 @@
 #include "app/expressionUnit.h"
 #include "app/mainUnit.h"
 #include "app/reginterpolUnit.h"
+#include "app/removenodataUnit.h"
 #include "app/remsizedistUnit.h"
 #include "app/rowcolsymUnit.h"
 #include "app/startupwindows.h"
@@ -364,6 +365,19 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemBoxcox", [](TmainForm &f) { openform<TboxcoxForm>(&f)->execute(); }},
         {"MenuItemCompositional", [](TmainForm &f) { openform<TcompositionalForm>(&f)->execute(); }},
         {"MenuItemRemSizeDist", [](TmainForm &f) { openform<TremsizedistForm>(&f)->execute(); }},
+        {"MenuItemRemUninform", [](TmainForm &f) { openform<TremovenodataForm>(&f)->execute(); }},
+        {"MenuItemGroupcolMulti", &TmainForm::MenuItemGroupcolMultiClick},
+        {"MenuItemGrouprowMultivar", &TmainForm::MenuItemGrouprowMultivarClick},
+        {"MenuItemNomtoConting", &TmainForm::MenuItemNomtoContingClick},
+        {"MenuItemStackGroups", &TmainForm::MenuItemStackGroupsClick},
+        {"MenuItemValuePairs", &TmainForm::MenuItemValuePairsClick},
+        {"MenuItemLogtrans", &TmainForm::MenuItemLogtransClick},
+        {"MenuItemSubtractmean", &TmainForm::MenuItemSubtractmeanClick},
+        {"MenuItemRemovetrend", &TmainForm::MenuItemRemovetrendClick},
+        {"MenuItemRank", &TmainForm::MenuItemRankClick},
+        {"MenuItemRowperc", &TmainForm::MenuItemRowpercClick},
+        {"MenuItemRownormalize", &TmainForm::MenuItemRownormalizeClick},
+        {"MenuItemBookstein", &TmainForm::MenuItemBooksteinClick},
         {"Graph", [](TmainForm &f) { openform<TgraphForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},

@@ -93,6 +93,8 @@ class Tsheetgrid : public QTableView {
     void applygeometry();
     // Shows the selection and focused cell that the program set in the sheet.
     void applyselection();
+    // Ends a cell edit in progress, keeping what was typed.
+    void endcelledit() { stopediting(); }
 
   signals:
     // A data column or row was dragged from sheet index `from` and dropped at `to`;

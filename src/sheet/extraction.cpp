@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "numlib/distancesdetail.h"
 #include "platform/casefold.h"
 #include "platform/colornames.h"
 #include "platform/dialogs.h"
@@ -130,6 +131,12 @@ std::string invalidvalue(const std::string &text, const std::string &rowname, co
 // A cell text as a number: MISSING for "?" and empty texts, false for a text
 // that is no number. `text` receives the normalised text.
 bool cellvalue(const std::string &raw, std::string &text, double &v) {
+    // A cell that already reads as a number needs no normalising: the strict
+    // parse takes either separator and either exponent letter, and rejects
+    // the blanks, letters and "?" that changecommas deals with. This skips a
+    // copy and four passes over most cells of a large selection.
+    if (trystrtofloat(raw, v))
+        return true;
     text = raw;
     changecommas(text);
     if (text.empty() || text == "?") {
@@ -283,32 +290,61 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty) {
             datacols.push_back(s.col);
     }
 
-    // Validation and filling in one pass: columns left to right, rows top to
-    // bottom, so the first invalid text reported is the first in that order.
+    // Validation and filling: blocks of rows are read on as many threads as
+    // pay off (each fills its own rows of the matrix, so no two threads write
+    // one cache line), noting each column's first invalid row; the message is
+    // then given for the first invalid text left to right, top to bottom, as a
+    // reading in that order would find it.
     a->numcolumns = static_cast<int>(datacols.size());
-    a->arr.setlength(numrows + 1, a->numcolumns + 1);
-    a->datacolnums.setlength(a->numcolumns + 1);
-    int withnumbers = 0;
-    std::string text;
-    for (int j = 1; j <= a->numcolumns; ++j) {
+    const int numcolumns = a->numcolumns;
+    a->arr.setlength(numrows + 1, numcolumns + 1);
+    a->datacolnums.setlength(numcolumns + 1);
+    for (int j = 1; j <= numcolumns; ++j) {
         const int c = datacols[static_cast<std::size_t>(j - 1)];
         a->colnames.push_back(sheet.cell(c, colnamerow));
         a->datatypes.push_back(sheet.cell(c, typerow));
         a->datacolnums[j] = c;
-        bool anynumber = false;
-        for (int i = 1; i <= numrows; ++i) {
-            const int r = a->firstrow + i - 1;
-            double v = MISSING;
-            if (!cellvalue(sheet.cell(c, r), text, v)) {
+    }
+    constexpr int blockrows = 2048;
+    const int blocks = (numrows + blockrows - 1) / blockrows;
+    const auto at = [&](int block, int j) {
+        return static_cast<std::size_t>(block - 1) * static_cast<std::size_t>(numcolumns + 1) +
+               static_cast<std::size_t>(j);
+    };
+    std::vector<int> badrow(static_cast<std::size_t>(blocks) * static_cast<std::size_t>(numcolumns + 1), 0);
+    std::vector<char> anynumber(badrow.size(), 0);
+    distdetail::parallelrows(blocks, distdetail::threadsfor(50.0 * numrows * numcolumns), [&](int b) {
+        const int i0 = (b - 1) * blockrows + 1, i1 = std::min(numrows, b * blockrows);
+        std::string text;
+        for (int j = 1; j <= numcolumns; ++j) {
+            const int c = datacols[static_cast<std::size_t>(j - 1)];
+            for (int i = i0; i <= i1; ++i) {
+                double v = MISSING;
+                if (!cellvalue(sheet.cell(c, a->firstrow + i - 1), text, v)) {
+                    badrow[at(b, j)] = i;
+                    break;
+                }
+                if (v != MISSING)
+                    anynumber[at(b, j)] = 1;
+                a->arr[i][j] = v;
+            }
+        }
+    });
+    int withnumbers = 0;
+    for (int j = 1; j <= numcolumns; ++j) {
+        bool numbers = false;
+        for (int b = 1; b <= blocks; ++b) {
+            if (const int i = badrow[at(b, j)]) {
+                const int c = a->datacolnums[j], r = a->firstrow + i - 1;
+                std::string text;
+                double v = MISSING;
+                cellvalue(sheet.cell(c, r), text, v);
                 dialogs().error(invalidvalue(text, sheet.cell(namecol, r), sheet.cell(c, colnamerow)));
                 return false;
             }
-            if (v != MISSING)
-                anynumber = true;
-            a->arr[i][j] = v;
+            numbers = numbers || anynumber[at(b, j)] != 0;
         }
-        if (anynumber)
-            ++withnumbers;
+        withnumbers += numbers ? 1 : 0;
     }
     if (withnumbers == 0 && !acceptempty) {
         dialogs().error("No valid data in array");

@@ -100,7 +100,14 @@ TEST_P(SweepTest, EveryEnabledCommandGivesAResultOrAMessage) {
             }
             delete f;
         }
-        EXPECT_EQ(form->sheet.colcount() >= 10, true);
+        if (name == "MenuItemValuePairs") {
+            // The one command that cuts the sheet to its result: the counts
+            // of Site (x, y, ?) by Const (5).
+            EXPECT_EQ(form->sheet.colcount(), firstdatacol + 3);
+            EXPECT_EQ(form->sheet.rowcount(), firstdatarow + 1);
+        } else {
+            EXPECT_EQ(form->sheet.colcount() >= 10, true);
+        }
     }
     EXPECT_GE(run, 20);
     form->sheet.restore(start);

@@ -39,7 +39,7 @@
 
 namespace {
 
-#include "../sheet/transforms_reference.inc"
+#include "../sheet/transformwindows_reference.inc"
 
 using Strings = std::vector<std::string>;
 using Cols = std::vector<Strings>;
@@ -150,7 +150,7 @@ TEST_F(TransformWindows, BoxcoxEstimatesChangesLambdaWritesLogarithmsAndUndoes) 
     EXPECT_FALSE(w->isModal());
     EXPECT_EQ(w->windowTitle(), "Box-Cox transformation");
     // scipy.stats.boxcox(x) and boxcox_llf, the latter moved to the N - 1
-    // variance (gen_transforms_reference.py).
+    // variance (gen_transformwindows_reference.py).
     EXPECT_TRUE(near(w->lambdaval, boxcoxskewed_lambda, 0, 1e-5));
     EXPECT_EQ(w->lambdaEdit->text().toStdString(), floattostrg(boxcoxskewed_lambda, 6));
     EXPECT_EQ(w->loglikeLabel->text().toStdString(), floattostrg(boxcoxskewed_loglik, 6));
@@ -299,7 +299,7 @@ TEST_F(TransformWindows, RemoveSizeWritesSevenDigitsAroundAGroupColumnAndUndoes)
     EXPECT_EQ(findwindow<TremsizedistForm>(), nullptr);
     const int sheetcol[] = {0, 2, 3};
     for (int r = 0; r < 6; ++r)
-        for (int c = 0; c < 3; ++c) // numpy on log10(X), see gen_transforms_reference.py
+        for (int c = 0; c < 3; ++c) // numpy on log10(X), see gen_transformwindows_reference.py
             EXPECT_EQ(cell(sheetcol[c], r), floattostrg(sizeallo[r * 3 + c], 7)) << r << "," << c;
     EXPECT_EQ(column(1, 6), (Strings{"x", "y", "x", "y", "x", "y"}));
     EXPECT_TRUE(form->dirtyflag);
@@ -365,7 +365,7 @@ TEST_F(TransformWindows, CompositionalReplacesZerosWritesSixDigitsAndUndoes) {
     EXPECT_TRUE(rec.shown().empty());
     const int sheetcol[] = {0, 1, 3, 4};
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) // numpy, gen_transforms_reference.py
+        for (int c = 0; c < 4; ++c) // numpy, gen_transformwindows_reference.py
             EXPECT_EQ(cell(sheetcol[c], r), floattostrg(compilr[r * 4 + c], 6)) << r << "," << c;
     EXPECT_EQ(column(2, 4), (Strings{"p", "q", "r", "s"}));
     undo();

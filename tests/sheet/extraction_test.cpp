@@ -239,6 +239,33 @@ TEST(Getarray, InvalidValueNamesRowAndColumn) {
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Invalid value \"ABC\" in row Tree 7 column Length"});
 }
 
+TEST(Getarray, ALargeSelectionIsReadWholeAndReportsTheFirstInvalidTextInReadingOrder) {
+    // Large enough to be read in several blocks of rows on several threads.
+    const int cols = 30, rows = 7000;
+    Testsheet t(cols, rows);
+    for (int j = 0; j < cols; ++j)
+        for (int i = 0; i < rows; ++i)
+            t.sheet.setcell(firstdatacol + j, firstdatarow + i, j == 7 && i < 6000 ? "?" : std::to_string(i * 31 + j));
+    {
+        Tdialogrecorder rec;
+        TmyarrayP a;
+        ASSERT_TRUE(getarray(t.sheet, a, false));
+        EXPECT_TRUE(rec.errors().empty());
+        ASSERT_EQ(a->numrows, rows);
+        for (int j = 1; j <= cols; ++j)
+            for (int i = 1; i <= rows; ++i)
+                ASSERT_EQ(a->arr[i][j], j == 8 && i <= 6000 ? M : (i - 1) * 31 + j - 1) << i << "," << j;
+    }
+    // Column C's bad text lies further down than column E's, yet comes first
+    // column by column.
+    t.sheet.setcell(firstdatacol + 4, firstdatarow + 5, "e5");
+    t.sheet.setcell(firstdatacol + 2, firstdatarow + 6500, "c6500");
+    Tdialogrecorder rec;
+    TmyarrayP a;
+    EXPECT_FALSE(getarray(t.sheet, a, false));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Invalid value \"C6500\" in row 6501 column C"});
+}
+
 TEST(Getarray, CellTextsBecomeNumbersInBothLocales) {
     for (char sep : {'.', ','}) {
         SCOPED_TRACE(sep);

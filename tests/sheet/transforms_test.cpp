@@ -1,460 +1,274 @@
-// The computations of the windows that transform the selection in place:
-// Box-Cox, size removal and the compositional log-ratios, against SciPy and
-// numpy values pasted from gen_transforms_reference.py; and the write-back of
-// their values into the cells they came from.
+// The Transform menu's in-place commands on a sheet without any window: the
+// cells after each, the refusals that leave the sheet as it was, and the
+// numbers against numpy and scipy.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
-#include "sheet/boxcox.h"
-#include "sheet/cellwrite.h"
-#include "sheet/compositional.h"
+#include "sheet/extraction.h"
 #include "sheet/sheetdisplay.h"
-#include "sheet/sizeremoval.h"
+#include "sheet/transforms.h"
 #include "support/near.h"
 #include "support/separator.h"
 
 namespace {
 
-#include "transforms_reference.inc"
+using Tcolumntexts = std::vector<std::vector<std::string>>;
+using Ttransformfn = Ttransformed (*)(const Tmyarray &);
 
-using Cols = std::vector<std::vector<std::string>>;
-
-template <std::size_t N> std::vector<double> vec(const double (&a)[N]) { return {a, a + N}; }
-
-std::string text(double v) { return floattostrg(v, 17); }
-
-// An emptied sheet with the given data columns (cells from the first data
-// row; "" leaves a cell empty), the rectangle of them selected.
-struct Sheet {
-    Tsheet sheet;
-    Sheet(const std::vector<std::vector<std::string>> &cols, const std::vector<std::string> &types = {}) {
-        initializesheet(sheet);
-        std::size_t rows = 0;
-        for (std::size_t c = 0; c < cols.size(); ++c) {
-            const int col = firstdatacol + static_cast<int>(c);
-            sheet.setcell(col, colnamerow, std::string(1, static_cast<char>('A' + c)));
-            if (c < types.size())
-                sheet.setcell(col, typerow, types[c]);
-            for (std::size_t r = 0; r < cols[c].size(); ++r)
-                sheet.setcell(col, firstdatarow + static_cast<int>(r), cols[c][r]);
-            rows = std::max(rows, cols[c].size());
+// The empty sheet with `cols` in data columns 4.. from row 3 ("" an empty
+// cell), the block selected as a cell range. A column whose first text is
+// "Group:" is typed Group and holds the texts after it.
+Tsheet sheetwith(const Tcolumntexts &cols) {
+    Tsheet s;
+    initializesheet(s);
+    std::size_t rows = 0;
+    for (const auto &col : cols)
+        rows = std::max(rows, col.size());
+    s.setrowcount(std::max(s.rowcount(), firstdatarow + static_cast<int>(rows)));
+    s.setcolcount(std::max(s.colcount(), firstdatacol + static_cast<int>(cols.size())));
+    rows = 0;
+    for (std::size_t j = 0; j < cols.size(); ++j) {
+        const int c = firstdatacol + static_cast<int>(j);
+        std::size_t from = 0;
+        if (!cols[j].empty() && cols[j][0] == "Group:") {
+            s.setcell(c, typerow, "Group");
+            from = 1;
         }
-        for (std::size_t r = 0; r < rows; ++r)
-            sheet.setcell(namecol, firstdatarow + static_cast<int>(r), "R" + std::to_string(r + 1));
-        sheet.selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol + static_cast<int>(cols.size()) - 1,
-                                    firstdatarow + static_cast<int>(rows) - 1});
+        for (std::size_t i = from; i < cols[j].size(); ++i)
+            s.setcell(c, firstdatarow + static_cast<int>(i - from), cols[j][i]);
+        rows = std::max(rows, cols[j].size() - from);
     }
-    TcolumnsP columns() {
-        TcolumnsP c;
-        EXPECT_TRUE(getcolumns(sheet, c, false));
-        return c;
-    }
-    TmyarrayP array() {
-        TmyarrayP a;
-        EXPECT_TRUE(getarray(sheet, a, false));
-        return a;
-    }
-};
-
-std::vector<std::string> texts(const std::vector<double> &v) {
-    std::vector<std::string> t;
-    for (double x : v)
-        t.push_back(text(x));
-    return t;
+    s.selectcells({firstdatacol, firstdatarow, firstdatacol + static_cast<int>(cols.size()) - 1,
+                   firstdatarow + static_cast<int>(rows) - 1});
+    return s;
 }
 
-// Column c (0-based) of a row-major r x n table.
-std::vector<double> column(const std::vector<double> &table, int n, int c) {
-    std::vector<double> out;
-    for (std::size_t i = static_cast<std::size_t>(c); i < table.size(); i += static_cast<std::size_t>(n))
-        out.push_back(table[i]);
+Tcolumntexts columnsof(const Tsheet &s, int ncols, int nrows) {
+    Tcolumntexts out(static_cast<std::size_t>(ncols));
+    for (int j = 0; j < ncols; ++j)
+        for (int i = 0; i < nrows; ++i)
+            out[static_cast<std::size_t>(j)].push_back(s.cell(firstdatacol + j, firstdatarow + i));
     return out;
 }
 
-// ---- Box-Cox -------------------------------------------------------------
+// Runs a transform on the selection as the menu command does; returns the
+// refusal text, "" when the values were written.
+std::string run(Ttransformfn f, Tsheet &s) {
+    TmyarrayP a;
+    if (!getarray(s, a, false))
+        return "getarray refused";
+    const Ttransformed t = f(*a);
+    if (t.error.empty())
+        writetransformed(s, *a, t);
+    return t.error;
+}
 
-struct Boxcoxcase {
+struct Tcase {
     const char *name;
-    std::vector<double> x; // as the transform sees them (after any shift)
-    double lambda, loglik;
-    std::vector<double> y;
+    Ttransformfn transform;
+    Tcolumntexts in;
+    Tcolumntexts out; // the cells afterwards (equal to `in` when refused)
+    const char *error;
 };
 
-class BoxcoxOptimum : public ::testing::TestWithParam<Boxcoxcase> {};
-
-TEST_P(BoxcoxOptimum, AgreesWithScipy) {
-    const Boxcoxcase &c = GetParam();
-    Sheet s(Cols{texts(c.x)});
-    TcolumnsP cols = s.columns();
-    const Tboxcoxdata data = poolboxcox(*cols);
-    ASSERT_EQ(data.N, static_cast<int>(c.x.size()));
-    const Tboxcoxoptimum o = optimizelambda(data);
-    // brent's tolerance is 1e-6 relative; the likelihood is flat at the top,
-    // so lambda is compared to 1e-5 and the likelihood much tighter.
-    EXPECT_TRUE(near(o.lambda, c.lambda, 0, 1e-5));
-    EXPECT_TRUE(near(o.loglik, c.loglik, 1e-9, 1e-9));
-    EXPECT_TRUE(near(-boxcoxnegloglik(data, c.lambda), c.loglik, 1e-12, 1e-12));
-    const std::vector<Tcellvalue> cells = boxcoxcells(*cols, data, c.lambda);
-    ASSERT_EQ(cells.size(), c.y.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        EXPECT_EQ(cells[i].col, firstdatacol);
-        EXPECT_EQ(cells[i].row, firstdatarow + static_cast<int>(i));
-        EXPECT_TRUE(near(cells[i].value, c.y[i], 1e-12, 1e-13)) << i;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Scipy, BoxcoxOptimum,
-    ::testing::Values(Boxcoxcase{"skewed", vec(boxcoxskewed_x), boxcoxskewed_lambda, boxcoxskewed_loglik,
-                                 vec(boxcoxskewed_y)},
-                      Boxcoxcase{"pooled", vec(boxcoxpooled_x), boxcoxpooled_lambda, boxcoxpooled_loglik,
-                                 vec(boxcoxpooled_y)},
-                      Boxcoxcase{"shifted", vec(boxcoxshifted_x), boxcoxshifted_lambda, boxcoxshifted_loglik,
-                                 vec(boxcoxshifted_y)}),
-    [](const auto &info) { return std::string(info.param.name); });
-
-TEST(Boxcox, PoolsColumnsInSelectionOrderAndWritesEachValueToItsOwnCell) {
-    // (0.5, 1.5, 2, 8) and, below two empty cells, (3, 4.5, 6); a text column
-    // between them is skipped.
-    Sheet s({{"0.5", "1.5", "2", "8", ""}, {"a", "b", "c", "d", "e"}, {"", "", "3", "4.5", "6"}},
-            {"-", "String", "-"});
-    TcolumnsP cols = s.columns();
-    const Tboxcoxdata data = poolboxcox(*cols);
-    EXPECT_EQ(vec(boxcoxpooled_x), std::vector<double>(data.vec.begin() + 1, data.vec.end()));
-    EXPECT_FALSE(data.shifted());
-    const Tboxcoxoptimum o = optimizelambda(data);
-    EXPECT_TRUE(near(o.lambda, boxcoxpooled_lambda, 0, 1e-5));
-    const std::vector<Tcellvalue> cells = boxcoxcells(*cols, data, boxcoxpooled_lambda);
-    ASSERT_EQ(cells.size(), 7u);
-    const int rows[] = {0, 1, 2, 3, 2, 3, 4};
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        EXPECT_EQ(cells[i].col, firstdatacol + (i < 4 ? 0 : 2)) << i;
-        EXPECT_EQ(cells[i].row, firstdatarow + rows[i]) << i;
-        EXPECT_TRUE(near(cells[i].value, boxcoxpooled_y[i], 1e-12, 1e-13)) << i;
-    }
-}
-
-TEST(Boxcox, ShiftsZeroAndNegativeValuesSoTheSmallestBecomesOne) {
-    const struct {
-        std::vector<std::string> cells;
-        double minval, shift;
-    } cases[] = {
-        {{"-2.5", "-1", "0", "0.5", "2", "3", "7"}, -2.5, 3.5},
-        {{"0", "1", "3"}, 0.0, 1.0},
-        {{"0.1", "1", "3"}, 0.1, 0.0},
-    };
-    for (const auto &c : cases) {
-        Sheet s(Cols{c.cells});
-        TcolumnsP cols = s.columns();
-        const Tboxcoxdata data = poolboxcox(*cols);
-        EXPECT_EQ(data.minval, c.minval);
-        EXPECT_EQ(data.shift(), c.shift);
-        EXPECT_EQ(data.shifted(), c.shift != 0.0);
-        double lowest = data.vec[1];
-        for (int i = 1; i <= data.N; ++i)
-            lowest = std::min(lowest, data.vec[i]);
-        EXPECT_EQ(lowest, c.shift != 0.0 ? 1.0 : c.minval);
-    }
-    Sheet s(Cols{{"-2.5", "-1", "0", "0.5", "2", "3", "7"}});
-    TcolumnsP cols = s.columns();
-    const Tboxcoxdata data = poolboxcox(*cols);
-    EXPECT_TRUE(near(optimizelambda(data).lambda, boxcoxshifted_lambda, 0, 1e-5));
-}
-
-TEST(Boxcox, RejectsTheEndsAndStaysInsideThem) {
-    Sheet s(Cols{texts(vec(boxcoxleft_x))});
-    TcolumnsP cols = s.columns();
-    const Tboxcoxdata data = poolboxcox(*cols);
-    EXPECT_EQ(boxcoxnegloglik(data, 4.0), 1e100);
-    EXPECT_EQ(boxcoxnegloglik(data, -4.0), 1e100);
-    EXPECT_EQ(boxcoxnegloglik(data, 7.0), 1e100);
-    // SciPy's optimum for these data is 6.69, beyond the range: ours stops
-    // just below 4.
-    const double lambda = optimizelambda(data).lambda;
-    EXPECT_GT(lambda, 3.99);
-    EXPECT_LT(lambda, 4.0);
-}
-
-TEST(Boxcox, SpreadNeedsTwoDifferentValues) {
-    const struct {
-        std::vector<std::string> cells;
-        bool spread;
-    } cases[] = {{{"3"}, false}, {{"3", "3", "3"}, false}, {{"?", "3", ""}, false}, {{"3", "3.5"}, true}};
-    for (const auto &c : cases) {
-        Sheet s(Cols{c.cells});
-        TcolumnsP cols = s.columns();
-        EXPECT_EQ(boxcoxhasspread(poolboxcox(*cols)), c.spread);
-    }
-}
-
-TEST(Boxcox, ValueAtZeroIsTheNaturalLogarithm) {
-    EXPECT_DOUBLE_EQ(boxcoxvalue(std::exp(2.0), 0.0), 2.0);
-    EXPECT_DOUBLE_EQ(boxcoxvalue(9.0, 0.5), 4.0);
-    EXPECT_DOUBLE_EQ(boxcoxvalue(2.0, -1.0), 0.5);
-}
-
-// ---- Size removal --------------------------------------------------------
-
-std::vector<std::vector<std::string>> sizecolumns() {
-    const std::vector<double> x = vec(sizeX);
-    return {texts(column(x, 3, 0)), texts(column(x, 3, 1)), texts(column(x, 3, 2))};
-}
-
-struct Sizecase {
-    const char *name;
-    Tsizemethod method;
-    std::vector<double> want; // row-major 6 x 3
+// The edge cases of each command, with the cells they leave.
+const Tcase cases[] = {
+    {"LogOfPowersOfTen", logtransform, {{"1", "10", "?", "100"}}, {{"0", "1", "?", "2"}}, ""},
+    // Every value is checked first: nothing is written, not even the first
+    // cell's logarithm.
+    {"LogRefusesANegativeValueBeforeWriting", logtransform, {{"10", "-1", "100"}}, {{"10", "-1", "100"}},
+     "Can not log-transform zero or negative values"},
+    {"LogRefusesZero", logtransform, {{"5", "0"}}, {{"5", "0"}}, "Can not log-transform zero or negative values"},
+    {"LogLeavesTheGroupColumnAlone", logtransform, {{"Group:", "a", "b", "a"}, {"1", "10", "100"}},
+     {{"a", "b", "a"}, {"0", "1", "2"}}, ""},
+    {"SubtractMean", subtractmean, {{"1", "2", "?", "6"}}, {{"-2", "-1", "?", "3"}}, ""},
+    {"SubtractMeanKeepsAnEmptyCellEmpty", subtractmean, {{"1", "", "3"}, {"4", "4", "4"}},
+     {{"-1", "", "1"}, {"0", "0", "0"}}, ""},
+    {"SubtractMeanThatWouldOverflowIsRefused", subtractmean, {{"1.7E308", "-1.7E308", "1.7E308"}},
+     {{"1.7E308", "-1.7E308", "1.7E308"}}, "The results are too large to be written"},
+    {"RemoveTrendOfALine", removetrend, {{"1", "3", "5", "7"}}, {{"0", "0", "0", "0"}}, ""},
+    // Rows 1, 3, 5 lie on y = 2x - 1; the rows without y get "?".
+    {"RemoveTrendMarksTheMissingCells", removetrend, {{"1", "", "5", "?", "9"}}, {{"0", "?", "0", "?", "0"}}, ""},
+    {"RemoveTrendOfTwoColumnsWritesTheSecond", removetrend, {{"1", "2", "3", "4"}, {"3", "5", "7", "9"}},
+     {{"1", "2", "3", "4"}, {"0", "0", "0", "0"}}, ""},
+    {"RemoveTrendOfThreeColumns", removetrend, {{"1", "2", "3"}, {"1", "2", "4"}, {"2", "3", "5"}},
+     {{"1", "2", "3"}, {"1", "2", "4"}, {"2", "3", "5"}}, "Must select one or two columns"},
+    {"RemoveTrendOfTwoRows", removetrend, {{"1", "2"}, {"3", "5"}}, {{"1", "2"}, {"3", "5"}},
+     "More than two values must be given"},
+    {"RemoveTrendWithConstantX", removetrend, {{"2", "2", "2"}, {"1", "5", "3"}}, {{"2", "2", "2"}, {"1", "5", "3"}},
+     "Zero variation on X"},
+    {"RemoveTrendWithConstantY", removetrend, {{"1", "2", "3"}, {"4", "4", "4"}}, {{"1", "2", "3"}, {"4", "4", "4"}},
+     "Zero variance on Y"},
+    {"RemoveTrendWithOneCompletePair", removetrend, {{"1", "2", "3", "?"}, {"?", "?", "5", "6"}},
+     {{"1", "2", "3", "?"}, {"?", "?", "5", "6"}}, "Too few complete pairs to fit a line"},
+    {"RanksWithTies", ranktransform, {{"10", "30", "20", "20"}}, {{"1", "4", "2.5", "2.5"}}, ""},
+    {"RanksSkipMissingCells", ranktransform, {{"7", "?", "", "-1"}}, {{"2", "?", "", "1"}}, ""},
+    {"RowPercentage", rowpercentage, {{"1", "0"}, {"1", "0"}, {"2", "0"}}, {{"25", "0"}, {"25", "0"}, {"50", "0"}},
+     ""},
+    // The row of zeros keeps its texts as typed.
+    {"RowPercentageLeavesAZeroRowAsTyped", rowpercentage, {{"0.0", "1"}, {"0", "3"}}, {{"0.0", "25"}, {"0", "75"}},
+     ""},
+    {"RowPercentageOfHugeValues", rowpercentage, {{"1E308"}, {"1E308"}}, {{"50"}, {"50"}}, ""},
+    {"RowNormalizeLength", rownormalize, {{"3"}, {"4"}}, {{"0.6"}, {"0.8"}}, ""},
+    {"RowNormalizeLengthOfTinyAndHugeValues", rownormalize, {{"3E-200", "3E200"}, {"4E-200", "4E200"}},
+     {{"0.6", "0.6"}, {"0.8", "0.8"}}, ""},
+    {"Bookstein", booksteinfit, {{"0"}, {"0"}, {"2"}, {"0"}, {"1"}, {"1"}},
+     {{"0"}, {"0"}, {"1"}, {"0"}, {"0.5"}, {"0.5"}}, ""},
+    // A missing coordinate is its column's mean (here 1) before the fit.
+    {"BooksteinFillsAMissingValue", booksteinfit,
+     {{"0", "0"}, {"0", "0"}, {"2", "2"}, {"0", "0"}, {"1", "?"}, {"1", "1"}, {"9", "9"}},
+     {{"0", "0"}, {"0", "0"}, {"1", "1"}, {"0", "0"}, {"0.5", "0.5"}, {"0.5", "0.5"}, {"9", "9"}}, ""},
+    {"BooksteinOfFiveColumns", booksteinfit, {{"0"}, {"0"}, {"2"}, {"0"}, {"1"}},
+     {{"0"}, {"0"}, {"2"}, {"0"}, {"1"}}, "At least six columns (three landmarks) must be selected"},
+    {"BooksteinWithCoincidingLandmarks", booksteinfit,
+     {{"0", "5"}, {"0", "5"}, {"2", "5"}, {"0", "5"}, {"1", "1"}, {"1", "1"}},
+     {{"0", "5"}, {"0", "5"}, {"2", "5"}, {"0", "5"}, {"1", "1"}, {"1", "1"}}, "Landmarks 1 and 2 coincide (row 2)"},
+    {"BooksteinWithAnEmptyColumn", booksteinfit, {{"0"}, {"0"}, {"2"}, {"?"}, {"1"}, {"1"}},
+     {{"0"}, {"0"}, {"2"}, {"?"}, {"1"}, {"1"}}, "No values in column D"},
 };
 
-class SizeRemoval : public ::testing::TestWithParam<Sizecase> {};
+class TransformCase : public ::testing::TestWithParam<Tcase> {};
 
-TEST_P(SizeRemoval, AgreesWithNumpy) {
-    const Sizecase &c = GetParam();
-    Sheet s(sizecolumns());
-    TmyarrayP arr = s.array();
-    Tsizeerror error = Tsizeerror::none;
-    const std::vector<Tcellvalue> cells = removesize(*arr, c.method, error);
-    EXPECT_EQ(error, Tsizeerror::none);
-    ASSERT_EQ(cells.size(), 18u);
-    for (const Tcellvalue &v : cells) {
-        const int r = v.row - firstdatarow, col = v.col - firstdatacol;
-        EXPECT_TRUE(near(v.value, c.want[static_cast<std::size_t>(r * 3 + col)], 1e-10, 1e-12)) << r << "," << col;
-    }
+TEST_P(TransformCase, LeavesTheseCells) {
+    const Tcase &c = GetParam();
+    Tsheet s = sheetwith(c.in);
+    const Tsheet before = s;
+    EXPECT_EQ(run(c.transform, s), c.error);
+    EXPECT_EQ(columnsof(s, static_cast<int>(c.out.size()), static_cast<int>(c.out[0].size())), c.out);
+    // Nothing outside the selection changes.
+    for (int col = 0; col < s.colcount(); ++col)
+        for (int row = 0; row < s.rowcount(); ++row) {
+            const bool outside =
+                col < firstdatacol || col >= firstdatacol + static_cast<int>(c.in.size()) || row < firstdatarow;
+            if (outside) {
+                ASSERT_EQ(s.cell(col, row), before.cell(col, row)) << col << "," << row;
+            }
+        }
 }
 
-INSTANTIATE_TEST_SUITE_P(Numpy, SizeRemoval,
-                         ::testing::Values(Sizecase{"isometric", Tsizemethod::isoburnaby, vec(sizeiso)},
-                                           Sizecase{"allometric", Tsizemethod::alloburnaby, vec(sizeallo)},
-                                           Sizecase{"standard", Tsizemethod::allostandard, vec(sizestandard)}),
+INSTANTIATE_TEST_SUITE_P(Edges, TransformCase, ::testing::ValuesIn(cases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(SizeRemovalEdges, OneColumnGivesZerosOrItsMean) {
-    const struct {
-        Tsizemethod method;
-        double want;
-    } cases[] = {{Tsizemethod::isoburnaby, 0.0}, {Tsizemethod::alloburnaby, 0.0}, {Tsizemethod::allostandard, 4.0}};
-    for (const auto &c : cases) {
-        Sheet s(Cols{{"2", "4", "6"}});
-        TmyarrayP arr = s.array();
-        Tsizeerror error = Tsizeerror::none;
-        const std::vector<Tcellvalue> cells = removesize(*arr, c.method, error);
-        ASSERT_EQ(cells.size(), 3u);
-        for (const Tcellvalue &v : cells)
-            EXPECT_TRUE(near(v.value, c.want, 1e-14, 1e-14));
-    }
-}
-
-TEST(SizeRemovalEdges, LogarithmicMethodsRefuseNonPositiveValuesBeforeComputingAny) {
-    for (Tsizemethod m : {Tsizemethod::alloburnaby, Tsizemethod::allostandard}) {
-        Sheet s({{"2", "4", "6"}, {"1", "2", "3"}, {"5", "6", "7"}, {"1", "0", "2"}});
-        TmyarrayP arr = s.array();
-        Tsizeerror error = Tsizeerror::none;
-        EXPECT_TRUE(removesize(*arr, m, error).empty());
-        EXPECT_EQ(error, Tsizeerror::nonpositive);
-        EXPECT_EQ(sizeerrortext(error), "Can not log-transform zero or negative values");
-    }
-    Sheet s({{"2", "4", "6"}, {"1", "0", "-2"}});
-    TmyarrayP arr = s.array();
-    Tsizeerror error = Tsizeerror::none;
-    EXPECT_EQ(removesize(*arr, Tsizemethod::isoburnaby, error).size(), 6u);
-    EXPECT_EQ(error, Tsizeerror::none);
-}
-
-TEST(SizeRemovalEdges, CovarianceDividesByRowsLessOne) {
-    TarrayDD x(4, 3);
-    const double v[3][2] = {{1, 2}, {2, 4}, {3, 9}};
-    for (int r = 1; r <= 3; ++r)
-        for (int c = 1; c <= 2; ++c)
-            x[r][c] = v[r - 1][c - 1];
-    const TarrayDD C = covar(x, 3, 2);
-    // numpy.cov([[1,2,3],[2,4,9]]) = [[1, 3.5], [3.5, 13]]
-    EXPECT_DOUBLE_EQ(C[1][1], 1.0);
-    EXPECT_DOUBLE_EQ(C[1][2], 3.5);
-    EXPECT_DOUBLE_EQ(C[2][1], 3.5);
-    EXPECT_DOUBLE_EQ(C[2][2], 13.0);
-}
-
-// ---- Compositional -------------------------------------------------------
-
-std::vector<std::vector<std::string>> compcolumns() {
-    const std::vector<double> x = vec(compX);
-    std::vector<std::vector<std::string>> cols;
-    for (int c = 0; c < 4; ++c)
-        cols.push_back(texts(column(x, 4, c)));
-    return cols;
-}
-
-struct Compcase {
-    const char *name;
-    Tlogratio transform;
-    std::vector<double> want; // row-major 4 x 4
-};
-
-class Logratio : public ::testing::TestWithParam<Compcase> {};
-
-TEST_P(Logratio, AgreesWithNumpy) {
-    const Compcase &c = GetParam();
-    Sheet s(compcolumns());
-    TmyarrayP arr = s.array();
-    bool haszero = false;
-    ASSERT_EQ(checkcomposition(*arr, haszero), Tcomperror::none);
-    EXPECT_TRUE(haszero);
-    Tcomperror error = Tcomperror::none;
-    int badrow = 0;
-    const std::vector<Tcellvalue> cells = logratiotransform(*arr, haszero, 0.01, c.transform, error, badrow);
-    EXPECT_EQ(error, Tcomperror::none);
-    ASSERT_EQ(cells.size(), 16u);
-    for (const Tcellvalue &v : cells) {
-        const int r = v.row - firstdatarow, col = v.col - firstdatacol;
-        EXPECT_TRUE(near(v.value, c.want[static_cast<std::size_t>(r * 4 + col)], 1e-12, 1e-13)) << r << "," << col;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Numpy, Logratio,
-                         ::testing::Values(Compcase{"alr", Tlogratio::alr, vec(compalr)},
-                                           Compcase{"clr", Tlogratio::clr, vec(compclr)},
-                                           Compcase{"ilr", Tlogratio::ilr, vec(compilr)}),
-                         [](const auto &info) { return std::string(info.param.name); });
-
-// Row-major values of one transform of the compositional sample.
-std::vector<double> transformed(Tlogratio t, double delta = 0.01) {
-    Sheet s(compcolumns());
-    TmyarrayP arr = s.array();
-    Tcomperror error = Tcomperror::none;
-    int badrow = 0;
-    std::vector<double> out(16);
-    for (const Tcellvalue &v : logratiotransform(*arr, true, delta, t, error, badrow))
-        out[static_cast<std::size_t>((v.row - firstdatarow) * 4 + v.col - firstdatacol)] = v.value;
-    return out;
-}
-
-TEST(LogratioInvariants, IlrIsAnIsometryOfClr) {
-    // The ILR basis is orthonormal, so distances between rows agree.
-    const std::vector<double> clr = transformed(Tlogratio::clr);
-    const std::vector<double> ilr = transformed(Tlogratio::ilr);
-    auto dist = [](const std::vector<double> &v, int a, int b) {
-        double s = 0.0;
-        for (int j = 0; j < 4; ++j)
-            s += (v[static_cast<std::size_t>(a * 4 + j)] - v[static_cast<std::size_t>(b * 4 + j)]) *
-                 (v[static_cast<std::size_t>(a * 4 + j)] - v[static_cast<std::size_t>(b * 4 + j)]);
-        return std::sqrt(s);
-    };
-    for (int a = 0; a < 4; ++a) {
-        double rowsum = 0.0;
-        for (int j = 0; j < 4; ++j)
-            rowsum += clr[static_cast<std::size_t>(a * 4 + j)];
-        EXPECT_NEAR(rowsum, 0.0, 1e-12);
-        EXPECT_EQ(ilr[static_cast<std::size_t>(a * 4 + 3)], 0.0);
-        for (int b = 0; b < 4; ++b)
-            EXPECT_NEAR(dist(clr, a, b), dist(ilr, a, b), 1e-12);
-    }
-}
-
-TEST(LogratioEdges, ZeroReplacementKeepsTheRowSum) {
-    // (2, 0, 8) with delta 0.01: k = 1, s = 10, so (1.998, 0.01, 7.992); the
-    // ALR of that is (ln(1.998/7.992), ln(0.01/7.992), 0).
-    Sheet s(Cols{{"2"}, {"0"}, {"8"}});
-    TmyarrayP arr = s.array();
-    bool haszero = false;
-    EXPECT_EQ(checkcomposition(*arr, haszero), Tcomperror::none);
-    EXPECT_TRUE(haszero);
-    Tcomperror error = Tcomperror::none;
-    int badrow = 0;
-    const auto cells = logratiotransform(*arr, haszero, 0.01, Tlogratio::alr, error, badrow);
-    ASSERT_EQ(cells.size(), 3u);
-    EXPECT_DOUBLE_EQ(cells[0].value, std::log(1.998 / 7.992));
-    EXPECT_DOUBLE_EQ(cells[1].value, std::log(0.01 / 7.992));
-    EXPECT_EQ(cells[2].value, 0.0);
-}
-
-TEST(LogratioEdges, OneColumnGivesZero) {
-    for (Tlogratio t : {Tlogratio::alr, Tlogratio::clr, Tlogratio::ilr}) {
-        Sheet s(Cols{{"2", "5"}});
-        TmyarrayP arr = s.array();
-        Tcomperror error = Tcomperror::none;
-        int badrow = 0;
-        const auto cells = logratiotransform(*arr, false, 0.01, t, error, badrow);
-        ASSERT_EQ(cells.size(), 2u);
-        for (const Tcellvalue &v : cells)
-            EXPECT_NEAR(v.value, 0.0, 1e-15);
-    }
-}
-
-TEST(LogratioEdges, RefusesRowsWhoseZerosCannotBeReplaced) {
-    const struct {
-        std::vector<std::vector<std::string>> cols;
-        double delta;
-        Tcomperror error;
-        int badrow;
-        const char *text;
-    } cases[] = {
-        {{{"1", "0"}, {"2", "0"}}, 0.01, Tcomperror::rowsumzero, 2, "Row R2 sums to zero"},
-        {{{"1", "0.5"}, {"2", "0"}}, 0.5, Tcomperror::thresholdlarge, 2, "Zero threshold too large (row R2)"},
-        {{{"1", "0.5"}, {"2", "0"}}, 0.6, Tcomperror::thresholdlarge, 2, "Zero threshold too large (row R2)"},
-        {{{"1", "0.5"}, {"2", "0"}}, 0.4999, Tcomperror::none, 0, ""},
-    };
-    for (const auto &c : cases) {
-        Sheet s(c.cols);
-        TmyarrayP arr = s.array();
-        bool haszero = false;
-        EXPECT_EQ(checkcomposition(*arr, haszero), Tcomperror::none);
-        Tcomperror error = Tcomperror::none;
-        int badrow = 0;
-        const auto cells = logratiotransform(*arr, haszero, c.delta, Tlogratio::clr, error, badrow);
-        EXPECT_EQ(error, c.error);
-        EXPECT_EQ(badrow, c.badrow);
-        EXPECT_EQ(cells.empty(), c.error != Tcomperror::none);
-        EXPECT_EQ(comperrortext(error, arr->rownames[static_cast<std::size_t>(std::max(badrow, 1) - 1)]), c.text);
-    }
-}
-
-TEST(LogratioEdges, ChecksNegativeAndMissingValuesInRowOrder) {
-    const struct {
-        std::vector<std::vector<std::string>> cols;
-        Tcomperror error;
-        bool haszero;
-    } cases[] = {
-        {{{"1", "2"}, {"3", "4"}}, Tcomperror::none, false},
-        {{{"1", "0"}, {"3", "4"}}, Tcomperror::none, true},
-        {{{"1", "?"}, {"-3", "4"}}, Tcomperror::negative, false},
-        {{{"1", "-2"}, {"?", "4"}}, Tcomperror::missing, false},
-    };
-    for (const auto &c : cases) {
-        Sheet s(c.cols);
-        TmyarrayP arr = s.array();
-        bool haszero = false;
-        EXPECT_EQ(checkcomposition(*arr, haszero), c.error);
-        EXPECT_EQ(haszero, c.haszero);
-    }
-    EXPECT_EQ(comperrortext(Tcomperror::negative), "Negative values not allowed for compositional data");
-    EXPECT_EQ(comperrortext(Tcomperror::missing), "Missing values not supported");
-}
-
-// ---- Write-back ----------------------------------------------------------
-
-TEST(CellWrite, WritesWithTheGivenDigitsAndTheLocaleSeparator) {
+TEST(Transforms, ResultsUseTheLocalesDecimalSeparator) {
     Separator comma(',');
-    Tsheet sheet;
-    initializesheet(sheet);
-    const std::vector<Tcellvalue> cells = {{4, 3, 1.0 / 3.0}, {5, 4, -2.5}, {6, 5, 1234567.891}};
-    ASSERT_TRUE(cellsinside(sheet, cells));
-    writecellvalues(sheet, cells, 6);
-    EXPECT_EQ(sheet.cell(4, 3), "0,333333");
-    EXPECT_EQ(sheet.cell(5, 4), "-2,5");
-    EXPECT_EQ(sheet.cell(6, 5), "1,23457E6");
+    Tsheet s = sheetwith({{"3"}, {"4"}});
+    EXPECT_EQ(run(rownormalize, s), "");
+    EXPECT_EQ(s.cell(firstdatacol, firstdatarow), "0,6");
+    EXPECT_EQ(s.cell(firstdatacol + 1, firstdatarow), "0,8");
 }
 
-TEST(CellWrite, CellsOutsideTheSheetAreRecognised) {
-    Tsheet sheet;
-    initializesheet(sheet);
-    EXPECT_FALSE(cellsinside(sheet, {{4, 3, 1.0}, {sheet.colcount(), 3, 1.0}}));
-    EXPECT_FALSE(cellsinside(sheet, {{4, sheet.rowcount(), 1.0}}));
-    EXPECT_TRUE(cellsinside(sheet, {{sheet.colcount() - 1, sheet.rowcount() - 1, 1.0}}));
+TEST(Transforms, AStringColumnInTheSelectionIsNeverWritten) {
+    Tsheet s = sheetwith({{"2", "4"}, {"x", "y"}, {"6", "8"}});
+    s.setcell(firstdatacol + 1, typerow, "String");
+    EXPECT_EQ(run(subtractmean, s), "");
+    EXPECT_EQ(columnsof(s, 3, 2), (Tcolumntexts{{"-1", "1"}, {"x", "y"}, {"-1", "1"}}));
 }
+
+TEST(Transforms, ALargeSelectionGetsEveryColumnRanked) {
+    // Large enough to be ranked and written on several threads, in batches
+    // of columns with a short last batch. Each rank is checked against its
+    // definition: the values below it plus half of the ties, plus one half.
+    const int rows = 200, cols = 61;
+    Tcolumntexts in(cols);
+    for (int j = 0; j < cols; ++j)
+        for (int i = 0; i < rows; ++i)
+            in[static_cast<std::size_t>(j)].push_back(i % 17 == 3 ? "?" : std::to_string((i * (j + 7)) % 23));
+    Tsheet s = sheetwith(in);
+    ASSERT_EQ(run(ranktransform, s), "");
+    for (int j = 0; j < cols; ++j) {
+        const auto &col = in[static_cast<std::size_t>(j)];
+        for (int i = 0; i < rows; ++i) {
+            const std::string &text = s.cell(firstdatacol + j, firstdatarow + i);
+            const std::string &v = col[static_cast<std::size_t>(i)];
+            if (v == "?") {
+                ASSERT_EQ(text, "?");
+                continue;
+            }
+            double below = 0, ties = 0;
+            for (const std::string &w : col)
+                if (w != "?") {
+                    below += std::stoi(w) < std::stoi(v) ? 1 : 0;
+                    ties += w == v ? 1 : 0;
+                }
+            double got = 0;
+            ASSERT_TRUE(trystrtofloat(text, got)) << text;
+            ASSERT_EQ(got, below + (ties + 1) / 2) << "column " << j << " row " << i;
+        }
+    }
+}
+
+// ---- Against numpy and scipy ------------------------------------------------
+// Generated by tests/sheet/gen_transforms_reference.py; MISSING is a cell
+// left as it was (or "?" where the transform writes it).
+
+const char *const Q = "?";
+
+struct Treference {
+    const char *name;
+    Ttransformfn transform;
+    Tcolumntexts in;
+    std::vector<std::vector<double>> want;
+};
+
+const Treference references[] = {
+    // numpy.log10(logcol)
+    {"Log", logtransform, {{"0.5", "3", Q, "1234.5678", "1E-5", "7", "2.0E7"}},
+     {{-0.3010299956639812, 0.47712125471966244, MISSING, 3.0915149455092013, -5.0, 0.8450980400142568,
+       7.301029995663981}}},
+    // scipy.stats.rankdata(known values, method="average") of each column
+    {"Ranks", ranktransform, {{"3", Q, "1", "3", "2.5", "", "7", "1"}, {"10", "20", "10", Q, "10", "5", "5", "30"}},
+     {{4.5, MISSING, 1.5, 4.5, 3.0, MISSING, 6.0, 1.5}, {4.0, 6.0, 4.0, MISSING, 4.0, 1.5, 1.5, 7.0}}},
+    // y - (intercept + slope x) of scipy.stats.linregress(x = 1..7, trend1)
+    {"RemoveTrendOneColumn", removetrend, {{"2.1", "3.9", "6.2", "7.8", "10.1", Q, "14.2"}},
+     {{0.10714285714285587, -0.11428571428571521, 0.1642857142857137, -0.2571428571428571, 0.02142857142857224,
+       MISSING, 0.07857142857142918}}},
+    // the same of scipy.stats.linregress(trendx, trendy) over complete pairs
+    {"RemoveTrendTwoColumns", removetrend, {{"1", "2.5", "3", "4.2", "5", Q, "7.7"}, {"3.1", Q, "5.9", "8.4", "9.7", "12", "15.2"}},
+     {{1, 2.5, 3, 4.2, 5, MISSING, 7.7},
+      {0.4395392380332148, MISSING, -0.4079697167046552, -0.09647508954737738, -0.25547867144252834, MISSING,
+       0.32038423966134744}}},
+    // meancol - numpy.mean(known values)
+    {"SubtractMean", subtractmean, {{"1.5", Q, "-2.25", "8", "0.125"}},
+     {{-0.34375, MISSING, -4.09375, 6.15625, -1.71875}}},
+    // 100 * row / numpy.sum(known values of the row), three rows
+    {"RowPercentage", rowpercentage, {{"1", "0.2", "-1"}, {"2", Q, "4"}, {"3.5", "0.7", "2.5"}},
+     {{15.384615384615385, 22.222222222222225, -18.181818181818183},
+      {30.76923076923077, MISSING, 72.72727272727273},
+      {53.84615384615385, 77.77777777777779, 45.45454545454545}}},
+    // row / numpy.linalg.norm(known values of the row)
+    {"RowNormalizeLength", rownormalize, {{"1", "0.2", "-1"}, {"2", Q, "4"}, {"3.5", "0.7", "2.5"}},
+     {{0.2407717061715384, 0.2747211278973781, -0.20739033894608505},
+      {0.4815434123430768, MISSING, 0.8295613557843402},
+      {0.8427009716003844, 0.9615239476408233, 0.5184758473652127}}},
+};
+
+class TransformReference : public ::testing::TestWithParam<Treference> {};
+
+TEST_P(TransformReference, AgreesWithNumpyAndScipy) {
+    const Treference &r = GetParam();
+    Tsheet s = sheetwith(r.in);
+    ASSERT_EQ(run(r.transform, s), "");
+    for (std::size_t j = 0; j < r.want.size(); ++j)
+        for (std::size_t i = 0; i < r.want[j].size(); ++i) {
+            SCOPED_TRACE("column " + std::to_string(j + 1) + " row " + std::to_string(i + 1));
+            const std::string &text = s.cell(firstdatacol + static_cast<int>(j), firstdatarow + static_cast<int>(i));
+            if (r.want[j][i] == MISSING) {
+                // Left alone, or "?" where Remove trend marks a row without both values.
+                EXPECT_EQ(text, r.transform == removetrend && j + 1 == r.want.size() ? std::string(Q) : r.in[j][i]);
+                continue;
+            }
+            double v = 0;
+            ASSERT_TRUE(trystrtofloat(text, v)) << text;
+            // 15 significant digits are written.
+            EXPECT_TRUE(near(v, r.want[j][i], 1e-14, 1e-14));
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Numpy, TransformReference, ::testing::ValuesIn(references),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

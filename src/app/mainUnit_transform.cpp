@@ -1,0 +1,106 @@
+// The Edit > Rearrange commands and the Transform menu's in-place commands on
+// the main window: ask for what they need, call the sheet's rearranging and
+// transform functions, and make each finished command one undo step that
+// marks the sheet changed.
+#include "app/mainUnit.h"
+
+#include "platform/dialogs.h"
+#include "sheet/rearrange.h"
+#include "sheet/transforms.h"
+
+namespace {
+
+// The group size typed into a prompt that starts empty; -1 when the prompt
+// was cancelled or the answer is no integer.
+int askgroupsize(const char *caption, const char *prompt) {
+    std::string value;
+    if (!dialogs().inputquery(caption, prompt, value))
+        return -1;
+    return parsegroupsize(value);
+}
+
+// Runs a rearranging change; a finished one marks the sheet changed and takes
+// its snapshot of the whole sheet.
+template <class Change> void rearrange(TmainForm &form, Change change) {
+    form.doundo = false;
+    const Trearranged result = change();
+    form.doundo = true;
+    if (result == Trearranged::toolarge)
+        dialogs().error(toolargetext());
+    if (result != Trearranged::done)
+        return;
+    form.dirtyflag = true;
+    form.undosave(false);
+}
+
+// Takes the selection, transforms it and writes it back as one undo step. A
+// refused transform shows why and leaves the sheet as it was.
+void runtransform(TmainForm &form, Ttransformed (*transform)(const Tmyarray &)) {
+    TmyarrayP a;
+    if (!form.getarray(a, false))
+        return;
+    const Ttransformed t = transform(*a);
+    if (!t.error.empty()) {
+        dialogs().error(t.error);
+        return;
+    }
+    form.doundo = false;
+    writetransformed(form.sheet, *a, t);
+    form.doundo = true;
+    // Set here, not only through the snapshot: a sheet beyond the undo limit
+    // gets no snapshot, and quitting must still warn about the change.
+    form.dirtyflag = true;
+    form.undosave(true);
+}
+
+} // namespace
+
+void TmainForm::MenuItemGroupcolMultiClick() {
+    int maxrow = 0, maxcol = 0;
+    boundgrid(maxrow, maxcol);
+    if (maxrow < firstdatarow || maxcol < firstdatacol)
+        return;
+    const int k = askgroupsize("Enter number of columns per group", "Cols/group:");
+    rearrange(*this, [&] { return groupcolumnstomultivar(sheet, maxrow, maxcol, k); });
+}
+
+void TmainForm::MenuItemGrouprowMultivarClick() {
+    int maxrow = 0, maxcol = 0;
+    boundgrid(maxrow, maxcol);
+    if (maxrow < firstdatarow || maxcol < firstdatacol)
+        return;
+    const int k = askgroupsize("Enter number of rows per group", "Rows/group:");
+    rearrange(*this, [&] { return grouprowstomultivar(sheet, maxrow, maxcol, k); });
+}
+
+void TmainForm::MenuItemNomtoContingClick() {
+    TmyarrayP a;
+    if (!getarray(a, false))
+        return;
+    if (a->numcolumns != 2) {
+        dialogs().error("Must select two columns");
+        return;
+    }
+    rearrange(*this, [&] { return observationstocontingency(sheet, *a); });
+}
+
+void TmainForm::MenuItemStackGroupsClick() {
+    TmyarrayP a;
+    if (!getarray(a, false))
+        return;
+    rearrange(*this, [&] { return stackgroupedrows(sheet, *a); });
+}
+
+void TmainForm::MenuItemValuePairsClick() {
+    int maxrow = 0, maxcol = 0;
+    boundgrid(maxrow, maxcol);
+    rearrange(*this, [&] { return valuepairstomatrix(sheet, maxrow); });
+}
+
+void TmainForm::MenuItemLogtransClick() { runtransform(*this, logtransform); }
+void TmainForm::MenuItemSubtractmeanClick() { runtransform(*this, subtractmean); }
+void TmainForm::MenuItemRemovetrendClick() { runtransform(*this, removetrend); }
+void TmainForm::MenuItemRankClick() { runtransform(*this, ranktransform); }
+void TmainForm::MenuItemRowpercClick() { runtransform(*this, rowpercentage); }
+void TmainForm::MenuItemRownormalizeClick() { runtransform(*this, rownormalize); }
+void TmainForm::MenuItemBooksteinClick() { runtransform(*this, booksteinfit); }

@@ -1,0 +1,269 @@
+#include "sheet/rearrange.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/numformat.h"
+
+namespace {
+
+std::size_t idx(long long i) { return static_cast<std::size_t>(i); }
+
+// A data row added by a command looks like a fresh row of the empty sheet.
+void setnewrow(Tsheet &sheet, int r, std::string name) {
+    sheet.setcell(colorcol, r, "Black");
+    sheet.setcell(symbolcol, r, "Dot");
+    sheet.setcell(namecol, r, std::move(name));
+    sheet.setcellcolor(colorcol, r, blackcolor);
+    sheet.setcellcolor(symbolcol, r, attributecolor);
+    sheet.setcellcolor(namecol, r, attributecolor);
+}
+
+void setnewcol(Tsheet &sheet, int c, std::optional<std::string> name) {
+    sheet.setcell(c, typerow, "-");
+    if (name)
+        sheet.setcell(c, colnamerow, std::move(*name));
+    sheet.setcellcolor(c, typerow, attributecolor);
+    sheet.setcellcolor(c, colnamerow, attributecolor);
+}
+
+// Lengthens the sheet to hold `datarows` data rows; the new rows are named by
+// their sheet row index.
+void lengthen(Tsheet &sheet, int datarows) {
+    const int old = sheet.rowcount();
+    if (old >= datarows + firstdatarow)
+        return;
+    sheet.setrowcount(datarows + firstdatarow);
+    for (int r = std::max(old, firstdatarow); r < sheet.rowcount(); ++r)
+        setnewrow(sheet, r, std::to_string(r));
+}
+
+// Widens the sheet to hold `datacols` data columns; the new columns are typed
+// "-" and, with `named`, named by their sheet column index.
+void widen(Tsheet &sheet, int datacols, bool named) {
+    const int old = sheet.colcount();
+    if (old >= datacols + firstdatacol)
+        return;
+    sheet.setcolcount(datacols + firstdatacol);
+    for (int c = std::max(old, firstdatacol); c < sheet.colcount(); ++c)
+        setnewcol(sheet, c, named ? std::optional<std::string>(std::to_string(c)) : std::nullopt);
+}
+
+// The texts of data rows 1..rows, data columns 1..cols, column by column.
+std::vector<std::string> copydata(const Tsheet &sheet, int rows, int cols) {
+    std::vector<std::string> copy(idx(rows) * idx(cols));
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r)
+            copy[idx(c) * idx(rows) + idx(r)] = sheet.cell(c + firstdatacol, r + firstdatarow);
+    return copy;
+}
+
+// Categories numbered 1.. in order of first appearance.
+template <class Key> class Tcategories {
+  public:
+    int number(const Key &k) {
+        const auto [it, added] = index_.try_emplace(k, static_cast<int>(keys_.size()) + 1);
+        if (added)
+            keys_.push_back(k);
+        return it->second;
+    }
+    int count() const { return static_cast<int>(keys_.size()); }
+    const Key &key(int n) const { return keys_[idx(n - 1)]; }
+
+  private:
+    std::unordered_map<Key, int> index_;
+    std::vector<Key> keys_;
+};
+
+} // namespace
+
+int parsegroupsize(const std::string &text) {
+    const auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
+    const auto b = std::find_if_not(text.begin(), text.end(), blank);
+    const auto e = std::find_if_not(text.rbegin(), std::make_reverse_iterator(b), blank).base();
+    int n = -1;
+    if (b >= e || !trystrtoint(std::string_view(&*b, static_cast<std::size_t>(e - b)), n))
+        return -1;
+    return n;
+}
+
+bool withinbuildlimit(long long rows, long long cols) { return sheetcellsfor(rows, cols) <= maxbuildcells; }
+
+std::string toolargetext() { return "The sheet would have more than " + std::to_string(maxbuildcells) + " cells."; }
+
+Trearranged groupcolumnstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k) {
+    if (maxrow < firstdatarow || maxcol < firstdatacol || maxrow >= sheet.rowcount() ||
+        maxcol >= sheet.colcount() || k < 1)
+        return Trearranged::refused;
+    const int rows = maxrow - colnamerow;
+    const int cols = maxcol - namecol;
+    const int groups = cols / k;
+    // No whole group would leave nothing but an emptied data area.
+    if (groups == 0)
+        return Trearranged::refused;
+    const long long width = static_cast<long long>(k) * rows;
+    if (!withinbuildlimit(std::max<long long>(sheet.rowcount(), groups + firstdatarow),
+                          std::max<long long>(sheet.colcount(), width + firstdatacol)))
+        return Trearranged::toolarge;
+    const std::vector<std::string> copy = copydata(sheet, rows, cols);
+
+    sheet.beginupdate();
+    widen(sheet, static_cast<int>(width), true);
+    lengthen(sheet, groups);
+    sheet.clearcells(firstdatacol, firstdatarow);
+    for (int g = 1; g <= groups; ++g)
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= k; ++c) {
+                const int srccol = (g - 1) * k + c;
+                sheet.setcell(firstdatacol + (r - 1) * k + c - 1, firstdatarow + g - 1,
+                              copy[idx(srccol - 1) * idx(rows) + idx(r - 1)]);
+            }
+    sheet.endupdate();
+    return Trearranged::done;
+}
+
+Trearranged grouprowstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k) {
+    if (maxrow < firstdatarow || maxcol < firstdatacol || maxrow >= sheet.rowcount() ||
+        maxcol >= sheet.colcount() || k < 1)
+        return Trearranged::refused;
+    const int rows = maxrow - colnamerow;
+    const int cols = maxcol - namecol;
+    const int groups = rows / k;
+    if (groups == 0)
+        return Trearranged::refused;
+    const long long width = static_cast<long long>(k) * cols;
+    if (!withinbuildlimit(sheet.rowcount(), std::max<long long>(sheet.colcount(), width + firstdatacol)))
+        return Trearranged::toolarge;
+    const std::vector<std::string> copy = copydata(sheet, rows, cols);
+
+    sheet.beginupdate();
+    widen(sheet, static_cast<int>(width), true);
+    sheet.clearcells(firstdatacol, firstdatarow);
+    for (int g = 1; g <= groups; ++g)
+        for (int r = 1; r <= k; ++r)
+            for (int c = 1; c <= cols; ++c) {
+                const int srcrow = (g - 1) * k + r;
+                sheet.setcell(firstdatacol + (r - 1) * cols + c - 1, firstdatarow + g - 1,
+                              copy[idx(c - 1) * idx(rows) + idx(srcrow - 1)]);
+            }
+    sheet.endupdate();
+    return Trearranged::done;
+}
+
+Trearranged observationstocontingency(Tsheet &sheet, const Tmyarray &a) {
+    if (a.numcolumns != 2)
+        return Trearranged::refused;
+    // Categories are compared as exact values; +0 and -0 are one category.
+    Tcategories<double> rowcats, colcats;
+    std::vector<std::pair<int, int>> cells;
+    cells.reserve(idx(a.numrows));
+    for (int i = 1; i <= a.numrows; ++i) {
+        const double x = a.arr[i][1], y = a.arr[i][2];
+        if (!isknown(x) || !isknown(y))
+            continue;
+        cells.emplace_back(rowcats.number(x == 0 ? 0.0 : x), colcats.number(y == 0 ? 0.0 : y));
+    }
+    const int nrow = rowcats.count(), ncol = colcats.count();
+    if (!withinbuildlimit(std::max<long long>(sheet.rowcount(), nrow + firstdatarow),
+                          std::max<long long>(sheet.colcount(), ncol + firstdatacol)))
+        return Trearranged::toolarge;
+    std::vector<int> counts(idx(nrow) * idx(ncol));
+    for (const auto &[i, k] : cells)
+        ++counts[idx(i - 1) * idx(ncol) + idx(k - 1)];
+
+    sheet.beginupdate();
+    // A table with more rows than the sheet has grows the sheet rather than
+    // losing the rows that have no place.
+    lengthen(sheet, nrow);
+    widen(sheet, ncol, false);
+    const auto named = [](char prefix, double category) {
+        std::string name(1, prefix);
+        name += floattostr(category);
+        return name;
+    };
+    for (int i = 1; i <= nrow; ++i)
+        sheet.setcell(namecol, firstdatarow + i - 1, named('r', rowcats.key(i)));
+    for (int k = 1; k <= ncol; ++k)
+        sheet.setcell(firstdatacol + k - 1, colnamerow, named('c', colcats.key(k)));
+    sheet.clearcells(firstdatacol, firstdatarow);
+    for (int i = 1; i <= nrow; ++i)
+        for (int k = 1; k <= ncol; ++k)
+            sheet.setcell(firstdatacol + k - 1, firstdatarow + i - 1,
+                          std::to_string(counts[idx(i - 1) * idx(ncol) + idx(k - 1)]));
+    sheet.endupdate();
+    return Trearranged::done;
+}
+
+Trearranged stackgroupedrows(Tsheet &sheet, const Tmyarray &a) {
+    const int groups = a.numgroups1, m = a.numcolumns, n = a.numrows;
+    const long long width = static_cast<long long>(groups) * m;
+    if (!withinbuildlimit(sheet.rowcount(), std::max<long long>(sheet.colcount(), width + firstdatacol)))
+        return Trearranged::toolarge;
+
+    sheet.beginupdate();
+    if (sheet.colcount() < width + firstdatacol)
+        sheet.setcolcount(static_cast<int>(width) + firstdatacol);
+    for (int c = firstdatacol; c < sheet.colcount(); ++c) {
+        sheet.setcell(c, typerow, "-");
+        sheet.setcellcolor(c, typerow, attributecolor);
+        sheet.setcellcolor(c, colnamerow, attributecolor);
+    }
+    for (int g = 1; g <= groups; ++g)
+        for (int c = 1; c <= m; ++c)
+            sheet.setcell(firstdatacol + (g - 1) * m + c - 1, colnamerow, a.colnames[idx(c - 1)]);
+    sheet.clearcells(firstdatacol, firstdatarow);
+    std::vector<int> filled(idx(groups) + 1, 0); // rows so far in each group
+    for (int i = 1; i <= n; ++i) {
+        const int g = a.group1nums[i];
+        // A "?" group cell puts the row in no group, so it has no block.
+        if (g < 1 || g > groups)
+            continue;
+        const int p = ++filled[idx(g)];
+        for (int c = 1; c <= m; ++c) {
+            const double v = a.arr[i][c];
+            if (isknown(v))
+                sheet.setcell(firstdatacol + (g - 1) * m + c - 1, firstdatarow + p - 1, floattostr(v));
+        }
+    }
+    sheet.endupdate();
+    return Trearranged::done;
+}
+
+Trearranged valuepairstomatrix(Tsheet &sheet, int maxrow) {
+    if (maxrow < firstdatarow || maxrow >= sheet.rowcount())
+        return Trearranged::refused;
+    // A sheet cut to a one-column table earlier has no column 5: its cells
+    // read as empty.
+    const auto text = [&](int c, int r) -> std::string {
+        return c < sheet.colcount() ? sheet.cell(c, r) : std::string();
+    };
+    Tcategories<std::string> rowcats, colcats;
+    std::vector<std::pair<int, int>> cells;
+    cells.reserve(idx(maxrow - colnamerow));
+    for (int r = firstdatarow; r <= maxrow; ++r) {
+        const int k = colcats.number(text(firstdatacol, r));
+        const int i = rowcats.number(text(firstdatacol + 1, r));
+        cells.emplace_back(i, k);
+    }
+    const int nrow = rowcats.count(), ncol = colcats.count();
+    if (!withinbuildlimit(nrow + firstdatarow, ncol + firstdatacol))
+        return Trearranged::toolarge;
+    std::vector<int> counts(idx(nrow) * idx(ncol));
+    for (const auto &[i, k] : cells)
+        ++counts[idx(i - 1) * idx(ncol) + idx(k - 1)];
+
+    sheet.beginupdate();
+    sheet.setrowcount(nrow + firstdatarow);
+    sheet.setcolcount(ncol + firstdatacol);
+    for (int k = 1; k <= ncol; ++k)
+        setnewcol(sheet, firstdatacol + k - 1, colcats.key(k));
+    for (int i = 1; i <= nrow; ++i)
+        setnewrow(sheet, firstdatarow + i - 1, rowcats.key(i));
+    for (int i = 1; i <= nrow; ++i)
+        for (int k = 1; k <= ncol; ++k)
+            sheet.setcell(firstdatacol + k - 1, firstdatarow + i - 1,
+                          std::to_string(counts[idx(i - 1) * idx(ncol) + idx(k - 1)]));
+    sheet.endupdate();
+    return Trearranged::done;
+}

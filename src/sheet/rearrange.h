@@ -1,0 +1,68 @@
+// The Edit > Rearrange commands that rebuild the data sheet into the layout
+// some analyses need: one row per group of columns or of rows, a contingency
+// table from paired observations, one block of columns per group, and a count
+// matrix from value pairs. Plain functions on Tsheet: the main window asks for
+// the numbers, calls these and keeps the undo history and the changed flag.
+//
+// Data row i is sheet row i + 2 and data column j is sheet column j + 3. The
+// "filled part" is the data area up to maxrow and maxcol as found by
+// boundgrid. Every command first works out the size of its result and does
+// nothing when that is larger than a command may build (`maxbuildcells`), so a
+// refused command never leaves a half-changed sheet.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "sheet/extraction.h"
+#include "sheet/sheet.h"
+
+// How a rearranging command ended.
+enum class Trearranged {
+    done,
+    refused, // nothing to do or an answer that does not fit the data: the sheet is unchanged
+    toolarge // the result would exceed maxbuildcells: the sheet is unchanged
+};
+
+// The group size typed into a prompt: a whole number, blanks around it
+// allowed; -1 for a text that is no integer (and so is refused like 0).
+int parsegroupsize(const std::string &text);
+
+// Whether a sheet of rows x cols stays within what a command may build, and
+// the message for a command refused because it would not.
+bool withinbuildlimit(long long rows, long long cols);
+std::string toolargetext();
+
+// Grouped columns to multivar: each group of K adjacent data columns becomes
+// one data row. Row g holds group g's K values of data row 1, then those of
+// data row 2, and so on; columns after the last whole group are dropped.
+// Refused when K < 1 or there is no whole group (K beyond the data columns).
+// Texts move as they stand; existing row and column attributes stay; the sheet
+// is widened to K x R data columns and lengthened to G data rows where needed.
+Trearranged groupcolumnstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k);
+
+// Grouped rows to multivar: each group of K consecutive data rows becomes one
+// data row, its rows side by side. Rows after the last whole group are dropped.
+// Refused when K < 1 or K is beyond the data rows. The row count is kept.
+Trearranged grouprowstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k);
+
+// Observations to contingency table: the two data columns of `a` hold a row
+// and a column category in each data row (rows with a missing value take no
+// part). Categories are numbered by first appearance and compared exactly; the
+// table of counts replaces the data area, rows named "r" and columns "c"
+// followed by the category. The sheet grows where the table needs more rows or
+// columns. `a` must have exactly two data columns (the caller says so when not).
+Trearranged observationstocontingency(Tsheet &sheet, const Tmyarray &a);
+
+// Stack grouped rows into columns: the rows of each group of group column 1
+// go, in their order, into a block of numcolumns data columns of their own,
+// block g named like the data columns of `a`. Rows whose group cell is "?"
+// belong to no block and are skipped. Every data column becomes type "-".
+Trearranged stackgroupedrows(Tsheet &sheet, const Tmyarray &a);
+
+// Value pairs to matrix: every sheet row 3..maxrow (boundgrid's) is one pair, the text of
+// sheet column 4 a column category and that of column 5 a row category
+// (compared exactly, an empty cell a category of its own). The sheet becomes
+// exactly the table of counts with its names. Refused when the filled part is
+// empty.
+Trearranged valuepairstomatrix(Tsheet &sheet, int maxrow);

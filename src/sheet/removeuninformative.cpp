@@ -1,0 +1,153 @@
+#include "sheet/removeuninformative.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/casefold.h"
+#include "platform/numformat.h"
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+// The nucleotide codes of an aligned DNA matrix, read as numbers by the
+// column test so that a site holding the same base throughout is constant.
+bool nucleotide(std::string_view t, double &v) {
+    if (t.size() != 1)
+        return false;
+    switch (t[0]) {
+    case 'C': case 'c': v = 1; return true;
+    case 'A': case 'a': v = 2; return true;
+    case 'G': case 'g': v = 3; return true;
+    case 'T': case 't': v = 4; return true;
+    }
+    return false;
+}
+
+// The counts of one row or column, fed one cell at a time.
+class Tlinetest {
+  public:
+    explicit Tlinetest(bool lettercodes) : lettercodes_(lettercodes) {}
+
+    void add(const std::string &raw) {
+        if (raw.empty())
+            return;
+        ++filled_;
+        const std::string_view t = trimmed(raw);
+        if (t == "?")
+            return;
+        ++present_;
+        double v = 0;
+        if (trystrtofloat(t, v) || (lettercodes_ && nucleotide(t, v))) {
+            if (v != 0)
+                ++nonzero_;
+            seenumber(v);
+        } else {
+            ++nonzero_;
+            seetext(t);
+        }
+    }
+
+    bool removable(bool allzero, bool allmissing, bool singleton, bool constant) const {
+        if (filled_ == 0)
+            return false;
+        return (allzero && nonzero_ == 0) || (allmissing && present_ == 0) || (singleton && nonzero_ == 1) ||
+               (constant && constant_);
+    }
+
+  private:
+    enum class Kind { none, number, text };
+
+    void seenumber(double v) {
+        if (kind_ == Kind::none) {
+            kind_ = Kind::number;
+            number_ = v;
+        } else if (kind_ != Kind::number || v != number_) {
+            constant_ = false;
+        }
+    }
+
+    void seetext(std::string_view t) {
+        if (!constant_)
+            return; // no need to fold any more texts
+        std::u32string folded = foldcase(t);
+        if (kind_ == Kind::none) {
+            kind_ = Kind::text;
+            text_ = std::move(folded);
+        } else if (kind_ != Kind::text || folded != text_) {
+            constant_ = false;
+        }
+    }
+
+    bool lettercodes_;
+    int filled_ = 0;
+    int present_ = 0;
+    int nonzero_ = 0;
+    bool constant_ = true;
+    Kind kind_ = Kind::none;
+    double number_ = 0;
+    std::u32string text_;
+};
+
+} // namespace
+
+Tremoved removeuninformative(Tsheet &sheet, const Tremoveoptions &o) {
+    Tremoved removed;
+    sheet.beginupdate();
+
+    // Columns: deleted in runs from the far end, so the positions of those
+    // still to go do not move.
+    std::vector<char> dropcol(static_cast<std::size_t>(sheet.colcount()), 0);
+    for (int c = firstdatacol; c < sheet.colcount(); ++c) {
+        if (sheet.cell(c, typerow) == "Group")
+            continue;
+        Tlinetest test(true);
+        for (int r = firstdatarow; r < sheet.rowcount(); ++r)
+            test.add(sheet.cell(c, r));
+        dropcol[static_cast<std::size_t>(c)] =
+            test.removable(o.allzerocolumn, o.allmisscolumn, o.singletoncolumn, o.constantcolumn) ? 1 : 0;
+    }
+    for (int c = sheet.colcount() - 1; c >= firstdatacol;) {
+        if (!dropcol[static_cast<std::size_t>(c)]) {
+            --c;
+            continue;
+        }
+        const int end = c;
+        while (c >= firstdatacol && dropcol[static_cast<std::size_t>(c)])
+            --c;
+        sheet.deletecols(c + 1, end - c);
+        removed.columns += end - c;
+    }
+
+    // Rows: the kept rows move up in one pass and the rest is cut off, so
+    // removing many rows of a long sheet costs one pass over it, not one per row.
+    std::vector<int> kept, dropped;
+    {
+        // Read through the column vectors; the snapshot is let go before the
+        // rows move, or every column would be copied to keep it intact.
+        const Tsheet::Cells cells = sheet.snapshot();
+        for (int r = firstdatarow; r < sheet.rowcount(); ++r) {
+            Tlinetest test(false);
+            for (int c = firstdatacol; c < sheet.colcount(); ++c)
+                test.add(cells.columns[static_cast<std::size_t>(c)]->texts[static_cast<std::size_t>(r)]);
+            (test.removable(o.allzerorow, o.allmissrow, o.singletonrow, o.constantrow) ? dropped : kept)
+                .push_back(r);
+        }
+    }
+    if (!dropped.empty()) {
+        std::vector<int> order = kept;
+        order.insert(order.end(), dropped.begin(), dropped.end());
+        sheet.reorderrows(firstdatarow, order);
+        sheet.setrowcount(sheet.rowcount() - static_cast<int>(dropped.size()));
+        removed.rows = static_cast<int>(dropped.size());
+    }
+    sheet.endupdate();
+    return removed;
+}

@@ -1,0 +1,309 @@
+#include "sheet/transforms.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "numlib/descriptive.h"
+#include "numlib/distancesdetail.h"
+#include "numlib/linefit.h"
+#include "platform/numformat.h"
+
+namespace {
+
+using distdetail::parallelrows;
+using distdetail::threadsfor;
+
+// A result of the same shape as the selection, every cell keeping its text
+// until a transform gives it a value, all columns written.
+Ttransformed keepall(const Tmyarray &a) {
+    Ttransformed t;
+    t.values = TarrayDD(a.numrows + 1, a.numcolumns + 1);
+    t.values.fill(MISSING);
+    t.firstcol = 1;
+    t.lastcol = a.numcolumns;
+    return t;
+}
+
+Ttransformed refusal(std::string text) {
+    Ttransformed t;
+    t.error = std::move(text);
+    return t;
+}
+
+// Refuses a result that holds a value the sheet cannot show as a number.
+Ttransformed checkedfinite(Ttransformed t) {
+    if (!t.error.empty())
+        return t;
+    for (int i = 1; i < t.values.length(); ++i)
+        for (int j = t.firstcol; j <= t.lastcol; ++j)
+            if (!std::isfinite(t.values[i][j]))
+                return refusal("The results are too large to be written");
+    return t;
+}
+
+// Applies f(v) to every known value of the selection.
+template <class F> Ttransformed eachvalue(const Tmyarray &a, F f) {
+    Ttransformed t = keepall(a);
+    for (int i = 1; i <= a.numrows; ++i)
+        for (int j = 1; j <= a.numcolumns; ++j)
+            if (isknown(a.arr[i][j]))
+                t.values[i][j] = f(a.arr[i][j]);
+    return t;
+}
+
+// The largest magnitude among the known values of row i; 0 when none.
+double rowmaxabs(const Tmyarray &a, int i) {
+    double m = 0;
+    for (int j = 1; j <= a.numcolumns; ++j)
+        if (isknown(a.arr[i][j]))
+            m = std::max(m, std::fabs(a.arr[i][j]));
+    return m;
+}
+
+// Sum of the known values of column j; when that overflows, n * the mean of
+// the values each divided by n first. Returns the mean, n the count.
+double columnmean(const Tmyarray &a, int j, int &n) {
+    double s = 0;
+    n = 0;
+    for (int i = 1; i <= a.numrows; ++i)
+        if (isknown(a.arr[i][j])) {
+            s += a.arr[i][j];
+            ++n;
+        }
+    if (n == 0 || std::isfinite(s))
+        return n == 0 ? 0.0 : s / n;
+    double m = 0;
+    for (int i = 1; i <= a.numrows; ++i)
+        if (isknown(a.arr[i][j]))
+            m += a.arr[i][j] / n;
+    return m;
+}
+
+// floattostr's text, with a shortcut for the whole numbers and halves that
+// ranks and many other results are: below 1e14 they have at most 15
+// significant digits, so the general format writes them exactly, in fixed
+// notation. The shortcut avoids the full digit generation on every cell.
+std::string generaltext(double v) {
+    const double a = std::fabs(v);
+    if (a < 1e14 && a * 2 == std::floor(a * 2)) {
+        if (v == 0)
+            return "0"; // and -0: a cell never shows "-0"
+        char buf[24];
+        char *p = buf;
+        if (v < 0)
+            *p++ = '-';
+        const auto whole = static_cast<long long>(a);
+        p = std::to_chars(p, buf + sizeof buf, whole).ptr;
+        if (a != static_cast<double>(whole)) {
+            *p++ = decimalseparator();
+            *p++ = '5';
+        }
+        return std::string(buf, p);
+    }
+    return floattostr(v);
+}
+
+} // namespace
+
+Ttransformed logtransform(const Tmyarray &a) {
+    // Every value is checked before any is written: a command stopped half-way
+    // could leave a sheet beyond the undo limit half-transformed for good.
+    for (int i = 1; i <= a.numrows; ++i)
+        for (int j = 1; j <= a.numcolumns; ++j)
+            if (isknown(a.arr[i][j]) && !(a.arr[i][j] > 0))
+                return refusal("Can not log-transform zero or negative values");
+    return checkedfinite(eachvalue(a, [](double v) { return std::log10(v); }));
+}
+
+Ttransformed subtractmean(const Tmyarray &a) {
+    Ttransformed t = keepall(a);
+    for (int j = 1; j <= a.numcolumns; ++j) {
+        int n = 0;
+        const double mean = columnmean(a, j, n);
+        if (n == 0)
+            continue;
+        for (int i = 1; i <= a.numrows; ++i)
+            if (isknown(a.arr[i][j]))
+                t.values[i][j] = a.arr[i][j] - mean;
+    }
+    return checkedfinite(std::move(t));
+}
+
+Ttransformed removetrend(const Tmyarray &a) {
+    if (a.numcolumns > 2)
+        return refusal("Must select one or two columns");
+    if (a.numrows <= 2)
+        return refusal("More than two values must be given");
+    const int n = a.numrows;
+    const int ycol = a.numcolumns;
+    TarrayE x(n + 1), y(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        x[i] = a.numcolumns == 1 ? static_cast<double>(i) : a.arr[i][1];
+        y[i] = a.arr[i][ycol];
+    }
+    if (vecstdev(x) == 0)
+        return refusal("Zero variation on X");
+    if (vecstdev(y) == 0)
+        return refusal("Zero variance on Y");
+    double intercept = 0, slope = 0, siga = 0, sigb = 0, chi2 = 0, q = 0;
+    bool failed = false;
+    const TarrayE unweighted;
+    linefit(x, y, n, unweighted, 0, intercept, slope, siga, sigb, chi2, q, false, failed);
+    // x and y each vary, yet the rows holding both may not (x = 1, 2, ? with
+    // y = ?, ?, 5): there is no line, and saying so beats doing nothing.
+    if (failed)
+        return refusal("Too few complete pairs to fit a line");
+
+    Ttransformed t = keepall(a);
+    t.firstcol = t.lastcol = ycol;
+    t.missingasquery = true;
+    for (int i = 1; i <= n; ++i)
+        if (isknown(x[i]) && isknown(y[i]))
+            t.values[i][ycol] = y[i] - (slope * x[i] + intercept);
+    return checkedfinite(std::move(t));
+}
+
+Ttransformed ranktransform(const Tmyarray &a) {
+    Ttransformed t = keepall(a);
+    // Columns are ranked independently, on as many threads as pay off, each
+    // into a vector of its own (threads writing neighbouring columns of one
+    // matrix would fight over its cache lines); the result is filled after.
+    std::vector<TarrayE> ranked(static_cast<std::size_t>(a.numcolumns) + 1);
+    parallelrows(a.numcolumns, threadsfor(30.0 * a.numrows * a.numcolumns), [&](int j) {
+        TarrayE values(a.numrows + 1), rows(a.numrows + 1);
+        int n = 0;
+        for (int i = 1; i <= a.numrows; ++i)
+            if (isknown(a.arr[i][j])) {
+                ++n;
+                values[n] = a.arr[i][j];
+                rows[n] = i;
+            }
+        heapsortvec2(n, values, rows);
+        double ties = 0;
+        rankvec(n, values, ties);
+        TarrayE &ranks = ranked[static_cast<std::size_t>(j)];
+        ranks = TarrayE(a.numrows + 1, MISSING);
+        for (int k = 1; k <= n; ++k)
+            ranks[static_cast<int>(rows[k])] = values[k];
+    });
+    for (int i = 1; i <= a.numrows; ++i)
+        for (int j = 1; j <= a.numcolumns; ++j)
+            t.values[i][j] = ranked[static_cast<std::size_t>(j)][i];
+    return t;
+}
+
+Ttransformed rowpercentage(const Tmyarray &a) {
+    Ttransformed t = keepall(a);
+    for (int i = 1; i <= a.numrows; ++i) {
+        double sum = 0;
+        for (int j = 1; j <= a.numcolumns; ++j)
+            if (isknown(a.arr[i][j]))
+                sum += a.arr[i][j];
+        double scale = 1;
+        if (!std::isfinite(sum)) {
+            scale = rowmaxabs(a, i);
+            sum = 0;
+            for (int j = 1; j <= a.numcolumns; ++j)
+                if (isknown(a.arr[i][j]))
+                    sum += a.arr[i][j] / scale;
+        }
+        if (sum == 0)
+            continue;
+        for (int j = 1; j <= a.numcolumns; ++j)
+            if (isknown(a.arr[i][j]))
+                t.values[i][j] = a.arr[i][j] / scale / sum * 100;
+    }
+    return checkedfinite(std::move(t));
+}
+
+Ttransformed rownormalize(const Tmyarray &a) {
+    Ttransformed t = keepall(a);
+    for (int i = 1; i <= a.numrows; ++i) {
+        const double scale = rowmaxabs(a, i);
+        if (scale == 0)
+            continue;
+        double squares = 0;
+        for (int j = 1; j <= a.numcolumns; ++j)
+            if (isknown(a.arr[i][j])) {
+                const double s = a.arr[i][j] / scale;
+                squares += s * s;
+            }
+        const double length = std::sqrt(squares);
+        for (int j = 1; j <= a.numcolumns; ++j)
+            if (isknown(a.arr[i][j]))
+                t.values[i][j] = a.arr[i][j] / scale / length;
+    }
+    return checkedfinite(std::move(t));
+}
+
+Ttransformed booksteinfit(const Tmyarray &a) {
+    if (a.numcolumns < 6)
+        return refusal("At least six columns (three landmarks) must be selected");
+    TarrayDD m = a.arr;
+    fillmissingmeans(m);
+    const int landmarks = a.numcolumns / 2;
+    for (int j = 1; j <= 2 * landmarks; ++j)
+        if (!isknown(m[1][j]))
+            return refusal("No values in column " + a.colnames[static_cast<std::size_t>(j - 1)]);
+
+    Ttransformed t = keepall(a);
+    t.lastcol = 2 * landmarks;
+    for (int i = 1; i <= a.numrows; ++i) {
+        const double x1 = m[i][1], y1 = m[i][2];
+        const double dx = m[i][3] - x1, dy = m[i][4] - y1;
+        const double scale = std::max(std::fabs(dx), std::fabs(dy));
+        if (scale == 0)
+            return refusal("Landmarks 1 and 2 coincide (row " + a.rownames[static_cast<std::size_t>(i - 1)] + ")");
+        const double ex = dx / scale, ey = dy / scale;
+        const double d = (ex * ex + ey * ey) * scale;
+        for (int k = 1; k <= landmarks; ++k) {
+            const double px = m[i][2 * k - 1] - x1, py = m[i][2 * k] - y1;
+            t.values[i][2 * k - 1] = (ex * px + ey * py) / d;
+            t.values[i][2 * k] = (ex * py - ey * px) / d;
+        }
+    }
+    return checkedfinite(std::move(t));
+}
+
+int writetransformed(Tsheet &sheet, const Tmyarray &a, const Ttransformed &t) {
+    if (!t.error.empty() || t.lastcol < t.firstcol)
+        return 0;
+    // The texts are made on several threads, a few columns at a time (so the
+    // texts waiting to be written stay a few columns' worth), and then moved
+    // into the sheet on this one. An empty text marks a cell left alone.
+    const int rows = a.numrows;
+    const int columns = t.lastcol - t.firstcol + 1;
+    const int threads = std::min(columns, threadsfor(100.0 * rows * columns));
+    std::vector<std::vector<std::string>> texts(static_cast<std::size_t>(threads),
+                                                std::vector<std::string>(static_cast<std::size_t>(rows)));
+    int written = 0;
+    sheet.beginupdate();
+    for (int j0 = t.firstcol; j0 <= t.lastcol; j0 += threads) {
+        const int batch = std::min(threads, t.lastcol - j0 + 1);
+        parallelrows(batch, batch, [&](int k) {
+            std::vector<std::string> &out = texts[static_cast<std::size_t>(k - 1)];
+            const int j = j0 + k - 1;
+            for (int i = 1; i <= rows; ++i) {
+                const double v = t.values[i][j];
+                out[static_cast<std::size_t>(i - 1)] =
+                    isknown(v) ? generaltext(v) : t.missingasquery ? std::string(1, '?') : std::string();
+            }
+        });
+        for (int k = 1; k <= batch; ++k) {
+            std::vector<std::string> &out = texts[static_cast<std::size_t>(k - 1)];
+            const int col = a.datacolnums[j0 + k - 1];
+            for (int i = 1; i <= rows; ++i) {
+                std::string &text = out[static_cast<std::size_t>(i - 1)];
+                if (text.empty())
+                    continue;
+                sheet.setcell(col, a.firstrow + i - 1, std::move(text));
+                text.clear();
+                ++written;
+            }
+        }
+    }
+    sheet.endupdate();
+    return written;
+}

@@ -1,0 +1,87 @@
+// The Transform menu's commands that replace the selected numbers of the data
+// sheet by transformed values in place: Log, Subtract mean, Remove trend,
+// Convert to ranks, Row percentage, Row normalize length and Bookstein
+// fitting of 2D landmarks.
+//
+// Each transform is a function of the extracted selection (`getarray`) that
+// returns the new values or the message that refuses it; writetransformed then
+// puts them back into the cells they came from. A transform checks everything
+// before anything is written, so a refused command leaves the sheet as it was:
+// a partial write could not always be undone, since no undo snapshot is kept of
+// a sheet beyond 1,000 rows or columns.
+//
+// Conventions shared by all of them:
+// - Element [i][j] of the selection comes from sheet row firstrow + i - 1 and
+//   sheet column datacolnums[j]; group and "String" columns are never in the
+//   matrix and so never written.
+// - The missing value takes no part in sums, means and counts, and its cell
+//   keeps its empty or "?" text unless a transform says otherwise.
+// - Results are written in the general number format (up to 15 significant
+//   digits, the locale's separator). A result that is not a finite number
+//   (an overflow of data near the largest double) refuses the whole command.
+#pragma once
+
+#include <string>
+
+#include "numlib/arrays.h"
+#include "sheet/extraction.h"
+#include "sheet/sheet.h"
+
+// New values for the selection, or why there are none.
+struct Ttransformed {
+    std::string error;            // empty when the values are to be written
+    TarrayDD values;              // as Tmyarray::arr; MISSING: the cell keeps its text
+    int firstcol = 1;             // the matrix columns written
+    int lastcol = 0;
+    bool missingasquery = false;  // a MISSING value in those columns writes "?"
+};
+
+// Base-10 logarithm of every value. Any value <= 0 refuses the command with
+// "Can not log-transform zero or negative values".
+Ttransformed logtransform(const Tmyarray &a);
+
+// Each column less the mean of its known values.
+Ttransformed subtractmean(const Tmyarray &a);
+
+// Residuals from the least-squares line y = a + b x (unweighted, with
+// intercept; numlib linefit). One column: x = 1..numrows, y the column. Two
+// columns: x the first, y the second. The residuals replace y; a row without
+// both x and y gets "?". Refusals: more than two columns ("Must select one or
+// two columns"), two rows or fewer ("More than two values must be given"), x
+// or y with zero standard deviation ("Zero variation on X", "Zero variance on
+// Y": the two texts differ on purpose), and fewer than two complete pairs with
+// different x ("Too few complete pairs to fit a line").
+Ttransformed removetrend(const Tmyarray &a);
+
+// Each column's known values replaced by their ranks 1..n, ties by the mean of
+// their ranks (midranks, as R's rank() and SciPy's rankdata "average").
+Ttransformed ranktransform(const Tmyarray &a);
+
+// Each row's known values as percentages of their sum; rows summing to 0 are
+// left alone. Scaled by the row's largest magnitude first when the plain sum
+// overflows.
+Ttransformed rowpercentage(const Tmyarray &a);
+
+// Each row's known values divided by the row's Euclidean length, computed
+// scaled by the largest magnitude (as hypot does) so that neither huge nor
+// tiny values overflow or underflow; rows of zeros are left alone.
+Ttransformed rownormalize(const Tmyarray &a);
+
+// Bookstein shape coordinates of 2D landmarks, each row holding (x, y) pairs
+// in columns (1, 2), (3, 4), ...: the baseline from landmark 1 to landmark 2
+// is mapped onto (0, 0)-(1, 0) (Bookstein's shape coordinates; Bookstein
+// 1991, Morphometric tools for landmark data):
+//   u = (dx (x - x1) + dy (y - y1)) / D,  v = (dx (y - y1) - dy (x - x1)) / D,
+// dx = x2 - x1, dy = y2 - y1, D = dx^2 + dy^2, evaluated with dx and dy scaled
+// by their larger magnitude so that D cannot underflow or overflow. Missing
+// values are first replaced by their column's mean (numlib fillmissingmeans),
+// so every cell of the landmark columns gets a result; with an odd number of
+// columns the last one is left alone. Refusals: fewer than six columns ("At
+// least six columns (three landmarks) must be selected"), a column without any
+// value ("No values in column NAME") and a row whose first two landmarks
+// coincide ("Landmarks 1 and 2 coincide (row NAME)").
+Ttransformed booksteinfit(const Tmyarray &a);
+
+// Writes the values of a transform that was not refused back into their cells,
+// in one update of the sheet. Returns the number of cells written.
+int writetransformed(Tsheet &sheet, const Tmyarray &a, const Ttransformed &t);

@@ -1,0 +1,276 @@
+// The rearranging and transform commands and the Remove uninformative window
+// as the user drives them from the main window's menu: the prompts answered,
+// the cells after each command, one Undo bringing the sheet back, the changed
+// flag, and the answers that leave the sheet alone.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+
+#include <string>
+#include <vector>
+
+#include "app/removenodataUnit.h"
+#include "platform/dialogs.h"
+#include "support/mainformfixture.h"
+
+namespace {
+
+using Trows = std::vector<std::vector<std::string>>;
+
+class TransformGuiTest : public MainFormFixture {
+  protected:
+    // Lays `rows` into the data area from (4, 3), makes that the state the
+    // history knows, and selects `sel` (sheet cells, inclusive).
+    void start(const Trows &rows, TgridRect sel) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            for (std::size_t j = 0; j < rows[i].size(); ++j)
+                form->sheet.setcell(firstdatacol + static_cast<int>(j), firstdatarow + static_cast<int>(i), rows[i][j]);
+        form->undosave(false);
+        form->dirtyflag = false;
+        form->sheet.selectcells(sel);
+        before = form->sheet.snapshot();
+        history = form->undostatelist.size();
+    }
+    void start(const Trows &rows) {
+        start(rows, {firstdatacol, firstdatarow, firstdatacol + static_cast<int>(rows[0].size()) - 1,
+                     firstdatarow + static_cast<int>(rows.size()) - 1});
+    }
+
+    void trigger(const char *name) {
+        QAction *a = form->menuBar()->findChild<QAction *>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+        QApplication::processEvents();
+    }
+
+    Trows data(int nrows, int ncols) const {
+        Trows out(static_cast<std::size_t>(nrows));
+        for (int i = 0; i < nrows; ++i)
+            for (int j = 0; j < ncols; ++j)
+                out[static_cast<std::size_t>(i)].push_back(form->sheet.cell(firstdatacol + j, firstdatarow + i));
+        return out;
+    }
+
+    bool unchanged() const {
+        const Tsheet::Cells now = form->sheet.snapshot();
+        if (now.rowcount != before.rowcount || now.columns.size() != before.columns.size())
+            return false;
+        for (std::size_t c = 0; c < now.columns.size(); ++c)
+            if (now.columns[c]->texts != before.columns[c]->texts)
+                return false;
+        return true;
+    }
+
+    // The command was one step of the history: the sheet is marked changed,
+    // and Undo brings back the sheet it started from.
+    void expectoneundostep() {
+        EXPECT_TRUE(form->dirtyflag);
+        EXPECT_EQ(form->undostatelist.size(), history + 1);
+        EXPECT_FALSE(unchanged());
+        form->undo();
+        EXPECT_TRUE(unchanged()) << "one Undo restores the sheet";
+    }
+
+    void expectnothingdone() {
+        EXPECT_TRUE(unchanged());
+        EXPECT_FALSE(form->dirtyflag);
+        EXPECT_EQ(form->undostatelist.size(), history);
+    }
+
+    Tsheet::Cells before;
+    std::size_t history = 0;
+};
+
+struct Tcommandcase {
+    const char *name;
+    const char *item;
+    Trows in;
+    const char *answer; // the prompt's answer; nullptr: no prompt
+    Trows out;          // the data area afterwards, from (4, 3)
+};
+
+// Each command on a small sheet, through its menu item.
+const Tcommandcase commands[] = {
+    {"GroupedColumns", "MenuItemGroupcolMulti",
+     {{"a1", "a2", "a3", "a4", "a5", "a6"}, {"b1", "b2", "b3", "b4", "b5", "b6"}}, "3",
+     {{"a1", "a2", "a3", "b1", "b2", "b3"}, {"a4", "a5", "a6", "b4", "b5", "b6"}}},
+    {"GroupedRows", "MenuItemGrouprowMultivar", {{"1", "2"}, {"3", "4"}, {"5", "6"}, {"7", "8"}}, "2",
+     {{"1", "2", "3", "4"}, {"5", "6", "7", "8"}, {"", "", "", ""}}},
+    {"Contingency", "MenuItemNomtoConting", {{"1", "5"}, {"2", "5"}, {"1", "6"}, {"1", "5"}}, nullptr,
+     {{"2", "1"}, {"1", "0"}, {"", ""}}},
+    // Column 4 is typed Group for this one.
+    {"Stack", "MenuItemStackGroups", {{"A", "1"}, {"B", "2"}, {"A", "3"}}, nullptr, {{"1", "2"}, {"3", ""}, {"", ""}}},
+    {"ValuePairs", "MenuItemValuePairs", {{"x", "p"}, {"y", "p"}, {"x", "q"}}, nullptr, {{"1", "1"}, {"1", "0"}}},
+    {"Log", "MenuItemLogtrans", {{"1"}, {"10"}, {"?"}, {"100"}}, nullptr, {{"0"}, {"1"}, {"?"}, {"2"}}},
+    {"SubtractMean", "MenuItemSubtractmean", {{"1"}, {"2"}, {"?"}, {"6"}}, nullptr, {{"-2"}, {"-1"}, {"?"}, {"3"}}},
+    {"RemoveTrend", "MenuItemRemovetrend", {{"1"}, {"3"}, {"5"}, {"7"}}, nullptr, {{"0"}, {"0"}, {"0"}, {"0"}}},
+    {"Ranks", "MenuItemRank", {{"10"}, {"30"}, {"20"}, {"20"}}, nullptr, {{"1"}, {"4"}, {"2.5"}, {"2.5"}}},
+    {"RowPercentage", "MenuItemRowperc", {{"1", "1", "2"}, {"0", "0", "0"}}, nullptr,
+     {{"25", "25", "50"}, {"0", "0", "0"}}},
+    {"RowNormalize", "MenuItemRownormalize", {{"3", "4"}}, nullptr, {{"0.6", "0.8"}}},
+    {"Bookstein", "MenuItemBookstein", {{"0", "0", "2", "0", "1", "1"}}, nullptr, {{"0", "0", "1", "0", "0.5", "0.5"}}},
+};
+
+class CommandCase : public TransformGuiTest, public ::testing::WithParamInterface<Tcommandcase> {};
+
+TEST_P(CommandCase, ChangesTheSheetAsOneUndoStep) {
+    const Tcommandcase &c = GetParam();
+    if (std::string(c.item) == "MenuItemStackGroups")
+        form->sheet.setcell(firstdatacol, typerow, "Group");
+    start(c.in);
+    Tdialogrecorder rec;
+    if (c.answer)
+        rec.queueinput(std::string(c.answer));
+    trigger(c.item);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    EXPECT_EQ(data(static_cast<int>(c.out.size()), static_cast<int>(c.out[0].size())), c.out);
+    expectoneundostep();
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, CommandCase, ::testing::ValuesIn(commands),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Answers and selections that leave the sheet alone ----------------------
+
+TEST_F(TransformGuiTest, GroupSizesThatFitNoGroupChangeNothing) {
+    const Trows six{{"a1", "a2", "a3", "a4", "a5", "a6"}, {"b1", "b2", "b3", "b4", "b5", "b6"}};
+    for (const char *item : {"MenuItemGroupcolMulti", "MenuItemGrouprowMultivar"})
+        for (std::optional<std::string> answer : {std::optional<std::string>("0"), std::optional<std::string>("x"),
+                                                  std::optional<std::string>(), std::optional<std::string>("7"),
+                                                  std::optional<std::string>("")}) {
+            SCOPED_TRACE(std::string(item) + " answered " + (answer ? "\"" + *answer + "\"" : "Cancel"));
+            start(six);
+            Tdialogrecorder rec;
+            rec.queueinput(answer);
+            trigger(item);
+            ASSERT_EQ(rec.shown().size(), 1u);
+            EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::input);
+            expectnothingdone();
+        }
+}
+
+TEST_F(TransformGuiTest, TheGroupSizePromptsAskAsTheProgramDoes) {
+    // The recorder keeps no captions, so a stand-in service checks them.
+    struct Tprompts : Tdialogrecorder {
+        std::vector<std::string> asked;
+        bool inputquery(const std::string &caption, const std::string &prompt, std::string &value) override {
+            asked.push_back(caption + "|" + prompt + "|" + value);
+            return false;
+        }
+    };
+    start({{"1", "2"}});
+    Tprompts p;
+    trigger("MenuItemGroupcolMulti");
+    trigger("MenuItemGrouprowMultivar");
+    EXPECT_EQ(p.asked, (std::vector<std::string>{"Enter number of columns per group|Cols/group:|",
+                                                 "Enter number of rows per group|Rows/group:|"}));
+}
+
+struct Trefusal {
+    const char *name;
+    const char *item;
+    Trows in;
+    const char *message;
+};
+
+const Trefusal refusals[] = {
+    {"ContingencyOfOneColumn", "MenuItemNomtoConting", {{"1"}, {"2"}}, "Must select two columns"},
+    {"LogOfANegativeValue", "MenuItemLogtrans", {{"10"}, {"-1"}, {"100"}}, "Can not log-transform zero or negative values"},
+    {"RemoveTrendOfThreeColumns", "MenuItemRemovetrend", {{"1", "2", "3"}, {"2", "3", "5"}, {"3", "5", "4"}},
+     "Must select one or two columns"},
+    {"RemoveTrendOfTwoRows", "MenuItemRemovetrend", {{"1"}, {"2"}}, "More than two values must be given"},
+    {"RemoveTrendWithConstantX", "MenuItemRemovetrend", {{"2", "1"}, {"2", "5"}, {"2", "3"}}, "Zero variation on X"},
+    {"RemoveTrendWithConstantY", "MenuItemRemovetrend", {{"1", "4"}, {"2", "4"}, {"3", "4"}}, "Zero variance on Y"},
+    {"BooksteinWithCoincidingLandmarks", "MenuItemBookstein", {{"1", "1", "1", "1", "3", "4"}},
+     "Landmarks 1 and 2 coincide (row 1)"},
+    {"BooksteinOfFourColumns", "MenuItemBookstein", {{"1", "1", "2", "1"}},
+     "At least six columns (three landmarks) must be selected"},
+};
+
+class RefusalCase : public TransformGuiTest, public ::testing::WithParamInterface<Trefusal> {};
+
+TEST_P(RefusalCase, SaysWhyAndLeavesTheSheetAlone) {
+    const Trefusal &c = GetParam();
+    start(c.in);
+    Tdialogrecorder rec;
+    trigger(c.item);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
+    expectnothingdone();
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, RefusalCase, ::testing::ValuesIn(refusals),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- The changed flag beyond the undo limit ---------------------------------
+
+TEST_F(TransformGuiTest, RowPercentageMarksALargeSheetChangedWithoutASnapshot) {
+    // No snapshot is kept of a sheet beyond 1,000 rows; quitting must still
+    // ask about the change.
+    for (const char *item : {"MenuItemRowperc", "MenuItemRownormalize"}) {
+        SCOPED_TRACE(item);
+        form->sheet.setrowcount(undosizelimit + 10);
+        start({{"3", "4"}});
+        Tdialogrecorder rec;
+        trigger(item);
+        EXPECT_NE(form->sheet.cell(firstdatacol, firstdatarow), "3");
+        EXPECT_TRUE(form->dirtyflag);
+        EXPECT_EQ(form->undostatelist.size(), history);
+    }
+}
+
+// ---- Remove uninformative rows/columns ----------------------------------------
+
+TEST_F(TransformGuiTest, RemoveWindowRemovesTheTickedLinesAndFreesItself) {
+    start({{"0", "1", "5"}, {"0", "2", "5"}, {"0", "0", "0"}});
+    Tdialogrecorder rec;
+    trigger("MenuItemRemUninform");
+    QPointer<TremovenodataForm> w = form->findChild<TremovenodataForm *>();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Remove uninformative rows/columns");
+    for (QCheckBox *b : w->findChildren<QCheckBox *>())
+        EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+    w->findChild<QCheckBox *>("allzerocolumnCheck")->setChecked(true);
+    w->findChild<QCheckBox *>("allzerorowCheck")->setChecked(true);
+    w->findChild<QPushButton *>("computeButton")->click();
+    // Column A (all zero) goes, then row 3 (zero in the columns that remain).
+    EXPECT_EQ(data(3, 3), (Trows{{"1", "5", ""}, {"2", "5", ""}, {"", "", ""}}));
+    EXPECT_EQ(form->sheet.cell(namecol, firstdatarow + 2), "4");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull()) << "the window frees itself when it closes";
+    expectoneundostep();
+    EXPECT_TRUE(rec.shown().empty());
+}
+
+TEST_F(TransformGuiTest, RemoveWithNothingTickedIsStillOneStep) {
+    start({{"0", "1"}});
+    trigger("MenuItemRemUninform");
+    QPointer<TremovenodataForm> w = form->findChild<TremovenodataForm *>();
+    ASSERT_FALSE(w.isNull());
+    w->findChild<QPushButton *>("computeButton")->click();
+    EXPECT_TRUE(unchanged());
+    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_EQ(form->undostatelist.size(), history + 1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(TransformGuiTest, RemoveWindowsCloseButtonChangesNothing) {
+    start({{"0", "1"}});
+    trigger("MenuItemRemUninform");
+    QPointer<TremovenodataForm> w = form->findChild<TremovenodataForm *>();
+    ASSERT_FALSE(w.isNull());
+    w->findChild<QCheckBox *>("allzerocolumnCheck")->setChecked(true);
+    w->findChild<QPushButton *>("closeButton")->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    expectnothingdone();
+}
+
+} // namespace

@@ -1,0 +1,283 @@
+// The Edit > Rearrange commands on a sheet without any window: the layout
+// each leaves, and the answers and sheets that leave it unchanged.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sheet/extraction.h"
+#include "sheet/rearrange.h"
+#include "sheet/sheetdisplay.h"
+#include "sheet/undo.h"
+
+namespace {
+
+using Trows = std::vector<std::vector<std::string>>;
+
+// The empty sheet with `rows` in the data area from (4, 3).
+Tsheet sheetwith(const Trows &rows) {
+    Tsheet s;
+    initializesheet(s);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = 0; j < rows[i].size(); ++j)
+            s.setcell(firstdatacol + static_cast<int>(j), firstdatarow + static_cast<int>(i), rows[i][j]);
+    return s;
+}
+
+// The data area's texts, rows x cols from (4, 3).
+Trows dataof(const Tsheet &s, int nrows, int ncols) {
+    Trows out(static_cast<std::size_t>(nrows));
+    for (int i = 0; i < nrows; ++i)
+        for (int j = 0; j < ncols; ++j)
+            out[static_cast<std::size_t>(i)].push_back(s.cell(firstdatacol + j, firstdatarow + i));
+    return out;
+}
+
+bool samecells(const Tsheet &a, const Tsheet &b) {
+    if (a.rowcount() != b.rowcount() || a.colcount() != b.colcount())
+        return false;
+    for (int c = 0; c < a.colcount(); ++c)
+        for (int r = 0; r < a.rowcount(); ++r)
+            if (a.cell(c, r) != b.cell(c, r))
+                return false;
+    return true;
+}
+
+// Every non-empty data cell outside rows x cols from (4, 3).
+int filledoutside(const Tsheet &s, int nrows, int ncols) {
+    int n = 0;
+    for (int c = firstdatacol; c < s.colcount(); ++c)
+        for (int r = firstdatarow; r < s.rowcount(); ++r)
+            if ((c >= firstdatacol + ncols || r >= firstdatarow + nrows) && !s.cell(c, r).empty())
+                ++n;
+    return n;
+}
+
+Trearranged bygroups(bool columns, Tsheet &s, int k) {
+    int maxrow = 0, maxcol = 0;
+    boundgrid(s, maxrow, maxcol);
+    return columns ? groupcolumnstomultivar(s, maxrow, maxcol, k) : grouprowstomultivar(s, maxrow, maxcol, k);
+}
+
+TmyarrayP selection(const Tsheet &s, const TgridRect &r) {
+    Tsheet t = s;
+    t.selectcells(r);
+    TmyarrayP a;
+    EXPECT_TRUE(getarray(t, a, false));
+    return a;
+}
+
+const Trows sixcolumns{{"a1", "a2", "a3", "a4", "a5", "a6"}, {"b1", "b2", "b3", "b4", "b5", "b6"}};
+
+} // namespace
+
+TEST(RearrangeGroupSize, ParsesWholeNumbersAndGivesMinusOneForTheRest) {
+    EXPECT_EQ(parsegroupsize("3"), 3);
+    EXPECT_EQ(parsegroupsize(" 12 "), 12);
+    EXPECT_EQ(parsegroupsize("0"), 0);
+    EXPECT_EQ(parsegroupsize("-2"), -2);
+    for (const char *bad : {"", "x", "2.5", "3x", "99999999999"})
+        EXPECT_EQ(parsegroupsize(bad), -1) << bad;
+}
+
+TEST(RearrangeGroupedColumns, GroupsOfThreeBecomeRows) {
+    Tsheet s = sheetwith(sixcolumns);
+    ASSERT_EQ(bygroups(true, s, 3), Trearranged::done);
+    EXPECT_EQ(dataof(s, 2, 6),
+              (Trows{{"a1", "a2", "a3", "b1", "b2", "b3"}, {"a4", "a5", "a6", "b4", "b5", "b6"}}));
+    EXPECT_EQ(filledoutside(s, 2, 6), 0);
+}
+
+TEST(RearrangeGroupedColumns, ColumnsAfterTheLastWholeGroupAreDropped) {
+    Tsheet s = sheetwith(sixcolumns);
+    ASSERT_EQ(bygroups(true, s, 4), Trearranged::done);
+    EXPECT_EQ(dataof(s, 1, 8), (Trows{{"a1", "a2", "a3", "a4", "b1", "b2", "b3", "b4"}}));
+    EXPECT_EQ(filledoutside(s, 1, 8), 0);
+}
+
+TEST(RearrangeGroupedColumns, WidensTheSheetWithNamedColumns) {
+    // 2 data rows of 26 columns in one group of 26: one row of 52 values, so
+    // the 30 columns of the sheet grow to 56.
+    Trows rows(2, std::vector<std::string>(26));
+    for (int j = 0; j < 26; ++j) {
+        rows[0][static_cast<std::size_t>(j)] = "x" + std::to_string(j + 1);
+        rows[1][static_cast<std::size_t>(j)] = "y" + std::to_string(j + 1);
+    }
+    Tsheet s = sheetwith(rows);
+    ASSERT_EQ(bygroups(true, s, 26), Trearranged::done);
+    EXPECT_EQ(s.colcount(), firstdatacol + 52);
+    EXPECT_EQ(s.rowcount(), emptysheetrows);
+    EXPECT_EQ(s.cell(30, typerow), "-");
+    EXPECT_EQ(s.cell(30, colnamerow), "30");
+    EXPECT_EQ(s.cell(29, colnamerow), "Z") << "existing columns keep their names";
+    EXPECT_EQ(s.cell(firstdatacol + 26, firstdatarow), "y1");
+    EXPECT_EQ(s.cell(firstdatacol + 51, firstdatarow), "y26");
+    EXPECT_EQ(filledoutside(s, 1, 52), 0);
+}
+
+TEST(RearrangeGroupedColumns, LengthensTheSheetWithNamedRows) {
+    // One data row of five values in groups of 1: five rows, on a sheet that
+    // has one.
+    Tsheet s = sheetwith({{"1", "2", "3", "4", "5"}});
+    s.setrowcount(firstdatarow + 1);
+    ASSERT_EQ(bygroups(true, s, 1), Trearranged::done);
+    ASSERT_EQ(s.rowcount(), firstdatarow + 5);
+    EXPECT_EQ(dataof(s, 5, 1), (Trows{{"1"}, {"2"}, {"3"}, {"4"}, {"5"}}));
+    EXPECT_EQ(s.cell(namecol, firstdatarow), "1") << "an existing row keeps its name";
+    EXPECT_EQ(s.cell(namecol, firstdatarow + 4), "7");
+    EXPECT_EQ(s.cell(colorcol, firstdatarow + 4), "Black");
+    EXPECT_EQ(s.cell(symbolcol, firstdatarow + 4), "Dot");
+}
+
+TEST(RearrangeGroupedRows, PairsOfRowsSideBySide) {
+    Tsheet s = sheetwith({{"1", "2"}, {"3", "4"}, {"5", "6"}, {"7", "8"}, {"9", "10"}, {"11", "12"}});
+    ASSERT_EQ(bygroups(false, s, 2), Trearranged::done);
+    EXPECT_EQ(dataof(s, 3, 4), (Trows{{"1", "2", "3", "4"}, {"5", "6", "7", "8"}, {"9", "10", "11", "12"}}));
+    EXPECT_EQ(filledoutside(s, 3, 4), 0);
+    EXPECT_EQ(s.rowcount(), emptysheetrows) << "the row count is kept";
+}
+
+TEST(RearrangeGroupedRows, TextsMoveAsTheyStand) {
+    Tsheet s = sheetwith({{" 1,50", "?"}, {"", "x"}});
+    ASSERT_EQ(bygroups(false, s, 2), Trearranged::done);
+    EXPECT_EQ(dataof(s, 1, 4), (Trows{{" 1,50", "?", "", "x"}}));
+}
+
+// A group size that gives no whole group, or none at all, leaves the sheet
+// exactly as it was (K beyond the data would otherwise empty it).
+TEST(RearrangeGrouped, AnswersThatFitNoGroupLeaveTheSheetUnchanged) {
+    for (bool columns : {true, false})
+        for (int k : {0, -1, 7}) {
+            SCOPED_TRACE(std::string(columns ? "columns" : "rows") + " K=" + std::to_string(k));
+            Tsheet s = sheetwith(columns ? sixcolumns : Trows{{"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}});
+            const Tsheet before = s;
+            EXPECT_EQ(bygroups(columns, s, k), Trearranged::refused);
+            EXPECT_TRUE(samecells(s, before));
+        }
+    Tsheet empty;
+    initializesheet(empty);
+    const Tsheet before = empty;
+    EXPECT_EQ(bygroups(true, empty, 1), Trearranged::refused);
+    EXPECT_EQ(bygroups(false, empty, 1), Trearranged::refused);
+    EXPECT_TRUE(samecells(empty, before));
+}
+
+TEST(RearrangeGrouped, AResultBeyondTheBuildLimitIsRefusedUnchanged) {
+    // 6,000 rows of two columns in groups of 1: 6,000 data columns on a sheet
+    // of 6,003 rows, more cells than a command may build.
+    Tsheet s = sheetwith({{"1", "2"}});
+    s.setrowcount(firstdatarow + 6000);
+    s.setcell(firstdatacol, s.rowcount() - 1, "5");
+    ASSERT_GT(sheetcellsfor(s.rowcount(), 6000 + firstdatacol), maxbuildcells);
+    const Tsheet before = s;
+    EXPECT_EQ(bygroups(true, s, 1), Trearranged::toolarge);
+    EXPECT_TRUE(samecells(s, before));
+}
+
+TEST(RearrangeContingency, PairsOfCategoriesBecomeCounts) {
+    Tsheet s = sheetwith({{"1", "5"}, {"2", "5"}, {"1", "6"}, {"1", "5"}, {"?", "6"}, {"3", ""}});
+    auto a = selection(s, {firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 5});
+    ASSERT_EQ(observationstocontingency(s, *a), Trearranged::done);
+    // Rows with a missing value add neither an observation nor a category.
+    EXPECT_EQ(s.cell(namecol, firstdatarow), "r1");
+    EXPECT_EQ(s.cell(namecol, firstdatarow + 1), "r2");
+    EXPECT_EQ(s.cell(namecol, firstdatarow + 2), "3") << "not a category: keeps its name";
+    EXPECT_EQ(s.cell(firstdatacol, colnamerow), "c5");
+    EXPECT_EQ(s.cell(firstdatacol + 1, colnamerow), "c6");
+    EXPECT_EQ(dataof(s, 2, 2), (Trows{{"2", "1"}, {"1", "0"}}));
+    EXPECT_EQ(filledoutside(s, 2, 2), 0);
+}
+
+TEST(RearrangeContingency, CategoriesAreNamedInTheGeneralFormat) {
+    Tsheet s = sheetwith({{"0.50", "-2"}, {"1E3", "-2.0"}});
+    auto a = selection(s, {firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 1});
+    ASSERT_EQ(observationstocontingency(s, *a), Trearranged::done);
+    EXPECT_EQ(s.cell(namecol, firstdatarow), "r0.5");
+    EXPECT_EQ(s.cell(namecol, firstdatarow + 1), "r1000");
+    EXPECT_EQ(s.cell(firstdatacol, colnamerow), "c-2");
+    EXPECT_EQ(dataof(s, 2, 1), (Trows{{"1"}, {"1"}}));
+}
+
+TEST(RearrangeContingency, MoreRowCategoriesThanRowsGrowTheSheet) {
+    Trows rows;
+    for (int i = 1; i <= 8; ++i)
+        rows.push_back({std::to_string(i), "1"});
+    Tsheet s = sheetwith(rows);
+    s.setrowcount(firstdatarow + 8);
+    // A selection has no more categories than the sheet has rows; a record
+    // read before the sheet was cut shows the table growing it.
+    auto a = selection(s, {firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 7});
+    s.setrowcount(firstdatarow + 2);
+    ASSERT_EQ(observationstocontingency(s, *a), Trearranged::done);
+    ASSERT_EQ(s.rowcount(), firstdatarow + 8);
+    EXPECT_EQ(s.cell(namecol, firstdatarow + 7), "r8");
+    EXPECT_EQ(s.cell(colorcol, firstdatarow + 7), "Black");
+    EXPECT_EQ(s.cell(symbolcol, firstdatarow + 7), "Dot");
+    EXPECT_EQ(s.cell(firstdatacol, firstdatarow + 7), "1");
+}
+
+TEST(RearrangeStack, GroupsGoToBlocksOfColumns) {
+    Tsheet s = sheetwith({{"A", "1", "2"}, {"B", "3", "4"}, {"A", "5", "?"}, {"?", "7", "8"}, {"a", "9", "10"}});
+    s.setcell(firstdatacol, typerow, "Group");
+    s.setcell(firstdatacol + 1, colnamerow, "len");
+    s.setcell(firstdatacol + 2, colnamerow, "wid");
+    auto a = selection(s, {firstdatacol, firstdatarow, firstdatacol + 2, firstdatarow + 4});
+    ASSERT_EQ(stackgroupedrows(s, *a), Trearranged::done);
+    // Group names are case-blind (A and a are one group); the "?" row belongs
+    // to no block; a missing value leaves its cell empty.
+    EXPECT_EQ(dataof(s, 3, 4), (Trows{{"1", "2", "3", "4"}, {"5", "", "", ""}, {"9", "10", "", ""}}));
+    EXPECT_EQ(filledoutside(s, 3, 4), 0);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(s.cell(firstdatacol + c, colnamerow), c % 2 == 0 ? "len" : "wid");
+    for (int c = firstdatacol; c < s.colcount(); ++c)
+        EXPECT_EQ(s.cell(c, typerow), "-");
+}
+
+TEST(RearrangeStack, WithoutAGroupColumnTheLayoutStays) {
+    Tsheet s = sheetwith({{"1", "2.50"}, {"3", ""}});
+    s.setcell(firstdatacol + 1, typerow, "Ordinal");
+    auto a = selection(s, {firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 1});
+    ASSERT_EQ(stackgroupedrows(s, *a), Trearranged::done);
+    EXPECT_EQ(dataof(s, 2, 2), (Trows{{"1", "2.5"}, {"3", ""}}));
+    EXPECT_EQ(s.cell(firstdatacol + 1, typerow), "-");
+}
+
+TEST(RearrangeValuePairs, PairsBecomeACountMatrixOfExactlyTheTable) {
+    Tsheet s = sheetwith({{"x", "p"}, {"y", "p"}, {"x", "q"}, {"X", "q", "extra"}});
+    int maxrow = 0, maxcol = 0;
+    boundgrid(s, maxrow, maxcol);
+    ASSERT_EQ(valuepairstomatrix(s, maxrow), Trearranged::done);
+    // Categories are case-sensitive: X is a column of its own.
+    ASSERT_EQ(s.rowcount(), firstdatarow + 2);
+    ASSERT_EQ(s.colcount(), firstdatacol + 3);
+    EXPECT_EQ(s.cell(namecol, firstdatarow), "p");
+    EXPECT_EQ(s.cell(namecol, firstdatarow + 1), "q");
+    EXPECT_EQ(s.cell(colorcol, firstdatarow + 1), "Black");
+    EXPECT_EQ(s.cell(symbolcol, firstdatarow + 1), "Dot");
+    EXPECT_EQ(s.cell(firstdatacol, colnamerow), "x");
+    EXPECT_EQ(s.cell(firstdatacol + 1, colnamerow), "y");
+    EXPECT_EQ(s.cell(firstdatacol + 2, colnamerow), "X");
+    EXPECT_EQ(s.cell(firstdatacol + 2, typerow), "-");
+    EXPECT_EQ(dataof(s, 2, 3), (Trows{{"1", "1", "0"}, {"1", "0", "1"}}));
+}
+
+TEST(RearrangeValuePairs, AnEmptyCellIsACategoryAndANarrowSheetIsRead) {
+    Tsheet s = sheetwith({{"x", ""}, {"x", "p"}});
+    s.setcolcount(firstdatacol + 1); // no column 5: its cells read as empty
+    int maxrow = 0, maxcol = 0;
+    boundgrid(s, maxrow, maxcol);
+    ASSERT_EQ(valuepairstomatrix(s, maxrow), Trearranged::done);
+    EXPECT_EQ(s.rowcount(), firstdatarow + 1);
+    EXPECT_EQ(s.cell(namecol, firstdatarow), "");
+    EXPECT_EQ(dataof(s, 1, 1), (Trows{{"2"}}));
+}
+
+TEST(RearrangeValuePairs, AnEmptySheetIsLeftAlone) {
+    Tsheet s;
+    initializesheet(s);
+    const Tsheet before = s;
+    int maxrow = 0, maxcol = 0;
+    boundgrid(s, maxrow, maxcol);
+    EXPECT_EQ(valuepairstomatrix(s, maxrow), Trearranged::refused);
+    EXPECT_TRUE(samecells(s, before));
+}
