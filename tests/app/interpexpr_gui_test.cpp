@@ -30,9 +30,7 @@ class TransformWindowsTest : public MainFormFixture {
         createstartupwindows();
     }
     void TearDown() override {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *f = dynamic_cast<TreginterpolForm *>(w))
-                delete f;
+        deletewindows([](QWidget *w) { return dynamic_cast<TreginterpolForm *>(w) != nullptr; });
         destroystartupwindows();
         MainFormFixture::TearDown();
     }

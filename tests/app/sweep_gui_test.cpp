@@ -78,9 +78,13 @@ TEST_P(SweepTest, EveryEnabledCommandGivesAResultOrAMessage) {
         Tdialogrecorder rec; // questions and prompts are cancelled
         triggerclosingmodals(*a);
         ++run;
-        for (QWidget *w : windows()) {
-            auto *f = dynamic_cast<Tform *>(w);
-            if (!f || before.count(w))
+        std::vector<QPointer<Tform>> made;
+        for (QWidget *w : windows())
+            if (auto *f = dynamic_cast<Tform *>(w); f && !before.count(w))
+                made.emplace_back(f);
+        // Guarded: a window takes its own top-level children along.
+        for (const QPointer<Tform> &f : made) {
+            if (!f)
                 continue;
             // A window the command made: shown with its results, or hidden
             // after a refusal that said why.
@@ -98,7 +102,7 @@ TEST_P(SweepTest, EveryEnabledCommandGivesAResultOrAMessage) {
             } else {
                 EXPECT_FALSE(rec.shown().empty()) << f->objectName().toStdString() << " stayed hidden silently";
             }
-            delete f;
+            delete f.data();
         }
         if (name == "MenuItemValuePairs") {
             // The one command that cuts the sheet to its result: the counts

@@ -82,9 +82,7 @@ double number(const std::string &text) {
 class TransformWindows : public MainFormFixture {
   protected:
     void TearDown() override {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (dynamic_cast<Tform *>(w) && w != form.get())
-                delete w;
+        deletewindows([this](QWidget *w) { return dynamic_cast<Tform *>(w) && w != form.get(); });
         MainFormFixture::TearDown();
     }
 

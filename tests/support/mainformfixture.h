@@ -7,9 +7,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 #include "app/mainUnit.h"
 #include "app/sheetgrid.h"
@@ -44,4 +46,15 @@ inline void triggerclosingmodals(QAction &action) {
     });
     action.trigger();
     QApplication::processEvents();
+}
+
+// Deletes the top-level windows for which which(window) holds. Guarded: a
+// window takes its own top-level children (its help windows) along.
+template <class F> void deletewindows(F which) {
+    std::vector<QPointer<QWidget>> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        windows.emplace_back(w);
+    for (const QPointer<QWidget> &w : windows)
+        if (w && which(w.data()))
+            delete w.data();
 }

@@ -24,13 +24,7 @@ namespace {
 class UnisummaryWindowTest : public MainFormFixture {
   protected:
     void TearDown() override {
-        // Guarded: a window takes its help windows, also top-level, along.
-        std::vector<QPointer<QWidget>> windows;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            windows.emplace_back(w);
-        for (const QPointer<QWidget> &w : windows)
-            if (w && dynamic_cast<TunisummaryForm *>(w.data()))
-                delete w.data();
+        deletewindows([](QWidget *w) { return dynamic_cast<TunisummaryForm *>(w) != nullptr; });
         MainFormFixture::TearDown();
     }
 
