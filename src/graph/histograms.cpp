@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <thread>
 
 #include "graph/fcritical.h"
 #include "graph/graphcharts.h"
@@ -11,21 +10,20 @@
 #include "graph/graphlines.h"
 #include "graph/graphshapes.h"
 #include "numlib/descriptive.h"
+#include "numlib/parallel.h"
 #include "platform/dialogs.h"
 
 namespace {
-
-bool known(double v) { return v != MISSING; }
 
 TarrayE knownvalues(const TarrayE &sample) {
     TarrayE v(1);
     int n = 0;
     for (int i = 1; i < sample.length(); ++i)
-        n += known(sample[i]);
+        n += isknown(sample[i]);
     v.setlength(n + 1);
     int j = 0;
     for (int i = 1; i < sample.length(); ++i)
-        if (known(sample[i]))
+        if (isknown(sample[i]))
             v[++j] = sample[i];
     return v;
 }
@@ -124,34 +122,10 @@ std::vector<double> histkernelcurve(const TarrayE &known, double h, double area,
         }
         y[j] = sum * norm;
     };
-    if (threads <= 0) {
-        // A thread pays for itself from about a million kernel terms.
-        const double work = static_cast<double>(n) * histcurvepoints;
-        const unsigned hc = std::thread::hardware_concurrency();
-        threads = static_cast<int>(std::clamp(work / 1.0e6, 1.0, static_cast<double>(hc == 0 ? 1 : hc)));
-    }
-    threads = std::min(threads, histcurvepoints);
-    // Points are dealt out in turn (j, j + threads, ...): the tails of the
-    // curve cost as much as its middle, so any split balances.
-    auto worker = [&](int t) {
-        for (std::size_t j = static_cast<std::size_t>(t); j < x.size(); j += static_cast<std::size_t>(threads))
-            point(j);
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) {
-        try {
-            pool.emplace_back(worker, t);
-        } catch (...) {
-            // Out of threads: this one takes the share of each that failed.
-            for (int u = t; u < threads; ++u)
-                for (std::size_t j = static_cast<std::size_t>(u); j < x.size(); j += static_cast<std::size_t>(threads))
-                    point(j);
-            break;
-        }
-    }
-    worker(0);
-    for (auto &t : pool)
-        t.join();
+    // A thread pays for itself from about a million kernel terms.
+    if (threads <= 0)
+        threads = threadsfor(static_cast<double>(n) * histcurvepoints, 1.0e6);
+    parallelrows(static_cast<int32_t>(x.size()), threads, [&](int32_t j) { point(static_cast<std::size_t>(j - 1)); });
     return y;
 }
 
@@ -167,7 +141,7 @@ void addhistogram(grcontext &grc, const TarrayE &sample, int s, int m, TAlphaCol
     double lo = 0, hi = 0;
     for (int i = 1; i < sample.length(); ++i) {
         const double x = sample[i];
-        if (!known(x))
+        if (!isknown(x))
             continue;
         lo = n == 0 ? x : std::min(lo, x);
         hi = n == 0 ? x : std::max(hi, x);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/parallel.h"
 
 namespace distdetail {
 
@@ -41,49 +42,6 @@ inline std::vector<char> rowshavemissing(const TarrayDD &data, int32_t n, int32_
             }
     }
     return has;
-}
-
-// Threads worth starting for about `work` elementary operations: one below a
-// few hundred thousand (starting threads costs more than it saves).
-inline int threadsfor(double work) {
-    if (work < 2.0e5)
-        return 1;
-    const unsigned hc = std::thread::hardware_concurrency();
-    const int cores = hc == 0 ? 1 : static_cast<int>(hc);
-    const int byload = static_cast<int>(work / 1.0e5);
-    return std::max(1, std::min(cores, byload));
-}
-
-// Calls body(i) for i = 1..n, on `threads` threads that take the next row from
-// a shared counter (rows of a triangle differ in length, so a fixed split
-// would leave threads idle).
-template <class Body> void parallelrows(int32_t n, int threads, Body body) {
-    std::atomic<int32_t> next{1};
-    auto worker = [&] {
-        for (;;) {
-            const int32_t i = next.fetch_add(1, std::memory_order_relaxed);
-            if (i > n)
-                break;
-            body(i);
-        }
-    };
-    if (threads <= 1 || n < 2) {
-        worker();
-        return;
-    }
-    std::vector<std::thread> pool;
-    pool.reserve(static_cast<std::size_t>(threads - 1));
-    for (int t = 1; t < threads; ++t) {
-        // Out of threads: the ones running (and this one) take the rest.
-        try {
-            pool.emplace_back(worker);
-        } catch (...) {
-            break;
-        }
-    }
-    worker();
-    for (auto &t : pool)
-        t.join();
 }
 
 // Sets result to (n+1) x (n+1) zeros and fills it with pair(i, j, value),

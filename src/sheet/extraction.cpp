@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "numlib/distancesdetail.h"
+#include "numlib/parallel.h"
 #include "platform/casefold.h"
 #include "platform/colornames.h"
 #include "platform/dialogs.h"
@@ -313,7 +313,7 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty) {
     };
     std::vector<int> badrow(static_cast<std::size_t>(blocks) * static_cast<std::size_t>(numcolumns + 1), 0);
     std::vector<char> anynumber(badrow.size(), 0);
-    distdetail::parallelrows(blocks, distdetail::threadsfor(50.0 * numrows * numcolumns), [&](int b) {
+    parallelrows(blocks, threadsfor(50.0 * numrows * numcolumns), [&](int b) {
         const int i0 = (b - 1) * blockrows + 1, i1 = std::min(numrows, b * blockrows);
         std::string text;
         for (int j = 1; j <= numcolumns; ++j) {

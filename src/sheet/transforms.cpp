@@ -6,14 +6,12 @@
 #include <vector>
 
 #include "numlib/descriptive.h"
-#include "numlib/distancesdetail.h"
+#include "numlib/parallel.h"
 #include "numlib/linefit.h"
 #include "platform/numformat.h"
 
 namespace {
 
-using distdetail::parallelrows;
-using distdetail::threadsfor;
 
 // A result of the same shape as the selection, every cell keeping its text
 // until a transform gives it a value, all columns written.
