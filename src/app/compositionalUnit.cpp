@@ -14,17 +14,6 @@
 #include "platform/widgets.h"
 #include "platform/windowhelpers.h"
 
-namespace {
-
-QRadioButton *radio(QGroupBox *group, const char *name, const char *caption, bool checked = false) {
-    auto *b = named(new QRadioButton(qs(caption), group), name);
-    b->setChecked(checked);
-    group->layout()->addWidget(b);
-    return b;
-}
-
-} // namespace
-
 TcompositionalForm::TcompositionalForm(QWidget *owner) : Tform(owner), main_(qobject_cast<TmainForm *>(owner)) {
     setObjectName(QStringLiteral("compositionalForm"));
     setWindowTitle(qs("Compositional data"));

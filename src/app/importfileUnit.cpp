@@ -13,17 +13,10 @@
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "platform/widgets.h"
 #include "platform/windowhelpers.h"
 
 namespace {
-
-QRadioButton *radio(QGroupBox *group, const char *name, const char *caption, bool checked = false) {
-    auto *b = new QRadioButton(QString::fromUtf8(caption), group);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setChecked(checked);
-    group->layout()->addWidget(b);
-    return b;
-}
 
 QGroupBox *radiogroup(QWidget *parent, const char *name, const char *caption) {
     auto *g = new QGroupBox(QString::fromUtf8(caption), parent);

@@ -11,17 +11,6 @@
 #include "platform/dialogs.h"
 #include "platform/widgets.h"
 
-namespace {
-
-QRadioButton *radio(QGroupBox *group, const char *name, const char *caption, bool checked = false) {
-    auto *b = named(new QRadioButton(qs(caption), group), name);
-    b->setChecked(checked);
-    group->layout()->addWidget(b);
-    return b;
-}
-
-} // namespace
-
 TremsizedistForm::TremsizedistForm(QWidget *owner) : Tform(owner), main_(qobject_cast<TmainForm *>(owner)) {
     setObjectName(QStringLiteral("remsizedistForm"));
     setWindowTitle(qs("Remove size from distances"));

@@ -2,11 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 QComboBox *combo(const char *name, std::initializer_list<const char *> items) {
@@ -29,6 +31,13 @@ QPushButton *button(const char *name, const char *caption) {
 }
 
 QLineEdit *edit(const char *name, const char *text) { return named(new QLineEdit(qs(text)), name); }
+
+QRadioButton *radio(QGroupBox *group, const char *name, const char *caption, bool checked) {
+    auto *b = named(new QRadioButton(qs(caption), group), name);
+    b->setChecked(checked);
+    group->layout()->addWidget(b);
+    return b;
+}
 
 QWidget *labelled(const char *caption, QWidget *control) {
     auto *box = new QWidget;

@@ -12,10 +12,12 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 // A text of the program (UTF-8) as Qt takes it.
@@ -34,6 +36,8 @@ QCheckBox *check(const char *name, const char *caption, bool checked = false);
 // in an edit must not press "Close").
 QPushButton *button(const char *name, const char *caption);
 QLineEdit *edit(const char *name, const char *text);
+// A radio button added to the layout of its group box.
+QRadioButton *radio(QGroupBox *group, const char *name, const char *caption, bool checked = false);
 // A caption above its control, as the option panels show them.
 QWidget *labelled(const char *caption, QWidget *control);
 // A row of controls, left-aligned.
