@@ -27,19 +27,20 @@ TarrayE pool(const TarrayE &x, const TarrayE &y) {
 }
 
 // Visits the subsets of k of the positions 1..n that continue pos[1..level-1]
-// (whose values sum to sum) with a position from `from` on, in lexicographic
-// order: leaf(pos, s) with s the sum of v over the subset. Each level adds its
-// value to the sum of the level above, so no rounding accumulates along the
-// enumeration.
+// (whose values sum to sum, their squares to sumsq) with a position from
+// `from` on, in lexicographic order: leaf(pos, s, q) with s the sum of v and
+// q the sum of v^2 over the subset. Each level adds its value to the sums of
+// the level above, so no rounding accumulates along the enumeration.
 template <class Leaf>
-void placefrom(int level, int from, int n, int k, const double *v, int *pos, double sum, Leaf &leaf) {
+void placefrom(int level, int from, int n, int k, const double *v, int *pos, double sum, double sumsq, Leaf &leaf) {
     for (int q = from; q <= n - (k - level); ++q) {
         pos[level] = q;
         const double s = sum + v[q];
+        const double ss = sumsq + v[q] * v[q];
         if (level == k)
-            leaf(pos, s);
+            leaf(pos, s, ss);
         else
-            placefrom(level + 1, q + 1, n, k, v, pos, s, leaf);
+            placefrom(level + 1, q + 1, n, k, v, pos, s, ss, leaf);
     }
 }
 
@@ -67,10 +68,11 @@ Texactcount enumerate(const TarrayE &v, int n, int k, int threads, const Trunhoo
         auto leaf = makeleaf(c);
         int pos[twosampleexactmax + 2];
         pos[1] = first;
+        const double v1 = values[first];
         if (k == 1)
-            leaf(pos, values[first]);
+            leaf(pos, v1, v1 * v1);
         else
-            placefrom(2, first + 1, n, k, values, pos, values[first], leaf);
+            placefrom(2, first + 1, n, k, values, pos, v1, v1 * v1, leaf);
     });
     for (const Texactcount &c : parts) {
         total.count += c.count;
@@ -90,7 +92,7 @@ Texactcount exactmeans(const TarrayE &v, int n, int k, double d, int threads, co
     for (int i = 1; i <= n; ++i)
         total += v[i];
     return enumerate(v, n, k, threads, hooks, [&](Texactcount &c) {
-        return [&c, total, n, k, d](const int *, double s) {
+        return [&c, total, n, k, d](const int *, double s, double) {
             if (asextreme(std::fabs(s / k - (total - s) / (n - k)), d))
                 ++c.count;
             ++c.subsets;
@@ -101,43 +103,84 @@ Texactcount exactmeans(const TarrayE &v, int n, int k, double d, int threads, co
 Texactcount exactvars(const TarrayE &v, int n, int k, double F, int threads, const Trunhooks &hooks) {
     if (n > twosampleexactmax)
         return {};
-    double total = 0;
+    // The enumeration runs on the values less their mean, so that the sums
+    // of squares lose little to cancellation; each subset's variances come
+    // from its sums. Where that is not accurate enough to decide (a part
+    // nearly or exactly constant, or a ratio within 1e-6 of F) the subset is
+    // decided again from the values by two passes, as the observed F was
+    // formed, and a part is constant exactly when its least and greatest
+    // values are equal.
+    double mean = 0;
     for (int i = 1; i <= n; ++i)
-        total += v[i];
+        mean += v[i];
+    mean /= n;
+    TarrayE centred(n + 1);
+    double total = 0, totalsq = 0;
+    for (int i = 1; i <= n; ++i) {
+        centred[i] = v[i] - mean;
+        total += centred[i];
+        totalsq += centred[i] * centred[i];
+    }
     const double *x = &v[0];
-    return enumerate(v, n, k, threads, hooks, [&](Texactcount &c) {
-        return [&c, total, n, k, F, x](const int *pos, double s) {
-            // Two passes over the values, the subset's and the rest, from
-            // the two means: a part is constant exactly when its least and
-            // greatest values are equal.
-            const double ms = s / k, mc = (total - s) / (n - k);
-            double vs = 0, vc = 0;
-            double slo = x[pos[1]], shi = slo, clo = 0, chi = 0;
-            bool cfirst = true;
-            int j = 1;
-            for (int i = 1; i <= n; ++i) {
-                const double xi = x[i];
-                if (j <= k && pos[j] == i) {
-                    ++j;
-                    vs += (xi - ms) * (xi - ms);
-                    slo = std::min(slo, xi);
-                    shi = std::max(shi, xi);
-                } else {
-                    vc += (xi - mc) * (xi - mc);
-                    if (cfirst) {
-                        clo = chi = xi;
-                        cfirst = false;
-                    }
-                    clo = std::min(clo, xi);
-                    chi = std::max(chi, xi);
+    auto twopass = [x, n, k, F](const int *pos, Texactcount &c) {
+        double ss = 0, sc = 0;
+        int j = 1;
+        for (int i = 1; i <= n; ++i) {
+            if (j <= k && pos[j] == i) {
+                ++j;
+                ss += x[i];
+            } else
+                sc += x[i];
+        }
+        const double ms = ss / k, mc = sc / (n - k);
+        double vs = 0, vc = 0;
+        double slo = x[pos[1]], shi = slo, clo = 0, chi = 0;
+        bool cfirst = true;
+        j = 1;
+        for (int i = 1; i <= n; ++i) {
+            const double xi = x[i];
+            if (j <= k && pos[j] == i) {
+                ++j;
+                vs += (xi - ms) * (xi - ms);
+                slo = std::min(slo, xi);
+                shi = std::max(shi, xi);
+            } else {
+                vc += (xi - mc) * (xi - mc);
+                if (cfirst) {
+                    clo = chi = xi;
+                    cfirst = false;
                 }
+                clo = std::min(clo, xi);
+                chi = std::max(chi, xi);
             }
-            if (slo == shi || clo == chi)
+        }
+        if (slo == shi || clo == chi)
+            return;
+        vs /= k - 1;
+        vc /= n - k - 1;
+        ++c.subsets;
+        if (asextreme(vs > vc ? vs / vc : vc / vs, F))
+            ++c.count;
+    };
+    // Rounding of a sum of squares q over m values is below m eps q; the
+    // fast decision is kept when that is under 1e-9 of each variance.
+    constexpr double eps = 2.3e-16;
+    return enumerate(centred, n, k, threads, hooks, [&](Texactcount &c) {
+        return [&c, total, totalsq, n, k, F, twopass](const int *pos, double s, double q) {
+            const double ssq = q - s * s / k;
+            const double csq = (totalsq - q) - (total - s) * (total - s) / (n - k);
+            if (ssq <= 1e9 * n * eps * q || csq <= 1e9 * n * eps * totalsq) {
+                twopass(pos, c);
                 return;
-            vs /= k - 1;
-            vc /= n - k - 1;
+            }
+            const double vs = ssq / (k - 1), vc = csq / (n - k - 1);
+            const double ratio = vs > vc ? vs / vc : vc / vs;
+            if (std::fabs(ratio - F) <= 1e-6 * F) {
+                twopass(pos, c);
+                return;
+            }
             ++c.subsets;
-            if (asextreme(vs > vc ? vs / vc : vc / vs, F))
+            if (ratio > F)
                 ++c.count;
         };
     });
@@ -150,7 +193,7 @@ Texactcount exactranks(const TarrayE &v, int n, int k, double U, int threads, co
     const double half = k * static_cast<double>(n - k) / 2.0;
     const double observed = std::fabs(U - half);
     return enumerate(v, n, k, threads, hooks, [&](Texactcount &c) {
-        return [&c, c1, half, observed](const int *, double s) {
+        return [&c, c1, half, observed](const int *, double s, double) {
             if (asextreme(std::fabs(s - c1 - half), observed))
                 ++c.count;
             ++c.subsets;

@@ -56,3 +56,23 @@ for (nm in names(cases)) {
     cat(sprintf("%s wilcox exact p %.10g\n", nm, wilcox.test(x, y, exact = TRUE)$p.value))
   cat(sprintf("%s exact t %.10g F %.10g U %.10g\n", nm, ex["t"], ex["f"], ex["u"]))
 }
+# Exact F where the sums of squares cancel badly (groups far apart, one with a
+# tiny spread) and where many subsets have a constant part.
+exactf <- function(x, y) {
+  z <- c(x, y); N <- length(z); k <- min(length(x), length(y))
+  f <- max(var(x), var(y)) / min(var(x), var(y))
+  sets <- combn(N, k); cf <- 0; nf <- 0
+  for (s in seq_len(ncol(sets))) {
+    a <- z[sets[, s]]; b <- z[-sets[, s]]
+    if (length(unique(a)) > 1 && length(unique(b)) > 1) {
+      nf <- nf + 1
+      if (max(var(a), var(b)) / min(var(a), var(b)) >= f * (1 - 1e-7)) cf <- cf + 1
+    }
+  }
+  c(F = f, p = cf / nf, kept = nf)
+}
+cat(sprintf("far F %.10g p %.10g kept %d\n", exactf(c(1e6, 1e6 + 0.001, 1e6 + 0.003, 1e6 + 0.002), c(0, 1, 3, 2, 7))[1],
+            exactf(c(1e6, 1e6 + 0.001, 1e6 + 0.003, 1e6 + 0.002), c(0, 1, 3, 2, 7))[2],
+            as.integer(exactf(c(1e6, 1e6 + 0.001, 1e6 + 0.003, 1e6 + 0.002), c(0, 1, 3, 2, 7))[3])))
+r <- exactf(c(2, 2, 2, 5, 2), c(2, 2, 3, 2, 2, 2))
+cat(sprintf("flat F %.10g p %.10g kept %d\n", r[1], r[2], as.integer(r[3])))

@@ -192,6 +192,33 @@ TEST(Twosampletests, ExactLinesUpToTwentySixValues) {
     EXPECT_EQ(mannwhit(asvec(a), asvec(b), 0, hooks).pexact, MISSING);
 }
 
+TEST(Twosampletests, ExactFWhereSumsOfSquaresCancelOrPartsAreConstant) {
+    // gen_twosample_reference.R, exactf: R's brute force with var() per
+    // subset, leaving out subsets with a constant part (length(unique) 1).
+    struct Tflat {
+        std::vector<double> x, y;
+        double F, p;
+        int64_t kept;
+    };
+    const Tflat cases[] = {
+        {{1e6, 1e6 + 0.001, 1e6 + 0.003, 1e6 + 0.002}, {0, 1, 3, 2, 7}, 4379999.992, 0.04761904762, 126},
+        {{2, 2, 2, 5, 2}, {2, 2, 3, 2, 2, 2}, 10.8, 0.5, 252},
+    };
+    const Trunhooks hooks;
+    for (const Tflat &c : cases) {
+        SCOPED_TRACE(c.F);
+        const TarrayE x = asvec(c.x), y = asvec(c.y);
+        const Tftests f = ftests(x, y, 0, hooks);
+        near(f.F, c.F, 1e-9);
+        EXPECT_NEAR(f.pexact, c.p, 1e-9);
+        std::vector<double> all = c.x;
+        all.insert(all.end(), c.y.begin(), c.y.end());
+        const int n = static_cast<int>(all.size());
+        const int k = static_cast<int>(std::min(c.x.size(), c.y.size()));
+        EXPECT_EQ(exactvars(asvec(all), n, k, f.F, 1, hooks).subsets, c.kept);
+    }
+}
+
 TEST(Twosampletests, ThreeAgainstTwentyThreeVisitsC263Subsets) {
     TarrayE v(27);
     for (int i = 1; i <= 26; ++i)
