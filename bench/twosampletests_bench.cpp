@@ -1,7 +1,7 @@
 // The exact permutation tests of the two-sample tests window at n + n values
 // for n = 11, 12, 13 (705,432, 2,704,156 and 10,400,600 subsets; 13 + 13 is
 // the largest the window enumerates). The time should grow with the subsets
-// (ns_per_subset flat) and the memory not at all (peak_MB flat: nothing is
+// (per_subset flat) and the memory not at all (peak_MB flat: nothing is
 // allocated per subset). Run one benchmark per process for a clean peak_MB:
 //   zorv_bench --benchmark_filter='BM_exact.*/13'
 // threads 1 against 0 (chosen by the work) shows the split by the first
@@ -49,8 +49,9 @@ void run(benchmark::State &state, const TarrayE &v, double observed) {
     }
     state.counters["subsets"] = static_cast<double>(c.subsets);
     state.counters["p"] = c.subsets ? static_cast<double>(c.count) / c.subsets : 0;
-    state.counters["ns_per_subset"] =
-        benchmark::Counter(subsets(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds per subset, printed with an SI prefix ("13.9n" is 13.9 ns).
+    state.counters["per_subset"] =
+        benchmark::Counter(subsets(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_MB"] = peakmegabytes();
 }
 

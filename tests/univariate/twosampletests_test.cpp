@@ -5,7 +5,8 @@
 // (without ties) exact = TRUE, chisq.test(table(pooled > median(pooled),
 // group), correct = FALSE), and the exact permutation p values by a brute
 // force over combn(N, k) counting a relabelling when its statistic is at
-// least observed (1 - 1e-7).
+// least observed (1 - 1e-7). Without ties the Mann-Whitney brute force
+// equals wilcox.test(x, y, exact = TRUE)$p.value (sep, mix, mend, half).
 #include <gtest/gtest.h>
 
 #include <algorithm>
