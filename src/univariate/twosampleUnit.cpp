@@ -204,7 +204,8 @@ TtwosampleForm::TtwosampleForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     connect(computeButton, &QPushButton::clicked, this, &TtwosampleForm::computeButtonClick);
     connect(F_computeButton, &QPushButton::clicked, this, &TtwosampleForm::F_computeButtonClick);
     connect(mann_computeButton, &QPushButton::clicked, this, &TtwosampleForm::mann_computeButtonClick);
-    resize(760, 420);
+    // Wide enough for the critical t at tab stop 600 of the t page.
+    resize(900, 420);
 }
 
 bool TtwosampleForm::checkselection() {
