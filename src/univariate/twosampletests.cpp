@@ -81,6 +81,19 @@ Texactcount enumerate(const TarrayE &v, int n, int k, int threads, const Trunhoo
     return total;
 }
 
+// v[1..n] less their mean: differences and variances stay, and sums of the
+// values lose little to cancellation.
+TarrayE centred(const TarrayE &v, int n) {
+    double mean = 0;
+    for (int i = 1; i <= n; ++i)
+        mean += v[i];
+    mean /= n;
+    TarrayE c(n + 1);
+    for (int i = 1; i <= n; ++i)
+        c[i] = v[i] - mean;
+    return c;
+}
+
 double exactp(const Texactcount &c) { return c.subsets > 0 ? static_cast<double>(c.count) / c.subsets : MISSING; }
 
 } // namespace
@@ -88,14 +101,15 @@ double exactp(const Texactcount &c) { return c.subsets > 0 ? static_cast<double>
 Texactcount exactmeans(const TarrayE &v, int n, int k, double d, int threads, const Trunhooks &hooks) {
     if (n > twosampleexactmax)
         return {};
+    const TarrayE c = centred(v, n);
     double total = 0;
     for (int i = 1; i <= n; ++i)
-        total += v[i];
-    return enumerate(v, n, k, threads, hooks, [&](Texactcount &c) {
-        return [&c, total, n, k, d](const int *, double s, double) {
+        total += c[i];
+    return enumerate(c, n, k, threads, hooks, [&](Texactcount &counts) {
+        return [&counts, total, n, k, d](const int *, double s, double) {
             if (asextreme(std::fabs(s / k - (total - s) / (n - k)), d))
-                ++c.count;
-            ++c.subsets;
+                ++counts.count;
+            ++counts.subsets;
         };
     });
 }
@@ -110,16 +124,11 @@ Texactcount exactvars(const TarrayE &v, int n, int k, double F, int threads, con
     // decided again from the values by two passes, as the observed F was
     // formed, and a part is constant exactly when its least and greatest
     // values are equal.
-    double mean = 0;
-    for (int i = 1; i <= n; ++i)
-        mean += v[i];
-    mean /= n;
-    TarrayE centred(n + 1);
+    const TarrayE c = centred(v, n);
     double total = 0, totalsq = 0;
     for (int i = 1; i <= n; ++i) {
-        centred[i] = v[i] - mean;
-        total += centred[i];
-        totalsq += centred[i] * centred[i];
+        total += c[i];
+        totalsq += c[i] * c[i];
     }
     const double *x = &v[0];
     auto twopass = [x, n, k, F](const int *pos, Texactcount &c) {
@@ -165,23 +174,23 @@ Texactcount exactvars(const TarrayE &v, int n, int k, double F, int threads, con
     // Rounding of a sum of squares q over m values is below m eps q; the
     // fast decision is kept when that is under 1e-9 of each variance.
     constexpr double eps = 2.3e-16;
-    return enumerate(centred, n, k, threads, hooks, [&](Texactcount &c) {
-        return [&c, total, totalsq, n, k, F, twopass](const int *pos, double s, double q) {
+    return enumerate(c, n, k, threads, hooks, [&](Texactcount &counts) {
+        return [&counts, total, totalsq, n, k, F, twopass](const int *pos, double s, double q) {
             const double ssq = q - s * s / k;
             const double csq = (totalsq - q) - (total - s) * (total - s) / (n - k);
             if (ssq <= 1e9 * n * eps * q || csq <= 1e9 * n * eps * totalsq) {
-                twopass(pos, c);
+                twopass(pos, counts);
                 return;
             }
             const double vs = ssq / (k - 1), vc = csq / (n - k - 1);
             const double ratio = vs > vc ? vs / vc : vc / vs;
             if (std::fabs(ratio - F) <= 1e-6 * F) {
-                twopass(pos, c);
+                twopass(pos, counts);
                 return;
             }
-            ++c.subsets;
+            ++counts.subsets;
             if (ratio > F)
-                ++c.count;
+                ++counts.count;
         };
     });
 }
@@ -259,8 +268,18 @@ Tttests ttests(const TarrayE &x, const TarrayE &y, int bootn, int permn, const T
     const double a = r.V1 / n1, bb = r.V2 / n2;
     r.dfw = (a + bb) * (a + bb) / (a * a / (n1 - 1) + bb * bb / (n2 - 1));
     permtestmeans(x, y, r.d, r.pmonte, permn);
-    if (n <= twosampleexactmax)
-        r.pexact = exactp(exactmeans(pool(x, y), n, std::min(n1, n2), r.d, 0, hooks));
+    if (n <= twosampleexactmax) {
+        // The observed difference formed as the enumeration forms it, from
+        // the centred values, so that the observed split is not decided by
+        // the rounding of sums of values far from zero.
+        const TarrayE c = centred(pool(x, y), n);
+        double s1 = 0, s2 = 0;
+        for (int i = 1; i <= n1; ++i)
+            s1 += c[i];
+        for (int i = n1 + 1; i <= n; ++i)
+            s2 += c[i];
+        r.pexact = exactp(exactmeans(pool(x, y), n, std::min(n1, n2), std::fabs(s1 / n1 - s2 / n2), 0, hooks));
+    }
     return r;
 }
 

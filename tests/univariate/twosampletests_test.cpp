@@ -220,6 +220,20 @@ TEST(Twosampletests, ExactFWhereSumsOfSquaresCancelOrPartsAreConstant) {
     }
 }
 
+TEST(Twosampletests, ExactTWithValuesFarFromZero) {
+    // The "mend" samples scaled by 1e-3 and shifted by 1e6 or 1e8: three
+    // well separated values per sample, so the exact p stays R's 2/20; but
+    // sums of values this large lose the digits that decide the observed
+    // split and its mirror.
+    const Trunhooks hooks;
+    for (double shift : {1e6, 1e8}) {
+        SCOPED_TRACE(shift);
+        const TarrayE x = vec({shift + 0.0002, shift + 0.0007, shift + 0.0009});
+        const TarrayE y = vec({shift + 0.0023, shift + 0.0021, shift + 0.0027});
+        EXPECT_NEAR(ttests(x, y, 0, 0, hooks).pexact, 0.1, 1e-12);
+    }
+}
+
 TEST(Twosampletests, ThreeAgainstTwentyThreeVisitsC263Subsets) {
     TarrayE v(27);
     for (int i = 1; i <= 26; ++i)
