@@ -22,6 +22,7 @@
 #include "plots/graphformUnit.h"
 #include "ordination/pcaUnit.h"
 #include "univariate/unisummaryUnit.h"
+#include "univariate/twosampleUnit.h"
 #include "platform/windowhelpers.h"
 
 namespace {
@@ -380,6 +381,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemBookstein", &TmainForm::MenuItemBooksteinClick},
         {"Graph", [](TmainForm &f) { openform<TgraphForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
+        {"MenuTwosample", [](TmainForm &f) { openform<TtwosampleForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},

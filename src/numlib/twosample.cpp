@@ -38,13 +38,6 @@ void shufflepool(double *z, int n) {
     }
 }
 
-double largestmagnitude(const std::vector<double> &z) {
-    double m = 0.0;
-    for (std::size_t i = 1; i < z.size(); ++i)
-        m = std::max(m, std::fabs(z[i]));
-    return m;
-}
-
 // Sample variance (divisor n - 1) of z[0..n-1] by two passes; constant
 // reports an exactly constant part, which two-pass rounding could otherwise
 // turn into a tiny positive variance.
@@ -111,7 +104,6 @@ void permtestmeans(const TarrayE &a, const TarrayE &b, double observed, double &
     double total = 0.0;
     for (int i = 1; i <= n; ++i)
         total += pool[i];
-    const double limit = observed - 1e-10 * largestmagnitude(pool);
     double *z = pool.data();
     int count = 0;
     for (int k = 0; k < nperm; ++k) {
@@ -120,7 +112,7 @@ void permtestmeans(const TarrayE &a, const TarrayE &b, double observed, double &
         for (int i = 1; i <= na; ++i)
             sa += z[i];
         const double d = std::fabs(sa / na - (total - sa) / nb);
-        if (d >= limit)
+        if (asextreme(d, observed))
             ++count;
     }
     p = (count + 1.0) / (nperm + 1.0);
@@ -131,7 +123,6 @@ void permtestvars(const TarrayE &a, const TarrayE &b, double observed, double &p
     const int nb = b.length() - 1;
     const int n = na + nb;
     std::vector<double> pool = poolsamples(a, b);
-    const double limit = observed * (1.0 - 1e-9);
     double *z = pool.data();
     int count = 0;
     int valid = 0;
@@ -144,7 +135,7 @@ void permtestvars(const TarrayE &a, const TarrayE &b, double observed, double &p
             continue;
         ++valid;
         const double f = v1 > v2 ? v1 / v2 : v2 / v1;
-        if (f >= limit)
+        if (asextreme(f, observed))
             ++count;
     }
     p = (count + 1.0) / (valid + 1.0);

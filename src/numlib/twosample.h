@@ -30,22 +30,29 @@ void ttestwelch(double va, double vb, double ma, double mb, int na, int nb, doub
 // freedom, each tail from incompletebeta (R: var.test(x, y)$p.value).
 void ftestvar(double va, double vb, int na, int nb, double &f, double &p, double &df1, double &df2);
 
+// The rule of every permutation and exact count: a statistic recomputed for
+// a relabelling is at least as extreme as the observed one when it is at
+// least observed (1 - 1e-7). The relative tolerance is R's and that of the
+// exact-table codes: a relabelling that regroups the observed samples (or
+// swaps them) gives the observed value mathematically, but summed in another
+// order it may fall short of it by a rounding error, and it must count.
+inline bool asextreme(double statistic, double observed) { return statistic >= observed * (1.0 - 1e-7); }
+
 // Permutation test of the difference of means of a[1..na] and b[1..nb]
 // (n taken from the lengths). The two samples are pooled (a first) and
 // shuffled nperm times in place by Fisher-Yates with uniformrandom (each
 // shuffle continues from the previous order); a permutation counts when
 // |mean of the first na - mean of the rest| >= observed.
 // p = (count + 1) / (nperm + 1), so nperm = 0 gives 1.
-// The comparison allows a rounding margin of 1e-10 times the largest |value|:
-// a permutation that regroups the observed samples gives the observed
-// difference mathematically but may sum in another order, and must count.
+// A permutation counts by asextreme: one that regroups the observed samples
+// gives the observed difference mathematically but may sum in another order,
+// and must count.
 void permtestmeans(const TarrayE &a, const TarrayE &b, double observed, double &p, int nperm);
 
 // Permutation test of the ratio of variances (larger over smaller, divisor
 // n - 1): the pool and shuffles of permtestmeans; a permutation in which
 // either part is constant (zero variance) is skipped and not counted at all;
-// the others are valid and count when F >= observed (relative margin 1e-9,
-// as above). p = (count + 1) / (valid + 1).
+// the others are valid and count when F is asextreme as observed. p = (count + 1) / (valid + 1).
 void permtestvars(const TarrayE &a, const TarrayE &b, double observed, double &p, int nperm);
 
 // Epps-Singleton test of equal distributions on the empirical characteristic

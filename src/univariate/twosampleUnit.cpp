@@ -1,0 +1,298 @@
+#include "univariate/twosampleUnit.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <charconv>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "graph/fcritical.h"
+#include "platform/dialogs.h"
+#include "platform/reporttext.h"
+#include "platform/widgets.h"
+#include "univariate/twosampletests.h"
+
+namespace {
+
+const Tanalysisspec spec{"twosampleForm", "Two-sample tests", "twosample.html", Tanalysisdata::columnsbygroup};
+
+constexpr int digits = 5;
+
+std::string num(double x) { return resulttext(x, digits); }
+
+// A column or group name as report text: the markup's own characters escaped.
+std::string escaped(const std::string &s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// What a task needs of the window, copied: the window may change its
+// selection or go away while the task runs.
+struct Tsamples {
+    TarrayE x, y;
+    std::string name1, name2;
+    int N1 = 0, N2 = 0;
+};
+
+// The lines every page begins with: title, the two names at tab stop a, and
+// the two N values at 100 and b.
+std::string header(const Tsamples &s, const char *title, int a, int b) {
+    const std::string A = std::to_string(a), B = std::to_string(b);
+    return std::string("<b>") + title + "</b><br><br><i><b>" + escaped(s.name1) + "</b></i><ind x=\"" + A +
+           "\"><i><b>" + escaped(s.name2) + "</b></i><br>" + "<b>N:</b><ind x=\"100\">" + std::to_string(s.N1) +
+           "<ind x=\"" + A + "\"><b>N:</b><ind x=\"" + B + "\">" + std::to_string(s.N2);
+}
+
+std::string treport(const Tsamples &s, int bootn, int permn, const Trunhooks &hooks) {
+    const Tttests r = ttests(s.x, s.y, bootn, permn, hooks);
+    std::string t = header(s, "t tests for equal means", 220, 320) + "<br>";
+    t += "<b>Mean:</b><ind x=\"100\">" + num(r.m1) + "<ind x=\"220\"><b>Mean:</b><ind x=\"320\">" + num(r.m2) + "<br>";
+    t += "<b>95% conf.:</b><ind x=\"100\">(" + num(r.lo1) + " " + num(r.hi1) +
+         ")<ind x=\"220\"><b>95% conf.:</b><ind x=\"320\">(" + num(r.lo2) + " " + num(r.hi2) + ")<br>";
+    t += "<b>Variance:</b><ind x=\"100\">" + num(r.V1) + "<ind x=\"220\"><b>Variance:</b><ind x=\"320\">" +
+         num(r.V2) + "<br><br>";
+    if (r.zerovariance)
+        return t + "<b>Zero variance, can not perform tests<br>";
+    t += "<b>Difference between means:</b><ind x=\"220\">" + num(r.d) + "<br>";
+    t += "<b>95% conf. interval (parametric):</b><ind x=\"220\">(" + num(r.parlo) + " " + num(r.parhi) + ")<br>";
+    t += "<b>95% conf. interval (bootstrap):</b><ind x=\"220\">(" + num(r.bootlo) + " " + num(r.boothi) +
+         ")<br><br>";
+    t += "<b><i>t</i> :</b><ind x=\"100\">" + num(r.t) + "<ind x=\"220\"><b><i>p</i> (same mean)</b>:<ind x=\"320\">" +
+         num(r.p) + "<ind x=\"440\">" + "<b>Critical <i>t</i> value (p=0.05):</b><ind x=\"600\">" + num(r.tcrit) +
+         "<br>";
+    t += "<b>Uneq. var. <i>t</i> :</b><ind x=\"100\">" + num(r.tw) +
+         "<ind x=\"220\"><b><i>p</i> (same mean)</b>:<ind x=\"320\">" + num(r.pw) + "<br>";
+    t += "<b>Monte Carlo permutation:</b>" + std::string("<ind x=\"220\"><b><i>p</i> (same mean)</b>:<ind x=\"320\">") +
+         num(r.pmonte) + "<br>";
+    if (r.pexact != MISSING)
+        t += "<b>Exact permutation:</b><ind x=\"220\"><b><i>p</i> (same mean)</b>:" + std::string("<ind x=\"320\">") +
+             num(r.pexact) + "<br>";
+    return t;
+}
+
+std::string Freport(const Tsamples &s, int permn, const Trunhooks &hooks) {
+    const Tftests r = ftests(s.x, s.y, permn, hooks);
+    std::string t = header(s, "F test for equal variances", 200, 310) + "<br>";
+    t += "<b>Variance:</b><ind x=\"100\">" + num(r.V1) + "<ind x=\"200\"><b>Variance:</b><ind x=\"310\">" +
+         num(r.V2) + "<br><br>";
+    if (r.zerovariance)
+        return t + "<b>Zero variance, can not perform tests</b><br>";
+    t += "<b><i>F</i> :</b><ind x=\"100\">" + num(r.F) + "<ind x=\"200\"><b><i>p</i> (same var.)</b>:<ind x=\"310\">" +
+         num(r.p) + "<br>";
+    t += "<b>Critical <i>F</i> value (p=0.05):</b><ind x=\"200\">" + num(fcritical(r.df1, r.df2, 0.025)) + "<br>";
+    t += "<b>Monte Carlo permutation:</b>" + std::string("<ind x=\"200\"><b><i>p</i> (same var.)</b>:<ind x=\"310\">") +
+         num(r.pmonte) + "<br>";
+    if (r.pexact != MISSING)
+        t += "<b>Exact permutation:</b><ind x=\"200\"><b><i>p</i> (same var.)</b>:" + std::string("<ind x=\"310\">") +
+             num(r.pexact);
+    return t;
+}
+
+std::string mannreport(const Tsamples &s, int permn, const Trunhooks &hooks) {
+    const Tmannwhitney r = mannwhit(s.x, s.y, permn, hooks);
+    std::string t = header(s, "Mann-Whitney test for equal medians", 200, 310) + "<br>";
+    t += "<b>Mean rank:</b><ind x=\"100\">" + num(r.meanrank1) + "<ind x=\"200\"><b>Mean rank:</b><ind x=\"310\">" +
+         num(r.meanrank2) + "<br><br>";
+    t += "<b>Mann-Whitn <i>U </i>:</b><ind x=\"100\">" + num(r.U) + "<br>" + "<b><i>z</i> :</b><ind x=\"100\">" +
+         num(r.z) + "<ind x=\"200\"><b><i>p</i> (same med.)</b>:<ind x=\"310\">" + num(r.p) + "<br>";
+    t += "<b>Monte Carlo permutation:</b>" + std::string("<ind x=\"200\"><b><i>p</i> (same med.)</b>:<ind x=\"310\">") +
+         num(r.pmonte) + "<br>";
+    if (r.pexact != MISSING)
+        t += "<b>Exact permutation:</b><ind x=\"200\"><b><i>p</i> (same med.)</b>:" + std::string("<ind x=\"310\">") +
+             num(r.pexact);
+    return t;
+}
+
+// A count field's whole number 0..twosamplemaxcount, or a message naming
+// the field and nothing.
+std::optional<int> readcount(const QLineEdit &edit, const char *label) {
+    const std::string text = edit.text().trimmed().toStdString();
+    int v = -1;
+    const char *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc() || ptr != end || v < 0 || v > twosamplemaxcount) {
+        dialogs().error(std::string(label) + " must be a whole number from 0 to " + std::to_string(twosamplemaxcount));
+        return std::nullopt;
+    }
+    return v;
+}
+
+// A page: the report beside its count fields and Recompute button.
+QWidget *pagewith(Treporttext *report, std::vector<std::pair<const char *, QLineEdit *>> fields,
+                  QPushButton *recompute) {
+    auto *page = new QWidget;
+    auto *row = new QHBoxLayout(page);
+    row->addWidget(report, 1);
+    if (recompute) {
+        auto *side = new QVBoxLayout;
+        for (auto [label, edit] : fields) {
+            edit->setAlignment(Qt::AlignRight);
+            side->addWidget(labelled(label, edit));
+        }
+        side->addWidget(recompute);
+        side->addStretch();
+        row->addLayout(side);
+    }
+    return page;
+}
+
+struct Tmainreports {
+    std::string t, F, mann;
+};
+
+} // namespace
+
+TtwosampleForm::TtwosampleForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+    auto report = [](const char *name) { return named(new Treporttext, name); };
+    t_HTMLText = report("t_HTMLText");
+    F_HTMLText = report("F_HTMLText");
+    mann_HTMLText = report("mann_HTMLText");
+    mood_HTMLText = report("mood_HTMLText");
+    ks_HTMLText = report("ks_HTMLText");
+    ad_HTMLText = report("ad_HTMLText");
+    es_HTMLText = report("es_HTMLText");
+    cvar_HTMLText = report("cvar_HTMLText");
+    t_HTMLText->settext("Computing ...");
+
+    bootEdit = edit("bootEdit", "9999");
+    permEdit = edit("permEdit", "9999");
+    F_permEdit = edit("F_permEdit", "9999");
+    mann_permEdit = edit("mann_permEdit", "9999");
+    ks_permEdit = edit("ks_permEdit", "999");
+    CV_bootEdit = edit("CV_bootEdit", "999");
+    computeButton = button("computeButton", "Recompute");
+    F_computeButton = button("F_computeButton", "Recompute");
+    mann_computeButton = button("mann_computeButton", "Recompute");
+    ks_computeButton = button("ks_computeButton", "Recompute");
+    cvar_computeButton = button("cvar_computeButton", "Recompute");
+    for (QPushButton *b : {computeButton, F_computeButton, mann_computeButton})
+        addcomputecontrol(b);
+    // The distribution tests and the coefficients of variation are not part
+    // of this version: their controls are shown, but cannot be used.
+    for (QWidget *w : std::initializer_list<QWidget *>{ks_permEdit, CV_bootEdit, ks_computeButton, cvar_computeButton})
+        w->setEnabled(false);
+
+    addpage("t test", {nullptr, t_HTMLText},
+            pagewith(t_HTMLText, {{"Bootstrap N:", bootEdit}, {"Permutation N:", permEdit}}, computeButton));
+    addpage("F test", {nullptr, F_HTMLText}, pagewith(F_HTMLText, {{"Permutation N:", F_permEdit}}, F_computeButton));
+    addpage("Mann-Whitney", {nullptr, mann_HTMLText},
+            pagewith(mann_HTMLText, {{"Permutation N:", mann_permEdit}}, mann_computeButton));
+    addpage("Mood median", {nullptr, mood_HTMLText}, pagewith(mood_HTMLText, {}, nullptr));
+    addpage("Kolm-Smirnov", {nullptr, ks_HTMLText},
+            pagewith(ks_HTMLText, {{"Permutation N:", ks_permEdit}}, ks_computeButton));
+    addpage("Anderson", {nullptr, ad_HTMLText}, pagewith(ad_HTMLText, {}, nullptr));
+    addpage("Epps-Singleton", {nullptr, es_HTMLText}, pagewith(es_HTMLText, {}, nullptr));
+    addpage("Coeff of variation", {nullptr, cvar_HTMLText},
+            pagewith(cvar_HTMLText, {{"Bootstrap N:", CV_bootEdit}}, cvar_computeButton));
+    TabControl1->setCurrentIndex(0);
+
+    connect(computeButton, &QPushButton::clicked, this, &TtwosampleForm::computeButtonClick);
+    connect(F_computeButton, &QPushButton::clicked, this, &TtwosampleForm::F_computeButtonClick);
+    connect(mann_computeButton, &QPushButton::clicked, this, &TtwosampleForm::mann_computeButtonClick);
+    // Wide enough for the critical t at tab stop 600 of the t page.
+    resize(900, 420);
+}
+
+bool TtwosampleForm::checkselection() {
+    if (columns->numcolumns != 2) {
+        dialogs().error("Two columns or groups must be selected");
+        return false;
+    }
+    for (const TcolumnP &c : columns->columnlist)
+        if (c->n < 3) {
+            dialogs().error("At least 3 values required for each sample");
+            return false;
+        }
+    return true;
+}
+
+void TtwosampleForm::selectiontaken() {
+    auto known = [](const Tcolumn &c, TarrayE &v) {
+        v = TarrayE(c.n + 1);
+        int k = 0;
+        for (int i = 1; i < c.vec.length() && k < c.n; ++i)
+            if (c.vec[i] != MISSING)
+                v[++k] = c.vec[i];
+        return k;
+    };
+    const Tcolumn &c1 = *columns->columnlist[0];
+    const Tcolumn &c2 = *columns->columnlist[1];
+    N1 = known(c1, vec1);
+    N2 = known(c2, vec2);
+    name1 = c1.name;
+    name2 = c2.name;
+}
+
+void TtwosampleForm::moodtests() {
+    const Tmood r = moodtest(vec1, vec2);
+    const Tsamples s{vec1, vec2, name1, name2, N1, N2};
+    mood_HTMLText->settext(header(s, "Mood test for equal medians", 200, 310) + "<br><br>" +
+                           "<b>Chi<sup>2</sup>:</b><ind x=\"100\">" + num(r.chi2) +
+                           "<ind x=\"200\"><b><i>p</i> (same med.):</b>" + "<ind x=\"310\">" + num(r.p) + "<br>");
+}
+
+bool TtwosampleForm::compute() {
+    if (!columns)
+        return false;
+    const auto bootn = readcount(*bootEdit, "Bootstrap N:");
+    const auto permn = bootn ? readcount(*permEdit, "Permutation N:") : std::nullopt;
+    const auto Fpermn = permn ? readcount(*F_permEdit, "Permutation N:") : std::nullopt;
+    const auto mannpermn = Fpermn ? readcount(*mann_permEdit, "Permutation N:") : std::nullopt;
+    if (!mannpermn)
+        return false;
+    moodtests();
+    starttask<Tmainreports>(
+        [s = Tsamples{vec1, vec2, name1, name2, N1, N2}, b = *bootn, p = *permn, fp = *Fpermn,
+         mp = *mannpermn](const Trunhooks &hooks) {
+            return Tmainreports{treport(s, b, p, hooks), Freport(s, fp, hooks), mannreport(s, mp, hooks)};
+        },
+        [this](Tmainreports &r) {
+            t_HTMLText->settext(r.t);
+            F_HTMLText->settext(r.F);
+            mann_HTMLText->settext(r.mann);
+        });
+    return true;
+}
+
+void TtwosampleForm::computeButtonClick() {
+    const auto bootn = readcount(*bootEdit, "Bootstrap N:");
+    const auto permn = bootn ? readcount(*permEdit, "Permutation N:") : std::nullopt;
+    if (!columns || !permn)
+        return;
+    starttask<std::string>([s = Tsamples{vec1, vec2, name1, name2, N1, N2}, b = *bootn,
+                            p = *permn](const Trunhooks &hooks) { return treport(s, b, p, hooks); },
+                           [this](std::string &r) { t_HTMLText->settext(r); });
+}
+
+void TtwosampleForm::F_computeButtonClick() {
+    const auto permn = readcount(*F_permEdit, "Permutation N:");
+    if (!columns || !permn)
+        return;
+    starttask<std::string>([s = Tsamples{vec1, vec2, name1, name2, N1, N2},
+                            p = *permn](const Trunhooks &hooks) { return Freport(s, p, hooks); },
+                           [this](std::string &r) { F_HTMLText->settext(r); });
+}
+
+void TtwosampleForm::mann_computeButtonClick() {
+    const auto permn = readcount(*mann_permEdit, "Permutation N:");
+    if (!columns || !permn)
+        return;
+    starttask<std::string>([s = Tsamples{vec1, vec2, name1, name2, N1, N2},
+                            p = *permn](const Trunhooks &hooks) { return mannreport(s, p, hooks); },
+                           [this](std::string &r) { mann_HTMLText->settext(r); });
+}
