@@ -20,6 +20,8 @@
 #include "app/startupwindows.h"
 #include "app/windowregistry.h"
 #include "plots/graphformUnit.h"
+#include "plots/normprobUnit.h"
+#include "plots/percentilesUnit.h"
 #include "ordination/pcaUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "platform/windowhelpers.h"
@@ -379,6 +381,8 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemRownormalize", &TmainForm::MenuItemRownormalizeClick},
         {"MenuItemBookstein", &TmainForm::MenuItemBooksteinClick},
         {"Graph", [](TmainForm &f) { openform<TgraphForm>(&f)->execute(); }},
+        {"Percentiles", [](TmainForm &f) { openform<TpercentilesForm>(&f)->execute(); }},
+        {"Normalprob", [](TmainForm &f) { openform<TnormprobForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
