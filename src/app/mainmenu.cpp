@@ -22,6 +22,8 @@
 #include "plots/graphformUnit.h"
 #include "plots/normprobUnit.h"
 #include "plots/percentilesUnit.h"
+#include "plots/piechartUnit.h"
+#include "plots/stackedchartUnit.h"
 #include "ordination/pcaUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "platform/windowhelpers.h"
@@ -381,6 +383,8 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemRownormalize", &TmainForm::MenuItemRownormalizeClick},
         {"MenuItemBookstein", &TmainForm::MenuItemBooksteinClick},
         {"Graph", [](TmainForm &f) { openform<TgraphForm>(&f)->execute(); }},
+        {"MenuItemPiechart", [](TmainForm &f) { openform<TpiechartForm>(&f)->execute(); }},
+        {"Stackedchart", [](TmainForm &f) { openform<TstackedchartForm>(&f)->execute(); }},
         {"Percentiles", [](TmainForm &f) { openform<TpercentilesForm>(&f)->execute(); }},
         {"Normalprob", [](TmainForm &f) { openform<TnormprobForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
