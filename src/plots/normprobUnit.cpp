@@ -27,7 +27,7 @@ constexpr TAlphaColor linered = 0xFFFF0000u;
 
 TnormprobForm::TnormprobForm(QWidget *owner) : Tplotframe(owner, normprobframe) {
     TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
-    TMSFMXHTMLText1->setMinimumWidth(180);
+    TMSFMXHTMLText1->setFixedWidth(200);
     options()->addWidget(TMSFMXHTMLText1, 1);
     addnumberstab();
     adjustSize();

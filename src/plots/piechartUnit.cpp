@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -55,6 +56,7 @@ TpiechartForm::TpiechartForm(QWidget *owner) : Tplotframe(owner, pieframe) {
     options()->addWidget(explodeCombo);
     connect(explodeCombo, &QComboBox::currentIndexChanged, this, &TpiechartForm::optionChange);
     legendCheck = checkbox("legendCheck", "Legend", true);
+    PaintBox1->installEventFilter(this);
     adjustSize();
 }
 
@@ -85,6 +87,7 @@ void TpiechartForm::setupcontrols() {
     for (int k = 1; k <= first.nall; ++k)
         explodeCombo->addItem(QString::fromStdString(entry(columns->rownames, k)));
     explodeCombo->setCurrentIndex(0);
+    keepround();
 }
 
 void TpiechartForm::setupgraph(grcontext &g) {
@@ -177,6 +180,18 @@ void TpiechartForm::columnsplot() {
 
 void TpiechartForm::resizeEvent(QResizeEvent *event) {
     Tplotframe::resizeEvent(event);
+    keepround();
+}
+
+bool TpiechartForm::eventFilter(QObject *watched, QEvent *event) {
+    // The layout may give the paint box its width after the window's own
+    // resize, so its height follows the paint box's resizes too.
+    if (watched == PaintBox1 && event->type() == QEvent::Resize)
+        keepround();
+    return Tplotframe::eventFilter(watched, event);
+}
+
+void TpiechartForm::keepround() {
     if (!columns)
         return;
     const int h = piepaintboxheight(PaintBox1->width(), columns->numcolumns);

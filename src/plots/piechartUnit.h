@@ -25,6 +25,11 @@ class TpiechartForm : public Tplotframe {
     void setupcontrols() override;
     void setupgraph(grcontext &g) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    // The paint box's height for its width and the number of pies.
+    void keepround();
 };
 
 // The paint box height that keeps the pies round at the given width: the

@@ -135,6 +135,14 @@ TEST_F(PieWindow, SeveralPiesEmptyTotalsAndMissingValues) {
     EXPECT_DOUBLE_EQ(sectors[3]->a2 - sectors[3]->a1, 180);
     EXPECT_EQ(objects(g, otype::Bubble).size(), 2u);
     EXPECT_EQ(objects(g, otype::Line).size(), 5u);
+
+    // The paint box's height follows its width, for three pies: when shown
+    // and when the window is resized.
+    QApplication::processEvents();
+    EXPECT_EQ(w->PaintBox1->height(), piepaintboxheight(w->PaintBox1->width(), 3));
+    w->resize(w->width() + 120, w->height());
+    QApplication::processEvents();
+    EXPECT_EQ(w->PaintBox1->height(), piepaintboxheight(w->PaintBox1->width(), 3));
 }
 
 // Every legend entry has a colour of its own, and the k-th value of every
