@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 
 #include <cmath>
 #include <numbers>
@@ -303,5 +304,41 @@ const Refusal refusals[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, RefusedSelection, ::testing::ValuesIn(refusals));
+
+} // namespace
+
+namespace {
+
+// The frame's buttons in each of the four windows: "Graph settings" shows the
+// context's preferences window, "Print" goes to the (cancelling) print
+// dialog, "Close" closes the window.
+class FrameButtons : public PlotWindowTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(FrameButtons, SettingsPrintAndClose) {
+    column(1, "A", {"1", "2", "4"});
+    column(2, "B", {"3", "1", "2"});
+    select(1, 2, 3);
+    Tdialogrecorder rec;
+    QAction *a = form->menuBar()->findChild<QAction *>(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(a && a->isEnabled());
+    a->trigger();
+    Tplotframe *w = nullptr;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *f = dynamic_cast<Tplotframe *>(t))
+            w = f;
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    w->graphsetButton->click();
+    TgraphprefForm *pref = prefwindow(*w->grc);
+    ASSERT_NE(pref, nullptr);
+    EXPECT_TRUE(pref->isVisible());
+    w->printButton->click();
+    w->closeButton->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FrameButtons,
+                         ::testing::Values("Percentiles", "Normalprob", "MenuItemPiechart", "Stackedchart"));
 
 } // namespace
