@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -57,6 +58,8 @@ TpiechartForm::TpiechartForm(QWidget *owner) : Tplotframe(owner, pieframe) {
     connect(explodeCombo, &QComboBox::currentIndexChanged, this, &TpiechartForm::optionChange);
     legendCheck = checkbox("legendCheck", "Legend", true);
     PaintBox1->installEventFilter(this);
+    // With its height fixed the paint box stays at the top of its room.
+    PaintBox1->parentWidget()->layout()->setAlignment(PaintBox1, Qt::AlignTop);
     adjustSize();
 }
 
