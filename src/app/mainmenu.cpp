@@ -20,6 +20,10 @@
 #include "app/startupwindows.h"
 #include "app/windowregistry.h"
 #include "plots/graphformUnit.h"
+#include "plots/normprobUnit.h"
+#include "plots/percentilesUnit.h"
+#include "plots/piechartUnit.h"
+#include "plots/stackedchartUnit.h"
 #include "ordination/pcaUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
@@ -380,6 +384,10 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemRownormalize", &TmainForm::MenuItemRownormalizeClick},
         {"MenuItemBookstein", &TmainForm::MenuItemBooksteinClick},
         {"Graph", [](TmainForm &f) { openform<TgraphForm>(&f)->execute(); }},
+        {"MenuItemPiechart", [](TmainForm &f) { openform<TpiechartForm>(&f)->execute(); }},
+        {"Stackedchart", [](TmainForm &f) { openform<TstackedchartForm>(&f)->execute(); }},
+        {"Percentiles", [](TmainForm &f) { openform<TpercentilesForm>(&f)->execute(); }},
+        {"Normalprob", [](TmainForm &f) { openform<TnormprobForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuTwosample", [](TmainForm &f) { openform<TtwosampleForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},

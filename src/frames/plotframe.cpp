@@ -4,13 +4,16 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "sheet/sheetservice.h"
 #include "graph/graphprefUnit.h"
 #include "graph/graphrender.h"
 #include "graph/graphscale.h"
+#include "platform/resultgrid.h"
 #include "platform/windowhelpers.h"
 
 Tplotframe::Tplotframe(QWidget *owner, const Tplotframespec &spec)
@@ -43,13 +46,14 @@ Tplotframe::Tplotframe(QWidget *owner, const Tplotframespec &spec)
     printButton = button("printButton", "Print", &Tplotframe::printButtonClick);
     buttons->addStretch();
 
-    auto *top = new QHBoxLayout;
+    graphtab_ = new QWidget;
+    auto *top = new QHBoxLayout(graphtab_);
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(PaintBox1, 1);
     top->addWidget(Panel2);
     auto *content = new QVBoxLayout(Layout1);
     content->setContentsMargins(0, 0, 0, 0);
-    content->addLayout(top, 1);
+    content->addWidget(graphtab_, 1);
     content->addWidget(Panel1);
     auto *all = new QVBoxLayout(this);
     all->setContentsMargins(0, 0, 0, 0);
@@ -85,8 +89,32 @@ void Tplotframe::finishplot() { page_.finish(); }
 
 void Tplotframe::graphsetButtonClick() { page_.showsettings(); }
 
+Tresultgrid &Tplotframe::addnumberstab() {
+    if (numbersgrid)
+        return *numbersgrid;
+    TabControl1 = new QTabWidget;
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    delete Layout1->layout()->replaceWidget(graphtab_, TabControl1); // the old layout item
+    TabControl1->addTab(graphtab_, QStringLiteral("Graph"));
+    numbersgrid = new Tresultgrid;
+    numbersgrid->setObjectName(QStringLiteral("TMSFMXGrid"));
+    numbersgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    numbersgrid->setSelectionMode(QAbstractItemView::NoSelection);
+    numbersgrid->verticalHeader()->setDefaultSectionSize(20);
+    numbersgrid->horizontalHeader()->setDefaultSectionSize(100);
+    numbersgrid->setcolcount(2);
+    numbersgrid->setrowcount(100);
+    TabControl1->addTab(numbersgrid, QStringLiteral("Numbers"));
+    return *numbersgrid;
+}
+
 void Tplotframe::copyButtonClick() {
-    if (QClipboard *clipboard = QGuiApplication::clipboard())
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    if (numbersgrid && TabControl1->currentWidget() == numbersgrid)
+        clipboard->setText(QString::fromStdString(gridtotext(*numbersgrid)));
+    else
         clipboard->setImage(bitmap);
 }
 

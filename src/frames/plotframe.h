@@ -18,7 +18,9 @@
 #include "platform/form.h"
 
 class QPushButton;
+class QTabWidget;
 class QVBoxLayout;
+class Tresultgrid;
 class Tsheetservice;
 
 // What distinguishes one plot window's frame from another's.
@@ -59,8 +61,14 @@ class Tplotframe : public Tform {
     QWidget *Panel1;    // buttons
     QWidget *Panel2;    // options
     QPushButton *closeButton, *copyButton, *graphsetButton, *printButton;
+    // Windows that list their numbers too: the tab control whose first tab
+    // "Graph" holds the graph and the options, and the grid of the tab
+    // "Numbers"; both none until addnumberstab.
+    QTabWidget *TabControl1 = nullptr;
+    Tresultgrid *numbersgrid = nullptr;
 
     void graphsetButtonClick();
+    // The bitmap, or the numbers grid as text while its tab is shown.
     void copyButtonClick();
     void printButtonClick();
     void closeButtonClick();
@@ -85,7 +93,12 @@ class Tplotframe : public Tform {
     void finishplot();
     // The layout of the option panel, where a window adds its controls.
     QVBoxLayout *options() const { return options_; }
+    // Puts the graph and the option panel on a tab "Graph" and adds a tab
+    // "Numbers" with a grid of 2 columns and 100 rows that cannot be edited;
+    // Copy then follows the tab shown.
+    Tresultgrid &addnumberstab();
 
   private:
     QVBoxLayout *options_;
+    QWidget *graphtab_; // the graph and the option panel side by side
 };

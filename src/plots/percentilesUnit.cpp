@@ -1,0 +1,137 @@
+#include "plots/percentilesUnit.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <string>
+#include <vector>
+
+#include "sheet/sheetservice.h"
+#include "graph/graphcharts.h"
+#include "graph/graphcolors.h"
+#include "graph/graphscale.h"
+#include "numlib/descriptive.h"
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+#include "plots/plotstats.h"
+
+namespace {
+
+constexpr Tplotframespec percentilesframe{"percentilesForm", "Percentile plot", 400, 346, true, true};
+
+} // namespace
+
+TpercentilesForm::TpercentilesForm(QWidget *owner) : Tplotframe(owner, percentilesframe) {
+    auto *GroupBox1 = named(new QGroupBox(qs("Method")), "GroupBox1");
+    auto *method = new QVBoxLayout(GroupBox1);
+    roundingRadio = named(new QRadioButton(qs("Rounding")), "roundingRadio");
+    interpolRadio = named(new QRadioButton(qs("Interpolation")), "interpolRadio");
+    roundingRadio->setChecked(true);
+    method->addWidget(roundingRadio);
+    method->addWidget(interpolRadio);
+    options()->addWidget(GroupBox1);
+    // Switching the method unchecks "Rounding" or checks it, so its handler
+    // alone re-plots on every switch.
+    connect(roundingRadio, &QRadioButton::toggled, this, &TpercentilesForm::roundingRadioChange);
+    flipCheck = check("flipCheck", "Flip axes");
+    options()->addWidget(flipCheck);
+    connect(flipCheck, &QCheckBox::toggled, this, &TpercentilesForm::flipCheckChange);
+    addnumberstab();
+    adjustSize();
+}
+
+bool TpercentilesForm::takeselection(Tsheetservice &sheet) {
+    TcolumnsP c;
+    if (!sheet.getcolumns(c))
+        return false;
+    if (c->numcolumns < 1 || c->columnlist.empty()) {
+        dialogs().error("No data selected");
+        return false;
+    }
+    for (const TcolumnP &col : c->columnlist)
+        if (col->isstring()) {
+            dialogs().error("Column \"" + col->name + "\" holds text and cannot be plotted");
+            return false;
+        }
+    // Only the first column is checked: getcolumns refuses a column without
+    // any value, and a later column of one value is drawn flat.
+    if (c->columnlist.front()->n <= 1) {
+        dialogs().error("More than one value must be given");
+        return false;
+    }
+    columns = std::move(c);
+    return true;
+}
+
+void TpercentilesForm::setupgraph(grcontext &g) {
+    g.axes = true;
+    g.legend = true;
+    g.xlabeltext = "Percentile";
+    g.ylabeltext = "Value";
+}
+
+void TpercentilesForm::columnsplot() {
+    if (!columns)
+        return;
+    const Tcolumns &cs = *columns;
+    const int m = cs.numcolumns;
+    grcontext &g = startplot();
+    g.legend = m > 1;
+    if (g.legend) {
+        g.legendstringlist.emplace();
+        g.legendcolors.setlength(m + 1);
+    }
+    std::vector<TAlphaColor> colours(static_cast<std::size_t>(m), claBlack);
+    makecolors(colours, m, g);
+    setscale(g);
+    const bool flip = flipCheck->isChecked();
+    g.flipaxes = flip;
+    const Tpercentilemethod method =
+        interpolRadio->isChecked() ? Tpercentilemethod::interpolation : Tpercentilemethod::rounding;
+
+    Tresultgrid &grid = *numbersgrid;
+    grid.setUpdatesEnabled(false);
+    grid.setcolcount(2 * m);
+    TarrayE p(101);
+    for (int i = 1; i <= 100; ++i)
+        p[i] = i;
+    for (int j = 1; j <= m; ++j) {
+        const Tcolumn &col = *cs.columnlist[static_cast<std::size_t>(j - 1)];
+        const TAlphaColor colour = colours[static_cast<std::size_t>(j - 1)];
+        TarrayE d(col.nall + 1);
+        int n = 0;
+        for (int i = 1; i <= col.nall; ++i)
+            if (col.vec[i] != MISSING)
+                d[++n] = col.vec[i];
+        heapsortvec(n, d);
+        if (n == 0)
+            continue; // getcolumns refuses such a column; nothing to draw
+        if (g.legend) {
+            g.legendstringlist->push_back(col.name);
+            g.legendcolors[j] = colour;
+        }
+        const TarrayE v = percentilecurve(d, n, method);
+        for (int i = 1; i <= 100; ++i) {
+            grid.setcells(2 * j - 2, i - 1, std::to_string(i));
+            grid.setcells(2 * j - 1, i - 1, percentiletext(v[i]));
+        }
+        addpolyline(g, p, v, 1, colour, TStrokeDash::Solid, flip);
+    }
+    grid.setUpdatesEnabled(true);
+
+    autoscale(g, true, true);
+    // The percentile axis spans exactly 0 to 100, whatever the values' axis
+    // was rounded to.
+    if (flip) {
+        g.yscalestart = 0;
+        g.yscaleend = 100;
+    } else {
+        g.xscalestart = 0;
+        g.xscaleend = 100;
+    }
+    setscale(g);
+    finishplot();
+}
