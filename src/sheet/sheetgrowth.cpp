@@ -6,7 +6,8 @@
 
 std::string sheetlimitmessage(long long rows, long long cols) {
     return "This file needs a sheet of " + std::to_string(rows) + " rows and " + std::to_string(cols) +
-           " columns, more than the " + std::to_string(maxsheetcells) + " cells a sheet may have.";
+           " columns, " + std::to_string(rows * cols) + " cells, more than the " + std::to_string(maxsheetcells) +
+           " a sheet may have.";
 }
 
 bool growrows(Tsheet &sheet, long long rows, std::string &message) {

@@ -463,6 +463,24 @@ TEST(ArlequinFiles, ReaderCases) {
     EXPECT_FALSE(isarlequinFile("[profile]\r\n"));
 }
 
+// A line that would widen the sheet past the cell limit (102 rows of
+// 1 400 004 columns) is refused before the sheet grows.
+TEST(SequenceFiles, SheetsPastTheCellLimitAreRefused) {
+    const std::string line(1400000, 'A');
+    const std::string expected = "This file needs a sheet of 102 rows and 1400004 columns, 142800408 cells, more than the " +
+                                 std::to_string(maxsheetcells) + " a sheet may have.";
+    ASSERT_LT(maxsheetcells, 142800408LL);
+    const std::string fasta = ">a\r\n" + line + "\r\n";
+    const std::string arp = arlequin("  LocusSeparator=NONE\r\n", sample("p", 1, "id 1 " + line.substr(1) + "\r\n"));
+    for (const auto &[reader, text] : {std::pair{&readfastafile, fasta}, std::pair{&readarlequinFile, arp}}) {
+        Tsheet s = fresh();
+        std::string message;
+        EXPECT_EQ(reader(text, s, message), 1);
+        EXPECT_EQ(message, expected);
+        EXPECT_EQ(s.colcount(), emptysheetcols);
+    }
+}
+
 // ---- files on disk: malformed corpus and fuzz seeds ----
 
 std::vector<std::filesystem::path> filesin(const std::filesystem::path &dir) {
