@@ -15,8 +15,11 @@
 
 #include "sheet/filedispatch.h"
 #include "app/importfileUnit.h"
+#include "sheet/arlequinfile.h"
 #include "sheet/nativefile.h"
+#include "sheet/nexusfile.h"
 #include "sheet/oldnativefile.h"
+#include "sheet/sequencefile.h"
 #include "sheet/sheetdisplay.h"
 #include "app/sheetgrid.h"
 #include "sheet/textfile.h"
@@ -59,6 +62,27 @@ int writeZorv(TmainForm &form, const std::string &filename) {
 
 int writeText(TmainForm &form, const std::string &filename) { return writefile(filename, sheettotext(form.sheet)); }
 
+int writeNexus(TmainForm &form, const std::string &filename) {
+    return writefile(filename, writenexustext(form.sheet));
+}
+
+int writeFASTA(TmainForm &form, const std::string &filename) {
+    return writefile(filename, writefastatext(form.sheet));
+}
+
+// The readers of the sequence and population formats, which fill the sheet
+// only (nullptr for the other formats).
+using Tsheetreader = int (*)(std::string_view, Tsheet &, std::string &);
+Tsheetreader sheetreader(Tfileformat format) {
+    switch (format) {
+    case Tfileformat::nexus: return ReadNexusFile;
+    case Tfileformat::fasta: return readfastafile;
+    case Tfileformat::phylip: return readphylipfile;
+    case Tfileformat::arlequin: return readarlequinFile;
+    default: return nullptr;
+    }
+}
+
 const std::vector<Tfilefilter> &openfilters() {
     static const std::vector<Tfilefilter> filters{
         {"All files (*.*)", "*.*"},
@@ -75,12 +99,17 @@ struct Tsavetype {
     Tfilefilter filter;
     const char *extension;
     int (*writer)(TmainForm &, const std::string &);
+    // The file holds only part of the sheet, so saving it leaves the changes
+    // unsaved.
+    bool partial = false;
 };
 
 const std::vector<Tsavetype> &savetypes() {
     static const std::vector<Tsavetype> types{
         {{"ZORV (*.dat)", "*.dat"}, ".dat", writeZorv},
         {{"Text (*.txt)", "*.txt"}, ".txt", writeText},
+        {{"Nexus (*.nex)", "*.nex"}, ".nex", writeNexus, true},
+        {{"FASTA (*.fas)", "*.fas"}, ".fas", writeFASTA, true},
     };
     return types;
 }
@@ -111,6 +140,39 @@ bool TmainForm::loadsymbitmap(int n, const std::string &path) {
     return ok;
 }
 
+namespace {
+
+// Reads a file of a format that fills the sheet only into a fresh sheet,
+// which replaces the window's only when the read succeeded; otherwise the file
+// goes on to the text import.
+bool opensheetfile(TmainForm &form, int (*reader)(std::string_view, Tsheet &, std::string &),
+                   Tfileformat format, const std::string &path, const std::string &text) {
+    Tsheet sheet = form.sheet;
+    initializesheet(sheet);
+    std::string message;
+    if (reader(text, sheet, message) != 0) {
+        if (!message.empty())
+            dialogs().error(message);
+        readtextfile(form, path);
+        return false;
+    }
+    fixgrid(sheet);
+    replacesheet(form, sheet);
+    form.MainGrid->viewport()->update();
+    form.PathName = path;
+    form.updatecaption();
+    form.opendir = folderof(path);
+    form.doundo = true;
+    form.undosave(false);
+    form.dirtyflag = false;
+    // A Nexus matrix with state groups is read, groups as text, and then says so.
+    if (format == Tfileformat::nexus && !message.empty())
+        dialogs().error(message);
+    return true;
+}
+
+} // namespace
+
 bool TmainForm::openfile(const std::string &path) {
     std::string bytes;
     if (!readwholefile(path, bytes)) {
@@ -119,6 +181,8 @@ bool TmainForm::openfile(const std::string &path) {
     }
     const std::string text = decodefiletext(bytes);
     const Tfileformat format = sniffformat(path, text);
+    if (const Tsheetreader reader = sheetreader(format))
+        return opensheetfile(*this, reader, format, path, text);
     // A file whose name sends it to a reader this version lacks is taken as
     // a plain table, as it would be after that reader refused it: a table
     // named *.phy, *.nts or *.xls still opens.
@@ -228,6 +292,7 @@ void TmainForm::MenuSaveAsClick() {
         return;
     PathName = name;
     updatecaption();
-    dirtyflag = false;
+    if (!type.partial)
+        dirtyflag = false;
     savedir = folderof(name);
 }

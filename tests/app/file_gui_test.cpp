@@ -93,9 +93,11 @@ TEST_F(FileMenuTest, SaveOfAnUntitledSheetRunsSaveAsAndOpenReadsItBack) {
     const Tfilerequest &asked = files.asked()[0].request;
     EXPECT_TRUE(files.asked()[0].save);
     EXPECT_EQ(asked.filename, "Untitled");
-    ASSERT_EQ(asked.filters.size(), 2u) << "only the types that can be written";
+    ASSERT_EQ(asked.filters.size(), 4u) << "only the types that can be written";
     EXPECT_EQ(asked.filters[0].description, "ZORV (*.dat)");
     EXPECT_EQ(asked.filters[1].description, "Text (*.txt)");
+    EXPECT_EQ(asked.filters[2].description, "Nexus (*.nex)");
+    EXPECT_EQ(asked.filters[3].description, "FASTA (*.fas)");
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(readbytes(path("result.txt")), "<missing>");
     const std::string saved = readbytes(path("result.dat"));
@@ -275,8 +277,8 @@ TEST_F(FileMenuTest, AFormatThatCannotBeReadYetSaysSoAndChangesNothing) {
         const char *message;
     };
     const Tcase cases[] = {
-        {"a.nex", "#NEXUS\n", "Reading Nexus files is not available in this version."},
-        {"a.txt", ">seq\nACGT\n", "Reading FASTA files is not available in this version."},
+        {"a.tps", "LM=1\n1 2\n", "Reading TPS files is not available in this version."},
+        {"a.txt", "DATUM\n", "Reading datum files is not available in this version."},
     };
     type(4, 3, "keep");
     for (const Tcase &c : cases) {

@@ -1,0 +1,149 @@
+#include "sheet/sequencefile.h"
+
+#include <vector>
+
+#include "sheet/sheetgrowth.h"
+#include "sheet/undo.h"
+
+namespace {
+
+// The UTF-8 characters of a text, each as its own view.
+std::vector<std::string_view> characters(std::string_view s) {
+    std::vector<std::string_view> chars;
+    for (std::size_t pos = 0; pos < s.size();) {
+        const std::size_t n = utf8charlength(s, pos);
+        chars.push_back(s.substr(pos, n));
+        pos += n;
+    }
+    return chars;
+}
+
+std::size_t charactercount(std::string_view s) {
+    std::size_t n = 0;
+    for (std::size_t pos = 0; pos < s.size(); pos += utf8charlength(s, pos))
+        ++n;
+    return n;
+}
+
+bool isblankline(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+
+int readfasta(std::string_view text, Tsheet &sheet, std::string &message) {
+    const std::vector<std::string_view> lines = splitlines(text);
+    if (lines.empty() || !lines[0].starts_with('>'))
+        return 2;
+    for (int c = firstdatacol; c < sheet.colcount(); ++c)
+        resetdatacolumn(sheet, c);
+    long long k = 0;
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        ++k;
+        const long long r = k + 2;
+        if (!growrows(sheet, r + 1, message))
+            return 1;
+        sheet.setcell(colorcol, static_cast<int>(r), "Black");
+        sheet.setcell(symbolcol, static_cast<int>(r), "Dot");
+        sheet.setcell(namecol, static_cast<int>(r), std::string(trimmed(lines[i].substr(1))));
+        long long length = 0;
+        int col = firstdatacol;
+        for (++i; i < lines.size() && !lines[i].starts_with('>'); ++i) {
+            if (isblankline(lines[i]))
+                continue;
+            length += static_cast<long long>(lines[i].size());
+            if (!growcols(sheet, length + 4, true, message))
+                return 1;
+            const std::string sequence = uppercase(trimmed(lines[i]));
+            for (std::string_view ch : characters(sequence)) {
+                const bool unknown = ch == "-" || ch == "N";
+                sheet.setcell(col++, static_cast<int>(r), unknown ? std::string("?") : std::string(ch));
+            }
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int readfastafile(std::string_view text, Tsheet &sheet, std::string &message) {
+    message.clear();
+    sheet.beginupdate();
+    const int result = readfasta(text, sheet, message);
+    sheet.endupdate();
+    return result;
+}
+
+std::string writefastatext(const Tsheet &sheet) {
+    int maxrow = 0, maxcol = 0;
+    boundgrid(sheet, maxrow, maxcol);
+    std::string out;
+    for (int r = firstdatarow; r <= maxrow; ++r) {
+        out += '>' + sheet.cell(namecol, r) + "\r\n";
+        int last = maxcol;
+        while (last >= firstdatacol && sheet.cell(last, r).empty())
+            --last;
+        for (int c = firstdatacol; c <= last; ++c) {
+            const std::string &state = sheet.cell(c, r);
+            out += state.empty() ? std::string("?") : state;
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+int readphylipfile(std::string_view text, Tsheet &sheet, std::string &message) {
+    message.clear();
+    const std::vector<std::string_view> lines = splitlines(text);
+    // The two counts may stand after blank lines and on separate lines.
+    std::size_t line = 0, pos = 0;
+    auto nextcount = [&]() -> int {
+        for (; line < lines.size(); ++line, pos = 0) {
+            const std::size_t b = lines[line].find_first_not_of(" \t", pos);
+            if (b == std::string_view::npos)
+                continue;
+            std::size_t e = lines[line].find_first_of(" \t", b);
+            if (e == std::string_view::npos)
+                e = lines[line].size();
+            pos = e;
+            return parsecount(lines[line].substr(b, e - b));
+        }
+        return -1;
+    };
+    const int taxa = nextcount();
+    const int chars = taxa < 0 ? -1 : nextcount();
+    if (taxa < 0 || chars < 0)
+        return 1;
+    const std::size_t first = line + 1; // the rest of the counts' line is ignored
+    if (static_cast<std::size_t>(taxa) > lines.size() - std::min(first, lines.size()))
+        return 1;
+    // Every taxon line is checked before the sheet is sized, so a short file
+    // costs nothing.
+    for (int i = 0; i < taxa; ++i)
+        if (charactercount(lines[first + static_cast<std::size_t>(i)]) < static_cast<std::size_t>(chars) + 10)
+            return 1;
+    const long long rows = taxa + 3LL, cols = chars + 4LL;
+    if (rows * cols > maxsheetcells) {
+        message = sheetlimitmessage(rows, cols);
+        return 1;
+    }
+
+    sheet.beginupdate();
+    sheet.setcolcount(static_cast<int>(cols));
+    sheet.setrowcount(static_cast<int>(rows));
+    for (int j = 1; j <= chars; ++j) {
+        sheet.setcell(j + 3, typerow, "-");
+        sheet.setcell(j + 3, colnamerow, std::to_string(j));
+    }
+    for (int i = 1; i <= taxa; ++i) {
+        const std::vector<std::string_view> ch = characters(lines[first + static_cast<std::size_t>(i - 1)]);
+        std::string name;
+        for (std::size_t k = 0; k < 10; ++k)
+            name += ch[k];
+        name.erase(name.find_last_not_of(' ') + 1);
+        sheet.setcell(colorcol, i + 2, "Black");
+        sheet.setcell(symbolcol, i + 2, "Dot");
+        sheet.setcell(namecol, i + 2, name);
+        for (int j = 1; j <= chars; ++j)
+            sheet.setcell(j + 3, i + 2, std::string(ch[static_cast<std::size_t>(9 + j)]));
+    }
+    sheet.endupdate();
+    return 0;
+}

@@ -1,0 +1,34 @@
+// Aligned sequences: FASTA files (read and written) and sequential PHYLIP
+// files (read). Each sequence is a sheet row named in the Name column, each
+// alignment site a data column holding one character state.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "sheet/sheet.h"
+
+// Reads a FASTA file (decoded to UTF-8) into `sheet`, an emptied sheet that
+// only grows: record k fills row k + 2, its name the header after ">"
+// trimmed, its sequence lines (blank ones ignored) upper-cased from column 4
+// on, with "-" and "N" stored as "?". Every data column gets the type "-" and
+// its column index as name. Returns 0 on success; 2 when the first line does
+// not begin with ">"; 1 with `message` set when the sheet would pass the cell
+// limit. After a failure `sheet` must be dropped.
+int readfastafile(std::string_view text, Tsheet &sheet, std::string &message);
+
+// The FASTA file of the sheet's filled part (boundgrid): for each row a header
+// ">" + name and one unwrapped line of its states written as they stand. An
+// empty cell before the row's last state is written "?", so the states after
+// it keep their sites. CR LF line ends.
+std::string writefastatext(const Tsheet &sheet);
+
+// Reads a sequential PHYLIP file: a first line with the numbers of taxa and of
+// characters, then per taxon a line of a 10-character name followed by one
+// character per site. The sheet is laid out as exactly taxa + 3 rows and
+// characters + 4 columns, the data columns named 1, 2, ... Returns 0 on
+// success; 1 when the counts are not non-negative integers, when there are
+// fewer taxon lines than taxa or a taxon line is too short for its
+// characters (the sheet is then not touched), or when the sheet would pass
+// the cell limit (`message` says so).
+int readphylipfile(std::string_view text, Tsheet &sheet, std::string &message);
