@@ -158,8 +158,9 @@ int readrascfile(const std::string &sequence, const std::string &depthtext, cons
             havename = false;
             while (nextline(line)) {
                 bool bad = false;
+                // The integer form's lines count with their trailing blanks.
                 const bool isdepth = decimal ? decimaldepthline(line, well.depths, bad)
-                                             : integerdepthline(line, well.depths, bad);
+                                             : integerdepthline(lines[next - 1], well.depths, bad);
                 if (bad) {
                     message = invalid(well.name);
                     return 2;
