@@ -93,9 +93,12 @@ TEST_F(FileMenuTest, SaveOfAnUntitledSheetRunsSaveAsAndOpenReadsItBack) {
     const Tfilerequest &asked = files.asked()[0].request;
     EXPECT_TRUE(files.asked()[0].save);
     EXPECT_EQ(asked.filename, "Untitled");
-    ASSERT_EQ(asked.filters.size(), 2u) << "only the types that can be written";
+    ASSERT_EQ(asked.filters.size(), 5u) << "only the types that can be written";
     EXPECT_EQ(asked.filters[0].description, "ZORV (*.dat)");
     EXPECT_EQ(asked.filters[1].description, "Text (*.txt)");
+    EXPECT_EQ(asked.filters[2].description, "TPS (*.tps)");
+    EXPECT_EQ(asked.filters[3].description, "NTSYS (*.nts)");
+    EXPECT_EQ(asked.filters[4].description, "RASC (*.dic)");
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(readbytes(path("result.txt")), "<missing>");
     const std::string saved = readbytes(path("result.dat"));
