@@ -149,6 +149,7 @@ TEST_F(ExchangeFilesTest, AFailedReadKeepsTheSheetAndGoesToTheTextImport) {
         {"bad.tps", "LM=3\r\n1 2\r\n", "Invalid point count in TPS file"},
         {"bad.txt", "DATUM SECTION S a 3 b 1", "Invalid section in datum file"},
         {"bad.nts", "1 2 2 0\r\n1 2\r\n3\r\n", ""},
+        {"type4.nts", "4 3 3 0\r\n1 2 3\r\n", ""},
         {"lone.dat", "Well\r\n   1-999\r\nLAST\r\n", ""}, // no depth file and no dictionary
     };
     type(4, 3, "keep");
