@@ -5,10 +5,9 @@
 #include "platform/numformat.h"
 
 bool sheetsizeallowed(long long rows, long long cols, std::string &message) {
-    const long long cells = rows > 0 && cols > 0 && rows <= maxsheetcells && cols <= maxsheetcells
-                                ? sheetcellsfor(rows, cols)
-                                : maxsheetcells + 1;
-    if (rows > 0 && cols > 0 && rows <= maxsheetcells && cols <= maxsheetcells && cells <= maxsheetcells)
+    // Each count is bounded first, so the product cannot overflow.
+    if (rows > 0 && cols > 0 && rows <= maxsheetcells && cols <= maxsheetcells &&
+        sheetcellsfor(rows, cols) <= maxsheetcells)
         return true;
     message = "The file would make a sheet of " + std::to_string(rows) + " rows and " + std::to_string(cols) +
               " columns, more than the " + std::to_string(maxsheetcells) + " cells a sheet may have.";
