@@ -333,12 +333,18 @@ void TmainForm::MenuSaveAsClick() {
     const std::string name = (chosen.path() + QLatin1Char('/') + chosen.completeBaseName()).toStdString() +
                              type.extension;
     // The dialog asked about the name as typed; a different name that exists
-    // must be confirmed too before it is overwritten.
-    const QFileInfo target(q(name));
-    if (name != choice->path && target.exists() &&
-        dialogs().confirm(target.fileName().toStdString() + " already exists. Do you want to replace it?", false) !=
-            Tanswer::yes)
-        return;
+    // must be confirmed too before it is overwritten. A RASC set (no
+    // extension of its own) is written to three files beside the name.
+    std::vector<std::string> written{name};
+    if (*type.extension == '\0')
+        written = {name + ".dic", name + ".dat", name + ".dep"};
+    for (const std::string &file : written) {
+        const QFileInfo target(q(file));
+        if (file != choice->path && target.exists() &&
+            dialogs().confirm(target.fileName().toStdString() + " already exists. Do you want to replace it?",
+                              false) != Tanswer::yes)
+            return;
+    }
     if (type.writer(*this, name) != 0)
         return;
     PathName = name;

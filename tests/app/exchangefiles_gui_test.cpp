@@ -229,4 +229,21 @@ TEST_F(ExchangeFilesTest, ARefusedRascExportLeavesNoneOfTheThreeFiles) {
         EXPECT_EQ(readbytes(path(f)), "<missing>") << f;
 }
 
+// The data file strat.dat is not replaced by a RASC set of that name
+// without a question.
+TEST_F(ExchangeFilesTest, RascFilesThatExistAreConfirmedBeforeTheyAreReplaced) {
+    writebytes(path("strat.dat"), "native data");
+    fill(1, 2);
+    Tdialogrecorder rec;
+    rec.queueconfirm(Tanswer::no);
+    saveas(path("strat.dic"), "RASC (*.dic)");
+    EXPECT_EQ(rec.lasttext(), "strat.dat already exists. Do you want to replace it?");
+    EXPECT_EQ(readbytes(path("strat.dat")), "native data");
+    EXPECT_EQ(readbytes(path("strat.dic")), "<missing>");
+
+    rec.queueconfirm(Tanswer::yes);
+    saveas(path("strat.dic"), "RASC (*.dic)");
+    EXPECT_EQ(readbytes(path("strat.dat")), "w1\r\n   1   2-999\r\nLAST\r\n");
+}
+
 } // namespace
