@@ -23,6 +23,11 @@
 #include "sheet/sheetdisplay.h"
 #include "app/sheetgrid.h"
 #include "sheet/textfile.h"
+#include "sheet/tpsfile.h"
+#include "sheet/ntsysfile.h"
+#include "sheet/rascfile.h"
+#include "sheet/datumfile.h"
+#include "sheet/extraction.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
@@ -70,6 +75,39 @@ int writeFASTA(TmainForm &form, const std::string &filename) {
     return writefile(filename, writefastatext(form.sheet));
 }
 
+int writeTPS(TmainForm &form, const std::string &filename) {
+    TmyarrayP data;
+    if (!form.getarray(data, false))
+        return 1;
+    std::string text;
+    std::string message;
+    if (!tpstext(*data, text, message)) {
+        dialogs().message(message);
+        return 1;
+    }
+    return writefile(filename, text);
+}
+
+int writeNTSYS(TmainForm &form, const std::string &filename) {
+    TmyarrayP data;
+    if (!form.getarray(data, false))
+        return 1;
+    return writefile(filename, ntsystext(*data));
+}
+
+// The three files share the base name the writer is given.
+int writeRASC(TmainForm &form, const std::string &base) {
+    Trascfiles files;
+    std::string message;
+    if (!rascfiles(form.sheet, files, message)) {
+        dialogs().message(message);
+        return 1;
+    }
+    if (writefile(base + ".dic", files.dictionary) != 0 || writefile(base + ".dat", files.sequence) != 0)
+        return 1;
+    return writefile(base + ".dep", files.depths);
+}
+
 // The readers of the sequence and population formats, which fill the sheet
 // only (nullptr for the other formats).
 using Tsheetreader = int (*)(std::string_view, Tsheet &, std::string &);
@@ -109,7 +147,10 @@ const std::vector<Tsavetype> &savetypes() {
         {{"ZORV (*.dat)", "*.dat"}, ".dat", writeZorv},
         {{"Text (*.txt)", "*.txt"}, ".txt", writeText},
         {{"Nexus (*.nex)", "*.nex"}, ".nex", writeNexus, true},
+        {{"TPS (*.tps)", "*.tps"}, ".tps", writeTPS, true},
+        {{"NTSYS (*.nts)", "*.nts"}, ".nts", writeNTSYS, true},
         {{"FASTA (*.fas)", "*.fas"}, ".fas", writeFASTA, true},
+        {{"RASC (*.dic)", "*.dic"}, "", writeRASC, true},
     };
     return types;
 }
@@ -171,6 +212,72 @@ bool opensheetfile(TmainForm &form, int (*reader)(std::string_view, Tsheet &, st
     return true;
 }
 
+// The text of the file beside `path` with its extension replaced; false when
+// there is none.
+bool companiontext(const std::string &path, const char *extension, std::string &text) {
+    const QFileInfo info(q(path));
+    const std::string name = (info.path() + QLatin1Char('/') + info.completeBaseName()).toStdString() + extension;
+    std::string bytes;
+    if (!QFileInfo(q(name)).isFile() || !readwholefile(name, bytes))
+        return false;
+    text = decodefiletext(bytes);
+    return true;
+}
+
+// The landmark, matrix and stratigraphic formats, read into a fresh sheet
+// that replaces the window's only when reading succeeded.
+bool openexchangefile(TmainForm &form, const std::string &path, const std::string &text, Tfileformat format) {
+    Tsheet fresh;
+    initializesheet(fresh);
+    std::string message;
+    std::vector<std::string> warnings;
+    int result = 1;
+    switch (format) {
+    case Tfileformat::tps: result = readtpsfile(text, fresh, message); break;
+    case Tfileformat::ntsys: result = readntsysfile(text, fresh, message); break;
+    case Tfileformat::rasc: {
+        std::string depths;
+        std::string dictionary;
+        if (companiontext(path, ".dep", depths) && companiontext(path, ".dic", dictionary))
+            result = readrascfile(text, depths, dictionary, fresh, message);
+        break;
+    }
+    case Tfileformat::bgdatum: result = readbgdatumfile(text, fresh, message, warnings); break;
+    default: break;
+    }
+    for (const std::string &w : warnings)
+        dialogs().message(w);
+    if (result != 0) {
+        if (!message.empty())
+            dialogs().error(message);
+        readtextfile(form, path);
+        return false;
+    }
+    fixgrid(fresh);
+    replacesheet(form, fresh);
+    form.MainGrid->viewport()->update();
+    if (format == Tfileformat::bgdatum) {
+        // The dictionary belongs to the file just read, or is empty.
+        form.dictionarynum = 0;
+        std::string dictionary;
+        if (companiontext(path, ".dct", dictionary)) {
+            for (const Tdictionaryentry &e : readbgdictionary(dictionary)) {
+                ++form.dictionarynum;
+                form.dictionarycode[static_cast<std::size_t>(form.dictionarynum)] = e.code;
+                form.dictionaryname[static_cast<std::size_t>(form.dictionarynum)] = e.name;
+            }
+            dialogs().message("Dictionary file found and included");
+        }
+    }
+    form.PathName = path;
+    form.updatecaption();
+    form.opendir = folderof(path);
+    form.doundo = true;
+    form.undosave(false);
+    form.dirtyflag = false;
+    return true;
+}
+
 } // namespace
 
 bool TmainForm::openfile(const std::string &path) {
@@ -186,12 +293,14 @@ bool TmainForm::openfile(const std::string &path) {
     // A file whose name sends it to a reader this version lacks is taken as
     // a plain table, as it would be after that reader refused it: a table
     // named *.phy, *.nts or *.xls still opens.
-    const bool byname =
-        format == Tfileformat::excel || format == Tfileformat::ntsys || format == Tfileformat::phylip;
+    const bool byname = format == Tfileformat::excel || format == Tfileformat::phylip;
     if (format == Tfileformat::unknown || byname) {
         readtextfile(*this, path);
         return false;
     }
+    if (format == Tfileformat::tps || format == Tfileformat::ntsys || format == Tfileformat::rasc ||
+        format == Tfileformat::bgdatum)
+        return openexchangefile(*this, path, text, format);
     if (format != Tfileformat::zorv && format != Tfileformat::oldzorv) {
         dialogs().message(std::string("Reading ") + fileformatname(format) +
                           " files is not available in this version.");
@@ -282,12 +391,18 @@ void TmainForm::MenuSaveAsClick() {
     const std::string name = (chosen.path() + QLatin1Char('/') + chosen.completeBaseName()).toStdString() +
                              type.extension;
     // The dialog asked about the name as typed; a different name that exists
-    // must be confirmed too before it is overwritten.
-    const QFileInfo target(q(name));
-    if (name != choice->path && target.exists() &&
-        dialogs().confirm(target.fileName().toStdString() + " already exists. Do you want to replace it?", false) !=
-            Tanswer::yes)
-        return;
+    // must be confirmed too before it is overwritten. A RASC set (no
+    // extension of its own) is written to three files beside the name.
+    std::vector<std::string> written{name};
+    if (*type.extension == '\0')
+        written = {name + ".dic", name + ".dat", name + ".dep"};
+    for (const std::string &file : written) {
+        const QFileInfo target(q(file));
+        if (file != choice->path && target.exists() &&
+            dialogs().confirm(target.fileName().toStdString() + " already exists. Do you want to replace it?",
+                              false) != Tanswer::yes)
+            return;
+    }
     if (type.writer(*this, name) != 0)
         return;
     PathName = name;

@@ -93,11 +93,11 @@ TEST_F(FileMenuTest, SaveOfAnUntitledSheetRunsSaveAsAndOpenReadsItBack) {
     const Tfilerequest &asked = files.asked()[0].request;
     EXPECT_TRUE(files.asked()[0].save);
     EXPECT_EQ(asked.filename, "Untitled");
-    ASSERT_EQ(asked.filters.size(), 4u) << "only the types that can be written";
-    EXPECT_EQ(asked.filters[0].description, "ZORV (*.dat)");
-    EXPECT_EQ(asked.filters[1].description, "Text (*.txt)");
-    EXPECT_EQ(asked.filters[2].description, "Nexus (*.nex)");
-    EXPECT_EQ(asked.filters[3].description, "FASTA (*.fas)");
+    ASSERT_EQ(asked.filters.size(), 7u) << "only the types that can be written";
+    const char *const offered[] = {"ZORV (*.dat)", "Text (*.txt)",  "Nexus (*.nex)", "TPS (*.tps)",
+                                   "NTSYS (*.nts)", "FASTA (*.fas)", "RASC (*.dic)"};
+    for (std::size_t i = 0; i < asked.filters.size(); ++i)
+        EXPECT_EQ(asked.filters[i].description, offered[i]) << i;
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(readbytes(path("result.txt")), "<missing>");
     const std::string saved = readbytes(path("result.dat"));

@@ -1,0 +1,8 @@
+LM=0
+OUTLINES=1
+POINTS=3
+1 1
+2 2
+3 3
+COMMENT=x y
+ID=o

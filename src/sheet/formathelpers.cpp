@@ -1,0 +1,76 @@
+#include "sheet/formathelpers.h"
+
+#include <algorithm>
+
+#include "platform/numformat.h"
+
+bool sheetsizeallowed(long long rows, long long cols, std::string &message) {
+    // Each count is bounded first, so the product cannot overflow.
+    if (rows > 0 && cols > 0 && rows <= maxsheetcells && cols <= maxsheetcells &&
+        sheetcellsfor(rows, cols) <= maxsheetcells)
+        return true;
+    message = "The file would make a sheet of " + std::to_string(rows) + " rows and " + std::to_string(cols) +
+              " columns, more than the " + std::to_string(maxsheetcells) + " cells a sheet may have.";
+    return false;
+}
+
+namespace {
+
+void setdefaults(Tsheet &sheet, int oldrows, int oldcols, const std::string &newcolname) {
+    for (int r = std::max(oldrows, firstdatarow); r < sheet.rowcount(); ++r) {
+        sheet.setcell(colorcol, r, "Black");
+        sheet.setcell(symbolcol, r, "Dot");
+        sheet.setcell(namecol, r, std::to_string(r - 2));
+    }
+    for (int c = std::max(oldcols, firstdatacol); c < sheet.colcount(); ++c) {
+        sheet.setcell(c, typerow, "-");
+        sheet.setcell(c, colnamerow, newcolname);
+    }
+}
+
+} // namespace
+
+void growsheet(Tsheet &sheet, int rows, int cols, const std::string &newcolname) {
+    const int oldrows = sheet.rowcount();
+    const int oldcols = sheet.colcount();
+    if (rows > oldrows)
+        sheet.setrowcount(rows);
+    if (cols > oldcols)
+        sheet.setcolcount(cols);
+    setdefaults(sheet, oldrows, oldcols, newcolname);
+}
+
+void resizesheet(Tsheet &sheet, int rows, int cols, const std::string &newcolname) {
+    const int oldrows = sheet.rowcount();
+    const int oldcols = sheet.colcount();
+    sheet.setrowcount(rows);
+    sheet.setcolcount(cols);
+    setdefaults(sheet, oldrows, oldcols, newcolname);
+}
+
+std::string withlocaledecimal(std::string s) {
+    return decimalseparator() == ',' ? replacechar(std::move(s), '.', ',') : s;
+}
+
+std::string replacechar(std::string s, char from, char to) {
+    for (char &c : s)
+        if (c == from)
+            c = to;
+    return s;
+}
+
+std::string trimright(std::string_view s) {
+    std::size_t n = s.size();
+    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t'))
+        --n;
+    return std::string(s.substr(0, n));
+}
+
+std::string firstchars(std::string_view s, std::size_t n) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && count++ == n)
+            return std::string(s.substr(0, i));
+    }
+    return std::string(s);
+}

@@ -1,0 +1,38 @@
+// Small pieces the exchange-format readers and writers share (TPS, NTSYS,
+// RASC, datum files): the size check every reader makes before it sizes the
+// sheet, the attributes of rows and columns a read adds, and the text
+// conversions of the fixed layouts.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sheet/sheet.h"
+
+// True when a sheet of rows x cols (laid into the emptied sheet) stays within
+// maxsheetcells; otherwise `message` says so. Counts in 64 bits, so any
+// count a file may state can be passed.
+bool sheetsizeallowed(long long rows, long long cols, std::string &message);
+
+// Grows the sheet to at least `rows` rows and `cols` columns. New rows get
+// "Black", "Dot" and their number as name, new columns the type "-" and
+// `newcolname` as name.
+void growsheet(Tsheet &sheet, int rows, int cols, const std::string &newcolname = std::string());
+
+// Sets the sheet to exactly `rows` rows and `cols` columns, with the defaults
+// of growsheet for what is added.
+void resizesheet(Tsheet &sheet, int rows, int cols, const std::string &newcolname = std::string());
+
+// A number as the file formats read it: "." turned into "," when the locale's
+// decimal separator is a comma (files are written with points).
+std::string withlocaledecimal(std::string s);
+
+// Every occurrence of `from` turned into `to`.
+std::string replacechar(std::string s, char from, char to);
+
+// Trailing blanks (and TABs) removed.
+std::string trimright(std::string_view s);
+
+// The first `n` characters of a UTF-8 text (a character is not cut in two).
+std::string firstchars(std::string_view s, std::size_t n);

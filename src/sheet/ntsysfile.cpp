@@ -1,0 +1,197 @@
+#include "sheet/ntsysfile.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "sheet/formathelpers.h"
+#include "sheet/textfile.h"
+#include "platform/numformat.h"
+
+namespace {
+
+std::vector<std::string> fieldsof(std::string_view line) {
+    std::vector<std::string> fields;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == ','))
+            ++pos;
+        const std::size_t start = pos;
+        while (pos < line.size() && line[pos] != ' ' && line[pos] != ',')
+            ++pos;
+        if (pos > start)
+            fields.emplace_back(line.substr(start, pos - start));
+    }
+    return fields;
+}
+
+// The lines of the file, read one after the other.
+class Tntsyslines {
+  public:
+    explicit Tntsyslines(const std::string &text) : lines_(splittextlines(text)) {}
+
+    // The fields of the next line that begins a new element of the file:
+    // comment lines and lines without fields are passed over.
+    bool newline(std::vector<std::string> &fields) {
+        while (next_ < lines_.size()) {
+            const std::string &line = lines_[next_++];
+            if (!line.empty() && (line[0] == '"' || line[0] == '\''))
+                continue;
+            fields = fieldsof(line);
+            if (!fields.empty())
+                return true;
+        }
+        return false;
+    }
+
+    // The fields of the next line that continues a data row.
+    bool continuation(std::vector<std::string> &fields) {
+        while (next_ < lines_.size()) {
+            fields = fieldsof(lines_[next_++]);
+            if (!fields.empty())
+                return true;
+        }
+        return false;
+    }
+
+  private:
+    std::vector<std::string> lines_;
+    std::size_t next_ = 0;
+};
+
+bool positivecount(std::string s, long long &n) {
+    int v = 0;
+    if (!trystrtoint(s, v) || v < 1)
+        return false;
+    n = v;
+    return true;
+}
+
+std::string label(const std::string &name) {
+    if (name.empty())
+        return "_";
+    std::string s = replacechar(replacechar(name, ' ', '_'), ',', '_');
+    if (s[0] == '"' || s[0] == '\'')
+        s[0] = '_';
+    return s;
+}
+
+} // namespace
+
+int readntsysfile(const std::string &text, Tsheet &sheet, std::string &message) {
+    message.clear();
+    Tntsyslines lines(text);
+    std::vector<std::string> f;
+    if (!lines.newline(f) || f.size() < 4)
+        return 1;
+    int type = 0;
+    if (!trystrtoint(f[0], type) || type < 1 || type > 3)
+        return 1;
+    char rowmode = ' ';
+    std::string rowfield = f[1];
+    const char last = static_cast<char>(rowfield.back() & ~0x20);
+    if (last == 'B' || last == 'E' || last == 'L') {
+        rowmode = last;
+        rowfield.pop_back();
+    }
+    std::string colfield = f[2];
+    const bool collabels = colfield.back() == 'L' || colfield.back() == 'l';
+    if (collabels)
+        colfield.pop_back();
+    long long rows = 0;
+    long long cols = 0;
+    if (!positivecount(rowfield, rows) || !positivecount(colfield, cols))
+        return 1;
+    int flag = 0;
+    int code = 0;
+    if (!trystrtoint(f[3], flag))
+        return 1;
+    if (flag == 1 && (f.size() < 5 || !trystrtoint(f[4], code)))
+        return 1;
+    const std::string missingcode = code != 0 ? std::to_string(code) : std::string();
+    // The lower triangle of a symmetric matrix runs to column `rows` and is
+    // mirrored to row `cols`.
+    const bool symmetric = type != 1;
+    if (symmetric && rows != cols)
+        return 1;
+    if (!sheetsizeallowed(rows + 3, cols + 4, message))
+        return 1;
+
+    resizesheet(sheet, static_cast<int>(rows) + 3, static_cast<int>(cols) + 4);
+    const auto setrowname = [&](long long i, const std::string &name) {
+        sheet.setcell(namecol, static_cast<int>(i) + 2, name);
+    };
+    const auto setcolname = [&](long long j, const std::string &name) {
+        sheet.setcell(static_cast<int>(j) + 3, colnamerow, name);
+    };
+
+    if (rowmode == 'L') {
+        if (!lines.newline(f) || static_cast<long long>(f.size()) < rows)
+            return 1;
+        for (long long j = 1; j <= rows; ++j) {
+            setrowname(j, f[static_cast<std::size_t>(j - 1)]);
+            if (symmetric)
+                setcolname(j, f[static_cast<std::size_t>(j - 1)]);
+        }
+    }
+    if (collabels) {
+        if (!lines.newline(f) || static_cast<long long>(f.size()) < cols)
+            return 1;
+        for (long long j = 1; j <= cols; ++j) {
+            setcolname(j, f[static_cast<std::size_t>(j - 1)]);
+            if (symmetric)
+                setrowname(j, f[static_cast<std::size_t>(j - 1)]);
+        }
+    }
+
+    for (long long i = 1; lines.newline(f); ++i) {
+        if (i > rows)
+            return 1;
+        std::size_t pos = 0;
+        if (rowmode == 'B')
+            setrowname(i, f[pos++]);
+        const long long count = symmetric ? i : cols;
+        for (long long j = 1; j <= count; ++j) {
+            if (pos >= f.size()) {
+                if (!lines.continuation(f))
+                    return 1;
+                pos = 0;
+            }
+            std::string value = f[pos++];
+            if (!missingcode.empty() && value == missingcode)
+                value = "?";
+            if (symmetric)
+                sheet.setcell(static_cast<int>(i) + 3, static_cast<int>(j) + 2, value);
+            sheet.setcell(static_cast<int>(j) + 3, static_cast<int>(i) + 2, std::move(value));
+        }
+        if (rowmode == 'E') {
+            if (pos >= f.size())
+                return 1;
+            setrowname(i, f[pos]);
+        }
+    }
+    return 0;
+}
+
+std::string ntsystext(const Tmyarray &data) {
+    bool missing = false;
+    for (int i = 1; i <= data.numrows && !missing; ++i)
+        for (int j = 1; j <= data.numcolumns; ++j)
+            if (data.arr[i][j] == MISSING) {
+                missing = true;
+                break;
+            }
+    const auto number = [](double x) { return replacechar(floattostr(x), ',', '.'); };
+    std::string out = "1 " + std::to_string(data.numrows) + "B " + std::to_string(data.numcolumns) + "L " +
+                      (missing ? "1 -9999" : "0") + "\r\n";
+    for (const std::string &name : data.colnames)
+        out += label(name) + " ";
+    out += "\r\n";
+    for (int i = 1; i <= data.numrows; ++i) {
+        out += label(data.rownames[static_cast<std::size_t>(i - 1)]) + " ";
+        for (int j = 1; j <= data.numcolumns; ++j)
+            out += (data.arr[i][j] == MISSING ? std::string("-9999") : number(data.arr[i][j])) + " ";
+        out += "\r\n";
+    }
+    return out;
+}

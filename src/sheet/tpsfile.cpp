@@ -1,0 +1,250 @@
+#include "sheet/tpsfile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "sheet/formathelpers.h"
+#include "platform/numformat.h"
+
+namespace {
+
+const std::string invalidcount = "Invalid point count in TPS file";
+
+std::string upper(std::string s) {
+    for (char &c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+class Ttpsreader {
+  public:
+    explicit Ttpsreader(std::string_view text) : s_(text) {}
+
+    // The next token; false at the end of the text. The separator that ends
+    // a token is consumed.
+    bool token(std::string &t) {
+        while (pos_ < s_.size() && issep(s_[pos_]))
+            ++pos_;
+        if (pos_ >= s_.size())
+            return false;
+        const std::size_t start = pos_;
+        while (pos_ < s_.size() && !issep(s_[pos_]))
+            ++pos_;
+        t.assign(s_.substr(start, pos_ - start));
+        ended_ = pos_ < s_.size() ? s_[pos_] : '\0';
+        if (pos_ < s_.size())
+            ++pos_;
+        return true;
+    }
+
+    // Passes over the rest of the physical line of the token just read.
+    void skipline() {
+        if (ended_ == '\n')
+            return;
+        if (ended_ == '\r') {
+            if (pos_ < s_.size() && s_[pos_] == '\n')
+                ++pos_;
+            return;
+        }
+        while (pos_ < s_.size() && s_[pos_] != '\n' && s_[pos_] != '\r')
+            ++pos_;
+    }
+
+  private:
+    static bool issep(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '='; }
+    std::string_view s_;
+    std::size_t pos_ = 0;
+    char ended_ = '\0';
+};
+
+struct Tspecimen {
+    std::vector<std::string> coords;
+    std::string name;
+    double scale = 1;
+};
+
+// A count token: a non-negative integer.
+bool readcount(Ttpsreader &rd, long long &n) {
+    std::string t;
+    int v = 0;
+    if (!rd.token(t) || !trystrtoint(t, v) || v < 0)
+        return false;
+    n = v;
+    return true;
+}
+
+bool readcoords(Ttpsreader &rd, long long n, std::vector<std::string> &coords) {
+    std::string t;
+    for (long long k = 0; k < 2 * n; ++k) {
+        if (!rd.token(t))
+            return false;
+        coords.push_back(withlocaledecimal(t));
+    }
+    return true;
+}
+
+} // namespace
+
+int readtpsfile(const std::string &text, Tsheet &sheet, std::string &message) {
+    message.clear();
+    Ttpsreader rd(text);
+    std::string t;
+    if (!rd.token(t))
+        return 2;
+    std::string key = upper(t);
+    if (key != "IMAGE" && key != "ID" && key != "LM")
+        return 2;
+
+    // Up to the first LM: an ID there names the first specimen, and tells
+    // that IDs stand before their LM lines.
+    bool idslead = false;
+    std::string pendingname;
+    bool havepending = false;
+    for (;;) {
+        if (key == "LM")
+            break;
+        if (key == "IMAGE" || key == "COMMENT")
+            rd.skipline();
+        else if (key == "ID") {
+            idslead = true;
+            havepending = rd.token(pendingname);
+        }
+        if (!rd.token(t)) {
+            message = "No LM tags found in TPS file";
+            return 2;
+        }
+        key = upper(t);
+    }
+
+    std::vector<Tspecimen> specimens;
+    double scale = 1;
+    bool more = true; // an LM has just been read
+    while (more) {
+        Tspecimen sp;
+        if (idslead && havepending) {
+            sp.name = pendingname;
+            havepending = false;
+        }
+        long long n = 0;
+        if (!readcount(rd, n) || !readcoords(rd, n, sp.coords)) {
+            message = invalidcount;
+            return 2;
+        }
+        more = false;
+        while (rd.token(t)) {
+            key = upper(t);
+            if (key == "LM") {
+                more = true;
+                break;
+            }
+            if (key == "IMAGE" || key == "COMMENT") {
+                rd.skipline();
+            } else if (key == "ID") {
+                std::string name;
+                if (!rd.token(name))
+                    break;
+                if (idslead) {
+                    pendingname = name;
+                    havepending = true;
+                } else {
+                    sp.name = name;
+                }
+            } else if (key == "SCALE") {
+                std::string value;
+                double f = 0;
+                if (!rd.token(value) || !trystrtofloat(value, f)) {
+                    message = "Invalid SCALE in TPS file";
+                    return 2;
+                }
+                scale = f;
+            } else if (key == "OUTLINES" || key == "CURVES") {
+                if (n > 0) {
+                    message = "No support for combination of landmarks/curves/outlines in one specimen";
+                    return 2;
+                }
+                long long count = 0;
+                if (!readcount(rd, count)) {
+                    message = invalidcount;
+                    return 2;
+                }
+                if (count > 1) {
+                    message = "No support for multiple curves/outlines in one specimen";
+                    return 2;
+                }
+                std::string points;
+                long long m = 0;
+                if (!rd.token(points) || !readcount(rd, m)) {
+                    message = invalidcount;
+                    return 2;
+                }
+                sp.coords.clear();
+                if (!readcoords(rd, m, sp.coords)) {
+                    message = invalidcount;
+                    return 2;
+                }
+                n = m;
+            }
+        }
+        sp.scale = scale;
+        specimens.push_back(std::move(sp));
+    }
+
+    // A scale that takes a coordinate beyond the doubles is no usable scale.
+    std::size_t widest = 0;
+    for (Tspecimen &sp : specimens) {
+        widest = std::max(widest, sp.coords.size());
+        if (sp.scale == 1)
+            continue;
+        for (std::string &cell : sp.coords) {
+            double v = 0;
+            if (cell.empty() || !trystrtofloat(cell, v))
+                continue;
+            if (!std::isfinite(v * sp.scale)) {
+                message = "Invalid SCALE in TPS file";
+                return 2;
+            }
+            cell = floattostr(v * sp.scale);
+        }
+    }
+    const long long rows = static_cast<long long>(specimens.size()) + 3;
+    const long long cols = std::max<long long>(sheet.colcount(), static_cast<long long>(widest) + 4);
+    if (!sheetsizeallowed(rows, cols, message))
+        return 2;
+
+    sheet.beginupdate();
+    resizesheet(sheet, static_cast<int>(rows), static_cast<int>(cols));
+    for (std::size_t k = 1; k <= widest; ++k) {
+        const int col = static_cast<int>(k) + 3;
+        sheet.setcell(col, colnamerow, (k % 2 == 1 ? "X" : "Y") + std::to_string((k + 1) / 2));
+    }
+    for (std::size_t s = 0; s < specimens.size(); ++s) {
+        const Tspecimen &sp = specimens[s];
+        const int row = static_cast<int>(s) + 3;
+        sheet.setcell(namecol, row, sp.name.empty() ? std::to_string(s + 1) : sp.name);
+        for (std::size_t k = 0; k < sp.coords.size(); ++k)
+            sheet.setcell(static_cast<int>(k) + 4, row, sp.coords[k]);
+    }
+    sheet.endupdate();
+    return 0;
+}
+
+bool tpstext(const Tmyarray &data, std::string &out, std::string &message) {
+    const int p = data.numcolumns / 2;
+    for (int i = 1; i <= data.numrows; ++i)
+        for (int j = 1; j <= 2 * p; ++j)
+            if (data.arr[i][j] == MISSING) {
+                message = "Missing values not allowed (row " + data.rownames[static_cast<std::size_t>(i - 1)] + ")";
+                return false;
+            }
+    out.clear();
+    for (int i = 1; i <= data.numrows; ++i) {
+        out += "LM=" + std::to_string(p) + "\r\n";
+        for (int j = 1; j <= p; ++j)
+            out += floattostr(data.arr[i][2 * j - 1]) + " " + floattostr(data.arr[i][2 * j]) + "\r\n";
+        out += "ID=" + data.rownames[static_cast<std::size_t>(i - 1)] + "\r\n";
+    }
+    return true;
+}

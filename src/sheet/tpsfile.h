@@ -1,0 +1,34 @@
+// TPS landmark files: one specimen per record, "LM=n" followed by n lines of
+// x and y, and keyword lines IMAGE, COMMENT, ID, SCALE; an outline record has
+// LM=0 and "OUTLINES=1" (or "CURVES=1") with "POINTS=m" and m lines of x and
+// y. In the sheet each specimen is a row and each coordinate a column,
+// x1, y1, x2, y2, ... named X1, Y1, X2, Y2, ...
+//
+// Tokens are runs of characters between TAB, LF, CR, blank and "=", so
+// "LM=12" and "LM = 12" read alike. IDs may stand before their LM line (a file
+// whose first keyword is ID names each specimen by the ID before it) or after
+// it.
+#pragma once
+
+#include <string>
+
+#include "sheet/extraction.h"
+#include "sheet/sheet.h"
+
+// Reads a TPS file (decoded text) into `sheet`, a freshly emptied sheet,
+// which ends with exactly one row per specimen. Coordinates are stored as
+// the file's texts with "." turned into the locale's separator, and scaled
+// (written anew) while a SCALE other than 1 is in force; a SCALE holds for its
+// specimen and every later one.
+// Returns 0 on success; 2 on failure, with `message` saying why (empty when
+// the text does not start as a TPS file). Counts that are no non-negative
+// integer, or records that promise more coordinates than the file holds, fail
+// the read, as does a SCALE that is no number.
+int readtpsfile(const std::string &text, Tsheet &sheet, std::string &message);
+
+// The TPS text of an extracted selection: per row "LM=p" (p = columns / 2; an
+// odd last column is left out), p lines "x y" in the locale's number format
+// and "ID=" + the row's name, lines ended by CR LF. Missing values have no
+// TPS form: the first row holding one is named in `message` and false
+// returned.
+bool tpstext(const Tmyarray &data, std::string &out, std::string &message);

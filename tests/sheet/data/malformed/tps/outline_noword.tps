@@ -1,0 +1,2 @@
+LM=0
+OUTLINES=1

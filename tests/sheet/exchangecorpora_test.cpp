@@ -1,0 +1,151 @@
+// The malformed TPS, NTSYS, RASC and datum files and the seeds of their fuzz
+// targets, replayed: each file is read or refused (with a message wherever the
+// text started as the format), never crashes or hangs, and a sheet read stays
+// within the size a file may make.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "sheet/datumfile.h"
+#include "sheet/filedispatch.h"
+#include "sheet/nativefile.h"
+#include "sheet/ntsysfile.h"
+#include "sheet/rascfile.h"
+#include "sheet/sheetdisplay.h"
+#include "sheet/tpsfile.h"
+#include "platform/codepage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> filesin(const fs::path &dir) {
+    std::vector<fs::path> files;
+    for (const auto &e : fs::directory_iterator(dir))
+        if (e.is_regular_file())
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string slurp(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return decodefiletext(s.str());
+}
+
+void expectsane(const Tsheet &sheet) {
+    EXPECT_LE(static_cast<long long>(sheet.rowcount()) * sheet.colcount(), maxsheetcells);
+}
+
+void readtps(const std::string &text) {
+    Tsheet sheet;
+    initializesheet(sheet);
+    std::string message;
+    const int rc = readtpsfile(text, sheet, message);
+    EXPECT_EQ(isTpsFile(text), rc == 0 || !message.empty()) << message;
+    if (rc == 0)
+        expectsane(sheet);
+}
+
+void readnts(const std::string &text) {
+    Tsheet sheet;
+    initializesheet(sheet);
+    std::string message;
+    if (readntsysfile(text, sheet, message) == 0)
+        expectsane(sheet);
+}
+
+void readdatum(const std::string &text) {
+    Tsheet sheet;
+    initializesheet(sheet);
+    std::string message;
+    std::vector<std::string> warnings;
+    const int rc = readbgdatumfile(text, sheet, message, warnings);
+    EXPECT_EQ(isbgdatumFile(text), rc == 0 || !message.empty()) << message;
+    if (rc == 0)
+        expectsane(sheet);
+    EXPECT_LE(readbgdictionary(text).size(), static_cast<std::size_t>(maxdictionary));
+}
+
+void readrasc(const std::string &sequence, const std::string &depths, const std::string &dictionary) {
+    Tsheet sheet;
+    initializesheet(sheet);
+    std::string message;
+    if (readrascfile(sequence, depths, dictionary, sheet, message) != 0) {
+        EXPECT_FALSE(message.empty());
+        return;
+    }
+    expectsane(sheet);
+    Trascfiles files;
+    if (!rascfiles(sheet, files, message))
+        EXPECT_FALSE(message.empty());
+}
+
+const fs::path source(ZORV_SOURCE_DIR);
+
+using Treader = void (*)(const std::string &);
+struct Tcorpus {
+    const char *folder;
+    Treader reader;
+};
+
+TEST(ExchangeFiles, MalformedCorporaAreRefusedOrReadSafely) {
+    const fs::path malformed = source / "tests/sheet/data/malformed";
+    for (const auto &[folder, reader] : {Tcorpus{"tps", readtps}, Tcorpus{"ntsys", readnts},
+                                         Tcorpus{"datum", readdatum}}) {
+        const auto files = filesin(malformed / folder);
+        EXPECT_GE(files.size(), 10u) << folder;
+        for (const fs::path &f : files) {
+            SCOPED_TRACE(f.filename().string());
+            reader(slurp(f));
+        }
+    }
+    // A RASC set is the .dat, .dep and .dic files of one name.
+    std::map<std::string, std::map<std::string, std::string>> sets;
+    for (const fs::path &f : filesin(malformed / "rasc"))
+        sets[f.stem().string()][f.extension().string()] = slurp(f);
+    EXPECT_GE(sets.size(), 10u);
+    for (auto &[name, files] : sets) {
+        SCOPED_TRACE(name);
+        readrasc(files[".dat"], files[".dep"], files[".dic"]);
+    }
+}
+
+TEST(ExchangeFiles, FuzzSeedCorporaReplay) {
+    const fs::path corpus = source / "fuzz/corpus";
+    for (const auto &[folder, reader] : {Tcorpus{"fuzz_readtpsfile", readtps},
+                                         Tcorpus{"fuzz_readntsysfile", readnts},
+                                         Tcorpus{"fuzz_readbgdatumfile", readdatum}}) {
+        const auto files = filesin(corpus / folder);
+        EXPECT_GE(files.size(), 3u) << folder;
+        for (const fs::path &f : files) {
+            SCOPED_TRACE(f.string());
+            reader(slurp(f));
+        }
+    }
+    const auto files = filesin(corpus / "fuzz_readrascfile");
+    EXPECT_GE(files.size(), 3u);
+    for (const fs::path &f : files) {
+        SCOPED_TRACE(f.string());
+        std::ifstream in(f, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        const std::string bytes = s.str();
+        std::string_view rest = bytes;
+        std::string parts[3];
+        for (std::string &part : parts) {
+            const std::size_t nul = rest.find('\0');
+            part = decodefiletext(rest.substr(0, nul));
+            rest = nul == std::string_view::npos ? std::string_view() : rest.substr(nul + 1);
+        }
+        readrasc(parts[0], parts[1], parts[2]);
+    }
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+// NTSYS matrix files: reading the label modes and the symmetric matrix,
+// refusals, and files written here reading back in either locale.
+#include <gtest/gtest.h>
+
+#include "sheet/extraction.h"
+#include "sheet/ntsysfile.h"
+#include "sheet/sheetdisplay.h"
+#include "support/separator.h"
+
+namespace {
+
+struct Tread {
+    int rc = 0;
+    std::string message;
+    Tsheet sheet;
+};
+
+Tread readnts(const std::string &text) {
+    Tread r;
+    initializesheet(r.sheet);
+    r.rc = readntsysfile(text, r.sheet, r.message);
+    return r;
+}
+
+// The block of values (rows x cols) from the first data cell.
+std::vector<std::vector<std::string>> block(const Tsheet &s, int rows, int cols) {
+    std::vector<std::vector<std::string>> b(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j)
+            b[static_cast<std::size_t>(i)].push_back(s.cell(j + 4, i + 3));
+    return b;
+}
+
+TEST(NtsysRead, RectangularWithBothLabelLines) {
+    const Tread r = readnts("1 3L 4L 0\r\nr1 r2 r3\r\nc1 c2 c3 c4\r\n1 2 3 4\r\n5 6 7 8\r\n9 10 11 12\r\n");
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(r.sheet.rowcount(), 6);
+    EXPECT_EQ(r.sheet.colcount(), 8);
+    EXPECT_EQ(block(r.sheet, 3, 4), (std::vector<std::vector<std::string>>{
+                                        {"1", "2", "3", "4"}, {"5", "6", "7", "8"}, {"9", "10", "11", "12"}}));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(r.sheet.cell(namecol, i + 2), "r" + std::to_string(i));
+    for (int j = 1; j <= 4; ++j)
+        EXPECT_EQ(r.sheet.cell(j + 3, colnamerow), "c" + std::to_string(j));
+}
+
+TEST(NtsysRead, SymmetricLowerTriangleFillsBothHalves) {
+    const Tread r = readnts("2 4L 4 0\r\na b c d\r\n0\r\n1 0\r\n2 3 0\r\n4 5 6 0\r\n");
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(block(r.sheet, 4, 4), (std::vector<std::vector<std::string>>{
+                                        {"0", "1", "2", "4"}, {"1", "0", "3", "5"}, {"2", "3", "0", "6"}, {"4", "5", "6", "0"}}));
+    const char *names[] = {"a", "b", "c", "d"};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(r.sheet.cell(namecol, k + 3), names[k]);
+        EXPECT_EQ(r.sheet.cell(k + 4, colnamerow), names[k]);
+    }
+}
+
+TEST(NtsysRead, RowOverTwoLinesQuotedCommentsAndEmptyLines) {
+    const Tread r = readnts("\"a comment\r\n\r\n'another\r\n1 2 3 0\r\n\r\n1 2\r\n3\r\n4,5,6\r\n");
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(block(r.sheet, 2, 3), (std::vector<std::vector<std::string>>{{"1", "2", "3"}, {"4", "5", "6"}}));
+}
+
+TEST(NtsysRead, LabelsAtBeginningOrEndAndMissingCode) {
+    const Tread b = readnts("1 2B 2 1 -9\r\nx 1 -9\r\ny 3 4\r\n");
+    ASSERT_EQ(b.rc, 0);
+    EXPECT_EQ(b.sheet.cell(namecol, 4), "y");
+    EXPECT_EQ(b.sheet.cell(5, 3), "?");
+    const Tread e = readnts("1 2e 2 0\r\n1 2 x\r\n3 4 y\r\n");
+    ASSERT_EQ(e.rc, 0);
+    EXPECT_EQ(e.sheet.cell(namecol, 3), "x");
+    EXPECT_EQ(e.sheet.cell(5, 4), "4");
+}
+
+TEST(NtsysRead, FiveRowsLeaveEightSheetRows) {
+    const Tread r = readnts("1 5 2 0\r\n1 2\r\n3 4\r\n5 6\r\n7 8\r\n9 10\r\n");
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(r.sheet.rowcount(), 8);
+    EXPECT_EQ(r.sheet.colcount(), 6);
+    EXPECT_EQ(r.sheet.cell(colorcol, 7), "Black");
+}
+
+class NtsysRefused : public testing::TestWithParam<const char *> {};
+
+TEST_P(NtsysRefused, AsNotThisLayout) {
+    const Tread r = readnts(GetParam());
+    EXPECT_EQ(r.rc, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NtsysRefused,
+                         testing::Values("4 3 3 0\r\n1 2 3\r\n", // type 4
+                                         "", "1 3\r\n", "1 3 3\r\n", "1 0 3 0\r\n", "1 -2 3 0\r\n", "1 3 x 0\r\n",
+                                         "1 3.5 3 0\r\n", "1 B 3 0\r\n", "1 3 3 1\r\n", "1 3 3 z\r\n",
+                                         "1 99999 99999 0\r\n",           // beyond the cell limit
+                                         "2 3 4 0\r\n1\r\n",             // a symmetric matrix not square
+                                         "1 2L 2 0\r\nonlyone\r\n1 2\r\n", // too few labels
+                                         "1 2 2L 0\r\nc1\r\n",
+                                         "1 2 2 0\r\n1 2\r\n3\r\n",      // a row cut short
+                                         "1 2E 2 0\r\n1 2\r\n",          // a missing end label
+                                         "1 1 2 0\r\n1 2\r\n3 4\r\n"));  // a row beyond the count
+
+TEST(NtsysRead, CellLimitIsNamed) {
+    const Tread r = readnts("1 2000000000 2000000000 0\r\n");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.message.find("more than the"), std::string::npos);
+}
+
+TEST(NtsysWrite, HeaderLabelsAndValues) {
+    Tsheet s;
+    initializesheet(s);
+    s.setcell(4, colnamerow, "first col");
+    s.setcell(5, colnamerow, "b");
+    s.setcell(namecol, 3, "row one");
+    s.setcell(namecol, 4, "");
+    s.setcell(4, 3, "1.5");
+    s.setcell(5, 3, "?");
+    s.setcell(4, 4, "-2");
+    s.setcell(5, 4, "3E20");
+    s.selectcells({4, 3, 5, 4});
+    TmyarrayP data;
+    ASSERT_TRUE(getarray(s, data, false));
+    EXPECT_EQ(ntsystext(*data), "1 2B 2L 1 -9999\r\nfirst_col b \r\nrow_one 1.5 -9999 \r\n_ -2 3E20 \r\n");
+}
+
+TEST(NtsysWrite, ReadsBackWithNamesValuesAndMissingInEitherLocale) {
+    for (const char sep : {'.', ','}) {
+        const Separator guard(sep);
+        Tsheet s;
+        initializesheet(s);
+        const std::string half = sep == ',' ? "0,5" : "0.5";
+        for (int c = 4; c <= 6; ++c)
+            s.setcell(c, colnamerow, "c" + std::to_string(c));
+        for (int r = 3; r <= 5; ++r) {
+            s.setcell(namecol, r, "n" + std::to_string(r));
+            for (int c = 4; c <= 6; ++c)
+                s.setcell(c, r, std::to_string(r * c) + half.substr(1));
+        }
+        s.setcell(5, 4, "?");
+        s.selectcells({4, 3, 6, 5});
+        TmyarrayP data;
+        ASSERT_TRUE(getarray(s, data, false));
+        const Tread r = readnts(ntsystext(*data));
+        ASSERT_EQ(r.rc, 0);
+        EXPECT_EQ(r.sheet.rowcount(), 6);
+        for (int row = 3; row <= 5; ++row) {
+            EXPECT_EQ(r.sheet.cell(namecol, row), s.cell(namecol, row));
+            for (int c = 4; c <= 6; ++c) {
+                EXPECT_EQ(r.sheet.cell(c, colnamerow), s.cell(c, colnamerow));
+                double expected = 0;
+                double got = 0;
+                if (s.cell(c, row) == "?") {
+                    EXPECT_EQ(r.sheet.cell(c, row), "?");
+                    continue;
+                }
+                ASSERT_TRUE(trystrtofloat(s.cell(c, row), expected));
+                ASSERT_TRUE(trystrtofloat(r.sheet.cell(c, row), got)) << r.sheet.cell(c, row);
+                EXPECT_EQ(got, expected);
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+// TPS landmark files: the reader's layouts and refusals, and the writer.
+#include <gtest/gtest.h>
+
+#include "sheet/extraction.h"
+#include "sheet/sheetdisplay.h"
+#include "sheet/tpsfile.h"
+#include "support/separator.h"
+
+namespace {
+
+std::string withsep(std::string s, char sep) {
+    for (char &c : s)
+        if (c == '.')
+            c = sep;
+    return s;
+}
+
+struct Tread {
+    int rc = 0;
+    std::string message;
+    Tsheet sheet;
+};
+
+Tread readtps(const std::string &text) {
+    Tread r;
+    initializesheet(r.sheet);
+    r.rc = readtpsfile(text, r.sheet, r.message);
+    return r;
+}
+
+const std::string twospecimens = "LM=3\r\n1 2\r\n3 4\r\n5 6\r\nIMAGE=a b.jpg\r\nID=spec1\r\n"
+                                 "LM=3\r\n7 8\r\n9 10\r\n11 12\r\nIMAGE=a b.jpg\r\nID=spec2\r\n";
+
+TEST(TpsRead, TwoSpecimensFillExactlyTheirRows) {
+    const Tread r = readtps(twospecimens);
+    ASSERT_EQ(r.rc, 0) << r.message;
+    EXPECT_EQ(r.sheet.rowcount(), 5);
+    EXPECT_EQ(r.sheet.cell(namecol, 3), "spec1");
+    EXPECT_EQ(r.sheet.cell(namecol, 4), "spec2");
+    const char *names[] = {"X1", "Y1", "X2", "Y2", "X3", "Y3"};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(r.sheet.cell(4 + k, colnamerow), names[k]);
+        EXPECT_EQ(r.sheet.cell(4 + k, 3), std::to_string(k + 1));
+        EXPECT_EQ(r.sheet.cell(4 + k, 4), std::to_string(k + 7));
+    }
+    EXPECT_EQ(r.sheet.cell(colorcol, 4), "Black");
+    EXPECT_EQ(r.sheet.cell(symbolcol, 4), "Dot");
+}
+
+TEST(TpsRead, IdsBeforeTheirLmLinesNameTheSameSpecimens) {
+    const Tread r = readtps("ID=spec1\r\nLM=3\r\n1 2\r\n3 4\r\n5 6\r\nIMAGE=a b.jpg\r\n"
+                            "ID=spec2\r\nLM=3\r\n7 8\r\n9 10\r\n11 12\r\nIMAGE=a b.jpg\r\n");
+    ASSERT_EQ(r.rc, 0) << r.message;
+    EXPECT_EQ(r.sheet.rowcount(), 5);
+    EXPECT_EQ(r.sheet.cell(namecol, 3), "spec1");
+    EXPECT_EQ(r.sheet.cell(namecol, 4), "spec2");
+    EXPECT_EQ(r.sheet.cell(9, 4), "12");
+}
+
+TEST(TpsRead, ALeadingIdAfterTheLastSpecimenNamesNothing) {
+    const Tread r = readtps("ID=a\r\nLM=1\r\n1 2\r\nID=b\r\nLM=1\r\n3 4\r\nID=c\r\n");
+    ASSERT_EQ(r.rc, 0) << r.message;
+    EXPECT_EQ(r.sheet.rowcount(), 5);
+    EXPECT_EQ(r.sheet.cell(namecol, 3), "a");
+    EXPECT_EQ(r.sheet.cell(namecol, 4), "b");
+}
+
+TEST(TpsRead, ScaleInTheFirstSpecimenHalvesBoth) {
+    const Tread r = readtps("LM=1\r\n2 4\r\nSCALE=0.5\r\nLM=1\r\n6 8.5\r\n");
+    ASSERT_EQ(r.rc, 0) << r.message;
+    EXPECT_EQ(r.sheet.cell(4, 3), "1");
+    EXPECT_EQ(r.sheet.cell(5, 3), "2");
+    EXPECT_EQ(r.sheet.cell(4, 4), "3");
+    EXPECT_EQ(r.sheet.cell(5, 4), "4.25");
+}
+
+TEST(TpsRead, OutlineOfFortyPointsFillsEightyColumns) {
+    std::string text = "LM=0\r\nOUTLINES=1\r\nPOINTS=40\r\n";
+    for (int k = 1; k <= 40; ++k)
+        text += std::to_string(k) + " " + std::to_string(-k) + "\r\n";
+    text += "ID=o\r\n";
+    const Tread r = readtps(text);
+    ASSERT_EQ(r.rc, 0) << r.message;
+    EXPECT_EQ(r.sheet.colcount(), 84);
+    EXPECT_EQ(r.sheet.cell(83, colnamerow), "Y40");
+    EXPECT_EQ(r.sheet.cell(83, 3), "-40");
+    EXPECT_EQ(r.sheet.cell(namecol, 3), "o");
+}
+
+TEST(TpsRead, DecimalCommaLocaleStoresCommas) {
+    const Separator comma(',');
+    const Tread r = readtps("LM=1\r\n12.75 3\r\n");
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(r.sheet.cell(4, 3), "12,75");
+}
+
+TEST(TpsRead, FinalIdWithoutLineBreakNamesItsSpecimen) {
+    const Tread r = readtps("LM=1\r\n1 2\r\nID=abc");
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(r.sheet.cell(namecol, 3), "abc");
+}
+
+TEST(TpsRead, SpecimenWithoutIdIsNamedByItsNumber) {
+    const Tread r = readtps("LM=1\r\n1 2\r\nLM=1\r\n3 4\r\n");
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(r.sheet.cell(namecol, 4), "2");
+}
+
+struct Tbadtps {
+    const char *name;
+    const char *text;
+    const char *message;
+};
+
+class TpsRefused : public testing::TestWithParam<Tbadtps> {};
+
+TEST_P(TpsRefused, WithItsMessage) {
+    const Tread r = readtps(GetParam().text);
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_EQ(r.message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TpsRefused,
+    testing::Values(
+        Tbadtps{"landmarksandcurves", "LM=5\r\n1 1\r\n2 2\r\n3 3\r\n4 4\r\n5 5\r\nCURVES=1\r\nPOINTS=2\r\n1 1\r\n2 2\r\n",
+                "No support for combination of landmarks/curves/outlines in one specimen"},
+        Tbadtps{"twooutlines", "LM=0\r\nOUTLINES=2\r\nPOINTS=1\r\n1 1\r\n",
+                "No support for multiple curves/outlines in one specimen"},
+        Tbadtps{"nolm", "IMAGE=x.jpg\r\nID=a\r\n", "No LM tags found in TPS file"},
+        Tbadtps{"negativecount", "LM=-1\r\n", "Invalid point count in TPS file"},
+        Tbadtps{"fractionalcount", "LM=2.5\r\n1 2\r\n", "Invalid point count in TPS file"},
+        Tbadtps{"wordcount", "LM=many\r\n1 2\r\n", "Invalid point count in TPS file"},
+        Tbadtps{"hugecount", "LM=2000000000\r\n1 2\r\n", "Invalid point count in TPS file"},
+        Tbadtps{"shortrecord", "LM=3\r\n1 2\r\n3 4\r\n", "Invalid point count in TPS file"},
+        Tbadtps{"badpoints", "LM=0\r\nOUTLINES=1\r\nPOINTS=x\r\n", "Invalid point count in TPS file"},
+        Tbadtps{"badoutlinecount", "LM=0\r\nCURVES=one\r\nPOINTS=1\r\n1 1\r\n", "Invalid point count in TPS file"},
+        Tbadtps{"shortoutline", "LM=0\r\nOUTLINES=1\r\nPOINTS=3\r\n1 1\r\n", "Invalid point count in TPS file"},
+        Tbadtps{"badscale", "LM=1\r\n1 2\r\nSCALE=big\r\n", "Invalid SCALE in TPS file"},
+        Tbadtps{"scalewithoutvalue", "LM=1\r\n1 2\r\nSCALE=", "Invalid SCALE in TPS file"},
+        Tbadtps{"overflowingscale", "LM=1\r\n1e300 2\r\nSCALE=1e300\r\n", "Invalid SCALE in TPS file"},
+        Tbadtps{"notps", "HELLO\r\n", ""}),
+    [](const testing::TestParamInfo<Tbadtps> &i) { return std::string(i.param.name); });
+
+// A sheet with the selection set to `cols` data columns of `rows` rows.
+Tsheet numbersheet(int rows, int cols) {
+    Tsheet s;
+    initializesheet(s);
+    for (int r = 0; r < rows; ++r) {
+        s.setcell(namecol, r + 3, "s" + std::to_string(r + 1));
+        for (int c = 0; c < cols; ++c)
+            s.setcell(c + 4, r + 3, std::to_string(10 * r + c) + ".5");
+    }
+    s.selectcells({4, 3, 3 + cols, 2 + rows});
+    return s;
+}
+
+TEST(TpsWrite, FiveColumnsWriteTwoPointsPerSpecimen) {
+    const Tsheet s = numbersheet(2, 5);
+    TmyarrayP data;
+    ASSERT_TRUE(getarray(s, data, false));
+    std::string out;
+    std::string message;
+    ASSERT_TRUE(tpstext(*data, out, message));
+    EXPECT_EQ(out, "LM=2\r\n0.5 1.5\r\n2.5 3.5\r\nID=s1\r\n"
+                   "LM=2\r\n10.5 11.5\r\n12.5 13.5\r\nID=s2\r\n");
+}
+
+TEST(TpsWrite, WrittenFileReadsBackInEitherLocale) {
+    for (const char sep : {'.', ','}) {
+        const Separator guard(sep);
+        const Tsheet s = numbersheet(3, 4);
+        TmyarrayP data;
+        ASSERT_TRUE(getarray(s, data, false));
+        std::string out;
+        std::string message;
+        ASSERT_TRUE(tpstext(*data, out, message));
+        const Tread r = readtps(out);
+        ASSERT_EQ(r.rc, 0) << r.message;
+        EXPECT_EQ(r.sheet.rowcount(), 6);
+        for (int row = 3; row <= 5; ++row) {
+            EXPECT_EQ(r.sheet.cell(namecol, row), s.cell(namecol, row));
+            for (int c = 4; c <= 7; ++c)
+                EXPECT_EQ(r.sheet.cell(c, row), withsep(s.cell(c, row), sep));
+        }
+    }
+}
+
+TEST(TpsWrite, MissingValuesAreRefusedNamingTheRow) {
+    Tsheet s = numbersheet(2, 2);
+    s.setcell(5, 4, "?");
+    TmyarrayP data;
+    ASSERT_TRUE(getarray(s, data, false));
+    std::string out;
+    std::string message;
+    EXPECT_FALSE(tpstext(*data, out, message));
+    EXPECT_EQ(message, "Missing values not allowed (row s2)");
+}
+
+} // namespace
