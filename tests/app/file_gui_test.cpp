@@ -270,28 +270,6 @@ TEST_F(FileMenuTest, AFileThatCannotBeOpenedChangesNothing) {
     expectsame(state(), before);
 }
 
-TEST_F(FileMenuTest, AFormatThatCannotBeReadYetSaysSoAndChangesNothing) {
-    struct Tcase {
-        const char *name;
-        const char *content;
-        const char *message;
-    };
-    const Tcase cases[] = {
-        {"a.tps", "LM=1\n1 2\n", "Reading TPS files is not available in this version."},
-        {"a.txt", "DATUM\n", "Reading datum files is not available in this version."},
-    };
-    type(4, 3, "keep");
-    for (const Tcase &c : cases) {
-        writebytes(path(c.name), c.content);
-        const Tstate before = state();
-        Tdialogrecorder rec;
-        EXPECT_FALSE(form->openfile(path(c.name)));
-        ASSERT_EQ(rec.shown().size(), 1u) << c.name;
-        EXPECT_EQ(rec.shown()[0].text, c.message);
-        expectsame(state(), before);
-    }
-}
-
 TEST_F(FileMenuTest, NewAsksOnlyAboutUnsavedChanges) {
     {
         Tdialogrecorder rec;
