@@ -19,7 +19,9 @@
 #include "app/rowcolsymUnit.h"
 #include "app/startupwindows.h"
 #include "app/windowregistry.h"
+#include "plots/graphXYerrorUnit.h"
 #include "plots/graphformUnit.h"
+#include "plots/graphxyUnit.h"
 #include "ordination/pcaUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "platform/windowhelpers.h"
@@ -379,6 +381,8 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemRownormalize", &TmainForm::MenuItemRownormalizeClick},
         {"MenuItemBookstein", &TmainForm::MenuItemBooksteinClick},
         {"Graph", [](TmainForm &f) { openform<TgraphForm>(&f)->execute(); }},
+        {"XYGraph", [](TmainForm &f) { openform<TgraphxyForm>(&f)->execute(); }},
+        {"XYGraphError", [](TmainForm &f) { openform<TgraphXYerrorForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
