@@ -22,6 +22,7 @@
 #include "plots/graphXYerrorUnit.h"
 #include "plots/graphformUnit.h"
 #include "plots/graphxyUnit.h"
+#include "plots/histogramUnit.h"
 #include "ordination/pcaUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "platform/windowhelpers.h"
@@ -383,6 +384,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"Graph", [](TmainForm &f) { openform<TgraphForm>(&f)->execute(); }},
         {"XYGraph", [](TmainForm &f) { openform<TgraphxyForm>(&f)->execute(); }},
         {"XYGraphError", [](TmainForm &f) { openform<TgraphXYerrorForm>(&f)->execute(); }},
+        {"Histogram", [](TmainForm &f) { openform<ThistogramForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},

@@ -61,7 +61,7 @@ class Tplotframe : public Tform {
     QPushButton *closeButton, *copyButton, *graphsetButton, *printButton;
 
     void graphsetButtonClick();
-    void copyButtonClick();
+    virtual void copyButtonClick();
     void printButtonClick();
     void closeButtonClick();
 
