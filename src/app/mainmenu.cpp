@@ -19,6 +19,7 @@
 #include "app/rowcolsymUnit.h"
 #include "app/startupwindows.h"
 #include "app/windowregistry.h"
+#include "plots/boxplotUnit.h"
 #include "plots/graphXYerrorUnit.h"
 #include "plots/graphformUnit.h"
 #include "plots/graphxyUnit.h"
@@ -385,6 +386,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"XYGraph", [](TmainForm &f) { openform<TgraphxyForm>(&f)->execute(); }},
         {"XYGraphError", [](TmainForm &f) { openform<TgraphXYerrorForm>(&f)->execute(); }},
         {"Histogram", [](TmainForm &f) { openform<ThistogramForm>(&f)->execute(); }},
+        {"Boxplot", [](TmainForm &f) { openform<TboxplotForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
