@@ -8,13 +8,16 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextBrowser>
 
 #include <string>
 
 #include "platform/dialogs.h"
+#include "platform/helpUnit.h"
 #include "platform/resultgrid.h"
 #include "plots/histogramUnit.h"
 #include "plotwindowfixture.h"
+#include "support/manualfolder.h"
 
 namespace {
 
@@ -183,7 +186,30 @@ TEST_F(HistogramWindow, EveryOptionSettingsCopyAndHelp) {
     w->TabControl1->setCurrentIndex(1);
     w->copyButton->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), gridtotext(*w->TMSFMXGrid1));
-    EXPECT_EQ(w->helpButton->text(), "Help");
+}
+
+TEST_F(HistogramWindow, HelpOpensTheHistogramPage) {
+    Tmanualfolder manual({"histogram.html"});
+    ThistogramForm *w = open(5, 6, 5);
+    ASSERT_NE(w, nullptr);
+    w->helpButton->click();
+    const auto helps = w->findChildren<ThelpForm *>();
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("histogram.html"));
+}
+
+TEST_F(HistogramWindow, FlippedBihistogramDividesAlongTheValueAxis) {
+    ThistogramForm *w = open(5, 6, 5);
+    ASSERT_NE(w, nullptr);
+    w->bihistogramCheck->setChecked(true);
+    w->flipCheck->setChecked(true);
+    const grcontext &g = *w->grc;
+    // the bars lie, so the second sample hangs left of the vertical line x = 0
+    const grobject *line = objects(g, otype::Line).back();
+    EXPECT_EQ(line->x1, 0);
+    EXPECT_EQ(line->x2, 0);
+    EXPECT_EQ(line->y1, g.yscalestart);
+    EXPECT_EQ(line->y2, g.yscaleend);
 }
 
 TEST_F(HistogramWindow, RefusedSelections) {
