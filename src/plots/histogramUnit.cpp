@@ -85,7 +85,10 @@ ThistogramForm::ThistogramForm(QWidget *owner) : Tplotframe(owner, histogramfram
     numbersbox->addWidget(TMSFMXGrid1);
     TabControl1->addTab(graphtab, qs("Histogram"));
     TabControl1->addTab(numberstab, qs("Numbers"));
-    static_cast<QVBoxLayout *>(Layout1->layout())->insertWidget(0, TabControl1, 1);
+    // The tabs take the room the frame's graph row had.
+    auto *content = static_cast<QVBoxLayout *>(Layout1->layout());
+    content->insertWidget(0, TabControl1, 1);
+    content->setStretch(1, 0);
 
     helpButton = button("helpButton", "Help");
     auto *buttons = static_cast<QHBoxLayout *>(Panel1->layout());
