@@ -30,18 +30,6 @@ namespace {
 constexpr Tplotframespec boxplotframe{"boxplotForm", "Box plot", 404, 375, true, true};
 constexpr int violinpoints = 200;
 
-// The known values of a column in row order, 1-based.
-TarrayE knownvalues(const Tcolumn &column) {
-    std::vector<double> known;
-    for (int i = 1; i < column.vec.length(); ++i)
-        if (isknown(column.vec[i]))
-            known.push_back(column.vec[i]);
-    TarrayE v(static_cast<int>(known.size()) + 1);
-    for (std::size_t i = 0; i < known.size(); ++i)
-        v[static_cast<int>(i) + 1] = known[i];
-    return v;
-}
-
 } // namespace
 
 Tviolin violinoutline(const TarrayE &v) {

@@ -28,19 +28,6 @@ namespace {
 
 constexpr Tplotframespec histogramframe{"histogramForm", "Histogram", 392, 360, true, true};
 
-// The known values of a column, 1-based.
-TarrayE knownvalues(const Tcolumn &column) {
-    TarrayE v(1);
-    std::vector<double> known;
-    for (int i = 1; i < column.vec.length(); ++i)
-        if (isknown(column.vec[i]))
-            known.push_back(column.vec[i]);
-    v.setlength(static_cast<int>(known.size()) + 1);
-    for (std::size_t i = 0; i < known.size(); ++i)
-        v[static_cast<int>(i) + 1] = known[i];
-    return v;
-}
-
 } // namespace
 
 std::vector<Thistrow> histtable(const std::vector<TarrayE> &samples, int bins, double start, double end) {

@@ -11,6 +11,18 @@ bool plottablecolumns(const Tcolumns &columns) {
     return true;
 }
 
+TarrayE knownvalues(const Tcolumn &column) {
+    int n = 0;
+    for (int i = 1; i < column.vec.length(); ++i)
+        n += isknown(column.vec[i]);
+    TarrayE v(n + 1);
+    int k = 0;
+    for (int i = 1; i < column.vec.length(); ++i)
+        if (isknown(column.vec[i]))
+            v[++k] = column.vec[i];
+    return v;
+}
+
 TarrayE columnvalues(const Tcolumn &column, int n) {
     TarrayE v(n + 1, MISSING);
     for (int i = 1; i <= n && i < column.vec.length(); ++i)

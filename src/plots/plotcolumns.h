@@ -13,6 +13,9 @@
 // text column is named in an error message and the result is false.
 bool plottablecolumns(const Tcolumns &columns);
 
+// The known values of a column in row order, 1-based.
+TarrayE knownvalues(const Tcolumn &column);
+
 // Entries 1..n of a column's values; entries beyond its end are missing.
 TarrayE columnvalues(const Tcolumn &column, int n);
 
