@@ -241,6 +241,20 @@ TEST_F(BoxplotWindow, JitterIsTheSameOnEveryRun) {
     EXPECT_EQ(positions(), first);
 }
 
+TEST_F(BoxplotWindow, OneColumnWithoutGroupsIsOneFigureWithTheSheetsSymbols) {
+    // the second value of "Plain" sits in a row drawn as a square
+    form->sheet.setcell(symbolcol, firstdatarow + 1, "Square");
+    TboxplotForm *w = open(7, 7, 4);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->groupdata);
+    EXPECT_EQ(*w->grc->xlabelstringlist, std::vector<std::string>{"Plain"});
+    w->typeComboBox->setCurrentIndex(TboxplotForm::jitterplot);
+    const auto squares = objects(*w->grc, otype::Square);
+    ASSERT_EQ(squares.size(), 1u);
+    EXPECT_EQ(squares[0]->y1, 2);
+    EXPECT_EQ(count(*w->grc, otype::Dot), 3);
+}
+
 TEST_F(BoxplotWindow, FlippedBarsAndEveryOption) {
     TboxplotForm *w = open(6, 7, 4);
     ASSERT_NE(w, nullptr);
