@@ -19,7 +19,11 @@
 #include "app/rowcolsymUnit.h"
 #include "app/startupwindows.h"
 #include "app/windowregistry.h"
+#include "plots/boxplotUnit.h"
+#include "plots/graphXYerrorUnit.h"
 #include "plots/graphformUnit.h"
+#include "plots/graphxyUnit.h"
+#include "plots/histogramUnit.h"
 #include "plots/normprobUnit.h"
 #include "plots/percentilesUnit.h"
 #include "plots/piechartUnit.h"
@@ -388,6 +392,10 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"Stackedchart", [](TmainForm &f) { openform<TstackedchartForm>(&f)->execute(); }},
         {"Percentiles", [](TmainForm &f) { openform<TpercentilesForm>(&f)->execute(); }},
         {"Normalprob", [](TmainForm &f) { openform<TnormprobForm>(&f)->execute(); }},
+        {"XYGraph", [](TmainForm &f) { openform<TgraphxyForm>(&f)->execute(); }},
+        {"XYGraphError", [](TmainForm &f) { openform<TgraphXYerrorForm>(&f)->execute(); }},
+        {"Histogram", [](TmainForm &f) { openform<ThistogramForm>(&f)->execute(); }},
+        {"Boxplot", [](TmainForm &f) { openform<TboxplotForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuTwosample", [](TmainForm &f) { openform<TtwosampleForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},

@@ -68,8 +68,9 @@ class Tplotframe : public Tform {
     Tresultgrid *numbersgrid = nullptr;
 
     void graphsetButtonClick();
-    // The bitmap, or the numbers grid as text while its tab is shown.
-    void copyButtonClick();
+    // The bitmap, or the numbers grid as text while its tab is shown; a
+    // window with tabs of its own copies what they show.
+    virtual void copyButtonClick();
     void printButtonClick();
     void closeButtonClick();
 

@@ -1,0 +1,150 @@
+#include "plots/graphXYerrorUnit.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <vector>
+
+#include "graph/graphcharts.h"
+#include "graph/graphcolors.h"
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "graph/grouphulls.h"
+#include "platform/dialogs.h"
+#include "platform/widgets.h"
+#include "plots/plotcolumns.h"
+#include "sheet/sheetservice.h"
+
+namespace {
+
+constexpr Tplotframespec errorframe{"graphXYerrorForm", "XY graph with error bars", 392, 360, true, true};
+constexpr TAlphaColor labelcolour = 0xFF0000FFu;
+
+} // namespace
+
+void adderrorbars(grcontext &g, const TarrayE &x, const TarrayE &y, const TarrayE &ex, const TarrayE &ey, int n,
+                  bool flip) {
+    for (int i = 1; i <= n; ++i) {
+        if (!isknown(x[i]) || !isknown(y[i]))
+            continue;
+        if (isknown(ex[i]) && ex[i] > 0) {
+            if (flip)
+                addvertbarline(g, x[i] - ex[i], x[i] + ex[i], y[i], 1, claBlack, TStrokeDash::Solid);
+            else
+                addhoribarline(g, x[i] - ex[i], x[i] + ex[i], y[i], 1, claBlack, TStrokeDash::Solid);
+        }
+        if (isknown(ey[i]) && ey[i] > 0) {
+            if (flip)
+                addhoribarline(g, y[i] - ey[i], y[i] + ey[i], x[i], 1, claBlack, TStrokeDash::Solid);
+            else
+                addvertbarline(g, y[i] - ey[i], y[i] + ey[i], x[i], 1, claBlack, TStrokeDash::Solid);
+        }
+    }
+}
+
+TgraphXYerrorForm::TgraphXYerrorForm(QWidget *owner) : Tplotframe(owner, errorframe) {
+    auto *styleGroupBox = named(new QGroupBox(qs("Plot style")), "styleGroupBox");
+    auto *style = new QVBoxLayout(styleGroupBox);
+    lineRadioButton = named(new QRadioButton(qs("Line")), "lineRadioButton");
+    pointsRadioButton = named(new QRadioButton(qs("Points")), "pointsRadioButton");
+    pointsRadioButton->setChecked(true);
+    style->addWidget(lineRadioButton);
+    style->addWidget(pointsRadioButton);
+    options()->addWidget(styleGroupBox);
+    // One re-plot per choice: the button that goes off stays quiet.
+    connect(lineRadioButton, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            columnsplot();
+    });
+    connect(pointsRadioButton, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            columnsplot();
+    });
+
+    auto add = [this](const char *name, const char *caption) {
+        QCheckBox *box = check(name, caption);
+        options()->addWidget(box);
+        connect(box, &QCheckBox::toggled, this, &TgraphXYerrorForm::columnsplot);
+        return box;
+    };
+    ellipseCheck = add("ellipseCheck", "95% ellipses");
+    convexCheck = add("convexCheck", "Convex hulls");
+    mstCheck = add("mstCheck", "Min. span tree");
+    labelsCheck = add("labelsCheck", "Labels");
+    grouplabelsCheck = add("grouplabelsCheck", "Group labels");
+    flipCheck = add("flipCheck", "Flip axes");
+    adjustSize();
+}
+
+bool TgraphXYerrorForm::takeselection(Tsheetservice &sheet) {
+    TcolumnsP c;
+    if (!sheet.getcolumns(c) || !plottablecolumns(*c))
+        return false;
+    if (c->numcolumns == 0) {
+        dialogs().error("No data selected");
+        return false;
+    }
+    if (c->numcolumns % 4 != 0) {
+        dialogs().error("Multiple of four columns required (x, y, x err, y err)");
+        return false;
+    }
+    const int groups = c->numcolumns / 4;
+    for (int p = 1; p <= groups; ++p) {
+        const int n = c->columnlist[static_cast<std::size_t>(4 * p - 4)]->nall;
+        for (int j = 4 * p - 3; j < 4 * p; ++j)
+            if (c->columnlist[static_cast<std::size_t>(j)]->nall != n) {
+                dialogs().error("Unequal number of points in x/y/xerr/yerr columns");
+                return false;
+            }
+    }
+    columns = std::move(c);
+    N2 = groups;
+    return true;
+}
+
+void TgraphXYerrorForm::columnsplot() {
+    if (!columns)
+        return;
+    const Tcolumns &cs = *columns;
+    grcontext &g = startplot();
+    const bool flip = flipCheck->isChecked();
+
+    std::vector<TAlphaColor> colours(static_cast<std::size_t>(N2), claBlack);
+    makecolors(colours, N2, g);
+    g.flipaxes = flip;
+    setscale(g);
+    if (N2 == 1) {
+        g.xlabeltext = cs.columnlist[0]->name;
+        g.ylabeltext = cs.columnlist[1]->name;
+    }
+    g.legend = false;
+
+    for (int p = 1; p <= N2; ++p) {
+        auto column = [&](int j) -> const Tcolumn & { return *cs.columnlist[static_cast<std::size_t>(4 * p - 4 + j)]; };
+        const int n = column(3).nall;
+        const TarrayE X = columnvalues(column(0), n), Y = columnvalues(column(1), n);
+        const TarrayE EX = columnvalues(column(2), n), EY = columnvalues(column(3), n);
+        const Tpointrows rows = pointrows(cs, column(0), n);
+
+        if (lineRadioButton->isChecked())
+            addpolyline(g, X, Y, 1, colours[static_cast<std::size_t>(p - 1)], TStrokeDash::Solid, flip);
+        else
+            addsymbolpoints(g, X, Y, 1, rows.symbols, rows.colours, flip);
+        addpointlabels(g, X, Y, labelcolour, rows.names, labelsCheck->isChecked(), flip);
+        if (convexCheck->isChecked())
+            addconvexhulls(g, X, Y, rows.groups, cs.numgroups1, rows.colours, flip);
+        if (ellipseCheck->isChecked())
+            addgroupellipses(g, X, Y, rows.groups, rows.colours, flip);
+        if (mstCheck->isChecked())
+            addmst(g, X, Y, n, flip);
+        if (grouplabelsCheck->isChecked())
+            addgrouplabels(g, X, Y, rows.groups, cs.group1names, flip);
+        adderrorbars(g, X, Y, EX, EY, n, flip);
+    }
+
+    autoscale(g, flip, !flip);
+    finishplot();
+}

@@ -1,0 +1,215 @@
+#include "plots/graphxyUnit.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "graph/graphcharts.h"
+#include "graph/graphcolors.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "graph/graphtexts.h"
+#include "graph/grouphulls.h"
+#include "platform/dialogs.h"
+#include "platform/widgets.h"
+#include "plots/graphformUnit.h"
+#include "plots/plotcolumns.h"
+#include "sheet/sheetservice.h"
+
+namespace {
+
+constexpr Tplotframespec xyframe{"graphxyForm", "XY graph", 392, 360, true, true};
+constexpr TAlphaColor labelcolour = 0xFF0000FFu;
+constexpr TAlphaColor curvecolour = 0xFFFF0000u;
+
+TarrayE tarray(const std::vector<double> &v) {
+    TarrayE a(static_cast<int>(v.size()) + 1);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        a[static_cast<int>(i) + 1] = v[i];
+    return a;
+}
+
+} // namespace
+
+const std::array<const char *, 16> pairsymbols = {
+    "Dot", "Plus", "Square",      "X",           "Triangle",      "O",           "Diamond", "Dash",
+    "Bar", "Fill square", "Star", "Oval", "Fill triang", "Inv. triang", "Fill inv. tri", "Fill diamond"};
+
+// The curves of van Krevelen's diagram of atomic ratios, drawn as the
+// program always drew them: integer products first, then the divisions.
+Tcurve vankrevelencurve(int which) {
+    Tcurve c;
+    switch (which) {
+    case 3:
+        for (int i = 1; i <= 50; ++i) {
+            const double t = (i - 25) / 25.0;
+            c.x.push_back(i * 140 / 50.0 + 20);
+            c.y.push_back(75 * (1 - t * t));
+        }
+        break;
+    case 2:
+        for (int i = 1; i <= 40; ++i) {
+            const double u = (i + 3) * 600 / 50.0 + 20;
+            c.x.push_back(std::pow((u - 250) * 5 / 350, 5) / 24 + 10);
+            c.y.push_back(1.3 * u - 70);
+        }
+        break;
+    case 1:
+        for (int i = 1; i <= 40; ++i) {
+            const double v = (i + 1) * 900 / 40.0;
+            c.x.push_back(std::pow((v - 450) * 5 / 600, 5) / 40 + 8);
+            c.y.push_back(v);
+        }
+        break;
+    default:
+        break;
+    }
+    return c;
+}
+
+TgraphxyForm::TgraphxyForm(QWidget *owner) : Tplotframe(owner, xyframe) {
+    options()->addWidget(named(new QLabel(qs("Plot style")), "Label1"));
+    auto add = [this](const char *name, const char *caption, bool on = false) {
+        QCheckBox *box = check(name, caption, on);
+        options()->addWidget(box);
+        connect(box, &QCheckBox::toggled, this, &TgraphxyForm::columnsplot);
+        return box;
+    };
+    pointsCheck = add("pointsCheck", "Points", true);
+    lineCheck = add("lineCheck", "Line");
+    silhouetteCheck = add("silhouetteCheck", "Silhouette");
+    logCheck = add("logCheck", "Log Y");
+    avgCheck = add("avgCheck", "3-point average");
+    ellipseCheck = add("ellipseCheck", "95% ellipses");
+    convexCheck = add("convexCheck", "Convex hulls");
+    mstCheck = add("mstCheck", "Min. spanning tree");
+    labelsCheck = add("labelsCheck", "Labels");
+    grouplabelsCheck = add("grouplabelsCheck", "Group labels");
+    vankrevelenCheck = add("vankrevelenCheck", "van Krevelen");
+    flipCheck = add("flipCheck", "Flip axes");
+    columnCheck = add("columnCheck", "Group by columns");
+    adjustSize();
+}
+
+bool TgraphxyForm::takeselection(Tsheetservice &sheet) {
+    TcolumnsP c;
+    if (!sheet.getcolumns(c) || !plottablecolumns(*c))
+        return false;
+    if (c->numcolumns == 0) {
+        dialogs().error("No data selected");
+        return false;
+    }
+    if (c->numcolumns % 2 != 0) {
+        dialogs().error("Even number of columns required");
+        return false;
+    }
+    const int pairs = c->numcolumns / 2;
+    for (int p = 1; p <= pairs; ++p)
+        if (c->columnlist[static_cast<std::size_t>(2 * p - 2)]->nall !=
+            c->columnlist[static_cast<std::size_t>(2 * p - 1)]->nall) {
+            dialogs().error("Unequal number of points in x/y columns");
+            return false;
+        }
+    columns = std::move(c);
+    N2 = pairs;
+    return true;
+}
+
+void TgraphxyForm::setupcontrols() { columnCheck->setEnabled(N2 > 1); }
+
+void TgraphxyForm::addvankrevelen(grcontext &g, bool flip) {
+    auto text = [&](double x, double y, const char *label) {
+        if (flip)
+            std::swap(x, y);
+        addtext(g, x, y, 1, curvecolour, label, true);
+    };
+    auto curve = [&](const Tcurve &c) {
+        addpolyline(g, tarray(c.x), tarray(c.y), 1, curvecolour, TStrokeDash::Solid, flip);
+    };
+    const Tcurve iii = vankrevelencurve(3), ii = vankrevelencurve(2), i = vankrevelencurve(1);
+    text(iii.x[29] + 50, iii.y[29], "III");
+    curve(iii);
+    text(ii.x[39] + 5, ii.y[39], "II");
+    curve(ii);
+    curve(i);
+    text(i.x[39] + 5, i.y[39], "I");
+}
+
+void TgraphxyForm::columnsplot() {
+    if (!columns)
+        return;
+    const Tcolumns &cs = *columns;
+    grcontext &g = startplot();
+    const bool grouped = N2 > 1 && columnCheck->isChecked();
+    const bool flip = flipCheck->isChecked();
+
+    std::vector<TAlphaColor> colours(static_cast<std::size_t>(N2), claBlack);
+    makecolors(colours, N2, g);
+    g.flipaxes = flip;
+    setscale(g);
+    if (grouped) {
+        g.legend = true;
+    } else {
+        g.xlabeltext = cs.columnlist[0]->name;
+        g.ylabeltext = cs.columnlist[1]->name;
+        g.legend = false;
+    }
+    g.legendstringlist.emplace();
+    g.legendcolors.setlength(N2 + 1);
+
+    if (vankrevelenCheck->isChecked())
+        addvankrevelen(g, flip);
+
+    for (int p = 1; p <= N2; ++p) {
+        const Tcolumn &xcol = *cs.columnlist[static_cast<std::size_t>(2 * p - 2)];
+        const Tcolumn &ycol = *cs.columnlist[static_cast<std::size_t>(2 * p - 1)];
+        const TAlphaColor colour = colours[static_cast<std::size_t>(p - 1)];
+        g.legendstringlist->push_back(xcol.name);
+        g.legendcolors[p] = colour;
+
+        const int n = xcol.nall;
+        const TarrayE X = columnvalues(xcol, n);
+        TarrayE Y = columnvalues(ycol, n);
+        if (logCheck->isChecked())
+            logseries(Y);
+        if (avgCheck->isChecked())
+            averageseries(Y);
+
+        Tpointrows rows = pointrows(cs, xcol, n);
+        TarrayI groups = rows.groups;
+        int numgroups = cs.numgroups1;
+        if (grouped) {
+            rows.symbols.assign(static_cast<std::size_t>(n), pairsymbols[static_cast<std::size_t>((p - 1) % 16)]);
+            rows.colours = TarrayCol(n + 1, colour);
+            groups = TarrayI(n + 1, 1);
+            numgroups = 1;
+        }
+
+        if (lineCheck->isChecked())
+            addpolyline(g, X, Y, 1, colour, TStrokeDash::Solid, flip);
+        if (pointsCheck->isChecked())
+            addsymbolpoints(g, X, Y, 1, rows.symbols, rows.colours, flip);
+        if (silhouetteCheck->isChecked())
+            addsilhouette(g, X, Y, 0, colour, flip);
+        // The labels are always there, shown only with "Labels".
+        addpointlabels(g, X, Y, labelcolour, rows.names, labelsCheck->isChecked(), flip);
+        if (convexCheck->isChecked())
+            addconvexhulls(g, X, Y, groups, numgroups, rows.colours, flip);
+        if (ellipseCheck->isChecked())
+            addgroupellipses(g, X, Y, groups, rows.colours, flip);
+        if (mstCheck->isChecked())
+            addmst(g, X, Y, n, flip);
+        if (grouplabelsCheck->isChecked())
+            addgrouplabels(g, X, Y, rows.groups, cs.group1names, flip);
+    }
+
+    autoscale(g, flip, !flip);
+    if (vankrevelenCheck->isChecked()) {
+        g.xscalestart = 0;
+        g.yscalestart = 0;
+        setscale(g);
+    }
+    finishplot();
+}

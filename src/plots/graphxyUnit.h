@@ -1,0 +1,47 @@
+// The XY graph of Plot > "XY graph": pairs of selected columns as x/y
+// points or lines, with the group overlays (hulls, ellipses, spanning tree,
+// labels), log y, a running average, silhouettes and the van Krevelen
+// reference curves.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "frames/plotframe.h"
+
+class QCheckBox;
+
+class TgraphxyForm : public Tplotframe {
+    Q_OBJECT
+  public:
+    explicit TgraphxyForm(QWidget *owner);
+
+    void columnsplot() override;
+
+    int N2 = 0; // number of x/y column pairs
+
+    QCheckBox *pointsCheck, *lineCheck, *silhouetteCheck, *logCheck, *avgCheck, *ellipseCheck, *convexCheck,
+        *mstCheck, *labelsCheck, *grouplabelsCheck, *vankrevelenCheck, *flipCheck, *columnCheck;
+
+  protected:
+    bool takeselection(Tsheetservice &sheet) override;
+    void setupcontrols() override;
+    void setupgraph(grcontext &g) override {
+        g.axes = true;
+        g.xlabels = false;
+    }
+
+  private:
+    void addvankrevelen(grcontext &g, bool flip);
+};
+
+// The symbols of the pairs in "Group by columns": pair p takes entry
+// (p - 1) mod 16.
+extern const std::array<const char *, 16> pairsymbols;
+
+// One of the three van Krevelen reference curves (1, 2 or 3 for I, II, III),
+// in the order its points are drawn.
+struct Tcurve {
+    std::vector<double> x, y;
+};
+Tcurve vankrevelencurve(int which);

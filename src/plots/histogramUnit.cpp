@@ -1,0 +1,256 @@
+#include "plots/histogramUnit.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "graph/histograms.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+#include "platform/windowhelpers.h"
+#include "plots/plotcolumns.h"
+#include "sheet/sheetservice.h"
+
+namespace {
+
+constexpr Tplotframespec histogramframe{"histogramForm", "Histogram", 392, 360, true, true};
+
+} // namespace
+
+std::vector<Thistrow> histtable(const std::vector<TarrayE> &samples, int bins, double start, double end) {
+    std::vector<Thistrow> rows(static_cast<std::size_t>(std::max(bins, 0)));
+    for (int i = 1; i <= bins; ++i) {
+        Thistrow &r = rows[static_cast<std::size_t>(i - 1)];
+        r.from = start + (i - 1) * (end - start) / bins;
+        r.to = start + i * (end - start) / bins;
+    }
+    for (const TarrayE &v : samples) {
+        long long n = 0;
+        for (int i = 1; i < v.length(); ++i)
+            n += isknown(v[i]);
+        // No counts at all for a range the graph draws nothing for.
+        const std::vector<long long> counts = histcounts(v, bins, start, end);
+        for (int i = 1; i <= bins; ++i) {
+            Thistrow &r = rows[static_cast<std::size_t>(i - 1)];
+            const long long k = counts.empty() ? 0 : counts[static_cast<std::size_t>(i)];
+            double lo = 0, hi = 0;
+            clopperpearson(k, n, lo, hi);
+            r.counts.push_back(k);
+            r.lower.push_back(lo);
+            r.upper.push_back(hi);
+        }
+    }
+    return rows;
+}
+
+ThistogramForm::ThistogramForm(QWidget *owner) : Tplotframe(owner, histogramframe) {
+    // The graph and its options go on the first tab, the numbers on the second.
+    TabControl1 = named(new QTabWidget, "TabControl1");
+    auto *graphtab = named(new QWidget, "TabItem1");
+    auto *graphrow = new QHBoxLayout(graphtab);
+    graphrow->setContentsMargins(0, 0, 0, 0);
+    graphrow->addWidget(PaintBox1, 1);
+    graphrow->addWidget(Panel2);
+    TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
+    TMSFMXGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+    auto *numberstab = named(new QWidget, "TabItem2");
+    auto *numbersbox = new QVBoxLayout(numberstab);
+    numbersbox->setContentsMargins(0, 0, 0, 0);
+    numbersbox->addWidget(TMSFMXGrid1);
+    TabControl1->addTab(graphtab, qs("Histogram"));
+    TabControl1->addTab(numberstab, qs("Numbers"));
+    // The tabs take the room the frame's graph row had.
+    auto *content = static_cast<QVBoxLayout *>(Layout1->layout());
+    content->insertWidget(0, TabControl1, 1);
+    content->setStretch(1, 0);
+
+    helpButton = button("helpButton", "Help");
+    auto *buttons = static_cast<QHBoxLayout *>(Panel1->layout());
+    buttons->insertWidget(buttons->count() - 1, helpButton);
+    connect(helpButton, &QPushButton::clicked, this, &ThistogramForm::helpButtonClick);
+
+    binsSpin = named(new QSpinBox, "binsSpin");
+    binsSpin->setRange(1, 1000);
+    binsSpin->setValue(1);
+    options()->addWidget(labelled("Bins:", binsSpin));
+    startEdit = edit("startEdit", "");
+    options()->addWidget(labelled("Start:", startEdit));
+    endEdit = edit("endEdit", "");
+    options()->addWidget(labelled("End:", endEdit));
+    connect(binsSpin, &QSpinBox::valueChanged, this, &ThistogramForm::binsSpinChange);
+    connect(startEdit, &QLineEdit::textChanged, this, &ThistogramForm::startEditChange);
+    connect(endEdit, &QLineEdit::textChanged, this, &ThistogramForm::endEditChange);
+
+    auto add = [this](const char *name, const char *caption) {
+        QCheckBox *box = check(name, caption);
+        options()->addWidget(box);
+        connect(box, &QCheckBox::toggled, this, &ThistogramForm::columnsplot);
+        return box;
+    };
+    confidenceCheck = add("confidenceCheck", "95% confidence");
+    normalCheck = add("normalCheck", "Fit normal");
+    kernelCheck = add("kernelCheck", "Kernel density");
+    flipCheck = add("flipCheck", "Flip axes");
+    bihistogramCheck = add("bihistogramCheck", "Bihistogram");
+    adjustSize();
+}
+
+bool ThistogramForm::takeselection(Tsheetservice &sheet) {
+    TcolumnsP c;
+    if (!sheet.getcolumns(c) || !plottablecolumns(*c))
+        return false;
+    if (c->numcolumns == 0) {
+        dialogs().error("No data selected");
+        return false;
+    }
+    for (const TcolumnP &col : c->columnlist)
+        if (col->nall < 2) {
+            dialogs().error("Need more than one value for histogram");
+            return false;
+        }
+    columns = std::move(c);
+    return true;
+}
+
+void ThistogramForm::setupcontrols() {
+    std::vector<double> pool;
+    for (const TcolumnP &col : columns->columnlist)
+        for (int i = 1; i < col->vec.length(); ++i)
+            if (isknown(col->vec[i]))
+                pool.push_back(col->vec[i]);
+    TarrayE all(static_cast<int>(pool.size()) + 1);
+    for (std::size_t i = 0; i < pool.size(); ++i)
+        all[static_cast<int>(i) + 1] = pool[i];
+    numbins = histbins(all);
+    // Columns of missing values only: one empty bin over 0..1 rather than
+    // limits that are no numbers.
+    startbin = pool.empty() ? 0 : *std::min_element(pool.begin(), pool.end());
+    endbin = pool.empty() ? 1 : *std::max_element(pool.begin(), pool.end());
+    {
+        const QSignalBlocker b1(binsSpin), b2(startEdit), b3(endEdit), b4(bihistogramCheck);
+        binsSpin->setValue(std::clamp(numbins, 1, 1000));
+        numbins = binsSpin->value();
+        startEdit->setText(QString::fromStdString(floattostr(startbin)));
+        endEdit->setText(QString::fromStdString(floattostr(endbin)));
+        const bool two = columns->numcolumns == 2;
+        if (!two)
+            bihistogramCheck->setChecked(false);
+        bihistogramCheck->setEnabled(two);
+    }
+    fillgrid();
+}
+
+void ThistogramForm::binsSpinChange() {
+    numbins = binsSpin->value();
+    columnsplot();
+    fillgrid();
+}
+
+void ThistogramForm::startEditChange() {
+    if (!trystrtofloat(startEdit->text().toStdString(), startbin))
+        return;
+    columnsplot();
+    fillgrid();
+}
+
+void ThistogramForm::endEditChange() {
+    if (!trystrtofloat(endEdit->text().toStdString(), endbin))
+        return;
+    columnsplot();
+    fillgrid();
+}
+
+void ThistogramForm::columnsplot() {
+    if (!columns)
+        return;
+    const int C = columns->numcolumns;
+    const bool flip = flipCheck->isChecked();
+    const bool bihistogram = bihistogramCheck->isChecked() && C == 2;
+    grcontext &g = startplot();
+    g.xlabeltext.clear();
+    g.ylabeltext = "Frequency";
+    g.absolutey = true; // the hanging sample's counts read positive
+    g.flipaxes = flip;
+    setscale(g);
+    for (int c = 1; c <= C; ++c) {
+        const TarrayE vec = knownvalues(*columns->columnlist[static_cast<std::size_t>(c - 1)]);
+        double start = startbin, end = endbin;
+        addhistogram(g, vec, c - 1, C, 0, numbins, start, end, normalCheck->isChecked(), kernelCheck->isChecked(),
+                     flip, confidenceCheck->isChecked(), bihistogram && c == 2);
+    }
+    autoscale(g, true, true);
+    // The axis line between the two samples runs along the value axis, which
+    // is the y axis when the bars lie.
+    if (bihistogram) {
+        if (flip)
+            addline(g, 0, g.yscalestart, 0, g.yscaleend, 1, claBlack, TStrokeDash::Solid, -1);
+        else
+            addline(g, g.xscalestart, 0, g.xscaleend, 0, 1, claBlack, TStrokeDash::Solid, -1);
+    }
+    finishplot();
+}
+
+void ThistogramForm::fillgrid() {
+    if (!columns)
+        return;
+    const int C = columns->numcolumns;
+    std::vector<TarrayE> samples;
+    for (const TcolumnP &col : columns->columnlist)
+        samples.push_back(knownvalues(*col));
+    const std::vector<Thistrow> rows = histtable(samples, numbins, startbin, endbin);
+
+    Tresultgrid &grid = *TMSFMXGrid1;
+    grid.setUpdatesEnabled(false);
+    grid.setrowcount(numbins + 1);
+    grid.setcolcount(3 * C + 2);
+    grid.setfixedcols(0);
+    grid.setfixedrows(1);
+    for (int j = 0; j < 3 * C + 2; ++j)
+        grid.setcolwidth(j, 100);
+    grid.clearcells();
+    grid.setcells(0, 0, "Bin start");
+    grid.setcells(1, 0, "Bin end");
+    auto number = [](double x) { return floattostrg(x, 5); };
+    for (int c = 1; c <= C; ++c) {
+        grid.setcells(3 * c - 1, 0, columns->columnlist[static_cast<std::size_t>(c - 1)]->name);
+        grid.setcells(3 * c, 0, "95% CI lo");
+        grid.setcells(3 * c + 1, 0, "95% CI hi");
+    }
+    for (int i = 1; i <= numbins; ++i) {
+        const Thistrow &r = rows[static_cast<std::size_t>(i - 1)];
+        grid.setcells(0, i, number(r.from));
+        grid.setcells(1, i, number(r.to));
+        for (int c = 1; c <= C; ++c) {
+            const auto at = static_cast<std::size_t>(c - 1);
+            grid.setcells(3 * c - 1, i, std::to_string(r.counts[at]));
+            grid.setcells(3 * c, i, number(r.lower[at]));
+            grid.setcells(3 * c + 1, i, number(r.upper[at]));
+        }
+    }
+    grid.setUpdatesEnabled(true);
+}
+
+void ThistogramForm::copyButtonClick() {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    if (TabControl1->currentIndex() == 1)
+        clipboard->setText(QString::fromStdString(gridtotext(*TMSFMXGrid1)));
+    else
+        clipboard->setImage(bitmap);
+}
+
+void ThistogramForm::helpButtonClick() { showhelppage(*this, "histogram.html"); }

@@ -1,0 +1,51 @@
+#include "plots/plotcolumns.h"
+
+#include "platform/dialogs.h"
+
+bool plottablecolumns(const Tcolumns &columns) {
+    for (const TcolumnP &col : columns.columnlist)
+        if (col->isstring()) {
+            dialogs().error("Column \"" + col->name + "\" holds text and cannot be plotted");
+            return false;
+        }
+    return true;
+}
+
+TarrayE knownvalues(const Tcolumn &column) {
+    int n = 0;
+    for (int i = 1; i < column.vec.length(); ++i)
+        n += isknown(column.vec[i]);
+    TarrayE v(n + 1);
+    int k = 0;
+    for (int i = 1; i < column.vec.length(); ++i)
+        if (isknown(column.vec[i]))
+            v[++k] = column.vec[i];
+    return v;
+}
+
+TarrayE columnvalues(const Tcolumn &column, int n) {
+    TarrayE v(n + 1, MISSING);
+    for (int i = 1; i <= n && i < column.vec.length(); ++i)
+        v[i] = column.vec[i];
+    return v;
+}
+
+Tpointrows pointrows(const Tcolumns &columns, const Tcolumn &column, int n) {
+    Tpointrows p;
+    p.names.resize(static_cast<std::size_t>(n));
+    p.symbols.assign(static_cast<std::size_t>(n), "Dot");
+    p.colours.setlength(n + 1);
+    p.groups.setlength(n + 1);
+    const int shift = column.firstrow - columns.firstrow;
+    for (int i = 1; i <= n; ++i) {
+        const int r = shift + i; // 1-based row of the selection's lists
+        const auto at = static_cast<std::size_t>(i - 1);
+        if (r >= 1 && r <= static_cast<int>(columns.rownames.size()))
+            p.names[at] = columns.rownames[static_cast<std::size_t>(r - 1)];
+        if (r >= 1 && r <= static_cast<int>(columns.rowsymbols.size()))
+            p.symbols[at] = columns.rowsymbols[static_cast<std::size_t>(r - 1)];
+        p.colours[i] = r >= 1 && r < columns.rowcolors.length() ? columns.rowcolors[r] : claBlack;
+        p.groups[i] = r >= 1 && r < columns.group1nums.length() ? columns.group1nums[r] : 0;
+    }
+    return p;
+}

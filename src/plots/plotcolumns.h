@@ -1,0 +1,31 @@
+// What the plot windows that take separate columns share: the refusal of a
+// text column, and a column's points with the row attributes of the sheet
+// rows they come from.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "graph/graphseries.h"
+#include "sheet/extraction.h"
+
+// True when every column of the selection holds numbers; otherwise the first
+// text column is named in an error message and the result is false.
+bool plottablecolumns(const Tcolumns &columns);
+
+// The known values of a column in row order, 1-based.
+TarrayE knownvalues(const Tcolumn &column);
+
+// Entries 1..n of a column's values; entries beyond its end are missing.
+TarrayE columnvalues(const Tcolumn &column, int n);
+
+// The row names, symbols, colours and first-group numbers of points 1..n of
+// a column. The selection's lists start at its first row, a column at its own
+// first non-empty cell, so the lists are shifted to keep each point with the
+// attributes of its own sheet row.
+struct Tpointrows {
+    Tstringlist names, symbols;
+    TarrayCol colours;
+    TarrayI groups;
+};
+Tpointrows pointrows(const Tcolumns &columns, const Tcolumn &column, int n);

@@ -1,0 +1,271 @@
+// Plot > "XY graph" and Plot > "XY with error bars", driven from the menu.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <array>
+#include <string>
+
+#include "graph/graphcolors.h"
+#include "platform/dialogs.h"
+#include "plots/graphXYerrorUnit.h"
+#include "plots/graphxyUnit.h"
+#include "plotcommandfixture.h"
+
+namespace {
+
+class XYWindow : public PlotWindow {
+  protected:
+    // Two pairs: (Height, Weight) and (Age, Score), five rows.
+    void SetUp() override {
+        PlotWindow::SetUp();
+        column(4, "Height", {"1", "4", "2", "5", "3"});
+        column(5, "Weight", {"10", "20", "15", "40", "50"});
+        column(6, "Age", {"3", "1", "4", "1", "5"});
+        column(7, "Score", {"9", "2", "6", "5", "3"});
+    }
+};
+
+TEST_F(XYWindow, TwoColumnsAreOnePairWithTheirNamesAsAxisTitles) {
+    selectcolumns(4, 5, 5);
+    Tdialogrecorder rec;
+    TgraphxyForm *w = run<TgraphxyForm>("XYGraph");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "XY graph");
+    EXPECT_FALSE(w->columnCheck->isEnabled());
+    const grcontext &g = *w->grc;
+    EXPECT_EQ(g.xlabeltext, "Height");
+    EXPECT_EQ(g.ylabeltext, "Weight");
+    EXPECT_FALSE(g.legend);
+    EXPECT_TRUE(g.axes);
+    ASSERT_EQ(count(g, otype::Dot), 5);
+    EXPECT_EQ(objects(g, otype::Dot)[3]->x1, 5);
+    EXPECT_EQ(objects(g, otype::Dot)[3]->y1, 40);
+    // the row labels exist and stay hidden until "Labels"
+    ASSERT_EQ(count(g, otype::Txt), 5);
+    EXPECT_FALSE(objects(g, otype::Txt)[0]->visible);
+    w->labelsCheck->setChecked(true);
+    EXPECT_TRUE(objects(*w->grc, otype::Txt)[0]->visible);
+}
+
+TEST_F(XYWindow, GroupByColumnsGivesEachPairItsColourSymbolAndLegendEntry) {
+    selectcolumns(4, 7, 5);
+    TgraphxyForm *w = run<TgraphxyForm>("XYGraph");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->columnCheck->isEnabled());
+    w->columnCheck->setChecked(true);
+    w->convexCheck->setChecked(true);
+    w->ellipseCheck->setChecked(true);
+    const grcontext &g = *w->grc;
+    std::array<TAlphaColor, 2> colours{};
+    makecolors(colours, 2, g);
+    ASSERT_EQ(count(g, otype::Dot), 5);
+    ASSERT_EQ(count(g, otype::Cross), 5); // "Plus"
+    EXPECT_EQ(objects(g, otype::Dot)[0]->Color, colours[0]);
+    EXPECT_EQ(objects(g, otype::Cross)[0]->Color, colours[1]);
+    EXPECT_TRUE(g.legend);
+    ASSERT_TRUE(g.legendstringlist);
+    EXPECT_EQ(*g.legendstringlist, (std::vector<std::string>{"Height", "Age"}));
+    EXPECT_EQ(g.legendcolors[2], colours[1]);
+    // one hull and one ellipse per pair, in the pair's colour
+    const auto hulls = objects(g, otype::Polygon);
+    ASSERT_EQ(hulls.size(), 2u);
+    EXPECT_EQ(hulls[0]->Color, colours[0]);
+    EXPECT_EQ(hulls[1]->Color, colours[1]);
+    EXPECT_EQ(count(g, otype::Ellipse), 2);
+}
+
+TEST(XYSymbols, SeventeenPairsStartOverAtDot) {
+    EXPECT_STREQ(pairsymbols[(17 - 1) % 16], "Dot");
+    EXPECT_STREQ(pairsymbols[15], "Fill diamond");
+}
+
+TEST_F(XYWindow, SeventeenPairsRepeatTheSymbols) {
+    form->sheet.setcolcount(4 + 34 + 1);
+    for (int c = 0; c < 34; ++c) {
+        const std::string name = "C" + std::to_string(c);
+        column(4 + c, name.c_str(), {"1", "2", "3"});
+    }
+    selectcolumns(4, 4 + 33, 3);
+    TgraphxyForm *w = run<TgraphxyForm>("XYGraph");
+    ASSERT_NE(w, nullptr);
+    w->columnCheck->setChecked(true);
+    // pairs 1 and 17 draw dots, the others each their own symbol
+    EXPECT_EQ(count(*w->grc, otype::Dot), 6);
+    EXPECT_EQ(count(*w->grc, otype::Cross), 3); // pair 2 only
+}
+
+TEST_F(XYWindow, LogYAndTheRunningAverage) {
+    column(8, "X", {"1", "2", "3", "4", "5"});
+    column(9, "Y", {"-1", "0", "100", "10", "1"});
+    column(10, "X2", {"1", "2", "3", "4", "5"});
+    column(11, "Z", {"1", "2", "?", "4", "8"});
+    selectcolumns(8, 9, 5);
+    TgraphxyForm *w = run<TgraphxyForm>("XYGraph");
+    ASSERT_NE(w, nullptr);
+    w->logCheck->setChecked(true);
+    std::vector<double> ys;
+    for (const grobject *o : objects(*w->grc, otype::Dot))
+        ys.push_back(o->y1);
+    // y <= 0 is drawn at 0, not dropped
+    EXPECT_EQ(ys, (std::vector<double>{0, 0, 2, 1, 0}));
+    w->logCheck->setChecked(false);
+
+    // the average at the ends and beside a missing value: worked by hand from
+    // (c[a] + c[i] + c[b]) / 3 with a missing or absent neighbour taken as c[i]
+    selectcolumns(10, 11, 5);
+    w = run<TgraphxyForm>("XYGraph");
+    w->avgCheck->setChecked(true);
+    ys.clear();
+    for (const grobject *o : objects(*w->grc, otype::Dot))
+        ys.push_back(o->y1);
+    const std::vector<double> expected{4.0 / 3, 5.0 / 3, 16.0 / 3, 20.0 / 3};
+    ASSERT_EQ(ys.size(), expected.size());
+    for (std::size_t i = 0; i < ys.size(); ++i)
+        EXPECT_NEAR(ys[i], expected[i], 1e-12) << i;
+}
+
+TEST_F(XYWindow, VanKrevelenCurvesStartBothAxesAtZero) {
+    selectcolumns(4, 5, 5);
+    TgraphxyForm *w = run<TgraphxyForm>("XYGraph");
+    ASSERT_NE(w, nullptr);
+    w->vankrevelenCheck->setChecked(true);
+    // Points 1, 10 and the last of curves III, II and I, from the formulas
+    // with numpy (tests/plots/gen_plots_reference.py).
+    struct Point {
+        int index;
+        double x, y;
+    };
+    const std::vector<Point> curves[3] = {
+        {{1, 22.8, 5.880000000000002}, {10, 48.0, 48.0}, {50, 160.0, 0.0}},
+        {{1, 5.049426666666666, 18.400000000000006}, {10, 9.944988035144087, 158.8},
+         {40, 57.43825703020565, 626.8000000000001}},
+        {{1, -2.947347259521484, 45.0}, {10, 7.657895398139954, 247.5}, {40, 31.661531043052673, 922.5}}};
+    for (bool flip : {false, true}) {
+        w->flipCheck->setChecked(flip);
+        const grcontext &g = *w->grc;
+        const auto lines = objects(g, otype::Polyline);
+        ASSERT_EQ(lines.size(), 3u);
+        for (int c = 0; c < 3; ++c)
+            for (const Point &p : curves[c]) {
+                const auto k = static_cast<std::size_t>(p.index - 1);
+                const double x = flip ? lines[c]->pointlisty[k] : lines[c]->pointlistx[k];
+                const double y = flip ? lines[c]->pointlistx[k] : lines[c]->pointlisty[k];
+                EXPECT_NEAR(x, p.x, 1e-12) << c << " " << p.index;
+                EXPECT_NEAR(y, p.y, 1e-12) << c << " " << p.index;
+            }
+        const auto labels = objects(g, otype::Txt);
+        ASSERT_GE(labels.size(), 3u);
+        EXPECT_EQ(labels[0]->text, "III");
+        EXPECT_EQ(labels[0]->Color, 0xFFFF0000u);
+        EXPECT_EQ(g.xscalestart, 0);
+        EXPECT_EQ(g.yscalestart, 0);
+    }
+}
+
+struct Refusal {
+    const char *menu;
+    int firstcol, lastcol, rows;
+    const char *message;
+};
+
+class XYRefusals : public XYWindow, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(XYRefusals, RefuseAndStayHidden) {
+    // column 8 has one row more than column 9; column 10 holds text
+    column(8, "Long", {"1", "2", "3", "4"});
+    column(9, "Short", {"1", "2", "3"});
+    column(10, "Text", {"a", "b", "c"});
+    form->sheet.setcell(10, typerow, "String");
+    column(11, "Site", {"x", "y", "x"});
+    form->sheet.setcell(11, typerow, "Group");
+    const Refusal &r = GetParam();
+    selectcolumns(r.firstcol, r.lastcol, r.rows);
+    Tdialogrecorder rec;
+    Tplotframe *w = run<Tplotframe>(r.menu);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(rec.errors().size(), 1u);
+    EXPECT_EQ(rec.errors()[0], r.message);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->grc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, XYRefusals,
+    ::testing::Values(Refusal{"XYGraph", 4, 6, 5, "Even number of columns required"},
+                      Refusal{"XYGraph", 8, 9, 4, "Unequal number of points in x/y columns"},
+                      Refusal{"XYGraph", 9, 10, 3, "Column \"Text\" holds text and cannot be plotted"},
+                      Refusal{"XYGraph", 11, 11, 3, "No data selected"},
+                      Refusal{"XYGraphError", 4, 8, 4, "Multiple of four columns required (x, y, x err, y err)"},
+                      Refusal{"XYGraphError", 6, 9, 4, "Unequal number of points in x/y/xerr/yerr columns"},
+                      Refusal{"XYGraphError", 11, 11, 3, "No data selected"}));
+
+TEST_F(XYWindow, ErrorBarsOnlyForKnownPositiveErrors) {
+    column(8, "x", {"1", "2", "3", "4", "?"});
+    column(9, "y", {"5", "7", "6", "9", "9"});
+    column(10, "ex", {"0.5", "0", "-1", "?", "1"});
+    column(11, "ey", {"1", "2", "0", "3", "1"});
+    selectcolumns(8, 11, 5);
+    Tdialogrecorder rec;
+    TgraphXYerrorForm *w = run<TgraphXYerrorForm>("XYGraphError");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "XY graph with error bars");
+    const grcontext &g = *w->grc;
+    EXPECT_EQ(g.xlabeltext, "x");
+    EXPECT_EQ(g.ylabeltext, "y");
+    // the fifth point has no x: no symbol, no bars
+    EXPECT_EQ(count(g, otype::Dot), 4);
+    const auto hori = objects(g, otype::Horibarline);
+    ASSERT_EQ(hori.size(), 1u); // only the first point's x error is positive
+    EXPECT_EQ(std::vector<double>({hori[0]->x1, hori[0]->x2, hori[0]->y1}), std::vector<double>({0.5, 1.5, 5}));
+    const auto vert = objects(g, otype::Vertbarline);
+    ASSERT_EQ(vert.size(), 3u); // points 1, 2 and 4
+    EXPECT_EQ(std::vector<double>({vert[1]->y1, vert[1]->y2, vert[1]->x1}), std::vector<double>({5, 9, 2}));
+
+    w->flipCheck->setChecked(true);
+    EXPECT_EQ(count(*w->grc, otype::Vertbarline), 1);
+    EXPECT_EQ(count(*w->grc, otype::Horibarline), 3);
+    w->lineRadioButton->setChecked(true);
+    EXPECT_EQ(count(*w->grc, otype::Polyline), 1);
+    EXPECT_EQ(count(*w->grc, otype::Dot), 0);
+    for (QCheckBox *box : {w->ellipseCheck, w->convexCheck, w->mstCheck, w->labelsCheck, w->grouplabelsCheck})
+        box->setChecked(true);
+    EXPECT_EQ(count(*w->grc, otype::Polygon), 1);
+    EXPECT_EQ(count(*w->grc, otype::Ellipse), 1);
+
+    // a refused re-run keeps the earlier graph on show
+    selectcolumns(8, 10, 5);
+    const std::size_t objectsbefore = w->grc->grobjects.size();
+    EXPECT_EQ(run<TgraphXYerrorForm>("XYGraphError"), w);
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_TRUE(w->grc);
+    EXPECT_EQ(w->grc->grobjects.size(), objectsbefore);
+}
+
+TEST_F(XYWindow, EveryOptionSettingsAndCopy) {
+    selectcolumns(4, 7, 5);
+    TgraphxyForm *w = run<TgraphxyForm>("XYGraph");
+    ASSERT_NE(w, nullptr);
+    Tdialogrecorder rec;
+    for (QCheckBox *box : {w->pointsCheck, w->lineCheck, w->silhouetteCheck, w->logCheck, w->avgCheck,
+                           w->ellipseCheck, w->convexCheck, w->mstCheck, w->labelsCheck, w->grouplabelsCheck,
+                           w->vankrevelenCheck, w->flipCheck, w->columnCheck}) {
+        box->toggle();
+        ASSERT_TRUE(w->grc);
+        box->toggle();
+    }
+    EXPECT_TRUE(rec.errors().empty());
+    w->graphsetButton->click();
+    ASSERT_TRUE(w->grc->prefForm);
+    w->copyButton->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), w->bitmap.size());
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+// Plot > "Histogram", driven from the menu: the bins, the numbers table with
+// its intervals, the bihistogram and the options.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTextBrowser>
+
+#include <string>
+
+#include "platform/dialogs.h"
+#include "platform/helpUnit.h"
+#include "platform/resultgrid.h"
+#include "plots/histogramUnit.h"
+#include "plotcommandfixture.h"
+#include "support/manualfolder.h"
+
+namespace {
+
+// Fifteen values; the counts of their bins are numpy.histogram's and the
+// limits R's binom.test(k, 15)$conf.int * 15 (tests/plots/gen_plots_reference.py
+// and .R).
+const std::vector<const char *> values15 = {"4.2", "5.1", "3.9", "6.3", "5.5", "4.8", "7.2", "5",
+                                            "4.4", "6.1", "5.9", "3.5", "5.3", "4.9", "6.8"};
+
+struct Interval {
+    long long k;
+    double lower, upper;
+};
+const Interval binom[] = {{4, 1.1680731943656542, 8.2650486155545639},
+                          {5, 1.7736165505032129, 9.2429440118826882},
+                          {3, 0.64968007658754956, 7.21336700710279466},
+                          {2, 0.24863870160125456, 6.06904044905058182}};
+
+double limit(long long k, bool upper) {
+    for (const Interval &i : binom)
+        if (i.k == k)
+            return upper ? i.upper : i.lower;
+    ADD_FAILURE() << "no reference for " << k;
+    return 0;
+}
+
+class HistogramWindow : public PlotWindow {
+  protected:
+    void SetUp() override {
+        PlotWindow::SetUp();
+        column(4, "H", values15);
+        column(5, "Small", {"0", "1", "2", "3", "4"});
+        column(6, "Other", {"1", "2", "2", "3", "5"});
+    }
+    ThistogramForm *open(int c0, int c1, int rows) {
+        selectcolumns(c0, c1, rows);
+        return run<ThistogramForm>("Histogram");
+    }
+    static std::vector<long long> counts(const ThistogramForm &w, int c = 1) {
+        std::vector<long long> out;
+        for (int i = 1; i < w.TMSFMXGrid1->rowcount(); ++i)
+            out.push_back(std::stoll(w.TMSFMXGrid1->cells(3 * c - 1, i)));
+        return out;
+    }
+};
+
+TEST(HistogramTable, CountsAndLimitsAgainstNumpyAndR) {
+    TarrayE v(16);
+    for (int i = 1; i <= 15; ++i)
+        v[i] = std::stod(values15[static_cast<std::size_t>(i - 1)]);
+    struct Case {
+        double start, end;
+        std::vector<long long> counts; // numpy.histogram(H, bins=4, range=(start, end))
+    };
+    // The second case types a start and end inside the data: the values
+    // outside are not counted, as the graph does not draw them.
+    const Case cases[] = {{3.5, 7.2, {4, 5, 3, 3}}, {4, 6, {2, 2, 3, 2}}};
+    for (const Case &c : cases) {
+        const std::vector<Thistrow> rows = histtable({v}, 4, c.start, c.end);
+        ASSERT_EQ(rows.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(rows[i].counts[0], c.counts[i]) << c.start << " bin " << i;
+            EXPECT_NEAR(rows[i].lower[0], limit(c.counts[i], false), 1e-7);
+            EXPECT_NEAR(rows[i].upper[0], limit(c.counts[i], true), 1e-7);
+        }
+        EXPECT_DOUBLE_EQ(rows[1].from, c.start + (c.end - c.start) / 4);
+    }
+}
+
+TEST_F(HistogramWindow, FourBinsOverZeroToFour) {
+    Tdialogrecorder rec;
+    ThistogramForm *w = open(5, 5, 5);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Histogram");
+    EXPECT_EQ(w->startEdit->text(), "0");
+    EXPECT_EQ(w->endEdit->text(), "4");
+    w->binsSpin->setValue(4);
+    EXPECT_EQ(counts(*w), (std::vector<long long>{1, 1, 1, 2}));
+    EXPECT_EQ(w->TMSFMXGrid1->cells(0, 0), "Bin start");
+    EXPECT_EQ(w->TMSFMXGrid1->cells(1, 0), "Bin end");
+    EXPECT_EQ(w->TMSFMXGrid1->cells(2, 0), "Small");
+    EXPECT_EQ(w->TMSFMXGrid1->cells(3, 0), "95% CI lo");
+    EXPECT_EQ(w->TMSFMXGrid1->cells(4, 0), "95% CI hi");
+    EXPECT_EQ(w->TMSFMXGrid1->cells(1, 2), "2");
+    EXPECT_EQ(count(*w->grc, otype::Rec), 4);
+    EXPECT_EQ(w->grc->ylabeltext, "Frequency");
+
+    // one bin holding all five values: its upper limit is 5
+    w->binsSpin->setValue(1);
+    EXPECT_EQ(counts(*w), (std::vector<long long>{5}));
+    EXPECT_EQ(w->TMSFMXGrid1->cells(4, 1), "5");
+
+    // text that is no number changes nothing; a number inside the data drops
+    // the values outside from the graph and the table
+    w->binsSpin->setValue(4);
+    w->bitmap.setPixel(0, 0, 0xFFFF00FFu);
+    w->startEdit->setText(QStringLiteral("abc"));
+    EXPECT_EQ(w->bitmap.pixel(0, 0), 0xFFFF00FFu);
+    EXPECT_EQ(w->startbin, 0);
+    w->startEdit->setText(QStringLiteral("1"));
+    w->endEdit->setText(QStringLiteral("3"));
+    EXPECT_EQ(counts(*w), (std::vector<long long>{1, 0, 1, 1}));
+    EXPECT_TRUE(rec.errors().empty());
+
+    // the same selection again draws and fills both times
+    EXPECT_EQ(open(5, 5, 5), w);
+    EXPECT_EQ(w->binsSpin->value(), 2);
+    EXPECT_EQ(counts(*w), (std::vector<long long>{2, 3}));
+}
+
+TEST_F(HistogramWindow, TableOfTheFifteenValues) {
+    ThistogramForm *w = open(4, 4, 15);
+    ASSERT_NE(w, nullptr);
+    w->binsSpin->setValue(4);
+    w->startEdit->setText(QStringLiteral("3.5"));
+    w->endEdit->setText(QStringLiteral("7.2"));
+    EXPECT_EQ(counts(*w), (std::vector<long long>{4, 5, 3, 3}));
+    // 5 significant digits of R's limits for 5 of 15
+    EXPECT_EQ(w->TMSFMXGrid1->cells(3, 2), "1.7736");
+    EXPECT_EQ(w->TMSFMXGrid1->cells(4, 2), "9.2429");
+}
+
+TEST_F(HistogramWindow, BihistogramOnlyForTwoColumns) {
+    ThistogramForm *w = open(5, 6, 5);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->bihistogramCheck->isEnabled());
+    w->bihistogramCheck->setChecked(true);
+    const grcontext &g = *w->grc;
+    EXPECT_TRUE(g.absolutey);
+    // the second column's bars hang below the axis line
+    bool below = false;
+    for (const grobject *o : objects(g, otype::Rec))
+        below = below || std::min(o->y1, o->y2) < 0;
+    EXPECT_TRUE(below);
+    const auto lines = objects(g, otype::Line);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()->y1, 0);
+    EXPECT_EQ(lines.back()->y2, 0);
+
+    // three columns: unchecked and disabled
+    column(7, "Third", {"2", "3", "4", "4", "1"});
+    EXPECT_EQ(open(5, 7, 5), w);
+    EXPECT_FALSE(w->bihistogramCheck->isEnabled());
+    EXPECT_FALSE(w->bihistogramCheck->isChecked());
+    EXPECT_EQ(w->TMSFMXGrid1->colcount(), 3 * 3 + 2);
+}
+
+TEST_F(HistogramWindow, EveryOptionSettingsCopyAndHelp) {
+    ThistogramForm *w = open(5, 6, 5);
+    ASSERT_NE(w, nullptr);
+    Tdialogrecorder rec;
+    for (QCheckBox *box : {w->confidenceCheck, w->normalCheck, w->kernelCheck, w->flipCheck, w->bihistogramCheck})
+        box->setChecked(true);
+    EXPECT_GT(count(*w->grc, otype::Vertbarline) + count(*w->grc, otype::Horibarline), 0);
+    EXPECT_EQ(count(*w->grc, otype::Polygon), 4); // a normal and a kernel curve per column
+    for (QCheckBox *box : {w->confidenceCheck, w->normalCheck, w->kernelCheck, w->flipCheck, w->bihistogramCheck})
+        box->setChecked(false);
+    EXPECT_TRUE(rec.errors().empty());
+    w->graphsetButton->click();
+    EXPECT_TRUE(w->grc->prefForm);
+
+    w->copyButton->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), w->bitmap.size());
+    w->TabControl1->setCurrentIndex(1);
+    w->copyButton->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), gridtotext(*w->TMSFMXGrid1));
+}
+
+TEST_F(HistogramWindow, HelpOpensTheHistogramPage) {
+    Tmanualfolder manual({"histogram.html"});
+    ThistogramForm *w = open(5, 6, 5);
+    ASSERT_NE(w, nullptr);
+    w->helpButton->click();
+    const auto helps = w->findChildren<ThelpForm *>();
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("histogram.html"));
+}
+
+TEST_F(HistogramWindow, FlippedBihistogramDividesAlongTheValueAxis) {
+    ThistogramForm *w = open(5, 6, 5);
+    ASSERT_NE(w, nullptr);
+    w->bihistogramCheck->setChecked(true);
+    w->flipCheck->setChecked(true);
+    const grcontext &g = *w->grc;
+    // the bars lie, so the second sample hangs left of the vertical line x = 0
+    const grobject *line = objects(g, otype::Line).back();
+    EXPECT_EQ(line->x1, 0);
+    EXPECT_EQ(line->x2, 0);
+    EXPECT_EQ(line->y1, g.yscalestart);
+    EXPECT_EQ(line->y2, g.yscaleend);
+}
+
+TEST_F(HistogramWindow, RefusedSelections) {
+    column(7, "One", {"5"});
+    struct Case {
+        int c0, c1, rows;
+        const char *message;
+    };
+    const Case cases[] = {{7, 7, 1, "Need more than one value for histogram"}};
+    for (const Case &c : cases) {
+        Tdialogrecorder rec;
+        ThistogramForm *w = open(c.c0, c.c1, c.rows);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(rec.errors().size(), 1u);
+        EXPECT_EQ(rec.errors()[0], c.message);
+        EXPECT_FALSE(w->isVisible());
+    }
+}
+
+} // namespace
