@@ -15,11 +15,14 @@
 
 #include "sheet/filedispatch.h"
 #include "app/importfileUnit.h"
+#include "app/importsettingsUnit.h"
+#include "app/windowregistry.h"
 #include "sheet/nativefile.h"
 #include "sheet/oldnativefile.h"
 #include "sheet/sheetdisplay.h"
 #include "app/sheetgrid.h"
 #include "sheet/textfile.h"
+#include "sheet/xlsfile.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
@@ -59,6 +62,51 @@ int writeZorv(TmainForm &form, const std::string &filename) {
 
 int writeText(TmainForm &form, const std::string &filename) { return writefile(filename, sheettotext(form.sheet)); }
 
+// The whole sheet from grid cell (1, 1) in A1 as one worksheet. A sheet too
+// large for the format is refused before any file is touched.
+int writeExcel(TmainForm &form, const std::string &filename) {
+    if (!fitsxls(form.sheet)) {
+        dialogs().message(xlstoolargemessage);
+        return 1;
+    }
+    std::string error;
+    if (!savewholefile(filename, writexlsbytes(form.sheet), error)) {
+        dialogs().message(error);
+        return 1;
+    }
+    return 0;
+}
+
+// The names and data as an RTF table. A failed write is reported and
+// returns 1 like every other writer's; the old file stays.
+int writeRTF(TmainForm &form, const std::string &filename) {
+    std::string error;
+    if (!savewholefile(filename, sheettortf(form.sheet), error)) {
+        dialogs().message(error);
+        return 1;
+    }
+    return 0;
+}
+
+// Asks for the spreadsheet's layout and reads its first worksheet into
+// `sheet`, the emptied sheet of the document being opened. 0 when it was
+// read; 1 when the user cancelled (message empty) or the file could not be
+// read (message says why).
+int readexcel(const std::string &fname, Tsheet &sheet, std::string &message) {
+    message.clear();
+    // Without its settings dialog (a window set-up without the start-up
+    // windows) the import counts as cancelled.
+    auto *settings = qobject_cast<TimportsettingsForm *>(startupwindow(Tstartupwindow::importsettings));
+    if (!settings || !settings->showmodal())
+        return 1;
+    std::string reason;
+    if (readxlsfile(fname, sheet, settings->gridstartcolumn(), settings->gridstartrow(), reason) != 0) {
+        message = "Could not read Excel file: " + reason;
+        return 1;
+    }
+    return 0;
+}
+
 const std::vector<Tfilefilter> &openfilters() {
     static const std::vector<Tfilefilter> filters{
         {"All files (*.*)", "*.*"},
@@ -70,17 +118,22 @@ const std::vector<Tfilefilter> &openfilters() {
 }
 
 // The file types of Save as, in the order of the dialog's filters. Only types
-// with a writer are offered.
+// with a writer are offered. A type that holds only part of the sheet (not
+// every cell, or not every setting the native file keeps) is not a save of
+// the sheet: after it the sheet still counts as unsaved.
 struct Tsavetype {
     Tfilefilter filter;
     const char *extension;
     int (*writer)(TmainForm &, const std::string &);
+    enum Tholds { wholesheet, partofsheet } holds = partofsheet;
 };
 
 const std::vector<Tsavetype> &savetypes() {
     static const std::vector<Tsavetype> types{
-        {{"ZORV (*.dat)", "*.dat"}, ".dat", writeZorv},
-        {{"Text (*.txt)", "*.txt"}, ".txt", writeText},
+        {{"ZORV (*.dat)", "*.dat"}, ".dat", writeZorv, Tsavetype::wholesheet},
+        {{"Text (*.txt)", "*.txt"}, ".txt", writeText, Tsavetype::partofsheet},
+        {{"Excel (*.xls)", "*.xls"}, ".xls", writeExcel, Tsavetype::partofsheet},
+        {{"Rich text (*.rtf)", "*.rtf"}, ".rtf", writeRTF, Tsavetype::partofsheet},
     };
     return types;
 }
@@ -121,14 +174,13 @@ bool TmainForm::openfile(const std::string &path) {
     const Tfileformat format = sniffformat(path, text);
     // A file whose name sends it to a reader this version lacks is taken as
     // a plain table, as it would be after that reader refused it: a table
-    // named *.phy, *.nts or *.xls still opens.
-    const bool byname =
-        format == Tfileformat::excel || format == Tfileformat::ntsys || format == Tfileformat::phylip;
+    // named *.phy or *.nts still opens.
+    const bool byname = format == Tfileformat::ntsys || format == Tfileformat::phylip;
     if (format == Tfileformat::unknown || byname) {
         readtextfile(*this, path);
         return false;
     }
-    if (format != Tfileformat::zorv && format != Tfileformat::oldzorv) {
+    if (format != Tfileformat::zorv && format != Tfileformat::oldzorv && format != Tfileformat::excel) {
         dialogs().message(std::string("Reading ") + fileformatname(format) +
                           " files is not available in this version.");
         return false;
@@ -137,8 +189,9 @@ bool TmainForm::openfile(const std::string &path) {
     Tdocument doc = currentdocument(*this);
     initializesheet(doc.sheet);
     std::string message;
-    const int result = format == Tfileformat::zorv ? readzorvfile(text, doc, message)
-                                                   : readoldzorvfile(text, doc, message);
+    const int result = format == Tfileformat::excel ? readexcel(path, doc.sheet, message)
+                       : format == Tfileformat::zorv ? readzorvfile(text, doc, message)
+                                                     : readoldzorvfile(text, doc, message);
     if (result != 0) {
         if (!message.empty())
             dialogs().error(message);
@@ -228,6 +281,7 @@ void TmainForm::MenuSaveAsClick() {
         return;
     PathName = name;
     updatecaption();
-    dirtyflag = false;
+    if (type.holds == Tsavetype::wholesheet)
+        dirtyflag = false;
     savedir = folderof(name);
 }

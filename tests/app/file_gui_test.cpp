@@ -93,9 +93,11 @@ TEST_F(FileMenuTest, SaveOfAnUntitledSheetRunsSaveAsAndOpenReadsItBack) {
     const Tfilerequest &asked = files.asked()[0].request;
     EXPECT_TRUE(files.asked()[0].save);
     EXPECT_EQ(asked.filename, "Untitled");
-    ASSERT_EQ(asked.filters.size(), 2u) << "only the types that can be written";
+    ASSERT_EQ(asked.filters.size(), 4u) << "only the types that can be written";
     EXPECT_EQ(asked.filters[0].description, "ZORV (*.dat)");
     EXPECT_EQ(asked.filters[1].description, "Text (*.txt)");
+    EXPECT_EQ(asked.filters[2].description, "Excel (*.xls)");
+    EXPECT_EQ(asked.filters[3].description, "Rich text (*.rtf)");
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(readbytes(path("result.txt")), "<missing>");
     const std::string saved = readbytes(path("result.dat"));
@@ -385,7 +387,9 @@ TEST_F(FileMenuTest, AFileOpensAfterASheetOfHalfAMillionColumns) {
 
 // The extensions that choose a reader by name: until those readers exist, a
 // plain table so named goes to the text import, as it would after the reader
-// refused it. So does a file the native reader refuses.
+// refused it. So does a file the native reader refuses, and an .xls whose
+// import is cancelled (here the settings dialog does not exist, which counts
+// as Cancel; tests/app/xls_gui_test.cpp answers it).
 TEST_F(FileMenuTest, AFileItsReaderCannotTakeGoesToTheTextImport) {
     struct Tcase {
         const char *name;
