@@ -33,8 +33,9 @@ inline constexpr const char *xlstoolargemessage =
 // they are, dates and times as the text libfreexl gives. The caller
 // normalises the attribute cells (fixgrid).
 // Returns 0 on success. Returns 1 when the file cannot be read as an .xls
-// workbook, or would make a sheet larger than maxsheetcells: `message` says
-// why and `sheet` is left untouched.
+// workbook, holds a text that libfreexl cannot read safely (one running
+// through more than two records of the string table), or would make a sheet
+// larger than maxsheetcells: `message` says why and `sheet` is left untouched.
 int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstrow, std::string &message);
 
 // True when the sheet fits an .xls worksheet as the export lays it out: grid

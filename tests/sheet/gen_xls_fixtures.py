@@ -57,6 +57,22 @@ for r, row in enumerate(rows):
             ws.write(r, c, v)
 wb.save(os.path.join(data, "layout.xls"))
 
+# overlong.xls: a 32767-character Greek text (the most a cell holds) followed
+# by more texts. Its characters run through several records of the string
+# table, past which libfreexl 1.0.6 reads beyond its buffer: the reader must
+# refuse it. A 9000-character Latin text that spans only two records reads.
+wb = xlwt.Workbook(encoding="utf-8")
+ws = wb.add_sheet("Sheet1")
+ws.write(0, 0, "\u03b1" * 32767)
+for i in range(10):
+    ws.write(1, i, "\u03a9%d" % i)
+wb.save(os.path.join(data, "overlong.xls"))
+wb = xlwt.Workbook(encoding="utf-8")
+ws = wb.add_sheet("Sheet1")
+ws.write(0, 0, "b" * 9000)
+ws.write(1, 0, "after")
+wb.save(os.path.join(data, "long.xls"))
+
 # Malformed: mixed.xls cut at several offsets, a text file named .xls, an
 # empty file, a header with garbage after it.
 whole = open(os.path.join(data, "mixed.xls"), "rb").read()
@@ -69,6 +85,6 @@ for k in range(600, len(garbled), 97):
     garbled[k] ^= 0x5A
 open(os.path.join(malformed, "garbled.xls"), "wb").write(bytes(garbled))
 
-for name in ("mixed.xls", "layout.xls"):
+for name in ("mixed.xls", "layout.xls", "overlong.xls"):
     open(os.path.join(seeds, name), "wb").write(open(os.path.join(data, name), "rb").read())
 open(os.path.join(seeds, "truncated.xls"), "wb").write(whole[:1024])

@@ -161,6 +161,23 @@ TEST(XlsRead, LargeBlockReadsExactlyAndGrowsTheSheet) {
             ASSERT_EQ(sheet.cell(firstdatacol + c, firstdatarow + r), floattostr(r * 60 + c + 0.5)) << r << "," << c;
 }
 
+// libfreexl 1.0.6 reads past its buffer on a text whose characters run
+// through more than two records of the string table (ASan shows it on
+// overlong.xls, written by xlwt): such a file is refused before the library
+// sees it. A long text in two records still reads.
+TEST(XlsRead, ATextTheLibraryCannotTakeIsRefusedBeforeItReadsIt) {
+    const Tsheet before = emptied();
+    Tsheet sheet = before;
+    std::string msg;
+    EXPECT_EQ(readxlsfile(fixture("overlong.xls"), sheet, colorcol, typerow, msg), 1);
+    EXPECT_EQ(msg, "it holds a text longer than the Excel reader can take (about 8000 characters).");
+    EXPECT_TRUE(samecells(sheet, before));
+
+    ASSERT_EQ(readxlsfile(fixture("long.xls"), sheet, colorcol, typerow, msg), 0) << msg;
+    EXPECT_EQ(sheet.cell(colorcol, typerow), std::string(9000, 'b'));
+    EXPECT_EQ(sheet.cell(colorcol, colnamerow), "after");
+}
+
 // ---- our own files ----
 
 // A random sheet grown from the emptied one: every attribute cell holds a
