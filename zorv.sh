@@ -12,7 +12,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev
           libopenblas-dev liblapacke-dev
           libxml2-utils qpdf librsvg2-bin poppler-utils
           qt6-image-formats-plugins libgif-dev
-          qt6-multimedia-dev)
+          qt6-multimedia-dev
+          libfreexl-dev)
 
 install_missing() {
     local missing=()

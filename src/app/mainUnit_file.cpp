@@ -15,6 +15,8 @@
 
 #include "sheet/filedispatch.h"
 #include "app/importfileUnit.h"
+#include "app/importsettingsUnit.h"
+#include "app/windowregistry.h"
 #include "sheet/arlequinfile.h"
 #include "sheet/nativefile.h"
 #include "sheet/nexusfile.h"
@@ -23,6 +25,7 @@
 #include "sheet/sheetdisplay.h"
 #include "app/sheetgrid.h"
 #include "sheet/textfile.h"
+#include "sheet/xlsfile.h"
 #include "sheet/tpsfile.h"
 #include "sheet/ntsysfile.h"
 #include "sheet/rascfile.h"
@@ -66,6 +69,51 @@ int writeZorv(TmainForm &form, const std::string &filename) {
 }
 
 int writeText(TmainForm &form, const std::string &filename) { return writefile(filename, sheettotext(form.sheet)); }
+
+// The whole sheet from grid cell (1, 1) in A1 as one worksheet. A sheet too
+// large for the format is refused before any file is touched.
+int writeExcel(TmainForm &form, const std::string &filename) {
+    if (!fitsxls(form.sheet)) {
+        dialogs().message(xlstoolargemessage);
+        return 1;
+    }
+    std::string error;
+    if (!savewholefile(filename, writexlsbytes(form.sheet), error)) {
+        dialogs().message(error);
+        return 1;
+    }
+    return 0;
+}
+
+// The names and data as an RTF table. A failed write is reported and
+// returns 1 like every other writer's; the old file stays.
+int writeRTF(TmainForm &form, const std::string &filename) {
+    std::string error;
+    if (!savewholefile(filename, sheettortf(form.sheet), error)) {
+        dialogs().message(error);
+        return 1;
+    }
+    return 0;
+}
+
+// Asks for the spreadsheet's layout and reads its first worksheet into
+// `sheet`, the emptied sheet of the document being opened. 0 when it was
+// read; 1 when the user cancelled (message empty) or the file could not be
+// read (message says why).
+int readexcel(const std::string &fname, Tsheet &sheet, std::string &message) {
+    message.clear();
+    // Without its settings dialog (a window set-up without the start-up
+    // windows) the import counts as cancelled.
+    auto *settings = qobject_cast<TimportsettingsForm *>(startupwindow(Tstartupwindow::importsettings));
+    if (!settings || !settings->showmodal())
+        return 1;
+    std::string reason;
+    if (readxlsfile(fname, sheet, settings->gridstartcolumn(), settings->gridstartrow(), reason) != 0) {
+        message = "Could not read Excel file: " + reason;
+        return 1;
+    }
+    return 0;
+}
 
 int writeNexus(TmainForm &form, const std::string &filename) {
     return writefile(filename, writenexustext(form.sheet));
@@ -137,7 +185,8 @@ struct Tsavetype {
     Tfilefilter filter;
     const char *extension;
     int (*writer)(TmainForm &, const std::string &);
-    // The file holds only part of the sheet, so saving it leaves the changes
+    // The file holds only part of the sheet (not every cell, or not every
+    // setting the native file keeps), so saving it leaves the changes
     // unsaved.
     bool partial = false;
 };
@@ -145,11 +194,13 @@ struct Tsavetype {
 const std::vector<Tsavetype> &savetypes() {
     static const std::vector<Tsavetype> types{
         {{"ZORV (*.dat)", "*.dat"}, ".dat", writeZorv},
-        {{"Text (*.txt)", "*.txt"}, ".txt", writeText},
+        {{"Text (*.txt)", "*.txt"}, ".txt", writeText, true},
+        {{"Excel (*.xls)", "*.xls"}, ".xls", writeExcel, true},
         {{"Nexus (*.nex)", "*.nex"}, ".nex", writeNexus, true},
         {{"TPS (*.tps)", "*.tps"}, ".tps", writeTPS, true},
         {{"NTSYS (*.nts)", "*.nts"}, ".nts", writeNTSYS, true},
         {{"FASTA (*.fas)", "*.fas"}, ".fas", writeFASTA, true},
+        {{"Rich text (*.rtf)", "*.rtf"}, ".rtf", writeRTF, true},
         {{"RASC (*.dic)", "*.dic"}, "", writeRASC, true},
     };
     return types;
@@ -290,18 +341,14 @@ bool TmainForm::openfile(const std::string &path) {
     const Tfileformat format = sniffformat(path, text);
     if (const Tsheetreader reader = sheetreader(format))
         return opensheetfile(*this, reader, format, path, text);
-    // A file whose name sends it to a reader this version lacks is taken as
-    // a plain table, as it would be after that reader refused it: a table
-    // named *.phy, *.nts or *.xls still opens.
-    const bool byname = format == Tfileformat::excel || format == Tfileformat::phylip;
-    if (format == Tfileformat::unknown || byname) {
+    if (format == Tfileformat::unknown) {
         readtextfile(*this, path);
         return false;
     }
     if (format == Tfileformat::tps || format == Tfileformat::ntsys || format == Tfileformat::rasc ||
         format == Tfileformat::bgdatum)
         return openexchangefile(*this, path, text, format);
-    if (format != Tfileformat::zorv && format != Tfileformat::oldzorv) {
+    if (format != Tfileformat::zorv && format != Tfileformat::oldzorv && format != Tfileformat::excel) {
         dialogs().message(std::string("Reading ") + fileformatname(format) +
                           " files is not available in this version.");
         return false;
@@ -310,8 +357,9 @@ bool TmainForm::openfile(const std::string &path) {
     Tdocument doc = currentdocument(*this);
     initializesheet(doc.sheet);
     std::string message;
-    const int result = format == Tfileformat::zorv ? readzorvfile(text, doc, message)
-                                                   : readoldzorvfile(text, doc, message);
+    const int result = format == Tfileformat::excel ? readexcel(path, doc.sheet, message)
+                       : format == Tfileformat::zorv ? readzorvfile(text, doc, message)
+                                                     : readoldzorvfile(text, doc, message);
     if (result != 0) {
         if (!message.empty())
             dialogs().error(message);

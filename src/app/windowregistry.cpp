@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/expressionUnit.h"
+#include "app/importsettingsUnit.h"
 #include "app/startupwindows.h"
 #include "plots/basketUnit.h"
 
@@ -21,8 +22,7 @@ const std::array<Tstartupentry, startupwindowcount> &entries() {
     static const std::array<Tstartupentry, startupwindowcount> table{{
         {Tstartupwindow::expression, "TexpressionForm", [] { return new TexpressionForm(); }},
         {Tstartupwindow::basket, "TbasketForm", [] { return new TbasketForm(); }},
-        {Tstartupwindow::importsettings, "TimportsettingsForm",
-         [] { return new Tplaceholderform("TimportsettingsForm", "Form1"); }},
+        {Tstartupwindow::importsettings, "TimportsettingsForm", [] { return new TimportsettingsForm(); }},
         {Tstartupwindow::stratchart, "TstratchartForm",
          [] { return new Tplaceholderform("TstratchartForm", "Stratigraphic chart"); }},
         {Tstartupwindow::script, "TscriptForm", [] { return new Tplaceholderform("TscriptForm", "Scripting"); }},

@@ -93,9 +93,9 @@ TEST_F(FileMenuTest, SaveOfAnUntitledSheetRunsSaveAsAndOpenReadsItBack) {
     const Tfilerequest &asked = files.asked()[0].request;
     EXPECT_TRUE(files.asked()[0].save);
     EXPECT_EQ(asked.filename, "Untitled");
-    ASSERT_EQ(asked.filters.size(), 7u) << "only the types that can be written";
-    const char *const offered[] = {"ZORV (*.dat)", "Text (*.txt)",  "Nexus (*.nex)", "TPS (*.tps)",
-                                   "NTSYS (*.nts)", "FASTA (*.fas)", "RASC (*.dic)"};
+    ASSERT_EQ(asked.filters.size(), 9u) << "only the types that can be written";
+    const char *const offered[] = {"ZORV (*.dat)",  "Text (*.txt)",  "Excel (*.xls)",     "Nexus (*.nex)", "TPS (*.tps)",
+                                   "NTSYS (*.nts)", "FASTA (*.fas)", "Rich text (*.rtf)", "RASC (*.dic)"};
     for (std::size_t i = 0; i < asked.filters.size(); ++i)
         EXPECT_EQ(asked.filters[i].description, offered[i]) << i;
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
@@ -365,7 +365,9 @@ TEST_F(FileMenuTest, AFileOpensAfterASheetOfHalfAMillionColumns) {
 
 // The extensions that choose a reader by name: until those readers exist, a
 // plain table so named goes to the text import, as it would after the reader
-// refused it. So does a file the native reader refuses.
+// refused it. So does a file the native reader refuses, and an .xls whose
+// import is cancelled (here the settings dialog does not exist, which counts
+// as Cancel; tests/app/xls_gui_test.cpp answers it).
 TEST_F(FileMenuTest, AFileItsReaderCannotTakeGoesToTheTextImport) {
     struct Tcase {
         const char *name;

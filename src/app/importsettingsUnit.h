@@ -1,0 +1,43 @@
+// The Excel import settings dialog: asks which attribute columns and rows the
+// spreadsheet holds before its data, which says where in the sheet its first
+// cell goes. Created once at start-up, so the choices stay from one import to
+// the next.
+#pragma once
+
+#include "platform/form.h"
+
+class QPushButton;
+class QRadioButton;
+
+class TimportsettingsForm : public Tform {
+    Q_OBJECT
+  public:
+    TimportsettingsForm();
+
+    // Shows the dialog modally; true when the user pressed OK. Closing it any
+    // other way counts as Cancel.
+    bool showmodal();
+
+    // The chosen layout: the grid column of the spreadsheet's first column
+    // (1 colours .. 4 first data column) and the grid row of its first row
+    // (1 types .. 3 first data row).
+    int gridstartcolumn() const;
+    int gridstartrow() const;
+
+    QRadioButton *norowRadio = nullptr;
+    QRadioButton *rownameRadio = nullptr;
+    QRadioButton *rowsymRadio = nullptr;
+    QRadioButton *rowcolorRadio = nullptr;
+    QRadioButton *nocolumnRadio = nullptr;
+    QRadioButton *columnnameRadio = nullptr;
+    QRadioButton *columntypeRadio = nullptr;
+    QPushButton *okButton = nullptr;
+    QPushButton *cancelButton = nullptr;
+
+  protected:
+    void hideEvent(QHideEvent *e) override;
+
+  private:
+    bool accepted_ = false;
+    class QEventLoop *loop_ = nullptr;
+};

@@ -1,0 +1,59 @@
+// Excel .xls (BIFF8) exchange of the data sheet, and the sheet as an RTF table.
+//
+// Reading goes through libfreexl, which knows the many variants of the format
+// that spreadsheet programs write; only the first worksheet is read. Writing
+// is our own: one BIFF8 workbook stream with a single worksheet, in an OLE2
+// compound file of 512-byte sectors.
+//
+// The export always starts at grid cell (colour column, type row) in A1, so
+// the file holds the colours, symbols and names before the data columns and
+// the types and names above the data rows. Reading that file back with the
+// full layout (first column 1, first row 1) gives the sheet again: cells that
+// are numbers in the sheet are written as numbers and read back in the
+// general format, all other cells are written as Unicode text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "sheet/sheet.h"
+
+// The most rows and columns a BIFF8 worksheet holds.
+inline constexpr int xlsmaxrows = 65536;
+inline constexpr int xlsmaxcols = 256;
+inline constexpr const char *xlstoolargemessage =
+    "The sheet is too large for an .xls file (at most 65536 rows and 256 columns)";
+
+// Reads the first worksheet of the .xls file at `path` into `sheet`, which the
+// caller has emptied: the spreadsheet's cell (A, 1) goes to grid cell
+// (firstcol, firstrow), firstcol 1..4, firstrow 1..3. The sheet grows as the
+// spreadsheet needs (new data columns get the type "-" and their number as
+// name); empty spreadsheet cells leave the sheet's cell as it was. Numbers
+// are written in the general format with the locale's separator, texts as
+// they are, dates and times as the text libfreexl gives. The caller
+// normalises the attribute cells (fixgrid).
+// Returns 0 on success. Returns 1 when the file cannot be read as an .xls
+// workbook, holds a text that libfreexl cannot read safely (one running
+// through more than two records of the string table), or would make a sheet
+// larger than maxsheetcells: `message` says why and `sheet` is left untouched.
+int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstrow, std::string &message);
+
+// True when the sheet fits an .xls worksheet as the export lays it out: grid
+// rows from the type row on and grid columns from the colour column on.
+bool fitsxls(const Tsheet &sheet);
+
+// The longest text written into a cell, in UTF-16 units. A spreadsheet cell
+// holds 32767, but libfreexl fails on (or overruns its buffer for) texts that
+// span more than two records of the string table, so our own files are kept
+// to texts it reads back.
+inline constexpr std::size_t xlsmaxtext = 8192;
+
+// The bytes of an .xls file holding the sheet from grid cell (1, 1) on. The
+// sheet must fit (fitsxls). A longer text than xlsmaxtext is cut there.
+std::string writexlsbytes(const Tsheet &sheet);
+
+// The sheet as an RTF document with one table: grid rows from the column
+// names on and grid columns from the row names on (no colour, symbol or type
+// cells), as far as the last data row and column holding a text. Characters beyond
+// ASCII are written as \uN? escapes.
+std::string sheettortf(const Tsheet &sheet);

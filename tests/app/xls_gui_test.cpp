@@ -1,0 +1,274 @@
+// Excel and RTF exchange on the main window: File > Open of an .xls with the
+// settings dialog answered by the test, Save as Excel and Rich text, the
+// size limit, failures and which saves leave the sheet unsaved.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+
+#include "app/importfileUnit.h"
+#include "app/importsettingsUnit.h"
+#include "app/mainUnit.h"
+#include "app/windowregistry.h"
+#include "sheet/sheetdisplay.h"
+#include "sheet/xlsfile.h"
+#include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "support/mainformfixture.h"
+
+namespace {
+
+class XlsFileTest : public MainFormFixture {
+  protected:
+    void SetUp() override {
+        MainFormFixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        createstartupwindows();
+        settings = qobject_cast<TimportsettingsForm *>(startupwindow(Tstartupwindow::importsettings));
+        ASSERT_NE(settings, nullptr);
+    }
+    void TearDown() override {
+        setsavefault(nullptr);
+        deletewindows([](QWidget *w) { return qobject_cast<TimportfileForm *>(w) != nullptr; });
+        destroystartupwindows();
+        MainFormFixture::TearDown();
+    }
+
+    std::string path(const char *name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
+    std::string fixture(const char *name, const char *from = "tests/sheet/data/xls/") {
+        const std::string to = path(name);
+        QFile::remove(QString::fromStdString(to));
+        EXPECT_TRUE(QFile::copy(QString::fromStdString(std::string(ZORV_SOURCE_DIR) + "/" + from + name),
+                                QString::fromStdString(to)));
+        return to;
+    }
+    static bool exists(const std::string &p) { return QFileInfo::exists(QString::fromStdString(p)); }
+
+    // Answers the settings dialog once it is shown modally: `choose` sets the
+    // radio buttons, then OK (or Cancel) is pressed.
+    void answer(std::function<void(TimportsettingsForm &)> choose, bool ok = true) {
+        QTimer::singleShot(0, [this, choose, ok] {
+            ASSERT_EQ(QApplication::activeModalWidget(), settings);
+            EXPECT_EQ(settings->windowTitle(), "Form1");
+            if (choose)
+                choose(*settings);
+            (ok ? settings->okButton : settings->cancelButton)->click();
+        });
+    }
+    static void fulllayout(TimportsettingsForm &s) {
+        s.rowcolorRadio->setChecked(true);
+        s.columntypeRadio->setChecked(true);
+    }
+
+    // The index of a Save as type, read from the dialog's filters.
+    int savetype(const char *description) {
+        Tfiledialogrecorder files;
+        form->MenuSaveAsClick(); // cancelled
+        const auto &filters = files.asked().at(0).request.filters;
+        for (std::size_t i = 0; i < filters.size(); ++i)
+            if (filters[i].description == description)
+                return static_cast<int>(i) + 1;
+        ADD_FAILURE() << description;
+        return 0;
+    }
+    void saveas(const std::string &name, const char *type) {
+        const int index = savetype(type);
+        Tfiledialogrecorder files;
+        files.queue(Tfilechoice{name, index});
+        form->MenuSaveAsClick();
+    }
+
+    QTemporaryDir dir;
+    TimportsettingsForm *settings = nullptr;
+};
+
+TEST_F(XlsFileTest, OpenWithTheFullLayoutThenSaveAsExcelAndRichText) {
+    const std::string file = fixture("layout.xls");
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    files.queue(Tfilechoice{file, 4});
+    answer(fulllayout);
+    form->MenuOpenClick();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_EQ(form->windowTitle(), "layout.xls");
+    EXPECT_EQ(form->PathName, file);
+    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_EQ(form->sheet.cell(colorcol, 3), "Red");
+    EXPECT_EQ(form->sheet.cell(symbolcol, 3), "Square");
+    EXPECT_EQ(form->sheet.cell(namecol, 4), "b");
+    EXPECT_EQ(form->sheet.cell(colorcol, 4), "Black") << "normalised after reading";
+    EXPECT_EQ(form->sheet.cell(5, typerow), "Group");
+    EXPECT_EQ(form->sheet.cell(4, colnamerow), "len");
+    EXPECT_EQ(form->sheet.cell(4, 4), "2.5");
+
+    // Save as Excel: written, the title and path follow, the sheet stays
+    // unsaved as an export holds only part of what the native file keeps.
+    type(6, 5, "new");
+    ASSERT_TRUE(form->dirtyflag);
+    saveas(path("out.dat"), "Excel (*.xls)");
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_TRUE(exists(path("out.xls")));
+    EXPECT_EQ(form->windowTitle(), "out.xls");
+    EXPECT_EQ(form->PathName, path("out.xls"));
+    EXPECT_TRUE(form->dirtyflag);
+
+    saveas(path("out"), "Rich text (*.rtf)");
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    std::string rtf;
+    ASSERT_TRUE(readwholefile(path("out.rtf"), rtf));
+    EXPECT_TRUE(rtf.starts_with("{\\rtf1"));
+    EXPECT_NE(rtf.find("new\\cell"), std::string::npos);
+    EXPECT_EQ(rtf.find("Red"), std::string::npos);
+    EXPECT_EQ(form->windowTitle(), "out.rtf");
+    EXPECT_TRUE(form->dirtyflag);
+
+    saveas(path("out"), "Text (*.txt)");
+    EXPECT_TRUE(form->dirtyflag);
+    saveas(path("out"), "ZORV (*.dat)");
+    EXPECT_FALSE(form->dirtyflag) << "the native file holds the whole sheet";
+
+    // The export reads back with the full layout.
+    const Tsheet saved = form->sheet;
+    answer(fulllayout);
+    ASSERT_TRUE(form->openfile(path("out.xls"))) << rec.lasttext();
+    for (int c = 1; c < saved.colcount(); ++c)
+        for (int r = 1; r < saved.rowcount(); ++r)
+            ASSERT_EQ(form->sheet.cell(c, r), saved.cell(c, r)) << c << ", " << r;
+}
+
+TEST_F(XlsFileTest, TwoImportsReuseTheChoicesOfTheFirst) {
+    const std::string file = fixture("mixed.xls");
+    Tdialogrecorder rec;
+    answer([](TimportsettingsForm &s) {
+        s.norowRadio->setChecked(true);
+        s.nocolumnRadio->setChecked(true);
+    });
+    ASSERT_TRUE(form->openfile(file)) << rec.lasttext();
+    EXPECT_EQ(form->sheet.cell(4, 3), "-0.5");
+    EXPECT_EQ(form->sheet.cell(namecol, 3), "1") << "the reset sheet's names stay";
+    EXPECT_EQ(form->sheet.cell(4, colnamerow), "A");
+
+    answer(nullptr); // OK without touching the dialog
+    ASSERT_TRUE(form->openfile(file)) << rec.lasttext();
+    EXPECT_TRUE(settings->norowRadio->isChecked());
+    EXPECT_TRUE(settings->nocolumnRadio->isChecked());
+    EXPECT_EQ(form->sheet.cell(4, 3), "-0.5");
+    EXPECT_EQ(form->sheet.cell(7, 6), "1234567");
+}
+
+TEST_F(XlsFileTest, CancelSendsTheFileToTheTextImport) {
+    const std::string file = fixture("mixed.xls");
+    type(4, 3, "keep");
+    Tdialogrecorder rec;
+    answer(nullptr, false);
+    EXPECT_FALSE(form->openfile(file));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(form->sheet.cell(4, 3), "keep");
+    EXPECT_EQ(form->windowTitle(), "Untitled");
+    auto *import = form->findChild<TimportfileForm *>();
+    ASSERT_NE(import, nullptr);
+    EXPECT_TRUE(import->isVisible());
+    EXPECT_EQ(import->filename, file);
+}
+
+TEST_F(XlsFileTest, AFileTheReaderRefusesIsReportedAndLeavesTheSheet) {
+    const char *names[] = {"text.xls", "empty.xls", "truncated_8.xls", "truncated_1024.xls", "truncated_2816.xls"};
+    type(4, 3, "keep");
+    for (const char *name : names) {
+        SCOPED_TRACE(name);
+        const std::string file = fixture(name, "tests/sheet/data/malformed/");
+        const std::size_t undos = form->undostatelist.size();
+        Tdialogrecorder rec;
+        answer(nullptr);
+        EXPECT_FALSE(form->openfile(file));
+        ASSERT_EQ(rec.errors().size(), 1u);
+        EXPECT_TRUE(rec.errors()[0].starts_with("Could not read Excel file: ")) << rec.errors()[0];
+        EXPECT_EQ(form->sheet.cell(4, 3), "keep");
+        EXPECT_EQ(form->windowTitle(), "Untitled");
+        EXPECT_TRUE(form->dirtyflag);
+        EXPECT_EQ(form->undostatelist.size(), undos);
+        auto *import = form->findChild<TimportfileForm *>();
+        ASSERT_NE(import, nullptr);
+        EXPECT_EQ(import->filename, file);
+        import->close();
+    }
+    // The program goes on: a good file opens.
+    Tdialogrecorder rec;
+    answer(nullptr);
+    EXPECT_TRUE(form->openfile(fixture("mixed.xls"))) << rec.lasttext();
+}
+
+TEST_F(XlsFileTest, ASheetTooLargeForTheFormatIsRefusedBeforeAnyFileExists) {
+    struct Tcase {
+        const char *name;
+        int rows, cols; // grid rows and columns from the type row and the colour column on
+        bool fits;
+    };
+    const Tcase cases[] = {
+        {"rows.xls", xlsmaxrows, emptysheetcols - 1, true},
+        {"rows1.xls", xlsmaxrows + 1, emptysheetcols - 1, false},
+        {"cols.xls", emptysheetrows - 1, xlsmaxcols, true},
+        {"cols1.xls", emptysheetrows - 1, xlsmaxcols + 1, false},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        form->sheet.setrowcount(c.rows + 1);
+        form->sheet.setcolcount(c.cols + 1);
+        form->sheet.setcell(c.cols, c.rows, "corner");
+        form->PathName = "Untitled";
+        form->updatecaption();
+        form->dirtyflag = true;
+        Tdialogrecorder rec;
+        saveas(path(c.name), "Excel (*.xls)");
+        EXPECT_EQ(exists(path(c.name)), c.fits);
+        if (c.fits) {
+            EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+            EXPECT_EQ(form->windowTitle(), c.name);
+        } else {
+            ASSERT_EQ(rec.shown().size(), 1u);
+            EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::message);
+            EXPECT_EQ(rec.lasttext(), "The sheet is too large for an .xls file (at most 65536 rows and 256 columns)");
+            EXPECT_EQ(form->windowTitle(), "Untitled");
+        }
+        EXPECT_TRUE(form->dirtyflag);
+        initializesheet(form->sheet);
+    }
+}
+
+// A failed write is reported, leaves the old file, and Save as keeps the
+// window's title: the RTF writer no longer claims success.
+TEST_F(XlsFileTest, AFailedWriteKeepsTheOldFileAndTheTitle) {
+    for (const char *kind : {"Rich text (*.rtf)", "Excel (*.xls)"}) {
+        SCOPED_TRACE(kind);
+        const std::string ext = std::string(kind).find("rtf") != std::string::npos ? ".rtf" : ".xls";
+        const std::string target = path(("old" + ext).c_str());
+        {
+            QFile f(QString::fromStdString(target));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old content");
+        }
+        type(4, 3, "x");
+        Tdialogrecorder rec;
+        setsavefault([](const std::string &) { return std::optional<std::string>("No space left on device"); });
+        saveas(target, kind);
+        setsavefault(nullptr);
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_NE(rec.lasttext().find("No space left on device"), std::string::npos) << rec.lasttext();
+        std::string bytes;
+        ASSERT_TRUE(readwholefile(target, bytes));
+        EXPECT_EQ(bytes, "old content");
+        EXPECT_EQ(form->windowTitle(), "Untitled");
+        EXPECT_TRUE(form->dirtyflag);
+    }
+}
+
+} // namespace

@@ -1,0 +1,425 @@
+// Excel .xls and RTF exchange of the data sheet: fixtures written by an
+// independent BIFF8 writer (python3-xlwt, tests/sheet/gen_xls_fixtures.py)
+// read under every layout, our own files read back, the size limits, the
+// malformed corpus and the fuzz seeds, and the RTF table.
+#include <gtest/gtest.h>
+
+#include <freexl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sheet/nativefile.h"
+#include "sheet/sheetdisplay.h"
+#include "sheet/xlsfile.h"
+#include "platform/numformat.h"
+#include "support/separator.h"
+
+namespace {
+
+const std::filesystem::path source(ZORV_SOURCE_DIR);
+
+std::string fixture(const char *name) { return (source / "tests/sheet/data/xls" / name).string(); }
+
+Tsheet emptied() {
+    Tsheet s;
+    initializesheet(s);
+    return s;
+}
+
+bool samecells(const Tsheet &a, const Tsheet &b) {
+    if (a.rowcount() != b.rowcount() || a.colcount() != b.colcount())
+        return false;
+    for (int c = 0; c < a.colcount(); ++c)
+        for (int r = 0; r < a.rowcount(); ++r)
+            if (a.cell(c, r) != b.cell(c, r))
+                return false;
+    return true;
+}
+
+class Tempfile {
+  public:
+    explicit Tempfile(const char *name)
+        : path_((std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + name)).string()) {}
+    ~Tempfile() { std::filesystem::remove(path_); }
+    const std::string &path() const { return path_; }
+    void write(const std::string &bytes) const {
+        std::ofstream out(path_, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+  private:
+    std::string path_;
+};
+
+// ---- mixed.xls under each of the 4 x 3 layouts ----
+
+// The cells gen_xls_fixtures.py writes into mixed.xls, as the sheet shows
+// them with "." as separator; "" is an empty spreadsheet cell.
+const std::vector<std::vector<std::string>> mixedcells = {
+    {"-0.5", "1E-300", "3000000000", "42"},
+    {"\xC2\xB5m", "25 \xC2\xB0" "C", "\xCE\xB1\xCE\xB2\xCE\xB3 \xCE\xA9", ""},
+    {"7", "", std::string(255, 'x'), "-3"},
+    {"", "0.125", "plain", "1234567"},
+};
+
+struct Tlayout {
+    int firstcol, firstrow;
+};
+
+class MixedLayout : public ::testing::TestWithParam<Tlayout> {};
+
+TEST_P(MixedLayout, EveryCellLandsAtTheChosenStartAndEmptyCellsKeepTheSheet) {
+    const Tlayout l = GetParam();
+    Separator dot('.');
+    const Tsheet before = emptied();
+    Tsheet sheet = before;
+    std::string msg;
+    ASSERT_EQ(readxlsfile(fixture("mixed.xls"), sheet, l.firstcol, l.firstrow, msg), 0) << msg;
+    EXPECT_EQ(sheet.rowcount(), before.rowcount());
+    EXPECT_EQ(sheet.colcount(), before.colcount());
+    for (int c = 0; c < sheet.colcount(); ++c)
+        for (int r = 0; r < sheet.rowcount(); ++r) {
+            const int xr = r - l.firstrow, xc = c - l.firstcol;
+            const bool inside = xr >= 0 && xr < 4 && xc >= 0 && xc < 4;
+            const std::string expected = inside && !mixedcells[xr][xc].empty() ? mixedcells[xr][xc]
+                                                                              : before.cell(c, r);
+            ASSERT_EQ(sheet.cell(c, r), expected) << "grid cell " << c << ", " << r;
+        }
+}
+
+std::vector<Tlayout> alllayouts() {
+    std::vector<Tlayout> v;
+    for (int c = colorcol; c <= firstdatacol; ++c)
+        for (int r = typerow; r <= firstdatarow; ++r)
+            v.push_back({c, r});
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLayouts, MixedLayout, ::testing::ValuesIn(alllayouts()));
+
+TEST(XlsRead, NumbersTakeTheLocalesSeparator) {
+    Separator comma(',');
+    Tsheet sheet = emptied();
+    std::string msg;
+    ASSERT_EQ(readxlsfile(fixture("mixed.xls"), sheet, firstdatacol, firstdatarow, msg), 0) << msg;
+    EXPECT_EQ(sheet.cell(4, 3), "-0,5");
+    EXPECT_EQ(sheet.cell(5, 6), "0,125");
+    EXPECT_EQ(sheet.cell(6, 3), "3000000000");
+}
+
+TEST(XlsRead, OnlyDataCellsKeepTheResetNames) {
+    Tsheet sheet = emptied();
+    std::string msg;
+    ASSERT_EQ(readxlsfile(fixture("mixed.xls"), sheet, firstdatacol, firstdatarow, msg), 0) << msg;
+    fixgrid(sheet);
+    EXPECT_EQ(sheet.cell(namecol, 3), "1");
+    EXPECT_EQ(sheet.cell(namecol, 4), "2");
+    EXPECT_EQ(sheet.cell(4, colnamerow), "A");
+    EXPECT_EQ(sheet.cell(5, colnamerow), "B");
+    EXPECT_EQ(sheet.cell(4, typerow), "-");
+}
+
+TEST(XlsRead, FullLayoutFillsTheAttributesAndFixgridNormalisesThem) {
+    Tsheet sheet = emptied();
+    std::string msg;
+    ASSERT_EQ(readxlsfile(fixture("layout.xls"), sheet, colorcol, typerow, msg), 0) << msg;
+    fixgrid(sheet);
+    EXPECT_EQ(sheet.cell(colorcol, 3), "Red");
+    EXPECT_EQ(sheet.cell(symbolcol, 3), "Square");
+    EXPECT_EQ(sheet.cell(namecol, 3), "a");
+    EXPECT_EQ(sheet.cell(colorcol, 4), "Black"); // "Mauve" is no colour name
+    EXPECT_EQ(sheet.cell(symbolcol, 4), "Dot");  // "Star?" is no symbol
+    EXPECT_EQ(sheet.cell(4, typerow), "-");
+    EXPECT_EQ(sheet.cell(5, typerow), "Group");
+    EXPECT_EQ(sheet.cell(6, typerow), "-"); // "Pink" is no type
+    EXPECT_EQ(sheet.cell(4, colnamerow), "len");
+    EXPECT_EQ(sheet.cell(5, 4), "g2");
+    EXPECT_EQ(sheet.cell(6, 4), "3");
+}
+
+TEST(XlsRead, LargeBlockReadsExactlyAndGrowsTheSheet) {
+    Separator dot('.');
+    Tsheet sheet = emptied();
+    std::string msg;
+    ASSERT_EQ(readxlsfile(fixture("block.xls"), sheet, firstdatacol, firstdatarow, msg), 0) << msg;
+    ASSERT_EQ(sheet.rowcount(), firstdatarow + 2000);
+    ASSERT_EQ(sheet.colcount(), firstdatacol + 60);
+    // Columns the sheet grew by get a type and their number as name.
+    EXPECT_EQ(sheet.cell(firstdatacol + 59, typerow), "-");
+    EXPECT_EQ(sheet.cell(firstdatacol + 59, colnamerow), "60");
+    EXPECT_EQ(sheet.cell(namecol, firstdatarow + 1999), "2000");
+    for (int r = 0; r < 2000; ++r)
+        for (int c = 0; c < 60; ++c)
+            ASSERT_EQ(sheet.cell(firstdatacol + c, firstdatarow + r), floattostr(r * 60 + c + 0.5)) << r << "," << c;
+}
+
+// libfreexl 1.0.6 reads past its buffer on a text whose characters run
+// through more than two records of the string table (ASan shows it on
+// overlong.xls, written by xlwt): such a file is refused before the library
+// sees it. A long text in two records still reads.
+TEST(XlsRead, ATextTheLibraryCannotTakeIsRefusedBeforeItReadsIt) {
+    const Tsheet before = emptied();
+    Tsheet sheet = before;
+    std::string msg;
+    EXPECT_EQ(readxlsfile(fixture("overlong.xls"), sheet, colorcol, typerow, msg), 1);
+    EXPECT_EQ(msg, "it holds a text longer than the Excel reader can take (about 8000 characters).");
+    EXPECT_TRUE(samecells(sheet, before));
+
+    ASSERT_EQ(readxlsfile(fixture("long.xls"), sheet, colorcol, typerow, msg), 0) << msg;
+    EXPECT_EQ(sheet.cell(colorcol, typerow), std::string(9000, 'b'));
+    EXPECT_EQ(sheet.cell(colorcol, colnamerow), "after");
+}
+
+// ---- our own files ----
+
+// A random sheet grown from the emptied one: every attribute cell holds a
+// text (an empty one would not overwrite the emptied sheet's on reading), data
+// cells hold numbers of all magnitudes in the general format, texts (also
+// non-ASCII and number-like ones with the other separator) or nothing.
+Tsheet randomsheet(std::mt19937 &rng, int rows, int cols) {
+    Tsheet s = emptied();
+    s.setrowcount(rows);
+    s.setcolcount(cols);
+    const std::vector<std::string> texts = {"a", "\xC2\xB5g/l", "\xCE\xB4\xC2\xB0", "x y", "\"q\"", "1.5.6",
+                                            "-", "\xE2\x82\xAC 3", "\xF0\x9D\x84\x9E", std::string(300, 'w')};
+    std::uniform_int_distribution<int> pick(0, 9);
+    std::uniform_real_distribution<double> mant(-10, 10);
+    std::uniform_int_distribution<int> expo(-300, 300);
+    const char other = decimalseparator() == '.' ? ',' : '.';
+    auto value = [&]() -> std::string {
+        switch (pick(rng) % 5) {
+        case 0:
+            return "";
+        case 1:
+            return texts[static_cast<std::size_t>(pick(rng))];
+        case 2:
+            return std::to_string(pick(rng) * 1000 - 4000);
+        case 3:
+            return std::string("1") + other + "5";
+        default:
+            return floattostr(mant(rng) * std::pow(10.0, expo(rng)));
+        }
+    };
+    for (int r = firstdatarow; r < rows; ++r) {
+        s.setcell(colorcol, r, "Red");
+        s.setcell(symbolcol, r, texts[static_cast<std::size_t>(pick(rng))]);
+        s.setcell(namecol, r, "r" + std::to_string(r));
+    }
+    for (int c = firstdatacol; c < cols; ++c) {
+        s.setcell(c, typerow, "-");
+        s.setcell(c, colnamerow, texts[static_cast<std::size_t>(pick(rng))] + std::to_string(c));
+        for (int r = firstdatarow; r < rows; ++r)
+            s.setcell(c, r, value());
+    }
+    return s;
+}
+
+class XlsRoundTrip : public ::testing::TestWithParam<char> {};
+
+TEST_P(XlsRoundTrip, ExportThenFullLayoutImportGivesEveryCellBack) {
+    Separator sep(GetParam());
+    std::mt19937 rng(20261212);
+    const std::pair<int, int> sizes[] = {{50, 12}, {102, 30}, {700, 45}, {1500, 20}};
+    for (const auto &[rows, cols] : sizes) {
+        SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(cols));
+        const Tsheet original = randomsheet(rng, rows, cols);
+        ASSERT_TRUE(fitsxls(original));
+        Tempfile file("roundtrip.xls");
+        file.write(writexlsbytes(original));
+        Tsheet back = emptied();
+        std::string msg;
+        ASSERT_EQ(readxlsfile(file.path(), back, colorcol, typerow, msg), 0) << msg;
+        ASSERT_EQ(back.rowcount(), std::max(rows, emptysheetrows));
+        ASSERT_EQ(back.colcount(), std::max(cols, emptysheetcols));
+        for (int c = 1; c < original.colcount(); ++c)
+            for (int r = 1; r < original.rowcount(); ++r)
+                ASSERT_EQ(back.cell(c, r), original.cell(c, r)) << "grid cell " << c << ", " << r;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSeparators, XlsRoundTrip, ::testing::Values('.', ','));
+
+// Not run by CI: writes a random sheet's .xls and its cells (one line per
+// grid row from the type row, TAB-separated, texts as UTF-8) into the folder
+// named by ZORV_XLS_DUMP, for tests/sheet/check_xls_readers.sh to read with
+// python3-xlrd and R readxl.
+TEST(XlsWrite, DISABLED_DumpForOtherReaders) {
+    const char *dir = std::getenv("ZORV_XLS_DUMP");
+    ASSERT_NE(dir, nullptr);
+    Separator dot('.');
+    std::mt19937 rng(7);
+    const Tsheet s = randomsheet(rng, 300, 40);
+    std::ofstream(std::string(dir) + "/export.xls", std::ios::binary) << writexlsbytes(s);
+    std::ofstream cells(std::string(dir) + "/export.tsv", std::ios::binary);
+    for (int r = typerow; r < s.rowcount(); ++r) {
+        for (int c = colorcol; c < s.colcount(); ++c)
+            cells << (c > colorcol ? "\t" : "") << s.cell(c, r);
+        cells << "\n";
+    }
+}
+
+TEST(XlsWrite, TheLargestSheetIsWrittenAndOneRowOrColumnMoreDoesNotFit) {
+    // 65536 grid rows from the type row on and 256 columns from the colour
+    // column on, with the four corners filled.
+    Tsheet big;
+    big.setcolcount(xlsmaxcols + colorcol);
+    big.setrowcount(xlsmaxrows + typerow);
+    const int lastc = big.colcount() - 1, lastr = big.rowcount() - 1;
+    big.setcell(1, 1, "top left");
+    big.setcell(lastc, 1, "1");
+    big.setcell(1, lastr, "2");
+    big.setcell(lastc, lastr, "bottom right");
+    ASSERT_TRUE(fitsxls(big));
+    Tempfile file("big.xls");
+    file.write(writexlsbytes(big));
+
+    // Checked with libfreexl directly: a second sheet of 16 million cells
+    // would only repeat what the round trip shows.
+    const void *h = nullptr;
+    ASSERT_EQ(freexl_open(file.path().c_str(), &h), FREEXL_OK);
+    ASSERT_EQ(freexl_select_active_worksheet(h, 0), FREEXL_OK);
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    ASSERT_EQ(freexl_worksheet_dimensions(h, &rows, &cols), FREEXL_OK);
+    EXPECT_EQ(rows, 65536u);
+    EXPECT_EQ(cols, 256u);
+    FreeXL_CellValue v;
+    ASSERT_EQ(freexl_get_cell_value(h, 65535, 255, &v), FREEXL_OK);
+    EXPECT_EQ(std::string(v.value.text_value), "bottom right");
+    ASSERT_EQ(freexl_get_cell_value(h, 0, 255, &v), FREEXL_OK);
+    EXPECT_EQ(v.type == FREEXL_CELL_INT ? v.value.int_value : v.value.double_value, 1);
+    ASSERT_EQ(freexl_get_cell_value(h, 65535, 0, &v), FREEXL_OK);
+    EXPECT_EQ(v.type == FREEXL_CELL_INT ? v.value.int_value : v.value.double_value, 2);
+    freexl_close(h);
+
+    Tsheet tall = big;
+    tall.setrowcount(big.rowcount() + 1);
+    EXPECT_FALSE(fitsxls(tall));
+    Tsheet wide = big;
+    wide.setcolcount(big.colcount() + 1);
+    EXPECT_FALSE(fitsxls(wide));
+}
+
+TEST(XlsWrite, LongTextsSpanTheStringTableRecordsAndAreCutAtTheCellLimit) {
+    Tsheet s = emptied();
+    // Texts that cross the 8224-byte record limit at every offset parity.
+    std::string greek;
+    for (int k = 0; k < 5000; ++k)
+        greek += "\xCE\xB1";
+    s.setcell(4, 3, greek);
+    s.setcell(5, 3, std::string(9000, 'b'));
+    s.setcell(6, 3, std::string(40000, 'c'));
+    // A cut falls before a surrogate pair, not inside it.
+    std::string clef = std::string(xlsmaxtext - 1, 'e') + "\xF0\x9D\x84\x9E";
+    s.setcell(7, 3, clef);
+    for (int r = 4; r < 100; ++r)
+        s.setcell(4, r, std::string(static_cast<std::size_t>(r * 37), 'd'));
+    Tempfile file("long.xls");
+    file.write(writexlsbytes(s));
+    Tsheet back = emptied();
+    std::string msg;
+    ASSERT_EQ(readxlsfile(file.path(), back, colorcol, typerow, msg), 0) << msg;
+    EXPECT_EQ(back.cell(4, 3), greek);
+    EXPECT_EQ(back.cell(5, 3), std::string(xlsmaxtext, 'b'));
+    EXPECT_EQ(back.cell(6, 3), std::string(xlsmaxtext, 'c'));
+    EXPECT_EQ(back.cell(7, 3), std::string(xlsmaxtext - 1, 'e'));
+    for (int r = 4; r < 100; ++r)
+        ASSERT_EQ(back.cell(4, r), std::string(static_cast<std::size_t>(r * 37), 'd'));
+}
+
+// ---- malformed files and fuzz seeds ----
+
+std::vector<std::filesystem::path> xlsfiles(const std::filesystem::path &dir) {
+    std::vector<std::filesystem::path> files;
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        if (e.is_regular_file() && e.path().extension() == ".xls")
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(XlsRead, MalformedFilesAreRefusedWithAReasonAndTheSheetUnchanged) {
+    const auto files = xlsfiles(source / "tests/sheet/data/malformed");
+    ASSERT_GE(files.size(), 9u);
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.filename().string());
+        const Tsheet before = emptied();
+        Tsheet sheet = before;
+        std::string msg;
+        if (readxlsfile(f.string(), sheet, namecol, colnamerow, msg) != 0) {
+            EXPECT_FALSE(msg.empty());
+            EXPECT_TRUE(samecells(sheet, before));
+        } else {
+            // Damage the library reads past must still give a sheet the
+            // normalisation accepts.
+            EXPECT_TRUE(f.filename().string().rfind("garbled", 0) == 0);
+            fixgrid(sheet);
+        }
+    }
+    // A missing file is refused the same way.
+    Tsheet sheet = emptied();
+    std::string msg;
+    EXPECT_EQ(readxlsfile((source / "no such file.xls").string(), sheet, 3, 2, msg), 1);
+    EXPECT_FALSE(msg.empty());
+}
+
+TEST(XlsRead, FuzzSeedCorpusReplays) {
+    const auto files = xlsfiles(source / "fuzz/corpus/fuzz_readxlsfile");
+    ASSERT_GE(files.size(), 3u);
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.string());
+        Tsheet sheet = emptied();
+        std::string msg;
+        if (readxlsfile(f.string(), sheet, colorcol, typerow, msg) != 0) {
+            EXPECT_FALSE(msg.empty());
+        }
+    }
+}
+
+// ---- RTF ----
+
+TEST(Rtf, TableHoldsNamesAndDataInOrderWithoutAttributeCells) {
+    Tsheet s = emptied();
+    s.setcell(4, colnamerow, "Length");
+    s.setcell(5, colnamerow, "Temp \xC2\xB0" "C");
+    s.setcell(namecol, 3, "\xCE\xB1-site");
+    s.setcell(4, 3, "1.5");
+    s.setcell(5, 3, "{x}\\y");
+    s.setcell(4, 4, "\xF0\x9D\x84\x9E");
+    s.setcell(colorcol, 3, "Red");
+    s.setcell(5, typerow, "Group");
+    const std::string rtf = sheettortf(s);
+    EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+    EXPECT_EQ(rtf.back(), '\n');
+    // Rows 2 (names) to the last filled one, 4; columns 3 (names) to 5.
+    std::size_t rows = 0;
+    for (std::size_t p = rtf.find("\\row"); p != std::string::npos; p = rtf.find("\\row", p + 1))
+        rows += rtf.compare(p, 5, "\\rowd") != 0;
+    EXPECT_EQ(rows, 3u);
+    EXPECT_EQ(rtf.find("\\cellx5760"), std::string::npos);
+    // U+00B0 is 176, U+03B1 945; U+1D11E is the surrogate pair D834 DD1E,
+    // written as signed 16-bit numbers.
+    const std::vector<std::string> inorder = {"Length\\cell", "Temp \\u176?C\\cell", "\\u945?-site\\cell",
+                                              "1.5\\cell",   "\\{x\\}\\\\y\\cell",  "\\u-10188?\\u-8930?\\cell"};
+    std::size_t at = 0;
+    for (const std::string &t : inorder) {
+        const std::size_t p = rtf.find(t, at);
+        ASSERT_NE(p, std::string::npos) << t;
+        at = p + t.size();
+    }
+    EXPECT_EQ(rtf.find("Red"), std::string::npos);
+    EXPECT_EQ(rtf.find("Group"), std::string::npos);
+    EXPECT_EQ(rtf.find("Black"), std::string::npos);
+    for (const char c : rtf)
+        ASSERT_LT(static_cast<unsigned char>(c), 0x80);
+}
+
+} // namespace
