@@ -16,39 +16,19 @@
 #include "platform/widgets.h"
 #include "platform/windowhelpers.h"
 
-namespace {
-
-QGroupBox *radiogroup(QWidget *parent, const char *name, const char *caption) {
-    auto *g = new QGroupBox(QString::fromUtf8(caption), parent);
-    g->setObjectName(QString::fromLatin1(name));
-    new QVBoxLayout(g);
-    return g;
-}
-
-} // namespace
-
-TimportfileForm::TimportfileForm(QWidget *owner) : Tform(owner) {
+TimportfileForm::TimportfileForm(QWidget *owner) : Tform(owner), layout_(this) {
     setObjectName(QStringLiteral("importfileForm"));
     setWindowTitle(QStringLiteral("Import text file"));
     auto *layout = new QVBoxLayout(this);
     auto *groups = new QHBoxLayout;
     layout->addLayout(groups);
 
-    QGroupBox *rows = radiogroup(this, "rowGroup", "Rows contain");
-    norowRadio = radio(rows, "norowRadio", "Only data cells");
-    rownameRadio = radio(rows, "rownameRadio", "Names, data", true);
-    rowsymRadio = radio(rows, "rowsymRadio", "Symbols, names, data");
-    rowcolorRadio = radio(rows, "rowcolorRadio", "Colors, symbols, names, data");
-    QGroupBox *cols = radiogroup(this, "columnGroup", "Columns contain");
-    nocolumnRadio = radio(cols, "nocolumnRadio", "Only data cells");
-    columnnameRadio = radio(cols, "columnnameRadio", "Names, data", true);
-    columntypeRadio = radio(cols, "columntypeRadio", "Types, names, data");
     QGroupBox *seps = radiogroup(this, "separatorGroup", "Separator");
     tabRadio = radio(seps, "tabRadio", "Tab", true);
     whitespaceRadio = radio(seps, "whitespaceRadio", "Whitespace");
     commaRadio = radio(seps, "commaRadio", "Comma");
-    groups->addWidget(rows);
-    groups->addWidget(cols);
+    groups->addWidget(layout_.rowGroup);
+    groups->addWidget(layout_.columnGroup);
     groups->addWidget(seps);
 
     auto *buttons = new QHBoxLayout;
@@ -80,23 +60,9 @@ bool TimportfileForm::execute(TmainForm &target, const std::string &fname) {
     return true;
 }
 
-int TimportfileForm::firstcolumn() const {
-    if (norowRadio->isChecked())
-        return firstdatacol;
-    if (rowsymRadio->isChecked())
-        return symbolcol;
-    if (rowcolorRadio->isChecked())
-        return colorcol;
-    return namecol;
-}
+int TimportfileForm::firstcolumn() const { return layout_.firstcolumn(); }
 
-int TimportfileForm::firstrow() const {
-    if (nocolumnRadio->isChecked())
-        return firstdatarow;
-    if (columntypeRadio->isChecked())
-        return typerow;
-    return colnamerow;
-}
+int TimportfileForm::firstrow() const { return layout_.firstrow(); }
 
 Tseparator TimportfileForm::separator() const {
     if (whitespaceRadio->isChecked())

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/importlayout.h"
 #include "sheet/textfile.h"
 #include "platform/form.h"
 
@@ -28,13 +29,17 @@ class TimportfileForm : public Tform {
     std::string filename;
     std::vector<std::string> slist;
 
-    QRadioButton *norowRadio = nullptr;
-    QRadioButton *rownameRadio = nullptr;
-    QRadioButton *rowsymRadio = nullptr;
-    QRadioButton *rowcolorRadio = nullptr;
-    QRadioButton *nocolumnRadio = nullptr;
-    QRadioButton *columnnameRadio = nullptr;
-    QRadioButton *columntypeRadio = nullptr;
+  private:
+    Timportlayout layout_;
+
+  public:
+    QRadioButton *&norowRadio = layout_.norowRadio;
+    QRadioButton *&rownameRadio = layout_.rownameRadio;
+    QRadioButton *&rowsymRadio = layout_.rowsymRadio;
+    QRadioButton *&rowcolorRadio = layout_.rowcolorRadio;
+    QRadioButton *&nocolumnRadio = layout_.nocolumnRadio;
+    QRadioButton *&columnnameRadio = layout_.columnnameRadio;
+    QRadioButton *&columntypeRadio = layout_.columntypeRadio;
     QRadioButton *tabRadio = nullptr;
     QRadioButton *whitespaceRadio = nullptr;
     QRadioButton *commaRadio = nullptr;

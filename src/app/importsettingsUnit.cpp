@@ -9,26 +9,7 @@
 
 #include "sheet/sheet.h"
 
-namespace {
-
-QGroupBox *radiogroup(QWidget *parent, const char *name, const char *caption) {
-    auto *g = new QGroupBox(QString::fromUtf8(caption), parent);
-    g->setObjectName(QString::fromLatin1(name));
-    new QVBoxLayout(g);
-    return g;
-}
-
-QRadioButton *radio(QGroupBox *group, const char *name, const char *caption, bool checked = false) {
-    auto *b = new QRadioButton(QString::fromUtf8(caption), group);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setChecked(checked);
-    group->layout()->addWidget(b);
-    return b;
-}
-
-} // namespace
-
-TimportsettingsForm::TimportsettingsForm() : Tform(nullptr, Closing::hide) {
+TimportsettingsForm::TimportsettingsForm() : Tform(nullptr, Closing::hide), layout_(this) {
     setObjectName(QStringLiteral("importsettingsForm"));
     setWindowTitle(QStringLiteral("Form1"));
     setWindowModality(Qt::ApplicationModal);
@@ -36,17 +17,8 @@ TimportsettingsForm::TimportsettingsForm() : Tform(nullptr, Closing::hide) {
     auto *groups = new QHBoxLayout;
     layout->addLayout(groups);
 
-    QGroupBox *rows = radiogroup(this, "rowGroup", "Rows contain");
-    norowRadio = radio(rows, "norowRadio", "Only data cells");
-    rownameRadio = radio(rows, "rownameRadio", "Names, data", true);
-    rowsymRadio = radio(rows, "rowsymRadio", "Symbols, names, data");
-    rowcolorRadio = radio(rows, "rowcolorRadio", "Colors, symbols, names, data");
-    QGroupBox *cols = radiogroup(this, "columnGroup", "Columns contain");
-    nocolumnRadio = radio(cols, "nocolumnRadio", "Only data cells");
-    columnnameRadio = radio(cols, "columnnameRadio", "Names, data", true);
-    columntypeRadio = radio(cols, "columntypeRadio", "Types, names, data");
-    groups->addWidget(rows);
-    groups->addWidget(cols);
+    groups->addWidget(layout_.rowGroup);
+    groups->addWidget(layout_.columnGroup);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -84,20 +56,6 @@ void TimportsettingsForm::hideEvent(QHideEvent *e) {
         loop_->quit();
 }
 
-int TimportsettingsForm::gridstartcolumn() const {
-    if (norowRadio->isChecked())
-        return firstdatacol;
-    if (rowsymRadio->isChecked())
-        return symbolcol;
-    if (rowcolorRadio->isChecked())
-        return colorcol;
-    return namecol;
-}
+int TimportsettingsForm::gridstartcolumn() const { return layout_.firstcolumn(); }
 
-int TimportsettingsForm::gridstartrow() const {
-    if (nocolumnRadio->isChecked())
-        return firstdatarow;
-    if (columntypeRadio->isChecked())
-        return typerow;
-    return colnamerow;
-}
+int TimportsettingsForm::gridstartrow() const { return layout_.firstrow(); }

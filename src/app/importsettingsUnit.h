@@ -4,6 +4,7 @@
 // the next.
 #pragma once
 
+#include "app/importlayout.h"
 #include "platform/form.h"
 
 class QPushButton;
@@ -24,13 +25,17 @@ class TimportsettingsForm : public Tform {
     int gridstartcolumn() const;
     int gridstartrow() const;
 
-    QRadioButton *norowRadio = nullptr;
-    QRadioButton *rownameRadio = nullptr;
-    QRadioButton *rowsymRadio = nullptr;
-    QRadioButton *rowcolorRadio = nullptr;
-    QRadioButton *nocolumnRadio = nullptr;
-    QRadioButton *columnnameRadio = nullptr;
-    QRadioButton *columntypeRadio = nullptr;
+  private:
+    Timportlayout layout_;
+
+  public:
+    QRadioButton *&norowRadio = layout_.norowRadio;
+    QRadioButton *&rownameRadio = layout_.rownameRadio;
+    QRadioButton *&rowsymRadio = layout_.rowsymRadio;
+    QRadioButton *&rowcolorRadio = layout_.rowcolorRadio;
+    QRadioButton *&nocolumnRadio = layout_.nocolumnRadio;
+    QRadioButton *&columnnameRadio = layout_.columnnameRadio;
+    QRadioButton *&columntypeRadio = layout_.columntypeRadio;
     QPushButton *okButton = nullptr;
     QPushButton *cancelButton = nullptr;
 

@@ -32,6 +32,12 @@ QPushButton *button(const char *name, const char *caption) {
 
 QLineEdit *edit(const char *name, const char *text) { return named(new QLineEdit(qs(text)), name); }
 
+QGroupBox *radiogroup(QWidget *parent, const char *name, const char *caption) {
+    auto *g = named(new QGroupBox(qs(caption), parent), name);
+    new QVBoxLayout(g);
+    return g;
+}
+
 QRadioButton *radio(QGroupBox *group, const char *name, const char *caption, bool checked) {
     auto *b = named(new QRadioButton(qs(caption), group), name);
     b->setChecked(checked);

@@ -36,6 +36,8 @@ QCheckBox *check(const char *name, const char *caption, bool checked = false);
 // in an edit must not press "Close").
 QPushButton *button(const char *name, const char *caption);
 QLineEdit *edit(const char *name, const char *text);
+// A group box with a vertical layout, for radio buttons.
+QGroupBox *radiogroup(QWidget *parent, const char *name, const char *caption);
 // A radio button added to the layout of its group box.
 QRadioButton *radio(QGroupBox *group, const char *name, const char *caption, bool checked = false);
 // A caption above its control, as the option panels show them.

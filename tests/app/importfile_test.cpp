@@ -76,32 +76,35 @@ TEST_F(ImportWindowTest, ShowsItsChoicesWithTheDefaultsChecked) {
 TEST_F(ImportWindowTest, EachSeparatorAndLayoutChoiceReachesTheSheet) {
     struct Tcase {
         const char *content;
-        QRadioButton *TimportfileForm::*row;
-        QRadioButton *TimportfileForm::*column;
-        QRadioButton *TimportfileForm::*separator;
+        // The radio buttons by their names.
+        const char *row;
+        const char *column;
+        const char *separator;
         int col, row0;
         const char *a, *b;
     };
     const Tcase cases[] = {
-        {"n\tp q\nr\t1", &TimportfileForm::rownameRadio, &TimportfileForm::columnnameRadio,
-         &TimportfileForm::tabRadio, 3, 2, "n", "p q"},
-        {"1,,2", &TimportfileForm::norowRadio, &TimportfileForm::nocolumnRadio, &TimportfileForm::commaRadio, 4, 3,
+        {"n\tp q\nr\t1", "rownameRadio", "columnnameRadio",
+         "tabRadio", 3, 2, "n", "p q"},
+        {"1,,2", "norowRadio", "nocolumnRadio", "commaRadio", 4, 3,
          "1", ""},
-        {"  1   2", &TimportfileForm::norowRadio, &TimportfileForm::nocolumnRadio,
-         &TimportfileForm::whitespaceRadio, 4, 3, "1", "2"},
-        {"-\tGroup\nn\tA\nStar\tx\t5", &TimportfileForm::rowsymRadio, &TimportfileForm::columntypeRadio,
-         &TimportfileForm::tabRadio, 2, 1, "-", "Group"},
-        {"Red Star s 1", &TimportfileForm::rowcolorRadio, &TimportfileForm::nocolumnRadio,
-         &TimportfileForm::whitespaceRadio, 1, 3, "Red", "Star"},
+        {"  1   2", "norowRadio", "nocolumnRadio",
+         "whitespaceRadio", 4, 3, "1", "2"},
+        {"-\tGroup\nn\tA\nStar\tx\t5", "rowsymRadio", "columntypeRadio",
+         "tabRadio", 2, 1, "-", "Group"},
+        {"Red Star s 1", "rowcolorRadio", "nocolumnRadio",
+         "whitespaceRadio", 1, 3, "Red", "Star"},
     };
     for (const Tcase &c : cases) {
         SCOPED_TRACE(c.content);
         readtextfile(*form, file("t.txt", c.content));
         TimportfileForm *w = window();
         ASSERT_NE(w, nullptr);
-        (w->*c.row)->setChecked(true);
-        (w->*c.column)->setChecked(true);
-        (w->*c.separator)->setChecked(true);
+        for (const char *name : {c.row, c.column, c.separator}) {
+            auto *button = w->findChild<QRadioButton *>(QString::fromLatin1(name));
+            ASSERT_NE(button, nullptr) << name;
+            button->setChecked(true);
+        }
         w->okButton->click();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(window(), nullptr) << "Import closes and frees the window";
