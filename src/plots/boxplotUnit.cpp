@@ -138,12 +138,8 @@ TboxplotForm::TboxplotForm(QWidget *owner) : Tplotframe(owner, boxplotframe) {
 
 bool TboxplotForm::takeselection(Tsheetservice &sheet) {
     TcolumnsP c;
-    if (!sheet.getcolumns(c) || !plottablecolumns(*c))
+    if (!takeplotcolumns(sheet, c))
         return false;
-    if (c->numcolumns == 0) {
-        dialogs().error("No data selected");
-        return false;
-    }
     if (c->numcolumns == 1) {
         // One column is split by its groups, unless that gives a single one.
         TcolumnsP split;

@@ -81,12 +81,8 @@ TgraphXYerrorForm::TgraphXYerrorForm(QWidget *owner) : Tplotframe(owner, errorfr
 
 bool TgraphXYerrorForm::takeselection(Tsheetservice &sheet) {
     TcolumnsP c;
-    if (!sheet.getcolumns(c) || !plottablecolumns(*c))
+    if (!takeplotcolumns(sheet, c))
         return false;
-    if (c->numcolumns == 0) {
-        dialogs().error("No data selected");
-        return false;
-    }
     if (c->numcolumns % 4 != 0) {
         dialogs().error("Multiple of four columns required (x, y, x err, y err)");
         return false;

@@ -95,12 +95,8 @@ TgraphxyForm::TgraphxyForm(QWidget *owner) : Tplotframe(owner, xyframe) {
 
 bool TgraphxyForm::takeselection(Tsheetservice &sheet) {
     TcolumnsP c;
-    if (!sheet.getcolumns(c) || !plottablecolumns(*c))
+    if (!takeplotcolumns(sheet, c))
         return false;
-    if (c->numcolumns == 0) {
-        dialogs().error("No data selected");
-        return false;
-    }
     if (c->numcolumns % 2 != 0) {
         dialogs().error("Even number of columns required");
         return false;

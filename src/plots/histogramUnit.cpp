@@ -110,12 +110,8 @@ ThistogramForm::ThistogramForm(QWidget *owner) : Tplotframe(owner, histogramfram
 
 bool ThistogramForm::takeselection(Tsheetservice &sheet) {
     TcolumnsP c;
-    if (!sheet.getcolumns(c) || !plottablecolumns(*c))
+    if (!takeplotcolumns(sheet, c))
         return false;
-    if (c->numcolumns == 0) {
-        dialogs().error("No data selected");
-        return false;
-    }
     for (const TcolumnP &col : c->columnlist)
         if (col->nall < 2) {
             dialogs().error("Need more than one value for histogram");

@@ -11,6 +11,16 @@ bool plottablecolumns(const Tcolumns &columns) {
     return true;
 }
 
+bool takeplotcolumns(Tsheetservice &sheet, TcolumnsP &columns) {
+    if (!sheet.getcolumns(columns) || !plottablecolumns(*columns))
+        return false;
+    if (columns->numcolumns == 0) {
+        dialogs().error("No data selected");
+        return false;
+    }
+    return true;
+}
+
 TarrayE knownvalues(const Tcolumn &column) {
     int n = 0;
     for (int i = 1; i < column.vec.length(); ++i)

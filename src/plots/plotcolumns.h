@@ -8,10 +8,15 @@
 
 #include "graph/graphseries.h"
 #include "sheet/extraction.h"
+#include "sheet/sheetservice.h"
 
 // True when every column of the selection holds numbers; otherwise the first
 // text column is named in an error message and the result is false.
 bool plottablecolumns(const Tcolumns &columns);
+
+// The selection as separate columns, refused with its message when it cannot
+// be read, holds a text column or no data column ("No data selected").
+bool takeplotcolumns(Tsheetservice &sheet, TcolumnsP &columns);
 
 // The known values of a column in row order, 1-based.
 TarrayE knownvalues(const Tcolumn &column);
