@@ -1,5 +1,6 @@
 #include "frames/plotframe.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include "graph/graphrender.h"
 #include "graph/graphscale.h"
 #include "platform/resultgrid.h"
+#include "platform/widgets.h"
 #include "platform/windowhelpers.h"
 
 Tplotframe::Tplotframe(QWidget *owner, const Tplotframespec &spec)
@@ -86,6 +88,13 @@ grcontext &Tplotframe::startplot() {
 }
 
 void Tplotframe::finishplot() { page_.finish(); }
+
+QCheckBox *Tplotframe::addoption(const char *name, const char *caption, bool checked) {
+    QCheckBox *box = check(name, caption, checked);
+    options_->addWidget(box);
+    connect(box, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    return box;
+}
 
 void Tplotframe::graphsetButtonClick() { page_.showsettings(); }
 

@@ -17,6 +17,7 @@
 #include "graph/graphUnit.h"
 #include "platform/form.h"
 
+class QCheckBox;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
@@ -94,6 +95,8 @@ class Tplotframe : public Tform {
     void finishplot();
     // The layout of the option panel, where a window adds its controls.
     QVBoxLayout *options() const { return options_; }
+    // A check box added to the option panel that re-plots when toggled.
+    QCheckBox *addoption(const char *name, const char *caption, bool checked = false);
     // Puts the graph and the option panel on a tab "Graph" and adds a tab
     // "Numbers" with a grid of 2 columns and 100 rows that cannot be edited;
     // Copy then follows the tab shown.

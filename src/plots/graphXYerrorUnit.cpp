@@ -64,18 +64,12 @@ TgraphXYerrorForm::TgraphXYerrorForm(QWidget *owner) : Tplotframe(owner, errorfr
             columnsplot();
     });
 
-    auto add = [this](const char *name, const char *caption) {
-        QCheckBox *box = check(name, caption);
-        options()->addWidget(box);
-        connect(box, &QCheckBox::toggled, this, &TgraphXYerrorForm::columnsplot);
-        return box;
-    };
-    ellipseCheck = add("ellipseCheck", "95% ellipses");
-    convexCheck = add("convexCheck", "Convex hulls");
-    mstCheck = add("mstCheck", "Min. span tree");
-    labelsCheck = add("labelsCheck", "Labels");
-    grouplabelsCheck = add("grouplabelsCheck", "Group labels");
-    flipCheck = add("flipCheck", "Flip axes");
+    ellipseCheck = addoption("ellipseCheck", "95% ellipses");
+    convexCheck = addoption("convexCheck", "Convex hulls");
+    mstCheck = addoption("mstCheck", "Min. span tree");
+    labelsCheck = addoption("labelsCheck", "Labels");
+    grouplabelsCheck = addoption("grouplabelsCheck", "Group labels");
+    flipCheck = addoption("flipCheck", "Flip axes");
     adjustSize();
 }
 

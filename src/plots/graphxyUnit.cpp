@@ -71,25 +71,19 @@ Tcurve vankrevelencurve(int which) {
 
 TgraphxyForm::TgraphxyForm(QWidget *owner) : Tplotframe(owner, xyframe) {
     options()->addWidget(named(new QLabel(qs("Plot style")), "Label1"));
-    auto add = [this](const char *name, const char *caption, bool on = false) {
-        QCheckBox *box = check(name, caption, on);
-        options()->addWidget(box);
-        connect(box, &QCheckBox::toggled, this, &TgraphxyForm::columnsplot);
-        return box;
-    };
-    pointsCheck = add("pointsCheck", "Points", true);
-    lineCheck = add("lineCheck", "Line");
-    silhouetteCheck = add("silhouetteCheck", "Silhouette");
-    logCheck = add("logCheck", "Log Y");
-    avgCheck = add("avgCheck", "3-point average");
-    ellipseCheck = add("ellipseCheck", "95% ellipses");
-    convexCheck = add("convexCheck", "Convex hulls");
-    mstCheck = add("mstCheck", "Min. spanning tree");
-    labelsCheck = add("labelsCheck", "Labels");
-    grouplabelsCheck = add("grouplabelsCheck", "Group labels");
-    vankrevelenCheck = add("vankrevelenCheck", "van Krevelen");
-    flipCheck = add("flipCheck", "Flip axes");
-    columnCheck = add("columnCheck", "Group by columns");
+    pointsCheck = addoption("pointsCheck", "Points", true);
+    lineCheck = addoption("lineCheck", "Line");
+    silhouetteCheck = addoption("silhouetteCheck", "Silhouette");
+    logCheck = addoption("logCheck", "Log Y");
+    avgCheck = addoption("avgCheck", "3-point average");
+    ellipseCheck = addoption("ellipseCheck", "95% ellipses");
+    convexCheck = addoption("convexCheck", "Convex hulls");
+    mstCheck = addoption("mstCheck", "Min. spanning tree");
+    labelsCheck = addoption("labelsCheck", "Labels");
+    grouplabelsCheck = addoption("grouplabelsCheck", "Group labels");
+    vankrevelenCheck = addoption("vankrevelenCheck", "van Krevelen");
+    flipCheck = addoption("flipCheck", "Flip axes");
+    columnCheck = addoption("columnCheck", "Group by columns");
     adjustSize();
 }
 

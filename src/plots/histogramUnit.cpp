@@ -94,17 +94,11 @@ ThistogramForm::ThistogramForm(QWidget *owner) : Tplotframe(owner, histogramfram
     connect(startEdit, &QLineEdit::textChanged, this, &ThistogramForm::startEditChange);
     connect(endEdit, &QLineEdit::textChanged, this, &ThistogramForm::endEditChange);
 
-    auto add = [this](const char *name, const char *caption) {
-        QCheckBox *box = check(name, caption);
-        options()->addWidget(box);
-        connect(box, &QCheckBox::toggled, this, &ThistogramForm::columnsplot);
-        return box;
-    };
-    confidenceCheck = add("confidenceCheck", "95% confidence");
-    normalCheck = add("normalCheck", "Fit normal");
-    kernelCheck = add("kernelCheck", "Kernel density");
-    flipCheck = add("flipCheck", "Flip axes");
-    bihistogramCheck = add("bihistogramCheck", "Bihistogram");
+    confidenceCheck = addoption("confidenceCheck", "95% confidence");
+    normalCheck = addoption("normalCheck", "Fit normal");
+    kernelCheck = addoption("kernelCheck", "Kernel density");
+    flipCheck = addoption("flipCheck", "Flip axes");
+    bihistogramCheck = addoption("bihistogramCheck", "Bihistogram");
     adjustSize();
 }
 
