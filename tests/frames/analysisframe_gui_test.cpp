@@ -26,6 +26,7 @@
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "support/manualfolder.h"
+#include "support/analysiswindowfixture.h"
 #include "support/separator.h"
 
 namespace {
@@ -79,15 +80,6 @@ class Ttaskform : public Tanalysisframe {
     std::atomic<bool> &release_;
     std::atomic<bool> &fail_;
 };
-
-// Serves events until the window is idle again.
-bool waitidle(const Tanalysisframe &w) {
-    QElapsedTimer t;
-    t.start();
-    while (w.processing && t.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return !w.processing;
-}
 
 TEST(AnalysisFrameTask, TheWindowIsBusyUntilTheHandBack) {
     std::atomic<bool> release{false}, fail{false};

@@ -21,19 +21,11 @@
 #include "platform/dialogs.h"
 #include "platform/helpUnit.h"
 #include "platform/reporttext.h"
-#include "support/mainformfixture.h"
+#include "support/analysiswindowfixture.h"
 #include "support/manualfolder.h"
 #include "univariate/twosampleUnit.h"
 
 namespace {
-
-bool waitidle(const Tanalysisframe &w) {
-    QElapsedTimer t;
-    t.start();
-    while (w.processing && t.elapsed() < 60000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return !w.processing;
-}
 
 bool contains(const Treporttext *r, const std::string &s) { return r->text().find(s) != std::string::npos; }
 
@@ -41,33 +33,9 @@ bool endswith(const std::string &s, const std::string &end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-class TwosampleWindowTest : public MainFormFixture {
+class TwosampleWindowTest : public AnalysisWindowFixture<TtwosampleForm> {
   protected:
-    void TearDown() override {
-        deletewindows([](QWidget *w) { return dynamic_cast<TtwosampleForm *>(w) != nullptr; });
-        MainFormFixture::TearDown();
-    }
-
-    void column(int col, const char *name, const std::vector<const char *> &cells, const char *type = nullptr) {
-        form->sheet.setcell(col, colnamerow, name);
-        if (type)
-            form->sheet.setcell(col, typerow, type);
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            form->sheet.setcell(col, firstdatarow + static_cast<int>(i), cells[i]);
-    }
-
-    // The menu command; the window it opened or brought to the front.
-    TtwosampleForm *run() {
-        auto *action = form->findChild<QAction *>(QStringLiteral("MenuTwosample"));
-        EXPECT_TRUE(action && action->isEnabled());
-        if (action)
-            action->trigger();
-        TtwosampleForm *found = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *f = dynamic_cast<TtwosampleForm *>(w))
-                found = f;
-        return found;
-    }
+    TwosampleWindowTest() : AnalysisWindowFixture("MenuTwosample") {}
 
     // 1, 2, 3 in A and 4, 5, 6 in B, selected, the window run to the end.
     TtwosampleForm *separated() {

@@ -15,39 +15,15 @@
 
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
-#include "support/mainformfixture.h"
+#include "support/analysiswindowfixture.h"
 #include "support/manualfolder.h"
 #include "univariate/unisummaryUnit.h"
 
 namespace {
 
-class UnisummaryWindowTest : public MainFormFixture {
+class UnisummaryWindowTest : public AnalysisWindowFixture<TunisummaryForm> {
   protected:
-    void TearDown() override {
-        deletewindows([](QWidget *w) { return dynamic_cast<TunisummaryForm *>(w) != nullptr; });
-        MainFormFixture::TearDown();
-    }
-
-    // Column `col` named `name` with the given cells from the first data row.
-    void column(int col, const char *name, const std::vector<const char *> &cells, const char *type = nullptr) {
-        form->sheet.setcell(col, colnamerow, name);
-        if (type)
-            form->sheet.setcell(col, typerow, type);
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            form->sheet.setcell(col, firstdatarow + static_cast<int>(i), cells[i]);
-    }
-
-    TunisummaryForm *run() {
-        auto *action = form->findChild<QAction *>(QStringLiteral("MenuUnisummary"));
-        EXPECT_TRUE(action && action->isEnabled());
-        if (action)
-            action->trigger();
-        TunisummaryForm *found = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *f = dynamic_cast<TunisummaryForm *>(w))
-                found = f;
-        return found;
-    }
+    UnisummaryWindowTest() : AnalysisWindowFixture("MenuUnisummary") {}
 
     static std::vector<std::string> columnof(const Tresultgrid &g, int c) {
         std::vector<std::string> v;

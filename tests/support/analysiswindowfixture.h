@@ -1,0 +1,60 @@
+// A main window for the analysis windows' tests: cells written column by
+// column, the window's menu command run as the user runs it, and the windows
+// of the class deleted after each test.
+#pragma once
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <string>
+#include <vector>
+
+#include "frames/analysisframe.h"
+#include "support/mainformfixture.h"
+
+// Serves events until the window's computation has handed back (at most a
+// minute); false when it is still busy.
+inline bool waitidle(const Tanalysisframe &w) {
+    QElapsedTimer t;
+    t.start();
+    while (w.processing && t.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return !w.processing;
+}
+
+template <class W> class AnalysisWindowFixture : public MainFormFixture {
+  protected:
+    explicit AnalysisWindowFixture(const char *menuitem) : menuitem_(menuitem) {}
+
+    void TearDown() override {
+        deletewindows([](QWidget *w) { return dynamic_cast<W *>(w) != nullptr; });
+        MainFormFixture::TearDown();
+    }
+
+    // Column `col` named `name` (of the given type, if any) with the given
+    // cells from the first data row.
+    void column(int col, const char *name, const std::vector<const char *> &cells, const char *type = nullptr) {
+        form->sheet.setcell(col, colnamerow, name);
+        if (type)
+            form->sheet.setcell(col, typerow, type);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            form->sheet.setcell(col, firstdatarow + static_cast<int>(i), cells[i]);
+    }
+
+    // The menu command; the window it opened or brought to the front.
+    W *run() {
+        auto *action = form->findChild<QAction *>(QString::fromLatin1(menuitem_));
+        EXPECT_TRUE(action && action->isEnabled()) << menuitem_;
+        if (action)
+            action->trigger();
+        W *found = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = dynamic_cast<W *>(w))
+                found = f;
+        return found;
+    }
+
+  private:
+    const char *menuitem_;
+};
