@@ -164,7 +164,9 @@ void Texprparser::NextToken() {
             word += upperc(at(p++));
         if (IsFunc(word)) {
             TokenType = TokenTypes::Func;
-            std::strncpy(CurrToken.FuncName, word.c_str(), sizeof CurrToken.FuncName - 1);
+            const std::size_t n = std::min(word.size(), sizeof CurrToken.FuncName - 1);
+            std::memcpy(CurrToken.FuncName, word.data(), n);
+            CurrToken.FuncName[n] = '\0';
             TokenLen = p - start;
             Position = p;
             return;
