@@ -20,6 +20,7 @@
 #include "app/startupwindows.h"
 #include "app/windowregistry.h"
 #include "plots/boxplotUnit.h"
+#include "plots/vennUnit.h"
 #include "plots/graphXYerrorUnit.h"
 #include "plots/graphformUnit.h"
 #include "plots/graphxyUnit.h"
@@ -396,6 +397,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"XYGraphError", [](TmainForm &f) { openform<TgraphXYerrorForm>(&f)->execute(); }},
         {"Histogram", [](TmainForm &f) { openform<ThistogramForm>(&f)->execute(); }},
         {"Boxplot", [](TmainForm &f) { openform<TboxplotForm>(&f)->execute(); }},
+        {"MenuItemVenn", [](TmainForm &f) { openform<TvennForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuTwosample", [](TmainForm &f) { openform<TtwosampleForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
