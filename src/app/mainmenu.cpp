@@ -31,6 +31,7 @@
 #include "ordination/pcaUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
+#include "anova/ANOVAUnit.h"
 #include "platform/windowhelpers.h"
 
 namespace {
@@ -398,6 +399,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"Boxplot", [](TmainForm &f) { openform<TboxplotForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuTwosample", [](TmainForm &f) { openform<TtwosampleForm>(&f)->execute(); }},
+        {"MenuItemANOVAs", [](TmainForm &f) { openform<TANOVAForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
