@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
@@ -226,7 +227,10 @@ bool TANOVAForm::compute() {
 
 void TANOVAForm::anovareport() {
     Tanova &r = result;
-    const double pperm = permutationF(samples(), r.F, permutations, {});
+    // The replicates' F values are counted on all cores; the shuffles keep the
+    // serial draw order, so the p is that of a one-thread run.
+    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const double pperm = permutationF(samples(), r.F, permutations, {}, {}, threads);
     auto n6 = [](double x) { return num(x, 6); };
     auto n4 = [](double x) { return num(x, 4); };
     std::string t = "<b>Test for equal means</b><br><br>";

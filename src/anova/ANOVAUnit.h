@@ -4,8 +4,9 @@
 // with the Shapiro-Wilk test, Tukey's pairwise Q and p, the Kruskal-Wallis
 // test, pairwise Mann-Whitney tests and Dunn's post hoc test.
 //
-// Everything is computed on the user-interface thread in one run (the
-// 99,999-replicate permutation p included). The tests are in
+// Everything is computed in one run that blocks the window (the
+// 99,999-replicate permutation p included, its F values counted on all
+// cores). The tests are in
 // anova/anovatests.h; this window lays out the reports and grids and draws
 // the residual plots. A sample the ANOVA refuses still reaches the rank tests.
 #pragma once

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "numlib/distributions.h"
 #include "numlib/random.h"
@@ -148,7 +149,7 @@ double labelledF(const std::vector<double> &v, const std::vector<int> &g, const 
 }
 
 double permutationF(const Tsamples &s, double F, int reps, const std::function<double()> &uniform,
-                    const std::vector<std::pair<int, int>> &blocks) {
+                    const std::vector<std::pair<int, int>> &blocks, int threads) {
     std::vector<double> v;
     std::vector<int> g, n;
     double total = 0;
@@ -165,16 +166,60 @@ double permutationF(const Tsamples &s, double F, int reps, const std::function<d
     std::vector<std::pair<int, int>> parts = blocks;
     if (parts.empty())
         parts.push_back({0, N});
-    const auto draw = uniform ? uniform : std::function<double()>(uniformrandom);
-    int count = 0;
-    for (int rep = 0; rep < reps; ++rep) {
+    int draws = 0;
+    for (const auto &[start, end] : parts)
+        draws += std::max(0, end - start - 1);
+    std::vector<double> u(static_cast<size_t>(draws));
+    // One replicate's shuffle, continuing from the labels left by the one before.
+    auto shuffle = [&] {
+        if (uniform)
+            for (double &x : u)
+                x = uniform();
+        else
+            uniformrandoms(u.data(), draws);
+        int d = 0;
         for (const auto &[start, end] : parts)
             for (int pos = end - start; pos >= 2; --pos) {
-                const int c = static_cast<int>(draw() * pos) + 1;
+                const int c = static_cast<int>(u[d++] * pos) + 1;
                 std::swap(g[start + c - 1], g[start + pos - 1]);
             }
-        if (labelledF(v, g, n, G) >= F * (1.0 - 1e-7))
-            ++count;
+    };
+    const double threshold = F * (1.0 - 1e-7);
+    long long count = 0;
+    if (threads <= 1) {
+        for (int rep = 0; rep < reps; ++rep) {
+            shuffle();
+            if (labelledF(v, g, n, G) >= threshold)
+                ++count;
+        }
+    } else {
+        // Batches of label vectors shuffled in order, their F values counted
+        // in parallel; the batch holds at most about 32 MB of labels.
+        const int batch = std::max(threads, std::min(reps, static_cast<int>(8000000 / std::max(N, 1))));
+        std::vector<int> labels(static_cast<size_t>(batch) * N);
+        std::vector<long long> counts(threads);
+        for (int done = 0; done < reps;) {
+            const int m = std::min(batch, reps - done);
+            for (int r = 0; r < m; ++r) {
+                shuffle();
+                std::copy(g.begin(), g.end(), labels.begin() + static_cast<ptrdiff_t>(r) * N);
+            }
+            std::vector<std::thread> pool;
+            for (int t = 0; t < threads; ++t)
+                pool.emplace_back([&, t] {
+                    std::vector<int> gl(N);
+                    for (int r = t; r < m; r += threads) {
+                        std::copy_n(labels.begin() + static_cast<ptrdiff_t>(r) * N, N, gl.begin());
+                        if (labelledF(v, gl, n, G) >= threshold)
+                            ++counts[t];
+                    }
+                });
+            for (std::thread &th : pool)
+                th.join();
+            done += m;
+        }
+        for (long long c : counts)
+            count += c;
     }
     return (count + 1.0) / (reps + 1.0);
 }

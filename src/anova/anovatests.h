@@ -58,8 +58,11 @@ double labelledF(const std::vector<double> &v, const std::vector<int> &g, const 
 // [0, 1); empty is the program's uniformrandom. blocks: the labels are
 // shuffled only within each block of positions [start, end), the rows of a
 // subject; empty shuffles over all N.
+// The shuffles run in the serial draw order (each replicate's deviates taken
+// from the generator under one lock); threads > 1 computes the replicates' F
+// values on that many threads in batches, giving the same p as one thread.
 double permutationF(const Tsamples &s, double F, int reps, const std::function<double()> &uniform,
-                    const std::vector<std::pair<int, int>> &blocks = {});
+                    const std::vector<std::pair<int, int>> &blocks = {}, int threads = 1);
 
 // Tukey's Q of the pair of means m1, m2 with sizes n1, n2 and the within
 // mean square: |m1 - m2| / sqrt(MSW (1/n1 + 1/n2) / 2).

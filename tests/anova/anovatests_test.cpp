@@ -106,6 +106,24 @@ TEST(Anova, SeededPermutationAgreesWithR) {
     EXPECT_NEAR(p, 0.0049, 4 * se);
 }
 
+TEST(Anova, ParallelPermutationGivesTheSerialP) {
+    // A negative seed restarts the generator, shuffle table included.
+    const Tanova a = onewayanova(three);
+    setrandomseed(-7);
+    const double serial = permutationF(three, a.F, 9999, {});
+    setrandomseed(-7);
+    EXPECT_EQ(permutationF(three, a.F, 9999, {}, {}, 4), serial);
+    // The batched draws are the generator's own sequence.
+    setrandomseed(-7);
+    double one[5], five[5];
+    for (double &x : one)
+        x = uniformrandom();
+    setrandomseed(-7);
+    uniformrandoms(five, 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(one[i], five[i]);
+}
+
 TEST(Anova, PermutationWithinBlocksKeepsEachBlocksLabels) {
     // Labels are shuffled only within each block of pooled positions. With
     // one block per sample nothing can move between samples, so every
