@@ -32,6 +32,7 @@
 #include "ordination/pcaUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
+#include "anova/ANOVAUnit.h"
 #include "platform/windowhelpers.h"
 
 namespace {
@@ -400,6 +401,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemVenn", [](TmainForm &f) { openform<TvennForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuTwosample", [](TmainForm &f) { openform<TtwosampleForm>(&f)->execute(); }},
+        {"MenuItemANOVAs", [](TmainForm &f) { openform<TANOVAForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},

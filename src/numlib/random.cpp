@@ -117,6 +117,12 @@ double uniformrandom() {
     return uniform_locked(gen);
 }
 
+void uniformrandoms(double *out, int n) {
+    std::lock_guard<Tspinlock> lock(genlock);
+    for (int i = 0; i < n; ++i)
+        out[i] = uniform_locked(gen);
+}
+
 int32_t minstdstep(int32_t seed) {
     advance(seed);
     return seed;

@@ -30,6 +30,10 @@ void resetgaussrandom(int32_t v);
 // correlation of the bare congruential generator; the clamp keeps 1 out.
 double uniformrandom();
 
+// n successive uniformrandom deviates into out[0..n-1], the generator's lock
+// taken once: the same numbers, in the same order, as n calls.
+void uniformrandoms(double *out, int n);
+
 // One step of the congruential core alone, for a state in 1..2^31-2:
 // 16807 seed mod (2^31 - 1) by Schrage's factorisation, no shuffle. The same
 // step uniformrandom takes; exposed so the core can be checked on its own

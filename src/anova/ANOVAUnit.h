@@ -1,0 +1,74 @@
+// Univariate > "ANOVA etc. (several samples)" > "Several-sample tests
+// (ANOVA, Kruskal-Wallis)": several selected columns, or the groups of one
+// column, compared on six pages: the one-way ANOVA report, residual plots
+// with the Shapiro-Wilk test, Tukey's pairwise Q and p, the Kruskal-Wallis
+// test, pairwise Mann-Whitney tests and Dunn's post hoc test.
+//
+// Everything is computed in one run that blocks the window (the
+// 99,999-replicate permutation p included, its F values counted on all
+// cores). The tests are in
+// anova/anovatests.h; this window lays out the reports and grids and draws
+// the residual plots. A sample the ANOVA refuses still reaches the rank tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "anova/anovatests.h"
+#include "frames/analysisframe.h"
+#include "frames/plotpage.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class Treporttext;
+class Tresultgrid;
+
+class TANOVAForm : public Tanalysisframe {
+    Q_OBJECT
+  public:
+    explicit TANOVAForm(QWidget *owner);
+
+    Treporttext *anova_HTMLText, *kruskal_HTMLText;
+    Tresultgrid *TMSFMXGrid1, *TMSFMXGrid2, *TMSFMXGrid3;
+    QLabel *Label7;
+    QComboBox *ComboBox2, *mannwhitCombo, *dunnsCombo;
+    // The residual page.
+    Tplotpage plot;
+    QComboBox *ComboBox1;
+    QSpinBox *binsSpin;
+    QLineEdit *startEdit, *endEdit;
+    QCheckBox *normalCheck, *kernelCheck, *flipCheck;
+    QLabel *WLabel, *pLabel;
+    QPushButton *graphsetButton;
+
+    // The latest run.
+    bool anovaOK = false;
+    Tanova result;
+    TarrayDD lundP, copenhaverP;
+    Tkruskal ranks;
+    int numbins = 1;
+    double startbin = 0, endbin = 0;
+
+    void filltukey();
+    void fillmannwhit();
+    void filldunns();
+    void columnsplot();
+
+  protected:
+    bool checkselection() override;
+    bool compute() override;
+
+  private:
+    Tsamples samples() const;
+    std::vector<std::string> names() const;
+    void anovareport();
+    void tukeygrid();
+    void kruskalreport();
+    void residualsetup();
+    void fillpairs(Tresultgrid &grid, int view, const TarrayDD &P, const TarrayDD &bonfP, const TarrayDD &stat,
+                   const std::vector<std::vector<bool>> &seq, int statdigits);
+};
