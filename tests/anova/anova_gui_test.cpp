@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextBrowser>
 
 #include <string>
 #include <vector>
@@ -25,38 +26,17 @@
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
-#include "support/mainformfixture.h"
+#include "platform/helpUnit.h"
+#include "support/analysiswindowfixture.h"
+#include "support/manualfolder.h"
 
 namespace {
 
 bool contains(const Treporttext *r, const std::string &s) { return r->text().find(s) != std::string::npos; }
 
-class AnovaWindowTest : public MainFormFixture {
+class AnovaWindowTest : public AnalysisWindowFixture<TANOVAForm> {
   protected:
-    void TearDown() override {
-        deletewindows([](QWidget *w) { return dynamic_cast<TANOVAForm *>(w) != nullptr; });
-        MainFormFixture::TearDown();
-    }
-
-    void column(int col, const char *name, const std::vector<const char *> &cells, const char *type = nullptr) {
-        form->sheet.setcell(col, colnamerow, name);
-        if (type)
-            form->sheet.setcell(col, typerow, type);
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            form->sheet.setcell(col, firstdatarow + static_cast<int>(i), cells[i]);
-    }
-
-    TANOVAForm *run() {
-        auto *action = form->findChild<QAction *>(QStringLiteral("MenuItemANOVAs"));
-        EXPECT_TRUE(action && action->isEnabled());
-        if (action)
-            action->trigger();
-        TANOVAForm *found = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *f = dynamic_cast<TANOVAForm *>(w))
-                found = f;
-        return found;
-    }
+    AnovaWindowTest() : AnalysisWindowFixture("MenuItemANOVAs") {}
 
     TANOVAForm *onetonine() {
         column(4, "A", {"1", "2", "3"});
@@ -213,6 +193,18 @@ TEST_F(AnovaWindowTest, HighlightsClearedOnRerun) {
     EXPECT_EQ(run(), w);
     EXPECT_EQ(w->TMSFMXGrid1->cellcolor(3, 1), 0xFFFFFFFFu);
     EXPECT_EQ(w->TMSFMXGrid3->cellcolor(3, 1), 0xFFFFFFFFu);
+}
+
+TEST_F(AnovaWindowTest, HelpShowsTheWindowsManualPage) {
+    Tdialogrecorder rec;
+    Tmanualfolder manual({"anova.html"});
+    TANOVAForm *w = onetonine();
+    ASSERT_NE(w, nullptr);
+    w->helpButton->click();
+    const auto helps = w->findChildren<ThelpForm *>();
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("anova.html"));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
 } // namespace
