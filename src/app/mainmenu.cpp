@@ -25,6 +25,7 @@
 #include "plots/graphxyUnit.h"
 #include "plots/histogramUnit.h"
 #include "plots/normprobUnit.h"
+#include "plots/matrixplotUnit.h"
 #include "plots/percentilesUnit.h"
 #include "plots/piechartUnit.h"
 #include "plots/stackedchartUnit.h"
@@ -396,6 +397,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"XYGraphError", [](TmainForm &f) { openform<TgraphXYerrorForm>(&f)->execute(); }},
         {"Histogram", [](TmainForm &f) { openform<ThistogramForm>(&f)->execute(); }},
         {"Boxplot", [](TmainForm &f) { openform<TboxplotForm>(&f)->execute(); }},
+        {"Matrixplot", [](TmainForm &f) { openform<TmatrixplotForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuTwosample", [](TmainForm &f) { openform<TtwosampleForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
