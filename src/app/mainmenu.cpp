@@ -25,6 +25,7 @@
 #include "plots/graphxyUnit.h"
 #include "plots/histogramUnit.h"
 #include "plots/normprobUnit.h"
+#include "plots/bubbleplotUnit.h"
 #include "plots/matrixplotUnit.h"
 #include "plots/percentilesUnit.h"
 #include "plots/piechartUnit.h"
@@ -398,6 +399,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"Histogram", [](TmainForm &f) { openform<ThistogramForm>(&f)->execute(); }},
         {"Boxplot", [](TmainForm &f) { openform<TboxplotForm>(&f)->execute(); }},
         {"Matrixplot", [](TmainForm &f) { openform<TmatrixplotForm>(&f)->execute(); }},
+        {"Bubble", [](TmainForm &f) { openform<TbubbleplotForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuTwosample", [](TmainForm &f) { openform<TtwosampleForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
