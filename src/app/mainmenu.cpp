@@ -28,6 +28,7 @@
 #include "plots/bubbleplotUnit.h"
 #include "plots/matrixplotUnit.h"
 #include "plots/percentilesUnit.h"
+#include "plots/ternaryUnit.h"
 #include "plots/piechartUnit.h"
 #include "plots/stackedchartUnit.h"
 #include "ordination/pcaUnit.h"
@@ -400,6 +401,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"Boxplot", [](TmainForm &f) { openform<TboxplotForm>(&f)->execute(); }},
         {"Matrixplot", [](TmainForm &f) { openform<TmatrixplotForm>(&f)->execute(); }},
         {"Bubble", [](TmainForm &f) { openform<TbubbleplotForm>(&f)->execute(); }},
+        {"Ternary", [](TmainForm &f) { openform<TternaryForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuTwosample", [](TmainForm &f) { openform<TtwosampleForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
