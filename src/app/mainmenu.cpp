@@ -26,7 +26,10 @@
 #include "plots/graphxyUnit.h"
 #include "plots/histogramUnit.h"
 #include "plots/normprobUnit.h"
+#include "plots/bubbleplotUnit.h"
+#include "plots/matrixplotUnit.h"
 #include "plots/percentilesUnit.h"
+#include "plots/ternaryUnit.h"
 #include "plots/piechartUnit.h"
 #include "plots/stackedchartUnit.h"
 #include "ordination/pcaUnit.h"
@@ -399,6 +402,9 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"Histogram", [](TmainForm &f) { openform<ThistogramForm>(&f)->execute(); }},
         {"Boxplot", [](TmainForm &f) { openform<TboxplotForm>(&f)->execute(); }},
         {"MenuItemVenn", [](TmainForm &f) { openform<TvennForm>(&f)->execute(); }},
+        {"Matrixplot", [](TmainForm &f) { openform<TmatrixplotForm>(&f)->execute(); }},
+        {"Bubble", [](TmainForm &f) { openform<TbubbleplotForm>(&f)->execute(); }},
+        {"Ternary", [](TmainForm &f) { openform<TternaryForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuTwosample", [](TmainForm &f) { openform<TtwosampleForm>(&f)->execute(); }},
         {"MenuItemANOVAs", [](TmainForm &f) { openform<TANOVAForm>(&f)->execute(); }},

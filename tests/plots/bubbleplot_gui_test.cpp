@@ -1,0 +1,164 @@
+// Plot > Bubble plot driven from the menu: radii by the size control, the
+// subtracted minimum, the colour map, and the rows left out for a missing
+// value.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDoubleSpinBox>
+#include <QGuiApplication>
+#include <QPushButton>
+
+#include <string>
+#include <vector>
+
+#include "graph/graphcolors.h"
+#include "platform/dialogs.h"
+#include "plots/bubbleplotUnit.h"
+#include "plotwindowfixture.h"
+
+namespace {
+
+class BubbleplotWindow : public PlotWindowTest {
+  protected:
+    TbubbleplotForm *run(std::initializer_list<const char *> z) {
+        rows(namecol, {"r1", "r2", "r3", "r4"});
+        column(1, "X", {"1", "2", "3", "4"});
+        column(2, "Y", {"5", "3", "8", "6"});
+        column(3, "Z", z);
+        select(1, 3, static_cast<int>(z.size()));
+        return open<TbubbleplotForm>("Bubble");
+    }
+    static std::vector<double> radii(const grcontext &g) {
+        std::vector<double> r;
+        for (const grobject *b : objects(g, otype::Bubble))
+            r.push_back(b->r);
+        return r;
+    }
+};
+
+// Radius z F with F = 10^((b - 50)/25), the largest bubble first.
+TEST_F(BubbleplotWindow, RadiiFollowTheSizeControl) {
+    Tdialogrecorder rec;
+    auto *w = run({"2", "1", "4"});
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Bubble plot");
+    EXPECT_EQ(w->bubbleComboTrackBar->value(), 0);
+    EXPECT_EQ(w->bubbleComboTrackBar->minimum(), 0);
+    EXPECT_EQ(w->bubbleComboTrackBar->maximum(), 100);
+    struct Case {
+        double b;
+        std::vector<double> r;
+    } cases[] = {{50, {4, 2, 1}}, {75, {40, 20, 10}}, {0, {0.04, 0.02, 0.01}}, {100, {400, 200, 100}}};
+    for (const Case &c : cases) {
+        w->bubbleComboTrackBar->setValue(c.b);
+        const std::vector<double> r = radii(*w->grc);
+        ASSERT_EQ(r.size(), 3u) << c.b;
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(r[k], c.r[k], 1e-12 * c.r[k]) << c.b;
+    }
+    const auto bubbles = objects(*w->grc, otype::Bubble);
+    EXPECT_EQ(bubbles[0]->x1, 3); // row 3, z = 4
+    EXPECT_EQ(bubbles[0]->y1, 8);
+    EXPECT_FALSE(bubbles[0]->colormapped);
+    EXPECT_EQ(w->grc->xlabeltext, "X");
+    EXPECT_EQ(w->grc->ylabeltext, "Y");
+    EXPECT_FALSE(w->grc->colorscale);
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+TEST_F(BubbleplotWindow, SubtractedMinimumAndNegativeSizes) {
+    auto *w = run({"5", "7", "9"});
+    ASSERT_NE(w, nullptr);
+    w->bubbleComboTrackBar->setValue(50);
+    w->subtractCheck->setChecked(true);
+    EXPECT_EQ(radii(*w->grc), (std::vector<double>{4, 2, 0}));
+    w->close();
+
+    auto *n = run({"-3", "2", "-1"});
+    ASSERT_NE(n, nullptr);
+    n->subtractCheck->setChecked(false); // the window and its options are kept
+    n->bubbleComboTrackBar->setValue(50);
+    const std::vector<double> r = radii(*n->grc);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0], 2);
+    EXPECT_EQ(r[1], 0);
+    EXPECT_EQ(r[2], 0);
+}
+
+// The colour map: a common radius in pixels, colours from zmin to zmax,
+// "Subtract minimum" disabled and without effect.
+TEST_F(BubbleplotWindow, ColourMap) {
+    auto *w = run({"5", "7", "9"});
+    ASSERT_NE(w, nullptr);
+    w->subtractCheck->setChecked(true);
+    w->bubbleComboTrackBar->setValue(12);
+    w->colorCheck->setChecked(true);
+    EXPECT_FALSE(w->subtractCheck->isEnabled());
+    const grcontext &g = *w->grc;
+    EXPECT_TRUE(g.colorscale);
+    EXPECT_EQ(g.colorscalemin, 5);
+    EXPECT_EQ(g.colorscalemax, 9);
+    const auto bubbles = objects(g, otype::Bubble);
+    ASSERT_EQ(bubbles.size(), 3u);
+    const double z[] = {9, 7, 5};
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(bubbles[k]->r, 12);
+        EXPECT_TRUE(bubbles[k]->colormapped);
+        EXPECT_EQ(bubbles[k]->Color, valuetocolor(g, z[k]));
+    }
+    w->colorCheck->setChecked(false);
+    EXPECT_TRUE(w->subtractCheck->isEnabled());
+}
+
+// A row without z has no bubble, label, tree edge or place in an ellipse;
+// labels are blue and shown only when asked for.
+TEST_F(BubbleplotWindow, RowsWithAMissingValueAndOverlays) {
+    form->sheet.setcell(firstdatacol + 3, typerow, "Group");
+    column(4, "G", {"a", "a", "a", "a"});
+    auto *w = run({"1", "2", "", "3"});
+    ASSERT_NE(w, nullptr);
+    w->mstCheck->setChecked(true);
+    w->ellipseCheck->setChecked(true);
+    const grcontext &g = *w->grc;
+    EXPECT_EQ(objects(g, otype::Bubble).size(), 3u);
+    const auto labels = objects(g, otype::Txt);
+    ASSERT_EQ(labels.size(), 3u);
+    for (const grobject *t : labels) {
+        EXPECT_NE(t->text, "r3");
+        EXPECT_FALSE(t->visible);
+        EXPECT_EQ(t->Color, 0xFF0000FFu);
+    }
+    EXPECT_EQ(objects(g, otype::Line).size(), 2u); // the tree of 3 points
+    const auto ellipses = objects(g, otype::Ellipse);
+    ASSERT_EQ(ellipses.size(), 1u);
+    EXPECT_DOUBLE_EQ(ellipses[0]->x1, (1 + 2 + 4) / 3.0); // rows 1, 2 and 4
+    w->labelsCheck->setChecked(true);
+    for (const grobject *t : objects(*w->grc, otype::Txt))
+        EXPECT_TRUE(t->visible);
+    w->flipCheck->setChecked(true);
+    const auto flipped = objects(*w->grc, otype::Bubble);
+    EXPECT_EQ(flipped[0]->x1, 6); // row 4 (z = 3) with x and y exchanged
+    EXPECT_EQ(flipped[0]->y1, 4);
+    EXPECT_TRUE(w->grc->flipaxes);
+    w->graphsetButton->click();
+    EXPECT_TRUE(w->grc->prefForm);
+    w->copyButton->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), w->bitmap.size());
+}
+
+TEST_F(BubbleplotWindow, TwoOrFourColumnsAreRefused) {
+    column(1, "X", {"1", "2"});
+    column(2, "Y", {"1", "3"});
+    column(3, "Z", {"1", "2"});
+    column(4, "W", {"1", "2"});
+    for (int last : {2, 4}) {
+        Tdialogrecorder rec;
+        select(1, last, 2);
+        auto *w = open<TbubbleplotForm>("Bubble");
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"3 columns required"}) << last;
+        EXPECT_TRUE(w == nullptr || !w->isVisible()) << last;
+    }
+}
+
+} // namespace

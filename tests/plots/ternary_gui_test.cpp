@@ -1,0 +1,220 @@
+// Plot > Ternary plot driven from the menu: points and bubbles, the density
+// and gridded maps, the rows it refuses, and the options.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "plots/ternaryUnit.h"
+#include "plotwindowfixture.h"
+
+namespace {
+
+class TernaryWindow : public PlotWindowTest {
+  protected:
+    // Four rows of three parts and a fourth column.
+    TternaryForm *run(int columns, std::initializer_list<const char *> fourth = {"2", "4", "1", "3"}) {
+        rows(namecol, {"r1", "r2", "r3", "r4"});
+        column(1, "Sand", {"60", "10", "25", "5"});
+        column(2, "Silt", {"20", "70", "25", "15"});
+        column(3, "Clay", {"20", "20", "50", "80"});
+        column(4, "Depth", fourth);
+        select(1, columns, 4);
+        return open<TternaryForm>("Ternary");
+    }
+    static std::vector<double> radii(const grcontext &g) {
+        std::vector<double> r;
+        for (const grobject *b : objects(g, otype::Bubble))
+            r.push_back(b->r);
+        return r;
+    }
+};
+
+TEST_F(TernaryWindow, ThreeColumnsArePointsInTheTriangle) {
+    Tdialogrecorder rec;
+    auto *w = run(3);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_EQ(w->windowTitle(), "Ternary plot");
+    EXPECT_TRUE(w->GroupBox1->isHidden());
+    EXPECT_TRUE(w->bubbleComboTrackBar->isHidden());
+    const grcontext &g = *w->grc;
+    EXPECT_TRUE(g.ternary);
+    EXPECT_FALSE(g.frame);
+    EXPECT_FALSE(g.colorscale);
+    EXPECT_EQ(g.ternarylabel1, "Sand");
+    EXPECT_EQ(g.ternarylabel3, "Clay");
+    EXPECT_EQ(std::vector<double>({g.xscalestart, g.xscaleend, g.yscalestart, g.yscaleend}),
+              std::vector<double>({0, 1, 0, 1}));
+    EXPECT_EQ(objects(g, otype::Line).size(), 3u + 3u); // outline and the 50 % lines
+    const auto texts = objects(g, otype::Txt);
+    ASSERT_EQ(texts.size(), 3u + 4u); // "50" three times, the row names
+    EXPECT_EQ(texts[3]->text, "r1");
+    EXPECT_DOUBLE_EQ(texts[3]->x1, (20 + 30) / 100.0);
+    EXPECT_DOUBLE_EQ(texts[3]->y1, std::sqrt(3.0) / 2 * 0.6);
+    EXPECT_FALSE(texts[3]->visible);
+
+    w->finegridCheck->setChecked(true);
+    EXPECT_EQ(objects(*w->grc, otype::Line).size(), 3u + 27u);
+    EXPECT_EQ(objects(*w->grc, otype::Txt).size(), 12u + 4u);
+    w->labelsCheck->setChecked(true);
+    EXPECT_TRUE(objects(*w->grc, otype::Txt).back()->visible);
+    w->densityCheck->setChecked(true);
+    EXPECT_EQ(objects(*w->grc, otype::Matrix).size(), 1u);
+    EXPECT_TRUE(w->grc->colorscale);
+    w->convexCheck->setChecked(true);
+    w->grouplabelsCheck->setChecked(true);
+    EXPECT_TRUE(rec.errors().empty());
+    w->graphsetButton->click();
+    EXPECT_TRUE(w->grc->prefForm);
+    w->copyButton->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), w->bitmap.size());
+}
+
+// Bubble radius (z - zmin) f with f = 0.001 at 50, 0.01 at 75, 0.00001 at
+// 0, largest first; never negative.
+TEST_F(TernaryWindow, BubbleSizes) {
+    auto *w = run(4);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->GroupBox1->isHidden());
+    EXPECT_FALSE(w->bubbleComboTrackBar->isHidden());
+    EXPECT_EQ(w->bubbleComboTrackBar->value(), 0);
+    EXPECT_EQ(w->bubbleComboTrackBar->maximum(), 100);
+    struct Case {
+        double b, f;
+    } cases[] = {{50, 0.001}, {75, 0.01}, {0, 0.00001}};
+    for (const Case &c : cases) {
+        w->bubbleComboTrackBar->setValue(c.b);
+        const std::vector<double> r = radii(*w->grc);
+        ASSERT_EQ(r.size(), 4u);
+        const double z[] = {4, 3, 2, 1};
+        for (std::size_t k = 0; k < 4; ++k)
+            EXPECT_NEAR(r[k], z[k] * c.f, 1e-12 * z[k] * c.f) << c.b;
+    }
+    w->subtractCheck->setChecked(true);
+    EXPECT_EQ(radii(*w->grc).back(), 0);
+    w->close();
+
+    auto *n = run(4, {"-2", "4", "", "3"});
+    ASSERT_NE(n, nullptr);
+    n->subtractCheck->setChecked(false); // the window and its options are kept
+    n->bubbleComboTrackBar->setValue(50);
+    const std::vector<double> r = radii(*n->grc);
+    ASSERT_EQ(r.size(), 3u); // the row without a fourth value has no bubble
+    EXPECT_EQ(r.back(), 0);  // -2 gives no negative radius
+    EXPECT_EQ(objects(*n->grc, otype::Txt).size(), 3u + 4u); // but every row its label
+}
+
+TEST_F(TernaryWindow, BubblesWithDensityMapHaveNoColourBar) {
+    auto *w = run(4);
+    ASSERT_NE(w, nullptr);
+    w->densityCheck->setChecked(true);
+    EXPECT_EQ(objects(*w->grc, otype::Matrix).size(), 1u);
+    EXPECT_FALSE(w->grc->colorscale);
+}
+
+TEST_F(TernaryWindow, GriddedMap) {
+    Tdialogrecorder rec;
+    auto *w = run(4);
+    ASSERT_NE(w, nullptr);
+    w->mapRadio->setChecked(true);
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_TRUE(w->bubbleComboTrackBar->isHidden());
+    EXPECT_TRUE(w->subtractCheck->isHidden());
+    const grcontext &g = *w->grc;
+    EXPECT_TRUE(g.colorscale);
+    EXPECT_EQ(g.colorscalemin, 1);
+    EXPECT_EQ(g.colorscalemax, 4);
+    EXPECT_EQ(w->M2, 4);
+    const auto m = objects(g, otype::Matrix);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_TRUE(objects(g, otype::Bubble).empty());
+    for (int r = 1; r <= 69; ++r)
+        for (int j = 1; j <= 80; ++j)
+            ASSERT_TRUE(m[0]->matrix[r][j] >= 1 && m[0]->matrix[r][j] <= 4);
+}
+
+// Without a map the rest of the graph is still drawn: two distinct points
+// (three rows at one composition) and points on one line.
+TEST_F(TernaryWindow, GriddedMapThatCannotBeMade) {
+    struct Case {
+        std::vector<const char *> a, b, c;
+        const char *message;
+    } cases[] = {
+        {{"1", "2", "10", "5"}, {"1", "2", "20", "5"}, {"1", "2", "30", "5"}, "Need at least 3 unique points for gridding"},
+        {{"0", "0", "0", "0"}, {"9", "8", "7", "6"}, {"1", "2", "3", "4"}, "Error in Gauss - "},
+    };
+    for (const Case &c : cases) {
+        column(1, "A", {c.a[0], c.a[1], c.a[2], c.a[3]});
+        column(2, "B", {c.b[0], c.b[1], c.b[2], c.b[3]});
+        column(3, "C", {c.c[0], c.c[1], c.c[2], c.c[3]});
+        column(4, "D", {"1", "2", "3", "4"});
+        select(1, 4, 4);
+        Tdialogrecorder rec;
+        auto *w = open<TternaryForm>("Ternary");
+        ASSERT_NE(w, nullptr);
+        w->mapRadio->setChecked(true);
+        rec.clear();
+        w->columnsplot();
+        ASSERT_EQ(rec.errors().size(), 1u) << c.message;
+        EXPECT_EQ(rec.errors()[0].rfind(c.message, 0), 0u) << rec.errors()[0];
+        EXPECT_TRUE(objects(*w->grc, otype::Matrix).empty());
+        EXPECT_EQ(objects(*w->grc, otype::Line).size(), 6u);
+        w->bubblesRadio->setChecked(true);
+    }
+}
+
+TEST_F(TernaryWindow, RowsItCannotPlace) {
+    auto *w = run(3);
+    ASSERT_NE(w, nullptr);
+    // A sum of 0 without all zeros has no point, like a missing value.
+    column(1, "Sand", {"60", "", "1", "5"});
+    column(2, "Silt", {"20", "70", "-1", "15"});
+    column(3, "Clay", {"20", "20", "0", "80"});
+    Tdialogrecorder rec;
+    select(1, 3, 4);
+    open<TternaryForm>("Ternary");
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_EQ(objects(*w->grc, otype::Txt).size(), 3u + 2u);
+    w->convexCheck->setChecked(true); // the unplaced rows stay out of the hull
+    w->grouplabelsCheck->setChecked(true);
+
+    column(1, "Sand", {"60", "0", "25", "5"});
+    column(2, "Silt", {"20", "0", "25", "15"});
+    column(3, "Clay", {"20", "0", "50", "80"});
+    w->convexCheck->setChecked(false);
+    const QImage shown = w->bitmap.copy();
+    select(1, 3, 4);
+    open<TternaryForm>("Ternary");
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"A row contains all zeros"});
+    EXPECT_EQ(w->bitmap, shown); // the previous picture stays
+}
+
+TEST_F(TernaryWindow, TwoOrFiveColumnsAreRefused) {
+    column(5, "E", {"1", "2", "3", "4"});
+    for (int last : {2, 5}) {
+        rows(namecol, {"r1", "r2", "r3", "r4"});
+        column(1, "Sand", {"60", "10", "25", "5"});
+        column(2, "Silt", {"20", "70", "25", "15"});
+        column(3, "Clay", {"20", "20", "50", "80"});
+        column(4, "Depth", {"1", "2", "3", "4"});
+        Tdialogrecorder rec;
+        select(1, last, 4);
+        auto *w = open<TternaryForm>("Ternary");
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"3 or 4 columns required"}) << last;
+        EXPECT_TRUE(w == nullptr || !w->isVisible()) << last;
+    }
+}
+
+} // namespace
