@@ -26,6 +26,7 @@
 #include "plots/histogramUnit.h"
 #include "plots/normprobUnit.h"
 #include "plots/percentilesUnit.h"
+#include "plots/mosaicUnit.h"
 #include "plots/piechartUnit.h"
 #include "plots/stackedchartUnit.h"
 #include "ordination/pcaUnit.h"
@@ -391,6 +392,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemPiechart", [](TmainForm &f) { openform<TpiechartForm>(&f)->execute(); }},
         {"Stackedchart", [](TmainForm &f) { openform<TstackedchartForm>(&f)->execute(); }},
         {"Percentiles", [](TmainForm &f) { openform<TpercentilesForm>(&f)->execute(); }},
+        {"MenuItemMosaic", [](TmainForm &f) { openform<TmosaicForm>(&f)->execute(); }},
         {"Normalprob", [](TmainForm &f) { openform<TnormprobForm>(&f)->execute(); }},
         {"XYGraph", [](TmainForm &f) { openform<TgraphxyForm>(&f)->execute(); }},
         {"XYGraphError", [](TmainForm &f) { openform<TgraphXYerrorForm>(&f)->execute(); }},
