@@ -27,6 +27,7 @@
 #include "plots/normprobUnit.h"
 #include "plots/percentilesUnit.h"
 #include "plots/mosaicUnit.h"
+#include "plots/radarUnit.h"
 #include "plots/piechartUnit.h"
 #include "plots/stackedchartUnit.h"
 #include "ordination/pcaUnit.h"
@@ -393,6 +394,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"Stackedchart", [](TmainForm &f) { openform<TstackedchartForm>(&f)->execute(); }},
         {"Percentiles", [](TmainForm &f) { openform<TpercentilesForm>(&f)->execute(); }},
         {"MenuItemMosaic", [](TmainForm &f) { openform<TmosaicForm>(&f)->execute(); }},
+        {"MenuItemRadar", [](TmainForm &f) { openform<TradarForm>(&f)->execute(); }},
         {"Normalprob", [](TmainForm &f) { openform<TnormprobForm>(&f)->execute(); }},
         {"XYGraph", [](TmainForm &f) { openform<TgraphxyForm>(&f)->execute(); }},
         {"XYGraphError", [](TmainForm &f) { openform<TgraphXYerrorForm>(&f)->execute(); }},
