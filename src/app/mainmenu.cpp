@@ -28,6 +28,7 @@
 #include "plots/percentilesUnit.h"
 #include "plots/mosaicUnit.h"
 #include "plots/radarUnit.h"
+#include "plots/polarplotUnit.h"
 #include "plots/piechartUnit.h"
 #include "plots/stackedchartUnit.h"
 #include "ordination/pcaUnit.h"
@@ -395,6 +396,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"Percentiles", [](TmainForm &f) { openform<TpercentilesForm>(&f)->execute(); }},
         {"MenuItemMosaic", [](TmainForm &f) { openform<TmosaicForm>(&f)->execute(); }},
         {"MenuItemRadar", [](TmainForm &f) { openform<TradarForm>(&f)->execute(); }},
+        {"MenuItemPolar", [](TmainForm &f) { openform<TpolarplotForm>(&f)->execute(); }},
         {"Normalprob", [](TmainForm &f) { openform<TnormprobForm>(&f)->execute(); }},
         {"XYGraph", [](TmainForm &f) { openform<TgraphxyForm>(&f)->execute(); }},
         {"XYGraphError", [](TmainForm &f) { openform<TgraphXYerrorForm>(&f)->execute(); }},
