@@ -29,6 +29,7 @@
 #include "plots/mosaicUnit.h"
 #include "plots/radarUnit.h"
 #include "plots/polarplotUnit.h"
+#include "plots/networkUnit.h"
 #include "plots/piechartUnit.h"
 #include "plots/stackedchartUnit.h"
 #include "ordination/pcaUnit.h"
@@ -397,6 +398,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemMosaic", [](TmainForm &f) { openform<TmosaicForm>(&f)->execute(); }},
         {"MenuItemRadar", [](TmainForm &f) { openform<TradarForm>(&f)->execute(); }},
         {"MenuItemPolar", [](TmainForm &f) { openform<TpolarplotForm>(&f)->execute(); }},
+        {"MenuItemNetwork", [](TmainForm &f) { openform<TnetworkForm>(&f)->execute(); }},
         {"Normalprob", [](TmainForm &f) { openform<TnormprobForm>(&f)->execute(); }},
         {"XYGraph", [](TmainForm &f) { openform<TgraphxyForm>(&f)->execute(); }},
         {"XYGraphError", [](TmainForm &f) { openform<TgraphXYerrorForm>(&f)->execute(); }},
