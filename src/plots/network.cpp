@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <thread>
+#include <utility>
 
 #include "platform/rtlrandom.h"
 
@@ -109,44 +111,64 @@ bool forcelayout(const TarrayDD &carr, int32_t M, double cutoff, std::vector<dou
         x[i] = randomfloat() - 0.5;
         y[i] = randomfloat() - 0.5;
     }
+    // The edges, in the order the attraction visits them (i ascending, j < i).
+    std::vector<std::pair<int32_t, int32_t>> edges;
+    for (int i = 2; i <= M; ++i)
+        for (int j = 1; j < i; ++j)
+            if (carr[i][j] >= cutoff)
+                edges.emplace_back(i, j);
     constexpr double W = 10, L = 10, mindist = 1e-9;
     const double k = std::sqrt(W * L / M), reach = 10 / std::sqrt(static_cast<double>(M));
-    double t = 0.5;
-    for (int iter = 1; iter <= 200; ++iter) {
-        if (!hooks.goon((iter - 1) / 2))
-            return false;
-        for (std::size_t i = 1; i < n; ++i) {
+    const double reach2 = reach * reach, mindist2 = mindist * mindist;
+    // Each node's repulsion is a sum over the others in index order, whoever
+    // computes it, so any split of the nodes over threads gives the same sums.
+    auto repel = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
             double sx = 0, sy = 0;
             for (std::size_t j = 1; j < n; ++j) {
-                if (j == i)
-                    continue;
                 const double ex = x[i] - x[j], ey = y[i] - y[j];
-                const double d = std::sqrt(ex * ex + ey * ey);
-                if (d < mindist || d > reach)
+                const double d2 = ex * ex + ey * ey;
+                if (j == i || d2 < mindist2 || d2 > reach2)
                     continue;
-                const double f = k * k / (2 * d);
-                sx += ex / d * f;
-                sy += ey / d * f;
+                // (e / d) k^2 / (2 d) without the square root
+                const double f = k * k / (2 * d2);
+                sx += ex * f;
+                sy += ey * f;
             }
             dx[i] = sx;
             dy[i] = sy;
         }
+    };
+    const std::size_t threads =
+        M < 200 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    double t = 0.5;
+    for (int iter = 1; iter <= 200; ++iter) {
+        if (!hooks.goon((iter - 1) / 2))
+            return false;
+        if (threads == 1) {
+            repel(1, n);
+        } else {
+            std::vector<std::thread> pool;
+            const std::size_t chunk = (n - 1 + threads - 1) / threads;
+            for (std::size_t from = 1; from < n; from += chunk)
+                pool.emplace_back(repel, from, std::min(n, from + chunk));
+            for (std::thread &th : pool)
+                th.join();
+        }
         if (iter % 5 != 0)
-            for (int i = 2; i <= M; ++i)
-                for (int j = 1; j < i; ++j) {
-                    if (carr[i][j] < cutoff)
-                        continue;
-                    const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
-                    const double ex = x[a] - x[b], ey = y[a] - y[b];
-                    const double d = std::sqrt(ex * ex + ey * ey);
-                    if (d < mindist)
-                        continue;
-                    const double f = d * d / (2 * k);
-                    dx[a] -= ex / d * f;
-                    dy[a] -= ey / d * f;
-                    dx[b] += ex / d * f;
-                    dy[b] += ey / d * f;
-                }
+            for (const auto &[i, j] : edges) {
+                const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
+                const double ex = x[a] - x[b], ey = y[a] - y[b];
+                const double d = std::sqrt(ex * ex + ey * ey);
+                if (d < mindist)
+                    continue;
+                // (e / d) d^2 / (2 k)
+                const double f = d / (2 * k);
+                dx[a] -= ex * f;
+                dy[a] -= ey * f;
+                dx[b] += ex * f;
+                dy[b] += ey * f;
+            }
         for (std::size_t i = 1; i < n; ++i) {
             const double D = std::sqrt(dx[i] * dx[i] + dy[i] * dy[i]);
             if (D > t) {
