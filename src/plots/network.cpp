@@ -104,7 +104,7 @@ void normalise(std::vector<double> &v, int32_t M) {
 } // namespace
 
 bool forcelayout(const TarrayDD &carr, int32_t M, double cutoff, std::vector<double> &xout, std::vector<double> &yout,
-                 const Trunhooks &hooks) {
+                 const Trunhooks &hooks, int threadcount) {
     const std::size_t n = static_cast<std::size_t>(M) + 1;
     std::vector<double> x(n, 0), y(n, 0), dx(n, 0), dy(n, 0);
     for (std::size_t i = 1; i < n; ++i) {
@@ -140,7 +140,9 @@ bool forcelayout(const TarrayDD &carr, int32_t M, double cutoff, std::vector<dou
         }
     };
     const std::size_t threads =
-        M < 200 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+        threadcount > 0 ? static_cast<std::size_t>(threadcount)
+        : M < 200       ? 1
+                        : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
     double t = 0.5;
     for (int iter = 1; iter <= 200; ++iter) {
         if (!hooks.goon((iter - 1) / 2))

@@ -209,6 +209,22 @@ TEST(ForceLayout, AllSimilarNodesStayFinite) {
     EXPECT_EQ(same[1][2], 100);
 }
 
+// The repulsion split over threads gives the layout of one thread, bit for bit.
+TEST(ForceLayout, ThreadsGiveTheSerialLayout) {
+    const int M = 240;
+    TarrayDD carr(M + 1, M + 1);
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j <= M; ++j)
+            carr[i][j] = (i * 37 + j * 37) % 101;
+    std::vector<double> x1, y1, x4, y4;
+    setrandseed(11);
+    ASSERT_TRUE(forcelayout(carr, M, 50, x1, y1, {}, 1));
+    setrandseed(11);
+    ASSERT_TRUE(forcelayout(carr, M, 50, x4, y4, {}, 4));
+    EXPECT_EQ(x1, x4);
+    EXPECT_EQ(y1, y4);
+}
+
 struct Refusal {
     const char *what;
     int index, columns, rows;
