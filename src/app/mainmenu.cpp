@@ -28,6 +28,10 @@
 #include "plots/matrixplotUnit.h"
 #include "plots/normprobUnit.h"
 #include "plots/percentilesUnit.h"
+#include "plots/mosaicUnit.h"
+#include "plots/radarUnit.h"
+#include "plots/polarplotUnit.h"
+#include "plots/networkUnit.h"
 #include "plots/piechartUnit.h"
 #include "plots/stackedchartUnit.h"
 #include "plots/ternaryUnit.h"
@@ -396,6 +400,10 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemPiechart", [](TmainForm &f) { openform<TpiechartForm>(&f)->execute(); }},
         {"Stackedchart", [](TmainForm &f) { openform<TstackedchartForm>(&f)->execute(); }},
         {"Percentiles", [](TmainForm &f) { openform<TpercentilesForm>(&f)->execute(); }},
+        {"MenuItemMosaic", [](TmainForm &f) { openform<TmosaicForm>(&f)->execute(); }},
+        {"MenuItemRadar", [](TmainForm &f) { openform<TradarForm>(&f)->execute(); }},
+        {"MenuItemPolar", [](TmainForm &f) { openform<TpolarplotForm>(&f)->execute(); }},
+        {"MenuItemNetwork", [](TmainForm &f) { openform<TnetworkForm>(&f)->execute(); }},
         {"Normalprob", [](TmainForm &f) { openform<TnormprobForm>(&f)->execute(); }},
         {"XYGraph", [](TmainForm &f) { openform<TgraphxyForm>(&f)->execute(); }},
         {"XYGraphError", [](TmainForm &f) { openform<TgraphXYerrorForm>(&f)->execute(); }},

@@ -1,0 +1,280 @@
+#include "plots/mosaicUnit.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "graph/graphcolors.h"
+#include "graph/graphscale.h"
+#include "graph/graphshapes.h"
+#include "graph/graphtexts.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/widgets.h"
+#include "sheet/sheetservice.h"
+
+namespace {
+
+constexpr Tplotframespec mosaicframe{"mosaicForm", "Mosaic plot", 404, 375, true, true};
+
+std::string entry(const Tstrings &list, int k) {
+    return k >= 1 && k <= static_cast<int>(list.size()) ? list[static_cast<std::size_t>(k - 1)] : std::string();
+}
+
+using Tcombo = std::tuple<int, int, int>;
+
+// Row of each group combination of the grouped layouts.
+std::map<Tcombo, int> combinations(const Tmyarray &a, int dims) {
+    std::map<Tcombo, int> rows;
+    for (int i = 1; i <= a.numrows; ++i)
+        rows.emplace(Tcombo{a.group1nums[i], a.group2nums[i], dims == 3 ? a.group3nums[i] : 0}, i);
+    return rows;
+}
+
+} // namespace
+
+TmosaicForm::TmosaicForm(QWidget *owner) : Tplotframe(owner, mosaicframe) {
+    spacingTrack = named(new QSlider(Qt::Horizontal), "spacingTrack");
+    spacingTrack->setRange(0, 5);
+    spacingTrack->setValue(2);
+    Label1 = named(new QLabel(qs("Spacing: 2")), "Label1");
+    options()->addWidget(Label1);
+    options()->addWidget(spacingTrack);
+    connect(spacingTrack, &QSlider::valueChanged, this, &TmosaicForm::columnsplot);
+    auto *GroupBox1 = named(new QGroupBox(qs("Annotation")), "GroupBox1");
+    new QVBoxLayout(GroupBox1);
+    noneRadio = radio(GroupBox1, "noneRadio", "None", true);
+    givenRadio = radio(GroupBox1, "givenRadio", "Given values");
+    percentRadio = radio(GroupBox1, "percentRadio", "Percentages");
+    options()->addWidget(GroupBox1);
+    // Only the button that became checked re-plots, so a switch plots once.
+    for (QRadioButton *b : {noneRadio, givenRadio, percentRadio})
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                columnsplot();
+        });
+    hidezeroCheck = check("hidezeroCheck", "Hide zero cells");
+    options()->addWidget(hidezeroCheck);
+    connect(hidezeroCheck, &QCheckBox::toggled, this, &TmosaicForm::columnsplot);
+    adjustSize();
+}
+
+bool TmosaicForm::takeselection(Tsheetservice &sheet) {
+    TmyarrayP a;
+    if (!sheet.getarray(a, false))
+        return false;
+    int dims2 = 2, n1 = 0, n2 = 0, n3 = 0, n4 = 0;
+    if (a->numcolumns >= 3) {
+        dialogs().error("Too many columns - must be either 2, or 1 with groups");
+        return false;
+    }
+    if (a->numcolumns == 2) {
+        n1 = a->numrows;
+        n2 = 2;
+    } else {
+        dims2 = a->numgroups;
+        n1 = a->numgroups1;
+        n2 = a->numgroups2;
+        n3 = a->numgroups3;
+        n4 = a->numgroups4;
+        if (dims2 != 2 && dims2 != 3) {
+            dialogs().error("Must have either 2 or 3 group columns");
+            return false;
+        }
+        if (combinations(*a, dims2).size() != static_cast<std::size_t>(a->numrows)) {
+            dialogs().error("Duplicate group assignments - must be unique");
+            return false;
+        }
+    }
+    for (int i = 1; i <= a->numrows; ++i)
+        for (int j = 1; j <= a->numcolumns; ++j)
+            if (a->arr[i][j] == MISSING)
+                a->arr[i][j] = 0;
+    dims = dims2;
+    N1 = n1;
+    N2 = n2;
+    N3 = n3;
+    N4 = n4;
+    arr = std::move(a);
+    return true;
+}
+
+void TmosaicForm::setupgraph(grcontext &g) {
+    g.axes = false;
+    g.frame = false;
+}
+
+void TmosaicForm::cell(grcontext &g, double x, double &y, double w, double h, double count, double total,
+                       TAlphaColor colour, double s) {
+    if (h > 0 || !hidezeroCheck->isChecked())
+        addrect(g, x, y - h, x + w, y, 1, colour, false);
+    if (givenRadio->isChecked())
+        addtext(g, x + w / 2 - 3, y - h / 2 + 1, 2, claBlack, floattostr(count), true);
+    else if (percentRadio->isChecked())
+        addtext(g, x + w / 2 - 3, y - h / 2 + 1, 2, claBlack, floattostrg(100 * count / total, 3), true);
+    y -= h + s;
+}
+
+// Two count columns, one row per category of the stacked factor. A column
+// whose total is 0 keeps its name and its gap but draws nothing; the row
+// names then go with the first column that draws.
+void TmosaicForm::tablelayout(grcontext &g, double s) {
+    const Tmyarray &a = *arr;
+    const int R = N1;
+    std::vector<TAlphaColor> colours(static_cast<std::size_t>(std::max(R, 1)), claBlack);
+    makecolors(colours, R, g);
+    double T = 0;
+    for (int i = 1; i <= R; ++i)
+        T += a.arr[i][1] + a.arr[i][2];
+    double x = 0;
+    bool rownames = false;
+    for (int j = 1; j <= 2; ++j) {
+        addtext(g, x, R * s + 107, 1, claBlack, entry(a.colnames, j), true);
+        double S = 0;
+        for (int i = 1; i <= R; ++i)
+            S += a.arr[i][j];
+        if (T <= 0 || S <= 0) {
+            x += s;
+            continue;
+        }
+        const double w = 100 * S / T;
+        double y = R * s + 100;
+        for (int i = 1; i <= R; ++i) {
+            const double h = 100 * a.arr[i][j] / S;
+            if (!rownames)
+                addtextrot(g, -8, y - h, 2, 0, claBlack, entry(a.rownames, i));
+            cell(g, x, y, w, h, a.arr[i][j], T, colours[static_cast<std::size_t>(i - 1)], s);
+        }
+        rownames = true;
+        x += w + s;
+    }
+    g.xscalestart = -10;
+    g.xscaleend = 2 * s + 100;
+    g.yscalestart = 0;
+    g.yscaleend = R * s + 115;
+}
+
+// One count per row, its categories in group columns 1 and 2.
+void TmosaicForm::twowaylayout(grcontext &g, double s) {
+    const Tmyarray &a = *arr;
+    const auto rows = combinations(a, 2);
+    std::vector<TAlphaColor> colours(static_cast<std::size_t>(std::max(N1, 1)), claBlack);
+    makecolors(colours, N1, g);
+    double T = 0;
+    for (int i = 1; i <= a.numrows; ++i)
+        T += a.arr[i][1];
+    double x = 0;
+    bool rownames = false;
+    for (int g2 = 1; g2 <= N2; ++g2) {
+        addtext(g, x, N1 * s + 107, 1, claBlack, entry(a.group2names, g2), true);
+        double S = 0;
+        for (int i = 1; i <= a.numrows; ++i)
+            if (a.group2nums[i] == g2)
+                S += a.arr[i][1];
+        if (T <= 0 || S <= 0) {
+            x += s;
+            continue;
+        }
+        const double w = 100 * S / T;
+        double y = N1 * s + 100;
+        for (int g1 = 1; g1 <= N1; ++g1) {
+            const auto r = rows.find(Tcombo{g1, g2, 0});
+            if (r == rows.end())
+                continue;
+            const double count = a.arr[r->second][1];
+            const double h = 100 * count / S;
+            if (!rownames)
+                addtextrot(g, -8, y - h + 1, 2, 0, claBlack, entry(a.group1names, g1));
+            cell(g, x, y, w, h, count, T, colours[static_cast<std::size_t>(g1 - 1)], s);
+        }
+        rownames = true;
+        x += w + s;
+    }
+    g.xscalestart = -10;
+    g.xscaleend = N2 * s + 100;
+    g.yscalestart = 0;
+    g.yscaleend = N1 * s + 115;
+}
+
+// One band per category of group column 1, in it one column per category of
+// group column 2, in each column the categories of group column 3 stacked.
+// A band or column whose total is 0 draws nothing and takes one gap.
+void TmosaicForm::threewaylayout(grcontext &g, double s) {
+    const Tmyarray &a = *arr;
+    const auto rows = combinations(a, 3);
+    std::vector<TAlphaColor> colours(static_cast<std::size_t>(std::max(N3, 1)), claBlack);
+    makecolors(colours, N3, g);
+    double T = 0;
+    for (int i = 1; i <= a.numrows; ++i)
+        T += a.arr[i][1];
+    const double y0 = (N1 - 1) * 2 * s + N1 * (N3 - 1) * s + 100;
+    double top = y0;
+    bool g3names = false;
+    for (int g1 = 1; g1 <= N1; ++g1) {
+        double B = 0;
+        for (int i = 1; i <= a.numrows; ++i)
+            if (a.group1nums[i] == g1)
+                B += a.arr[i][1];
+        const double bandheight = T > 0 ? 100 * B / T : 0;
+        addtextrot(g, -14, top - bandheight + 1, 1, 0, claBlack, entry(a.group1names, g1));
+        double x = 0;
+        double bottom = top; // the lowest point the band's columns reached
+        for (int g2 = 1; g2 <= N2; ++g2) {
+            if (g1 == 1)
+                addtext(g, x, y0 + 10, 1, claBlack, entry(a.group2names, g2), true);
+            double S = 0;
+            for (int i = 1; i <= a.numrows; ++i)
+                if (a.group1nums[i] == g1 && a.group2nums[i] == g2)
+                    S += a.arr[i][1];
+            if (B <= 0 || S <= 0) {
+                x += s;
+                continue;
+            }
+            const double w = 100 * S / B;
+            double y = top;
+            for (int g3 = 1; g3 <= N3; ++g3) {
+                const auto r = rows.find(Tcombo{g1, g2, g3});
+                if (r == rows.end())
+                    continue;
+                const double count = a.arr[r->second][1];
+                const double h = bandheight * (count / S);
+                if (!g3names)
+                    addtextrot(g, -8, y - h + 1, 2, 0, claBlack, entry(a.group3names, g3));
+                cell(g, x, y, w, h, count, T, colours[static_cast<std::size_t>(g3 - 1)], s);
+            }
+            g3names = true;
+            bottom = std::min(bottom, y);
+            x += w + s;
+        }
+        top = bottom - s;
+    }
+    g.xscalestart = -16;
+    g.xscaleend = N2 * s + 100;
+    g.yscalestart = 0;
+    g.yscaleend = y0 + 15;
+}
+
+void TmosaicForm::columnsplot() {
+    if (!arr)
+        return;
+    grcontext &g = startplot();
+    setscale(g);
+    const double s = spacingTrack->value();
+    Label1->setText(QString::fromStdString("Spacing: " + floattostrg(s, 2)));
+    if (arr->numcolumns == 2)
+        tablelayout(g, s);
+    else if (dims == 2)
+        twowaylayout(g, s);
+    else
+        threewaylayout(g, s);
+    setscale(g);
+    finishplot();
+}

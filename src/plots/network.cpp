@@ -1,0 +1,193 @@
+#include "plots/network.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <thread>
+#include <utility>
+
+#include "platform/rtlrandom.h"
+
+const std::vector<Tnetworkindex> &networkindices() {
+    static const std::vector<Tnetworkindex> list = {
+        {"Euclidean", MEASURE_EUCLIDEAN},
+        {"Gower", MEASURE_GOWER},
+        {"Chord", MEASURE_CHORD},
+        {"Manhattan", MEASURE_MANHATTAN},
+        {"Bray-Curtis", MEASURE_BRAYCURTIS},
+        {"Cosine", MEASURE_COSINE},
+        {"Morisita", MEASURE_MORISITA},
+        {"Horn", MEASURE_HORN},
+        {"Mahalanobis", MEASURE_MAHALANOBIS},
+        {"Correlation", MEASURE_CORRELATION},
+        {"Rho", MEASURE_RHO},
+        {"Dice", MEASURE_DICE},
+        {"Jaccard", MEASURE_JACCARD},
+        {"Ochiai", MEASURE_OCHIAI},
+        {"Kulczynski", MEASURE_KULCZYNSKI},
+        {"Simpson", MEASURE_SIMPSON},
+        {"Raup-Crick", MEASURE_RAUPCRICK},
+        {"Hamming/p-distance", MEASURE_HAMMING},
+        {"Jukes-Cantor", MEASURE_JUKESCANTOR},
+        {"Kimura", MEASURE_KIMURA},
+        {"Tajima-Nei", MEASURE_TAJIMANEI},
+        {"Tamura", MEASURE_TAMURA},
+        {"Mixed", MEASURE_MIXED},
+        {"User-supplied similarity", MEASURE_USERSIM},
+        {"User-supplied distance", MEASURE_USERDIST},
+    };
+    return list;
+}
+
+bool networksimilarity(int index, const TarrayDD &data, int32_t M, int32_t N, TarrayDD &carr, Tmixedargs *mixed) {
+    const auto &list = networkindices();
+    if (index < 0 || index >= static_cast<int>(list.size()))
+        return false;
+    const int32_t measure = list[static_cast<std::size_t>(index)].measure;
+    int32_t error = 0;
+    if (measure == MEASURE_TAMURA) {
+        computemeasure(measure, false, data, carr, M, N, error, false, mixed);
+        if (error == 0)
+            for (int i = 1; i <= M; ++i)
+                for (int j = 1; j <= M; ++j)
+                    carr[i][j] = -carr[i][j];
+    } else {
+        computemeasure(measure, true, data, carr, M, N, error, false, mixed);
+    }
+    return error == 0 && carr.length() == M + 1;
+}
+
+void rescalesimilarity(TarrayDD &carr, int32_t M) {
+    double lo = 2147483647.0, hi = -2147483647.0;
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j <= M; ++j) {
+            lo = std::min(lo, carr[i][j]);
+            hi = std::max(hi, carr[i][j]);
+        }
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j <= M; ++j)
+            carr[i][j] = hi > lo ? (carr[i][j] - lo) * 100 / (hi - lo) : 100;
+}
+
+int32_t countedges(const TarrayDD &carr, int32_t M, double cutoff, TarrayI &cardinality) {
+    cardinality = TarrayI(M + 1, 0);
+    int32_t most = 0;
+    for (int i = 1; i <= M; ++i) {
+        for (int j = 1; j <= M; ++j)
+            if (j != i && carr[i][j] >= cutoff)
+                ++cardinality[i];
+        most = std::max(most, cardinality[i]);
+    }
+    return most > 0 ? most : 1;
+}
+
+void circularlayout(int32_t M, std::vector<double> &x, std::vector<double> &y) {
+    x.assign(static_cast<std::size_t>(M) + 1, 0);
+    y.assign(static_cast<std::size_t>(M) + 1, 0);
+    for (int i = 1; i <= M; ++i) {
+        const double a = (i - 1) * 2 * std::numbers::pi / M;
+        x[static_cast<std::size_t>(i)] = std::cos(a);
+        y[static_cast<std::size_t>(i)] = std::sin(a);
+    }
+}
+
+namespace {
+
+// Maps the coordinates 1..M onto -1..1; all equal map to 0.
+void normalise(std::vector<double> &v, int32_t M) {
+    const auto first = v.begin() + 1, last = v.begin() + M + 1;
+    const double lo = *std::min_element(first, last), hi = *std::max_element(first, last);
+    for (auto p = first; p != last; ++p)
+        *p = hi > lo ? (*p - lo) * 2 / (hi - lo) - 1 : 0;
+}
+
+} // namespace
+
+bool forcelayout(const TarrayDD &carr, int32_t M, double cutoff, std::vector<double> &xout, std::vector<double> &yout,
+                 const Trunhooks &hooks, int threadcount) {
+    const std::size_t n = static_cast<std::size_t>(M) + 1;
+    std::vector<double> x(n, 0), y(n, 0), dx(n, 0), dy(n, 0);
+    for (std::size_t i = 1; i < n; ++i) {
+        x[i] = randomfloat() - 0.5;
+        y[i] = randomfloat() - 0.5;
+    }
+    // The edges, in the order the attraction visits them (i ascending, j < i).
+    std::vector<std::pair<int32_t, int32_t>> edges;
+    for (int i = 2; i <= M; ++i)
+        for (int j = 1; j < i; ++j)
+            if (carr[i][j] >= cutoff)
+                edges.emplace_back(i, j);
+    constexpr double W = 10, L = 10, mindist = 1e-9;
+    const double k = std::sqrt(W * L / M), reach = 10 / std::sqrt(static_cast<double>(M));
+    const double reach2 = reach * reach, mindist2 = mindist * mindist;
+    // Each node's repulsion is a sum over the others in index order, whoever
+    // computes it, so any split of the nodes over threads gives the same sums.
+    auto repel = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            double sx = 0, sy = 0;
+            for (std::size_t j = 1; j < n; ++j) {
+                const double ex = x[i] - x[j], ey = y[i] - y[j];
+                const double d2 = ex * ex + ey * ey;
+                if (j == i || d2 < mindist2 || d2 > reach2)
+                    continue;
+                // (e / d) k^2 / (2 d) without the square root
+                const double f = k * k / (2 * d2);
+                sx += ex * f;
+                sy += ey * f;
+            }
+            dx[i] = sx;
+            dy[i] = sy;
+        }
+    };
+    const std::size_t threads =
+        threadcount > 0 ? static_cast<std::size_t>(threadcount)
+        : M < 200       ? 1
+                        : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    double t = 0.5;
+    for (int iter = 1; iter <= 200; ++iter) {
+        if (!hooks.goon((iter - 1) / 2))
+            return false;
+        if (threads == 1) {
+            repel(1, n);
+        } else {
+            std::vector<std::thread> pool;
+            const std::size_t chunk = (n - 1 + threads - 1) / threads;
+            for (std::size_t from = 1; from < n; from += chunk)
+                pool.emplace_back(repel, from, std::min(n, from + chunk));
+            for (std::thread &th : pool)
+                th.join();
+        }
+        if (iter % 5 != 0)
+            for (const auto &[i, j] : edges) {
+                const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
+                const double ex = x[a] - x[b], ey = y[a] - y[b];
+                const double d = std::sqrt(ex * ex + ey * ey);
+                if (d < mindist)
+                    continue;
+                // (e / d) d^2 / (2 k)
+                const double f = d / (2 * k);
+                dx[a] -= ex * f;
+                dy[a] -= ey * f;
+                dx[b] += ex * f;
+                dy[b] += ey * f;
+            }
+        for (std::size_t i = 1; i < n; ++i) {
+            const double D = std::sqrt(dx[i] * dx[i] + dy[i] * dy[i]);
+            if (D > t) {
+                x[i] += t * dx[i] / D;
+                y[i] += t * dy[i] / D;
+            } else {
+                x[i] += dx[i];
+                y[i] += dy[i];
+            }
+            x[i] = std::clamp(x[i], -W / 2, W / 2);
+            y[i] = std::clamp(y[i], -L / 2, L / 2);
+        }
+        t *= 0.99;
+    }
+    normalise(x, M);
+    normalise(y, M);
+    xout = std::move(x);
+    yout = std::move(y);
+    return true;
+}

@@ -1,0 +1,52 @@
+// The numbers of the network plot: a similarity matrix rescaled to 0..100,
+// the edges that reach a cutoff, and the node positions on a circle or by
+// the force-directed layout of Fruchterman and Reingold.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "numlib/arrays.h"
+#include "numlib/distances.h"
+#include "numlib/runhooks.h"
+
+// The similarity indices of the network window, in the order of its list.
+// Each names the measure-list entry it computes; Tamura has no similarity
+// form there and is negated here.
+struct Tnetworkindex {
+    const char *name;
+    int32_t measure;
+};
+const std::vector<Tnetworkindex> &networkindices();
+
+// Fills carr (M x M, 1-based) with the similarity of index (an entry of
+// networkindices) between the rows of data (M x N). Messages of the measure
+// are shown; false, with carr to be discarded, when the measure failed.
+bool networksimilarity(int index, const TarrayDD &data, int32_t M, int32_t N, TarrayDD &carr, Tmixedargs *mixed);
+
+// Rescales carr in place over all M x M entries, the diagonal included, to
+// (s - min) * 100 / (max - min). All-equal entries become 100.
+void rescalesimilarity(TarrayDD &carr, int32_t M);
+
+// cardinality[i]: the nodes j != i with carr[i][j] >= cutoff; returns their
+// largest count, or 1 when no node has an edge.
+int32_t countedges(const TarrayDD &carr, int32_t M, double cutoff, TarrayI &cardinality);
+
+// Node i at angle (i - 1) 2 pi / M: node 1 at (1, 0), counter-clockwise.
+void circularlayout(int32_t M, std::vector<double> &x, std::vector<double> &y);
+
+// Fruchterman & Reingold (1991, Software Pract. Exper. 21:1129) force-directed
+// placement in a 10 x 10 frame: start at uniform draws of the run-time
+// generator minus 0.5 (x then y per node), ideal edge length k = sqrt(100/M),
+// repulsion k^2/(2d) up to a distance of 10/sqrt(M), attraction d^2/(2k) along
+// the edges that reach the cutoff (skipped in every fifth iteration), moves
+// limited by a temperature that starts at 0.5 and cools by 0.99 over 200
+// iterations, coordinates kept within -5..5. Pairs closer than 1e-9 exert no
+// force on each other (their direction is undefined). Finally each axis is
+// mapped to -1..1 on its own; an axis on which all nodes coincide maps to 0.
+// Reports progress per iteration through hooks; false (x, y unchanged) when
+// cancelled. The repulsion runs on threadcount threads (0: one below 200
+// nodes, else up to 8), with the same result for any count.
+bool forcelayout(const TarrayDD &carr, int32_t M, double cutoff, std::vector<double> &x, std::vector<double> &y,
+                 const Trunhooks &hooks, int threadcount = 0);

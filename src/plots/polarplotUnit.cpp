@@ -1,0 +1,196 @@
+#include "plots/polarplotUnit.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "graph/graphcharts.h"
+#include "graph/graphcolors.h"
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "graph/graphtexts.h"
+#include "graph/grouphulls.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/widgets.h"
+#include "plots/graphxyUnit.h"
+#include "plots/plotcolumns.h"
+#include "sheet/sheetservice.h"
+
+namespace {
+
+constexpr Tplotframespec polarframe{"polarplotForm", "Polar plot", 400, 400, true, true};
+
+constexpr TAlphaColor labelcolour = 0xFF0000FFu;
+constexpr TAlphaColor gridcolour = 0xFFD3D3D3u;
+
+} // namespace
+
+TpolarplotForm::TpolarplotForm(QWidget *owner) : Tplotframe(owner, polarframe) {
+    auto add = [this](const char *name, const char *caption, bool on = false) {
+        QCheckBox *box = check(name, caption, on);
+        options()->addWidget(box);
+        connect(box, &QCheckBox::toggled, this, &TpolarplotForm::columnsplot);
+        return box;
+    };
+    pointsCheck = add("pointsCheck", "Points", true);
+    lineCheck = add("lineCheck", "Line");
+    arrowCheck = add("arrowCheck", "Spokes");
+    labelsCheck = add("labelsCheck", "Labels");
+    convexCheck = add("convexCheck", "Convex hulls");
+    geoCheck = add("geoCheck", "Geogr. convention");
+    columnCheck = add("columnCheck", "Group by columns");
+    auto *GroupBox2 = named(new QGroupBox(qs("Grid type")), "GroupBox2");
+    new QVBoxLayout(GroupBox2);
+    noneRadio = radio(GroupBox2, "noneRadio", "None");
+    coarseRadio = radio(GroupBox2, "coarseRadio", "Coarse");
+    fineRadio = radio(GroupBox2, "fineRadio", "Fine", true);
+    options()->addWidget(GroupBox2);
+    // Only the button that became checked re-plots, so a switch plots once.
+    for (QRadioButton *b : {noneRadio, coarseRadio, fineRadio})
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                columnsplot();
+        });
+    radvalsCheck = add("radvalsCheck", "Radius values");
+    adjustSize();
+}
+
+bool TpolarplotForm::takeselection(Tsheetservice &sheet) {
+    TcolumnsP c;
+    if (!sheet.getcolumns(c) || !plottablecolumns(*c))
+        return false;
+    if (c->numcolumns == 0) {
+        dialogs().error("No data selected");
+        return false;
+    }
+    if (c->numcolumns % 2 != 0) {
+        dialogs().error("Even number of columns required");
+        return false;
+    }
+    const int pairs = c->numcolumns / 2;
+    for (int p = 1; p <= pairs; ++p)
+        if (c->columnlist[static_cast<std::size_t>(2 * p - 2)]->nall !=
+            c->columnlist[static_cast<std::size_t>(2 * p - 1)]->nall) {
+            dialogs().error("Unequal number of points in x/y columns");
+            return false;
+        }
+    columns = std::move(c);
+    N2 = pairs;
+    return true;
+}
+
+void TpolarplotForm::setupgraph(grcontext &g) {
+    g.axes = false;
+    g.polargrid = true;
+    g.frame = false;
+}
+
+// Circles, direction lines and labels in the light grey of a grid; in the
+// compass convention the labels turn clockwise from the top.
+void TpolarplotForm::addgrid(grcontext &g, double R, bool geo) {
+    const bool values = radvalsCheck->isChecked();
+    auto circle = [&](double r) {
+        addellipse(g, 0, 0, r, r, 0, 0, gridcolour, TStrokeDash::Solid, 0, true, false);
+        if (values)
+            addtext(g, 0, r, 2, claBlack, floattostrg(r, 4, 2), true);
+    };
+    if (coarseRadio->isChecked()) {
+        addellipse(g, 0, 0, R, R, 0, 0, gridcolour, TStrokeDash::Solid, 0, true, false);
+        addellipse(g, 0, 0, R / 2, R / 2, 0, 0, gridcolour, TStrokeDash::Solid, 0, true, false);
+        addline(g, -R, 0, R, 0, 0, gridcolour, TStrokeDash::Solid, -1);
+        addline(g, 0, -R, 0, R, 0, gridcolour, TStrokeDash::Solid, -1);
+        static const char *const math[] = {"0", "90", "180", "270"};
+        static const char *const compass[] = {"90", "0", "270", "180"};
+        const double at[4][2] = {{1.1 * R, 0}, {0, 1.1 * R}, {-1.1 * R, 0}, {0, -1.1 * R}};
+        for (int k = 0; k < 4; ++k)
+            addtextcenter(g, at[k][0], at[k][1], 2, claBlack, geo ? compass[k] : math[k], true);
+        if (values) {
+            addtext(g, 0, R / 2, 2, claBlack, floattostrg(R / 2, 4, 2), true);
+            addtext(g, 0, R, 2, claBlack, floattostrg(R, 4, 2), true);
+        }
+    } else if (fineRadio->isChecked()) {
+        for (int k = 0; k <= 11; ++k) {
+            const double t = k * std::numbers::pi / 6;
+            addline(g, 0, 0, R * std::cos(t), R * std::sin(t), 0, gridcolour, TStrokeDash::Solid, -1);
+            const double l = geo ? (3 - k) * std::numbers::pi / 6 : t;
+            addtextcenter(g, 1.1 * R * std::cos(l), 1.1 * R * std::sin(l), 2, claBlack, std::to_string(k * 30), true);
+        }
+        for (int k = 1; k <= 4; ++k)
+            circle(k * R / 4);
+    }
+}
+
+void TpolarplotForm::columnsplot() {
+    if (!columns)
+        return;
+    const Tcolumns &cs = *columns;
+    grcontext &g = startplot();
+    const bool grouped = N2 > 1 && columnCheck->isChecked();
+    const bool geo = geoCheck->isChecked();
+    std::vector<TAlphaColor> colours(static_cast<std::size_t>(N2), claBlack);
+    makecolors(colours, N2, g);
+    setscale(g);
+    if (grouped) {
+        g.legend = true;
+    } else {
+        g.xlabeltext = cs.columnlist[0]->name;
+        g.ylabeltext = cs.columnlist[1]->name;
+        g.legend = false;
+    }
+    g.legendstringlist.emplace();
+    g.legendcolors.setlength(N2 + 1);
+    double R = 0;
+    for (int p = 1; p <= N2; ++p) {
+        const Tcolumn &acol = *cs.columnlist[static_cast<std::size_t>(2 * p - 2)];
+        const Tcolumn &rcol = *cs.columnlist[static_cast<std::size_t>(2 * p - 1)];
+        const TAlphaColor colour = colours[static_cast<std::size_t>(p - 1)];
+        g.legendstringlist->push_back(acol.name);
+        g.legendcolors[p] = colour;
+        const int n = acol.nall;
+        const TarrayE A = columnvalues(acol, n), Rad = columnvalues(rcol, n);
+        TarrayE X(n + 1, MISSING), Y(n + 1, MISSING);
+        for (int i = 1; i <= n; ++i) {
+            if (A[i] == MISSING || Rad[i] == MISSING)
+                continue;
+            R = std::max(R, std::abs(Rad[i]));
+            const double t = geo ? std::numbers::pi / 2 - A[i] * std::numbers::pi / 180 : A[i] * std::numbers::pi / 180;
+            X[i] = Rad[i] * std::cos(t);
+            Y[i] = Rad[i] * std::sin(t);
+        }
+        Tpointrows rows = pointrows(cs, acol, n);
+        TarrayI groups = rows.groups;
+        int numgroups = cs.numgroups1;
+        if (grouped) {
+            rows.symbols.assign(static_cast<std::size_t>(n), pairsymbols[static_cast<std::size_t>((p - 1) % 16)]);
+            rows.colours = TarrayCol(n + 1, colour);
+            groups = TarrayI(n + 1, 1);
+            numgroups = 1;
+        }
+        if (lineCheck->isChecked())
+            addpolyline(g, X, Y, 1, colour, TStrokeDash::Solid, false);
+        if (arrowCheck->isChecked())
+            for (int i = 1; i <= n; ++i)
+                if (X[i] != MISSING && Y[i] != MISSING)
+                    addline(g, 0, 0, X[i], Y[i], 1, rows.colours[i], TStrokeDash::Solid, 2);
+        if (pointsCheck->isChecked())
+            addsymbolpoints(g, X, Y, 1, rows.symbols, rows.colours, false);
+        // The labels are always there, shown only with "Labels".
+        addpointlabels(g, X, Y, labelcolour, rows.names, labelsCheck->isChecked(), false);
+        if (convexCheck->isChecked())
+            addconvexhulls(g, X, Y, groups, numgroups, rows.colours, false);
+    }
+    addgrid(g, R, geo);
+    g.xscalestart = -1.25 * R;
+    g.xscaleend = 1.25 * R;
+    g.yscalestart = -1.25 * R;
+    g.yscaleend = 1.25 * R;
+    setscale(g);
+    finishplot();
+}

@@ -1,0 +1,30 @@
+// The polar plot of Plot > Polar plot: pairs of angle (degrees) and radius
+// columns as points, lines, spokes, labels and hulls over a polar grid, in
+// the mathematical or the compass convention.
+#pragma once
+
+#include "frames/plotframe.h"
+
+class QCheckBox;
+class QRadioButton;
+
+class TpolarplotForm : public Tplotframe {
+    Q_OBJECT
+  public:
+    explicit TpolarplotForm(QWidget *owner);
+
+    void columnsplot() override;
+
+    int N2 = 0; // number of angle/radius pairs
+
+    QCheckBox *pointsCheck, *lineCheck, *arrowCheck, *labelsCheck, *convexCheck, *geoCheck, *columnCheck;
+    QRadioButton *noneRadio, *coarseRadio, *fineRadio;
+    QCheckBox *radvalsCheck;
+
+  protected:
+    bool takeselection(Tsheetservice &sheet) override;
+    void setupgraph(grcontext &g) override;
+
+  private:
+    void addgrid(grcontext &g, double R, bool geo);
+};

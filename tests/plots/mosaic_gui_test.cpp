@@ -1,0 +1,298 @@
+// Plot > Mosaic plot driven from the menu: the rectangles of the table and
+// grouped layouts, the annotations, hidden zero cells, the refusals, empty
+// totals and the frame's buttons.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+#include <string>
+#include <vector>
+
+#include "graph/graphprefUnit.h"
+#include "platform/dialogs.h"
+#include "plots/mosaicUnit.h"
+#include "plotwindowfixture.h"
+
+namespace {
+
+struct Box {
+    double x, y, w, h; // left, top, width, height
+};
+
+std::vector<Box> boxes(const grcontext &g) {
+    std::vector<Box> out;
+    for (const grobject *o : objects(g, otype::Rec))
+        out.push_back({o->x1, o->y2, o->x2 - o->x1, o->y2 - o->y1});
+    return out;
+}
+
+std::vector<std::string> texts(const grcontext &g, otype kind, int layer = -1) {
+    std::vector<std::string> out;
+    for (const grobject *o : objects(g, kind))
+        if (layer < 0 || o->tag == layer)
+            out.push_back(o->text);
+    return out;
+}
+
+class MosaicWindow : public PlotWindowTest {
+  protected:
+    TmosaicForm *run(int first, int last, int count) {
+        select(first, last, count);
+        return open<TmosaicForm>("MenuItemMosaic");
+    }
+    void groupcolumn(int j, const char *name, std::initializer_list<const char *> cells) {
+        column(j, name, cells);
+        form->sheet.setcell(firstdatacol + j - 1, typerow, "Group");
+    }
+};
+
+TEST_F(MosaicWindow, TwoByTwoTableWidthsHeightsAndViewport) {
+    column(1, "Left", {"10", "10"});
+    column(2, "Right", {"30", "50"});
+    rows(namecol, {"Up", "Down"});
+    Tdialogrecorder rec;
+    auto *w = run(1, 2, 2);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_EQ(w->windowTitle(), "Mosaic plot");
+    EXPECT_EQ(w->Label1->text(), "Spacing: 2");
+    const grcontext &g = *w->grc;
+    EXPECT_FALSE(g.axes);
+    EXPECT_FALSE(g.frame);
+    const auto b = boxes(g);
+    ASSERT_EQ(b.size(), 4u);
+    // column 1: total 20 of 80 + 20, width 20, two halves, 2 apart
+    EXPECT_DOUBLE_EQ(b[0].x, 0);
+    EXPECT_DOUBLE_EQ(b[0].w, 20);
+    EXPECT_DOUBLE_EQ(b[0].y, 104);
+    EXPECT_DOUBLE_EQ(b[0].h, 50);
+    EXPECT_DOUBLE_EQ(b[1].y, 52);
+    EXPECT_DOUBLE_EQ(b[1].h, 50);
+    // column 2 at 20 + 2, width 80, heights 30/80 and 50/80
+    EXPECT_DOUBLE_EQ(b[2].x, 22);
+    EXPECT_DOUBLE_EQ(b[2].w, 80);
+    EXPECT_DOUBLE_EQ(b[2].h, 37.5);
+    EXPECT_DOUBLE_EQ(b[3].h, 62.5);
+    EXPECT_DOUBLE_EQ(b[3].y, 104 - 37.5 - 2);
+    EXPECT_EQ(b[0].y - b[0].h, 54); // first rectangle's lower edge
+    EXPECT_EQ(g.xscalestart, -10);
+    EXPECT_EQ(g.xscaleend, 104);
+    EXPECT_EQ(g.yscalestart, 0);
+    EXPECT_EQ(g.yscaleend, 119);
+    EXPECT_EQ(texts(g, otype::Txt, 1), (std::vector<std::string>{"Left", "Right"}));
+    EXPECT_EQ(texts(g, otype::TxtRot), (std::vector<std::string>{"Up", "Down"}));
+    for (const grobject *o : objects(g, otype::Rec)) {
+        EXPECT_EQ(o->tag, 1);
+        EXPECT_FALSE(o->transparent);
+    }
+    EXPECT_EQ(objects(g, otype::Rec)[0]->Color, objects(g, otype::Rec)[2]->Color); // same row, same colour
+    EXPECT_NE(objects(g, otype::Rec)[0]->Color, objects(g, otype::Rec)[1]->Color);
+
+    // Spacing 0: the rectangles of a column touch and so do the columns.
+    w->spacingTrack->setValue(0);
+    EXPECT_EQ(w->Label1->text(), "Spacing: 0");
+    const auto t = boxes(*w->grc);
+    EXPECT_DOUBLE_EQ(t[1].y, t[0].y - t[0].h);
+    EXPECT_DOUBLE_EQ(t[2].x, t[0].x + t[0].w);
+    EXPECT_EQ(w->grc->xscaleend, 100);
+
+    // Annotations: the counts, then percentages of the grand total 100.
+    w->givenRadio->setChecked(true);
+    EXPECT_EQ(texts(*w->grc, otype::Txt, 2), (std::vector<std::string>{"10", "10", "30", "50"}));
+    w->percentRadio->setChecked(true);
+    EXPECT_EQ(texts(*w->grc, otype::Txt, 2), (std::vector<std::string>{"10", "10", "30", "50"}));
+    w->noneRadio->setChecked(true);
+    EXPECT_TRUE(texts(*w->grc, otype::Txt, 2).empty());
+
+    w->copyButton->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), w->bitmap.size());
+    // A new colour scheme in the graph settings re-plots with its colours.
+    const TAlphaColor before = objects(*w->grc, otype::Rec)[0]->Color;
+    w->graphsetButton->click();
+    TgraphprefForm *pref = prefwindow(*w->grc);
+    ASSERT_NE(pref, nullptr);
+    pref->schemeCombo->setCurrentIndex(pref->schemeCombo->currentIndex() == 0 ? 1 : 0);
+    pref->schemeComboChange();
+    EXPECT_NE(objects(*w->grc, otype::Rec)[0]->Color, before);
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+TEST_F(MosaicWindow, PercentagesOfTheGrandTotal) {
+    column(1, "A", {"1", "2"});
+    column(2, "B", {"3", "0"});
+    auto *w = run(1, 2, 2);
+    ASSERT_NE(w, nullptr);
+    w->percentRadio->setChecked(true);
+    // 100 x count / 6 with 3 significant digits
+    EXPECT_EQ(texts(*w->grc, otype::Txt, 2), (std::vector<std::string>{"16.7", "33.3", "50", "0"}));
+}
+
+TEST_F(MosaicWindow, HiddenZeroCellKeepsItsGaps) {
+    column(1, "A", {"5", "0", "5"});
+    column(2, "B", {"1", "1", "2"});
+    auto *w = run(1, 2, 3);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(boxes(*w->grc).size(), 6u);
+    w->hidezeroCheck->setChecked(true);
+    const auto b = boxes(*w->grc);
+    ASSERT_EQ(b.size(), 5u);
+    // 50 high, then the zero cell's 0 + 2, then 50: the two are 2 s apart
+    EXPECT_DOUBLE_EQ(b[0].y - b[0].h - b[1].y, 4);
+}
+
+TEST_F(MosaicWindow, MissingCountIsZero) {
+    column(1, "A", {"4", "?"});
+    column(2, "B", {"2", "2"});
+    auto *w = run(1, 2, 2);
+    ASSERT_NE(w, nullptr);
+    const auto b = boxes(*w->grc);
+    ASSERT_EQ(b.size(), 4u);
+    EXPECT_DOUBLE_EQ(b[0].w, 50);
+    EXPECT_DOUBLE_EQ(b[0].h, 100);
+    EXPECT_DOUBLE_EQ(b[1].h, 0);
+}
+
+// A total of 0 would divide by zero: such a column draws nothing but keeps
+// its name and one gap; a grand total of 0 draws the names only.
+TEST_F(MosaicWindow, EmptyTotalsDrawNamesOnly) {
+    column(1, "Empty", {"0", "0"});
+    column(2, "Full", {"1", "3"});
+    column(3, "None", {"0", "0"});
+    rows(namecol, {"r1", "r2"});
+    auto *w = run(1, 2, 2);
+    ASSERT_NE(w, nullptr);
+    auto b = boxes(*w->grc);
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_DOUBLE_EQ(b[0].x, 2);
+    EXPECT_DOUBLE_EQ(b[0].w, 100);
+    EXPECT_EQ(texts(*w->grc, otype::Txt, 1), (std::vector<std::string>{"Empty", "Full"}));
+    EXPECT_EQ(texts(*w->grc, otype::TxtRot), (std::vector<std::string>{"r1", "r2"}));
+    w->givenRadio->setChecked(true);
+    EXPECT_EQ(texts(*w->grc, otype::Txt, 2).size(), 2u);
+
+    column(2, "Full", {"0", "0"});
+    w->execute();
+    EXPECT_TRUE(boxes(*w->grc).empty());
+    EXPECT_EQ(texts(*w->grc, otype::Txt, 1), (std::vector<std::string>{"Empty", "Full"}));
+    EXPECT_TRUE(texts(*w->grc, otype::Txt, 2).empty());
+    for (const grobject &o : w->grc->grobjects)
+        EXPECT_TRUE(std::isfinite(o.x1) && std::isfinite(o.y1));
+}
+
+// Counts 1..4 of the cells (a, x) (b, x) (a, y) (b, y).
+TEST_F(MosaicWindow, TwoWayGroupedLayout) {
+    groupcolumn(1, "G1", {"a", "b", "a", "b"});
+    groupcolumn(2, "G2", {"x", "x", "y", "y"});
+    column(3, "Count", {"1", "3", "2", "4"});
+    auto *w = run(1, 3, 4);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->dims, 2);
+    EXPECT_EQ(w->N1, 2);
+    EXPECT_EQ(w->N2, 2);
+    const grcontext &g = *w->grc;
+    const auto b = boxes(g);
+    ASSERT_EQ(b.size(), 4u);
+    EXPECT_DOUBLE_EQ(b[0].w, 40); // x holds 4 of 10
+    EXPECT_DOUBLE_EQ(b[0].h, 25);
+    EXPECT_DOUBLE_EQ(b[1].h, 75);
+    EXPECT_DOUBLE_EQ(b[0].y, 104);
+    EXPECT_DOUBLE_EQ(b[2].x, 42);
+    EXPECT_DOUBLE_EQ(b[2].w, 60);
+    EXPECT_NEAR(b[2].h, 100.0 / 3, 1e-12);
+    EXPECT_EQ(texts(g, otype::Txt, 1), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(texts(g, otype::TxtRot), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(objects(g, otype::TxtRot)[0]->y1, 104 - 25 + 1);
+    EXPECT_EQ(g.xscaleend, 104);
+    EXPECT_EQ(g.yscaleend, 119);
+}
+
+// Two bands (p, q) of two columns (x, y) of two stacked categories (u, v);
+// band p holds 10 of 20 counts.
+TEST_F(MosaicWindow, ThreeWayGroupedLayout) {
+    groupcolumn(1, "G1", {"p", "p", "p", "p", "q", "q", "q", "q"});
+    groupcolumn(2, "G2", {"x", "x", "y", "y", "x", "x", "y", "y"});
+    groupcolumn(3, "G3", {"u", "v", "u", "v", "u", "v", "u", "v"});
+    column(4, "Count", {"1", "1", "4", "4", "3", "1", "2", "4"});
+    auto *w = run(1, 4, 8);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->dims, 3);
+    const grcontext &g = *w->grc;
+    const auto b = boxes(g);
+    ASSERT_EQ(b.size(), 8u);
+    const double y0 = 1 * 2 * 2 + 2 * 1 * 2 + 100; // 108
+    EXPECT_DOUBLE_EQ(b[0].y, y0);
+    EXPECT_DOUBLE_EQ(b[0].w, 20);     // 2 of band p's 10
+    EXPECT_DOUBLE_EQ(b[0].h, 25);     // 50 x 1/2
+    EXPECT_DOUBLE_EQ(b[2].x, 22);
+    EXPECT_DOUBLE_EQ(b[2].w, 80);
+    // band q starts 2 s below band p's lowest edge: 108 - 50 - 2 - 2 - 2
+    EXPECT_DOUBLE_EQ(b[4].y, y0 - 50 - 2 - 4);
+    EXPECT_DOUBLE_EQ(b[4].w, 40);     // 4 of 10
+    EXPECT_DOUBLE_EQ(b[4].h, 37.5);   // 50 x 3/4
+    EXPECT_DOUBLE_EQ(b[5].h, 12.5);
+    EXPECT_EQ(texts(g, otype::Txt, 1), (std::vector<std::string>{"x", "y"}));
+    // band names in layer 1, stacked names in layer 2
+    EXPECT_EQ(texts(g, otype::TxtRot, 1), (std::vector<std::string>{"p", "q"}));
+    EXPECT_EQ(texts(g, otype::TxtRot, 2), (std::vector<std::string>{"u", "v"}));
+    EXPECT_EQ(g.xscalestart, -16);
+    EXPECT_EQ(g.xscaleend, 104);
+    EXPECT_EQ(g.yscaleend, y0 + 15);
+    // a band of total 0 draws nothing and takes one gap
+    column(4, "Count", {"0", "0", "0", "0", "3", "1", "2", "4"});
+    w->execute();
+    const auto e = boxes(*w->grc);
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_DOUBLE_EQ(e[0].y, y0 - 2);
+    EXPECT_DOUBLE_EQ(e[0].h, 75);
+}
+
+struct Refusal {
+    const char *what;
+    int columns;   // data columns selected, 1..5
+    int groups;    // of them group columns, from the first
+    bool duplicate;
+    const char *message;
+};
+
+class MosaicRefusal : public MosaicWindow, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(MosaicRefusal, KeepsTheWindowHidden) {
+    const Refusal &r = GetParam();
+    for (int j = 1; j <= r.columns; ++j) {
+        if (j <= r.groups) {
+            groupcolumn(j, "G", {"a", r.duplicate ? "a" : "b", "a"});
+            if (j == 2 && r.duplicate)
+                groupcolumn(j, "H", {"x", "x", "y"});
+        } else {
+            column(j, "C", {"1", "2", "3"});
+        }
+    }
+    Tdialogrecorder rec;
+    select(1, r.columns, 3);
+    QAction *a = form->menuBar()->findChild<QAction *>(QStringLiteral("MenuItemMosaic"));
+    ASSERT_TRUE(a && a->isEnabled());
+    a->trigger();
+    ASSERT_EQ(rec.errors(), std::vector<std::string>{r.message});
+    for (QWidget *t : QApplication::topLevelWidgets()) {
+        if (auto *m = dynamic_cast<TmosaicForm *>(t)) {
+            EXPECT_FALSE(m->isVisible());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, MosaicRefusal,
+    ::testing::Values(Refusal{"three", 3, 0, false, "Too many columns - must be either 2, or 1 with groups"},
+                      Refusal{"onegroup", 2, 1, false, "Must have either 2 or 3 group columns"},
+                      Refusal{"fourgroups", 5, 4, false, "Must have either 2 or 3 group columns"},
+                      Refusal{"duplicate", 3, 2, true, "Duplicate group assignments - must be unique"}),
+    [](const auto &info) { return std::string(info.param.what); });
+
+} // namespace

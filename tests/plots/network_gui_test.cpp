@@ -1,0 +1,274 @@
+// Plot > Network plot driven from the menu: the rescaled similarity against
+// R, edges at the cutoffs, node radii, the circular and force-directed
+// layouts, the refusals, a failing measure and a cancelled layout.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "graph/graphprefUnit.h"
+#include "platform/dialogs.h"
+#include "platform/rtlrandom.h"
+#include "plots/network.h"
+#include "plots/networkUnit.h"
+#include "plotwindowfixture.h"
+
+namespace {
+
+// tests/plots/gen_network_reference.R: x = rows (1,2,3) (4,0,1) (2,2,2)
+// (0,5,1); rescale(s) = (s - min(s)) * 100 / (max(s) - min(s)) over the
+// whole matrix.
+// rescale(1 - as.matrix(vegan::vegdist(x, "bray")))
+constexpr std::array<double, 16> brayref = {
+    100, 22.2222222222222, 79.6296296296296, 38.8888888888889, 22.2222222222222, 100, 44.4444444444444, 0,
+    79.6296296296296, 44.4444444444444, 100, 38.8888888888889, 38.8888888888889, 0, 38.8888888888889, 100};
+// rescale(-as.matrix(dist(x)))
+constexpr std::array<double, 16> euclidref = {
+    100, 35.6079083783215, 77.9136947850307, 41.5651290209222, 35.6079083783215, 100, 53.1478714334182, 0,
+    77.9136947850307, 53.1478714334182, 100, 41.5651290209222, 41.5651290209222, 0, 41.5651290209222, 100};
+
+class NetworkWindow : public PlotWindowTest {
+  protected:
+    void SetUp() override {
+        PlotWindowTest::SetUp();
+        column(1, "A", {"1", "4", "2", "0"});
+        column(2, "B", {"2", "0", "2", "5"});
+        column(3, "C", {"3", "1", "2", "1"});
+    }
+    TnetworkForm *run(int first, int last, int count) {
+        select(first, last, count);
+        return open<TnetworkForm>("MenuItemNetwork");
+    }
+    static void expectmatrix(const TnetworkForm &w, const std::array<double, 16> &ref) {
+        ASSERT_EQ(w.M, 4);
+        for (int i = 1; i <= 4; ++i)
+            for (int j = 1; j <= 4; ++j)
+                EXPECT_NEAR(w.carr[i][j], ref[static_cast<std::size_t>((i - 1) * 4 + j - 1)], 1e-9) << i << "," << j;
+    }
+    static std::vector<const grobject *> edges(const grcontext &g) { return objects(g, otype::Line); }
+};
+
+TEST_F(NetworkWindow, RescaledSimilarityAgainstR) {
+    Tdialogrecorder rec;
+    auto *w = run(1, 3, 4);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_EQ(w->windowTitle(), "Network plot");
+    EXPECT_EQ(w->corrCombo->count(), 25);
+    EXPECT_EQ(w->corrCombo->currentText(), "Euclidean");
+    expectmatrix(*w, euclidref);
+    w->corrCombo->setCurrentText("Bray-Curtis");
+    expectmatrix(*w, brayref);
+
+    // Cutoff 50: the pairs (1,3) at 77.9 and (2,3) at 53.1 only.
+    w->corrCombo->setCurrentIndex(0);
+    const grcontext &g = *w->grc;
+    ASSERT_EQ(edges(g).size(), 2u);
+    // node 3 with 1, then with 2
+    EXPECT_NEAR(edges(g)[0]->width, (77.9136947850307 - 50) * 2.5 / 50 + 0.25, 1e-9);
+    EXPECT_NEAR(edges(g)[1]->width, (53.1478714334182 - 50) * 2.5 / 50 + 0.25, 1e-9);
+    EXPECT_EQ(w->maxcard, 2);
+    // circular: node 1 at (1, 0), node 2 at the top; base 0.5 below 20 rows
+    const auto nodes = objects(g, otype::Bubble);
+    ASSERT_EQ(nodes.size(), 4u);
+    EXPECT_NEAR(nodes[0]->x1, 1, 1e-12);
+    EXPECT_NEAR(nodes[1]->y1, 1, 1e-12);
+    EXPECT_NEAR(nodes[2]->r, 0.5 * (2.0 / 2) / 4 + 0.01, 1e-12);
+    EXPECT_NEAR(nodes[3]->r, 0.01, 1e-12);
+    w->scalenodesCheck->setChecked(false);
+    EXPECT_NEAR(objects(*w->grc, otype::Bubble)[3]->r, 0.5 / 4, 1e-12);
+    w->edgelengthCheck->setChecked(false);
+    EXPECT_EQ(edges(*w->grc)[0]->width, -1);
+    EXPECT_EQ(w->grc->xscalestart, -1.1);
+    EXPECT_EQ(w->grc->yscaleend, 1.1);
+
+    w->copyButton->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), w->bitmap.size());
+    w->graphsetButton->click();
+    EXPECT_NE(prefwindow(*w->grc), nullptr);
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+TEST_F(NetworkWindow, CutoffsAndTheirRefusal) {
+    auto *w = run(1, 3, 4);
+    ASSERT_NE(w, nullptr);
+    Tdialogrecorder rec;
+    // 0 joins every pair
+    w->cutoffEdit->setText("0");
+    w->cutoffEditChange();
+    EXPECT_EQ(edges(*w->grc).size(), 6u);
+    // above 100 joins none: every node gets the smallest radius
+    w->cutoffEdit->setText("101");
+    w->cutoffEditChange();
+    EXPECT_TRUE(edges(*w->grc).empty());
+    EXPECT_EQ(w->maxcard, 1);
+    for (const grobject *o : objects(*w->grc, otype::Bubble))
+        EXPECT_NEAR(o->r, 0.01, 1e-12);
+    w->algoCombo->setCurrentIndex(1);
+    for (const grobject *o : objects(*w->grc, otype::Bubble))
+        EXPECT_NEAR(o->r, 0.005, 1e-12);
+    // exactly 100: the diagonal pairs never count, identical rows would; none
+    // here, and the width formula is not divided by 0
+    w->cutoffEdit->setText("100");
+    w->cutoffEditChange();
+    EXPECT_TRUE(rec.errors().empty());
+    w->cutoffEdit->setText("half");
+    w->cutoffEditChange();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Invalid value for cutoff"});
+    EXPECT_EQ(w->cutoff, 100);
+    // a new selection resets the cutoff to 50
+    w->execute();
+    EXPECT_EQ(w->cutoff, 50);
+    EXPECT_EQ(w->cutoffEdit->text(), "50");
+}
+
+TEST_F(NetworkWindow, IdenticalRowsAreJoinedWithTheWidestEdge) {
+    column(1, "A", {"1", "1", "7"});
+    column(2, "B", {"2", "2", "0"});
+    auto *w = run(1, 2, 3);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->carr[1][2], 100);
+    w->cutoffEdit->setText("100");
+    w->cutoffEditChange();
+    ASSERT_EQ(edges(*w->grc).size(), 1u);
+    EXPECT_EQ(edges(*w->grc)[0]->width, 0.25);
+}
+
+TEST_F(NetworkWindow, BaseRadiusGrowsAtTwentyRows) {
+    for (int rowsn : {19, 20}) {
+        for (int i = 0; i < rowsn; ++i) {
+            form->sheet.setcell(firstdatacol + 4, firstdatarow + i, std::to_string(i * i % 7));
+            form->sheet.setcell(firstdatacol + 5, firstdatarow + i, std::to_string(i));
+        }
+        form->sheet.setcell(firstdatacol + 4, colnamerow, "P");
+        form->sheet.setcell(firstdatacol + 5, colnamerow, "Q");
+        auto *w = run(5, 6, rowsn);
+        ASSERT_NE(w, nullptr);
+        w->scalenodesCheck->setChecked(false);
+        EXPECT_NEAR(objects(*w->grc, otype::Bubble)[0]->r, (rowsn >= 20 ? 1.0 : 0.5) / rowsn, 1e-12);
+        w->scalenodesCheck->setChecked(true);
+    }
+}
+
+TEST_F(NetworkWindow, ForceDirectedLayoutIsSeededFiniteAndBounded) {
+    // rows 5 and 6 duplicate rows 1 and 2: coincident nodes
+    column(1, "A", {"1", "4", "2", "0", "1", "4", "1", "1"});
+    column(2, "B", {"2", "0", "2", "5", "2", "0", "2", "2"});
+    column(3, "C", {"3", "1", "2", "1", "3", "1", "3", "3"});
+    auto *w = run(1, 3, 8);
+    ASSERT_NE(w, nullptr);
+    setrandseed(7);
+    w->algoCombo->setCurrentIndex(1);
+    const std::vector<double> x1 = w->Vposx, y1 = w->Vposy;
+    for (std::size_t i = 1; i < x1.size(); ++i) {
+        EXPECT_TRUE(std::isfinite(x1[i]) && std::isfinite(y1[i]));
+        EXPECT_LE(std::abs(x1[i]), 1 + 1e-12);
+        EXPECT_LE(std::abs(y1[i]), 1 + 1e-12);
+    }
+    setrandseed(7);
+    w->redrawButton->click();
+    EXPECT_EQ(w->Vposx, x1);
+    EXPECT_EQ(w->Vposy, y1);
+    // options of the drawing keep the layout, "Redraw" makes a new one
+    w->labelsCheck->setChecked(true);
+    EXPECT_EQ(w->Vposx, x1);
+    EXPECT_EQ(objects(*w->grc, otype::Txt).size(), 8u);
+    w->redrawButton->click();
+    EXPECT_NE(w->Vposx, x1);
+
+    // A cancelled layout keeps the previous one.
+    const std::vector<double> kept = w->Vposx;
+    w->hooks.progress = [](int percent) { return percent < 30; };
+    w->redrawButton->click();
+    EXPECT_EQ(w->Vposx, kept);
+    EXPECT_TRUE(w->redrawButton->isEnabled());
+}
+
+// Coincident nodes from the start: every pair's distance is 0 and no force
+// is defined; the layout stays finite and all-equal axes map to 0.
+TEST(ForceLayout, AllSimilarNodesStayFinite) {
+    TarrayDD carr(4, 4);
+    carr.fill(100);
+    std::vector<double> x, y;
+    setrandseed(1);
+    ASSERT_TRUE(forcelayout(carr, 3, 50, x, y, {}));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(std::isfinite(x[static_cast<std::size_t>(i)]) && std::isfinite(y[static_cast<std::size_t>(i)]));
+    TarrayDD same(3, 3);
+    same.fill(5);
+    rescalesimilarity(same, 2);
+    EXPECT_EQ(same[1][2], 100);
+}
+
+// The repulsion split over threads gives the layout of one thread, bit for bit.
+TEST(ForceLayout, ThreadsGiveTheSerialLayout) {
+    const int M = 240;
+    TarrayDD carr(M + 1, M + 1);
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j <= M; ++j)
+            carr[i][j] = (i * 37 + j * 37) % 101;
+    std::vector<double> x1, y1, x4, y4;
+    setrandseed(11);
+    ASSERT_TRUE(forcelayout(carr, M, 50, x1, y1, {}, 1));
+    setrandseed(11);
+    ASSERT_TRUE(forcelayout(carr, M, 50, x4, y4, {}, 4));
+    EXPECT_EQ(x1, x4);
+    EXPECT_EQ(y1, y4);
+}
+
+struct Refusal {
+    const char *what;
+    int index, columns, rows;
+    const char *cell; // written into row 1 of column A
+    const char *message;
+};
+
+class NetworkRefusal : public NetworkWindow, public ::testing::WithParamInterface<Refusal> {};
+
+// A measure that fails draws nothing new: a first run is refused, a later
+// one keeps the matrix and layout.
+TEST_P(NetworkRefusal, FirstRunRefusedLaterRunKeepsTheMatrix) {
+    const Refusal &r = GetParam();
+    auto *w = run(1, 3, 4);
+    ASSERT_NE(w, nullptr);
+    form->sheet.setcell(firstdatacol, firstdatarow, r.cell);
+    select(1, r.columns, r.rows);
+    Tdialogrecorder rec;
+    if (r.index > 0) {
+        w->execute(); // Euclidean on the new data
+        ASSERT_TRUE(rec.errors().empty());
+        w->corrCombo->setCurrentIndex(r.index);
+    } else {
+        w->execute();
+    }
+    ASSERT_FALSE(rec.errors().empty());
+    if (*r.message)
+        EXPECT_EQ(rec.errors().front(), r.message);
+    // the matrix of the last successful run, whole and finite
+    ASSERT_EQ(w->carr.length(), 5);
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 4; ++j)
+            EXPECT_TRUE(std::isfinite(w->carr[i][j]));
+    if (r.index == 0)
+        expectmatrix(*w, euclidref);
+    EXPECT_EQ(w->Vposx.size(), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, NetworkRefusal,
+    ::testing::Values(Refusal{"onerow", 0, 3, 1, "1", "At least 2 rows and 2 columns required"},
+                      Refusal{"onecolumn", 0, 1, 4, "1", "At least 2 rows and 2 columns required"},
+                      Refusal{"nonsquare", 23, 3, 4, "1", "User-supplied matrix must be square"},
+                      Refusal{"badsequence", 18, 3, 4, "9", ""}),
+    [](const auto &info) { return std::string(info.param.what); });
+
+} // namespace

@@ -1,0 +1,216 @@
+// Plot > Polar plot driven from the menu: points in both angle conventions,
+// negative radii, missing values, spokes, labels, hulls, the three grids with
+// their direction labels and radius values, grouped mode and the refusals.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "graph/graphprefUnit.h"
+#include "platform/dialogs.h"
+#include "plots/polarplotUnit.h"
+#include "plotwindowfixture.h"
+
+namespace {
+
+constexpr double eps = 1e-12;
+
+std::vector<const grobject *> lines(const grcontext &g, int layer) {
+    std::vector<const grobject *> out;
+    for (const grobject *o : objects(g, otype::Line))
+        if (o->tag == layer)
+            out.push_back(o);
+    return out;
+}
+
+const grobject *label(const grcontext &g, const std::string &text) {
+    for (const grobject *o : objects(g, otype::TxtCenter))
+        if (o->text == text)
+            return o;
+    return nullptr;
+}
+
+class PolarWindow : public PlotWindowTest {
+  protected:
+    void SetUp() override {
+        PlotWindowTest::SetUp();
+        // angle 0 radius 1, angle 90 radius 2, a missing radius, angle 0
+        // radius -3
+        column(1, "Angle", {"0", "90", "45", "0"});
+        column(2, "Radius", {"1", "2", "?", "-3"});
+        rows(namecol, {"r1", "r2", "r3", "r4"});
+    }
+    TpolarplotForm *run(int first, int last, int count) {
+        select(first, last, count);
+        return open<TpolarplotForm>("MenuItemPolar");
+    }
+};
+
+TEST_F(PolarWindow, PointsSpokesAndLabelsInBothConventions) {
+    Tdialogrecorder rec;
+    auto *w = run(1, 2, 4);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_EQ(w->windowTitle(), "Polar plot");
+    const grcontext &g = *w->grc;
+    EXPECT_FALSE(g.axes);
+    EXPECT_TRUE(g.polargrid);
+    EXPECT_FALSE(g.legend);
+    EXPECT_EQ(g.xlabeltext, "Angle");
+    EXPECT_EQ(g.ylabeltext, "Radius");
+    // R = |-3|: the viewport spans 1.25 R
+    EXPECT_EQ(g.xscalestart, -3.75);
+    EXPECT_EQ(g.yscaleend, 3.75);
+
+    w->arrowCheck->setChecked(true);
+    auto spokes = lines(*w->grc, 1);
+    ASSERT_EQ(spokes.size(), 3u); // none for the missing radius
+    EXPECT_NEAR(spokes[0]->x2, 1, eps);
+    EXPECT_NEAR(spokes[0]->y2, 0, eps);
+    EXPECT_NEAR(spokes[1]->x2, 0, eps);
+    EXPECT_NEAR(spokes[1]->y2, 2, eps);
+    EXPECT_NEAR(spokes[2]->x2, -3, eps); // negative radius: the opposite side
+    EXPECT_NEAR(spokes[2]->y2, 0, eps);
+    EXPECT_EQ(spokes[0]->width, 2);
+    EXPECT_EQ(spokes[0]->Color, w->columns->rowcolors[1]);
+
+    // Compass: 0 at the top, 90 on the right.
+    w->geoCheck->setChecked(true);
+    spokes = lines(*w->grc, 1);
+    ASSERT_EQ(spokes.size(), 3u);
+    EXPECT_NEAR(spokes[0]->x2, 0, eps);
+    EXPECT_NEAR(spokes[0]->y2, 1, eps);
+    EXPECT_NEAR(spokes[1]->x2, 2, eps);
+    EXPECT_NEAR(spokes[1]->y2, 0, eps);
+    EXPECT_NEAR(spokes[2]->y2, -3, eps);
+
+    // Labels exist always and show only when checked; none for the missing row.
+    auto visible = [&] {
+        int n = 0, shown = 0;
+        for (const grobject *o : objects(*w->grc, otype::Txt))
+            if (o->Color == 0xFF0000FFu) {
+                ++n;
+                shown += o->visible;
+            }
+        return std::pair{n, shown};
+    };
+    EXPECT_EQ(visible(), (std::pair{3, 0}));
+    w->labelsCheck->setChecked(true);
+    EXPECT_EQ(visible(), (std::pair{3, 3}));
+
+    w->lineCheck->setChecked(true);
+    EXPECT_EQ(objects(*w->grc, otype::Polyline).size(), 1u);
+    w->convexCheck->setChecked(true);
+    EXPECT_FALSE(objects(*w->grc, otype::Polygon).empty());
+    w->pointsCheck->setChecked(false);
+
+    w->copyButton->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), w->bitmap.size());
+    w->graphsetButton->click();
+    EXPECT_NE(prefwindow(*w->grc), nullptr);
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+TEST_F(PolarWindow, FineGridRunsClockwiseFromTheTopInTheCompassConvention) {
+    auto *w = run(1, 2, 4);
+    ASSERT_NE(w, nullptr);
+    const double R = 3, d = 1.1 * R;
+    EXPECT_EQ(lines(*w->grc, 0).size(), 12u);
+    EXPECT_EQ(objects(*w->grc, otype::Ellipse).size(), 4u);
+    EXPECT_EQ(objects(*w->grc, otype::Ellipse)[0]->x2, 0.75);
+    EXPECT_EQ(lines(*w->grc, 0)[0]->Color, 0xFFD3D3D3u);
+    // mathematical: 0 on the right, 90 at the top, counter-clockwise
+    EXPECT_NEAR(label(*w->grc, "0")->x1, d, eps);
+    EXPECT_NEAR(label(*w->grc, "90")->y1, d, eps);
+    EXPECT_NEAR(label(*w->grc, "30")->y1, d / 2, eps);
+    EXPECT_NE(label(*w->grc, "330"), nullptr);
+    w->geoCheck->setChecked(true);
+    EXPECT_NEAR(label(*w->grc, "0")->x1, 0, eps);
+    EXPECT_NEAR(label(*w->grc, "0")->y1, d, eps);
+    EXPECT_NEAR(label(*w->grc, "30")->x1, d / 2, eps); // right of the top
+    EXPECT_NEAR(label(*w->grc, "90")->x1, d, eps);
+    EXPECT_NEAR(label(*w->grc, "180")->y1, -d, eps);
+    EXPECT_NEAR(label(*w->grc, "270")->x1, -d, eps);
+
+    w->radvalsCheck->setChecked(true);
+    std::vector<std::string> values;
+    for (const grobject *o : objects(*w->grc, otype::Txt))
+        if (o->tag == 2 && o->Color == claBlack)
+            values.push_back(o->text);
+    EXPECT_EQ(values, (std::vector<std::string>{"0.75", "1.5", "2.25", "3"}));
+
+    // Coarse: two circles and two axes.
+    w->coarseRadio->setChecked(true);
+    EXPECT_EQ(objects(*w->grc, otype::Ellipse).size(), 2u);
+    EXPECT_EQ(lines(*w->grc, 0).size(), 2u);
+    EXPECT_NEAR(label(*w->grc, "0")->y1, d, eps);   // compass: 0 at the top
+    EXPECT_NEAR(label(*w->grc, "90")->x1, d, eps);
+    w->geoCheck->setChecked(false);
+    EXPECT_NEAR(label(*w->grc, "0")->x1, d, eps);
+    EXPECT_NEAR(label(*w->grc, "270")->y1, -d, eps);
+
+    w->noneRadio->setChecked(true);
+    EXPECT_TRUE(objects(*w->grc, otype::Ellipse).empty());
+    EXPECT_TRUE(lines(*w->grc, 0).empty());
+    EXPECT_TRUE(objects(*w->grc, otype::TxtCenter).empty());
+}
+
+TEST_F(PolarWindow, GroupByColumnsGivesEachPairItsSymbolAndColour) {
+    column(3, "B", {"10", "20"});
+    column(4, "C", {"1", "1"});
+    auto *w = run(1, 2, 4);
+    ASSERT_NE(w, nullptr);
+    w->columnCheck->setChecked(true);
+    EXPECT_FALSE(w->grc->legend); // one pair stays in sheet mode
+    select(1, 4, 4);
+    w->execute();
+    w->columnCheck->setChecked(true);
+    const grcontext &g = *w->grc;
+    EXPECT_TRUE(g.legend);
+    ASSERT_TRUE(g.legendstringlist);
+    EXPECT_EQ(*g.legendstringlist, (std::vector<std::string>{"Angle", "B"}));
+    EXPECT_EQ(objects(g, otype::Dot).size(), 3u);   // pair 1, less its missing row
+    EXPECT_EQ(objects(g, otype::Cross).size(), 2u); // pair 2's "Plus"
+}
+
+struct Refusal {
+    const char *what;
+    int first, last;
+    const char *message;
+};
+
+class PolarRefusal : public PolarWindow, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(PolarRefusal, KeepsTheWindowHidden) {
+    const Refusal &r = GetParam();
+    column(3, "Short", {"1", "2"});
+    column(4, "Name", {"a", "b", "c", "d"});
+    form->sheet.setcell(firstdatacol + 3, typerow, "String");
+    Tdialogrecorder rec;
+    select(r.first, r.last, 4);
+    QAction *a = form->menuBar()->findChild<QAction *>(QStringLiteral("MenuItemPolar"));
+    ASSERT_TRUE(a && a->isEnabled());
+    a->trigger();
+    ASSERT_EQ(rec.errors(), std::vector<std::string>{r.message});
+    for (QWidget *t : QApplication::topLevelWidgets()) {
+        if (auto *p = dynamic_cast<TpolarplotForm *>(t)) {
+            EXPECT_FALSE(p->isVisible());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, PolarRefusal,
+    ::testing::Values(Refusal{"odd", 1, 3, "Even number of columns required"},
+                      Refusal{"unequal", 2, 3, "Unequal number of points in x/y columns"},
+                      Refusal{"text", 3, 4, "Column \"Name\" holds text and cannot be plotted"}),
+    [](const auto &info) { return std::string(info.param.what); });
+
+} // namespace

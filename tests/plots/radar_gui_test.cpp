@@ -1,0 +1,206 @@
+// Plot > Radar chart driven from the menu: axes and their labels, the
+// polygons of rows or of one column, points, the rings of both grid types and
+// densities, the refusals and the frame's buttons.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "graph/graphprefUnit.h"
+#include "platform/dialogs.h"
+#include "plots/radarUnit.h"
+#include "plotwindowfixture.h"
+
+namespace {
+
+std::vector<std::string> texts(const grcontext &g, otype kind, int layer) {
+    std::vector<std::string> out;
+    for (const grobject *o : objects(g, kind))
+        if (o->tag == layer)
+            out.push_back(o->text);
+    return out;
+}
+
+std::vector<const grobject *> inlayer(const grcontext &g, otype kind, int layer) {
+    std::vector<const grobject *> out;
+    for (const grobject *o : objects(g, kind))
+        if (o->tag == layer)
+            out.push_back(o);
+    return out;
+}
+
+class RadarWindow : public PlotWindowTest {
+  protected:
+    TradarForm *run(int first, int last, int count) {
+        select(first, last, count);
+        return open<TradarForm>("MenuItemRadar");
+    }
+};
+
+TEST_F(RadarWindow, OneColumnIsOnePolygonOnAnAxisPerRow) {
+    column(1, "Only", {"1", "2", "3", "4", "5", "10"});
+    rows(namecol, {"a", "b", "c", "d", "e", "f"});
+    rows(symbolcol, {"Square", "X", "X", "X", "X", "X"});
+    Tdialogrecorder rec;
+    auto *w = run(1, 1, 6);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_EQ(w->windowTitle(), "Radar chart");
+    const grcontext &g = *w->grc;
+    EXPECT_FALSE(g.legend);
+    EXPECT_TRUE(g.filledpoly);
+    EXPECT_EQ(inlayer(g, otype::Line, 1).size(), 6u);
+    // labels: axes at 0 and 60 degrees left-aligned, 120..240 right-aligned,
+    // 300 left-aligned
+    EXPECT_EQ(texts(g, otype::Txt, 1), (std::vector<std::string>{"a", "b", "f"}));
+    EXPECT_EQ(texts(g, otype::TxtRight, 1), (std::vector<std::string>{"c", "d", "e"}));
+    const auto polys = objects(g, otype::Polygon);
+    ASSERT_EQ(polys.size(), 1u);
+    EXPECT_EQ(polys[0]->Color, w->arr->rowcolors[1]);
+    ASSERT_EQ(polys[0]->pointlistx.size(), 6u);
+    EXPECT_NEAR(polys[0]->pointlistx[3], -4, 1e-12);
+    EXPECT_NEAR(polys[0]->pointlisty[3], 0, 1e-12);
+    const auto axes = inlayer(g, otype::Line, 1);
+    EXPECT_NEAR(axes[0]->x2, 12, 1e-12); // 1.2 D along the first axis
+    EXPECT_EQ(g.xscalestart, -14);
+    EXPECT_EQ(g.yscaleend, 13);
+
+    w->pointsCheck->setChecked(true);
+    const auto squares = objects(*w->grc, otype::Square);
+    EXPECT_EQ(squares.size(), 6u);
+    EXPECT_TRUE(objects(*w->grc, otype::Crossx).empty());
+    // the point symbols come before their polygon
+    const auto &all = w->grc->grobjects;
+    const auto poly = std::find_if(all.begin(), all.end(), [](const grobject &o) { return o.otyp == otype::Polygon; });
+    const auto square = std::find_if(all.rbegin(), all.rend(), [](const grobject &o) { return o.otyp == otype::Square; });
+    EXPECT_LT(std::distance(all.begin(), square.base()), std::distance(all.begin(), poly) + 1);
+}
+
+TEST_F(RadarWindow, RowsArePolygonsWithALegend) {
+    column(1, "P", {"1", "2"});
+    column(2, "Q", {"3", "?"});
+    column(3, "R", {"4", "1"});
+    rows(namecol, {"first", "second"});
+    auto *w = run(1, 3, 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->grc->legend);
+    ASSERT_EQ(objects(*w->grc, otype::Polygon).size(), 1u);
+    EXPECT_EQ(objects(*w->grc, otype::Polygon)[0]->pointlistx.size(), 3u);
+    EXPECT_EQ(texts(*w->grc, otype::Txt, 1)[0], "P");
+
+    select(1, 3, 2);
+    w->execute();
+    const grcontext &g = *w->grc;
+    EXPECT_TRUE(g.legend);
+    ASSERT_TRUE(g.legendstringlist);
+    EXPECT_EQ(*g.legendstringlist, (std::vector<std::string>{"first", "second"}));
+    const auto polys = objects(g, otype::Polygon);
+    ASSERT_EQ(polys.size(), 2u);
+    // the missing value of the second row sits at the centre
+    EXPECT_EQ(polys[1]->pointlistx[1], 0);
+    EXPECT_EQ(polys[1]->pointlisty[1], 0);
+}
+
+// Four axes at 0, 90, 180 and 270 degrees: only the one at 180 points left.
+TEST_F(RadarWindow, LabelAtNinetyDegreesIsLeftAligned) {
+    column(1, "E", {"1"});
+    column(2, "N", {"2"});
+    column(3, "W", {"3"});
+    column(4, "S", {"10"});
+    auto *w = run(1, 4, 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(texts(*w->grc, otype::Txt, 1), (std::vector<std::string>{"E", "N", "S"}));
+    EXPECT_EQ(texts(*w->grc, otype::TxtRight, 1), (std::vector<std::string>{"W"}));
+
+    // D = 10, coarse: niceticks(0, 10, 5) steps 2.5 from 0, so rings at 2.5,
+    // 5, 7.5 and 10 (below 11.5), none at 0.
+    EXPECT_EQ(texts(*w->grc, otype::TxtCenter, 1), (std::vector<std::string>{"2.5", "5", "7.5", "10"}));
+    EXPECT_EQ(inlayer(*w->grc, otype::Line, 0).size(), 4u * 4u);
+    const grobject *ring = inlayer(*w->grc, otype::Line, 0)[0];
+    EXPECT_EQ(ring->Color, 0xFF808080u);
+    EXPECT_NEAR(ring->x1, 2.5, 1e-12);
+    EXPECT_NEAR(ring->y2, 2.5, 1e-12);
+
+    w->typePolarbutton->setChecked(true);
+    EXPECT_TRUE(inlayer(*w->grc, otype::Line, 0).empty());
+    const auto circles = objects(*w->grc, otype::Ellipse);
+    ASSERT_EQ(circles.size(), 4u);
+    EXPECT_EQ(circles[3]->x2, 10);
+    EXPECT_TRUE(circles[0]->transparent);
+
+    // Fine: more rings, each one step apart, all above 0 and below 1.15 D.
+    w->densityFinebutton->setChecked(true);
+    const auto fine = objects(*w->grc, otype::Ellipse);
+    ASSERT_GT(fine.size(), 4u);
+    const double step = fine[1]->x2 - fine[0]->x2;
+    EXPECT_GT(fine[0]->x2, 0);
+    EXPECT_NEAR(fine[0]->x2, step, 1e-12);
+    EXPECT_LT(fine.back()->x2, 11.5);
+    EXPECT_GE(fine.back()->x2 + step, 11.5);
+
+    w->typeNonebutton->setChecked(true);
+    EXPECT_TRUE(objects(*w->grc, otype::Ellipse).empty());
+    EXPECT_TRUE(objects(*w->grc, otype::TxtCenter).empty());
+
+    w->copyButton->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), w->bitmap.size());
+    w->graphsetButton->click();
+    EXPECT_NE(prefwindow(*w->grc), nullptr);
+}
+
+struct Refusal {
+    const char *what;
+    std::vector<const char *> first, second, third;
+    int columns;
+    const char *message;
+};
+
+class RadarRefusal : public RadarWindow, public ::testing::WithParamInterface<Refusal> {};
+
+// A refused selection leaves an open window showing its earlier chart.
+TEST_P(RadarRefusal, KeepsTheEarlierChart) {
+    const Refusal &r = GetParam();
+    column(1, "A", {"1", "2"});
+    column(2, "B", {"3", "4"});
+    column(3, "C", {"5", "6"});
+    auto *w = run(1, 3, 2);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(objects(*w->grc, otype::Polygon).size(), 2u);
+    auto fill = [this](int j, const std::vector<const char *> &cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            form->sheet.setcell(firstdatacol + 4 + j, firstdatarow + static_cast<int>(i), cells[i]);
+        form->sheet.setcell(firstdatacol + 4 + j, colnamerow, "X");
+    };
+    fill(0, r.first);
+    fill(1, r.second);
+    fill(2, r.third);
+    if (std::string(r.what) == "text")
+        form->sheet.setcell(firstdatacol + 4, typerow, "String");
+    Tdialogrecorder rec;
+    select(5, 4 + r.columns, 2);
+    w->execute();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{r.message});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->N, 3);
+    EXPECT_EQ(objects(*w->grc, otype::Polygon).size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, RadarRefusal,
+    ::testing::Values(
+        Refusal{"twocolumns", {"1", "2"}, {"3", "4"}, {}, 2, "Either one, or at least three, columns must be given"},
+        Refusal{"allzero", {"0", "0"}, {"0", "0"}, {"0", "0"}, 3, "No positive value to plot"},
+        Refusal{"allnegative", {"-1", "-2"}, {"0", "-4"}, {"-1", "0"}, 3, "No positive value to plot"},
+        Refusal{"allmissing", {"?", "?"}, {}, {}, 1, "No positive value to plot"},
+        Refusal{"text", {"x", "y"}, {}, {}, 1, "No positive value to plot"}),
+    [](const auto &info) { return std::string(info.param.what); });
+
+} // namespace
