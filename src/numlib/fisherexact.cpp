@@ -234,7 +234,19 @@ bool f6xact(int nro, int64_t *x, const std::vector<int64_t> &kyy, std::vector<in
 } // namespace
 
 void f10act(int n, const int64_t *a, int m, const int64_t *b, double &val, bool &found, const std::vector<double> &fact) {
-    std::vector<int64_t> nd(n + 1, 0), ne(m + 1), rem(m + 1);
+    // Called for every node of the longest-path search: no allocation for
+    // the sizes a table within the limits can have (at most 20 rows or columns).
+    constexpr int small = 48;
+    int64_t ndbuf[small], nebuf[small], rembuf[small];
+    std::vector<int64_t> ndv, nev, remv;
+    int64_t *nd = ndbuf, *ne = nebuf, *rem = rembuf;
+    if (n >= small || m >= small) {
+        ndv.resize(n + 1);
+        nev.resize(m + 1);
+        remv.resize(m + 1);
+        nd = ndv.data(), ne = nev.data(), rem = remv.data();
+    }
+    std::fill(nd, nd + n + 1, 0);
     int64_t is = 0;
     for (int j = 1; j <= m; ++j) {
         ne[j] = b[j] / n;
