@@ -2,4 +2,11 @@
 
 #include "platform/rtlrandom.h"
 
+#include <chrono>
+
 int32_t Trunhooks::draw(int32_t range) const { return randomindex ? randomindex(range) : randomint(range); }
+
+double Trunhooks::seconds() const {
+    if (clock) return clock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}

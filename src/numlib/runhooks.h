@@ -23,9 +23,14 @@ struct Trunhooks {
     // An integer drawn uniformly from 0..range-1. Empty: the program's
     // run-time generator (platform/rtlrandom.h, randomint).
     std::function<int32_t(int32_t range)> randomindex;
+    // Seconds on a monotonic clock from any fixed origin, read by computations
+    // with a time limit. Empty: the system's steady clock.
+    std::function<double()> clock;
 
     // Reports progress; false when the run is to stop.
     bool goon(int percent) const { return !progress || progress(percent); }
     // A random index 0..range-1 from the given source or the run-time generator.
     int32_t draw(int32_t range) const;
+    // The monotonic clock in seconds, from the given source or the steady clock.
+    double seconds() const;
 };
