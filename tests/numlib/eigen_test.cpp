@@ -155,7 +155,7 @@ TEST(Jacobieigen, DiagonalReturnsAfterTheFirstSumUnrotated) {
     TarrayDD v(4, 4);
     int nrot = -1;
     int pumped = 0;
-    jacobieigen(a, 3, d, v, nrot, Trunhooks{[&](int) { return ++pumped > 0; }, {}});
+    jacobieigen(a, 3, d, v, nrot, Trunhooks{[&](int) { return ++pumped > 0; }, {}, {}});
     EXPECT_EQ(nrot, 0);
     EXPECT_EQ(pumped, 1);
     for (int i = 1; i <= 3; ++i)
@@ -173,7 +173,7 @@ TEST(Jacobieigen, ReadsTheUpperTriangleOnlyAndPumpsOncePerSweep) {
     TarrayE d(5);
     TarrayDD v(5, 5);
     int nrot = 0, pumped = 0;
-    jacobieigen(a, 4, d, v, nrot, Trunhooks{[&](int) { return ++pumped > 0; }, {}});
+    jacobieigen(a, 4, d, v, nrot, Trunhooks{[&](int) { return ++pumped > 0; }, {}, {}});
     sorteigen(d, v, 4);
     EXPECT_NEAR(d[1], 6.844621107234965, 1e-13);
     EXPECT_NEAR(d[4], -2.1975169774394243, 1e-13);

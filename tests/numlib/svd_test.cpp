@@ -159,7 +159,7 @@ TEST(Svdecomp, PumpRunsOncePerOuterIteration) {
     TarrayE w(4);
     TarrayDD v(4, 4);
     int error = 0, pumped = 0;
-    svdecomp(a, 5, 3, w, v, error, Trunhooks{[&](int) { return ++pumped > 0; }, {}});
+    svdecomp(a, 5, 3, w, v, error, Trunhooks{[&](int) { return ++pumped > 0; }, {}, {}});
     EXPECT_EQ(pumped, 3 + 3 + 3 + 3); // phases 1, 2, 3 (min(m, n)) and 4
 }
 
