@@ -89,19 +89,9 @@ TgraphxyForm::TgraphxyForm(QWidget *owner) : Tplotframe(owner, xyframe) {
 
 bool TgraphxyForm::takeselection(Tsheetservice &sheet) {
     TcolumnsP c;
-    if (!takeplotcolumns(sheet, c))
+    int pairs = 0;
+    if (!takecolumnpairs(sheet, c, pairs))
         return false;
-    if (c->numcolumns % 2 != 0) {
-        dialogs().error("Even number of columns required");
-        return false;
-    }
-    const int pairs = c->numcolumns / 2;
-    for (int p = 1; p <= pairs; ++p)
-        if (c->columnlist[static_cast<std::size_t>(2 * p - 2)]->nall !=
-            c->columnlist[static_cast<std::size_t>(2 * p - 1)]->nall) {
-            dialogs().error("Unequal number of points in x/y columns");
-            return false;
-        }
     columns = std::move(c);
     N2 = pairs;
     return true;

@@ -21,6 +21,23 @@ bool takeplotcolumns(Tsheetservice &sheet, TcolumnsP &columns) {
     return true;
 }
 
+bool takecolumnpairs(Tsheetservice &sheet, TcolumnsP &columns, int &pairs) {
+    if (!takeplotcolumns(sheet, columns))
+        return false;
+    if (columns->numcolumns % 2 != 0) {
+        dialogs().error("Even number of columns required");
+        return false;
+    }
+    pairs = columns->numcolumns / 2;
+    for (int p = 1; p <= pairs; ++p)
+        if (columns->columnlist[static_cast<std::size_t>(2 * p - 2)]->nall !=
+            columns->columnlist[static_cast<std::size_t>(2 * p - 1)]->nall) {
+            dialogs().error("Unequal number of points in x/y columns");
+            return false;
+        }
+    return true;
+}
+
 TarrayE knownvalues(const Tcolumn &column) {
     int n = 0;
     for (int i = 1; i < column.vec.length(); ++i)

@@ -18,6 +18,12 @@ bool plottablecolumns(const Tcolumns &columns);
 // be read, holds a text column or no data column ("No data selected").
 bool takeplotcolumns(Tsheetservice &sheet, TcolumnsP &columns);
 
+// As takeplotcolumns, for windows that plot columns in x/y pairs: refused
+// also for an odd number of columns ("Even number of columns required") or a
+// pair of unequal lengths ("Unequal number of points in x/y columns").
+// pairs receives the number of pairs.
+bool takecolumnpairs(Tsheetservice &sheet, TcolumnsP &columns, int &pairs);
+
 // The known values of a column in row order, 1-based.
 TarrayE knownvalues(const Tcolumn &column);
 

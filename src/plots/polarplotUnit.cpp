@@ -33,19 +33,13 @@ constexpr TAlphaColor gridcolour = 0xFFD3D3D3u;
 } // namespace
 
 TpolarplotForm::TpolarplotForm(QWidget *owner) : Tplotframe(owner, polarframe) {
-    auto add = [this](const char *name, const char *caption, bool on = false) {
-        QCheckBox *box = check(name, caption, on);
-        options()->addWidget(box);
-        connect(box, &QCheckBox::toggled, this, &TpolarplotForm::columnsplot);
-        return box;
-    };
-    pointsCheck = add("pointsCheck", "Points", true);
-    lineCheck = add("lineCheck", "Line");
-    arrowCheck = add("arrowCheck", "Spokes");
-    labelsCheck = add("labelsCheck", "Labels");
-    convexCheck = add("convexCheck", "Convex hulls");
-    geoCheck = add("geoCheck", "Geogr. convention");
-    columnCheck = add("columnCheck", "Group by columns");
+    pointsCheck = addoption("pointsCheck", "Points", true);
+    lineCheck = addoption("lineCheck", "Line");
+    arrowCheck = addoption("arrowCheck", "Spokes");
+    labelsCheck = addoption("labelsCheck", "Labels");
+    convexCheck = addoption("convexCheck", "Convex hulls");
+    geoCheck = addoption("geoCheck", "Geogr. convention");
+    columnCheck = addoption("columnCheck", "Group by columns");
     auto *GroupBox2 = named(new QGroupBox(qs("Grid type")), "GroupBox2");
     new QVBoxLayout(GroupBox2);
     noneRadio = radio(GroupBox2, "noneRadio", "None");
@@ -58,29 +52,15 @@ TpolarplotForm::TpolarplotForm(QWidget *owner) : Tplotframe(owner, polarframe) {
             if (on)
                 columnsplot();
         });
-    radvalsCheck = add("radvalsCheck", "Radius values");
+    radvalsCheck = addoption("radvalsCheck", "Radius values");
     adjustSize();
 }
 
 bool TpolarplotForm::takeselection(Tsheetservice &sheet) {
     TcolumnsP c;
-    if (!sheet.getcolumns(c) || !plottablecolumns(*c))
+    int pairs = 0;
+    if (!takecolumnpairs(sheet, c, pairs))
         return false;
-    if (c->numcolumns == 0) {
-        dialogs().error("No data selected");
-        return false;
-    }
-    if (c->numcolumns % 2 != 0) {
-        dialogs().error("Even number of columns required");
-        return false;
-    }
-    const int pairs = c->numcolumns / 2;
-    for (int p = 1; p <= pairs; ++p)
-        if (c->columnlist[static_cast<std::size_t>(2 * p - 2)]->nall !=
-            c->columnlist[static_cast<std::size_t>(2 * p - 1)]->nall) {
-            dialogs().error("Unequal number of points in x/y columns");
-            return false;
-        }
     columns = std::move(c);
     N2 = pairs;
     return true;
