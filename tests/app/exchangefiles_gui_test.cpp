@@ -13,30 +13,12 @@
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
-#include "support/mainformfixture.h"
+#include "support/filefixture.h"
 
 namespace {
 
-class ExchangeFilesTest : public MainFormFixture {
+class ExchangeFilesTest : public FileFixture {
   protected:
-    void SetUp() override {
-        MainFormFixture::SetUp();
-        ASSERT_TRUE(dir.isValid());
-    }
-
-    std::string path(const char *name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
-    static void writebytes(const std::string &p, const std::string &bytes) {
-        QFile f(QString::fromStdString(p));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
-    static std::string readbytes(const std::string &p) {
-        QFile f(QString::fromStdString(p));
-        if (!f.open(QIODevice::ReadOnly))
-            return "<missing>";
-        return f.readAll().toStdString();
-    }
-
     // Opens a file through File > Open.
     void open(const std::string &p) {
         Tfiledialogrecorder files;
@@ -69,7 +51,6 @@ class ExchangeFilesTest : public MainFormFixture {
         }
     }
 
-    QTemporaryDir dir;
 };
 
 TEST_F(ExchangeFilesTest, OpenTpsFillsTheSheetAsOneUndoStep) {

@@ -18,7 +18,7 @@
 #include "sheet/textfile.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
-#include "support/mainformfixture.h"
+#include "support/filefixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The bytes the sanitizer's allocator has mapped: it keeps freed memory in
@@ -28,29 +28,11 @@ extern "C" std::size_t __sanitizer_get_heap_size();
 
 namespace {
 
-class FileMenuTest : public MainFormFixture {
+class FileMenuTest : public FileFixture {
   protected:
-    void SetUp() override {
-        MainFormFixture::SetUp();
-        ASSERT_TRUE(dir.isValid());
-    }
     void TearDown() override {
         setsavefault(nullptr);
-        MainFormFixture::TearDown();
-    }
-
-    std::string path(const char *name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
-
-    static void writebytes(const std::string &p, const std::string &bytes) {
-        QFile f(QString::fromStdString(p));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
-    static std::string readbytes(const std::string &p) {
-        QFile f(QString::fromStdString(p));
-        if (!f.open(QIODevice::ReadOnly))
-            return "<missing>";
-        return f.readAll().toStdString();
+        FileFixture::TearDown();
     }
 
     // What a failed command must leave alone.
@@ -73,7 +55,6 @@ class FileMenuTest : public MainFormFixture {
         EXPECT_EQ(a.rows, b.rows);
     }
 
-    QTemporaryDir dir;
 };
 
 TEST_F(FileMenuTest, SaveOfAnUntitledSheetRunsSaveAsAndOpenReadsItBack) {

@@ -13,31 +13,12 @@
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
-#include "support/mainformfixture.h"
+#include "support/filefixture.h"
 
 namespace {
 
-class SequenceFilesTest : public MainFormFixture {
+class SequenceFilesTest : public FileFixture {
   protected:
-    void SetUp() override {
-        MainFormFixture::SetUp();
-        ASSERT_TRUE(dir.isValid());
-    }
-
-    std::string path(const char *name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
-
-    static void writebytes(const std::string &p, const std::string &bytes) {
-        QFile f(QString::fromStdString(p));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
-    static std::string readbytes(const std::string &p) {
-        QFile f(QString::fromStdString(p));
-        if (!f.open(QIODevice::ReadOnly))
-            return "<missing>";
-        return f.readAll().toStdString();
-    }
-
     // Opens the file through File > Open (the sheet's changes given up).
     void open(const std::string &p) {
         form->dirtyflag = false;
@@ -59,7 +40,6 @@ class SequenceFilesTest : public MainFormFixture {
         return 0;
     }
 
-    QTemporaryDir dir;
 };
 
 TEST_F(SequenceFilesTest, OpenReadsEachFormatIntoTheSheet) {
