@@ -33,10 +33,6 @@ TarrayE tarray(const std::vector<double> &v) {
 
 } // namespace
 
-const std::array<const char *, 16> pairsymbols = {
-    "Dot", "Plus", "Square",      "X",           "Triangle",      "O",           "Diamond", "Dash",
-    "Bar", "Fill square", "Star", "Oval", "Fill triang", "Inv. triang", "Fill inv. tri", "Fill diamond"};
-
 // The curves of van Krevelen's diagram of atomic ratios, drawn as the
 // program always drew them: integer products first, then the divisions.
 Tcurve vankrevelencurve(int which) {
@@ -157,15 +153,7 @@ void TgraphxyForm::columnsplot() {
         if (avgCheck->isChecked())
             averageseries(Y);
 
-        Tpointrows rows = pointrows(cs, xcol, n);
-        TarrayI groups = rows.groups;
-        int numgroups = cs.numgroups1;
-        if (grouped) {
-            rows.symbols.assign(static_cast<std::size_t>(n), pairsymbols[static_cast<std::size_t>((p - 1) % 16)]);
-            rows.colours = TarrayCol(n + 1, colour);
-            groups = TarrayI(n + 1, 1);
-            numgroups = 1;
-        }
+        auto [rows, groups, numgroups] = pairpoints(cs, xcol, n, p, colour, grouped);
 
         if (lineCheck->isChecked())
             addpolyline(g, X, Y, 1, colour, TStrokeDash::Solid, flip);

@@ -35,10 +35,6 @@ class TgraphxyForm : public Tplotframe {
     void addvankrevelen(grcontext &g, bool flip);
 };
 
-// The symbols of the pairs in "Group by columns": pair p takes entry
-// (p - 1) mod 16.
-extern const std::array<const char *, 16> pairsymbols;
-
 // One of the three van Krevelen reference curves (1, 2 or 3 for I, II, III),
 // in the order its points are drawn.
 struct Tcurve {

@@ -38,6 +38,25 @@ bool takecolumnpairs(Tsheetservice &sheet, TcolumnsP &columns, int &pairs) {
     return true;
 }
 
+const std::array<const char *, 16> pairsymbols = {
+    "Dot", "Plus", "Square",      "X",           "Triangle",      "O",           "Diamond", "Dash",
+    "Bar", "Fill square", "Star", "Oval", "Fill triang", "Inv. triang", "Fill inv. tri", "Fill diamond"};
+
+Tpairpoints pairpoints(const Tcolumns &columns, const Tcolumn &column, int n, int p, TAlphaColor colour,
+                       bool pairsapart) {
+    Tpairpoints out;
+    out.rows = pointrows(columns, column, n);
+    out.overlaygroups = out.rows.groups;
+    out.numgroups = columns.numgroups1;
+    if (pairsapart) {
+        out.rows.symbols.assign(static_cast<std::size_t>(n), pairsymbols[static_cast<std::size_t>((p - 1) % 16)]);
+        out.rows.colours = TarrayCol(n + 1, colour);
+        out.overlaygroups = TarrayI(n + 1, 1);
+        out.numgroups = 1;
+    }
+    return out;
+}
+
 TarrayE knownvalues(const Tcolumn &column) {
     int n = 0;
     for (int i = 1; i < column.vec.length(); ++i)

@@ -3,6 +3,7 @@
 // rows they come from.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -40,3 +41,19 @@ struct Tpointrows {
     TarrayI groups;
 };
 Tpointrows pointrows(const Tcolumns &columns, const Tcolumn &column, int n);
+
+// The symbols of the column pairs told apart by "Group by columns": pair p
+// takes entry (p - 1) mod 16.
+extern const std::array<const char *, 16> pairsymbols;
+
+// The points of pair p (1-based) of a plot of column pairs: the rows' own
+// attributes, or, with the pairs told apart, the pair's symbol and colour
+// for every point. The overlays' groups are then the pair as one group,
+// otherwise the first group column (overlaygroups, numgroups).
+struct Tpairpoints {
+    Tpointrows rows;
+    TarrayI overlaygroups;
+    int numgroups = 0;
+};
+Tpairpoints pairpoints(const Tcolumns &columns, const Tcolumn &column, int n, int p, TAlphaColor colour,
+                       bool pairsapart);

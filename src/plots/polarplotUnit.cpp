@@ -19,7 +19,6 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/widgets.h"
-#include "plots/graphxyUnit.h"
 #include "plots/plotcolumns.h"
 #include "sheet/sheetservice.h"
 
@@ -144,15 +143,7 @@ void TpolarplotForm::columnsplot() {
             X[i] = Rad[i] * std::cos(t);
             Y[i] = Rad[i] * std::sin(t);
         }
-        Tpointrows rows = pointrows(cs, acol, n);
-        TarrayI groups = rows.groups;
-        int numgroups = cs.numgroups1;
-        if (grouped) {
-            rows.symbols.assign(static_cast<std::size_t>(n), pairsymbols[static_cast<std::size_t>((p - 1) % 16)]);
-            rows.colours = TarrayCol(n + 1, colour);
-            groups = TarrayI(n + 1, 1);
-            numgroups = 1;
-        }
+        auto [rows, groups, numgroups] = pairpoints(cs, acol, n, p, colour, grouped);
         if (lineCheck->isChecked())
             addpolyline(g, X, Y, 1, colour, TStrokeDash::Solid, false);
         if (arrowCheck->isChecked())

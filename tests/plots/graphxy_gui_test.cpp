@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "plots/graphXYerrorUnit.h"
 #include "plots/graphxyUnit.h"
+#include "plots/plotcolumns.h"
 #include "plotcommandfixture.h"
 
 namespace {
