@@ -1,94 +1,380 @@
 #include "numlib/linsolve.h"
 
+#include <algorithm>
+#include <barrier>
 #include <cmath>
+#include <thread>
 #include <utility>
+#include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "numlib/parallel.h"
 #include "platform/dialogs.h"
 
-void gaussjordan(TarrayDD &a, int n, TarrayDD &b, int m, int &error) {
-    TarrayI ipiv(n + 1);
-    TarrayI indxr(n + 1);
-    TarrayI indxc(n + 1);
-    for (int j = 1; j <= n; ++j)
-        ipiv[j] = 0;
-    for (int i = 1; i <= n; ++i) {
+namespace {
+
+enum class Gaussfault { none, singular, illconditioned };
+
+// The largest |r[k]|, k = 1..n, with each |r[k]| multiplied by weight[k]
+// when a weight is given: a pivoted column weighs 0 and gives 0 (or NaN),
+// so it never exceeds a candidate. NaN is passed over, and 0 comes back when
+// no entry is a number. maxpd(v, m) keeps m when v is NaN, as the scalar
+// v > m ? v : m does, so both paths give the same value.
+double rowlargest(const double *r, const double *weight, int n) {
+    int k = 1;
+    double m = 0;
+#ifdef __SSE2__
+    const __m128d sign = _mm_set1_pd(-0.0);
+    __m128d m0 = _mm_setzero_pd(), m1 = _mm_setzero_pd();
+    for (; k + 3 <= n; k += 4) {
+        __m128d v0 = _mm_andnot_pd(sign, _mm_loadu_pd(r + k));
+        __m128d v1 = _mm_andnot_pd(sign, _mm_loadu_pd(r + k + 2));
+        if (weight != nullptr) {
+            v0 = _mm_mul_pd(v0, _mm_loadu_pd(weight + k));
+            v1 = _mm_mul_pd(v1, _mm_loadu_pd(weight + k + 2));
+        }
+        m0 = _mm_max_pd(v0, m0);
+        m1 = _mm_max_pd(v1, m1);
+    }
+    alignas(16) double lanes[4];
+    _mm_store_pd(lanes, m0);
+    _mm_store_pd(lanes + 2, m1);
+    m = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+#endif
+    for (; k <= n; ++k) {
+        const double v = weight != nullptr ? std::fabs(r[k]) * weight[k] : std::fabs(r[k]);
+        m = v > m ? v : m;
+    }
+    return m;
+}
+
+void reportgauss(Gaussfault fault, int &error) {
+    // Messages only from the calling thread, which may be the one that shows them.
+    if (fault == Gaussfault::singular)
+        dialogs().error("Error in Gauss - singular matrix");
+    else if (fault == Gaussfault::illconditioned)
+        dialogs().error("Error in Gauss - ill conditioned matrix");
+    if (fault != Gaussfault::none)
+        error = GAUSS_FAILED;
+}
+
+// Runs work(first, last, sync) on `threads` threads, each over its own block
+// of the rows 1..n; sync() is a barrier whose completion, on one thread while
+// the others wait, is `between`.
+template <class Between, class Work> void rowteam(int n, int threads, Between between, Work work) {
+    if (threads <= 1) {
+        auto sync = [&] { between(); };
+        work(1, n, sync);
+        return;
+    }
+    std::barrier team(threads, between);
+    auto sync = [&] { team.arrive_and_wait(); };
+    auto share = [&](int t) {
+        work(1 + static_cast<int>(static_cast<long long>(n) * t / threads),
+             static_cast<int>(static_cast<long long>(n) * (t + 1) / threads), sync);
+    };
+    std::vector<std::jthread> pool;
+    pool.reserve(static_cast<std::size_t>(threads - 1));
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(share, t);
+    share(0);
+}
+
+int gaussthreads(int n, int m, int threads) {
+    if (threads <= 0)
+        threads = threadsfor(static_cast<double>(n) * n * (n + m), 1.0e6);
+    return std::clamp(threads, 1, n);
+}
+
+} // namespace
+
+// The elimination is spread over threads by rows: a step's pivot row is
+// fixed before the others are reduced by it, each row is reduced by the same
+// operations in the same order whichever thread holds it, and the pivot is
+// chosen in one place, so the result is the same on any number of threads.
+// The pivot search of the next step is fused into the reduction: each thread
+// keeps the largest candidate of its rows, and the choice among rows then
+// takes the last row holding the overall largest and the last column of it,
+// which is the serial row-major scan's choice.
+void gaussjordan(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads) {
+    if (n < 1)
+        return;
+    threads = gaussthreads(n, m, threads);
+    const auto un = static_cast<std::size_t>(n + 1);
+    std::vector<int> ipiv(un, 0), indxr(un, 0), indxc(un, 0);
+    std::vector<double> weight(un, 1.0), rowbig(un, 0.0);
+    Gaussfault fault = Gaussfault::none;
+    bool finished = false;
+    int step = 0, icol = 0;
+
+    // The serial search of the textbook, used where the fused maxima cannot
+    // decide: when no candidate is above 0 (the step fails in either case).
+    auto scan = [&](int &irow, int &col) {
         double big = 0.0;
-        int irow = 0, icol = 0;
+        irow = 0;
+        col = 0;
         for (int j = 1; j <= n; ++j) {
-            if (ipiv[j] == 1)
+            if (ipiv[static_cast<std::size_t>(j)] == 1)
                 continue;
             const double *aj = a[j].data();
-            for (int k = 1; k <= n; ++k) {
-                if (ipiv[k] == 0) {
-                    if (std::fabs(aj[k]) >= big) {
-                        big = std::fabs(aj[k]);
-                        irow = j;
-                        icol = k;
-                    }
-                } else if (ipiv[k] > 1) {
-                    dialogs().error("Error in Gauss - singular matrix");
-                    error = GAUSS_FAILED;
-                    return;
+            for (int k = 1; k <= n; ++k)
+                if (ipiv[static_cast<std::size_t>(k)] == 0 && std::fabs(aj[k]) >= big) {
+                    big = std::fabs(aj[k]);
+                    irow = j;
+                    col = k;
                 }
-            }
         }
-        if (icol == 0) {
-            // Every candidate was NaN: no pivot can be chosen.
-            dialogs().error("Error in Gauss - singular matrix");
-            error = GAUSS_FAILED;
+    };
+
+    // Between two reductions, on one thread: choose the pivot, bring it to
+    // the diagonal and scale its row.
+    auto choose = [&]() noexcept {
+        if (finished)
+            return;
+        if (step == n) {
+            finished = true;
             return;
         }
-        ++ipiv[icol];
-        if (irow != icol) {
+        ++step;
+        double big = 0.0;
+        for (int j = 1; j <= n; ++j)
+            if (ipiv[static_cast<std::size_t>(j)] == 0)
+                big = std::max(big, rowbig[static_cast<std::size_t>(j)]);
+        int irow = 0, col = 0;
+        if (big > 0.0) {
+            for (int j = n; j >= 1 && irow == 0; --j)
+                if (ipiv[static_cast<std::size_t>(j)] == 0 && rowbig[static_cast<std::size_t>(j)] == big)
+                    irow = j;
+            const double *ar = a[irow].data();
+            for (int k = n; k >= 1 && col == 0; --k)
+                if (ipiv[static_cast<std::size_t>(k)] == 0 && std::fabs(ar[k]) == big)
+                    col = k;
+        } else {
+            scan(irow, col);
+        }
+        if (col == 0) {
+            // Every candidate was NaN: no pivot can be chosen.
+            fault = Gaussfault::singular;
+            finished = true;
+            return;
+        }
+        ++ipiv[static_cast<std::size_t>(col)];
+        weight[static_cast<std::size_t>(col)] = 0.0;
+        if (irow != col) {
             double *ar = a[irow].data();
-            double *ac = a[icol].data();
+            double *ac = a[col].data();
             for (int l = 1; l <= n; ++l)
                 std::swap(ar[l], ac[l]);
             double *br = b[irow].data();
-            double *bc = b[icol].data();
+            double *bc = b[col].data();
             for (int l = 1; l <= m; ++l)
                 std::swap(br[l], bc[l]);
         }
-        indxr[i] = irow;
-        indxc[i] = icol;
-        double *ac = a[icol].data();
-        double *bc = b[icol].data();
-        if (!(std::fabs(ac[icol]) >= 1e-30)) {
-            dialogs().error("Error in Gauss - ill conditioned matrix");
-            error = GAUSS_FAILED;
+        indxr[static_cast<std::size_t>(step)] = irow;
+        indxc[static_cast<std::size_t>(step)] = col;
+        double *ac = a[col].data();
+        double *bc = b[col].data();
+        if (!(std::fabs(ac[col]) >= 1e-30)) {
+            fault = Gaussfault::illconditioned;
+            finished = true;
             return;
         }
-        const double pivinv = 1.0 / ac[icol];
-        ac[icol] = 1.0;
+        const double pivinv = 1.0 / ac[col];
+        ac[col] = 1.0;
         for (int l = 1; l <= n; ++l)
             ac[l] *= pivinv;
         for (int l = 1; l <= m; ++l)
             bc[l] *= pivinv;
-        for (int ll = 1; ll <= n; ++ll) {
-            if (ll == icol)
-                continue;
-            double *al = a[ll].data();
-            const double dum = al[icol];
-            if (dum == 0.0)
-                continue; // subtracting 0 times the row changes nothing
-            al[icol] = 0.0;
-            for (int l = 1; l <= n; ++l)
-                al[l] -= ac[l] * dum;
-            double *bl = b[ll].data();
-            for (int l = 1; l <= m; ++l)
-                bl[l] -= bc[l] * dum;
+        icol = col;
+    };
+
+    // One thread's share: rows first..last, reduced step by step.
+    auto work = [&](int first, int last, auto &sync) {
+        for (int ll = first; ll <= last; ++ll)
+            rowbig[static_cast<std::size_t>(ll)] = rowlargest(a[ll].data(), weight.data(), n);
+        sync();
+        while (!finished) {
+            const double *ac = a[icol].data();
+            const double *bc = b[icol].data();
+            for (int ll = first; ll <= last; ++ll) {
+                if (ll == icol)
+                    continue;
+                double *al = a[ll].data();
+                const double dum = al[icol];
+                if (dum != 0.0) { // subtracting 0 times the row changes nothing
+                    al[icol] = 0.0;
+                    for (int l = 1; l <= n; ++l)
+                        al[l] -= ac[l] * dum;
+                    double *bl = b[ll].data();
+                    for (int l = 1; l <= m; ++l)
+                        bl[l] -= bc[l] * dum;
+                }
+                if (ipiv[static_cast<std::size_t>(ll)] == 0)
+                    rowbig[static_cast<std::size_t>(ll)] = rowlargest(al, weight.data(), n);
+            }
+            sync();
         }
-    }
-    for (int l = n; l >= 1; --l) {
-        if (indxr[l] != indxc[l]) {
-            const int r = indxr[l];
-            const int c = indxc[l];
-            for (int k = 1; k <= n; ++k) {
-                double *ak = a[k].data();
-                std::swap(ak[r], ak[c]);
+        if (fault != Gaussfault::none)
+            return;
+        // Undo the column interchanges, in reverse order, row by row.
+        for (int k = first; k <= last; ++k) {
+            double *ak = a[k].data();
+            for (int l = n; l >= 1; --l) {
+                const int r = indxr[static_cast<std::size_t>(l)];
+                const int c = indxc[static_cast<std::size_t>(l)];
+                if (r != c)
+                    std::swap(ak[r], ak[c]);
             }
         }
+    };
+
+    rowteam(n, threads, choose, work);
+    reportgauss(fault, error);
+}
+
+// Gaussian elimination with the pivots of gaussjordan. Up to the choice of
+// the pivot, a step of gaussjordan changes the rows not yet pivoted, in the
+// columns not yet pivoted, by exactly the operations here (the pivot row
+// scaled by 1/pivot, then row -= scaled pivot row times its entry in the
+// pivot column), and the search looks only at those entries; so the pivots,
+// and the failures, are the same bit for bit. What is left out is the work
+// on pivoted rows and columns that builds the inverse: the solutions come
+// by back substitution instead.
+//
+// The columns not yet pivoted are kept at positions 1..active of every row
+// (a pivoted column is exchanged with the last active one), so a step
+// touches only the active block; col[p] is the column at position p, which
+// settles ties as the row-major scan does.
+void gausssolve(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads) {
+    if (n < 1)
+        return;
+    threads = gaussthreads(n, m, threads);
+    const auto un = static_cast<std::size_t>(n + 1);
+    std::vector<int> ipiv(un, 0), col(un);
+    std::vector<double> rowbig(un, 0.0);
+    for (int k = 1; k <= n; ++k)
+        col[static_cast<std::size_t>(k)] = k;
+    Gaussfault fault = Gaussfault::none;
+    bool finished = false;
+    int active = n;    // active positions after the current step
+    int pivotrow = 0;  // the current step's pivot row
+    int pivotpos = 0;  // where its pivot column stood before it left the block
+    auto at = [](int k) { return static_cast<std::size_t>(k); };
+
+    // Largest magnitude first, then the last row, then the last column.
+    auto choose = [&]() noexcept {
+        if (finished)
+            return;
+        if (active == 0) {
+            finished = true;
+            return;
+        }
+        double big = 0.0;
+        for (int j = 1; j <= n; ++j)
+            if (ipiv[at(j)] == 0)
+                big = std::max(big, rowbig[at(j)]);
+        int irow = 0, p = 0;
+        for (int j = n; j >= 1 && irow == 0; --j) {
+            if (ipiv[at(j)] != 0 || rowbig[at(j)] != big)
+                continue;
+            const double *aj = a[j].data();
+            for (int q = 1; q <= active; ++q)
+                if (std::fabs(aj[q]) == big && (p == 0 || col[at(q)] > col[at(p)]))
+                    p = q;
+            if (p != 0)
+                irow = j; // a row of only NaN (rowbig 0) may hold no such entry
+        }
+        if (p == 0) {
+            fault = Gaussfault::singular;
+            finished = true;
+            return;
+        }
+        const int c = col[at(p)];
+        ++ipiv[at(c)];
+        if (irow != c) {
+            double *ar = a[irow].data();
+            double *ac = a[c].data();
+            for (int l = 1; l <= active; ++l)
+                std::swap(ar[l], ac[l]);
+            double *br = b[irow].data();
+            double *bc = b[c].data();
+            for (int l = 1; l <= m; ++l)
+                std::swap(br[l], bc[l]);
+        }
+        double *ac = a[c].data();
+        double *bc = b[c].data();
+        if (!(std::fabs(ac[p]) >= 1e-30)) {
+            fault = Gaussfault::illconditioned;
+            finished = true;
+            return;
+        }
+        const double pivinv = 1.0 / ac[p];
+        ac[p] = 1.0;
+        for (int l = 1; l <= active; ++l)
+            ac[l] *= pivinv;
+        for (int l = 1; l <= m; ++l)
+            bc[l] *= pivinv;
+        std::swap(ac[p], ac[active]);
+        std::swap(col[at(p)], col[at(active)]);
+        pivotrow = c;
+        pivotpos = p;
+        --active;
+    };
+
+    auto work = [&](int first, int last, auto &sync) {
+        for (int ll = first; ll <= last; ++ll)
+            rowbig[at(ll)] = rowlargest(a[ll].data(), nullptr, n);
+        sync();
+        while (!finished) {
+            const double *ac = a[pivotrow].data();
+            const double *bc = b[pivotrow].data();
+            const int gone = active + 1; // where the pivot column went
+            for (int ll = first; ll <= last; ++ll) {
+                if (ll == pivotrow)
+                    continue;
+                double *al = a[ll].data();
+                std::swap(al[pivotpos], al[gone]);
+                if (ipiv[at(ll)] != 0)
+                    continue; // a finished row only follows the exchange
+                const double dum = al[gone];
+                if (dum != 0.0) { // subtracting 0 times the row changes nothing
+                    for (int l = 1; l <= active; ++l)
+                        al[l] -= ac[l] * dum;
+                    double *bl = b[ll].data();
+                    for (int l = 1; l <= m; ++l)
+                        bl[l] -= bc[l] * dum;
+                }
+                rowbig[at(ll)] = rowlargest(al, nullptr, active);
+            }
+            sync();
+        }
+    };
+    rowteam(n, threads, choose, work);
+    if (fault != Gaussfault::none) {
+        reportgauss(fault, error);
+        return;
     }
+    // Back substitution: the column at position p was pivoted in row col[p],
+    // whose entries at positions below p are its coefficients on the columns
+    // pivoted after it.
+    std::vector<double> x(un * static_cast<std::size_t>(std::max(m, 1)));
+    auto xs = [&](int p, int l) -> double & { return x[at(p) * static_cast<std::size_t>(m) + at(l - 1)]; };
+    for (int p = 1; p <= n; ++p) {
+        const double *u = a[col[at(p)]].data();
+        const double *bu = b[col[at(p)]].data();
+        for (int l = 1; l <= m; ++l) {
+            double sum = bu[l];
+            for (int q = 1; q < p; ++q)
+                sum -= u[q] * xs(q, l);
+            xs(p, l) = sum;
+        }
+    }
+    for (int p = 1; p <= n; ++p)
+        for (int l = 1; l <= m; ++l)
+            b[col[at(p)]][l] = xs(p, l);
 }
 
 bool ludecomp(TarrayDD &a, int n, TarrayI &indx, double &parity) {

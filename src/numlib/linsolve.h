@@ -20,8 +20,19 @@ inline constexpr int GAUSS_FAILED = 1;
 // return with a and b partly transformed (not to be used):
 // "Error in Gauss - singular matrix" when a column is chosen twice, and
 // "Error in Gauss - ill conditioned matrix" when a pivot is below 1e-30 in
-// magnitude (exact zero included).
-void gaussjordan(TarrayDD &a, int n, TarrayDD &b, int m, int &error);
+// magnitude (exact zero included). The rows are reduced on `threads` threads
+// (0: as many as the size is worth); every thread count gives the same bits.
+// Dialogs are shown from the calling thread only.
+void gaussjordan(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads = 0);
+
+// The solutions alone of a x = b (a n x n, b n x m as in gaussjordan), by
+// Gaussian elimination with gaussjordan's full pivoting and back
+// substitution: the same pivots are chosen, so exactly the systems that
+// gaussjordan refuses are refused, with the same dialog and flag; a third of
+// its work, as no inverse is built. On return b holds the solutions and a its
+// working (neither the inverse nor a). Accuracy: that of full pivoting.
+// Threads and dialogs as in gaussjordan.
+void gausssolve(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads = 0);
 
 // Crout LU decomposition with implicit (scaled) partial pivoting (Numerical
 // Recipes ludcmp) of the row-permuted a: on return a holds L strictly below

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,213 @@ TEST(Gaussjordan, FailuresShowTheirDialogAndSetTheFlag) {
         gaussjordan(a, 2, b, 1, error);
         EXPECT_EQ(error, GAUSS_FAILED);
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
+    }
+}
+
+// The textbook's serial Gauss-Jordan (row-major pivot scan, last of equal
+// magnitudes wins), to which the threaded one must agree bit for bit.
+void textbookgaussj(TarrayDD &a, int n, TarrayDD &b, int m) {
+    std::vector<int> ipiv(n + 1, 0), indxr(n + 1), indxc(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        double big = 0.0;
+        int irow = 0, icol = 0;
+        for (int j = 1; j <= n; ++j)
+            if (ipiv[j] != 1)
+                for (int k = 1; k <= n; ++k)
+                    if (ipiv[k] == 0 && std::fabs(a[j][k]) >= big) {
+                        big = std::fabs(a[j][k]);
+                        irow = j;
+                        icol = k;
+                    }
+        ++ipiv[icol];
+        for (int l = 1; l <= n; ++l)
+            std::swap(a[irow][l], a[icol][l]);
+        for (int l = 1; l <= m; ++l)
+            std::swap(b[irow][l], b[icol][l]);
+        indxr[i] = irow;
+        indxc[i] = icol;
+        const double pivinv = 1.0 / a[icol][icol];
+        a[icol][icol] = 1.0;
+        for (int l = 1; l <= n; ++l)
+            a[icol][l] *= pivinv;
+        for (int l = 1; l <= m; ++l)
+            b[icol][l] *= pivinv;
+        for (int ll = 1; ll <= n; ++ll) {
+            const double dum = a[ll][icol];
+            if (ll == icol || dum == 0.0)
+                continue;
+            a[ll][icol] = 0.0;
+            for (int l = 1; l <= n; ++l)
+                a[ll][l] -= a[icol][l] * dum;
+            for (int l = 1; l <= m; ++l)
+                b[ll][l] -= b[icol][l] * dum;
+        }
+    }
+    for (int l = n; l >= 1; --l)
+        for (int k = 1; k <= n; ++k)
+            std::swap(a[k][indxr[l]], a[k][indxc[l]]);
+}
+
+bool samebits(const TarrayDD &x, const TarrayDD &y, int rows, int cols) {
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= cols; ++j)
+            if (std::memcmp(&x[i][j], &y[i][j], sizeof(double)) != 0)
+                return false;
+    return true;
+}
+
+// Random systems, one of small integers so that pivot candidates of equal
+// magnitude compete, and a few sizes around the thread split: every thread
+// count gives the one-thread result bit for bit, and that is the textbook's.
+TEST(Gaussjordan, EveryThreadCountGivesTheTextbookResultBitForBit) {
+    struct Case {
+        const char *name;
+        int n;
+        int range; // 0: continuous values
+    };
+    const Case cases[] = {{"Continuous", 150, 0}, {"SmallIntegersWithTies", 97, 5}, {"Tiny", 3, 3}};
+    std::mt19937 gen(20261212);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uniform_real_distribution<double> real(-1, 1);
+        std::uniform_int_distribution<int> whole(-c.range, c.range);
+        TarrayDD a0(c.n + 1, c.n + 1), b0(c.n + 1, 3);
+        for (int i = 1; i <= c.n; ++i) {
+            for (int j = 1; j <= c.n; ++j)
+                a0[i][j] = c.range == 0 ? real(gen) : whole(gen) + (i == j ? 4 * c.range : 0);
+            b0[i][1] = real(gen);
+            b0[i][2] = i;
+        }
+        TarrayDD aref = a0, bref = b0;
+        textbookgaussj(aref, c.n, bref, 2);
+        for (int threads : {1, 2, 3, 8}) {
+            SCOPED_TRACE(threads);
+            TarrayDD a = a0, b = b0;
+            int error = 0;
+            gaussjordan(a, c.n, b, 2, error, threads);
+            ASSERT_EQ(error, 0);
+            EXPECT_TRUE(samebits(a, aref, c.n, c.n));
+            EXPECT_TRUE(samebits(b, bref, c.n, 2));
+        }
+    }
+}
+
+// A threaded run that fails reports once, from the calling thread.
+TEST(Gaussjordan, ThreadedFailureReportsOnce) {
+    const int n = 60;
+    TarrayDD a(n + 1, n + 1), b(n + 1, 2);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            a[i][j] = i == n ? a[1][j] : 1.0 / (i + j); // last row repeats the first
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        Tdialogrecorder rec;
+        TarrayDD w = a, v = b;
+        int error = 0;
+        gaussjordan(w, n, v, 1, error, threads);
+        EXPECT_EQ(error, GAUSS_FAILED);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"Error in Gauss - ill conditioned matrix"});
+    }
+}
+
+double maxdiff(const TarrayDD &x, const TarrayDD &y, int rows, int cols) {
+    double d = 0;
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= cols; ++j)
+            d = std::max(d, std::fabs(x[i][j] - y[i][j]));
+    return d;
+}
+
+double maxabs(const TarrayDD &x, int rows, int cols) {
+    double d = 0;
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= cols; ++j)
+            d = std::max(d, std::fabs(x[i][j]));
+    return d;
+}
+
+TEST(Gausssolve, SolutionsOfAKnownSystem) {
+    TarrayDD a = kM, b = kB;
+    int error = 0;
+    gausssolve(a, 3, b, 2, error);
+    EXPECT_EQ(error, 0);
+    EXPECT_LT(maxdiff(b, kX, 3, 2), 1e-13);
+}
+
+// Random systems of several sizes: the solutions are gaussjordan's to
+// roundoff, and every thread count gives the one-thread bits.
+TEST(Gausssolve, AgreesWithGaussjordanOnEveryThreadCount) {
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<double> real(-1, 1);
+    for (int n : {1, 2, 17, 160}) {
+        SCOPED_TRACE(n);
+        TarrayDD a0(n + 1, n + 1), b0(n + 1, 3);
+        for (int i = 1; i <= n; ++i) {
+            for (int j = 1; j <= n; ++j)
+                a0[i][j] = real(gen);
+            b0[i][1] = real(gen);
+            b0[i][2] = 1;
+        }
+        TarrayDD aj = a0, bj = b0;
+        int error = 0;
+        gaussjordan(aj, n, bj, 2, error, 1);
+        ASSERT_EQ(error, 0);
+        TarrayDD one;
+        for (int threads : {1, 2, 5}) {
+            SCOPED_TRACE(threads);
+            TarrayDD a = a0, b = b0;
+            gausssolve(a, n, b, 2, error, threads);
+            ASSERT_EQ(error, 0);
+            EXPECT_LT(maxdiff(b, bj, n, 2), 1e-10 * (1 + maxabs(bj, n, 2)));
+            if (threads == 1)
+                one = b;
+            else
+                EXPECT_TRUE(samebits(b, one, n, 2));
+        }
+    }
+}
+
+// The refusals are gaussjordan's: the same systems, the same dialog.
+TEST(Gausssolve, RefusesWhatGaussjordanRefuses) {
+    const double nan = std::nan("");
+    TarrayDD repeated(41, 41);
+    for (int i = 1; i <= 40; ++i)
+        for (int j = 1; j <= 40; ++j)
+            repeated[i][j] = i == 40 ? repeated[3][j] : 1.0 / (i + j);
+    struct Case {
+        const char *name;
+        TarrayDD a;
+        int n;
+    };
+    const Case cases[] = {
+        {"Singular", mat1({{1, 2}, {1, 2}}), 2},
+        {"Zero", mat1({{0, 0}, {0, 0}}), 2},
+        {"Tiny", mat1({{1e-31, 0}, {0, 1e-31}}), 2},
+        {"NaN", mat1({{nan, nan}, {nan, nan}}), 2},
+        {"NaNAndZero", mat1({{nan, 0}, {0, nan}}), 2},
+        {"OneNaNRow", mat1({{nan, nan, nan}, {1, 2, 0}, {0, 1, 3}}), 3},
+        {"RepeatedRow", repeated, 40},
+        {"Regular", kM, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> expected;
+        int experror = 0;
+        {
+            Tdialogrecorder rec;
+            TarrayDD a = c.a, b(c.n + 1, 2);
+            gaussjordan(a, c.n, b, 1, experror);
+            expected = rec.errors();
+        }
+        for (int threads : {1, 3}) {
+            SCOPED_TRACE(threads);
+            Tdialogrecorder rec;
+            TarrayDD a = c.a, b(c.n + 1, 2);
+            int error = 0;
+            gausssolve(a, c.n, b, 1, error, threads);
+            EXPECT_EQ(error, experror);
+            EXPECT_EQ(rec.errors(), expected);
+        }
     }
 }
 
