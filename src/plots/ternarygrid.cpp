@@ -87,7 +87,7 @@ bool gridspline(TarrayDD &grid, const TarrayE &x, const TarrayE &y, const Tarray
         b[i][1] = z[i];
     }
     int error = 0;
-    gaussjordan(a, order, b, 1, error);
+    gausssolve(a, order, b, 1, error);
     if (error != 0)
         return false; // a half-reduced system interpolates nothing
     const double a0 = b[n + 1][1], a1 = b[n + 2][1], a2 = b[n + 3][1];

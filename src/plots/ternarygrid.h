@@ -37,10 +37,10 @@ void mergecoincident(TarrayE &x, TarrayE &y, TarrayE &z);
 // linear trend, through the n points (x[i], y[i], z[i], from 1):
 // f(u, v) = a0 + a1 u + a2 v + sum w_i |(u, v) - p_i|, the weights and
 // trend from the (n + 3) x (n + 3) system [D P; P' 0] [w; a] = [z; 0]
-// solved by gaussjordan. The kernel -r gives the same interpolant (the
-// weights change sign), which is what a reference with kernel "linear"
-// computes. Nodes more than 0.03 above the triangle get 0.
-// False when gaussjordan fails (it has shown its message: coincident or
+// solved by gausssolve (gaussjordan's pivots and refusals). The kernel -r
+// gives the same interpolant (the weights change sign), which is what a
+// reference with kernel "linear" computes. Nodes more than 0.03 above the triangle get 0.
+// False when the solver fails (it has shown its message: coincident or
 // collinear points make the system singular); grid is then left as it was.
 // Time of order n^3 for the solve and 5,520 n for the evaluation; memory
 // (n + 3)^2 doubles.
