@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -25,6 +26,9 @@
 namespace {
 
 constexpr Tplotframespec polarframe{"polarplotForm", "Polar plot", 400, 400, true, true};
+
+// The width the option panel takes beside the graph.
+constexpr int optionpanelwidth = 181;
 
 constexpr TAlphaColor labelcolour = 0xFF0000FFu;
 constexpr TAlphaColor gridcolour = 0xFFD3D3D3u;
@@ -63,6 +67,16 @@ bool TpolarplotForm::takeselection(Tsheetservice &sheet) {
     columns = std::move(c);
     N2 = pairs;
     return true;
+}
+
+// The graph's height follows the window's width, so that widening the window
+// keeps the polar grid's circles filling the paint box; the paint box then
+// re-renders at its new size.
+void TpolarplotForm::resizeEvent(QResizeEvent *event) {
+    Tplotframe::resizeEvent(event);
+    const int h = event->size().width() - optionpanelwidth;
+    if (h > 0 && PaintBox1->height() != h)
+        PaintBox1->setFixedHeight(h);
 }
 
 void TpolarplotForm::setupgraph(grcontext &g) {

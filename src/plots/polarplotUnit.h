@@ -24,6 +24,7 @@ class TpolarplotForm : public Tplotframe {
   protected:
     bool takeselection(Tsheetservice &sheet) override;
     void setupgraph(grcontext &g) override;
+    void resizeEvent(QResizeEvent *event) override;
 
   private:
     void addgrid(grcontext &g, double R, bool geo);

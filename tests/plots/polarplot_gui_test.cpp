@@ -5,9 +5,11 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 
 #include <cmath>
 #include <string>
@@ -115,6 +117,28 @@ TEST_F(PolarWindow, PointsSpokesAndLabelsInBothConventions) {
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), w->bitmap.size());
     w->graphsetButton->click();
     EXPECT_NE(prefwindow(*w->grc), nullptr);
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+// Resizing: the graph's height is the window's width less the 181 pixels of
+// the option panel, and the graph is drawn again at that height; a window
+// narrower than the panel leaves the height as it was.
+TEST_F(PolarWindow, GraphHeightFollowsTheWindowWidth) {
+    Tdialogrecorder rec;
+    auto *w = run(1, 2, 4);
+    ASSERT_NE(w, nullptr);
+    for (int width : {640, 520, 700}) {
+        SCOPED_TRACE(width);
+        w->resize(width, w->height());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->width(), width);
+        EXPECT_EQ(w->PaintBox1->height(), width - 181);
+        EXPECT_EQ(w->bitmap.height(), width - 181);
+    }
+    const int before = w->PaintBox1->height();
+    QResizeEvent narrow(QSize(150, w->height()), w->size());
+    QCoreApplication::sendEvent(w, &narrow);
+    EXPECT_EQ(w->PaintBox1->height(), before);
     EXPECT_TRUE(rec.errors().empty());
 }
 
