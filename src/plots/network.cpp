@@ -6,6 +6,11 @@
 #include <thread>
 #include <utility>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "numlib/parallel.h"
 #include "platform/rtlrandom.h"
 
 const std::vector<Tnetworkindex> &networkindices() {
@@ -111,66 +116,104 @@ bool forcelayout(const TarrayDD &carr, int32_t M, double cutoff, std::vector<dou
         x[i] = randomfloat() - 0.5;
         y[i] = randomfloat() - 0.5;
     }
-    // The edges, in the order the attraction visits them (i ascending, j < i).
-    std::vector<std::pair<int32_t, int32_t>> edges;
-    for (int i = 2; i <= M; ++i)
-        for (int j = 1; j < i; ++j)
-            if (carr[i][j] >= cutoff)
-                edges.emplace_back(i, j);
+    // Each node's neighbours, ascending: a node's attraction is the sum over
+    // them in that order, which is the order in which a loop over the edges
+    // (i ascending, j < i) adds to it, with the same terms (x_i - x_j is the
+    // exact negative of x_j - x_i), so it is the same to the last bit.
+    std::vector<std::size_t> first(n + 1, 0);
+    std::vector<int32_t> neighbours;
+    for (int i = 1; i <= M; ++i) {
+        first[static_cast<std::size_t>(i)] = neighbours.size();
+        for (int j = 1; j <= M; ++j)
+            if (j != i && carr[std::max(i, j)][std::min(i, j)] >= cutoff)
+                neighbours.push_back(j);
+    }
+    first[n] = neighbours.size();
     constexpr double W = 10, L = 10, mindist = 1e-9;
     const double k = std::sqrt(W * L / M), reach = 10 / std::sqrt(static_cast<double>(M));
     const double reach2 = reach * reach, mindist2 = mindist * mindist;
-    // Each node's repulsion is a sum over the others in index order, whoever
+    // Each node's force is a sum over the others in index order, whoever
     // computes it, so any split of the nodes over threads gives the same sums.
-    auto repel = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
-            double sx = 0, sy = 0;
-            for (std::size_t j = 1; j < n; ++j) {
-                const double ex = x[i] - x[j], ey = y[i] - y[j];
-                const double d2 = ex * ex + ey * ey;
-                if (j == i || d2 < mindist2 || d2 > reach2)
-                    continue;
-                // (e / d) k^2 / (2 d) without the square root
-                const double f = k * k / (2 * d2);
-                sx += ex * f;
-                sy += ey * f;
-            }
-            dx[i] = sx;
-            dy[i] = sy;
+    const double kk = k * k;
+    auto repelone = [&](std::size_t i) {
+        double sx = 0, sy = 0;
+        for (std::size_t j = 1; j < n; ++j) {
+            const double ex = x[i] - x[j], ey = y[i] - y[j];
+            const double d2 = ex * ex + ey * ey;
+            if (j == i || d2 < mindist2 || d2 > reach2)
+                continue;
+            // (e / d) k^2 / (2 d) without the square root
+            const double f = kk / (2 * d2);
+            sx += ex * f;
+            sy += ey * f;
+        }
+        dx[i] = sx;
+        dy[i] = sy;
+    };
+    // Nodes i and i + 1 at once, one in each lane of a vector: each lane adds
+    // the terms of its node in the scalar order with the same operations. A
+    // pair out of reach (or the node itself) adds 0 instead of being skipped,
+    // which leaves the sum unchanged: it starts at +0 and can never become -0.
+    auto repeltwo = [&](std::size_t i) {
+#ifdef __SSE2__
+        const __m128d xi = _mm_loadu_pd(&x[i]), yi = _mm_loadu_pd(&y[i]);
+        const __m128d lo = _mm_set1_pd(mindist2), hi = _mm_set1_pd(reach2), kkv = _mm_set1_pd(kk);
+        __m128d sx = _mm_setzero_pd(), sy = _mm_setzero_pd();
+        for (std::size_t j = 1; j < n; ++j) {
+            const __m128d ex = _mm_sub_pd(xi, _mm_set1_pd(x[j])), ey = _mm_sub_pd(yi, _mm_set1_pd(y[j]));
+            const __m128d d2 = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
+            const __m128d near = _mm_and_pd(_mm_cmpge_pd(d2, lo), _mm_cmple_pd(d2, hi));
+            const __m128d f = _mm_and_pd(near, _mm_div_pd(kkv, _mm_add_pd(d2, d2)));
+            sx = _mm_add_pd(sx, _mm_mul_pd(ex, f));
+            sy = _mm_add_pd(sy, _mm_mul_pd(ey, f));
+        }
+        _mm_storeu_pd(&dx[i], sx);
+        _mm_storeu_pd(&dy[i], sy);
+#else
+        repelone(i);
+        repelone(i + 1);
+#endif
+    };
+    bool attract = false;
+    auto attraction = [&](std::size_t i) {
+        double sx = dx[i], sy = dy[i];
+        for (std::size_t e = first[i]; e < first[i + 1]; ++e) {
+            const auto j = static_cast<std::size_t>(neighbours[e]);
+            const double ex = x[i] - x[j], ey = y[i] - y[j];
+            const double d = std::sqrt(ex * ex + ey * ey);
+            if (d < mindist)
+                continue;
+            // (e / d) d^2 / (2 k)
+            const double f = d / (2 * k);
+            sx -= ex * f;
+            sy -= ey * f;
+        }
+        dx[i] = sx;
+        dy[i] = sy;
+    };
+    // Body p: the nodes 2p - 1 and 2p (the last alone when M is odd).
+    auto forces = [&](int32_t p) {
+        const auto i = static_cast<std::size_t>(2 * p - 1);
+        const bool two = i + 1 < n;
+        if (two)
+            repeltwo(i);
+        else
+            repelone(i);
+        if (attract) {
+            attraction(i);
+            if (two)
+                attraction(i + 1);
         }
     };
-    const std::size_t threads =
-        threadcount > 0 ? static_cast<std::size_t>(threadcount)
-        : M < 200       ? 1
-                        : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const int threads = threadcount > 0 ? threadcount
+                        : M < 200       ? 1
+                                        : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     double t = 0.5;
     for (int iter = 1; iter <= 200; ++iter) {
         if (!hooks.goon((iter - 1) / 2))
             return false;
-        if (threads == 1) {
-            repel(1, n);
-        } else {
-            std::vector<std::thread> pool;
-            const std::size_t chunk = (n - 1 + threads - 1) / threads;
-            for (std::size_t from = 1; from < n; from += chunk)
-                pool.emplace_back(repel, from, std::min(n, from + chunk));
-            for (std::thread &th : pool)
-                th.join();
-        }
-        if (iter % 5 != 0)
-            for (const auto &[i, j] : edges) {
-                const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
-                const double ex = x[a] - x[b], ey = y[a] - y[b];
-                const double d = std::sqrt(ex * ex + ey * ey);
-                if (d < mindist)
-                    continue;
-                // (e / d) d^2 / (2 k)
-                const double f = d / (2 * k);
-                dx[a] -= ex * f;
-                dy[a] -= ey * f;
-                dx[b] += ex * f;
-                dy[b] += ey * f;
-            }
+        attract = iter % 5 != 0; // every fifth iteration repels only
+        parallelrows((M + 1) / 2, threads, forces);
         for (std::size_t i = 1; i < n; ++i) {
             const double D = std::sqrt(dx[i] * dx[i] + dy[i] * dy[i]);
             if (D > t) {

@@ -46,7 +46,8 @@ void circularlayout(int32_t M, std::vector<double> &x, std::vector<double> &y);
 // force on each other (their direction is undefined). Finally each axis is
 // mapped to -1..1 on its own; an axis on which all nodes coincide maps to 0.
 // Reports progress per iteration through hooks; false (x, y unchanged) when
-// cancelled. The repulsion runs on threadcount threads (0: one below 200
-// nodes, else up to 8), with the same result for any count.
+// cancelled. The forces on the nodes (repulsion and attraction) run on
+// threadcount threads (0: one below 200 nodes, else up to 8), with the same
+// result for any count.
 bool forcelayout(const TarrayDD &carr, int32_t M, double cutoff, std::vector<double> &x, std::vector<double> &y,
                  const Trunhooks &hooks, int threadcount = 0);

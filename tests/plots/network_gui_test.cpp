@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -223,6 +224,79 @@ TEST(ForceLayout, ThreadsGiveTheSerialLayout) {
     ASSERT_TRUE(forcelayout(carr, M, 50, x4, y4, {}, 4));
     EXPECT_EQ(x1, x4);
     EXPECT_EQ(y1, y4);
+}
+
+// The layout as the textbook writes it: repulsion node by node, then
+// attraction edge by edge (i ascending, j < i), then the moves.
+void edgelooplayout(const TarrayDD &carr, int M, double cutoff, std::vector<double> &x, std::vector<double> &y) {
+    const auto n = static_cast<std::size_t>(M) + 1;
+    x.assign(n, 0);
+    y.assign(n, 0);
+    std::vector<double> dx(n), dy(n);
+    for (std::size_t i = 1; i < n; ++i) {
+        x[i] = randomfloat() - 0.5;
+        y[i] = randomfloat() - 0.5;
+    }
+    const double k = std::sqrt(100.0 / M), reach2 = 100.0 / M, mindist2 = 1e-18;
+    double t = 0.5;
+    for (int iter = 1; iter <= 200; ++iter) {
+        for (std::size_t i = 1; i < n; ++i) {
+            dx[i] = dy[i] = 0;
+            for (std::size_t j = 1; j < n; ++j) {
+                const double ex = x[i] - x[j], ey = y[i] - y[j], d2 = ex * ex + ey * ey;
+                if (j != i && d2 >= mindist2 && d2 <= reach2) {
+                    dx[i] += ex * (k * k / (2 * d2));
+                    dy[i] += ey * (k * k / (2 * d2));
+                }
+            }
+        }
+        if (iter % 5 != 0)
+            for (std::size_t i = 2; i < n; ++i)
+                for (std::size_t j = 1; j < i; ++j) {
+                    const double ex = x[i] - x[j], ey = y[i] - y[j], d = std::sqrt(ex * ex + ey * ey);
+                    if (carr[i][j] < cutoff || d < 1e-9)
+                        continue;
+                    dx[i] -= ex * (d / (2 * k));
+                    dy[i] -= ey * (d / (2 * k));
+                    dx[j] += ex * (d / (2 * k));
+                    dy[j] += ey * (d / (2 * k));
+                }
+        for (std::size_t i = 1; i < n; ++i) {
+            const double D = std::sqrt(dx[i] * dx[i] + dy[i] * dy[i]);
+            x[i] = std::clamp(x[i] + (D > t ? t * dx[i] / D : dx[i]), -5.0, 5.0);
+            y[i] = std::clamp(y[i] + (D > t ? t * dy[i] / D : dy[i]), -5.0, 5.0);
+        }
+        t *= 0.99;
+    }
+    for (auto *v : {&x, &y}) {
+        const double lo = *std::min_element(v->begin() + 1, v->end()), hi = *std::max_element(v->begin() + 1, v->end());
+        for (std::size_t i = 1; i < n; ++i)
+            (*v)[i] = hi > lo ? ((*v)[i] - lo) * 2 / (hi - lo) - 1 : 0;
+    }
+}
+
+// The forces summed node by node (two nodes at a time, over threads) give the
+// edge loop's layout bit for bit: an odd and an even count of nodes, the
+// default thread count and others, and rows repeated so that nodes coincide.
+TEST(ForceLayout, NodeByNodeSumsGiveTheEdgeLoopLayout) {
+    for (int M : {201, 60}) {
+        SCOPED_TRACE(M);
+        TarrayDD carr(M + 1, M + 1);
+        for (int i = 1; i <= M; ++i)
+            for (int j = 1; j <= M; ++j)
+                carr[i][j] = (i % 7 == 0 || j % 7 == 0) ? 100 : (i * 31 + j * 31) % 101;
+        std::vector<double> xr, yr;
+        setrandseed(5);
+        edgelooplayout(carr, M, 50, xr, yr);
+        for (int threads : {0, 1, 3}) {
+            SCOPED_TRACE(threads);
+            std::vector<double> x, y;
+            setrandseed(5);
+            ASSERT_TRUE(forcelayout(carr, M, 50, x, y, {}, threads));
+            EXPECT_EQ(x, xr);
+            EXPECT_EQ(y, yr);
+        }
+    }
 }
 
 struct Refusal {
