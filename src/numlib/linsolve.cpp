@@ -1,8 +1,10 @@
 #include "numlib/linsolve.h"
 
 #include <algorithm>
+#include <atomic>
 #include <barrier>
 #include <cmath>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -51,6 +53,35 @@ double rowlargest(const double *r, const double *weight, int n) {
     return m;
 }
 
+// r[l] -= pivot[l] * dum for l = 1..n, returning the largest |r[l]| after
+// it as rowlargest does, in one pass over the row.
+double reducerow(double *r, const double *pivot, double dum, int n) {
+    int l = 1;
+    double m = 0;
+#ifdef __SSE2__
+    const __m128d sign = _mm_set1_pd(-0.0), d = _mm_set1_pd(dum);
+    __m128d m0 = _mm_setzero_pd(), m1 = _mm_setzero_pd();
+    for (; l + 3 <= n; l += 4) {
+        const __m128d v0 = _mm_sub_pd(_mm_loadu_pd(r + l), _mm_mul_pd(_mm_loadu_pd(pivot + l), d));
+        const __m128d v1 = _mm_sub_pd(_mm_loadu_pd(r + l + 2), _mm_mul_pd(_mm_loadu_pd(pivot + l + 2), d));
+        _mm_storeu_pd(r + l, v0);
+        _mm_storeu_pd(r + l + 2, v1);
+        m0 = _mm_max_pd(_mm_andnot_pd(sign, v0), m0);
+        m1 = _mm_max_pd(_mm_andnot_pd(sign, v1), m1);
+    }
+    alignas(16) double lanes[4];
+    _mm_store_pd(lanes, m0);
+    _mm_store_pd(lanes + 2, m1);
+    m = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+#endif
+    for (; l <= n; ++l) {
+        r[l] -= pivot[l] * dum;
+        const double v = std::fabs(r[l]);
+        m = v > m ? v : m;
+    }
+    return m;
+}
+
 void reportgauss(Gaussfault fault, int &error) {
     // Messages only from the calling thread, which may be the one that shows them.
     if (fault == Gaussfault::singular)
@@ -70,16 +101,30 @@ template <class Between, class Work> void rowteam(int n, int threads, Between be
         work(1, n, sync);
         return;
     }
-    std::barrier team(threads, between);
-    auto sync = [&] { team.arrive_and_wait(); };
+    // The team is fixed once its threads exist: a thread that cannot be
+    // started leaves its rows to the others.
+    std::optional<std::barrier<Between>> team;
+    std::atomic<int> total{0};
+    auto sync = [&] { team->arrive_and_wait(); };
     auto share = [&](int t) {
-        work(1 + static_cast<int>(static_cast<long long>(n) * t / threads),
-             static_cast<int>(static_cast<long long>(n) * (t + 1) / threads), sync);
+        total.wait(0);
+        const int T = total.load();
+        work(1 + static_cast<int>(static_cast<long long>(n) * t / T),
+             static_cast<int>(static_cast<long long>(n) * (t + 1) / T), sync);
     };
     std::vector<std::jthread> pool;
     pool.reserve(static_cast<std::size_t>(threads - 1));
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(share, t);
+    for (int t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(share, t);
+        } catch (...) {
+            break;
+        }
+    }
+    const int T = static_cast<int>(pool.size()) + 1;
+    team.emplace(T, between);
+    total.store(T);
+    total.notify_all();
     share(0);
 }
 
@@ -341,13 +386,13 @@ void gausssolve(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads)
                     continue; // a finished row only follows the exchange
                 const double dum = al[gone];
                 if (dum != 0.0) { // subtracting 0 times the row changes nothing
-                    for (int l = 1; l <= active; ++l)
-                        al[l] -= ac[l] * dum;
+                    rowbig[at(ll)] = reducerow(al, ac, dum, active);
                     double *bl = b[ll].data();
                     for (int l = 1; l <= m; ++l)
                         bl[l] -= bc[l] * dum;
+                } else {
+                    rowbig[at(ll)] = rowlargest(al, nullptr, active);
                 }
-                rowbig[at(ll)] = rowlargest(al, nullptr, active);
             }
             sync();
         }

@@ -18,7 +18,9 @@ inline constexpr int GAUSS_FAILED = 1;
 // candidates of equal magnitude the last in row-major order wins.
 // Failures, each an error dialog, error := GAUSS_FAILED and an immediate
 // return with a and b partly transformed (not to be used):
-// "Error in Gauss - singular matrix" when a column is chosen twice, and
+// "Error in Gauss - singular matrix" when no pivot can be chosen (every
+// candidate is NaN; the textbook's other case, a column chosen twice, cannot
+// arise when only columns not yet pivoted are searched), and
 // "Error in Gauss - ill conditioned matrix" when a pivot is below 1e-30 in
 // magnitude (exact zero included). The rows are reduced on `threads` threads
 // (0: as many as the size is worth); every thread count gives the same bits.
