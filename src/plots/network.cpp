@@ -175,9 +175,31 @@ bool forcelayout(const TarrayDD &carr, int32_t M, double cutoff, std::vector<dou
 #endif
     };
     bool attract = false;
+    // Two neighbours at a time share the square root and the division, and
+    // their terms are taken from the lanes in order; a pair closer than
+    // mindist subtracts +0, which changes no sum.
     auto attraction = [&](std::size_t i) {
         double sx = dx[i], sy = dy[i];
-        for (std::size_t e = first[i]; e < first[i + 1]; ++e) {
+        std::size_t e = first[i];
+#ifdef __SSE2__
+        const __m128d xi = _mm_set1_pd(x[i]), yi = _mm_set1_pd(y[i]);
+        const __m128d twok = _mm_set1_pd(2 * k), lo = _mm_set1_pd(mindist);
+        for (; e + 1 < first[i + 1]; e += 2) {
+            const auto j0 = static_cast<std::size_t>(neighbours[e]), j1 = static_cast<std::size_t>(neighbours[e + 1]);
+            const __m128d ex = _mm_sub_pd(xi, _mm_set_pd(x[j1], x[j0])), ey = _mm_sub_pd(yi, _mm_set_pd(y[j1], y[j0]));
+            const __m128d d = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey)));
+            // (e / d) d^2 / (2 k)
+            const __m128d f = _mm_and_pd(_mm_cmpge_pd(d, lo), _mm_div_pd(d, twok));
+            alignas(16) double px[2], py[2];
+            _mm_store_pd(px, _mm_mul_pd(ex, f));
+            _mm_store_pd(py, _mm_mul_pd(ey, f));
+            sx -= px[0];
+            sy -= py[0];
+            sx -= px[1];
+            sy -= py[1];
+        }
+#endif
+        for (; e < first[i + 1]; ++e) {
             const auto j = static_cast<std::size_t>(neighbours[e]);
             const double ex = x[i] - x[j], ey = y[i] - y[j];
             const double d = std::sqrt(ex * ex + ey * ey);
