@@ -1,7 +1,8 @@
 // The network plot's recompute (Euclidean similarity, rescaling, edge counts
 // and the force-directed layout at a cutoff of 50) on n rows of 5 columns;
 // time should grow about 4x per doubling. peak_MB is the process's peak
-// resident size after the run. Compare with R on the same machine:
+// resident size after the run. Compare with R on the same machine
+// (bench/network_anchor.R runs this at both sizes):
 //   x <- matrix(rnorm(n * 5), n); system.time(d <- dist(x))
 //   s <- -as.matrix(d); s <- (s - min(s)) * 100 / (max(s) - min(s))
 //   g <- igraph::graph_from_adjacency_matrix(s >= 50 & !diag(n), "undirected")
