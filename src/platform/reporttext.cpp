@@ -114,6 +114,11 @@ void Treporttext::settext(const std::string &markup) {
             tabs.clear();
             cur.insertHtml(QStringLiteral("<hr>"));
             cur.insertBlock();
+            // A new block takes the format of the one before: without this
+            // every later line would carry the rule too.
+            QTextBlockFormat bf = cur.blockFormat();
+            bf.clearProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+            cur.setBlockFormat(bf);
             align(centred);
         } else if (name == "b" || name == "/b") {
             fmt.setFontWeight(name == "b" ? QFont::Bold : QFont::Normal);

@@ -127,3 +127,15 @@ TEST(ReportText, CentresTitleLinesOnly) {
     EXPECT_EQ(alignment("Next"), Qt::AlignHCenter);
     EXPECT_EQ(alignment("after"), Qt::AlignLeft);
 }
+
+TEST(ReportText, DrawsARuleOnlyWhereItIsWritten) {
+    Treporttext r;
+    r.settext("one<br><hr><br>two<br>three<hr>four");
+    int rules = 0;
+    for (QTextBlock b = r.document()->begin(); b.isValid(); b = b.next())
+        if (b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+            ++rules;
+            EXPECT_TRUE(b.text().isEmpty()) << b.text().toStdString();
+        }
+    EXPECT_EQ(rules, 2);
+}
