@@ -40,6 +40,9 @@
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
 #include "anova/ANOVAUnit.h"
+#include "anova/contingencyUnit.h"
+#include "anova/mantelcochranUnit.h"
+#include "anova/riskoddsUnit.h"
 #include "platform/windowhelpers.h"
 
 namespace {
@@ -416,6 +419,9 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuTwosample", [](TmainForm &f) { openform<TtwosampleForm>(&f)->execute(); }},
         {"MenuItemANOVAs", [](TmainForm &f) { openform<TANOVAForm>(&f)->execute(); }},
+        {"MenuItemContingency", [](TmainForm &f) { openform<TcontingencyForm>(&f)->execute(); }},
+        {"MenuItemMantelCochran", [](TmainForm &f) { openform<TmantelcochranForm>(&f)->execute(); }},
+        {"MenuItemRisk", [](TmainForm &f) { openform<TriskoddsForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},

@@ -5,11 +5,13 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -221,4 +223,16 @@ std::string resulttext(double x, int P) {
 void setpcell(Tresultgrid &grid, int col, int row, double p, int P) {
     grid.setcells(col, row, resulttext(p, P));
     grid.setcellcolor(col, row, p < 0.05 ? significantcolor : 0xFFFFFFFFu);
+}
+
+std::optional<int> readcount(const QLineEdit &edit, const char *label, int max) {
+    const std::string text = edit.text().trimmed().toStdString();
+    int v = -1;
+    const char *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc() || ptr != end || v < 0 || v > max) {
+        dialogs().error(std::string(label) + " must be a whole number from 0 to " + std::to_string(max));
+        return std::nullopt;
+    }
+    return v;
 }

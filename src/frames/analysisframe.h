@@ -17,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "platform/colornames.h"
 #include "platform/form.h"
 
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -184,3 +186,9 @@ inline constexpr TAlphaColor significantcolor = 0xFFFAEBD7u;
 // Writes p into a grid cell with P digits and colours the cell antique white
 // when p < 0.05 (strictly), white otherwise.
 void setpcell(Tresultgrid &grid, int col, int row, double p, int P);
+
+// The most replicates a permutation or Monte Carlo field takes.
+inline constexpr int maxreplicates = 10000000;
+// A count field's whole number 0..max, or nothing after the message "LABEL
+// must be a whole number from 0 to MAX".
+std::optional<int> readcount(const QLineEdit &edit, const char *label, int max = maxreplicates);

@@ -72,6 +72,14 @@ void Treporttext::settext(const std::string &markup) {
     QTextCharFormat fmt;
     std::vector<QColor> colors;
     QList<QTextOption::Tab> tabs;
+    // A line that holds <center> is centred as a whole; the lines after its
+    // </center> are left aligned again.
+    bool centred = false;
+    auto align = [&](bool centre) {
+        QTextBlockFormat bf = cur.blockFormat();
+        bf.setAlignment(centre ? Qt::AlignHCenter : Qt::AlignLeft);
+        cur.setBlockFormat(bf);
+    };
     auto applytabs = [&] {
         QTextBlockFormat bf = cur.blockFormat();
         bf.setTabPositions(tabs);
@@ -92,6 +100,11 @@ void Treporttext::settext(const std::string &markup) {
             applytabs();
             tabs.clear();
             cur.insertBlock();
+            align(centred);
+        } else if (name == "center" || name == "/center") {
+            centred = name == "center";
+            if (centred)
+                align(true);
         } else if (name == "ind") {
             const double x = QString::fromStdString(attribute(tag, "x")).toDouble();
             tabs.append(QTextOption::Tab(x, QTextOption::LeftTab));
@@ -101,6 +114,12 @@ void Treporttext::settext(const std::string &markup) {
             tabs.clear();
             cur.insertHtml(QStringLiteral("<hr>"));
             cur.insertBlock();
+            // A new block takes the format of the one before: without this
+            // every later line would carry the rule too.
+            QTextBlockFormat bf = cur.blockFormat();
+            bf.clearProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+            cur.setBlockFormat(bf);
+            align(centred);
         } else if (name == "b" || name == "/b") {
             fmt.setFontWeight(name == "b" ? QFont::Bold : QFont::Normal);
         } else if (name == "i" || name == "/i") {

@@ -1,6 +1,7 @@
 // The report text of the analysis windows, written in a small markup: <b>,
-// <i>, <sup>, <sub>, <font color="...">, <hr>, <br> line breaks and tab stops
-// "<ind x=N>" that put the following text at pixel position N of its line.
+// <i>, <sup>, <sub>, <font color="...">, <hr>, <br> line breaks, tab stops
+// "<ind x=N>" that put the following text at pixel position N of its line,
+// and <center> ... </center> for a title line centred as a whole.
 // "&lt;", "&gt;" and "&amp;" stand for their characters.
 #pragma once
 

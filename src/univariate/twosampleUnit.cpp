@@ -6,7 +6,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <charconv>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -116,20 +115,6 @@ std::string mannreport(const Tsamples &s, int permn, const Trunhooks &hooks) {
         t += "<b>Exact permutation:</b><ind x=\"200\"><b><i>p</i> (same med.)</b>:" + std::string("<ind x=\"310\">") +
              num(r.pexact);
     return t;
-}
-
-// A count field's whole number 0..twosamplemaxcount, or a message naming
-// the field and nothing.
-std::optional<int> readcount(const QLineEdit &edit, const char *label) {
-    const std::string text = edit.text().trimmed().toStdString();
-    int v = -1;
-    const char *end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-    if (text.empty() || ec != std::errc() || ptr != end || v < 0 || v > twosamplemaxcount) {
-        dialogs().error(std::string(label) + " must be a whole number from 0 to " + std::to_string(twosamplemaxcount));
-        return std::nullopt;
-    }
-    return v;
 }
 
 // A page: the report beside its count fields and Recompute button.

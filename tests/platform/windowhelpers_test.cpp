@@ -109,3 +109,33 @@ TEST(ReportText, ShowsTheMarkupAndCopiesPlainText) {
     copytexttoclipboard(r.plaintext());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "p = 0.05\r\nn\t12\r\nx < y");
 }
+
+TEST(ReportText, CentresTitleLinesOnly) {
+    Treporttext r;
+    r.settext("<center><b>Title</b></center><br><br>left<ind x=110>1<br><hr><br><center>Next</center><br>after");
+    EXPECT_EQ(r.plaintext(), "Title\r\n\r\nleft\t1\r\n\r\nNext\r\nafter");
+    const QTextDocument *doc = r.document();
+    auto alignment = [&](const char *text) {
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            if (b.text() == QString::fromUtf8(text))
+                return b.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        ADD_FAILURE() << text;
+        return Qt::Alignment();
+    };
+    EXPECT_EQ(alignment("Title"), Qt::AlignHCenter);
+    EXPECT_EQ(alignment("left\t1"), Qt::AlignLeft);
+    EXPECT_EQ(alignment("Next"), Qt::AlignHCenter);
+    EXPECT_EQ(alignment("after"), Qt::AlignLeft);
+}
+
+TEST(ReportText, DrawsARuleOnlyWhereItIsWritten) {
+    Treporttext r;
+    r.settext("one<br><hr><br>two<br>three<hr>four");
+    int rules = 0;
+    for (QTextBlock b = r.document()->begin(); b.isValid(); b = b.next())
+        if (b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+            ++rules;
+            EXPECT_TRUE(b.text().isEmpty()) << b.text().toStdString();
+        }
+    EXPECT_EQ(rules, 2);
+}

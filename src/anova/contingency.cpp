@@ -1,0 +1,225 @@
+#include "anova/contingency.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "numlib/specialfunctions.h"
+#include "numlib/twosample.h"
+#include "platform/dialogs.h"
+#include "platform/rtlrandom.h"
+
+namespace {
+
+// A replicate counts when its statistic reaches the observed one within
+// rounding.
+constexpr double reachtolerance = 1 - 1e-7;
+
+// The progress hooks are asked this often (in replicates).
+constexpr int progressstep = 64;
+
+double rowtotal(const Tcounttable &t, int i, int c) {
+    double s = 0;
+    for (int j = 1; j <= c; ++j)
+        s += static_cast<double>(t[i][j]);
+    return s;
+}
+
+double coltotal(const Tcounttable &t, int j, int r) {
+    double s = 0;
+    for (int i = 1; i <= r; ++i)
+        s += static_cast<double>(t[i][j]);
+    return s;
+}
+
+} // namespace
+
+Tcounttable truncatedtable(const TarrayDD &arr, int r, int c) {
+    constexpr double bound = 4611686018427387904.0; // 2^62
+    Tcounttable t(r + 1, c + 1);
+    for (int i = 1; i <= r; ++i)
+        for (int j = 1; j <= c; ++j)
+            t[i][j] = static_cast<int64_t>(std::clamp(std::trunc(arr[i][j]), -bound, bound));
+    return t;
+}
+
+Tcntab cntab1(const Tcounttable &t, int r, int c) {
+    std::vector<double> R(static_cast<std::size_t>(r) + 1), C(static_cast<std::size_t>(c) + 1);
+    double N = 0;
+    int rr = r, cc = c;
+    for (int i = 1; i <= r; ++i) {
+        R[i] = rowtotal(t, i, c);
+        N += R[i];
+        if (R[i] == 0)
+            --rr;
+    }
+    for (int j = 1; j <= c; ++j) {
+        C[j] = coltotal(t, j, r);
+        if (C[j] == 0)
+            --cc;
+    }
+    Tcntab res;
+    res.df = (rr - 1) * (cc - 1);
+    for (int i = 1; i <= r; ++i)
+        for (int j = 1; j <= c; ++j) {
+            const double E = C[j] * R[i] / N;
+            const double d = static_cast<double>(t[i][j]) - E;
+            res.chisq += d * d / (E + 1e-10);
+        }
+    res.p = res.df == 0 ? 1.0 : incgammaq(res.df / 2.0, res.chisq / 2.0);
+    const int m = rr < cc ? rr - 1 : cc - 1;
+    res.V = m == 0 ? 0.0 : std::sqrt(res.chisq / (N * m));
+    res.C = std::sqrt(res.chisq / (res.chisq + N));
+    return res;
+}
+
+double montecarl(const Tcounttable &t, int r, int c, double chisqorg, int nrep, const Trunhooks &hooks,
+                 const Ttabledraw &draw) {
+    // The margins are checked here in doubles, in randomtable's order, so
+    // that huge counts reach its messages instead of overflowing its totals.
+    int fault = RANDOMTABLE_OK;
+    double total = 0;
+    if (r < 2)
+        fault = RANDOMTABLE_FEWROWS;
+    else if (c < 2)
+        fault = RANDOMTABLE_FEWCOLS;
+    for (int i = 1; i <= r && fault == RANDOMTABLE_OK; ++i) {
+        if (rowtotal(t, i, c) < 1)
+            fault = RANDOMTABLE_ROWTOTAL;
+        total += rowtotal(t, i, c);
+    }
+    for (int j = 1; j <= c && fault == RANDOMTABLE_OK; ++j)
+        if (coltotal(t, j, r) < 1)
+            fault = RANDOMTABLE_COLTOTAL;
+    if (fault == RANDOMTABLE_OK && total > 30000)
+        fault = RANDOMTABLE_TOOLARGE;
+
+    TarrayI rowt(r + 1), colt(c + 1), jwork(c + 1);
+    TarrayII table(r + 1, c + 1);
+    TarrayE fact(30002);
+    bool key = false;
+    int ntotal = 0, nrowm = 0, ncolm = 0;
+    if (fault == RANDOMTABLE_OK) {
+        for (int i = 1; i <= r; ++i)
+            rowt[i] = static_cast<int32_t>(rowtotal(t, i, c));
+        for (int j = 1; j <= c; ++j)
+            colt[j] = static_cast<int32_t>(coltotal(t, j, r));
+    }
+    // Every random table has the observed margins, so the expected values
+    // and their weights in the statistic (as cntab1 forms them) are fixed.
+    std::vector<double> E, W;
+    if (fault == RANDOMTABLE_OK) {
+        const double N = total;
+        for (int i = 1; i <= r; ++i)
+            for (int j = 1; j <= c; ++j) {
+                E.push_back(colt[j] * static_cast<double>(rowt[i]) / N);
+                W.push_back(1 / (E.back() + 1e-10));
+            }
+    }
+    int count = 0;
+    for (int k = 1; k <= nrep && fault == RANDOMTABLE_OK; ++k) {
+        if (k % progressstep == 0 && !hooks.goon(static_cast<int>(100.0 * k / nrep)))
+            return MISSING;
+        if (draw)
+            fault = draw(rowt, colt, table);
+        else
+            randomtable(r, c, rowt, colt, jwork, table, key, fault, ntotal, nrowm, ncolm, fact);
+        if (fault != RANDOMTABLE_OK)
+            break;
+        double X = 0;
+        std::size_t cell = 0;
+        for (int i = 1; i <= r; ++i)
+            for (int j = 1; j <= c; ++j, ++cell) {
+                const double d = table[i][j] - E[cell];
+                X += d * d * W[cell];
+            }
+        if (X >= chisqorg * reachtolerance)
+            ++count;
+    }
+    switch (fault) {
+    case RANDOMTABLE_OK:
+        return (count + 1.0) / (nrep + 1.0);
+    case RANDOMTABLE_ROWTOTAL:
+        dialogs().error("Error in Monte Carlo: zero row total");
+        break;
+    case RANDOMTABLE_COLTOTAL:
+        dialogs().error("Error in Monte Carlo: zero column total");
+        break;
+    case RANDOMTABLE_TOOLARGE:
+        dialogs().error("Error in Monte Carlo: total count > 30000");
+        break;
+    default:
+        break;
+    }
+    return MISSING;
+}
+
+Tgoodnessoffit goodnessoffit(const TarrayDD &arr, int r) {
+    Tgoodnessoffit g;
+    g.df = r - 1;
+    for (int i = 1; i <= r; ++i) {
+        const double o = arr[i][1], e = arr[i][2];
+        if (e > 0)
+            g.chisq += (o - e) * (o - e) / e;
+    }
+    g.p = g.df <= 0 ? 1.0 : incgammaq(g.df / 2.0, g.chisq / 2.0);
+    return g;
+}
+
+double montecarl_exp(const TarrayDD &arr, int r, double chisqorg, int nrep, const Trunhooks &hooks,
+                     const std::function<double()> &uniform) {
+    // The rows that take part: those with an expected value above 0. The
+    // others have no width in the cumulative sums either, so no draw lands
+    // in them except u = 0 on a leading empty row, which adds nothing.
+    std::vector<double> e(static_cast<std::size_t>(r)), K(static_cast<std::size_t>(r));
+    double T = 0, n = 0;
+    for (int i = 1; i <= r; ++i) {
+        e[i - 1] = arr[i][2];
+        T += arr[i][2];
+        K[i - 1] = T;
+        n += std::trunc(arr[i][1]);
+    }
+    std::vector<int64_t> counts(static_cast<std::size_t>(r));
+    int count = 0;
+    for (int k = 1; k <= nrep; ++k) {
+        if (k % progressstep == 0 && !hooks.goon(static_cast<int>(100.0 * k / nrep)))
+            return MISSING;
+        std::fill(counts.begin(), counts.end(), 0);
+        for (double d = 0; d < n; ++d) {
+            const double v = (uniform ? uniform() : randomfloat()) * T;
+            // The first row h with v <= K_h; v < T always, but rounding in
+            // the sums may leave it just above the last: it goes there.
+            const auto h = std::lower_bound(K.begin(), K.end(), v) - K.begin();
+            ++counts[static_cast<std::size_t>(std::min<std::ptrdiff_t>(h, r - 1))];
+        }
+        double X = 0;
+        for (int i = 0; i < r; ++i)
+            if (e[i] > 0) {
+                const double dd = static_cast<double>(counts[i]) - e[i];
+                X += dd * dd / e[i];
+            }
+        if (X >= chisqorg * reachtolerance)
+            ++count;
+    }
+    return (count + 1.0) / (nrep + 1.0);
+}
+
+double residual(const Tcounttable &t, int r, int c, int i, int j, Tresidualkind kind) {
+    double N = 0;
+    for (int ii = 1; ii <= r; ++ii)
+        N += rowtotal(t, ii, c);
+    const double R = rowtotal(t, i, c), C = coltotal(t, j, r);
+    const double E = C * R / N;
+    const double d = static_cast<double>(t[i][j]) - E;
+    switch (kind) {
+    case Tresidualkind::raw:
+        return d;
+    case Tresidualkind::standardized:
+        return d / std::sqrt(E);
+    case Tresidualkind::adjusted:
+        return d / std::sqrt(E * (1 - R / N) * (1 - C / N));
+    case Tresidualkind::expected:
+        break;
+    }
+    return E;
+}

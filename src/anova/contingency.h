@@ -1,0 +1,80 @@
+// The statistics of a two-way table of counts: the chi-square test of
+// independence with its asymptotic and Monte Carlo p, Cramer's V and the
+// contingency coefficient, the residual table, and the chi-square test of a
+// sample against expected counts with its Monte Carlo p.
+//
+// Conventions: tables are indexed [row][column] from 1; a count is the
+// selected value truncated toward zero, held in 64 bits so that no cell of
+// any selection overflows. No continuity correction, also not on 2 x 2
+// tables. Monte Carlo p = (c + 1)/(B + 1), c counting the replicates whose
+// statistic is at least the observed one times (1 - 1e-7), so that a
+// replicate equal to the observed table counts despite rounding. A value
+// that cannot be formed (a Monte Carlo p after a fault or a cancel) is
+// MISSING.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "numlib/arrays.h"
+#include "numlib/runhooks.h"
+
+using Tcounttable = DynMatrix<int64_t>;
+
+// The selected values (arr[1..r][1..c]) truncated toward zero; beyond
+// +-2^62 a value is held at that bound.
+Tcounttable truncatedtable(const TarrayDD &arr, int r, int c);
+
+struct Tcntab {
+    double chisq = 0;
+    int df = 0;     // (r' - 1)(c' - 1), r' and c' the rows and columns with a nonzero total
+    double p = 1;   // upper chi-square tail; 1 when df is 0
+    double V = 0;   // Cramer's V = sqrt(chisq / (N min(r' - 1, c' - 1))); 0 when that minimum is 0
+    double C = 0;   // contingency coefficient sqrt(chisq / (chisq + N))
+};
+
+// Pearson's chi-square of table t[1..r][1..c]: the sum over all cells of
+// (n - E)^2 / (E + 1e-10), E = row total x column total / N, so that the
+// cells of empty rows and columns add nothing. Margins as doubles.
+Tcntab cntab1(const Tcounttable &t, int r, int c);
+
+// A random table with the margins rowt[1..r], colt[1..c] into table; returns
+// the fault code of randomtable (0 when drawn).
+using Ttabledraw = std::function<int(const TarrayI &rowt, const TarrayI &colt, TarrayII &table)>;
+
+// Monte Carlo p of the test of independence from nrep random tables with the
+// margins of t (AS 159, numlib/twosample.h randomtable, drawing from the
+// run-time generator; draw replaces it in tests). A margin fault shows
+// "Error in Monte Carlo: zero row total" (code 3), "... zero column total"
+// (4) or "... total count > 30000" (5), any other code nothing, and gives
+// MISSING; so does a cancel through the hooks. nrep 0 gives 1.
+double montecarl(const Tcounttable &t, int r, int c, double chisqorg, int nrep, const Trunhooks &hooks,
+                 const Ttabledraw &draw = {});
+
+// The goodness-of-fit test of arr's column 1 (observed counts, as they are)
+// against column 2 (expected counts) over rows 1..r. One row set serves the
+// statistic, its Monte Carlo observed value and every replicate: the rows
+// with an expected value above 0. df = r - 1, the rows with expected value
+// 0 included; p = 1 when df is 0.
+struct Tgoodnessoffit {
+    double chisq = 0;
+    int df = 0;
+    double p = 1;
+};
+Tgoodnessoffit goodnessoffit(const TarrayDD &arr, int r);
+
+// Monte Carlo p of the goodness-of-fit test: each replicate puts n (the sum
+// of the observed counts truncated toward zero) draws u T from the uniform
+// source (empty: the run-time generator's randomfloat) into the first row
+// whose cumulative expected sum reaches it (found by binary search). MISSING
+// after a cancel through the hooks; nrep 0 gives 1.
+double montecarl_exp(const TarrayDD &arr, int r, double chisqorg, int nrep, const Trunhooks &hooks,
+                     const std::function<double()> &uniform = {});
+
+// What a cell of the residual table shows, in the order of the window's combo.
+enum class Tresidualkind { raw, standardized, adjusted, expected };
+
+// Cell (i, j) of t[1..r][1..c] with E = R_i C_j / N, d = n_ij - E: raw d,
+// standardized d / sqrt(E), adjusted d / sqrt(E (1 - R_i/N)(1 - C_j/N)),
+// expected E. Not finite where E or N is 0 (the window shows "NA").
+double residual(const Tcounttable &t, int r, int c, int i, int j, Tresidualkind kind);

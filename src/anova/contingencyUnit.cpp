@@ -1,0 +1,239 @@
+#include "anova/contingencyUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <vector>
+
+#include "numlib/fisherexact.h"
+#include "platform/background.h"
+#include "platform/dialogs.h"
+#include "platform/reporttext.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"contingencyForm", "Contingency table", "contigency.html", Tanalysisdata::array};
+
+constexpr int digits = 5;
+
+std::string num(double x) { return resulttext(x, digits); }
+
+// A p that a Monte Carlo loop or the exact test could not give.
+std::string pornotavailable(double p) { return p == MISSING ? "Not available" : num(p); }
+
+// What the exact test needs of the window, copied: the window may take a
+// new selection or go away while it runs.
+struct Texactinput {
+    int r = 0, c = 0;
+    std::vector<int64_t> table; // column-major
+    std::function<double()> clock;
+};
+
+Tfisherresult exacttest(const Texactinput &in, const Trunhooks &taskhooks) {
+    // The engine reads only its clock while it computes: a window going
+    // away makes the clock jump past the time limit, so the task stops at
+    // once instead of keeping the window's destruction waiting.
+    Trunhooks hooks = taskhooks;
+    hooks.clock = [&taskhooks, clock = in.clock, last = 0.0]() mutable {
+        last = taskhooks.goon(-1) ? (clock ? clock() : Trunhooks{}.seconds()) : last + 3600;
+        return last;
+    };
+    // Any failure becomes the test's message, so the hand-back writes the
+    // report on every path.
+    try {
+        // Without the chi-square shortcut of sub-tables: the exact p itself.
+        return fexact(in.r, in.c, in.table.data(), in.r, -1.0, 0.0, 0.0, hooks);
+    } catch (...) {
+        Tfisherresult failed;
+        failed.error = "The computation failed: " + currentexceptiontext();
+        return failed;
+    }
+}
+
+} // namespace
+
+TcontingencyForm::TcontingencyForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+    contingency_HTMLText = named(new Treporttext, "contingency_HTMLText");
+    permEdit = edit("permEdit", "9999");
+    permEdit->setAlignment(Qt::AlignRight);
+    computeButton = button("computeButton", "Recompute");
+    expectedCheck = check("expectedCheck", "Sample vs. expected");
+    residCombo = combo("residCombo", {"Raw residuals", "Standardized residuals", "Adjusted residuals", "Expected values"});
+    TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
+    addcomputecontrol(computeButton);
+
+    TabItemTests = named(new QWidget, "TabItemTests");
+    {
+        auto *row = new QHBoxLayout(TabItemTests);
+        row->addWidget(contingency_HTMLText, 1);
+        auto *side = new QVBoxLayout;
+        side->addWidget(labelled("Permutation N:", permEdit));
+        side->addWidget(computeButton);
+        side->addWidget(expectedCheck);
+        side->addStretch();
+        row->addLayout(side);
+    }
+    TabItemResiduals = named(new QWidget, "TabItemResiduals");
+    {
+        auto *col = new QVBoxLayout(TabItemResiduals);
+        col->addLayout(buttonrow({residCombo}));
+        col->addWidget(TMSFMXGrid1, 1);
+    }
+    addpage("Tests", {nullptr, contingency_HTMLText}, TabItemTests);
+    addpage("Residuals", {TMSFMXGrid1}, TabItemResiduals);
+    TabControl1->setCurrentIndex(0);
+
+    connect(computeButton, &QPushButton::clicked, this, &TcontingencyForm::computeButtonClick);
+    connect(expectedCheck, &QCheckBox::toggled, this, &TcontingencyForm::expectedCheckChange);
+    connect(residCombo, &QComboBox::currentIndexChanged, this, &TcontingencyForm::residComboChange);
+    resize(640, 420);
+}
+
+bool TcontingencyForm::checkselection() {
+    for (int i = 1; i <= arr->numrows; ++i)
+        for (int j = 1; j <= arr->numcolumns; ++j)
+            if (arr->arr[i][j] == MISSING) {
+                dialogs().error("Missing values not supported");
+                return false;
+            }
+    return true;
+}
+
+bool TcontingencyForm::compute() {
+    if (!readcount(*permEdit, "Permutation N:"))
+        return false;
+    const int r = arr->numrows, c = arr->numcolumns;
+    arrI = truncatedtable(arr->arr, r, c);
+    Texactinput in{r, c, {}, exactclock};
+    in.table.reserve(static_cast<std::size_t>(r) * c);
+    for (int j = 1; j <= c; ++j)
+        for (int i = 1; i <= r; ++i)
+            in.table.push_back(arrI[i][j]);
+
+    contingency_HTMLText->settext("Processing ...");
+    exact_err = false;
+    errmsg.clear();
+    fisherp = MISSING;
+    show();
+    starttask<Tfisherresult>([in = std::move(in)](const Trunhooks &hooks) { return exacttest(in, hooks); },
+                             [this](Tfisherresult &res) {
+                                 exact_err = !res.error.empty();
+                                 errmsg = res.error;
+                                 fisherp = exact_err ? MISSING : res.pre;
+                                 if (exact_err)
+                                     dialogs().error(errmsg);
+                                 columnsplot();
+                                 filltable();
+                             });
+    return true;
+}
+
+void TcontingencyForm::columnsplot() {
+    if (!arr)
+        return;
+    const auto nrep = readcount(*permEdit, "Permutation N:");
+    if (!nrep)
+        return;
+    const int r = arr->numrows, c = arr->numcolumns;
+    const bool independence = !expectedCheck->isChecked();
+    int df = 0;
+    double p = 1, montecarlop = MISSING, V = 0, C = 0;
+    if (independence) {
+        const Tcntab t = cntab1(arrI, r, c);
+        chisqorg = t.chisq;
+        df = t.df;
+        p = t.p;
+        V = t.V;
+        C = t.C;
+        montecarlop = montecarl(arrI, r, c, chisqorg, *nrep, Trunhooks{});
+    } else {
+        if (c != 2) {
+            dialogs().error("Two columns required (sample and expected values)");
+            return;
+        }
+        for (int i = 1; i <= r; ++i)
+            if (arr->arr[i][2] < 0) {
+                dialogs().error("Negative values not allowed (row " + arr->rownames[i - 1] + ")");
+                return;
+            }
+        const Tgoodnessoffit g = goodnessoffit(arr->arr, r);
+        chisqorg = g.chisq;
+        df = g.df;
+        p = g.p;
+        montecarlop = montecarl_exp(arr->arr, r, chisqorg, *nrep, Trunhooks{});
+    }
+
+    std::string t = "<center><b>Chi squared</b></center><br><br>";
+    t += "<b>Rows, columns:</b><ind x=\"110\">" + std::to_string(r) + ", " + std::to_string(c) +
+         "<ind x=\"200\"><b>Degrees freedom:</b><ind x=\"310\">" + std::to_string(df) + "<br>";
+    t += "<b>Chi<sup>2</sup>:</b><ind x=\"110\">" + num(chisqorg) +
+         "<ind x=\"200\"><b><i>p</i> (no assoc.):</b><ind x=\"310\">" + num(p) + "<br>";
+    t += "<b>Monte Carlo <i>p</i> :</b><ind x=\"110\">" + pornotavailable(montecarlop) + "<br><br><hr><br>";
+    if (independence) {
+        t += "<center><b>Fisher\u00b4s exact</b></center><br><br>";
+        if (exact_err)
+            t += "Not available<br><hr><br>";
+        else
+            t += "<b><i>p</i> (no assoc.):</b><ind x=\"110\">" + num(fisherp) + "<br><hr><br>";
+        t += "<center><b>Other statistics</b></center><br><br>";
+        t += "<b>Cramer\u00b4s <i>V</i> :</b><ind x=\"110\">" + num(V) + "<ind x=\"200\"><b>Contingency <i>C</i> :</b>" +
+             "<ind x=\"310\">" + num(C) + "<br>";
+    }
+    contingency_HTMLText->settext(t);
+}
+
+void TcontingencyForm::filltable() {
+    if (!arr)
+        return;
+    const int r = arr->numrows, c = arr->numcolumns;
+    Tresultgrid &g = *TMSFMXGrid1;
+    g.setUpdatesEnabled(false);
+    g.setcolcount(c + 1);
+    g.setrowcount(r + 1);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    g.clearcells();
+    for (int j = 1; j <= c; ++j)
+        g.setcells(j, 0, arr->colnames[j - 1]);
+    for (int i = 1; i <= r; ++i)
+        g.setcells(0, i, arr->rownames[i - 1]);
+    const int kind = residCombo->currentIndex();
+    if (!expectedCheck->isChecked()) {
+        for (int i = 1; i <= r; ++i)
+            for (int j = 1; j <= c; ++j)
+                g.setcells(j, i, num(residual(arrI, r, c, i, j, static_cast<Tresidualkind>(kind))));
+    } else {
+        for (int i = 1; i <= r; ++i) {
+            if (c < 2 || kind >= 2) {
+                for (int j = 1; j <= c && j <= 2; ++j)
+                    g.setcells(j, i, "N/A");
+                continue;
+            }
+            const double o = arr->arr[i][1], e = arr->arr[i][2];
+            g.setcells(1, i, num(kind == 0 ? o - e : (o - e) / std::sqrt(e)));
+            g.setcells(2, i, "0");
+        }
+    }
+    g.setUpdatesEnabled(true);
+}
+
+void TcontingencyForm::computeButtonClick() {
+    if (processing)
+        return;
+    columnsplot();
+}
+
+void TcontingencyForm::expectedCheckChange() {
+    columnsplot();
+    filltable();
+}
+
+void TcontingencyForm::residComboChange() { filltable(); }

@@ -1,0 +1,221 @@
+// The statistics of the contingency table window. Unless a case names its
+// own source the values come from tests/anova/gen_contingency_reference.R
+// (R 4.x, vcd 1.4, epitools 0.5): chisq.test(x, correct = FALSE) statistic,
+// parameter, p.value, $residuals (our standardized), $stdres (our adjusted)
+// and $expected; vcd::assocstats(x) for Cramer's V and the contingency
+// coefficient; chisq.test(x, simulate.p.value = TRUE, B = 9999) and
+// chisq.test(o, p = e / sum(e)) with and without simulate.p.value, after
+// set.seed(1). Tolerances: 1e-9 on statistics and residuals, 1e-5 absolute
+// on p values (incgammaq is good to about 2e-6 relative), four binomial
+// standard errors on Monte Carlo p values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "anova/contingency.h"
+#include "platform/dialogs.h"
+#include "platform/rtlrandom.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<double>>;
+
+TarrayDD matrix(const Rows &rows) {
+    const int r = static_cast<int>(rows.size()), c = static_cast<int>(rows[0].size());
+    TarrayDD m(r + 1, c + 1);
+    for (int i = 1; i <= r; ++i)
+        for (int j = 1; j <= c; ++j)
+            m[i][j] = rows[i - 1][j - 1];
+    return m;
+}
+
+Tcounttable counts(const Rows &rows) {
+    return truncatedtable(matrix(rows), static_cast<int>(rows.size()), static_cast<int>(rows[0].size()));
+}
+
+struct Independencecase {
+    const char *name;
+    Rows table;
+    double chisq;
+    int df;
+    double p, V, C;
+};
+
+// t4 has an empty middle row: R's values are those of the table without it
+// (t4reduced), which is what the rules give (the row adds nothing and is not
+// counted in the degrees of freedom).
+const Independencecase independence[] = {
+    {"t1", {{12, 5, 7}, {8, 15, 4}, {6, 9, 14}}, 13.1990121650050316, 4, 0.0103432326179264, 0.287217384625794,
+     0.376326724086358},
+    {"t2", {{10, 20}, {30, 40}}, 0.793650793650794, 1, 0.372998483613487, 0.0890870806374748, 0.0887356509416114},
+    {"t3", {{3, 0, 5, 8}, {4, 6, 2, 1}}, 12.69856532356532242, 3, 0.00533596571800784, 0.661726199331387,
+     0.551844568293882},
+    {"t4", {{5, 7}, {0, 0}, {3, 9}}, 0.75, 1, 0.386476230771233, 0.176776695296637, 0.174077655955698},
+};
+
+TEST(Contingency, ChiSquareCramerAndContingencyAgainstR) {
+    for (const Independencecase &k : independence) {
+        SCOPED_TRACE(k.name);
+        const Tcounttable t = counts(k.table);
+        const Tcntab s = cntab1(t, static_cast<int>(k.table.size()), static_cast<int>(k.table[0].size()));
+        EXPECT_NEAR(s.chisq, k.chisq, 1e-9 * k.chisq);
+        EXPECT_EQ(s.df, k.df);
+        EXPECT_NEAR(s.p, k.p, 1e-5);
+        EXPECT_NEAR(s.V, k.V, 1e-9);
+        EXPECT_NEAR(s.C, k.C, 1e-9);
+    }
+}
+
+TEST(Contingency, ResidualsAgainstR) {
+    const Tcounttable t = counts({{12, 5, 7}, {8, 15, 4}, {6, 9, 14}});
+    const double pearson[3][3] = {{1.503841235482809, -1.254417481698499, -0.182574185835055},
+                                  {-0.261624336496614, 1.666134972661710, -1.527676764337370},
+                                  {-1.115629260648382, -0.466490043581852, 1.640148227111364}};
+    const double stdres[3][3] = {{2.187767077712979, -1.877815775317114, -0.263180677983908},
+                                 {-0.391231047306955, 2.563758684968221, -2.263613005998369},
+                                 {-1.700700797731383, -0.731749087971533, 2.477460010029818}};
+    const double expected[3][3] = {{7.800, 8.7000, 7.5000}, {8.775, 9.7875, 8.4375}, {9.425, 10.5125, 9.0625}};
+    const double cells[3][3] = {{12, 5, 7}, {8, 15, 4}, {6, 9, 14}};
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) {
+            SCOPED_TRACE(testing::Message() << i << "," << j);
+            EXPECT_NEAR(residual(t, 3, 3, i, j, Tresidualkind::raw), cells[i - 1][j - 1] - expected[i - 1][j - 1],
+                        1e-12);
+            EXPECT_NEAR(residual(t, 3, 3, i, j, Tresidualkind::standardized), pearson[i - 1][j - 1], 1e-12);
+            EXPECT_NEAR(residual(t, 3, 3, i, j, Tresidualkind::adjusted), stdres[i - 1][j - 1], 1e-12);
+            EXPECT_NEAR(residual(t, 3, 3, i, j, Tresidualkind::expected), expected[i - 1][j - 1], 1e-12);
+        }
+}
+
+TEST(Contingency, TruncatesTowardZeroAndHoldsHugeValues) {
+    const Tcounttable t = counts({{2.9, -0.5}, {-1.5, 1e30}});
+    EXPECT_EQ(t[1][1], 2);
+    EXPECT_EQ(t[1][2], 0);
+    EXPECT_EQ(t[2][1], -1);
+    EXPECT_EQ(t[2][2], int64_t{1} << 62);
+}
+
+TEST(Contingency, OneRowHasNoDegreesOfFreedom) {
+    Tdialogrecorder rec;
+    const Tcounttable t = counts({{3, 5, 7}});
+    const Tcntab s = cntab1(t, 1, 3);
+    EXPECT_EQ(s.df, 0);
+    EXPECT_EQ(s.p, 1.0);
+    EXPECT_EQ(s.V, 0.0);
+    EXPECT_EQ(montecarl(t, 1, 3, s.chisq, 99, Trunhooks{}), MISSING);
+    EXPECT_TRUE(rec.shown().empty());
+}
+
+TEST(Contingency, MonteCarloSeededAgreesWithR) {
+    // R: 0.0095 (set.seed(1), B = 9999); four binomial standard errors.
+    setrandseed(1);
+    const Tcounttable t = counts({{12, 5, 7}, {8, 15, 4}, {6, 9, 14}});
+    const double p = montecarl(t, 3, 3, cntab1(t, 3, 3).chisq, 9999, Trunhooks{});
+    EXPECT_NEAR(p, 0.0095, 4 * std::sqrt(0.0095 * 0.9905 / 9999));
+    // The same seed draws the same tables.
+    setrandseed(1);
+    EXPECT_EQ(montecarl(t, 3, 3, cntab1(t, 3, 3).chisq, 9999, Trunhooks{}), p);
+}
+
+TEST(Contingency, MonteCarloCountsTablesThatReachTheObserved) {
+    // Margins 30, 70 / 40, 60: the stub alternates the observed table (it
+    // reaches itself) and the table of expected values (chi-square 0).
+    const Tcounttable t = counts({{10, 20}, {30, 40}});
+    int k = 0;
+    const Ttabledraw stub = [&k](const TarrayI &, const TarrayI &, TarrayII &m) {
+        const bool observed = k++ % 2 == 0;
+        m[1][1] = observed ? 10 : 12;
+        m[1][2] = observed ? 20 : 18;
+        m[2][1] = observed ? 30 : 28;
+        m[2][2] = observed ? 40 : 42;
+        return 0;
+    };
+    EXPECT_DOUBLE_EQ(montecarl(t, 2, 2, cntab1(t, 2, 2).chisq, 10, Trunhooks{}, stub), 6.0 / 11.0);
+    EXPECT_EQ(montecarl(t, 2, 2, cntab1(t, 2, 2).chisq, 0, Trunhooks{}), 1.0);
+}
+
+TEST(Contingency, MonteCarloMarginFaultsAreReported) {
+    struct Case {
+        Rows table;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{{3, 4}, {0, 0}}, "Error in Monte Carlo: zero row total"},
+        {{{3, 0}, {4, 0}}, "Error in Monte Carlo: zero column total"},
+        {{{20000, 1}, {1, 20000}}, "Error in Monte Carlo: total count > 30000"},
+        // Huge counts reach the message instead of overflowing the totals.
+        {{{1e30, 1e30}, {1e30, 1e30}}, "Error in Monte Carlo: total count > 30000"},
+    };
+    for (const Case &k : cases) {
+        Tdialogrecorder rec;
+        const Tcounttable t = counts(k.table);
+        EXPECT_EQ(montecarl(t, 2, 2, cntab1(t, 2, 2).chisq, 99, Trunhooks{}), MISSING);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{k.message});
+    }
+}
+
+TEST(Contingency, MonteCarloLoopsStopWhenCancelled) {
+    Trunhooks cancel;
+    cancel.progress = [](int) { return false; };
+    const Tcounttable t = counts({{12, 5, 7}, {8, 15, 4}, {6, 9, 14}});
+    EXPECT_EQ(montecarl(t, 3, 3, 1.0, 9999, cancel), MISSING);
+    const TarrayDD gof = matrix({{18, 20}, {25, 30}, {32, 30}, {25, 20}});
+    EXPECT_EQ(montecarl_exp(gof, 4, 1.0, 9999, cancel), MISSING);
+}
+
+TEST(Contingency, GoodnessOfFitAgainstR) {
+    const TarrayDD a = matrix({{18, 20}, {25, 30}, {32, 30}, {25, 20}});
+    const Tgoodnessoffit g = goodnessoffit(a, 4);
+    EXPECT_NEAR(g.chisq, 2.416666666666667, 1e-12);
+    EXPECT_EQ(g.df, 3);
+    EXPECT_NEAR(g.p, 0.490539668903855, 1e-5);
+    // R's simulated p: 0.499 (set.seed(1), B = 9999).
+    setrandseed(1);
+    EXPECT_NEAR(montecarl_exp(a, 4, g.chisq, 9999, Trunhooks{}), 0.499, 4 * std::sqrt(0.499 * 0.501 / 9999));
+    EXPECT_EQ(montecarl_exp(a, 4, g.chisq, 0, Trunhooks{}), 1.0);
+}
+
+TEST(Contingency, GoodnessOfFitRowsWithoutExpectedCounts) {
+    // Expected 10, 10, 0: the third row adds nothing, df stays 2; with df 2
+    // the chi-square tail is exp(-x/2).
+    const TarrayDD a = matrix({{12, 10}, {7, 10}, {3, 0}});
+    const Tgoodnessoffit g = goodnessoffit(a, 3);
+    EXPECT_NEAR(g.chisq, 0.4 + 0.9, 1e-12);
+    EXPECT_EQ(g.df, 2);
+    EXPECT_NEAR(g.p, std::exp(-0.65), 1e-5);
+    // One row: no degrees of freedom.
+    const Tgoodnessoffit one = goodnessoffit(matrix({{4, 5}}), 1);
+    EXPECT_EQ(one.df, 0);
+    EXPECT_EQ(one.p, 1.0);
+}
+
+// A uniform source that repeats the given draws.
+std::function<double()> repeating(std::vector<double> draws) {
+    auto k = std::make_shared<std::size_t>(0);
+    return [k, draws] { return draws[(*k)++ % draws.size()]; };
+}
+
+TEST(Contingency, GoodnessOfFitMonteCarloCountsReplicates) {
+    // Expected 1, 1, 2 (cumulative 1, 2, 4), observed 2, 1, 1: X0 = 1.5.
+    // Draws 0.1 x 4 put all four in row 1 (X = 12, counts); 0.1, 0.3, 0.6,
+    // 0.6 give 1, 1, 2 (X = 0, does not): c = 2 of B = 4.
+    const TarrayDD a = matrix({{2, 1}, {1, 1}, {1, 2}});
+    const double x0 = goodnessoffit(a, 3).chisq;
+    EXPECT_DOUBLE_EQ(x0, 1.5);
+    EXPECT_DOUBLE_EQ(montecarl_exp(a, 3, x0, 4, Trunhooks{}, repeating({0.1, 0.1, 0.1, 0.1, 0.1, 0.3, 0.6, 0.6})),
+                     3.0 / 5.0);
+}
+
+TEST(Contingency, GoodnessOfFitSmallExpectedValueCountsInEveryReplicate) {
+    // Expected 0.5, 2, 1.5 (cumulative 0.5, 2.5, 4), observed 1, 2, 1: every
+    // replicate draws rows 1, 2, 2, 3, the observed counts, and so reaches
+    // the observed statistic: p = 1. Leaving row 1 out of the replicates
+    // only would give 1/6.
+    const TarrayDD a = matrix({{1, 0.5}, {2, 2}, {1, 1.5}});
+    const double x0 = goodnessoffit(a, 3).chisq;
+    EXPECT_NEAR(x0, 0.5 + 0.25 / 1.5, 1e-12);
+    EXPECT_EQ(montecarl_exp(a, 3, x0, 5, Trunhooks{}, repeating({0.1, 0.3, 0.3, 0.9})), 1.0);
+}
+
+} // namespace
