@@ -40,6 +40,7 @@
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
 #include "univariate/onesampleUnit.h"
+#include "univariate/twosamplepairedUnit.h"
 #include "anova/ANOVAUnit.h"
 #include "platform/windowhelpers.h"
 
@@ -417,6 +418,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuTwosample", [](TmainForm &f) { openform<TtwosampleForm>(&f)->execute(); }},
         {"MenuItemOnesample", [](TmainForm &f) { openform<TonesampleForm>(&f)->execute(); }},
+        {"MenuTwosamplePaired", [](TmainForm &f) { openform<TtwosamplepairedForm>(&f)->execute(); }},
         {"MenuItemANOVAs", [](TmainForm &f) { openform<TANOVAForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/colornames.h"
 #include "platform/htmltext.h"
 
 namespace {
@@ -111,7 +112,13 @@ void Treporttext::settext(const std::string &markup) {
                                                      : QTextCharFormat::AlignNormal);
         } else if (name == "font") {
             colors.push_back(fmt.foreground().color());
-            const QColor c(QString::fromStdString(attribute(tag, "color")));
+            const std::string colour = attribute(tag, "color");
+            QColor c(QString::fromStdString(colour));
+            // The "claBrown" form of the colour names, as the reports write them.
+            TAlphaColor named = 0;
+            if (!c.isValid() && colour.rfind("cla", 0) == 0 &&
+                stringtoalphacolor(std::string_view(colour).substr(3), named))
+                c = QColor::fromRgba(named);
             if (c.isValid())
                 fmt.setForeground(c);
         } else if (name == "/font") {
