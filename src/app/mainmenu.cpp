@@ -41,6 +41,7 @@
 #include "univariate/twosampleUnit.h"
 #include "univariate/onesampleUnit.h"
 #include "univariate/twosamplepairedUnit.h"
+#include "univariate/normalityUnit.h"
 #include "anova/ANOVAUnit.h"
 #include "platform/windowhelpers.h"
 
@@ -419,6 +420,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuTwosample", [](TmainForm &f) { openform<TtwosampleForm>(&f)->execute(); }},
         {"MenuItemOnesample", [](TmainForm &f) { openform<TonesampleForm>(&f)->execute(); }},
         {"MenuTwosamplePaired", [](TmainForm &f) { openform<TtwosamplepairedForm>(&f)->execute(); }},
+        {"MenuItemNormality", [](TmainForm &f) { openform<TnormalityForm>(&f)->execute(); }},
         {"MenuItemANOVAs", [](TmainForm &f) { openform<TANOVAForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
