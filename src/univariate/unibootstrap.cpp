@@ -104,11 +104,16 @@ Tbootlimits unibootstrap(const TarrayE &x, int B, Tboottype type, const Trunhook
                 uniformrandoms(u.data() + i, static_cast<int>(std::min<std::size_t>(1000000, draws - i)));
         }
         parallelrows(m, threads, [&](int32_t j) {
-            TarrayE r(n + 1);
+            // x is sorted, so counting the drawn positions sorts the
+            // resample in linear time: the same vector a sort would give.
+            std::vector<int> drawn(static_cast<std::size_t>(n) + 1, 0);
             const double *from = u.data() + static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(n);
-            for (int l = 1; l <= n; ++l)
-                r[l] = x[std::min(n, static_cast<int>(from[l - 1] * n) + 1)];
-            heapsortvec(n, r);
+            for (int l = 0; l < n; ++l)
+                ++drawn[static_cast<std::size_t>(std::min(n, static_cast<int>(from[l] * n) + 1))];
+            TarrayE r(n + 1);
+            for (int k = 1, l = 0; k <= n; ++k)
+                for (int c = drawn[static_cast<std::size_t>(k)]; c > 0; --c)
+                    r[++l] = x[k];
             const Tstats s = statistics(r);
             for (int q = 0; q < nstat; ++q)
                 rep[static_cast<std::size_t>(q)][done + j] = s[static_cast<std::size_t>(q)];
