@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "numlib/descriptive.h"
@@ -82,35 +83,60 @@ template <class Lower, class Upper> double adstatistic(int n, Lower lower, Upper
 // The Monte Carlo count of `replicates` samples of n standard normal deviates
 // whose statistic(sample) is at least `observed`, as (c + 1) / (done + 1).
 // sample[1..n] holds the replicate's deviates in drawing order (sorted
-// first when `sorted`); statistic may reorder it.
+// first when `sorted`); statistic may reorder it. This thread draws block
+// after block; while it draws the next, the statistics of the one before run
+// on other threads, so the generator is used in the same order as one
+// replicate after the other.
 template <class Statistic>
 double montecarlop(int n, int replicates, double observed, bool sorted, const Trunhooks &hooks,
                    const Tnormaldeviates &normal, Statistic statistic) {
-    // Blocks of about four million deviates at most.
-    const int block = std::max(1, std::min(replicates, 4000000 / std::max(n, 1)));
-    std::vector<double> drawn(static_cast<std::size_t>(block) * static_cast<std::size_t>(n));
+    if (replicates <= 0)
+        return 1.0;
+    // Two blocks of about two million deviates at most.
+    const int block = std::max(1, std::min(replicates, 2000000 / std::max(n, 1)));
+    const std::size_t size = static_cast<std::size_t>(block) * static_cast<std::size_t>(n);
+    std::vector<double> current(size), next(size);
     std::vector<char> reached(static_cast<std::size_t>(block));
     const int threads = threadsfor(static_cast<double>(block) * n * 20.0, 2.0e5);
-    int64_t count = 0;
-    int done = 0;
-    while (done < replicates) {
-        const int m = std::min(block, replicates - done);
+    auto draw = [&](std::vector<double> &into, int m) {
         for (std::size_t i = 0; i < static_cast<std::size_t>(m) * static_cast<std::size_t>(n); ++i)
-            drawn[i] = normal ? normal() : gaussrandom();
+            into[i] = normal ? normal() : gaussrandom();
+    };
+    auto statistics = [&](int m) {
         parallelrows(m, threads, [&](int32_t j) {
             TarrayE sample(n + 1);
-            const double *from = drawn.data() + static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(n);
+            const double *from = current.data() + static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(n);
             for (int i = 1; i <= n; ++i)
                 sample[i] = from[i - 1];
             if (sorted)
                 heapsortvec(n, sample);
             reached[static_cast<std::size_t>(j - 1)] = statistic(sample) >= observed;
         });
+    };
+    int64_t count = 0;
+    int done = 0;
+    int m = block;
+    draw(current, m);
+    for (;;) {
+        const int following = std::min(block, replicates - done - m);
+        std::thread worker;
+        try {
+            worker = std::thread(statistics, m);
+        } catch (...) {
+            statistics(m); // no thread to be had: one after the other
+        }
+        const bool more = following > 0 && hooks.goon(static_cast<int>(100.0 * done / replicates));
+        if (more)
+            draw(next, following);
+        if (worker.joinable())
+            worker.join();
         for (int j = 0; j < m; ++j)
             count += reached[static_cast<std::size_t>(j)];
         done += m;
-        if (done < replicates && !hooks.goon(static_cast<int>(100.0 * done / replicates)))
+        if (!more)
             break;
+        std::swap(current, next);
+        m = following;
     }
     return (static_cast<double>(count) + 1.0) / (done + 1.0);
 }

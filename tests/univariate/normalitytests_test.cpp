@@ -91,8 +91,9 @@ TEST(NormalityTests, SmallAndConstantSamples) {
 }
 
 TEST(NormalityTests, StopsBetweenBlocksWhenTold) {
-    // 2000 replicates of 5000 values run in three blocks; told to stop after
-    // the first, each p is formed over the 800 drawn.
+    // 2000 replicates of 5000 values run in blocks of 400; told to stop at
+    // the first question, each test draws no further block and forms its p
+    // over the 400 drawn.
     TarrayE big(5001);
     for (int i = 1; i <= 5000; ++i)
         big[i] = std::sin(i * 0.37) + (i % 7);
@@ -101,7 +102,7 @@ TEST(NormalityTests, StopsBetweenBlocksWhenTold) {
     long calls = 0;
     const Tnormaldeviates stub = [&] { return ++calls % 2 ? 1.0 : -1.0; };
     const Tnormalitytests r = normalitytests(big, 2000, hooks, stub);
-    EXPECT_EQ(calls, 3 * 800 * 5000);
+    EXPECT_EQ(calls, 3 * 400 * 5000);
     EXPECT_GT(r.pJBmc, 0);
 }
 
