@@ -39,6 +39,9 @@
 #include "ordination/pcaUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
+#include "univariate/onesampleUnit.h"
+#include "univariate/twosamplepairedUnit.h"
+#include "univariate/normalityUnit.h"
 #include "anova/ANOVAUnit.h"
 #include "anova/contingencyUnit.h"
 #include "anova/mantelcochranUnit.h"
@@ -418,6 +421,9 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"Ternary", [](TmainForm &f) { openform<TternaryForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuTwosample", [](TmainForm &f) { openform<TtwosampleForm>(&f)->execute(); }},
+        {"MenuItemOnesample", [](TmainForm &f) { openform<TonesampleForm>(&f)->execute(); }},
+        {"MenuTwosamplePaired", [](TmainForm &f) { openform<TtwosamplepairedForm>(&f)->execute(); }},
+        {"MenuItemNormality", [](TmainForm &f) { openform<TnormalityForm>(&f)->execute(); }},
         {"MenuItemANOVAs", [](TmainForm &f) { openform<TANOVAForm>(&f)->execute(); }},
         {"MenuItemContingency", [](TmainForm &f) { openform<TcontingencyForm>(&f)->execute(); }},
         {"MenuItemMantelCochran", [](TmainForm &f) { openform<TmantelcochranForm>(&f)->execute(); }},

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <thread>
+#include <vector>
 
 #include "numlib/descriptive.h"
 #include "numlib/distributions.h"
+#include "numlib/parallel.h"
 #include "numlib/random.h"
 #include "numlib/specialfunctions.h"
 
@@ -76,16 +80,71 @@ template <class Lower, class Upper> double adstatistic(int n, Lower lower, Upper
     return -n - s / n;
 }
 
-// Draws n standard normal deviates into v[1..n], sorted ascending.
-void sortednormalsample(TarrayE &v, int n) {
-    for (int i = 1; i <= n; ++i)
-        v[i] = gaussrandom();
-    heapsortvec(n, v);
+// The Monte Carlo count of `replicates` samples of n standard normal deviates
+// whose statistic(sample) is at least `observed`, as (c + 1) / (done + 1).
+// sample[1..n] holds the replicate's deviates in drawing order (sorted
+// first when `sorted`); statistic may reorder it. This thread draws block
+// after block; while it draws the next, the statistics of the one before run
+// on other threads, so the generator is used in the same order as one
+// replicate after the other.
+template <class Statistic>
+double montecarlop(int n, int replicates, double observed, bool sorted, const Trunhooks &hooks,
+                   const Tnormaldeviates &normal, Statistic statistic) {
+    if (replicates <= 0)
+        return 1.0;
+    // Two blocks of about two million deviates at most.
+    const int block = std::max(1, std::min(replicates, 2000000 / std::max(n, 1)));
+    const std::size_t size = static_cast<std::size_t>(block) * static_cast<std::size_t>(n);
+    std::vector<double> current(size), next(size);
+    std::vector<char> reached(static_cast<std::size_t>(block));
+    const int threads = threadsfor(static_cast<double>(block) * n * 20.0, 2.0e5);
+    auto draw = [&](std::vector<double> &into, int m) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(m) * static_cast<std::size_t>(n); ++i)
+            into[i] = normal ? normal() : gaussrandom();
+    };
+    auto statistics = [&](int m) {
+        parallelrows(m, threads, [&](int32_t j) {
+            TarrayE sample(n + 1);
+            const double *from = current.data() + static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(n);
+            for (int i = 1; i <= n; ++i)
+                sample[i] = from[i - 1];
+            if (sorted)
+                heapsortvec(n, sample);
+            reached[static_cast<std::size_t>(j - 1)] = statistic(sample) >= observed;
+        });
+    };
+    int64_t count = 0;
+    int done = 0;
+    int m = block;
+    draw(current, m);
+    for (;;) {
+        const int following = std::min(block, replicates - done - m);
+        std::thread worker;
+        try {
+            worker = std::thread(statistics, m);
+        } catch (...) {
+            statistics(m); // no thread to be had: one after the other
+        }
+        const bool more = following > 0 && hooks.goon(static_cast<int>(100.0 * done / replicates));
+        if (more)
+            draw(next, following);
+        if (worker.joinable())
+            worker.join();
+        for (int j = 0; j < m; ++j)
+            count += reached[static_cast<std::size_t>(j)];
+        done += m;
+        if (!more)
+            break;
+        std::swap(current, next);
+        m = following;
+    }
+    return (static_cast<double>(count) + 1.0) / (done + 1.0);
 }
 
 } // namespace
 
-void jarquebera(const TarrayE &data, int n, int replicates, double &statistic, double &p, double &pmc) {
+void jarquebera(const TarrayE &data, int n, int replicates, double &statistic, double &p, double &pmc,
+                const Trunhooks &hooks, const Tnormaldeviates &normal) {
     if (constantdata(data, n)) {
         statistic = MISSING;
         return;
@@ -93,18 +152,11 @@ void jarquebera(const TarrayE &data, int n, int replicates, double &statistic, d
     const double jb = jbstatistic(data, n);
     statistic = jb;
     p = incgammaq(1.0, jb / 2.0);
-    TarrayE sample(n + 1);
-    int count = 0;
-    for (int r = 0; r < replicates; ++r) {
-        for (int i = 1; i <= n; ++i)
-            sample[i] = gaussrandom();
-        if (jbstatistic(sample, n) >= jb)
-            ++count;
-    }
-    pmc = (count + 1.0) / (replicates + 1.0);
+    pmc = montecarlop(n, replicates, jb, false, hooks, normal, [n](const TarrayE &v) { return jbstatistic(v, n); });
 }
 
-void lilliefors(TarrayE &data, int n, int replicates, double &statistic, double &p, double &pmc) {
+void lilliefors(TarrayE &data, int n, int replicates, double &statistic, double &p, double &pmc,
+                const Trunhooks &hooks, const Tnormaldeviates &normal) {
     heapsortvec(n, data);
     if (constantdata(data, n)) {
         statistic = MISSING;
@@ -129,19 +181,15 @@ void lilliefors(TarrayE &data, int n, int replicates, double &statistic, double 
         pmc = 1.0;
         return;
     }
-    TarrayE sample(n + 1);
-    int count = 0;
-    for (int r = 0; r < replicates; ++r) {
-        sortednormalsample(sample, n);
+    pmc = montecarlop(n, replicates, d, true, hooks, normal, [n](const TarrayE &v) {
         double m, s;
-        meansd(sample, n, m, s);
-        if (lillieforsd(sample, n, m, s) >= d)
-            ++count;
-    }
-    pmc = (count + 1.0) / (replicates + 1.0);
+        meansd(v, n, m, s);
+        return lillieforsd(v, n, m, s);
+    });
 }
 
-void andersondarling(TarrayE &data, int n, int replicates, double &statistic, double &p, double &pmc) {
+void andersondarling(TarrayE &data, int n, int replicates, double &statistic, double &p, double &pmc,
+                     const Trunhooks &hooks, const Tnormaldeviates &normal) {
     heapsortvec(n, data);
     if (constantdata(data, n)) {
         statistic = MISSING;
@@ -172,17 +220,11 @@ void andersondarling(TarrayE &data, int n, int replicates, double &statistic, do
         return;
     }
     const double root2 = std::sqrt(2.0);
-    TarrayE sample(n + 1);
-    int count = 0;
-    for (int r = 0; r < replicates; ++r) {
-        sortednormalsample(sample, n);
+    pmc = montecarlop(n, replicates, a2, true, hooks, normal, [n, root2](const TarrayE &v) {
         double m, s;
-        meansd(sample, n, m, s);
-        const double ar = adstatistic(
-            n, [&](int i) { return erfcomp(-(sample[i] - m) / s / root2) / 2.0; },
-            [&](int i) { return erfcomp((sample[i] - m) / s / root2) / 2.0; });
-        if (ar >= a2)
-            ++count;
-    }
-    pmc = (count + 1.0) / (replicates + 1.0);
+        meansd(v, n, m, s);
+        return adstatistic(
+            n, [&](int i) { return erfcomp(-(v[i] - m) / s / root2) / 2.0; },
+            [&](int i) { return erfcomp((v[i] - m) / s / root2) / 2.0; });
+    });
 }

@@ -9,15 +9,28 @@
 // (which includes n = 1) give statistic := MISSING and leave both p outputs as
 // the caller set them. Monte Carlo p = (count + 1) / (replicates + 1), a
 // replicate counting when its statistic is at least the data's.
+//
+// The replicates' deviates are drawn in order, replicate after replicate,
+// from `normal` (gaussrandom when empty), in blocks; the statistics of a
+// block's samples are computed on several threads, which changes nothing in
+// the results. Between blocks hooks.goon is asked; when it says stop, the
+// Monte Carlo p is formed over the replicates drawn so far.
 #pragma once
 
+#include <functional>
+
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
+
+// A source of standard normal deviates.
+using Tnormaldeviates = std::function<double()>;
 
 // Jarque-Bera JB = n/6 (S^2 + K^2/4), S = m3 / m2^1.5, K = m4 / m2^2 - 3,
 // central moments with divisor n (Jarque and Bera 1987); p := the chi-square
 // tail with 2 degrees of freedom, exp(-JB/2) (SciPy: jarque_bera(x)).
 // data is not changed. The Monte Carlo p is formed for any replicates >= 0.
-void jarquebera(const TarrayE &data, int n, int replicates, double &statistic, double &p, double &pmc);
+void jarquebera(const TarrayE &data, int n, int replicates, double &statistic, double &p, double &pmc,
+                const Trunhooks &hooks = {}, const Tnormaldeviates &normal = {});
 
 // Lilliefors D: the Kolmogorov-Smirnov distance between the sample and the
 // normal distribution with the sample mean and standard deviation (divisor
@@ -30,7 +43,8 @@ void jarquebera(const TarrayE &data, int n, int replicates, double &statistic, d
 // billions). data is sorted ascending in place. The Monte Carlo p needs
 // replicates > 1 (otherwise 1); each replicate is standardised with its own
 // mean and standard deviation.
-void lilliefors(TarrayE &data, int n, int replicates, double &statistic, double &p, double &pmc);
+void lilliefors(TarrayE &data, int n, int replicates, double &statistic, double &p, double &pmc,
+                const Trunhooks &hooks = {}, const Tnormaldeviates &normal = {});
 
 // Anderson-Darling A^2 = -n - (1/n) sum (2i - 1) (ln F_i + ln (1 - F_{n+1-i}))
 // with F the normal distribution function at the values standardised by the
@@ -44,4 +58,5 @@ void lilliefors(TarrayE &data, int n, int replicates, double &statistic, double 
 // (otherwise 1); the replicates use F = erfc(-z/sqrt 2)/2 (erfcomp) with the
 // same 1e-300 floor, so a replicate whose extreme value rounds F to 0 or 1
 // counts as extreme instead of making A^2 infinite or NaN.
-void andersondarling(TarrayE &data, int n, int replicates, double &statistic, double &p, double &pmc);
+void andersondarling(TarrayE &data, int n, int replicates, double &statistic, double &p, double &pmc,
+                const Trunhooks &hooks = {}, const Tnormaldeviates &normal = {});

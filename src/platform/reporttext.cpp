@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/colornames.h"
 #include "platform/htmltext.h"
 
 namespace {
@@ -56,6 +57,21 @@ std::string attribute(const std::string &tag, const char *name) {
 }
 
 } // namespace
+
+std::string markupescaped(const std::string &s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else
+            out += c;
+    }
+    return out;
+}
 
 Treporttext::Treporttext(QWidget *parent) : QTextBrowser(parent) {
     setReadOnly(true);
@@ -130,7 +146,13 @@ void Treporttext::settext(const std::string &markup) {
                                                      : QTextCharFormat::AlignNormal);
         } else if (name == "font") {
             colors.push_back(fmt.foreground().color());
-            const QColor c(QString::fromStdString(attribute(tag, "color")));
+            const std::string colour = attribute(tag, "color");
+            QColor c(QString::fromStdString(colour));
+            // The "claBrown" form of the colour names, as the reports write them.
+            TAlphaColor named = 0;
+            if (!c.isValid() && colour.rfind("cla", 0) == 0 &&
+                stringtoalphacolor(std::string_view(colour).substr(3), named))
+                c = QColor::fromRgba(named);
             if (c.isValid())
                 fmt.setForeground(c);
         } else if (name == "/font") {

@@ -9,6 +9,10 @@
 
 #include <string>
 
+// A text typed by the user or a column name as report markup: its "<", ">"
+// and "&" written as entities.
+std::string markupescaped(const std::string &s);
+
 class Treporttext : public QTextBrowser {
     Q_OBJECT
   public:

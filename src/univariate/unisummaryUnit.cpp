@@ -9,10 +9,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <QCoreApplication>
+
+#include <optional>
 #include <string>
 
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "univariate/unibootstrap.h"
 #include "univariate/unisummary.h"
 
 namespace {
@@ -37,11 +41,10 @@ TunisummaryForm::TunisummaryForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     bootComb = combo("bootComb", {"Simple", "Percentile", "BCa"});
     bootnEdit = edit("bootnEdit", "9999");
     Button1 = button("Button1", "Recompute");
-    // The bootstrap limits are not part of this version: their controls are
-    // shown, but cannot be used.
-    for (QWidget *w : std::initializer_list<QWidget *>{bootCheck, bootComb, bootnEdit})
-        w->setEnabled(false);
-    addcomputecontrol(Button1);
+    // While replicates run, events are served: nothing may start the
+    // computation again meanwhile.
+    for (QWidget *w : std::initializer_list<QWidget *>{bootCheck, bootComb, bootnEdit, Button1})
+        addcomputecontrol(w);
 
     auto *options = new QVBoxLayout;
     options->addWidget(bootCheck);
@@ -64,19 +67,51 @@ TunisummaryForm::TunisummaryForm(QWidget *owner) : Tanalysisframe(owner, spec) {
 }
 
 bool TunisummaryForm::compute() {
-    if (!columns)
+    if (!columns || processing)
         return false;
+    const bool boot = bootCheck->isChecked();
+    std::optional<int> B;
+    if (boot && !(B = readcount(*bootnEdit, "Bootstrap N:")))
+        return false;
+    const auto type = static_cast<Tboottype>(bootComb->currentIndex());
     Tresultgrid &g = *univarGrid;
+    // The grid shows the new results only when all are in.
     g.setUpdatesEnabled(false);
     const int k = columns->numcolumns;
-    g.setcolcount(k + 1);
+    g.setcolcount(boot ? 3 * k + 1 : k + 1);
     g.setrowcount(16);
     g.clearcells();
     for (int r = 1; r <= 15; ++r)
         g.setcells(0, r, rowlabels[r - 1]);
+
+    // The computing state holds until the last column is done, whatever
+    // happens in between.
+    struct Tbusy {
+        TunisummaryForm &f;
+        bool on;
+        ~Tbusy() {
+            if (on)
+                f.setbusy(false);
+            f.univarGrid->setUpdatesEnabled(true);
+            f.TMSFMXProgressBar1->hide();
+        }
+    } busy{*this, boot};
+    if (boot) {
+        setbusy(true);
+        AniIndicator1->hide();
+        TMSFMXProgressBar1->setValue(0);
+        TMSFMXProgressBar1->show();
+    }
+    Trunhooks hooks;
+    hooks.progress = [this](int percent) {
+        TMSFMXProgressBar1->setValue(percent);
+        QCoreApplication::processEvents();
+        return true;
+    };
+
     int c = 0;
     for (const TcolumnP &column : columns->columnlist) {
-        ++c;
+        c = boot ? c + (c == 0 ? 1 : 3) : c + 1;
         g.setcells(c, 0, column->name);
         TarrayE x;
         const int n = knownsorted(column->vec, x);
@@ -87,8 +122,19 @@ bool TunisummaryForm::compute() {
                                  s.median, s.p25,    s.p75, s.skewness, s.kurtosis, s.geomean, s.coeffvar};
         for (int r = 2; r <= 15; ++r)
             g.setcells(c, r, n > 0 ? resulttext(values[r - 2], digits) : "NA");
+        if (!boot)
+            continue;
+        g.setcells(c + 1, 0, "Lower conf.");
+        g.setcells(c + 2, 0, "Upper conf.");
+        g.setcells(c + 1, 1, std::to_string(n));
+        g.setcells(c + 2, 1, std::to_string(n));
+        Tbootlimits limits;
+        if (n > 0)
+            limits = unibootstrap(x, *B, type, hooks);
+        for (int r = 4; r <= 15; ++r) {
+            g.setcells(c + 1, r, n > 0 ? resulttext(limits.lower[r], digits) : "NA");
+            g.setcells(c + 2, r, n > 0 ? resulttext(limits.upper[r], digits) : "NA");
+        }
     }
-    g.setUpdatesEnabled(true);
-    TMSFMXProgressBar1->hide();
     return true;
 }

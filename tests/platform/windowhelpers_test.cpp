@@ -139,3 +139,16 @@ TEST(ReportText, DrawsARuleOnlyWhereItIsWritten) {
         }
     EXPECT_EQ(rules, 2);
 }
+
+TEST(ReportText, ColourNamesInBothForms) {
+    // "#A52A2A" and the reports' "claBrown" are the same brown; an unknown
+    // name leaves the text black.
+    for (const char *colour : {"#A52A2A", "claBrown", "claNoSuchColour"}) {
+        Treporttext r;
+        r.settext(std::string("<font color=\"") + colour + "\">t</font>");
+        const QTextBlock b = r.document()->firstBlock();
+        const QColor c = b.begin().fragment().charFormat().foreground().color();
+        EXPECT_EQ(c.rgb(), std::string(colour) == "claNoSuchColour" ? QColor(Qt::black).rgb() : QColor(0xA5, 0x2A, 0x2A).rgb())
+            << colour;
+    }
+}

@@ -9,6 +9,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProgressBar>
 
 #include <string>
 #include <vector>
@@ -154,6 +159,116 @@ TEST_F(UnisummaryWindowTest, AFirstRunThatIsRefusedLeavesTheWindowHidden) {
     EXPECT_EQ(text.find("INF"), std::string::npos);
     EXPECT_EQ(text.find("NAN"), std::string::npos);
     EXPECT_NE(text.find("NA"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The "Bootstrap" box: limit columns beside each result column, the
+// controls held while the replicates run, and the counts it refuses.
+TEST_F(UnisummaryWindowTest, BootstrapLimitsFromTheMenu) {
+    column(4, "A", {"5", "5", "5", "5"});
+    column(5, "B", {"1", "2", "3", "4", "9"});
+    selectcells(4, firstdatarow, 5, firstdatarow + 4);
+    Tdialogrecorder rec;
+    TunisummaryForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->bootCheck->isEnabled());
+    w->bootnEdit->setText("999");
+    w->bootComb->setCurrentIndex(1); // Percentile: nothing until Recompute or the box
+    EXPECT_EQ(w->univarGrid->colcount(), 3);
+    w->bootCheck->setChecked(true);
+    EXPECT_TRUE(rec.shown().empty());
+    const Tresultgrid &g = *w->univarGrid;
+    ASSERT_EQ(g.colcount(), 7);
+    const std::vector<std::string> headers = {"", "A", "Lower conf.", "Upper conf.", "B", "Lower conf.",
+                                              "Upper conf."};
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(g.cells(c, 0), headers[static_cast<std::size_t>(c)]);
+    // Row "N" holds n, "Min" and "Max" are empty; equal values give limits
+    // equal to the statistic (Std. error, variance, ... 0).
+    const std::vector<std::string> A = {"A", "4", "5", "5", "20", "5", "0", "0", "0", "5", "5", "5", "0", "0", "5", "0"};
+    for (int c : {2, 3}) {
+        EXPECT_EQ(g.cells(c, 1), "4");
+        EXPECT_EQ(g.cells(c, 2), "");
+        EXPECT_EQ(g.cells(c, 3), "");
+        for (int r = 4; r <= 15; ++r)
+            EXPECT_EQ(g.cells(c, r), A[static_cast<std::size_t>(r)]) << c << " " << r;
+    }
+    // B's percentile limits of the mean lie within its range.
+    const double lo = std::stod(g.cells(5, 5)), hi = std::stod(g.cells(6, 5));
+    EXPECT_GE(lo, 1);
+    EXPECT_LT(lo, 3.8);
+    EXPECT_GT(hi, 3.8);
+    EXPECT_LE(hi, 9);
+    EXPECT_FALSE(w->processing);
+    EXPECT_FALSE(w->TMSFMXProgressBar1->isVisible());
+
+    // No replicates: "NA" limits.
+    w->bootnEdit->setText("0");
+    w->Button1->click();
+    EXPECT_EQ(g.cells(5, 5), "NA");
+    EXPECT_EQ(g.cells(6, 15), "NA");
+    // A count that is no whole number from 0 to 10,000,000: refused, the grid
+    // as it was.
+    const std::string before = gridtotext(g);
+    w->bootnEdit->setText("1e3");
+    w->Button1->click();
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].text, "Bootstrap N: must be a whole number from 0 to 10000000");
+    EXPECT_EQ(gridtotext(g), before);
+    // Clearing the box recomputes without limits.
+    w->bootnEdit->setText("99");
+    w->bootCheck->setChecked(false);
+    EXPECT_EQ(g.colcount(), 3);
+}
+
+TEST_F(UnisummaryWindowTest, WhileReplicatesRunNothingStartsAgainAndCloseIsRefused) {
+    std::vector<std::string> cells;
+    for (int i = 1; i <= 90; ++i)
+        cells.push_back(std::to_string(i % 17 + i * 0.01));
+    std::vector<const char *> c;
+    for (const std::string &s : cells)
+        c.push_back(s.c_str());
+    column(4, "A", c);
+    selectcells(4, firstdatarow, 4, firstdatarow + 89);
+    TunisummaryForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->bootnEdit->setText("5000");
+    // Served from inside the replicate loop.
+    struct Tseen {
+        bool ran = false, processing = false, box = true, type = true, count = true, recompute = true, closed = true,
+             bar = false;
+    } seen;
+    QTimer::singleShot(0, w, [&] {
+        seen.ran = true;
+        seen.processing = w->processing;
+        seen.box = w->bootCheck->isEnabled();
+        seen.type = w->bootComb->isEnabled();
+        seen.count = w->bootnEdit->isEnabled();
+        seen.recompute = w->Button1->isEnabled();
+        seen.bar = w->TMSFMXProgressBar1->isVisible();
+        seen.closed = w->close();
+        // The menu command only brings the window to the front.
+        run();
+    });
+    w->bootCheck->setChecked(true);
+    EXPECT_TRUE(seen.ran);
+    EXPECT_TRUE(seen.processing);
+    EXPECT_FALSE(seen.box);
+    EXPECT_FALSE(seen.type);
+    EXPECT_FALSE(seen.count);
+    EXPECT_FALSE(seen.recompute);
+    EXPECT_TRUE(seen.bar);
+    EXPECT_FALSE(seen.closed);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->processing);
+    EXPECT_TRUE(w->bootCheck->isEnabled());
+    EXPECT_TRUE(w->Button1->isEnabled());
+    EXPECT_TRUE(w->closeButton->isEnabled());
+    EXPECT_EQ(w->univarGrid->colcount(), 4);
+    EXPECT_EQ(w->univarGrid->cells(2, 0), "Lower conf.");
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+// Univariate > "Normality tests": for each selected column, or each group of
+// a single column, the Shapiro-Wilk, Anderson-Darling, Lilliefors and
+// Jarque-Bera tests in one grid, the last three with an approximate and a
+// Monte Carlo p; p values below 0.05 are marked.
+//
+// The tests are normalitytests (univariate/normalitytests.h); they run on
+// the user-interface thread, as the Monte Carlo replicates continue the
+// library generator's sequence in a fixed order.
+#pragma once
+
+#include "frames/analysisframe.h"
+
+class QLineEdit;
+class QPushButton;
+
+class TnormalityForm : public Tanalysisframe {
+    Q_OBJECT
+  public:
+    explicit TnormalityForm(QWidget *owner);
+
+    Tresultgrid *normGrid;
+    QLineEdit *permEdit;
+    QPushButton *Button1;
+
+    void Button1Click() { compute(); }
+
+  protected:
+    bool compute() override;
+};

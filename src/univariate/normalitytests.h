@@ -1,0 +1,30 @@
+// The four tests of normality of the normality window, for one sample:
+// Shapiro-Wilk (numlib/rankcorr.h), and Jarque-Bera, Anderson-Darling and
+// Lilliefors with their approximate and Monte Carlo p (numlib/normality.h).
+//
+// The Monte Carlo replicates continue the library generator's sequence:
+// the cached second normal deviate is discarded first (resetgaussrandom), then
+// Jarque-Bera, Anderson-Darling and Lilliefors draw one after the other, so a
+// seeded run is reproduced exactly.
+#pragma once
+
+#include "numlib/arrays.h"
+#include "numlib/normality.h"
+#include "numlib/runhooks.h"
+
+struct Tnormalitytests {
+    int n = 0;
+    // All values equal (or a single value): no statistic, every other field
+    // MISSING.
+    bool zerovariance = false;
+    // Shapiro-Wilk needs 3 values: MISSING below.
+    double W = MISSING, pW = MISSING;
+    double A = MISSING, pA = MISSING, pAmc = MISSING;
+    double L = MISSING, pL = MISSING, pLmc = MISSING;
+    double JB = MISSING, pJB = MISSING, pJBmc = MISSING;
+};
+
+// The tests of the known values of vec[1..] (the missing value left out),
+// with `replicates` Monte Carlo samples each.
+Tnormalitytests normalitytests(const TarrayE &vec, int replicates, const Trunhooks &hooks = {},
+                               const Tnormaldeviates &normal = {});

@@ -1,0 +1,139 @@
+// Univariate > "Normality tests" as the user reaches it: columns or groups
+// selected, the menu command, the grid with its marked p values, Recompute
+// with the Monte Carlo N, a constant column, Copy and Help. The numbers are
+// those of gen_normality_reference.R (shapiro.test, nortest::ad.test,
+// nortest::lillie.test, tseries::jarque.bera.test) at 4 digits.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBrowser>
+
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/helpUnit.h"
+#include "platform/resultgrid.h"
+#include "support/analysiswindowfixture.h"
+#include "support/manualfolder.h"
+#include "univariate/normalityUnit.h"
+
+namespace {
+
+class NormalityWindowTest : public AnalysisWindowFixture<TnormalityForm> {
+  protected:
+    NormalityWindowTest() : AnalysisWindowFixture("MenuItemNormality") {}
+
+    static std::vector<std::string> columnof(const Tresultgrid &g, int c) {
+        std::vector<std::string> v;
+        for (int r = 0; r < g.rowcount(); ++r)
+            v.push_back(g.cells(c, r));
+        return v;
+    }
+};
+
+const std::vector<const char *> x20 = {"4.12", "5.87", "3.31", "6.02", "4.75", "5.13", "7.94",
+                                       "4.48", "5.56", "3.97", "6.63", "5.21", "4.89", "9.85",
+                                       "5.34", "4.02", "6.21", "5.68", "4.33", "12.4"};
+
+TEST_F(NormalityWindowTest, TheGridFromTheMenu) {
+    Tdialogrecorder rec;
+    column(4, "X", x20);
+    selectcells(4, firstdatarow, 4, firstdatarow + 19);
+    TnormalityForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Tests for normal distribution");
+    const Tresultgrid &g = *w->normGrid;
+    ASSERT_EQ(g.rowcount(), 13);
+    ASSERT_EQ(g.colcount(), 2);
+    const std::vector<std::string> labels = {"",           "N",           "Shapiro-Wilk W",  "  p(normal)",
+                                             "Anderson-Darling A", "  p(normal)", "  p(Monte Carlo)", "Lilliefors L",
+                                             "  p(normal)", "  p(Monte Carlo)", "Jarque-Bera JB", "  p(normal)",
+                                             "  p(Monte Carlo)"};
+    EXPECT_EQ(columnof(g, 0), labels);
+    // One data column without a group column is the sample "All".
+    const std::vector<std::string> fixed = {"All", "20", "0.8089", "0.001178", "1.314", "0.001505"};
+    for (int r = 0; r < 6; ++r)
+        EXPECT_EQ(g.cells(1, r), fixed[static_cast<std::size_t>(r)]) << r;
+    EXPECT_EQ(g.cells(1, 7), "0.2218");
+    EXPECT_EQ(g.cells(1, 8), "0.01127");
+    EXPECT_EQ(g.cells(1, 10), "17.65");
+    EXPECT_EQ(g.cells(1, 11), "0.0001471");
+    // Every p is below 0.05 here: all seven marked.
+    for (int r : {3, 5, 6, 8, 9, 11, 12})
+        EXPECT_EQ(g.cellcolor(1, r), significantcolor) << r;
+
+    w->copyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(g));
+    Tmanualfolder manual({"normality.html"});
+    w->helpButton->click();
+    const auto helps = w->findChildren<ThelpForm *>();
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("normality.html"));
+}
+
+TEST_F(NormalityWindowTest, GroupsRecomputeAndAConstantColumn) {
+    Tdialogrecorder rec;
+    column(4, "G", {"a", "a", "a", "b", "b", "b", "c", "c", "c"}, "Group");
+    column(5, "X", {"1", "2", "4", "3", "5", "9", "2", "2", "2"});
+    selectcells(4, firstdatarow, 5, firstdatarow + 8);
+    TnormalityForm *w = run();
+    ASSERT_NE(w, nullptr);
+    const Tresultgrid &g = *w->normGrid;
+    ASSERT_EQ(g.colcount(), 4);
+    EXPECT_EQ(g.cells(1, 0), "a");
+    EXPECT_EQ(g.cells(2, 0), "b");
+    EXPECT_EQ(g.cells(3, 0), "c");
+    EXPECT_EQ(g.cells(1, 1), "3");
+    // The constant group c: its header only.
+    for (int r = 1; r <= 12; ++r)
+        EXPECT_EQ(g.cells(3, r), "") << r;
+
+    // Recompute with 0 replicates: every Monte Carlo p is 1.
+    w->permEdit->setText("0");
+    w->Button1->click();
+    EXPECT_EQ(g.cells(1, 6), "1");
+    EXPECT_EQ(g.cellcolor(1, 6), 0xFFFFFFFFu);
+    // A count that is no whole number from 0 to 10,000,000 is refused and
+    // changes nothing.
+    for (const char *bad : {"-1", "2.5", "10000001", "x"}) {
+        w->permEdit->setText(bad);
+        w->Button1->click();
+    }
+    ASSERT_EQ(rec.shown().size(), 4u);
+    EXPECT_EQ(rec.shown()[0].text, "Monte Carlo N: must be a whole number from 0 to 10000000");
+    EXPECT_EQ(g.cells(1, 6), "1");
+
+    // A column whose earlier results were shown turns constant: cleared.
+    w->permEdit->setText("99");
+    column(5, "X", {"1", "2", "4", "3", "5", "9", "2", "2", "2"});
+    column(6, "Y", {"1", "2", "4", "3", "5", "9", "2", "2", "2"});
+    selectcells(5, firstdatarow, 6, firstdatarow + 8);
+    run();
+    ASSERT_EQ(g.colcount(), 3);
+    EXPECT_EQ(g.cells(2, 1), "9");
+    column(6, "Y", {"2", "2", "2", "2", "2", "2", "2", "2", "2"});
+    run();
+    EXPECT_EQ(g.cells(2, 0), "Y");
+    for (int r = 1; r <= 12; ++r) {
+        EXPECT_EQ(g.cells(2, r), "") << r;
+        EXPECT_EQ(g.cellcolor(2, r), 0u) << r;
+    }
+}
+
+TEST(Significantcells, FiveHundredthsIsNotMarked) {
+    Tresultgrid g;
+    g.setcolcount(2);
+    g.setrowcount(3);
+    setpcell(g, 1, 1, 0.05, 4);
+    setpcell(g, 1, 2, 0.0499, 4);
+    EXPECT_EQ(g.cellcolor(1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(g.cellcolor(1, 2), significantcolor);
+}
+
+} // namespace
