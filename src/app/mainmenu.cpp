@@ -40,6 +40,7 @@
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
 #include "anova/ANOVAUnit.h"
+#include "anova/survivalUnit.h"
 #include "platform/windowhelpers.h"
 
 namespace {
@@ -416,6 +417,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuTwosample", [](TmainForm &f) { openform<TtwosampleForm>(&f)->execute(); }},
         {"MenuItemANOVAs", [](TmainForm &f) { openform<TANOVAForm>(&f)->execute(); }},
+        {"MenuItemSurvival", [](TmainForm &f) { openform<TsurvivalForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
