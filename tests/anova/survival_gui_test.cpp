@@ -151,6 +151,8 @@ TEST_F(SurvivalWindowTest, RefusalsKeepTheEarlierResults) {
         const char *message;
     };
     const Tcase cases[] = {
+        // Empty cells: the extraction's own message.
+        {20, firstdatarow, 21, firstdatarow + 3, "No data columns selected"},
         {4, firstdatarow, 6, firstdatarow + 3, "Even number of columns must be selected"},
         {8, firstdatarow, 9, firstdatarow, "More than one value must be given"},
         {11, firstdatarow, 12, firstdatarow + 3, "Unequal number of time and censor values"},
