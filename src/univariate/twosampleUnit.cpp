@@ -130,17 +130,8 @@ std::string ksreport(Tsamples s, int permn, const Trunhooks &hooks) {
 }
 
 std::string adreport(const Tsamples &s, const Trunhooks &hooks) {
-    const Tadtest r = adtest(s.x, s.y, hooks);
-    std::string t = header(s, "Anderson-Darling test for equal distributions", 230, 330) + "<br><br>";
-    t += "<b><i>A<sup>2</sup><sub>mn</sub></i> :</b><ind x=\"100\">" + num(r.A2) + "<br>" +
-         "<b><i>Z</i> :</b><ind x=\"100\">" + num(r.Z) + "<ind x=\"230\"><b><i>p</i> (same dist.)</b>:<ind x=\"330\">" +
-         resulttext(r.p, 4) + "<br>";
-    if (r.permuted)
-        t += "<b>Monte Carlo permutation, N=999:</b>" +
-             std::string("<ind x=\"230\"><b><i>p</i> (same dist.)</b>:<ind x=\"330\">") + num(r.pmonte) + "<br>";
-    else
-        t += "<br>Monte Carlo permutation test not executed because of large sample size<br>";
-    return t;
+    return header(s, "Anderson-Darling test for equal distributions", 230, 330) + "<br><br>" +
+           adtestlines(adtest(s.x, s.y, hooks));
 }
 
 std::string esreport(const Tsamples &s) {
@@ -170,6 +161,18 @@ std::string cvreport(const Tsamples &s, int bootn, const Trunhooks &hooks) {
 }
 
 } // namespace
+
+std::string adtestlines(const Tadtest &r) {
+    std::string t = "<b><i>A<sup>2</sup><sub>mn</sub></i> :</b><ind x=\"100\">" + num(r.A2) + "<br>" +
+                    "<b><i>Z</i> :</b><ind x=\"100\">" + num(r.Z) + "<ind x=\"230\"><b><i>p</i> (same dist.)</b>:<ind x=\"330\">" +
+         resulttext(r.p, 4) + "<br>";
+    if (r.permuted)
+        t += "<b>Monte Carlo permutation, N=999:</b>" +
+             std::string("<ind x=\"230\"><b><i>p</i> (same dist.)</b>:<ind x=\"330\">") + num(r.pmonte) + "<br>";
+    else
+        t += "<br>Monte Carlo permutation test not executed because of large sample size<br>";
+    return t;
+}
 
 std::string eppstestlines(int status, double w2, double p, int N1, int N2) {
     if (status == EPPS_ZEROIQR)

@@ -16,6 +16,7 @@
 
 #include "frames/analysisframe.h"
 #include "numlib/arrays.h"
+#include "univariate/twosampletests.h"
 
 class QLineEdit;
 class QPushButton;
@@ -50,6 +51,10 @@ class TtwosampleForm : public Tanalysisframe {
   private:
     void moodtests();
 };
+
+// The Anderson-Darling page below its header: A2, Z and p, then the
+// permutation p or the line saying it was not run.
+std::string adtestlines(const Tadtest &r);
 
 // The Epps-Singleton page below its header: W2 and p with the conclusion at
 // p < 0.05, or the line saying why the test could not be computed (status of

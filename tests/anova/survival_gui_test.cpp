@@ -172,6 +172,27 @@ TEST_F(SurvivalWindowTest, RefusalsKeepTheEarlierResults) {
     }
 }
 
+TEST_F(SurvivalWindowTest, TestsWithoutVarianceReportTheirFailure) {
+    // No events in either group: no pooled time, every variance sum 0.
+    column(4, "A", {"1", "2"});
+    column(5, "CA", {"0", "0"});
+    column(6, "B", {"3", "4"});
+    column(7, "CB", {"0", "2"});
+    selectcells(4, firstdatarow, 7, firstdatarow + 1);
+    Tdialogrecorder rec;
+    TsurvivalForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const std::string t = w->survival_HTMLText->text();
+    EXPECT_NE(t.find("<br><br><b>Log rank test failed</b><br><b>Wilcoxon test failed</b><br><b>Tarone-Ware test "
+                     "failed</b><br>"),
+              std::string::npos)
+        << t;
+    // Each curve is the start, drawn on to the group's largest time.
+    EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 2);
+    EXPECT_EQ(w->result.groups[1].maxt, 4);
+}
+
 TEST_F(SurvivalWindowTest, MissingCellsDropTheirRowFromTheirGroupOnly) {
     column(4, "A", {"1", "2", "", "4", "5"});
     column(5, "CA", {"1", "1", "0", "", "1"});

@@ -323,8 +323,9 @@ class TwosampleDistributionPagesTest : public AnalysisWindowFixture<TtwosampleFo
         column(5, "B", cells(b));
         selectcells(4, firstdatarow, 5, firstdatarow + static_cast<int>(std::max(a.size(), b.size())) - 1);
         TtwosampleForm *w = run();
-        if (w)
+        if (w) {
             EXPECT_TRUE(waitidle(*w));
+        }
         return w;
     }
 };
@@ -365,6 +366,21 @@ TEST_F(TwosampleDistributionPagesTest, PagesThatCannotComputeSayWhy) {
     EXPECT_TRUE(endswith(w->cvar_HTMLText->text(), "<br>Zero standard error on <i>T</i>, <i>z</i> test failed<br>"))
         << w->cvar_HTMLText->text();
     EXPECT_TRUE(rec.shown().empty());
+}
+
+TEST(Andersondarlinglines, PermutationLineOnlyBelowTheSizeLimit) {
+    Tadtest r;
+    r.A2 = 2.4;
+    r.Z = 2.4835;
+    r.p = 0.030120;
+    r.permuted = true;
+    r.pmonte = 0.1;
+    EXPECT_TRUE(endswith(adtestlines(r), "<b>Monte Carlo permutation, N=999:</b><ind x=\"230\"><b><i>p</i> (same "
+                                         "dist.)</b>:<ind x=\"330\">0.1<br>"));
+    r.permuted = false;
+    r.pmonte = MISSING;
+    EXPECT_TRUE(endswith(adtestlines(r), "<ind x=\"330\">0.03012<br><br>Monte Carlo permutation test not executed "
+                                         "because of large sample size<br>"));
 }
 
 TEST(Eppssingletonlines, ConclusionAndFailures) {
