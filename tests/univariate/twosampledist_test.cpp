@@ -16,6 +16,7 @@
 #include "numlib/arrays.h"
 #include "numlib/random.h"
 #include "numlib/twosample.h"
+#include "platform/dialogs.h"
 #include "univariate/twosampletests.h"
 
 namespace {
@@ -158,6 +159,8 @@ TEST(Andersondarling, SeededPermutationAgreesWithR) {
 }
 
 TEST(Eppssingletonpage, ReportsWhyItCannotCompute) {
+    // It runs in background tasks: a failure is returned, never shown.
+    Tdialogrecorder rec;
     double w2 = 0, p = 0;
     // About half of the pooled values tie at the quartiles.
     EXPECT_EQ(eppssingleton(5, 4, vec({5, 5, 5, 5, 1}), vec({5, 5, 5, 9}), w2, p), EPPS_ZEROIQR);
@@ -166,6 +169,7 @@ TEST(Eppssingletonpage, ReportsWhyItCannotCompute) {
     EXPECT_EQ(eppssingleton(4, 4, vec({1, 2, 3, inf}), vec({2, 3, 4, 5}), w2, p), EPPS_SVDFAILED);
     EXPECT_EQ(w2, MISSING);
     EXPECT_EQ(eppssingleton(4, 4, vec({1, 2, 3, 4}), vec({2, 3, 4, 6}), w2, p), EPPS_OK);
+    EXPECT_TRUE(rec.shown().empty());
 }
 
 struct Tcvcase {
