@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "numlib/descriptive.h"
+#include "numlib/random.h"
 #include "univariate/twosampletests.h"
 
 namespace {
@@ -78,5 +79,48 @@ void sizes(benchmark::internal::Benchmark *b) {
 BENCHMARK(BM_exactmeans)->Apply(sizes);
 BENCHMARK(BM_exactvars)->Apply(sizes);
 BENCHMARK(BM_exactranks)->Apply(sizes);
+
+} // namespace
+
+// The Anderson-Darling test of the two-sample window: the statistic with its
+// 999 permutations at N = 3,999 (2,000 + 1,999, the largest pooled size that
+// is permuted; kSamples::ad.test(x, y, method = "simulated", Nsim = 999)
+// takes seconds there), and the statistic alone, linear in N, at
+// N = 100,000 and 200,000 (per_value flat). The samples are drawn with a
+// fixed seed, so every pooled value is distinct.
+namespace {
+
+void adsamples(int n1, int n2, TarrayE &x, TarrayE &y) {
+    setrandomseed(-11);
+    x = TarrayE(n1 + 1);
+    y = TarrayE(n2 + 1);
+    for (int i = 1; i <= n1; ++i)
+        x[i] = uniformrandom();
+    for (int i = 1; i <= n2; ++i)
+        y[i] = uniformrandom() * 1.1;
+}
+
+void BM_adpermutations(benchmark::State &state) {
+    TarrayE x, y;
+    adsamples(2000, 1999, x, y);
+    for (auto _ : state) {
+        const Tadtest r = adtest(x, y);
+        benchmark::DoNotOptimize(r.pmonte);
+    }
+}
+BENCHMARK(BM_adpermutations)->Unit(benchmark::kMillisecond);
+
+void BM_adstatistic(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    TarrayE x, y;
+    adsamples(n / 2, n - n / 2, x, y);
+    for (auto _ : state) {
+        const Tadtest r = adtest(x, y);
+        benchmark::DoNotOptimize(r.Z);
+    }
+    state.counters["per_value"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_adstatistic)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -46,6 +46,7 @@
 #include "anova/contingencyUnit.h"
 #include "anova/mantelcochranUnit.h"
 #include "anova/riskoddsUnit.h"
+#include "anova/survivalUnit.h"
 #include "platform/windowhelpers.h"
 
 namespace {
@@ -428,6 +429,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemContingency", [](TmainForm &f) { openform<TcontingencyForm>(&f)->execute(); }},
         {"MenuItemMantelCochran", [](TmainForm &f) { openform<TmantelcochranForm>(&f)->execute(); }},
         {"MenuItemRisk", [](TmainForm &f) { openform<TriskoddsForm>(&f)->execute(); }},
+        {"MenuItemSurvival", [](TmainForm &f) { openform<TsurvivalForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},

@@ -141,13 +141,13 @@ void permtestvars(const TarrayE &a, const TarrayE &b, double observed, double &p
     p = (count + 1.0) / (valid + 1.0);
 }
 
-void eppssingleton(int na, int nb, const TarrayE &x, const TarrayE &y, double &w2, double &p) {
+int eppssingleton(int na, int nb, const TarrayE &x, const TarrayE &y, double &w2, double &p) {
     const int n = na + nb;
     w2 = MISSING;
     p = 1.0;
     // Below 4 values the quartile positions fall outside the sample.
     if (na < 1 || nb < 1 || n < 4)
-        return;
+        return EPPS_FEWVALUES;
     TarrayE z(n + 1);
     for (int i = 1; i <= na; ++i)
         z[i] = x[i];
@@ -160,7 +160,7 @@ void eppssingleton(int na, int nb, const TarrayE &x, const TarrayE &y, double &w
     const double q3 = (z[r75] + z[r75 - 1]) / 2.0;
     const double sigma = (q3 - q1) / 2.0;
     if (!(sigma > 0.0))
-        return;
+        return EPPS_ZEROIQR;
     const double t1 = 0.4 / sigma;
     const double t2 = 0.8 / sigma;
 
@@ -199,11 +199,19 @@ void eppssingleton(int na, int nb, const TarrayE &x, const TarrayE &y, double &w
         for (int k = 1; k <= 4; ++k)
             s[j][k] = static_cast<double>(n) / na * s1[j][k] + static_cast<double>(n) / nb * s2[j][k];
 
+    // The decomposition fails only on a value that is not finite (it shows
+    // its own dialog then), so such a matrix is turned back before it.
+    for (int j = 1; j <= 4; ++j)
+        for (int k = 1; k <= 4; ++k)
+            if (!std::isfinite(s[j][k]))
+                return EPPS_SVDFAILED;
     TarrayDD sinv;
     int rank = 0;
     pseudoinverse(s, 4, sinv, rank);
-    if (sinv.length() == 0 || rank < 1)
-        return;
+    if (sinv.length() == 0)
+        return EPPS_SVDFAILED;
+    if (rank < 1)
+        return EPPS_OK;
     double q = 0.0;
     for (int j = 1; j <= 4; ++j) {
         double r = 0.0;
@@ -216,6 +224,7 @@ void eppssingleton(int na, int nb, const TarrayE &x, const TarrayE &y, double &w
         w /= 1.0 + std::pow(n, -0.45) + 10.1 * (std::pow(na, -1.7) + std::pow(nb, -1.7));
     w2 = w;
     p = incgammaq(rank / 2.0, w / 2.0);
+    return EPPS_OK;
 }
 
 void kstwosample(int na, int nb, TarrayE &x, TarrayE &y, double &d, double &p) {

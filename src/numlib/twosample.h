@@ -68,9 +68,17 @@ void permtestvars(const TarrayE &a, const TarrayE &b, double observed, double &p
 // t is rescaled to the same t1, t2 (SciPy takes sigma from interpolated
 // percentiles).
 // Fewer than 4 pooled values, an empty sample or a zero interquartile range
-// leave nothing to test: w2 := MISSING and p := 1. When the pseudo-inverse
-// fails ("SVD failed" is shown) the result is the same.
-void eppssingleton(int na, int nb, const TarrayE &x, const TarrayE &y, double &w2, double &p);
+// leave nothing to test: w2 := MISSING and p := 1, and so does a covariance
+// matrix that cannot be decomposed. The routine shows no dialog (it runs in
+// background tasks whose window may be waiting for them): it returns what
+// went wrong, and its caller reports it.
+enum : int {
+    EPPS_OK = 0,
+    EPPS_FEWVALUES = 1, // fewer than 4 pooled values, or an empty sample
+    EPPS_ZEROIQR = 2,   // the pooled quartiles coincide: no scale for t1, t2
+    EPPS_SVDFAILED = 3  // the covariance matrix holds a value that is not finite
+};
+int eppssingleton(int na, int nb, const TarrayE &x, const TarrayE &y, double &w2, double &p);
 
 // Two-sample Kolmogorov-Smirnov test: x[1..na] and y[1..nb] are sorted in
 // place (heapsortvec) and walked together; D is the largest distance between

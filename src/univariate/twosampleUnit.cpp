@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
 #include "platform/widgets.h"
+#include "numlib/twosample.h"
 #include "univariate/twosampletests.h"
 
 namespace {
@@ -23,22 +24,6 @@ const Tanalysisspec spec{"twosampleForm", "Two-sample tests", "twosample.html", 
 constexpr int digits = 5;
 
 std::string num(double x) { return resulttext(x, digits); }
-
-// A column or group name as report text: the markup's own characters escaped.
-std::string escaped(const std::string &s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '&')
-            out += "&amp;";
-        else
-            out += c;
-    }
-    return out;
-}
 
 // What a task needs of the window, copied: the window may change its
 // selection or go away while the task runs.
@@ -52,8 +37,8 @@ struct Tsamples {
 // the two N values at 100 and b.
 std::string header(const Tsamples &s, const char *title, int a, int b) {
     const std::string A = std::to_string(a), B = std::to_string(b);
-    return std::string("<b>") + title + "</b><br><br><i><b>" + escaped(s.name1) + "</b></i><ind x=\"" + A +
-           "\"><i><b>" + escaped(s.name2) + "</b></i><br>" + "<b>N:</b><ind x=\"100\">" + std::to_string(s.N1) +
+    return std::string("<b>") + title + "</b><br><br><i><b>" + markupescaped(s.name1) + "</b></i><ind x=\"" + A +
+           "\"><i><b>" + markupescaped(s.name2) + "</b></i><br>" + "<b>N:</b><ind x=\"100\">" + std::to_string(s.N1) +
            "<ind x=\"" + A + "\"><b>N:</b><ind x=\"" + B + "\">" + std::to_string(s.N2);
 }
 
@@ -117,6 +102,76 @@ std::string mannreport(const Tsamples &s, int permn, const Trunhooks &hooks) {
     return t;
 }
 
+std::string ksreport(Tsamples s, int permn, const Trunhooks &hooks) {
+    const Tkstests r = kstests(s.x, s.y, permn, hooks);
+    std::string t = header(s, "Kolmogorov-Smirnov test for equal distributions", 200, 310) + "<br><br>";
+    t += "<b><i>D</i> :</b><ind x=\"100\">" + num(r.D) + "<ind x=\"200\"><b><i>p</i> (same dist.)</b>:<ind x=\"310\">" +
+         num(r.p) + "<br>";
+    t += "<b>Monte Carlo permutation:</b>" + std::string("<ind x=\"200\"><b><i>p</i> (same dist.)</b>:<ind x=\"310\">") +
+         num(r.pmonte) + "<br>";
+    return t;
+}
+
+std::string adreport(const Tsamples &s, const Trunhooks &hooks) {
+    return header(s, "Anderson-Darling test for equal distributions", 230, 330) + "<br><br>" +
+           adtestlines(adtest(s.x, s.y, hooks));
+}
+
+std::string esreport(const Tsamples &s) {
+    double w2 = MISSING, p = 1;
+    const int status = eppssingleton(s.N1, s.N2, s.x, s.y, w2, p);
+    return header(s, "Epps-Singleton test for equal distributions", 200, 310) + "<br><br>" +
+           eppstestlines(status, w2, p, s.N1, s.N2);
+}
+
+std::string cvreport(const Tsamples &s, int bootn, const Trunhooks &hooks) {
+    std::string t = header(s, "Fligner-Kileen test for equal coefficients of variation", 220, 330) + "<br>";
+    const Tcvartest r = cvartests(s.x, s.y, bootn, hooks);
+    if (r.nonpositive1)
+        return t + "<b>Zero or negative value in column 1</b><br>";
+    if (r.nonpositive2)
+        return t + "<b>Zero or negative value in column 2</b><br>";
+    t += "<b>CV:</b><ind x=\"100\">" + num(r.CV1) + "<ind x=\"220\"><b>CV:</b><ind x=\"330\">" + num(r.CV2) + "<br>";
+    t += "<b>95% conf.:</b><ind x=\"100\">(" + num(r.lo1) + " " + num(r.hi1) + ")";
+    t += "<ind x=\"220\"><b>95% conf.:</b><ind x=\"330\">(" + num(r.lo2) + " " + num(r.hi2) + ")<br><br>";
+    t += "<b><i>T </i>:</b><ind x=\"100\">" + num(r.T) + "<br>" + "<b>Expected <i>T </i>:</b><ind x=\"100\">" +
+         num(r.E) + "<br>";
+    if (r.zerose)
+        return t + "<br>Zero standard error on <i>T</i>, <i>z</i> test failed<br>";
+    t += "<b><i>z </i>:</b><ind x=\"100\">" + num(r.z) + "<br>" + "<b><i>p</i> (one-tailed):</b><ind x=\"100\">" +
+         num(r.p1) + "<br>" + "<b><i>p</i> (two-tailed):</b><ind x=\"100\">" + num(r.p2) + "<br>";
+    return t;
+}
+
+} // namespace
+
+std::string adtestlines(const Tadtest &r) {
+    std::string t = "<b><i>A<sup>2</sup><sub>mn</sub></i> :</b><ind x=\"100\">" + num(r.A2) + "<br>" +
+                    "<b><i>Z</i> :</b><ind x=\"100\">" + num(r.Z) + "<ind x=\"230\"><b><i>p</i> (same dist.)</b>:<ind x=\"330\">" +
+         resulttext(r.p, 4) + "<br>";
+    if (r.permuted)
+        t += "<b>Monte Carlo permutation, N=999:</b>" +
+             std::string("<ind x=\"230\"><b><i>p</i> (same dist.)</b>:<ind x=\"330\">") + num(r.pmonte) + "<br>";
+    else
+        t += "<br>Monte Carlo permutation test not executed because of large sample size<br>";
+    return t;
+}
+
+std::string eppstestlines(int status, double w2, double p, int N1, int N2) {
+    if (status == EPPS_ZEROIQR)
+        return "Epps-Singleton test can not be computed (zero interquartile range)<br>";
+    if (status == EPPS_SVDFAILED)
+        return "Epps-Singleton test can not be computed (SVD failed)<br>";
+    std::string t = "<b><i>W2</i> :</b><ind x=\"100\">" + num(w2) +
+                    "<ind x=\"200\"><b><i>p</i> (same dist.)</b>:<ind x=\"310\">" + num(p) + "<br><br>";
+    if (N1 < 25 && N2 < 25)
+        t += "Small sample correction was applied<br><br>";
+    t += p < 0.05 ? "Distributions are significantly different<br>" : "Distributions are not significantly different<br>";
+    return t;
+}
+
+namespace {
+
 // A page: the report beside its count fields and Recompute button.
 QWidget *pagewith(Treporttext *report, std::vector<std::pair<const char *, QLineEdit *>> fields,
                   QPushButton *recompute) {
@@ -137,7 +192,7 @@ QWidget *pagewith(Treporttext *report, std::vector<std::pair<const char *, QLine
 }
 
 struct Tmainreports {
-    std::string t, F, mann;
+    std::string t, F, mann, ks, ad, es, cvar;
 };
 
 } // namespace
@@ -165,12 +220,8 @@ TtwosampleForm::TtwosampleForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     mann_computeButton = button("mann_computeButton", "Recompute");
     ks_computeButton = button("ks_computeButton", "Recompute");
     cvar_computeButton = button("cvar_computeButton", "Recompute");
-    for (QPushButton *b : {computeButton, F_computeButton, mann_computeButton})
+    for (QPushButton *b : {computeButton, F_computeButton, mann_computeButton, ks_computeButton, cvar_computeButton})
         addcomputecontrol(b);
-    // The distribution tests and the coefficients of variation are not part
-    // of this version: their controls are shown, but cannot be used.
-    for (QWidget *w : std::initializer_list<QWidget *>{ks_permEdit, CV_bootEdit, ks_computeButton, cvar_computeButton})
-        w->setEnabled(false);
 
     addpage("t test", {nullptr, t_HTMLText},
             pagewith(t_HTMLText, {{"Bootstrap N:", bootEdit}, {"Permutation N:", permEdit}}, computeButton));
@@ -189,6 +240,8 @@ TtwosampleForm::TtwosampleForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     connect(computeButton, &QPushButton::clicked, this, &TtwosampleForm::computeButtonClick);
     connect(F_computeButton, &QPushButton::clicked, this, &TtwosampleForm::F_computeButtonClick);
     connect(mann_computeButton, &QPushButton::clicked, this, &TtwosampleForm::mann_computeButtonClick);
+    connect(ks_computeButton, &QPushButton::clicked, this, &TtwosampleForm::ks_computeButtonClick);
+    connect(cvar_computeButton, &QPushButton::clicked, this, &TtwosampleForm::cvar_computeButtonClick);
     // Wide enough for the critical t at tab stop 600 of the t page.
     resize(900, 420);
 }
@@ -238,18 +291,26 @@ bool TtwosampleForm::compute() {
     const auto permn = bootn ? readcount(*permEdit, "Permutation N:") : std::nullopt;
     const auto Fpermn = permn ? readcount(*F_permEdit, "Permutation N:") : std::nullopt;
     const auto mannpermn = Fpermn ? readcount(*mann_permEdit, "Permutation N:") : std::nullopt;
-    if (!mannpermn)
+    const auto kspermn = mannpermn ? readcount(*ks_permEdit, "Permutation N:") : std::nullopt;
+    const auto cvbootn = kspermn ? readcount(*CV_bootEdit, "Bootstrap N:") : std::nullopt;
+    if (!cvbootn)
         return false;
     moodtests();
     starttask<Tmainreports>(
-        [s = Tsamples{vec1, vec2, name1, name2, N1, N2}, b = *bootn, p = *permn, fp = *Fpermn,
-         mp = *mannpermn](const Trunhooks &hooks) {
-            return Tmainreports{treport(s, b, p, hooks), Freport(s, fp, hooks), mannreport(s, mp, hooks)};
+        [s = Tsamples{vec1, vec2, name1, name2, N1, N2}, b = *bootn, p = *permn, fp = *Fpermn, mp = *mannpermn,
+         kp = *kspermn, cb = *cvbootn](const Trunhooks &hooks) {
+            return Tmainreports{treport(s, b, p, hooks), Freport(s, fp, hooks), mannreport(s, mp, hooks),
+                                ksreport(s, kp, hooks),    adreport(s, hooks),     esreport(s),
+                                cvreport(s, cb, hooks)};
         },
         [this](Tmainreports &r) {
             t_HTMLText->settext(r.t);
             F_HTMLText->settext(r.F);
             mann_HTMLText->settext(r.mann);
+            ks_HTMLText->settext(r.ks);
+            ad_HTMLText->settext(r.ad);
+            es_HTMLText->settext(r.es);
+            cvar_HTMLText->settext(r.cvar);
         });
     return true;
 }
@@ -280,4 +341,22 @@ void TtwosampleForm::mann_computeButtonClick() {
     starttask<std::string>([s = Tsamples{vec1, vec2, name1, name2, N1, N2},
                             p = *permn](const Trunhooks &hooks) { return mannreport(s, p, hooks); },
                            [this](std::string &r) { mann_HTMLText->settext(r); });
+}
+
+void TtwosampleForm::ks_computeButtonClick() {
+    const auto permn = readcount(*ks_permEdit, "Permutation N:");
+    if (!columns || !permn)
+        return;
+    starttask<std::string>([s = Tsamples{vec1, vec2, name1, name2, N1, N2},
+                            p = *permn](const Trunhooks &hooks) { return ksreport(s, p, hooks); },
+                           [this](std::string &r) { ks_HTMLText->settext(r); });
+}
+
+void TtwosampleForm::cvar_computeButtonClick() {
+    const auto bootn = readcount(*CV_bootEdit, "Bootstrap N:");
+    if (!columns || !bootn)
+        return;
+    starttask<std::string>([s = Tsamples{vec1, vec2, name1, name2, N1, N2},
+                            b = *bootn](const Trunhooks &hooks) { return cvreport(s, b, hooks); },
+                           [this](std::string &r) { cvar_HTMLText->settext(r); });
 }

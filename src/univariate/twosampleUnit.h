@@ -1,19 +1,22 @@
 // Univariate > Two-sample tests > "Two-sample tests (F, t, Mann-Wh, Kolm-Sm
 // etc.)": two selected columns, or the two groups of one column, compared by
-// t tests, the F test, the Mann-Whitney test and the Mood median test, a
-// report page each.
+// t tests, the F test, the Mann-Whitney and Mood median tests, the
+// Kolmogorov-Smirnov, Anderson-Darling and Epps-Singleton tests of equal
+// distributions and a test of equal coefficients of variation, a report page
+// each.
 //
-// The Mood page is computed at once; the t, F and Mann-Whitney pages by one
-// background task, and again each by its own "Recompute". The tests are in
+// The Mood page is computed at once; the other pages by one background task,
+// and the t, F, Mann-Whitney, Kolmogorov-Smirnov and coefficient-of-variation
+// pages again each by its own "Recompute". The tests are in
 // univariate/twosampletests.h; this window reads the counts, lays out the
-// reports and runs the tasks. The pages of the distribution tests and of the
-// coefficients of variation are not part of this version: they stay empty.
+// reports and runs the tasks.
 #pragma once
 
 #include <string>
 
 #include "frames/analysisframe.h"
 #include "numlib/arrays.h"
+#include "univariate/twosampletests.h"
 
 class QLineEdit;
 class QPushButton;
@@ -37,6 +40,8 @@ class TtwosampleForm : public Tanalysisframe {
     void computeButtonClick();
     void F_computeButtonClick();
     void mann_computeButtonClick();
+    void ks_computeButtonClick();
+    void cvar_computeButtonClick();
 
   protected:
     bool checkselection() override;
@@ -46,3 +51,12 @@ class TtwosampleForm : public Tanalysisframe {
   private:
     void moodtests();
 };
+
+// The Anderson-Darling page below its header: A2, Z and p, then the
+// permutation p or the line saying it was not run.
+std::string adtestlines(const Tadtest &r);
+
+// The Epps-Singleton page below its header: W2 and p with the conclusion at
+// p < 0.05, or the line saying why the test could not be computed (status of
+// eppssingleton).
+std::string eppstestlines(int status, double w2, double p, int N1, int N2);

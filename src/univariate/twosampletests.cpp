@@ -382,3 +382,281 @@ Tmood moodtest(const TarrayE &x, const TarrayE &y) {
     r.p = r.df == 0 ? 1.0 : incgammaq(r.df / 2.0, r.chi2 / 2.0);
     return r;
 }
+
+// ---- Tests of equal distributions and of equal coefficients of variation ----
+
+namespace {
+
+// One Fisher-Yates shuffle of v[1..n] in place: l = n down to 2 exchanges
+// v[l] with v[trunc(u l) + 1]. A u of 1 or more (which no uniform source
+// should give) is kept inside the vector.
+template <class T> void shuffle(T *v, int n, const Tuniformsource &uniform) {
+    for (int l = n; l >= 2; --l) {
+        const int k = std::min(static_cast<int>(uniform() * l) + 1, l);
+        std::swap(v[k], v[l]);
+    }
+}
+
+// Progress every so many replicates; false when the run is to stop.
+bool goonat(const Trunhooks &hooks, int done, int total) {
+    return (done & 63) != 0 || hooks.goon(total > 0 ? static_cast<int>(100.0 * done / total) : 100);
+}
+
+} // namespace
+
+double ksmerge(const double *a, int n, const double *b, int m) {
+    double d = 0.0;
+    int i = 1, j = 1;
+    while (i <= n && j <= m) {
+        const double v = std::min(a[i], b[j]);
+        while (i <= n && a[i] == v)
+            ++i;
+        while (j <= m && b[j] == v)
+            ++j;
+        d = std::max(d, std::fabs(static_cast<double>(j - 1) / m - static_cast<double>(i - 1) / n));
+    }
+    return d;
+}
+
+void kstwoperm(int N1, int N2, int P, const TarrayE &x, const TarrayE &y, double D, double &p,
+               const Trunhooks &hooks, const Tuniformsource &uniform) {
+    const int N = N1 + N2;
+    std::vector<double> pool(static_cast<std::size_t>(N) + 1), y1(static_cast<std::size_t>(N1) + 1),
+        y2(static_cast<std::size_t>(N2) + 1);
+    for (int i = 1; i <= N1; ++i)
+        pool[i] = x[i];
+    for (int i = 1; i <= N2; ++i)
+        pool[N1 + i] = y[i];
+    int count = 0;
+    for (int r = 1; r <= P; ++r) {
+        shuffle(pool.data(), N, uniform);
+        std::copy(pool.begin() + 1, pool.begin() + 1 + N1, y1.begin() + 1);
+        std::copy(pool.begin() + 1 + N1, pool.end(), y2.begin() + 1);
+        std::sort(y1.begin() + 1, y1.end());
+        std::sort(y2.begin() + 1, y2.end());
+        if (asextreme(ksmerge(y1.data(), N1, y2.data(), N2), D))
+            ++count;
+        if (!goonat(hooks, r, P))
+            break;
+    }
+    p = (count + 1.0) / (P + 1.0);
+}
+
+Tkstests kstests(TarrayE &x, TarrayE &y, int P, const Trunhooks &hooks, const Tuniformsource &uniform) {
+    Tkstests r;
+    const int N1 = sizeof1(x), N2 = sizeof1(y);
+    kstwosample(N1, N2, x, y, r.D, r.p);
+    kstwoperm(N1, N2, P, x, y, r.D, r.pmonte, hooks, uniform);
+    return r;
+}
+
+double adprob(double Z) {
+    double F = 0.0;
+    if (Z >= 5.0)
+        F = 1.0;
+    else if (Z >= 0.326)
+        F = (1.0 - 0.3461 * std::exp(-1.0332 * Z)) * 0.99638;
+    else if (Z >= -1.1)
+        F = (((((-0.200171 * Z + 0.0132095) * Z + 0.220207) * Z - 0.2269) * Z + 0.380208) * Z) + 0.642981;
+    return 1.0 - F;
+}
+
+namespace {
+
+// A2 from the counts f[1..L] of the first sample at each distinct value,
+// with the multiplicities l and cumulative multiplicities C of the pool.
+double adstatistic(const std::vector<int> &f, const std::vector<int> &l, const std::vector<int> &C, int L, int N1,
+                   int N2) {
+    const double N = N1 + N2;
+    double sum = 0.0;
+    int M = 0;
+    for (int j = 1; j < L; ++j) {
+        M += f[j];
+        const double dev = N * M - static_cast<double>(N1) * C[j];
+        sum += l[j] * dev * dev / (static_cast<double>(C[j]) * (N - C[j]));
+    }
+    return sum / (static_cast<double>(N1) * N2);
+}
+
+} // namespace
+
+Tadtest adtest(const TarrayE &x, const TarrayE &y, const Trunhooks &hooks, const Tuniformsource &uniform) {
+    Tadtest r;
+    const int N1 = sizeof1(x), N2 = sizeof1(y), N = N1 + N2;
+    if (N1 < 1 || N2 < 1)
+        return r;
+    // The distinct pooled values with their multiplicities, and for each
+    // pooled value (x then y) the index of its distinct value: a shuffle of
+    // those indexes is a shuffle of the values.
+    const TarrayE ys = pool(x, y);
+    std::vector<int> order(static_cast<std::size_t>(N));
+    for (int i = 0; i < N; ++i)
+        order[i] = i + 1;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return ys[a] < ys[b]; });
+    std::vector<int> which(static_cast<std::size_t>(N) + 1), l(1), C(1);
+    int L = 0;
+    for (int k = 0; k < N; ++k) {
+        const int i = order[k];
+        if (k == 0 || ys[i] != ys[order[k - 1]]) {
+            ++L;
+            l.push_back(0);
+            C.push_back(C.back());
+        }
+        ++l[L];
+        ++C[L];
+        which[i] = L;
+    }
+    std::vector<int> f(static_cast<std::size_t>(L) + 1);
+    auto countfirst = [&] {
+        std::fill(f.begin(), f.end(), 0);
+        for (int i = 1; i <= N1; ++i)
+            ++f[which[i]];
+    };
+    countfirst();
+    r.A2 = adstatistic(f, l, C, L, N1, N2);
+
+    if (N >= 4) {
+        double h = 0.0; // H(N - 1)
+        for (int i = 1; i <= N - 1; ++i)
+            h += 1.0 / i;
+        // g = sum over i = 1..N-2 of (H(N - 1) - H(i)) / (N - i).
+        double g = 0.0, Hi = 0.0;
+        for (int i = 1; i <= N - 2; ++i) {
+            Hi += 1.0 / i;
+            g += (h - Hi) / (N - i);
+        }
+        const double H = 1.0 / N1 + 1.0 / N2;
+        const double n = N;
+        const double a = 4 * g - 6 + (10 - 6 * g) * H;
+        const double b = 12 * g + 8 * h - 22 + (2 * g - 14 * h - 4) * H;
+        const double c = 36 * h + 4 + (2 * h - 6) * H;
+        const double d = 24;
+        r.sigma2 = (((a * n + b) * n + c) * n + d) / ((n - 1) * (n - 2) * (n - 3));
+        r.Z = r.sigma2 > 0 ? (r.A2 - 1.0) / std::sqrt(r.sigma2) : MISSING;
+    }
+    r.p = adprob(r.Z == MISSING ? std::nan("") : r.Z);
+
+    if (N < admaxpermsize) {
+        r.permuted = true;
+        int count = 0;
+        for (int k = 1; k <= adpermutations; ++k) {
+            shuffle(which.data(), N, uniform);
+            countfirst();
+            if (asextreme(adstatistic(f, l, C, L, N1, N2), r.A2))
+                ++count;
+            if (!goonat(hooks, k, adpermutations))
+                break;
+        }
+        r.pmonte = (count + 1.0) / (adpermutations + 1.0);
+    }
+    return r;
+}
+
+Tcvartest cvartests(const TarrayE &x, const TarrayE &y, int R, const Trunhooks &hooks,
+                    const Tuniformsource &uniform) {
+    Tcvartest r;
+    const int N1 = sizeof1(x), N2 = sizeof1(y), N = N1 + N2;
+    for (int i = 1; i <= N1; ++i)
+        if (!(x[i] > 0))
+            r.nonpositive1 = true;
+    if (r.nonpositive1)
+        return r;
+    for (int i = 1; i <= N2; ++i)
+        if (!(y[i] > 0))
+            r.nonpositive2 = true;
+    if (r.nonpositive2 || N1 < 2 || N2 < 2)
+        return r;
+    r.CV1 = 100.0 * vecstdev(x) / vecmean(x);
+    r.CV2 = 100.0 * vecstdev(y) / vecmean(y);
+
+    // Basic bootstrap interval of one sample's coefficient of variation.
+    auto interval = [&](const TarrayE &v, int n, double cv, double &lo, double &hi) {
+        if (R < 1)
+            return;
+        TarrayE b(R + 1), s(n + 1);
+        for (int k = 1; k <= R; ++k) {
+            for (int i = 1; i <= n; ++i)
+                s[i] = v[std::min(static_cast<int>(uniform() * n) + 1, n)];
+            b[k] = 100.0 * vecstdev(s) / vecmean(s);
+            if (!goonat(hooks, k, 2 * R))
+                break;
+        }
+        heapsortvec(R, b);
+        const int ilo = std::clamp(static_cast<int>((R + 1) * 0.025), 1, R);
+        const int ihi = std::clamp(static_cast<int>((R + 1) * 0.975), 1, R);
+        lo = 2 * cv - b[ihi];
+        hi = 2 * cv - b[ilo];
+    };
+    interval(x, N1, r.CV1, r.lo1, r.hi1);
+    interval(y, N2, r.CV2, r.lo2, r.hi2);
+
+    // Absolute deviations of the logarithms from their median, the median
+    // element (the smallest value at or above the median, the first of
+    // equals) left out: an odd sample thus drops its own zero deviation.
+    auto deviations = [](const TarrayE &v, int n, std::vector<double> &d) {
+        TarrayE lv(n + 1);
+        for (int i = 1; i <= n; ++i)
+            lv[i] = std::log(v[i]);
+        const double m = vecmedian(lv);
+        int skip = 0;
+        for (int i = 1; i <= n; ++i)
+            if (lv[i] >= m && (skip == 0 || lv[i] < lv[skip]))
+                skip = i;
+        for (int i = 1; i <= n; ++i)
+            if (i != skip)
+                d.push_back(std::fabs(lv[i] - m));
+    };
+    std::vector<double> d{0.0};
+    deviations(x, N1, d);
+    deviations(y, N2, d);
+    const int M = N - 2;
+
+    // Squared normal scores of the ranks, averaged over runs of equal
+    // deviations in sorted order.
+    std::vector<int> order(static_cast<std::size_t>(M));
+    for (int i = 0; i < M; ++i)
+        order[i] = i + 1;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return d[a] < d[b]; });
+    std::vector<double> abar(static_cast<std::size_t>(M) + 1);
+    for (int start = 0; start < M;) {
+        int end = start;
+        while (end + 1 < M && d[order[end + 1]] == d[order[start]])
+            ++end;
+        double sum = 0.0;
+        for (int k = start; k <= end; ++k) {
+            double q = 0.0;
+            normalinvgau((N - 1.0 + (k + 1)) / (2.0 * (N - 1)), q);
+            sum += q * q;
+        }
+        for (int k = start; k <= end; ++k)
+            abar[order[k]] = sum / (end - start + 1);
+        start = end + 1;
+    }
+
+    const bool first = N1 < N2;
+    const int from = first ? 1 : N1, to = first ? N1 - 1 : M;
+    const int k = first ? N1 - 1 : N2 - 1;
+    double T = 0.0, A = 0.0;
+    for (int i = from; i <= to; ++i)
+        T += abar[i];
+    for (int i = 1; i <= M; ++i)
+        A += abar[i];
+    A /= M;
+    // Equal scores leave no spread; their mean may differ from them by a
+    // rounding error, which must not pass for a variance.
+    const bool allequal = std::all_of(abar.begin() + 1, abar.end(), [&](double a) { return a == abar[1]; });
+    double ss = 0.0;
+    for (int i = 1; i <= M && !allequal; ++i)
+        ss += (abar[i] - A) * (abar[i] - A);
+    r.T = T;
+    r.E = A * k;
+    r.V = M > 1 ? (N1 - 1.0) * (N2 - 1.0) / (static_cast<double>(M) * (M - 1)) * ss : 0.0;
+    if (!(r.V > 0)) {
+        r.zerose = true;
+        return r;
+    }
+    r.z = (T - r.E) / std::sqrt(r.V);
+    r.p2 = erfcomp(std::fabs(r.z) / std::sqrt(2.0));
+    r.p1 = r.p2 / 2.0;
+    return r;
+}

@@ -18,8 +18,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "numlib/arrays.h"
+#include "numlib/random.h"
 #include "numlib/runhooks.h"
 
 // Count fields take whole numbers 0..twosamplemaxcount: the bootstrap keeps
@@ -111,3 +113,91 @@ Texactcount exactvars(const TarrayE &v, int n, int k, double F, int threads, con
 // v holds ranks: counts S (k = the size of sample 1) whose U is as far from
 // k (n - k) / 2 as U.
 Texactcount exactranks(const TarrayE &v, int n, int k, double U, int threads, const Trunhooks &hooks);
+
+// ---- Tests of equal distributions and of equal coefficients of variation ----
+//
+// Their random draws come from a uniform source on [0, 1): the library
+// generator uniformrandom unless a test hands in another, so that the
+// shuffles and resamples are those of the library and a stub can fix them.
+
+using Tuniformsource = std::function<double()>;
+
+// D of two ascending samples a[1..n] and b[1..m]: the largest distance
+// between their distribution functions, taken only after every copy of the
+// next smallest value has been passed in both samples (kstwosample's rule, so
+// a tie between the samples adds nothing).
+double ksmerge(const double *a, int n, const double *b, int m);
+
+// Monte Carlo p of the Kolmogorov-Smirnov D of x[1..N1] and y[1..N2]: the
+// pool x then y is shuffled P times in place by Fisher-Yates (k = trunc(u l)
+// + 1 for l = N down to 2, never restored between replicates), its two parts
+// sorted and merged by ksmerge; a replicate counts when its D is asextreme as
+// D. p = (count + 1) / (P + 1).
+void kstwoperm(int N1, int N2, int P, const TarrayE &x, const TarrayE &y, double D, double &p,
+               const Trunhooks &hooks = {}, const Tuniformsource &uniform = uniformrandom);
+
+struct Tkstests {
+    double D = 0, p = 1; // kstwosample: asymptotic p with Stephens' factor
+    double pmonte = 1;   // kstwoperm
+};
+
+// The Kolmogorov-Smirnov page: sorts x and y in place (as kstwosample does)
+// and tests them with P permutations.
+Tkstests kstests(TarrayE &x, TarrayE &y, int P, const Trunhooks &hooks = {},
+                 const Tuniformsource &uniform = uniformrandom);
+
+// The Anderson-Darling permutation test runs below this pooled size.
+inline constexpr int admaxpermsize = 4000;
+inline constexpr int adpermutations = 999;
+
+struct Tadtest {
+    double A2 = 0;      // the statistic, ties by the multiplicities of the distinct values
+    double sigma2 = 0;  // its variance under equal distributions
+    double Z = MISSING; // (A2 - 1) / sigma; MISSING below 4 pooled values
+    double p = 1;       // 1 - F(Z) from the fitted ranges (adprob)
+    bool permuted = false;  // false when N >= admaxpermsize
+    double pmonte = MISSING;
+};
+
+// The two-sample Anderson-Darling test of Scholz and Stephens (1987, JASA 82,
+// 918-924), A2 = (1 / (N1 N2)) sum over the distinct pooled values z_j but
+// the last of l_j (N M_j - N1 C_j)^2 / (C_j (N - C_j)), l_j the multiplicity
+// of z_j, C_j the cumulative multiplicity, M_j the count of x at or below
+// z_j: without ties kSamples' ad.test version 1, with them the same sum
+// weighted by l_j. The variance is theirs with the constants h = H(N - 1)
+// and g = sum over i of (H(N - 1) - H(i)) / (N - i), H the harmonic numbers,
+// both formed in O(N). Below admaxpermsize pooled values, adpermutations
+// shuffles of the pool (x then y, shuffled as in kstwoperm) recount the M_j
+// of the first N1 values in one pass each; a replicate counts when its A2 is
+// asextreme as A2. x and y are not changed.
+Tadtest adtest(const TarrayE &x, const TarrayE &y, const Trunhooks &hooks = {},
+               const Tuniformsource &uniform = uniformrandom);
+
+// 1 - F(Z) of the standardised statistic by the fitted ranges: F = 0 below
+// -1.1 (and for a Z that is no number), a fifth-degree polynomial on
+// [-1.1, 0.326), (1 - 0.3461 exp(-1.0332 Z)) 0.99638 on [0.326, 5), 1 from 5.
+double adprob(double Z);
+
+struct Tcvartest {
+    // A value at or below 0 in sample 1 (looked at first) or in sample 2:
+    // nothing else is formed.
+    bool nonpositive1 = false, nonpositive2 = false;
+    double CV1 = MISSING, CV2 = MISSING; // 100 s / mean, divisor n - 1
+    // Basic bootstrap intervals (2 CV - b[hi], 2 CV - b[lo]) of R sorted
+    // replicates, lo = trunc(0.025 (R + 1)) and hi = trunc(0.975 (R + 1))
+    // bounded to 1..R; MISSING when R = 0.
+    double lo1 = MISSING, hi1 = MISSING, lo2 = MISSING, hi2 = MISSING;
+    double T = MISSING, E = MISSING, V = MISSING; // the score sum, its expectation and variance
+    bool zerose = false;                           // V <= 0: no z test
+    double z = MISSING, p1 = MISSING, p2 = MISSING;
+};
+
+// The test of equal coefficients of variation: the absolute deviations of
+// the logarithms from their sample median (the median element of each
+// sample left out), ranked together and turned into squared normal scores,
+// q = Phi^-1(1/2 + rank / (2 (M + 1))), averaged over tied deviations; T is
+// the score sum of the smaller sample (sample 2 when the sizes are equal)
+// against its permutation mean and variance, z two-tailed by erfcomp. The
+// bootstrap draws R resamples of x, then R of y, index trunc(u n) + 1.
+Tcvartest cvartests(const TarrayE &x, const TarrayE &y, int R, const Trunhooks &hooks = {},
+                    const Tuniformsource &uniform = uniformrandom);

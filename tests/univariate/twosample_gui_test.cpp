@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/reporttext.h"
 #include "support/analysiswindowfixture.h"
 #include "support/manualfolder.h"
+#include "numlib/twosample.h"
 #include "univariate/twosampleUnit.h"
 
 namespace {
@@ -97,14 +99,37 @@ TEST_F(TwosampleWindowTest, FromTheMenuToEveryPage) {
                             "<ind x=\"200\"><b><i>p</i> (same med.)</b>:<ind x=\"310\">0.080856<br>"))
         << m->text();
     EXPECT_TRUE(contains(m, "<b>Exact permutation:</b><ind x=\"200\"><b><i>p</i> (same med.)</b>:<ind x=\"310\">0.1"));
-    for (const Treporttext *empty : {w->ks_HTMLText, w->ad_HTMLText, w->es_HTMLText, w->cvar_HTMLText})
-        EXPECT_EQ(empty->text(), "");
+    // Kolmogorov-Smirnov: D = 1, p = 0.032622 (ks.test's D, the Kolmogorov
+    // tail at Stephens' corrected argument, gen_twosampledist_reference.R).
+    EXPECT_TRUE(contains(w->ks_HTMLText,
+                         "<b>Kolmogorov-Smirnov test for equal distributions</b><br><br><i><b>A</b></i><ind x=\"200\">"
+                         "<i><b>B</b></i><br><b>N:</b><ind x=\"100\">3<ind x=\"200\"><b>N:</b><ind x=\"310\">3<br><br>"
+                         "<b><i>D</i> :</b><ind x=\"100\">1<ind x=\"200\"><b><i>p</i> (same dist.)</b>:<ind "
+                         "x=\"310\">0.032622<br><b>Monte Carlo permutation:</b><ind x=\"200\"><b><i>p</i> (same "
+                         "dist.)</b>:<ind x=\"310\">"))
+        << w->ks_HTMLText->text();
+    // Anderson-Darling: kSamples::ad.test A2 2.4, Z 2.4835; p by the
+    // fitted ranges, 4 digits.
+    EXPECT_TRUE(contains(w->ad_HTMLText,
+                         "<br><br><b><i>A<sup>2</sup><sub>mn</sub></i> :</b><ind x=\"100\">2.4<br><b><i>Z</i> :</b>"
+                         "<ind x=\"100\">2.4835<ind x=\"230\"><b><i>p</i> (same dist.)</b>:<ind x=\"330\">0.03012<br>"
+                         "<b>Monte Carlo permutation, N=999:</b><ind x=\"230\"><b><i>p</i> (same dist.)</b>:"))
+        << w->ad_HTMLText->text();
+    EXPECT_TRUE(contains(w->es_HTMLText, "<b>Epps-Singleton test for equal distributions</b>"));
+    EXPECT_TRUE(contains(w->es_HTMLText, "Small sample correction was applied<br><br>"));
+    // CV 100 sd / mean: 50 and 20.
+    EXPECT_TRUE(contains(w->cvar_HTMLText, "<b>Fligner-Kileen test for equal coefficients of variation</b>"));
+    EXPECT_TRUE(contains(w->cvar_HTMLText,
+                         "<b>CV:</b><ind x=\"100\">50<ind x=\"220\"><b>CV:</b><ind x=\"330\">20<br><b>95% conf."
+                         ":</b><ind x=\"100\">("))
+        << w->cvar_HTMLText->text();
 
     // Copy takes the shown page as plain text.
-    for (int i : {0, 1, 2, 3}) {
+    const Treporttext *pages[] = {w->t_HTMLText,  w->F_HTMLText,  w->mann_HTMLText, w->mood_HTMLText,
+                                  w->ks_HTMLText, w->ad_HTMLText, w->es_HTMLText,   w->cvar_HTMLText};
+    for (int i = 0; i < 8; ++i) {
         w->TabControl1->setCurrentIndex(i);
         w->copyButton->click();
-        const Treporttext *pages[] = {w->t_HTMLText, w->F_HTMLText, w->mann_HTMLText, w->mood_HTMLText};
         EXPECT_EQ(QApplication::clipboard()->text().toStdString(), pages[i]->plaintext());
     }
     Tmanualfolder manual({"twosample.html"});
@@ -161,11 +186,17 @@ TEST_F(TwosampleWindowTest, EachRecomputeFillsItsOwnPage) {
          "<b>Monte Carlo permutation:</b><ind x=\"200\"><b><i>p</i> (same var.)</b>:<ind x=\"310\">1<br>"},
         {w->mann_permEdit, w->mann_computeButton, w->mann_HTMLText,
          "<b>Monte Carlo permutation:</b><ind x=\"200\"><b><i>p</i> (same med.)</b>:<ind x=\"310\">1<br>"},
+        {w->ks_permEdit, w->ks_computeButton, w->ks_HTMLText,
+         "<b>Monte Carlo permutation:</b><ind x=\"200\"><b><i>p</i> (same dist.)</b>:<ind x=\"310\">1<br>"},
+        {w->CV_bootEdit, w->cvar_computeButton, w->cvar_HTMLText,
+         "<b>95% conf.:</b><ind x=\"100\">(NA NA)<ind x=\"220\"><b>95% conf.:</b><ind x=\"330\">(NA NA)<br><br>"},
     };
+    const std::vector<Treporttext *> all = {w->t_HTMLText,  w->F_HTMLText,  w->mann_HTMLText, w->mood_HTMLText,
+                                            w->ks_HTMLText, w->ad_HTMLText, w->es_HTMLText,   w->cvar_HTMLText};
     w->bootEdit->setText("0");
     for (const Tcase &c : cases) {
         std::vector<std::string> before;
-        for (const Treporttext *r : {w->t_HTMLText, w->F_HTMLText, w->mann_HTMLText, w->mood_HTMLText})
+        for (const Treporttext *r : all)
             before.push_back(r->text());
         // A count of 0: the Monte Carlo p is 1; the other pages are untouched.
         c.field->setText("0");
@@ -175,7 +206,7 @@ TEST_F(TwosampleWindowTest, EachRecomputeFillsItsOwnPage) {
         EXPECT_TRUE(rec.shown().empty());
         EXPECT_TRUE(contains(c.page, c.montecarlo)) << c.page->text();
         int k = 0;
-        for (const Treporttext *r : {w->t_HTMLText, w->F_HTMLText, w->mann_HTMLText, w->mood_HTMLText}) {
+        for (const Treporttext *r : all) {
             if (r != c.page) {
                 EXPECT_EQ(r->text(), before[static_cast<std::size_t>(k)]);
             }
@@ -271,6 +302,106 @@ TEST_F(TwosampleWindowTest, GroupsAndRefusedSelections) {
     const std::string tz = w->t_HTMLText->text(), Fz = w->F_HTMLText->text();
     EXPECT_TRUE(endswith(tz, "<br><br><b>Zero variance, can not perform tests<br>")) << tz;
     EXPECT_TRUE(endswith(Fz, "<br><br><b>Zero variance, can not perform tests</b><br>")) << Fz;
+}
+
+} // namespace
+
+namespace {
+
+class TwosampleDistributionPagesTest : public AnalysisWindowFixture<TtwosampleForm> {
+  protected:
+    TwosampleDistributionPagesTest() : AnalysisWindowFixture("MenuTwosample") {}
+
+    TtwosampleForm *runwith(const std::vector<std::string> &a, const std::vector<std::string> &b) {
+        auto cells = [](const std::vector<std::string> &v) {
+            std::vector<const char *> c;
+            for (const std::string &s : v)
+                c.push_back(s.c_str());
+            return c;
+        };
+        column(4, "A", cells(a));
+        column(5, "B", cells(b));
+        selectcells(4, firstdatarow, 5, firstdatarow + static_cast<int>(std::max(a.size(), b.size())) - 1);
+        TtwosampleForm *w = run();
+        if (w) {
+            EXPECT_TRUE(waitidle(*w));
+        }
+        return w;
+    }
+};
+
+std::vector<std::string> numbers(int n, double start, double step) {
+    std::vector<std::string> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(std::to_string(start + i * step));
+    return v;
+}
+
+TEST_F(TwosampleDistributionPagesTest, SmallSampleCorrectionBelowTwentyFiveInBoth) {
+    for (int n2 : {24, 25}) {
+        SCOPED_TRACE(n2);
+        Tdialogrecorder rec;
+        TtwosampleForm *w = runwith(numbers(24, 1, 1), numbers(n2, 1.5, 1.1));
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(rec.shown().empty());
+        EXPECT_EQ(contains(w->es_HTMLText, "Small sample correction was applied<br><br>"), n2 == 24)
+            << w->es_HTMLText->text();
+    }
+}
+
+TEST_F(TwosampleDistributionPagesTest, PagesThatCannotComputeSayWhy) {
+    // Half of the pooled values tie at both quartiles; column 1 holds a 0.
+    Tdialogrecorder rec;
+    TtwosampleForm *w = runwith({"0", "5", "5", "5"}, {"5", "5", "5", "9"});
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty());
+    EXPECT_TRUE(endswith(w->es_HTMLText->text(),
+                         "<br><br>Epps-Singleton test can not be computed (zero interquartile range)<br>"))
+        << w->es_HTMLText->text();
+    EXPECT_TRUE(endswith(w->cvar_HTMLText->text(), "<br><b>Zero or negative value in column 1</b><br>"))
+        << w->cvar_HTMLText->text();
+    // Constant positive samples: T and its expectation, then no z test.
+    w = runwith({"2", "2", "2", "2"}, {"3", "3", "3", "3"});
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(endswith(w->cvar_HTMLText->text(), "<br>Zero standard error on <i>T</i>, <i>z</i> test failed<br>"))
+        << w->cvar_HTMLText->text();
+    EXPECT_TRUE(rec.shown().empty());
+}
+
+TEST(Andersondarlinglines, PermutationLineOnlyBelowTheSizeLimit) {
+    Tadtest r;
+    r.A2 = 2.4;
+    r.Z = 2.4835;
+    r.p = 0.030120;
+    r.permuted = true;
+    r.pmonte = 0.1;
+    EXPECT_TRUE(endswith(adtestlines(r), "<b>Monte Carlo permutation, N=999:</b><ind x=\"230\"><b><i>p</i> (same "
+                                         "dist.)</b>:<ind x=\"330\">0.1<br>"));
+    r.permuted = false;
+    r.pmonte = MISSING;
+    EXPECT_TRUE(endswith(adtestlines(r), "<ind x=\"330\">0.03012<br><br>Monte Carlo permutation test not executed "
+                                         "because of large sample size<br>"));
+}
+
+TEST(Eppssingletonlines, ConclusionAndFailures) {
+    struct Tcase {
+        int status;
+        double p;
+        int N1, N2;
+        const char *end;
+    };
+    const Tcase cases[] = {
+        {EPPS_OK, 0.05, 30, 30, "<br><br>Distributions are not significantly different<br>"},
+        {EPPS_OK, 0.0499, 30, 30, "<br><br>Distributions are significantly different<br>"},
+        {EPPS_OK, 0.2, 24, 24, "Small sample correction was applied<br><br>Distributions are not significantly "
+                               "different<br>"},
+        {EPPS_ZEROIQR, 1, 5, 5, "Epps-Singleton test can not be computed (zero interquartile range)<br>"},
+        {EPPS_SVDFAILED, 1, 5, 5, "Epps-Singleton test can not be computed (SVD failed)<br>"},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.end);
+        EXPECT_TRUE(endswith(eppstestlines(c.status, 3.5, c.p, c.N1, c.N2), c.end));
+    }
 }
 
 } // namespace

@@ -1,0 +1,237 @@
+#include "anova/survivalUnit.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+#include "graph/graphcharts.h"
+#include "graph/graphcolors.h"
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "platform/dialogs.h"
+#include "platform/reporttext.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"survivalForm", "Survival analysis", "survival.html", Tanalysisdata::columns};
+
+std::string num(double x, int digits = 5) { return resulttext(x, digits); }
+
+// A name as report text: the markup's own characters escaped.
+std::string escaped(const std::string &s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The usable rows of one pair of columns: both cells present, in row order.
+Tsurvivalgroup usablerows(const Tcolumn &times, const Tcolumn &codes) {
+    Tsurvivalgroup g;
+    g.times = TarrayE(times.nall + 1);
+    g.codes = TarrayE(times.nall + 1);
+    for (int i = 1; i <= times.nall; ++i)
+        if (times.vec[i] != MISSING && codes.vec[i] != MISSING) {
+            ++g.n;
+            g.times[g.n] = times.vec[i];
+            g.codes[g.n] = codes.vec[i];
+        }
+    g.times.setlength(g.n + 1);
+    g.codes.setlength(g.n + 1);
+    return g;
+}
+
+} // namespace
+
+TsurvivalForm::TsurvivalForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
+    censorCheck = check("censorCheck", "Censoring marks");
+    graphsetButton = button("graphsetButton", "Graph settings");
+    TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
+    TMSFMXGrid1->setfixedcols(0);
+    survival_HTMLText = named(new Treporttext, "survival_HTMLText");
+
+    auto *plotpage = new QWidget;
+    {
+        auto *row = new QHBoxLayout(plotpage);
+        row->addWidget(plot.paintbox, 1);
+        auto *side = new QVBoxLayout;
+        side->addWidget(censorCheck);
+        side->addWidget(graphsetButton);
+        side->addStretch();
+        row->addLayout(side);
+    }
+    addpage("Kaplan-Meier plot", {nullptr, nullptr, &plot}, plotpage);
+    addpage("Kaplan-Meier table", {TMSFMXGrid1}, TMSFMXGrid1);
+    // Copy takes the report with its markup, as this window always has.
+    addpage("Tests", {nullptr, survival_HTMLText, nullptr, true}, survival_HTMLText);
+    TabControl1->setCurrentIndex(0);
+
+    connect(censorCheck, &QCheckBox::toggled, this, [this] { censorCheckChange(); });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
+    resize(620, 470);
+}
+
+bool TsurvivalForm::checkselection() {
+    const Tcolumns &cs = *columns;
+    if (cs.numcolumns % 2 != 0) {
+        dialogs().error("Even number of columns must be selected");
+        return false;
+    }
+    for (const TcolumnP &c : cs.columnlist)
+        if (c->nall < 2) {
+            dialogs().error("More than one value must be given");
+            return false;
+        }
+    for (int g = 0; g < cs.numcolumns / 2; ++g) {
+        const Tcolumn &times = *cs.columnlist[static_cast<std::size_t>(2 * g)];
+        const Tcolumn &codes = *cs.columnlist[static_cast<std::size_t>(2 * g + 1)];
+        if (times.nall != codes.nall) {
+            dialogs().error("Unequal number of time and censor values");
+            return false;
+        }
+        // A negative time has no place on the curve, which starts at 0.
+        for (int i = 1; i <= times.nall; ++i)
+            if (times.vec[i] != MISSING && codes.vec[i] != MISSING && times.vec[i] < 0) {
+                const std::size_t row = static_cast<std::size_t>(times.firstrow - cs.firstrow + i - 1);
+                dialogs().error("Negative values not allowed (row " +
+                                (row < cs.rownames.size() ? cs.rownames[row] : std::to_string(i)) + ")");
+                return false;
+            }
+    }
+    return true;
+}
+
+bool TsurvivalForm::compute() {
+    const Tcolumns &cs = *columns;
+    std::vector<Tsurvivalgroup> groups;
+    std::vector<std::string> groupnames;
+    for (int g = 0; g < cs.numcolumns / 2; ++g) {
+        const Tcolumn &times = *cs.columnlist[static_cast<std::size_t>(2 * g)];
+        groups.push_back(usablerows(times, *cs.columnlist[static_cast<std::size_t>(2 * g + 1)]));
+        groupnames.push_back(times.name);
+    }
+    Tsurvival r = survivalanalysis(std::move(groups));
+    if (r.error != SURVIVAL_OK) {
+        dialogs().error("Error in input data for group " + std::to_string(r.errorgroup));
+        return false;
+    }
+    result = std::move(r);
+    names = std::move(groupnames);
+    numcurves = static_cast<int>(result.groups.size());
+    writereport();
+    columnsplot();
+    fillgrid();
+    return true;
+}
+
+void TsurvivalForm::writereport() {
+    std::string t;
+    for (int g = 0; g < std::min(numcurves, 2); ++g) {
+        const Tsurvivalgroup &s = result.groups[static_cast<std::size_t>(g)];
+        t += "<b>" + escaped(names[static_cast<std::size_t>(g)]) + "</b><br>";
+        t += "<b>Average time:</b><ind x=\"100\">" + num(survivalaveragetime(s)) +
+             "<ind x=\"200\"><b>Average hazard:</b><ind x=\"300\">" + num(survivalaveragehazard(s)) + "<br><br>";
+    }
+    if (result.tested) {
+        const std::pair<const char *, const Tsurvivaltest *> tests[] = {
+            {"Log rank test", &result.logrank}, {"Wilcoxon test", &result.wilcoxon}, {"Tarone-Ware test", &result.taroneware}};
+        for (const auto &[title, test] : tests) {
+            if (test->failed) {
+                t += std::string("<b>") + title + " failed</b><br>";
+                continue;
+            }
+            t += std::string("<b>") + title + "</b><br>";
+            t += "<b>chi<sup>2</sup>:</b><ind x=\"100\">" + num(test->chi2) +
+                 "<ind x=\"200\"><b><i>p</i> (same):</b><ind x=\"300\">" + num(test->p) + "<br><br>";
+        }
+    }
+    survival_HTMLText->settext(t);
+}
+
+void TsurvivalForm::fillgrid() {
+    int rows = 1;
+    for (const Tsurvivalgroup &g : result.groups)
+        rows = std::max(rows, 1 + g.nt);
+    TMSFMXGrid1->setcolcount(2 * numcurves);
+    TMSFMXGrid1->setrowcount(rows);
+    TMSFMXGrid1->clearcells();
+    for (int g = 1; g <= numcurves; ++g) {
+        const Tsurvivalgroup &s = result.groups[static_cast<std::size_t>(g - 1)];
+        TMSFMXGrid1->setcells(2 * g - 2, 0, "t");
+        TMSFMXGrid1->setcells(2 * g - 1, 0, "S");
+        for (int j = 1; j <= s.nt; ++j) {
+            TMSFMXGrid1->setcells(2 * g - 2, j, num(s.T[j], 4));
+            TMSFMXGrid1->setcells(2 * g - 1, j, num(s.S[j], 4));
+        }
+    }
+}
+
+void TsurvivalForm::columnsplot() {
+    grcontext &g = plot.start([this](grcontext &c) {
+        c.axes = true;
+        c.legend = true;
+        c.xlabeltext = "Time";
+        c.ylabeltext = "Survival probability";
+        c.plotcallback = [this] { columnsplot(); };
+    });
+    std::vector<TAlphaColor> colours(static_cast<std::size_t>(std::max(numcurves, 1)), claBlack);
+    makecolors(colours, numcurves, g);
+    g.legendstringlist.emplace();
+    g.legendcolors.setlength(numcurves + 1);
+    for (int k = 1; k <= numcurves; ++k) {
+        const Tsurvivalgroup &s = result.groups[static_cast<std::size_t>(k - 1)];
+        const TAlphaColor colour = colours[static_cast<std::size_t>(k - 1)];
+        g.legendstringlist->push_back(names[static_cast<std::size_t>(k - 1)]);
+        g.legendcolors[k] = colour;
+        // The steps: along at the level before each event time, then down.
+        std::vector<double> x{s.T[1]}, y{s.S[1]};
+        for (int j = 2; j <= s.nt; ++j) {
+            x.push_back(s.T[j]);
+            y.push_back(s.S[j - 1]);
+            x.push_back(s.T[j]);
+            y.push_back(s.S[j]);
+        }
+        if (s.maxt > s.T[s.nt]) {
+            x.push_back(s.maxt);
+            y.push_back(s.S[s.nt]);
+        }
+        TarrayE px(static_cast<int>(x.size()) + 1), py(static_cast<int>(y.size()) + 1);
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            px[static_cast<int>(i) + 1] = x[i];
+            py[static_cast<int>(i) + 1] = y[i];
+        }
+        addpolyline(g, px, py, 2, colour, TStrokeDash::Solid, false);
+        if (censorCheck->isChecked())
+            for (int i = 1; i <= s.n; ++i) {
+                if (s.sortedcodes[i] != 0)
+                    continue;
+                const double t = s.sortedtimes[i];
+                int j = 1;
+                while (j < s.nt && s.T[j + 1] <= t)
+                    ++j;
+                addline(g, t, s.S[j] - 0.02, t, s.S[j] + 0.02, 2, colour, TStrokeDash::Solid, -1);
+            }
+    }
+    autoscale(g, true, false);
+    plot.finish();
+}
+
+void TsurvivalForm::censorCheckChange() {
+    if (numcurves > 0)
+        columnsplot();
+}

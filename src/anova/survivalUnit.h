@@ -1,0 +1,46 @@
+// Univariate > "Survival analysis": groups given as pairs of selected columns
+// (times, then codes: 1 an event, 0 censored), their Kaplan-Meier curves as a
+// plot and a table, and a report with the average time and hazard of groups
+// 1 and 2 and their log rank, Wilcoxon and Tarone-Ware tests.
+//
+// Everything is computed when the window runs (anova/survival.h); the window
+// keeps the result so that the censoring marks and the graph settings
+// redraw from it.
+#pragma once
+
+#include "anova/survival.h"
+#include "frames/analysisframe.h"
+#include "frames/plotpage.h"
+
+class QCheckBox;
+class QPushButton;
+class Treporttext;
+class Tresultgrid;
+
+class TsurvivalForm : public Tanalysisframe {
+    Q_OBJECT
+  public:
+    explicit TsurvivalForm(QWidget *owner);
+
+    Tplotpage plot;
+    QCheckBox *censorCheck;
+    QPushButton *graphsetButton;
+    Tresultgrid *TMSFMXGrid1;
+    Treporttext *survival_HTMLText;
+
+    // The latest run; numcurves is 0 before the first.
+    Tsurvival result;
+    int numcurves = 0;
+    std::vector<std::string> names;
+
+    void columnsplot();
+    void fillgrid();
+    void censorCheckChange();
+
+  protected:
+    bool checkselection() override;
+    bool compute() override;
+
+  private:
+    void writereport();
+};
