@@ -39,6 +39,7 @@
 #include "ordination/pcaUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
+#include "univariate/correlationUnit.h"
 #include "anova/ANOVAUnit.h"
 #include "platform/windowhelpers.h"
 
@@ -415,6 +416,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"Ternary", [](TmainForm &f) { openform<TternaryForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuTwosample", [](TmainForm &f) { openform<TtwosampleForm>(&f)->execute(); }},
+        {"MenuItemCorr", [](TmainForm &f) { openform<TcorrelationForm>(&f)->execute(); }},
         {"MenuItemANOVAs", [](TmainForm &f) { openform<TANOVAForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
