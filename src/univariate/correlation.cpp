@@ -131,9 +131,10 @@ struct Tpermcounts {
 // block of shuffled copies is drawn in order, then evaluated in parallel.
 bool permute(TarrayE &y, int n, const Tpermstat &stat, double observed, bool signedD,
              const Tcorroptions &opt, const Trunhooks &hooks, Tpermcounts &c) {
-    constexpr int block = 256;
-    std::vector<TarrayE> copies(block);
-    std::vector<double> values(block);
+    // At most 256 copies and about 32 MB of them at a time.
+    const int block = std::clamp(4'000'000 / std::max(n, 1), 1, 256);
+    std::vector<TarrayE> copies(static_cast<std::size_t>(block));
+    std::vector<double> values(static_cast<std::size_t>(block));
     std::vector<double> u(static_cast<std::size_t>(std::max(n - 1, 1)));
     const int threads = threadsfor(double(n) * std::log2(n + 2.0) * 20 * block);
     for (int done = 0; done < corrpermutations;) {
