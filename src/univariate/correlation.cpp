@@ -220,15 +220,22 @@ bool correlationof(const TarrayDD &c, int M, const std::vector<int> &cols, Tarra
     const int q = static_cast<int>(cols.size());
     R.setlength(q + 1, q + 1);
     scale.setlength(q + 1);
-    for (int a = 1; a <= q; ++a)
-        for (int b = 1; b <= a; ++b) {
-            double s = 0;
-            const int ca = cols[static_cast<std::size_t>(a - 1)], cb = cols[static_cast<std::size_t>(b - 1)];
-            for (int k = 1; k <= M; ++k)
-                s += c[k][ca] * c[k][cb];
-            R[a][b] = s;
-            R[b][a] = s;
+    // Row by row, so the data are read in the order they are stored.
+    R.fill(0);
+    std::vector<double> row(static_cast<std::size_t>(q + 1));
+    for (int k = 1; k <= M; ++k) {
+        for (int a = 1; a <= q; ++a)
+            row[static_cast<std::size_t>(a)] = c[k][cols[static_cast<std::size_t>(a - 1)]];
+        for (int a = 1; a <= q; ++a) {
+            const double va = row[static_cast<std::size_t>(a)];
+            auto Ra = R[a];
+            for (int b = 1; b <= a; ++b)
+                Ra[b] += va * row[static_cast<std::size_t>(b)];
         }
+    }
+    for (int a = 1; a <= q; ++a)
+        for (int b = 1; b < a; ++b)
+            R[b][a] = R[a][b];
     for (int a = 1; a <= q; ++a) {
         if (!(R[a][a] > 0))
             return false;
