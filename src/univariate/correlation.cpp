@@ -214,59 +214,42 @@ void cholsolve(const TarrayDD &L, int q, TarrayE &b) {
     }
 }
 
-// Centred columns of f and the correlation matrix of the chosen columns;
-// false when one of them is constant.
-bool correlationof(const TarrayDD &c, int M, const std::vector<int> &cols, TarrayDD &R, TarrayE &scale) {
+// Cross products of the centred columns c[1..M][1..N], row by row so the
+// data are read in the order they are stored.
+void crossproducts(const TarrayDD &c, int M, int N, TarrayDD &C) {
+    C.setlength(N + 1, N + 1);
+    C.fill(0);
+    for (int k = 1; k <= M; ++k) {
+        const auto row = c[k];
+        for (int a = 1; a <= N; ++a) {
+            const double va = row[a];
+            auto Ca = C[a];
+            for (int b = 1; b <= a; ++b)
+                Ca[b] += va * row[b];
+        }
+    }
+    for (int a = 1; a <= N; ++a)
+        for (int b = 1; b < a; ++b)
+            C[b][a] = C[a][b];
+}
+
+// The correlation matrix R of the columns cols (from 1) out of the cross
+// products C, and their scales sqrt(C_aa); false when one of them is constant.
+bool correlationof(const TarrayDD &C, const std::vector<int> &cols, TarrayDD &R, TarrayE &scale) {
     const int q = static_cast<int>(cols.size());
     R.setlength(q + 1, q + 1);
     scale.setlength(q + 1);
-    // Row by row, so the data are read in the order they are stored.
-    R.fill(0);
-    std::vector<double> row(static_cast<std::size_t>(q + 1));
-    for (int k = 1; k <= M; ++k) {
-        for (int a = 1; a <= q; ++a)
-            row[static_cast<std::size_t>(a)] = c[k][cols[static_cast<std::size_t>(a - 1)]];
-        for (int a = 1; a <= q; ++a) {
-            const double va = row[static_cast<std::size_t>(a)];
-            auto Ra = R[a];
-            for (int b = 1; b <= a; ++b)
-                Ra[b] += va * row[static_cast<std::size_t>(b)];
-        }
-    }
-    for (int a = 1; a <= q; ++a)
-        for (int b = 1; b < a; ++b)
-            R[b][a] = R[a][b];
     for (int a = 1; a <= q; ++a) {
-        if (!(R[a][a] > 0))
+        const double d = C[cols[static_cast<std::size_t>(a - 1)]][cols[static_cast<std::size_t>(a - 1)]];
+        if (!(d > 0))
             return false;
-        scale[a] = std::sqrt(R[a][a]);
+        scale[a] = std::sqrt(d);
     }
     for (int a = 1; a <= q; ++a)
         for (int b = 1; b <= q; ++b)
-            R[a][b] /= scale[a] * scale[b];
+            R[a][b] = C[cols[static_cast<std::size_t>(a - 1)]][cols[static_cast<std::size_t>(b - 1)]] /
+                      (scale[a] * scale[b]);
     return true;
-}
-
-// The residuals of centred column col of c regressed on the controls
-// (factor L of their correlation matrix, their scales).
-void residuals(const TarrayDD &c, int M, int col, const std::vector<int> &controls, const TarrayDD &L,
-               const TarrayE &scale, TarrayE &e) {
-    const int q = static_cast<int>(controls.size());
-    TarrayE b(q + 1);
-    for (int a = 1; a <= q; ++a) {
-        double s = 0;
-        for (int k = 1; k <= M; ++k)
-            s += c[k][controls[static_cast<std::size_t>(a - 1)]] * c[k][col];
-        b[a] = s / scale[a];
-    }
-    cholsolve(L, q, b);
-    e.setlength(M + 1);
-    for (int k = 1; k <= M; ++k) {
-        double v = c[k][col];
-        for (int a = 1; a <= q; ++a)
-            v -= c[k][controls[static_cast<std::size_t>(a - 1)]] * b[a] / scale[a];
-        e[k] = v;
-    }
 }
 
 } // namespace
@@ -366,12 +349,14 @@ void partialcorrelations(const TarrayDD &f, int M, int N, TarrayDD &r, TarrayDD 
         store(p, i, j, rij == MISSING || nu <= 0 ? MISSING : tprob(rij, nu));
     };
 
+    TarrayDD C;
+    crossproducts(c, M, N, C);
     std::vector<int> all(static_cast<std::size_t>(N));
     for (int j = 1; j <= N; ++j)
         all[static_cast<std::size_t>(j - 1)] = j;
     TarrayDD R, L;
     TarrayE scale;
-    if (!pairwise && correlationof(c, M, all, R, scale) && cholesky(R, N, L)) {
+    if (!pairwise && correlationof(C, all, R, scale) && cholesky(R, N, L)) {
         // The inverse of the correlation matrix, column by column.
         TarrayDD P(N + 1, N + 1);
         TarrayE e(N + 1);
@@ -388,9 +373,13 @@ void partialcorrelations(const TarrayDD &f, int M, int N, TarrayDD &r, TarrayDD 
         return;
     }
 
-    // Some columns are linearly dependent: each pair by its own regression.
+    // Some columns are linearly dependent: each pair by the regression of
+    // its two columns on its controls, in correlation form. With R_SS the
+    // correlations among the controls and b_x those of x with them, the
+    // residual of x keeps 1 - b_x' R_SS^-1 b_x of its sum of squares, and the
+    // residuals of x and y share r_xy - b_x' R_SS^-1 b_y.
     std::vector<int> controls;
-    TarrayE ex, ey;
+    TarrayE bx, by, gx, gy;
     for (int i = 1; i <= N; ++i)
         for (int j = 1; j < i; ++j) {
             controls.clear();
@@ -398,28 +387,41 @@ void partialcorrelations(const TarrayDD &f, int M, int N, TarrayDD &r, TarrayDD 
                 if (k != i && k != j)
                     controls.push_back(k);
             const int q = static_cast<int>(controls.size());
-            if (!correlationof(c, M, controls, R, scale) || !cholesky(R, q, L)) {
+            if (!correlationof(C, controls, R, scale) || !cholesky(R, q, L)) {
                 singular = true;
                 store(r, i, j, MISSING);
                 store(p, i, j, MISSING);
                 continue;
             }
-            residuals(c, M, i, controls, L, scale, ex);
-            residuals(c, M, j, controls, L, scale, ey);
-            double see = 0, sff = 0, sef = 0, sxx = 0, syy = 0;
-            for (int k = 1; k <= M; ++k) {
-                see += ex[k] * ex[k];
-                sff += ey[k] * ey[k];
-                sef += ex[k] * ey[k];
-                sxx += c[k][i] * c[k][i];
-                syy += c[k][j] * c[k][j];
-            }
-            // A column that its controls reproduce has no residual to correlate.
-            if (!(see > 1e-20 * sxx) || !(sff > 1e-20 * syy)) {
+            // A constant column is a multiple of the constant term.
+            if (!(C[i][i] > 0) || !(C[j][j] > 0)) {
                 put(i, j, MISSING);
                 continue;
             }
-            put(i, j, std::clamp(sef / std::sqrt(see * sff), -1.0, 1.0));
+            const double si = std::sqrt(C[i][i]), sj = std::sqrt(C[j][j]);
+            bx.setlength(q + 1);
+            by.setlength(q + 1);
+            for (int a = 1; a <= q; ++a) {
+                const int ca = controls[static_cast<std::size_t>(a - 1)];
+                bx[a] = C[ca][i] / (scale[a] * si);
+                by[a] = C[ca][j] / (scale[a] * sj);
+            }
+            gx = bx;
+            gy = by;
+            cholsolve(L, q, gx);
+            cholsolve(L, q, gy);
+            double vx = 1, vy = 1, cxy = C[i][j] / (si * sj);
+            for (int a = 1; a <= q; ++a) {
+                vx -= bx[a] * gx[a];
+                vy -= by[a] * gy[a];
+                cxy -= bx[a] * gy[a];
+            }
+            // A column that its controls reproduce has no residual to correlate.
+            if (!(vx > 1e-12) || !(vy > 1e-12)) {
+                put(i, j, MISSING);
+                continue;
+            }
+            put(i, j, std::clamp(cxy / std::sqrt(vx * vy), -1.0, 1.0));
         }
 }
 

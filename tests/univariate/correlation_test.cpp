@@ -207,6 +207,18 @@ TEST(Partial, DuplicatedControlsGiveNAWithOneMessage) {
     EXPECT_EQ(m.rvals[4][2], MISSING);
 }
 
+// A constant column repeats the constant term: as a control it makes the
+// regression singular (one message), as one of the pair it is "NA" alone.
+TEST(Partial, ConstantColumn) {
+    Tdialogrecorder rec;
+    Tcorrmatrices m;
+    ASSERT_TRUE(run({X, Y, W, std::vector<double>(10, 4.0)}, Tcorrstatistic::partial, m));
+    ASSERT_EQ(rec.errors(), std::vector<std::string>{"Error in Gauss - singular matrix"});
+    for (int i = 2; i <= 4; ++i)
+        for (int j = 1; j < i; ++j)
+            EXPECT_EQ(m.rvals[i][j], MISSING) << i << j;
+}
+
 TEST(Partial, RefusalsAndUndefinedValues) {
     {
         Tdialogrecorder rec;
