@@ -169,6 +169,7 @@ bool TcorrelationForm::computematrices() {
 void TcorrelationForm::recalc() {
     if (!computematrices())
         return;
+    computed = true;
     filltable();
     columnsplot();
 }
@@ -210,7 +211,7 @@ void TcorrelationForm::filltable() {
 }
 
 void TcorrelationForm::columnsplot() {
-    if (!arr || mats.rvals.length() < N + 1)
+    if (!computed || !arr || mats.rvals.length() < N + 1)
         return;
     Tcorrplotoptions o;
     o.significance = pcrossRadio->isChecked()   ? Tcorrsignificance::crossed

@@ -23,6 +23,8 @@ class TcorrelationForm : public Tanalysisframe {
     int M = 0, N = 0;
     // rvals, pvals, ppvals and haveperm of the last computation.
     Tcorrmatrices mats;
+    // A computation has succeeded: the plot exists from then on.
+    bool computed = false;
 
     Tresultgrid *corrGrid;
     QRadioButton *pearsonRadio, *spearmanDRadio, *spearmanRSRadio, *kendallRadio, *polyserialRadio, *partialRadio,

@@ -335,6 +335,11 @@ TEST_F(CorrelationWindowTest, RefusedSelections) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->corrGrid->cells(1, 0), "A");
     EXPECT_EQ(w->corrGrid->cells(1, 2), "");
+    // No plot before a computation has succeeded, whatever option changes.
+    w->bonfCheck->setChecked(true);
+    w->ellipseCheck->setChecked(true);
+    EXPECT_FALSE(w->plot.grc);
+    w->graphsetButton->click();
 }
 
 } // namespace
