@@ -42,6 +42,7 @@
 #include "univariate/onesampleUnit.h"
 #include "univariate/twosamplepairedUnit.h"
 #include "univariate/normalityUnit.h"
+#include "univariate/correlationUnit.h"
 #include "anova/ANOVAUnit.h"
 #include "anova/contingencyUnit.h"
 #include "anova/mantelcochranUnit.h"
@@ -425,6 +426,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemOnesample", [](TmainForm &f) { openform<TonesampleForm>(&f)->execute(); }},
         {"MenuTwosamplePaired", [](TmainForm &f) { openform<TtwosamplepairedForm>(&f)->execute(); }},
         {"MenuItemNormality", [](TmainForm &f) { openform<TnormalityForm>(&f)->execute(); }},
+        {"MenuItemCorr", [](TmainForm &f) { openform<TcorrelationForm>(&f)->execute(); }},
         {"MenuItemANOVAs", [](TmainForm &f) { openform<TANOVAForm>(&f)->execute(); }},
         {"MenuItemContingency", [](TmainForm &f) { openform<TcontingencyForm>(&f)->execute(); }},
         {"MenuItemMantelCochran", [](TmainForm &f) { openform<TmantelcochranForm>(&f)->execute(); }},
