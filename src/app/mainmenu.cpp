@@ -22,6 +22,7 @@
 #include "plots/boxplotUnit.h"
 #include "plots/bubbleplotUnit.h"
 #include "plots/plot3dUnit.h"
+#include "plots/surfaceUnit.h"
 #include "plots/graphXYerrorUnit.h"
 #include "plots/graphformUnit.h"
 #include "plots/graphxyUnit.h"
@@ -415,6 +416,8 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"Bubble", [](TmainForm &f) { openform<TbubbleplotForm>(&f)->execute(); }},
         {"Ternary", [](TmainForm &f) { openform<TternaryForm>(&f)->execute(); }},
         {"MenuItem3dPlot", [](TmainForm &f) { openform<Tplot3dForm>(&f)->execute(); }},
+        {"MenuItemSurface", [](TmainForm &f) { openform<TsurfaceForm>(&f)->execute(); }},
+        {"MenuItemParamsurf", [](TmainForm &f) { openform<TparamsurfaceForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuTwosample", [](TmainForm &f) { openform<TtwosampleForm>(&f)->execute(); }},
         {"MenuItemANOVAs", [](TmainForm &f) { openform<TANOVAForm>(&f)->execute(); }},

@@ -134,7 +134,7 @@ void T3dframe::addsavejpg() { controls_->addWidget(savejpgButton); }
 
 void T3dframe::lightelTrackChange() {
     lightelLabel->setNum(lightelTrack->value());
-    scene.light.rotationx = lightelTrack->value() + 90;
+    scene.light.rotationx = lightelTrack->value() + spec_.lightoffset;
     repaint3d();
 }
 
@@ -149,7 +149,7 @@ void T3dframe::execute() {
         return;
     plotscene();
     setcamera();
-    scene.light.rotationx = lightelTrack->value() + 90;
+    scene.light.rotationx = lightelTrack->value() + spec_.lightoffset;
     show();
     repaint3d();
 }

@@ -32,6 +32,7 @@ struct T3dframespec {
     int azimuth;                          // AziDial's default
     int elevationmin, elevationmax, elevation;
     int lightmin, lightmax, light;        // lightelTrack
+    int lightoffset; // the light's rotation about x is the track's value plus this
 };
 
 class T3dframe : public Tform {

@@ -441,7 +441,7 @@ void Tsceneview::rebuild() {
                     const double w = k < mesh.texcoords.size() ? mesh.texcoords[k][1] : 0;
                     push(v, p.x, p.y, p.z, n.x, n.y, n.z, u, w);
                 }
-                if (m && m->kind == Tmaterialkind::texture && m->texwidth > 0 && m->texheight > 0 &&
+                if (m && m->texwidth > 0 && m->texheight > 0 &&
                     m->texels.size() == std::size_t(m->texwidth) * std::size_t(m->texheight)) {
                     const QImage picture(reinterpret_cast<const uchar *>(m->texels.data()), m->texwidth, m->texheight,
                                          QImage::Format_ARGB32);

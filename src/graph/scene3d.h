@@ -69,7 +69,8 @@ struct Tmaterial3d {
     uint32_t colour = 0xFF000000u;  // colour: the colour; lit: the diffuse colour
     uint32_t ambient = 0xFF000000u; // lit: the ambient colour
     uint32_t opacity = 255;         // 0..255; below 255 the object is drawn translucent
-    // texture: width x height ARGB pixels, row by row from the top.
+    // width x height ARGB pixels, row by row from the top: the colours of a
+    // texture material, or of a lit one in place of its diffuse colour.
     int texwidth = 0, texheight = 0;
     std::vector<uint32_t> texels;
 };

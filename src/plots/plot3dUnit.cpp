@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr T3dframespec plot3dframe{"plot3dForm", "3D plot", -90, -20, 89, 20, 0, 180, 120};
+constexpr T3dframespec plot3dframe{"plot3dForm", "3D plot", -90, -20, 89, 20, 0, 180, 120, 90};
 
 } // namespace
 

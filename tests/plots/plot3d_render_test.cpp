@@ -19,12 +19,17 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <numbers>
+#include <string>
+
 #include "frames/sceneview3d.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "platform/windowhelpers.h"
 #include "plots/plot3dUnit.h"
+#include "plots/surfaceUnit.h"
 #include "plotwindowfixture.h"
 
 namespace {
@@ -187,6 +192,104 @@ TEST_F(Plot3dPicture, ACameraChangeRedrawsWithoutRebuilding) {
     w->sizeTrack->setValue(100);
     w->viewportimage();
     EXPECT_EQ(w->renderer->rebuilds(), rebuilds + 1);
+}
+
+// Where a vertex of the surface's mesh shows in the picture.
+QPoint meshpixel(Tsurfaceframe &w, const Tvec3 &vertex, const QImage &image) {
+    const Tvec3 p = transformpoint(modelmatrix(w.scene, w.Mesh1()), vertex);
+    const Tvec3 s = projectpoint(w.scene.camera, p, image.width(), image.height());
+    return {int(s.x), int(s.y)};
+}
+
+int huedistance(int hue, int want) {
+    const int d = std::abs(hue - want) % 360;
+    return std::min(d, 360 - d);
+}
+
+TEST_F(Plot3dPicture, TheSurfaceIsBlueAtItsLowestAndRedAtItsHighestCell) {
+    // A 5 x 5 block whose lowest cell (row 4, near the camera at azimuth 0)
+    // and highest cell (row 2, far) lie inside, off the reference grids.
+    for (int j = 1; j <= 5; ++j) {
+        std::vector<std::string> cells;
+        for (int i = 1; i <= 5; ++i)
+            cells.push_back(i == 4 && j == 3 ? "-10" : i == 2 && j == 3 ? "20" : std::to_string((i + j) % 3));
+        const int col = firstdatacol + j - 1;
+        form->sheet.setcell(col, colnamerow, "h");
+        for (int i = 1; i <= 5; ++i)
+            form->sheet.setcell(col, firstdatarow + i - 1, cells[std::size_t(i - 1)]);
+    }
+    select(1, 5, 5);
+    auto *w = open<TsurfaceForm>("MenuItemSurface");
+    ASSERT_NE(w, nullptr);
+    w->resize(800, 600);
+    QApplication::processEvents();
+    const Tmesh3d &mesh = w->scene.meshes[0];
+    std::size_t lowest = 0, highest = 0;
+    for (std::size_t k = 0; k < mesh.vertices.size(); ++k) {
+        if (mesh.texcoords[k][1] < mesh.texcoords[lowest][1])
+            lowest = k;
+        if (mesh.texcoords[k][1] > mesh.texcoords[highest][1])
+            highest = k;
+    }
+    for (int style : {0, 2}) {
+        w->ComboBox1->setCurrentIndex(style);
+        const QImage image = w->viewportimage();
+        if (image.isNull())
+            GTEST_SKIP() << "no OpenGL context";
+        keep(image, style == 0 ? "surface_colored.png" : "surface_coloredlighted.png");
+        EXPECT_LT(darkshare(image), 0.3);
+        const QPoint low = meshpixel(*w, mesh.vertices[lowest], image), high = meshpixel(*w, mesh.vertices[highest], image);
+        EXPECT_LE(huedistance(hueat(image, low), 240), 25) << style;
+        EXPECT_LE(huedistance(hueat(image, high), 0), 25) << style;
+    }
+}
+
+TEST_F(Plot3dPicture, ABumpAndATorus) {
+    // A 40 x 40 Gaussian bump at exaggeration 2.
+    const int n = 40;
+    form->sheet.setcolcount(firstdatacol + 3 * 17 + 1);
+    for (int j = 1; j <= n; ++j) {
+        const int col = firstdatacol + j - 1;
+        form->sheet.setcell(col, colnamerow, "h");
+        for (int i = 1; i <= n; ++i) {
+            const double x = (i - 20.5) / 8, y = (j - 20.5) / 8;
+            form->sheet.setcell(col, firstdatarow + i - 1, std::to_string(std::exp(-(x * x + y * y))));
+        }
+    }
+    select(1, n, n);
+    auto *s = open<TsurfaceForm>("MenuItemSurface");
+    ASSERT_NE(s, nullptr);
+    s->resize(800, 600);
+    s->exaTrack->setValue(20);
+    s->ComboBox1->setCurrentIndex(2);
+    QApplication::processEvents();
+    const QImage bump = s->viewportimage();
+    if (bump.isNull())
+        GTEST_SKIP() << "no OpenGL context";
+    keep(s->grab().toImage(), "surface_bump.png");
+    EXPECT_LT(darkshare(bump), 0.3);
+
+    // A torus: 13 rows (around the tube) of 17 points (around the hole).
+    const int rows = 13, points = 17;
+    for (int j = 1; j <= 3 * points; ++j)
+        form->sheet.setcell(firstdatacol + j - 1, colnamerow, "t");
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= points; ++j) {
+            const double u = 2 * std::numbers::pi * (i - 1) / (rows - 1), v = 2 * std::numbers::pi * (j - 1) / (points - 1);
+            const double xyz[3] = {(2 + std::cos(u)) * std::cos(v), (2 + std::cos(u)) * std::sin(v), std::sin(u)};
+            for (int k = 0; k < 3; ++k)
+                form->sheet.setcell(firstdatacol + 3 * j - 3 + k, firstdatarow + i - 1, std::to_string(xyz[k]));
+        }
+    select(1, 3 * points, rows);
+    auto *t = open<TparamsurfaceForm>("MenuItemParamsurf");
+    ASSERT_NE(t, nullptr);
+    t->resize(800, 600);
+    QApplication::processEvents();
+    const QImage torus = t->viewportimage();
+    ASSERT_FALSE(torus.isNull());
+    keep(t->grab().toImage(), "paramsurface_torus.png");
+    EXPECT_LT(darkshare(torus), 0.3);
+    EXPECT_NEAR(t->Mesh1().size.y, 1.0 / 3, 1e-9); // height 2 over width 6
 }
 
 } // namespace
