@@ -11,6 +11,7 @@
 #include <QSurfaceFormat>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -89,11 +90,13 @@ void push(std::vector<Tvertex> &v, double x, double y, double z, double nx, doub
     v.push_back({{float(x), float(y), float(z)}, {float(nx), float(ny), float(nz)}, {float(u), float(w)}});
 }
 
-constexpr int around = 24;
+// Sides of the round shapes: enough for a smooth outline at marker sizes,
+// few enough that ten thousand starred points draw quickly in software.
+constexpr int around = 16;
 
 std::vector<Tvertex> spheremesh() {
     std::vector<Tvertex> v;
-    const int rings = 12;
+    const int rings = 8;
     auto at = [&](int i, int k) {
         const double t = std::numbers::pi * i / rings, f = 2 * std::numbers::pi * k / around;
         const double x = std::sin(t) * std::cos(f), y = std::cos(t), z = std::sin(t) * std::sin(f);
@@ -146,6 +149,19 @@ std::vector<Tvertex> roundmesh(bool cone) {
                 push(v, 0.5 * c1, -0.5, 0.5 * s1, 0, -1, 0);
     }
     return v;
+}
+
+// A triangle list as shared vertices and indices, so each vertex is shaded
+// once per instance however many triangles meet at it.
+void indexed(const std::vector<Tvertex> &list, std::vector<Tvertex> &vertices, std::vector<uint32_t> &indices) {
+    for (const Tvertex &v : list) {
+        uint32_t k = 0;
+        while (k < vertices.size() && std::memcmp(&vertices[k], &v, sizeof v) != 0)
+            ++k;
+        if (k == vertices.size())
+            vertices.push_back(v);
+        indices.push_back(k);
+    }
 }
 
 // The text quad of width 1 and height 1 from x = 0, counterclockwise as
@@ -212,7 +228,9 @@ struct Tsceneview::Tgl {
         QOpenGLVertexArrayObject vao;
         QOpenGLBuffer vertices{QOpenGLBuffer::VertexBuffer};
         QOpenGLBuffer instances{QOpenGLBuffer::VertexBuffer};
+        QOpenGLBuffer indices{QOpenGLBuffer::IndexBuffer};
         int vertexcount = 0;
+        int indexcount = 0;
         int instancecount = 0;
     };
     Tkind kinds[5];
@@ -241,7 +259,7 @@ Tsceneview::Tsceneview(Tscene3d &scene, QWidget *parent) : QOpenGLWidget(parent)
     f.setVersion(3, 3);
     f.setProfile(QSurfaceFormat::CoreProfile);
     f.setDepthBufferSize(24);
-    f.setSamples(4);
+    f.setSamples(0);
     setFormat(f);
 }
 
@@ -306,12 +324,24 @@ void Tsceneview::initializeGL() {
     const std::vector<Tvertex> meshes[5] = {spheremesh(), cubemesh(), roundmesh(true), roundmesh(false), quadmesh()};
     for (int k = 0; k < 5; ++k) {
         Tgl::Tkind &kind = gl_->kinds[k];
+        std::vector<Tvertex> vertices;
+        std::vector<uint32_t> indices;
+        if (k < 4)
+            indexed(meshes[k], vertices, indices);
+        else
+            vertices = meshes[k];
         kind.vao.create();
         kind.vao.bind();
         kind.vertices.create();
         kind.vertices.bind();
-        kind.vertices.allocate(meshes[k].data(), int(meshes[k].size() * sizeof(Tvertex)));
-        kind.vertexcount = int(meshes[k].size());
+        kind.vertices.allocate(vertices.data(), int(vertices.size() * sizeof(Tvertex)));
+        kind.vertexcount = int(vertices.size());
+        if (!indices.empty()) {
+            kind.indices.create();
+            kind.indices.bind();
+            kind.indices.allocate(indices.data(), int(indices.size() * sizeof(uint32_t)));
+            kind.indexcount = int(indices.size());
+        }
         setupvertexattributes(*this);
         kind.instances.create();
         kind.instances.bind();
@@ -508,7 +538,7 @@ void Tsceneview::paintGL() {
         if (kind.instancecount == 0)
             continue;
         kind.vao.bind();
-        glDrawArraysInstanced(GL_TRIANGLES, 0, kind.vertexcount, kind.instancecount);
+        glDrawElementsInstanced(GL_TRIANGLES, kind.indexcount, GL_UNSIGNED_INT, nullptr, kind.instancecount);
         kind.vao.release();
     }
     glActiveTexture(GL_TEXTURE0);
