@@ -238,6 +238,12 @@ TEST_F(SurfaceWindows, TheSurfacePlotFromTheMenuThroughItsControls) {
     files.queue(std::nullopt);
     w->savejpgButton->click();
     EXPECT_TRUE(rec.errors().empty());
+    // Without OpenGL there is no picture: a message, and no (black) file.
+    QTemporaryDir dir;
+    files.queue(Tfilechoice{dir.filePath("surface.jpg").toStdString(), 1});
+    w->savejpgButton->click();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"The 3D view could not be drawn, so there is no picture to save."});
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("surface.jpg")));
 }
 
 TEST_F(SurfaceWindows, TheParametricSurfaceFromTheMenu) {
