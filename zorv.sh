@@ -13,7 +13,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev
           libxml2-utils qpdf librsvg2-bin poppler-utils
           qt6-image-formats-plugins libgif-dev
           qt6-multimedia-dev
-          libfreexl-dev)
+          libfreexl-dev
+          libqt6opengl6-dev xvfb xauth libgl1-mesa-dri)
 
 install_missing() {
     local missing=()

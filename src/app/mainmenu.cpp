@@ -21,6 +21,8 @@
 #include "app/windowregistry.h"
 #include "plots/boxplotUnit.h"
 #include "plots/bubbleplotUnit.h"
+#include "plots/plot3dUnit.h"
+#include "plots/surfaceUnit.h"
 #include "plots/graphXYerrorUnit.h"
 #include "plots/graphformUnit.h"
 #include "plots/graphxyUnit.h"
@@ -421,6 +423,9 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"Matrixplot", [](TmainForm &f) { openform<TmatrixplotForm>(&f)->execute(); }},
         {"Bubble", [](TmainForm &f) { openform<TbubbleplotForm>(&f)->execute(); }},
         {"Ternary", [](TmainForm &f) { openform<TternaryForm>(&f)->execute(); }},
+        {"MenuItem3dPlot", [](TmainForm &f) { openform<Tplot3dForm>(&f)->execute(); }},
+        {"MenuItemSurface", [](TmainForm &f) { openform<TsurfaceForm>(&f)->execute(); }},
+        {"MenuItemParamsurf", [](TmainForm &f) { openform<TparamsurfaceForm>(&f)->execute(); }},
         {"MenuUnisummary", [](TmainForm &f) { openform<TunisummaryForm>(&f)->execute(); }},
         {"MenuTwosample", [](TmainForm &f) { openform<TtwosampleForm>(&f)->execute(); }},
         {"MenuItemOnesample", [](TmainForm &f) { openform<TonesampleForm>(&f)->execute(); }},

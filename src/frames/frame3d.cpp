@@ -1,0 +1,203 @@
+#include "frames/frame3d.h"
+
+#include <QClipboard>
+#include <QDial>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cctype>
+
+#include "frames/sceneview3d.h"
+#include "graph/graphprefUnit.h"
+#include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "platform/widgets.h"
+#include "platform/windowhelpers.h"
+#include "sheet/sheetservice.h"
+
+T3dframe::T3dframe(QWidget *owner, const T3dframespec &spec) : Tform(owner, Closing::free), spec_(spec) {
+    setObjectName(QString::fromLatin1(spec.objectname));
+    setWindowTitle(qs(spec.caption));
+
+    Layout1 = named(new QWidget(this), "Layout1");
+    Panel1 = named(new QWidget, "Panel1");
+    Panel1->setFixedHeight(40);
+    auto *buttons = new QHBoxLayout(Panel1);
+    buttons->setContentsMargins(6, 4, 6, 4);
+    closeButton = button("closeButton", "Close");
+    copyButton = button("copyButton", "Copy");
+    printButton = button("printButton", "Print");
+    for (QPushButton *b : {closeButton, copyButton, printButton})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    connect(closeButton, &QPushButton::clicked, this, &T3dframe::closeButtonClick);
+    connect(copyButton, &QPushButton::clicked, this, &T3dframe::copyButtonClick);
+    connect(printButton, &QPushButton::clicked, this, &T3dframe::printButtonClick);
+
+    Panel2 = named(new QWidget, "Panel2");
+    Panel2->setFixedWidth(152);
+    controls_ = new QVBoxLayout(Panel2);
+    controls_->setAlignment(Qt::AlignTop);
+
+    if (openglavailable()) {
+        renderer = new Tsceneview(scene);
+        Viewport3D1 = renderer;
+    } else {
+        // A window of OpenGL content on a display without OpenGL would fail
+        // at its first paint.
+        auto *notice = new QLabel(qs("This window needs OpenGL, which this display does not offer."));
+        notice->setAlignment(Qt::AlignCenter);
+        notice->setWordWrap(true);
+        Viewport3D1 = notice;
+    }
+    named(Viewport3D1, "Viewport3D1");
+    Viewport3D1->setMinimumSize(200, 200);
+
+    AziDial = named(new QDial, "AziDial");
+    AziDial->setRange(-180, 180);
+    AziDial->setWrapping(true);
+    AziDial->setNotchesVisible(true);
+    AziDial->setFixedSize(80, 80);
+    AziDial->setValue(spec.azimuth);
+    aziLabel = named(new QLabel(QString::number(spec.azimuth)), "aziLabel");
+    connect(AziDial, &QDial::valueChanged, this, [this](int v) {
+        aziLabel->setNum(v);
+        setcamera();
+        repaint3d();
+    });
+    savejpgButton = button("savejpgButton", "Save JPG image");
+    connect(savejpgButton, &QPushButton::clicked, this, &T3dframe::savejpgButtonClick);
+
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(Viewport3D1, 1);
+    top->addWidget(Panel2);
+    auto *content = new QVBoxLayout(Layout1);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->addLayout(top, 1);
+    content->addWidget(Panel1);
+    auto *all = new QVBoxLayout(this);
+    all->setContentsMargins(0, 0, 0, 0);
+    all->addWidget(Layout1);
+    resize(800, 600);
+}
+
+T3dframe::~T3dframe() = default;
+
+QSlider *T3dframe::addtrack(const char *name, const char *caption, int min, int max, int value,
+                            const char *labelname, QLabel *&label) {
+    auto *track = named(new QSlider(Qt::Horizontal), name);
+    track->setRange(min, max);
+    track->setValue(value);
+    label = named(new QLabel(QString::number(value)), labelname);
+    label->setMinimumWidth(28);
+    auto *row = new QWidget;
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(track, 1);
+    h->addWidget(label);
+    controls_->addWidget(labelled(caption, row));
+    return track;
+}
+
+void T3dframe::addazimuth() {
+    auto *row = new QWidget;
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(AziDial);
+    h->addWidget(aziLabel);
+    controls_->addWidget(labelled("Azimuth:", row));
+}
+
+void T3dframe::addelevation() {
+    eleTrack = addtrack("eleTrack", "Elevation:", spec_.elevationmin, spec_.elevationmax, spec_.elevation, "eLabel",
+                        eLabel);
+    connect(eleTrack, &QSlider::valueChanged, this, [this](int v) {
+        eLabel->setNum(v);
+        setcamera();
+        repaint3d();
+    });
+}
+
+void T3dframe::addlightelevation() {
+    lightelTrack = addtrack("lightelTrack", "Light elevation:", spec_.lightmin, spec_.lightmax, spec_.light,
+                            "lightelLabel", lightelLabel);
+    connect(lightelTrack, &QSlider::valueChanged, this, &T3dframe::lightelTrackChange);
+}
+
+void T3dframe::addsavejpg() { controls_->addWidget(savejpgButton); }
+
+void T3dframe::lightelTrackChange() {
+    lightelLabel->setNum(lightelTrack->value());
+    scene.light.rotationx = lightelTrack->value() + spec_.lightoffset;
+    repaint3d();
+}
+
+void T3dframe::repaint3d() {
+    if (renderer)
+        renderer->refresh();
+}
+
+void T3dframe::execute() {
+    Tsheetservice *sheet = sheetservice();
+    if (!sheet || !takeselection(*sheet))
+        return;
+    plotscene();
+    setcamera();
+    scene.light.rotationx = lightelTrack->value() + spec_.lightoffset;
+    show();
+    repaint3d();
+}
+
+QImage T3dframe::viewportimage() {
+    if (!renderer)
+        return {};
+    QImage image = renderer->grabFramebuffer();
+    if (!renderer->rendered())
+        return {};
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+void T3dframe::copyButtonClick() {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const QImage image = viewportimage();
+    if (clipboard && !image.isNull())
+        clipboard->setImage(image);
+}
+
+void T3dframe::printButtonClick() { printform(*Layout1); }
+
+void T3dframe::closeButtonClick() { close(); }
+
+void T3dframe::savejpgButtonClick() {
+    Tfilerequest request;
+    request.filters = {{"JPG image (*.jpg)", "*.jpg"}};
+    const std::optional<Tfilechoice> choice = filedialogs().savefilename(request);
+    if (!choice)
+        return;
+    // The default extension when the name has none; otherwise the image
+    // format follows the name's extension (JPG for one we do not write).
+    std::string path = choice->path;
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        path += ".jpg";
+    std::string ext = path.substr(path.find_last_of('.'));
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    int type = 2;
+    for (int t = 2; t < exporttypecount; ++t)
+        if (ext == exporttypeextension(t) || (ext == ".jpeg" && t == 2) || (ext == ".tiff" && t == 3))
+            type = t;
+    const QImage image = viewportimage();
+    std::string error;
+    if (image.isNull())
+        error = "The 3D view could not be drawn, so there is no picture to save.";
+    else if (saveimagefile(image, path, type, error))
+        return;
+    dialogs().error(error);
+}

@@ -1,0 +1,166 @@
+// The three-dimensional scene of the 3D windows, without widgets.
+//
+// A scene is a list of objects (sphere, cube, cone, cylinder, flat text,
+// triangle mesh, reference grid) seen through one camera and lit by one
+// directional light. Each object has an integer tag by which its window finds
+// it again, a visibility, a position, a rotation and a size, and a material.
+// The windows build the scene once and afterwards only change sizes,
+// visibility, the camera and the light; the renderer
+// (frames/sceneview3d.h) draws whatever the scene holds.
+//
+// Coordinates: the scene's y axis points down (a point higher up has a
+// smaller y), x to the right and z away from the front. The renderer turns
+// the whole scene by 180 degrees about x to reach the usual y-up view
+// space; everything here, including projectpoint, is in the scene's own
+// coordinates.
+//
+// Shapes are unit shapes centred at the origin and scaled by the size
+// (width, height, depth along x, y, z): a sphere of diameter 1, a cube of
+// edge 1, a cone and a cylinder of diameter 1 and height 1 along y (the
+// cone's tip at y = -0.5, up), a text quad of width and height in the x-y
+// plane beginning at its position (aligned leading) or centred on it, a
+// mesh fitted into the unit box, a grid of lines on the unit square of the
+// x-y plane.
+//
+// Rotations are in degrees about x, y and z, applied in that order (first
+// about x, then y, then z), each turning counterclockwise when seen from
+// the positive end of its axis. The segment and label conventions of the
+// windows are pinned by invariants in the tests, not by this order alone.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Tvec3 {
+    double x = 0, y = 0, z = 0;
+};
+
+// A 4 x 4 matrix acting on column vectors, m[row][column].
+struct Tmat4 {
+    std::array<std::array<double, 4>, 4> m{};
+    static Tmat4 identity();
+};
+
+Tmat4 operator*(const Tmat4 &a, const Tmat4 &b);
+// The point p transformed (with the perspective division).
+Tvec3 transformpoint(const Tmat4 &a, const Tvec3 &p);
+// The direction d transformed (no translation).
+Tvec3 transformdirection(const Tmat4 &a, const Tvec3 &d);
+Tmat4 translation(const Tvec3 &t);
+Tmat4 scaling(const Tvec3 &s);
+// Counterclockwise about x, y or z by an angle in degrees.
+Tmat4 rotationx(double degrees);
+Tmat4 rotationy(double degrees);
+Tmat4 rotationz(double degrees);
+
+enum class Tshape3d { sphere, cube, cone, cylinder, text, mesh, grid };
+
+enum class Tmaterialkind {
+    colour,  // one flat colour, unlit
+    lit,     // ambient plus diffuse under the light
+    texture, // a texture image shown unlit
+};
+
+// Colours are ARGB as in the rest of the program.
+struct Tmaterial3d {
+    Tmaterialkind kind = Tmaterialkind::colour;
+    uint32_t colour = 0xFF000000u;  // colour: the colour; lit: the diffuse colour
+    uint32_t ambient = 0xFF000000u; // lit: the ambient colour
+    uint32_t opacity = 255;         // 0..255; below 255 the object is drawn translucent
+    // width x height ARGB pixels, row by row from the top: the colours of a
+    // texture material, or of a lit one in place of its diffuse colour.
+    int texwidth = 0, texheight = 0;
+    std::vector<uint32_t> texels;
+};
+
+// Triangles, with a texture coordinate per vertex (0..1) for texture
+// materials and a normal per vertex for lit ones (none: flat normals are
+// taken from the triangles).
+struct Tmesh3d {
+    std::vector<Tvec3> vertices;
+    std::vector<std::array<double, 2>> texcoords;
+    std::vector<Tvec3> normals;
+    std::vector<uint32_t> indices; // three per triangle
+};
+
+enum class Ttextalign { leading, center };
+
+struct Tobject3d {
+    Tshape3d shape = Tshape3d::sphere;
+    int tag = 0;
+    bool visible = true;
+    Tvec3 position;
+    Tvec3 rotation; // degrees about x, y, z
+    Tvec3 size{1, 1, 1};
+    int material = 0; // index into Tscene3d::materials
+    // text: the text and its alignment; the quad is size.x by size.y.
+    std::string text;
+    Ttextalign align = Ttextalign::leading;
+    // mesh: index into Tscene3d::meshes; grid: lines per side.
+    int mesh = -1;
+    int divisions = 10;
+};
+
+struct Tcamera3d {
+    Tvec3 position{0, 0, -10};
+    Tvec3 target;
+    double viewangle = 45; // vertical angle of view in degrees
+};
+
+// A directional light turned about x: at 180 degrees it shines from the
+// front (from negative z), at 180 + e from e degrees above the horizon.
+struct Tlight3d {
+    double rotationx = 180;
+    uint32_t colour = 0xFFFFFFFFu;
+};
+
+class Tscene3d {
+  public:
+    std::vector<Tobject3d> objects;
+    std::vector<Tmaterial3d> materials;
+    std::vector<Tmesh3d> meshes;
+    Tcamera3d camera;
+    Tlight3d light;
+
+    // Removes every object, material and mesh; camera and light stay.
+    void clear();
+    int addmaterial(const Tmaterial3d &m);
+    // A colour material, or a lit one whose ambient colour is the diffuse
+    // colour halved per channel with alpha 0.
+    int addcolourmaterial(uint32_t colour);
+    int addlitmaterial(uint32_t diffuse);
+    Tobject3d &add(Tshape3d shape, int tag, const Tvec3 &position, const Tvec3 &size, int material);
+    int addmesh(Tmesh3d mesh);
+
+    // Object changes (sizes, visibility, new objects) must be announced so
+    // the renderer refreshes its buffers; camera and light changes need not.
+    void objectschanged() { ++revision_; }
+    unsigned revision() const { return revision_; }
+
+  private:
+    unsigned revision_ = 0;
+};
+
+// The object's own coordinates into the scene's: scale, rotate, move. A
+// mesh is first fitted into the unit box centred at the origin.
+Tmat4 modelmatrix(const Tscene3d &scene, const Tobject3d &o);
+// The mesh's vertices into the unit box centred at the origin, each axis
+// stretched to extent 1 on its own (an axis without extent stays flat), so
+// the object's size alone sets the shown proportions; the identity for an
+// empty mesh.
+Tmat4 meshfit(const Tmesh3d &mesh);
+// Scene coordinates into the camera's (y up, looking down negative z).
+Tmat4 viewmatrix(const Tcamera3d &camera);
+// The camera's coordinates into clip space for a viewport of that aspect
+// (width / height).
+Tmat4 projectionmatrix(const Tcamera3d &camera, double aspect);
+// Where a scene point lands in a picture of width x height pixels (x to the
+// right, y down, from the top-left corner); depth in -1..1 is in z.
+Tvec3 projectpoint(const Tcamera3d &camera, const Tvec3 &p, int width, int height);
+// The direction in which the light travels, in scene coordinates.
+Tvec3 lightdirection(const Tlight3d &light);
+// The camera's place for azimuth and elevation in degrees at distance d
+// from the origin.
+Tvec3 orbitposition(double azimuth, double elevation, double d);

@@ -1,0 +1,294 @@
+#include "plots/plot3d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "graph/graphscale.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "sheet/extraction.h"
+
+namespace {
+
+constexpr double todegrees = 180 / std::numbers::pi;
+
+enum class Tmarker { none, sphere, oval, cube, diamond, cone, invcone, bar, dash, plus, cross, star };
+
+struct Tmarkername {
+    const char *name;
+    Tmarker marker;
+};
+
+constexpr Tmarkername markers[] = {
+    {"Dot", Tmarker::sphere},        {"O", Tmarker::sphere},
+    {"Oval", Tmarker::oval},         {"Square", Tmarker::cube},
+    {"Fill square", Tmarker::cube},  {"Diamond", Tmarker::diamond},
+    {"Fill diamond", Tmarker::diamond}, {"Triangle", Tmarker::cone},
+    {"Fill triang", Tmarker::cone},  {"Inv. triang", Tmarker::invcone},
+    {"Fill inv. tri", Tmarker::invcone}, {"Bar", Tmarker::bar},
+    {"Dash", Tmarker::dash},         {"Plus", Tmarker::plus},
+    {"X", Tmarker::cross},           {"Star", Tmarker::star},
+};
+
+Tmarker markerof(const std::string &symbol) {
+    for (const Tmarkername &m : markers)
+        if (symbol == m.name)
+            return m.marker;
+    return Tmarker::none;
+}
+
+bool ismarker(const Tobject3d &o) {
+    return o.shape == Tshape3d::sphere || o.shape == Tshape3d::cube || o.shape == Tshape3d::cone ||
+           (o.shape == Tshape3d::cylinder && o.tag >= 1 && o.tag < segmenttag);
+}
+
+void addmarker(Tscene3d &scene, Tmarker marker, int j, const Tvec3 &at, int material) {
+    auto part = [&](Tshape3d shape, int tag, Tvec3 rotation) { scene.add(shape, tag, at, {1, 1, 1}, material).rotation = rotation; };
+    switch (marker) {
+    case Tmarker::none: break;
+    case Tmarker::sphere: part(Tshape3d::sphere, j, {}); break;
+    case Tmarker::oval: part(Tshape3d::sphere, j + ovaltag, {}); break;
+    case Tmarker::cube: part(Tshape3d::cube, j, {}); break;
+    case Tmarker::diamond: part(Tshape3d::cube, j, {45, 0, 0}); break;
+    case Tmarker::cone: part(Tshape3d::cone, j, {}); break;
+    case Tmarker::invcone: part(Tshape3d::cone, j, {180, 0, 0}); break;
+    case Tmarker::bar: part(Tshape3d::cylinder, j, {}); break;
+    case Tmarker::dash: part(Tshape3d::cylinder, j, {90, 0, 0}); break;
+    case Tmarker::plus:
+    case Tmarker::cross:
+    case Tmarker::star:
+        if (marker != Tmarker::cross) {
+            part(Tshape3d::cylinder, j, {});
+            part(Tshape3d::cylinder, j, {0, 0, 90});
+        }
+        if (marker != Tmarker::plus) {
+            part(Tshape3d::cylinder, j, {0, 0, -45});
+            part(Tshape3d::cylinder, j, {0, 0, 45});
+        }
+        break;
+    }
+}
+
+void addtext(Tscene3d &scene, const std::string &text, const Tvec3 &at, const Tvec3 &rotation, Ttextalign align,
+             int material, double def_size) {
+    const double scale = 0.23 * def_size;
+    Tobject3d &o = scene.add(Tshape3d::text, 0, at, {100 * scale, 10 * scale, 0}, material);
+    o.rotation = rotation;
+    o.text = text;
+    o.align = align;
+}
+
+} // namespace
+
+bool takepoints3d(const Tmyarray &arr, Tplot3dpoints &p) {
+    const int rows = arr.numrows, cols = arr.numcolumns;
+    if (rows < 2 || (cols % 3 != 0 && cols != 4)) {
+        dialogs().error("Need at least 2 rows, and either a multiple of 3 or exactly 4 columns");
+        return false;
+    }
+    p = Tplot3dpoints{};
+    p.hasbubble = cols == 4;
+    for (int k = 0; k < 3; ++k)
+        p.names[k] = arr.colnames[static_cast<std::size_t>(k)];
+    const int groups = p.hasbubble ? 1 : cols / 3;
+    const int width = p.hasbubble ? 4 : 3;
+    auto complete = [&](int i, int g) {
+        for (int c = 1; c <= width; ++c)
+            if (arr.arr[i][3 * g + c] == MISSING)
+                return false;
+        return true;
+    };
+    int count = 0;
+    for (int i = 1; i <= rows; ++i)
+        for (int g = 0; g < groups; ++g)
+            count += complete(i, g);
+    p.vecx.setlength(count + 1);
+    p.vecy.setlength(count + 1);
+    p.vecz.setlength(count + 1);
+    p.colors.setlength(count + 1);
+    if (p.hasbubble)
+        p.vecbub.setlength(count + 1);
+    p.minw = 2147483647;
+    p.maxw = -2147483647;
+    for (int i = 1; i <= rows; ++i)
+        for (int g = 0; g < groups; ++g) {
+            if (!complete(i, g))
+                continue;
+            const int j = ++p.num;
+            p.vecx[j] = arr.arr[i][3 * g + 1];
+            p.vecy[j] = arr.arr[i][3 * g + 2];
+            p.vecz[j] = arr.arr[i][3 * g + 3];
+            p.colors[j] = arr.rowcolors[i];
+            p.symbols.push_back(arr.rowsymbols[static_cast<std::size_t>(i - 1)]);
+            if (p.hasbubble) {
+                p.vecbub[j] = arr.arr[i][4];
+                p.minw = std::min(p.minw, p.vecbub[j]);
+                p.maxw = std::max(p.maxw, p.vecbub[j]);
+            }
+        }
+    return true;
+}
+
+int tickmarks(double x, double r) {
+    const int n = static_cast<int>(std::trunc(6 * x / r));
+    return n == 0 ? 1 : n;
+}
+
+double pointsize(const Tplot3dpoints &p, int j, int s) {
+    if (!p.hasbubble)
+        return 0.04 * s / 100;
+    // Equal bubble values would divide by zero: they all take the middle size.
+    const double f = p.maxw > p.minw ? (p.vecbub[j] - p.minw) / (p.maxw - p.minw) + 0.2 : 0.7;
+    return f * 0.1 * s / 100;
+}
+
+void setspheresize(Tscene3d &scene, const Tplot3dpoints &p, const Tplot3dview &view) {
+    for (Tobject3d &o : scene.objects) {
+        if (o.tag < 1 || o.shape == Tshape3d::text || o.shape == Tshape3d::mesh)
+            continue;
+        if (o.shape == Tshape3d::sphere && o.tag > ovaltag) {
+            const double b = pointsize(p, o.tag - ovaltag, view.size);
+            o.size = {0.7 * b, 1.2 * b, 0.7 * b};
+        } else if (o.tag < segmenttag) {
+            const double b = pointsize(p, o.tag, view.size);
+            o.size = o.shape == Tshape3d::cylinder ? Tvec3{0.5 * b, 1.1 * b, 0.5 * b} : Tvec3{b, b, b};
+        }
+    }
+    scene.objectschanged();
+}
+
+void setsticksize(Tscene3d &scene, const Tplot3dpoints &p, const Tplot3dview &view, double def_size) {
+    for (Tobject3d &o : scene.objects)
+        if (o.shape == Tshape3d::cylinder && o.tag < 0) {
+            const double w = view.type == Tplot3dtype::bars ? pointsize(p, -o.tag, view.size) : 0.2 * def_size;
+            o.size.x = o.size.z = w;
+        }
+    scene.objectschanged();
+}
+
+void setvisibility(Tscene3d &scene, const Tplot3dview &view) {
+    for (Tobject3d &o : scene.objects) {
+        if (o.shape == Tshape3d::cylinder && o.tag < 0)
+            o.visible = view.type != Tplot3dtype::bubbles;
+        else if (o.shape == Tshape3d::cylinder && o.tag == segmenttag)
+            o.visible = view.lines;
+        else if (ismarker(o))
+            o.visible = view.type != Tplot3dtype::bars;
+    }
+    scene.objectschanged();
+}
+
+Tplot3dscale plotpoints(Tscene3d &scene, const Tplot3dpoints &p, const Tplot3dview &view) {
+    // A repeated run replaces the earlier scene instead of adding to it.
+    scene.clear();
+    Tplot3dscale sc;
+    const double d = sc.def_size;
+    if (p.num < 1)
+        return sc;
+    double minx = 2147483647, maxx = -2147483647, miny = minx, maxy = maxx, minz = minx, maxz = maxx;
+    for (int j = 1; j <= p.num; ++j) {
+        minx = std::min(minx, p.vecx[j]);
+        maxx = std::max(maxx, p.vecx[j]);
+        miny = std::min(miny, p.vecy[j]);
+        maxy = std::max(maxy, p.vecy[j]);
+        minz = std::min(minz, p.vecz[j]);
+        maxz = std::max(maxz, p.vecz[j]);
+    }
+    sc.cx = (minx + maxx) / 2;
+    sc.cy = (miny + maxy) / 2;
+    sc.cz = (minz + maxz) / 2;
+    sc.minx2 = sc.cx - 1.1 * (maxx - minx) / 2;
+    sc.maxx2 = sc.cx + 1.1 * (maxx - minx) / 2;
+    sc.miny2 = sc.cy - 1.1 * (maxy - miny) / 2;
+    sc.maxy2 = sc.cy + 1.1 * (maxy - miny) / 2;
+    sc.minz2 = sc.cz - 1.1 * (maxz - minz) / 2;
+    sc.maxz2 = sc.cz + 1.1 * (maxz - minz) / 2;
+    const double r = std::max({sc.maxx2 - sc.cx, sc.maxy2 - sc.cy, sc.maxz2 - sc.cz});
+    // All points equal would divide every coordinate by zero: unit scale.
+    sc.r = r > 0 && std::isfinite(r) ? r : 1;
+
+    for (int j = 1; j <= p.num; ++j) {
+        const int material = scene.addlitmaterial(p.colors[j]);
+        const double x = p.vecx[j], y = p.vecy[j], z = p.vecz[j];
+        const Tvec3 at = sc.position(x, y, z);
+        addmarker(scene, markerof(p.symbols[static_cast<std::size_t>(j - 1)]), j, at, material);
+        // The stick from the point down to the box's bottom.
+        scene.add(Tshape3d::cylinder, -j, {at.x, (2 * sc.cz - z - sc.minz2) * 0.5 / sc.r, at.z},
+                  {0.2 * d, (z - sc.minz2) / sc.r, 0.2 * d}, material)
+            .visible = false;
+        if (j > 1) {
+            const double dx = x - p.vecx[j - 1], dy = y - p.vecy[j - 1], dz = z - p.vecz[j - 1];
+            const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+            // Two equal points have no direction: no segment.
+            if (len > 0) {
+                Tobject3d &s = scene.add(Tshape3d::cylinder, segmenttag,
+                                         sc.position((x + p.vecx[j - 1]) / 2, (y + p.vecy[j - 1]) / 2,
+                                                     (z + p.vecz[j - 1]) / 2),
+                                         {0.2 * d, len / sc.r, 0.2 * d}, material);
+                s.rotation = {-std::acos(std::clamp(dz / len, -1.0, 1.0)) * todegrees,
+                              90 - std::atan2(dy, dx) * todegrees, 0};
+                s.visible = false;
+            }
+        }
+    }
+    setspheresize(scene, p, view);
+    setsticksize(scene, p, view, d);
+
+    // The open box: four bottom edges and four uprights.
+    Tmaterial3d black;
+    black.kind = Tmaterialkind::lit;
+    black.colour = black.ambient = 0;
+    const int frame = scene.addmaterial(black);
+    const int textmaterial = scene.addcolourmaterial(0xFF000000u);
+    const Tvec3 lo = sc.position(sc.minx2, sc.miny2, sc.minz2), hi = sc.position(sc.maxx2, sc.maxy2, sc.maxz2);
+    const double X0 = lo.x, X1 = hi.x, Z0 = lo.z, Z1 = hi.z, Yb = lo.y, Yt = hi.y;
+    auto edge = [&](Tvec3 at, double length, Tvec3 rotation) {
+        scene.add(Tshape3d::cylinder, 0, at, {0.2 * d, length, 0.2 * d}, frame).rotation = rotation;
+    };
+    const double lx = (sc.maxx2 - sc.minx2) / sc.r, ly = (sc.maxy2 - sc.miny2) / sc.r, lz = (sc.maxz2 - sc.minz2) / sc.r;
+    for (double z : {Z0, Z1})
+        edge({(X0 + X1) / 2, Yb, z}, lx, {0, 0, 90});
+    for (double x : {X0, X1})
+        edge({x, Yb, (Z0 + Z1) / 2}, ly, {90, 0, 0});
+    for (auto [x, z] : {std::pair{X0, Z1}, {X0, Z0}, {X1, Z1}, {X1, Z0}})
+        edge({x, (Yb + Yt) / 2, z}, lz, {});
+
+    // Ticks, labels and titles, axis by axis: x, depth (data y), vertical (data z).
+    const double lows[3] = {sc.minx2, sc.miny2, sc.minz2}, highs[3] = {sc.maxx2, sc.maxy2, sc.maxz2};
+    for (int axis = 0; axis < 3; ++axis) {
+        const double lo2 = lows[axis], hi2 = highs[axis];
+        double start = 0, step = 0, end = 0;
+        int failed = 0, decimals = 0;
+        bool exponential = false;
+        // A wanted count of 1 gives no ticks: the axis keeps only its title.
+        niceticks(lo2, hi2, tickmarks(hi2 - lo2, sc.r), start, step, end, failed, decimals, exponential);
+        if (step == 0)
+            step = 1;
+        for (int k = 0; !failed && k < 1000; ++k) {
+            const double t = snaptick(start + k * step, step);
+            if (t > end + 1e-9 * std::fabs(step))
+                break;
+            const std::string label = floattostrg(t, 5);
+            if (axis == 0 && t > lo2 && t < hi2) {
+                const double X = sc.position(t, 0, 0).x;
+                edge({X, Yb, Z0 - 0.5 * d}, d, {90, 0, 0});
+                addtext(scene, label, {X, Yb, Z0 - 13 * d}, {0, 90, 90}, Ttextalign::leading, textmaterial, d);
+            } else if (axis == 1 && t > lo2 && t < hi2) {
+                const double Z = sc.position(0, t, 0).z;
+                edge({X1 + 0.5 * d, Yb, Z}, d, {0, 0, 90});
+                addtext(scene, label, {X1 + 13 * d, Yb, Z}, {-90, 0, 0}, Ttextalign::leading, textmaterial, d);
+            } else if (axis == 2 && t >= lo2 + step && t < hi2) {
+                const double Y = sc.position(0, 0, t).y;
+                edge({X1 + 0.5 * d, Y, Z1}, d, {0, 0, 90});
+                addtext(scene, label, {X1 + 13 * d, Y, Z1}, {}, Ttextalign::leading, textmaterial, d);
+            }
+        }
+    }
+    addtext(scene, p.names[0], {0, Yb, Z0 - 10 * d}, {-90, 0, 0}, Ttextalign::center, textmaterial, d);
+    addtext(scene, p.names[1], {X1 + 9 * d, Yb, 0}, {0, 90, 90}, Ttextalign::center, textmaterial, d);
+    addtext(scene, p.names[2], {X1 + 9 * d, 0, Z1}, {0, 0, 90}, Ttextalign::center, textmaterial, d);
+    setvisibility(scene, view);
+    scene.camera.target = {0, 0, 0};
+    return sc;
+}

@@ -1,0 +1,148 @@
+// Plot > 3D plots > Scatter/bubble/line driven from the menu: the window and
+// its scene from the sheet's rows, the controls, the refusals, a repeated
+// run and a cancelled save. No OpenGL is needed: the scene is checked, and
+// the pictures are checked under Xvfb in tests/frames.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDial>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <QPointer>
+
+#include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "plots/plot3dUnit.h"
+#include "plotwindowfixture.h"
+
+namespace {
+
+class Plot3dWindow : public PlotWindowTest {
+  protected:
+    void SetUp() override {
+        PlotWindowTest::SetUp();
+        column(1, "Length", {"1", "4", "2", "8", "5"});
+        column(2, "Width", {"3", "1", "?", "2", "6"});
+        column(3, "Depth", {"0", "2", "1", "5", "3"});
+        column(4, "Mass", {"10", "20", "30", "40", "50"});
+        rows(symbolcol, {"Dot", "Star", "Square", "Oval", "Bar"});
+        rows(colorcol, {"Red", "Blue", "Green", "Black", "Yellow"});
+    }
+    void TearDown() override {
+        deletewindows([](QWidget *w) { return dynamic_cast<T3dframe *>(w) != nullptr; });
+        PlotWindowTest::TearDown();
+    }
+    Tplot3dForm *run(int first, int last, int count) {
+        select(first, last, count);
+        return open<Tplot3dForm>("MenuItem3dPlot");
+    }
+    static int count(const Tscene3d &s, bool (*which)(const Tobject3d &)) {
+        return static_cast<int>(std::count_if(s.objects.begin(), s.objects.end(), which));
+    }
+};
+
+TEST_F(Plot3dWindow, BubblesFromTheMenuWithTheirControls) {
+    Tdialogrecorder rec;
+    Tplot3dForm *w = run(1, 4, 5);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "3D plot");
+    // The row with a missing width gives no point.
+    EXPECT_EQ(w->points.num, 4);
+    EXPECT_TRUE(w->points.hasbubble);
+    EXPECT_EQ(w->points.symbols, (std::vector<std::string>{"Dot", "Star", "Oval", "Bar"}));
+    for (const char *name : {"Length", "Width", "Depth"})
+        EXPECT_EQ(std::count_if(w->scene.objects.begin(), w->scene.objects.end(),
+                                [name](const Tobject3d &o) { return o.text == name; }),
+                  1)
+            << name;
+    // Defaults: azimuth -90, elevation 20, zoom 7 (camera at 4), light 120 + 90.
+    EXPECT_EQ(w->AziDial->value(), -90);
+    EXPECT_EQ(w->eleTrack->value(), 20);
+    EXPECT_EQ(w->zoomTrack->value(), 7);
+    EXPECT_EQ(w->sizeTrack->value(), 100);
+    EXPECT_EQ(w->typeComboBox->currentText(), "Bubbles");
+    EXPECT_FALSE(w->linesCheck->isChecked());
+    const Tvec3 c = w->scene.camera.position;
+    EXPECT_NEAR(std::hypot(c.x, c.y, c.z), 4, 1e-12);
+    EXPECT_EQ(w->scene.light.rotationx, 210);
+
+    const std::size_t objects = w->scene.objects.size();
+    w->zoomTrack->setValue(3);
+    EXPECT_EQ(w->zoomLabel->text(), "3");
+    const Tvec3 d = w->scene.camera.position;
+    EXPECT_NEAR(std::hypot(d.x, d.y, d.z), 8, 1e-12);
+    w->lightelTrack->setValue(30);
+    EXPECT_EQ(w->scene.light.rotationx, 120);
+    EXPECT_EQ(w->lightelLabel->text(), "30");
+    w->eleTrack->setValue(-10);
+    EXPECT_GT(w->scene.camera.position.y, 0); // below the floor
+    EXPECT_EQ(w->eLabel->text(), "-10");
+
+    w->typeComboBox->setCurrentIndex(2); // Bars
+    EXPECT_EQ(count(w->scene, [](const Tobject3d &o) { return o.tag < 0 && o.visible; }), 4);
+    EXPECT_EQ(count(w->scene, [](const Tobject3d &o) { return o.tag > 0 && o.tag != 1000000 && o.visible; }), 0);
+    w->linesCheck->setChecked(true);
+    EXPECT_EQ(count(w->scene, [](const Tobject3d &o) { return o.tag == 1000000 && o.visible; }), 3);
+    w->sizeTrack->setValue(200);
+    EXPECT_EQ(w->sizeLabel->text(), "200");
+    for (const Tobject3d &o : w->scene.objects)
+        if (o.tag < 0)
+            EXPECT_NEAR(o.size.x, pointsize(w->points, -o.tag, 200), 1e-12);
+    w->typeComboBox->setCurrentIndex(0);
+    EXPECT_EQ(count(w->scene, [](const Tobject3d &o) { return o.tag < 0 && o.visible; }), 0);
+    EXPECT_EQ(w->scene.objects.size(), objects);
+}
+
+TEST_F(Plot3dWindow, RefusalsKeepTheEarlierPlot) {
+    Tdialogrecorder rec;
+    Tplot3dForm *hidden = run(1, 3, 1);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(hidden->isVisible());
+    const std::string message = "Need at least 2 rows, and either a multiple of 3 or exactly 4 columns";
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{message});
+    Tplot3dForm *w = run(1, 3, 5);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    const int num = w->points.num;
+    const std::size_t objects = w->scene.objects.size();
+    column(5, "Extra", {"1", "2", "3", "4", "5"});
+    EXPECT_EQ(run(1, 5, 5), w);
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{message, message}));
+    EXPECT_EQ(w->points.num, num);
+    EXPECT_EQ(w->scene.objects.size(), objects);
+    // Run again on the same selection: the scene is rebuilt, not doubled.
+    EXPECT_EQ(run(1, 3, 5), w);
+    EXPECT_EQ(w->scene.objects.size(), objects);
+}
+
+TEST_F(Plot3dWindow, ACancelledSaveWritesNothing) {
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    Tplot3dForm *w = run(1, 3, 5);
+    ASSERT_NE(w, nullptr);
+    QTemporaryDir dir;
+    files.queue(std::nullopt);
+    w->savejpgButton->click();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+TEST_F(Plot3dWindow, CloseDestroysTheWindow) {
+    Tplot3dForm *w = run(1, 3, 5);
+    ASSERT_NE(w, nullptr);
+    QPointer<Tplot3dForm> alive(w);
+    w->closeButton->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+} // namespace

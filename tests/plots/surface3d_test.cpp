@@ -1,0 +1,306 @@
+// The surface plot and the parametric surface: their meshes and colour
+// scale checked as data, and both windows driven from the Plot menu without
+// a display (the pictures are checked under Xvfb in plot3d_render_test).
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDial>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "platform/windowhelpers.h"
+#include "plots/surface3d.h"
+#include "plots/surfaceUnit.h"
+#include "plotwindowfixture.h"
+
+namespace {
+
+constexpr double eps = 1e-12;
+
+TarrayDD block(const std::vector<std::vector<double>> &rows) {
+    const int R = int(rows.size()), C = int(rows[0].size());
+    TarrayDD h(R + 1, C + 1);
+    for (int i = 1; i <= R; ++i)
+        for (int j = 1; j <= C; ++j)
+            h[i][j] = rows[std::size_t(i - 1)][std::size_t(j - 1)];
+    return h;
+}
+
+void expectvertex(const Tmesh3d &m, std::size_t k, Tvec3 at, double t) {
+    EXPECT_NEAR(m.vertices[k].x, at.x, eps) << k;
+    EXPECT_NEAR(m.vertices[k].y, at.y, eps) << k;
+    EXPECT_NEAR(m.vertices[k].z, at.z, eps) << k;
+    EXPECT_EQ(m.texcoords[k][0], 0) << k;
+    EXPECT_NEAR(m.texcoords[k][1], t, eps) << k;
+}
+
+} // namespace
+
+TEST(SurfaceMesh, ATwoByTwoBlockIsOneQuadrilateral) {
+    // h = [1 2; 3 4]: step 20, X = Z = -10 for the first corner, Y(h) =
+    // (h - 1)(-20)/3 + 10.
+    const Tsurfacemesh s = surfacemesh(block({{1, 2}, {3, 4}}), 2, 2);
+    ASSERT_EQ(s.mesh.vertices.size(), 4u);
+    EXPECT_EQ(s.mesh.indices, (std::vector<uint32_t>{1, 2, 3, 3, 0, 1}));
+    expectvertex(s.mesh, 0, {-10, 10, -10}, 0);
+    expectvertex(s.mesh, 1, {10, 10 - 40.0 / 3, -10}, 2.0 / 3);
+    expectvertex(s.mesh, 2, {10, -10, 10}, 1);
+    expectvertex(s.mesh, 3, {-10, 10 - 20.0 / 3, 10}, 1.0 / 3);
+}
+
+TEST(SurfaceMesh, QuadrilateralsRunRowByRowAndTheLongerSideIs40) {
+    for (auto [R, C] : {std::pair{3, 5}, {5, 3}, {4, 4}}) {
+        TarrayDD h(R + 1, C + 1);
+        for (int i = 1; i <= R; ++i)
+            for (int j = 1; j <= C; ++j)
+                h[i][j] = i * 10 + j;
+        const Tsurfacemesh s = surfacemesh(h, R, C);
+        ASSERT_EQ(s.mesh.vertices.size(), std::size_t(4 * (R - 1) * (C - 1)));
+        ASSERT_EQ(s.mesh.indices.size(), std::size_t(6 * (R - 1) * (C - 1)));
+        const double step = std::min(40.0 / R, 40.0 / C);
+        std::size_t q = 0;
+        for (int i = 1; i < R; ++i)
+            for (int j = 1; j < C; ++j, ++q) {
+                EXPECT_NEAR(s.mesh.vertices[4 * q].x, step * (i - R / 2.0 - 0.5), eps);
+                EXPECT_NEAR(s.mesh.vertices[4 * q].z, step * (j - C / 2.0 - 0.5), eps);
+                EXPECT_EQ(s.mesh.indices[6 * q], 4 * q + 1);
+            }
+        if (C < R) {
+            EXPECT_EQ(s.scale.x, 40);
+            EXPECT_NEAR(s.scale.z, 40.0 * C / R, eps);
+        } else {
+            EXPECT_NEAR(s.scale.x, 40.0 * R / C, eps);
+            EXPECT_EQ(s.scale.z, 40);
+        }
+        EXPECT_EQ(s.scale.y, 19);
+    }
+}
+
+TEST(SurfaceMesh, MissingCellsAreLeftOutWithTheirQuadrilaterals) {
+    const double M = MISSING;
+    // Centre missing: all four quadrilaterals touch it.
+    EXPECT_TRUE(surfacemesh(block({{1, 2, 3}, {4, M, 6}, {7, 8, 9}}), 3, 3).mesh.vertices.empty());
+    // A corner missing: three quadrilaterals, coloured over the present 2..9.
+    const Tsurfacemesh s = surfacemesh(block({{M, 2, 3}, {4, 5, 6}, {7, 8, 9}}), 3, 3);
+    ASSERT_EQ(s.mesh.vertices.size(), 12u);
+    double lo = 1, hi = 0;
+    for (const Tvec3 &v : s.mesh.vertices) {
+        EXPECT_TRUE(std::abs(v.y) <= 10 + eps);
+        (void)v;
+    }
+    for (const auto &t : s.mesh.texcoords) {
+        lo = std::min(lo, t[1]);
+        hi = std::max(hi, t[1]);
+    }
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 1);
+    // All cells equal: flat at mid height in the middle colour.
+    const Tsurfacemesh f = surfacemesh(block({{5, 5}, {5, 5}}), 2, 2);
+    for (std::size_t k = 0; k < 4; ++k)
+        expectvertex(f.mesh, k, f.mesh.vertices[k], 0.5);
+    for (const Tvec3 &v : f.mesh.vertices)
+        EXPECT_EQ(v.y, 0);
+}
+
+TEST(SurfaceMesh, ColourScaleByTheTable) {
+    struct Case {
+        double val;
+        uint32_t rgb;
+    };
+    // trunc(val x 767.7) per climbing channel: 0.2 -> 153, 0.5 -> 127.
+    const Case cases[] = {{-0.01, 0xFFFFFF}, {1.01, 0xFFFFFF}, {0, 0x0000FF},        {0.2, 0x0099FF},
+                          {1.0 / 3, 0x00FFFF}, {0.5, 0x7FFF7F}, {2.0 / 3, 0xFFFF00}, {0.999, 0xFF0000},
+                          {1, 0xFF0000}};
+    for (const Case &c : cases)
+        EXPECT_EQ(color_map(c.val), 0xFF000000u | c.rgb) << c.val;
+    const Tmaterial3d scale = colourscale();
+    ASSERT_EQ(scale.texwidth, 1);
+    ASSERT_EQ(scale.texheight, 360);
+    for (int k : {0, 72, 120, 180, 240, 359})
+        EXPECT_EQ(scale.texels[std::size_t(k)], color_map(k / 360.0)) << k;
+}
+
+TEST(ParametricMesh, SixColumnsAndTwoRowsGiveOneQuadrilateral) {
+    // Points (x, y, z): row 1 (0, 0, 0), (1, 0, 1); row 2 (0, 2, 0), (1, 2, 3).
+    const Tsurfacemesh s = parametricmesh(block({{0, 0, 0, 1, 0, 1}, {0, 2, 0, 1, 2, 3}}), 2, 6);
+    ASSERT_EQ(s.mesh.vertices.size(), 4u);
+    // Middles 0.5, 1, 1.5; vertex (x - xc, -(z - zc), y - yc).
+    expectvertex(s.mesh, 0, {-0.5, 1.5, -1}, 0);
+    expectvertex(s.mesh, 1, {-0.5, 1.5, 1}, 0);
+    expectvertex(s.mesh, 2, {0.5, -1.5, 1}, 1);
+    expectvertex(s.mesh, 3, {0.5, 0.5, -1}, 1.0 / 3);
+    // Extents x 1, z 3, y 2 over the largest.
+    EXPECT_NEAR(s.scale.x, 1.0 / 3, eps);
+    EXPECT_NEAR(s.scale.y, 1, eps);
+    EXPECT_NEAR(s.scale.z, 2.0 / 3, eps);
+    // One triple per row: no quadrilateral.
+    EXPECT_TRUE(parametricmesh(block({{0, 0, 0}, {1, 1, 1}}), 2, 3).mesh.vertices.empty());
+    // A point with a missing coordinate is missing whole.
+    EXPECT_TRUE(parametricmesh(block({{0, 0, 0, 1, MISSING, 1}, {0, 2, 0, 1, 2, 3}}), 2, 6).mesh.vertices.empty());
+    // All points equal: unit scale, the middle colour.
+    const Tsurfacemesh e = parametricmesh(block({{1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}}), 2, 6);
+    EXPECT_EQ(e.scale.x, 1);
+    EXPECT_EQ(e.scale.y, 1);
+    EXPECT_EQ(e.scale.z, 1);
+    EXPECT_EQ(e.mesh.texcoords[0][1], 0.5);
+}
+
+TEST(ParametricMesh, ASampledSphereKeepsItsProportionsAndRunsBlueToRed) {
+    const int R = 9, T = 8;
+    TarrayDD a(R + 1, 3 * T + 1);
+    for (int i = 1; i <= R; ++i)
+        for (int j = 1; j <= T; ++j) {
+            const double th = std::numbers::pi * (i - 1) / (R - 1), ph = 2 * std::numbers::pi * (j - 1) / T;
+            a[i][3 * j - 2] = std::sin(th) * std::cos(ph);
+            a[i][3 * j - 1] = std::sin(th) * std::sin(ph);
+            a[i][3 * j] = -std::cos(th);
+        }
+    const Tsurfacemesh s = parametricmesh(a, R, 3 * T);
+    EXPECT_NEAR(s.scale.x, 1, 1e-12);
+    EXPECT_NEAR(s.scale.y, 1, 1e-12);
+    EXPECT_NEAR(s.scale.z, 1, 1e-12);
+    for (std::size_t k = 0; k < s.mesh.vertices.size(); ++k) {
+        // The lowest point (scene y largest, pointing down) has 0, the highest 1.
+        if (std::abs(s.mesh.vertices[k].y - 1) < 1e-12)
+            EXPECT_NEAR(s.mesh.texcoords[k][1], 0, 1e-12);
+        if (std::abs(s.mesh.vertices[k].y + 1) < 1e-12)
+            EXPECT_NEAR(s.mesh.texcoords[k][1], 1, 1e-12);
+    }
+}
+
+namespace {
+
+class SurfaceWindows : public PlotWindowTest {
+  protected:
+    void TearDown() override {
+        deletewindows([](QWidget *w) { return dynamic_cast<T3dframe *>(w) != nullptr; });
+        PlotWindowTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(SurfaceWindows, TheSurfacePlotFromTheMenuThroughItsControls) {
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    for (int j = 1; j <= 4; ++j)
+        column(j, "c", {"1", "2", "3", "4", "5"});
+    select(1, 4, 5);
+    auto *w = open<TsurfaceForm>("MenuItemSurface");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Surface plot");
+    EXPECT_EQ(w->Mesh1().shape, Tshape3d::mesh);
+    EXPECT_EQ(w->scene.meshes[0].vertices.size(), 4u * 4 * 3);
+    // Opened "Colored" while the style shows "Colored+lighted".
+    EXPECT_EQ(w->ComboBox1->currentText(), "Colored+lighted");
+    EXPECT_EQ(w->scene.materials[std::size_t(w->Mesh1().material)].kind, Tmaterialkind::texture);
+    const Tvec3 c = w->scene.camera.position;
+    EXPECT_NEAR(std::hypot(c.x, c.y, c.z), 80, 1e-9);
+    EXPECT_LT(c.y, 0); // elevation 45: above
+    EXPECT_EQ(w->scene.light.rotationx, 30 + 180);
+
+    const std::vector<Tvec3> vertices = w->scene.meshes[0].vertices;
+    w->ComboBox1->setCurrentIndex(1);
+    EXPECT_EQ(w->scene.materials[std::size_t(w->Mesh1().material)].kind, Tmaterialkind::lit);
+    EXPECT_TRUE(w->scene.materials[std::size_t(w->Mesh1().material)].texels.empty());
+    w->ComboBox1->setCurrentIndex(2);
+    EXPECT_EQ(w->scene.materials[std::size_t(w->Mesh1().material)].texels.size(), 360u);
+    w->ComboBox1->setCurrentIndex(0);
+    EXPECT_EQ(w->scene.materials[std::size_t(w->Mesh1().material)].kind, Tmaterialkind::texture);
+    EXPECT_EQ(w->scene.meshes[0].vertices.size(), vertices.size());
+
+    w->exaTrack->setValue(20);
+    EXPECT_EQ(w->exaLabel->text(), "2");
+    EXPECT_EQ(w->Mesh1().size.y, 38);
+    EXPECT_EQ(w->grid(1).size.y, 40);
+    EXPECT_EQ(w->grid(2).size.y, 40);
+    EXPECT_EQ(w->grid(3).position.y, 20);
+    w->exaTrack->setValue(25);
+    EXPECT_EQ(w->exaLabel->text(), "2.5");
+    w->lightelTrack->setValue(60);
+    EXPECT_EQ(w->scene.light.rotationx, 60 + 180);
+    w->AziDial->setValue(90);
+    w->eleTrack->setValue(-10);
+    EXPECT_GT(w->scene.camera.position.y, 0);
+
+    files.queue(std::nullopt);
+    w->savejpgButton->click();
+    EXPECT_TRUE(rec.errors().empty());
+    // Without OpenGL there is no picture: a message, and no (black) file.
+    QTemporaryDir dir;
+    files.queue(Tfilechoice{dir.filePath("surface.jpg").toStdString(), 1});
+    w->savejpgButton->click();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"The 3D view could not be drawn, so there is no picture to save."});
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("surface.jpg")));
+}
+
+TEST_F(SurfaceWindows, TheParametricSurfaceFromTheMenu) {
+    Tdialogrecorder rec;
+    column(1, "x", {"0", "0", "0"});
+    column(2, "y", {"0", "1", "2"});
+    column(3, "z", {"0", "0", "1"});
+    column(4, "x", {"1", "1", "1"});
+    column(5, "y", {"0", "1", "2"});
+    column(6, "z", {"1", "2", "3"});
+    select(1, 6, 3);
+    auto *w = open<TparamsurfaceForm>("MenuItemParamsurf");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_EQ(w->windowTitle(), "Parametric surface");
+    EXPECT_EQ(w->scene.meshes[0].vertices.size(), 8u);
+    const Tvec3 c = w->scene.camera.position;
+    EXPECT_NEAR(std::hypot(c.x, c.y, c.z), 1.7, 1e-12);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_FALSE(w->grid(k).visible);
+    w->ComboBox1->setCurrentIndex(1);
+    EXPECT_EQ(w->scene.materials[std::size_t(w->Mesh1().material)].kind, Tmaterialkind::lit);
+    w->eleTrack->setValue(-90);
+    EXPECT_NEAR(w->scene.camera.position.y, 1.7, 1e-12);
+    w->lightelTrack->setValue(-45);
+    EXPECT_EQ(w->scene.light.rotationx, 135);
+    // Print prints the window as the other 3D windows do.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("page.pdf");
+    {
+        Tprinttopdf printer(pdf.toStdString());
+        w->printButton->click();
+        EXPECT_EQ(printer.asked, 1);
+    }
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+}
+
+TEST_F(SurfaceWindows, RefusedSelections) {
+    Tdialogrecorder rec;
+    for (int j = 1; j <= 5; ++j)
+        column(j, "c", {"1", "2", "3", "4", "5"});
+    const std::string twobytwo = "Need at least 2 rows and 2 columns";
+    for (const char *item : {"MenuItemSurface", "MenuItemParamsurf"}) {
+        select(1, 5, 1);
+        open<T3dframe>(item);
+        select(1, 1, 5);
+        open<T3dframe>(item);
+    }
+    EXPECT_EQ(rec.errors(), std::vector<std::string>(4, twobytwo));
+    select(1, 2, 5);
+    auto *p = open<TparamsurfaceForm>("MenuItemParamsurf");
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_EQ(rec.errors().back(), "Need at least 2 rows and 3 columns");
+    // Three columns: one triple per row, an empty mesh, nothing fails.
+    select(1, 3, 5);
+    EXPECT_EQ(open<TparamsurfaceForm>("MenuItemParamsurf"), p);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_TRUE(p->scene.meshes[0].vertices.empty());
+}
