@@ -205,6 +205,31 @@ TEST(FisherExact, EightThreadsGiveTheSerialResults) {
     }
 }
 
+TEST(FisherExact, AnyNumberOfThreadsGivesTheSameResult) {
+    // A stage's nodes are shared out by key; the p value must not move by a
+    // bit with the number of threads, with or without the chi-square shortcut.
+    int tables = 0;
+    for (const auto &c : references()) {
+        if (c.rows * c.cols <= 6 || c.cells.size() > 20 || ++tables > 6) continue;
+        SCOPED_TRACE(::testing::Message() << c.rows << " x " << c.cols << ", first cells " << c.cells[0] << ", "
+                                          << c.cells[1]);
+        for (const double expect : {-1.0, 5.0}) {
+            Tfisherlimits one;
+            one.threads = 1;
+            const auto serial = run(c.rows, c.cols, c.cells, expect, 80.0, 1.0, one);
+            ASSERT_EQ(serial.error, "");
+            for (const int threads : {2, 3, 8}) {
+                Tfisherlimits many;
+                many.threads = threads;
+                const auto r = run(c.rows, c.cols, c.cells, expect, 80.0, 1.0, many);
+                EXPECT_EQ(r.error, "");
+                EXPECT_EQ(r.pre, serial.pre) << threads << " threads";
+                EXPECT_EQ(r.prt, serial.prt) << threads << " threads";
+            }
+        }
+    }
+}
+
 // ln(x!) for x = 0..n.
 std::vector<double> logfactorials(int64_t n) {
     std::vector<double> f(static_cast<size_t>(n) + 2, 0.0);
