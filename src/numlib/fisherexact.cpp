@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -145,12 +146,69 @@ struct Tshard {
     std::vector<Tnodevalue> values;
     double pre = 0.0; // this stage's share of the p value from the daughters of this shard
 
+    // The values of a node lie more than the tolerance apart, so a bucket of
+    // that width holds at most one of them, and the value a new one merges
+    // with is found in at most three neighbouring buckets instead of down
+    // the search tree. Buckets b of a node share a hash by b / 4 and lie
+    // side by side in one cache line.
+    struct Tbucket {
+        int64_t key;  // node * 2^40 + bucket, freebucket when free
+        double value; // the value in it
+    };
+    static constexpr int64_t freebucket = INT64_MIN;
+    std::vector<Tbucket> buckets;
+    std::vector<int32_t> bucketvalue; // its index, -2 when two values share the bucket
+    size_t bucketsused = 0;
+
+    static int64_t bucketof(double v) { return static_cast<int64_t>(std::floor(v / tolerance)); }
+    static int64_t bucketkey(int32_t id, int64_t b) { return static_cast<int64_t>(id) * (int64_t{1} << 40) + b; }
+    size_t groupof(int32_t id, int64_t b) const {
+        const uint64_t h = static_cast<uint64_t>(bucketkey(id, b >> 2)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h >> 20) & (buckets.size() / 4 - 1);
+    }
+    // The slot of bucket b of node id, or the free slot where it would go.
+    size_t findbucket(int32_t id, int64_t b) const {
+        const int64_t key = bucketkey(id, b);
+        const size_t lane = static_cast<size_t>(b & 3), mask = buckets.size() / 4 - 1;
+        for (size_t g = groupof(id, b);; g = (g + 1) & mask) {
+            const size_t t = 4 * g + lane;
+            if (buckets[t].key == key || buckets[t].key == freebucket) return t;
+        }
+    }
+    void putbucket(int32_t id, double v, int32_t index) {
+        if (4 * (bucketsused + 1) > buckets.size()) { // a quarter full at most: short lanes
+            std::vector<Tbucket> oldb(std::max<size_t>(4096, 2 * buckets.size()), Tbucket{freebucket, 0.0});
+            std::vector<int32_t> oldv(oldb.size(), -1);
+            oldb.swap(buckets);
+            oldv.swap(bucketvalue);
+            for (size_t i = 0; i < oldb.size(); ++i)
+                if (oldb[i].key != freebucket) {
+                    const auto nodeid = static_cast<int32_t>(oldb[i].key >> 40);
+                    const int64_t b = oldb[i].key - bucketkey(nodeid, 0);
+                    const size_t t = findbucket(nodeid, b);
+                    buckets[t] = oldb[i];
+                    bucketvalue[t] = oldv[i];
+                }
+        }
+        const size_t t = findbucket(id, bucketof(v));
+        if (buckets[t].key != freebucket) { // matches anything, so the tree decides
+            buckets[t].value = std::numeric_limits<double>::quiet_NaN();
+            bucketvalue[t] = -2;
+            return;
+        }
+        buckets[t] = {bucketkey(id, bucketof(v)), v};
+        bucketvalue[t] = index;
+        ++bucketsused;
+    }
+
     void clear() {
         std::fill(slotkey.begin(), slotkey.end(), freekey);
         nodekey.clear();
         nodehead.clear();
         nodefirst.clear();
         values.clear();
+        std::fill(buckets.begin(), buckets.end(), Tbucket{freebucket, 0.0});
+        bucketsused = 0;
         pre = 0.0;
     }
 
@@ -194,8 +252,27 @@ struct Tshard {
     // Stores value p with frequency f in node id: values equal within the
     // tolerance merge. False past the capacity.
     bool add(int32_t id, double p, int64_t f, Tcapacity &cap) {
-        int32_t ipn = nodehead[id];
         const double test1 = p - tolerance, test2 = p + tolerance;
+        if (!buckets.empty()) {
+            int32_t match = -1;
+            int matches = 0;
+            for (int64_t b = bucketof(test1), last = bucketof(test2); b <= last; ++b) {
+                const size_t t = findbucket(id, b);
+                if (buckets[t].key == freebucket) continue;
+                const double v = buckets[t].value;
+                if (!(v < test1) && !(v > test2)) {
+                    match = bucketvalue[t];
+                    ++matches;
+                }
+            }
+            // One value within the tolerance is the one the search tree
+            // would reach; with two, the tree decides.
+            if (matches == 1 && match >= 0) {
+                values[static_cast<size_t>(match)].freq += f;
+                return true;
+            }
+        }
+        int32_t ipn = nodehead[id];
         int32_t parent = -1;
         bool leftside = false;
         while (ipn >= 0) {
@@ -214,6 +291,7 @@ struct Tshard {
         }
         if (cap.values.fetch_add(1, std::memory_order_relaxed) >= cap.stack) return false;
         const auto top = static_cast<int32_t>(values.size());
+        putbucket(id, p, top);
         if (parent < 0) {
             values.push_back({p, f, -1, -1, -1});
             nodehead[id] = top;
@@ -953,8 +1031,16 @@ Tfisherresult f2xact(int nrow, int ncol, const int64_t *table, int ldtabl, doubl
                     }
                     const auto within = std::lower_bound(s.sv.begin() + below, s.sv.end(), obs2) - s.sv.begin();
                     if (within > below) {
-                        s.pick.assign(s.order.begin() + below, s.order.begin() + within);
-                        std::sort(s.pick.begin(), s.pick.end());
+                        // In stored order: by sorting the few, or by picking
+                        // the many from all.
+                        if (16 * (within - below) < nv) {
+                            s.pick.assign(s.order.begin() + below, s.order.begin() + within);
+                            std::sort(s.pick.begin(), s.pick.end());
+                        } else {
+                            s.pick.clear();
+                            for (int i = 0; i < nv; ++i)
+                                if (s.cv[i] > obs3 && s.cv[i] < obs2) s.pick.push_back(i);
+                        }
                         int32_t node = -1;
                         for (int idx : s.pick) {
                             const double pastp = s.cv[idx];
