@@ -176,8 +176,8 @@ struct Tshard {
         }
     }
     void putbucket(int32_t id, double v, int32_t index) {
-        if (4 * (bucketsused + 1) > buckets.size()) { // a quarter full at most: short lanes
-            std::vector<Tbucket> oldb(std::max<size_t>(4096, 2 * buckets.size()), Tbucket{freebucket, 0.0});
+        if (2 * (bucketsused + 1) > buckets.size()) {
+            std::vector<Tbucket> oldb(std::max<size_t>(256, 2 * buckets.size()), Tbucket{freebucket, 0.0});
             std::vector<int32_t> oldv(oldb.size(), -1);
             oldb.swap(buckets);
             oldv.swap(bucketvalue);
@@ -199,6 +199,12 @@ struct Tshard {
         buckets[t] = {bucketkey(id, bucketof(v)), v};
         bucketvalue[t] = index;
         ++bucketsused;
+    }
+
+    void dropbuckets() {
+        buckets = {};
+        bucketvalue = {};
+        bucketsused = 0;
     }
 
     void clear() {
@@ -353,11 +359,29 @@ private:
 };
 
 // A thread's working vectors, kept from mother to mother.
+// A daughter of a mother: its key, ln terms, number in the mother's fills
+// and rows left.
+struct Tdaughter {
+    int64_t kval;
+    double ddf, drn;
+    int32_t daughter, nro2;
+};
+
+// A mother of the round being worked on.
+struct Tmotherslot {
+    std::vector<double> cv, sv, cum; // its values in stored order, sorted, running sums
+    std::vector<int64_t> cf;         // their frequencies in stored order
+    std::vector<int> order;          // cv's indices in sorted order
+    double vmax = 0.0;
+    std::vector<Tdaughter> daughters; // by shard, in the order of the fills within one
+    std::vector<int32_t> start = std::vector<int32_t>(shards + 1); // a shard's first daughter
+};
+
+// A thread's working vectors, kept from mother to mother.
 struct Tscratch {
     std::vector<int64_t> iro, idif, irn;
-    std::vector<double> cv, sv, cum; // the mother's values in stored order, sorted, running sums
-    std::vector<int64_t> cf;         // their frequencies in stored order
-    std::vector<int> order, pick;
+    std::vector<Tdaughter> found;
+    std::vector<int> where, pick; // found's shards, values picked
     std::string f3error;
 };
 } // namespace
@@ -875,6 +899,7 @@ Tfisherresult f2xact(int nrow, int ncol, const int64_t *table, int ldtabl, doubl
     }
     std::atomic<const char *> stopwith{nullptr};
     std::vector<char> taken(static_cast<size_t>(limits.keys) + 1); // the places of a key table
+    std::vector<Tmotherslot> slots;
 
     for (;;) {
         const int kb = nco - k + 1;
@@ -915,169 +940,215 @@ Tfisherresult f2xact(int nrow, int ncol, const int64_t *table, int ldtabl, doubl
             return b;
         };
 
-        // Thread `who` of `threads`: every mother, filling column kb in every
-        // way, and of the daughters those whose shard is its own. A
-        // daughter's share of the p value goes to its shard's sum, its
-        // earlier-path values within the bounds to its node.
-        auto work = [&](int who, int threads) -> const char * {
-            Tscratch &s = scratch[static_cast<size_t>(who)];
-            const bool readsclock = who == 0;
+        // Phase one, a mother on one thread: its values in stored order, and
+        // sorted with the running sums of freq * exp(value - vmax) (the
+        // values at or below a daughter's shortest-path bound add up in one
+        // step); its daughters, every fill of column kb, grouped by shard.
+        auto enumerate = [&](const Tmother &m, Tscratch &s, Tmotherslot &out) {
+            out.cv.clear();
+            out.cf.clear();
+            out.daughters.clear();
+            std::fill(out.start.begin(), out.start.end(), 0);
             int64_t *iro1 = s.iro.data();
             int64_t *idif = s.idif.data();
             int64_t *irn = s.irn.data();
-            for (size_t mi = 0; mi < mothers.size(); ++mi) {
-                const Tmother &m = mothers[mi];
-                int64_t kv = m.key;
-                for (int j = nro; j >= 2; --j) {
-                    iro1[j] = kv / kyy[j];
-                    kv -= iro1[j] * kyy[j];
-                }
-                iro1[1] = kv;
-                int ks = 0;
-                int64_t n = ico[kb];
-                int kd = nro + 1;
-                int kmax = nro;
-                std::fill(idif, idif + nro + 1, 0);
-                do {
-                    --kd;
-                    int64_t t = std::min(n, iro1[kd]);
-                    idif[kd] = t;
-                    if (idif[kmax] == 0) --kmax;
-                    n -= t;
-                } while (n > 0 && kd != 1);
-                if (n != 0) continue;
-                n = ico[kb];
+            int64_t kv = m.key;
+            for (int j = nro; j >= 2; --j) {
+                iro1[j] = kv / kyy[j];
+                kv -= iro1[j] * kyy[j];
+            }
+            iro1[1] = kv;
+            int ks = 0;
+            int64_t n = ico[kb];
+            int kd = nro + 1;
+            int kmax = nro;
+            std::fill(idif, idif + nro + 1, 0);
+            do {
+                --kd;
+                int64_t t = std::min(n, iro1[kd]);
+                idif[kd] = t;
+                if (idif[kmax] == 0) --kmax;
+                n -= t;
+            } while (n > 0 && kd != 1);
+            if (n != 0) return;
+            n = ico[kb];
 
-                // The mother's values in their stored order, and sorted with
-                // the running sums of freq * exp(value - vmax): the values at
-                // or below a daughter's shortest-path bound add up in one step.
-                const Tshard &ms = read[static_cast<size_t>(m.shard)];
-                s.cv.clear();
-                s.cf.clear();
-                for (int32_t ipn = ms.nodehead[static_cast<size_t>(m.node)]; ipn >= 0; ipn = ms.values[ipn].chain) {
-                    s.cv.push_back(ms.values[ipn].value);
-                    s.cf.push_back(ms.values[ipn].freq);
-                }
-                const int nv = static_cast<int>(s.cv.size());
-                s.order.resize(static_cast<size_t>(nv));
-                for (int i = 0; i < nv; ++i) s.order[i] = i;
-                std::sort(s.order.begin(), s.order.end(),
-                          [&s](int a, int b) { return s.cv[a] < s.cv[b] || (s.cv[a] == s.cv[b] && a < b); });
-                s.sv.resize(static_cast<size_t>(nv));
-                s.cum.resize(static_cast<size_t>(nv) + 1);
-                const double vmax = nv > 0 ? s.cv[s.order[nv - 1]] : 0.0;
-                s.cum[0] = 0.0;
-                for (int i = 0; i < nv; ++i) {
-                    s.sv[i] = s.cv[s.order[i]];
-                    s.cum[i + 1] = s.cum[i] + static_cast<double>(s.cf[s.order[i]]) * std::exp(s.sv[i] - vmax);
-                }
+            const Tshard &ms = read[static_cast<size_t>(m.shard)];
+            for (int32_t ipn = ms.nodehead[static_cast<size_t>(m.node)]; ipn >= 0; ipn = ms.values[ipn].chain) {
+                out.cv.push_back(ms.values[ipn].value);
+                out.cf.push_back(ms.values[ipn].freq);
+            }
+            const int nv = static_cast<int>(out.cv.size());
+            out.order.resize(static_cast<size_t>(nv));
+            for (int i = 0; i < nv; ++i) out.order[i] = i;
+            std::sort(out.order.begin(), out.order.end(),
+                      [&out](int a, int b) { return out.cv[a] < out.cv[b] || (out.cv[a] == out.cv[b] && a < b); });
+            out.sv.resize(static_cast<size_t>(nv));
+            out.cum.resize(static_cast<size_t>(nv) + 1);
+            out.vmax = nv > 0 ? out.cv[out.order[nv - 1]] : 0.0;
+            out.cum[0] = 0.0;
+            for (int i = 0; i < nv; ++i) {
+                out.sv[i] = out.cv[out.order[i]];
+                out.cum[i + 1] = out.cum[i] + static_cast<double>(out.cf[out.order[i]]) * std::exp(out.sv[i] - out.vmax);
+            }
 
-                int64_t daughter = 0;
-                do {
-                    ++daughter;
-                    for (int i = 1; i <= nro; ++i) irn[i] = iro1[i] - idif[i];
-                    int nrb = 1, nro2 = nro;
-                    int64_t kval = 0;
-                    if (k1 > 1) {
-                        sortsmall(nro, irn);
-                        while (nrb <= nro && irn[nrb] <= 0) ++nrb;
-                        nro2 = nro - nrb + 1;
-                        for (int i = 1; i <= nro; ++i) kval += irn[i] * kyy[i];
-                    }
-                    const int shard = shardof(k1 > 1 ? kval : m.key + daughter);
-                    if (shard % threads != who) continue;
-                    if (readsclock) {
-                        if (hooks.seconds() - start > limits.timelimit) return fishermsg::timedout;
-                    } else if (const char *e = stopwith.load(std::memory_order_relaxed)) {
-                        return e;
-                    }
-                    Tshard &out = write[static_cast<size_t>(shard)];
-                    const double ddf = f9xact(nro, n, idif, fact);
-                    const double drn = f9xact(nro2, rest, irn + nrb - 1, fact) - dro + ddf;
-                    double obs2, obs3, chival = 0.0;
-                    bool chisq = false;
-                    if (k1 > 1) {
-                        bool claimed = false;
-                        const int64_t itp = bounds.find(kval, claimed);
-                        if (!itp) return fishermsg::boundfull;
-                        obs2 = obs - ddf;
-                        for (int i = kb + 1; i <= nco; ++i) obs2 -= fact[ico[i]];
-                        // The first daughter of a key fixes its bounds (their
-                        // last bits depend on its ln terms).
-                        if (claimed) bounds[itp] = boundsof(irn + nrb - 1, nro2, obs - obs2 - ddf, s.f3error);
-                        const Tbound &b = bounds[itp];
-                        obs3 = obs2 - b.dlp;
-                        obs2 -= b.dsp;
-                        if (b.tm != shortcutoff) {
-                            chisq = true;
-                            chival = b.tm;
+            s.found.clear();
+            int32_t daughter = 0;
+            do {
+                ++daughter;
+                for (int i = 1; i <= nro; ++i) irn[i] = iro1[i] - idif[i];
+                int nrb = 1, nro2 = nro;
+                int64_t kval = 0;
+                if (k1 > 1) {
+                    sortsmall(nro, irn);
+                    while (nrb <= nro && irn[nrb] <= 0) ++nrb;
+                    nro2 = nro - nrb + 1;
+                    for (int i = 1; i <= nro; ++i) kval += irn[i] * kyy[i];
+                }
+                const double ddf = f9xact(nro, n, idif, fact);
+                const double drn = f9xact(nro2, rest, irn + nrb - 1, fact) - dro + ddf;
+                const int shard = shardof(k1 > 1 ? kval : m.key + daughter);
+                s.found.push_back({kval, ddf, drn, daughter, nro2});
+                ++out.start[static_cast<size_t>(shard) + 1];
+                s.where.push_back(shard);
+            } while (f7xact(kmax, iro1, idif, kd, ks));
+            for (int sh = 0; sh < shards; ++sh) out.start[static_cast<size_t>(sh) + 1] += out.start[static_cast<size_t>(sh)];
+            out.daughters.resize(s.found.size());
+            for (size_t i = 0; i < s.found.size(); ++i)
+                out.daughters[static_cast<size_t>(out.start[static_cast<size_t>(s.where[i])]++)] = s.found[i];
+            for (int sh = shards; sh > 0; --sh) out.start[static_cast<size_t>(sh)] = out.start[static_cast<size_t>(sh) - 1];
+            out.start[0] = 0;
+            s.where.clear();
+        };
+
+        // Phase two, a shard on one thread: the daughters of the round's
+        // mothers in their order. A daughter's share of the p value goes to
+        // its shard's sum, its earlier-path values within the bounds to its
+        // node.
+        auto store = [&](size_t mi, const Tmotherslot &ms, int shard, Tscratch &s, bool readsclock) -> const char * {
+            Tshard &out = write[static_cast<size_t>(shard)];
+            const int nv = static_cast<int>(ms.cv.size());
+            for (int32_t di = ms.start[static_cast<size_t>(shard)]; di < ms.start[static_cast<size_t>(shard) + 1]; ++di) {
+                const Tdaughter &d = ms.daughters[static_cast<size_t>(di)];
+                if (readsclock) {
+                    if (hooks.seconds() - start > limits.timelimit) return fishermsg::timedout;
+                } else if (const char *e = stopwith.load(std::memory_order_relaxed)) {
+                    return e;
+                }
+                const int64_t kval = d.kval;
+                const double ddf = d.ddf, drn = d.drn;
+                const int nro2 = d.nro2;
+                double obs2, obs3, chival = 0.0;
+                bool chisq = false;
+                if (k1 > 1) {
+                    bool claimed = false;
+                    const int64_t itp = bounds.find(kval, claimed);
+                    if (!itp) return fishermsg::boundfull;
+                    obs2 = obs - ddf;
+                    for (int i = kb + 1; i <= nco; ++i) obs2 -= fact[ico[i]];
+                    // The first daughter of a key fixes its bounds (their
+                    // last bits depend on its ln terms).
+                    if (claimed) {
+                        int64_t *irn = s.irn.data();
+                        int64_t kv = kval;
+                        for (int j = nro; j >= 2; --j) {
+                            irn[j] = kv / kyy[j];
+                            kv -= irn[j] * kyy[j];
                         }
+                        irn[1] = kv;
+                        bounds[itp] = boundsof(irn + nro - nro2, nro2, obs - obs2 - ddf, s.f3error);
+                    }
+                    const Tbound &b = bounds[itp];
+                    obs3 = obs2 - b.dlp;
+                    obs2 -= b.dsp;
+                    if (b.tm != shortcutoff) {
+                        chisq = true;
+                        chival = b.tm;
+                    }
+                } else {
+                    obs2 = obs - drn - dro;
+                    obs3 = obs2;
+                }
+
+                // Every earlier path at or below the shortest-path bound
+                // counts whole; those between the bounds go on to the
+                // daughter (or to the chi-square shortcut).
+                const auto below = std::upper_bound(ms.sv.begin(), ms.sv.end(), obs3) - ms.sv.begin();
+                if (below > 0) {
+                    if (ms.cum[below] >= 1e-200) {
+                        out.pre += std::exp(drn + ms.vmax) * ms.cum[below];
+                    } else { // far below vmax: the terms one by one
+                        for (int i = 0; i < below; ++i)
+                            out.pre += static_cast<double>(ms.cf[ms.order[i]]) * std::exp(ms.sv[i] + drn);
+                    }
+                }
+                const auto within = std::lower_bound(ms.sv.begin() + below, ms.sv.end(), obs2) - ms.sv.begin();
+                if (within > below) {
+                    // In stored order: by sorting the few, or by picking the
+                    // many from all.
+                    if (16 * (within - below) < nv) {
+                        s.pick.assign(ms.order.begin() + below, ms.order.begin() + within);
+                        std::sort(s.pick.begin(), s.pick.end());
                     } else {
-                        obs2 = obs - drn - dro;
-                        obs3 = obs2;
+                        s.pick.clear();
+                        for (int i = 0; i < nv; ++i)
+                            if (ms.cv[i] > obs3 && ms.cv[i] < obs2) s.pick.push_back(i);
                     }
-
-                    // Every earlier path at or below the shortest-path bound
-                    // counts whole; those between the bounds go on to the
-                    // daughter (or to the chi-square shortcut).
-                    const auto below = std::upper_bound(s.sv.begin(), s.sv.end(), obs3) - s.sv.begin();
-                    if (below > 0) {
-                        if (s.cum[below] >= 1e-200) {
-                            out.pre += std::exp(drn + vmax) * s.cum[below];
-                        } else { // far below vmax: the terms one by one
-                            for (int i = 0; i < below; ++i)
-                                out.pre += static_cast<double>(s.cf[s.order[i]]) * std::exp(s.sv[i] + drn);
-                        }
-                    }
-                    const auto within = std::lower_bound(s.sv.begin() + below, s.sv.end(), obs2) - s.sv.begin();
-                    if (within > below) {
-                        // In stored order: by sorting the few, or by picking
-                        // the many from all.
-                        if (16 * (within - below) < nv) {
-                            s.pick.assign(s.order.begin() + below, s.order.begin() + within);
-                            std::sort(s.pick.begin(), s.pick.end());
+                    int32_t node = -1;
+                    for (int idx : s.pick) {
+                        const double pastp = ms.cv[idx];
+                        const auto ifreq = ms.cf[idx];
+                        if (chisq) {
+                            const double df = static_cast<double>((nro2 - 1) * (k1 - 1));
+                            // The upper tail directly: 1 - P(a, y) from the
+                            // AS 147 series (1e-6) would lose every digit of
+                            // a far tail to cancellation.
+                            const double y = std::max(0.0, chival + 2.0 * (pastp + drn)) / 2.0;
+                            const double pv = y > 0.0 ? incgammaq(df / 2.0, y) : 1.0;
+                            out.pre += static_cast<double>(ifreq) * std::exp(pastp + drn) * pv;
                         } else {
-                            s.pick.clear();
-                            for (int i = 0; i < nv; ++i)
-                                if (s.cv[i] > obs3 && s.cv[i] < obs2) s.pick.push_back(i);
-                        }
-                        int32_t node = -1;
-                        for (int idx : s.pick) {
-                            const double pastp = s.cv[idx];
-                            const auto ifreq = s.cf[idx];
-                            if (chisq) {
-                                const double df = static_cast<double>((nro2 - 1) * (k1 - 1));
-                                // The upper tail directly: 1 - P(a, y) from
-                                // the AS 147 series (1e-6) would lose every
-                                // digit of a far tail to cancellation.
-                                const double y = std::max(0.0, chival + 2.0 * (pastp + drn)) / 2.0;
-                                const double pv = y > 0.0 ? incgammaq(df / 2.0, y) : 1.0;
-                                out.pre += static_cast<double>(ifreq) * std::exp(pastp + drn) * pv;
-                            } else {
-                                if (node < 0) node = out.node(kval, static_cast<int64_t>(mi) << 40 | daughter, capacity);
-                                if (node < 0 || !out.add(node, pastp + ddf, ifreq, capacity)) return fishermsg::nodefull;
-                            }
+                            if (node < 0) node = out.node(kval, static_cast<int64_t>(mi) << 40 | d.daughter, capacity);
+                            if (node < 0 || !out.add(node, pastp + ddf, ifreq, capacity)) return fishermsg::nodefull;
                         }
                     }
-                } while (f7xact(kmax, iro1, idif, kd, ks));
+                }
             }
             return nullptr;
         };
 
-        // A stage of few mothers runs on this thread alone; the results are
-        // the same on any number of threads.
+        // The stage's mothers in rounds: their daughters found on several
+        // threads, then each shard stored by one thread in the mothers'
+        // order. A stage of few mothers runs on this thread alone; the
+        // results are the same on any number of threads.
         const int threads = mothers.size() < 4 ? 1 : cores;
-        parallelrows(threads, threads, [&](int32_t w) {
-            const char *e = work(w - 1, threads);
-            if (e) {
-                const char *none = nullptr;
-                stopwith.compare_exchange_strong(none, e);
-            }
-        });
+        const size_t round = 4 * static_cast<size_t>(threads);
+        if (slots.size() < round) slots.resize(round);
+        for (size_t from = 0; from < mothers.size(); from += round) {
+            const size_t count = std::min(round, mothers.size() - from);
+            std::atomic<size_t> next{0};
+            parallelrows(threads, threads, [&](int32_t w) {
+                for (size_t m; (m = next.fetch_add(1, std::memory_order_relaxed)) < count;)
+                    enumerate(mothers[from + m], scratch[static_cast<size_t>(w - 1)], slots[m]);
+            });
+            parallelrows(threads, threads, [&](int32_t w) {
+                const int who = w - 1;
+                for (size_t m = 0; m < count; ++m)
+                    for (int sh = who; sh < shards; sh += threads)
+                        if (const char *e = store(from + m, slots[m], sh, scratch[static_cast<size_t>(who)], who == 0)) {
+                            const char *none = nullptr;
+                            stopwith.compare_exchange_strong(none, e);
+                            return;
+                        }
+            });
+            if (stopwith.load()) break;
+        }
         if (const char *e = stopwith.load()) return fail(e);
         for (auto &s : scratch)
             if (!s.f3error.empty()) return fail(s.f3error.c_str());
-        for (Tshard &s : write) res.pre += s.pre;
+        for (Tshard &s : write) {
+            res.pre += s.pre;
+            s.dropbuckets(); // needed while the stage is written only
+        }
 
         // The next stage: the one just written, its nodes in the order a
         // single key table would hold them (the key's remainder as home,
