@@ -1141,6 +1141,8 @@ Tfisherresult f2xact(int nrow, int ncol, const int64_t *table, int ldtabl, doubl
                         }
             });
             if (stopwith.load()) break;
+            // This thread's shards may hold few of the round's daughters.
+            if (hooks.seconds() - start > limits.timelimit) return fail(fishermsg::timedout);
         }
         if (const char *e = stopwith.load()) return fail(e);
         for (auto &s : scratch)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -184,6 +185,20 @@ TEST(FisherExact, TimesOutByTheInjectedClock) {
     const auto r = fexact(3, 3, t.data(), 3, -1, 0, 0, hooks);
     EXPECT_EQ(r.error, "Fisher exact test timed out after 60 seconds");
     EXPECT_EQ(reads, 4);
+}
+
+TEST(FisherExact, TimesOutOnManyThreads) {
+    // Only the calling thread reads the clock; the others stop with it.
+    std::atomic<int> reads{0};
+    Trunhooks hooks;
+    hooks.clock = [&reads] { return ++reads >= 200 ? 61.0 : 0.0; };
+    const auto t = columnmajor(5, 8, {1, 3, 3, 5, 2, 5, 3, 3, 4, 1, 3, 1, 0, 4, 3, 6, 2, 2, 3, 4,
+                                      1, 6, 2, 2, 2, 3, 3, 5, 1, 3, 3, 5, 3, 4, 5, 2, 2, 4, 2, 4});
+    Tfisherlimits limits;
+    limits.threads = 8;
+    const auto r = fexact(5, 8, t.data(), 5, -1, 0, 0, hooks, limits);
+    EXPECT_EQ(r.error, "Fisher exact test timed out after 60 seconds");
+    EXPECT_EQ(reads, 200);
 }
 
 TEST(FisherExact, EightThreadsGiveTheSerialResults) {
