@@ -869,7 +869,7 @@ Tfisherresult f2xact(int nrow, int ncol, const int64_t *table, int ldtabl, doubl
     Tboundtable bounds(limits.bounds);
 
     // The mothers of the stage being read: key, shard and node, in the order
-    // of their keys. The root holds the single empty path.
+    // a single key table would hold them. The root holds the empty path.
     struct Tmother {
         int64_t key;
         int shard;
