@@ -1130,11 +1130,16 @@ Tfisherresult f2xact(int nrow, int ncol, const int64_t *table, int ldtabl, doubl
                 for (size_t m; (m = next.fetch_add(1, std::memory_order_relaxed)) < count;)
                     enumerate(mothers[from + m], scratch[static_cast<size_t>(w - 1)], slots[m]);
             });
+            // Shards taken one at a time, so a thread the system holds back
+            // delays few of them.
+            std::atomic<int> nextshard{0};
+            const std::thread::id caller = std::this_thread::get_id();
             parallelrows(threads, threads, [&](int32_t w) {
-                const int who = w - 1;
-                for (size_t m = 0; m < count; ++m)
-                    for (int sh = who; sh < shards; sh += threads)
-                        if (const char *e = store(from + m, slots[m], sh, scratch[static_cast<size_t>(who)], who == 0)) {
+                Tscratch &s = scratch[static_cast<size_t>(w - 1)];
+                const bool readsclock = std::this_thread::get_id() == caller;
+                for (int sh; (sh = nextshard.fetch_add(1, std::memory_order_relaxed)) < shards;)
+                    for (size_t m = 0; m < count; ++m)
+                        if (const char *e = store(from + m, slots[m], sh, s, readsclock)) {
                             const char *none = nullptr;
                             stopwith.compare_exchange_strong(none, e);
                             return;
