@@ -2,6 +2,8 @@
 // below (two 5 x 8 with N = 120, a 3 x 3 with N = 120, a 2 x 3 with N =
 // 1,000). Run one benchmark per process for a clean peak_MB:
 //   zorv_bench --benchmark_filter='BM_fisherexact/0'
+// R's times on the same tables (numbered from 1 there):
+// bench/fisherexact_anchor.R.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>

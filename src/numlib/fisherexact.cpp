@@ -1,9 +1,15 @@
 #include "numlib/fisherexact.h"
 
+#include "numlib/parallel.h"
 #include "numlib/specialfunctions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -104,133 +110,280 @@ bool f7xact(int limit, const int64_t *x, int64_t *d, int &k, int &ks) {
     }
 }
 
-// The node and value stores of the two stages: the stage being read and the
-// stage being written, each a key table of `keys` entries and a value stack
-// that grows as needed up to `stack` entries.
-struct Tstage {
-    std::vector<int64_t> key;   // node keys, freekey when free
-    std::vector<int64_t> head;  // stack position of a node's first value
-    std::vector<double> value;  // earlier-path values
-    std::vector<int64_t> freq;  // their frequencies
-    std::vector<int64_t> chain; // next value of the same node, -1 at the end
+// The nodes of a stage are spread over a fixed number of shards by their
+// key; one thread stores into a shard, in the order of the mothers, so each
+// node receives its values in the same order on any number of threads.
+constexpr int shards = 64;
+
+// The shard of a key: its bits mixed, as neighbouring nodes differ in their
+// low digits only.
+int shardof(int64_t kval) { return static_cast<int>(static_cast<uint64_t>(kval) * 0x9E3779B97F4A7C15ull >> 58); }
+
+// One earlier-path value of a node: its frequency, the next value of the
+// node in stored order, and the search-tree links of the node's values.
+struct Tnodevalue {
+    double value;
+    int64_t freq;
+    int32_t chain, left, right; // -1: none
 };
 
-struct Tvaluestore {
+// The capacities shared by the shards of the stage being written.
+struct Tcapacity {
     int64_t keys = 0, stack = 0;
-    Tstage stage[2];
-    std::vector<int64_t> left, right; // search-tree links of the stage being written
-    int64_t top = 0;
+    std::atomic<int64_t> nodes{0}, values{0};
+    void clear() {
+        nodes.store(0, std::memory_order_relaxed);
+        values.store(0, std::memory_order_relaxed);
+    }
+};
 
-    // Makes room for stack entry `pos` of stage w; false past the capacity.
-    bool reserve(int w, int64_t pos) {
-        if (pos > stack) return false;
-        Tstage &s = stage[w];
-        if (static_cast<int64_t>(s.value.size()) <= pos) {
-            auto n = static_cast<size_t>(std::min(stack + 1, std::max<int64_t>(pos + 1, 2 * static_cast<int64_t>(s.value.size()))));
-            s.value.resize(n);
-            s.freq.resize(n);
-            s.chain.resize(n);
+struct Tshard {
+    std::vector<int64_t> slotkey; // open-addressing index of the nodes: key, freekey when free
+    std::vector<int32_t> slotnode;
+    std::vector<int64_t> nodekey;
+    std::vector<int32_t> nodehead;  // first value of the node
+    std::vector<int64_t> nodefirst; // when the node was first met: mother * 2^40 + daughter
+    std::vector<Tnodevalue> values;
+    double pre = 0.0; // this stage's share of the p value from the daughters of this shard
+
+    // The values of a node lie more than the tolerance apart, so a bucket of
+    // that width holds at most one of them, and the value a new one merges
+    // with is found in at most three neighbouring buckets instead of down
+    // the search tree. Buckets b of a node share a hash by b / 4 and lie
+    // side by side in one cache line.
+    struct Tbucket {
+        int64_t key;  // node * 2^40 + bucket, freebucket when free
+        double value; // the value in it
+    };
+    static constexpr int64_t freebucket = INT64_MIN;
+    std::vector<Tbucket> buckets;
+    std::vector<int32_t> bucketvalue; // its index, -2 when two values share the bucket
+    size_t bucketsused = 0;
+
+    static int64_t bucketof(double v) { return static_cast<int64_t>(std::floor(v / tolerance)); }
+    static int64_t bucketkey(int32_t id, int64_t b) { return static_cast<int64_t>(id) * (int64_t{1} << 40) + b; }
+    size_t groupof(int32_t id, int64_t b) const {
+        const uint64_t h = static_cast<uint64_t>(bucketkey(id, b >> 2)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h >> 20) & (buckets.size() / 4 - 1);
+    }
+    // The slot of bucket b of node id, or the free slot where it would go.
+    size_t findbucket(int32_t id, int64_t b) const {
+        const int64_t key = bucketkey(id, b);
+        const size_t lane = static_cast<size_t>(b & 3), mask = buckets.size() / 4 - 1;
+        for (size_t g = groupof(id, b);; g = (g + 1) & mask) {
+            const size_t t = 4 * g + lane;
+            if (buckets[t].key == key || buckets[t].key == freebucket) return t;
         }
-        if (static_cast<int64_t>(left.size()) <= pos) {
-            auto n = static_cast<size_t>(std::min(stack + 1, std::max<int64_t>(pos + 1, 2 * static_cast<int64_t>(left.size()))));
-            left.resize(n);
-            right.resize(n);
+    }
+    void putbucket(int32_t id, double v, int32_t index) {
+        if (2 * (bucketsused + 1) > buckets.size()) {
+            std::vector<Tbucket> oldb(std::max<size_t>(256, 2 * buckets.size()), Tbucket{freebucket, 0.0});
+            std::vector<int32_t> oldv(oldb.size(), -1);
+            oldb.swap(buckets);
+            oldv.swap(bucketvalue);
+            for (size_t i = 0; i < oldb.size(); ++i)
+                if (oldb[i].key != freebucket) {
+                    const auto nodeid = static_cast<int32_t>(oldb[i].key >> 40);
+                    const int64_t b = oldb[i].key - bucketkey(nodeid, 0);
+                    const size_t t = findbucket(nodeid, b);
+                    buckets[t] = oldb[i];
+                    bucketvalue[t] = oldv[i];
+                }
         }
+        const size_t t = findbucket(id, bucketof(v));
+        if (buckets[t].key != freebucket) { // matches anything, so the tree decides
+            buckets[t].value = std::numeric_limits<double>::quiet_NaN();
+            bucketvalue[t] = -2;
+            return;
+        }
+        buckets[t] = {bucketkey(id, bucketof(v)), v};
+        bucketvalue[t] = index;
+        ++bucketsused;
+    }
+
+    void dropbuckets() {
+        buckets = {};
+        bucketvalue = {};
+        bucketsused = 0;
+    }
+
+    void clear() {
+        std::fill(slotkey.begin(), slotkey.end(), freekey);
+        nodekey.clear();
+        nodehead.clear();
+        nodefirst.clear();
+        values.clear();
+        std::fill(buckets.begin(), buckets.end(), Tbucket{freebucket, 0.0});
+        bucketsused = 0;
+        pre = 0.0;
+    }
+
+    // The node of kval, created when new (-1 past the capacity) and
+    // stamped with `first`.
+    int32_t node(int64_t kval, int64_t first, Tcapacity &cap) {
+        if (slotkey.empty()) {
+            slotkey.assign(64, freekey);
+            slotnode.assign(64, 0);
+        }
+        size_t mask = slotkey.size() - 1;
+        size_t t = static_cast<size_t>(kval) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+        while (slotkey[t] >= 0) {
+            if (slotkey[t] == kval) return slotnode[t];
+            t = (t + 1) & mask;
+        }
+        if (cap.nodes.fetch_add(1, std::memory_order_relaxed) >= cap.keys) return -1;
+        const auto id = static_cast<int32_t>(nodekey.size());
+        nodekey.push_back(kval);
+        nodehead.push_back(-1);
+        nodefirst.push_back(first);
+        slotkey[t] = kval;
+        slotnode[t] = id;
+        if (2 * nodekey.size() > slotkey.size()) { // keep the index at most half full
+            std::vector<int64_t> oldkey(2 * slotkey.size(), freekey);
+            std::vector<int32_t> oldnode(2 * slotkey.size(), 0);
+            oldkey.swap(slotkey);
+            oldnode.swap(slotnode);
+            mask = slotkey.size() - 1;
+            for (size_t i = 0; i < oldkey.size(); ++i)
+                if (oldkey[i] >= 0) {
+                    size_t u = static_cast<size_t>(oldkey[i]) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+                    while (slotkey[u] >= 0) u = (u + 1) & mask;
+                    slotkey[u] = oldkey[i];
+                    slotnode[u] = oldnode[i];
+                }
+        }
+        return id;
+    }
+
+    // Stores value p with frequency f in node id: values equal within the
+    // tolerance merge. False past the capacity.
+    bool add(int32_t id, double p, int64_t f, Tcapacity &cap) {
+        const double test1 = p - tolerance, test2 = p + tolerance;
+        if (!buckets.empty()) {
+            int32_t match = -1;
+            int matches = 0;
+            for (int64_t b = bucketof(test1), last = bucketof(test2); b <= last; ++b) {
+                const size_t t = findbucket(id, b);
+                if (buckets[t].key == freebucket) continue;
+                const double v = buckets[t].value;
+                if (!(v < test1) && !(v > test2)) {
+                    match = bucketvalue[t];
+                    ++matches;
+                }
+            }
+            // One value within the tolerance is the one the search tree
+            // would reach; with two, the tree decides.
+            if (matches == 1 && match >= 0) {
+                values[static_cast<size_t>(match)].freq += f;
+                return true;
+            }
+        }
+        int32_t ipn = nodehead[id];
+        int32_t parent = -1;
+        bool leftside = false;
+        while (ipn >= 0) {
+            Tnodevalue &v = values[ipn];
+            parent = ipn;
+            if (v.value < test1) {
+                ipn = v.left;
+                leftside = true;
+            } else if (v.value > test2) {
+                ipn = v.right;
+                leftside = false;
+            } else {
+                v.freq += f;
+                return true;
+            }
+        }
+        if (cap.values.fetch_add(1, std::memory_order_relaxed) >= cap.stack) return false;
+        const auto top = static_cast<int32_t>(values.size());
+        putbucket(id, p, top);
+        if (parent < 0) {
+            values.push_back({p, f, -1, -1, -1});
+            nodehead[id] = top;
+            return true;
+        }
+        // Into the search tree below its parent, and into the stored order
+        // after it.
+        if (leftside) values[parent].left = top;
+        else values[parent].right = top;
+        values.push_back({p, f, values[parent].chain, -1, -1});
+        values[parent].chain = top;
         return true;
     }
-
-    // Stores value p with frequency f for node kval in stage w: as a new node
-    // when isnew (remembering its key position in itp), else as a further
-    // value of the node at itp. Equal values within the tolerance merge.
-    const char *f5xact(int w, double p, int64_t kval, int64_t f, bool isnew, int64_t &itp) {
-        Tstage &s = stage[w];
-        if (isnew) {
-            int64_t ird = kval % keys + 1;
-            int64_t found = 0;
-            bool exists = false;
-            for (int64_t t = ird; t <= keys && !found; ++t) {
-                if (s.key[t] == kval) found = t, exists = true;
-                else if (s.key[t] < 0) found = t;
-            }
-            for (int64_t t = 1; t < ird && !found; ++t) {
-                if (s.key[t] == kval) found = t, exists = true;
-                else if (s.key[t] < 0) found = t;
-            }
-            if (!found) return fishermsg::nodefull;
-            itp = found;
-            if (!exists) {
-                ++top;
-                if (!reserve(w, top)) return fishermsg::nodefull;
-                s.key[itp] = kval;
-                s.head[itp] = top;
-                s.value[top] = p;
-                s.freq[top] = f;
-                s.chain[top] = -1;
-                left[top] = -1;
-                right[top] = -1;
-                return nullptr;
-            }
-        }
-        const double test1 = p - tolerance, test2 = p + tolerance;
-        int64_t ipn = s.head[itp];
-        do {
-            if (s.value[ipn] < test1) ipn = left[ipn];
-            else if (s.value[ipn] > test2) ipn = right[ipn];
-            else {
-                s.freq[ipn] += f;
-                return nullptr;
-            }
-        } while (ipn > 0);
-        ++top;
-        if (!reserve(w, top)) return fishermsg::nodefull;
-        ipn = s.head[itp];
-        for (;;) {
-            if (s.value[ipn] < test1) {
-                if (left[ipn] > 0) {
-                    ipn = left[ipn];
-                    continue;
-                }
-                left[ipn] = top;
-            } else if (s.value[ipn] > test2) {
-                if (right[ipn] > 0) {
-                    ipn = right[ipn];
-                    continue;
-                }
-                right[ipn] = top;
-            }
-            break;
-        }
-        s.chain[top] = s.chain[ipn];
-        s.chain[ipn] = top;
-        s.value[top] = p;
-        s.freq[top] = f;
-        left[top] = -1;
-        right[top] = -1;
-        return nullptr;
-    }
 };
 
-// Takes the next node of key table `key` after position last: its row totals
-// into x[1..nro] and its position into ipn; false when the stage is empty.
-bool f6xact(int nro, int64_t *x, const std::vector<int64_t> &kyy, std::vector<int64_t> &key, int64_t keys,
-            int64_t &last, int64_t &ipn) {
-    do ++last;
-    while (last <= keys && key[last] < 0);
-    if (last > keys) {
-        last = 0;
-        return false;
-    }
-    int64_t kval = key[last];
-    key[last] = freekey;
-    for (int j = nro; j >= 2; --j) {
-        x[j] = kval / kyy[j];
-        kval -= x[j] * kyy[j];
-    }
-    x[1] = kval;
-    ipn = last;
-    return true;
-}
+// The bounds of one daughter: the longest and shortest path's shares
+// (dlp, dsp) and the chi-square statistic's offset (tm, shortcutoff when the
+// shortcut does not apply).
+struct Tbound {
+    double dlp = 0.0, dsp = 0.0, tm = 0.0;
+};
 
+// The bound table of a stage. A daughter's bounds depend on its key alone;
+// its entry is filled by the thread that stores the daughter's shard.
+class Tboundtable {
+public:
+    explicit Tboundtable(int64_t size)
+        : size_(size), key_(new std::atomic<int64_t>[static_cast<size_t>(size) + 1]),
+          value_(static_cast<size_t>(size) + 1) {
+        clear();
+    }
+    void clear() {
+        for (int64_t t = 0; t <= size_; ++t) key_[t].store(freekey, std::memory_order_relaxed);
+    }
+    // The entry of kval (claimed: this call took a free entry for it); 0
+    // when the table is full.
+    int64_t find(int64_t kval, bool &claimed) {
+        const int64_t first = kval % size_ + 1;
+        for (int64_t n = 0; n < size_; ++n) {
+            const int64_t t = first + n <= size_ ? first + n : first + n - size_;
+            int64_t e = key_[t].load(std::memory_order_relaxed);
+            if (e < 0 && key_[t].compare_exchange_strong(e, kval, std::memory_order_relaxed)) {
+                claimed = true;
+                return t;
+            }
+            if (e == kval) {
+                claimed = false;
+                return t;
+            }
+        }
+        return 0;
+    }
+    Tbound &operator[](int64_t t) { return value_[static_cast<size_t>(t)]; }
+
+private:
+    int64_t size_;
+    std::unique_ptr<std::atomic<int64_t>[]> key_;
+    std::vector<Tbound> value_;
+};
+
+// A thread's working vectors, kept from mother to mother.
+// A daughter of a mother: its key, ln terms, number in the mother's fills
+// and rows left.
+struct Tdaughter {
+    int64_t kval;
+    double ddf, drn;
+    int32_t daughter, nro2;
+};
+
+// A mother of the round being worked on.
+struct Tmotherslot {
+    std::vector<double> cv, sv, cum; // its values in stored order, sorted, running sums
+    std::vector<int64_t> cf;         // their frequencies in stored order
+    std::vector<int> order;          // cv's indices in sorted order
+    double vmax = 0.0;
+    std::vector<Tdaughter> daughters; // by shard, in the order of the fills within one
+    std::vector<int32_t> start = std::vector<int32_t>(shards + 1); // a shard's first daughter
+};
+
+// A thread's working vectors, kept from mother to mother.
+struct Tscratch {
+    std::vector<int64_t> iro, idif, irn;
+    std::vector<Tdaughter> found;
+    std::vector<int> where, pick; // found's shards, values picked
+    std::string f3error;
+};
 } // namespace
 
 void f10act(int n, const int64_t *a, int m, const int64_t *b, double &val, bool &found, const std::vector<double> &fact) {
@@ -709,136 +862,242 @@ Tfisherresult f2xact(int nrow, int ncol, const int64_t *table, int ldtabl, doubl
     res.prt = std::exp(obs - tolerance - dro); // the tolerance is for comparisons only
     res.pre = 0.0;
 
-    const int64_t K = limits.keys;
-    Tvaluestore store;
-    store.keys = K;
-    store.stack = limits.stack;
-    for (auto &s : store.stage) {
-        s.key.assign(static_cast<size_t>(K) + 1, freekey);
-        s.head.assign(static_cast<size_t>(K) + 1, 0);
-    }
-    const int64_t KB = limits.bounds;
-    std::vector<int64_t> key2(static_cast<size_t>(KB) + 1, freekey);
-    std::vector<double> dlp(static_cast<size_t>(KB) + 1), dsp(static_cast<size_t>(KB) + 1),
-        tm(static_cast<size_t>(KB) + 1);
+    Tcapacity capacity;
+    capacity.keys = limits.keys;
+    capacity.stack = limits.stack;
+    std::vector<Tshard> stage[2] = {std::vector<Tshard>(shards), std::vector<Tshard>(shards)};
+    Tboundtable bounds(limits.bounds);
 
+    // The mothers of the stage being read: key, shard and node, in the order
+    // a single key table would hold them. The root holds the empty path.
+    struct Tmother {
+        int64_t key;
+        int shard;
+        int32_t node;
+    };
+    std::vector<Tmother> mothers;
     int rd = 0, wr = 1; // the stage being read and the one being written
-    store.reserve(rd, 1);
-    Tstage &root = store.stage[rd];
-    root.value[1] = 0.0;
-    root.freq[1] = 1;
-    root.chain[1] = -1;
-    int64_t rootpos = 1;
-    root.head[rootpos] = 1;
+    {
+        int64_t rootkey = 0;
+        for (int i = 1; i <= nro; ++i) rootkey += iro[i] * kyy[i];
+        Tshard &s = stage[rd][0];
+        s.nodekey.push_back(rootkey);
+        s.nodehead.push_back(0);
+        s.values.push_back({0.0, 1, -1, -1, -1});
+        mothers.push_back({rootkey, 0, 0});
+    }
 
-    std::vector<int64_t> idif(nro + 1), irn(nro + 1);
     int k = nco;
-    int64_t last = K + 1;
-    int64_t ipo = rootpos;
-    std::string f3error;
     const double start = hooks.seconds();
+    const unsigned hc = std::thread::hardware_concurrency();
+    const int cores = limits.threads > 0 ? limits.threads : hc == 0 ? 1 : static_cast<int>(std::min(hc, 64u));
+    std::vector<Tscratch> scratch(static_cast<size_t>(cores));
+    for (auto &s : scratch) {
+        s.iro.resize(nro + 1);
+        s.idif.resize(nro + 1);
+        s.irn.resize(nro + 1);
+    }
+    std::atomic<const char *> stopwith{nullptr};
+    std::vector<char> taken(static_cast<size_t>(limits.keys) + 1); // the places of a key table
+    std::vector<Tmotherslot> slots;
 
     for (;;) {
-        // A node of the stage being read: fill column kb in every way.
         const int kb = nco - k + 1;
-        int ks = 0;
-        int64_t n = ico[kb];
-        int kd = nro + 1;
-        int kmax = nro;
-        std::fill(idif.begin(), idif.end(), 0);
-        do {
-            --kd;
-            int64_t t = std::min(n, iro[kd]);
-            idif[kd] = t;
-            if (idif[kmax] == 0) --kmax;
-            n -= t;
-        } while (n > 0 && kd != 1);
+        const int k1 = k - 1;
+        int64_t rest = 0; // the total of the columns after kb
+        for (int i = kb + 1; i <= nco; ++i) rest += ico[i];
+        const std::vector<Tshard> &read = stage[rd];
+        std::vector<Tshard> &write = stage[wr];
 
-        if (n == 0) {
-            const int k1 = k - 1;
-            n = ico[kb];
-            int64_t rest = 0;
-            for (int i = kb + 1; i <= nco; ++i) rest += ico[i];
+        // The bounds of a daughter with rows[1..nro2] against the columns
+        // after kb: a function of its key alone.
+        auto boundsof = [&](const int64_t *rows, int nro2, double dspt, std::string &f3error) {
+            const int64_t *cols = ico.data() + kb;
+            Tbound b;
+            b.dlp = 0.0;
+            f3xact(nro2, rows, k1, cols, b.dlp, rest, fact, f3error, limits.f3stack);
+            b.dlp = std::min(0.0, b.dlp);
+            b.dsp = dspt;
+            f4xact(nro2, rows, k1, cols, b.dsp, fact);
+            b.dsp = std::min(0.0, b.dsp - dspt);
+            b.tm = shortcutoff;
+            if (cols[1] > 0 && static_cast<double>(rows[1] * cols[1]) > static_cast<double>(rest) * emn) {
+                double ncell = 0.0;
+                for (int i = 1; i <= nro2; ++i)
+                    for (int j = 1; j <= k1; ++j)
+                        if (static_cast<double>(rows[i] * cols[j]) >= static_cast<double>(rest) * expect) ncell += 1.0;
+                if (ncell * 100.0 >= static_cast<double>(k1 * nro2) * percnt) {
+                    double t = 0.0;
+                    for (int i = 1; i <= nro2; ++i) t += fact[rows[i]] - fact[rows[i] - 1];
+                    t *= k1 - 1;
+                    for (int j = 1; j <= k1; ++j) t += (nro2 - 1) * (fact[cols[j]] - fact[cols[j] - 1]);
+                    const double df = static_cast<double>((nro2 - 1) * (k1 - 1));
+                    t += df * 1.8378770664093456;
+                    t -= static_cast<double>(nro2 * k1 - 1) * (fact[rest] - fact[rest - 1]);
+                    b.tm = -2.0 * (obs - dro) - t;
+                }
+            }
+            return b;
+        };
+
+        // Phase one, a mother on one thread: its values in stored order, and
+        // sorted with the running sums of freq * exp(value - vmax) (the
+        // values at or below a daughter's shortest-path bound add up in one
+        // step); its daughters, every fill of column kb, grouped by shard.
+        auto enumerate = [&](const Tmother &m, Tscratch &s, Tmotherslot &out) {
+            out.cv.clear();
+            out.cf.clear();
+            out.daughters.clear();
+            std::fill(out.start.begin(), out.start.end(), 0);
+            int64_t *iro1 = s.iro.data();
+            int64_t *idif = s.idif.data();
+            int64_t *irn = s.irn.data();
+            int64_t kv = m.key;
+            for (int j = nro; j >= 2; --j) {
+                iro1[j] = kv / kyy[j];
+                kv -= iro1[j] * kyy[j];
+            }
+            iro1[1] = kv;
+            int ks = 0;
+            int64_t n = ico[kb];
+            int kd = nro + 1;
+            int kmax = nro;
+            std::fill(idif, idif + nro + 1, 0);
             do {
-                if (hooks.seconds() - start > limits.timelimit) return fail(fishermsg::timedout);
-                for (int i = 1; i <= nro; ++i) irn[i] = iro[i] - idif[i];
+                --kd;
+                int64_t t = std::min(n, iro1[kd]);
+                idif[kd] = t;
+                if (idif[kmax] == 0) --kmax;
+                n -= t;
+            } while (n > 0 && kd != 1);
+            if (n != 0) return;
+            n = ico[kb];
+
+            const Tshard &ms = read[static_cast<size_t>(m.shard)];
+            for (int32_t ipn = ms.nodehead[static_cast<size_t>(m.node)]; ipn >= 0; ipn = ms.values[ipn].chain) {
+                out.cv.push_back(ms.values[ipn].value);
+                out.cf.push_back(ms.values[ipn].freq);
+            }
+            const int nv = static_cast<int>(out.cv.size());
+            out.order.resize(static_cast<size_t>(nv));
+            for (int i = 0; i < nv; ++i) out.order[i] = i;
+            std::sort(out.order.begin(), out.order.end(),
+                      [&out](int a, int b) { return out.cv[a] < out.cv[b] || (out.cv[a] == out.cv[b] && a < b); });
+            out.sv.resize(static_cast<size_t>(nv));
+            out.cum.resize(static_cast<size_t>(nv) + 1);
+            out.vmax = nv > 0 ? out.cv[out.order[nv - 1]] : 0.0;
+            out.cum[0] = 0.0;
+            for (int i = 0; i < nv; ++i) {
+                out.sv[i] = out.cv[out.order[i]];
+                out.cum[i + 1] = out.cum[i] + static_cast<double>(out.cf[out.order[i]]) * std::exp(out.sv[i] - out.vmax);
+            }
+
+            s.found.clear();
+            int32_t daughter = 0;
+            do {
+                ++daughter;
+                for (int i = 1; i <= nro; ++i) irn[i] = iro1[i] - idif[i];
                 int nrb = 1, nro2 = nro;
+                int64_t kval = 0;
                 if (k1 > 1) {
-                    sortsmall(nro, irn.data());
+                    sortsmall(nro, irn);
                     while (nrb <= nro && irn[nrb] <= 0) ++nrb;
                     nro2 = nro - nrb + 1;
+                    for (int i = 1; i <= nro; ++i) kval += irn[i] * kyy[i];
                 }
-                const double ddf = f9xact(nro, n, idif.data(), fact);
-                const double drn = f9xact(nro2, rest, irn.data() + nrb - 1, fact) - dro + ddf;
-                int64_t kval = 0;
-                int64_t itp = 0;
+                const double ddf = f9xact(nro, n, idif, fact);
+                const double drn = f9xact(nro2, rest, irn + nrb - 1, fact) - dro + ddf;
+                const int shard = shardof(k1 > 1 ? kval : m.key + daughter);
+                s.found.push_back({kval, ddf, drn, daughter, nro2});
+                ++out.start[static_cast<size_t>(shard) + 1];
+                s.where.push_back(shard);
+            } while (f7xact(kmax, iro1, idif, kd, ks));
+            for (int sh = 0; sh < shards; ++sh) out.start[static_cast<size_t>(sh) + 1] += out.start[static_cast<size_t>(sh)];
+            out.daughters.resize(s.found.size());
+            for (size_t i = 0; i < s.found.size(); ++i)
+                out.daughters[static_cast<size_t>(out.start[static_cast<size_t>(s.where[i])]++)] = s.found[i];
+            for (int sh = shards; sh > 0; --sh) out.start[static_cast<size_t>(sh)] = out.start[static_cast<size_t>(sh) - 1];
+            out.start[0] = 0;
+            s.where.clear();
+        };
+
+        // Phase two, a shard on one thread: the daughters of the round's
+        // mothers in their order. A daughter's share of the p value goes to
+        // its shard's sum, its earlier-path values within the bounds to its
+        // node.
+        auto store = [&](size_t mi, const Tmotherslot &ms, int shard, Tscratch &s, bool readsclock) -> const char * {
+            Tshard &out = write[static_cast<size_t>(shard)];
+            const int nv = static_cast<int>(ms.cv.size());
+            for (int32_t di = ms.start[static_cast<size_t>(shard)]; di < ms.start[static_cast<size_t>(shard) + 1]; ++di) {
+                const Tdaughter &d = ms.daughters[static_cast<size_t>(di)];
+                if (readsclock) {
+                    if (hooks.seconds() - start > limits.timelimit) return fishermsg::timedout;
+                } else if (const char *e = stopwith.load(std::memory_order_relaxed)) {
+                    return e;
+                }
+                const int64_t kval = d.kval;
+                const double ddf = d.ddf, drn = d.drn;
+                const int nro2 = d.nro2;
                 double obs2, obs3, chival = 0.0;
                 bool chisq = false;
                 if (k1 > 1) {
-                    for (int i = 1; i <= nro; ++i) kval += irn[i] * kyy[i];
-                    const int64_t i0 = kval % KB + 1;
-                    for (int64_t t = i0; t <= KB && !itp; ++t)
-                        if (key2[t] == kval || key2[t] < 0) itp = t;
-                    for (int64_t t = 1; t < i0 && !itp; ++t)
-                        if (key2[t] == kval || key2[t] < 0) itp = t;
-                    if (!itp) return fail(fishermsg::boundfull);
-                    if (key2[itp] < 0) {
-                        key2[itp] = kval;
-                        dlp[itp] = 1.0;
-                        dsp[itp] = 1.0;
-                    }
+                    bool claimed = false;
+                    const int64_t itp = bounds.find(kval, claimed);
+                    if (!itp) return fishermsg::boundfull;
                     obs2 = obs - ddf;
                     for (int i = kb + 1; i <= nco; ++i) obs2 -= fact[ico[i]];
-                    if (dlp[itp] > 0.0) {
-                        const double dspt = obs - obs2 - ddf;
-                        const int64_t *rows = irn.data() + nrb - 1;
-                        const int64_t *cols = ico.data() + kb;
-                        dlp[itp] = 0.0;
-                        f3xact(nro2, rows, k1, cols, dlp[itp], rest, fact, f3error, limits.f3stack);
-                        dlp[itp] = std::min(0.0, dlp[itp]);
-                        dsp[itp] = dspt;
-                        f4xact(nro2, rows, k1, cols, dsp[itp], fact);
-                        dsp[itp] = std::min(0.0, dsp[itp] - dspt);
-                        tm[itp] = shortcutoff;
-                        if (cols[1] > 0 && static_cast<double>(rows[1] * cols[1]) > static_cast<double>(rest) * emn) {
-                            double ncell = 0.0;
-                            for (int i = 1; i <= nro2; ++i)
-                                for (int j = 1; j <= k1; ++j)
-                                    if (static_cast<double>(rows[i] * cols[j]) >= static_cast<double>(rest) * expect)
-                                        ncell += 1.0;
-                            if (ncell * 100.0 >= static_cast<double>(k1 * nro2) * percnt) {
-                                double t = 0.0;
-                                for (int i = 1; i <= nro2; ++i) t += fact[rows[i]] - fact[rows[i] - 1];
-                                t *= k1 - 1;
-                                for (int j = 1; j <= k1; ++j) t += (nro2 - 1) * (fact[cols[j]] - fact[cols[j] - 1]);
-                                const double df = static_cast<double>((nro2 - 1) * (k1 - 1));
-                                t += df * 1.8378770664093456;
-                                t -= static_cast<double>(nro2 * k1 - 1) * (fact[rest] - fact[rest - 1]);
-                                tm[itp] = -2.0 * (obs - dro) - t;
-                            }
+                    // The first daughter of a key fixes its bounds (their
+                    // last bits depend on its ln terms).
+                    if (claimed) {
+                        int64_t *irn = s.irn.data();
+                        int64_t kv = kval;
+                        for (int j = nro; j >= 2; --j) {
+                            irn[j] = kv / kyy[j];
+                            kv -= irn[j] * kyy[j];
                         }
+                        irn[1] = kv;
+                        bounds[itp] = boundsof(irn + nro - nro2, nro2, obs - obs2 - ddf, s.f3error);
                     }
-                    obs3 = obs2 - dlp[itp];
-                    obs2 -= dsp[itp];
-                    if (tm[itp] != shortcutoff) {
+                    const Tbound &b = bounds[itp];
+                    obs3 = obs2 - b.dlp;
+                    obs2 -= b.dsp;
+                    if (b.tm != shortcutoff) {
                         chisq = true;
-                        chival = tm[itp];
+                        chival = b.tm;
                     }
                 } else {
                     obs2 = obs - drn - dro;
                     obs3 = obs2;
                 }
 
-                // Every earlier-path value of the mother, against the bounds.
-                const Tstage &mother = store.stage[rd];
-                bool isnew = true;
-                int64_t nodepos = 0;
-                for (int64_t ipn = mother.head[ipo]; ipn > 0; ipn = mother.chain[ipn]) {
-                    const double pastp = mother.value[ipn];
-                    const auto ifreq = mother.freq[ipn];
-                    if (pastp <= obs3) {
-                        res.pre += static_cast<double>(ifreq) * std::exp(pastp + drn);
-                    } else if (pastp < obs2) {
+                // Every earlier path at or below the shortest-path bound
+                // counts whole; those between the bounds go on to the
+                // daughter (or to the chi-square shortcut).
+                const auto below = std::upper_bound(ms.sv.begin(), ms.sv.end(), obs3) - ms.sv.begin();
+                if (below > 0) {
+                    if (ms.cum[below] >= 1e-200) {
+                        out.pre += std::exp(drn + ms.vmax) * ms.cum[below];
+                    } else { // far below vmax: the terms one by one
+                        for (int i = 0; i < below; ++i)
+                            out.pre += static_cast<double>(ms.cf[ms.order[i]]) * std::exp(ms.sv[i] + drn);
+                    }
+                }
+                const auto within = std::lower_bound(ms.sv.begin() + below, ms.sv.end(), obs2) - ms.sv.begin();
+                if (within > below) {
+                    // In stored order: by sorting the few, or by picking the
+                    // many from all.
+                    if (16 * (within - below) < nv) {
+                        s.pick.assign(ms.order.begin() + below, ms.order.begin() + within);
+                        std::sort(s.pick.begin(), s.pick.end());
+                    } else {
+                        s.pick.clear();
+                        for (int i = 0; i < nv; ++i)
+                            if (ms.cv[i] > obs3 && ms.cv[i] < obs2) s.pick.push_back(i);
+                    }
+                    int32_t node = -1;
+                    for (int idx : s.pick) {
+                        const double pastp = ms.cv[idx];
+                        const auto ifreq = ms.cf[idx];
                         if (chisq) {
                             const double df = static_cast<double>((nro2 - 1) * (k1 - 1));
                             // The upper tail directly: 1 - P(a, y) from the
@@ -846,35 +1105,93 @@ Tfisherresult f2xact(int nrow, int ncol, const int64_t *table, int ldtabl, doubl
                             // a far tail to cancellation.
                             const double y = std::max(0.0, chival + 2.0 * (pastp + drn)) / 2.0;
                             const double pv = y > 0.0 ? incgammaq(df / 2.0, y) : 1.0;
-                            res.pre += static_cast<double>(ifreq) * std::exp(pastp + drn) * pv;
+                            out.pre += static_cast<double>(ifreq) * std::exp(pastp + drn) * pv;
                         } else {
-                            if (!f3error.empty()) return fail(f3error.c_str());
-                            if (const char *e = store.f5xact(wr, pastp + ddf, kval, ifreq, isnew, nodepos))
-                                return fail(e);
-                            isnew = false;
+                            if (node < 0) node = out.node(kval, static_cast<int64_t>(mi) << 40 | d.daughter, capacity);
+                            if (node < 0 || !out.add(node, pastp + ddf, ifreq, capacity)) return fishermsg::nodefull;
                         }
                     }
                 }
-            } while (f7xact(kmax, iro.data(), idif.data(), kd, ks));
+            }
+            return nullptr;
+        };
+
+        // The stage's mothers in rounds: their daughters found on several
+        // threads, then each shard stored by one thread in the mothers'
+        // order. A stage of few mothers runs on this thread alone; the
+        // results are the same on any number of threads.
+        const int threads = mothers.size() < 4 ? 1 : cores;
+        const size_t round = 4 * static_cast<size_t>(threads);
+        if (slots.size() < round) slots.resize(round);
+        for (size_t from = 0; from < mothers.size(); from += round) {
+            const size_t count = std::min(round, mothers.size() - from);
+            std::atomic<size_t> next{0};
+            parallelrows(threads, threads, [&](int32_t w) {
+                for (size_t m; (m = next.fetch_add(1, std::memory_order_relaxed)) < count;)
+                    enumerate(mothers[from + m], scratch[static_cast<size_t>(w - 1)], slots[m]);
+            });
+            // Shards taken one at a time, so a thread the system holds back
+            // delays few of them.
+            std::atomic<int> nextshard{0};
+            const std::thread::id caller = std::this_thread::get_id();
+            parallelrows(threads, threads, [&](int32_t w) {
+                Tscratch &s = scratch[static_cast<size_t>(w - 1)];
+                const bool readsclock = std::this_thread::get_id() == caller;
+                for (int sh; (sh = nextshard.fetch_add(1, std::memory_order_relaxed)) < shards;)
+                    for (size_t m = 0; m < count; ++m)
+                        if (const char *e = store(from + m, slots[m], sh, s, readsclock)) {
+                            const char *none = nullptr;
+                            stopwith.compare_exchange_strong(none, e);
+                            return;
+                        }
+            });
+            if (stopwith.load()) break;
+            // This thread's shards may hold few of the round's daughters.
+            if (hooks.seconds() - start > limits.timelimit) return fail(fishermsg::timedout);
+        }
+        if (const char *e = stopwith.load()) return fail(e);
+        for (auto &s : scratch)
+            if (!s.f3error.empty()) return fail(s.f3error.c_str());
+        for (Tshard &s : write) {
+            res.pre += s.pre;
+            s.dropbuckets(); // needed while the stage is written only
         }
 
-        // The next mother: from this stage, or from the stage just written.
-        bool have = false;
-        while (!have) {
-            have = f6xact(nro, iro.data(), kyy, store.stage[rd].key, K, last, ipo);
-            if (have) break;
-            --k;
-            if (k < 2) {
-                if (!f3error.empty()) return fail(f3error.c_str());
-                return res;
+        // The next stage: the one just written, its nodes in the order a
+        // single key table would hold them (the key's remainder as home,
+        // the next free place on a collision, taken in the order the nodes
+        // were first met). That order decides which of two values within
+        // the tolerance is kept, so the p value does not depend on threads.
+        --k;
+        if (k < 2) return res;
+        mothers.clear();
+        std::vector<std::pair<int64_t, size_t>> met;
+        for (int sh = 0; sh < shards; ++sh) {
+            const Tshard &s = write[static_cast<size_t>(sh)];
+            for (size_t i = 0; i < s.nodekey.size(); ++i) {
+                met.emplace_back(s.nodefirst[i], mothers.size());
+                mothers.push_back({s.nodekey[i], sh, static_cast<int32_t>(i)});
             }
-            std::swap(rd, wr);
-            store.top = 0;
-            std::fill(key2.begin(), key2.end(), freekey);
         }
+        std::sort(met.begin(), met.end());
+        std::fill(taken.begin(), taken.end(), 0);
+        std::vector<std::pair<int64_t, Tmother>> placed;
+        placed.reserve(met.size());
+        for (const auto &[first, which] : met) {
+            const int64_t key = mothers[which].key;
+            int64_t t = key % capacity.keys + 1;
+            while (taken[static_cast<size_t>(t)]) t = t < capacity.keys ? t + 1 : 1;
+            taken[static_cast<size_t>(t)] = 1;
+            placed.emplace_back(t, mothers[which]);
+        }
+        std::sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (size_t i = 0; i < placed.size(); ++i) mothers[i] = placed[i].second;
+        std::swap(rd, wr);
+        for (Tshard &s : stage[wr]) s.clear();
+        capacity.clear();
+        bounds.clear();
     }
 }
-
 Tfisherresult fexact(int nrow, int ncol, const int64_t *table, int ldtabl, double expect, double percnt,
                      double emin, const Trunhooks &hooks, const Tfisherlimits &limits) {
     Tfisherresult res;

@@ -9,6 +9,10 @@
 // does not exceed that of the observed table (relative tolerance 1e-7).
 //
 // Everything lives in one call: two calls on two threads share nothing.
+// Within a call the nodes of a stage are spread over threads by their keys;
+// each node receives its values in the order of a single thread, and the
+// stage's nodes are read in the order of a single key table, so the result
+// does not depend on the number of threads.
 // Conventions: vectors handed between the routines below are 1-based
 // (element 0 unused); the table is column-major with a leading dimension.
 #pragma once
@@ -27,6 +31,7 @@ struct Tfisherlimits {
     int64_t stack = 3000000; // half of the value stack (its links are sized alike)
     int f3stack = 200;       // half of the node stack of the longest-path bound
     double timelimit = 60.0; // seconds before the computation stops
+    int threads = 0;         // threads sharing a stage's nodes, 0: one per core
 };
 
 struct Tfisherresult {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -186,6 +187,20 @@ TEST(FisherExact, TimesOutByTheInjectedClock) {
     EXPECT_EQ(reads, 4);
 }
 
+TEST(FisherExact, TimesOutOnManyThreads) {
+    // Only the calling thread reads the clock; the others stop with it.
+    std::atomic<int> reads{0};
+    Trunhooks hooks;
+    hooks.clock = [&reads] { return ++reads >= 200 ? 61.0 : 0.0; };
+    const auto t = columnmajor(5, 8, {1, 3, 3, 5, 2, 5, 3, 3, 4, 1, 3, 1, 0, 4, 3, 6, 2, 2, 3, 4,
+                                      1, 6, 2, 2, 2, 3, 3, 5, 1, 3, 3, 5, 3, 4, 5, 2, 2, 4, 2, 4});
+    Tfisherlimits limits;
+    limits.threads = 8;
+    const auto r = fexact(5, 8, t.data(), 5, -1, 0, 0, hooks, limits);
+    EXPECT_EQ(r.error, "Fisher exact test timed out after 60 seconds");
+    EXPECT_EQ(reads, 200);
+}
+
 TEST(FisherExact, EightThreadsGiveTheSerialResults) {
     const auto &cases = references();
     const size_t count = std::min<size_t>(8, cases.size());
@@ -202,6 +217,31 @@ TEST(FisherExact, EightThreadsGiveTheSerialResults) {
         EXPECT_EQ(parallel[i].error, serial[i].error);
         EXPECT_EQ(parallel[i].pre, serial[i].pre);
         EXPECT_EQ(parallel[i].prt, serial[i].prt);
+    }
+}
+
+TEST(FisherExact, AnyNumberOfThreadsGivesTheSameResult) {
+    // A stage's nodes are shared out by key; the p value must not move by a
+    // bit with the number of threads, with or without the chi-square shortcut.
+    int tables = 0;
+    for (const auto &c : references()) {
+        if (c.rows * c.cols <= 6 || c.cells.size() > 20 || ++tables > 6) continue;
+        SCOPED_TRACE(::testing::Message() << c.rows << " x " << c.cols << ", first cells " << c.cells[0] << ", "
+                                          << c.cells[1]);
+        for (const double expect : {-1.0, 5.0}) {
+            Tfisherlimits one;
+            one.threads = 1;
+            const auto serial = run(c.rows, c.cols, c.cells, expect, 80.0, 1.0, one);
+            ASSERT_EQ(serial.error, "");
+            for (const int threads : {2, 3, 8}) {
+                Tfisherlimits many;
+                many.threads = threads;
+                const auto r = run(c.rows, c.cols, c.cells, expect, 80.0, 1.0, many);
+                EXPECT_EQ(r.error, "");
+                EXPECT_EQ(r.pre, serial.pre) << threads << " threads";
+                EXPECT_EQ(r.prt, serial.prt) << threads << " threads";
+            }
+        }
     }
 }
 
