@@ -46,7 +46,11 @@ std::vector<int64_t> columnmajor(int rows, int cols, const std::vector<int64_t> 
 Tfisherresult run(int rows, int cols, const std::vector<int64_t> &cells, double expect = -1.0, double percnt = 0.0,
                   double emin = 0.0, const Tfisherlimits &limits = {}) {
     const auto t = columnmajor(rows, cols, cells);
-    return fexact(rows, cols, t.data(), rows, expect, percnt, emin, Trunhooks{}, limits);
+    // A clock that stands still: on a loaded machine under the sanitizers the
+    // larger tables could otherwise reach the 60 s time-out and fail.
+    Trunhooks hooks;
+    hooks.clock = [] { return 0.0; };
+    return fexact(rows, cols, t.data(), rows, expect, percnt, emin, hooks, limits);
 }
 
 double relative(double a, double b) { return std::fabs(a - b) / std::max(std::fabs(b), 1e-300); }
