@@ -45,6 +45,7 @@
 #include "univariate/twosamplepairedUnit.h"
 #include "univariate/normalityUnit.h"
 #include "univariate/correlationUnit.h"
+#include "univariate/FandtUnit.h"
 #include "anova/ANOVAUnit.h"
 #include "anova/contingencyUnit.h"
 #include "anova/mantelcochranUnit.h"
@@ -437,6 +438,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemMantelCochran", [](TmainForm &f) { openform<TmantelcochranForm>(&f)->execute(); }},
         {"MenuItemRisk", [](TmainForm &f) { openform<TriskoddsForm>(&f)->execute(); }},
         {"MenuItemSurvival", [](TmainForm &f) { openform<TsurvivalForm>(&f)->execute(); }},
+        {"MenuItemFandt", [](TmainForm &f) { openform<TFandtForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
