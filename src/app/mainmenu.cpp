@@ -45,11 +45,16 @@
 #include "univariate/twosamplepairedUnit.h"
 #include "univariate/normalityUnit.h"
 #include "univariate/correlationUnit.h"
+#include "univariate/FandtUnit.h"
 #include "anova/ANOVAUnit.h"
 #include "anova/contingencyUnit.h"
 #include "anova/mantelcochranUnit.h"
 #include "anova/riskoddsUnit.h"
 #include "anova/survivalUnit.h"
+#include "anova/proportionUnit.h"
+#include "anova/multiplepropUnit.h"
+#include "anova/countratioUnit.h"
+#include "anova/combineErrorsUnit.h"
 #include "platform/windowhelpers.h"
 
 namespace {
@@ -437,6 +442,11 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemMantelCochran", [](TmainForm &f) { openform<TmantelcochranForm>(&f)->execute(); }},
         {"MenuItemRisk", [](TmainForm &f) { openform<TriskoddsForm>(&f)->execute(); }},
         {"MenuItemSurvival", [](TmainForm &f) { openform<TsurvivalForm>(&f)->execute(); }},
+        {"MenuItemFandt", [](TmainForm &f) { openform<TFandtForm>(&f)->execute(); }},
+        {"MenuItemProportion", [](TmainForm &f) { openform<TproportionForm>(&f)->execute(); }},
+        {"MenuItemMultipleProps", [](TmainForm &f) { openform<TmultiplepropForm>(&f)->execute(); }},
+        {"MenuItemCountRatios", [](TmainForm &f) { openform<TcountratioForm>(&f)->execute(); }},
+        {"MenuItemErrors", [](TmainForm &f) { openform<TcombineErrorsForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},

@@ -1,0 +1,149 @@
+#include "anova/multiplepropUnit.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "anova/proportions.h"
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"multiplepropForm", "Multiple proportion CIs", "multipleprop.html", Tanalysisdata::array};
+
+constexpr int missingcount = 2147483647;
+
+} // namespace
+
+TmultiplepropForm::TmultiplepropForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
+    confidenceCheck = check("confidenceCheck", "95% confidence", true);
+    fenceCheck = check("fenceCheck", "Connecting line");
+    flipCheck = check("flipCheck", "Flip axes");
+    graphsetButton = button("graphsetButton", "Graph settings");
+    TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
+
+    auto *plotpage = named(new QWidget, "TabItemPlot");
+    {
+        auto *row = new QHBoxLayout(plotpage);
+        row->addWidget(plot.paintbox, 1);
+        auto *side = new QVBoxLayout;
+        for (QWidget *w : {static_cast<QWidget *>(confidenceCheck), static_cast<QWidget *>(fenceCheck),
+                           static_cast<QWidget *>(flipCheck), static_cast<QWidget *>(graphsetButton)})
+            side->addWidget(w);
+        side->addStretch();
+        row->addLayout(side);
+    }
+    addpage("Plot", {nullptr, nullptr, &plot}, plotpage);
+    addpage("Numbers", {TMSFMXGrid1}, TMSFMXGrid1);
+    TabControl1->setCurrentIndex(0);
+
+    for (QCheckBox *c : {confidenceCheck, fenceCheck, flipCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
+    resize(560, 450);
+}
+
+bool TmultiplepropForm::checkselection() {
+    const Tmyarray &a = *arr;
+    if (a.numcolumns != 2) {
+        dialogs().error("Two columns (proportions and N) must be selected");
+        return false;
+    }
+    for (int i = 1; i <= a.numrows; ++i) {
+        const double pct = a.arr[i][1], n = a.arr[i][2];
+        if (pct != MISSING && (pct < 0 || pct > 100)) {
+            dialogs().error("Illegal proportion (percentage) value");
+            return false;
+        }
+        if (n != MISSING && n < 2) {
+            dialogs().error("Illegal value for sample size N (must be >1)");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TmultiplepropForm::compute() {
+    const Tmyarray &a = *arr;
+    M = a.numrows;
+    propvec = TarrayE(M + 1);
+    lovec = TarrayE(M + 1);
+    hivec = TarrayE(M + 1);
+    nvec = TarrayI(M + 1);
+    rownames = a.rownames;
+    for (int i = 1; i <= M; ++i) {
+        propvec[i] = a.arr[i][1];
+        // Sizes beyond the integer range cannot be counted in; they stand as
+        // missing rather than wrapping around.
+        const double n = a.arr[i][2];
+        nvec[i] = n == MISSING || !(n < missingcount) ? missingcount : static_cast<int>(n);
+        lovec[i] = hivec[i] = MISSING;
+        if (propvec[i] != MISSING && nvec[i] != missingcount)
+            exactlimits(successcount(propvec[i] * 0.01, nvec[i]), nvec[i], lovec[i], hivec[i]);
+    }
+    fillgrid();
+    columnsplot();
+    return true;
+}
+
+void TmultiplepropForm::fillgrid() {
+    Tresultgrid &g = *TMSFMXGrid1;
+    g.setUpdatesEnabled(false);
+    g.setcolcount(5);
+    g.setrowcount(M + 1);
+    g.clearcells();
+    const char *const headings[] = {"Name", "Percent", "95% CI, lower", "95% CI, upper", "N"};
+    for (int j = 0; j < 5; ++j)
+        g.setcells(j, 0, headings[j]);
+    for (int i = 1; i <= M; ++i) {
+        g.setcells(0, i, rownames[static_cast<std::size_t>(i - 1)]);
+        g.setcells(1, i, propvec[i] == MISSING ? "?" : floattostr(propvec[i]));
+        const bool limits = lovec[i] != MISSING;
+        g.setcells(2, i, limits ? floattostrg(lovec[i], 6) : "?");
+        g.setcells(3, i, limits ? floattostrg(hivec[i], 6) : "?");
+        g.setcells(4, i, nvec[i] == missingcount ? "?" : std::to_string(nvec[i]));
+    }
+    g.setUpdatesEnabled(true);
+}
+
+void TmultiplepropForm::columnsplot() {
+    if (M == 0)
+        return;
+    const bool flip = flipCheck->isChecked();
+    grcontext &g = plot.start([](grcontext &c) { c.axes = true; });
+    g.flipaxes = flip;
+    g.xlabels = true;
+    g.M = M;
+    g.xlabelstringlist = rownames;
+    g.xlabeltext.clear();
+    g.ylabeltext = "Proportion";
+    adddotseries(g, propvec, 1, claBlack, flip);
+    if (fenceCheck->isChecked())
+        addlineseries(g, propvec, 1, claBlack, TStrokeDash::Solid, flip);
+    if (confidenceCheck->isChecked())
+        for (int i = 1; i <= M; ++i) {
+            if (lovec[i] == MISSING || lovec[i] == hivec[i])
+                continue;
+            if (flip)
+                addhoribarline(g, 100 * lovec[i], 100 * hivec[i], i, 1, claBlack, TStrokeDash::Solid);
+            else
+                addvertbarline(g, 100 * lovec[i], 100 * hivec[i], i, 1, claBlack, TStrokeDash::Solid);
+        }
+    autoscale(g, true, true);
+    double &start = flip ? g.yscalestart : g.xscalestart;
+    double &end = flip ? g.yscaleend : g.xscaleend;
+    start = 0;
+    end = M + 1;
+    setscale(g);
+    plot.finish();
+}
