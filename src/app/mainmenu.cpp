@@ -43,6 +43,8 @@
 #include "anova/contingencyUnit.h"
 #include "anova/mantelcochranUnit.h"
 #include "anova/riskoddsUnit.h"
+#include "anova/onewayRepmeasUnit.h"
+#include "anova/twowaynorepUnit.h"
 #include "platform/windowhelpers.h"
 
 namespace {
@@ -161,7 +163,6 @@ const std::vector<Tmenuentry> &menutree() {
             item("One-way ANCOVA", "MenuItemANCOVA"),
         }),
         item("Correlation", "MenuItemCorr"),
-        item("Intraclass correlation", "MenuItemIntraclass"),
         item("Normality tests", "MenuItemNormality"),
         item("Contingency table (chi^2 etc.)", "MenuItemContingency"),
         item("Mantel-Cochran-Haenszel test", "MenuItemMantelCochran"),
@@ -422,6 +423,8 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemContingency", [](TmainForm &f) { openform<TcontingencyForm>(&f)->execute(); }},
         {"MenuItemMantelCochran", [](TmainForm &f) { openform<TmantelcochranForm>(&f)->execute(); }},
         {"MenuItemRisk", [](TmainForm &f) { openform<TriskoddsForm>(&f)->execute(); }},
+        {"MenuItemRepmeas", [](TmainForm &f) { openform<TonewayrepmeasForm>(&f)->execute(); }},
+        {"MenuItemTwowayNorep", [](TmainForm &f) { openform<TtwowaynorepForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
