@@ -45,6 +45,7 @@
 #include "anova/riskoddsUnit.h"
 #include "anova/onewayRepmeasUnit.h"
 #include "anova/twowaynorepUnit.h"
+#include "univariate/intraclassUnit.h"
 #include "platform/windowhelpers.h"
 
 namespace {
@@ -163,6 +164,7 @@ const std::vector<Tmenuentry> &menutree() {
             item("One-way ANCOVA", "MenuItemANCOVA"),
         }),
         item("Correlation", "MenuItemCorr"),
+        item("Intraclass correlation", "MenuItemIntraclass"),
         item("Normality tests", "MenuItemNormality"),
         item("Contingency table (chi^2 etc.)", "MenuItemContingency"),
         item("Mantel-Cochran-Haenszel test", "MenuItemMantelCochran"),
@@ -425,6 +427,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemRisk", [](TmainForm &f) { openform<TriskoddsForm>(&f)->execute(); }},
         {"MenuItemRepmeas", [](TmainForm &f) { openform<TonewayrepmeasForm>(&f)->execute(); }},
         {"MenuItemTwowayNorep", [](TmainForm &f) { openform<TtwowaynorepForm>(&f)->execute(); }},
+        {"MenuItemIntraclass", [](TmainForm &f) { openform<TintraclassForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
