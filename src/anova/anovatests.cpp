@@ -159,8 +159,7 @@ namespace {
 // each block of positions, reps times in the serial draw order.
 double permutelabels(const std::vector<double> &v, std::vector<int> g, const std::vector<int> &n, double G,
                      double SSS, int dfS, double F, int reps, const std::function<double()> &uniform,
-                     const std::vector<std::pair<int, int>> &blocks, int threads,
-                     const std::function<bool(int)> &progress) {
+                     const std::vector<std::pair<int, int>> &blocks, int threads, const Trunhooks &hooks) {
     const int N = static_cast<int>(v.size());
     std::vector<std::pair<int, int>> parts = blocks;
     if (parts.empty())
@@ -188,7 +187,7 @@ double permutelabels(const std::vector<double> &v, std::vector<int> g, const std
         const double f = labelledF(v, labels, n, G, SSS, dfS);
         return f == MISSING || f >= threshold;
     };
-    auto goon = [&](long long done) { return !progress || progress(static_cast<int>(100 * done / reps)); };
+    auto goon = [&](long long done) { return hooks.goon(static_cast<int>(100 * done / reps)); };
     long long count = 0;
     if (threads <= 1) {
         for (int rep = 0; rep < reps; ++rep) {
@@ -252,8 +251,7 @@ double permutationF(const Tsamples &s, double F, int reps, const std::function<d
 }
 
 double permutationrepeatedF(const TarrayDD &x, int n, int k, double F, double SSS, int reps,
-                            const std::function<double()> &uniform, int threads,
-                            const std::function<bool(int)> &progress) {
+                            const std::function<double()> &uniform, int threads, const Trunhooks &hooks) {
     // Subject by subject, so that each subject's values are one block.
     std::vector<double> v;
     std::vector<int> g;
@@ -269,7 +267,7 @@ double permutationrepeatedF(const TarrayDD &x, int n, int k, double F, double SS
     }
     const double G = total / static_cast<double>(v.size());
     return permutelabels(v, std::move(g), std::vector<int>(k, n), G, SSS, n - 1, F, reps, uniform, blocks,
-                         threads, progress);
+                         threads, hooks);
 }
 
 double tukeyq(double m1, double m2, double n1, double n2, double MSW) {

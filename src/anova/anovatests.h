@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 using Tsamples = std::vector<std::vector<double>>;
 
@@ -72,12 +73,11 @@ double permutationF(const Tsamples &s, double F, int reps, const std::function<d
 // (subjects by treatments), whose subjects' sum of squares is SSS: each
 // replicate shuffles every subject's row in turn (pos = k down to 2, as
 // above), reps replicates, the same counting rule and p. The shuffles
-// continue from the arrangement left by the replicate before. progress
-// (optional) is told the per cent done and stops the run when it returns
+// continue from the arrangement left by the replicate before. The hooks'
+// progress is told the per cent done and stops the run when it returns
 // false: the result is then MISSING.
 double permutationrepeatedF(const TarrayDD &x, int n, int k, double F, double SSS, int reps,
-                            const std::function<double()> &uniform, int threads = 1,
-                            const std::function<bool(int)> &progress = {});
+                            const std::function<double()> &uniform, int threads = 1, const Trunhooks &hooks = {});
 
 // Tukey's Q of the pair of means m1, m2 with sizes n1, n2 and the within
 // mean square: |m1 - m2| / sqrt(MSW (1/n1 + 1/n2) / 2).

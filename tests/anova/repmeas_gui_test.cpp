@@ -213,6 +213,30 @@ TEST_F(RepmeasWindowTest, EverySubjectConstant) {
     EXPECT_EQ(w->TMSFMXGrid2->cells(1, 2), "0");
 }
 
+TEST_F(RepmeasWindowTest, TwoTreatmentsAndDesignsWithoutATable) {
+    // Two treatments, six subjects, every difference positive: one degree of
+    // freedom, no exact line, one pair whose exact p 2 / 64 the sequential
+    // Bonferroni marks.
+    Tdialogrecorder rec;
+    TonewayrepmeasForm *w = runon({{"1", "2", "3", "4", "5", "6"}, {"2", "4", "5", "7", "6", "9"}});
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_TRUE(contains(w->friedman_HTMLText, "<b>Degrees of freedom:</b><ind x=\"450\">1<br>"));
+    EXPECT_FALSE(contains(w->friedman_HTMLText, "exact"));
+    EXPECT_EQ(w->TMSFMXGrid2->rowcount(), 3);
+    w->mannwhitCombo->setCurrentIndex(1);
+    EXPECT_EQ(w->TMSFMXGrid2->cells(1, 2), "0.03125");
+    EXPECT_EQ(w->TMSFMXGrid2->cellcolor(1, 2), significantcolor);
+    EXPECT_EQ(w->TMSFMXGrid2->cellcolor(2, 1), significantcolor);
+    // Three treatments and ten subjects have no table either.
+    EXPECT_EQ(runon({{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
+                     {"2", "1", "4", "3", "6", "5", "8", "7", "10", "9"},
+                     {"3", "5", "2", "6", "4", "8", "9", "7", "12", "11"}}),
+              w);
+    EXPECT_TRUE(contains(w->friedman_HTMLText, "asymptotic"));
+    EXPECT_FALSE(contains(w->friedman_HTMLText, "exact"));
+}
+
 TEST_F(RepmeasWindowTest, NoStaleHighlightAfterASmallerRun) {
     TonewayrepmeasForm *w = runon({{"10.5", "9.9", "9.5", "8.8", "10.2", "9.4"},
                                    {"8.2", "7.4", "9.1", "6.5", "8.8", "7.7"},

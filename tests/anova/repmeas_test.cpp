@@ -134,7 +134,10 @@ TEST(RepeatedMeasures, SeededPermutationAgreesWithRAndParallelRun) {
     setrandomseed(-7);
     EXPECT_EQ(permutationrepeatedF(x, 6, 3, a.F, a.SSS, 9999, {}, 4), serial);
     // Stopped by its progress hook: no p.
-    EXPECT_EQ(permutationrepeatedF(x, 6, 3, a.F, a.SSS, 9999, {}, 1, [](int) { return false; }), MISSING);
+    Trunhooks stop;
+    stop.progress = [](int) { return false; };
+    EXPECT_EQ(permutationrepeatedF(x, 6, 3, a.F, a.SSS, 9999, {}, 1, stop), MISSING);
+    EXPECT_EQ(permutationrepeatedF(x, 6, 3, a.F, a.SSS, 9999, {}, 4, stop), MISSING);
 }
 
 TEST(Friedman, StatisticsAgainstR) {
