@@ -128,7 +128,8 @@ Tanova onewayanova(const Tsamples &s) {
     return r;
 }
 
-double labelledF(const std::vector<double> &v, const std::vector<int> &g, const std::vector<int> &n, double G) {
+double labelledF(const std::vector<double> &v, const std::vector<int> &g, const std::vector<int> &n, double G,
+                 double SSS, int dfS) {
     const size_t k = n.size();
     std::vector<double> sum(k, 0.0), ss(k, 0.0);
     for (size_t j = 0; j < v.size(); ++j)
@@ -145,24 +146,21 @@ double labelledF(const std::vector<double> &v, const std::vector<int> &g, const 
         SSW += ss[i];
     }
     const double N = static_cast<double>(v.size());
-    return (SSB / (k - 1.0)) / (SSW / (N - k));
+    const double MSE = (SSW - SSS) / (N - k - dfS);
+    if (MSE == 0)
+        return MISSING;
+    return (SSB / (k - 1.0)) / MSE;
 }
 
-double permutationF(const Tsamples &s, double F, int reps, const std::function<double()> &uniform,
-                    const std::vector<std::pair<int, int>> &blocks, int threads) {
-    std::vector<double> v;
-    std::vector<int> g, n;
-    double total = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        n.push_back(static_cast<int>(s[i].size()));
-        for (double x : s[i]) {
-            v.push_back(x);
-            g.push_back(static_cast<int>(i));
-            total += x;
-        }
-    }
+namespace {
+
+// The shared permutation loop of permutationF and permutationrepeatedF: the
+// labels g of the values v (samples of sizes n, grand mean G) shuffled within
+// each block of positions, reps times in the serial draw order.
+double permutelabels(const std::vector<double> &v, std::vector<int> g, const std::vector<int> &n, double G,
+                     double SSS, int dfS, double F, int reps, const std::function<double()> &uniform,
+                     const std::vector<std::pair<int, int>> &blocks, int threads, const Trunhooks &hooks) {
     const int N = static_cast<int>(v.size());
-    const double G = total / N;
     std::vector<std::pair<int, int>> parts = blocks;
     if (parts.empty())
         parts.push_back({0, N});
@@ -185,12 +183,19 @@ double permutationF(const Tsamples &s, double F, int reps, const std::function<d
             }
     };
     const double threshold = F * (1.0 - 1e-7);
+    auto extreme = [&](const std::vector<int> &labels) {
+        const double f = labelledF(v, labels, n, G, SSS, dfS);
+        return f == MISSING || f >= threshold;
+    };
+    auto goon = [&](long long done) { return hooks.goon(static_cast<int>(100 * done / reps)); };
     long long count = 0;
     if (threads <= 1) {
         for (int rep = 0; rep < reps; ++rep) {
             shuffle();
-            if (labelledF(v, g, n, G) >= threshold)
+            if (extreme(g))
                 ++count;
+            if ((rep + 1) % 1000 == 0 && !goon(rep + 1))
+                return MISSING;
         }
     } else {
         // Batches of label vectors shuffled in order, their F values counted
@@ -210,18 +215,59 @@ double permutationF(const Tsamples &s, double F, int reps, const std::function<d
                     std::vector<int> gl(N);
                     for (int r = t; r < m; r += threads) {
                         std::copy_n(labels.begin() + static_cast<ptrdiff_t>(r) * N, N, gl.begin());
-                        if (labelledF(v, gl, n, G) >= threshold)
+                        if (extreme(gl))
                             ++counts[t];
                     }
                 });
             for (std::thread &th : pool)
                 th.join();
             done += m;
+            if (!goon(done))
+                return MISSING;
         }
         for (long long c : counts)
             count += c;
     }
     return (count + 1.0) / (reps + 1.0);
+}
+
+} // namespace
+
+double permutationF(const Tsamples &s, double F, int reps, const std::function<double()> &uniform,
+                    const std::vector<std::pair<int, int>> &blocks, int threads) {
+    std::vector<double> v;
+    std::vector<int> g, n;
+    double total = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        n.push_back(static_cast<int>(s[i].size()));
+        for (double x : s[i]) {
+            v.push_back(x);
+            g.push_back(static_cast<int>(i));
+            total += x;
+        }
+    }
+    const double G = total / static_cast<double>(v.size());
+    return permutelabels(v, std::move(g), n, G, 0, 0, F, reps, uniform, blocks, threads, {});
+}
+
+double permutationrepeatedF(const TarrayDD &x, int n, int k, double F, double SSS, int reps,
+                            const std::function<double()> &uniform, int threads, const Trunhooks &hooks) {
+    // Subject by subject, so that each subject's values are one block.
+    std::vector<double> v;
+    std::vector<int> g;
+    std::vector<std::pair<int, int>> blocks;
+    double total = 0;
+    for (int i = 1; i <= n; ++i) {
+        blocks.push_back({static_cast<int>(v.size()), static_cast<int>(v.size()) + k});
+        for (int j = 1; j <= k; ++j) {
+            v.push_back(x[i][j]);
+            g.push_back(j - 1);
+            total += x[i][j];
+        }
+    }
+    const double G = total / static_cast<double>(v.size());
+    return permutelabels(v, std::move(g), std::vector<int>(k, n), G, SSS, n - 1, F, reps, uniform, blocks,
+                         threads, hooks);
 }
 
 double tukeyq(double m1, double m2, double n1, double n2, double MSW) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 using Tsamples = std::vector<std::vector<double>>;
 
@@ -47,8 +48,12 @@ Tanova onewayanova(const Tsamples &s);
 double levenep(const Tsamples &s, const std::vector<double> &centres);
 
 // The one-way F of values v[0..N-1] whose sample is g[j] (0..k-1), with
-// sample sizes n; grand mean G.
-double labelledF(const std::vector<double> &v, const std::vector<int> &g, const std::vector<int> &n, double G);
+// sample sizes n; grand mean G. With subjects, the repeated-measures F: the
+// error is the within sum of squares less the subjects' SSS, on N - k - dfS
+// degrees of freedom. MISSING when the error mean square is exactly 0 (a
+// permutation counts such a replicate as at least as extreme).
+double labelledF(const std::vector<double> &v, const std::vector<int> &g, const std::vector<int> &n, double G,
+                 double SSS = 0, int dfS = 0);
 
 // Label permutation p of the observed F: 99999 (reps) replicates, each a
 // Fisher-Yates shuffle of the labels continuing from the replicate before
@@ -63,6 +68,16 @@ double labelledF(const std::vector<double> &v, const std::vector<int> &g, const 
 // values on that many threads in batches, giving the same p as one thread.
 double permutationF(const Tsamples &s, double F, int reps, const std::function<double()> &uniform,
                     const std::vector<std::pair<int, int>> &blocks = {}, int threads = 1);
+
+// Within-subject permutation p of the repeated-measures F of x[1..n][1..k]
+// (subjects by treatments), whose subjects' sum of squares is SSS: each
+// replicate shuffles every subject's row in turn (pos = k down to 2, as
+// above), reps replicates, the same counting rule and p. The shuffles
+// continue from the arrangement left by the replicate before. The hooks'
+// progress is told the per cent done and stops the run when it returns
+// false: the result is then MISSING.
+double permutationrepeatedF(const TarrayDD &x, int n, int k, double F, double SSS, int reps,
+                            const std::function<double()> &uniform, int threads = 1, const Trunhooks &hooks = {});
 
 // Tukey's Q of the pair of means m1, m2 with sizes n1, n2 and the within
 // mean square: |m1 - m2| / sqrt(MSW (1/n1 + 1/n2) / 2).

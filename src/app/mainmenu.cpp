@@ -55,6 +55,9 @@
 #include "anova/multiplepropUnit.h"
 #include "anova/countratioUnit.h"
 #include "anova/combineErrorsUnit.h"
+#include "anova/onewayRepmeasUnit.h"
+#include "anova/twowaynorepUnit.h"
+#include "univariate/intraclassUnit.h"
 #include "platform/windowhelpers.h"
 
 namespace {
@@ -447,6 +450,9 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemMultipleProps", [](TmainForm &f) { openform<TmultiplepropForm>(&f)->execute(); }},
         {"MenuItemCountRatios", [](TmainForm &f) { openform<TcountratioForm>(&f)->execute(); }},
         {"MenuItemErrors", [](TmainForm &f) { openform<TcombineErrorsForm>(&f)->execute(); }},
+        {"MenuItemRepmeas", [](TmainForm &f) { openform<TonewayrepmeasForm>(&f)->execute(); }},
+        {"MenuItemTwowayNorep", [](TmainForm &f) { openform<TtwowaynorepForm>(&f)->execute(); }},
+        {"MenuItemIntraclass", [](TmainForm &f) { openform<TintraclassForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},

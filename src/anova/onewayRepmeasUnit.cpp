@@ -1,0 +1,219 @@
+#include "anova/onewayRepmeasUnit.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <thread>
+
+#include "anova/anovatests.h"
+#include "anova/twobytwo.h"
+#include "graph/graphUnit.h"
+#include "platform/dialogs.h"
+#include "platform/reporttext.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"onewayrepmeasForm", "Several-sample repeated measures tests", "onewayrepmeas.html",
+                         Tanalysisdata::array};
+
+constexpr int permutations = 9999;
+
+std::string ind(int x) { return "<ind x=\"" + std::to_string(x) + "\">"; }
+std::string num(double x, int digits) { return resulttext(x, digits); }
+
+Tresultgrid *pairgrid(const char *name) {
+    auto *g = named(new Tresultgrid, name);
+    g->horizontalHeader()->setDefaultSectionSize(100);
+    g->verticalHeader()->setDefaultSectionSize(20);
+    g->setSelectionMode(QAbstractItemView::NoSelection);
+    return g;
+}
+
+QWidget *gridpage(QWidget *top, Tresultgrid *grid) {
+    auto *page = new QWidget;
+    auto *col = new QVBoxLayout(page);
+    auto *row = new QHBoxLayout;
+    row->addWidget(top);
+    row->addStretch();
+    col->addLayout(row);
+    col->addWidget(grid, 1);
+    return page;
+}
+
+// A k + 1 by k + 1 pair grid with the names as headers, every other cell
+// empty and white, so nothing of a larger earlier run stays highlighted.
+void setuppairs(Tresultgrid &g, const std::vector<std::string> &names) {
+    const int k = static_cast<int>(names.size());
+    for (int r = 0; r < g.rowcount(); ++r)
+        for (int c = 0; c < g.colcount(); ++c)
+            g.setcellcolor(c, r, claWhite);
+    g.setcolcount(k + 1);
+    g.setrowcount(k + 1);
+    g.clearcells();
+    for (int i = 1; i <= k; ++i) {
+        g.setcells(i, 0, names[i - 1]);
+        g.setcells(0, i, names[i - 1]);
+    }
+}
+
+} // namespace
+
+TonewayrepmeasForm::TonewayrepmeasForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+    anova_HTMLText = named(new Treporttext, "anova_HTMLText");
+    friedman_HTMLText = named(new Treporttext, "friedman_HTMLText");
+    TMSFMXGrid1 = pairgrid("TMSFMXGrid1");
+    TMSFMXGrid2 = pairgrid("TMSFMXGrid2");
+    Label8 = named(new QLabel("Tukey's Q below the diagonal, p(same) above the diagonal. Significant comparisons are pink."),
+                   "Label8");
+    mannwhitCombo = combo("mannwhitCombo", {"Raw p values, uncorrected significance",
+                                            "Raw p values, sequential Bonferroni significance",
+                                            "Bonferroni corrected p values", "Wilcoxon W"});
+
+    addpage("Repeated-measures ANOVA", {nullptr, anova_HTMLText}, anova_HTMLText);
+    addpage("Tukey's pairwise", {TMSFMXGrid1}, gridpage(Label8, TMSFMXGrid1));
+    addpage("Friedman test", {nullptr, friedman_HTMLText}, friedman_HTMLText);
+    addpage("Wilcoxon pairwise", {TMSFMXGrid2}, gridpage(mannwhitCombo, TMSFMXGrid2));
+    TabControl1->setCurrentIndex(0);
+    connect(mannwhitCombo, &QComboBox::currentIndexChanged, this, [this] { fillwilcox(); });
+    resize(600, 409);
+}
+
+bool TonewayrepmeasForm::checkselection() {
+    if (arr->numcolumns < 2 || arr->numrows < 3) {
+        dialogs().error("Need at least two columns and three rows for repeated-measures ANOVA");
+        return false;
+    }
+    if (firstrowwhere(*arr, [](double x) { return x == MISSING; })) {
+        dialogs().error("Missing values not supported for repeated measures ANOVA");
+        return false;
+    }
+    return true;
+}
+
+bool TonewayrepmeasForm::compute() {
+    // A treatment without variance stops the ANOVA alone; the rank tests
+    // need no variance and are shown all the same.
+    anova();
+    friedman();
+    fillwilcox();
+    return true;
+}
+
+std::vector<std::string> TonewayrepmeasForm::names() const {
+    std::vector<std::string> n;
+    for (int j = 1; j <= arr->numcolumns; ++j)
+        n.push_back(arr->colnames[j - 1]);
+    return n;
+}
+
+bool TonewayrepmeasForm::anova() {
+    const Trepmeasanova r = repmeasanova(arr->arr, arr->numrows, arr->numcolumns);
+    if (!r.error.empty()) {
+        dialogs().error(r.error);
+        return false;
+    }
+    // The replicates' F values are counted on all cores; the shuffles keep
+    // the serial draw order, so the p is that of a one-thread run.
+    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const double pperm =
+        permutationrepeatedF(arr->arr, r.n, r.k, r.F, r.SSS, permutations, {}, threads);
+    anovareport(r, pperm);
+    tukeygrid(r);
+    return true;
+}
+
+void TonewayrepmeasForm::anovareport(const Trepmeasanova &r, double pperm) {
+    auto n6 = [](double x) { return num(x, 6); };
+    auto n4 = [](double x) { return num(x, 4); };
+    auto line = [&](const char *label, double SS, int df, double MS) {
+        return std::string("<b>") + label + "</b>" + ind(150) + n6(SS) + ind(250) + std::to_string(df) + ind(300) +
+               n6(MS);
+    };
+    std::string t = "<b>Test for equal means</b><br><br>";
+    t += "<b>" + ind(150) + "Sum of sqrs" + ind(250) + "df" + ind(300) + "Mean square" + ind(400) + "<i>F</i>" +
+         ind(500) + "<i>p</i> (same)</b><br>";
+    t += line("Between groups:", r.SSB, r.dfB, r.MSB) + ind(400) + n4(r.F) + ind(500) + n4(r.p) + "<br>";
+    t += line("Within groups:", r.SSW, r.dfW, r.MSW) + ind(500) + "<b>Perm. <i>p</i></b><br>";
+    t += line("Error:", r.SSE, r.dfE, r.MSE) + ind(500) + n4(pperm) + "<br>";
+    t += line("Between subjects:", r.SSS, r.dfS, r.MSS) + "<br>";
+    t += "<b>Total:</b>" + ind(150) + n6(r.SST) + ind(250) + std::to_string(r.dfB + r.dfW) + "<br><br>";
+    auto levene = [&](double p) { return p == MISSING ? std::string("N/A") : n4(p); };
+    t += "<b>Levene\xC2\xB4s test, homogeneity of variance, from means" + ind(350) + "<i>p</i> (same):</b>" +
+         ind(450) + levene(r.levenemeans) + "<br>";
+    t += "<b>Levene\xC2\xB4s test, from medians" + ind(350) + "<i>p</i> (same):</b>" + ind(450) +
+         levene(r.levenemedians) + "<br><br>";
+    anova_HTMLText->settext(t);
+}
+
+void TonewayrepmeasForm::tukeygrid(const Trepmeasanova &r) {
+    Tresultgrid &g = *TMSFMXGrid1;
+    setuppairs(g, names());
+    for (int j = 1; j <= r.k; ++j)
+        for (int l = j + 1; l <= r.k; ++l) {
+            g.setcells(j, l, num(r.tukeyQ[j][l], 4));
+            setpcell(g, l, j, r.tukeyP[j][l], 4);
+        }
+}
+
+bool TonewayrepmeasForm::friedman() {
+    const int n = arr->numrows, k = arr->numcolumns;
+    friedmanreport(friedmantest(arr->arr, n, k));
+    setuppairs(*TMSFMXGrid2, names());
+    Twilcoxonpairs w = wilcoxonpairs(arr->arr, n, k);
+    wilcoxP = std::move(w.P);
+    wilcoxbonfP = std::move(w.bonfP);
+    wilcoxW = std::move(w.W);
+    seqbonfsig = std::move(w.seqbonf);
+    wilcoxk_ = k;
+    return true;
+}
+
+void TonewayrepmeasForm::friedmanreport(const Tfriedman &f) {
+    auto n5 = [](double x) { return num(x, 5); };
+    std::string t = "<b>Test for equal medians</b><br><br>";
+    t += "<b>chi<sup>2</sup>:</b>" + ind(200) + n5(f.Q) + ind(300) + "<b>Degrees of freedom:</b>" + ind(450) +
+         std::to_string(f.df) + "<br>";
+    t += "<b>chi<sup>2</sup>, tie corrected:</b>" + ind(200) + n5(f.Qt) + "<br>";
+    t += "<b>chi<sup>2</sup>, continuity corrected:</b>" + ind(200) + n5(f.Qc) + "<br>";
+    t += "<b><i>p</i> (same), asymptotic:</b>" + ind(200) + n5(f.pasymptotic) + "<br>";
+    if (f.tabled)
+        t += "<b><i>p</i> (same), exact:</b>" + ind(200) + n5(f.pexact) + "<br>";
+    friedman_HTMLText->settext(t);
+}
+
+void TonewayrepmeasForm::fillwilcox() {
+    // The stored matrices, also after a refused run (the grid still shows
+    // the run they belong to).
+    const int k = wilcoxk_;
+    Tresultgrid &g = *TMSFMXGrid2;
+    if (k < 2 || g.colcount() != k + 1)
+        return;
+    const int view = mannwhitCombo->currentIndex();
+    for (int r = 1; r <= k; ++r)
+        for (int c = 1; c <= k; ++c) {
+            g.setcellcolor(c, r, claWhite);
+            if (r == c)
+                continue;
+            switch (view) {
+            case 0:
+                setpcell(g, c, r, wilcoxP[r][c], 4);
+                break;
+            case 1:
+                g.setcells(c, r, num(wilcoxP[r][c], 4));
+                if (seqbonfsig[r][c])
+                    g.setcellcolor(c, r, significantcolor);
+                break;
+            case 2:
+                setpcell(g, c, r, wilcoxbonfP[r][c], 4);
+                break;
+            default:
+                g.setcells(c, r, num(wilcoxW[r][c], 4));
+            }
+        }
+}

@@ -1,0 +1,25 @@
+#include "anova/twowaynorep.h"
+
+#include "numlib/specialfunctions.h"
+
+Ttwowaynorep twowaynorep(const TarrayDD &x, int R, int C) {
+    Ttwowaynorep r;
+    r.ss = twowaysums(x, R, C);
+    if (r.ss.error <= 0) {
+        r.error = "Zero error sum-of-squares, can not continue";
+        return r;
+    }
+    r.dfrows = R - 1;
+    r.dfcols = C - 1;
+    r.dferror = (R - 1) * (C - 1);
+    r.dftotal = R * C - 1;
+    r.MSrows = r.ss.betweenrows / r.dfrows;
+    r.MScols = r.ss.betweencols / r.dfcols;
+    r.MSerror = r.ss.error / r.dferror;
+    r.Frows = r.MSrows / r.MSerror;
+    r.Fcols = r.MScols / r.MSerror;
+    const double e = r.dferror;
+    r.prows = incompletebeta(e / 2, r.dfrows / 2.0, e / (e + r.dfrows * r.Frows));
+    r.pcols = incompletebeta(e / 2, r.dfcols / 2.0, e / (e + r.dfcols * r.Fcols));
+    return r;
+}

@@ -1,0 +1,21 @@
+// Univariate > "ANOVA etc. (several samples)" > "Two-way ANOVA without
+// replication": the selected rows and data columns are the levels of two
+// factors with one value per combination; the report tests rows and columns
+// for equal means against the interaction (anova/twowaynorep.h).
+#pragma once
+
+#include "frames/analysisframe.h"
+
+class Treporttext;
+
+class TtwowaynorepForm : public Tanalysisframe {
+    Q_OBJECT
+  public:
+    explicit TtwowaynorepForm(QWidget *owner);
+
+    Treporttext *anova_HTMLText;
+
+  protected:
+    bool checkselection() override;
+    bool compute() override;
+};
