@@ -50,6 +50,9 @@
 #include "anova/mantelcochranUnit.h"
 #include "anova/riskoddsUnit.h"
 #include "anova/survivalUnit.h"
+#include "anova/twowayUnit.h"
+#include "anova/twowayrmUnit.h"
+#include "anova/ancovaUnit.h"
 #include "platform/windowhelpers.h"
 
 namespace {
@@ -437,6 +440,9 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemMantelCochran", [](TmainForm &f) { openform<TmantelcochranForm>(&f)->execute(); }},
         {"MenuItemRisk", [](TmainForm &f) { openform<TriskoddsForm>(&f)->execute(); }},
         {"MenuItemSurvival", [](TmainForm &f) { openform<TsurvivalForm>(&f)->execute(); }},
+        {"MenuItemTwoway", [](TmainForm &f) { openform<TtwowayANOVAForm>(&f)->execute(); }},
+        {"twowayrepmeasMenuItem", [](TmainForm &f) { openform<TtwowayrepmeasForm>(&f)->execute(); }},
+        {"MenuItemANCOVA", [](TmainForm &f) { openform<TancovaForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
