@@ -117,7 +117,7 @@ TEST_F(TwowayWindowTest, FromTheMenuThroughModelsAndPosthocViews) {
     EXPECT_TRUE(contains(r, "<b>Var(A x B):</b><ind x=\"150\">0.743333<br><b>Var(error):</b><ind x=\"150\">0.204167<br>"));
     // Nested: B within A, no interaction line, the grid hidden.
     w->anovaCombo->setCurrentIndex(2);
-    EXPECT_TRUE(contains(r, "<b>B(A):</b>")) << r->text();
+    EXPECT_TRUE(contains(r, "<b>B(A):</b><ind x=\"100\">47.7633<ind x=\"200\">4<")) << r->text();
     EXPECT_FALSE(contains(r, "Interaction"));
     EXPECT_TRUE(w->TMSFMXGrid2->isHidden());
     w->anovaCombo->setCurrentIndex(0);
@@ -125,6 +125,21 @@ TEST_F(TwowayWindowTest, FromTheMenuThroughModelsAndPosthocViews) {
 
     copyeverypage(*w, {1});
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+TEST_F(TwowayWindowTest, UnbalancedRandomModelGetsTheNote) {
+    column(4, "A", {"a1", "a1", "a1", "a1", "a1", "a1", "a2", "a2", "a2", "a2", "a2", "a2", "a1"}, "Group");
+    column(5, "B", {"b1", "b1", "b2", "b2", "b3", "b3", "b1", "b1", "b2", "b2", "b3", "b3", "b1"}, "Group");
+    column(6, "y", {"4.2", "5.1", "6.3", "5.9", "7.7", "8.4", "3.9", "4.4", "7.1", "6.6", "9.8", "10.5", "4.8"});
+    selectcells(4, firstdatarow, 6, firstdatarow + 12);
+    TtwowayANOVAForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->anovaCombo->setCurrentIndex(1);
+    // The weighted-means sums of the R script: SS A 3.18478, SS within 1.24.
+    EXPECT_TRUE(contains(w->anova_HTMLText, "<b>A:</b><ind x=\"100\">3.18478<ind x=\"200\">1<"));
+    EXPECT_TRUE(w->anova_HTMLText->text().ends_with(
+        "<br>Unbalanced design (unequal N), components of variance not available<br>"))
+        << w->anova_HTMLText->text();
 }
 
 TEST_F(TwowayWindowTest, GraphOfMeansSeriesFlipAndCategoryAxis) {
