@@ -246,6 +246,25 @@ TEST_F(TwowayWindowTest, RefusalsAndTheFailedRun) {
     EXPECT_EQ(w->anova_HTMLText->text(), "FAIL");
 }
 
+TEST_F(TwowayWindowTest, TooManyLevelCombinationsAreRefusedFirst) {
+    // 1001 levels of each factor would need a table of about 10^6 cells.
+    Tdialogrecorder rec;
+    const int n = 1001;
+    if (form->sheet.rowcount() < firstdatarow + n)
+        form->sheet.setrowcount(firstdatarow + n);
+    column(4, "A", {}, "Group");
+    column(5, "B", {}, "Group");
+    column(6, "y", {});
+    for (int i = 0; i < n; ++i) {
+        form->sheet.setcell(4, firstdatarow + i, "a" + std::to_string(i));
+        form->sheet.setcell(5, firstdatarow + i, "b" + std::to_string(i));
+        form->sheet.setcell(6, firstdatarow + i, std::to_string(i % 7));
+    }
+    selectcells(4, firstdatarow, 6, firstdatarow + n - 1);
+    EXPECT_FALSE(shown(run()));
+    EXPECT_EQ(rec.lasttext(), "Too many level combinations (at most 1000000)");
+}
+
 class RepmeasWindowTest : public AnalysisWindowFixture<TtwowayrepmeasForm> {
   protected:
     RepmeasWindowTest() : AnalysisWindowFixture("twowayrepmeasMenuItem") {}
