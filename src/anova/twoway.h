@@ -26,7 +26,7 @@ enum class Ttwowaymodel { fixed, random, nested };
 // The most level combinations (cells) the two-way windows take: the cell
 // tables and the interaction pairs grow with it.
 inline constexpr long long maxtwowaycells = 1000000;
-// The most rows of the interaction post hoc table.
+// The most pairs a post hoc table lists.
 inline constexpr long long maxposthocpairs = 100000;
 
 struct Ttwowayrows {

@@ -29,6 +29,10 @@ std::string tableline(const std::string &label, double SS, int df, double MS, bo
     return s + "<br>";
 }
 
+void toomanypairs() {
+    dialogs().error("Too many pairs for the post hoc table (at most " + std::to_string(maxposthocpairs) + ")");
+}
+
 const std::string tablehead = "<b>" + ind(100) + "Sum of sqrs" + ind(200) + "df" + ind(250) + "Mean square" +
                               ind(350) + "<i>F</i>" + ind(450) + "<i>p</i> (same)</b><br>";
 
@@ -183,8 +187,7 @@ void TtwowayANOVAForm::posthoc(const Ttwowayanova &t, Ttwowaymodel model) {
         g.setcells(2, 0, "Q");
         g.setcells(3, 0, "p");
         if (toomany)
-            dialogs().error("Too many cell pairs for the post hoc table (at most " + std::to_string(maxposthocpairs) +
-                            ")");
+            toomanypairs();
         if (failed || toomany)
             return;
         auto cellname = [this](int a, int b) {
@@ -206,6 +209,12 @@ void TtwowayANOVAForm::posthoc(const Ttwowayanova &t, Ttwowaymodel model) {
     const bool factorB = view >= 2, showQ = view % 2 == 1;
     const std::vector<std::string> &names = factorB ? arr->group2names : arr->group1names;
     const int k = factorB ? t.c : t.r;
+    if (static_cast<long long>(k) * (k - 1) / 2 > maxposthocpairs) {
+        g.setcolcount(1);
+        g.setrowcount(1);
+        toomanypairs();
+        return;
+    }
     g.setcolcount(k + 1);
     g.setrowcount(k + 1);
     g.setfixedcols(1);

@@ -250,8 +250,8 @@ TEST_F(TwowayWindowTest, TooManyLevelCombinationsAreRefusedFirst) {
     // 1001 levels of each factor would need a table of about 10^6 cells.
     Tdialogrecorder rec;
     const int n = 1001;
-    if (form->sheet.rowcount() < firstdatarow + n)
-        form->sheet.setrowcount(firstdatarow + n);
+    if (form->sheet.rowcount() < firstdatarow + 1200)
+        form->sheet.setrowcount(firstdatarow + 1200);
     column(4, "A", {}, "Group");
     column(5, "B", {}, "Group");
     column(6, "y", {});
@@ -263,6 +263,24 @@ TEST_F(TwowayWindowTest, TooManyLevelCombinationsAreRefusedFirst) {
     selectcells(4, firstdatarow, 6, firstdatarow + n - 1);
     EXPECT_FALSE(shown(run()));
     EXPECT_EQ(rec.lasttext(), "Too many level combinations (at most 1000000)");
+
+    // 600 levels of A against one of B fit the cell tables, but not the
+    // 179700 pairs of the post hoc table: the analysis alone is shown.
+    rec.clear();
+    for (int i = 0; i < n; ++i)
+        form->sheet.setcell(5, firstdatarow + i, "b");
+    selectcells(4, firstdatarow, 6, firstdatarow + 1199);
+    for (int i = 0; i < 1200; ++i)
+        form->sheet.setcell(4, firstdatarow + i, "a" + std::to_string(i / 2));
+    for (int i = 0; i < 1200; ++i)
+        form->sheet.setcell(6, firstdatarow + i, std::to_string(i % 7));
+    for (int i = n; i < 1200; ++i)
+        form->sheet.setcell(5, firstdatarow + i, "b");
+    TtwowayANOVAForm *w = run();
+    ASSERT_TRUE(shown(w));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Too many pairs for the post hoc table (at most 100000)"});
+    EXPECT_EQ(w->TMSFMXGrid2->rowcount(), 1);
+    EXPECT_TRUE(contains(w->anova_HTMLText, "<b>Within:</b><ind x=\"100\">"));
 }
 
 class RepmeasWindowTest : public AnalysisWindowFixture<TtwowayrepmeasForm> {
