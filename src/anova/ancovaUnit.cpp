@@ -152,8 +152,7 @@ void TancovaForm::columnsplot() {
             uy[r] = used ? y[r] : MISSING;
             if (used) {
                 const std::size_t at = static_cast<std::size_t>(r - 1);
-                addsymbol(g, x[r], y[r], 1, at < columns->rowsymbols.size() ? columns->rowsymbols[at] : "Dot",
-                          colour);
+                addsymbol(g, x[r], y[r], 1, at < columns->rowsymbols.size() ? columns->rowsymbols[at] : "Dot", colour);
             }
         }
         addpointlabels(g, ux, uy, 0xFF0000FFu, columns->rownames, labels, false);

@@ -61,8 +61,7 @@ void meansplot(grcontext &grc, const Tcellmeans &m, bool factorB, bool flip) {
     setscale(grc);
 }
 
-Tmeanspage::Tmeanspage(QWidget *owner, const Tcellmeans &means)
-    : plot(owner, "PaintBox1", 381, 346), means_(means) {
+Tmeanspage::Tmeanspage(QWidget *owner, const Tcellmeans &means) : plot(owner, "PaintBox1", 381, 346), means_(means) {
     flipCheck = check("flipCheck", "Flip axes");
     page = new QWidget;
     GroupBox1 = radiogroup(page, "GroupBox1", "Factor order");

@@ -177,9 +177,14 @@ Ttwowayanova twowayanova(const Ttwowayrows &rows, Ttwowaymodel model) {
 }
 
 int cicchettik(int r, int c) {
+    // Rows: the smaller number of levels s = 2..7; columns: the larger l = 2..7.
     static const int table[6][6] = {
-        {3, 5, 6, 8, 9, 10}, {0, 7, 8, 10, 12, 13}, {0, 0, 10, 12, 14, 16},
-        {0, 0, 0, 15, 17, 19}, {0, 0, 0, 0, 19, 22}, {0, 0, 0, 0, 0, 25},
+        {3, 5, 6, 8, 9, 10},
+        {0, 7, 8, 10, 12, 13},
+        {0, 0, 10, 12, 14, 16},
+        {0, 0, 0, 15, 17, 19},
+        {0, 0, 0, 0, 19, 22},
+        {0, 0, 0, 0, 0, 25},
     };
     const int s = std::min(r, c), l = std::max(r, c);
     if (s >= 2 && l <= 7)

@@ -30,8 +30,8 @@ inline constexpr long long maxtwowaycells = 1000000;
 inline constexpr long long maxposthocpairs = 100000;
 
 struct Ttwowayrows {
-    std::vector<double> x;  // the data value, MISSING when empty
-    std::vector<int> a, b;  // level codes 1.. of factor A and B
+    std::vector<double> x; // the data value, MISSING when empty
+    std::vector<int> a, b; // level codes 1.. of factor A and B
 };
 
 struct Ttwowayanova {
@@ -45,8 +45,8 @@ struct Ttwowayanova {
     bool emptycellmessage = false;
     int N = 0, r = 0, c = 0;
     bool balanced = false;
-    TarrayDD meang;                // [1..r][1..c]
-    TarrayII ncell;                // [1..r][1..c]
+    TarrayDD meang;                     // [1..r][1..c]
+    TarrayII ncell;                     // [1..r][1..c]
     std::vector<double> Ameans, Bmeans; // 0-based, level i at [i-1]
     std::vector<int> nA, nB;
     double SSA = 0, SSB = 0, SSI = 0, SSW = 0, SST = 0;
@@ -77,7 +77,7 @@ int cicchettik(int r, int c);
 
 // One cell of a post hoc table.
 struct Tposthocpair {
-    int i = 0, j = 0;         // levels (factor tables) or cell indexes
+    int i = 0, j = 0;                   // levels (factor tables) or cell indexes
     int a1 = 0, b1 = 0, a2 = 0, b2 = 0; // the cells of an interaction pair
     double Q = MISSING, p = MISSING;
 };
@@ -85,8 +85,7 @@ struct Tposthocpair {
 // Tukey's comparisons of k means with counts n, using MSW on dfW df: Q =
 // |mi - mj| / sqrt(MSW / sqrt(ni nj)), p = 1 - ptukey(Q, k, dfW); every pair
 // i < j.
-std::vector<Tposthocpair> tukeylevels(const std::vector<double> &means, const std::vector<int> &n, double MSW,
-                                      int dfW);
+std::vector<Tposthocpair> tukeylevels(const std::vector<double> &means, const std::vector<int> &n, double MSW, int dfW);
 // The unconfounded cell pairs (same A or same B level), cells in the order
 // a, b, with k' = cicchettik(r, c).
 std::vector<Tposthocpair> tukeycells(const Ttwowayanova &t);

@@ -33,8 +33,8 @@ void toomanypairs() {
     dialogs().error("Too many pairs for the post hoc table (at most " + std::to_string(maxposthocpairs) + ")");
 }
 
-const std::string tablehead = "<b>" + ind(100) + "Sum of sqrs" + ind(200) + "df" + ind(250) + "Mean square" +
-                              ind(350) + "<i>F</i>" + ind(450) + "<i>p</i> (same)</b><br>";
+const std::string tablehead = "<b>" + ind(100) + "Sum of sqrs" + ind(200) + "df" + ind(250) + "Mean square" + ind(350) +
+                              "<i>F</i>" + ind(450) + "<i>p</i> (same)</b><br>";
 
 } // namespace
 

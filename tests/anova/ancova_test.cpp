@@ -50,8 +50,8 @@ TEST(Ancova, MatchesR) {
 
 TEST(Ancova, IdenticalSlopes) {
     // Two groups with slope 2 each (not on one line): SS slopes 0.
-    const Tancova t = ancova({{vec({1, 2, 3, 4}), vec({3, 4.9, 7.2, 8.9})},
-                              {vec({1, 2, 3, 4}), vec({5, 6.9, 9.2, 10.9})}});
+    const Tancova t =
+        ancova({{vec({1, 2, 3, 4}), vec({3, 4.9, 7.2, 8.9})}, {vec({1, 2, 3, 4}), vec({5, 6.9, 9.2, 10.9})}});
     ASSERT_TRUE(t.error.empty());
     EXPECT_NEAR(t.Fslopes, 0, 1e-12);
     EXPECT_NEAR(t.pslopes, 1, 1e-12);
@@ -74,11 +74,14 @@ TEST(Ancova, RefusalsAndNA) {
         std::string error;
     };
     const std::vector<Tcase> refused = {
-        {"equal x", {{vec({2, 2, 2}), vec({1, 2, 3})}, {vec({1, 2, 3}), vec({1, 2, 4})}},
+        {"equal x",
+         {{vec({2, 2, 2}), vec({1, 2, 3})}, {vec({1, 2, 3}), vec({1, 2, 4})}},
          "Group contains all equal x values"},
-        {"equal y in the second group", {{vec({1, 2, 3}), vec({1, 2, 4})}, {vec({1, 2, 3}), vec({5, 5, 5})}},
+        {"equal y in the second group",
+         {{vec({1, 2, 3}), vec({1, 2, 4})}, {vec({1, 2, 3}), vec({5, 5, 5})}},
          "Group contains all equal y values"},
-        {"one used row", {{vec({1, 2, 3}), vec({1, MISSING, MISSING})}, {vec({1, 2, 3}), vec({1, 2, 4})}},
+        {"one used row",
+         {{vec({1, 2, 3}), vec({1, MISSING, MISSING})}, {vec({1, 2, 3}), vec({1, 2, 4})}},
          "Group contains all equal x values"},
     };
     for (const Tcase &c : refused)
@@ -99,7 +102,8 @@ TEST(Ancova, RefusalsAndNA) {
 
     // Two used rows per group: N - 2k = 0, the slope test "NA", the means
     // test computed.
-    const Tancova two = ancova({{vec({1, 2, MISSING}), vec({1, 3, 5})}, {vec({1, 3, 4}), vec({2, 3, MISSING})},
+    const Tancova two = ancova({{vec({1, 2, MISSING}), vec({1, 3, 5})},
+                                {vec({1, 3, 4}), vec({2, 3, MISSING})},
                                 {vec({1, 2, 3}), vec({1, 5, MISSING})}});
     ASSERT_TRUE(two.error.empty());
     EXPECT_EQ(two.N, 6);

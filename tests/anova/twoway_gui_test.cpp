@@ -116,7 +116,8 @@ TEST_F(TwowayWindowTest, FromTheMenuThroughModelsAndPosthocViews) {
     w->anovaCombo->setCurrentIndex(1);
     EXPECT_TRUE(contains(r, "<ind x=\"350\">1.089<ind x=\"450\">0.4063<br>")) << r->text();
     EXPECT_TRUE(contains(r, "<b>Components of variance:</b><br><b>Var(A):</b><ind x=\"150\">0.025<br>"));
-    EXPECT_TRUE(contains(r, "<b>Var(A x B):</b><ind x=\"150\">0.743333<br><b>Var(error):</b><ind x=\"150\">0.204167<br>"));
+    EXPECT_TRUE(
+        contains(r, "<b>Var(A x B):</b><ind x=\"150\">0.743333<br><b>Var(error):</b><ind x=\"150\">0.204167<br>"));
     // Nested: B within A, no interaction line, the grid hidden.
     w->anovaCombo->setCurrentIndex(2);
     EXPECT_TRUE(contains(r, "<b>B(A):</b><ind x=\"100\">47.7633<ind x=\"200\">4<")) << r->text();
@@ -197,7 +198,7 @@ TEST_F(TwowayWindowTest, RefusalsAndTheFailedRun) {
     Tdialogrecorder rec;
     // A "?" level in a row with a value: refused before anything is sized.
     EXPECT_FALSE(shown(balanced({"4.2", "5.1", "6.3", "5.9", "7.7", "8.4", "3.9", "4.4", "7.1", "6.6", "9.8", "10.5"},
-                       {"a1", "a1", "a1", "a1", "a1", "?", "a2", "a2", "a2", "a2", "a2", "a2"})));
+                                {"a1", "a1", "a1", "a1", "a1", "?", "a2", "a2", "a2", "a2", "a2", "a2"})));
     EXPECT_EQ(rec.lasttext(), "Group column can not contain unknown values");
     // The same "?" in a row without a value is ignored.
     rec.clear();
@@ -399,7 +400,8 @@ TEST_F(AncovaWindowTest, FromTheMenuThroughEveryPage) {
         << r->text();
     EXPECT_TRUE(contains(r, "<b>Adj. error:</b><ind x=\"100\">2.67599<ind x=\"200\">11<ind x=\"250\">0.243272<br>"));
     EXPECT_TRUE(contains(r, "<b>Adj. total:</b><ind x=\"100\">5.49235<ind x=\"200\">13<br>"));
-    EXPECT_TRUE(contains(r, "<b><i>F</i> :</b><ind x=\"100\">3.028<br><b><i>p</i> (same)</b><ind x=\"100\">0.09871<br>"));
+    EXPECT_TRUE(
+        contains(r, "<b><i>F</i> :</b><ind x=\"100\">3.028<br><b><i>p</i> (same)</b><ind x=\"100\">0.09871<br>"));
     const Tresultgrid &g = *w->TMSFMXGrid1;
     EXPECT_EQ(g.cells(2, 0), "Adjusted mean");
     EXPECT_EQ(g.cells(0, 2), "g2");
@@ -427,8 +429,9 @@ TEST_F(AncovaWindowTest, Refusals) {
         int lastcol, lastrow;
         const char *message;
     };
-    for (const Tcase &c : {Tcase{5, 2, "At least four columns required"}, Tcase{6, 2, "Even number of columns required"},
-                           Tcase{7, 1, "At least three points are required in each group"}}) {
+    for (const Tcase &c :
+         {Tcase{5, 2, "At least four columns required"}, Tcase{6, 2, "Even number of columns required"},
+          Tcase{7, 1, "At least three points are required in each group"}}) {
         rec.clear();
         selectcells(4, firstdatarow, c.lastcol, firstdatarow + c.lastrow);
         EXPECT_FALSE(shown(run())) << c.message;

@@ -71,8 +71,8 @@ TEST(TwowayAnova, RandomModelTestsMainEffectsOverInteraction) {
 
     // MS interaction 0.01 below MS within 2.5617: Var(A x B) negative, shown
     // as it is (R: (0.01 - 2.5616667) / 2).
-    const Ttwowayanova n = twowayanova(
-        balanced({4.0, 6.0, 5.0, 7.5, 6.0, 9.0, 5.2, 6.6, 6.4, 7.7, 7.1, 9.9}), Ttwowaymodel::random);
+    const Ttwowayanova n =
+        twowayanova(balanced({4.0, 6.0, 5.0, 7.5, 6.0, 9.0, 5.2, 6.6, 6.4, 7.7, 7.1, 9.9}), Ttwowaymodel::random);
     ASSERT_EQ(n.status, Ttwowayanova::ok);
     near(n.MSI, 0.01, 1e-9, "MS AxB");
     near(n.varAB, -1.275833333, 1e-9, "negative Var AxB");
@@ -139,7 +139,7 @@ TEST(TwowayAnova, RefusalsAndFailures) {
     const std::vector<Tcase> cases = {
         {"empty cell, fixed", empty, Ttwowaymodel::fixed, Ttwowayanova::failed, "", true},
         {"empty cell, random", empty, Ttwowaymodel::random, Ttwowayanova::failed, "", true},
-        {"one value per cell", one, Ttwowaymodel::fixed,  Ttwowayanova::refused,
+        {"one value per cell", one, Ttwowaymodel::fixed, Ttwowayanova::refused,
          "Need more than one value for each level combination (use 2-way ANOVA without replication)", false},
         {"zero variance", zero, Ttwowaymodel::fixed, Ttwowayanova::refused, "Zero variance - ANOVA failed", false},
         {"nested with an empty cell", nestedempty, Ttwowaymodel::nested, Ttwowayanova::failed, "", false},
@@ -213,8 +213,7 @@ TEST(TwowayPosthoc, UnconfoundedPairsWithCicchettisK) {
     struct Tk {
         int r, c, k;
     };
-    for (const Tk &k : {Tk{2, 3, 5}, Tk{3, 2, 5}, Tk{2, 2, 3}, Tk{4, 6, 14}, Tk{7, 7, 25}, Tk{8, 2, 16},
-                        Tk{1, 5, 5}})
+    for (const Tk &k : {Tk{2, 3, 5}, Tk{3, 2, 5}, Tk{2, 2, 3}, Tk{4, 6, 14}, Tk{7, 7, 25}, Tk{8, 2, 16}, Tk{1, 5, 5}})
         EXPECT_EQ(cicchettik(k.r, k.c), k.k) << k.r << " x " << k.c;
 }
 
