@@ -58,6 +58,9 @@
 #include "anova/onewayRepmeasUnit.h"
 #include "anova/twowaynorepUnit.h"
 #include "univariate/intraclassUnit.h"
+#include "anova/twowayUnit.h"
+#include "anova/twowayrmUnit.h"
+#include "anova/ancovaUnit.h"
 #include "platform/windowhelpers.h"
 
 namespace {
@@ -453,6 +456,9 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemRepmeas", [](TmainForm &f) { openform<TonewayrepmeasForm>(&f)->execute(); }},
         {"MenuItemTwowayNorep", [](TmainForm &f) { openform<TtwowaynorepForm>(&f)->execute(); }},
         {"MenuItemIntraclass", [](TmainForm &f) { openform<TintraclassForm>(&f)->execute(); }},
+        {"MenuItemTwoway", [](TmainForm &f) { openform<TtwowayANOVAForm>(&f)->execute(); }},
+        {"twowayrepmeasMenuItem", [](TmainForm &f) { openform<TtwowayrepmeasForm>(&f)->execute(); }},
+        {"MenuItemANCOVA", [](TmainForm &f) { openform<TancovaForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},

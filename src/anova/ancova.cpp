@@ -1,0 +1,91 @@
+#include "anova/ancova.h"
+
+#include <algorithm>
+
+#include "anova/twoway.h"
+#include "numlib/linefit.h"
+
+Tancova ancova(const std::vector<Tancovagroup> &groups) {
+    Tancova t;
+    const int k = static_cast<int>(groups.size());
+    t.k = k;
+    double Exx = 0, Eyy = 0, Exy = 0, Qslopes = 0;
+    double Sx = 0, Sy = 0, Sxx = 0, Syy = 0, Sxy = 0;
+    int N = 0;
+    for (const Tancovagroup &g : groups) {
+        Tancovaline line;
+        double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+        bool anyx = false;
+        for (int r = 1; r < g.x.length() && r < g.y.length(); ++r) {
+            const double x = g.x[r], y = g.y[r];
+            if (x != MISSING) {
+                // A row without y still widens the drawn line.
+                line.minx = anyx ? std::min(line.minx, x) : x;
+                line.maxx = anyx ? std::max(line.maxx, x) : x;
+                anyx = true;
+            }
+            if (x == MISSING || y == MISSING)
+                continue;
+            ++line.n;
+            sx += x;
+            sy += y;
+            sxx += x * x;
+            syy += y * y;
+            sxy += x * y;
+        }
+        const double n = line.n;
+        const double cxx = sxx - sx * sx / n, cyy = syy - sy * sy / n, cxy = sxy - sx * sy / n;
+        if (cxx == 0) {
+            t.error = "Group contains all equal x values";
+            return t;
+        }
+        // The group's own y values, as the message says.
+        if (cyy == 0) {
+            t.error = "Group contains all equal y values";
+            return t;
+        }
+        Exx += cxx;
+        Eyy += cyy;
+        Exy += cxy;
+        Qslopes += cxy * cxy / cxx;
+        Sx += sx;
+        Sy += sy;
+        Sxx += sxx;
+        Syy += syy;
+        Sxy += sxy;
+        N += line.n;
+        line.meanx = sx / n;
+        line.meany = sy / n;
+        double siga = 0, sigb = 0, chi2 = 0, q = 0;
+        bool err = false;
+        linefit(g.x, g.y, g.x.length() - 1, TarrayE(), 0, line.intercept, line.slope, siga, sigb, chi2, q, false, err);
+        t.groups.push_back(line);
+    }
+    t.N = N;
+    const double Txx = Sxx - Sx * Sx / N, Tyy = Syy - Sy * Sy / N, Txy = Sxy - Sx * Sy / N;
+    t.SStotal = Tyy - Txy * Txy / Txx;
+    t.SSerror = Eyy - Exy * Exy / Exx;
+    // Both differences are sums of squares (never negative); rounding of
+    // identical lines or slopes must not make them so.
+    t.SSmeans = std::max(0.0, t.SStotal - t.SSerror);
+    t.dfmeans = k - 1;
+    t.dferror = N - k - 1;
+    t.dftotal = N - 2;
+    t.MSmeans = t.dfmeans > 0 ? t.SSmeans / t.dfmeans : MISSING;
+    t.MSerror = t.dferror > 0 ? t.SSerror / t.dferror : MISSING;
+    t.F = ratioornone(t.MSmeans, t.MSerror);
+    t.p = fuppertail(t.F, t.dfmeans, t.dferror);
+    t.commonslope = Exy / Exx;
+
+    const double SSslopes = std::max(0.0, Qslopes - Exy * Exy / Exx);
+    const double SSresidual = t.SSerror - SSslopes;
+    const int dfresidual = N - 2 * k;
+    const double MSresidual = dfresidual > 0 ? SSresidual / dfresidual : MISSING;
+    t.Fslopes = ratioornone(t.dfmeans > 0 ? SSslopes / t.dfmeans : MISSING, MSresidual);
+    t.pslopes = fuppertail(t.Fslopes, t.dfmeans, dfresidual);
+
+    t.grandmeanx = Sx / N;
+    for (Tancovaline &g : t.groups)
+        g.adjmean = g.meany - t.commonslope * (g.meanx - t.grandmeanx);
+    return t;
+}

@@ -1,0 +1,28 @@
+// Univariate > "ANOVA etc. (several samples)" > "Two-way repeated measures
+// ANOVA": a fully within-subjects design in long form, one data column and
+// three group columns (A, B, subject), each effect tested against its own
+// subject interaction (anova/twoway.h), with the graph of cell means.
+#pragma once
+
+#include "anova/meansgraph.h"
+#include "anova/twoway.h"
+#include "frames/analysisframe.h"
+
+class Treporttext;
+
+class TtwowayrepmeasForm : public Tanalysisframe {
+    Q_OBJECT
+  public:
+    explicit TtwowayrepmeasForm(QWidget *owner);
+
+    Treporttext *anova_HTMLText;
+    Tcellmeans means;
+    Tmeanspage graph;
+
+    // The analysis of the kept selection; false after the layout message.
+    bool twoanova();
+
+  protected:
+    bool checkselection() override;
+    bool compute() override;
+};

@@ -1,0 +1,509 @@
+// Univariate > "ANOVA etc. (several samples)" > "Two-way ANOVA", "Two-way
+// repeated measures ANOVA" and "One-way ANCOVA" as the user reaches them:
+// the menu command on a selection, every combo item, Copy on every page,
+// the graph of means and the ANCOVA plot, and the selections refused. The
+// numbers are R's (gen_twoway_reference.R; the same data as twoway_test.cpp
+// and ancova_test.cpp).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "anova/ancovaUnit.h"
+#include "anova/twowayUnit.h"
+#include "anova/twowayrmUnit.h"
+#include "graph/graphsymbols.h"
+#include "platform/dialogs.h"
+#include "platform/helpUnit.h"
+#include "platform/reporttext.h"
+#include "platform/resultgrid.h"
+#include "support/analysiswindowfixture.h"
+#include "support/manualfolder.h"
+
+namespace {
+
+bool contains(const Treporttext *r, const std::string &s) { return r->text().find(s) != std::string::npos; }
+
+// Every page copied: the graph pages as a picture, the others as text.
+void copyeverypage(Tanalysisframe &w, std::initializer_list<int> graphpages) {
+    for (int i = 0; i < w.TabControl1->count(); ++i) {
+        w.TabControl1->setCurrentIndex(i);
+        QApplication::clipboard()->clear();
+        w.copyButton->click();
+        if (std::find(graphpages.begin(), graphpages.end(), i) != graphpages.end())
+            EXPECT_FALSE(QApplication::clipboard()->image().isNull()) << i;
+        else
+            EXPECT_FALSE(QApplication::clipboard()->text().isEmpty()) << i;
+    }
+}
+
+// A window the run left on screen (a refused first run leaves it hidden).
+bool shown(const QWidget *w) { return w && w->isVisible(); }
+
+int countobjects(const grcontext &g, otype kind) {
+    int n = 0;
+    for (const grobject &o : g.grobjects)
+        n += o.otyp == kind;
+    return n;
+}
+
+class TwowayWindowTest : public AnalysisWindowFixture<TtwowayANOVAForm> {
+  protected:
+    TwowayWindowTest() : AnalysisWindowFixture("MenuItemTwoway") {}
+
+    // The balanced 2 x 3 design, two values per cell.
+    TtwowayANOVAForm *balanced(std::vector<const char *> y = {"4.2", "5.1", "6.3", "5.9", "7.7", "8.4", "3.9", "4.4",
+                                                              "7.1", "6.6", "9.8", "10.5"},
+                               std::vector<const char *> a = {"a1", "a1", "a1", "a1", "a1", "a1", "a2", "a2", "a2",
+                                                              "a2", "a2", "a2"}) {
+        column(4, "A", a, "Group");
+        column(5, "B", {"b1", "b1", "b2", "b2", "b3", "b3", "b1", "b1", "b2", "b2", "b3", "b3"}, "Group");
+        column(6, "y", y);
+        selectcells(4, firstdatarow, 6, firstdatarow + 11);
+        return run();
+    }
+};
+
+TEST_F(TwowayWindowTest, FromTheMenuThroughModelsAndPosthocViews) {
+    Tdialogrecorder rec;
+    TtwowayANOVAForm *w = balanced();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Two-way ANOVA");
+    ASSERT_EQ(w->TabControl1->count(), 3);
+    EXPECT_EQ(w->TabControl1->tabText(2), "Tukey's post-hoc");
+    // R: anova(lm(y ~ A * B)).
+    const Treporttext *r = w->anova_HTMLText;
+    EXPECT_TRUE(contains(r, "<b>A:</b><ind x=\"100\">1.84083<ind x=\"200\">1<ind x=\"250\">1.84083<ind "
+                            "x=\"350\">9.016<ind x=\"450\">0.02392<br>"))
+        << r->text();
+    EXPECT_TRUE(contains(r, "<b>Interaction:</b><ind x=\"100\">3.38167<ind x=\"200\">2"));
+    EXPECT_TRUE(contains(r, "<b>Within:</b><ind x=\"100\">1.225<ind x=\"200\">6<ind x=\"250\">0.204167<br>"));
+    EXPECT_TRUE(contains(r, "<b>Total:</b><ind x=\"100\">50.8292<ind x=\"200\">11<br>"));
+
+    // Post hoc views: TukeyHSD p adj of A, Q of B, the 9 unconfounded pairs.
+    Tresultgrid &g = *w->TMSFMXGrid2;
+    EXPECT_EQ(g.cells(1, 2), "0.02392");
+    EXPECT_EQ(g.cells(2, 1), "0.02392");
+    EXPECT_EQ(g.cellcolor(1, 2), significantcolor);
+    w->posthocCombo->setCurrentIndex(1);
+    EXPECT_EQ(g.cells(1, 2), "4.246"); // R: 0.78333 / sqrt(MS within / 6)
+    w->posthocCombo->setCurrentIndex(2);
+    EXPECT_EQ(g.colcount(), 4);
+    EXPECT_EQ(g.cells(0, 3), "b3");
+    EXPECT_EQ(g.cells(1, 2), "0.001542");
+    w->posthocCombo->setCurrentIndex(3);
+    EXPECT_EQ(g.cells(1, 2), "9.185"); // R: 2.075 / sqrt(MS within / 4)
+    w->posthocCombo->setCurrentIndex(4);
+    ASSERT_EQ(g.rowcount(), 10);
+    EXPECT_EQ(g.cells(2, 0), "Q");
+    EXPECT_EQ(g.cells(0, 1), "a1-b1");
+    EXPECT_EQ(g.cells(1, 1), "a1-b2");
+    EXPECT_EQ(g.cells(3, 1), "0.09197"); // ptukey(Q, 5, 6, lower.tail = FALSE)
+
+    // Random model: F of A over MS interaction, the four components.
+    w->anovaCombo->setCurrentIndex(1);
+    EXPECT_TRUE(contains(r, "<ind x=\"350\">1.089<ind x=\"450\">0.4063<br>")) << r->text();
+    EXPECT_TRUE(contains(r, "<b>Components of variance:</b><br><b>Var(A):</b><ind x=\"150\">0.025<br>"));
+    EXPECT_TRUE(
+        contains(r, "<b>Var(A x B):</b><ind x=\"150\">0.743333<br><b>Var(error):</b><ind x=\"150\">0.204167<br>"));
+    // Nested: B within A, no interaction line, the grid hidden.
+    w->anovaCombo->setCurrentIndex(2);
+    EXPECT_TRUE(contains(r, "<b>B(A):</b><ind x=\"100\">47.7633<ind x=\"200\">4<")) << r->text();
+    EXPECT_FALSE(contains(r, "Interaction"));
+    EXPECT_TRUE(w->TMSFMXGrid2->isHidden());
+    w->anovaCombo->setCurrentIndex(0);
+    EXPECT_FALSE(w->TMSFMXGrid2->isHidden());
+
+    copyeverypage(*w, {1});
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+TEST_F(TwowayWindowTest, UnbalancedRandomModelGetsTheNote) {
+    column(4, "A", {"a1", "a1", "a1", "a1", "a1", "a1", "a2", "a2", "a2", "a2", "a2", "a2", "a1"}, "Group");
+    column(5, "B", {"b1", "b1", "b2", "b2", "b3", "b3", "b1", "b1", "b2", "b2", "b3", "b3", "b1"}, "Group");
+    column(6, "y", {"4.2", "5.1", "6.3", "5.9", "7.7", "8.4", "3.9", "4.4", "7.1", "6.6", "9.8", "10.5", "4.8"});
+    selectcells(4, firstdatarow, 6, firstdatarow + 12);
+    TtwowayANOVAForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->anovaCombo->setCurrentIndex(1);
+    // The weighted-means sums of the R script: SS A 3.18478, SS within 1.24.
+    EXPECT_TRUE(contains(w->anova_HTMLText, "<b>A:</b><ind x=\"100\">3.18478<ind x=\"200\">1<"));
+    EXPECT_TRUE(w->anova_HTMLText->text().ends_with(
+        "<br>Unbalanced design (unequal N), components of variance not available<br>"))
+        << w->anova_HTMLText->text();
+}
+
+TEST_F(TwowayWindowTest, GraphOfMeansSeriesFlipAndCategoryAxis) {
+    TtwowayANOVAForm *w = balanced();
+    ASSERT_NE(w, nullptr);
+    const grcontext &g = *w->graph.plot.grc;
+    // "Factor A": 3 series (the B levels) of 2 points over the A levels.
+    ASSERT_TRUE(g.legendstringlist);
+    EXPECT_EQ(*g.legendstringlist, (std::vector<std::string>{"b1", "b2", "b3"}));
+    EXPECT_EQ(*g.xlabelstringlist, (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_EQ(countobjects(g, otype::Dot) + countobjects(g, otype::Cross) + countobjects(g, otype::Square), 6);
+    EXPECT_EQ(g.xscalestart, 0);
+    EXPECT_EQ(g.xscaleend, 3);
+    EXPECT_EQ(g.ylabeltext, "y");
+    w->graph.BRadio->setChecked(true);
+    EXPECT_EQ(*g.legendstringlist, (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_EQ(countobjects(g, otype::Dot) + countobjects(g, otype::Cross), 6);
+    EXPECT_EQ(g.xscaleend, 4);
+    w->graph.flipCheck->setChecked(true);
+    EXPECT_TRUE(g.flipaxes);
+    EXPECT_EQ(g.yscalestart, 0);
+    EXPECT_EQ(g.yscaleend, 4);
+    EXPECT_EQ(g.xlabeltext, "y");
+}
+
+TEST(MeansGraph, SeventeenthSeriesUsesTheDotAgain) {
+    QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+    grcontextP g = creategraph(&image, nullptr, nullptr);
+    Tcellmeans m;
+    m.r = 1;
+    m.c = 17;
+    m.meang.setlength(2, 18);
+    for (int b = 1; b <= 17; ++b) {
+        m.meang[1][b] = b;
+        m.bnames.push_back("b" + std::to_string(b));
+    }
+    m.anames = {"a1"};
+    meansplot(*g, m, false, false);
+    // One symbol per series, in series order after their lines.
+    std::vector<otype> symbols;
+    for (const grobject &o : g->grobjects)
+        if (o.otyp != otype::Line && o.otyp != otype::Polyline)
+            symbols.push_back(o.otyp);
+    ASSERT_EQ(symbols.size(), 17u);
+    EXPECT_EQ(symbols[0], otype::Dot);
+    EXPECT_EQ(symbols[1], otype::Cross);
+    EXPECT_EQ(symbols[16], otype::Dot);
+    EXPECT_EQ(g->legendcolors.length(), 18);
+    freegraph(g);
+}
+
+TEST_F(TwowayWindowTest, RefusalsAndTheFailedRun) {
+    Tdialogrecorder rec;
+    // A "?" level in a row with a value: refused before anything is sized.
+    EXPECT_FALSE(shown(balanced({"4.2", "5.1", "6.3", "5.9", "7.7", "8.4", "3.9", "4.4", "7.1", "6.6", "9.8", "10.5"},
+                                {"a1", "a1", "a1", "a1", "a1", "?", "a2", "a2", "a2", "a2", "a2", "a2"})));
+    EXPECT_EQ(rec.lasttext(), "Group column can not contain unknown values");
+    // The same "?" in a row without a value is ignored.
+    rec.clear();
+    TtwowayANOVAForm *w = balanced({"4.2", "5.1", "6.3", "5.9", "7.7", "?", "3.9", "4.4", "7.1", "6.6", "9.8", "10.5"},
+                                   {"a1", "a1", "a1", "a1", "a1", "?", "a2", "a2", "a2", "a2", "a2", "a2"});
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_TRUE(contains(w->anova_HTMLText, "<b>Within:</b><ind x=\"100\">"));
+    delete w;
+
+    // A cell without values: one message, "FAIL", the grid only its header.
+    rec.clear();
+    w = balanced({"4.2", "5.1", "?", "?", "7.7", "8.4", "3.9", "4.4", "7.1", "6.6", "9.8", "10.5"});
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"One or more groups is empty, perhaps try nested ANOVA"});
+    EXPECT_EQ(w->anova_HTMLText->text(), "FAIL");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->TMSFMXGrid2->cells(1, 2), "");
+    EXPECT_EQ(w->TMSFMXGrid2->cells(1, 0), "a1");
+    // The graph leaves the empty cell out: 5 points.
+    EXPECT_EQ(countobjects(*w->graph.plot.grc, otype::Dot) + countobjects(*w->graph.plot.grc, otype::Cross) +
+                  countobjects(*w->graph.plot.grc, otype::Square),
+              5);
+    w->posthocCombo->setCurrentIndex(4);
+    EXPECT_EQ(w->TMSFMXGrid2->rowcount(), 1);
+
+    // Refusals keep the window as it was.
+    rec.clear();
+    selectcells(5, firstdatarow, 6, firstdatarow + 11);
+    EXPECT_EQ(run(), w);
+    EXPECT_EQ(rec.lasttext(), "Must have at least 4 rows and exactly 3 columns (two group columns, one data)");
+    EXPECT_EQ(w->anova_HTMLText->text(), "FAIL");
+    rec.clear();
+    column(6, "y", {"1", "1", "2", "2", "3", "3", "4", "4", "5", "5", "6", "6"});
+    selectcells(4, firstdatarow, 6, firstdatarow + 11);
+    run();
+    EXPECT_EQ(rec.lasttext(), "Zero variance - ANOVA failed");
+    rec.clear();
+    column(6, "y", {"1", "2", "3", "4", "5", "6", "", "", "", "", "", ""});
+    column(4, "A", {"a1", "a1", "a1", "a2", "a2", "a2", "", "", "", "", "", ""}, "Group");
+    column(5, "B", {"b1", "b2", "b3", "b1", "b2", "b3", "", "", "", "", "", ""}, "Group");
+    selectcells(4, firstdatarow, 6, firstdatarow + 5);
+    run();
+    EXPECT_EQ(rec.lasttext(),
+              "Need more than one value for each level combination (use 2-way ANOVA without replication)");
+    EXPECT_EQ(w->anova_HTMLText->text(), "FAIL");
+}
+
+TEST_F(TwowayWindowTest, TooManyLevelCombinationsAreRefusedFirst) {
+    // 1001 levels of each factor would need a table of about 10^6 cells.
+    Tdialogrecorder rec;
+    const int n = 1001;
+    if (form->sheet.rowcount() < firstdatarow + 1200)
+        form->sheet.setrowcount(firstdatarow + 1200);
+    column(4, "A", {}, "Group");
+    column(5, "B", {}, "Group");
+    column(6, "y", {});
+    for (int i = 0; i < n; ++i) {
+        form->sheet.setcell(4, firstdatarow + i, "a" + std::to_string(i));
+        form->sheet.setcell(5, firstdatarow + i, "b" + std::to_string(i));
+        form->sheet.setcell(6, firstdatarow + i, std::to_string(i % 7));
+    }
+    selectcells(4, firstdatarow, 6, firstdatarow + n - 1);
+    EXPECT_FALSE(shown(run()));
+    EXPECT_EQ(rec.lasttext(), "Too many level combinations (at most 1000000)");
+
+    // 600 levels of A against one of B fit the cell tables, but not the
+    // 179700 pairs of the post hoc table: the analysis alone is shown.
+    rec.clear();
+    for (int i = 0; i < n; ++i)
+        form->sheet.setcell(5, firstdatarow + i, "b");
+    selectcells(4, firstdatarow, 6, firstdatarow + 1199);
+    for (int i = 0; i < 1200; ++i)
+        form->sheet.setcell(4, firstdatarow + i, "a" + std::to_string(i / 2));
+    for (int i = 0; i < 1200; ++i)
+        form->sheet.setcell(6, firstdatarow + i, std::to_string(i % 7));
+    for (int i = n; i < 1200; ++i)
+        form->sheet.setcell(5, firstdatarow + i, "b");
+    TtwowayANOVAForm *w = run();
+    ASSERT_TRUE(shown(w));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Too many pairs for the post hoc table (at most 100000)"});
+    EXPECT_EQ(w->TMSFMXGrid2->rowcount(), 1);
+    EXPECT_TRUE(contains(w->anova_HTMLText, "<b>Within:</b><ind x=\"100\">"));
+}
+
+class RepmeasWindowTest : public AnalysisWindowFixture<TtwowayrepmeasForm> {
+  protected:
+    RepmeasWindowTest() : AnalysisWindowFixture("twowayrepmeasMenuItem") {}
+
+    // a = 2, b = 3, s = 4 in long form (R's expand.grid(s, B, A) order);
+    // rows as given, the last row of the selection `last`.
+    TtwowayrepmeasForm *design(int rows = 24, const char *subject1 = "s1", const char *b5 = "b2") {
+        const char *y[] = {"10", "12", "11", "14", "13", "15", "13", "17", "15", "18", "17", "21",
+                           "11", "12", "14", "13", "16", "19", "18", "20", "22", "25", "23", "24"};
+        const char *subjects[] = {"s1", "s2", "s3", "s4"};
+        const char *blevels[] = {"b1", "b2", "b3"};
+        std::vector<std::string> a, b, s, v;
+        for (int i = 0; i < 24; ++i) {
+            a.push_back(i < 12 ? "a1" : "a2");
+            b.push_back(blevels[(i / 4) % 3]);
+            s.push_back(subjects[i % 4]);
+            v.push_back(y[i]);
+        }
+        s[0] = subject1;
+        b[4] = b5;
+        for (int i = 0; i < 24; ++i) {
+            form->sheet.setcell(4, firstdatarow + i, a[static_cast<std::size_t>(i)]);
+            form->sheet.setcell(5, firstdatarow + i, b[static_cast<std::size_t>(i)]);
+            form->sheet.setcell(6, firstdatarow + i, s[static_cast<std::size_t>(i)]);
+            form->sheet.setcell(7, firstdatarow + i, v[static_cast<std::size_t>(i)]);
+        }
+        column(4, "A", {}, "Group");
+        column(5, "B", {}, "Group");
+        column(6, "Subject", {}, "Group");
+        column(7, "y", {});
+        selectcells(4, firstdatarow, 7, firstdatarow + rows - 1);
+        return run();
+    }
+};
+
+TEST_F(RepmeasWindowTest, FromTheMenu) {
+    Tdialogrecorder rec;
+    TtwowayrepmeasForm *w = design();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(w->windowTitle(), "Two-way repeated measures ANOVA");
+    // R: summary(aov(y ~ A * B + Error(s / (A * B)))).
+    const Treporttext *r = w->anova_HTMLText;
+    EXPECT_TRUE(contains(r, "<b>Factor A:</b><ind x=\"100\">70.0417<ind x=\"200\">1<ind x=\"250\">70.0417<ind "
+                            "x=\"350\">29.49<ind x=\"450\">0.01225<br>"))
+        << r->text();
+    EXPECT_TRUE(contains(r, "<b>Factor B:</b><ind x=\"100\">289<ind x=\"200\">2<ind x=\"250\">144.5<ind "
+                            "x=\"350\">236.5<ind x=\"450\">1.967E-06<br>"));
+    EXPECT_TRUE(contains(r, "<b>A x B:</b><ind x=\"100\">25.3333<ind x=\"200\">2<ind x=\"250\">12.6667<ind "
+                            "x=\"350\">19<ind x=\"450\">0.002536<br>"));
+    EXPECT_TRUE(contains(r, "<b>A x subj:</b><ind x=\"100\">7.125<ind x=\"200\">3<ind x=\"250\">2.375<br>"));
+    EXPECT_TRUE(contains(r, "<b>B x subj:</b><ind x=\"100\">3.66667<ind x=\"200\">6"));
+    EXPECT_TRUE(contains(r, "<b>A x B x sub:</b><ind x=\"100\">4<ind x=\"200\">6"));
+    EXPECT_TRUE(contains(r, "<b>Total:</b><ind x=\"100\">")) << r->text();
+    EXPECT_TRUE(r->text().ends_with("<ind x=\"200\">23"));
+    const grcontext &g = *w->graph.plot.grc;
+    EXPECT_EQ(*g.legendstringlist, (std::vector<std::string>{"b1", "b2", "b3"}));
+    w->graph.BRadio->setChecked(true);
+    EXPECT_EQ(*g.legendstringlist, (std::vector<std::string>{"a1", "a2"}));
+    w->graph.flipCheck->setChecked(true);
+    copyeverypage(*w, {1});
+}
+
+TEST_F(RepmeasWindowTest, LayoutRefusals) {
+    Tdialogrecorder rec;
+    const std::string layout = "Each subject must have exactly one entry for each combination of levels";
+    EXPECT_FALSE(shown(design(23)));
+    EXPECT_EQ(rec.lasttext(), layout);
+    rec.clear();
+    EXPECT_FALSE(shown(design(24, "s1", "b1"))); // subject 1 has a1-b1 twice
+    EXPECT_EQ(rec.lasttext(), layout);
+    rec.clear();
+    EXPECT_FALSE(shown(design(24, "?")));
+    EXPECT_EQ(rec.lasttext(), "Group column can not contain unknown values");
+    rec.clear();
+    form->sheet.setcell(7, firstdatarow + 6, "");
+    selectcells(4, firstdatarow, 7, firstdatarow + 23);
+    form->sheet.setcell(6, firstdatarow, "s1");
+    form->sheet.setcell(5, firstdatarow + 4, "b2");
+    EXPECT_FALSE(shown(run()));
+    EXPECT_EQ(rec.lasttext(), "Missing values not allowed (row 7)");
+    rec.clear();
+    selectcells(5, firstdatarow, 7, firstdatarow + 23);
+    EXPECT_FALSE(shown(run()));
+    EXPECT_EQ(rec.lasttext(), "Must have at least 4 rows and exactly 4 columns (three group columns, one data)");
+}
+
+class AncovaWindowTest : public AnalysisWindowFixture<TancovaForm> {
+  protected:
+    AncovaWindowTest() : AnalysisWindowFixture("MenuItemANCOVA") {}
+
+    TancovaForm *threegroups() {
+        column(4, "x1", {"1", "2", "3", "4", "5"});
+        column(5, "g1", {"2.1", "3.9", "6.2", "7.8", "10.1"});
+        column(6, "x2", {"1.5", "2.5", "3.5", "4.5", "6"});
+        column(7, "g2", {"4.2", "5.1", "7.9", "9.2", "12.5"});
+        column(8, "x3", {"2", "3", "4", "5", "7"});
+        column(9, "g3", {"6.1", "6.8", "9.4", "10.2", "13.9"});
+        selectcells(4, firstdatarow, 9, firstdatarow + 4);
+        return run();
+    }
+};
+
+TEST_F(AncovaWindowTest, FromTheMenuThroughEveryPage) {
+    Tdialogrecorder rec;
+    TancovaForm *w = threegroups();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(w->windowTitle(), "One-way ANCOVA");
+    // R: anova(lm(y ~ x + g)) and the slopes comparison.
+    const Treporttext *r = w->ancova_HTMLText;
+    EXPECT_TRUE(contains(r, "<b>Adj. mean:</b><ind x=\"100\">2.81636<ind x=\"200\">2<ind x=\"250\">1.40818<ind "
+                            "x=\"350\">5.789<ind x=\"450\">0.01916<br>"))
+        << r->text();
+    EXPECT_TRUE(contains(r, "<b>Adj. error:</b><ind x=\"100\">2.67599<ind x=\"200\">11<ind x=\"250\">0.243272<br>"));
+    EXPECT_TRUE(contains(r, "<b>Adj. total:</b><ind x=\"100\">5.49235<ind x=\"200\">13<br>"));
+    EXPECT_TRUE(
+        contains(r, "<b><i>F</i> :</b><ind x=\"100\">3.028<br><b><i>p</i> (same)</b><ind x=\"100\">0.09871<br>"));
+    const Tresultgrid &g = *w->TMSFMXGrid1;
+    EXPECT_EQ(g.cells(2, 0), "Adjusted mean");
+    EXPECT_EQ(g.cells(0, 2), "g2");
+    EXPECT_EQ(g.cells(2, 1), "7.0997");
+    EXPECT_EQ(g.cells(3, 3), "1.5959");
+    // Three groups: 15 symbols, 3 lines, 15 labels shown with "Row labels".
+    const grcontext &c = *w->plot.grc;
+    EXPECT_EQ(countobjects(c, otype::Dot), 15);
+    EXPECT_EQ(countobjects(c, otype::Line), 3);
+    int visible = 0;
+    w->labelsCheck->setChecked(true);
+    for (const grobject &o : w->plot.grc->grobjects)
+        visible += o.otyp == otype::Txt && o.visible;
+    EXPECT_EQ(visible, 15);
+    copyeverypage(*w, {1});
+}
+
+TEST_F(AncovaWindowTest, Refusals) {
+    Tdialogrecorder rec;
+    column(4, "x1", {"1", "2", "3"});
+    column(5, "y1", {"1", "2", "4"});
+    column(6, "x2", {"1", "2", "3"});
+    column(7, "y2", {"2", "3", "3"});
+    struct Tcase {
+        int lastcol, lastrow;
+        const char *message;
+    };
+    for (const Tcase &c :
+         {Tcase{5, 2, "At least four columns required"}, Tcase{6, 2, "Even number of columns required"},
+          Tcase{7, 1, "At least three points are required in each group"}}) {
+        rec.clear();
+        selectcells(4, firstdatarow, c.lastcol, firstdatarow + c.lastrow);
+        EXPECT_FALSE(shown(run())) << c.message;
+        EXPECT_EQ(rec.lasttext(), c.message);
+    }
+    rec.clear();
+    column(7, "y2", {"2", "3", ""});
+    column(8, "x3", {"1", "2", "3", "4"});
+    column(9, "y3", {"1", "2", "4"});
+    selectcells(4, firstdatarow, 9, firstdatarow + 3);
+    EXPECT_FALSE(shown(run()));
+    EXPECT_EQ(rec.lasttext(), "Unequal number of points in x/y columns");
+    // A group without a used row.
+    rec.clear();
+    column(6, "x2", {"1", "2", "?"});
+    column(7, "y2", {"?", "?", "3"});
+    selectcells(4, firstdatarow, 7, firstdatarow + 2);
+    EXPECT_FALSE(shown(run()));
+    EXPECT_EQ(rec.lasttext(), "At least three points are required in each group");
+}
+
+TEST_F(AncovaWindowTest, EqualValuesCloseTheWindowAndZeroErrorShowsNA) {
+    Tdialogrecorder rec;
+    TancovaForm *w = threegroups();
+    ASSERT_NE(w, nullptr);
+    QPointer<TancovaForm> alive(w);
+    // Exactly parallel lines: F and p "NA", the rest stays.
+    column(4, "x1", {"1", "2", "3"});
+    column(5, "g1", {"1", "2", "3"});
+    column(6, "x2", {"1", "2", "3"});
+    column(7, "g2", {"2", "3", "4"});
+    selectcells(4, firstdatarow, 7, firstdatarow + 2);
+    EXPECT_EQ(run(), w);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_TRUE(contains(w->ancova_HTMLText, "<ind x=\"350\">NA<ind x=\"450\">NA<br>")) << w->ancova_HTMLText->text();
+    EXPECT_TRUE(contains(w->ancova_HTMLText, "<b><i>F</i> :</b><ind x=\"100\">NA<br>"));
+    EXPECT_EQ(w->TMSFMXGrid1->cells(3, 1), "1");
+
+    column(4, "x1", {"2", "2", "2"});
+    run();
+    EXPECT_EQ(rec.lasttext(), "Group contains all equal x values");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+// Help opens each window's own manual page.
+void expecthelp(Tanalysisframe &w, const char *page) {
+    w.helpButton->click();
+    const auto helps = w.findChildren<ThelpForm *>();
+    ASSERT_EQ(helps.size(), 1) << page;
+    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath(page));
+}
+
+TEST_F(TwowayWindowTest, HelpShowsTheManualPage) {
+    Tmanualfolder manual({"twowayanova.html"});
+    TtwowayANOVAForm *w = balanced();
+    ASSERT_NE(w, nullptr);
+    expecthelp(*w, "twowayanova.html");
+}
+
+TEST_F(RepmeasWindowTest, HelpShowsTheManualPage) {
+    Tmanualfolder manual({"twowayrepmeas.html"});
+    TtwowayrepmeasForm *w = design();
+    ASSERT_NE(w, nullptr);
+    expecthelp(*w, "twowayrepmeas.html");
+}
+
+TEST_F(AncovaWindowTest, HelpShowsTheManualPage) {
+    Tmanualfolder manual({"ancova.html"});
+    TancovaForm *w = threegroups();
+    ASSERT_NE(w, nullptr);
+    expecthelp(*w, "ancova.html");
+}
+
+} // namespace
