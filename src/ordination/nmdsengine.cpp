@@ -284,10 +284,9 @@ void init(Tnmdsstate &s, bool idxrval, const TarrayDD &carr, const Trunhooks &ho
             A[i][j] = -0.5 * carr[i][j] * carr[i][j];
     transform(A);
     TarrayE d(N + 1);
-    TarrayDD V(N + 1, N + 1);
+    TarrayDD V(N + 1, p + 1);
     int error = 0;
-    symeigen(A, N, d, V, error);
-    sorteigen(d, V, N);
+    symeigenleading(A, N, p, d, V, error);
     for (int k = 1; k <= p; ++k) {
         const double lambda = k <= N && d[k] > 0.0 ? d[k] : 0.0;
         const double root = std::sqrt(lambda);

@@ -81,7 +81,8 @@ void renorm(TarrayDD &rval, int notus1, int nd1);
 void prep(Tnmdsstate &s, const TarrayDD &carr);
 
 // Start configuration into X: principal coordinates of carr (idxrval true:
-// -carr^2/2 Gower centred, decomposed by symeigen, negative eigenvalues taken
+// -carr^2/2 Gower centred, decomposed by symeigenleading (every eigenvalue,
+// the vectors of the p largest), negative eigenvalues taken
 // as 0, X[k-1][i-1] = V[i][k] sqrt(lambda_k)), or uniform deviates in [0, 1)
 // from the hooks' random source, axis by axis.
 void init(Tnmdsstate &s, bool idxrval, const TarrayDD &carr, const Trunhooks &hooks);

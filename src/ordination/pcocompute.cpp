@@ -11,10 +11,10 @@
 
 namespace {
 
-// The M x M matrices alive at once: the distances, the centred matrix (which
-// the decomposition turns into its work copy) and the eigenvectors, plus
-// LAPACK's copy of the vectors.
-constexpr long long PCO_MATRICES = 4;
+// The M x M matrices alive at once: the distances and the centred matrix,
+// which the decomposition reduces in place (the vectors are M x min(M, N),
+// with a full M x M set below LAPACK's threshold).
+constexpr long long PCO_MATRICES = 3;
 
 // -0.5 x^c by repeated multiplication, as the whole power the exponent is.
 double halfnegpower(double x, int c) {
@@ -68,17 +68,18 @@ Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentinde
     }
 
     // Fresh, zeroed arrays for every decomposition: nothing of an earlier
-    // run can stand in for what the routine did not write.
+    // run can stand in for what the routine did not write. Every eigenvalue,
+    // but vectors only for the min(M, N) coordinates shown.
+    const int k = std::min(M, N);
     TarrayE d(M + 1);
-    TarrayDD z(M + 1, M + 1);
+    TarrayDD z(M + 1, k + 1);
     int error = 0;
-    symeigen(A, M, d, z, error);
+    symeigenleading(A, M, k, d, z, error);
     A = TarrayDD();
     if (error != 0) {
         r.status = Tpcostatus::failed;
         return r;
     }
-    sorteigen(d, z, M);
 
     for (int i = 1; i <= M; ++i)
         r.total += std::fabs(d[i]);
@@ -86,7 +87,6 @@ Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentinde
         r.status = Tpcostatus::nothing;
         return r;
     }
-    const int k = std::min(M, N);
     r.numlisted = k;
     r.percent = TarrayE(k + 1);
     for (int i = 1; i <= k; ++i)
@@ -94,10 +94,7 @@ Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentinde
     r.numaxes = 0;
     while (r.numaxes < k && d[r.numaxes + 1] >= 1e-30)
         ++r.numaxes;
-    r.v = TarrayDD(M + 1, k + 1);
-    for (int i = 1; i <= M; ++i)
-        for (int j = 1; j <= k; ++j)
-            r.v[i][j] = z[i][j];
+    r.v = std::move(z);
     r.d = std::move(d);
     r.status = Tpcostatus::ok;
     return r;

@@ -19,9 +19,9 @@
 // "c=6".
 inline constexpr int PCO_EXPONENTS[] = {1, 2, 4, 6};
 
-// Largest number of rows whose M x M working matrices (distances, the
-// centred matrix, eigenvectors and the decomposition's copy) fit the
-// program's memory budget; more are refused with PCO_MSG_TOOLARGE.
+// Largest number of rows whose M x M working matrices (the distances, the
+// centred matrix and the eigenvectors) fit the program's memory budget; more
+// are refused with a message naming the limit.
 int pcomaxrows();
 
 struct Tpcooptions {
@@ -58,9 +58,9 @@ struct Tpcoresult {
 // 3. A = -0.5 d^c with the whole power c (negative distances allowed), Gower
 //    centred (transform); a constant A (all rows identical) is refused with
 //    PCO_MSG_DEGENERATE rather than decomposed to zero eigenvalues;
-// 4. all M eigenvalues and the vectors by symeigen (LAPACK's dsyevr above its
-//    threshold), sorted descending by sorteigen; a failed decomposition has
-//    shown its message;
+// 4. all M eigenvalues, descending, and the vectors of the min(M, N) largest
+//    by symeigenleading (LAPACK above its threshold, else symeigen and
+//    sorteigen); a failed decomposition has shown its message;
 // 5. percentages of the sum of the absolute values of all M eigenvalues.
 // Agrees with R's cmdscale(d^(c/2), eig = TRUE) to rounding, up to the sign of
 // each coordinate.

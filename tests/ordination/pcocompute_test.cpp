@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "numlib/distanceindex.h"
+#include "numlib/eigen.h"
 #include "ordination/pcocompute.h"
 #include "platform/dialogs.h"
 
@@ -48,13 +49,33 @@ struct Named {
     const Tpcocase *c;
 };
 
-class PcoReference : public ::testing::TestWithParam<Named> {};
+class PcoReference : public ::testing::TestWithParam<Named> {
+  protected:
+    static void check(const Tpcocase &c);
+};
 
 // Eigenvalues to 1e-10 of the largest, percentages of sum |eig| over all M,
 // min(M, N) listed, and the unscaled coordinates up to the sign of each
-// column (1e-8: the vectors of the leading, well separated eigenvalues).
+// column (1e-8: the vectors of the leading, well separated eigenvalues); by
+// the library's own decomposition and by LAPACK's.
+class Lapackmin {
+  public:
+    explicit Lapackmin(int n) : saved_(symeigenlapackmin()) { setsymeigenlapackmin(n); }
+    ~Lapackmin() { setsymeigenlapackmin(saved_); }
+
+  private:
+    int saved_;
+};
+
 TEST_P(PcoReference, MatchesCmdscale) {
-    const Tpcocase &c = *GetParam().c;
+    for (int lapackmin : {symeigenlapackmin(), 2}) {
+        SCOPED_TRACE(lapackmin);
+        const Lapackmin route(lapackmin);
+        check(*GetParam().c);
+    }
+}
+
+void PcoReference::check(const Tpcocase &c) {
     Tdialogrecorder rec;
     Tpcooptions o;
     o.measure = c.measure;
