@@ -1,15 +1,28 @@
 #include "ordination/nmdsengine.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "numlib/distanceindex.h"
 #include "numlib/eigen.h"
 #include "platform/dialogs.h"
 
 void SPSORT(TarrayE &X, int N, TarrayI &IPERM, int KFLAG, int &IER, int startindex) {
+    std::vector<Tsortitem> work;
+    SPSORT(X, N, IPERM, KFLAG, IER, startindex, work);
+}
+
+void SPSORT(TarrayE &X, int N, TarrayI &IPERM, int KFLAG, int &IER, int startindex, std::vector<Tsortitem> &work) {
     // x[1..N] and iperm[1..N] as in the published routine; the labels of the
-    // published text name the jumps.
+    // published text name the jumps. The routine moves indices and compares
+    // X at them; here each index travels with its value (w[k].i, w[k].v), so
+    // every comparison reads the value beside it instead of reaching into X
+    // at random. The moves and comparisons are the published ones, so the
+    // order is too.
     double *x = X.data() + (startindex - 1);
     int32_t *iperm = IPERM.data();
     const int NN = N;
@@ -27,13 +40,18 @@ void SPSORT(TarrayE &X, int N, TarrayI &IPERM, int KFLAG, int &IER, int startind
         iperm[i] = i;
     if (NN == 1)
         return;
-    if (KFLAG <= -1)
-        for (int i = 1; i <= NN; ++i)
-            x[i] = -x[i];
+    if (work.size() < static_cast<std::size_t>(NN) + 1)
+        work.resize(static_cast<std::size_t>(NN) + 1);
+    Tsortitem *w = work.data();
+    // A negative KFLAG sorts the negated values: descending order.
+    const double sign = KFLAG <= -1 ? -1.0 : 1.0;
+    for (int i = 1; i <= NN; ++i)
+        w[i] = {sign * x[i], i};
 
     // The published 21 stacked segments hold 2^21 values; deeper for more.
     int IL[64], IU[64];
-    int M = 1, I = 1, J = NN, K = 0, L = 0, IJ = 0, LM = 0, LMT = 0;
+    int M = 1, I = 1, J = NN, K = 0, L = 0, IJ = 0;
+    Tsortitem LM{}, LMT{};
     float R = 0.375f;
 
 L30:
@@ -47,35 +65,35 @@ L40:
     K = I;
     // The partition element, the median of the first, that and the last.
     IJ = I + static_cast<int>(static_cast<float>(J - I) * R);
-    LM = iperm[IJ];
-    if (x[iperm[I]] > x[LM]) {
-        iperm[IJ] = iperm[I];
-        iperm[I] = LM;
-        LM = iperm[IJ];
+    LM = w[IJ];
+    if (w[I].v > LM.v) {
+        w[IJ] = w[I];
+        w[I] = LM;
+        LM = w[IJ];
     }
     L = J;
-    if (x[iperm[J]] < x[LM]) {
-        iperm[IJ] = iperm[J];
-        iperm[J] = LM;
-        LM = iperm[IJ];
-        if (x[iperm[I]] > x[LM]) {
-            iperm[IJ] = iperm[I];
-            iperm[I] = LM;
-            LM = iperm[IJ];
+    if (w[J].v < LM.v) {
+        w[IJ] = w[J];
+        w[J] = LM;
+        LM = w[IJ];
+        if (w[I].v > LM.v) {
+            w[IJ] = w[I];
+            w[I] = LM;
+            LM = w[IJ];
         }
     }
     goto L60;
 L50:
-    LMT = iperm[L];
-    iperm[L] = iperm[K];
-    iperm[K] = LMT;
+    LMT = w[L];
+    w[L] = w[K];
+    w[K] = LMT;
 L60:
     L = L - 1;
-    if (x[iperm[L]] > x[LM])
+    if (w[L].v > LM.v)
         goto L60;
 L70:
     K = K + 1;
-    if (x[iperm[K]] < x[LM])
+    if (w[K].v < LM.v)
         goto L70;
     if (K <= L)
         goto L50;
@@ -108,41 +126,26 @@ L100:
     I = I + 1;
     if (I == J)
         goto L80;
-    LM = iperm[I + 1];
-    if (x[iperm[I]] <= x[LM])
+    LM = w[I + 1];
+    if (w[I].v <= LM.v)
         goto L100;
     K = I;
 L110:
-    iperm[K + 1] = iperm[K];
+    w[K + 1] = w[K];
     K = K - 1;
-    if (x[LM] < x[iperm[K]])
+    if (LM.v < w[K].v)
         goto L110;
-    iperm[K + 1] = LM;
+    w[K + 1] = LM;
     goto L100;
 
 L120:
-    if (KFLAG <= -1)
+    for (int i = 1; i <= NN; ++i)
+        iperm[i] = w[i].i;
+    // With |KFLAG| = 2 the values go into that order: what the published
+    // in-place rearrangement along the cycles of IPERM leaves.
+    if (KK == 2)
         for (int i = 1; i <= NN; ++i)
-            x[i] = -x[i];
-    if (KK == 2) {
-        // Rearrange x cycle by cycle; a negative iperm marks a value in place.
-        for (int ISTRT = 1; ISTRT <= NN; ++ISTRT) {
-            if (iperm[ISTRT] >= 0) {
-                int INDX = ISTRT;
-                int INDX0 = INDX;
-                const double TEMP = x[ISTRT];
-                while (iperm[INDX] > 0) {
-                    x[INDX] = x[iperm[INDX]];
-                    INDX0 = INDX;
-                    iperm[INDX] = -iperm[INDX];
-                    INDX = std::abs(iperm[INDX]);
-                }
-                x[INDX0] = TEMP;
-            }
-        }
-        for (int i = 1; i <= NN; ++i)
-            iperm[i] = -iperm[i];
-    }
+            x[i] = sign * w[i].v;
 }
 
 long long nmdsbytes(int N) {
@@ -163,12 +166,17 @@ void nmdsallocate(Tnmdsstate &s, int N, int p) {
         s.nbdsrt[m] = TarrayI(T + 1);
     }
     s.iperm = TarrayI(T + 1);
+    for (int k = 1; k <= T; ++k)
+        s.iperm[k] = k;
     s.X = TarrayDD(p, N);
     s.X0 = TarrayDD(p, N);
     s.dist0 = TarrayDD(N, N);
     s.dist1 = TarrayDD(N, N);
     s.rf = TarrayDD(N, N);
     s.rbdwk = TarrayE(T + 1);
+    s.sortwork.assign(static_cast<std::size_t>(T) + 1, Tsortitem{});
+    s.sortwork2.assign(static_cast<std::size_t>(T) + 1, Tsortitem{});
+    s.radixcount.assign(6 * ((1 << 11) + 1), 0);
 }
 
 void distcal1(int notus1, const TarrayDD &carr, TarrayDD &dist0, TarrayDD &dist1, int distindx) {
@@ -249,7 +257,7 @@ void prep(Tnmdsstate &s, const TarrayDD &carr) {
     if (T < 1)
         return;
     int ier = 0;
-    SPSORT(s.rbdwk, T, s.iperm, 2, ier, 1);
+    SPSORT(s.rbdwk, T, s.iperm, 2, ier, 1, s.sortwork);
     for (int m = 0; m < 2; ++m)
         for (int k = 1; k <= T; ++k)
             s.nbdsrt[m][k] = s.nbdwk[m][s.iperm[k]];
@@ -306,17 +314,77 @@ void fcal(Tnmdsstate &s) {
     }
 }
 
+namespace {
+
+// The order of the distances rbdwk[1..T] into iperm, as SPSORT with KFLAG 1
+// gives it. Without two exactly equal values the ascending order is unique,
+// so any correct sort gives SPSORT's permutation; the distances are sorted by
+// their bits (a non-negative double orders as its 64-bit pattern), 11 bits
+// per pass from the lowest, in O(T). Only when two values tie (or one is
+// not a number) does SPSORT itself decide, since then its order of equal
+// values is the one that counts.
+void rankdistances(Tnmdsstate &s) {
+    const int T = s.ntbnd;
+    if (T < 1)
+        return;
+    const auto uT = static_cast<std::size_t>(T);
+    if (s.sortwork.size() < uT + 1)
+        s.sortwork.resize(uT + 1);
+    if (s.sortwork2.size() < uT + 1)
+        s.sortwork2.resize(uT + 1);
+    Tsortitem *a = s.sortwork.data() + 1, *b = s.sortwork2.data() + 1;
+    constexpr int passes = 6, bits = 11, buckets = 1 << bits;
+    std::vector<int> &count = s.radixcount;
+    count.assign(static_cast<std::size_t>(passes) * (buckets + 1), 0);
+    auto digit = [](double v, int p) {
+        return static_cast<std::size_t>((std::bit_cast<uint64_t>(v) >> (bits * p)) & (buckets - 1));
+    };
+    bool ordinary = true;
+    for (int k = 1; k <= T; ++k) {
+        const double v = s.rbdwk[k];
+        ordinary = ordinary && v >= 0.0; // false for a NaN too
+        a[k - 1] = {v, k};
+        for (int p = 0; p < passes; ++p)
+            ++count[static_cast<std::size_t>(p) * (buckets + 1) + digit(v, p) + 1];
+    }
+    bool ties = !ordinary;
+    if (ordinary) {
+        for (int p = 0; p < passes; ++p) {
+            int *c = count.data() + static_cast<std::size_t>(p) * (buckets + 1);
+            bool onebucket = false;
+            for (int d = 1; d <= buckets && !onebucket; ++d)
+                onebucket = c[d] == T;
+            if (onebucket)
+                continue; // these bits are the same in every value
+            for (int d = 1; d <= buckets; ++d)
+                c[d] += c[d - 1];
+            for (std::size_t k = 0; k < uT; ++k)
+                b[c[digit(a[k].v, p)]++] = a[k];
+            std::swap(a, b);
+        }
+        for (std::size_t k = 0; k + 1 < uT && !ties; ++k)
+            ties = a[k].v == a[k + 1].v;
+    }
+    if (ties) {
+        int ier = 0;
+        SPSORT(s.rbdwk, T, s.iperm, 1, ier, 1, s.sortwork);
+        return;
+    }
+    for (int o = 1; o <= T; ++o)
+        s.iperm[o] = a[o - 1].i;
+}
+
+} // namespace
+
 double nmdsiterate(Tnmdsstate &s) {
-    const int N = s.N, p = s.p, T = s.ntbnd;
+    const int N = s.N, p = s.p;
     renorm(s.X, N - 1, p - 1);
     for (int k = 0; k < p; ++k)
         for (int i = 0; i < N; ++i)
             s.X0[k][i] = s.X[k][i];
     distcal(s.X, s.dist0, s.dist1, 1, N - 1, p - 1);
     pairvalues(s, s.dist1);
-    int ier = 0;
-    if (T >= 1)
-        SPSORT(s.rbdwk, T, s.iperm, 1, ier, 1);
+    rankdistances(s);
     fcal(s);
 
     const float n = static_cast<float>(N);

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "numlib/arrays.h"
 #include "numlib/runhooks.h"
@@ -37,6 +38,13 @@ inline constexpr double NMDS_TOLERANCE = 5e-5;
 // 0, 1 for N < 1, 2 for a bad KFLAG (nothing shown). IPERM must hold N + 1
 // elements. Not stable in general: equal values may leave in any order.
 void SPSORT(TarrayE &X, int N, TarrayI &IPERM, int KFLAG, int &IER, int startindex = 1);
+// The same with the caller's working space (N + 1 items, grown when short), so
+// that a loop of sorts allocates nothing.
+struct Tsortitem {
+    double v;
+    int32_t i;
+};
+void SPSORT(TarrayE &X, int N, TarrayI &IPERM, int KFLAG, int &IER, int startindex, std::vector<Tsortitem> &work);
 
 // The state of one run: the pair list, the target ranges and the sort order
 // that the caller reads after the run (stress, Shepard plot), and the working
@@ -54,6 +62,8 @@ struct Tnmdsstate {
     TarrayDD dist0, dist1, rf;       // N x N: dissimilarities, distances, rank residuals
     TarrayE rbdwk;                   // 1..T
     std::array<TarrayI, 2> nbdsrt;   // pairs in ascending order of dissimilarity
+    std::vector<Tsortitem> sortwork, sortwork2; // the sorts' working space, 1..T
+    std::vector<int> radixcount;                 // the radix sort's counts
 };
 
 // Sizes every array of the state for N points in p dimensions.
@@ -91,7 +101,9 @@ void init(Tnmdsstate &s, bool idxrval, const TarrayDD &carr, const Trunhooks &ho
 // ranges: a - o below the range, b - o above it, 0 inside; symmetric.
 void fcal(Tnmdsstate &s);
 
-// One iteration: renorm, X0 = X, distances, sort, residuals, and the move of
+// One iteration: renorm, X0 = X, distances, their order as SPSORT (KFLAG 1)
+// gives it (found by a radix sort when no two distances are equal, which
+// gives the same permutation), residuals, and the move of
 // every point from X0 with step factor 1/N^3 (N^3 in single precision); pairs
 // at distance 0 add nothing. Returns sqrt(Q) / N, Q the sum of the squared
 // moves.

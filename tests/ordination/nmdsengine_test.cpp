@@ -335,4 +335,35 @@ TEST(Nmds, Cancelled) {
     EXPECT_EQ(s.iterations, 0);
 }
 
+// The order an iteration finds is SPSORT's on the same distances, with ties
+// (points placed on a grid, so many distances are equal) and without.
+TEST(Nmds, IterationOrderIsTheSortsOrder) {
+    Tdialogrecorder rec;
+    for (bool grid : {false, true}) {
+        const int n = 30;
+        std::vector<double> upper;
+        for (int k = 0; k < n * (n - 1) / 2; ++k)
+            upper.push_back(std::fmod(k * 0.618034, 1.0));
+        const TarrayDD c = dissimilarities(n, upper);
+        Tnmdsstate s;
+        nmdsallocate(s, n, 2);
+        Trunhooks h = seeded(3);
+        init(s, false, c, h);
+        if (grid)
+            for (int i = 0; i < n; ++i) {
+                s.X[0][i] = i % 5;
+                s.X[1][i] = i / 5;
+            }
+        prep(s, c);
+        for (int it = 0; it < 20; ++it) {
+            nmdsiterate(s);
+            TarrayE values = s.rbdwk;
+            TarrayI order(s.ntbnd + 1);
+            int ier = 0;
+            SPSORT(values, s.ntbnd, order, 1, ier, 1);
+            ASSERT_EQ(permutation(order, s.ntbnd), permutation(s.iperm, s.ntbnd)) << grid << " " << it;
+        }
+    }
+}
+
 } // namespace
