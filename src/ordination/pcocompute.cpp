@@ -24,6 +24,17 @@ double halfnegpower(double x, int c) {
     return -0.5 * p;
 }
 
+// True when every entry of a[1..n][1..n] is a finite number.
+bool allfinite(const TarrayDD &a, int n) {
+    for (int i = 1; i <= n; ++i) {
+        const double *row = a[i].data();
+        for (int j = 1; j <= n; ++j)
+            if (!std::isfinite(row[j]))
+                return false;
+    }
+    return true;
+}
+
 // True when every entry of a[1..n][1..n] equals the first.
 bool constantmatrix(const TarrayDD &a, int n) {
     const double first = a[1][1];
@@ -61,6 +72,11 @@ Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentinde
         for (int j = 1; j <= M; ++j)
             A[i][j] = halfnegpower(carr[i][j], c);
     transform(A);
+    if (!allfinite(A, M)) {
+        dialogs().error(PCO_MSG_OVERFLOW);
+        r.status = Tpcostatus::failed;
+        return r;
+    }
     if (constantmatrix(A, M)) {
         dialogs().error(PCO_MSG_DEGENERATE);
         r.status = Tpcostatus::degenerate;

@@ -33,12 +33,14 @@ struct Tpcooptions {
 enum class Tpcostatus {
     ok,         // every field filled
     toolarge,   // more rows than pcomaxrows(), refused with its message
-    failed,     // the distance routine or the decomposition failed (its own message)
+    failed,     // the distance routine or the decomposition failed (its own message),
+                // or the transformed distances overflow (PCO_MSG_OVERFLOW)
     degenerate, // the centred matrix is constant (identical rows): "Degenerate input matrix ..."
     nothing,    // the absolute eigenvalues sum to 0
 };
 
 inline constexpr const char *PCO_MSG_DEGENERATE = "Degenerate input matrix for eigenanalysis - aborting";
+inline constexpr const char *PCO_MSG_OVERFLOW = "Values too large for the analysis: the transformed distances overflow";
 
 struct Tpcoresult {
     Tpcostatus status = Tpcostatus::failed;
@@ -56,8 +58,10 @@ struct Tpcoresult {
 // 2. the distance matrix of options.measure (distanceindex); a routine that
 //    fails has shown its message;
 // 3. A = -0.5 d^c with the whole power c (negative distances allowed), Gower
-//    centred (transform); a constant A (all rows identical) is refused with
-//    PCO_MSG_DEGENERATE rather than decomposed to zero eigenvalues;
+//    centred (transform); an A that is not finite (huge values, whose powers
+//    overflow) is refused with PCO_MSG_OVERFLOW, a constant A (all rows
+//    identical) with PCO_MSG_DEGENERATE rather than decomposed to zero
+//    eigenvalues;
 // 4. all M eigenvalues, descending, and the vectors of the min(M, N) largest
 //    by symeigenleading (LAPACK above its threshold, else symeigen and
 //    sorteigen); a failed decomposition has shown its message;

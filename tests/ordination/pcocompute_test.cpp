@@ -192,6 +192,19 @@ INSTANTIATE_TEST_SUITE_P(
         Failcase{DISTINDEX_USERDIST, {{0, 1}, {1, 0}, {2, 3}}, "User-supplied matrix must be square"},
         Failcase{DISTINDEX_USERSIM, {{1, 0.5}, {0.5, 1}, {0.2, 0.3}}, "User-supplied matrix must be square"}));
 
+// Distances whose powers overflow are refused before the decomposition: no
+// infinity or NaN reaches the tables.
+TEST(Pco, OverflowRefused) {
+    Tdialogrecorder rec;
+    Tpcooptions o;
+    o.exponentindex = 3; // c = 6: 1e60^6 overflows
+    const Tpcoresult r = pcocompute(selection({{0, 0}, {1e60, 0}, {0, 2e60}}), o);
+    EXPECT_EQ(r.status, Tpcostatus::failed);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Values too large for the analysis: the transformed distances overflow"});
+    o.exponentindex = 1;
+    EXPECT_EQ(pcocompute(selection({{0, 0}, {1e60, 0}, {0, 2e60}}), o).status, Tpcostatus::ok);
+}
+
 // Raup-Crick draws from the library's shared generator: two runs differ.
 TEST(Pco, RaupCrickTwiceDiffers) {
     Tdialogrecorder rec;
