@@ -59,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(Hand, Spsort,
                                            Sortcase{{1, 1, 1}, {1, 2, 3}}, Sortcase{{3, 1, 2}, {2, 3, 1}},
                                            Sortcase{{2, 1, 1}, {3, 2, 1}},         // ties reversed
                                            Sortcase{{1, 2, 1, 2}, {1, 3, 2, 4}},
-                                           Sortcase{{3, 3, 1, 3, 1}, {5, 3, 4, 1, 2}})); // 1s as 5, 3; 3s as 4, 1, 2
+                                           Sortcase{{3, 3, 1, 3, 1}, {5, 3, 4, 1, 2}}, // 1s as 5, 3; 3s as 4, 1, 2
+                                           Sortcase{{2, 2, 2, 1, 1, 1}, {6, 5, 4, 1, 2, 3}},
+                                           Sortcase{{1, 2, 1, 2, 1, 2, 1}, {1, 5, 3, 7, 6, 4, 2}}));
 
 // Every vector of N = 1..7 values from {0, 1, 2} (ties in most): the values
 // come out sorted, KFLAG 2 leaves them in that order, and without ties the
