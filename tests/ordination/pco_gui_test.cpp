@@ -12,11 +12,14 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "multivariate/mixeddistUnit.h"
 #include "ordination/pcoUnit.h"
 #include "platform/dialogs.h"
 #include "platform/helpUnit.h"
@@ -305,6 +308,43 @@ TEST_F(PcoWindowTest, TwoRows) {
     EXPECT_EQ(w->pc1Combo->count(), second ? 2 : 1);
     EXPECT_EQ(w->pc2Combo->currentIndex(), second ? 1 : 0);
     EXPECT_EQ(w->TMSFMXGrid1->colcount(), second ? 3 : 2);
+}
+
+// "Mixed" shows its dialog on every computation, while the window is busy:
+// Recompute and Close disabled, processing set; idle again afterwards.
+TEST_F(PcoWindowTest, MixedAsksOnEveryComputationWhileBusy) {
+    filldata(kEuclid2.x);
+    Tdialogrecorder rec;
+    TpcoForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->corrCombo->setCurrentIndex(22);
+    ASSERT_EQ(w->corrCombo->currentText(), "Mixed");
+    int asked = 0;
+    // Answers the dialog once it is up (the window processes events once
+    // before the computation starts, so the first look may be too early).
+    std::function<void()> answer = [&] {
+        auto *dialog = qobject_cast<TmixeddistForm *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        ++asked;
+        EXPECT_TRUE(w->processing);
+        EXPECT_FALSE(w->recomputeButton->isEnabled());
+        EXPECT_FALSE(w->closeButton->isEnabled());
+        dialog->closeButton->click();
+    };
+    for (int run = 0; run < 2; ++run) {
+        QTimer::singleShot(0, answer);
+        w->recomputeButton->click();
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(w->processing);
+    EXPECT_TRUE(w->recomputeButton->isEnabled());
+    EXPECT_TRUE(w->closeButton->isEnabled());
+    // The continuous columns by the dialog's first choice, Gower.
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(w->summaryGrid->rowcount(), 7);
 }
 
 } // namespace
