@@ -39,6 +39,7 @@
 #include "plots/ternaryUnit.h"
 #include "plots/vennUnit.h"
 #include "ordination/pcaUnit.h"
+#include "ordination/pcoUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
 #include "univariate/onesampleUnit.h"
@@ -460,6 +461,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"twowayrepmeasMenuItem", [](TmainForm &f) { openform<TtwowayrepmeasForm>(&f)->execute(); }},
         {"MenuItemANCOVA", [](TmainForm &f) { openform<TancovaForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
+        {"MenuItemPCoA", [](TmainForm &f) { openform<TpcoForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

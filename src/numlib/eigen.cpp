@@ -1,5 +1,6 @@
 #include "numlib/eigen.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -260,6 +261,71 @@ void symeigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &z, int &error) {
         for (int j = 1; j <= n; ++j)
             zi[j] = ai[j];
     }
+}
+
+#ifdef ZORV_HAVE_LAPACK
+namespace {
+
+// The LAPACK path of symeigenleading; false when LAPACK reports a failure.
+bool symeigenleadinglapack(TarrayDD &a, int n, int k, TarrayE &d, TarrayDD &z) {
+    singlethreadedblas();
+    // Row-major lower triangle is column-major upper, as in symeigenlapack.
+    const int lda = a.rowlength();
+    double *A = a.data() + lda + 1;
+    const auto un = static_cast<std::size_t>(n);
+    std::vector<double> diag(un), off(un), tau(un);
+    if (LAPACKE_dsytrd(LAPACK_COL_MAJOR, 'U', n, A, lda, diag.data(), off.data(), tau.data()) != 0)
+        return false;
+    std::vector<double> w = diag, e = off;
+    if (LAPACKE_dsterf(n, w.data(), e.data()) != 0)
+        return false;
+    if (k > 0) {
+        std::vector<double> dk = diag, ek = off, wk(un), zc(un * static_cast<std::size_t>(k));
+        std::vector<lapack_int> isuppz(2 * static_cast<std::size_t>(k));
+        lapack_int found = 0;
+        if (LAPACKE_dstevr(LAPACK_COL_MAJOR, 'V', 'I', n, dk.data(), ek.data(), 0.0, 0.0, n - k + 1, n, 0.0, &found,
+                           wk.data(), zc.data(), n, isuppz.data()) != 0 ||
+            found != k)
+            return false;
+        if (LAPACKE_dormtr(LAPACK_COL_MAJOR, 'L', 'U', 'N', n, k, A, lda, tau.data(), zc.data(), n) != 0)
+            return false;
+        // zc holds the vectors ascending: column k-j is the j-th largest.
+        for (int j = 1; j <= k; ++j) {
+            const double *col = zc.data() + static_cast<std::size_t>(k - j) * un;
+            for (int i = 1; i <= n; ++i)
+                z[i][j] = col[i - 1];
+        }
+    }
+    for (int i = 1; i <= n; ++i)
+        d[i] = w[un - static_cast<std::size_t>(i)];
+    return true;
+}
+
+} // namespace
+#endif
+
+void symeigenleading(TarrayDD &a, int n, int k, TarrayE &d, TarrayDD &z, int &error) {
+    d.setlength(n + 1 < 1 ? 1 : n + 1);
+    if (n < 1)
+        return;
+    k = std::clamp(k, 0, n);
+#ifdef ZORV_HAVE_LAPACK
+    if (n >= lapackmin.load(std::memory_order_relaxed)) {
+        if (!symeigenleadinglapack(a, n, k, d, z)) {
+            dialogs().error("Eigenanalysis did not converge");
+            error = EIGEN_FAILED;
+        }
+        return;
+    }
+#endif
+    TarrayDD v(n + 1, n + 1);
+    symeigen(a, n, d, v, error);
+    if (error != 0)
+        return;
+    sorteigen(d, v, n);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= k; ++j)
+            z[i][j] = v[i][j];
 }
 
 int symeigenlapackmin() { return lapackmin.load(std::memory_order_relaxed); }

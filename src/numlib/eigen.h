@@ -54,6 +54,18 @@ void tridiagql(TarrayE &d, TarrayE &e, int n, TarrayDD &z, int &error);
 // in LAPACK's (ascending) order, and callers sort it as always.
 void symeigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &z, int &error);
 
+// All n eigenvalues of the symmetric a[1..n][1..n] (lower triangle read) into
+// d[1..n], descending by signed value, and the unit eigenvectors of the k
+// largest into the columns 1..k of z (allocated by the caller to at least
+// (n+1) x (k+1)); a is destroyed. For the ordinations that show a few axes of
+// a large matrix but need every eigenvalue for the percentages. From order
+// symeigenlapackmin() on: LAPACK's Householder reduction (dsytrd), all
+// eigenvalues of the tridiagonal by dsterf, the k wanted vectors by dstevr
+// (MRRR) and their back-transformation (dormtr), so the cost of the vectors
+// is 2 n^2 k instead of 2 n^3. Below it: symeigen and sorteigen. A failure
+// shows "Eigenanalysis did not converge" and sets error to EIGEN_FAILED.
+void symeigenleading(TarrayDD &a, int n, int k, TarrayE &d, TarrayDD &z, int &error);
+
 // Order from which symeigen hands the matrix to LAPACK (a huge value when the
 // program has no LAPACK). setsymeigenlapackmin changes it for the whole
 // program; tests use it to run both paths on the same matrix.

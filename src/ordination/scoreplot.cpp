@@ -8,24 +8,45 @@ namespace {
 constexpr TAlphaColor bluecolour = 0xFF0000FFu;
 } // namespace
 
+const Tscoreorder &defaultscoreorder() {
+    static const Tscoreorder order = {Tscoreobject::extra, Tscoreobject::rowlabels, Tscoreobject::hulls,
+                                      Tscoreobject::ellipses, Tscoreobject::mst, Tscoreobject::grouplabels};
+    return order;
+}
+
 void scoreplot(grcontext &grc, const Tmyarray &rows, const TarrayE &x, const TarrayE &y, const std::string &xtitle,
                const std::string &ytitle, const Tscoreoverlays &overlays,
-               const std::function<void(grcontext &)> &extra) {
+               const std::function<void(grcontext &)> &extra, const Tscoreorder &order) {
     grc.xlabeltext = xtitle;
     grc.ylabeltext = ytitle;
     const int M = rows.numrows;
     addsymbolpoints(grc, x, y, 1, rows.rowsymbols, rows.rowcolors, false);
-    if (extra)
-        extra(grc);
-    addpointlabels(grc, x, y, bluecolour, rows.rownames, overlays.rowlabels, false);
-    if (overlays.hulls)
-        addconvexhulls(grc, x, y, rows.group1nums, rows.numgroups1, rows.rowcolors, false);
-    if (overlays.ellipses)
-        addgroupellipses(grc, x, y, rows.group1nums, rows.rowcolors, false);
-    if (overlays.mst)
-        addmst(grc, x, y, M, false);
-    if (overlays.grouplabels)
-        addgrouplabels(grc, x, y, rows.group1nums, rows.group1names, false);
+    for (Tscoreobject o : order)
+        switch (o) {
+        case Tscoreobject::extra:
+            if (extra)
+                extra(grc);
+            break;
+        case Tscoreobject::rowlabels:
+            addpointlabels(grc, x, y, bluecolour, rows.rownames, overlays.rowlabels, false);
+            break;
+        case Tscoreobject::hulls:
+            if (overlays.hulls)
+                addconvexhulls(grc, x, y, rows.group1nums, rows.numgroups1, rows.rowcolors, false);
+            break;
+        case Tscoreobject::ellipses:
+            if (overlays.ellipses)
+                addgroupellipses(grc, x, y, rows.group1nums, rows.rowcolors, false);
+            break;
+        case Tscoreobject::mst:
+            if (overlays.mst)
+                addmst(grc, x, y, M, false);
+            break;
+        case Tscoreobject::grouplabels:
+            if (overlays.grouplabels)
+                addgrouplabels(grc, x, y, rows.group1nums, rows.group1names, false);
+            break;
+        }
     autoscale(grc, true, true);
 }
 

@@ -3,13 +3,15 @@
 //
 // A window computes the two coordinate vectors of its rows, says which
 // overlays are on and adds its own objects (biplot vectors, column points)
-// through the hook; the order of the objects, and so of drawing within a
-// layer, is the same in every window: symbols, the window's own objects, row
-// labels, hulls, ellipses, spanning tree, group labels.
+// through the hook. The order of the objects, and so of drawing within a
+// layer, is each window's own: the symbols come first, the rest in the order
+// the window gives (by default symbols, the window's own objects, row labels,
+// hulls, ellipses, spanning tree, group labels).
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "sheet/extraction.h"
 #include "graph/graphUnit.h"
@@ -24,15 +26,21 @@ struct Tscoreoverlays {
     bool grouplabels = false; // "Group labels"
 };
 
+// The objects after the symbols, in the order a window adds them.
+enum class Tscoreobject { extra, rowlabels, hulls, ellipses, mst, grouplabels };
+using Tscoreorder = std::vector<Tscoreobject>;
+const Tscoreorder &defaultscoreorder();
+
 // The score scatter plot of the rows of `rows` at (x[r], y[r]), r = 1..M
 // (M = rows.numrows; a missing coordinate leaves the row out of every
 // object): the axis titles, one symbol per row in its own kind and colour
 // (layer 1), the window's own objects (extra, may be empty), blue row
-// labels, then the overlays of the first group column that are on, and
-// autoscale on rounded values. The caller starts the drawing (Tplotpage::
+// labels and the overlays of the first group column that are on, in the
+// given order, and autoscale on rounded values. The caller starts the drawing (Tplotpage::
 // start, frames/plotpage.h) before and finishes it after.
 void scoreplot(grcontext &grc, const Tmyarray &rows, const TarrayE &x, const TarrayE &y, const std::string &xtitle,
                const std::string &ytitle, const Tscoreoverlays &overlays,
-               const std::function<void(grcontext &)> &extra = {});
+               const std::function<void(grcontext &)> &extra = {},
+               const Tscoreorder &order = defaultscoreorder());
 
 

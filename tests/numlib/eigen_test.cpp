@@ -279,4 +279,44 @@ TEST(Symeigen, LapackAndOwnRoutesAgree) {
     }
 }
 
+// The leading vectors alone, by both routes, against the full decomposition:
+// every eigenvalue, descending, and the k vectors up to sign; the reference
+// cases (a repeated value, a zero matrix) keep their eigenvalues.
+TEST(Symeigenleading, AgreesWithTheFullDecomposition) {
+    const int n = 120, k = 7;
+    const TarrayDD a0 = randommatrix(n, n, 11, true);
+    TarrayE dfull;
+    TarrayDD zfull(n + 1, n + 1);
+    int e = 0;
+    TarrayDD a = a0;
+    symeigen(a, n, dfull, zfull, e);
+    sorteigen(dfull, zfull, n);
+    const int saved = symeigenlapackmin();
+    for (int lapackmin : {std::numeric_limits<int>::max(), 1}) {
+        setsymeigenlapackmin(lapackmin);
+        TarrayE d;
+        TarrayDD z(n + 1, k + 1);
+        int error = 0;
+        a = a0;
+        symeigenleading(a, n, k, d, z, error);
+        EXPECT_EQ(error, 0);
+        for (int i = 1; i <= n; ++i)
+            EXPECT_NEAR(d[i], dfull[i], 1e-12) << lapackmin << " " << i;
+        for (int j = 1; j <= k; ++j)
+            EXPECT_LT(columndiffuptosign(z, zfull, n, j), 1e-9) << lapackmin << " " << j;
+        for (const EigenCase &c : eigencases()) {
+            const int m = c.a.length() - 1;
+            TarrayDD b = c.a;
+            TarrayE dc;
+            TarrayDD zc(m + 1, 2);
+            int err = 0;
+            symeigenleading(b, m, 1, dc, zc, err);
+            EXPECT_EQ(err, 0);
+            for (int i = 1; i <= static_cast<int>(c.expected.size()); ++i)
+                EXPECT_NEAR(dc[i], c.expected[static_cast<std::size_t>(i - 1)], c.tol + 1e-14) << c.name;
+        }
+    }
+    setsymeigenlapackmin(saved);
+}
+
 } // namespace

@@ -1,0 +1,450 @@
+#include "ordination/nmdsengine.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "numlib/distanceindex.h"
+#include "numlib/eigen.h"
+#include "platform/dialogs.h"
+
+void SPSORT(TarrayE &X, int N, TarrayI &IPERM, int KFLAG, int &IER, int startindex) {
+    std::vector<Tsortitem> work;
+    SPSORT(X, N, IPERM, KFLAG, IER, startindex, work);
+}
+
+void SPSORT(TarrayE &X, int N, TarrayI &IPERM, int KFLAG, int &IER, int startindex, std::vector<Tsortitem> &work) {
+    // x[1..N] and iperm[1..N] as in the published routine; the labels of the
+    // published text name the jumps. The routine moves indices and compares
+    // X at them; here each index travels with its value (w[k].i, w[k].v), so
+    // every comparison reads the value beside it instead of reaching into X
+    // at random. The moves and comparisons are the published ones, so the
+    // order is too.
+    double *x = X.data() + (startindex - 1);
+    int32_t *iperm = IPERM.data();
+    const int NN = N;
+    IER = 0;
+    if (NN < 1) {
+        IER = 1;
+        return;
+    }
+    const int KK = std::abs(KFLAG);
+    if (KK != 1 && KK != 2) {
+        IER = 2;
+        return;
+    }
+    for (int i = 1; i <= NN; ++i)
+        iperm[i] = i;
+    if (NN == 1)
+        return;
+    if (work.size() < static_cast<std::size_t>(NN) + 1)
+        work.resize(static_cast<std::size_t>(NN) + 1);
+    Tsortitem *w = work.data();
+    // A negative KFLAG sorts the negated values: descending order.
+    const double sign = KFLAG <= -1 ? -1.0 : 1.0;
+    for (int i = 1; i <= NN; ++i)
+        w[i] = {sign * x[i], i};
+
+    // The published 21 stacked segments hold 2^21 values; deeper for more.
+    int IL[64], IU[64];
+    int M = 1, I = 1, J = NN, K = 0, L = 0, IJ = 0;
+    Tsortitem LM{}, LMT{};
+    float R = 0.375f;
+
+L30:
+    if (I == J)
+        goto L80;
+    if (R <= 0.5898437f)
+        R = R + 3.90625e-2f;
+    else
+        R = R - 0.21875f;
+L40:
+    K = I;
+    // The partition element, the median of the first, that and the last.
+    IJ = I + static_cast<int>(static_cast<float>(J - I) * R);
+    LM = w[IJ];
+    if (w[I].v > LM.v) {
+        w[IJ] = w[I];
+        w[I] = LM;
+        LM = w[IJ];
+    }
+    L = J;
+    if (w[J].v < LM.v) {
+        w[IJ] = w[J];
+        w[J] = LM;
+        LM = w[IJ];
+        if (w[I].v > LM.v) {
+            w[IJ] = w[I];
+            w[I] = LM;
+            LM = w[IJ];
+        }
+    }
+    goto L60;
+L50:
+    LMT = w[L];
+    w[L] = w[K];
+    w[K] = LMT;
+L60:
+    L = L - 1;
+    if (w[L].v > LM.v)
+        goto L60;
+L70:
+    K = K + 1;
+    if (w[K].v < LM.v)
+        goto L70;
+    if (K <= L)
+        goto L50;
+    // Stack the longer part, partition the shorter next.
+    if (L - I > J - K) {
+        IL[M] = I;
+        IU[M] = L;
+        I = K;
+        M = M + 1;
+    } else {
+        IL[M] = K;
+        IU[M] = J;
+        J = L;
+        M = M + 1;
+    }
+    goto L90;
+L80:
+    M = M - 1;
+    if (M == 0)
+        goto L120;
+    I = IL[M];
+    J = IU[M];
+L90:
+    if (J - I >= 1)
+        goto L40;
+    if (I == 1)
+        goto L30;
+    I = I - 1;
+L100:
+    I = I + 1;
+    if (I == J)
+        goto L80;
+    LM = w[I + 1];
+    if (w[I].v <= LM.v)
+        goto L100;
+    K = I;
+L110:
+    w[K + 1] = w[K];
+    K = K - 1;
+    if (LM.v < w[K].v)
+        goto L110;
+    w[K + 1] = LM;
+    goto L100;
+
+L120:
+    for (int i = 1; i <= NN; ++i)
+        iperm[i] = w[i].i;
+    // With |KFLAG| = 2 the values go into that order: what the published
+    // in-place rearrangement along the cycles of IPERM leaves.
+    if (KK == 2)
+        for (int i = 1; i <= NN; ++i)
+            x[i] = sign * w[i].v;
+}
+
+long long nmdsbytes(int N) {
+    const long long n = N, T = n * (n - 1) / 2;
+    // dist0, dist1, rf as doubles, the two range matrices as integers, and
+    // the pair arrays.
+    return n * n * (3 * 8 + 2 * 4) + T * (8 + 5 * 4);
+}
+
+void nmdsallocate(Tnmdsstate &s, int N, int p) {
+    const int T = N * (N - 1) / 2;
+    s.N = N;
+    s.p = p;
+    s.ntbnd = T;
+    for (int m = 0; m < 2; ++m) {
+        s.nbdwk[m] = TarrayI(T + 1);
+        s.nbdrnk[m] = TarrayII(N, N);
+        s.nbdsrt[m] = TarrayI(T + 1);
+    }
+    s.iperm = TarrayI(T + 1);
+    for (int k = 1; k <= T; ++k)
+        s.iperm[k] = k;
+    s.X = TarrayDD(p, N);
+    s.X0 = TarrayDD(p, N);
+    s.dist0 = TarrayDD(N, N);
+    s.dist1 = TarrayDD(N, N);
+    s.rf = TarrayDD(N, N);
+    s.rbdwk = TarrayE(T + 1);
+    s.sortwork.assign(static_cast<std::size_t>(T) + 1, Tsortitem{});
+    s.sortwork2.assign(static_cast<std::size_t>(T) + 1, Tsortitem{});
+    s.radixcount.assign(6 * ((1 << 11) + 1), 0);
+}
+
+void distcal1(int notus1, const TarrayDD &carr, TarrayDD &dist0, TarrayDD &dist1, int distindx) {
+    TarrayDD &out = distindx == 1 ? dist1 : dist0;
+    for (int i = 0; i <= notus1; ++i)
+        for (int j = 0; j <= notus1; ++j)
+            out[i][j] = carr[i + 1][j + 1];
+}
+
+void distcal(const TarrayDD &rval, TarrayDD &dist0, TarrayDD &dist1, int distindx, int notus1, int nd1) {
+    TarrayDD &out = distindx == 1 ? dist1 : dist0;
+    // (a - b)^2 = (b - a)^2 exactly, so the mirrored half is the same number.
+    for (int i = 0; i <= notus1; ++i) {
+        out[i][i] = 0.0;
+        for (int j = i + 1; j <= notus1; ++j) {
+            double s = 0.0;
+            for (int k = 0; k <= nd1; ++k) {
+                const double d = rval[k][i] - rval[k][j];
+                s += d * d;
+            }
+            out[i][j] = out[j][i] = std::sqrt(s);
+        }
+    }
+}
+
+void renorm(TarrayDD &rval, int notus1, int nd1) {
+    const int n = notus1 + 1;
+    for (int k = 0; k <= nd1; ++k) {
+        double *x = rval[k].data();
+        double mean = 0.0;
+        for (int i = 0; i < n; ++i)
+            mean += x[i];
+        mean /= n;
+        for (int i = 0; i < n; ++i)
+            x[i] -= mean;
+    }
+    double ss = 0.0;
+    for (int k = 0; k <= nd1; ++k) {
+        const double *x = rval[k].data();
+        for (int i = 0; i < n; ++i)
+            ss += x[i] * x[i];
+    }
+    double s = std::sqrt(ss);
+    if (s == 0.0) {
+        dialogs().error("All points coincide");
+        s = 1.0;
+    }
+    for (int k = 0; k <= nd1; ++k) {
+        double *x = rval[k].data();
+        for (int i = 0; i < n; ++i)
+            x[i] /= s;
+    }
+}
+
+namespace {
+
+// The pair list into nbdwk and the values of dist in pair-list order into
+// rbdwk.
+void pairvalues(Tnmdsstate &s, const TarrayDD &dist) {
+    int k = 0;
+    for (int i = 0; i < s.N; ++i) {
+        const double *row = dist[i].data();
+        for (int j = i + 1; j < s.N; ++j) {
+            ++k;
+            s.nbdwk[0][k] = i;
+            s.nbdwk[1][k] = j;
+            s.rbdwk[k] = row[j];
+        }
+    }
+}
+
+} // namespace
+
+void prep(Tnmdsstate &s, const TarrayDD &carr) {
+    const int T = s.ntbnd;
+    distcal1(s.N - 1, carr, s.dist0, s.dist1, 0);
+    pairvalues(s, s.dist0);
+    if (T < 1)
+        return;
+    int ier = 0;
+    SPSORT(s.rbdwk, T, s.iperm, 2, ier, 1, s.sortwork);
+    for (int m = 0; m < 2; ++m)
+        for (int k = 1; k <= T; ++k)
+            s.nbdsrt[m][k] = s.nbdwk[m][s.iperm[k]];
+    // Maximal blocks of exactly equal sorted values share their positions.
+    int a = 1;
+    while (a <= T) {
+        int b = a;
+        while (b < T && s.rbdwk[b + 1] == s.rbdwk[a])
+            ++b;
+        for (int k = a; k <= b; ++k) {
+            const int i = s.nbdsrt[0][k], j = s.nbdsrt[1][k];
+            s.nbdrnk[0][i][j] = a;
+            s.nbdrnk[1][i][j] = b;
+        }
+        a = b + 1;
+    }
+}
+
+void init(Tnmdsstate &s, bool idxrval, const TarrayDD &carr, const Trunhooks &hooks) {
+    const int N = s.N, p = s.p;
+    if (!idxrval) {
+        // Uniform deviates in [0, 1) with 30 bits, axis by axis.
+        constexpr int32_t range = int32_t{1} << 30;
+        for (int k = 0; k < p; ++k)
+            for (int i = 0; i < N; ++i)
+                s.X[k][i] = static_cast<double>(hooks.draw(range)) / range;
+        return;
+    }
+    TarrayDD A(N + 1, N + 1);
+    for (int i = 1; i <= N; ++i)
+        for (int j = 1; j <= N; ++j)
+            A[i][j] = -0.5 * carr[i][j] * carr[i][j];
+    transform(A);
+    TarrayE d(N + 1);
+    TarrayDD V(N + 1, p + 1);
+    int error = 0;
+    symeigenleading(A, N, p, d, V, error);
+    for (int k = 1; k <= p; ++k) {
+        const double lambda = k <= N && d[k] > 0.0 ? d[k] : 0.0;
+        const double root = std::sqrt(lambda);
+        for (int i = 1; i <= N; ++i)
+            s.X[k - 1][i - 1] = k <= N ? V[i][k] * root : 0.0;
+    }
+}
+
+void fcal(Tnmdsstate &s) {
+    for (int o = 1; o <= s.ntbnd; ++o) {
+        const int k = s.iperm[o];
+        const int i = s.nbdwk[0][k], j = s.nbdwk[1][k];
+        const int a = s.nbdrnk[0][i][j], b = s.nbdrnk[1][i][j];
+        const double r = o < a ? a - o : (o > b ? b - o : 0);
+        s.rf[i][j] = r;
+        s.rf[j][i] = r;
+    }
+}
+
+namespace {
+
+// The order of the distances rbdwk[1..T] into iperm, as SPSORT with KFLAG 1
+// gives it. Without two exactly equal values the ascending order is unique,
+// so any correct sort gives SPSORT's permutation; the distances are sorted by
+// their bits (a non-negative double orders as its 64-bit pattern), 11 bits
+// per pass from the lowest, in O(T). Only when two values tie (or one is
+// not a number) does SPSORT itself decide, since then its order of equal
+// values is the one that counts.
+void rankdistances(Tnmdsstate &s) {
+    const int T = s.ntbnd;
+    if (T < 1)
+        return;
+    const auto uT = static_cast<std::size_t>(T);
+    if (s.sortwork.size() < uT + 1)
+        s.sortwork.resize(uT + 1);
+    if (s.sortwork2.size() < uT + 1)
+        s.sortwork2.resize(uT + 1);
+    Tsortitem *a = s.sortwork.data() + 1, *b = s.sortwork2.data() + 1;
+    constexpr int passes = 6, bits = 11, buckets = 1 << bits;
+    std::vector<int> &count = s.radixcount;
+    count.assign(static_cast<std::size_t>(passes) * (buckets + 1), 0);
+    auto digit = [](double v, int p) {
+        return static_cast<std::size_t>((std::bit_cast<uint64_t>(v) >> (bits * p)) & (buckets - 1));
+    };
+    bool ordinary = true;
+    for (int k = 1; k <= T; ++k) {
+        const double v = s.rbdwk[k];
+        ordinary = ordinary && v >= 0.0; // false for a NaN too
+        a[k - 1] = {v, k};
+        for (int p = 0; p < passes; ++p)
+            ++count[static_cast<std::size_t>(p) * (buckets + 1) + digit(v, p) + 1];
+    }
+    bool ties = !ordinary;
+    if (ordinary) {
+        for (int p = 0; p < passes; ++p) {
+            int *c = count.data() + static_cast<std::size_t>(p) * (buckets + 1);
+            bool onebucket = false;
+            for (int d = 1; d <= buckets && !onebucket; ++d)
+                onebucket = c[d] == T;
+            if (onebucket)
+                continue; // these bits are the same in every value
+            for (int d = 1; d <= buckets; ++d)
+                c[d] += c[d - 1];
+            for (std::size_t k = 0; k < uT; ++k)
+                b[c[digit(a[k].v, p)]++] = a[k];
+            std::swap(a, b);
+        }
+        for (std::size_t k = 0; k + 1 < uT && !ties; ++k)
+            ties = a[k].v == a[k + 1].v;
+    }
+    if (ties) {
+        int ier = 0;
+        SPSORT(s.rbdwk, T, s.iperm, 1, ier, 1, s.sortwork);
+        return;
+    }
+    for (int o = 1; o <= T; ++o)
+        s.iperm[o] = a[o - 1].i;
+}
+
+} // namespace
+
+double nmdsiterate(Tnmdsstate &s) {
+    const int N = s.N, p = s.p;
+    renorm(s.X, N - 1, p - 1);
+    for (int k = 0; k < p; ++k)
+        for (int i = 0; i < N; ++i)
+            s.X0[k][i] = s.X[k][i];
+    distcal(s.X, s.dist0, s.dist1, 1, N - 1, p - 1);
+    pairvalues(s, s.dist1);
+    rankdistances(s);
+    fcal(s);
+
+    const float n = static_cast<float>(N);
+    const double factor = 1.0 / static_cast<double>(n * n * n);
+    double Q = 0.0;
+    for (int i = 0; i < N; ++i) {
+        const double *rfi = s.rf[i].data();
+        const double *di = s.dist1[i].data();
+        for (int k = 0; k < p; ++k) {
+            const double *x0 = s.X0[k].data();
+            double sum = 0.0;
+            for (int j = 0; j < N; ++j)
+                if (j != i && di[j] != 0.0)
+                    sum += rfi[j] * (x0[j] - x0[i]) / di[j];
+            const double delta = -factor * sum;
+            s.X[k][i] = x0[i] + delta;
+            Q += delta * delta;
+        }
+    }
+    return std::sqrt(Q) / N;
+}
+
+Tnmdsresult mds(Tnmdsstate &s, const TarrayDD &carr, int N, int p, bool pcoinit, const Trunhooks &hooks) {
+    if (s.N != N || s.p != p || s.dist0.length() != N)
+        nmdsallocate(s, N, p);
+    s.iterations = 0;
+    s.cancelled = false;
+    init(s, pcoinit, carr, hooks);
+    prep(s, carr);
+    for (int it = 1; it <= NMDS_MAXITER; ++it) {
+        if (!hooks.goon((it - 1) * 100 / NMDS_MAXITER)) {
+            s.cancelled = true;
+            break;
+        }
+        s.iterations = it;
+        if (nmdsiterate(s) < NMDS_TOLERANCE)
+            break;
+    }
+    Tnmdsresult r;
+    r.vecx = TarrayE(N + 1);
+    r.vecy = TarrayE(N + 1);
+    if (p == 3)
+        r.vecz = TarrayE(N + 1);
+    for (int i = 0; i < N; ++i) {
+        r.vecx[i + 1] = s.X[0][i];
+        r.vecy[i + 1] = s.X[1][i];
+        if (p == 3)
+            r.vecz[i + 1] = s.X[2][i];
+    }
+    return r;
+}
+
+double rankstress(const Tnmdsstate &s) {
+    double num = 0.0, den = 0.0;
+    for (int o = 1; o <= s.ntbnd; ++o) {
+        const int k = s.iperm[o];
+        const int a = s.nbdrnk[0][s.nbdwk[0][k]][s.nbdwk[1][k]];
+        const double diff = static_cast<double>(a) - o;
+        num += diff * diff;
+        den += static_cast<double>(o) * o;
+    }
+    return den > 0.0 ? std::sqrt(num / den) : 0.0;
+}

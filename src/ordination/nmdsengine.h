@@ -1,0 +1,129 @@
+// One run of non-metric multidimensional scaling on ranks (the engine the
+// non-metric MDS window calls for each of its starts), with the sort whose
+// handling of ties decides the ranks, and the rank stress of a run.
+//
+// The method (after the rank-order scaling of Kruskal 1964 and Sibson 1972,
+// without monotone regression): every pair of points has a target range of
+// ranks, the block of positions its dissimilarity occupies in the sorted list
+// of all dissimilarities; in every iteration the pairs are ranked by their
+// current Euclidean distance, and a pair whose obtained rank falls outside its
+// range pushes its two points apart (too close) or pulls them together (too
+// far) in proportion to the rank difference. All points move together from
+// the configuration at the start of the iteration.
+//
+// Conventions: points 0..N-1 and axes 0..p-1 inside a run (notus1 = N - 1,
+// nd1 = p - 1); the dissimilarities come 1-based (carr[1..N][1..N]), the
+// results go to vecx/vecy/vecz[1..N]. Pairs (i, j) have i < j and are listed
+// in row-major order of the upper triangle at positions 1..T, T = N(N-1)/2.
+// No Qt; the one message ("All points coincide") goes through dialogs().
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "numlib/arrays.h"
+#include "numlib/runhooks.h"
+
+inline constexpr int NMDS_MAXITER = 500;
+inline constexpr double NMDS_TOLERANCE = 5e-5;
+
+// SLATEC SPSORT (Jones, Kahaner and Wisniewski, 1976/1989): Singleton's
+// quicksort (CACM Algorithm 347, 1969) building a permutation vector,
+// ported step by step, constants and tie handling included, so that equal
+// values come out in the order the published routine leaves them. Sorts
+// X[startindex .. startindex+N-1], named 1..N: afterwards IPERM[o] (o = 1..N)
+// is the index of the o-th smallest value (KFLAG 1 or 2 ascending, -1 or -2
+// descending); with |KFLAG| = 2 X is also rearranged into that order. IER:
+// 0, 1 for N < 1, 2 for a bad KFLAG (nothing shown). IPERM must hold N + 1
+// elements. Not stable in general: equal values may leave in any order.
+void SPSORT(TarrayE &X, int N, TarrayI &IPERM, int KFLAG, int &IER, int startindex = 1);
+// The same with the caller's working space (N + 1 items, grown when short), so
+// that a loop of sorts allocates nothing.
+struct Tsortitem {
+    double v;
+    int32_t i;
+};
+void SPSORT(TarrayE &X, int N, TarrayI &IPERM, int KFLAG, int &IER, int startindex, std::vector<Tsortitem> &work);
+
+// The state of one run: the pair list, the target ranges and the sort order
+// that the caller reads after the run (stress, Shepard plot), and the working
+// arrays, all sized by nmdsallocate so that no iteration allocates.
+struct Tnmdsstate {
+    int N = 0, p = 2;
+    int ntbnd = 0;                   // T, the number of pairs
+    std::array<TarrayI, 2> nbdwk;    // [0][k], [1][k]: points i < j of list position k = 1..T
+    std::array<TarrayII, 2> nbdrnk;  // [0][i][j], [1][i][j]: target range [a, b] of pair i < j
+    TarrayI iperm;                   // [o]: list position of the pair with obtained rank o
+    int iterations = 0;              // iterations of the last run
+    bool cancelled = false;          // the hooks stopped the last run
+    // Working arrays.
+    TarrayDD X, X0;                  // p x N: X[k][i] coordinate of point i on axis k
+    TarrayDD dist0, dist1, rf;       // N x N: dissimilarities, distances, rank residuals
+    TarrayE rbdwk;                   // 1..T
+    std::array<TarrayI, 2> nbdsrt;   // pairs in ascending order of dissimilarity
+    std::vector<Tsortitem> sortwork, sortwork2; // the sorts' working space, 1..T
+    std::vector<int> radixcount;                 // the radix sort's counts
+};
+
+// Sizes every array of the state for N points in p dimensions.
+void nmdsallocate(Tnmdsstate &s, int N, int p);
+
+// The number of bytes a run on N points holds, for a caller's memory check.
+long long nmdsbytes(int N);
+
+// dist0 = carr shifted to 0-based (distindx 0), or into dist1 (distindx 1).
+void distcal1(int notus1, const TarrayDD &carr, TarrayDD &dist0, TarrayDD &dist1, int distindx);
+
+// Euclidean distances of all points of rval (p x N) into dist1 (distindx 1)
+// or dist0 (0), the diagonal included.
+void distcal(const TarrayDD &rval, TarrayDD &dist0, TarrayDD &dist1, int distindx, int notus1, int nd1);
+
+// Centres every axis of rval, then divides all coordinates by the root of
+// their total sum of squares; a configuration whose points all coincide shows
+// "All points coincide" and is left unscaled.
+void renorm(TarrayDD &rval, int notus1, int nd1);
+
+// Target ranges from the dissimilarities carr: the pairs sorted by SPSORT,
+// blocks of exactly equal values (no tolerance) give every pair in them the
+// block's range of positions [a, b]. Fills dist0, nbdwk, nbdrnk, nbdsrt,
+// rbdwk and iperm of the state.
+void prep(Tnmdsstate &s, const TarrayDD &carr);
+
+// Start configuration into X: principal coordinates of carr (idxrval true:
+// -carr^2/2 Gower centred, decomposed by symeigenleading (every eigenvalue,
+// the vectors of the p largest), negative eigenvalues taken
+// as 0, X[k-1][i-1] = V[i][k] sqrt(lambda_k)), or uniform deviates in [0, 1)
+// from the hooks' random source, axis by axis.
+void init(Tnmdsstate &s, bool idxrval, const TarrayDD &carr, const Trunhooks &hooks);
+
+// Rank residuals rf of the current sort (iperm, nbdwk) against the target
+// ranges: a - o below the range, b - o above it, 0 inside; symmetric.
+void fcal(Tnmdsstate &s);
+
+// One iteration: renorm, X0 = X, distances, their order as SPSORT (KFLAG 1)
+// gives it (found by a radix sort when no two distances are equal, which
+// gives the same permutation), residuals, and the move of
+// every point from X0 with step factor 1/N^3 (N^3 in single precision); pairs
+// at distance 0 add nothing. Returns sqrt(Q) / N, Q the sum of the squared
+// moves.
+double nmdsiterate(Tnmdsstate &s);
+
+struct Tnmdsresult {
+    TarrayE vecx, vecy, vecz; // [1..N]; vecz only for p = 3
+};
+
+// One run on the N x N dissimilarities carr (1-based), p = 2 or 3 axes, from
+// the principal-coordinates start (pcoinit) or a random one: iterations until
+// sqrt(Q)/N < 5e-5, at most 500; the hooks get the progress per iteration
+// (false stops the run with the configuration reached). The output is the
+// configuration after the last move, not normalised again. The state is
+// (re)allocated when its size differs and keeps what the run leaves.
+Tnmdsresult mds(Tnmdsstate &s, const TarrayDD &carr, int N, int p, bool pcoinit, const Trunhooks &hooks = {});
+
+// Rank stress of the state a run left: sqrt(sum (a_o - o)^2 / sum o^2) over
+// the obtained ranks o = 1..T, a_o the lower end of the target range of the
+// pair of rank o. Both sums in double precision (exact integers up to 2^53, so
+// far beyond any T a run can hold; 32-bit squares would overflow from 305
+// points on).
+double rankstress(const Tnmdsstate &s);

@@ -1,0 +1,264 @@
+#include "ordination/pcoUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "multivariate/mixeddistUnit.h"
+#include "numlib/distanceindex.h"
+#include "ordination/scoreplot.h"
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"pcoForm", "Principal coordinates analysis", "pco.html", Tanalysisdata::array};
+
+Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
+
+std::string coordname(int k) { return "Coord " + std::to_string(k); }
+
+const std::string &nameat(const Tstrings &names, int k) {
+    static const std::string none;
+    return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k - 1)] : none;
+}
+
+// The plot's objects after the symbols: row labels, ellipses, hulls, group
+// labels, spanning tree.
+const Tscoreorder pcoorder = {Tscoreobject::rowlabels, Tscoreobject::ellipses, Tscoreobject::hulls,
+                              Tscoreobject::grouplabels, Tscoreobject::mst};
+
+} // namespace
+
+TpcoForm::TpcoForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346) {
+    // Summary.
+    auto *summary = new QWidget;
+    corrCombo = named(new QComboBox, "corrCombo");
+    for (const Tdistanceindex &m : distanceindexlist())
+        corrCombo->addItem(qs(m.name));
+    corrCombo->setCurrentIndex(0);
+    exponentCombo = combo("exponentCombo", {"c=1", "c=2", "c=4", "c=6"});
+    exponentCombo->setCurrentIndex(1);
+    recomputeButton = button("recomputeButton", "Recompute");
+    summaryGrid = grid("summaryGrid");
+    {
+        auto *form = new QFormLayout;
+        form->addRow(qs("Similarity index"), corrCombo);
+        form->addRow(qs("Transformation exponent"), exponentCombo);
+        form->addRow(recomputeButton);
+        auto *row = new QHBoxLayout(summary);
+        row->addLayout(form);
+        row->addWidget(summaryGrid, 1);
+    }
+
+    // Scatter plot.
+    auto *scatter = new QWidget;
+    pc1Combo = named(new QComboBox, "pc1Combo");
+    pc2Combo = named(new QComboBox, "pc2Combo");
+    ellipseCheck = check("ellipseCheck", "95% ellipses");
+    convexCheck = check("convexCheck", "Convex hulls");
+    mstCheck = check("mstCheck", "Min. spanning tree");
+    labelsCheck = check("labelsCheck", "Row labels");
+    grouplabelsCheck = check("grouplabelsCheck", "Group labels");
+    scaleCheck = check("scaleCheck", "Eigenvalue scale");
+    graphsetButton = button("graphsetButton", "Graph settings");
+    {
+        auto *options = new QVBoxLayout;
+        auto *axes = new QFormLayout;
+        axes->addRow(qs("X axis:"), pc1Combo);
+        axes->addRow(qs("Y axis:"), pc2Combo);
+        options->addLayout(axes);
+        for (QWidget *w : std::initializer_list<QWidget *>{ellipseCheck, convexCheck, mstCheck, labelsCheck,
+                                                           grouplabelsCheck, scaleCheck, graphsetButton})
+            options->addWidget(w);
+        options->addStretch();
+        auto *row = new QHBoxLayout(scatter);
+        row->addWidget(plot1.paintbox, 1);
+        row->addLayout(options);
+    }
+
+    // Scores.
+    auto *scores = new QWidget;
+    TMSFMXGrid1 = grid("TMSFMXGrid1");
+    (new QVBoxLayout(scores))->addWidget(TMSFMXGrid1);
+
+    addpage("Summary", {summaryGrid}, summary);
+    addpage("Scatter plot", {nullptr, nullptr, &plot1}, scatter);
+    addpage("Scores", {TMSFMXGrid1}, scores);
+    PageControl1 = TabControl1;
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    addcomputecontrol(recomputeButton);
+
+    // The measure and the exponent take effect at the next Recompute; the
+    // plot controls only redraw.
+    connect(recomputeButton, &QPushButton::clicked, this, &TpcoForm::recomputeButtonClick);
+    for (QComboBox *c : {pc1Combo, pc2Combo})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    for (QCheckBox *c : {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(scaleCheck, &QCheckBox::toggled, this, [this] {
+        columnsplot();
+        fillscores();
+    });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+}
+
+TpcoForm::~TpcoForm() = default;
+
+bool TpcoForm::checkselection() {
+    if (arr->numrows < 2 || arr->numcolumns < 2) {
+        dialogs().error("At least 2 rows and 2 columns required");
+        return false;
+    }
+    return true;
+}
+
+void TpcoForm::selectiontaken() {
+    M = arr->numrows;
+    N = arr->numcolumns;
+}
+
+bool TpcoForm::compute() {
+    const Tpcostatus status = runcomputation();
+    if (status == Tpcostatus::ok)
+        return true;
+    // An open window with results keeps them with their selection; a first
+    // run shows the window with empty tables, unless the size was refused.
+    if (hasresult() || status == Tpcostatus::toolarge)
+        return false;
+    clearresults();
+    return true;
+}
+
+void TpcoForm::recompute() { runcomputation(); }
+
+Tpcostatus TpcoForm::runcomputation() {
+    if (processing || !arr)
+        return Tpcostatus::failed;
+    Tpcooptions options;
+    options.measure = std::max(corrCombo->currentIndex(), 0);
+    options.exponentindex = std::max(exponentCombo->currentIndex(), 0);
+    Tmixeddistdialogchooser chooser(this);
+    options.chooser = &chooser;
+
+    setbusy(true);
+    QCoreApplication::processEvents();
+    Tpcoresult r = pcocompute(*arr, options);
+    setbusy(false);
+    if (r.status != Tpcostatus::ok)
+        return r.status; // tables and plot stay as they are
+    result = std::move(r);
+    fillsummarytable();
+    fillaxislists();
+    columnsplot();
+    fillscores();
+    return Tpcostatus::ok;
+}
+
+void TpcoForm::clearresults() {
+    result = Tpcoresult();
+    for (Tresultgrid *g : {summaryGrid, TMSFMXGrid1}) {
+        g->setrowcount(0);
+        g->setcolcount(0);
+    }
+    for (QComboBox *c : {pc1Combo, pc2Combo}) {
+        const QSignalBlocker block(c);
+        c->clear();
+    }
+    if (plot1.grc) {
+        plot1.start();
+        plot1.finish();
+    }
+}
+
+void TpcoForm::fillsummarytable() {
+    const Tpcoresult &r = result;
+    Tresultgrid &g = *summaryGrid;
+    g.clearcells();
+    g.setcolcount(3);
+    g.setrowcount(r.numlisted + 1);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    g.clearcells();
+    g.setcells(0, 0, "Axis");
+    g.setcells(1, 0, "Eigenvalue");
+    g.setcells(2, 0, "Percent");
+    for (int i = 1; i <= r.numlisted; ++i) {
+        g.setcells(0, i, std::to_string(i));
+        g.setcells(1, i, resulttext(r.d[i], 5));
+        g.setcells(2, i, resulttext(r.percent[i], 5));
+    }
+}
+
+void TpcoForm::fillaxislists() {
+    const QSignalBlocker b1(pc1Combo), b2(pc2Combo);
+    for (QComboBox *c : {pc1Combo, pc2Combo}) {
+        c->clear();
+        for (int i = 1; i <= result.numaxes; ++i)
+            c->addItem(QString::fromStdString(coordname(i)));
+    }
+    pc1Combo->setCurrentIndex(pc1Combo->count() > 0 ? 0 : -1);
+    pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : pc2Combo->count() - 1);
+}
+
+void TpcoForm::fillscores() {
+    if (!hasresult() || !arr)
+        return;
+    const Tpcoresult &r = result;
+    const bool scaled = scaleCheck->isChecked();
+    const int ncoord = pc2Combo->count();
+    Tresultgrid &g = *TMSFMXGrid1;
+    g.setcolcount(ncoord + 1);
+    g.setrowcount(r.M + 1);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    g.clearcells();
+    for (int j = 1; j <= ncoord; ++j) {
+        g.setcells(j, 0, coordname(j));
+        // Eigenvalues below 1e-6 are rounding noise: their scaled scores are 0.
+        const double f = !scaled ? 1.0 : (r.d[j] < 1e-6 ? 0.0 : std::sqrt(r.d[j]));
+        for (int i = 1; i <= r.M; ++i)
+            g.setcells(j, i, resulttext(r.v[i][j] * f, 5));
+    }
+    for (int i = 1; i <= r.M; ++i)
+        g.setcells(0, i, nameat(arr->rownames, i));
+}
+
+void TpcoForm::columnsplot() {
+    if (pc1Combo->count() == 0 || pc2Combo->count() == 0 || !hasresult() || !arr)
+        return;
+    const Tpcoresult &r = result;
+    grcontext &g = plot1.start([](grcontext &c) {
+        c.axes = true;
+        c.centerAx = true;
+        c.frame = false;
+    });
+    const int a = pc1Combo->currentIndex() + 1, b = pc2Combo->currentIndex() + 1;
+    // Axis items exist only for eigenvalues from 1e-30 up: the roots are real.
+    const double fa = scaleCheck->isChecked() ? std::sqrt(r.d[a]) : 1.0;
+    const double fb = scaleCheck->isChecked() ? std::sqrt(r.d[b]) : 1.0;
+    TarrayE x(r.M + 1), y(r.M + 1);
+    for (int i = 1; i <= r.M; ++i) {
+        x[i] = fa * r.v[i][a];
+        y[i] = fb * r.v[i][b];
+    }
+    Tscoreoverlays overlays;
+    overlays.rowlabels = labelsCheck->isChecked();
+    overlays.ellipses = ellipseCheck->isChecked();
+    overlays.hulls = convexCheck->isChecked();
+    overlays.mst = mstCheck->isChecked();
+    overlays.grouplabels = grouplabelsCheck->isChecked();
+    scoreplot(g, *arr, x, y, "Coordinate " + std::to_string(a), "Coordinate " + std::to_string(b), overlays, {},
+              pcoorder);
+    plot1.finish();
+}

@@ -1,0 +1,143 @@
+#include "ordination/pcocompute.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "numlib/distanceindex.h"
+#include "numlib/eigen.h"
+#include "platform/dialogs.h"
+#include "sheet/sheet.h"
+
+namespace {
+
+// The M x M matrices alive at once: the distances and the centred matrix,
+// which the decomposition reduces in place (the vectors are M x min(M, N),
+// with a full M x M set below LAPACK's threshold).
+constexpr long long PCO_MATRICES = 3;
+
+// -0.5 x^c by repeated multiplication, as the whole power the exponent is.
+double halfnegpower(double x, int c) {
+    double p = x;
+    for (int k = 2; k <= c; ++k)
+        p *= x;
+    return -0.5 * p;
+}
+
+// True when every entry of a[1..n][1..n] is a finite number.
+bool allfinite(const TarrayDD &a, int n) {
+    for (int i = 1; i <= n; ++i) {
+        const double *row = a[i].data();
+        for (int j = 1; j <= n; ++j)
+            if (!std::isfinite(row[j]))
+                return false;
+    }
+    return true;
+}
+
+// True when every entry of a[1..n][1..n] equals the first.
+bool constantmatrix(const TarrayDD &a, int n) {
+    const double first = a[1][1];
+    for (int i = 1; i <= n; ++i) {
+        const double *row = a[i].data();
+        for (int j = 1; j <= n; ++j)
+            if (row[j] != first)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int pcomaxrows() {
+    const long long cells = sheetmemorybudget / (PCO_MATRICES * static_cast<long long>(sizeof(double)));
+    return static_cast<int>(std::sqrt(static_cast<double>(cells))) - 1;
+}
+
+void pcodistances(const Tmyarray &data, const Tpcooptions &options, TarrayDD &carr, int32_t &error) {
+    Tmixedargs mixed;
+    mixed.datatypes = std::vector<std::string>(data.datatypes.begin(), data.datatypes.end());
+    mixed.chooser = options.chooser;
+    distanceindex(options.measure, data.arr, carr, data.numrows, data.numcolumns, error, &mixed);
+}
+
+Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentindex) {
+    Tpcoresult r;
+    r.M = M;
+    r.N = N;
+    const int c = PCO_EXPONENTS[std::clamp(exponentindex, 0, 3)];
+
+    TarrayDD A(M + 1, M + 1);
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j <= M; ++j)
+            A[i][j] = halfnegpower(carr[i][j], c);
+    transform(A);
+    if (!allfinite(A, M)) {
+        dialogs().error(PCO_MSG_OVERFLOW);
+        r.status = Tpcostatus::failed;
+        return r;
+    }
+    if (constantmatrix(A, M)) {
+        dialogs().error(PCO_MSG_DEGENERATE);
+        r.status = Tpcostatus::degenerate;
+        return r;
+    }
+
+    // Fresh, zeroed arrays for every decomposition: nothing of an earlier
+    // run can stand in for what the routine did not write. Every eigenvalue,
+    // but vectors only for the min(M, N) coordinates shown.
+    const int k = std::min(M, N);
+    TarrayE d(M + 1);
+    TarrayDD z(M + 1, k + 1);
+    int error = 0;
+    symeigenleading(A, M, k, d, z, error);
+    A = TarrayDD();
+    if (error != 0) {
+        r.status = Tpcostatus::failed;
+        return r;
+    }
+
+    for (int i = 1; i <= M; ++i)
+        r.total += std::fabs(d[i]);
+    if (r.total == 0.0) {
+        r.status = Tpcostatus::nothing;
+        return r;
+    }
+    r.numlisted = k;
+    r.percent = TarrayE(k + 1);
+    for (int i = 1; i <= k; ++i)
+        r.percent[i] = 100.0 * d[i] / r.total;
+    r.numaxes = 0;
+    while (r.numaxes < k && d[r.numaxes + 1] >= 1e-30)
+        ++r.numaxes;
+    r.v = std::move(z);
+    r.d = std::move(d);
+    r.status = Tpcostatus::ok;
+    return r;
+}
+
+Tpcoresult pcocompute(const Tmyarray &data, const Tpcooptions &options, const Trunhooks &) {
+    const int M = data.numrows, N = data.numcolumns;
+    const int maxrows = pcomaxrows();
+    if (M > maxrows) {
+        dialogs().error("Principal coordinates handle at most " + std::to_string(maxrows) +
+                        " rows: the distance and eigenvector matrices would exceed the memory budget of " +
+                        std::to_string(sheetmemorybudget >> 30) + " GB");
+        Tpcoresult r;
+        r.M = M;
+        r.N = N;
+        r.status = Tpcostatus::toolarge;
+        return r;
+    }
+    TarrayDD carr;
+    int32_t error = 0;
+    pcodistances(data, options, carr, error);
+    if (error > 0) {
+        Tpcoresult r;
+        r.M = M;
+        r.N = N;
+        r.status = Tpcostatus::failed;
+        return r;
+    }
+    return pcofromdistances(carr, M, N, options.exponentindex);
+}

@@ -1,0 +1,79 @@
+// The computation of the principal coordinates window: the distance matrix of
+// the selected rows by one of the measures of the distance-index table, its
+// transformation -d^c/2, Gower centring and the eigen-decomposition, as a plain
+// function of a Tmyarray and an options record (no widgets).
+//
+// Conventions: 1-based arrays (element 0 allocated, never read). Messages go
+// through dialogs().error; the result's status tells the caller what happened,
+// and a result that is not ok carries no numbers the window may show.
+#pragma once
+
+#include <cstdint>
+
+#include "numlib/arrays.h"
+#include "numlib/distances.h"
+#include "numlib/runhooks.h"
+#include "sheet/extraction.h"
+
+// The exponents of the "Transformation exponent" combo: "c=1", "c=2", "c=4",
+// "c=6".
+inline constexpr int PCO_EXPONENTS[] = {1, 2, 4, 6};
+
+// Largest number of rows whose M x M working matrices (the distances, the
+// centred matrix and the eigenvectors) fit the program's memory budget; more
+// are refused with a message naming the limit.
+int pcomaxrows();
+
+struct Tpcooptions {
+    int32_t measure = 0;              // index of the distance-index table
+    int exponentindex = 1;            // index into PCO_EXPONENTS
+    Tmixedchooser *chooser = nullptr; // asked by "Mixed" on every computation
+};
+
+enum class Tpcostatus {
+    ok,         // every field filled
+    toolarge,   // more rows than pcomaxrows(), refused with its message
+    failed,     // the distance routine or the decomposition failed (its own message),
+                // or the transformed distances overflow (PCO_MSG_OVERFLOW)
+    degenerate, // the centred matrix is constant (identical rows): "Degenerate input matrix ..."
+    nothing,    // the absolute eigenvalues sum to 0
+};
+
+inline constexpr const char *PCO_MSG_DEGENERATE = "Degenerate input matrix for eigenanalysis - aborting";
+inline constexpr const char *PCO_MSG_OVERFLOW = "Values too large for the analysis: the transformed distances overflow";
+
+struct Tpcoresult {
+    Tpcostatus status = Tpcostatus::failed;
+    int M = 0, N = 0;   // rows and columns of the selection
+    int numlisted = 0;  // eigenvalues listed: min(M, N)
+    int numaxes = 0;    // leading eigenvalues from 1e-30 up (within numlisted): the axis items
+    double total = 0.0; // sum of |d| over all M eigenvalues
+    TarrayE d;          // [1..M] eigenvalues, descending by signed value
+    TarrayE percent;    // [1..numlisted] 100 d / total
+    TarrayDD v;         // [1..M][1..numlisted] unit eigenvectors: row i, coordinate k
+};
+
+// The whole analysis of the rows of data:
+// 1. more rows than pcomaxrows(): refused before anything is allocated;
+// 2. the distance matrix of options.measure (distanceindex); a routine that
+//    fails has shown its message;
+// 3. A = -0.5 d^c with the whole power c (negative distances allowed), Gower
+//    centred (transform); an A that is not finite (huge values, whose powers
+//    overflow) is refused with PCO_MSG_OVERFLOW, a constant A (all rows
+//    identical) with PCO_MSG_DEGENERATE rather than decomposed to zero
+//    eigenvalues;
+// 4. all M eigenvalues, descending, and the vectors of the min(M, N) largest
+//    by symeigenleading (LAPACK above its threshold, else symeigen and
+//    sorteigen); a failed decomposition has shown its message;
+// 5. percentages of the sum of the absolute values of all M eigenvalues.
+// Agrees with R's cmdscale(d^(c/2), eig = TRUE) to rounding, up to the sign of
+// each coordinate.
+Tpcoresult pcocompute(const Tmyarray &data, const Tpcooptions &options, const Trunhooks &hooks = {});
+
+// The distance matrix step alone (1 and 2 above), for the timing of the
+// decomposition apart; error as distanceindex.
+void pcodistances(const Tmyarray &data, const Tpcooptions &options, TarrayDD &carr, int32_t &error);
+
+// Steps 3 to 5 on a distance matrix carr ((M+1) x (M+1)) of M rows and N
+// columns.
+Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentindex);
