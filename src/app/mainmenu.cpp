@@ -40,6 +40,7 @@
 #include "plots/vennUnit.h"
 #include "ordination/pcaUnit.h"
 #include "ordination/correspondUnit.h"
+#include "ordination/seriationUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
 #include "univariate/onesampleUnit.h"
@@ -440,6 +441,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemSurvival", [](TmainForm &f) { openform<TsurvivalForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemCA", [](TmainForm &f) { openform<TcorrespondForm>(&f)->execute(); }},
+        {"MenuItemSeriation", [](TmainForm &f) { openform<TseriationForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},
