@@ -175,8 +175,10 @@ void TcorrespondForm::fillaxislists() {
     pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : pc2Combo->count() - 1);
 }
 
+// While a run serves events the kept selection is already the new one and
+// the result still the earlier one: the handlers wait for the run.
 void TcorrespondForm::fillgrid() {
-    if (!computed || !arr)
+    if (!computed || !arr || processing)
         return;
     const Tcaresult &r = result;
     const Tcascaling s = scaling();
@@ -199,7 +201,7 @@ void TcorrespondForm::fillgrid() {
 }
 
 void TcorrespondForm::columnsplot() {
-    if (!computed || !arr || pc1Combo->count() == 0 || pc2Combo->count() == 0)
+    if (!computed || !arr || processing || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
     const Tcaresult &r = result;
     const Tmyarray &a = *arr;

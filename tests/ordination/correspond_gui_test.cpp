@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include <cmath>
 #include <string>
@@ -174,6 +175,32 @@ TEST_F(CorrespondWindowTest, AllCellsEqualLeaveTheWindowEmptyAndIdle) {
     w->scaleCombo->setCurrentIndex(1); // nothing to redraw
     w->TabControl1->setCurrentIndex(2);
     w->copyButton->click();
+}
+
+// The decomposition serves events: a plot control used meanwhile must not
+// draw the earlier result with the new, smaller selection's names.
+TEST_F(CorrespondWindowTest, PlotControlsWaitForARunInProgress) {
+    Tdialogrecorder rec;
+    X();
+    TcorrespondForm *w = run();
+    ASSERT_NE(w, nullptr);
+    for (int c = firstdatacol; c < firstdatacol + 4; ++c)
+        for (int r = firstdatarow; r < firstdatarow + 5; ++r)
+            form->sheet.setcell(c, r, "");
+    table({{"12", "5", "7"}, {"8", "15", "4"}, {"6", "9", "14"}});
+    bool fired = false;
+    std::string fourthrow;
+    QTimer::singleShot(0, w, [&] {
+        fired = w->processing;
+        w->labelsCheck->toggle();
+        w->scaleCombo->setCurrentIndex(1);
+        fourthrow = w->TMSFMXGrid1->cells(0, 4);
+    });
+    EXPECT_EQ(run(), w);
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(fourthrow, "r4"); // the earlier table as it was, not its scores under the new names
+    EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 4);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
 struct Refused {
