@@ -2,7 +2,9 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPalette>
+#include <QStyledItemDelegate>
 
 class Tresultmodel : public QAbstractTableModel {
   public:
@@ -94,8 +96,44 @@ class Tresultmodel : public QAbstractTableModel {
     std::vector<TAlphaColor> colours_;
 };
 
+// Draws a cell as the grid does, then hands it to the window's painter; draws
+// the rotated header texts itself.
+class Tresultdelegate : public QStyledItemDelegate {
+  public:
+    Tresultdelegate(Tresultmodel *model, QObject *parent) : QStyledItemDelegate(parent), model_(model) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        const int col = index.column(), row = index.row();
+        if (rotated && row < model_->fixedrows_ && col >= model_->fixedcols_) {
+            const QRect r = option.rect;
+            painter->save();
+            painter->fillRect(r, QPalette().color(QPalette::Button));
+            painter->setPen(option.palette.color(QPalette::Text));
+            painter->translate(r.bottomLeft() + QPoint(0, 1));
+            painter->rotate(-90);
+            painter->drawText(QRect(2, 0, r.height() - 2, r.width()), Qt::AlignLeft | Qt::AlignVCenter,
+                              QString::fromStdString(model_->cell(col, row)));
+            painter->restore();
+        } else
+            QStyledItemDelegate::paint(painter, option, index);
+        if (painter_) {
+            painter->save();
+            painter_(*painter, option.rect, col, row);
+            painter->restore();
+        }
+    }
+
+    Tcellpainter painter_;
+    bool rotated = false;
+
+  private:
+    Tresultmodel *model_;
+};
+
 Tresultgrid::Tresultgrid(QWidget *parent) : QTableView(parent), model_(new Tresultmodel(this)) {
     setModel(model_);
+    delegate_ = new Tresultdelegate(model_, this);
+    setItemDelegate(delegate_);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(20);
@@ -123,6 +161,18 @@ std::string Tresultgrid::cells(int col, int row) const { return model_->cell(col
 void Tresultgrid::setcells(int col, int row, const std::string &text) { model_->setcell(col, row, text); }
 void Tresultgrid::setcolwidth(int col, int width) { setColumnWidth(col, width); }
 void Tresultgrid::clearcells() { model_->clear(); }
+void Tresultgrid::setrowheight(int row, int height) { setRowHeight(row, height); }
+
+void Tresultgrid::setcellpainter(Tcellpainter painter) {
+    delegate_->painter_ = std::move(painter);
+    viewport()->update();
+}
+
+void Tresultgrid::setrotatedheaders(bool on) {
+    delegate_->rotated = on;
+    viewport()->update();
+}
+
 TAlphaColor Tresultgrid::cellcolor(int col, int row) const { return model_->colour(col, row); }
 void Tresultgrid::setcellcolor(int col, int row, TAlphaColor color) { model_->setcolour(col, row, color); }
 

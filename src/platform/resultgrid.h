@@ -4,12 +4,20 @@
 
 #include <QTableView>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/colornames.h"
 
+class QPainter;
+class QRect;
+class Tresultdelegate;
 class Tresultmodel;
+
+// Paints over a cell after the grid has drawn it: the painter, the cell's
+// rectangle, its column and row.
+using Tcellpainter = std::function<void(QPainter &, const QRect &, int col, int row)>;
 
 class Tresultgrid : public QTableView {
     Q_OBJECT
@@ -32,9 +40,16 @@ class Tresultgrid : public QTableView {
     // A cell's own background colour; 0 (the default) leaves the grid's.
     TAlphaColor cellcolor(int col, int row) const;
     void setcellcolor(int col, int row, TAlphaColor color);
+    void setrowheight(int row, int height);
+    // Called after every cell is drawn; empty (the default) for none.
+    void setcellpainter(Tcellpainter painter);
+    // Header cells of the fixed rows above the data columns written bottom
+    // to top (rotated by -90 degrees), starting at the cell's bottom edge.
+    void setrotatedheaders(bool on);
 
   private:
     Tresultmodel *model_;
+    Tresultdelegate *delegate_;
 };
 
 // All cells of the grid, fixed rows and columns included: a TAB between the

@@ -1,0 +1,241 @@
+#include "ordination/correspondUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <string>
+
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "graph/grouphulls.h"
+#include "platform/numformat.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+
+const Tanalysisspec spec{"correspondForm", "Correspondence analysis", "correspondance.html", Tanalysisdata::array};
+
+Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
+
+std::string axisname(int k) { return "Axis " + std::to_string(k); }
+
+const std::string &nameat(const Tstrings &names, int k) {
+    static const std::string none;
+    return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k - 1)] : none;
+}
+
+} // namespace
+
+TcorrespondForm::TcorrespondForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346) {
+    auto *summary = new QWidget;
+    summaryGrid = grid("summaryGrid");
+    (new QVBoxLayout(summary))->addWidget(summaryGrid);
+
+    auto *scatter = new QWidget;
+    pc1Combo = named(new QComboBox, "pc1Combo");
+    pc2Combo = named(new QComboBox, "pc2Combo");
+    scaleCombo = combo("scaleCombo", {"Row principal", "Column principal"});
+    rowsCheck = check("rowsCheck", "Plot rows", true);
+    columnsCheck = check("columnsCheck", "Plot columns", true);
+    labelsCheck = check("labelsCheck", "Labels", true);
+    grouplabelsCheck = check("grouplabelsCheck", "Group labels");
+    convexCheck = check("convexCheck", "Convex hulls (rows)");
+    ellipseCheck = check("ellipseCheck", "95% ellipses (rows)");
+    graphsetButton = button("graphsetButton", "Graph settings");
+    {
+        auto *options = new QVBoxLayout;
+        auto *axes = new QFormLayout;
+        axes->addRow(qs("X axis:"), pc1Combo);
+        axes->addRow(qs("Y axis:"), pc2Combo);
+        axes->addRow(qs("Biplot scaling:"), scaleCombo);
+        options->addLayout(axes);
+        for (QWidget *w : std::initializer_list<QWidget *>{rowsCheck, columnsCheck, labelsCheck, grouplabelsCheck,
+                                                           convexCheck, ellipseCheck, graphsetButton})
+            options->addWidget(w);
+        options->addStretch();
+        auto *row = new QHBoxLayout(scatter);
+        row->addWidget(plot1.paintbox, 1);
+        row->addLayout(options);
+    }
+
+    auto *rowscores = new QWidget;
+    TMSFMXGrid1 = grid("TMSFMXGrid1");
+    (new QVBoxLayout(rowscores))->addWidget(TMSFMXGrid1);
+    auto *colscores = new QWidget;
+    TMSFMXGrid2 = grid("TMSFMXGrid2");
+    (new QVBoxLayout(colscores))->addWidget(TMSFMXGrid2);
+
+    addpage("Summary", {summaryGrid}, summary);
+    addpage("Scatter plot", {nullptr, nullptr, &plot1}, scatter);
+    addpage("Row scores", {TMSFMXGrid1}, rowscores);
+    addpage("Column scores", {TMSFMXGrid2}, colscores);
+    TabControl1->setCurrentIndex(1);
+
+    for (QComboBox *c : {pc1Combo, pc2Combo})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    for (QCheckBox *c : {rowsCheck, columnsCheck, labelsCheck, grouplabelsCheck, convexCheck, ellipseCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(scaleCombo, &QComboBox::currentIndexChanged, this, [this] {
+        columnsplot();
+        fillgrid();
+    });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+}
+
+TcorrespondForm::~TcorrespondForm() = default;
+
+bool TcorrespondForm::checkselection() { return cacheck(*arr); }
+
+bool TcorrespondForm::compute() {
+    if (processing || !arr)
+        return false;
+    // The decomposition serves pending events now and then: the window is
+    // busy meanwhile.
+    Trunhooks hooks;
+    hooks.progress = [](int) {
+        QCoreApplication::processEvents();
+        return true;
+    };
+    setbusy(true);
+    Tcaresult r = cacompute(arr->arr, arr->numrows, arr->numcolumns, hooks);
+    setbusy(false);
+    if (r.status == Tcastatus::failed)
+        return false; // "SVD did not converge" shown; the earlier selection comes back
+    if (r.status == Tcastatus::noinertia) {
+        clearresults();
+        return true;
+    }
+    result = std::move(r);
+    computed = true;
+    fillsummarytable();
+    fillaxislists();
+    columnsplot();
+    fillgrid();
+    return true;
+}
+
+void TcorrespondForm::clearresults() {
+    computed = false;
+    result = Tcaresult();
+    for (Tresultgrid *g : {summaryGrid, TMSFMXGrid1, TMSFMXGrid2}) {
+        g->setrowcount(0);
+        g->setcolcount(0);
+    }
+    for (QComboBox *c : {pc1Combo, pc2Combo}) {
+        const QSignalBlocker block(c);
+        c->clear();
+    }
+    if (plot1.grc) {
+        plot1.start();
+        plot1.finish();
+    }
+}
+
+Tcascaling TcorrespondForm::scaling() const {
+    return scaleCombo->currentIndex() == 1 ? Tcascaling::columnprincipal : Tcascaling::rowprincipal;
+}
+
+void TcorrespondForm::fillsummarytable() {
+    const Tcaresult &r = result;
+    Tresultgrid &g = *summaryGrid;
+    g.setcolcount(4);
+    g.setrowcount(r.it);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    g.clearcells();
+    g.setcells(0, 0, "Axis");
+    g.setcells(1, 0, "Eigenvalue");
+    g.setcells(2, 0, "% of total");
+    g.setcells(3, 0, "Cumulative");
+    for (int k = 1; k <= r.it - 1; ++k) {
+        g.setcells(0, k, std::to_string(k));
+        g.setcells(1, k, resulttext(r.eigen[k], 6));
+        g.setcells(2, k, resulttext(r.percent[k], 5));
+        g.setcells(3, k, resulttext(r.cumulative[k], 5));
+    }
+}
+
+void TcorrespondForm::fillaxislists() {
+    const QSignalBlocker b1(pc1Combo), b2(pc2Combo);
+    for (QComboBox *c : {pc1Combo, pc2Combo}) {
+        c->clear();
+        for (int k = 1; k <= result.numaxes; ++k)
+            c->addItem(QString::fromStdString(axisname(k)));
+    }
+    pc1Combo->setCurrentIndex(pc1Combo->count() > 0 ? 0 : -1);
+    pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : pc2Combo->count() - 1);
+}
+
+// While a run serves events the kept selection is already the new one and
+// the result still the earlier one: the handlers wait for the run.
+void TcorrespondForm::fillgrid() {
+    if (!computed || !arr || processing)
+        return;
+    const Tcaresult &r = result;
+    const Tcascaling s = scaling();
+    auto fill = [&](Tresultgrid &g, int n, const Tstrings &names, bool rows) {
+        g.setcolcount(r.it);
+        g.setrowcount(n + 1);
+        g.setfixedcols(1);
+        g.setfixedrows(1);
+        g.clearcells();
+        for (int k = 1; k <= r.it - 1; ++k) {
+            g.setcells(k, 0, axisname(k));
+            for (int i = 1; i <= n; ++i)
+                g.setcells(k, i, resulttext(rows ? r.rowscore(i, k, s) : r.columnscore(i, k, s), 6));
+        }
+        for (int i = 1; i <= n; ++i)
+            g.setcells(0, i, nameat(names, i));
+    };
+    fill(*TMSFMXGrid1, r.M, arr->rownames, true);
+    fill(*TMSFMXGrid2, r.N, arr->colnames, false);
+}
+
+void TcorrespondForm::columnsplot() {
+    if (!computed || !arr || processing || pc1Combo->count() == 0 || pc2Combo->count() == 0)
+        return;
+    const Tcaresult &r = result;
+    const Tmyarray &a = *arr;
+    const Tcascaling s = scaling();
+    grcontext &g = plot1.start([](grcontext &c) {
+        c.axes = true;
+        c.centerAx = true;
+        c.frame = false;
+    });
+    const int k1 = pc1Combo->currentIndex() + 1, k2 = pc2Combo->currentIndex() + 1;
+    if (rowsCheck->isChecked()) {
+        TarrayE x(r.M + 1), y(r.M + 1);
+        for (int i = 1; i <= r.M; ++i) {
+            x[i] = r.rowscore(i, k1, s);
+            y[i] = r.rowscore(i, k2, s);
+        }
+        addsymbolpoints(g, x, y, 1, a.rowsymbols, a.rowcolors, false);
+        addpointlabels(g, x, y, claBlack, a.rownames, labelsCheck->isChecked(), false);
+        if (convexCheck->isChecked())
+            addconvexhulls(g, x, y, a.group1nums, a.numgroups1, a.rowcolors, false);
+        if (ellipseCheck->isChecked())
+            addgroupellipses(g, x, y, a.group1nums, a.rowcolors, false);
+        if (grouplabelsCheck->isChecked())
+            addgrouplabels(g, x, y, a.group1nums, a.group1names, false);
+    }
+    if (columnsCheck->isChecked()) {
+        TarrayE x(r.N + 1), y(r.N + 1);
+        for (int j = 1; j <= r.N; ++j) {
+            x[j] = r.columnscore(j, k1, s);
+            y[j] = r.columnscore(j, k2, s);
+        }
+        adddots(g, x, y, bluecolour, false);
+        addpointlabels(g, x, y, bluecolour, a.colnames, labelsCheck->isChecked(), false);
+    }
+    autoscale(g, true, true);
+    plot1.finish();
+}

@@ -1,0 +1,72 @@
+// Seriation of a presence-absence matrix: the rows (and, unconstrained, the
+// columns) are reordered so that the presences of each row gather into an
+// unbroken run, by repeatedly sorting them by the mean position of their
+// presences (reciprocal averaging on incidence data; Brower and Kile 1988,
+// Seriation of an original data matrix as applied to palaeoecology,
+// Lethaia 21: 79-93).
+//
+// A cell is a presence when its value is above 0. All matrices are 1-based,
+// rows 1..M, columns 1..N.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "numlib/arrays.h"
+#include "numlib/runhooks.h"
+#include "sheet/extraction.h"
+
+// The most passes of one iteration.
+inline constexpr int seriationmaxpasses = 50;
+// The random matrices of the Monte Carlo comparison.
+inline constexpr int seriationrounds = 30;
+
+// Passes of the reordering on data until a pass changes no cell value or
+// seriationmaxpasses passes are made; returns the number of passes. One
+// pass sorts the rows by the mean column number of their presences (a row
+// without presences sorts last, at 1e10) with heapsortvec2, so equal means
+// keep the heap sort's order; unconstrained, it then does the same for the
+// columns on the matrix just reordered. rows and cols, when given, follow
+// the rows and columns (they hold the original numbers, 1-based).
+int seriationiterate(TarrayDD &data, int M, int N, bool constrained, std::vector<int> *rows = nullptr,
+                     std::vector<int> *cols = nullptr);
+
+// 1 - (embedded absences)/(ranges) summed over the rows with a presence,
+// the range of a row running from its first to its last presence; 0 when no
+// row has a presence. 1 for a perfectly concentrated matrix.
+double seriationcriterion(const TarrayDD &data, int M, int N);
+
+// Replaces each row of data by a uniformly random permutation of itself
+// (Fisher-Yates: for c = N down to 2, column c is swapped with a column drawn
+// uniformly from 1..c through hooks.draw), so each row keeps its number of
+// presences while the column totals are not kept.
+void seriationshuffle(TarrayDD &data, int M, int N, const Trunhooks &hooks);
+
+struct Tseriationresult {
+    bool done = false;   // false when the run was cancelled
+    TarrayDD data;       // the seriated matrix
+    TarrayII serdata;    // its values' integer parts (clamped to the int range)
+    std::vector<int> rows, cols; // original row and column numbers in the seriated order
+    int level = 0;       // passes made on the real data
+    double crit = 0.0;   // criterion of the seriated data
+    // Monte Carlo comparison (constrained only): criteria of the random
+    // matrices, their mean and sample standard deviation, z = (mean - crit)/sd
+    // (0 when sd = 0) and the two-sided normal tail p = erfc(|z|/sqrt 2).
+    bool montecarlo = false;
+    TarrayE randomcrit;
+    double mean = 0.0, sd = 0.0, z = 0.0, p = 1.0;
+};
+
+// Seriates x[1..M][1..N] (missing values already 0) and, constrained, compares
+// it with seriationrounds random matrices, each shuffled from the one before
+// (the first from the seriated data) and seriated likewise. hooks.progress
+// is told the round in per cent and may cancel; hooks.draw is the random
+// source.
+Tseriationresult seriate(const TarrayDD &x, int M, int N, bool constrained, const Trunhooks &hooks = {});
+
+// The seriated matrix as an SVG drawing: column names written vertically
+// above a grid of lines, row names to its left, a black 16 x 16 square at
+// every cell whose value is at least 1. Every line ends with CR LF; names are
+// XML-escaped and written as UTF-8. colnames[j-1] and rownames[i-1] name
+// column j and row i in their seriated order.
+std::string seriationsvg(const Tstrings &colnames, const Tstrings &rownames, const TarrayII &serdata, int M, int N);

@@ -1,0 +1,253 @@
+// Multivariate > Ordination > "Correspondence (CA)" as the user reaches it: a
+// table of counts selected, the menu command, the eigenvalue table, the axis
+// lists, both score tables in both scalings, Copy on every page, Help, and
+// the refusals of a table. Numbers: tests/ordination/gen_correspond_reference.R
+// (vegan::cca), up to the sign of an axis.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ordination/correspondUnit.h"
+#include "platform/dialogs.h"
+#include "platform/helpUnit.h"
+#include "platform/resultgrid.h"
+#include "support/analysiswindowfixture.h"
+#include "support/manualfolder.h"
+
+namespace {
+
+using Cells = std::vector<std::vector<const char *>>;
+
+std::string clipboardtext() { return QApplication::clipboard()->text().toStdString(); }
+
+// The magnitude of a grid cell, whatever the sign the axis came with.
+double magnitude(const Tresultgrid &g, int col, int row) {
+    return std::fabs(QString::fromStdString(g.cells(col, row)).replace(',', '.').toDouble());
+}
+
+class CorrespondWindowTest : public AnalysisWindowFixture<TcorrespondForm> {
+  protected:
+    CorrespondWindowTest() : AnalysisWindowFixture("MenuItemCA") {}
+
+    // Rows named r1.., columns c1.. from the first data column, all selected.
+    void table(const Cells &rows) {
+        for (std::size_t j = 0; j < rows[0].size(); ++j) {
+            std::vector<const char *> cells;
+            for (const auto &r : rows)
+                cells.push_back(r[j]);
+            column(firstdatacol + static_cast<int>(j), ("c" + std::to_string(j + 1)).c_str(), cells);
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            form->sheet.setcell(namecol, firstdatarow + static_cast<int>(i), ("r" + std::to_string(i + 1)).c_str());
+        selectcells(firstdatacol, firstdatarow, firstdatacol - 1 + static_cast<int>(rows[0].size()),
+                    firstdatarow + static_cast<int>(rows.size()) - 1);
+    }
+    void X() { table({{"10", "4", "2", "0"}, {"3", "8", "5", "1"}, {"1", "6", "9", "4"}, {"0", "2", "7", "12"}, {"5", "5", "3", "2"}}); }
+};
+
+// vegan: cca(X)$CA$eig = 0.4190119737799764 0.1092556440426547 0.0106731503874869.
+TEST_F(CorrespondWindowTest, FromTheMenuThroughEveryPage) {
+    Tdialogrecorder rec;
+    X();
+    TcorrespondForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->processing);
+    EXPECT_EQ(w->windowTitle(), "Correspondence analysis");
+    ASSERT_EQ(w->TabControl1->count(), 4);
+    EXPECT_EQ(w->TabControl1->tabText(0), "Summary");
+    EXPECT_EQ(w->TabControl1->tabText(1), "Scatter plot");
+    EXPECT_EQ(w->TabControl1->tabText(2), "Row scores");
+    EXPECT_EQ(w->TabControl1->tabText(3), "Column scores");
+    EXPECT_EQ(w->TabControl1->currentIndex(), 1);
+
+    const Tresultgrid &s = *w->summaryGrid;
+    ASSERT_EQ(s.rowcount(), 4);
+    ASSERT_EQ(s.colcount(), 4);
+    EXPECT_EQ(s.cells(0, 0), "Axis");
+    EXPECT_EQ(s.cells(1, 0), "Eigenvalue");
+    EXPECT_EQ(s.cells(2, 0), "% of total");
+    EXPECT_EQ(s.cells(3, 0), "Cumulative");
+    const double eig[] = {0.4190119737799764, 0.1092556440426547, 0.0106731503874869};
+    const double total = eig[0] + eig[1] + eig[2];
+    double cumulative = 0;
+    for (int k = 1; k <= 3; ++k) {
+        cumulative += 100 * eig[k - 1] / total;
+        EXPECT_EQ(s.cells(0, k), std::to_string(k));
+        EXPECT_EQ(s.cells(1, k), resulttext(eig[k - 1], 6));
+        EXPECT_EQ(s.cells(2, k), resulttext(100 * eig[k - 1] / total, 5));
+        EXPECT_EQ(s.cells(3, k), resulttext(cumulative, 5));
+    }
+    EXPECT_EQ(s.cells(3, 3), "100");
+
+    ASSERT_EQ(w->pc1Combo->count(), 3);
+    EXPECT_EQ(w->pc1Combo->itemText(2), "Axis 3");
+    EXPECT_EQ(w->pc1Combo->currentIndex(), 0);
+    EXPECT_EQ(w->pc2Combo->currentIndex(), 1);
+    EXPECT_EQ(w->scaleCombo->currentText(), "Row principal");
+
+    // Row principal: scores(m, scaling = 1); rows principal, columns standard.
+    const Tresultgrid &g1 = *w->TMSFMXGrid1, &g2 = *w->TMSFMXGrid2;
+    ASSERT_EQ(g1.rowcount(), 6);
+    ASSERT_EQ(g1.colcount(), 4);
+    ASSERT_EQ(g2.rowcount(), 5);
+    EXPECT_EQ(g1.cells(1, 0), "Axis 1");
+    EXPECT_EQ(g1.cells(0, 4), "r4");
+    EXPECT_EQ(g2.cells(0, 2), "c2");
+    EXPECT_NEAR(magnitude(g1, 1, 1), 0.980215155548455, 5e-6);
+    EXPECT_NEAR(magnitude(g1, 2, 2), 0.4220617434666438, 5e-7);
+    EXPECT_NEAR(magnitude(g2, 1, 4), 1.401646729886532, 5e-6);
+    // Column principal, scaling = 2: both grids refilled.
+    w->scaleCombo->setCurrentIndex(1);
+    EXPECT_NEAR(magnitude(g1, 1, 1), 1.514287007811666, 5e-6);
+    EXPECT_NEAR(magnitude(g2, 1, 4), 0.907301826055544, 5e-7);
+    EXPECT_NEAR(magnitude(g2, 3, 3), 0.1392245423958269, 5e-7);
+
+    // Copy takes what each page shows.
+    for (int page : {0, 2, 3}) {
+        w->TabControl1->setCurrentIndex(page);
+        QApplication::clipboard()->clear();
+        w->copyButton->click();
+        EXPECT_EQ(clipboardtext(), gridtotext(page == 0 ? s : page == 2 ? g1 : g2)) << page;
+    }
+    w->TabControl1->setCurrentIndex(1);
+    QApplication::clipboard()->clear();
+    w->copyButton->click();
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+    // The plot controls only redraw.
+    for (QCheckBox *c : {w->rowsCheck, w->columnsCheck, w->labelsCheck, w->grouplabelsCheck, w->convexCheck,
+                         w->ellipseCheck})
+        c->toggle();
+    w->pc1Combo->setCurrentIndex(2);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+TEST_F(CorrespondWindowTest, HelpShowsTheWindowsManualPage) {
+    Tdialogrecorder rec;
+    Tmanualfolder manual({"correspondance.html"});
+    X();
+    TcorrespondForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->helpButton->click();
+    const auto helps = w->findChildren<ThelpForm *>();
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("correspondance.html"));
+}
+
+TEST_F(CorrespondWindowTest, ARankOneTableListsAxisOneOnBothLists) {
+    Tdialogrecorder rec;
+    table({{"6", "1", "1"}, {"1", "3", "2"}, {"1", "3", "2"}});
+    TcorrespondForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->pc1Combo->count(), 1);
+    EXPECT_EQ(w->pc1Combo->currentText(), "Axis 1");
+    EXPECT_EQ(w->pc2Combo->currentText(), "Axis 1");
+}
+
+TEST_F(CorrespondWindowTest, AllCellsEqualLeaveTheWindowEmptyAndIdle) {
+    Tdialogrecorder rec;
+    X();
+    TcorrespondForm *w = run();
+    ASSERT_NE(w, nullptr);
+    table({{"2", "2", "2"}, {"2", "2", "2"}, {"2", "2", "2"}});
+    selectcells(firstdatacol, firstdatarow, firstdatacol + 2, firstdatarow + 2);
+    EXPECT_EQ(run(), w);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->processing);
+    EXPECT_FALSE(w->computed);
+    EXPECT_EQ(w->summaryGrid->rowcount(), 0);
+    EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 0);
+    EXPECT_EQ(w->pc1Combo->count(), 0);
+    w->scaleCombo->setCurrentIndex(1); // nothing to redraw
+    w->TabControl1->setCurrentIndex(2);
+    w->copyButton->click();
+}
+
+// The decomposition serves events: a plot control used meanwhile must not
+// draw the earlier result with the new, smaller selection's names.
+TEST_F(CorrespondWindowTest, PlotControlsWaitForARunInProgress) {
+    Tdialogrecorder rec;
+    X();
+    TcorrespondForm *w = run();
+    ASSERT_NE(w, nullptr);
+    for (int c = firstdatacol; c < firstdatacol + 4; ++c)
+        for (int r = firstdatarow; r < firstdatarow + 5; ++r)
+            form->sheet.setcell(c, r, "");
+    table({{"12", "5", "7"}, {"8", "15", "4"}, {"6", "9", "14"}});
+    bool fired = false;
+    std::string fourthrow;
+    QTimer::singleShot(0, w, [&] {
+        fired = w->processing;
+        w->labelsCheck->toggle();
+        w->scaleCombo->setCurrentIndex(1);
+        fourthrow = w->TMSFMXGrid1->cells(0, 4);
+    });
+    EXPECT_EQ(run(), w);
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(fourthrow, "r4"); // the earlier table as it was, not its scores under the new names
+    EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 4);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+struct Refused {
+    const char *what;
+    Cells cells;
+    const char *message;
+};
+
+class CorrespondRefusal : public CorrespondWindowTest, public ::testing::WithParamInterface<Refused> {};
+
+// A refused table changes nothing: a new window stays hidden, an open one
+// keeps its selection and results.
+TEST_P(CorrespondRefusal, KeepsTheEarlierResults) {
+    Tdialogrecorder rec;
+    table(GetParam().cells);
+    const TcorrespondForm *fresh = run();
+    EXPECT_TRUE(fresh == nullptr || !fresh->isVisible());
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{GetParam().message});
+
+    rec.clear();
+    X();
+    TcorrespondForm *w = run();
+    ASSERT_NE(w, nullptr);
+    const std::string before = gridtotext(*w->summaryGrid);
+    for (int c = firstdatacol; c < firstdatacol + 4; ++c)
+        for (int r = firstdatarow; r < firstdatarow + 5; ++r)
+            form->sheet.setcell(c, r, "");
+    table(GetParam().cells);
+    EXPECT_EQ(run(), w);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{GetParam().message});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(gridtotext(*w->summaryGrid), before);
+    EXPECT_EQ(w->arr->numrows, 5);
+    w->scaleCombo->setCurrentIndex(1);
+    EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CorrespondRefusal,
+    ::testing::Values(Refused{"TooSmall", {{"1", "2"}, {"3", "4"}, {"5", "6"}}, "At least 3 rows and 3 columns required"},
+                      Refused{"Negative", {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "-8", "9"}},
+                              "Negative values not allowed (row r3)"},
+                      Refused{"AllZero", {{"0", "0", "0"}, {"0", "0", "0"}, {"0", "0", "0"}}, "Matrix is all zero"},
+                      Refused{"ZeroRow", {{"1", "2", "3"}, {"0", "0", "0"}, {"7", "8", "9"}},
+                              "Matrix contains all-zero rows"},
+                      Refused{"ZeroColumn", {{"1", "0", "3"}, {"4", "0", "6"}, {"7", "0", "9"}},
+                              "Matrix contains all-zero columns"}),
+    [](const ::testing::TestParamInfo<Refused> &info) { return std::string(info.param.what); });
+
+} // namespace

@@ -1,0 +1,16 @@
+# Reference values of the correspondence analysis tests (correspond_test.cpp):
+# vegan::cca on the tables pasted there. Run: Rscript gen_correspond_reference.R
+suppressMessages(library(vegan))
+X <- matrix(c(10,4,2,0, 3,8,5,1, 1,6,9,4, 0,2,7,12, 5,5,3,2), nrow=5, byrow=TRUE)
+m <- cca(X)
+print(m$CA$eig, digits=15)
+print(scores(m, scaling=1, display="sites", choices=1:3), digits=15)
+print(scores(m, scaling=1, display="species", choices=1:3), digits=15)
+print(scores(m, scaling=2, display="sites", choices=1:3), digits=15)
+print(scores(m, scaling=2, display="species", choices=1:3), digits=15)
+Y <- matrix(c(4,7,1,0,3, 2,5,9,6,1, 8,1,2,5,4), nrow=3, byrow=TRUE)
+m <- cca(Y); print(m$CA$eig, digits=15)
+print(scores(m, scaling=1, display="sites", choices=1:2), digits=15)
+print(scores(m, scaling=1, display="species", choices=1:2), digits=15)
+Z <- matrix(c(12,5,7, 8,15,4, 6,9,14), nrow=3, byrow=TRUE)
+m <- cca(Z); print(m$CA$eig, digits=15); print(100*m$CA$eig/sum(m$CA$eig), digits=15)

@@ -1,0 +1,195 @@
+// Multivariate > Ordination > "Seriation" as the user reaches it: a
+// presence-absence block selected, the menu command, the seriated grid with
+// its black and white cells, the criterion and the Monte Carlo labels in
+// both modes, Copy, Help, and "Save as SVG" with its failure.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ordination/seriationUnit.h"
+#include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "platform/helpUnit.h"
+#include "platform/resultgrid.h"
+#include "support/analysiswindowfixture.h"
+#include "support/manualfolder.h"
+
+namespace {
+
+using Cells = std::vector<std::vector<const char *>>;
+
+std::string readall(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().toStdString();
+}
+
+class SeriationWindowTest : public AnalysisWindowFixture<TseriationForm> {
+  protected:
+    SeriationWindowTest() : AnalysisWindowFixture("MenuItemSeriation") {}
+
+    void table(const Cells &rows) {
+        for (std::size_t j = 0; j < rows[0].size(); ++j) {
+            std::vector<const char *> cells;
+            for (const auto &r : rows)
+                cells.push_back(r[j]);
+            column(firstdatacol + static_cast<int>(j), ("c" + std::to_string(j + 1)).c_str(), cells);
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            form->sheet.setcell(namecol, firstdatarow + static_cast<int>(i), ("r" + std::to_string(i + 1)).c_str());
+        selectcells(firstdatacol, firstdatarow, firstdatacol - 1 + static_cast<int>(rows[0].size()),
+                    firstdatarow + static_cast<int>(rows.size()) - 1);
+    }
+    // Seriated (constrained): r2, r1, r3, r4, every run unbroken. 0.5 is a
+    // presence that shows 0; "?" is an absence.
+    void sample() {
+        table({{"0", "1", "0.5", "0", "0"}, {"1", "1", "0", "0", "0"}, {"0", "0", "1", "3", "1"},
+               {"0", "0", "0", "?", "1"}});
+    }
+};
+
+// The colour at the centre of a cell as the grid paints it.
+QRgb cellpixel(Tresultgrid &g, int col, int row) {
+    const QImage image = g.viewport()->grab().toImage();
+    const QRect r = g.visualRect(g.model()->index(row, col));
+    return image.pixel(image.width() * r.center().x() / g.viewport()->width(),
+                       image.height() * r.center().y() / g.viewport()->height());
+}
+
+TEST_F(SeriationWindowTest, FromTheMenuInBothModes) {
+    Tdialogrecorder rec;
+    sample();
+    TseriationForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->processing);
+    EXPECT_EQ(w->windowTitle(), "Seriation");
+    EXPECT_TRUE(w->constrainedRadio->isChecked());
+
+    Tresultgrid &g = *w->seriGrid;
+    ASSERT_EQ(g.colcount(), 6);
+    ASSERT_EQ(g.rowcount(), 5);
+    const std::vector<std::string> rows = {"r2", "r1", "r3", "r4"};
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(g.cells(0, i), rows[static_cast<std::size_t>(i - 1)]);
+    EXPECT_EQ(g.cells(1, 0), "c1");
+    EXPECT_EQ(g.cells(1, 1), "1");
+    EXPECT_EQ(g.cells(3, 2), "0"); // 0.5
+    EXPECT_EQ(g.cells(4, 3), "3");
+    EXPECT_EQ(g.cells(4, 4), "0"); // "?"
+    EXPECT_EQ(g.columnWidth(0), 64);
+    EXPECT_EQ(g.columnWidth(1), 20);
+    EXPECT_EQ(g.rowHeight(0), 64);
+    EXPECT_EQ(g.rowHeight(1), 20);
+    EXPECT_EQ(qRgb(0, 0, 0), cellpixel(g, 1, 1) & 0xFFFFFF | 0xFF000000u);
+    EXPECT_EQ(qRgb(255, 255, 255), cellpixel(g, 3, 2) | 0xFF000000u);
+    EXPECT_EQ(qRgb(0, 0, 0), cellpixel(g, 4, 3) | 0xFF000000u);
+
+    EXPECT_EQ(w->critLabel->text(), "1");
+    for (QLabel *l : {w->meanLabel, w->stdLabel, w->zLabel, w->pLabel}) {
+        EXPECT_TRUE(l->isVisible());
+        EXPECT_FALSE(l->text().isEmpty());
+        EXPECT_NE(l->text(), "NA");
+    }
+
+    QApplication::clipboard()->clear();
+    w->copyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(g));
+
+    // Unconstrained: the columns move too and the comparison is hidden.
+    w->unconstrainedRadio->setChecked(true);
+    EXPECT_FALSE(w->meanLabel->isVisible());
+    EXPECT_FALSE(w->pLabel->isVisible());
+    EXPECT_FALSE(w->result.montecarlo);
+    EXPECT_EQ(w->critLabel->text(), "1");
+    w->constrainedRadio->setChecked(true);
+    EXPECT_TRUE(w->meanLabel->isVisible());
+    EXPECT_EQ(g.cells(1, 0), "c1");
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+TEST_F(SeriationWindowTest, TooSmallASelectionIsRefused) {
+    Tdialogrecorder rec;
+    table({{"1"}, {"0"}, {"1"}});
+    const TseriationForm *w = run();
+    EXPECT_TRUE(w == nullptr || !w->isVisible());
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least 2 rows and 2 columns required"});
+}
+
+TEST_F(SeriationWindowTest, HelpShowsTheWindowsManualPage) {
+    Tdialogrecorder rec;
+    Tmanualfolder manual({"seriation.html"});
+    sample();
+    TseriationForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->helpButton->click();
+    const auto helps = w->findChildren<ThelpForm *>();
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("seriation.html"));
+}
+
+TEST_F(SeriationWindowTest, SaveAsSvgWritesTheSeriatedMatrix) {
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("seriated"));
+    table({{"0", "1", "1"}, {"1", "1", "0"}, {"0", "0", "1"}});
+    form->sheet.setcell(firstdatacol, colnamerow, "<&>");
+    form->sheet.setcell(namecol, firstdatarow, "\xC3\x96lund");
+    TseriationForm *w = run();
+    ASSERT_NE(w, nullptr);
+    files.queue(std::nullopt); // Cancel writes nothing
+    w->saveButton->click();
+    EXPECT_FALSE(QFile::exists(path));
+    files.queue(Tfilechoice{path.toStdString(), 1});
+    w->saveButton->click();
+    ASSERT_EQ(files.asked().size(), 2u);
+    EXPECT_TRUE(files.asked()[1].save);
+    ASSERT_EQ(files.asked()[1].request.filters.size(), 1u);
+    EXPECT_EQ(files.asked()[1].request.filters[0].description, "SVG (*.svg)");
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+
+    // Name as typed, no extension added; the grid's names in seriated order.
+    const std::string svg = readall(path);
+    Tstrings cols, rows;
+    for (int j = 1; j <= 3; ++j)
+        cols.push_back(w->seriGrid->cells(j, 0));
+    for (int i = 1; i <= 3; ++i)
+        rows.push_back(w->seriGrid->cells(0, i));
+    EXPECT_EQ(rows, (Tstrings{"r2", "\xC3\x96lund", "r3"}));
+    EXPECT_EQ(svg, seriationsvg(cols, rows, w->result.serdata, 3, 3));
+    EXPECT_NE(svg.find(">&lt;&amp;&gt;</text>"), std::string::npos);
+    if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
+        QProcess p;
+        p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+
+    // A failing write leaves the earlier file and says why.
+    setsavefault([](const std::string &) { return std::optional<std::string>("No space left on device"); });
+    files.queue(Tfilechoice{path.toStdString(), 1});
+    w->saveButton->click();
+    setsavefault({});
+    EXPECT_EQ(rec.errors(),
+              std::vector<std::string>{"Cannot create file \"" + path.toStdString() + "\". No space left on device"});
+    EXPECT_EQ(readall(path), svg);
+}
+
+} // namespace
