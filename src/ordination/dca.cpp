@@ -15,6 +15,15 @@ constexpr double tinytotal = 1e-11;
 // Lengths of the segment vectors of DETRND and STRTCH (index 0 unused).
 constexpr int segmentslots = 101;
 
+// Overflowing totals (huge abundances) leave NaN or infinity in the
+// vectors; such an axis fails instead of being cut or shown.
+bool allfinite(const TarrayE &v, int n) {
+    for (int i = 1; i <= n; ++i)
+        if (!std::isfinite(v[i]))
+            return false;
+    return true;
+}
+
 double sumsq(const TarrayE &v, const TarrayE &w, int n) {
     double s = 0.0;
     for (int j = 1; j <= n; ++j)
@@ -426,11 +435,15 @@ bool EIGY(TarrayE &x, TarrayE &y, double &eigenvalue, int a, int rescalings, dou
     YXMULT(y, x, store);
     for (int i = 1; i <= MI; ++i)
         x[i] /= w.sampletotal[i];
+    if (!std::isfinite(a11) || !allfinite(x, MI) || !allfinite(y, N))
+        return false;
 
     if (rescalings != 0 && a11 <= 0.999) {
         for (int r = 1; r <= rescalings; ++r)
             if (!STRTCH(x, y, threshold, store, w.sampletotal))
                 return false;
+        if (!allfinite(x, MI) || !allfinite(y, N))
+            return false;
         eigenvalue = a11;
         return true;
     }
@@ -454,10 +467,12 @@ bool EIGY(TarrayE &x, TarrayE &y, double &eigenvalue, int a, int rescalings, dou
             }
         d = std::sqrt(d / tot);
     }
-    if (d == 0.0)
+    if (d == 0.0 || !std::isfinite(d))
         return false;
     for (int j = 1; j <= N; ++j)
         y[j] /= d;
+    if (!allfinite(x, MI) || !allfinite(y, N))
+        return false;
     eigenvalue = a11;
     return true;
 }

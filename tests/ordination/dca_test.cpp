@@ -307,6 +307,26 @@ TEST(Dca, RowsAndColumnsWithoutPositiveValues) {
     EXPECT_TRUE(rec.shown().empty());
 }
 
+// Totals that overflow leave nothing finite to cut or show: the axis fails
+// with the message instead of indexing a segment from NaN.
+TEST(Dca, HugeValuesFailTheAxisInsteadOfShowingNaN) {
+    for (bool detrend : {true, false}) {
+        Tdialogrecorder rec;
+        const Tdcaresult r = run({{1e308, 1e308, 1}, {1e308, 2, 1e308}, {3, 1e308, 1e308}, {1, 2, 3}}, detrend, 26);
+        ASSERT_EQ(r.status, Tdcastatus::ok);
+        for (int k = 1; k <= 4; ++k) {
+            EXPECT_TRUE(!isknown(r.eigenvalue[k]) || std::isfinite(r.eigenvalue[k]));
+            for (int i = 1; i <= r.rows; ++i)
+                EXPECT_TRUE(!isknown(r.rowscores[i][k]) || std::isfinite(r.rowscores[i][k]));
+            for (int j = 1; j <= r.cols; ++j)
+                EXPECT_TRUE(!isknown(r.colscores[j][k]) || std::isfinite(r.colscores[j][k]));
+        }
+        ASSERT_GE(r.failedaxis, 1);
+        EXPECT_EQ(rec.errors(),
+                  std::vector<std::string>{"Eigenanalysis failed for axis " + std::to_string(r.failedaxis)});
+    }
+}
+
 TEST(Dca, SmallestTableIsComputed) {
     Tdialogrecorder rec;
     const Tdcaresult r = run({{1, 2}, {3, 1}, {2, 2}, {0, 5}}, true, 26);
