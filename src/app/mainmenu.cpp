@@ -39,6 +39,7 @@
 #include "plots/ternaryUnit.h"
 #include "plots/vennUnit.h"
 #include "ordination/pcaUnit.h"
+#include "ordination/dcaUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
 #include "univariate/onesampleUnit.h"
@@ -438,6 +439,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemRisk", [](TmainForm &f) { openform<TriskoddsForm>(&f)->execute(); }},
         {"MenuItemSurvival", [](TmainForm &f) { openform<TsurvivalForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
+        {"MenuItemDetrend", [](TmainForm &f) { openform<TdetrendForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},
