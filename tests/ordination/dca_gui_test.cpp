@@ -86,6 +86,8 @@ class DcaWindowTest : public MainFormFixture {
         Tdocument doc;
         initializesheet(doc.sheet);
         Tsheet &s = doc.sheet;
+        s.setcolcount(std::max(s.colcount(), 6 + static_cast<int>(x[0].size())));
+        s.setrowcount(std::max(s.rowcount(), firstdatarow + 1 + static_cast<int>(x.size())));
         s.setcell(4, typerow, "Group");
         s.setcell(4, colnamerow, "Site");
         for (std::size_t j = 0; j < x[0].size(); ++j)
