@@ -1,8 +1,14 @@
 #include "ordination/dca.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/dialogs.h"
 
@@ -22,6 +28,95 @@ bool allfinite(const TarrayE &v, int n) {
         if (!std::isfinite(v[i]))
             return false;
     return true;
+}
+
+std::atomic<long long> parallelmin{dcaparallelmin};
+
+// Workers that wait for a job and run their share of it beside the caller.
+// Made once and kept, since one run hands out thousands of jobs of a few
+// milliseconds each. Runs are serialised.
+class Tforkjoin {
+  public:
+    Tforkjoin() {
+        const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        for (unsigned t = 1; t < n; ++t)
+            workers_.emplace_back([this, t] { work(static_cast<int>(t)); });
+    }
+    ~Tforkjoin() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread &w : workers_)
+            w.join();
+    }
+    int parts() const { return static_cast<int>(workers_.size()) + 1; }
+    // job(part) for part = 0 .. parts() - 1; part 0 on the calling thread.
+    void run(const std::function<void(int)> &job) {
+        std::lock_guard<std::mutex> one(runner_);
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            job_ = &job;
+            pending_ = static_cast<int>(workers_.size());
+            ++generation_;
+        }
+        wake_.notify_all();
+        job(0);
+        std::unique_lock<std::mutex> lock(m_);
+        done_.wait(lock, [this] { return pending_ == 0; });
+        job_ = nullptr;
+    }
+
+  private:
+    void work(int part) {
+        long long seen = 0;
+        for (;;) {
+            const std::function<void(int)> *job = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(m_);
+                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+                if (stop_)
+                    return;
+                seen = generation_;
+                job = job_;
+            }
+            (*job)(part);
+            {
+                std::lock_guard<std::mutex> lock(m_);
+                --pending_;
+            }
+            done_.notify_one();
+        }
+    }
+    std::vector<std::thread> workers_;
+    std::mutex m_, runner_;
+    std::condition_variable wake_, done_;
+    const std::function<void(int)> *job_ = nullptr;
+    long long generation_ = 0;
+    int pending_ = 0;
+    bool stop_ = false;
+};
+
+// Runs body(first, last) over 1..n, in parts on the workers for large stores.
+void forrange(const Tdcastore &store, int n, const std::function<void(int, int)> &body) {
+    const long long entries = store.entryspecies.length() - 1;
+    if (entries < parallelmin.load() || n < 2) {
+        body(1, n);
+        return;
+    }
+    static Tforkjoin pool;
+    const int parts = pool.parts();
+    if (parts == 1) {
+        body(1, n);
+        return;
+    }
+    pool.run([&](int part) {
+        const int first = 1 + static_cast<int>(static_cast<long long>(n) * part / parts);
+        const int last = static_cast<int>(static_cast<long long>(n) * (part + 1) / parts);
+        if (first <= last)
+            body(first, last);
+    });
 }
 
 double sumsq(const TarrayE &v, const TarrayE &w, int n) {
@@ -78,8 +173,30 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
         store.samplelast[l] = j;
         store.samplerow[l] = k;
     }
+    // The species-ordered copy, by counting.
+    store.speciesfirst = TarrayI(store.N + 2);
+    store.bysample = TarrayI(j + 1);
+    store.byvalue = TarrayE(j + 1);
+    for (int e = 1; e <= j; ++e)
+        ++store.speciesfirst[store.entryspecies[e]];
+    int next = 1;
+    for (int m = 1; m <= store.N + 1; ++m) {
+        const int c = m <= store.N ? store.speciesfirst[m] : 0;
+        store.speciesfirst[m] = next;
+        next += c;
+    }
+    TarrayI fill(store.N + 1);
+    for (int i = 1; i <= store.MI; ++i)
+        for (int e = store.samplefirst[i]; e <= store.samplelast[i]; ++e) {
+            const int m = store.entryspecies[e];
+            const int at = store.speciesfirst[m] + fill[m]++;
+            store.bysample[at] = i;
+            store.byvalue[at] = store.entryvalue[e];
+        }
     return true;
 }
+
+void setdcaparallelmin(long long entries) { parallelmin = entries; }
 
 void XMAXMI(const TarrayE &v, double &vmax, double &vmin, int length) {
     vmax = -1e10;
@@ -90,23 +207,28 @@ void XMAXMI(const TarrayE &v, double &vmax, double &vmin, int length) {
     }
 }
 
+// Both sums add their terms in sample order, as the sample-by-sample
+// scatter of the store would.
 void XYMULT(const TarrayE &x, TarrayE &y, const Tdcastore &store) {
-    for (int j = 1; j <= store.N; ++j)
-        y[j] = 0.0;
-    for (int i = 1; i <= store.MI; ++i) {
-        const double xi = x[i];
-        for (int e = store.samplefirst[i]; e <= store.samplelast[i]; ++e)
-            y[store.entryspecies[e]] += xi * store.entryvalue[e];
-    }
+    forrange(store, store.N, [&](int first, int last) {
+        for (int j = first; j <= last; ++j) {
+            double s = 0.0;
+            for (int e = store.speciesfirst[j]; e < store.speciesfirst[j + 1]; ++e)
+                s += x[store.bysample[e]] * store.byvalue[e];
+            y[j] = s;
+        }
+    });
 }
 
 void YXMULT(const TarrayE &y, TarrayE &x, const Tdcastore &store) {
-    for (int i = 1; i <= store.MI; ++i) {
-        double s = 0.0;
-        for (int e = store.samplefirst[i]; e <= store.samplelast[i]; ++e)
-            s += y[store.entryspecies[e]] * store.entryvalue[e];
-        x[i] = s;
-    }
+    forrange(store, store.MI, [&](int first, int last) {
+        for (int i = first; i <= last; ++i) {
+            double s = 0.0;
+            for (int e = store.samplefirst[i]; e <= store.samplelast[i]; ++e)
+                s += y[store.entryspecies[e]] * store.entryvalue[e];
+            x[i] = s;
+        }
+    });
 }
 
 void dcatotals(const Tdcastore &store, int species, TarrayE &sampletotal, TarrayE &speciestotal) {

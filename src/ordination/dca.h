@@ -30,6 +30,11 @@ struct Tdcastore {
     TarrayI samplerow;       // the data row each stored sample came from
     TarrayI entryspecies;    // species number of each entry
     TarrayE entryvalue;      // abundance of each entry (positive)
+    // The same entries species by species (samples in order), so the sums
+    // onto the species are gathers that split over threads.
+    TarrayI speciesfirst;    // first entry of species j; speciesfirst[N+1] = count + 1
+    TarrayI bysample;        // sample of each species-ordered entry
+    TarrayE byvalue;         // its abundance
 };
 
 // The most entries the store takes.
@@ -51,6 +56,13 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
 // Largest and smallest of v[1..length]; the search starts from -1e10 and
 // 1e10, so an empty range leaves those.
 void XMAXMI(const TarrayE &v, double &vmax, double &vmin, int length);
+
+// Stores of at least this many entries sum over their samples and species
+// on several threads. Each sum is taken in the same order either way, so
+// the results are identical to the last bit. Below the default a pass takes
+// too little time to share. Tests lower it.
+inline constexpr long long dcaparallelmin = 200000;
+void setdcaparallelmin(long long entries);
 
 // y[j] = sum of x[sample] * value over the entries of species j (j = 1..N).
 void XYMULT(const TarrayE &x, TarrayE &y, const Tdcastore &store);

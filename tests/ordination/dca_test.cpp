@@ -112,6 +112,23 @@ TEST(Dca, PlainReciprocalAveraging) {
     }
 }
 
+// Large stores sum on several threads in the same order: identical results.
+TEST(Dca, ThreadsGiveIdenticalResults) {
+    Tdialogrecorder rec;
+    for (const Table *t : {&varespec_data, &random_data}) {
+        for (bool detrend : {true, false}) {
+            const Tdcaresult serial = run(*t, detrend, 26);
+            setdcaparallelmin(1);
+            const Tdcaresult parallel = run(*t, detrend, 26);
+            setdcaparallelmin(dcaparallelmin);
+            for (int k = 1; k <= 4; ++k)
+                EXPECT_EQ(parallel.eigenvalue[k], serial.eigenvalue[k]);
+            EXPECT_TRUE(parallel.rowscores == serial.rowscores);
+            EXPECT_TRUE(parallel.colscores == serial.colscores);
+        }
+    }
+}
+
 // The spin value s gives s + 4 internal segments within 14..50.
 TEST(Dca, SegmentCountFromSpin) {
     const std::pair<int, int> cases[] = {{2, 14}, {10, 14}, {26, 30}, {46, 50}, {99, 50}};
