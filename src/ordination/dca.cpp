@@ -207,27 +207,62 @@ void XMAXMI(const TarrayE &v, double &vmax, double &vmin, int length) {
     }
 }
 
+// out[r] = sum of v[index[e]] * value[e] over e = first(r) .. last(r), for
+// r = from .. to, each sum from 0 in entry order. Four rows go together:
+// four independent chains of additions instead of one, while every sum
+// keeps its own order and so its value to the last bit.
+template <class First, class Last>
+void rowsums(int from, int to, First first, Last last, const TarrayI &index, const TarrayE &value,
+             const TarrayE &v, TarrayE &out) {
+    int r = from;
+    for (; r + 3 <= to; r += 4) {
+        const int b0 = first(r), b1 = first(r + 1), b2 = first(r + 2), b3 = first(r + 3);
+        const int n0 = last(r) - b0 + 1, n1 = last(r + 1) - b1 + 1, n2 = last(r + 2) - b2 + 1,
+                  n3 = last(r + 3) - b3 + 1;
+        const int n = std::min(std::min(n0, n1), std::min(n2, n3));
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        for (int k = 0; k < n; ++k) {
+            s0 += v[index[b0 + k]] * value[b0 + k];
+            s1 += v[index[b1 + k]] * value[b1 + k];
+            s2 += v[index[b2 + k]] * value[b2 + k];
+            s3 += v[index[b3 + k]] * value[b3 + k];
+        }
+        for (int k = n; k < n0; ++k)
+            s0 += v[index[b0 + k]] * value[b0 + k];
+        for (int k = n; k < n1; ++k)
+            s1 += v[index[b1 + k]] * value[b1 + k];
+        for (int k = n; k < n2; ++k)
+            s2 += v[index[b2 + k]] * value[b2 + k];
+        for (int k = n; k < n3; ++k)
+            s3 += v[index[b3 + k]] * value[b3 + k];
+        out[r] = s0;
+        out[r + 1] = s1;
+        out[r + 2] = s2;
+        out[r + 3] = s3;
+    }
+    for (; r <= to; ++r) {
+        double s = 0.0;
+        for (int e = first(r); e <= last(r); ++e)
+            s += v[index[e]] * value[e];
+        out[r] = s;
+    }
+}
+
 // Both sums add their terms in sample order, as the sample-by-sample
 // scatter of the store would.
 void XYMULT(const TarrayE &x, TarrayE &y, const Tdcastore &store) {
-    forrange(store, store.N, [&](int first, int last) {
-        for (int j = first; j <= last; ++j) {
-            double s = 0.0;
-            for (int e = store.speciesfirst[j]; e < store.speciesfirst[j + 1]; ++e)
-                s += x[store.bysample[e]] * store.byvalue[e];
-            y[j] = s;
-        }
+    forrange(store, store.N, [&](int from, int to) {
+        rowsums(
+            from, to, [&](int j) { return store.speciesfirst[j]; },
+            [&](int j) { return store.speciesfirst[j + 1] - 1; }, store.bysample, store.byvalue, x, y);
     });
 }
 
 void YXMULT(const TarrayE &y, TarrayE &x, const Tdcastore &store) {
-    forrange(store, store.MI, [&](int first, int last) {
-        for (int i = first; i <= last; ++i) {
-            double s = 0.0;
-            for (int e = store.samplefirst[i]; e <= store.samplelast[i]; ++e)
-                s += y[store.entryspecies[e]] * store.entryvalue[e];
-            x[i] = s;
-        }
+    forrange(store, store.MI, [&](int from, int to) {
+        rowsums(
+            from, to, [&](int i) { return store.samplefirst[i]; }, [&](int i) { return store.samplelast[i]; },
+            store.entryspecies, store.entryvalue, y, x);
     });
 }
 
