@@ -1,0 +1,709 @@
+#include "ordination/dca.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dialogs.h"
+
+namespace {
+
+// Species totals are raised to this, so the averaging never divides by 0;
+// a species left at it took no part.
+constexpr double tinytotal = 1e-11;
+
+// Lengths of the segment vectors of DETRND and STRTCH (index 0 unused).
+constexpr int segmentslots = 101;
+
+// Overflowing totals (huge abundances) leave NaN or infinity in the
+// vectors; such an axis fails instead of being cut or shown.
+bool allfinite(const TarrayE &v, int n) {
+    for (int i = 1; i <= n; ++i)
+        if (!std::isfinite(v[i]))
+            return false;
+    return true;
+}
+
+std::atomic<long long> parallelmin{dcaparallelmin};
+
+// Workers that wait for a job and run their share of it beside the caller.
+// Made once and kept, since one run hands out thousands of jobs of a few
+// milliseconds each. Runs are serialised.
+class Tforkjoin {
+  public:
+    Tforkjoin() {
+        const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        for (unsigned t = 1; t < n; ++t)
+            workers_.emplace_back([this, t] { work(static_cast<int>(t)); });
+    }
+    ~Tforkjoin() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread &w : workers_)
+            w.join();
+    }
+    int parts() const { return static_cast<int>(workers_.size()) + 1; }
+    // job(part) for part = 0 .. parts() - 1; part 0 on the calling thread.
+    void run(const std::function<void(int)> &job) {
+        std::lock_guard<std::mutex> one(runner_);
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            job_ = &job;
+            pending_ = static_cast<int>(workers_.size());
+            ++generation_;
+        }
+        wake_.notify_all();
+        job(0);
+        std::unique_lock<std::mutex> lock(m_);
+        done_.wait(lock, [this] { return pending_ == 0; });
+        job_ = nullptr;
+    }
+
+  private:
+    void work(int part) {
+        long long seen = 0;
+        for (;;) {
+            const std::function<void(int)> *job = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(m_);
+                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+                if (stop_)
+                    return;
+                seen = generation_;
+                job = job_;
+            }
+            (*job)(part);
+            {
+                std::lock_guard<std::mutex> lock(m_);
+                --pending_;
+            }
+            done_.notify_one();
+        }
+    }
+    std::vector<std::thread> workers_;
+    std::mutex m_, runner_;
+    std::condition_variable wake_, done_;
+    const std::function<void(int)> *job_ = nullptr;
+    long long generation_ = 0;
+    int pending_ = 0;
+    bool stop_ = false;
+};
+
+// Runs body(first, last) over 1..n, in parts on the workers for large stores.
+void forrange(const Tdcastore &store, int n, const std::function<void(int, int)> &body) {
+    const long long entries = store.entryspecies.length() - 1;
+    if (entries < parallelmin.load() || n < 2) {
+        body(1, n);
+        return;
+    }
+    static Tforkjoin pool;
+    const int parts = pool.parts();
+    if (parts == 1) {
+        body(1, n);
+        return;
+    }
+    pool.run([&](int part) {
+        const int first = 1 + static_cast<int>(static_cast<long long>(n) * part / parts);
+        const int last = static_cast<int>(static_cast<long long>(n) * (part + 1) / parts);
+        if (first <= last)
+            body(first, last);
+    });
+}
+
+double sumsq(const TarrayE &v, const TarrayE &w, int n) {
+    double s = 0.0;
+    for (int j = 1; j <= n; ++j)
+        s += v[j] * v[j] * w[j];
+    return s;
+}
+
+} // namespace
+
+long long dcacountentries(const TarrayDD &data, int rows, int cols) {
+    long long n = 0;
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= cols; ++j) {
+            const double v = data[i][j];
+            if (v > 0.0 && isknown(v) && std::isfinite(v))
+                ++n;
+        }
+    return n;
+}
+
+bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &store) {
+    store = Tdcastore();
+    // The store is sized from the entries there are, not from rows x columns,
+    // and a table above the capacity is refused before anything is made.
+    const long long count = dcacountentries(data, rows, cols);
+    if (count > capacity) {
+        dialogs().error("No more space for data");
+        return false;
+    }
+    store.entryspecies = TarrayI(static_cast<int>(count) + 1);
+    store.entryvalue = TarrayE(static_cast<int>(count) + 1);
+    store.samplefirst = TarrayI(rows + 1);
+    store.samplelast = TarrayI(rows + 1);
+    store.samplerow = TarrayI(rows + 1);
+    int j = 0;
+    for (int k = 1; k <= rows; ++k) {
+        const int first = j + 1;
+        for (int m = 1; m <= cols; ++m) {
+            const double v = data[k][m];
+            if (!(v > 0.0 && isknown(v) && std::isfinite(v)))
+                continue;
+            ++j;
+            store.entryspecies[j] = m;
+            store.entryvalue[j] = v;
+            store.N = std::max(store.N, m);
+        }
+        if (j < first)
+            continue; // a sample without a positive value stores nothing
+        // Samples close up in their order and remember their rows.
+        const int l = ++store.MI;
+        store.samplefirst[l] = first;
+        store.samplelast[l] = j;
+        store.samplerow[l] = k;
+    }
+    // The species-ordered copy, by counting.
+    store.speciesfirst = TarrayI(store.N + 2);
+    store.bysample = TarrayI(j + 1);
+    store.byvalue = TarrayE(j + 1);
+    for (int e = 1; e <= j; ++e)
+        ++store.speciesfirst[store.entryspecies[e]];
+    int next = 1;
+    for (int m = 1; m <= store.N + 1; ++m) {
+        const int c = m <= store.N ? store.speciesfirst[m] : 0;
+        store.speciesfirst[m] = next;
+        next += c;
+    }
+    TarrayI fill(store.N + 1);
+    for (int i = 1; i <= store.MI; ++i)
+        for (int e = store.samplefirst[i]; e <= store.samplelast[i]; ++e) {
+            const int m = store.entryspecies[e];
+            const int at = store.speciesfirst[m] + fill[m]++;
+            store.bysample[at] = i;
+            store.byvalue[at] = store.entryvalue[e];
+        }
+    return true;
+}
+
+void setdcaparallelmin(long long entries) { parallelmin = entries; }
+
+void XMAXMI(const TarrayE &v, double &vmax, double &vmin, int length) {
+    vmax = -1e10;
+    vmin = 1e10;
+    for (int i = 1; i <= length; ++i) {
+        vmax = std::max(vmax, v[i]);
+        vmin = std::min(vmin, v[i]);
+    }
+}
+
+// out[r] = sum of v[index[e]] * value[e] over e = first(r) .. last(r), for
+// r = from .. to, each sum from 0 in entry order. Four rows go together:
+// four independent chains of additions instead of one, while every sum
+// keeps its own order and so its value to the last bit.
+template <class First, class Last>
+void rowsums(int from, int to, First first, Last last, const TarrayI &index, const TarrayE &value,
+             const TarrayE &v, TarrayE &out) {
+    int r = from;
+    for (; r + 3 <= to; r += 4) {
+        const int b0 = first(r), b1 = first(r + 1), b2 = first(r + 2), b3 = first(r + 3);
+        const int n0 = last(r) - b0 + 1, n1 = last(r + 1) - b1 + 1, n2 = last(r + 2) - b2 + 1,
+                  n3 = last(r + 3) - b3 + 1;
+        const int n = std::min(std::min(n0, n1), std::min(n2, n3));
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        for (int k = 0; k < n; ++k) {
+            s0 += v[index[b0 + k]] * value[b0 + k];
+            s1 += v[index[b1 + k]] * value[b1 + k];
+            s2 += v[index[b2 + k]] * value[b2 + k];
+            s3 += v[index[b3 + k]] * value[b3 + k];
+        }
+        for (int k = n; k < n0; ++k)
+            s0 += v[index[b0 + k]] * value[b0 + k];
+        for (int k = n; k < n1; ++k)
+            s1 += v[index[b1 + k]] * value[b1 + k];
+        for (int k = n; k < n2; ++k)
+            s2 += v[index[b2 + k]] * value[b2 + k];
+        for (int k = n; k < n3; ++k)
+            s3 += v[index[b3 + k]] * value[b3 + k];
+        out[r] = s0;
+        out[r + 1] = s1;
+        out[r + 2] = s2;
+        out[r + 3] = s3;
+    }
+    for (; r <= to; ++r) {
+        double s = 0.0;
+        for (int e = first(r); e <= last(r); ++e)
+            s += v[index[e]] * value[e];
+        out[r] = s;
+    }
+}
+
+// Both sums add their terms in sample order, as the sample-by-sample
+// scatter of the store would.
+void XYMULT(const TarrayE &x, TarrayE &y, const Tdcastore &store) {
+    forrange(store, store.N, [&](int from, int to) {
+        rowsums(
+            from, to, [&](int j) { return store.speciesfirst[j]; },
+            [&](int j) { return store.speciesfirst[j + 1] - 1; }, store.bysample, store.byvalue, x, y);
+    });
+}
+
+void YXMULT(const TarrayE &y, TarrayE &x, const Tdcastore &store) {
+    forrange(store, store.MI, [&](int from, int to) {
+        rowsums(
+            from, to, [&](int i) { return store.samplefirst[i]; }, [&](int i) { return store.samplelast[i]; },
+            store.entryspecies, store.entryvalue, y, x);
+    });
+}
+
+void dcatotals(const Tdcastore &store, int species, TarrayE &sampletotal, TarrayE &speciestotal) {
+    sampletotal = TarrayE(store.MI + 1);
+    speciestotal = TarrayE(std::max(species, store.N) + 1);
+    for (int i = 1; i <= store.MI; ++i)
+        for (int e = store.samplefirst[i]; e <= store.samplelast[i]; ++e) {
+            sampletotal[i] += store.entryvalue[e];
+            speciestotal[store.entryspecies[e]] += store.entryvalue[e];
+        }
+    for (int j = 1; j < speciestotal.length(); ++j)
+        speciestotal[j] = std::max(speciestotal[j], tinytotal);
+}
+
+void TRANS(const TarrayE &y, TarrayE &yy, TarrayE &x, int a, const Tdcawork &w) {
+    const Tdcastore &store = *w.store;
+    const int MI = store.MI;
+    YXMULT(y, x, store);
+    for (int i = 1; i <= MI; ++i)
+        x[i] /= w.sampletotal[i];
+    if (a > 0) {
+        if (w.ira == 1) {
+            auto uncorrelate = [&](const TarrayE &e) {
+                double c = 0.0;
+                for (int i = 1; i <= MI; ++i)
+                    c += w.sampletotal[i] * x[i] * e[i];
+                for (int i = 1; i <= MI; ++i)
+                    x[i] -= c * e[i];
+            };
+            uncorrelate(w.xeig1);
+            if (a >= 2)
+                uncorrelate(w.xeig2);
+            if (a >= 3)
+                uncorrelate(w.xeig3);
+        } else {
+            // Detrending against axis 1 alone leaves a trend on axis 2
+            // against axis 1 again; the symmetric orders repair that.
+            auto detrend = [&](const TarrayI &seg) { DETRND(x, w.sampletotal, seg, MI, w.mk); };
+            if (a == 1) {
+                detrend(w.ix1);
+            } else if (a == 2) {
+                detrend(w.ix1);
+                detrend(w.ix2);
+                detrend(w.ix1);
+            } else {
+                detrend(w.ix1);
+                detrend(w.ix2);
+                detrend(w.ix3);
+                detrend(w.ix2);
+                detrend(w.ix1);
+            }
+        }
+    }
+    XYMULT(x, yy, store);
+}
+
+bool CUTUP(const TarrayE &x, TarrayI &segment, int MI, int mk) {
+    double xmax = 0, xmin = 0;
+    XMAXMI(x, xmax, xmin, MI);
+    // Equal scores leave no width to cut: the caller fails the axis rather
+    // than divide by zero.
+    if (!(xmax > xmin))
+        return false;
+    const double width = (xmax - xmin) / (mk - 4);
+    for (int i = 1; i <= MI; ++i) {
+        const double k = std::trunc((x[i] - xmin) / width) + 3;
+        segment[i] = static_cast<int>(std::clamp(k, 3.0, static_cast<double>(mk - 2)));
+    }
+    return true;
+}
+
+void DETRND(TarrayE &x, const TarrayE &sampletotal, const TarrayI &segment, int MI, int mk) {
+    double s[segmentslots] = {}, t[segmentslots] = {}, z[segmentslots] = {};
+    for (int i = 1; i <= MI; ++i) {
+        const int k = segment[i];
+        s[k] += x[i] * sampletotal[i];
+        t[k] += sampletotal[i];
+    }
+    for (int k = 2; k <= mk - 1; ++k)
+        z[k] = (s[k - 1] + s[k] + s[k + 1]) / (t[k - 1] + t[k] + t[k + 1] + 1e-12);
+    for (int k = 3; k <= mk - 2; ++k)
+        s[k] = (z[k - 1] + z[k] + z[k + 1]) / 3;
+    for (int i = 1; i <= MI; ++i)
+        x[i] -= s[segment[i]];
+}
+
+bool SEGMNT(TarrayE &x, TarrayE &y, TarrayE &zn, TarrayE &zv, int K, const Tdcastore &store,
+            const TarrayE &sampletotal) {
+    for (int k = 1; k <= K; ++k)
+        zn[k] = zv[k] = -1e-20;
+    double xmax = 0, xmin = 0;
+    XMAXMI(x, xmax, xmin, store.MI);
+    const double range = xmax - xmin;
+    if (!(range > 0.0))
+        return false;
+    for (int i = 1; i <= store.MI; ++i)
+        x[i] -= xmin;
+    for (int j = 1; j <= store.N; ++j)
+        y[j] -= xmin;
+    const double width = range / K;
+    for (int i = 1; i <= store.MI; ++i) {
+        double p = 0.0, v = 2e-20;
+        for (int e = store.samplefirst[i]; e <= store.samplelast[i]; ++e) {
+            const double q = store.entryvalue[e];
+            const double d = x[i] - y[store.entryspecies[e]];
+            p += q * q;
+            v += q * d * d;
+        }
+        p = std::min(p / (sampletotal[i] * sampletotal[i]), 0.9999);
+        const int k = static_cast<int>(std::clamp(std::trunc(x[i] / width) + 1, 1.0, static_cast<double>(K)));
+        zv[k] += v / sampletotal[i];
+        zn[k] += 1 - p;
+    }
+    return true;
+}
+
+int SMOOTH(TarrayE &z, int K) {
+    int counter = 1;
+    int passes = 0;
+    TarrayE old(K + 1);
+    while (passes < 50) {
+        for (int k = 1; k <= K; ++k)
+            old[k] = z[k];
+        if (old[2] == 0.0)
+            counter = 0;
+        for (int k = 3; k <= K; ++k)
+            if (old[k] <= 0.0)
+                counter = 0;
+        z[1] = 0.75 * old[1] + 0.25 * old[2];
+        for (int k = 2; k <= K - 1; ++k)
+            z[k] = 0.25 * old[k - 1] + 0.5 * old[k] + 0.25 * old[k + 1];
+        z[K] = 0.25 * old[K - 1] + 0.75 * old[K];
+        ++passes;
+        if (++counter == 4)
+            break;
+    }
+    return passes;
+}
+
+bool STRTCH(TarrayE &x, TarrayE &y, double threshold, const Tdcastore &store, const TarrayE &sampletotal,
+            int *segments) {
+    const int MI = store.MI, N = store.N;
+    TarrayE zv(segmentslots), zn(segmentslots);
+    if (segments)
+        *segments = 0;
+    for (int pass = 1; pass <= 2; ++pass) {
+        if (!SEGMNT(x, y, zn, zv, 20, store, sampletotal))
+            return false;
+        SMOOTH(zv, 20);
+        SMOOTH(zn, 20);
+        double sum = 0.0;
+        for (int k = 1; k <= 20; ++k)
+            sum += zv[k] / zn[k];
+        const double sd = std::sqrt(std::fabs(sum) / 20);
+        if (!(sd > 0.0) || !std::isfinite(sd))
+            return false;
+        for (int i = 1; i <= MI; ++i)
+            x[i] /= sd;
+        for (int j = 1; j <= N; ++j)
+            y[j] /= sd;
+        double L = 0, xmin = 0;
+        XMAXMI(x, L, xmin, MI);
+        L = std::max(L, 0.0);
+        if (L < threshold || pass == 2)
+            return true;
+        const int K = static_cast<int>(std::clamp(std::trunc(5 * L) + 1, 10.0, 45.0));
+        if (segments)
+            *segments = K;
+        if (!SEGMNT(x, y, zn, zv, K, store, sampletotal))
+            return false;
+        SMOOTH(zv, K);
+        SMOOTH(zn, K);
+        double S = 0.0;
+        for (int k = 1; k <= K; ++k) {
+            zv[k] = 1 / std::sqrt(0.2 / L + zv[k] / zn[k]);
+            S += zv[k];
+        }
+        for (int k = 1; k <= K; ++k)
+            zv[k] = zv[k] * L / S;
+        zn[1] = 0;
+        for (int k = 1; k <= K; ++k)
+            zn[k + 1] = zn[k] + zv[k];
+        const double width = L / K;
+        for (int j = 1; j <= N; ++j) {
+            const double u = y[j] / width;
+            const int k = static_cast<int>(std::clamp(std::trunc(u) + 1, 1.0, static_cast<double>(K)));
+            y[j] = zn[k] + zv[k] * (u - (k - 1));
+        }
+        YXMULT(y, x, store);
+        for (int i = 1; i <= MI; ++i)
+            x[i] /= sampletotal[i];
+    }
+    return true;
+}
+
+bool EIGY(TarrayE &x, TarrayE &y, double &eigenvalue, int a, int rescalings, double threshold,
+          const Tdcawork &w) {
+    const Tdcastore &store = *w.store;
+    const int N = store.N, MI = store.MI;
+    const TarrayE &aidot = w.speciestotal;
+    TarrayE y2(N + 1), y3(N + 1), y4(N + 1), y5(N + 1);
+
+    double tot = 0.0;
+    for (int j = 1; j <= N; ++j) {
+        tot += aidot[j];
+        y[j] = j;
+    }
+    if (N < 1 || tot == 0.0)
+        return false;
+    y[1] = 1.1;
+    TRANS(y, y2, x, a, w);
+    for (int j = 1; j <= N; ++j)
+        y[j] = y2[j];
+
+    // The residual of v against T v / sqrt(|T^2 v|) must fall below this.
+    const double powertol = 0.05 * dcatol;
+    double a11 = 0.0;
+    int count = 0;
+    for (;;) {
+        // Centre and normalise y.
+        double m = 0.0;
+        for (int j = 1; j <= N; ++j)
+            m += y[j] * aidot[j];
+        m /= tot;
+        for (int j = 1; j <= N; ++j)
+            y[j] -= m;
+        const double e = std::sqrt(sumsq(y, aidot, N));
+        if (e == 0.0)
+            return false;
+        for (int j = 1; j <= N; ++j)
+            y[j] /= e;
+
+        TRANS(y, y2, x, a, w);
+        double s = 0.0;
+        a11 = 0.0;
+        for (int j = 1; j <= N; ++j) {
+            s += y2[j];
+            a11 += y2[j] * y[j];
+        }
+        for (int j = 1; j <= N; ++j)
+            y2[j] = y2[j] / aidot[j] - (s / tot + a11 * y[j]);
+        const double b1 = std::sqrt(sumsq(y2, aidot, N));
+        if (b1 == 0.0)
+            return false;
+        for (int j = 1; j <= N; ++j)
+            y2[j] /= b1;
+        if (b1 < dcatol || count > 999)
+            break;
+        ++count;
+
+        TRANS(y2, y3, x, a, w);
+        double a22 = 0.0, p = 0.0, q = 0.0;
+        s = 0.0;
+        for (int j = 1; j <= N; ++j) {
+            s += y3[j];
+            a22 += y3[j] * y2[j];
+            p += y3[j] * y[j];
+        }
+        for (int j = 1; j <= N; ++j)
+            y3[j] = y3[j] / aidot[j] - (s / tot + a22 * y2[j] + p * y[j]);
+        double b2 = std::sqrt(sumsq(y3, aidot, N));
+        double a33 = 0.0, b3 = 0.0, a44 = 0.0;
+        if (b2 > dcatol) {
+            for (int j = 1; j <= N; ++j)
+                y3[j] /= b2;
+            TRANS(y3, y4, x, a, w);
+            s = a33 = p = q = 0.0;
+            for (int j = 1; j <= N; ++j) {
+                s += y4[j];
+                a33 += y4[j] * y3[j];
+                p += y4[j] * y[j];
+                q += y4[j] * y2[j];
+            }
+            for (int j = 1; j <= N; ++j)
+                y4[j] = y4[j] / aidot[j] - (s / tot + a33 * y3[j] + p * y[j] + q * y2[j]);
+            b3 = std::sqrt(sumsq(y4, aidot, N));
+            if (b3 > dcatol) {
+                for (int j = 1; j <= N; ++j)
+                    y4[j] /= b3;
+                TRANS(y4, y5, x, a, w);
+                for (int j = 1; j <= N; ++j)
+                    a44 += y4[j] * y5[j];
+            } else {
+                b3 = 0.0;
+            }
+        } else {
+            b2 = 0.0;
+        }
+
+        // The largest eigenvector of the tridiagonal T by the power method
+        // on T^2, whose test is skipped every fifth round.
+        double v[4] = {1.0, 0.1, 0.01, 0.001};
+        for (int r = 1; r <= 100; ++r) {
+            const double u[4] = {a11 * v[0] + b1 * v[1], b1 * v[0] + a22 * v[1] + b2 * v[2],
+                                 b2 * v[1] + a33 * v[2] + b3 * v[3], b3 * v[2] + a44 * v[3]};
+            const double t[4] = {a11 * u[0] + b1 * u[1], b1 * u[0] + a22 * u[1] + b2 * u[2],
+                                 b2 * u[1] + a33 * u[2] + b3 * u[3], b3 * u[2] + a44 * u[3]};
+            const double n = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2] + t[3] * t[3]);
+            if (n == 0.0)
+                return false;
+            for (int k = 0; k < 4; ++k)
+                v[k] = t[k] / n;
+            if (r % 5 == 0)
+                continue;
+            const double rn = std::sqrt(n);
+            double resid = 0.0;
+            for (int k = 0; k < 4; ++k)
+                resid += (v[k] - u[k] / rn) * (v[k] - u[k] / rn);
+            if (std::sqrt(resid) < powertol)
+                break;
+        }
+        for (int j = 1; j <= N; ++j)
+            y[j] = v[0] * y[j] + v[1] * y2[j] + v[2] * y3[j] + v[3] * y4[j];
+    }
+
+    // The largest absolute species score positive.
+    double ymax = 0, ymin = 0;
+    XMAXMI(y, ymax, ymin, N);
+    if (ymax < -ymin) {
+        for (int j = 1; j <= N; ++j)
+            y[j] = -y[j];
+        std::swap(ymax, ymin);
+        ymax = -ymax;
+        ymin = -ymin;
+    }
+    YXMULT(y, x, store);
+    for (int i = 1; i <= MI; ++i)
+        x[i] /= w.sampletotal[i];
+    if (!std::isfinite(a11) || !allfinite(x, MI) || !allfinite(y, N))
+        return false;
+
+    if (rescalings != 0 && a11 <= 0.999) {
+        for (int r = 1; r <= rescalings; ++r)
+            if (!STRTCH(x, y, threshold, store, w.sampletotal))
+                return false;
+        if (!allfinite(x, MI) || !allfinite(y, N))
+            return false;
+        eigenvalue = a11;
+        return true;
+    }
+
+    const double sx = std::sqrt(sumsq(x, w.sampletotal, MI));
+    if (sx == 0.0)
+        return false;
+    for (int i = 1; i <= MI; ++i)
+        x[i] /= sx;
+    for (int j = 1; j <= N; ++j)
+        y[j] /= sx;
+    double d = 0.0;
+    if (a11 > 0.999) {
+        // Groups sharing no species: no spread within samples to measure.
+        d = std::max(ymax, -ymin) / sx;
+    } else {
+        for (int i = 1; i <= MI; ++i)
+            for (int e = store.samplefirst[i]; e <= store.samplelast[i]; ++e) {
+                const double dev = x[i] - y[store.entryspecies[e]];
+                d += store.entryvalue[e] * dev * dev;
+            }
+        d = std::sqrt(d / tot);
+    }
+    if (d == 0.0 || !std::isfinite(d))
+        return false;
+    for (int j = 1; j <= N; ++j)
+        y[j] /= d;
+    if (!allfinite(x, MI) || !allfinite(y, N))
+        return false;
+    eigenvalue = a11;
+    return true;
+}
+
+double dcahundredths(double v) { return std::trunc(100 * v); }
+
+Tdcaresult dcacompute(const TarrayDD &data, int rows, int cols, const Tdcaoptions &options,
+                      const std::function<void()> &between) {
+    auto pause = [&] {
+        if (between)
+            between();
+    };
+    Tdcaresult r;
+    r.rows = rows;
+    r.cols = cols;
+    r.eigenvalue = TarrayE(5);
+    r.eigenvalue.fill(MISSING);
+    r.rowscores = TarrayEE(rows + 1, 5);
+    r.colscores = TarrayEE(cols + 1, 5);
+    r.rowscores.fill(MISSING);
+    r.colscores.fill(MISSING);
+
+    Tdcawork w;
+    w.ira = options.detrend ? 0 : 1;
+    const int rescalings = w.ira == 0 ? 4 : 0;
+    w.mk = std::clamp(options.segments + 4, 14, 50);
+    r.mk = w.mk;
+
+    Tdcastore store;
+    if (!QUIKIN(data, rows, cols, dcacapacity, store)) {
+        r.status = Tdcastatus::nospace;
+        return r;
+    }
+    pause();
+    w.store = &store;
+    dcatotals(store, cols, w.sampletotal, w.speciestotal);
+    pause();
+
+    const int MI = store.MI, N = store.N;
+    w.xeig1 = w.xeig2 = w.xeig3 = TarrayE(MI + 1);
+    w.ix1 = w.ix2 = w.ix3 = TarrayI(MI + 1);
+    TarrayE xs[5], ys[5];
+    int extracted = 0;
+    for (int k = 1; k <= 4; ++k) {
+        xs[k] = TarrayE(MI + 1);
+        ys[k] = TarrayE(N + 1);
+        bool ok = EIGY(xs[k], ys[k], r.eigenvalue[k], k - 1, rescalings, 0.0, w);
+        if (ok && k <= 3) {
+            if (w.ira == 0) {
+                TarrayI &seg = k == 1 ? w.ix1 : k == 2 ? w.ix2 : w.ix3;
+                ok = CUTUP(xs[k], seg, MI, w.mk);
+            } else {
+                (k == 1 ? w.xeig1 : k == 2 ? w.xeig2 : w.xeig3) = xs[k];
+            }
+        }
+        if (!ok) {
+            r.eigenvalue[k] = MISSING;
+            r.failedaxis = k;
+            dialogs().error("Eigenanalysis failed for axis " + std::to_string(k));
+            break;
+        }
+        extracted = k;
+        pause();
+    }
+
+    // Scores from the species scores: samples as weighted averages.
+    TarrayE x(MI + 1);
+    for (int k = 1; k <= extracted; ++k) {
+        YXMULT(ys[k], x, store);
+        for (int i = 1; i <= MI; ++i)
+            r.rowscores[store.samplerow[i]][k] = dcahundredths(x[i] / w.sampletotal[i]);
+        for (int j = 1; j <= N; ++j)
+            if (w.speciestotal[j] > tinytotal)
+                r.colscores[j][k] = dcahundredths(ys[k][j]);
+    }
+    return r;
+}

@@ -1,0 +1,225 @@
+#include "ordination/dcaUnit.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <string>
+
+#include "graph/graphseries.h"
+#include "numlib/linefit.h"
+#include "ordination/scoreplot.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+
+const Tanalysisspec spec{"detrendForm", "Detrended correspondence analysis", "dca.html", Tanalysisdata::array};
+
+QLabel *label(const char *name, const char *caption) { return named(new QLabel(qs(caption)), name); }
+
+std::string axisname(int k) { return "Axis " + std::to_string(k); }
+
+// A score in hundredths as the grids show it; nothing for a row, column or
+// axis without one.
+std::string scoretext(double v) { return isknown(v) ? floattostrg(v, 5) : std::string(); }
+
+} // namespace
+
+TdetrendForm::TdetrendForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
+    auto *scatter = new QWidget;
+    detrendCheck = check("detrendCheck", "Detrending", true);
+    Label1 = label("Label1", "Segments");
+    MKSpin = named(new QSpinBox, "MKSpin");
+    MKSpin->setRange(2, 99);
+    MKSpin->setValue(26);
+    e1Label = label("e1Label", "");
+    e2Label = label("e2Label", "");
+    e3Label = label("e3Label", "");
+    e4Label = label("e4Label", "");
+    axisCheck = check("axisCheck", "Axes 2+3");
+    rowsCheck = check("rowsCheck", "Plot rows", true);
+    columnsCheck = check("columnsCheck", "Plot columns", true);
+    labelsCheck = check("labelsCheck", "Labels", true);
+    grouplabelsCheck = check("grouplabelsCheck", "Group labels");
+    convexCheck = check("convexCheck", "Convex hulls (rows)");
+    ellipseCheck = check("ellipseCheck", "95% ellipses (rows)");
+    graphsetButton = button("graphsetButton", "Graph settings");
+    {
+        auto *options = new QVBoxLayout;
+        options->addWidget(detrendCheck);
+        auto *segments = new QHBoxLayout;
+        segments->addWidget(Label1);
+        segments->addWidget(MKSpin);
+        options->addLayout(segments);
+        auto *eigen = new QGridLayout;
+        eigen->addWidget(label("axisHeading", "Axis"), 0, 0);
+        eigen->addWidget(label("eigenHeading", "Eigenvalue"), 0, 1);
+        QLabel *values[] = {e1Label, e2Label, e3Label, e4Label};
+        for (int k = 1; k <= 4; ++k) {
+            eigen->addWidget(new QLabel(QString::number(k)), k, 0);
+            eigen->addWidget(values[k - 1], k, 1);
+        }
+        options->addLayout(eigen);
+        for (QWidget *w : std::initializer_list<QWidget *>{axisCheck, rowsCheck, columnsCheck, labelsCheck,
+                                                           grouplabelsCheck, convexCheck, ellipseCheck,
+                                                           graphsetButton})
+            options->addWidget(w);
+        options->addStretch();
+        auto *row = new QHBoxLayout(scatter);
+        row->addWidget(plot.paintbox, 1);
+        row->addLayout(options);
+    }
+    TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
+    TMSFMXGrid2 = named(new Tresultgrid, "TMSFMXGrid2");
+    auto *rows = new QWidget;
+    (new QVBoxLayout(rows))->addWidget(TMSFMXGrid1);
+    auto *cols = new QWidget;
+    (new QVBoxLayout(cols))->addWidget(TMSFMXGrid2);
+    addpage("Scatter plot", {nullptr, nullptr, &plot}, scatter);
+    addpage("Row scores", {TMSFMXGrid1}, rows);
+    addpage("Column scores", {TMSFMXGrid2}, cols);
+
+    // The options recompute at once; the plot controls only redraw.
+    connect(detrendCheck, &QCheckBox::toggled, this, [this] { recompute(); });
+    connect(MKSpin, &QSpinBox::valueChanged, this, [this] { recompute(); });
+    for (QCheckBox *c :
+         {axisCheck, rowsCheck, columnsCheck, labelsCheck, grouplabelsCheck, convexCheck, ellipseCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
+}
+
+TdetrendForm::~TdetrendForm() = default;
+
+bool TdetrendForm::checkselection() {
+    if (arr->numrows < 4 || arr->numcolumns < 2) {
+        dialogs().error("At least 4 rows and 2 coumns required");
+        return false;
+    }
+    return true;
+}
+
+// A table above the store's capacity is refused: the earlier selection and
+// results stay, and a new window is not shown.
+bool TdetrendForm::compute() { return run(); }
+
+void TdetrendForm::recompute() {
+    if (!processing && arr)
+        run();
+}
+
+bool TdetrendForm::run() {
+    const bool detrend = detrendCheck->isChecked();
+    Tdcaoptions options;
+    options.detrend = detrend;
+    options.segments = MKSpin->value();
+    TarrayDD data = arr->arr;
+    fillmissingmeans(data);
+
+    setrunning(true);
+    Tdcaresult r;
+    try {
+        r = dcacompute(data, arr->numrows, arr->numcolumns, options, [] { QCoreApplication::processEvents(); });
+    } catch (...) {
+        setrunning(false);
+        throw;
+    }
+    setrunning(false);
+    if (r.status != Tdcastatus::ok)
+        return false;
+    result = std::move(r);
+    computed = true;
+    filleigenvalues();
+    fillgrid();
+    columnsplot();
+    return true;
+}
+
+void TdetrendForm::setrunning(bool running) {
+    setbusy(running);
+    detrendCheck->setEnabled(!running);
+    const bool spin = !running && detrendCheck->isChecked();
+    MKSpin->setEnabled(spin);
+    Label1->setEnabled(spin);
+}
+
+void TdetrendForm::filleigenvalues() {
+    QLabel *labels[] = {e1Label, e2Label, e3Label, e4Label};
+    for (int k = 1; k <= 4; ++k) {
+        const double e = result.eigenvalue[k];
+        labels[k - 1]->setText(QString::fromStdString(isknown(e) ? floattostrg(e, 4) : std::string("NA")));
+    }
+}
+
+void TdetrendForm::fillgrid() {
+    if (!computed || !arr)
+        return;
+    struct Tblock {
+        Tresultgrid *grid;
+        const TarrayEE &scores;
+        const Tstrings &names;
+        int count;
+    };
+    for (const Tblock &b : {Tblock{TMSFMXGrid1, result.rowscores, arr->rownames, result.rows},
+                            Tblock{TMSFMXGrid2, result.colscores, arr->colnames, result.cols}}) {
+        Tresultgrid &g = *b.grid;
+        g.setcolcount(4);
+        g.setrowcount(b.count + 1);
+        g.setfixedcols(1);
+        g.setfixedrows(1);
+        g.clearcells();
+        for (int k = 1; k <= 3; ++k)
+            g.setcells(k, 0, axisname(k));
+        for (int i = 1; i <= b.count; ++i) {
+            if (static_cast<std::size_t>(i) <= b.names.size())
+                g.setcells(0, i, b.names[static_cast<std::size_t>(i - 1)]);
+            for (int k = 1; k <= 3; ++k)
+                g.setcells(k, i, scoretext(b.scores[i][k]));
+        }
+    }
+}
+
+void TdetrendForm::columnsplot() {
+    if (!computed || !arr)
+        return;
+    grcontext &g = plot.start([](grcontext &c) { c.axes = true; });
+    const int a = axisCheck->isChecked() ? 2 : 1, b = a + 1;
+    const int M = result.rows, N = result.cols;
+    // Rows and columns without scores (and axes that failed) stay missing
+    // and so out of every object.
+    TarrayE x(M + 1), y(M + 1), cx(N + 1), cy(N + 1);
+    x.fill(MISSING);
+    y.fill(MISSING);
+    const bool rows = rowsCheck->isChecked();
+    if (rows)
+        for (int i = 1; i <= M; ++i) {
+            x[i] = result.rowscores[i][a];
+            y[i] = result.rowscores[i][b];
+        }
+    for (int j = 1; j <= N; ++j) {
+        cx[j] = result.colscores[j][a];
+        cy[j] = result.colscores[j][b];
+    }
+    Tscoreoverlays overlays;
+    overlays.rowlabels = labelsCheck->isChecked();
+    overlays.ellipses = rows && ellipseCheck->isChecked();
+    overlays.hulls = rows && convexCheck->isChecked();
+    overlays.grouplabels = rows && grouplabelsCheck->isChecked();
+    auto species = [&](grcontext &c) {
+        if (!columnsCheck->isChecked())
+            return;
+        adddots(c, cx, cy, bluecolour, false);
+        addpointlabels(c, cx, cy, bluecolour, arr->colnames, labelsCheck->isChecked(), false);
+    };
+    scoreplot(g, *arr, x, y, axisname(a), axisname(b), overlays, species);
+    plot.finish();
+}

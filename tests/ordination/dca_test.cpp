@@ -1,0 +1,405 @@
+// Detrended correspondence analysis without a window: the run against
+// vegan's decorana, the routines on hand cases, and the edge cases of the
+// store and the axis extraction.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ordination/dca.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+// Reference values from vegan 2.6-4 (R 4.x), written by
+// tests/ordination/gen_dca_reference.R:
+//   decorana(X, iweigh = 0, iresc = 4, ira = 0, mk = s, short = 0) for s = 2, 26, 99:
+//     $evals.decorana; trunc(100 * scores(m, display = "sites"/"species", origin = FALSE))
+//   decorana(X, ira = 1): $evals and the scores the same way; cca(X)$CA$eig[1]
+// X is vegan's varespec (24 sites x 44 species) and an 18 x 12 random sparse
+// table of Poisson counts.
+#include "dca_reference.inc"
+
+using Table = std::vector<std::vector<double>>;
+
+TarrayDD todata(const Table &t) {
+    const int rows = static_cast<int>(t.size()), cols = static_cast<int>(t[0].size());
+    TarrayDD d(rows + 1, cols + 1);
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= cols; ++j)
+            d[i][j] = t[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+    return d;
+}
+
+Tdcaresult run(const Table &t, bool detrend, int segments) {
+    Tdcaoptions o;
+    o.detrend = detrend;
+    o.segments = segments;
+    return dcacompute(todata(t), static_cast<int>(t.size()), static_cast<int>(t[0].size()), o);
+}
+
+// Scores of axes 1..3 against vegan's: equal up to the sign of each axis,
+// and within one hundredth, as the truncation of values that differ in
+// their last bits may fall either side of a whole number.
+void expectscores(const TarrayEE &ours, const Table &ref, const std::string &what) {
+    ASSERT_EQ(ours.length(), static_cast<int>(ref.size()) + 1) << what;
+    for (int k = 1; k <= 3; ++k) {
+        double dot = 0.0;
+        for (std::size_t i = 0; i < ref.size(); ++i)
+            dot += ours[static_cast<int>(i) + 1][k] * ref[i][static_cast<std::size_t>(k - 1)];
+        const double sign = dot < 0 ? -1.0 : 1.0;
+        for (std::size_t i = 0; i < ref.size(); ++i)
+            EXPECT_NEAR(ours[static_cast<int>(i) + 1][k], sign * ref[i][static_cast<std::size_t>(k - 1)], 1.0)
+                << what << " row " << i + 1 << " axis " << k;
+    }
+}
+
+struct Decoranacase {
+    const char *name;
+    const Table *data;
+    int segments;
+    const std::vector<double> *eig;
+    const Table *rows;
+    const Table *cols;
+};
+
+class DcaAgainstVegan : public ::testing::TestWithParam<Decoranacase> {};
+
+TEST_P(DcaAgainstVegan, EigenvaluesAndScores) {
+    const Decoranacase &c = GetParam();
+    Tdialogrecorder rec;
+    const Tdcaresult r = run(*c.data, true, c.segments);
+    ASSERT_EQ(r.status, Tdcastatus::ok);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_NEAR(r.eigenvalue[k], (*c.eig)[static_cast<std::size_t>(k - 1)], 1e-7) << "axis " << k;
+    expectscores(r.rowscores, *c.rows, "sample");
+    expectscores(r.colscores, *c.cols, "species");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decorana, DcaAgainstVegan,
+    ::testing::Values(
+        Decoranacase{"varespec2", &varespec_data, 2, &varespec_s2_eig, &varespec_s2_rows, &varespec_s2_cols},
+        Decoranacase{"varespec26", &varespec_data, 26, &varespec_s26_eig, &varespec_s26_rows, &varespec_s26_cols},
+        Decoranacase{"varespec99", &varespec_data, 99, &varespec_s99_eig, &varespec_s99_rows, &varespec_s99_cols},
+        Decoranacase{"random2", &random_data, 2, &random_s2_eig, &random_s2_rows, &random_s2_cols},
+        Decoranacase{"random26", &random_data, 26, &random_s26_eig, &random_s26_rows, &random_s26_cols},
+        Decoranacase{"random99", &random_data, 99, &random_s99_eig, &random_s99_rows, &random_s99_cols}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Detrending off is reciprocal averaging: decorana(X, ira = 1), whose first
+// eigenvalue is that of correspondence analysis, cca(X)$CA$eig[1].
+TEST(Dca, PlainReciprocalAveraging) {
+    struct Case {
+        const Table *data;
+        const std::vector<double> *eig, *ca1;
+        const Table *rows, *cols;
+    };
+    const Case cases[] = {{&varespec_data, &varespec_ra_eig, &varespec_ca_eig1, &varespec_ra_rows, &varespec_ra_cols},
+                          {&random_data, &random_ra_eig, &random_ca_eig1, &random_ra_rows, &random_ra_cols}};
+    for (const Case &c : cases) {
+        Tdialogrecorder rec;
+        const Tdcaresult r = run(*c.data, false, 26);
+        ASSERT_EQ(r.status, Tdcastatus::ok);
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_NEAR(r.eigenvalue[k], (*c.eig)[static_cast<std::size_t>(k - 1)], 1e-7) << "axis " << k;
+        EXPECT_NEAR(r.eigenvalue[1], (*c.ca1)[0], 1e-9);
+        expectscores(r.rowscores, *c.rows, "sample");
+        expectscores(r.colscores, *c.cols, "species");
+    }
+}
+
+// Large stores sum on several threads in the same order: identical results.
+TEST(Dca, ThreadsGiveIdenticalResults) {
+    Tdialogrecorder rec;
+    for (const Table *t : {&varespec_data, &random_data}) {
+        for (bool detrend : {true, false}) {
+            const Tdcaresult serial = run(*t, detrend, 26);
+            setdcaparallelmin(1);
+            const Tdcaresult parallel = run(*t, detrend, 26);
+            setdcaparallelmin(dcaparallelmin);
+            for (int k = 1; k <= 4; ++k)
+                EXPECT_EQ(parallel.eigenvalue[k], serial.eigenvalue[k]);
+            EXPECT_TRUE(parallel.rowscores == serial.rowscores);
+            EXPECT_TRUE(parallel.colscores == serial.colscores);
+        }
+    }
+}
+
+// The spin value s gives s + 4 internal segments within 14..50.
+TEST(Dca, SegmentCountFromSpin) {
+    const std::pair<int, int> cases[] = {{2, 14}, {10, 14}, {26, 30}, {46, 50}, {99, 50}};
+    for (const auto &[spin, mk] : cases) {
+        Tdialogrecorder rec;
+        EXPECT_EQ(run(random_data, true, spin).mk, mk) << "spin " << spin;
+    }
+}
+
+TEST(DcaRoutines, CutupSegments) {
+    // width (10 - 0)/(14 - 4) = 1: segment trunc(x) + 3 within 3..12.
+    const TarrayE x = vec1({0.0, 0.99, 2.5, 7.0, 10.0});
+    TarrayI seg(6);
+    ASSERT_TRUE(CUTUP(x, seg, 5, 14));
+    const int expected[] = {3, 3, 5, 10, 12};
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(seg[i], expected[i - 1]) << "sample " << i;
+    // Equal scores leave nothing to cut (the axis then fails).
+    EXPECT_FALSE(CUTUP(vec1({0.3, 0.3, 0.3}), seg, 3, 14));
+}
+
+TEST(DcaRoutines, DetrendHandCase) {
+    // Samples 1 and 2 (totals 1) in segment 3, sample 3 (total 2) in 4, 14
+    // segments. Segment sums s3 = 3, t3 = 2, s4 = 8, t4 = 2; running means
+    // z2 = 3/2, z3 = z4 = 11/4, z5 = 8/2, z6.. = 0; smoothed s3 = 7/3,
+    // s4 = 9.5/3, subtracted from the samples of those segments.
+    TarrayE x = vec1({1.0, 2.0, 4.0});
+    const TarrayE total = vec1({1.0, 1.0, 2.0});
+    TarrayI seg(4);
+    seg[1] = 3;
+    seg[2] = 3;
+    seg[3] = 4;
+    DETRND(x, total, seg, 3, 14);
+    EXPECT_NEAR(x[1], 1.0 - 7.0 / 3, 1e-9);
+    EXPECT_NEAR(x[2], 2.0 - 7.0 / 3, 1e-9);
+    EXPECT_NEAR(x[3], 4.0 - 9.5 / 3, 1e-9);
+}
+
+TEST(DcaRoutines, SmoothPasses) {
+    TarrayE positive = vec1({1, 4, 2, 8, 5});
+    EXPECT_EQ(SMOOTH(positive, 5), 3);
+    // One pass by hand on (1, 4, 2, 8, 5), then two more.
+    TarrayE once = vec1({1, 4, 2, 8, 5});
+    const double p1[] = {0.75 * 1 + 0.25 * 4, 0.25 * 1 + 0.5 * 4 + 0.25 * 2, 0.25 * 4 + 0.5 * 2 + 0.25 * 8,
+                         0.25 * 2 + 0.5 * 8 + 0.25 * 5, 0.25 * 8 + 0.75 * 5};
+    EXPECT_EQ(SMOOTH(once, 5), 3);
+    double p2[5], p3[5];
+    auto pass = [](const double *a, double *b) {
+        b[0] = 0.75 * a[0] + 0.25 * a[1];
+        for (int k = 1; k < 4; ++k)
+            b[k] = 0.25 * a[k - 1] + 0.5 * a[k] + 0.25 * a[k + 1];
+        b[4] = 0.25 * a[3] + 0.75 * a[4];
+    };
+    pass(p1, p2);
+    pass(p2, p3);
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_NEAR(once[k], p3[k - 1], 1e-12);
+    // A zero third element resets the counter: at least one more pass.
+    TarrayE gap = vec1({1, 1, 0, 1, 1});
+    EXPECT_GE(SMOOTH(gap, 5), 4);
+    // z[1] is not tested; z[2] only for exactly 0.
+    TarrayE first = vec1({-1, 1, 1, 1});
+    EXPECT_EQ(SMOOTH(first, 4), 3);
+}
+
+// A store from a small table (rows are samples).
+Tdcastore storeof(const Table &t) {
+    Tdcastore s;
+    EXPECT_TRUE(QUIKIN(todata(t), static_cast<int>(t.size()), static_cast<int>(t[0].size()), dcacapacity, s));
+    return s;
+}
+
+TEST(DcaRoutines, SingleSpeciesSampleWeighsOneTenThousandth) {
+    const Tdcastore store = storeof({{5, 0}, {1, 3}});
+    TarrayE total, sptotal;
+    dcatotals(store, 2, total, sptotal);
+    TarrayE x = vec1({0.0, 1.0}), y = vec1({0.0, 1.0});
+    TarrayE zn(101), zv(101);
+    ASSERT_TRUE(SEGMNT(x, y, zn, zv, 2, store, total));
+    EXPECT_NEAR(zn[1], 1 - 0.9999, 1e-12);
+    // The other sample: 1 - (1 + 9)/16.
+    EXPECT_NEAR(zn[2], 1 - 10.0 / 16, 1e-12);
+}
+
+// A band table: species j occurs in samples j .. j+2, so the gradient is
+// long; the same species all in every sample make it short.
+Table bandtable(int samples, bool long_gradient) {
+    const int species = samples + 2;
+    Table t(static_cast<std::size_t>(samples), std::vector<double>(static_cast<std::size_t>(species), 0.0));
+    for (int i = 0; i < samples; ++i)
+        for (int j = 0; j < species; ++j) {
+            const bool present = long_gradient ? (j >= i && j <= i + 2) : true;
+            if (present)
+                t[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = 1 + ((i * 7 + j * 3) % 5);
+        }
+    return t;
+}
+
+TEST(DcaRoutines, StretchSegmentsFollowAxisLength) {
+    struct Case {
+        bool longgradient;
+        int segments;
+    };
+    for (const Case c : {Case{false, 10}, Case{true, 45}}) {
+        const Table t = bandtable(40, c.longgradient);
+        const Tdcastore store = storeof(t);
+        TarrayE total, sptotal;
+        dcatotals(store, store.N, total, sptotal);
+        TarrayE y(store.N + 1), x(store.MI + 1);
+        for (int j = 1; j <= store.N; ++j)
+            y[j] = c.longgradient ? j : 0.01 * ((j * 37) % 11);
+        YXMULT(y, x, store);
+        for (int i = 1; i <= store.MI; ++i)
+            x[i] /= total[i];
+        int segments = -1;
+        ASSERT_TRUE(STRTCH(x, y, 0.0, store, total, &segments));
+        EXPECT_EQ(segments, c.segments);
+        // The axis starts at 0 after the rescaling.
+        double xmax = 0, xmin = 0;
+        XMAXMI(x, xmax, xmin, store.MI);
+        EXPECT_NEAR(xmin, 0.0, 1e-9);
+        EXPECT_GT(xmax, 0.0);
+    }
+}
+
+TEST(DcaRoutines, AxisStartsAtZeroAfterRescaling) {
+    Tdialogrecorder rec;
+    const Tdcastore store = storeof(random_data);
+    Tdcawork w;
+    w.store = &store;
+    dcatotals(store, store.N, w.sampletotal, w.speciestotal);
+    TarrayE x(store.MI + 1), y(store.N + 1);
+    double eig = -1;
+    ASSERT_TRUE(EIGY(x, y, eig, 0, 4, 0.0, w));
+    EXPECT_NEAR(eig, random_s26_eig[0], 1e-7);
+    double xmax = 0, xmin = 0;
+    XMAXMI(x, xmax, xmin, store.MI);
+    EXPECT_NEAR(xmin, 0.0, 1e-9);
+}
+
+// Two groups of samples sharing no species: the first eigenvalue is 1 (above
+// 0.999), the axis is not rescaled and its largest absolute species score is
+// scaled to 1.
+TEST(Dca, DisjointGroupsAreNotRescaled) {
+    const Table t = {{3, 1, 2, 0, 0, 0}, {1, 4, 1, 0, 0, 0}, {2, 2, 5, 0, 0, 0},
+                     {0, 0, 0, 2, 1, 3}, {0, 0, 0, 1, 3, 1}, {0, 0, 0, 4, 2, 2}};
+    const Tdcastore store = storeof(t);
+    Tdcawork w;
+    w.store = &store;
+    dcatotals(store, store.N, w.sampletotal, w.speciestotal);
+    TarrayE x(store.MI + 1), y(store.N + 1);
+    double eig = 0;
+    ASSERT_TRUE(EIGY(x, y, eig, 0, 4, 0.0, w));
+    EXPECT_GT(eig, 0.999);
+    double ymax = 0, ymin = 0;
+    XMAXMI(y, ymax, ymin, store.N);
+    EXPECT_NEAR(std::max(ymax, -ymin), 1.0, 1e-12);
+    // Rescaled axes start at 0; this one is centred instead.
+    EXPECT_LT(ymin, -0.1);
+}
+
+TEST(Dca, HundredthsTruncateTowardZero) {
+    const std::pair<double, double> cases[] = {{1.239, 123}, {-0.456, -45}, {0.999, 99}, {-0.009, 0}, {2.0, 200}};
+    for (const auto &[v, shown] : cases)
+        EXPECT_EQ(dcahundredths(v), shown) << v;
+}
+
+// Zeros, negative and missing values are absences: a row without a positive
+// value gets no scores and the others keep the scores they have without it.
+TEST(Dca, RowsAndColumnsWithoutPositiveValues) {
+    Tdialogrecorder rec;
+    Table t = random_data;
+    for (auto &row : t)
+        row.insert(row.begin() + 3, row[0] > 0 ? -row[0] : 0.0); // a column of zeros and negatives
+    t.insert(t.begin() + 5, std::vector<double>(t[0].size(), 0.0));
+    t[5][1] = -2;
+    t[5][7] = MISSING;
+    const Tdcaresult r = run(t, true, 26);
+    const Tdcaresult plain = run(random_data, true, 26);
+    ASSERT_EQ(r.status, Tdcastatus::ok);
+    // The empty species keeps its number, so the iteration starts from a
+    // slightly different vector: equal within the convergence tolerance.
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_NEAR(r.eigenvalue[k], plain.eigenvalue[k], 1e-7);
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_FALSE(isknown(r.rowscores[6][k]));
+        EXPECT_FALSE(isknown(r.colscores[4][k]));
+        for (int i = 1; i <= plain.rows; ++i)
+            EXPECT_NEAR(r.rowscores[i < 6 ? i : i + 1][k], plain.rowscores[i][k], 1.0) << "row " << i;
+        for (int j = 1; j <= plain.cols; ++j)
+            EXPECT_NEAR(r.colscores[j < 4 ? j : j + 1][k], plain.colscores[j][k], 1.0) << "column " << j;
+    }
+    EXPECT_TRUE(rec.shown().empty());
+}
+
+// Totals that overflow leave nothing finite to cut or show: the axis fails
+// with the message instead of indexing a segment from NaN.
+TEST(Dca, HugeValuesFailTheAxisInsteadOfShowingNaN) {
+    for (bool detrend : {true, false}) {
+        Tdialogrecorder rec;
+        const Tdcaresult r = run({{1e308, 1e308, 1}, {1e308, 2, 1e308}, {3, 1e308, 1e308}, {1, 2, 3}}, detrend, 26);
+        ASSERT_EQ(r.status, Tdcastatus::ok);
+        for (int k = 1; k <= 4; ++k) {
+            EXPECT_TRUE(!isknown(r.eigenvalue[k]) || std::isfinite(r.eigenvalue[k]));
+            for (int i = 1; i <= r.rows; ++i)
+                EXPECT_TRUE(!isknown(r.rowscores[i][k]) || std::isfinite(r.rowscores[i][k]));
+            for (int j = 1; j <= r.cols; ++j)
+                EXPECT_TRUE(!isknown(r.colscores[j][k]) || std::isfinite(r.colscores[j][k]));
+        }
+        ASSERT_GE(r.failedaxis, 1);
+        EXPECT_EQ(rec.errors(),
+                  std::vector<std::string>{"Eigenanalysis failed for axis " + std::to_string(r.failedaxis)});
+    }
+}
+
+TEST(Dca, SmallestTableIsComputed) {
+    Tdialogrecorder rec;
+    const Tdcaresult r = run({{1, 2}, {3, 1}, {2, 2}, {0, 5}}, true, 26);
+    ASSERT_EQ(r.status, Tdcastatus::ok);
+    EXPECT_TRUE(isknown(r.eigenvalue[1]));
+}
+
+TEST(Dca, MoreEntriesThanCapacityAreRefused) {
+    Tdialogrecorder rec;
+    // 1000 x 1000 ones and one more positive value: 1,000,001 entries.
+    TarrayDD d(1001, 1002);
+    for (int i = 1; i <= 1000; ++i)
+        for (int j = 1; j <= 1000; ++j)
+            d[i][j] = 1;
+    d[1][1001] = 2;
+    const Tdcaresult r = dcacompute(d, 1000, 1001, Tdcaoptions());
+    EXPECT_EQ(r.status, Tdcastatus::nospace);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"No more space for data"});
+    EXPECT_FALSE(isknown(r.eigenvalue[1]));
+    // Exactly the capacity is taken.
+    d[1][1001] = 0;
+    Tdcastore store;
+    EXPECT_TRUE(QUIKIN(d, 1000, 1001, dcacapacity, store));
+    EXPECT_EQ(store.samplelast[store.MI], dcacapacity);
+}
+
+// Samples of the same composition have equal scores on every axis: the axis
+// cannot be cut into segments or rescaled, and it fails with the message
+// instead of dividing by a range of 0. Later axes are not tried.
+TEST(Dca, EqualSampleScoresFailTheAxis) {
+    for (int segments : {2, 26, 99}) {
+        Tdialogrecorder rec;
+        const Tdcaresult r = run({{1, 2, 3}, {2, 4, 6}, {1, 2, 3}, {3, 6, 9}}, true, segments);
+        ASSERT_EQ(r.status, Tdcastatus::ok);
+        ASSERT_EQ(rec.errors().size(), 1u) << segments;
+        EXPECT_EQ(rec.errors()[0], "Eigenanalysis failed for axis " + std::to_string(r.failedaxis));
+        EXPECT_GE(r.failedaxis, 1);
+        for (int k = r.failedaxis; k <= 4; ++k) {
+            EXPECT_FALSE(isknown(r.eigenvalue[k]));
+            for (int i = 1; i <= r.rows; ++i)
+                EXPECT_FALSE(isknown(r.rowscores[i][k]));
+        }
+    }
+}
+
+// Axis 2 of two samples: the detrended first axis leaves their scores
+// equal on axis 2, which cannot be segmented.
+TEST(Dca, LaterAxisFailureKeepsEarlierAxes) {
+    Tdialogrecorder rec;
+    const Tdcaresult r = run({{4, 1, 0}, {1, 4, 0}, {4, 1, 0}, {1, 4, 0}}, true, 26);
+    ASSERT_EQ(r.status, Tdcastatus::ok);
+    ASSERT_GE(r.failedaxis, 2);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Eigenanalysis failed for axis " + std::to_string(r.failedaxis)});
+    EXPECT_TRUE(isknown(r.eigenvalue[1]));
+    EXPECT_TRUE(isknown(r.rowscores[1][1]));
+    EXPECT_FALSE(isknown(r.eigenvalue[r.failedaxis]));
+}
+
+} // namespace
