@@ -34,6 +34,9 @@ void BM_montecarlo_independence(benchmark::State &state) {
         benchmark::DoNotOptimize(montecarl(t, r, c, chisq, 9999, Trunhooks{}));
 }
 BENCHMARK(BM_montecarlo_independence)->Args({4, 5})->Args({10, 10})->Unit(benchmark::kMillisecond);
+// A fixed count of calls, for a comparison of whole runs with the anchor run
+// on one table (Rscript bench/contingency_anchor.R 4 5 20).
+BENCHMARK(BM_montecarlo_independence)->Args({4, 5})->Args({10, 10})->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_montecarlo_goodnessoffit(benchmark::State &state) {
     TarrayDD a(11, 3);

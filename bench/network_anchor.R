@@ -1,10 +1,12 @@
 # The anchor of network_bench.cpp: R's distance matrix, the same rescaling
 # and cutoff, and igraph's Fruchterman-Reingold layout (200 iterations, no
 # grid) at 1,000 and 2,000 rows of 5 uniform columns.
-#   Rscript bench/network_anchor.R
+#   Rscript bench/network_anchor.R [n ...]   (default: both sizes)
 library(igraph)
 set.seed(1)
-for (n in c(1000, 2000)) {
+sizes <- as.integer(commandArgs(TRUE))
+if (length(sizes) == 0) sizes <- c(1000, 2000)
+for (n in sizes) {
   x <- matrix(runif(n * 5, 0, 10), n)
   el <- system.time({
     s <- -as.matrix(dist(x))

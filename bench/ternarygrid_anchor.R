@@ -1,9 +1,11 @@
 # The anchor of ternarygrid_bench.cpp: the same gridded-map pipeline in R
 # (dist, solve of the n + 3 system, evaluation by outer) at 1,000 and 3,000
-# distinct points.  Rscript bench/ternarygrid_anchor.R
+# distinct points.  Rscript bench/ternarygrid_anchor.R [n ...]   (default: both)
 s <- sqrt(3) / 2
 set.seed(12345)
-for (n in c(1000, 3000)) {
+sizes <- as.integer(commandArgs(TRUE))
+if (length(sizes) == 0) sizes <- c(1000, 3000)
+for (n in sizes) {
   p <- matrix(runif(3 * n, 0.01, 1), ncol = 3)
   t <- rowSums(p)
   x <- (p[, 3] + p[, 1] / 2) / t

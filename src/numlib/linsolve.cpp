@@ -12,6 +12,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define LINSOLVE_AVX2 1
+#endif
 
 #include "numlib/parallel.h"
 #include "platform/dialogs.h"
@@ -53,9 +57,44 @@ double rowlargest(const double *r, const double *weight, int n) {
     return m;
 }
 
+#ifdef LINSOLVE_AVX2
+// reducerow below on 4-wide vectors: each entry by the same two operations
+// (the target allows no fused multiply-add, so none is formed), and the
+// largest magnitude does not depend on the order it is taken in.
+__attribute__((target("avx2"))) double reducerowavx2(double *r, const double *pivot, double dum, int n) {
+    int l = 1;
+    const __m256d sign = _mm256_set1_pd(-0.0), d = _mm256_set1_pd(dum);
+    __m256d m0 = _mm256_setzero_pd(), m1 = _mm256_setzero_pd();
+    for (; l + 7 <= n; l += 8) {
+        const __m256d v0 = _mm256_sub_pd(_mm256_loadu_pd(r + l), _mm256_mul_pd(_mm256_loadu_pd(pivot + l), d));
+        const __m256d v1 =
+            _mm256_sub_pd(_mm256_loadu_pd(r + l + 4), _mm256_mul_pd(_mm256_loadu_pd(pivot + l + 4), d));
+        _mm256_storeu_pd(r + l, v0);
+        _mm256_storeu_pd(r + l + 4, v1);
+        m0 = _mm256_max_pd(_mm256_andnot_pd(sign, v0), m0);
+        m1 = _mm256_max_pd(_mm256_andnot_pd(sign, v1), m1);
+    }
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, _mm256_max_pd(m0, m1));
+    double m = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+    for (; l <= n; ++l) {
+        r[l] -= pivot[l] * dum;
+        const double v = std::fabs(r[l]);
+        m = v > m ? v : m;
+    }
+    return m;
+}
+
+const bool haveavx2 = __builtin_cpu_supports("avx2");
+#endif
+
 // r[l] -= pivot[l] * dum for l = 1..n, returning the largest |r[l]| after
 // it as rowlargest does, in one pass over the row.
 double reducerow(double *r, const double *pivot, double dum, int n) {
+#ifdef LINSOLVE_AVX2
+    if (haveavx2)
+        return reducerowavx2(r, pivot, dum, n);
+#endif
     int l = 1;
     double m = 0;
 #ifdef __SSE2__
@@ -369,35 +408,46 @@ void gausssolve(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads)
         --active;
     };
 
-    auto work = [&](int first, int last, auto &sync) {
-        for (int ll = first; ll <= last; ++ll)
+    // The rows are handed out in small blocks to whichever thread of the team
+    // is free, step by step: a thread the system is slow to run holds up a
+    // step only by the block it has taken.
+    const int block = std::max(8, n / (8 * threads));
+    const int blocks = (n + block - 1) / block;
+    auto largest = [&](int32_t k) {
+        for (int ll = (k - 1) * block + 1, last = std::min(n, k * block); ll <= last; ++ll)
             rowbig[at(ll)] = rowlargest(a[ll].data(), nullptr, n);
-        sync();
-        while (!finished) {
-            const double *ac = a[pivotrow].data();
-            const double *bc = b[pivotrow].data();
-            const int gone = active + 1; // where the pivot column went
-            for (int ll = first; ll <= last; ++ll) {
-                if (ll == pivotrow)
-                    continue;
-                double *al = a[ll].data();
-                std::swap(al[pivotpos], al[gone]);
-                if (ipiv[at(ll)] != 0)
-                    continue; // a finished row only follows the exchange
-                const double dum = al[gone];
-                if (dum != 0.0) { // subtracting 0 times the row changes nothing
-                    rowbig[at(ll)] = reducerow(al, ac, dum, active);
-                    double *bl = b[ll].data();
-                    for (int l = 1; l <= m; ++l)
-                        bl[l] -= bc[l] * dum;
-                } else {
-                    rowbig[at(ll)] = rowlargest(al, nullptr, active);
-                }
+    };
+    auto reduce = [&](int32_t k) {
+        const double *ac = a[pivotrow].data();
+        const double *bc = b[pivotrow].data();
+        const int gone = active + 1; // where the pivot column went
+        for (int ll = (k - 1) * block + 1, last = std::min(n, k * block); ll <= last; ++ll) {
+            if (ll == pivotrow)
+                continue;
+            double *al = a[ll].data();
+            std::swap(al[pivotpos], al[gone]);
+            if (ipiv[at(ll)] != 0)
+                continue; // a finished row only follows the exchange
+            const double dum = al[gone];
+            if (dum != 0.0) { // subtracting 0 times the row changes nothing
+                rowbig[at(ll)] = reducerow(al, ac, dum, active);
+                double *bl = b[ll].data();
+                for (int l = 1; l <= m; ++l)
+                    bl[l] -= bc[l] * dum;
+            } else {
+                rowbig[at(ll)] = rowlargest(al, nullptr, active);
             }
-            sync();
         }
     };
-    rowteam(n, threads, choose, work);
+    {
+        Tthreadteam team(threads);
+        team.run(blocks, largest);
+        choose();
+        while (!finished) {
+            team.run(blocks, reduce);
+            choose();
+        }
+    }
     if (fault != Gaussfault::none) {
         reportgauss(fault, error);
         return;

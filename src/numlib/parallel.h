@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -53,3 +55,111 @@ template <class Body> void parallelrows(int32_t n, int threads, Body body) {
     for (auto &t : pool)
         t.join();
 }
+
+// A team of threads kept for a loop that runs many times in a row (the steps
+// of an iterative method): run(n, body) calls body(i) for i = 1..n as
+// parallelrows does, on the calling thread and the team's, without starting
+// threads each time. It returns when every row is done, not when every
+// thread has looked in: a thread the system has not scheduled yet does not
+// hold up the step, and finds the step gone when it wakes. One caller at a
+// time.
+class Tthreadteam {
+  public:
+    // threads counts the calling thread; fewer are kept when the system
+    // refuses more (the rows are then shared among those running).
+    explicit Tthreadteam(int threads) {
+        for (int t = 1; t < threads; ++t) {
+            try {
+                pool_.emplace_back([this] { serve(); });
+            } catch (...) {
+                break;
+            }
+        }
+    }
+    Tthreadteam(const Tthreadteam &) = delete;
+    Tthreadteam &operator=(const Tthreadteam &) = delete;
+    ~Tthreadteam() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (auto &t : pool_)
+            t.join();
+    }
+
+    int threads() const { return static_cast<int>(pool_.size()) + 1; }
+
+    template <class Body> void run(int32_t n, Body &body) {
+        if (n < 1)
+            return;
+        if (pool_.empty() || n < 2) {
+            for (int32_t i = 1; i <= n; ++i)
+                body(i);
+            return;
+        }
+        uint32_t gen;
+        {
+            std::lock_guard lock(mutex_);
+            gen = ++gen_;
+            job_ = {&call<Body>, &body, n};
+            done_.store(0, std::memory_order_relaxed);
+            next_.store(static_cast<uint64_t>(gen) << 32 | 1u, std::memory_order_release);
+        }
+        wake_.notify_all();
+        work(job_, gen);
+        for (int32_t d = done_.load(std::memory_order_acquire); d < n; d = done_.load(std::memory_order_acquire))
+            done_.wait(d, std::memory_order_acquire);
+    }
+
+  private:
+    struct Job {
+        void (*fn)(void *, int32_t) = nullptr;
+        void *body = nullptr;
+        int32_t n = 0;
+    };
+    template <class Body> static void call(void *body, int32_t i) { (*static_cast<Body *>(body))(i); }
+
+    // Takes rows of step gen while there are any: the generation travels
+    // with the row counter, so a thread that wakes late claims nothing of
+    // a later step with an earlier step's body.
+    void work(const Job job, uint32_t gen) {
+        uint64_t v = next_.load(std::memory_order_acquire);
+        for (;;) {
+            if (static_cast<uint32_t>(v >> 32) != gen || static_cast<int32_t>(v & 0xffffffffu) > job.n)
+                return;
+            if (!next_.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+                continue;
+            job.fn(job.body, static_cast<int32_t>(v & 0xffffffffu));
+            if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == job.n)
+                done_.notify_one();
+            v = next_.load(std::memory_order_acquire);
+        }
+    }
+
+    void serve() {
+        uint32_t seen = 0;
+        for (;;) {
+            Job job;
+            uint32_t gen;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || gen_ != seen; });
+                if (stop_)
+                    return;
+                gen = seen = gen_;
+                job = job_;
+            }
+            work(job, gen);
+        }
+    }
+
+    std::vector<std::thread> pool_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    uint32_t gen_ = 0;
+    Job job_;
+    std::atomic<uint64_t> next_{0};
+    std::atomic<int32_t> done_{0};
+};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -251,6 +252,102 @@ void kstwosample(int na, int nb, TarrayE &x, TarrayE &y, double &d, double &p) {
     p = ksprob((en + 0.12 + 0.11 / en) * d);
 }
 
+namespace {
+
+// The search of randomtable for one cell, kept: the running sums of the
+// probabilities in the order the search adds them (from the mode, one step
+// up and one step down in turn, one side alone once the other is
+// exhausted) and the cell value at which each sum ends. They depend only
+// on the cell's remaining totals (ia, id, ie), not on the deviate, so a
+// cell met again with the same totals finds its value among the sums kept
+// (the first sum that reaches the deviate) instead of searching again; the
+// sums are formed by the very operations of the search, so the value is
+// the same.
+class Tcellsearch {
+  public:
+    Tcellsearch(int ia, int id, int ie, const double *lf) : ia_(ia), id_(id), ii_(ie - ia - id) {
+        const int ib = ie - ia, ic = ie - id;
+        up_ = down_ = static_cast<int>(static_cast<double>(ia) * id / ie + 0.5);
+        x_ = y_ = std::exp(lf[ia] + lf[ib] + lf[ic] + lf[id] - lf[ie] - lf[up_] - lf[id - up_] - lf[ia - up_] -
+                           lf[ii_ + up_]);
+        sums_.push_back(x_);
+        cells_.push_back(up_);
+    }
+
+    // The cell for the deviate `dummy`; when the whole sum stays below it
+    // the deviate is scaled to the sum by a new uniform deviate, as the
+    // search does.
+    int cell(double dummy) {
+        for (;;) {
+            while (sums_.back() < dummy && grow()) {
+            }
+            if (sums_.back() >= dummy)
+                return cells_[static_cast<std::size_t>(std::lower_bound(sums_.begin(), sums_.end(), dummy) -
+                                                       sums_.begin())];
+            dummy = sums_.back() * randomfloat();
+        }
+    }
+
+  private:
+    // Adds the search's next term; false when both sides are exhausted.
+    bool grow() {
+        for (;;) {
+            if (upturn_) {
+                upturn_ = false;
+                if (!upexhausted_) {
+                    const double j = static_cast<double>(id_ - up_) * (ia_ - up_);
+                    if (j == 0.0) {
+                        upexhausted_ = true;
+                    } else {
+                        ++up_;
+                        x_ = x_ * j / (static_cast<double>(up_) * (ii_ + up_));
+                        sums_.push_back(sums_.back() + x_);
+                        cells_.push_back(up_);
+                        return true;
+                    }
+                }
+            }
+            upturn_ = true;
+            if (!downexhausted_) {
+                const double j = static_cast<double>(down_) * (ii_ + down_);
+                if (j == 0.0) {
+                    downexhausted_ = true;
+                } else {
+                    --down_;
+                    y_ = y_ * j / (static_cast<double>(id_ - down_) * (ia_ - down_));
+                    sums_.push_back(sums_.back() + y_);
+                    cells_.push_back(down_);
+                    return true;
+                }
+            }
+            if (upexhausted_ && downexhausted_)
+                return false;
+        }
+    }
+
+    int ia_, id_, ii_;
+    int up_, down_;
+    double x_, y_;
+    bool upturn_ = true, upexhausted_ = false, downexhausted_ = false;
+    std::vector<double> sums_;
+    std::vector<int> cells_;
+};
+
+// The kept searches of this thread by (ia, id, ie), each below 2^15 (the
+// total is at most 30000); emptied when it grows large.
+Tcellsearch &keptsearch(int ia, int id, int ie, const double *lf) {
+    thread_local std::unordered_map<uint64_t, Tcellsearch> kept;
+    const uint64_t key = static_cast<uint64_t>(ia) << 32 | static_cast<uint64_t>(id) << 16 | static_cast<uint64_t>(ie);
+    auto found = kept.find(key);
+    if (found != kept.end())
+        return found->second;
+    if (kept.size() >= 8192)
+        kept.clear();
+    return kept.try_emplace(key, ia, id, ie, lf).first->second;
+}
+
+} // namespace
+
 void randomtable(int nrow, int ncol, const TarrayI &nrowt, const TarrayI &ncolt, TarrayI &jwork, TarrayII &matrix,
                  bool &key, int &ifault, int &ntotal, int &nrowm, int &ncolm, TarrayE &fact) {
     ifault = RANDOMTABLE_OK;
@@ -322,6 +419,16 @@ void randomtable(int nrow, int ncol, const TarrayI &nrowt, const TarrayI &ncolt,
                     matrix[l][k] = 0;
                 ia = 0;
                 break;
+            }
+            // In the first row and the first column only one of the cell's
+            // totals changes from table to table, so the same totals come
+            // back often and their search is kept.
+            if (l == 1 || m == 1) {
+                const int nlm = keptsearch(ia, id, ie, lf).cell(randomfloat());
+                matrix[l][m] = nlm;
+                ia -= nlm;
+                jwork[m] -= nlm;
+                continue;
             }
             // The cell is hypergeometric: id items of column m among ie,
             // ia of them falling in row l. Start at the mode and accumulate

@@ -117,6 +117,9 @@ enum : int {
 // generator (randomfloat), not from the library generator, so drawing tables
 // leaves the sequence of uniformrandom alone. Unequal sums of the row and
 // column totals (fault 6) would make the conditional distribution empty and
-// the search read outside fact; they are refused.
+// the search read outside fact; they are refused. The searches of cells in
+// the first row and the first column are kept per thread by the cell's
+// remaining totals and reused when those come back (the same cells, drawn
+// from the same deviates, with less work).
 void randomtable(int nrow, int ncol, const TarrayI &nrowt, const TarrayI &ncolt, TarrayI &jwork, TarrayII &matrix,
                  bool &key, int &ifault, int &ntotal, int &nrowm, int &ncolm, TarrayE &fact);

@@ -9,6 +9,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define NETWORK_AVX2 1
+#endif
 
 #include "numlib/parallel.h"
 #include "platform/rtlrandom.h"
@@ -106,6 +110,35 @@ void normalise(std::vector<double> &v, int32_t M) {
         *p = hi > lo ? (*p - lo) * 2 / (hi - lo) - 1 : 0;
 }
 
+#ifdef NETWORK_AVX2
+// The repulsion on the nodes i..i+3 at once, one in each lane of a 4-wide
+// vector, as repeltwo in forcelayout does for two: each lane adds the terms
+// of its node in the scalar order with the same operations (the target
+// allows no fused multiply-add, so none is formed). When node j is out of
+// reach of all four (or is one of them) every term would be 0, which leaves
+// the sums unchanged, so the division is skipped.
+__attribute__((target("avx2"))) void repelfour(const double *x, const double *y, std::size_t i, std::size_t n,
+                                               double mindist2, double reach2, double kk, double *dx, double *dy) {
+    const __m256d xi = _mm256_loadu_pd(x + i), yi = _mm256_loadu_pd(y + i);
+    const __m256d lo = _mm256_set1_pd(mindist2), hi = _mm256_set1_pd(reach2), kkv = _mm256_set1_pd(kk);
+    __m256d sx = _mm256_setzero_pd(), sy = _mm256_setzero_pd();
+    for (std::size_t j = 1; j < n; ++j) {
+        const __m256d ex = _mm256_sub_pd(xi, _mm256_broadcast_sd(x + j));
+        const __m256d ey = _mm256_sub_pd(yi, _mm256_broadcast_sd(y + j));
+        const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey));
+        const __m256d near =
+            _mm256_and_pd(_mm256_cmp_pd(d2, lo, _CMP_GE_OQ), _mm256_cmp_pd(d2, hi, _CMP_LE_OQ));
+        if (_mm256_movemask_pd(near) == 0)
+            continue;
+        const __m256d f = _mm256_and_pd(near, _mm256_div_pd(kkv, _mm256_add_pd(d2, d2)));
+        sx = _mm256_add_pd(sx, _mm256_mul_pd(ex, f));
+        sy = _mm256_add_pd(sy, _mm256_mul_pd(ey, f));
+    }
+    _mm256_storeu_pd(dx + i, sx);
+    _mm256_storeu_pd(dy + i, sy);
+}
+#endif
+
 } // namespace
 
 bool forcelayout(const TarrayDD &carr, int32_t M, double cutoff, std::vector<double> &xout, std::vector<double> &yout,
@@ -163,6 +196,8 @@ bool forcelayout(const TarrayDD &carr, int32_t M, double cutoff, std::vector<dou
             const __m128d ex = _mm_sub_pd(xi, _mm_set1_pd(x[j])), ey = _mm_sub_pd(yi, _mm_set1_pd(y[j]));
             const __m128d d2 = _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
             const __m128d near = _mm_and_pd(_mm_cmpge_pd(d2, lo), _mm_cmple_pd(d2, hi));
+            if (_mm_movemask_pd(near) == 0)
+                continue; // both terms 0
             const __m128d f = _mm_and_pd(near, _mm_div_pd(kkv, _mm_add_pd(d2, d2)));
             sx = _mm_add_pd(sx, _mm_mul_pd(ex, f));
             sy = _mm_add_pd(sy, _mm_mul_pd(ey, f));
@@ -213,29 +248,43 @@ bool forcelayout(const TarrayDD &carr, int32_t M, double cutoff, std::vector<dou
         dx[i] = sx;
         dy[i] = sy;
     };
-    // Body p: the nodes 2p - 1 and 2p (the last alone when M is odd).
+    // Body p: the p-th group of `group` consecutive nodes (the last group
+    // may be shorter).
+#ifdef NETWORK_AVX2
+    const bool wide = __builtin_cpu_supports("avx2");
+#else
+    const bool wide = false;
+#endif
+    const std::size_t group = wide ? 4 : 2;
     auto forces = [&](int32_t p) {
-        const auto i = static_cast<std::size_t>(2 * p - 1);
-        const bool two = i + 1 < n;
-        if (two)
-            repeltwo(i);
+        const std::size_t i = static_cast<std::size_t>(p - 1) * group + 1, end = std::min(i + group, n);
+#ifdef NETWORK_AVX2
+        if (end - i == 4)
+            repelfour(x.data(), y.data(), i, n, mindist2, reach2, kk, dx.data(), dy.data());
         else
-            repelone(i);
-        if (attract) {
-            attraction(i);
-            if (two)
-                attraction(i + 1);
-        }
+#endif
+            for (std::size_t q = i; q < end; q += 2) {
+                if (q + 1 < end)
+                    repeltwo(q);
+                else
+                    repelone(q);
+            }
+        if (attract)
+            for (std::size_t q = i; q < end; ++q)
+                attraction(q);
     };
     const int threads = threadcount > 0 ? threadcount
                         : M < 200       ? 1
                                         : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    // The threads are started once for all the iterations.
+    Tthreadteam team(threads);
+    const auto groups = static_cast<int32_t>((static_cast<std::size_t>(M) + group - 1) / group);
     double t = 0.5;
     for (int iter = 1; iter <= 200; ++iter) {
         if (!hooks.goon((iter - 1) / 2))
             return false;
         attract = iter % 5 != 0; // every fifth iteration repels only
-        parallelrows((M + 1) / 2, threads, forces);
+        team.run(groups, forces);
         for (std::size_t i = 1; i < n; ++i) {
             const double D = std::sqrt(dx[i] * dx[i] + dy[i] * dy[i]);
             if (D > t) {

@@ -399,3 +399,134 @@ TEST(Randomtable, CellsFollowTheHypergeometricDistribution) {
         EXPECT_NEAR(static_cast<double>(seen[c]) / draws, want[c], 5 * se) << "cell value " << c;
     }
 }
+
+namespace {
+
+// One cell drawn as the textbook states the search, one step up and one
+// step down at a time from the mode, with the same operations: the fast
+// search must give the same cell for every deviate.
+int plaincell(int ia, int id, int ie, const std::vector<double> &lf) {
+    const int ic = ie - id, ib = ie - ia, ii = ib - id;
+    double dummy = randomfloat();
+    for (;;) {
+        int nlm = static_cast<int>(static_cast<double>(ia) * id / ie + 0.5);
+        double x = std::exp(lf[ia] + lf[ib] + lf[ic] + lf[id] - lf[ie] - lf[nlm] - lf[id - nlm] - lf[ia - nlm] -
+                            lf[ii + nlm]);
+        if (x >= dummy)
+            return nlm;
+        double sumprb = x, y = x;
+        int nll = nlm;
+        bool up = true, down = true;
+        while (up || down) {
+            if (up) {
+                const double j = static_cast<double>(id - nlm) * (ia - nlm);
+                if (j == 0.0) {
+                    up = false;
+                } else {
+                    ++nlm;
+                    x = x * j / (static_cast<double>(nlm) * (ii + nlm));
+                    sumprb += x;
+                    if (sumprb >= dummy)
+                        return nlm;
+                }
+            }
+            while (down) {
+                const double j = static_cast<double>(nll) * (ii + nll);
+                if (j == 0.0) {
+                    down = false;
+                    break;
+                }
+                --nll;
+                y = y * j / (static_cast<double>(id - nll) * (ia - nll));
+                sumprb += y;
+                if (sumprb >= dummy)
+                    return nll;
+                if (up)
+                    break;
+            }
+        }
+        dummy = sumprb * randomfloat();
+    }
+}
+
+// A whole table from plaincell, row by row as randomtable fills it.
+std::vector<int> plaintable(const std::vector<int> &rows, const std::vector<int> &cols) {
+    int total = 0;
+    for (int r : rows)
+        total += r;
+    std::vector<double> lf(static_cast<std::size_t>(total) + 1, 0.0);
+    for (int k = 2; k <= total; ++k)
+        lf[static_cast<std::size_t>(k)] = lf[static_cast<std::size_t>(k) - 1] + std::log(static_cast<double>(k));
+    const std::size_t nr = rows.size(), nc = cols.size();
+    std::vector<int> cells(nr * nc, 0);
+    std::vector<int> left(cols);
+    int below = total; // total of the rows from this one on
+    for (std::size_t l = 0; l + 1 < nr; ++l) {
+        int ia = rows[l];
+        int ie = below;
+        below -= ia;
+        std::size_t m = 0;
+        for (; m + 1 < nc; ++m) {
+            const int id = left[m];
+            if (ie == 0)
+                break;
+            const int cell = plaincell(ia, id, ie, lf);
+            ie -= id;
+            cells[l * nc + m] = cell;
+            ia -= cell;
+            left[m] -= cell;
+        }
+        if (m + 1 == nc)
+            cells[l * nc + m] = ia;
+    }
+    int rest = rows[nr - 1];
+    for (std::size_t m = 0; m + 1 < nc; ++m) {
+        cells[(nr - 1) * nc + m] = left[m];
+        rest -= left[m];
+    }
+    cells[nr * nc - 1] = rest;
+    return cells;
+}
+
+} // namespace
+
+TEST(Randomtable, DrawsTheTablesOfThePlainSearch) {
+    struct Case {
+        std::vector<int> rows, cols;
+        int tables;
+    };
+    // Large cells (long searches, the blocked steps), cells near the ends of
+    // their range (the single steps), a skewed table that often exhausts a
+    // side, and 1-count margins.
+    const Case cases[] = {
+        {{7500, 7500, 7400, 7600}, {6000, 6100, 5900, 6000, 6000}, 300},
+        {{3000, 2900, 3100, 3000, 3000, 3000, 3000, 3000, 3000, 3000},
+         {3000, 3000, 3000, 3000, 3000, 3000, 3000, 3000, 3100, 2900},
+         50},
+        {{29000, 10, 990}, {5, 20000, 9995}, 500},
+        {{7, 1, 12, 30, 5}, {20, 3, 9, 4, 2, 17}, 2000},
+        {{1, 1, 1}, {2, 1}, 200},
+    };
+    const uint32_t seedbefore = static_cast<uint32_t>(randseed());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows.size() * 100 + c.cols.size());
+        Tabledraw t(c.rows, c.cols);
+        const auto nr = static_cast<int>(c.rows.size()), nc = static_cast<int>(c.cols.size());
+        for (int k = 0; k < c.tables; ++k) {
+            setrandseed(1000 + k);
+            const std::vector<int> want = plaintable(c.rows, c.cols);
+            const int32_t after = randseed();
+            setrandseed(1000 + k);
+            t.draw();
+            ASSERT_EQ(t.ifault, 0);
+            std::vector<int> got;
+            for (int i = 1; i <= nr; ++i)
+                for (int j = 1; j <= nc; ++j)
+                    got.push_back(t.matrix[i][j]);
+            ASSERT_EQ(got, want) << "table " << k;
+            // As many deviates taken.
+            ASSERT_EQ(randseed(), after) << "table " << k;
+        }
+    }
+    setrandseed(static_cast<int32_t>(seedbefore));
+}

@@ -275,11 +275,12 @@ void edgelooplayout(const TarrayDD &carr, int M, double cutoff, std::vector<doub
     }
 }
 
-// The forces summed node by node (two nodes at a time, over threads) give the
-// edge loop's layout bit for bit: an odd and an even count of nodes, the
-// default thread count and others, and rows repeated so that nodes coincide.
+// The forces summed node by node (several nodes at a time, over threads)
+// give the edge loop's layout bit for bit: counts of nodes that leave each
+// possible remainder of a group, the default thread count and others, and
+// rows repeated so that nodes coincide.
 TEST(ForceLayout, NodeByNodeSumsGiveTheEdgeLoopLayout) {
-    for (int M : {201, 60}) {
+    for (int M : {201, 60, 203, 62}) {
         SCOPED_TRACE(M);
         TarrayDD carr(M + 1, M + 1);
         for (int i = 1; i <= M; ++i)

@@ -1,0 +1,39 @@
+// The kept team of threads: every row of every step is run exactly once and
+// before run returns, over many short steps in a row (where a thread that
+// wakes late meets a later step), on one thread and on several.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "numlib/parallel.h"
+
+TEST(Threadteam, EveryRowOfEveryStepOnceBeforeTheStepEnds) {
+    for (int threads : {1, 2, 4, 8}) {
+        SCOPED_TRACE(threads);
+        Tthreadteam team(threads);
+        EXPECT_GE(team.threads(), 1);
+        EXPECT_LE(team.threads(), threads);
+        for (int32_t n : {1, 2, 3, 17, 250}) {
+            std::vector<std::atomic<int>> hits(static_cast<std::size_t>(n) + 1);
+            for (int step = 1; step <= 300; ++step) {
+                // Each step's body adds its own step number, so a row run
+                // with an earlier step's body shows.
+                auto body = [&, step](int32_t i) { hits[static_cast<std::size_t>(i)].fetch_add(step); };
+                team.run(n, body);
+                const int want = step * (step + 1) / 2;
+                for (int32_t i = 1; i <= n; ++i)
+                    ASSERT_EQ(hits[static_cast<std::size_t>(i)].load(), want) << "row " << i << " step " << step;
+            }
+            EXPECT_EQ(hits[0].load(), 0);
+        }
+    }
+}
+
+TEST(Threadteam, NoRowsCallsNothing) {
+    Tthreadteam team(3);
+    int calls = 0;
+    auto body = [&](int32_t) { ++calls; };
+    team.run(0, body);
+    EXPECT_EQ(calls, 0);
+}
