@@ -237,8 +237,9 @@ void indexed(const std::vector<Tvertex> &list, std::vector<Tvertex> &vertices, s
     }
 }
 
-// The sides a round shape may be drawn with, fewest first.
-constexpr int roundlevels[] = {6, 8, 12, 16, 24, 32, 48};
+// The sides a round shape may be drawn with, fewest first. Hairlines get
+// four: three would let a sub-pixel edge slip between the pixel centres.
+constexpr int roundlevels[] = {4, 6, 8, 12, 16, 24, 32, 48};
 
 // The text quad of width 1 and height 1 from x = 0, counterclockwise as
 // seen from negative z, where the text reads.
@@ -698,10 +699,10 @@ void Tsceneview::paintGL() {
         const double half = 0.5 * std::hypot(hi.x - lo.x, hi.y - lo.y, hi.z - lo.z);
         const double nearest = std::max(std::sqrt(dx * dx + dy * dy + dz * dz) - half - band->radius, 0.05);
         const int sides = roundsides(band->radius * pixelsperunit / nearest);
-        const Tgl::Tshape::Tlevel *level = &shape.levels.front();
-        for (const Tgl::Tshape::Tlevel &l : shape.levels)
-            if (l.sides == sides)
-                level = &l;
+        const Tgl::Tshape::Tlevel *level = &shape.levels.back();
+        for (auto l = shape.levels.rbegin(); l != shape.levels.rend(); ++l)
+            if (l->sides >= sides)
+                level = &*l;
         glFrontFace(band->mirrored ? GL_CW : GL_CCW);
         if (band->translucent)
             glEnable(GL_BLEND);

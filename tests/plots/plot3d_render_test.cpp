@@ -326,7 +326,7 @@ TEST(SceneviewPicture, RoundShapesGainSidesAsTheyGrowOnScreen) {
     int last = 0;
     for (double pixels : {0.0, 0.5, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 1e6}) {
         const int sides = roundsides(pixels);
-        EXPECT_GE(sides, std::max(last, 6)) << pixels;
+        EXPECT_GE(sides, std::max(last, 4)) << pixels;
         if (sides < 48)
             EXPECT_LE(pixels * (1 - std::cos(std::numbers::pi / sides)), 0.75) << pixels;
         last = sides;
