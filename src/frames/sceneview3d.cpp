@@ -10,9 +10,13 @@
 #include <QPainter>
 #include <QSurfaceFormat>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -81,6 +85,51 @@ void main() {
 }
 )";
 
+// The program of the instanced shapes: closed and drawn with their back
+// faces culled, one colour per object, so no texture, no discarding and
+// the per-object values passed unvaried.
+const char *const solidvertexsource = R"(
+layout(location = 0) in vec3 pos;
+layout(location = 1) in vec3 normal;
+layout(location = 3) in vec4 m0;
+layout(location = 4) in vec4 m1;
+layout(location = 5) in vec4 m2;
+layout(location = 6) in vec4 m3;
+layout(location = 7) in vec3 n0;
+layout(location = 8) in vec3 n1;
+layout(location = 9) in vec3 n2;
+layout(location = 10) in vec4 colour;
+layout(location = 11) in vec4 ambient;
+layout(location = 12) in float lit;
+uniform mat4 viewproj;
+out vec3 vnormal;
+flat out vec4 vcolour;
+flat out vec4 vambient;
+flat out float vlit;
+void main() {
+    gl_Position = viewproj * mat4(m0, m1, m2, m3) * vec4(pos, 1.0);
+    vnormal = mat3(n0, n1, n2) * normal;
+    vcolour = colour;
+    vambient = ambient;
+    vlit = lit;
+}
+)";
+
+const char *const solidfragmentsource = R"(
+in vec3 vnormal;
+flat in vec4 vcolour;
+flat in vec4 vambient;
+flat in float vlit;
+uniform vec3 towardlight;
+out vec4 fragcolour;
+void main() {
+    vec3 rgb = vcolour.rgb;
+    if (vlit > 0.5)
+        rgb = min(vambient.rgb + rgb * max(dot(normalize(vnormal), towardlight), 0.0), vec3(1.0));
+    fragcolour = vec4(rgb, vcolour.a);
+}
+)";
+
 struct Tvertex {
     float p[3], n[3], uv[2];
 };
@@ -90,22 +139,21 @@ void push(std::vector<Tvertex> &v, double x, double y, double z, double nx, doub
     v.push_back({{float(x), float(y), float(z)}, {float(nx), float(ny), float(nz)}, {float(u), float(w)}});
 }
 
-// Sides of the round shapes: enough for a smooth outline at marker sizes,
-// few enough that ten thousand starred points draw quickly in software.
-constexpr int around = 16;
-
-std::vector<Tvertex> spheremesh() {
+std::vector<Tvertex> spheremesh(int around) {
     std::vector<Tvertex> v;
-    const int rings = 8;
+    const int rings = around / 2;
     auto at = [&](int i, int k) {
         const double t = std::numbers::pi * i / rings, f = 2 * std::numbers::pi * k / around;
         const double x = std::sin(t) * std::cos(f), y = std::cos(t), z = std::sin(t) * std::sin(f);
         push(v, 0.5 * x, 0.5 * y, 0.5 * z, x, y, z);
     };
+    // The rings next to the poles need one triangle per side, not two.
     for (int i = 0; i < rings; ++i)
         for (int k = 0; k < around; ++k) {
-            at(i, k), at(i + 1, k), at(i + 1, k + 1);
-            at(i, k), at(i + 1, k + 1), at(i, k + 1);
+            if (i < rings - 1)
+                at(i, k), at(i + 1, k), at(i + 1, k + 1);
+            if (i > 0)
+                at(i, k), at(i + 1, k + 1), at(i, k + 1);
         }
     return v;
 }
@@ -130,39 +178,68 @@ std::vector<Tvertex> cubemesh() {
     return v;
 }
 
-// A cylinder (top radius 0.5) or a cone (top radius 0, its tip at y = -0.5),
-// both with a bottom cap at y = 0.5 and a cylinder with a top cap too.
-std::vector<Tvertex> roundmesh(bool cone) {
+// A cylinder (top radius 0.5) or a cone (top radius 0, its tip at y = -0.5)
+// with `around` sides, both with a bottom cap at y = 0.5 and a cylinder with
+// a top cap too.
+std::vector<Tvertex> roundmesh(bool cone, int around) {
     std::vector<Tvertex> v;
-    const double rtop = cone ? 0 : 0.5;
     // The side's normal leans up by the slope of a cone.
     const double ny = cone ? -0.5 : 0, nr = 1, nl = std::sqrt(ny * ny + nr * nr);
+    auto angle = [&](double k) { return 2 * std::numbers::pi * k / around; };
+    auto side = [&](double f, double r, double y) {
+        const double c = std::cos(f), s = std::sin(f);
+        push(v, r * c, y, r * s, c / nl, ny / nl, s / nl);
+    };
     for (int k = 0; k < around; ++k) {
-        const double f0 = 2 * std::numbers::pi * k / around, f1 = 2 * std::numbers::pi * (k + 1) / around;
-        const double c0 = std::cos(f0), s0 = std::sin(f0), c1 = std::cos(f1), s1 = std::sin(f1);
-        auto side = [&](double c, double s, double r, double y) { push(v, r * c, y, r * s, c / nl, ny / nl, s / nl); };
-        side(c0, s0, 0.5, 0.5), side(c1, s1, 0.5, 0.5), side(c1, s1, rtop, -0.5);
-        side(c0, s0, 0.5, 0.5), side(c1, s1, rtop, -0.5), side(c0, s0, rtop, -0.5);
-        push(v, 0, 0.5, 0, 0, 1, 0), push(v, 0.5 * c1, 0.5, 0.5 * s1, 0, 1, 0), push(v, 0.5 * c0, 0.5, 0.5 * s0, 0, 1, 0);
+        const double f0 = angle(k), f1 = angle(k + 1);
+        side(f0, 0.5, 0.5), side(f1, 0.5, 0.5);
+        // A cone's tip takes the normal halfway between the side's edges.
+        if (cone) {
+            side(angle(k + 0.5), 0, -0.5);
+        } else {
+            side(f1, 0.5, -0.5);
+            side(f0, 0.5, 0.5), side(f1, 0.5, -0.5), side(f0, 0.5, -0.5);
+        }
+    }
+    // The caps as fans from their first corner.
+    auto rim = [&](int k, double y) { push(v, 0.5 * std::cos(angle(k)), y, 0.5 * std::sin(angle(k)), 0, y > 0 ? 1 : -1, 0); };
+    for (int k = 1; k + 1 < around; ++k) {
+        rim(0, 0.5), rim(k, 0.5), rim(k + 1, 0.5);
         if (!cone)
-            push(v, 0, -0.5, 0, 0, -1, 0), push(v, 0.5 * c0, -0.5, 0.5 * s0, 0, -1, 0),
-                push(v, 0.5 * c1, -0.5, 0.5 * s1, 0, -1, 0);
+            rim(0, -0.5), rim(k, -0.5), rim(k + 1, -0.5);
     }
     return v;
+}
+
+// Turns every triangle of a closed convex shape around its middle to face
+// outwards (counterclockwise seen from outside), so back faces can be culled.
+void outwards(std::vector<Tvertex> &list) {
+    for (std::size_t i = 0; i + 2 < list.size(); i += 3) {
+        const float *a = list[i].p, *b = list[i + 1].p, *c = list[i + 2].p;
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+        const double middle = n[0] * (a[0] + b[0] + c[0]) + n[1] * (a[1] + b[1] + c[1]) + n[2] * (a[2] + b[2] + c[2]);
+        if (middle < 0)
+            std::swap(list[i + 1], list[i + 2]);
+    }
 }
 
 // A triangle list as shared vertices and indices, so each vertex is shaded
 // once per instance however many triangles meet at it.
 void indexed(const std::vector<Tvertex> &list, std::vector<Tvertex> &vertices, std::vector<uint32_t> &indices) {
+    std::map<std::string, uint32_t> seen;
     for (const Tvertex &v : list) {
-        uint32_t k = 0;
-        while (k < vertices.size() && std::memcmp(&vertices[k], &v, sizeof v) != 0)
-            ++k;
-        if (k == vertices.size())
+        const auto [at, added] =
+            seen.try_emplace(std::string(reinterpret_cast<const char *>(&v), sizeof v), uint32_t(vertices.size()));
+        if (added)
             vertices.push_back(v);
-        indices.push_back(k);
+        indices.push_back(at->second);
     }
 }
+
+// The sides a round shape may be drawn with, fewest first. Hairlines get
+// four: three would let a sub-pixel edge slip between the pixel centres.
+constexpr int roundlevels[] = {4, 6, 8, 12, 16, 24, 32, 48};
 
 // The text quad of width 1 and height 1 from x = 0, counterclockwise as
 // seen from negative z, where the text reads.
@@ -213,6 +290,16 @@ QMatrix4x4 qmatrix(const Tmat4 &a) {
 
 } // namespace
 
+int roundsides(double radiuspixels) {
+    // A polygon of n sides around a circle of radius R stays within
+    // R (1 - cos(pi / n)) of it; within three quarters of a pixel the
+    // outline cannot be told from the circle.
+    for (int n : roundlevels)
+        if (radiuspixels * (1 - std::cos(std::numbers::pi / n)) <= 0.75)
+            return n;
+    return roundlevels[std::size(roundlevels) - 1];
+}
+
 bool openglavailable() {
     static const bool available = [] {
         QOpenGLContext probe;
@@ -223,17 +310,38 @@ bool openglavailable() {
 
 struct Tsceneview::Tgl {
     QOpenGLShaderProgram program;
-    // One unit mesh per primitive kind (sphere, cube, cone, cylinder) and the text quad.
-    struct Tkind {
+    QOpenGLShaderProgram solid;
+    // Per primitive kind (sphere, cube, cone, cylinder): its unit mesh at
+    // each tessellation, one range of the index buffer per level.
+    struct Tshape {
+        QOpenGLBuffer vertices{QOpenGLBuffer::VertexBuffer};
+        QOpenGLBuffer indices{QOpenGLBuffer::IndexBuffer};
+        struct Tlevel {
+            int sides = 0, first = 0, count = 0;
+        };
+        std::vector<Tlevel> levels;
+    };
+    Tshape shapes[4];
+    // The objects of one kind whose round outlines are alike in size (within
+    // a factor of two), so one tessellation suits them all, drawn with one
+    // instanced draw. Mirrored objects turn their faces inside out and
+    // translucent ones blend: both are kept apart.
+    struct Tband {
+        int shape = 0;
+        bool mirrored = false, translucent = false;
+        double radius = 0; // the largest round radius, in scene units
+        Tvec3 lo, hi;      // the box around the objects' places
+        QOpenGLVertexArrayObject vao;
+        QOpenGLBuffer instances{QOpenGLBuffer::VertexBuffer};
+        int count = 0;
+    };
+    std::vector<std::unique_ptr<Tband>> bands;
+    // The text quad.
+    struct Tquad {
         QOpenGLVertexArrayObject vao;
         QOpenGLBuffer vertices{QOpenGLBuffer::VertexBuffer};
-        QOpenGLBuffer instances{QOpenGLBuffer::VertexBuffer};
-        QOpenGLBuffer indices{QOpenGLBuffer::IndexBuffer};
         int vertexcount = 0;
-        int indexcount = 0;
-        int instancecount = 0;
-    };
-    Tkind kinds[5];
+    } quad;
     // Per text: its picture and the data of its instance.
     struct Ttext {
         std::unique_ptr<QOpenGLBuffer> instance;
@@ -317,37 +425,49 @@ void Tsceneview::initializeGL() {
     const QByteArray header = context()->isOpenGLES() ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     gl_->program.addShaderFromSourceCode(QOpenGLShader::Vertex, header + vertexsource);
     gl_->program.addShaderFromSourceCode(QOpenGLShader::Fragment, header + fragmentsource);
-    if (!gl_->program.link()) {
+    gl_->solid.addShaderFromSourceCode(QOpenGLShader::Vertex, header + solidvertexsource);
+    gl_->solid.addShaderFromSourceCode(QOpenGLShader::Fragment, header + solidfragmentsource);
+    if (!gl_->program.link() || !gl_->solid.link()) {
         gl_.reset();
         return;
     }
-    const std::vector<Tvertex> meshes[5] = {spheremesh(), cubemesh(), roundmesh(true), roundmesh(false), quadmesh()};
-    for (int k = 0; k < 5; ++k) {
-        Tgl::Tkind &kind = gl_->kinds[k];
+    for (int k = 0; k < 4; ++k) {
+        Tgl::Tshape &shape = gl_->shapes[k];
         std::vector<Tvertex> vertices;
         std::vector<uint32_t> indices;
-        if (k < 4)
-            indexed(meshes[k], vertices, indices);
-        else
-            vertices = meshes[k];
-        kind.vao.create();
-        kind.vao.bind();
-        kind.vertices.create();
-        kind.vertices.bind();
-        kind.vertices.allocate(vertices.data(), int(vertices.size() * sizeof(Tvertex)));
-        kind.vertexcount = int(vertices.size());
-        if (!indices.empty()) {
-            kind.indices.create();
-            kind.indices.bind();
-            kind.indices.allocate(indices.data(), int(indices.size() * sizeof(uint32_t)));
-            kind.indexcount = int(indices.size());
+        // A cube has corners, not sides: one level.
+        for (int sides : roundlevels) {
+            std::vector<Tvertex> list = k == 0   ? spheremesh(sides)
+                                        : k == 1 ? cubemesh()
+                                                 : roundmesh(k == 2, sides);
+            outwards(list);
+            const int first = int(indices.size());
+            std::vector<Tvertex> levelvertices;
+            std::vector<uint32_t> levelindices;
+            indexed(list, levelvertices, levelindices);
+            for (uint32_t i : levelindices)
+                indices.push_back(i + uint32_t(vertices.size()));
+            vertices.insert(vertices.end(), levelvertices.begin(), levelvertices.end());
+            shape.levels.push_back({sides, first, int(indices.size()) - first});
+            if (k == 1)
+                break;
         }
-        setupvertexattributes(*this);
-        kind.instances.create();
-        kind.instances.bind();
-        setupinstanceattributes(*this);
-        kind.vao.release();
+        shape.vertices.create();
+        shape.vertices.bind();
+        shape.vertices.allocate(vertices.data(), int(vertices.size() * sizeof(Tvertex)));
+        shape.indices.create();
+        shape.indices.bind();
+        shape.indices.allocate(indices.data(), int(indices.size() * sizeof(uint32_t)));
     }
+    const std::vector<Tvertex> quad = quadmesh();
+    gl_->quad.vao.create();
+    gl_->quad.vao.bind();
+    gl_->quad.vertices.create();
+    gl_->quad.vertices.bind();
+    gl_->quad.vertices.allocate(quad.data(), int(quad.size() * sizeof(Tvertex)));
+    gl_->quad.vertexcount = int(quad.size());
+    setupvertexattributes(*this);
+    gl_->quad.vao.release();
     disconnect(contextgone_);
     contextgone_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
         makeCurrent();
@@ -401,7 +521,16 @@ void Tsceneview::rebuild() {
             glDeleteTextures(1, &l->texture);
     gl_->loose.clear();
 
-    std::vector<float> data[4];
+    gl_->bands.clear();
+
+    // Bands by kind, translucency, mirroring and the binary order of the
+    // round radius; opaque ones first, as the map orders them.
+    struct Tgroup {
+        std::vector<float> data;
+        double radius = 0;
+        Tvec3 lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+    };
+    std::map<std::tuple<bool, int, bool, int>, Tgroup> groups;
     float one[instancefloats];
     for (const Tobject3d &o : scene_.objects) {
         if (!o.visible)
@@ -409,7 +538,17 @@ void Tsceneview::rebuild() {
         const int kind = int(o.shape);
         if (kind < 4) {
             instancedata(scene_, o, modelmatrix(scene_, o), one);
-            data[kind].insert(data[kind].end(), one, one + instancefloats);
+            // A fully transparent object shows nothing.
+            if (one[28] < 0.01f)
+                continue;
+            const double across = std::max(std::abs(o.size.x), std::abs(o.size.z));
+            const double radius = 0.5 * (o.shape == Tshape3d::sphere ? std::max(across, std::abs(o.size.y)) : across);
+            const int order = o.shape == Tshape3d::cube || !(radius > 0) ? 0 : std::ilogb(radius);
+            Tgroup &g = groups[{one[28] < 1, kind, o.size.x * o.size.y * o.size.z < 0, order}];
+            g.data.insert(g.data.end(), one, one + instancefloats);
+            g.radius = std::max(g.radius, radius);
+            g.lo = {std::min(g.lo.x, o.position.x), std::min(g.lo.y, o.position.y), std::min(g.lo.z, o.position.z)};
+            g.hi = {std::max(g.hi.x, o.position.x), std::max(g.hi.y, o.position.y), std::max(g.hi.z, o.position.z)};
         } else if (o.shape == Tshape3d::text) {
             const Tmaterial3d *m = o.material >= 0 && o.material < int(scene_.materials.size())
                                        ? &scene_.materials[std::size_t(o.material)]
@@ -502,11 +641,27 @@ void Tsceneview::rebuild() {
             gl_->loose.push_back(std::move(l));
         }
     }
-    for (int k = 0; k < 4; ++k) {
-        Tgl::Tkind &kind = gl_->kinds[k];
-        kind.instances.bind();
-        kind.instances.allocate(data[k].data(), int(data[k].size() * sizeof(float)));
-        kind.instancecount = int(data[k].size() / instancefloats);
+    for (const auto &[key, g] : groups) {
+        auto band = std::make_unique<Tgl::Tband>();
+        band->translucent = std::get<0>(key);
+        band->shape = std::get<1>(key);
+        band->mirrored = std::get<2>(key);
+        band->radius = g.radius;
+        band->lo = g.lo;
+        band->hi = g.hi;
+        band->count = int(g.data.size() / instancefloats);
+        Tgl::Tshape &shape = gl_->shapes[band->shape];
+        band->vao.create();
+        band->vao.bind();
+        shape.vertices.bind();
+        shape.indices.bind();
+        setupvertexattributes(*this);
+        band->instances.create();
+        band->instances.bind();
+        band->instances.allocate(g.data.data(), int(g.data.size() * sizeof(float)));
+        setupinstanceattributes(*this);
+        band->vao.release();
+        gl_->bands.push_back(std::move(band));
     }
     gl_->revision = scene_.revision();
     gl_->built = true;
@@ -521,26 +676,55 @@ void Tsceneview::paintGL() {
     if (!gl_->built || gl_->revision != scene_.revision())
         rebuild();
     glEnable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_CULL_FACE);
     const double aspect = height() > 0 ? double(width()) / height() : 1;
+    const QMatrix4x4 viewproj = qmatrix(projectionmatrix(scene_.camera, aspect) * viewmatrix(scene_.camera));
+    const Tvec3 d = lightdirection(scene_.light);
+    const QVector3D towardlight(float(-d.x), float(-d.y), float(-d.z));
+
+    // The closed shapes, opaque before translucent, each band at the
+    // tessellation its largest outline needs where it comes nearest.
+    const double pixelsperunit =
+        height() * devicePixelRatioF() / (2 * std::tan(scene_.camera.viewangle * std::numbers::pi / 360));
+    QOpenGLShaderProgram &solid = gl_->solid;
+    solid.bind();
+    solid.setUniformValue("viewproj", viewproj);
+    solid.setUniformValue("towardlight", towardlight);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    for (const auto &band : gl_->bands) {
+        const Tgl::Tshape &shape = gl_->shapes[band->shape];
+        const Tvec3 &c = scene_.camera.position, &lo = band->lo, &hi = band->hi;
+        const double dx = c.x - (lo.x + hi.x) / 2, dy = c.y - (lo.y + hi.y) / 2, dz = c.z - (lo.z + hi.z) / 2;
+        const double half = 0.5 * std::hypot(hi.x - lo.x, hi.y - lo.y, hi.z - lo.z);
+        const double nearest = std::max(std::sqrt(dx * dx + dy * dy + dz * dz) - half - band->radius, 0.05);
+        const int sides = roundsides(band->radius * pixelsperunit / nearest);
+        const Tgl::Tshape::Tlevel *level = &shape.levels.back();
+        for (auto l = shape.levels.rbegin(); l != shape.levels.rend(); ++l)
+            if (l->sides >= sides)
+                level = &*l;
+        glFrontFace(band->mirrored ? GL_CW : GL_CCW);
+        if (band->translucent)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        band->vao.bind();
+        glDrawElementsInstanced(GL_TRIANGLES, level->count, GL_UNSIGNED_INT,
+                                reinterpret_cast<void *>(std::size_t(level->first) * sizeof(uint32_t)), band->count);
+        band->vao.release();
+    }
+    solid.release();
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glEnable(GL_BLEND);
+
     QOpenGLShaderProgram &prog = gl_->program;
     prog.bind();
-    prog.setUniformValue("viewproj", qmatrix(projectionmatrix(scene_.camera, aspect) * viewmatrix(scene_.camera)));
-    const Tvec3 d = lightdirection(scene_.light);
-    prog.setUniformValue("towardlight", QVector3D(float(-d.x), float(-d.y), float(-d.z)));
+    prog.setUniformValue("viewproj", viewproj);
+    prog.setUniformValue("towardlight", towardlight);
     prog.setUniformValue("tex", 0);
     prog.setUniformValue("textured", 0);
     prog.setUniformValue("frontonly", 0);
-    for (int k = 0; k < 4; ++k) {
-        Tgl::Tkind &kind = gl_->kinds[k];
-        if (kind.instancecount == 0)
-            continue;
-        kind.vao.bind();
-        glDrawElementsInstanced(GL_TRIANGLES, kind.indexcount, GL_UNSIGNED_INT, nullptr, kind.instancecount);
-        kind.vao.release();
-    }
     glActiveTexture(GL_TEXTURE0);
     for (auto &l : gl_->loose) {
         prog.setUniformValue("textured", l->texture ? 1 : 0);
@@ -554,7 +738,7 @@ void Tsceneview::paintGL() {
     prog.setUniformValue("textured", 1);
     prog.setUniformValue("frontonly", 1);
     glDepthMask(GL_FALSE);
-    Tgl::Tkind &quad = gl_->kinds[4];
+    Tgl::Tquad &quad = gl_->quad;
     quad.vao.bind();
     for (auto &t : gl_->texts) {
         t.instance->bind();

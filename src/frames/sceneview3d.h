@@ -1,9 +1,11 @@
 // The renderer of the 3D windows: a QOpenGLWidget that draws a Tscene3d.
 //
-// Each primitive kind (sphere, cube, cone, cylinder) is one unit mesh drawn
-// with one instanced draw per kind; the per-object data (model matrix,
-// normal matrix, colours) live in an instance buffer rebuilt only when the
-// scene announces an object change, so moving the camera or the light only
+// Each primitive kind (sphere, cube, cone, cylinder) is one unit mesh at
+// several tessellations; its objects are drawn in bands of like size, one
+// instanced draw per band at the tessellation the band's on-screen size
+// needs, with back faces culled. The per-object data (model matrix, normal
+// matrix, colours) live in instance buffers rebuilt only when the scene
+// announces an object change, so moving the camera or the light only
 // redraws. Texts are textured quads (their pictures made once per scene
 // revision), meshes and reference grids are drawn one by one.
 //
@@ -17,6 +19,11 @@
 #include <memory>
 
 #include "graph/scene3d.h"
+
+// The sides a sphere, cone or cylinder is drawn with when its round outline
+// has that radius in pixels on screen: few for small markers, more as they
+// grow, so ten thousand markers stay cheap and a large one stays round.
+int roundsides(double radiuspixels);
 
 // Whether the display can give the renderer an OpenGL context (asked once).
 bool openglavailable();

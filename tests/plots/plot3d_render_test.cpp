@@ -292,6 +292,48 @@ TEST_F(Plot3dPicture, ABumpAndATorus) {
     EXPECT_NEAR(t->Mesh1().size.y, 1.0 / 3, 1e-9); // height 2 over width 6
 }
 
+// A red unlit ball of radius 1 (mirrored or not) ten units in front of the
+// camera fills the disc the perspective gives it: tan(asin(1/10)) over
+// tan(22.5 degrees) of half the picture's height. Too few sides would cut
+// the outline's corners off (16 sides leave 97.4 % of the disc), and a
+// mirrored ball culled the wrong way would show its inside or nothing.
+TEST(SceneviewPicture, ALargeBallIsRoundWhetherMirroredOrNot) {
+    for (const Tvec3 size : {Tvec3{2, 2, 2}, Tvec3{-2, 2, 2}}) {
+        Tscene3d scene;
+        scene.add(Tshape3d::sphere, 1, {}, size, scene.addcolourmaterial(0xFFFF0000u));
+        Tsceneview view(scene);
+        view.resize(800, 600);
+        const QImage image = view.grabFramebuffer();
+        if (!view.rendered())
+            GTEST_SKIP() << "no OpenGL context";
+        qint64 red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c(image.pixel(x, y));
+                red += c.red() > 200 && c.green() < 60;
+            }
+        const double radius = std::tan(std::asin(0.1)) / std::tan(std::numbers::pi / 8) * image.height() / 2;
+        const double disc = std::numbers::pi * radius * radius;
+        EXPECT_GT(red, 0.978 * disc) << size.x;
+        EXPECT_LT(red, 1.01 * disc) << size.x;
+    }
+}
+
+// However large a round outline grows on screen, its polygon keeps within
+// three quarters of a pixel of the circle up to the finest tessellation,
+// and it never gets fewer sides as it grows.
+TEST(SceneviewPicture, RoundShapesGainSidesAsTheyGrowOnScreen) {
+    int last = 0;
+    for (double pixels : {0.0, 0.5, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 1e6}) {
+        const int sides = roundsides(pixels);
+        EXPECT_GE(sides, std::max(last, 4)) << pixels;
+        if (sides < 48)
+            EXPECT_LE(pixels * (1 - std::cos(std::numbers::pi / sides)), 0.75) << pixels;
+        last = sides;
+    }
+    EXPECT_LE(roundsides(5), 8); // a marker of ten pixels across stays cheap
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
