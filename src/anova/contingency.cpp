@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
 
+#include "numlib/parallel.h"
 #include "numlib/specialfunctions.h"
 #include "numlib/twosample.h"
 #include "platform/dialogs.h"
@@ -30,6 +32,96 @@ double coltotal(const Tcounttable &t, int j, int r) {
     for (int i = 1; i <= r; ++i)
         s += static_cast<double>(t[i][j]);
     return s;
+}
+
+// The replicates of montecarl drawn on several threads with exactly the
+// deviates, and so the tables, that one thread would draw. A table takes
+// one deviate per cell outside the last row and column unless a corner of
+// it empties early or a search is rescaled, both rare: each table of a
+// block starts where the one before it would end if it took that many, and
+// the block is kept up to and including the first table that took another
+// number (the tables after it started in the wrong place and are drawn
+// again). Blocks that keep too little of their work leave the rest to the
+// serial loop. Counts the replicates that reach into count, leaves the
+// shared generator where the serial draws would have left it, and returns
+// the next replicate for the serial loop (nrep + 1 when all are done), or
+// -1 after a cancel.
+template <class Reach>
+int parallelreplicates(int r, int c, const TarrayI &rowt, const TarrayI &colt, int nrep, const Trunhooks &hooks,
+                       Reach reach, int &count) {
+    const int threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+    if (threads < 2 || nrep < 4 * progressstep)
+        return 1;
+    // The totals checked and the log-factorials prepared once, shared by
+    // every thread; the table this call draws from a throw-away stream
+    // leaves the shared generator alone.
+    TarrayE fact(30002);
+    bool key = false;
+    int fault = RANDOMTABLE_OK, ntotal = 0, nrowm = 0, ncolm = 0;
+    {
+        TarrayI jwork(c + 1);
+        TarrayII table(r + 1, c + 1);
+        Trtlstream scratch;
+        randomtable(r, c, rowt, colt, jwork, table, key, fault, ntotal, nrowm, ncolm, fact, &scratch);
+        if (fault != RANDOMTABLE_OK)
+            return 1;
+    }
+    const uint64_t perTable = static_cast<uint64_t>(r - 1) * static_cast<uint64_t>(c - 1);
+    const int blocksize = progressstep * threads;
+    struct Tslot {
+        TarrayI jwork;
+        TarrayII table;
+        int64_t draws = 0;
+        uint32_t end = 0;
+        bool reached = false;
+    };
+    std::vector<Tslot> slots(static_cast<std::size_t>(blocksize));
+    for (auto &s : slots) {
+        s.jwork = TarrayI(c + 1);
+        s.table = TarrayII(r + 1, c + 1);
+    }
+    Tthreadteam team(threads);
+    uint32_t state = static_cast<uint32_t>(randseed());
+    int k = 1;
+    int64_t drawn = 0, kept = 0;
+    while (k <= nrep) {
+        const int n = std::min(blocksize, nrep - k + 1);
+        const uint32_t start = state;
+        auto body = [&](int32_t j) {
+            Tslot &s = slots[static_cast<std::size_t>(j - 1)];
+            Trtlstream stream{rtladvance(start, static_cast<uint64_t>(j - 1) * perTable)};
+            bool tablekey = key;
+            int f = RANDOMTABLE_OK, nt = ntotal, nr = nrowm, nc = ncolm;
+            randomtable(r, c, rowt, colt, s.jwork, s.table, tablekey, f, nt, nr, nc, fact, &stream);
+            s.draws = stream.draws;
+            s.end = stream.state;
+            s.reached = reach(s.table);
+        };
+        team.run(n, body);
+        int taken = 0;
+        while (taken < n) {
+            const Tslot &s = slots[static_cast<std::size_t>(taken)];
+            ++taken;
+            state = s.end;
+            count += s.reached ? 1 : 0;
+            if (static_cast<uint64_t>(s.draws) != perTable)
+                break;
+        }
+        // The progress hooks as the serial loop asks them, replicate by
+        // replicate (before drawing it there; a cancel gives no p either way).
+        for (int q = k; q < k + taken; ++q)
+            if (q % progressstep == 0 && !hooks.goon(static_cast<int>(100.0 * q / nrep))) {
+                setrandseed(static_cast<int32_t>(state));
+                return -1;
+            }
+        k += taken;
+        drawn += n;
+        kept += taken;
+        if (drawn >= 4 * blocksize && kept * 2 < drawn)
+            break;
+    }
+    setrandseed(static_cast<int32_t>(state));
+    return k;
 }
 
 } // namespace
@@ -116,8 +208,26 @@ double montecarl(const Tcounttable &t, int r, int c, double chisqorg, int nrep, 
                 W.push_back(1 / (E.back() + 1e-10));
             }
     }
+    auto statistic = [&](const TarrayII &tab) {
+        double X = 0;
+        std::size_t cell = 0;
+        for (int i = 1; i <= r; ++i)
+            for (int j = 1; j <= c; ++j, ++cell) {
+                const double d = tab[i][j] - E[cell];
+                X += d * d * W[cell];
+            }
+        return X;
+    };
     int count = 0;
-    for (int k = 1; k <= nrep && fault == RANDOMTABLE_OK; ++k) {
+    int k = 1; // the next replicate
+    if (!draw && fault == RANDOMTABLE_OK) {
+        k = parallelreplicates(r, c, rowt, colt, nrep, hooks, [&](const TarrayII &tab) {
+            return statistic(tab) >= chisqorg * reachtolerance;
+        }, count);
+        if (k < 0)
+            return MISSING;
+    }
+    for (; k <= nrep && fault == RANDOMTABLE_OK; ++k) {
         if (k % progressstep == 0 && !hooks.goon(static_cast<int>(100.0 * k / nrep)))
             return MISSING;
         if (draw)
@@ -126,14 +236,7 @@ double montecarl(const Tcounttable &t, int r, int c, double chisqorg, int nrep, 
             randomtable(r, c, rowt, colt, jwork, table, key, fault, ntotal, nrowm, ncolm, fact);
         if (fault != RANDOMTABLE_OK)
             break;
-        double X = 0;
-        std::size_t cell = 0;
-        for (int i = 1; i <= r; ++i)
-            for (int j = 1; j <= c; ++j, ++cell) {
-                const double d = table[i][j] - E[cell];
-                X += d * d * W[cell];
-            }
-        if (X >= chisqorg * reachtolerance)
+        if (statistic(table) >= chisqorg * reachtolerance)
             ++count;
     }
     switch (fault) {

@@ -277,14 +277,14 @@ class Tcellsearch {
     // The cell for the deviate `dummy`; when the whole sum stays below it
     // the deviate is scaled to the sum by a new uniform deviate, as the
     // search does.
-    int cell(double dummy) {
+    int cell(double dummy, Trtlstream *stream) {
         for (;;) {
             while (sums_.back() < dummy && grow()) {
             }
             if (sums_.back() >= dummy)
                 return cells_[static_cast<std::size_t>(std::lower_bound(sums_.begin(), sums_.end(), dummy) -
                                                        sums_.begin())];
-            dummy = sums_.back() * randomfloat();
+            dummy = sums_.back() * (stream ? stream->next() : randomfloat());
         }
     }
 
@@ -349,8 +349,9 @@ Tcellsearch &keptsearch(int ia, int id, int ie, const double *lf) {
 } // namespace
 
 void randomtable(int nrow, int ncol, const TarrayI &nrowt, const TarrayI &ncolt, TarrayI &jwork, TarrayII &matrix,
-                 bool &key, int &ifault, int &ntotal, int &nrowm, int &ncolm, TarrayE &fact) {
+                 bool &key, int &ifault, int &ntotal, int &nrowm, int &ncolm, TarrayE &fact, Trtlstream *stream) {
     ifault = RANDOMTABLE_OK;
+    auto uniform = [stream] { return stream ? stream->next() : randomfloat(); };
     if (!key) {
         if (nrow < 2) {
             ifault = RANDOMTABLE_FEWROWS;
@@ -424,7 +425,7 @@ void randomtable(int nrow, int ncol, const TarrayI &nrowt, const TarrayI &ncolt,
             // totals changes from table to table, so the same totals come
             // back often and their search is kept.
             if (l == 1 || m == 1) {
-                const int nlm = keptsearch(ia, id, ie, lf).cell(randomfloat());
+                const int nlm = keptsearch(ia, id, ie, lf).cell(uniform(), stream);
                 matrix[l][m] = nlm;
                 ia -= nlm;
                 jwork[m] -= nlm;
@@ -435,7 +436,7 @@ void randomtable(int nrow, int ncol, const TarrayI &nrowt, const TarrayI &ncolt,
             // probabilities alternately above and below it until they pass
             // the uniform deviate; if rounding leaves the whole sum below the
             // deviate, rescale the deviate to the sum and search again.
-            double dummy = randomfloat();
+            double dummy = uniform();
             int nlm;
             for (;;) {
                 nlm = static_cast<int>(static_cast<double>(ia) * id / ie + 0.5);
@@ -485,7 +486,7 @@ void randomtable(int nrow, int ncol, const TarrayI &nrowt, const TarrayI &ncolt,
                 }
                 if (found)
                     break;
-                dummy = sumprb * randomfloat();
+                dummy = sumprb * uniform();
             }
             matrix[l][m] = nlm;
             ia -= nlm;

@@ -10,6 +10,8 @@
 
 #include "numlib/arrays.h"
 
+struct Trtlstream;
+
 // Student's t with pooled variance from the variances va, vb (divisor n - 1),
 // means ma, mb and sizes na, nb: df = na + nb - 2,
 // t = (ma - mb) / sqrt(((na-1) va + (nb-1) vb) / df * (1/na + 1/nb)),
@@ -120,6 +122,8 @@ enum : int {
 // the search read outside fact; they are refused. The searches of cells in
 // the first row and the first column are kept per thread by the cell's
 // remaining totals and reused when those come back (the same cells, drawn
-// from the same deviates, with less work).
+// from the same deviates, with less work). With a stream the deviates come
+// from it instead (the same sequence from its state).
 void randomtable(int nrow, int ncol, const TarrayI &nrowt, const TarrayI &ncolt, TarrayI &jwork, TarrayII &matrix,
-                 bool &key, int &ifault, int &ntotal, int &nrowm, int &ncolm, TarrayE &fact);
+                 bool &key, int &ifault, int &ntotal, int &nrowm, int &ncolm, TarrayE &fact,
+                 Trtlstream *stream = nullptr);

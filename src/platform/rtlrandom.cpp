@@ -56,3 +56,19 @@ int32_t randomint(int32_t range) {
     const uint64_t s = nextstate();
     return static_cast<int32_t>((s * static_cast<uint64_t>(range)) >> 32);
 }
+
+uint32_t rtladvance(uint32_t state, uint64_t steps) {
+    // k steps of x -> a x + c are x -> A x + C; the pair for 2k steps is
+    // the pair for k composed with itself (Brown 1994, "Random number
+    // generation with arbitrary strides").
+    uint32_t A = 1, C = 0, a = 134775813u, c = 1u;
+    for (; steps; steps >>= 1) {
+        if (steps & 1u) {
+            A *= a;
+            C = C * a + c;
+        }
+        c *= a + 1u;
+        a *= a;
+    }
+    return A * state + C;
+}

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "anova/contingency.h"
+#include "numlib/twosample.h"
 #include "platform/dialogs.h"
 #include "platform/rtlrandom.h"
 
@@ -116,6 +117,59 @@ TEST(Contingency, MonteCarloSeededAgreesWithR) {
     // The same seed draws the same tables.
     setrandseed(1);
     EXPECT_EQ(montecarl(t, 3, 3, cntab1(t, 3, 3).chisq, 9999, Trunhooks{}), p);
+}
+
+TEST(Contingency, MonteCarloOnThreadsDrawsTheTablesOfOneThread) {
+    // The serial reference draws through the stub path, one table after
+    // the other from the shared generator. Dense tables, and sparse ones
+    // whose last rows often find their corner of the table empty, so that
+    // a table takes fewer deviates than it has cells; the shared generator
+    // must end where the serial draws leave it.
+    struct Case {
+        Rows rows;
+        int nrep;
+    };
+    const std::vector<Case> cases = {
+        {{{12, 5, 7}, {8, 15, 4}, {6, 9, 14}}, 9999},
+        {{{3, 1, 0, 2, 5}, {1, 0, 0, 1, 0}, {0, 2, 1, 0, 1}, {4, 0, 3, 1, 2}}, 9999},
+        {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}}, 3001},
+        {{{40, 2, 1, 1}, {1, 1, 0, 1}}, 777},
+        {{{3, 1, 1, 1}, {1, 0, 0, 0}, {0, 1, 0, 0}}, 9999},
+    };
+    for (const Case &cs : cases) {
+        const int r = static_cast<int>(cs.rows.size()), c = static_cast<int>(cs.rows[0].size());
+        const Tcounttable t = counts(cs.rows);
+        const double x0 = cntab1(t, r, c).chisq;
+        TarrayI jwork(c + 1);
+        TarrayE fact(30002);
+        bool key = false;
+        int ntotal = 0, nrowm = 0, ncolm = 0;
+        const Ttabledraw serial = [&](const TarrayI &rowt, const TarrayI &colt, TarrayII &m) {
+            int fault = 0;
+            randomtable(r, c, rowt, colt, jwork, m, key, fault, ntotal, nrowm, ncolm, fact);
+            return fault;
+        };
+        setrandseed(20261212);
+        const double expected = montecarl(t, r, c, x0, cs.nrep, Trunhooks{}, serial);
+        const int32_t expectedend = randseed();
+        setrandseed(20261212);
+        EXPECT_EQ(montecarl(t, r, c, x0, cs.nrep, Trunhooks{}), expected) << r << " x " << c;
+        EXPECT_EQ(randseed(), expectedend) << r << " x " << c;
+    }
+}
+
+TEST(Contingency, GeneratorStreamsJumpAhead) {
+    // A stream advanced by n from a state gives the shared generator's
+    // draws after n draws from that state.
+    for (const uint64_t n : {0ull, 1ull, 2ull, 7ull, 1000ull, 123457ull}) {
+        setrandseed(-5);
+        for (uint64_t i = 0; i < n; ++i)
+            randomfloat();
+        const double shared = randomfloat();
+        Trtlstream s{rtladvance(static_cast<uint32_t>(-5), n)};
+        EXPECT_EQ(s.next(), shared) << n;
+        EXPECT_EQ(s.draws, 1);
+    }
 }
 
 TEST(Contingency, MonteCarloCountsTablesThatReachTheObserved) {
