@@ -378,6 +378,7 @@ Tccaperm ccapermutation(const Tccaresult &r, int R, const Trunhooks &hooks) {
     Tccaperm t;
     const int N = r.N, M = r.M, P = r.P, K = r.numaxes;
     t.rounds = R;
+    t.numaxes = K;
     t.pvec = TarrayE(K + 1, 0.0);
     for (int k = 1; k <= K; ++k)
         t.trace += r.lambda[k];

@@ -69,6 +69,7 @@ enum class Tccapermstatus { ok, refused, cancelled, failed };
 struct Tccaperm {
     Tccapermstatus status = Tccapermstatus::refused;
     int rounds = 0;
+    int numaxes = 0;
     TarrayE pvec;        // 1..numaxes
     double trace = 0.0;  // lambda[1] + ... + lambda[numaxes]
     double tracep = 0.0;
