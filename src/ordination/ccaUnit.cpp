@@ -1,0 +1,343 @@
+#include "ordination/ccaUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <string>
+
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "graph/graphtexts.h"
+#include "graph/grouphulls.h"
+#include "ordination/pcacompute.h"
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+constexpr TAlphaColor greencolour = 0xFF008000u;
+
+const Tanalysisspec spec{"ccaForm", "Canonical Correspondence", "cca.html", Tanalysisdata::array};
+
+Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
+
+std::string axisname(int k) { return "Axis " + std::to_string(k); }
+
+const std::string &nameat(const Tstrings &names, int k) {
+    static const std::string none;
+    return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k - 1)] : none;
+}
+
+} // namespace
+
+TccaForm::TccaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 410, 374) {
+    auto *scatter = new QWidget;
+    pc1Combo = named(new QComboBox, "pc1Combo");
+    pc2Combo = named(new QComboBox, "pc2Combo");
+    rowCheck = check("rowCheck", "Row (site) dots", true);
+    rowlabelsCheck = check("rowlabelsCheck", "Row labels", true);
+    grouplabelsCheck = check("grouplabelsCheck", "Group labels");
+    ellipseCheck = check("ellipseCheck", "95% ellipses");
+    convexCheck = check("convexCheck", "Convex hulls");
+    dotCheck = check("dotCheck", "Column (sp.) dots", true);
+    labelCheck = check("labelCheck", "Column labels", true);
+    triplotCheck = check("triplotCheck", "Triplot");
+    scalingCheck = check("scalingCheck", "Scaling Type 2");
+    triplotSpin = named(new QDoubleSpinBox, "triplotSpin");
+    triplotSpin->setRange(0.5, 9.5);
+    triplotSpin->setSingleStep(0.5);
+    triplotSpin->setDecimals(1);
+    triplotSpin->setValue(1.0);
+    graphsetButton = button("graphsetButton", "Graph settings");
+    {
+        auto *options = new QVBoxLayout;
+        auto *axes = new QFormLayout;
+        axes->addRow(qs("X axis:"), pc1Combo);
+        axes->addRow(qs("Y axis:"), pc2Combo);
+        options->addLayout(axes);
+        for (QWidget *w : std::initializer_list<QWidget *>{rowCheck, rowlabelsCheck, grouplabelsCheck, ellipseCheck,
+                                                           convexCheck, dotCheck, labelCheck, triplotCheck,
+                                                           scalingCheck})
+            options->addWidget(w);
+        auto *amp = new QFormLayout;
+        amp->addRow(qs("Triplot amp:"), triplotSpin);
+        options->addLayout(amp);
+        options->addWidget(graphsetButton);
+        options->addStretch();
+        auto *row = new QHBoxLayout(scatter);
+        row->addWidget(plot1.paintbox, 1);
+        row->addLayout(options);
+    }
+
+    auto *scores = new QWidget;
+    TMSFMXGrid1 = grid("TMSFMXGrid1");
+    (new QVBoxLayout(scores))->addWidget(TMSFMXGrid1);
+    auto *eigen = new QWidget;
+    TMSFMXGrid2 = grid("TMSFMXGrid2");
+    (new QVBoxLayout(eigen))->addWidget(TMSFMXGrid2);
+
+    auto *permutation = new QWidget;
+    permEdit = edit("permEdit", "999");
+    permButton = button("permButton", "Compute");
+    traceLabel = named(new QLabel(qs("-")), "traceLabel");
+    tracepLabel = named(new QLabel(qs("-")), "tracepLabel");
+    TMSFMXGrid3 = grid("TMSFMXGrid3");
+    {
+        auto *page = new QVBoxLayout(permutation);
+        auto *top = new QHBoxLayout;
+        top->addWidget(new QLabel(qs("N:")));
+        top->addWidget(permEdit);
+        top->addWidget(permButton);
+        top->addStretch();
+        page->addLayout(top);
+        auto *labels = new QFormLayout;
+        labels->addRow(qs("Trace:"), traceLabel);
+        labels->addRow(qs("Trace p:"), tracepLabel);
+        page->addLayout(labels);
+        page->addWidget(TMSFMXGrid3, 1);
+    }
+
+    addpage("Scatter plot", {nullptr, nullptr, &plot1}, scatter);
+    addpage("Scores", {TMSFMXGrid1}, scores);
+    addpage("Eigenvalues", {TMSFMXGrid2}, eigen);
+    addpage("Permutation", {TMSFMXGrid3}, permutation);
+    TabControl1->setCurrentIndex(0);
+
+    TMSFMXProgressBar1 = AniIndicator1;
+    addcomputecontrol(permButton);
+
+    for (QComboBox *c : {pc1Combo, pc2Combo})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { scatplot(); });
+    for (QCheckBox *c : {rowCheck, rowlabelsCheck, dotCheck, labelCheck, ellipseCheck, convexCheck, grouplabelsCheck,
+                         triplotCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { scatplot(); });
+    connect(triplotSpin, &QDoubleSpinBox::valueChanged, this, [this] { scatplot(); });
+    connect(scalingCheck, &QCheckBox::toggled, this, [this] {
+        scatplot();
+        fillgrid1();
+    });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+    connect(permButton, &QPushButton::clicked, this, [this] { permButtonClick(); });
+}
+
+TccaForm::~TccaForm() = default;
+
+bool TccaForm::checkselection() {
+    std::string answer;
+    if (!dialogs().inputquery("Canonical correspondence", "No. of environ. vars:", answer) || answer.empty())
+        return false;
+    int M = 0;
+    if (!pcabootcount(answer, M))
+        return false;
+    int Nmyst = 0;
+    if (!ccalayout(*arr, M, Nmyst))
+        return false;
+    M_ = M;
+    Nmyst_ = Nmyst;
+    return true;
+}
+
+bool TccaForm::compute() {
+    if (processing || !arr)
+        return false;
+    Trunhooks hooks;
+    hooks.progress = [this](int percent) {
+        TMSFMXProgressBar1->setValue(percent);
+        QCoreApplication::processEvents();
+        return true;
+    };
+    setbusy(true);
+    analysing_ = true;
+    TMSFMXProgressBar1->setValue(0);
+    Tccaresult r = ccacompute(*arr, M_, Nmyst_, hooks);
+    analysing_ = false;
+    setbusy(false);
+    if (r.status != Tccastatus::ok)
+        return false; // its message shown; the earlier selection and results come back
+    result = std::move(r);
+    computed = true;
+    fillaxislists();
+    scatplot();
+    fillgrid1();
+    fillgrid2();
+    return true;
+}
+
+void TccaForm::fillaxislists() {
+    const QSignalBlocker b1(pc1Combo), b2(pc2Combo);
+    for (QComboBox *c : {pc1Combo, pc2Combo}) {
+        c->clear();
+        for (int k = 1; k <= result.numaxes; ++k)
+            c->addItem(QString::fromStdString(axisname(k)));
+    }
+    pc1Combo->setCurrentIndex(0);
+    pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : 0);
+}
+
+void TccaForm::fillgrid1() {
+    if (!computed || !arr || analysing_)
+        return;
+    const Tccaresult &r = result;
+    const bool type2 = scalingCheck->isChecked();
+    Tresultgrid &g = *TMSFMXGrid1;
+    g.setcolcount(r.numaxes + 1);
+    g.setrowcount(r.P + r.N + r.Nmyst + r.M + 1);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    g.clearcells();
+    for (int k = 1; k <= r.numaxes; ++k) {
+        g.setcells(k, 0, axisname(k));
+        int row = 0;
+        for (int j = 1; j <= r.P; ++j)
+            g.setcells(k, ++row, resulttext(r.speciesscore(j, k, type2), 6));
+        for (int i = 1; i <= r.N; ++i)
+            g.setcells(k, ++row, resulttext(r.sitescore(i, k, type2), 6));
+        for (int i = 1; i <= r.Nmyst; ++i)
+            g.setcells(k, ++row, resulttext(r.mysteryscore(i, k, type2), 6));
+        for (int j = 1; j <= r.M; ++j)
+            g.setcells(k, ++row, resulttext(r.Cor[j][k], 6));
+    }
+    int row = 0;
+    for (int j = 1; j <= r.P; ++j)
+        g.setcells(0, ++row, nameat(arr->colnames, r.M + j));
+    for (int i = 1; i <= r.N + r.Nmyst; ++i)
+        g.setcells(0, ++row, nameat(arr->rownames, i));
+    for (int j = 1; j <= r.M; ++j)
+        g.setcells(0, ++row, nameat(arr->colnames, j));
+}
+
+void TccaForm::fillgrid2() {
+    if (!computed || analysing_)
+        return;
+    const Tccaresult &r = result;
+    Tresultgrid &g = *TMSFMXGrid2;
+    g.setcolcount(3);
+    g.setrowcount(r.numaxes + 1);
+    g.setfixedrows(1);
+    g.clearcells();
+    g.setcells(0, 0, "Axis");
+    g.setcells(1, 0, "Eigenvalue");
+    g.setcells(2, 0, "%");
+    double sum = 0.0;
+    for (int k = 1; k <= r.numaxes; ++k)
+        sum += r.lambda[k];
+    for (int k = 1; k <= r.numaxes; ++k) {
+        g.setcells(0, k, std::to_string(k));
+        g.setcells(1, k, resulttext(r.lambda[k], 5));
+        g.setcells(2, k, resulttext(100.0 * r.lambda[k] / sum, 4));
+    }
+}
+
+void TccaForm::fillgrid3() {
+    const Tccaperm &t = perm;
+    const int K = t.numaxes;
+    Tresultgrid &g = *TMSFMXGrid3;
+    g.setcolcount(3);
+    g.setrowcount(K + 1);
+    g.setfixedrows(1);
+    g.clearcells();
+    g.setcells(0, 0, "Axis");
+    g.setcells(1, 0, "Eigenval");
+    g.setcells(2, 0, "p");
+    for (int k = 1; k <= K; ++k) {
+        g.setcells(0, k, std::to_string(k));
+        g.setcells(1, k, resulttext(result.lambda[k], 4));
+        setpcell(g, 2, k, t.pvec[k], 4);
+    }
+    traceLabel->setText(QString::fromStdString(resulttext(t.trace, 4)));
+    tracepLabel->setText(QString::fromStdString(resulttext(t.tracep, 4)));
+}
+
+void TccaForm::permButtonClick() {
+    if (processing || !computed)
+        return;
+    int rounds = 0;
+    if (!ccapermrounds(permEdit->text().toStdString(), rounds))
+        return;
+    // The rounds draw from the program's run-time generator, never reseeded
+    // here, so two tests of the same data differ.
+    Trunhooks hooks;
+    hooks.progress = [this](int percent) {
+        TMSFMXProgressBar1->setValue(percent);
+        QCoreApplication::processEvents();
+        return true;
+    };
+    setbusy(true);
+    Tccaperm t = ccapermutation(result, rounds, hooks);
+    setbusy(false);
+    if (t.status != Tccapermstatus::ok)
+        return; // the table and labels keep the previous test
+    perm = std::move(t);
+    fillgrid3();
+}
+
+void TccaForm::scatplot() {
+    if (!computed || !arr || analysing_ || pc1Combo->count() == 0 || pc2Combo->count() == 0)
+        return;
+    const Tccaresult &r = result;
+    const Tmyarray &a = *arr;
+    const bool type2 = scalingCheck->isChecked();
+    grcontext &g = plot1.start([](grcontext &c) {
+        c.axes = true;
+        c.centerAx = true;
+        c.frame = false;
+    });
+    const int ka = pc1Combo->currentIndex() + 1, kb = pc2Combo->currentIndex() + 1;
+    g.xlabeltext = axisname(ka);
+    g.ylabeltext = axisname(kb);
+    if (dotCheck->isChecked() || labelCheck->isChecked()) {
+        TarrayE x(r.P + 1), y(r.P + 1);
+        for (int j = 1; j <= r.P; ++j) {
+            x[j] = r.speciesscore(j, ka, type2);
+            y[j] = r.speciesscore(j, kb, type2);
+        }
+        if (dotCheck->isChecked())
+            adddots(g, x, y, bluecolour, false);
+        addpointlabelsoffset(g, x, y, bluecolour, a.colnames, r.M, labelCheck->isChecked(), false);
+    }
+    if (rowCheck->isChecked() || rowlabelsCheck->isChecked()) {
+        const int n = r.N + r.Nmyst;
+        TarrayE x(n + 1), y(n + 1);
+        for (int i = 1; i <= r.N; ++i) {
+            x[i] = r.sitescore(i, ka, type2);
+            y[i] = r.sitescore(i, kb, type2);
+        }
+        for (int i = 1; i <= r.Nmyst; ++i) {
+            x[r.N + i] = r.mysteryscore(i, ka, type2);
+            y[r.N + i] = r.mysteryscore(i, kb, type2);
+        }
+        if (rowCheck->isChecked())
+            addsymbolpoints(g, x, y, 1, a.rowsymbols, a.rowcolors, false);
+        addpointlabels(g, x, y, claBlack, a.rownames, rowlabelsCheck->isChecked(), false);
+        if (ellipseCheck->isChecked())
+            addgroupellipses(g, x, y, a.group1nums, a.rowcolors, false);
+        if (convexCheck->isChecked())
+            addconvexhulls(g, x, y, a.group1nums, a.numgroups1, a.rowcolors, false);
+        if (grouplabelsCheck->isChecked())
+            addgrouplabels(g, x, y, a.group1nums, a.group1names, false);
+    }
+    if (triplotCheck->isChecked()) {
+        const double t = triplotSpin->value();
+        for (int j = 1; j <= r.M; ++j) {
+            const double ex = r.Cor[j][ka] * t, ey = r.Cor[j][kb] * t;
+            addline(g, 0, 0, ex, ey, 1, greencolour, TStrokeDash::Solid, -1);
+            addtext(g, ex, ey, 1, bluecolour, nameat(a.colnames, j), true);
+        }
+    }
+    autoscale(g, true, true);
+    plot1.finish();
+}
