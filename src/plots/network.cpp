@@ -17,39 +17,8 @@
 #include "numlib/parallel.h"
 #include "platform/rtlrandom.h"
 
-const std::vector<Tnetworkindex> &networkindices() {
-    static const std::vector<Tnetworkindex> list = {
-        {"Euclidean", MEASURE_EUCLIDEAN},
-        {"Gower", MEASURE_GOWER},
-        {"Chord", MEASURE_CHORD},
-        {"Manhattan", MEASURE_MANHATTAN},
-        {"Bray-Curtis", MEASURE_BRAYCURTIS},
-        {"Cosine", MEASURE_COSINE},
-        {"Morisita", MEASURE_MORISITA},
-        {"Horn", MEASURE_HORN},
-        {"Mahalanobis", MEASURE_MAHALANOBIS},
-        {"Correlation", MEASURE_CORRELATION},
-        {"Rho", MEASURE_RHO},
-        {"Dice", MEASURE_DICE},
-        {"Jaccard", MEASURE_JACCARD},
-        {"Ochiai", MEASURE_OCHIAI},
-        {"Kulczynski", MEASURE_KULCZYNSKI},
-        {"Simpson", MEASURE_SIMPSON},
-        {"Raup-Crick", MEASURE_RAUPCRICK},
-        {"Hamming/p-distance", MEASURE_HAMMING},
-        {"Jukes-Cantor", MEASURE_JUKESCANTOR},
-        {"Kimura", MEASURE_KIMURA},
-        {"Tajima-Nei", MEASURE_TAJIMANEI},
-        {"Tamura", MEASURE_TAMURA},
-        {"Mixed", MEASURE_MIXED},
-        {"User-supplied similarity", MEASURE_USERSIM},
-        {"User-supplied distance", MEASURE_USERDIST},
-    };
-    return list;
-}
-
 bool networksimilarity(int index, const TarrayDD &data, int32_t M, int32_t N, TarrayDD &carr, Tmixedargs *mixed) {
-    const auto &list = networkindices();
+    const auto list = distanceindexlist();
     if (index < 0 || index >= static_cast<int>(list.size()))
         return false;
     const int32_t measure = list[static_cast<std::size_t>(index)].measure;

@@ -8,20 +8,14 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/distanceindex.h"
 #include "numlib/distances.h"
 #include "numlib/runhooks.h"
 
-// The similarity indices of the network window, in the order of its list.
-// Each names the measure-list entry it computes; Tamura has no similarity
-// form there and is negated here.
-struct Tnetworkindex {
-    const char *name;
-    int32_t measure;
-};
-const std::vector<Tnetworkindex> &networkindices();
-
 // Fills carr (M x M, 1-based) with the similarity of index (an entry of
-// networkindices) between the rows of data (M x N). Messages of the measure
+// the program's distance-index list, distanceindexlist(); Tamura has no
+// similarity form there and is negated here) between the rows of data
+// (M x N). Messages of the measure
 // are shown; false, with carr to be discarded, when the measure failed.
 bool networksimilarity(int index, const TarrayDD &data, int32_t M, int32_t N, TarrayDD &carr, Tmixedargs *mixed);
 

@@ -34,7 +34,7 @@ std::string entry(const Tstrings &list, int k) {
 
 TnetworkForm::TnetworkForm(QWidget *owner) : Tplotframe(owner, networkframe) {
     corrCombo = named(new QComboBox, "corrCombo");
-    for (const Tnetworkindex &i : networkindices())
+    for (const Tdistanceindex &i : distanceindexlist())
         corrCombo->addItem(qs(i.name));
     options()->addWidget(labelled("Similarity index", corrCombo));
     algoCombo = combo("algoCombo", {"Circular", "Fruchterman-Reingold"});
