@@ -40,6 +40,8 @@
 #include "plots/vennUnit.h"
 #include "ordination/pcaUnit.h"
 #include "ordination/pcoUnit.h"
+#include "ordination/rdaUnit.h"
+#include "ordination/plsUnit.h"
 #include "ordination/correspondUnit.h"
 #include "ordination/seriationUnit.h"
 #include "ordination/dcaUnit.h"
@@ -466,6 +468,8 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemANCOVA", [](TmainForm &f) { openform<TancovaForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemPCoA", [](TmainForm &f) { openform<TpcoForm>(&f)->execute(); }},
+        {"MenuItemRDA", [](TmainForm &f) { openform<TrdaForm>(&f)->execute(); }},
+        {"MenuItemPLS", [](TmainForm &f) { openform<TplsForm>(&f)->execute(); }},
         {"MenuItemCA", [](TmainForm &f) { openform<TcorrespondForm>(&f)->execute(); }},
         {"MenuItemSeriation", [](TmainForm &f) { openform<TseriationForm>(&f)->execute(); }},
         {"MenuItemDetrend", [](TmainForm &f) { openform<TdetrendForm>(&f)->execute(); }},

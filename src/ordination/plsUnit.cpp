@@ -1,0 +1,323 @@
+#include "ordination/plsUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <string>
+
+#include "graph/graphcharts.h"
+#include "graph/graphscale.h"
+#include "numlib/random.h"
+#include "ordination/pcacompute.h"
+#include "ordination/scoreplot.h"
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"plsForm", "Two-block Partial Least Squares", "pls.html", Tanalysisdata::array};
+
+constexpr TAlphaColor cyancolour = 0xFF00FFFFu;
+
+Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
+
+const std::string &nameat(const Tstrings &names, int k) {
+    static const std::string none;
+    return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k - 1)] : none;
+}
+
+// Points, spanning tree, row labels, ellipses, hulls.
+const Tscoreorder plsorder = {Tscoreobject::mst, Tscoreobject::rowlabels, Tscoreobject::ellipses,
+                              Tscoreobject::hulls};
+
+} // namespace
+
+TplsForm::TplsForm(QWidget *owner)
+    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346), plot2(this, "PaintBox2", 381, 346) {
+    // Summary.
+    auto *summary = new QWidget;
+    matrixCombo = combo("matrixCombo", {"Variance-covariance", "Correlation"});
+    matrixCombo->setCurrentIndex(0);
+    permutEdit = edit("permutEdit", "99");
+    recomputeButton = button("recomputeButton", "Recompute");
+    sqcovarLabel = named(new QLabel, "sqcovarLabel");
+    summaryGrid = grid("summaryGrid");
+    {
+        auto *form = new QFormLayout;
+        form->addRow(qs("Matrix"), matrixCombo);
+        form->addRow(qs("Permutation N:"), permutEdit);
+        form->addRow(recomputeButton);
+        form->addRow(qs("Squared covar %:"), sqcovarLabel);
+        auto *row = new QHBoxLayout(summary);
+        row->addLayout(form);
+        row->addWidget(summaryGrid, 1);
+    }
+
+    // Scatter plot.
+    auto *scatter = new QWidget;
+    xaxisCombo = named(new QComboBox, "xaxisCombo");
+    yaxisCombo = named(new QComboBox, "yaxisCombo");
+    xblockCombo = combo("xblockCombo", {"Block 1", "Block 2"});
+    yblockCombo = combo("yblockCombo", {"Block 1", "Block 2"});
+    xblockCombo->setCurrentIndex(0);
+    yblockCombo->setCurrentIndex(1);
+    ellipseCheck = check("ellipseCheck", "95% ellipses");
+    convexCheck = check("convexCheck", "Convex hulls");
+    mstCheck = check("mstCheck", "Min. spanning tree");
+    labelsCheck = check("labelsCheck", "Row labels");
+    biplotCheck = check("biplotCheck", "Biplot");
+    biplotCheck->setEnabled(false);
+    graphsetButton = button("graphsetButton", "Graph settings");
+    {
+        auto *options = new QVBoxLayout;
+        auto *axes = new QFormLayout;
+        axes->addRow(qs("X axis:"), xaxisCombo);
+        axes->addRow(QString(), xblockCombo);
+        axes->addRow(qs("Y axis:"), yaxisCombo);
+        axes->addRow(QString(), yblockCombo);
+        options->addLayout(axes);
+        for (QWidget *w : std::initializer_list<QWidget *>{ellipseCheck, convexCheck, mstCheck, labelsCheck,
+                                                           biplotCheck, graphsetButton})
+            options->addWidget(w);
+        options->addStretch();
+        auto *row = new QHBoxLayout(scatter);
+        row->addWidget(plot1.paintbox, 1);
+        row->addLayout(options);
+    }
+
+    // Loadings plot.
+    auto *loadplot = new QWidget;
+    QGroupBox *blockBox = radiogroup(loadplot, "GroupBox1", "Block");
+    block1Radio = radio(blockBox, "block1Radio", "1", true);
+    block2Radio = radio(blockBox, "block2Radio", "2");
+    axisCombo = named(new QComboBox, "axisCombo");
+    graphsetButton2 = button("graphsetButton2", "Graph settings");
+    {
+        auto *options = new QVBoxLayout;
+        options->addWidget(blockBox);
+        options->addWidget(labelled("Axis:", axisCombo));
+        options->addWidget(graphsetButton2);
+        options->addStretch();
+        auto *row = new QHBoxLayout(loadplot);
+        row->addWidget(plot2.paintbox, 1);
+        row->addLayout(options);
+    }
+    TMSFMXGrid1 = grid("TMSFMXGrid1");
+    TMSFMXGrid2 = grid("TMSFMXGrid2");
+
+    addpage("Summary", {summaryGrid}, summary);
+    addpage("Scatter plot", {nullptr, nullptr, &plot1}, scatter);
+    addpage("Scores", {TMSFMXGrid1}, TMSFMXGrid1);
+    addpage("Loadings plot", {nullptr, nullptr, &plot2}, loadplot);
+    addpage("Loadings", {TMSFMXGrid2}, TMSFMXGrid2);
+    addcomputecontrol(recomputeButton);
+
+    connect(recomputeButton, &QPushButton::clicked, this, [this] { recompute(); });
+    for (QComboBox *c : {xaxisCombo, yaxisCombo, xblockCombo, yblockCombo})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    for (QCheckBox *c : {ellipseCheck, convexCheck, mstCheck, labelsCheck, biplotCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(axisCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
+    for (QRadioButton *r : {block1Radio, block2Radio})
+        connect(r, &QRadioButton::toggled, this, [this](bool on) {
+            if (on) // only the button that became checked redraws
+                columnsplot2();
+        });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+    connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
+}
+
+TplsForm::~TplsForm() = default;
+
+bool TplsForm::checkselection() {
+    std::string answer;
+    if (!dialogs().inputquery("Partial Least Squares", "Variables in first block:", answer) || answer.empty())
+        return false;
+    int p1 = 0;
+    if (!pcabootcount(answer, p1) || !plscheck(*arr, p1))
+        return false;
+    newp1_ = p1;
+    return true;
+}
+
+bool TplsForm::compute() {
+    if (!run(newp1_))
+        return false;
+    fillaxislists();
+    return true;
+}
+
+void TplsForm::recompute() {
+    if (!processing && arr && computed)
+        run(p1_);
+}
+
+// The analysis with the Summary tab's matrix and permutation count; the
+// tables and plots on success. The permutation test runs on the user-
+// interface thread and keeps it serving events through its progress.
+bool TplsForm::run(int p1) {
+    if (processing || !arr)
+        return false;
+    Tplsoptions o;
+    o.p1 = p1;
+    o.correlation = matrixCombo->currentIndex() == 1;
+    if (!pcabootcount(permutEdit->text().toStdString(), o.permutations))
+        return false;
+    Trunhooks hooks;
+    hooks.randomindex = [](int32_t k) { return static_cast<int32_t>(uniformrandom() * k); };
+    hooks.progress = [](int) {
+        QCoreApplication::processEvents();
+        return true;
+    };
+    setbusy(true);
+    Tplsresult r = plscompute(*arr, o, hooks);
+    setbusy(false);
+    if (r.status != Tplsstatus::ok)
+        return false;
+    result = std::move(r);
+    p1_ = p1;
+    computed = true;
+    fillsummary();
+    columnsplot();
+    columnsplot2();
+    fillscores();
+    filloadings();
+    return true;
+}
+
+void TplsForm::fillaxislists() {
+    const int k = std::min(result.pmin, 6);
+    {
+        const QSignalBlocker b1(xaxisCombo), b2(yaxisCombo), b3(axisCombo);
+        for (QComboBox *c : {xaxisCombo, yaxisCombo, axisCombo})
+            c->clear();
+        for (int a = 1; a <= k; ++a) {
+            xaxisCombo->addItem(QString::fromStdString("Axis " + std::to_string(a)));
+            yaxisCombo->addItem(QString::fromStdString("Axis " + std::to_string(a)));
+            axisCombo->addItem(QString::number(a));
+        }
+        for (QComboBox *c : {xaxisCombo, yaxisCombo, axisCombo})
+            c->setCurrentIndex(0);
+    }
+    columnsplot();
+    columnsplot2();
+}
+
+void TplsForm::fillsummary() {
+    const Tplsresult &r = result;
+    Tresultgrid &g = *summaryGrid;
+    g.setcolcount(r.tested ? 4 : 3);
+    g.setrowcount(r.pmin + 1);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    g.clearcells();
+    g.setcells(0, 0, "Axis");
+    g.setcells(1, 0, "Sing.val.");
+    g.setcells(2, 0, "% covar");
+    if (r.tested)
+        g.setcells(3, 0, "Perm.p");
+    for (int a = 1; a <= r.pmin; ++a) {
+        g.setcells(0, a, std::to_string(a));
+        g.setcells(1, a, resulttext(r.D[a], 5));
+        g.setcells(2, a, resulttext(100.0 * r.D[a] * r.D[a] / r.S, 5));
+        if (r.tested)
+            g.setcells(3, a, resulttext(r.p[a], 5));
+    }
+    sqcovarLabel->setText(QString::fromStdString(resulttext(r.sqcovar, 5)));
+}
+
+void TplsForm::fillscores() {
+    const Tplsresult &r = result;
+    Tresultgrid &g = *TMSFMXGrid1;
+    g.setcolcount(2 * r.pmin + 1);
+    g.setrowcount(r.M + 1);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    g.clearcells();
+    for (int a = 1; a <= r.pmin; ++a) {
+        g.setcells(a, 0, "B1:Axis " + std::to_string(a));
+        g.setcells(r.pmin + a, 0, "B2:Axis " + std::to_string(a));
+        for (int i = 1; i <= r.M; ++i) {
+            g.setcells(a, i, resulttext(r.score(1, i, a), 5));
+            g.setcells(r.pmin + a, i, resulttext(r.score(2, i, a), 5));
+        }
+    }
+    for (int i = 1; i <= r.M; ++i)
+        g.setcells(0, i, nameat(arr->rownames, i));
+}
+
+void TplsForm::filloadings() {
+    const Tplsresult &r = result;
+    Tresultgrid &g = *TMSFMXGrid2;
+    g.setcolcount(r.pmin + 1);
+    g.setrowcount(r.p1 + r.p2 + 1);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    g.clearcells();
+    for (int a = 1; a <= r.pmin; ++a) {
+        g.setcells(a, 0, "Axis " + std::to_string(a));
+        for (int i = 1; i <= r.p1; ++i)
+            g.setcells(a, i, resulttext(r.F1[i][a], 4));
+        for (int j = 1; j <= r.p2; ++j)
+            g.setcells(a, r.p1 + j, resulttext(r.F2[j][a], 4));
+    }
+    for (int j = 1; j <= r.p1 + r.p2; ++j)
+        g.setcells(0, j, nameat(arr->colnames, j));
+}
+
+void TplsForm::columnsplot() {
+    if (!computed || !arr || processing || xaxisCombo->count() == 0 || yaxisCombo->count() == 0)
+        return;
+    const Tplsresult &r = result;
+    grcontext &g = plot1.start([](grcontext &c) { c.axes = true; });
+    const int xa = xaxisCombo->currentIndex() + 1, ya = yaxisCombo->currentIndex() + 1;
+    const int xb = xblockCombo->currentIndex() + 1, yb = yblockCombo->currentIndex() + 1;
+    TarrayE x(r.M + 1), y(r.M + 1);
+    for (int i = 1; i <= r.M; ++i) {
+        x[i] = r.score(xb, i, xa);
+        y[i] = r.score(yb, i, ya);
+    }
+    Tscoreoverlays overlays;
+    overlays.rowlabels = labelsCheck->isChecked();
+    overlays.ellipses = ellipseCheck->isChecked();
+    overlays.hulls = convexCheck->isChecked();
+    overlays.mst = mstCheck->isChecked();
+    scoreplot(g, *arr, x, y, "", "", overlays, {}, plsorder);
+    plot1.finish();
+}
+
+void TplsForm::columnsplot2() {
+    if (!computed || !arr || processing || axisCombo->count() == 0)
+        return;
+    ++redraws2;
+    const Tplsresult &r = result;
+    grcontext &g = plot2.start([](grcontext &c) {
+        c.axes = true;
+        c.centerAx = true;
+    });
+    const int a = axisCombo->currentIndex() + 1;
+    const bool one = block1Radio->isChecked();
+    const int n = one ? r.p1 : r.p2;
+    TarrayE bars(n + 1);
+    std::vector<std::string> names;
+    for (int i = 1; i <= n; ++i) {
+        bars[i] = one ? r.F1[i][a] : r.F2[i][a];
+        names.push_back(nameat(arr->colnames, one ? i : r.p1 + i));
+    }
+    g.xlabels = true;
+    g.xlabelstringlist = names;
+    g.M = n;
+    addbars(g, bars, 1.0, 1, 1, TarrayCol(n + 1, cyancolour), false);
+    autoscale(g, true, true);
+    plot2.finish();
+}

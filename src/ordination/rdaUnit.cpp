@@ -1,0 +1,323 @@
+#include "ordination/rdaUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <string>
+
+#include "graph/graphlines.h"
+#include "graph/graphseries.h"
+#include "graph/graphsymbols.h"
+#include "graph/graphtexts.h"
+#include "ordination/pcacompute.h"
+#include "ordination/scoreplot.h"
+#include "platform/dialogs.h"
+#include "platform/reporttext.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"rdaForm", "Redundancy analysis", "rda.html", Tanalysisdata::array};
+
+constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+constexpr TAlphaColor greencolour = 0xFF008000u;
+
+Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
+
+const std::string &nameat(const Tstrings &names, int k) {
+    static const std::string none;
+    return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k - 1)] : none;
+}
+
+QDoubleSpinBox *ampspin(const char *name) {
+    auto *s = named(new QDoubleSpinBox, name);
+    s->setRange(0.5, 10.0);
+    s->setSingleStep(0.5);
+    s->setDecimals(1);
+    s->setValue(1.0);
+    return s;
+}
+
+// The site symbols come first; the responses and arrows are the window's own.
+const Tscoreorder rdaorder = {Tscoreobject::extra, Tscoreobject::rowlabels, Tscoreobject::ellipses,
+                              Tscoreobject::hulls, Tscoreobject::grouplabels};
+
+} // namespace
+
+TrdaForm::TrdaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 470, 432) {
+    auto *scatter = new QWidget;
+    pc1Combo = named(new QComboBox, "pc1Combo");
+    pc2Combo = named(new QComboBox, "pc2Combo");
+    rowCheck = check("rowCheck", "Row (site) dots", true);
+    rowlabelsCheck = check("rowlabelsCheck", "Row labels", true);
+    grouplabelsCheck = check("grouplabelsCheck", "Group labels");
+    ellipseCheck = check("ellipseCheck", "95% ellipses");
+    convexCheck = check("convexCheck", "Convex hulls");
+    dotCheck = check("dotCheck", "Column (sp.) dots", true);
+    labelCheck = check("labelCheck", "Column labels", true);
+    triplotCheck = check("triplotCheck", "Explanatory vars", true);
+    scalingCheck = check("scalingCheck", "Scaling Type 2");
+    fittedCheck = check("fittedCheck", "Fitted site scores");
+    colSpin = ampspin("colSpin");
+    triplotSpin = ampspin("triplotSpin");
+    graphsetButton = button("graphsetButton", "Graph settings");
+    {
+        auto *options = new QVBoxLayout;
+        auto *axes = new QFormLayout;
+        axes->addRow(qs("X axis:"), pc1Combo);
+        axes->addRow(qs("Y axis:"), pc2Combo);
+        options->addLayout(axes);
+        for (QWidget *w : std::initializer_list<QWidget *>{rowCheck, rowlabelsCheck, grouplabelsCheck, ellipseCheck,
+                                                           convexCheck, dotCheck, labelCheck, triplotCheck,
+                                                           scalingCheck, fittedCheck})
+            options->addWidget(w);
+        auto *amps = new QFormLayout;
+        amps->addRow(qs("Col amp:"), colSpin);
+        amps->addRow(qs("Expl. amp:"), triplotSpin);
+        options->addLayout(amps);
+        options->addWidget(graphsetButton);
+        options->addStretch();
+        auto *row = new QHBoxLayout(scatter);
+        row->addWidget(plot1.paintbox, 1);
+        row->addLayout(options);
+    }
+    TMSFMXGrid1 = grid("TMSFMXGrid1");
+    TMSFMXGrid2 = grid("TMSFMXGrid2");
+    TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
+
+    addpage("Scatter plot", {nullptr, nullptr, &plot1}, scatter);
+    addpage("Scores", {TMSFMXGrid1}, TMSFMXGrid1);
+    addpage("Eigenvalues", {TMSFMXGrid2}, TMSFMXGrid2);
+    addpage("Statistics", {}, TMSFMXHTMLText1); // Copy takes nothing from the report
+
+    for (QComboBox *c : {pc1Combo, pc2Combo})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { scatplot(); });
+    for (QCheckBox *c : {rowCheck, rowlabelsCheck, dotCheck, labelCheck, ellipseCheck, convexCheck, grouplabelsCheck,
+                         triplotCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { scatplot(); });
+    for (QDoubleSpinBox *s : {colSpin, triplotSpin})
+        connect(s, &QDoubleSpinBox::valueChanged, this, [this] { scatplot(); });
+    for (QCheckBox *c : {scalingCheck, fittedCheck})
+        connect(c, &QCheckBox::toggled, this, [this] {
+            scatplot();
+            fillgrid1();
+        });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+}
+
+TrdaForm::~TrdaForm() = default;
+
+// Asks for the number of explanatory columns and checks the layout.
+bool TrdaForm::checkselection() {
+    std::string answer;
+    if (!dialogs().inputquery("Redundancy analysis", "No. of explanatory vars:", answer) || answer.empty())
+        return false;
+    int m = 0;
+    if (!pcabootcount(answer, m))
+        return false;
+    if (!rdalayout(*arr, m, newNmyst_))
+        return false;
+    newM_ = m;
+    return true;
+}
+
+bool TrdaForm::compute() {
+    setbusy(true);
+    Trunhooks hooks;
+    hooks.progress = [](int) {
+        QCoreApplication::processEvents();
+        return true;
+    };
+    Trdaresult r = rdacompute(*arr, newM_, newNmyst_, hooks);
+    setbusy(false);
+    if (r.status != Trdastatus::ok)
+        return false; // an open window keeps its results
+    result = std::move(r);
+    computed = true;
+    fillaxislists();
+    fillreport();
+    scatplot();
+    fillgrid1();
+    fillgrid2();
+    return true;
+}
+
+void TrdaForm::fillaxislists() {
+    const QSignalBlocker b1(pc1Combo), b2(pc2Combo);
+    for (QComboBox *c : {pc1Combo, pc2Combo}) {
+        c->clear();
+        for (int k = 1; k <= result.numaxes; ++k)
+            c->addItem(QString::fromStdString("Axis " + std::to_string(k)));
+    }
+    pc1Combo->setCurrentIndex(0);
+    pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : 0);
+}
+
+void TrdaForm::fillreport() {
+    const Trdaresult &r = result;
+    std::string t = "<b>Overall test</b><br><br>";
+    t += "<b>R<sup>2</sup> :</b><ind x=\"100\">" + resulttext(r.R2, 4) + "<br>";
+    t += "<b>R<sup>2</sup><sub>adj</sub> :</b><ind x=\"100\">" + resulttext(r.R2adj, 4) + "<br>";
+    t += "<b><i>F</i> :</b><ind x=\"100\">" + resulttext(r.Fobs, 4) + "<br>";
+    t += "<b>Perm <i>p</i>, n=999:</b><ind x=\"100\">" + resulttext(r.p, 4) + "<br>";
+    TMSFMXHTMLText1->settext(t);
+}
+
+void TrdaForm::fillgrid1() {
+    if (!computed || !arr)
+        return;
+    const Trdaresult &r = result;
+    const bool type2 = scalingCheck->isChecked(), fitted = fittedCheck->isChecked();
+    const int na = r.numaxes, nn = r.numnon;
+    Tresultgrid &g = *TMSFMXGrid1;
+    g.setcolcount(na + nn + 1);
+    g.setrowcount(r.P + r.N + r.Nmyst + r.M + 4);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    g.clearcells();
+    for (int k = 1; k <= na + nn; ++k)
+        g.setcells(k, 0, "Axis " + std::to_string(k));
+    const int site0 = r.P + 2, expl0 = r.P + r.N + r.Nmyst + 3;
+    g.setcells(0, 1, "Response");
+    g.setcells(0, site0, "Site");
+    g.setcells(0, expl0, "Explanatory");
+    for (int j = 1; j <= r.P; ++j)
+        g.setcells(0, 1 + j, nameat(arr->colnames, r.M + j));
+    for (int i = 1; i <= r.N + r.Nmyst; ++i)
+        g.setcells(0, site0 + i, nameat(arr->rownames, i));
+    for (int j = 1; j <= r.M; ++j)
+        g.setcells(0, expl0 + j, nameat(arr->colnames, j));
+    for (int k = 1; k <= na; ++k) {
+        const double root = std::sqrt(r.d[k]);
+        for (int j = 1; j <= r.P; ++j)
+            g.setcells(k, 1 + j, resulttext(type2 ? r.U[j][k] * root : r.U[j][k], 6));
+        for (int i = 1; i <= r.N; ++i) {
+            const double s = fitted ? r.Z[i][k] : r.F[i][k];
+            g.setcells(k, site0 + i, resulttext(type2 ? s / root : s, 6));
+        }
+        for (int i = 1; i <= r.Nmyst; ++i)
+            g.setcells(k, site0 + r.N + i,
+                       fitted ? "?" : resulttext(type2 ? r.Fmyst[i][k] / root : r.Fmyst[i][k], 6));
+        for (int j = 1; j <= r.M; ++j)
+            g.setcells(k, expl0 + j, resulttext(type2 ? r.Rxz[j][k] : r.Rxz[j][k] * root / std::sqrt(r.sumeig), 6));
+    }
+    for (int k = 1; k <= nn; ++k) {
+        const double root = std::sqrt(r.dnon[k]);
+        for (int j = 1; j <= r.P; ++j)
+            g.setcells(na + k, 1 + j, resulttext(type2 ? r.Unon[j][k] * root : r.Unon[j][k], 6));
+        for (int i = 1; i <= r.N; ++i)
+            g.setcells(na + k, site0 + i, resulttext(type2 ? r.Fnon[i][k] / root : r.Fnon[i][k], 6));
+    }
+}
+
+void TrdaForm::fillgrid2() {
+    if (!computed)
+        return;
+    const Trdaresult &r = result;
+    const int na = r.numaxes, nn = r.numnon;
+    Tresultgrid &g = *TMSFMXGrid2;
+    g.setcolcount(5);
+    g.setrowcount(na + nn + 3);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    g.clearcells();
+    const char *heads[] = {"Axis", "Eigenvalue", "%", "Cumulative %", "XY corr. (R)"};
+    for (int c = 0; c < 5; ++c)
+        g.setcells(c, 0, heads[c]);
+    // Percentages of the eigenvalues shown.
+    double S = 0.0;
+    for (int k = 1; k <= na; ++k)
+        S += r.d[k];
+    for (int k = 1; k <= nn; ++k)
+        S += r.dnon[k];
+    double cum = 0.0;
+    g.setcells(0, 1, "Canonical");
+    for (int k = 1; k <= na; ++k) {
+        cum += 100.0 * r.d[k] / S;
+        g.setcells(0, 1 + k, std::to_string(k));
+        g.setcells(1, 1 + k, resulttext(r.d[k], 5));
+        g.setcells(2, 1 + k, resulttext(100.0 * r.d[k] / S, 4));
+        g.setcells(3, 1 + k, resulttext(cum, 4));
+        g.setcells(4, 1 + k, resulttext(r.corr[k], 4));
+    }
+    g.setcells(0, na + 2, "Residual");
+    for (int k = 1; k <= nn; ++k) {
+        cum += 100.0 * r.dnon[k] / S;
+        g.setcells(0, na + 2 + k, std::to_string(na + k));
+        g.setcells(1, na + 2 + k, resulttext(r.dnon[k], 5));
+        g.setcells(2, na + 2 + k, resulttext(100.0 * r.dnon[k] / S, 4));
+        g.setcells(3, na + 2 + k, resulttext(cum, 4));
+    }
+}
+
+void TrdaForm::scatplot() {
+    if (!computed || !arr || processing || pc1Combo->count() == 0 || pc2Combo->count() == 0)
+        return;
+    const Trdaresult &r = result;
+    const Tmyarray &a = *arr;
+    const bool type2 = scalingCheck->isChecked(), fitted = fittedCheck->isChecked();
+    const int ka = pc1Combo->currentIndex() + 1, kb = pc2Combo->currentIndex() + 1;
+    const double ra = std::sqrt(r.d[ka]), rb = std::sqrt(r.d[kb]);
+    grcontext &g = plot1.start([](grcontext &c) {
+        c.axes = true;
+        c.centerAx = true;
+        c.frame = false;
+    });
+
+    // Sites: active rows, then the mystery rows unless the scores are fitted
+    // (they have no fitted values); a missing coordinate leaves a row out.
+    const int rows = r.N + r.Nmyst;
+    TarrayE x(rows + 1), y(rows + 1);
+    const bool sites = rowCheck->isChecked() || rowlabelsCheck->isChecked();
+    for (int i = 1; i <= rows; ++i) {
+        if (!sites || (fitted && i > r.N)) {
+            x[i] = y[i] = MISSING;
+            continue;
+        }
+        const TarrayDD &s = i > r.N ? r.Fmyst : fitted ? r.Z : r.F;
+        const int row = i > r.N ? i - r.N : i;
+        x[i] = type2 ? s[row][ka] / ra : s[row][ka];
+        y[i] = type2 ? s[row][kb] / rb : s[row][kb];
+    }
+
+    auto own = [&](grcontext &c) {
+        if (dotCheck->isChecked() || labelCheck->isChecked()) {
+            const double amp = colSpin->value();
+            TarrayE px(r.P + 1), py(r.P + 1);
+            for (int j = 1; j <= r.P; ++j) {
+                px[j] = r.U[j][ka] * amp * (type2 ? ra : 1.0);
+                py[j] = r.U[j][kb] * amp * (type2 ? rb : 1.0);
+            }
+            if (dotCheck->isChecked())
+                adddots(c, px, py, bluecolour, false);
+            addpointlabelsoffset(c, px, py, bluecolour, a.colnames, r.M, labelCheck->isChecked(), false);
+        }
+        if (triplotCheck->isChecked()) {
+            const double amp = triplotSpin->value();
+            const double fa = type2 ? 1.0 : ra / std::sqrt(r.sumeig), fb = type2 ? 1.0 : rb / std::sqrt(r.sumeig);
+            for (int j = 1; j <= r.M; ++j) {
+                const double ex = r.Rxz[j][ka] * amp * fa, ey = r.Rxz[j][kb] * amp * fb;
+                if (!std::isfinite(ex) || !std::isfinite(ey))
+                    continue; // an axis without variance has no correlation
+                addline(c, 0, 0, ex, ey, 1, greencolour, TStrokeDash::Solid, -1);
+                addtext(c, ex, ey, 1, bluecolour, nameat(a.colnames, j), true);
+            }
+        }
+    };
+    Tscoreoverlays overlays;
+    overlays.rowlabels = rowlabelsCheck->isChecked();
+    overlays.ellipses = sites && ellipseCheck->isChecked();
+    overlays.hulls = sites && convexCheck->isChecked();
+    overlays.grouplabels = sites && grouplabelsCheck->isChecked();
+    scoreplot(g, a, x, y, "Axis " + std::to_string(ka), "Axis " + std::to_string(kb), overlays, own, rdaorder);
+    plot1.finish();
+}

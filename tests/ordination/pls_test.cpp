@@ -1,0 +1,153 @@
+// The two-block partial least squares computation against R's svd(cov(X1,
+// X2)) and svd(cor(X1, X2)) (tests/ordination/gen_pls_reference.R, pasted in
+// pls_reference.inc), its identities, its permutation test with a stub source
+// and its refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "numlib/random.h"
+#include "ordination/pls.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<double>>;
+
+#include "pls_reference.inc"
+
+Tmyarray selection(const Rows &x) {
+    Tmyarray a;
+    a.numrows = static_cast<int>(x.size());
+    a.numcolumns = static_cast<int>(x[0].size());
+    a.arr = TarrayDD(a.numrows + 1, a.numcolumns + 1);
+    for (int i = 1; i <= a.numrows; ++i) {
+        for (int j = 1; j <= a.numcolumns; ++j)
+            a.arr[i][j] = x[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+        a.rownames.push_back("r" + std::to_string(i));
+    }
+    for (int j = 1; j <= a.numcolumns; ++j)
+        a.colnames.push_back("c" + std::to_string(j));
+    return a;
+}
+
+struct Refcase {
+    bool correlation;
+    const std::vector<double> &d;
+    const Rows &u, &v;
+};
+
+class PlsReference : public ::testing::TestWithParam<int> {};
+
+TEST_P(PlsReference, AgreesWithR) {
+    const Refcase c = GetParam() == 0 ? Refcase{false, kCovD, kCovU, kCovV} : Refcase{true, kCorD, kCorU, kCorV};
+    Tplsoptions o;
+    o.p1 = 2;
+    o.correlation = c.correlation;
+    o.permutations = 0;
+    Tdialogrecorder rec;
+    const Tplsresult r = plscompute(selection(kData), o);
+    ASSERT_EQ(r.status, Tplsstatus::ok) << rec.lasttext();
+    ASSERT_EQ(r.pmin, 2);
+    EXPECT_FALSE(r.tested);
+    double share = 0.0;
+    for (int a = 1; a <= 2; ++a) {
+        EXPECT_NEAR(r.D[a], c.d[a - 1], 1e-12 * c.d[0]);
+        const double s = r.F1[1][a] * c.u[0][a - 1] < 0 ? -1.0 : 1.0; // paired signs
+        for (int i = 1; i <= 2; ++i)
+            EXPECT_NEAR(s * r.F1[i][a], c.u[i - 1][a - 1], 1e-10);
+        for (int j = 1; j <= 3; ++j)
+            EXPECT_NEAR(s * r.F2[j][a], c.v[j - 1][a - 1], 1e-10);
+        // The paired block scores have covariance D[a].
+        double sxy = 0.0;
+        for (int i = 1; i <= r.M; ++i)
+            sxy += r.score(1, i, a) * r.score(2, i, a);
+        EXPECT_NEAR(sxy / (r.M - 1), r.D[a], 1e-10 * c.d[0]);
+        share += 100.0 * r.D[a] * r.D[a] / r.S;
+    }
+    EXPECT_NEAR(share, 100.0, 1e-10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrices, PlsReference, ::testing::Values(0, 1));
+
+// Blocks whose every variable is a linear function of one variable: under
+// Correlation every cross-correlation is +-1, and "Squared covar %" is 100.
+TEST(PlsCompute, PerfectlyCorrelatedBlocksGiveAHundredPercent) {
+    Rows x;
+    for (int i = 1; i <= 6; ++i) {
+        const double t = i * i % 7;
+        x.push_back({t, 2 * t + 1, -t, 3 - 0.5 * t});
+    }
+    Tplsoptions o;
+    o.p1 = 2;
+    o.correlation = true;
+    o.permutations = 0;
+    const Tplsresult r = plscompute(selection(x), o);
+    ASSERT_EQ(r.status, Tplsstatus::ok);
+    EXPECT_NEAR(r.sqcovar, 100.0, 1e-9);
+}
+
+// p values are multiples of 1/(P + 1); a source that never moves a row makes
+// every round the observed pairing, so every axis counts every round.
+TEST(PlsCompute, PermutationTestWithStubAndSeededSources) {
+    Tplsoptions o;
+    o.p1 = 2;
+    o.permutations = 99;
+    Trunhooks stub;
+    stub.randomindex = [](int32_t k) { return k - 1; }; // j = k: no swap
+    int reports = 0;
+    stub.progress = [&](int) {
+        ++reports;
+        return true;
+    };
+    const Tplsresult r = plscompute(selection(kData), o, stub);
+    ASSERT_EQ(r.status, Tplsstatus::ok);
+    ASSERT_TRUE(r.tested);
+    for (int a = 1; a <= 2; ++a)
+        EXPECT_DOUBLE_EQ(r.p[a], 1.0);
+    EXPECT_EQ(reports, 99);
+
+    // Two runs in a row: the same analysis, other p values as the generator
+    // moves on.
+    Trunhooks seeded;
+    seeded.randomindex = [](int32_t k) { return static_cast<int32_t>(uniformrandom() * k); };
+    setrandomseed(-3);
+    o.permutations = 999;
+    const Tplsresult r1 = plscompute(selection(kData), o, seeded);
+    const Tplsresult r2 = plscompute(selection(kData), o, seeded);
+    bool differ = false;
+    for (int a = 1; a <= 2; ++a) {
+        EXPECT_EQ(r1.D[a], r2.D[a]);
+        EXPECT_EQ(r1.F1[1][a], r2.F1[1][a]);
+        EXPECT_NEAR(r1.p[a] * 1000, std::round(r1.p[a] * 1000), 1e-9);
+        differ = differ || r1.p[a] != r2.p[a];
+    }
+    EXPECT_TRUE(differ);
+}
+
+TEST(PlsCompute, Refusals) {
+    Tdialogrecorder rec;
+    EXPECT_FALSE(plscheck(selection(kData), 1));
+    EXPECT_EQ(rec.lasttext(), PLS_MSG_SIZE);
+    rec.clear();
+    EXPECT_FALSE(plscheck(selection({{1, 2, 3}, {2, 3, 1}, {3, 1, 2}, {4, 4, 4}}), 2));
+    EXPECT_EQ(rec.lasttext(), PLS_MSG_SIZE);
+    rec.clear();
+    EXPECT_FALSE(plscheck(selection({{1, 2, 3, 4}, {2, 3, 1, 5}, {3, 1, 2, 0}}), 2));
+    EXPECT_EQ(rec.lasttext(), PLS_MSG_SIZE);
+    EXPECT_TRUE(plscheck(selection(kData), 2));
+
+    Rows constant = kData;
+    for (auto &row : constant)
+        row[3] = 5.0;
+    Tplsoptions o;
+    o.p1 = 2;
+    o.correlation = true;
+    rec.clear();
+    EXPECT_EQ(plscompute(selection(constant), o).status, Tplsstatus::refused);
+    EXPECT_EQ(rec.lasttext(), PLS_MSG_ZEROVAR);
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+// Multivariate > Ordination > "Redundancy Analysis (RDA)" as the user reaches
+// it: the prompt, the four tabs, the scalings and fitted scores, Copy, Help,
+// and the runs the window refuses. Expected numbers come from vegan
+// (tests/ordination/gen_rda_reference.R).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ordination/rdaUnit.h"
+#include "platform/dialogs.h"
+#include "platform/helpUnit.h"
+#include "platform/reporttext.h"
+#include "platform/resultgrid.h"
+#include "platform/windowhelpers.h"
+#include "support/analysiswindowfixture.h"
+#include "support/manualfolder.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<double>>;
+
+#include "rda_reference.inc"
+
+double number(const std::string &cell) {
+    bool ok = false;
+    const double v = QString::fromStdString(cell).replace(',', '.').toDouble(&ok);
+    EXPECT_TRUE(ok) << "'" << cell << "'";
+    return v;
+}
+
+class RdaWindowTest : public AnalysisWindowFixture<TrdaForm> {
+  protected:
+    RdaWindowTest() : AnalysisWindowFixture("MenuItemRDA") {}
+
+    // x1, x2, y1..y4 from column 4, rows s1..; mystery rows at the bottom.
+    void filldata(bool mystery = true) {
+        const int M = 2, P = 4;
+        const std::size_t rows = kX.size() + (mystery ? kMystery.size() : 0);
+        for (std::size_t i = 0; i < rows; ++i) {
+            const int row = firstdatarow + static_cast<int>(i);
+            form->sheet.setcell(namecol, row, "s" + std::to_string(i + 1));
+            for (int j = 0; j < M + P; ++j) {
+                double v = 0;
+                const bool myst = i >= kX.size();
+                if (myst && j < M) {
+                    form->sheet.setcell(4 + j, row, "?");
+                    continue;
+                }
+                v = j < M ? kX[i][static_cast<std::size_t>(j)]
+                          : (myst ? kMystery[i - kX.size()] : kY[i])[static_cast<std::size_t>(j - M)];
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%.17g", v);
+                form->sheet.setcell(4 + j, row, buf);
+            }
+        }
+        const char *names[] = {"x1", "x2", "y1", "y2", "y3", "y4"};
+        for (int j = 0; j < M + P; ++j)
+            form->sheet.setcell(4 + j, colnamerow, names[j]);
+        selectcells(4, firstdatarow, 4 + M + P - 1, firstdatarow + static_cast<int>(rows) - 1);
+    }
+};
+
+TEST_F(RdaWindowTest, MenuTabsScalingsCopyAndHelp) {
+    filldata();
+    Tdialogrecorder rec;
+    rec.queueinput("2");
+    TrdaForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Redundancy analysis");
+    EXPECT_EQ(w->pc1Combo->count(), 2);
+    EXPECT_EQ(w->pc1Combo->itemText(1), "Axis 2");
+    EXPECT_EQ(w->pc2Combo->currentIndex(), 1);
+
+    // Eigenvalues: 2 canonical, 4 residual, percentages of those shown.
+    const Tresultgrid &e = *w->TMSFMXGrid2;
+    ASSERT_EQ(e.rowcount(), 2 + 4 + 3);
+    EXPECT_EQ(e.cells(4, 0), "XY corr. (R)");
+    EXPECT_EQ(e.cells(0, 1), "Canonical");
+    EXPECT_EQ(e.cells(0, 4), "Residual");
+    EXPECT_EQ(e.cells(0, 5), "3");
+    double S = kD[0] + kD[1];
+    for (double v : kDnon)
+        S += v;
+    EXPECT_NEAR(number(e.cells(1, 2)), kD[0], 5e-5 * kD[0]);           // m$CCA$eig
+    EXPECT_NEAR(number(e.cells(2, 2)), 100 * kD[0] / S, 0.01);
+    EXPECT_NEAR(number(e.cells(4, 3)), kCorr[1], 5e-4);                 // spenvcor(m)
+    EXPECT_NEAR(number(e.cells(1, 8)), kDnon[3], 5e-5 * kDnon[3]);      // m$CA$eig
+    EXPECT_NEAR(number(e.cells(3, 8)), 100.0, 0.01);
+
+    // Scores, type 1: responses U, sites F, mystery rows, arrows.
+    const Tresultgrid &g = *w->TMSFMXGrid1;
+    ASSERT_EQ(g.rowcount(), 4 + 10 + 2 + 2 + 4);
+    EXPECT_EQ(g.cells(0, 1), "Response");
+    EXPECT_EQ(g.cells(0, 2), "y1");
+    EXPECT_EQ(g.cells(0, 6), "Site");
+    EXPECT_EQ(g.cells(0, 18), "s12");
+    EXPECT_EQ(g.cells(0, 19), "Explanatory");
+    EXPECT_EQ(g.cells(6, 0), "Axis 6");
+    const double s1 = number(g.cells(1, 2)) * kSp1[0][0] < 0 ? -1.0 : 1.0;
+    EXPECT_NEAR(s1 * number(g.cells(1, 2)), kSp1[0][0], 1e-5);
+    EXPECT_NEAR(s1 * number(g.cells(1, 7)), kWa1[0][0], 1e-5);
+    EXPECT_NEAR(s1 * number(g.cells(1, 17)), kMystscores[0][0], 1e-5);
+    EXPECT_NEAR(s1 * number(g.cells(1, 20)), kBp[0][0], 1e-5);
+    EXPECT_TRUE(g.cells(3, 17).empty()); // no residual scores for mystery rows
+
+    // Fitted site scores: Z, and "?" for the mystery rows.
+    w->fittedCheck->setChecked(true);
+    EXPECT_NEAR(s1 * number(g.cells(1, 7)), kLc1[0][0], 1e-5);
+    EXPECT_EQ(g.cells(1, 17), "?");
+    EXPECT_EQ(g.cells(2, 18), "?");
+    w->fittedCheck->setChecked(false);
+
+    // Type 2 changes the Scores table, not the eigenvalues or the report.
+    const std::string eig = gridtotext(e), report = w->TMSFMXHTMLText1->text();
+    w->scalingCheck->setChecked(true);
+    EXPECT_NEAR(s1 * number(g.cells(1, 2)), kSp2[0][0], 1e-5);
+    EXPECT_NEAR(s1 * number(g.cells(1, 7)), kWa2[0][0], 1e-5);
+    EXPECT_NEAR(s1 * number(g.cells(1, 20)), kRxz[0][0], 1e-5);
+    EXPECT_EQ(gridtotext(e), eig);
+    EXPECT_EQ(w->TMSFMXHTMLText1->text(), report);
+
+    // The report.
+    EXPECT_NE(report.find("<b>Overall test</b><br><br>"), std::string::npos);
+    EXPECT_NE(report.find("<b>R<sup>2</sup> :</b><ind x=\"100\">0.9394<br>"), std::string::npos) << report;
+    EXPECT_NE(report.find("<b><i>F</i> :</b><ind x=\"100\">54.28<br>"), std::string::npos) << report;
+    EXPECT_NE(report.find("<b>Perm <i>p</i>, n=999:</b><ind x=\"100\">0.001<br>"), std::string::npos) << report;
+
+    // Copy by tab: the triplot, the two tables, nothing from the report.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    ASSERT_NE(clipboard, nullptr);
+    for (int tab : {0, 1, 2, 3}) {
+        clipboard->setText(QStringLiteral("before"));
+        w->TabControl1->setCurrentIndex(tab);
+        w->copyButton->click();
+        if (tab == 0)
+            EXPECT_EQ(clipboard->image().size(), w->plot1.bitmap.size());
+        else if (tab == 1)
+            EXPECT_EQ(clipboard->text().toStdString(), gridtotext(g));
+        else if (tab == 2)
+            EXPECT_EQ(clipboard->text().toStdString(), gridtotext(e));
+        else
+            EXPECT_EQ(clipboard->text().toStdString(), "before");
+    }
+
+    Tmanualfolder manual({"rda.html"});
+    w->helpButton->click();
+    const auto helps = w->findChildren<ThelpForm *>();
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("rda.html"));
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+}
+
+// Refused runs: nothing shown for a new window, the message recorded; an
+// open window keeps its results.
+TEST_F(RdaWindowTest, RefusedRunsKeepTheWindowAsItWas) {
+    filldata(false);
+    struct Case {
+        std::optional<std::string> answer;
+        std::string message; // "" : silent
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, ""},
+        {"", ""},
+        {"x", "'x' is not a valid integer value"},
+        {"1", RDA_MSG_SIZE},
+        {"9", RDA_MSG_SIZE},
+    };
+    for (const Case &c : cases) {
+        Tdialogrecorder rec;
+        rec.queueinput(c.answer);
+        TrdaForm *w = run();
+        EXPECT_TRUE(w == nullptr || !w->isVisible());
+        EXPECT_EQ(rec.errors().empty() ? std::string() : rec.errors().back(), c.message);
+    }
+    // A good run, then a collinear one: the results stay.
+    Tdialogrecorder rec;
+    rec.queueinput("2");
+    TrdaForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(waitidle(*w));
+    const std::string before = gridtotext(*w->TMSFMXGrid1);
+    for (int i = 0; i < 10; ++i)
+        form->sheet.setcell(5, firstdatarow + i, std::to_string(2 * (int)kX[static_cast<std::size_t>(i)][0]));
+    rec.queueinput("2");
+    run();
+    EXPECT_EQ(rec.lasttext(), "Error in Gauss - ill conditioned matrix");
+    EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), before);
+    EXPECT_TRUE(w->isVisible());
+}
+
+// A mystery row in the middle is refused with the ordering message.
+TEST_F(RdaWindowTest, MysteryRowMidTable) {
+    filldata();
+    form->sheet.setcell(4, firstdatarow + 3, "?");
+    form->sheet.setcell(5, firstdatarow + 3, "?");
+    Tdialogrecorder rec;
+    rec.queueinput("2");
+    TrdaForm *w = run();
+    EXPECT_TRUE(w == nullptr || !w->isVisible());
+    EXPECT_EQ(rec.lasttext(), RDA_MSG_ORDER);
+}
+
+} // namespace
