@@ -1,6 +1,7 @@
 #include "ordination/nmdscompute.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -117,36 +118,64 @@ Tnmdsresult2 nmdscompute(const Tmyarray &data, const Tnmdsoptions &options, cons
 
     std::vector<Trunoutcome> outcomes(NMDS_RUNS);
     auto progressof = [](int run) { return (run - 1) * 100 / NMDS_RUNS; };
-    {
-        if (!hooks.goon(progressof(1))) {
-            r.status = Tnmdsstatus::failed;
-            return r;
+    auto dorun = [&](int run) {
+        Trunhooks replay;
+        std::size_t next = 0;
+        if (run > 1) {
+            const std::vector<int32_t> &start = starts[static_cast<std::size_t>(run - 1)];
+            replay.randomindex = [&start, &next](int32_t) { return start[next++]; };
         }
         Tnmdsstate s;
-        outcomes[0] = runonce(s, carr, N, p, true, {});
-    }
+        outcomes[static_cast<std::size_t>(run - 1)] = runonce(s, carr, N, p, run == 1, replay);
+    };
     int threads = options.threads > 0 ? options.threads
                                       : threadsfor(static_cast<double>(NMDS_MAXITER) * r.ntbnd * 20.0, 1.0e6);
-    threads = std::clamp(threads, 1, NMDS_RUNS - 1);
+    threads = std::clamp(threads, 1, NMDS_RUNS);
     // Every thread holds a run's arrays: no more threads than the budget holds.
     const long long bytes = std::max(1LL, nmdsbytes(N));
     threads = static_cast<int>(std::clamp<long long>(sheetmemorybudget / bytes, 1, threads));
-    for (int first = 2; first <= NMDS_RUNS; first += threads) {
-        const int last = std::min(NMDS_RUNS, first + threads - 1);
-        for (int run = first; run <= last; ++run)
-            if (!hooks.goon(progressof(run))) {
-                r.status = Tnmdsstatus::failed;
-                return r;
-            }
-        parallelrows(last - first + 1, threads, [&](int32_t k) {
-            const int run = first + k - 1;
-            const std::vector<int32_t> &start = starts[static_cast<std::size_t>(run - 1)];
-            std::size_t next = 0;
-            Trunhooks replay;
-            replay.randomindex = [&start, &next](int32_t) { return start[next++]; };
-            Tnmdsstate s;
-            outcomes[static_cast<std::size_t>(run - 1)] = runonce(s, carr, N, p, false, replay);
-        });
+
+    // Run 1 on the calling thread (its eigen-analysis may show a message),
+    // runs 2..11 taken in order from a counter by the calling thread and the
+    // helpers; only the calling thread reports progress, before each run it
+    // takes. On one thread this is the serial order.
+    std::atomic<int> nextrun{2};
+    std::atomic<bool> stop{false};
+    auto helper = [&] {
+        for (;;) {
+            const int run = nextrun.fetch_add(1);
+            if (run > NMDS_RUNS || stop)
+                break;
+            dorun(run);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(helper);
+        } catch (...) {
+            break; // out of threads: those running take the rest
+        }
+    }
+    if (hooks.goon(progressof(1)))
+        dorun(1);
+    else
+        stop = true;
+    while (!stop) {
+        const int run = nextrun.fetch_add(1);
+        if (run > NMDS_RUNS)
+            break;
+        if (!hooks.goon(progressof(run))) {
+            stop = true;
+            break;
+        }
+        dorun(run);
+    }
+    for (std::thread &t : pool)
+        t.join();
+    if (stop) {
+        r.status = Tnmdsstatus::failed;
+        return r;
     }
 
     // The best in run order, replaced only by a strictly lower stress.

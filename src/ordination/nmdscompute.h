@@ -26,7 +26,7 @@ struct Tnmdsoptions {
     int p = 2;                        // dimensionality, 2 or 3
     int envN = 0;                     // the first envN selected columns are environmental
     Tmixedchooser *chooser = nullptr; // asked by "Mixed" on every computation
-    int threads = 0;                  // runs 2..11 in parallel on this many threads; 0: as many as help
+    int threads = 0;                  // the runs share this many threads; 0: as many as help
 };
 
 enum class Tnmdsstatus {
@@ -67,7 +67,8 @@ struct Tnmdsresult2 {
 // 3. run 1 from principal coordinates, runs 2..11 from starts drawn from the
 //    hooks' random source in run order, axis by axis, before any run, so the
 //    runs may go in parallel with the serial result; progress 0, 9, 18 ... 90
-//    before each run (runs in parallel report as they start); a later run
+//    before each run the calling thread takes (run 1 is always its own, so
+//    its eigen-analysis messages come from the caller's thread); a later run
 //    replaces the best only with a strictly lower stress;
 // 4. principal-axis rotation, each axis negated where score(1) > score(N);
 // 5. R² per axis (Pearson r of the dissimilarities and the axis distances,
