@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <string>
@@ -22,9 +23,11 @@
 
 #include "ordination/nmdsUnit.h"
 #include "platform/dialogs.h"
+#include "platform/helpUnit.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
+#include "support/manualfolder.h"
 
 namespace {
 
@@ -169,6 +172,12 @@ TEST_F(NmdsWindowTest, ComputeTabsCopyAndPlots) {
         else
             EXPECT_EQ(clipboard->image().size(), (tab == 0 ? w->plot1 : w->plot2).bitmap.size());
     }
+
+    Tmanualfolder manual({"nmds.html"});
+    w->helpButton->click();
+    const auto helps = w->findChildren<ThelpForm *>();
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("nmds.html"));
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
