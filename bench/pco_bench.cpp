@@ -7,7 +7,9 @@
 //
 // The NMDS engine has no R counterpart; its iteration is timed at N = 100,
 // 300 and 600 (one sort of T = N(N-1)/2 distances per iteration: growth no
-// worse than N^2 log N) and one whole run at N = 300.
+// worse than N^2 log N), one whole run at N = 300, and the whole computation
+// of the non-metric MDS window (eleven runs) at N = 300 on 1 and 4 threads,
+// whose results are identical (stress_sum shows it).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -17,6 +19,7 @@
 #include <string>
 
 #include "numlib/distanceindex.h"
+#include "ordination/nmdscompute.h"
 #include "ordination/nmdsengine.h"
 #include "ordination/pcocompute.h"
 
@@ -120,5 +123,31 @@ void BM_nmdsrun(benchmark::State &state) {
     state.counters["iterations"] = iterations;
 }
 BENCHMARK(BM_nmdsrun)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The eleven runs of the window, with rotation and the axes' R², on N rows of
+// 5 uniform columns; the second argument is the number of threads.
+void BM_nmdscompute(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    const Tmyarray data = uniformselection(n, 5, 11);
+    Tnmdsoptions options;
+    options.threads = static_cast<int>(state.range(1));
+    double stresssum = 0.0;
+    for (auto _ : state) {
+        Trunhooks hooks;
+        uint32_t seed = 9;
+        hooks.randomindex = [&seed](int32_t range) {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<int32_t>((seed >> 2) % static_cast<uint32_t>(range));
+        };
+        const Tnmdsresult2 r = nmdscompute(data, options, hooks);
+        stresssum = 0.0;
+        for (double v : r.stresses)
+            stresssum += v;
+        benchmark::DoNotOptimize(r.vec1.data());
+    }
+    state.counters["stress_sum"] = stresssum;
+    state.counters["peak_MB"] = peakmegabytes();
+}
+BENCHMARK(BM_nmdscompute)->Args({300, 1})->Args({300, 4})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

@@ -42,6 +42,7 @@
 #include "ordination/pcoUnit.h"
 #include "ordination/rdaUnit.h"
 #include "ordination/plsUnit.h"
+#include "ordination/nmdsUnit.h"
 #include "ordination/correspondUnit.h"
 #include "ordination/seriationUnit.h"
 #include "ordination/dcaUnit.h"
@@ -470,6 +471,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemPCoA", [](TmainForm &f) { openform<TpcoForm>(&f)->execute(); }},
         {"MenuItemRDA", [](TmainForm &f) { openform<TrdaForm>(&f)->execute(); }},
         {"MenuItemPLS", [](TmainForm &f) { openform<TplsForm>(&f)->execute(); }},
+        {"MenuItemNMDS", [](TmainForm &f) { openform<TnmdsForm>(&f)->execute(); }},
         {"MenuItemCA", [](TmainForm &f) { openform<TcorrespondForm>(&f)->execute(); }},
         {"MenuItemSeriation", [](TmainForm &f) { openform<TseriationForm>(&f)->execute(); }},
         {"MenuItemDetrend", [](TmainForm &f) { openform<TdetrendForm>(&f)->execute(); }},

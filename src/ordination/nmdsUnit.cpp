@@ -1,0 +1,336 @@
+#include "ordination/nmdsUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <string>
+
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "graph/graphtexts.h"
+#include "multivariate/mixeddistUnit.h"
+#include "numlib/distanceindex.h"
+#include "ordination/scoreplot.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"nmdsForm", "Non-metric Multidimensional Scaling", "nmds.html", Tanalysisdata::array};
+
+Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
+
+QLabel *label(const char *name) { return named(new QLabel(qs("0")), name); }
+
+// The objects after the symbols: row labels, ellipses, hulls, group labels,
+// spanning tree, and the environmental vectors last.
+const Tscoreorder nmdsorder = {Tscoreobject::rowlabels, Tscoreobject::ellipses, Tscoreobject::hulls,
+                               Tscoreobject::grouplabels, Tscoreobject::mst, Tscoreobject::extra};
+
+constexpr TAlphaColor envcolour = 0xFF008000u;
+
+QString general4(double x) { return QString::fromStdString(floattostrg(x, 4)); }
+
+} // namespace
+
+TnmdsForm::TnmdsForm(QWidget *owner)
+    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 391, 356), plot2(this, "PaintBox2", 391, 356) {
+    // Scatter plot.
+    auto *scatter = new QWidget;
+    corrCombo = named(new QComboBox, "corrCombo");
+    for (const Tdistanceindex &m : distanceindexlist())
+        corrCombo->addItem(qs(m.name));
+    corrCombo->setCurrentIndex(0);
+    QGroupBox *dimgroup = radiogroup(scatter, "GroupBox1", "Dimensionality");
+    dim2DRadio = radio(dimgroup, "dim2DRadio", "2D", true);
+    dim3DRadio = radio(dimgroup, "dim3DRadio", "3D");
+    envirEdit = edit("envirEdit", "0");
+    recomputeButton = button("recomputeButton", "Compute");
+    GroupBox2 = radiogroup(scatter, "GroupBox2", "Plot axes");
+    ax12Radio = radio(GroupBox2, "ax12Radio", "1+2", true);
+    ax23Radio = radio(GroupBox2, "ax23Radio", "2+3");
+    ellipseCheck = check("ellipseCheck", "95% ellipses");
+    convexCheck = check("convexCheck", "Convex hulls");
+    mstCheck = check("mstCheck", "Min. spanning tree");
+    labelsCheck = check("labelsCheck", "Row labels");
+    grouplabelsCheck = check("grouplabelsCheck", "Group labels");
+    graphsetButton = button("graphsetButton", "Graph settings");
+    {
+        auto *options = new QVBoxLayout;
+        options->addWidget(labelled("Similarity index", corrCombo));
+        options->addWidget(dimgroup);
+        options->addWidget(labelled("Environm. variabs:", envirEdit));
+        options->addWidget(recomputeButton);
+        options->addWidget(GroupBox2);
+        for (QWidget *w : std::initializer_list<QWidget *>{ellipseCheck, convexCheck, mstCheck, labelsCheck,
+                                                           grouplabelsCheck, graphsetButton})
+            options->addWidget(w);
+        options->addStretch();
+        auto *row = new QHBoxLayout(scatter);
+        row->addWidget(plot1.paintbox, 1);
+        row->addLayout(options);
+    }
+
+    // Scores.
+    auto *scores = new QWidget;
+    TMSFMXGrid1 = grid("TMSFMXGrid1");
+    dataCombo = combo("dataCombo", {"Scores", "Environmental variables"});
+    {
+        auto *col = new QVBoxLayout(scores);
+        col->addLayout(buttonrow({dataCombo}));
+        col->addWidget(TMSFMXGrid1, 1);
+    }
+
+    // Shepard plot.
+    auto *shepard = new QWidget;
+    stressLabel = label("stressLabel");
+    R2Label1 = label("R2Label1");
+    R2Label2 = label("R2Label2");
+    R2Label3 = label("R2Label3");
+    axis3Caption = named(new QLabel(qs("Axis 3:")), "axis3Caption");
+    graphsetButton2 = button("graphsetButton2", "Graph settings");
+    {
+        auto *form = new QFormLayout;
+        form->addRow(qs("Stress:"), stressLabel);
+        form->addRow(new QLabel(qs("R^2:")));
+        form->addRow(qs("Axis 1:"), R2Label1);
+        form->addRow(qs("Axis 2:"), R2Label2);
+        form->addRow(axis3Caption, R2Label3);
+        auto *options = new QVBoxLayout;
+        options->addLayout(form);
+        options->addWidget(graphsetButton2);
+        options->addStretch();
+        auto *row = new QHBoxLayout(shepard);
+        row->addWidget(plot2.paintbox, 1);
+        row->addLayout(options);
+    }
+    axis3Caption->setVisible(false);
+    R2Label3->setVisible(false);
+
+    // Variance.
+    auto *variance = new QWidget;
+    TMSFMXGrid2 = grid("TMSFMXGrid2");
+    (new QVBoxLayout(variance))->addWidget(TMSFMXGrid2);
+
+    addpage("Scatter plot", {nullptr, nullptr, &plot1}, scatter);
+    addpage("Scores", {TMSFMXGrid1}, scores);
+    addpage("Shepard plot", {nullptr, nullptr, &plot2}, shepard);
+    addpage("Variance", {TMSFMXGrid2}, variance);
+    addcomputecontrol(recomputeButton);
+
+    // Only "Compute" computes; the plot controls redraw the score plot.
+    connect(recomputeButton, &QPushButton::clicked, this, &TnmdsForm::recomputeButtonClick);
+    connect(dataCombo, &QComboBox::currentIndexChanged, this, [this] { fillscores(); });
+    for (QCheckBox *c : {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { plotplot(); });
+    for (QRadioButton *r : {ax12Radio, ax23Radio})
+        connect(r, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                plotplot();
+        });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+    connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
+}
+
+TnmdsForm::~TnmdsForm() = default;
+
+bool TnmdsForm::checkselection() {
+    if (arr->numrows < 2 || arr->numcolumns < 2) {
+        dialogs().error("At least 2 rows and 2 columns required");
+        return false;
+    }
+    return true;
+}
+
+bool TnmdsForm::compute() {
+    // A new selection is shown, not computed: the user sets the options and
+    // presses "Compute". The last result stays on show until then.
+    computed = false;
+    plotplot();
+    plotshepard();
+    return true;
+}
+
+void TnmdsForm::recompute() {
+    if (processing || !arr)
+        return;
+    const std::string text = envirEdit->text().toStdString();
+    int e = 0;
+    if (!trystrtoint(text, e)) {
+        dialogs().error("'" + text + "' is not a valid integer value");
+        return;
+    }
+    Tnmdsoptions options;
+    options.measure = std::max(corrCombo->currentIndex(), 0);
+    options.p = dim3DRadio->isChecked() ? 3 : 2;
+    options.envN = e;
+    Tmixeddistdialogchooser chooser(this);
+    options.chooser = &chooser;
+    // The checks before the busy state: a refusal changes nothing.
+    if (e < 0) {
+        dialogs().error(NMDS_MSG_NEGATIVEENV);
+        return;
+    }
+    if (arr->numrows < 2 || arr->numcolumns - e < 2) {
+        dialogs().error("At least 2 rows and " + std::to_string(e + 2) + " columns required");
+        return;
+    }
+
+    setbusy(true);
+    Trunhooks hooks;
+    hooks.progress = [this](int percent) {
+        AniIndicator1->setValue(percent);
+        QCoreApplication::processEvents();
+        return true;
+    };
+    Tnmdsresult2 r = nmdscompute(*arr, options, hooks);
+    setbusy(false);
+    if (r.status != Tnmdsstatus::ok)
+        return; // the last computation stays on show
+    result = std::move(r);
+    computed = true;
+    if (result.p == 2) {
+        ax12Radio->setChecked(true);
+        GroupBox2->setEnabled(false);
+    } else {
+        GroupBox2->setEnabled(true);
+    }
+    if (result.envN > 0) {
+        dataCombo->setEnabled(true);
+    } else {
+        const QSignalBlocker block(dataCombo);
+        dataCombo->setCurrentIndex(0);
+        dataCombo->setEnabled(false);
+    }
+    plotplot();
+    plotshepard();
+    fillscores();
+    fillvariance();
+}
+
+void TnmdsForm::fillscores() {
+    const Tnmdsresult2 &r = result;
+    if (r.status != Tnmdsstatus::ok)
+        return;
+    const bool env = dataCombo->currentIndex() == 1;
+    const int rows = env ? r.envN : r.N;
+    Tresultgrid &g = *TMSFMXGrid1;
+    g.setcolcount(r.p + 1);
+    g.setrowcount(rows + 1);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    g.clearcells();
+    g.setcells(0, 0, "Name");
+    for (int a = 1; a <= r.p; ++a)
+        g.setcells(a, 0, "Axis " + std::to_string(a));
+    const TarrayE *envcorr[3] = {&r.envcorr1, &r.envcorr2, &r.envcorr3};
+    for (int i = 1; i <= rows; ++i) {
+        const Tstrings &names = env ? r.envnames : r.rownames;
+        if (static_cast<std::size_t>(i) <= names.size())
+            g.setcells(0, i, names[static_cast<std::size_t>(i - 1)]);
+        for (int a = 1; a <= r.p; ++a)
+            g.setcells(a, i, resulttext(env ? (*envcorr[a - 1])[i] : r.axis(a)[i], 5));
+    }
+}
+
+void TnmdsForm::fillvariance() {
+    const Tnmdsresult2 &r = result;
+    if (r.status != Tnmdsstatus::ok)
+        return;
+    const int G = static_cast<int>(r.groupdist.size());
+    std::size_t largest = 0;
+    for (const auto &d : r.groupdist)
+        largest = std::max(largest, d.size());
+    Tresultgrid &g = *TMSFMXGrid2;
+    g.setcolcount(std::max(G, 1));
+    g.setrowcount(static_cast<int>(largest) + 1);
+    g.setfixedcols(0);
+    g.setfixedrows(1);
+    g.clearcells();
+    for (int k = 0; k < G; ++k) {
+        if (static_cast<std::size_t>(k) < r.groupnames.size())
+            g.setcells(k, 0, r.groupnames[static_cast<std::size_t>(k)]);
+        const auto &d = r.groupdist[static_cast<std::size_t>(k)];
+        for (std::size_t i = 0; i < d.size(); ++i)
+            g.setcells(k, static_cast<int>(i) + 1, resulttext(d[i], 5));
+    }
+}
+
+void TnmdsForm::plotplot() {
+    const bool axes23 = ax23Radio->isChecked();
+    const std::string xtitle = axes23 ? "Coordinate 2" : "Coordinate 1";
+    const std::string ytitle = axes23 ? "Coordinate 3" : "Coordinate 2";
+    grcontext &g = plot1.start([](grcontext &c) { c.axes = true; });
+    g.xlabeltext = xtitle;
+    g.ylabeltext = ytitle;
+    // Before the first computation on this selection nothing is drawn and
+    // the bitmap keeps what it showed.
+    if (!computed || !arr || result.status != Tnmdsstatus::ok)
+        return;
+    const Tnmdsresult2 &r = result;
+    const bool use23 = axes23 && r.p == 3;
+    const TarrayE &x = use23 ? r.vec2 : r.vec1;
+    const TarrayE &y = use23 ? r.vec3 : r.vec2;
+    Tscoreoverlays overlays;
+    overlays.rowlabels = labelsCheck->isChecked();
+    overlays.ellipses = ellipseCheck->isChecked();
+    overlays.hulls = convexCheck->isChecked();
+    overlays.mst = mstCheck->isChecked();
+    overlays.grouplabels = grouplabelsCheck->isChecked();
+    // The environmental vectors: 0.7 times the spread of the vertical axis
+    // times the correlations, the column name at the tip.
+    auto vectors = [&](grcontext &c) {
+        if (r.envN <= 0)
+            return;
+        double lo = 2147483647.0, hi = -2147483647.0;
+        for (int i = 1; i <= r.N; ++i) {
+            lo = std::min(lo, y[i]);
+            hi = std::max(hi, y[i]);
+        }
+        const double s = 0.7 * (hi - lo);
+        const TarrayE &cx = use23 ? r.envcorr2 : r.envcorr1;
+        const TarrayE &cy = use23 ? r.envcorr3 : r.envcorr2;
+        for (int j = 1; j <= r.envN; ++j) {
+            addline(c, 0.0, 0.0, cx[j] * s, cy[j] * s, 1, envcolour, TStrokeDash::Solid, -1);
+            const std::string name =
+                static_cast<std::size_t>(j) <= r.envnames.size() ? r.envnames[static_cast<std::size_t>(j - 1)] : "";
+            addtext(c, cx[j] * s, cy[j] * s, 1, envcolour, name, true);
+        }
+    };
+    scoreplot(g, *arr, x, y, xtitle, ytitle, overlays, vectors, nmdsorder);
+    plot1.finish();
+}
+
+void TnmdsForm::plotshepard() {
+    const Tnmdsresult2 &r = result;
+    grcontext &g = plot2.start([](grcontext &c) {
+        c.axes = true;
+        c.xlabeltext = "Target rank";
+        c.ylabeltext = "Obtained rank";
+    });
+    stressLabel->setText(general4(r.beststress));
+    R2Label1->setText(general4(r.ax1r2));
+    R2Label2->setText(general4(r.ax2r2));
+    const bool three = r.status == Tnmdsstatus::ok && r.p == 3;
+    R2Label3->setText(general4(three ? r.ax3r2 : 0.0));
+    R2Label3->setVisible(three);
+    axis3Caption->setVisible(three);
+    if (r.ntbnd > 0)
+        adddots(g, r.shepvec1, r.shepvec2, 0xFF000000u, false);
+    autoscale(g, true, true);
+    plot2.finish();
+}
