@@ -40,6 +40,7 @@
 #include "plots/vennUnit.h"
 #include "ordination/pcaUnit.h"
 #include "ordination/pcoUnit.h"
+#include "ordination/discriminantUnit.h"
 #include "ordination/correspondUnit.h"
 #include "ordination/seriationUnit.h"
 #include "ordination/dcaUnit.h"
@@ -465,6 +466,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemANCOVA", [](TmainForm &f) { openform<TancovaForm>(&f)->execute(); }},
         {"MenuItemPCA", [](TmainForm &f) { openform<TpcaForm>(&f)->execute(); }},
         {"MenuItemPCoA", [](TmainForm &f) { openform<TpcoForm>(&f)->execute(); }},
+        {"MenuItemDiscrim", [](TmainForm &f) { openform<TdiscrimForm>(&f)->execute(); }},
         {"MenuItemCA", [](TmainForm &f) { openform<TcorrespondForm>(&f)->execute(); }},
         {"MenuItemSeriation", [](TmainForm &f) { openform<TseriationForm>(&f)->execute(); }},
         {"MenuItemDetrend", [](TmainForm &f) { openform<TdetrendForm>(&f)->execute(); }},
