@@ -86,7 +86,7 @@ int nearestgroup(const TarrayE &x, const TarrayDD &means, const TarrayDD &Sinv, 
     return best;
 }
 
-Tcvaresult cva(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng) {
+Tcvaresult cva(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, bool downdate) {
     Tcvaresult res;
     res.n = n;
     res.mk = mk;
@@ -214,8 +214,16 @@ Tcvaresult cva(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng) {
     for (int i = 1; i <= n; ++i)
         res.classified[i] = nearestgroup(rowof(B, i, mk), res.Gmeans, Sinv, mk, ng);
 
-    // Leave-one-out, recomputed from the remaining rows.
-    TarrayDD means(ng + 1, mk + 1);
+    // Leave-one-out. Leaving out row i of group g (n_g members, deviation d
+    // from its group mean) changes the sums of squares to
+    // W - n_g/(n_g - 1) d d' and, for a singleton, not at all; the inverse
+    // follows by the Sherman-Morrison formula from that of W (Sinv times
+    // Nv - ng), at O(mk^2) per row instead of O(n mk^2 + mk^3). A downdate
+    // that comes near singularity, or a divisor that is not positive, is
+    // recomputed from the remaining rows, so a failure is the inversion's.
+    const double divisor = Nv - 1 - ng;
+    TarrayDD means(ng + 1, mk + 1), Sloo(mk + 1, mk + 1);
+    TarrayE d(mk + 1), u(mk + 1);
     for (int i = 1; i <= n; ++i) {
         const int gi = groups[i];
         if (gi == MISSINGGROUP)
@@ -223,26 +231,44 @@ Tcvaresult cva(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng) {
         // In centred units the grouped rows sum to 0, so the remaining
         // grouped rows have the mean -B[i]/(Nv-1): the mean a singleton
         // group takes when its member is left out.
-        TarrayE rest(mk + 1);
+        const int ci = count[gi] - 1;
         for (int g = 1; g <= ng; ++g)
             for (int j = 1; j <= mk; ++j)
-                means[g][j] = res.Gmeans[g][j] * count[g];
+                means[g][j] = res.Gmeans[g][j];
         for (int j = 1; j <= mk; ++j) {
-            means[gi][j] -= B[i][j];
-            rest[j] = Nv > 1 ? -B[i][j] / (Nv - 1) : 0.0;
+            d[j] = B[i][j] - res.Gmeans[gi][j];
+            means[gi][j] = ci > 0 ? (res.Gmeans[gi][j] * count[gi] - B[i][j]) / ci
+                                  : (Nv > 1 ? -B[i][j] / (Nv - 1) : 0.0);
         }
-        for (int g = 1; g <= ng; ++g) {
-            const int c = count[g] - (g == gi ? 1 : 0);
-            for (int j = 1; j <= mk; ++j)
-                means[g][j] = c > 0 ? means[g][j] / c : rest[j];
+        bool downdated = false;
+        if (downdate && divisor > 0) {
+            const double c = ci > 0 ? static_cast<double>(count[gi]) / ci : 0.0;
+            double q = 0;
+            for (int a = 1; a <= mk; ++a) {
+                double t = 0;
+                for (int b = 1; b <= mk; ++b)
+                    t += Sinv[a][b] * d[b];
+                u[a] = t / (Nv - ng); // W^-1 d
+                q += d[a] * u[a];
+            }
+            const double denom = 1.0 - c * q;
+            if (denom > 1e-6) {
+                const double f = c / denom;
+                for (int a = 1; a <= mk; ++a)
+                    for (int b = 1; b <= mk; ++b)
+                        Sloo[a][b] = divisor * (Sinv[a][b] / (Nv - ng) + f * u[a] * u[b]);
+                downdated = true;
+            }
         }
-        TarrayDD S = pooledcovariance(B, n, mk, groups, means, i, Nv - 1 - ng);
-        if (!invert(S, mk)) {
-            dialogs().error("Cross-validation failed, singular within-groups covar matrix");
-            res.errtype = CVA_CROSSFAILED;
-            return res;
+        if (!downdated) {
+            Sloo = pooledcovariance(B, n, mk, groups, means, i, divisor);
+            if (!invert(Sloo, mk)) {
+                dialogs().error("Cross-validation failed, singular within-groups covar matrix");
+                res.errtype = CVA_CROSSFAILED;
+                return res;
+            }
         }
-        res.jackknifed[i] = nearestgroup(rowof(B, i, mk), means, S, mk, ng);
+        res.jackknifed[i] = nearestgroup(rowof(B, i, mk), means, Sloo, mk, ng);
     }
     return res;
 }

@@ -21,9 +21,9 @@
 // Classification: the squared Mahalanobis distance with the inverse of the
 // pooled matrix; groups tried in order, a later one wins only when strictly
 // nearer, so ties go to the lower group number. Leave-one-out: each grouped
-// row is left out, the means and the pooled matrix recomputed from the
-// others; a singleton group whose member is left out takes the mean of all
-// remaining grouped rows and stays a candidate.
+// row is left out, the means and the pooled matrix taken from the others
+// (the inverse downdated, see cva); a singleton group whose member is left
+// out takes the mean of all remaining grouped rows and stays a candidate.
 #pragma once
 
 #include "numlib/arrays.h"
@@ -55,7 +55,10 @@ struct Tcvaresult {
 // MISSINGGROUP. Messages through dialogs(): the Gauss-Jordan routine's own,
 // then "Classification failed, singular within-groups covar matrix" or
 // "Cross-validation failed, singular within-groups covar matrix".
-Tcvaresult cva(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng);
+// downdate: the leave-one-out downdates the pooled matrix's inverse by the
+// left-out row (falling back to the recomputation near singularity);
+// false recomputes it for every row, as the reference the tests compare with.
+Tcvaresult cva(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, bool downdate = true);
 
 // The group of row x (x[1..mk]) nearest to one of means[1..ng] in squared
 // Mahalanobis distance with the inverse Sinv; ties to the lower number.

@@ -221,3 +221,36 @@ TEST(Confusion, CountsGroupedRowsOnly) {
 }
 
 } // namespace
+
+namespace {
+
+// The downdated leave-one-out against the recomputation on every fixture:
+// the same classes, the same failures with the same messages.
+TEST(Cva, DowndateGivesTheRecomputationsClasses) {
+    const std::vector<std::pair<Rows, std::vector<int>>> sets = {
+        {iris.x, iris.groups},
+        {unbalanced.x, unbalanced.groups},
+        {{{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {1, 0}, {3, 0}, {2, -1}, {2, 1}, {1, 5}, {1, -5}},
+         {1, 1, 1, 1, 2, 2, 2, 2, 0, 0}},
+        {{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {9, 0}, {10, 0}, {9, 1}, {10, 1}, {5, 9}}, {1, 1, 1, 1, 2, 2, 2, 2, 3}},
+        {{{1, 0}, {2, 0}, {3.5, 0}, {6, 0}, {7.5, 0}, {9, 1}}, {1, 1, 1, 2, 2, 2}},
+        {{{1, 2}, {3, 1}, {0, 4}, {2, 2}}, {1, 2, 0, 0}},
+        // Two groups of two: the divisor Nv - 1 - ng is 1, then 0 with three rows.
+        {{{0, 0}, {1, 2}, {4, 1}, {6, 2}, {3, 3}}, {1, 1, 2, 2, 0}},
+        {{{0, 0}, {1, 2}, {4, 1}, {3, 3}}, {1, 1, 2, 0}},
+    };
+    for (std::size_t s = 0; s < sets.size(); ++s) {
+        Tdata a = data(sets[s].first, sets[s].second), b = a;
+        Tdialogrecorder ra;
+        const Tcvaresult down = cva(a.B, a.n, a.mk, a.groups, a.ng, true);
+        const std::vector<std::string> downmessages = ra.errors();
+        ra.clear();
+        const Tcvaresult full = cva(b.B, b.n, b.mk, b.groups, b.ng, false);
+        EXPECT_EQ(downmessages, ra.errors()) << s;
+        EXPECT_EQ(down.errtype, full.errtype) << s;
+        for (int i = 1; i <= a.n; ++i)
+            EXPECT_EQ(down.jackknifed[i], full.jackknifed[i]) << s << ": " << i;
+    }
+}
+
+} // namespace
