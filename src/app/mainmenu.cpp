@@ -43,6 +43,7 @@
 #include "ordination/rdaUnit.h"
 #include "ordination/plsUnit.h"
 #include "ordination/nmdsUnit.h"
+#include "ordination/discriminantUnit.h"
 #include "ordination/correspondUnit.h"
 #include "ordination/seriationUnit.h"
 #include "ordination/dcaUnit.h"
@@ -472,6 +473,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemRDA", [](TmainForm &f) { openform<TrdaForm>(&f)->execute(); }},
         {"MenuItemPLS", [](TmainForm &f) { openform<TplsForm>(&f)->execute(); }},
         {"MenuItemNMDS", [](TmainForm &f) { openform<TnmdsForm>(&f)->execute(); }},
+        {"MenuItemDiscrim", [](TmainForm &f) { openform<TdiscrimForm>(&f)->execute(); }},
         {"MenuItemCA", [](TmainForm &f) { openform<TcorrespondForm>(&f)->execute(); }},
         {"MenuItemSeriation", [](TmainForm &f) { openform<TseriationForm>(&f)->execute(); }},
         {"MenuItemDetrend", [](TmainForm &f) { openform<TdetrendForm>(&f)->execute(); }},

@@ -1,0 +1,441 @@
+#include "ordination/discriminantUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "graph/graphtexts.h"
+#include "graph/histograms.h"
+#include "numlib/linefit.h"
+#include "ordination/scoreplot.h"
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"discrimForm", "Discriminant analysis", "discriminant.html", Tanalysisdata::array};
+
+constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+
+Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
+
+QLabel *label(const char *name, const char *text = "") { return named(new QLabel(qs(text)), name); }
+
+std::string axisname(int k) { return "Axis " + std::to_string(k); }
+
+const std::string &nameat(const Tstrings &names, int k) {
+    static const std::string none;
+    return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k - 1)] : none;
+}
+
+// Symbols, the biplot, row labels, ellipses, hulls, group labels.
+const Tscoreorder discrimorder = {Tscoreobject::extra, Tscoreobject::rowlabels, Tscoreobject::ellipses,
+                                  Tscoreobject::hulls, Tscoreobject::grouplabels};
+
+// A result grid with a header row and column of the given size, emptied.
+void resetgrid(Tresultgrid &g, int cols, int rows, int fixedcols) {
+    g.setcolcount(cols);
+    g.setrowcount(rows);
+    g.setfixedcols(fixedcols);
+    g.setfixedrows(1);
+    g.clearcells();
+}
+
+} // namespace
+
+TdiscrimForm::TdiscrimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346) {
+    // Plot.
+    auto *scatter = new QWidget;
+    pc1Combo = named(new QComboBox, "pc1Combo");
+    pc2Combo = named(new QComboBox, "pc2Combo");
+    pc2Label = label("Label3", "Y axis:");
+    binsLabel = label("binsLabel", "Bins:");
+    binsSpin = named(new QSpinBox, "binsSpin");
+    binsSpin->setRange(1, 10000);
+    binsSpin->setValue(10);
+    ellipseCheck = check("ellipseCheck", "95% ellipses");
+    convexCheck = check("convexCheck", "Convex hulls");
+    labelsCheck = check("labelsCheck", "Row labels");
+    grouplabelsCheck = check("grouplabelsCheck", "Group labels");
+    biplotCheck = check("biplotCheck", "Biplot");
+    graphsetButton = button("graphsetButton", "Graph settings");
+    Label6 = label("Label6", "1");
+    Label7 = label("Label7", "2");
+    Label8 = label("Label8", "3");
+    Label9 = label("Label9", "4");
+    e1Label = label("e1Label");
+    e2Label = label("e2Label");
+    e3Label = label("e3Label");
+    e4Label = label("e4Label");
+    p1Label = label("p1Label");
+    p2Label = label("p2Label");
+    p3Label = label("p3Label");
+    p4Label = label("p4Label");
+    {
+        auto *options = new QVBoxLayout;
+        auto *axes = new QGridLayout;
+        axes->addWidget(new QLabel(qs("X axis:")), 0, 0);
+        axes->addWidget(pc1Combo, 0, 1);
+        axes->addWidget(pc2Label, 1, 0);
+        axes->addWidget(pc2Combo, 1, 1);
+        axes->addWidget(binsLabel, 2, 0);
+        axes->addWidget(binsSpin, 2, 1);
+        options->addLayout(axes);
+        for (QWidget *w : std::initializer_list<QWidget *>{ellipseCheck, convexCheck, labelsCheck, grouplabelsCheck,
+                                                           biplotCheck})
+            options->addWidget(w);
+        auto *eig = new QGridLayout;
+        eig->addWidget(new QLabel(qs("Axis")), 0, 0);
+        eig->addWidget(new QLabel(qs("Eigval")), 0, 1);
+        eig->addWidget(new QLabel(qs("Percent")), 0, 2);
+        const QLabel *rows[4][3] = {{Label6, e1Label, p1Label},
+                                    {Label7, e2Label, p2Label},
+                                    {Label8, e3Label, p3Label},
+                                    {Label9, e4Label, p4Label}};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c)
+                eig->addWidget(const_cast<QLabel *>(rows[r][c]), r + 1, c);
+        options->addLayout(eig);
+        options->addWidget(graphsetButton);
+        options->addStretch();
+        auto *row = new QHBoxLayout(scatter);
+        row->addWidget(plot1.paintbox, 1);
+        row->addLayout(options);
+    }
+
+    // Scores.
+    auto *scores = new QWidget;
+    TMSFMXGrid1 = grid("TMSFMXGrid1");
+    (new QVBoxLayout(scores))->addWidget(TMSFMXGrid1);
+
+    // Loadings.
+    auto *loadings = new QWidget;
+    matCRadio = named(new QRadioButton(qs("C")), "matCRadio");
+    matWCRadio = named(new QRadioButton(qs("WcovC")), "matWCRadio");
+    matCRadio->setChecked(true);
+    TMSFMXGrid2 = grid("TMSFMXGrid2");
+    {
+        auto *matrix = named(new QGroupBox(qs("Matrix")), "matrixGroup");
+        auto *h = new QHBoxLayout(matrix);
+        h->addWidget(matCRadio);
+        h->addWidget(matWCRadio);
+        h->addStretch();
+        auto *v = new QVBoxLayout(loadings);
+        v->addWidget(matrix);
+        v->addWidget(TMSFMXGrid2, 1);
+    }
+
+    // Classifier.
+    auto *classifier = new QWidget;
+    TMSFMXGrid3 = grid("TMSFMXGrid3");
+    (new QVBoxLayout(classifier))->addWidget(TMSFMXGrid3);
+
+    // Confusion matrix.
+    auto *confuse = new QWidget;
+    TMSFMXGrid4 = grid("TMSFMXGrid4");
+    jackCheck = check("jackCheck", "Jackknifed");
+    percLabel = label("percLabel");
+    {
+        auto *v = new QVBoxLayout(confuse);
+        auto *captions = new QHBoxLayout;
+        captions->addWidget(new QLabel(qs("Rows: Given groups")));
+        captions->addWidget(new QLabel(qs("Columns: Predicted grps")));
+        captions->addStretch();
+        v->addLayout(captions);
+        v->addWidget(TMSFMXGrid4, 1);
+        auto *bottom = new QHBoxLayout;
+        bottom->addWidget(jackCheck);
+        bottom->addWidget(new QLabel(qs("% correctly classified:")));
+        bottom->addWidget(percLabel);
+        bottom->addStretch();
+        v->addLayout(bottom);
+    }
+
+    addpage("Plot", {nullptr, nullptr, &plot1}, scatter);
+    addpage("Scores", {TMSFMXGrid1}, scores);
+    addpage("Loadings", {TMSFMXGrid2}, loadings);
+    addpage("Classifier", {TMSFMXGrid3}, classifier);
+    addpage("Confusion matrix", {TMSFMXGrid4}, confuse);
+    resize(541, 409);
+
+    for (QComboBox *c : {pc1Combo, pc2Combo})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    for (QCheckBox *c : {ellipseCheck, convexCheck, labelsCheck, grouplabelsCheck, biplotCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(binsSpin, &QSpinBox::valueChanged, this, [this](int v) {
+        numbins = v;
+        columnsplot();
+    });
+    for (QRadioButton *r : {matCRadio, matWCRadio})
+        connect(r, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                filloadtable();
+        });
+    connect(jackCheck, &QCheckBox::toggled, this, [this] { fillconfustable(); });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+}
+
+TdiscrimForm::~TdiscrimForm() = default;
+
+bool TdiscrimForm::checkselection() {
+    if (arr->numrows < 4 || arr->numcolumns < 2) {
+        dialogs().error("Must have at least 4 rows and 2 columns");
+        return false;
+    }
+    if (arr->numcolumns >= arr->numrows) {
+        dialogs().error("Need more cases than variables");
+        return false;
+    }
+    if (arr->numgroups1 < 2) {
+        dialogs().error("Must have at least two groups");
+        return false;
+    }
+    return true;
+}
+
+bool TdiscrimForm::compute() {
+    m = arr->numrows;
+    n = arr->numcolumns;
+    computed = false;
+    const int G = arr->numgroups1;
+    Label7->setVisible(G >= 3);
+    e2Label->setVisible(G >= 3);
+    p2Label->setVisible(G >= 3);
+    Label8->setVisible(G >= 4);
+    e3Label->setVisible(G >= 4);
+    p3Label->setVisible(G >= 4);
+    Label9->setVisible(G >= 5);
+    e4Label->setVisible(G >= 5);
+    p4Label->setVisible(G >= 5);
+    fillaxislists();
+
+    // The kept selection stays as extracted; the analysis works on a copy
+    // with the missing cells filled by their column means.
+    TarrayDD B = arr->arr;
+    fillmissingmeans(B);
+    result = cva(B, m, n, arr->group1nums, G);
+    showeigenvalues();
+    if (G == 2)
+        preparebins();
+
+    computed = true;
+    columnsplot();
+    fillscoretable();
+    filloadtable();
+    if (result.errtype != CVA_CLASSIFYFAILED)
+        fillclasstable();
+    if (result.errtype == CVA_OK)
+        fillconfustable();
+    return true;
+}
+
+void TdiscrimForm::fillaxislists() {
+    const int r = std::min(arr->numgroups1 - 1, arr->numcolumns);
+    const bool single = r == 1;
+    {
+        const QSignalBlocker b1(pc1Combo), b2(pc2Combo);
+        pc1Combo->clear();
+        pc2Combo->clear();
+        for (int k = 1; k <= std::min(r, 4); ++k) {
+            pc1Combo->addItem(QString::fromStdString(axisname(k)));
+            if (!single)
+                pc2Combo->addItem(QString::fromStdString(axisname(k)));
+        }
+        pc1Combo->setCurrentIndex(0);
+        pc2Combo->setCurrentIndex(single ? -1 : 1);
+    }
+    pc2Label->setVisible(!single);
+    pc2Combo->setVisible(!single);
+    for (QCheckBox *c : {biplotCheck, ellipseCheck, convexCheck, labelsCheck})
+        c->setVisible(!single);
+    binsLabel->setVisible(single);
+    binsSpin->setVisible(single);
+}
+
+void TdiscrimForm::showeigenvalues() {
+    QLabel *e[4] = {e1Label, e2Label, e3Label, e4Label};
+    QLabel *p[4] = {p1Label, p2Label, p3Label, p4Label};
+    QLabel *caption[4] = {Label6, Label7, Label8, Label9};
+    for (int k = 1; k <= 4; ++k) {
+        const bool shown = k <= result.r;
+        e[k - 1]->setText(shown ? QString::fromStdString(resulttext(result.eigenvalues[k], 5)) : QString());
+        p[k - 1]->setText(shown ? QString::fromStdString(resulttext(result.percent[k], 4)) : QString());
+        if (k >= 2 && !shown)
+            for (QLabel *l : {caption[k - 1], e[k - 1], p[k - 1]})
+                l->setVisible(false);
+    }
+}
+
+// The bins of the two-group histograms: the default count for the scores of
+// the grouped rows, at least 10, over their range, fixed until the next run.
+void TdiscrimForm::preparebins() {
+    TarrayE scores(1);
+    for (int i = 1; i <= m; ++i)
+        if (arr->group1nums[i] != MISSINGGROUP) {
+            scores.setlength(scores.length() + 1);
+            scores[scores.length() - 1] = result.CVscores[i][1];
+        }
+    numbins = std::max(histbins(scores), 10);
+    startbin = endbin = scores.length() > 1 ? scores[1] : 0.0;
+    for (int i = 1; i < scores.length(); ++i) {
+        startbin = std::min(startbin, scores[i]);
+        endbin = std::max(endbin, scores[i]);
+    }
+    binsSpin->setValue(numbins);
+}
+
+void TdiscrimForm::columnsplot() {
+    if (!computed || !hasresult() || !arr)
+        return;
+    grcontext &g = plot1.start([](grcontext &c) { c.axes = true; });
+    if (result.ng == 2)
+        histogramplot(g);
+    else
+        scatterplot(g);
+    plot1.finish();
+}
+
+// Both groups' scores on the one axis, as two series on the run's bins.
+void TdiscrimForm::histogramplot(grcontext &g) {
+    g.xlabeltext = "Discriminant";
+    g.ylabeltext = "Frequency";
+    g.centerAx = false;
+    g.frame = true;
+    for (int s = 1; s <= 2; ++s) {
+        TarrayE v(1);
+        for (int i = 1; i <= m; ++i)
+            if (arr->group1nums[i] == s) {
+                v.setlength(v.length() + 1);
+                v[v.length() - 1] = result.CVscores[i][1];
+            }
+        double start = startbin, end = endbin;
+        addhistogram(g, v, s - 1, 2, 0, numbins, start, end, false, false, false, false, false);
+    }
+    autoscale(g, true, true);
+}
+
+void TdiscrimForm::scatterplot(grcontext &g) {
+    if (pc1Combo->currentIndex() < 0 || pc2Combo->currentIndex() < 0)
+        return;
+    const int a = pc1Combo->currentIndex() + 1, b = pc2Combo->currentIndex() + 1;
+    g.centerAx = true;
+    g.frame = false;
+    TarrayE x(m + 1), y(m + 1);
+    for (int i = 1; i <= m; ++i) {
+        x[i] = result.CVscores[i][a];
+        y[i] = result.CVscores[i][b];
+    }
+    Tscoreoverlays overlays;
+    overlays.rowlabels = labelsCheck->isChecked();
+    overlays.ellipses = ellipseCheck->isChecked();
+    overlays.hulls = convexCheck->isChecked();
+    overlays.grouplabels = grouplabelsCheck->isChecked();
+
+    // The "WcovC" loadings, scaled so that the longest coordinate on the
+    // two axes measures 0.7 of the vertical range; none when every loading
+    // there is 0 (all directions dropped).
+    auto biplot = [&](grcontext &c) {
+        if (!biplotCheck->isChecked())
+            return;
+        double L = 0, lo = y[1], hi = y[1];
+        for (int j = 1; j <= n; ++j)
+            L = std::max({L, std::fabs(result.CVvis[j][a]), std::fabs(result.CVvis[j][b])});
+        for (int i = 2; i <= m; ++i) {
+            lo = std::min(lo, y[i]);
+            hi = std::max(hi, y[i]);
+        }
+        if (L == 0)
+            return;
+        const double f = 0.7 * (hi - lo) / L;
+        for (int j = 1; j <= n; ++j) {
+            const double ex = f * result.CVvis[j][a], ey = f * result.CVvis[j][b];
+            addline(c, 0, 0, ex, ey, 1, bluecolour, TStrokeDash::Solid, -1);
+            addtext(c, ex, ey, 1, bluecolour, nameat(arr->colnames, j), true);
+        }
+    };
+    scoreplot(g, *arr, x, y, axisname(a), axisname(b), overlays, biplot, discrimorder);
+}
+
+void TdiscrimForm::fillscoretable() {
+    Tresultgrid &g = *TMSFMXGrid1;
+    resetgrid(g, result.r + 1, m + 1, 1);
+    for (int k = 1; k <= result.r; ++k) {
+        g.setcells(k, 0, axisname(k));
+        for (int i = 1; i <= m; ++i)
+            g.setcells(k, i, resulttext(result.CVscores[i][k], 5));
+    }
+    for (int i = 1; i <= m; ++i)
+        g.setcells(0, i, nameat(arr->rownames, i));
+}
+
+void TdiscrimForm::filloadtable() {
+    if (!hasresult() || !arr)
+        return;
+    const TarrayDD &L = matWCRadio->isChecked() ? result.CVvis : result.CV;
+    Tresultgrid &g = *TMSFMXGrid2;
+    resetgrid(g, result.r + 1, n + 1, 1);
+    for (int k = 1; k <= result.r; ++k) {
+        g.setcells(k, 0, axisname(k));
+        for (int j = 1; j <= n; ++j)
+            g.setcells(k, j, resulttext(L[j][k], 5));
+    }
+    for (int j = 1; j <= n; ++j)
+        g.setcells(0, j, nameat(arr->colnames, j));
+}
+
+void TdiscrimForm::fillclasstable() {
+    const Tstrings &names = arr->group1names;
+    Tresultgrid &g = *TMSFMXGrid3;
+    resetgrid(g, 4, m + 1, 0);
+    g.setcells(0, 0, "Point");
+    g.setcells(1, 0, "Given group");
+    g.setcells(2, 0, "Classification");
+    g.setcells(3, 0, "Jackknifed");
+    for (int i = 1; i <= m; ++i) {
+        const int given = arr->group1nums[i];
+        g.setcells(0, i, nameat(arr->rownames, i));
+        g.setcells(1, i, given == MISSINGGROUP ? std::string("?") : nameat(names, given));
+        g.setcells(2, i, nameat(names, result.classified[i]));
+        if (result.errtype == CVA_OK && given != MISSINGGROUP)
+            g.setcells(3, i, nameat(names, result.jackknifed[i]));
+    }
+}
+
+// Counted only from complete classifications: after a failed run the grid
+// keeps what it shows.
+void TdiscrimForm::fillconfustable() {
+    if (!hasresult() || !arr || result.errtype != CVA_OK)
+        return;
+    const int G = result.ng;
+    const Tconfusion c =
+        confusionmatrix(arr->group1nums, jackCheck->isChecked() ? result.jackknifed : result.classified, m, G);
+    const Tstrings &names = arr->group1names;
+    Tresultgrid &g = *TMSFMXGrid4;
+    resetgrid(g, G + 2, G + 2, 1);
+    for (int k = 1; k <= G; ++k) {
+        g.setcells(k, 0, nameat(names, k));
+        g.setcells(0, k, nameat(names, k));
+    }
+    g.setcells(G + 1, 0, "Total");
+    g.setcells(0, G + 1, "Total");
+    for (int k = 1; k <= G + 1; ++k)
+        for (int l = 1; l <= G + 1; ++l)
+            g.setcells(l, k, std::to_string(c.counts[k][l]));
+    percLabel->setText(QString::fromStdString(resulttext(c.percent, 4)));
+}
