@@ -326,8 +326,9 @@ TEST_P(NetworkRefusal, FirstRunRefusedLaterRunKeepsTheMatrix) {
         w->execute();
     }
     ASSERT_FALSE(rec.errors().empty());
-    if (*r.message)
+    if (*r.message) {
         EXPECT_EQ(rec.errors().front(), r.message);
+    }
     // the matrix of the last successful run, whole and finite
     ASSERT_EQ(w->carr.length(), 5);
     for (int i = 1; i <= 4; ++i)
