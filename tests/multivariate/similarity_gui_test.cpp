@@ -167,6 +167,25 @@ TEST_F(SimilarityWindowTest, UserSuppliedMatrices) {
     EXPECT_EQ(g.cells(1, 1), "");
 }
 
+// Metres between latitude/longitude points, against geosphere's
+// distm(p, fun = distVincentyEllipsoid) (tests/multivariate/similarity_reference.R).
+TEST_F(SimilarityWindowTest, GeographicalDistanceInMetres) {
+    Tdialogrecorder rec;
+    table({{"59.91", "10.75"}, {"51.5072", "-0.1276"}, {"-33.8688", "151.2093"}});
+    TsimilarityForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->corrCombo->setCurrentIndex(entry("Geographical distance"));
+    const double expected[3][3] = {{0, 1155665.513427343, 15939985.414166074},
+                                   {1155665.513427343, 0, 16989294.705152478},
+                                   {15939985.414166074, 16989294.705152478, 0}};
+    Tresultgrid &g = *w->simGrid;
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j)
+            EXPECT_NEAR(std::stod(g.cells(i, j)), expected[i - 1][j - 1], 5e-8 * expected[i - 1][j - 1] + 1e-9)
+                << i << "," << j;
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
 TEST_F(SimilarityWindowTest, OneRowIsRefused) {
     Tdialogrecorder rec;
     table({{"1", "2"}});
