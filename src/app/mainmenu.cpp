@@ -48,6 +48,7 @@
 #include "ordination/seriationUnit.h"
 #include "ordination/dcaUnit.h"
 #include "ordination/ccaUnit.h"
+#include "multivariate/similarityUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
 #include "univariate/onesampleUnit.h"
@@ -478,6 +479,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemSeriation", [](TmainForm &f) { openform<TseriationForm>(&f)->execute(); }},
         {"MenuItemDetrend", [](TmainForm &f) { openform<TdetrendForm>(&f)->execute(); }},
         {"MenuItemCCA", [](TmainForm &f) { openform<TccaForm>(&f)->execute(); }},
+        {"MenuItemSimilarity", [](TmainForm &f) { openform<TsimilarityForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

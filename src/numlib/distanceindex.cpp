@@ -6,36 +6,74 @@
 namespace {
 
 const std::array<Tdistanceindex, DISTINDEXCOUNT> kindex = {{
-    {"Euclidean", MEASURE_EUCLIDEAN},
-    {"Gower", MEASURE_GOWER},
-    {"Chord", MEASURE_CHORD},
-    {"Manhattan", MEASURE_MANHATTAN},
-    {"Bray-Curtis", MEASURE_BRAYCURTIS},
-    {"Cosine", MEASURE_COSINE},
-    {"Morisita", MEASURE_MORISITA},
-    {"Horn", MEASURE_HORN},
-    {"Mahalanobis", MEASURE_MAHALANOBIS},
-    {"Correlation", MEASURE_CORRELATION},
-    {"Rho", MEASURE_RHO},
-    {"Dice", MEASURE_DICE},
-    {"Jaccard", MEASURE_JACCARD},
-    {"Ochiai", MEASURE_OCHIAI},
-    {"Kulczynski", MEASURE_KULCZYNSKI},
-    {"Simpson", MEASURE_SIMPSON},
-    {"Raup-Crick", MEASURE_RAUPCRICK},
-    {"Hamming/p-distance", MEASURE_HAMMING},
-    {"Jukes-Cantor", MEASURE_JUKESCANTOR},
-    {"Kimura", MEASURE_KIMURA},
-    {"Tajima-Nei", MEASURE_TAJIMANEI},
-    {"Tamura", MEASURE_TAMURA},
-    {"Mixed", MEASURE_MIXED},
-    {"User-supplied similarity", MEASURE_USERSIM},
-    {"User-supplied distance", MEASURE_USERDIST},
+    {"Euclidean", MEASURE_EUCLIDEAN, Tindexkind::distance},
+    {"Gower", MEASURE_GOWER, Tindexkind::distance},
+    {"Chord", MEASURE_CHORD, Tindexkind::distance},
+    {"Manhattan", MEASURE_MANHATTAN, Tindexkind::distance},
+    {"Bray-Curtis", MEASURE_BRAYCURTIS, Tindexkind::similarity},
+    {"Cosine", MEASURE_COSINE, Tindexkind::similarity},
+    {"Morisita", MEASURE_MORISITA, Tindexkind::similarity},
+    {"Horn", MEASURE_HORN, Tindexkind::similarity},
+    {"Mahalanobis", MEASURE_MAHALANOBIS, Tindexkind::distance},
+    {"Correlation", MEASURE_CORRELATION, Tindexkind::similarity},
+    {"Rho", MEASURE_RHO, Tindexkind::similarity},
+    {"Dice", MEASURE_DICE, Tindexkind::similarity},
+    {"Jaccard", MEASURE_JACCARD, Tindexkind::similarity},
+    {"Ochiai", MEASURE_OCHIAI, Tindexkind::similarity},
+    {"Kulczynski", MEASURE_KULCZYNSKI, Tindexkind::similarity},
+    {"Simpson", MEASURE_SIMPSON, Tindexkind::similarity},
+    {"Raup-Crick", MEASURE_RAUPCRICK, Tindexkind::similarity},
+    {"Hamming/p-distance", MEASURE_HAMMING, Tindexkind::distance},
+    {"Jukes-Cantor", MEASURE_JUKESCANTOR, Tindexkind::distance},
+    {"Kimura", MEASURE_KIMURA, Tindexkind::distance},
+    {"Tajima-Nei", MEASURE_TAJIMANEI, Tindexkind::distance},
+    {"Tamura", MEASURE_TAMURA, Tindexkind::distance},
+    {"Mixed", MEASURE_MIXED, Tindexkind::similarity},
+    {"User-supplied similarity", MEASURE_USERSIM, Tindexkind::distance},
+    {"User-supplied distance", MEASURE_USERDIST, Tindexkind::distance},
 }};
+
+const std::array<int32_t, MEASURECOUNT - 1> kmantel = {
+    MEASURE_EUCLIDEAN,   MEASURE_GOWER,       MEASURE_CHORD,      MEASURE_MANHATTAN,   MEASURE_BRAYCURTIS,
+    MEASURE_COSINE,      MEASURE_MORISITA,    MEASURE_HORN,       MEASURE_MAHALANOBIS, MEASURE_CORRELATION,
+    MEASURE_RHO,         MEASURE_DICE,        MEASURE_JACCARD,    MEASURE_OCHIAI,      MEASURE_KULCZYNSKI,
+    MEASURE_SIMPSON,     MEASURE_RAUPCRICK,   MEASURE_HAMMING,    MEASURE_JUKESCANTOR, MEASURE_KIMURA,
+    MEASURE_TAJIMANEI,   MEASURE_GEOGRAPHIC,  MEASURE_MIXED,      MEASURE_USERSIM,     MEASURE_USERDIST,
+};
 
 } // namespace
 
 std::span<const Tdistanceindex> distanceindexlist() { return kindex; }
+
+std::span<const int32_t> mantelmeasurelist() { return kmantel; }
+
+Tindexkindlook indexkindlook(Tindexkind kind) {
+    if (kind == Tindexkind::distance)
+        return {0.0, "Distance", true};
+    return {1.0, "Similarity", false};
+}
+
+void similarityindex(int32_t index, const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error,
+                     Tmixedargs *mixed) {
+    if (index < 0 || index >= DISTINDEXCOUNT) {
+        result = TarrayDD();
+        error = 1;
+        return;
+    }
+    if (mixed != nullptr)
+        mixed->reuse = false;
+    const int32_t measure = kindex[static_cast<std::size_t>(index)].measure;
+    if (measure != MEASURE_TAMURA) {
+        computemeasure(measure, true, data, result, n, m, error, false, mixed);
+        return;
+    }
+    computemeasure(measure, false, data, result, n, m, error, false, mixed);
+    if (error != 0)
+        return;
+    for (int32_t i = 1; i <= n; ++i)
+        for (int32_t j = 1; j <= n; ++j)
+            result[i][j] = -result[i][j];
+}
 
 void distanceindex(int32_t index, const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error,
                    Tmixedargs *mixed) {

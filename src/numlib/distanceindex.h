@@ -20,11 +20,33 @@ inline constexpr int32_t DISTINDEX_USERSIM = 23;
 inline constexpr int32_t DISTINDEX_USERDIST = 24;
 inline constexpr int32_t DISTINDEXCOUNT = 25;
 
+// How a window of similarity kind (clustering) reads an entry: a distance
+// kind entry's similarity is -d (leaves at 0, axis "Distance" pointing down),
+// a similarity kind entry's is 1 - d (leaves at 1.0, axis "Similarity").
+enum class Tindexkind { distance, similarity };
+
 struct Tdistanceindex {
     const char *name;  // the combo box item, e.g. "Bray-Curtis"
     int32_t measure;   // index into measurelist() (MEASURE_...)
+    Tindexkind kind;
 };
 std::span<const Tdistanceindex> distanceindexlist();
+
+struct Tindexkindlook {
+    double leaflevel;      // level of the leaves of a tree
+    const char *axistitle; // vertical axis title of the dendrogram
+    bool negativey;        // the axis shows -level (distances grow upwards)
+};
+Tindexkindlook indexkindlook(Tindexkind kind);
+
+// The similarity matrix of entry index, as distanceindex() but through the
+// similarity routines; "Tamura", which has none, gives its negated distance.
+void similarityindex(int32_t index, const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error,
+                     Tmixedargs *mixed = nullptr);
+
+// The Mantel test's third list: the measure list (26 entries, measurelist())
+// without "Tamura", as measure-list indices in the order shown.
+std::span<const int32_t> mantelmeasurelist();
 
 // The distance matrix of entry index between the rows 1..n of data (columns
 // 1..m) into result ((n+1) x (n+1), 1-based). Every routine that can fail,

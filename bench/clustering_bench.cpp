@@ -1,0 +1,84 @@
+// Agglomerative clustering of M = 2000 rows of 50 columns, the distance
+// matrix included: paired group on Bray-Curtis and Ward's method (Euclidean
+// data). Each level recomputes the linkages from the leaf lists (M^2 leaf
+// pairs per level) or the within-group sums of squares from the data.
+// Anchor: R hclust(vegdist(X), "average") and hclust(dist(X), "ward.D2").
+// peak_MB is the process's peak resident size (one benchmark per process).
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "multivariate/clustering.h"
+#include "numlib/distanceindex.h"
+
+namespace {
+
+TarrayDD data(int M, int N) {
+    uint64_t s = 88172645463325252ULL;
+    TarrayDD a(M + 1, N + 1);
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j <= N; ++j) {
+            s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+            a[i][j] = static_cast<double>((s >> 33) % 1000) / 10.0;
+        }
+    return a;
+}
+
+Tnodelist leaves(int M, double level) {
+    Tnodelist l;
+    for (int i = 1; i <= M; ++i) {
+        auto n = std::make_unique<Tnode>();
+        n->indx = i;
+        n->level = level;
+        n->leaflist = {i};
+        l.push_back(std::move(n));
+    }
+    return l;
+}
+
+int depth(const Tnode &n) { return n.isleaf() ? 0 : 1 + std::max(depth(*n.left), depth(*n.right)); }
+
+void peak(benchmark::State &state) {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    state.counters["peak_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+void BM_pairgroup_braycurtis(benchmark::State &state) {
+    const int M = static_cast<int>(state.range(0));
+    const TarrayDD x = data(M, 50);
+    int levels = 0;
+    for (auto _ : state) {
+        TarrayDD s;
+        int32_t error = 0;
+        similarityindex(4, x, s, M, 50, error);
+        auto root = pairgroup3(s, leaves(M, 1.0), Tclusterconstraint::none, error);
+        levels = root ? depth(*root) : -1;
+        benchmark::DoNotOptimize(root);
+    }
+    state.counters["tree_depth"] = levels;
+    peak(state);
+}
+BENCHMARK(BM_pairgroup_braycurtis)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ward_euclidean(benchmark::State &state) {
+    const int M = static_cast<int>(state.range(0));
+    const TarrayDD x = data(M, 50);
+    int levels = 0;
+    for (auto _ : state) {
+        TarrayDD s;
+        int32_t error = 0;
+        similarityindex(0, x, s, M, 50, error); // the cophenetic correlation's matrix
+        auto root = ward(x, leaves(M, 0.0), 50, std::vector<double>(51, 0.0), error);
+        levels = root ? depth(*root) : -1;
+        benchmark::DoNotOptimize(root);
+    }
+    state.counters["tree_depth"] = levels;
+    peak(state);
+}
+BENCHMARK(BM_ward_euclidean)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,73 @@
+// Agglomerative clustering of rows into a binary tree: paired group average
+// linkage (UPGMA), single linkage and Ward's method, with the stratigraphic
+// and group constraints and the re-ordering of a stratigraphically
+// constrained tree.
+//
+// All three work level by level: at each level every cluster looks for its
+// best partner, every pair that are each other's best partner merges at once,
+// and the next level starts on the clusters that remain. Trees are thus built
+// in levels of simultaneous mutual-best merges, not one merge at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "numlib/arrays.h"
+
+struct Tnode {
+    std::string name;      // leaf: row (or column) name
+    uint32_t color = 0;    // leaf: row colour; linkage node: its left child's
+    double level = 0.0;    // similarity at which the node formed; leaf: leaf level
+    double leftx = 0.0;    // drawing positions
+    double rightx = 0.0;
+    double ordpos = 0.0;   // leaf: row index; node: mean of its children's
+    std::unique_ptr<Tnode> left, right;
+    Tnode *parent = nullptr;
+    int32_t indx = 0;       // leaf: row index, from 1
+    int32_t numrep = 0;     // bootstrap count
+    int32_t nodesabove = 1; // leaves in the subtree
+    int32_t group = 0;      // 0: free (single-member group, or a complete group)
+    int32_t groupn = 0;     // rows of the node's group
+    std::vector<int32_t> leaflist; // row indices of the leaves, while clustering
+
+    Tnode() = default;
+    Tnode(const Tnode &) = delete;
+    Tnode &operator=(const Tnode &) = delete;
+    // Iterative, so that a deep (chained) tree cannot exhaust the stack.
+    ~Tnode();
+    bool isleaf() const { return !left || !right; }
+};
+using Tnodelist = std::vector<std::unique_ptr<Tnode>>;
+
+enum class Tclusterconstraint { none, stratigraphic, groups };
+
+// UPGMA and single linkage on the similarity matrix s (1-based, indexed by
+// the leaves' indx). list holds the current clusters (at the start the leaves
+// in row order) and is consumed. Returns the root, or null with error := 1
+// when a level forms no pair.
+std::unique_ptr<Tnode> pairgroup3(const TarrayDD &s, Tnodelist list, Tclusterconstraint constraint,
+                                  int32_t &error);
+std::unique_ptr<Tnode> singlelink(const TarrayDD &s, Tnodelist list, Tclusterconstraint constraint,
+                                  int32_t &error);
+
+// Ward's method on data (rows = the leaves' indx, columns 1..nvars), a missing
+// value counting as its column's mean (colmeans, 1-based). Node levels are
+// minus the square root of the merged cluster's within-group sum of squares.
+// No constraint applies while merging. A level that merges nothing (possible
+// only on non-finite data) sets error := 1 and returns null.
+std::unique_ptr<Tnode> ward(const TarrayDD &data, Tnodelist list, int32_t nvars, const std::vector<double> &colmeans,
+                            int32_t &error);
+
+// Mean (pg_lcmat) and largest (lcmat, from -1e20) of s[i][j] over i in a's
+// leaves and j in b's.
+double pg_lcmat(const Tnode &a, const Tnode &b, const TarrayDD &s);
+double lcmat(const Tnode &a, const Tnode &b, const TarrayDD &s);
+
+// Under the stratigraphic constraint, after any algorithm: internal nodes get
+// the mean ordpos of their children, then every node's level becomes the
+// smallest of its own and its children's and the children are swapped so the
+// tree reads in row order from left to right.
+void set_tree_ordpos(Tnode &node);
+void fixconstraintree(Tnode &node);

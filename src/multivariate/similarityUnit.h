@@ -1,0 +1,32 @@
+// The similarity matrix window: the similarities or distances between all
+// selected rows by one entry of the measure list, as a table, recomputed when
+// another entry is chosen. Each entry shows in the form it is defined in: a
+// distance, or a similarity (1 on the diagonal).
+#pragma once
+
+#include "frames/analysisframe.h"
+
+class QComboBox;
+class QLabel;
+
+class TsimilarityForm : public Tanalysisframe {
+    Q_OBJECT
+  public:
+    explicit TsimilarityForm(QWidget *owner);
+    ~TsimilarityForm() override;
+
+    // Computes the chosen entry's matrix from the kept selection into the
+    // grid; a failing measure (it has shown its message) leaves the names
+    // and empties every value.
+    void recompute();
+
+    int M = 0, N = 0;
+
+    QLabel *Label19;
+    QComboBox *corrCombo;
+    Tresultgrid *simGrid;
+
+  protected:
+    bool checkselection() override;
+    bool compute() override;
+};

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "multivariate/clustering.h"
+#include "numlib/distanceindex.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+TarrayDD matrixof(const std::vector<std::vector<double>> &rows) {
+    const int32_t n = static_cast<int32_t>(rows.size());
+    const int32_t m = static_cast<int32_t>(rows[0].size());
+    TarrayDD a(n + 1, m + 1);
+    for (int32_t i = 1; i <= n; ++i)
+        for (int32_t j = 1; j <= m; ++j)
+            a[i][j] = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+    return a;
+}
+
+// One leaf per row, in row order, as the clustering window makes them; groups
+// (when given) are the rows' group values.
+Tnodelist leaves(int32_t n, double leaflevel, const std::vector<int32_t> &groups = {}) {
+    Tnodelist l;
+    for (int32_t i = 1; i <= n; ++i) {
+        auto leaf = std::make_unique<Tnode>();
+        leaf->indx = i;
+        leaf->ordpos = i;
+        leaf->level = leaflevel;
+        leaf->leaflist = {i};
+        if (!groups.empty()) {
+            const int32_t g = groups[static_cast<std::size_t>(i - 1)];
+            leaf->groupn = static_cast<int32_t>(std::count(groups.begin(), groups.end(), g));
+            leaf->group = leaf->groupn == 1 ? 0 : g;
+        }
+        l.push_back(std::move(leaf));
+    }
+    return l;
+}
+
+void leavesof(const Tnode &node, std::vector<int32_t> &out) {
+    if (node.isleaf()) {
+        out.push_back(node.indx);
+        return;
+    }
+    leavesof(*node.left, out);
+    leavesof(*node.right, out);
+}
+
+std::vector<int32_t> leavesof(const Tnode &node) {
+    std::vector<int32_t> out;
+    leavesof(node, out);
+    return out;
+}
+
+// Every internal node's leaf set, with the node.
+void internalnodes(const Tnode &node, std::vector<const Tnode *> &out) {
+    if (node.isleaf())
+        return;
+    out.push_back(&node);
+    internalnodes(*node.left, out);
+    internalnodes(*node.right, out);
+}
+
+// Cophenetic level of every pair: the level of the lowest node above both.
+std::map<std::pair<int32_t, int32_t>, double> cophenetic(const Tnode &root) {
+    std::map<std::pair<int32_t, int32_t>, double> c;
+    std::vector<const Tnode *> nodes;
+    internalnodes(root, nodes);
+    for (const Tnode *n : nodes)
+        for (const int32_t a : leavesof(*n->left))
+            for (const int32_t b : leavesof(*n->right))
+                c[{std::min(a, b), std::max(a, b)}] = n->level;
+    return c;
+}
+
+std::set<std::set<int32_t>> mergesets(const Tnode &root) {
+    std::vector<const Tnode *> nodes;
+    internalnodes(root, nodes);
+    std::set<std::set<int32_t>> out;
+    for (const Tnode *n : nodes) {
+        const std::vector<int32_t> l = leavesof(*n);
+        out.insert(std::set<int32_t>(l.begin(), l.end()));
+    }
+    return out;
+}
+
+const std::vector<std::vector<double>> kx = {{1.0, 4.2, 2.5}, {1.3, 3.9, 2.2}, {5.1, 0.7, 3.3},
+                                             {4.6, 1.4, 3.9}, {2.9, 2.0, 7.4}, {3.8, 2.6, 6.1}};
+const std::vector<std::vector<double>> ku = {
+    {0, 3, 7, 8, 9}, {3, 0, 6, 9, 10}, {7, 6, 0, 2, 5.5}, {8, 9, 2, 0, 4}, {9, 10, 5.5, 4, 0}};
+
+struct Tlinkagecase {
+    const char *call; // the R call that gave expected (tests/multivariate/clustering_reference.R)
+    int32_t position; // of the 25-entry list
+    bool average;
+    bool user;
+    std::vector<double> expected; // heights, R's lower triangle in column order
+};
+
+// On tie-free data the level-wise mutual-best merging gives hclust's tree:
+// our level is 1 - height for similarity kinds and -height for distance kinds.
+TEST(Clustering, LinkageMatchesHclustCopheneticLevels) {
+    const Tlinkagecase cases[] = {
+        {"cophenetic(hclust(dist(x), \"average\"))", 0, true, false,
+         {0.51961524227066325, 5.1111335016802979, 5.1111335016802979, 5.1111335016802979, 5.1111335016802979,
+          5.1111335016802979, 5.1111335016802979, 5.1111335016802979, 5.1111335016802979, 1.0488088481701516,
+          3.7559139870874807, 3.7559139870874807, 3.7559139870874807, 3.7559139870874807, 1.6911534525287768}},
+        {"cophenetic(hclust(dist(x), \"single\"))", 0, false, false,
+         {0.51961524227066325, 4.4754888001200497, 4.4754888001200497, 4.4754888001200497, 4.4754888001200497,
+          4.4754888001200497, 4.4754888001200497, 4.4754888001200497, 4.4754888001200497, 1.0488088481701516,
+          2.6305892875931809, 2.6305892875931809, 2.6305892875931809, 2.6305892875931809, 1.6911534525287768}},
+        {"cophenetic(hclust(vegdist(x, \"bray\"), \"average\"))", 4, true, false,
+         {0.059602649006622536, 0.44277694543263324, 0.44277694543263324, 0.44277694543263324, 0.44277694543263324,
+          0.44277694543263324, 0.44277694543263324, 0.44277694543263324, 0.44277694543263324, 0.094736842105263161,
+          0.27041980648873176, 0.27041980648873176, 0.27041980648873176, 0.27041980648873176,
+          0.11290322580645165}},
+        {"cophenetic(hclust(vegdist(x, \"bray\"), \"single\"))", 4, false, false,
+         {0.059602649006622536, 0.38693467336683418, 0.38693467336683418, 0.38693467336683418, 0.38693467336683418,
+          0.38693467336683418, 0.38693467336683418, 0.38693467336683418, 0.38693467336683418, 0.094736842105263161,
+          0.18749999999999997, 0.18749999999999997, 0.18749999999999997, 0.18749999999999997,
+          0.11290322580645165}},
+        {"cophenetic(hclust(as.dist(u), \"average\"))", 24, true, true,
+         {3, 8.1666666666666661, 8.1666666666666661, 8.1666666666666661, 8.1666666666666661, 8.1666666666666661,
+          8.1666666666666661, 2, 4.75, 4.75}},
+        {"cophenetic(hclust(as.dist(u), \"single\"))", 24, false, true, {3, 6, 6, 6, 6, 6, 6, 2, 4, 4}},
+    };
+    for (const Tlinkagecase &c : cases) {
+        const auto &rows = c.user ? ku : kx;
+        const int32_t n = static_cast<int32_t>(rows.size());
+        const TarrayDD data = matrixof(rows);
+        TarrayDD s;
+        int32_t error = 0;
+        similarityindex(c.position, data, s, n, static_cast<int32_t>(rows[0].size()), error);
+        ASSERT_EQ(error, 0) << c.call;
+        const Tindexkind kind = distanceindexlist()[static_cast<std::size_t>(c.position)].kind;
+        const double leaf = indexkindlook(kind).leaflevel;
+        auto root = c.average ? pairgroup3(s, leaves(n, leaf), Tclusterconstraint::none, error)
+                              : singlelink(s, leaves(n, leaf), Tclusterconstraint::none, error);
+        ASSERT_EQ(error, 0) << c.call;
+        ASSERT_TRUE(root) << c.call;
+        EXPECT_EQ(root->nodesabove, n) << c.call;
+        const auto coph = cophenetic(*root);
+        std::size_t k = 0;
+        for (int32_t j = 1; j < n; ++j)
+            for (int32_t i = j + 1; i <= n; ++i, ++k) {
+                const double h = c.expected[k];
+                const double want = kind == Tindexkind::distance ? -h : 1.0 - h;
+                EXPECT_NEAR(coph.at({j, i}), want, 1e-12) << c.call << " pair " << j << "," << i;
+            }
+    }
+}
+
+// hclust(dist(x), "ward.D2")$merge: {1,2}, {3,4}, {5,6}, {3..6}, all.
+TEST(Clustering, WardMergesMatchHclustWardD2) {
+    const TarrayDD data = matrixof(kx);
+    int32_t error = 0;
+    auto root = ward(data, leaves(6, 0.0), 3, std::vector<double>(4, 0.0), error);
+    ASSERT_EQ(error, 0);
+    ASSERT_TRUE(root);
+    const std::set<std::set<int32_t>> expected = {{1, 2}, {3, 4}, {5, 6}, {3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}};
+    EXPECT_EQ(mergesets(*root), expected);
+}
+
+// Two rows merge at minus the square root of the merged cluster's
+// within-group sum of squares, d^2/2; a missing value counts as its column's
+// mean: rows (0,0), (1,?), (10,10) with column 2's mean 5 merge 1-2 at
+// -sqrt(26/2), and the root holds SS 182/3 + 50.
+TEST(Clustering, WardLevelsAndMissingValues) {
+    {
+        const TarrayDD data = matrixof({{1.0, 2.0}, {4.0, 6.0}});
+        int32_t error = 0;
+        auto root = ward(data, leaves(2, 0.0), 2, {0.0, 2.5, 4.0}, error);
+        ASSERT_TRUE(root);
+        EXPECT_NEAR(root->level, -std::sqrt(25.0 / 2.0), 1e-12);
+    }
+    const TarrayDD data = matrixof({{0.0, 0.0}, {1.0, MISSING}, {10.0, 10.0}});
+    int32_t error = 0;
+    auto root = ward(data, leaves(3, 0.0), 2, {0.0, 11.0 / 3.0, 5.0}, error);
+    ASSERT_EQ(error, 0);
+    ASSERT_TRUE(root);
+    EXPECT_NEAR(root->level, -std::sqrt(182.0 / 3.0 + 50.0), 1e-9);
+    const Tnode &pair = root->left->isleaf() ? *root->right : *root->left;
+    EXPECT_EQ(leavesof(pair).size(), 2u);
+    EXPECT_NEAR(pair.level, -std::sqrt(13.0), 1e-12);
+}
+
+// Similarities of rows 1..n from one value each: s = -|a - b|.
+TarrayDD linesim(const std::vector<double> &v) {
+    const int32_t n = static_cast<int32_t>(v.size());
+    TarrayDD s(n + 1, n + 1);
+    for (int32_t i = 1; i <= n; ++i)
+        for (int32_t j = 1; j <= n; ++j)
+            s[i][j] = -std::fabs(v[static_cast<std::size_t>(i - 1)] - v[static_cast<std::size_t>(j - 1)]);
+    return s;
+}
+
+TEST(Clustering, InitiatorGoesLeftSoThreeRowsReadCBA) {
+    const TarrayDD s = linesim({0.0, 1.0, 5.0});
+    for (const bool average : {true, false}) {
+        int32_t error = 0;
+        auto root = average ? pairgroup3(s, leaves(3, 0.0), Tclusterconstraint::none, error)
+                            : singlelink(s, leaves(3, 0.0), Tclusterconstraint::none, error);
+        ASSERT_TRUE(root);
+        EXPECT_EQ(leavesof(*root), (std::vector<int32_t>{3, 2, 1})) << average;
+    }
+}
+
+TEST(Clustering, TwoClearPairsMergeInOneLevel) {
+    const TarrayDD s = linesim({0.0, 1.0, 10.0, 11.0});
+    int32_t error = 0;
+    auto root = pairgroup3(s, leaves(4, 0.0), Tclusterconstraint::none, error);
+    ASSERT_TRUE(root);
+    ASSERT_FALSE(root->left->isleaf());
+    ASSERT_FALSE(root->right->isleaf());
+    // row 2 initiates with row 1, row 3 (free when its turn comes) with row
+    // 4; the second level's initiator is the (3,4) cluster
+    EXPECT_EQ(leavesof(*root), (std::vector<int32_t>{3, 4, 2, 1}));
+}
+
+// Groups 1, 1, 2, 2, 3: rows 1 and 2 lie far apart and row 3 is next to
+// row 1, yet each group merges within itself first; row 5 is free and joins
+// the complete groups.
+TEST(Clustering, GroupConstraintMergesWithinGroupsFirst) {
+    const TarrayDD s = linesim({0.0, 10.0, 1.0, 11.0, 5.0});
+    for (const bool average : {true, false}) {
+        int32_t error = 0;
+        auto root = average ? pairgroup3(s, leaves(5, 0.0, {1, 1, 2, 2, 3}), Tclusterconstraint::groups, error)
+                            : singlelink(s, leaves(5, 0.0, {1, 1, 2, 2, 3}), Tclusterconstraint::groups, error);
+        ASSERT_EQ(error, 0);
+        ASSERT_TRUE(root);
+        const auto sets = mergesets(*root);
+        EXPECT_TRUE(sets.count({1, 2})) << average;
+        EXPECT_TRUE(sets.count({3, 4})) << average;
+        for (const auto &set : sets) // no cluster splits a group
+            EXPECT_EQ(set.count(1), set.count(2)) << average;
+        EXPECT_EQ(root->group, 0);
+    }
+}
+
+// Rows whose best partners are not neighbours: only neighbours merge, and
+// after the re-ordering the tree reads in row order with no node above its
+// children.
+TEST(Clustering, StratigraphicMergesNeighboursAndReadsInRowOrder) {
+    const TarrayDD s = linesim({0.0, 10.0, 1.0, 11.0, 2.0});
+    for (const bool average : {true, false}) {
+        int32_t error = 0;
+        auto root = average ? pairgroup3(s, leaves(5, 0.0), Tclusterconstraint::stratigraphic, error)
+                            : singlelink(s, leaves(5, 0.0), Tclusterconstraint::stratigraphic, error);
+        ASSERT_EQ(error, 0);
+        ASSERT_TRUE(root);
+        for (const auto &set : mergesets(*root)) // contiguous runs of rows
+            EXPECT_EQ(*set.rbegin() - *set.begin() + 1, static_cast<int32_t>(set.size())) << average;
+        set_tree_ordpos(*root);
+        fixconstraintree(*root);
+        EXPECT_EQ(leavesof(*root), (std::vector<int32_t>{1, 2, 3, 4, 5})) << average;
+        std::vector<const Tnode *> nodes;
+        internalnodes(*root, nodes);
+        for (const Tnode *n : nodes) {
+            EXPECT_LE(n->level, n->left->level);
+            EXPECT_LE(n->level, n->right->level);
+        }
+    }
+}
+
+struct Tthreecase {
+    const char *name;
+    double sab, sac, sbc;
+    int32_t firstleft, firstright; // the first merge, initiator on the left
+};
+
+// Ties keep the lowest position; a better link within 1e-10 does not break
+// mutuality, one beyond it does.
+TEST(Clustering, TiesAndMutualityTolerance) {
+    const Tthreecase cases[] = {
+        {"tie between partners", 0.5, 0.1, 0.5, 2, 1},
+        {"within tolerance", 0.5, 0.5 + 5e-11, 0.0, 2, 1},
+        {"beyond tolerance", 0.5, 0.5 + 2e-10, 0.0, 3, 1},
+    };
+    for (const Tthreecase &c : cases) {
+        TarrayDD s(4, 4);
+        s[1][1] = s[2][2] = s[3][3] = 1.0;
+        s[1][2] = s[2][1] = c.sab;
+        s[1][3] = s[3][1] = c.sac;
+        s[2][3] = s[3][2] = c.sbc;
+        int32_t error = 0;
+        auto root = pairgroup3(s, leaves(3, 1.0), Tclusterconstraint::none, error);
+        ASSERT_TRUE(root) << c.name;
+        const Tnode &first = root->left->isleaf() ? *root->right : *root->left;
+        ASSERT_FALSE(first.isleaf()) << c.name;
+        EXPECT_EQ(first.left->indx, c.firstleft) << c.name;
+        EXPECT_EQ(first.right->indx, c.firstright) << c.name;
+    }
+}
+
+TEST(Clustering, LevelThatMergesNothingSetsTheErrorFlag) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    TarrayDD s(4, 4);
+    for (int32_t i = 1; i <= 3; ++i)
+        for (int32_t j = 1; j <= 3; ++j)
+            s[i][j] = nan;
+    int32_t error = 0;
+    EXPECT_FALSE(pairgroup3(s, leaves(3, 1.0), Tclusterconstraint::none, error));
+    EXPECT_EQ(error, 1);
+    error = 0;
+    const TarrayDD data = matrixof({{nan}, {1.0}, {2.0}});
+    EXPECT_FALSE(ward(data, leaves(3, 0.0), 1, {0.0, nan}, error));
+    EXPECT_EQ(error, 1);
+}
+
+} // namespace
