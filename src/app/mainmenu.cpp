@@ -42,6 +42,7 @@
 #include "ordination/pcoUnit.h"
 #include "ordination/rdaUnit.h"
 #include "ordination/plsUnit.h"
+#include "ordination/cabfacUnit.h"
 #include "ordination/nmdsUnit.h"
 #include "ordination/discriminantUnit.h"
 #include "ordination/correspondUnit.h"
@@ -472,6 +473,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemPCoA", [](TmainForm &f) { openform<TpcoForm>(&f)->execute(); }},
         {"MenuItemRDA", [](TmainForm &f) { openform<TrdaForm>(&f)->execute(); }},
         {"MenuItemPLS", [](TmainForm &f) { openform<TplsForm>(&f)->execute(); }},
+        {"MenuItemCABFAC", [](TmainForm &f) { openform<TcabfacForm>(&f)->execute(); }},
         {"MenuItemNMDS", [](TmainForm &f) { openform<TnmdsForm>(&f)->execute(); }},
         {"MenuItemDiscrim", [](TmainForm &f) { openform<TdiscrimForm>(&f)->execute(); }},
         {"MenuItemCA", [](TmainForm &f) { openform<TcorrespondForm>(&f)->execute(); }},
