@@ -36,7 +36,7 @@ class Tsilentdialogs : public Tdialogs {
 } // namespace
 
 bool cabfaccheck(const TarrayDD &x, int M, int firstcol, int firstvar, int lastcol,
-                 const std::vector<std::string> &rownames) {
+                 const std::vector<std::string> &rownames, bool zerorows) {
     for (int i = 1; i <= M; ++i) {
         const std::string name = i - 1 < static_cast<int>(rownames.size()) ? rownames[static_cast<std::size_t>(i - 1)] : std::to_string(i);
         bool nonzero = false;
@@ -48,7 +48,7 @@ bool cabfaccheck(const TarrayDD &x, int M, int firstcol, int firstvar, int lastc
             if (j >= firstvar && x[i][j] != 0.0)
                 nonzero = true;
         }
-        if (!nonzero) {
+        if (zerorows && !nonzero) {
             dialogs().error("All-zero row not allowed (row " + name + ")");
             return false;
         }
@@ -502,4 +502,9 @@ void cabfacreconstruct(const Tcabfacmodel &m, const TarrayDD &x, int S, TarrayE 
         y[i] = cabfacpredict(m.b, terms, cabfacterms(m.k));
         known[static_cast<std::size_t>(i)] = true;
     }
+}
+
+bool cabfacfilevariables(const std::string &text, int &N) {
+    const std::vector<std::string> lines = splitlines(text);
+    return !lines.empty() && trystrtoint(trimmed(lines[0]), N);
 }

@@ -24,11 +24,16 @@ inline constexpr int cabfacmaxretain = 10;
 inline constexpr double cabfacmineigen = 1e-4;
 
 // Refuses a selection block x[1..M][firstcol..lastcol] holding a missing cell
-// ("Missing values not allowed (row NAME)") or an all-zero row over the
-// variables firstvar..lastcol ("All-zero row not allowed (row NAME)"), which
-// has no unit length. rownames[i-1] names row i. False after the message.
+// ("Missing values not allowed (row NAME)") or, when zerorows, an all-zero
+// row over the variables firstvar..lastcol ("All-zero row not allowed (row
+// NAME)"), which has no unit length. rownames[i-1] names row i. False after
+// the message.
 bool cabfaccheck(const TarrayDD &x, int M, int firstcol, int firstvar, int lastcol,
-                 const std::vector<std::string> &rownames);
+                 const std::vector<std::string> &rownames, bool zerorows = true);
+
+// The first line of a transfer-function file as the number of variables;
+// false when it is not a whole number.
+bool cabfacfilevariables(const std::string &text, int &N);
 
 // Divides every row of a[1..M][1..N] by its length; an all-zero row stays 0.
 void cabfacunitscale(TarrayDD &a, int M, int N);
