@@ -441,7 +441,7 @@ bool cabfacparse(const std::string &text, Tcabfacmodel &m, int &badline) {
         !readint(t.k) || t.k < 1 || t.k > t.r || t.k > t.M)
         return false;
     // Sizes beyond what a sheet can hold are not a transfer function.
-    if (static_cast<long long>(t.N) * (t.M + t.r) > 100000000LL || t.k > 1000)
+    if (static_cast<long long>(t.N) * (static_cast<long long>(t.M) + t.r) > 100000000LL || t.k > 1000)
         return false;
     t.Fpca = TarrayDD(t.N + 1, t.r + 1);
     for (int p = 1; p <= t.N; ++p) {

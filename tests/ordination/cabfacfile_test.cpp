@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -174,6 +177,44 @@ TEST(Cabfacfile, RoundTripReproducesTheFittedValues) {
         EXPECT_TRUE(known[static_cast<std::size_t>(i)]);
     }
     EXPECT_FALSE(known[static_cast<std::size_t>(2 * M + 1)]);
+}
+
+// The malformed files and the fuzz seeds (tests/ordination/data/
+// make_cabfac_corpus.py): every malformed one is refused with a line, every
+// seed read and reconstructed.
+TEST(Cabfacfile, CorporaReplay) {
+    namespace fs = std::filesystem;
+    const fs::path source(ZORV_SOURCE_DIR);
+    const auto slurp = [](const fs::path &f) {
+        std::ifstream in(f, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    int malformed = 0, seeds = 0;
+    for (const auto &entry : fs::directory_iterator(source / "tests/ordination/data/malformed_cabfac")) {
+        SCOPED_TRACE(entry.path().string());
+        Tcabfacmodel m;
+        int bad = 0;
+        EXPECT_FALSE(cabfacparse(slurp(entry.path()), m, bad));
+        EXPECT_GE(bad, 1);
+        ++malformed;
+    }
+    for (const auto &entry : fs::directory_iterator(source / "fuzz/corpus/fuzz_readcabfacfile")) {
+        SCOPED_TRACE(entry.path().string());
+        Tcabfacmodel m;
+        int bad = 0;
+        ASSERT_TRUE(cabfacparse(slurp(entry.path()), m, bad));
+        TarrayDD x(2, m.N + 1);
+        x[1][1] = 1.0;
+        TarrayE y;
+        std::vector<bool> known;
+        cabfacreconstruct(m, x, 1, y, known);
+        EXPECT_TRUE(known[1]);
+        ++seeds;
+    }
+    EXPECT_GE(malformed, 10);
+    EXPECT_GE(seeds, 3);
 }
 
 } // namespace
