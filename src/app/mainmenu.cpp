@@ -42,6 +42,8 @@
 #include "ordination/pcoUnit.h"
 #include "ordination/rdaUnit.h"
 #include "ordination/plsUnit.h"
+#include "ordination/cabfacUnit.h"
+#include "multivariate/cabreconUnit.h"
 #include "ordination/nmdsUnit.h"
 #include "ordination/discriminantUnit.h"
 #include "ordination/correspondUnit.h"
@@ -473,6 +475,8 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemPCoA", [](TmainForm &f) { openform<TpcoForm>(&f)->execute(); }},
         {"MenuItemRDA", [](TmainForm &f) { openform<TrdaForm>(&f)->execute(); }},
         {"MenuItemPLS", [](TmainForm &f) { openform<TplsForm>(&f)->execute(); }},
+        {"MenuItemCABFAC", [](TmainForm &f) { openform<TcabfacForm>(&f)->execute(); }},
+        {"MenuItemCabRecon", [](TmainForm &f) { openform<TcabreconForm>(&f)->execute(); }},
         {"MenuItemNMDS", [](TmainForm &f) { openform<TnmdsForm>(&f)->execute(); }},
         {"MenuItemDiscrim", [](TmainForm &f) { openform<TdiscrimForm>(&f)->execute(); }},
         {"MenuItemCA", [](TmainForm &f) { openform<TcorrespondForm>(&f)->execute(); }},

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/fileio.h"
 #include "platform/form.h"
 #include "platform/resultgrid.h"
 #include "support/mainformfixture.h"
@@ -76,6 +77,7 @@ TEST_P(SweepTest, EveryEnabledCommandGivesAResultOrAMessage) {
         selectcells(sel.c0, sel.r0, sel.c1, sel.r1);
         const std::set<QWidget *> before = windows();
         Tdialogrecorder rec; // questions and prompts are cancelled
+        Tfiledialogrecorder files; // and so are file dialogs
         triggerclosingmodals(*a);
         ++run;
         std::vector<QPointer<Tform>> made;
@@ -100,7 +102,10 @@ TEST_P(SweepTest, EveryEnabledCommandGivesAResultOrAMessage) {
                                 << f->objectName().toStdString() << " shows \"" << cell << "\"";
                         }
             } else {
-                EXPECT_FALSE(rec.shown().empty()) << f->objectName().toStdString() << " stayed hidden silently";
+                // A cancelled file dialog is the user's own answer, like a
+                // cancelled question.
+                EXPECT_FALSE(rec.shown().empty() && files.asked().empty())
+                    << f->objectName().toStdString() << " stayed hidden silently";
             }
             delete f.data();
         }

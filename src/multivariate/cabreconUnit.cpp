@@ -1,0 +1,68 @@
+#include "multivariate/cabreconUnit.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "platform/numformat.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"cabreconForm", "Reconstruction from CABFAC", "cabrecon.html", Tanalysisdata::array};
+
+} // namespace
+
+TcabreconForm::TcabreconForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+    helpButton->hide();
+    stringGrid1 = named(new Tresultgrid, "stringGrid1");
+    body()->addWidget(stringGrid1, 1);
+    setcopysource({stringGrid1});
+    resize(341, 400);
+}
+
+TcabreconForm::~TcabreconForm() = default;
+
+// Reads the file before anything is computed, so a bad one changes nothing.
+bool TcabreconForm::checkselection() {
+    if (!cabfaccheck(arr->arr, arr->numrows, 1, 1, arr->numcolumns, arr->rownames, false))
+        return false;
+    const std::optional<Tfilechoice> choice = filedialogs().openfilename(Tfilerequest{});
+    if (!choice)
+        return false;
+    std::string text;
+    if (!readwholefile(choice->path, text))
+        return false;
+    int N = 0;
+    if (cabfacfilevariables(text, N) && N != arr->numcolumns) {
+        dialogs().error("Unequal number of species in spreadsheet and transfer function");
+        return false;
+    }
+    int bad = 0;
+    if (!cabfacparse(text, model_, bad)) {
+        dialogs().error("Invalid transfer function file (line " + std::to_string(bad) + ")");
+        return false;
+    }
+    return true;
+}
+
+bool TcabreconForm::compute() {
+    const int n = arr->numrows;
+    TarrayE y;
+    std::vector<bool> known;
+    cabfacreconstruct(model_, arr->arr, n, y, known);
+    Tresultgrid &g = *stringGrid1;
+    g.setcolcount(2);
+    g.setrowcount(n);
+    g.setfixedrows(0);
+    g.setfixedcols(0);
+    g.clearcells();
+    for (int p = 1; p <= n; ++p) {
+        g.setcells(0, p - 1, static_cast<std::size_t>(p) <= arr->rownames.size() ? arr->rownames[static_cast<std::size_t>(p - 1)] : "");
+        // An all-zero sample has no unit length and so no estimate.
+        g.setcells(1, p - 1, known[static_cast<std::size_t>(p)] ? floattostrg(y[p], 3, 2) : "NA");
+    }
+    return true;
+}

@@ -1,0 +1,452 @@
+#include "ordination/cabfacUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "graph/graphcharts.h"
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "ordination/scoreplot.h"
+#include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "platform/numformat.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"cabfacForm", "CABFAC factor analysis", "cabfac.html", Tanalysisdata::array};
+
+constexpr TAlphaColor tancolour = 0xFFD2B48Cu;
+constexpr TAlphaColor redcolour = 0xFFFF0000u;
+
+Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
+
+std::string facname(int j) { return "Fac " + std::to_string(j); }
+
+// The scatter plot's objects after the points.
+const Tscoreorder scatterorder = {Tscoreobject::rowlabels, Tscoreobject::hulls, Tscoreobject::ellipses,
+                                  Tscoreobject::mst, Tscoreobject::grouplabels};
+const Tscoreorder reconorder = {Tscoreobject::extra, Tscoreobject::rowlabels, Tscoreobject::hulls,
+                                Tscoreobject::ellipses, Tscoreobject::grouplabels};
+
+} // namespace
+
+TcabfacForm::TcabfacForm(QWidget *owner)
+    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346), plot2(this, "PaintBox2", 381, 346),
+      plot3(this, "PaintBox3", 381, 346) {
+    helpButton->hide();
+
+    auto *summary = new QWidget;
+    summaryGrid = grid("summaryGrid");
+    factorsSpin = named(new QSpinBox, "factorsSpin");
+    factorsSpin->setMinimum(2);
+    saveButton = button("saveButton", "Save transfer function");
+    {
+        auto *options = new QVBoxLayout;
+        options->addWidget(labelled("Varimax factors:", factorsSpin));
+        options->addWidget(saveButton);
+        options->addStretch();
+        auto *row = new QHBoxLayout(summary);
+        row->addWidget(summaryGrid, 1);
+        row->addLayout(options);
+    }
+
+    auto *scatter = new QWidget;
+    pc1Combo = named(new QComboBox, "pc1Combo");
+    pc2Combo = named(new QComboBox, "pc2Combo");
+    ellipseCheck = check("ellipseCheck", "95% ellipses");
+    convexCheck = check("convexCheck", "Convex hulls");
+    mstCheck = check("mstCheck", "Min. spanning tree");
+    labelsCheck = check("labelsCheck", "Row labels");
+    grouplabelsCheck = check("grouplabelsCheck", "Group labels");
+    graphsetButton = button("graphsetButton", "Graph settings");
+    {
+        auto *options = new QVBoxLayout;
+        options->addWidget(labelled("X axis:", pc1Combo));
+        options->addWidget(labelled("Y axis:", pc2Combo));
+        for (QWidget *w : std::initializer_list<QWidget *>{ellipseCheck, convexCheck, mstCheck, labelsCheck,
+                                                           grouplabelsCheck, graphsetButton})
+            options->addWidget(w);
+        options->addStretch();
+        auto *row = new QHBoxLayout(scatter);
+        row->addWidget(plot1.paintbox, 1);
+        row->addLayout(options);
+    }
+    factorsGrid = grid("factorsGrid");
+
+    auto *scoreplot2 = new QWidget;
+    compoCombo = named(new QComboBox, "compoCombo");
+    graphsetButton2 = button("graphsetButton2", "Graph settings");
+    {
+        auto *options = new QVBoxLayout;
+        options->addWidget(labelled("Component", compoCombo));
+        options->addWidget(graphsetButton2);
+        options->addStretch();
+        auto *row = new QHBoxLayout(scoreplot2);
+        row->addWidget(plot2.paintbox, 1);
+        row->addLayout(options);
+    }
+    scoresGrid = grid("scoresGrid");
+
+    reconplotPage = new QWidget;
+    crossvalCombo = combo("crossvalCombo", {"None", "Leave one out", "10-fold", "5-fold", "2-fold"});
+    crossvalCombo->setCurrentIndex(0);
+    reconellipseCheck = check("reconellipseCheck", "95% ellipses");
+    reconvexCheck = check("reconvexCheck", "Convex hulls");
+    reconlabelsCheck = check("reconlabelsCheck", "Row labels");
+    recongroupCheck = check("recongroupCheck", "Group labels");
+    r2Label = named(new QLabel, "r2Label");
+    rmsepLabel = named(new QLabel, "rmsepLabel");
+    graphsetButton3 = button("graphsetButton3", "Graph settings");
+    {
+        auto *options = new QVBoxLayout;
+        options->addWidget(labelled("Cross validation:", crossvalCombo));
+        for (QWidget *w : std::initializer_list<QWidget *>{reconellipseCheck, reconvexCheck, reconlabelsCheck,
+                                                           recongroupCheck})
+            options->addWidget(w);
+        options->addWidget(labelled("R2:", r2Label));
+        options->addWidget(labelled("RMSE:", rmsepLabel));
+        options->addWidget(graphsetButton3);
+        options->addStretch();
+        auto *row = new QHBoxLayout(reconplotPage);
+        row->addWidget(plot3.paintbox, 1);
+        row->addLayout(options);
+    }
+    reconGrid = grid("reconGrid");
+    reconPage = reconGrid;
+
+    addpage("Summary", {summaryGrid}, summary);
+    addpage("Scatter plot", {nullptr, nullptr, &plot1}, scatter);
+    addpage("Factors", {factorsGrid}, factorsGrid);
+    addpage("Score plot", {nullptr, nullptr, &plot2}, scoreplot2);
+    addpage("Scores", {scoresGrid}, scoresGrid);
+    addpage("Reconstruction plot", {nullptr, nullptr, &plot3}, reconplotPage);
+    addpage("Reconstruction", {reconGrid}, reconGrid);
+
+    connect(factorsSpin, &QSpinBox::valueChanged, this, [this](int v) {
+        factorsn = v;
+        if (computed)
+            recompute();
+    });
+    for (QComboBox *c : {pc1Combo, pc2Combo})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] {
+            if (computed)
+                columnsplot1();
+        });
+    connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] {
+        if (computed)
+            columnsplot2();
+    });
+    for (QCheckBox *c : {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot1(); });
+    connect(crossvalCombo, &QComboBox::currentIndexChanged, this, [this] {
+        if (computed)
+            columnsplot3();
+    });
+    for (QCheckBox *c : {reconellipseCheck, reconvexCheck, reconlabelsCheck, recongroupCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot3(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { saveButtonClick(); });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+    connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
+    connect(graphsetButton3, &QPushButton::clicked, this, [this] { plot3.showsettings(); });
+}
+
+TcabfacForm::~TcabfacForm() = default;
+
+bool TcabfacForm::checkselection() {
+    const Tanswer a = dialogs().confirm("Does first column contain environmental data?", false);
+    if (a == Tanswer::cancel)
+        return false;
+    const bool withenv = a == Tanswer::yes;
+    if (withenv && arr->numcolumns < 2) {
+        dialogs().error("At least 2 columns required");
+        return false;
+    }
+    if (!cabfaccheck(arr->arr, arr->numrows, 1, withenv ? 2 : 1, arr->numcolumns, arr->rownames))
+        return false;
+    newhasenv_ = withenv;
+    return true;
+}
+
+bool TcabfacForm::compute() {
+    const Tmyarray &a = *arr;
+    Tcabfaceigen e;
+    e.M = a.numrows;
+    e.N = a.numcolumns - (newhasenv_ ? 1 : 0);
+    const int off = newhasenv_ ? 1 : 0;
+    e.abund = TarrayDD(e.M + 1, e.N + 1);
+    TarrayE envv(e.M + 1);
+    for (int i = 1; i <= e.M; ++i) {
+        if (newhasenv_)
+            envv[i] = a.arr[i][1];
+        for (int p = 1; p <= e.N; ++p)
+            e.abund[i][p] = a.arr[i][p + off];
+    }
+    cabfacunitscale(e.abund, e.M, e.N);
+    if (!cabfaceigenanalysis(e) || e.eigensretain < 1)
+        return false;
+    hasenv = newhasenv_;
+    env = std::move(envv);
+    eig = std::move(e);
+    M = eig.M;
+    N = eig.N;
+    saveButton->setEnabled(hasenv);
+    TabControl1->setTabEnabled(TabControl1->indexOf(reconplotPage), hasenv);
+    TabControl1->setTabEnabled(TabControl1->indexOf(reconPage), hasenv);
+    // The factor count never exceeds the retained axes; set without running
+    // the old analysis on the new selection.
+    const int most = std::min({10, N, eig.eigensretain});
+    {
+        const QSignalBlocker block(factorsSpin);
+        factorsSpin->setMinimum(most < 2 ? most : 2);
+        factorsSpin->setMaximum(most);
+        factorsSpin->setValue(std::min(4, most));
+        factorsSpin->setEnabled(most > 1);
+    }
+    factorsn = factorsSpin->value();
+    recompute();
+    return true;
+}
+
+void TcabfacForm::recompute() {
+    if (!arr || eig.M == 0)
+        return;
+    const int k = factorsn;
+    fillsummary();
+    {
+        const QSignalBlocker b1(pc1Combo), b2(pc2Combo), b3(compoCombo);
+        for (QComboBox *c : {pc1Combo, pc2Combo, compoCombo})
+            c->clear();
+        for (int i = 1; i <= k && eig.lambda[i] >= cabfacmineigen; ++i)
+            for (QComboBox *c : {pc1Combo, pc2Combo, compoCombo})
+                c->addItem(QString::fromStdString(facname(i)));
+        pc1Combo->setCurrentIndex(0);
+        pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : 0);
+        compoCombo->setCurrentIndex(0);
+    }
+    cabfacfactors(eig, k, fac);
+    fitvalid = false;
+    b.setlength(0);
+    Yhatct.setlength(0);
+    if (hasenv)
+        fitvalid = cabfacfit(fac.F, M, k, env, b, Yhatct);
+    if (hasenv)
+        saveButton->setEnabled(fitvalid);
+    computed = true;
+    columnsplot1();
+    columnsplot2();
+    if (hasenv)
+        columnsplot3();
+    fillfactors();
+    fillscores();
+    if (hasenv)
+        fillenv();
+}
+
+std::string TcabfacForm::varname(int p) const {
+    const int c = p + (hasenv ? 1 : 0);
+    return c >= 1 && static_cast<std::size_t>(c) <= arr->colnames.size() ? arr->colnames[static_cast<std::size_t>(c - 1)]
+                                                                          : std::string();
+}
+
+void TcabfacForm::fillsummary() {
+    Tresultgrid &g = *summaryGrid;
+    g.setcolcount(3);
+    g.setrowcount(eig.eigensretain + 1);
+    g.setfixedrows(1);
+    g.setfixedcols(0);
+    g.clearcells();
+    g.setcells(0, 0, "PC");
+    g.setcells(1, 0, "Eigenvalue");
+    g.setcells(2, 0, "% variance");
+    for (int i = 1; i <= eig.eigensretain; ++i) {
+        g.setcells(0, i, std::to_string(i));
+        g.setcells(1, i, floattostrg(eig.lambda[i], 5));
+        g.setcells(2, i, floattostrfixed(100.0 * eig.lambda[i] / eig.eigtotal, 2));
+    }
+}
+
+void TcabfacForm::fillfactors() {
+    Tresultgrid &g = *factorsGrid;
+    g.setcolcount(fac.k + 1);
+    g.setrowcount(M + 1);
+    g.setfixedrows(1);
+    g.setfixedcols(1);
+    g.clearcells();
+    for (int j = 1; j <= fac.k; ++j) {
+        g.setcells(j, 0, "Factor " + std::to_string(j));
+        for (int i = 1; i <= M; ++i)
+            g.setcells(j, i, floattostrg(fac.F[i][j], 5));
+    }
+    for (int i = 1; i <= M; ++i)
+        g.setcells(0, i, static_cast<std::size_t>(i) <= arr->rownames.size() ? arr->rownames[static_cast<std::size_t>(i - 1)] : "");
+}
+
+void TcabfacForm::fillscores() {
+    Tresultgrid &g = *scoresGrid;
+    g.setcolcount(fac.k + 1);
+    g.setrowcount(N + 1);
+    g.setfixedrows(1);
+    g.setfixedcols(1);
+    g.clearcells();
+    for (int j = 1; j <= fac.k; ++j) {
+        g.setcells(j, 0, "Factor " + std::to_string(j));
+        for (int p = 1; p <= N; ++p)
+            g.setcells(j, p, floattostrg(fac.A[p][j], 5));
+    }
+    for (int p = 1; p <= N; ++p)
+        g.setcells(0, p, varname(p));
+}
+
+void TcabfacForm::fillenv() {
+    Tresultgrid &g = *reconGrid;
+    g.setcolcount(4);
+    g.setfixedrows(1);
+    g.setfixedcols(1);
+    g.clearcells();
+    if (!fitvalid) {
+        g.setrowcount(1);
+        return;
+    }
+    g.setrowcount(M + 1);
+    g.setcells(1, 0, varname(0));
+    g.setcells(2, 0, "Reconstructed");
+    g.setcells(3, 0, "Residual");
+    for (int i = 1; i <= M; ++i) {
+        g.setcells(0, i, static_cast<std::size_t>(i) <= arr->rownames.size() ? arr->rownames[static_cast<std::size_t>(i - 1)] : "");
+        g.setcells(1, i, floattostrg(env[i], 5));
+        g.setcells(2, i, floattostrg(Yhatct[i], 5));
+        g.setcells(3, i, floattostrg(Yhatct[i] - env[i], 5));
+    }
+}
+
+void TcabfacForm::columnsplot1() {
+    if (!computed || !arr || pc1Combo->count() == 0)
+        return;
+    grcontext &g = plot1.start([](grcontext &c) {
+        c.axes = true;
+        c.centerAx = true;
+        c.frame = false;
+    });
+    const int x = pc1Combo->currentIndex() + 1, y = pc2Combo->currentIndex() + 1;
+    TarrayE xs(M + 1), ys(M + 1);
+    for (int i = 1; i <= M; ++i) {
+        xs[i] = fac.F[i][x];
+        ys[i] = fac.F[i][y];
+    }
+    Tscoreoverlays o;
+    o.rowlabels = labelsCheck->isChecked();
+    o.hulls = convexCheck->isChecked();
+    o.ellipses = ellipseCheck->isChecked();
+    o.mst = mstCheck->isChecked();
+    o.grouplabels = grouplabelsCheck->isChecked();
+    scoreplot(g, *arr, xs, ys, "Factor " + std::to_string(x), "Factor " + std::to_string(y), o, {}, scatterorder);
+    plot1.finish();
+}
+
+void TcabfacForm::columnsplot2() {
+    if (!computed || !arr || compoCombo->count() == 0)
+        return;
+    grcontext &g = plot2.start([](grcontext &c) {
+        c.axes = true;
+        c.centerAx = true;
+        c.ylabeltext = "Score";
+    });
+    const int c = compoCombo->currentIndex() + 1;
+    TarrayE bars(N + 1);
+    std::vector<std::string> names;
+    for (int p = 1; p <= N; ++p) {
+        bars[p] = fac.A[p][c];
+        names.push_back(varname(p));
+    }
+    g.xlabels = true;
+    g.xlabelstringlist = names;
+    g.M = N;
+    addbars(g, bars, 1.0, 1, 1, TarrayCol(N + 1, tancolour), false);
+    autoscale(g, true, true);
+    g.xscalestart = 0;
+    g.xscaleend = N + 1;
+    setscale(g);
+    plot2.finish();
+}
+
+void TcabfacForm::columnsplot3() {
+    if (!computed || !arr || !hasenv)
+        return;
+    const std::string xtitle = varname(0);
+    grcontext &g = plot3.start([&xtitle](grcontext &c) {
+        c.xlabeltext = xtitle;
+        c.ylabeltext = "Reconstructed";
+    });
+    if (!fitvalid)
+        return; // the plot stays cleared
+    TarrayE y;
+    const int choice = crossvalCombo->currentIndex();
+    if (choice <= 0) {
+        y = Yhatct;
+    } else {
+        const int K = choice == 1 ? M : choice == 2 ? 10 : choice == 3 ? 5 : 2;
+        TarrayDD raw(M + 1, N + 1);
+        const int off = hasenv ? 1 : 0;
+        for (int i = 1; i <= M; ++i)
+            for (int p = 1; p <= N; ++p)
+                raw[i][p] = arr->arr[i][p + off];
+        if (cabfaccrossvalidate(raw, env, M, N, factorsn, K, y) != Tcabfaccvstatus::ok)
+            return;
+    }
+    double r2 = 0.0, rmse = 0.0;
+    if (!cabfacrecstats(env, y, M, r2, rmse))
+        return;
+    r2Label->setText(QString::fromStdString(floattostrg(r2, 5)));
+    rmsepLabel->setText(QString::fromStdString(floattostrg(rmse, 4)));
+    double lo = env[1], hi = env[1];
+    for (int i = 2; i <= M; ++i) {
+        lo = std::min(lo, env[i]);
+        hi = std::max(hi, env[i]);
+    }
+    Tscoreoverlays o;
+    o.rowlabels = reconlabelsCheck->isChecked();
+    o.hulls = reconvexCheck->isChecked();
+    o.ellipses = reconellipseCheck->isChecked();
+    o.grouplabels = recongroupCheck->isChecked();
+    scoreplot(g, *arr, env, y, xtitle, "Reconstructed", o,
+              [lo, hi](grcontext &c) { addline(c, lo, lo, hi, hi, 1, redcolour, TStrokeDash::Solid, -1); },
+              reconorder);
+    plot3.finish();
+}
+
+void TcabfacForm::saveButtonClick() {
+    if (!computed || !hasenv || !fitvalid)
+        return;
+    Tfilerequest request;
+    const std::optional<Tfilechoice> choice = filedialogs().savefilename(request);
+    if (!choice)
+        return;
+    Tcabfacmodel m;
+    m.N = N;
+    m.M = M;
+    m.r = eig.eigensretain;
+    m.k = factorsn;
+    m.Fpca = TarrayDD(N + 1, m.r + 1);
+    for (int p = 1; p <= N; ++p)
+        for (int j = 1; j <= m.r; ++j)
+            m.Fpca[p][j] = eig.Fpca[p][j];
+    m.abund = eig.abund;
+    m.b = b;
+    std::string error;
+    if (!savewholefile(choice->path, cabfacfiletext(m), error))
+        dialogs().error(error);
+}

@@ -1,0 +1,220 @@
+// The transfer-function file: the golden text of a two-factor function under
+// a "," locale, the round trip through the reader into reconstructions, and
+// the reader's refusal of malformed files with the line at fault.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ordination/cabfac.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+
+namespace {
+
+class Separator {
+  public:
+    explicit Separator(char c) : old_(decimalseparator()) { setdecimalseparator(c); }
+    ~Separator() { setdecimalseparator(old_); }
+
+  private:
+    char old_;
+};
+
+Tcabfacmodel smallmodel() {
+    Tcabfacmodel m;
+    m.N = 2;
+    m.M = 2;
+    m.r = 2;
+    m.k = 2;
+    m.Fpca = TarrayDD(3, 3);
+    m.Fpca[1][1] = 0.5;
+    m.Fpca[1][2] = -0.25;
+    m.Fpca[2][1] = 1e-5;
+    m.Fpca[2][2] = 123456.789;
+    m.abund = TarrayDD(3, 3);
+    m.abund[1][1] = 0.6;
+    m.abund[1][2] = 0.8;
+    m.abund[2][1] = 1.0;
+    m.b = TarrayE(7);
+    const double b[6] = {0.0, 1.5, -0.25, 1e-300, 12345.678, -1e10};
+    for (int t = 1; t <= 6; ++t)
+        m.b[t] = b[t - 1];
+    return m;
+}
+
+const char kGolden[] = "2\r\n2\r\n2\r\n2\r\n"
+                       "0,5\t-0,25\t\r\n"
+                       "1E-5\t123456,789\t\r\n"
+                       "0,6\t0,8\t\r\n"
+                       "1\t0\t\r\n"
+                       "6\r\n"
+                       " 0.00000000000000E+0000\r\n"
+                       " 1.50000000000000E+0000\r\n"
+                       "-2.50000000000000E-0001\r\n"
+                       " 1.00000000000000E-0300\r\n"
+                       " 1.23456780000000E+0004\r\n"
+                       "-1.00000000000000E+0010\r\n";
+
+TEST(Cabfacfile, GoldenTextUnderComma) {
+    Separator comma(',');
+    EXPECT_EQ(cabfacfiletext(smallmodel()), kGolden);
+    EXPECT_EQ(cabfaccoefficient(INFINITY), "                   +Inf");
+    EXPECT_EQ(cabfaccoefficient(NAN).size(), 23u);
+}
+
+TEST(Cabfacfile, ReadsBothSeparatorsAndPaddedExponents) {
+    for (char sep : {'.', ','}) {
+        Separator s(sep);
+        Tcabfacmodel m;
+        int bad = -1;
+        ASSERT_TRUE(cabfacparse(kGolden, m, bad));
+        EXPECT_EQ(bad, 0);
+        EXPECT_EQ(m.Fpca[2][2], 123456.789);
+        EXPECT_EQ(m.b[2], 1.5);
+        EXPECT_EQ(m.b[3], -0.25);
+        EXPECT_EQ(m.b[6], -1e10);
+    }
+    std::string text = kGolden;
+    text.replace(text.find(" 1.50000000000000E+0000"), 23, " 1.5E+0001");
+    Tcabfacmodel m;
+    int bad = -1;
+    ASSERT_TRUE(cabfacparse(text, m, bad));
+    EXPECT_EQ(m.b[2], 15.0);
+}
+
+TEST(Cabfacfile, MalformedFilesNameTheirLine) {
+    const std::string good = kGolden;
+    const auto replaced = [&good](const std::string &from, const std::string &to) {
+        std::string s = good;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    struct Case {
+        std::string text;
+        int line;
+    };
+    const Case cases[] = {
+        {"", 1},
+        {replaced("2\r\n2\r\n2\r\n2\r\n", "0\r\n2\r\n2\r\n2\r\n"), 1},
+        {replaced("2\r\n2\r\n2\r\n2\r\n", "2,5\r\n2\r\n2\r\n2\r\n"), 1},
+        {replaced("2\r\n2\r\n2\r\n2\r\n", "2\r\n2\r\n2\r\n3\r\n"), 4}, // F > E
+        {replaced("2\r\n2\r\n2\r\n2\r\n", "2\r\n2\r\n3\r\n2\r\n"), 3}, // E > N
+        {replaced("2\r\n2\r\n2\r\n2\r\n", "2\r\n1\r\n2\r\n2\r\n"), 4}, // F > M
+        {replaced("0,5\t-0,25\t", "0,5\t"), 5},                      // short line
+        {replaced("0,6\t0,8\t", "0,6\tabc\t"), 7},                   // not a number
+        {replaced("0,6\t0,8\t", "0,6\t0,8\t9\t"), 7},                // one too many
+        {replaced("6\r\n", "15\r\n"), 9},                            // wrong count
+        {good.substr(0, good.find("-1.0")), 15},                     // early end
+        {good.substr(0, good.find("1\t0\t")), 8},
+    };
+    for (const Case &c : cases) {
+        Tcabfacmodel m;
+        int bad = 0;
+        EXPECT_FALSE(cabfacparse(c.text, m, bad)) << c.text;
+        EXPECT_EQ(bad, c.line) << c.text;
+    }
+}
+
+TEST(Cabfacfile, RoundTripReproducesTheFittedValues) {
+    // Calibration: 16 samples of 6 variables with a smooth environmental trend.
+    const int M = 16, N = 6, k = 2;
+    TarrayDD raw(M + 1, N + 1);
+    TarrayE env(M + 1);
+    for (int i = 1; i <= M; ++i) {
+        for (int p = 1; p <= N; ++p)
+            raw[i][p] = 1.0 + std::fabs(std::sin(0.7 * i * p + p)) * (p + i % 3);
+        env[i] = 10.0 + 0.5 * i;
+    }
+    Tcabfaceigen e;
+    e.M = M;
+    e.N = N;
+    e.abund = raw;
+    cabfacunitscale(e.abund, M, N);
+    ASSERT_TRUE(cabfaceigenanalysis(e));
+    Tcabfacfactors f;
+    cabfacfactors(e, k, f);
+    TarrayE b, yhat;
+    Tdialogrecorder rec;
+    ASSERT_TRUE(cabfacfit(f.F, M, k, env, b, yhat));
+    Tcabfacmodel m;
+    m.N = N;
+    m.M = M;
+    m.r = e.eigensretain;
+    m.k = k;
+    m.Fpca = TarrayDD(N + 1, m.r + 1);
+    for (int p = 1; p <= N; ++p)
+        for (int j = 1; j <= m.r; ++j)
+            m.Fpca[p][j] = e.Fpca[p][j];
+    m.abund = e.abund;
+    m.b = b;
+    std::string text;
+    {
+        Separator comma(',');
+        text = cabfacfiletext(m);
+    }
+    Separator dot('.');
+    Tcabfacmodel back;
+    int bad = 0;
+    ASSERT_TRUE(cabfacparse(text, back, bad));
+    // The samples as they are, ten times larger, and an all-zero one.
+    TarrayDD x(2 * M + 2, N + 1);
+    for (int i = 1; i <= M; ++i)
+        for (int p = 1; p <= N; ++p) {
+            x[i][p] = raw[i][p];
+            x[M + i][p] = 10.0 * raw[i][p];
+        }
+    TarrayE y;
+    std::vector<bool> known;
+    cabfacreconstruct(back, x, 2 * M + 1, y, known);
+    for (int i = 1; i <= M; ++i) {
+        EXPECT_NEAR(y[i], yhat[i], 1e-9 * std::fabs(yhat[i])) << i;
+        EXPECT_NEAR(y[M + i], y[i], 1e-9 * std::fabs(y[i])) << i;
+        EXPECT_TRUE(known[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_FALSE(known[static_cast<std::size_t>(2 * M + 1)]);
+}
+
+// The malformed files and the fuzz seeds (tests/ordination/data/
+// make_cabfac_corpus.py): every malformed one is refused with a line, every
+// seed read and reconstructed.
+TEST(Cabfacfile, CorporaReplay) {
+    namespace fs = std::filesystem;
+    const fs::path source(ZORV_SOURCE_DIR);
+    const auto slurp = [](const fs::path &f) {
+        std::ifstream in(f, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    int malformed = 0, seeds = 0;
+    for (const auto &entry : fs::directory_iterator(source / "tests/ordination/data/malformed_cabfac")) {
+        SCOPED_TRACE(entry.path().string());
+        Tcabfacmodel m;
+        int bad = 0;
+        EXPECT_FALSE(cabfacparse(slurp(entry.path()), m, bad));
+        EXPECT_GE(bad, 1);
+        ++malformed;
+    }
+    for (const auto &entry : fs::directory_iterator(source / "fuzz/corpus/fuzz_readcabfacfile")) {
+        SCOPED_TRACE(entry.path().string());
+        Tcabfacmodel m;
+        int bad = 0;
+        ASSERT_TRUE(cabfacparse(slurp(entry.path()), m, bad));
+        TarrayDD x(2, m.N + 1);
+        x[1][1] = 1.0;
+        TarrayE y;
+        std::vector<bool> known;
+        cabfacreconstruct(m, x, 1, y, known);
+        EXPECT_TRUE(known[1]);
+        ++seeds;
+    }
+    EXPECT_GE(malformed, 10);
+    EXPECT_GE(seeds, 3);
+}
+
+} // namespace
