@@ -292,8 +292,8 @@ void TANOVAForm::kruskalreport() {
     setuppairs(*TMSFMXGrid3, names());
 }
 
-void TANOVAForm::fillpairs(Tresultgrid &g, int view, const TarrayDD &P, const TarrayDD &bonfP, const TarrayDD &stat,
-                           const std::vector<std::vector<bool>> &seq, int statdigits) {
+void fillpairs(Tresultgrid &g, int view, const TarrayDD &P, const TarrayDD &bonfP, const TarrayDD &stat,
+               const std::vector<std::vector<bool>> &seq, int statdigits) {
     const int k = g.colcount() - 1;
     if (P.length() < k + 1)
         return;

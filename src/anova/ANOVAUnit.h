@@ -69,6 +69,12 @@ class TANOVAForm : public Tanalysisframe {
     void tukeygrid();
     void kruskalreport();
     void residualsetup();
-    void fillpairs(Tresultgrid &grid, int view, const TarrayDD &P, const TarrayDD &bonfP, const TarrayDD &stat,
-                   const std::vector<std::vector<bool>> &seq, int statdigits);
 };
+
+// A k x k grid of pairwise tests (k = its columns - 1) in one of four views:
+// 0 the p values, 1 the p values with the sequential Bonferroni
+// significances (seq) coloured, 2 the Bonferroni-corrected p values, 3 the
+// statistics with statdigits digits. The diagonal stays empty; nothing is
+// written when P is smaller than the grid.
+void fillpairs(Tresultgrid &grid, int view, const TarrayDD &P, const TarrayDD &bonfP, const TarrayDD &stat,
+               const std::vector<std::vector<bool>> &seq, int statdigits);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "anova/ANOVAUnit.h"
 #include "anova/anovatests.h"
 #include "anova/twobytwo.h"
 #include "graph/graphUnit.h"
@@ -194,26 +195,5 @@ void TonewayrepmeasForm::fillwilcox() {
     Tresultgrid &g = *TMSFMXGrid2;
     if (k < 2 || g.colcount() != k + 1)
         return;
-    const int view = mannwhitCombo->currentIndex();
-    for (int r = 1; r <= k; ++r)
-        for (int c = 1; c <= k; ++c) {
-            g.setcellcolor(c, r, claWhite);
-            if (r == c)
-                continue;
-            switch (view) {
-            case 0:
-                setpcell(g, c, r, wilcoxP[r][c], 4);
-                break;
-            case 1:
-                g.setcells(c, r, num(wilcoxP[r][c], 4));
-                if (seqbonfsig[r][c])
-                    g.setcellcolor(c, r, significantcolor);
-                break;
-            case 2:
-                setpcell(g, c, r, wilcoxbonfP[r][c], 4);
-                break;
-            default:
-                g.setcells(c, r, num(wilcoxW[r][c], 4));
-            }
-        }
+    fillpairs(g, mannwhitCombo->currentIndex(), wilcoxP, wilcoxbonfP, wilcoxW, seqbonfsig, 4);
 }
