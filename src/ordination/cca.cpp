@@ -12,11 +12,6 @@
 
 namespace {
 
-const std::string &nameat(const Tstrings &names, int k) {
-    static const std::string none;
-    return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k - 1)] : none;
-}
-
 // Xs = (X - m_w)/sd_w column by column with the weights w. Returns the first
 // column without spread (its values set to 0), 0 when there is none.
 int standardise(const TarrayDD &X, const TarrayE &w, int N, int M, TarrayDD &Xs) {

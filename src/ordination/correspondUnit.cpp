@@ -28,11 +28,6 @@ Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
 
 std::string axisname(int k) { return "Axis " + std::to_string(k); }
 
-const std::string &nameat(const Tstrings &names, int k) {
-    static const std::string none;
-    return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k - 1)] : none;
-}
-
 } // namespace
 
 TcorrespondForm::TcorrespondForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346) {

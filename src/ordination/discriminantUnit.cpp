@@ -39,11 +39,6 @@ QLabel *label(const char *name, const char *text = "") { return named(new QLabel
 
 std::string axisname(int k) { return "Axis " + std::to_string(k); }
 
-const std::string &nameat(const Tstrings &names, int k) {
-    static const std::string none;
-    return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k - 1)] : none;
-}
-
 // Symbols, the biplot, row labels, ellipses, hulls, group labels.
 const Tscoreorder discrimorder = {Tscoreobject::extra, Tscoreobject::rowlabels, Tscoreobject::ellipses,
                                   Tscoreobject::hulls, Tscoreobject::grouplabels};

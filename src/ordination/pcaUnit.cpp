@@ -40,11 +40,6 @@ Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
 
 std::string pcname(int k) { return "PC " + std::to_string(k); }
 
-const std::string &nameat(const Tstrings &names, int k) {
-    static const std::string none;
-    return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k - 1)] : none;
-}
-
 } // namespace
 
 TpcaForm::TpcaForm(QWidget *owner)

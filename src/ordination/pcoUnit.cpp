@@ -28,11 +28,6 @@ Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
 
 std::string coordname(int k) { return "Coord " + std::to_string(k); }
 
-const std::string &nameat(const Tstrings &names, int k) {
-    static const std::string none;
-    return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k - 1)] : none;
-}
-
 // The plot's objects after the symbols: row labels, ellipses, hulls, group
 // labels, spanning tree.
 const Tscoreorder pcoorder = {Tscoreobject::rowlabels, Tscoreobject::ellipses, Tscoreobject::hulls,

@@ -31,11 +31,6 @@ constexpr TAlphaColor cyancolour = 0xFF00FFFFu;
 
 Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
 
-const std::string &nameat(const Tstrings &names, int k) {
-    static const std::string none;
-    return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k - 1)] : none;
-}
-
 // Points, spanning tree, row labels, ellipses, hulls.
 const Tscoreorder plsorder = {Tscoreobject::mst, Tscoreobject::rowlabels, Tscoreobject::ellipses,
                               Tscoreobject::hulls};

@@ -33,11 +33,6 @@ constexpr TAlphaColor greencolour = 0xFF008000u;
 
 Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
 
-const std::string &nameat(const Tstrings &names, int k) {
-    static const std::string none;
-    return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k - 1)] : none;
-}
-
 QDoubleSpinBox *ampspin(const char *name) {
     auto *s = named(new QDoubleSpinBox, name);
     s->setRange(0.5, 10.0);

@@ -78,11 +78,6 @@ std::string xmlescaped(const std::string &s) {
     return out;
 }
 
-const std::string &nameat(const Tstrings &names, int k) {
-    static const std::string none;
-    return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k - 1)] : none;
-}
-
 } // namespace
 
 int seriationiterate(TarrayDD &data, int M, int N, bool constrained, std::vector<int> *rows,

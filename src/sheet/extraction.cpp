@@ -513,3 +513,8 @@ void getgroups_ascolumns(const Tcolumns &srcols, TcolumnsP &destcols) {
 }
 
 void freecolumns(TcolumnsP &columns) { columns.reset(); }
+
+const std::string &nameat(const Tstrings &names, int k) {
+    static const std::string none;
+    return k >= 1 && static_cast<std::size_t>(k) <= names.size() ? names[static_cast<std::size_t>(k - 1)] : none;
+}

@@ -23,6 +23,10 @@
 
 using Tstrings = std::vector<std::string>;
 
+// names[k - 1], the name of row or column k counted from 1; an empty name
+// for k outside 1..names.size().
+const std::string &nameat(const Tstrings &names, int k);
+
 // The selection as a numeric matrix.
 struct Tmyarray {
     TarrayDD arr;          // (numrows+1) x (numcolumns+1), [i][j] 1-based; row and column 0 hold 0
