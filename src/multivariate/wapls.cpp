@@ -7,14 +7,6 @@
 #include "numlib/parallel.h"
 #include "platform/dialogs.h"
 
-namespace {
-
-std::string nameof(const std::vector<std::string> &names, int i) {
-    return i >= 1 && static_cast<std::size_t>(i) <= names.size() ? names[static_cast<std::size_t>(i - 1)] : "";
-}
-
-} // namespace
-
 bool calibrationlayout(const TarrayDD &arr, int numrows, Tcalibrationlayout &layout) {
     int nmod = 0;
     while (nmod < numrows && isknown(arr[nmod + 1][1]))
@@ -38,13 +30,13 @@ bool calibrationlayout(const TarrayDD &arr, int numrows, Tcalibrationlayout &lay
     return true;
 }
 
-bool waplscheck(const TarrayDD &arr, int ntax, const Tcalibrationlayout &layout, const std::vector<std::string> &rownames,
-                const std::vector<std::string> &colnames) {
+bool waplscheck(const TarrayDD &arr, int ntax, const Tcalibrationlayout &layout, const Tstrings &rownames,
+                const Tstrings &colnames) {
     const int rows = layout.nmod + layout.npal;
     for (int i = 1; i <= rows; ++i)
         for (int k = 2; k <= ntax + 1; ++k)
             if (!isknown(arr[i][k])) {
-                dialogs().error("Missing values not allowed (row " + nameof(rownames, i) + ")");
+                dialogs().error("Missing values not allowed (row " + nameat(rownames, i) + ")");
                 return false;
             }
     for (int i = 1; i <= layout.nmod; ++i) {
@@ -52,7 +44,7 @@ bool waplscheck(const TarrayDD &arr, int ntax, const Tcalibrationlayout &layout,
         for (int k = 2; k <= ntax + 1; ++k)
             s += arr[i][k];
         if (s == 0) {
-            dialogs().error("Row " + nameof(rownames, i) + " has zero total");
+            dialogs().error("Row " + nameat(rownames, i) + " has zero total");
             return false;
         }
     }
@@ -61,7 +53,7 @@ bool waplscheck(const TarrayDD &arr, int ntax, const Tcalibrationlayout &layout,
         for (int i = 1; i <= layout.nmod; ++i)
             s += arr[i][k];
         if (s == 0) {
-            dialogs().error("Column " + nameof(colnames, k) + " has zero total");
+            dialogs().error("Column " + nameat(colnames, k) + " has zero total");
             return false;
         }
     }
@@ -104,6 +96,16 @@ std::string waplsfit(const TarrayDD &arr, int nmod, int ntax, int c, int leftout
 
     TarrayDD s(c + 1, n + 1), w(c + 1, ntax + 1); // sample scores and taxon weights per component
     TarrayE beta(c + 2), f(n + 1);
+    // One value for every training sample leaves nothing to regress (the
+    // scores would all be 0 and every regression singular): the model is
+    // that value, for every sample.
+    bool constant = true;
+    for (int i = 2; i <= n && constant; ++i)
+        constant = arr[rows[static_cast<std::size_t>(i - 1)]][1] == arr[rows[0]][1];
+    if (constant) {
+        xbar = arr[rows[0]][1];
+        c = 0;
+    }
     for (int a = 1; a <= c; ++a) {
         // Taxon scores: weighted averages of the residuals.
         for (int k = 1; k <= ntax; ++k) {

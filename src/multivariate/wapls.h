@@ -27,6 +27,7 @@
 
 #include "numlib/arrays.h"
 #include "numlib/runhooks.h"
+#include "sheet/extraction.h"
 
 // Modern samples (environmental value known) followed by downcore samples
 // (value missing), as the calibration windows take them.
@@ -45,8 +46,8 @@ bool calibrationlayout(const TarrayDD &arr, int numrows, Tcalibrationlayout &lay
 // cell in any row ("Missing values not allowed (row NAME)"), a modern row
 // whose taxa sum to 0 ("Row NAME has zero total"), a taxon absent from every
 // modern row ("Column NAME has zero total"). False after the message.
-bool waplscheck(const TarrayDD &arr, int ntax, const Tcalibrationlayout &layout, const std::vector<std::string> &rownames,
-                const std::vector<std::string> &colnames);
+bool waplscheck(const TarrayDD &arr, int ntax, const Tcalibrationlayout &layout, const Tstrings &rownames,
+                const Tstrings &colnames);
 
 // One fitted model.
 struct Twaplsmodel {
@@ -60,7 +61,8 @@ struct Twaplsmodel {
 // Fits c components on the modern rows 1..nmod of arr other than `leftout`
 // (0: all of them). A taxon absent from every training sample is left out of
 // the model. Returns "" or the solver's message when a regression matrix is
-// singular (no dialog; the model is then unusable).
+// singular (no dialog; the model is then unusable). When every training
+// sample has the same value the model is that value (no component).
 std::string waplsfit(const TarrayDD &arr, int nmod, int ntax, int c, int leftout, Twaplsmodel &model);
 
 // The model's estimate for row `row` of arr from its taxa, or MISSING when

@@ -163,6 +163,26 @@ TEST(Wapls, MoreComponentsThanTheDataCarryFailOnce) {
     EXPECT_TRUE(rec.shown().empty()); // the window shows it, once
 }
 
+// One environmental value for every modern sample: nothing to regress, the
+// model is that value everywhere (the window then says "Zero variance on X").
+TEST(Wapls, OneValueForEveryModernSampleIsTheModel) {
+    TarrayDD a = fixture();
+    for (int i = 1; i <= kFixMod; ++i)
+        a[i][1] = 10.3;
+    Tdialogrecorder rec;
+    const Twaplsresult r = waplscompute(a, kFixMod, kFixPal, kFixTax, 3, Trunhooks{});
+    ASSERT_TRUE(r.fullok);
+    EXPECT_EQ(r.message, "");
+    for (int i = 1; i <= kFixMod; ++i) {
+        EXPECT_EQ(r.xhat[i], 10.3);
+        EXPECT_EQ(r.crossval[i], 10.3);
+    }
+    for (int p = 1; p <= kFixPal; ++p)
+        EXPECT_EQ(r.xpal[p], 10.3);
+    EXPECT_EQ(r.rmse, 0);
+    EXPECT_TRUE(rec.shown().empty());
+}
+
 TEST(Wapls, AStopLeavesNoResult) {
     const TarrayDD a = fixture();
     Trunhooks stop;
