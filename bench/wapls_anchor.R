@@ -1,29 +1,8 @@
 # Anchor of bench/wapls_bench.cpp (Rscript bench/wapls_anchor.R): WA-PLS of
 # 5 components with leave-one-out cross-validation on 500 modern samples,
-# 100 downcore samples and 100 taxa, the published algorithm in R (as in
-# tests/multivariate/gen_wapls_reference.R).
-wapls_fit <- function(Y, x, ncomp) {
-  R <- rowSums(Y); C <- colSums(Y); keep <- C > 0
-  Y <- Y[, keep, drop = FALSE]; C <- C[keep]
-  res <- x - sum(R * x) / sum(R)
-  S <- NULL; W <- NULL
-  for (a in 1:ncomp) {
-    u <- colSums(Y * res) / C
-    r <- drop(Y %*% u) / R
-    m <- sum(R * r) / sum(R)
-    r <- r - m; w <- u - m
-    for (b in seq_len(a - 1)) {
-      h <- sum(R * r * S[, b]) / sum(R * S[, b]^2)
-      r <- r - h * S[, b]; w <- w - h * W[, b]
-    }
-    S <- cbind(S, r); W <- cbind(W, w)
-    fit <- lm(x ~ S, weights = R)
-    res <- residuals(fit)
-  }
-  cf <- coef(fit)
-  list(keep = keep, b = drop(cf[1] + W %*% cf[-1]), fitted = unname(fitted(fit)))
-}
-wapls_predict <- function(model, t) { t <- t[model$keep]; sum(t * model$b) / sum(t) }
+# 100 downcore samples and 100 taxa, the published algorithm in R
+# (tests/multivariate/wapls_published.R; run from the source folder).
+source("tests/multivariate/wapls_published.R")
 
 set.seed(3)
 nmod <- 500; npal <- 100; ntax <- 100
