@@ -46,13 +46,7 @@ Tscrollplotpage::~Tscrollplotpage() {
 }
 
 grcontext &Tscrollplotpage::start(const std::function<void(grcontext &)> &setup) {
-    if (grc) {
-        cleargraph(*grc);
-    } else {
-        grc = creategraph(&bitmap, paintbox, owner_);
-        if (setup)
-            setup(*grc);
-    }
+    startcontext(grc, bitmap, paintbox, owner_, setup);
     grc->pagewidth = page_.width();
     grc->pageheight = page_.height();
     setscale(*grc);

@@ -8,6 +8,7 @@
 #include "graph/graphscale.h"
 #include "graph/graphtexts.h"
 #include "graph/textmeasure.h"
+#include "multivariate/clustertree.h"
 #include "platform/numformat.h"
 
 namespace {
@@ -92,17 +93,7 @@ template <class F> void eachnode(const Tnode &root, F f) {
 // The leaves from left to right.
 std::vector<const Tnode *> leaves(const Tnode &root) {
     std::vector<const Tnode *> out;
-    std::vector<const Tnode *> stack{&root};
-    while (!stack.empty()) {
-        const Tnode *n = stack.back();
-        stack.pop_back();
-        if (n->isleaf()) {
-            out.push_back(n);
-            continue;
-        }
-        stack.push_back(n->right.get());
-        stack.push_back(n->left.get());
-    }
+    leavesinorder(root, out);
     return out;
 }
 

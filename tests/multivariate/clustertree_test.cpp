@@ -8,30 +8,11 @@
 
 #include "multivariate/clustertree.h"
 #include "platform/dialogs.h"
+#include "multivariate/clusterselection.h"
 #include "platform/rtlrandom.h"
 
 namespace {
 
-Tmyarray selection(const std::vector<std::vector<double>> &rows, const std::vector<int> &groups = {}) {
-    Tmyarray a;
-    a.numrows = static_cast<int>(rows.size());
-    a.numcolumns = static_cast<int>(rows[0].size());
-    a.arr = TarrayDD(a.numrows + 1, a.numcolumns + 1);
-    a.group1nums.setlength(a.numrows + 1);
-    a.rowcolors.setlength(a.numrows + 1);
-    for (int i = 1; i <= a.numrows; ++i) {
-        for (int j = 1; j <= a.numcolumns; ++j)
-            a.arr[i][j] = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
-        a.rownames.push_back("r" + std::to_string(i));
-        a.group1nums[i] = groups.empty() ? 1 : groups[static_cast<std::size_t>(i - 1)];
-        a.rowcolors[i] = 0xFF000000u;
-    }
-    for (int j = 1; j <= a.numcolumns; ++j) {
-        a.colnames.push_back("c" + std::to_string(j));
-        a.datatypes.push_back("-");
-    }
-    return a;
-}
 
 const std::vector<std::vector<double>> kx = {{1.0, 4.2, 2.5}, {1.3, 3.9, 2.2}, {5.1, 0.7, 3.3},
                                              {4.6, 1.4, 3.9}, {2.9, 2.0, 7.4}, {3.8, 2.6, 6.1}};
@@ -117,7 +98,7 @@ class Cophenetic : public ::testing::TestWithParam<Tcophcase> {};
 TEST_P(Cophenetic, EqualsRsCorrelationOfCopheneticAndOriginalDistances) {
     const Tcophcase &c = GetParam();
     Tdialogrecorder rec;
-    const Tmyarray a = selection(kx);
+    const Tmyarray a = clusterselection(kx);
     Tclusteroptions o;
     o.index = entry(c.index);
     o.algorithm = c.algorithm;
@@ -144,14 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ClusterRun, TwoRowsGiveAnUndefinedCopheneticCorrelation) {
     Tdialogrecorder rec;
-    const Tclusterresult r = clusterrun(selection({{1, 2}, {3, 5}}), Tclusteroptions{}, nullptr);
+    const Tclusterresult r = clusterrun(clusterselection({{1, 2}, {3, 5}}), Tclusteroptions{}, nullptr);
     ASSERT_FALSE(r.failed);
     EXPECT_FALSE(r.copheneticdefined);
 }
 
 TEST(ClusterRun, KindOfTheEntryDecidesLeafLevelAndWardUsesEuclidean) {
     Tdialogrecorder rec;
-    const Tmyarray a = selection(kx);
+    const Tmyarray a = clusterselection(kx);
     setrandseed(77);
     Tclusteroptions o;
     o.index = entry("Rho");
@@ -177,7 +158,7 @@ TEST(ClusterRun, FailingMeasureShowsItsMessageThenIllConditioned) {
     Tdialogrecorder rec;
     // Rows 1 and 2 share no known column.
     const double m = MISSING;
-    const Tclusterresult r = clusterrun(selection({{1, m}, {m, 2}, {3, 4}}), Tclusteroptions{}, nullptr);
+    const Tclusterresult r = clusterrun(clusterselection({{1, m}, {m, 2}, {3, 4}}), Tclusteroptions{}, nullptr);
     EXPECT_TRUE(r.failed);
     EXPECT_FALSE(r.root);
     EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Matrix contains pairs of rows with no common known values",
@@ -187,11 +168,11 @@ TEST(ClusterRun, FailingMeasureShowsItsMessageThenIllConditioned) {
 TEST(ClusterRun, WardRefusesAVariableWithoutValues) {
     Tdialogrecorder rec;
     const double m = MISSING;
-    const Tmyarray a = selection({{1, m, 2}, {2, m, 4}, {m, m, m}});
+    const Tmyarray a = clusterselection({{1, m, 2}, {2, m, 4}, {m, m, m}});
     EXPECT_FALSE(wardvariablesknown(a, false));
     EXPECT_FALSE(wardvariablesknown(a, true));
     EXPECT_EQ(rec.errors(), (std::vector<std::string>{"No values for variable c2", "No values for variable r3"}));
-    EXPECT_TRUE(wardvariablesknown(selection(kx), false));
+    EXPECT_TRUE(wardvariablesknown(clusterselection(kx), false));
 }
 
 TEST(ClusterRun, TwoWayBuildsTheColumnTreeAndWardTakesRowMeansForGaps) {
@@ -202,14 +183,14 @@ TEST(ClusterRun, TwoWayBuildsTheColumnTreeAndWardTakesRowMeansForGaps) {
     o.algorithm = Tclusteralgorithm::ward;
     // Column 2 of row 1 is missing: in the column tree it counts as row 1's
     // mean, (1 + 5)/2 = 3, so columns 1..3 of row 1 read 1, 3, 5.
-    const Tclusterresult r = clusterrun(selection({{1, m, 5}, {2, 2.5, 9}, {0, 1, 1}, {4, 4, 4}}), o, nullptr);
+    const Tclusterresult r = clusterrun(clusterselection({{1, m, 5}, {2, 2.5, 9}, {0, 1, 1}, {4, 4, 4}}), o, nullptr);
     ASSERT_FALSE(r.failed) << rec.lasttext();
     ASSERT_TRUE(r.root2);
     EXPECT_EQ(r.root2->nodesabove, 3);
 }
 
 TEST(ClusterRun, GroupLeavesStartFreeWhenAloneInTheirGroup) {
-    const Tnodelist l = clusterleaves(selection({{1}, {2}, {3}, {4}, {5}}, {1, 1, 2, 2, 3}), 0);
+    const Tnodelist l = clusterleaves(clusterselection({{1}, {2}, {3}, {4}, {5}}, {1, 1, 2, 2, 3}), 0);
     ASSERT_EQ(l.size(), 5u);
     EXPECT_EQ(l[0]->group, 1);
     EXPECT_EQ(l[0]->groupn, 2);

@@ -12,28 +12,10 @@
 #include "multivariate/clustertree.h"
 #include "multivariate/dendrogram.h"
 #include "platform/dialogs.h"
+#include "multivariate/clusterselection.h"
 
 namespace {
 
-Tmyarray selection(const std::vector<std::vector<double>> &rows, const std::vector<int> &groups = {},
-                   const std::vector<std::string> &names = {}) {
-    Tmyarray a;
-    a.numrows = static_cast<int>(rows.size());
-    a.numcolumns = static_cast<int>(rows[0].size());
-    a.arr = TarrayDD(a.numrows + 1, a.numcolumns + 1);
-    a.group1nums.setlength(a.numrows + 1);
-    a.rowcolors.setlength(a.numrows + 1);
-    for (int i = 1; i <= a.numrows; ++i) {
-        for (int j = 1; j <= a.numcolumns; ++j)
-            a.arr[i][j] = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
-        a.rownames.push_back(names.empty() ? "r" + std::to_string(i) : names[static_cast<std::size_t>(i - 1)]);
-        a.group1nums[i] = groups.empty() ? 1 : groups[static_cast<std::size_t>(i - 1)];
-        a.rowcolors[i] = 0xFF000000u + static_cast<uint32_t>(i);
-    }
-    for (int j = 1; j <= a.numcolumns; ++j)
-        a.colnames.push_back("c" + std::to_string(j));
-    return a;
-}
 
 struct Tdrawing {
     QImage bitmap{600, 400, QImage::Format_ARGB32_Premultiplied};
@@ -69,7 +51,7 @@ struct Tdrawing {
 TEST(Dendrogram, ThreeRowsReadCBAOverTheirBars) {
     // A and B most alike: B initiates and goes left, then C takes the root's
     // left side.
-    const Tdrawing d(selection({{0, 0}, {0, 1}, {5, 5}}, {}, {"A", "B", "C"}), Tclusteroptions{});
+    const Tdrawing d(clusterselection({{0, 0}, {0, 1}, {5, 5}}, {}, {"A", "B", "C"}), Tclusteroptions{});
     const auto labels = d.of(otype::Toplabel);
     ASSERT_EQ(labels.size(), 3u);
     const char *order[] = {"C", "B", "A"};
@@ -92,7 +74,7 @@ TEST(Dendrogram, ThreeRowsReadCBAOverTheirBars) {
 }
 
 TEST(Dendrogram, TwoLeavesGiveOneBarAndRangeZeroToThree) {
-    const Tdrawing d(selection({{0, 0}, {3, 4}}), Tclusteroptions{});
+    const Tdrawing d(clusterselection({{0, 0}, {3, 4}}), Tclusteroptions{});
     const auto lines = d.of(otype::Line);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]->x1, 1);
@@ -105,7 +87,7 @@ TEST(Dendrogram, TwoLeavesGiveOneBarAndRangeZeroToThree) {
 }
 
 TEST(Dendrogram, CollapsedGroupsAreOneTriangleEach) {
-    const Tmyarray a = selection({{0}, {1}, {2}, {10}, {11}, {13}}, {1, 1, 1, 2, 2, 2});
+    const Tmyarray a = clusterselection({{0}, {1}, {2}, {10}, {11}, {13}}, {1, 1, 1, 2, 2, 2});
     Tclusteroptions o;
     o.constraint = Tclusterconstraint::groups;
     const Tdrawing d(a, o, true);
@@ -128,7 +110,7 @@ TEST(Dendrogram, CollapsedGroupsAreOneTriangleEach) {
 
 TEST(Dendrogram, TwoWayTableFollowsBothLeafOrders) {
     const double m = MISSING;
-    const Tmyarray a = selection({{1, 20, 3}, {1.5, 22, 2.5}, {8, 2, 9}, {7.25, 3, m}, {0.001234567, 21, 4}});
+    const Tmyarray a = clusterselection({{1, 20, 3}, {1.5, 22, 2.5}, {8, 2, 9}, {7.25, 3, m}, {0.001234567, 21, 4}});
     Tclusteroptions o;
     o.twoway = true;
     o.index = 3; // Manhattan: missing values are skipped
@@ -170,7 +152,7 @@ TEST(Dendrogram, FlatTwoWayTreeKeepsFactorOne) {
     Tclusteroptions o;
     o.twoway = true;
     // Every pair of rows and of columns at distance 0.
-    const Tdrawing d(selection({{1, 1}, {1, 1}, {1, 1}}), o);
+    const Tdrawing d(clusterselection({{1, 1}, {1, 1}, {1, 1}}), o);
     EXPECT_EQ(d.r.root->level, 0);
     EXPECT_EQ(d.r.root2->level, 0);
 }
