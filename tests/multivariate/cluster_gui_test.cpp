@@ -10,12 +10,14 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 
 #include <string>
@@ -25,6 +27,7 @@
 #include "platform/dialogs.h"
 #include "platform/helpUnit.h"
 #include "platform/rtlrandom.h"
+#include "platform/windowhelpers.h"
 #include "support/analysiswindowfixture.h"
 #include "support/manualfolder.h"
 
@@ -104,6 +107,15 @@ TEST_F(ClusterWindowTest, RoadFromTheMenuToTheDendrogramCopyAndHelp) {
     w->copyButton->click();
     const QImage copied = QApplication::clipboard()->image();
     EXPECT_EQ(copied.size(), w->page.size());
+    // Print prints the whole picture too.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("page.pdf");
+    {
+        Tprinttopdf printer(pdf.toStdString());
+        w->printButton->click();
+        EXPECT_EQ(printer.asked, 1);
+    }
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
 
     // Collapsed groups: one triangle per site.
     w->groupRadio->setChecked(true);
