@@ -257,6 +257,7 @@ TEST_F(ClusterWindowTest, ManyRowsMakeAWideScrollingPicture) {
     ASSERT_GT(bar->maximum(), 1000);
     bar->setValue(1000);
     (void)w->page.paintbox->grab();
+    keep(w->grab().toImage(), "cluster_scrolled_window.png");
     EXPECT_LE(w->page.bitmap.width(), w->page.scrollbox->viewport()->width());
     EXPECT_EQ(w->page.shown.left(), 1000);
 }
