@@ -52,6 +52,7 @@
 #include "ordination/dcaUnit.h"
 #include "ordination/ccaUnit.h"
 #include "multivariate/similarityUnit.h"
+#include "multivariate/clusterUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
 #include "univariate/onesampleUnit.h"
@@ -486,6 +487,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemDetrend", [](TmainForm &f) { openform<TdetrendForm>(&f)->execute(); }},
         {"MenuItemCCA", [](TmainForm &f) { openform<TccaForm>(&f)->execute(); }},
         {"MenuItemSimilarity", [](TmainForm &f) { openform<TsimilarityForm>(&f)->execute(); }},
+        {"MenuItemClassicCluster", [](TmainForm &f) { openform<TclusterForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

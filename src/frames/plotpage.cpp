@@ -39,14 +39,20 @@ Tplotpage::~Tplotpage() {
         freegraph(grc);
 }
 
-grcontext &Tplotpage::start(const std::function<void(grcontext &)> &setup, bool scale) {
+grcontext &startcontext(grcontextP &grc, QImage &bitmap, QWidget *paintbox, QWidget *owner,
+                        const std::function<void(grcontext &)> &setup) {
     if (grc) {
         cleargraph(*grc);
     } else {
-        grc = creategraph(&bitmap, paintbox, owner_);
+        grc = creategraph(&bitmap, paintbox, owner);
         if (setup)
             setup(*grc);
     }
+    return *grc;
+}
+
+grcontext &Tplotpage::start(const std::function<void(grcontext &)> &setup, bool scale) {
+    startcontext(grc, bitmap, paintbox, owner_, setup);
     if (scale)
         setscale(*grc);
     return *grc;

@@ -29,6 +29,12 @@ class Tpaintbox : public QWidget {
     QSize preferred_;
 };
 
+// The start of a drawing on a page's context: emptied, or created for the
+// bitmap and paint box and given the settings made once (setup, run only
+// then).
+grcontext &startcontext(grcontextP &grc, QImage &bitmap, QWidget *paintbox, QWidget *owner,
+                        const std::function<void(grcontext &)> &setup);
+
 // One plot of an analysis window. The paint box copies the bitmap at 1:1 and
 // re-renders at its new size when it is resized; the context is made by the
 // first drawing and freed with the page (before the window's children go, so

@@ -221,6 +221,11 @@ void Tbitmapcanvas::drawrotatedtext(const std::string &text, double x, double y,
     mode_ = Mode::none;
 }
 
+void Tbitmapcanvas::setview(double zoom, double left, double top) {
+    if (painter_.isActive() && finite4(zoom, left, top, 0) && zoom > 0)
+        painter_.setWorldTransform(QTransform(zoom, 0, 0, zoom, -left * zoom, -top * zoom));
+}
+
 void Tbitmapcanvas::savestate() {
     if (painter_.isActive())
         painter_.save();

@@ -65,6 +65,9 @@ class Tcanvas {
     virtual void restorestate() = 0;
     // Narrows the clip to the rectangle.
     virtual void cliprect(double left, double top, double right, double bottom) = 0;
+    // Draws the part of a larger page from (left, top) on, scaled by zoom:
+    // later calls take page coordinates. The default draws the page 1:1.
+    virtual void setview(double zoom, double left, double top) { (void)zoom, (void)left, (void)top; }
 
     // Draws the source rectangle of image into the destination rectangle.
     virtual void drawbitmap(const QImage &image, double sleft, double stop, double sright, double sbottom,
@@ -102,6 +105,7 @@ class Tbitmapcanvas : public Tcanvas {
     void savestate() override;
     void restorestate() override;
     void cliprect(double left, double top, double right, double bottom) override;
+    void setview(double zoom, double left, double top) override;
     void drawbitmap(const QImage &image, double sleft, double stop, double sright, double sbottom, double dleft,
                     double dtop, double dright, double dbottom, double opacity, bool smooth) override;
 

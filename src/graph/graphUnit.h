@@ -178,7 +178,22 @@ struct grcontext {
     std::string pdffile;
     Tpdfstate pdfstate;
     std::function<void()> plotcallback;
+    // A page larger than the bitmap, for pictures too large to hold whole: a
+    // pass lays the graph out on pagewidth x pageheight pixels and the bitmap
+    // receives the part from (pageleft, pagetop) on, scaled by pagezoom.
+    // pagewidth 0: the page is the bitmap.
+    int pagewidth = 0, pageheight = 0;
+    double pageleft = 0, pagetop = 0, pagezoom = 1;
 };
+
+// The size of the page a pass lays the graph out on (the bitmap's, unless a
+// larger page is set).
+inline int graphwidth(const grcontext &grc) {
+    return grc.pagewidth > 0 ? grc.pagewidth : grc.bitmap ? grc.bitmap->width() : 0;
+}
+inline int graphheight(const grcontext &grc) {
+    return grc.pagewidth > 0 ? grc.pageheight : grc.bitmap ? grc.bitmap->height() : 0;
+}
 
 // The owner holds the context through this pointer; freegraph resets it.
 using grcontextP = std::unique_ptr<grcontext>;

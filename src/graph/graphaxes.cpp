@@ -128,7 +128,7 @@ void axisline(grcontext &grc, Tcanvas &canvas, double x1, double y1, double x2, 
     if (grc.svg)
         svgline(grc, x1, y1, x2, y2);
     if (writingpdf(grc)) {
-        const double H = grc.bitmap->height();
+        const double H = graphheight(grc);
         pdfline(grc, x1, H - y1, x2, H - y2);
     }
 }
@@ -262,7 +262,7 @@ std::string fixedlabeltext(const std::optional<std::vector<std::string>> &list, 
 
 // A fixed label standing left of the vertical axis at row py, ending at x = 57.
 void leftlabel(grcontext &grc, Tcanvas &canvas, const std::string &label, double py, double svgy, double pdfdy) {
-    const double H = grc.bitmap->height();
+    const double H = graphheight(grc);
     const Ttextsize ts = canvas.textsize(label);
     placetext(canvas, label, 57 - ts.width, py - 7, ts);
     if (grc.svg)
@@ -387,7 +387,7 @@ template <class Visit> void wholeunits(double lo, double hi, bool droptop, Visit
 void paintgrid(grcontext &grc, Tcanvas &canvas) {
     if (grc.polargrid || !grc.bitmap)
         return;
-    const double W = grc.bitmap->width(), H = grc.bitmap->height();
+    const double W = graphwidth(grc), H = graphheight(grc);
     const bool pdf = writingpdf(grc);
     canvas.setstroke(claGray, 1, TStrokeDash::Dash);
     if (pdf)
@@ -439,7 +439,7 @@ void paintgrid(grcontext &grc, Tcanvas &canvas) {
 void paintaxes(grcontext &grc, Tcanvas &canvas) {
     if (!grc.bitmap)
         return;
-    const double W = grc.bitmap->width(), H = grc.bitmap->height();
+    const double W = graphwidth(grc), H = graphheight(grc);
     const bool pdf = writingpdf(grc);
     canvas.setstroke(claBlack, 1, TStrokeDash::Solid);
     canvas.setfill(claBlack);
@@ -504,7 +504,7 @@ void paintaxes(grcontext &grc, Tcanvas &canvas) {
 void paintlegend(grcontext &grc, Tcanvas &canvas) {
     if (!grc.bitmap || !grc.legendstringlist)
         return;
-    const double W = grc.bitmap->width(), H = grc.bitmap->height();
+    const double W = graphwidth(grc), H = graphheight(grc);
     const bool pdf = writingpdf(grc);
     const std::vector<std::string> &entries = *grc.legendstringlist;
     const int n = static_cast<int>(entries.size());

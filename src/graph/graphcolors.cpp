@@ -199,7 +199,7 @@ bool placematrix(const grcontext &grc, const grobject &o, Tplacement &p) {
     if (!(p.sr > p.sl) || !(p.sb > p.st)) // also NaN from an empty data rectangle
         return false;
     auto gap = [](double v) { return v > 0 ? std::trunc(v) : 0.0; };
-    const double W = grc.bitmap->width(), H = grc.bitmap->height();
+    const double W = graphwidth(grc), H = graphheight(grc);
     p.dl = 60 + gap(grc.scalex * (o.x1 - grc.xscalestart));
     p.dr = W - 60 - gap(grc.scalex * (grc.xscaleend - o.x2));
     p.dt = 70 + gap(grc.scaley * (grc.yscaleend - o.y2));
@@ -393,7 +393,7 @@ void paintmatrix(grcontext &grc, int index, Tcanvas &canvas) {
     const QImage cells = matrixcellimage(grc, o);
     if (cells.isNull())
         return;
-    const int W = grc.bitmap->width(), H = grc.bitmap->height();
+    const int W = graphwidth(grc), H = graphheight(grc);
     const bool smooth = o.colormapped;
 
     // The matrix covers what lies under it in the plot area with its cells

@@ -406,7 +406,7 @@ QImage pdfcropimage(const grcontext &grc, const grobject &m, const QImage &full)
 }
 
 bool exportgraph(grcontext &grc, const std::string &path, Texportkind kind) {
-    if (!grc.bitmap || grc.bitmap->width() < 120 || grc.bitmap->height() < 140) {
+    if (!grc.bitmap || graphwidth(grc) < 120 || graphheight(grc) < 140) {
         dialogs().error("The graph is too small to be saved: it needs at least 120 x 140 pixels");
         return false;
     }

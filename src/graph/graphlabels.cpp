@@ -154,8 +154,8 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
         return;
 
     Tplacement p;
-    p.W = grc.bitmap->width();
-    p.H = grc.bitmap->height();
+    p.W = graphwidth(grc);
+    p.H = graphheight(grc);
     p.labels.resize(static_cast<std::size_t>(count) + 1);
     for (int i = 0; i < static_cast<int>(grc.grobjects.size()); ++i) {
         const grobject &o = grc.grobjects[static_cast<std::size_t>(i)];

@@ -9,6 +9,7 @@
 #include "graph/graphsymbols.h"
 #include "graph/graphcolors.h"
 #include "graph/graphlines.h"
+#include "graph/graphscale.h"
 #include "graph/graphtexts.h"
 
 namespace {
@@ -65,12 +66,53 @@ QImage makethumbnail(const QImage &bitmap) {
     return t;
 }
 
+// The part of a larger page that the bitmap shows. Texts and lines wholly
+// outside it are not drawn, so that a scrolled picture of a hundred thousand
+// texts repaints in the time of the few it shows; an export (svg or pdf)
+// writes everything.
+struct Tpageview {
+    bool partial = false;
+    double left = 0, top = 0, right = 0, bottom = 0;
+
+    static bool istext(otype k) {
+        return k == otype::Txt || k == otype::TxtRot || k == otype::TxtRight || k == otype::TxtCenter;
+    }
+    bool shows(const grcontext &grc, const grobject &o) const {
+        if (!partial || (o.otyp != otype::Line && !istext(o.otyp)))
+            return true;
+        double x1 = o.x1, y1 = o.y1;
+        toscreen(grc, x1, y1);
+        if (istext(o.otyp)) {
+            // A text reaches at most this far from its anchor, turned or not.
+            constexpr double reach = 400;
+            return !(x1 < left - reach || x1 > right + reach || y1 < top - reach || y1 > bottom + reach);
+        }
+        double x2 = o.x2, y2 = o.y2;
+        toscreen(grc, x2, y2);
+        constexpr double pen = 20;
+        return !((x1 < left - pen && x2 < left - pen) || (x1 > right + pen && x2 > right + pen) ||
+                 (y1 < top - pen && y2 < top - pen) || (y1 > bottom + pen && y2 > bottom + pen));
+    }
+};
+
+Tpageview pageview(const grcontext &grc) {
+    Tpageview v;
+    v.partial = grc.pagewidth > 0 && !grc.svg && !grc.pdf && !grc.logx && !grc.logy && grc.pagezoom > 0;
+    if (v.partial) {
+        v.left = grc.pageleft;
+        v.top = grc.pagetop;
+        v.right = grc.pageleft + grc.bitmap->width() / grc.pagezoom;
+        v.bottom = grc.pagetop + grc.bitmap->height() / grc.pagezoom;
+    }
+    return v;
+}
+
 } // namespace
 
 Tpaintproc paintprocedure(otype kind) { return dispatch[static_cast<std::size_t>(kind)]; }
 
 bool graphdrawable(const grcontext &grc) {
-    return grc.bitmap && grc.bitmap->width() >= 120 && grc.bitmap->height() >= 140 &&
+    return grc.bitmap && graphwidth(grc) >= 120 && graphheight(grc) >= 140 &&
            grc.xscalestart < grc.xscaleend && grc.yscalestart < grc.yscaleend;
 }
 
@@ -78,7 +120,7 @@ void drawgraph(grcontext &grc) {
     if (!grc.bitmap || grc.bitmap->isNull())
         return;
     QImage &bitmap = *grc.bitmap;
-    const int W = bitmap.width(), H = bitmap.height();
+    const int W = graphwidth(grc), H = graphheight(grc);
 
     // The image object of a PDF comes from the first colour-mapped matrix.
     const grobject *firstmatrix = nullptr;
@@ -92,7 +134,9 @@ void drawgraph(grcontext &grc) {
     canvas.setfont(grc.font, grc.fontsize);
     canvas.beginscene();
     canvas.setfill(claWhite);
-    canvas.fillrect(0, 0, W, H);
+    canvas.fillrect(0, 0, bitmap.width(), bitmap.height());
+    if (grc.pagewidth > 0)
+        canvas.setview(grc.pagezoom, grc.pageleft, grc.pagetop);
     if (!graphdrawable(grc)) {
         canvas.endscene();
         return;
@@ -163,9 +207,11 @@ void drawgraph(grcontext &grc) {
         if (tag >= 0 && tag <= 3)
             layers[static_cast<std::size_t>(tag)].push_back(i);
     }
+    const Tpageview view = pageview(grc);
     for (int j = 0; j < 4; ++j) {
         for (int i : layers[static_cast<std::size_t>(j)])
-            if (Tpaintproc paint = dispatch[static_cast<std::size_t>(grc.grobjects[static_cast<std::size_t>(i)].otyp)])
+            if (view.shows(grc, grc.grobjects[static_cast<std::size_t>(i)]))
+                if (Tpaintproc paint = dispatch[static_cast<std::size_t>(grc.grobjects[static_cast<std::size_t>(i)].otyp)])
                 paint(grc, i, canvas);
         if (j == 0 && grc.grid)
             paintgrid(grc, canvas);

@@ -8,8 +8,8 @@
 double safelog10(double x) { return x <= 0 ? -10 : std::log10(x); }
 
 void setscale(grcontext &grc) {
-    const double bw = grc.bitmap ? grc.bitmap->width() : 0;
-    const double bh = grc.bitmap ? grc.bitmap->height() : 0;
+    const double bw = graphwidth(grc);
+    const double bh = graphheight(grc);
     double w = bw - 2 * plotleft;
     if (w <= 0)
         w = 1;

@@ -23,7 +23,7 @@ const grobject &object(const grcontext &grc, int index) { return grc.grobjects[s
 // The PDF text is written only in a PDF pass (an SVG pass wins over PDF).
 bool writingpdf(const grcontext &grc) { return grc.pdf && !grc.svg; }
 
-double pageheight(const grcontext &grc) { return grc.bitmap ? grc.bitmap->height() : 0; }
+double pageheight(const grcontext &grc) { return graphheight(grc); }
 
 TAlphaColor withalpha(TAlphaColor c, unsigned alpha) { return (c & 0x00FFFFFFu) | (alpha << 24); }
 

@@ -54,7 +54,7 @@ bool place(const grcontext &grc, const grobject &o, Tsym &p) {
     toscreen(grc, x, y);
     p.X = x;
     p.Y = y;
-    p.V = grc.bitmap->height() - y;
+    p.V = graphheight(grc) - y;
     p.c = grc.colors ? o.Color : claBlack;
     return true;
 }

@@ -19,7 +19,7 @@ const grobject &object(const grcontext &grc, int index) { return grc.grobjects[s
 // The PDF text is written only in a PDF pass (an SVG pass wins over PDF).
 bool writingpdf(const grcontext &grc) { return grc.pdf && !grc.svg; }
 
-double pageheight(const grcontext &grc) { return grc.bitmap ? grc.bitmap->height() : 0; }
+double pageheight(const grcontext &grc) { return graphheight(grc); }
 
 void addanchored(grcontext &grc, otype kind, double x, double y, int layer, TAlphaColor colour,
                  const std::string &text, bool visible) {
@@ -418,7 +418,7 @@ void painttoplabel(grcontext &grc, int index, Tcanvas &canvas, double offset) {
     const std::string text = firstchars(o.text, 18);
     const double h = canvas.textsize(text).height;
     const double phi = grc.vertfontrotation * pi / 180;
-    const double W = grc.bitmap ? grc.bitmap->width() : 0;
+    const double W = graphwidth(grc);
     paintrotatedtext(grc, canvas, o.x1 * (W - 120) / (o.x2 + 1) + offset - h / 2 * std::sin(phi) + 58,
                      64 - h * std::cos(phi) / 2, -grc.vertfontrotation, text, c);
 }

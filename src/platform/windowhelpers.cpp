@@ -54,6 +54,10 @@ void printform(QWidget &layout) {
     QImage shot = layout.grab().toImage();
     // Pixels of the picture, whatever the screen's scaling.
     shot.setDevicePixelRatio(1);
+    printimage(shot, layout);
+}
+
+void printimage(const QImage &shot, QWidget &layout) {
     QPrinter printer(QPrinter::HighResolution);
     if (!printdialogs().chooseprinter(printer, layout) || shot.isNull())
         return;

@@ -25,6 +25,7 @@ template <class T> T *openform(QWidget *owner) {
 // Puts plain text on the clipboard, if the platform has one.
 void copytexttoclipboard(const std::string &text);
 
+class QImage;
 class QPrinter;
 class ThelpForm;
 
@@ -65,6 +66,9 @@ class Tprinttopdf : public Tprintdialogs {
 // runs off the bottom of the page rather than being shrunk). A failure while
 // printing abandons the job with an error message.
 void printform(QWidget &layout);
+// The same for a picture that is not a window's image (a graph larger than
+// its window); parent owns the print dialog.
+void printimage(const QImage &picture, QWidget &parent);
 
 // Shows the manual page `page` in a new help window owned by `owner`, which
 // takes it along when it is destroyed.

@@ -1,0 +1,252 @@
+#include "multivariate/clusterUnit.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "multivariate/dendrogram.h"
+#include "multivariate/mixeddistUnit.h"
+#include "ordination/pcacompute.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/widgets.h"
+#include "platform/windowhelpers.h"
+
+namespace {
+
+const Tanalysisspec spec{"clusterForm", "Hierarchical clustering", "clustering.html", Tanalysisdata::array};
+
+} // namespace
+
+TclusterForm::TclusterForm(QWidget *owner)
+    : Tanalysisframe(owner, spec), page(this, "ScrollBox1", "PaintBox1", 391, 380) {
+    Label19 = named(new QLabel(qs("Algorithm")), "Label19");
+    algoCombo = combo("algoCombo", {clusteralgorithmnames[0], clusteralgorithmnames[1], clusteralgorithmnames[2]});
+    Label1 = named(new QLabel(qs("Similarity index")), "Label1");
+    corrCombo = named(new QComboBox, "corrCombo");
+    for (const Tdistanceindex &d : distanceindexlist())
+        corrCombo->addItem(qs(d.name));
+    corrCombo->setCurrentIndex(0);
+    twowayCheck = check("twowayCheck", "Two-way");
+    GroupBox1 = radiogroup(nullptr, "GroupBox1", "Constraints");
+    noneRadio = radio(GroupBox1, "noneRadio", "None", true);
+    stratRadio = radio(GroupBox1, "stratRadio", "Stratigraphic");
+    groupRadio = radio(GroupBox1, "groupRadio", "Groups");
+    collapseCheck = check("collapseCheck", "Collapse to groups");
+    collapseCheck->setEnabled(false);
+    Label2 = named(new QLabel(qs("Boot N:")), "Label2");
+    bootEdit = edit("bootEdit", "0");
+    bootEdit->setAlignment(Qt::AlignRight);
+    recomputeButton = button("recomputeButton", "Compute");
+    cophLabel1 = named(new QLabel(qs("Cophen. corr.:")), "cophLabel1");
+    cophLabel2 = named(new QLabel, "cophLabel2");
+    // The tree file comes with the bootstrap.
+    saveButton = button("saveButton", "Save Nexus");
+    saveButton->setEnabled(false);
+    graphsetButton = button("graphsetButton", "Graph settings");
+    {
+        auto *panel = new QVBoxLayout;
+        for (QWidget *w : {static_cast<QWidget *>(Label19), static_cast<QWidget *>(algoCombo),
+                           static_cast<QWidget *>(Label1), static_cast<QWidget *>(corrCombo),
+                           static_cast<QWidget *>(twowayCheck), static_cast<QWidget *>(GroupBox1),
+                           static_cast<QWidget *>(collapseCheck)})
+            panel->addWidget(w);
+        auto *boot = new QHBoxLayout;
+        boot->addWidget(Label2);
+        boot->addWidget(bootEdit);
+        panel->addLayout(boot);
+        panel->addWidget(recomputeButton);
+        auto *coph = new QHBoxLayout;
+        coph->addWidget(cophLabel1);
+        coph->addWidget(cophLabel2, 1);
+        panel->addLayout(coph);
+        panel->addWidget(saveButton);
+        panel->addWidget(graphsetButton);
+        panel->addStretch();
+        auto *side = new QWidget;
+        side->setLayout(panel);
+        side->setFixedWidth(170);
+        auto *row = new QHBoxLayout;
+        row->addWidget(page.scrollbox, 1);
+        row->addWidget(side);
+        body()->addLayout(row, 1);
+    }
+    addcomputecontrol(recomputeButton);
+    page.scrollbox->onresize = [this] { FormResize(); };
+
+    // Copy and Print take the whole picture, not the part on show.
+    disconnect(copyButton, nullptr, this, nullptr);
+    disconnect(printButton, nullptr, this, nullptr);
+    connect(copyButton, &QPushButton::clicked, this, &TclusterForm::copypicture);
+    connect(printButton, &QPushButton::clicked, this, &TclusterForm::printpicture);
+    connect(algoCombo, &QComboBox::currentIndexChanged, this, [this](int) { algoComboChange(); });
+    connect(groupRadio, &QRadioButton::toggled, this, [this](bool) { groupRadioChange(); });
+    connect(recomputeButton, &QPushButton::clicked, this, &TclusterForm::recomputeButtonClick);
+    connect(graphsetButton, &QPushButton::clicked, this, &TclusterForm::graphsetButtonClick);
+    resize(570, 500);
+}
+
+TclusterForm::~TclusterForm() = default;
+
+bool TclusterForm::checkselection() {
+    if (arr->numrows < 2) {
+        dialogs().error("At least 2 rows required");
+        return false;
+    }
+    return true;
+}
+
+void TclusterForm::selectiontaken() {
+    // The trees belong to the selection they were built from.
+    root.reset();
+    root2.reset();
+    M = arr->numrows;
+    N = arr->numcolumns;
+    colmeans = varmeans(arr->arr, M, N);
+    corrCombo->setEnabled(!(algoCombo->currentIndex() == 2 || N == 1));
+}
+
+bool TclusterForm::compute() {
+    dendroplot();
+    return errflag == 0;
+}
+
+void TclusterForm::algoComboChange() {
+    corrCombo->setEnabled(!(algoCombo->currentIndex() == 2 || N == 1));
+}
+
+void TclusterForm::groupRadioChange() { collapseCheck->setEnabled(groupRadio->isChecked()); }
+
+Tclusteroptions TclusterForm::readoptions() const {
+    Tclusteroptions o;
+    o.algorithm = static_cast<Tclusteralgorithm>(std::clamp(algoCombo->currentIndex(), 0, 2));
+    o.index = std::clamp(corrCombo->currentIndex(), 0, DISTINDEXCOUNT - 1);
+    o.twoway = twowayCheck->isChecked();
+    o.constraint = stratRadio->isChecked()   ? Tclusterconstraint::stratigraphic
+                   : groupRadio->isChecked() ? Tclusterconstraint::groups
+                                             : Tclusterconstraint::none;
+    return o;
+}
+
+void TclusterForm::dendroplot() {
+    if (processing || !arr)
+        return;
+    errflag = 1;
+    int typed = 0;
+    if (!pcabootcount(bootEdit->text().toStdString(), typed))
+        return;
+    Tclusteroptions o = readoptions();
+    o.bootn = typed;
+    const Tclusterguards guards = clusterguards(o, M, N);
+    bootn = o.bootn;
+    if (guards.resetboot)
+        bootEdit->setText(qs("0"));
+    if (guards.uncheck)
+        twowayCheck->setChecked(false);
+    if (guards.stop)
+        return;
+    if (o.algorithm == Tclusteralgorithm::ward) {
+        corrCombo->setCurrentIndex(0);
+        o.index = 0;
+        // A variable without values has no mean to stand in for its gaps.
+        if (!wardvariablesknown(*arr, false) || (o.twoway && !wardvariablesknown(*arr, true)))
+            return;
+    }
+
+    grcontext &g = page.start([](grcontext &c) {
+        c.frame = false;
+        c.axes = true;
+        c.nohorizaxis = true;
+        c.filledpoly = true;
+    });
+    const Tindexkindlook look =
+        indexkindlook(o.algorithm == Tclusteralgorithm::ward ? Tindexkind::distance
+                                                            : distanceindexlist()[static_cast<std::size_t>(o.index)].kind);
+    if (o.twoway) {
+        g.axes = false;
+        g.ylabeltext.clear();
+    } else {
+        g.axes = true;
+        g.ylabeltext = look.axistitle;
+        g.negativey = look.negativey;
+    }
+
+    Tmixeddistdialogchooser chooser(this);
+    Tmixedargs mixed;
+    mixed.datatypes = arr->datatypes;
+    mixed.reuse = false; // "Mixed" asks at every computation
+    mixed.chooser = &chooser;
+    Tclusterresult r = clusterrun(*arr, o, &mixed);
+    root = std::move(r.root);
+    root2 = std::move(r.root2);
+    leaflevel = r.leaflevel;
+    drawntwoway = o.twoway;
+    if (root && !o.twoway) {
+        Tdendrogramoptions d;
+        d.leaflevel = leaflevel;
+        d.collapse = o.constraint == Tclusterconstraint::groups && collapseCheck->isChecked() &&
+                     o.algorithm != Tclusteralgorithm::ward;
+        // The bootstrap percentages come with the bootstrap itself.
+        d.bootn = 0;
+        std::vector<int32_t> qpermut;
+        plotpage(g, *root, M, d, qpermut);
+        cophLabel2->setText(qs(r.copheneticdefined ? floattostrg(r.cophenetic, 4, 2).c_str() : "Undef"));
+        cophLabel1->show();
+        cophLabel2->show();
+    } else if (root) {
+        cophLabel1->hide();
+        cophLabel2->hide();
+        if (root2)
+            plotpagetwoway(g, *root, *root2, arr->arr, M, N, maxrlabelwidth, matrixwidth);
+    }
+    errflag = r.failed ? 1 : 0;
+    FormResize();
+}
+
+void TclusterForm::FormResize() {
+    if (!page.grc)
+        return;
+    Tscrollbox &box = *page.scrollbox;
+    const QSize room = box.maximumViewportSize();
+    double w = room.width(), h = room.height();
+    if (twowayCheck->isChecked()) {
+        w = std::max(w, 2 * matrixwidth + std::trunc(page.grc->scalex) + maxrlabelwidth + 50);
+        h = std::max(h, 24.0 * N + 100);
+    } else {
+        w = std::max(w, 9.0 * M + 100);
+        // Room for the horizontal scroll bar, so that the height never scrolls.
+        if (w > room.width())
+            h -= box.horizontalScrollBar()->sizeHint().height();
+    }
+    const double limit = 16777215; // the largest widget
+    page.setsize(static_cast<int>(std::min(w, limit)), static_cast<int>(std::min(h, limit)));
+}
+
+void TclusterForm::copypicture() {
+    const QImage picture = page.picture();
+    if (picture.isNull())
+        return;
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setImage(picture);
+}
+
+void TclusterForm::printpicture() {
+    const QImage picture = page.picture();
+    if (picture.isNull()) {
+        printform(*Layout1);
+        return;
+    }
+    printimage(picture, *Layout1);
+}

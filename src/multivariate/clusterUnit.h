@@ -1,0 +1,68 @@
+// The hierarchical clustering window: the tree of the selected rows by paired
+// group, single linkage or Ward's method on an entry of the index list,
+// optionally constrained to stratigraphic order or to groups, drawn as a
+// dendrogram with the cophenetic correlation, or as a two-way clustering of
+// rows and columns around the table of values. The picture scrolls when it
+// is larger than the window.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "frames/analysisframe.h"
+#include "frames/scrollplotpage.h"
+#include "multivariate/clustertree.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+
+class TclusterForm : public Tanalysisframe {
+    Q_OBJECT
+  public:
+    explicit TclusterForm(QWidget *owner);
+    ~TclusterForm() override;
+
+    // The whole computation on the kept selection with the current settings
+    // ("Compute"): the guards, the trees, the cophenetic correlation and the
+    // drawing. errflag is 0 after a successful run.
+    void dendroplot();
+    // The picture's size from the scroll box and the drawing, then rendered.
+    void FormResize();
+
+    void algoComboChange();
+    void groupRadioChange();
+    void recomputeButtonClick() { dendroplot(); }
+    void graphsetButtonClick() { page.showsettings(); }
+    void copypicture();
+    void printpicture();
+
+    int M = 0, N = 0;
+    std::vector<double> colmeans;
+    int bootn = 0;
+    int errflag = 1;
+    std::unique_ptr<Tnode> root, root2;
+    double leaflevel = 0;
+    double maxrlabelwidth = 0, matrixwidth = 0;
+    // The drawing's kind: two-way, or the one-way axis of the entry's kind.
+    bool drawntwoway = false;
+
+    QLabel *Label19, *Label1, *Label2, *cophLabel1, *cophLabel2;
+    QComboBox *algoCombo, *corrCombo;
+    QCheckBox *twowayCheck, *collapseCheck;
+    QGroupBox *GroupBox1;
+    QRadioButton *noneRadio, *stratRadio, *groupRadio;
+    QLineEdit *bootEdit;
+    QPushButton *recomputeButton, *saveButton, *graphsetButton;
+    Tscrollplotpage page;
+
+  protected:
+    bool checkselection() override;
+    void selectiontaken() override;
+    bool compute() override;
+
+  private:
+    Tclusteroptions readoptions() const;
+};

@@ -1,0 +1,267 @@
+#include "multivariate/clustertree.h"
+
+#include <cmath>
+#include <utility>
+
+#include "platform/dialogs.h"
+#include "platform/rtlrandom.h"
+
+namespace {
+
+// A refusal after the verdict so far, resetting the bootstrap count or not.
+Tclusterguards refuse(Tclusterguards g, Tclusteroptions &options, const char *message, bool resetboot) {
+    dialogs().error(message);
+    g.stop = true;
+    if (resetboot) {
+        options.bootn = 0;
+        g.resetboot = true;
+    }
+    return g;
+}
+
+bool userentry(int32_t index) { return index == DISTINDEX_USERSIM || index == DISTINDEX_USERDIST; }
+
+// The tree of the given leaves by the chosen algorithm on the similarity
+// matrix s (linkage methods) or on the data (Ward).
+std::unique_ptr<Tnode> buildtree(Tclusteralgorithm algorithm, const TarrayDD &s, const TarrayDD &data,
+                                 Tnodelist leaves, int32_t nvars, const std::vector<double> &means,
+                                 Tclusterconstraint constraint, int32_t &error) {
+    switch (algorithm) {
+    case Tclusteralgorithm::pairgroup:
+        return pairgroup3(s, std::move(leaves), constraint, error);
+    case Tclusteralgorithm::singlelinkage:
+        return singlelink(s, std::move(leaves), constraint, error);
+    case Tclusteralgorithm::ward:
+        break;
+    }
+    return ward(data, std::move(leaves), nvars, means, error);
+}
+
+void leavesbelow(const Tnode &node, std::vector<const Tnode *> &out) {
+    // Iterative: a chained tree of thousands of rows is as deep as it is wide.
+    std::vector<const Tnode *> stack{&node};
+    while (!stack.empty()) {
+        const Tnode *n = stack.back();
+        stack.pop_back();
+        if (n->isleaf()) {
+            out.push_back(n);
+            continue;
+        }
+        stack.push_back(n->right.get());
+        stack.push_back(n->left.get());
+    }
+}
+
+} // namespace
+
+Tclusterguards clusterguards(Tclusteroptions &o, int32_t M, int32_t N) {
+    Tclusterguards g;
+    if (o.bootn < 0 || o.bootn > 100000) {
+        dialogs().error("Invalid bootstrap value");
+        o.bootn = 0;
+        g.resetboot = true;
+    }
+    if (o.twoway && N < 2)
+        return refuse(g, o, "At least 2 columns required in two-way mode", false);
+    if (o.bootn > 0 && M > 4095)
+        return refuse(g, o, "Maximum 4095 rows in bootstrap mode", true);
+    if (o.bootn > 0 && userentry(o.index))
+        return refuse(g, o, "Can not bootstrap a user-defined distance matrix", true);
+    if (o.twoway && o.bootn > 0)
+        return refuse(g, o, "Bootstrapping not supported in two-way mode", true);
+    if (o.twoway && o.constraint == Tclusterconstraint::groups)
+        return refuse(g, o, "Group-constrained clustering not supported in two-way mode", true);
+    if (o.index == DISTINDEX_MIXED && o.bootn > 0)
+        return refuse(g, o, "Bootstrapping not supported for mixed data", true);
+    if (o.twoway && o.index == DISTINDEX_MIXED) {
+        Tclusterguards r = refuse(g, o, "Mixed data not supported in two-way mode", false);
+        r.uncheck = true;
+        return r;
+    }
+    return g;
+}
+
+bool wardvariablesknown(const Tmyarray &data, bool byrow) {
+    const int32_t outer = byrow ? data.numrows : data.numcolumns;
+    const int32_t inner = byrow ? data.numcolumns : data.numrows;
+    for (int32_t a = 1; a <= outer; ++a) {
+        bool any = false;
+        for (int32_t b = 1; b <= inner && !any; ++b)
+            any = isknown(byrow ? data.arr[a][b] : data.arr[b][a]);
+        if (!any) {
+            dialogs().error("No values for variable " + nameat(byrow ? data.rownames : data.colnames, a));
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<double> varmeans(const TarrayDD &data, int32_t rows, int32_t columns) {
+    std::vector<double> means(static_cast<std::size_t>(columns) + 1, 0.0);
+    for (int32_t j = 1; j <= columns; ++j) {
+        double sum = 0;
+        int32_t count = 0;
+        for (int32_t i = 1; i <= rows; ++i)
+            if (isknown(data[i][j])) {
+                sum += data[i][j];
+                ++count;
+            }
+        means[static_cast<std::size_t>(j)] = count > 0 ? sum / count : 0.0;
+    }
+    return means;
+}
+
+Tnodelist clusterleaves(const Tmyarray &data, double leaflevel) {
+    const int32_t M = data.numrows;
+    const bool grouped = data.group1nums.length() > M;
+    std::vector<int32_t> size;
+    if (grouped)
+        for (int32_t i = 1; i <= M; ++i) {
+            const int32_t g = data.group1nums[i];
+            if (g >= 0 && g < 1 << 24) { // "?" has no level (2147483647)
+                if (static_cast<std::size_t>(g) >= size.size())
+                    size.resize(static_cast<std::size_t>(g) + 1, 0);
+                ++size[static_cast<std::size_t>(g)];
+            }
+        }
+    Tnodelist leaves;
+    leaves.reserve(static_cast<std::size_t>(M));
+    for (int32_t i = 1; i <= M; ++i) {
+        auto leaf = std::make_unique<Tnode>();
+        leaf->name = nameat(data.rownames, i);
+        leaf->color = data.rowcolors.length() > i ? data.rowcolors[i] : 0xFF000000u;
+        leaf->indx = i;
+        leaf->ordpos = i;
+        leaf->level = leaflevel;
+        leaf->nodesabove = 1;
+        leaf->leaflist = {i};
+        const int32_t g = grouped ? data.group1nums[i] : 1;
+        leaf->group = g;
+        leaf->groupn = g >= 0 && static_cast<std::size_t>(g) < size.size() ? size[static_cast<std::size_t>(g)] : 1;
+        if (leaf->groupn <= 1)
+            leaf->group = 0;
+        leaves.push_back(std::move(leaf));
+    }
+    return leaves;
+}
+
+void leavesinorder(const Tnode &root, std::vector<const Tnode *> &leaves) { leavesbelow(root, leaves); }
+
+double copheneticcorrelation(const Tnode &root, const TarrayDD &s, int32_t M, bool &defined) {
+    // C[i][j] for every pair: each internal node is the lowest common
+    // ancestor of exactly the pairs split between its two subtrees, so one
+    // walk fills the M(M-1)/2 values in quadratic time.
+    TarrayDD c(M + 1, M + 1);
+    std::vector<const Tnode *> stack{&root};
+    std::vector<const Tnode *> a, b;
+    while (!stack.empty()) {
+        const Tnode *n = stack.back();
+        stack.pop_back();
+        if (n->isleaf())
+            continue;
+        a.clear();
+        b.clear();
+        leavesbelow(*n->left, a);
+        leavesbelow(*n->right, b);
+        for (const Tnode *p : a)
+            for (const Tnode *q : b)
+                if (p->indx >= 1 && p->indx <= M && q->indx >= 1 && q->indx <= M) {
+                    c[p->indx][q->indx] = n->level;
+                    c[q->indx][p->indx] = n->level;
+                }
+        stack.push_back(n->left.get());
+        stack.push_back(n->right.get());
+    }
+    double ms = 0, mc = 0, pairs = 0;
+    for (int32_t i = 2; i <= M; ++i)
+        for (int32_t j = 1; j < i; ++j) {
+            ms += s[i][j];
+            mc += c[i][j];
+            pairs += 1;
+        }
+    defined = false;
+    if (pairs == 0)
+        return 0;
+    ms /= pairs;
+    mc /= pairs;
+    double sef = 0, see = 0, sff = 0;
+    for (int32_t i = 2; i <= M; ++i)
+        for (int32_t j = 1; j < i; ++j) {
+            const double e = s[i][j] - ms, f = c[i][j] - mc;
+            sef += e * f;
+            see += e * e;
+            sff += f * f;
+        }
+    if (see * sff == 0 || !std::isfinite(see * sff))
+        return 0;
+    defined = true;
+    return sef / std::sqrt(see * sff);
+}
+
+Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &o, Tmixedargs *mixed) {
+    Tclusterresult r;
+    const int32_t M = data.numrows, N = data.numcolumns;
+    const bool isward = o.algorithm == Tclusteralgorithm::ward;
+    r.index = isward ? 0 : o.index; // Ward's method works on Euclidean distances
+    r.kind = isward ? Tindexkind::distance : distanceindexlist()[static_cast<std::size_t>(r.index)].kind;
+    r.leaflevel = indexkindlook(r.kind).leaflevel;
+    if (isward)
+        r.leaflevel = 0;
+    setrandseed(5);
+
+    int32_t error = 0;
+    TarrayDD s;
+    similarityindex(r.index, data.arr, s, M, N, error, mixed);
+    std::unique_ptr<Tnode> root;
+    if (error == 0)
+        root = buildtree(o.algorithm, s, data.arr, clusterleaves(data, r.leaflevel), N, varmeans(data.arr, M, N),
+                         o.constraint, error);
+    if (root && o.constraint == Tclusterconstraint::stratigraphic) {
+        set_tree_ordpos(*root);
+        fixconstraintree(*root);
+    }
+    if (error != 0 || !root) {
+        dialogs().error("Ill conditioned data, cannot cluster");
+        return r;
+    }
+    r.root = std::move(root);
+    if (!o.twoway) {
+        r.cophenetic = copheneticcorrelation(*r.root, s, M, r.copheneticdefined);
+        r.failed = false;
+        return r;
+    }
+
+    // The column tree: the same algorithm on the transposed data.
+    TarrayDD t(N + 1, M + 1);
+    for (int32_t i = 1; i <= M; ++i)
+        for (int32_t j = 1; j <= N; ++j)
+            t[j][i] = data.arr[i][j];
+    Tnodelist leaves;
+    for (int32_t j = 1; j <= N; ++j) {
+        auto leaf = std::make_unique<Tnode>();
+        leaf->name = nameat(data.colnames, j);
+        leaf->color = 0xFF000000u;
+        leaf->indx = j;
+        leaf->level = r.leaflevel;
+        leaf->leaflist = {j};
+        leaves.push_back(std::move(leaf));
+    }
+    error = 0;
+    TarrayDD s2;
+    if (!isward)
+        similarityindex(r.index, t, s2, N, M, error, mixed);
+    std::unique_ptr<Tnode> root2;
+    // Ward's variables are now the rows: a missing value counts as its
+    // row's mean. The stratigraphic constraint pairs neighbouring columns
+    // too, but the finished column tree is not re-ordered.
+    if (error == 0)
+        root2 = buildtree(o.algorithm, s2, t, std::move(leaves), M, isward ? varmeans(t, N, M) : std::vector<double>{},
+                          o.constraint, error);
+    if (error != 0 || !root2) {
+        dialogs().error("Ill conditioned data, cannot cluster");
+        return r;
+    }
+    r.root2 = std::move(root2);
+    r.failed = false;
+    return r;
+}

@@ -1,0 +1,265 @@
+// Multivariate > Clustering > Classical as the user reaches it: rows
+// selected, the menu command, the dendrogram with its cophenetic correlation,
+// the guards as the window shows them, the two-way display, the scrolling
+// picture of many rows, Copy and Help. With ZORV_SCREENSHOTS set, the
+// pictures are saved there (a dendrogram with collapsed groups and a two-way
+// display), as the window shows them under Xvfb.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+
+#include <string>
+#include <vector>
+
+#include "multivariate/clusterUnit.h"
+#include "platform/dialogs.h"
+#include "platform/helpUnit.h"
+#include "platform/rtlrandom.h"
+#include "platform/windowhelpers.h"
+#include "support/analysiswindowfixture.h"
+#include "support/manualfolder.h"
+
+namespace {
+
+class ClusterWindowTest : public AnalysisWindowFixture<TclusterForm> {
+  protected:
+    ClusterWindowTest() : AnalysisWindowFixture("MenuItemClassicCluster") {}
+
+    // Rows r1.. with the given values from column 5 on; a group column 4
+    // ("Site") when groups are given; everything selected.
+    void table(const std::vector<std::vector<const char *>> &rows, const std::vector<const char *> &groups = {}) {
+        const int ncol = static_cast<int>(rows[0].size());
+        if (form->sheet.rowcount() < firstdatarow + static_cast<int>(rows.size()) + 1)
+            form->sheet.setrowcount(firstdatarow + static_cast<int>(rows.size()) + 1);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const int row = firstdatarow + static_cast<int>(i);
+            form->sheet.setcell(namecol, row, "r" + std::to_string(i + 1));
+            if (!groups.empty())
+                form->sheet.setcell(4, row, groups[i]);
+            for (int j = 0; j < ncol; ++j)
+                form->sheet.setcell(5 + j, row, rows[i][static_cast<std::size_t>(j)]);
+        }
+        form->sheet.setcell(4, typerow, "Group");
+        form->sheet.setcell(4, colnamerow, "Site");
+        for (int j = 0; j < ncol; ++j)
+            form->sheet.setcell(5 + j, colnamerow, "v" + std::to_string(j + 1));
+        selectcells(groups.empty() ? 5 : 4, firstdatarow, 4 + ncol, firstdatarow + static_cast<int>(rows.size()) - 1);
+    }
+    // The six rows of clustertree_reference.R.
+    void sixrows() {
+        table({{"1.0", "4.2", "2.5"},
+               {"1.3", "3.9", "2.2"},
+               {"5.1", "0.7", "3.3"},
+               {"4.6", "1.4", "3.9"},
+               {"2.9", "2.0", "7.4"},
+               {"3.8", "2.6", "6.1"}},
+              {"a", "a", "b", "b", "c", "c"});
+    }
+    static void keep(const QImage &image, const char *name) {
+        const QByteArray dir = qgetenv("ZORV_SCREENSHOTS");
+        if (!dir.isEmpty())
+            image.save(QString::fromLocal8Bit(dir) + "/" + name);
+    }
+    static int count(const TclusterForm &w, otype k) {
+        int n = 0;
+        for (const grobject &o : w.page.grc->grobjects)
+            n += o.otyp == k;
+        return n;
+    }
+};
+
+TEST_F(ClusterWindowTest, RoadFromTheMenuToTheDendrogramCopyAndHelp) {
+    Tmanualfolder manual({"clustering.html"});
+    sixrows();
+    Tdialogrecorder rec;
+    setrandseed(123);
+    TclusterForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Hierarchical clustering");
+    EXPECT_EQ(w->corrCombo->count(), 25);
+    EXPECT_EQ(w->algoCombo->currentText(), "Paired group (UPGMA)");
+    EXPECT_FALSE(w->collapseCheck->isEnabled());
+    EXPECT_FALSE(w->saveButton->isEnabled());
+    EXPECT_EQ(w->errflag, 0);
+    EXPECT_EQ(randseed(), 5);
+    // cor(cophenetic(hclust(dist(x), "average")), dist(x)) = 0.948469...
+    EXPECT_EQ(w->cophLabel2->text().toStdString(), "0.9485");
+    EXPECT_EQ(w->page.grc->ylabeltext, "Distance");
+    EXPECT_TRUE(w->page.grc->negativey);
+    EXPECT_EQ(count(*w, otype::Toplabel), 6);
+    EXPECT_EQ(count(*w, otype::Line), 15);
+
+    QApplication::clipboard()->clear();
+    w->copyButton->click();
+    const QImage copied = QApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), w->page.size());
+    // Print prints the whole picture too.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("page.pdf");
+    {
+        Tprinttopdf printer(pdf.toStdString());
+        w->printButton->click();
+        EXPECT_EQ(printer.asked, 1);
+    }
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+
+    // Collapsed groups: one triangle per site.
+    w->groupRadio->setChecked(true);
+    EXPECT_TRUE(w->collapseCheck->isEnabled());
+    w->collapseCheck->setChecked(true);
+    w->recomputeButton->click();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(count(*w, otype::Polygon), 3);
+    keep(w->page.picture(), "cluster_collapsed.png");
+    keep(w->grab().toImage(), "cluster_collapsed_window.png");
+
+    w->helpButton->click();
+    const auto helps = w->findChildren<ThelpForm *>();
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("clustering.html"));
+}
+
+TEST_F(ClusterWindowTest, GuardsAsTheWindowShowsThem) {
+    sixrows();
+    Tdialogrecorder rec;
+    TclusterForm *w = run();
+    ASSERT_NE(w, nullptr);
+    const std::size_t drawn = w->page.grc->grobjects.size();
+
+    // A negative Boot N: the message, "0", and the tree is computed.
+    w->bootEdit->setText("-5");
+    w->recomputeButton->click();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Invalid bootstrap value"});
+    EXPECT_EQ(w->bootEdit->text(), "0");
+    EXPECT_EQ(w->errflag, 0);
+    rec.clear();
+
+    // A valid Boot N computes the tree without percentages (for now).
+    w->bootEdit->setText("10");
+    w->recomputeButton->click();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(count(*w, otype::Txt), 0);
+
+    // Two-way with Boot N: refused, field reset, the drawing stays.
+    w->twowayCheck->setChecked(true);
+    w->recomputeButton->click();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Bootstrapping not supported in two-way mode"});
+    EXPECT_EQ(w->bootEdit->text(), "0");
+    EXPECT_EQ(w->errflag, 1);
+    EXPECT_EQ(w->page.grc->grobjects.size(), drawn);
+    rec.clear();
+
+    // "Mixed" in two-way: unchecked, and Compute then runs one-way.
+    w->corrCombo->setCurrentIndex(22);
+    w->recomputeButton->click();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Mixed data not supported in two-way mode"});
+    EXPECT_FALSE(w->twowayCheck->isChecked());
+    rec.clear();
+    w->corrCombo->setCurrentIndex(0);
+
+    // Not a number.
+    w->bootEdit->setText("x");
+    w->recomputeButton->click();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"'x' is not a valid integer value"});
+    w->bootEdit->setText("0");
+    rec.clear();
+
+    // Ward's method with "Rho": the list goes to "Euclidean" and stays.
+    w->corrCombo->setCurrentIndex(10);
+    w->algoCombo->setCurrentIndex(2);
+    EXPECT_FALSE(w->corrCombo->isEnabled());
+    w->recomputeButton->click();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(w->corrCombo->currentText(), "Euclidean");
+    EXPECT_EQ(w->page.grc->ylabeltext, "Distance");
+    EXPECT_EQ(w->leaflevel, 0);
+
+    // Bray-Curtis: leaves at 1, axis "Similarity".
+    w->algoCombo->setCurrentIndex(0);
+    w->corrCombo->setCurrentIndex(4);
+    w->recomputeButton->click();
+    EXPECT_EQ(w->page.grc->ylabeltext, "Similarity");
+    EXPECT_FALSE(w->page.grc->negativey);
+    EXPECT_EQ(w->leaflevel, 1.0);
+}
+
+TEST_F(ClusterWindowTest, TwoWayHidesTheCopheneticLabelsAndOneWayShowsThemAgain) {
+    table({{"1", "20", "3"}, {"1.5", "22", "2.5"}, {"8", "2", "9"}, {"7.25", "3", "?"}, {"0.5", "21", "4"}});
+    Tdialogrecorder rec;
+    TclusterForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->corrCombo->setCurrentIndex(3); // Manhattan skips the missing value
+    w->twowayCheck->setChecked(true);
+    w->recomputeButton->click();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_TRUE(w->cophLabel2->isHidden());
+    EXPECT_EQ(count(*w, otype::Txt), 15 + 3);
+    EXPECT_GE(w->page.size().height(), 24 * 3 + 100);
+    keep(w->page.picture(), "cluster_twoway.png");
+    keep(w->grab().toImage(), "cluster_twoway_window.png");
+
+    w->twowayCheck->setChecked(false);
+    w->recomputeButton->click();
+    EXPECT_FALSE(w->cophLabel2->isHidden());
+}
+
+TEST_F(ClusterWindowTest, RefusalsOfTheSelectionAndOfTheMeasure) {
+    Tdialogrecorder rec;
+    table({{"1", "2"}});
+    const TclusterForm *first = run();
+    EXPECT_TRUE(first == nullptr || !first->isVisible());
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least 2 rows required"});
+    rec.clear();
+
+    // Rows 1 and 2 share no column: the measure's message, then the window's;
+    // a first run that fails leaves the window hidden.
+    table({{"1", "?"}, {"?", "2"}, {"3", "4"}});
+    TclusterForm *w = run();
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Matrix contains pairs of rows with no common known values",
+                                                       "Ill conditioned data, cannot cluster"}));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->page.grc->grobjects.empty());
+}
+
+TEST_F(ClusterWindowTest, ManyRowsMakeAWideScrollingPicture) {
+    std::vector<std::string> cells;
+    std::vector<std::vector<const char *>> rows;
+    cells.reserve(600);
+    for (int i = 0; i < 300; ++i) {
+        cells.push_back(std::to_string((i * 37) % 101));
+        cells.push_back(std::to_string((i * 53) % 89));
+    }
+    for (int i = 0; i < 300; ++i)
+        rows.push_back({cells[static_cast<std::size_t>(2 * i)].c_str(), cells[static_cast<std::size_t>(2 * i + 1)].c_str()});
+    table(rows);
+    Tdialogrecorder rec;
+    TclusterForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_GE(w->page.size().width(), 2800);
+    // Only the part on show is rendered, and it follows the scroll bar.
+    QScrollBar *bar = w->page.scrollbox->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 1000);
+    bar->setValue(1000);
+    (void)w->page.paintbox->grab();
+    keep(w->grab().toImage(), "cluster_scrolled_window.png");
+    EXPECT_LE(w->page.bitmap.width(), w->page.scrollbox->viewport()->width());
+    EXPECT_EQ(w->page.shown.left(), 1000);
+}
+
+} // namespace

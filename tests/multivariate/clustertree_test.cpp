@@ -1,0 +1,201 @@
+// The computation of the hierarchical clustering window without a window:
+// the guards in their order, the cophenetic correlation against R, the kind
+// of the entry used, and the refusals of Ward's method.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "multivariate/clustertree.h"
+#include "platform/dialogs.h"
+#include "multivariate/clusterselection.h"
+#include "platform/rtlrandom.h"
+
+namespace {
+
+
+const std::vector<std::vector<double>> kx = {{1.0, 4.2, 2.5}, {1.3, 3.9, 2.2}, {5.1, 0.7, 3.3},
+                                             {4.6, 1.4, 3.9}, {2.9, 2.0, 7.4}, {3.8, 2.6, 6.1}};
+
+int32_t entry(const char *name) {
+    for (std::size_t k = 0; k < distanceindexlist().size(); ++k)
+        if (std::string(distanceindexlist()[k].name) == name)
+            return static_cast<int32_t>(k);
+    return -1;
+}
+
+struct Tguardcase {
+    const char *what;
+    bool twoway;
+    Tclusterconstraint constraint;
+    const char *index;
+    int bootn;
+    int M, N;
+    std::vector<std::string> messages;
+    bool stop, resetboot, uncheck;
+    int bootafter;
+};
+
+class Guards : public ::testing::TestWithParam<Tguardcase> {};
+
+TEST_P(Guards, MessageAndStateInThePartsOrder) {
+    const Tguardcase &c = GetParam();
+    Tdialogrecorder rec;
+    Tclusteroptions o;
+    o.twoway = c.twoway;
+    o.constraint = c.constraint;
+    o.index = entry(c.index);
+    o.bootn = c.bootn;
+    const Tclusterguards g = clusterguards(o, c.M, c.N);
+    EXPECT_EQ(rec.errors(), c.messages);
+    EXPECT_EQ(g.stop, c.stop);
+    EXPECT_EQ(g.resetboot, c.resetboot);
+    EXPECT_EQ(g.uncheck, c.uncheck);
+    EXPECT_EQ(o.bootn, c.bootafter);
+}
+
+using C = Tclusterconstraint;
+INSTANTIATE_TEST_SUITE_P(
+    Cluster, Guards,
+    ::testing::Values(
+        Tguardcase{"negative boot", false, C::none, "Euclidean", -5, 5, 3, {"Invalid bootstrap value"}, false, true,
+                   false, 0},
+        Tguardcase{"boot too large", false, C::none, "Euclidean", 100001, 5, 3, {"Invalid bootstrap value"}, false,
+                   true, false, 0},
+        Tguardcase{"valid boot", false, C::none, "Euclidean", 100000, 5, 3, {}, false, false, false, 100000},
+        Tguardcase{"two-way one column", true, C::none, "Euclidean", 0, 5, 1,
+                   {"At least 2 columns required in two-way mode"}, true, false, false, 0},
+        Tguardcase{"negative boot then one column", true, C::none, "Euclidean", -1, 5, 1,
+                   {"Invalid bootstrap value", "At least 2 columns required in two-way mode"}, true, true, false, 0},
+        Tguardcase{"4096 rows", false, C::none, "Euclidean", 10, 4096, 3, {"Maximum 4095 rows in bootstrap mode"},
+                   true, true, false, 0},
+        Tguardcase{"4095 rows", false, C::none, "Euclidean", 10, 4095, 3, {}, false, false, false, 10},
+        Tguardcase{"user similarity", false, C::none, "User-supplied similarity", 10, 5, 5,
+                   {"Can not bootstrap a user-defined distance matrix"}, true, true, false, 0},
+        Tguardcase{"user distance", false, C::none, "User-supplied distance", 10, 5, 5,
+                   {"Can not bootstrap a user-defined distance matrix"}, true, true, false, 0},
+        Tguardcase{"two-way boot", true, C::none, "Euclidean", 10, 5, 3,
+                   {"Bootstrapping not supported in two-way mode"}, true, true, false, 0},
+        Tguardcase{"two-way groups", true, C::groups, "Euclidean", 0, 5, 3,
+                   {"Group-constrained clustering not supported in two-way mode"}, true, true, false, 0},
+        Tguardcase{"mixed boot", false, C::none, "Mixed", 10, 5, 3, {"Bootstrapping not supported for mixed data"},
+                   true, true, false, 0},
+        Tguardcase{"mixed two-way", true, C::none, "Mixed", 0, 5, 3, {"Mixed data not supported in two-way mode"},
+                   true, false, true, 0},
+        Tguardcase{"two-way stratigraphic", true, C::stratigraphic, "Bray-Curtis", 0, 5, 3, {}, false, false, false,
+                   0}));
+
+struct Tcophcase {
+    const char *index;
+    Tclusteralgorithm algorithm;
+    double expected; // tests/multivariate/clustertree_reference.R
+};
+
+class Cophenetic : public ::testing::TestWithParam<Tcophcase> {};
+
+// R correlates distances with cophenetic distances; the window correlates
+// -d (or 1 - d) with the levels, the same linear maps of both, so r agrees.
+TEST_P(Cophenetic, EqualsRsCorrelationOfCopheneticAndOriginalDistances) {
+    const Tcophcase &c = GetParam();
+    Tdialogrecorder rec;
+    const Tmyarray a = clusterselection(kx);
+    Tclusteroptions o;
+    o.index = entry(c.index);
+    o.algorithm = c.algorithm;
+    const Tclusterresult r = clusterrun(a, o, nullptr);
+    ASSERT_FALSE(r.failed);
+    ASSERT_TRUE(r.copheneticdefined);
+    EXPECT_NEAR(r.cophenetic, c.expected, 1e-12);
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cluster, Cophenetic,
+    ::testing::Values(
+        // cor(cophenetic(hclust(dist(x), "average")), dist(x))
+        Tcophcase{"Euclidean", Tclusteralgorithm::pairgroup, 0.94846908909113115},
+        // cor(cophenetic(hclust(dist(x), "single")), dist(x))
+        Tcophcase{"Euclidean", Tclusteralgorithm::singlelinkage, 0.92364534962347544},
+        // cor(cophenetic(hclust(vegdist(x, "bray"), "average")), vegdist(x, "bray"))
+        Tcophcase{"Bray-Curtis", Tclusteralgorithm::pairgroup, 0.95932847000209698},
+        // cor(cophenetic(hclust(vegdist(x, "bray"), "single")), vegdist(x, "bray"))
+        Tcophcase{"Bray-Curtis", Tclusteralgorithm::singlelinkage, 0.94259594505208621},
+        // cor(cophenetic(hclust(dist(x, "manhattan"), "average")), dist(x, "manhattan"))
+        Tcophcase{"Manhattan", Tclusteralgorithm::pairgroup, 0.95984613554485232}));
+
+TEST(ClusterRun, TwoRowsGiveAnUndefinedCopheneticCorrelation) {
+    Tdialogrecorder rec;
+    const Tclusterresult r = clusterrun(clusterselection({{1, 2}, {3, 5}}), Tclusteroptions{}, nullptr);
+    ASSERT_FALSE(r.failed);
+    EXPECT_FALSE(r.copheneticdefined);
+}
+
+TEST(ClusterRun, KindOfTheEntryDecidesLeafLevelAndWardUsesEuclidean) {
+    Tdialogrecorder rec;
+    const Tmyarray a = clusterselection(kx);
+    setrandseed(77);
+    Tclusteroptions o;
+    o.index = entry("Rho");
+    o.algorithm = Tclusteralgorithm::ward;
+    Tclusterresult r = clusterrun(a, o, nullptr);
+    EXPECT_EQ(randseed(), 5);
+    ASSERT_FALSE(r.failed);
+    EXPECT_EQ(r.index, entry("Euclidean"));
+    EXPECT_EQ(r.kind, Tindexkind::distance);
+    EXPECT_EQ(r.leaflevel, 0.0);
+    EXPECT_EQ(r.root->left->isleaf() ? r.root->left->level : 0.0, 0.0);
+
+    o = Tclusteroptions{};
+    o.index = entry("Bray-Curtis");
+    r = clusterrun(a, o, nullptr);
+    EXPECT_EQ(r.kind, Tindexkind::similarity);
+    EXPECT_EQ(r.leaflevel, 1.0);
+    o.index = entry("Tamura");
+    EXPECT_EQ(distanceindexlist()[static_cast<std::size_t>(o.index)].kind, Tindexkind::distance);
+}
+
+TEST(ClusterRun, FailingMeasureShowsItsMessageThenIllConditioned) {
+    Tdialogrecorder rec;
+    // Rows 1 and 2 share no known column.
+    const double m = MISSING;
+    const Tclusterresult r = clusterrun(clusterselection({{1, m}, {m, 2}, {3, 4}}), Tclusteroptions{}, nullptr);
+    EXPECT_TRUE(r.failed);
+    EXPECT_FALSE(r.root);
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Matrix contains pairs of rows with no common known values",
+                                                       "Ill conditioned data, cannot cluster"}));
+}
+
+TEST(ClusterRun, WardRefusesAVariableWithoutValues) {
+    Tdialogrecorder rec;
+    const double m = MISSING;
+    const Tmyarray a = clusterselection({{1, m, 2}, {2, m, 4}, {m, m, m}});
+    EXPECT_FALSE(wardvariablesknown(a, false));
+    EXPECT_FALSE(wardvariablesknown(a, true));
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"No values for variable c2", "No values for variable r3"}));
+    EXPECT_TRUE(wardvariablesknown(clusterselection(kx), false));
+}
+
+TEST(ClusterRun, TwoWayBuildsTheColumnTreeAndWardTakesRowMeansForGaps) {
+    Tdialogrecorder rec;
+    const double m = MISSING;
+    Tclusteroptions o;
+    o.twoway = true;
+    o.algorithm = Tclusteralgorithm::ward;
+    // Column 2 of row 1 is missing: in the column tree it counts as row 1's
+    // mean, (1 + 5)/2 = 3, so columns 1..3 of row 1 read 1, 3, 5.
+    const Tclusterresult r = clusterrun(clusterselection({{1, m, 5}, {2, 2.5, 9}, {0, 1, 1}, {4, 4, 4}}), o, nullptr);
+    ASSERT_FALSE(r.failed) << rec.lasttext();
+    ASSERT_TRUE(r.root2);
+    EXPECT_EQ(r.root2->nodesabove, 3);
+}
+
+TEST(ClusterRun, GroupLeavesStartFreeWhenAloneInTheirGroup) {
+    const Tnodelist l = clusterleaves(clusterselection({{1}, {2}, {3}, {4}, {5}}, {1, 1, 2, 2, 3}), 0);
+    ASSERT_EQ(l.size(), 5u);
+    EXPECT_EQ(l[0]->group, 1);
+    EXPECT_EQ(l[0]->groupn, 2);
+    EXPECT_EQ(l[3]->group, 2);
+    EXPECT_EQ(l[4]->group, 0);
+}
+
+} // namespace
