@@ -53,6 +53,7 @@
 #include "multivariate/similarityUnit.h"
 #include "multivariate/manovaUnit.h"
 #include "multivariate/pairhotelUnit.h"
+#include "multivariate/boxmUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
 #include "univariate/onesampleUnit.h"
@@ -488,6 +489,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemSimilarity", [](TmainForm &f) { openform<TsimilarityForm>(&f)->execute(); }},
         {"MenuItemMANOVA", [](TmainForm &f) { openform<TmanovaForm>(&f)->execute(); }},
         {"MenuPairhotel", [](TmainForm &f) { openform<TpairhotelForm>(&f)->execute(); }},
+        {"MenuItemBoxM", [](TmainForm &f) { openform<TboxmForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},
