@@ -54,6 +54,7 @@
 #include "multivariate/manovaUnit.h"
 #include "multivariate/pairhotelUnit.h"
 #include "multivariate/boxmUnit.h"
+#include "multivariate/multinormUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
 #include "univariate/onesampleUnit.h"
@@ -490,6 +491,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemMANOVA", [](TmainForm &f) { openform<TmanovaForm>(&f)->execute(); }},
         {"MenuPairhotel", [](TmainForm &f) { openform<TpairhotelForm>(&f)->execute(); }},
         {"MenuItemBoxM", [](TmainForm &f) { openform<TboxmForm>(&f)->execute(); }},
+        {"MenuItemMultinorm", [](TmainForm &f) { openform<TmultinormForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},
