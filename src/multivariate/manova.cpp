@@ -96,30 +96,13 @@ bool manovaprepare(const Tmyarray &a, Tmanovadata &d) {
     int nrot = 0;
     jacobieigen(Wc, n, e, V, nrot);
     sorteigen(e, V, n);
-    TarrayDD Wh(n + 1, n + 1);
-    for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j) {
-            double s = 0;
-            for (int l = 1; l <= n; ++l)
-                s += V[i][l] * V[j][l] / std::sqrt(e[l]);
-            Wh[i][j] = s;
-        }
+    const TarrayDD Wh = inversesqrt(V, e, n);
     // M = W^-1/2 B W^-1/2, symmetrised.
-    TarrayDD WB(n + 1, n + 1), M(n + 1, n + 1);
+    TarrayDD B(n + 1, n + 1);
     for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j) {
-            double s = 0;
-            for (int l = 1; l <= n; ++l)
-                s += Wh[i][l] * (T[l][j] - W[l][j]);
-            WB[i][j] = s;
-        }
-    for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j) {
-            double s = 0;
-            for (int l = 1; l <= n; ++l)
-                s += WB[i][l] * Wh[l][j];
-            M[i][j] = s;
-        }
+        for (int j = 1; j <= n; ++j)
+            B[i][j] = T[i][j] - W[i][j];
+    TarrayDD M = matrixproduct(matrixproduct(Wh, B, n, n, n), Wh, n, n, n);
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j < i; ++j)
             M[i][j] = M[j][i] = (M[i][j] + M[j][i]) / 2;

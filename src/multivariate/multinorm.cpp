@@ -12,7 +12,7 @@
 namespace {
 
 // The omnibus statistic of Doornik and Hansen from the transformed data
-// Y[l][m] (variable l, row m); false when the transform of a variable's
+// Y[m][l] (row m, variable l); false when the transform of a variable's
 // skewness or kurtosis is undefined.
 bool doornikhansen(const TarrayDD &Y, int n, int p, double &Ep) {
     const double N = n;
@@ -20,7 +20,7 @@ bool doornikhansen(const TarrayDD &Y, int n, int p, double &Ep) {
     for (int l = 1; l <= p; ++l) {
         double s2 = 0, s3 = 0, s4 = 0;
         for (int m = 1; m <= n; ++m) {
-            const double y = Y[l][m], y2 = y * y;
+            const double y = Y[m][l], y2 = y * y;
             s2 += y2;
             s3 += y2 * y;
             s4 += y2 * y2;
@@ -117,24 +117,13 @@ bool multinorm(const Tmyarray &a, bool withingroups, Tmultinormresult &r) {
     Tmultinormresult t;
     t.n = n;
     t.p = p;
-    // Doornik and Hansen on Y = C^-1/2 V^-1/2 X'.
+    // Doornik and Hansen on the rows of X V^-1/2 C^-1/2 (C^-1/2 symmetric).
     {
-        TarrayDD T(p + 1, p + 1), Y(p + 1, n + 1);
-        for (int i = 1; i <= p; ++i)
-            for (int j = 1; j <= p; ++j) {
-                double s = 0;
-                for (int k = 1; k <= p; ++k)
-                    s += H[i][k] * H[j][k] / std::sqrt(lambda[k]);
-                T[i][j] = s / sd[j];
-            }
-        for (int l = 1; l <= p; ++l)
-            for (int m = 1; m <= n; ++m) {
-                double s = 0;
-                for (int k = 1; k <= p; ++k)
-                    s += T[l][k] * X[m][k];
-                Y[l][m] = s;
-            }
-        t.omnibus = doornikhansen(Y, n, p, t.Ep);
+        TarrayDD Tt = inversesqrt(H, lambda, p);
+        for (int k = 1; k <= p; ++k)
+            for (int l = 1; l <= p; ++l)
+                Tt[k][l] /= sd[k];
+        t.omnibus = doornikhansen(matrixproduct(X, Tt, n, p, p), n, p, t.Ep);
         if (!t.omnibus)
             dialogs().error("Omnibus test failed");
     }
@@ -147,14 +136,7 @@ bool multinorm(const Tmyarray &a, bool withingroups, Tmultinormresult &r) {
         dialogs().error("Singular covariance matrix");
         return false;
     }
-    TarrayDD Z(n + 1, p + 1);
-    for (int i = 1; i <= n; ++i)
-        for (int b = 1; b <= p; ++b) {
-            double s = 0;
-            for (int c = 1; c <= p; ++c)
-                s += X[i][c] * Si[c][b];
-            Z[i][b] = s;
-        }
+    const TarrayDD Z = matrixproduct(X, Si, n, p, p);
     double sum3 = 0, sum2 = 0;
     for (int i = 1; i <= n; ++i) {
         const auto zi = Z[i];

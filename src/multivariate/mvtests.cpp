@@ -1,5 +1,6 @@
 #include "multivariate/mvtests.h"
 
+#include <cmath>
 #include <string>
 
 #include "platform/dialogs.h"
@@ -61,4 +62,31 @@ void addgroupsscp(const TarrayDD &x, int n, int p, const TarrayI &groups, int g,
     for (int i = 1; i <= p; ++i)
         for (int j = 1; j < i; ++j)
             w[j][i] = w[i][j];
+}
+
+TarrayDD matrixproduct(const TarrayDD &a, const TarrayDD &b, int r, int k, int c) {
+    TarrayDD m(r + 1, c + 1);
+    for (int i = 1; i <= r; ++i) {
+        const auto ai = a[i];
+        auto mi = m[i];
+        for (int l = 1; l <= k; ++l) {
+            const double v = ai[l];
+            const auto bl = b[l];
+            for (int j = 1; j <= c; ++j)
+                mi[j] += v * bl[j];
+        }
+    }
+    return m;
+}
+
+TarrayDD inversesqrt(const TarrayDD &V, const TarrayE &e, int n) {
+    TarrayDD h(n + 1, n + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+            double s = 0;
+            for (int l = 1; l <= n; ++l)
+                s += V[i][l] * V[j][l] / std::sqrt(e[l]);
+            h[i][j] = s;
+        }
+    return h;
 }

@@ -32,3 +32,12 @@ void groupmeans(const TarrayDD &x, int n, int p, const TarrayI &groups, int k, T
 // Only the lower triangle is accumulated; the upper is mirrored at the end.
 void addgroupsscp(const TarrayDD &x, int n, int p, const TarrayI &groups, int g, const TarrayDD &means,
                   TarrayDD &w);
+
+// The product of a (r x k) and b (k x c), 1-based, as a new (r+1) x (c+1)
+// matrix.
+TarrayDD matrixproduct(const TarrayDD &a, const TarrayDD &b, int r, int k, int c);
+
+// The inverse square root V diag(1/sqrt(e)) V' of the symmetric matrix whose
+// eigenvectors are the columns of V and whose eigenvalues e[1..n] are all
+// positive.
+TarrayDD inversesqrt(const TarrayDD &V, const TarrayE &e, int n);
