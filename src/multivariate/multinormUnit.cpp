@@ -52,7 +52,10 @@ TmultinormForm::TmultinormForm(QWidget *owner) : Tanalysisframe(owner, spec) {
 
 TmultinormForm::~TmultinormForm() = default;
 
-bool TmultinormForm::checkselection() { return multinormcheck(*arr); }
+bool TmultinormForm::checkselection() {
+    checkedbefore_ = groupCheck->isChecked();
+    return multinormcheck(*arr);
+}
 
 void TmultinormForm::selectiontaken() {
     const QSignalBlocker block(groupCheck);
@@ -65,8 +68,11 @@ void TmultinormForm::selectiontaken() {
 }
 
 bool TmultinormForm::compute() {
-    if (!recompute())
+    if (!recompute()) {
+        const QSignalBlocker block(groupCheck);
+        groupCheck->setChecked(checkedbefore_);
         return false;
+    }
     computed = true;
     return true;
 }

@@ -29,4 +29,9 @@ class TmultinormForm : public Tanalysisframe {
     bool checkselection() override;
     void selectiontaken() override;
     bool compute() override;
+
+  private:
+    // The check box's state before a new selection set it up, put back
+    // when that selection is refused.
+    bool checkedbefore_ = false;
 };

@@ -67,6 +67,7 @@ TEST_F(MultinormWindowTest, ReportWithinGroupsCopyAndHelp) {
               std::vector<std::string>{"Data do not have full rank. Suggest run test on PCA scores, first 1 axes"});
     EXPECT_EQ(w->TMSFMXHTMLText->text(), within);
     EXPECT_TRUE(w->groupCheck->isEnabled()); // the earlier selection's groups are back
+    EXPECT_TRUE(w->groupCheck->isChecked());
 }
 
 } // namespace
