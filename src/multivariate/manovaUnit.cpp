@@ -75,11 +75,14 @@ bool TmanovaForm::compute() {
     g.setfixedcols(1);
     g.setfixedrows(1);
     g.clearcells();
-    for (int i = 1; i <= k; ++i) {
+    for (int i = 0; i <= k; ++i) {
+        g.setcolwidth(i, 80);
+        g.setrowheight(i, 20);
+        if (i == 0)
+            continue;
         const std::string &name = nameat(arr->group1names, i);
         g.setcells(0, i, name);
         g.setcells(i, 0, name);
-        g.setcolwidth(i, 80);
     }
     compute_p();
     return true;
