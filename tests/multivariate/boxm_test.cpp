@@ -1,4 +1,4 @@
-// Box's M against the Part's formulas written out in R (M, c1, c2, df1, df2,
+// Box's M against its formulas written out in R (M, c1, c2, df1, df2,
 // F and pf(F, df1, df2, lower.tail = FALSE);
 // tests/multivariate/gen_mvtests_reference.R), the Monte Carlo count with a
 // stub source of random indices, and the refusals. Tolerances: 1e-10
@@ -46,10 +46,23 @@ TEST(BoxM, MatchesTheFormulasInR) {
     EXPECT_NEAR(r.F, 0.48843749489616822, 1e-10);
     EXPECT_NEAR(r.pF, 0.92224593639343078, 2e-6);
     EXPECT_FALSE(r.mcfailed);
-    // Equal covariances are not rejected: with p_F at 0.92, a Monte Carlo
-    // p below 0.2 would be far outside its spread.
-    EXPECT_GT(r.pMC, 0.2);
     EXPECT_DOUBLE_EQ(r.pMC, (r.count + 1) / 2000.0);
+}
+
+// The Monte Carlo p from the library generator seeded as at start-up lies
+// within 4 binomial standard errors of R's estimate from 20000 permutations
+// (0.97835, gen_mvtests_reference.R), and the same seed gives the same p.
+TEST(BoxM, SeededMonteCarloPAgreesWithRAndRepeats) {
+    Tdialogrecorder rec;
+    const Tmyarray a = selection(kX, kG);
+    Tboxmresult r, again;
+    setrandomseed(-2);
+    ASSERT_TRUE(run(a, libraryhooks(), r));
+    const double pR = 0.97835108244587765;
+    EXPECT_NEAR(r.pMC, pR, 4 * std::sqrt(pR * (1 - pR) / 1999));
+    setrandomseed(-2);
+    ASSERT_TRUE(run(a, libraryhooks(), again));
+    EXPECT_EQ(again.count, r.count);
 }
 
 // A stub source that never changes the labels (k - 1: each row swapped
@@ -163,7 +176,7 @@ const Trefusal kRefusals[] = {
     {"three rows", {{1, 2}, {2, 3}, {3, 1}}, {1, 2, 2}, "At least 4 rows and 2 columns required"},
     {"one variable", {{1}, {2}, {3}, {4}}, {1, 1, 2, 2}, "At least 4 rows and 2 columns required"},
     {"no group column", {{1, 2}, {2, 3}, {3, 1}, {4, 4}}, {}, "At least two groups required"},
-    // The Part would count the row in N and shuffle its label.
+    // Counted in N with its label shuffled, such a row would change M.
     {"a row without group", {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 1}}, {1, 1, 2, 2, 0},
      "Group column can not contain unknown values"},
     {"a missing cell", {{1, 2}, {2, 3}, {MISSING, 1}, {4, 4}}, {1, 1, 2, 2}, "Missing values not allowed (row r3)"},

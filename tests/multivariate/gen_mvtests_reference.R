@@ -86,3 +86,15 @@ dh <- function(x) {
   cat("Ep", Ep, "pE", pchisq(Ep, 2 * p, lower.tail = FALSE), "\n")
 }
 dh(y)
+
+cat("== Box's M: Monte Carlo p of the same data from 20000 label permutations\n")
+boxmstat <- function(x, g) {
+  N <- nrow(x); G <- nlevels(g); nk <- as.vector(table(g))
+  S <- lapply(levels(g), function(l) cov(x[g == l, , drop = FALSE]))
+  P <- Reduce(`+`, Map(function(s, n) (n - 1) * s, S, nk)) / (N - G)
+  (N - G) * log(det(P)) - sum((nk - 1) * log(sapply(S, det)))
+}
+set.seed(57)
+M <- boxmstat(x, g)
+Ms <- replicate(20000, boxmstat(x, sample(g)))
+cat("pMC", (sum(Ms >= M - 1e-7 * abs(M)) + 1) / 20001, "\n")

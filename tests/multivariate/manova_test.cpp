@@ -193,8 +193,8 @@ const Trefusal kRefusals[] = {
      "Group column can not contain unknown values"},
     {"a missing cell", {{1, 2}, {2, MISSING}, {3, 1}, {4, 4}}, {1, 1, 2, 2}, "Missing values not allowed (row r2)"},
     {"a group of one row", {{1, 2}, {2, 3}, {3, 1}, {4, 4}}, {1, 1, 1, 2}, "Each group must have more than one row"},
-    // Two identical columns: W singular; the Part would go on with 1e20
-    // for 1/sqrt(0) and report Lambda about 0 as significant.
+    // Two identical columns: W singular; going on with 1e20 for 1/sqrt(0)
+    // would report Lambda about 0 as significant.
     {"singular W", {{1, 1}, {2, 2}, {4, 4}, {3, 3}, {6, 6}}, {1, 1, 2, 2, 2},
      "MANOVA failed, singular within-groups covar matrix"},
     {"constant within every group", {{1, 5}, {2, 5}, {4, 7}, {3, 7}}, {1, 1, 2, 2},
