@@ -88,7 +88,8 @@ double det(TarrayDD &a, int p, bool &err) {
     return d;
 }
 
-bool boxm(const TarrayDD &x, int N, int p, const TarrayI &groups, int G, const Trunhooks &hooks, Tboxmresult &r) {
+bool boxm(const TarrayDD &x, int N, int p, const TarrayI &groups, int G, const Trunhooks &hooks, Tboxmresult &r,
+          int permutations) {
     TarrayI sizes(G + 1);
     for (int i = 1; i <= N; ++i)
         ++sizes[groups[i]];
@@ -118,7 +119,7 @@ bool boxm(const TarrayDD &x, int N, int p, const TarrayI &groups, int G, const T
 
     TarrayI labels = groups;
     const double atleast = t.M - 1e-7 * std::fabs(t.M);
-    for (int b = 1; b <= boxmpermutations; ++b) {
+    for (int b = 1; b <= permutations; ++b) {
         for (int i = N; i >= 2; --i)
             std::swap(labels[hooks.draw(i) + 1], labels[i]);
         double Mstar = 0;
@@ -128,12 +129,12 @@ bool boxm(const TarrayDD &x, int N, int p, const TarrayI &groups, int G, const T
         }
         if (Mstar >= atleast)
             ++t.count;
-        if (!hooks.goon(static_cast<int>(100LL * b / boxmpermutations))) {
+        if (!hooks.goon(static_cast<int>(100LL * b / permutations))) {
             t.cancelled = true;
             break;
         }
     }
-    t.pMC = (t.count + 1.0) / (boxmpermutations + 1.0);
+    t.pMC = (t.count + 1.0) / (permutations + 1.0);
     r = t;
     return true;
 }

@@ -15,7 +15,7 @@
 // (ludecomp); a matrix with an all-zero row is singular ("Singular
 // covariance matrix").
 //
-// Monte Carlo: boxmpermutations shuffles of the labels, each continuing from
+// Monte Carlo: boxmpermutations (1999) shuffles of the labels, each continuing from
 // the arrangement the previous one left (Fisher-Yates from the last row
 // down, j = randomindex(i) + 1), M* computed as M; a permutation counts when
 // M* is at least M less 1e-7 times its magnitude (the two-sample tests'
@@ -56,5 +56,7 @@ double det(TarrayDD &a, int p, bool &err);
 // False when the observed statistic cannot be computed (a singular matrix,
 // or "Non-positive determinant of pooled covariance matrix"). The hooks
 // give the random indices and hear the progress after every permutation;
-// their stop ends the run with cancelled set.
-bool boxm(const TarrayDD &x, int N, int p, const TarrayI &groups, int G, const Trunhooks &hooks, Tboxmresult &r);
+// their stop ends the run with cancelled set. The window always runs
+// boxmpermutations; the benchmarks vary the count.
+bool boxm(const TarrayDD &x, int N, int p, const TarrayI &groups, int G, const Trunhooks &hooks, Tboxmresult &r,
+          int permutations = boxmpermutations);
