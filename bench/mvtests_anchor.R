@@ -1,8 +1,9 @@
 # The anchor of mvtests_bench.cpp: the same work written in R (no Debian
 # package has Box's M or the exact paired Hotelling test), on uniform data
-# of the same shapes:
-#   /usr/bin/time -v Rscript bench/mvtests_anchor.R boxm      # N = 1000, p = 10, 2 groups, 1999 permutations
-#   /usr/bin/time -v Rscript bench/mvtests_anchor.R paired    # n = 16, p = 10, 65,536 sign patterns
+# of the same shapes (one BLAS thread: a threaded OpenBLAS spends minutes
+# starting threads for the 65,536 small solves):
+#   OPENBLAS_NUM_THREADS=1 /usr/bin/time -v Rscript bench/mvtests_anchor.R boxm      # N = 1000, p = 10, 2 groups, 1999 permutations
+#   OPENBLAS_NUM_THREADS=1 /usr/bin/time -v Rscript bench/mvtests_anchor.R paired    # n = 16, p = 10, 65,536 sign patterns
 set.seed(57)
 what <- commandArgs(TRUE)[1]
 if (what == "boxm") {
@@ -20,7 +21,7 @@ if (what == "boxm") {
     Ms <- replicate(1999, boxmstat(sample(g)))
     p <- (sum(Ms >= M - 1e-7 * abs(M)) + 1) / 2000
   })[["elapsed"]]
-  cat(sprintf("Box's M, %d x %d, 1999 permutations: %.3f s\n", N, p, el))
+  cat(sprintf("Box's M, %d x %d, 1999 permutations: %.3f s\n", N, ncol(x), el))
 } else {
   n <- 16; p <- 10
   D <- matrix(runif(n * p), n, p) + 0.1 * outer(rep(1, n), (1:p) %% 4) - matrix(runif(n * p), n, p)
