@@ -32,11 +32,9 @@ TEST_F(BoxmWindowTest, ReportCopyAndHelp) {
     w->randomindex = [](int32_t k) { return k - 1; };
     w = run();
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->isVisible());
+    expectshown(*w, rec, "Box's M test for equal var-covar");
     EXPECT_FALSE(w->processing);
     EXPECT_TRUE(w->closeButton->isEnabled());
-    EXPECT_EQ(w->windowTitle(), "Box's M test for equal var-covar");
-    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(w->TMSFMXHTMLText1->text(), "<b>Box\xC2\xB4s <i>M</i> test</b><br><br>"
                                           "<b>Box\xC2\xB4s <i>M</i>:</b><ind x=\"150\">8.5158<br>"
                                           "<b><i>F</i>:</b><ind x=\"150\">0.48844<br>"

@@ -156,20 +156,10 @@ TEST(BoxM, SingularPermutationFailsTheMonteCarloTest) {
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Singular covariance matrix"});
 }
 
-struct Trefusal {
-    const char *what;
-    Rows x;
-    std::vector<int> groups;
-    const char *message;
-};
-
 class BoxmRefusal : public ::testing::TestWithParam<Trefusal> {};
 
 TEST_P(BoxmRefusal, ShowsItsMessage) {
-    const Trefusal &c = GetParam();
-    Tdialogrecorder rec;
-    EXPECT_FALSE(boxmcheck(selection(c.x, c.groups)));
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message}) << c.what;
+    expectrefused(GetParam(), [](const Tmyarray &a, bool) { return boxmcheck(a); });
 }
 
 const Trefusal kRefusals[] = {

@@ -35,9 +35,7 @@ TEST_F(ManovaWindowTest, ReportGridConstraintsCopyAndHelp) {
     Tdialogrecorder rec;
     TmanovaForm *w = run();
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->windowTitle(), "MANOVA");
-    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    expectshown(*w, rec, "MANOVA");
     EXPECT_EQ(w->TMSFMXHTMLText1->text(),
               "<b>Wilks\xC2\xB4 lambda:</b><ind x=\"100\">0.02964<ind x=\"200\"><b>Pillai trace:</b><ind x=\"300\">1.683<br>"
               "<b>df1:</b><ind x=\"100\">9<ind x=\"200\"><b>df1:</b><ind x=\"300\">9<br>"

@@ -162,23 +162,13 @@ TEST(Manova, FourRowsTwoVariablesTwoGroupsOfTwo) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
-struct Trefusal {
-    const char *what;
-    Rows x;
-    std::vector<int> groups;
-    const char *message;
-};
-
 class ManovaRefusal : public ::testing::TestWithParam<Trefusal> {};
 
 TEST_P(ManovaRefusal, ShowsItsMessage) {
-    const Trefusal &c = GetParam();
-    Tdialogrecorder rec;
-    const Tmyarray a = selection(c.x, c.groups);
-    Tmanovadata d;
-    EXPECT_FALSE(manovaprepare(a, d));
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message}) << c.what;
-    EXPECT_EQ(d.k, 0);
+    expectrefused(GetParam(), [](const Tmyarray &a, bool) {
+        Tmanovadata d;
+        return manovaprepare(a, d);
+    });
 }
 
 const Trefusal kRefusals[] = {

@@ -100,36 +100,26 @@ TEST(MultivariateNormality, WithinGroupsEqualsCentringByHand) {
         EXPECT_NEAR(w, h, 1e-9 * std::fabs(h));
 }
 
-struct Trefusal {
-    const char *what;
-    Rows x;
-    std::vector<int> groups;
-    bool within;
-    const char *message;
-};
-
 class MultinormRefusal : public ::testing::TestWithParam<Trefusal> {};
 
 TEST_P(MultinormRefusal, ShowsItsMessage) {
-    const Trefusal &c = GetParam();
-    Tdialogrecorder rec;
-    const Tmyarray a = selection(c.x, c.groups);
-    Tmultinormresult r;
-    EXPECT_FALSE(multinormcheck(a) && multinorm(a, c.within, r));
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message}) << c.what;
+    expectrefused(GetParam(), [](const Tmyarray &a, bool within) {
+        Tmultinormresult r;
+        return multinormcheck(a) && multinorm(a, within, r);
+    });
 }
 
 const Trefusal kRefusals[] = {
-    {"three rows", {{1, 2}, {2, 3}, {3, 1}}, {}, false, "At least 4 rows and 2 columns required"},
-    {"one variable", {{1}, {2}, {3}, {4}}, {}, false, "At least 4 rows and 2 columns required"},
-    {"a missing cell", {{1, 2}, {2, 3}, {3, 1}, {MISSING, 4}}, {}, false, "Missing values not allowed (row r4)"},
-    {"a constant column", {{1, 2}, {2, 2}, {3, 2}, {5, 2}}, {}, false, "Data contains column with zero variance"},
-    {"two identical columns", {{1, 1, 3}, {2, 2, 1}, {4, 4, 2}, {3, 3, 5}, {6, 6, 1}}, {}, false,
+    {"three rows", {{1, 2}, {2, 3}, {3, 1}}, {}, "At least 4 rows and 2 columns required"},
+    {"one variable", {{1}, {2}, {3}, {4}}, {}, "At least 4 rows and 2 columns required"},
+    {"a missing cell", {{1, 2}, {2, 3}, {3, 1}, {MISSING, 4}}, {}, "Missing values not allowed (row r4)"},
+    {"a constant column", {{1, 2}, {2, 2}, {3, 2}, {5, 2}}, {}, "Data contains column with zero variance"},
+    {"two identical columns", {{1, 1, 3}, {2, 2, 1}, {4, 4, 2}, {3, 3, 5}, {6, 6, 1}}, {},
      "Data do not have full rank. Suggest run test on PCA scores, first 2 axes"},
-    {"identical pair of two", {{1, 1}, {2, 2}, {4, 4}, {3, 3}, {6, 6}}, {}, false,
+    {"identical pair of two", {{1, 1}, {2, 2}, {4, 4}, {3, 3}, {6, 6}}, {},
      "Data do not have full rank. Suggest run test on PCA scores, first 1 axes"},
-    {"within groups with a row without group", {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 1}}, {1, 1, 2, 2, 0}, true,
-     "Group column can not contain unknown values"},
+    {"within groups with a row without group", {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 1}}, {1, 1, 2, 2, 0},
+     "Group column can not contain unknown values", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(InOrder, MultinormRefusal, ::testing::ValuesIn(kRefusals));

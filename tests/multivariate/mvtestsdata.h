@@ -1,12 +1,17 @@
 // The selection record the multivariate tests read, built from rows of
 // values and their group numbers (0 for a "?" group cell), for the tests of
-// the computations without a sheet.
+// the computations without a sheet; and the table of refused selections
+// they share.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/dialogs.h"
 #include "sheet/extraction.h"
 
 using Rows = std::vector<std::vector<double>>;
@@ -31,4 +36,22 @@ inline Tmyarray selection(const Rows &x, const std::vector<int> &groups = {}) {
         a.group1names.push_back(groups.empty() ? "All" : "g" + std::to_string(g));
     a.numgroups = groups.empty() ? 0 : 1;
     return a;
+}
+
+// A selection a test refuses with its one message; within: the normality
+// tests' "Within-groups".
+struct Trefusal {
+    const char *what;
+    Rows x;
+    std::vector<int> groups;
+    const char *message;
+    bool within = false;
+};
+
+// Runs a refusal case through the test's checks (false: refused) and
+// expects exactly its message.
+inline void expectrefused(const Trefusal &c, const std::function<bool(const Tmyarray &, bool)> &accepts) {
+    Tdialogrecorder rec;
+    EXPECT_FALSE(accepts(selection(c.x, c.groups), c.within)) << c.what;
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message}) << c.what;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialogs.h"
 #include "platform/helpUnit.h"
 #include "support/analysiswindowfixture.h"
 #include "support/manualfolder.h"
@@ -55,6 +56,13 @@ template <class W> class MvWindowTest : public AnalysisWindowFixture<W> {
         clipboard->clear();
         w.copyButton->click();
         EXPECT_EQ(clipboard->text().toStdString(), want);
+    }
+
+    // A window shown by a run without messages, with its caption.
+    void expectshown(const W &w, const Trecordingdialogs &rec, const char *caption) {
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.windowTitle().toStdString(), caption);
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     }
 
     void expecthelp(W &w, const char *page) {

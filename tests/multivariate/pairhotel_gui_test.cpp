@@ -26,9 +26,7 @@ TEST_F(PairhotelWindowTest, ReportCopyAndHelp) {
     Tdialogrecorder rec;
     TpairhotelForm *w = run();
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->windowTitle(), "Paired Hotelling's test");
-    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    expectshown(*w, rec, "Paired Hotelling's test");
     EXPECT_EQ(w->TMSFMXHTMLText1->text(), "<b><i>T</i><sup>2</sup>:</b><ind x=\"120\">23.033<br>"
                                           "<b><i>F</i>:</b><ind x=\"120\">9.2131<br>"
                                           "<b>df1:</b><ind x=\"120\">2<br>"

@@ -111,20 +111,10 @@ TEST(PairedHotelling, SingularDifferencesAreRefused) {
     EXPECT_EQ(rec.lasttext().rfind("Error in Gauss", 0), 0u) << rec.lasttext();
 }
 
-struct Trefusal {
-    const char *what;
-    Rows x;
-    std::vector<int> groups;
-    const char *message;
-};
-
 class PairhotelRefusal : public ::testing::TestWithParam<Trefusal> {};
 
 TEST_P(PairhotelRefusal, ShowsItsMessage) {
-    const Trefusal &c = GetParam();
-    Tdialogrecorder rec;
-    EXPECT_FALSE(pairhotelcheck(selection(c.x, c.groups)));
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message}) << c.what;
+    expectrefused(GetParam(), [](const Tmyarray &a, bool) { return pairhotelcheck(a); });
 }
 
 const Trefusal kRefusals[] = {
