@@ -53,6 +53,10 @@
 #include "ordination/ccaUnit.h"
 #include "multivariate/similarityUnit.h"
 #include "multivariate/clusterUnit.h"
+#include "multivariate/manovaUnit.h"
+#include "multivariate/pairhotelUnit.h"
+#include "multivariate/boxmUnit.h"
+#include "multivariate/multinormUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
 #include "univariate/onesampleUnit.h"
@@ -488,6 +492,10 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemCCA", [](TmainForm &f) { openform<TccaForm>(&f)->execute(); }},
         {"MenuItemSimilarity", [](TmainForm &f) { openform<TsimilarityForm>(&f)->execute(); }},
         {"MenuItemClassicCluster", [](TmainForm &f) { openform<TclusterForm>(&f)->execute(); }},
+        {"MenuItemMANOVA", [](TmainForm &f) { openform<TmanovaForm>(&f)->execute(); }},
+        {"MenuPairhotel", [](TmainForm &f) { openform<TpairhotelForm>(&f)->execute(); }},
+        {"MenuItemBoxM", [](TmainForm &f) { openform<TboxmForm>(&f)->execute(); }},
+        {"MenuItemMultinorm", [](TmainForm &f) { openform<TmultinormForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

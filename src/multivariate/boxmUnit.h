@@ -1,0 +1,25 @@
+// The Box's M window: M, its F approximation with the degrees of freedom
+// and p, and a Monte Carlo p from 1999 permutations of the group labels
+// (multivariate/boxm.h). The permutations run on the user-interface thread
+// under the processing guard, moving the progress bar after each one.
+#pragma once
+
+#include "frames/analysisframe.h"
+#include "multivariate/boxm.h"
+
+class TboxmForm : public Tanalysisframe {
+    Q_OBJECT
+  public:
+    explicit TboxmForm(QWidget *owner);
+    ~TboxmForm() override;
+
+    Tboxmresult result;
+    Treporttext *TMSFMXHTMLText1;
+    // The permutations' random indices; empty: the library's generator
+    // uniformrandom, trunc(u k). Tests hand in a fixed sequence.
+    std::function<int32_t(int32_t)> randomindex;
+
+  protected:
+    bool checkselection() override;
+    bool compute() override;
+};

@@ -1,0 +1,89 @@
+#include "multivariate/multinormUnit.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <string>
+
+#include "platform/reporttext.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"multinormForm", "Multivariate normality tests", "multinorm.html", Tanalysisdata::array};
+
+std::string num(double x) { return resulttext(x, 4); }
+
+std::string report(const Tmultinormresult &r) {
+    std::string s = "<b>Mardia tests</b><br><br><b>Parameter<ind x=\"100\">Value<ind x=\"200\">Statistic"
+                    "<ind x=\"300\">df<ind x=\"350\"><i>p</i> (normal)</b><br><b>Skewness:</b><ind x=\"100\">";
+    s += num(r.b1p) + "<ind x=\"200\">" + num(r.A) + "<ind x=\"300\">" + num(r.df) + "<ind x=\"350\">" + num(r.pA) +
+         "<br>";
+    s += "<b>Skewness, small<br>sample corrected:</b><ind x=\"200\">" + num(r.Ac) + "<ind x=\"300\">" + num(r.df) +
+         "<ind x=\"350\">" + num(r.pAc) + "<br>";
+    s += "<b>Kurtosis:</b><ind x=\"100\">" + num(r.b2p) + "<ind x=\"200\">" + num(r.z) + "<ind x=\"350\">" +
+         num(r.pz) + "<br><br>";
+    s += "<b>Doornik and Hansen omnibus</b><br><b><i>E<sub>p</sub></i>:</b><ind x=\"100\">";
+    if (r.omnibus)
+        s += num(r.Ep) + "<br><b><i>p</i> (normal):</b><ind x=\"100\">" + num(r.pE) + "<br>";
+    else
+        s += "N/A<br><b><i>p</i> (normal):</b><ind x=\"100\">N/A<br>";
+    return s;
+}
+
+} // namespace
+
+TmultinormForm::TmultinormForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+    TMSFMXHTMLText = named(new Treporttext, "TMSFMXHTMLText");
+    groupCheck = check("groupCheck", "Within-groups");
+    Panel2 = named(new QWidget, "Panel2");
+    (new QHBoxLayout(Panel2))->addWidget(groupCheck);
+    body()->addWidget(TMSFMXHTMLText, 1);
+    body()->addWidget(Panel2);
+    setcopysource({nullptr, TMSFMXHTMLText});
+    resize(474, 309);
+    connect(groupCheck, &QCheckBox::toggled, this, [this](bool) {
+        if (computed)
+            recompute();
+    });
+}
+
+TmultinormForm::~TmultinormForm() = default;
+
+bool TmultinormForm::checkselection() {
+    checkedbefore_ = groupCheck->isChecked();
+    return multinormcheck(*arr);
+}
+
+void TmultinormForm::selectiontaken() {
+    const QSignalBlocker block(groupCheck);
+    if (arr->numgroups1 == 1) {
+        groupCheck->setChecked(false);
+        groupCheck->setEnabled(false);
+    } else {
+        groupCheck->setEnabled(true);
+    }
+}
+
+bool TmultinormForm::compute() {
+    if (!recompute()) {
+        const QSignalBlocker block(groupCheck);
+        groupCheck->setChecked(checkedbefore_);
+        return false;
+    }
+    computed = true;
+    return true;
+}
+
+bool TmultinormForm::recompute() {
+    if (!arr)
+        return false;
+    Tmultinormresult r;
+    if (!multinorm(*arr, groupCheck->isChecked(), r))
+        return false;
+    result = r;
+    TMSFMXHTMLText->settext(report(r));
+    return true;
+}

@@ -1,0 +1,48 @@
+#include "multivariate/pairhotelUnit.h"
+
+#include <QVBoxLayout>
+
+#include <string>
+
+#include "platform/reporttext.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"pairhotelForm", "Paired Hotelling's test", "pairhotel.html", Tanalysisdata::array};
+
+std::string line(const char *label, const std::string &value) {
+    return std::string(label) + "<ind x=\"120\">" + value + "<br>";
+}
+
+} // namespace
+
+TpairhotelForm::TpairhotelForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+    TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
+    body()->addWidget(TMSFMXHTMLText1, 1);
+    setcopysource({nullptr, TMSFMXHTMLText1});
+    resize(377, 277);
+}
+
+TpairhotelForm::~TpairhotelForm() = default;
+
+bool TpairhotelForm::checkselection() { return pairhotelcheck(*arr); }
+
+bool TpairhotelForm::compute() {
+    Tpairhotelresult r;
+    if (!pairhotel(*arr, r))
+        return false;
+    result = r;
+    std::string s;
+    s += line("<b><i>T</i><sup>2</sup>:</b>", resulttext(r.T2, 5));
+    s += line("<b><i>F</i>:</b>", resulttext(r.F, 5));
+    s += line("<b>df1:</b>", std::to_string(r.p));
+    s += line("<b>df2:</b>", std::to_string(r.n - r.p));
+    s += line("<b><i>p</i> (same):</b>", resulttext(r.pvalue, 5));
+    if (r.exactfailed)
+        s += "Exact test failed";
+    else if (r.exact)
+        s += line("<b>Exact <i>p</i> (same):</b>", resulttext(r.exactp, 4));
+    TMSFMXHTMLText1->settext(s);
+    return true;
+}

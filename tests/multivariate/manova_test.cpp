@@ -1,0 +1,196 @@
+// One-way MANOVA against R: summary(manova(x ~ g), test = "Wilks" and
+// "Pillai") for no constraints, and the formulas written out in R for one
+// constraint and for the pairwise tests (tests/multivariate/
+// gen_manova_reference.R). Tolerances: 1e-9 relative for the statistics and
+// distances, 2e-6 relative for p values (incompletebeta's accuracy).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "multivariate/manova.h"
+#include "mvtestsdata.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+const Rows kX = {{2, 3, 1}, {3, 5, 2}, {4, 4, 4}, {3, 6, 2}, {5, 5, 3}, {6, 7, 3}, {5, 9, 5}, {7, 8, 4}, {6, 6, 6},
+                 {8, 9, 4}, {4, 2, 8}, {5, 3, 7}, {3, 4, 9}, {6, 2, 8}, {4, 3, 6}, {5, 5, 5}, {6, 4, 6}};
+const std::vector<int> kG = {1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 4, 4};
+
+void near(double got, double want, double rel, const char *what) {
+    EXPECT_NEAR(got, want, rel * std::fabs(want)) << what;
+}
+
+struct Texpected {
+    int c;
+    double wilks, raodf1, raodf2, raoF, pW, pillai, pdf1, pdf2, pF, pP;
+    double pairs[6][2]; // D2 and p of (2,1), (3,1), (3,2), (4,1), (4,2), (4,3)
+    bool holm[6];
+};
+
+const Texpected kExpected[] = {
+    {0, 0.029640742872723991, 9, 26.921715422223798, 9.7070334705399528, 1.9531683532842728e-06, 1.68308509424917, 9,
+     39, 5.5382232442635608, 6.6411493949323363e-05,
+     {{18.610248254207082, 0.0065169859460033281},
+      {24.122072219405691, 0.0033562872654238204},
+      {32.639190802492358, 0.0015040202787895583},
+      {10.325748605818767, 0.19898267512755322},
+      {10.76450684416243, 0.19040539016744992},
+      {7.1515413675241621, 0.28610876725043144}},
+     {true, true, true, false, false, false}},
+    {1, 0.029640742872723943, 6, 24, 19.23354336046846, 4.3665790320539331e-08, 1.6830850942491706, 6, 26,
+     23.013650066307491, 3.0330302912614344e-09,
+     {{18.610248254207082, 0.0012097978066813648},
+      {24.122072219405691, 0.00054982844216121122},
+      {32.639190802492358, 0.00021270183684059748},
+      {10.325748605818767, 0.064085352436445531},
+      {10.76450684416243, 0.060203614371754428},
+      {7.1515413675241621, 0.10797200644216198}},
+     {true, true, true, false, false, false}},
+};
+
+class ManovaReference : public ::testing::TestWithParam<Texpected> {};
+
+TEST_P(ManovaReference, MatchesR) {
+    const Texpected &e = GetParam();
+    Tdialogrecorder rec;
+    const Tmyarray a = selection(kX, kG);
+    Tmanovadata d;
+    ASSERT_TRUE(manovaprepare(a, d));
+    ASSERT_TRUE(d.inverted);
+    const Tmanovatests t = manovatests(d, e.c);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    near(t.wilks, e.wilks, 1e-9, "Wilks");
+    near(t.raodf1, e.raodf1, 1e-12, "Rao df1");
+    near(t.raodf2, e.raodf2, 1e-12, "Rao df2");
+    near(t.raoF, e.raoF, 1e-9, "Rao F");
+    near(t.pW, e.pW, 2e-6, "p Wilks");
+    EXPECT_TRUE(t.raovalid);
+    near(t.pillai, e.pillai, 1e-9, "Pillai");
+    near(t.pillaidf1, e.pdf1, 1e-12, "Pillai df1");
+    near(t.pillaidf2, e.pdf2, 1e-12, "Pillai df2");
+    near(t.pillaiF, e.pF, 1e-9, "Pillai F");
+    near(t.pP, e.pP, 2e-6, "p Pillai");
+    const int ij[6][2] = {{2, 1}, {3, 1}, {3, 2}, {4, 1}, {4, 2}, {4, 3}};
+    for (int q = 0; q < 6; ++q) {
+        const int i = ij[q][0], j = ij[q][1];
+        near(t.d2arr[i][j], e.pairs[q][0], 1e-9, "D2");
+        EXPECT_EQ(t.d2arr[j][i], t.d2arr[i][j]);
+        near(t.hotparr[i][j], e.pairs[q][1], 2e-6, "pair p");
+        EXPECT_EQ(t.seqbonfsig[i][j], e.holm[q]) << i << "," << j;
+        EXPECT_EQ(t.seqbonfsig[j][i], e.holm[q]) << i << "," << j;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Constraints, ManovaReference, ::testing::ValuesIn(kExpected));
+
+// Two groups of two rows with three variables: their pair is not tested
+// (-1) and Holm runs over the two others (R: p.adjust(, "holm") both FALSE).
+TEST(Manova, PairWithTooFewRowsIsNotTested) {
+    Tdialogrecorder rec;
+    const Tmyarray a = selection({{1, 2, 3}, {2, 2, 5}, {3, 5, 4}, {4, 4, 4}, {2, 6, 1}, {5, 3, 2}, {6, 5, 3},
+                                  {4, 7, 5}, {3, 3, 3}},
+                                 {1, 1, 2, 2, 3, 3, 3, 3, 3});
+    Tmanovadata d;
+    ASSERT_TRUE(manovaprepare(a, d));
+    const Tmanovatests t = manovatests(d, 0);
+    EXPECT_EQ(t.hotparr[2][1], -1);
+    EXPECT_EQ(t.d2arr[1][2], -1);
+    near(t.hotparr[3][1], 0.10852940827590281, 2e-6, "p (3,1)");
+    near(t.hotparr[3][2], 0.66082280173524854, 2e-6, "p (3,2)");
+    near(t.d2arr[3][2], 2.07580054465208, 1e-9, "D2 (3,2)");
+    EXPECT_TRUE(t.seqbonfsig[2][1]); // untested pairs are flagged first
+    EXPECT_FALSE(t.seqbonfsig[3][1]);
+    EXPECT_FALSE(t.seqbonfsig[3][2]);
+    near(t.wilks, 0.1733298368719933, 1e-9, "Wilks");
+    near(t.pW, 0.20253351718237078, 2e-6, "p Wilks");
+    near(t.pP, 0.3104215637018129, 2e-6, "p Pillai");
+    // Rao's df2 = 8 and Pillai's 10: nothing to say.
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+// Holm's steps on a fixed matrix: 0.01 < 0.05/3, 0.02 < 0.05/2 and
+// 0.04 < 0.05 flag all three; with 0.06 the last stays; three p of 0.02
+// (not below 0.05/3) flag none.
+TEST(Manova, SequentialBonferroniStepsDown) {
+    TarrayDD p(4, 4);
+    auto set = [&](int i, int j, double v) { p[i][j] = p[j][i] = v; };
+    set(2, 1, 0.02);
+    set(3, 1, 0.01);
+    set(3, 2, 0.04);
+    auto f = sequentialbonferroni(p, 3);
+    EXPECT_TRUE(f[2][1] && f[3][1] && f[3][2] && f[1][3]);
+    set(3, 2, 0.06);
+    f = sequentialbonferroni(p, 3);
+    EXPECT_TRUE(f[2][1] && f[3][1]);
+    EXPECT_FALSE(f[3][2]);
+    set(3, 1, 0.02);
+    set(2, 1, 0.02);
+    set(3, 2, 0.02);
+    f = sequentialbonferroni(p, 3); // 0.02 >= 0.05/3: nothing
+    EXPECT_FALSE(f[2][1] || f[3][1] || f[3][2]);
+}
+
+// Equal group means: every eigenvalue 0, Lambda 1, Rao's F 0 ("error"),
+// Pillai's F 0 with p 1, after "MANOVA failed".
+TEST(Manova, EqualMeansGiveLambdaOne) {
+    Tdialogrecorder rec;
+    const Tmyarray a = selection({{1, 2}, {3, 1}, {2, 3}, {3, 2}, {1, 1}, {2, 3}}, {1, 1, 1, 2, 2, 2});
+    Tmanovadata d;
+    ASSERT_TRUE(manovaprepare(a, d));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"MANOVA failed"});
+    const Tmanovatests t = manovatests(d, 0);
+    EXPECT_DOUBLE_EQ(t.wilks, 1);
+    EXPECT_FALSE(t.raovalid);
+    EXPECT_EQ(t.pillaiF, 0);
+    EXPECT_NEAR(t.pP, 1, 1e-12);
+    EXPECT_NEAR(t.hotparr[2][1], 1, 1e-9);
+}
+
+// The smallest accepted design: 4 rows, 2 variables, two groups of 2.
+TEST(Manova, FourRowsTwoVariablesTwoGroupsOfTwo) {
+    Tdialogrecorder rec;
+    const Tmyarray a = selection({{1, 2}, {2, 5}, {4, 4}, {6, 5}}, {1, 1, 2, 2});
+    Tmanovadata d;
+    ASSERT_TRUE(manovaprepare(a, d));
+    const Tmanovatests t = manovatests(d, 0);
+    EXPECT_EQ(t.raodf2, 1);
+    EXPECT_EQ(t.pillaidf2, 1);
+    EXPECT_GE(t.hotparr[2][1], 0);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+class ManovaRefusal : public ::testing::TestWithParam<Trefusal> {};
+
+TEST_P(ManovaRefusal, ShowsItsMessage) {
+    expectrefused(GetParam(), [](const Tmyarray &a, bool) {
+        Tmanovadata d;
+        return manovaprepare(a, d);
+    });
+}
+
+const Trefusal kRefusals[] = {
+    {"three rows", {{1, 2}, {2, 3}, {3, 1}}, {1, 1, 2}, "Must have at least 4 rows and 2 columns"},
+    {"one variable", {{1}, {2}, {3}, {4}}, {1, 1, 2, 2}, "Must have at least 4 rows and 2 columns"},
+    {"as many variables as rows",
+     {{1, 2, 3, 4}, {2, 3, 4, 1}, {3, 1, 2, 5}, {4, 4, 1, 2}},
+     {1, 1, 2, 2},
+     "Need more cases than variables"},
+    {"no group column", {{1, 2}, {2, 3}, {3, 1}, {4, 4}}, {}, "Must have at least two groups"},
+    {"a row without group", {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 1}}, {1, 1, 2, 2, 0},
+     "Group column can not contain unknown values"},
+    {"a missing cell", {{1, 2}, {2, MISSING}, {3, 1}, {4, 4}}, {1, 1, 2, 2}, "Missing values not allowed (row r2)"},
+    {"a group of one row", {{1, 2}, {2, 3}, {3, 1}, {4, 4}}, {1, 1, 1, 2}, "Each group must have more than one row"},
+    // Two identical columns: W singular; going on with 1e20 for 1/sqrt(0)
+    // would report Lambda about 0 as significant.
+    {"singular W", {{1, 1}, {2, 2}, {4, 4}, {3, 3}, {6, 6}}, {1, 1, 2, 2, 2},
+     "MANOVA failed, singular within-groups covar matrix"},
+    {"constant within every group", {{1, 5}, {2, 5}, {4, 7}, {3, 7}}, {1, 1, 2, 2},
+     "MANOVA failed, singular within-groups covar matrix"},
+};
+
+INSTANTIATE_TEST_SUITE_P(InOrder, ManovaRefusal, ::testing::ValuesIn(kRefusals));
+
+} // namespace
