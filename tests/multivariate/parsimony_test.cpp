@@ -62,7 +62,7 @@ struct Tnewickreader {
     }
 };
 Tkepttree treeof(const std::string &newick) {
-    Tnewickreader r{newick};
+    Tnewickreader r{newick, 0, {}};
     r.node();
     Tkeptnode &root = r.t.nodes[0];
     if (r.t.nodes[static_cast<std::size_t>(root.right)].taxon == 1)
@@ -256,8 +256,9 @@ TEST(ParsimonyExact, AllTreesCountedAndShortestKeptAsPhangorn) {
         EXPECT_EQ(bb.shortest, ex.shortest);
         EXPECT_EQ(topologies(bb.forest), want);
         EXPECT_TRUE(bb.lengthcounts.empty());
-        if (c.n == 8)
+        if (c.n == 8) {
             EXPECT_LT(bb.numtrees, ex.numtrees);
+        }
 
         // A parallel split keeps the serial order's trees and counts.
         const Tparsresult par = search(d, Tparsalgo::exhaustive, c.ordered, 0, 3);
