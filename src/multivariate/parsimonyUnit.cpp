@@ -233,15 +233,12 @@ void TparsimonyForm::computeButtonClick() {
         [d = data, s, seed, status](const Trunhooks &taskhooks) {
             // The run-time generator's sequence from the seed, drawn here
             // alone, so that nothing else drawing meanwhile changes the run.
-            auto state = std::make_shared<uint32_t>(static_cast<uint32_t>(seed));
+            auto stream = std::make_shared<Trtlstream>(Trtlstream{static_cast<uint32_t>(seed)});
             Trunhooks hooks = taskhooks;
-            hooks.randomindex = [state](int32_t range) {
-                *state = *state * 134775813u + 1u;
-                return static_cast<int32_t>((static_cast<uint64_t>(*state) * static_cast<uint64_t>(range)) >> 32);
-            };
+            hooks.randomindex = [stream](int32_t range) { return stream->draw(range); };
             Tparsrun run;
             run.result = parsimonysearch(*d, s, hooks, status);
-            run.randstate = *state;
+            run.randstate = stream->state;
             return run;
         },
         [this](Tparsrun &run) {

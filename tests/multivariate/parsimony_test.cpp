@@ -81,10 +81,7 @@ std::set<std::vector<Ttaxonset>> topologies(const std::vector<Tkepttree> &forest
 // The run-time generator's sequence from a seed, apart from the shared one.
 Trunhooks seeded(uint32_t seed) {
     Trunhooks h;
-    h.randomindex = [state = seed](int32_t range) mutable {
-        state = state * 134775813u + 1u;
-        return static_cast<int32_t>((static_cast<uint64_t>(state) * static_cast<uint64_t>(range)) >> 32);
-    };
+    h.randomindex = [stream = Trtlstream{seed}](int32_t range) mutable { return stream.draw(range); };
     return h;
 }
 
@@ -361,11 +358,8 @@ TEST(ParsimonyExact, CancelledByTheRunHooks) {
 // in state 1), and a few noisy ones.
 Rows structured(int n, uint32_t seed) {
     Rows rows(static_cast<std::size_t>(n));
-    uint32_t s = seed;
-    auto draw = [&](int range) {
-        s = s * 134775813u + 1u;
-        return static_cast<int>((static_cast<uint64_t>(s) * static_cast<uint64_t>(range)) >> 32);
-    };
+    Trtlstream stream{seed};
+    auto draw = [&](int range) { return stream.draw(range); };
     // A random tree's groups: join random pairs of clusters.
     std::vector<std::vector<int>> clusters;
     for (int i = 0; i < n; ++i)
