@@ -407,6 +407,26 @@ TEST(ParsimonyHeuristic, SameSeedSameTreesInOrderAndNoTopologyTwice) {
     }
 }
 
+// Every rearranged tree is offered with the length kept from the cached
+// node states; a "longest tree kept" above them all keeps them, so each can
+// be measured afresh.
+TEST(ParsimonyHeuristic, OfferedLengthsAreTheTreesOwn) {
+    const Tparsdata d = prepared(lengthcases[2].X);
+    for (Tparsalgo a : {Tparsalgo::nni, Tparsalgo::spr, Tparsalgo::tbr})
+        for (bool ordered : {false, true}) {
+            Tparssettings s;
+            s.algo = a;
+            s.ordered = ordered;
+            s.bremer = 100000;
+            s.reorderings = 2;
+            const Tparsresult r = parsimonysearch(d, s, seeded(3));
+            ASSERT_GT(r.forest.size(), 50u);
+            for (const Tkepttree &t : r.forest)
+                ASSERT_EQ(t.length, parstreelength(d, t, ordered)) << newicktext(t);
+            EXPECT_EQ(topologies(r.forest).size(), r.forest.size());
+        }
+}
+
 TEST(ParsimonyHeuristic, NoReorderingsIsOneSequenceInDataOrder) {
     const Tparsdata d = prepared(allcases[3].X);
     // The draws (taken only after the sequence) cannot change its trees.
