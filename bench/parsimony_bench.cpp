@@ -121,8 +121,8 @@ void BM_parsimony_exhaustive(benchmark::State &state) {
     runsearch(state, d, s);
 }
 // Arguments: taxa, serial (1) or split over the cores (0).
-BENCHMARK(BM_parsimony_exhaustive)->Args({10, 1})->Args({10, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_parsimony_exhaustive)->Args({12, 0})->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_parsimony_exhaustive)->Args({10, 1})->Args({10, 0})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_parsimony_exhaustive)->Args({12, 0})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void BM_parsimony_branchbound(benchmark::State &state) {
     const int n = static_cast<int>(state.range(0));
