@@ -125,13 +125,29 @@ class Tengine {
         : d(data), ordered(ord), M(data.M), N(data.Nred), size(2 * data.M - 2),
           left(static_cast<std::size_t>(size), NIL), right(left), parent(left), taxon(static_cast<std::size_t>(size), 0),
           deltasteps(static_cast<std::size_t>(size), 0), evaluated(static_cast<std::size_t>(size), 0) {
-        const std::size_t cells = static_cast<std::size_t>(size) * static_cast<std::size_t>(std::max(N, 1));
+        const std::size_t n = static_cast<std::size_t>(N), cells = static_cast<std::size_t>(size) * std::max<std::size_t>(n, 1);
+        const std::size_t leafcells = (static_cast<std::size_t>(M) + 1) * std::max<std::size_t>(n, 1);
         if (ordered) {
             lo.assign(cells, 0);
             hi.assign(cells, 0);
+            leaflo.assign(leafcells, 0);
+            leafhi.assign(leafcells, 0);
         } else {
             states.assign(cells, 0);
+            leafstates.assign(leafcells, 0);
         }
+        // A missing entry is every state (Fitch) or the interval 0..255 (Wagner).
+        for (int t = 1; t <= M; ++t)
+            for (int c = 1; c <= N; ++c) {
+                const int32_t e = d.redarr[t][c];
+                const std::size_t k = static_cast<std::size_t>(t) * n + static_cast<std::size_t>(c) - 1;
+                if (ordered) {
+                    leaflo[k] = e == parsmissing ? 0 : static_cast<uint8_t>(e);
+                    leafhi[k] = e == parsmissing ? 255 : static_cast<uint8_t>(e);
+                } else {
+                    leafstates[k] = e == parsmissing ? 0xFFFFFFFFu : uint32_t{1} << e;
+                }
+            }
     }
 
     const Tparsdata &d;
@@ -144,6 +160,9 @@ class Tengine {
     std::vector<uint8_t> evaluated;
     std::vector<uint32_t> states;
     std::vector<uint8_t> lo, hi;
+    // The leaf states of each taxon, (M+1) x N.
+    std::vector<uint32_t> leafstates;
+    std::vector<uint8_t> leaflo, leafhi;
 
     static int leafid(int k) { return 2 * k - 5; }
     static int innerid(int k) { return 2 * k - 4; }
@@ -154,16 +173,14 @@ class Tengine {
         taxon[static_cast<std::size_t>(p)] = t;
         deltasteps[static_cast<std::size_t>(p)] = 0;
         evaluated[static_cast<std::size_t>(p)] = 0;
-        const std::size_t o = static_cast<std::size_t>(p) * static_cast<std::size_t>(N);
-        for (int c = 1; c <= N; ++c) {
-            const int32_t e = d.redarr[t][c];
-            const std::size_t k = o + static_cast<std::size_t>(c) - 1;
-            if (ordered) {
-                lo[k] = e == parsmissing ? 0 : static_cast<uint8_t>(e);
-                hi[k] = e == parsmissing ? 255 : static_cast<uint8_t>(e);
-            } else {
-                states[k] = e == parsmissing ? 0xFFFFFFFFu : uint32_t{1} << e;
-            }
+        const std::size_t n = static_cast<std::size_t>(N), o = static_cast<std::size_t>(p) * n,
+                          from = static_cast<std::size_t>(t) * n;
+        if (ordered) {
+            std::copy_n(leaflo.begin() + static_cast<std::ptrdiff_t>(from), n, lo.begin() + static_cast<std::ptrdiff_t>(o));
+            std::copy_n(leafhi.begin() + static_cast<std::ptrdiff_t>(from), n, hi.begin() + static_cast<std::ptrdiff_t>(o));
+        } else {
+            std::copy_n(leafstates.begin() + static_cast<std::ptrdiff_t>(from), n,
+                        states.begin() + static_cast<std::ptrdiff_t>(o));
         }
     }
 
@@ -254,26 +271,16 @@ class Tengine {
     int32_t length() {
         evalnode(0);
         int32_t L = deltasteps[0];
-        const int t = taxon[0];
+        // The edge from the root to its own taxon: the root's set (or
+        // interval) joined with the taxon's leaf states.
+        const std::size_t n = static_cast<std::size_t>(N), t = static_cast<std::size_t>(taxon[0]) * n;
         if (ordered) {
-            const uint8_t *l = &lo[0], *h = &hi[0];
-            for (int c = 1; c <= N; ++c) {
-                const int32_t e = d.redarr[t][c];
-                if (e == parsmissing)
-                    continue;
-                if (e < l[c - 1])
-                    L += l[c - 1] - e;
-                else if (e > h[c - 1])
-                    L += e - h[c - 1];
-            }
+            for (std::size_t c = 0; c < n; ++c)
+                wagnerjoin({lo[c], hi[c]}, {leaflo[t + c], leafhi[t + c]}, L);
             return L + d.Nsingletons_wagner;
         }
-        const uint32_t *S = &states[0];
-        for (int c = 1; c <= N; ++c) {
-            const int32_t e = d.redarr[t][c];
-            if (e != parsmissing && !((S[c - 1] >> e) & 1u))
-                ++L;
-        }
+        for (std::size_t c = 0; c < n; ++c)
+            fitchjoin(states[c], leafstates[t + c], L);
         return L + d.Nsingletons;
     }
 
