@@ -57,6 +57,7 @@
 #include "multivariate/pairhotelUnit.h"
 #include "multivariate/boxmUnit.h"
 #include "multivariate/multinormUnit.h"
+#include "multivariate/parsimonyUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
 #include "univariate/onesampleUnit.h"
@@ -496,6 +497,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuPairhotel", [](TmainForm &f) { openform<TpairhotelForm>(&f)->execute(); }},
         {"MenuItemBoxM", [](TmainForm &f) { openform<TboxmForm>(&f)->execute(); }},
         {"MenuItemMultinorm", [](TmainForm &f) { openform<TmultinormForm>(&f)->execute(); }},
+        {"MenuItemParsimony", [](TmainForm &f) { openform<TparsimonyForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

@@ -24,6 +24,13 @@ struct Trtlstream {
         ++draws;
         return static_cast<double>(state) / 4294967296.0;
     }
+    // randomint(range) on this state: 0..range-1, 0 without a draw when range <= 0.
+    int32_t draw(int32_t range) {
+        if (range <= 0)
+            return 0;
+        next();
+        return static_cast<int32_t>((static_cast<uint64_t>(state) * static_cast<uint64_t>(range)) >> 32);
+    }
 };
 
 // The state `steps` draws after `state`, in O(log steps).

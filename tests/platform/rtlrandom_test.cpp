@@ -56,6 +56,13 @@ TEST_P(Rtlrandomseed, FirstDrawsMatchReference) {
     for (int32_t want : c.intsmax)
         EXPECT_EQ(randomint(INT32_MAX), want);
     EXPECT_EQ(randseed(), c.seedafter6);
+
+    // A stream apart from the shared generator draws the same integers.
+    Trtlstream s{static_cast<uint32_t>(c.seed)};
+    for (int32_t want : c.ints1000)
+        EXPECT_EQ(s.draw(1000), want);
+    EXPECT_EQ(s.draw(0), 0);
+    EXPECT_EQ(static_cast<int32_t>(s.state), c.seedafter6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Rtlrandomseed, ::testing::ValuesIn(seedcases));

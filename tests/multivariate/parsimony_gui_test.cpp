@@ -1,0 +1,216 @@
+// Multivariate > Clustering > "Parsimony (cladistic)" as the user reaches it:
+// the selection's checks, the search proposed for the number of taxa, the
+// settings' messages, and a run with its controls disabled and the window
+// held open until the search has handed back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "multivariate/parsimonyUnit.h"
+#include "platform/dialogs.h"
+#include "support/analysiswindowfixture.h"
+
+namespace {
+
+class ParsimonyWindowTest : public AnalysisWindowFixture<TparsimonyForm> {
+  protected:
+    ParsimonyWindowTest() : AnalysisWindowFixture("MenuItemParsimony") {}
+
+    // n taxa by the given characters, each cell from f(taxon, character).
+    template <class F> void taxa(int n, int m, F f) {
+        if (form->sheet.rowcount() < firstdatarow + n)
+            form->sheet.setrowcount(firstdatarow + n);
+        if (form->sheet.colcount() < firstdatacol + m)
+            form->sheet.setcolcount(firstdatacol + m);
+        std::vector<std::string> texts;
+        for (int j = 1; j <= m; ++j) {
+            std::vector<std::string> cells;
+            for (int i = 1; i <= n; ++i)
+                cells.push_back(f(i, j));
+            std::vector<const char *> p;
+            for (const auto &c : cells)
+                p.push_back(c.c_str());
+            column(firstdatacol + j - 1, ("c" + std::to_string(j)).c_str(), p);
+        }
+        for (int i = 1; i <= n; ++i)
+            form->sheet.setcell(namecol, firstdatarow + i - 1, ("t" + std::to_string(i)).c_str());
+        selectcells(firstdatacol, firstdatarow, firstdatacol + m - 1, firstdatarow + n - 1);
+    }
+    // Characters of nested groups {t(j+2)..tn}: one shortest tree, which
+    // branch and bound finds without wandering.
+    void varied(int n) {
+        taxa(n, n > 4 ? std::min(n - 3, 30) : 2, [](int i, int j) { return std::string(i > j + 1 ? "1" : "0"); });
+    }
+
+    TparsimonyForm *compute(TparsimonyForm *w) {
+        w->computeButton->click();
+        EXPECT_TRUE(waitidle(*w));
+        return w;
+    }
+};
+
+TEST_F(ParsimonyWindowTest, SelectionChecksAndTheProposedSearch) {
+    Tdialogrecorder rec;
+    const struct {
+        int taxa;
+        const char *message;
+    } refused[] = {{3, "At least four rows (taxa) required"}, {251, "Too many taxa (max 250)"}};
+    for (const auto &c : refused) {
+        varied(c.taxa);
+        TparsimonyForm *w = run();
+        EXPECT_TRUE(!w || !w->isVisible()) << c.taxa;
+        EXPECT_EQ(rec.lasttext(), c.message);
+    }
+    taxa(5, 1, [](int i, int) { return i == 3 ? "32" : "1"; });
+    TparsimonyForm *w = run();
+    EXPECT_TRUE(!w || !w->isVisible());
+    EXPECT_EQ(rec.lasttext(), "Character states must be in the range 0-31");
+
+    const struct {
+        int taxa;
+        const char *radio;
+    } proposals[] = {{10, "Exhaustive"},      {11, "Branch and bound"}, {13, "Branch and bound"},
+                     {14, "Heuristic, SPR"},  {40, "Heuristic, SPR"},   {41, "Heuristic, NNI"}};
+    for (const auto &c : proposals) {
+        varied(c.taxa);
+        w = run();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->windowTitle(), "Parsimony (cladistic)");
+        for (QRadioButton *r : {w->exhaustiveRadio, w->branchboundRadio, w->nniRadio, w->sprRadio, w->tbrRadio})
+            EXPECT_EQ(r->isChecked(), r->text() == c.radio) << c.taxa << " " << r->text().toStdString();
+        const bool heuristic = c.taxa >= 14;
+        EXPECT_EQ(w->reorderEdit->isEnabled(), heuristic);
+        EXPECT_EQ(w->seedEdit->isEnabled(), heuristic);
+        EXPECT_EQ(w->M, c.taxa);
+    }
+    w->exhaustiveRadio->setChecked(true);
+    EXPECT_FALSE(w->reorderEdit->isEnabled());
+}
+
+TEST_F(ParsimonyWindowTest, TheRoadOfARun) {
+    Tdialogrecorder rec;
+    // Character 1 joins (t1,t2)|(t3,t4), character 2 (t1,t3)|(t2,t4).
+    taxa(4, 2, [](int i, int j) { return std::to_string(j == 1 ? (i - 1) / 2 : (i - 1) % 2); });
+    TparsimonyForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->exhaustiveRadio->isChecked());
+    EXPECT_EQ(w->evaLabel->text(), "0");
+
+    w->computeButton->click();
+    // Until the search hands back nothing may touch what it uses.
+    EXPECT_TRUE(w->processing);
+    for (QWidget *c : std::initializer_list<QWidget *>{w->computeButton, w->closeButton, w->exhaustiveRadio,
+                                                      w->orderedRadio, w->bootEdit, w->bremerEdit})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    varied(6);
+    EXPECT_EQ(run(), w) << "the menu command only brings the window to the front";
+    EXPECT_EQ(w->M, 4);
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(w->computeButton->isEnabled());
+    EXPECT_EQ(w->evaLabel->text(), "3");
+    EXPECT_EQ(w->sLabel->text(), "3  ");
+    EXPECT_EQ(w->nsLabel->text(), "2   ");
+    EXPECT_EQ(w->result.numshortest, 2);
+    EXPECT_TRUE(w->havehisto);
+    EXPECT_EQ(w->result.lengthcounts, (std::vector<double>{0, 0, 0, 2, 1}));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+
+    // Ordered, every tree up to length 4 kept.
+    w->orderedRadio->setChecked(true);
+    w->bremerEdit->setText("4");
+    compute(w);
+    EXPECT_EQ(w->result.numshortest, 3);
+    EXPECT_EQ(w->nsLabel->text(), "3   ");
+
+    // A new selection drops the trees of the old one.
+    taxa(5, 2, [](int i, int j) { return std::to_string((i + j) % 3); });
+    EXPECT_EQ(run(), w);
+    EXPECT_EQ(w->M, 5);
+    EXPECT_TRUE(w->result.forest.empty());
+    EXPECT_EQ(w->nsLabel->text(), "0");
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(ParsimonyWindowTest, SettingsMessages) {
+    Tdialogrecorder rec;
+    varied(13);
+    TparsimonyForm *w = run();
+    ASSERT_NE(w, nullptr);
+
+    w->exhaustiveRadio->setChecked(true);
+    compute(w);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Can not do exhaustive search for more than 12< taxa"});
+    EXPECT_EQ(w->result.err, 1);
+
+    rec.clear();
+    w->bootEdit->setText("5");
+    compute(w);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Exhaustive bootstrap is a bad idea."});
+    EXPECT_TRUE(w->result.forest.empty());
+
+    // Each invalid entry gives its message and 0; the run goes on.
+    rec.clear();
+    w->branchboundRadio->setChecked(true);
+    w->bootEdit->setText("abc");
+    w->seedEdit->setText("-1");
+    w->bremerEdit->setText("");
+    compute(w);
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Invalid numerical value", "Invalid random seed",
+                                                       "Invalid longest tree value"}));
+    EXPECT_EQ(w->numbootrep, 0);
+    EXPECT_EQ(w->bremer, 0);
+    EXPECT_GT(w->result.numshortest, 0);
+    EXPECT_EQ(w->result.err, 0);
+
+    rec.clear();
+    w->bootEdit->setText("0");
+    w->seedEdit->setText("0");
+    w->bremerEdit->setText("0");
+    w->sprRadio->setChecked(true);
+    w->reorderEdit->setText("-1");
+    compute(w);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Invalid numerical value"});
+    EXPECT_GT(w->result.numshortest, 0);
+
+    varied(18);
+    EXPECT_EQ(run(), w);
+    rec.clear();
+    w->branchboundRadio->setChecked(true);
+    compute(w);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Can not do branch&bound search for more than 17 taxa"});
+}
+
+TEST_F(ParsimonyWindowTest, TheSameSeedRepeatsTheTrees) {
+    Tdialogrecorder rec;
+    taxa(16, 6, [](int i, int j) { return std::to_string((i * i + j * i) % (j + 2)); });
+    TparsimonyForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->sprRadio->isChecked());
+    w->seedEdit->setText("17");
+    compute(w);
+    std::vector<std::string> first;
+    for (const Tkepttree &t : w->result.forest)
+        first.push_back(newicktext(t));
+    const QString evaluated = w->evaLabel->text();
+    ASSERT_FALSE(first.empty());
+    compute(w);
+    std::vector<std::string> again;
+    for (const Tkepttree &t : w->result.forest)
+        again.push_back(newicktext(t));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(w->evaLabel->text(), evaluated);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+} // namespace
