@@ -44,6 +44,7 @@
 #include "ordination/plsUnit.h"
 #include "ordination/cabfacUnit.h"
 #include "multivariate/cabreconUnit.h"
+#include "multivariate/matUnit.h"
 #include "ordination/nmdsUnit.h"
 #include "ordination/discriminantUnit.h"
 #include "ordination/correspondUnit.h"
@@ -477,6 +478,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemPLS", [](TmainForm &f) { openform<TplsForm>(&f)->execute(); }},
         {"MenuItemCABFAC", [](TmainForm &f) { openform<TcabfacForm>(&f)->execute(); }},
         {"MenuItemCabRecon", [](TmainForm &f) { openform<TcabreconForm>(&f)->execute(); }},
+        {"MenuItemMAT", [](TmainForm &f) { openform<TmatForm>(&f)->execute(); }},
         {"MenuItemNMDS", [](TmainForm &f) { openform<TnmdsForm>(&f)->execute(); }},
         {"MenuItemDiscrim", [](TmainForm &f) { openform<TdiscrimForm>(&f)->execute(); }},
         {"MenuItemCA", [](TmainForm &f) { openform<TcorrespondForm>(&f)->execute(); }},
