@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,24 @@ class MatWindowTest : public AnalysisWindowFixture<TmatForm> {
         for (int c = 0; c < g.colcount(); ++c)
             cells.push_back(g.cells(c, row));
         return cells;
+    }
+    // Pixels of the picture that are mostly red, or mostly blue.
+    static int pixels(const QImage &image, bool red) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const int hi = red ? c.red() : c.blue(), lo = std::max(c.green(), red ? c.blue() : c.red());
+                n += hi > 150 && hi - lo > 100;
+            }
+        return n;
+    }
+    static int nonwhite(const QImage &image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) != 0xFFFFFFFFu;
+        return n;
     }
     static void keep(QWidget &w, const char *name) {
         const QByteArray dir = qgetenv("ZORV_SCREENSHOTS");
@@ -110,12 +129,17 @@ TEST_F(MatWindowTest, TheRoadThroughTheFiveTabs) {
             EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(tab == 3 ? g1 : g2)) << tab;
     }
 
-    // The overlays redraw the plot at once.
+    // The plot: the red 1:1 line; the overlays redraw it at once.
     w->TabControl1->setCurrentIndex(0);
+    const int plain = nonwhite(w->plot1.bitmap);
+    EXPECT_GT(pixels(w->plot1.bitmap, true), 20);
     w->labelsCheck->setChecked(true);
     w->ellipseCheck->setChecked(true);
     w->convexCheck->setChecked(true);
+    EXPECT_GT(nonwhite(w->plot1.bitmap), plain + 500);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    // The histogram's blue bars.
+    EXPECT_GT(pixels(w->plot2.bitmap, false), 1000);
     keep(*w, "mat_plot_hulls.png");
     w->TabControl1->setCurrentIndex(1);
     keep(*w, "mat_dissimilarities.png");
@@ -133,6 +157,9 @@ TEST_F(MatWindowTest, TheRoadThroughTheFiveTabs) {
     EXPECT_EQ(w->nuggetEdit->text().toStdString(), floattostrg(best.nugget, 6, 2));
     EXPECT_EQ(w->scaleEdit->text().toStdString(), floattostrg(best.scale, 6, 2));
     keep(*w, "mat_semivariogram.png");
+    // The red model curve and the blue bin means.
+    EXPECT_GT(pixels(w->plot3.bitmap, true), 100);
+    EXPECT_GT(pixels(w->plot3.bitmap, false), 20);
     const double range = w->semi.range;
     w->rangeEdit->setText("0");
     emit w->rangeEdit->textEdited("0");
