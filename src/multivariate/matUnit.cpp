@@ -15,6 +15,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
@@ -52,26 +53,26 @@ QString qgen(double x, int p, int e) { return QString::fromStdString(gen(x, p, e
 std::string text(const QLineEdit &e) { return e.text().toStdString(); }
 
 // An edit's whole number or floating point number; otherwise the conversion
-// message and nothing.
-std::optional<int> readint(const QLineEdit &e) {
-    const std::string t = text(e);
-    int v = 0;
-    if (!trystrtoint(QString::fromStdString(t).trimmed().toStdString(), v)) {
-        dialogs().error("'" + t + "' is not a valid integer value");
+// message ("'TEXT' is not a valid integer value", or floating point value)
+// and nothing.
+template <class T> std::optional<T> readnumber(const QLineEdit &e) {
+    const std::string t = text(e), trimmed = e.text().trimmed().toStdString();
+    T v{};
+    const bool ok = [&] {
+        if constexpr (std::is_same_v<T, int>)
+            return trystrtoint(trimmed, v);
+        else
+            return trystrtofloat(trimmed, v);
+    }();
+    if (!ok) {
+        dialogs().error("'" + t + "' is not a valid " + (std::is_same_v<T, int> ? "integer" : "floating point") +
+                        " value");
         return std::nullopt;
     }
     return v;
 }
-
-std::optional<double> readfloat(const QLineEdit &e) {
-    const std::string t = text(e);
-    double v = 0;
-    if (!trystrtofloat(QString::fromStdString(t).trimmed().toStdString(), v)) {
-        dialogs().error("'" + t + "' is not a valid floating point value");
-        return std::nullopt;
-    }
-    return v;
-}
+std::optional<int> readint(const QLineEdit &e) { return readnumber<int>(e); }
+std::optional<double> readfloat(const QLineEdit &e) { return readnumber<double>(e); }
 
 // "N analogs:" within 1..nmod-1 (the cross-validation has nmod-1 analogs).
 std::optional<int> readanalogs(const QLineEdit &e, int nmod) {

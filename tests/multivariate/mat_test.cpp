@@ -4,24 +4,17 @@
 // and its own edge cases, and the cross-validation statistics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "multivariate/mat.h"
+#include "support/tables.h"
 
 namespace {
 
 #include "mat_reference.inc"
-
-TarrayDD matrix(const std::vector<std::vector<double>> &rows) {
-    const int m = static_cast<int>(rows.size()), n = static_cast<int>(rows[0].size());
-    TarrayDD a(m + 1, n + 1);
-    for (int i = 1; i <= m; ++i)
-        for (int j = 1; j <= n; ++j)
-            a[i][j] = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
-    return a;
-}
 
 double dissim(Tmatmeasure m, const TarrayDD &a, int i, int j, int ntax) {
     TarrayDD d(a.length(), a.length());
@@ -30,7 +23,7 @@ double dissim(Tmatmeasure m, const TarrayDD &a, int i, int j, int ntax) {
 }
 
 TEST(MatMeasures, HandCheckedPair) {
-    const TarrayDD a = matrix({{0.5, 0.5, 0}, {0, 0.5, 0.5}});
+    const TarrayDD a = mat1({{0.5, 0.5, 0}, {0, 0.5, 0.5}});
     struct Case {
         Tmatmeasure m;
         double d;
@@ -78,12 +71,12 @@ TEST(MatMeasures, MissingCellsScaleAndAPairWithoutTaxaFails) {
     // sum over the 9 others times 10/9.
     std::vector<double> x{0.1, 0.05, 0.2, 0.15, 0.1, 0.05, 0.1, 0.05, 0.1, 0.1};
     std::vector<double> y{0.05, 0.1, 0.1, 0.1, 0.2, 0.05, 0.05, 0.15, 0.1, 0.1};
-    TarrayDD full = matrix({x, y}), nine = full;
+    TarrayDD full = mat1({x, y}), nine = full;
     full[1][4] = MISSING;
     std::vector<double> x9 = x, y9 = y;
     x9.erase(x9.begin() + 3);
     y9.erase(y9.begin() + 3);
-    const TarrayDD reduced = matrix({x9, y9});
+    const TarrayDD reduced = mat1({x9, y9});
     for (int m = 0; m < 7; ++m) {
         if (Tmatmeasure(m) == Tmatmeasure::sqrdstdeuclid)
             continue; // its standard deviations differ with the column left out
@@ -93,7 +86,7 @@ TEST(MatMeasures, MissingCellsScaleAndAPairWithoutTaxaFails) {
     EXPECT_NEAR(dissim(Tmatmeasure::braycurtis, full, 1, 2, 10), dissim(Tmatmeasure::braycurtis, reduced, 1, 2, 9),
                 1e-15);
     // No taxon known in both rows: a failure, not a division by zero.
-    const TarrayDD apart = matrix({{0.5, MISSING}, {MISSING, 0.5}});
+    const TarrayDD apart = mat1({{0.5, MISSING}, {MISSING, 0.5}});
     for (int m = 0; m < 8; ++m) {
         TarrayDD d(3, 3);
         EXPECT_FALSE(matdissimilarity(Tmatmeasure(m), d, apart, apart, 2, 2, 2, 1)) << m;
@@ -102,7 +95,7 @@ TEST(MatMeasures, MissingCellsScaleAndAPairWithoutTaxaFails) {
     // A taxon that is the same in every row of arr2 adds nothing to the
     // standardised measure; one that is 0 in both rows adds nothing to
     // Canberra and chi2 but counts.
-    const TarrayDD c = matrix({{0.2, 0.3, 0.5, 0}, {0.2, 0.6, 0.2, 0}});
+    const TarrayDD c = mat1({{0.2, 0.3, 0.5, 0}, {0.2, 0.6, 0.2, 0}});
     EXPECT_NEAR(dissim(Tmatmeasure::sqrdstdeuclid, c, 1, 2, 4),
                 0.09 / std::sqrt(0.045) + 0.09 / std::sqrt(0.045), 1e-15);
     EXPECT_NEAR(dissim(Tmatmeasure::canberra, c, 1, 2, 4), 0.3 / 0.9 + 0.3 / 0.7, 1e-15);
@@ -113,7 +106,7 @@ Tmyarray layout(const std::vector<std::vector<double>> &rows) {
     Tmyarray a;
     a.numrows = static_cast<int>(rows.size());
     a.numcolumns = static_cast<int>(rows[0].size());
-    a.arr = matrix(rows);
+    a.arr = mat1(rows);
     for (int i = 1; i <= a.numrows; ++i)
         a.rownames.push_back("s" + std::to_string(i));
     return a;
