@@ -45,6 +45,7 @@
 #include "ordination/cabfacUnit.h"
 #include "multivariate/cabreconUnit.h"
 #include "multivariate/waPLSUnit.h"
+#include "multivariate/matUnit.h"
 #include "ordination/nmdsUnit.h"
 #include "ordination/discriminantUnit.h"
 #include "ordination/correspondUnit.h"
@@ -485,6 +486,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemCABFAC", [](TmainForm &f) { openform<TcabfacForm>(&f)->execute(); }},
         {"MenuItemCabRecon", [](TmainForm &f) { openform<TcabreconForm>(&f)->execute(); }},
         {"MenuItemWAPLS", [](TmainForm &f) { openform<TwaPLSForm>(&f)->execute(); }},
+        {"MenuItemMAT", [](TmainForm &f) { openform<TmatForm>(&f)->execute(); }},
         {"MenuItemNMDS", [](TmainForm &f) { openform<TnmdsForm>(&f)->execute(); }},
         {"MenuItemDiscrim", [](TmainForm &f) { openform<TdiscrimForm>(&f)->execute(); }},
         {"MenuItemCA", [](TmainForm &f) { openform<TcorrespondForm>(&f)->execute(); }},

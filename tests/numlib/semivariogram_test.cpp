@@ -1,0 +1,133 @@
+// The semivariogram core: model shapes against gstat, the bins of the pairs
+// (the largest distance in the last bin), the sum of squared errors, the
+// least-squares fit against R's lm and the range search of "Optimize".
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "numlib/semivariogram.h"
+
+namespace {
+
+#include "semivariogram_reference.inc"
+
+TEST(Semivariogram, ModelsAgreeWithGstatAndTheCubicFormula) {
+    for (int model = 0; model < semimodelcount; ++model) {
+        const Tsemivarparams p{model, kNugget, kRange, kScale};
+        for (int i = 0; i < 7; ++i) {
+            const double want = model < 3 ? kGstat[model][i] : kCubic[i];
+            EXPECT_NEAR(semimodel(kH[i], p), want, 1e-13) << semimodelnames()[model] << " h=" << kH[i];
+        }
+        // Every model gives the nugget at 0 (gstat gives 0 there).
+        EXPECT_EQ(semimodel(0.0, p), kNugget);
+        // A range of 0 leaves h = 0 at the nugget instead of 0/0.
+        EXPECT_EQ(semimodel(0.0, Tsemivarparams{model, kNugget, 0.0, kScale}), kNugget);
+    }
+    EXPECT_EQ(semimodel(0.5, Tsemivarparams{7, 1, 1, 1}), 0.0);
+    // The hand-checked values: spherical 0.6875 at half the range, 1 at and
+    // beyond it; exponential 1 - 1/e at the range.
+    const Tsemivarparams sph{semispherical, 0, 1, 1};
+    EXPECT_DOUBLE_EQ(semimodel(0.5, sph), 0.6875);
+    EXPECT_DOUBLE_EQ(semimodel(1.0, sph), 1.0);
+    EXPECT_DOUBLE_EQ(semimodel(2.0, sph), 1.0);
+    EXPECT_NEAR(semimodel(1.0, Tsemivarparams{semiexponential, 0, 1, 1}), 0.632, 5e-4);
+}
+
+TEST(Semivariogram, PairsAndBinsKeepTheLargestDistanceInTheLastBin) {
+    // Three samples with values 1, 2, 4 at distances 0.2 (1-2), 0.4 (1-3),
+    // 0.3 (2-3).
+    TarrayDD dist(4, 4);
+    dist[2][1] = 0.2;
+    dist[3][1] = 0.4;
+    dist[3][2] = 0.3;
+    TarrayE dvec, svec;
+    semipairs(dist, vec1({1, 2, 4}), 3, dvec, svec);
+    EXPECT_EQ(dvec, vec1({0.2, 0.4, 0.3}));
+    EXPECT_EQ(svec, vec1({0.5, 4.5, 2}));
+    Tsemibins bins;
+    calcbins(dvec, svec, 3, 10, bins);
+    EXPECT_EQ(bins.maxx, 0.4);
+    for (int k = 1; k <= 10; ++k) {
+        const int want = k == 6 || k == 8 || k == 10 ? 1 : 0;
+        EXPECT_EQ(bins.count[k], want) << "bin " << k;
+    }
+    EXPECT_EQ(bins.bindvec[6], 0.2);
+    EXPECT_EQ(bins.binsvec[8], 2.0);
+    EXPECT_EQ(bins.bindvec[10], 0.4);
+    EXPECT_EQ(bins.binsvec[10], 4.5);
+    Tsemivarparams p;
+    p.model = semicubic;
+    semidefaults(bins, p);
+    EXPECT_EQ(p.model, semicubic);
+    EXPECT_EQ(p.nugget, 0.0);
+    EXPECT_DOUBLE_EQ(p.range, 0.32);
+    EXPECT_EQ(p.scale, 4.5);
+    // All pairs at one distance: one bin, no division by a zero width.
+    TarrayE zeros(4);
+    calcbins(zeros, svec, 3, 5, bins);
+    EXPECT_EQ(bins.count[5], 3);
+    EXPECT_DOUBLE_EQ(bins.binsvec[5], 7.0 / 3);
+}
+
+TEST(Semivariogram, AnEmptyBinAddsTheSquaredNugget) {
+    Tsemibins bins;
+    bins.numbins = 2;
+    bins.bindvec = vec1({0, 1});
+    bins.binsvec = vec1({0, 1.5});
+    const Tsemivarparams p{semispherical, 0.25, 1, 1.25};
+    EXPECT_DOUBLE_EQ(semisserror(bins, p), 0.25 * 0.25);
+}
+
+TEST(Semivariogram, FitsAgreeWithLmAndOptimizeKeepsTheFirstMinimum) {
+    Tsemibins bins;
+    bins.numbins = 10;
+    bins.maxx = 0.4;
+    bins.bindvec = TarrayE(11);
+    bins.binsvec = TarrayE(11);
+    for (int k = 1; k <= 10; ++k) {
+        bins.bindvec[k] = kBinx[k - 1];
+        bins.binsvec[k] = kBiny[k - 1];
+    }
+    TarrayE a(3), w(3);
+    TarrayDD u(11, 3), v(3, 3);
+    for (int m = 0; m < semimodelcount; ++m) {
+        const double sse = svdfit(bins.bindvec, bins.binsvec, 10, a, 2, u, v, w, [m](double x, TarrayE &f) {
+            f[1] = 1;
+            f[2] = semishape(m, x, kFitRange);
+        });
+        // deviance(lm(y ~ shape(x))) in R
+        EXPECT_NEAR(sse, kDeviance[m], 1e-12) << semimodelnames()[m];
+        // The fitted model's error over the bins is the fit's own.
+        EXPECT_NEAR(semisserror(bins, Tsemivarparams{m, a[1], kFitRange, a[2]}), sse, 1e-12);
+    }
+    double best = 0;
+    const Tsemivarparams p = semioptimize(bins, &best);
+    EXPECT_EQ(p.model, kBestModel);
+    EXPECT_NEAR(p.range, kBestRange, 1e-12);
+    EXPECT_NEAR(p.nugget, kBestNugget, 1e-9);
+    EXPECT_NEAR(p.scale, kBestScale, 1e-9);
+    EXPECT_NEAR(best, kBestSSE, 1e-12);
+    // Equal fits everywhere (all bins empty): the first one, the spherical
+    // model at half the largest distance, is kept.
+    Tsemibins empty;
+    empty.numbins = 3;
+    empty.maxx = 2;
+    empty.bindvec = TarrayE(4);
+    empty.binsvec = TarrayE(4);
+    const Tsemivarparams q = semioptimize(empty);
+    EXPECT_EQ(q.model, semispherical);
+    EXPECT_EQ(q.range, 1.0);
+    EXPECT_EQ(q.nugget, 0.0);
+    // One bin: fewer points than parameters still fits.
+    Tsemibins one;
+    one.numbins = 1;
+    one.maxx = 1;
+    one.bindvec = vec1({0.5});
+    one.binsvec = vec1({2});
+    double sse = 1;
+    const Tsemivarparams r = semioptimize(one, &sse);
+    EXPECT_NEAR(sse, 0.0, 1e-20);
+    EXPECT_NEAR(semimodel(0.5, r), 2.0, 1e-12);
+}
+
+} // namespace
