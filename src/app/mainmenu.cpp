@@ -51,6 +51,7 @@
 #include "ordination/dcaUnit.h"
 #include "ordination/ccaUnit.h"
 #include "multivariate/similarityUnit.h"
+#include "multivariate/kmeansUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
 #include "univariate/onesampleUnit.h"
@@ -484,6 +485,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemDetrend", [](TmainForm &f) { openform<TdetrendForm>(&f)->execute(); }},
         {"MenuItemCCA", [](TmainForm &f) { openform<TccaForm>(&f)->execute(); }},
         {"MenuItemSimilarity", [](TmainForm &f) { openform<TsimilarityForm>(&f)->execute(); }},
+        {"MenuItemKmeans", [](TmainForm &f) { openform<TkmeansForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

@@ -42,6 +42,21 @@ template <class W> class AnalysisWindowFixture : public MainFormFixture {
             form->sheet.setcell(col, firstdatarow + static_cast<int>(i), cells[i]);
     }
 
+    // A block of rows from column `col0` on, its columns named c1, c2, ..
+    // and its rows r1, r2, ..; the block selected.
+    void table(const std::vector<std::vector<const char *>> &rows, int col0 = firstdatacol) {
+        for (std::size_t j = 0; j < rows[0].size(); ++j) {
+            std::vector<const char *> cells;
+            for (const auto &r : rows)
+                cells.push_back(r[j]);
+            column(col0 + static_cast<int>(j), ("c" + std::to_string(j + 1)).c_str(), cells);
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            form->sheet.setcell(namecol, firstdatarow + static_cast<int>(i), "r" + std::to_string(i + 1));
+        selectcells(col0, firstdatarow, col0 - 1 + static_cast<int>(rows[0].size()),
+                    firstdatarow + static_cast<int>(rows.size()) - 1);
+    }
+
     // The menu command; the window it opened or brought to the front.
     W *run() {
         auto *action = form->findChild<QAction *>(QString::fromLatin1(menuitem_));
