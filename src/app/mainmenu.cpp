@@ -52,6 +52,7 @@
 #include "ordination/ccaUnit.h"
 #include "multivariate/similarityUnit.h"
 #include "multivariate/kmeansUnit.h"
+#include "multivariate/simperUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
 #include "univariate/onesampleUnit.h"
@@ -486,6 +487,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemCCA", [](TmainForm &f) { openform<TccaForm>(&f)->execute(); }},
         {"MenuItemSimilarity", [](TmainForm &f) { openform<TsimilarityForm>(&f)->execute(); }},
         {"MenuItemKmeans", [](TmainForm &f) { openform<TkmeansForm>(&f)->execute(); }},
+        {"MenuItemSimper", [](TmainForm &f) { openform<TsimperForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},
