@@ -4,19 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QPushButton>
-#include <QTextBrowser>
 
 #include <string>
 #include <vector>
 
 #include "multivariate/genestatUnit.h"
 #include "platform/dialogs.h"
-#include "platform/helpUnit.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
-#include "support/manualfolder.h"
 
 namespace {
 
@@ -65,7 +61,6 @@ TEST_F(GenestatWindowTest, TablesOfTheLetters) {
 
 TEST_F(GenestatWindowTest, LabelsCopyAndHelp) {
     Tdialogrecorder rec;
-    Tmanualfolder manual({"genestat.html"});
     table({{"A", "C", "G", "T"}, {"A", "C", "G", "T"}});
     TgenestatForm *w = run();
     ASSERT_NE(w, nullptr);
@@ -79,15 +74,7 @@ TEST_F(GenestatWindowTest, LabelsCopyAndHelp) {
     ASSERT_EQ(g.colcount(), 2);
     for (int i = 0; i < 13; ++i)
         EXPECT_EQ(g.cells(0, i), labels[static_cast<std::size_t>(i)]);
-
-    QApplication::clipboard()->clear();
-    w->copyButton->click();
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(g));
-
-    w->helpButton->click();
-    const auto helps = w->findChildren<ThelpForm *>();
-    ASSERT_EQ(helps.size(), 1);
-    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("genestat.html"));
+    expectcopyandhelp(*w, g, "genestat.html");
 
     // One sequence is refused; the table stays.
     table({{"A", "C", "G", "T"}});

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QPushButton>
-#include <QTextBrowser>
 
 #include <deque>
 #include <memory>
@@ -16,12 +14,10 @@
 
 #include "multivariate/kmeansUnit.h"
 #include "platform/dialogs.h"
-#include "platform/helpUnit.h"
 #include "platform/resultgrid.h"
 #include "platform/rtlrandom.h"
 #include "platform/windowhelpers.h"
 #include "support/analysiswindowfixture.h"
-#include "support/manualfolder.h"
 
 namespace {
 
@@ -61,7 +57,6 @@ class KmeansWindowTest : public AnalysisWindowFixture<TkmeansForm> {
 // (tests/multivariate/gen_kmeans_reference.R, its "window" fixture).
 TEST_F(KmeansWindowTest, ListsTheClusterOfEveryRow) {
     Tdialogrecorder rec;
-    Tmanualfolder manual({"kmeans.html"});
     separated();
     prepared({5, 1, 9});
     rec.queueinput("3");
@@ -80,15 +75,7 @@ TEST_F(KmeansWindowTest, ListsTheClusterOfEveryRow) {
     EXPECT_EQ(clusters(*w), (std::vector<std::string>{"2", "2", "2", "1", "1", "1", "3", "3", "3", "1"}));
     ASSERT_EQ(rec.shown().size(), 1u); // the question only
     EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::input);
-
-    QApplication::clipboard()->clear();
-    w->copyButton->click();
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(g));
-
-    w->helpButton->click();
-    const auto helps = w->findChildren<ThelpForm *>();
-    ASSERT_EQ(helps.size(), 1);
-    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("kmeans.html"));
+    expectcopyandhelp(*w, g, "kmeans.html");
 }
 
 // Without fixed rows the starts come from the run-time generator: the same

@@ -6,21 +6,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTextBrowser>
 
 #include <string>
 #include <vector>
 
 #include "multivariate/simperUnit.h"
 #include "platform/dialogs.h"
-#include "platform/helpUnit.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
-#include "support/manualfolder.h"
 
 namespace {
 
@@ -73,10 +69,7 @@ TEST_F(SimperWindowTest, RanksTheTaxaOfTwoGroupsThenPooled) {
         for (int c = 0; c < 6; ++c)
             EXPECT_EQ(g.cells(c, r), expected[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]) << c << "," << r;
     EXPECT_EQ(w->deltaLabel->text(), "70.19");
-
-    QApplication::clipboard()->clear();
-    w->copyButton->click();
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(g));
+    expectcopyandhelp(*w, g, "simper.html");
 
     // Pooled: 26 pairs, a mean column per group.
     w->poolCheck->setChecked(true);
@@ -104,7 +97,6 @@ TEST_F(SimperWindowTest, RanksTheTaxaOfTwoGroupsThenPooled) {
 // "Recompute" then works on.
 TEST_F(SimperWindowTest, ARefusedSelectionKeepsTheTableAndRecompute) {
     Tdialogrecorder rec;
-    Tmanualfolder manual({"simper.html"});
     fixture();
     TsimperForm *w = run();
     ASSERT_NE(w, nullptr);
@@ -118,11 +110,6 @@ TEST_F(SimperWindowTest, ARefusedSelectionKeepsTheTableAndRecompute) {
     w->recomputeButton->click();
     EXPECT_EQ(gridtotext(*w->simperGrid), before);
     EXPECT_EQ(rec.errors().size(), 1u);
-
-    w->helpButton->click();
-    const auto helps = w->findChildren<ThelpForm *>();
-    ASSERT_EQ(helps.size(), 1);
-    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("simper.html"));
 }
 
 struct Trefusal {

@@ -5,13 +5,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QTextBrowser>
 
 #include <string>
 #include <vector>
 
 #include "frames/analysisframe.h"
+#include "platform/helpUnit.h"
+#include "platform/resultgrid.h"
 #include "support/mainformfixture.h"
+#include "support/manualfolder.h"
 
 // Serves events until the window's computation has handed back (at most a
 // minute); false when it is still busy.
@@ -55,6 +61,19 @@ template <class W> class AnalysisWindowFixture : public MainFormFixture {
             form->sheet.setcell(namecol, firstdatarow + static_cast<int>(i), "r" + std::to_string(i + 1));
         selectcells(col0, firstdatarow, col0 - 1 + static_cast<int>(rows[0].size()),
                     firstdatarow + static_cast<int>(rows.size()) - 1);
+    }
+
+    // Copy puts the grid on the clipboard as text; Help opens one help window
+    // on the window's manual page.
+    static void expectcopyandhelp(Tanalysisframe &w, const Tresultgrid &grid, const char *page) {
+        Tmanualfolder manual({page});
+        QApplication::clipboard()->clear();
+        w.copyButton->click();
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(grid));
+        w.helpButton->click();
+        const auto helps = w.findChildren<ThelpForm *>();
+        ASSERT_EQ(helps.size(), 1);
+        EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath(page));
     }
 
     // The menu command; the window it opened or brought to the front.
