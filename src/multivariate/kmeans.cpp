@@ -97,17 +97,17 @@ Tkmeansresult kmeanscluster(const TarrayDD &x, int n, int d, int nc, const Trunh
         r.starts.push_back(i);
     }
 
-    TarrayDD dist(nc + 1, n + 1);
+    TarrayDD dist(n + 1, nc + 1); // [item][cluster]: an item's distances side by side
     TarrayI assignment(n + 1, 0), fresh(n + 1, 0);
     std::vector<int> count(static_cast<std::size_t>(nc) + 1);
     // The previous centres start at zero, which every start differs from.
     std::vector<bool> moved(static_cast<std::size_t>(nc) + 1, true);
     while (r.iterations < kmeansmaxiterations) {
         ++r.iterations;
-        for (int k = 1; k <= nc; ++k)
-            if (moved[static_cast<std::size_t>(k)])
-                for (int i = 1; i <= n; ++i)
-                    dist[k][i] = sqrdist(x, i, centre, k, d);
+        for (int i = 1; i <= n; ++i)
+            for (int k = 1; k <= nc; ++k)
+                if (moved[static_cast<std::size_t>(k)])
+                    dist[i][k] = sqrdist(x, i, centre, k, d);
         previous = centre;
         // The lowest cluster number wins ties. Cluster 1 is the default even
         // when every distance is huge or not a number, so every item always
@@ -115,10 +115,10 @@ Tkmeansresult kmeanscluster(const TarrayDD &x, int n, int d, int nc, const Trunh
         int changes = 0;
         for (int i = 1; i <= n; ++i) {
             int best = 1;
-            double bestd = dist[1][i];
+            double bestd = dist[i][1];
             for (int k = 2; k <= nc; ++k)
-                if (dist[k][i] < bestd) {
-                    bestd = dist[k][i];
+                if (dist[i][k] < bestd) {
+                    bestd = dist[i][k];
                     best = k;
                 }
             fresh[i] = best;
