@@ -2,16 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "platform/dialogs.h"
-
-namespace {
-
-bool transition(double u, double v) {
-    return (u == 1 && v == 4) || (u == 4 && v == 1) || (u == 2 && v == 3) || (u == 3 && v == 2);
-}
-
-} // namespace
 
 bool genestatcheck(const Tmyarray &data) {
     if (data.numrows < 2) {
@@ -45,21 +39,42 @@ Tgenestatresult genestatcompute(const TarrayDD &x, int M, int N) {
                 break;
             }
 
+    // Sites as small codes, one byte each, so that a pair's comparison is a
+    // loop without branches: 0 a gap, 1..4 the nucleotides, 5 any other
+    // value (rare; such sites are compared by value afterwards). Both known
+    // and summing to 5 is exactly a transition, A-G (1+4) or T-C (2+3).
+    const std::size_t width = static_cast<std::size_t>(N);
+    std::vector<uint8_t> code(static_cast<std::size_t>(M) * width);
+    std::vector<bool> hasother(static_cast<std::size_t>(M) + 1, false);
+    for (int i = 1; i <= M; ++i)
+        for (int s = 1; s <= N; ++s) {
+            const double v = x[i][s];
+            uint8_t c = 5;
+            if (v == MISSING)
+                c = 0;
+            else if (v == 1 || v == 2 || v == 3 || v == 4)
+                c = static_cast<uint8_t>(v);
+            code[static_cast<std::size_t>(i - 1) * width + static_cast<std::size_t>(s - 1)] = c;
+            if (c == 5)
+                hasother[static_cast<std::size_t>(i)] = true;
+        }
+
     double sump = 0, sumP = 0, sumQ = 0, sumjc = 0;
     for (int i = 2; i <= M; ++i)
         for (int j = 1; j < i; ++j) {
+            const uint8_t *a = &code[static_cast<std::size_t>(i - 1) * width];
+            const uint8_t *b = &code[static_cast<std::size_t>(j - 1) * width];
             int k = 0, differ = 0, transitions = 0;
-            for (int s = 1; s <= N; ++s) {
-                const double u = x[i][s], v = x[j][s];
-                if (u == MISSING || v == MISSING)
-                    continue;
-                ++k;
-                if (u != v) {
-                    ++differ;
-                    if (transition(u, v))
-                        ++transitions;
-                }
+            for (std::size_t s = 0; s < width; ++s) {
+                const int known = (a[s] != 0) & (b[s] != 0);
+                k += known;
+                differ += known & (a[s] != b[s]);
+                transitions += known & (a[s] + b[s] == 5);
             }
+            if (hasother[static_cast<std::size_t>(i)] && hasother[static_cast<std::size_t>(j)])
+                for (int s = 1; s <= N; ++s)
+                    if (a[s - 1] == 5 && b[s - 1] == 5 && x[i][s] != x[j][s])
+                        ++differ;
             if (k == 0) {
                 r.comparable = false;
                 continue;

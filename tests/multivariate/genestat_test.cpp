@@ -92,6 +92,24 @@ TEST(Genestat, SmallCases) {
     EXPECT_EQ(of({"ACGU", "ACGT"}).t, 1.0);
 }
 
+// Codes other than 1..4 are compared by value: 7 against 9 and 6 against 1
+// differ (not transitions), 5 against 5 does not; 2 against 3 is a
+// transition. Five sites known in both: p 3/5, P 1/5, Q 2/5.
+TEST(Genestat, OtherCodesCountAsTransversions) {
+    TarrayDD x(3, 6);
+    const double rows[2][5] = {{1, 5, 7, 2, 6}, {1, 5, 9, 3, 1}};
+    for (int i = 1; i <= 2; ++i)
+        for (int s = 1; s <= 5; ++s)
+            x[i][s] = rows[i - 1][s - 1];
+    const Tgenestatresult r = genestatcompute(x, 2, 5);
+    EXPECT_EQ(r.polymorphic, 3);
+    EXPECT_DOUBLE_EQ(r.p, 0.6);
+    EXPECT_DOUBLE_EQ(r.P, 0.2);
+    EXPECT_DOUBLE_EQ(r.Q, 0.4);
+    EXPECT_DOUBLE_EQ(r.a, 1.5); // three A in two sequences
+    EXPECT_DOUBLE_EQ(r.t + r.c + r.g + r.gap, 1.0);
+}
+
 TEST(Genestat, OneSequenceIsRefused) {
     Tdialogrecorder rec;
     Tmyarray a;
