@@ -44,6 +44,14 @@ class KmeansWindowTest : public AnalysisWindowFixture<TkmeansForm> {
         return w;
     }
 
+    // The separated rows in 3 clusters started at rows 5, 1 and 9.
+    TkmeansForm *clustered(Tdialogrecorder &rec) {
+        separated();
+        prepared({5, 1, 9});
+        rec.queueinput("3");
+        return run();
+    }
+
     static std::vector<std::string> clusters(const TkmeansForm &w) {
         std::vector<std::string> c;
         for (int i = 1; i < w.kmeansGrid->rowcount(); ++i)
@@ -57,10 +65,7 @@ class KmeansWindowTest : public AnalysisWindowFixture<TkmeansForm> {
 // (tests/multivariate/gen_kmeans_reference.R, its "window" fixture).
 TEST_F(KmeansWindowTest, ListsTheClusterOfEveryRow) {
     Tdialogrecorder rec;
-    separated();
-    prepared({5, 1, 9});
-    rec.queueinput("3");
-    TkmeansForm *w = run();
+    TkmeansForm *w = clustered(rec);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "K-means clustering");
@@ -127,10 +132,7 @@ TEST_F(KmeansWindowTest, AnswersThatEndTheRun) {
 // A refused new selection keeps the table on show and the selection kept.
 TEST_F(KmeansWindowTest, TooFewDistinctRowsKeepTheEarlierResult) {
     Tdialogrecorder rec;
-    separated();
-    prepared({5, 1, 9});
-    rec.queueinput("3");
-    TkmeansForm *w = run();
+    TkmeansForm *w = clustered(rec);
     ASSERT_NE(w, nullptr);
     const std::vector<std::string> before = clusters(*w);
 
