@@ -78,7 +78,7 @@ bool kmeanscheck(const TarrayDD &x, int n, int d, int nc) {
     return true;
 }
 
-Tkmeansresult kmeanscluster(const TarrayDD &x, int n, int d, int nc, const Trunhooks &hooks) {
+Tkmeansresult kmeanscluster(const TarrayDD &x, int n, int d, int nc, const Trunhooks &hooks, int maxiterations) {
     Tkmeansresult r;
     TarrayDD centre(nc + 1, d + 1), previous(nc + 1, d + 1);
     // The centres not yet set are the zero vector, so a zero row is never
@@ -102,7 +102,7 @@ Tkmeansresult kmeanscluster(const TarrayDD &x, int n, int d, int nc, const Trunh
     std::vector<int> count(static_cast<std::size_t>(nc) + 1);
     // The previous centres start at zero, which every start differs from.
     std::vector<bool> moved(static_cast<std::size_t>(nc) + 1, true);
-    while (r.iterations < kmeansmaxiterations) {
+    while (r.iterations < maxiterations) {
         ++r.iterations;
         for (int i = 1; i <= n; ++i)
             for (int k = 1; k <= nc; ++k)

@@ -55,5 +55,7 @@ bool kmeanscheck(const TarrayDD &x, int n, int d, int nc);
 // The clustering itself, on data that passed kmeanscheck. Starting centres:
 // for k = 1..nc a row i = hooks.draw(n) + 1 is drawn, again while it equals
 // one of the centres set so far or is the zero vector (the centres not yet
-// set start at zero), and becomes centre k.
-Tkmeansresult kmeanscluster(const TarrayDD &x, int n, int d, int nc, const Trunhooks &hooks);
+// set start at zero), and becomes centre k. maxiterations bounds the
+// iterations.
+Tkmeansresult kmeanscluster(const TarrayDD &x, int n, int d, int nc, const Trunhooks &hooks,
+                            int maxiterations = kmeansmaxiterations);

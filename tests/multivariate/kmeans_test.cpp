@@ -106,6 +106,31 @@ TEST(Kmeans, AnEmptiedClusterKeepsItsCentre) {
     EXPECT_NEAR(r.centres[4][2], 19.0 / 3.0, 1e-15);
 }
 
+// Distances beyond any finite bound (squares of 1e300) still give every row
+// a cluster: equal infinite distances go to the lowest cluster number.
+TEST(Kmeans, HugeValuesStillGiveEveryRowACluster) {
+    const TarrayDD x = matrixof({{1e300, 0}, {-1e300, 0}, {2e300, 0}, {0, 1}});
+    const Tkmeansresult r = kmeanscluster(x, 4, 2, 2, drawing({1, 2}));
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_GE(r.assignment[i], 1) << i;
+        EXPECT_LE(r.assignment[i], 2) << i;
+    }
+    EXPECT_EQ(r.assignment[3], 1); // infinitely far from both: the first wins
+}
+
+// The bound on the iterations returns the partition reached, marked.
+TEST(Kmeans, StopsAtTheIterationBound) {
+    const TarrayDD x = matrixof({{1, 1}, {1.5, 2}, {2, 1}, {10, 10}, {11, 10}, {10, 12}});
+    const Tkmeansresult r = kmeanscluster(x, 6, 2, 2, drawing({1, 2}), 1);
+    EXPECT_FALSE(r.converged);
+    EXPECT_EQ(r.iterations, 1);
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_GE(r.assignment[i], 1) << i;
+    const Tkmeansresult all = kmeanscluster(x, 6, 2, 2, drawing({1, 2}));
+    EXPECT_TRUE(all.converged);
+    EXPECT_GT(all.iterations, 1);
+}
+
 struct Trefusal {
     const char *name;
     std::vector<std::vector<double>> rows;
