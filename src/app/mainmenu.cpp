@@ -44,6 +44,7 @@
 #include "ordination/plsUnit.h"
 #include "ordination/cabfacUnit.h"
 #include "multivariate/cabreconUnit.h"
+#include "multivariate/waPLSUnit.h"
 #include "ordination/nmdsUnit.h"
 #include "ordination/discriminantUnit.h"
 #include "ordination/correspondUnit.h"
@@ -480,6 +481,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemPLS", [](TmainForm &f) { openform<TplsForm>(&f)->execute(); }},
         {"MenuItemCABFAC", [](TmainForm &f) { openform<TcabfacForm>(&f)->execute(); }},
         {"MenuItemCabRecon", [](TmainForm &f) { openform<TcabreconForm>(&f)->execute(); }},
+        {"MenuItemWAPLS", [](TmainForm &f) { openform<TwaPLSForm>(&f)->execute(); }},
         {"MenuItemNMDS", [](TmainForm &f) { openform<TnmdsForm>(&f)->execute(); }},
         {"MenuItemDiscrim", [](TmainForm &f) { openform<TdiscrimForm>(&f)->execute(); }},
         {"MenuItemCA", [](TmainForm &f) { openform<TcorrespondForm>(&f)->execute(); }},

@@ -271,10 +271,24 @@ void leftlabel(grcontext &grc, Tcanvas &canvas, const std::string &label, double
         pdftext(grc, label, 57 - ts.width, H - py - ts.height + pdfdy, claBlack, fontsize(grc));
 }
 
+// Where centred axes cross, in pixels from the plot area's left and bottom
+// edges. An axis whose origin lies outside the plotted range runs along that
+// edge instead: drawn through the origin it would leave the picture and take
+// its scale with it (a plot of only negative loadings).
+struct Taxisorigin {
+    double x0, y0;
+};
+
+Taxisorigin axisorigin(const grcontext &grc) {
+    auto inside = [](double lo, double hi) { return std::min(lo, hi) <= 0 && 0 <= std::max(lo, hi); };
+    return {inside(grc.xscalestart, grc.xscaleend) ? grc.scalex * (0 - grc.xscalestart) : 0,
+            inside(grc.yscalestart, grc.yscaleend) ? grc.scaley * (0 - grc.yscalestart) : 0};
+}
+
 void horizontalaxis(grcontext &grc, Tcanvas &canvas, double W, double H) {
     const bool pdf = writingpdf(grc);
     const Tticks t = ticks(grc.xscalestart, grc.xscaleend, grc.mintick);
-    const double y0 = grc.scaley * (0 - grc.yscalestart);
+    const double y0 = axisorigin(grc).y0;
     if (t.ok)
         eachtick(t, grc.xscalestart, grc.xscaleend, grc.mintick, [&](double v) {
             if (grc.centerAx && v == 0)
@@ -304,7 +318,7 @@ void horizontalaxis(grcontext &grc, Tcanvas &canvas, double W, double H) {
 void verticalaxis(grcontext &grc, Tcanvas &canvas, double H) {
     const bool pdf = writingpdf(grc);
     const Tticks t = ticks(grc.yscalestart, grc.yscaleend, grc.mintick2);
-    const double x0 = grc.centerAx ? grc.scalex * (0 - grc.xscalestart) : 0;
+    const double x0 = grc.centerAx ? axisorigin(grc).x0 : 0;
     // 2^value wins over 10^value when both are asked for.
     const double base = grc.linearizey ? 2 : grc.logy ? 10 : 0;
     if (t.ok)
@@ -440,7 +454,7 @@ void paintaxes(grcontext &grc, Tcanvas &canvas) {
     }
 
     if (grc.centerAx) {
-        const double x0 = grc.scalex * (0 - grc.xscalestart), y0 = grc.scaley * (0 - grc.yscalestart);
+        const auto [x0, y0] = axisorigin(grc);
         canvas.drawline(x0 + 60, 70, x0 + 60, H - 70);
         canvas.drawline(60, H - y0 - 70, W - 60, H - y0 - 70);
         if (grc.svg) {

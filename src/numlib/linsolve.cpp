@@ -183,9 +183,11 @@ int gaussthreads(int n, int m, int threads) {
 // keeps the largest candidate of its rows, and the choice among rows then
 // takes the last row holding the overall largest and the last column of it,
 // which is the serial row-major scan's choice.
-void gaussjordan(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads) {
+namespace {
+
+Gaussfault gaussjordanfault(TarrayDD &a, int n, TarrayDD &b, int m, int threads) {
     if (n < 1)
-        return;
+        return Gaussfault::none;
     threads = gaussthreads(n, m, threads);
     const auto un = static_cast<std::size_t>(n + 1);
     std::vector<int> ipiv(un, 0), indxr(un, 0), indxc(un, 0);
@@ -316,7 +318,21 @@ void gaussjordan(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads
     };
 
     rowteam(n, threads, choose, work);
-    reportgauss(fault, error);
+    return fault;
+}
+
+} // namespace
+
+void gaussjordan(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads) {
+    reportgauss(gaussjordanfault(a, n, b, m, threads), error);
+}
+
+std::string gaussjordansilent(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads) {
+    const Gaussfault fault = gaussjordanfault(a, n, b, m, threads);
+    if (fault == Gaussfault::none)
+        return {};
+    error = GAUSS_FAILED;
+    return fault == Gaussfault::singular ? "Error in Gauss - singular matrix" : "Error in Gauss - ill conditioned matrix";
 }
 
 // Gaussian elimination with the pivots of gaussjordan. Up to the choice of

@@ -7,6 +7,8 @@
 // 0 before the call and test it after.
 #pragma once
 
+#include <string>
+
 #include "numlib/arrays.h"
 
 inline constexpr int GAUSS_FAILED = 1;
@@ -26,6 +28,11 @@ inline constexpr int GAUSS_FAILED = 1;
 // (0: as many as the size is worth); every thread count gives the same bits.
 // Dialogs are shown from the calling thread only.
 void gaussjordan(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads = 0);
+
+// gaussjordan without its dialog, for callers that solve on worker threads or
+// report one failure for many systems: the message gaussjordan would show
+// ("" on success), with error set as there.
+std::string gaussjordansilent(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads = 0);
 
 // The solutions alone of a x = b (a n x n, b n x m as in gaussjordan), by
 // Gaussian elimination with gaussjordan's full pivoting and back

@@ -210,6 +210,39 @@ TEST(Axes, CentredAxesCrossAtTheOriginWithoutZeroTicks) {
     EXPECT_NE(r.pdfafter.find("0 0 0 RG 1 w 160 170 m 160 165 l S "), std::string::npos);
 }
 
+// An origin outside the plotted range would put the centred axis, with its
+// scale, beyond the picture: that axis runs along the left or bottom edge.
+TEST(Axes, CentredAxesKeepToTheEdgeWhenTheOriginIsOutOfRange) {
+    struct Case {
+        double x1, x2, y1, y2;
+        const char *vertical, *horizontal; // x1 y1 x2 y2 of the two axis lines
+        const char *xlabelrow, *ylabelcolumn;
+    };
+    const Case cases[] = {
+        {-2, 2, -4, -1, "260 70 260 270", "60 270 460 270", "286", "252"}, // all y negative: x axis at the bottom
+        {1, 5, -2, 2, "60 70 60 270", "60 170 460 170", "186", "52"},      // all x positive: y axis on the left
+        {-5, -1, 1, 3, "60 70 60 270", "60 270 460 270", "286", "52"},     // origin off both ranges
+    };
+    for (const Case &c : cases) {
+        Tfixedtextmeasure fixed;
+        Ttextmeasurescope scope(fixed);
+        Tgraphfixture f(520, 340, c.x1, c.x2, c.y1, c.y2);
+        f.grc->mintick = f.grc->mintick2 = 5;
+        f.grc->centerAx = true;
+        const Tpassparts r = renderparts(f);
+        const auto lines = elements(r.svgafter, "line");
+        ASSERT_GE(lines.size(), 2u);
+        auto coords = [](const Svgelement &l) {
+            return l.a.at("x1") + " " + l.a.at("y1") + " " + l.a.at("x2") + " " + l.a.at("y2");
+        };
+        EXPECT_EQ(coords(lines[0]), c.vertical) << c.x1 << ".." << c.x2 << ", " << c.y1 << ".." << c.y2;
+        EXPECT_EQ(coords(lines[1]), c.horizontal) << c.x1 << ".." << c.x2 << ", " << c.y1 << ".." << c.y2;
+        // Every tick label stays with its axis, inside the picture.
+        EXPECT_FALSE(texts(r.svgafter, "y", c.xlabelrow).empty());
+        EXPECT_FALSE(texts(r.svgafter, "x", c.ylabelcolumn).empty());
+    }
+}
+
 TEST(Axes, TicksAndLabelsInThePdf) {
     Tfixedtextmeasure fixed;
     Ttextmeasurescope scope(fixed);

@@ -110,6 +110,27 @@ TEST(Gaussjordan, FailuresShowTheirDialogAndSetTheFlag) {
         gaussjordan(a, 2, b, 1, error);
         EXPECT_EQ(error, GAUSS_FAILED);
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
+        // The silent variant fails alike and hands the message back instead.
+        rec.clear();
+        a = c.a;
+        error = 0;
+        EXPECT_EQ(gaussjordansilent(a, 2, b, 1, error), c.message);
+        EXPECT_EQ(error, GAUSS_FAILED);
+        EXPECT_TRUE(rec.shown().empty());
+    }
+}
+
+TEST(Gaussjordan, SilentVariantInvertsAlike) {
+    TarrayDD a = kM, b = kB, a2 = kM, b2 = kB;
+    int error = 0, error2 = 0;
+    gaussjordan(a, 3, b, 2, error);
+    EXPECT_EQ(gaussjordansilent(a2, 3, b2, 2, error2), "");
+    EXPECT_EQ(error2, 0);
+    for (int i = 1; i <= 3; ++i) {
+        for (int j = 1; j <= 3; ++j)
+            EXPECT_EQ(a2[i][j], a[i][j]);
+        for (int j = 1; j <= 2; ++j)
+            EXPECT_EQ(b2[i][j], b[i][j]);
     }
 }
 
