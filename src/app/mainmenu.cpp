@@ -59,6 +59,9 @@
 #include "multivariate/boxmUnit.h"
 #include "multivariate/multinormUnit.h"
 #include "multivariate/parsimonyUnit.h"
+#include "multivariate/kmeansUnit.h"
+#include "multivariate/simperUnit.h"
+#include "multivariate/genestatUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
 #include "univariate/onesampleUnit.h"
@@ -500,6 +503,9 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemBoxM", [](TmainForm &f) { openform<TboxmForm>(&f)->execute(); }},
         {"MenuItemMultinorm", [](TmainForm &f) { openform<TmultinormForm>(&f)->execute(); }},
         {"MenuItemParsimony", [](TmainForm &f) { openform<TparsimonyForm>(&f)->execute(); }},
+        {"MenuItemKmeans", [](TmainForm &f) { openform<TkmeansForm>(&f)->execute(); }},
+        {"MenuItemSimper", [](TmainForm &f) { openform<TsimperForm>(&f)->execute(); }},
+        {"MenuItemGenetic", [](TmainForm &f) { openform<TgenestatForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

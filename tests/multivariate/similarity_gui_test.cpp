@@ -24,24 +24,10 @@
 
 namespace {
 
-using Cells = std::vector<std::vector<const char *>>;
-
 class SimilarityWindowTest : public AnalysisWindowFixture<TsimilarityForm> {
   protected:
     SimilarityWindowTest() : AnalysisWindowFixture("MenuItemSimilarity") {}
 
-    void table(const Cells &rows) {
-        for (std::size_t j = 0; j < rows[0].size(); ++j) {
-            std::vector<const char *> cells;
-            for (const auto &r : rows)
-                cells.push_back(r[j]);
-            column(firstdatacol + static_cast<int>(j), ("c" + std::to_string(j + 1)).c_str(), cells);
-        }
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            form->sheet.setcell(namecol, firstdatarow + static_cast<int>(i), ("r" + std::to_string(i + 1)).c_str());
-        selectcells(firstdatacol, firstdatarow, firstdatacol - 1 + static_cast<int>(rows[0].size()),
-                    firstdatarow + static_cast<int>(rows.size()) - 1);
-    }
 };
 
 int entry(const char *label) {

@@ -5,13 +5,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QTextBrowser>
 
 #include <string>
 #include <vector>
 
 #include "frames/analysisframe.h"
+#include "platform/helpUnit.h"
+#include "platform/resultgrid.h"
 #include "support/mainformfixture.h"
+#include "support/manualfolder.h"
 
 // Serves events until the window's computation has handed back (at most a
 // minute); false when it is still busy.
@@ -40,6 +46,34 @@ template <class W> class AnalysisWindowFixture : public MainFormFixture {
             form->sheet.setcell(col, typerow, type);
         for (std::size_t i = 0; i < cells.size(); ++i)
             form->sheet.setcell(col, firstdatarow + static_cast<int>(i), cells[i]);
+    }
+
+    // A block of rows from column `col0` on, its columns named c1, c2, ..
+    // and its rows r1, r2, ..; the block selected.
+    void table(const std::vector<std::vector<const char *>> &rows, int col0 = firstdatacol) {
+        for (std::size_t j = 0; j < rows[0].size(); ++j) {
+            std::vector<const char *> cells;
+            for (const auto &r : rows)
+                cells.push_back(r[j]);
+            column(col0 + static_cast<int>(j), ("c" + std::to_string(j + 1)).c_str(), cells);
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            form->sheet.setcell(namecol, firstdatarow + static_cast<int>(i), "r" + std::to_string(i + 1));
+        selectcells(col0, firstdatarow, col0 - 1 + static_cast<int>(rows[0].size()),
+                    firstdatarow + static_cast<int>(rows.size()) - 1);
+    }
+
+    // Copy puts the grid on the clipboard as text; Help opens one help window
+    // on the window's manual page.
+    static void expectcopyandhelp(Tanalysisframe &w, const Tresultgrid &grid, const char *page) {
+        Tmanualfolder manual({page});
+        QApplication::clipboard()->clear();
+        w.copyButton->click();
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(grid));
+        w.helpButton->click();
+        const auto helps = w.findChildren<ThelpForm *>();
+        ASSERT_EQ(helps.size(), 1);
+        EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath(page));
     }
 
     // The menu command; the window it opened or brought to the front.

@@ -1,0 +1,19 @@
+// The sequence statistics window: the length, polymorphic sites, average
+// composition and average pairwise distances of the selected aligned
+// sequences (one a row), as a table of 13 rows.
+#pragma once
+
+#include "frames/analysisframe.h"
+
+class TgenestatForm : public Tanalysisframe {
+    Q_OBJECT
+  public:
+    explicit TgenestatForm(QWidget *owner);
+    ~TgenestatForm() override;
+
+    Tresultgrid *statGrid;
+
+  protected:
+    bool checkselection() override;
+    bool compute() override;
+};

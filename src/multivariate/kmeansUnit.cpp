@@ -1,0 +1,68 @@
+#include "multivariate/kmeansUnit.h"
+
+#include <string>
+
+#include "multivariate/kmeans.h"
+#include "ordination/pcacompute.h"
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"kmeansForm", "K-means clustering", "kmeans.html", Tanalysisdata::array};
+
+} // namespace
+
+TkmeansForm::TkmeansForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+    kmeansGrid = named(new Tresultgrid, "kmeansGrid");
+    body()->addWidget(kmeansGrid, 1);
+    setcopysource({kmeansGrid});
+    resize(384, 400);
+}
+
+TkmeansForm::~TkmeansForm() = default;
+
+// Missing cells are filled before the question, as the clustering sees them.
+// A cancelled or empty answer and a number outside 2..100 end the run
+// without a message.
+bool TkmeansForm::checkselection() {
+    if (!kmeansfillmissing(*arr))
+        return false;
+    std::string answer;
+    if (!dialogs().inputquery("K-means clustering", "Number of clusters:", answer) || answer.empty())
+        return false;
+    int k = 0;
+    if (!pcabootcount(answer, k))
+        return false;
+    if (k < 2 || k > kmeansmaxclusters)
+        return false;
+    if (!kmeanscheck(arr->arr, arr->numrows, arr->numcolumns, k))
+        return false;
+    asked_ = k;
+    return true;
+}
+
+bool TkmeansForm::compute() {
+    nc = asked_;
+    n = arr->numrows;
+    d = arr->numcolumns;
+    const Tkmeansresult r = kmeanscluster(arr->arr, n, d, nc, runhooks);
+    Tresultgrid &g = *kmeansGrid;
+    g.setcolcount(2);
+    g.setrowcount(n + 1);
+    g.setfixedcols(0);
+    g.setfixedrows(1);
+    g.setcolwidth(0, 150);
+    g.setcolwidth(1, 150);
+    g.clearcells();
+    g.setcells(0, 0, "Item");
+    g.setcells(1, 0, "Cluster");
+    for (int i = 1; i <= n; ++i) {
+        g.setcells(0, i, nameat(arr->rownames, i));
+        g.setcells(1, i, std::to_string(r.assignment[i]));
+    }
+    if (!r.converged)
+        dialogs().error("K-means did not converge in " + std::to_string(kmeansmaxiterations) + " iterations");
+    return true;
+}

@@ -1,0 +1,86 @@
+// Multivariate > "Genetic sequence stats" as the user reaches it: sequences
+// typed as letters, one a row, the 13 rows of the table; a single row
+// refused; Copy and Help.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <string>
+#include <vector>
+
+#include "multivariate/genestatUnit.h"
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+#include "support/analysiswindowfixture.h"
+
+namespace {
+
+class GenestatWindowTest : public AnalysisWindowFixture<TgenestatForm> {
+  protected:
+    GenestatWindowTest() : AnalysisWindowFixture("MenuItemGenetic") {}
+
+    static std::vector<std::string> values(const TgenestatForm &w) {
+        std::vector<std::string> v;
+        for (int i = 0; i < w.statGrid->rowcount(); ++i)
+            v.push_back(w.statGrid->cells(1, i));
+        return v;
+    }
+};
+
+struct Ttablecase {
+    const char *name;
+    std::vector<std::vector<const char *>> rows;
+    std::vector<std::string> expected;
+};
+
+// ACGT against AC?T: site 3 polymorphic, compared on 3 sites with p 0, R
+// 0/0. AAAA against GGGG: p 1, so no Jukes-Cantor distance; four transitions.
+// ACGU against TCGA and ACGT: U counts as T; pairs p = 1/2, 0, 1/2 (P 0, Q as
+// p); d = -3/4 ln(1/3) for two pairs, averaged over 3.
+TEST_F(GenestatWindowTest, TablesOfTheLetters) {
+    const Ttablecase cases[] = {
+        {"gap", {{"A", "C", "G", "T"}, {"A", "C", "?", "T"}},
+         {"4", "1", "0.5", "1", "1", "1", "0.5", "0", "0", "0", "0", "0", "Undefined"}},
+        {"p = 1", {{"A", "A", "A", "A"}, {"G", "G", "G", "G"}},
+         {"4", "4", "0", "2", "0", "0", "2", "1", "Undefined", "Undefined", "1", "0", "Undefined"}},
+        {"U as T", {{"A", "C", "G", "U"}, {"T", "C", "G", "A"}, {"A", "C", "G", "T"}},
+         {"4", "2", "0", "1", "1", "1", "1", "0.3333", "0.5493", "0.824", "0", "0.3333", "0"}},
+    };
+    for (const Ttablecase &c : cases) {
+        Tdialogrecorder rec;
+        table(c.rows);
+        TgenestatForm *w = run();
+        ASSERT_NE(w, nullptr) << c.name;
+        EXPECT_TRUE(w->isVisible()) << c.name;
+        EXPECT_EQ(values(*w), c.expected) << c.name;
+        EXPECT_TRUE(rec.shown().empty()) << c.name << ": " << rec.lasttext();
+        EXPECT_FALSE(w->arr) << c.name; // the table is all it keeps
+    }
+}
+
+TEST_F(GenestatWindowTest, LabelsCopyAndHelp) {
+    Tdialogrecorder rec;
+    table({{"A", "C", "G", "T"}, {"A", "C", "G", "T"}});
+    TgenestatForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Genetic sequence statistics");
+    const std::vector<std::string> labels{"Total length", "Polymorphic sites", "Average gap", "Average A",
+                                          "Average T or U", "Average C", "Average G", "Average p dist",
+                                          "Av. Jukes-Cantor d", "Max Jukes-Cantor d", "Av. transitions (P)",
+                                          "Av. transversions (Q)", "R=P/Q"};
+    Tresultgrid &g = *w->statGrid;
+    ASSERT_EQ(g.rowcount(), 13);
+    ASSERT_EQ(g.colcount(), 2);
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(g.cells(0, i), labels[static_cast<std::size_t>(i)]);
+    expectcopyandhelp(*w, g, "genestat.html");
+
+    // One sequence is refused; the table stays.
+    table({{"A", "C", "G", "T"}});
+    EXPECT_EQ(run(), w);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least two rows required"});
+    EXPECT_EQ(g.cells(1, 0), "4");
+}
+
+} // namespace
