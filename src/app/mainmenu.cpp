@@ -43,6 +43,7 @@
 #include "ordination/rdaUnit.h"
 #include "ordination/plsUnit.h"
 #include "ordination/cabfacUnit.h"
+#include "multivariate/anosimUnit.h"
 #include "multivariate/cabreconUnit.h"
 #include "ordination/nmdsUnit.h"
 #include "ordination/discriminantUnit.h"
@@ -484,6 +485,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemDetrend", [](TmainForm &f) { openform<TdetrendForm>(&f)->execute(); }},
         {"MenuItemCCA", [](TmainForm &f) { openform<TccaForm>(&f)->execute(); }},
         {"MenuItemSimilarity", [](TmainForm &f) { openform<TsimilarityForm>(&f)->execute(); }},
+        {"MenuItemOneANOSIM", [](TmainForm &f) { openform<TanosimForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

@@ -1,4 +1,4 @@
-# Reference values of tests/multivariate/anosim_test.cpp (R 4.2, vegan,
+# Reference values of tests/multivariate/anosim_test.cpp and anosim_gui_test.cpp (R 4.2, vegan,
 # cluster). Run: Rscript gen_anosim_reference.R; the printed lines are
 # pasted into the test.
 suppressMessages({library(vegan); library(cluster)})
@@ -63,6 +63,7 @@ for (a in 2:3) for (b in 1:(a - 1)) {
 # Holm over the tested pairs of a table with one pair not tested.
 p <- c(0.004, 0.03, 0.011, 0.2, 0.012)
 cat("// p.adjust(c(", fmt(p), "), 'holm') < 0.05:", p.adjust(p, "holm") < 0.05, "\n")
-# The box plot's quartiles.
-v <- c(4.5, 1, 7, 2.5, 9, 3, 6, 11)
+# The box plot's quartiles of the between ranks of two groups of two rows at
+# 0, 1 and 5, 6 (anosim_gui_test.cpp).
+v <- c(4.5, 3, 6, 4.5)
 cat("// quantile(c(", fmt(v), "), c(.25, .5, .75), type = 6):", fmt(quantile(v, c(.25, .5, .75), type = 6)), "\n")
