@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -68,6 +69,13 @@ class AnosimWindowTest : public AnalysisWindowFixture<TanosimForm> {
         return n;
     }
 };
+
+// With ZORV_SCREENSHOTS set, an image kept there under the given name.
+void keep(const QImage &image, const char *name) {
+    const QByteArray dir = qgetenv("ZORV_SCREENSHOTS");
+    if (!dir.isEmpty())
+        image.save(QString::fromLocal8Bit(dir) + "/" + name);
+}
 
 double number(const std::string &cell) { return QString::fromStdString(cell).replace(',', '.').toDouble(); }
 
@@ -143,6 +151,8 @@ TEST_F(AnosimWindowTest, TheRoadFromTheMenuToTheResults) {
     const grobject *box = find(gc, otype::Rec, 1.0);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->Color, 0xFFD2B48Cu);
+    w->TabControl1->setCurrentIndex(2);
+    keep(w->grab().toImage(), "anosim_boxplot.png");
 
     // Copy by tab: the report as text, the grid, the bitmap.
     QClipboard *clipboard = QGuiApplication::clipboard();
@@ -151,6 +161,8 @@ TEST_F(AnosimWindowTest, TheRoadFromTheMenuToTheResults) {
         clipboard->setText(QStringLiteral("before"));
         w->TabControl1->setCurrentIndex(tab);
         w->copyButton->click();
+        if (tab < 2)
+            keep(w->grab().toImage(), tab == 0 ? "anosim_summary.png" : "anosim_pairwise.png");
         if (tab == 0)
             EXPECT_EQ(clipboard->text().toStdString(), w->TMSFMXHTMLText1->plaintext());
         else if (tab == 1)

@@ -149,22 +149,26 @@ TEST(Permutationtest, AStatisticShortOfTheObservedByRoundingCounts) {
 }
 
 TEST(Permutationtest, TheProgressHookIsAskedPerBlockAndCanStop) {
-    Tstubsource src{{0.3, 0.8}};
-    Trunhooks hooks = src.hooks();
-    std::vector<int> reported;
-    hooks.progress = [&](int percent) {
-        reported.push_back(percent);
-        return reported.size() < 3;
-    };
-    TarrayI labels = labelsof({1, 2, 3});
-    Tpermutationplan plan = fisheryatesplan(3, 5000);
-    plan.statistic = [](const TarrayI &) { return 0.0; };
-    const Tpermutationcount c = permutationtest(labels, 0.0, plan, hooks);
-    EXPECT_TRUE(c.stopped);
-    EXPECT_EQ(c.done, 2000);
-    EXPECT_EQ(c.count, 2000);
-    EXPECT_EQ(reported, (std::vector<int>{0, 20, 40}));
-    EXPECT_EQ(src.next, 2000u * 2u);
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        Tstubsource src{{0.3, 0.8}};
+        Trunhooks hooks = src.hooks();
+        std::vector<int> reported;
+        hooks.progress = [&](int percent) {
+            reported.push_back(percent);
+            return reported.size() < 3;
+        };
+        TarrayI labels = labelsof({1, 2, 3});
+        Tpermutationplan plan = fisheryatesplan(3, 5000);
+        plan.threads = threads;
+        plan.statistic = [](const TarrayI &) { return 0.0; };
+        const Tpermutationcount c = permutationtest(labels, 0.0, plan, hooks);
+        EXPECT_TRUE(c.stopped);
+        EXPECT_EQ(c.done, 2000);
+        EXPECT_EQ(c.count, 2000);
+        EXPECT_EQ(reported, (std::vector<int>{0, 20, 40}));
+        EXPECT_EQ(src.next, 2000u * 2u);
+    }
 }
 
 } // namespace
