@@ -189,6 +189,7 @@ bool TanosimForm::compute() {
         return false;
     }
     fillreport(r, false);
+    show(); // the progress of a first run is seen
 
     setbusy(true);
     const Tonexit idle{[this] { setbusy(false); }};

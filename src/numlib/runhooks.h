@@ -23,14 +23,14 @@ struct Trunhooks {
     // An integer drawn uniformly from 0..range-1. Empty: the program's
     // run-time generator (platform/rtlrandom.h, randomint).
     std::function<int32_t(int32_t range)> randomindex;
+    // Seconds on a monotonic clock from any fixed origin, read by computations
+    // with a time limit. Empty: the system's steady clock.
+    std::function<double()> clock;
     // count uniform deviates into out[0..count-1], in the order they are
     // drawn, for the shuffles that pick a position 1..c as trunc(u c) + 1.
     // Empty: the numerical library's generator (numlib/random.h,
     // uniformrandoms).
-    std::function<void(double *out, int32_t count)> uniforms;
-    // Seconds on a monotonic clock from any fixed origin, read by computations
-    // with a time limit. Empty: the system's steady clock.
-    std::function<double()> clock;
+    std::function<void(double *out, int32_t count)> uniforms = {};
 
     // Reports progress; false when the run is to stop.
     bool goon(int percent) const { return !progress || progress(percent); }
