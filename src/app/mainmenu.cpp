@@ -43,6 +43,7 @@
 #include "ordination/rdaUnit.h"
 #include "ordination/plsUnit.h"
 #include "ordination/cabfacUnit.h"
+#include "multivariate/anosimUnit.h"
 #include "multivariate/cabreconUnit.h"
 #include "multivariate/waPLSUnit.h"
 #include "multivariate/matUnit.h"
@@ -506,6 +507,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemKmeans", [](TmainForm &f) { openform<TkmeansForm>(&f)->execute(); }},
         {"MenuItemSimper", [](TmainForm &f) { openform<TsimperForm>(&f)->execute(); }},
         {"MenuItemGenetic", [](TmainForm &f) { openform<TgenestatForm>(&f)->execute(); }},
+        {"MenuItemOneANOSIM", [](TmainForm &f) { openform<TanosimForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

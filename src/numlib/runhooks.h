@@ -26,11 +26,18 @@ struct Trunhooks {
     // Seconds on a monotonic clock from any fixed origin, read by computations
     // with a time limit. Empty: the system's steady clock.
     std::function<double()> clock;
+    // count uniform deviates into out[0..count-1], in the order they are
+    // drawn, for the shuffles that pick a position 1..c as trunc(u c) + 1.
+    // Empty: the numerical library's generator (numlib/random.h,
+    // uniformrandoms).
+    std::function<void(double *out, int32_t count)> uniforms = {};
 
     // Reports progress; false when the run is to stop.
     bool goon(int percent) const { return !progress || progress(percent); }
     // A random index 0..range-1 from the given source or the run-time generator.
     int32_t draw(int32_t range) const;
+    // count deviates from the given source or the library's generator.
+    void drawuniforms(double *out, int32_t count) const;
     // The monotonic clock in seconds, from the given source or the steady clock.
     double seconds() const;
 };

@@ -1,0 +1,232 @@
+#include "multivariate/anosim.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "anova/anovatests.h"
+#include "multivariate/permutationtest.h"
+#include "numlib/distanceindex.h"
+#include "numlib/matrixutil.h"
+#include "sheet/sheet.h"
+
+Tanosimranksum::Tanosimranksum(const TarrayDD &ranked, int32_t n_, int32_t nlabels, const TarrayI &labels)
+    : n(n_), nlabels_(nlabels) {
+    const std::size_t pairs = static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2;
+    ranks2_.resize(pairs);
+    std::size_t k = 0;
+    for (int32_t i = 2; i <= n; ++i) {
+        const double *row = ranked[i].data();
+        for (int32_t j = 1; j < i; ++j) {
+            ranks2_[k++] = static_cast<int32_t>(std::lround(2.0 * row[j]));
+            total += row[j];
+            if (labels[i] == labels[j])
+                ++nw;
+            else
+                ++nb;
+        }
+    }
+}
+
+double Tanosimranksum::withinsum(const TarrayI &labels) const {
+    // The rows of each label in ascending order (a counting sort), then the
+    // pairs of each group from the rows of the lower triangle.
+    std::vector<int32_t> start(static_cast<std::size_t>(nlabels_) + 2, 0), rows(static_cast<std::size_t>(n));
+    for (int32_t i = 1; i <= n; ++i)
+        ++start[static_cast<std::size_t>(labels[i]) + 1];
+    for (int32_t g = 1; g <= nlabels_ + 1; ++g)
+        start[static_cast<std::size_t>(g)] += start[static_cast<std::size_t>(g) - 1];
+    {
+        std::vector<int32_t> next(start.begin(), start.end() - 1);
+        for (int32_t i = 1; i <= n; ++i)
+            rows[static_cast<std::size_t>(next[static_cast<std::size_t>(labels[i])]++)] = i;
+    }
+    int64_t sum2 = 0;
+    for (int32_t g = 0; g <= nlabels_; ++g) {
+        const int32_t *first = rows.data() + start[static_cast<std::size_t>(g)];
+        const int32_t size = start[static_cast<std::size_t>(g) + 1] - start[static_cast<std::size_t>(g)];
+        for (int32_t a = 1; a < size; ++a) {
+            const int32_t i = first[a];
+            const int32_t *row = ranks2_.data() + static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(i - 2) / 2;
+            int64_t s = 0;
+            for (int32_t b = 0; b < a; ++b)
+                s += row[first[b] - 1];
+            sum2 += s;
+        }
+    }
+    return static_cast<double>(sum2) / 2.0;
+}
+
+double Tanosimranksum::statistic(double within) const {
+    const double rw = nw == 0 ? 0.0 : within / static_cast<double>(nw);
+    const double rb = nb == 0 ? 0.0 : (total - within) / static_cast<double>(nb);
+    return (rb - rw) / (static_cast<double>(n) * (n - 1) / 4.0);
+}
+
+namespace {
+
+// Square matrices of doubles the run holds at once, per row squared: the
+// distances (1), the ranking's values, positions and ranks read back (1.5),
+// the doubled integer ranks (0.25), and the pairwise tables and their grid
+// (at most half the rows are groups: 1.75).
+constexpr double matricesperrow = 4.5;
+
+// The distances of the rows of data (n of them, m columns) by entry index;
+// false when they failed.
+bool distances(const TarrayDD &data, int32_t n, int32_t m, int32_t index, Tmixedargs &mixed, TarrayDD &d) {
+    int32_t error = 0;
+    if (index == DISTINDEX_MIXED && mixed.reuse) {
+        computemeasure(distanceindexlist()[static_cast<std::size_t>(index)].measure, false, data, d, n, m, error,
+                       false, &mixed);
+    } else {
+        distanceindex(index, data, d, n, m, error, &mixed);
+    }
+    return error == 0 && d.length() > n;
+}
+
+// The pair's permutation plan on its statistic.
+Tpermutationplan plan(const Tanosimoptions &o, const Tanosimranksum &stat, bool whole) {
+    Tpermutationplan p;
+    p.permutations = o.permutations;
+    p.threads = o.threads;
+    const int32_t n = stat.n;
+    p.draws = whole ? fisheryatesdraws(n) : randomexchangedraws(n);
+    if (whole)
+        p.shuffle = [n](TarrayI &labels, Tdeviates &u) { fisheryates(labels, n, u); };
+    else
+        p.shuffle = [n](TarrayI &labels, Tdeviates &u) { randomexchanges(labels, n, u); };
+    p.statistic = [&stat](const TarrayI &labels) { return stat.R(labels); };
+    p.work = static_cast<double>(stat.nw) + n;
+    return p;
+}
+
+} // namespace
+
+int32_t anosimmaxrows() {
+    return static_cast<int32_t>(std::sqrt(sheetmemorybudget / (matricesperrow * sizeof(double)))) - 1;
+}
+
+bool anosimstatistic(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &r) {
+    r = Tanosimresult();
+    r.M = a.numrows;
+    r.ng = a.numgroups1;
+    r.permutations = o.permutations;
+    r.grouporg = a.group1nums;
+    const int32_t M = r.M, ng = r.ng;
+    r.pvals.setlength(ng + 1, ng + 1);
+    r.bonfvals.setlength(ng + 1, ng + 1);
+    r.rvals.setlength(ng + 1, ng + 1);
+    for (int32_t x = 1; x <= ng; ++x)
+        for (int32_t y = 1; y <= ng; ++y)
+            if (x != y)
+                r.pvals[x][y] = ANOSIM_UNTESTED;
+    r.seqbonfsig.assign(static_cast<std::size_t>(ng) + 1, std::vector<bool>(static_cast<std::size_t>(ng) + 1, false));
+
+    Tmixedargs mixed;
+    mixed.datatypes.assign(a.datatypes.begin(), a.datatypes.end());
+    mixed.chooser = o.chooser;
+    if (!distances(a.arr, M, a.numcolumns, o.index, mixed, r.cmat)) {
+        r.status = Tanosimstatus::distancefailed;
+        return false;
+    }
+    r.mixedchoice = mixed.choice;
+    rankdistmatrix(r.cmat, M);
+    const Tanosimranksum stat(r.cmat, M, ng, r.grouporg);
+    anosimranks(r.cmat, r.grouporg, M, static_cast<int>(stat.nw), static_cast<int>(stat.nb), r.rb, r.rw, stat.total);
+    r.R = (r.rb - r.rw) / (static_cast<double>(M) * (M - 1) / 4.0);
+    return true;
+}
+
+bool anosimwhole(const Tanosimoptions &o, Tanosimresult &r, const Trunhooks &hooks) {
+    const Tanosimranksum stat(r.cmat, r.M, r.ng, r.grouporg);
+    TarrayI labels = r.grouporg;
+    const Tpermutationcount c = permutationtest(labels, r.R, plan(o, stat, true), hooks);
+    if (c.stopped) {
+        r.status = Tanosimstatus::stopped;
+        return false;
+    }
+    r.count = c.count;
+    r.p = c.p(o.permutations);
+    return true;
+}
+
+bool anosimpairs(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &r, const Trunhooks &hooks) {
+    const int32_t ng = r.ng, M = r.M, N = a.numcolumns, P = o.permutations;
+    const int32_t K = ng * (ng - 1) / 2;
+    const bool usermatrix = o.index == DISTINDEX_USERSIM || o.index == DISTINDEX_USERDIST;
+    Tmixedargs mixed;
+    mixed.datatypes.assign(a.datatypes.begin(), a.datatypes.end());
+    mixed.chooser = o.chooser;
+    mixed.reuse = true;
+    mixed.choice = r.mixedchoice;
+    int64_t tested = 0;
+    for (int32_t ga = 1; ga <= ng && !r.pairsfailed; ++ga)
+        for (int32_t gb = 1; gb < ga; ++gb) {
+            std::vector<int32_t> rows;
+            for (int32_t i = 1; i <= M; ++i)
+                if (r.grouporg[i] == ga || r.grouporg[i] == gb)
+                    rows.push_back(i);
+            const int32_t s = static_cast<int32_t>(rows.size());
+            const int32_t m = usermatrix ? s : N;
+            TarrayDD data(s + 1, m + 1);
+            TarrayI labels(s + 1);
+            for (int32_t k = 1; k <= s; ++k) {
+                const int32_t row = rows[static_cast<std::size_t>(k - 1)];
+                labels[k] = r.grouporg[row];
+                for (int32_t l = 1; l <= m; ++l)
+                    data[k][l] = a.arr[row][usermatrix ? rows[static_cast<std::size_t>(l - 1)] : l];
+            }
+            TarrayDD d;
+            if (!distances(data, s, m, o.index, mixed, d)) {
+                r.pairsfailed = true;
+                break;
+            }
+            rankdistmatrix(d, s);
+            const Tanosimranksum stat(d, s, ng, labels);
+            const double R = stat.R(labels);
+            Tpermutationplan p = plan(o, stat, false);
+            const int64_t before = tested * P;
+            p.percent = [before, P, K](int32_t done) {
+                return static_cast<int>(100.0 * static_cast<double>(before + done) / (static_cast<double>(P) * K));
+            };
+            const Tpermutationcount c = permutationtest(labels, R, p, hooks);
+            if (c.stopped) {
+                r.status = Tanosimstatus::stopped;
+                return false;
+            }
+            ++tested;
+            r.paircounts.push_back(c.count);
+            const double pv = c.p(P);
+            const double bonf = std::min(1.0, pv * K);
+            r.pvals[ga][gb] = r.pvals[gb][ga] = pv;
+            r.bonfvals[ga][gb] = r.bonfvals[gb][ga] = bonf;
+            r.rvals[ga][gb] = r.rvals[gb][ga] = R;
+        }
+    // The untested pairs hold the smallest p of all and are marked first, so
+    // the procedure runs over the tested ones.
+    r.seqbonfsig = seqbonferroni(r.pvals, ng);
+    return true;
+}
+
+Tanosimresult anosimcompute(const Tmyarray &a, const Tanosimoptions &o, const Trunhooks &hooks) {
+    Tanosimresult r;
+    if (anosimstatistic(a, o, r) && anosimwhole(o, r, hooks))
+        anosimpairs(a, o, r, hooks);
+    return r;
+}
+
+std::vector<TarrayE> anosimboxranks(const Tanosimresult &r) {
+    std::vector<std::vector<double>> v(static_cast<std::size_t>(r.ng) + 1);
+    for (int32_t i = 2; i <= r.M; ++i)
+        for (int32_t j = 1; j < i; ++j) {
+            const int32_t g = r.grouporg[i] == r.grouporg[j] ? r.grouporg[i] : 0;
+            v[static_cast<std::size_t>(g)].push_back(r.cmat[i][j]);
+        }
+    std::vector<TarrayE> out(v.size());
+    for (std::size_t g = 0; g < v.size(); ++g) {
+        out[g].setlength(static_cast<int>(v[g].size()) + 1);
+        for (std::size_t k = 0; k < v[g].size(); ++k)
+            out[g][static_cast<int>(k) + 1] = v[g][k];
+    }
+    return out;
+}

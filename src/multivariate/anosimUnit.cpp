@@ -1,0 +1,275 @@
+#include "multivariate/anosimUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "anova/ANOVAUnit.h"
+#include "graph/graphcharts.h"
+#include "graph/graphscale.h"
+#include "multivariate/mixeddistUnit.h"
+#include "numlib/distanceindex.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/reporttext.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+#include "sheet/sheet.h"
+
+namespace {
+
+const Tanalysisspec spec{"anosimForm", "One-way ANOSIM", "anosim.html", Tanalysisdata::array};
+
+constexpr TAlphaColor tancolour = 0xFFD2B48Cu;
+
+std::string line(const char *label, const std::string &value) {
+    return std::string("<b>") + label + "</b><ind x=\"150\">" + value + "<br>";
+}
+
+// Runs its action on every way out of a scope.
+struct Tonexit {
+    std::function<void()> action;
+    ~Tonexit() { action(); }
+};
+
+} // namespace
+
+TanosimForm::TanosimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
+    // Summary: the report, the options at the right.
+    auto *summary = new QWidget;
+    TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
+    TMSFMXHTMLText1->settext("Computing ...");
+    corrCombo = named(new QComboBox, "corrCombo");
+    for (const Tdistanceindex &d : distanceindexlist())
+        corrCombo->addItem(qs(d.name));
+    corrCombo->setCurrentIndex(0);
+    NEdit = edit("NEdit", "9999");
+    recomputeButton = button("recomputeButton", "Recompute");
+    {
+        Label1 = named(new QLabel(qs("Similarity index")), "Label1");
+        Label2 = named(new QLabel(qs("Permutation N:")), "Label2");
+        auto *options = new QVBoxLayout;
+        for (QWidget *w : std::initializer_list<QWidget *>{Label1, corrCombo, Label2, NEdit, recomputeButton})
+            options->addWidget(w);
+        options->addStretch();
+        auto *row = new QHBoxLayout(summary);
+        row->addWidget(TMSFMXHTMLText1, 1);
+        row->addLayout(options);
+    }
+    // Pairwise: the grid and what it shows.
+    auto *pairwise = new QWidget;
+    pairGrid = named(new Tresultgrid, "pairGrid");
+    pairwiseCombo = combo("pairwiseCombo", {"p-values, uncorrected significance",
+                                            "p-values, sequential Bonferroni significance",
+                                            "Bonferroni-corrected p values", "R values"});
+    {
+        auto *column = new QVBoxLayout(pairwise);
+        column->addWidget(pairwiseCombo);
+        column->addWidget(pairGrid, 1);
+    }
+    // Box plot: the graph, its options at the right.
+    auto *boxplot = new QWidget;
+    outlierCheck = check("outlierCheck", "Outliers");
+    QGroupBox *quartiles = radiogroup(boxplot, "GroupBox1", "Quartile method");
+    roundingRadio = radio(quartiles, "roundingRadio", "Rounding");
+    interpRadio = radio(quartiles, "interpRadio", "Interpolation", true);
+    graphsetButton = button("graphsetButton", "Graph settings");
+    {
+        auto *options = new QVBoxLayout;
+        options->addWidget(outlierCheck);
+        options->addWidget(quartiles);
+        options->addWidget(graphsetButton);
+        options->addStretch();
+        auto *row = new QHBoxLayout(boxplot);
+        row->addWidget(plot.paintbox, 1);
+        row->addLayout(options);
+    }
+    addpage("Summary", {nullptr, TMSFMXHTMLText1}, summary);
+    addpage("Pairwise", {pairGrid}, pairwise);
+    addpage("Box plot", {nullptr, nullptr, &plot}, boxplot);
+    TabControl1->widget(0)->setObjectName(qs("TabItemSummary"));
+    TabControl1->widget(1)->setObjectName(qs("TabItemPairwise"));
+    TabControl1->widget(2)->setObjectName(qs("TabItemPlot"));
+    addcomputecontrol(recomputeButton);
+    resize(620, 430);
+
+    connect(recomputeButton, &QPushButton::clicked, this, &TanosimForm::recomputeButtonClick);
+    connect(pairwiseCombo, &QComboBox::currentIndexChanged, this, [this](int) { fillstringgrid(); });
+    connect(outlierCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    // One drawing per change of the method: only the button that became checked.
+    for (QRadioButton *r : {roundingRadio, interpRadio})
+        connect(r, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                columnsplot();
+        });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
+}
+
+TanosimForm::~TanosimForm() = default;
+
+bool TanosimForm::checkselection() {
+    const Tmyarray &a = *arr;
+    if (a.numrows < 2) {
+        dialogs().error("At least 2 rows required");
+        return false;
+    }
+    if (a.numgroups1 < 2) {
+        dialogs().error("At least 2 groups required");
+        return false;
+    }
+    std::vector<int> size(static_cast<std::size_t>(a.numgroups1) + 1, 0);
+    for (int i = 1; i <= a.numrows; ++i) {
+        const int g = a.group1nums[i];
+        if (g < 1 || g > a.numgroups1) {
+            dialogs().error("Group column can not contain unknown values");
+            return false;
+        }
+        ++size[static_cast<std::size_t>(g)];
+    }
+    for (int g = 1; g <= a.numgroups1; ++g)
+        if (size[static_cast<std::size_t>(g)] < 2) {
+            dialogs().error("Each group must contain at least two rows");
+            return false;
+        }
+    if (a.numrows > anosimmaxrows()) {
+        dialogs().error("ANOSIM handles at most " + std::to_string(anosimmaxrows()) +
+                        " rows: the distances and their ranks would exceed the memory budget of " +
+                        std::to_string(sheetmemorybudget >> 30) + " GB");
+        return false;
+    }
+    return true;
+}
+
+void TanosimForm::recomputeButtonClick() {
+    if (processing || !arr)
+        return;
+    compute();
+}
+
+std::optional<Tanosimoptions> TanosimForm::readoptions() {
+    const std::string text = NEdit->text().toStdString();
+    int P = 0;
+    if (!trystrtoint(text, P)) {
+        dialogs().error("'" + text + "' is not a valid integer value");
+        return std::nullopt;
+    }
+    // The count rule of the other permutation fields (a negative count would
+    // divide by zero or give p below 0).
+    const std::optional<int> count = readcount(*NEdit, "Permutation N:");
+    if (!count)
+        return std::nullopt;
+    Tanosimoptions o;
+    o.index = std::max(corrCombo->currentIndex(), 0);
+    o.permutations = *count;
+    return o;
+}
+
+bool TanosimForm::compute() {
+    std::optional<Tanosimoptions> o = readoptions();
+    if (!o)
+        return false;
+    Tmixeddistdialogchooser chooser(this);
+    o->chooser = &chooser;
+    Tanosimresult r;
+    if (!anosimstatistic(*arr, *o, r)) {
+        dialogs().error("Error in distance computation");
+        return false;
+    }
+    fillreport(r, false);
+    show(); // the progress of a first run is seen
+
+    setbusy(true);
+    const Tonexit idle{[this] { setbusy(false); }};
+    Trunhooks hooks;
+    hooks.progress = [this](int percent) {
+        AniIndicator1->setValue(percent);
+        QCoreApplication::processEvents();
+        return true;
+    };
+    if (!anosimwhole(*o, r, hooks))
+        return true;
+    fillreport(r, true);
+    if (!anosimpairs(*arr, *o, r, hooks))
+        return true;
+    result = std::move(r);
+    computed = true;
+    fillstringgrid();
+    columnsplot();
+    return true;
+}
+
+void TanosimForm::fillreport(const Tanosimresult &r, bool withp) {
+    std::string t = "<b>ANOSIM</b><br><br>";
+    t += line("Permutation <i>N</i>:", std::to_string(r.permutations));
+    t += line("Mean rank within:", resulttext(r.rw, 4));
+    t += line("Mean rank between:", resulttext(r.rb, 4));
+    t += line("<i>R</i>:", resulttext(r.R, 4));
+    if (withp)
+        t += line("<i>p</i> (same):", resulttext(r.p, 4));
+    TMSFMXHTMLText1->settext(t);
+}
+
+void TanosimForm::fillstringgrid() {
+    if (!computed || !arr)
+        return;
+    const Tanosimresult &r = result;
+    const int ng = r.ng;
+    Tresultgrid &g = *pairGrid;
+    g.setcolcount(ng + 1);
+    g.setrowcount(ng + 1);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    g.clearcells();
+    for (int c = 1; c <= ng; ++c) {
+        g.setcells(c, 0, nameat(arr->group1names, c));
+        g.setcells(0, c, nameat(arr->group1names, c));
+    }
+    fillpairs(g, pairwiseCombo->currentIndex(), r.pvals, r.bonfvals, r.rvals, r.seqbonfsig, 4);
+    // A pair the run did not reach shows an empty cell in every view.
+    for (int a = 1; a <= ng; ++a)
+        for (int b = 1; b <= ng; ++b)
+            if (a != b && r.pvals[a][b] == ANOSIM_UNTESTED) {
+                g.setcells(a, b, "");
+                g.setcellcolor(a, b, 0xFFFFFFFFu);
+            }
+}
+
+void TanosimForm::columnsplot() {
+    if (!computed)
+        return;
+    const Tanosimresult &r = result;
+    grcontext &g = plot.start([](grcontext &c) {
+        c.axes = true;
+        c.xlabels = true;
+        c.ylabeltext = "Ranked distance";
+    });
+    g.xlabelstringlist.emplace();
+    g.xlabelstringlist->push_back("Between");
+    for (int k = 1; k <= r.ng; ++k)
+        g.xlabelstringlist->push_back("Group " + std::to_string(k));
+    g.M = r.ng + 1;
+    const int method = roundingRadio->isChecked() ? 0 : quartileinterpolation;
+    std::vector<TarrayE> ranks = anosimboxranks(r);
+    for (std::size_t k = 0; k < ranks.size(); ++k)
+        addboxplot(g, ranks[k], static_cast<double>(k) + 1.0, 1.0, method, false, outlierCheck->isChecked(), false,
+                   tancolour);
+    autoscale(g, true, true);
+    g.xscalestart = 0;
+    g.xscaleend = r.ng + 2;
+    setscale(g);
+    plot.finish();
+    ++plotdraws;
+}

@@ -1,0 +1,110 @@
+#include "multivariate/permutationtest.h"
+
+#include <algorithm>
+#include <future>
+#include <utility>
+#include <vector>
+
+#include "numlib/parallel.h"
+
+void fisheryates(TarrayI &labels, int32_t n, Tdeviates &u) {
+    for (int32_t c = n; c >= 2; --c) {
+        const int32_t r = u.position(c);
+        std::swap(labels[r], labels[c]);
+    }
+}
+
+void randomexchanges(TarrayI &labels, int32_t n, Tdeviates &u) {
+    for (int32_t k = 1; k <= n; ++k) {
+        const int32_t x = u.position(n);
+        const int32_t y = u.position(n);
+        std::swap(labels[x], labels[y]);
+    }
+}
+
+namespace {
+
+// One pass of shuffled arrangements and their statistics.
+struct Tpass {
+    std::vector<TarrayI> copies;
+    std::vector<double> values;
+    int32_t count = 0;
+};
+
+} // namespace
+
+Tpermutationcount permutationtest(TarrayI &labels, double observed, const Tpermutationplan &plan,
+                                  const Trunhooks &hooks) {
+    Tpermutationcount c;
+    const int32_t P = std::max(plan.permutations, 0);
+    const int32_t length = labels.length();
+    const int32_t block = std::max(plan.block, 1);
+    // The arrangements of one pass kept at once: a block, or fewer when the
+    // labels are long (at most about 32 MB of them in each of two passes).
+    const int32_t pass = std::clamp(static_cast<int32_t>(4'000'000 / std::max(length, 1)), 1, block);
+    const std::size_t kept = static_cast<std::size_t>(std::min(pass, std::max(P, 1)));
+    Tpass passes[2];
+    for (Tpass &t : passes) {
+        t.copies.resize(kept);
+        t.values.resize(kept);
+    }
+    std::vector<double> u;
+    auto percent = [&](int32_t done) {
+        if (plan.percent)
+            return plan.percent(done);
+        return P == 0 ? 100 : static_cast<int>(100.0 * done / P);
+    };
+    auto evaluate = [&plan](Tpass &t, int threads) {
+        parallelrows(t.count, threads, [&t, &plan](int32_t b) {
+            t.values[static_cast<std::size_t>(b - 1)] = plan.statistic(t.copies[static_cast<std::size_t>(b - 1)]);
+        });
+    };
+    auto tally = [&](const Tpass &t) {
+        for (int32_t b = 0; b < t.count; ++b)
+            c.count += reachesobserved(t.values[static_cast<std::size_t>(b)], observed);
+        c.done += t.count;
+    };
+    // While the statistics of one pass are computed, the next pass is drawn
+    // (the draws are the serial part); one thread does both in turn.
+    std::future<void> running;
+    int running_pass = -1;
+    auto finishrunning = [&] {
+        if (running_pass < 0)
+            return;
+        running.get();
+        tally(passes[running_pass]);
+        running_pass = -1;
+    };
+    int32_t drawn = 0;
+    int next = 0;
+    while (drawn < P) {
+        if (drawn % block == 0 && !hooks.goon(percent(drawn))) {
+            finishrunning();
+            c.stopped = true;
+            return c;
+        }
+        Tpass &t = passes[next];
+        t.count = std::min(pass, std::min(P, (drawn / block + 1) * block) - drawn);
+        u.resize(static_cast<std::size_t>(t.count) * static_cast<std::size_t>(plan.draws));
+        if (!u.empty())
+            hooks.drawuniforms(u.data(), static_cast<int32_t>(u.size()));
+        for (int32_t b = 0; b < t.count; ++b) {
+            Tdeviates d(u.data() + static_cast<std::size_t>(b) * static_cast<std::size_t>(plan.draws));
+            plan.shuffle(labels, d);
+            t.copies[static_cast<std::size_t>(b)] = labels;
+        }
+        drawn += t.count;
+        finishrunning();
+        const int threads = plan.threads > 0 ? plan.threads : threadsfor(plan.work * t.count);
+        if (threads <= 1) {
+            evaluate(t, 1);
+            tally(t);
+        } else {
+            running = std::async(std::launch::async, [&evaluate, &t, threads] { evaluate(t, threads); });
+            running_pass = next;
+            next ^= 1;
+        }
+    }
+    finishrunning();
+    return c;
+}

@@ -1,0 +1,94 @@
+// The loop of the permutation tests of the multivariate windows (ANOSIM,
+// PERMANOVA, the Mantel test): a vector of labels (group numbers, or an
+// order of objects) is shuffled again and again, each shuffle continuing
+// from the arrangement the one before left, and the test's statistic of
+// every arrangement is compared with the observed one.
+//
+// Draw order. The deviates come from the run hooks' uniform source (the
+// library's uniformrandom unless a test hands in another) in exactly the
+// order and number a plain serial loop would draw them, so a seed
+// reproduces the run and the generator is left where that loop leaves it.
+// Only the statistics are spread over threads: a block of arrangements is
+// drawn first, one after the other, then their statistics are computed on
+// all cores. Each statistic depends on its arrangement alone, so the count
+// is the same on any number of threads.
+//
+// Counting rule. A permuted statistic counts when it is at least the
+// observed one less 1e-7 of its magnitude: a relabelling that regroups the
+// observed partition gives the observed value mathematically but, summed in
+// another order, may fall short of it by a rounding error, and must count.
+// p = (count + 1) / (P + 1), so P = 0 gives 1.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "numlib/arrays.h"
+#include "numlib/runhooks.h"
+
+// True when a permuted statistic counts against the observed one.
+inline bool reachesobserved(double statistic, double observed) {
+    return statistic >= observed - 1e-7 * std::fabs(observed);
+}
+
+// The Monte Carlo p value of count permuted statistics that reached the
+// observed one among P.
+inline double permutationp(int64_t count, int32_t P) { return (static_cast<double>(count) + 1.0) / (P + 1.0); }
+
+// The deviates of one shuffle, taken in order.
+class Tdeviates {
+  public:
+    explicit Tdeviates(const double *u) : u_(u) {}
+    // A position 1..c drawn as trunc(u c) + 1.
+    int32_t position(int32_t c) { return static_cast<int32_t>(*u_++ * c) + 1; }
+
+  private:
+    const double *u_;
+};
+
+// Fisher-Yates pass over labels[1..n]: for c = n down to 2, the label at a
+// drawn position 1..c exchanged with the one at c; n - 1 deviates.
+void fisheryates(TarrayI &labels, int32_t n, Tdeviates &u);
+inline int32_t fisheryatesdraws(int32_t n) { return n > 1 ? n - 1 : 0; }
+
+// n random exchanges of labels[1..n]: each draws a position x, then a
+// position y (1..n), and exchanges their labels (x = y leaves them); 2n
+// deviates. Not a uniform shuffle on its own, but repeated from the
+// previous arrangement it walks over all of them.
+void randomexchanges(TarrayI &labels, int32_t n, Tdeviates &u);
+inline int32_t randomexchangedraws(int32_t n) { return 2 * n; }
+
+struct Tpermutationplan {
+    int32_t permutations = 0; // P
+    int32_t draws = 0;        // deviates one shuffle takes
+    // Shuffles labels in place with the given deviates (exactly draws of them).
+    std::function<void(TarrayI &labels, Tdeviates &u)> shuffle;
+    // The statistic of one arrangement. Called from several threads at once:
+    // it may only read what it shares.
+    std::function<double(const TarrayI &labels)> statistic;
+    // Elementary operations of one statistic, for the number of threads.
+    double work = 1;
+    // Threads for the statistics; 0: as many as the work is worth.
+    int threads = 0;
+    // Shuffles between two progress reports.
+    int32_t block = 1000;
+    // The per cent reported before the shuffles done + 1..; empty:
+    // trunc(100 done / P).
+    std::function<int(int32_t done)> percent;
+};
+
+struct Tpermutationcount {
+    int64_t count = 0;    // permuted statistics that reached the observed one
+    int32_t done = 0;     // permutations made
+    bool stopped = false; // the progress hook stopped the run
+    double p(int32_t P) const { return permutationp(count, P); }
+};
+
+// Runs plan.permutations shuffles of labels[1..labels.length()-1] (the
+// arrangement the last shuffle left stays in labels) and counts the
+// statistics that reach observed. The progress hook is asked before every
+// block of plan.block shuffles; when it says stop, the run ends there with
+// stopped set and the counts so far.
+Tpermutationcount permutationtest(TarrayI &labels, double observed, const Tpermutationplan &plan,
+                                  const Trunhooks &hooks);
