@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
+
+#include "numlib/parallel.h"
 
 Tnode::~Tnode() {
     std::vector<std::unique_ptr<Tnode>> pending;
@@ -40,102 +43,355 @@ double lcmat(const Tnode &a, const Tnode &b, const TarrayDD &s) {
 
 namespace {
 
-using Tlinkage = double (*)(const Tnode &, const Tnode &, const TarrayDD &);
-
-bool admissible(const Tnodelist &l, std::size_t p, std::size_t q, Tclusterconstraint constraint) {
-    switch (constraint) {
-    case Tclusterconstraint::stratigraphic:
-        return p + 1 == q || q + 1 == p;
-    case Tclusterconstraint::groups:
-        return l[p]->group == l[q]->group;
-    case Tclusterconstraint::none:
-        break;
-    }
-    return true;
-}
+// The unit roundoff of double arithmetic: fl(x op y) = (x op y)(1 + d), |d| <= u.
+constexpr double kunit = std::numeric_limits<double>::epsilon() / 2.0;
 
 // Two similarities closer than this count as equal when testing whether a
 // best partner's own best partner is the initiator.
 constexpr double kmutualtolerance = 1e-10;
 
-std::unique_ptr<Tnode> linkagecluster(const TarrayDD &s, Tnodelist l, Tclusterconstraint constraint, int32_t &error,
-                                      Tlinkage linkage) {
-    if (l.empty()) {
-        error = 1;
-        return nullptr;
+// Runs body(i) for i = 1..n on a team of threads kept for the whole
+// clustering, or on the calling thread alone. Each body writes only its own
+// results, so the outcome does not depend on the number of threads.
+class Tlevelrunner {
+  public:
+    explicit Tlevelrunner(int threads) {
+        if (threads > 1)
+            team_ = std::make_unique<Tthreadteam>(threads);
     }
-    while (l.size() > 1) {
-        const std::size_t n = l.size();
-        // pair[j] > 0: j initiates with position pair[j] - 1; < 0: j is taken
-        // as a partner; 0: free. Positions are 0-based here; the first one
-        // never initiates but can be a partner.
-        std::vector<long> pair(n, 0);
-        int32_t pairs = 0;
-        for (std::size_t j = 1; j < n; ++j) {
-            if (pair[j] != 0)
-                continue;
-            double c = -1e20;
-            std::size_t b = n;
-            for (std::size_t p = 0; p < n; ++p) {
-                if (p == j || !admissible(l, p, j, constraint))
-                    continue;
-                const double v = linkage(*l[p], *l[j], s);
+    // work: elementary operations of the whole loop; small loops stay on
+    // the calling thread.
+    template <class Body> void run(int32_t n, double work, Body body) {
+        if (team_ && work > 2.0e4) {
+            team_->run(n, body);
+            return;
+        }
+        for (int32_t i = 1; i <= n; ++i)
+            body(i);
+    }
+
+  private:
+    std::unique_ptr<Tthreadteam> team_;
+};
+
+int threadsof(const Tclusterrun *run, double work) {
+    if (run && run->threads > 0)
+        return run->threads;
+    return threadsfor(work, 2.0e6);
+}
+
+// Where the recomputed value of a comparison lies: [lo, hi], or anywhere
+// (known = false) when the kept value or its bound is not finite.
+struct Tspan {
+    double lo = 0.0;
+    double hi = 0.0;
+    bool known = false;
+};
+
+// Sequential sum of s over a's leaves (outer) and b's (inner), the order in
+// which pg_lcmat adds them.
+double linksum(const Tnode &a, const Tnode &b, const TarrayDD &s) {
+    double sum = 0.0;
+    for (const int32_t i : a.leaflist)
+        for (const int32_t j : b.leaflist)
+            sum += s[i][j];
+    return sum;
+}
+
+// Linkage methods. The kept value of the ordered pair (x, y), x's leaves in
+// the outer loop, is C[y * n + x]: for the average the plain sum of the
+// similarities over the leaf pairs, added up merge by merge in another order
+// than the recomputation's; for single linkage their largest, which no order
+// changes, so its values and decisions are exact.
+class Tlinkagerun {
+  public:
+    Tlinkagerun(const TarrayDD &s, Tnodelist &l, Tclusterconstraint constraint, bool average)
+        : s_(s), l_(l), constraint_(constraint), average_(average) {}
+
+    std::unique_ptr<Tnode> cluster(int32_t &error, Tclusterrun *run) {
+        int32_t levels = 0;
+        std::unique_ptr<Tnode> root = levelloop(error, run, levels);
+        if (run)
+            run->levels = levels;
+        return root;
+    }
+
+  private:
+    struct Tchoice {
+        long partner = -1; // best partner, or -1 when none qualifies
+        bool mutual = false;
+    };
+
+    double linkage(std::size_t x, std::size_t y) const {
+        return average_ ? pg_lcmat(*l_[x], *l_[y], s_) : C_[y * n_ + x];
+    }
+
+    // Bounds of linkage(x, y) as recomputation would give it. The updated
+    // and the sequential sum of k terms are each within gamma(k - 1) * sum|s|
+    // of the exact sum (any order of k - 1 additions is), and sum|s| <= k *
+    // smax; the two divisions by k add a rounding each.
+    Tspan span(std::size_t x, std::size_t y) const {
+        const double v = C_[y * n_ + x];
+        if (!average_)
+            return {v, v, true};
+        const double k = size_[x] * size_[y];
+        const double f = v / k;
+        const double gamma = k * kunit / (1.0 - k * kunit);
+        const double e = 1.01 * (2.0 * gamma * smax_ + 5.0 * kunit * std::fabs(f)) + 1e-300;
+        if (!(k >= 1.0) || k * kunit > 1e-3 || !std::isfinite(f) || !std::isfinite(e))
+            return {};
+        return {f - e, f + e, true};
+    }
+
+    bool admissible(std::size_t p, std::size_t q) const {
+        switch (constraint_) {
+        case Tclusterconstraint::stratigraphic:
+            return p + 1 == q || q + 1 == p;
+        case Tclusterconstraint::groups:
+            return group_[p] == group_[q];
+        case Tclusterconstraint::none:
+            break;
+        }
+        return true;
+    }
+
+    // Calls visit(p) for every position p != q admissible with q, in
+    // position order; visit returns false to stop.
+    template <class Visit> void admissibles(std::size_t q, Visit visit) const {
+        if (constraint_ == Tclusterconstraint::stratigraphic) {
+            if (q > 0 && !visit(q - 1))
+                return;
+            if (q + 1 < n_)
+                visit(q + 1);
+            return;
+        }
+        for (std::size_t p = 0; p < n_; ++p)
+            if (p != q && admissible(p, q) && !visit(p))
+                return;
+    }
+
+    // Position j's best partner and whether it is mutual, as the level loop
+    // of the recomputing procedure decides them (neither depends on which
+    // positions are already paired at the level).
+    Tchoice choose(std::size_t j, std::vector<std::size_t> &cand) const {
+        Tchoice out;
+        // Best partner: the first position with the largest linkage above
+        // -1e20. Positions whose bound lies wholly below another's cannot
+        // be it; among the rest the values are recomputed unless only one
+        // is left.
+        double floor = -std::numeric_limits<double>::infinity();
+        admissibles(j, [&](std::size_t p) {
+            const Tspan sp = span(p, j);
+            if (sp.known && sp.lo > floor)
+                floor = sp.lo;
+            return true;
+        });
+        cand.clear();
+        Tspan only;
+        admissibles(j, [&](std::size_t p) {
+            const Tspan sp = span(p, j);
+            if (!sp.known || (sp.hi >= floor && sp.hi > -1e20)) {
+                cand.push_back(p);
+                only = sp;
+            }
+            return true;
+        });
+        if (cand.empty())
+            return out;
+        std::size_t b = n_;
+        double c = -1e20;
+        bool cexact = false;
+        if (cand.size() == 1 && only.known && only.lo > -1e20) {
+            b = cand[0];
+        } else {
+            for (const std::size_t p : cand) {
+                const double v = linkage(p, j);
                 if (v > c) {
                     c = v;
                     b = p;
                 }
             }
-            if (b == n)
-                continue;
-            bool mutual = true;
-            for (std::size_t p = 0; p < n && mutual; ++p)
-                if (p != b && p != j && admissible(l, p, b, constraint) && linkage(*l[p], *l[b], s) > c + kmutualtolerance)
-                    mutual = false;
-            if (mutual && pair[b] == 0) {
-                pair[j] = static_cast<long>(b) + 1;
-                pair[b] = -(static_cast<long>(j) + 1);
-                ++pairs;
-            }
+            cexact = true;
+            if (b == n_)
+                return out;
         }
-        if (pairs == 0) {
+        out.partner = static_cast<long>(b);
+        // Mutual test: no position admissible for b other than b and j links
+        // to b above c + 1e-10.
+        Tspan cs = cexact ? Tspan{c, c, true} : span(b, j);
+        double tlo = cs.lo + kmutualtolerance;
+        double thi = cs.hi + kmutualtolerance;
+        cand.clear();
+        bool broken = false;
+        admissibles(b, [&](std::size_t p) {
+            if (p == j)
+                return true;
+            const Tspan sp = span(p, b);
+            if (!sp.known) {
+                cand.push_back(p);
+            } else if (sp.lo > thi) {
+                broken = true;
+                return false;
+            } else if (sp.hi > tlo) {
+                cand.push_back(p);
+            }
+            return true;
+        });
+        if (!broken && !cand.empty()) {
+            if (!cexact)
+                c = linkage(b, j);
+            const double t = c + kmutualtolerance;
+            for (const std::size_t p : cand)
+                if (linkage(p, b) > t) {
+                    broken = true;
+                    break;
+                }
+        }
+        out.mutual = !broken;
+        return out;
+    }
+
+    std::unique_ptr<Tnode> levelloop(int32_t &error, Tclusterrun *run, int32_t &levels) {
+        n_ = l_.size();
+        if (n_ == 0) {
             error = 1;
             return nullptr;
         }
-        Tnodelist next;
-        next.reserve(n - static_cast<std::size_t>(pairs));
-        for (std::size_t j = 0; j < n; ++j) {
-            if (pair[j] < 0)
-                continue;
-            if (pair[j] == 0) {
-                next.push_back(std::move(l[j]));
-                continue;
+        const double m = static_cast<double>(n_);
+        Tlevelrunner runner(threadsof(run, 4.0 * m * m));
+        size_.resize(n_);
+        group_.resize(n_);
+        smax_ = 0.0;
+        std::vector<int32_t> rows;
+        for (std::size_t x = 0; x < n_; ++x) {
+            size_[x] = static_cast<double>(l_[x]->leaflist.size());
+            group_[x] = l_[x]->group;
+            rows.insert(rows.end(), l_[x]->leaflist.begin(), l_[x]->leaflist.end());
+        }
+        for (const int32_t i : rows)
+            for (const int32_t j : rows) {
+                const double a = std::fabs(s_[i][j]);
+                if (!(a <= smax_))
+                    smax_ = std::isnan(a) ? std::numeric_limits<double>::infinity() : a;
             }
+        C_.assign(n_ * n_, 0.0);
+        auto fill = [&](int32_t y1) {
+            const std::size_t y = static_cast<std::size_t>(y1 - 1);
+            for (std::size_t x = 0; x < n_; ++x)
+                C_[y * n_ + x] = average_ ? linksum(*l_[x], *l_[y], s_) : lcmat(*l_[x], *l_[y], s_);
+        };
+        runner.run(static_cast<int32_t>(n_), m * m, fill);
+        std::vector<Tchoice> choice;
+        std::vector<std::vector<std::size_t>> scratch;
+        while (n_ > 1) {
+            ++levels;
+            const double work = constraint_ == Tclusterconstraint::stratigraphic ? 8.0 * n_ : 4.0 * n_ * n_;
+            choice.assign(n_, Tchoice{});
+            scratch.resize(n_);
+            auto decide = [&](int32_t j1) {
+                const std::size_t j = static_cast<std::size_t>(j1);
+                choice[j] = choose(j, scratch[j]);
+            };
+            runner.run(static_cast<int32_t>(n_ - 1), work, decide);
+            // pair[j] > 0: j initiates with position pair[j] - 1; < 0: j is
+            // taken as a partner; 0: free. The first position never
+            // initiates but can be a partner.
+            std::vector<long> pair(n_, 0);
+            int32_t pairs = 0;
+            for (std::size_t j = 1; j < n_; ++j) {
+                if (pair[j] != 0 || choice[j].partner < 0)
+                    continue;
+                const std::size_t b = static_cast<std::size_t>(choice[j].partner);
+                if (choice[j].mutual && pair[b] == 0) {
+                    pair[j] = static_cast<long>(b) + 1;
+                    pair[b] = -(static_cast<long>(j) + 1);
+                    ++pairs;
+                }
+            }
+            if (pairs == 0) {
+                error = 1;
+                return nullptr;
+            }
+            merge(pair);
+        }
+        std::unique_ptr<Tnode> root = std::move(l_[0]);
+        root->leaflist.clear();
+        root->leaflist.shrink_to_fit();
+        return root;
+    }
+
+    // Makes the level's nodes in position order, folds each partner's kept
+    // values into its initiator's, and closes up the positions.
+    void merge(const std::vector<long> &pair) {
+        for (std::size_t j = 0; j < n_; ++j) {
+            if (pair[j] <= 0)
+                continue;
             const std::size_t b = static_cast<std::size_t>(pair[j] - 1);
             auto node = std::make_unique<Tnode>();
-            node->level = linkage(*l[j], *l[b], s);
-            node->group = l[j]->group;
-            node->groupn = l[j]->groupn;
-            node->color = l[j]->color;
-            node->nodesabove = l[j]->nodesabove + l[b]->nodesabove;
+            node->level = linkage(j, b);
+            node->group = l_[j]->group;
+            node->groupn = l_[j]->groupn;
+            node->color = l_[j]->color;
+            node->nodesabove = l_[j]->nodesabove + l_[b]->nodesabove;
             if (node->nodesabove == node->groupn)
                 node->group = 0; // the group is complete and now free
-            node->leaflist = std::move(l[j]->leaflist);
-            node->leaflist.insert(node->leaflist.end(), l[b]->leaflist.begin(), l[b]->leaflist.end());
-            l[j]->leaflist.clear();
-            l[b]->leaflist.clear();
-            l[j]->parent = node.get();
-            l[b]->parent = node.get();
-            node->left = std::move(l[j]);
-            node->right = std::move(l[b]);
-            next.push_back(std::move(node));
+            node->leaflist = std::move(l_[j]->leaflist);
+            node->leaflist.insert(node->leaflist.end(), l_[b]->leaflist.begin(), l_[b]->leaflist.end());
+            l_[j]->leaflist.clear();
+            l_[b]->leaflist.clear();
+            l_[j]->parent = node.get();
+            l_[b]->parent = node.get();
+            node->left = std::move(l_[j]);
+            node->right = std::move(l_[b]);
+            l_[j] = std::move(node);
+            double *cj = &C_[j * n_];
+            const double *cb = &C_[b * n_];
+            for (std::size_t p = 0; p < n_; ++p) {
+                if (average_) {
+                    cj[p] += cb[p];
+                    C_[p * n_ + j] += C_[p * n_ + b];
+                } else {
+                    cj[p] = cb[p] > cj[p] ? cb[p] : cj[p];
+                    const double v = C_[p * n_ + b];
+                    if (v > C_[p * n_ + j])
+                        C_[p * n_ + j] = v;
+                }
+            }
+            size_[j] += size_[b];
+            group_[j] = l_[j]->group;
         }
-        l = std::move(next);
+        std::vector<std::size_t> keep;
+        for (std::size_t j = 0; j < n_; ++j)
+            if (pair[j] >= 0)
+                keep.push_back(j);
+        const std::size_t k = keep.size();
+        // In place: the new index r * k + c never exceeds the old one, and
+        // writes go in increasing order, so nothing is read after it is
+        // overwritten.
+        for (std::size_t r = 0; r < k; ++r)
+            for (std::size_t c = 0; c < k; ++c)
+                C_[r * k + c] = C_[keep[r] * n_ + keep[c]];
+        for (std::size_t r = 0; r < k; ++r) {
+            if (keep[r] == r)
+                continue;
+            l_[r] = std::move(l_[keep[r]]);
+            size_[r] = size_[keep[r]];
+            group_[r] = group_[keep[r]];
+        }
+        l_.resize(k);
+        n_ = k;
     }
-    std::unique_ptr<Tnode> root = std::move(l[0]);
-    root->leaflist.clear();
-    root->leaflist.shrink_to_fit();
-    return root;
-}
+
+    const TarrayDD &s_;
+    Tnodelist &l_;
+    Tclusterconstraint constraint_;
+    bool average_;
+    std::size_t n_ = 0;
+    std::vector<double> C_;
+    std::vector<double> size_;
+    std::vector<int32_t> group_;
+    double smax_ = 0.0; // largest |s| over the leaves, infinite if any is not finite
+};
 
 void tallymembers(const Tnode &node, std::vector<int32_t> &members) {
     if (node.isleaf()) {
@@ -146,9 +402,11 @@ void tallymembers(const Tnode &node, std::vector<int32_t> &members) {
     tallymembers(*node.right, members);
 }
 
-// Within-group sum of squares of the rows in a (and b, when given).
+// Within-group sum of squares of the rows in a (and b, when given), the
+// column means of the members going to means[k - 1] when given. The order of
+// the additions is part of the result: see wardrun.
 double wgss(const TarrayDD &data, int32_t nvars, const std::vector<double> &colmeans, const std::vector<int32_t> &a,
-            const std::vector<int32_t> *b) {
+            const std::vector<int32_t> *b, double *means = nullptr) {
     const double count = static_cast<double>(a.size() + (b ? b->size() : 0));
     auto value = [&](int32_t row, int32_t k) {
         const double v = data[row][k];
@@ -163,6 +421,8 @@ double wgss(const TarrayDD &data, int32_t nvars, const std::vector<double> &colm
             for (const int32_t r : *b)
                 sum += value(r, k);
         const double mean = sum / count;
+        if (means)
+            means[k - 1] = mean;
         for (const int32_t r : a)
             total += (value(r, k) - mean) * (value(r, k) - mean);
         if (b)
@@ -172,87 +432,323 @@ double wgss(const TarrayDD &data, int32_t nvars, const std::vector<double> &colm
     return total;
 }
 
-} // namespace
+// Ward's method. The increase of merging p and q, recomputed, is
+// wgss(p + q) - wg[p] - wg[q] in member order; kept, it is the
+// centroid form n_p n_q / (n_p + n_q) |m_p - m_q|^2 over the members'
+// column means m (those of the recomputed sum of squares). D holds the kept
+// increases and H a bound on how far the recomputed ones can lie from them.
+class Twardrun {
+  public:
+    Twardrun(const TarrayDD &data, int32_t nvars, const std::vector<double> &colmeans)
+        : data_(data), nvars_(nvars), colmeans_(colmeans), nv_(static_cast<std::size_t>(std::max(nvars, 0))) {}
 
-std::unique_ptr<Tnode> pairgroup3(const TarrayDD &s, Tnodelist list, Tclusterconstraint constraint, int32_t &error) {
-    return linkagecluster(s, std::move(list), constraint, error, pg_lcmat);
-}
-
-std::unique_ptr<Tnode> singlelink(const TarrayDD &s, Tnodelist list, Tclusterconstraint constraint, int32_t &error) {
-    return linkagecluster(s, std::move(list), constraint, error, lcmat);
-}
-
-std::unique_ptr<Tnode> ward(const TarrayDD &data, Tnodelist list, int32_t nvars, const std::vector<double> &colmeans,
-                            int32_t &error) {
-    if (list.empty()) {
-        error = 1;
-        return nullptr;
+    std::unique_ptr<Tnode> cluster(Tnodelist list, int32_t &error, Tclusterrun *run) {
+        int32_t levels = 0;
+        std::unique_ptr<Tnode> root = levelloop(std::move(list), error, run, levels);
+        if (run)
+            run->levels = levels;
+        return root;
     }
-    // The current clusters, in order: leaves first, then merged nodes as made.
-    std::vector<std::unique_ptr<Tnode>> clusters = std::move(list);
-    while (clusters.size() > 1) {
-        const std::size_t n = clusters.size();
-        std::vector<std::vector<int32_t>> members(n);
-        std::vector<double> wg(n);
-        for (std::size_t c = 0; c < n; ++c) {
-            tallymembers(*clusters[c], members[c]);
-            wg[c] = wgss(data, nvars, colmeans, members[c], nullptr);
+
+  private:
+    struct Tcluster {
+        std::vector<int32_t> members;
+        double wg = 0.0;   // recomputed within-group sum of squares
+        double eps = 0.0;  // bound on the error of each column mean
+    };
+
+    double increase(std::size_t p, std::size_t q) const {
+        return wgss(data_, nvars_, colmeans_, cl_[p].members, &cl_[q].members) - cl_[p].wg - cl_[q].wg;
+    }
+
+    // Makes cluster c's sum of squares, means and their bound from its
+    // members.
+    void settle(std::size_t c) {
+        Tcluster &k = cl_[c];
+        k.wg = wgss(data_, nvars_, colmeans_, k.members, nullptr, mean_.data() + c * nv_);
+        const double m = static_cast<double>(k.members.size());
+        // The sum of m values is within (m - 1) u * m * X of the exact one,
+        // the division adds u * X; one value's mean is exact.
+        k.eps = m <= 1.0 ? 0.0 : 1.01 * m * kunit * xmax_;
+    }
+
+    // The kept increase of p and q and its bound. With r = |m_p - m_q|,
+    // its deviation eta from the exact means' distance, and kappa the
+    // relative rounding of forming r^2: the exact increase lies within
+    // 4.2 kappa D + w eta^2 (2 + 1/kappa) of D (2 r eta <= kappa r^2 +
+    // eta^2 / kappa). The recomputed one, a sum of nvars * k squares less
+    // two such sums, lies within (2G + 4u)(wg_p + wg_q + increase) of the
+    // exact one, plus what the rounded means add, k nvars eps^2 per sum.
+    void pairvalue(std::size_t p, std::size_t q) {
+        const double *a = mean_.data() + p * nv_;
+        const double *b = mean_.data() + q * nv_;
+        double d2 = 0.0;
+        for (std::size_t v = 0; v < nv_; ++v) {
+            const double d = a[v] - b[v];
+            d2 += d * d;
         }
-        auto increase = [&](std::size_t p, std::size_t q) {
-            return wgss(data, nvars, colmeans, members[p], &members[q]) - wg[p] - wg[q];
-        };
-        std::vector<bool> used(n, false);
-        std::vector<std::pair<std::size_t, std::size_t>> merges;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (used[i])
-                continue;
-            double best = 1e50;
-            std::size_t h = n;
-            for (std::size_t j = 1; j < n; ++j) { // the first cluster is never a partner
-                if (j == i || used[j])
-                    continue;
-                const double v = increase(i, j);
-                if (v < best) {
-                    best = v;
-                    h = j;
-                }
-            }
-            if (!(best < 1e50))
-                continue;
-            bool mutual = true;
-            for (std::size_t k = 0; k < n && mutual; ++k)
-                if (k != i && k != h && increase(h, k) < best - 1e-30)
-                    mutual = false;
-            if (!mutual)
-                continue;
-            used[i] = true;
-            used[h] = true;
-            merges.emplace_back(i, h);
+        const double np = static_cast<double>(cl_[p].members.size());
+        const double nq = static_cast<double>(cl_[q].members.size());
+        const double w = np * nq / (np + nq);
+        const double df = w * d2;
+        const double nvar = static_cast<double>(nv_);
+        const double kappa = (nvar + 4.0) * kunit;
+        const double eta = std::sqrt(nvar) * (cl_[p].eps + cl_[q].eps) * (1.0 + 4.0 * kunit);
+        const double efast = 4.2 * kappa * df + w * eta * eta * (2.0 + 1.0 / kappa);
+        const double k = np + nq;
+        const double epq = 1.01 * k * kunit * xmax_;
+        const double g = (nvar * k + 3.0) * kunit * 1.01;
+        const double eref = (2.0 * g + 4.0 * kunit) * 1.05 * (cl_[p].wg + cl_[q].wg + df + efast) +
+                            4.0 * nvar * k * epq * epq;
+        double h = 1.1 * (efast + eref) + 1e-300;
+        float hf = std::numeric_limits<float>::infinity();
+        if (std::isfinite(df) && std::isfinite(h) && h < 1e37) {
+            hf = static_cast<float>(h);
+            if (static_cast<double>(hf) < h)
+                hf = std::nextafter(hf, std::numeric_limits<float>::infinity());
         }
-        if (merges.empty()) {
+        D_[p * n_ + q] = D_[q * n_ + p] = std::isfinite(hf) ? df : 0.0;
+        H_[p * n_ + q] = H_[q * n_ + p] = hf;
+    }
+
+    Tspan span(std::size_t p, std::size_t q) const {
+        const float h = H_[p * n_ + q];
+        if (!std::isfinite(h))
+            return {};
+        const double d = D_[p * n_ + q];
+        return {d - h, d + h, true};
+    }
+
+    std::unique_ptr<Tnode> levelloop(Tnodelist list, int32_t &error, Tclusterrun *run, int32_t &levels) {
+        if (list.empty()) {
             error = 1;
             return nullptr;
         }
-        std::vector<std::unique_ptr<Tnode>> made;
-        for (const auto &[i, h] : merges) {
-            auto node = std::make_unique<Tnode>();
-            node->level = -std::sqrt(wgss(data, nvars, colmeans, members[i], &members[h]));
-            node->nodesabove = clusters[i]->nodesabove + clusters[h]->nodesabove;
-            clusters[i]->parent = node.get();
-            clusters[h]->parent = node.get();
-            node->left = std::move(clusters[i]);
-            node->right = std::move(clusters[h]);
-            made.push_back(std::move(node));
+        // The current clusters, in order: leaves first, then merged nodes as made.
+        nodes_ = std::move(list);
+        n_ = nodes_.size();
+        cl_.assign(n_, Tcluster{});
+        for (std::size_t c = 0; c < n_; ++c)
+            tallymembers(*nodes_[c], cl_[c].members);
+        xmax_ = 0.0;
+        for (const Tcluster &c : cl_)
+            for (const int32_t r : c.members)
+                for (int32_t k = 1; k <= nvars_; ++k) {
+                    const double v = data_[r][k];
+                    const double a = std::fabs(isknown(v) ? v : colmeans_[static_cast<std::size_t>(k)]);
+                    if (!(a <= xmax_))
+                        xmax_ = std::isnan(a) ? std::numeric_limits<double>::infinity() : a;
+                }
+        const double m = static_cast<double>(n_);
+        Tlevelrunner runner(threadsof(run, m * m * (nvars_ + 10.0) / 2.0));
+        mean_.assign(n_ * nv_, 0.0);
+        auto settleone = [&](int32_t c) { settle(static_cast<std::size_t>(c - 1)); };
+        runner.run(static_cast<int32_t>(n_), m * (nvars_ + 1.0), settleone);
+        D_.assign(n_ * n_, 0.0);
+        H_.assign(n_ * n_, 0.0f);
+        auto fillrow = [&](int32_t p1) {
+            const std::size_t p = static_cast<std::size_t>(p1 - 1);
+            for (std::size_t q = p + 1; q < n_; ++q)
+                pairvalue(p, q);
+        };
+        runner.run(static_cast<int32_t>(n_), m * m * (nvars_ + 10.0) / 2.0, fillrow);
+        std::vector<std::size_t> cand;
+        std::vector<char> used;
+        std::vector<std::pair<std::size_t, std::size_t>> merges;
+        while (n_ > 1) {
+            ++levels;
+            used.assign(n_, 0);
+            merges.clear();
+            for (std::size_t i = 0; i < n_; ++i) {
+                if (used[i])
+                    continue;
+                std::size_t h = n_;
+                Tspan ls;
+                bool exact = false;
+                if (!partner(i, used, cand, h, ls, exact))
+                    continue;
+                if (!mutual(i, h, ls, exact))
+                    continue;
+                used[i] = 1;
+                used[h] = 1;
+                merges.emplace_back(i, h);
+            }
+            if (merges.empty()) {
+                error = 1;
+                return nullptr;
+            }
+            merge(merges, runner);
         }
-        std::vector<std::unique_ptr<Tnode>> next;
-        for (auto &c : clusters)
-            if (c)
-                next.push_back(std::move(c));
-        for (auto &c : made)
-            next.push_back(std::move(c));
-        clusters = std::move(next);
+        return std::move(nodes_[0]);
     }
-    return std::move(clusters[0]);
+
+    // Cluster i's partner h among the unused clusters but the first: the
+    // first with the smallest increase below 1e50. ls: where that increase
+    // lies; exact: it was recomputed (ls.lo = ls.hi = the increase).
+    bool partner(std::size_t i, const std::vector<char> &used, std::vector<std::size_t> &cand, std::size_t &h,
+                 Tspan &ls, bool &exact) const {
+        double ceiling = std::numeric_limits<double>::infinity();
+        for (std::size_t j = 1; j < n_; ++j) {
+            if (j == i || used[j])
+                continue;
+            const Tspan sp = span(i, j);
+            if (sp.known && sp.hi < ceiling)
+                ceiling = sp.hi;
+        }
+        cand.clear();
+        Tspan only;
+        for (std::size_t j = 1; j < n_; ++j) {
+            if (j == i || used[j])
+                continue;
+            const Tspan sp = span(i, j);
+            if (!sp.known || (sp.lo <= ceiling && sp.lo < 1e50)) {
+                cand.push_back(j);
+                only = sp;
+            }
+        }
+        if (cand.empty())
+            return false;
+        if (cand.size() == 1 && only.known && only.hi < 1e50) {
+            h = cand[0];
+            ls = only;
+            exact = false;
+            return true;
+        }
+        double best = 1e50;
+        for (const std::size_t j : cand) {
+            const double v = increase(i, j);
+            if (v < best) {
+                best = v;
+                h = j;
+            }
+        }
+        if (!(best < 1e50))
+            return false;
+        ls = {best, best, true};
+        exact = true;
+        return true;
+    }
+
+    // No cluster k other than i and h, used or not, increases less with h
+    // than best - 1e-30.
+    bool mutual(std::size_t i, std::size_t h, const Tspan &ls, bool exact) const {
+        const double tlo = ls.lo - 1e-30;
+        const double thi = ls.hi - 1e-30;
+        std::vector<std::size_t> open;
+        for (std::size_t k = 0; k < n_; ++k) {
+            if (k == i || k == h)
+                continue;
+            const Tspan sp = span(h, k);
+            if (!sp.known) {
+                open.push_back(k);
+            } else if (sp.hi < tlo) {
+                return false;
+            } else if (sp.lo < thi) {
+                open.push_back(k);
+            }
+        }
+        if (open.empty())
+            return true;
+        const double t = (exact ? ls.lo : increase(i, h)) - 1e-30;
+        for (const std::size_t k : open)
+            if (increase(h, k) < t)
+                return false;
+        return true;
+    }
+
+    // Appends the level's nodes after the clusters that remain, in the order
+    // made, and gives them their sums of squares, means and kept increases.
+    void merge(const std::vector<std::pair<std::size_t, std::size_t>> &merges, Tlevelrunner &runner) {
+        std::vector<char> gone(n_, 0);
+        std::vector<Tcluster> made;
+        std::vector<std::unique_ptr<Tnode>> madenodes;
+        for (const auto &[i, h] : merges) {
+            Tcluster c;
+            c.members = cl_[i].members;
+            c.members.insert(c.members.end(), cl_[h].members.begin(), cl_[h].members.end());
+            auto node = std::make_unique<Tnode>();
+            node->nodesabove = nodes_[i]->nodesabove + nodes_[h]->nodesabove;
+            nodes_[i]->parent = node.get();
+            nodes_[h]->parent = node.get();
+            node->left = std::move(nodes_[i]);
+            node->right = std::move(nodes_[h]);
+            madenodes.push_back(std::move(node));
+            made.push_back(std::move(c));
+            gone[i] = gone[h] = 1;
+        }
+        std::vector<std::size_t> keep;
+        for (std::size_t c = 0; c < n_; ++c)
+            if (!gone[c])
+                keep.push_back(c);
+        const std::size_t k = keep.size();
+        const std::size_t n = k + made.size();
+        // In place, as for the linkage methods: rows of the kept clusters move
+        // to lower indices with the new stride n, smaller than n_.
+        for (std::size_t r = 0; r < k; ++r)
+            for (std::size_t c = 0; c < k; ++c) {
+                D_[r * n + c] = D_[keep[r] * n_ + keep[c]];
+                H_[r * n + c] = H_[keep[r] * n_ + keep[c]];
+            }
+        for (std::size_t r = 0; r < k; ++r) {
+            if (keep[r] == r)
+                continue;
+            cl_[r] = std::move(cl_[keep[r]]);
+            nodes_[r] = std::move(nodes_[keep[r]]);
+            std::copy_n(mean_.data() + keep[r] * nv_, nv_, mean_.data() + r * nv_);
+        }
+        cl_.resize(n);
+        nodes_.resize(n);
+        for (std::size_t t = 0; t < made.size(); ++t) {
+            cl_[k + t] = std::move(made[t]);
+            nodes_[k + t] = std::move(madenodes[t]);
+        }
+        n_ = n;
+        const double nm = static_cast<double>(made.size());
+        const double nn = static_cast<double>(n);
+        auto settleone = [&](int32_t t) {
+            const std::size_t c = k + static_cast<std::size_t>(t - 1);
+            settle(c);
+            nodes_[c]->level = -std::sqrt(cl_[c].wg);
+        };
+        runner.run(static_cast<int32_t>(made.size()), nm * nn * 4.0, settleone);
+        // Each new cluster pairs with the kept ones and the new ones before
+        // it, so every pair is written by one call.
+        auto fillrow = [&](int32_t t) {
+            const std::size_t p = k + static_cast<std::size_t>(t - 1);
+            for (std::size_t q = 0; q < p; ++q)
+                pairvalue(p, q);
+        };
+        runner.run(static_cast<int32_t>(made.size()), nm * nn * (nvars_ + 10.0), fillrow);
+    }
+
+    const TarrayDD &data_;
+    int32_t nvars_;
+    const std::vector<double> &colmeans_;
+    std::size_t nv_;
+    std::size_t n_ = 0;
+    Tnodelist nodes_;
+    std::vector<Tcluster> cl_;
+    std::vector<double> mean_; // column means, nvars per cluster
+    std::vector<double> D_;
+    std::vector<float> H_;
+    double xmax_ = 0.0; // largest |value| in the data, infinite if any is not finite
+};
+
+} // namespace
+
+std::unique_ptr<Tnode> pairgroup3(const TarrayDD &s, Tnodelist list, Tclusterconstraint constraint, int32_t &error,
+                                  Tclusterrun *run) {
+    return Tlinkagerun(s, list, constraint, true).cluster(error, run);
+}
+
+std::unique_ptr<Tnode> singlelink(const TarrayDD &s, Tnodelist list, Tclusterconstraint constraint, int32_t &error,
+                                  Tclusterrun *run) {
+    return Tlinkagerun(s, list, constraint, false).cluster(error, run);
+}
+
+std::unique_ptr<Tnode> ward(const TarrayDD &data, Tnodelist list, int32_t nvars, const std::vector<double> &colmeans,
+                            int32_t &error, Tclusterrun *run) {
+    return Twardrun(data, nvars, colmeans).cluster(std::move(list), error, run);
 }
 
 void set_tree_ordpos(Tnode &node) {
