@@ -129,18 +129,56 @@ class Tlinkagerun {
     // Bounds of linkage(x, y) as recomputation would give it. The updated
     // and the sequential sum of k terms are each within gamma(k - 1) * sum|s|
     // of the exact sum (any order of k - 1 additions is), and sum|s| <= k *
-    // smax; the two divisions by k add a rounding each.
-    Tspan span(std::size_t x, std::size_t y) const {
-        const double v = C_[y * n_ + x];
+    // smax; the two divisions by k add a rounding each. gamma(k) <= 1.0001 k u
+    // while k u <= 1e-4.
+    Tspan spanof(double v, double k) const {
         if (!average_)
             return {v, v, true};
-        const double k = size_[x] * size_[y];
         const double f = v / k;
-        const double gamma = k * kunit / (1.0 - k * kunit);
-        const double e = 1.01 * (2.0 * gamma * smax_ + 5.0 * kunit * std::fabs(f)) + 1e-300;
-        if (!(k >= 1.0) || k * kunit > 1e-3 || !std::isfinite(f) || !std::isfinite(e))
+        const double e = ebyk_ * k + 5.05 * kunit * std::fabs(f) + 1e-300;
+        if (!(k >= 1.0) || k > 1e-4 / kunit || !std::isfinite(f) || !std::isfinite(e))
             return {};
         return {f - e, f + e, true};
+    }
+    Tspan span(std::size_t x, std::size_t y) const { return spanof(C_[y * n_ + x], size_[x] * size_[y]); }
+
+    // Of row y (the positions x admissible with y): the largest lower bound,
+    // the largest upper bound and its position, and the second largest upper
+    // bound. A position whose value cannot be bounded counts as -inf / +inf.
+    struct Trowtop {
+        double floor = -std::numeric_limits<double>::infinity();
+        double hi1 = -std::numeric_limits<double>::infinity();
+        double hi2 = -std::numeric_limits<double>::infinity();
+        long p1 = -1;
+    };
+
+    void summarize(std::size_t y) {
+        Trowtop t;
+        const double inf = std::numeric_limits<double>::infinity();
+        auto take = [&](std::size_t p, const Tspan &sp) {
+            const double lo = sp.known ? sp.lo : -inf;
+            const double hi = sp.known ? sp.hi : inf;
+            if (lo > t.floor)
+                t.floor = lo;
+            if (hi > t.hi1 || t.p1 < 0) {
+                t.hi2 = t.hi1;
+                t.hi1 = hi;
+                t.p1 = static_cast<long>(p);
+            } else if (hi > t.hi2) {
+                t.hi2 = hi;
+            }
+            return true;
+        };
+        const double *row = &C_[y * n_];
+        const double sy = size_[y];
+        if (constraint_ == Tclusterconstraint::none) {
+            for (std::size_t p = 0; p < n_; ++p)
+                if (p != y)
+                    take(p, spanof(row[p], size_[p] * sy));
+        } else {
+            admissibles(y, [&](std::size_t p) { return take(p, spanof(row[p], size_[p] * sy)); });
+        }
+        top_[y] = t;
     }
 
     bool admissible(std::size_t p, std::size_t q) const {
@@ -175,35 +213,30 @@ class Tlinkagerun {
     // positions are already paired at the level).
     Tchoice choose(std::size_t j, std::vector<std::size_t> &cand) const {
         Tchoice out;
+        const Trowtop &tj = top_[j];
+        if (tj.p1 < 0)
+            return out; // no admissible position
         // Best partner: the first position with the largest linkage above
         // -1e20. Positions whose bound lies wholly below another's cannot
-        // be it; among the rest the values are recomputed unless only one
-        // is left.
-        double floor = -std::numeric_limits<double>::infinity();
-        admissibles(j, [&](std::size_t p) {
-            const Tspan sp = span(p, j);
-            if (sp.known && sp.lo > floor)
-                floor = sp.lo;
-            return true;
-        });
-        cand.clear();
-        Tspan only;
-        admissibles(j, [&](std::size_t p) {
-            const Tspan sp = span(p, j);
-            if (!sp.known || (sp.hi >= floor && sp.hi > -1e20)) {
-                cand.push_back(p);
-                only = sp;
-            }
-            return true;
-        });
-        if (cand.empty())
-            return out;
+        // be it; when more than one is left their values are recomputed.
         std::size_t b = n_;
         double c = -1e20;
         bool cexact = false;
-        if (cand.size() == 1 && only.known && only.lo > -1e20) {
-            b = cand[0];
-        } else {
+        Tspan cs;
+        if (std::isfinite(tj.hi1) && tj.hi2 < tj.floor) {
+            // every other upper bound lies below p1's lower bound
+            cs = span(static_cast<std::size_t>(tj.p1), j);
+            if (cs.lo > -1e20)
+                b = static_cast<std::size_t>(tj.p1);
+        }
+        if (b == n_) {
+            cand.clear();
+            admissibles(j, [&](std::size_t p) {
+                const Tspan sp = span(p, j);
+                if (!sp.known || (sp.hi >= tj.floor && sp.hi > -1e20))
+                    cand.push_back(p);
+                return true;
+            });
             for (const std::size_t p : cand) {
                 const double v = linkage(p, j);
                 if (v > c) {
@@ -211,16 +244,23 @@ class Tlinkagerun {
                     b = p;
                 }
             }
-            cexact = true;
             if (b == n_)
                 return out;
+            cexact = true;
+            cs = {c, c, true};
         }
         out.partner = static_cast<long>(b);
         // Mutual test: no position admissible for b other than b and j links
-        // to b above c + 1e-10.
-        Tspan cs = cexact ? Tspan{c, c, true} : span(b, j);
-        double tlo = cs.lo + kmutualtolerance;
-        double thi = cs.hi + kmutualtolerance;
+        // to b above c + 1e-10. Nothing can when the largest upper bound of
+        // b's row, j's left out, is not above the threshold's lower bound.
+        const double tlo = cs.lo + kmutualtolerance;
+        const double thi = cs.hi + kmutualtolerance;
+        const Trowtop &tb = top_[b];
+        const double others = tb.p1 == static_cast<long>(j) ? tb.hi2 : tb.hi1;
+        if (others <= tlo) {
+            out.mutual = true;
+            return out;
+        }
         cand.clear();
         bool broken = false;
         admissibles(b, [&](std::size_t p) {
@@ -274,9 +314,20 @@ class Tlinkagerun {
                 if (!(a <= smax_))
                     smax_ = std::isnan(a) ? std::numeric_limits<double>::infinity() : a;
             }
+        ebyk_ = 1.01 * 2.0 * 1.0001 * kunit * smax_;
         C_.assign(n_ * n_, 0.0);
+        const bool allleaves =
+            std::all_of(l_.begin(), l_.end(), [](const std::unique_ptr<Tnode> &x) { return x->leaflist.size() == 1; });
         auto fill = [&](int32_t y1) {
             const std::size_t y = static_cast<std::size_t>(y1 - 1);
+            if (allleaves) {
+                const int32_t iy = l_[y]->leaflist[0];
+                for (std::size_t x = 0; x < n_; ++x) {
+                    const double v = s_[l_[x]->leaflist[0]][iy];
+                    C_[y * n_ + x] = average_ || v > -1e20 ? v : -1e20;
+                }
+                return;
+            }
             for (std::size_t x = 0; x < n_; ++x)
                 C_[y * n_ + x] = average_ ? linksum(*l_[x], *l_[y], s_) : lcmat(*l_[x], *l_[y], s_);
         };
@@ -288,11 +339,14 @@ class Tlinkagerun {
             const double work = constraint_ == Tclusterconstraint::stratigraphic ? 8.0 * n_ : 4.0 * n_ * n_;
             choice.assign(n_, Tchoice{});
             scratch.resize(n_);
+            top_.assign(n_, Trowtop{});
+            auto summary = [&](int32_t y1) { summarize(static_cast<std::size_t>(y1 - 1)); };
+            runner.run(static_cast<int32_t>(n_), work, summary);
             auto decide = [&](int32_t j1) {
                 const std::size_t j = static_cast<std::size_t>(j1);
                 choice[j] = choose(j, scratch[j]);
             };
-            runner.run(static_cast<int32_t>(n_ - 1), work, decide);
+            runner.run(static_cast<int32_t>(n_ - 1), 50.0 * n_, decide);
             // pair[j] > 0: j initiates with position pair[j] - 1; < 0: j is
             // taken as a partner; 0: free. The first position never
             // initiates but can be a partner.
@@ -344,33 +398,39 @@ class Tlinkagerun {
             node->left = std::move(l_[j]);
             node->right = std::move(l_[b]);
             l_[j] = std::move(node);
+            // The initiator's row takes the partner's; the columns follow
+            // when the positions close up.
             double *cj = &C_[j * n_];
             const double *cb = &C_[b * n_];
-            for (std::size_t p = 0; p < n_; ++p) {
-                if (average_) {
-                    cj[p] += cb[p];
-                    C_[p * n_ + j] += C_[p * n_ + b];
-                } else {
-                    cj[p] = cb[p] > cj[p] ? cb[p] : cj[p];
-                    const double v = C_[p * n_ + b];
-                    if (v > C_[p * n_ + j])
-                        C_[p * n_ + j] = v;
-                }
-            }
+            for (std::size_t p = 0; p < n_; ++p)
+                cj[p] = average_ ? cj[p] + cb[p] : (cb[p] > cj[p] ? cb[p] : cj[p]);
             size_[j] += size_[b];
             group_[j] = l_[j]->group;
         }
         std::vector<std::size_t> keep;
+        std::vector<long> fold; // per kept position: the partner whose column joins it, or -1
         for (std::size_t j = 0; j < n_; ++j)
-            if (pair[j] >= 0)
+            if (pair[j] >= 0) {
                 keep.push_back(j);
+                fold.push_back(pair[j] > 0 ? pair[j] - 1 : -1);
+            }
         const std::size_t k = keep.size();
-        // In place: the new index r * k + c never exceeds the old one, and
-        // writes go in increasing order, so nothing is read after it is
-        // overwritten.
-        for (std::size_t r = 0; r < k; ++r)
-            for (std::size_t c = 0; c < k; ++c)
-                C_[r * k + c] = C_[keep[r] * n_ + keep[c]];
+        // Row by row in place, each old row read whole before the new one is
+        // written: the new row r starts at r * k, below the old row's start
+        // and past the end of every earlier new row.
+        std::vector<double> row(k);
+        for (std::size_t r = 0; r < k; ++r) {
+            const double *old = &C_[keep[r] * n_];
+            for (std::size_t c = 0; c < k; ++c) {
+                double v = old[keep[c]];
+                if (fold[c] >= 0) {
+                    const double w = old[fold[c]];
+                    v = average_ ? v + w : (w > v ? w : v);
+                }
+                row[c] = v;
+            }
+            std::copy(row.begin(), row.end(), C_.begin() + static_cast<std::ptrdiff_t>(r * k));
+        }
         for (std::size_t r = 0; r < k; ++r) {
             if (keep[r] == r)
                 continue;
@@ -391,6 +451,8 @@ class Tlinkagerun {
     std::vector<double> size_;
     std::vector<int32_t> group_;
     double smax_ = 0.0; // largest |s| over the leaves, infinite if any is not finite
+    double ebyk_ = 0.0; // the part of a span's half-width that grows with k
+    std::vector<Trowtop> top_;
 };
 
 void tallymembers(const Tnode &node, std::vector<int32_t> &members) {
