@@ -62,7 +62,7 @@ class Tlevelrunner {
     // work: elementary operations of the whole loop; small loops stay on
     // the calling thread.
     template <class Body> void run(int32_t n, double work, Body body) {
-        if (team_ && work > 2.0e4) {
+        if (team_ && work > 1.0e6) {
             team_->run(n, body);
             return;
         }
@@ -142,9 +142,13 @@ class Tlinkagerun {
     }
     Tspan span(std::size_t x, std::size_t y) const { return spanof(C_[y * n_ + x], size_[x] * size_[y]); }
 
-    // Of row y (the positions x admissible with y): the largest lower bound,
-    // the largest upper bound and its position, and the second largest upper
-    // bound. A position whose value cannot be bounded counts as -inf / +inf.
+    // Of row y (the positions x admissible with y): an upper bound on every
+    // linkage's upper bound (hi1), one on every upper bound but p1's (hi2),
+    // p1 being the position of the largest kept average, and p1's lower
+    // bound (floor). The kept averages here are v * (1 / size_x) * (1 /
+    // size_y), four roundings from v / k, so a span's upper end lies at most
+    // ebyk * k_max + 12.5 u |f|_max above them. Any value that is not
+    // finite leaves the row without a summary (hi1 = +inf).
     struct Trowtop {
         double floor = -std::numeric_limits<double>::infinity();
         double hi1 = -std::numeric_limits<double>::infinity();
@@ -155,28 +159,46 @@ class Tlinkagerun {
     void summarize(std::size_t y) {
         Trowtop t;
         const double inf = std::numeric_limits<double>::infinity();
-        auto take = [&](std::size_t p, const Tspan &sp) {
-            const double lo = sp.known ? sp.lo : -inf;
-            const double hi = sp.known ? sp.hi : inf;
-            if (lo > t.floor)
-                t.floor = lo;
-            if (hi > t.hi1 || t.p1 < 0) {
-                t.hi2 = t.hi1;
-                t.hi1 = hi;
+        const double *row = &C_[y * n_];
+        const double ry = rsize_[y];
+        double f1 = -inf;
+        double f2 = -inf;
+        double fabsmax = 0.0;
+        double sizemax = 0.0;
+        bool open = false; // a value that is not finite
+        auto take = [&](std::size_t p) {
+            const double f = average_ ? row[p] * rsize_[p] * ry : row[p];
+            if (!std::isfinite(f) || !std::isfinite(rsize_[p]))
+                open = true;
+            if (f > f1 || t.p1 < 0) {
+                f2 = f1;
+                f1 = f;
                 t.p1 = static_cast<long>(p);
-            } else if (hi > t.hi2) {
-                t.hi2 = hi;
+            } else if (f > f2) {
+                f2 = f;
             }
+            fabsmax = std::max(fabsmax, std::fabs(f));
+            sizemax = std::max(sizemax, size_[p]);
             return true;
         };
-        const double *row = &C_[y * n_];
-        const double sy = size_[y];
         if (constraint_ == Tclusterconstraint::none) {
             for (std::size_t p = 0; p < n_; ++p)
                 if (p != y)
-                    take(p, spanof(row[p], size_[p] * sy));
+                    take(p);
         } else {
-            admissibles(y, [&](std::size_t p) { return take(p, spanof(row[p], size_[p] * sy)); });
+            admissibles(y, take);
+        }
+        if (t.p1 >= 0) {
+            const Tspan sp = span(static_cast<std::size_t>(t.p1), y);
+            const double e = average_ ? ebyk_ * sizemax * size_[y] + 12.5 * kunit * fabsmax + 1e-300 : 0.0;
+            if (open || !sp.known || !std::isfinite(e) || !(sizemax * size_[y] <= 1e-4 / kunit)) {
+                t.hi1 = t.hi2 = inf;
+                t.floor = -inf;
+            } else {
+                t.floor = sp.lo;
+                t.hi1 = std::max(f1 + e, sp.hi);
+                t.hi2 = f2 + e;
+            }
         }
         top_[y] = t;
     }
@@ -300,6 +322,7 @@ class Tlinkagerun {
         const double m = static_cast<double>(n_);
         Tlevelrunner runner(threadsof(run, 4.0 * m * m));
         size_.resize(n_);
+        rsize_.resize(n_);
         group_.resize(n_);
         smax_ = 0.0;
         std::vector<int32_t> rows;
@@ -340,6 +363,8 @@ class Tlinkagerun {
             choice.assign(n_, Tchoice{});
             scratch.resize(n_);
             top_.assign(n_, Trowtop{});
+            for (std::size_t x = 0; x < n_; ++x)
+                rsize_[x] = 1.0 / size_[x];
             auto summary = [&](int32_t y1) { summarize(static_cast<std::size_t>(y1 - 1)); };
             runner.run(static_cast<int32_t>(n_), work, summary);
             auto decide = [&](int32_t j1) {
@@ -408,28 +433,27 @@ class Tlinkagerun {
             group_[j] = l_[j]->group;
         }
         std::vector<std::size_t> keep;
-        std::vector<long> fold; // per kept position: the partner whose column joins it, or -1
-        for (std::size_t j = 0; j < n_; ++j)
-            if (pair[j] >= 0) {
+        std::vector<std::pair<std::size_t, std::size_t>> folds; // initiator, partner
+        for (std::size_t j = 0; j < n_; ++j) {
+            if (pair[j] >= 0)
                 keep.push_back(j);
-                fold.push_back(pair[j] > 0 ? pair[j] - 1 : -1);
-            }
+            if (pair[j] > 0)
+                folds.emplace_back(j, static_cast<std::size_t>(pair[j] - 1));
+        }
         const std::size_t k = keep.size();
-        // Row by row in place, each old row read whole before the new one is
-        // written: the new row r starts at r * k, below the old row's start
-        // and past the end of every earlier new row.
-        std::vector<double> row(k);
+        // Row by row, in place: each old row first takes its partners'
+        // columns into its initiators' (a partner's column is dropped, so
+        // nothing reads it changed), then its kept columns move down to the
+        // new row r at r * k. The new index r * k + c never exceeds the old
+        // keep[r] * n_ + keep[c], and writes go in increasing order, so
+        // nothing is read after it is overwritten.
         for (std::size_t r = 0; r < k; ++r) {
-            const double *old = &C_[keep[r] * n_];
-            for (std::size_t c = 0; c < k; ++c) {
-                double v = old[keep[c]];
-                if (fold[c] >= 0) {
-                    const double w = old[fold[c]];
-                    v = average_ ? v + w : (w > v ? w : v);
-                }
-                row[c] = v;
-            }
-            std::copy(row.begin(), row.end(), C_.begin() + static_cast<std::ptrdiff_t>(r * k));
+            double *old = &C_[keep[r] * n_];
+            for (const auto &[j, b] : folds)
+                old[j] = average_ ? old[j] + old[b] : (old[b] > old[j] ? old[b] : old[j]);
+            double *row = &C_[r * k];
+            for (std::size_t c = 0; c < k; ++c)
+                row[c] = old[keep[c]];
         }
         for (std::size_t r = 0; r < k; ++r) {
             if (keep[r] == r)
@@ -449,6 +473,7 @@ class Tlinkagerun {
     std::size_t n_ = 0;
     std::vector<double> C_;
     std::vector<double> size_;
+    std::vector<double> rsize_; // 1 / size_, per level
     std::vector<int32_t> group_;
     double smax_ = 0.0; // largest |s| over the leaves, infinite if any is not finite
     double ebyk_ = 0.0; // the part of a span's half-width that grows with k
@@ -541,36 +566,65 @@ class Twardrun {
     // eta^2 / kappa). The recomputed one, a sum of nvars * k squares less
     // two such sums, lies within (2G + 4u)(wg_p + wg_q + increase) of the
     // exact one, plus what the rounded means add, k nvars eps^2 per sum.
-    void pairvalue(std::size_t p, std::size_t q) {
-        const double *a = mean_.data() + p * nv_;
-        const double *b = mean_.data() + q * nv_;
-        double d2 = 0.0;
-        for (std::size_t v = 0; v < nv_; ++v) {
-            const double d = a[v] - b[v];
-            d2 += d * d;
+    //
+    // The squares are added in four running sums (the bound holds for any
+    // order), so that they need not wait on one another.
+    static double squareddistance(const double *a, const double *b, std::size_t nv) {
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        std::size_t v = 0;
+        for (; v + 4 <= nv; v += 4) {
+            const double d0 = a[v] - b[v];
+            const double d1 = a[v + 1] - b[v + 1];
+            const double d2 = a[v + 2] - b[v + 2];
+            const double d3 = a[v + 3] - b[v + 3];
+            s0 += d0 * d0;
+            s1 += d1 * d1;
+            s2 += d2 * d2;
+            s3 += d3 * d3;
         }
+        for (; v < nv; ++v) {
+            const double d = a[v] - b[v];
+            s0 += d * d;
+        }
+        return (s0 + s1) + (s2 + s3);
+    }
+
+    // Row p over the clusters q in [from, to): each call writes only row p,
+    // and (p, q) and (q, p) come out the same.
+    void fillrow(std::size_t p, std::size_t from, std::size_t to) {
+        const double *a = mean_.data() + p * nv_;
         const double np = static_cast<double>(cl_[p].members.size());
-        const double nq = static_cast<double>(cl_[q].members.size());
-        const double w = np * nq / (np + nq);
-        const double df = w * d2;
         const double nvar = static_cast<double>(nv_);
         const double kappa = (nvar + 4.0) * kunit;
-        const double eta = std::sqrt(nvar) * (cl_[p].eps + cl_[q].eps) * (1.0 + 4.0 * kunit);
-        const double efast = 4.2 * kappa * df + w * eta * eta * (2.0 + 1.0 / kappa);
-        const double k = np + nq;
-        const double epq = 1.01 * k * kunit * xmax_;
-        const double g = (nvar * k + 3.0) * kunit * 1.01;
-        const double eref = (2.0 * g + 4.0 * kunit) * 1.05 * (cl_[p].wg + cl_[q].wg + df + efast) +
-                            4.0 * nvar * k * epq * epq;
-        double h = 1.1 * (efast + eref) + 1e-300;
-        float hf = std::numeric_limits<float>::infinity();
-        if (std::isfinite(df) && std::isfinite(h) && h < 1e37) {
-            hf = static_cast<float>(h);
-            if (static_cast<double>(hf) < h)
-                hf = std::nextafter(hf, std::numeric_limits<float>::infinity());
+        const double etaby = std::sqrt(nvar) * (1.0 + 4.0 * kunit);
+        const double etafactor = 2.0 + 1.0 / kappa;
+        double *drow = D_.data() + p * n_;
+        float *hrow = H_.data() + p * n_;
+        for (std::size_t q = from; q < to; ++q) {
+            if (q == p)
+                continue;
+            const double d2 = squareddistance(a, mean_.data() + q * nv_, nv_);
+            const double nq = static_cast<double>(cl_[q].members.size());
+            const double w = np * nq / (np + nq);
+            const double df = w * d2;
+            const double eta = etaby * (cl_[p].eps + cl_[q].eps);
+            const double efast = 4.2 * kappa * df + w * eta * eta * etafactor;
+            const double k = np + nq;
+            const double epq = 1.01 * k * kunit * xmax_;
+            const double g = (nvar * k + 3.0) * kunit * 1.01;
+            const double eref =
+                (2.0 * g + 4.0 * kunit) * 1.05 * (cl_[p].wg + cl_[q].wg + df + efast) + 4.0 * nvar * k * epq * epq;
+            // Stored as a float a little wider than h: the conversion's
+            // relative error is below 2^-24.
+            const double h = 1.1 * (efast + eref) * (1.0 + 1e-6) + 1e-30;
+            if (std::isfinite(df) && h < 1e37) {
+                drow[q] = df;
+                hrow[q] = static_cast<float>(h);
+            } else {
+                drow[q] = 0.0;
+                hrow[q] = std::numeric_limits<float>::infinity();
+            }
         }
-        D_[p * n_ + q] = D_[q * n_ + p] = std::isfinite(hf) ? df : 0.0;
-        H_[p * n_ + q] = H_[q * n_ + p] = hf;
     }
 
     Tspan span(std::size_t p, std::size_t q) const {
@@ -608,12 +662,26 @@ class Twardrun {
         runner.run(static_cast<int32_t>(n_), m * (nvars_ + 1.0), settleone);
         D_.assign(n_ * n_, 0.0);
         H_.assign(n_ * n_, 0.0f);
-        auto fillrow = [&](int32_t p1) {
+        // The upper triangle, then its mirror in blocks (the values of (p, q)
+        // and (q, p) are the same).
+        auto fillupper = [&](int32_t p1) {
             const std::size_t p = static_cast<std::size_t>(p1 - 1);
-            for (std::size_t q = p + 1; q < n_; ++q)
-                pairvalue(p, q);
+            fillrow(p, p + 1, n_);
         };
-        runner.run(static_cast<int32_t>(n_), m * m * (nvars_ + 10.0) / 2.0, fillrow);
+        runner.run(static_cast<int32_t>(n_), m * m * (nvars_ + 10.0) / 2.0, fillupper);
+        constexpr std::size_t kblock = 64;
+        const std::size_t blocks = (n_ + kblock - 1) / kblock;
+        auto mirror = [&](int32_t b1) {
+            const std::size_t r0 = static_cast<std::size_t>(b1 - 1) * kblock;
+            const std::size_t r1 = std::min(n_, r0 + kblock);
+            for (std::size_t c0 = 0; c0 < r1; c0 += kblock)
+                for (std::size_t r = r0; r < r1; ++r)
+                    for (std::size_t c = c0; c < std::min(r, c0 + kblock); ++c) {
+                        D_[r * n_ + c] = D_[c * n_ + r];
+                        H_[r * n_ + c] = H_[c * n_ + r];
+                    }
+        };
+        runner.run(static_cast<int32_t>(blocks), m * m, mirror);
         std::vector<std::size_t> cand;
         std::vector<char> used;
         std::vector<std::pair<std::size_t, std::size_t>> merges;
@@ -621,13 +689,16 @@ class Twardrun {
             ++levels;
             used.assign(n_, 0);
             merges.clear();
+            shortlist_.assign(n_, Tshortlist{});
+            auto listone = [&](int32_t i1) { makeshortlist(static_cast<std::size_t>(i1 - 1)); };
+            runner.run(static_cast<int32_t>(n_), static_cast<double>(n_) * static_cast<double>(n_), listone);
             for (std::size_t i = 0; i < n_; ++i) {
                 if (used[i])
                     continue;
                 std::size_t h = n_;
                 Tspan ls;
                 bool exact = false;
-                if (!partner(i, used, cand, h, ls, exact))
+                if (!quickpartner(i, used, h, ls) && !partner(i, used, cand, h, ls, exact))
                     continue;
                 if (!mutual(i, h, ls, exact))
                     continue;
@@ -642,6 +713,78 @@ class Twardrun {
             merge(merges, runner);
         }
         return std::move(nodes_[0]);
+    }
+
+    // Of row i, over the clusters j >= 1 but i: the kshort smallest upper
+    // bounds and the kshort smallest lower bounds, each with its cluster,
+    // in increasing order. A pair whose value cannot be bounded counts as
+    // [-inf, +inf].
+    static constexpr int32_t kshort = 4;
+    struct Tshortlist {
+        std::pair<double, std::size_t> hi[kshort];
+        std::pair<double, std::size_t> lo[kshort];
+        int32_t count = 0;
+    };
+
+    static void insertsmall(std::pair<double, std::size_t> *list, int32_t count, double v, std::size_t j) {
+        // count: entries before this one (at most kshort)
+        int32_t t = count < kshort ? count : kshort - 1;
+        if (count >= kshort && !(v < list[kshort - 1].first))
+            return;
+        while (t > 0 && v < list[t - 1].first) {
+            list[t] = list[t - 1];
+            --t;
+        }
+        list[t] = {v, j};
+    }
+
+    void makeshortlist(std::size_t i) {
+        Tshortlist sl;
+        const double inf = std::numeric_limits<double>::infinity();
+        int32_t seen = 0;
+        for (std::size_t j = 1; j < n_; ++j) {
+            if (j == i)
+                continue;
+            const Tspan sp = span(i, j);
+            insertsmall(sl.hi, seen, sp.known ? sp.hi : inf, j);
+            insertsmall(sl.lo, seen, sp.known ? sp.lo : -inf, j);
+            ++seen;
+        }
+        sl.count = std::min(seen, kshort);
+        shortlist_[i] = sl;
+    }
+
+    // The partner from the short list, when it settles it without a
+    // recomputation: the first unused cluster by upper bound (all with
+    // smaller upper bounds are used) is the only unused one whose lower
+    // bound does not exceed that upper bound.
+    bool quickpartner(std::size_t i, const std::vector<char> &used, std::size_t &h, Tspan &ls) const {
+        const Tshortlist &sl = shortlist_[i];
+        std::size_t first = n_;
+        double ceiling = 0.0;
+        for (int32_t t = 0; t < sl.count; ++t)
+            if (!used[sl.hi[t].second]) {
+                first = sl.hi[t].second;
+                ceiling = sl.hi[t].first;
+                break;
+            }
+        if (first == n_ || !(ceiling < 1e50))
+            return false;
+        bool closed = false; // met an unused lower bound above the ceiling
+        for (int32_t t = 0; t < sl.count; ++t) {
+            const auto &[lo, j] = sl.lo[t];
+            if (lo > ceiling) {
+                closed = true;
+                break;
+            }
+            if (j != first && !used[j])
+                return false;
+        }
+        if (!closed && sl.count == kshort)
+            return false; // the list ends before the bounds pass the ceiling
+        h = first;
+        ls = span(i, first);
+        return true;
     }
 
     // Cluster i's partner h among the unused clusters but the first: the
@@ -696,6 +839,23 @@ class Twardrun {
     bool mutual(std::size_t i, std::size_t h, const Tspan &ls, bool exact) const {
         const double tlo = ls.lo - 1e-30;
         const double thi = ls.hi - 1e-30;
+        // Nothing can when the smallest lower bound of h's row, i left out,
+        // is not below the threshold's upper bound.
+        const Tshortlist &sl = shortlist_[h];
+        double lowest = std::numeric_limits<double>::infinity();
+        bool whole = sl.count < kshort; // the list holds the whole row (but cluster 0)
+        for (int32_t t = 0; t < sl.count; ++t)
+            if (sl.lo[t].second != i) {
+                lowest = sl.lo[t].first;
+                whole = true;
+                break;
+            }
+        if (i != 0 && h != 0) {
+            const Tspan sp = span(h, 0);
+            lowest = std::min(lowest, sp.known ? sp.lo : -std::numeric_limits<double>::infinity());
+        }
+        if (whole && lowest >= thi)
+            return true;
         std::vector<std::size_t> open;
         for (std::size_t k = 0; k < n_; ++k) {
             if (k == i || k == h)
@@ -773,14 +933,13 @@ class Twardrun {
             nodes_[c]->level = -std::sqrt(cl_[c].wg);
         };
         runner.run(static_cast<int32_t>(made.size()), nm * nn * 4.0, settleone);
-        // Each new cluster pairs with the kept ones and the new ones before
-        // it, so every pair is written by one call.
-        auto fillrow = [&](int32_t t) {
-            const std::size_t p = k + static_cast<std::size_t>(t - 1);
-            for (std::size_t q = 0; q < p; ++q)
-                pairvalue(p, q);
+        // A kept cluster's row gains the new columns, a new cluster's row
+        // is filled whole.
+        auto fillnew = [&](int32_t r1) {
+            const std::size_t r = static_cast<std::size_t>(r1 - 1);
+            fillrow(r, r < k ? k : 0, n_);
         };
-        runner.run(static_cast<int32_t>(made.size()), nm * nn * (nvars_ + 10.0), fillrow);
+        runner.run(static_cast<int32_t>(n_), 2.0 * nm * nn * (nvars_ + 10.0), fillnew);
     }
 
     const TarrayDD &data_;
@@ -793,6 +952,7 @@ class Twardrun {
     std::vector<double> mean_; // column means, nvars per cluster
     std::vector<double> D_;
     std::vector<float> H_;
+    std::vector<Tshortlist> shortlist_;
     double xmax_ = 0.0; // largest |value| in the data, infinite if any is not finite
 };
 
