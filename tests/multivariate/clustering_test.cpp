@@ -473,23 +473,33 @@ TEST(Clustering, KeptLinkagesGiveTheRecomputedTreesOnTiedRandomData) {
 }
 
 // The same trees on one thread and on several, at a size where the levels
-// are spread over the team.
+// are spread over the team: tied integers, and values with one decimal (few
+// ties, so most decisions come from the kept values without recomputation).
 TEST(Clustering, KeptLinkagesGiveTheSameTreesOnAnyNumberOfThreads) {
     std::mt19937_64 gen(7);
-    const int32_t n = 300;
-    const int32_t m = 3;
-    TarrayDD data(n + 1, m + 1);
-    for (int32_t i = 1; i <= n; ++i)
-        for (int32_t k = 1; k <= m; ++k)
-            data[i][k] = static_cast<double>(gen() % 5);
-    TarrayDD s;
-    int32_t error = 0;
-    similarityindex(0, data, s, n, m, error);
-    ASSERT_EQ(error, 0);
-    for (const int threads : {1, 4})
-        for (const Tmethod method : {Tmethod::average, Tmethod::single, Tmethod::ward})
-            expectsameclustering(method, s, data, m, n, std::vector<double>(m + 1, 0.0), Tclusterconstraint::none,
-                                 {}, threads, "threads " + std::to_string(threads));
+    for (const bool decimals : {false, true}) {
+        const int32_t n = decimals ? 320 : 300;
+        const int32_t m = decimals ? 6 : 3;
+        TarrayDD data(n + 1, m + 1);
+        for (int32_t i = 1; i <= n; ++i)
+            for (int32_t k = 1; k <= m; ++k)
+                data[i][k] = decimals ? static_cast<double>(gen() % 1000) / 10.0 : static_cast<double>(gen() % 5);
+        for (const int32_t position : {0, 4}) {
+            TarrayDD s;
+            int32_t error = 0;
+            similarityindex(position, data, s, n, m, error);
+            ASSERT_EQ(error, 0);
+            for (const int threads : {1, 4})
+                for (const Tmethod method : {Tmethod::average, Tmethod::single, Tmethod::ward}) {
+                    if (method == Tmethod::ward && position != 0)
+                        continue;
+                    expectsameclustering(method, s, data, m, n, std::vector<double>(m + 1, 0.0),
+                                         Tclusterconstraint::none, {}, threads,
+                                         "decimals " + std::to_string(decimals) + " measure " +
+                                             std::to_string(position) + " threads " + std::to_string(threads));
+                }
+        }
+    }
 }
 
 } // namespace
