@@ -4,7 +4,8 @@
 // updated at each merge, so a level costs about n^2 for n current clusters.
 // levels: the merging levels of the run (not the tree's depth).
 // Anchor: R hclust(vegdist(X), "average") and hclust(dist(X), "ward.D2").
-// peak_MB is the process's peak resident size (one benchmark per process).
+// peak_MB is the process's peak resident size (one benchmark per process);
+// CPU is the whole process's, every thread's.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -62,7 +63,7 @@ void BM_pairgroup_braycurtis(benchmark::State &state) {
     state.counters["levels"] = levels;
     peak(state);
 }
-BENCHMARK(BM_pairgroup_braycurtis)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_pairgroup_braycurtis)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
 
 void BM_ward_euclidean(benchmark::State &state) {
     const int M = static_cast<int>(state.range(0));
@@ -80,6 +81,6 @@ void BM_ward_euclidean(benchmark::State &state) {
     state.counters["levels"] = levels;
     peak(state);
 }
-BENCHMARK(BM_ward_euclidean)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ward_euclidean)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
 
 } // namespace

@@ -117,13 +117,18 @@ class Tlinkagerun {
     }
 
   private:
+    // Clusters live in slots (l_, C_ and the per-slot vectors); the current
+    // positions are the live slots in increasing order (pos_), so slot order
+    // is position order. A merged pair takes its initiator's slot; the
+    // partner's slot dies. The slots close up only when fewer than half are
+    // live, so a level costs about n times the number of new clusters.
     struct Tchoice {
-        long partner = -1; // best partner, or -1 when none qualifies
+        long partner = -1; // best partner's slot, or -1 when none qualifies
         bool mutual = false;
     };
 
     double linkage(std::size_t x, std::size_t y) const {
-        return average_ ? pg_lcmat(*l_[x], *l_[y], s_) : C_[y * n_ + x];
+        return average_ ? pg_lcmat(*l_[x], *l_[y], s_) : C_[y * S_ + x];
     }
 
     // Bounds of linkage(x, y) as recomputation would give it. The updated
@@ -140,73 +145,12 @@ class Tlinkagerun {
             return {};
         return {f - e, f + e, true};
     }
-    Tspan span(std::size_t x, std::size_t y) const { return spanof(C_[y * n_ + x], size_[x] * size_[y]); }
-
-    // Of row y (the positions x admissible with y): an upper bound on every
-    // linkage's upper bound (hi1), one on every upper bound but p1's (hi2),
-    // p1 being the position of the largest kept average, and p1's lower
-    // bound (floor). The kept averages here are v * (1 / size_x) * (1 /
-    // size_y), four roundings from v / k, so a span's upper end lies at most
-    // ebyk * k_max + 12.5 u |f|_max above them. Any value that is not
-    // finite leaves the row without a summary (hi1 = +inf).
-    struct Trowtop {
-        double floor = -std::numeric_limits<double>::infinity();
-        double hi1 = -std::numeric_limits<double>::infinity();
-        double hi2 = -std::numeric_limits<double>::infinity();
-        long p1 = -1;
-    };
-
-    void summarize(std::size_t y) {
-        Trowtop t;
-        const double inf = std::numeric_limits<double>::infinity();
-        const double *row = &C_[y * n_];
-        const double ry = rsize_[y];
-        double f1 = -inf;
-        double f2 = -inf;
-        double fabsmax = 0.0;
-        double sizemax = 0.0;
-        bool open = false; // a value that is not finite
-        auto take = [&](std::size_t p) {
-            const double f = average_ ? row[p] * rsize_[p] * ry : row[p];
-            if (!std::isfinite(f) || !std::isfinite(rsize_[p]))
-                open = true;
-            if (f > f1 || t.p1 < 0) {
-                f2 = f1;
-                f1 = f;
-                t.p1 = static_cast<long>(p);
-            } else if (f > f2) {
-                f2 = f;
-            }
-            fabsmax = std::max(fabsmax, std::fabs(f));
-            sizemax = std::max(sizemax, size_[p]);
-            return true;
-        };
-        if (constraint_ == Tclusterconstraint::none) {
-            for (std::size_t p = 0; p < n_; ++p)
-                if (p != y)
-                    take(p);
-        } else {
-            admissibles(y, take);
-        }
-        if (t.p1 >= 0) {
-            const Tspan sp = span(static_cast<std::size_t>(t.p1), y);
-            const double e = average_ ? ebyk_ * sizemax * size_[y] + 12.5 * kunit * fabsmax + 1e-300 : 0.0;
-            if (open || !sp.known || !std::isfinite(e) || !(sizemax * size_[y] <= 1e-4 / kunit)) {
-                t.hi1 = t.hi2 = inf;
-                t.floor = -inf;
-            } else {
-                t.floor = sp.lo;
-                t.hi1 = std::max(f1 + e, sp.hi);
-                t.hi2 = f2 + e;
-            }
-        }
-        top_[y] = t;
-    }
+    Tspan span(std::size_t x, std::size_t y) const { return spanof(C_[y * S_ + x], size_[x] * size_[y]); }
 
     bool admissible(std::size_t p, std::size_t q) const {
         switch (constraint_) {
         case Tclusterconstraint::stratigraphic:
-            return p + 1 == q || q + 1 == p;
+            return posof_[p] + 1 == posof_[q] || posof_[q] + 1 == posof_[p];
         case Tclusterconstraint::groups:
             return group_[p] == group_[q];
         case Tclusterconstraint::none:
@@ -215,23 +159,154 @@ class Tlinkagerun {
         return true;
     }
 
-    // Calls visit(p) for every position p != q admissible with q, in
+    // Calls visit(p) for every live slot p != q admissible with q, in
     // position order; visit returns false to stop.
     template <class Visit> void admissibles(std::size_t q, Visit visit) const {
         if (constraint_ == Tclusterconstraint::stratigraphic) {
-            if (q > 0 && !visit(q - 1))
+            const std::size_t at = posof_[q];
+            if (at > 0 && !visit(pos_[at - 1]))
                 return;
-            if (q + 1 < n_)
-                visit(q + 1);
+            if (at + 1 < n_)
+                visit(pos_[at + 1]);
             return;
         }
-        for (std::size_t p = 0; p < n_; ++p)
+        for (const std::size_t p : pos_)
             if (p != q && admissible(p, q) && !visit(p))
                 return;
     }
 
-    // Position j's best partner and whether it is mutual, as the level loop
-    // of the recomputing procedure decides them (neither depends on which
+    // Kept averages as the row summaries read them: v * (1 / size_x) * (1 /
+    // size_y), four roundings from v / k, so a span's upper end lies at
+    // most ebyk * k_max + 12.5 u |f|_max above one.
+    double kept(const double *row, std::size_t p, double ry) const {
+        return average_ ? row[p] * rsize_[p] * ry : row[p];
+    }
+
+    // The largest kept averages of a row (its admissible slots), in
+    // decreasing order, the first `depth` of them surely the row's largest;
+    // and bounds on every |average| and cluster size the row has held.
+    static constexpr int32_t kkeep = 8;
+    struct Trowlist {
+        std::pair<double, std::size_t> e[kkeep];
+        int32_t count = 0;
+        int32_t depth = 0;
+        bool complete = false; // every admissible slot is listed
+        bool open = false;     // a value that is not finite
+        double fabsmax = 0.0;
+        double sizemax = 0.0;
+    };
+
+    static void insertlarge(Trowlist &rl, double f, std::size_t p) {
+        int32_t t;
+        if (rl.count < kkeep) {
+            t = rl.count++;
+        } else {
+            if (!(f > rl.e[kkeep - 1].first))
+                return;
+            t = kkeep - 1;
+        }
+        while (t > 0 && f > rl.e[t - 1].first) {
+            rl.e[t] = rl.e[t - 1];
+            --t;
+        }
+        rl.e[t] = {f, p};
+    }
+
+    void takeinto(Trowlist &rl, const double *row, std::size_t p, double ry) const {
+        const double f = kept(row, p, ry);
+        if (!std::isfinite(f) || !std::isfinite(rsize_[p]))
+            rl.open = true;
+        insertlarge(rl, f, p);
+        rl.fabsmax = std::max(rl.fabsmax, std::fabs(f));
+        rl.sizemax = std::max(rl.sizemax, size_[p]);
+    }
+
+    void fullrow(std::size_t y) {
+        Trowlist rl;
+        const double *row = &C_[y * S_];
+        const double ry = rsize_[y];
+        int32_t seen = 0;
+        admissibles(y, [&](std::size_t p) {
+            takeinto(rl, row, p, ry);
+            ++seen;
+            return true;
+        });
+        rl.depth = rl.count;
+        rl.complete = seen <= kkeep;
+        rows_[y] = rl;
+    }
+
+    // After a level: the row keeps its sure entries whose clusters are
+    // neither gone nor new, and takes the new clusters' values. Any slot not
+    // listed is then at most the last kept entry, so every entry at or above
+    // it is sure.
+    void updaterow(std::size_t y) {
+        const Trowlist &old = rows_[y];
+        if (full_ || constraint_ == Tclusterconstraint::stratigraphic || changed_[y] || old.open) {
+            fullrow(y);
+            return;
+        }
+        Trowlist rl;
+        rl.fabsmax = old.fabsmax;
+        rl.sizemax = old.sizemax;
+        for (int32_t t = 0; t < old.depth; ++t) {
+            const std::size_t p = old.e[t].second;
+            if (alive_[p] && !changed_[p])
+                rl.e[rl.count++] = old.e[t];
+        }
+        if (rl.count == 0) {
+            fullrow(y);
+            return;
+        }
+        const double threshold = rl.e[rl.count - 1].first;
+        const double *row = &C_[y * S_];
+        const double ry = rsize_[y];
+        for (const std::size_t p : newslots_)
+            if (p != y && admissible(p, y))
+                takeinto(rl, row, p, ry);
+        while (rl.depth < rl.count && rl.e[rl.depth].first >= threshold)
+            ++rl.depth;
+        rows_[y] = rl;
+    }
+
+    // Of row y: p1, the slot of the largest kept average; floor, p1's lower
+    // bound; hi1, a bound on every upper bound of the row; hi2, one on every
+    // upper bound but p1's. Without a usable summary hi1 = hi2 = +inf.
+    struct Trowtop {
+        double floor = -std::numeric_limits<double>::infinity();
+        double hi1 = -std::numeric_limits<double>::infinity();
+        double hi2 = -std::numeric_limits<double>::infinity();
+        long p1 = -1;
+    };
+
+    Trowtop topof(std::size_t y) const {
+        const double inf = std::numeric_limits<double>::infinity();
+        const Trowlist &rl = rows_[y];
+        Trowtop t;
+        if (rl.count == 0)
+            return t; // no admissible slot
+        t.p1 = static_cast<long>(rl.e[0].second);
+        const Tspan sp = span(rl.e[0].second, y);
+        const double e = average_ ? ebyk_ * rl.sizemax * size_[y] + 12.5 * kunit * rl.fabsmax + 1e-300 : 0.0;
+        if (rl.open || rl.depth < 1 || !sp.known || !std::isfinite(e) || !(rl.sizemax * size_[y] <= 1e-4 / kunit)) {
+            t.hi1 = t.hi2 = inf;
+            t.floor = -inf;
+            return t;
+        }
+        const double f1 = rl.e[0].first;
+        double f2 = f1; // unknown: at most the largest
+        if (rl.depth >= 2 || (rl.complete && rl.count >= 2))
+            f2 = rl.e[1].first;
+        else if (rl.complete)
+            f2 = -inf;
+        t.floor = sp.lo;
+        t.hi1 = std::max(f1 + e, sp.hi);
+        t.hi2 = f2 + e;
+        return t;
+    }
+
+    // Slot j's best partner and whether it is mutual, as the level loop of
+    // the recomputing procedure decides them (neither depends on which
     // positions are already paired at the level).
     Tchoice choose(std::size_t j, std::vector<std::size_t> &cand) const {
         Tchoice out;
@@ -241,7 +316,7 @@ class Tlinkagerun {
         // Best partner: the first position with the largest linkage above
         // -1e20. Positions whose bound lies wholly below another's cannot
         // be it; when more than one is left their values are recomputed.
-        std::size_t b = n_;
+        std::size_t b = S_;
         double c = -1e20;
         bool cexact = false;
         Tspan cs;
@@ -251,7 +326,7 @@ class Tlinkagerun {
             if (cs.lo > -1e20)
                 b = static_cast<std::size_t>(tj.p1);
         }
-        if (b == n_) {
+        if (b == S_) {
             cand.clear();
             admissibles(j, [&](std::size_t p) {
                 const Tspan sp = span(p, j);
@@ -266,7 +341,7 @@ class Tlinkagerun {
                     b = p;
                 }
             }
-            if (b == n_)
+            if (b == S_)
                 return out;
             cexact = true;
             cs = {c, c, true};
@@ -314,21 +389,27 @@ class Tlinkagerun {
     }
 
     std::unique_ptr<Tnode> levelloop(int32_t &error, Tclusterrun *run, int32_t &levels) {
-        n_ = l_.size();
+        S_ = n_ = l_.size();
         if (n_ == 0) {
             error = 1;
             return nullptr;
         }
         const double m = static_cast<double>(n_);
         Tlevelrunner runner(threadsof(run, 4.0 * m * m));
-        size_.resize(n_);
-        rsize_.resize(n_);
-        group_.resize(n_);
+        size_.resize(S_);
+        rsize_.resize(S_);
+        group_.resize(S_);
+        alive_.assign(S_, 1);
+        changed_.assign(S_, 0);
+        pos_.resize(S_);
+        posof_.resize(S_);
         smax_ = 0.0;
         std::vector<int32_t> rows;
-        for (std::size_t x = 0; x < n_; ++x) {
+        for (std::size_t x = 0; x < S_; ++x) {
             size_[x] = static_cast<double>(l_[x]->leaflist.size());
+            rsize_[x] = 1.0 / size_[x];
             group_[x] = l_[x]->group;
+            pos_[x] = posof_[x] = x;
             rows.insert(rows.end(), l_[x]->leaflist.begin(), l_[x]->leaflist.end());
         }
         for (const int32_t i : rows)
@@ -338,49 +419,71 @@ class Tlinkagerun {
                     smax_ = std::isnan(a) ? std::numeric_limits<double>::infinity() : a;
             }
         ebyk_ = 1.01 * 2.0 * 1.0001 * kunit * smax_;
-        C_.assign(n_ * n_, 0.0);
+        C_.assign(S_ * S_, 0.0);
         const bool allleaves =
             std::all_of(l_.begin(), l_.end(), [](const std::unique_ptr<Tnode> &x) { return x->leaflist.size() == 1; });
-        auto fill = [&](int32_t y1) {
-            const std::size_t y = static_cast<std::size_t>(y1 - 1);
-            if (allleaves) {
-                const int32_t iy = l_[y]->leaflist[0];
-                for (std::size_t x = 0; x < n_; ++x) {
-                    const double v = s_[l_[x]->leaflist[0]][iy];
-                    C_[y * n_ + x] = average_ || v > -1e20 ? v : -1e20;
+        if (allleaves) {
+            // C[y][x] = s[leaf x][leaf y]: a transpose, in blocks of rows
+            // and columns so that both sides stay in cache.
+            std::vector<int32_t> leaf(S_);
+            for (std::size_t x = 0; x < S_; ++x)
+                leaf[x] = l_[x]->leaflist[0];
+            constexpr std::size_t kblock = 64;
+            auto fillblock = [&](int32_t b1) {
+                const std::size_t y0 = static_cast<std::size_t>(b1 - 1) * kblock;
+                const std::size_t y1 = std::min(S_, y0 + kblock);
+                for (std::size_t x0 = 0; x0 < S_; x0 += kblock) {
+                    const std::size_t x1 = std::min(S_, x0 + kblock);
+                    for (std::size_t x = x0; x < x1; ++x) {
+                        const double *sx = &s_[leaf[x]][0];
+                        for (std::size_t y = y0; y < y1; ++y) {
+                            const double v = sx[leaf[y]];
+                            C_[y * S_ + x] = average_ || v > -1e20 ? v : -1e20;
+                        }
+                    }
                 }
-                return;
-            }
-            for (std::size_t x = 0; x < n_; ++x)
-                C_[y * n_ + x] = average_ ? linksum(*l_[x], *l_[y], s_) : lcmat(*l_[x], *l_[y], s_);
-        };
-        runner.run(static_cast<int32_t>(n_), m * m, fill);
+            };
+            runner.run(static_cast<int32_t>((S_ + kblock - 1) / kblock), m * m, fillblock);
+        } else {
+            auto fill = [&](int32_t y1) {
+                const std::size_t y = static_cast<std::size_t>(y1 - 1);
+                for (std::size_t x = 0; x < S_; ++x)
+                    C_[y * S_ + x] = average_ ? linksum(*l_[x], *l_[y], s_) : lcmat(*l_[x], *l_[y], s_);
+            };
+            runner.run(static_cast<int32_t>(S_), m * m, fill);
+        }
+        rows_.assign(S_, Trowlist{});
+        top_.assign(S_, Trowtop{});
+        full_ = true;
         std::vector<Tchoice> choice;
         std::vector<std::vector<std::size_t>> scratch;
         while (n_ > 1) {
             ++levels;
-            const double work = constraint_ == Tclusterconstraint::stratigraphic ? 8.0 * n_ : 4.0 * n_ * n_;
+            const double nn = static_cast<double>(n_);
+            const double rowwork = full_ ? nn * nn : nn * (static_cast<double>(newslots_.size()) + 8.0) * 4.0;
+            auto summary = [&](int32_t i1) {
+                const std::size_t y = pos_[static_cast<std::size_t>(i1 - 1)];
+                updaterow(y);
+                top_[y] = topof(y);
+            };
+            runner.run(static_cast<int32_t>(n_), rowwork, summary);
+            full_ = false;
             choice.assign(n_, Tchoice{});
             scratch.resize(n_);
-            top_.assign(n_, Trowtop{});
-            for (std::size_t x = 0; x < n_; ++x)
-                rsize_[x] = 1.0 / size_[x];
-            auto summary = [&](int32_t y1) { summarize(static_cast<std::size_t>(y1 - 1)); };
-            runner.run(static_cast<int32_t>(n_), work, summary);
             auto decide = [&](int32_t j1) {
                 const std::size_t j = static_cast<std::size_t>(j1);
-                choice[j] = choose(j, scratch[j]);
+                choice[j] = choose(pos_[j], scratch[j]);
             };
-            runner.run(static_cast<int32_t>(n_ - 1), 50.0 * n_, decide);
-            // pair[j] > 0: j initiates with position pair[j] - 1; < 0: j is
-            // taken as a partner; 0: free. The first position never
+            runner.run(static_cast<int32_t>(n_ - 1), 50.0 * nn, decide);
+            // pair[j] > 0: position j initiates with position pair[j] - 1;
+            // < 0: j is taken as a partner; 0: free. The first position never
             // initiates but can be a partner.
             std::vector<long> pair(n_, 0);
             int32_t pairs = 0;
             for (std::size_t j = 1; j < n_; ++j) {
                 if (pair[j] != 0 || choice[j].partner < 0)
                     continue;
-                const std::size_t b = static_cast<std::size_t>(choice[j].partner);
+                const std::size_t b = posof_[static_cast<std::size_t>(choice[j].partner)];
                 if (choice[j].mutual && pair[b] == 0) {
                     pair[j] = static_cast<long>(b) + 1;
                     pair[b] = -(static_cast<long>(j) + 1);
@@ -391,23 +494,38 @@ class Tlinkagerun {
                 error = 1;
                 return nullptr;
             }
-            merge(pair);
+            merge(pair, runner);
         }
-        std::unique_ptr<Tnode> root = std::move(l_[0]);
+        std::unique_ptr<Tnode> root = std::move(l_[pos_[0]]);
         root->leaflist.clear();
         root->leaflist.shrink_to_fit();
         return root;
     }
 
-    // Makes the level's nodes in position order, folds each partner's kept
-    // values into its initiator's, and closes up the positions.
-    void merge(const std::vector<long> &pair) {
-        for (std::size_t j = 0; j < n_; ++j) {
-            if (pair[j] <= 0)
-                continue;
-            const std::size_t b = static_cast<std::size_t>(pair[j] - 1);
+    // Makes the level's nodes in position order and folds each partner's
+    // kept values into its initiator's, row and column.
+    void merge(const std::vector<long> &pair, Tlevelrunner &runner) {
+        for (const std::size_t x : newslots_)
+            changed_[x] = 0;
+        newslots_.clear();
+        folds_.clear();
+        for (std::size_t jp = 0; jp < n_; ++jp)
+            if (pair[jp] > 0)
+                folds_.emplace_back(pos_[jp], pos_[static_cast<std::size_t>(pair[jp] - 1)]);
+        // The new nodes' levels, recomputed in the leaf lists' order.
+        std::vector<double> level(folds_.size());
+        double levelwork = 0.0;
+        for (const auto &[j, b] : folds_)
+            levelwork += size_[j] * size_[b];
+        auto levelof = [&](int32_t t1) {
+            const auto &[j, b] = folds_[static_cast<std::size_t>(t1 - 1)];
+            level[static_cast<std::size_t>(t1 - 1)] = linkage(j, b);
+        };
+        runner.run(static_cast<int32_t>(folds_.size()), average_ ? levelwork * 4.0 : 0.0, levelof);
+        for (std::size_t t = 0; t < folds_.size(); ++t) {
+            const auto [j, b] = folds_[t];
             auto node = std::make_unique<Tnode>();
-            node->level = linkage(j, b);
+            node->level = level[t];
             node->group = l_[j]->group;
             node->groupn = l_[j]->groupn;
             node->color = l_[j]->color;
@@ -423,61 +541,88 @@ class Tlinkagerun {
             node->left = std::move(l_[j]);
             node->right = std::move(l_[b]);
             l_[j] = std::move(node);
-            // The initiator's row takes the partner's; the columns follow
-            // when the positions close up.
-            double *cj = &C_[j * n_];
-            const double *cb = &C_[b * n_];
-            for (std::size_t p = 0; p < n_; ++p)
+            double *cj = &C_[j * S_];
+            const double *cb = &C_[b * S_];
+            for (const std::size_t p : pos_)
                 cj[p] = average_ ? cj[p] + cb[p] : (cb[p] > cj[p] ? cb[p] : cj[p]);
             size_[j] += size_[b];
+            rsize_[j] = 1.0 / size_[j];
             group_[j] = l_[j]->group;
+            alive_[b] = 0;
+            changed_[j] = 1;
+            newslots_.push_back(j);
         }
-        std::vector<std::size_t> keep;
-        std::vector<std::pair<std::size_t, std::size_t>> folds; // initiator, partner
-        for (std::size_t j = 0; j < n_; ++j) {
-            if (pair[j] >= 0)
-                keep.push_back(j);
-            if (pair[j] > 0)
-                folds.emplace_back(j, static_cast<std::size_t>(pair[j] - 1));
+        // The columns, row by row once the rows are done: every row takes
+        // its partners' columns into its initiators'.
+        auto foldrow = [&](int32_t p1) {
+            double *row = &C_[pos_[static_cast<std::size_t>(p1 - 1)] * S_];
+            for (const auto &[j, b] : folds_)
+                row[j] = average_ ? row[j] + row[b] : (row[b] > row[j] ? row[b] : row[j]);
+        };
+        runner.run(static_cast<int32_t>(n_), static_cast<double>(n_) * static_cast<double>(folds_.size()) * 4.0,
+                   foldrow);
+        std::size_t live = 0;
+        for (std::size_t p = 0; p < n_; ++p)
+            if (alive_[pos_[p]]) {
+                pos_[live] = pos_[p];
+                posof_[pos_[live]] = live;
+                ++live;
+            }
+        pos_.resize(live);
+        n_ = live;
+        if (2 * n_ < S_ && S_ > 64)
+            closeup();
+    }
+
+    // Moves the live slots down to 0..n-1 with stride n. In place: the new
+    // index r * n + c never exceeds the old pos[r] * S + pos[c], and writes
+    // go in increasing order, so nothing is read after it is overwritten.
+    void closeup() {
+        for (std::size_t r = 0; r < n_; ++r) {
+            const double *old = &C_[pos_[r] * S_];
+            double *row = &C_[r * n_];
+            for (std::size_t c = 0; c < n_; ++c)
+                row[c] = old[pos_[c]];
         }
-        const std::size_t k = keep.size();
-        // Row by row, in place: each old row first takes its partners'
-        // columns into its initiators' (a partner's column is dropped, so
-        // nothing reads it changed), then its kept columns move down to the
-        // new row r at r * k. The new index r * k + c never exceeds the old
-        // keep[r] * n_ + keep[c], and writes go in increasing order, so
-        // nothing is read after it is overwritten.
-        for (std::size_t r = 0; r < k; ++r) {
-            double *old = &C_[keep[r] * n_];
-            for (const auto &[j, b] : folds)
-                old[j] = average_ ? old[j] + old[b] : (old[b] > old[j] ? old[b] : old[j]);
-            double *row = &C_[r * k];
-            for (std::size_t c = 0; c < k; ++c)
-                row[c] = old[keep[c]];
+        for (std::size_t r = 0; r < n_; ++r) {
+            const std::size_t x = pos_[r];
+            if (x != r) {
+                l_[r] = std::move(l_[x]);
+                size_[r] = size_[x];
+                rsize_[r] = rsize_[x];
+                group_[r] = group_[x];
+            }
+            alive_[r] = 1;
+            changed_[r] = 0;
+            pos_[r] = posof_[r] = r;
         }
-        for (std::size_t r = 0; r < k; ++r) {
-            if (keep[r] == r)
-                continue;
-            l_[r] = std::move(l_[keep[r]]);
-            size_[r] = size_[keep[r]];
-            group_[r] = group_[keep[r]];
-        }
-        l_.resize(k);
-        n_ = k;
+        S_ = n_;
+        l_.resize(S_);
+        newslots_.clear();
+        full_ = true; // the row lists name old slots
     }
 
     const TarrayDD &s_;
     Tnodelist &l_;
     Tclusterconstraint constraint_;
     bool average_;
-    std::size_t n_ = 0;
+    std::size_t S_ = 0; // slots, the stride of C_
+    std::size_t n_ = 0; // live slots
     std::vector<double> C_;
     std::vector<double> size_;
-    std::vector<double> rsize_; // 1 / size_, per level
+    std::vector<double> rsize_; // 1 / size_
     std::vector<int32_t> group_;
+    std::vector<char> alive_;
+    std::vector<char> changed_; // made at the last level
+    std::vector<std::size_t> newslots_;
+    std::vector<std::pair<std::size_t, std::size_t>> folds_; // the level's (initiator, partner) slots
+    std::vector<std::size_t> pos_;   // position -> slot
+    std::vector<std::size_t> posof_; // slot -> position (live slots)
+    std::vector<Trowlist> rows_;
+    std::vector<Trowtop> top_;
+    bool full_ = true; // every row list to be made afresh
     double smax_ = 0.0; // largest |s| over the leaves, infinite if any is not finite
     double ebyk_ = 0.0; // the part of a span's half-width that grows with k
-    std::vector<Trowtop> top_;
 };
 
 void tallymembers(const Tnode &node, std::vector<int32_t> &members) {
