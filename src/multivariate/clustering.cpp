@@ -358,6 +358,9 @@ class Tlinkagerun {
             out.mutual = true;
             return out;
         }
+        // Nor can the test pass when b's own best links to b above it.
+        if (tb.p1 >= 0 && tb.p1 != static_cast<long>(j) && tb.floor > thi)
+            return out;
         cand.clear();
         bool broken = false;
         admissibles(b, [&](std::size_t p) {
