@@ -62,7 +62,7 @@ class Tlevelrunner {
     // work: elementary operations of the whole loop; small loops stay on
     // the calling thread.
     template <class Body> void run(int32_t n, double work, Body body) {
-        if (team_ && work > 1.0e6) {
+        if (team_ && work > 4.0e6) {
             team_->run(n, body);
             return;
         }
@@ -867,7 +867,7 @@ class Twardrun {
     // bounds and the kshort smallest lower bounds, each with its cluster,
     // in increasing order. A pair whose value cannot be bounded counts as
     // [-inf, +inf].
-    static constexpr int32_t kshort = 4;
+    static constexpr int32_t kshort = 8;
     struct Tshortlist {
         std::pair<double, std::size_t> hi[kshort];
         std::pair<double, std::size_t> lo[kshort];
@@ -1004,6 +1004,19 @@ class Twardrun {
         }
         if (whole && lowest >= thi)
             return true;
+        // And it fails at once when some cluster's upper bound is below the
+        // threshold's lower bound.
+        for (int32_t t = 0; t < sl.count; ++t)
+            if (sl.hi[t].second != i) {
+                if (sl.hi[t].first < tlo)
+                    return false;
+                break;
+            }
+        if (i != 0 && h != 0) {
+            const Tspan sp = span(h, 0);
+            if (sp.known && sp.hi < tlo)
+                return false;
+        }
         std::vector<std::size_t> open;
         for (std::size_t k = 0; k < n_; ++k) {
             if (k == i || k == h)
