@@ -24,12 +24,22 @@ Tnode::~Tnode() {
     }
 }
 
-double pg_lcmat(const Tnode &a, const Tnode &b, const TarrayDD &s) {
+namespace {
+
+// Sequential sum of s over a's leaves (outer) and b's (inner): the order is
+// part of pg_lcmat's result, which the kept sums must reproduce.
+double linksum(const Tnode &a, const Tnode &b, const TarrayDD &s) {
     double sum = 0.0;
     for (const int32_t i : a.leaflist)
         for (const int32_t j : b.leaflist)
             sum += s[i][j];
-    return sum / (static_cast<double>(a.leaflist.size()) * static_cast<double>(b.leaflist.size()));
+    return sum;
+}
+
+} // namespace
+
+double pg_lcmat(const Tnode &a, const Tnode &b, const TarrayDD &s) {
+    return linksum(a, b, s) / (static_cast<double>(a.leaflist.size()) * static_cast<double>(b.leaflist.size()));
 }
 
 double lcmat(const Tnode &a, const Tnode &b, const TarrayDD &s) {
@@ -88,18 +98,8 @@ struct Tspan {
     bool known = false;
 };
 
-// Sequential sum of s over a's leaves (outer) and b's (inner), the order in
-// which pg_lcmat adds them.
-double linksum(const Tnode &a, const Tnode &b, const TarrayDD &s) {
-    double sum = 0.0;
-    for (const int32_t i : a.leaflist)
-        for (const int32_t j : b.leaflist)
-            sum += s[i][j];
-    return sum;
-}
-
 // Linkage methods. The kept value of the ordered pair (x, y), x's leaves in
-// the outer loop, is C[y * n + x]: for the average the plain sum of the
+// the outer loop, is C[y * S + x] (S slots, below): for the average the plain sum of the
 // similarities over the leaf pairs, added up merge by merge in another order
 // than the recomputation's; for single linkage their largest, which no order
 // changes, so its values and decisions are exact.
