@@ -1,9 +1,11 @@
-// Agglomerative clustering of M = 2000 rows of 50 columns, the distance
-// matrix included: paired group on Bray-Curtis and Ward's method (Euclidean
-// data). Each level recomputes the linkages from the leaf lists (M^2 leaf
-// pairs per level) or the within-group sums of squares from the data.
+// Agglomerative clustering of M = 1000, 2000 and 4000 rows of 50 columns, the
+// distance matrix included: paired group on Bray-Curtis and Ward's method
+// (Euclidean data). The linkages and centroids are kept per cluster and
+// updated at each merge, so a level costs about n^2 for n current clusters.
+// levels: the merging levels of the run (not the tree's depth).
 // Anchor: R hclust(vegdist(X), "average") and hclust(dist(X), "ward.D2").
-// peak_MB is the process's peak resident size (one benchmark per process).
+// peak_MB is the process's peak resident size (one benchmark per process);
+// CPU is the whole process's, every thread's.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -39,8 +41,6 @@ Tnodelist leaves(int M, double level) {
     return l;
 }
 
-int depth(const Tnode &n) { return n.isleaf() ? 0 : 1 + std::max(depth(*n.left), depth(*n.right)); }
-
 void peak(benchmark::State &state) {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -54,15 +54,16 @@ void BM_pairgroup_braycurtis(benchmark::State &state) {
     for (auto _ : state) {
         TarrayDD s;
         int32_t error = 0;
+        Tclusterrun run;
         similarityindex(4, x, s, M, 50, error);
-        auto root = pairgroup3(s, leaves(M, 1.0), Tclusterconstraint::none, error);
-        levels = root ? depth(*root) : -1;
+        auto root = pairgroup3(s, leaves(M, 1.0), Tclusterconstraint::none, error, &run);
+        levels = root ? run.levels : -1;
         benchmark::DoNotOptimize(root);
     }
-    state.counters["tree_depth"] = levels;
+    state.counters["levels"] = levels;
     peak(state);
 }
-BENCHMARK(BM_pairgroup_braycurtis)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_pairgroup_braycurtis)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
 
 void BM_ward_euclidean(benchmark::State &state) {
     const int M = static_cast<int>(state.range(0));
@@ -71,14 +72,15 @@ void BM_ward_euclidean(benchmark::State &state) {
     for (auto _ : state) {
         TarrayDD s;
         int32_t error = 0;
+        Tclusterrun run;
         similarityindex(0, x, s, M, 50, error); // the cophenetic correlation's matrix
-        auto root = ward(x, leaves(M, 0.0), 50, std::vector<double>(51, 0.0), error);
-        levels = root ? depth(*root) : -1;
+        auto root = ward(x, leaves(M, 0.0), 50, std::vector<double>(51, 0.0), error, &run);
+        levels = root ? run.levels : -1;
         benchmark::DoNotOptimize(root);
     }
-    state.counters["tree_depth"] = levels;
+    state.counters["levels"] = levels;
     peak(state);
 }
-BENCHMARK(BM_ward_euclidean)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ward_euclidean)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
 
 } // namespace

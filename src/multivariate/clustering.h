@@ -43,22 +43,40 @@ using Tnodelist = std::vector<std::unique_ptr<Tnode>>;
 
 enum class Tclusterconstraint { none, stratigraphic, groups };
 
+// Optional settings and counts of one clustering run: threads to use (0: as
+// many as the size of the run pays for; the tree is the same on any number)
+// and, on return, the number of levels that merged.
+struct Tclusterrun {
+    int threads = 0;
+    int32_t levels = 0;
+};
+
 // UPGMA and single linkage on the similarity matrix s (1-based, indexed by
 // the leaves' indx). list holds the current clusters (at the start the leaves
 // in row order) and is consumed. Returns the root, or null with error := 1
 // when a level forms no pair.
+//
+// The linkages between clusters are kept and updated at each merge instead of
+// being recomputed from the leaf lists at every level. Every decision (best
+// partner, tie, mutual test) and every node level is nonetheless the one that
+// recomputing would give bit for bit: an updated average carries a bound on
+// how far it can lie from the recomputed one, and where that leaves a
+// comparison open the values are recomputed in the leaf lists' order.
 std::unique_ptr<Tnode> pairgroup3(const TarrayDD &s, Tnodelist list, Tclusterconstraint constraint,
-                                  int32_t &error);
+                                  int32_t &error, Tclusterrun *run = nullptr);
 std::unique_ptr<Tnode> singlelink(const TarrayDD &s, Tnodelist list, Tclusterconstraint constraint,
-                                  int32_t &error);
+                                  int32_t &error, Tclusterrun *run = nullptr);
 
 // Ward's method on data (rows = the leaves' indx, columns 1..nvars), a missing
 // value counting as its column's mean (colmeans, 1-based). Node levels are
 // minus the square root of the merged cluster's within-group sum of squares.
 // No constraint applies while merging. A level that merges nothing (possible
-// only on non-finite data) sets error := 1 and returns null.
+// only on non-finite data) sets error := 1 and returns null. Increases come
+// from cluster centroids and sizes, kept per cluster, with the same guarantee
+// as the linkage methods: where the bound leaves a comparison open the sums
+// of squares are recomputed from the rows in member order.
 std::unique_ptr<Tnode> ward(const TarrayDD &data, Tnodelist list, int32_t nvars, const std::vector<double> &colmeans,
-                            int32_t &error);
+                            int32_t &error, Tclusterrun *run = nullptr);
 
 // Mean (pg_lcmat) and largest (lcmat, from -1e20) of s[i][j] over i in a's
 // leaves and j in b's.

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <cstring>
 #include <map>
+#include <random>
 #include <set>
 #include <vector>
 
 #include "multivariate/clustering.h"
+#include "multivariate/clustering_recomputing.h"
 #include "numlib/distanceindex.h"
 #include "platform/dialogs.h"
 
@@ -311,6 +314,192 @@ TEST(Clustering, LevelThatMergesNothingSetsTheErrorFlag) {
     const TarrayDD data = matrixof({{nan}, {1.0}, {2.0}});
     EXPECT_FALSE(ward(data, leaves(3, 0.0), 1, {0.0, nan}, error));
     EXPECT_EQ(error, 1);
+}
+
+// The kept-linkage versions against the recomputing ones they replace: the
+// same tree node for node, the same levels bit for bit (NaN as NaN), the same
+// number of merging levels.
+void expectsametree(const Tnode &fast, const Tnode &ref, const std::string &where) {
+    std::vector<std::pair<const Tnode *, const Tnode *>> pending{{&fast, &ref}};
+    while (!pending.empty()) {
+        const auto [a, b] = pending.back();
+        pending.pop_back();
+        ASSERT_EQ(a->isleaf(), b->isleaf()) << where;
+        const bool samelevel = std::memcmp(&a->level, &b->level, sizeof(double)) == 0 ||
+                               (std::isnan(a->level) && std::isnan(b->level));
+        ASSERT_TRUE(samelevel) << where << ": " << a->level << " vs " << b->level;
+        ASSERT_EQ(a->indx, b->indx) << where;
+        ASSERT_EQ(a->nodesabove, b->nodesabove) << where;
+        ASSERT_EQ(a->group, b->group) << where;
+        ASSERT_EQ(a->groupn, b->groupn) << where;
+        ASSERT_EQ(a->color, b->color) << where;
+        ASSERT_EQ(a->leaflist, b->leaflist) << where;
+        if (!a->isleaf()) {
+            ASSERT_EQ(a->left->parent, a) << where;
+            ASSERT_EQ(a->right->parent, a) << where;
+            pending.push_back({a->left.get(), b->left.get()});
+            pending.push_back({a->right.get(), b->right.get()});
+        }
+    }
+}
+
+enum class Tmethod { average, single, ward };
+
+// Runs one method both ways on the same leaves and compares; threads: the
+// kept versions' thread count (0: their own choice).
+void expectsameclustering(Tmethod method, const TarrayDD &s, const TarrayDD &data, int32_t nvars, int32_t n,
+                          const std::vector<double> &colmeans, Tclusterconstraint constraint,
+                          const std::vector<int32_t> &groups, int threads, const std::string &where) {
+    int32_t fasterror = 0;
+    int32_t referror = 0;
+    int32_t reflevels = 0;
+    Tclusterrun run;
+    run.threads = threads;
+    std::unique_ptr<Tnode> fast;
+    std::unique_ptr<Tnode> ref;
+    switch (method) {
+    case Tmethod::average:
+        fast = pairgroup3(s, leaves(n, 1.0, groups), constraint, fasterror, &run);
+        ref = recomputing::pairgroup3(s, leaves(n, 1.0, groups), constraint, referror, reflevels);
+        break;
+    case Tmethod::single:
+        fast = singlelink(s, leaves(n, 1.0, groups), constraint, fasterror, &run);
+        ref = recomputing::singlelink(s, leaves(n, 1.0, groups), constraint, referror, reflevels);
+        break;
+    case Tmethod::ward:
+        fast = ward(data, leaves(n, 0.0, groups), nvars, colmeans, fasterror, &run);
+        ref = recomputing::ward(data, leaves(n, 0.0, groups), nvars, colmeans, referror, reflevels);
+        break;
+    }
+    ASSERT_EQ(fasterror, referror) << where;
+    ASSERT_EQ(static_cast<bool>(fast), static_cast<bool>(ref)) << where;
+    if (!ref)
+        return;
+    EXPECT_EQ(run.levels, reflevels) << where;
+    expectsametree(*fast, *ref, where);
+}
+
+// Every fixture above, each method and constraint it was written for.
+TEST(Clustering, KeptLinkagesGiveTheRecomputedTreesOnTheFixtures) {
+    const std::vector<std::pair<const char *, TarrayDD>> sims = {
+        {"two clear pairs", linesim({0.0, 1.0, 10.0, 11.0})},
+        {"three rows", linesim({0.0, 1.0, 5.0})},
+        {"far group members", linesim({0.0, 10.0, 1.0, 11.0, 5.0})},
+        {"neighbours", linesim({0.0, 10.0, 1.0, 11.0, 2.0})},
+        {"tied line", linesim({0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0})},
+    };
+    const std::vector<int32_t> groups = {1, 1, 2, 2, 3};
+    for (const auto &[name, s] : sims) {
+        const int32_t n = s.length() - 1;
+        for (const Tmethod method : {Tmethod::average, Tmethod::single})
+            for (const Tclusterconstraint c :
+                 {Tclusterconstraint::none, Tclusterconstraint::stratigraphic, Tclusterconstraint::groups}) {
+                if (c == Tclusterconstraint::groups && n != 5)
+                    continue;
+                expectsameclustering(method, s, TarrayDD(), 0, n, {}, c,
+                                     c == Tclusterconstraint::groups ? groups : std::vector<int32_t>{}, 0, name);
+            }
+    }
+    for (const int32_t position : {0, 4}) {
+        const TarrayDD data = matrixof(kx);
+        TarrayDD s;
+        int32_t error = 0;
+        similarityindex(position, data, s, 6, 3, error);
+        for (const Tmethod method : {Tmethod::average, Tmethod::single})
+            expectsameclustering(method, s, data, 3, 6, {}, Tclusterconstraint::none, {}, 0, "kx");
+    }
+    expectsameclustering(Tmethod::average, matrixof(ku), TarrayDD(), 0, 5, {}, Tclusterconstraint::none, {}, 0,
+                         "user matrix");
+    expectsameclustering(Tmethod::ward, TarrayDD(), matrixof(kx), 3, 6, std::vector<double>(4, 0.0),
+                         Tclusterconstraint::none, {}, 0, "ward kx");
+    expectsameclustering(Tmethod::ward, TarrayDD(), matrixof({{0.0, 0.0}, {1.0, MISSING}, {10.0, 10.0}}), 2, 3,
+                         {0.0, 11.0 / 3.0, 5.0}, Tclusterconstraint::none, {}, 0, "ward missing");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    TarrayDD s(4, 4);
+    for (int32_t i = 1; i <= 3; ++i)
+        for (int32_t j = 1; j <= 3; ++j)
+            s[i][j] = nan;
+    expectsameclustering(Tmethod::average, s, TarrayDD(), 0, 3, {}, Tclusterconstraint::none, {}, 0, "nan");
+    expectsameclustering(Tmethod::ward, TarrayDD(), matrixof({{nan}, {1.0}, {2.0}}), 1, 3, {0.0, nan},
+                         Tclusterconstraint::none, {}, 0, "ward nan");
+}
+
+// Random rows of small integers: many exactly tied distances, and averages
+// whose exact values tie while their sums, added in another order, differ in
+// the last bits (Euclidean distances are square roots). Similarity from
+// Euclidean and Bray-Curtis, and a non-symmetric user matrix of integers;
+// every constraint; groups of random sizes.
+TEST(Clustering, KeptLinkagesGiveTheRecomputedTreesOnTiedRandomData) {
+    std::mt19937_64 gen(20261212);
+    for (int trial = 0; trial < 120; ++trial) {
+        const int32_t n = 4 + static_cast<int32_t>(gen() % 37);
+        const int32_t m = 1 + static_cast<int32_t>(gen() % 4);
+        const int32_t top = 2 + static_cast<int32_t>(gen() % 4);
+        TarrayDD data(n + 1, m + 1);
+        for (int32_t i = 1; i <= n; ++i)
+            for (int32_t k = 1; k <= m; ++k)
+                data[i][k] = static_cast<double>(gen() % static_cast<uint64_t>(top));
+        std::vector<int32_t> groups(static_cast<std::size_t>(n));
+        const int32_t ngroups = 1 + static_cast<int32_t>(gen() % 5);
+        for (auto &g : groups)
+            g = 1 + static_cast<int32_t>(gen() % static_cast<uint64_t>(ngroups));
+        TarrayDD user(n + 1, n + 1);
+        for (int32_t i = 1; i <= n; ++i)
+            for (int32_t j = 1; j <= n; ++j)
+                user[i][j] = i == j ? 0.0 : -static_cast<double>(gen() % 4);
+        std::vector<std::pair<std::string, TarrayDD>> sims;
+        for (const int32_t position : {0, 4}) {
+            TarrayDD s;
+            int32_t error = 0;
+            similarityindex(position, data, s, n, m, error);
+            if (error == 0)
+                sims.emplace_back(position == 0 ? "euclidean" : "bray-curtis", std::move(s));
+        }
+        sims.emplace_back("user", user);
+        for (const auto &[name, s] : sims)
+            for (const Tmethod method : {Tmethod::average, Tmethod::single})
+                for (const Tclusterconstraint c :
+                     {Tclusterconstraint::none, Tclusterconstraint::stratigraphic, Tclusterconstraint::groups}) {
+                    const std::string where = "trial " + std::to_string(trial) + " " + name + " method " +
+                                              std::to_string(static_cast<int>(method)) + " constraint " +
+                                              std::to_string(static_cast<int>(c));
+                    expectsameclustering(method, s, data, m, n, {}, c,
+                                         c == Tclusterconstraint::groups ? groups : std::vector<int32_t>{}, 0,
+                                         where);
+                }
+        expectsameclustering(Tmethod::ward, TarrayDD(), data, m, n, std::vector<double>(m + 1, 0.0),
+                             Tclusterconstraint::none, {}, 0, "trial " + std::to_string(trial) + " ward");
+    }
+}
+
+// The same trees on one thread and on several, at a size where the levels
+// are spread over the team: tied integers, and values with one decimal (few
+// ties, so most decisions come from the kept values without recomputation).
+TEST(Clustering, KeptLinkagesGiveTheSameTreesOnAnyNumberOfThreads) {
+    std::mt19937_64 gen(7);
+    for (const bool decimals : {false, true}) {
+        const int32_t n = decimals ? 320 : 300;
+        const int32_t m = decimals ? 6 : 3;
+        TarrayDD data(n + 1, m + 1);
+        for (int32_t i = 1; i <= n; ++i)
+            for (int32_t k = 1; k <= m; ++k)
+                data[i][k] = decimals ? static_cast<double>(gen() % 1000) / 10.0 : static_cast<double>(gen() % 5);
+        for (const int32_t position : {0, 4}) {
+            TarrayDD s;
+            int32_t error = 0;
+            similarityindex(position, data, s, n, m, error);
+            ASSERT_EQ(error, 0);
+            for (const int threads : {1, 4})
+                for (const Tmethod method : {Tmethod::average, Tmethod::single, Tmethod::ward}) {
+                    if (method == Tmethod::ward && position != 0)
+                        continue;
+                    expectsameclustering(method, s, data, m, n, std::vector<double>(m + 1, 0.0),
+                                         Tclusterconstraint::none, {}, threads,
+                                         "decimals " + std::to_string(decimals) + " measure " +
+                                             std::to_string(position) + " threads " + std::to_string(threads));
+                }
+        }
+    }
 }
 
 } // namespace
