@@ -44,6 +44,9 @@
 #include "ordination/plsUnit.h"
 #include "ordination/cabfacUnit.h"
 #include "multivariate/cabreconUnit.h"
+#include "linear/linmultipleUnit.h"
+#include "linear/linmultivarUnit.h"
+#include "linear/linmultimultiUnit.h"
 #include "multivariate/waPLSUnit.h"
 #include "ordination/nmdsUnit.h"
 #include "ordination/discriminantUnit.h"
@@ -478,6 +481,9 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemPLS", [](TmainForm &f) { openform<TplsForm>(&f)->execute(); }},
         {"MenuItemCABFAC", [](TmainForm &f) { openform<TcabfacForm>(&f)->execute(); }},
         {"MenuItemCabRecon", [](TmainForm &f) { openform<TcabreconForm>(&f)->execute(); }},
+        {"MenuItemMultiple", [](TmainForm &f) { openform<TlinmultipleForm>(&f)->execute(); }},
+        {"MenuItemMultivarReg", [](TmainForm &f) { openform<TlinmultivarForm>(&f)->execute(); }},
+        {"MenuItemMultimulti", [](TmainForm &f) { openform<TlinmultimultiForm>(&f)->execute(); }},
         {"MenuItemWAPLS", [](TmainForm &f) { openform<TwaPLSForm>(&f)->execute(); }},
         {"MenuItemNMDS", [](TmainForm &f) { openform<TnmdsForm>(&f)->execute(); }},
         {"MenuItemDiscrim", [](TmainForm &f) { openform<TdiscrimForm>(&f)->execute(); }},
