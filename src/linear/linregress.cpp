@@ -51,45 +51,73 @@ void coefficientstats(Tcoefficient &c, double diag, double sse, int df) {
     c.p = tprob(c.t, df);
 }
 
-// Inverts X'X of the design (constant, then the columns `cols` of a) in
-// place; gaussjordan shows its message on failure.
-bool normalinverse(const TarrayDD &a, int n, const std::vector<int> &cols, TarrayDD &A) {
-    const int q = static_cast<int>(cols.size()) + 1;
-    auto z = [&](int i, int m) { return m == 1 ? 1.0 : a[i][cols[static_cast<std::size_t>(m - 2)]]; };
-    A = TarrayDD(q + 1, q + 1);
-    for (int r = 1; r <= q; ++r)
-        for (int c = r; c <= q; ++c) {
-            double s = 0;
-            for (int i = 1; i <= n; ++i)
-                s += z(i, r) * z(i, c);
-            A[r][c] = A[c][r] = s;
-        }
-    TarrayDD rhs(q + 1, 2);
-    int error = 0;
-    gaussjordan(A, q, rhs, 1, error);
-    return error == 0;
-}
+// The cross products of a design (the constant, then the columns `cols` of
+// a) with itself and with the columns `ys`: X'X (q x q) and X'Y (q x P).
+struct Tcrossproducts {
+    TarrayDD XtX, XtY;
+};
 
-// Coefficients (Q+1) x P of the columns `ys` on the design of `cols`, and
-// the residual matrix n x P.
-void fitcoefficients(const TarrayDD &a, int n, const std::vector<int> &cols, const std::vector<int> &ys,
-                     const TarrayDD &Ainv, TarrayDD &B, TarrayDD &res) {
+Tcrossproducts designproducts(const TarrayDD &a, int n, const std::vector<int> &cols, const std::vector<int> &ys) {
     const int q = static_cast<int>(cols.size()) + 1, P = static_cast<int>(ys.size());
     auto z = [&](int i, int m) { return m == 1 ? 1.0 : a[i][cols[static_cast<std::size_t>(m - 2)]]; };
-    TarrayDD Xty(q + 1, P + 1);
-    for (int m = 1; m <= q; ++m)
+    Tcrossproducts c{TarrayDD(q + 1, q + 1), TarrayDD(q + 1, P + 1)};
+    for (int r = 1; r <= q; ++r) {
+        for (int m = r; m <= q; ++m) {
+            double s = 0;
+            for (int i = 1; i <= n; ++i)
+                s += z(i, r) * z(i, m);
+            c.XtX[r][m] = c.XtX[m][r] = s;
+        }
         for (int k = 1; k <= P; ++k) {
             double s = 0;
             for (int i = 1; i <= n; ++i)
-                s += z(i, m) * a[i][ys[static_cast<std::size_t>(k - 1)]];
-            Xty[m][k] = s;
+                s += z(i, r) * a[i][ys[static_cast<std::size_t>(k - 1)]];
+            c.XtY[r][k] = s;
         }
+    }
+    return c;
+}
+
+// The products of the design without its term `drop` (2..q: an independent
+// variable), as if it had never been there.
+Tcrossproducts withoutterm(const Tcrossproducts &c, int drop) {
+    const int q = c.XtX.length() - 1, P = c.XtY.rowlength() - 1;
+    Tcrossproducts r{TarrayDD(q, q), TarrayDD(q, P + 1)};
+    for (int i = 1, ri = 1; i <= q; ++i) {
+        if (i == drop)
+            continue;
+        for (int j = 1, rj = 1; j <= q; ++j) {
+            if (j == drop)
+                continue;
+            r.XtX[ri][rj++] = c.XtX[i][j];
+        }
+        for (int k = 1; k <= P; ++k)
+            r.XtY[ri][k] = c.XtY[i][k];
+        ++ri;
+    }
+    return r;
+}
+
+// Inverts X'X into Ainv (gaussjordan shows its message on failure).
+bool normalinverse(const Tcrossproducts &c, TarrayDD &Ainv) {
+    const int q = c.XtX.length() - 1;
+    Ainv = c.XtX;
+    TarrayDD rhs(q + 1, 2);
+    int error = 0;
+    gaussjordan(Ainv, q, rhs, 1, error);
+    return error == 0;
+}
+
+// Coefficients (q x P) from the inverse, and the residual matrix n x P.
+void fitcoefficients(const TarrayDD &a, int n, const std::vector<int> &cols, const std::vector<int> &ys,
+                     const TarrayDD &Ainv, const Tcrossproducts &c, TarrayDD &B, TarrayDD &res) {
+    const int q = static_cast<int>(cols.size()) + 1, P = static_cast<int>(ys.size());
     B = TarrayDD(q + 1, P + 1);
     for (int m = 1; m <= q; ++m)
         for (int k = 1; k <= P; ++k) {
             double s = 0;
             for (int l = 1; l <= q; ++l)
-                s += Ainv[m][l] * Xty[l][k];
+                s += Ainv[m][l] * c.XtY[l][k];
             B[m][k] = s;
         }
     res = TarrayDD(n + 1, P + 1);
@@ -97,7 +125,7 @@ void fitcoefficients(const TarrayDD &a, int n, const std::vector<int> &cols, con
         for (int k = 1; k <= P; ++k) {
             double f = B[1][k];
             for (int m = 2; m <= q; ++m)
-                f += B[m][k] * z(i, m);
+                f += B[m][k] * a[i][cols[static_cast<std::size_t>(m - 2)]];
             res[i][k] = a[i][ys[static_cast<std::size_t>(k - 1)]] - f;
         }
 }
@@ -128,11 +156,12 @@ Tmultipleresult multipleregression(const TarrayDD &a, int n, int p) {
     Tmultipleresult r;
     TarrayDD Ainv, B, res;
     const std::vector<int> cols = range(2, p + 1);
-    if (!normalinverse(a, n, cols, Ainv)) {
+    const Tcrossproducts c = designproducts(a, n, cols, {1});
+    if (!normalinverse(c, Ainv)) {
         dialogs().error("Matrix not invertible - multiple regression failed");
         return r;
     }
-    fitcoefficients(a, n, cols, {1}, Ainv, B, res);
+    fitcoefficients(a, n, cols, {1}, Ainv, c, B, res);
     const TarrayE y = column(a, n, 1);
     const double ybar = vecmean(y);
     double sst = 0, sse = 0;
@@ -237,11 +266,12 @@ Tmultimultiresult multimultiregression(const TarrayDD &a, int n, int P, int Q) {
     Tmultimultiresult r;
     TarrayDD Ainv, res;
     const std::vector<int> xs = range(P + 1, P + Q), ys = range(1, P);
-    if (!normalinverse(a, n, xs, Ainv)) {
+    const Tcrossproducts full = designproducts(a, n, xs, ys);
+    if (!normalinverse(full, Ainv)) {
         dialogs().error("Matrix not invertible - multiple regression failed");
         return r;
     }
-    fitcoefficients(a, n, xs, ys, Ainv, r.B, res);
+    fitcoefficients(a, n, xs, ys, Ainv, full, r.B, res);
     const int df = n - Q - 1;
     r.coef.assign(static_cast<std::size_t>(P), std::vector<Tcoefficient>(static_cast<std::size_t>(Q + 1)));
     r.depdf1 = Q;
@@ -292,11 +322,12 @@ Tmultimultiresult multimultiregression(const TarrayDD &a, int n, int P, int Q) {
             if (l != j)
                 reduced.push_back(P + l);
         TarrayDD Aj, Bj, resj;
-        const bool inverted = normalinverse(a, n, reduced, Aj);
+        const Tcrossproducts cj = withoutterm(full, j + 1);
+        const bool inverted = normalinverse(cj, Aj);
         r.reducedok.push_back(inverted);
         Twilksresult w;
         if (inverted) {
-            fitcoefficients(a, n, reduced, ys, Aj, Bj, resj);
+            fitcoefficients(a, n, reduced, ys, Aj, cj, Bj, resj);
             const TarrayDD Tj = crossproducts(resj, n, P); // E + (E_(j) - E)
             w = wilkslambdatest(E, Tj, P, 1, df);
             if (!r.testsrun)
