@@ -45,6 +45,9 @@
 #include "ordination/cabfacUnit.h"
 #include "multivariate/anosimUnit.h"
 #include "multivariate/cabreconUnit.h"
+#include "linear/linmultipleUnit.h"
+#include "linear/linmultivarUnit.h"
+#include "linear/linmultimultiUnit.h"
 #include "multivariate/waPLSUnit.h"
 #include "multivariate/matUnit.h"
 #include "ordination/nmdsUnit.h"
@@ -489,6 +492,9 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemPLS", [](TmainForm &f) { openform<TplsForm>(&f)->execute(); }},
         {"MenuItemCABFAC", [](TmainForm &f) { openform<TcabfacForm>(&f)->execute(); }},
         {"MenuItemCabRecon", [](TmainForm &f) { openform<TcabreconForm>(&f)->execute(); }},
+        {"MenuItemMultiple", [](TmainForm &f) { openform<TlinmultipleForm>(&f)->execute(); }},
+        {"MenuItemMultivarReg", [](TmainForm &f) { openform<TlinmultivarForm>(&f)->execute(); }},
+        {"MenuItemMultimulti", [](TmainForm &f) { openform<TlinmultimultiForm>(&f)->execute(); }},
         {"MenuItemWAPLS", [](TmainForm &f) { openform<TwaPLSForm>(&f)->execute(); }},
         {"MenuItemMAT", [](TmainForm &f) { openform<TmatForm>(&f)->execute(); }},
         {"MenuItemNMDS", [](TmainForm &f) { openform<TnmdsForm>(&f)->execute(); }},

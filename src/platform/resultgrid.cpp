@@ -1,6 +1,9 @@
 #include "platform/resultgrid.h"
 
+#include <algorithm>
+
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPalette>
@@ -19,6 +22,15 @@ class Tresultmodel : public QAbstractTableModel {
         const bool fixed = index.row() < fixedrows_ || index.column() < fixedcols_;
         if (role == Qt::DisplayRole)
             return QString::fromStdString(cell(index.column(), index.row()));
+        if (istitle(index.row())) {
+            if (role == Qt::FontRole) {
+                QFont f;
+                f.setBold(true);
+                return f;
+            }
+            if (role == Qt::TextAlignmentRole)
+                return int(Qt::AlignCenter);
+        }
         if (role == Qt::BackgroundRole) {
             if (fixed)
                 return QPalette().color(QPalette::Button);
@@ -89,7 +101,10 @@ class Tresultmodel : public QAbstractTableModel {
             emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
     }
 
+    bool istitle(int row) const { return std::find(titlerows_.begin(), titlerows_.end(), row) != titlerows_.end(); }
+
     int cols_ = 0, rows_ = 0, fixedcols_ = 1, fixedrows_ = 1;
+    std::vector<int> titlerows_;
 
   private:
     std::vector<std::string> cells_;
@@ -170,6 +185,15 @@ void Tresultgrid::setcellpainter(Tcellpainter painter) {
 
 void Tresultgrid::setrotatedheaders(bool on) {
     delegate_->rotated = on;
+    viewport()->update();
+}
+
+void Tresultgrid::settitlerows(const std::vector<int> &rows) {
+    clearSpans();
+    model_->titlerows_ = rows;
+    for (int r : rows)
+        if (r >= 0 && r < model_->rows_ && model_->cols_ > 1)
+            setSpan(r, 0, 1, model_->cols_);
     viewport()->update();
 }
 

@@ -46,6 +46,9 @@ class Tresultgrid : public QTableView {
     // Header cells of the fixed rows above the data columns written bottom
     // to top (rotated by -90 degrees), starting at the cell's bottom edge.
     void setrotatedheaders(bool on);
+    // Title rows: each one's text (in column 0) spans all columns, bold and
+    // centred. Replaces the earlier title rows.
+    void settitlerows(const std::vector<int> &rows);
 
   private:
     Tresultmodel *model_;

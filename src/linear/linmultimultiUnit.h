@@ -1,0 +1,26 @@
+// Model > Linear > "Multivariate multiple (m indep., n dep.)": every
+// dependent variable on all independent ones, with the Wilks' lambda tests
+// of the whole regression and of each independent variable, in one table.
+#pragma once
+
+#include "frames/analysisframe.h"
+#include "linear/linregress.h"
+
+class QLabel;
+
+class TlinmultimultiForm : public Tanalysisframe {
+    Q_OBJECT
+  public:
+    explicit TlinmultimultiForm(QWidget *owner);
+
+    QLabel *lambdaLabel, *FLabel, *df1Label, *df2Label, *pregLabel;
+    Tresultgrid *TMSFMXGrid1;
+
+  protected:
+    bool checkselection() override;
+    bool compute() override;
+
+  private:
+    int depn_ = 0;
+    TarrayDD filled_;
+};

@@ -1,0 +1,340 @@
+#include "linear/linregress.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numlib/descriptive.h"
+#include "numlib/linefit.h"
+#include "numlib/linsolve.h"
+#include "numlib/specialfunctions.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+// Two-sided probability of t with df degrees of freedom; MISSING when it
+// cannot be formed.
+double tprob(double t, double df) {
+    if (!std::isfinite(t) || df <= 0)
+        return MISSING;
+    return incompletebeta(df / 2, 0.5, df / (df + t * t));
+}
+
+// Upper-tail probability of F(df1, df2).
+double fprob(double F, double df1, double df2) { return incompletebeta(df2 / 2, df1 / 2, df2 / (df2 + df1 * F)); }
+
+TarrayE column(const TarrayDD &a, int n, int j) {
+    TarrayE v(n + 1);
+    for (int i = 1; i <= n; ++i)
+        v[i] = a[i][j];
+    return v;
+}
+
+// Pearson's r squared between two columns, r = 0 when x has no variance,
+// clamped to [-1, 1] before squaring; MISSING when y has none.
+double rsquared(const TarrayE &y, const TarrayE &x, int n) {
+    const double sy = vecstdev(y), sx = vecstdev(x);
+    if (sy == 0)
+        return MISSING;
+    const double r = sx == 0 ? 0.0 : std::clamp(veccovariance(y, x, n) / (sx * sy), -1.0, 1.0);
+    return r * r;
+}
+
+// The standard error, t and p of a coefficient from the diagonal element of
+// the inverse, its residual sum of squares and degrees of freedom.
+void coefficientstats(Tcoefficient &c, double diag, double sse, int df) {
+    if (diag < 0 || df <= 0)
+        return; // no standard error: se, t and p stay MISSING
+    c.se = std::sqrt(diag * sse / df);
+    if (c.se == 0)
+        return;
+    c.t = c.b / c.se;
+    c.p = tprob(c.t, df);
+}
+
+// The cross products of a design (the constant, then the columns `cols` of
+// a) with itself and with the columns `ys`: X'X (q x q) and X'Y (q x P).
+struct Tcrossproducts {
+    TarrayDD XtX, XtY;
+};
+
+Tcrossproducts designproducts(const TarrayDD &a, int n, const std::vector<int> &cols, const std::vector<int> &ys) {
+    const int q = static_cast<int>(cols.size()) + 1, P = static_cast<int>(ys.size());
+    auto z = [&](int i, int m) { return m == 1 ? 1.0 : a[i][cols[static_cast<std::size_t>(m - 2)]]; };
+    Tcrossproducts c{TarrayDD(q + 1, q + 1), TarrayDD(q + 1, P + 1)};
+    for (int r = 1; r <= q; ++r) {
+        for (int m = r; m <= q; ++m) {
+            double s = 0;
+            for (int i = 1; i <= n; ++i)
+                s += z(i, r) * z(i, m);
+            c.XtX[r][m] = c.XtX[m][r] = s;
+        }
+        for (int k = 1; k <= P; ++k) {
+            double s = 0;
+            for (int i = 1; i <= n; ++i)
+                s += z(i, r) * a[i][ys[static_cast<std::size_t>(k - 1)]];
+            c.XtY[r][k] = s;
+        }
+    }
+    return c;
+}
+
+// The products of the design without its term `drop` (2..q: an independent
+// variable), as if it had never been there.
+Tcrossproducts withoutterm(const Tcrossproducts &c, int drop) {
+    const int q = c.XtX.length() - 1, P = c.XtY.rowlength() - 1;
+    Tcrossproducts r{TarrayDD(q, q), TarrayDD(q, P + 1)};
+    for (int i = 1, ri = 1; i <= q; ++i) {
+        if (i == drop)
+            continue;
+        for (int j = 1, rj = 1; j <= q; ++j) {
+            if (j == drop)
+                continue;
+            r.XtX[ri][rj++] = c.XtX[i][j];
+        }
+        for (int k = 1; k <= P; ++k)
+            r.XtY[ri][k] = c.XtY[i][k];
+        ++ri;
+    }
+    return r;
+}
+
+// Inverts X'X into Ainv (gaussjordan shows its message on failure).
+bool normalinverse(const Tcrossproducts &c, TarrayDD &Ainv) {
+    const int q = c.XtX.length() - 1;
+    Ainv = c.XtX;
+    TarrayDD rhs(q + 1, 2);
+    int error = 0;
+    gaussjordan(Ainv, q, rhs, 1, error);
+    return error == 0;
+}
+
+// Coefficients (q x P) from the inverse, and the residual matrix n x P.
+void fitcoefficients(const TarrayDD &a, int n, const std::vector<int> &cols, const std::vector<int> &ys,
+                     const TarrayDD &Ainv, const Tcrossproducts &c, TarrayDD &B, TarrayDD &res) {
+    const int q = static_cast<int>(cols.size()) + 1, P = static_cast<int>(ys.size());
+    B = TarrayDD(q + 1, P + 1);
+    for (int m = 1; m <= q; ++m)
+        for (int k = 1; k <= P; ++k) {
+            double s = 0;
+            for (int l = 1; l <= q; ++l)
+                s += Ainv[m][l] * c.XtY[l][k];
+            B[m][k] = s;
+        }
+    res = TarrayDD(n + 1, P + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int k = 1; k <= P; ++k) {
+            double f = B[1][k];
+            for (int m = 2; m <= q; ++m)
+                f += B[m][k] * a[i][cols[static_cast<std::size_t>(m - 2)]];
+            res[i][k] = a[i][ys[static_cast<std::size_t>(k - 1)]] - f;
+        }
+}
+
+// Sums of squares and products of the columns of r (n x P).
+TarrayDD crossproducts(const TarrayDD &r, int n, int P) {
+    TarrayDD S(P + 1, P + 1);
+    for (int j = 1; j <= P; ++j)
+        for (int k = j; k <= P; ++k) {
+            double s = 0;
+            for (int i = 1; i <= n; ++i)
+                s += r[i][j] * r[i][k];
+            S[j][k] = S[k][j] = s;
+        }
+    return S;
+}
+
+std::vector<int> range(int first, int last) {
+    std::vector<int> v;
+    for (int j = first; j <= last; ++j)
+        v.push_back(j);
+    return v;
+}
+
+} // namespace
+
+Tmultipleresult multipleregression(const TarrayDD &a, int n, int p) {
+    Tmultipleresult r;
+    TarrayDD Ainv, B, res;
+    const std::vector<int> cols = range(2, p + 1);
+    const Tcrossproducts c = designproducts(a, n, cols, {1});
+    if (!normalinverse(c, Ainv)) {
+        dialogs().error("Matrix not invertible - multiple regression failed");
+        return r;
+    }
+    fitcoefficients(a, n, cols, {1}, Ainv, c, B, res);
+    const TarrayE y = column(a, n, 1);
+    const double ybar = vecmean(y);
+    double sst = 0, sse = 0;
+    for (int i = 1; i <= n; ++i) {
+        sst += (y[i] - ybar) * (y[i] - ybar);
+        sse += res[i][1] * res[i][1];
+    }
+    if (sst == 0) {
+        dialogs().error("All dependent values equal - multiple regression failed");
+        return r;
+    }
+    const int df = n - p - 1;
+    r.R2 = 1 - sse / sst;
+    r.adjR2 = 1 - (1 - r.R2) * (n - 1) / df;
+    r.R = r.R2 >= 0 ? std::sqrt(r.R2) : MISSING;
+    r.df1 = p;
+    r.df2 = df;
+    if (1 - r.R2 > 0 && p > 0) {
+        r.F = (r.R2 / p) / ((1 - r.R2) / df);
+        r.pF = r.F >= 0 ? fprob(r.F, p, df) : MISSING;
+    }
+    r.coef.resize(static_cast<std::size_t>(p + 1));
+    for (int m = 1; m <= p + 1; ++m) {
+        Tcoefficient &c = r.coef[static_cast<std::size_t>(m - 1)];
+        c.b = B[m][1];
+        coefficientstats(c, Ainv[m][m], sse, df);
+        if (m > 1)
+            c.r2 = rsquared(y, column(a, n, m), n);
+    }
+    r.ok = true;
+    return r;
+}
+
+Tmultivarresult multivarregression(const TarrayDD &a, int M, int N) {
+    Tmultivarresult r;
+    const int P = N - 1;
+    const TarrayE x = column(a, M, 1);
+    const double sx = vecstdev(x);
+    if (sx == 0) {
+        dialogs().error("Zero variance on X");
+        return r;
+    }
+    const double c = 1.000000000000001; // keeps (c - r)(c + r) positive at |r| = 1
+    TarrayDD yhat(M + 1, P + 1), res(M + 1, P + 1);
+    for (int j = 1; j <= P; ++j) {
+        const TarrayE y = column(a, M, j + 1);
+        const double sy = vecstdev(y);
+        double rr = 0;
+        if (sy == 0)
+            r.constantvariate = true;
+        else
+            rr = std::clamp(veccovariance(x, y, M) / (sx * sy), -1.0, 1.0);
+        const double t = rr * std::sqrt((M - 2.0) / ((c - rr) * (c + rr)));
+        const double pr = incompletebeta((M - 2) / 2.0, 0.5, (M - 2) / ((M - 2) + t * t));
+        double ia = 0, sl = 0, sia = 0, ssl = 0, chi2 = 0, q = 0;
+        bool err = false;
+        linefit(x, y, M, TarrayE(), 0, ia, sl, sia, ssl, chi2, q, false, err);
+        r.rs.push_back(rr);
+        r.ps.push_back(pr);
+        r.slopes.push_back(sl);
+        r.intercepts.push_back(ia);
+        r.errslopes.push_back(ssl);
+        r.errintercepts.push_back(sia);
+        for (int i = 1; i <= M; ++i) {
+            yhat[i][j] = sl * x[i] + ia;
+            res[i][j] = y[i] - yhat[i][j];
+        }
+    }
+    // Centred fitted values for the regression matrix.
+    for (int j = 1; j <= P; ++j) {
+        double m = 0;
+        for (int i = 1; i <= M; ++i)
+            m += a[i][j + 1];
+        m /= M;
+        for (int i = 1; i <= M; ++i)
+            yhat[i][j] -= m;
+    }
+    const TarrayDD E = crossproducts(res, M, P), H = crossproducts(yhat, M, P);
+    TarrayDD T(P + 1, P + 1);
+    double trE = 0, trH = 0;
+    for (int j = 1; j <= P; ++j) {
+        for (int k = 1; k <= P; ++k)
+            T[j][k] = E[j][k] + H[j][k];
+        trE += E[j][j];
+        trH += H[j][j];
+    }
+    r.MSE = trE / ((M - 2.0) * P);
+    r.R2 = trE + trH > 0 ? trH / (trE + trH) : MISSING;
+    if (r.constantvariate)
+        dialogs().error("Zero variance on a dependent variable, can not run MANOVA");
+    else if (M < P + 2)
+        dialogs().error("Need two more cases than variables for MANOVA");
+    else {
+        r.wilks = wilkslambdatest(E, T, P, 1, M - 2);
+        r.testran = true;
+    }
+    r.ok = true;
+    return r;
+}
+
+Tmultimultiresult multimultiregression(const TarrayDD &a, int n, int P, int Q) {
+    Tmultimultiresult r;
+    TarrayDD Ainv, res;
+    const std::vector<int> xs = range(P + 1, P + Q), ys = range(1, P);
+    const Tcrossproducts full = designproducts(a, n, xs, ys);
+    if (!normalinverse(full, Ainv)) {
+        dialogs().error("Matrix not invertible - multiple regression failed");
+        return r;
+    }
+    fitcoefficients(a, n, xs, ys, Ainv, full, r.B, res);
+    const int df = n - Q - 1;
+    r.coef.assign(static_cast<std::size_t>(P), std::vector<Tcoefficient>(static_cast<std::size_t>(Q + 1)));
+    r.depdf1 = Q;
+    r.depdf2 = df;
+    TarrayDD fit(n + 1, P + 1);
+    for (int k = 1; k <= P; ++k) {
+        const TarrayE y = column(a, n, k);
+        double sse = 0, ybar = vecmean(y), ssr = 0;
+        for (int i = 1; i <= n; ++i) {
+            sse += res[i][k] * res[i][k];
+            fit[i][k] = y[i] - res[i][k] - ybar;
+            ssr += fit[i][k] * fit[i][k];
+        }
+        for (int m = 1; m <= Q + 1; ++m) {
+            Tcoefficient &c = r.coef[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(m - 1)];
+            c.b = r.B[m][k];
+            coefficientstats(c, Ainv[m][m], sse, df);
+            if (m > 1)
+                c.r2 = rsquared(y, column(a, n, P + m - 1), n);
+        }
+        const double R2 = sse + ssr > 0 ? ssr / (sse + ssr) : MISSING;
+        const double F = df > 0 && sse > 0 ? (ssr / Q) / (sse / df) : MISSING;
+        r.depR2.push_back(R2);
+        const bool good = isknown(F) && F > 0;
+        r.depF.push_back(good ? F : MISSING);
+        r.depp.push_back(good ? fprob(F, Q, df) : MISSING);
+    }
+    const TarrayDD E = crossproducts(res, n, P), H = crossproducts(fit, n, P);
+    TarrayDD T(P + 1, P + 1);
+    for (int j = 1; j <= P; ++j)
+        for (int k = 1; k <= P; ++k)
+            T[j][k] = E[j][k] + H[j][k];
+    TarrayDD lu = E;
+    TarrayI indx(P + 1);
+    double parity = 0;
+    const bool edecomposes = ludecomp(lu, P, indx, parity);
+    if (n < P + 2)
+        dialogs().error("Need two more cases than variables for MANOVA");
+    r.testsrun = edecomposes && n >= P + 2;
+    r.overall = wilkslambdatest(E, T, P, Q, df);
+    if (!r.testsrun)
+        r.overall.status = Twilksstatus::nolambda;
+
+    // Each independent variable against the model without it.
+    for (int j = 1; j <= Q; ++j) {
+        std::vector<int> reduced;
+        for (int l = 1; l <= Q; ++l)
+            if (l != j)
+                reduced.push_back(P + l);
+        TarrayDD Aj, Bj, resj;
+        const Tcrossproducts cj = withoutterm(full, j + 1);
+        const bool inverted = normalinverse(cj, Aj);
+        r.reducedok.push_back(inverted);
+        Twilksresult w;
+        if (inverted) {
+            fitcoefficients(a, n, reduced, ys, Aj, cj, Bj, resj);
+            const TarrayDD Tj = crossproducts(resj, n, P); // E + (E_(j) - E)
+            w = wilkslambdatest(E, Tj, P, 1, df);
+            if (!r.testsrun)
+                w.status = Twilksstatus::nolambda;
+        }
+        r.independent.push_back(w);
+    }
+    r.ok = true;
+    return r;
+}
