@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "numlib/parallel.h"
@@ -27,6 +28,20 @@ TEST(Threadteam, EveryRowOfEveryStepOnceBeforeTheStepEnds) {
             }
             EXPECT_EQ(hits[0].load(), 0);
         }
+    }
+}
+
+// Steps further apart than the team spins: its threads fall asleep between
+// them and every step must still wake them or be done without them.
+TEST(Threadteam, StepsAfterTheTeamSleptRunEveryRowOnce) {
+    Tthreadteam team(4);
+    std::vector<std::atomic<int>> hits(65);
+    for (int step = 1; step <= 20; ++step) {
+        std::this_thread::sleep_for(Tthreadteam::teamspin * 3);
+        auto body = [&](int32_t i) { hits[static_cast<std::size_t>(i)].fetch_add(1); };
+        team.run(64, body);
+        for (int32_t i = 1; i <= 64; ++i)
+            ASSERT_EQ(hits[static_cast<std::size_t>(i)].load(), step) << "row " << i << " step " << step;
     }
 }
 
