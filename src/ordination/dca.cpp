@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "numlib/parallel.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -32,91 +33,66 @@ bool allfinite(const TarrayE &v, int n) {
 
 std::atomic<long long> parallelmin{dcaparallelmin};
 
-// Workers that wait for a job and run their share of it beside the caller.
-// Made once and kept, since one run hands out thousands of jobs of a few
-// milliseconds each. Runs are serialised.
-class Tforkjoin {
-  public:
-    Tforkjoin() {
-        const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-        for (unsigned t = 1; t < n; ++t)
-            workers_.emplace_back([this, t] { work(static_cast<int>(t)); });
-    }
-    ~Tforkjoin() {
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread &w : workers_)
-            w.join();
-    }
-    int parts() const { return static_cast<int>(workers_.size()) + 1; }
-    // job(part) for part = 0 .. parts() - 1; part 0 on the calling thread.
-    void run(const std::function<void(int)> &job) {
-        std::lock_guard<std::mutex> one(runner_);
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            job_ = &job;
-            pending_ = static_cast<int>(workers_.size());
-            ++generation_;
-        }
-        wake_.notify_all();
-        job(0);
-        std::unique_lock<std::mutex> lock(m_);
-        done_.wait(lock, [this] { return pending_ == 0; });
-        job_ = nullptr;
-    }
+// Entries in one part of a parallel product: small enough that a thread the
+// system takes away in the middle of a part holds the step up only briefly.
+constexpr int partentries = 8192;
 
-  private:
-    void work(int part) {
-        long long seen = 0;
-        for (;;) {
-            const std::function<void(int)> *job = nullptr;
-            {
-                std::unique_lock<std::mutex> lock(m_);
-                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-                if (stop_)
-                    return;
-                seen = generation_;
-                job = job_;
-            }
-            (*job)(part);
-            {
-                std::lock_guard<std::mutex> lock(m_);
-                --pending_;
-            }
-            done_.notify_one();
-        }
-    }
-    std::vector<std::thread> workers_;
-    std::mutex m_, runner_;
-    std::condition_variable wake_, done_;
-    const std::function<void(int)> *job_ = nullptr;
-    long long generation_ = 0;
-    int pending_ = 0;
-    bool stop_ = false;
+// The threads of the products (the calling one counted): the cores, at most
+// 8; tests set others.
+int defaultthreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
+std::atomic<int> teamthreads{defaultthreads()};
+
+// The team of the products, made on first use and kept: a run hands out a
+// thousand products or more, each a few tens of microseconds. A second run
+// at the same time (another window) finds it busy and sums on its own
+// thread, to the same results.
+struct Tproductteam {
+    std::mutex busy;
+    std::unique_ptr<Tthreadteam> team; // under busy
+    int asked = 0;                      // the threads it was made with (it may have fewer)
 };
 
-// Runs body(first, last) over 1..n, in parts on the workers for large stores.
-void forrange(const Tdcastore &store, int n, const std::function<void(int, int)> &body) {
-    const long long entries = store.entryspecies.length() - 1;
-    if (entries < parallelmin.load() || n < 2) {
+// Calls body(from, to) over rows 1..n, where row r holds the entries from
+// first(r) on (first(1) = 1, first(n + 1) = entries + 1): in parts of about
+// equal entries on the team for a large store, else at once.
+template <class First, class Body> void forrows(int n, int entries, First first, Body body) {
+    const int threads = teamthreads.load(std::memory_order_relaxed);
+    const int parts = std::min(n, std::max(threads, entries / partentries));
+    if (entries < parallelmin.load(std::memory_order_relaxed) || parts < 2 || threads < 2) {
         body(1, n);
         return;
     }
-    static Tforkjoin pool;
-    const int parts = pool.parts();
-    if (parts == 1) {
+    static Tproductteam shared;
+    std::unique_lock lock(shared.busy, std::try_to_lock);
+    if (!lock.owns_lock()) {
         body(1, n);
         return;
     }
-    pool.run([&](int part) {
-        const int first = 1 + static_cast<int>(static_cast<long long>(n) * part / parts);
-        const int last = static_cast<int>(static_cast<long long>(n) * (part + 1) / parts);
-        if (first <= last)
-            body(first, last);
-    });
+    if (!shared.team || shared.asked != threads) {
+        shared.team = std::make_unique<Tthreadteam>(threads);
+        shared.asked = threads;
+    }
+    // Part p starts at the first row whose entries start past its share.
+    auto start = [&](int p) {
+        if (p == 1)
+            return 1;
+        const long long past = static_cast<long long>(entries) * (p - 1) / parts;
+        int lo = 1, hi = n + 1;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (first(mid) - 1 < past)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    auto part = [&](int32_t p) {
+        const int from = start(p), to = p == parts ? n : start(p + 1) - 1;
+        if (from <= to)
+            body(from, to);
+    };
+    shared.team->run(parts, part);
 }
 
 double sumsq(const TarrayE &v, const TarrayE &w, int n) {
@@ -198,6 +174,8 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
 
 void setdcaparallelmin(long long entries) { parallelmin = entries; }
 
+void setdcathreads(int threads) { teamthreads = threads > 0 ? threads : defaultthreads(); }
+
 void XMAXMI(const TarrayE &v, double &vmax, double &vmin, int length) {
     vmax = -1e10;
     vmin = 1e10;
@@ -211,9 +189,10 @@ void XMAXMI(const TarrayE &v, double &vmax, double &vmin, int length) {
 // r = from .. to, each sum from 0 in entry order. Four rows go together:
 // four independent chains of additions instead of one, while every sum
 // keeps its own order and so its value to the last bit.
-template <class First, class Last>
-void rowsums(int from, int to, First first, Last last, const TarrayI &index, const TarrayE &value,
-             const TarrayE &v, TarrayE &out) {
+template <class First, class Last, class Index, class Value>
+void rowsums(int from, int to, First first, Last last, const Index *index, const Value *value, const double *v,
+             double *out) {
+    auto term = [&](int e) { return v[index[e]] * static_cast<double>(value[e]); };
     int r = from;
     for (; r + 3 <= to; r += 4) {
         const int b0 = first(r), b1 = first(r + 1), b2 = first(r + 2), b3 = first(r + 3);
@@ -222,19 +201,19 @@ void rowsums(int from, int to, First first, Last last, const TarrayI &index, con
         const int n = std::min(std::min(n0, n1), std::min(n2, n3));
         double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
         for (int k = 0; k < n; ++k) {
-            s0 += v[index[b0 + k]] * value[b0 + k];
-            s1 += v[index[b1 + k]] * value[b1 + k];
-            s2 += v[index[b2 + k]] * value[b2 + k];
-            s3 += v[index[b3 + k]] * value[b3 + k];
+            s0 += term(b0 + k);
+            s1 += term(b1 + k);
+            s2 += term(b2 + k);
+            s3 += term(b3 + k);
         }
         for (int k = n; k < n0; ++k)
-            s0 += v[index[b0 + k]] * value[b0 + k];
+            s0 += term(b0 + k);
         for (int k = n; k < n1; ++k)
-            s1 += v[index[b1 + k]] * value[b1 + k];
+            s1 += term(b1 + k);
         for (int k = n; k < n2; ++k)
-            s2 += v[index[b2 + k]] * value[b2 + k];
+            s2 += term(b2 + k);
         for (int k = n; k < n3; ++k)
-            s3 += v[index[b3 + k]] * value[b3 + k];
+            s3 += term(b3 + k);
         out[r] = s0;
         out[r + 1] = s1;
         out[r + 2] = s2;
@@ -243,7 +222,7 @@ void rowsums(int from, int to, First first, Last last, const TarrayI &index, con
     for (; r <= to; ++r) {
         double s = 0.0;
         for (int e = first(r); e <= last(r); ++e)
-            s += v[index[e]] * value[e];
+            s += term(e);
         out[r] = s;
     }
 }
@@ -251,18 +230,18 @@ void rowsums(int from, int to, First first, Last last, const TarrayI &index, con
 // Both sums add their terms in sample order, as the sample-by-sample
 // scatter of the store would.
 void XYMULT(const TarrayE &x, TarrayE &y, const Tdcastore &store) {
-    forrange(store, store.N, [&](int from, int to) {
-        rowsums(
-            from, to, [&](int j) { return store.speciesfirst[j]; },
-            [&](int j) { return store.speciesfirst[j + 1] - 1; }, store.bysample, store.byvalue, x, y);
+    auto first = [&](int j) { return store.speciesfirst[j]; };
+    auto last = [&](int j) { return store.speciesfirst[j + 1] - 1; };
+    forrows(store.N, store.speciesfirst[store.N + 1] - 1, first, [&](int from, int to) {
+        rowsums(from, to, first, last, store.bysample.data(), store.byvalue.data(), x.data(), y.data());
     });
 }
 
 void YXMULT(const TarrayE &y, TarrayE &x, const Tdcastore &store) {
-    forrange(store, store.MI, [&](int from, int to) {
-        rowsums(
-            from, to, [&](int i) { return store.samplefirst[i]; }, [&](int i) { return store.samplelast[i]; },
-            store.entryspecies, store.entryvalue, y, x);
+    auto first = [&](int i) { return store.samplefirst[i]; };
+    auto last = [&](int i) { return store.samplelast[i]; };
+    forrows(store.MI, store.entryspecies.length() - 1, first, [&](int from, int to) {
+        rowsums(from, to, first, last, store.entryspecies.data(), store.entryvalue.data(), y.data(), x.data());
     });
 }
 

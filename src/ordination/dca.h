@@ -63,6 +63,9 @@ void XMAXMI(const TarrayE &v, double &vmax, double &vmin, int length);
 // too little time to share. Tests lower it.
 inline constexpr long long dcaparallelmin = 200000;
 void setdcaparallelmin(long long entries);
+// The threads those sums use, the calling one counted (by default, and
+// after setdcathreads(0): the cores, at most 8). Tests vary it.
+void setdcathreads(int threads);
 
 // y[j] = sum of x[sample] * value over the entries of species j (j = 1..N).
 void XYMULT(const TarrayE &x, TarrayE &y, const Tdcastore &store);

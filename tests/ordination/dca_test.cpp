@@ -112,19 +112,25 @@ TEST(Dca, PlainReciprocalAveraging) {
     }
 }
 
-// Large stores sum on several threads in the same order: identical results.
+// Large stores sum on several threads, each sum in the same order: the
+// results are identical to the last bit on any number of threads.
 TEST(Dca, ThreadsGiveIdenticalResults) {
     Tdialogrecorder rec;
     for (const Table *t : {&varespec_data, &random_data}) {
         for (bool detrend : {true, false}) {
             const Tdcaresult serial = run(*t, detrend, 26);
             setdcaparallelmin(1);
-            const Tdcaresult parallel = run(*t, detrend, 26);
+            for (int threads : {1, 2, 3, 8}) {
+                SCOPED_TRACE(testing::Message() << "detrend " << detrend << " threads " << threads);
+                setdcathreads(threads);
+                const Tdcaresult parallel = run(*t, detrend, 26);
+                for (int k = 1; k <= 4; ++k)
+                    EXPECT_EQ(parallel.eigenvalue[k], serial.eigenvalue[k]);
+                EXPECT_TRUE(parallel.rowscores == serial.rowscores);
+                EXPECT_TRUE(parallel.colscores == serial.colscores);
+            }
+            setdcathreads(0);
             setdcaparallelmin(dcaparallelmin);
-            for (int k = 1; k <= 4; ++k)
-                EXPECT_EQ(parallel.eigenvalue[k], serial.eigenvalue[k]);
-            EXPECT_TRUE(parallel.rowscores == serial.rowscores);
-            EXPECT_TRUE(parallel.colscores == serial.colscores);
         }
     }
 }
