@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "numlib/parallel.h"
@@ -32,6 +33,7 @@ bool allfinite(const TarrayE &v, int n) {
 }
 
 std::atomic<long long> parallelmin{dcaparallelmin};
+std::atomic<bool> narrowallowed{true};
 
 // Entries in one part of a parallel product: small enough that a thread the
 // system takes away in the middle of a part holds the step up only briefly.
@@ -149,10 +151,11 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
         store.samplelast[l] = j;
         store.samplerow[l] = k;
     }
-    // The species-ordered copy, by counting.
+    // The species-ordered copy, by counting, in the layout of the products.
+    store.narrow = narrowallowed.load(std::memory_order_relaxed) && store.MI <= 65535 && store.N <= 65535;
+    for (int e = 1; e <= j && store.narrow; ++e)
+        store.narrow = static_cast<double>(static_cast<float>(store.entryvalue[e])) == store.entryvalue[e];
     store.speciesfirst = TarrayI(store.N + 2);
-    store.bysample = TarrayI(j + 1);
-    store.byvalue = TarrayE(j + 1);
     for (int e = 1; e <= j; ++e)
         ++store.speciesfirst[store.entryspecies[e]];
     int next = 1;
@@ -161,20 +164,39 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
         store.speciesfirst[m] = next;
         next += c;
     }
-    TarrayI fill(store.N + 1);
-    for (int i = 1; i <= store.MI; ++i)
-        for (int e = store.samplefirst[i]; e <= store.samplelast[i]; ++e) {
-            const int m = store.entryspecies[e];
-            const int at = store.speciesfirst[m] + fill[m]++;
-            store.bysample[at] = i;
-            store.byvalue[at] = store.entryvalue[e];
+    auto byspecies = [&](auto &sample, auto &value) {
+        TarrayI fill(store.N + 1);
+        for (int i = 1; i <= store.MI; ++i)
+            for (int e = store.samplefirst[i]; e <= store.samplelast[i]; ++e) {
+                const int m = store.entryspecies[e];
+                const int at = store.speciesfirst[m] + fill[m]++;
+                sample[at] = static_cast<std::remove_reference_t<decltype(sample[at])>>(i);
+                value[at] = static_cast<std::remove_reference_t<decltype(value[at])>>(store.entryvalue[e]);
+            }
+    };
+    if (store.narrow) {
+        store.entryspecies16 = DynArray<uint16_t>(j + 1);
+        store.entryvalue32 = DynArray<float>(j + 1);
+        for (int e = 1; e <= j; ++e) {
+            store.entryspecies16[e] = static_cast<uint16_t>(store.entryspecies[e]);
+            store.entryvalue32[e] = static_cast<float>(store.entryvalue[e]);
         }
+        store.bysample16 = DynArray<uint16_t>(j + 1);
+        store.byvalue32 = DynArray<float>(j + 1);
+        byspecies(store.bysample16, store.byvalue32);
+    } else {
+        store.bysample = TarrayI(j + 1);
+        store.byvalue = TarrayE(j + 1);
+        byspecies(store.bysample, store.byvalue);
+    }
     return true;
 }
 
 void setdcaparallelmin(long long entries) { parallelmin = entries; }
 
 void setdcathreads(int threads) { teamthreads = threads > 0 ? threads : defaultthreads(); }
+
+void setdcanarrow(bool allowed) { narrowallowed = allowed; }
 
 void XMAXMI(const TarrayE &v, double &vmax, double &vmin, int length) {
     vmax = -1e10;
@@ -192,6 +214,7 @@ void XMAXMI(const TarrayE &v, double &vmax, double &vmin, int length) {
 template <class First, class Last, class Index, class Value>
 void rowsums(int from, int to, First first, Last last, const Index *index, const Value *value, const double *v,
              double *out) {
+    // A stored float widens to the double it came from.
     auto term = [&](int e) { return v[index[e]] * static_cast<double>(value[e]); };
     int r = from;
     for (; r + 3 <= to; r += 4) {
@@ -233,7 +256,10 @@ void XYMULT(const TarrayE &x, TarrayE &y, const Tdcastore &store) {
     auto first = [&](int j) { return store.speciesfirst[j]; };
     auto last = [&](int j) { return store.speciesfirst[j + 1] - 1; };
     forrows(store.N, store.speciesfirst[store.N + 1] - 1, first, [&](int from, int to) {
-        rowsums(from, to, first, last, store.bysample.data(), store.byvalue.data(), x.data(), y.data());
+        if (store.narrow)
+            rowsums(from, to, first, last, store.bysample16.data(), store.byvalue32.data(), x.data(), y.data());
+        else
+            rowsums(from, to, first, last, store.bysample.data(), store.byvalue.data(), x.data(), y.data());
     });
 }
 
@@ -241,7 +267,11 @@ void YXMULT(const TarrayE &y, TarrayE &x, const Tdcastore &store) {
     auto first = [&](int i) { return store.samplefirst[i]; };
     auto last = [&](int i) { return store.samplelast[i]; };
     forrows(store.MI, store.entryspecies.length() - 1, first, [&](int from, int to) {
-        rowsums(from, to, first, last, store.entryspecies.data(), store.entryvalue.data(), y.data(), x.data());
+        if (store.narrow)
+            rowsums(from, to, first, last, store.entryspecies16.data(), store.entryvalue32.data(), y.data(),
+                    x.data());
+        else
+            rowsums(from, to, first, last, store.entryspecies.data(), store.entryvalue.data(), y.data(), x.data());
     });
 }
 

@@ -16,6 +16,7 @@
 // value takes no part and gets no scores. Everything is indexed from 1.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "numlib/arrays.h"
@@ -33,8 +34,16 @@ struct Tdcastore {
     // The same entries species by species (samples in order), so the sums
     // onto the species are gathers that split over threads.
     TarrayI speciesfirst;    // first entry of species j; speciesfirst[N+1] = count + 1
-    TarrayI bysample;        // sample of each species-ordered entry
-    TarrayE byvalue;         // its abundance
+    TarrayI bysample;        // sample of each species-ordered entry (wide products only)
+    TarrayE byvalue;         // its abundance (wide products only)
+    // The products run over every entry twice per averaging step; on a
+    // large store they wait on memory. When the samples and the species
+    // number at most 65535 and every value is a float exactly (counts,
+    // cover classes), they read these copies instead: 6 bytes an entry
+    // rather than 12, the same numbers.
+    bool narrow = false;
+    DynArray<uint16_t> entryspecies16, bysample16;
+    DynArray<float> entryvalue32, byvalue32;
 };
 
 // The most entries the store takes.
@@ -66,6 +75,9 @@ void setdcaparallelmin(long long entries);
 // The threads those sums use, the calling one counted (by default, and
 // after setdcathreads(0): the cores, at most 8). Tests vary it.
 void setdcathreads(int threads);
+// Whether QUIKIN may make the narrow copies (default true). Tests turn it
+// off to compare the two layouts.
+void setdcanarrow(bool allowed);
 
 // y[j] = sum of x[sample] * value over the entries of species j (j = 1..N).
 void XYMULT(const TarrayE &x, TarrayE &y, const Tdcastore &store);
