@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -48,16 +49,32 @@ std::atomic<int> teamthreads{defaultthreads()};
 // thousand products or more, each a few tens of microseconds. A second run
 // at the same time (another window) finds it busy and sums on its own
 // thread, to the same results.
+//
+// On a machine busy with other work the team's threads are not always
+// running when a product needs them, and a product then waits for a part
+// held by a thread the system took away. So each kind of product keeps
+// the time an entry took lately on the team and alone and goes the faster
+// way, trying the other way now and then (twice in a row: the team's
+// threads may be asleep the first time), less often each time it loses.
+// Either way gives the same numbers.
+struct Tpace {
+    int entries = 0;         // the store size the times are for
+    double perentry[2] = {}; // seconds an entry, alone and on the team; 0 not yet timed
+    int gap = 16;            // products between tries of the slower way
+    int until = 16;          // products until the next try
+    int trying = 0;          // products of the current try still to go
+};
 struct Tproductteam {
     std::mutex busy;
-    std::unique_ptr<Tthreadteam> team; // under busy
+    std::unique_ptr<Tthreadteam> team; // under busy, as the rest
     int asked = 0;                      // the threads it was made with (it may have fewer)
+    Tpace pace[2];                      // of the sums onto the species and onto the samples
 };
 
 // Calls body(from, to) over rows 1..n, where row r holds the entries from
 // first(r) on (first(1) = 1, first(n + 1) = entries + 1): in parts of about
 // equal entries on the team for a large store, else at once.
-template <class First, class Body> void forrows(int n, int entries, First first, Body body) {
+template <class First, class Body> void forrows(int kind, int n, int entries, First first, Body body) {
     const int threads = teamthreads.load(std::memory_order_relaxed);
     const int parts = std::min(n, std::max(threads, entries / partentries));
     if (entries < parallelmin.load(std::memory_order_relaxed) || parts < 2 || threads < 2) {
@@ -73,7 +90,31 @@ template <class First, class Body> void forrows(int n, int entries, First first,
     if (!shared.team || shared.asked != threads) {
         shared.team = std::make_unique<Tthreadteam>(threads);
         shared.asked = threads;
+        shared.pace[0] = shared.pace[1] = Tpace();
     }
+    Tpace &pace = shared.pace[kind];
+    if (pace.entries != entries)
+        pace = Tpace{entries};
+    bool onteam = pace.perentry[1] <= pace.perentry[0];
+    bool timed = true;
+    if (pace.perentry[0] == 0.0) {
+        onteam = false;
+    } else if (pace.perentry[1] == 0.0) {
+        onteam = true;
+    } else if (pace.trying > 0 || --pace.until <= 0) {
+        if (pace.trying == 0)
+            pace.trying = 2;
+        onteam = !onteam;
+        // The first try after a while alone wakes the team: not timed.
+        timed = !(onteam && pace.trying == 2);
+        if (--pace.trying == 0) {
+            pace.gap = std::min(pace.gap * 2, 1024);
+            pace.until = pace.gap;
+        }
+    }
+    const auto began = std::chrono::steady_clock::now();
+    if (!onteam)
+        body(1, n);
     // Part p starts at the first row whose entries start past its share.
     auto start = [&](int p) {
         if (p == 1)
@@ -94,7 +135,17 @@ template <class First, class Body> void forrows(int n, int entries, First first,
         if (from <= to)
             body(from, to);
     };
-    shared.team->run(parts, part);
+    if (onteam)
+        shared.team->run(parts, part);
+    if (timed) {
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() / entries;
+        double &was = pace.perentry[onteam ? 1 : 0];
+        const bool teamwas = pace.perentry[1] <= pace.perentry[0];
+        was = was == 0.0 ? t : 0.75 * was + 0.25 * t;
+        // A way that has just become the faster is tried against soon.
+        if ((pace.perentry[1] <= pace.perentry[0]) != teamwas)
+            pace.gap = pace.until = 16;
+    }
 }
 
 double sumsq(const TarrayE &v, const TarrayE &w, int n) {
@@ -255,7 +306,7 @@ void rowsums(int from, int to, First first, Last last, const Index *index, const
 void XYMULT(const TarrayE &x, TarrayE &y, const Tdcastore &store) {
     auto first = [&](int j) { return store.speciesfirst[j]; };
     auto last = [&](int j) { return store.speciesfirst[j + 1] - 1; };
-    forrows(store.N, store.speciesfirst[store.N + 1] - 1, first, [&](int from, int to) {
+    forrows(0, store.N, store.speciesfirst[store.N + 1] - 1, first, [&](int from, int to) {
         if (store.narrow)
             rowsums(from, to, first, last, store.bysample16.data(), store.byvalue32.data(), x.data(), y.data());
         else
@@ -266,7 +317,7 @@ void XYMULT(const TarrayE &x, TarrayE &y, const Tdcastore &store) {
 void YXMULT(const TarrayE &y, TarrayE &x, const Tdcastore &store) {
     auto first = [&](int i) { return store.samplefirst[i]; };
     auto last = [&](int i) { return store.samplelast[i]; };
-    forrows(store.MI, store.entryspecies.length() - 1, first, [&](int from, int to) {
+    forrows(1, store.MI, store.entryspecies.length() - 1, first, [&](int from, int to) {
         if (store.narrow)
             rowsums(from, to, first, last, store.entryspecies16.data(), store.entryvalue32.data(), y.data(),
                     x.data());

@@ -66,11 +66,12 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
 // 1e10, so an empty range leaves those.
 void XMAXMI(const TarrayE &v, double &vmax, double &vmin, int length);
 
-// Stores of at least this many entries sum over their samples and species
-// on several threads. Each sum is taken in the same order either way, so
-// the results are identical to the last bit. Below the default a pass takes
-// too little time to share. Tests lower it.
-inline constexpr long long dcaparallelmin = 200000;
+// Stores of at least this many entries may sum over their samples and
+// species on several threads, when that proves faster than summing alone
+// (it need not, on a machine busy with other work). Each sum is taken in
+// the same order either way, so the results are identical to the last bit.
+// Below the default a pass takes too little time to share. Tests lower it.
+inline constexpr long long dcaparallelmin = 50000;
 void setdcaparallelmin(long long entries);
 // The threads those sums use, the calling one counted (by default, and
 // after setdcathreads(0): the cores, at most 8). Tests vary it.
