@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -157,14 +158,25 @@ double sumsq(const TarrayE &v, const TarrayE &w, int n) {
 
 } // namespace
 
+namespace {
+
+// A positive, known, finite value: one the store takes. Written without
+// branches: whether a cell of a sparse table is taken is a coin toss the
+// processor cannot foresee.
+bool stored(double v) {
+    return static_cast<bool>(static_cast<int>(v > 0.0) & static_cast<int>(v != MISSING) &
+                             static_cast<int>(v <= std::numeric_limits<double>::max()));
+}
+
+} // namespace
+
 long long dcacountentries(const TarrayDD &data, int rows, int cols) {
     long long n = 0;
-    for (int i = 1; i <= rows; ++i)
-        for (int j = 1; j <= cols; ++j) {
-            const double v = data[i][j];
-            if (v > 0.0 && isknown(v) && std::isfinite(v))
-                ++n;
-        }
+    for (int i = 1; i <= rows; ++i) {
+        const double *row = data[i].data();
+        for (int j = 1; j <= cols; ++j)
+            n += stored(row[j]);
+    }
     return n;
 }
 
@@ -182,20 +194,26 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
     store.samplefirst = TarrayI(rows + 1);
     store.samplelast = TarrayI(rows + 1);
     store.samplerow = TarrayI(rows + 1);
+    // Each row is gathered into a buffer first, every cell written and the
+    // taken ones kept by the count (no branch), then copied to the store.
+    std::vector<int32_t> species(static_cast<std::size_t>(cols) + 1);
+    std::vector<double> values(static_cast<std::size_t>(cols) + 1);
     int j = 0;
     for (int k = 1; k <= rows; ++k) {
-        const int first = j + 1;
+        const double *row = data[k].data();
+        int n = 0;
         for (int m = 1; m <= cols; ++m) {
-            const double v = data[k][m];
-            if (!(v > 0.0 && isknown(v) && std::isfinite(v)))
-                continue;
-            ++j;
-            store.entryspecies[j] = m;
-            store.entryvalue[j] = v;
-            store.N = std::max(store.N, m);
+            species[static_cast<std::size_t>(n)] = m;
+            values[static_cast<std::size_t>(n)] = row[m];
+            n += stored(row[m]);
         }
-        if (j < first)
+        if (n == 0)
             continue; // a sample without a positive value stores nothing
+        const int first = j + 1;
+        std::copy_n(species.begin(), n, store.entryspecies.data() + first);
+        std::copy_n(values.begin(), n, store.entryvalue.data() + first);
+        j += n;
+        store.N = std::max(store.N, species[static_cast<std::size_t>(n - 1)]);
         // Samples close up in their order and remember their rows.
         const int l = ++store.MI;
         store.samplefirst[l] = first;
@@ -258,47 +276,57 @@ void XMAXMI(const TarrayE &v, double &vmax, double &vmin, int length) {
     }
 }
 
-// out[r] = sum of v[index[e]] * value[e] over e = first(r) .. last(r), for
-// r = from .. to, each sum from 0 in entry order. Four rows go together:
-// four independent chains of additions instead of one, while every sum
-// keeps its own order and so its value to the last bit.
-template <class First, class Last, class Index, class Value>
-void rowsums(int from, int to, First first, Last last, const Index *index, const Value *value, const double *v,
-             double *out) {
-    // A stored float widens to the double it came from.
-    auto term = [&](int e) { return v[index[e]] * static_cast<double>(value[e]); };
+// For each row r = from .. to: a state s made from `start`, add(s, r, e)
+// for its entries e = first(r) .. last(r) in order, then done(r, s), rows in
+// order. Four rows go together: four independent chains of additions
+// instead of one, while every row sees its own entries in its own order
+// and so comes to the same value to the last bit.
+template <class State, class First, class Last, class Add, class Done>
+void fourrows(int from, int to, First first, Last last, const State start, Add add, Done done) {
     int r = from;
     for (; r + 3 <= to; r += 4) {
         const int b0 = first(r), b1 = first(r + 1), b2 = first(r + 2), b3 = first(r + 3);
         const int n0 = last(r) - b0 + 1, n1 = last(r + 1) - b1 + 1, n2 = last(r + 2) - b2 + 1,
                   n3 = last(r + 3) - b3 + 1;
         const int n = std::min(std::min(n0, n1), std::min(n2, n3));
-        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        State s0 = start, s1 = start, s2 = start, s3 = start;
         for (int k = 0; k < n; ++k) {
-            s0 += term(b0 + k);
-            s1 += term(b1 + k);
-            s2 += term(b2 + k);
-            s3 += term(b3 + k);
+            add(s0, r, b0 + k);
+            add(s1, r + 1, b1 + k);
+            add(s2, r + 2, b2 + k);
+            add(s3, r + 3, b3 + k);
         }
         for (int k = n; k < n0; ++k)
-            s0 += term(b0 + k);
+            add(s0, r, b0 + k);
         for (int k = n; k < n1; ++k)
-            s1 += term(b1 + k);
+            add(s1, r + 1, b1 + k);
         for (int k = n; k < n2; ++k)
-            s2 += term(b2 + k);
+            add(s2, r + 2, b2 + k);
         for (int k = n; k < n3; ++k)
-            s3 += term(b3 + k);
-        out[r] = s0;
-        out[r + 1] = s1;
-        out[r + 2] = s2;
-        out[r + 3] = s3;
+            add(s3, r + 3, b3 + k);
+        done(r, s0);
+        done(r + 1, s1);
+        done(r + 2, s2);
+        done(r + 3, s3);
     }
     for (; r <= to; ++r) {
-        double s = 0.0;
+        State s = start;
         for (int e = first(r); e <= last(r); ++e)
-            s += term(e);
-        out[r] = s;
+            add(s, r, e);
+        done(r, s);
     }
+}
+
+// out[r] = sum of v[index[e]] * value[e] over e = first(r) .. last(r), for
+// r = from .. to, each sum from 0 in entry order.
+template <class First, class Last, class Index, class Value>
+void rowsums(int from, int to, First first, Last last, const Index *index, const Value *value, const double *v,
+             double *out) {
+    fourrows(
+        from, to, first, last, 0.0,
+        // A stored float widens to the double it came from.
+        [&](double &s, int, int e) { s += v[index[e]] * static_cast<double>(value[e]); },
+        [&](int r, double s) { out[r] = s; });
 }
 
 // Both sums add their terms in sample order, as the sample-by-sample
@@ -424,19 +452,24 @@ bool SEGMNT(TarrayE &x, TarrayE &y, TarrayE &zn, TarrayE &zv, int K, const Tdcas
     for (int j = 1; j <= store.N; ++j)
         y[j] -= xmin;
     const double width = range / K;
-    for (int i = 1; i <= store.MI; ++i) {
-        double p = 0.0, v = 2e-20;
-        for (int e = store.samplefirst[i]; e <= store.samplelast[i]; ++e) {
+    struct Tspread {
+        double p, v; // sum of squared values; of squared deviations, weighted
+    };
+    fourrows(
+        1, store.MI, [&](int i) { return store.samplefirst[i]; }, [&](int i) { return store.samplelast[i]; },
+        Tspread{0.0, 2e-20},
+        [&](Tspread &s, int i, int e) {
             const double q = store.entryvalue[e];
             const double d = x[i] - y[store.entryspecies[e]];
-            p += q * q;
-            v += q * d * d;
-        }
-        p = std::min(p / (sampletotal[i] * sampletotal[i]), 0.9999);
-        const int k = static_cast<int>(std::clamp(std::trunc(x[i] / width) + 1, 1.0, static_cast<double>(K)));
-        zv[k] += v / sampletotal[i];
-        zn[k] += 1 - p;
-    }
+            s.p += q * q;
+            s.v += q * d * d;
+        },
+        [&](int i, Tspread s) {
+            const double p = std::min(s.p / (sampletotal[i] * sampletotal[i]), 0.9999);
+            const int k = static_cast<int>(std::clamp(std::trunc(x[i] / width) + 1, 1.0, static_cast<double>(K)));
+            zv[k] += s.v / sampletotal[i];
+            zn[k] += 1 - p;
+        });
     return true;
 }
 
