@@ -56,7 +56,9 @@ std::atomic<int> teamthreads{defaultthreads()};
 // held by a thread the system took away. So each kind of product keeps
 // the time an entry took lately on the team and alone and goes the faster
 // way, trying the other way now and then (twice in a row: the team's
-// threads may be asleep the first time), less often each time it loses.
+// threads may be asleep the first time), less often each time: on a busy
+// machine most products on the team are quick and now and then one waits
+// milliseconds, so the team would win every try and lose at the next wait.
 // Either way gives the same numbers.
 struct Tpace {
     int entries = 0;         // the store size the times are for
@@ -98,10 +100,10 @@ template <class First, class Body> void forrows(int kind, int n, int entries, Fi
         pace = Tpace{entries};
     bool onteam = pace.perentry[1] <= pace.perentry[0];
     bool timed = true;
-    if (pace.perentry[0] == 0.0) {
-        onteam = false;
-    } else if (pace.perentry[1] == 0.0) {
+    if (pace.perentry[1] == 0.0) {
         onteam = true;
+    } else if (pace.perentry[0] == 0.0) {
+        onteam = false;
     } else if (pace.trying > 0 || --pace.until <= 0) {
         if (pace.trying == 0)
             pace.trying = 2;
@@ -141,11 +143,7 @@ template <class First, class Body> void forrows(int kind, int n, int entries, Fi
     if (timed) {
         const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() / entries;
         double &was = pace.perentry[onteam ? 1 : 0];
-        const bool teamwas = pace.perentry[1] <= pace.perentry[0];
-        was = was == 0.0 ? t : 0.75 * was + 0.25 * t;
-        // A way that has just become the faster is tried against soon.
-        if ((pace.perentry[1] <= pace.perentry[0]) != teamwas)
-            pace.gap = pace.until = 16;
+        was = was == 0.0 ? t : 0.875 * was + 0.125 * t;
     }
 }
 
