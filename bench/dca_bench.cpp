@@ -45,17 +45,28 @@ double peakmegabytes() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
+// The third argument is the threads of the products: 0 the default (the
+// cores, each product on them only when that proves faster), 1 alone.
 void BM_Dca(benchmark::State &state) {
     const int rows = static_cast<int>(state.range(0)), cols = static_cast<int>(state.range(1));
     const TarrayDD data = sparsetable(rows, cols, 0.3, 7);
     Tdcaoptions options;
+    setdcathreads(static_cast<int>(state.range(2)));
     for (auto _ : state) {
         Tdcaresult r = dcacompute(data, rows, cols, options);
         benchmark::DoNotOptimize(r.eigenvalue[1]);
     }
+    setdcathreads(0);
     state.counters["entries"] = static_cast<double>(dcacountentries(data, rows, cols));
     state.counters["peak_MB"] = peakmegabytes();
 }
-BENCHMARK(BM_Dca)->Args({1000, 300})->Args({3333, 1000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dca)
+    ->Args({1000, 300, 0})
+    ->Args({1000, 300, 1})
+    ->Args({3333, 1000, 0})
+    ->Args({3333, 1000, 1})
+    ->MeasureProcessCPUTime() // CPU of every thread, beside the wall time
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
