@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -23,6 +25,22 @@ inline int threadsfor(double work, double perthread = 1.0e5) {
     const int cores = hc == 0 ? 1 : static_cast<int>(hc);
     const double byload = work / perthread;
     return byload >= cores ? cores : std::max(1, static_cast<int>(byload));
+}
+
+// Cores the system's load average over the last minute leaves free, at least
+// 1; `own` running threads of the caller's, which are in that load, count
+// as free. All the cores where the system does not tell.
+inline int idlecores(int own = 1) {
+    const unsigned hc = std::thread::hardware_concurrency();
+    const int cores = hc == 0 ? 1 : static_cast<int>(hc);
+#if defined(__unix__) || defined(__APPLE__)
+    double load = 0.0;
+    if (getloadavg(&load, 1) == 1) {
+        const auto others = static_cast<int>(std::lround(std::max(load - own, 0.0)));
+        return std::clamp(cores - others, 1, cores);
+    }
+#endif
+    return cores;
 }
 
 // Calls body(i) for i = 1..n, on `threads` threads that take the next row from

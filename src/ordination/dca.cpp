@@ -41,10 +41,11 @@ std::atomic<bool> narrowallowed{true};
 // system takes away in the middle of a part holds the step up only briefly.
 constexpr int partentries = 8192;
 
-// The threads of the products (the calling one counted): the cores, at most
-// 8; tests set others.
-int defaultthreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
-std::atomic<int> teamthreads{defaultthreads()};
+// The threads of the products (the calling one counted); 0: as many as the
+// cores other work leaves free, at most 8, looked at every two seconds.
+std::atomic<int> teamthreads{0};
+constexpr int mostthreads = 8;
+constexpr std::chrono::seconds lookagain{2};
 
 // The team of the products, made on first use and kept: a run hands out a
 // thousand products or more, each a few tens of microseconds. A second run
@@ -72,21 +73,38 @@ struct Tproductteam {
     std::unique_ptr<Tthreadteam> team; // under busy, as the rest
     int asked = 0;                      // the threads it was made with (it may have fewer)
     Tpace pace[2];                      // of the sums onto the species and onto the samples
+    int freecores = 1;                  // the threads the load left free at the last look
+    std::chrono::steady_clock::time_point look;
+    bool lastonteam = false; // the last product went on the team (its threads are in the load)
 };
 
 // Calls body(from, to) over rows 1..n, where row r holds the entries from
 // first(r) on (first(1) = 1, first(n + 1) = entries + 1): in parts of about
 // equal entries on the team for a large store, else at once.
 template <class First, class Body> void forrows(int kind, int n, int entries, First first, Body body) {
-    const int threads = teamthreads.load(std::memory_order_relaxed);
-    const int parts = std::min(n, std::max(threads, entries / partentries));
-    if (entries < parallelmin.load(std::memory_order_relaxed) || parts < 2 || threads < 2) {
+    if (entries < parallelmin.load(std::memory_order_relaxed) || n < 2) {
         body(1, n);
         return;
     }
     static Tproductteam shared;
     std::unique_lock lock(shared.busy, std::try_to_lock);
     if (!lock.owns_lock()) {
+        body(1, n);
+        return;
+    }
+    int threads = teamthreads.load(std::memory_order_relaxed);
+    if (threads == 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= shared.look) {
+            const int own = shared.lastonteam && shared.team ? shared.team->threads() : 1;
+            shared.freecores = std::min(idlecores(own), mostthreads);
+            shared.look = now + lookagain;
+        }
+        threads = shared.freecores;
+    }
+    const int parts = std::min(n, std::max(threads, entries / partentries));
+    if (threads < 2) {
+        shared.lastonteam = false;
         body(1, n);
         return;
     }
@@ -115,6 +133,7 @@ template <class First, class Body> void forrows(int kind, int n, int entries, Fi
             pace.until = pace.gap;
         }
     }
+    shared.lastonteam = onteam;
     const auto began = std::chrono::steady_clock::now();
     if (!onteam)
         body(1, n);
@@ -261,7 +280,7 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
 
 void setdcaparallelmin(long long entries) { parallelmin = entries; }
 
-void setdcathreads(int threads) { teamthreads = threads > 0 ? threads : defaultthreads(); }
+void setdcathreads(int threads) { teamthreads = std::max(threads, 0); }
 
 void setdcanarrow(bool allowed) { narrowallowed = allowed; }
 

@@ -73,8 +73,9 @@ void XMAXMI(const TarrayE &v, double &vmax, double &vmin, int length);
 // Below the default a pass takes too little time to share. Tests lower it.
 inline constexpr long long dcaparallelmin = 50000;
 void setdcaparallelmin(long long entries);
-// The threads those sums use, the calling one counted (by default, and
-// after setdcathreads(0): the cores, at most 8). Tests vary it.
+// The threads those sums use, the calling one counted. By default, and
+// after setdcathreads(0), as many as the cores other work leaves free (by
+// the load average), at most 8. Tests vary it.
 void setdcathreads(int threads);
 // Whether QUIKIN may make the narrow copies (default true). Tests turn it
 // off to compare the two layouts.

@@ -1,8 +1,10 @@
 // The kept team of threads: every row of every step is run exactly once and
 // before run returns, over many short steps in a row (where a thread that
-// wakes late meets a later step), on one thread and on several.
+// wakes late meets a later step), on one thread and on several; and the
+// count of cores the load leaves free.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -51,4 +53,15 @@ TEST(Threadteam, NoRowsCallsNothing) {
     auto body = [&](int32_t) { ++calls; };
     team.run(0, body);
     EXPECT_EQ(calls, 0);
+}
+
+// Free cores stay within 1 .. the cores whatever the load, and a caller that
+// owns all of the load leaves every core free.
+TEST(Idlecores, WithinTheCoresWhateverTheLoad) {
+    const int cores = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+    for (int own : {0, 1, 4}) {
+        EXPECT_GE(idlecores(own), 1) << own;
+        EXPECT_LE(idlecores(own), cores) << own;
+    }
+    EXPECT_EQ(idlecores(1 << 20), cores);
 }
