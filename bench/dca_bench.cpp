@@ -2,7 +2,7 @@
 // 1000 x 300 table with 30% of its cells positive (90,000 entries) and a
 // 3333 x 1000 one at 30% (999,900 entries, the store's capacity). The run's
 // cost is linear in the number of entries. Anchor: vegan's decorana(X) on
-// tables of the same shape and fill, bench/dca_anchor.R.
+// the same tables, bench/dca_anchor.R.
 // peak_MB is the process's peak resident size after the run (run one
 // benchmark per process, --benchmark_filter, to read it for that one alone).
 #include <benchmark/benchmark.h>
@@ -18,20 +18,22 @@
 namespace {
 
 // Each row has exactly round(fill * cols) positive counts 1..9 in random
-// columns; the rest are 0.
-TarrayDD sparsetable(int rows, int cols, double fill, uint64_t seed) {
+// columns; the rest are 0. The generator is the minimal standard one
+// (16807 s mod 2^31 - 1), exact in doubles, so bench/dca_anchor.R makes the
+// very same tables in R and both time the same iterations.
+TarrayDD sparsetable(int rows, int cols, double fill, int64_t seed) {
     TarrayDD d(rows + 1, cols + 1);
-    uint64_t s = seed * 2862933555777941757ULL + 3037000493ULL;
-    auto next = [&s](uint64_t n) {
-        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-        return (s >> 33) % n;
+    int64_t s = seed;
+    auto next = [&s](int64_t n) {
+        s = 16807 * s % 2147483647;
+        return s % n;
     };
     const int k = static_cast<int>(fill * cols + 0.5);
     std::vector<int> order(static_cast<std::size_t>(cols));
     for (int i = 1; i <= rows; ++i) {
         std::iota(order.begin(), order.end(), 1);
         for (int m = 0; m < k; ++m) {
-            const std::size_t pick = m + next(static_cast<uint64_t>(cols - m));
+            const auto pick = static_cast<std::size_t>(m + next(cols - m));
             std::swap(order[static_cast<std::size_t>(m)], order[pick]);
             d[i][order[static_cast<std::size_t>(m)]] = 1 + static_cast<double>(next(9));
         }
@@ -45,17 +47,32 @@ double peakmegabytes() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
+// The third argument is the threads of the products: 0 the default (the
+// cores, each product on them only when that proves faster), 1 alone.
 void BM_Dca(benchmark::State &state) {
     const int rows = static_cast<int>(state.range(0)), cols = static_cast<int>(state.range(1));
     const TarrayDD data = sparsetable(rows, cols, 0.3, 7);
     Tdcaoptions options;
+    setdcathreads(static_cast<int>(state.range(2)));
+    double eig1 = 0.0;
     for (auto _ : state) {
-        Tdcaresult r = dcacompute(data, rows, cols, options);
-        benchmark::DoNotOptimize(r.eigenvalue[1]);
+        const Tdcaresult r = dcacompute(data, rows, cols, options);
+        eig1 = r.eigenvalue[1];
+        benchmark::ClobberMemory();
     }
+    setdcathreads(0);
+    // The anchor prints the same eigenvalue: the same table.
+    state.counters["eig1"] = eig1;
     state.counters["entries"] = static_cast<double>(dcacountentries(data, rows, cols));
     state.counters["peak_MB"] = peakmegabytes();
 }
-BENCHMARK(BM_Dca)->Args({1000, 300})->Args({3333, 1000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dca)
+    ->Args({1000, 300, 0})
+    ->Args({1000, 300, 1})
+    ->Args({3333, 1000, 0})
+    ->Args({3333, 1000, 1})
+    ->MeasureProcessCPUTime() // CPU of every thread, beside the wall time
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -22,6 +25,22 @@ inline int threadsfor(double work, double perthread = 1.0e5) {
     const int cores = hc == 0 ? 1 : static_cast<int>(hc);
     const double byload = work / perthread;
     return byload >= cores ? cores : std::max(1, static_cast<int>(byload));
+}
+
+// Cores the system's load average over the last minute leaves free, at least
+// 1; `own` running threads of the caller's, which are in that load, count
+// as free. All the cores where the system does not tell.
+inline int idlecores(int own = 1) {
+    const unsigned hc = std::thread::hardware_concurrency();
+    const int cores = hc == 0 ? 1 : static_cast<int>(hc);
+#if defined(__unix__) || defined(__APPLE__)
+    double load = 0.0;
+    if (getloadavg(&load, 1) == 1) {
+        const auto others = static_cast<int>(std::lround(std::max(load - own, 0.0)));
+        return std::clamp(cores - others, 1, cores);
+    }
+#endif
+    return cores;
 }
 
 // Calls body(i) for i = 1..n, on `threads` threads that take the next row from
@@ -63,8 +82,18 @@ template <class Body> void parallelrows(int32_t n, int threads, Body body) {
 // thread has looked in: a thread the system has not scheduled yet does not
 // hold up the step, and finds the step gone when it wakes. One caller at a
 // time.
+//
+// Between steps the team's threads spin for a while (teamspin) before they
+// sleep, and the caller spins for the last rows before it sleeps: waking a
+// sleeping thread takes tens of microseconds, as long as a whole step of a
+// sparse product, so steps that follow each other closely are handed over
+// without a wake-up.
 class Tthreadteam {
   public:
+    // How long the team's threads, and a caller waiting for its last rows,
+    // spin before they sleep.
+    static constexpr std::chrono::microseconds teamspin{200};
+
     // threads counts the calling thread; fewer are kept when the system
     // refuses more (the rows are then shared among those running).
     explicit Tthreadteam(int threads) {
@@ -81,7 +110,7 @@ class Tthreadteam {
     ~Tthreadteam() {
         {
             std::lock_guard lock(mutex_);
-            stop_ = true;
+            stop_.store(true);
         }
         wake_.notify_all();
         for (auto &t : pool_)
@@ -98,18 +127,33 @@ class Tthreadteam {
                 body(i);
             return;
         }
-        uint32_t gen;
-        {
-            std::lock_guard lock(mutex_);
-            gen = ++gen_;
-            job_ = {&call<Body>, &body, n};
-            done_.store(0, std::memory_order_relaxed);
-            next_.store(static_cast<uint64_t>(gen) << 32 | 1u, std::memory_order_release);
+        // The step is published as a sequence lock: an odd sequence while
+        // its fields are written, the next even one when they are complete.
+        const uint32_t seq = seq_.load(std::memory_order_relaxed);
+        seq_.store(seq + 1, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
+        fn_.store(&call<Body>, std::memory_order_relaxed);
+        body_.store(&body, std::memory_order_relaxed);
+        n_.store(n, std::memory_order_relaxed);
+        const uint32_t gen = seq + 2;
+        done_.store(0, std::memory_order_relaxed);
+        next_.store(static_cast<uint64_t>(gen) << 32 | 1u, std::memory_order_release);
+        seq_.store(gen, std::memory_order_seq_cst);
+        if (sleeping_.load(std::memory_order_seq_cst) > 0) {
+            { std::lock_guard lock(mutex_); }
+            wake_.notify_all();
         }
-        wake_.notify_all();
-        work(job_, gen);
-        for (int32_t d = done_.load(std::memory_order_acquire); d < n; d = done_.load(std::memory_order_acquire))
-            done_.wait(d, std::memory_order_acquire);
+        work(Job{&call<Body>, &body, n}, gen);
+        const auto until = std::chrono::steady_clock::now() + teamspin;
+        for (int spins = 1; done_.load(std::memory_order_acquire) < n; ++spins) {
+            if (spins % 64 == 0 && std::chrono::steady_clock::now() > until) {
+                for (int32_t d = done_.load(std::memory_order_acquire); d < n;
+                     d = done_.load(std::memory_order_acquire))
+                    done_.wait(d, std::memory_order_acquire);
+                break;
+            }
+            pause();
+        }
     }
 
   private:
@@ -119,6 +163,14 @@ class Tthreadteam {
         int32_t n = 0;
     };
     template <class Body> static void call(void *body, int32_t i) { (*static_cast<Body *>(body))(i); }
+
+    static void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#endif
+    }
 
     // Takes rows of step gen while there are any: the generation travels
     // with the row counter, so a thread that wakes late claims nothing of
@@ -137,19 +189,46 @@ class Tthreadteam {
         }
     }
 
+    // The step after `seen`, read whole (retried when a newer step was
+    // being written meanwhile); false when there is none yet.
+    bool nextjob(uint32_t seen, Job &job, uint32_t &gen) const {
+        const uint32_t s = seq_.load(std::memory_order_acquire);
+        if (s == seen || (s & 1u) != 0)
+            return false;
+        job = {fn_.load(std::memory_order_relaxed), body_.load(std::memory_order_relaxed),
+               n_.load(std::memory_order_relaxed)};
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (seq_.load(std::memory_order_relaxed) != s)
+            return false;
+        gen = s;
+        return true;
+    }
+
     void serve() {
-        uint32_t seen = 0;
+        uint32_t seen = seq_.load(std::memory_order_acquire);
         for (;;) {
             Job job;
-            uint32_t gen;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return stop_ || gen_ != seen; });
-                if (stop_)
+            uint32_t gen = 0;
+            auto until = std::chrono::steady_clock::now() + teamspin;
+            for (int spins = 1; !nextjob(seen, job, gen); ++spins) {
+                if (stop_.load(std::memory_order_relaxed))
                     return;
-                gen = seen = gen_;
-                job = job_;
+                if (spins % 64 != 0 || std::chrono::steady_clock::now() < until) {
+                    pause();
+                    continue;
+                }
+                // Asleep until the next step: run() wakes the team only
+                // when it sees a sleeper, so one that counted itself in
+                // looks once more before waiting.
+                std::unique_lock lock(mutex_);
+                sleeping_.fetch_add(1, std::memory_order_seq_cst);
+                wake_.wait(lock, [&] {
+                    return stop_.load(std::memory_order_relaxed) || seq_.load(std::memory_order_seq_cst) != seen;
+                });
+                sleeping_.fetch_sub(1, std::memory_order_relaxed);
+                until = std::chrono::steady_clock::now() + teamspin;
             }
+            seen = gen;
             work(job, gen);
         }
     }
@@ -157,9 +236,13 @@ class Tthreadteam {
     std::vector<std::thread> pool_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    bool stop_ = false;
-    uint32_t gen_ = 0;
-    Job job_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> sleeping_{0};
+    // The current step: its sequence (even when complete) and its fields.
+    std::atomic<uint32_t> seq_{0};
+    std::atomic<void (*)(void *, int32_t)> fn_{nullptr};
+    std::atomic<void *> body_{nullptr};
+    std::atomic<int32_t> n_{0};
     std::atomic<uint64_t> next_{0};
     std::atomic<int32_t> done_{0};
 };

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
+#include "numlib/parallel.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -31,92 +35,135 @@ bool allfinite(const TarrayE &v, int n) {
 }
 
 std::atomic<long long> parallelmin{dcaparallelmin};
+std::atomic<bool> narrowallowed{true};
 
-// Workers that wait for a job and run their share of it beside the caller.
-// Made once and kept, since one run hands out thousands of jobs of a few
-// milliseconds each. Runs are serialised.
-class Tforkjoin {
-  public:
-    Tforkjoin() {
-        const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-        for (unsigned t = 1; t < n; ++t)
-            workers_.emplace_back([this, t] { work(static_cast<int>(t)); });
-    }
-    ~Tforkjoin() {
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread &w : workers_)
-            w.join();
-    }
-    int parts() const { return static_cast<int>(workers_.size()) + 1; }
-    // job(part) for part = 0 .. parts() - 1; part 0 on the calling thread.
-    void run(const std::function<void(int)> &job) {
-        std::lock_guard<std::mutex> one(runner_);
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            job_ = &job;
-            pending_ = static_cast<int>(workers_.size());
-            ++generation_;
-        }
-        wake_.notify_all();
-        job(0);
-        std::unique_lock<std::mutex> lock(m_);
-        done_.wait(lock, [this] { return pending_ == 0; });
-        job_ = nullptr;
-    }
+// Entries in one part of a parallel product: small enough that a thread the
+// system takes away in the middle of a part holds the step up only briefly.
+constexpr int partentries = 8192;
 
-  private:
-    void work(int part) {
-        long long seen = 0;
-        for (;;) {
-            const std::function<void(int)> *job = nullptr;
-            {
-                std::unique_lock<std::mutex> lock(m_);
-                wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-                if (stop_)
-                    return;
-                seen = generation_;
-                job = job_;
-            }
-            (*job)(part);
-            {
-                std::lock_guard<std::mutex> lock(m_);
-                --pending_;
-            }
-            done_.notify_one();
-        }
-    }
-    std::vector<std::thread> workers_;
-    std::mutex m_, runner_;
-    std::condition_variable wake_, done_;
-    const std::function<void(int)> *job_ = nullptr;
-    long long generation_ = 0;
-    int pending_ = 0;
-    bool stop_ = false;
+// The threads of the products (the calling one counted); 0: as many as the
+// cores other work leaves free, at most 8, looked at every two seconds.
+std::atomic<int> teamthreads{0};
+constexpr int mostthreads = 8;
+constexpr std::chrono::seconds lookagain{2};
+
+// The team of the products, made on first use and kept: a run hands out a
+// thousand products or more, each a few tens of microseconds. A second run
+// at the same time (another window) finds it busy and sums on its own
+// thread, to the same results.
+//
+// On a machine busy with other work the team's threads are not always
+// running when a product needs them, and a product then waits for a part
+// held by a thread the system took away. So each kind of product keeps
+// the time an entry took lately on the team and alone and goes the faster
+// way, trying the other way now and then (twice in a row: the team's
+// threads may be asleep the first time), less often each time: on a busy
+// machine most products on the team are quick and now and then one waits
+// milliseconds, so the team would win every try and lose at the next wait.
+// Either way gives the same numbers.
+struct Tpace {
+    int entries = 0;         // the store size the times are for
+    double perentry[2] = {}; // seconds an entry, alone and on the team; 0 not yet timed
+    int gap = 16;            // products between tries of the slower way
+    int until = 16;          // products until the next try
+    int trying = 0;          // products of the current try still to go
+};
+struct Tproductteam {
+    std::mutex busy;
+    std::unique_ptr<Tthreadteam> team; // under busy, as the rest
+    int asked = 0;                      // the threads it was made with (it may have fewer)
+    Tpace pace[2];                      // of the sums onto the species and onto the samples
+    int freecores = 1;                  // the threads the load left free at the last look
+    std::chrono::steady_clock::time_point look;
+    bool lastonteam = false; // the last product went on the team (its threads are in the load)
 };
 
-// Runs body(first, last) over 1..n, in parts on the workers for large stores.
-void forrange(const Tdcastore &store, int n, const std::function<void(int, int)> &body) {
-    const long long entries = store.entryspecies.length() - 1;
-    if (entries < parallelmin.load() || n < 2) {
+// Calls body(from, to) over rows 1..n, where row r holds the entries from
+// first(r) on (first(1) = 1, first(n + 1) = entries + 1): in parts of about
+// equal entries on the team for a large store, else at once.
+template <class First, class Body> void forrows(int kind, int n, int entries, First first, Body body) {
+    if (entries < parallelmin.load(std::memory_order_relaxed) || n < 2) {
         body(1, n);
         return;
     }
-    static Tforkjoin pool;
-    const int parts = pool.parts();
-    if (parts == 1) {
+    static Tproductteam shared;
+    std::unique_lock lock(shared.busy, std::try_to_lock);
+    if (!lock.owns_lock()) {
         body(1, n);
         return;
     }
-    pool.run([&](int part) {
-        const int first = 1 + static_cast<int>(static_cast<long long>(n) * part / parts);
-        const int last = static_cast<int>(static_cast<long long>(n) * (part + 1) / parts);
-        if (first <= last)
-            body(first, last);
-    });
+    int threads = teamthreads.load(std::memory_order_relaxed);
+    if (threads == 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= shared.look) {
+            const int own = shared.lastonteam && shared.team ? shared.team->threads() : 1;
+            shared.freecores = std::min(idlecores(own), mostthreads);
+            shared.look = now + lookagain;
+        }
+        threads = shared.freecores;
+    }
+    const int parts = std::min(n, std::max(threads, entries / partentries));
+    if (threads < 2) {
+        shared.lastonteam = false;
+        body(1, n);
+        return;
+    }
+    if (!shared.team || shared.asked != threads) {
+        shared.team = std::make_unique<Tthreadteam>(threads);
+        shared.asked = threads;
+        shared.pace[0] = shared.pace[1] = Tpace();
+    }
+    Tpace &pace = shared.pace[kind];
+    if (pace.entries != entries)
+        pace = Tpace{entries};
+    bool onteam = pace.perentry[1] <= pace.perentry[0];
+    bool timed = true;
+    if (pace.perentry[1] == 0.0) {
+        onteam = true;
+    } else if (pace.perentry[0] == 0.0) {
+        onteam = false;
+    } else if (pace.trying > 0 || --pace.until <= 0) {
+        if (pace.trying == 0)
+            pace.trying = 2;
+        onteam = !onteam;
+        // The first try after a while alone wakes the team: not timed.
+        timed = !(onteam && pace.trying == 2);
+        if (--pace.trying == 0) {
+            pace.gap = std::min(pace.gap * 2, 1024);
+            pace.until = pace.gap;
+        }
+    }
+    shared.lastonteam = onteam;
+    const auto began = std::chrono::steady_clock::now();
+    if (!onteam)
+        body(1, n);
+    // Part p starts at the first row whose entries start past its share.
+    auto start = [&](int p) {
+        if (p == 1)
+            return 1;
+        const long long past = static_cast<long long>(entries) * (p - 1) / parts;
+        int lo = 1, hi = n + 1;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (first(mid) - 1 < past)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    auto part = [&](int32_t p) {
+        const int from = start(p), to = p == parts ? n : start(p + 1) - 1;
+        if (from <= to)
+            body(from, to);
+    };
+    if (onteam)
+        shared.team->run(parts, part);
+    if (timed) {
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() / entries;
+        double &was = pace.perentry[onteam ? 1 : 0];
+        was = was == 0.0 ? t : 0.875 * was + 0.125 * t;
+    }
 }
 
 double sumsq(const TarrayE &v, const TarrayE &w, int n) {
@@ -128,14 +175,25 @@ double sumsq(const TarrayE &v, const TarrayE &w, int n) {
 
 } // namespace
 
+namespace {
+
+// A positive, known, finite value: one the store takes. Written without
+// branches: whether a cell of a sparse table is taken is a coin toss the
+// processor cannot foresee.
+bool stored(double v) {
+    return static_cast<bool>(static_cast<int>(v > 0.0) & static_cast<int>(v != MISSING) &
+                             static_cast<int>(v <= std::numeric_limits<double>::max()));
+}
+
+} // namespace
+
 long long dcacountentries(const TarrayDD &data, int rows, int cols) {
     long long n = 0;
-    for (int i = 1; i <= rows; ++i)
-        for (int j = 1; j <= cols; ++j) {
-            const double v = data[i][j];
-            if (v > 0.0 && isknown(v) && std::isfinite(v))
-                ++n;
-        }
+    for (int i = 1; i <= rows; ++i) {
+        const double *row = data[i].data();
+        for (int j = 1; j <= cols; ++j)
+            n += stored(row[j]);
+    }
     return n;
 }
 
@@ -153,30 +211,37 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
     store.samplefirst = TarrayI(rows + 1);
     store.samplelast = TarrayI(rows + 1);
     store.samplerow = TarrayI(rows + 1);
+    // Each row is gathered into a buffer first, every cell written and the
+    // taken ones kept by the count (no branch), then copied to the store.
+    std::vector<int32_t> species(static_cast<std::size_t>(cols) + 1);
+    std::vector<double> values(static_cast<std::size_t>(cols) + 1);
     int j = 0;
     for (int k = 1; k <= rows; ++k) {
-        const int first = j + 1;
+        const double *row = data[k].data();
+        int n = 0;
         for (int m = 1; m <= cols; ++m) {
-            const double v = data[k][m];
-            if (!(v > 0.0 && isknown(v) && std::isfinite(v)))
-                continue;
-            ++j;
-            store.entryspecies[j] = m;
-            store.entryvalue[j] = v;
-            store.N = std::max(store.N, m);
+            species[static_cast<std::size_t>(n)] = m;
+            values[static_cast<std::size_t>(n)] = row[m];
+            n += stored(row[m]);
         }
-        if (j < first)
+        if (n == 0)
             continue; // a sample without a positive value stores nothing
+        const int first = j + 1;
+        std::copy_n(species.begin(), n, store.entryspecies.data() + first);
+        std::copy_n(values.begin(), n, store.entryvalue.data() + first);
+        j += n;
+        store.N = std::max(store.N, species[static_cast<std::size_t>(n - 1)]);
         // Samples close up in their order and remember their rows.
         const int l = ++store.MI;
         store.samplefirst[l] = first;
         store.samplelast[l] = j;
         store.samplerow[l] = k;
     }
-    // The species-ordered copy, by counting.
+    // The species-ordered copy, by counting, in the layout of the products.
+    store.narrow = narrowallowed.load(std::memory_order_relaxed) && store.MI <= 65535 && store.N <= 65535;
+    for (int e = 1; e <= j && store.narrow; ++e)
+        store.narrow = static_cast<double>(static_cast<float>(store.entryvalue[e])) == store.entryvalue[e];
     store.speciesfirst = TarrayI(store.N + 2);
-    store.bysample = TarrayI(j + 1);
-    store.byvalue = TarrayE(j + 1);
     for (int e = 1; e <= j; ++e)
         ++store.speciesfirst[store.entryspecies[e]];
     int next = 1;
@@ -185,18 +250,39 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
         store.speciesfirst[m] = next;
         next += c;
     }
-    TarrayI fill(store.N + 1);
-    for (int i = 1; i <= store.MI; ++i)
-        for (int e = store.samplefirst[i]; e <= store.samplelast[i]; ++e) {
-            const int m = store.entryspecies[e];
-            const int at = store.speciesfirst[m] + fill[m]++;
-            store.bysample[at] = i;
-            store.byvalue[at] = store.entryvalue[e];
+    auto byspecies = [&](auto &sample, auto &value) {
+        TarrayI fill(store.N + 1);
+        for (int i = 1; i <= store.MI; ++i)
+            for (int e = store.samplefirst[i]; e <= store.samplelast[i]; ++e) {
+                const int m = store.entryspecies[e];
+                const int at = store.speciesfirst[m] + fill[m]++;
+                sample[at] = static_cast<std::remove_reference_t<decltype(sample[at])>>(i);
+                value[at] = static_cast<std::remove_reference_t<decltype(value[at])>>(store.entryvalue[e]);
+            }
+    };
+    if (store.narrow) {
+        store.entryspecies16 = DynArray<uint16_t>(j + 1);
+        store.entryvalue32 = DynArray<float>(j + 1);
+        for (int e = 1; e <= j; ++e) {
+            store.entryspecies16[e] = static_cast<uint16_t>(store.entryspecies[e]);
+            store.entryvalue32[e] = static_cast<float>(store.entryvalue[e]);
         }
+        store.bysample16 = DynArray<uint16_t>(j + 1);
+        store.byvalue32 = DynArray<float>(j + 1);
+        byspecies(store.bysample16, store.byvalue32);
+    } else {
+        store.bysample = TarrayI(j + 1);
+        store.byvalue = TarrayE(j + 1);
+        byspecies(store.bysample, store.byvalue);
+    }
     return true;
 }
 
 void setdcaparallelmin(long long entries) { parallelmin = entries; }
+
+void setdcathreads(int threads) { teamthreads = std::max(threads, 0); }
+
+void setdcanarrow(bool allowed) { narrowallowed = allowed; }
 
 void XMAXMI(const TarrayE &v, double &vmax, double &vmin, int length) {
     vmax = -1e10;
@@ -207,62 +293,81 @@ void XMAXMI(const TarrayE &v, double &vmax, double &vmin, int length) {
     }
 }
 
-// out[r] = sum of v[index[e]] * value[e] over e = first(r) .. last(r), for
-// r = from .. to, each sum from 0 in entry order. Four rows go together:
-// four independent chains of additions instead of one, while every sum
-// keeps its own order and so its value to the last bit.
-template <class First, class Last>
-void rowsums(int from, int to, First first, Last last, const TarrayI &index, const TarrayE &value,
-             const TarrayE &v, TarrayE &out) {
+// For each row r = from .. to: a state s made from `start`, add(s, r, e)
+// for its entries e = first(r) .. last(r) in order, then done(r, s), rows in
+// order. Four rows go together: four independent chains of additions
+// instead of one, while every row sees its own entries in its own order
+// and so comes to the same value to the last bit.
+template <class State, class First, class Last, class Add, class Done>
+void fourrows(int from, int to, First first, Last last, const State start, Add add, Done done) {
     int r = from;
     for (; r + 3 <= to; r += 4) {
         const int b0 = first(r), b1 = first(r + 1), b2 = first(r + 2), b3 = first(r + 3);
         const int n0 = last(r) - b0 + 1, n1 = last(r + 1) - b1 + 1, n2 = last(r + 2) - b2 + 1,
                   n3 = last(r + 3) - b3 + 1;
         const int n = std::min(std::min(n0, n1), std::min(n2, n3));
-        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        State s0 = start, s1 = start, s2 = start, s3 = start;
         for (int k = 0; k < n; ++k) {
-            s0 += v[index[b0 + k]] * value[b0 + k];
-            s1 += v[index[b1 + k]] * value[b1 + k];
-            s2 += v[index[b2 + k]] * value[b2 + k];
-            s3 += v[index[b3 + k]] * value[b3 + k];
+            add(s0, r, b0 + k);
+            add(s1, r + 1, b1 + k);
+            add(s2, r + 2, b2 + k);
+            add(s3, r + 3, b3 + k);
         }
         for (int k = n; k < n0; ++k)
-            s0 += v[index[b0 + k]] * value[b0 + k];
+            add(s0, r, b0 + k);
         for (int k = n; k < n1; ++k)
-            s1 += v[index[b1 + k]] * value[b1 + k];
+            add(s1, r + 1, b1 + k);
         for (int k = n; k < n2; ++k)
-            s2 += v[index[b2 + k]] * value[b2 + k];
+            add(s2, r + 2, b2 + k);
         for (int k = n; k < n3; ++k)
-            s3 += v[index[b3 + k]] * value[b3 + k];
-        out[r] = s0;
-        out[r + 1] = s1;
-        out[r + 2] = s2;
-        out[r + 3] = s3;
+            add(s3, r + 3, b3 + k);
+        done(r, s0);
+        done(r + 1, s1);
+        done(r + 2, s2);
+        done(r + 3, s3);
     }
     for (; r <= to; ++r) {
-        double s = 0.0;
+        State s = start;
         for (int e = first(r); e <= last(r); ++e)
-            s += v[index[e]] * value[e];
-        out[r] = s;
+            add(s, r, e);
+        done(r, s);
     }
+}
+
+// out[r] = sum of v[index[e]] * value[e] over e = first(r) .. last(r), for
+// r = from .. to, each sum from 0 in entry order.
+template <class First, class Last, class Index, class Value>
+void rowsums(int from, int to, First first, Last last, const Index *index, const Value *value, const double *v,
+             double *out) {
+    fourrows(
+        from, to, first, last, 0.0,
+        // A stored float widens to the double it came from.
+        [&](double &s, int, int e) { s += v[index[e]] * static_cast<double>(value[e]); },
+        [&](int r, double s) { out[r] = s; });
 }
 
 // Both sums add their terms in sample order, as the sample-by-sample
 // scatter of the store would.
 void XYMULT(const TarrayE &x, TarrayE &y, const Tdcastore &store) {
-    forrange(store, store.N, [&](int from, int to) {
-        rowsums(
-            from, to, [&](int j) { return store.speciesfirst[j]; },
-            [&](int j) { return store.speciesfirst[j + 1] - 1; }, store.bysample, store.byvalue, x, y);
+    auto first = [&](int j) { return store.speciesfirst[j]; };
+    auto last = [&](int j) { return store.speciesfirst[j + 1] - 1; };
+    forrows(0, store.N, store.speciesfirst[store.N + 1] - 1, first, [&](int from, int to) {
+        if (store.narrow)
+            rowsums(from, to, first, last, store.bysample16.data(), store.byvalue32.data(), x.data(), y.data());
+        else
+            rowsums(from, to, first, last, store.bysample.data(), store.byvalue.data(), x.data(), y.data());
     });
 }
 
 void YXMULT(const TarrayE &y, TarrayE &x, const Tdcastore &store) {
-    forrange(store, store.MI, [&](int from, int to) {
-        rowsums(
-            from, to, [&](int i) { return store.samplefirst[i]; }, [&](int i) { return store.samplelast[i]; },
-            store.entryspecies, store.entryvalue, y, x);
+    auto first = [&](int i) { return store.samplefirst[i]; };
+    auto last = [&](int i) { return store.samplelast[i]; };
+    forrows(1, store.MI, store.entryspecies.length() - 1, first, [&](int from, int to) {
+        if (store.narrow)
+            rowsums(from, to, first, last, store.entryspecies16.data(), store.entryvalue32.data(), y.data(),
+                    x.data());
+        else
+            rowsums(from, to, first, last, store.entryspecies.data(), store.entryvalue.data(), y.data(), x.data());
     });
 }
 
@@ -364,19 +469,24 @@ bool SEGMNT(TarrayE &x, TarrayE &y, TarrayE &zn, TarrayE &zv, int K, const Tdcas
     for (int j = 1; j <= store.N; ++j)
         y[j] -= xmin;
     const double width = range / K;
-    for (int i = 1; i <= store.MI; ++i) {
-        double p = 0.0, v = 2e-20;
-        for (int e = store.samplefirst[i]; e <= store.samplelast[i]; ++e) {
+    struct Tspread {
+        double p, v; // sum of squared values; of squared deviations, weighted
+    };
+    fourrows(
+        1, store.MI, [&](int i) { return store.samplefirst[i]; }, [&](int i) { return store.samplelast[i]; },
+        Tspread{0.0, 2e-20},
+        [&](Tspread &s, int i, int e) {
             const double q = store.entryvalue[e];
             const double d = x[i] - y[store.entryspecies[e]];
-            p += q * q;
-            v += q * d * d;
-        }
-        p = std::min(p / (sampletotal[i] * sampletotal[i]), 0.9999);
-        const int k = static_cast<int>(std::clamp(std::trunc(x[i] / width) + 1, 1.0, static_cast<double>(K)));
-        zv[k] += v / sampletotal[i];
-        zn[k] += 1 - p;
-    }
+            s.p += q * q;
+            s.v += q * d * d;
+        },
+        [&](int i, Tspread s) {
+            const double p = std::min(s.p / (sampletotal[i] * sampletotal[i]), 0.9999);
+            const int k = static_cast<int>(std::clamp(std::trunc(x[i] / width) + 1, 1.0, static_cast<double>(K)));
+            zv[k] += s.v / sampletotal[i];
+            zn[k] += 1 - p;
+        });
     return true;
 }
 

@@ -16,6 +16,7 @@
 // value takes no part and gets no scores. Everything is indexed from 1.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "numlib/arrays.h"
@@ -33,8 +34,16 @@ struct Tdcastore {
     // The same entries species by species (samples in order), so the sums
     // onto the species are gathers that split over threads.
     TarrayI speciesfirst;    // first entry of species j; speciesfirst[N+1] = count + 1
-    TarrayI bysample;        // sample of each species-ordered entry
-    TarrayE byvalue;         // its abundance
+    TarrayI bysample;        // sample of each species-ordered entry (wide products only)
+    TarrayE byvalue;         // its abundance (wide products only)
+    // The products run over every entry twice per averaging step; on a
+    // large store they wait on memory. When the samples and the species
+    // number at most 65535 and every value is a float exactly (counts,
+    // cover classes), they read these copies instead: 6 bytes an entry
+    // rather than 12, the same numbers.
+    bool narrow = false;
+    DynArray<uint16_t> entryspecies16, bysample16;
+    DynArray<float> entryvalue32, byvalue32;
 };
 
 // The most entries the store takes.
@@ -57,12 +66,20 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
 // 1e10, so an empty range leaves those.
 void XMAXMI(const TarrayE &v, double &vmax, double &vmin, int length);
 
-// Stores of at least this many entries sum over their samples and species
-// on several threads. Each sum is taken in the same order either way, so
-// the results are identical to the last bit. Below the default a pass takes
-// too little time to share. Tests lower it.
-inline constexpr long long dcaparallelmin = 200000;
+// Stores of at least this many entries may sum over their samples and
+// species on several threads, when that proves faster than summing alone
+// (it need not, on a machine busy with other work). Each sum is taken in
+// the same order either way, so the results are identical to the last bit.
+// Below the default a pass takes too little time to share. Tests lower it.
+inline constexpr long long dcaparallelmin = 50000;
 void setdcaparallelmin(long long entries);
+// The threads those sums use, the calling one counted. By default, and
+// after setdcathreads(0), as many as the cores other work leaves free (by
+// the load average), at most 8. Tests vary it.
+void setdcathreads(int threads);
+// Whether QUIKIN may make the narrow copies (default true). Tests turn it
+// off to compare the two layouts.
+void setdcanarrow(bool allowed);
 
 // y[j] = sum of x[sample] * value over the entries of species j (j = 1..N).
 void XYMULT(const TarrayE &x, TarrayE &y, const Tdcastore &store);

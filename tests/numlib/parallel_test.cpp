@@ -1,9 +1,12 @@
 // The kept team of threads: every row of every step is run exactly once and
 // before run returns, over many short steps in a row (where a thread that
-// wakes late meets a later step), on one thread and on several.
+// wakes late meets a later step), on one thread and on several; and the
+// count of cores the load leaves free.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "numlib/parallel.h"
@@ -30,10 +33,35 @@ TEST(Threadteam, EveryRowOfEveryStepOnceBeforeTheStepEnds) {
     }
 }
 
+// Steps further apart than the team spins: its threads fall asleep between
+// them and every step must still wake them or be done without them.
+TEST(Threadteam, StepsAfterTheTeamSleptRunEveryRowOnce) {
+    Tthreadteam team(4);
+    std::vector<std::atomic<int>> hits(65);
+    for (int step = 1; step <= 20; ++step) {
+        std::this_thread::sleep_for(Tthreadteam::teamspin * 3);
+        auto body = [&](int32_t i) { hits[static_cast<std::size_t>(i)].fetch_add(1); };
+        team.run(64, body);
+        for (int32_t i = 1; i <= 64; ++i)
+            ASSERT_EQ(hits[static_cast<std::size_t>(i)].load(), step) << "row " << i << " step " << step;
+    }
+}
+
 TEST(Threadteam, NoRowsCallsNothing) {
     Tthreadteam team(3);
     int calls = 0;
     auto body = [&](int32_t) { ++calls; };
     team.run(0, body);
     EXPECT_EQ(calls, 0);
+}
+
+// Free cores stay within 1 .. the cores whatever the load, and a caller that
+// owns all of the load leaves every core free.
+TEST(Idlecores, WithinTheCoresWhateverTheLoad) {
+    const int cores = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+    for (int own : {0, 1, 4}) {
+        EXPECT_GE(idlecores(own), 1) << own;
+        EXPECT_LE(idlecores(own), cores) << own;
+    }
+    EXPECT_EQ(idlecores(1 << 20), cores);
 }

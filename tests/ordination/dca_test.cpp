@@ -112,19 +112,62 @@ TEST(Dca, PlainReciprocalAveraging) {
     }
 }
 
-// Large stores sum on several threads in the same order: identical results.
-TEST(Dca, ThreadsGiveIdenticalResults) {
+// Large stores sum on several threads, each sum in the same order, and read
+// narrow copies of the entries when those hold the same numbers: the
+// results are identical to the last bit on any number of threads and in
+// either layout. varespec's cover values are not floats exactly, so only
+// the counts of the random table are ever narrow.
+TEST(Dca, ThreadsAndLayoutsGiveIdenticalResults) {
     Tdialogrecorder rec;
     for (const Table *t : {&varespec_data, &random_data}) {
         for (bool detrend : {true, false}) {
             const Tdcaresult serial = run(*t, detrend, 26);
             setdcaparallelmin(1);
-            const Tdcaresult parallel = run(*t, detrend, 26);
+            for (bool narrow : {true, false}) {
+                setdcanarrow(narrow);
+                for (int threads : {1, 2, 3, 8}) {
+                    SCOPED_TRACE(testing::Message() << "detrend " << detrend << " narrow " << narrow << " threads "
+                                                    << threads);
+                    setdcathreads(threads);
+                    const Tdcaresult parallel = run(*t, detrend, 26);
+                    for (int k = 1; k <= 4; ++k)
+                        EXPECT_EQ(parallel.eigenvalue[k], serial.eigenvalue[k]);
+                    EXPECT_TRUE(parallel.rowscores == serial.rowscores);
+                    EXPECT_TRUE(parallel.colscores == serial.colscores);
+                }
+            }
+            setdcanarrow(true);
+            setdcathreads(0);
             setdcaparallelmin(dcaparallelmin);
-            for (int k = 1; k <= 4; ++k)
-                EXPECT_EQ(parallel.eigenvalue[k], serial.eigenvalue[k]);
-            EXPECT_TRUE(parallel.rowscores == serial.rowscores);
-            EXPECT_TRUE(parallel.colscores == serial.colscores);
+        }
+    }
+}
+
+// The narrow copies are made only when they hold the same numbers: every
+// value a float exactly and every index within 16 bits.
+TEST(DcaRoutines, NarrowCopiesOnlyWhenExact) {
+    struct Case {
+        const char *name;
+        int cols;       // of a 4-row table of ones
+        double special; // put in row 1, last column
+        bool narrow;
+    };
+    const Case cases[] = {{"counts", 5, 7, true},          {"half", 5, 2.5, true},
+                          {"tenth", 5, 0.1, false},        {"beyond float", 5, 1e300, false},
+                          {"65535 species", 65535, 1, true}, {"65536 species", 65536, 1, false}};
+    for (const Case &c : cases) {
+        TarrayDD d(5, c.cols + 1);
+        for (int i = 1; i <= 4; ++i)
+            d[i][i] = 1;
+        d[1][c.cols] = c.special;
+        Tdcastore store;
+        ASSERT_TRUE(QUIKIN(d, 4, c.cols, dcacapacity, store)) << c.name;
+        EXPECT_EQ(store.narrow, c.narrow) << c.name;
+        if (!store.narrow)
+            continue;
+        for (int e = 1; e < store.entryvalue.length(); ++e) {
+            EXPECT_EQ(store.entryspecies16[e], store.entryspecies[e]) << c.name;
+            EXPECT_EQ(static_cast<double>(store.entryvalue32[e]), store.entryvalue[e]) << c.name;
         }
     }
 }
