@@ -58,6 +58,8 @@
 #include "multivariate/pairhotelUnit.h"
 #include "multivariate/boxmUnit.h"
 #include "multivariate/multinormUnit.h"
+#include "linear/polynomialUnit.h"
+#include "linear/glimUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
@@ -500,6 +502,8 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemBoxM", [](TmainForm &f) { openform<TboxmForm>(&f)->execute(); }},
         {"MenuItemMultinorm", [](TmainForm &f) { openform<TmultinormForm>(&f)->execute(); }},
         {"MenuItemParsimony", [](TmainForm &f) { openform<TparsimonyForm>(&f)->execute(); }},
+        {"MenuItemPolynomial", [](TmainForm &f) { openform<TpolynomialForm>(&f)->execute(); }},
+        {"MenuItemGLM", [](TmainForm &f) { openform<TglimForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},
