@@ -4,10 +4,8 @@
 #include <QVBoxLayout>
 
 #include <cctype>
-#include <cmath>
 
 #include "linear/fitnumber.h"
-#include "numlib/arrays.h"
 #include "platform/reporttext.h"
 #include "platform/widgets.h"
 
@@ -87,13 +85,7 @@ std::string TglimForm::report() const {
 void TglimForm::columnsplot() {
     if (!fitted)
         return;
-    TarrayE cx(curvepoints + 1), cy(curvepoints + 1);
-    for (int k = 1; k <= curvepoints; ++k) {
-        cx[k] = pairs.minx + (k - 1.0) / (curvepoints - 1) * (pairs.maxx - pairs.minx);
-        cy[k] = linkinvfun(shown.link, shown.intercept + shown.slope * cx[k]);
-        // A reciprocal curve through its pole has no point there.
-        if (!std::isfinite(cy[k]))
-            cy[k] = MISSING;
-    }
-    drawfit(cx, cy, glmequation(shown.link, shown.slope, shown.intercept));
+    // A reciprocal curve through its pole has no point there.
+    drawfit(curvepoints, [this](double x) { return linkinvfun(shown.link, shown.intercept + shown.slope * x); },
+            glmequation(shown.link, shown.slope, shown.intercept));
 }

@@ -80,12 +80,7 @@ std::string TpolynomialForm::report() const {
 void TpolynomialForm::columnsplot() {
     if (!fitted)
         return;
-    TarrayE cx(curvepoints + 1), cy(curvepoints + 1);
-    for (int i = 1; i <= curvepoints; ++i) {
-        cx[i] = pairs.minx + (i - 1.0) / (curvepoints - 1) * (pairs.maxx - pairs.minx);
-        cy[i] = polyvalue(shown.a, shown.order, cx[i]);
-    }
-    drawfit(cx, cy, shown.equation);
+    drawfit(curvepoints, [this](double x) { return polyvalue(shown.a, shown.order, x); }, shown.equation);
 }
 
 void TpolynomialForm::fillgrid() {

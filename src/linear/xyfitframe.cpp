@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "graph/graphcharts.h"
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
@@ -53,9 +55,16 @@ bool Txyfitframe::checkselection() {
 
 void Txyfitframe::selectiontaken() { xypairs(*columns, pairs); }
 
-void Txyfitframe::drawfit(const TarrayE &cx, const TarrayE &cy, const std::string &title) {
+void Txyfitframe::drawfit(int points, const std::function<double(double)> &f, const std::string &title) {
     if (!columns || columns->numcolumns != 2)
         return;
+    TarrayE cx(points + 1), cy(points + 1);
+    for (int k = 1; k <= points; ++k) {
+        cx[k] = pairs.minx + (k - 1.0) / (points - 1) * (pairs.maxx - pairs.minx);
+        cy[k] = f(cx[k]);
+        if (!std::isfinite(cy[k]))
+            cy[k] = MISSING;
+    }
     const Tcolumn &c1 = *columns->columnlist[0];
     const Tcolumn &c2 = *columns->columnlist[1];
     const bool flip = flipCheck->isChecked();

@@ -5,6 +5,7 @@
 // the selection with the fitted curve in red and its equation as the title.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "frames/analysisframe.h"
@@ -40,9 +41,11 @@ class Txyfitframe : public Tanalysisframe {
     void selectiontaken() override;
 
     // The points of the two columns (row symbols and colours, row names as
-    // blue labels while "Labels" is on) and the curve through (cx, cy), all
-    // swapped with "Flip axes"; then autoscaled and rendered.
-    void drawfit(const TarrayE &cx, const TarrayE &cy, const std::string &title);
+    // blue labels while "Labels" is on) and the curve y = f(x) at `points`
+    // evenly spaced x from the smallest to the largest x of the pairs, all
+    // swapped with "Flip axes"; then autoscaled and rendered. A curve point
+    // that is not finite (a pole) is left out.
+    void drawfit(int points, const std::function<double(double)> &f, const std::string &title);
 
   private:
     QVBoxLayout *options_;

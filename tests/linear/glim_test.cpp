@@ -26,23 +26,16 @@
 
 namespace {
 
-TarrayE vec(const std::vector<double> &v) {
-    TarrayE a(static_cast<int>(v.size()) + 1);
-    for (std::size_t i = 0; i < v.size(); ++i)
-        a[static_cast<int>(i) + 1] = v[i];
-    return a;
-}
-
-const std::vector<double> kX = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-const std::vector<double> yn = {2.1, 3.9, 6.2, 7.8, 10.1, 12.2, 13.8, 16.1, 18.2, 19.9};
-const std::vector<double> yp = {0.05, 0.1, 0.12, 0.3, 0.35, 0.6, 0.55, 0.8, 0.85, 0.93};
-const std::vector<double> yb = {0, 0.1, 0.1, 0.3, 0.4, 0.6, 0.5, 0.8, 0.9, 1};
-const std::vector<double> yc = {1, 0, 2, 3, 3, 5, 6, 8, 11, 14};
-const std::vector<double> yc2 = {2, 1, 3, 4, 3, 6, 7, 8, 11, 13};
-const std::vector<double> yr = {2.2, 2.3, 2.7, 2.9, 3.4, 3.8, 4.6, 5.5, 7.2, 9.9};
+const TarrayE kX = vec1({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+const TarrayE yn = vec1({2.1, 3.9, 6.2, 7.8, 10.1, 12.2, 13.8, 16.1, 18.2, 19.9});
+const TarrayE yp = vec1({0.05, 0.1, 0.12, 0.3, 0.35, 0.6, 0.55, 0.8, 0.85, 0.93});
+const TarrayE yb = vec1({0, 0.1, 0.1, 0.3, 0.4, 0.6, 0.5, 0.8, 0.9, 1});
+const TarrayE yc = vec1({1, 0, 2, 3, 3, 5, 6, 8, 11, 14});
+const TarrayE yc2 = vec1({2, 1, 3, 4, 3, 6, 7, 8, 11, 13});
+const TarrayE yr = vec1({2.2, 2.3, 2.7, 2.9, 3.4, 3.8, 4.6, 5.5, 7.2, 9.9});
 
 struct Texpected {
-    const std::vector<double> *y;
+    const TarrayE *y;
     int distrib, link;
     double slope, intercept, sea, seb, phi, deviance, loglik, G, p;
 };
@@ -82,7 +75,7 @@ TEST_P(GlimAgainstR, CoefficientsErrorsDispersionDevianceAndG) {
     Tdialogrecorder rec;
     const auto d = static_cast<Tglmdistrib>(e.distrib);
     const auto l = static_cast<Tglmlink>(e.link);
-    const Tglmresult r = glmfit(vec(kX), vec(*e.y), d, l);
+    const Tglmresult r = glmfit(kX, *e.y, d, l);
     ASSERT_EQ(r.err, Tglmerror::none) << rec.lasttext();
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_TRUE(near(r.slope, e.slope, 0, 1e-3 * e.sea));
@@ -105,29 +98,29 @@ TEST(GlimFit, YOutsideTheDomainIsRefusedAtTheFirstOffendingValue) {
     struct {
         Tglmdistrib d;
         Tglmlink l;
-        std::vector<double> y;
+        TarrayE y;
         const char *message;
     } cases[] = {
-        {Tglmdistrib::gamma, Tglmlink::log, {1, 2, 0, 4}, "Gamma distribution requires positive, non-zero y values"},
-        {Tglmdistrib::gamma, Tglmlink::identity, {1, -2, 3, 4}, "Gamma distribution requires positive, non-zero y values"},
-        {Tglmdistrib::binomial, Tglmlink::logit, {0, 0.5, 1.5, 1}, "Binomial distribution requires values between 0 and 1 inclusive"},
-        {Tglmdistrib::binomial, Tglmlink::identity, {-0.1, 0.5, 0.2, 1}, "Binomial distribution requires values between 0 and 1 inclusive"},
-        {Tglmdistrib::normal, Tglmlink::reciprocal, {1, 2, 0, 4}, "Reciprocal link requires non-zero values"},
-        {Tglmdistrib::poisson, Tglmlink::reciprocal, {1, 0, 3, 4}, "Reciprocal link requires non-zero values"},
-        {Tglmdistrib::normal, Tglmlink::log, {1, 2, -3, 4}, "Log link requires non-negative values"},
-        {Tglmdistrib::poisson, Tglmlink::log, {-1, 2, 3, 4}, "Log link requires non-negative values"},
+        {Tglmdistrib::gamma, Tglmlink::log, vec1({1, 2, 0, 4}), "Gamma distribution requires positive, non-zero y values"},
+        {Tglmdistrib::gamma, Tglmlink::identity, vec1({1, -2, 3, 4}), "Gamma distribution requires positive, non-zero y values"},
+        {Tglmdistrib::binomial, Tglmlink::logit, vec1({0, 0.5, 1.5, 1}), "Binomial distribution requires values between 0 and 1 inclusive"},
+        {Tglmdistrib::binomial, Tglmlink::identity, vec1({-0.1, 0.5, 0.2, 1}), "Binomial distribution requires values between 0 and 1 inclusive"},
+        {Tglmdistrib::normal, Tglmlink::reciprocal, vec1({1, 2, 0, 4}), "Reciprocal link requires non-zero values"},
+        {Tglmdistrib::poisson, Tglmlink::reciprocal, vec1({1, 0, 3, 4}), "Reciprocal link requires non-zero values"},
+        {Tglmdistrib::normal, Tglmlink::log, vec1({1, 2, -3, 4}), "Log link requires non-negative values"},
+        {Tglmdistrib::poisson, Tglmlink::log, vec1({-1, 2, 3, 4}), "Log link requires non-negative values"},
     };
     for (const auto &c : cases) {
         Tdialogrecorder rec;
-        const Tglmresult r = glmfit(vec({1, 2, 3, 4}), vec(c.y), c.d, c.l);
+        const Tglmresult r = glmfit(vec1({1, 2, 3, 4}), c.y, c.d, c.l);
         EXPECT_EQ(r.err, Tglmerror::domain) << c.message;
         ASSERT_EQ(rec.errors().size(), 1u) << c.message;
         EXPECT_EQ(rec.errors()[0], c.message);
     }
     // Zeros that are in the domain: Poisson with the log link, Binomial's ends.
     Tdialogrecorder rec;
-    EXPECT_EQ(glmfit(vec(kX), vec(yc), Tglmdistrib::poisson, Tglmlink::log).err, Tglmerror::none);
-    EXPECT_EQ(glmfit(vec(kX), vec(yb), Tglmdistrib::binomial, Tglmlink::logit).err, Tglmerror::none);
+    EXPECT_EQ(glmfit(kX, yc, Tglmdistrib::poisson, Tglmlink::log).err, Tglmerror::none);
+    EXPECT_EQ(glmfit(kX, yb, Tglmdistrib::binomial, Tglmlink::logit).err, Tglmerror::none);
     EXPECT_TRUE(rec.shown().empty());
 }
 
@@ -135,7 +128,7 @@ TEST(GlimFit, ThreePairsEstimateTheDispersionOnOneDegreeOfFreedom) {
     // Least squares through (1, 1), (2, 3), (3, 2): slope 0.5, intercept 1,
     // residuals -1/2, 1, -1/2, so phi = 3/2 on N - 2 = 1 df.
     Tdialogrecorder rec;
-    const Tglmresult r = glmfit(vec({1, 2, 3}), vec({1, 3, 2}), Tglmdistrib::normal, Tglmlink::identity);
+    const Tglmresult r = glmfit(vec1({1, 2, 3}), vec1({1, 3, 2}), Tglmdistrib::normal, Tglmlink::identity);
     ASSERT_EQ(r.err, Tglmerror::none);
     EXPECT_NEAR(r.slope, 0.5, 1e-12);
     EXPECT_NEAR(r.intercept, 1, 1e-12);
@@ -145,8 +138,8 @@ TEST(GlimFit, ThreePairsEstimateTheDispersionOnOneDegreeOfFreedom) {
 
 TEST(GlimFit, BinomialAlwaysFitsTheLogit) {
     Tdialogrecorder rec;
-    const Tglmresult a = glmfit(vec(kX), vec(yb), Tglmdistrib::binomial, Tglmlink::identity);
-    const Tglmresult b = glmfit(vec(kX), vec(yb), Tglmdistrib::binomial, Tglmlink::logit);
+    const Tglmresult a = glmfit(kX, yb, Tglmdistrib::binomial, Tglmlink::identity);
+    const Tglmresult b = glmfit(kX, yb, Tglmdistrib::binomial, Tglmlink::logit);
     EXPECT_EQ(a.link, Tglmlink::logit);
     EXPECT_EQ(a.slope, b.slope);
 }
@@ -171,7 +164,7 @@ TEST(GlimFit, OneHundredIterationsAreNotConvergedNinetyNineAre) {
             b[2][1] = 2;
             return true;
         });
-        const Tglmresult r = glmfit(vec(kX), vec(yn), Tglmdistrib::normal, Tglmlink::identity, solver);
+        const Tglmresult r = glmfit(kX, yn, Tglmdistrib::normal, Tglmlink::identity, solver);
         EXPECT_EQ(calls, last);
         if (last == 100) {
             EXPECT_EQ(r.err, Tglmerror::notconverged);
@@ -193,7 +186,7 @@ TEST(GlimFit, ASolverFailureStopsTheFitAtOnceWithItsOwnMessageOnly) {
             dialogs().error("Error in Gauss - singular matrix");
         return call < 2;
     });
-    const Tglmresult r = glmfit(vec(kX), vec(yc), Tglmdistrib::poisson, Tglmlink::log, solver);
+    const Tglmresult r = glmfit(kX, yc, Tglmdistrib::poisson, Tglmlink::log, solver);
     EXPECT_EQ(r.err, Tglmerror::solver);
     EXPECT_EQ(calls, 2);
     ASSERT_EQ(rec.errors().size(), 1u);
@@ -208,7 +201,7 @@ TEST(GlimFit, AFitWorseThanTheInterceptAloneShowsGZeroAndPOne) {
         b[1][1] = b[2][1] = 0;
         return true;
     });
-    const Tglmresult r = glmfit(vec(kX), vec(yn), Tglmdistrib::normal, Tglmlink::identity, solver);
+    const Tglmresult r = glmfit(kX, yn, Tglmdistrib::normal, Tglmlink::identity, solver);
     ASSERT_EQ(r.err, Tglmerror::none);
     EXPECT_EQ(r.G, 0);
     EXPECT_EQ(r.p, 1);
@@ -224,14 +217,14 @@ TEST(GlimFit, MeansLeavingTheDomainStopTheFit) {
         b[2][1] = 1; // eta = 0 at x = 1
         return true;
     });
-    EXPECT_EQ(glmfit(vec(kX), vec(yr), Tglmdistrib::normal, Tglmlink::reciprocal, atzero).err, Tglmerror::outofrange);
+    EXPECT_EQ(glmfit(kX, yr, Tglmdistrib::normal, Tglmlink::reciprocal, atzero).err, Tglmerror::outofrange);
     calls = 0;
     const auto below = plannedsolver(calls, [](int, TarrayDD &b) {
         b[1][1] = -5;
         b[2][1] = 2; // mu = -3 at x = 1
         return true;
     });
-    EXPECT_EQ(glmfit(vec(kX), vec(yn), Tglmdistrib::gamma, Tglmlink::identity, below).err, Tglmerror::outofrange);
+    EXPECT_EQ(glmfit(kX, yn, Tglmdistrib::gamma, Tglmlink::identity, below).err, Tglmerror::outofrange);
     ASSERT_EQ(rec.errors().size(), 2u);
     EXPECT_EQ(rec.errors()[0], "IRLS failed: fitted mean outside the valid range");
     EXPECT_EQ(rec.errors()[1], "IRLS failed: fitted mean outside the valid range");

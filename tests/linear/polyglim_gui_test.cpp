@@ -25,10 +25,12 @@
 #include "linear/glimUnit.h"
 #include "linear/polynomialUnit.h"
 #include "platform/dialogs.h"
+#include "platform/helpUnit.h"
 #include "platform/numformat.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
+#include "support/manualfolder.h"
 
 namespace {
 
@@ -44,6 +46,15 @@ const grobject *findobject(const grcontext &g, otype t) {
         if (o.otyp == t)
             return &o;
     return nullptr;
+}
+
+// Help opens the window's own page, as the manual spells it.
+void expecthelp(Tanalysisframe &w, const char *page) {
+    Tmanualfolder manual({page});
+    w.helpButton->click();
+    const auto helps = w.findChildren<ThelpForm *>();
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath(page));
 }
 
 int countlabels(const grcontext &g, bool visible) {
@@ -68,6 +79,14 @@ template <class W> class XyfitWindowTest : public AnalysisWindowFixture<W> {
             this->form->sheet.setcell(namecol, firstdatarow + i, "r" + std::to_string(i + 1));
         this->selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + n - 1);
     }
+    // Those columns and the menu command: the window shown without a message.
+    W *opened(const std::vector<const char *> &x, const std::vector<const char *> &y, Tdialogrecorder &rec) {
+        xy(x, y);
+        W *w = this->run();
+        EXPECT_TRUE(w && w->isVisible());
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        return w;
+    }
 };
 
 const std::vector<const char *> kPx = {"1.2", "2.3", "2.9", "4.1", "5.0", "6.2", "7.1", "7.9", "9.3", "10.4", "11.0", "12.6"};
@@ -80,11 +99,8 @@ class PolynomialWindowTest : public XyfitWindowTest<TpolynomialForm> {
 
 TEST_F(PolynomialWindowTest, RoadThroughTheOrdersTabsAndCheckBoxes) {
     Tdialogrecorder rec;
-    xy(kPx, kPy);
-    TpolynomialForm *w = run();
+    TpolynomialForm *w = opened(kPx, kPy, rec);
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
-    EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Polynomial fit");
     ASSERT_EQ(w->TabControl1->count(), 3);
     EXPECT_EQ(w->TabControl1->tabText(0), "Plot");
@@ -146,6 +162,8 @@ TEST_F(PolynomialWindowTest, RoadThroughTheOrdersTabsAndCheckBoxes) {
     keep(*w, "polynomial-quintic.png");
     w->orderSpin->setValue(2);
     EXPECT_EQ(w->chi2Label->text(), "16.157");
+
+    expecthelp(*w, "ploynomial.html");
 
     // Copy: bitmap, report text, table.
     QApplication::clipboard()->clear();
@@ -218,11 +236,8 @@ class GlimWindowTest : public XyfitWindowTest<TglimForm> {
 
 TEST_F(GlimWindowTest, RoadThroughTheListsToALogisticCurve) {
     Tdialogrecorder rec;
-    xy(kGx, kGn);
-    TglimForm *w = run();
+    TglimForm *w = opened(kGx, kGn, rec);
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
-    EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Generalized linear model");
     ASSERT_EQ(w->TabControl1->count(), 2);
     EXPECT_EQ(w->distribCombo->currentText(), "Normal");
@@ -284,6 +299,8 @@ TEST_F(GlimWindowTest, RoadThroughTheListsToALogisticCurve) {
     EXPECT_EQ(rec.errors()[0], "Reciprocal link requires non-zero values");
     EXPECT_EQ(w->stats_HTMLText->text(), logfit);
     EXPECT_EQ(w->plot.grc->title.rfind("y = exp(", 0), 0u);
+
+    expecthelp(*w, "glm-model.html");
 
     // Copy: the bitmap on "Plot", the report on "Statistics".
     QApplication::clipboard()->clear();
