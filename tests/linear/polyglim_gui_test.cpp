@@ -195,6 +195,17 @@ TEST_F(PolynomialWindowTest, FewPointsShowNotAvailable) {
     }
 }
 
+TEST_F(PolynomialWindowTest, ARowWithAMissingValueIsLeftOut) {
+    Tdialogrecorder rec;
+    TpolynomialForm *w = opened({"1", "2", "?", "4", "5"}, {"2", "4", "5", "7", "?"}, rec);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->pairs.N, 3);
+    EXPECT_EQ(w->pairs.x[3], 4);
+    EXPECT_EQ(w->pairs.y[3], 7);
+    EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 4);
+    EXPECT_EQ(w->pairs.maxx, 4);
+}
+
 TEST_F(PolynomialWindowTest, RefusalsKeepTheEarlierSelectionAndResults) {
     Tdialogrecorder rec;
     xy(kPx, kPy);
