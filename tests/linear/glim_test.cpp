@@ -136,6 +136,19 @@ TEST(GlimFit, ThreePairsEstimateTheDispersionOnOneDegreeOfFreedom) {
     EXPECT_NEAR(r.sea, std::sqrt(1.5 / 2), 1e-12); // phi / sum (x - mean)^2
 }
 
+TEST(GlimFit, AnExactNormalFitHasNoLikelihoodOrG) {
+    // All y 0: the fit is exact to the last bit, phi = 0, so D/phi and G are
+    // 0/0 and shown "NA" rather than a number. (A line fitted to rounding,
+    // phi about 1e-30, keeps its finite figures.)
+    Tdialogrecorder rec;
+    const Tglmresult r = glmfit(vec1({1, 2, 3, 4}), vec1({0, 0, 0, 0}), Tglmdistrib::normal, Tglmlink::identity);
+    ASSERT_EQ(r.err, Tglmerror::none);
+    EXPECT_EQ(r.slope, 0);
+    EXPECT_EQ(r.phi, 0);
+    EXPECT_TRUE(std::isnan(r.loglik) && std::isnan(r.G) && std::isnan(r.p));
+    EXPECT_TRUE(rec.shown().empty());
+}
+
 TEST(GlimFit, BinomialAlwaysFitsTheLogit) {
     Tdialogrecorder rec;
     const Tglmresult a = glmfit(kX, yb, Tglmdistrib::binomial, Tglmlink::identity);
