@@ -62,6 +62,8 @@
 #include "multivariate/pairhotelUnit.h"
 #include "multivariate/boxmUnit.h"
 #include "multivariate/multinormUnit.h"
+#include "linear/polynomialUnit.h"
+#include "linear/glimUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -514,6 +516,8 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemSimper", [](TmainForm &f) { openform<TsimperForm>(&f)->execute(); }},
         {"MenuItemGenetic", [](TmainForm &f) { openform<TgenestatForm>(&f)->execute(); }},
         {"MenuItemOneANOSIM", [](TmainForm &f) { openform<TanosimForm>(&f)->execute(); }},
+        {"MenuItemPolynomial", [](TmainForm &f) { openform<TpolynomialForm>(&f)->execute(); }},
+        {"MenuItemGLM", [](TmainForm &f) { openform<TglimForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

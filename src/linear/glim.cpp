@@ -1,0 +1,322 @@
+#include "linear/glim.h"
+
+#include <cmath>
+#include <limits>
+
+#include "linear/fitnumber.h"
+#include "numlib/linsolve.h"
+#include "numlib/specialfunctions.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+constexpr double tiny = 1e-9;          // stands for a mean or variance of 0
+constexpr double nearone = 0.999999999; // stands for a probability of 1
+constexpr double tolerance = 1e-6;     // on the change of the deviance
+constexpr int maxiterations = 100;
+
+// The domain of y, checked in row order: the first offending value's message.
+const char *refusal(Tglmdistrib d, Tglmlink l, double y) {
+    if (d == Tglmdistrib::gamma && y <= 0)
+        return "Gamma distribution requires positive, non-zero y values";
+    if (d == Tglmdistrib::binomial && (y < 0 || y > 1))
+        return "Binomial distribution requires values between 0 and 1 inclusive";
+    if (l == Tglmlink::reciprocal && y == 0)
+        return "Reciprocal link requires non-zero values";
+    // The start takes the logarithm of y itself.
+    if (l == Tglmlink::log && y < 0)
+        return "Log link requires non-negative values";
+    return nullptr;
+}
+
+// Whether the means of an iteration can go on: finite, a Gamma mean
+// positive, and no eta of 0 under the reciprocal link (a mean at infinity).
+bool inrange(Tglmdistrib d, Tglmlink l, double eta, double mu) {
+    if (!std::isfinite(mu))
+        return false;
+    if (l == Tglmlink::reciprocal && eta == 0)
+        return false;
+    return d != Tglmdistrib::gamma || mu > 0;
+}
+
+} // namespace
+
+const char *distribname(Tglmdistrib d) {
+    static const char *const names[] = {"Normal", "Gamma", "Binomial", "Poisson"};
+    return names[static_cast<int>(d)];
+}
+
+const char *linkname(Tglmlink l) {
+    static const char *const names[] = {"Identity", "Reciprocal", "Log", "Logit"};
+    return names[static_cast<int>(l)];
+}
+
+double linkfun(Tglmlink l, double mu) {
+    switch (l) {
+    case Tglmlink::identity:
+        return mu;
+    case Tglmlink::reciprocal:
+        return 1.0 / mu;
+    case Tglmlink::log:
+        return std::log(mu == 0 ? tiny : mu);
+    case Tglmlink::logit:
+        if (mu <= 0)
+            mu = tiny;
+        else if (mu >= 1)
+            mu = nearone;
+        return std::log(mu / (1.0 - mu));
+    }
+    return mu;
+}
+
+double linkinvfun(Tglmlink l, double eta) {
+    switch (l) {
+    case Tglmlink::identity:
+        return eta;
+    case Tglmlink::reciprocal:
+        return 1.0 / eta;
+    case Tglmlink::log:
+        return std::exp(eta);
+    case Tglmlink::logit:
+        // exp(eta)/(exp(eta) + 1) written so that no exp overflows below 1000.
+        return eta > 1000 ? 1.0 : 1.0 / (1.0 + std::exp(-eta));
+    }
+    return eta;
+}
+
+double linkderivfun(Tglmlink l, double mu) {
+    if (mu == 0)
+        mu = tiny;
+    switch (l) {
+    case Tglmlink::identity:
+        return 1.0;
+    case Tglmlink::reciprocal:
+        return -1.0 / (mu * mu);
+    case Tglmlink::log:
+        return 1.0 / mu;
+    case Tglmlink::logit:
+        if (mu == 1)
+            mu = nearone;
+        return 1.0 / (mu * (1.0 - mu));
+    }
+    return 1.0;
+}
+
+double varfun(Tglmdistrib d, double mu) {
+    double v = 1.0;
+    switch (d) {
+    case Tglmdistrib::normal:
+        v = 1.0;
+        break;
+    case Tglmdistrib::gamma:
+        v = mu * mu;
+        break;
+    case Tglmdistrib::binomial:
+        v = mu * (1.0 - mu);
+        break;
+    case Tglmdistrib::poisson:
+        v = mu;
+        break;
+    }
+    return v == 0 ? tiny : v;
+}
+
+double devfun(Tglmdistrib d, double mu, double y) {
+    switch (d) {
+    case Tglmdistrib::normal:
+        return (y - mu) * (y - mu);
+    case Tglmdistrib::gamma:
+        if (mu == 0)
+            mu = tiny;
+        return 2.0 * ((y - mu) / mu - std::log(y / mu));
+    case Tglmdistrib::binomial: {
+        if (mu == 0)
+            mu = tiny;
+        else if (mu == 1)
+            mu = nearone;
+        // y ln y and (1 - y) ln(1 - y) are 0 at the ends: the logarithms
+        // there are taken of 1.
+        const double y1 = y == 0 ? y + 1 : y;
+        const double y2 = y == 1 ? y - 1 : y;
+        return 2.0 * (y * std::log(y1 / mu) + (1.0 - y) * std::log((1.0 - y2) / (1.0 - mu)));
+    }
+    case Tglmdistrib::poisson:
+        if (mu <= 0)
+            mu = tiny;
+        if (y <= 0)
+            y = tiny;
+        return 2.0 * (y * std::log(y / mu) - (y - mu));
+    }
+    return 0;
+}
+
+double sqresidfun(Tglmdistrib d, double mu, double y) {
+    switch (d) {
+    case Tglmdistrib::normal:
+        return (y - mu) * (y - mu);
+    case Tglmdistrib::gamma:
+        if (mu == 0)
+            mu = tiny;
+        return ((y - mu) / mu) * ((y - mu) / mu);
+    case Tglmdistrib::binomial:
+        if (mu == 0)
+            mu = tiny;
+        else if (mu == 1)
+            mu = nearone;
+        return (y - mu) * (y - mu) / (mu * (1.0 - mu));
+    case Tglmdistrib::poisson:
+        if (mu <= 0)
+            mu = tiny;
+        return (y - mu) * (y - mu) / mu;
+    }
+    return 0;
+}
+
+double initfun(Tglmdistrib d, double y) { return d == Tglmdistrib::binomial ? (y + 0.5) / 2.0 : y; }
+
+double dev_interceptonly(const TarrayE &y, Tglmdistrib d, Tglmlink l) {
+    const int N = y.length() - 1;
+    TarrayE mu(N + 1), eta(N + 1);
+    for (int i = 1; i <= N; ++i) {
+        mu[i] = initfun(d, y[i]);
+        eta[i] = linkfun(l, mu[i]);
+    }
+    double previous = 1, change = 1;
+    for (int k = 0; std::fabs(change) > tolerance && k < maxiterations; ++k) {
+        double swz = 0, sw = 0;
+        for (int i = 1; i <= N; ++i) {
+            const double g = linkderivfun(l, mu[i]);
+            const double w = 1.0 / (g * g * varfun(d, mu[i]));
+            swz += w * ((y[i] - mu[i]) * g + eta[i]);
+            sw += w;
+        }
+        const double etastar = swz / sw;
+        double D = 0;
+        for (int i = 1; i <= N; ++i) {
+            eta[i] = etastar;
+            mu[i] = linkinvfun(l, etastar);
+            D += devfun(d, mu[i], y[i]);
+        }
+        change = D - previous;
+        previous = D;
+        if (!std::isfinite(D))
+            break;
+    }
+    double D = 0;
+    for (int i = 1; i <= N; ++i)
+        D += devfun(d, mu[i], y[i]);
+    return D;
+}
+
+Tglmresult glmfit(const TarrayE &x, const TarrayE &y, Tglmdistrib d, Tglmlink l, const Tglmsolver &solver) {
+    Tglmresult r;
+    if (d == Tglmdistrib::binomial)
+        l = Tglmlink::logit;
+    r.distrib = d;
+    r.link = l;
+    const int N = x.length() - 1;
+    for (int i = 1; i <= N; ++i)
+        if (const char *message = refusal(d, l, y[i])) {
+            dialogs().error(message);
+            r.err = Tglmerror::domain;
+            return r;
+        }
+    auto fail = [&r](Tglmerror e, const char *message) {
+        if (message)
+            dialogs().error(message);
+        r.err = e;
+        return r;
+    };
+
+    TarrayE mu(N + 1), eta(N + 1);
+    for (int i = 1; i <= N; ++i) {
+        mu[i] = initfun(d, y[i]);
+        eta[i] = linkfun(l, mu[i]);
+    }
+    TarrayDD A(3, 3), c(3, 2);
+    double previous = 1, change = 1;
+    int k = 0;
+    while (std::fabs(change) > tolerance && k < maxiterations) {
+        // The weighted normal equations of the working response.
+        A = TarrayDD(3, 3);
+        c = TarrayDD(3, 2);
+        for (int i = 1; i <= N; ++i) {
+            const double g = linkderivfun(l, mu[i]);
+            const double w = 1.0 / (g * g * varfun(d, mu[i]));
+            const double z = (y[i] - mu[i]) * g + eta[i];
+            A[1][1] += w;
+            A[1][2] += w * x[i];
+            A[2][2] += w * x[i] * x[i];
+            c[1][1] += w * z;
+            c[2][1] += w * x[i] * z;
+        }
+        A[2][1] = A[1][2];
+        int err = 0;
+        if (solver)
+            solver(A, c, err);
+        else
+            gaussjordan(A, 2, c, 1, err);
+        // A half-eliminated system is no fit: stop at the solver's message.
+        if (err != 0)
+            return fail(Tglmerror::solver, nullptr);
+        r.intercept = c[1][1];
+        r.slope = c[2][1];
+        double D = 0;
+        for (int i = 1; i <= N; ++i) {
+            eta[i] = r.intercept + r.slope * x[i];
+            mu[i] = linkinvfun(l, eta[i]);
+            if (!inrange(d, l, eta[i], mu[i]))
+                return fail(Tglmerror::outofrange, glmoutofrangemessage);
+            D += devfun(d, mu[i], y[i]);
+        }
+        if (!std::isfinite(D))
+            return fail(Tglmerror::outofrange, glmoutofrangemessage);
+        ++k;
+        change = D - previous;
+        previous = D;
+    }
+    r.iterations = k;
+    if (k == maxiterations)
+        return fail(Tglmerror::notconverged, glmnotconvergedmessage);
+
+    // A now holds the inverse of the last weighted normal matrix.
+    double X2 = 0, D = 0;
+    for (int i = 1; i <= N; ++i) {
+        X2 += sqresidfun(d, mu[i], y[i]);
+        D += devfun(d, mu[i], y[i]);
+    }
+    const bool fixed = d == Tglmdistrib::binomial || d == Tglmdistrib::poisson;
+    r.phi = fixed ? 1.0 : X2 / (N - 2);
+    r.sea = std::sqrt(A[2][2] * r.phi);
+    r.seb = std::sqrt(A[1][1] * r.phi);
+    r.deviance = D;
+    r.loglik = -0.5 * D / r.phi;
+    const double D0 = dev_interceptonly(y, d, l);
+    if (!std::isfinite(D0))
+        return fail(Tglmerror::outofrange, glmoutofrangemessage);
+    r.G = (D0 - D) / r.phi;
+    if (r.G < 0)
+        r.G = 0;
+    // A perfect Normal or Gamma fit has phi = 0: G is then 0/0 and no p.
+    r.p = std::isfinite(r.G) ? incgammaq(0.5, r.G / 2) : std::numeric_limits<double>::quiet_NaN();
+    return r;
+}
+
+std::string glmequation(Tglmlink l, double slope, double intercept) {
+    std::string e = fitnumber(slope, 5) + "x";
+    if (intercept > 0)
+        e += "+" + fitnumber(intercept, 5);
+    else if (intercept < 0)
+        e += fitnumber(intercept, 5);
+    switch (l) {
+    case Tglmlink::identity:
+        return "y = " + e;
+    case Tglmlink::reciprocal:
+        return "y = 1/(" + e + ")";
+    case Tglmlink::log:
+        return "y = exp(" + e + ")";
+    case Tglmlink::logit:
+        return "y = exp(" + e + ") / (1+exp(" + e + "))";
+    }
+    return "y = " + e;
+}

@@ -1,0 +1,91 @@
+#include "linear/glimUnit.h"
+
+#include <QComboBox>
+#include <QVBoxLayout>
+
+#include <cctype>
+
+#include "linear/fitnumber.h"
+#include "platform/reporttext.h"
+#include "platform/widgets.h"
+
+namespace {
+const Tanalysisspec spec{"glimForm", "Generalized linear model", "glm-model.html", Tanalysisdata::columns};
+constexpr int curvepoints = 100;
+
+std::string lowercase(std::string s) {
+    for (char &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+} // namespace
+
+TglimForm::TglimForm(QWidget *owner) : Txyfitframe(owner, spec) {
+    distribCombo = combo("distribCombo", {"Normal", "Gamma", "Binomial", "Poisson"});
+    linkCombo = combo("linkCombo", {"Identity", "Reciprocal", "Log", "Logit"});
+    options()->addWidget(labelled("Distribution", distribCombo));
+    options()->addWidget(labelled("Link function", linkCombo));
+    addplotandstatistics();
+    addcomputecontrol(distribCombo);
+    addcomputecontrol(linkCombo);
+    connect(distribCombo, &QComboBox::currentIndexChanged, this, [this] {
+        if (columns)
+            compute();
+    });
+    connect(linkCombo, &QComboBox::currentIndexChanged, this, [this] {
+        if (notrig) {
+            notrig = false;
+            return;
+        }
+        if (columns)
+            compute();
+    });
+    resize(640, 480);
+}
+
+TglimForm::~TglimForm() = default;
+
+bool TglimForm::compute() {
+    const auto d = static_cast<Tglmdistrib>(distribCombo->currentIndex());
+    if (d == Tglmdistrib::binomial && linkCombo->currentIndex() != static_cast<int>(Tglmlink::logit)) {
+        notrig = true;
+        linkCombo->setCurrentIndex(static_cast<int>(Tglmlink::logit));
+    }
+    const auto l = static_cast<Tglmlink>(linkCombo->currentIndex());
+    Tglmresult r = glmfit(pairs.x, pairs.y, d, l);
+    // A refused or failed fit has shown its message once; the report and
+    // graph of the last successful fit stay.
+    if (r.err != Tglmerror::none)
+        return false;
+    shown = r;
+    fitted = true;
+    stats_HTMLText->settext(report());
+    columnsplot();
+    return true;
+}
+
+std::string TglimForm::report() const {
+    const Tglmresult &r = shown;
+    const bool fixed = r.distrib == Tglmdistrib::binomial || r.distrib == Tglmdistrib::poisson;
+    std::string t = "<b>Generalized linear model</b><br>";
+    t += std::string(distribname(r.distrib)) + " distribution, ";
+    t += lowercase(linkname(r.link)) + " link<br><br>";
+    t += "<b>Dispersion <i>phi</i>:</b><ind x=\"100\">" + fitnumber(r.phi, 5) +
+         (fixed ? " (assumed)<br><br>" : " (estimated)<br><br>");
+    t += "<b>Slope <i>a</i>:</b><ind x=\"100\">" + fitnumber(r.slope, 5) +
+         "<ind x=\"200\"><b>Std. err. <i>a</i>:</b><ind x=\"300\">" + fitnumber(r.sea, 5) + "<br>";
+    t += "<b>Intercept <i>b</i>:</b><ind x=\"100\">" + fitnumber(r.intercept, 5) +
+         "<ind x=\"200\"><b>Std. err. <i>b</i>:</b><ind x=\"300\">" + fitnumber(r.seb, 5) + "<br><br>";
+    t += "<b>Log likelihood:</b><ind x=\"100\">" + fitnumber(r.loglik, 5) + "<br>";
+    t += "<b><i>G</i>:</b><ind x=\"100\">" + fitnumber(r.G, 5) +
+         "<ind x=\"200\"><b><i>p</i>(slope=0):</b><ind x=\"300\">" + fitnumber(r.p, 5) + "<br>";
+    return t;
+}
+
+void TglimForm::columnsplot() {
+    if (!fitted)
+        return;
+    // A reciprocal curve through its pole has no point there.
+    drawfit(curvepoints, [this](double x) { return linkinvfun(shown.link, shown.intercept + shown.slope * x); },
+            glmequation(shown.link, shown.slope, shown.intercept));
+}

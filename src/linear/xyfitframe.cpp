@@ -1,0 +1,95 @@
+#include "linear/xyfitframe.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "graph/graphcharts.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "platform/reporttext.h"
+#include "platform/widgets.h"
+
+namespace {
+constexpr TAlphaColor labelcolour = 0xFF0000FFu;
+constexpr TAlphaColor curvecolour = 0xFFFF0000u;
+} // namespace
+
+Txyfitframe::Txyfitframe(QWidget *owner, const Tanalysisspec &spec)
+    : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 345) {
+    labelsCheck = check("labelsCheck", "Labels");
+    flipCheck = check("flipCheck", "Flip axes");
+    graphsetButton = button("graphsetButton", "Graph settings");
+    stats_HTMLText = named(new Treporttext, "stats_HTMLText");
+    auto *panel = named(new QWidget, "Panel2");
+    panel->setFixedWidth(171);
+    options_ = new QVBoxLayout(panel);
+    for (QCheckBox *c : {labelsCheck, flipCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
+}
+
+Txyfitframe::~Txyfitframe() = default;
+
+void Txyfitframe::addplotandstatistics() {
+    QWidget *panel = options_->parentWidget();
+    options_->addWidget(labelsCheck);
+    options_->addWidget(flipCheck);
+    options_->addWidget(graphsetButton);
+    options_->addStretch();
+    auto *plotPage = new QWidget;
+    auto *row = new QHBoxLayout(plotPage);
+    row->addWidget(plot.paintbox, 1);
+    row->addWidget(panel);
+    addpage("Plot", {nullptr, nullptr, &plot}, plotPage);
+    addpage("Statistics", {nullptr, stats_HTMLText}, stats_HTMLText);
+}
+
+bool Txyfitframe::checkselection() {
+    Txypairs fresh;
+    return xypairs(*columns, fresh);
+}
+
+void Txyfitframe::selectiontaken() { xypairs(*columns, pairs); }
+
+void Txyfitframe::drawfit(int points, const std::function<double(double)> &f, const std::string &title) {
+    if (!columns || columns->numcolumns != 2)
+        return;
+    TarrayE cx(points + 1), cy(points + 1);
+    for (int k = 1; k <= points; ++k) {
+        cx[k] = pairs.minx + (k - 1.0) / (points - 1) * (pairs.maxx - pairs.minx);
+        cy[k] = f(cx[k]);
+        if (!std::isfinite(cy[k]))
+            cy[k] = MISSING;
+    }
+    const Tcolumn &c1 = *columns->columnlist[0];
+    const Tcolumn &c2 = *columns->columnlist[1];
+    const bool flip = flipCheck->isChecked();
+    grcontext &g = plot.start([](grcontext &c) { c.axes = true; });
+    g.xlabeltext = flip ? c2.name : c1.name;
+    g.ylabeltext = flip ? c1.name : c2.name;
+    g.title = title;
+    // Point k of the columns is row k of the selection (both start at its
+    // first row); rows without a symbol or colour of their own take none.
+    const int n = c1.nall;
+    Tstringlist symbols(static_cast<std::size_t>(n)), labels(static_cast<std::size_t>(n));
+    TarrayCol colours(n + 1);
+    const int shift = c1.firstrow - columns->firstrow;
+    for (int k = 1; k <= n; ++k) {
+        const int r = k + shift;
+        if (r >= 1 && r <= static_cast<int>(columns->rowsymbols.size()))
+            symbols[static_cast<std::size_t>(k - 1)] = columns->rowsymbols[static_cast<std::size_t>(r - 1)];
+        if (r >= 1 && r <= static_cast<int>(columns->rownames.size()))
+            labels[static_cast<std::size_t>(k - 1)] = columns->rownames[static_cast<std::size_t>(r - 1)];
+        if (r >= 1 && r < columns->rowcolors.length())
+            colours[k] = columns->rowcolors[r];
+    }
+    addsymbolpoints(g, c1.vec, c2.vec, 1, symbols, colours, flip);
+    addpointlabels(g, c1.vec, c2.vec, labelcolour, labels, labelsCheck->isChecked(), flip);
+    addpolyline(g, cx, cy, 1, curvecolour, TStrokeDash::Solid, flip);
+    autoscale(g, true, true);
+    plot.finish();
+}

@@ -1,0 +1,46 @@
+#include "linear/xypairs.h"
+
+#include <algorithm>
+
+#include "numlib/descriptive.h"
+#include "platform/dialogs.h"
+
+bool xypairs(const Tcolumns &c, Txypairs &out) {
+    if (c.numcolumns != 2) {
+        dialogs().error("Two columns not selected");
+        return false;
+    }
+    const Tcolumn &c1 = *c.columnlist[0];
+    const Tcolumn &c2 = *c.columnlist[1];
+    if (c1.nall != c2.nall) {
+        dialogs().error("Column counts must be equal");
+        return false;
+    }
+    Txypairs p;
+    for (int k = 1; k <= c1.nall; ++k)
+        if (isknown(c1.vec[k]) && isknown(c2.vec[k]))
+            ++p.N;
+    if (p.N < 3) {
+        dialogs().error("At least 3 value pairs must be given");
+        return false;
+    }
+    p.x = TarrayE(p.N + 1);
+    p.y = TarrayE(p.N + 1);
+    p.minx = MISSING;
+    p.maxx = -MISSING;
+    int i = 0;
+    for (int k = 1; k <= c1.nall; ++k)
+        if (isknown(c1.vec[k]) && isknown(c2.vec[k])) {
+            ++i;
+            p.x[i] = c1.vec[k];
+            p.y[i] = c2.vec[k];
+            p.minx = std::min(p.minx, p.x[i]);
+            p.maxx = std::max(p.maxx, p.x[i]);
+        }
+    if (vecstdev(p.x) == 0) {
+        dialogs().error("All x values are identical");
+        return false;
+    }
+    out = std::move(p);
+    return true;
+}
