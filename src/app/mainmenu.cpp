@@ -58,6 +58,7 @@
 #include "multivariate/pairhotelUnit.h"
 #include "multivariate/boxmUnit.h"
 #include "multivariate/multinormUnit.h"
+#include "fitting/speciespackUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "univariate/unisummaryUnit.h"
 #include "univariate/twosampleUnit.h"
@@ -499,6 +500,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuPairhotel", [](TmainForm &f) { openform<TpairhotelForm>(&f)->execute(); }},
         {"MenuItemBoxM", [](TmainForm &f) { openform<TboxmForm>(&f)->execute(); }},
         {"MenuItemMultinorm", [](TmainForm &f) { openform<TmultinormForm>(&f)->execute(); }},
+        {"MenuItemSpeciespack", [](TmainForm &f) { openform<TspeciespackForm>(&f)->execute(); }},
         {"MenuItemParsimony", [](TmainForm &f) { openform<TparsimonyForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
