@@ -276,11 +276,13 @@ int32_t levmarloop(int n, std::span<double> par, const TarrayE &x, const TarrayE
 
     if (!evaluate(par, w.fvec.data()))
         return info;
-    if (!allfinite(w.fvec.data(), m)) {
+    // The norm is not finite exactly when a residual is not (or when the
+    // residuals are too large to compare at all).
+    fnorm = euclidnorm(m, w.fvec.data(), 0);
+    if (!std::isfinite(fnorm)) {
         fnorm = std::numeric_limits<double>::infinity();
         return lminfo_modelstop;
     }
-    fnorm = euclidnorm(m, w.fvec.data(), 0);
     if (fnorm <= dwarf)
         return lminfo_exact;
 
@@ -375,8 +377,9 @@ int32_t levmarloop(int n, std::span<double> par, const TarrayE &x, const TarrayE
                     return info;
                 // A residual that is not finite is a residual norm too large
                 // to compare: actual reduction -1, the step rejected.
-                const double fnorm1 = allfinite(w.wa4.data(), m) ? euclidnorm(m, w.wa4.data(), 0)
-                                                                 : std::numeric_limits<double>::infinity();
+                double fnorm1 = euclidnorm(m, w.wa4.data(), 0);
+                if (!std::isfinite(fnorm1))
+                    fnorm1 = std::numeric_limits<double>::infinity();
                 if (p1 * fnorm1 < fnorm) {
                     const double q = fnorm1 / fnorm;
                     actred = 1 - q * q;
@@ -413,7 +416,7 @@ int32_t levmarloop(int n, std::span<double> par, const TarrayE &x, const TarrayE
                     par[j] = w.wa2[j];
                     w.wa2[j] = w.diag[j] * par[j];
                 }
-                std::copy(w.wa4.begin(), w.wa4.end(), w.fvec.begin());
+                std::swap(w.fvec, w.wa4); // wa4 is scratch from here on
                 xnorm = euclidnorm(n, w.wa2.data(), 0);
                 fnorm = fnormtrial;
                 ++iter;
@@ -444,25 +447,55 @@ int32_t levmarloop(int n, std::span<double> par, const TarrayE &x, const TarrayE
 
 } // namespace
 
-double generalpower(double base, double exponent) {
-    if (exponent == 0)
-        return 1;
-    if (base == 0 && exponent > 0)
-        return 0;
-    if (exponent == std::trunc(exponent) && std::fabs(exponent) <= 2147483647.0) {
-        // Square and multiply; a negative exponent through the reciprocal.
-        long long k = static_cast<long long>(std::fabs(exponent));
-        double result = 1, b = base;
-        while (k > 0) {
-            if (k & 1)
-                result *= b;
-            b *= b;
-            k >>= 1;
-        }
-        return exponent < 0 ? 1 / result : result;
+namespace {
+
+// generalpower with its choices on the exponent made once, for a model
+// that raises every point to the same exponent.
+class Tpower {
+  public:
+    explicit Tpower(double exponent) : e_(exponent) {
+        if (exponent == 0)
+            kind_ = one;
+        else if (exponent == std::trunc(exponent) && std::fabs(exponent) <= 2147483647.0)
+            kind_ = integral;
+        else
+            kind_ = general;
+        k_ = kind_ == integral ? static_cast<long long>(std::fabs(exponent)) : 0;
     }
-    return std::exp(exponent * std::log(base));
-}
+    double operator()(double base) const {
+        switch (kind_) {
+        case one:
+            return 1;
+        case integral: {
+            // Square and multiply; a negative exponent through the reciprocal.
+            double result = 1, b = base;
+            for (long long k = k_; k > 0; k >>= 1) {
+                if (k & 1)
+                    result *= b;
+                b *= b;
+            }
+            return e_ < 0 ? 1 / result : result;
+        }
+        default:
+            if (base == 0 && e_ > 0)
+                return 0;
+            // e^(exponent * ln base), through pow: the same function without
+            // the rounding of the product, which grows with |exponent * ln
+            // base|, and one library call instead of two; NaN for a
+            // negative base all the same.
+            return std::pow(base, e_);
+        }
+    }
+
+  private:
+    enum { one, integral, general } kind_;
+    double e_;
+    long long k_;
+};
+
+} // namespace
+
+double generalpower(double base, double exponent) { return Tpower(exponent)(base); }
 
 void levmarresiduals(std::span<const double> par, int m, double *fvec, const TarrayE &x, const TarrayE &y,
                      int32_t & /*info*/, int32_t model, bool zero) {
@@ -474,39 +507,51 @@ void levmarresiduals(std::span<const double> par, int m, double *fvec, const Tar
     const bool hasc = !(zero && (model == lmmodel_power || model == lmmodel_exponential));
     const double c = hasc && par.size() > 2 ? par[2] : 0;
     const double d = model == lmmodel_hill && par.size() > 3 ? par[3] : 0;
-    for (int i = 1; i <= m; ++i) {
-        const double xi = x[i];
-        double f = 0;
-        switch (model) {
-        case lmmodel_power:
-            f = a * generalpower(xi, b) + c;
-            break;
-        case lmmodel_exponential:
-            f = a * std::exp(b * xi) + c;
-            break;
-        case lmmodel_bertalanffy:
-            f = a * (1 - b * std::exp(-c * xi));
-            break;
-        case lmmodel_michaelis:
-            f = a * xi / (b + xi);
-            break;
-        case lmmodel_logistic:
-            f = a / (b * std::exp(-c * xi) + 1);
-            break;
-        case lmmodel_gompertz: {
-            // Both clamps act only from above.
-            const double u = std::min(b * std::exp(std::min(c * xi, 70.0)), 70.0);
-            f = a * std::exp(u);
-            break;
-        }
-        case lmmodel_gaussian:
-            f = a * std::exp(-(xi - b) * (xi - b) / (c * c * 2));
-            break;
-        case lmmodel_hill:
-            f = d + (a - d) / (generalpower(b / xi, c) + 1);
-            break;
-        }
-        fvec[i - 1] = y[i] - f;
+    const double *xs = x.data(), *ys = y.data();
+    // One loop per model, so that the loop body has no branch on the model.
+    auto fill = [&](auto f) {
+        for (int i = 1; i <= m; ++i)
+            fvec[i - 1] = ys[i] - f(xs[i]);
+    };
+    switch (model) {
+    case lmmodel_power: {
+        const Tpower pw(b);
+        fill([&](double xi) { return a * pw(xi) + c; });
+        break;
+    }
+    case lmmodel_exponential:
+        fill([&](double xi) { return a * std::exp(b * xi) + c; });
+        break;
+    case lmmodel_bertalanffy:
+        fill([&](double xi) { return a * (1 - b * std::exp(-c * xi)); });
+        break;
+    case lmmodel_michaelis:
+        fill([&](double xi) { return a * xi / (b + xi); });
+        break;
+    case lmmodel_logistic:
+        fill([&](double xi) { return a / (b * std::exp(-c * xi) + 1); });
+        break;
+    case lmmodel_gompertz:
+        // Both clamps act only from above.
+        fill([&](double xi) { return a * std::exp(std::min(b * std::exp(std::min(c * xi, 70.0)), 70.0)); });
+        break;
+    case lmmodel_gaussian: {
+        const double twocc = c * c * 2;
+        fill([&](double xi) { return a * std::exp(-(xi - b) * (xi - b) / twocc); });
+        break;
+    }
+    case lmmodel_hill: {
+        // In three passes over fvec, so that the two divisions run as vector
+        // operations and only the power is done point by point.
+        const Tpower pw(c);
+        for (int i = 1; i <= m; ++i)
+            fvec[i - 1] = b / xs[i];
+        for (int i = 0; i < m; ++i)
+            fvec[i] = pw(fvec[i]);
+        for (int i = 1; i <= m; ++i)
+            fvec[i - 1] = ys[i] - (d + (a - d) / (fvec[i - 1] + 1));
+        break;
+    }
     }
 }
 

@@ -79,7 +79,7 @@ enum : int32_t {
 // The general power function of the models: exponent 0 gives 1, base 0 with
 // a positive exponent 0, an integral exponent within the 32-bit range by
 // repeated multiplication (a negative one through the reciprocal), otherwise
-// e^(exponent*ln base), which is NaN for a negative base.
+// e^(exponent*ln base) (computed as pow), which is NaN for a negative base.
 double generalpower(double base, double exponent);
 
 // The model routine: fvec[i-1] := y[i] - f(x[i]) for i = 1..m, with
