@@ -152,6 +152,8 @@ void TspeciespackForm::filltable() {
     g.setcolcount(N + 1);
     g.setfixedcols(1);
     g.setfixedrows(1);
+    for (int c = 0; c <= N; ++c)
+        g.setcolwidth(c, 100);
     g.setcells(0, 0, "");
     g.setcells(0, 1, "Optimum");
     g.setcells(0, 2, "Tolerance");

@@ -207,6 +207,23 @@ TEST_F(SpeciespackWindowTest, ATaxonWithoutAnyPairShowsNA) {
     }
 }
 
+// The axis title follows the gradient column of each new selection.
+TEST_F(SpeciespackWindowTest, ANewSelectionNamesItsGradient) {
+    Tdialogrecorder rec;
+    column(firstdatacol, "Depth", {"1", "2", "3", "4"});
+    column(firstdatacol + 1, "Altitude", {"10", "20", "30", "40"});
+    column(firstdatacol + 2, "a", {"1", "3", "2", "1"});
+    selectcells(firstdatacol, firstdatarow, firstdatacol + 2, firstdatarow + 3);
+    TspeciespackForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->plot.grc->xlabeltext, "Depth");
+    selectcells(firstdatacol + 1, firstdatarow, firstdatacol + 2, firstdatarow + 3);
+    run();
+    EXPECT_EQ(w->plot.grc->xlabeltext, "Altitude");
+    EXPECT_EQ(w->taxaCombo->count(), 2);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
 // One column: the message, and an open window keeps what it shows.
 TEST_F(SpeciespackWindowTest, OneColumnIsRefused) {
     Tdialogrecorder rec;
