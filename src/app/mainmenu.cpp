@@ -64,6 +64,7 @@
 #include "multivariate/multinormUnit.h"
 #include "linear/polynomialUnit.h"
 #include "linear/glimUnit.h"
+#include "fitting/speciespackUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -511,6 +512,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuPairhotel", [](TmainForm &f) { openform<TpairhotelForm>(&f)->execute(); }},
         {"MenuItemBoxM", [](TmainForm &f) { openform<TboxmForm>(&f)->execute(); }},
         {"MenuItemMultinorm", [](TmainForm &f) { openform<TmultinormForm>(&f)->execute(); }},
+        {"MenuItemSpeciespack", [](TmainForm &f) { openform<TspeciespackForm>(&f)->execute(); }},
         {"MenuItemParsimony", [](TmainForm &f) { openform<TparsimonyForm>(&f)->execute(); }},
         {"MenuItemKmeans", [](TmainForm &f) { openform<TkmeansForm>(&f)->execute(); }},
         {"MenuItemSimper", [](TmainForm &f) { openform<TsimperForm>(&f)->execute(); }},

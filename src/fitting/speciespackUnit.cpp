@@ -1,0 +1,168 @@
+#include "fitting/speciespackUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <vector>
+
+#include "graph/graphcharts.h"
+#include "graph/graphcolors.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"speciespackForm", "Species packing (Gaussian)", "speciespack.html", Tanalysisdata::array};
+
+constexpr TAlphaColor redcolour = 0xFFFF0000u;
+constexpr int curvepoints = 200;
+
+} // namespace
+
+TspeciespackForm::TspeciespackForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
+    auto *plotPage = new QWidget;
+    taxaCombo = combo("taxaCombo", {"All"});
+    flipCheck = check("flipCheck", "Flip axes");
+    graphsetButton = button("graphsetButton", "Graph settings");
+    {
+        auto *panel = named(new QWidget, "Panel2");
+        panel->setFixedWidth(150);
+        auto *options = new QVBoxLayout(panel);
+        options->addWidget(labelled("Show taxa", taxaCombo));
+        options->addWidget(flipCheck);
+        options->addWidget(graphsetButton);
+        options->addStretch();
+        auto *row = new QHBoxLayout(plotPage);
+        row->addWidget(plot.paintbox, 1);
+        row->addWidget(panel);
+    }
+    TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
+    addpage("Plot", {nullptr, nullptr, &plot}, plotPage);
+    addpage("Numbers", {TMSFMXGrid1}, TMSFMXGrid1);
+
+    connect(taxaCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
+    resize(600, 440);
+}
+
+TspeciespackForm::~TspeciespackForm() = default;
+
+bool TspeciespackForm::checkselection() {
+    if (arr->numcolumns - 1 < 1) {
+        dialogs().error("At least two columns required");
+        return false;
+    }
+    return true;
+}
+
+// The taxa list of the kept selection: "All", then the taxa's names.
+void TspeciespackForm::selectiontaken() {
+    M = arr->numrows;
+    N = arr->numcolumns - 1;
+    const QSignalBlocker quiet(taxaCombo);
+    taxaCombo->clear();
+    taxaCombo->addItem("All");
+    for (int t = 1; t <= N; ++t)
+        taxaCombo->addItem(QString::fromStdString(nameat(arr->colnames, t + 1)));
+    taxaCombo->setCurrentIndex(0);
+}
+
+bool TspeciespackForm::compute() {
+    result = speciespackcompute(arr->arr, M, N);
+    computed = true;
+    // A new selection names its own gradient (the context keeps the title
+    // it was made with, and any the user types, across re-plots).
+    if (plot.grc)
+        plot.grc->xlabeltext = nameat(arr->colnames, 1);
+    columnsplot();
+    filltable();
+    return true;
+}
+
+void TspeciespackForm::columnsplot() {
+    if (!computed)
+        return;
+    const std::string gradient = nameat(arr->colnames, 1);
+    grcontext &g = plot.start(
+        [this, &gradient](grcontext &c) {
+            c.axes = true;
+            c.xlabeltext = gradient;
+            c.ylabeltext = "Abundance";
+            c.plotcallback = [this] { columnsplot(); };
+        },
+        false);
+    const bool flip = flipCheck->isChecked();
+    g.flipaxes = flip;
+    std::vector<TAlphaColor> colours(static_cast<std::size_t>(N), claBlack);
+    makecolors(colours, N, g);
+    setscale(g);
+
+    // The curves span the gradient range of all rows.
+    TarrayE x(curvepoints + 1, MISSING), y(curvepoints + 1, MISSING);
+    const bool hasrange = result.minx <= result.maxx;
+    if (hasrange)
+        for (int i = 1; i <= curvepoints; ++i)
+            x[i] = result.minx + (i - 1) / double(curvepoints - 1) * (result.maxx - result.minx);
+    auto curve = [&](int t) {
+        for (int i = 1; i <= curvepoints; ++i)
+            y[i] = hasrange ? speciespackcurve(result, t, x[i]) : MISSING;
+    };
+
+    const int shown = taxaCombo->currentIndex();
+    if (shown <= 0) {
+        // A title left by a single-taxon view goes.
+        g.title.clear();
+        g.legend = true;
+        g.legendstringlist.emplace();
+        g.legendcolors.setlength(N + 1);
+        for (int t = 1; t <= N; ++t) {
+            const TAlphaColor colour = colours[static_cast<std::size_t>(t - 1)];
+            g.legendstringlist->push_back(nameat(arr->colnames, t + 1));
+            g.legendcolors[t] = colour;
+            curve(t);
+            addpolyline(g, x, y, 1, colour, TStrokeDash::Solid, flip);
+        }
+    } else {
+        const int t = shown;
+        g.title = nameat(arr->colnames, t + 1);
+        g.legend = false;
+        curve(t);
+        addpolyline(g, x, y, 1, redcolour, TStrokeDash::Solid, flip);
+        TarrayE ab(M + 1, MISSING);
+        for (int i = 1; i <= M; ++i)
+            ab[i] = arr->arr[i][t + 1];
+        addsymbolpoints(g, result.tvec, ab, 1, arr->rowsymbols, arr->rowcolors, flip);
+    }
+    autoscale(g, flip, !flip);
+    plot.finish();
+}
+
+void TspeciespackForm::filltable() {
+    Tresultgrid &g = *TMSFMXGrid1;
+    g.setUpdatesEnabled(false);
+    g.clearcells();
+    g.setrowcount(4);
+    g.setcolcount(N + 1);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    for (int c = 0; c <= N; ++c)
+        g.setcolwidth(c, 100);
+    g.setcells(0, 0, "");
+    g.setcells(0, 1, "Optimum");
+    g.setcells(0, 2, "Tolerance");
+    g.setcells(0, 3, "Maximum");
+    for (int t = 1; t <= N; ++t) {
+        g.setcells(t, 0, nameat(arr->colnames, t + 1));
+        g.setcells(t, 1, resulttext(result.bvec[t], 5));
+        g.setcells(t, 2, resulttext(result.cvec[t], 5));
+        g.setcells(t, 3, resulttext(result.avec[t], 5));
+    }
+    g.setUpdatesEnabled(true);
+}

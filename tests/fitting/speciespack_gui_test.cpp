@@ -1,0 +1,261 @@
+// Model > "Species packing (Gaussian)" as the user reaches it: the gradient
+// and the taxa selected, the menu command, the table against leastsq
+// (gen_speciespack_reference.py), "Show taxa" All and one taxon, "Flip
+// axes", Copy of graph and table, and the refusal of a single column. With
+// ZORV_SCREENSHOTS set to a folder, the "All" view is kept there (run under
+// Xvfb to see it as the desktop draws it).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBrowser>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fitting/speciespackUnit.h"
+#include "graph/graphUnit.h"
+#include "platform/dialogs.h"
+#include "platform/helpUnit.h"
+#include "platform/resultgrid.h"
+#include "support/analysiswindowfixture.h"
+#include "support/manualfolder.h"
+
+namespace {
+
+struct Ttaxon {
+    const char *name;
+    std::vector<double> abundance;
+    double maximum, optimum, tolerance;
+};
+
+#include "speciespack_reference.inc"
+
+std::string number(double v) {
+    if (v == MISSING)
+        return "";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+double shown(const Tresultgrid &g, int col, int row) {
+    std::string s = g.cells(col, row);
+    for (char &c : s)
+        if (c == ',')
+            c = '.';
+    return std::stod(s);
+}
+
+int count(const grcontext &g, otype kind) {
+    int n = 0;
+    for (const auto &o : g.grobjects)
+        n += o.otyp == kind;
+    return n;
+}
+
+class SpeciespackWindowTest : public AnalysisWindowFixture<TspeciespackForm> {
+  protected:
+    SpeciespackWindowTest() : AnalysisWindowFixture("MenuItemSpeciespack") {}
+
+    // "Depth", the reference taxa, then a taxon that is never present.
+    int filldata() {
+        const int rows = static_cast<int>(kGradient.size());
+        form->sheet.setcell(firstdatacol, colnamerow, "Depth");
+        int col = firstdatacol + 1;
+        for (const Ttaxon &t : kTaxa)
+            form->sheet.setcell(col++, colnamerow, t.name);
+        form->sheet.setcell(col, colnamerow, "absent");
+        for (int i = 0; i < rows; ++i) {
+            const int row = firstdatarow + i;
+            form->sheet.setcell(namecol, row, "s" + std::to_string(i + 1));
+            form->sheet.setcell(firstdatacol, row, number(kGradient[static_cast<std::size_t>(i)]));
+            int c = firstdatacol + 1;
+            for (const Ttaxon &t : kTaxa)
+                form->sheet.setcell(c++, row, number(t.abundance[static_cast<std::size_t>(i)]));
+            form->sheet.setcell(c, row, "0");
+        }
+        selectcells(firstdatacol, firstdatarow, col, firstdatarow + rows - 1);
+        return static_cast<int>(std::size(kTaxa)) + 1;
+    }
+
+    static void keepscreenshot(QWidget &w, const char *name) {
+        const QByteArray dir = qgetenv("ZORV_SCREENSHOTS");
+        if (!dir.isEmpty())
+            w.grab().save(QString::fromLocal8Bit(dir) + "/" + name);
+    }
+};
+
+TEST_F(SpeciespackWindowTest, TheRoadThroughBothTabs) {
+    Tdialogrecorder rec;
+    const int N = filldata();
+    TspeciespackForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Species packing (Gaussian)");
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+
+    // The table: names above, the three parameters in G5.
+    const Tresultgrid &t = *w->TMSFMXGrid1;
+    ASSERT_EQ(t.rowcount(), 4);
+    ASSERT_EQ(t.colcount(), N + 1);
+    EXPECT_EQ(t.cells(0, 1), "Optimum");
+    EXPECT_EQ(t.cells(0, 2), "Tolerance");
+    EXPECT_EQ(t.cells(0, 3), "Maximum");
+    for (int k = 1; k < N; ++k) {
+        const Ttaxon &tx = kTaxa[k - 1];
+        EXPECT_EQ(t.cells(k, 0), tx.name);
+        EXPECT_NEAR(shown(t, k, 1), tx.optimum, 5e-5 * tx.optimum) << tx.name;
+        EXPECT_NEAR(shown(t, k, 2), tx.tolerance, 5e-5 * tx.tolerance) << tx.name;
+        EXPECT_NEAR(shown(t, k, 3), tx.maximum, 5e-5 * tx.maximum) << tx.name;
+    }
+    EXPECT_EQ(t.cells(N, 0), "absent");
+    EXPECT_EQ(t.cells(N, 1), "1");
+    EXPECT_EQ(t.cells(N, 2), "1");
+    EXPECT_EQ(t.cells(N, 3), "0");
+
+    // "All": one curve per taxon and the legend.
+    const grcontext &g = *w->plot.grc;
+    ASSERT_EQ(w->taxaCombo->count(), N + 1);
+    EXPECT_EQ(w->taxaCombo->itemText(0), "All");
+    EXPECT_EQ(w->taxaCombo->itemText(2), kTaxa[1].name);
+    EXPECT_EQ(g.xlabeltext, "Depth");
+    EXPECT_EQ(g.ylabeltext, "Abundance");
+    EXPECT_TRUE(g.legend);
+    ASSERT_TRUE(g.legendstringlist.has_value());
+    EXPECT_EQ(g.legendstringlist->size(), static_cast<std::size_t>(N));
+    EXPECT_EQ(count(g, otype::Polyline), N);
+    EXPECT_TRUE(g.title.empty());
+    keepscreenshot(*w, "speciespack_all.png");
+
+    // One taxon: the red curve and its data (the row without depth and the
+    // missing abundances get no symbol), its name as the title.
+    w->taxaCombo->setCurrentIndex(4); // "holes"
+    EXPECT_EQ(g.title, "holes");
+    EXPECT_FALSE(g.legend);
+    EXPECT_EQ(count(g, otype::Polyline), 1);
+    std::size_t symbols = 0;
+    for (const auto &o : g.grobjects)
+        if (o.otyp != otype::Polyline)
+            ++symbols;
+    EXPECT_EQ(symbols, kGradient.size() - 3);
+    for (const auto &o : g.grobjects) {
+        if (o.otyp == otype::Polyline) {
+            EXPECT_EQ(o.Color, 0xFFFF0000u);
+        }
+    }
+    auto curve = [&g]() -> const grobject & {
+        for (const auto &o : g.grobjects)
+            if (o.otyp == otype::Polyline)
+                return o;
+        return g.grobjects.front();
+    };
+    // The curve spans the gradient of all rows, whatever the taxon's range.
+    ASSERT_EQ(curve().pointlistx.size(), 200u);
+    EXPECT_EQ(curve().pointlistx.front(), 1.0);
+    EXPECT_EQ(curve().pointlistx.back(), 20.0);
+
+    // Flip axes: the gradient goes to the y axis.
+    w->flipCheck->setChecked(true);
+    EXPECT_TRUE(g.flipaxes);
+    EXPECT_EQ(curve().pointlisty.front(), 1.0);
+    EXPECT_EQ(curve().pointlisty.back(), 20.0);
+    w->flipCheck->setChecked(false);
+
+    // Back to "All": the title of the single taxon goes.
+    w->taxaCombo->setCurrentIndex(0);
+    EXPECT_TRUE(g.title.empty());
+    EXPECT_TRUE(g.legend);
+
+    // Copy: the picture on "Plot", the table's text on "Numbers".
+    QApplication::clipboard()->clear();
+    w->TabControl1->setCurrentIndex(0);
+    w->copyButton->click();
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+    w->TabControl1->setCurrentIndex(1);
+    QApplication::clipboard()->clear();
+    w->copyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(t));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+// A taxon with no pair of values shows "NA" and gets no curve.
+TEST_F(SpeciespackWindowTest, ATaxonWithoutAnyPairShowsNA) {
+    Tdialogrecorder rec;
+    column(firstdatacol, "x", {"1", "2", "?", "4"});
+    column(firstdatacol + 1, "a", {"1", "3", "2", "1"});
+    column(firstdatacol + 2, "b", {"", "", "5", ""});
+    selectcells(firstdatacol, firstdatarow, firstdatacol + 2, firstdatarow + 3);
+    TspeciespackForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(w->TMSFMXGrid1->cells(2, r), "NA") << r;
+    EXPECT_EQ(count(*w->plot.grc, otype::Polyline), 2); // added even when empty
+    w->taxaCombo->setCurrentIndex(2);
+    for (const auto &o : w->plot.grc->grobjects) {
+        if (o.otyp == otype::Polyline) {
+            EXPECT_TRUE(o.pointlistx.empty());
+        }
+    }
+}
+
+// The axis title follows the gradient column of each new selection.
+TEST_F(SpeciespackWindowTest, ANewSelectionNamesItsGradient) {
+    Tdialogrecorder rec;
+    column(firstdatacol, "Depth", {"1", "2", "3", "4"});
+    column(firstdatacol + 1, "Altitude", {"10", "20", "30", "40"});
+    column(firstdatacol + 2, "a", {"1", "3", "2", "1"});
+    selectcells(firstdatacol, firstdatarow, firstdatacol + 2, firstdatarow + 3);
+    TspeciespackForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->plot.grc->xlabeltext, "Depth");
+    selectcells(firstdatacol + 1, firstdatarow, firstdatacol + 2, firstdatarow + 3);
+    run();
+    EXPECT_EQ(w->plot.grc->xlabeltext, "Altitude");
+    EXPECT_EQ(w->taxaCombo->count(), 2);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+// One column: the message, and an open window keeps what it shows.
+TEST_F(SpeciespackWindowTest, OneColumnIsRefused) {
+    Tdialogrecorder rec;
+    column(firstdatacol, "x", {"1", "2", "3"});
+    selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + 2);
+    const TspeciespackForm *w = run();
+    EXPECT_TRUE(w == nullptr || !w->isVisible());
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least two columns required"});
+
+    rec.clear();
+    filldata();
+    TspeciespackForm *open = run();
+    ASSERT_NE(open, nullptr);
+    const std::string before = open->TMSFMXGrid1->cells(1, 1);
+    selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + 2);
+    run();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least two columns required"});
+    EXPECT_TRUE(open->isVisible());
+    EXPECT_EQ(open->TMSFMXGrid1->cells(1, 1), before);
+    EXPECT_EQ(open->taxaCombo->count(), static_cast<int>(std::size(kTaxa)) + 2);
+}
+
+TEST_F(SpeciespackWindowTest, HelpShowsTheWindowsManualPage) {
+    Tdialogrecorder rec;
+    Tmanualfolder manual({"speciespack.html"});
+    filldata();
+    TspeciespackForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->helpButton->click();
+    const auto helps = w->findChildren<ThelpForm *>();
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("speciespack.html"));
+}
+
+} // namespace

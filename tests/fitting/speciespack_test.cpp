@@ -1,0 +1,108 @@
+// Species packing: per-taxon Gaussian fits against leastsq from the same
+// start values (gen_speciespack_reference.py), and the taxa that get no fit:
+// all zero, present at one gradient value, fewer than three pairs, no pair.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "fitting/speciespack.h"
+
+namespace {
+
+struct Ttaxon {
+    const char *name;
+    std::vector<double> abundance;
+    double maximum, optimum, tolerance;
+};
+
+#include "speciespack_reference.inc"
+
+constexpr int kRows = 16;
+
+// The gradient, the reference taxa, then the special columns.
+TarrayDD table(const std::vector<std::vector<double>> &extra) {
+    const int ntax = static_cast<int>(std::size(kTaxa) + extra.size());
+    TarrayDD a(kRows + 1, ntax + 2);
+    for (int i = 1; i <= kRows; ++i) {
+        a[i][1] = kGradient[static_cast<std::size_t>(i - 1)];
+        int t = 2;
+        for (const Ttaxon &tx : kTaxa)
+            a[i][t++] = tx.abundance[static_cast<std::size_t>(i - 1)];
+        for (const auto &col : extra)
+            a[i][t++] = col[static_cast<std::size_t>(i - 1)];
+    }
+    return a;
+}
+
+TEST(SpeciesPack, FitsEveryTaxonLikeLeastsq) {
+    const TarrayDD a = table({});
+    const int N = static_cast<int>(std::size(kTaxa));
+    const Tspeciespackresult r = speciespackcompute(a, kRows, N);
+    EXPECT_EQ(r.minx, 1.0);
+    EXPECT_EQ(r.maxx, 20.0);
+    EXPECT_EQ(r.tvec[6], MISSING);
+    for (int t = 1; t <= N; ++t) {
+        const Ttaxon &tx = kTaxa[t - 1];
+        SCOPED_TRACE(tx.name);
+        EXPECT_NEAR(r.avec[t], tx.maximum, 1e-7 * tx.maximum);
+        EXPECT_NEAR(r.bvec[t], tx.optimum, 1e-7 * tx.optimum);
+        EXPECT_NEAR(r.cvec[t], tx.tolerance, 1e-7 * tx.tolerance);
+        EXPECT_NEAR(speciespackcurve(r, t, tx.optimum), tx.maximum, 1e-6 * tx.maximum);
+    }
+}
+
+TEST(SpeciesPack, TaxaWithoutAFit) {
+    const double M = MISSING;
+    std::vector<double> zeros(kRows, 0.0), single(kRows, 0.0), two(kRows, M), none(kRows, M), negative(kRows, M);
+    zeros[5] = 4;   // the row without gradient value counts nowhere
+    single[2] = 5;  // present at 3.533 only
+    single[5] = 9;  // not the maximum: its row has no gradient value
+    two[0] = 2;     // (1, 2) and (2.267, 4): the minimiser refuses two pairs
+    two[1] = 4;
+    none[5] = 3;
+    negative[0] = 2; // a sum of abundances of 0: no weighted mean
+    negative[1] = -2;
+    negative[2] = 0;
+    const int N0 = static_cast<int>(std::size(kTaxa));
+    const Tspeciespackresult r = speciespackcompute(table({zeros, single, two, none, negative}), kRows, N0 + 5);
+
+    struct Tcase {
+        const char *what;
+        int t;
+        double a, b, c;
+    } cases[] = {
+        {"all zero: flat", N0 + 1, 0, 1, 1},
+        {"one gradient value: a hundredth of the range", N0 + 2, 5, 3.533, (20.0 - 1.0) / 100},
+        {"two pairs: the start values", N0 + 3, 4, (1 * 2 + 2.267 * 4) / 6.0,
+         std::sqrt((std::pow(1 - (2 + 9.068) / 6.0, 2) + std::pow(2.267 - (2 + 9.068) / 6.0, 2)) / 2)},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(r.avec[c.t], c.a, 1e-12);
+        EXPECT_NEAR(r.bvec[c.t], c.b, 1e-12);
+        EXPECT_NEAR(r.cvec[c.t], c.c, 1e-12);
+    }
+    EXPECT_EQ(speciespackcurve(r, N0 + 1, 7.5), 0);
+    for (int t : {N0 + 4, N0 + 5}) {
+        EXPECT_EQ(r.avec[t], MISSING) << t;
+        EXPECT_EQ(r.bvec[t], MISSING) << t;
+        EXPECT_EQ(r.cvec[t], MISSING) << t;
+        EXPECT_EQ(speciespackcurve(r, t, 5), MISSING) << t;
+    }
+    // The other taxa are as fitted alone.
+    EXPECT_NEAR(r.bvec[1], kTaxa[0].optimum, 1e-7 * kTaxa[0].optimum);
+}
+
+TEST(SpeciesPack, NoGradientValueAtAll) {
+    TarrayDD a(3, 3);
+    a[1][1] = a[2][1] = MISSING;
+    a[1][2] = 1;
+    a[2][2] = 2;
+    const Tspeciespackresult r = speciespackcompute(a, 2, 1);
+    EXPECT_GT(r.minx, r.maxx);
+    EXPECT_EQ(r.avec[1], MISSING);
+}
+
+} // namespace
