@@ -112,10 +112,10 @@ bool TlinmultimultiForm::compute() {
     // The overall test; its degrees of freedom whatever its outcome.
     const Twilksresult &o = r.overall;
     df1Label->setText(QString::fromStdString(whole(o.df1)));
-    df2Label->setText(QString::fromStdString(gn(o.df2, 4)));
-    lambdaLabel->setText(QString::fromStdString(o.status == Twilksstatus::nolambda ? "error" : gn(o.lambda, 4)));
-    FLabel->setText(QString::fromStdString(o.status == Twilksstatus::complete ? gn(o.F, 4) : "error"));
-    pregLabel->setText(QString::fromStdString(o.status == Twilksstatus::complete ? gn(o.p, 4) : "error"));
+    df2Label->setText(QString::fromStdString(fitnumber(o.df2, 4)));
+    lambdaLabel->setText(QString::fromStdString(o.status == Twilksstatus::nolambda ? "error" : fitnumber(o.lambda, 4)));
+    FLabel->setText(QString::fromStdString(o.status == Twilksstatus::complete ? fitnumber(o.F, 4) : "error"));
+    pregLabel->setText(QString::fromStdString(o.status == Twilksstatus::complete ? fitnumber(o.p, 4) : "error"));
     // Each independent variable.
     for (int j = 1; j <= Q; ++j) {
         const auto idx = static_cast<std::size_t>(j - 1);
@@ -125,22 +125,22 @@ bool TlinmultimultiForm::compute() {
             g.setcells(1, j + 1, "error");
             continue;
         }
-        g.setcells(1, j + 1, w.status == Twilksstatus::nolambda ? "error" : gn(w.lambda, 4));
-        g.setcells(2, j + 1, w.status == Twilksstatus::complete ? gn(w.F, 4) : "error");
+        g.setcells(1, j + 1, w.status == Twilksstatus::nolambda ? "error" : fitnumber(w.lambda, 4));
+        g.setcells(2, j + 1, w.status == Twilksstatus::complete ? fitnumber(w.F, 4) : "error");
         g.setcells(3, j + 1, whole(w.df1));
-        g.setcells(4, j + 1, gn(w.df2, 4));
-        g.setcells(5, j + 1, w.status == Twilksstatus::complete ? gn(w.p, 4) : "error");
+        g.setcells(4, j + 1, fitnumber(w.df2, 4));
+        g.setcells(5, j + 1, w.status == Twilksstatus::complete ? fitnumber(w.p, 4) : "error");
     }
     // Each dependent variable.
     for (int k = 1; k <= P; ++k) {
         const auto idx = static_cast<std::size_t>(k - 1);
         const int row = deprow + 1 + k;
         g.setcells(0, row, depname(k));
-        g.setcells(1, row, gn(r.depR2[idx], 4));
-        g.setcells(2, row, isknown(r.depF[idx]) ? gn(r.depF[idx], 4) : "error");
+        g.setcells(1, row, fitnumber(r.depR2[idx], 4));
+        g.setcells(2, row, isknown(r.depF[idx]) ? fitnumber(r.depF[idx], 4) : "error");
         g.setcells(3, row, std::to_string(r.depdf1));
         g.setcells(4, row, std::to_string(r.depdf2));
-        g.setcells(5, row, isknown(r.depp[idx]) ? gn(r.depp[idx], 4) : "error");
+        g.setcells(5, row, isknown(r.depp[idx]) ? fitnumber(r.depp[idx], 4) : "error");
     }
     return true;
 }

@@ -44,13 +44,13 @@ bool TlinmultipleForm::compute() {
     auto line = [&](const std::string &label, const std::string &value) { t += label + ind(140) + value + "<br>"; };
     line("<b>Dependent variable:</b>", markupescaped(nameat(arr->colnames, 1)));
     line("<b><i>N</i>:</b>", std::to_string(n));
-    line("<b>Multiple <i>R</i>:</b>", gn(r.R, 5));
-    line("<b>Multiple <i>R</i><sup>2</sup>:</b>", gn(r.R2, 5));
-    line("<b>Multiple <i>R</i><sup>2</sup> adj.:</b>", gn(r.adjR2, 5) + "<br>");
+    line("<b>Multiple <i>R</i>:</b>", fitnumber(r.R, 5));
+    line("<b>Multiple <i>R</i><sup>2</sup>:</b>", fitnumber(r.R2, 5));
+    line("<b>Multiple <i>R</i><sup>2</sup> adj.:</b>", fitnumber(r.adjR2, 5) + "<br>");
     t += "<b>ANOVA</b><br>";
-    line("<b><i>F</i></b>:", gn(r.F, 5));
+    line("<b><i>F</i></b>:", fitnumber(r.F, 5));
     line("<b>df1, df2</b>:", std::to_string(r.df1) + ", " + std::to_string(r.df2));
-    line("<b><i>p</i></b>:", gn(r.pF, 5));
+    line("<b><i>p</i></b>:", fitnumber(r.pF, 5));
     stat_HTMLText->settext(t);
 
     Tresultgrid &g = *TMSFMXGrid1;

@@ -96,21 +96,21 @@ bool TlinmultivarForm::compute() {
     values = filled_;
     std::string t = "<b>Overall statistics</b><br>";
     auto line = [&](const std::string &label, const std::string &value) { t += label + ind(100) + value + "<br>"; };
-    line("<b><i>R</i><sup>2</sup>:</b>", gn(result.R2, 4));
-    line("<b>MSE:</b>", gn(result.MSE, 4) + "<br>");
+    line("<b><i>R</i><sup>2</sup>:</b>", fitnumber(result.R2, 4));
+    line("<b>MSE:</b>", fitnumber(result.MSE, 4) + "<br>");
     t += "<b>MANOVA</b><br>";
     const Twilksresult &w = result.wilks;
     if (!result.testran || w.status == Twilksstatus::nolambda) {
         t += "<b>FAILED</b><br>";
     } else {
-        line("<b>Wilks\u00b4 lambda:</b>", gn(w.lambda, 4));
+        line("<b>Wilks\u00b4 lambda:</b>", fitnumber(w.lambda, 4));
         if (w.status == Twilksstatus::lambdaonly) {
             t += "<b>FAILED</b><br>";
         } else {
-            line("<b><i>F</i>:</b>", gn(w.F, 4));
+            line("<b><i>F</i>:</b>", fitnumber(w.F, 4));
             line("<b>df1:</b>", whole(w.df1));
-            line("<b>df2:</b>", gn(w.df2, 4));
-            line("<b><i>p</i>(regr):</b>", gn(w.p, 4));
+            line("<b>df2:</b>", fitnumber(w.df2, 4));
+            line("<b><i>p</i>(regr):</b>", fitnumber(w.p, 4));
         }
     }
     {
@@ -136,12 +136,12 @@ void TlinmultivarForm::columnsplot() {
     const std::string xtitle = nameat(arr->colnames, 1), ytitle = nameat(arr->colnames, v + 1);
     grcontext &g = plot.start([](grcontext &c) { c.axes = true; });
     const auto j = static_cast<std::size_t>(v - 1);
-    slopeLabel->setText(QString::fromStdString(gn(result.slopes[j], 5)));
-    intLabel->setText(QString::fromStdString(gn(result.intercepts[j], 5)));
-    erraLabel->setText(QString::fromStdString(gn(result.errslopes[j], 5)));
-    errbLabel->setText(QString::fromStdString(gn(result.errintercepts[j], 5)));
-    rLabel->setText(QString::fromStdString(gn(result.rs[j], 5)));
-    pLabel->setText(QString::fromStdString(gn(result.ps[j], 5)));
+    slopeLabel->setText(QString::fromStdString(fitnumber(result.slopes[j], 5)));
+    intLabel->setText(QString::fromStdString(fitnumber(result.intercepts[j], 5)));
+    erraLabel->setText(QString::fromStdString(fitnumber(result.errslopes[j], 5)));
+    errbLabel->setText(QString::fromStdString(fitnumber(result.errintercepts[j], 5)));
+    rLabel->setText(QString::fromStdString(fitnumber(result.rs[j], 5)));
+    pLabel->setText(QString::fromStdString(fitnumber(result.ps[j], 5)));
     TarrayE xs(M + 1), ys(M + 1);
     double lo = values[1][1], hi = values[1][1];
     for (int i = 1; i <= M; ++i) {
@@ -178,7 +178,7 @@ void TlinmultivarForm::filltable() {
             const double cells[] = {result.slopes[k], result.errslopes[k], result.intercepts[k],
                                     result.errintercepts[k], result.rs[k], result.ps[k]};
             for (int c = 0; c < 6; ++c)
-                g.setcells(c + 1, j, gn(cells[c], 5));
+                g.setcells(c + 1, j, fitnumber(cells[c], 5));
         }
         return;
     }
@@ -195,11 +195,11 @@ void TlinmultivarForm::filltable() {
             continue;
         }
         const double x = values[i][1];
-        g.setcells(0, i, gn(x, 5));
+        g.setcells(0, i, fitnumber(x, 5));
         for (int j = 1; j < N; ++j) {
             const auto k = static_cast<std::size_t>(j - 1);
             const double pred = result.intercepts[k] + result.slopes[k] * x;
-            g.setcells(j, i, gn(residuals ? values[i][j + 1] - pred : pred, 5));
+            g.setcells(j, i, fitnumber(residuals ? values[i][j + 1] - pred : pred, 5));
         }
     }
 }

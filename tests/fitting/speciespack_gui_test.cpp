@@ -248,14 +248,10 @@ TEST_F(SpeciespackWindowTest, OneColumnIsRefused) {
 
 TEST_F(SpeciespackWindowTest, HelpShowsTheWindowsManualPage) {
     Tdialogrecorder rec;
-    Tmanualfolder manual({"speciespack.html"});
     filldata();
     TspeciespackForm *w = run();
     ASSERT_NE(w, nullptr);
-    w->helpButton->click();
-    const auto helps = w->findChildren<ThelpForm *>();
-    ASSERT_EQ(helps.size(), 1);
-    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("speciespack.html"));
+    expecthelp(*w, "speciespack.html");
 }
 
 } // namespace

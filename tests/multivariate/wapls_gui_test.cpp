@@ -223,14 +223,10 @@ TEST_F(WaplsWindowTest, RefusedSelections) {
 
 TEST_F(WaplsWindowTest, HelpShowsTheWindowsManualPage) {
     Tdialogrecorder rec;
-    Tmanualfolder manual({"wapls.html"});
     filldata();
     TwaPLSForm *w = runidle();
     ASSERT_NE(w, nullptr);
-    w->helpButton->click();
-    const auto helps = w->findChildren<ThelpForm *>();
-    ASSERT_EQ(helps.size(), 1);
-    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("wapls.html"));
+    expecthelp(*w, "wapls.html");
 }
 
 } // namespace

@@ -63,17 +63,21 @@ template <class W> class AnalysisWindowFixture : public MainFormFixture {
                     firstdatarow + static_cast<int>(rows.size()) - 1);
     }
 
-    // Copy puts the grid on the clipboard as text; Help opens one help window
-    // on the window's manual page.
-    static void expectcopyandhelp(Tanalysisframe &w, const Tresultgrid &grid, const char *page) {
+    // Help opens one help window on the window's manual page.
+    static void expecthelp(Tanalysisframe &w, const char *page) {
         Tmanualfolder manual({page});
-        QApplication::clipboard()->clear();
-        w.copyButton->click();
-        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(grid));
         w.helpButton->click();
         const auto helps = w.findChildren<ThelpForm *>();
         ASSERT_EQ(helps.size(), 1);
         EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath(page));
+    }
+
+    // Copy puts the grid on the clipboard as text; Help as above.
+    static void expectcopyandhelp(Tanalysisframe &w, const Tresultgrid &grid, const char *page) {
+        QApplication::clipboard()->clear();
+        w.copyButton->click();
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(grid));
+        expecthelp(w, page);
     }
 
     // The menu command; the window it opened or brought to the front.
