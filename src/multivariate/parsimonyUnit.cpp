@@ -395,8 +395,11 @@ void TparsimonyForm::computeButtonClick() {
         });
 }
 
+// The tree view and the consensus read only the kept trees of the last
+// search, which a running search never touches (it hands back new ones), so
+// they are drawn also while one runs.
 void TparsimonyForm::treeplot() {
-    if (processing || !data || result.forest.empty())
+    if (!data || result.forest.empty())
         return;
     const int k = std::clamp(treeSpin->value(), 1, static_cast<int>(result.forest.size()));
     const Tkepttree &t = result.forest[static_cast<std::size_t>(k) - 1];
@@ -437,7 +440,7 @@ void TparsimonyForm::treeplot() {
 }
 
 void TparsimonyForm::ctreeplot() {
-    if (processing || !data || result.forest.empty())
+    if (!data || result.forest.empty())
         return;
     grcontext &g = plot2.start([](grcontext &c) {
         c.axes = false;
