@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -358,13 +360,18 @@ TEST(ParsimonyNexus, GoldenFiles) {
     TarrayDD s(5, 6);
     s[1][1] = 10;
     s[2][2] = 31;
+    s[3][5] = 7;
     const std::vector<Tkepttree> f = {treeof("(1,((2,3),4))"), treeof("(1,(2,(3,4)))")};
-    EXPECT_EQ(parsnexustext(s, {"", "t1", "it's", "x:y", "t4"}, 4, 5, &f),
+    const std::string text = parsnexustext(s, {"", "t1", "it's", "x:y", "t 4"}, 4, 5, &f);
+    // Kept for parsimony_nexus_check.py, which reads it back with DendroPy.
+    if (const char *dir = std::getenv("ZORV_SCREENSHOTS"))
+        std::ofstream(std::string(dir) + "/parsimony_golden.nex", std::ios::binary) << text;
+    EXPECT_EQ(text,
               "#NEXUS\r\nbegin data;\r\n  dimensions ntax=4 nchar=5;\r\n"
               "  format symbols=\"0123456789ABCDEFGHIJKLMNOPQRSTUV\" missing=?;\r\n  matrix\r\n"
-              "t1\tA0000 \r\n'it''s'\t0V000 \r\n'x:y'\t00000 \r\nt4\t00000 \r\n;\r\n"
+              "t1\tA0000 \r\n'it''s'\t0V000 \r\n'x:y'\t00007 \r\n't 4'\t00000 \r\n;\r\n"
               "endblock;\r\nbegin trees;\r\n  translate\r\n"
-              "    1 t1,\r\n    2 'it''s',\r\n    3 'x:y',\r\n    4 t4\r\n    ;\r\n"
+              "    1 t1,\r\n    2 'it''s',\r\n    3 'x:y',\r\n    4 't 4'\r\n    ;\r\n"
               "utree ZORV_1=\r\n(1,((2,3),4));\r\nutree ZORV_2=\r\n(1,(2,(3,4)));\r\n\r\nend;\r\n");
     // A kept-tree list without trees: the trees block is there, empty.
     const std::vector<Tkepttree> none;
