@@ -63,14 +63,6 @@ struct Tparsrun {
 // An index label: 4 significant digits, "NA" where the index is not defined.
 QString indextext(double x) { return QString::fromStdString(resulttext(x, 4)); }
 
-// A page of a graph with its side panel.
-QWidget *graphpage(Tplotpage &plot, QWidget *panel) {
-    auto *page = new QWidget;
-    auto *row = new QHBoxLayout(page);
-    row->addWidget(plot.paintbox, 1);
-    row->addWidget(panel);
-    return page;
-}
 
 } // namespace
 
