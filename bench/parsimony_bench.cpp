@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "multivariate/parsimony.h"
+#include "multivariate/parsimonytrees.h"
 #include "platform/rtlrandom.h"
 
 namespace {
@@ -153,5 +154,51 @@ void BM_parsimony_spr(benchmark::State &state) {
 }
 // Arguments: taxa, states, 1 / change probability.
 BENCHMARK(BM_parsimony_spr)->Args({250, 4, 40})->Args({250, 2, 500})->Unit(benchmark::kSecond)->Iterations(1);
+
+// The bootstrap: 100 replicates of branch and bound at 12 taxa on 60
+// characters evolved along a random tree (parsimony_anchor.R runs the same
+// work with phangorn's bootstrap.phyDat and bab).
+void BM_parsimony_bootstrap(benchmark::State &state) {
+    const int n = 12;
+    const TarrayDD x = simulated(n, 60, 4, 8, 23);
+    Tparsdata d;
+    prepareparsdata(x, n, 60, d);
+    Tparssettings s;
+    s.algo = Tparsalgo::branchbound;
+    Tparsboot b;
+    for (auto _ : state) {
+        Trunhooks h;
+        h.randomindex = [stream = Trtlstream{}](int32_t range) mutable { return stream.draw(range); };
+        b = parsbootstrap(d, s, 100, h);
+        benchmark::DoNotOptimize(b.counts.size());
+    }
+    state.counters["groups"] = static_cast<double>(b.counts.size());
+    peak(state);
+}
+BENCHMARK(BM_parsimony_bootstrap)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The tree view of a 250-taxon tree on 100 characters: states, branch
+// lengths, ensemble indices and the consistency index of every character.
+void BM_parsimony_treeview(benchmark::State &state) {
+    const int n = 250, m = 100;
+    const TarrayDD x = simulated(n, m, 4, 40, 250);
+    Tparsdata d;
+    prepareparsdata(x, n, m, d);
+    Tparssettings s;
+    s.algo = Tparsalgo::nni;
+    s.reorderings = 0;
+    Trunhooks h;
+    h.randomindex = [stream = Trtlstream{}](int32_t range) mutable { return stream.draw(range); };
+    const Tparsresult r = parsimonysearch(d, s, h);
+    double ci = 0;
+    for (auto _ : state) {
+        const Tparstreeview v = parstreeview(d, r.forest[0], false);
+        for (int c = 1; c <= d.Nred; ++c)
+            ci += parscharindex(d, v, c, false).ci;
+        benchmark::DoNotOptimize(ci);
+    }
+    peak(state);
+}
+BENCHMARK(BM_parsimony_treeview)->Unit(benchmark::kMillisecond);
 
 } // namespace

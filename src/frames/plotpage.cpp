@@ -1,5 +1,6 @@
 #include "frames/plotpage.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 
 #include "graph/graphprefUnit.h"
@@ -85,4 +86,12 @@ void Tplotpage::resized() {
     setscale(*grc);
     drawgraph(*grc);
     paintbox->update();
+}
+
+QWidget *graphpage(Tplotpage &plot, QWidget *panel) {
+    auto *page = new QWidget;
+    auto *row = new QHBoxLayout(page);
+    row->addWidget(plot.paintbox, 1);
+    row->addWidget(panel);
+    return page;
 }

@@ -67,3 +67,7 @@ class Tplotpage {
     void resized();
     QWidget *owner_;
 };
+
+// A page of an analysis window: the plot's paint box, stretching, with the
+// window's side panel at its right.
+QWidget *graphpage(Tplotpage &plot, QWidget *panel);

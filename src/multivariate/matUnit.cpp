@@ -102,14 +102,6 @@ QWidget *sidepanel(const char *name, std::initializer_list<QWidget *> controls) 
     return panel;
 }
 
-QWidget *graphpage(Tplotpage &plot, QWidget *panel) {
-    auto *page = new QWidget;
-    auto *row = new QHBoxLayout(page);
-    row->addWidget(plot.paintbox, 1);
-    row->addWidget(panel);
-    return page;
-}
-
 } // namespace
 
 TmatForm::TmatForm(QWidget *owner)

@@ -1,5 +1,7 @@
 #include "multivariate/parsimonyUnit.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,17 +10,22 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "multivariate/parsimonyplot.h"
 #include "platform/background.h"
+#include "platform/codepage.h"
 #include "platform/dialogs.h"
+#include "platform/fileio.h"
 #include "platform/rtlrandom.h"
 #include "platform/widgets.h"
 
@@ -45,15 +52,23 @@ int32_t readsetting(const QLineEdit &e, const char *message) {
     return 0;
 }
 
-// The search's result and where it left the run-time generator.
+// The bootstrap and the search's result, and where they left the run-time
+// generator.
 struct Tparsrun {
+    Tparsboot boot;
     Tparsresult result;
     uint32_t randstate = 0;
 };
 
+// An index label: 4 significant digits, "NA" where the index is not defined.
+QString indextext(double x) { return QString::fromStdString(resulttext(x, 4)); }
+
+
 } // namespace
 
-TparsimonyForm::TparsimonyForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TparsimonyForm::TparsimonyForm(QWidget *owner)
+    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 392, 343), plot2(this, "PaintBox2", 392, 343),
+      plot3(this, "PaintBox3", 392, 343) {
     TabItemSearch = named(new QWidget, "TabItemSearch");
     QGroupBox *algoGroup = radiogroup(TabItemSearch, "GroupBox1", "Algorithm");
     exhaustiveRadio = radio(algoGroup, "exhaustiveRadio", "Exhaustive", true);
@@ -111,6 +126,68 @@ TparsimonyForm::TparsimonyForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     row->addLayout(right);
     addpage("Search", {}, TabItemSearch);
 
+    auto *Panel2 = named(new QWidget, "Panel2");
+    {
+        auto *g = new QGridLayout(Panel2);
+        int r = 0;
+        auto value = [&](const char *caption, const char *name, QWidget *w) {
+            g->addWidget(new QLabel(qs(caption)), r, 0);
+            g->addWidget(named(w, name), r++, 1);
+        };
+        nmptLabel = new QLabel(qs("0"));
+        treeSpin = new QSpinBox;
+        treeSpin->setMinimum(1);
+        treeSpin->setMaximum(1);
+        treeSpin->setValue(1);
+        lengthLabel = new QLabel;
+        ensembleCILabel = new QLabel;
+        ensembleRILabel = new QLabel;
+        value("Number of trees:", "nmptLabel", nmptLabel);
+        value("View tree no.:", "treeSpin", treeSpin);
+        value("Tree length:", "lengthLabel", lengthLabel);
+        value("Ensemble CI:", "ensembleCILabel", ensembleCILabel);
+        value("Ensemble RI:", "ensembleRILabel", ensembleRILabel);
+        branchCheck = check("branchCheck", "Branch lengths");
+        phyloCheck = check("phyloCheck", "Phylogram");
+        g->addWidget(branchCheck, r++, 0, 1, 2);
+        g->addWidget(phyloCheck, r++, 0, 1, 2);
+        charCombo = new QComboBox;
+        charCombo->addItem(qs("None"));
+        ciLabel = new QLabel;
+        riLabel = new QLabel;
+        value("Character:", "charCombo", charCombo);
+        value("Consistency index:", "ciLabel", ciLabel);
+        value("Retention index:", "riLabel", riLabel);
+        savenexusButton = button("savenexusButton", "Save as Nexus file");
+        graphsetButton = button("graphsetButton", "Graph settings");
+        g->addWidget(savenexusButton, r++, 0, 1, 2);
+        g->addWidget(graphsetButton, r++, 0, 1, 2);
+        g->setRowStretch(r, 1);
+    }
+    addpage("Trees", {nullptr, nullptr, &plot1}, graphpage(plot1, Panel2));
+
+    auto *Panel3 = new QWidget;
+    {
+        auto *col = new QVBoxLayout(Panel3);
+        QGroupBox *rule = radiogroup(nullptr, "GroupBox4", "Consensus");
+        strictRadio = radio(rule, "strictRadio", "Strict", true);
+        majorityRadio = radio(rule, "majorityRadio", "Majority");
+        graphsetButton2 = button("graphsetButton2", "Graph settings");
+        col->addWidget(rule);
+        col->addWidget(graphsetButton2);
+        col->addStretch();
+    }
+    addpage("Consensus", {nullptr, nullptr, &plot2}, graphpage(plot2, Panel3));
+
+    auto *Panel4 = new QWidget;
+    {
+        auto *col = new QVBoxLayout(Panel4);
+        graphsetButton3 = button("graphsetButton3", "Graph settings");
+        col->addWidget(graphsetButton3);
+        col->addStretch();
+    }
+    addpage("Lengths", {nullptr, nullptr, &plot3}, graphpage(plot3, Panel4));
+
     // Nothing that a running search reads may change under it.
     for (QWidget *w : std::initializer_list<QWidget *>{computeButton, algoGroup, charGroup, bootEdit, bremerEdit,
                                                       reorderEdit, seedEdit})
@@ -118,6 +195,22 @@ TparsimonyForm::TparsimonyForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     connect(computeButton, &QPushButton::clicked, this, &TparsimonyForm::computeButtonClick);
     for (QRadioButton *r : {exhaustiveRadio, branchboundRadio, nniRadio, sprRadio, tbrRadio})
         connect(r, &QRadioButton::toggled, this, [this](bool) { updatealgo(); });
+    connect(branchCheck, &QCheckBox::toggled, this, [this] { treeplot(); });
+    connect(phyloCheck, &QCheckBox::toggled, this, [this] { treeplot(); });
+    connect(treeSpin, &QSpinBox::valueChanged, this, [this] { treeplot(); });
+    connect(charCombo, &QComboBox::currentIndexChanged, this, [this] {
+        if (charCombo->count() > 1)
+            treeplot();
+    });
+    for (QRadioButton *r : {strictRadio, majorityRadio})
+        connect(r, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                ctreeplot();
+        });
+    connect(savenexusButton, &QPushButton::clicked, this, &TparsimonyForm::savenexusButtonClick);
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+    connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
+    connect(graphsetButton3, &QPushButton::clicked, this, [this] { plot3.showsettings(); });
     updatealgo();
     resize(631, 409);
 }
@@ -147,8 +240,16 @@ bool TparsimonyForm::compute() {
     havehisto = false;
     // Trees of the earlier selection are not shown against this one.
     freeforest();
-    for (QLabel *l : {evaLabel, nsLabel, sLabel, bootLabel})
+    for (QLabel *l : {evaLabel, nsLabel, sLabel, bootLabel, nmptLabel})
         l->setText(qs("0"));
+    {
+        const QSignalBlocker quiet(charCombo);
+        charCombo->clear();
+        charCombo->addItem(qs("None"));
+        for (const std::string &c : arr->colnames)
+            charCombo->addItem(QString::fromStdString(c));
+        charCombo->setCurrentIndex(0);
+    }
     QRadioButton *proposed = M <= 10 ? exhaustiveRadio : M <= 13 ? branchboundRadio : M <= 40 ? sprRadio : nniRadio;
     proposed->setChecked(true);
     updatealgo();
@@ -161,7 +262,11 @@ void TparsimonyForm::updatealgo() {
         w->setEnabled(heuristic);
 }
 
-void TparsimonyForm::freeforest() { result = Tparsresult{}; }
+void TparsimonyForm::freeforest() {
+    result = Tparsresult{};
+    boot = Tparsboot{};
+    haveforest = false;
+}
 
 void TparsimonyForm::showstatus(const Tparsstatus &st, bool final) {
     evaLabel->setText(QString::number(st.numtrees) + (final ? "" : "  "));
@@ -229,25 +334,151 @@ void TparsimonyForm::computeButtonClick() {
                 guard->showstatus(st, false);
         });
     };
+    auto replicate = [guard](int32_t i) {
+        postToUiThread([guard, i] {
+            if (guard)
+                guard->bootLabel->setText(QString::number(i) + "  ");
+        });
+    };
     starttask<Tparsrun>(
-        [d = data, s, seed, status](const Trunhooks &taskhooks) {
+        [d = data, s, seed, status, replicate, reps = numbootrep](const Trunhooks &taskhooks) {
             // The run-time generator's sequence from the seed, drawn here
             // alone, so that nothing else drawing meanwhile changes the run.
             auto stream = std::make_shared<Trtlstream>(Trtlstream{static_cast<uint32_t>(seed)});
             Trunhooks hooks = taskhooks;
             hooks.randomindex = [stream](int32_t range) { return stream->draw(range); };
             Tparsrun run;
-            run.result = parsimonysearch(*d, s, hooks, status);
+            Tparssettings fs = s;
+            if (reps > 0) {
+                run.boot = parsbootstrap(*d, s, reps, hooks, replicate, status);
+                if (run.boot.cancelled) {
+                    run.result.err = 1;
+                    run.result.cancelled = true;
+                    return run;
+                }
+                fs.permorder = run.boot.permorder;
+            }
+            run.result = parsimonysearch(*d, fs, hooks, status);
             run.randstate = stream->state;
             return run;
         },
         [this](Tparsrun &run) {
             setrandseed(static_cast<int32_t>(run.randstate));
             result = std::move(run.result);
+            boot = std::move(run.boot);
+            haveforest = !result.cancelled;
             if (!result.permorder.empty())
                 permorder = result.permorder;
             showstatus({result.numtrees, result.shortest, result.numshortest}, true);
             if (result.numshortest == 0)
                 result.err = 1;
+            if (result.err > 0)
+                return;
+            nmptLabel->setText(QString::number(result.numshortest));
+            {
+                const QSignalBlocker quiet(treeSpin);
+                treeSpin->setMaximum(result.numshortest);
+                treeSpin->setValue(1);
+            }
+            treeplot();
+            ctreeplot();
+            if (havehisto)
+                plotlengths();
         });
+}
+
+// The tree view and the consensus read only the kept trees of the last
+// search, which a running search never touches (it hands back new ones), so
+// they are drawn also while one runs.
+void TparsimonyForm::treeplot() {
+    if (!data || result.forest.empty())
+        return;
+    const int k = std::clamp(treeSpin->value(), 1, static_cast<int>(result.forest.size()));
+    const Tkepttree &t = result.forest[static_cast<std::size_t>(k) - 1];
+    const bool ordered = orderedRadio->isChecked();
+    const Tparstreeview v = parstreeview(*data, t, ordered);
+    lengthLabel->setText(QString::number(v.length));
+    ensembleCILabel->setText(indextext(v.ensembleCI));
+    ensembleRILabel->setText(indextext(v.ensembleRI));
+
+    Tparsplotoptions o;
+    o.phylogram = phyloCheck->isChecked();
+    o.branchlengths = branchCheck->isChecked();
+    o.boot = numbootrep > 0 ? &boot : nullptr;
+    const int n = charCombo->currentIndex();
+    TarrayE raw;
+    if (n > 0 && n <= data->Norg) {
+        o.charn = n;
+        o.charr = data->fulltored[n];
+        raw = TarrayE(M + 1);
+        for (int i = 1; i <= M; ++i)
+            raw[i] = arr->arr[i][n];
+        o.rawcolumn = &raw;
+        const Tparsindex x = parscharindex(*data, v, o.charr, ordered);
+        ciLabel->setText(indextext(x.ci));
+        riLabel->setText(indextext(x.ri));
+    } else {
+        ciLabel->clear();
+        riLabel->clear();
+    }
+    grcontext &g = plot1.start([](grcontext &c) {
+        c.axes = false;
+        c.frame = false;
+        c.fixedlabels = true;
+        c.vertfontrotation = 45;
+    });
+    plotparstree(g, *data, t, v, taxa(), o);
+    plot1.finish();
+}
+
+void TparsimonyForm::ctreeplot() {
+    if (!data || result.forest.empty())
+        return;
+    grcontext &g = plot2.start([](grcontext &c) {
+        c.axes = false;
+        c.frame = false;
+        c.fixedlabels = true;
+        c.vertfontrotation = 45;
+    });
+    plotparsconsensus(g, parsconsensus(result.forest, strictRadio->isChecked()), taxa());
+    plot2.finish();
+}
+
+void TparsimonyForm::plotlengths() {
+    if (!havehisto)
+        return;
+    grcontext &g = plot3.start([](grcontext &c) {
+        c.axes = true;
+        c.frame = true;
+        c.xlabeltext = "Tree length";
+        c.ylabeltext = "Number of trees";
+    });
+    if (plotparslengths(g, result.lengthcounts))
+        plot3.finish();
+}
+
+Tparstaxa TparsimonyForm::taxa() const {
+    Tparstaxa x;
+    x.M = M;
+    x.names.assign(1, std::string());
+    for (int i = 1; i <= M; ++i)
+        x.names.push_back(nameat(arr->rownames, i));
+    x.colours = arr->rowcolors;
+    return x;
+}
+
+void TparsimonyForm::savenexusButtonClick() {
+    if (processing || !arr)
+        return;
+    const std::optional<Tfilechoice> choice = filedialogs().savefilename(Tfilerequest{});
+    if (!choice)
+        return;
+    std::vector<std::string> names(1);
+    for (int i = 1; i <= arr->numrows; ++i)
+        names.push_back(nameat(arr->rownames, i));
+    const std::string text =
+        parsnexustext(arr->arr, names, arr->numrows, arr->numcolumns, haveforest ? &result.forest : nullptr);
+    std::string error;
+    if (!savewholefile(choice->path, encodefiletext(text), error))
+        dialogs().error(error);
 }

@@ -10,13 +10,24 @@
 // nothing can free the data or the trees the search is using. A new
 // selection clears the kept trees, so they never meet a matrix that lacks
 // their taxa.
+//
+// After a Compute the "Trees" tab shows one kept tree at a time with its
+// indices, "Consensus" the strict or majority-rule consensus of all of them
+// and "Lengths" the histogram of tree lengths of an exhaustive search; a
+// bootstrap asked for runs in the same task before the final search.
 #pragma once
 
 #include <memory>
 
 #include "frames/analysisframe.h"
+#include "frames/plotpage.h"
 #include "multivariate/parsimony.h"
+#include "multivariate/parsimonytrees.h"
 
+struct Tparstaxa;
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -36,6 +47,14 @@ class TparsimonyForm : public Tanalysisframe {
     QLabel *Label15, *Label16;
     QPushButton *computeButton;
     QLabel *evaLabel, *sLabel, *nsLabel, *bootLabel;
+    // "Trees", "Consensus" and "Lengths".
+    Tplotpage plot1, plot2, plot3;
+    QLabel *nmptLabel, *lengthLabel, *ensembleCILabel, *ensembleRILabel, *ciLabel, *riLabel;
+    QSpinBox *treeSpin;
+    QCheckBox *branchCheck, *phyloCheck;
+    QComboBox *charCombo;
+    QPushButton *savenexusButton, *graphsetButton, *graphsetButton2, *graphsetButton3;
+    QRadioButton *strictRadio, *majorityRadio;
 
     // The character data of the kept selection (shared with a running search).
     std::shared_ptr<const Tparsdata> data;
@@ -50,6 +69,19 @@ class TparsimonyForm : public Tanalysisframe {
     bool havehisto = false;
     // Taxon added at step i (1..M) of a heuristic search.
     std::vector<int32_t> permorder;
+    // The bootstrap of the last Compute (numbootrep replicates).
+    Tparsboot boot;
+    // The last Compute reached its search, so the kept-tree list (maybe
+    // empty) belongs in the Nexus file.
+    bool haveforest = false;
+
+    // Shows kept tree treeSpin with the chosen options.
+    void treeplot();
+    // Draws the consensus of the kept trees by the checked rule.
+    void ctreeplot();
+    // The histogram of tree lengths of the last exhaustive search.
+    void plotlengths();
+    void savenexusButtonClick();
 
     void computeButtonClick();
     // The settings of a heuristic search enabled only when one is chosen.
@@ -63,5 +95,7 @@ class TparsimonyForm : public Tanalysisframe {
 
   private:
     std::shared_ptr<const Tparsdata> fresh_;
+    // Names and colours of the kept selection's taxa.
+    Tparstaxa taxa() const;
     void showstatus(const Tparsstatus &st, bool final);
 };

@@ -5,17 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "multivariate/parsimonyUnit.h"
 #include "platform/dialogs.h"
+#include "platform/fileio.h"
 #include "support/analysiswindowfixture.h"
 
 namespace {
@@ -48,6 +56,30 @@ class ParsimonyWindowTest : public AnalysisWindowFixture<TparsimonyForm> {
     // branch and bound finds without wandering.
     void varied(int n) {
         taxa(n, n > 4 ? std::min(n - 3, 30) : 2, [](int i, int j) { return std::string(i > j + 1 ? "1" : "0"); });
+    }
+
+    static std::string path(const char *name) {
+        return (std::filesystem::temp_directory_path() / name).string();
+    }
+    static void keep(const QImage &image, const char *name) {
+        const QByteArray dir = qgetenv("ZORV_SCREENSHOTS");
+        if (!dir.isEmpty())
+            image.save(QString::fromLocal8Bit(dir) + "/" + name);
+    }
+    static int count(const Tplotpage &p, otype k) {
+        int n = 0;
+        for (const grobject &o : p.grc->grobjects)
+            n += o.otyp == k;
+        return n;
+    }
+    static std::string saved(TparsimonyForm *w, const std::string &file) {
+        Tfiledialogrecorder files;
+        files.queue(Tfilechoice{file, 1});
+        w->savenexusButton->click();
+        std::string text;
+        EXPECT_TRUE(readwholefile(file, text)) << file;
+        std::filesystem::remove(file);
+        return text;
     }
 
     TparsimonyForm *compute(TparsimonyForm *w) {
@@ -211,6 +243,102 @@ TEST_F(ParsimonyWindowTest, TheSameSeedRepeatsTheTrees) {
     EXPECT_EQ(again, first);
     EXPECT_EQ(w->evaLabel->text(), evaluated);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+TEST_F(ParsimonyWindowTest, TreesConsensusLengthsCopyAndNexus) {
+    Tdialogrecorder rec;
+    // 6 taxa: (t1,t2,t3) | (t4,t5,t6) twice, (t2,t3) and (t5,t6) once, one
+    // character that needs no step and a dropped one.
+    const int cells[6][5] = {{0, 0, 0, 1, 0}, {0, 0, 1, 1, 0}, {0, 0, 1, 0, 0},
+                             {1, 1, 0, 0, 0}, {1, 1, 0, 2, 1}, {1, 1, 0, 2, 0}};
+    taxa(6, 5, [&](int i, int j) { return std::to_string(cells[i - 1][j - 1]); });
+    TparsimonyForm *w = run();
+    ASSERT_NE(w, nullptr);
+
+    // Before any Compute the file holds the data block alone.
+    const std::string before = saved(w, path("zorv_pars_before.nex"));
+    EXPECT_EQ(before.substr(0, 8), "#NEXUS\r\n");
+    EXPECT_EQ(before.find("begin trees;"), std::string::npos);
+    EXPECT_NE(before.find("t6\t11020 \r\n;\r\nend;\r\n"), std::string::npos);
+
+    compute(w);
+    ASSERT_GT(w->result.numshortest, 0);
+    EXPECT_EQ(w->nmptLabel->text().toInt(), w->result.numshortest);
+    EXPECT_EQ(w->treeSpin->maximum(), w->result.numshortest);
+    EXPECT_EQ(w->lengthLabel->text().toInt(), w->result.forest[0].length);
+    EXPECT_FALSE(w->ensembleCILabel->text().isEmpty());
+    EXPECT_TRUE(w->ciLabel->text().isEmpty());
+    ASSERT_TRUE(w->plot1.grc && w->plot2.grc && w->plot3.grc);
+    EXPECT_EQ(count(w->plot1, otype::Toplabel), 6);
+    EXPECT_EQ(count(w->plot3, otype::Rec), static_cast<int>(w->result.lengthcounts.size()) - w->result.shortest);
+
+    // The character's indices: a dropped one shows 1 and 1.
+    w->charCombo->setCurrentIndex(5);
+    EXPECT_EQ(w->ciLabel->text(), "1");
+    EXPECT_EQ(w->riLabel->text(), "1");
+    w->charCombo->setCurrentIndex(4);
+    EXPECT_FALSE(w->ciLabel->text().isEmpty());
+    w->branchCheck->setChecked(true);
+    w->phyloCheck->setChecked(true);
+    EXPECT_EQ(count(w->plot1, otype::TxtRot), 6);
+    keep(w->plot1.bitmap, "parsimony_phylogram.png");
+    w->majorityRadio->setChecked(true);
+    keep(w->plot2.bitmap, "parsimony_majority.png");
+    keep(w->plot3.bitmap, "parsimony_lengths.png");
+
+    // Copy takes the graph of the tab on show; on "Search" nothing.
+    for (int tab = 1; tab <= 3; ++tab) {
+        w->TabControl1->setCurrentIndex(tab);
+        QApplication::clipboard()->clear();
+        w->copyButton->click();
+        EXPECT_FALSE(QApplication::clipboard()->image().isNull()) << tab;
+    }
+
+    // The file with the kept trees; then a folder that cannot be written.
+    const std::string after = saved(w, path("zorv_pars_after.nex"));
+    EXPECT_NE(after.find("begin trees;\r\n  translate\r\n    1 t1,\r\n"), std::string::npos);
+    EXPECT_NE(after.find("utree ZORV_1=\r\n(1,"), std::string::npos);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    Tfiledialogrecorder files;
+    const std::string bad = path("no_such_folder_zorv_pars/x/f.nex");
+    files.queue(Tfilechoice{bad, 1});
+    w->savenexusButton->click();
+    EXPECT_EQ(rec.errors().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(bad));
+
+    // Branch and bound with bootstrap: the same trees as without, and the
+    // percentages at the inner nodes.
+    w->phyloCheck->setChecked(false);
+    w->branchboundRadio->setChecked(true);
+    compute(w);
+    std::vector<std::string> plain;
+    for (const Tkepttree &t : w->result.forest)
+        plain.push_back(newicktext(t));
+    w->bootEdit->setText("3");
+    compute(w);
+    std::vector<std::string> boot;
+    for (const Tkepttree &t : w->result.forest)
+        boot.push_back(newicktext(t));
+    EXPECT_EQ(boot, plain);
+    EXPECT_EQ(w->bootLabel->text(), "3  ");
+    EXPECT_EQ(w->boot.replicates, 3);
+    int percentages = 0;
+    for (const grobject &o : w->plot1.grc->grobjects)
+        percentages += o.otyp == otype::Txt && o.Color == 0xFF000000u;
+    EXPECT_EQ(percentages, 4); // the inner nodes below the root
+    keep(w->plot1.bitmap, "parsimony_bootstrap.png");
+    EXPECT_TRUE(rec.errors().size() == 1u) << rec.lasttext();
+
+    // 18 taxa: the limit once, no replicate.
+    varied(18);
+    EXPECT_EQ(run(), w);
+    rec.clear();
+    w->branchboundRadio->setChecked(true);
+    w->bootEdit->setText("4");
+    compute(w);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Can not do branch&bound search for more than 17 taxa"});
+    EXPECT_EQ(w->bootLabel->text(), "0");
+    EXPECT_TRUE(w->close());
 }
 
 } // namespace
