@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "linear/fitnumber.h"
+#include "numlib/fitnumber.h"
 #include "numlib/linsolve.h"
 #include "numlib/specialfunctions.h"
 #include "platform/dialogs.h"

@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-#include "linear/fitnumber.h"
+#include "numlib/fitnumber.h"
 #include "platform/reporttext.h"
 #include "platform/widgets.h"
 

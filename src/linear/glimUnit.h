@@ -6,7 +6,7 @@
 #pragma once
 
 #include "linear/glim.h"
-#include "linear/xyfitframe.h"
+#include "frames/xyfitframe.h"
 
 class QComboBox;
 

@@ -9,7 +9,7 @@
 #include "numlib/linefit.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
-#include "linear/fitnumber.h"
+#include "numlib/fitnumber.h"
 #include "linear/linregress.h"
 #include "sheet/extraction.h"
 

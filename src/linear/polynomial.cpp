@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "linear/fitnumber.h"
+#include "numlib/fitnumber.h"
 #include "numlib/descriptive.h"
 #include "numlib/specialfunctions.h"
 #include "numlib/svd.h"

@@ -4,7 +4,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "linear/fitnumber.h"
+#include "numlib/fitnumber.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"

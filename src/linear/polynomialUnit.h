@@ -5,7 +5,7 @@
 #pragma once
 
 #include "linear/polynomial.h"
-#include "linear/xyfitframe.h"
+#include "frames/xyfitframe.h"
 
 class QLabel;
 class QSpinBox;

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "linear/fitnumber.h"
+#include "numlib/fitnumber.h"
 #include "linear/glimUnit.h"
 #include "linear/polynomialUnit.h"
 #include "platform/dialogs.h"

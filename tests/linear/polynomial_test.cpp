@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "linear/fitnumber.h"
+#include "numlib/fitnumber.h"
 #include "linear/polynomial.h"
 #include "platform/numformat.h"
 #include "support/near.h"

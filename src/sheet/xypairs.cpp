@@ -1,4 +1,4 @@
-#include "linear/xypairs.h"
+#include "sheet/xypairs.h"
 
 #include <algorithm>
 

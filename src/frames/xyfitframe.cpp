@@ -1,4 +1,4 @@
-#include "linear/xyfitframe.h"
+#include "frames/xyfitframe.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

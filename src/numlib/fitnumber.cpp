@@ -1,4 +1,4 @@
-#include "linear/fitnumber.h"
+#include "numlib/fitnumber.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-// What the polynomial and generalized linear model windows share: two
+// What the two-column curve-fit windows of the Model menu share: two
 // columns (x, y) taken as complete pairs, the "Plot" page with its
 // right-hand panel ("Labels", "Flip axes", "Graph settings" and the
 // window's own controls), the "Statistics" report, and the scatter plot of
@@ -10,7 +10,7 @@
 
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
-#include "linear/xypairs.h"
+#include "sheet/xypairs.h"
 
 class QCheckBox;
 class QPushButton;
