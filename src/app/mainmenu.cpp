@@ -44,6 +44,8 @@
 #include "ordination/plsUnit.h"
 #include "ordination/cabfacUnit.h"
 #include "multivariate/anosimUnit.h"
+#include "multivariate/permanovaUnit.h"
+#include "multivariate/twowaypermanovaUnit.h"
 #include "multivariate/cabreconUnit.h"
 #include "linear/linmultipleUnit.h"
 #include "linear/linmultivarUnit.h"
@@ -514,6 +516,8 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemSimper", [](TmainForm &f) { openform<TsimperForm>(&f)->execute(); }},
         {"MenuItemGenetic", [](TmainForm &f) { openform<TgenestatForm>(&f)->execute(); }},
         {"MenuItemOneANOSIM", [](TmainForm &f) { openform<TanosimForm>(&f)->execute(); }},
+        {"MenuItemOnePermanova", [](TmainForm &f) { openform<TpermanovaForm>(&f)->execute(); }},
+        {"MenuItemTwoPermanova", [](TmainForm &f) { openform<TtwowaypermanovaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

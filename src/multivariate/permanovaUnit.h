@@ -1,0 +1,49 @@
+// The one-way PERMANOVA window: the groups of the first group column tested
+// on the squared distances among the selected rows (multivariate/permanova.h),
+// optionally as repeated measures, and every pair of groups tested the same
+// way.
+#pragma once
+
+#include <optional>
+
+#include "frames/analysisframe.h"
+#include "multivariate/permanova.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Treporttext;
+
+class TpermanovaForm : public Tanalysisframe {
+    Q_OBJECT
+  public:
+    explicit TpermanovaForm(QWidget *owner);
+    ~TpermanovaForm() override;
+
+    void recomputeButtonClick();
+    void fillstringgrid();
+
+    Tpermanovaresult result; // the last computation that reached its end
+    bool computed = false;
+
+    // Summary
+    Treporttext *TMSFMXHTMLText1;
+    QLabel *Label1, *Label2;
+    QComboBox *corrCombo;
+    QLineEdit *NEdit;
+    QCheckBox *repmeasCheck;
+    QPushButton *recomputeButton;
+    // Pairwise
+    Tresultgrid *pairGrid;
+    QComboBox *pairwiseCombo;
+
+  protected:
+    bool checkselection() override;
+    bool compute() override;
+
+  private:
+    std::optional<Tpermanovaoptions> readoptions();
+    void fillreport(const Tpermanovaresult &r, bool withp);
+};
