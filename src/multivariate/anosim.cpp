@@ -141,38 +141,29 @@ bool anosimpairs(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &r, c
     Tmixedargs mixed = mixedargs(a, o.chooser);
     mixed.reuse = true;
     mixed.choice = r.mixedchoice;
-    int64_t tested = 0;
-    for (int32_t ga = 1; ga <= ng && !r.pairsfailed; ++ga)
-        for (int32_t gb = 1; gb < ga; ++gb) {
-            Tpairrows pair = pairrows(a, r.grouporg, ga, gb, o.index);
-            const int32_t s = pair.s;
-            TarrayI &labels = pair.labels;
-            TarrayDD d;
-            if (!indexdistances(pair.data, s, pair.m, o.index, mixed, d)) {
-                r.pairsfailed = true;
-                break;
-            }
-            rankdistmatrix(d, s);
-            const Tanosimranksum stat(d, s, ng, labels);
-            const double R = stat.R(labels);
-            Tpermutationplan p = plan(o, stat, false);
-            const int64_t before = tested * P;
-            p.percent = [before, P, K](int32_t done) {
-                return static_cast<int>(100.0 * static_cast<double>(before + done) / (static_cast<double>(P) * K));
-            };
-            const Tpermutationcount c = permutationtest(labels, R, p, hooks);
-            if (c.stopped) {
-                r.status = Tanosimstatus::stopped;
-                return false;
-            }
-            ++tested;
-            r.paircounts.push_back(c.count);
-            const double pv = c.p(P);
-            const double bonf = std::min(1.0, pv * K);
-            r.pvals[ga][gb] = r.pvals[gb][ga] = pv;
-            r.bonfvals[ga][gb] = r.bonfvals[gb][ga] = bonf;
-            r.rvals[ga][gb] = r.rvals[gb][ga] = R;
-        }
+    const bool done = eachpair(a, r.grouporg, ng, o.index, mixed, r.pairsfailed,
+                               [&](int32_t ga, int32_t gb, Tpairrows &pair, TarrayDD &d, int64_t before) {
+        const int32_t s = pair.s;
+        TarrayI &labels = pair.labels;
+        rankdistmatrix(d, s);
+        const Tanosimranksum stat(d, s, ng, labels);
+        const double R = stat.R(labels);
+        Tpermutationplan p = plan(o, stat, false);
+        p.percent = pairpercent(before, P, K);
+        const Tpermutationcount c = permutationtest(labels, R, p, hooks);
+        if (c.stopped)
+            return false;
+        r.paircounts.push_back(c.count);
+        const double pv = c.p(P);
+        r.pvals[ga][gb] = r.pvals[gb][ga] = pv;
+        r.bonfvals[ga][gb] = r.bonfvals[gb][ga] = std::min(1.0, pv * K);
+        r.rvals[ga][gb] = r.rvals[gb][ga] = R;
+        return true;
+    });
+    if (!done) {
+        r.status = Tanosimstatus::stopped;
+        return false;
+    }
     // The untested pairs hold the smallest p of all and are marked first, so
     // the procedure runs over the tested ones.
     r.seqbonfsig = seqbonferroni(r.pvals, ng);

@@ -42,26 +42,14 @@ std::string line(const char *label, const std::string &value) { return reportlin
 
 TanosimForm::TanosimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
     // Summary: the report, the options at the right.
-    auto *summary = new QWidget;
-    TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
-    TMSFMXHTMLText1->settext("Computing ...");
-    corrCombo = named(new QComboBox, "corrCombo");
-    for (const Tdistanceindex &d : distanceindexlist())
-        corrCombo->addItem(qs(d.name));
-    corrCombo->setCurrentIndex(0);
-    NEdit = edit("NEdit", "9999");
-    recomputeButton = button("recomputeButton", "Recompute");
-    {
-        Label1 = named(new QLabel(qs("Similarity index")), "Label1");
-        Label2 = named(new QLabel(qs("Permutation N:")), "Label2");
-        auto *options = new QVBoxLayout;
-        for (QWidget *w : std::initializer_list<QWidget *>{Label1, corrCombo, Label2, NEdit, recomputeButton})
-            options->addWidget(w);
-        options->addStretch();
-        auto *row = new QHBoxLayout(summary);
-        row->addWidget(TMSFMXHTMLText1, 1);
-        row->addLayout(options);
-    }
+    const Tpermutationpanel panel = permutationpanel();
+    QWidget *summary = panel.page;
+    TMSFMXHTMLText1 = panel.TMSFMXHTMLText1;
+    Label1 = panel.Label1;
+    Label2 = panel.Label2;
+    corrCombo = panel.corrCombo;
+    NEdit = panel.NEdit;
+    recomputeButton = panel.recomputeButton;
     // Pairwise: the grid and what it shows.
     auto *pairwise = new QWidget;
     pairGrid = named(new Tresultgrid, "pairGrid");

@@ -44,6 +44,29 @@ Tpairrows pairrows(const Tmyarray &a, const TarrayI &groups, int32_t ga, int32_t
     return p;
 }
 
+bool eachpair(const Tmyarray &a, const TarrayI &groups, int32_t ng, int32_t index, Tmixedargs &mixed, bool &failed,
+              const Tpairtest &test) {
+    int64_t tested = 0;
+    for (int32_t ga = 1; ga <= ng; ++ga)
+        for (int32_t gb = 1; gb < ga; ++gb) {
+            Tpairrows pair = pairrows(a, groups, ga, gb, index);
+            TarrayDD d;
+            if (!indexdistances(pair.data, pair.s, pair.m, index, mixed, d)) {
+                failed = true;
+                return true;
+            }
+            if (!test(ga, gb, pair, d, tested++))
+                return false;
+        }
+    return true;
+}
+
+std::function<int(int32_t done)> pairpercent(int64_t before, int32_t P, int32_t K) {
+    return [before, P, K](int32_t done) {
+        return static_cast<int>(100.0 * static_cast<double>(before * P + done) / (static_cast<double>(P) * K));
+    };
+}
+
 void Tpairtables::reset(int32_t ng) {
     pvals.setlength(ng + 1, ng + 1);
     bonfvals.setlength(ng + 1, ng + 1);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "numlib/arrays.h"
@@ -32,6 +33,18 @@ struct Tpairrows {
     TarrayI labels;
 };
 Tpairrows pairrows(const Tmyarray &a, const TarrayI &groups, int32_t ga, int32_t gb, int32_t index);
+
+// Every pair of groups a > b of the ng groups in turn (a = 2..ng, b =
+// 1..a-1): its rows and their distances by entry index (mixed as for
+// indexdistances), handed to test with the number of pairs tested before
+// it. Stops when the distances of a pair fail (failed set) or test returns
+// false (the result is false then).
+using Tpairtest = std::function<bool(int32_t a, int32_t b, Tpairrows &pair, TarrayDD &d, int64_t before)>;
+bool eachpair(const Tmyarray &a, const TarrayI &groups, int32_t ng, int32_t index, Tmixedargs &mixed, bool &failed,
+              const Tpairtest &test);
+// The per cent done of the pairs' permutations: before pairs of P each,
+// then done of the next, out of K pairs.
+std::function<int(int32_t done)> pairpercent(int64_t before, int32_t P, int32_t K);
 
 // The (ng+1) x (ng+1) tables of a pairwise run: every p PAIR_UNTESTED off
 // the diagonal, the others 0, no sequential Bonferroni marks.

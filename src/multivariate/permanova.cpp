@@ -232,38 +232,30 @@ bool permanovapairs(const Tmyarray &a, const Tpermanovaoptions &o, Tpermanovares
     Tmixedargs mixed = mixedargs(a, o.chooser);
     mixed.reuse = true;
     mixed.choice = r.mixedchoice;
-    int64_t tested = 0;
-    for (int32_t ga = 1; ga <= pg && !r.pairsfailed; ++ga)
-        for (int32_t gb = 1; gb < ga; ++gb) {
-            Tpairrows pair = pairrows(a, r.grouporg, ga, gb, o.index);
-            TarrayDD d;
-            if (!indexdistances(pair.data, pair.s, pair.m, o.index, mixed, d)) {
-                r.pairsfailed = true;
-                break;
-            }
-            const Tsquaredpairs sq(d, pair.s);
-            const Tonewaystat stat(sq, pair.labels, pg, 2, r.n);
-            const double w = stat.ssw(pair.labels);
-            ++tested;
-            if (w == 0 || stat.zeroerror(w)) {
-                r.paircounts.push_back(0);
-                r.pairs.store(ga, gb, 1.0, NaN, K);
-                continue;
-            }
-            const double F = stat.F(w);
-            Tpermutationplan p = oneplan(o, stat, false);
-            const int64_t before = (tested - 1) * P;
-            p.percent = [before, P, K](int32_t done) {
-                return static_cast<int>(100.0 * static_cast<double>(before + done) / (static_cast<double>(P) * K));
-            };
-            const Tpermutationcount c = permutationtest(pair.labels, F, p, hooks);
-            if (c.stopped) {
-                r.status = Tpermanovastatus::stopped;
-                return false;
-            }
-            r.paircounts.push_back(c.count);
-            r.pairs.store(ga, gb, c.p(P), F, K);
+    const bool done = eachpair(a, r.grouporg, pg, o.index, mixed, r.pairsfailed,
+                               [&](int32_t ga, int32_t gb, Tpairrows &pair, TarrayDD &d, int64_t before) {
+        const Tsquaredpairs sq(d, pair.s);
+        const Tonewaystat stat(sq, pair.labels, pg, 2, r.n);
+        const double w = stat.ssw(pair.labels);
+        if (w == 0 || stat.zeroerror(w)) {
+            r.paircounts.push_back(0);
+            r.pairs.store(ga, gb, 1.0, NaN, K);
+            return true;
         }
+        const double F = stat.F(w);
+        Tpermutationplan p = oneplan(o, stat, false);
+        p.percent = pairpercent(before, P, K);
+        const Tpermutationcount c = permutationtest(pair.labels, F, p, hooks);
+        if (c.stopped)
+            return false;
+        r.paircounts.push_back(c.count);
+        r.pairs.store(ga, gb, c.p(P), F, K);
+        return true;
+    });
+    if (!done) {
+        r.status = Tpermanovastatus::stopped;
+        return false;
+    }
     // The untested pairs hold the smallest p of all and are marked first, so
     // the procedure runs over the tested ones.
     r.pairs.seqbonfsig = seqbonferroni(r.pairs.pvals, pg);

@@ -28,28 +28,15 @@ std::string line(const char *label, const std::string &value) { return reportlin
 } // namespace
 
 TpermanovaForm::TpermanovaForm(QWidget *owner) : Tanalysisframe(owner, spec) {
-    auto *summary = new QWidget;
-    TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
-    TMSFMXHTMLText1->settext("Computing ...");
-    corrCombo = named(new QComboBox, "corrCombo");
-    for (const Tdistanceindex &d : distanceindexlist())
-        corrCombo->addItem(qs(d.name));
-    corrCombo->setCurrentIndex(0);
-    NEdit = edit("NEdit", "9999");
     repmeasCheck = check("repmeasCheck", "Repeated measures");
-    recomputeButton = button("recomputeButton", "Recompute");
-    {
-        Label1 = named(new QLabel(qs("Similarity index")), "Label1");
-        Label2 = named(new QLabel(qs("Permutation N:")), "Label2");
-        auto *options = new QVBoxLayout;
-        for (QWidget *w :
-             std::initializer_list<QWidget *>{Label1, corrCombo, Label2, NEdit, repmeasCheck, recomputeButton})
-            options->addWidget(w);
-        options->addStretch();
-        auto *row = new QHBoxLayout(summary);
-        row->addWidget(TMSFMXHTMLText1, 1);
-        row->addLayout(options);
-    }
+    const Tpermutationpanel panel = permutationpanel({repmeasCheck});
+    QWidget *summary = panel.page;
+    TMSFMXHTMLText1 = panel.TMSFMXHTMLText1;
+    Label1 = panel.Label1;
+    Label2 = panel.Label2;
+    corrCombo = panel.corrCombo;
+    NEdit = panel.NEdit;
+    recomputeButton = panel.recomputeButton;
     auto *pairwise = new QWidget;
     pairGrid = named(new Tresultgrid, "pairGrid");
     pairwiseCombo = combo("pairwiseCombo", {"p-values, uncorrected significance",
@@ -73,14 +60,7 @@ TpermanovaForm::TpermanovaForm(QWidget *owner) : Tanalysisframe(owner, spec) {
 
 TpermanovaForm::~TpermanovaForm() = default;
 
-bool TpermanovaForm::checkselection() {
-    const std::string refusal = permanovarefusal(*arr);
-    if (!refusal.empty()) {
-        dialogs().error(refusal);
-        return false;
-    }
-    return true;
-}
+bool TpermanovaForm::checkselection() { return accepted(permanovarefusal(*arr)); }
 
 void TpermanovaForm::recomputeButtonClick() {
     if (processing || !arr)
@@ -104,9 +84,7 @@ bool TpermanovaForm::compute() {
     if (!o)
         return false;
     if (o->repeated) {
-        const std::string refusal = repeatedrefusal(arr->group1nums, arr->numrows, arr->numgroups1);
-        if (!refusal.empty()) {
-            dialogs().error(refusal);
+        if (!accepted(repeatedrefusal(arr->group1nums, arr->numrows, arr->numgroups1))) {
             repmeasCheck->setChecked(false);
             return false;
         }

@@ -1,15 +1,57 @@
 #include "multivariate/permutationwindow.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include "anova/ANOVAUnit.h"
 #include "frames/analysisframe.h"
 #include "multivariate/groupdistances.h"
+#include "numlib/distanceindex.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
+#include "platform/reporttext.h"
 #include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+Tpermutationpanel permutationpanel(std::initializer_list<QWidget *> own) {
+    Tpermutationpanel p;
+    p.page = new QWidget;
+    p.TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
+    p.TMSFMXHTMLText1->settext("Computing ...");
+    p.corrCombo = named(new QComboBox, "corrCombo");
+    for (const Tdistanceindex &d : distanceindexlist())
+        p.corrCombo->addItem(qs(d.name));
+    p.corrCombo->setCurrentIndex(0);
+    p.NEdit = edit("NEdit", "9999");
+    p.recomputeButton = button("recomputeButton", "Recompute");
+    p.Label1 = named(new QLabel(qs("Similarity index")), "Label1");
+    p.Label2 = named(new QLabel(qs("Permutation N:")), "Label2");
+    auto *options = new QVBoxLayout;
+    for (QWidget *w : {static_cast<QWidget *>(p.Label1), static_cast<QWidget *>(p.corrCombo),
+                       static_cast<QWidget *>(p.Label2), static_cast<QWidget *>(p.NEdit)})
+        options->addWidget(w);
+    for (QWidget *w : own)
+        options->addWidget(w);
+    options->addWidget(p.recomputeButton);
+    options->addStretch();
+    auto *row = new QHBoxLayout(p.page);
+    row->addWidget(p.TMSFMXHTMLText1, 1);
+    row->addLayout(options);
+    return p;
+}
+
+bool accepted(const std::string &refusal) {
+    if (refusal.empty())
+        return true;
+    dialogs().error(refusal);
+    return false;
+}
 
 std::optional<int> readpermutations(const QLineEdit &NEdit) {
     const std::string text = NEdit.text().toStdString();

@@ -12,9 +12,31 @@
 #include "numlib/runhooks.h"
 #include "sheet/extraction.h"
 
+class QComboBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QPushButton;
+class QWidget;
+class Treporttext;
 class Tresultgrid;
+
+// The report ("Computing ..." until the first result) with the options at
+// its right: "Similarity index" over corrCombo (the index list, at
+// "Euclidean"), "Permutation N:" over NEdit ("9999"), the window's own
+// controls, then "Recompute".
+struct Tpermutationpanel {
+    QWidget *page;
+    Treporttext *TMSFMXHTMLText1;
+    QLabel *Label1, *Label2;
+    QComboBox *corrCombo;
+    QLineEdit *NEdit;
+    QPushButton *recomputeButton;
+};
+Tpermutationpanel permutationpanel(std::initializer_list<QWidget *> own = {});
+
+// Shows a refusal's message; true when there was none.
+bool accepted(const std::string &refusal);
 
 // The count of "Permutation N:": a text that is not an integer gives the
 // conversion error, a count outside 0..maxreplicates the count rule's

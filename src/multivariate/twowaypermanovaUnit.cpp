@@ -35,26 +35,14 @@ std::string tableline(const std::string &label, const std::vector<std::string> &
 } // namespace
 
 TtwowaypermanovaForm::TtwowaypermanovaForm(QWidget *owner) : Tanalysisframe(owner, spec) {
-    auto *page = new QWidget;
-    TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
-    TMSFMXHTMLText1->settext("Computing ...");
-    corrCombo = named(new QComboBox, "corrCombo");
-    for (const Tdistanceindex &d : distanceindexlist())
-        corrCombo->addItem(qs(d.name));
-    corrCombo->setCurrentIndex(0);
-    NEdit = edit("NEdit", "9999");
-    recomputeButton = button("recomputeButton", "Recompute");
-    {
-        Label1 = named(new QLabel(qs("Similarity index")), "Label1");
-        Label2 = named(new QLabel(qs("Permutation N:")), "Label2");
-        auto *options = new QVBoxLayout;
-        for (QWidget *w : std::initializer_list<QWidget *>{Label1, corrCombo, Label2, NEdit, recomputeButton})
-            options->addWidget(w);
-        options->addStretch();
-        auto *row = new QHBoxLayout(page);
-        row->addWidget(TMSFMXHTMLText1, 1);
-        row->addLayout(options);
-    }
+    const Tpermutationpanel panel = permutationpanel();
+    QWidget *page = panel.page;
+    TMSFMXHTMLText1 = panel.TMSFMXHTMLText1;
+    Label1 = panel.Label1;
+    Label2 = panel.Label2;
+    corrCombo = panel.corrCombo;
+    NEdit = panel.NEdit;
+    recomputeButton = panel.recomputeButton;
     body()->addWidget(page, 1);
     setcopysource({nullptr, TMSFMXHTMLText1});
     addcomputecontrol(recomputeButton);
@@ -64,14 +52,7 @@ TtwowaypermanovaForm::TtwowaypermanovaForm(QWidget *owner) : Tanalysisframe(owne
 
 TtwowaypermanovaForm::~TtwowaypermanovaForm() = default;
 
-bool TtwowaypermanovaForm::checkselection() {
-    const std::string refusal = twowayrefusal(*arr);
-    if (!refusal.empty()) {
-        dialogs().error(refusal);
-        return false;
-    }
-    return true;
-}
+bool TtwowaypermanovaForm::checkselection() { return accepted(twowayrefusal(*arr)); }
 
 void TtwowaypermanovaForm::recomputeButtonClick() {
     if (processing || !arr)
