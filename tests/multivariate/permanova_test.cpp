@@ -15,6 +15,7 @@
 #include "numlib/distanceindex.h"
 #include "numlib/random.h"
 #include "platform/dialogs.h"
+#include "groupselection.h"
 #include "support/near.h"
 
 namespace {
@@ -24,34 +25,6 @@ namespace {
 const double kdata[45] = {0.4, 1.1, 4.7, 2.4, 10.1, 3.9, 1.4, 4.2, 1.9, 1.6, 2.7, 1.4, 0.6, 3.6, 1,
                           6.3, 1.9, 2.2, 4.2, 10.2, 4.8, 3.3, 6.1, 3.4, 5.4, 7.7, 6,   3.9, 5.5, 5.2,
                           1.4, 4.4, 5,   2,   2.4,  3.6, 3.8, 6.6, 0.2, 2.2, 1.6, 6.1, 0.2, 2.9, 4.4};
-
-int entry(const char *name) {
-    const auto list = distanceindexlist();
-    for (std::size_t k = 0; k < list.size(); ++k)
-        if (std::string(list[k].name) == name)
-            return static_cast<int>(k);
-    return -1;
-}
-
-Tmyarray selection(const std::vector<std::vector<double>> &rows, const std::vector<int> &groups, int ng) {
-    Tmyarray a;
-    a.numrows = static_cast<int>(rows.size());
-    a.numcolumns = static_cast<int>(rows[0].size());
-    a.arr.setlength(a.numrows + 1, a.numcolumns + 1);
-    a.group1nums.setlength(a.numrows + 1);
-    for (int i = 1; i <= a.numrows; ++i) {
-        for (int j = 1; j <= a.numcolumns; ++j)
-            a.arr[i][j] = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
-        a.group1nums[i] = groups[static_cast<std::size_t>(i - 1)];
-    }
-    for (int j = 1; j <= a.numcolumns; ++j)
-        a.datatypes.push_back("-");
-    a.numgroups = 1;
-    a.numgroups1 = ng;
-    for (int g = 1; g <= ng; ++g)
-        a.group1names.push_back("g" + std::to_string(g));
-    return a;
-}
 
 Tmyarray referencedata(int upto = 15) {
     std::vector<std::vector<double>> rows;
