@@ -42,14 +42,7 @@ std::string line(const char *label, const std::string &value) { return reportlin
 
 TanosimForm::TanosimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
     // Summary: the report, the options at the right.
-    const Tpermutationpanel panel = permutationpanel();
-    QWidget *summary = panel.page;
-    TMSFMXHTMLText1 = panel.TMSFMXHTMLText1;
-    Label1 = panel.Label1;
-    Label2 = panel.Label2;
-    corrCombo = panel.corrCombo;
-    NEdit = panel.NEdit;
-    recomputeButton = panel.recomputeButton;
+    QWidget *summary = permutationpanel(*this);
     // Pairwise: the grid and what it shows.
     auto *pairwise = new QWidget;
     pairGrid = named(new Tresultgrid, "pairGrid");

@@ -29,14 +29,7 @@ std::string line(const char *label, const std::string &value) { return reportlin
 
 TpermanovaForm::TpermanovaForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     repmeasCheck = check("repmeasCheck", "Repeated measures");
-    const Tpermutationpanel panel = permutationpanel({repmeasCheck});
-    QWidget *summary = panel.page;
-    TMSFMXHTMLText1 = panel.TMSFMXHTMLText1;
-    Label1 = panel.Label1;
-    Label2 = panel.Label2;
-    corrCombo = panel.corrCombo;
-    NEdit = panel.NEdit;
-    recomputeButton = panel.recomputeButton;
+    QWidget *summary = permutationpanel(*this, {repmeasCheck});
     auto *pairwise = new QWidget;
     pairGrid = named(new Tresultgrid, "pairGrid");
     pairwiseCombo = combo("pairwiseCombo", {"p-values, uncorrected significance",

@@ -8,6 +8,7 @@
 
 #include "frames/analysisframe.h"
 #include "multivariate/permanova.h"
+#include "multivariate/permutationwindow.h"
 
 class QCheckBox;
 class QComboBox;
@@ -16,7 +17,7 @@ class QLineEdit;
 class QPushButton;
 class Treporttext;
 
-class TpermanovaForm : public Tanalysisframe {
+class TpermanovaForm : public Tanalysisframe, public Tpermutationcontrols {
     Q_OBJECT
   public:
     explicit TpermanovaForm(QWidget *owner);
@@ -28,13 +29,7 @@ class TpermanovaForm : public Tanalysisframe {
     Tpermanovaresult result; // the last computation that reached its end
     bool computed = false;
 
-    // Summary
-    Treporttext *TMSFMXHTMLText1;
-    QLabel *Label1, *Label2;
-    QComboBox *corrCombo;
-    QLineEdit *NEdit;
     QCheckBox *repmeasCheck;
-    QPushButton *recomputeButton;
     // Pairwise
     Tresultgrid *pairGrid;
     QComboBox *pairwiseCombo;

@@ -19,9 +19,8 @@
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
 
-Tpermutationpanel permutationpanel(std::initializer_list<QWidget *> own) {
-    Tpermutationpanel p;
-    p.page = new QWidget;
+QWidget *permutationpanel(Tpermutationcontrols &p, std::initializer_list<QWidget *> own) {
+    auto *page = new QWidget;
     p.TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
     p.TMSFMXHTMLText1->settext("Computing ...");
     p.corrCombo = named(new QComboBox, "corrCombo");
@@ -40,10 +39,10 @@ Tpermutationpanel permutationpanel(std::initializer_list<QWidget *> own) {
         options->addWidget(w);
     options->addWidget(p.recomputeButton);
     options->addStretch();
-    auto *row = new QHBoxLayout(p.page);
+    auto *row = new QHBoxLayout(page);
     row->addWidget(p.TMSFMXHTMLText1, 1);
     row->addLayout(options);
-    return p;
+    return page;
 }
 
 bool accepted(const std::string &refusal) {

@@ -25,15 +25,16 @@ class Tresultgrid;
 // its right: "Similarity index" over corrCombo (the index list, at
 // "Euclidean"), "Permutation N:" over NEdit ("9999"), the window's own
 // controls, then "Recompute".
-struct Tpermutationpanel {
-    QWidget *page;
-    Treporttext *TMSFMXHTMLText1;
-    QLabel *Label1, *Label2;
-    QComboBox *corrCombo;
-    QLineEdit *NEdit;
-    QPushButton *recomputeButton;
+// A window holds the controls as its own (it derives from the record);
+// the function makes them and returns the page.
+struct Tpermutationcontrols {
+    Treporttext *TMSFMXHTMLText1 = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr;
+    QComboBox *corrCombo = nullptr;
+    QLineEdit *NEdit = nullptr;
+    QPushButton *recomputeButton = nullptr;
 };
-Tpermutationpanel permutationpanel(std::initializer_list<QWidget *> own = {});
+QWidget *permutationpanel(Tpermutationcontrols &p, std::initializer_list<QWidget *> own = {});
 
 // Shows a refusal's message; true when there was none.
 bool accepted(const std::string &refusal);

@@ -35,14 +35,7 @@ std::string tableline(const std::string &label, const std::vector<std::string> &
 } // namespace
 
 TtwowaypermanovaForm::TtwowaypermanovaForm(QWidget *owner) : Tanalysisframe(owner, spec) {
-    const Tpermutationpanel panel = permutationpanel();
-    QWidget *page = panel.page;
-    TMSFMXHTMLText1 = panel.TMSFMXHTMLText1;
-    Label1 = panel.Label1;
-    Label2 = panel.Label2;
-    corrCombo = panel.corrCombo;
-    NEdit = panel.NEdit;
-    recomputeButton = panel.recomputeButton;
+    QWidget *page = permutationpanel(*this);
     body()->addWidget(page, 1);
     setcopysource({nullptr, TMSFMXHTMLText1});
     addcomputecontrol(recomputeButton);

@@ -8,14 +8,9 @@
 
 #include "frames/analysisframe.h"
 #include "multivariate/permanova.h"
+#include "multivariate/permutationwindow.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class Treporttext;
-
-class TtwowaypermanovaForm : public Tanalysisframe {
+class TtwowaypermanovaForm : public Tanalysisframe, public Tpermutationcontrols {
     Q_OBJECT
   public:
     explicit TtwowaypermanovaForm(QWidget *owner);
@@ -25,12 +20,6 @@ class TtwowaypermanovaForm : public Tanalysisframe {
 
     Ttwowayresult result; // the last computation that reached its end
     bool computed = false;
-
-    Treporttext *TMSFMXHTMLText1;
-    QLabel *Label1, *Label2;
-    QComboBox *corrCombo;
-    QLineEdit *NEdit;
-    QPushButton *recomputeButton;
 
   protected:
     bool checkselection() override;
