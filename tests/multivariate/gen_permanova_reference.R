@@ -59,7 +59,6 @@ for (nm in c("euclidean", "bray")) {
     cat("//", fmt(c(ap$F[1], mean(Fs >= F0 - 1e-7 * F0), apr$F[2], mean(Frs >= Fr0 - 1e-7 * Fr0))), "\n")
   }
 }
-print(p.adjust(c(0.004, 0.03, 0.011), "holm") < 0.05)
 
 # Two-way: 2 x 3 levels, 4 rows per cell, rows in random order.
 set.seed(7)
