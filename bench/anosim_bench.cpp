@@ -6,40 +6,14 @@
 //   zorv_bench --benchmark_filter=BM_anosim
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <string>
-
 #include "multivariate/anosim.h"
 #include "numlib/random.h"
+#include "surveydata.h"
 
 namespace {
 
-constexpr int rows = 1000, columns = 10, groups = 10;
-
-// x[i][j] = 10 sin(1.37 (10 i + j)) + 0.1 g(i) j, g(i) = (i - 1) mod 10 + 1:
-// the anchor's data; the groups overlap (R about 0.06, the pairs' near 0).
-Tmyarray data() {
-    Tmyarray a;
-    a.numrows = rows;
-    a.numcolumns = columns;
-    a.arr.setlength(rows + 1, columns + 1);
-    a.group1nums.setlength(rows + 1);
-    for (int i = 1; i <= rows; ++i) {
-        const int g = (i - 1) % groups + 1;
-        a.group1nums[i] = g;
-        for (int j = 1; j <= columns; ++j)
-            a.arr[i][j] = 10 * std::sin(1.37 * (10 * i + j)) + 0.1 * g * j;
-    }
-    for (int j = 1; j <= columns; ++j)
-        a.datatypes.push_back("-");
-    a.numgroups1 = groups;
-    for (int g = 1; g <= groups; ++g)
-        a.group1names.push_back(std::to_string(g));
-    return a;
-}
-
 void BM_anosim(benchmark::State &state) {
-    const Tmyarray a = data();
+    const Tmyarray a = surveydata();
     Tanosimoptions o;
     o.index = 0; // Euclidean
     o.permutations = 9999;

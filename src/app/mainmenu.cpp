@@ -44,6 +44,8 @@
 #include "ordination/plsUnit.h"
 #include "ordination/cabfacUnit.h"
 #include "multivariate/anosimUnit.h"
+#include "multivariate/permanovaUnit.h"
+#include "multivariate/twowaypermanovaUnit.h"
 #include "multivariate/cabreconUnit.h"
 #include "linear/linmultipleUnit.h"
 #include "linear/linmultivarUnit.h"
@@ -520,6 +522,8 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemOneANOSIM", [](TmainForm &f) { openform<TanosimForm>(&f)->execute(); }},
         {"MenuItemPolynomial", [](TmainForm &f) { openform<TpolynomialForm>(&f)->execute(); }},
         {"MenuItemGLM", [](TmainForm &f) { openform<TglimForm>(&f)->execute(); }},
+        {"MenuItemOnePermanova", [](TmainForm &f) { openform<TpermanovaForm>(&f)->execute(); }},
+        {"MenuItemTwoPermanova", [](TmainForm &f) { openform<TtwowaypermanovaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

@@ -71,19 +71,6 @@ namespace {
 // (at most half the rows are groups: 1.75).
 constexpr double matricesperrow = 4.5;
 
-// The distances of the rows of data (n of them, m columns) by entry index;
-// false when they failed.
-bool distances(const TarrayDD &data, int32_t n, int32_t m, int32_t index, Tmixedargs &mixed, TarrayDD &d) {
-    int32_t error = 0;
-    if (index == DISTINDEX_MIXED && mixed.reuse) {
-        computemeasure(distanceindexlist()[static_cast<std::size_t>(index)].measure, false, data, d, n, m, error,
-                       false, &mixed);
-    } else {
-        distanceindex(index, data, d, n, m, error, &mixed);
-    }
-    return error == 0 && d.length() > n;
-}
-
 // The pair's permutation plan on its statistic.
 Tpermutationplan plan(const Tanosimoptions &o, const Tanosimranksum &stat, bool whole) {
     Tpermutationplan p;
@@ -103,7 +90,7 @@ Tpermutationplan plan(const Tanosimoptions &o, const Tanosimranksum &stat, bool 
 } // namespace
 
 int32_t anosimmaxrows() {
-    return static_cast<int32_t>(std::sqrt(sheetmemorybudget / (matricesperrow * sizeof(double)))) - 1;
+    return maxrowsfor(matricesperrow);
 }
 
 bool anosimstatistic(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &r) {
@@ -122,10 +109,8 @@ bool anosimstatistic(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &
                 r.pvals[x][y] = ANOSIM_UNTESTED;
     r.seqbonfsig.assign(static_cast<std::size_t>(ng) + 1, std::vector<bool>(static_cast<std::size_t>(ng) + 1, false));
 
-    Tmixedargs mixed;
-    mixed.datatypes.assign(a.datatypes.begin(), a.datatypes.end());
-    mixed.chooser = o.chooser;
-    if (!distances(a.arr, M, a.numcolumns, o.index, mixed, r.cmat)) {
+    Tmixedargs mixed = mixedargs(a, o.chooser);
+    if (!indexdistances(a.arr, M, a.numcolumns, o.index, mixed, r.cmat)) {
         r.status = Tanosimstatus::distancefailed;
         return false;
     }
@@ -151,57 +136,34 @@ bool anosimwhole(const Tanosimoptions &o, Tanosimresult &r, const Trunhooks &hoo
 }
 
 bool anosimpairs(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &r, const Trunhooks &hooks) {
-    const int32_t ng = r.ng, M = r.M, N = a.numcolumns, P = o.permutations;
+    const int32_t ng = r.ng, P = o.permutations;
     const int32_t K = ng * (ng - 1) / 2;
-    const bool usermatrix = o.index == DISTINDEX_USERSIM || o.index == DISTINDEX_USERDIST;
-    Tmixedargs mixed;
-    mixed.datatypes.assign(a.datatypes.begin(), a.datatypes.end());
-    mixed.chooser = o.chooser;
+    Tmixedargs mixed = mixedargs(a, o.chooser);
     mixed.reuse = true;
     mixed.choice = r.mixedchoice;
-    int64_t tested = 0;
-    for (int32_t ga = 1; ga <= ng && !r.pairsfailed; ++ga)
-        for (int32_t gb = 1; gb < ga; ++gb) {
-            std::vector<int32_t> rows;
-            for (int32_t i = 1; i <= M; ++i)
-                if (r.grouporg[i] == ga || r.grouporg[i] == gb)
-                    rows.push_back(i);
-            const int32_t s = static_cast<int32_t>(rows.size());
-            const int32_t m = usermatrix ? s : N;
-            TarrayDD data(s + 1, m + 1);
-            TarrayI labels(s + 1);
-            for (int32_t k = 1; k <= s; ++k) {
-                const int32_t row = rows[static_cast<std::size_t>(k - 1)];
-                labels[k] = r.grouporg[row];
-                for (int32_t l = 1; l <= m; ++l)
-                    data[k][l] = a.arr[row][usermatrix ? rows[static_cast<std::size_t>(l - 1)] : l];
-            }
-            TarrayDD d;
-            if (!distances(data, s, m, o.index, mixed, d)) {
-                r.pairsfailed = true;
-                break;
-            }
-            rankdistmatrix(d, s);
-            const Tanosimranksum stat(d, s, ng, labels);
-            const double R = stat.R(labels);
-            Tpermutationplan p = plan(o, stat, false);
-            const int64_t before = tested * P;
-            p.percent = [before, P, K](int32_t done) {
-                return static_cast<int>(100.0 * static_cast<double>(before + done) / (static_cast<double>(P) * K));
-            };
-            const Tpermutationcount c = permutationtest(labels, R, p, hooks);
-            if (c.stopped) {
-                r.status = Tanosimstatus::stopped;
-                return false;
-            }
-            ++tested;
-            r.paircounts.push_back(c.count);
-            const double pv = c.p(P);
-            const double bonf = std::min(1.0, pv * K);
-            r.pvals[ga][gb] = r.pvals[gb][ga] = pv;
-            r.bonfvals[ga][gb] = r.bonfvals[gb][ga] = bonf;
-            r.rvals[ga][gb] = r.rvals[gb][ga] = R;
-        }
+    const bool done = eachpair(a, r.grouporg, ng, o.index, mixed, r.pairsfailed,
+                               [&](int32_t ga, int32_t gb, Tpairrows &pair, TarrayDD &d, int64_t before) {
+        const int32_t s = pair.s;
+        TarrayI &labels = pair.labels;
+        rankdistmatrix(d, s);
+        const Tanosimranksum stat(d, s, ng, labels);
+        const double R = stat.R(labels);
+        Tpermutationplan p = plan(o, stat, false);
+        p.percent = pairpercent(before, P, K);
+        const Tpermutationcount c = permutationtest(labels, R, p, hooks);
+        if (c.stopped)
+            return false;
+        r.paircounts.push_back(c.count);
+        const double pv = c.p(P);
+        r.pvals[ga][gb] = r.pvals[gb][ga] = pv;
+        r.bonfvals[ga][gb] = r.bonfvals[gb][ga] = std::min(1.0, pv * K);
+        r.rvals[ga][gb] = r.rvals[gb][ga] = R;
+        return true;
+    });
+    if (!done) {
+        r.status = Tanosimstatus::stopped;
+        return false;
+    }
     // The untested pairs hold the smallest p of all and are marked first, so
     // the procedure runs over the tested ones.
     r.seqbonfsig = seqbonferroni(r.pvals, ng);

@@ -31,11 +31,12 @@
 
 #include "numlib/arrays.h"
 #include "numlib/distances.h"
+#include "multivariate/groupdistances.h"
 #include "numlib/runhooks.h"
 #include "sheet/extraction.h"
 
 // The p value of a pair not tested.
-inline constexpr double ANOSIM_UNTESTED = -2147483647.0;
+inline constexpr double ANOSIM_UNTESTED = PAIR_UNTESTED;
 
 // The statistic of relabellings of n rows whose distances are ranked: the
 // ranks doubled into integers, packed by rows of the lower triangle.

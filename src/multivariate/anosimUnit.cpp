@@ -21,6 +21,7 @@
 #include "graph/graphcharts.h"
 #include "graph/graphscale.h"
 #include "multivariate/mixeddistUnit.h"
+#include "multivariate/permutationwindow.h"
 #include "numlib/distanceindex.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
@@ -35,40 +36,13 @@ const Tanalysisspec spec{"anosimForm", "One-way ANOSIM", "anosim.html", Tanalysi
 
 constexpr TAlphaColor tancolour = 0xFFD2B48Cu;
 
-std::string line(const char *label, const std::string &value) {
-    return std::string("<b>") + label + "</b><ind x=\"150\">" + value + "<br>";
-}
-
-// Runs its action on every way out of a scope.
-struct Tonexit {
-    std::function<void()> action;
-    ~Tonexit() { action(); }
-};
+std::string line(const char *label, const std::string &value) { return reportline(label, value, 150); }
 
 } // namespace
 
 TanosimForm::TanosimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
     // Summary: the report, the options at the right.
-    auto *summary = new QWidget;
-    TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
-    TMSFMXHTMLText1->settext("Computing ...");
-    corrCombo = named(new QComboBox, "corrCombo");
-    for (const Tdistanceindex &d : distanceindexlist())
-        corrCombo->addItem(qs(d.name));
-    corrCombo->setCurrentIndex(0);
-    NEdit = edit("NEdit", "9999");
-    recomputeButton = button("recomputeButton", "Recompute");
-    {
-        Label1 = named(new QLabel(qs("Similarity index")), "Label1");
-        Label2 = named(new QLabel(qs("Permutation N:")), "Label2");
-        auto *options = new QVBoxLayout;
-        for (QWidget *w : std::initializer_list<QWidget *>{Label1, corrCombo, Label2, NEdit, recomputeButton})
-            options->addWidget(w);
-        options->addStretch();
-        auto *row = new QHBoxLayout(summary);
-        row->addWidget(TMSFMXHTMLText1, 1);
-        row->addLayout(options);
-    }
+    QWidget *summary = permutationpanel(*this);
     // Pairwise: the grid and what it shows.
     auto *pairwise = new QWidget;
     pairGrid = named(new Tresultgrid, "pairGrid");
@@ -160,15 +134,7 @@ void TanosimForm::recomputeButtonClick() {
 }
 
 std::optional<Tanosimoptions> TanosimForm::readoptions() {
-    const std::string text = NEdit->text().toStdString();
-    int P = 0;
-    if (!trystrtoint(text, P)) {
-        dialogs().error("'" + text + "' is not a valid integer value");
-        return std::nullopt;
-    }
-    // The count rule of the other permutation fields (a negative count would
-    // divide by zero or give p below 0).
-    const std::optional<int> count = readcount(*NEdit, "Permutation N:");
+    const std::optional<int> count = readpermutations(*NEdit);
     if (!count)
         return std::nullopt;
     Tanosimoptions o;
@@ -193,12 +159,7 @@ bool TanosimForm::compute() {
 
     setbusy(true);
     const Tonexit idle{[this] { setbusy(false); }};
-    Trunhooks hooks;
-    hooks.progress = [this](int percent) {
-        AniIndicator1->setValue(percent);
-        QCoreApplication::processEvents();
-        return true;
-    };
+    const Trunhooks hooks = progresshooks(AniIndicator1);
     if (!anosimwhole(*o, r, hooks))
         return true;
     fillreport(r, true);
@@ -226,25 +187,8 @@ void TanosimForm::fillstringgrid() {
     if (!computed || !arr)
         return;
     const Tanosimresult &r = result;
-    const int ng = r.ng;
-    Tresultgrid &g = *pairGrid;
-    g.setcolcount(ng + 1);
-    g.setrowcount(ng + 1);
-    g.setfixedcols(1);
-    g.setfixedrows(1);
-    g.clearcells();
-    for (int c = 1; c <= ng; ++c) {
-        g.setcells(c, 0, nameat(arr->group1names, c));
-        g.setcells(0, c, nameat(arr->group1names, c));
-    }
-    fillpairs(g, pairwiseCombo->currentIndex(), r.pvals, r.bonfvals, r.rvals, r.seqbonfsig, 4);
-    // A pair the run did not reach shows an empty cell in every view.
-    for (int a = 1; a <= ng; ++a)
-        for (int b = 1; b <= ng; ++b)
-            if (a != b && r.pvals[a][b] == ANOSIM_UNTESTED) {
-                g.setcells(a, b, "");
-                g.setcellcolor(a, b, 0xFFFFFFFFu);
-            }
+    fillpairgrid(*pairGrid, arr->group1names, r.ng, pairwiseCombo->currentIndex(), r.pvals, r.bonfvals, r.rvals,
+                 r.seqbonfsig, 4);
 }
 
 void TanosimForm::columnsplot() {

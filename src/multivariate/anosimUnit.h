@@ -9,6 +9,7 @@
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
 #include "multivariate/anosim.h"
+#include "multivariate/permutationwindow.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,7 +19,7 @@ class QPushButton;
 class QRadioButton;
 class Treporttext;
 
-class TanosimForm : public Tanalysisframe {
+class TanosimForm : public Tanalysisframe, public Tpermutationcontrols {
     Q_OBJECT
   public:
     explicit TanosimForm(QWidget *owner);
@@ -32,12 +33,6 @@ class TanosimForm : public Tanalysisframe {
     bool computed = false;
     int plotdraws = 0; // drawings of the box plot, for the tests
 
-    // Summary
-    Treporttext *TMSFMXHTMLText1;
-    QLabel *Label1, *Label2;
-    QComboBox *corrCombo;
-    QLineEdit *NEdit;
-    QPushButton *recomputeButton;
     // Pairwise
     Tresultgrid *pairGrid;
     QComboBox *pairwiseCombo;

@@ -35,7 +35,17 @@ struct Tpass {
 
 Tpermutationcount permutationtest(TarrayI &labels, double observed, const Tpermutationplan &plan,
                                   const Trunhooks &hooks) {
+    Tpermutationplan single = plan;
+    single.statistics = 1;
+    single.statisticsof = nullptr;
+    return permutationtest(labels, std::vector<double>{observed}, single, hooks);
+}
+
+Tpermutationcount permutationtest(TarrayI &labels, const std::vector<double> &observed,
+                                  const Tpermutationplan &plan, const Trunhooks &hooks) {
     Tpermutationcount c;
+    const std::size_t nstat = plan.statisticsof ? static_cast<std::size_t>(std::max(plan.statistics, 1)) : 1;
+    c.counts.assign(nstat, 0);
     const int32_t P = std::max(plan.permutations, 0);
     const int32_t length = labels.length();
     const int32_t block = std::max(plan.block, 1);
@@ -46,7 +56,7 @@ Tpermutationcount permutationtest(TarrayI &labels, double observed, const Tpermu
     Tpass passes[2];
     for (Tpass &t : passes) {
         t.copies.resize(kept);
-        t.values.resize(kept);
+        t.values.resize(kept * nstat);
     }
     std::vector<double> u;
     auto percent = [&](int32_t done) {
@@ -54,14 +64,21 @@ Tpermutationcount permutationtest(TarrayI &labels, double observed, const Tpermu
             return plan.percent(done);
         return P == 0 ? 100 : static_cast<int>(100.0 * done / P);
     };
-    auto evaluate = [&plan](Tpass &t, int threads) {
-        parallelrows(t.count, threads, [&t, &plan](int32_t b) {
-            t.values[static_cast<std::size_t>(b - 1)] = plan.statistic(t.copies[static_cast<std::size_t>(b - 1)]);
+    auto evaluate = [&plan, nstat](Tpass &t, int threads) {
+        parallelrows(t.count, threads, [&t, &plan, nstat](int32_t b) {
+            const TarrayI &copy = t.copies[static_cast<std::size_t>(b - 1)];
+            double *out = t.values.data() + static_cast<std::size_t>(b - 1) * nstat;
+            if (plan.statisticsof)
+                plan.statisticsof(copy, out);
+            else
+                *out = plan.statistic(copy);
         });
     };
     auto tally = [&](const Tpass &t) {
         for (int32_t b = 0; b < t.count; ++b)
-            c.count += reachesobserved(t.values[static_cast<std::size_t>(b)], observed);
+            for (std::size_t k = 0; k < nstat; ++k)
+                c.counts[k] += reachesobserved(t.values[static_cast<std::size_t>(b) * nstat + k], observed[k]);
+        c.count = c.counts[0];
         c.done += t.count;
     };
     // While the statistics of one pass are computed, the next pass is drawn

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "numlib/arrays.h"
 #include "numlib/runhooks.h"
@@ -67,6 +68,11 @@ struct Tpermutationplan {
     // The statistic of one arrangement. Called from several threads at once:
     // it may only read what it shares.
     std::function<double(const TarrayI &labels)> statistic;
+    // Tests of several statistics on the same shuffles (two-way designs):
+    // when set, it writes the `statistics` values of one arrangement to out
+    // and replaces statistic. The same rule for threads.
+    int32_t statistics = 1;
+    std::function<void(const TarrayI &labels, double *out)> statisticsof;
     // Elementary operations of one statistic, for the number of threads.
     double work = 1;
     // Threads for the statistics; 0: as many as the work is worth.
@@ -80,6 +86,7 @@ struct Tpermutationplan {
 
 struct Tpermutationcount {
     int64_t count = 0;    // permuted statistics that reached the observed one
+    std::vector<int64_t> counts; // the same for each of several statistics
     int32_t done = 0;     // permutations made
     bool stopped = false; // the progress hook stopped the run
     double p(int32_t P) const { return permutationp(count, P); }
@@ -92,3 +99,7 @@ struct Tpermutationcount {
 // stopped set and the counts so far.
 Tpermutationcount permutationtest(TarrayI &labels, double observed, const Tpermutationplan &plan,
                                   const Trunhooks &hooks);
+// The same for plan.statistics statistics against their observed values;
+// counts[k] is the count of statistic k, count that of the first.
+Tpermutationcount permutationtest(TarrayI &labels, const std::vector<double> &observed,
+                                  const Tpermutationplan &plan, const Trunhooks &hooks);

@@ -1,0 +1,143 @@
+#include "multivariate/permanovaUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <string>
+
+#include "multivariate/mixeddistUnit.h"
+#include "multivariate/permutationwindow.h"
+#include "numlib/distanceindex.h"
+#include "platform/dialogs.h"
+#include "platform/reporttext.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"permanovaForm", "One-way PERMANOVA", "permanova.html", Tanalysisdata::array};
+
+std::string line(const char *label, const std::string &value) { return reportline(label, value, 200); }
+
+} // namespace
+
+TpermanovaForm::TpermanovaForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+    repmeasCheck = check("repmeasCheck", "Repeated measures");
+    QWidget *summary = permutationpanel(*this, {repmeasCheck});
+    auto *pairwise = new QWidget;
+    pairGrid = named(new Tresultgrid, "pairGrid");
+    pairwiseCombo = combo("pairwiseCombo", {"p-values, uncorrected significance",
+                                            "p-values, sequential Bonferroni significance",
+                                            "Bonferroni-corrected p values", "F values"});
+    {
+        auto *column = new QVBoxLayout(pairwise);
+        column->addWidget(pairwiseCombo);
+        column->addWidget(pairGrid, 1);
+    }
+    addpage("Summary", {nullptr, TMSFMXHTMLText1}, summary);
+    addpage("Pairwise", {pairGrid}, pairwise);
+    TabControl1->widget(0)->setObjectName(qs("TabItemSummary"));
+    TabControl1->widget(1)->setObjectName(qs("TabItemPairwise"));
+    addcomputecontrol(recomputeButton);
+    resize(620, 430);
+
+    connect(recomputeButton, &QPushButton::clicked, this, &TpermanovaForm::recomputeButtonClick);
+    connect(pairwiseCombo, &QComboBox::currentIndexChanged, this, [this](int) { fillstringgrid(); });
+}
+
+TpermanovaForm::~TpermanovaForm() = default;
+
+bool TpermanovaForm::checkselection() { return accepted(permanovarefusal(*arr)); }
+
+void TpermanovaForm::recomputeButtonClick() {
+    if (processing || !arr)
+        return;
+    compute();
+}
+
+std::optional<Tpermanovaoptions> TpermanovaForm::readoptions() {
+    const std::optional<int> count = readpermutations(*NEdit);
+    if (!count)
+        return std::nullopt;
+    Tpermanovaoptions o;
+    o.index = std::max(corrCombo->currentIndex(), 0);
+    o.permutations = *count;
+    o.repeated = repmeasCheck->isChecked();
+    return o;
+}
+
+bool TpermanovaForm::compute() {
+    std::optional<Tpermanovaoptions> o = readoptions();
+    if (!o)
+        return false;
+    if (o->repeated) {
+        if (!accepted(repeatedrefusal(arr->group1nums, arr->numrows, arr->numgroups1))) {
+            repmeasCheck->setChecked(false);
+            return false;
+        }
+    }
+    Tmixeddistdialogchooser chooser(this);
+    o->chooser = &chooser;
+    bool busy = false;
+    const Tonexit idle{[this, &busy] {
+        if (busy)
+            setbusy(false);
+    }};
+    const Trunhooks hooks = progresshooks(AniIndicator1);
+    Tpermanovaresult r;
+    const bool whole = permanovawhole(*arr, *o, r, hooks, [this, &busy](const Tpermanovaresult &observed) {
+        fillreport(observed, false);
+        show(); // the progress of a first run is seen
+        setbusy(true);
+        busy = true;
+    });
+    if (!whole) {
+        switch (r.status) {
+        case Tpermanovastatus::distancefailed:
+            dialogs().error("Error in distance computation");
+            return false;
+        case Tpermanovastatus::zerowithin:
+            dialogs().error("Zero within-group sum of squares");
+            return false;
+        case Tpermanovastatus::zeroerror:
+            dialogs().error("Zero error sum of squares");
+            return false;
+        default:
+            return true;
+        }
+    }
+    fillreport(r, true);
+    if (!permanovapairs(*arr, *o, r, hooks))
+        return true;
+    result = std::move(r);
+    computed = true;
+    fillstringgrid();
+    return true;
+}
+
+void TpermanovaForm::fillreport(const Tpermanovaresult &r, bool withp) {
+    std::string t = "<b>PERMANOVA</b><br><br>";
+    t += line("Permutation <i>N</i>:", std::to_string(r.permutations));
+    t += line("Total sum of squares:", resulttext(r.sst, 4));
+    t += line("Within-group sum of squares:", resulttext(r.ssw, 4));
+    if (r.repeated)
+        t += line("Error sum of squares:", resulttext(r.sse, 4));
+    t += line("<i>F</i>:", resulttext(r.F, 4));
+    if (withp)
+        t += line("<i>p</i> (same):", resulttext(r.p, 4));
+    TMSFMXHTMLText1->settext(t);
+}
+
+void TpermanovaForm::fillstringgrid() {
+    if (!computed || !arr)
+        return;
+    const Tpairtables &t = result.pairs;
+    fillpairgrid(*pairGrid, arr->group1names, result.pg, pairwiseCombo->currentIndex(), t.pvals, t.bonfvals, t.stat,
+                 t.seqbonfsig, 4);
+}

@@ -1,0 +1,89 @@
+#include "multivariate/twowaypermanovaUnit.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <string>
+
+#include "multivariate/mixeddistUnit.h"
+#include "multivariate/permutationwindow.h"
+#include "numlib/distanceindex.h"
+#include "platform/dialogs.h"
+#include "platform/reporttext.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"twowaypermanovaForm", "Two-way PERMANOVA", "permanova-twoway.html",
+                         Tanalysisdata::array};
+
+std::string num(double x) { return resulttext(x, 5); }
+
+// One line of the table: the values after the label at the tab stops.
+std::string tableline(const std::string &label, const std::vector<std::string> &values) {
+    static const int stops[] = {100, 180, 220, 300, 380};
+    std::string t = "<b>" + label + "</b>";
+    for (std::size_t k = 0; k < values.size() && k < 5; ++k)
+        t += "<ind x=\"" + std::to_string(stops[k]) + "\">" + values[k];
+    return t + "<br>";
+}
+
+} // namespace
+
+TtwowaypermanovaForm::TtwowaypermanovaForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+    QWidget *page = permutationpanel(*this);
+    body()->addWidget(page, 1);
+    setcopysource({nullptr, TMSFMXHTMLText1});
+    addcomputecontrol(recomputeButton);
+    resize(620, 360);
+    connect(recomputeButton, &QPushButton::clicked, this, &TtwowaypermanovaForm::recomputeButtonClick);
+}
+
+TtwowaypermanovaForm::~TtwowaypermanovaForm() = default;
+
+bool TtwowaypermanovaForm::checkselection() { return accepted(twowayrefusal(*arr)); }
+
+void TtwowaypermanovaForm::recomputeButtonClick() {
+    if (processing || !arr)
+        return;
+    compute();
+}
+
+bool TtwowaypermanovaForm::compute() {
+    const std::optional<int> count = readpermutations(*NEdit);
+    if (!count)
+        return false;
+    Ttwowayoptions o;
+    o.index = std::max(corrCombo->currentIndex(), 0);
+    o.permutations = *count;
+    Tmixeddistdialogchooser chooser(this);
+    o.chooser = &chooser;
+    show(); // the progress of a first run is seen
+    setbusy(true);
+    const Tonexit idle{[this] { setbusy(false); }};
+    Ttwowayresult t = twowaypermanova(*arr, o, progresshooks(AniIndicator1));
+    // A failure of the distances has shown its message; the report stays.
+    if (t.status != Ttwowaystatus::ok)
+        return t.status == Ttwowaystatus::stopped;
+    result = t;
+    computed = true;
+    fillreport(t);
+    return true;
+}
+
+void TtwowaypermanovaForm::fillreport(const Ttwowayresult &t) {
+    std::string s = "<b>Two-way PERMANOVA</b><br><br><b>Permutation <i>N</i>:</b><ind x=\"100\">" +
+                    std::to_string(t.permutations) + "<br><br>";
+    s += tableline("Source", {"<b>Sum of sqrs</b>", "<b>df</b>", "<b>Mean square</b>", "<b><i>F</i></b>",
+                              "<b><i>p</i></b>"});
+    const std::string labels[3] = {arr->group1name, arr->group2name, "Interaction"};
+    for (int k = 0; k < 3; ++k)
+        s += tableline(labels[k], {num(t.ss[k]), std::to_string(t.df[k]), num(t.ms[k]), num(t.F[k]), num(t.p[k])});
+    s += tableline("Residual", {num(t.ss[3]), std::to_string(t.df[3]), num(t.ms[3])});
+    s += tableline("Total", {num(t.ss[4]), std::to_string(t.df[4])});
+    TMSFMXHTMLText1->settext(s);
+}
