@@ -234,19 +234,6 @@ void TclusterForm::FormResize() {
     page.setsize(static_cast<int>(std::min(w, limit)), static_cast<int>(std::min(h, limit)));
 }
 
-void TclusterForm::copypicture() {
-    const QImage picture = page.picture();
-    if (picture.isNull())
-        return;
-    if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setImage(picture);
-}
+void TclusterForm::copypicture() { page.copypicture(); }
 
-void TclusterForm::printpicture() {
-    const QImage picture = page.picture();
-    if (picture.isNull()) {
-        printform(*Layout1);
-        return;
-    }
-    printimage(picture, *Layout1);
-}
+void TclusterForm::printpicture() { page.printpicture(*Layout1); }

@@ -303,3 +303,15 @@ int32_t njbootstrap(Tnjnode &root, const TarrayDD &data, int32_t M, int32_t N, i
         entry.first->numrep = entry.second;
     return completed;
 }
+
+const char *njbootrefusal(int32_t bootn, int32_t M, int32_t index) {
+    if (bootn <= 0)
+        return nullptr;
+    if (M > 4095)
+        return "Maximum 4095 rows in bootstrap mode";
+    if (index == DISTINDEX_USERSIM || index == DISTINDEX_USERDIST)
+        return "Cannot bootstrap a user-defined distance matrix";
+    if (index == DISTINDEX_MIXED)
+        return "Cannot bootstrap in mixed-distance mode";
+    return nullptr;
+}

@@ -84,3 +84,7 @@ int32_t njbootstrap(Tnjnode &root, const TarrayDD &data, int32_t M, int32_t N, i
 
 // trunc(numrep x 100 / completed): the percentage shown and saved.
 int32_t bootpercent(double numrep, int32_t completed);
+
+// The refusals of a bootstrap (bootn > 0) in their order: more than 4095
+// rows, a user-supplied matrix, "Mixed". Null when none applies.
+const char *njbootrefusal(int32_t bootn, int32_t M, int32_t index);

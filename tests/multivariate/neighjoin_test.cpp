@@ -296,6 +296,23 @@ TEST(NeighbourJoining, IllConditionedMatricesAreRefusedLargeFiniteOnesJoin) {
     EXPECT_TRUE(neighjoin(plainleaves(4), d, 4, 0));
 }
 
+TEST(NeighbourJoiningBootstrap, RefusalsInTheirOrder) {
+    struct Tcase {
+        int bootn, M, index;
+        const char *message; // null: the bootstrap runs
+    };
+    for (const Tcase c : {Tcase{1, 4095, 0, nullptr}, Tcase{1, 4096, 0, "Maximum 4095 rows in bootstrap mode"},
+                          Tcase{1, 4096, DISTINDEX_MIXED, "Maximum 4095 rows in bootstrap mode"},
+                          Tcase{5, 10, DISTINDEX_USERSIM, "Cannot bootstrap a user-defined distance matrix"},
+                          Tcase{5, 10, DISTINDEX_USERDIST, "Cannot bootstrap a user-defined distance matrix"},
+                          Tcase{5, 10, DISTINDEX_MIXED, "Cannot bootstrap in mixed-distance mode"},
+                          Tcase{0, 5000, DISTINDEX_MIXED, nullptr}, Tcase{-1, 10, DISTINDEX_USERSIM, nullptr},
+                          Tcase{100, 10, 21, nullptr}}) {
+        const char *got = njbootrefusal(c.bootn, c.M, c.index);
+        EXPECT_EQ(std::string(got ? got : "-"), std::string(c.message ? c.message : "-")) << c.M << " " << c.index;
+    }
+}
+
 // A source of column draws from a list; then the first column.
 Trunhooks fixeddraws(std::vector<int32_t> draws, std::vector<int> *progress = nullptr) {
     Trunhooks h;
