@@ -18,6 +18,8 @@
 
 #include "multivariate/dendrogram.h"
 #include "multivariate/mixeddistUnit.h"
+#include "multivariate/nexustree.h"
+#include "multivariate/treewindow.h"
 #include "ordination/pcacompute.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
@@ -52,9 +54,7 @@ TclusterForm::TclusterForm(QWidget *owner)
     recomputeButton = button("recomputeButton", "Compute");
     cophLabel1 = named(new QLabel(qs("Cophen. corr.:")), "cophLabel1");
     cophLabel2 = named(new QLabel, "cophLabel2");
-    // The tree file comes with the bootstrap.
     saveButton = button("saveButton", "Save Nexus");
-    saveButton->setEnabled(false);
     graphsetButton = button("graphsetButton", "Graph settings");
     {
         auto *panel = new QVBoxLayout;
@@ -84,6 +84,7 @@ TclusterForm::TclusterForm(QWidget *owner)
         body()->addLayout(row, 1);
     }
     addcomputecontrol(recomputeButton);
+    addcomputecontrol(saveButton);
     page.scrollbox->onresize = [this] { FormResize(); };
 
     // Copy and Print take the whole picture, not the part on show.
@@ -95,6 +96,7 @@ TclusterForm::TclusterForm(QWidget *owner)
     connect(groupRadio, &QRadioButton::toggled, this, [this](bool) { groupRadioChange(); });
     connect(recomputeButton, &QPushButton::clicked, this, &TclusterForm::recomputeButtonClick);
     connect(graphsetButton, &QPushButton::clicked, this, &TclusterForm::graphsetButtonClick);
+    connect(saveButton, &QPushButton::clicked, this, &TclusterForm::saveButtonClick);
     resize(570, 500);
 }
 
@@ -191,6 +193,15 @@ void TclusterForm::dendroplot() {
     Tclusterresult r = clusterrun(*arr, o, &mixed);
     root = std::move(r.root);
     root2 = std::move(r.root2);
+    bootcompleted = 0;
+    if (root && !o.twoway && bootn > 0) {
+        setbusy(true);
+        struct Tidle {
+            TclusterForm &f;
+            ~Tidle() { f.setbusy(false); }
+        } idle{*this};
+        bootcompleted = clusterboot(*root, *arr, o, boothooks(*this));
+    }
     leaflevel = r.leaflevel;
     drawntwoway = o.twoway;
     if (root && !o.twoway) {
@@ -198,8 +209,8 @@ void TclusterForm::dendroplot() {
         d.leaflevel = leaflevel;
         d.collapse = o.constraint == Tclusterconstraint::groups && collapseCheck->isChecked() &&
                      o.algorithm != Tclusteralgorithm::ward;
-        // The bootstrap percentages come with the bootstrap itself.
-        d.bootn = 0;
+        // Percentages over the replicates completed.
+        d.bootn = bootcompleted;
         std::vector<int32_t> qpermut;
         plotpage(g, *root, M, d, qpermut);
         cophLabel2->setText(qs(r.copheneticdefined ? floattostrg(r.cophenetic, 4, 2).c_str() : "Undef"));
@@ -232,6 +243,12 @@ void TclusterForm::FormResize() {
     }
     const double limit = 16777215; // the largest widget
     page.setsize(static_cast<int>(std::min(w, limit)), static_cast<int>(std::min(h, limit)));
+}
+
+void TclusterForm::saveButtonClick() {
+    if (errflag != 0 || !root || processing)
+        return;
+    savetreefile(nexustreefile(clusternewick(*root, bootcompleted)));
 }
 
 void TclusterForm::copypicture() { page.copypicture(); }
