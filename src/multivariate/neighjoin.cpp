@@ -1,5 +1,6 @@
 #include "multivariate/neighjoin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -153,97 +154,243 @@ std::unique_ptr<Tnjnode> reroot(std::unique_ptr<Tnjnode> oldroot, int32_t outgro
     return root;
 }
 
-std::unique_ptr<Tnjnode> neighjoin(Tnjlist nodes, TarrayDD &d, int32_t n, int32_t outgroup) {
-    if (n < 2 || static_cast<int32_t>(nodes.size()) < n)
-        return nullptr;
-    nodes.resize(static_cast<std::size_t>(n));
-    const int32_t leaves = n;
-    // slot[k]: the row of d holding the node at position k (0-based) of the
-    // current order. A joined node takes the row of its left child.
-    std::vector<int32_t> slot(static_cast<std::size_t>(n));
-    for (int32_t k = 0; k < n; ++k)
-        slot[static_cast<std::size_t>(k)] = k + 1;
-    std::vector<double> r(static_cast<std::size_t>(n)), dnew(static_cast<std::size_t>(n));
-    std::vector<const double *> rows(static_cast<std::size_t>(n));
-    while (n > 2) {
+namespace {
+
+// The current distance matrix of the joining. Rows and columns are slots;
+// the nodes still to join sit in increasing slots, so the slot order is the
+// order of the list (a new node takes the next unused slot, after all
+// others). A joined node's row and column are zeroed and its net divergence
+// set to -infinity: adding its zeros leaves every row sum exactly as the sum
+// over the remaining nodes in their order, and its Q is +infinity, so the
+// scans run over plain contiguous rows. When the gaps grow, the remaining
+// slots are moved together.
+class Tjoinmatrix {
+  public:
+    Tjoinmatrix(const TarrayDD &d, int32_t n) : cap_(n + n / 8 + 2), w_(static_cast<std::size_t>(cap_) * cap_, 0.0) {
         for (int32_t i = 0; i < n; ++i) {
-            const double *row = d[slot[static_cast<std::size_t>(i)]].data();
-            rows[static_cast<std::size_t>(i)] = row;
-            double s = 0;
+            const double *src = d[i + 1].data();
+            double *dst = row(i);
             for (int32_t j = 0; j < n; ++j)
-                s += row[slot[static_cast<std::size_t>(j)]];
-            r[static_cast<std::size_t>(i)] = s;
-            nodes[static_cast<std::size_t>(i)]->r = s;
+                dst[j] = src[j + 1];
         }
-        const double divisor = n - 2;
-        double best = std::numeric_limits<double>::infinity();
-        int32_t bi = -1, bj = -1;
-        const int32_t *sl = slot.data();
-        const double *rr = r.data();
-        for (int32_t i = 1; i < n; ++i) {
-            const double *row = rows[static_cast<std::size_t>(i)];
-            const double ri = rr[i];
-            for (int32_t j = 0; j < i; ++j) {
-                const double q = row[sl[j]] - (ri + rr[j]) / divisor;
-                if (q < best) {
-                    best = q;
-                    bi = i;
-                    bj = j;
-                }
+        span_ = n;
+        for (int32_t i = 0; i < n; ++i)
+            active_.push_back(i);
+    }
+    double *row(int32_t s) { return w_.data() + static_cast<std::size_t>(s) * static_cast<std::size_t>(cap_); }
+    int32_t span() const { return span_; }
+    int32_t cap() const { return cap_; }
+    std::vector<int32_t> &active() { return active_; }
+
+    // Slots together again when a new one is wanted and none is free, or
+    // when the gaps pass a quarter of the nodes; moves rows forward only.
+    template <class Moved> void compactifneeded(Moved moved) {
+        const int32_t n = static_cast<int32_t>(active_.size());
+        if (span_ < cap_ && 4 * (span_ - n) <= n)
+            return;
+        const std::vector<int32_t> old = active_;
+        for (int32_t a = 0; a < n; ++a) {
+            const int32_t s = old[static_cast<std::size_t>(a)];
+            const double *src = row(s);
+            double *dst = row(a);
+            for (int32_t b = 0; b < n; ++b)
+                dst[b] = src[old[static_cast<std::size_t>(b)]];
+            for (int32_t b = n; b < span_; ++b)
+                dst[b] = 0;
+            moved(s, a);
+            active_[static_cast<std::size_t>(a)] = a;
+        }
+        for (int32_t s = n; s < span_; ++s)
+            std::fill(row(s), row(s) + span_, 0.0);
+        span_ = n;
+    }
+    int32_t newslot() { return span_++; }
+    void clear(int32_t s) {
+        std::fill(row(s), row(s) + span_, 0.0);
+        for (int32_t k = 0; k < span_; ++k)
+            row(k)[s] = 0;
+    }
+
+  private:
+    int32_t cap_;
+    std::vector<double> w_;
+    int32_t span_ = 0;
+    std::vector<int32_t> active_;
+};
+
+struct Trowbest {
+    double q = std::numeric_limits<double>::infinity();
+    int32_t j = -1; // slot
+};
+
+// The first Q = D[s][j] - (r_s + r_j) / divisor of row s over the slots
+// j < s that is smallest and below start (j = -1 when none). A product by the reciprocal screens the pairs; only those
+// within its rounding bound of the best so far get the exact quotient, so
+// the choice is the one the exact formula makes.
+Trowbest scanrow(const double *row, const double *r, int32_t s, double divisor, double inv, double rmax,
+                 double maxabs, double start) {
+    Trowbest b;
+    b.q = start;
+    const double ri = r[s];
+    double bound = 8 * std::numeric_limits<double>::epsilon() * (maxabs + (std::fabs(ri) + rmax) * inv + 1e-300);
+    if (!std::isfinite(bound))
+        bound = std::numeric_limits<double>::infinity();
+    double screen = b.q + bound; // never NaN, as no NaN Q is kept
+    auto exact = [&](int32_t j) {
+        const double q = row[j] - (ri + r[j]) / divisor;
+        if (q < b.q) {
+            b.q = q;
+            b.j = j;
+            screen = q + bound;
+        }
+    };
+    // Eight pairs at a time are screened together (the compiler turns the
+    // block into vector operations); a block with a candidate is done one
+    // pair at a time.
+    int32_t j = 0;
+    for (; j + 8 <= s; j += 8) {
+        int hit = 0;
+        for (int32_t t = 0; t < 8; ++t)
+            hit |= row[j + t] - (ri + r[j + t]) * inv < screen;
+        if (hit)
+            for (int32_t t = 0; t < 8; ++t)
+                if (row[j + t] - (ri + r[j + t]) * inv < screen)
+                    exact(j + t);
+    }
+    for (; j < s; ++j)
+        if (row[j] - (ri + r[j]) * inv < screen)
+            exact(j);
+    return b;
+}
+
+} // namespace
+
+std::unique_ptr<Tnjnode> neighjoin(Tnjlist list, TarrayDD &d, int32_t n, int32_t outgroup) {
+    if (n < 2 || static_cast<int32_t>(list.size()) < n)
+        return nullptr;
+    const int32_t leaves = n;
+    Tjoinmatrix w(d, n);
+    d = TarrayDD(); // consumed
+    const int32_t cap = w.cap();
+    std::vector<std::unique_ptr<Tnjnode>> node(static_cast<std::size_t>(cap));
+    for (int32_t i = 0; i < n; ++i)
+        node[static_cast<std::size_t>(i)] = std::move(list[static_cast<std::size_t>(i)]);
+    list.clear();
+    std::vector<double> r(static_cast<std::size_t>(cap), -std::numeric_limits<double>::infinity());
+    std::vector<double> colsum(static_cast<std::size_t>(cap), 0.0);
+    // The largest magnitude in the matrix, kept as an upper bound while the
+    // entries change; it bounds the screening's rounding.
+    double maxabs = 0;
+    bool symmetric = true;
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = 0; j < n; ++j) {
+            maxabs = std::max(maxabs, std::fabs(w.row(i)[j]));
+            symmetric = symmetric && w.row(i)[j] == w.row(j)[i];
+        }
+    std::vector<double> dnew(static_cast<std::size_t>(cap));
+    std::vector<int32_t> &act = w.active();
+
+    while (n > 2) {
+        w.compactifneeded([&](int32_t from, int32_t to) {
+            if (from == to)
+                return;
+            node[static_cast<std::size_t>(to)] = std::move(node[static_cast<std::size_t>(from)]);
+            r[static_cast<std::size_t>(to)] = r[static_cast<std::size_t>(from)];
+            r[static_cast<std::size_t>(from)] = -std::numeric_limits<double>::infinity();
+        });
+        const int32_t span = w.span();
+        for (int32_t s = n; s < span; ++s) // gaps after a compaction
+            r[static_cast<std::size_t>(s)] = -std::numeric_limits<double>::infinity();
+        // Row sums in the list's order. On a symmetric matrix the sum of
+        // row i equals that of column i taken in the same order, and the
+        // column sums run along contiguous rows as vector operations.
+        double *acc = colsum.data();
+        if (symmetric) {
+            std::fill(acc, acc + span, 0.0);
+            for (const int32_t j : act) {
+                const double *p = w.row(j);
+                for (int32_t i = 0; i < span; ++i)
+                    acc[i] += p[i];
+            }
+        } else {
+            for (const int32_t s : act) {
+                const double *p = w.row(s);
+                double sum = 0;
+                for (int32_t j = 0; j < span; ++j)
+                    sum += p[j];
+                acc[s] = sum;
             }
         }
-        if (bi < 0)
+        for (const int32_t k : act)
+            r[static_cast<std::size_t>(k)] = colsum[static_cast<std::size_t>(k)];
+        double rmax = 0;
+        for (int32_t a = 0; a < n; ++a) {
+            const std::size_t s = static_cast<std::size_t>(act[static_cast<std::size_t>(a)]);
+            node[s]->r = r[s];
+            rmax = std::max(rmax, std::fabs(r[s]));
+        }
+        const double divisor = n - 2;
+        const double inv = 1.0 / divisor;
+        // The rows in the list's order: a later row wins only when smaller.
+        double q = std::numeric_limits<double>::infinity();
+        int32_t si = -1, sj = -1;
+        for (int32_t a = 1; a < n; ++a) {
+            const int32_t s = act[static_cast<std::size_t>(a)];
+            const Trowbest b = scanrow(w.row(s), r.data(), s, divisor, inv, rmax, maxabs, q);
+            if (b.j >= 0) {
+                q = b.q;
+                si = s;
+                sj = b.j;
+            }
+        }
+        if (si < 0)
             return nullptr;
-        const std::size_t ui = static_cast<std::size_t>(bi), uj = static_cast<std::size_t>(bj);
-        const double *di = rows[ui], *dj = rows[uj];
-        const double dij = di[slot[uj]];
+        const std::size_t ui = static_cast<std::size_t>(si), uj = static_cast<std::size_t>(sj);
+        const double *di = w.row(si), *dj = w.row(sj);
+        const double dij = di[sj];
         auto u = std::make_unique<Tnjnode>();
         u->name = "internal";
-        u->nodesabove = leafcount(*nodes[ui]) + leafcount(*nodes[uj]);
+        u->nodesabove = leafcount(*node[ui]) + leafcount(*node[uj]);
         double lb = dij / 2 + (r[ui] - r[uj]) / (2 * divisor);
         double rb = dij - lb;
         fixnegative(lb, rb);
         u->lbranchlength = lb;
         u->rbranchlength = rb;
-        nodes[ui]->parent = u.get();
-        nodes[uj]->parent = u.get();
-        for (int32_t k = 0; k < n; ++k) {
-            const int32_t s = slot[static_cast<std::size_t>(k)];
-            dnew[static_cast<std::size_t>(k)] = (di[s] + dj[s] - dij) / 2;
+        node[ui]->parent = u.get();
+        node[uj]->parent = u.get();
+        for (const int32_t k : act) {
+            dnew[static_cast<std::size_t>(k)] = (di[k] + dj[k] - dij) / 2;
+            maxabs = std::max(maxabs, std::fabs(dnew[static_cast<std::size_t>(k)]));
         }
-        const int32_t us = slot[ui];
-        u->left = std::move(nodes[ui]);
-        u->right = std::move(nodes[uj]);
-        // Remove i and j (i > j), keeping the others in order, then append u.
-        int32_t w = 0;
-        for (int32_t k = 0; k < n; ++k) {
-            if (k == bi || k == bj)
-                continue;
-            const std::size_t kk = static_cast<std::size_t>(k), ww = static_cast<std::size_t>(w);
-            const double v = dnew[kk];
-            d[us][slot[kk]] = v;
-            d[slot[kk]][us] = v;
-            slot[ww] = slot[kk];
-            nodes[ww] = std::move(nodes[kk]);
-            ++w;
+        u->left = std::move(node[ui]);
+        u->right = std::move(node[uj]);
+        w.clear(si);
+        w.clear(sj);
+        r[ui] = r[uj] = -std::numeric_limits<double>::infinity();
+        act.erase(std::remove_if(act.begin(), act.end(), [&](int32_t k) { return k == si || k == sj; }), act.end());
+        const int32_t su = w.newslot();
+        double *du = w.row(su);
+        for (const int32_t k : act) {
+            du[k] = dnew[static_cast<std::size_t>(k)];
+            w.row(k)[su] = dnew[static_cast<std::size_t>(k)];
         }
-        d[us][us] = 0;
-        slot[static_cast<std::size_t>(w)] = us;
-        nodes[static_cast<std::size_t>(w)] = std::move(u);
+        du[su] = 0;
+        act.push_back(su);
+        node[static_cast<std::size_t>(su)] = std::move(u);
         --n;
-        nodes.resize(static_cast<std::size_t>(n));
-        slot.resize(static_cast<std::size_t>(n));
     }
     auto root = std::make_unique<Tnjnode>();
     root->name = "root";
-    const double half = d[slot[0]][slot[1]] / 2;
+    const double half = w.row(act[0])[act[1]] / 2;
     root->lbranchlength = half;
     root->rbranchlength = half;
     root->nodesabove = leaves;
-    nodes[0]->parent = root.get();
-    nodes[1]->parent = root.get();
-    root->left = std::move(nodes[0]);
-    root->right = std::move(nodes[1]);
+    std::unique_ptr<Tnjnode> a = std::move(node[static_cast<std::size_t>(act[0])]);
+    std::unique_ptr<Tnjnode> b = std::move(node[static_cast<std::size_t>(act[1])]);
+    a->parent = root.get();
+    b->parent = root.get();
+    root->left = std::move(a);
+    root->right = std::move(b);
     if (outgroup > 0 && outgroup <= leaves)
         return reroot(std::move(root), outgroup);
     return root;

@@ -51,10 +51,12 @@ bool njconditioned(const TarrayDD &d, int32_t n);
 // root at half their distance each. outgroup > 0 reroots the tree on that
 // row's branch, keeping the root mid-edge.
 //
-// O(n^3) time, O(n^2) memory: the matrix is never compacted; a slot table
-// maps the current order onto its rows. Returns null (with nothing joined)
-// when some step finds no finite Q, which njconditioned rules out for n up
-// to the sizes the window takes.
+// O(n^3) time in O(n^2) memory (a working copy of about 1.27 n^2 doubles;
+// d is released): joined rows are zeroed in place and the remaining ones
+// moved together now and then, so each step runs over contiguous rows; Q is
+// screened by a product and decided by the exact quotient, so ties fall as
+// stated. Returns null when some step finds no Q below +infinity (a matrix
+// with NaN entries); njconditioned refuses such matrices first.
 std::unique_ptr<Tnjnode> neighjoin(Tnjlist nodelist, TarrayDD &d, int32_t n, int32_t outgroup);
 
 // The tree rerooted on the branch above the leaf of row outgroup (a copy; the

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <limits>
 #include <memory>
 #include <set>
@@ -247,6 +249,118 @@ TEST(NeighbourJoining, ReroutingOnAChildOfTheRootKeepsTheShape) {
     EXPECT_DOUBLE_EQ(u.rbranchlength, 0.5);
     EXPECT_EQ(root->nodesabove, 3);
     EXPECT_EQ(u.nodesabove, 2);
+}
+
+// The joining as the steps read, with the matrix rebuilt at every join:
+// the check of the fast path (slots, screening, threads) on a large matrix.
+struct Tplain {
+    int left = 0, right = 0; // > 0: row; < 0: -(join number)
+    double lb = 0, rb = 0;
+};
+std::vector<Tplain> plainjoin(std::vector<std::vector<double>> D) {
+    std::vector<int> id;
+    for (int i = 1; i <= static_cast<int>(D.size()); ++i)
+        id.push_back(i);
+    std::vector<Tplain> joins;
+    while (D.size() > 2) {
+        const std::size_t n = D.size();
+        std::vector<double> r(n, 0);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j)
+                r[i] += D[i][j];
+        double best = std::numeric_limits<double>::infinity();
+        std::size_t bi = 0, bj = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < i; ++j) {
+                const double q = D[i][j] - (r[i] + r[j]) / static_cast<double>(n - 2);
+                if (q < best) {
+                    best = q;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        Tplain p{id[bi], id[bj], 0, 0};
+        p.lb = D[bi][bj] / 2 + (r[bi] - r[bj]) / (2 * static_cast<double>(n - 2));
+        p.rb = D[bi][bj] - p.lb;
+        if (p.lb < 0) {
+            p.rb += p.lb;
+            p.lb = 0;
+        } else if (p.rb < 0) {
+            p.lb += p.rb;
+            p.rb = 0;
+        }
+        p.lb = std::max(p.lb, 0.0);
+        p.rb = std::max(p.rb, 0.0);
+        joins.push_back(p);
+        std::vector<double> du;
+        std::vector<std::vector<double>> E;
+        std::vector<int> keep;
+        for (std::size_t k = 0; k < n; ++k)
+            if (k != bi && k != bj) {
+                keep.push_back(static_cast<int>(k));
+                du.push_back((D[bi][k] + D[bj][k] - D[bi][bj]) / 2);
+            }
+        for (std::size_t a = 0; a < keep.size(); ++a) {
+            std::vector<double> row;
+            for (std::size_t b = 0; b < keep.size(); ++b)
+                row.push_back(D[static_cast<std::size_t>(keep[a])][static_cast<std::size_t>(keep[b])]);
+            row.push_back(du[a]);
+            E.push_back(row);
+        }
+        du.push_back(0);
+        E.push_back(du);
+        std::vector<int> nid;
+        for (int k : keep)
+            nid.push_back(id[static_cast<std::size_t>(k)]);
+        nid.push_back(-static_cast<int>(joins.size()));
+        D = std::move(E);
+        id = std::move(nid);
+    }
+    joins.push_back({id[0], id[1], D[0][1] / 2, D[0][1] / 2});
+    return joins;
+}
+
+TEST(NeighbourJoining, LargeMatricesWithTiesJoinAsTheStepsRead) {
+    // 450 rows (the threaded path) of small whole distances: many exact ties.
+    const int n = 450;
+    std::vector<std::vector<double>> D(n, std::vector<double>(n, 0));
+    uint64_t s = 12345;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < i; ++j) {
+            s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+            D[i][j] = D[j][i] = static_cast<double>(1 + (s >> 33) % 7);
+        }
+    const std::vector<Tplain> want = plainjoin(D);
+    auto root = join(D);
+    ASSERT_TRUE(root);
+    // Every join of the reference appears as a node with the same children
+    // and lengths: map each inner node to the join of its two children.
+    std::map<std::pair<int, int>, const Tplain *> byleaves;
+    std::vector<int> smallest(want.size() + 1, 0); // smallest row below each join
+    for (std::size_t k = 0; k < want.size(); ++k) {
+        auto low = [&](int c) { return c > 0 ? c : smallest[static_cast<std::size_t>(-c)]; };
+        smallest[k + 1] = std::min(low(want[k].left), low(want[k].right));
+        byleaves[{low(want[k].left), low(want[k].right)}] = &want[k];
+    }
+    std::vector<const Tnjnode *> stack{root.get()};
+    std::size_t inner = 0;
+    std::function<int(const Tnjnode &)> low = [&](const Tnjnode &x) -> int {
+        return x.isleaf() ? x.index : std::min(low(*x.left), low(*x.right));
+    };
+    while (!stack.empty()) {
+        const Tnjnode *x = stack.back();
+        stack.pop_back();
+        if (x->isleaf())
+            continue;
+        ++inner;
+        auto it = byleaves.find({low(*x->left), low(*x->right)});
+        ASSERT_NE(it, byleaves.end()) << inner;
+        EXPECT_EQ(x->lbranchlength, it->second->lb);
+        EXPECT_EQ(x->rbranchlength, it->second->rb);
+        stack.push_back(x->left.get());
+        stack.push_back(x->right.get());
+    }
+    EXPECT_EQ(inner, want.size());
 }
 
 TEST(NeighbourJoining, TopologyAgreesWithApe) {
