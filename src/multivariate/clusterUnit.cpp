@@ -1,16 +1,13 @@
 #include "multivariate/clusterUnit.h"
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,7 +21,6 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/widgets.h"
-#include "platform/windowhelpers.h"
 
 namespace {
 
@@ -74,24 +70,13 @@ TclusterForm::TclusterForm(QWidget *owner)
         panel->addLayout(coph);
         panel->addWidget(saveButton);
         panel->addWidget(graphsetButton);
-        panel->addStretch();
-        auto *side = new QWidget;
-        side->setLayout(panel);
-        side->setFixedWidth(170);
-        auto *row = new QHBoxLayout;
-        row->addWidget(page.scrollbox, 1);
-        row->addWidget(side);
-        body()->addLayout(row, 1);
+        body()->addLayout(treepagerow(page, panel, 170), 1);
     }
     addcomputecontrol(recomputeButton);
     addcomputecontrol(saveButton);
     page.scrollbox->onresize = [this] { FormResize(); };
 
-    // Copy and Print take the whole picture, not the part on show.
-    disconnect(copyButton, nullptr, this, nullptr);
-    disconnect(printButton, nullptr, this, nullptr);
-    connect(copyButton, &QPushButton::clicked, this, &TclusterForm::copypicture);
-    connect(printButton, &QPushButton::clicked, this, &TclusterForm::printpicture);
+    copywholepicture(*this, page);
     connect(algoCombo, &QComboBox::currentIndexChanged, this, [this](int) { algoComboChange(); });
     connect(groupRadio, &QRadioButton::toggled, this, [this](bool) { groupRadioChange(); });
     connect(recomputeButton, &QPushButton::clicked, this, &TclusterForm::recomputeButtonClick);
@@ -102,13 +87,7 @@ TclusterForm::TclusterForm(QWidget *owner)
 
 TclusterForm::~TclusterForm() = default;
 
-bool TclusterForm::checkselection() {
-    if (arr->numrows < 2) {
-        dialogs().error("At least 2 rows required");
-        return false;
-    }
-    return true;
-}
+bool TclusterForm::checkselection() { return treerowsok(*arr); }
 
 void TclusterForm::selectiontaken() {
     // The trees belong to the selection they were built from.
@@ -229,20 +208,10 @@ void TclusterForm::dendroplot() {
 void TclusterForm::FormResize() {
     if (!page.grc)
         return;
-    Tscrollbox &box = *page.scrollbox;
-    const QSize room = box.maximumViewportSize();
-    double w = room.width(), h = room.height();
-    if (twowayCheck->isChecked()) {
-        w = std::max(w, 2 * matrixwidth + std::trunc(page.grc->scalex) + maxrlabelwidth + 50);
-        h = std::max(h, 24.0 * N + 100);
-    } else {
-        w = std::max(w, 9.0 * M + 100);
-        // Room for the horizontal scroll bar, so that the height never scrolls.
-        if (w > room.width())
-            h -= box.horizontalScrollBar()->sizeHint().height();
-    }
-    const double limit = 16777215; // the largest widget
-    page.setsize(static_cast<int>(std::min(w, limit)), static_cast<int>(std::min(h, limit)));
+    if (twowayCheck->isChecked())
+        fittreepicture(page, 2 * matrixwidth + std::trunc(page.grc->scalex) + maxrlabelwidth + 50, 24.0 * N + 100);
+    else
+        fittreepicture(page, 9.0 * M + 100);
 }
 
 void TclusterForm::saveButtonClick() {
@@ -250,7 +219,3 @@ void TclusterForm::saveButtonClick() {
         return;
     savetreefile(nexustreefile(clusternewick(*root, bootcompleted)));
 }
-
-void TclusterForm::copypicture() { page.copypicture(); }
-
-void TclusterForm::printpicture() { page.printpicture(*Layout1); }

@@ -37,8 +37,6 @@ class TclusterForm : public Tanalysisframe {
     void recomputeButtonClick() { dendroplot(); }
     void graphsetButtonClick() { page.showsettings(); }
     void saveButtonClick();
-    void copypicture();
-    void printpicture();
 
     int M = 0, N = 0;
     std::vector<double> colmeans;

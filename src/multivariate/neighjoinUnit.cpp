@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -58,24 +57,13 @@ TneighjoinForm::TneighjoinForm(QWidget *owner)
         panel->addLayout(boot);
         panel->addWidget(saveButton);
         panel->addWidget(graphsetButton);
-        panel->addStretch();
-        auto *side = new QWidget;
-        side->setLayout(panel);
-        side->setFixedWidth(179);
-        auto *row = new QHBoxLayout;
-        row->addWidget(page.scrollbox, 1);
-        row->addWidget(side);
-        body()->addLayout(row, 1);
+        body()->addLayout(treepagerow(page, panel, 179), 1);
     }
     addcomputecontrol(recomputeButton);
     addcomputecontrol(saveButton);
     page.scrollbox->onresize = [this] { FormResize(); };
 
-    // Copy and Print take the whole picture, not the part on show.
-    disconnect(copyButton, nullptr, this, nullptr);
-    disconnect(printButton, nullptr, this, nullptr);
-    connect(copyButton, &QPushButton::clicked, this, [this] { page.copypicture(); });
-    connect(printButton, &QPushButton::clicked, this, [this] { page.printpicture(*Layout1); });
+    copywholepicture(*this, page);
     connect(recomputeButton, &QPushButton::clicked, this, &TneighjoinForm::recomputeButtonClick);
     connect(saveButton, &QPushButton::clicked, this, &TneighjoinForm::saveButtonClick);
     connect(graphsetButton, &QPushButton::clicked, this, &TneighjoinForm::graphsetButtonClick);
@@ -84,13 +72,7 @@ TneighjoinForm::TneighjoinForm(QWidget *owner)
 
 TneighjoinForm::~TneighjoinForm() = default;
 
-bool TneighjoinForm::checkselection() {
-    if (arr->numrows < 2) {
-        dialogs().error("At least 2 rows required");
-        return false;
-    }
-    return true;
-}
+bool TneighjoinForm::checkselection() { return treerowsok(*arr); }
 
 void TneighjoinForm::selectiontaken() {
     // The tree belongs to the selection it was built from.
@@ -198,17 +180,8 @@ void TneighjoinForm::plot_tree(grcontext &grc, Tnjnode &node, double y) {
 }
 
 void TneighjoinForm::FormResize() {
-    if (!page.grc)
-        return;
-    Tscrollbox &box = *page.scrollbox;
-    const QSize room = box.maximumViewportSize();
-    const double w = std::max<double>(room.width(), 9.0 * M + 100);
-    double h = room.height();
-    // Room for the horizontal scroll bar, so that the height never scrolls.
-    if (w > room.width())
-        h -= box.horizontalScrollBar()->sizeHint().height();
-    const double limit = 16777215; // the largest widget
-    page.setsize(static_cast<int>(std::min(w, limit)), static_cast<int>(std::max(1.0, std::min(h, limit))));
+    if (page.grc)
+        fittreepicture(page, 9.0 * M + 100);
 }
 
 void TneighjoinForm::saveButtonClick() {
