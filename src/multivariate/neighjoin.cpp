@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -218,6 +219,25 @@ class Tjoinmatrix {
     std::vector<int32_t> active_;
 };
 
+// Two doubles as one vector operand (a GCC and Clang extension; SSE2 on
+// x86-64): the same IEEE sums and products as one at a time.
+using v2 = double __attribute__((vector_size(16)));
+using m2 = long long __attribute__((vector_size(16)));
+
+// acc[i] += p[i] for i < n, two at a time.
+void addrow(double *acc, const double *p, int32_t n) {
+    int32_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        v2 a, b;
+        std::memcpy(&a, acc + i, sizeof a);
+        std::memcpy(&b, p + i, sizeof b);
+        a += b;
+        std::memcpy(acc + i, &a, sizeof a);
+    }
+    for (; i < n; ++i)
+        acc[i] += p[i];
+}
+
 struct Trowbest {
     double q = std::numeric_limits<double>::infinity();
     int32_t j = -1; // slot
@@ -244,15 +264,20 @@ Trowbest scanrow(const double *row, const double *r, int32_t s, double divisor, 
             screen = q + bound;
         }
     };
-    // Eight pairs at a time are screened together (the compiler turns the
-    // block into vector operations); a block with a candidate is done one
-    // pair at a time.
+    // Eight pairs at a time are screened together as vectors; a block with
+    // a candidate is done one pair at a time.
     int32_t j = 0;
+    const v2 vri = {ri, ri}, vinv = {inv, inv};
     for (; j + 8 <= s; j += 8) {
-        int hit = 0;
-        for (int32_t t = 0; t < 8; ++t)
-            hit |= row[j + t] - (ri + r[j + t]) * inv < screen;
-        if (hit)
+        v2 d[4], q[4];
+        std::memcpy(d, row + j, sizeof d);
+        std::memcpy(q, r + j, sizeof q);
+        const v2 vs = {screen, screen};
+        m2 hit = (d[0] - (vri + q[0]) * vinv) < vs;
+        hit |= (d[1] - (vri + q[1]) * vinv) < vs;
+        hit |= (d[2] - (vri + q[2]) * vinv) < vs;
+        hit |= (d[3] - (vri + q[3]) * vinv) < vs;
+        if (hit[0] | hit[1])
             for (int32_t t = 0; t < 8; ++t)
                 if (row[j + t] - (ri + r[j + t]) * inv < screen)
                     exact(j + t);
@@ -307,11 +332,8 @@ std::unique_ptr<Tnjnode> neighjoin(Tnjlist list, TarrayDD &d, int32_t n, int32_t
         double *acc = colsum.data();
         if (symmetric) {
             std::fill(acc, acc + span, 0.0);
-            for (const int32_t j : act) {
-                const double *p = w.row(j);
-                for (int32_t i = 0; i < span; ++i)
-                    acc[i] += p[i];
-            }
+            for (const int32_t j : act)
+                addrow(acc, w.row(j), span);
         } else {
             for (const int32_t s : act) {
                 const double *p = w.row(s);
