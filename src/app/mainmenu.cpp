@@ -60,6 +60,7 @@
 #include "ordination/ccaUnit.h"
 #include "multivariate/similarityUnit.h"
 #include "multivariate/clusterUnit.h"
+#include "multivariate/neighjoinUnit.h"
 #include "multivariate/manovaUnit.h"
 #include "multivariate/pairhotelUnit.h"
 #include "multivariate/boxmUnit.h"
@@ -510,6 +511,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemCCA", [](TmainForm &f) { openform<TccaForm>(&f)->execute(); }},
         {"MenuItemSimilarity", [](TmainForm &f) { openform<TsimilarityForm>(&f)->execute(); }},
         {"MenuItemClassicCluster", [](TmainForm &f) { openform<TclusterForm>(&f)->execute(); }},
+        {"MenuItemNeighbourJoin", [](TmainForm &f) { openform<TneighjoinForm>(&f)->execute(); }},
         {"MenuItemMANOVA", [](TmainForm &f) { openform<TmanovaForm>(&f)->execute(); }},
         {"MenuPairhotel", [](TmainForm &f) { openform<TpairhotelForm>(&f)->execute(); }},
         {"MenuItemBoxM", [](TmainForm &f) { openform<TboxmForm>(&f)->execute(); }},

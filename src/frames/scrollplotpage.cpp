@@ -1,5 +1,7 @@
 #include "frames/scrollplotpage.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -9,6 +11,7 @@
 #include "graph/graphprefUnit.h"
 #include "graph/graphrender.h"
 #include "graph/graphscale.h"
+#include "platform/windowhelpers.h"
 
 namespace {
 
@@ -127,4 +130,21 @@ QImage Tscrollplotpage::picture() {
     grc->pagezoom = 1;
     stale_ = true; // the pass moved the labels on the whole page
     return whole;
+}
+
+void Tscrollplotpage::copypicture() {
+    const QImage whole = picture();
+    if (whole.isNull())
+        return;
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setImage(whole);
+}
+
+void Tscrollplotpage::printpicture(QWidget &layout) {
+    const QImage whole = picture();
+    if (whole.isNull()) {
+        printform(layout);
+        return;
+    }
+    printimage(whole, layout);
 }

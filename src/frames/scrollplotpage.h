@@ -50,6 +50,10 @@ class Tscrollplotpage {
     // The whole picture, scaled down to fit the limits above; a null image
     // before the first drawing.
     QImage picture();
+    // Copy and Print of the whole picture; before the first drawing Copy
+    // does nothing and Print prints layout.
+    void copypicture();
+    void printpicture(QWidget &layout);
 
     Tscrollbox *scrollbox;
     Tpaintbox *paintbox;

@@ -1,16 +1,13 @@
 #include "multivariate/clusterUnit.h"
 
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -18,11 +15,12 @@
 
 #include "multivariate/dendrogram.h"
 #include "multivariate/mixeddistUnit.h"
+#include "multivariate/nexustree.h"
+#include "multivariate/treewindow.h"
 #include "ordination/pcacompute.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/widgets.h"
-#include "platform/windowhelpers.h"
 
 namespace {
 
@@ -52,9 +50,7 @@ TclusterForm::TclusterForm(QWidget *owner)
     recomputeButton = button("recomputeButton", "Compute");
     cophLabel1 = named(new QLabel(qs("Cophen. corr.:")), "cophLabel1");
     cophLabel2 = named(new QLabel, "cophLabel2");
-    // The tree file comes with the bootstrap.
     saveButton = button("saveButton", "Save Nexus");
-    saveButton->setEnabled(false);
     graphsetButton = button("graphsetButton", "Graph settings");
     {
         auto *panel = new QVBoxLayout;
@@ -74,39 +70,24 @@ TclusterForm::TclusterForm(QWidget *owner)
         panel->addLayout(coph);
         panel->addWidget(saveButton);
         panel->addWidget(graphsetButton);
-        panel->addStretch();
-        auto *side = new QWidget;
-        side->setLayout(panel);
-        side->setFixedWidth(170);
-        auto *row = new QHBoxLayout;
-        row->addWidget(page.scrollbox, 1);
-        row->addWidget(side);
-        body()->addLayout(row, 1);
+        body()->addLayout(treepagerow(page, panel, 170), 1);
     }
     addcomputecontrol(recomputeButton);
+    addcomputecontrol(saveButton);
     page.scrollbox->onresize = [this] { FormResize(); };
 
-    // Copy and Print take the whole picture, not the part on show.
-    disconnect(copyButton, nullptr, this, nullptr);
-    disconnect(printButton, nullptr, this, nullptr);
-    connect(copyButton, &QPushButton::clicked, this, &TclusterForm::copypicture);
-    connect(printButton, &QPushButton::clicked, this, &TclusterForm::printpicture);
+    copywholepicture(*this, page);
     connect(algoCombo, &QComboBox::currentIndexChanged, this, [this](int) { algoComboChange(); });
     connect(groupRadio, &QRadioButton::toggled, this, [this](bool) { groupRadioChange(); });
     connect(recomputeButton, &QPushButton::clicked, this, &TclusterForm::recomputeButtonClick);
     connect(graphsetButton, &QPushButton::clicked, this, &TclusterForm::graphsetButtonClick);
+    connect(saveButton, &QPushButton::clicked, this, &TclusterForm::saveButtonClick);
     resize(570, 500);
 }
 
 TclusterForm::~TclusterForm() = default;
 
-bool TclusterForm::checkselection() {
-    if (arr->numrows < 2) {
-        dialogs().error("At least 2 rows required");
-        return false;
-    }
-    return true;
-}
+bool TclusterForm::checkselection() { return treerowsok(*arr); }
 
 void TclusterForm::selectiontaken() {
     // The trees belong to the selection they were built from.
@@ -191,6 +172,15 @@ void TclusterForm::dendroplot() {
     Tclusterresult r = clusterrun(*arr, o, &mixed);
     root = std::move(r.root);
     root2 = std::move(r.root2);
+    bootcompleted = 0;
+    if (root && !o.twoway && bootn > 0) {
+        setbusy(true);
+        struct Tidle {
+            TclusterForm &f;
+            ~Tidle() { f.setbusy(false); }
+        } idle{*this};
+        bootcompleted = clusterboot(*root, *arr, o, boothooks(*this));
+    }
     leaflevel = r.leaflevel;
     drawntwoway = o.twoway;
     if (root && !o.twoway) {
@@ -198,8 +188,8 @@ void TclusterForm::dendroplot() {
         d.leaflevel = leaflevel;
         d.collapse = o.constraint == Tclusterconstraint::groups && collapseCheck->isChecked() &&
                      o.algorithm != Tclusteralgorithm::ward;
-        // The bootstrap percentages come with the bootstrap itself.
-        d.bootn = 0;
+        // Percentages over the replicates completed.
+        d.bootn = bootcompleted;
         std::vector<int32_t> qpermut;
         plotpage(g, *root, M, d, qpermut);
         cophLabel2->setText(qs(r.copheneticdefined ? floattostrg(r.cophenetic, 4, 2).c_str() : "Undef"));
@@ -218,35 +208,14 @@ void TclusterForm::dendroplot() {
 void TclusterForm::FormResize() {
     if (!page.grc)
         return;
-    Tscrollbox &box = *page.scrollbox;
-    const QSize room = box.maximumViewportSize();
-    double w = room.width(), h = room.height();
-    if (twowayCheck->isChecked()) {
-        w = std::max(w, 2 * matrixwidth + std::trunc(page.grc->scalex) + maxrlabelwidth + 50);
-        h = std::max(h, 24.0 * N + 100);
-    } else {
-        w = std::max(w, 9.0 * M + 100);
-        // Room for the horizontal scroll bar, so that the height never scrolls.
-        if (w > room.width())
-            h -= box.horizontalScrollBar()->sizeHint().height();
-    }
-    const double limit = 16777215; // the largest widget
-    page.setsize(static_cast<int>(std::min(w, limit)), static_cast<int>(std::min(h, limit)));
+    if (twowayCheck->isChecked())
+        fittreepicture(page, 2 * matrixwidth + std::trunc(page.grc->scalex) + maxrlabelwidth + 50, 24.0 * N + 100);
+    else
+        fittreepicture(page, 9.0 * M + 100);
 }
 
-void TclusterForm::copypicture() {
-    const QImage picture = page.picture();
-    if (picture.isNull())
+void TclusterForm::saveButtonClick() {
+    if (errflag != 0 || !root || processing)
         return;
-    if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setImage(picture);
-}
-
-void TclusterForm::printpicture() {
-    const QImage picture = page.picture();
-    if (picture.isNull()) {
-        printform(*Layout1);
-        return;
-    }
-    printimage(picture, *Layout1);
+    savetreefile(nexustreefile(clusternewick(*root, bootcompleted)));
 }

@@ -36,12 +36,12 @@ class TclusterForm : public Tanalysisframe {
     void groupRadioChange();
     void recomputeButtonClick() { dendroplot(); }
     void graphsetButtonClick() { page.showsettings(); }
-    void copypicture();
-    void printpicture();
+    void saveButtonClick();
 
     int M = 0, N = 0;
     std::vector<double> colmeans;
     int bootn = 0;
+    int bootcompleted = 0; // replicates completed: the percentages' divisor
     int errflag = 1;
     std::unique_ptr<Tnode> root, root2;
     double leaflevel = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "multivariate/treeboot.h"
 #include "platform/dialogs.h"
 #include "platform/rtlrandom.h"
 
@@ -264,4 +265,51 @@ Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &o, Tmixed
     r.root2 = std::move(root2);
     r.failed = false;
     return r;
+}
+
+int32_t clusterboot(Tnode &root, const Tmyarray &data, const Tclusteroptions &o, const Trunhooks &hooks) {
+    const int32_t M = data.numrows, N = data.numcolumns;
+    const bool isward = o.algorithm == Tclusteralgorithm::ward;
+    const int32_t index = isward ? 0 : o.index;
+    const double leaflevel =
+        isward ? 0 : indexkindlook(distanceindexlist()[static_cast<std::size_t>(index)].kind).leaflevel;
+    auto leafindex = [](const Tnode &n) { return n.indx; };
+    Ttreegroups<Tnode> groups(root, M, leafindex);
+    TarrayDD rep(M + 1, N + 1);
+    const Tnodelist model = clusterleaves(data, leaflevel);
+    int32_t completed = 0;
+    for (int32_t r = 1; r <= o.bootn; ++r) {
+        if (!bootprogress(r, o.bootn, hooks))
+            break;
+        resamplecolumns(data.arr, M, N, rep, hooks);
+        Tnodelist leaves;
+        leaves.reserve(model.size());
+        for (const auto &m : model) {
+            auto leaf = std::make_unique<Tnode>();
+            leaf->indx = m->indx;
+            leaf->ordpos = m->ordpos;
+            leaf->level = m->level;
+            leaf->group = m->group;
+            leaf->groupn = m->groupn;
+            leaf->leaflist = m->leaflist;
+            leaves.push_back(std::move(leaf));
+        }
+        int32_t error = 0;
+        TarrayDD s;
+        if (!isward)
+            similarityindex(index, rep, s, M, N, error);
+        std::unique_ptr<Tnode> tree;
+        if (error == 0)
+            tree = buildtree(o.algorithm, s, rep, std::move(leaves), N, isward ? varmeans(rep, M, N) : std::vector<double>{},
+                             o.constraint, error);
+        if (error != 0 || !tree) {
+            dialogs().error("Ill conditioned data, cannot cluster");
+            break;
+        }
+        groups.count(*tree, leafindex);
+        ++completed;
+    }
+    for (const auto &[set, entry] : groups.groups())
+        entry.first->numrep = static_cast<int32_t>(entry.second);
+    return completed;
 }

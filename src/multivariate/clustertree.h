@@ -12,6 +12,7 @@
 
 #include "multivariate/clustering.h"
 #include "numlib/distanceindex.h"
+#include "numlib/runhooks.h"
 #include "sheet/extraction.h"
 
 enum class Tclusteralgorithm { pairgroup, singlelinkage, ward };
@@ -68,6 +69,17 @@ struct Tclusterresult {
 // conditioned data, cannot cluster". The run-time generator's seed is set to
 // 5. mixed serves "Mixed" (may be null otherwise).
 Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &options, Tmixedargs *mixed);
+
+// The bootstrap of a one-way row tree root built by clusterrun with options
+// o: each replicate draws column k = hooks.draw(N) + 1 for each position in
+// order into a separate matrix (the data never change), builds its tree with
+// the same entry, algorithm and constraint, and adds 1 to numrep of every
+// node of root whose set of rows forms a node of the replicate tree.
+// Progress every 100 replicates; a false answer ends the run. A replicate
+// whose similarity or tree fails shows "Ill conditioned data, cannot
+// cluster" (after the routine's own message) and ends the run uncounted.
+// Returns the replicates completed, the divisor of the percentages.
+int32_t clusterboot(Tnode &root, const Tmyarray &data, const Tclusteroptions &o, const Trunhooks &hooks);
 
 // The leaves of data's rows in row order: names, colours, the first group
 // column's level (0 for a level that only one row holds) and its size.

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -25,6 +26,7 @@
 
 #include "multivariate/clusterUnit.h"
 #include "platform/dialogs.h"
+#include "platform/fileio.h"
 #include "platform/helpUnit.h"
 #include "platform/rtlrandom.h"
 #include "platform/windowhelpers.h"
@@ -93,7 +95,7 @@ TEST_F(ClusterWindowTest, RoadFromTheMenuToTheDendrogramCopyAndHelp) {
     EXPECT_EQ(w->corrCombo->count(), 25);
     EXPECT_EQ(w->algoCombo->currentText(), "Paired group (UPGMA)");
     EXPECT_FALSE(w->collapseCheck->isEnabled());
-    EXPECT_FALSE(w->saveButton->isEnabled());
+    EXPECT_TRUE(w->saveButton->isEnabled());
     EXPECT_EQ(w->errflag, 0);
     EXPECT_EQ(randseed(), 5);
     // cor(cophenetic(hclust(dist(x), "average")), dist(x)) = 0.948469...
@@ -148,11 +150,14 @@ TEST_F(ClusterWindowTest, GuardsAsTheWindowShowsThem) {
     EXPECT_EQ(w->errflag, 0);
     rec.clear();
 
-    // A valid Boot N computes the tree without percentages (for now).
+    // A valid Boot N: a percentage at each of the five inner nodes.
     w->bootEdit->setText("10");
     w->recomputeButton->click();
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
-    EXPECT_EQ(count(*w, otype::Txt), 0);
+    EXPECT_EQ(count(*w, otype::Txt), 5);
+    EXPECT_EQ(w->bootcompleted, 10);
+    EXPECT_EQ(w->root->numrep, 10);
+    EXPECT_EQ(w->page.grc->grobjects.size(), drawn + 5);
 
     // Two-way with Boot N: refused, field reset, the drawing stays.
     w->twowayCheck->setChecked(true);
@@ -160,7 +165,7 @@ TEST_F(ClusterWindowTest, GuardsAsTheWindowShowsThem) {
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Bootstrapping not supported in two-way mode"});
     EXPECT_EQ(w->bootEdit->text(), "0");
     EXPECT_EQ(w->errflag, 1);
-    EXPECT_EQ(w->page.grc->grobjects.size(), drawn);
+    EXPECT_EQ(w->page.grc->grobjects.size(), drawn + 5);
     rec.clear();
 
     // "Mixed" in two-way: unchecked, and Compute then runs one-way.
@@ -260,6 +265,46 @@ TEST_F(ClusterWindowTest, ManyRowsMakeAWideScrollingPicture) {
     keep(w->grab().toImage(), "cluster_scrolled_window.png");
     EXPECT_LE(w->page.bitmap.width(), w->page.scrollbox->viewport()->width());
     EXPECT_EQ(w->page.shown.left(), 1000);
+}
+
+TEST_F(ClusterWindowTest, SaveNexusWritesTheRowTreeAndNothingAfterARefusal) {
+    table({{"1", "0.9", "0.5"}, {"0.9", "1", "0.5"}, {"0.5", "0.5", "1"}});
+    for (int i = 0; i < 3; ++i)
+        form->sheet.setcell(namecol, firstdatarow + i, std::string(1, static_cast<char>('A' + i)));
+    Tdialogrecorder rec;
+    TclusterForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->corrCombo->setCurrentIndex(23); // "User-supplied similarity"
+    w->recomputeButton->click();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+
+    QTemporaryDir dir;
+    Tfiledialogrecorder files;
+    const QString path = dir.filePath("tree.nex");
+    files.queue(Tfilechoice{path.toStdString(), 1});
+    w->saveButton->click();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(),
+              "#NEXUS\r\nbegin trees;\r\n\r\nutree ZORV_cluster=\r\n(C:0.5,(B:0.1,A:0.1):0.4):0;\r\n\r\nend;\r\n");
+    f.close();
+
+    // A folder that cannot be written: the reason, the old file untouched.
+    files.queue(Tfilechoice{dir.filePath("missing/tree.nex").toStdString(), 1});
+    w->saveButton->click();
+    EXPECT_EQ(rec.errors().size(), 1u);
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing/tree.nex")));
+    rec.clear();
+
+    // A refused computation: the drawing stays, Save writes nothing.
+    w->bootEdit->setText("10");
+    w->recomputeButton->click();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Can not bootstrap a user-defined distance matrix"});
+    const std::size_t asked = files.asked().size();
+    files.queue(Tfilechoice{dir.filePath("again.nex").toStdString(), 1});
+    w->saveButton->click();
+    EXPECT_EQ(files.asked().size(), asked);
+    EXPECT_FALSE(QFile::exists(dir.filePath("again.nex")));
 }
 
 } // namespace

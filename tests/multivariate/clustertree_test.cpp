@@ -3,6 +3,7 @@
 // of the entry used, and the refusals of Ward's method.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,97 @@ TEST(ClusterRun, GroupLeavesStartFreeWhenAloneInTheirGroup) {
     EXPECT_EQ(l[0]->groupn, 2);
     EXPECT_EQ(l[3]->group, 2);
     EXPECT_EQ(l[4]->group, 0);
+}
+
+// Column draws from a list, then the first column; progress recorded.
+Trunhooks listdraws(std::vector<int32_t> draws, std::vector<int> *progress = nullptr) {
+    Trunhooks h;
+    auto pos = std::make_shared<std::size_t>(0);
+    auto list = std::make_shared<std::vector<int32_t>>(std::move(draws));
+    h.randomindex = [pos, list](int32_t range) {
+        const std::size_t k = (*pos)++;
+        return k < list->size() ? (*list)[k] : static_cast<int32_t>(k % static_cast<std::size_t>(range));
+    };
+    if (progress)
+        h.progress = [progress](int p) {
+            progress->push_back(p);
+            return true;
+        };
+    return h;
+}
+
+void innernodes(Tnode &n, std::vector<Tnode *> &out) {
+    if (n.isleaf())
+        return;
+    out.push_back(&n);
+    innernodes(*n.left, out);
+    innernodes(*n.right, out);
+}
+
+TEST(ClusterBootstrap, IdenticalColumnsGiveOneHundredAtEveryNode) {
+    std::vector<std::vector<double>> x;
+    for (double v : {1.0, 1.5, 4.0, 4.2, 9.0, 11.0, 30.0})
+        x.push_back({v, v, v, v});
+    Tmyarray a = clusterselection(x);
+    for (const char *index : {"Euclidean", "Bray-Curtis", "Manhattan"})
+        for (Tclusteralgorithm alg :
+             {Tclusteralgorithm::pairgroup, Tclusteralgorithm::singlelinkage, Tclusteralgorithm::ward}) {
+            Tclusteroptions o;
+            o.index = entry(index);
+            o.algorithm = alg;
+            o.bootn = 20;
+            Tdialogrecorder rec;
+            Tclusterresult r = clusterrun(a, o, nullptr);
+            ASSERT_TRUE(r.root) << rec.lasttext();
+            EXPECT_EQ(clusterboot(*r.root, a, o, listdraws({3, 0, 2, 1, 1, 1, 2, 3})), 20);
+            std::vector<Tnode *> nodes;
+            innernodes(*r.root, nodes);
+            for (Tnode *n : nodes)
+                EXPECT_EQ(n->numrep, 20) << index << " " << static_cast<int>(alg);
+            EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        }
+}
+
+TEST(ClusterBootstrap, OneReplicateGivesNoughtOrAllAndProgressShows39And79) {
+    Tmyarray a = clusterselection(kx);
+    Tclusteroptions o;
+    o.bootn = 1;
+    Tclusterresult r = clusterrun(a, o, nullptr);
+    ASSERT_TRUE(r.root);
+    EXPECT_EQ(clusterboot(*r.root, a, o, listdraws({1, 1, 1})), 1);
+    std::vector<Tnode *> nodes;
+    innernodes(*r.root, nodes);
+    int zeros = 0;
+    for (Tnode *n : nodes) {
+        EXPECT_TRUE(n->numrep == 0 || n->numrep == 1);
+        zeros += n->numrep == 0;
+    }
+    EXPECT_GT(zeros, 0); // one column alone breaks some group
+    EXPECT_EQ(r.root->numrep, 1);
+
+    o.bootn = 250;
+    std::vector<int> progress;
+    EXPECT_EQ(clusterboot(*r.root, a, o, listdraws({}, &progress)), 250);
+    EXPECT_EQ(progress, (std::vector<int>{39, 79}));
+    EXPECT_EQ(r.root->numrep, 250);
+}
+
+TEST(ClusterBootstrap, AFailedReplicateEndsTheRunWithTheCountsOfTheCompletedOnes) {
+    // Column 2 is missing in every row but one: a replicate of column 2 alone
+    // leaves pairs of rows without a common value.
+    const double m = MISSING;
+    Tmyarray a = clusterselection({{1, 5}, {2, m}, {4, m}, {8, m}});
+    Tclusteroptions o;
+    o.bootn = 10;
+    Tdialogrecorder rec;
+    Tclusterresult r = clusterrun(a, o, nullptr);
+    ASSERT_TRUE(r.root) << rec.lasttext();
+    rec.clear();
+    const int32_t done = clusterboot(*r.root, a, o, listdraws({0, 1, 0, 0, 1, 1}));
+    ASSERT_FALSE(rec.errors().empty());
+    EXPECT_EQ(rec.errors().back(), "Ill conditioned data, cannot cluster");
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(r.root->numrep, 2);
 }
 
 } // namespace

@@ -1,0 +1,191 @@
+#include "multivariate/neighjoinUnit.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "graph/graphtexts.h"
+#include "multivariate/mixeddistUnit.h"
+#include "multivariate/nexustree.h"
+#include "multivariate/treewindow.h"
+#include "numlib/distanceindex.h"
+#include "ordination/pcacompute.h"
+#include "platform/dialogs.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"neighjoinForm", "Neighbour joining clustering", "neighborjoin.html", Tanalysisdata::array};
+
+constexpr TAlphaColor treeblue = 0xFF0000FFu;
+constexpr TAlphaColor black = 0xFF000000u;
+
+} // namespace
+
+TneighjoinForm::TneighjoinForm(QWidget *owner)
+    : Tanalysisframe(owner, spec), page(this, "ScrollBox1", "PaintBox1", 391, 380) {
+    Label19 = named(new QLabel(qs("Root")), "Label19");
+    rootCombo = combo("rootCombo", {"Final branch"});
+    recomputeButton = button("recomputeButton", "Compute");
+    Label1 = named(new QLabel(qs("Similarity index")), "Label1");
+    corrCombo = named(new QComboBox, "corrCombo");
+    for (const Tdistanceindex &d : distanceindexlist())
+        corrCombo->addItem(qs(d.name));
+    corrCombo->setCurrentIndex(0);
+    Label2 = named(new QLabel(qs("Boot N:")), "Label2");
+    bootEdit = edit("bootEdit", "0");
+    bootEdit->setAlignment(Qt::AlignRight);
+    saveButton = button("saveButton", "Save Nexus");
+    graphsetButton = button("graphsetButton", "Graph settings");
+    {
+        auto *panel = new QVBoxLayout;
+        for (QWidget *w : {static_cast<QWidget *>(Label19), static_cast<QWidget *>(rootCombo),
+                           static_cast<QWidget *>(recomputeButton), static_cast<QWidget *>(Label1),
+                           static_cast<QWidget *>(corrCombo)})
+            panel->addWidget(w);
+        auto *boot = new QHBoxLayout;
+        boot->addWidget(Label2);
+        boot->addWidget(bootEdit);
+        panel->addLayout(boot);
+        panel->addWidget(saveButton);
+        panel->addWidget(graphsetButton);
+        body()->addLayout(treepagerow(page, panel, 179), 1);
+    }
+    addcomputecontrol(recomputeButton);
+    addcomputecontrol(saveButton);
+    page.scrollbox->onresize = [this] { FormResize(); };
+
+    copywholepicture(*this, page);
+    connect(recomputeButton, &QPushButton::clicked, this, &TneighjoinForm::recomputeButtonClick);
+    connect(saveButton, &QPushButton::clicked, this, &TneighjoinForm::saveButtonClick);
+    connect(graphsetButton, &QPushButton::clicked, this, &TneighjoinForm::graphsetButtonClick);
+    resize(570, 420);
+}
+
+TneighjoinForm::~TneighjoinForm() = default;
+
+bool TneighjoinForm::checkselection() { return treerowsok(*arr); }
+
+void TneighjoinForm::selectiontaken() {
+    // The tree belongs to the selection it was built from.
+    root.reset();
+    M = arr->numrows;
+    N = arr->numcolumns;
+    const QSignalBlocker block(rootCombo);
+    rootCombo->clear();
+    rootCombo->addItem(qs("Final branch"));
+    for (int i = 1; i <= M; ++i)
+        rootCombo->addItem(QString::fromStdString(nameat(arr->rownames, i)));
+    rootCombo->setCurrentIndex(0);
+}
+
+bool TneighjoinForm::compute() {
+    rerun();
+    return errflag == 0;
+}
+
+void TneighjoinForm::rerun() {
+    if (processing || !arr)
+        return;
+    errflag = 1;
+    // Options are read once: a change during a bootstrap reaches the next
+    // computation only.
+    int typed = 0;
+    if (!pcabootcount(bootEdit->text().toStdString(), typed))
+        return;
+    const int entry = std::clamp(corrCombo->currentIndex(), 0, DISTINDEXCOUNT - 1);
+    const int outgroup = std::max(rootCombo->currentIndex(), 0);
+    if (const char *refusal = njbootrefusal(typed, M, entry)) {
+        dialogs().error(refusal);
+        bootn = 0;
+        bootEdit->setText(qs("0"));
+        return;
+    }
+    bootn = std::max(typed, 0);
+
+    grcontext &g = page.start([](grcontext &c) {
+        c.frame = false;
+        c.axes = false;
+    });
+    root.reset();
+    completed = 0;
+    TarrayDD d;
+    int32_t error = 0;
+    {
+        Tmixeddistdialogchooser chooser(this);
+        Tmixedargs mixed;
+        mixed.datatypes = arr->datatypes;
+        mixed.reuse = false;
+        mixed.chooser = &chooser;
+        distanceindex(entry, arr->arr, d, M, N, error, &mixed);
+    }
+    if (error == 0 && njconditioned(d, M))
+        root = neighjoin(njleaves(*arr), d, M, outgroup);
+    if (!root) {
+        dialogs().error("Ill conditioned data, cannot cluster");
+        page.refresh();
+        return;
+    }
+    if (bootn > 0) {
+        setbusy(true);
+        struct Tidle {
+            TneighjoinForm &f;
+            ~Tidle() { f.setbusy(false); }
+        } idle{*this};
+        completed = njbootstrap(*root, arr->arr, M, N, entry, outgroup, bootn, boothooks(*this));
+    }
+    errflag = 0;
+
+    index = 0;
+    plot_tree(g, *root, 0);
+    autoscale(g, false, false);
+    g.yscalestart = -0.2;
+    g.xscaleend += 1;
+    g.yscaleend *= 1.2;
+    setscale(g);
+    FormResize();
+}
+
+void TneighjoinForm::plot_tree(grcontext &grc, Tnjnode &node, double y) {
+    if (node.isleaf()) {
+        ++index;
+        node.xpos = index;
+        addtextrot(grc, node.xpos, y, 1, 0, node.color, node.name);
+        return;
+    }
+    // The larger subtree lies further left; on equal counts the right child
+    // comes first.
+    const auto leaves = [](const Tnjnode &n) { return n.isleaf() ? 0 : n.nodesabove; };
+    if (leaves(*node.right) < leaves(*node.left)) {
+        plot_tree(grc, *node.left, y + node.lbranchlength);
+        plot_tree(grc, *node.right, y + node.rbranchlength);
+    } else {
+        plot_tree(grc, *node.right, y + node.rbranchlength);
+        plot_tree(grc, *node.left, y + node.lbranchlength);
+    }
+    node.xpos = (node.left->xpos + node.right->xpos) / 2;
+    addline(grc, node.left->xpos, y, node.right->xpos, y, 1, treeblue, TStrokeDash::Solid, -1);
+    addline(grc, node.left->xpos, y, node.left->xpos, y + node.lbranchlength, 1, treeblue, TStrokeDash::Solid, -1);
+    addline(grc, node.right->xpos, y, node.right->xpos, y + node.rbranchlength, 1, treeblue, TStrokeDash::Solid, -1);
+    if (bootn > 0 && completed > 0)
+        addtext(grc, node.xpos, y, 1, black, std::to_string(bootpercent(node.numrep, completed)), true);
+}
+
+void TneighjoinForm::FormResize() {
+    if (page.grc)
+        fittreepicture(page, 9.0 * M + 100);
+}
+
+void TneighjoinForm::saveButtonClick() {
+    if (!root || processing)
+        return;
+    savetreefile(nexustreefile(njnewick(*root)));
+}

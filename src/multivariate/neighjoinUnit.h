@@ -1,0 +1,50 @@
+// The neighbour-joining window: the Saitou-Nei tree of the selected rows on
+// an entry of the index list, rooted on the final branch or on an outgroup
+// row, optionally bootstrapped over the columns, drawn growing up from the
+// root and saved as a Nexus tree file.
+#pragma once
+
+#include <memory>
+
+#include "frames/analysisframe.h"
+#include "frames/scrollplotpage.h"
+#include "multivariate/neighjoin.h"
+
+class QComboBox;
+class QLabel;
+
+class TneighjoinForm : public Tanalysisframe {
+    Q_OBJECT
+  public:
+    explicit TneighjoinForm(QWidget *owner);
+    ~TneighjoinForm() override;
+
+    // One computation from the current settings ("Compute"): errflag is 0
+    // after a tree was built.
+    void rerun();
+    void FormResize();
+    void recomputeButtonClick() { rerun(); }
+    void saveButtonClick();
+    void graphsetButtonClick() { page.showsettings(); }
+
+    int M = 0, N = 0;
+    int errflag = 1;
+    int bootn = 0;      // replicates asked for in the last computation
+    int completed = 0;  // replicates completed: the percentages' divisor
+    int index = 0;      // leaf counter while drawing
+    std::unique_ptr<Tnjnode> root;
+
+    QLabel *Label19, *Label1, *Label2;
+    QComboBox *rootCombo, *corrCombo;
+    QLineEdit *bootEdit;
+    QPushButton *recomputeButton, *saveButton, *graphsetButton;
+    Tscrollplotpage page;
+
+  protected:
+    bool checkselection() override;
+    void selectiontaken() override;
+    bool compute() override;
+
+  private:
+    void plot_tree(grcontext &grc, Tnjnode &node, double y);
+};

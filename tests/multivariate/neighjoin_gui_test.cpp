@@ -1,0 +1,212 @@
+// Multivariate > Clustering > "Neighbour  joining" as the user reaches it:
+// rows selected, the menu command, the tree, the outgroup, the bootstrap
+// percentages, the refusals as the window shows them, Save Nexus (also to a
+// folder that cannot be written), Copy and Help. With ZORV_SCREENSHOTS set,
+// the picture of a tree rooted on an outgroup with percentages is saved
+// there, as the window shows it under Xvfb.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+
+#include <string>
+#include <vector>
+
+#include "multivariate/neighjoinUnit.h"
+#include "numlib/distanceindex.h"
+#include "numlib/random.h"
+#include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "platform/helpUnit.h"
+#include "support/analysiswindowfixture.h"
+#include "support/manualfolder.h"
+
+namespace {
+
+class NeighjoinWindowTest : public AnalysisWindowFixture<TneighjoinForm> {
+  protected:
+    NeighjoinWindowTest() : AnalysisWindowFixture("MenuItemNeighbourJoin") {}
+
+    // Rows named by names (r1.. when empty) with the given values from
+    // column 5 on; everything selected.
+    void table(const std::vector<std::vector<const char *>> &rows, const std::vector<std::string> &names = {}) {
+        const int ncol = static_cast<int>(rows[0].size());
+        if (form->sheet.rowcount() < firstdatarow + static_cast<int>(rows.size()) + 1)
+            form->sheet.setrowcount(firstdatarow + static_cast<int>(rows.size()) + 1);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const int row = firstdatarow + static_cast<int>(i);
+            form->sheet.setcell(namecol, row, names.empty() ? "r" + std::to_string(i + 1) : names[i]);
+            for (int j = 0; j < ncol; ++j)
+                form->sheet.setcell(5 + j, row, rows[i][static_cast<std::size_t>(j)]);
+        }
+        for (int j = 0; j < ncol; ++j)
+            form->sheet.setcell(5 + j, colnamerow, "v" + std::to_string(j + 1));
+        selectcells(5, firstdatarow, 4 + ncol, firstdatarow + static_cast<int>(rows.size()) - 1);
+    }
+    void sixrows() {
+        table({{"1.0", "4.2", "2.5", "0.3"},
+               {"1.3", "3.9", "2.2", "0.1"},
+               {"5.1", "0.7", "3.3", "2.0"},
+               {"4.6", "1.4", "3.9", "2.4"},
+               {"2.9", "2.0", "7.4", "5.5"},
+               {"3.8", "2.6", "6.1", "4.9"}},
+              {"Homo sapiens", "r2", "r3", "r4", "r5", "r6"});
+    }
+    static void keep(const QImage &image, const char *name) {
+        const QByteArray dir = qgetenv("ZORV_SCREENSHOTS");
+        if (!dir.isEmpty())
+            image.save(QString::fromLocal8Bit(dir) + "/" + name);
+    }
+    static int count(const TneighjoinForm &w, otype k) {
+        int n = 0;
+        for (const grobject &o : w.page.grc->grobjects)
+            n += o.otyp == k;
+        return n;
+    }
+    static std::string readfile(const QString &path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return f.readAll().toStdString();
+    }
+};
+
+TEST_F(NeighjoinWindowTest, RoadFromTheMenuToTheTreePercentagesAndTheFile) {
+    Tmanualfolder manual({"neighborjoin.html"});
+    sixrows();
+    Tdialogrecorder rec;
+    TneighjoinForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Neighbour joining clustering");
+    EXPECT_EQ(w->corrCombo->count(), 25);
+    EXPECT_EQ(w->corrCombo->currentText(), "Euclidean");
+    ASSERT_EQ(w->rootCombo->count(), 7);
+    EXPECT_EQ(w->rootCombo->itemText(0), "Final branch");
+    EXPECT_EQ(w->rootCombo->itemText(1), "Homo sapiens");
+    EXPECT_EQ(w->errflag, 0);
+    // Five inner nodes, three lines each; six names; no percentages.
+    EXPECT_EQ(count(*w, otype::Line), 15);
+    EXPECT_EQ(count(*w, otype::TxtRot), 6);
+    EXPECT_EQ(count(*w, otype::Txt), 0);
+
+    // Rooted on row 3 with 100 replicates: every inner node labelled.
+    w->rootCombo->setCurrentIndex(3);
+    w->bootEdit->setText("100");
+    setrandomseed(-2);
+    w->recomputeButton->click();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(w->completed, 100);
+    EXPECT_EQ(count(*w, otype::Txt), 5);
+    ASSERT_TRUE(w->root);
+    EXPECT_EQ(w->root->left->index, 3);
+    EXPECT_EQ(w->root->numrep, 100);
+    EXPECT_FALSE(w->processing);
+    EXPECT_TRUE(w->recomputeButton->isEnabled());
+    keep(w->page.picture(), "neighjoin_outgroup_bootstrap.png");
+    keep(w->grab().toImage(), "neighjoin_outgroup_bootstrap_window.png");
+
+    QTemporaryDir dir;
+    Tfiledialogrecorder files;
+    const QString path = dir.filePath("tree.nex");
+    files.queue(Tfilechoice{path.toStdString(), 1});
+    w->saveButton->click();
+    const std::string text = readfile(path);
+    EXPECT_EQ(text.rfind("#NEXUS\r\nbegin trees;\r\n\r\nutree ZORV_cluster=\r\n(r3:", 0), 0u) << text;
+    EXPECT_NE(text.find("'Homo sapiens':"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 14), "):0;\r\n\r\nend;\r\n");
+
+    // A folder that cannot be written: the system's reason, nothing left.
+    files.queue(Tfilechoice{dir.filePath("missing/tree.nex").toStdString(), 1});
+    w->saveButton->click();
+    EXPECT_EQ(rec.errors().size(), 1u);
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing/tree.nex")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    rec.clear();
+
+    QApplication::clipboard()->clear();
+    w->copyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->image().size(), w->page.size());
+    w->helpButton->click();
+    const auto helps = w->findChildren<ThelpForm *>();
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("neighborjoin.html"));
+}
+
+TEST_F(NeighjoinWindowTest, RefusalsAsTheWindowShowsThem) {
+    sixrows();
+    Tdialogrecorder rec;
+    TneighjoinForm *w = run();
+    ASSERT_NE(w, nullptr);
+    const std::size_t drawn = w->page.grc->grobjects.size();
+    struct Tcase {
+        int entry;
+        const char *message;
+    };
+    for (const Tcase c : {Tcase{DISTINDEX_MIXED, "Cannot bootstrap in mixed-distance mode"},
+                          Tcase{DISTINDEX_USERSIM, "Cannot bootstrap a user-defined distance matrix"},
+                          Tcase{DISTINDEX_USERDIST, "Cannot bootstrap a user-defined distance matrix"}}) {
+        w->corrCombo->setCurrentIndex(c.entry);
+        w->bootEdit->setText("100");
+        w->recomputeButton->click();
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
+        EXPECT_EQ(w->bootEdit->text(), "0");
+        EXPECT_EQ(w->page.grc->grobjects.size(), drawn);
+        rec.clear();
+    }
+    w->corrCombo->setCurrentIndex(0);
+    w->bootEdit->setText("x");
+    w->recomputeButton->click();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"'x' is not a valid integer value"});
+    rec.clear();
+    // A negative count: no bootstrap, no percentages.
+    w->bootEdit->setText("-3");
+    w->recomputeButton->click();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(count(*w, otype::Txt), 0);
+}
+
+TEST_F(NeighjoinWindowTest, AHugeUserDistanceIsRefusedAndNothingIsSaved) {
+    table({{"0", "1", "3"}, {"1", "0", "2"}, {"3", "2", "0"}});
+    Tdialogrecorder rec;
+    TneighjoinForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    // Finite, but its row sums overflow: refused before joining.
+    w->corrCombo->setCurrentIndex(DISTINDEX_USERDIST);
+    table({{"0", "1", "1e308"}, {"1", "0", "2"}, {"1e308", "2", "0"}});
+    run();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Ill conditioned data, cannot cluster"});
+    EXPECT_FALSE(w->root);
+    QTemporaryDir dir;
+    Tfiledialogrecorder files;
+    files.queue(Tfilechoice{dir.filePath("t.nex").toStdString(), 1});
+    w->saveButton->click();
+    EXPECT_TRUE(files.asked().empty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("t.nex")));
+}
+
+TEST_F(NeighjoinWindowTest, TwoRowsHangAtHalfTheirDistanceAndOneRowIsRefused) {
+    table({{"0", "0"}, {"3", "4"}});
+    Tdialogrecorder rec;
+    TneighjoinForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->root);
+    EXPECT_DOUBLE_EQ(w->root->lbranchlength, 2.5);
+    EXPECT_DOUBLE_EQ(w->root->rbranchlength, 2.5);
+    table({{"1", "2"}});
+    run();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least 2 rows required"});
+    EXPECT_EQ(w->M, 2); // the earlier selection stays
+}
+
+} // namespace
