@@ -44,6 +44,7 @@
 #include "ordination/plsUnit.h"
 #include "ordination/cabfacUnit.h"
 #include "multivariate/anosimUnit.h"
+#include "multivariate/mantelUnit.h"
 #include "multivariate/cabreconUnit.h"
 #include "linear/linmultipleUnit.h"
 #include "linear/linmultivarUnit.h"
@@ -514,6 +515,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemSimper", [](TmainForm &f) { openform<TsimperForm>(&f)->execute(); }},
         {"MenuItemGenetic", [](TmainForm &f) { openform<TgenestatForm>(&f)->execute(); }},
         {"MenuItemOneANOSIM", [](TmainForm &f) { openform<TanosimForm>(&f)->execute(); }},
+        {"MenuItemMantel", [](TmainForm &f) { openform<TmantelForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

@@ -21,6 +21,7 @@
 #include "graph/graphcharts.h"
 #include "graph/graphscale.h"
 #include "multivariate/mixeddistUnit.h"
+#include "multivariate/permutationfield.h"
 #include "numlib/distanceindex.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
@@ -160,15 +161,7 @@ void TanosimForm::recomputeButtonClick() {
 }
 
 std::optional<Tanosimoptions> TanosimForm::readoptions() {
-    const std::string text = NEdit->text().toStdString();
-    int P = 0;
-    if (!trystrtoint(text, P)) {
-        dialogs().error("'" + text + "' is not a valid integer value");
-        return std::nullopt;
-    }
-    // The count rule of the other permutation fields (a negative count would
-    // divide by zero or give p below 0).
-    const std::optional<int> count = readcount(*NEdit, "Permutation N:");
+    const std::optional<int> count = readpermutations(*NEdit);
     if (!count)
         return std::nullopt;
     Tanosimoptions o;
