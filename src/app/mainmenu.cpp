@@ -45,6 +45,7 @@
 #include "ordination/cabfacUnit.h"
 #include "multivariate/anosimUnit.h"
 #include "multivariate/mantelUnit.h"
+#include "multivariate/twowayanosimNorepUnit.h"
 #include "multivariate/cabreconUnit.h"
 #include "linear/linmultipleUnit.h"
 #include "linear/linmultivarUnit.h"
@@ -516,6 +517,8 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemGenetic", [](TmainForm &f) { openform<TgenestatForm>(&f)->execute(); }},
         {"MenuItemOneANOSIM", [](TmainForm &f) { openform<TanosimForm>(&f)->execute(); }},
         {"MenuItemMantel", [](TmainForm &f) { openform<TmantelForm>(&f)->execute(); }},
+        {"MenuItemTwoANOSIM", [](TmainForm &f) { openform<TtwowayanosimForm>(&f)->execute(); }},
+        {"MenuItemtwowayANOSIMnorep", [](TmainForm &f) { openform<TtwowayanosimNorepForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

@@ -71,19 +71,6 @@ namespace {
 // (at most half the rows are groups: 1.75).
 constexpr double matricesperrow = 4.5;
 
-// The distances of the rows of data (n of them, m columns) by entry index;
-// false when they failed.
-bool distances(const TarrayDD &data, int32_t n, int32_t m, int32_t index, Tmixedargs &mixed, TarrayDD &d) {
-    int32_t error = 0;
-    if (index == DISTINDEX_MIXED && mixed.reuse) {
-        computemeasure(distanceindexlist()[static_cast<std::size_t>(index)].measure, false, data, d, n, m, error,
-                       false, &mixed);
-    } else {
-        distanceindex(index, data, d, n, m, error, &mixed);
-    }
-    return error == 0 && d.length() > n;
-}
-
 // The pair's permutation plan on its statistic.
 Tpermutationplan plan(const Tanosimoptions &o, const Tanosimranksum &stat, bool whole) {
     Tpermutationplan p;
@@ -101,6 +88,32 @@ Tpermutationplan plan(const Tanosimoptions &o, const Tanosimranksum &stat, bool 
 }
 
 } // namespace
+
+bool anosimdistances(const TarrayDD &data, int32_t n, int32_t m, int32_t index, Tmixedargs &mixed, TarrayDD &d) {
+    int32_t error = 0;
+    if (index == DISTINDEX_MIXED && mixed.reuse) {
+        computemeasure(distanceindexlist()[static_cast<std::size_t>(index)].measure, false, data, d, n, m, error,
+                       false, &mixed);
+    } else {
+        distanceindex(index, data, d, n, m, error, &mixed);
+    }
+    return error == 0 && d.length() > n;
+}
+
+int32_t anosimsubset(const Tmyarray &a, const std::vector<int32_t> &rows, int32_t index, TarrayDD &data) {
+    const bool usermatrix = index == DISTINDEX_USERSIM || index == DISTINDEX_USERDIST;
+    const int32_t s = static_cast<int32_t>(rows.size());
+    const int32_t m = usermatrix ? s : a.numcolumns;
+    data.setlength(s + 1, m + 1);
+    for (int32_t k = 1; k <= s; ++k) {
+        const int32_t row = rows[static_cast<std::size_t>(k - 1)];
+        for (int32_t l = 1; l <= m; ++l) {
+            const int32_t col = usermatrix ? rows[static_cast<std::size_t>(l - 1)] : l;
+            data[k][l] = col <= a.numcolumns ? a.arr[row][col] : MISSING;
+        }
+    }
+    return m;
+}
 
 int32_t anosimmaxrows() {
     return static_cast<int32_t>(std::sqrt(sheetmemorybudget / (matricesperrow * sizeof(double)))) - 1;
@@ -125,7 +138,7 @@ bool anosimstatistic(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &
     Tmixedargs mixed;
     mixed.datatypes.assign(a.datatypes.begin(), a.datatypes.end());
     mixed.chooser = o.chooser;
-    if (!distances(a.arr, M, a.numcolumns, o.index, mixed, r.cmat)) {
+    if (!anosimdistances(a.arr, M, a.numcolumns, o.index, mixed, r.cmat)) {
         r.status = Tanosimstatus::distancefailed;
         return false;
     }
@@ -151,9 +164,8 @@ bool anosimwhole(const Tanosimoptions &o, Tanosimresult &r, const Trunhooks &hoo
 }
 
 bool anosimpairs(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &r, const Trunhooks &hooks) {
-    const int32_t ng = r.ng, M = r.M, N = a.numcolumns, P = o.permutations;
+    const int32_t ng = r.ng, M = r.M, P = o.permutations;
     const int32_t K = ng * (ng - 1) / 2;
-    const bool usermatrix = o.index == DISTINDEX_USERSIM || o.index == DISTINDEX_USERDIST;
     Tmixedargs mixed;
     mixed.datatypes.assign(a.datatypes.begin(), a.datatypes.end());
     mixed.chooser = o.chooser;
@@ -167,17 +179,13 @@ bool anosimpairs(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &r, c
                 if (r.grouporg[i] == ga || r.grouporg[i] == gb)
                     rows.push_back(i);
             const int32_t s = static_cast<int32_t>(rows.size());
-            const int32_t m = usermatrix ? s : N;
-            TarrayDD data(s + 1, m + 1);
+            TarrayDD data;
+            const int32_t m = anosimsubset(a, rows, o.index, data);
             TarrayI labels(s + 1);
-            for (int32_t k = 1; k <= s; ++k) {
-                const int32_t row = rows[static_cast<std::size_t>(k - 1)];
-                labels[k] = r.grouporg[row];
-                for (int32_t l = 1; l <= m; ++l)
-                    data[k][l] = a.arr[row][usermatrix ? rows[static_cast<std::size_t>(l - 1)] : l];
-            }
+            for (int32_t k = 1; k <= s; ++k)
+                labels[k] = r.grouporg[rows[static_cast<std::size_t>(k - 1)]];
             TarrayDD d;
-            if (!distances(data, s, m, o.index, mixed, d)) {
+            if (!anosimdistances(data, s, m, o.index, mixed, d)) {
                 r.pairsfailed = true;
                 break;
             }

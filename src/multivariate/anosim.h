@@ -91,6 +91,15 @@ struct Tanosimresult {
     Tmixedchoice mixedchoice;        // the answer of "Mixed"
 };
 
+// The distances of the rows of data (n of them, m columns) by entry index
+// into d; false when they failed (the routine has shown why). With
+// mixed.reuse "Mixed" takes mixed.choice without asking.
+bool anosimdistances(const TarrayDD &data, int32_t n, int32_t m, int32_t index, Tmixedargs &mixed, TarrayDD &d);
+// The data of a's rows (sheet numbers, in the given order) for entry index:
+// all columns, or for a user-supplied matrix the columns of the same numbers
+// as the rows (missing where the selection is narrower). Returns the columns.
+int32_t anosimsubset(const Tmyarray &a, const std::vector<int32_t> &rows, int32_t index, TarrayDD &data);
+
 // Rows the memory budget allows: the distance matrix, its ranks and the
 // working copies of the ranking.
 int32_t anosimmaxrows();

@@ -14,8 +14,10 @@ void fisheryates(TarrayI &labels, int32_t n, Tdeviates &u) {
     }
 }
 
-void randomexchanges(TarrayI &labels, int32_t n, Tdeviates &u) {
-    for (int32_t k = 1; k <= n; ++k) {
+void randomexchanges(TarrayI &labels, int32_t n, Tdeviates &u) { randomexchanges(labels, n, n, u); }
+
+void randomexchanges(TarrayI &labels, int32_t n, int32_t count, Tdeviates &u) {
+    for (int32_t k = 1; k <= count; ++k) {
         const int32_t x = u.position(n);
         const int32_t y = u.position(n);
         std::swap(labels[x], labels[y]);
@@ -62,6 +64,8 @@ Tpermutationcount permutationtest(TarrayI &labels, double observed, const Tpermu
     auto tally = [&](const Tpass &t) {
         for (int32_t b = 0; b < t.count; ++b)
             c.count += reachesobserved(t.values[static_cast<std::size_t>(b)], observed);
+        if (plan.values)
+            plan.values->insert(plan.values->end(), t.values.begin(), t.values.begin() + t.count);
         c.done += t.count;
     };
     // While the statistics of one pass are computed, the next pass is drawn
