@@ -53,23 +53,12 @@ TanosimForm::TanosimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(thi
     auto *summary = new QWidget;
     TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
     TMSFMXHTMLText1->settext("Computing ...");
-    corrCombo = named(new QComboBox, "corrCombo");
-    for (const Tdistanceindex &d : distanceindexlist())
-        corrCombo->addItem(qs(d.name));
-    corrCombo->setCurrentIndex(0);
+    corrCombo = indexcombo("corrCombo");
     NEdit = edit("NEdit", "9999");
     recomputeButton = button("recomputeButton", "Recompute");
-    {
-        Label1 = named(new QLabel(qs("Similarity index")), "Label1");
-        Label2 = named(new QLabel(qs("Permutation N:")), "Label2");
-        auto *options = new QVBoxLayout;
-        for (QWidget *w : std::initializer_list<QWidget *>{Label1, corrCombo, Label2, NEdit, recomputeButton})
-            options->addWidget(w);
-        options->addStretch();
-        auto *row = new QHBoxLayout(summary);
-        row->addWidget(TMSFMXHTMLText1, 1);
-        row->addLayout(options);
-    }
+    Label1 = named(new QLabel(qs("Similarity index")), "Label1");
+    Label2 = named(new QLabel(qs("Permutation N:")), "Label2");
+    reportandoptions(TMSFMXHTMLText1, {Label1, corrCombo, Label2, NEdit, recomputeButton}, summary);
     // Pairwise: the grid and what it shows.
     auto *pairwise = new QWidget;
     pairGrid = named(new Tresultgrid, "pairGrid");

@@ -49,15 +49,9 @@ TmantelForm::TmantelForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     Label4 = named(new QLabel(qs("Permutation N:")), "Label4");
     Label3->setEnabled(false);
     corrCombo3->setEnabled(false);
-    auto *options = new QVBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{Label1, corrCombo1, Label2, corrCombo2, Label3, corrCombo3,
-                                                       Label4, NEdit, recomputeButton})
-        options->addWidget(w);
-    options->addStretch();
-    auto *row = new QHBoxLayout;
-    row->addWidget(TMSFMXHTMLText1, 1);
-    row->addLayout(options);
-    body()->addLayout(row, 1);
+    body()->addLayout(reportandoptions(TMSFMXHTMLText1, {Label1, corrCombo1, Label2, corrCombo2, Label3, corrCombo3,
+                                                         Label4, NEdit, recomputeButton}),
+                      1);
     setcopysource({nullptr, TMSFMXHTMLText1});
     addcomputecontrol(recomputeButton);
     resize(560, 380);

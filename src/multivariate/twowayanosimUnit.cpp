@@ -32,22 +32,12 @@ Ttwowayanosimframe::Ttwowayanosimframe(QWidget *owner, const Tanalysisspec &spec
     : Tanalysisframe(owner, spec), replicated_(replicated) {
     TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
     TMSFMXHTMLText1->settext("Computing ...");
-    corrCombo = named(new QComboBox, "corrCombo");
-    for (const Tdistanceindex &d : distanceindexlist())
-        corrCombo->addItem(qs(d.name));
-    corrCombo->setCurrentIndex(0);
+    corrCombo = indexcombo("corrCombo");
     NEdit = edit("NEdit", "9999");
     recomputeButton = button("recomputeButton", "Recompute");
     Label1 = named(new QLabel(qs("Similarity index")), "Label1");
     Label2 = named(new QLabel(qs("Permutation N:")), "Label2");
-    auto *options = new QVBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{Label1, corrCombo, Label2, NEdit, recomputeButton})
-        options->addWidget(w);
-    options->addStretch();
-    auto *row = new QHBoxLayout;
-    row->addWidget(TMSFMXHTMLText1, 1);
-    row->addLayout(options);
-    body()->addLayout(row, 1);
+    body()->addLayout(reportandoptions(TMSFMXHTMLText1, {Label1, corrCombo, Label2, NEdit, recomputeButton}), 1);
     setcopysource({nullptr, TMSFMXHTMLText1});
     addcomputecontrol(recomputeButton);
     resize(520, 360);

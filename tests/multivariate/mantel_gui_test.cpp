@@ -16,6 +16,7 @@
 #include "multivariate/mantelUnit.h"
 #include "mvwindowfixture.h"
 #include "platform/reporttext.h"
+#include "taskwindowchecks.h"
 
 namespace {
 
@@ -56,15 +57,7 @@ TEST_F(MantelWindowTest, PreparesThenComputesAsATask) {
     EXPECT_FALSE(w->computed);
 
     w->NEdit->setText(QStringLiteral("300000"));
-    w->recomputeButton->click();
-    // Running: Compute and Close disabled, the window will not close.
-    EXPECT_TRUE(w->processing);
-    EXPECT_FALSE(w->recomputeButton->isEnabled());
-    EXPECT_FALSE(w->closeButton->isEnabled());
-    EXPECT_FALSE(w->close());
-    ASSERT_TRUE(waitidle(*w));
-    EXPECT_TRUE(w->recomputeButton->isEnabled());
-    EXPECT_TRUE(w->closeButton->isEnabled());
+    expectbusywhilerunning(*w, *w->recomputeButton);
     // mantel(dist(x1[1:6, ]), dist(x2[1:6, 1:3]))$statistic
     EXPECT_NEAR(w->result.r, 0.56786634138965186, 1e-12);
     const std::string report = w->TMSFMXHTMLText1->text();

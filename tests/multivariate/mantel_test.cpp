@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,18 +64,8 @@ Tmanteloptions options(int P, int threads = 0) {
     return o;
 }
 
-// A seeded source of deviates.
-struct Tseeded {
-    std::mt19937_64 g{59};
-    Trunhooks hooks() {
-        Trunhooks h;
-        h.uniforms = [this](double *out, int32_t count) {
-            std::uniform_real_distribution<double> u(0.0, 1.0);
-            for (int32_t k = 0; k < count; ++k)
-                out[k] = u(g);
-        };
-        return h;
-    }
+struct Tseeded : Tseededsource {
+    Tseeded() : Tseededsource(59) {}
 };
 
 Tmantelresult run(const std::vector<Rows> &b, const Tmanteloptions &o, Trunhooks hooks) {

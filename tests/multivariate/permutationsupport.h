@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,21 @@ struct Tstubsource {
         h.uniforms = [this](double *out, int32_t count) {
             for (int32_t k = 0; k < count; ++k)
                 out[k] = u[next++ % u.size()];
+        };
+        return h;
+    }
+};
+
+// A seeded source of deviates, for runs that must repeat.
+struct Tseededsource {
+    std::mt19937_64 g;
+    explicit Tseededsource(unsigned seed) : g(seed) {}
+    Trunhooks hooks() {
+        Trunhooks h;
+        h.uniforms = [this](double *out, int32_t count) {
+            std::uniform_real_distribution<double> u(0.0, 1.0);
+            for (int32_t k = 0; k < count; ++k)
+                out[k] = u(g);
         };
         return h;
     }

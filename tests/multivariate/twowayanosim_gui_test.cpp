@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
 #include "support/analysiswindowfixture.h"
+#include "taskwindowchecks.h"
 
 namespace {
 
@@ -81,16 +82,8 @@ TEST_F(NorepWindowTest, TheRoadAndItsRefusals) {
     EXPECT_NE(report.find("<b>Factor Year</b><br><b><i>R</i>:</b><ind x=\"150\">-0.17143<br>"), std::string::npos);
     EXPECT_NEAR(w->result.factor[0].p, 0.3188, 4 * std::sqrt(2 * 0.3188 * 0.6812 / 9999));
 
-    // Running: Recompute and Close disabled, no close.
     w->NEdit->setText(QStringLiteral("200000"));
-    w->recomputeButton->click();
-    EXPECT_TRUE(w->processing);
-    EXPECT_FALSE(w->recomputeButton->isEnabled());
-    EXPECT_FALSE(w->closeButton->isEnabled());
-    EXPECT_FALSE(w->close());
-    ASSERT_TRUE(waitidle(*w));
-    EXPECT_TRUE(w->recomputeButton->isEnabled());
-    EXPECT_TRUE(w->closeButton->isEnabled());
+    expectbusywhilerunning(*w, *w->recomputeButton);
 
     // The count is checked before anything is locked.
     for (const char *text : {"x", "-1"}) {

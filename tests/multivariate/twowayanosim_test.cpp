@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -46,17 +45,8 @@ Tmyarray design(const Rows &rows) {
     return selection(data, a, na, b, nb);
 }
 
-struct Tseeded {
-    std::mt19937_64 g{132};
-    Trunhooks hooks() {
-        Trunhooks h;
-        h.uniforms = [this](double *out, int32_t count) {
-            std::uniform_real_distribution<double> u(0.0, 1.0);
-            for (int32_t k = 0; k < count; ++k)
-                out[k] = u(g);
-        };
-        return h;
-    }
+struct Tseeded : Tseededsource {
+    Tseeded() : Tseededsource(132) {}
 };
 
 Ttwowayoptions options(int P, int threads = 0) {
@@ -66,23 +56,21 @@ Ttwowayoptions options(int P, int threads = 0) {
     return o;
 }
 
-Ttwowayrun crossed(const Rows &rows, const Ttwowayoptions &o, Trunhooks hooks) {
+// The whole test of a design, crossed (replicated) or without replication.
+Ttwowayrun test(bool replicated, const Rows &rows, const Ttwowayoptions &o, Trunhooks hooks) {
     const Tmyarray a = design(rows);
-    EXPECT_EQ(twowaycheck(a), "");
-    Ttwowayrun r = twowayprepare(a, o);
-    if (r.status == Ttwowaystatus::ok)
-        twowaypermute(r, o, hooks);
+    EXPECT_EQ(replicated ? twowaycheck(a) : twowaynorepcheck(a), "");
+    Ttwowayrun r = replicated ? twowayprepare(a, o) : twowaynorepprepare(a, o);
+    if (r.status == Ttwowaystatus::ok) {
+        if (replicated)
+            twowaypermute(r, o, hooks);
+        else
+            twowaynoreppermute(r, o, hooks);
+    }
     return r;
 }
-
-Ttwowayrun norep(const Rows &rows, const Ttwowayoptions &o, Trunhooks hooks) {
-    const Tmyarray a = design(rows);
-    EXPECT_EQ(twowaynorepcheck(a), "");
-    Ttwowayrun r = twowaynorepprepare(a, o);
-    if (r.status == Ttwowaystatus::ok)
-        twowaynoreppermute(r, o, hooks);
-    return r;
-}
+Ttwowayrun crossed(const Rows &rows, const Ttwowayoptions &o, Trunhooks hooks) { return test(true, rows, o, hooks); }
+Ttwowayrun norep(const Rows &rows, const Ttwowayoptions &o, Trunhooks hooks) { return test(false, rows, o, hooks); }
 
 // Four standard errors of the difference of two estimates of p.
 double tolerance(double p, int P) { return 4 * std::sqrt(2 * p * (1 - p) / P); }
