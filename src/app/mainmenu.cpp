@@ -46,6 +46,8 @@
 #include "multivariate/anosimUnit.h"
 #include "multivariate/permanovaUnit.h"
 #include "multivariate/twowaypermanovaUnit.h"
+#include "multivariate/mantelUnit.h"
+#include "multivariate/twowayanosimNorepUnit.h"
 #include "multivariate/cabreconUnit.h"
 #include "linear/linmultipleUnit.h"
 #include "linear/linmultivarUnit.h"
@@ -526,6 +528,9 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemGLM", [](TmainForm &f) { openform<TglimForm>(&f)->execute(); }},
         {"MenuItemOnePermanova", [](TmainForm &f) { openform<TpermanovaForm>(&f)->execute(); }},
         {"MenuItemTwoPermanova", [](TmainForm &f) { openform<TtwowaypermanovaForm>(&f)->execute(); }},
+        {"MenuItemMantel", [](TmainForm &f) { openform<TmantelForm>(&f)->execute(); }},
+        {"MenuItemTwoANOSIM", [](TmainForm &f) { openform<TtwowayanosimForm>(&f)->execute(); }},
+        {"MenuItemtwowayANOSIMnorep", [](TmainForm &f) { openform<TtwowayanosimNorepForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

@@ -24,23 +24,32 @@ bool indexdistances(const TarrayDD &data, int32_t n, int32_t m, int32_t index, T
     return error == 0 && d.length() > n;
 }
 
-Tpairrows pairrows(const Tmyarray &a, const TarrayI &groups, int32_t ga, int32_t gb, int32_t index) {
+int32_t rowsubset(const Tmyarray &a, const std::vector<int32_t> &rows, int32_t index, TarrayDD &data) {
     const bool usermatrix = index == DISTINDEX_USERSIM || index == DISTINDEX_USERDIST;
+    const int32_t s = static_cast<int32_t>(rows.size());
+    const int32_t m = usermatrix ? s : a.numcolumns;
+    data.setlength(s + 1, m + 1);
+    for (int32_t k = 1; k <= s; ++k) {
+        const int32_t row = rows[static_cast<std::size_t>(k - 1)];
+        for (int32_t l = 1; l <= m; ++l) {
+            const int32_t col = usermatrix ? rows[static_cast<std::size_t>(l - 1)] : l;
+            data[k][l] = col <= a.numcolumns ? a.arr[row][col] : MISSING;
+        }
+    }
+    return m;
+}
+
+Tpairrows pairrows(const Tmyarray &a, const TarrayI &groups, int32_t ga, int32_t gb, int32_t index) {
     std::vector<int32_t> rows;
     for (int32_t i = 1; i <= a.numrows; ++i)
         if (groups[i] == ga || groups[i] == gb)
             rows.push_back(i);
     Tpairrows p;
     p.s = static_cast<int32_t>(rows.size());
-    p.m = usermatrix ? p.s : a.numcolumns;
-    p.data.setlength(p.s + 1, p.m + 1);
+    p.m = rowsubset(a, rows, index, p.data);
     p.labels.setlength(p.s + 1);
-    for (int32_t k = 1; k <= p.s; ++k) {
-        const int32_t row = rows[static_cast<std::size_t>(k - 1)];
-        p.labels[k] = groups[row];
-        for (int32_t l = 1; l <= p.m; ++l)
-            p.data[k][l] = a.arr[row][usermatrix ? rows[static_cast<std::size_t>(l - 1)] : l];
-    }
+    for (int32_t k = 1; k <= p.s; ++k)
+        p.labels[k] = groups[rows[static_cast<std::size_t>(k - 1)]];
     return p;
 }
 

@@ -23,6 +23,11 @@ Tmixedargs mixedargs(const Tmyarray &a, Tmixedchooser *chooser);
 // when they failed (the routine has shown why).
 bool indexdistances(const TarrayDD &data, int32_t n, int32_t m, int32_t index, Tmixedargs &mixed, TarrayDD &d);
 
+// The data of a's rows (sheet numbers, in the given order) for entry index:
+// all columns, or for a user-supplied matrix the columns of the same numbers
+// as the rows (missing where the selection is narrower). Returns the columns.
+int32_t rowsubset(const Tmyarray &a, const std::vector<int32_t> &rows, int32_t index, TarrayDD &data);
+
 // The rows of groups ga and gb (by groups[1..a.numrows]) in sheet order as a
 // selection of their own: their data (for the two user-supplied matrices,
 // the square block of the pair's rows and the columns of the same numbers)

@@ -14,8 +14,10 @@ void fisheryates(TarrayI &labels, int32_t n, Tdeviates &u) {
     }
 }
 
-void randomexchanges(TarrayI &labels, int32_t n, Tdeviates &u) {
-    for (int32_t k = 1; k <= n; ++k) {
+void randomexchanges(TarrayI &labels, int32_t n, Tdeviates &u) { randomexchanges(labels, n, n, u); }
+
+void randomexchanges(TarrayI &labels, int32_t n, int32_t count, Tdeviates &u) {
+    for (int32_t k = 1; k <= count; ++k) {
         const int32_t x = u.position(n);
         const int32_t y = u.position(n);
         std::swap(labels[x], labels[y]);
@@ -79,6 +81,9 @@ Tpermutationcount permutationtest(TarrayI &labels, const std::vector<double> &ob
             for (std::size_t k = 0; k < nstat; ++k)
                 c.counts[k] += reachesobserved(t.values[static_cast<std::size_t>(b) * nstat + k], observed[k]);
         c.count = c.counts[0];
+        if (plan.values)
+            for (int32_t b = 0; b < t.count; ++b)
+                plan.values->push_back(t.values[static_cast<std::size_t>(b) * nstat]);
         c.done += t.count;
     };
     // While the statistics of one pass are computed, the next pass is drawn

@@ -59,6 +59,8 @@ inline int32_t fisheryatesdraws(int32_t n) { return n > 1 ? n - 1 : 0; }
 // previous arrangement it walks over all of them.
 void randomexchanges(TarrayI &labels, int32_t n, Tdeviates &u);
 inline int32_t randomexchangedraws(int32_t n) { return 2 * n; }
+// count such exchanges among labels[1..n]; 2 count deviates.
+void randomexchanges(TarrayI &labels, int32_t n, int32_t count, Tdeviates &u);
 
 struct Tpermutationplan {
     int32_t permutations = 0; // P
@@ -82,6 +84,9 @@ struct Tpermutationplan {
     // The per cent reported before the shuffles done + 1..; empty:
     // trunc(100 done / P).
     std::function<int(int32_t done)> percent;
+    // When set, receives every permuted statistic in the order drawn (for
+    // tests whose statistic sums those of several runs).
+    std::vector<double> *values = nullptr;
 };
 
 struct Tpermutationcount {

@@ -97,3 +97,22 @@ void fillpairgrid(Tresultgrid &g, const Tstrings &names, int k, int view, const 
                 g.setcellcolor(a, b, 0xFFFFFFFFu);
             }
 }
+
+QComboBox *indexcombo(const char *name) {
+    auto *c = named(new QComboBox, name);
+    for (const Tdistanceindex &d : distanceindexlist())
+        c->addItem(qs(d.name));
+    c->setCurrentIndex(0);
+    return c;
+}
+
+QHBoxLayout *reportandoptions(QWidget *report, std::initializer_list<QWidget *> options, QWidget *parent) {
+    auto *column = new QVBoxLayout;
+    for (QWidget *w : options)
+        column->addWidget(w);
+    column->addStretch();
+    auto *row = parent ? new QHBoxLayout(parent) : new QHBoxLayout;
+    row->addWidget(report, 1);
+    row->addLayout(column);
+    return row;
+}

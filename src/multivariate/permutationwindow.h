@@ -1,9 +1,10 @@
-// What the windows of the permutation tests of groups (ANOSIM, PERMANOVA)
+// What the windows of the permutation tests (ANOSIM, PERMANOVA, Mantel)
 // share: the reading of "Permutation N:", the hooks that move the progress
 // bar, a line of the report, and the pairwise grid.
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "sheet/extraction.h"
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -20,6 +22,12 @@ class QPushButton;
 class QWidget;
 class Treporttext;
 class Tresultgrid;
+
+// The index list ("Euclidean" first) as a combo box.
+QComboBox *indexcombo(const char *name);
+
+// A report with a column of options at its right (in parent when given).
+QHBoxLayout *reportandoptions(QWidget *report, std::initializer_list<QWidget *> options, QWidget *parent = nullptr);
 
 // The report ("Computing ..." until the first result) with the options at
 // its right: "Similarity index" over corrCombo (the index list, at

@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "groupselection.h"
 #include "support/near.h"
+#include "permutationsupport.h"
 
 namespace {
 

@@ -9,22 +9,9 @@
 
 #include "multivariate/permutationtest.h"
 #include "numlib/random.h"
+#include "permutationsupport.h"
 
 namespace {
-
-// A source handing out the given deviates in turn (cyclically), counting them.
-struct Tstubsource {
-    std::vector<double> u;
-    std::size_t next = 0;
-    Trunhooks hooks() {
-        Trunhooks h;
-        h.uniforms = [this](double *out, int32_t count) {
-            for (int32_t k = 0; k < count; ++k)
-                out[k] = u[next++ % u.size()];
-        };
-        return h;
-    }
-};
 
 TarrayI labelsof(std::initializer_list<int32_t> v) {
     TarrayI a(static_cast<int>(v.size()) + 1);

@@ -1,0 +1,200 @@
+#include "multivariate/mantel.h"
+
+#include <cmath>
+#include <vector>
+
+#include "multivariate/permutationtest.h"
+
+std::string mantelblocks(const Tmyarray &a, Tmantelblocks &blocks) {
+    if (a.numrows < 6)
+        return "At least 6 rows required";
+    if (a.numgroups != 1)
+        return "One group column required";
+    if (a.numgroups1 != 2 && a.numgroups1 != 3)
+        return "Two or three groups required";
+    int32_t size[4] = {0, 0, 0, 0};
+    for (int32_t i = 1; i <= a.numrows; ++i) {
+        const int32_t g = a.group1nums[i];
+        if (g < 1 || g > a.numgroups1)
+            return "Group column can not contain unknown values";
+        ++size[g];
+    }
+    const int32_t count = a.numgroups1;
+    if (size[1] != size[2] || (count == 3 && size[3] != size[1]))
+        return "The groups must have equal numbers of rows";
+    const int32_t n = size[1];
+    // The blocks are cut by position: a row standing in another group's block
+    // would pair objects that are not the same.
+    for (int32_t i = 1; i <= a.numrows; ++i)
+        if (a.group1nums[i] != (i - 1) / n + 1)
+            return "The rows must be sorted by group";
+    if (n < 3)
+        return "At least 3 rows required in each group";
+    Tmantelblocks b;
+    b.count = count;
+    b.n = n;
+    b.datatypes.assign(a.datatypes.begin(), a.datatypes.end());
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t first = k * n + 1;
+        const int32_t m = mantelcolumns(a.arr, first, first + n - 1, a.numcolumns);
+        b.columns[k] = m;
+        b.data[k].setlength(n + 1, m + 1);
+        for (int32_t i = 1; i <= n; ++i)
+            for (int32_t j = 1; j <= m; ++j)
+                b.data[k][i][j] = a.arr[first + i - 1][j];
+    }
+    blocks = std::move(b);
+    return {};
+}
+
+int32_t mantelcolumns(const TarrayDD &data, int32_t first, int32_t last, int32_t ncol) {
+    for (int32_t j = ncol; j >= 1; --j)
+        for (int32_t i = first; i <= last; ++i)
+            if (isknown(data[i][j]))
+                return j;
+    return 0;
+}
+
+bool mantelstandardize(TarrayDD &c, int32_t n) {
+    const double K = static_cast<double>(n) * (n - 1) / 2.0;
+    if (n < 3)
+        return false;
+    double sum = 0;
+    for (int32_t i = 2; i <= n; ++i)
+        for (int32_t j = 1; j < i; ++j)
+            sum += c[i][j];
+    const double mean = sum / K;
+    double ss = 0;
+    bool equal = true;
+    const double first = c[2][1];
+    for (int32_t i = 2; i <= n; ++i)
+        for (int32_t j = 1; j < i; ++j) {
+            equal = equal && c[i][j] == first;
+            c[i][j] -= mean;
+            ss += c[i][j] * c[i][j];
+        }
+    const double sd = std::sqrt(ss / (K - 1));
+    if (equal || !(sd > 0) || !std::isfinite(sd))
+        return false;
+    for (int32_t i = 2; i <= n; ++i)
+        for (int32_t j = 1; j < i; ++j) {
+            c[i][j] /= sd;
+            c[j][i] = c[i][j];
+        }
+    return true;
+}
+
+double mantelcorr(const TarrayDD &c1, const TarrayDD &c2, int32_t n) {
+    const double K = static_cast<double>(n) * (n - 1) / 2.0;
+    double s = 0;
+    for (int32_t i = 2; i <= n; ++i)
+        for (int32_t j = 1; j < i; ++j)
+            s += c1[i][j] * c2[i][j];
+    return s / (K - 1);
+}
+
+namespace {
+
+// A correlation of +-1 up to rounding: the partial correlation is then
+// undefined (0 / 0), and the test reports 0.
+bool perfect(double r) { return std::fabs(r) >= 1.0 - 1e-12; }
+
+} // namespace
+
+double mantelpartial(double r12, double r13, double r23) {
+    if (perfect(r13) || perfect(r23))
+        return 0.0;
+    return (r12 - r13 * r23) / (std::sqrt(1.0 - r13 * r13) * std::sqrt(1.0 - r23 * r23));
+}
+
+Tmantelresult mantelstatistic(const Tmantelblocks &blocks, const Tmanteloptions &o) {
+    Tmantelresult r;
+    r.n = blocks.n;
+    r.count = blocks.count;
+    r.partial = blocks.count == 3;
+    r.permutations = o.permutations;
+    Tmixedargs mixed;
+    mixed.chooser = o.chooser;
+    mixed.datatypes = blocks.datatypes;
+    bool asked = false;
+    for (int32_t k = 0; k < blocks.count; ++k) {
+        const int32_t m = blocks.columns[k];
+        int32_t error = 0;
+        // "Mixed" asks once; a second block with it reuses the answer.
+        mixed.reuse = asked;
+        if (m > 0)
+            computemeasure(o.measure[k], false, blocks.data[k], r.c[k], blocks.n, m, error, false, &mixed);
+        if (o.measure[k] == MEASURE_MIXED)
+            asked = true;
+        if (m == 0 || error != 0 || r.c[k].length() <= blocks.n) {
+            r.status = Tmantelstatus::distancefailed;
+            r.failed = k + 1;
+            return r;
+        }
+        if (!mantelstandardize(r.c[k], blocks.n)) {
+            r.status = Tmantelstatus::allequal;
+            r.failed = k + 1;
+            return r;
+        }
+    }
+    const int32_t n = blocks.n;
+    r.r = mantelcorr(r.c[0], r.c[1], n);
+    if (r.partial) {
+        r.r13 = mantelcorr(r.c[0], r.c[2], n);
+        r.r23 = mantelcorr(r.c[1], r.c[2], n);
+        r.r = mantelpartial(r.r, r.r13, r.r23);
+    }
+    return r;
+}
+
+namespace {
+
+// The sum over the pairs of c1 reordered by labels times c2 (c1 full, c2's
+// lower triangle).
+double reorderedsum(const TarrayDD &c1, const TarrayDD &c2, const TarrayI &labels, int32_t n) {
+    double s = 0;
+    for (int32_t i = 2; i <= n; ++i) {
+        const double *row1 = c1[labels[i]].data();
+        const double *row2 = c2[i].data();
+        double t = 0;
+        for (int32_t j = 1; j < i; ++j)
+            t += row1[labels[j]] * row2[j];
+        s += t;
+    }
+    return s;
+}
+
+} // namespace
+
+void manteltest(Tmantelresult &r, const Tmanteloptions &o, const Trunhooks &hooks) {
+    const int32_t n = r.n;
+    const double K1 = static_cast<double>(n) * (n - 1) / 2.0 - 1.0;
+    TarrayI labels(n + 1);
+    for (int32_t i = 1; i <= n; ++i)
+        labels[i] = i;
+    Tpermutationplan plan;
+    plan.permutations = o.permutations;
+    plan.threads = o.threads;
+    plan.draws = randomexchangedraws(n);
+    plan.shuffle = [n](TarrayI &l, Tdeviates &u) { randomexchanges(l, n, u); };
+    const Tmantelresult &m = r;
+    if (r.partial && (perfect(r.r13) || perfect(r.r23)))
+        // The third matrix explains one of the others entirely: no partial
+        // correlation is left to test, every arrangement gives 0 and p = 1.
+        plan.statistic = [](const TarrayI &) { return 0.0; };
+    else if (r.partial)
+        plan.statistic = [&m, n, K1](const TarrayI &l) {
+            return mantelpartial(reorderedsum(m.c[0], m.c[1], l, n) / K1, reorderedsum(m.c[0], m.c[2], l, n) / K1,
+                                 m.r23);
+        };
+    else
+        plan.statistic = [&m, n, K1](const TarrayI &l) { return reorderedsum(m.c[0], m.c[1], l, n) / K1; };
+    plan.work = (r.partial ? 2.0 : 1.0) * n * (n - 1) / 2.0;
+    const Tpermutationcount c = permutationtest(labels, r.r, plan, hooks);
+    if (c.stopped) {
+        r.status = Tmantelstatus::stopped;
+        return;
+    }
+    r.hits = c.count;
+    r.p = c.p(o.permutations);
+}

@@ -1,0 +1,115 @@
+#include "multivariate/twowayanosimUnit.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "multivariate/mixeddistUnit.h"
+#include "multivariate/permutationwindow.h"
+#include "numlib/distanceindex.h"
+#include "platform/dialogs.h"
+#include "platform/reporttext.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec crossedspec{"twowayanosimForm", "Two-way ANOSIM", "two-way-anosim.html", Tanalysisdata::array};
+
+std::string line(const char *label, const std::string &value) {
+    return std::string("<b>") + label + "</b><ind x=\"150\">" + value + "<br>";
+}
+
+} // namespace
+
+Ttwowayanosimframe::Ttwowayanosimframe(QWidget *owner, const Tanalysisspec &spec, bool replicated)
+    : Tanalysisframe(owner, spec), replicated_(replicated) {
+    TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
+    TMSFMXHTMLText1->settext("Computing ...");
+    corrCombo = indexcombo("corrCombo");
+    NEdit = edit("NEdit", "9999");
+    recomputeButton = button("recomputeButton", "Recompute");
+    Label1 = named(new QLabel(qs("Similarity index")), "Label1");
+    Label2 = named(new QLabel(qs("Permutation N:")), "Label2");
+    body()->addLayout(reportandoptions(TMSFMXHTMLText1, {Label1, corrCombo, Label2, NEdit, recomputeButton}), 1);
+    setcopysource({nullptr, TMSFMXHTMLText1});
+    addcomputecontrol(recomputeButton);
+    resize(520, 360);
+    connect(recomputeButton, &QPushButton::clicked, this, &Ttwowayanosimframe::recomputeButtonClick);
+}
+
+Ttwowayanosimframe::~Ttwowayanosimframe() = default;
+
+bool Ttwowayanosimframe::checkselection() {
+    const std::string message = replicated_ ? twowaycheck(*arr) : twowaynorepcheck(*arr);
+    if (!message.empty()) {
+        dialogs().error(message);
+        return false;
+    }
+    return true;
+}
+
+void Ttwowayanosimframe::recomputeButtonClick() {
+    if (processing || !arr)
+        return;
+    compute();
+}
+
+bool Ttwowayanosimframe::compute() {
+    const std::optional<int> P = readpermutations(*NEdit);
+    if (!P)
+        return false;
+    Ttwowayanosimoptions o;
+    o.index = std::max(corrCombo->currentIndex(), 0);
+    o.permutations = *P;
+    Tmixeddistdialogchooser chooser(this);
+    o.chooser = &chooser;
+    auto r = std::make_shared<Ttwowayrun>(replicated_ ? twowayprepare(*arr, o) : twowaynorepprepare(*arr, o));
+    o.chooser = nullptr;
+    r->mixed.chooser = nullptr;
+    if (r->status == Ttwowayanosimstatus::refused)
+        dialogs().error(r->message);
+    if (r->status != Ttwowayanosimstatus::ok)
+        return false; // a failing distance routine has shown its message
+    const bool replicated = replicated_;
+    starttask<Ttwowayrun>(
+        [r, o, replicated](const Trunhooks &hooks) {
+            Ttwowayrun out = std::move(*r);
+            if (replicated)
+                twowaypermute(out, o, hooks);
+            else
+                twowaynoreppermute(out, o, hooks);
+            return out;
+        },
+        [this](Ttwowayrun &out) {
+            if (out.status == Ttwowayanosimstatus::distancefailed)
+                dialogs().error("Error in distance computation");
+            if (out.status != Ttwowayanosimstatus::ok)
+                return; // what is on show stays
+            result = std::move(out);
+            computed = true;
+            fillreport(result);
+        });
+    return true;
+}
+
+void Ttwowayanosimframe::fillreport(const Ttwowayrun &r) {
+    std::string t = replicated_ ? "<b>Two-way ANOSIM</b><br><br>" : "<b>Two-way ANOSIM without replicates</b><br><br>";
+    t += line("Permutation <i>N</i>:", std::to_string(r.permutations)) + "<br>";
+    for (int f = 0; f < 2; ++f) {
+        t += "<b>Factor " + r.names[f] + "</b><br>";
+        t += line("<i>R</i>:", resulttext(r.factor[f].R, 5));
+        t += line("<i>p</i> (same):", resulttext(r.factor[f].p, 5));
+        if (f == 0 || !replicated_)
+            t += "<br>";
+    }
+    TMSFMXHTMLText1->settext(t);
+}
+
+TtwowayanosimForm::TtwowayanosimForm(QWidget *owner) : Ttwowayanosimframe(owner, crossedspec, true) {}
