@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fitting/abundance.h"
+#include "numlib/fitnumber.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -130,8 +131,12 @@ TEST(GeometricTest, LineOfLogAbundanceOnRankAsLm) {
     EXPECT_EQ(f.pointy[1], 120);
     ASSERT_TRUE(f.table.has_value());
     EXPECT_EQ((*f.table)[0][1], "Abundance");
-    EXPECT_EQ(f.labels[2]->rfind("chi^2: ", 0), 0u);
-    EXPECT_EQ(f.labels[3]->rfind("p(same): ", 0), 0u);
+    // The ranks with E >= 2 against pchisq: chi2 29.3561041721886,
+    // p 0.00199823069571983.
+    EXPECT_NEAR(f.chsq, 29.3561041721886, 1e-9);
+    EXPECT_NEAR(f.prob, 0.00199823069571983, 1e-6);
+    EXPECT_EQ(f.labels[2], "chi^2: 29.36");
+    EXPECT_EQ(f.labels[3], "p(same): 0.001998");
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 
     // The log scale: one straight line, the table in logarithms.
@@ -159,6 +164,10 @@ TEST(BrokenStickTest, AsRadNullAndItsEdges) {
     for (int i = 1; i <= 17; ++i)
         EXPECT_NEAR(f.expected[i], want[i - 1], 1e-10) << i;
     EXPECT_EQ(f.labels[0], "");
+    // chi2 92.4167290741234, pchisq p 3.504781140837e-13 (G4, two exponent digits).
+    EXPECT_NEAR(f.chsq, 92.4167290741234, 1e-9);
+    EXPECT_NEAR(f.prob, 3.504781140837e-13, 1e-6);
+    EXPECT_EQ(f.labels[3], "p(same): 3.505E-13");
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 
     // n = 3, N = 6: 3.67, 1.67, 0.67; one class, too few bins, lines emptied.
@@ -219,10 +228,12 @@ TEST(LogseriesTest, StartValuesEdgesAndLabels) {
     // More than 4000 taxa: the tabled start, unrefined (N/S = 3: 0.85).
     const Tabundancefit many = logseries(ranks(std::vector<double>(4001, 3.0)), false);
     EXPECT_EQ(many.x, 0.85);
-    // The p line with a three-digit exponent.
-    const Tabundancefit f = logseries(ranks(kA), false);
+    // The p line in G4 with at least three exponent digits.
+    const Tabundancefit f = logseries(ranks({5000, 900, 30, 20, 10, 9, 8, 7, 6, 5, 4, 3, 2, 2}), false);
     ASSERT_TRUE(f.labels[3].has_value());
-    EXPECT_EQ(f.labels[3]->rfind("p(same): ", 0), 0u);
+    EXPECT_LT(f.prob, 1e-4);
+    EXPECT_EQ(*f.labels[3], "p(same): " + fitnumber(f.prob, 4, 3));
+    EXPECT_EQ(fitnumber(3.504781140837e-13, 4, 3), "3.505E-013");
 }
 
 TEST(LognormalTest, OctavesEstimatesCurveAndTest) {

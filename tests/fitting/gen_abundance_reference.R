@@ -18,3 +18,8 @@ for (nm in names(cases)) {
 }
 cat(sprintf("pchisq: %.15g %.15g %.15g\n", pchisq(3.7, 4, lower.tail = FALSE),
             pchisq(12.25, 7, lower.tail = FALSE), pchisq(0.5, 1, lower.tail = FALSE)))
+# The goodness of fit over the ranks with an expected abundance of at least 2.
+gof <- function(o, e, k) { s <- e >= 2; chs <- sum((o[s] - e[s])^2 / e[s])
+  cat(sprintf("  chi2 %.15g p %.15g\n", chs, pchisq(chs, sum(s) - k, lower.tail = FALSE))) }
+cat("geometric gof:"); gof(A, 10^fitted(lm(log10(A) ~ seq_along(A))), 2)
+cat("broken stick gof:"); gof(A, fitted(rad.null(A)), 1)
