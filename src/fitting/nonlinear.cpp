@@ -128,12 +128,17 @@ Tnlfail datacheck(int model, const Tnldata &d) {
     return nlfit_ok;
 }
 
-double kthsorted(std::vector<double> &v, int k) {
-    std::nth_element(v.begin(), v.begin() + (k - 1), v.end());
-    return v[static_cast<std::size_t>(k - 1)];
-}
-
 } // namespace
+
+void nonlinpercentiles(std::vector<double> &v, double &lo, double &hi) {
+    // Selection, not a full sort: the 1950th first, then the 50th among the
+    // values below it.
+    auto hiat = v.begin() + 1949;
+    std::nth_element(v.begin(), hiat, v.end());
+    hi = *hiat;
+    std::nth_element(v.begin(), v.begin() + 49, hiat);
+    lo = v[49];
+}
 
 const std::array<Tnlmodel, nlmodelcount> &nonlinmodels() { return models; }
 
@@ -406,7 +411,7 @@ double nonlincurvex(const Tnldata &data, int k) {
 }
 
 Tnlbootstrap nonlinbootstrap(int model, const Tnldata &data, bool zero, const Tnlparams &fitted,
-                             const Trunhooks &hooks) {
+                             const Trunhooks &hooks, int threads) {
     Tnlbootstrap r;
     const int N = data.N;
     const int R = nlreplicates;
@@ -461,7 +466,7 @@ Tnlbootstrap nonlinbootstrap(int model, const Tnldata &data, bool zero, const Tn
             curves[i][k] = nonlinvalue(model, p, zero, nonlincurvex(data, k));
     };
     const double work = static_cast<double>(R) * (model >= nlmodel_power ? 400.0 * N : 3.0 * N);
-    parallelrows(R, std::min(threadsfor(work), idlecores()), refit);
+    parallelrows(R, threads > 0 ? threads : std::min(threadsfor(work), idlecores()), refit);
 
     r.ra = TarrayE(R + 1);
     r.rb = TarrayE(R + 1);
@@ -473,13 +478,11 @@ Tnlbootstrap nonlinbootstrap(int model, const Tnldata &data, bool zero, const Tn
         r.rc[i] = reps[static_cast<std::size_t>(i)].c;
         r.rd[i] = reps[static_cast<std::size_t>(i)].d;
     }
-    constexpr int lo = 50, hi = 1950;
     std::vector<double> v(static_cast<std::size_t>(R));
     auto percentiles = [&](const TarrayE &rep, double &plo, double &phi) {
         for (int i = 1; i <= R; ++i)
             v[static_cast<std::size_t>(i - 1)] = rep[i];
-        plo = kthsorted(v, lo);
-        phi = kthsorted(v, hi);
+        nonlinpercentiles(v, plo, phi);
     };
     percentiles(r.ra, r.lo.a, r.hi.a);
     percentiles(r.rb, r.lo.b, r.hi.b);
@@ -497,8 +500,12 @@ Tnlbootstrap nonlinbootstrap(int model, const Tnldata &data, bool zero, const Tn
             known = known && curves[i][k] != MISSING;
         }
         // A position where some replicate curve has no value has no band.
-        r.conflo[k] = known ? kthsorted(v, lo) : MISSING;
-        r.confhi[k] = known ? kthsorted(v, hi) : MISSING;
+        if (known) {
+            nonlinpercentiles(v, r.conflo[k], r.confhi[k]);
+        } else {
+            r.conflo[k] = MISSING;
+            r.confhi[k] = MISSING;
+        }
     }
     r.ok = true;
     return r;

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "numlib/arrays.h"
 #include "numlib/runhooks.h"
@@ -112,6 +113,11 @@ struct Tnlbootstrap {
 // until the start values can be formed; the refits of accepted replicates
 // then run on the thread pool, each independent, so the result is that of
 // the serial order. hooks.goon is called with (i - 1)*100/1999 at every
-// 200th replicate; false stops the run (ok = false).
+// 200th replicate; false stops the run (ok = false). threads: for the
+// refits, 0 for as many as the work and the idle cores allow.
 Tnlbootstrap nonlinbootstrap(int model, const Tnldata &data, bool zero, const Tnlparams &fitted,
-                             const Trunhooks &hooks);
+                             const Trunhooks &hooks, int threads = 0);
+
+// The 50th and the 1950th of 1999 values in ascending order (v is reordered):
+// the ends of the basic interval 2θ - hi, 2θ - lo and of the percentile band.
+void nonlinpercentiles(std::vector<double> &v, double &lo, double &hi);

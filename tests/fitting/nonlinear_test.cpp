@@ -230,6 +230,41 @@ TEST(NonlinearBootstrap, RepeatsWithASeedAndReportsProgress) {
     }
 }
 
+// The basic interval 2θ - θ*(1950), 2θ - θ*(50) is boot.ci's "basic" with
+// R = 1999 (gen_nonlinear_bootci.R: boot.ci(b, type = "basic") on these
+// replicates about θ = 2).
+TEST(NonlinearBootstrap, BasicIntervalAsBootCi) {
+    std::vector<double> t;
+    for (int i = 1; i <= nlreplicates; ++i)
+        t.push_back(std::pow((i * 1103) % 1999, 1.5) / 1000 + std::sin(i));
+    double lo = 0, hi = 0;
+    nonlinpercentiles(t, lo, hi);
+    EXPECT_NEAR(2 * 2.0 - hi, -82.169154950832109, 1e-12);
+    EXPECT_NEAR(2 * 2.0 - lo, 3.7217693872540609, 1e-12);
+}
+
+// The refits on the thread pool give the serial result.
+TEST(NonlinearBootstrap, ParallelEqualsSerial) {
+    const Tnlcase &c = kCases[7]; // Hill
+    const Tnldata d = casedata(c);
+    Tnlparams fit;
+    ASSERT_EQ(nonlinfit(c.model, d, false, fit), nlfit_ok);
+    Trunhooks hooks;
+    hooks.randomindex = Tcounter{};
+    const Tnlbootstrap serial = nonlinbootstrap(c.model, d, false, fit, hooks, 1);
+    hooks.randomindex = Tcounter{};
+    const Tnlbootstrap parallel = nonlinbootstrap(c.model, d, false, fit, hooks, 4);
+    ASSERT_TRUE(serial.ok && parallel.ok);
+    for (int i = 1; i <= nlreplicates; ++i) {
+        ASSERT_EQ(serial.ra[i], parallel.ra[i]);
+        ASSERT_EQ(serial.rd[i], parallel.rd[i]);
+    }
+    for (int k = 1; k <= nlcurvepoints; ++k) {
+        ASSERT_EQ(serial.conflo[k], parallel.conflo[k]);
+        ASSERT_EQ(serial.confhi[k], parallel.confhi[k]);
+    }
+}
+
 TEST(NonlinearBootstrap, RedrawsAndFailure) {
     // Three points, linear: resamples whose x all coincide are drawn again,
     // so more attempts than replicates.
