@@ -10,28 +10,22 @@
 #include <cstdint>
 
 #include "fitting/nonlinear.h"
+#include "hilldata.h"
 #include "platform/rtlrandom.h"
 
 namespace {
 
-Tnldata hilldata(int m) {
-    TarrayE x(m + 1), y(m + 1);
-    uint64_t s = 88172645463325252ULL;
-    auto uniform = [&s] {
-        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-        return (static_cast<double>(s >> 11) + 0.5) / 9007199254740992.0;
-    };
-    for (int i = 1; i <= m; ++i) {
-        const double xi = 0.1 + (10.0 - 0.1) * (i - 1) / (m - 1);
-        const double z = std::sqrt(-2 * std::log(uniform())) * std::cos(2 * M_PI * uniform());
-        x[i] = xi;
-        y[i] = std::abs(1 + (10.0 - 1) / (std::pow(3 / xi, 2.5) + 1) + 0.3 * z);
-    }
+// The Hill data with y folded to positive values (the model takes y > 0).
+Tnldata positivehill(int m) {
+    TarrayE x, y;
+    hilldata(m, x, y);
+    for (int i = 1; i <= m; ++i)
+        y[i] = std::abs(y[i]);
     return nonlindata(x, y, m);
 }
 
 void BM_nonlinear_bootstrap_hill(benchmark::State &state) {
-    const Tnldata d = hilldata(1000);
+    const Tnldata d = positivehill(1000);
     Tnlparams fit;
     nonlinfit(nlmodel_hill, d, false, fit);
     const int threads = static_cast<int>(state.range(0));

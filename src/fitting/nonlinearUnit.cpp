@@ -76,6 +76,12 @@ TnonlinearForm::TnonlinearForm(QWidget *owner) : Txyfitframe(owner, spec) {
                        static_cast<QWidget *>(confCheck)})
         addcomputecontrol(w);
     connect(TMSFMXTableView1, &QListWidget::currentRowChanged, this, [this] { fitnow(); });
+    // Choosing the item already marked (item 0 before the first fit) changes
+    // no row; a click on it still fits.
+    connect(TMSFMXTableView1, &QListWidget::itemClicked, this, [this] {
+        if (TMSFMXTableView1->currentRow() != triedrow)
+            fitnow();
+    });
     connect(zeroCheck, &QCheckBox::toggled, this, [this] { fitnow(); });
     connect(confCheck, &QCheckBox::toggled, this, [this] { fitnow(); });
     resize(800, 520);
@@ -84,11 +90,19 @@ TnonlinearForm::TnonlinearForm(QWidget *owner) : Txyfitframe(owner, spec) {
 TnonlinearForm::~TnonlinearForm() = default;
 
 // A new selection: its pairs, item 0 marked, and no fit until the user
-// chooses a model or a check box.
+// chooses a model or a check box; the values of an earlier fit go.
 bool TnonlinearForm::compute() {
     data = nonlindata(pairs.x, pairs.y, pairs.N);
     const QSignalBlocker quiet(TMSFMXTableView1);
     TMSFMXTableView1->setCurrentRow(0);
+    triedrow = -1;
+    p = {};
+    model = 0;
+    bandshown = false;
+    for (QLabel *l : {aLabel, bLabel, cLabel, dLabel, aicLabel})
+        l->clear();
+    for (QLabel *l : {aconfLabel, bconfLabel, cconfLabel, dconfLabel})
+        l->hide();
     return true;
 }
 
@@ -98,6 +112,7 @@ void TnonlinearForm::fitnow() {
     for (QLabel *l : {Label2, bLabel, Label3, cLabel, Label5, dLabel})
         l->show();
     const int m = std::max(0, TMSFMXTableView1->currentRow());
+    triedrow = m;
     const bool z = zeroCheck->isChecked();
     Tnlparams fitted = p;
     const Tnlfail f = nonlinfit(m, data, z, fitted);

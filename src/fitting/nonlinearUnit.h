@@ -27,6 +27,7 @@ class TnonlinearForm : public Txyfitframe {
     bool zero = false;
     Tnlbootstrap boot;
     bool bandshown = false;
+    int triedrow = -1; // the list row of the last fit tried since new data
 
     QListWidget *TMSFMXTableView1;
     QCheckBox *zeroCheck, *confCheck;

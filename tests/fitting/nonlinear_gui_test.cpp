@@ -27,17 +27,10 @@
 #include "platform/rtlrandom.h"
 #include "support/analysiswindowfixture.h"
 
+#include "nonlinear_cases.h"
+
 namespace {
 
-struct Tnlcase {
-    int model;
-    const char *name;
-    double y[12];
-    double start[4];
-    double fit[4];
-};
-
-#include "nonlinear_reference.inc"
 
 std::string number(double v) {
     char buf[64];
@@ -91,6 +84,15 @@ TEST_F(NonlinearWindowTest, TheRoadToALogisticFitWithItsBand) {
     EXPECT_TRUE(w->aicLabel->text().isEmpty());
     EXPECT_FALSE(w->graphsetButton->isEnabled());
     EXPECT_EQ(w->data.N, 12); // the row without x takes no part
+    // "Labels" before a choice draws model 0 with a = b = 0.
+    w->labelsCheck->setChecked(true);
+    EXPECT_EQ(w->plot.grc->title, "y = 0x");
+    EXPECT_TRUE(w->aLabel->text().isEmpty());
+    w->labelsCheck->setChecked(false);
+    // A click on the marked item 0 fits the line.
+    emit w->TMSFMXTableView1->itemClicked(w->TMSFMXTableView1->item(0));
+    EXPECT_FALSE(w->aLabel->text().isEmpty());
+    EXPECT_TRUE(w->bLabel->isVisibleTo(w));
 
     // The logistic model: a, b, c as leastsq, d hidden, the equation title.
     w->TMSFMXTableView1->setCurrentRow(6);

@@ -12,17 +12,10 @@
 #include "fitting/nonlinear.h"
 #include "platform/numformat.h"
 
+#include "nonlinear_cases.h"
+
 namespace {
 
-struct Tnlcase {
-    int model;
-    const char *name;
-    double y[12];
-    double start[4];
-    double fit[4];
-};
-
-#include "nonlinear_reference.inc"
 
 Tnldata makedata(const std::vector<double> &x, const std::vector<double> &y) {
     const int N = static_cast<int>(x.size());
