@@ -12,25 +12,9 @@
 #include <vector>
 
 #include "fitting/levenberg.h"
+#include "hilldata.h"
 
 namespace {
-
-void hilldata(int m, TarrayE &x, TarrayE &y) {
-    x = TarrayE(m + 1);
-    y = TarrayE(m + 1);
-    uint64_t s = 88172645463325252ULL;
-    auto uniform = [&s] {
-        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-        return (static_cast<double>(s >> 11) + 0.5) / 9007199254740992.0;
-    };
-    for (int i = 1; i <= m; ++i) {
-        const double xi = 0.1 + (10.0 - 0.1) * (i - 1) / (m - 1);
-        // Box-Muller
-        const double z = std::sqrt(-2 * std::log(uniform())) * std::cos(2 * M_PI * uniform());
-        x[i] = xi;
-        y[i] = 1 + (10.0 - 1) / (std::pow(3 / xi, 2.5) + 1) + 0.3 * z;
-    }
-}
 
 void BM_levmarfit_hill(benchmark::State &state) {
     const int m = 10000;

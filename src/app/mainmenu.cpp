@@ -71,6 +71,7 @@
 #include "linear/glimUnit.h"
 #include "fitting/speciespackUnit.h"
 #include "fitting/abundanceUnit.h"
+#include "fitting/nonlinearUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -521,6 +522,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemMultinorm", [](TmainForm &f) { openform<TmultinormForm>(&f)->execute(); }},
         {"MenuItemSpeciespack", [](TmainForm &f) { openform<TspeciespackForm>(&f)->execute(); }},
         {"MenuItemAbundance", [](TmainForm &f) { openform<TabundanceForm>(&f)->execute(); }},
+        {"MenuItemNonlinear", [](TmainForm &f) { openform<TnonlinearForm>(&f)->execute(); }},
         {"MenuItemParsimony", [](TmainForm &f) { openform<TparsimonyForm>(&f)->execute(); }},
         {"MenuItemKmeans", [](TmainForm &f) { openform<TkmeansForm>(&f)->execute(); }},
         {"MenuItemSimper", [](TmainForm &f) { openform<TsimperForm>(&f)->execute(); }},

@@ -34,18 +34,30 @@ Txyfitframe::Txyfitframe(QWidget *owner, const Tanalysisspec &spec)
 
 Txyfitframe::~Txyfitframe() = default;
 
-void Txyfitframe::addplotandstatistics() {
+QWidget *Txyfitframe::plotpage(bool flip) {
     QWidget *panel = options_->parentWidget();
     options_->addWidget(labelsCheck);
     options_->addWidget(flipCheck);
+    flipCheck->setVisible(flip);
     options_->addWidget(graphsetButton);
     options_->addStretch();
     auto *plotPage = new QWidget;
     auto *row = new QHBoxLayout(plotPage);
     row->addWidget(plot.paintbox, 1);
     row->addWidget(panel);
-    addpage("Plot", {nullptr, nullptr, &plot}, plotPage);
+    return plotPage;
+}
+
+void Txyfitframe::addplotandstatistics() {
+    addpage("Plot", {nullptr, nullptr, &plot}, plotpage(true));
     addpage("Statistics", {nullptr, stats_HTMLText}, stats_HTMLText);
+}
+
+void Txyfitframe::addplotonly() {
+    body()->addWidget(plotpage(false), 1);
+    setcopysource({nullptr, nullptr, &plot});
+    stats_HTMLText->setParent(this);
+    stats_HTMLText->hide();
 }
 
 bool Txyfitframe::checkselection() {
@@ -55,7 +67,8 @@ bool Txyfitframe::checkselection() {
 
 void Txyfitframe::selectiontaken() { xypairs(*columns, pairs); }
 
-void Txyfitframe::drawfit(int points, const std::function<double(double)> &f, const std::string &title) {
+void Txyfitframe::drawfit(int points, const std::function<double(double)> &f, const std::string &title,
+                          const std::function<void(grcontext &, bool flip)> &extra) {
     if (!columns || columns->numcolumns != 2)
         return;
     TarrayE cx(points + 1), cy(points + 1);
@@ -90,6 +103,8 @@ void Txyfitframe::drawfit(int points, const std::function<double(double)> &f, co
     addsymbolpoints(g, c1.vec, c2.vec, 1, symbols, colours, flip);
     addpointlabels(g, c1.vec, c2.vec, labelcolour, labels, labelsCheck->isChecked(), flip);
     addpolyline(g, cx, cy, 1, curvecolour, TStrokeDash::Solid, flip);
+    if (extra)
+        extra(g, flip);
     autoscale(g, true, true);
     plot.finish();
 }

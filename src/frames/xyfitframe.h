@@ -36,6 +36,8 @@ class Txyfitframe : public Tanalysisframe {
     // the check boxes; then the pages "Plot" and "Statistics".
     QVBoxLayout *options() const { return options_; }
     void addplotandstatistics();
+    // Only the "Plot" page, without "Flip axes", for a window with no report.
+    void addplotonly();
 
     bool checkselection() override;
     void selectiontaken() override;
@@ -45,8 +47,11 @@ class Txyfitframe : public Tanalysisframe {
     // evenly spaced x from the smallest to the largest x of the pairs, all
     // swapped with "Flip axes"; then autoscaled and rendered. A curve point
     // that is not finite (a pole) is left out.
-    void drawfit(int points, const std::function<double(double)> &f, const std::string &title);
+    // `extra` adds further series (a band) before the scaling.
+    void drawfit(int points, const std::function<double(double)> &f, const std::string &title,
+                 const std::function<void(grcontext &, bool flip)> &extra = {});
 
   private:
+    QWidget *plotpage(bool flip);
     QVBoxLayout *options_;
 };

@@ -1,0 +1,123 @@
+// The ten curves of the nonlinear fit window (y on x): the linear and
+// quadratic models fitted directly by least squares, the other eight by the
+// Levenberg-Marquardt minimiser (fitting/levenberg.h) from start values taken
+// from a straight-line fit to linearised data, and a bootstrap of the pairs
+// giving basic intervals of the parameters and a percentile band of the
+// curve.
+//
+// The models form one table (nonlinmodels) that the window's list and the
+// computation both read; the model index is the list index and, for 2..9,
+// the minimiser's model id.
+//
+// Conventions: x, y are 1-based, N complete pairs. "zero" drops the additive
+// constant of the linear, quadratic, power and exponential models; the Hill
+// model always keeps its d (the fit estimates it, so the curve, criterion and
+// equation show it too). A model value with no value (Michaelis-Menten at
+// x = -b, an overflowing exponential) is MISSING: the criterion is then NaN
+// ("NA") and the curve and band leave that position out.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "numlib/arrays.h"
+#include "numlib/runhooks.h"
+
+enum : int {
+    nlmodel_linear = 0,
+    nlmodel_quadratic = 1,
+    nlmodel_power = 2,
+    nlmodel_exponential = 3,
+    nlmodel_bertalanffy = 4,
+    nlmodel_michaelis = 5,
+    nlmodel_logistic = 6,
+    nlmodel_gompertz = 7,
+    nlmodel_gaussian = 8,
+    nlmodel_hill = 9,
+};
+inline constexpr int nlmodelcount = 10;
+
+struct Tnlmodel {
+    const char *caption;
+    const char *description;
+    int k, kzero; // parameters counted by the criterion, constant on / zero constant
+};
+const std::array<Tnlmodel, nlmodelcount> &nonlinmodels();
+
+struct Tnlparams {
+    double a = 0, b = 0, c = 0, d = 0;
+};
+
+// The N pairs and their extremes.
+struct Tnldata {
+    TarrayE x, y; // 1..N
+    int N = 0;
+    double minx = 0, maxx = 0, miny = 0, maxy = 0;
+};
+Tnldata nonlindata(const TarrayE &x, const TarrayE &y, int N);
+
+// Why a fit was refused; nlfit_ok is success.
+enum Tnlfail : int {
+    nlfit_ok = 0,
+    nlfit_negative,       // "Negative values not accepted for this equation"
+    nlfit_negativey,      // "Negative y values not accepted for this equation"
+    nlfit_xzero,          // "Cannot fit x=0 values"
+    nlfit_nonpositive,    // "Negative or zero values not accepted for this equation"
+    nlfit_startvalues,    // "Start values could not be computed for this model"
+    nlfit_linefit,        // the straight-line fit failed (no message of its own)
+    nlfit_decomposition,  // the decomposition failed; it has shown its message
+};
+// The message of a refusal, "" for those without one.
+const char *nonlinmessage(Tnlfail f);
+
+// The model value f(x), or MISSING where it has none (a pole, an overflow).
+double nonlinvalue(int model, const Tnlparams &p, bool zero, double x);
+// k of the criterion.
+int nonlinparamcount(int model, bool zero);
+
+// Start values on (x, y)[1..N]. `whole` holds the extremes used by the
+// models that need them. `bootstrap` selects the resample variants: the
+// logistic's 1e-9 in place of 1e-6, and the Gaussian's c about `fittedb`
+// divided by the number of positive y (not one less).
+Tnlfail nonlinstart(int model, const TarrayE &x, const TarrayE &y, int N, bool zero, const Tnldata &whole,
+                    Tnlparams &start, bool bootstrap = false, double fittedb = 0);
+
+// The data checks of a model, then the fit (direct, or start values and the
+// minimiser). On a refusal p keeps what it held.
+Tnlfail nonlinfit(int model, const Tnldata &data, bool zero, Tnlparams &p);
+
+// SSE + 2k + 2k(k + 1)/(N - k - 1); NaN when N - k - 1 < 1 or a data point
+// has no model value.
+double nonlincriterion(int model, const Tnlparams &p, bool zero, const Tnldata &data);
+
+// The equation as the graph's title, numbers with 5 significant digits.
+std::string nonlinequation(int model, const Tnlparams &p, bool zero);
+
+// The x positions of the curve: 200 from minx to maxx.
+inline constexpr int nlcurvepoints = 200;
+double nonlincurvex(const Tnldata &data, int k);
+
+inline constexpr int nlreplicates = 1999;
+inline constexpr int nlmaxattempts = 9999;
+
+struct Tnlbootstrap {
+    bool ok = false;           // false: "Bootstrapping failed" (attempts used up, or stopped)
+    Tnlparams lo, hi;          // the 50th and 1950th sorted replicate values
+    Tnlparams low, high;       // the basic intervals 2θ - hi, 2θ - lo
+    TarrayE conflo, confhi;    // the band at the 200 curve positions (MISSING: no value)
+    TarrayE ra, rb, rc, rd;    // the replicates 1..1999, in draw order
+    int attempts = 0;
+};
+// 1999 replicates, each from attempts that draw N rows (hooks.draw(N) + 1)
+// until the start values can be formed; the refits of accepted replicates
+// then run on the thread pool, each independent, so the result is that of
+// the serial order. hooks.goon is called with (i - 1)*100/1999 at every
+// 200th replicate; false stops the run (ok = false). threads: for the
+// refits, 0 for as many as the work and the idle cores allow.
+Tnlbootstrap nonlinbootstrap(int model, const Tnldata &data, bool zero, const Tnlparams &fitted,
+                             const Trunhooks &hooks, int threads = 0);
+
+// The 50th and the 1950th of 1999 values in ascending order (v is reordered):
+// the ends of the basic interval 2θ - hi, 2θ - lo and of the percentile band.
+void nonlinpercentiles(std::vector<double> &v, double &lo, double &hi);

@@ -1,0 +1,197 @@
+#include "fitting/nonlinearUnit.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "graph/graphcharts.h"
+#include "numlib/fitnumber.h"
+#include "platform/dialogs.h"
+#include "platform/widgets.h"
+
+namespace {
+const Tanalysisspec spec{"nonlinearForm", "Nonlinear fit", "nonlinearfit.html", Tanalysisdata::columns};
+constexpr TAlphaColor bandcolour = 0xFF0000FFu;
+
+QString g5(double v) { return QString::fromStdString(fitnumber(v, 5)); }
+
+// Which of b, c, d a model shows besides a.
+void shown(int model, bool zero, bool &b, bool &c, bool &d) {
+    b = !(model == nlmodel_linear && zero);
+    c = (model >= nlmodel_quadratic && model <= nlmodel_exponential && !zero) ||
+        (model >= nlmodel_bertalanffy && model != nlmodel_michaelis);
+    d = model == nlmodel_hill;
+}
+} // namespace
+
+TnonlinearForm::TnonlinearForm(QWidget *owner) : Txyfitframe(owner, spec) {
+    TMSFMXTableView1 = named(new QListWidget, "TMSFMXTableView1");
+    for (const Tnlmodel &m : nonlinmodels())
+        TMSFMXTableView1->addItem(QString::fromLatin1(m.caption) + "\n" + QString::fromLatin1(m.description));
+    zeroCheck = check("zeroCheck", "Zero constant");
+    confCheck = check("confCheck", "95% confidence");
+    auto *values = new QWidget;
+    auto *grid = new QGridLayout(values);
+    auto label = [](const char *name, const char *text = "") { return named(new QLabel(text), name); };
+    Label1 = label("Label1", "a:");
+    Label2 = label("Label2", "b:");
+    Label3 = label("Label3", "c:");
+    Label5 = label("Label5", "d:");
+    Label4 = label("Label4", "Akaike IC:");
+    aLabel = label("aLabel");
+    bLabel = label("bLabel");
+    cLabel = label("cLabel");
+    dLabel = label("dLabel");
+    aicLabel = label("aicLabel");
+    aconfLabel = label("aconfLabel");
+    bconfLabel = label("bconfLabel");
+    cconfLabel = label("cconfLabel");
+    dconfLabel = label("dconfLabel");
+    const QLabel *const rows[4][3] = {{Label1, aLabel, aconfLabel}, {Label2, bLabel, bconfLabel},
+                                      {Label3, cLabel, cconfLabel}, {Label5, dLabel, dconfLabel}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            grid->addWidget(const_cast<QLabel *>(rows[r][c]), r, c);
+    grid->addWidget(Label4, 4, 0);
+    grid->addWidget(aicLabel, 4, 1, 1, 2);
+    for (QLabel *l : {aconfLabel, bconfLabel, cconfLabel, dconfLabel})
+        l->hide();
+    auto *header = named(new QLabel("Function"), "Header");
+    auto *footer = named(new QLabel("scroll and select on the right"), "Footer");
+    options()->parentWidget()->setFixedWidth(296);
+    options()->addWidget(header);
+    options()->addWidget(TMSFMXTableView1, 1);
+    options()->addWidget(footer);
+    options()->addWidget(zeroCheck);
+    options()->addWidget(confCheck);
+    options()->addWidget(values);
+    addplotonly();
+    graphsetButton->setEnabled(false);
+    for (QWidget *w : {static_cast<QWidget *>(TMSFMXTableView1), static_cast<QWidget *>(zeroCheck),
+                       static_cast<QWidget *>(confCheck)})
+        addcomputecontrol(w);
+    connect(TMSFMXTableView1, &QListWidget::currentRowChanged, this, [this] { fitnow(); });
+    // Choosing the item already marked (item 0 before the first fit) changes
+    // no row; a click on it still fits.
+    connect(TMSFMXTableView1, &QListWidget::itemClicked, this, [this] {
+        if (TMSFMXTableView1->currentRow() != triedrow)
+            fitnow();
+    });
+    connect(zeroCheck, &QCheckBox::toggled, this, [this] { fitnow(); });
+    connect(confCheck, &QCheckBox::toggled, this, [this] { fitnow(); });
+    resize(800, 520);
+}
+
+TnonlinearForm::~TnonlinearForm() = default;
+
+// A new selection: its pairs, item 0 marked, and no fit until the user
+// chooses a model or a check box; the values of an earlier fit go.
+bool TnonlinearForm::compute() {
+    data = nonlindata(pairs.x, pairs.y, pairs.N);
+    const QSignalBlocker quiet(TMSFMXTableView1);
+    TMSFMXTableView1->setCurrentRow(0);
+    triedrow = -1;
+    p = {};
+    model = 0;
+    bandshown = false;
+    for (QLabel *l : {aLabel, bLabel, cLabel, dLabel, aicLabel})
+        l->clear();
+    for (QLabel *l : {aconfLabel, bconfLabel, cconfLabel, dconfLabel})
+        l->hide();
+    return true;
+}
+
+void TnonlinearForm::fitnow() {
+    if (processing || !columns)
+        return;
+    for (QLabel *l : {Label2, bLabel, Label3, cLabel, Label5, dLabel})
+        l->show();
+    const int m = std::max(0, TMSFMXTableView1->currentRow());
+    triedrow = m;
+    const bool z = zeroCheck->isChecked();
+    Tnlparams fitted = p;
+    const Tnlfail f = nonlinfit(m, data, z, fitted);
+    if (f != nlfit_ok) {
+        if (*nonlinmessage(f) != '\0')
+            dialogs().error(nonlinmessage(f));
+        return;
+    }
+    p = fitted;
+    model = m;
+    zero = z;
+    bool sb = false, sc = false, sd = false;
+    shown(model, zero, sb, sc, sd);
+    aLabel->setText(g5(p.a));
+    bLabel->setText(g5(p.b));
+    cLabel->setText(g5(p.c));
+    dLabel->setText(g5(p.d));
+    const bool vis[3] = {sb, sc, sd};
+    QLabel *const names[3] = {Label2, Label3, Label5};
+    QLabel *const vals[3] = {bLabel, cLabel, dLabel};
+    for (int j = 0; j < 3; ++j) {
+        names[j]->setVisible(vis[j]);
+        vals[j]->setVisible(vis[j]);
+    }
+    bandshown = false;
+    if (confCheck->isChecked())
+        bootstrap();
+    else
+        for (QLabel *l : {aconfLabel, bconfLabel, cconfLabel, dconfLabel})
+            l->hide();
+    aicLabel->setText(g5(nonlincriterion(model, p, zero, data)));
+    columnsplot();
+}
+
+void TnonlinearForm::bootstrap() {
+    setbusy(true);
+    Trunhooks hooks;
+    hooks.progress = [this](int percent) {
+        AniIndicator1->setValue(percent);
+        QCoreApplication::processEvents();
+        return true;
+    };
+    boot = nonlinbootstrap(model, data, zero, p, hooks);
+    setbusy(false);
+    QLabel *const labels[4] = {aconfLabel, bconfLabel, cconfLabel, dconfLabel};
+    if (!boot.ok) {
+        // No intervals and no band from replicates that were never made.
+        for (QLabel *l : labels)
+            l->hide();
+        dialogs().error("Bootstrapping failed");
+        return;
+    }
+    bool sb = false, sc = false, sd = false;
+    shown(model, zero, sb, sc, sd);
+    const bool vis[4] = {true, sb, sc, sd};
+    const double lo[4] = {boot.low.a, boot.low.b, boot.low.c, boot.low.d};
+    const double hi[4] = {boot.high.a, boot.high.b, boot.high.c, boot.high.d};
+    for (int j = 0; j < 4; ++j) {
+        labels[j]->setText(QString::fromStdString("(" + fitnumber(lo[j], 4) + ", " + fitnumber(hi[j], 4) + ")"));
+        labels[j]->setVisible(vis[j]);
+    }
+    bandshown = true;
+}
+
+void TnonlinearForm::columnsplot() {
+    if (!columns)
+        return;
+    const int m = model;
+    const Tnlparams q = p;
+    const bool z = zero;
+    auto band = [this](grcontext &g, bool flip) {
+        if (!bandshown || !confCheck->isChecked())
+            return;
+        TarrayE cx(nlcurvepoints + 1);
+        for (int k = 1; k <= nlcurvepoints; ++k)
+            cx[k] = nonlincurvex(data, k);
+        addpolyline(g, cx, boot.conflo, 1, bandcolour, TStrokeDash::Solid, flip);
+        addpolyline(g, cx, boot.confhi, 1, bandcolour, TStrokeDash::Solid, flip);
+    };
+    drawfit(nlcurvepoints, [m, q, z](double x) { return nonlinvalue(m, q, z, x); }, nonlinequation(m, q, z), band);
+    graphsetButton->setEnabled(true);
+}

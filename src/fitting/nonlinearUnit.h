@@ -1,0 +1,43 @@
+// Model > "Nonlinear fit": one of ten curves of y on x (fitting/nonlinear.h)
+// fitted to two columns, with the parameters, the information criterion and
+// the data with the fitted curve and its equation; with "95% confidence" the
+// basic bootstrap intervals of the parameters and a percentile band.
+#pragma once
+
+#include "fitting/nonlinear.h"
+#include "frames/xyfitframe.h"
+
+class QLabel;
+class QListWidget;
+
+class TnonlinearForm : public Txyfitframe {
+    Q_OBJECT
+  public:
+    explicit TnonlinearForm(QWidget *owner);
+    ~TnonlinearForm() override;
+
+    void columnsplot() override;
+    // A model choice or a check box: the fit, the labels, the bootstrap
+    // when asked, the criterion and the plot.
+    void fitnow();
+
+    Tnldata data;
+    Tnlparams p;     // the shown fit
+    int model = 0;   // of the shown fit
+    bool zero = false;
+    Tnlbootstrap boot;
+    bool bandshown = false;
+    int triedrow = -1; // the list row of the last fit tried since new data
+
+    QListWidget *TMSFMXTableView1;
+    QCheckBox *zeroCheck, *confCheck;
+    QLabel *Label1, *Label2, *Label3, *Label5, *Label4;
+    QLabel *aLabel, *bLabel, *cLabel, *dLabel, *aicLabel;
+    QLabel *aconfLabel, *bconfLabel, *cconfLabel, *dconfLabel;
+
+  protected:
+    bool compute() override;
+
+  private:
+    void bootstrap();
+};

@@ -1,0 +1,184 @@
+// Model > "Nonlinear fit" as the user reaches it: two columns selected (one
+// row with a missing x), no fit until a model is chosen, the logistic fit
+// against leastsq (gen_nonlinear_reference.py), "Zero constant", the
+// bootstrap with its band and the controls it holds, and a refusal that
+// keeps the earlier fit. With ZORV_SCREENSHOTS set to a folder, the logistic
+// fit with its band is kept there (run under Xvfb to see it as drawn).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fitting/nonlinearUnit.h"
+#include "graph/graphUnit.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/rtlrandom.h"
+#include "support/analysiswindowfixture.h"
+
+#include "nonlinear_cases.h"
+
+namespace {
+
+
+std::string number(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+double value(const QLabel *l) { return std::stod(l->text().toStdString()); }
+
+int polylines(const grcontext &g) {
+    int n = 0;
+    for (const auto &o : g.grobjects)
+        n += o.otyp == otype::Polyline;
+    return n;
+}
+
+class NonlinearWindowTest : public AnalysisWindowFixture<TnonlinearForm> {
+  protected:
+    NonlinearWindowTest() : AnalysisWindowFixture("MenuItemNonlinear") {}
+
+    // The logistic data set, then a row with a missing x.
+    void filldata() {
+        setdecimalseparator('.');
+        const Tnlcase &c = kCases[4];
+        form->sheet.setcell(firstdatacol, colnamerow, "x");
+        form->sheet.setcell(firstdatacol + 1, colnamerow, "y");
+        for (int i = 0; i < 12; ++i) {
+            form->sheet.setcell(namecol, firstdatarow + i, "p" + std::to_string(i + 1));
+            form->sheet.setcell(firstdatacol, firstdatarow + i, number(kX[i]));
+            form->sheet.setcell(firstdatacol + 1, firstdatarow + i, number(c.y[i]));
+        }
+        form->sheet.setcell(firstdatacol, firstdatarow + 12, "?");
+        form->sheet.setcell(firstdatacol + 1, firstdatarow + 12, "99");
+        selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 12);
+    }
+};
+
+TEST_F(NonlinearWindowTest, TheRoadToALogisticFitWithItsBand) {
+    Tdialogrecorder rec;
+    filldata();
+    TnonlinearForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible()) << rec.lasttext();
+    EXPECT_EQ(w->windowTitle(), "Nonlinear fit");
+    ASSERT_EQ(w->TMSFMXTableView1->count(), 10);
+    EXPECT_TRUE(w->TMSFMXTableView1->item(6)->text().startsWith("Logistic\nSigmoidal"));
+    EXPECT_TRUE(w->TMSFMXTableView1->item(9)->text().startsWith("Hill\nHill's sigmoidal"));
+    // No fit before a choice.
+    EXPECT_EQ(w->TMSFMXTableView1->currentRow(), 0);
+    EXPECT_TRUE(w->aLabel->text().isEmpty());
+    EXPECT_TRUE(w->aicLabel->text().isEmpty());
+    EXPECT_FALSE(w->graphsetButton->isEnabled());
+    EXPECT_EQ(w->data.N, 12); // the row without x takes no part
+    // "Labels" before a choice draws model 0 with a = b = 0.
+    w->labelsCheck->setChecked(true);
+    EXPECT_EQ(w->plot.grc->title, "y = 0x");
+    EXPECT_TRUE(w->aLabel->text().isEmpty());
+    w->labelsCheck->setChecked(false);
+    // A click on the marked item 0 fits the line.
+    emit w->TMSFMXTableView1->itemClicked(w->TMSFMXTableView1->item(0));
+    EXPECT_FALSE(w->aLabel->text().isEmpty());
+    EXPECT_TRUE(w->bLabel->isVisibleTo(w));
+
+    // The logistic model: a, b, c as leastsq, d hidden, the equation title.
+    w->TMSFMXTableView1->setCurrentRow(6);
+    const Tnlcase &c = kCases[4];
+    EXPECT_NEAR(value(w->aLabel), c.fit[0], 1e-4 * c.fit[0]);
+    EXPECT_NEAR(value(w->bLabel), c.fit[1], 1e-4 * c.fit[1]);
+    EXPECT_NEAR(value(w->cLabel), c.fit[2], 1e-4 * c.fit[2]);
+    EXPECT_FALSE(w->dLabel->isVisibleTo(w));
+    EXPECT_FALSE(w->Label5->isVisibleTo(w));
+    EXPECT_TRUE(w->graphsetButton->isEnabled());
+    const grcontext &g = *w->plot.grc;
+    EXPECT_EQ(g.title, "y = " + w->aLabel->text().toStdString() + " / (1 + " + w->bLabel->text().toStdString() +
+                           "*exp(-" + w->cLabel->text().toStdString() + "x))");
+    EXPECT_EQ(polylines(g), 1);
+    EXPECT_FALSE(w->aicLabel->text().isEmpty());
+    EXPECT_NE(w->aicLabel->text(), "NA");
+
+    // "Zero constant" does not touch the logistic; the linear loses b.
+    w->TMSFMXTableView1->setCurrentRow(0);
+    EXPECT_TRUE(w->bLabel->isVisibleTo(w));
+    w->zeroCheck->setChecked(true);
+    EXPECT_FALSE(w->bLabel->isVisibleTo(w));
+    EXPECT_FALSE(w->Label2->isVisibleTo(w));
+    w->zeroCheck->setChecked(false);
+    w->TMSFMXTableView1->setCurrentRow(6);
+
+    // "95% confidence": while the bootstrap runs the controls that start a
+    // computation are disabled and closing is refused; Labels stays.
+    setrandseed(67);
+    bool looked = false;
+    QTimer::singleShot(0, w, [&] {
+        looked = true;
+        EXPECT_TRUE(w->processing);
+        EXPECT_FALSE(w->TMSFMXTableView1->isEnabled());
+        EXPECT_FALSE(w->zeroCheck->isEnabled());
+        EXPECT_FALSE(w->confCheck->isEnabled());
+        EXPECT_FALSE(w->closeButton->isEnabled());
+        EXPECT_TRUE(w->labelsCheck->isEnabled());
+        EXPECT_TRUE(w->copyButton->isEnabled());
+        w->close();
+        EXPECT_TRUE(w->isVisible());
+    });
+    w->confCheck->setChecked(true);
+    EXPECT_TRUE(looked);
+    EXPECT_FALSE(w->processing);
+    EXPECT_TRUE(w->TMSFMXTableView1->isEnabled());
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    for (QLabel *l : {w->aconfLabel, w->bconfLabel, w->cconfLabel})
+        EXPECT_TRUE(l->isVisibleTo(w) && l->text().startsWith("(")) << l->objectName().toStdString();
+    EXPECT_FALSE(w->dconfLabel->isVisibleTo(w));
+    EXPECT_EQ(polylines(*w->plot.grc), 3);
+    const std::string intervals = w->aconfLabel->text().toStdString();
+    const QByteArray dir = qgetenv("ZORV_SCREENSHOTS");
+    if (!dir.isEmpty())
+        w->grab().save(QString::fromLocal8Bit(dir) + "/nonlinear_logistic_band.png");
+
+    // The same seed repeats the intervals.
+    w->confCheck->setChecked(false);
+    EXPECT_FALSE(w->aconfLabel->isVisibleTo(w));
+    EXPECT_EQ(polylines(*w->plot.grc), 1);
+    setrandseed(67);
+    w->confCheck->setChecked(true);
+    EXPECT_EQ(w->aconfLabel->text().toStdString(), intervals);
+    w->confCheck->setChecked(false);
+
+    // Copy puts the graph on the clipboard.
+    QApplication::clipboard()->clear();
+    w->copyButton->click();
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+    expecthelp(*w, "nonlinearfit.html");
+}
+
+TEST_F(NonlinearWindowTest, ARefusalKeepsTheEarlierFit) {
+    Tdialogrecorder rec;
+    column(firstdatacol, "x", {"1", "2", "3", "4", "5"});
+    column(firstdatacol + 1, "y", {"1", "-2", "3", "4", "6"});
+    selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 4);
+    TnonlinearForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->TMSFMXTableView1->setCurrentRow(1);
+    const QString a = w->aLabel->text();
+    const std::string title = w->plot.grc->title;
+    w->TMSFMXTableView1->setCurrentRow(9);
+    EXPECT_EQ(rec.lasttext(), "Negative or zero values not accepted for this equation");
+    EXPECT_EQ(w->aLabel->text(), a);
+    EXPECT_EQ(w->plot.grc->title, title);
+}
+
+} // namespace

@@ -1,0 +1,284 @@
+// The nonlinear fit: start values and converged parameters of the eight
+// minimiser models against scipy's leastsq from the same start values, the
+// direct fits against least squares (gen_nonlinear_reference.py), the data
+// refusals, the criterion, the equation titles and the bootstrap.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "fitting/nonlinear.h"
+#include "platform/numformat.h"
+
+#include "nonlinear_cases.h"
+
+namespace {
+
+
+Tnldata makedata(const std::vector<double> &x, const std::vector<double> &y) {
+    const int N = static_cast<int>(x.size());
+    TarrayE vx(N + 1), vy(N + 1);
+    for (int i = 1; i <= N; ++i) {
+        vx[i] = x[static_cast<std::size_t>(i - 1)];
+        vy[i] = y[static_cast<std::size_t>(i - 1)];
+    }
+    return nonlindata(vx, vy, N);
+}
+
+Tnldata casedata(const Tnlcase &c) {
+    return makedata(std::vector<double>(std::begin(kX), std::end(kX)), std::vector<double>(c.y, c.y + 12));
+}
+
+void expectparams(const Tnlparams &p, const double (&ref)[4], double tol) {
+    const double got[4] = {p.a, p.b, p.c, p.d};
+    for (int j = 0; j < 4; ++j)
+        EXPECT_NEAR(got[j], ref[j], tol * std::max(1.0, std::abs(ref[j]))) << "parameter " << j;
+}
+
+TEST(NonlinearFit, StartValuesAndFitsMatchLeastsq) {
+    for (const Tnlcase &c : kCases) {
+        SCOPED_TRACE(c.name);
+        const Tnldata d = casedata(c);
+        Tnlparams s;
+        ASSERT_EQ(nonlinstart(c.model, d.x, d.y, d.N, false, d, s), nlfit_ok);
+        expectparams(s, c.start, 1e-10);
+        Tnlparams p;
+        ASSERT_EQ(nonlinfit(c.model, d, false, p), nlfit_ok);
+        expectparams(p, c.fit, 1e-6);
+        // The Hill model keeps d with the zero box (fit, curve and k alike).
+        if (c.model == nlmodel_hill) {
+            Tnlparams z;
+            ASSERT_EQ(nonlinfit(c.model, d, true, z), nlfit_ok);
+            expectparams(z, c.fit, 1e-6);
+            EXPECT_EQ(nonlinparamcount(c.model, true), 4);
+            EXPECT_EQ(nonlinvalue(c.model, z, true, 3.0), nonlinvalue(c.model, z, false, 3.0));
+        }
+    }
+}
+
+TEST(NonlinearFit, DirectFitsMatchLeastSquares) {
+    const Tnldata d = makedata(std::vector<double>(std::begin(kX), std::end(kX)),
+                               std::vector<double>(std::begin(kQy), std::end(kQy)));
+    Tnlparams p;
+    ASSERT_EQ(nonlinfit(nlmodel_linear, d, false, p), nlfit_ok);
+    EXPECT_NEAR(p.a, kLin[1], 1e-12);
+    EXPECT_NEAR(p.b, kLin[0], 1e-12);
+    ASSERT_EQ(nonlinfit(nlmodel_linear, d, true, p), nlfit_ok);
+    EXPECT_NEAR(p.a, kLin0[0], 1e-12);
+    EXPECT_EQ(p.b, 0.0);
+    ASSERT_EQ(nonlinfit(nlmodel_quadratic, d, false, p), nlfit_ok);
+    EXPECT_NEAR(p.a, kQuad[2], 1e-10);
+    EXPECT_NEAR(p.b, kQuad[1], 1e-10);
+    EXPECT_NEAR(p.c, kQuad[0], 1e-10);
+    ASSERT_EQ(nonlinfit(nlmodel_quadratic, d, true, p), nlfit_ok);
+    EXPECT_NEAR(p.a, kQuad0[2], 1e-10);
+    EXPECT_NEAR(p.b, kQuad0[1], 1e-10);
+    EXPECT_EQ(p.c, 0.0);
+}
+
+TEST(NonlinearFit, DataRefusals) {
+    struct Tcase {
+        int model;
+        std::vector<double> x, y;
+        Tnlfail expected;
+    };
+    const std::vector<Tcase> cases{
+        {nlmodel_power, {-1, 2, 3, 4}, {1, 2, 3, 4}, nlfit_negative},
+        {nlmodel_power, {1, 2, 3, 4}, {1, -2, 3, 4}, nlfit_negative},
+        {nlmodel_power, {0, 2, 3, 4}, {0, 2, 3, 4}, nlfit_ok}, // zeros through ln(1e-9)
+        {nlmodel_exponential, {-1, 2, 3, 4}, {1, 2, -3, 4}, nlfit_negativey},
+        {nlmodel_exponential, {-1, 2, 3, 4}, {0, 2, 3, 5}, nlfit_ok},
+        {nlmodel_logistic, {1, 2, 3, 4}, {1, 2, -3, 4}, nlfit_negativey},
+        {nlmodel_gompertz, {1, 2, 3, 4}, {-1, 2, 3, 4}, nlfit_negativey},
+        {nlmodel_michaelis, {0, 2, 3, 4}, {1, 2, 3, 4}, nlfit_xzero},
+        {nlmodel_hill, {0, 2, 3, 4}, {1, 2, 3, 4}, nlfit_nonpositive},
+        {nlmodel_hill, {1, 2, 3, 4}, {1, 0, 3, 4}, nlfit_nonpositive},
+        // Start values that cannot be formed.
+        {nlmodel_gaussian, {1, 2, 3, 4}, {1, -1, 2, -2}, nlfit_startvalues},
+        {nlmodel_gaussian, {1, 2, 3, 4}, {0, 0, 5, 0}, nlfit_startvalues},
+        {nlmodel_michaelis, {1, 2, 3, 4}, {2, 4, 6, 8}, nlfit_startvalues}, // all y/x equal
+        {nlmodel_bertalanffy, {1, 2, 3, 4}, {-1, -2, -3, -4}, nlfit_startvalues},
+        {nlmodel_hill, {1, 2, 3, 4}, {2, 2, 2, 2}, nlfit_startvalues},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "model " << c.model << " y[0] " << c.y[0]);
+        const Tnldata d = makedata(c.x, c.y);
+        Tnlparams p{7, 7, 7, 7};
+        EXPECT_EQ(nonlinfit(c.model, d, false, p), c.expected);
+        if (c.expected != nlfit_ok) {
+            EXPECT_EQ(p.a, 7.0); // the earlier fit stays
+        }
+    }
+    EXPECT_STREQ(nonlinmessage(nlfit_negative), "Negative values not accepted for this equation");
+    EXPECT_STREQ(nonlinmessage(nlfit_negativey), "Negative y values not accepted for this equation");
+    EXPECT_STREQ(nonlinmessage(nlfit_xzero), "Cannot fit x=0 values");
+    EXPECT_STREQ(nonlinmessage(nlfit_nonpositive), "Negative or zero values not accepted for this equation");
+    EXPECT_STREQ(nonlinmessage(nlfit_startvalues), "Start values could not be computed for this model");
+}
+
+TEST(NonlinearFit, Criterion) {
+    // Three pairs, linear: N - k - 1 = 0 gives no value; with the zero box
+    // k = 1 and SSE + 2 + 4.
+    const Tnldata d = makedata({1, 2, 3}, {2, 3, 7});
+    Tnlparams p;
+    ASSERT_EQ(nonlinfit(nlmodel_linear, d, false, p), nlfit_ok);
+    EXPECT_TRUE(std::isnan(nonlincriterion(nlmodel_linear, p, false, d)));
+    ASSERT_EQ(nonlinfit(nlmodel_linear, d, true, p), nlfit_ok);
+    const double a = (2 + 6 + 21) / 14.0; // Sxy / Sxx through the origin
+    const double sse = (2 - a) * (2 - a) + (3 - 2 * a) * (3 - 2 * a) + (7 - 3 * a) * (7 - 3 * a);
+    EXPECT_NEAR(nonlincriterion(nlmodel_linear, p, true, d), sse + 2 + 4, 1e-12);
+    // A data point at the Michaelis-Menten pole has no model value: no criterion.
+    const Tnldata m = makedata({-2, 1, 2, 3, 4}, {1, 2, 3, 4, 5});
+    EXPECT_EQ(nonlinvalue(nlmodel_michaelis, {1, 2, 0, 0}, false, -2), MISSING);
+    EXPECT_TRUE(std::isnan(nonlincriterion(nlmodel_michaelis, {1, 2, 0, 0}, false, m)));
+}
+
+TEST(NonlinearFit, EquationTitles) {
+    setdecimalseparator('.');
+    struct Tcase {
+        int model;
+        Tnlparams p;
+        bool zero;
+        const char *title;
+    };
+    const std::vector<Tcase> cases{
+        {0, {2, 3, 0, 0}, false, "y = 2x + 3"},
+        {0, {2, -3, 0, 0}, false, "y = 2x - 3"},
+        {0, {2, 0, 0, 0}, false, "y = 2x"},
+        {0, {2, 3, 0, 0}, true, "y = 2x"},
+        {0, {0, 0, 0, 0}, false, "y = 0x"},
+        {1, {1, 2, 3, 0}, false, "y = 1x^2 + 2x + 3"},
+        {1, {1, -2, -3, 0}, false, "y = 1x^2 - 2x - 3"},
+        {1, {1, 0, 0, 0}, false, "y = 1x^2 - 0"},
+        {1, {1, 2, 0, 0}, true, "y = 1x^2 + 2x"},
+        {2, {1.5, 0.25, 2, 0}, false, "y = 1.5x^0.25 + 2"},
+        {2, {1.5, 0.25, 0, 0}, false, "y = 1.5x^0.25 - 0"},
+        {2, {1.5, 0.25, 2, 0}, true, "y = 1.5x^0.25"},
+        {3, {3, -0.5, -1, 0}, false, "y = 3*exp(-0.5x) - 1"},
+        {4, {20, 0.9, 0.2, 0}, false, "y = 20*(1 - 0.9*exp(-0.2x))"},
+        {4, {20, -0.9, 0.2, 0}, false, "y = 20*(1 + 0.9*exp(-0.2x))"},
+        {4, {20, 0, 0.2, 0}, false, "y = 20*(1 + 0*exp(-0.2x))"},
+        {5, {10, 3, 0, 0}, false, "y = 10x / (3 + x)"},
+        {6, {15, 30, 0.6, 0}, false, "y = 15 / (1 + 30*exp(-0.6x))"},
+        {6, {15, -30, -0.6, 0}, false, "y = 15 / (1 - 30*exp(+0.6x))"},
+        {6, {15, 0, 0, 0}, false, "y = 15 / (1 - 0*exp(+0x))"},
+        {7, {12, -4, -0.4, 0}, false, "y = 12*exp(-4*exp(-0.4x))"},
+        {8, {8, 6, 2.5, 0}, false, "y = 8*exp(-((x - 6)^2) / (2*6.25))"},
+        {8, {8, -6, 2, 0}, false, "y = 8*exp(-((x + 6)^2) / (2*4))"},
+        {8, {8, 0, 2, 0}, false, "y = 8*exp(-((x + 0)^2) / (2*4))"},
+        {9, {10, 5, 3, 1}, false, "y = 1 + (10-1) / (1+(5/x)^3)"},
+        {9, {10, 5, 3, 1}, true, "y = 1 + (10-1) / (1+(5/x)^3)"},
+        {3, {1.234567, 0.1, 0.0000123456, 0}, false, "y = 1.2346*exp(0.1x) + 0.000012346"},
+        {3, {1.234567, 0.1, 0.0000012345, 0}, false, "y = 1.2346*exp(0.1x) + 1.2345E-06"},
+    };
+    for (const Tcase &c : cases)
+        EXPECT_EQ(nonlinequation(c.model, c.p, c.zero), c.title) << "model " << c.model;
+}
+
+// A fixed sequence of row draws, so the bootstrap repeats.
+struct Tcounter {
+    uint32_t state = 12345;
+    int32_t operator()(int32_t range) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int32_t>((state >> 8) % static_cast<uint32_t>(range));
+    }
+};
+
+TEST(NonlinearBootstrap, RepeatsWithASeedAndReportsProgress) {
+    const Tnlcase &c = kCases[3]; // Michaelis-Menten
+    const Tnldata d = casedata(c);
+    Tnlparams fit;
+    ASSERT_EQ(nonlinfit(c.model, d, false, fit), nlfit_ok);
+    std::vector<int> progress;
+    Trunhooks hooks;
+    hooks.randomindex = Tcounter{};
+    hooks.progress = [&](int p) {
+        progress.push_back(p);
+        return true;
+    };
+    const Tnlbootstrap r1 = nonlinbootstrap(c.model, d, false, fit, hooks);
+    ASSERT_TRUE(r1.ok);
+    EXPECT_EQ(progress, (std::vector<int>{9, 19, 29, 39, 49, 59, 69, 79, 89}));
+    hooks.randomindex = Tcounter{};
+    const Tnlbootstrap r2 = nonlinbootstrap(c.model, d, false, fit, hooks);
+    for (int i = 1; i <= nlreplicates; ++i)
+        ASSERT_EQ(r1.ra[i], r2.ra[i]);
+    // Basic intervals reflect the percentiles of the sorted replicates about
+    // the estimate; the band brackets the fitted curve.
+    std::vector<double> a(r1.ra.begin() + 1, r1.ra.end()), b(r1.rb.begin() + 1, r1.rb.end());
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    EXPECT_EQ(r1.low.a, 2 * fit.a - a[1949]);
+    EXPECT_EQ(r1.high.a, 2 * fit.a - a[49]);
+    EXPECT_EQ(r1.low.b, 2 * fit.b - b[1949]);
+    EXPECT_EQ(r1.high.b, 2 * fit.b - b[49]);
+    EXPECT_LT(r1.low.a, fit.a);
+    EXPECT_GT(r1.high.a, fit.a);
+    for (int k = 1; k <= nlcurvepoints; k += 20) {
+        const double f = nonlinvalue(c.model, fit, false, nonlincurvex(d, k));
+        EXPECT_LE(r1.conflo[k], f);
+        EXPECT_GE(r1.confhi[k], f);
+    }
+}
+
+// The basic interval 2θ - θ*(1950), 2θ - θ*(50) is boot.ci's "basic" with
+// R = 1999 (gen_nonlinear_bootci.R: boot.ci(b, type = "basic") on these
+// replicates about θ = 2).
+TEST(NonlinearBootstrap, BasicIntervalAsBootCi) {
+    std::vector<double> t;
+    for (int i = 1; i <= nlreplicates; ++i)
+        t.push_back(std::pow((i * 1103) % 1999, 1.5) / 1000 + std::sin(i));
+    double lo = 0, hi = 0;
+    nonlinpercentiles(t, lo, hi);
+    EXPECT_NEAR(2 * 2.0 - hi, -82.169154950832109, 1e-12);
+    EXPECT_NEAR(2 * 2.0 - lo, 3.7217693872540609, 1e-12);
+}
+
+// The refits on the thread pool give the serial result.
+TEST(NonlinearBootstrap, ParallelEqualsSerial) {
+    const Tnlcase &c = kCases[7]; // Hill
+    const Tnldata d = casedata(c);
+    Tnlparams fit;
+    ASSERT_EQ(nonlinfit(c.model, d, false, fit), nlfit_ok);
+    Trunhooks hooks;
+    hooks.randomindex = Tcounter{};
+    const Tnlbootstrap serial = nonlinbootstrap(c.model, d, false, fit, hooks, 1);
+    hooks.randomindex = Tcounter{};
+    const Tnlbootstrap parallel = nonlinbootstrap(c.model, d, false, fit, hooks, 4);
+    ASSERT_TRUE(serial.ok && parallel.ok);
+    for (int i = 1; i <= nlreplicates; ++i) {
+        ASSERT_EQ(serial.ra[i], parallel.ra[i]);
+        ASSERT_EQ(serial.rd[i], parallel.rd[i]);
+    }
+    for (int k = 1; k <= nlcurvepoints; ++k) {
+        ASSERT_EQ(serial.conflo[k], parallel.conflo[k]);
+        ASSERT_EQ(serial.confhi[k], parallel.confhi[k]);
+    }
+}
+
+TEST(NonlinearBootstrap, RedrawsAndFailure) {
+    // Three points, linear: resamples whose x all coincide are drawn again,
+    // so more attempts than replicates.
+    const Tnldata three = makedata({1, 2, 3}, {1, 3, 2});
+    Trunhooks hooks;
+    hooks.randomindex = Tcounter{};
+    Tnlparams fit;
+    ASSERT_EQ(nonlinfit(nlmodel_linear, three, false, fit), nlfit_ok);
+    const Tnlbootstrap r = nonlinbootstrap(nlmodel_linear, three, false, fit, hooks);
+    ASSERT_TRUE(r.ok);
+    EXPECT_GT(r.attempts, nlreplicates);
+    EXPECT_LE(r.attempts, nlmaxattempts);
+    // A source that always draws the first row: every resample has one x,
+    // the 9999 attempts are used up and nothing is given.
+    hooks.randomindex = [](int32_t) { return 0; };
+    const Tnlbootstrap f = nonlinbootstrap(nlmodel_linear, three, false, fit, hooks);
+    EXPECT_FALSE(f.ok);
+    EXPECT_EQ(f.attempts, nlmaxattempts);
+    // Stopped by the progress hook: no result either.
+    hooks.progress = [](int) { return false; };
+    EXPECT_FALSE(nonlinbootstrap(nlmodel_linear, three, false, fit, hooks).ok);
+}
+
+} // namespace
