@@ -1,0 +1,219 @@
+#include "fitting/sinusoidal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "numlib/parallel.h"
+#include "numlib/specialfunctions.h"
+#include "numlib/svd.h"
+
+namespace {
+
+constexpr double twopi = 6.283185307179586476925286766559;
+constexpr double notanumber = std::numeric_limits<double>::quiet_NaN();
+// Candidates between two progress reports.
+constexpr int reportstep = 200;
+
+// The basis of the phase mode at x' = (x - minx) 2pi/R, with
+// theta_j = x'/(P_j/R) = 2pi (x - minx)/P_j.
+void basis(double xp, double range, Tphasemode mode, int partials, const Tsinperiods &periods, double *p) {
+    p[1] = 1;
+    for (int j = 1; j <= partials; ++j) {
+        const double theta = xp / (periods[static_cast<std::size_t>(j)] / range);
+        switch (mode) {
+        case Tphasemode::free:
+            p[2 * j] = std::cos(theta);
+            p[2 * j + 1] = std::sin(theta);
+            break;
+        case Tphasemode::cosines:
+            p[j + 1] = std::cos(theta);
+            break;
+        case Tphasemode::sines:
+            p[j + 1] = std::sin(theta);
+            break;
+        }
+    }
+}
+
+double mapped(double x, double minx, double range) { return (x - minx) * twopi / range; }
+
+} // namespace
+
+Tsinusoidfit sinusoidfit(const TarrayE &x, const TarrayE &y, int n, double minx, double maxx, Tphasemode mode,
+                         int partials, const Tsinperiods &periods) {
+    Tsinusoidfit r;
+    const int ma = sincoefficients(mode, partials);
+    const double range = maxx - minx;
+    // With fewer points than coefficients the decomposition works on zero
+    // rows added below the data: they change neither U^T b nor the fit.
+    const int rows = std::max(n, ma);
+    TarrayDD u(rows + 1, ma + 1), v(ma + 1, ma + 1);
+    TarrayE w(ma + 1), b(rows + 1);
+    std::vector<double> p(static_cast<std::size_t>(ma + 1));
+    r.a = TarrayE(ma + 1);
+    for (int i = 1; i <= n; ++i) {
+        basis(mapped(x[i], minx, range), range, mode, partials, periods, p.data());
+        for (int j = 1; j <= ma; ++j)
+            u[i][j] = p[static_cast<std::size_t>(j)];
+        b[i] = y[i];
+    }
+    svdecomp(u, rows, ma, w, v, r.err);
+    if (r.err != 0)
+        return r;
+    double wmax = 0;
+    for (int j = 1; j <= ma; ++j)
+        wmax = std::max(wmax, w[j]);
+    for (int j = 1; j <= ma; ++j)
+        if (w[j] < 1e-5 * wmax)
+            w[j] = 0;
+    svbacksub(u, w, v, rows, ma, b, r.a);
+    double sse = 0, sst = 0;
+    for (int i = 1; i <= n; ++i) {
+        basis(mapped(x[i], minx, range), range, mode, partials, periods, p.data());
+        double f = 0;
+        for (int j = 1; j <= ma; ++j)
+            f += r.a[j] * p[static_cast<std::size_t>(j)];
+        sse += (y[i] - f) * (y[i] - f);
+        sst += (y[i] - r.a[1]) * (y[i] - r.a[1]);
+    }
+    r.chisq = sse;
+    r.r2 = sst > 0 ? 1.0 - sse / sst : notanumber;
+    if (n - ma >= 1)
+        r.F = sst > 0 ? ((sst - sse) / (ma - 1)) / (sse / (n - ma)) : notanumber;
+    else
+        r.F = 0;
+    return r;
+}
+
+double sinusoidvalue(const TarrayE &a, Tphasemode mode, int partials, const Tsinperiods &periods, double minx,
+                     double maxx, double x) {
+    const int ma = sincoefficients(mode, partials);
+    std::vector<double> p(static_cast<std::size_t>(ma + 1));
+    basis(mapped(x, minx, maxx - minx), maxx - minx, mode, partials, periods, p.data());
+    double f = 0;
+    for (int j = 1; j <= ma; ++j)
+        f += a[j] * p[static_cast<std::size_t>(j)];
+    return f;
+}
+
+double sinusoidamplitude(const TarrayE &a, Tphasemode mode, int j) {
+    if (mode != Tphasemode::free)
+        return std::fabs(a[j + 1]);
+    return std::sqrt(a[2 * j] * a[2 * j] + a[2 * j + 1] * a[2 * j + 1]);
+}
+
+double sinusoidphase(const TarrayE &a, Tphasemode mode, int j) {
+    return mode == Tphasemode::free ? std::atan2(a[2 * j + 1], a[2 * j]) : 0.0;
+}
+
+void sinusoidinterval(double range, double c, int k, double &lo, double &hi) {
+    lo = range / (c * (k + 1) / 1000.0 + 1);
+    const double below = c * (k - 1) / 1000.0 + 1;
+    hi = below > 0 ? range / below : 2 * range;
+}
+
+double sinusoidsearch(const TarrayE &x, const TarrayE &y, int n, double minx, double maxx, Tphasemode mode, int h,
+                      const Tsinperiods &periods, int &err, const Trunhooks &hooks, int threads) {
+    const double range = maxx - minx;
+    const double c = n / 2.0 - 0.5;
+    // Candidates are scored in blocks of reportstep, each block spread over
+    // the threads; the best is then taken in candidate order, so ties go to
+    // the earlier candidate whatever the threads did.
+    std::vector<double> chisq(sinscansteps);
+    std::vector<int> failed(sinscansteps);
+    double best = std::numeric_limits<double>::infinity();
+    bool any = false;
+    double bestperiod = range;
+    auto scan = [&](int pass, auto period) {
+        int bestk = -1;
+        for (int from = 0; from < sinscansteps; from += reportstep) {
+            if (!hooks.goon((pass * sinscansteps + from) * 100 / (2 * sinscansteps)))
+                return -2;
+            const int count = std::min(reportstep, sinscansteps - from);
+            parallelrows(count, threads, [&](int32_t i) {
+                const int k = from + i - 1;
+                Tsinperiods trial = periods;
+                trial[static_cast<std::size_t>(h)] = period(k);
+                const Tsinusoidfit f = sinusoidfit(x, y, n, minx, maxx, mode, h, trial);
+                failed[static_cast<std::size_t>(k)] = f.err;
+                chisq[static_cast<std::size_t>(k)] = f.err != 0 ? notanumber : f.chisq;
+            });
+            for (int k = from; k < from + count; ++k) {
+                if (failed[static_cast<std::size_t>(k)] != 0)
+                    err = SVD_FAILED;
+                const double s = chisq[static_cast<std::size_t>(k)];
+                // The first candidate always becomes the best; one whose
+                // decomposition failed never does.
+                if (std::isnan(s))
+                    continue;
+                if (!any || s < best) {
+                    any = true;
+                    best = s;
+                    bestk = k;
+                    bestperiod = period(k);
+                }
+            }
+        }
+        return bestk;
+    };
+    auto coarse = [&](int k) { return range / (c * k / 1000.0 + 1); };
+    const int k = scan(0, coarse);
+    if (k == -2)
+        return notanumber;
+    double lo = 0, hi = 0;
+    sinusoidinterval(range, c, std::max(k, 0), lo, hi);
+    auto fine = [&](int i) { return lo + (i / 1000.0) * (hi - lo); };
+    if (scan(1, fine) == -2)
+        return notanumber;
+    return bestperiod;
+}
+
+Tsinusoidresult sinusoidalcompute(const TarrayE &x, const TarrayE &y, int n, const Tsinusoidoptions &o,
+                                  const Trunhooks &hooks, int threads) {
+    Tsinusoidresult r;
+    r.mode = o.mode;
+    r.partials = o.partials;
+    r.ma = sincoefficients(o.mode, o.partials);
+    r.periods = o.periods;
+    double minx = x[1], maxx = x[1];
+    for (int i = 2; i <= n; ++i) {
+        minx = std::min(minx, x[i]);
+        maxx = std::max(maxx, x[i]);
+    }
+    if (o.fitperiods)
+        for (int h = 1; h <= o.partials; ++h) {
+            Trunhooks part = hooks;
+            if (hooks.progress)
+                part.progress = [&hooks, h, &o](int percent) {
+                    return hooks.progress(((h - 1) * 100 + percent) / o.partials);
+                };
+            const double found = sinusoidsearch(x, y, n, minx, maxx, o.mode, h, r.periods, r.err, part, threads);
+            if (std::isnan(found)) {
+                r.stopped = true;
+                return r;
+            }
+            r.periods[static_cast<std::size_t>(h)] = found;
+        }
+    const Tsinusoidfit f = sinusoidfit(x, y, n, minx, maxx, o.mode, o.partials, r.periods);
+    r.a = f.a;
+    r.chisq = f.chisq;
+    r.r2 = f.r2;
+    r.F = f.F;
+    if (f.err != 0)
+        r.err = f.err;
+    const int df1 = r.ma - 1, df2 = n - r.ma;
+    if (df2 <= 0 || std::isnan(f.r2))
+        r.p = notanumber;
+    else if (f.chisq == 0)
+        r.p = 0; // an exact fit of data that vary
+    else {
+        r.p = incompletebeta(df2 / 2.0, df1 / 2.0, df2 / (df2 + df1 * f.F));
+        if (r.p > 1)
+            r.p = 2 - r.p;
+    }
+    const int k = o.mode == Tphasemode::free ? 2 * o.partials : o.partials;
+    r.aic = n - k - 1 > 0 ? f.chisq + 2.0 * k + 2.0 * k * (k + 1) / (n - k - 1) : notanumber;
+    return r;
+}
