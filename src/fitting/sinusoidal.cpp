@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "numlib/parallel.h"
@@ -87,6 +88,152 @@ Tsinusoidfit sinusoidfit(const TarrayE &x, const TarrayE &y, int n, double minx,
     return r;
 }
 
+// The candidates of one search share every basis column but those of the
+// partial searched, which come last in the coefficient layout. So the
+// shared columns are reduced once by Householder reflections (A = Q R,
+// Golub and Van Loan 5.2), and a candidate only reflects its one or two new
+// columns and finishes the triangle: about 4 m k operations instead of a
+// decomposition of the whole m x ma matrix. The least squares then go
+// through the singular value decomposition of the small triangle R, whose
+// singular values are those of A (A = Q U W V^T), with the same cut at 1e-5
+// of the largest, so the solution is the minimum-norm one of the full fit.
+class Tscanbase {
+  public:
+    Tscanbase(const TarrayE &x, const TarrayE &y, int n, double minx, double maxx, Tphasemode mode, int h,
+              const Tsinperiods &periods)
+        : m_(n), mode_(mode), range_(maxx - minx), ma_(sincoefficients(mode, h)),
+          k_(ma_ - (mode == Tphasemode::free ? 2 : 1)), xp_(static_cast<std::size_t>(n)),
+          v_(static_cast<std::size_t>(n) * static_cast<std::size_t>(k_)), beta_(static_cast<std::size_t>(k_)),
+          r_(static_cast<std::size_t>(k_) * static_cast<std::size_t>(k_)), qtb_(static_cast<std::size_t>(n)) {
+        std::vector<double> p(static_cast<std::size_t>(ma_ + 1));
+        for (int i = 0; i < m_; ++i) {
+            xp_[static_cast<std::size_t>(i)] = mapped(x[i + 1], minx, range_);
+            basis(xp_[static_cast<std::size_t>(i)], range_, mode, h - 1, periods, p.data());
+            for (int j = 0; j < k_; ++j)
+                v_[idx(i, j)] = p[static_cast<std::size_t>(j + 1)];
+            qtb_[static_cast<std::size_t>(i)] = y[i + 1];
+        }
+        for (int j = 0; j < k_; ++j) {
+            double *col = &v_[idx(0, j)];
+            double norm = 0;
+            for (int i = j; i < m_; ++i)
+                norm += col[i] * col[i];
+            norm = std::sqrt(norm);
+            const double alpha = col[j] > 0 ? -norm : norm;
+            col[j] -= alpha;
+            double vv = 0;
+            for (int i = j; i < m_; ++i)
+                vv += col[i] * col[i];
+            beta_[static_cast<std::size_t>(j)] = vv > 0 ? 2 / vv : 0;
+            for (int c = j + 1; c < k_; ++c)
+                reflect(j, &v_[idx(0, c)]);
+            reflect(j, qtb_.data());
+            r_[static_cast<std::size_t>(j * k_ + j)] = alpha;
+            for (int c = j + 1; c < k_; ++c)
+                r_[static_cast<std::size_t>(j * k_ + c)] = v_[idx(j, c)];
+        }
+    }
+
+    // chisq of the fit with period P for the searched partial; err is set
+    // when the small decomposition fails.
+    double chisq(double P, int &err) const {
+        const int p = ma_ - k_;
+        std::vector<double> cols(static_cast<std::size_t>(m_ * p)), qtb(qtb_);
+        for (int i = 0; i < m_; ++i) {
+            const double theta = xp_[static_cast<std::size_t>(i)] / (P / range_);
+            if (mode_ == Tphasemode::free) {
+                cols[static_cast<std::size_t>(i)] = std::cos(theta);
+                cols[static_cast<std::size_t>(m_ + i)] = std::sin(theta);
+            } else
+                cols[static_cast<std::size_t>(i)] = mode_ == Tphasemode::cosines ? std::cos(theta) : std::sin(theta);
+        }
+        for (int c = 0; c < p; ++c)
+            for (int j = 0; j < k_; ++j)
+                reflect(j, &cols[static_cast<std::size_t>(c * m_)]);
+        TarrayDD u(ma_ + 1, ma_ + 1), v(ma_ + 1, ma_ + 1);
+        TarrayE w(ma_ + 1), b(ma_ + 1), a(ma_ + 1);
+        for (int i = 0; i < k_; ++i)
+            for (int j = i; j < k_; ++j)
+                u[i + 1][j + 1] = r_[static_cast<std::size_t>(i * k_ + j)];
+        // The new columns' own reflections, below the shared rows.
+        for (int c = 0; c < p; ++c) {
+            double *col = &cols[static_cast<std::size_t>(c * m_)];
+            const int j = k_ + c;
+            double norm = 0;
+            for (int i = j; i < m_; ++i)
+                norm += col[i] * col[i];
+            norm = std::sqrt(norm);
+            const double alpha = col[j] > 0 ? -norm : norm;
+            const double top = col[j];
+            col[j] -= alpha;
+            double vv = 0;
+            for (int i = j; i < m_; ++i)
+                vv += col[i] * col[i];
+            const double beta = vv > 0 ? 2 / vv : 0;
+            auto apply = [&](double *t) {
+                double s = 0;
+                for (int i = j; i < m_; ++i)
+                    s += col[i] * t[i];
+                s *= beta;
+                for (int i = j; i < m_; ++i)
+                    t[i] -= s * col[i];
+            };
+            for (int d = c + 1; d < p; ++d)
+                apply(&cols[static_cast<std::size_t>(d * m_)]);
+            apply(qtb.data());
+            for (int i = 0; i < j; ++i)
+                u[i + 1][j + 1] = col[i];
+            u[j + 1][j + 1] = vv > 0 ? alpha : top;
+        }
+        for (int i = 0; i < ma_; ++i)
+            b[i + 1] = qtb[static_cast<std::size_t>(i)];
+        TarrayDD rcopy = u;
+        int fail = 0;
+        svdecomp(u, ma_, ma_, w, v, fail);
+        if (fail != 0) {
+            err = fail;
+            return notanumber;
+        }
+        double wmax = 0;
+        for (int j = 1; j <= ma_; ++j)
+            wmax = std::max(wmax, w[j]);
+        for (int j = 1; j <= ma_; ++j)
+            if (w[j] < 1e-5 * wmax)
+                w[j] = 0;
+        svbacksub(u, w, v, ma_, ma_, b, a);
+        // |b - A a|^2 = |Q^T b - R a|^2: the rows of R, then those below it.
+        double sse = 0;
+        for (int i = 1; i <= ma_; ++i) {
+            double f = 0;
+            for (int j = i; j <= ma_; ++j)
+                f += rcopy[i][j] * a[j];
+            sse += (b[i] - f) * (b[i] - f);
+        }
+        for (int i = ma_; i < m_; ++i)
+            sse += qtb[static_cast<std::size_t>(i)] * qtb[static_cast<std::size_t>(i)];
+        return sse;
+    }
+
+  private:
+    std::size_t idx(int i, int j) const { return static_cast<std::size_t>(j) * static_cast<std::size_t>(m_) + i; }
+    // Applies the shared reflection j to a column of m values.
+    void reflect(int j, double *t) const {
+        const double *col = &v_[idx(0, j)];
+        double s = 0;
+        for (int i = j; i < m_; ++i)
+            s += col[i] * t[i];
+        s *= beta_[static_cast<std::size_t>(j)];
+        for (int i = j; i < m_; ++i)
+            t[i] -= s * col[i];
+    }
+
+    int m_;
+    Tphasemode mode_;
+    double range_;
+    int ma_, k_;
+    std::vector<double> xp_, v_, beta_, r_, qtb_;
+};
+
 double sinusoidvalue(const TarrayE &a, Tphasemode mode, int partials, const Tsinperiods &periods, double minx,
                      double maxx, double x) {
     const int ma = sincoefficients(mode, partials);
@@ -121,6 +268,11 @@ double sinusoidsearch(const TarrayE &x, const TarrayE &y, int n, double minx, do
     // Candidates are scored in blocks of reportstep, each block spread over
     // the threads; the best is then taken in candidate order, so ties go to
     // the earlier candidate whatever the threads did.
+    // The reduction needs at least as many points as coefficients; fewer
+    // (which the window refuses) go through the whole fit.
+    std::optional<Tscanbase> base;
+    if (n >= sincoefficients(mode, h))
+        base.emplace(x, y, n, minx, maxx, mode, h, periods);
     std::vector<double> chisq(sinscansteps);
     std::vector<int> failed(sinscansteps);
     double best = std::numeric_limits<double>::infinity();
@@ -134,11 +286,17 @@ double sinusoidsearch(const TarrayE &x, const TarrayE &y, int n, double minx, do
             const int count = std::min(reportstep, sinscansteps - from);
             parallelrows(count, threads, [&](int32_t i) {
                 const int k = from + i - 1;
-                Tsinperiods trial = periods;
-                trial[static_cast<std::size_t>(h)] = period(k);
-                const Tsinusoidfit f = sinusoidfit(x, y, n, minx, maxx, mode, h, trial);
-                failed[static_cast<std::size_t>(k)] = f.err;
-                chisq[static_cast<std::size_t>(k)] = f.err != 0 ? notanumber : f.chisq;
+                int fail = 0;
+                if (base)
+                    chisq[static_cast<std::size_t>(k)] = base->chisq(period(k), fail);
+                else {
+                    Tsinperiods trial = periods;
+                    trial[static_cast<std::size_t>(h)] = period(k);
+                    const Tsinusoidfit f = sinusoidfit(x, y, n, minx, maxx, mode, h, trial);
+                    fail = f.err;
+                    chisq[static_cast<std::size_t>(k)] = f.err != 0 ? notanumber : f.chisq;
+                }
+                failed[static_cast<std::size_t>(k)] = fail;
             });
             for (int k = from; k < from + count; ++k) {
                 if (failed[static_cast<std::size_t>(k)] != 0)

@@ -223,3 +223,21 @@ TEST(SinusoidSearch, ReportsProgressAndStops) {
 }
 
 } // namespace
+
+namespace {
+
+// Fewer points than coefficients: the search still ends with a period.
+TEST(SinusoidSearch, FewerPointsThanCoefficients) {
+    TarrayE x(4), y(4);
+    for (int i = 1; i <= 3; ++i)
+        x[i] = i, y[i] = i % 2;
+    Tsinusoidoptions o;
+    o.partials = 2;
+    o.fitperiods = true;
+    const Tsinusoidresult r = sinusoidalcompute(x, y, 3, o);
+    EXPECT_EQ(r.err, 0);
+    EXPECT_GT(r.periods[2], 0);
+    EXPECT_TRUE(std::isnan(r.p));
+}
+
+} // namespace
