@@ -40,6 +40,35 @@ void basis(double xp, double range, Tphasemode mode, int partials, const Tsinper
 
 double mapped(double x, double minx, double range) { return (x - minx) * twopi / range; }
 
+// The Householder reflection that zeroes col[j+1..m-1]: col[j..m-1]
+// becomes its vector v, alpha the new col[j]; returns beta = 2/(v.v), 0
+// when the column is already zero there (no reflection).
+double householder(double *col, int j, int m, double &alpha) {
+    double norm = 0;
+    for (int i = j; i < m; ++i)
+        norm += col[i] * col[i];
+    norm = std::sqrt(norm);
+    alpha = col[j] > 0 ? -norm : norm;
+    col[j] -= alpha;
+    double vv = 0;
+    for (int i = j; i < m; ++i)
+        vv += col[i] * col[i];
+    if (vv > 0)
+        return 2 / vv;
+    alpha = col[j];
+    return 0;
+}
+
+// t := (I - beta v v^T) t on rows j..m-1, v = col[j..m-1].
+void reflect(const double *col, double beta, int j, int m, double *t) {
+    double s = 0;
+    for (int i = j; i < m; ++i)
+        s += col[i] * t[i];
+    s *= beta;
+    for (int i = j; i < m; ++i)
+        t[i] -= s * col[i];
+}
+
 } // namespace
 
 Tsinusoidfit sinusoidfit(const TarrayE &x, const TarrayE &y, int n, double minx, double maxx, Tphasemode mode,
@@ -63,12 +92,7 @@ Tsinusoidfit sinusoidfit(const TarrayE &x, const TarrayE &y, int n, double minx,
     svdecomp(u, rows, ma, w, v, r.err);
     if (r.err != 0)
         return r;
-    double wmax = 0;
-    for (int j = 1; j <= ma; ++j)
-        wmax = std::max(wmax, w[j]);
-    for (int j = 1; j <= ma; ++j)
-        if (w[j] < 1e-5 * wmax)
-            w[j] = 0;
+    svcutoff(w, ma, 1e-5);
     svbacksub(u, w, v, rows, ma, b, r.a);
     double sse = 0, sst = 0;
     for (int i = 1; i <= n; ++i) {
@@ -87,6 +111,8 @@ Tsinusoidfit sinusoidfit(const TarrayE &x, const TarrayE &y, int n, double minx,
         r.F = 0;
     return r;
 }
+
+namespace {
 
 // The candidates of one search share every basis column but those of the
 // partial searched, which come last in the coefficient layout. So the
@@ -114,17 +140,8 @@ class Tscanbase {
             qtb_[static_cast<std::size_t>(i)] = y[i + 1];
         }
         for (int j = 0; j < k_; ++j) {
-            double *col = &v_[idx(0, j)];
-            double norm = 0;
-            for (int i = j; i < m_; ++i)
-                norm += col[i] * col[i];
-            norm = std::sqrt(norm);
-            const double alpha = col[j] > 0 ? -norm : norm;
-            col[j] -= alpha;
-            double vv = 0;
-            for (int i = j; i < m_; ++i)
-                vv += col[i] * col[i];
-            beta_[static_cast<std::size_t>(j)] = vv > 0 ? 2 / vv : 0;
+            double alpha = 0;
+            beta_[static_cast<std::size_t>(j)] = householder(&v_[idx(0, j)], j, m_, alpha);
             for (int c = j + 1; c < k_; ++c)
                 reflect(j, &v_[idx(0, c)]);
             reflect(j, qtb_.data());
@@ -159,31 +176,14 @@ class Tscanbase {
         for (int c = 0; c < p; ++c) {
             double *col = &cols[static_cast<std::size_t>(c * m_)];
             const int j = k_ + c;
-            double norm = 0;
-            for (int i = j; i < m_; ++i)
-                norm += col[i] * col[i];
-            norm = std::sqrt(norm);
-            const double alpha = col[j] > 0 ? -norm : norm;
-            const double top = col[j];
-            col[j] -= alpha;
-            double vv = 0;
-            for (int i = j; i < m_; ++i)
-                vv += col[i] * col[i];
-            const double beta = vv > 0 ? 2 / vv : 0;
-            auto apply = [&](double *t) {
-                double s = 0;
-                for (int i = j; i < m_; ++i)
-                    s += col[i] * t[i];
-                s *= beta;
-                for (int i = j; i < m_; ++i)
-                    t[i] -= s * col[i];
-            };
+            double alpha = 0;
+            const double beta = householder(col, j, m_, alpha);
             for (int d = c + 1; d < p; ++d)
-                apply(&cols[static_cast<std::size_t>(d * m_)]);
-            apply(qtb.data());
+                ::reflect(col, beta, j, m_, &cols[static_cast<std::size_t>(d * m_)]);
+            ::reflect(col, beta, j, m_, qtb.data());
             for (int i = 0; i < j; ++i)
                 u[i + 1][j + 1] = col[i];
-            u[j + 1][j + 1] = vv > 0 ? alpha : top;
+            u[j + 1][j + 1] = alpha;
         }
         for (int i = 0; i < ma_; ++i)
             b[i + 1] = qtb[static_cast<std::size_t>(i)];
@@ -194,12 +194,7 @@ class Tscanbase {
             err = fail;
             return notanumber;
         }
-        double wmax = 0;
-        for (int j = 1; j <= ma_; ++j)
-            wmax = std::max(wmax, w[j]);
-        for (int j = 1; j <= ma_; ++j)
-            if (w[j] < 1e-5 * wmax)
-                w[j] = 0;
+        svcutoff(w, ma_, 1e-5);
         svbacksub(u, w, v, ma_, ma_, b, a);
         // |b - A a|^2 = |Q^T b - R a|^2: the rows of R, then those below it.
         double sse = 0;
@@ -217,15 +212,7 @@ class Tscanbase {
   private:
     std::size_t idx(int i, int j) const { return static_cast<std::size_t>(j) * static_cast<std::size_t>(m_) + i; }
     // Applies the shared reflection j to a column of m values.
-    void reflect(int j, double *t) const {
-        const double *col = &v_[idx(0, j)];
-        double s = 0;
-        for (int i = j; i < m_; ++i)
-            s += col[i] * t[i];
-        s *= beta_[static_cast<std::size_t>(j)];
-        for (int i = j; i < m_; ++i)
-            t[i] -= s * col[i];
-    }
+    void reflect(int j, double *t) const { ::reflect(&v_[idx(0, j)], beta_[static_cast<std::size_t>(j)], j, m_, t); }
 
     int m_;
     Tphasemode mode_;
@@ -233,6 +220,8 @@ class Tscanbase {
     int ma_, k_;
     std::vector<double> xp_, v_, beta_, r_, qtb_;
 };
+
+} // namespace
 
 double sinusoidvalue(const TarrayE &a, Tphasemode mode, int partials, const Tsinperiods &periods, double minx,
                      double maxx, double x) {
