@@ -259,25 +259,7 @@ void TsinusoidalForm::columnsplot() {
 void TsinusoidalForm::fillgrid() {
     const Tsinusoidresult &r = shown;
     const Txypairs &d = showndata.pairs;
-    Tresultgrid &g = *TMSFMXGrid1;
-    g.setUpdatesEnabled(false);
-    g.clearcells();
-    g.setcolcount(4);
-    g.setrowcount(d.N + 1);
-    g.setfixedcols(0);
-    g.setfixedrows(1);
-    for (int c = 0; c < 4; ++c)
-        g.setcolwidth(c, 125);
-    g.setcells(0, 0, "Given x");
-    g.setcells(1, 0, "Given y");
-    g.setcells(2, 0, "Fitted y");
-    g.setcells(3, 0, "Residual");
-    for (int i = 1; i <= d.N; ++i) {
-        const double f = sinusoidvalue(r.a, r.mode, r.partials, r.periods, d.minx, d.maxx, d.x[i]);
-        g.setcells(0, i, fitnumber(d.x[i], 6));
-        g.setcells(1, i, fitnumber(d.y[i], 6));
-        g.setcells(2, i, fitnumber(f, 6));
-        g.setcells(3, i, fitnumber(d.y[i] - f, 6));
-    }
-    g.setUpdatesEnabled(true);
+    fillresidualgrid(*TMSFMXGrid1, {"Given x", "Given y", "Fitted y", "Residual"}, d,
+                     [&](double x) { return sinusoidvalue(r.a, r.mode, r.partials, r.periods, d.minx, d.maxx, x); },
+                     6);
 }

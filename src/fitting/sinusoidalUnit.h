@@ -13,7 +13,7 @@
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
 #include "graph/graphseries.h"
-#include "sheet/xypairs.h"
+#include "frames/xyfitframe.h"
 
 class QCheckBox;
 class QComboBox;

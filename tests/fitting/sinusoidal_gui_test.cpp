@@ -187,9 +187,7 @@ TEST_F(SinusoidalWindowTest, TheRoadWithAndWithoutFitPeriods) {
     w->copyButton->click();
     EXPECT_FALSE(QApplication::clipboard()->image().isNull());
     w->TabControl1->setCurrentIndex(1);
-    w->copyButton->click();
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(t));
-    expecthelp(*w, "sinusoidal.html");
+    expectcopyandhelp(*w, t, "sinusoidal.html");
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
