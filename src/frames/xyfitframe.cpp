@@ -10,7 +10,9 @@
 #include "graph/graphcharts.h"
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
+#include "numlib/fitnumber.h"
 #include "platform/reporttext.h"
+#include "platform/resultgrid.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -107,4 +109,26 @@ void Txyfitframe::drawfit(int points, const std::function<double(double)> &f, co
         extra(g, flip);
     autoscale(g, true, true);
     plot.finish();
+}
+
+void fillresidualgrid(Tresultgrid &g, const std::array<const char *, 4> &captions, const Txypairs &pairs,
+                      const std::function<double(double)> &f, int datadigits) {
+    g.setUpdatesEnabled(false);
+    g.clearcells();
+    g.setcolcount(4);
+    g.setrowcount(pairs.N + 1);
+    g.setfixedcols(0);
+    g.setfixedrows(1);
+    for (int c = 0; c < 4; ++c) {
+        g.setcolwidth(c, 125);
+        g.setcells(c, 0, captions[static_cast<std::size_t>(c)]);
+    }
+    for (int i = 1; i <= pairs.N; ++i) {
+        const double fx = f(pairs.x[i]);
+        g.setcells(0, i, fitnumber(pairs.x[i], datadigits));
+        g.setcells(1, i, fitnumber(pairs.y[i], datadigits));
+        g.setcells(2, i, fitnumber(fx, 6));
+        g.setcells(3, i, fitnumber(pairs.y[i] - fx, 6));
+    }
+    g.setUpdatesEnabled(true);
 }

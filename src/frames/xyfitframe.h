@@ -5,6 +5,7 @@
 // the selection with the fitted curve in red and its equation as the title.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "sheet/xypairs.h"
 
 class QCheckBox;
+class Tresultgrid;
 class QPushButton;
 class QVBoxLayout;
 
@@ -55,3 +57,9 @@ class Txyfitframe : public Tanalysisframe {
     QWidget *plotpage(bool flip);
     QVBoxLayout *options_;
 };
+
+// The table of a two-column fit, inside one update: a heading row with the
+// four captions, then per pair x, y (datadigits significant digits), the
+// fitted value f(x) and y - f(x) (6 digits); 4 columns of width 125.
+void fillresidualgrid(Tresultgrid &g, const std::array<const char *, 4> &captions, const Txypairs &pairs,
+                      const std::function<double(double)> &f, int datadigits);

@@ -45,12 +45,7 @@ void svdfit(const TarrayE &x, const TarrayE &y, int ndata, TarrayE &a, int ma, d
     svdecompext(u, rows, ma, w, v, err);
     if (err != 0)
         return;
-    double wmax = 0;
-    for (int j = 1; j <= ma; ++j)
-        wmax = std::max(wmax, w[j]);
-    for (int j = 1; j <= ma; ++j)
-        if (w[j] < 1e-5 * wmax)
-            w[j] = 0;
+    svcutoff(w, ma, 1e-5);
     svbacksubext(u, w, v, rows, ma, b, a);
     double ymean = 0;
     for (int i = 1; i <= ndata; ++i)

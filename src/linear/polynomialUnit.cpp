@@ -84,25 +84,6 @@ void TpolynomialForm::columnsplot() {
 }
 
 void TpolynomialForm::fillgrid() {
-    Tresultgrid &g = *TMSFMXGrid1;
-    g.setUpdatesEnabled(false);
-    g.clearcells();
-    g.setcolcount(4);
-    g.setrowcount(pairs.N + 1);
-    g.setfixedcols(0);
-    g.setfixedrows(1);
-    for (int c = 0; c < 4; ++c)
-        g.setcolwidth(c, 125);
-    g.setcells(0, 0, "x");
-    g.setcells(1, 0, "y");
-    g.setcells(2, 0, "f(x)");
-    g.setcells(3, 0, "Residual");
-    for (int i = 1; i <= pairs.N; ++i) {
-        const double f = polyvalue(shown.a, shown.order, pairs.x[i]);
-        g.setcells(0, i, fitnumber(pairs.x[i], 15));
-        g.setcells(1, i, fitnumber(pairs.y[i], 15));
-        g.setcells(2, i, fitnumber(f, 6));
-        g.setcells(3, i, fitnumber(pairs.y[i] - f, 6));
-    }
-    g.setUpdatesEnabled(true);
+    fillresidualgrid(*TMSFMXGrid1, {"x", "y", "f(x)", "Residual"}, pairs,
+                     [this](double x) { return polyvalue(shown.a, shown.order, x); }, 15);
 }

@@ -535,3 +535,12 @@ void thinsvd(TarrayDD &x, int rows, int n, Tthinsvd &out, int &err, const Trunho
     if (err == 0)
         sortdescending(out, rows, n);
 }
+
+void svcutoff(TarrayE &w, int n, double rel) {
+    double wmax = 0;
+    for (int j = 1; j <= n; ++j)
+        wmax = std::max(wmax, w[j]);
+    for (int j = 1; j <= n; ++j)
+        if (w[j] < rel * wmax)
+            w[j] = 0;
+}

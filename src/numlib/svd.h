@@ -48,6 +48,11 @@ void svdecompext(TarrayEE &a, int m, int n, TarrayE &w, TarrayEE &v, int &error)
 // w[j] first.
 void svbacksub(const TarrayDD &u, const TarrayE &w, const TarrayDD &v, int m, int n, const TarrayE &b, TarrayE &x);
 
+// The rank cut of the least-squares fits in the manner of Numerical Recipes'
+// svdfit: every w[1..n] below rel times the largest set to 0, so svbacksub
+// drops its component.
+void svcutoff(TarrayE &w, int n, double rel);
+
 // As svbacksub over the Extended array family.
 void svbacksubext(const TarrayEE &u, const TarrayE &w, const TarrayEE &v, int m, int n, const TarrayE &b,
                   TarrayE &x);

@@ -1,11 +1,12 @@
 #include "sheet/xypairs.h"
 
 #include <algorithm>
+#include <string>
 
 #include "numlib/descriptive.h"
 #include "platform/dialogs.h"
 
-bool xypairs(const Tcolumns &c, Txypairs &out) {
+bool xypairs(const Tcolumns &c, Txypairs &out, int minpairs) {
     if (c.numcolumns != 2) {
         dialogs().error("Two columns not selected");
         return false;
@@ -20,8 +21,8 @@ bool xypairs(const Tcolumns &c, Txypairs &out) {
     for (int k = 1; k <= c1.nall; ++k)
         if (isknown(c1.vec[k]) && isknown(c2.vec[k]))
             ++p.N;
-    if (p.N < 3) {
-        dialogs().error("At least 3 value pairs must be given");
+    if (p.N < minpairs) {
+        dialogs().error("At least " + std::to_string(minpairs) + " value pairs must be given");
         return false;
     }
     p.x = TarrayE(p.N + 1);

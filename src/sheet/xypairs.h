@@ -13,6 +13,6 @@ struct Txypairs {
 
 // The checks of a new selection, in this order, each refusal an error
 // dialog and false: "Two columns not selected", "Column counts must be
-// equal", "At least 3 value pairs must be given", "All x values are
-// identical".
-bool xypairs(const Tcolumns &c, Txypairs &out);
+// equal", "At least 3 value pairs must be given" (or the window's own
+// least number of pairs), "All x values are identical".
+bool xypairs(const Tcolumns &c, Txypairs &out, int minpairs = 3);
