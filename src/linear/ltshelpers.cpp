@@ -251,16 +251,24 @@ Tltswindow mcduni(const double *w, int count, int hs) {
             s += w[i];
         return s;
     };
+    // The window sums move along in extended precision: summing every
+    // window afresh costs hs additions per window, and the running sum
+    // stays within rounding of the fresh one. The chosen window's own sum
+    // is formed afresh.
+    long double running = 0;
     double q = 0;
-    for (int i = 1; i <= hs; ++i)
+    for (int i = 1; i <= hs; ++i) {
+        running += w[i];
         q += w[i] * w[i];
-    double sprev = windowsum(1);
+    }
+    double sprev = static_cast<double>(running);
     double sq = q - sprev * sprev / hs;
     double sqmin = sq;
-    // Ties are rare; their starts are kept, the sums recomputed at the end.
+    // Ties are rare; their starts are kept.
     std::vector<int> ties{1};
     for (int j = 2; j <= m; ++j) {
-        const double s = windowsum(j);
+        running += static_cast<long double>(w[j + hs - 1]) - w[j - 1];
+        const double s = static_cast<double>(running);
         sq = sq - w[j - 1] * w[j - 1] + w[j + hs - 1] * w[j + hs - 1] - s * s / hs + sprev * sprev / hs;
         sprev = s;
         if (sq < sqmin) {
