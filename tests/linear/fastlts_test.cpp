@@ -17,29 +17,11 @@
 #include <vector>
 
 #include "linear/fastlts.h"
-#include "platform/rtlrandom.h"
+#include "ltstestsupport.h"
 
 namespace {
 
 #include "fastlts_reference.inc"
-
-TarrayE vec(const std::vector<double> &v) {
-    TarrayE a(static_cast<int>(v.size()) + 1);
-    for (std::size_t i = 0; i < v.size(); ++i)
-        a[static_cast<int>(i) + 1] = v[i];
-    return a;
-}
-
-// A fixed stream of the run-time generator's sequence, and a count of its draws.
-struct Tstreamhooks {
-    std::shared_ptr<Trtlstream> stream = std::make_shared<Trtlstream>();
-    Trunhooks hooks;
-    explicit Tstreamhooks(uint32_t seed) {
-        stream->state = seed;
-        auto s = stream;
-        hooks.randomindex = [s](int32_t range) { return s->draw(range); };
-    }
-};
 
 double rel(double got, double want) { return std::fabs(got - want) / std::max(1.0, std::fabs(want)); }
 
@@ -48,7 +30,7 @@ TEST_P(Exactfits, AgreeWithLtsReg) {
     const Tltsref &c = GetParam();
     const int n = static_cast<int>(c.x.size());
     Tstreamhooks h(1);
-    const Tfastltsresult r = fastlts(vec(c.x), vec(c.y), n, c.origin, h.hooks);
+    const Tfastltsresult r = fastlts(ltsvec(c.x), ltsvec(c.y), n, c.origin, h.hooks);
     ASSERT_FALSE(r.error) << c.name;
     EXPECT_LT(rel(r.slope, c.slope), 1e-9) << c.name << ": " << r.slope << " vs " << c.slope;
     EXPECT_LT(rel(r.intercept, c.intercept), 1e-9) << c.name << ": " << r.intercept << " vs " << c.intercept;
@@ -111,7 +93,7 @@ TEST_P(Sizes, TooFewPointsAreRefusedWithTheMessage) {
         xs.push_back(i);
         ys.push_back(i * i % 7 + 0.5 * i);
     }
-    const Tfastltsresult r = fastlts(vec(xs), vec(ys), c.n, c.origin, Tstreamhooks(3).hooks);
+    const Tfastltsresult r = fastlts(ltsvec(xs), ltsvec(ys), c.n, c.origin, Tstreamhooks(3).hooks);
     EXPECT_EQ(r.error, !c.accepted) << c.n;
     if (c.accepted) {
         EXPECT_TRUE(std::isfinite(r.slope));
@@ -135,7 +117,7 @@ TEST(Fastlts, NoSpreadFailsWithoutAMessage) {
     for (const Tcase &c : {Tcase{{1, 2, 3, 4, 5, 6}, {2, 2, 2, 2, 2, 2}, false},
                            Tcase{{4, 4, 4, 4, 4, 4}, {1, 5, 2, 8, 3, 3}, false},
                            Tcase{{0, 0, 0, 0}, {1, 5, 2, 8}, true}}) {
-        const Tfastltsresult r = fastlts(vec(c.x), vec(c.y), static_cast<int>(c.x.size()), c.origin,
+        const Tfastltsresult r = fastlts(ltsvec(c.x), ltsvec(c.y), static_cast<int>(c.x.size()), c.origin,
                                          Tstreamhooks(5).hooks);
         EXPECT_TRUE(r.error);
         EXPECT_TRUE(r.message.empty());
@@ -151,14 +133,14 @@ TEST(Fastlts, CollinearPointsGiveTheirLine) {
             xs.push_back((i * 13) % 31 - 7.5);
             ys.push_back(3 * xs.back() - 2);
         }
-        const Tfastltsresult r = fastlts(vec(xs), vec(ys), n, false, Tstreamhooks(9).hooks);
+        const Tfastltsresult r = fastlts(ltsvec(xs), ltsvec(ys), n, false, Tstreamhooks(9).hooks);
         ASSERT_FALSE(r.error) << n;
         EXPECT_NEAR(r.slope, 3.0, 1e-9) << n;
         EXPECT_NEAR(r.intercept, -2.0, 1e-9) << n;
         EXPECT_NEAR(r.objective, 0.0, 1e-18) << n;
         for (auto &y : ys)
             y += 2;
-        const Tfastltsresult o = fastlts(vec(xs), vec(ys), n, true, Tstreamhooks(9).hooks);
+        const Tfastltsresult o = fastlts(ltsvec(xs), ltsvec(ys), n, true, Tstreamhooks(9).hooks);
         ASSERT_FALSE(o.error) << n;
         EXPECT_NEAR(o.slope, 3.0, 1e-9) << n;
         EXPECT_EQ(o.intercept, 0.0) << n;
@@ -173,8 +155,8 @@ TEST(Fastlts, FiftyPointsAreEnumeratedAndFiftyOneDrawn) {
             ys.push_back(1 + xs.back() + ((i % 4 == 0) ? 30.0 : std::cos(i * 2.3)));
         }
         Tstreamhooks a(1), b(987654);
-        const Tfastltsresult ra = fastlts(vec(xs), vec(ys), n, false, a.hooks);
-        const Tfastltsresult rb = fastlts(vec(xs), vec(ys), n, false, b.hooks);
+        const Tfastltsresult ra = fastlts(ltsvec(xs), ltsvec(ys), n, false, a.hooks);
+        const Tfastltsresult rb = fastlts(ltsvec(xs), ltsvec(ys), n, false, b.hooks);
         ASSERT_FALSE(ra.error);
         if (n == 50) {
             EXPECT_EQ(a.stream->draws, 0);
@@ -235,7 +217,7 @@ TEST(Fastlts, GroupWithoutAnyRegularPairEnds) {
         ys[static_cast<std::size_t>(i)] = std::sin(i * 0.7);
     for (int i = 0; i < 5; ++i)
         xs[static_cast<std::size_t>(i * 100)] = i + 1;
-    const Tfastltsresult r = fastlts(vec(xs), vec(ys), 600, false, Tstreamhooks(13).hooks);
+    const Tfastltsresult r = fastlts(ltsvec(xs), ltsvec(ys), 600, false, Tstreamhooks(13).hooks);
     if (!r.error) {
         EXPECT_TRUE(std::isfinite(r.slope));
         EXPECT_TRUE(std::isfinite(r.intercept));

@@ -12,25 +12,11 @@
 #include <vector>
 
 #include "linear/ltshelpers.h"
-#include "platform/rtlrandom.h"
+#include "ltstestsupport.h"
 
 namespace {
 
-TarrayE vec(const std::vector<double> &v) {
-    TarrayE a(static_cast<int>(v.size()) + 1);
-    for (std::size_t i = 0; i < v.size(); ++i)
-        a[static_cast<int>(i) + 1] = v[i];
-    return a;
-}
-
-// A fixed stream of the run-time generator, not the shared one.
-Trunhooks streamhooks(uint32_t seed) {
-    auto stream = std::make_shared<Trtlstream>();
-    stream->state = seed;
-    Trunhooks h;
-    h.randomindex = [stream](int32_t range) { return stream->draw(range); };
-    return h;
-}
+Trunhooks streamhooks(uint32_t seed) { return Tstreamhooks(seed).hooks; }
 
 struct Tncombcase {
     int k, n, want;
@@ -114,7 +100,7 @@ struct Tmediancase {
 class Amdan : public ::testing::TestWithParam<Tmediancase> {};
 TEST_P(Amdan, IsTheMedian) {
     const auto c = GetParam();
-    TarrayE a = vec(c.v);
+    TarrayE a = ltsvec(c.v);
     EXPECT_EQ(amdan(a, static_cast<int>(c.v.size())), c.want);
 }
 INSTANTIATE_TEST_SUITE_P(Lts, Amdan,
@@ -129,7 +115,7 @@ TEST(Findq, ExtremesAndPartitionWithOriginalPositions) {
         double want;
     };
     for (const Tcase c : {Tcase{1, -1}, Tcase{7, 9}, Tcase{4, 3}, Tcase{2, 0}}) {
-        TarrayE a = vec(v);
+        TarrayE a = ltsvec(v);
         TarrayI index(n + 1);
         EXPECT_EQ(findq(a, n, c.k, index), c.want) << "k = " << c.k;
         for (int i = 1; i <= n; ++i) {
@@ -145,7 +131,7 @@ TEST(Findq, ExtremesAndPartitionWithOriginalPositions) {
 
 TEST(Statis, StandardisesByMedianAndMad) {
     // x: median 3, |x - 3| = (2, 1, 0, 1, 7): MAD 1; y: median 20, MAD 10.
-    TarrayE x = vec({1, 2, 3, 4, 10}), y = vec({10, 30, 20, 0, 50});
+    TarrayE x = ltsvec({1, 2, 3, 4, 10}), y = ltsvec({10, 30, 20, 0, 50});
     Tltsscale s;
     ASSERT_TRUE(statis(x, y, 5, false, s));
     EXPECT_EQ(s.cx, 3.0);
@@ -158,7 +144,7 @@ TEST(Statis, StandardisesByMedianAndMad) {
 
 TEST(Statis, MostlyEqualColumnFallsBackToMeanDeviation) {
     // x has four of seven values equal: MAD 0, mean |x - 2| = 10/7.
-    TarrayE x = vec({2, 2, 2, 2, 5, 6, -1}), y = vec({1, 2, 3, 4, 5, 6, 7});
+    TarrayE x = ltsvec({2, 2, 2, 2, 5, 6, -1}), y = ltsvec({1, 2, 3, 4, 5, 6, 7});
     Tltsscale s;
     ASSERT_TRUE(statis(x, y, 7, false, s));
     EXPECT_EQ(s.cx, 2.0);
@@ -167,7 +153,7 @@ TEST(Statis, MostlyEqualColumnFallsBackToMeanDeviation) {
 
 TEST(Statis, ThroughTheOriginScalesAboutZero) {
     // |x| = (1, 2, 4): median 2; |y| = (3, 3, 6): median 3.
-    TarrayE x = vec({-1, 2, 4}), y = vec({3, -3, 6});
+    TarrayE x = ltsvec({-1, 2, 4}), y = ltsvec({3, -3, 6});
     Tltsscale s;
     ASSERT_TRUE(statis(x, y, 3, true, s));
     EXPECT_EQ(s.cx, 0.0);
@@ -185,14 +171,14 @@ TEST(Statis, ColumnWithoutSpreadStops) {
     };
     for (const Tcase k : {Tcase{false, 5.0}, Tcase{true, 0.0}}) {
         Tltsscale s;
-        TarrayE x = vec({1, 2, 3, 4}), y = vec({k.c, k.c, k.c, k.c});
+        TarrayE x = ltsvec({1, 2, 3, 4}), y = ltsvec({k.c, k.c, k.c, k.c});
         EXPECT_FALSE(statis(x, y, 4, k.origin, s)) << "constant y, origin " << k.origin;
-        TarrayE x2 = vec({k.c, k.c, k.c, k.c}), y2 = vec({1, 2, 3, 4});
+        TarrayE x2 = ltsvec({k.c, k.c, k.c, k.c}), y2 = ltsvec({1, 2, 3, 4});
         EXPECT_FALSE(statis(x2, y2, 4, k.origin, s)) << "constant x, origin " << k.origin;
     }
     // A constant but non-zero column through the origin is usable.
     Tltsscale s;
-    TarrayE x = vec({1, 2, 3, 4}), y = vec({5, 5, 5, 5});
+    TarrayE x = ltsvec({1, 2, 3, 4}), y = ltsvec({5, 5, 5, 5});
     EXPECT_TRUE(statis(x, y, 4, true, s));
 }
 
@@ -218,7 +204,7 @@ TEST(Equat, EqualXIsSingular) {
 TEST(Lsreg, FitsTheLeastSquaresLineOverTheRows) {
     // Rows 1, 3, 4 of the data: (0, 1), (1, 2), (2, 6): slope 2.5, constant 0.5
     // (by hand: Sxx = 2, Sxy = 5, means 1 and 3).
-    const TarrayE x = vec({0, 99, 1, 2}), y = vec({1, -99, 2, 6});
+    const TarrayE x = ltsvec({0, 99, 1, 2}), y = ltsvec({1, -99, 2, 6});
     TarrayI rows(4);
     rows[1] = 1, rows[2] = 3, rows[3] = 4;
     double b[3] = {};
@@ -231,7 +217,7 @@ TEST(Lsreg, FitsTheLeastSquaresLineOverTheRows) {
 }
 
 TEST(Lsreg, SingularSystemKeepsTheCoefficients) {
-    const TarrayE x = vec({1, 1, 1}), y = vec({1, 2, 3});
+    const TarrayE x = ltsvec({1, 1, 1}), y = ltsvec({1, 2, 3});
     TarrayI rows(4);
     rows[1] = 1, rows[2] = 2, rows[3] = 3;
     double b[3] = {0, 7, 8};
@@ -263,7 +249,7 @@ struct Tmcducase {
 class Mcduni : public ::testing::TestWithParam<Tmcducase> {};
 TEST_P(Mcduni, ChoosesTheTightestWindow) {
     const auto c = GetParam();
-    const TarrayE w = vec(c.w);
+    const TarrayE w = ltsvec(c.w);
     const Tltswindow got = mcduni(&w[0], static_cast<int>(c.w.size()), c.hs);
     EXPECT_DOUBLE_EQ(got.location, c.location) << c.what;
     EXPECT_EQ(got.window, c.window) << c.what;
@@ -301,7 +287,7 @@ TEST(Ltslocation, WindowedSearchWalksDownToTheBestWindow) {
     double want = 0;
     std::vector<double> v = walkdata(want);
     std::reverse(v.begin(), v.end()); // the location sorts its own copy
-    const TarrayE r = vec(v);
+    const TarrayE r = ltsvec(v);
     Tltslocationwork work;
     EXPECT_NEAR(ltslocation(r, 1100, 50, true, work), want, 1e-9);
     EXPECT_NEAR(ltslocation(r, 1100, 50, false, work), want, 1e-9);
@@ -312,7 +298,7 @@ TEST(Ltslocation, WindowedSearchWalksUpToTheBestWindow) {
     std::vector<double> v = walkdata(want);
     for (auto &x : v)
         x = -x;
-    const TarrayE r = vec(v);
+    const TarrayE r = ltsvec(v);
     Tltslocationwork work;
     EXPECT_NEAR(ltslocation(r, 1100, 50, true, work), -want, 1e-9);
 }
@@ -335,7 +321,7 @@ TEST(Ltslocation, WindowedSearchStopsWhereTheRangeEnds) {
     for (int i = 75; i < 75 + hs; ++i)
         want += v[static_cast<std::size_t>(i - 1)];
     want /= hs;
-    const TarrayE r = vec(v);
+    const TarrayE r = ltsvec(v);
     Tltslocationwork work;
     EXPECT_NEAR(ltslocation(r, N, hs, true, work), want, 1e-9);
     // The full scan finds the lowest window of all.
