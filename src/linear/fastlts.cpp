@@ -1,5 +1,6 @@
 #include "linear/fastlts.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -206,7 +207,8 @@ std::vector<Tstartresult> runstarts(const Tltsdata &d, const std::vector<Tstart>
     double work = 0;
     for (const auto &s : starts)
         work += static_cast<double>(s.set->N) * (s.set->hs + 20) * (s.set->maxsteps + 1);
-    parallelrows(static_cast<int32_t>(starts.size()), threadsfor(work, 2e6), [&](int32_t i) {
+    const int threads = std::min(threadsfor(work, 2e6), idlecores());
+    parallelrows(static_cast<int32_t>(starts.size()), threads, [&](int32_t i) {
         const Tstart &s = starts[static_cast<std::size_t>(i - 1)];
         Tevaluator ev(d, *s.set);
         res[static_cast<std::size_t>(i - 1)] = ev.run(s.b);
