@@ -50,3 +50,9 @@ class Txyfitframe : public Tanalysisframe {
   private:
     QVBoxLayout *options_;
 };
+
+// The points of columns cx and cy of the selection with the rows' symbols
+// and colours (pairs with a missing value left out), and the row names as
+// blue labels, visible when `labels` is on; x and y swapped with `flip`.
+void addcolumnpoints(grcontext &g, const Tcolumns &columns, const Tcolumn &cx, const Tcolumn &cy, bool labels,
+                     bool flip);
