@@ -522,3 +522,26 @@ bool splineprepare(const Tcolumns &c, Tsplinedata &d) {
     }
     return true;
 }
+
+bool splinefit(const Tsplinedata &d, double SF, Tsplineresult &r) {
+    const int n = d.npointsred;
+    smooth(d.xred, d.yred, d.dyred, n, SF * SF * n, r.fit);
+    if (r.fit.err != smoothok)
+        return false;
+    smoothcoefficients(r.fit.a, n, r.coefsm);
+    int ilo = 1;
+    r.expy.setlength(d.npoints + 1);
+    for (int j = 1; j <= d.npoints; ++j)
+        r.expy[j] = splinevalue(d, r, d.x[j], ilo);
+    r.interpy.setlength(d.ninterp + 1);
+    for (int k = 1; k <= d.ninterp; ++k)
+        r.interpy[k] = splinevalue(d, r, d.interpx[k], ilo);
+    r.diff.setlength(std::max(d.ninterp, 1));
+    for (int k = 1; k < d.ninterp; ++k)
+        r.diff[k] = r.interpy[k + 1] - r.interpy[k];
+    return true;
+}
+
+double splinevalue(const Tsplinedata &d, const Tsplineresult &r, double x, int &ilo) {
+    return ppvalu(d.xred, r.coefsm, d.npointsred - 1, 4, x, 0, ilo);
+}

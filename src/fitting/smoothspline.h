@@ -117,3 +117,20 @@ struct Tsplinedata {
 // boundaries", "At least two different x values must be given", "All y
 // values are equal".
 bool splineprepare(const Tcolumns &c, Tsplinedata &d);
+
+// The window's fit of the merged points at the smoothing factor SF
+// (S = SF^2 * npointsred), evaluated at every extracted point (expy) and at
+// the interpolation points (interpy, with the differences of neighbours).
+struct Tsplineresult {
+    Tsmoothfit fit;
+    TarrayDD coefsm;      // 5 x npointsred
+    TarrayE expy;         // 1..npoints
+    TarrayE interpy;      // 1..ninterp
+    TarrayE diff;         // 1..ninterp - 1: interpy[k + 1] - interpy[k]
+};
+
+// False when the fit failed (fit.err set); the evaluations are then not made.
+bool splinefit(const Tsplinedata &d, double SF, Tsplineresult &r);
+
+// The fitted spline at x (the end pieces extended beyond the data).
+double splinevalue(const Tsplinedata &d, const Tsplineresult &r, double x, int &ilo);

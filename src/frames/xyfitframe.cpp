@@ -19,7 +19,7 @@ constexpr TAlphaColor curvecolour = 0xFFFF0000u;
 } // namespace
 
 void addcolumnpoints(grcontext &g, const Tcolumns &columns, const Tcolumn &cx, const Tcolumn &cy, bool labels,
-                     bool flip) {
+                     bool flip, bool points) {
     // Point k of the columns is row k of the selection (both start at its
     // first row); rows without a symbol or colour of their own take none.
     const int n = cx.nall;
@@ -35,7 +35,8 @@ void addcolumnpoints(grcontext &g, const Tcolumns &columns, const Tcolumn &cx, c
         if (r >= 1 && r < columns.rowcolors.length())
             colours[k] = columns.rowcolors[r];
     }
-    addsymbolpoints(g, cx.vec, cy.vec, 1, symbols, colours, flip);
+    if (points)
+        addsymbolpoints(g, cx.vec, cy.vec, 1, symbols, colours, flip);
     addpointlabels(g, cx.vec, cy.vec, labelcolour, names, labels, flip);
 }
 

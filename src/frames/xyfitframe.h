@@ -54,5 +54,6 @@ class Txyfitframe : public Tanalysisframe {
 // The points of columns cx and cy of the selection with the rows' symbols
 // and colours (pairs with a missing value left out), and the row names as
 // blue labels, visible when `labels` is on; x and y swapped with `flip`.
+// Without `points` only the labels.
 void addcolumnpoints(grcontext &g, const Tcolumns &columns, const Tcolumn &cx, const Tcolumn &cy, bool labels,
-                     bool flip);
+                     bool flip, bool points = true);
