@@ -29,21 +29,6 @@
 
 namespace {
 
-double shown(const Tresultgrid &g, int col, int row) {
-    std::string s = g.cells(col, row);
-    for (char &c : s)
-        if (c == ',')
-            c = '.';
-    return std::stod(s);
-}
-
-int count(const grcontext &g, otype kind) {
-    int n = 0;
-    for (const auto &o : g.grobjects)
-        n += o.otyp == kind;
-    return n;
-}
-
 class DeboorWindowTest : public AnalysisWindowFixture<TdeboorForm> {
   protected:
     DeboorWindowTest() : AnalysisWindowFixture("MenuItemdeBoor") {}
@@ -93,17 +78,17 @@ TEST_F(DeboorWindowTest, TheRoadThroughTheThreeTabs) {
         EXPECT_EQ(g.cells(c, 0), headers[static_cast<std::size_t>(c - 1)]);
     EXPECT_EQ(g.cells(0, 3), "r3");
     EXPECT_EQ(g.cells(0, 6), "r7");
-    EXPECT_NEAR(shown(g, 4, 3), 3.5 / 6, 5e-5); // the mean of column 3
+    EXPECT_NEAR(cellnumber(g, 4, 3), 3.5 / 6, 5e-5); // the mean of column 3
     // The merged point at x = 2 (SciPy, see the generator): both rows show it.
     const double merged = 2.7461139896373057;
-    EXPECT_NEAR(shown(g, 3, 2), merged, 5e-5 * merged);
-    EXPECT_NEAR(shown(g, 3, 3), merged, 5e-5 * merged);
-    EXPECT_NEAR(shown(g, 6, 2), 0.55668608553249754, 5e-5 * 0.557);
+    EXPECT_NEAR(cellnumber(g, 3, 2), merged, 5e-5 * merged);
+    EXPECT_NEAR(cellnumber(g, 3, 3), merged, 5e-5 * merged);
+    EXPECT_NEAR(cellnumber(g, 6, 2), 0.55668608553249754, 5e-5 * 0.557);
     // pchisq(chi2, 1, lower.tail = FALSE): 0.455598559154618 and
     // 0.663393195023157, shown to 5 digits.
-    EXPECT_NEAR(shown(g, 7, 2), 0.455598559154618, 5e-6);
-    EXPECT_NEAR(shown(g, 7, 3), 0.663393195023157, 5e-6);
-    EXPECT_NEAR(shown(g, 8, 2), std::abs(2 - merged) / 0.674, 5e-5);
+    EXPECT_NEAR(cellnumber(g, 7, 2), 0.455598559154618, 5e-6);
+    EXPECT_NEAR(cellnumber(g, 7, 3), 0.663393195023157, 5e-6);
+    EXPECT_NEAR(cellnumber(g, 8, 2), std::abs(2 - merged) / 0.674, 5e-5);
     for (int r : {1, 4, 5, 6}) {
         EXPECT_EQ(g.cells(5, r), "0") << r;
         EXPECT_EQ(g.cells(7, r), "1") << r;
@@ -120,15 +105,15 @@ TEST_F(DeboorWindowTest, TheRoadThroughTheThreeTabs) {
     EXPECT_EQ(t.cells(2, 0), "Difference");
     const double at[] = {2.122902608748042, 5.0818020243402824, -0.74611398963730569};
     for (int k = 1; k <= 3; ++k)
-        EXPECT_NEAR(shown(t, 1, k), at[k - 1], 1e-12) << k;
-    EXPECT_NEAR(shown(t, 2, 1), at[1] - at[0], 1e-12);
+        EXPECT_NEAR(cellnumber(t, 1, k), at[k - 1], 1e-12) << k;
+    EXPECT_NEAR(cellnumber(t, 2, 1), at[1] - at[0], 1e-12);
     EXPECT_EQ(t.cells(2, 3), "");
 
     // The curve in red over the merged range; error bars in both directions.
     const grcontext &pg = *w->plot.grc;
     EXPECT_EQ(pg.xlabeltext, "c1");
     EXPECT_EQ(pg.ylabeltext, "c2");
-    ASSERT_EQ(count(pg, otype::Polyline), 1);
+    ASSERT_EQ(objectcount(pg, otype::Polyline), 1);
     const int before = static_cast<int>(pg.grobjects.size());
     w->errorbarCheck->setChecked(true);
     EXPECT_EQ(static_cast<int>(pg.grobjects.size()), before + 12); // 6 points, y and x bars
@@ -159,7 +144,7 @@ TEST_F(DeboorWindowTest, TwoColumnsTakeATenthOfTheSpread) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     // sd(c(1, 3, 2, 6)) = 2.1602468994692869
     for (int r = 1; r <= 4; ++r)
-        EXPECT_NEAR(shown(*w->TMSFMXGrid1, 4, r), 0.21602468994692869, 5e-6);
+        EXPECT_NEAR(cellnumber(*w->TMSFMXGrid1, 4, r), 0.21602468994692869, 5e-6);
     EXPECT_FALSE(w->errorbarCheck->isEnabled());
     EXPECT_EQ(w->TMSFMXGrid2->rowcount(), 0);
 }
@@ -173,8 +158,8 @@ TEST_F(DeboorWindowTest, TwoDistinctXGiveTheirLine) {
     EXPECT_FALSE(w->monotoneCheck->isEnabled());
     EXPECT_FALSE(w->crossvalButton->isEnabled());
     // The merged point (1, 2) and (3, 6): slope 2.
-    EXPECT_NEAR(shown(*w->TMSFMXGrid1, 3, 1), 2, 1e-12);
-    EXPECT_NEAR(shown(*w->TMSFMXGrid1, 3, 3), 6, 1e-12);
+    EXPECT_NEAR(cellnumber(*w->TMSFMXGrid1, 3, 1), 2, 1e-12);
+    EXPECT_NEAR(cellnumber(*w->TMSFMXGrid1, 3, 3), 6, 1e-12);
 }
 
 TEST_F(DeboorWindowTest, OptimizeSmoothingSetsTheFactorOrSaysItFailed) {
