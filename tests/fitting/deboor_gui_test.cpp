@@ -228,6 +228,10 @@ INSTANTIATE_TEST_SUITE_P(
         Trefusal{"no complete row", {{"1", ""}, {"", "2"}}, "At least two different x values must be given"},
         Trefusal{"all y equal", {{"1", "2"}, {"2", "2"}, {"3", "2"}}, "All y values are equal"},
         Trefusal{"an uncertainty of 0", {{"1", "2", "1"}, {"2", "3", "0"}}, "Uncertainties must be positive (row r2)"},
+        // Squares beyond the doubles: the secant iteration leaves the finite numbers.
+        Trefusal{"a fit that fails",
+                 {{"1", "1E200", "1"}, {"2", "-1E200", "1"}, {"3", "1E200", "1"}, {"4", "-1E200", "1"}},
+                 "Smoothing spline fit failed"},
         Trefusal{"a shorter y", {{"1", "1"}, {"2", "2"}, {"3", ""}}, "Unequal numbers of points"},
         Trefusal{"a shorter s(y)", {{"1", "1", "1"}, {"2", "2", "1"}, {"3", "2", ""}}, "Unequal numbers of points"}),
     [](const auto &info) { return "case" + std::to_string(info.index); });

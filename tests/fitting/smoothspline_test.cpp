@@ -92,6 +92,17 @@ TEST(SmoothSpline, TwoPointsGiveTheirLineForAnyBound) {
     }
 }
 
+TEST(SmoothSpline, AnIterationLeavingTheFiniteNumbersFails) {
+    // The weighted sum of squares overflows: the loop stops with the flag
+    // instead of running on NaN.
+    const TarrayE x = vec({1, 2, 3, 4}), y = vec({1e200, -1e200, 1e200, -1e200}), dy = vec({1, 1, 1, 1});
+    Tsmoothfit f;
+    smooth(x, y, dy, 4, 4.0, f);
+    EXPECT_EQ(f.err, smoothstalled);
+    // Cross-validation then scores nothing.
+    EXPECT_EQ(crossvalidate(x, y, dy, 4, false), -1.0);
+}
+
 TEST(SmoothSpline, IntermediateBoundMatchesThePenalisedFit) {
     const Tdata d = setA();
     const double S = 0.5 * 0.5 * d.n; // smoothing factor 0.5
