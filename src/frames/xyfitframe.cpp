@@ -20,6 +20,28 @@ constexpr TAlphaColor labelcolour = 0xFF0000FFu;
 constexpr TAlphaColor curvecolour = 0xFFFF0000u;
 } // namespace
 
+void addcolumnpoints(grcontext &g, const Tcolumns &columns, const Tcolumn &cx, const Tcolumn &cy, bool labels,
+                     bool flip, bool points) {
+    // Point k of the columns is row k of the selection (both start at its
+    // first row); rows without a symbol or colour of their own take none.
+    const int n = cx.nall;
+    Tstringlist symbols(static_cast<std::size_t>(n)), names(static_cast<std::size_t>(n));
+    TarrayCol colours(n + 1);
+    const int shift = cx.firstrow - columns.firstrow;
+    for (int k = 1; k <= n; ++k) {
+        const int r = k + shift;
+        if (r >= 1 && r <= static_cast<int>(columns.rowsymbols.size()))
+            symbols[static_cast<std::size_t>(k - 1)] = columns.rowsymbols[static_cast<std::size_t>(r - 1)];
+        if (r >= 1 && r <= static_cast<int>(columns.rownames.size()))
+            names[static_cast<std::size_t>(k - 1)] = columns.rownames[static_cast<std::size_t>(r - 1)];
+        if (r >= 1 && r < columns.rowcolors.length())
+            colours[k] = columns.rowcolors[r];
+    }
+    if (points)
+        addsymbolpoints(g, cx.vec, cy.vec, 1, symbols, colours, flip);
+    addpointlabels(g, cx.vec, cy.vec, labelcolour, names, labels, flip);
+}
+
 Txyfitframe::Txyfitframe(QWidget *owner, const Tanalysisspec &spec)
     : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 345) {
     labelsCheck = check("labelsCheck", "Labels");
@@ -87,23 +109,7 @@ void Txyfitframe::drawfit(int points, const std::function<double(double)> &f, co
     g.xlabeltext = flip ? c2.name : c1.name;
     g.ylabeltext = flip ? c1.name : c2.name;
     g.title = title;
-    // Point k of the columns is row k of the selection (both start at its
-    // first row); rows without a symbol or colour of their own take none.
-    const int n = c1.nall;
-    Tstringlist symbols(static_cast<std::size_t>(n)), labels(static_cast<std::size_t>(n));
-    TarrayCol colours(n + 1);
-    const int shift = c1.firstrow - columns->firstrow;
-    for (int k = 1; k <= n; ++k) {
-        const int r = k + shift;
-        if (r >= 1 && r <= static_cast<int>(columns->rowsymbols.size()))
-            symbols[static_cast<std::size_t>(k - 1)] = columns->rowsymbols[static_cast<std::size_t>(r - 1)];
-        if (r >= 1 && r <= static_cast<int>(columns->rownames.size()))
-            labels[static_cast<std::size_t>(k - 1)] = columns->rownames[static_cast<std::size_t>(r - 1)];
-        if (r >= 1 && r < columns->rowcolors.length())
-            colours[k] = columns->rowcolors[r];
-    }
-    addsymbolpoints(g, c1.vec, c2.vec, 1, symbols, colours, flip);
-    addpointlabels(g, c1.vec, c2.vec, labelcolour, labels, labelsCheck->isChecked(), flip);
+    addcolumnpoints(g, *columns, c1, c2, labelsCheck->isChecked(), flip);
     addpolyline(g, cx, cy, 1, curvecolour, TStrokeDash::Solid, flip);
     if (extra)
         extra(g, flip);

@@ -63,3 +63,9 @@ class Txyfitframe : public Tanalysisframe {
 // fitted value f(x) and y - f(x) (6 digits); 4 columns of width 125.
 void fillresidualgrid(Tresultgrid &g, const std::array<const char *, 4> &captions, const Txypairs &pairs,
                       const std::function<double(double)> &f, int datadigits);
+// The points of columns cx and cy of the selection with the rows' symbols
+// and colours (pairs with a missing value left out), and the row names as
+// blue labels, visible when `labels` is on; x and y swapped with `flip`.
+// Without `points` only the labels.
+void addcolumnpoints(grcontext &g, const Tcolumns &columns, const Tcolumn &cx, const Tcolumn &cy, bool labels,
+                     bool flip, bool points = true);

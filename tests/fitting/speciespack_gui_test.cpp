@@ -46,21 +46,6 @@ std::string number(double v) {
     return buf;
 }
 
-double shown(const Tresultgrid &g, int col, int row) {
-    std::string s = g.cells(col, row);
-    for (char &c : s)
-        if (c == ',')
-            c = '.';
-    return std::stod(s);
-}
-
-int count(const grcontext &g, otype kind) {
-    int n = 0;
-    for (const auto &o : g.grobjects)
-        n += o.otyp == kind;
-    return n;
-}
-
 class SpeciespackWindowTest : public AnalysisWindowFixture<TspeciespackForm> {
   protected:
     SpeciespackWindowTest() : AnalysisWindowFixture("MenuItemSpeciespack") {}
@@ -112,9 +97,9 @@ TEST_F(SpeciespackWindowTest, TheRoadThroughBothTabs) {
     for (int k = 1; k < N; ++k) {
         const Ttaxon &tx = kTaxa[k - 1];
         EXPECT_EQ(t.cells(k, 0), tx.name);
-        EXPECT_NEAR(shown(t, k, 1), tx.optimum, 5e-5 * tx.optimum) << tx.name;
-        EXPECT_NEAR(shown(t, k, 2), tx.tolerance, 5e-5 * tx.tolerance) << tx.name;
-        EXPECT_NEAR(shown(t, k, 3), tx.maximum, 5e-5 * tx.maximum) << tx.name;
+        EXPECT_NEAR(cellnumber(t, k, 1), tx.optimum, 5e-5 * tx.optimum) << tx.name;
+        EXPECT_NEAR(cellnumber(t, k, 2), tx.tolerance, 5e-5 * tx.tolerance) << tx.name;
+        EXPECT_NEAR(cellnumber(t, k, 3), tx.maximum, 5e-5 * tx.maximum) << tx.name;
     }
     EXPECT_EQ(t.cells(N, 0), "absent");
     EXPECT_EQ(t.cells(N, 1), "1");
@@ -131,7 +116,7 @@ TEST_F(SpeciespackWindowTest, TheRoadThroughBothTabs) {
     EXPECT_TRUE(g.legend);
     ASSERT_TRUE(g.legendstringlist.has_value());
     EXPECT_EQ(g.legendstringlist->size(), static_cast<std::size_t>(N));
-    EXPECT_EQ(count(g, otype::Polyline), N);
+    EXPECT_EQ(objectcount(g, otype::Polyline), N);
     EXPECT_TRUE(g.title.empty());
     keepscreenshot(*w, "speciespack_all.png");
 
@@ -140,7 +125,7 @@ TEST_F(SpeciespackWindowTest, TheRoadThroughBothTabs) {
     w->taxaCombo->setCurrentIndex(4); // "holes"
     EXPECT_EQ(g.title, "holes");
     EXPECT_FALSE(g.legend);
-    EXPECT_EQ(count(g, otype::Polyline), 1);
+    EXPECT_EQ(objectcount(g, otype::Polyline), 1);
     std::size_t symbols = 0;
     for (const auto &o : g.grobjects)
         if (o.otyp != otype::Polyline)
@@ -198,7 +183,7 @@ TEST_F(SpeciespackWindowTest, ATaxonWithoutAnyPairShowsNA) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     for (int r = 1; r <= 3; ++r)
         EXPECT_EQ(w->TMSFMXGrid1->cells(2, r), "NA") << r;
-    EXPECT_EQ(count(*w->plot.grc, otype::Polyline), 2); // added even when empty
+    EXPECT_EQ(objectcount(*w->plot.grc, otype::Polyline), 2); // added even when empty
     w->taxaCombo->setCurrentIndex(2);
     for (const auto &o : w->plot.grc->grobjects) {
         if (o.otyp == otype::Polyline) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frames/analysisframe.h"
+#include "graph/graphUnit.h"
 #include "platform/helpUnit.h"
 #include "platform/resultgrid.h"
 #include "support/mainformfixture.h"
@@ -80,6 +81,21 @@ template <class W> class AnalysisWindowFixture : public MainFormFixture {
         expecthelp(w, page);
     }
 
+    // A grid cell's number, read whatever the decimal separator.
+    static double cellnumber(const Tresultgrid &g, int col, int row) {
+        std::string s = g.cells(col, row);
+        for (char &c : s)
+            if (c == ',')
+                c = '.';
+        return std::stod(s);
+    }
+    // The graph's objects of one kind.
+    static int objectcount(const grcontext &g, otype kind) {
+        int n = 0;
+        for (const auto &o : g.grobjects)
+            n += o.otyp == kind;
+        return n;
+    }
     // The menu command; the window it opened or brought to the front.
     W *run() {
         auto *action = form->findChild<QAction *>(QString::fromLatin1(menuitem_));

@@ -1,0 +1,249 @@
+#include "fitting/deboorUnit.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "frames/xyfitframe.h"
+#include "graph/graphcharts.h"
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "numlib/fitnumber.h"
+#include "numlib/specialfunctions.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"deboorForm", "Smoothing spline", "smoothspline.html", Tanalysisdata::columns};
+
+constexpr TAlphaColor curvecolour = 0xFFFF0000u;
+constexpr TAlphaColor barcolour = 0xFF000000u;
+constexpr int maxcurvesteps = 5000;
+
+} // namespace
+
+TdeboorForm::TdeboorForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 345) {
+    smoothEdit = edit("smoothEdit", "1");
+    computeButton = button("computeButton", "Compute");
+    monotoneCheck = check("monotoneCheck", "Monotone optimizatn");
+    crossvalButton = button("crossvalButton", "Optimize smoothing");
+    bootstrapButton = button("bootstrapButton", "Bootstrap");
+    labelsCheck = check("labelsCheck", "Labels");
+    pointsCheck = check("pointsCheck", "Data points", true);
+    flipCheck = check("flipCheck", "Flip axes");
+    errorbarCheck = check("errorbarCheck", "Data error bars");
+    confCheck = check("confCheck", "95% confidence");
+    graphsetButton = button("graphsetButton", "Graph settings");
+    // The bootstrap band is not built yet.
+    bootstrapButton->setEnabled(false);
+    confCheck->setEnabled(false);
+
+    auto *plotPage = new QWidget;
+    {
+        auto *panel = named(new QWidget, "Panel2");
+        panel->setFixedWidth(171);
+        auto *options = new QVBoxLayout(panel);
+        options->addWidget(labelled("Smooth:", smoothEdit));
+        for (QWidget *w : std::initializer_list<QWidget *>{computeButton, monotoneCheck, crossvalButton, bootstrapButton,
+                                                           labelsCheck, pointsCheck, flipCheck, errorbarCheck,
+                                                           confCheck, graphsetButton})
+            options->addWidget(w);
+        options->addStretch();
+        auto *row = new QHBoxLayout(plotPage);
+        row->addWidget(plot.paintbox, 1);
+        row->addWidget(panel);
+    }
+    TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
+    TMSFMXGrid2 = named(new Tresultgrid, "TMSFMXGrid2");
+    addpage("Plot", {nullptr, nullptr, &plot}, plotPage);
+    addpage("Given points", {TMSFMXGrid1}, TMSFMXGrid1);
+    addpage("Interpolations", {TMSFMXGrid2}, TMSFMXGrid2);
+    addcomputecontrol(computeButton);
+    addcomputecontrol(crossvalButton);
+
+    connect(computeButton, &QPushButton::clicked, this, [this] { computeButtonClick(); });
+    connect(crossvalButton, &QPushButton::clicked, this, [this] { crossvalButtonClick(); });
+    for (QCheckBox *c : {labelsCheck, pointsCheck, flipCheck, errorbarCheck, confCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
+    resize(620, 460);
+}
+
+TdeboorForm::~TdeboorForm() = default;
+
+bool TdeboorForm::checkselection() { return splineprepare(*columns, fresh_); }
+
+// A new selection: fitted at factor 1; kept only when the fit succeeds.
+bool TdeboorForm::compute() {
+    const double earlierSF = agterbergSF;
+    agterbergSF = 1;
+    if (!refit(fresh_)) {
+        agterbergSF = earlierSF;
+        return false;
+    }
+    data = std::move(fresh_);
+    fresh_ = {};
+    smoothEdit->setText("1");
+    errorbarCheck->setEnabled(data.ncols >= 3);
+    if (data.ncols < 3)
+        errorbarCheck->setChecked(false);
+    monotoneCheck->setEnabled(data.npointsred > 2);
+    crossvalButton->setEnabled(data.npointsred > 2);
+    columnsplot();
+    fillgrid();
+    return true;
+}
+
+bool TdeboorForm::refit(const Tsplinedata &d) {
+    Tsplineresult fresh;
+    if (!splinefit(d, agterbergSF, fresh)) {
+        dialogs().error("Smoothing spline fit failed");
+        return false;
+    }
+    result = std::move(fresh);
+    computed = true;
+    return true;
+}
+
+void TdeboorForm::computeButtonClick() {
+    if (processing || !computed)
+        return;
+    double sf = 0;
+    if (trystrtofloat(smoothEdit->text().trimmed().toStdString(), sf))
+        agterbergSF = sf;
+    if (refit(data)) {
+        columnsplot();
+        fillgrid();
+    }
+}
+
+void TdeboorForm::crossvalButtonClick() {
+    if (processing || !computed)
+        return;
+    const bool monotoneonly = monotoneCheck->isChecked();
+    starttask<double>(
+        [d = data, monotoneonly](const Trunhooks &hooks) {
+            return crossvalidate(d.xred, d.yred, d.dyred, d.npointsred, monotoneonly, hooks);
+        },
+        [this](double &sf) {
+            if (sf < 0) {
+                dialogs().error("Cross-validation failed for every smoothing factor");
+                return;
+            }
+            const double earlier = agterbergSF;
+            agterbergSF = sf;
+            if (!refit(data)) {
+                agterbergSF = earlier;
+                return;
+            }
+            smoothEdit->setText(QString::fromStdString(floattostr(sf)));
+            columnsplot();
+            fillgrid();
+        });
+}
+
+void TdeboorForm::columnsplot() {
+    if (!computed || !columns)
+        return;
+    const Tcolumn &c1 = *columns->columnlist[0];
+    const Tcolumn &c2 = *columns->columnlist[1];
+    const bool flip = flipCheck->isChecked();
+    grcontext &g = plot.start([](grcontext &c) { c.axes = true; });
+    g.xlabeltext = flip ? c2.name : c1.name;
+    g.ylabeltext = flip ? c1.name : c2.name;
+
+    const int m = std::min(50 * data.npoints, maxcurvesteps);
+    const double x0 = data.xred[1], x1 = data.xred[data.npointsred];
+    TarrayE tx(m + 2), ty(m + 2);
+    int ilo = 1;
+    for (int i = 0; i <= m; ++i) {
+        tx[i + 1] = x0 + i * (x1 - x0) / m;
+        ty[i + 1] = splinevalue(data, result, tx[i + 1], ilo);
+        if (!std::isfinite(ty[i + 1]))
+            ty[i + 1] = MISSING;
+    }
+    addpolyline(g, tx, ty, 2, curvecolour, TStrokeDash::Solid, flip);
+    addcolumnpoints(g, *columns, c1, c2, labelsCheck->isChecked(), flip, pointsCheck->isChecked());
+
+    if (errorbarCheck->isChecked() && errorbarCheck->isEnabled()) {
+        // A bar from a to b across the data's x (at, the y of the point) or
+        // across its y (at, the x), drawn the other way round when flipped.
+        auto bar = [&](double a, double b, double at, bool acrossy) {
+            if (acrossy != flip)
+                addvertbarline(g, a, b, at, 1, barcolour, TStrokeDash::Solid);
+            else
+                addhoribarline(g, a, b, at, 1, barcolour, TStrokeDash::Solid);
+        };
+        for (int k = 1; k <= data.npoints; ++k) {
+            const double x = data.x[k], y = data.y[k];
+            const double e = 2 * (data.ncols >= 7 ? data.dy2[k] : data.dy[k]);
+            bar(y - e, y + e, x, true);
+            if (data.ncols >= 6) {
+                if (data.dx2[k] != 0)
+                    bar(data.dx1[k], data.dx2[k], y, false);
+                else
+                    bar(x - 2 * data.dx1[k], x + 2 * data.dx1[k], y, false);
+            }
+        }
+    }
+    autoscale(g, flip, !flip);
+    plot.finish();
+}
+
+void TdeboorForm::fillgrid() {
+    if (!computed)
+        return;
+    {
+        Tresultgrid &g = *TMSFMXGrid1;
+        g.setUpdatesEnabled(false);
+        g.clearcells();
+        g.setrowcount(data.npoints + 1);
+        g.setcolcount(9);
+        g.setfixedrows(1);
+        g.setfixedcols(1);
+        g.setcolwidth(0, 100);
+        const char *headers[] = {"x", "y", "ys", "s(y)", "y-ys", "chi^2", "prob", "s(y)@p=.5"};
+        for (int c = 1; c <= 8; ++c)
+            g.setcells(c, 0, headers[c - 1]);
+        for (int k = 1; k <= data.npoints; ++k) {
+            const double r = data.y[k] - result.expy[k];
+            const double chi2 = r * r / (data.dy[k] * data.dy[k]);
+            const double cells[] = {data.x[k],  data.y[k], result.expy[k], data.dy[k], r,
+                                    chi2,       incgammaq(0.5, chi2 / 2),  data.dy[k] * std::sqrt(chi2) / 0.674};
+            g.setcells(0, k, nameat(columns->rownames, data.rows[k]));
+            for (int c = 1; c <= 8; ++c)
+                g.setcells(c, k, fitnumber(cells[c - 1], 5));
+        }
+        g.setUpdatesEnabled(true);
+    }
+    Tresultgrid &g = *TMSFMXGrid2;
+    g.setUpdatesEnabled(false);
+    g.clearcells();
+    if (data.ncols < 4) {
+        g.setrowcount(0);
+        g.setcolcount(0);
+    } else {
+        g.setrowcount(data.ninterp + 1);
+        g.setcolcount(3);
+        g.setfixedrows(1);
+        g.setcells(0, 0, "x");
+        g.setcells(1, 0, "ys");
+        g.setcells(2, 0, "Difference");
+        for (int k = 1; k <= data.ninterp; ++k) {
+            g.setcells(0, k, fitnumber(data.interpx[k], 15));
+            g.setcells(1, k, fitnumber(result.interpy[k], 15));
+            if (k < data.ninterp)
+                g.setcells(2, k, fitnumber(result.diff[k], 15));
+        }
+    }
+    g.setUpdatesEnabled(true);
+}
