@@ -48,15 +48,6 @@ const grobject *findobject(const grcontext &g, otype t) {
     return nullptr;
 }
 
-// Help opens the window's own page, as the manual spells it.
-void expecthelp(Tanalysisframe &w, const char *page) {
-    Tmanualfolder manual({page});
-    w.helpButton->click();
-    const auto helps = w.findChildren<ThelpForm *>();
-    ASSERT_EQ(helps.size(), 1);
-    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath(page));
-}
-
 int countlabels(const grcontext &g, bool visible) {
     return static_cast<int>(std::count_if(g.grobjects.begin(), g.grobjects.end(), [visible](const grobject &o) {
         return o.otyp == otype::Txt && o.visible == visible;
