@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numlib/specialfunctions.h"
 #include "platform/rtlrandom.h"
 
 Tmixtureclasses mixtureclasses(std::vector<double> values) {
@@ -175,4 +176,45 @@ Tmixturefit mixturefit(const std::vector<double> &values, Tmixturefamily family,
     if (!fit.failed && n - fit.k - 1 >= 1)
         fit.aicc = 2.0 * fit.k - 2.0 * fit.logl + 2.0 * fit.k * (fit.k + 1) / double(n - fit.k - 1);
     return fit;
+}
+
+double mixturedensity(Tmixturefamily family, double m, double s, double t) {
+    switch (family) {
+    case Tmixturefamily::normal:
+        if (!(s * s > 0))
+            return 0;
+        return std::sqrt(1 / (2 * M_PI * s * s)) * std::exp(-(t - m) * (t - m) / (2 * s * s));
+    case Tmixturefamily::exponential:
+        return std::exp(-t / m) / m;
+    case Tmixturefamily::poisson:
+        return std::exp((t != 0 ? t * std::log(m) : 0.0) - m - lngamma(t + 1));
+    }
+    return 0;
+}
+
+double mixturecurvearea(const std::vector<double> &values, int bins, double start, double end) {
+    if (bins < 1 || !(end > start))
+        return 0;
+    long long counted = 0;
+    for (double v : values)
+        counted += v >= start && v <= end;
+    return (end - start) / bins * static_cast<double>(counted);
+}
+
+Tmixtureassignment mixtureassign(const std::vector<double> &values, Tmixturefamily family,
+                                 const std::vector<double> &alpha, const std::vector<double> &mu,
+                                 const std::vector<double> &sigma) {
+    Tmixtureassignment a;
+    for (double v : values) {
+        std::vector<double> row;
+        int best = 0;
+        for (std::size_t u = 0; u < mu.size(); ++u) {
+            row.push_back(alpha[u] * mixturedensity(family, mu[u], u < sigma.size() ? sigma[u] : 0.0, v));
+            if (row[u] > row[static_cast<std::size_t>(best)])
+                best = static_cast<int>(u);
+        }
+        a.weighted.push_back(std::move(row));
+        a.group.push_back(best + 1);
+    }
+    return a;
 }

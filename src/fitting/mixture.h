@@ -77,3 +77,25 @@ struct Tmixturefit {
 Tmixturefit mixturefit(const std::vector<double> &values, Tmixturefamily family, int groups,
                        const std::vector<std::vector<double>> &startmeans,
                        int maxiter = kMixtureMaxIterations);
+
+// The density of a fitted component at t, as the curves and the assignment
+// table show it: normal with mean m and deviation s (0 when s = 0),
+// exponential with mean m, Poisson exp(t ln m - m - lngamma(t + 1)) (also for
+// t not an integer).
+double mixturedensity(Tmixturefamily family, double m, double s, double t);
+
+// The area of the histogram bars the curves are scaled to: the bin width
+// (end - start)/bins times the number of values with start <= v <= end,
+// the end falling in the last bin.
+double mixturecurvearea(const std::vector<double> &values, int bins, double start, double end);
+
+// The weighted densities alpha_u density_u(v) of each value (one row per
+// value, one column per component) and the component with the largest (the
+// lowest on ties), from 1.
+struct Tmixtureassignment {
+    std::vector<std::vector<double>> weighted;
+    std::vector<int> group;
+};
+Tmixtureassignment mixtureassign(const std::vector<double> &values, Tmixturefamily family,
+                                 const std::vector<double> &alpha, const std::vector<double> &mu,
+                                 const std::vector<double> &sigma);

@@ -73,3 +73,9 @@ for (nm in c("normal2", "normal3")) {
               vec(sqrt(m$parameters$variance$sigmasq)), m$loglik))
 }
 cat("};\n")
+
+# Component densities of the window: dnorm, dexp (rate 1/mean), and the
+# Poisson density continued to t not an integer, exp(t ln m - m - lgamma(t + 1)).
+cat("// R: dnorm(1.3, 2, 0.7), dexp(1.3, 1/2), dpois(3, 2.5), exp(1.5 log 2.5 - 2.5 - lgamma(2.5))\n")
+cat(sprintf("static const double kDensities[] = {%.17g, %.17g, %.17g, %.17g};\n", dnorm(1.3, 2, 0.7),
+            dexp(1.3, 1 / 2), dpois(3, 2.5), exp(1.5 * log(2.5) - 2.5 - lgamma(2.5))))

@@ -195,4 +195,31 @@ TEST(MixtureFit, StartMeansInDrawingOrder) {
             EXPECT_NEAR(starts[s][i], want[s][i], 1e-12);
 }
 
+TEST(MixtureWindowNumbers, ComponentDensities) {
+    EXPECT_NEAR(mixturedensity(Tmixturefamily::normal, 2, 0.7, 1.3), kDensities[0], 1e-14);
+    EXPECT_NEAR(mixturedensity(Tmixturefamily::exponential, 2, 0, 1.3), kDensities[1], 1e-14);
+    EXPECT_NEAR(mixturedensity(Tmixturefamily::poisson, 2.5, 0, 3), kDensities[2], 1e-13);
+    EXPECT_NEAR(mixturedensity(Tmixturefamily::poisson, 2.5, 0, 1.5), kDensities[3], 1e-13);
+    EXPECT_EQ(mixturedensity(Tmixturefamily::normal, 2, 0, 2), 0.0);
+}
+
+// Only values from start to end count, the end in the last bin; a value
+// just below the start (less than a bin width) does not.
+TEST(MixtureWindowNumbers, CurveScaleCountsTheDrawnValues) {
+    const std::vector<double> v{0.9, 1, 2, 3.5, 5, 5.1};
+    EXPECT_DOUBLE_EQ(mixturecurvearea(v, 4, 1, 5), 1.0 * 4);
+    EXPECT_DOUBLE_EQ(mixturecurvearea(v, 2, 0, 6), 3.0 * 6);
+    EXPECT_EQ(mixturecurvearea(v, 2, 5, 5), 0.0);
+}
+
+TEST(MixtureWindowNumbers, AssignmentTakesTheLowestGroupOnTies) {
+    // Two equal components: every value ties and goes to group 1; a third,
+    // narrow one at 10 takes the value 10.
+    const Tmixtureassignment a =
+        mixtureassign({0, 10}, Tmixturefamily::normal, {0.4, 0.4, 0.2}, {0, 0, 10}, {1, 1, 0.1});
+    EXPECT_EQ(a.group, (std::vector<int>{1, 3}));
+    EXPECT_NEAR(a.weighted[0][0], 0.4 * 0.3989422804014327, 1e-15); // dnorm(0)
+    EXPECT_EQ(a.weighted[0][0], a.weighted[0][1]);
+}
+
 } // namespace
