@@ -74,6 +74,7 @@
 #include "fitting/nonlinearUnit.h"
 #include "fitting/sinusoidalUnit.h"
 #include "fitting/deboorUnit.h"
+#include "fitting/mixtureUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -524,6 +525,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemMultinorm", [](TmainForm &f) { openform<TmultinormForm>(&f)->execute(); }},
         {"MenuItemSpeciespack", [](TmainForm &f) { openform<TspeciespackForm>(&f)->execute(); }},
         {"MenuItemAbundance", [](TmainForm &f) { openform<TabundanceForm>(&f)->execute(); }},
+        {"MenuItemMixture", [](TmainForm &f) { openform<TmixtureForm>(&f)->execute(); }},
         {"MenuItemNonlinear", [](TmainForm &f) { openform<TnonlinearForm>(&f)->execute(); }},
         {"MenuItemSinusoidal", [](TmainForm &f) { openform<TsinusoidalForm>(&f)->execute(); }},
         {"MenuItemdeBoor", [](TmainForm &f) { openform<TdeboorForm>(&f)->execute(); }},

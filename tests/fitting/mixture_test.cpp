@@ -1,0 +1,225 @@
+// The mixture EM fit: against a fresh R transcription of the grouped EM from
+// the same starts, the normal optimum against mclust, and the faults that
+// make a start unacceptable (values from gen_mixture_reference.R).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "fitting/mixture.h"
+
+namespace {
+
+struct Tmixturecase {
+    const char *name;
+    Tmixturefamily family;
+    std::vector<double> values, start, alpha, mu, sigma;
+    double logl;
+};
+struct Tmclustcase {
+    const char *name;
+    std::vector<double> pro, mean, sd;
+    double loglik;
+};
+
+#include "mixture_reference.inc"
+
+void expectnear(const std::vector<double> &got, const std::vector<double> &want, double rel, const char *what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t i = 0; i < want.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], rel * std::max(1.0, std::fabs(want[i]))) << what << " " << i;
+}
+
+TEST(MixtureFit, MatchesTheGroupedEmOfR) {
+    for (const Tmixturecase &c : kEmCases) {
+        SCOPED_TRACE(c.name);
+        const int g = static_cast<int>(c.start.size());
+        const Tmixturefit fit = mixturefit(c.values, c.family, g, {c.start});
+        ASSERT_FALSE(fit.failed);
+        EXPECT_EQ(fit.faults, std::vector<int>{mixtureconverged});
+        expectnear(fit.alpha, c.alpha, 1e-9, "alpha");
+        expectnear(fit.mu, c.mu, 1e-9, "mu");
+        if (c.family == Tmixturefamily::normal)
+            expectnear(fit.sigma, c.sigma, 1e-9, "sigma");
+        EXPECT_NEAR(fit.logl, c.logl, 1e-9 * std::fabs(c.logl));
+        EXPECT_EQ(fit.k, (c.family == Tmixturefamily::normal ? 3 : 2) * g);
+        ASSERT_TRUE(fit.aicc.has_value());
+    }
+}
+
+// Run to a tight tolerance, the normal fits reach mclust's optimum; the
+// kernel without 1/sqrt(2 pi) adds N ln sqrt(2 pi) to the log likelihood.
+TEST(MixtureFit, NormalOptimumIsMclusts) {
+    for (const Tmclustcase &m : kMclust) {
+        SCOPED_TRACE(m.name);
+        const Tmixturecase *c = nullptr;
+        for (const Tmixturecase &e : kEmCases)
+            if (std::string(e.name) == m.name)
+                c = &e;
+        ASSERT_NE(c, nullptr);
+        const std::size_t g = c->start.size();
+        const double n = static_cast<double>(c->values.size());
+        double mean = 0, ss = 0;
+        for (double v : c->values)
+            mean += v / n;
+        for (double v : c->values)
+            ss += (v - mean) * (v - mean);
+        const Tmixturerun r = mixtureem(mixtureclasses(c->values), Tmixturefamily::normal,
+                                        std::vector<double>(g, 1.0 / g), c->start,
+                                        std::vector<double>(g, std::sqrt(ss / (n - 1)) / g), 1e-10);
+        ASSERT_EQ(r.ifault, mixtureconverged);
+        expectnear(r.alpha, m.pro, 1e-4, "pro");
+        expectnear(r.mu, m.mean, 1e-4, "mean");
+        expectnear(r.sigma, m.sd, 1e-4, "sd");
+        EXPECT_NEAR(r.logl, m.loglik + n * std::log(std::sqrt(2 * M_PI)), 1e-6 * std::fabs(m.loglik));
+    }
+}
+
+TEST(MixtureFit, TiedValuesFormOneClass) {
+    const Tmixtureclasses c = mixtureclasses({5, 1, 2, 1});
+    EXPECT_EQ(c.x, (std::vector<double>{1, 2, 5}));
+    EXPECT_EQ(c.n, (std::vector<double>{2, 1, 1}));
+}
+
+// The Poisson kernel is the full probability also across gaps: for 0, 1, 3
+// and one component at mu the first E-step gives
+// ln e^-mu + ln(mu e^-mu) + ln(mu^3 e^-mu / 6).
+TEST(MixtureFit, PoissonKernelAcrossGaps) {
+    const double mu = 1.5;
+    const Tmixturerun r =
+        mixtureem(mixtureclasses({0, 1, 3}), Tmixturefamily::poisson, {1.0}, {mu}, {1.0}, 1e-5, 1);
+    EXPECT_EQ(r.ifault, mixtureiterations);
+    EXPECT_NEAR(r.logl, -3 * mu + 4 * std::log(mu) - std::log(6.0), 1e-12);
+}
+
+TEST(MixtureFit, CriterionIsNaWhenTooFewValues) {
+    const std::vector<double> six{1, 2, 3, 10, 11, 12.5};
+    const Tmixturefit two = mixturefit(six, Tmixturefamily::normal, 2, {{2, 11}});
+    ASSERT_FALSE(two.failed);
+    EXPECT_EQ(two.k, 6);
+    EXPECT_FALSE(two.aicc.has_value());
+    const Tmixturefit one = mixturefit(six, Tmixturefamily::poisson, 1, {{5}});
+    ASSERT_FALSE(one.failed);
+    EXPECT_EQ(one.k, 2);
+    ASSERT_TRUE(one.aicc.has_value());
+    // N = 6, k = 2: 2k - 2 lnL + 2k(k + 1)/(N - k - 1) = 4 - 2 lnL + 4
+    EXPECT_DOUBLE_EQ(*one.aicc, 8 - 2 * one.logl);
+}
+
+// Faults of single runs from stub starts; each stops the run.
+TEST(MixtureFit, FaultCodes) {
+    const Tmixtureclasses c = mixtureclasses({1, 2, 3, 7, 8, 9});
+    struct Tcase {
+        const char *name;
+        std::vector<double> alpha, mu, sigma;
+        int fault;
+    } cases[] = {
+        {"proportion above 1", {1.2, -0.2}, {2, 8}, {1, 1}, mixtureproportion},
+        {"proportion 0", {0, 1}, {2, 8}, {1, 1}, mixtureproportion},
+        {"mean below the data", {0.5, 0.5}, {0.5, 8}, {1, 1}, mixturemeanrange},
+        {"mean above the data", {0.5, 0.5}, {2, 9.5}, {1, 1}, mixturemeanrange},
+        {"spread 0", {0.5, 0.5}, {2, 8}, {0, 1}, mixturespread},
+        {"equal means and spreads", {0.5, 0.5}, {5, 5}, {1, 1}, mixtureequal},
+        {"equal means, other spreads", {0.5, 0.5}, {5, 5}, {1, 2}, mixturesamespread},
+    };
+    for (const Tcase &t : cases) {
+        const Tmixturerun r = mixtureem(c, Tmixturefamily::normal, t.alpha, t.mu, t.sigma);
+        EXPECT_EQ(r.ifault, t.fault) << t.name;
+        EXPECT_EQ(r.iterations, 1) << t.name;
+    }
+}
+
+TEST(MixtureFit, OnlyConvergedStartsAreAccepted) {
+    const std::vector<double> v{1, 2, 3, 7, 8, 9, 2.5, 8.5};
+    // A start outside the data is refused; the other one supplies the fit.
+    const Tmixturefit fit = mixturefit(v, Tmixturefamily::normal, 2, {{0, 8}, {2, 8}});
+    EXPECT_EQ(fit.faults, (std::vector<int>{mixturemeanrange, mixtureconverged}));
+    ASSERT_FALSE(fit.failed);
+    // The iteration limit refuses every start.
+    const Tmixturefit limited = mixturefit(v, Tmixturefamily::normal, 2, {{2, 8}}, 3);
+    EXPECT_EQ(limited.faults, std::vector<int>{mixtureiterations});
+    EXPECT_TRUE(limited.failed);
+    EXPECT_TRUE(limited.mu.empty());
+    EXPECT_FALSE(limited.aicc.has_value());
+}
+
+TEST(MixtureFit, BestStartIsTheHighestLikelihood) {
+    const Tmixturecase &c = kEmCases[1]; // three normal components
+    // Two means in the last cluster: a poorer optimum (R em: -223.05).
+    const std::vector<double> poor{0, 19.5, 20}, good = c.start;
+    const Tmixturefit a = mixturefit(c.values, c.family, 3, {poor});
+    ASSERT_FALSE(a.failed);
+    ASSERT_LT(a.logl, c.logl - 1);
+    for (const auto &starts : {std::vector<std::vector<double>>{poor, good},
+                               std::vector<std::vector<double>>{good, poor}}) {
+        const Tmixturefit fit = mixturefit(c.values, c.family, 3, starts);
+        EXPECT_NEAR(fit.logl, c.logl, 1e-9 * std::fabs(c.logl));
+        expectnear(fit.mu, c.mu, 1e-9, "mu");
+    }
+}
+
+TEST(MixtureFit, AllValuesEqual) {
+    const std::vector<double> v(8, 3.0);
+    const Tmixturefit normal = mixturefit(v, Tmixturefamily::normal, 2, {{3, 3}, {3, 3}});
+    EXPECT_TRUE(normal.failed);
+    EXPECT_EQ(normal.faults, (std::vector<int>{mixturespread, mixturespread}));
+    for (Tmixturefamily f : {Tmixturefamily::exponential, Tmixturefamily::poisson}) {
+        const Tmixturefit fit = mixturefit(v, f, 1, {{3}});
+        ASSERT_FALSE(fit.failed);
+        EXPECT_DOUBLE_EQ(fit.mu[0], 3.0);
+        EXPECT_DOUBLE_EQ(fit.alpha[0], 1.0);
+    }
+}
+
+TEST(MixtureFit, NegativeValuesRefusedForExponentialAndPoisson) {
+    const std::vector<double> v{-1, 0, 2, 3, 5};
+    for (Tmixturefamily f : {Tmixturefamily::exponential, Tmixturefamily::poisson}) {
+        const Tmixturefit fit = mixturefit(v, f, 1, {{2}});
+        EXPECT_EQ(fit.message, "Negative values not allowed for the exponential and Poisson models");
+        EXPECT_TRUE(fit.failed);
+    }
+    EXPECT_TRUE(mixturefit(v, Tmixturefamily::normal, 1, {{2}}).message.empty());
+    // Zeros are allowed.
+    EXPECT_FALSE(mixturefit({0, 0, 2, 3, 5}, Tmixturefamily::poisson, 1, {{2}}).failed);
+}
+
+// Start means are drawn start by start, component by component.
+TEST(MixtureFit, StartMeansInDrawingOrder) {
+    double r = 0;
+    const auto starts = mixturestarts(10, 20, 2, 3, [&r] { return (r += 0.1); });
+    ASSERT_EQ(starts.size(), 3u);
+    const double want[3][2] = {{11, 12}, {13, 14}, {15, 16}};
+    for (int s = 0; s < 3; ++s)
+        for (int i = 0; i < 2; ++i)
+            EXPECT_NEAR(starts[s][i], want[s][i], 1e-12);
+}
+
+TEST(MixtureWindowNumbers, ComponentDensities) {
+    EXPECT_NEAR(mixturedensity(Tmixturefamily::normal, 2, 0.7, 1.3), kDensities[0], 1e-14);
+    EXPECT_NEAR(mixturedensity(Tmixturefamily::exponential, 2, 0, 1.3), kDensities[1], 1e-14);
+    EXPECT_NEAR(mixturedensity(Tmixturefamily::poisson, 2.5, 0, 3), kDensities[2], 1e-13);
+    EXPECT_NEAR(mixturedensity(Tmixturefamily::poisson, 2.5, 0, 1.5), kDensities[3], 1e-13);
+    EXPECT_EQ(mixturedensity(Tmixturefamily::normal, 2, 0, 2), 0.0);
+}
+
+// Only values from start to end count, the end in the last bin; a value
+// just below the start (less than a bin width) does not.
+TEST(MixtureWindowNumbers, CurveScaleCountsTheDrawnValues) {
+    const std::vector<double> v{0.9, 1, 2, 3.5, 5, 5.1};
+    EXPECT_DOUBLE_EQ(mixturecurvearea(v, 4, 1, 5), 1.0 * 4);
+    EXPECT_DOUBLE_EQ(mixturecurvearea(v, 2, 0, 6), 3.0 * 6);
+    EXPECT_EQ(mixturecurvearea(v, 2, 5, 5), 0.0);
+}
+
+TEST(MixtureWindowNumbers, AssignmentTakesTheLowestGroupOnTies) {
+    // Two equal components: every value ties and goes to group 1; a third,
+    // narrow one at 10 takes the value 10.
+    const Tmixtureassignment a =
+        mixtureassign({0, 10}, Tmixturefamily::normal, {0.4, 0.4, 0.2}, {0, 0, 10}, {1, 1, 0.1});
+    EXPECT_EQ(a.group, (std::vector<int>{1, 3}));
+    EXPECT_NEAR(a.weighted[0][0], 0.4 * 0.3989422804014327, 1e-15); // dnorm(0)
+    EXPECT_EQ(a.weighted[0][0], a.weighted[0][1]);
+}
+
+} // namespace
