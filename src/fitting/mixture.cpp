@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numlib/parallel.h"
 #include "numlib/specialfunctions.h"
 #include "platform/rtlrandom.h"
 
@@ -22,109 +23,259 @@ Tmixtureclasses mixtureclasses(std::vector<double> values) {
 
 namespace {
 
-double kernel(Tmixturefamily family, double x, double mu, double sigma) {
-    switch (family) {
-    case Tmixturefamily::normal: {
-        const double z = (x - mu) / sigma;
-        return std::exp(-0.5 * z * z) / sigma;
+// Classes per chunk. Every sum over the classes is formed chunk by chunk,
+// each chunk's in class order, and the chunks' sums are then added in chunk
+// order: the chunks may be shared out over any number of threads and the
+// bits stay those of one thread. About 1,000 classes keeps a chunk's work
+// (tens of microseconds with eight components) well above the cost of
+// handing it to a thread.
+constexpr std::size_t kChunk = 1024;
+
+// exp of anything below this is 0 in double precision (the smallest
+// subnormal is e^-744.4); skipping the call for such arguments changes no bit.
+constexpr double kExpZero = -746.0;
+
+// ln x! of each class, for the Poisson kernel: the same for every component,
+// iteration and start, so formed once per fit.
+std::vector<double> lnfactorials(const Tmixtureclasses &classes, Tmixturefamily family) {
+    std::vector<double> lf;
+    if (family == Tmixturefamily::poisson) {
+        lf.reserve(classes.x.size());
+        for (double x : classes.x)
+            lf.push_back(std::lgamma(x + 1.0));
     }
-    case Tmixturefamily::exponential:
-        return std::exp(-x / mu) / mu;
-    case Tmixturefamily::poisson:
-        // x = 0 with mu = 0 is certain; x ln 0 would be 0 * -inf.
-        return std::exp((x > 0 ? x * std::log(mu) : 0.0) - mu - std::lgamma(x + 1.0));
+    return lf;
+}
+
+// One start's EM. An iteration is begin() (the fault checks; false when the
+// run is over), chunk(c) for every chunk in any order and on any thread,
+// then finish() (the chunks' sums in order, the log likelihood, the M-step).
+//
+// The kernel of component u at class x is written s_u e_u(x) with e_u(x) =
+// exp(a_u(x)) and a scale s_u that does not depend on x (normal: 1/sigma,
+// a = -(x - mu)^2/(2 sigma^2); exponential: 1/mu, a = -x/mu; Poisson: 1,
+// a = x ln mu - mu - ln x!). A chunk adds up, per component, the sums
+// W = sum n e/p, M = sum n e x/p and Q = sum n e (x - mu)^2/p over its
+// classes, p being the mixture density sum alpha_u s_u e_u. The M-step
+// then takes mu = M/W, sigma^2 = Q/W and alpha = alpha s W/N: the same EM
+// update as with the full kernel in every term, with the scale and the
+// divisions taken out of the loop over the classes.
+class Temstart {
+  public:
+    Temstart(const Tmixtureclasses &classes, const std::vector<double> &lnfact, Tmixturefamily family,
+             std::vector<double> alpha, std::vector<double> mu, std::vector<double> sigma, double tol,
+             int maxiter)
+        : classes_(classes), lnfact_(lnfact), family_(family), g_(mu.size()), tol_(tol), maxiter_(maxiter),
+          chunks_((classes.x.size() + kChunk - 1) / kChunk), scale_(g_), coef_(g_), arg_(g_), lnmu_(g_),
+          sums_(chunks_ * stride()) {
+        run_.alpha = std::move(alpha);
+        run_.mu = std::move(mu);
+        run_.sigma = std::move(sigma);
+        for (double nj : classes.n)
+            total_ += nj;
     }
-    return 0;
+
+    std::size_t chunks() const { return chunks_; }
+
+    bool begin() {
+        if (!again_ || run_.ifault != mixtureconverged)
+            return false;
+        if (run_.iterations == maxiter_) {
+            run_.ifault = mixtureiterations;
+            return false;
+        }
+        ++run_.iterations;
+        const bool normal = family_ == Tmixturefamily::normal;
+        const std::vector<double> &alpha = run_.alpha, &mu = run_.mu, &sigma = run_.sigma;
+        const std::size_t g = g_;
+        for (std::size_t i = 0; i < g && run_.ifault == mixtureconverged; ++i) {
+            if (alpha[i] > 1 || alpha[i] <= 0)
+                run_.ifault = mixtureproportion;
+            else if (mu[i] > classes_.x.back() || mu[i] < classes_.x.front())
+                run_.ifault = mixturemeanrange;
+            else if (normal && sigma[i] <= 0)
+                run_.ifault = mixturespread;
+        }
+        if (run_.ifault == mixtureconverged && normal)
+            for (std::size_t i = 0; i + 1 < g && run_.ifault == mixtureconverged; ++i)
+                for (std::size_t j = i + 1; j < g && run_.ifault == mixtureconverged; ++j)
+                    if (mu[i] == mu[j])
+                        run_.ifault = sigma[i] == sigma[j] ? mixtureequal : mixturesamespread;
+        if (run_.ifault != mixtureconverged)
+            return false;
+        for (std::size_t i = 0; i < g; ++i) {
+            switch (family_) {
+            case Tmixturefamily::normal:
+                scale_[i] = 1 / sigma[i];
+                arg_[i] = -0.5 / (sigma[i] * sigma[i]);
+                break;
+            case Tmixturefamily::exponential:
+                scale_[i] = 1 / mu[i];
+                arg_[i] = -1 / mu[i];
+                break;
+            case Tmixturefamily::poisson:
+                scale_[i] = 1;
+                lnmu_[i] = std::log(mu[i]);
+                break;
+            }
+            coef_[i] = alpha[i] * scale_[i];
+        }
+        return true;
+    }
+
+    // The sums of chunk c: the log likelihood's, then W, M and Q of each
+    // component.
+    void chunk(std::size_t c) {
+        switch (family_) {
+        case Tmixturefamily::normal:
+            chunkof<Tmixturefamily::normal>(c);
+            break;
+        case Tmixturefamily::exponential:
+            chunkof<Tmixturefamily::exponential>(c);
+            break;
+        case Tmixturefamily::poisson:
+            chunkof<Tmixturefamily::poisson>(c);
+            break;
+        }
+    }
+
+    void finish() {
+        const std::size_t g = g_;
+        std::vector<double> w(g, 0.0), m(g, 0.0), q(g, 0.0);
+        double logl = 0;
+        for (std::size_t c = 0; c < chunks_; ++c) {
+            const double *sum = &sums_[c * stride()];
+            logl += sum[0];
+            for (std::size_t i = 0; i < g; ++i) {
+                w[i] += sum[1 + i];
+                m[i] += sum[1 + g + i];
+                q[i] += sum[1 + 2 * g + i];
+            }
+        }
+        run_.logl = logl;
+        if (!std::isfinite(logl)) {
+            // Parameters from here on would be NaN; the start is lost.
+            run_.ifault = mixturenotfinite;
+            return;
+        }
+        again_ = std::fabs(previous_ - logl) > tol_;
+        previous_ = logl;
+        double s = 0;
+        for (std::size_t i = 0; i < g; ++i) {
+            if (i + 1 < g) {
+                run_.alpha[i] = coef_[i] * w[i] / total_;
+                s += run_.alpha[i];
+            } else {
+                run_.alpha[i] = 1 - s;
+            }
+            run_.mu[i] = m[i] / w[i];
+            if (family_ == Tmixturefamily::normal)
+                run_.sigma[i] = std::sqrt(q[i] / w[i]);
+        }
+    }
+
+    Tmixturerun &result() { return run_; }
+
+  private:
+    std::size_t stride() const { return 1 + 3 * g_; }
+
+    // One loop per family, so that the loop over the classes holds no switch.
+    template <Tmixturefamily family> void chunkof(std::size_t c) {
+        const std::size_t g = g_, from = c * kChunk, to = std::min(from + kChunk, classes_.x.size());
+        double *sum = &sums_[c * stride()];
+        std::fill(sum, sum + stride(), 0.0);
+        double *w = sum + 1, *m = w + g, *q = m + g;
+        // e and (x - mu)^2 of the class on hand, one per component.
+        std::vector<double> e(g), d2(g);
+        const double *mu = run_.mu.data(), *arg = arg_.data(), *lnmu = lnmu_.data(), *coef = coef_.data();
+        for (std::size_t j = from; j < to; ++j) {
+            const double x = classes_.x[j];
+            double p = 0;
+            for (std::size_t i = 0; i < g; ++i) {
+                const double d = x - mu[i];
+                d2[i] = d * d;
+                double a;
+                if constexpr (family == Tmixturefamily::normal)
+                    a = arg[i] * d2[i];
+                else if constexpr (family == Tmixturefamily::exponential)
+                    a = arg[i] * x;
+                else // x = 0 with mu = 0 is certain; x ln 0 would be 0 * -inf.
+                    a = (x > 0 ? x * lnmu[i] : 0.0) - mu[i] - lnfact_[j];
+                e[i] = a < kExpZero ? 0.0 : std::exp(a);
+                p += coef[i] * e[i];
+            }
+            const double nj = classes_.n[j];
+            sum[0] += nj * std::log(p);
+            const double r = nj / p;
+            for (std::size_t i = 0; i < g; ++i) {
+                const double er = e[i] * r;
+                w[i] += er;
+                m[i] += er * x;
+                if constexpr (family == Tmixturefamily::normal)
+                    q[i] += er * d2[i];
+            }
+        }
+    }
+
+    const Tmixtureclasses &classes_;
+    const std::vector<double> &lnfact_;
+    const Tmixturefamily family_;
+    const std::size_t g_;
+    const double tol_;
+    const int maxiter_;
+    const std::size_t chunks_;
+    double total_ = 0, previous_ = 0;
+    bool again_ = true;
+    Tmixturerun run_;
+    // Of the iteration on hand: s_u, alpha_u s_u, and the factor of the
+    // exponent (normal, exponential) or ln mu (Poisson).
+    std::vector<double> scale_, coef_, arg_, lnmu_;
+    std::vector<double> sums_; // chunk by chunk: log likelihood, W, M, Q
+};
+
+// Runs the starts side by side: each step is one iteration of every start
+// still running, its chunks shared out over the team; when a start stops,
+// its threads go to the others'.
+void runstarts(std::vector<Temstart> &starts, int threads) {
+    if (starts.empty())
+        return;
+    const auto chunks = static_cast<int32_t>(starts.front().chunks());
+    Tthreadteam team(threads);
+    std::vector<Temstart *> active;
+    for (;;) {
+        active.clear();
+        for (Temstart &s : starts)
+            if (s.begin())
+                active.push_back(&s);
+        if (active.empty())
+            break;
+        auto body = [&](int32_t k) {
+            active[static_cast<std::size_t>((k - 1) / chunks)]->chunk(static_cast<std::size_t>((k - 1) % chunks));
+        };
+        team.run(static_cast<int32_t>(active.size()) * chunks, body);
+        for (Temstart *s : active)
+            s->finish();
+    }
+}
+
+// Threads for nstarts runs over the classes: as many as the work of one
+// iteration is worth and the idle cores allow.
+int emthreads(const Tmixtureclasses &classes, std::size_t groups, std::size_t nstarts) {
+    const double work = 40.0 * static_cast<double>(classes.x.size() * groups * nstarts);
+    return std::min(threadsfor(work), idlecores());
 }
 
 } // namespace
 
 Tmixturerun mixtureem(const Tmixtureclasses &classes, Tmixturefamily family,
                       std::vector<double> alpha, std::vector<double> mu, std::vector<double> sigma,
-                      double tol, int maxiter) {
-    Tmixturerun r;
-    const int g = static_cast<int>(mu.size());
-    const std::size_t m = classes.x.size();
-    const bool normal = family == Tmixturefamily::normal;
-    double total = 0;
-    for (double nj : classes.n)
-        total += nj;
-    std::vector<double> f(m * static_cast<std::size_t>(g)), p(m);
-    double previous = 0;
-    bool again = true;
-    while (again && r.ifault == mixtureconverged) {
-        if (r.iterations == maxiter) {
-            r.ifault = mixtureiterations;
-            break;
-        }
-        ++r.iterations;
-        for (int i = 0; i < g && r.ifault == mixtureconverged; ++i) {
-            if (alpha[i] > 1 || alpha[i] <= 0)
-                r.ifault = mixtureproportion;
-            else if (mu[i] > classes.x.back() || mu[i] < classes.x.front())
-                r.ifault = mixturemeanrange;
-            else if (normal && sigma[i] <= 0)
-                r.ifault = mixturespread;
-        }
-        if (r.ifault == mixtureconverged && normal)
-            for (int i = 0; i < g - 1 && r.ifault == mixtureconverged; ++i)
-                for (int j = i + 1; j < g && r.ifault == mixtureconverged; ++j)
-                    if (mu[i] == mu[j])
-                        r.ifault = sigma[i] == sigma[j] ? mixtureequal : mixturesamespread;
-        if (r.ifault != mixtureconverged)
-            break;
-        // E-step
-        double logl = 0;
-        for (std::size_t j = 0; j < m; ++j) {
-            double pj = 0;
-            for (int i = 0; i < g; ++i) {
-                const double fji = kernel(family, classes.x[j], mu[i], normal ? sigma[i] : 0.0);
-                f[j * g + i] = fji;
-                pj += alpha[i] * fji;
-            }
-            p[j] = pj;
-            logl += classes.n[j] * std::log(pj);
-        }
-        r.logl = logl;
-        if (!std::isfinite(logl)) {
-            // Parameters from here on would be NaN; the start is lost.
-            r.ifault = mixturenotfinite;
-            break;
-        }
-        // M-step
-        again = false;
-        double s = 0;
-        for (int i = 0; i < g; ++i) {
-            double w = 0, mm = 0, q = 0;
-            for (std::size_t j = 0; j < m; ++j) {
-                const double wj = f[j * g + i] * classes.n[j] / p[j];
-                w += wj;
-                mm += wj * classes.x[j];
-                if (normal) {
-                    const double d = classes.x[j] - mu[i];
-                    q += wj * d * d;
-                }
-            }
-            double newalpha;
-            if (i < g - 1) {
-                newalpha = alpha[i] * w / total;
-                s += newalpha;
-            } else {
-                newalpha = 1 - s;
-            }
-            if (std::fabs(previous - logl) > tol)
-                again = true;
-            previous = logl;
-            alpha[i] = newalpha;
-            mu[i] = mm / w;
-            if (normal)
-                sigma[i] = std::sqrt(q / w);
-        }
-    }
-    r.alpha = std::move(alpha);
-    r.mu = std::move(mu);
-    r.sigma = std::move(sigma);
-    return r;
+                      double tol, int maxiter, int threads) {
+    const std::vector<double> lnfact = lnfactorials(classes, family);
+    std::vector<Temstart> one;
+    const std::size_t g = mu.size();
+    one.emplace_back(classes, lnfact, family, std::move(alpha), std::move(mu), std::move(sigma), tol, maxiter);
+    runstarts(one, threads > 0 ? threads : emthreads(classes, g, 1));
+    return std::move(one.front().result());
 }
 
 std::vector<std::vector<double>> mixturestarts(double lo, double hi, int groups, int nstarts,
@@ -137,7 +288,7 @@ std::vector<std::vector<double>> mixturestarts(double lo, double hi, int groups,
 }
 
 Tmixturefit mixturefit(const std::vector<double> &values, Tmixturefamily family, int groups,
-                       const std::vector<std::vector<double>> &startmeans, int maxiter) {
+                       const std::vector<std::vector<double>> &startmeans, int maxiter, int threads) {
     Tmixturefit fit;
     const bool normal = family == Tmixturefamily::normal;
     fit.k = (normal ? 3 : 2) * groups;
@@ -158,10 +309,18 @@ Tmixturefit mixturefit(const std::vector<double> &values, Tmixturefamily family,
         ss += (v - mean) * (v - mean);
     const double sd = values.size() < 2 ? 0.0 : std::sqrt(ss / (nvalues - 1));
 
-    for (const std::vector<double> &start : startmeans) {
-        const Tmixturerun run = mixtureem(
-            classes, family, std::vector<double>(static_cast<std::size_t>(groups), 1.0 / groups), start,
-            std::vector<double>(static_cast<std::size_t>(groups), sd / groups), 1e-5, maxiter);
+    // The starts run side by side; each keeps its own result, so the pick
+    // below is that of running them one after the other.
+    const std::vector<double> lnfact = lnfactorials(classes, family);
+    const auto g = static_cast<std::size_t>(groups);
+    std::vector<Temstart> starts;
+    starts.reserve(startmeans.size());
+    for (const std::vector<double> &start : startmeans)
+        starts.emplace_back(classes, lnfact, family, std::vector<double>(g, 1.0 / groups), start,
+                            std::vector<double>(g, sd / groups), 1e-5, maxiter);
+    runstarts(starts, threads > 0 ? threads : emthreads(classes, g, starts.size()));
+    for (Temstart &s : starts) {
+        const Tmixturerun &run = s.result();
         fit.faults.push_back(run.ifault);
         fit.iterations.push_back(run.iterations);
         if (run.ifault == mixtureconverged && std::isfinite(run.logl) && (fit.failed || run.logl > fit.logl)) {

@@ -50,9 +50,14 @@ struct Tmixturerun {
 constexpr int kMixtureMaxIterations = 10000;
 // Stops when the log likelihood changes by at most tol (absolute) between
 // iterations, on a fault, or after maxiter iterations (fault 11).
+//
+// The sums over the classes are formed in fixed chunks of classes, added in
+// chunk order, so the result has the same bits on any number of threads
+// (threads: how many share the chunks, 0 for as many as the work is worth
+// and the idle cores allow).
 Tmixturerun mixtureem(const Tmixtureclasses &classes, Tmixturefamily family,
                       std::vector<double> alpha, std::vector<double> mu, std::vector<double> sigma,
-                      double tol = 1e-5, int maxiter = kMixtureMaxIterations);
+                      double tol = 1e-5, int maxiter = kMixtureMaxIterations, int threads = 0);
 
 // The start means of nstarts starts, drawn start by start and component by
 // component as lo + r (hi - lo), r uniform in [0, 1) from uniform (empty: the
@@ -73,10 +78,13 @@ struct Tmixturefit {
 // the sample standard deviation over g). A start is accepted only when it
 // converged (code 0); the best is the highest log likelihood, the earlier
 // start on ties. Negative values are refused for the exponential and
-// Poisson families.
+// Poisson families. The starts run side by side, one iteration of each
+// still running at a time with the chunks of all of them shared over the
+// threads (0: as many as the work is worth and the idle cores allow); each
+// start's result is that of running it alone, on any number of threads.
 Tmixturefit mixturefit(const std::vector<double> &values, Tmixturefamily family, int groups,
                        const std::vector<std::vector<double>> &startmeans,
-                       int maxiter = kMixtureMaxIterations);
+                       int maxiter = kMixtureMaxIterations, int threads = 0);
 
 // The density of a fitted component at t, as the curves and the assignment
 // table show it: normal with mean m and deviation s (0 when s = 0),

@@ -79,3 +79,20 @@ cat("};\n")
 cat("// R: dnorm(1.3, 2, 0.7), dexp(1.3, 1/2), dpois(3, 2.5), exp(1.5 log 2.5 - 2.5 - lgamma(2.5))\n")
 cat(sprintf("static const double kDensities[] = {%.17g, %.17g, %.17g, %.17g};\n", dnorm(1.3, 2, 0.7),
             dexp(1.3, 1 / 2), dpois(3, 2.5), exp(1.5 * log(2.5) - 2.5 - lgamma(2.5))))
+
+# The Poisson optimum by an independent program: flexmix with a Poisson GLM
+# per component, run to a tight tolerance (its default stops short), on the
+# poisson2 values (gaps between them: no 6 to 8). exp(parameters) are the
+# means, prior the proportions, logLik the full Poisson log likelihood, as
+# ours is. Components sorted by mean.
+suppressMessages(library(flexmix))
+set.seed(1)
+fm <- flexmix(y ~ 1, data = data.frame(y = p2), k = 2, model = FLXMRglm(family = "poisson"),
+              control = list(tolerance = 1e-12, iter.max = 10000))
+lambda <- as.vector(exp(parameters(fm)))
+o <- order(lambda)
+cat("// flexmix(y ~ 1, k = 2, model = FLXMRglm(family = \"poisson\"),\n")
+cat("//         control = list(tolerance = 1e-12, iter.max = 10000)) on poisson2:\n")
+cat("// prior(fm), exp(parameters(fm)), logLik(fm)\n")
+cat(sprintf("static const Tflexmixcase kFlexmix = {\"poisson2\", %s, %s, %.17g};\n", vec(prior(fm)[o]), vec(lambda[o]),
+            as.numeric(logLik(fm))))

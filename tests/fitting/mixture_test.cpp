@@ -1,10 +1,15 @@
-// The mixture EM fit: against a fresh R transcription of the grouped EM from
-// the same starts, the normal optimum against mclust, and the faults that
-// make a start unacceptable (values from gen_mixture_reference.R).
+// The mixture EM fit: against fresh R and numpy transcriptions of the grouped
+// EM from the same starts, the normal optimum against mclust and
+// scikit-learn, the Poisson optimum against flexmix, the faults that make a
+// start unacceptable, and the threads that must change no bit (values from
+// gen_mixture_reference.R and gen_mixture_reference.py).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "fitting/mixture.h"
@@ -23,7 +28,21 @@ struct Tmclustcase {
     double loglik;
 };
 
+struct Tflexmixcase {
+    const char *name;
+    std::vector<double> prior, lambda;
+    double loglik;
+};
+
 #include "mixture_reference.inc"
+#include "mixture_reference_py.inc"
+
+const Tmixturecase &emcase(const std::string &name) {
+    for (const Tmixturecase &e : kEmCases)
+        if (e.name == name)
+            return e;
+    throw std::invalid_argument(name);
+}
 
 void expectnear(const std::vector<double> &got, const std::vector<double> &want, double rel, const char *what) {
     ASSERT_EQ(got.size(), want.size()) << what;
@@ -48,31 +67,75 @@ TEST(MixtureFit, MatchesTheGroupedEmOfR) {
     }
 }
 
-// Run to a tight tolerance, the normal fits reach mclust's optimum; the
-// kernel without 1/sqrt(2 pi) adds N ln sqrt(2 pi) to the log likelihood.
-TEST(MixtureFit, NormalOptimumIsMclusts) {
-    for (const Tmclustcase &m : kMclust) {
-        SCOPED_TRACE(m.name);
-        const Tmixturecase *c = nullptr;
-        for (const Tmixturecase &e : kEmCases)
-            if (std::string(e.name) == m.name)
-                c = &e;
-        ASSERT_NE(c, nullptr);
-        const std::size_t g = c->start.size();
-        const double n = static_cast<double>(c->values.size());
-        double mean = 0, ss = 0;
-        for (double v : c->values)
-            mean += v / n;
-        for (double v : c->values)
-            ss += (v - mean) * (v - mean);
-        const Tmixturerun r = mixtureem(mixtureclasses(c->values), Tmixturefamily::normal,
-                                        std::vector<double>(g, 1.0 / g), c->start,
-                                        std::vector<double>(g, std::sqrt(ss / (n - 1)) / g), 1e-10);
-        ASSERT_EQ(r.ifault, mixtureconverged);
-        expectnear(r.alpha, m.pro, 1e-4, "pro");
-        expectnear(r.mu, m.mean, 1e-4, "mean");
-        expectnear(r.sigma, m.sd, 1e-4, "sd");
-        EXPECT_NEAR(r.logl, m.loglik + n * std::log(std::sqrt(2 * M_PI)), 1e-6 * std::fabs(m.loglik));
+// Run to a tight tolerance, the normal fits reach the optimum that mclust
+// and scikit-learn find; the kernel without 1/sqrt(2 pi) adds N ln sqrt(2 pi)
+// to the log likelihood.
+TEST(MixtureFit, NormalOptimumIsMclustsAndSklearns) {
+    for (const auto *refs : {&kMclust, &kSklearn}) {
+        for (const Tmclustcase &m : *refs) {
+            SCOPED_TRACE(refs == &kMclust ? "mclust" : "sklearn");
+            SCOPED_TRACE(m.name);
+            const Tmixturecase &c = emcase(m.name);
+            const std::size_t g = c.start.size();
+            const double n = static_cast<double>(c.values.size());
+            double mean = 0, ss = 0;
+            for (double v : c.values)
+                mean += v / n;
+            for (double v : c.values)
+                ss += (v - mean) * (v - mean);
+            const Tmixturerun r = mixtureem(mixtureclasses(c.values), Tmixturefamily::normal,
+                                            std::vector<double>(g, 1.0 / g), c.start,
+                                            std::vector<double>(g, std::sqrt(ss / (n - 1)) / g), 1e-10);
+            ASSERT_EQ(r.ifault, mixtureconverged);
+            expectnear(r.alpha, m.pro, 1e-4, "pro");
+            expectnear(r.mu, m.mean, 1e-4, "mean");
+            expectnear(r.sigma, m.sd, 1e-4, "sd");
+            EXPECT_NEAR(r.logl, m.loglik + n * std::log(std::sqrt(2 * M_PI)), 1e-6 * std::fabs(m.loglik));
+        }
+    }
+}
+
+// The Poisson optimum on counts with gaps between them is flexmix's: the full
+// Poisson probability makes ours the true log likelihood.
+TEST(MixtureFit, PoissonOptimumIsFlexmixs) {
+    const Tmixturecase &c = emcase(kFlexmix.name);
+    const Tmixturerun r =
+        mixtureem(mixtureclasses(c.values), Tmixturefamily::poisson, {0.5, 0.5}, c.start, {1, 1}, 1e-10);
+    ASSERT_EQ(r.ifault, mixtureconverged);
+    expectnear(r.alpha, kFlexmix.prior, 1e-4, "prior");
+    expectnear(r.mu, kFlexmix.lambda, 1e-4, "exp(parameters)");
+    EXPECT_NEAR(r.logl, kFlexmix.loglik, 1e-8 * std::fabs(kFlexmix.loglik));
+}
+
+// The exponential fit against the grouped EM written out in numpy.
+TEST(MixtureFit, ExponentialMatchesNumpysGroupedEm) {
+    const Tmixturefit fit = mixturefit(emcase(kNumpyExponential.name).values, Tmixturefamily::exponential, 2,
+                                       {kNumpyExponential.start});
+    ASSERT_FALSE(fit.failed);
+    expectnear(fit.alpha, kNumpyExponential.alpha, 1e-9, "alpha");
+    expectnear(fit.mu, kNumpyExponential.mu, 1e-9, "mu");
+    EXPECT_NEAR(fit.logl, kNumpyExponential.logl, 1e-9 * std::fabs(kNumpyExponential.logl));
+}
+
+// One component is the sample itself: proportion 1, the mean, and (normal)
+// the deviation with divisor N.
+TEST(MixtureFit, OneComponentIsTheSampleMoments) {
+    const std::vector<double> v{0.5, 1, 1, 2, 3.5, 4, 4, 6, 7.25, 11};
+    const double n = static_cast<double>(v.size());
+    double mean = 0, ss = 0;
+    for (double x : v)
+        mean += x / n;
+    for (double x : v)
+        ss += (x - mean) * (x - mean);
+    for (Tmixturefamily f : {Tmixturefamily::normal, Tmixturefamily::exponential, Tmixturefamily::poisson}) {
+        SCOPED_TRACE(static_cast<int>(f));
+        const Tmixturefit fit = mixturefit(v, f, 1, {{2}});
+        ASSERT_FALSE(fit.failed);
+        EXPECT_EQ(fit.alpha, std::vector<double>{1.0});
+        EXPECT_NEAR(fit.mu[0], mean, 1e-12);
+        if (f == Tmixturefamily::normal) {
+            EXPECT_NEAR(fit.sigma[0], std::sqrt(ss / n), 1e-12);
+        }
     }
 }
 
@@ -193,6 +256,115 @@ TEST(MixtureFit, StartMeansInDrawingOrder) {
     for (int s = 0; s < 3; ++s)
         for (int i = 0; i < 2; ++i)
             EXPECT_NEAR(starts[s][i], want[s][i], 1e-12);
+}
+
+// Three clusters of 1,800 distinct values in all: more classes than one
+// chunk of the sums, so that threads share them.
+std::vector<double> threeclusters() {
+    std::mt19937_64 gen(75);
+    std::vector<double> v;
+    const double means[3] = {0, 5, 10}, sds[3] = {1, 1, 1.2};
+    for (int k = 0; k < 3; ++k) {
+        std::normal_distribution<double> d(means[k], sds[k]);
+        for (int i = 0; i < 500 + 100 * k; ++i)
+            v.push_back(d(gen));
+    }
+    return v;
+}
+
+void expectsamebits(const Tmixturefit &a, const Tmixturefit &b) {
+    EXPECT_EQ(a.failed, b.failed);
+    EXPECT_EQ(a.faults, b.faults);
+    EXPECT_EQ(a.iterations, b.iterations);
+    // EXPECT_EQ on doubles: the same bits, not merely close.
+    EXPECT_EQ(a.logl, b.logl);
+    EXPECT_EQ(a.alpha, b.alpha);
+    EXPECT_EQ(a.mu, b.mu);
+    EXPECT_EQ(a.sigma, b.sigma);
+}
+
+// The sums over the classes go by fixed chunks, so every thread count gives
+// the bits of one thread, for each family.
+TEST(MixtureParallel, ThreadCountChangesNoBit) {
+    const std::vector<double> v = threeclusters();
+    // Positive values for the exponential family; Poisson counts with means
+    // large enough to give as many classes.
+    std::vector<double> positive, counts;
+    for (double x : v)
+        positive.push_back(std::fabs(x));
+    std::mt19937_64 gen(76);
+    for (double m : {10000, 40000, 100000}) {
+        std::poisson_distribution<int> d(m);
+        for (int i = 0; i < 600; ++i)
+            counts.push_back(d(gen));
+    }
+    const std::vector<std::vector<double>> starts = {{-1, 4, 9}, {1, 2, 10}, {0, 5, 6}, {2, 7, 9}, {-2, 0, 4}};
+    // Near the means: a count far out in a component's tail has probability 0
+    // in double precision, and a start that leaves a class with none fails.
+    const std::vector<std::vector<double>> countstarts = {{9900, 40200, 99500},
+                                                          {10100, 39800, 100400},
+                                                          {10050, 40000, 99000},
+                                                          {9950, 40500, 100800},
+                                                          {10000, 39500, 100200}};
+    struct Tcase {
+        Tmixturefamily family;
+        const std::vector<double> *values;
+        const std::vector<std::vector<double>> *starts;
+    } cases[] = {{Tmixturefamily::normal, &v, &starts},
+                 {Tmixturefamily::exponential, &positive, &starts},
+                 {Tmixturefamily::poisson, &counts, &countstarts}};
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.family));
+        ASSERT_GT(mixtureclasses(*c.values).x.size(), 1100u);
+        std::vector<std::vector<double>> s = *c.starts;
+        if (c.family == Tmixturefamily::exponential)
+            for (auto &m : s)
+                for (double &x : m)
+                    x = std::fabs(x) + 0.5;
+        const Tmixturefit one = mixturefit(*c.values, c.family, 3, s, kMixtureMaxIterations, 1);
+        ASSERT_FALSE(one.failed);
+        for (int threads : {2, 5})
+            expectsamebits(mixturefit(*c.values, c.family, 3, s, kMixtureMaxIterations, threads), one);
+    }
+    const Tmixtureclasses classes = mixtureclasses(v);
+    ASSERT_EQ(classes.x.size(), 1800u);
+    const Tmixturerun a = mixtureem(classes, Tmixturefamily::normal, {0.3, 0.3, 0.4}, {-1, 4, 9}, {1, 1, 1}, 1e-5,
+                                    kMixtureMaxIterations, 1);
+    const Tmixturerun b = mixtureem(classes, Tmixturefamily::normal, {0.3, 0.3, 0.4}, {-1, 4, 9}, {1, 1, 1}, 1e-5,
+                                    kMixtureMaxIterations, 3);
+    EXPECT_EQ(a.iterations, b.iterations);
+    EXPECT_EQ(a.logl, b.logl);
+    EXPECT_EQ(a.mu, b.mu);
+    EXPECT_EQ(a.sigma, b.sigma);
+}
+
+// The starts run side by side; each ends as it would alone, and the pick is
+// the highest log likelihood, the earlier start on ties.
+TEST(MixtureParallel, StartsSideBySideEndAsAlone) {
+    const std::vector<double> v = threeclusters();
+    // The fourth start repeats the second: a tie, which the second wins.
+    const std::vector<std::vector<double>> starts = {{-3, -2, 12}, {0, 5, 9}, {8, 9, 10}, {0, 5, 9}, {-1, 4, 8}};
+    const Tmixturefit all = mixturefit(v, Tmixturefamily::normal, 3, starts, kMixtureMaxIterations, 4);
+    ASSERT_EQ(all.iterations.size(), starts.size());
+    std::size_t best = starts.size();
+    double bestlogl = 0;
+    for (std::size_t s = 0; s < starts.size(); ++s) {
+        const Tmixturefit alone = mixturefit(v, Tmixturefamily::normal, 3, {starts[s]}, kMixtureMaxIterations, 1);
+        EXPECT_EQ(all.faults[s], alone.faults[0]) << s;
+        EXPECT_EQ(all.iterations[s], alone.iterations[0]) << s;
+        if (!alone.failed && (best == starts.size() || alone.logl > bestlogl)) {
+            best = s;
+            bestlogl = alone.logl;
+        }
+    }
+    ASSERT_LT(best, starts.size());
+    EXPECT_NE(best, 3u);
+    expectsamebits(all, [&] {
+        Tmixturefit f = mixturefit(v, Tmixturefamily::normal, 3, {starts[best]}, kMixtureMaxIterations, 1);
+        f.faults = all.faults;
+        f.iterations = all.iterations;
+        return f;
+    }());
 }
 
 TEST(MixtureWindowNumbers, ComponentDensities) {
