@@ -6,8 +6,9 @@
 //   likelihood and the M-step) of one start, per_iteration in seconds.
 // - BM_mixture_fit_eight: the whole fit from five random start means (seed 1)
 //   as the window runs it, the five side by side; it_1 .. it_5 are the
-//   iterations of each start, peak_MB the process's peak resident size (run
-//   it alone in its process for a clean figure).
+//   iterations of each start, minus_logl the best start's log likelihood with
+//   its sign changed, peak_MB the process's peak resident size (run it alone
+//   in its process for a clean figure).
 // Arg: threads, 1 or 0 (as many as the work and the idle cores allow).
 // Anchor: bench/mixture_anchor.R (mclust's Mclust, G = 8, model "V").
 #include <benchmark/benchmark.h>
@@ -72,8 +73,9 @@ void BM_mixture_fit_eight(benchmark::State &state) {
     for (std::size_t s = 0; s < fit.iterations.size(); ++s)
         state.counters["it_" + std::to_string(s + 1)] = fit.iterations[s];
     state.counters["failed"] = fit.failed;
-    // mclust's loglik is this less N ln sqrt(2 pi).
-    state.counters["logl"] = fit.logl;
+    // Less the log likelihood (the counters show negative numbers wrongly);
+    // mclust's loglik is the log likelihood less N ln sqrt(2 pi).
+    state.counters["minus_logl"] = -fit.logl;
     benchpeak(state);
 }
 BENCHMARK(BM_mixture_fit_eight)->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
