@@ -68,12 +68,13 @@ void BM_mixture_fit_eight(benchmark::State &state) {
         setrandseed(1);
         fit = mixturefit(v, Tmixturefamily::normal, kComponents, mixturestarts(*lo, *hi, kComponents),
                          kMixtureMaxIterations, threads);
-        benchmark::DoNotOptimize(fit.logl);
+        // (DoNotOptimize on the double itself may hand back a different
+        // value with this compiler: the result's pointer instead.)
+        benchmark::DoNotOptimize(fit.mu.data());
     }
     for (std::size_t s = 0; s < fit.iterations.size(); ++s)
         state.counters["it_" + std::to_string(s + 1)] = fit.iterations[s];
     state.counters["failed"] = fit.failed;
-    // Less the log likelihood (the counters show negative numbers wrongly);
     // mclust's loglik is the log likelihood less N ln sqrt(2 pi).
     state.counters["minus_logl"] = -fit.logl;
     benchpeak(state);
