@@ -200,14 +200,17 @@ void elementarystarts(const Tltsdata &d, const Tpointset &s, bool enumerate, int
     }
 }
 
-// Refines the starts on as many threads as the work is worth; each start's
-// result lands in its own slot, so the order of work does not matter.
-std::vector<Tstartresult> runstarts(const Tltsdata &d, const std::vector<Tstart> &starts) {
+// Refines the starts on `threads` threads (0: as many as the work is worth
+// and the load leaves idle); each start's result lands in its own slot, so
+// the order of work does not matter.
+std::vector<Tstartresult> runstarts(const Tltsdata &d, const std::vector<Tstart> &starts, int threads) {
     std::vector<Tstartresult> res(starts.size());
-    double work = 0;
-    for (const auto &s : starts)
-        work += static_cast<double>(s.set->N) * (s.set->hs + 20) * (s.set->maxsteps + 1);
-    const int threads = std::min(threadsfor(work, 2e6), idlecores());
+    if (threads <= 0) {
+        double work = 0;
+        for (const auto &s : starts)
+            work += static_cast<double>(s.set->N) * (s.set->hs + 20) * (s.set->maxsteps + 1);
+        threads = std::min(threadsfor(work, 2e6), idlecores());
+    }
     parallelrows(static_cast<int32_t>(starts.size()), threads, [&](int32_t i) {
         const Tstart &s = starts[static_cast<std::size_t>(i - 1)];
         Tevaluator ev(d, *s.set);
@@ -266,7 +269,8 @@ std::vector<int> ltsgroupsizes(int n) {
     return {300, 300, 300, 300, 300};
 }
 
-Tfastltsresult fastlts(const TarrayE &x, const TarrayE &y, int n, bool origin, const Trunhooks &hooks) {
+Tfastltsresult fastlts(const TarrayE &x, const TarrayE &y, int n, bool origin, const Trunhooks &hooks,
+                      int threads) {
     Tfastltsresult result;
     Tltsdata d;
     d.n = n;
@@ -301,7 +305,7 @@ Tfastltsresult fastlts(const TarrayE &x, const TarrayE &y, int n, bool origin, c
         const bool enumerate = (p == 1 && n <= 500) || (p == 2 && n <= 50);
         std::vector<Tstart> starts;
         elementarystarts(d, all, enumerate, 500, 0, hooks, starts);
-        const auto res = runstarts(d, starts);
+        const auto res = runstarts(d, starts, threads);
         for (const auto &r : res)
             offer(best, r.objective, r.b, p);
     } else {
@@ -325,7 +329,7 @@ Tfastltsresult fastlts(const TarrayE &x, const TarrayE &y, int n, bool origin, c
             elementarystarts(d, sets[static_cast<std::size_t>(j - 1)], false, 500 / g, j - 1, hooks, starts);
         std::vector<Tbestlist> lists(static_cast<std::size_t>(g));
         {
-            const auto res = runstarts(d, starts);
+            const auto res = runstarts(d, starts, threads);
             for (std::size_t i = 0; i < res.size(); ++i)
                 offer(lists[static_cast<std::size_t>(starts[i].list)], res[i].objective, res[i].b, p);
         }
@@ -340,7 +344,7 @@ Tfastltsresult fastlts(const TarrayE &x, const TarrayE &y, int n, bool origin, c
         std::vector<Tstart> mstarts;
         for (const auto &list : lists)
             liststarts(list, merged, 10, mstarts);
-        const auto res = runstarts(d, mstarts);
+        const auto res = runstarts(d, mstarts, threads);
         for (const auto &r : res)
             offer(best, r.objective, r.b, p);
     }
@@ -353,7 +357,7 @@ Tfastltsresult fastlts(const TarrayE &x, const TarrayE &y, int n, bool origin, c
     const Tpointset all = allpoints(n, h, 100, partitioned && n - h > 200);
     std::vector<Tstart> starts;
     liststarts(best, all, n > 5000 ? 1 : 10, starts);
-    const auto res = runstarts(d, starts);
+    const auto res = runstarts(d, starts, threads);
     double bestobjective = kEmptyobjective;
     Tcoef b{0.0, 0.0, 0.0};
     bool found = false;

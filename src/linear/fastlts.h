@@ -25,7 +25,8 @@
 //
 // Random subsets come from hooks.draw (the run-time generator unless the
 // caller gives another). The subsets are drawn serially; the starts are then
-// refined on several threads, with the results of one thread.
+// refined on `threads` threads (0: as many as the work is worth and the
+// load leaves idle), with the results of one thread on any count.
 #pragma once
 
 #include <string>
@@ -46,7 +47,8 @@ struct Tfastltsresult {
 };
 
 // Fits the n points (x[i], y[i]), i = 1..n; x and y are not changed.
-Tfastltsresult fastlts(const TarrayE &x, const TarrayE &y, int n, bool origin, const Trunhooks &hooks);
+Tfastltsresult fastlts(const TarrayE &x, const TarrayE &y, int n, bool origin, const Trunhooks &hooks,
+                      int threads = 0);
 
 // The group sizes of a run on n >= 600 points: two groups up to 899 points,
 // three up to 1199, four up to 1499, then five groups of 300 (a merged

@@ -199,6 +199,48 @@ TEST(Fastlts, FixedSeedReproducesTheLine) {
     EXPECT_EQ(a.objective, b.objective);
 }
 
+// Every thread count gives the one-thread line bit for bit: enumerated starts
+// (ltsReg's "50 points, 20 leverage outliers"), random starts with and
+// without an intercept, and the grouped stages from 600 points, each with
+// outliers. The starts are refined on forced threads even where the work
+// alone would keep one.
+struct Tthreadcase {
+    const char *name;
+    int n; // 0: the enumerated reference set
+    double fraction;
+    bool origin;
+};
+class Threads : public ::testing::TestWithParam<Tthreadcase> {};
+TEST_P(Threads, GiveTheSerialLineBitForBit) {
+    const Tthreadcase &c = GetParam();
+    TarrayE x, y;
+    int n = c.n;
+    if (n == 0) {
+        const Tltsref &ref = kExact[3];
+        ASSERT_EQ(std::string(ref.name), "50 points, 20 leverage outliers");
+        n = static_cast<int>(ref.x.size());
+        x = ltsvec(ref.x);
+        y = ltsvec(ref.y);
+    } else {
+        bigset(n, c.fraction, x, y);
+    }
+    const Tfastltsresult serial = fastlts(x, y, n, c.origin, Tstreamhooks(5).hooks, 1);
+    ASSERT_FALSE(serial.error) << c.name;
+    for (int threads : {2, 3, 0}) {
+        const Tfastltsresult r = fastlts(x, y, n, c.origin, Tstreamhooks(5).hooks, threads);
+        ASSERT_FALSE(r.error) << c.name << ", " << threads << " threads";
+        EXPECT_EQ(r.slope, serial.slope) << c.name << ", " << threads << " threads";
+        EXPECT_EQ(r.intercept, serial.intercept) << c.name << ", " << threads << " threads";
+        EXPECT_EQ(r.objective, serial.objective) << c.name << ", " << threads << " threads";
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Lts, Threads,
+                         ::testing::Values(Tthreadcase{"enumerated", 0, 0, false},
+                                           Tthreadcase{"random starts", 400, 0.3, false},
+                                           Tthreadcase{"random starts, origin", 550, 0.2, true},
+                                           Tthreadcase{"two groups", 700, 0.25, false},
+                                           Tthreadcase{"five groups", 1600, 0.4, false}));
+
 TEST(Fastlts, SixtyThousandPointsRun) {
     // Beyond the 50,000 points the working storage was once fixed at.
     TarrayE x, y;

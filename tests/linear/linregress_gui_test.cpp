@@ -1,7 +1,8 @@
 // Model > Linear > "Multiple", "Multivariate" and "Multivariate multiple" as
 // the user reaches them: the reference data (gen_linregress_reference.R)
 // typed into the sheet with one missing cell, the menu command, reports,
-// tables and labels against R, Copy, and the refusals.
+// tables and labels against R, Copy, and the refusals. With ZORV_SCREENSHOTS
+// set, the multivariate plot with its row labels is kept.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -27,6 +29,7 @@
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
 #include "support/manualfolder.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -150,6 +153,27 @@ TEST_F(MultipleWindowTest, Refusals) {
     }
 }
 
+// Two variables equal to rounding leave negative diagonal elements in the
+// inverse (linregress_test.cpp shows the fixture reaches them): their rows
+// read "NA" for the standard error, t and p.
+TEST_F(MultipleWindowTest, NegativeDiagonalOfTheInverseReadsNA) {
+    Tdialogrecorder rec;
+    table({{"2", "1", "1.000000003"},
+           {"2", "2", "1.999999994"},
+           {"5", "3", "3"},
+           {"5", "4", "4.000000006"},
+           {"5", "5", "4.999999997"}});
+    TlinmultipleForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    const Tresultgrid &g = *w->TMSFMXGrid1;
+    ASSERT_EQ(g.rowcount(), 4);
+    EXPECT_NE(g.cells(2, 1), "NA");
+    for (int row = 2; row <= 3; ++row)
+        for (int col = 2; col <= 4; ++col)
+            EXPECT_EQ(g.cells(col, row), "NA") << g.cells(0, row) << ", column " << col;
+}
+
 class MultivarWindowTest : public LinearWindowTest<TlinmultivarForm> {
   protected:
     MultivarWindowTest() : LinearWindowTest("MenuItemMultivarReg") {}
@@ -191,6 +215,37 @@ TEST_F(MultivarWindowTest, ReportPlotAndTablesAgreeWithR) {
     EXPECT_EQ(g.cells(0, 0), "x1");
     w->gridCombo->setCurrentIndex(2);
     shown(g.cells(1, 1), kVar1[1] + kVar1[0] * kData[2], 5, "prediction of y1 in row 1");
+}
+
+// The plot of a chosen variate: a point and a shown label per row and the
+// fitted line over the range of x on R's coefficients. Under xvfb the window
+// is kept as multivariate_plot.png.
+TEST_F(MultivarWindowTest, PlotOfAChosenVariateWithLabels) {
+    Tdialogrecorder rec;
+    select({X1, Y1, Y2, X2});
+    TlinmultivarForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->varCombo->setCurrentIndex(1);
+    w->labelsCheck->setChecked(true);
+    for (int i = 0; i < w->TabControl1->count(); ++i)
+        if (w->TabControl1->tabText(i) == "Plot")
+            w->TabControl1->setCurrentIndex(i);
+    const grcontext &g = *w->plot.grc;
+    EXPECT_EQ(g.xlabeltext, "x1");
+    EXPECT_EQ(g.ylabeltext, "y2");
+    int labels = 0;
+    for (const grobject &o : g.grobjects)
+        labels += o.otyp == otype::Txt && o.visible;
+    EXPECT_EQ(labels, kRows);
+    ASSERT_EQ(objectcount(g, otype::Line), 1);
+    for (const grobject &o : g.grobjects)
+        if (o.otyp == otype::Line) {
+            EXPECT_NEAR(o.y1, kVar2[1] + kVar2[0] * o.x1, 1e-9 * std::max(1.0, std::fabs(o.y1)));
+            EXPECT_NEAR(o.y2, kVar2[1] + kVar2[0] * o.x2, 1e-9 * std::max(1.0, std::fabs(o.y2)));
+            EXPECT_LT(o.x1, o.x2);
+        }
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    keepscreenshot(*w, "multivariate_plot.png");
 }
 
 TEST_F(MultivarWindowTest, AMissingXShowsAQuestionMark) {

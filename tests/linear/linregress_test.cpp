@@ -11,6 +11,7 @@
 #include "linear/linregress.h"
 #include "linear/wilks.h"
 #include "numlib/linefit.h"
+#include "numlib/linsolve.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -98,6 +99,61 @@ TEST(Multipleregression, Failures) {
         EXPECT_FALSE(isknown(r.pF));
         EXPECT_NEAR(r.R2, 1, 1e-12);
     }
+}
+
+// Two independent variables equal but for 3e-9 of noise: X'X is singular to
+// rounding, yet every pivot is well above the solver's limit, and the
+// inverse it returns has negative diagonal elements for both variables (the
+// constant's is 1/n + mean(x)^2 / Sxx = 1.1, as with x1 alone). Such rows
+// have no standard error, t or p; the constant keeps its own.
+TEST(Multipleregression, NegativeDiagonalOfTheInverseLeavesItsRowWithoutError) {
+    const double y[] = {2, 2, 5, 5, 5};
+    const double x1[] = {1, 2, 3, 4, 5};
+    const double x2[] = {1.000000003, 1.999999994, 3, 4.000000006, 4.999999997};
+    const int n = 5;
+    TarrayDD a(n + 1, 4);
+    for (int i = 1; i <= n; ++i) {
+        a[i][1] = y[i - 1];
+        a[i][2] = x1[i - 1];
+        a[i][3] = x2[i - 1];
+    }
+    // The fixture reaches the case: X'X summed as the regression sums it,
+    // inverted by the same solver without complaint.
+    TarrayDD XtX(4, 4), rhs(4, 2);
+    for (int r = 1; r <= 3; ++r)
+        for (int m = 1; m <= 3; ++m) {
+            double s = 0;
+            for (int i = 1; i <= n; ++i)
+                s += (r == 1 ? 1.0 : a[i][r]) * (m == 1 ? 1.0 : a[i][m]);
+            XtX[r][m] = s;
+        }
+    int error = 0;
+    gaussjordan(XtX, 3, rhs, 1, error);
+    ASSERT_EQ(error, 0);
+    ASSERT_NEAR(XtX[1][1], 1.1, 1e-6);
+    ASSERT_LT(XtX[2][2], 0);
+    ASSERT_LT(XtX[3][3], 0);
+
+    Tdialogrecorder rec;
+    const Tmultipleresult r = multipleregression(a, n, 2);
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.coef.size(), 3u);
+    // P = 1 of the multivariate multiple regression inverts the same matrix.
+    const Tmultimultiresult mm = multimultiregression(a, n, 1, 2);
+    ASSERT_TRUE(mm.ok);
+    for (const std::vector<Tcoefficient> *coef : {&r.coef, &mm.coef[0]}) {
+        const Tcoefficient &c = (*coef)[0];
+        EXPECT_TRUE(isknown(c.se) && c.se > 0 && std::isfinite(c.se)) << c.se;
+        EXPECT_TRUE(isknown(c.t) && std::isfinite(c.t));
+        EXPECT_TRUE(isknown(c.p) && c.p >= 0 && c.p <= 1) << c.p;
+        for (int m = 1; m <= 2; ++m) {
+            const Tcoefficient &v = (*coef)[static_cast<std::size_t>(m)];
+            EXPECT_FALSE(isknown(v.se)) << "x" << m << ": " << v.se;
+            EXPECT_FALSE(isknown(v.t)) << "x" << m << ": " << v.t;
+            EXPECT_FALSE(isknown(v.p)) << "x" << m << ": " << v.p;
+        }
+    }
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
 }
 
 // Rao's F for the cases whose arithmetic is known.

@@ -2,6 +2,7 @@
 // downcore samples selected, the menu command, the labels and grids against
 // the R transcription (gen_wapls_reference.R), a change of components and
 // back, the check boxes, Copy on each tab, the refusals and the failures.
+// With ZORV_SCREENSHOTS set, the plot with labels, hull and ellipse is kept.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
 #include "support/manualfolder.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -135,6 +137,31 @@ TEST_F(WaplsWindowTest, RoadThroughTheTabsAndAChangeOfComponents) {
         EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(tab == 1 ? recon : cv)) << tab;
     }
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+// Observed against fitted with the row labels, the hull and the ellipse on:
+// without a group column every modern sample is in one group, so one hull
+// and one ellipse; the downcore samples have no point and no label. Under
+// xvfb the window is kept as wapls_plot.png.
+TEST_F(WaplsWindowTest, PlotWithLabelsHullAndEllipse) {
+    Tdialogrecorder rec;
+    filldata();
+    TwaPLSForm *w = runidle();
+    ASSERT_NE(w, nullptr);
+    w->TabControl1->setCurrentIndex(0);
+    w->labelsCheck->setChecked(true);
+    w->convexCheck->setChecked(true);
+    w->ellipseCheck->setChecked(true);
+    EXPECT_FALSE(w->processing);
+    const grcontext &g = *w->plot.grc;
+    int labels = 0;
+    for (const grobject &o : g.grobjects)
+        labels += o.otyp == otype::Txt && o.visible;
+    EXPECT_EQ(labels, kFixMod);
+    EXPECT_EQ(objectcount(g, otype::Polygon), 1);
+    EXPECT_EQ(objectcount(g, otype::Ellipse), 1);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    keepscreenshot(*w, "wapls_plot.png");
 }
 
 TEST_F(WaplsWindowTest, TooManyComponentsShowTheSolversMessageOnceAndNothingHalfFitted) {
