@@ -280,6 +280,34 @@ TEST(ChangepointRun, ConstantColumnAveragesToItsMean) {
         EXPECT_NEAR(r.meanmodel[2][j] * r.colstd[2] + r.colmeans[2], 4.5, 1e-12) << j;
 }
 
+struct Tbreakcase {
+    const char *name;
+    std::vector<double> y;
+    std::vector<int> breaks;
+};
+
+#include "changepoint_reference.inc"
+
+// The share of iterations with a change point peaks, around each break,
+// at the break least squares puts there.
+TEST(ChangepointRun, HistogramPeaksWhereLeastSquaresPutsTheBreaks) {
+    for (const Tbreakcase &c : kBreakCases) {
+        SCOPED_TRACE(c.name);
+        const int rows = static_cast<int>(c.y.size());
+        const Tchangepointresult r = seededrun(column(c.y), 10, 100000, 119);
+        for (std::size_t k = 0; k < c.breaks.size(); ++k) {
+            // Around break k: halfway to its neighbours.
+            const int from = k == 0 ? 1 : (c.breaks[k - 1] + c.breaks[k]) / 2 + 1;
+            const int to = k + 1 == c.breaks.size() ? rows - 1 : (c.breaks[k] + c.breaks[k + 1]) / 2;
+            int peak = from;
+            for (int i = from; i <= to; ++i)
+                if (r.histogram[static_cast<std::size_t>(i)] > r.histogram[static_cast<std::size_t>(peak)])
+                    peak = i;
+            EXPECT_EQ(peak, c.breaks[k]);
+        }
+    }
+}
+
 // On a series with one shift, the noise deviation the chain visits after its
 // burn-in averages to the maximum-likelihood deviation of the one-shift
 // model, sqrt(min over p of RSS(p) / rows), within 4 Monte Carlo standard

@@ -73,6 +73,32 @@ TEST(SpiralFit, ExactSpiralsAreRecovered) {
     }
 }
 
+struct Tspiralcase {
+    const char *name;
+    Tspiraltype type;
+    std::vector<double> x, y;
+    double xc, yc, rms;
+};
+
+#include "logspiral_reference.inc"
+
+TEST(SpiralFit, NoisySpiralsAgreeWithRsNelderMead) {
+    for (const Tspiralcase &c : kSpiralCases) {
+        SCOPED_TRACE(c.name);
+        const Tpoints p = points(c.x, c.y);
+        const Tspiralfit f = spiralfit(p.x, p.y, p.N, c.type);
+        // The search stops when the misfits of its vertices agree to 1e-8
+        // (relative), which holds the misfit to about that and the centre
+        // to about its square root times the valley's width: within 2e-5 of
+        // R's centre here (1.1e-5 in the flattest case, the noisiest
+        // Archimedes spiral), 1e-8 of R's misfit.
+        EXPECT_FALSE(f.limit);
+        EXPECT_NEAR(f.xc, c.xc, 2e-5);
+        EXPECT_NEAR(f.yc, c.yc, 2e-5);
+        EXPECT_NEAR(f.rms, c.rms, 1e-8 * c.rms);
+    }
+}
+
 TEST(SpiralFit, ExactShrinkingLogarithmicSpiralEndsAtTheLimit) {
     // With a minimum of 0 the relative stopping test never holds: the search
     // runs to its limit and still reports the centre.
