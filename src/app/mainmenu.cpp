@@ -76,6 +76,7 @@
 #include "fitting/deboorUnit.h"
 #include "fitting/mixtureUnit.h"
 #include "fitting/logspiralUnit.h"
+#include "fitting/changepointUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -528,6 +529,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemAbundance", [](TmainForm &f) { openform<TabundanceForm>(&f)->execute(); }},
         {"MenuItemMixture", [](TmainForm &f) { openform<TmixtureForm>(&f)->execute(); }},
         {"MenuItemSpiral", [](TmainForm &f) { openform<TlogspiralForm>(&f)->execute(); }},
+        {"MenuItemChangepoint", [](TmainForm &f) { openform<TchangepointForm>(&f)->execute(); }},
         {"MenuItemNonlinear", [](TmainForm &f) { openform<TnonlinearForm>(&f)->execute(); }},
         {"MenuItemSinusoidal", [](TmainForm &f) { openform<TsinusoidalForm>(&f)->execute(); }},
         {"MenuItemdeBoor", [](TmainForm &f) { openform<TdeboorForm>(&f)->execute(); }},
