@@ -75,6 +75,8 @@
 #include "fitting/sinusoidalUnit.h"
 #include "fitting/deboorUnit.h"
 #include "fitting/mixtureUnit.h"
+#include "fitting/logspiralUnit.h"
+#include "fitting/changepointUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -526,6 +528,8 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemSpeciespack", [](TmainForm &f) { openform<TspeciespackForm>(&f)->execute(); }},
         {"MenuItemAbundance", [](TmainForm &f) { openform<TabundanceForm>(&f)->execute(); }},
         {"MenuItemMixture", [](TmainForm &f) { openform<TmixtureForm>(&f)->execute(); }},
+        {"MenuItemSpiral", [](TmainForm &f) { openform<TlogspiralForm>(&f)->execute(); }},
+        {"MenuItemChangepoint", [](TmainForm &f) { openform<TchangepointForm>(&f)->execute(); }},
         {"MenuItemNonlinear", [](TmainForm &f) { openform<TnonlinearForm>(&f)->execute(); }},
         {"MenuItemSinusoidal", [](TmainForm &f) { openform<TsinusoidalForm>(&f)->execute(); }},
         {"MenuItemdeBoor", [](TmainForm &f) { openform<TdeboorForm>(&f)->execute(); }},
