@@ -22,47 +22,46 @@ bool lowest(const TarrayE &x, const TarrayE &y, int n, double xs, double &ys, in
     const double h = std::max(xs - x[nleft], x[nright] - xs);
     const double h9 = 0.999 * h;
     const double h1 = 0.001 * h;
-    double a = 0;
+    // One pass gathers the weighted moments about xs; the local line
+    // sum_j w_j (b (x_j - a) + 1) y_j / sum w of the published routine is
+    // then ybar + b (sum w u y / sum w - ubar ybar) with u = x - xs, the
+    // same value without the four further passes over the span.
+    double s0 = 0, s1 = 0, s2 = 0, sy = 0, sxy = 0;
     int j = nleft;
     for (; j <= n; ++j) {
-        w[j] = 0;
-        const double r = std::abs(x[j] - xs);
+        const double u = x[j] - xs;
+        const double r = std::abs(u);
         if (r <= h9) {
-            w[j] = r <= h1 ? 1.0 : cube(1.0 - cube(r / h));
+            double wj = r <= h1 ? 1.0 : cube(1.0 - cube(r / h));
             if (userw)
-                w[j] *= rw[j];
-            a += w[j];
-        } else if (x[j] > xs) {
-            break;
+                wj *= rw[j];
+            w[j] = wj;
+            s0 += wj;
+            s1 += wj * u;
+            s2 += wj * u * u;
+            sy += wj * y[j];
+            sxy += wj * u * y[j];
+        } else {
+            w[j] = 0;
+            // The scan ends at the first point beyond the span on the
+            // right, so the points tied with the span's right edge are in.
+            if (x[j] > xs)
+                break;
         }
     }
-    // The scan ends at the first point beyond the span on the right, so the
-    // points tied with the span's right edge are in.
-    const int nrt = j - 1;
-    if (a <= 0)
+    if (s0 <= 0)
         return false;
-    for (j = nleft; j <= nrt; ++j)
-        w[j] /= a;
+    const double ybar = sy / s0;
+    double value = ybar;
     if (h > 0) {
-        a = 0;
-        for (j = nleft; j <= nrt; ++j)
-            a += w[j] * x[j];
-        double b = xs - a;
-        double c = 0;
-        for (j = nleft; j <= nrt; ++j)
-            c += w[j] * (x[j] - a) * (x[j] - a);
+        const double ubar = s1 / s0;
+        const double c = s2 / s0 - ubar * ubar;
         // A spread of x too small against the range makes the slope
         // meaningless: the weighted mean then.
-        if (std::sqrt(c) > 0.001 * range) {
-            b /= c;
-            for (j = nleft; j <= nrt; ++j)
-                w[j] *= b * (x[j] - a) + 1.0;
-        }
+        if (std::sqrt(c) > 0.001 * range)
+            value = ybar - ubar / c * (sxy / s0 - ubar * ybar);
     }
-    double s = 0;
-    for (j = nleft; j <= nrt; ++j)
-        s += w[j] * y[j];
-    ys = s;
+    ys = value;
     return true;
 }
 
