@@ -27,12 +27,13 @@ bool lowest(const TarrayE &x, const TarrayE &y, int n, double xs, double &ys, in
     // then ybar + b (sum w u y / sum w - ubar ybar) with u = x - xs, the
     // same value without the four further passes over the span.
     double s0 = 0, s1 = 0, s2 = 0, sy = 0, sxy = 0;
+    const double invh = h > 0 ? 1.0 / h : 0.0; // unused when h = 0: every weight is then 1
     int j = nleft;
     for (; j <= n; ++j) {
         const double u = x[j] - xs;
         const double r = std::abs(u);
         if (r <= h9) {
-            double wj = r <= h1 ? 1.0 : cube(1.0 - cube(r / h));
+            double wj = r <= h1 ? 1.0 : cube(1.0 - cube(r * invh));
             if (userw)
                 wj *= rw[j];
             w[j] = wj;
