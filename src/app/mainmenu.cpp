@@ -74,6 +74,7 @@
 #include "fitting/nonlinearUnit.h"
 #include "fitting/sinusoidalUnit.h"
 #include "fitting/deboorUnit.h"
+#include "fitting/loessUnit.h"
 #include "fitting/mixtureUnit.h"
 #include "fitting/logspiralUnit.h"
 #include "fitting/changepointUnit.h"
@@ -533,6 +534,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemNonlinear", [](TmainForm &f) { openform<TnonlinearForm>(&f)->execute(); }},
         {"MenuItemSinusoidal", [](TmainForm &f) { openform<TsinusoidalForm>(&f)->execute(); }},
         {"MenuItemdeBoor", [](TmainForm &f) { openform<TdeboorForm>(&f)->execute(); }},
+        {"MenuItemLOESS", [](TmainForm &f) { openform<TloessForm>(&f)->execute(); }},
         {"MenuItemParsimony", [](TmainForm &f) { openform<TparsimonyForm>(&f)->execute(); }},
         {"MenuItemKmeans", [](TmainForm &f) { openform<TkmeansForm>(&f)->execute(); }},
         {"MenuItemSimper", [](TmainForm &f) { openform<TsimperForm>(&f)->execute(); }},

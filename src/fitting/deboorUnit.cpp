@@ -27,6 +27,7 @@ const Tanalysisspec spec{"deboorForm", "Smoothing spline", "smoothspline.html", 
 
 constexpr TAlphaColor curvecolour = 0xFFFF0000u;
 constexpr TAlphaColor barcolour = 0xFF000000u;
+constexpr TAlphaColor bandcolour = 0xFF0000FFu;
 constexpr int maxcurvesteps = 5000;
 
 } // namespace
@@ -43,8 +44,7 @@ TdeboorForm::TdeboorForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(thi
     errorbarCheck = check("errorbarCheck", "Data error bars");
     confCheck = check("confCheck", "95% confidence");
     graphsetButton = button("graphsetButton", "Graph settings");
-    // The bootstrap band is not built yet.
-    bootstrapButton->setEnabled(false);
+    // Enabled by the first bootstrap of the data.
     confCheck->setEnabled(false);
 
     auto *plotPage = new QWidget;
@@ -53,9 +53,16 @@ TdeboorForm::TdeboorForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(thi
         panel->setFixedWidth(171);
         auto *options = new QVBoxLayout(panel);
         options->addWidget(labelled("Smooth:", smoothEdit));
-        for (QWidget *w : std::initializer_list<QWidget *>{computeButton, monotoneCheck, crossvalButton, bootstrapButton,
-                                                           labelsCheck, pointsCheck, flipCheck, errorbarCheck,
-                                                           confCheck, graphsetButton})
+        // The cross-validation needs three distinct x: its controls sit in
+        // a box disabled otherwise, whatever the end of a run enables.
+        crossvalBox = named(new QWidget, "crossvalBox");
+        auto *crossval = new QVBoxLayout(crossvalBox);
+        crossval->setContentsMargins(0, 0, 0, 0);
+        crossval->addWidget(monotoneCheck);
+        crossval->addWidget(crossvalButton);
+        for (QWidget *w : std::initializer_list<QWidget *>{computeButton, crossvalBox, bootstrapButton, labelsCheck,
+                                                           pointsCheck, flipCheck, errorbarCheck, confCheck,
+                                                           graphsetButton})
             options->addWidget(w);
         options->addStretch();
         auto *row = new QHBoxLayout(plotPage);
@@ -67,11 +74,14 @@ TdeboorForm::TdeboorForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(thi
     addpage("Plot", {nullptr, nullptr, &plot}, plotPage);
     addpage("Given points", {TMSFMXGrid1}, TMSFMXGrid1);
     addpage("Interpolations", {TMSFMXGrid2}, TMSFMXGrid2);
-    addcomputecontrol(computeButton);
-    addcomputecontrol(crossvalButton);
+    // Everything that starts a run is held while one goes on (the monotone
+    // option is read when a run starts).
+    for (QWidget *w : std::initializer_list<QWidget *>{computeButton, crossvalButton, bootstrapButton, smoothEdit})
+        addcomputecontrol(w);
 
     connect(computeButton, &QPushButton::clicked, this, [this] { computeButtonClick(); });
     connect(crossvalButton, &QPushButton::clicked, this, [this] { crossvalButtonClick(); });
+    connect(bootstrapButton, &QPushButton::clicked, this, [this] { bootstrapButtonClick(); });
     for (QCheckBox *c : {labelsCheck, pointsCheck, flipCheck, errorbarCheck, confCheck})
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
@@ -92,12 +102,15 @@ bool TdeboorForm::compute() {
     }
     data = std::move(fresh_);
     fresh_ = {};
+    haveboot = false;
+    boot = {};
+    confCheck->setEnabled(false);
+    gasdevcache = {};
     smoothEdit->setText("1");
     errorbarCheck->setEnabled(data.ncols >= 3);
     if (data.ncols < 3)
         errorbarCheck->setChecked(false);
-    monotoneCheck->setEnabled(data.npointsred > 2);
-    crossvalButton->setEnabled(data.npointsred > 2);
+    crossvalBox->setEnabled(data.npointsred > 2);
     columnsplot();
     fillgrid();
     return true;
@@ -151,6 +164,43 @@ void TdeboorForm::crossvalButtonClick() {
         });
 }
 
+void TdeboorForm::bootstrapButtonClick() {
+    if (processing || !computed)
+        return;
+    if (const std::string refusal = splinebootrefusal(data); !refusal.empty()) {
+        dialogs().error(refusal);
+        return;
+    }
+    struct Trun {
+        Tsplinebootstrap b;
+        Tgasdev cache;
+    };
+    const bool monotoneonly = monotoneCheck->isChecked();
+    starttask<Trun>(
+        [d = data, monotoneonly, cache = gasdevcache](const Trunhooks &hooks) {
+            Trun r{{}, cache};
+            r.b = splinebootstrap(d, monotoneonly, r.cache, {}, hooks);
+            return r;
+        },
+        [this](Trun &r) {
+            if (r.b.stopped)
+                return;
+            gasdevcache = r.cache;
+            if (!r.b.ok) {
+                // The earlier limits, if any, stay on show.
+                dialogs().error(r.b.message.empty() ? "Bootstrapping failed" : r.b.message);
+                return;
+            }
+            boot = std::move(r.b);
+            haveboot = true;
+            confCheck->setEnabled(true);
+            if (refit(data)) {
+                columnsplot();
+                fillgrid();
+            }
+        });
+}
+
 void TdeboorForm::columnsplot() {
     if (!computed || !columns)
         return;
@@ -172,6 +222,10 @@ void TdeboorForm::columnsplot() {
             ty[i + 1] = MISSING;
     }
     addpolyline(g, tx, ty, 2, curvecolour, TStrokeDash::Solid, flip);
+    if (haveboot && confCheck->isChecked()) {
+        addpolyline(g, boot.confx, boot.conflo, 1, bandcolour, TStrokeDash::Solid, flip);
+        addpolyline(g, boot.confx, boot.confhi, 1, bandcolour, TStrokeDash::Solid, flip);
+    }
     addcolumnpoints(g, *columns, c1, c2, labelsCheck->isChecked(), flip, pointsCheck->isChecked());
 
     if (errorbarCheck->isChecked() && errorbarCheck->isEnabled()) {
@@ -233,16 +287,30 @@ void TdeboorForm::fillgrid() {
         g.setcolcount(0);
     } else {
         g.setrowcount(data.ninterp + 1);
-        g.setcolcount(3);
+        g.setcolcount(haveboot ? 7 : 3);
         g.setfixedrows(1);
-        g.setcells(0, 0, "x");
-        g.setcells(1, 0, "ys");
-        g.setcells(2, 0, "Difference");
+        const char *withboot[] = {"x", "ys", "Lower 95% point", "Upper 95% point", "Difference", "Diff lower 95%",
+                                  "Diff upper 95%"};
+        const char *without[] = {"x", "ys", "Difference"};
+        for (int c = 0; c < (haveboot ? 7 : 3); ++c)
+            g.setcells(c, 0, haveboot ? withboot[c] : without[c]);
+        auto cell = [&g](int c, int k, double v) { g.setcells(c, k, fitnumber(v, 15)); };
         for (int k = 1; k <= data.ninterp; ++k) {
-            g.setcells(0, k, fitnumber(data.interpx[k], 15));
-            g.setcells(1, k, fitnumber(result.interpy[k], 15));
-            if (k < data.ninterp)
-                g.setcells(2, k, fitnumber(result.diff[k], 15));
+            cell(0, k, data.interpx[k]);
+            cell(1, k, result.interpy[k]);
+            if (haveboot) {
+                cell(2, k, boot.interplo[k]);
+                cell(3, k, boot.interphi[k]);
+            }
+            // The last row has no difference.
+            if (k < data.ninterp) {
+                const int c = haveboot ? 4 : 2;
+                cell(c, k, result.diff[k]);
+                if (haveboot) {
+                    cell(5, k, boot.difflo[k]);
+                    cell(6, k, boot.diffhi[k]);
+                }
+            }
         }
     }
     g.setUpdatesEnabled(true);

@@ -2,9 +2,12 @@
 // smoothing spline (fitting/smoothspline.h) through x-y data with an
 // uncertainty per y, its smoothing factor typed or chosen by leave-one-out
 // cross-validation, the fit at every point ("Given points") and at the x of
-// a fourth column ("Interpolations"), and the data with x and y error bars.
+// a fourth column ("Interpolations"), and the data with x and y error bars;
+// "Bootstrap" adds 95 % limits at the interpolation points and a band from
+// 1000 replicates of the whole procedure (fitting/splinebootstrap.h).
 #pragma once
 
+#include "fitting/splinebootstrap.h"
 #include "fitting/smoothspline.h"
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
@@ -23,17 +26,24 @@ class TdeboorForm : public Tanalysisframe {
     void fillgrid();
     void computeButtonClick();
     void crossvalButtonClick();
+    void bootstrapButtonClick();
 
     Tsplinedata data;      // of the kept selection
     Tsplineresult result;  // the shown fit
     double agterbergSF = 1;
     bool computed = false;
+    // The last complete bootstrap, shown while haveboot (until new data).
+    Tsplinebootstrap boot;
+    bool haveboot = false;
+    // The spare normal deviate, kept from one bootstrap to the next.
+    Tgasdev gasdevcache;
 
     Tplotpage plot;
     QLineEdit *smoothEdit;
     QPushButton *computeButton, *crossvalButton, *bootstrapButton, *graphsetButton;
     QCheckBox *monotoneCheck, *labelsCheck, *pointsCheck, *flipCheck, *errorbarCheck, *confCheck;
     Tresultgrid *TMSFMXGrid1, *TMSFMXGrid2;
+    QWidget *crossvalBox;
 
   protected:
     bool checkselection() override;

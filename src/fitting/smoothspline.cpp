@@ -392,6 +392,41 @@ double crossvalidate(const TarrayE &x, const TarrayE &y, const TarrayE &dy, int 
     return best == MISSING ? -1 : bestSF;
 }
 
+int mergeequalx(int n, const TarrayE &xs, const TarrayE &index, const TarrayE &y, const TarrayE &dy, TarrayE &xred,
+                TarrayE &yred, TarrayE &dyred) {
+    xred.setlength(n + 1);
+    yred.setlength(n + 1);
+    dyred.setlength(n + 1);
+    int m = 0;
+    for (int k = 1; k <= n;) {
+        int end = k;
+        while (end < n && xs[end + 1] == xs[k])
+            ++end;
+        ++m;
+        xred[m] = xs[k];
+        const int first = static_cast<int>(index[k]);
+        if (end == k) {
+            yred[m] = y[first];
+            dyred[m] = std::abs(dy[first]);
+        } else {
+            double sw = 0, swy = 0;
+            for (int j = k; j <= end; ++j) {
+                const int p = static_cast<int>(index[j]);
+                const double w = 1.0 / (dy[p] * dy[p]);
+                sw += w;
+                swy += w * y[p];
+            }
+            yred[m] = swy / sw;
+            dyred[m] = 1.0 / std::sqrt(sw);
+        }
+        k = end + 1;
+    }
+    xred.setlength(m + 1);
+    yred.setlength(m + 1);
+    dyred.setlength(m + 1);
+    return m;
+}
+
 bool splineprepare(const Tcolumns &c, Tsplinedata &d) {
     d = Tsplinedata{};
     d.ncols = c.numcolumns;
@@ -478,40 +513,11 @@ bool splineprepare(const Tcolumns &c, Tsplinedata &d) {
         atrows(col(7), d.dy2, [](int) { return 0.0; });
     }
 
-    // Sorted by x, then each run of equal x one inverse-variance weighted point.
     TarrayE xs = d.x, index(np + 1);
     for (int k = 1; k <= np; ++k)
         index[k] = k;
     heapsortvec2(np, xs, index);
-    d.xred.setlength(np + 1);
-    d.yred.setlength(np + 1);
-    d.dyred.setlength(np + 1);
-    for (int k = 1; k <= np;) {
-        int end = k;
-        while (end < np && xs[end + 1] == xs[k])
-            ++end;
-        const int m = ++d.npointsred;
-        d.xred[m] = xs[k];
-        const int first = static_cast<int>(index[k]);
-        if (end == k) {
-            d.yred[m] = d.y[first];
-            d.dyred[m] = std::abs(d.dy[first]);
-        } else {
-            double sw = 0, swy = 0;
-            for (int j = k; j <= end; ++j) {
-                const int p = static_cast<int>(index[j]);
-                const double w = 1.0 / (d.dy[p] * d.dy[p]);
-                sw += w;
-                swy += w * d.y[p];
-            }
-            d.yred[m] = swy / sw;
-            d.dyred[m] = 1.0 / std::sqrt(sw);
-        }
-        k = end + 1;
-    }
-    d.xred.setlength(d.npointsred + 1);
-    d.yred.setlength(d.npointsred + 1);
-    d.dyred.setlength(d.npointsred + 1);
+    d.npointsred = mergeequalx(np, xs, index, d.y, d.dy, d.xred, d.yred, d.dyred);
     if (d.npointsred < 2) {
         dialogs().error("At least two different x values must be given");
         return false;

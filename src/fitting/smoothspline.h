@@ -109,6 +109,13 @@ struct Tsplinedata {
     TarrayE xred, yred, dyred;   // 1..npointsred: sorted by x, equal x merged
 };
 
+// The points xs[1..n] (ascending, index[k] the point number of xs[k] in y
+// and dy) with each run of equal x made one point: y the inverse-variance
+// weighted mean, dy = 1/sqrt(sum 1/dy^2) (a single point keeps |dy|).
+// Returns the number of merged points in xred, yred, dyred (resized).
+int mergeequalx(int n, const TarrayE &xs, const TarrayE &index, const TarrayE &y, const TarrayE &dy, TarrayE &xred,
+                TarrayE &yred, TarrayE &dyred);
+
 // Reads the columns into d, sorting by x and merging equal x into the
 // inverse-variance weighted mean with dy = 1/sqrt(sum 1/dy^2). Refusals, as
 // error dialogs with false: "At least two columns must be selected",

@@ -3,7 +3,8 @@
 // interpolating spline through the merged points, against SciPy:
 // gen_deboor_gui_reference.py), the tail probabilities of the merged rows,
 // error bars, Copy on the three tabs, "Optimize smoothing", and the
-// refusals, each keeping the earlier fit. With ZORV_SCREENSHOTS set to a
+// refusals, each keeping the earlier fit; the bootstrap as the window's
+// task, its limits and band, and a failed run keeping the earlier ones. With ZORV_SCREENSHOTS set to a
 // folder, the fit with x and y error bars is kept there (run under Xvfb to
 // see it as the desktop draws it).
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ TEST_F(DeboorWindowTest, TheRoadThroughTheThreeTabs) {
     EXPECT_EQ(w->smoothEdit->text(), "1");
     EXPECT_TRUE(w->errorbarCheck->isEnabled());
     EXPECT_TRUE(w->crossvalButton->isEnabled());
-    EXPECT_FALSE(w->bootstrapButton->isEnabled());
+    EXPECT_TRUE(w->bootstrapButton->isEnabled());
     EXPECT_FALSE(w->confCheck->isEnabled());
 
     // Factor 0: the spline through the merged points.
@@ -189,6 +190,70 @@ TEST_F(DeboorWindowTest, OptimizeSmoothingSetsTheFactorOrSaysItFailed) {
     const double sf = crossvalidate(w->data.xred, w->data.yred, w->data.dyred, 12, false);
     EXPECT_EQ(w->agterbergSF, sf);
     EXPECT_EQ(w->smoothEdit->text().toStdString(), floattostr(sf));
+}
+
+// Six points of a sine with small uncertainties, and x to evaluate at.
+std::vector<std::vector<const char *>> sinerows() {
+    return {{"1", "0.841470985", "0.01", "1.5"},  {"2", "0.909297427", "0.01", "2.5"},
+            {"3", "0.141120008", "0.01", "4.5"},  {"4", "-0.756802495", "0.01", ""},
+            {"5", "-0.958924275", "0.01", ""},    {"6", "-0.279415498", "0.01", ""}};
+}
+
+TEST_F(DeboorWindowTest, TheRoadToTheBootstrapBandAndAFailureKeepingIt) {
+    Tdialogrecorder rec;
+    table(sinerows());
+    TdeboorForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const Tresultgrid &t = *w->TMSFMXGrid2;
+    ASSERT_EQ(t.colcount(), 3);
+
+    w->bootstrapButton->click();
+    ASSERT_TRUE(w->processing);
+    for (QWidget *c : std::initializer_list<QWidget *>{w->computeButton, w->crossvalButton, w->bootstrapButton,
+                                                       w->smoothEdit, w->closeButton})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_TRUE(w->flipCheck->isEnabled());
+    EXPECT_FALSE(w->close());
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->bootstrapButton->isEnabled());
+    EXPECT_TRUE(w->confCheck->isEnabled());
+    ASSERT_EQ(t.colcount(), 7);
+    const std::vector<std::string> headers = {"x", "ys", "Lower 95% point", "Upper 95% point", "Difference",
+                                              "Diff lower 95%", "Diff upper 95%"};
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(t.cells(c, 0), headers[static_cast<std::size_t>(c)]);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_LE(cellnumber(t, 2, k), cellnumber(t, 3, k)) << k;
+    for (int k = 1; k <= 2; ++k)
+        EXPECT_LE(cellnumber(t, 5, k), cellnumber(t, 6, k)) << k;
+    EXPECT_EQ(t.cells(4, 3), "");
+    const grcontext &pg = *w->plot.grc;
+    EXPECT_EQ(objectcount(pg, otype::Polyline), 1);
+    w->confCheck->setChecked(true);
+    EXPECT_EQ(objectcount(pg, otype::Polyline), 3);
+    keepscreenshot(*w, "deboor_band.png");
+
+    // No monotone factor for any replicate: 2000 attempts, then the message,
+    // and everything shown stays.
+    const std::string limits = gridtotext(t);
+    w->monotoneCheck->setChecked(true);
+    w->bootstrapButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Bootstrapping failed"});
+    EXPECT_EQ(gridtotext(t), limits);
+    EXPECT_TRUE(w->haveboot);
+    EXPECT_TRUE(w->confCheck->isEnabled());
+    EXPECT_EQ(objectcount(pg, otype::Polyline), 3);
+
+    // New data: no limits until they are bootstrapped.
+    w->monotoneCheck->setChecked(false);
+    run();
+    EXPECT_FALSE(w->haveboot);
+    EXPECT_FALSE(w->confCheck->isEnabled());
+    EXPECT_EQ(t.colcount(), 3);
 }
 
 struct Trefusal {

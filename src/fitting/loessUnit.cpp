@@ -1,0 +1,205 @@
+#include "fitting/loessUnit.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <utility>
+
+#include "graph/graphcharts.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "numlib/fitnumber.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"loessForm", "LOESS smoothing", "loess.html", Tanalysisdata::array};
+
+constexpr TAlphaColor curvecolour = 0xFFFF0000u;
+constexpr TAlphaColor bandcolour = 0xFF0000FFu;
+constexpr TAlphaColor labelcolour = 0xFF0000FFu;
+
+std::string nameof(const std::vector<std::string> &names, std::size_t i) {
+    return i < names.size() ? names[i] : std::string();
+}
+
+} // namespace
+
+TloessForm::TloessForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 345) {
+    smoothEdit = edit("smoothEdit", "");
+    computeButton = button("computeButton", "Compute");
+    bootCheck = check("bootCheck", "Bootstrap");
+    labelsCheck = check("labelsCheck", "Labels");
+    pointsCheck = check("pointsCheck", "Data points", true);
+    flipCheck = check("flipCheck", "Flip axes");
+    graphsetButton = button("graphsetButton", "Graph settings");
+
+    auto *plotPage = new QWidget;
+    {
+        auto *panel = named(new QWidget, "Panel2");
+        panel->setFixedWidth(171);
+        auto *options = new QVBoxLayout(panel);
+        options->addWidget(labelled("Smoothing factor:", smoothEdit));
+        for (QWidget *w : std::initializer_list<QWidget *>{computeButton, bootCheck, labelsCheck, pointsCheck,
+                                                           flipCheck, graphsetButton})
+            options->addWidget(w);
+        options->addStretch();
+        auto *row = new QHBoxLayout(plotPage);
+        row->addWidget(plot.paintbox, 1);
+        row->addWidget(panel);
+    }
+    TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
+    addpage("Plot", {nullptr, nullptr, &plot}, plotPage);
+    addpage("Numbers", {TMSFMXGrid1}, TMSFMXGrid1);
+    // The span and the box are read by a run: held while one goes on.
+    for (QWidget *w : std::initializer_list<QWidget *>{computeButton, bootCheck, smoothEdit})
+        addcomputecontrol(w);
+
+    connect(computeButton, &QPushButton::clicked, this, [this] { recompute(); });
+    connect(bootCheck, &QCheckBox::toggled, this, [this] { recompute(); });
+    for (QCheckBox *c : {labelsCheck, pointsCheck, flipCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
+    resize(620, 460);
+}
+
+TloessForm::~TloessForm() = default;
+
+bool TloessForm::checkselection() { return loessprepare(*arr, fresh_); }
+
+// A new selection: the span back to 0.2.
+bool TloessForm::compute() {
+    const double earlier = smoothfact;
+    smoothfact = 0.2;
+    if (!run(fresh_)) {
+        smoothfact = earlier;
+        return false;
+    }
+    smoothEdit->setText(QString::fromStdString(floattostr(0.2)));
+    return true;
+}
+
+void TloessForm::recompute() {
+    if (processing || !computed)
+        return;
+    double f = 0;
+    if (trystrtofloat(smoothEdit->text().trimmed().toStdString(), f))
+        smoothfact = f;
+    run(shown.data);
+}
+
+bool TloessForm::run(const Tloessdata &d) {
+    Tshown s;
+    s.data = d;
+    s.xname = nameof(arr->colnames, 0);
+    s.yname = nameof(arr->colnames, 1);
+    s.rownames = arr->rownames;
+    s.rowsymbols = arr->rowsymbols;
+    s.rowcolors = arr->rowcolors;
+    loessfit(s.data, smoothfact, s.fit);
+    if (!bootCheck->isChecked()) {
+        present(std::move(s));
+        return true;
+    }
+    if (const std::string refusal = loessbootrefusal(s.data.nomiss); !refusal.empty()) {
+        dialogs().error(refusal);
+        return false;
+    }
+    // The smoothing is cheap; the replicates run as the window's task and
+    // what is on show stays until they are done.
+    auto pending = std::make_shared<Tshown>(std::move(s));
+    const double f = smoothfact;
+    starttask<Tloessboot>(
+        [pending, f](const Trunhooks &hooks) {
+            const Tloessdata &dd = pending->data;
+            return loessbootstrap(dd.vec1, dd.vec2, dd.nomiss, f, pending->fit, hooks);
+        },
+        [this, pending](Tloessboot &b) {
+            if (!b.ok) {
+                if (!b.message.empty())
+                    dialogs().error(b.message);
+                return;
+            }
+            pending->haveboot = true;
+            pending->bootlo = std::move(b.bootlo);
+            pending->boothi = std::move(b.boothi);
+            present(std::move(*pending));
+        });
+    return true;
+}
+
+void TloessForm::present(Tshown &&s) {
+    shown = std::move(s);
+    computed = true;
+    columnsplot();
+    fillgrid();
+}
+
+void TloessForm::columnsplot() {
+    if (!computed)
+        return;
+    const Tloessdata &d = shown.data;
+    const bool flip = flipCheck->isChecked();
+    grcontext &g = plot.start([](grcontext &c) { c.axes = true; });
+    g.xlabeltext = flip ? shown.yname : shown.xname;
+    g.ylabeltext = flip ? shown.xname : shown.yname;
+    // Values beyond the doubles (from huge data) are left out of the lines.
+    auto line = [&](const TarrayE &v, TAlphaColor colour) {
+        TarrayE y = v;
+        for (double &t : y)
+            if (!std::isfinite(t))
+                t = MISSING;
+        addpolyline(g, d.vec1, y, 2, colour, TStrokeDash::Solid, flip);
+    };
+    if (shown.haveboot) {
+        line(shown.bootlo, bandcolour);
+        line(shown.boothi, bandcolour);
+    }
+    line(shown.fit.ys, curvecolour);
+    if (pointsCheck->isChecked())
+        addsymbolpoints(g, d.vec1org, d.vec2org, 1, shown.rowsymbols, shown.rowcolors, flip);
+    addpointlabels(g, d.vec1org, d.vec2org, labelcolour, shown.rownames, labelsCheck->isChecked(), flip);
+    autoscale(g, flip, !flip);
+    plot.finish();
+}
+
+void TloessForm::fillgrid() {
+    if (!computed)
+        return;
+    const Tloessdata &d = shown.data;
+    Tresultgrid &g = *TMSFMXGrid1;
+    g.setUpdatesEnabled(false);
+    g.clearcells();
+    const bool boot = shown.haveboot;
+    g.setrowcount(d.nomiss + 1);
+    g.setcolcount(boot ? 7 : 5);
+    g.setfixedrows(1);
+    g.setfixedcols(1);
+    g.setcells(1, 0, shown.xname);
+    g.setcells(2, 0, shown.yname);
+    g.setcells(3, 0, "LOESS");
+    g.setcells(4, 0, "Residual");
+    if (boot) {
+        g.setcells(5, 0, "2.5 percentile");
+        g.setcells(6, 0, "97.5 percentile");
+    }
+    for (int j = 1; j <= d.nomiss; ++j) {
+        g.setcells(0, j, nameof(shown.rownames, static_cast<std::size_t>(d.orgpos[j]) - 1));
+        g.setcells(1, j, fitnumber(d.vec1[j], 15));
+        g.setcells(2, j, fitnumber(d.vec2[j], 15));
+        g.setcells(3, j, fitnumber(shown.fit.ys[j], 15));
+        g.setcells(4, j, fitnumber(shown.fit.res[j], 15));
+        if (boot) {
+            g.setcells(5, j, fitnumber(shown.bootlo[j], 15));
+            g.setcells(6, j, fitnumber(shown.boothi[j], 15));
+        }
+    }
+    g.setUpdatesEnabled(true);
+}

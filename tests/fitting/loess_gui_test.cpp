@@ -1,0 +1,175 @@
+// Model > "LOESS smoothing" as the user reaches it: 30 pairs entered in
+// reverse order with a row missing its y, smoothed at a typed span (against
+// R's lowess, gen_loess_reference.R), the bootstrap as the window's task
+// (its controls held and closing refused while it runs), Copy and Help,
+// and the refusals, each keeping the earlier result. With ZORV_SCREENSHOTS
+// set to a folder, the curve with its band is kept there (run under Xvfb).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "fitting/loessUnit.h"
+#include "graph/graphUnit.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/resultgrid.h"
+#include "support/analysiswindowfixture.h"
+
+namespace {
+
+#include "loess_reference.inc"
+
+class LoessWindowTest : public AnalysisWindowFixture<TloessForm> {
+  protected:
+    LoessWindowTest() : AnalysisWindowFixture("MenuItemLOESS") {}
+
+    // Set A from the last pair to the first, a row without y after the
+    // fifth: sheet row r holds pair 31 - r up to r = 5, then r6 is empty in
+    // y, and row r > 6 holds pair 32 - r.
+    void road() {
+        texts_.clear();
+        for (int i = 29; i >= 0; --i) {
+            texts_.push_back({floattostr(kXA[static_cast<std::size_t>(i)]), floattostr(kYA[static_cast<std::size_t>(i)])});
+            if (i == 25)
+                texts_.push_back({"4", ""});
+        }
+        std::vector<std::vector<const char *>> rows;
+        for (const auto &t : texts_)
+            rows.push_back({t[0].c_str(), t[1].c_str()});
+        table(rows);
+    }
+
+    static void keepscreenshot(QWidget &w, const char *name) {
+        const QByteArray dir = qgetenv("ZORV_SCREENSHOTS");
+        if (!dir.isEmpty())
+            w.grab().save(QString::fromLocal8Bit(dir) + "/" + name);
+    }
+
+  private:
+    std::vector<std::vector<std::string>> texts_;
+};
+
+TEST_F(LoessWindowTest, TheRoadToTheBootstrapBand) {
+    Tdialogrecorder rec;
+    road();
+    TloessForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "LOESS smoothing");
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(w->smoothEdit->text(), QString::fromStdString(floattostr(0.2)));
+
+    w->smoothEdit->setText(QString::fromStdString(floattostr(0.25)));
+    w->computeButton->click();
+    const Tresultgrid &g = *w->TMSFMXGrid1;
+    ASSERT_EQ(g.rowcount(), 31);
+    ASSERT_EQ(g.colcount(), 5);
+    const std::vector<std::string> headers = {"c1", "c2", "LOESS", "Residual"};
+    for (int c = 1; c <= 4; ++c)
+        EXPECT_EQ(g.cells(c, 0), headers[static_cast<std::size_t>(c - 1)]);
+    for (int j = 1; j <= 30; ++j) {
+        const auto i = static_cast<std::size_t>(j - 1);
+        // Pair j sorted is sheet row 31 - j, or one further past the empty row.
+        const int row = j >= 26 ? 31 - j : 32 - j;
+        EXPECT_EQ(g.cells(0, j), "r" + std::to_string(row)) << j;
+        EXPECT_NEAR(cellnumber(g, 3, j), kA025[i], 1e-13 * std::max(1.0, std::abs(kA025[i]))) << j;
+        EXPECT_NEAR(cellnumber(g, 4, j), kYA[i] - kA025[i], 1e-13 * std::max(1.0, std::abs(kA025[i]))) << j;
+    }
+    const grcontext &pg = *w->plot.grc;
+    EXPECT_EQ(pg.xlabeltext, "c1");
+    EXPECT_EQ(pg.ylabeltext, "c2");
+    EXPECT_EQ(objectcount(pg, otype::Polyline), 1);
+
+    // The bootstrap runs as the window's task.
+    w->bootCheck->setChecked(true);
+    ASSERT_TRUE(w->processing);
+    for (QWidget *c : std::initializer_list<QWidget *>{w->computeButton, w->bootCheck, w->smoothEdit, w->closeButton})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_TRUE(w->labelsCheck->isEnabled());
+    EXPECT_FALSE(w->close());
+    // A plot-only box meanwhile redraws the last complete result.
+    w->flipCheck->setChecked(true);
+    EXPECT_EQ(pg.xlabeltext, "c2");
+    EXPECT_EQ(g.colcount(), 5);
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_TRUE(w->computeButton->isEnabled());
+    ASSERT_EQ(g.colcount(), 7);
+    EXPECT_EQ(g.cells(5, 0), "2.5 percentile");
+    EXPECT_EQ(g.cells(6, 0), "97.5 percentile");
+    int inside = 0;
+    for (int j = 1; j <= 30; ++j)
+        inside += cellnumber(g, 5, j) <= cellnumber(g, 3, j) && cellnumber(g, 3, j) <= cellnumber(g, 6, j);
+    EXPECT_GE(inside, 25);
+    EXPECT_EQ(objectcount(pg, otype::Polyline), 3);
+    w->flipCheck->setChecked(false);
+    keepscreenshot(*w, "loess_band.png");
+
+    QApplication::clipboard()->clear();
+    w->TabControl1->setCurrentIndex(0);
+    w->copyButton->click();
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+    w->TabControl1->setCurrentIndex(1);
+    expectcopyandhelp(*w, g, "loess.html");
+}
+
+TEST_F(LoessWindowTest, ASinglePairIsItsOwnSmoothing) {
+    Tdialogrecorder rec;
+    table({{"", "1"}, {"2", "5"}, {"3", ""}});
+    TloessForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const Tresultgrid &g = *w->TMSFMXGrid1;
+    ASSERT_EQ(g.rowcount(), 2);
+    EXPECT_EQ(g.cells(0, 1), "r2");
+    EXPECT_EQ(g.cells(3, 1), "5");
+    EXPECT_EQ(g.cells(4, 1), "0");
+}
+
+struct Trefusal {
+    const char *what;
+    std::vector<std::vector<const char *>> rows;
+    const char *message;
+};
+
+class LoessRefusalTest : public LoessWindowTest, public ::testing::WithParamInterface<Trefusal> {};
+
+TEST_P(LoessRefusalTest, KeepsTheEarlierResult) {
+    Tdialogrecorder rec;
+    const Trefusal &c = GetParam();
+    table({{"1", "2"}, {"2", "3"}, {"3", "1"}, {"4", "6"}});
+    TloessForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const std::string text = gridtotext(*w->TMSFMXGrid1);
+    for (int col = firstdatacol; col < firstdatacol + 4; ++col)
+        for (int row = firstdatarow; row < firstdatarow + 6; ++row)
+            form->sheet.setcell(col, row, "");
+    table(c.rows);
+    run();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message}) << c.what;
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), text) << c.what;
+    EXPECT_EQ(w->shown.data.nomiss, 4);
+    w->computeButton->click();
+    EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), text) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoessRefusalTest,
+    ::testing::Values(Trefusal{"three columns", {{"1", "1", "1"}, {"2", "2", "1"}}, "Two columns must be selected"},
+                      Trefusal{"one column", {{"1"}, {"2"}}, "Two columns must be selected"},
+                      Trefusal{"no complete pair", {{"1", ""}, {"", "2"}}, "At least one value pair must be given"}),
+    [](const auto &info) { return "case" + std::to_string(info.index); });
+
+} // namespace
