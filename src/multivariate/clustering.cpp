@@ -85,10 +85,13 @@ class Tlevelrunner {
     std::unique_ptr<Tthreadteam> team_;
 };
 
+// A level ends in a join of the whole team, so a thread that the system
+// runs late holds up every level: on a busy machine only the idle cores
+// are taken.
 int threadsof(const Tclusterrun *run, double work) {
     if (run && run->threads > 0)
         return run->threads;
-    return threadsfor(work, 2.0e6);
+    return std::min(threadsfor(work, 2.0e6), idlecores());
 }
 
 // Where the recomputed value of a comparison lies: [lo, hi], or anywhere
