@@ -1,8 +1,11 @@
 #include "fitting/levenberg.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -241,6 +244,206 @@ void levmarpar(int n, Tfjac r, const int *ipvt, const double *diag, const double
     }
 }
 
+// generalpower with its choices on the exponent made once, for a model
+// that raises every point to the same exponent.
+class Tpower {
+  public:
+    explicit Tpower(double exponent) : e_(exponent) {
+        if (exponent == 0)
+            kind_ = one;
+        else if (exponent == std::trunc(exponent) && std::fabs(exponent) <= 2147483647.0)
+            kind_ = integral;
+        else
+            kind_ = general;
+        k_ = kind_ == integral ? static_cast<long long>(std::fabs(exponent)) : 0;
+    }
+    double operator()(double base) const {
+        switch (kind_) {
+        case one:
+            return 1;
+        case integral: {
+            // Square and multiply; a negative exponent through the reciprocal.
+            double result = 1, b = base;
+            for (long long k = k_; k > 0; k >>= 1) {
+                if (k & 1)
+                    result *= b;
+                b *= b;
+            }
+            return e_ < 0 ? 1 / result : result;
+        }
+        default:
+            if (base == 0 && e_ > 0)
+                return 0;
+            // e^(exponent * ln base), through pow: the same function without
+            // the rounding of the product, which grows with |exponent * ln
+            // base|, and one library call instead of two; NaN for a
+            // negative base all the same.
+            return std::pow(base, e_);
+        }
+    }
+
+  private:
+    enum { one, integral, general } kind_;
+    double e_;
+    long long k_;
+};
+
+// a, b, c, d of a model as the residuals read them: c of models 2 and 3 is
+// not read with the zero flag (a 2-parameter fit), d only by the Hill model.
+struct Tabcd {
+    double a, b, c, d;
+};
+
+Tabcd abcdof(std::span<const double> par, int32_t model, bool zero) {
+    const bool hasc = !(zero && (model == lmmodel_power || model == lmmodel_exponential));
+    return {par[0], par.size() > 1 ? par[1] : 0, hasc && par.size() > 2 ? par[2] : 0,
+            model == lmmodel_hill && par.size() > 3 ? par[3] : 0};
+}
+
+// The Hill model's powers (b/x)^c at xs[0..count-1], and its values from them.
+void hillpowers(const Tabcd &p, const double *xs, int count, double *pw) {
+    // In two passes, so that the division runs as a vector operation and only
+    // the power is done point by point.
+    const Tpower power(p.c);
+    for (int i = 0; i < count; ++i)
+        pw[i] = p.b / xs[i];
+    for (int i = 0; i < count; ++i)
+        pw[i] = power(pw[i]);
+}
+
+void hillfrompowers(const Tabcd &p, const double *pw, int count, double *out) {
+    for (int i = 0; i < count; ++i)
+        out[i] = p.d + (p.a - p.d) / (pw[i] + 1);
+}
+
+// f(xs[i]) into out[i], i = 0..count-1, for models 2..8 (the Hill model goes
+// through its powers). One loop per model, so that the loop body has no
+// branch on the model.
+void modelvalues(int32_t model, const Tabcd &p, const double *xs, int count, double *out) {
+    const double a = p.a, b = p.b, c = p.c;
+    auto fill = [&](auto f) {
+        for (int i = 0; i < count; ++i)
+            out[i] = f(xs[i]);
+    };
+    switch (model) {
+    case lmmodel_power: {
+        const Tpower pw(b);
+        fill([&](double xi) { return a * pw(xi) + c; });
+        break;
+    }
+    case lmmodel_exponential:
+        fill([&](double xi) { return a * std::exp(b * xi) + c; });
+        break;
+    case lmmodel_bertalanffy:
+        fill([&](double xi) { return a * (1 - b * std::exp(-c * xi)); });
+        break;
+    case lmmodel_michaelis:
+        fill([&](double xi) { return a * xi / (b + xi); });
+        break;
+    case lmmodel_logistic:
+        fill([&](double xi) { return a / (b * std::exp(-c * xi) + 1); });
+        break;
+    case lmmodel_gompertz:
+        // Both clamps act only from above.
+        fill([&](double xi) { return a * std::exp(std::min(b * std::exp(std::min(c * xi, 70.0)), 70.0)); });
+        break;
+    case lmmodel_gaussian: {
+        const double twocc = c * c * 2;
+        fill([&](double xi) { return a * std::exp(-(xi - b) * (xi - b) / twocc); });
+        break;
+    }
+    }
+}
+
+// The residuals of one fit, as levmarresiduals gives them bit for bit but
+// with less work. The model value depends on x alone, so it is computed once
+// per distinct x (a bootstrap resample repeats about a third of its points)
+// and gathered; and the Hill model's powers, the costly part, depend on b
+// and c alone, so the Jacobian columns of a and d reuse those of the point
+// they start from. Only identical inputs are shared, so nothing is rounded
+// differently.
+class Tlmmodel {
+  public:
+    Tlmmodel(const TarrayE &x, const TarrayE &y, int m, int32_t model, bool zero)
+        : ys_(y.data() + 1), m_(m), model_(model), zero_(zero) {
+        const double *xs = x.data() + 1;
+        // Distinct x by bit pattern: equal bits give equal model values,
+        // whatever the value (-0, NaN).
+        std::vector<std::pair<uint64_t, int>> key(static_cast<std::size_t>(m));
+        for (int i = 0; i < m; ++i)
+            key[static_cast<std::size_t>(i)] = {std::bit_cast<uint64_t>(xs[i]), i};
+        std::sort(key.begin(), key.end());
+        idx_.resize(static_cast<std::size_t>(m));
+        for (std::size_t t = 0; t < key.size(); ++t) {
+            if (t == 0 || key[t].first != key[t - 1].first)
+                ux_.push_back(xs[key[t].second]);
+            idx_[static_cast<std::size_t>(key[t].second)] = static_cast<int>(ux_.size()) - 1;
+        }
+        // Too few repeats to pay for the gather: every point on its own.
+        if (10 * ux_.size() > 9 * static_cast<std::size_t>(m)) {
+            ux_.assign(xs, xs + m);
+            idx_.clear();
+        }
+        u_ = static_cast<int>(ux_.size());
+        values_.resize(ux_.size());
+        if (model_ == lmmodel_hill)
+            for (Tslot &s : slots_)
+                s.pw.resize(ux_.size());
+    }
+
+    void operator()(std::span<const double> par, double *out) {
+        if (model_ < lmmodel_power || model_ > lmmodel_hill)
+            return;
+        const Tabcd p = abcdof(par, model_, zero_);
+        double *v = idx_.empty() ? out : values_.data();
+        if (model_ == lmmodel_hill)
+            hillfrompowers(p, powers(p), u_, v);
+        else
+            modelvalues(model_, p, ux_.data(), u_, v);
+        if (idx_.empty()) {
+            for (int i = 0; i < m_; ++i)
+                out[i] = ys_[i] - out[i];
+        } else {
+            for (int i = 0; i < m_; ++i)
+                out[i] = ys_[i] - values_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(i)])];
+        }
+    }
+
+  private:
+    // The powers of the last three (b, c): the Jacobian's columns of b and
+    // c take two slots and leave its starting point's in the third.
+    struct Tslot {
+        uint64_t b = 0, c = 0;
+        bool filled = false;
+        std::vector<double> pw;
+    };
+
+    const double *powers(const Tabcd &p) {
+        const uint64_t b = std::bit_cast<uint64_t>(p.b), c = std::bit_cast<uint64_t>(p.c);
+        for (const Tslot &s : slots_)
+            if (s.filled && s.b == b && s.c == c)
+                return s.pw.data();
+        Tslot &s = slots_[next_];
+        next_ = (next_ + 1) % slots_.size();
+        hillpowers(p, ux_.data(), u_, s.pw.data());
+        s.b = b;
+        s.c = c;
+        s.filled = true;
+        return s.pw.data();
+    }
+
+    const double *ys_;
+    int m_;
+    int32_t model_;
+    bool zero_;
+    std::vector<double> ux_;  // the distinct x (or all of them)
+    std::vector<int> idx_;    // point i's place in ux_; empty: ux_ is x itself
+    int u_ = 0;
+    std::vector<double> values_;
+    std::array<Tslot, 3> slots_;
+    std::size_t next_ = 0;
+};
+
 // The working storage of one fit, allocated once per call.
 struct Tlmwork {
     std::vector<double> fvec, diag, fjac, qtf, wa1, wa2, wa3, wa4;
@@ -253,8 +456,7 @@ struct Tlmwork {
 // lmdif's loop. Returns the info code; par holds the last accepted point,
 // w.fvec its residuals, or fnorm is set infinite when the start itself could
 // not be evaluated.
-int32_t levmarloop(int n, std::span<double> par, const TarrayE &x, const TarrayE &y, int m, int32_t model, bool zero,
-                   const lmcontrol &c, bool adaptive, int32_t &nfev, double &fnorm, Tlmwork &w) {
+int32_t levmarloop(int n, std::span<double> par, Tlmmodel &model, int m, const lmcontrol &c, bool adaptive, int32_t &nfev, double &fnorm, Tlmwork &w) {
     const int64_t maxfev = static_cast<int64_t>(c.callfactor) * (n + 1);
     int32_t info = 0;
     nfev = 0;
@@ -268,7 +470,7 @@ int32_t levmarloop(int n, std::span<double> par, const TarrayE &x, const TarrayE
 
     const double eps = std::sqrt(std::max(c.epsfcn, epsmch));
     auto evaluate = [&](std::span<const double> p, double *out) {
-        levmarresiduals(p, m, out, x, y, info, model, zero);
+        model(p, out);
         ++nfev;
         return info >= 0;
     };
@@ -447,112 +649,22 @@ int32_t levmarloop(int n, std::span<double> par, const TarrayE &x, const TarrayE
 
 } // namespace
 
-namespace {
-
-// generalpower with its choices on the exponent made once, for a model
-// that raises every point to the same exponent.
-class Tpower {
-  public:
-    explicit Tpower(double exponent) : e_(exponent) {
-        if (exponent == 0)
-            kind_ = one;
-        else if (exponent == std::trunc(exponent) && std::fabs(exponent) <= 2147483647.0)
-            kind_ = integral;
-        else
-            kind_ = general;
-        k_ = kind_ == integral ? static_cast<long long>(std::fabs(exponent)) : 0;
-    }
-    double operator()(double base) const {
-        switch (kind_) {
-        case one:
-            return 1;
-        case integral: {
-            // Square and multiply; a negative exponent through the reciprocal.
-            double result = 1, b = base;
-            for (long long k = k_; k > 0; k >>= 1) {
-                if (k & 1)
-                    result *= b;
-                b *= b;
-            }
-            return e_ < 0 ? 1 / result : result;
-        }
-        default:
-            if (base == 0 && e_ > 0)
-                return 0;
-            // e^(exponent * ln base), through pow: the same function without
-            // the rounding of the product, which grows with |exponent * ln
-            // base|, and one library call instead of two; NaN for a
-            // negative base all the same.
-            return std::pow(base, e_);
-        }
-    }
-
-  private:
-    enum { one, integral, general } kind_;
-    double e_;
-    long long k_;
-};
-
-} // namespace
-
 double generalpower(double base, double exponent) { return Tpower(exponent)(base); }
 
 void levmarresiduals(std::span<const double> par, int m, double *fvec, const TarrayE &x, const TarrayE &y,
                      int32_t & /*info*/, int32_t model, bool zero) {
     if (model < lmmodel_power || model > lmmodel_hill)
         return;
-    const double a = par[0];
-    const double b = par.size() > 1 ? par[1] : 0;
-    // c of models 2 and 3 is not read with the zero flag (a 2-parameter fit).
-    const bool hasc = !(zero && (model == lmmodel_power || model == lmmodel_exponential));
-    const double c = hasc && par.size() > 2 ? par[2] : 0;
-    const double d = model == lmmodel_hill && par.size() > 3 ? par[3] : 0;
-    const double *xs = x.data(), *ys = y.data();
-    // One loop per model, so that the loop body has no branch on the model.
-    auto fill = [&](auto f) {
-        for (int i = 1; i <= m; ++i)
-            fvec[i - 1] = ys[i] - f(xs[i]);
-    };
-    switch (model) {
-    case lmmodel_power: {
-        const Tpower pw(b);
-        fill([&](double xi) { return a * pw(xi) + c; });
-        break;
+    const Tabcd p = abcdof(par, model, zero);
+    const double *xs = x.data() + 1, *ys = y.data() + 1;
+    if (model == lmmodel_hill) {
+        hillpowers(p, xs, m, fvec);
+        hillfrompowers(p, fvec, m, fvec);
+    } else {
+        modelvalues(model, p, xs, m, fvec);
     }
-    case lmmodel_exponential:
-        fill([&](double xi) { return a * std::exp(b * xi) + c; });
-        break;
-    case lmmodel_bertalanffy:
-        fill([&](double xi) { return a * (1 - b * std::exp(-c * xi)); });
-        break;
-    case lmmodel_michaelis:
-        fill([&](double xi) { return a * xi / (b + xi); });
-        break;
-    case lmmodel_logistic:
-        fill([&](double xi) { return a / (b * std::exp(-c * xi) + 1); });
-        break;
-    case lmmodel_gompertz:
-        // Both clamps act only from above.
-        fill([&](double xi) { return a * std::exp(std::min(b * std::exp(std::min(c * xi, 70.0)), 70.0)); });
-        break;
-    case lmmodel_gaussian: {
-        const double twocc = c * c * 2;
-        fill([&](double xi) { return a * std::exp(-(xi - b) * (xi - b) / twocc); });
-        break;
-    }
-    case lmmodel_hill: {
-        // In three passes over fvec, so that the two divisions run as vector
-        // operations and only the power is done point by point.
-        const Tpower pw(c);
-        for (int i = 1; i <= m; ++i)
-            fvec[i - 1] = b / xs[i];
-        for (int i = 0; i < m; ++i)
-            fvec[i] = pw(fvec[i]);
-        for (int i = 1; i <= m; ++i)
-            fvec[i - 1] = ys[i] - (d + (a - d) / (fvec[i - 1] + 1));
-        break;
-    }
-    }
+    for (int i = 0; i < m; ++i)
+        fvec[i] = ys[i] - fvec[i];
 }
 
 void levmarfit(int32_t n, std::span<double> par, const TarrayE &x, const TarrayE &y, int32_t m, int32_t model,
@@ -566,8 +678,9 @@ void levmarfit(int32_t n, std::span<double> par, const TarrayE &x, const TarrayE
     Tlmwork w(n, m);
     if (!adaptive)
         std::fill(w.diag.begin(), w.diag.end(), 1.0);
-    int32_t info = levmarloop(n, par.first(static_cast<std::size_t>(n)), x, y, m, model, zero, control, adaptive,
-                              status.nfev, status.fnorm, w);
+    Tlmmodel f(x, y, m, model, zero);
+    int32_t info = levmarloop(n, par.first(static_cast<std::size_t>(n)), f, m, control, adaptive, status.nfev,
+                              status.fnorm, w);
     if (info < 0)
         info = lminfo_modelstop;
     status.info = info;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fitting/levenberg.h"
+#include "numlib/bigallocator.h"
 #include "numlib/descriptive.h"
 #include "numlib/fitnumber.h"
 #include "numlib/linefit.h"
@@ -418,7 +419,11 @@ Tnlbootstrap nonlinbootstrap(int model, const Tnldata &data, bool zero, const Tn
     // The draws, in order: each attempt takes N rows and is accepted when its
     // start values (the direct fit of models 0 and 1) can be formed.
     std::vector<Tnlparams> reps(static_cast<std::size_t>(R) + 1);
-    std::vector<TarrayE> xs(static_cast<std::size_t>(R) + 1), ys(static_cast<std::size_t>(R) + 1);
+    // The rows each accepted resample drew, 1-based, replicate i's at
+    // (i - 1) * N: a quarter of the memory the drawn pairs would take.
+    const bool refits = model >= nlmodel_power;
+    Tbigvector<int32_t> rows(refits ? static_cast<std::size_t>(R) * static_cast<std::size_t>(N) : 0);
+    std::vector<int32_t> drawn(static_cast<std::size_t>(N));
     TarrayE xstar(N + 1), ystar(N + 1);
     int attempts = 0;
     int made = 0;
@@ -433,16 +438,16 @@ Tnlbootstrap nonlinbootstrap(int model, const Tnldata &data, bool zero, const Tn
                 break;
             for (int j = 1; j <= N; ++j) {
                 const int row = hooks.draw(N) + 1;
+                drawn[static_cast<std::size_t>(j - 1)] = row;
                 xstar[j] = data.x[row];
                 ystar[j] = data.y[row];
             }
             Tnlparams s;
             if (nonlinstart(model, xstar, ystar, N, zero, data, s, true, fitted.b) == nlfit_ok) {
                 reps[static_cast<std::size_t>(i)] = s;
-                if (model >= nlmodel_power) {
-                    xs[static_cast<std::size_t>(i)] = xstar;
-                    ys[static_cast<std::size_t>(i)] = ystar;
-                }
+                if (refits)
+                    std::copy(drawn.begin(), drawn.end(),
+                              rows.begin() + static_cast<std::ptrdiff_t>(i - 1) * static_cast<std::ptrdiff_t>(N));
                 accepted = true;
             }
         }
@@ -459,9 +464,15 @@ Tnlbootstrap nonlinbootstrap(int model, const Tnldata &data, bool zero, const Tn
     TarrayDD curves(R + 1, nlcurvepoints + 1);
     auto refit = [&](int32_t i) {
         Tnlparams &p = reps[static_cast<std::size_t>(i)];
-        refine(model, xs[static_cast<std::size_t>(i)], ys[static_cast<std::size_t>(i)], N, zero, p);
-        xs[static_cast<std::size_t>(i)] = TarrayE();
-        ys[static_cast<std::size_t>(i)] = TarrayE();
+        if (refits) {
+            TarrayE x(N + 1), y(N + 1);
+            const int32_t *row = rows.data() + static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(N);
+            for (int j = 1; j <= N; ++j) {
+                x[j] = data.x[row[j - 1]];
+                y[j] = data.y[row[j - 1]];
+            }
+            refine(model, x, y, N, zero, p);
+        }
         for (int k = 1; k <= nlcurvepoints; ++k)
             curves[i][k] = nonlinvalue(model, p, zero, nonlincurvex(data, k));
     };

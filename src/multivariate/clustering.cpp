@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "numlib/bigallocator.h"
 #include "numlib/parallel.h"
 
 Tnode::~Tnode() {
@@ -84,10 +85,13 @@ class Tlevelrunner {
     std::unique_ptr<Tthreadteam> team_;
 };
 
+// A level ends in a join of the whole team, so a thread that the system
+// runs late holds up every level: on a busy machine only the idle cores
+// are taken.
 int threadsof(const Tclusterrun *run, double work) {
     if (run && run->threads > 0)
         return run->threads;
-    return threadsfor(work, 2.0e6);
+    return std::min(threadsfor(work, 2.0e6), idlecores());
 }
 
 // Where the recomputed value of a comparison lies: [lo, hi], or anywhere
@@ -422,7 +426,9 @@ class Tlinkagerun {
                     smax_ = std::isnan(a) ? std::numeric_limits<double>::infinity() : a;
             }
         ebyk_ = 1.01 * 2.0 * 1.0001 * kunit * smax_;
-        C_.assign(S_ * S_, 0.0);
+        // Filled whole below, in parallel: no zeroing pass first.
+        C_.clear();
+        C_.resize(S_ * S_);
         const bool allleaves =
             std::all_of(l_.begin(), l_.end(), [](const std::unique_ptr<Tnode> &x) { return x->leaflist.size() == 1; });
         if (allleaves) {
@@ -611,7 +617,7 @@ class Tlinkagerun {
     bool average_;
     std::size_t S_ = 0; // slots, the stride of C_
     std::size_t n_ = 0; // live slots
-    std::vector<double> C_;
+    Tbigrawvector<double> C_;
     std::vector<double> size_;
     std::vector<double> rsize_; // 1 / size_
     std::vector<int32_t> group_;
@@ -808,12 +814,17 @@ class Twardrun {
         mean_.assign(n_ * nv_, 0.0);
         auto settleone = [&](int32_t c) { settle(static_cast<std::size_t>(c - 1)); };
         runner.run(static_cast<int32_t>(n_), m * (nvars_ + 1.0), settleone);
-        D_.assign(n_ * n_, 0.0);
-        H_.assign(n_ * n_, 0.0f);
+        // Filled whole below, in parallel: no zeroing pass first.
+        D_.clear();
+        D_.resize(n_ * n_);
+        H_.clear();
+        H_.resize(n_ * n_);
         // The upper triangle, then its mirror in blocks (the values of (p, q)
         // and (q, p) are the same).
         auto fillupper = [&](int32_t p1) {
             const std::size_t p = static_cast<std::size_t>(p1 - 1);
+            D_[p * n_ + p] = 0.0; // never read, but not left unset
+            H_[p * n_ + p] = 0.0f;
             fillrow(p, p + 1, n_);
         };
         runner.run(static_cast<int32_t>(n_), m * m * (nvars_ + 10.0) / 2.0, fillupper);
@@ -1111,8 +1122,8 @@ class Twardrun {
     Tnodelist nodes_;
     std::vector<Tcluster> cl_;
     std::vector<double> mean_; // column means, nvars per cluster
-    std::vector<double> D_;
-    std::vector<float> H_;
+    Tbigrawvector<double> D_;
+    Tbigrawvector<float> H_;
     std::vector<Tshortlist> shortlist_;
     double xmax_ = 0.0; // largest |value| in the data, infinite if any is not finite
 };

@@ -9,7 +9,8 @@
 //   for a matrix rows = length()-1, columns = rowlength()-1.
 // - Matrices are indexed [row][column] and stored in one contiguous block, rows
 //   addressed by offset, so a decomposition of a 10,000-column matrix touches one
-//   allocation and walks memory in order.
+//   allocation and walks memory in order. A block of some MiB takes huge pages
+//   (numlib/bigallocator.h).
 // - Values are copied on assignment (unlike the reference semantics one might
 //   expect of "dynamic arrays"); pass by reference to share.
 //
@@ -22,6 +23,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
+
+#include "numlib/bigallocator.h"
 
 // The missing value: an empty or "?" cell of the data sheet becomes exactly this
 // double in every extracted vector. Compare with ==.
@@ -116,7 +119,7 @@ template <class T> class DynMatrix {
         if (cols == cols_) {
             d_.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
         } else {
-            std::vector<T> n(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+            Tbigvector<T> n(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
             const int rr = rows < rows_ ? rows : rows_;
             const int cc = cols < cols_ ? cols : cols_;
             for (int i = 0; i < rr; ++i)
@@ -146,7 +149,7 @@ template <class T> class DynMatrix {
   private:
     int rows_ = 0;
     int cols_ = 0;
-    std::vector<T> d_;
+    Tbigvector<T> d_; // a large matrix takes huge pages
 };
 
 using TAlphaColor = uint32_t; // 32-bit ARGB

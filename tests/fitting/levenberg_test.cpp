@@ -184,6 +184,46 @@ TEST(LevmarFit, LeavesEntriesBeyondNAlone) {
     EXPECT_NEAR(par[1], c.expected[1], 1e-7 * c.expected[1]);
 }
 
+// Points whose x repeat, as in a bootstrap resample (60 points on 13 x
+// values). The fit shares the model's work between equal x and between the
+// Jacobian columns that leave a power unchanged; it must still reach R's fit,
+// and the norm it returns must be that of the plain residuals at its
+// parameters, bit for bit, for every model.
+TEST(LevmarFit, RepeatedXReachTheReferenceAndThePlainResiduals) {
+    constexpr int m = 60;
+    TarrayE x(m + 1), y(m + 1);
+    for (int i = 1; i <= m; ++i) {
+        x[i] = 0.5 * (1 + (i * 7) % 13);
+        y[i] = 1 + 9 / (std::pow(3 / x[i], 2.5) + 1) + 0.2 * std::sin(static_cast<double>(i));
+    }
+    // R: minpack.lm::nls.lm(c(9.5, 2.5, 2, 1.2), ftol = ptol = gtol = epsfcn
+    // = 1e-14, factor = 100), tests/fitting/gen_levenberg_repeated.R; info 1.
+    const std::vector<double> want{9.7190274390082187, 2.9556986754696131, 2.6879915752115857, 1.1423323672210599};
+    std::vector<double> par{9.5, 2.5, 2, 1.2};
+    lmstatus st;
+    levmarfit(4, par, x, y, m, lmmodel_hill, false, lmcontrolconstant, st);
+    expectclose(par, want, 1e-7, "Hill on repeated x");
+
+    int checked = 0;
+    for (int model = lmmodel_power; model <= lmmodel_hill; ++model)
+        for (const bool zero : {false, true}) {
+            if (zero && model > lmmodel_exponential)
+                continue;
+            const int n = model == lmmodel_hill ? 4 : model == lmmodel_michaelis || zero ? 2 : 3;
+            std::vector<double> p{model == lmmodel_hill ? 9.5 : 1.5, model == lmmodel_gaussian ? 4.0 : 0.8, 1.2, 1.0};
+            levmarfit(n, p, x, y, m, model, zero, lmcontrolconstant, st);
+            if (!std::isfinite(st.fnorm) || st.info == lminfo_improper)
+                continue;
+            std::vector<double> fvec(m);
+            int32_t info = 0;
+            levmarresiduals(std::span<const double>(p.data(), static_cast<std::size_t>(n)), m, fvec.data(), x, y,
+                            info, model, zero);
+            EXPECT_EQ(st.fnorm, euclidnorm(m, fvec.data(), 0)) << "model " << model << " zero " << zero;
+            ++checked;
+        }
+    EXPECT_GE(checked, 8);
+}
+
 // One point's residual y - f(x).
 double residual(int model, bool zero, std::vector<double> par, double x, double y = 0) {
     TarrayE xs(2), ys(2);
