@@ -37,6 +37,11 @@ Tresidualstats residualstats(const TarrayE &x, const TarrayE &y, double slope, d
     for (int i = 2; i <= n; ++i)
         num += (e[i] - e[i - 1]) * (e[i] - e[i - 1]);
     s.durbin = num / sse;
+    // Sums beyond the range of doubles leave no statistic to test.
+    if (!std::isfinite(s.durbin)) {
+        s.durbin = MISSING;
+        return s;
+    }
     if (n > durbinexactmax || n < 3)
         return s;
     const std::vector<double> lambda = durbinweights(x, n);
@@ -63,7 +68,7 @@ std::vector<double> durbinweights(const TarrayE &x, int n) {
         q[i] = x[i] - mean;
         norm += q[i] * q[i];
     }
-    if (norm == 0.0)
+    if (norm == 0.0 || !std::isfinite(norm))
         return {};
     norm = std::sqrt(norm);
     for (int i = 1; i <= n; ++i)
@@ -105,8 +110,12 @@ double GRADSOL(const TarrayE &A, int m) {
     std::vector<double> mu;
     mu.reserve(static_cast<std::size_t>(m));
     bool negative = false, positive = false;
+    if (!std::isfinite(A[0]))
+        return MISSING;
     for (int j = 1; j <= m; ++j) {
         const double v = A[j] - A[0];
+        if (!std::isfinite(v))
+            return MISSING;
         if (v == 0.0)
             continue; // adds nothing to the sum
         mu.push_back(v);

@@ -58,5 +58,6 @@ std::vector<double> durbinweights(const TarrayE &x, int n);
 // from about 60 weights on and near a weight at any size.
 // When all mu_j are of one sign the answer is exactly 0 (all >= 0) or 1 (all
 // < 0): one weight (three points) gives 0 for d <= lambda and 1 for d >
-// lambda. The result is clamped to [0, 1].
+// lambda. The result is clamped to [0, 1]; MISSING when d or a weight is not
+// finite.
 double GRADSOL(const TarrayE &A, int m);

@@ -235,6 +235,14 @@ TEST(Residualstats, PerfectFitHasNoDurbinWatsonAndNoBreuschPagan) {
     EXPECT_EQ(s.breuschp, MISSING);
 }
 
+TEST(Residualstats, ValuesBeyondTheRangeOfDoublesGiveNoDurbinWatson) {
+    const TarrayE x = vec1({1e300, -1e300, 1e300, 2e300, 1e-300, 0});
+    const Tresidualstats s = residualstats(x, vec1({1, 2, 3, 4, 5, 6}), 1.0, 0.0);
+    EXPECT_EQ(s.durbin, MISSING);
+    EXPECT_EQ(s.durbinp, MISSING);
+    EXPECT_EQ(GRADSOL(vec1({INFINITY, 1.0}), 1), MISSING);
+}
+
 TEST(Residualstats, AlternatingResidualsGiveLargeDAndRunsSmallD) {
     const TarrayE x = vec1({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     const Tresidualstats alternating = residualstats(x, vec1({1, -1, 1, -1, 1, -1, 1, -1, 1, -1}), 0.0, 0.0);
