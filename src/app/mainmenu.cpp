@@ -49,6 +49,7 @@
 #include "multivariate/mantelUnit.h"
 #include "multivariate/twowayanosimNorepUnit.h"
 #include "multivariate/cabreconUnit.h"
+#include "linear/linmodUnit.h"
 #include "linear/linmultipleUnit.h"
 #include "linear/linmultivarUnit.h"
 #include "linear/linmultimultiUnit.h"
@@ -508,6 +509,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemPLS", [](TmainForm &f) { openform<TplsForm>(&f)->execute(); }},
         {"MenuItemCABFAC", [](TmainForm &f) { openform<TcabfacForm>(&f)->execute(); }},
         {"MenuItemCabRecon", [](TmainForm &f) { openform<TcabreconForm>(&f)->execute(); }},
+        {"MenuItemBivar", [](TmainForm &f) { openform<TlinmodForm>(&f)->execute(); }},
         {"MenuItemMultiple", [](TmainForm &f) { openform<TlinmultipleForm>(&f)->execute(); }},
         {"MenuItemMultivarReg", [](TmainForm &f) { openform<TlinmultivarForm>(&f)->execute(); }},
         {"MenuItemMultimulti", [](TmainForm &f) { openform<TlinmultimultiForm>(&f)->execute(); }},

@@ -12,7 +12,7 @@ void linefit(const TarrayE &x, const TarrayE &y, int ndata, const TarrayE &sig, 
     const auto complete = [&](int i) { return x[i] != MISSING && y[i] != MISSING; };
 
     int k = 0;
-    double s = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, syy = 0.0, sxy = 0.0;
+    double s = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
     for (int i = 1; i <= ndata; ++i) {
         if (!complete(i))
             continue;
@@ -22,7 +22,6 @@ void linefit(const TarrayE &x, const TarrayE &y, int ndata, const TarrayE &sig, 
         sx += w * x[i];
         sy += w * y[i];
         sxx += w * x[i] * x[i];
-        syy += w * y[i] * y[i];
         sxy += w * x[i] * y[i];
     }
     if (!weighted)
@@ -55,12 +54,7 @@ void linefit(const TarrayE &x, const TarrayE &y, int ndata, const TarrayE &sig, 
         a = 0.0;
         b = sxy / sxx;
         siga = 0.0;
-        // 1 - r0^2 is 0 for an exact fit, but rounding can make it a hair
-        // negative (or 0/0 when every y is 0): clamp so the error stays 0.
-        double oneminusr2 = 0.0;
-        if (sxx * syy > 0.0)
-            oneminusr2 = std::fmax(0.0, 1.0 - sxy * sxy / (sxx * syy));
-        sigb = std::fabs(b) * std::sqrt(oneminusr2 / (k - 1));
+        sigb = std::sqrt(1.0 / sxx); // scaled below like the centred one
     }
 
     chi2 = 0.0;
@@ -76,11 +70,12 @@ void linefit(const TarrayE &x, const TarrayE &y, int ndata, const TarrayE &sig, 
         if (origin)
             sigb = 0.0;
     } else {
+        // The line through the origin has one parameter, so its scatter has
+        // k - 1 degrees of freedom.
         q = 1.0;
-        const double sigdat = std::sqrt(chi2 / (k - 2));
+        const double sigdat = std::sqrt(chi2 / (origin ? k - 1 : k - 2));
         siga *= sigdat;
-        if (!origin)
-            sigb *= sigdat;
+        sigb *= sigdat;
     }
 }
 

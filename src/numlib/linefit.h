@@ -14,9 +14,10 @@
 //   then scaled by the residual scatter sqrt(chi2 / (k-2))). k is the number of
 //   complete pairs, not ndata.
 // - origin: the line through the origin, a = 0, b = Sxy / Sxx, siga = 0;
-//   unweighted, sigb = |b| sqrt((1 - r0^2) / (k-1)) with the uncentred
-//   r0^2 = Sxy^2 / (Sxx Syy), never negative and 0 for an exact fit (rounding
-//   can push r0^2 just above 1); weighted, sigb = 0.
+//   unweighted, sigb is the least-squares error sqrt(chi2 / ((k-1) Sxx)) (as
+//   R's summary(lm(y ~ 0 + x)) gives it, not the shortcut |b| sqrt((1 -
+//   r0^2) / (k-1)) with the uncentred r0, which is r0 times smaller), 0 for
+//   an exact fit; weighted, sigb = 0.
 // - error := true when the fit is impossible (no complete pair, all weights 0,
 //   or all x equal); b is then 0 and the other outputs keep their values.
 // At least three complete pairs are needed for chi2-based values (siga, sigb

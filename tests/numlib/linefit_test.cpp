@@ -68,12 +68,13 @@ TEST(Linefit, WeightedAgreesWithR) {
     EXPECT_NEAR(f.q, 0.8248764958557957, 2e-6); // incgammaq's accuracy
 }
 
-TEST(Linefit, ThroughTheOriginHasANonNegativeSlopeError) {
-    // The slope's error is |b| sqrt((1 - r0^2) / (k - 1)), r0^2 the uncentred
-    // R^2 that R reports for a model without intercept, i.e. r0 times R's
-    // standard error. A falling line checks the sign.
+TEST(Linefit, ThroughTheOriginHasTheLeastSquaresSlopeError) {
+    // The slope's error is that of the one-parameter model,
+    // sqrt(chi2 / ((k - 1) Sxx)), as R reports it (not the shortcut
+    // |b| sqrt((1 - r0^2) / (k - 1)), r0 times smaller). A falling line
+    // checks the sign.
     // R 4.2: yn <- -c(2.9, 5.1, 6.8, 9.7, 12.9, 14.2); h <- summary(lm(yn ~ 0 + x))
-    //        coef(h); sqrt(h$r.squared) * coef(h)[1, 2]; sum(resid(h)^2)
+    //        coef(h); sum(resid(h)^2)
     TarrayE yn = kY;
     for (int i = 1; i < yn.length(); ++i)
         if (yn[i] != M)
@@ -83,7 +84,7 @@ TEST(Linefit, ThroughTheOriginHasANonNegativeSlopeError) {
     EXPECT_EQ(f.a, 0.0);
     EXPECT_EQ(f.siga, 0.0);
     EXPECT_NEAR(f.b, -2.0437398750289288, 1e-12);
-    EXPECT_NEAR(f.sigb, 0.045615057311251893, 1e-12);
+    EXPECT_NEAR(f.sigb, 0.045671972171355914, 1e-12);
     EXPECT_NEAR(f.chi2, 1.3519949085859815, 1e-12);
 
     // Weighted through the origin: slope sum(w x y) / sum(w x^2), no errors.
@@ -102,8 +103,8 @@ TEST(Linefit, ThroughTheOriginHasANonNegativeSlopeError) {
 }
 
 TEST(Linefit, ExactLineThroughTheOriginGivesZeroNotNaN) {
-    // Here 1 - Sxy^2 / (Sxx Syy) rounds to -2.2e-16: the square root of it
-    // would be NaN.
+    // Here 1 - Sxy^2 / (Sxx Syy) rounds to -2.2e-16: a slope error taken
+    // from it would be NaN; from the residuals it is 0 to rounding.
     TarrayE x(4), y(4);
     for (int i = 0; i < 3; ++i) {
         x[i + 1] = 0.1 * (i + 1) * 0.1;
@@ -112,7 +113,7 @@ TEST(Linefit, ExactLineThroughTheOriginGivesZeroNotNaN) {
     const Fit f = fit(x, y, TarrayE(4), 0, true);
     EXPECT_FALSE(f.error);
     EXPECT_NEAR(f.b, 3.0, 1e-14);
-    EXPECT_EQ(f.sigb, 0.0);
+    EXPECT_TRUE(f.sigb >= 0.0 && f.sigb < 1e-14) << f.sigb;
 
     // Every y zero: a flat line through the origin, error 0 as well.
     const Fit z = fit(vec1({1, 2, 3}), vec1({0, 0, 0}), TarrayE(4), 0, true);

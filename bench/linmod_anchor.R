@@ -1,0 +1,18 @@
+# Anchor of bench/linmod_bench.cpp (Rscript bench/linmod_anchor.R): the exact
+# Durbin-Watson p of lmtest::dwtest at 400 points (its Pan procedure over the
+# eigenvalues of M A), and 9999 permutations of the covariance at 10,000
+# points, on the same data as the benchmark.
+suppressMessages(library(lmtest))
+n <- 400
+i <- 1:n
+x <- i + sin(i) / 2
+y <- 2 + 0.3 * x + cos(0.37 * i^2) + 0.5 * sin(1.3 * i)
+t <- system.time(for (k in 1:5) dwtest(y ~ x, alternative = "greater", exact = TRUE))[["elapsed"]] / 5
+cat(sprintf("dwtest(exact = TRUE), n = %d: %.3f s\n", n, t))
+n <- 10000
+i <- 1:n
+x <- i
+y <- 0.001 * i + cos(0.37 * i^2)
+set.seed(2)
+t <- system.time(replicate(9999, cov(x, sample(y))))[["elapsed"]]
+cat(sprintf("replicate(9999, cov(x, sample(y))), n = %d: %.3f s\n", n, t))

@@ -1,0 +1,386 @@
+#include "linear/linmod.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "linear/fastlts.h"
+#include "multivariate/permutationtest.h"
+#include "numlib/descriptive.h"
+#include "numlib/linefit.h"
+#include "numlib/linsolve.h"
+#include "numlib/specialfunctions.h"
+
+namespace {
+
+const std::array<Tlinmethodinfo, linmethodcount> methods{{
+    {Tlinmethod::ols, "OLSButton", "Ordinary LS", "Ordinary Least Squares Regression"},
+    {Tlinmethod::rma, "RMAButton", "RMA", "RMA Regression"},
+    {Tlinmethod::ma, "MAButton", "MA", "MA regression"},
+    {Tlinmethod::robust, "RobustButton", "Robust", "Robust Regression"},
+    {Tlinmethod::prais, "praisButton", "Prais-Winsten", "Prais-Winsten Regression"},
+}};
+
+constexpr const char *regressionfailed = "Error in regression";
+
+struct Tline {
+    double a = 0.0, b = 0.0, sea = 0.0, seb = 0.0; // slope, intercept, their errors
+    double rho = MISSING;
+};
+
+double sumsq(const TarrayE &v, int n) {
+    double s = 0.0;
+    for (int i = 1; i <= n; ++i)
+        s += v[i] * v[i];
+    return s;
+}
+
+double sumprod(const TarrayE &u, const TarrayE &v, int n) {
+    double s = 0.0;
+    for (int i = 1; i <= n; ++i)
+        s += u[i] * v[i];
+    return s;
+}
+
+// Variance with divisor n - 1 about the mean, or about 0 through the origin.
+double spread(const TarrayE &v, int n, bool zero) {
+    double mean = 0.0;
+    if (!zero) {
+        for (int i = 1; i <= n; ++i)
+            mean += v[i];
+        mean /= n;
+    }
+    double s = 0.0;
+    for (int i = 1; i <= n; ++i)
+        s += (v[i] - mean) * (v[i] - mean);
+    return s / (n - 1);
+}
+
+// 1 - r0^2 of the uncentred correlation, never below 0 (rounding).
+double oneminusr0sq(const TarrayE &x, const TarrayE &y, int n) {
+    const double sxx = sumsq(x, n), syy = sumsq(y, n), sxy = sumprod(x, y, n);
+    return sxx * syy > 0.0 ? std::max(0.0, 1.0 - sxy * sxy / (sxx * syy)) : 0.0;
+}
+
+bool olsline(const TarrayE &x, const TarrayE &y, int n, bool zero, Tline &l) {
+    double chi2 = 0.0, q = 0.0;
+    bool err = false;
+    linefit(x, y, n, TarrayE(), 0, l.b, l.a, l.seb, l.sea, chi2, q, zero, err);
+    return !err;
+}
+
+void rmaline(const TarrayE &x, const TarrayE &y, int n, bool zero, double sx, double sy, double r, double meanx,
+             Tline &l) {
+    l.a = zero ? std::sqrt(sumsq(y, n) / sumsq(x, n)) : sy / sx;
+    if (r < 0.0)
+        l.a = -l.a;
+    l.sea = zero ? std::fabs(l.a) * std::sqrt(oneminusr0sq(x, y, n) / (n - 1))
+                 : std::fabs(l.a) * std::sqrt((1.0 - r * r) / (n - 2));
+    if (zero) {
+        l.b = 0.0;
+        l.seb = 0.0;
+        return;
+    }
+    l.b = vecmean(y) - l.a * meanx;
+    TarrayE e(n + 1);
+    for (int i = 1; i <= n; ++i)
+        e[i] = y[i] - l.a * x[i];
+    l.seb = std::sqrt(spread(e, n, false) / n + meanx * meanx * l.sea * l.sea);
+}
+
+bool maline(const TarrayE &x, const TarrayE &y, int n, bool zero, double meanx, double meany, Tline &l) {
+    double sxx, syy, sxy;
+    if (zero) {
+        sxx = sumsq(x, n) / (n - 1);
+        syy = sumsq(y, n) / (n - 1);
+        sxy = sumprod(x, y, n) / (n - 1);
+    } else {
+        sxx = vecvariance(x);
+        syy = vecvariance(y);
+        sxy = veccovariance(x, y, n);
+    }
+    // Without covariance every direction through the centre is as good.
+    if (sxy == 0.0)
+        return false;
+    // (D + R) / (2 Sxy) and its equal 2 Sxy / (R - D): each where it does not
+    // subtract nearly equal numbers.
+    const double D = syy - sxx, R = std::sqrt(D * D + 4.0 * sxy * sxy);
+    l.a = D >= 0.0 ? (D + R) / (2.0 * sxy) : 2.0 * sxy / (R - D);
+    l.b = zero ? 0.0 : meany - l.a * meanx;
+    TarrayE e1(n + 1), e2(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        e1[i] = y[i] - l.a * x[i];
+        e2[i] = l.a * y[i] + x[i];
+    }
+    const double w1 = spread(e1, n, zero), w2 = spread(e2, n, zero);
+    const int df = zero ? n - 1 : n - 2;
+    // An exact line (w1 = 0) gives 0, as for least squares.
+    l.sea = std::sqrt((l.a * l.a + 1.0) * (l.a * l.a + 1.0) / df / (w2 / w1 + w1 / w2 - 1.0));
+    l.seb = zero ? 0.0 : std::sqrt(w1 / n + meanx * meanx * l.sea * l.sea);
+    return true;
+}
+
+bool prais(const TarrayE &x, const TarrayE &y, int n, bool zero, Tline &l, std::vector<std::string> &messages) {
+    if (!olsline(x, y, n, zero, l))
+        return false;
+    double rho = 0.0, previous = MISSING;
+    TarrayE e(n + 1), u(n), v(n), xs(n + 1), ys(n + 1);
+    for (int round = 1; round <= 10 && std::fabs(rho - previous) > 0.001; ++round) {
+        previous = rho;
+        for (int i = 1; i <= n; ++i)
+            e[i] = y[i] - l.a * x[i] - l.b;
+        for (int i = 1; i < n; ++i) {
+            u[i] = e[i];
+            v[i] = e[i + 1];
+        }
+        Tline lag;
+        rho = olsline(u, v, n - 1, true, lag) ? lag.a : 0.0;
+        // The weight of the first row is sqrt(1 - rho^2): a lag slope beyond
+        // +-1 is no autocorrelation coefficient (and would give NaN).
+        if (std::fabs(rho) > 1.0)
+            return false;
+        const double w = std::sqrt(std::max(0.0, 1.0 - rho * rho));
+        xs[1] = x[1] * w;
+        ys[1] = y[1] * w;
+        for (int i = 2; i <= n; ++i) {
+            xs[i] = x[i] - rho * x[i - 1];
+            ys[i] = y[i] - rho * y[i - 1];
+        }
+        if (!praislinreg(xs, ys, n, zero, l.b, l.a, l.seb, l.sea, rho, messages))
+            return false;
+    }
+    l.rho = rho;
+    return true;
+}
+
+} // namespace
+
+const std::array<Tlinmethodinfo, linmethodcount> &linmethods() { return methods; }
+
+bool praislinreg(const TarrayE &xs, const TarrayE &ys, int n, bool zero, double &intercept, double &slope,
+                 double &seintercept, double &seslope, double rho, std::vector<std::string> &messages) {
+    if (zero) {
+        Tline l;
+        if (!olsline(xs, ys, n, true, l))
+            return false;
+        intercept = 0.0;
+        slope = l.a;
+        seintercept = 0.0;
+        seslope = l.sea;
+        return true;
+    }
+    TarrayE c(n + 1);
+    c[1] = std::sqrt(std::max(0.0, 1.0 - rho * rho));
+    for (int i = 2; i <= n; ++i)
+        c[i] = 1.0 - rho;
+    TarrayDD xtx(3, 3), rhs(3, 2);
+    xtx[1][1] = sumsq(c, n);
+    xtx[1][2] = xtx[2][1] = sumprod(c, xs, n);
+    xtx[2][2] = sumsq(xs, n);
+    int err = 0;
+    const std::string message = gaussjordansilent(xtx, 2, rhs, 1, err);
+    if (err != 0) {
+        if (!message.empty())
+            messages.push_back(message);
+        messages.push_back("Matrix not invertible - regression failed");
+        return false;
+    }
+    const double cy = sumprod(c, ys, n), xy = sumprod(xs, ys, n);
+    const double b = xtx[1][1] * cy + xtx[1][2] * xy;
+    const double a = xtx[2][1] * cy + xtx[2][2] * xy;
+    double sse = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        const double r = ys[i] - (b * c[i] + a * xs[i]);
+        sse += r * r;
+    }
+    intercept = b;
+    slope = a;
+    seintercept = std::sqrt(xtx[1][1] * sse / (n - 2));
+    seslope = std::sqrt(xtx[2][2] * sse / (n - 2));
+    return true;
+}
+
+double correlationpermutation(const TarrayE &x, const TarrayE &y, int n, int P, int threads, const Trunhooks &hooks,
+                              bool &stopped) {
+    // The covariance of x with a rearranged y is sum (x_i - xbar) y_(l_i) /
+    // (n - 1): both means stay, so only the products change.
+    TarrayE xc(n + 1);
+    const double mean = vecmean(x);
+    for (int i = 1; i <= n; ++i)
+        xc[i] = x[i] - mean;
+    auto covariance = [&xc, &y, n](const TarrayI &labels) {
+        double s = 0.0;
+        for (int i = 1; i <= n; ++i)
+            s += xc[i] * y[labels[i]];
+        return s / (n - 1);
+    };
+    TarrayI labels(n + 1);
+    for (int i = 1; i <= n; ++i)
+        labels[i] = i;
+    const double c0 = covariance(labels);
+    Tpermutationplan plan;
+    plan.permutations = P;
+    plan.draws = fisheryatesdraws(n);
+    plan.shuffle = [n](TarrayI &l, Tdeviates &u) { fisheryates(l, n, u); };
+    plan.statistic = [&covariance](const TarrayI &l) {
+        const double c = covariance(l);
+        return c * c;
+    };
+    plan.work = n;
+    plan.threads = threads;
+    const Tpermutationcount count = permutationtest(labels, c0 * c0, plan, hooks);
+    stopped = count.stopped;
+    return count.p(P);
+}
+
+Tlinfit oneregress(const TarrayE &x, const TarrayE &y, int n, const Tlinmodoptions &o, const Trunhooks &hooks) {
+    Tlinfit f;
+    f.n = n;
+    auto fail = [&f](const char *message) {
+        f.error = true;
+        f.messages.emplace_back(message);
+        return f;
+    };
+    // Every statistic below divides by n - 2.
+    if (n < 3)
+        return fail("At least 3 value pairs must be given");
+    TarrayE xw(n + 1), yw(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        if (o.loglog && (x[i] <= 0.0 || y[i] <= 0.0))
+            return fail("Cannot logplot zero or negative values");
+        xw[i] = o.loglog ? std::log10(x[i]) : x[i];
+        yw[i] = o.loglog ? std::log10(y[i]) : y[i];
+    }
+    f.minx = *std::min_element(xw.data() + 1, xw.data() + n + 1);
+    f.maxx = *std::max_element(xw.data() + 1, xw.data() + n + 1);
+    f.meanx = vecmean(xw);
+    f.meany = vecmean(yw);
+    const double sx = vecstdev(xw);
+    if (sx == 0.0)
+        return fail("Zero variance on X");
+    const double sy = vecstdev(yw);
+    if (sy == 0.0)
+        return fail("Zero variance on Y");
+    const double c = veccovariance(xw, yw, n);
+    f.sumx = vecsum(xw);
+    f.sumy = vecsum(yw);
+    f.sumxx = sumsq(xw, n);
+    f.sumyy = sumsq(yw, n);
+    f.sumxy = sumprod(xw, yw, n);
+    f.varx = o.zero ? f.sumxx / (n - 1) : sx * sx;
+    f.vary = o.zero ? f.sumyy / (n - 1) : sy * sy;
+    f.cov = o.zero ? f.sumxy / (n - 1) : c;
+
+    // The centred correlation for every method; the constants keep the
+    // divisor positive at r = +-1.
+    const double r = std::clamp(c / (sx * sy), -1.0, 1.0);
+    f.r = r;
+    f.t = r * std::sqrt((n - 2) / ((1.000000000000001 - r) * (r + 1.000000000000001)));
+    f.p = incompletebeta((n - 2) / 2.0, 0.5, (n - 2) / ((n - 2) + f.t * f.t));
+
+    Tline l;
+    bool fitted = true;
+    switch (o.method) {
+    case Tlinmethod::ols:
+        fitted = olsline(xw, yw, n, o.zero, l);
+        break;
+    case Tlinmethod::rma:
+        rmaline(xw, yw, n, o.zero, sx, sy, r, f.meanx, l);
+        break;
+    case Tlinmethod::ma:
+        fitted = maline(xw, yw, n, o.zero, f.meanx, f.meany, l);
+        break;
+    case Tlinmethod::robust: {
+        const Tfastltsresult lts = fastlts(xw, yw, n, o.zero, hooks);
+        fitted = !lts.error;
+        if (!lts.message.empty())
+            f.messages.push_back(lts.message);
+        l.a = lts.slope;
+        l.b = lts.intercept;
+        break;
+    }
+    case Tlinmethod::prais:
+        fitted = prais(xw, yw, n, o.zero, l, f.messages);
+        break;
+    }
+    if (!fitted) {
+        f.r = f.t = f.p = MISSING;
+        return fail(regressionfailed);
+    }
+
+    double sse = 0.0;
+    for (int i = 1; i <= n; ++i)
+        sse += (yw[i] - l.b - l.a * xw[i]) * (yw[i] - l.b - l.a * xw[i]);
+    f.s2 = sse / (o.zero ? n - 1 : n - 2);
+    f.sxx = f.sumxx;
+    f.sx = sx;
+
+    f.slope = l.a;
+    f.intercept = l.b;
+    f.seslope = l.sea;
+    f.seintercept = l.seb;
+    f.rho = l.rho;
+    const int df = (o.zero ? n - 1 : n - 2) - (o.method == Tlinmethod::prais ? 1 : 0);
+    if (!(l.sea > 0.0)) {
+        f.tslope = 0.0;
+        f.pslope = 0.0;
+    } else if (df > 0) {
+        f.tslope = std::fabs(l.a) / l.sea;
+        f.pslope = incompletebeta(df / 2.0, 0.5, df / (df + f.tslope * f.tslope));
+    } // no degrees of freedom left (Prais-Winsten on 3 points): no test
+
+    f.residuals = residualstats(xw, yw, l.a, l.b);
+    f.tablex = xw;
+    f.tabley = yw;
+    f.ppermut = correlationpermutation(xw, yw, n, o.permutations, o.threads, hooks, f.stopped);
+    return f;
+}
+
+std::string linmodpairs(const Tcolumns &c, std::vector<Tlinpair> &pairs) {
+    pairs.clear();
+    const int k = c.numcolumns;
+    if (k == 0)
+        return "No data selected";
+    if (k == 1) {
+        const Tcolumn &col = *c.columnlist[0];
+        Tlinpair p;
+        p.name = p.yname = col.name;
+        p.x = TarrayE(col.nall + 1);
+        p.y = TarrayE(col.nall + 1);
+        for (int i = 1; i <= col.nall; ++i)
+            if (isknown(col.vec[i])) {
+                ++p.n;
+                p.x[p.n] = i;
+                p.y[p.n] = col.vec[i];
+            }
+        p.x.setlength(p.n + 1);
+        p.y.setlength(p.n + 1);
+        pairs.push_back(std::move(p));
+        return "";
+    }
+    if (k % 2 != 0)
+        return "Need either one or an even number of columns";
+    for (int j = 0; j + 1 < k; j += 2) {
+        const Tcolumn &cx = *c.columnlist[static_cast<std::size_t>(j)];
+        const Tcolumn &cy = *c.columnlist[static_cast<std::size_t>(j + 1)];
+        if (cx.nall != cy.nall) {
+            pairs.clear();
+            return "x-y columns must have equal numbers of values";
+        }
+        Tlinpair p;
+        p.xname = cx.name;
+        p.yname = cy.name;
+        p.name = cx.name + "-" + cy.name;
+        p.x = TarrayE(cx.nall + 1);
+        p.y = TarrayE(cx.nall + 1);
+        for (int i = 1; i <= cx.nall; ++i)
+            if (isknown(cx.vec[i]) && isknown(cy.vec[i])) {
+                ++p.n;
+                p.x[p.n] = cx.vec[i];
+                p.y[p.n] = cy.vec[i];
+            }
+        p.x.setlength(p.n + 1);
+        p.y.setlength(p.n + 1);
+        pairs.push_back(std::move(p));
+    }
+    return "";
+}
