@@ -1,5 +1,6 @@
 #include "timeseries/period.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -94,6 +95,7 @@ const char *lombmessage(Tlomberror e) {
     case Tlomberror::toofew: return "More than one value pair must be given";
     case Tlomberror::equaltimes: return "All time values are equal";
     case Tlomberror::zerovariance: return "The series has zero variance after removing the trend";
+    case Tlomberror::toolarge: return "The time values are too large";
     }
     return "";
 }
@@ -140,6 +142,15 @@ Tlomberror lombprepare(TarrayE &t, TarrayE &y, int n) {
         alltimesequal = alltimesequal && t[i] == t[1];
     if (alltimesequal)
         return Tlomberror::equaltimes;
+    // The normalised power does not change with the unit of the values:
+    // taken in units of the largest, values near the largest double have
+    // squares and sums that stay finite.
+    double largest = 0;
+    for (int i = 1; i <= n; ++i)
+        largest = std::max(largest, std::fabs(y[i]));
+    if (largest > 0)
+        for (int i = 1; i <= n; ++i)
+            y[i] /= largest;
     const double mean = vecmean(y);
     double total = 0;
     for (int i = 1; i <= n; ++i) {
@@ -147,11 +158,17 @@ Tlomberror lombprepare(TarrayE &t, TarrayE &y, int n) {
         total += y[i] * y[i];
     }
     heapsortvec2(n, t, y);
+    // The frequencies step by 1/(8 (tmax - tmin)), which must be a number.
+    if (!std::isfinite(t[n] - t[1]))
+        return Tlomberror::toolarge;
     detrendlinear(t, y, n);
     // A series on a straight line leaves only rounding in its residuals.
     double residual = 0;
     for (int i = 1; i <= n; ++i)
         residual += y[i] * y[i];
+    // Times whose spread overflows leave no usable trend.
+    if (!std::isfinite(residual))
+        return Tlomberror::toolarge;
     if (!(residual > 1e-20 * total))
         return Tlomberror::zerovariance;
     return Tlomberror::none;

@@ -56,6 +56,7 @@ enum class Tlomberror {
     toofew,        // "More than one value pair must be given"
     equaltimes,    // "All time values are equal"
     zerovariance,  // "The series has zero variance after removing the trend"
+    toolarge,      // "The time values are too large"
 };
 
 // The message the window shows for an error.
@@ -69,8 +70,10 @@ const char *lombmessage(Tlomberror e);
 Tlomberror lombpoints(const Tcolumns &columns, TarrayE &t, TarrayE &y, int &n);
 
 // The points made ready for period: the values centred on their mean, the
-// points sorted by time and the least-squares line of value on time removed.
-// Refuses times that are all equal and values on a straight line.
+// points sorted by time and the least-squares line of value on time removed;
+// the values are taken in units of the largest (the normalised power does not
+// change with their unit). Refuses times that are all equal, values on a
+// straight line, and times whose squared spread overflows.
 Tlomberror lombprepare(TarrayE &t, TarrayE &y, int n);
 
 // lombpoints, then lombprepare.

@@ -218,6 +218,7 @@ TEST(LombSeries, Refusals) {
         {{{0.1, 0.2, 0.3}, {0.3, 0.5, 0.7}}, Tlomberror::zerovariance,
          "The series has zero variance after removing the trend"},
         {{{4, 4, 4}}, Tlomberror::zerovariance, "The series has zero variance after removing the trend"},
+        {{{-1e308, 0, 1e308}, {1, 5, 2}}, Tlomberror::toolarge, "The time values are too large"},
     };
     for (const Tcase &c : cases) {
         TarrayE t, y;
@@ -226,6 +227,18 @@ TEST(LombSeries, Refusals) {
         EXPECT_EQ(e, c.e) << c.message;
         EXPECT_STREQ(lombmessage(e), c.message);
     }
+}
+
+// The normalised power does not depend on the unit of the values: values
+// near the largest double give the powers of ordinary ones.
+TEST(LombSeries, HugeValuesGiveThePowersOfOrdinaryOnes) {
+    std::vector<double> huge;
+    for (double v : uneveny)
+        huge.push_back(v * 4e307);
+    const Tperiodogram a = lomb(unevent, uneveny), h = lomb(unevent, huge);
+    for (int i = 1; i <= a.nout; ++i)
+        EXPECT_NEAR(h.py[i], a.py[i], 1e-12 * a.py[a.jmax]) << i;
+    EXPECT_EQ(h.jmax, a.jmax);
 }
 
 // Times in descending order give the same periodogram as ascending ones.
