@@ -243,6 +243,8 @@ TEST_F(SpectralWindowTest, BusyWhileTheTaskRuns) {
     EXPECT_FALSE(w->AniIndicator1->isVisible());
     EXPECT_EQ(w->shown.nout, 12000);
     EXPECT_NE(w->fLabel->text(), "fLabel");
+    // A strong peak: both levels lie within the graph.
+    keep(*w, "spectral_levels.png");
 }
 
 // Quitting the program during a run at n = 10,000: the main window goes with
