@@ -79,6 +79,7 @@
 #include "fitting/mixtureUnit.h"
 #include "fitting/logspiralUnit.h"
 #include "fitting/changepointUnit.h"
+#include "timeseries/spectralUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -549,6 +550,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemMantel", [](TmainForm &f) { openform<TmantelForm>(&f)->execute(); }},
         {"MenuItemTwoANOSIM", [](TmainForm &f) { openform<TtwowayanosimForm>(&f)->execute(); }},
         {"MenuItemtwowayANOSIMnorep", [](TmainForm &f) { openform<TtwowayanosimNorepForm>(&f)->execute(); }},
+        {"MenuItemSimple", [](TmainForm &f) { openform<TspectralForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

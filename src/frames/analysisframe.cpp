@@ -27,8 +27,27 @@
 #include "sheet/sheetservice.h"
 
 Tanalysisframe::Tanalysisframe(QWidget *owner, const Tanalysisspec &spec) : Tform(owner, Closing::free), spec_(spec) {
-    setObjectName(QString::fromLatin1(spec.objectname));
-    setWindowTitle(qs(spec.caption));
+    buildframe();
+}
+
+Tanalysisframe::Tanalysisframe(QWidget *owner, const Twindowrow &row, Tanalysisdata data)
+    : Tform(owner, Closing::free), objectname_(row.objectname()), progress_(row.progress),
+      closequery_(row.closequery) {
+    spec_ = {objectname_.c_str(), row.caption, row.helppage, data};
+    buildframe();
+    switch (progress_) {
+    case Tprogressdisplay::percentbar: AniIndicator1->setObjectName("TMSFMXProgressBar1"); break;
+    case Tprogressdisplay::plainbar: AniIndicator1->setObjectName("ProgressBar1"); break;
+    case Tprogressdisplay::busy: AniIndicator1->setRange(0, 0); break;
+    case Tprogressdisplay::none: break;
+    }
+    Panel1->setFixedHeight(row.barheight);
+    buildoutputs(row);
+}
+
+void Tanalysisframe::buildframe() {
+    setObjectName(QString::fromLatin1(spec_.objectname));
+    setWindowTitle(qs(spec_.caption));
 
     Layout1 = named(new QWidget(this), "Layout1");
     Panel1 = named(new QWidget, "Panel1");
@@ -37,13 +56,11 @@ Tanalysisframe::Tanalysisframe(QWidget *owner, const Tanalysisspec &spec) : Tfor
     printButton = button("printButton", "Print");
     helpButton = button("helpButton", "Help");
     AniIndicator1 = progressbar("AniIndicator1");
-    {
-        auto *row = new QHBoxLayout(Panel1);
-        for (QWidget *w : {closeButton, copyButton, printButton, helpButton})
-            row->addWidget(w);
-        row->addWidget(AniIndicator1, 1);
-        row->addStretch();
-    }
+    barrow_ = new QHBoxLayout(Panel1);
+    for (QWidget *w : {closeButton, copyButton, printButton, helpButton})
+        barrow_->addWidget(w);
+    barrow_->addWidget(AniIndicator1, 1);
+    barrow_->addStretch();
     body_ = new QVBoxLayout;
     auto *content = new QVBoxLayout(Layout1);
     content->setContentsMargins(0, 0, 0, 0);
@@ -71,6 +88,95 @@ Tanalysisframe::~Tanalysisframe() {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+    // What the window owns goes in a fixed order: each graph's context, then
+    // its bitmap (the context renders into it), then the kept selection. The
+    // help windows go with the window's children.
+    plots_.clear();
+    freecolumns(columns);
+    freearray(arr);
+}
+
+void Tanalysisframe::buildoutputs(const Twindowrow &row) {
+    const bool tabbed = row.tabbed();
+    for (const Toutput &o : row.pages()) {
+        Tcopysource copy;
+        QWidget *widget = nullptr;
+        switch (o.kind) {
+        case Toutputkind::grid: {
+            const std::string name = o.name ? o.name : "TMSFMXGrid" + std::to_string(grids_.size() + 1);
+            auto *g = named(new Tresultgrid, name.c_str());
+            // Most result grids only show; the few that take typed values
+            // keep the grid's own editing and selection.
+            if (!row.editablegrids)
+                g->setSelectionMode(QAbstractItemView::NoSelection);
+            else
+                g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed);
+            grids_.push_back(g);
+            copy.grid = g;
+            widget = g;
+            break;
+        }
+        case Toutputkind::report: {
+            const std::string name = "TMSFMXHTMLText" + std::to_string(reports_.size() + 1);
+            auto *r = named(new Treporttext, name.c_str());
+            reports_.push_back(r);
+            copy.report = r;
+            widget = r;
+            break;
+        }
+        case Toutputkind::graph: {
+            const std::string k = std::to_string(plots_.size() + 1);
+            plots_.push_back(std::make_unique<Tplotpage>(this, ("PaintBox" + k).c_str(), row.bitmapwidth,
+                                                         row.bitmapheight));
+            Tplotpage &plot = *plots_.back();
+            // A bitmap not cleared at its making is transparent until drawn.
+            if (!row.whitebitmap)
+                plot.bitmap.fill(Qt::transparent);
+            auto *panel = named(new QWidget, ("graphPanel" + k).c_str());
+            auto *column = new QVBoxLayout(panel);
+            auto *options = new QVBoxLayout;
+            column->addLayout(options);
+            column->addStretch();
+            QPushButton *settings =
+                button(plots_.size() == 1 ? "graphsetButton" : ("graphsetButton" + k).c_str(), "Graph settings");
+            column->addWidget(settings);
+            connect(settings, &QPushButton::clicked, this, [&plot] { plot.showsettings(); });
+            graphpanels_.push_back(options);
+            graphsetbuttons_.push_back(settings);
+            copy.plot = &plot;
+            widget = graphpage(plot, panel);
+            break;
+        }
+        case Toutputkind::options:
+            widget = new QWidget;
+            break;
+        }
+        if (tabbed) {
+            addpage(o.tab, copy, widget);
+        } else {
+            body_->addWidget(widget, 1);
+            setcopysource(copy);
+        }
+    }
+}
+
+QWidget *Tanalysisframe::page(int tab) const {
+    return TabControl1 && tab >= 0 && tab < TabControl1->count() ? TabControl1->widget(tab) : nullptr;
+}
+
+void Tanalysisframe::addbarcontrol(QWidget *w) { barrow_->insertWidget(barrow_->indexOf(AniIndicator1), w); }
+
+QProgressBar *Tanalysisframe::percentbar() const {
+    return progress_ == Tprogressdisplay::percentbar || progress_ == Tprogressdisplay::plainbar ? AniIndicator1
+                                                                                              : nullptr;
+}
+
+void Tanalysisframe::showprogress(const QPointer<QProgressBar> &bar, int percent) {
+    postToUiThread([bar, percent] {
+        if (bar)
+            bar->setValue(percent);
+    });
 }
 
 void Tanalysisframe::execute() {
@@ -163,8 +269,10 @@ void Tanalysisframe::setbusy(bool busy) {
 
 std::shared_ptr<Tanalysisframe::Ttaskstate> Tanalysisframe::begintask() {
     task_ = std::make_shared<Ttaskstate>();
-    // A task shows that it runs, not how far it is.
-    AniIndicator1->setRange(0, 0);
+    // A task shows that it runs, not how far it is, unless its window shows
+    // per cent done.
+    if (!percentbar())
+        AniIndicator1->setRange(0, 0);
     setbusy(true);
     return task_;
 }
@@ -173,7 +281,8 @@ void Tanalysisframe::handback(const std::function<void()> &part) {
     struct Tidle {
         Tanalysisframe &f;
         ~Tidle() {
-            f.AniIndicator1->setRange(0, 100);
+            if (f.progress_ != Tprogressdisplay::busy)
+                f.AniIndicator1->setRange(0, 100);
             f.setbusy(false);
         }
     } idle{*this};
@@ -189,7 +298,7 @@ void Tanalysisframe::taskfailed(const std::string &what) {
 }
 
 void Tanalysisframe::closeEvent(QCloseEvent *event) {
-    if (processing) {
+    if (processing && closequery_) {
         event->ignore();
         return;
     }

@@ -14,6 +14,9 @@
 // task. A window supplies its controls, its checks and its compute step.
 #pragma once
 
+#include <QPointer>
+#include <QProgressBar>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -26,14 +29,16 @@
 #include "platform/background.h"
 #include "platform/colornames.h"
 #include "platform/form.h"
+#include "frames/windowtable.h"
 
+class QHBoxLayout;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
 class Tplotpage;
 class Treporttext;
+class QWidget;
 class Tresultgrid;
 
 // How a window takes the sheet's selection.
@@ -88,8 +93,28 @@ class Tanalysisframe : public Tform {
     void printButtonClick();
     void helpButtonClick();
 
+    // The outputs of a window built from its configuration row, in the
+    // order of their kind within the row (grid(0) is the row's first grid).
+    Tresultgrid *grid(int k) const { return grids_.at(static_cast<std::size_t>(k)); }
+    Treporttext *report(int k) const { return reports_.at(static_cast<std::size_t>(k)); }
+    Tplotpage &plot(int k) const { return *plots_.at(static_cast<std::size_t>(k)); }
+    // "Graph settings" of graph k: graphsetButton, graphsetButton2, ...
+    QPushButton *graphsetbutton(int k) const { return graphsetbuttons_.at(static_cast<std::size_t>(k)); }
+    // The page of TabControl1 at a tab index (nullptr without tabs).
+    QWidget *page(int tab) const;
+
   protected:
     Tanalysisframe(QWidget *owner, const Tanalysisspec &spec);
+    // A window of the Diversity and Timeseries menus: caption, help page,
+    // pages, bitmaps, progress display, button bar and close query from its
+    // row (frames/windowtable.h).
+    Tanalysisframe(QWidget *owner, const Twindowrow &row, Tanalysisdata data);
+
+    // The right-hand panel of graph k's page, for the window's plot options
+    // (above its "Graph settings" button).
+    QVBoxLayout *graphpanel(int k) const { return graphpanels_.at(static_cast<std::size_t>(k)); }
+    // A control of the window in the bottom panel, before the progress display.
+    void addbarcontrol(QWidget *w);
 
     // The window's own checks of a new selection, which the frame has put in
     // columns or arr; on a refusal the window shows its message and returns
@@ -125,10 +150,16 @@ class Tanalysisframe : public Tform {
     // again. Options must be read before, on the user-interface thread, and
     // captured by the work. The work's hooks tell it to stop when the window
     // is being destroyed; the window waits for it then.
+    // A window whose row shows per cent done has the work's progress (0..100)
+    // shown as it comes, without the work waiting for this thread.
     template <class R> void starttask(std::function<R(const Trunhooks &)> work, std::function<void(R &)> done) {
         auto state = begintask();
         Trunhooks hooks;
-        hooks.progress = [state](int) { return !state->abandoned.load(); };
+        hooks.progress = [state, bar = QPointer<QProgressBar>(percentbar())](int percent) {
+            if (percent >= 0 && state->percent.exchange(percent) != percent)
+                showprogress(bar, percent);
+            return !state->abandoned.load();
+        };
         runinbackground<std::shared_ptr<R>>(
             this,
             [state, hooks, work = std::move(work)] {
@@ -149,6 +180,7 @@ class Tanalysisframe : public Tform {
     struct Ttaskstate {
         std::atomic<bool> finished{false};
         std::atomic<bool> abandoned{false};
+        std::atomic<int> percent{0}; // the last shown
     };
     // Marks the work finished when it leaves, also by an exception.
     struct Tfinished {
@@ -163,9 +195,26 @@ class Tanalysisframe : public Tform {
     // Takes a new selection into fresh records; false after a refusal.
     bool takeselection(TcolumnsP &freshcolumns, TmyarrayP &fresharr);
     const Tcopysource &shownsource() const;
+    void buildframe();
+    void buildoutputs(const Twindowrow &row);
+    // The progress bar that tasks move, or nullptr where tasks show only that
+    // they run.
+    QProgressBar *percentbar() const;
+    // Sets the bar, if any, on the user-interface thread (called from the
+    // work's); nothing once the window is gone.
+    static void showprogress(const QPointer<QProgressBar> &bar, int percent);
 
     Tanalysisspec spec_;
+    std::string objectname_;
+    Tprogressdisplay progress_ = Tprogressdisplay::none;
+    bool closequery_ = true;
     QVBoxLayout *body_;
+    QHBoxLayout *barrow_ = nullptr;
+    std::vector<Tresultgrid *> grids_;
+    std::vector<Treporttext *> reports_;
+    std::vector<std::unique_ptr<Tplotpage>> plots_;
+    std::vector<QVBoxLayout *> graphpanels_;
+    std::vector<QPushButton *> graphsetbuttons_;
     Tcopysource single_;
     std::vector<Tcopysource> pages_;
     std::vector<QWidget *> computecontrols_;

@@ -145,8 +145,8 @@ TmatForm::TmatForm(QWidget *owner)
     countRadio = radio(plotGroup, "countRadio", "Distance counts");
     graphsetButton3 = button("graphsetButton3", "Graph settings");
 
-    TMSFMXGrid1 = grid("TMSFMXGrid1", 2);
-    TMSFMXGrid2 = grid("TMSFMXGrid2", 4);
+    TMSFMXGrid1 = ::grid("TMSFMXGrid1", 2);
+    TMSFMXGrid2 = ::grid("TMSFMXGrid2", 4);
 
     addpage("Plot", {nullptr, nullptr, &plot1}, graphpage(plot1, panel2));
     addpage("Dissimilarities", {nullptr, nullptr, &plot2}, graphpage(plot2, sidepanel("Panel3", {graphsetButton2})));

@@ -84,6 +84,6 @@ bool TmultinormForm::recompute() {
     if (!multinorm(*arr, groupCheck->isChecked(), r))
         return false;
     result = r;
-    TMSFMXHTMLText->settext(report(r));
+    TMSFMXHTMLText->settext(::report(r));
     return true;
 }

@@ -50,7 +50,7 @@ TcabfacForm::TcabfacForm(QWidget *owner)
     helpButton->hide();
 
     auto *summary = new QWidget;
-    summaryGrid = grid("summaryGrid");
+    summaryGrid = ::grid("summaryGrid");
     factorsSpin = named(new QSpinBox, "factorsSpin");
     factorsSpin->setMinimum(2);
     saveButton = button("saveButton", "Save transfer function");
@@ -85,7 +85,7 @@ TcabfacForm::TcabfacForm(QWidget *owner)
         row->addWidget(plot1.paintbox, 1);
         row->addLayout(options);
     }
-    factorsGrid = grid("factorsGrid");
+    factorsGrid = ::grid("factorsGrid");
 
     auto *scoreplot2 = new QWidget;
     compoCombo = named(new QComboBox, "compoCombo");
@@ -99,7 +99,7 @@ TcabfacForm::TcabfacForm(QWidget *owner)
         row->addWidget(plot2.paintbox, 1);
         row->addLayout(options);
     }
-    scoresGrid = grid("scoresGrid");
+    scoresGrid = ::grid("scoresGrid");
 
     reconplotPage = new QWidget;
     crossvalCombo = combo("crossvalCombo", {"None", "Leave one out", "10-fold", "5-fold", "2-fold"});
@@ -125,7 +125,7 @@ TcabfacForm::TcabfacForm(QWidget *owner)
         row->addWidget(plot3.paintbox, 1);
         row->addLayout(options);
     }
-    reconGrid = grid("reconGrid");
+    reconGrid = ::grid("reconGrid");
     reconPage = reconGrid;
 
     addpage("Summary", {summaryGrid}, summary);

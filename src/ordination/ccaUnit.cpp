@@ -79,10 +79,10 @@ TccaForm::TccaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
     }
 
     auto *scores = new QWidget;
-    TMSFMXGrid1 = grid("TMSFMXGrid1");
+    TMSFMXGrid1 = ::grid("TMSFMXGrid1");
     (new QVBoxLayout(scores))->addWidget(TMSFMXGrid1);
     auto *eigen = new QWidget;
-    TMSFMXGrid2 = grid("TMSFMXGrid2");
+    TMSFMXGrid2 = ::grid("TMSFMXGrid2");
     (new QVBoxLayout(eigen))->addWidget(TMSFMXGrid2);
 
     auto *permutation = new QWidget;
@@ -90,7 +90,7 @@ TccaForm::TccaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
     permButton = button("permButton", "Compute");
     traceLabel = named(new QLabel(qs("-")), "traceLabel");
     tracepLabel = named(new QLabel(qs("-")), "tracepLabel");
-    TMSFMXGrid3 = grid("TMSFMXGrid3");
+    TMSFMXGrid3 = ::grid("TMSFMXGrid3");
     {
         auto *page = new QVBoxLayout(permutation);
         auto *top = new QHBoxLayout;

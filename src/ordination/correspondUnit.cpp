@@ -32,7 +32,7 @@ std::string axisname(int k) { return "Axis " + std::to_string(k); }
 
 TcorrespondForm::TcorrespondForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346) {
     auto *summary = new QWidget;
-    summaryGrid = grid("summaryGrid");
+    summaryGrid = ::grid("summaryGrid");
     (new QVBoxLayout(summary))->addWidget(summaryGrid);
 
     auto *scatter = new QWidget;
@@ -63,10 +63,10 @@ TcorrespondForm::TcorrespondForm(QWidget *owner) : Tanalysisframe(owner, spec), 
     }
 
     auto *rowscores = new QWidget;
-    TMSFMXGrid1 = grid("TMSFMXGrid1");
+    TMSFMXGrid1 = ::grid("TMSFMXGrid1");
     (new QVBoxLayout(rowscores))->addWidget(TMSFMXGrid1);
     auto *colscores = new QWidget;
-    TMSFMXGrid2 = grid("TMSFMXGrid2");
+    TMSFMXGrid2 = ::grid("TMSFMXGrid2");
     (new QVBoxLayout(colscores))->addWidget(TMSFMXGrid2);
 
     addpage("Summary", {summaryGrid}, summary);

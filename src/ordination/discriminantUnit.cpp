@@ -116,7 +116,7 @@ TdiscrimForm::TdiscrimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(
 
     // Scores.
     auto *scores = new QWidget;
-    TMSFMXGrid1 = grid("TMSFMXGrid1");
+    TMSFMXGrid1 = ::grid("TMSFMXGrid1");
     (new QVBoxLayout(scores))->addWidget(TMSFMXGrid1);
 
     // Loadings.
@@ -124,7 +124,7 @@ TdiscrimForm::TdiscrimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(
     matCRadio = named(new QRadioButton(qs("C")), "matCRadio");
     matWCRadio = named(new QRadioButton(qs("WcovC")), "matWCRadio");
     matCRadio->setChecked(true);
-    TMSFMXGrid2 = grid("TMSFMXGrid2");
+    TMSFMXGrid2 = ::grid("TMSFMXGrid2");
     {
         auto *matrix = named(new QGroupBox(qs("Matrix")), "matrixGroup");
         auto *h = new QHBoxLayout(matrix);
@@ -138,12 +138,12 @@ TdiscrimForm::TdiscrimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(
 
     // Classifier.
     auto *classifier = new QWidget;
-    TMSFMXGrid3 = grid("TMSFMXGrid3");
+    TMSFMXGrid3 = ::grid("TMSFMXGrid3");
     (new QVBoxLayout(classifier))->addWidget(TMSFMXGrid3);
 
     // Confusion matrix.
     auto *confuse = new QWidget;
-    TMSFMXGrid4 = grid("TMSFMXGrid4");
+    TMSFMXGrid4 = ::grid("TMSFMXGrid4");
     jackCheck = check("jackCheck", "Jackknifed");
     percLabel = label("percLabel");
     {

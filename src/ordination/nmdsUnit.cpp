@@ -87,7 +87,7 @@ TnmdsForm::TnmdsForm(QWidget *owner)
 
     // Scores.
     auto *scores = new QWidget;
-    TMSFMXGrid1 = grid("TMSFMXGrid1");
+    TMSFMXGrid1 = ::grid("TMSFMXGrid1");
     dataCombo = combo("dataCombo", {"Scores", "Environmental variables"});
     {
         auto *col = new QVBoxLayout(scores);
@@ -123,7 +123,7 @@ TnmdsForm::TnmdsForm(QWidget *owner)
 
     // Variance.
     auto *variance = new QWidget;
-    TMSFMXGrid2 = grid("TMSFMXGrid2");
+    TMSFMXGrid2 = ::grid("TMSFMXGrid2");
     (new QVBoxLayout(variance))->addWidget(TMSFMXGrid2);
 
     addpage("Scatter plot", {nullptr, nullptr, &plot1}, scatter);

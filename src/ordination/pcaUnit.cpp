@@ -51,7 +51,7 @@ TpcaForm::TpcaForm(QWidget *owner)
     missingCombo = combo("missingCombo", {"Mean value imputation", "Iterative imputation"});
     bootEdit = edit("bootEdit", "0");
     recomputeButton = button("recomputeButton", "Recompute");
-    summaryGrid = grid("summaryGrid");
+    summaryGrid = ::grid("summaryGrid");
     {
         auto *form = new QFormLayout;
         form->addRow(qs("Matrix"), matrixCombo);
@@ -94,7 +94,7 @@ TpcaForm::TpcaForm(QWidget *owner)
 
     // Scores.
     auto *scores = new QWidget;
-    TMSFMXGrid1 = grid("TMSFMXGrid1");
+    TMSFMXGrid1 = ::grid("TMSFMXGrid1");
     (new QVBoxLayout(scores))->addWidget(TMSFMXGrid1);
 
     // Loadings plot.
@@ -123,7 +123,7 @@ TpcaForm::TpcaForm(QWidget *owner)
 
     // Loadings.
     auto *loadings = new QWidget;
-    TMSFMXGrid2 = grid("TMSFMXGrid2");
+    TMSFMXGrid2 = ::grid("TMSFMXGrid2");
     (new QVBoxLayout(loadings))->addWidget(TMSFMXGrid2);
 
     // Scree plot.

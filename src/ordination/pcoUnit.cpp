@@ -45,7 +45,7 @@ TpcoForm::TpcoForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
     exponentCombo = combo("exponentCombo", {"c=1", "c=2", "c=4", "c=6"});
     exponentCombo->setCurrentIndex(1);
     recomputeButton = button("recomputeButton", "Recompute");
-    summaryGrid = grid("summaryGrid");
+    summaryGrid = ::grid("summaryGrid");
     {
         auto *form = new QFormLayout;
         form->addRow(qs("Similarity index"), corrCombo);
@@ -84,7 +84,7 @@ TpcoForm::TpcoForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
 
     // Scores.
     auto *scores = new QWidget;
-    TMSFMXGrid1 = grid("TMSFMXGrid1");
+    TMSFMXGrid1 = ::grid("TMSFMXGrid1");
     (new QVBoxLayout(scores))->addWidget(TMSFMXGrid1);
 
     addpage("Summary", {summaryGrid}, summary);

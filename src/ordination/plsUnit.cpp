@@ -46,7 +46,7 @@ TplsForm::TplsForm(QWidget *owner)
     permutEdit = edit("permutEdit", "99");
     recomputeButton = button("recomputeButton", "Recompute");
     sqcovarLabel = named(new QLabel, "sqcovarLabel");
-    summaryGrid = grid("summaryGrid");
+    summaryGrid = ::grid("summaryGrid");
     {
         auto *form = new QFormLayout;
         form->addRow(qs("Matrix"), matrixCombo);
@@ -107,8 +107,8 @@ TplsForm::TplsForm(QWidget *owner)
         row->addWidget(plot2.paintbox, 1);
         row->addLayout(options);
     }
-    TMSFMXGrid1 = grid("TMSFMXGrid1");
-    TMSFMXGrid2 = grid("TMSFMXGrid2");
+    TMSFMXGrid1 = ::grid("TMSFMXGrid1");
+    TMSFMXGrid2 = ::grid("TMSFMXGrid2");
 
     addpage("Summary", {summaryGrid}, summary);
     addpage("Scatter plot", {nullptr, nullptr, &plot1}, scatter);

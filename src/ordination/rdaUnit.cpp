@@ -85,8 +85,8 @@ TrdaForm::TrdaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
         row->addWidget(plot1.paintbox, 1);
         row->addLayout(options);
     }
-    TMSFMXGrid1 = grid("TMSFMXGrid1");
-    TMSFMXGrid2 = grid("TMSFMXGrid2");
+    TMSFMXGrid1 = ::grid("TMSFMXGrid1");
+    TMSFMXGrid2 = ::grid("TMSFMXGrid2");
     TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
 
     addpage("Scatter plot", {nullptr, nullptr, &plot1}, scatter);

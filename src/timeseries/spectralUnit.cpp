@@ -1,0 +1,127 @@
+#include "timeseries/spectralUnit.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <tuple>
+
+#include "frames/plotpage.h"
+#include "graph/graphcharts.h"
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+constexpr TAlphaColor redcolour = 0xFFFF0000u;
+
+// General format with P significant digits; "NA" for what is not a number.
+std::string general(double x, int P) { return std::isfinite(x) ? floattostrg(x, P) : std::string("NA"); }
+
+} // namespace
+
+TspectralForm::TspectralForm(QWidget *owner)
+    : Tanalysisframe(owner, divtimewindow("TspectralForm"), Tanalysisdata::columns) {
+    // The value labels show their own names until the first result.
+    auto *figures = new QGridLayout;
+    int r = 0;
+    for (auto [caption, name, label] :
+         {std::tuple{"Peak freq:", "fLabel", &fLabel}, {"Peak power:", "powLabel", &powLabel},
+          {"p(random):", "pLabel", &pLabel}, {"p<0.01 line:", "Label001", &Label001},
+          {"p<0.05 line:", "Label005", &Label005}}) {
+        *label = named(new QLabel(qs(name)), name);
+        figures->addWidget(new QLabel(qs(caption)), r, 0);
+        figures->addWidget(*label, r++, 1);
+    }
+    graphpanel(0)->addLayout(figures);
+    TMSFMXGrid1 = grid(0);
+    TMSFMXGrid1->setcolcount(2);
+    TMSFMXGrid1->setcolwidth(0, 150);
+    TMSFMXGrid1->setcolwidth(1, 150);
+    resize(640, 480);
+}
+
+TspectralForm::~TspectralForm() = default;
+
+bool TspectralForm::checkselection() {
+    TarrayE t, y;
+    int n = 0;
+    const Tlomberror e = lombseries(*columns, t, y, n);
+    if (e != Tlomberror::none) {
+        dialogs().error(lombmessage(e));
+        return false;
+    }
+    times_ = std::move(t);
+    values_ = std::move(y);
+    n_ = n;
+    return true;
+}
+
+bool TspectralForm::compute() {
+    starttask<Tperiodogram>(
+        [t = times_, y = values_, n = n_](const Trunhooks &hooks) {
+            return period(t, y, n, lombofac, lombhifac, hooks);
+        },
+        [this](Tperiodogram &r) {
+            if (r.stopped)
+                return;
+            shown = std::move(r);
+            computed = true;
+            filllabels();
+            columnsplot();
+            fillgrid();
+        });
+    return true;
+}
+
+void TspectralForm::filllabels() {
+    const Tperiodogram &r = shown;
+    fLabel->setText(qs(general(r.px[r.jmax], 4).c_str()));
+    powLabel->setText(qs(general(r.py[r.jmax], 4).c_str()));
+    pLabel->setText(qs(general(r.prob, 4).c_str()));
+    Label001->setText(qs(general(r.sig001, 4).c_str()));
+    Label005->setText(qs(general(r.sig005, 4).c_str()));
+}
+
+// The whole periodogram, shown up to half its highest frequency (about the
+// mean Nyquist frequency), with the two levels dashed across it.
+void TspectralForm::columnsplot() {
+    if (!computed)
+        return;
+    const Tperiodogram &r = shown;
+    Tplotpage &page = plot(0);
+    grcontext &g = page.start([](grcontext &c) {
+        c.axes = true;
+        c.xlabeltext = "Frequency";
+        c.ylabeltext = "Power";
+    });
+    addpolyline(g, r.px, r.py, 2, bluecolour, TStrokeDash::Solid, false);
+    autoscale(g, false, true);
+    g.xscaleend /= 2;
+    addline(g, 0, r.sig001, g.xscaleend, r.sig001, 1, redcolour, TStrokeDash::Dash, -1);
+    addline(g, 0, r.sig005, g.xscaleend, r.sig005, 1, redcolour, TStrokeDash::Dash, -1);
+    g.xscalestart = 0;
+    setscale(g);
+    page.finish();
+}
+
+// The lower half of the frequencies, nout div 2 + 1 rows.
+void TspectralForm::fillgrid() {
+    const Tperiodogram &r = shown;
+    const int m = (r.px.length() - 1) / 2 + 1;
+    Tresultgrid &g = *TMSFMXGrid1;
+    g.setrowcount(m + 1);
+    g.setfixedrows(1);
+    g.setcells(0, 0, "Frequency");
+    g.setcells(1, 0, "Power");
+    for (int i = 1; i <= m; ++i) {
+        g.setcells(0, i, general(r.px[i], 5));
+        g.setcells(1, i, general(r.py[i], 5));
+    }
+}
