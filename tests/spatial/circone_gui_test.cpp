@@ -1,0 +1,233 @@
+// Geometry > Directional analysis > "Circular, one sample" as the user
+// reaches it: the report of a column of directions (values from R, see
+// gen_circular_reference.R), the refusals that keep the earlier results, the
+// sample without a mean direction, the plot's controls (rose bins, grids,
+// mean, arrows in row colours, axial and geographic, bins typed), Copy of
+// both pages and Help.
+// With ZORV_SCREENSHOTS set to a folder, a rose with fine grid, mean and
+// kernel curve, and an axial arrow plot in the geographic convention, are
+// saved there as the desktop draws them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/reporttext.h"
+#include "spatial/circoneUnit.h"
+#include "support/analysiswindowfixture.h"
+
+namespace {
+
+void keep(QWidget &w, const char *name) {
+    const QByteArray dir = qgetenv("ZORV_SCREENSHOTS");
+    if (!dir.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(dir) + "/" + name);
+}
+
+const std::vector<const char *> x12 = {"43", "45", "52", "61", "75", "88", "88", "279", "357", "12", "30", "66"};
+
+class CirconeWindowTest : public AnalysisWindowFixture<TcirconeForm> {
+  protected:
+    CirconeWindowTest() : AnalysisWindowFixture("MenuItemCircOne") {}
+    void SetUp() override {
+        AnalysisWindowFixture::SetUp();
+        setdecimalseparator('.');
+    }
+    TcirconeForm *open(const std::vector<const char *> &cells, const char *name = "dir") {
+        column(firstdatacol, name, cells);
+        selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + static_cast<int>(cells.size()) - 1);
+        TcirconeForm *w = run();
+        if (w) {
+            EXPECT_TRUE(waitidle(*w));
+        }
+        return w;
+    }
+    static int count(const grcontext &g, otype kind, TAlphaColor colour) {
+        int n = 0;
+        for (const auto &o : g.grobjects)
+            n += o.otyp == kind && o.Color == colour;
+        return n;
+    }
+};
+
+TEST_F(CirconeWindowTest, TheRoadToTheReport) {
+    Tdialogrecorder rec;
+    TcirconeForm *w = open(x12);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(rec.shown().empty());
+    EXPECT_EQ(w->windowTitle(), "Circular analysis, one sample");
+    EXPECT_EQ(w->TabControl1->tabText(0), "Statistics");
+    EXPECT_EQ(w->TabControl1->tabText(1), "Plot");
+
+    // R: mean.circular 46.4435188085116; interval 24.9170188845603,
+    // 67.9700187324628; rho.circular 0.758695247828261; rayleigh.test p
+    // 0.000331845400057795; rao.spacing.test 209; chi2 22.6666666666667 with
+    // 3 df, p 4.73868506654374e-05.
+    const std::string &t = w->circone_HTMLText->text();
+    for (const char *piece :
+         {"<b>Circular mean:</b><ind x=\"130\">46.444<br>", "<b>95% confidence:</b><ind x=\"130\">(24.92, 67.97)<br>",
+          "<b>Bootstrapped 95%:</b><ind x=\"130\">(", "<b>kappa:</b><ind x=\"130\">1.869",
+          "<b>Watson´s <i>U</i><sup>2</sup> test for von Mises distribution</b><br>",
+          "<b><i>p</i> (von Mises):</b><ind x=\"250\">",
+          "<b>Tests for preferred direction</b><br>",
+          "<b>Rayleigh´s <i>R</i>:</b><ind x=\"90\">0.7587<ind x=\"160\"><b><i>p</i> (uniform):</b><ind "
+          "x=\"250\">0.00033185<br>",
+          "<b>Rao´s <i>U</i>:</b><ind x=\"90\">209<ind x=\"160\"><b><i>p</i> (uniform):</b><ind x=\"250\">",
+          "<b><i>chi</i><sup>2</sup> (df=3):</b><ind x=\"90\">22.67<ind x=\"160\"><b><i>p</i> (uniform):</b><ind "
+          "x=\"250\">4.7387E-05<br>"})
+        EXPECT_NE(t.find(piece), std::string::npos) << piece << "\n" << t;
+
+    // Copy on the report: plain text, tabs and CR LF; "&gt;"-style texts
+    // stay escaped, "&lt;" turns into "<".
+    w->TabControl1->setCurrentIndex(0);
+    QApplication::clipboard()->clear();
+    w->copyButton->click();
+    const std::string copied = QApplication::clipboard()->text().toStdString();
+    EXPECT_NE(copied.find("Circular mean:\t46.444\r\n"), std::string::npos) << copied;
+    EXPECT_EQ(copied, w->circone_HTMLText->plaintext());
+    // Copy on the plot: its bitmap.
+    w->TabControl1->setCurrentIndex(1);
+    QApplication::clipboard()->clear();
+    w->copyButton->click();
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+    expecthelp(*w, "circ-onesample.html");
+}
+
+TEST_F(CirconeWindowTest, RefusalsKeepTheEarlierResults) {
+    TcirconeForm *w = open(x12);
+    ASSERT_NE(w, nullptr);
+    const std::string before = w->circone_HTMLText->text();
+    Tdialogrecorder rec;
+    column(firstdatacol + 1, "other", {"1", "2"});
+    selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 3);
+    run();
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].text, "Please select one column");
+    EXPECT_EQ(w->circone_HTMLText->text(), before);
+    EXPECT_EQ(w->columns->columnlist[0]->n, 12);
+    // Recompute (a change of convention) still works on the kept column.
+    w->geoCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->shown.n, 12);
+}
+
+TEST_F(CirconeWindowTest, NoMeanDirectionShowsNA) {
+    Tdialogrecorder rec;
+    TcirconeForm *w = open({"0", "180"});
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty());
+    const std::string &t = w->circone_HTMLText->text();
+    EXPECT_NE(t.find("<b>Circular mean:</b><ind x=\"130\">N/A<br>"), std::string::npos) << t;
+    EXPECT_NE(t.find("(N/A, N/A)"), std::string::npos) << t;
+    EXPECT_NE(t.find("Rayleigh´s"), std::string::npos);
+    // No mean line is drawn.
+    w->meanCheck->setChecked(true);
+    EXPECT_EQ(count(*w->plot1.grc, otype::Line, 0xFFFF0000u), 0);
+    EXPECT_EQ(objectcount(*w->plot1.grc, otype::Arc), 0);
+}
+
+TEST_F(CirconeWindowTest, PlotControls) {
+    TcirconeForm *w = open(x12);
+    ASSERT_NE(w, nullptr);
+    w->TabControl1->setCurrentIndex(1);
+    const grcontext &g = *w->plot1.grc;
+    EXPECT_FALSE(g.axes);
+    EXPECT_TRUE(g.polargrid);
+    EXPECT_FALSE(g.frame);
+    EXPECT_EQ(g.title, "dir");
+    // Rose in 10 bins: 36-72 holds 43, 45, 52, 61 and 66, the largest, so
+    // M = 5. Fine grid: 12 spokes, 12 labels and 4 circles, the outermost of
+    // radius M; view to 1.25 M.
+    EXPECT_EQ(objectcount(g, otype::Sector), 10);
+    EXPECT_EQ(count(g, otype::Line, 0xFF808080u), 12);
+    EXPECT_EQ(objectcount(g, otype::Ellipse), 4);
+    EXPECT_DOUBLE_EQ(g.xscaleend, 1.25 * 5);
+    EXPECT_DOUBLE_EQ(g.yscalestart, -1.25 * 5);
+    // Bins typed: emptied or not a whole number keeps the plot; 1 bin is a
+    // full circle of radius n.
+    w->binsEdit->setText("");
+    EXPECT_EQ(objectcount(*w->plot1.grc, otype::Sector), 10);
+    w->binsEdit->setText("x");
+    EXPECT_EQ(objectcount(*w->plot1.grc, otype::Sector), 10);
+    w->binsEdit->setText("1");
+    EXPECT_EQ(objectcount(*w->plot1.grc, otype::Sector), 1);
+    EXPECT_DOUBLE_EQ(w->plot1.grc->xscaleend, 1.25 * 12);
+    // Equal area: radii square roots.
+    w->equalareaCheck->setChecked(true);
+    EXPECT_DOUBLE_EQ(w->plot1.grc->xscaleend, 1.25 * std::sqrt(12.0));
+    w->equalareaCheck->setChecked(false);
+    w->binsEdit->setText("10");
+    // Coarse grid: two circles, two axes, two labels.
+    w->coarseRadio->setChecked(true);
+    EXPECT_EQ(objectcount(*w->plot1.grc, otype::Ellipse), 2);
+    EXPECT_EQ(count(*w->plot1.grc, otype::Line, 0xFF808080u), 2);
+    // Mean: a red line and the bootstrap arc.
+    w->meanCheck->setChecked(true);
+    EXPECT_EQ(count(*w->plot1.grc, otype::Line, 0xFFFF0000u), 1);
+    EXPECT_EQ(objectcount(*w->plot1.grc, otype::Arc), 1);
+    // Arrows: one line per angle in its row's colour; coarse grid only the
+    // outer circle.
+    w->arrowRadio->setChecked(true);
+    EXPECT_EQ(objectcount(*w->plot1.grc, otype::Sector), 0);
+    EXPECT_EQ(objectcount(*w->plot1.grc, otype::Ellipse), 1);
+    EXPECT_EQ(count(*w->plot1.grc, otype::Line, 0xFF000000u), 12);
+}
+
+TEST_F(CirconeWindowTest, TheRoadToARose) {
+    TcirconeForm *w = open(x12);
+    ASSERT_NE(w, nullptr);
+    w->TabControl1->setCurrentIndex(1);
+    w->meanCheck->setChecked(true);
+    w->kernelCheck->setChecked(true);
+    w->countsCheck->setChecked(true);
+    EXPECT_EQ(objectcount(*w->plot1.grc, otype::Polyline), 1); // the kernel curve
+    w->resize(700, 560);
+    QApplication::processEvents();
+    keep(*w, "circone_rose.png");
+}
+
+TEST_F(CirconeWindowTest, TheRoadToAnAxialArrowPlot) {
+    const std::vector<const char *> xa = {"10", "15", "170", "175", "20", "5", "160", "178", "2", "30", "150", "12"};
+    TcirconeForm *w = open(xa, "strike");
+    ASSERT_NE(w, nullptr);
+    // Colour two rows: their arrows take it.
+    form->sheet.setcell(colorcol, firstdatarow, "Red");
+    form->sheet.setcell(colorcol, firstdatarow + 1, "Blue");
+    run();
+    ASSERT_TRUE(waitidle(*w));
+    w->TabControl1->setCurrentIndex(1);
+    w->arrowRadio->setChecked(true);
+    w->meanCheck->setChecked(true);
+    w->axialCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
+    w->geoCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
+    const grcontext &g = *w->plot1.grc;
+    // Geographic: the first angle 10 is drawn at 90 - 10 = 80 degrees, both
+    // ends of the axis.
+    bool found = false;
+    for (const auto &o : g.grobjects)
+        if (o.otyp == otype::Line && o.Color == 0xFFFF0000u && o.tag == 1)
+            found = true;
+    EXPECT_TRUE(found);
+    // The mean: one line through the origin and two arcs.
+    EXPECT_EQ(objectcount(g, otype::Arc), 2);
+    EXPECT_NEAR(w->shown.vec[1], 80, 1e-12);
+    w->resize(700, 560);
+    QApplication::processEvents();
+    keep(*w, "circone_axial_arrows.png");
+}
+
+} // namespace
