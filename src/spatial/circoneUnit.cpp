@@ -22,6 +22,7 @@
 #include "platform/numformat.h"
 #include "platform/reporttext.h"
 #include "platform/widgets.h"
+#include "spatial/circreport.h"
 
 namespace {
 
@@ -32,16 +33,6 @@ constexpr TAlphaColor greycolour = 0xFF808080u;
 constexpr TAlphaColor blackcolour = 0xFF000000u;
 constexpr TAlphaColor redcolour = 0xFFFF0000u;
 constexpr double rad = std::numbers::pi / 180;
-
-// General format with P significant digits and at least two exponent digits;
-// "NA" for what is not a number, "N/A" for a mean that does not exist.
-std::string general(double x, int P) {
-    if (x == MISSING)
-        return "N/A";
-    return std::isfinite(x) ? floattostrg(x, P, 2) : std::string("NA");
-}
-
-std::string tab(int x) { return "<ind x=\"" + std::to_string(x) + "\">"; }
 
 } // namespace
 
@@ -139,21 +130,21 @@ void TcirconeForm::recompute() {
 void TcirconeForm::fillreport() {
     const circular::Tcirconeresult &r = shown;
     std::string t;
-    t += "<b>Circular mean:</b>" + tab(130) + general(r.theta, 5) + "<br>";
-    t += "<b>95% confidence:</b>" + tab(130) + "(" + general(r.conflow, 4) + ", " + general(r.confhigh, 4) + ")<br>";
-    t += "<b>Bootstrapped 95%:</b>" + tab(130) + "(" + general(r.bconflow, 4) + ", " + general(r.bconfhigh, 4) +
+    t += "<b>Circular mean:</b>" + circtab(130) + circnumber(r.theta, 5) + "<br>";
+    t += "<b>95% confidence:</b>" + circtab(130) + "(" + circnumber(r.conflow, 4) + ", " + circnumber(r.confhigh, 4) + ")<br>";
+    t += "<b>Bootstrapped 95%:</b>" + circtab(130) + "(" + circnumber(r.bconflow, 4) + ", " + circnumber(r.bconfhigh, 4) +
          ")<br>";
-    t += "<b>kappa:</b>" + tab(130) + general(r.kappa, 5) + "<br><br>";
+    t += "<b>kappa:</b>" + circtab(130) + circnumber(r.kappa, 5) + "<br><br>";
     t += "<b>Watson´s <i>U</i><sup>2</sup> test for von Mises distribution</b><br>";
-    t += "<b><i>U</i><sup>2</sup>:</b>" + tab(90) + general(r.U2, 4) + tab(160) + "<b><i>p</i> (von Mises):</b>" +
-         tab(250) + r.U2ptext + "<br><br>";
+    t += "<b><i>U</i><sup>2</sup>:</b>" + circtab(90) + circnumber(r.U2, 4) + circtab(160) + "<b><i>p</i> (von Mises):</b>" +
+         circtab(250) + r.U2ptext + "<br><br>";
     t += "<b>Tests for preferred direction</b><br>";
-    t += "<b>Rayleigh´s <i>R</i>:</b>" + tab(90) + general(r.Rbar, 4) + tab(160) + "<b><i>p</i> (uniform):</b>" +
-         tab(250) + general(r.rayleighp, 5) + "<br>";
-    t += "<b>Rao´s <i>U</i>:</b>" + tab(90) + general(r.raoU, 4) + tab(160) + "<b><i>p</i> (uniform):</b>" + tab(250) +
-         general(r.raop, 5) + "<br>";
-    t += "<b><i>chi</i><sup>2</sup> (df=" + std::to_string(r.chidf) + "):</b>" + tab(90) + general(r.chi2, 4) +
-         tab(160) + "<b><i>p</i> (uniform):</b>" + tab(250) + general(r.chip, 5) + "<br>";
+    t += "<b>Rayleigh´s <i>R</i>:</b>" + circtab(90) + circnumber(r.Rbar, 4) + circtab(160) + "<b><i>p</i> (uniform):</b>" +
+         circtab(250) + circnumber(r.rayleighp, 5) + "<br>";
+    t += "<b>Rao´s <i>U</i>:</b>" + circtab(90) + circnumber(r.raoU, 4) + circtab(160) + "<b><i>p</i> (uniform):</b>" + circtab(250) +
+         circnumber(r.raop, 5) + "<br>";
+    t += "<b><i>chi</i><sup>2</sup> (df=" + std::to_string(r.chidf) + "):</b>" + circtab(90) + circnumber(r.chi2, 4) +
+         circtab(160) + "<b><i>p</i> (uniform):</b>" + circtab(250) + circnumber(r.chip, 5) + "<br>";
     circone_HTMLText->settext(t);
 }
 

@@ -135,3 +135,10 @@ cat("stub bootstrap axial", stubboot(xa, TRUE), "\n")
 set.seed(7)
 b <- replicate(20000, { i <- sample(12, replace = TRUE); (atan2(sum(sin(x12[i] * pi / 180)), sum(cos(x12[i] * pi / 180))) * 180 / pi) })
 cat("R percentile bootstrap x12", quantile(b, c(0.025, 0.975)), "\n")
+
+# The windows' reports (circtwo_gui_test.cpp): means, resultant lengths and
+# the Mardia-Watson-Wheeler p of y1, y2; the means of cx, cy.
+cat("y1, y2:", as.numeric(mean.circular(d(y1))), as.numeric(mean.circular(d(y2))),
+    length(y1) * as.numeric(rho.circular(d(y1))), length(y2) * as.numeric(rho.circular(d(y2))),
+    pchisq(3.86218353768, 2, lower.tail = FALSE), "\n")
+cat("cx, cy:", as.numeric(mean.circular(d(cx))) %% 360, as.numeric(mean.circular(d(cy))) %% 360, "\n")
