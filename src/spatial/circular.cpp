@@ -44,11 +44,16 @@ constexpr double watsoncrit[7][8] = {
 
 // The angle brought into 0..period by whole periods, as repeated adding or
 // subtracting would (a value of exactly period stays; multiples above it end
-// at period, multiples below 0 at 0), in one step for huge values.
+// at period, multiples below 0 at 0), in one exact step (std::fmod) so that
+// huge values land on the circle too.
 double ontocircle(double x, double period) {
     if (x >= 0 && x <= period)
         return x;
-    const double r = x - period * std::floor(x / period);
+    double r = std::fmod(x, period);
+    if (r < 0)
+        r += period;
+    if (r >= period)
+        r = 0; // a negative value within rounding of a whole period
     return (r == 0 && x > period) ? period : r;
 }
 
@@ -154,7 +159,7 @@ std::string watsonu2ptext(double U2, double kappa) {
 }
 
 bool meanbootstrap(const TarrayE &x, int n, int m, double thetaorg, int B, TarrayE &boot,
-                   const Trunhooks &hooks) {
+                   const Trunhooks &hooks, int threads) {
     // Sines and cosines once; a replicate only sums the drawn ones.
     std::vector<double> c(static_cast<std::size_t>(n) + 1), s(static_cast<std::size_t>(n) + 1);
     for (int i = 1; i <= n; ++i) {
@@ -172,8 +177,9 @@ bool meanbootstrap(const TarrayE &x, int n, int m, double thetaorg, int B, Tarra
         const int count = std::min(block, B - first + 1);
         u.resize(static_cast<std::size_t>(count) * n);
         hooks.drawuniforms(u.data(), static_cast<int32_t>(u.size()));
-        const int threads = threadsfor(static_cast<double>(count) * n, 2.0e5);
-        parallelrows(count, std::min(threads, idlecores()), [&](int32_t k) {
+        const int team =
+            threads > 0 ? threads : std::min(threadsfor(static_cast<double>(count) * n, 2.0e5), idlecores());
+        parallelrows(count, team, [&](int32_t k) {
             const double *uk = u.data() + static_cast<std::size_t>(k - 1) * n;
             double C = 0, S = 0;
             for (int l = 0; l < n; ++l) {
@@ -271,7 +277,7 @@ Tcirconeresult circonesample(const TarrayE &column, int nall, const Tcirconeopti
     std::vector<double> observed(static_cast<std::size_t>(bins) + 1, 0.0);
     const double span = options.axial ? 180.0001 : 360.0001;
     for (int i = 1; i <= n; ++i)
-        observed[static_cast<std::size_t>(1 + static_cast<int>(bins * vec[i] / span))] += 1;
+        observed[static_cast<std::size_t>(std::min(bins, 1 + static_cast<int>(bins * vec[i] / span)))] += 1;
     const double expected = static_cast<double>(n) / bins;
     double chi2 = 0;
     for (int b = 1; b <= bins; ++b)
@@ -396,7 +402,9 @@ Tcirctworesult circtwosample(const TarrayE &x1, int n1, const TarrayE &x2, int n
     TarrayE angle(N + 1), label(N + 1);
     for (int i = 1; i <= N; ++i) {
         const double x = i <= n1 ? x1[i] : x2[i - n1];
-        double a = fmod(m * x / deg, 2 * pi);
+        double a = std::fmod(m * x / deg, 2 * pi);
+        if (a < 0)
+            a += 2 * pi;
         if (a >= 2 * pi)
             a = 0;
         angle[i] = a;

@@ -115,9 +115,10 @@ Tcirconeresult circonesample(const TarrayE &column, int nall, const Tcirconeopti
 // (degrees, not multiplied) from thetaorg: B replicates, each the circular
 // mean of n angles drawn with replacement minus thetaorg, brought into
 // -180/m..180/m; returned ascending in boot[1..B]. False when the hooks
-// stopped it.
+// stopped it. threads: 0 for as many as the work and the idle cores allow;
+// any number gives the same deviations.
 bool meanbootstrap(const TarrayE &x, int n, int m, double thetaorg, int B, TarrayE &boot,
-                   const Trunhooks &hooks = {});
+                   const Trunhooks &hooks = {}, int threads = 0);
 
 // The two-sample tests of x1[1..n1] and x2[1..n2] (degrees), n1, n2 >= 2.
 struct Tcirctworesult {

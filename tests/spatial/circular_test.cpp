@@ -155,6 +155,15 @@ TEST(CircularOneSample, ChiSquareBinsAndEdges) {
     EXPECT_NEAR(s.chi2, t.chi2, 1e-12);
     EXPECT_NEAR(s.raoU, t.raoU, 1e-9);
     EXPECT_NEAR(s.theta, t.theta, 1e-9);
+    // Huge values land on the circle (the remainder is exact) and every
+    // test stays a number.
+    const Tcirconeresult h = one({1e300, -1e300, 2e300, 45, 1e-300});
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_GE(h.vec[i], 0);
+        EXPECT_LE(h.vec[i], 360);
+    }
+    for (double v : {h.chi2, h.chip, h.raoU, h.raop, h.U2, h.rayleighp, h.kappa})
+        EXPECT_TRUE(std::isfinite(v));
 }
 
 TEST(CircularOneSample, AxialAndGeographic) {
