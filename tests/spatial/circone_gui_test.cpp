@@ -185,6 +185,44 @@ TEST_F(CirconeWindowTest, PlotControls) {
     EXPECT_EQ(count(*w->plot1.grc, otype::Line, 0xFF000000u), 12);
 }
 
+TEST_F(CirconeWindowTest, CopyKeepsGreaterThanEscaped) {
+    // A spread sample: U^2 0.0090 (R script) lies below every critical
+    // value, "&gt;0.5", which the copied text keeps as it stands.
+    TcirconeForm *w = open({"10", "40", "85", "95", "120", "135", "170", "200", "210", "250", "260", "280", "300",
+                            "310", "330", "340", "355", "15", "55", "190"});
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(w->circone_HTMLText->text().find("<ind x=\"250\">&gt;0.5<br>"), std::string::npos);
+    w->TabControl1->setCurrentIndex(0);
+    QApplication::clipboard()->clear();
+    w->copyButton->click();
+    EXPECT_NE(QApplication::clipboard()->text().toStdString().find("p (von Mises):\t&gt;0.5\r\n"), std::string::npos);
+}
+
+TEST_F(CirconeWindowTest, BusyWhileTheBootstrapRuns) {
+    // Enough angles that the bootstrap outlasts the checks below.
+    std::vector<std::string> cells;
+    for (int i = 0; i < 4000; ++i)
+        cells.push_back(std::to_string((i * 37) % 360));
+    std::vector<const char *> ptrs;
+    for (const auto &c : cells)
+        ptrs.push_back(c.c_str());
+    form->sheet.setrowcount(firstdatarow + 4001);
+    column(firstdatacol, "many", ptrs);
+    selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + 3999);
+    TcirconeForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->processing);
+    EXPECT_FALSE(w->axialCheck->isEnabled());
+    EXPECT_FALSE(w->geoCheck->isEnabled());
+    EXPECT_FALSE(w->closeButton->isEnabled());
+    EXPECT_FALSE(w->close()); // refuses while it computes
+    run();                    // the menu command only brings it to the front
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(w->axialCheck->isEnabled());
+    EXPECT_TRUE(w->closeButton->isEnabled());
+    EXPECT_EQ(w->shown.n, 4000);
+}
+
 TEST_F(CirconeWindowTest, TheRoadToARose) {
     TcirconeForm *w = open(x12);
     ASSERT_NE(w, nullptr);

@@ -382,6 +382,13 @@ TEST(CircularTwoSample, EdgeCases) {
     const TarrayE g = vec({0, 0.5, 1}), h = vec({180, 180.5, 181});
     r = circtwosample(g, 3, h, 3, false);
     EXPECT_LT(r.Fp, 1e-6);
+    // Uniform samples: the root lies below the bracket, kappa 0, F 0, p 1
+    // (no division by kappa).
+    const TarrayE u1 = vec({0, 180}), u2 = vec({90, 270});
+    r = circtwosample(u1, 2, u2, 2, false);
+    EXPECT_EQ(r.kappa, 0);
+    EXPECT_EQ(r.F, 0);
+    EXPECT_EQ(r.Fp, 1);
     // Negative angles are put on the circle before ranking: -350 is 10.
     const TarrayE k1 = vec({-350, 50, 100}), k2 = vec({10, 50, 100}), k3 = vec({20, 200, 300});
     EXPECT_NEAR(circtwosample(k1, 3, k3, 3, false).W, circtwosample(k2, 3, k3, 3, false).W, 1e-12);
