@@ -116,7 +116,9 @@ void TcirconeForm::recompute() {
     o.axial = axialCheck->isChecked();
     o.geographic = geoCheck->isChecked();
     starttask<circular::Tcirconeresult>(
-        [vec = c.vec, nall = c.nall, o](const Trunhooks &hooks) { return circular::circonesample(vec, nall, o, hooks); },
+        [vec = c.vec, nall = c.nall, o](const Trunhooks &hooks) {
+            return circular::circonesample(vec, nall, o, hooks);
+        },
         [this](circular::Tcirconeresult &r) {
             if (r.stopped)
                 return;
@@ -131,18 +133,19 @@ void TcirconeForm::fillreport() {
     const circular::Tcirconeresult &r = shown;
     std::string t;
     t += "<b>Circular mean:</b>" + circtab(130) + circnumber(r.theta, 5) + "<br>";
-    t += "<b>95% confidence:</b>" + circtab(130) + "(" + circnumber(r.conflow, 4) + ", " + circnumber(r.confhigh, 4) + ")<br>";
-    t += "<b>Bootstrapped 95%:</b>" + circtab(130) + "(" + circnumber(r.bconflow, 4) + ", " + circnumber(r.bconfhigh, 4) +
+    t += "<b>95% confidence:</b>" + circtab(130) + "(" + circnumber(r.conflow, 4) + ", " + circnumber(r.confhigh, 4) +
          ")<br>";
+    t += "<b>Bootstrapped 95%:</b>" + circtab(130) + "(" + circnumber(r.bconflow, 4) + ", " +
+         circnumber(r.bconfhigh, 4) + ")<br>";
     t += "<b>kappa:</b>" + circtab(130) + circnumber(r.kappa, 5) + "<br><br>";
     t += "<b>Watson´s <i>U</i><sup>2</sup> test for von Mises distribution</b><br>";
-    t += "<b><i>U</i><sup>2</sup>:</b>" + circtab(90) + circnumber(r.U2, 4) + circtab(160) + "<b><i>p</i> (von Mises):</b>" +
-         circtab(250) + r.U2ptext + "<br><br>";
+    t += "<b><i>U</i><sup>2</sup>:</b>" + circtab(90) + circnumber(r.U2, 4) + circtab(160) +
+         "<b><i>p</i> (von Mises):</b>" + circtab(250) + r.U2ptext + "<br><br>";
     t += "<b>Tests for preferred direction</b><br>";
-    t += "<b>Rayleigh´s <i>R</i>:</b>" + circtab(90) + circnumber(r.Rbar, 4) + circtab(160) + "<b><i>p</i> (uniform):</b>" +
-         circtab(250) + circnumber(r.rayleighp, 5) + "<br>";
-    t += "<b>Rao´s <i>U</i>:</b>" + circtab(90) + circnumber(r.raoU, 4) + circtab(160) + "<b><i>p</i> (uniform):</b>" + circtab(250) +
-         circnumber(r.raop, 5) + "<br>";
+    t += "<b>Rayleigh´s <i>R</i>:</b>" + circtab(90) + circnumber(r.Rbar, 4) + circtab(160) +
+         "<b><i>p</i> (uniform):</b>" + circtab(250) + circnumber(r.rayleighp, 5) + "<br>";
+    t += "<b>Rao´s <i>U</i>:</b>" + circtab(90) + circnumber(r.raoU, 4) + circtab(160) + "<b><i>p</i> (uniform):</b>" +
+         circtab(250) + circnumber(r.raop, 5) + "<br>";
     t += "<b><i>chi</i><sup>2</sup> (df=" + std::to_string(r.chidf) + "):</b>" + circtab(90) + circnumber(r.chi2, 4) +
          circtab(160) + "<b><i>p</i> (uniform):</b>" + circtab(250) + circnumber(r.chip, 5) + "<br>";
     circone_HTMLText->settext(t);

@@ -280,9 +280,10 @@ Tcirconeresult circonesample(const TarrayE &column, int nall, const Tcirconeopti
         observed[static_cast<std::size_t>(std::min(bins, 1 + static_cast<int>(bins * vec[i] / span)))] += 1;
     const double expected = static_cast<double>(n) / bins;
     double chi2 = 0;
-    for (int b = 1; b <= bins; ++b)
-        chi2 += (observed[static_cast<std::size_t>(b)] - expected) * (observed[static_cast<std::size_t>(b)] - expected) /
-                expected;
+    for (int b = 1; b <= bins; ++b) {
+        const double d = observed[static_cast<std::size_t>(b)] - expected;
+        chi2 += d * d / expected;
+    }
     r.chidf = bins - 1;
     r.chi2 = chi2;
     r.chip = incgammaq(r.chidf / 2.0, chi2 / 2);
