@@ -210,18 +210,29 @@ TEST(CircularBootstrap, StubSourceAndSeededRuns) {
     const Tcirconeresult a = one({10, 15, 170, 175, 20, 5, 160, 178, 2, 30, 150, 12}, o);
     EXPECT_NEAR(a.bconflow, -2.32297733384358, 1e-9);
     EXPECT_NEAR(a.bconfhigh, 7.9680639002797, 1e-9);
-    // The library's generator, seeded: reproducible, and within Monte Carlo
-    // error of R's percentile bootstrap of the same data (20000 replicates,
-    // set.seed(7): 20.186823021896, 64.6294864877668); the 2.5% quantile of
-    // 5000 replicates moves by about 2 degrees here.
+    // The library's generator, seeded: reproducible.
     setrandomseed(-5);
     const Tcirconeresult s1 = one(x12, {}, Trunhooks{});
     setrandomseed(-5);
     const Tcirconeresult s2 = one(x12, {}, Trunhooks{});
     EXPECT_EQ(s1.bconflow, s2.bconflow);
     EXPECT_EQ(s1.bconfhigh, s2.bconfhigh);
-    EXPECT_NEAR(s1.bconflow, 20.186823021896, 5);
-    EXPECT_NEAR(s1.bconfhigh, 64.6294864877668, 5);
+    // Against R's percentile bootstrap of the same data (20000 replicates,
+    // set.seed(7); quantiles 2.5% 20.186823021896, 97.5% 64.6294864877668):
+    // the share of our 5000 replicate means below each lies within 4
+    // binomial standard errors of 0.025 (both runs' sampling error counted).
+    const TarrayE x = vec(x12);
+    TarrayE boot;
+    setrandomseed(-11);
+    ASSERT_TRUE(meanbootstrap(x, 12, 1, s1.theta, 5000, boot));
+    int below = 0, above = 0;
+    for (int b = 1; b <= 5000; ++b) {
+        below += s1.theta + boot[b] < 20.186823021896;
+        above += s1.theta + boot[b] > 64.6294864877668;
+    }
+    const double se = std::sqrt(0.025 * 0.975 * (1.0 / 5000 + 1.0 / 20000));
+    EXPECT_NEAR(below / 5000.0, 0.025, 4 * se);
+    EXPECT_NEAR(above / 5000.0, 0.025, 4 * se);
 }
 
 TEST(CircularBootstrap, ParallelEqualsSerialAndStops) {
