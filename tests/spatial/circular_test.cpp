@@ -114,6 +114,11 @@ TEST(CircularOneSample, ExtremeConcentrations) {
         EXPECT_NEAR(r.U2, U2, 1e-6);
         EXPECT_EQ(r.U2ptext, "&lt;0.005");
     }
+    // Beyond kappa = 10 the Bessel polynomials (A to about 1e-6) allow 1e-3
+    // relative: R (uniroot on besselI) 329.548257948164.
+    const Tcirconeresult big = one({84, 85, 86, 87, 88, 88.5, 89, 89.5, 90, 90, 90.5, 91, 91.5, 92, 93, 94, 95, 96,
+                                    92.5, 87.5});
+    EXPECT_NEAR(big.kappa, 329.548257948164, 1e-3 * 329.548257948164);
     // One angle: kappa 10000 corrected to 0; delta 0; Rao U 0, p 1; 4 bins.
     const Tcirconeresult r = one({123});
     EXPECT_EQ(r.kappa, 0);

@@ -142,3 +142,6 @@ cat("y1, y2:", as.numeric(mean.circular(d(y1))), as.numeric(mean.circular(d(y2))
     length(y1) * as.numeric(rho.circular(d(y1))), length(y2) * as.numeric(rho.circular(d(y2))),
     pchisq(3.86218353768, 2, lower.tail = FALSE), "\n")
 cat("cx, cy:", as.numeric(mean.circular(d(cx))) %% 360, as.numeric(mean.circular(d(cy))) %% 360, "\n")
+# A large concentration (20 angles within 6 degrees of 90; no bias rule above 15).
+xk <- 90 + c(-6, -5, -4, -3, -2, -1.5, -1, -0.5, 0, 0, 0.5, 1, 1.5, 2, 3, 4, 5, 6, 2.5, -2.5)
+cat("large kappa:", kappa_part(xk), "\n")
