@@ -80,6 +80,10 @@
 #include "fitting/logspiralUnit.h"
 #include "fitting/changepointUnit.h"
 #include "timeseries/spectralUnit.h"
+#include "timeseries/multitaperUnit.h"
+#include "timeseries/stftUnit.h"
+#include "timeseries/walshUnit.h"
+#include "timeseries/smoothUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -551,6 +555,10 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemTwoANOSIM", [](TmainForm &f) { openform<TtwowayanosimForm>(&f)->execute(); }},
         {"MenuItemtwowayANOSIMnorep", [](TmainForm &f) { openform<TtwowayanosimNorepForm>(&f)->execute(); }},
         {"MenuItemSimple", [](TmainForm &f) { openform<TspectralForm>(&f)->execute(); }},
+        {"MenuItemMultitaper", [](TmainForm &f) { openform<TmultitaperForm>(&f)->execute(); }},
+        {"MenuItemSTFT", [](TmainForm &f) { openform<TstftForm>(&f)->execute(); }},
+        {"MenuItemWalsh", [](TmainForm &f) { openform<TwalshForm>(&f)->execute(); }},
+        {"MenuItemSmooth", [](TmainForm &f) { openform<TsmoothForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},
