@@ -281,6 +281,21 @@ TEST_F(StftWindowTest, RefusalsAndAChirp) {
         EXPECT_FALSE(w->processing);
         EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), table);
     }
+    // A new series shorter than the last window size: the message, then the
+    // smallest size rather than one longer than the series.
+    std::vector<const char *> cells;
+    const char *values[] = {"1.5", "0.2", "2.7", "1.1", "0.4"};
+    for (int i = 0; i < 40; ++i)
+        cells.push_back(values[i % 5]);
+    column(c, "a", cells);
+    selectcells(c, firstdatarow, c, firstdatarow + 39);
+    rec.clear();
+    run();
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].text, "Window size must be <= N");
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->winsize, 32);
+    EXPECT_EQ(w->shown.N, 40);
 }
 
 // ---- Walsh ----
