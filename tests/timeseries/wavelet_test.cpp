@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "numlib/distributions.h"
+#include "sheet/sheet.h"
 #include "timeseries/wavelet.h"
 
 namespace {
@@ -168,6 +169,11 @@ TEST(Wavelet, Sizes) {
         EXPECT_EQ(waveletscalecount(c.N), c.J) << c.N;
         EXPECT_EQ(waveletpadding(c.N), c.npad) << c.N;
     }
+    // The window's four matrices fit the memory budget up to about 500,000
+    // values: 65,536 values need 472 MB, 600,000 more than the 4,096 MB.
+    EXPECT_EQ(waveletbytes(65536), 4LL * 65537 * 225 * 8);
+    EXPECT_LT(waveletbytes(65536), sheetmemorybudget);
+    EXPECT_GT(waveletbytes(600000), sheetmemorybudget);
     const int n = 32768, J = 4;
     std::vector<double> x(n);
     for (int i = 0; i < n; ++i)
