@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -99,6 +100,33 @@ TEST_F(WaveletWindowTest, TheRoadThroughTheBasesAndTabs) {
     for (int t = 1; t <= s.N; t += 7)
         for (int k = 1; k <= s.J; k += 5)
             EXPECT_DOUBLE_EQ(s.allsig[k][t], s.all[t][s.J + 1 - k] / (4 * s.signif[k]));
+    // Every point of the contour (layer 2; the cone is in layer 0) lies
+    // between cells above and below the level 1, cell centres being laid
+    // evenly over 0..N by y_bottom..y_top with the smallest scale on top.
+    const double ytop = -std::log2(s.scale[1]), ybottom = -std::log2(s.scale[s.J]);
+    int points = 0;
+    for (const auto &o : w->plot(0).grc->grobjects) {
+        if (o.otyp != otype::Polyline || o.tag != 2)
+            continue;
+        for (std::size_t i = 0; i < o.pointlistx.size(); ++i) {
+            const double tf = o.pointlistx[i] + 0.5;
+            const double kf = (ytop - o.pointlisty[i]) / ((ytop - ybottom) / s.J) + 0.5;
+            const int t0 = std::clamp(static_cast<int>(std::floor(tf)), 1, s.N);
+            const int t1 = std::clamp(static_cast<int>(std::ceil(tf)), 1, s.N);
+            const int k0 = std::clamp(static_cast<int>(std::floor(kf)), 1, s.J);
+            const int k1 = std::clamp(static_cast<int>(std::ceil(kf)), 1, s.J);
+            double lo = s.allsig[k0][t0], hi = lo;
+            for (int k : {k0, k1})
+                for (int t : {t0, t1}) {
+                    lo = std::min(lo, s.allsig[k][t]);
+                    hi = std::max(hi, s.allsig[k][t]);
+                }
+            EXPECT_LE(lo, 1 + 1e-9) << tf << " " << kf;
+            EXPECT_GE(hi, 1 - 1e-9) << tf << " " << kf;
+            ++points;
+        }
+    }
+    EXPECT_GT(points, 20);
     keep(*w, "wavelet_morlet.png");
 
     w->TabControl1->setCurrentIndex(0);
