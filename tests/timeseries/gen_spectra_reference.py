@@ -94,7 +94,7 @@ arr("smoothar1", r)
 # Savitzky-Golay interior weights.
 for npnt, M in ((5, 2), (7, 2), (7, 4), (9, 4)):
     arr("savgol%d_%d" % (npnt, M), savgol_coeffs(npnt, M))
-# The Part's rules, scripted: Gaussian (sigma = (h + 1)/5) and Savitzky-Golay
+# The definitions, scripted: Gaussian (sigma = (h + 1)/5) and Savitzky-Golay
 # renormalised over the known inputs; non-local means.
 def window(x, weights, h):
     y = x.copy()

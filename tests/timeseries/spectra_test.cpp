@@ -71,7 +71,8 @@ TEST(MultitaperWindow, LengthsAndFrequencies) {
     EXPECT_DOUBLE_EQ(r.freqvec[65], 0.5);
 }
 
-// The taper weights of the Part's worked example and the short series.
+// The taper weights of a series of 100 (5 points rise at each end) and of
+// short series.
 TEST(MultitaperWindow, CosineTaper) {
     const double w100[] = {0, 0.0955, 0.3455, 0.6545, 0.9045, 1};
     for (int k = 0; k <= 5; ++k) {
