@@ -83,6 +83,11 @@
 #include "spatial/circcorrUnit.h"
 #include "spatial/circoneUnit.h"
 #include "spatial/circtwoUnit.h"
+#include "timeseries/multitaperUnit.h"
+#include "timeseries/stftUnit.h"
+#include "timeseries/walshUnit.h"
+#include "timeseries/smoothUnit.h"
+#include "timeseries/waveletUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -557,6 +562,11 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemCircOne", [](TmainForm &f) { openform<TcirconeForm>(&f)->execute(); }},
         {"MenuItemCircTwo", [](TmainForm &f) { openform<TcirctwoForm>(&f)->execute(); }},
         {"MenuItemCircCorr", [](TmainForm &f) { openform<TcirccorrForm>(&f)->execute(); }},
+        {"MenuItemMultitaper", [](TmainForm &f) { openform<TmultitaperForm>(&f)->execute(); }},
+        {"MenuItemSTFT", [](TmainForm &f) { openform<TstftForm>(&f)->execute(); }},
+        {"MenuItemWalsh", [](TmainForm &f) { openform<TwalshForm>(&f)->execute(); }},
+        {"MenuItemSmooth", [](TmainForm &f) { openform<TsmoothForm>(&f)->execute(); }},
+        {"MenuItemWavelets", [](TmainForm &f) { openform<TwaveletForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

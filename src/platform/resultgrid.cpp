@@ -1,4 +1,5 @@
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 
 #include <algorithm>
 
@@ -40,10 +41,11 @@ class Tresultmodel : public QAbstractTableModel {
         return {};
     }
 
-    const std::string &cell(int col, int row) const {
-        static const std::string empty;
+    std::string cell(int col, int row) const {
         if (col < 0 || row < 0 || col >= cols_ || row >= rows_)
-            return empty;
+            return {};
+        if (text_)
+            return text_(col, row);
         return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) + col];
     }
 
@@ -59,14 +61,14 @@ class Tresultmodel : public QAbstractTableModel {
             return;
         // Most grids never colour a cell: the table is made on first use.
         if (colours_.empty())
-            colours_.assign(cells_.size(), 0);
+            colours_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_), 0);
         colours_[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) + col] = c;
         const QModelIndex i = index(row, col);
         emit dataChanged(i, i, {Qt::BackgroundRole});
     }
 
     void setcell(int col, int row, const std::string &text) {
-        if (col < 0 || row < 0 || col >= cols_ || row >= rows_)
+        if (col < 0 || row < 0 || col >= cols_ || row >= rows_ || text_)
             return;
         cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) + col] = text;
         const QModelIndex i = index(row, col);
@@ -77,6 +79,10 @@ class Tresultmodel : public QAbstractTableModel {
         cols = std::max(cols, 0);
         rows = std::max(rows, 0);
         beginResetModel();
+        if (text_) {
+            text_ = nullptr;
+            cells_.assign(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), std::string());
+        }
         std::vector<std::string> n(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
         for (int r = 0; r < std::min(rows, rows_); ++r)
             for (int c = 0; c < std::min(cols, cols_); ++c)
@@ -95,10 +101,25 @@ class Tresultmodel : public QAbstractTableModel {
     }
 
     void clear() {
+        if (text_) {
+            resize(cols_, rows_);
+            return;
+        }
         for (auto &c : cells_)
             c.clear();
         if (rows_ > 0 && cols_ > 0)
             emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
+    }
+
+    void settext(int cols, int rows, Tcelltext text) {
+        beginResetModel();
+        cols_ = std::max(cols, 0);
+        rows_ = std::max(rows, 0);
+        cells_.clear();
+        cells_.shrink_to_fit();
+        colours_.clear();
+        text_ = std::move(text);
+        endResetModel();
     }
 
     bool istitle(int row) const { return std::find(titlerows_.begin(), titlerows_.end(), row) != titlerows_.end(); }
@@ -109,6 +130,7 @@ class Tresultmodel : public QAbstractTableModel {
   private:
     std::vector<std::string> cells_;
     std::vector<TAlphaColor> colours_;
+    Tcelltext text_;
 };
 
 // Draws a cell as the grid does, then hands it to the window's painter; draws
@@ -195,6 +217,11 @@ void Tresultgrid::settitlerows(const std::vector<int> &rows) {
         if (r >= 0 && r < model_->rows_ && model_->cols_ > 1)
             setSpan(r, 0, 1, model_->cols_);
     viewport()->update();
+}
+
+void setcelltext(Tresultgrid &grid, int cols, int rows, Tcelltext text) {
+    if (auto *model = dynamic_cast<Tresultmodel *>(grid.model()))
+        model->settext(cols, rows, std::move(text));
 }
 
 TAlphaColor Tresultgrid::cellcolor(int col, int row) const { return model_->colour(col, row); }

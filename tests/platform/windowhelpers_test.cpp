@@ -10,6 +10,7 @@
 #include "platform/form.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/windowhelpers.h"
 
 namespace {
@@ -94,6 +95,29 @@ TEST(GridToText, EveryCellTabSeparatedEveryRowEndedByCrLf) {
     EXPECT_EQ(gridtotext(g), "\t\t\r\n\t\t\r\n");
     g.setrowcount(0);
     EXPECT_EQ(gridtotext(g), "");
+}
+
+// A grid formatted on demand reads its cells through the function, ignores
+// setcells, and a new size returns it to stored, empty cells.
+TEST(GridToText, CellsFormattedOnDemand) {
+    Tresultgrid g;
+    g.setcells(0, 0, "kept?");
+    int calls = 0;
+    setcelltext(g, 3, 2, [&calls](int col, int row) {
+        ++calls;
+        return std::to_string(10 * row + col);
+    });
+    EXPECT_EQ(g.colcount(), 3);
+    EXPECT_EQ(g.rowcount(), 2);
+    EXPECT_EQ(g.cells(2, 1), "12");
+    EXPECT_EQ(g.cells(3, 1), "") << "outside the grid";
+    g.setcells(1, 1, "x");
+    EXPECT_EQ(gridtotext(g), "0\t1\t2\r\n10\t11\t12\r\n");
+    EXPECT_GE(calls, 7);
+    g.setrowcount(3);
+    EXPECT_EQ(gridtotext(g), "\t\t\r\n\t\t\r\n\t\t\r\n");
+    g.setcells(1, 1, "x");
+    EXPECT_EQ(g.cells(1, 1), "x");
 }
 
 TEST(ReportText, ShowsTheMarkupAndCopiesPlainText) {

@@ -1,0 +1,158 @@
+#include "timeseries/multitaperUnit.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "frames/plotpage.h"
+#include "graph/graphcharts.h"
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+#include "timeseries/seriestext.h"
+
+namespace {
+
+constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+constexpr TAlphaColor greencolour = 0xFF008000u;
+constexpr TAlphaColor blackcolour = 0xFF000000u;
+constexpr TAlphaColor marooncolour = 0xFF800000u;
+constexpr TAlphaColor redcolour = 0xFFFF0000u;
+constexpr TAlphaColor graycolour = 0xFF808080u;
+
+} // namespace
+
+TmultitaperForm::TmultitaperForm(QWidget *owner)
+    : Tanalysisframe(owner, divtimewindow("TmultitaperForm"), Tanalysisdata::columns) {
+    QVBoxLayout *panel = graphpanel(0);
+    QGroupBox *group = radiogroup(this, "RadioGroup1", "Number of tapers");
+    taper3Radio = radio(group, "taper3Radio", "3");
+    taper4Radio = radio(group, "taper4Radio", "4");
+    taper5Radio = radio(group, "taper5Radio", "5", true);
+    panel->addWidget(group);
+    multitaperCheck = check("multitaperCheck", "Multitaper spectrum", true);
+    simpleCheck = check("simpleCheck", "Simple periodogram");
+    smoothCheck = check("smoothCheck", "Smooth periodogram");
+    FvaluesCheck = check("FvaluesCheck", "F values");
+    dofCheck = check("dofCheck", "Degrees of freedom");
+    for (QCheckBox *b : {multitaperCheck, simpleCheck, smoothCheck})
+        connect(b, &QCheckBox::toggled, this, [this, b] { powerchecked(b); });
+    for (QCheckBox *b : {FvaluesCheck, dofCheck})
+        connect(b, &QCheckBox::toggled, this, [this, b] { fdofchecked(b); });
+    for (QCheckBox *b : {multitaperCheck, simpleCheck, smoothCheck, FvaluesCheck, dofCheck})
+        panel->addWidget(b);
+    for (QRadioButton *r : {taper3Radio, taper4Radio, taper5Radio})
+        connect(r, &QRadioButton::toggled, this, [this](bool on) {
+            if (on && columns)
+                compute();
+        });
+    TMSFMXGrid1 = grid(0);
+    TMSFMXGrid1->setcolcount(6);
+    resize(640, 480);
+}
+
+TmultitaperForm::~TmultitaperForm() = default;
+
+int TmultitaperForm::tapers() const { return taper3Radio->isChecked() ? 3 : taper4Radio->isChecked() ? 4 : 5; }
+
+bool TmultitaperForm::checkselection() {
+    TarrayE v;
+    int n = 0;
+    const Tmterror e = mtseries(*columns, v, n);
+    if (e != Tmterror::none) {
+        dialogs().error(mtmessage(e));
+        return false;
+    }
+    vec_ = std::move(v);
+    n_ = n;
+    return true;
+}
+
+bool TmultitaperForm::compute() {
+    shown = multitapercompute(vec_, n_, tapers());
+    computed = true;
+    columnsplot();
+    filltable();
+    return true;
+}
+
+// Power curves and F/DOF curves have different scales: checking one kind
+// unchecks the other; every change re-plots.
+void TmultitaperForm::powerchecked(QCheckBox *box) {
+    if (box->isChecked())
+        for (QCheckBox *b : {FvaluesCheck, dofCheck}) {
+            const QSignalBlocker quiet(b);
+            b->setChecked(false);
+        }
+    columnsplot();
+}
+
+void TmultitaperForm::fdofchecked(QCheckBox *box) {
+    if (box->isChecked())
+        for (QCheckBox *b : {multitaperCheck, simpleCheck, smoothCheck}) {
+            const QSignalBlocker quiet(b);
+            b->setChecked(false);
+        }
+    columnsplot();
+}
+
+void TmultitaperForm::columnsplot() {
+    if (!computed)
+        return;
+    const Tmtresult &r = shown;
+    const bool power = multitaperCheck->isChecked() || simpleCheck->isChecked() || smoothCheck->isChecked();
+    const bool F = FvaluesCheck->isChecked(), dof = dofCheck->isChecked();
+    Tplotpage &page = plot(0);
+    grcontext &g = page.start([](grcontext &c) {
+        c.axes = true;
+        c.xlabeltext = "Frequency";
+    });
+    g.ylabeltext = power ? "Power" : F && !dof ? "F" : dof && !F ? "Degrees of freedom" : "F and DOF";
+    setscale(g);
+    // The outputs of the spectrum hold L + 1 elements, of which 1..m are
+    // frequencies.
+    auto firstm = [&](const TarrayE &v) {
+        TarrayE out(r.m + 1);
+        for (int i = 1; i <= r.m; ++i)
+            out[i] = v[i];
+        return out;
+    };
+    if (multitaperCheck->isChecked())
+        addpolyline(g, r.freqvec, firstm(r.spec), 2, bluecolour, TStrokeDash::Solid, false);
+    if (simpleCheck->isChecked())
+        addpolyline(g, r.freqvec, r.naive_spec2, 2, greencolour, TStrokeDash::Solid, false);
+    if (smoothCheck->isChecked())
+        addpolyline(g, r.freqvec, r.smoothspec, 2, blackcolour, TStrokeDash::Solid, false);
+    if (F) {
+        addpolyline(g, r.freqvec, firstm(r.Fvalues), 2, marooncolour, TStrokeDash::Solid, false);
+        const double last = r.freqvec[r.m];
+        for (double level : {r.levels.p95, r.levels.p99})
+            addline(g, 0, level, last, level, 1, redcolour, TStrokeDash::Dash, -1);
+    }
+    if (dof)
+        addpolyline(g, r.freqvec, firstm(r.dof), 2, graycolour, TStrokeDash::Solid, false);
+    autoscale(g, false, true);
+    g.xscalestart = 0;
+    setscale(g);
+    page.finish();
+}
+
+void TmultitaperForm::filltable() {
+    const Tmtresult &r = shown;
+    Tresultgrid &g = *TMSFMXGrid1;
+    g.setrowcount(r.m + 1);
+    g.setcolcount(6);
+    g.setfixedrows(1);
+    int c = 0;
+    for (const char *title : {"Frequency", "Multitaper", "F values", "DOF", "Periodogram", "Smoothed"})
+        g.setcells(c++, 0, title);
+    for (int i = 1; i <= r.m; ++i) {
+        c = 0;
+        for (const TarrayE *v : {&r.freqvec, &r.spec, &r.Fvalues, &r.dof, &r.naive_spec2, &r.smoothspec})
+            g.setcells(c++, i, generaltext((*v)[i], 5));
+    }
+}

@@ -1,0 +1,47 @@
+// Timeseries > "Simple smoothers": one evenly spaced column smoothed by one
+// of seven smoothers, recomputed on every change of a setting, as a graph
+// (optionally over the original values, optionally with the axes exchanged)
+// and as one column of numbers.
+#pragma once
+
+#include "frames/analysisframe.h"
+#include "timeseries/smoothers.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QSpinBox;
+
+class TsmoothForm : public Tanalysisframe {
+    Q_OBJECT
+  public:
+    explicit TsmoothForm(QWidget *owner);
+    ~TsmoothForm() override;
+
+    void columnsplot();
+    void fillgrid();
+    void lambdaEditChange();
+
+    // The kept series (MISSING where missing) and its smoothing.
+    TarrayE vec, vecout;
+    int ndata = 0;
+    // The lambda of the last valid "Lambda:" text.
+    double lambda = 1;
+
+    QComboBox *filtertypeCombo;
+    QSpinBox *avnSpin;
+    QDoubleSpinBox *alphaSpin;
+    QLineEdit *lambdaEdit;
+    QCheckBox *origCheck, *flipCheck;
+    Tresultgrid *TMSFMXGrid1;
+
+  protected:
+    bool checkselection() override;
+    void selectiontaken() override;
+    bool compute() override;
+
+  private:
+    void enablecontrols(Tsmoother kind);
+    QWidget *pointsbox_, *alphabox_, *lambdabox_;
+};

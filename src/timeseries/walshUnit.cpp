@@ -1,0 +1,76 @@
+#include "timeseries/walshUnit.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "frames/plotpage.h"
+#include "graph/graphcharts.h"
+#include "graph/graphscale.h"
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+#include "timeseries/seriestext.h"
+
+TwalshForm::TwalshForm(QWidget *owner) : Tanalysisframe(owner, divtimewindow("TwalshForm"), Tanalysisdata::columns) {
+    auto *figures = new QGridLayout;
+    fLabel = named(new QLabel(qs("fLabel")), "fLabel");
+    powLabel = named(new QLabel(qs("powLabel")), "powLabel");
+    figures->addWidget(new QLabel(qs("Peak sequency:")), 0, 0);
+    figures->addWidget(fLabel, 0, 1);
+    figures->addWidget(new QLabel(qs("Peak power:")), 1, 0);
+    figures->addWidget(powLabel, 1, 1);
+    graphpanel(0)->addLayout(figures);
+    TMSFMXGrid1 = grid(0);
+    TMSFMXGrid1->setcolcount(2);
+    resize(640, 480);
+}
+
+TwalshForm::~TwalshForm() = default;
+
+bool TwalshForm::checkselection() {
+    Twalshinput in = walshseries(*columns);
+    if (in.error != Twalsherror::none) {
+        dialogs().error(in.message);
+        return false;
+    }
+    input_ = std::move(in);
+    return true;
+}
+
+bool TwalshForm::compute() {
+    shown = walshcompute(input_.vec, input_.n);
+    computed = true;
+    fLabel->setText(qs(generaltext((shown.peak - 1.0) / shown.L, 4).c_str()));
+    powLabel->setText(qs(generaltext(shown.sequency[shown.peak], 4).c_str()));
+    columnsplot();
+    filltable();
+    return true;
+}
+
+void TwalshForm::columnsplot() {
+    if (!computed)
+        return;
+    Tplotpage &page = plot(0);
+    grcontext &g = page.start([](grcontext &c) {
+        c.axes = true;
+        c.xlabeltext = "Sequency";
+        c.ylabeltext = "Power";
+    });
+    addpolyline(g, shown.xaxis, shown.sequency, 2, 0xFF0000FFu, TStrokeDash::Solid, false);
+    autoscale(g, false, true);
+    page.finish();
+}
+
+void TwalshForm::filltable() {
+    Tresultgrid &g = *TMSFMXGrid1;
+    const int rows = shown.xaxis.length();
+    g.setrowcount(rows);
+    g.setfixedrows(1);
+    g.setcells(0, 0, "Sequency");
+    g.setcells(1, 0, "Power");
+    for (int r = 1; r < rows; ++r) {
+        g.setcells(0, r, generaltext(shown.xaxis[r], 5));
+        g.setcells(1, r, generaltext(shown.sequency[r], 5));
+    }
+}
