@@ -81,6 +81,10 @@
 #include "fitting/changepointUnit.h"
 #include "timeseries/spectralUnit.h"
 #include "diversity/diversityUnit.h"
+#include "diversity/divcompareUnit.h"
+#include "diversity/divttestUnit.h"
+#include "diversity/sheUnit.h"
+#include "diversity/divfamilyUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -553,6 +557,10 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemtwowayANOSIMnorep", [](TmainForm &f) { openform<TtwowayanosimNorepForm>(&f)->execute(); }},
         {"MenuItemSimple", [](TmainForm &f) { openform<TspectralForm>(&f)->execute(); }},
         {"MenuItemDivind", [](TmainForm &f) { openform<TdiversityForm>(&f)->execute(); }},
+        {"MenuItemSHE", [](TmainForm &f) { openform<TsheForm>(&f)->execute(); }},
+        {"MenuItemComparediv", [](TmainForm &f) { openform<TdivcompareForm>(&f)->execute(); }},
+        {"MenuItemDiversityT", [](TmainForm &f) { openform<TdivttestForm>(&f)->execute(); }},
+        {"MenuItemDivprofiles", [](TmainForm &f) { openform<TdivfamilyForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},
