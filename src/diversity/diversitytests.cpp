@@ -211,7 +211,7 @@ Tdivtsample divtsample(const TarrayE &x) {
             ++s.values;
         }
     const double N = s.N;
-    double sxl = 0, sxl2 = 0, p2 = 0, p3 = 0;
+    double p2 = 0, p3 = 0;
     for (int i = 1; i <= n; ++i) {
         if (!isknown(x[i]))
             continue;
@@ -220,15 +220,26 @@ Tdivtsample divtsample(const TarrayE &x) {
             ++s.S;
             s.H -= p * std::log(p);
         }
-        if (x[i] > 0) {
-            const double l = std::log(x[i]);
-            sxl += x[i] * l;
-            sxl2 += x[i] * l * l;
-        }
         p2 += p * p;
         p3 += p * p * p;
     }
-    s.varH = (sxl2 - sxl * sxl / N) / (N * N) + (s.S - 1) / (2 * N * N);
+    // sum x ln^2 x - (sum x ln x)^2 / N with ln x measured from the first
+    // taxon's: the same value (a shift leaves it unchanged), but taxa of
+    // equal counts give exactly 0 instead of a rounding residue of either
+    // sign, and it is kept from falling below 0.
+    double ref = 0, sxd = 0, sxd2 = 0;
+    bool first = true;
+    for (int i = 1; i <= n; ++i)
+        if (isknown(x[i]) && x[i] > 0) {
+            if (first)
+                ref = std::log(x[i]);
+            first = false;
+            const double d = std::log(x[i]) - ref;
+            sxd += x[i] * d;
+            sxd2 += x[i] * d * d;
+        }
+    const double spread = std::max(0.0, sxd2 - sxd * sxd / N);
+    s.varH = spread / (N * N) + (s.S - 1) / (2 * N * N);
     s.D = p2;
     const double nn = N * (N - 1);
     s.varD = (4 * nn * (N - 2) * p3 + 2 * nn * p2 - 2 * nn * (2 * N - 3) * p2 * p2) / (nn * nn);

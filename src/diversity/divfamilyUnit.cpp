@@ -107,6 +107,8 @@ void TdivfamilyForm::columnsplot() {
     };
     const bool limits = bootCheck->isChecked() && haveboot;
     for (int j = 1; j <= n; ++j) {
+        if (!std::isfinite(dxy[1][j]))
+            continue; // no individuals, no curve
         const TAlphaColor c = colours[static_cast<std::size_t>(j - 1)];
         addpolyline(g, avec, column(dxy, j), 2, c, TStrokeDash::Solid, false);
         if (limits) {
