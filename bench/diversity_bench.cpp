@@ -3,6 +3,8 @@
 // draws are serial (one generator stream in a fixed order). Counters: the
 // bytes one sample's replicates hold (work_MB) and the process's peak
 // resident size (peak_MB).
+// The diversity permutation test at its largest table: 150 taxa, two
+// samples, total 30,000, 9999 random tables (anchor divperm_anchor.R).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -11,7 +13,9 @@
 #include <vector>
 
 #include "diversity/diversityindices.h"
+#include "diversity/diversitytests.h"
 #include "numlib/random.h"
+#include "platform/rtlrandom.h"
 
 namespace {
 
@@ -40,5 +44,28 @@ void BM_diversitybootstrap(benchmark::State &state) {
     state.counters["peak_MB"] = peakmegabytes();
 }
 BENCHMARK(BM_diversitybootstrap)->Unit(benchmark::kSecond)->Iterations(3);
+
+void BM_diversitypermutation(benchmark::State &state) {
+    // Two samples of 150 taxa summing to 15,000 each.
+    TarrayDD a(151, 3);
+    double t1 = 0, t2 = 0;
+    for (int i = 1; i <= 150; ++i) {
+        a[i][1] = 1 + std::floor(300 * std::exp(-0.03 * i));
+        a[i][2] = 1 + std::floor(60 * (1.1 + std::sin(0.3 * i)));
+        t1 += a[i][1];
+        t2 += a[i][2];
+    }
+    a[1][1] += 15000 - t1;
+    a[1][2] += 15000 - t2;
+    Tdivperm r;
+    for (auto _ : state) {
+        setrandseed(81);
+        r = divpermtest(a, 150, false, {});
+        benchmark::DoNotOptimize(r.p);
+    }
+    state.counters["p_H"] = r.p[prH];
+    state.counters["peak_MB"] = peakmegabytes();
+}
+BENCHMARK(BM_diversitypermutation)->Unit(benchmark::kSecond)->Iterations(3);
 
 } // namespace

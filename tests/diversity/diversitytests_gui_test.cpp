@@ -167,6 +167,15 @@ TEST_F(DivcompareWindowTest, RefusalsAndFaults) {
     EXPECT_EQ(w->divpermGrid->cells(1, 2), "20001");
     for (int r = 1; r <= 11; ++r)
         EXPECT_EQ(w->divpermGrid->cells(3, r), "") << r;
+    // A single taxon present: the tables' own fault.
+    columns({{"a", {15, 0}}, {"b", {5, 0}}});
+    rec.clear();
+    run();
+    ASSERT_TRUE(waitidle(*w));
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].text, "Error 1 in permutation");
+    EXPECT_EQ(w->divpermGrid->cells(1, 1), "1");
+    EXPECT_EQ(w->divpermGrid->cells(3, 4), "");
     // A sample without individuals: said so, no p values.
     columns({{"a", {3, 2, 1}}, {"none", {0, 0, 0}}});
     rec.clear();
