@@ -359,6 +359,12 @@ Tdivprofileboot divprofileboot(const TarrayDD &arr, int m, int n, const Trunhook
         for (int b = 1; b <= reps; ++b) {
             std::fill(counts.begin(), counts.end(), 0.0);
             for (int32_t t = 0; t < k; ++t) {
+                // A sample of millions of individuals takes a while per
+                // replicate: a stop is looked for within one, too.
+                if ((t & 0xFFFFF) == 0xFFFFF && !hooks.goon(100 * (j - 1) / n)) {
+                    r.stopped = true;
+                    return r;
+                }
                 const double draw = hooks.draw(k) + 1;
                 int lower = 0, upper = m;
                 while (upper - lower >= 2) {

@@ -357,6 +357,20 @@ TEST_F(DivfamilyWindowTest, TheRoadWithLimits) {
     expectcopyandhelp(*w, t, "diversityprofiles.html");
 }
 
+// A missing cell takes its column's mean: 4, ?, 2 is profiled as 4, 3, 2.
+TEST_F(DivfamilyWindowTest, MissingCellsTakeTheColumnMean) {
+    Tdialogrecorder rec;
+    column(firstdatacol, "gap", {"4", "", "2"});
+    column(firstdatacol + 1, "filled", {"4", "3", "2"});
+    selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 2);
+    TdivfamilyForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty());
+    EXPECT_EQ(w->TMSFMXGrid1->cells(1, 1), "3");
+    for (int l = 1; l <= 100; ++l)
+        EXPECT_EQ(w->TMSFMXGrid1->cells(1, l), w->TMSFMXGrid1->cells(2, l)) << l;
+}
+
 TEST_F(DivfamilyWindowTest, Refusals) {
     columns({{"a", kPermA}, {"b", kPermB}});
     TdivfamilyForm *w = run();
