@@ -110,8 +110,9 @@ TEST_F(DiversityWindowTest, TheRoadWithoutBootstrap) {
             g4(ref.brillouin), g4(S / std::sqrt(N)), g4((S - 1) / std::log(N)), g4(ref.H / std::log(S)),
             "", g4(nmax / N), g4(ref.chao1)};
         for (int r = 1; r <= 13; ++r)
-            if (r != 11)
+            if (r != 11) {
                 EXPECT_EQ(cell(*w, c, r), expected[static_cast<std::size_t>(r - 1)]) << c << " " << titles[r - 1];
+            }
         EXPECT_NEAR(cellnumber(g, c, 11), ref.alpha, 1e-3 * ref.alpha);
     }
 
@@ -245,9 +246,11 @@ TEST_F(DiversityWindowTest, FractionalCountsWarnAndGoOn) {
     EXPECT_EQ(cell(*w, 1, 8), "1");  // Menhinick 2 / sqrt(4)
     w->indexCombo->setCurrentIndex(7); // the plot's Menhinick: 2 / sqrt(3)
     const grcontext &p = *w->plot(0).grc;
+    EXPECT_EQ(objectcount(p, otype::Dot), 1);
     for (const auto &o : p.grobjects)
-        if (o.otyp == otype::Dot)
+        if (o.otyp == otype::Dot) {
             EXPECT_NEAR(o.y1, 2 / std::sqrt(3.0), 1e-12);
+        }
 }
 
 // Each refusal shows its message and leaves grid and plot as they were; a

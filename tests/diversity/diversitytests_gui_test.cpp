@@ -129,8 +129,9 @@ TEST_F(DivcompareWindowTest, TheRoadWithUnbiasedDisabledWhileItRuns) {
     for (int c = 1; c <= 2; ++c) {
         const std::vector<double> &ref = c == 1 ? kPermStatsA : kPermStatsB;
         for (int r = 3; r <= 11; ++r)
-            if (r != 10)
+            if (r != 10) {
                 EXPECT_EQ(t.cells(c, r), g(ref[static_cast<std::size_t>(order[r - 3])], 4)) << c << " " << r;
+            }
         EXPECT_NEAR(cellnumber(t, c, 10), ref[8], 1e-3 * ref[8]);
     }
     EXPECT_EQ(t.cells(3, 2), "0");
