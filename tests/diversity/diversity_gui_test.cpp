@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPointer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -297,6 +298,22 @@ TEST_F(DiversityWindowTest, RefusalsKeepTheResults) {
     recompute(*w, 0);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(gridtotext(*w->divGrid), table);
+}
+
+// Quitting the program during a long bootstrap: the main window goes with
+// its windows, the run is stopped through its hooks and waited for.
+TEST_F(DiversityWindowTest, QuittingDuringABootstrap) {
+    Tdialogrecorder rec;
+    twosamples();
+    QPointer<TdiversityForm> w = run();
+    ASSERT_TRUE(w && !w->processing);
+    recompute(*w, 2, "5000000");
+    ASSERT_TRUE(w->processing);
+    form.reset();
+    EXPECT_TRUE(w.isNull());
+    QApplication::processEvents();
+    EXPECT_TRUE(rec.shown().empty());
+    form = std::make_unique<TmainForm>(); // for the fixture's tear-down
 }
 
 } // namespace
