@@ -88,6 +88,11 @@
 #include "timeseries/walshUnit.h"
 #include "timeseries/smoothUnit.h"
 #include "timeseries/waveletUnit.h"
+#include "diversity/diversityUnit.h"
+#include "diversity/divcompareUnit.h"
+#include "diversity/divttestUnit.h"
+#include "diversity/sheUnit.h"
+#include "diversity/divfamilyUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -567,6 +572,11 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemWalsh", [](TmainForm &f) { openform<TwalshForm>(&f)->execute(); }},
         {"MenuItemSmooth", [](TmainForm &f) { openform<TsmoothForm>(&f)->execute(); }},
         {"MenuItemWavelets", [](TmainForm &f) { openform<TwaveletForm>(&f)->execute(); }},
+        {"MenuItemDivind", [](TmainForm &f) { openform<TdiversityForm>(&f)->execute(); }},
+        {"MenuItemSHE", [](TmainForm &f) { openform<TsheForm>(&f)->execute(); }},
+        {"MenuItemComparediv", [](TmainForm &f) { openform<TdivcompareForm>(&f)->execute(); }},
+        {"MenuItemDiversityT", [](TmainForm &f) { openform<TdivttestForm>(&f)->execute(); }},
+        {"MenuItemDivprofiles", [](TmainForm &f) { openform<TdivfamilyForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

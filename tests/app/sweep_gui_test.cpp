@@ -21,6 +21,17 @@
 
 namespace {
 
+// Whether a cell shows a number that is not one ("nan", "-INF"): the words
+// alone, so that a title such as "Dominance" passes.
+bool shownotanumber(const std::string &cell) {
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    for (const char *word : {"NAN", "INF", "nan", "inf"})
+        for (std::size_t at = cell.find(word); at != std::string::npos; at = cell.find(word, at + 1))
+            if ((at == 0 || !letter(cell[at - 1])) && (at + 3 >= cell.size() || !letter(cell[at + 3])))
+                return true;
+    return false;
+}
+
 struct Tselection {
     const char *name;
     int c0, r0, c1, r1; // sheet cells, inclusive
@@ -95,10 +106,7 @@ TEST_P(SweepTest, EveryEnabledCommandGivesAResultOrAMessage) {
                     for (int r = 0; r < g->rowcount(); ++r)
                         for (int c = 0; c < g->colcount(); ++c) {
                             const std::string cell = g->cells(c, r);
-                            EXPECT_TRUE(cell.find("NAN") == std::string::npos &&
-                                        cell.find("INF") == std::string::npos &&
-                                        cell.find("nan") == std::string::npos &&
-                                        cell.find("inf") == std::string::npos)
+                            EXPECT_FALSE(shownotanumber(cell))
                                 << f->objectName().toStdString() << " shows \"" << cell << "\"";
                         }
             } else {
