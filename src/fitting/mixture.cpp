@@ -236,19 +236,22 @@ class Temstart {
 // Runs the starts side by side: each step is one iteration of every start
 // still running, its chunks shared out over the team; when a start stops,
 // its threads go to the others'.
-void runstarts(std::vector<Temstart> &starts, int threads) {
+// False when the hooks stopped the run.
+bool runstarts(std::vector<Temstart> &starts, int threads, const Trunhooks &hooks = {}) {
     if (starts.empty())
-        return;
+        return true;
     const auto chunks = static_cast<int32_t>(starts.front().chunks());
     Tthreadteam team(threads);
     std::vector<Temstart *> active;
     for (;;) {
+        if (!hooks.goon(-1))
+            return false;
         active.clear();
         for (Temstart &s : starts)
             if (s.begin())
                 active.push_back(&s);
         if (active.empty())
-            break;
+            return true;
         auto body = [&](int32_t k) {
             active[static_cast<std::size_t>((k - 1) / chunks)]->chunk(static_cast<std::size_t>((k - 1) % chunks));
         };
@@ -279,16 +282,23 @@ Tmixturerun mixtureem(const Tmixtureclasses &classes, Tmixturefamily family,
 }
 
 std::vector<std::vector<double>> mixturestarts(double lo, double hi, int groups, int nstarts,
-                                               const std::function<double()> &uniform) {
+                                               const Trunhooks &hooks) {
     std::vector<std::vector<double>> starts(static_cast<std::size_t>(std::max(nstarts, 0)));
     for (auto &s : starts)
-        for (int i = 0; i < groups; ++i)
-            s.push_back(lo + (uniform ? uniform() : randomfloat()) * (hi - lo));
+        for (int i = 0; i < groups; ++i) {
+            double r = 0;
+            if (hooks.uniforms)
+                hooks.uniforms(&r, 1);
+            else
+                r = randomfloat();
+            s.push_back(lo + r * (hi - lo));
+        }
     return starts;
 }
 
 Tmixturefit mixturefit(const std::vector<double> &values, Tmixturefamily family, int groups,
-                       const std::vector<std::vector<double>> &startmeans, int maxiter, int threads) {
+                       const std::vector<std::vector<double>> &startmeans, int maxiter, int threads,
+                       const Trunhooks &hooks) {
     Tmixturefit fit;
     const bool normal = family == Tmixturefamily::normal;
     fit.k = (normal ? 3 : 2) * groups;
@@ -318,7 +328,10 @@ Tmixturefit mixturefit(const std::vector<double> &values, Tmixturefamily family,
     for (const std::vector<double> &start : startmeans)
         starts.emplace_back(classes, lnfact, family, std::vector<double>(g, 1.0 / groups), start,
                             std::vector<double>(g, sd / groups), 1e-5, maxiter);
-    runstarts(starts, threads > 0 ? threads : emthreads(classes, g, starts.size()));
+    if (!runstarts(starts, threads > 0 ? threads : emthreads(classes, g, starts.size()), hooks)) {
+        fit.stopped = true;
+        return fit;
+    }
     for (Temstart &s : starts) {
         const Tmixturerun &run = s.result();
         fit.faults.push_back(run.ifault);
