@@ -110,12 +110,11 @@ template <Tmixturefamily family> [[gnu::always_inline]] inline void estep(const 
             vecmath::load(n[v], w.n + j0 + v * L);
             if constexpr (family == Tmixturefamily::poisson)
                 vecmath::load(lf[v], w.lnfact + j0 + v * L);
-            p[v] = zero;
         }
-        for (std::size_t i = 0; i < g; ++i) {
-            const double mu = w.mu[i], coef = w.coef[i];
-            vd *ei = e + i * B;
-            for (std::size_t v = 0; v < nv; ++v) {
+        for (std::size_t v = 0; v < nv; ++v) {
+            vd pv = zero;
+            for (std::size_t i = 0; i < g; ++i) {
+                const double mu = w.mu[i], coef = w.coef[i];
                 vd a;
                 if constexpr (family == Tmixturefamily::normal) {
                     const vd d = x[v] - mu;
@@ -130,9 +129,10 @@ template <Tmixturefamily family> [[gnu::always_inline]] inline void estep(const 
                     a = (t - mu) - lf[v];
                 }
                 vecmath::fastexp(a);
-                ei[v] = a;
-                p[v] += coef * a;
+                e[i * B + v] = a;
+                pv += coef * a;
             }
+            p[v] = pv;
         }
         // The log likelihood's terms; p becomes n/p.
         for (std::size_t v = 0; v < nv; ++v) {

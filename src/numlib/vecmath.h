@@ -81,20 +81,16 @@ template <class D> [[gnu::always_inline]] inline void expof(D &x) {
     const D hd = kd * 0.5 + shifter;
     const U hbits = __builtin_bit_cast(U, hd);
     const D r = (x - kd * ln2hi) - kd * ln2lo;
-    // e^r = 1 + r + r^2/2! + ... + r^13/13!
-    D p = D{} + 1.0 / 6227020800.0;
-    p = p * r + 1.0 / 479001600.0;
-    p = p * r + 1.0 / 39916800.0;
-    p = p * r + 1.0 / 3628800.0;
-    p = p * r + 1.0 / 362880.0;
-    p = p * r + 1.0 / 40320.0;
-    p = p * r + 1.0 / 5040.0;
-    p = p * r + 1.0 / 720.0;
-    p = p * r + 1.0 / 120.0;
-    p = p * r + 1.0 / 24.0;
-    p = p * r + 1.0 / 6.0;
-    p = p * r + 0.5;
-    p = 1.0 + (r + (r * r) * p);
+    // e^r = 1 + r + r^2 P(r), P(r) = 1/2! + r/3! + ... + r^11/13! in
+    // Estrin's form: pairs, then pairs of pairs, so that the chain of
+    // dependent operations is 5 long instead of 11.
+    const D r2 = r * r, r4 = r2 * r2;
+    const D q0 = r * (1.0 / 6.0) + 0.5, q1 = r * (1.0 / 120.0) + 1.0 / 24.0, q2 = r * (1.0 / 5040.0) + 1.0 / 720.0,
+            q3 = r * (1.0 / 362880.0) + 1.0 / 40320.0, q4 = r * (1.0 / 39916800.0) + 1.0 / 3628800.0,
+            q5 = r * (1.0 / 6227020800.0) + 1.0 / 479001600.0;
+    const D s0 = q1 * r2 + q0, s1 = q3 * r2 + q2, s2 = q5 * r2 + q4;
+    const D P = (s2 * r4 + s1) * r4 + s0;
+    const D p = 1.0 + (r + r2 * P);
     // 2^h and 2^(k - h) as exponent fields (k - h = kbits - hbits exactly).
     const U bias = U{} + 1023;
     const D sh = __builtin_bit_cast(D, (hbits - shifterbits + bias) << 52);
