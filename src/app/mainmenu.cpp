@@ -82,6 +82,7 @@
 #include "timeseries/spectralUnit.h"
 #include "timeseries/autocorrUnit.h"
 #include "timeseries/crosscorrUnit.h"
+#include "timeseries/mantelcorrUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -555,6 +556,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemSimple", [](TmainForm &f) { openform<TspectralForm>(&f)->execute(); }},
         {"MenuItemAutocorr", [](TmainForm &f) { openform<TautocorrForm>(&f)->execute(); }},
         {"MenuItemCrosscorr", [](TmainForm &f) { openform<TcrosscorrForm>(&f)->execute(); }},
+        {"MenuItemMantelcorr", [](TmainForm &f) { openform<TmantelcorrForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},
