@@ -143,17 +143,24 @@ Tscalogram scalogram(const TarrayDD &s, int M) {
     for (int p = 1; p <= M; ++p)
         for (int q = 1; q < p; ++q)
             a[(p + q) / 2][p - q] = s[p][q];
+    // The weights depend only on the separation and the offset |t - m|
+    // (the square of -z is that of z), so each is formed once per separation.
+    std::vector<double> weight;
     for (int d = 1; d <= M; ++d) {
         const double h = d / 4.0;
         const int e = static_cast<int>(h);
+        weight.resize(static_cast<std::size_t>(e) + 1);
+        for (int o = 0; o <= e; ++o) {
+            const double z = o / h;
+            weight[static_cast<std::size_t>(o)] = std::exp(-z * z);
+        }
         for (int m = 1; m <= M; ++m) {
             if (!isknown(a[m][d]))
                 continue;
             double sw = 0, swa = 0;
             for (int t = std::max(1, m - e); t <= std::min(M, m + e); ++t)
                 if (isknown(a[t][d])) {
-                    const double z = (t - m) / h;
-                    const double wt = std::exp(-z * z);
+                    const double wt = weight[static_cast<std::size_t>(std::abs(t - m))];
                     sw += wt;
                     swa += wt * a[t][d];
                 }
