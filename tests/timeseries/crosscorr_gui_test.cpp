@@ -116,6 +116,15 @@ TEST_F(CrosscorrWindowTest, LeadAndConstantLag) {
     EXPECT_EQ(w->TMSFMXGrid1->cells(2, 5), "NA");
     w->plotCombo->setCurrentIndex(2);
     EXPECT_EQ(objectcount(*w->plot(0).grc, otype::Dot), 4);
+    // 5 and 12 values: m = 6, lags -6..6; at lag 6 only the pairs that fit
+    // both ranges (t = 7..11 against rows 1..5).
+    column(firstdatacol + 4, "s", {"1", "3", "2", "5", "4"});
+    column(firstdatacol + 5, "l", {"2", "4", "3", "6", "5", "8", "1", "3", "2", "5", "4", "7"});
+    selectcells(firstdatacol + 4, firstdatarow, firstdatacol + 5, firstdatarow + 11);
+    run();
+    ASSERT_EQ(w->TMSFMXGrid1->rowcount(), 14);
+    EXPECT_EQ(w->TMSFMXGrid1->cells(0, 1), "-6");
+    EXPECT_EQ(w->TMSFMXGrid1->cells(0, 13), "6");
     EXPECT_TRUE(rec.shown().empty());
 }
 

@@ -13,6 +13,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frames/plotpage.h"
@@ -116,11 +117,14 @@ TEST_F(MantelcorrWindowTest, TheRoadThroughTheMeasures) {
     w->corrCombo->setCurrentIndex(23);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"User-supplied matrix must be square"});
     expectcolumn(*w->TMSFMXGrid1, kMantelJaccard);
-    // One row: refused before anything changes.
-    selectcells(firstdatacol, firstdatarow, firstdatacol + 3, firstdatarow);
-    run();
-    EXPECT_EQ(rec.errors().back(), "At least 2 rows and 2 columns required");
-    expectcolumn(*w->TMSFMXGrid1, kMantelJaccard);
+    // One row, or one column: refused before anything changes.
+    for (const auto &[cols, rows] : {std::pair{4, 1}, std::pair{1, 13}}) {
+        selectcells(firstdatacol, firstdatarow, firstdatacol + cols - 1, firstdatarow + rows - 1);
+        run();
+        EXPECT_EQ(rec.errors().back(), "At least 2 rows and 2 columns required");
+        expectcolumn(*w->TMSFMXGrid1, kMantelJaccard);
+    }
+    EXPECT_EQ(rec.errors().size(), 3u);
 
     w->TabControl1->setCurrentIndex(3);
     QApplication::clipboard()->clear();
