@@ -9,7 +9,8 @@
 //   iterations of each start, minus_logl the best start's log likelihood with
 //   its sign changed, peak_MB the process's peak resident size (run it alone
 //   in its process for a clean figure).
-// Arg: threads, 1 or 0 (as many as the work and the idle cores allow).
+// Arg: threads, 1, 4 (the iteration only) or 0 (as many as the work and the
+// idle cores allow, which on a busy machine may be 1).
 // Anchor: bench/mixture_anchor.R (mclust's Mclust, G = 8, model "V").
 #include <benchmark/benchmark.h>
 
@@ -57,7 +58,7 @@ void BM_mixture_em_iteration(benchmark::State &state) {
     state.counters["per_iteration"] =
         benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_mixture_em_iteration)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_mixture_em_iteration)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_mixture_fit_eight(benchmark::State &state) {
     const std::vector<double> &v = eightnormals();

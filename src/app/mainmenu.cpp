@@ -93,6 +93,9 @@
 #include "diversity/divttestUnit.h"
 #include "diversity/sheUnit.h"
 #include "diversity/divfamilyUnit.h"
+#include "timeseries/autocorrUnit.h"
+#include "timeseries/crosscorrUnit.h"
+#include "timeseries/mantelcorrUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -577,6 +580,9 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemComparediv", [](TmainForm &f) { openform<TdivcompareForm>(&f)->execute(); }},
         {"MenuItemDiversityT", [](TmainForm &f) { openform<TdivttestForm>(&f)->execute(); }},
         {"MenuItemDivprofiles", [](TmainForm &f) { openform<TdivfamilyForm>(&f)->execute(); }},
+        {"MenuItemAutocorr", [](TmainForm &f) { openform<TautocorrForm>(&f)->execute(); }},
+        {"MenuItemCrosscorr", [](TmainForm &f) { openform<TcrosscorrForm>(&f)->execute(); }},
+        {"MenuItemMantelcorr", [](TmainForm &f) { openform<TmantelcorrForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

@@ -5,7 +5,12 @@
 
 #include "numlib/parallel.h"
 #include "numlib/specialfunctions.h"
+#include "numlib/vecmath.h"
 #include "platform/rtlrandom.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define MIXTURE_AVX2 1
+#endif
 
 Tmixtureclasses mixtureclasses(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -31,21 +36,169 @@ namespace {
 // handing it to a thread.
 constexpr std::size_t kChunk = 1024;
 
-// exp of anything below this is 0 in double precision (the smallest
-// subnormal is e^-744.4); skipping the call for such arguments changes no bit.
-constexpr double kExpZero = -746.0;
+// The classes as the E-step reads them: values, frequencies and (Poisson)
+// ln x!, padded with copies of the last class of frequency 0 to a whole
+// number of vectors, which add exact zeros to every sum.
+struct Tclassdata {
+    std::vector<double> x, n, lnfact;
+    std::size_t count = 0; // the classes proper
+};
 
-// ln x! of each class, for the Poisson kernel: the same for every component,
-// iteration and start, so formed once per fit.
-std::vector<double> lnfactorials(const Tmixtureclasses &classes, Tmixturefamily family) {
-    std::vector<double> lf;
-    if (family == Tmixturefamily::poisson) {
-        lf.reserve(classes.x.size());
+Tclassdata classdata(const Tmixtureclasses &classes, Tmixturefamily family) {
+    Tclassdata d;
+    d.count = classes.x.size();
+    d.x = classes.x;
+    d.n = classes.n;
+    if (family == Tmixturefamily::poisson)
         for (double x : classes.x)
-            lf.push_back(std::lgamma(x + 1.0));
-    }
-    return lf;
+            d.lnfact.push_back(std::lgamma(x + 1.0));
+    const std::size_t padded = (d.count + vecmath::lanes - 1) / vecmath::lanes * vecmath::lanes;
+    if (d.count > 0)
+        while (d.x.size() < padded) {
+            d.x.push_back(d.x.back());
+            d.n.push_back(0.0);
+            if (!d.lnfact.empty())
+                d.lnfact.push_back(d.lnfact.back());
+        }
+    return d;
 }
+
+// One chunk's E-step for one start: its classes from x, n and lnfact (count
+// of them, a whole number of vectors), the iteration's parameters (mu,
+// the factor of the exponent arg or ln mu, alpha s), and where its sums go:
+// the log likelihood, then W, M and Q of each component (see Temstart).
+struct Tchunkwork {
+    const double *x, *n, *lnfact;
+    std::size_t count, g;
+    const double *mu, *arg, *lnmu, *coef;
+    double *sum;
+};
+
+// Vectors of classes in a block: a block's kernel values of every component
+// stay in the first cache level between the two passes over them.
+constexpr std::size_t kBlock = 8;
+
+// The E-step of a chunk four classes at a time, one in each lane of a
+// vector: every lane does what the loop over classes one by one did, so the
+// chunk's sums are those of four interleaved runs over its classes, added
+// lane by lane in a fixed order at the end; their bits depend on the chunk
+// alone. Each class goes through two passes over a block: the kernels and
+// the mixture density p (components in order), then the sums.
+template <Tmixturefamily family> [[gnu::always_inline]] inline void estep(const Tchunkwork &w) {
+    using vecmath::vd;
+    constexpr std::size_t L = vecmath::lanes, B = kBlock, stackgroups = 8;
+    const std::size_t g = w.g;
+    // The kernels e of each component over a block, then W, M and Q lane by
+    // lane.
+    vd onstack[stackgroups * (B + 3)];
+    std::vector<vd> onheap;
+    vd *e = onstack;
+    if (g > stackgroups) {
+        onheap.resize(g * (B + 3));
+        e = onheap.data();
+    }
+    vd *acc = e + g * B;
+    for (std::size_t i = 0; i < 3 * g; ++i)
+        acc[i] = vd{};
+    vd ll{};
+    const vd zero{};
+    for (std::size_t j0 = 0; j0 < w.count; j0 += B * L) {
+        const std::size_t nv = std::min(B, (w.count - j0) / L);
+        vd x[B], n[B], p[B], lf[B];
+        for (std::size_t v = 0; v < nv; ++v) {
+            vecmath::load(x[v], w.x + j0 + v * L);
+            vecmath::load(n[v], w.n + j0 + v * L);
+            if constexpr (family == Tmixturefamily::poisson)
+                vecmath::load(lf[v], w.lnfact + j0 + v * L);
+        }
+        for (std::size_t v = 0; v < nv; ++v) {
+            vd pv = zero;
+            for (std::size_t i = 0; i < g; ++i) {
+                const double mu = w.mu[i], coef = w.coef[i];
+                vd a;
+                if constexpr (family == Tmixturefamily::normal) {
+                    const vd d = x[v] - mu;
+                    a = w.arg[i] * (d * d);
+                } else if constexpr (family == Tmixturefamily::exponential) {
+                    a = w.arg[i] * x[v];
+                } else {
+                    // x = 0 with mu = 0 is certain; x ln 0 would be 0 * -inf.
+                    vd t = zero;
+                    const vd xl = x[v] * w.lnmu[i];
+                    vecmath::where(x[v] > zero, t, xl);
+                    a = (t - mu) - lf[v];
+                }
+                vecmath::fastexp(a);
+                e[i * B + v] = a;
+                pv += coef * a;
+            }
+            p[v] = pv;
+        }
+        // The log likelihood's terms; p becomes n/p.
+        for (std::size_t v = 0; v < nv; ++v) {
+            vd l = p[v];
+            vecmath::fastlog(l);
+            ll += n[v] * l;
+            p[v] = n[v] / p[v];
+        }
+        for (std::size_t i = 0; i < g; ++i) {
+            const double mu = w.mu[i];
+            const vd *ei = e + i * B;
+            vd W = acc[i], M = acc[g + i], Q = acc[2 * g + i];
+            for (std::size_t v = 0; v < nv; ++v) {
+                const vd er = ei[v] * p[v];
+                W += er;
+                M += er * x[v];
+                if constexpr (family == Tmixturefamily::normal) {
+                    const vd d = x[v] - mu;
+                    Q += er * (d * d);
+                }
+            }
+            acc[i] = W;
+            acc[g + i] = M;
+            acc[2 * g + i] = Q;
+        }
+    }
+    auto lanesum = [](const vd &v) { return (v[0] + v[1]) + (v[2] + v[3]); };
+    w.sum[0] = lanesum(ll);
+    for (std::size_t i = 0; i < 3 * g; ++i)
+        w.sum[1 + i] = lanesum(acc[i]);
+}
+
+void estepplain(Tmixturefamily family, const Tchunkwork &w) {
+    switch (family) {
+    case Tmixturefamily::normal:
+        estep<Tmixturefamily::normal>(w);
+        break;
+    case Tmixturefamily::exponential:
+        estep<Tmixturefamily::exponential>(w);
+        break;
+    case Tmixturefamily::poisson:
+        estep<Tmixturefamily::poisson>(w);
+        break;
+    }
+}
+
+#ifdef MIXTURE_AVX2
+// The same on one AVX register per vector instead of two SSE2 ones: the
+// same operations lane by lane (the target allows no fused multiply-add, so
+// none is formed), the same bits.
+__attribute__((target("avx2"))) void estepavx2(Tmixturefamily family, const Tchunkwork &w) {
+    switch (family) {
+    case Tmixturefamily::normal:
+        estep<Tmixturefamily::normal>(w);
+        break;
+    case Tmixturefamily::exponential:
+        estep<Tmixturefamily::exponential>(w);
+        break;
+    case Tmixturefamily::poisson:
+        estep<Tmixturefamily::poisson>(w);
+        break;
+    }
+}
+
+const bool haveavx2 = __builtin_cpu_supports("avx2");
+#endif
 
 // One start's EM. An iteration is begin() (the fault checks; false when the
 // run is over), chunk(c) for every chunk in any order and on any thread,
@@ -62,17 +215,16 @@ std::vector<double> lnfactorials(const Tmixtureclasses &classes, Tmixturefamily 
 // divisions taken out of the loop over the classes.
 class Temstart {
   public:
-    Temstart(const Tmixtureclasses &classes, const std::vector<double> &lnfact, Tmixturefamily family,
-             std::vector<double> alpha, std::vector<double> mu, std::vector<double> sigma, double tol,
-             int maxiter)
-        : classes_(classes), lnfact_(lnfact), family_(family), g_(mu.size()), tol_(tol), maxiter_(maxiter),
-          chunks_((classes.x.size() + kChunk - 1) / kChunk), scale_(g_), coef_(g_), arg_(g_), lnmu_(g_),
+    Temstart(const Tclassdata &data, Tmixturefamily family, std::vector<double> alpha, std::vector<double> mu,
+             std::vector<double> sigma, double tol, int maxiter)
+        : data_(data), family_(family), g_(mu.size()), tol_(tol), maxiter_(maxiter),
+          chunks_((data.count + kChunk - 1) / kChunk), scale_(g_), coef_(g_), arg_(g_), lnmu_(g_),
           sums_(chunks_ * stride()) {
         run_.alpha = std::move(alpha);
         run_.mu = std::move(mu);
         run_.sigma = std::move(sigma);
-        for (double nj : classes.n)
-            total_ += nj;
+        for (std::size_t j = 0; j < data.count; ++j)
+            total_ += data.n[j];
     }
 
     std::size_t chunks() const { return chunks_; }
@@ -91,7 +243,7 @@ class Temstart {
         for (std::size_t i = 0; i < g && run_.ifault == mixtureconverged; ++i) {
             if (alpha[i] > 1 || alpha[i] <= 0)
                 run_.ifault = mixtureproportion;
-            else if (mu[i] > classes_.x.back() || mu[i] < classes_.x.front())
+            else if (data_.count == 0 || mu[i] > data_.x[data_.count - 1] || mu[i] < data_.x.front())
                 run_.ifault = mixturemeanrange;
             else if (normal && sigma[i] <= 0)
                 run_.ifault = mixturespread;
@@ -126,17 +278,26 @@ class Temstart {
     // The sums of chunk c: the log likelihood's, then W, M and Q of each
     // component.
     void chunk(std::size_t c) {
-        switch (family_) {
-        case Tmixturefamily::normal:
-            chunkof<Tmixturefamily::normal>(c);
-            break;
-        case Tmixturefamily::exponential:
-            chunkof<Tmixturefamily::exponential>(c);
-            break;
-        case Tmixturefamily::poisson:
-            chunkof<Tmixturefamily::poisson>(c);
-            break;
+        const std::size_t from = c * kChunk;
+        // The last chunk takes the padding classes to a whole vector.
+        const std::size_t to = std::min(from + kChunk, data_.x.size());
+        const Tchunkwork w{data_.x.data() + from,
+                           data_.n.data() + from,
+                           data_.lnfact.empty() ? nullptr : data_.lnfact.data() + from,
+                           to - from,
+                           g_,
+                           run_.mu.data(),
+                           arg_.data(),
+                           lnmu_.data(),
+                           coef_.data(),
+                           &sums_[c * stride()]};
+#ifdef MIXTURE_AVX2
+        if (haveavx2) {
+            estepavx2(family_, w);
+            return;
         }
+#endif
+        estepplain(family_, w);
     }
 
     void finish() {
@@ -179,46 +340,7 @@ class Temstart {
   private:
     std::size_t stride() const { return 1 + 3 * g_; }
 
-    // One loop per family, so that the loop over the classes holds no switch.
-    template <Tmixturefamily family> void chunkof(std::size_t c) {
-        const std::size_t g = g_, from = c * kChunk, to = std::min(from + kChunk, classes_.x.size());
-        double *sum = &sums_[c * stride()];
-        std::fill(sum, sum + stride(), 0.0);
-        double *w = sum + 1, *m = w + g, *q = m + g;
-        // e and (x - mu)^2 of the class on hand, one per component.
-        std::vector<double> e(g), d2(g);
-        const double *mu = run_.mu.data(), *arg = arg_.data(), *lnmu = lnmu_.data(), *coef = coef_.data();
-        for (std::size_t j = from; j < to; ++j) {
-            const double x = classes_.x[j];
-            double p = 0;
-            for (std::size_t i = 0; i < g; ++i) {
-                const double d = x - mu[i];
-                d2[i] = d * d;
-                double a;
-                if constexpr (family == Tmixturefamily::normal)
-                    a = arg[i] * d2[i];
-                else if constexpr (family == Tmixturefamily::exponential)
-                    a = arg[i] * x;
-                else // x = 0 with mu = 0 is certain; x ln 0 would be 0 * -inf.
-                    a = (x > 0 ? x * lnmu[i] : 0.0) - mu[i] - lnfact_[j];
-                e[i] = a < kExpZero ? 0.0 : std::exp(a);
-                p += coef[i] * e[i];
-            }
-            const double nj = classes_.n[j];
-            sum[0] += nj * std::log(p);
-            const double r = nj / p;
-            for (std::size_t i = 0; i < g; ++i) {
-                const double er = e[i] * r;
-                w[i] += er;
-                m[i] += er * x;
-                if constexpr (family == Tmixturefamily::normal)
-                    q[i] += er * d2[i];
-            }
-        }
-    }
-
-    const Tmixtureclasses &classes_;
-    const std::vector<double> &lnfact_;
+    const Tclassdata &data_;
     const Tmixturefamily family_;
     const std::size_t g_;
     const double tol_;
@@ -236,19 +358,22 @@ class Temstart {
 // Runs the starts side by side: each step is one iteration of every start
 // still running, its chunks shared out over the team; when a start stops,
 // its threads go to the others'.
-void runstarts(std::vector<Temstart> &starts, int threads) {
+// False when the hooks stopped the run.
+bool runstarts(std::vector<Temstart> &starts, int threads, const Trunhooks &hooks = {}) {
     if (starts.empty())
-        return;
+        return true;
     const auto chunks = static_cast<int32_t>(starts.front().chunks());
     Tthreadteam team(threads);
     std::vector<Temstart *> active;
     for (;;) {
+        if (!hooks.goon(-1))
+            return false;
         active.clear();
         for (Temstart &s : starts)
             if (s.begin())
                 active.push_back(&s);
         if (active.empty())
-            break;
+            return true;
         auto body = [&](int32_t k) {
             active[static_cast<std::size_t>((k - 1) / chunks)]->chunk(static_cast<std::size_t>((k - 1) % chunks));
         };
@@ -270,25 +395,32 @@ int emthreads(const Tmixtureclasses &classes, std::size_t groups, std::size_t ns
 Tmixturerun mixtureem(const Tmixtureclasses &classes, Tmixturefamily family,
                       std::vector<double> alpha, std::vector<double> mu, std::vector<double> sigma,
                       double tol, int maxiter, int threads) {
-    const std::vector<double> lnfact = lnfactorials(classes, family);
+    const Tclassdata data = classdata(classes, family);
     std::vector<Temstart> one;
     const std::size_t g = mu.size();
-    one.emplace_back(classes, lnfact, family, std::move(alpha), std::move(mu), std::move(sigma), tol, maxiter);
+    one.emplace_back(data, family, std::move(alpha), std::move(mu), std::move(sigma), tol, maxiter);
     runstarts(one, threads > 0 ? threads : emthreads(classes, g, 1));
     return std::move(one.front().result());
 }
 
 std::vector<std::vector<double>> mixturestarts(double lo, double hi, int groups, int nstarts,
-                                               const std::function<double()> &uniform) {
+                                               const Trunhooks &hooks) {
     std::vector<std::vector<double>> starts(static_cast<std::size_t>(std::max(nstarts, 0)));
     for (auto &s : starts)
-        for (int i = 0; i < groups; ++i)
-            s.push_back(lo + (uniform ? uniform() : randomfloat()) * (hi - lo));
+        for (int i = 0; i < groups; ++i) {
+            double r = 0;
+            if (hooks.uniforms)
+                hooks.uniforms(&r, 1);
+            else
+                r = randomfloat();
+            s.push_back(lo + r * (hi - lo));
+        }
     return starts;
 }
 
 Tmixturefit mixturefit(const std::vector<double> &values, Tmixturefamily family, int groups,
-                       const std::vector<std::vector<double>> &startmeans, int maxiter, int threads) {
+                       const std::vector<std::vector<double>> &startmeans, int maxiter, int threads,
+                       const Trunhooks &hooks) {
     Tmixturefit fit;
     const bool normal = family == Tmixturefamily::normal;
     fit.k = (normal ? 3 : 2) * groups;
@@ -311,14 +443,17 @@ Tmixturefit mixturefit(const std::vector<double> &values, Tmixturefamily family,
 
     // The starts run side by side; each keeps its own result, so the pick
     // below is that of running them one after the other.
-    const std::vector<double> lnfact = lnfactorials(classes, family);
+    const Tclassdata data = classdata(classes, family);
     const auto g = static_cast<std::size_t>(groups);
     std::vector<Temstart> starts;
     starts.reserve(startmeans.size());
     for (const std::vector<double> &start : startmeans)
-        starts.emplace_back(classes, lnfact, family, std::vector<double>(g, 1.0 / groups), start,
+        starts.emplace_back(data, family, std::vector<double>(g, 1.0 / groups), start,
                             std::vector<double>(g, sd / groups), 1e-5, maxiter);
-    runstarts(starts, threads > 0 ? threads : emthreads(classes, g, starts.size()));
+    if (!runstarts(starts, threads > 0 ? threads : emthreads(classes, g, starts.size()), hooks)) {
+        fit.stopped = true;
+        return fit;
+    }
     for (Temstart &s : starts) {
         const Tmixturerun &run = s.result();
         fit.faults.push_back(run.ifault);

@@ -13,10 +13,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "numlib/runhooks.h"
 
 enum class Tmixturefamily { normal = 1, exponential = 2, poisson = 3 };
 
@@ -60,10 +61,10 @@ Tmixturerun mixtureem(const Tmixtureclasses &classes, Tmixturefamily family,
                       double tol = 1e-5, int maxiter = kMixtureMaxIterations, int threads = 0);
 
 // The start means of nstarts starts, drawn start by start and component by
-// component as lo + r (hi - lo), r uniform in [0, 1) from uniform (empty: the
-// program's run-time generator).
+// component as lo + r (hi - lo), r uniform in [0, 1) from hooks.uniforms, one
+// at a time (empty: the program's run-time generator).
 std::vector<std::vector<double>> mixturestarts(double lo, double hi, int groups, int nstarts = 5,
-                                               const std::function<double()> &uniform = {});
+                                               const Trunhooks &hooks = {});
 
 struct Tmixturefit {
     std::string message;       // a refusal of the data; empty otherwise
@@ -73,6 +74,7 @@ struct Tmixturefit {
     int k = 0;                 // number of parameters: 3g normal, 2g otherwise
     std::vector<double> alpha, mu, sigma; // of the best start; empty when failed
     std::vector<int> faults, iterations;  // per start
+    bool stopped = false;      // the hooks said stop: failed, nothing kept
 };
 // Fits groups components from each start's means (proportions 1/g, spreads
 // the sample standard deviation over g). A start is accepted only when it
@@ -82,9 +84,11 @@ struct Tmixturefit {
 // still running at a time with the chunks of all of them shared over the
 // threads (0: as many as the work is worth and the idle cores allow); each
 // start's result is that of running it alone, on any number of threads.
+// hooks.goon(-1) is asked before every round of iterations (how many rounds
+// there will be cannot be foreseen); false stops the fit with stopped set.
 Tmixturefit mixturefit(const std::vector<double> &values, Tmixturefamily family, int groups,
                        const std::vector<std::vector<double>> &startmeans,
-                       int maxiter = kMixtureMaxIterations, int threads = 0);
+                       int maxiter = kMixtureMaxIterations, int threads = 0, const Trunhooks &hooks = {});
 
 // The density of a fitted component at t, as the curves and the assignment
 // table show it: normal with mean m and deviation s (0 when s = 0),

@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/rtlrandom.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -84,14 +85,10 @@ TmixtureForm::TmixtureForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(t
 
     // The family and the number of groups refit; the bin controls and the
     // check boxes only re-plot.
-    connect(modelCombo, &QComboBox::currentIndexChanged, this, [this] {
-        refit();
-        columnsplot();
-    });
-    connect(groupSpin, &QSpinBox::valueChanged, this, [this] {
-        refit();
-        columnsplot();
-    });
+    connect(modelCombo, &QComboBox::currentIndexChanged, this, [this] { refit(vecorg, rownames, false); });
+    connect(groupSpin, &QSpinBox::valueChanged, this, [this] { refit(vecorg, rownames, false); });
+    addcomputecontrol(modelCombo);
+    addcomputecontrol(groupSpin);
     connect(binsSpin, &QSpinBox::valueChanged, this, [this] {
         numbins = binsSpin->value();
         columnsplot();
@@ -126,27 +123,66 @@ bool TmixtureForm::checkselection() {
 
 bool TmixtureForm::compute() {
     const Tcolumn &c = *columns->columnlist[0];
-    vecorg.clear();
-    rownames.clear();
+    std::vector<double> values;
+    Tstrings names;
     for (int i = 1; i <= c.nall; ++i)
         if (isknown(c.vec[i])) {
-            vecorg.push_back(c.vec[i]);
-            rownames.push_back(nameat(columns->rownames, i));
+            values.push_back(c.vec[i]);
+            names.push_back(nameat(columns->rownames, i));
         }
-    refit();
-    numbins = histbins(onebased(vecorg));
-    startbin = endbin = notset;
-    columnsplot();
+    refit(std::move(values), std::move(names), true);
     return true;
 }
 
-void TmixtureForm::refit() {
-    if (vecorg.empty())
+namespace {
+
+// What the fit's task hands back: the values it fitted with their names, so
+// that the window shows them together with their fit.
+struct Tmixturetask {
+    std::vector<double> values;
+    Tstrings names;
+    Tmixturefamily family;
+    Tmixturefit fit;
+};
+
+} // namespace
+
+void TmixtureForm::refit(std::vector<double> values, Tstrings names, bool fresh) {
+    if (values.empty() || processing)
         return;
-    family = static_cast<Tmixturefamily>(modelCombo->currentIndex() + 1);
+    const auto fam = static_cast<Tmixturefamily>(modelCombo->currentIndex() + 1);
     const int groups = groupSpin->value();
-    const auto [lo, hi] = std::minmax_element(vecorg.begin(), vecorg.end());
-    fit = mixturefit(vecorg, family, groups, mixturestarts(*lo, *hi, groups));
+    starttask<Tmixturetask>(
+        [values = std::move(values), names = std::move(names), fam, groups](const Trunhooks &frame) {
+            // The start means come from the program's run-time generator.
+            Trunhooks hooks = frame;
+            hooks.uniforms = [](double *out, int32_t count) {
+                for (int32_t i = 0; i < count; ++i)
+                    out[i] = randomfloat();
+            };
+            const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+            Tmixturefit fit = mixturefit(values, fam, groups, mixturestarts(*lo, *hi, groups, 5, hooks),
+                                         kMixtureMaxIterations, 0, hooks);
+            return Tmixturetask{values, names, fam, std::move(fit)};
+        },
+        [this, fresh](Tmixturetask &r) {
+            if (r.fit.stopped)
+                return;
+            vecorg = std::move(r.values);
+            rownames = std::move(r.names);
+            family = r.family;
+            fit = std::move(r.fit);
+            if (fresh) {
+                numbins = histbins(onebased(vecorg));
+                startbin = endbin = notset;
+            }
+            showfit();
+            fillgrid();
+            columnsplot();
+        });
+}
+
+void TmixtureForm::showfit() {
     if (!fit.message.empty())
         dialogs().error(fit.message);
     else if (fit.failed)
@@ -158,7 +194,6 @@ void TmixtureForm::refit() {
         lhoodLabel->setText(g(fit.logl, 4));
         akaLabel->setText(fit.aicc ? g(*fit.aicc, 4) : QString("NA"));
     }
-    fillgrid();
 }
 
 void TmixtureForm::columnsplot() {

@@ -3,6 +3,9 @@
 // five random starts (fitting/mixture.h); a histogram with one scaled curve
 // per component, the log likelihood and corrected Akaike criterion, a table
 // of the parameters and one assigning every value to its likeliest component.
+// The fit runs as the window's task: the family and the number of groups
+// cannot be changed while it runs, and what is on show (values, fit, family)
+// changes only when it hands back, all together.
 #pragma once
 
 #include <vector>
@@ -50,7 +53,10 @@ class TmixtureForm : public Tanalysisframe {
     bool compute() override;
 
   private:
-    void refit();
+    // Fits the given values as the window's task; fresh: a new selection,
+    // whose histogram bins are then set afresh.
+    void refit(std::vector<double> values, Tstrings names, bool fresh);
+    void showfit();
     void fillgrid();
     void showbins();
 };

@@ -1,7 +1,8 @@
 // Model > "Mixture analysis" as the user reaches it: one column with a
-// missing cell, the three families and one to eight groups, the curves and
-// both tables, the refusals, a fit that fails, "Flip axes", the bin controls,
-// Copy and Help. With ZORV_SCREENSHOTS set to a folder, the two-component
+// missing cell, the three families and one to eight groups, each fit as the
+// window's task, the curves and both tables, the refusals, a fit that fails,
+// "Flip axes", the bin controls, Copy and Help; a window closed or destroyed
+// while it fits. With ZORV_SCREENSHOTS set to a folder, the two-component
 // normal mixture over its histogram is kept there (run under Xvfb to see it
 // as the desktop draws it).
 #include <gtest/gtest.h>
@@ -40,6 +41,15 @@ class MixtureWindowTest : public AnalysisWindowFixture<TmixtureForm> {
         selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + static_cast<int>(cells.size()) - 1);
     }
 
+    // The menu command, then the fit's hand-back.
+    TmixtureForm *fitted() {
+        TmixtureForm *w = run();
+        if (w) {
+            EXPECT_TRUE(waitidle(*w));
+        }
+        return w;
+    }
+
     static void keepscreenshot(QWidget &w, const char *name) {
         const QByteArray dir = qgetenv("ZORV_SCREENSHOTS");
         if (!dir.isEmpty())
@@ -57,6 +67,13 @@ TEST_F(MixtureWindowTest, TheRoadThroughFamiliesAndGroups) {
     values(kCells);
     TmixtureForm *w = run();
     ASSERT_NE(w, nullptr);
+    // The fit runs as the window's task: the family and groups wait for it.
+    EXPECT_TRUE(w->processing);
+    EXPECT_FALSE(w->modelCombo->isEnabled());
+    EXPECT_FALSE(w->groupSpin->isEnabled());
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(w->modelCombo->isEnabled());
+    EXPECT_TRUE(w->groupSpin->isEnabled());
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Mixture analysis");
     EXPECT_EQ(w->vecorg.size(), 21u);
@@ -93,9 +110,10 @@ TEST_F(MixtureWindowTest, TheRoadThroughFamiliesAndGroups) {
     EXPECT_EQ(a.cells(3, 1), std::to_string(low));
     EXPECT_EQ(a.cells(3, 21), std::to_string(3 - low));
 
-    // The bin controls only re-plot: the fit stays.
+    // The bin controls only re-plot: the fit stays, no task starts.
     const std::string lhood = text(w->lhoodLabel);
     w->binsSpin->setValue(7);
+    EXPECT_FALSE(w->processing);
     EXPECT_EQ(w->numbins, 7);
     w->startEdit->setText("0");
     EXPECT_EQ(w->startbin, 0);
@@ -111,8 +129,11 @@ TEST_F(MixtureWindowTest, TheRoadThroughFamiliesAndGroups) {
     // The other families: two columns; every number of groups.
     for (int family : {1, 2, 0}) {
         w->modelCombo->setCurrentIndex(family);
+        ASSERT_TRUE(waitidle(*w));
         for (int groups = 1; groups <= 8; ++groups) {
             w->groupSpin->setValue(groups);
+            ASSERT_TRUE(waitidle(*w));
+            EXPECT_EQ(static_cast<int>(w->family), family + 1);
             if (w->fit.failed) {
                 EXPECT_EQ(text(w->lhoodLabel), "-");
                 EXPECT_EQ(w->TMSFMXGrid2->rowcount(), 0);
@@ -134,7 +155,7 @@ TEST_F(MixtureWindowTest, TheRoadThroughFamiliesAndGroups) {
 TEST_F(MixtureWindowTest, AllValuesEqualFailForTheNormalFamily) {
     Tdialogrecorder rec;
     values({"4", "4", "4", "4", "4", "4"});
-    TmixtureForm *w = run();
+    TmixtureForm *w = fitted();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->fit.failed);
     // The fit's failure, then the histogram's own note on the equal values.
@@ -147,7 +168,9 @@ TEST_F(MixtureWindowTest, AllValuesEqualFailForTheNormalFamily) {
     EXPECT_EQ(w->TMSFMXGrid2->rowcount(), 0);
     // The Poisson family runs on them.
     w->groupSpin->setValue(1);
+    ASSERT_TRUE(waitidle(*w));
     w->modelCombo->setCurrentIndex(2);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_FALSE(w->fit.failed);
     EXPECT_EQ(objectcount(*w->plot.grc, otype::Polyline), 1);
 }
@@ -163,23 +186,50 @@ TEST_F(MixtureWindowTest, Refusals) {
     for (const Tcase &c : cases) {
         Tdialogrecorder rec;
         table(c.rows);
-        TmixtureForm *w = run();
+        TmixtureForm *w = fitted();
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
-        if (w)
+        if (w) {
             EXPECT_FALSE(w->isVisible());
+        }
     }
 }
 
 TEST_F(MixtureWindowTest, NegativeValuesRefusedForExponential) {
     Tdialogrecorder rec;
     values({"-1", "0", "2", "3", "5", "6"});
-    TmixtureForm *w = run();
+    TmixtureForm *w = fitted();
     ASSERT_NE(w, nullptr);
     w->modelCombo->setCurrentIndex(1);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->fit.failed);
     ASSERT_FALSE(rec.errors().empty());
     EXPECT_EQ(rec.errors().back(), "Negative values not allowed for the exponential and Poisson models");
     EXPECT_EQ(text(w->lhoodLabel), "-");
+}
+
+// While the fit runs, Close is refused and a new selection only brings the
+// window to the front; a window destroyed mid-run is never written to (the
+// work is told to stop, its hand-back dropped).
+TEST_F(MixtureWindowTest, ClosedOrDestroyedWhileFitting) {
+    Tdialogrecorder rec;
+    values(kCells);
+    TmixtureForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->processing);
+    EXPECT_FALSE(w->closeButton->isEnabled());
+    EXPECT_FALSE(w->close());
+    values({"1", "2", "3", "4", "5", "6"});
+    EXPECT_EQ(run(), w);
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->vecorg.size(), 21u);
+    EXPECT_FALSE(w->fit.failed);
+
+    w->groupSpin->setValue(3);
+    ASSERT_TRUE(w->processing);
+    delete w;
+    // Whatever the work still hands to this thread finds no window.
+    QApplication::processEvents();
+    EXPECT_TRUE(rec.errors().empty());
 }
 
 } // namespace

@@ -250,12 +250,42 @@ TEST(MixtureFit, NegativeValuesRefusedForExponentialAndPoisson) {
 // Start means are drawn start by start, component by component.
 TEST(MixtureFit, StartMeansInDrawingOrder) {
     double r = 0;
-    const auto starts = mixturestarts(10, 20, 2, 3, [&r] { return (r += 0.1); });
+    Trunhooks hooks;
+    hooks.uniforms = [&r](double *out, int32_t count) {
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = (r += 0.1);
+    };
+    const auto starts = mixturestarts(10, 20, 2, 3, hooks);
     ASSERT_EQ(starts.size(), 3u);
     const double want[3][2] = {{11, 12}, {13, 14}, {15, 16}};
     for (int s = 0; s < 3; ++s)
         for (int i = 0; i < 2; ++i)
             EXPECT_NEAR(starts[s][i], want[s][i], 1e-12);
+}
+
+// The hooks are asked before every round of iterations and stop the fit
+// when they say so: nothing is kept.
+TEST(MixtureFit, HooksStopTheFit) {
+    const std::vector<double> v{1, 2, 2, 3, 7, 8, 8, 9, 9, 10};
+    int asked = 0;
+    Trunhooks hooks;
+    hooks.progress = [&asked](int percent) {
+        EXPECT_EQ(percent, -1);
+        return ++asked < 3;
+    };
+    const Tmixturefit fit = mixturefit(v, Tmixturefamily::normal, 2, {{2, 8}, {1, 9}}, kMixtureMaxIterations, 1, hooks);
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(fit.stopped);
+    EXPECT_TRUE(fit.failed);
+    EXPECT_TRUE(fit.mu.empty());
+    // Asked and never stopping, the hooks change nothing.
+    hooks.progress = [&asked](int) { return ++asked > 0; };
+    const Tmixturefit full = mixturefit(v, Tmixturefamily::normal, 2, {{2, 8}, {1, 9}}, kMixtureMaxIterations, 1, hooks);
+    const Tmixturefit plain = mixturefit(v, Tmixturefamily::normal, 2, {{2, 8}, {1, 9}}, kMixtureMaxIterations, 1);
+    EXPECT_FALSE(full.stopped);
+    EXPECT_FALSE(full.failed);
+    EXPECT_EQ(full.mu, plain.mu);
+    EXPECT_EQ(full.logl, plain.logl);
 }
 
 // Three clusters of 1,800 distinct values in all: more classes than one

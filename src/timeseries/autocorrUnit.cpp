@@ -1,0 +1,141 @@
+#include "timeseries/autocorrUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "frames/plotpage.h"
+#include "graph/graphcharts.h"
+#include "graph/graphcolors.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "numlib/descriptive.h"
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+#include "timeseries/correlograms.h"
+
+namespace {
+
+constexpr TAlphaColor greencolour = 0xFF008000u;
+
+// 1-based values with the lags that cannot be formed missing, so that the
+// series builders leave them out.
+TarrayE plotted(const std::vector<double> &v, double sign = 1) {
+    TarrayE a(static_cast<int>(v.size()) + 1);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        a[static_cast<int>(i) + 1] = std::isnan(v[i]) ? MISSING : sign * v[i];
+    return a;
+}
+
+} // namespace
+
+TautocorrForm::TautocorrForm(QWidget *owner)
+    : Tanalysisframe(owner, divtimewindow("TautocorrForm"), Tanalysisdata::columns) {
+    plotCombo = combo("plotCombo", {"Line", "Bars", "Points"});
+    confCheck = check("confCheck", "95% confidence");
+    graphpanel(0)->addWidget(labelled("Plot style", plotCombo));
+    graphpanel(0)->addWidget(confCheck);
+    TMSFMXGrid1 = grid(0);
+    connect(plotCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    connect(confCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    resize(640, 480);
+}
+
+TautocorrForm::~TautocorrForm() = default;
+
+bool TautocorrForm::compute() {
+    Tshown s;
+    for (const TcolumnP &c : columns->columnlist)
+        if (vecvariance(c->vec) == 0) {
+            dialogs().error("Zero variance in column");
+            return false;
+        }
+    for (const TcolumnP &c : columns->columnlist) {
+        const int L = c->nall / 2;
+        s.names.push_back(c->name);
+        s.r.push_back(autocorr(c->vec, c->nall, L));
+        std::vector<double> band;
+        for (int k = 0; k < L; ++k)
+            band.push_back(autocorrband(L, k));
+        s.band.push_back(std::move(band));
+        s.cmax = std::max(s.cmax, L);
+    }
+    shown = std::move(s);
+    computed = true;
+    columnsplot();
+    filltable();
+    return true;
+}
+
+void TautocorrForm::columnsplot() {
+    if (!computed)
+        return;
+    const auto m = static_cast<int>(shown.names.size());
+    Tplotpage &page = plot(0);
+    grcontext &g = page.start([this](grcontext &c) {
+        c.axes = true;
+        c.xlabels = false;
+        c.xlabeltext = "Lag";
+        c.ylabeltext = "Correlation";
+        c.plotcallback = [this] { columnsplot(); };
+    });
+    std::vector<TAlphaColor> colours(static_cast<std::size_t>(m), 0xFF000000u);
+    makecolors(colours, m, g);
+    g.legend = m > 1;
+    if (g.legend) {
+        g.legendstringlist.emplace(shown.names);
+        g.legendcolors.setlength(m + 1);
+        for (int c = 1; c <= m; ++c)
+            g.legendcolors[c] = colours[static_cast<std::size_t>(c - 1)];
+    }
+    const int style = plotCombo->currentIndex();
+    for (int c = 1; c <= m; ++c) {
+        const auto k = static_cast<std::size_t>(c - 1);
+        const TAlphaColor colour = colours[k];
+        const TarrayE y = plotted(shown.r[k]);
+        if (style == 1) {
+            TarrayCol barcolours(y.length());
+            for (int i = 1; i < y.length(); ++i)
+                barcolours[i] = colour;
+            addbars(g, y, 0, c, m, barcolours, false);
+        } else if (style == 2) {
+            adddotseries(g, y, 0, colour, false);
+        } else {
+            addlineseries(g, y, 0, colour, TStrokeDash::Solid, false);
+        }
+        if (confCheck->isChecked()) {
+            addlineseries(g, plotted(shown.band[k]), 0, greencolour, TStrokeDash::Dash, false);
+            addlineseries(g, plotted(shown.band[k], -1), 0, greencolour, TStrokeDash::Dash, false);
+        }
+    }
+    autoscale(g, false, true);
+    page.finish();
+}
+
+void TautocorrForm::filltable() {
+    const auto m = static_cast<int>(shown.names.size());
+    Tresultgrid &t = *TMSFMXGrid1;
+    t.setUpdatesEnabled(false);
+    t.clearcells();
+    t.setrowcount(shown.cmax + 1);
+    t.setcolcount(2 * m + 1);
+    t.setcells(0, 0, "Lag");
+    for (int p = 1; p <= shown.cmax; ++p)
+        t.setcells(0, p, std::to_string(p - 1));
+    for (int c = 1; c <= m; ++c) {
+        const auto k = static_cast<std::size_t>(c - 1);
+        t.setcells(2 * c - 1, 0, "Correlation");
+        t.setcells(2 * c, 0, "Confidence");
+        for (int p = 1; p <= shown.cmax; ++p) {
+            const auto i = static_cast<std::size_t>(p - 1);
+            const bool has = i < shown.r[k].size();
+            t.setcells(2 * c - 1, p, resulttext(has ? shown.r[k][i] : 0.0, 5));
+            t.setcells(2 * c, p, resulttext(has ? shown.band[k][i] : 0.0, 5));
+        }
+    }
+    t.setUpdatesEnabled(true);
+}

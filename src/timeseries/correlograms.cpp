@@ -1,0 +1,202 @@
+#include "timeseries/correlograms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "numlib/distances.h"
+#include "numlib/specialfunctions.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// The mean of the present values of y[from..to]; NaN when there are none.
+double presentmean(const TarrayE &y, int from, int to) {
+    double s = 0;
+    int c = 0;
+    for (int l = from; l <= to; ++l)
+        if (isknown(y[l])) {
+            s += y[l];
+            ++c;
+        }
+    return c > 0 ? s / c : NaN;
+}
+
+} // namespace
+
+std::vector<double> autocorr(const TarrayE &y, int n, int rn) {
+    std::vector<double> r;
+    for (int i = 0; i < rn; ++i) {
+        const double m1 = presentmean(y, 1, n - i), m2 = presentmean(y, 1 + i, n);
+        double s12 = 0, s11 = 0, s22 = 0;
+        for (int l = 1; l <= n - i; ++l) {
+            const bool a = isknown(y[l]), b = isknown(y[l + i]);
+            if (a)
+                s11 += (y[l] - m1) * (y[l] - m1);
+            if (b)
+                s22 += (y[l + i] - m2) * (y[l + i] - m2);
+            if (a && b)
+                s12 += (y[l] - m1) * (y[l + i] - m2);
+        }
+        r.push_back(std::isnan(m1) || std::isnan(m2) || !(s11 * s22 > 0) ? NaN : s12 / std::sqrt(s11 * s22));
+    }
+    return r;
+}
+
+double autocorrband(int rn, int k) { return 1.76 * std::sqrt(1.0 / (rn - k + 2)); }
+
+Tcrosscorr crosscorr(const TarrayE &y1, const TarrayE &y2, int nv1, int nv2, int rn) {
+    Tcrosscorr c;
+    std::vector<double> x, y;
+    for (int L = -rn; L <= rn; ++L) {
+        x.clear();
+        y.clear();
+        for (int t = std::max(1, 1 + L); t <= std::min(nv1, nv2 + L); ++t)
+            if (isknown(y1[t]) && isknown(y2[t - L])) {
+                x.push_back(y1[t]);
+                y.push_back(y2[t - L]);
+            }
+        const auto k = static_cast<int>(x.size());
+        if (k == 0) {
+            c.r.push_back(0);
+            c.p.push_back(1);
+            continue;
+        }
+        double m1 = 0, m2 = 0;
+        for (int i = 0; i < k; ++i) {
+            m1 += x[static_cast<std::size_t>(i)];
+            m2 += y[static_cast<std::size_t>(i)];
+        }
+        m1 /= k;
+        m2 /= k;
+        double sxx = 0, syy = 0, sxy = 0;
+        for (int i = 0; i < k; ++i) {
+            const double dx = x[static_cast<std::size_t>(i)] - m1, dy = y[static_cast<std::size_t>(i)] - m2;
+            sxx += dx * dx;
+            syy += dy * dy;
+            sxy += dx * dy;
+        }
+        if (!(sxx > 0) || !(syy > 0)) {
+            // A series constant over the pairs has no correlation.
+            c.r.push_back(NaN);
+            c.p.push_back(NaN);
+            continue;
+        }
+        const double r = sxy / std::sqrt(sxx * syy);
+        const double nu = k - 2;
+        double p = 1;
+        if (nu > 0) {
+            const double t = r * r >= 1 ? 999999.0 : r * std::sqrt(nu / (1 - r * r));
+            p = incompletebeta(nu / 2, 0.5, nu / (nu + t * t));
+        }
+        c.r.push_back(r);
+        c.p.push_back(p);
+    }
+    return c;
+}
+
+std::vector<double> mantelcorrelogram(const TarrayDD &s, int M) {
+    std::vector<double> r;
+    for (int k = 0; k <= M / 2; ++k) {
+        double sum = 0;
+        for (int j = 1; j <= M - k; ++j)
+            sum += s[j + k][j];
+        r.push_back(sum / (M - k));
+    }
+    return r;
+}
+
+std::vector<double> correlogramspectrum(const std::vector<double> &r) {
+    const auto L = static_cast<int>(r.size());
+    double m = 0;
+    for (double v : r)
+        m += v;
+    m /= L;
+    std::vector<double> spec;
+    for (int k = 0; k <= L - 2; ++k) {
+        double sum = 0;
+        for (int j = 0; j < L; ++j)
+            sum += (r[static_cast<std::size_t>(j)] - m) * std::cos(std::numbers::pi * k * j / L);
+        spec.push_back(std::fabs(sum / L));
+    }
+    return spec;
+}
+
+Tscalogram scalogram(const TarrayDD &s, int M) {
+    Tscalogram g;
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j <= M - 1; ++j) {
+            g.lo = std::min(g.lo, s[i][j]);
+            g.hi = std::max(g.hi, s[i][j]);
+        }
+    // a[m][d]: the pair at position m and separation d.
+    TarrayDD a(M + 1, M + 1);
+    g.w = TarrayDD(M + 1, M + 1);
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j <= M; ++j) {
+            a[i][j] = MISSING;
+            g.w[i][j] = MISSING;
+        }
+    for (int p = 1; p <= M; ++p)
+        for (int q = 1; q < p; ++q)
+            a[(p + q) / 2][p - q] = s[p][q];
+    // The weights depend only on the separation and the offset |t - m|
+    // (the square of -z is that of z), so each is formed once per separation.
+    std::vector<double> weight;
+    for (int d = 1; d <= M; ++d) {
+        const double h = d / 4.0;
+        const int e = static_cast<int>(h);
+        weight.resize(static_cast<std::size_t>(e) + 1);
+        for (int o = 0; o <= e; ++o) {
+            const double z = o / h;
+            weight[static_cast<std::size_t>(o)] = std::exp(-z * z);
+        }
+        for (int m = 1; m <= M; ++m) {
+            if (!isknown(a[m][d]))
+                continue;
+            double sw = 0, swa = 0;
+            for (int t = std::max(1, m - e); t <= std::min(M, m + e); ++t)
+                if (isknown(a[t][d])) {
+                    const double wt = weight[static_cast<std::size_t>(std::abs(t - m))];
+                    sw += wt;
+                    swa += wt * a[t][d];
+                }
+            g.w[d][m] = swa / sw;
+        }
+    }
+    return g;
+}
+
+const char *mantelitemname(int item) {
+    switch (item) {
+    case 22:
+        return "User-supplied similarity";
+    case 23:
+        return "User-supplied distance";
+    default:
+        return measurelist()[static_cast<std::size_t>(item)].name;
+    }
+}
+
+void mantelsimilarity(int item, const TarrayDD &data, int M, int N, TarrayDD &s, int32_t &error) {
+    if (item < MEASURE_TAMURA) {
+        computemeasure(item, true, data, s, M, N, error);
+    } else if (item == MEASURE_TAMURA) {
+        // Tamura has no similarity form: its distance, not negated.
+        computemeasure(MEASURE_TAMURA, false, data, s, M, N, error);
+    } else {
+        if (N < M) {
+            dialogs().error("User-supplied matrix must be square");
+            error = 1;
+            return;
+        }
+        TarrayDD block(M + 1, M + 1);
+        for (int i = 1; i <= M; ++i)
+            for (int j = 1; j <= M; ++j)
+                block[i][j] = data[i][j];
+        computemeasure(item == 22 ? MEASURE_USERSIM : MEASURE_USERDIST, true, block, s, M, M, error);
+    }
+}

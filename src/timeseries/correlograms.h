@@ -1,0 +1,67 @@
+// Correlograms of series in row order: the autocorrelation of one series,
+// the cross correlation of two with the p value of each lag's correlation,
+// and the Mantel correlogram of a multivariate sequence (the mean similarity
+// of rows k apart) with its cosine spectrum and its scalogram.
+//
+// Series are 1-based (y[1..n]) and may hold the missing value anywhere;
+// a value that cannot be formed (a division by zero) is NaN, which the
+// windows show as "NA" and leave out of their curves.
+#pragma once
+
+#include <vector>
+
+#include "numlib/arrays.h"
+
+// r[k], k = 0..rn - 1: the correlation of the leading segment y[1..n - k]
+// with the lagged one y[1 + k..n], each centred on the mean of its own
+// present values (whether or not its partner is present), the cross sum
+// over the positions where both are present and each sum of squares over
+// its own present values. NaN where a segment has no present value or a
+// zero sum of squares.
+std::vector<double> autocorr(const TarrayE &y, int n, int rn);
+
+// The half-width of the autocorrelation's approximate 95% band at lag k of
+// a column whose lags run 0..rn - 1: 1.76/sqrt(rn - k + 2).
+double autocorrband(int rn, int k);
+
+// Pearson's r of the pairs (y1[t], y2[t - L]) present in both, and its
+// two-sided p value from Student's t with k - 2 degrees of freedom
+// (incompletebeta), for L = -rn..rn at index L + rn. A lag without pairs
+// has r = 0, p = 1; one with at most two pairs p = 1; one at which either
+// series is constant over its pairs NaN for both.
+struct Tcrosscorr {
+    std::vector<double> r, p;
+};
+Tcrosscorr crosscorr(const TarrayE &y1, const TarrayE &y2, int nv1, int nv2, int rn);
+
+// The mean of the k-th subdiagonal of the similarity matrix s[1..M][1..M],
+// (1/(M - k)) sum_j s[j + k][j], for k = 0..M div 2 (index k).
+std::vector<double> mantelcorrelogram(const TarrayDD &s, int M);
+
+// |(1/L) sum_j c_j cos(pi k j/L)| for k = 0..L - 2, c_j the correlogram
+// r[0..L - 1] less its mean (index k; angular frequency pi k/L per lag).
+std::vector<double> correlogramspectrum(const std::vector<double> &r);
+
+// The scalogram: the similarity of rows p > q placed at position
+// (p + q) div 2 and separation p - q, then smoothed along the positions of
+// each separation d with the Gaussian weights exp(-((t - m)/h)^2), h = d/4,
+// over t = m - trunc(h)..m + trunc(h) where pairs lie. w[d][m] for d, m in
+// 1..M, the missing value where no pair lies; lo and hi the smallest and
+// largest s[i][j] over i = 1..M, j = 1..M - 1 (the colour range).
+struct Tscalogram {
+    TarrayDD w;
+    double lo = MISSING, hi = -MISSING;
+};
+Tscalogram scalogram(const TarrayDD &s, int M);
+
+// The 24 items of the Mantel correlogram's similarity list, in its order.
+inline constexpr int mantelitems = 24;
+const char *mantelitemname(int item);
+// The similarity matrix s[1..M][1..M] of the rows of data[1..M][1..N] by
+// item: items 0..20 the library's similarity forms (distances negated,
+// bounded ones as 1 - d), 21 the Tamura distance itself, 22 and 23 the
+// top-left M x M block of data read as a similarity (less the top-left
+// cell) or a distance (negated). The measures show their own messages and
+// set error; a user item on fewer columns than rows is refused with
+// "User-supplied matrix must be square".
+void mantelsimilarity(int item, const TarrayDD &data, int M, int N, TarrayDD &s, int32_t &error);

@@ -1,0 +1,126 @@
+#include "timeseries/crosscorrUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "frames/plotpage.h"
+#include "graph/graphcharts.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+constexpr TAlphaColor redcolour = 0xFFFF0000u;
+constexpr TAlphaColor blackcolour = 0xFF000000u;
+
+// 1-based values with the lags that cannot be formed missing.
+TarrayE plotted(const std::vector<double> &v) {
+    TarrayE a(static_cast<int>(v.size()) + 1);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        a[static_cast<int>(i) + 1] = std::isnan(v[i]) ? MISSING : v[i];
+    return a;
+}
+
+} // namespace
+
+TcrosscorrForm::TcrosscorrForm(QWidget *owner)
+    : Tanalysisframe(owner, divtimewindow("TcrosscorrForm"), Tanalysisdata::columns) {
+    plotCombo = combo("plotCombo", {"Line", "Bars", "Points"});
+    confCheck = check("confCheck", "p values");
+    lagLabel = named(new QLabel, "lagLabel");
+    graphpanel(0)->addWidget(labelled("Plot style", plotCombo));
+    graphpanel(0)->addWidget(confCheck);
+    graphpanel(0)->addWidget(labelled("Positive lags:", lagLabel));
+    TMSFMXGrid1 = grid(0);
+    TMSFMXGrid1->setcolcount(3);
+    for (int c = 0; c < 3; ++c)
+        TMSFMXGrid1->setcolwidth(c, 150);
+    connect(plotCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    connect(confCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    resize(640, 480);
+}
+
+TcrosscorrForm::~TcrosscorrForm() = default;
+
+bool TcrosscorrForm::checkselection() {
+    if (columns->columnlist.size() != 2) {
+        dialogs().error("Two columns must be selected");
+        return false;
+    }
+    if (columns->columnlist[0]->n < 5 || columns->columnlist[1]->n < 5) {
+        dialogs().error("Need at least five values");
+        return false;
+    }
+    return true;
+}
+
+bool TcrosscorrForm::compute() {
+    const Tcolumn &a = *columns->columnlist[0], &b = *columns->columnlist[1];
+    cn = std::max(a.n, b.n) / 2;
+    shown = crosscorr(a.vec, b.vec, a.nall, b.nall, cn);
+    computed = true;
+    columnsplot();
+    filltable();
+    lagLabel->setText(QString::fromStdString(b.name + " leads"));
+    return true;
+}
+
+void TcrosscorrForm::columnsplot() {
+    if (!computed)
+        return;
+    Tplotpage &page = plot(0);
+    grcontext &g = page.start([](grcontext &c) {
+        c.axes = true;
+        c.xlabels = false;
+        c.xlabeltext = "Lag";
+        c.ylabeltext = "Correlation";
+    });
+    const TarrayE r = plotted(shown.r);
+    switch (plotCombo->currentIndex()) {
+    case 1: {
+        TarrayCol colours(r.length());
+        for (int i = 1; i < r.length(); ++i)
+            colours[i] = bluecolour;
+        addbars(g, r, -cn, 1, 1, colours, false);
+        break;
+    }
+    case 2:
+        adddotseries(g, r, -cn, blackcolour, false);
+        break;
+    default:
+        addlineseries(g, r, -cn, bluecolour, TStrokeDash::Solid, false);
+    }
+    if (confCheck->isChecked())
+        addlineseries(g, plotted(shown.p), -cn, redcolour, TStrokeDash::Solid, false);
+    autoscale(g, false, true);
+    g.yscalestart = std::max(g.yscalestart, -1.0);
+    g.yscaleend = std::min(g.yscaleend, 1.0);
+    setscale(g);
+    page.finish();
+}
+
+void TcrosscorrForm::filltable() {
+    Tresultgrid &t = *TMSFMXGrid1;
+    t.setUpdatesEnabled(false);
+    t.clearcells();
+    t.setrowcount(2 * cn + 2);
+    t.setcells(0, 0, "Lag");
+    t.setcells(1, 0, "Correlation");
+    t.setcells(2, 0, "p");
+    for (int q = 1; q <= 2 * cn + 1; ++q) {
+        const auto i = static_cast<std::size_t>(q - 1);
+        t.setcells(0, q, std::to_string(q - cn - 1));
+        t.setcells(1, q, resulttext(shown.r[i], 5));
+        t.setcells(2, q, resulttext(shown.p[i], 5));
+    }
+    t.setUpdatesEnabled(true);
+}
