@@ -7,13 +7,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTextBrowser>
 
 #include <string>
 #include <vector>
 
 #include "frames/analysisframe.h"
+#include "frames/plotpage.h"
 #include "graph/graphUnit.h"
 #include "platform/helpUnit.h"
 #include "platform/resultgrid.h"
@@ -79,6 +82,16 @@ template <class W> class AnalysisWindowFixture : public MainFormFixture {
         w.copyButton->click();
         EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(grid));
         expecthelp(w, page);
+    }
+
+    // Copy on a graph tab puts that graph's bitmap on the clipboard.
+    static void expectgraphcopy(Tanalysisframe &w, int tab, int graph) {
+        w.TabControl1->setCurrentIndex(tab);
+        QApplication::clipboard()->clear();
+        w.copyButton->click();
+        const QImage got = QApplication::clipboard()->image();
+        EXPECT_FALSE(got.isNull());
+        EXPECT_EQ(got, w.plot(graph).bitmap.convertToFormat(got.format()));
     }
 
     // A grid cell's number, read whatever the decimal separator.

@@ -104,6 +104,7 @@ TEST_F(AutocorrWindowTest, TheRoadWithTwoColumns) {
     EXPECT_EQ(*w->plot(0).grc->legendstringlist, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 11);
 
+    expectgraphcopy(*w, 0, 0);
     w->TabControl1->setCurrentIndex(1);
     expectcopyandhelp(*w, *w->TMSFMXGrid1, "autocorr.html");
 }

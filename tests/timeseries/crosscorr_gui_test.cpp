@@ -88,6 +88,7 @@ TEST_F(CrosscorrWindowTest, TheRoadWithAGap) {
         EXPECT_EQ(w->lagLabel->text().toStdString(), "second leads");
     }
 
+    expectgraphcopy(*w, 0, 0);
     w->TabControl1->setCurrentIndex(1);
     expectcopyandhelp(*w, *w->TMSFMXGrid1, "crosscorr.html");
 }

@@ -126,6 +126,10 @@ TEST_F(MantelcorrWindowTest, TheRoadThroughTheMeasures) {
     }
     EXPECT_EQ(rec.errors().size(), 3u);
 
+    // The correlogram, the spectrum and the scalogram.
+    expectgraphcopy(*w, 0, 0);
+    expectgraphcopy(*w, 2, 1);
+    expectgraphcopy(*w, 4, 2);
     w->TabControl1->setCurrentIndex(3);
     QApplication::clipboard()->clear();
     w->copyButton->click();
