@@ -79,6 +79,11 @@
 #include "fitting/mixtureUnit.h"
 #include "fitting/logspiralUnit.h"
 #include "fitting/changepointUnit.h"
+#include "diversity/betadivUnit.h"
+#include "diversity/distinctUnit.h"
+#include "diversity/quadratUnit.h"
+#include "diversity/rarefactUnit.h"
+#include "diversity/samprarefactUnit.h"
 #include "timeseries/spectralUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
@@ -551,6 +556,11 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemTwoANOSIM", [](TmainForm &f) { openform<TtwowayanosimForm>(&f)->execute(); }},
         {"MenuItemtwowayANOSIMnorep", [](TmainForm &f) { openform<TtwowayanosimNorepForm>(&f)->execute(); }},
         {"MenuItemSimple", [](TmainForm &f) { openform<TspectralForm>(&f)->execute(); }},
+        {"MenuItemQuadrat", [](TmainForm &f) { openform<TquadratForm>(&f)->execute(); }},
+        {"MenuItemBeta", [](TmainForm &f) { openform<TbetadivForm>(&f)->execute(); }},
+        {"MenuItemDistinct", [](TmainForm &f) { openform<TdistinctForm>(&f)->execute(); }},
+        {"MenuItemRarefactInd", [](TmainForm &f) { openform<TrarefactForm>(&f)->execute(); }},
+        {"MenuItemMaotau", [](TmainForm &f) { openform<TsamprarefactForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},
