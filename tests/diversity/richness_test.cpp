@@ -13,6 +13,7 @@
 #include "diversity/rarefaction.h"
 #include "diversity/taxdistinctness.h"
 #include "numlib/random.h"
+#include "numlib/specialfunctions.h"
 #include "support/near.h"
 
 namespace {
@@ -143,6 +144,79 @@ TEST(IndividualRarefaction, ThreadsChangeNothing) {
     EXPECT_EQ(one.sdvopen, many.sdvopen);
     EXPECT_EQ(one.hrfv, many.hrfv);
     EXPECT_EQ(one.drfv, many.drfv);
+}
+
+// The grouping of equal counts and of pair sums, and the hypergeometric
+// terms built outward from the mode, against the formulas term by term as
+// written (every taxon, every pair, every m, each probability from lngamma)
+// on a sample of N = 2,500 (step 10) with many equal counts.
+TEST(IndividualRarefaction, AgreesWithTheFormulasTermByTerm) {
+    const int S = 40;
+    TarrayDD x(S + 1, 2);
+    int64_t N = 0;
+    for (int i = 1; i <= S; ++i) {
+        x[i][1] = i <= 8 ? 1 : i <= 12 ? 2 : (i * i * 7) % 157 + 3;
+        N += static_cast<int64_t>(x[i][1]);
+    }
+    x[1][1] += 2500 - N;
+    N = 2500;
+    Trarefaction r;
+    ASSERT_EQ(individualrarefaction(x, S, 1, false, 4, r), "");
+    ASSERT_EQ(r.step, 10);
+    ASSERT_EQ(r.veclens[1], 250);
+    auto lnperm = [](double n, double k) { return lngamma(n + 1) - lngamma(n - k + 1); };
+    auto bico = [](double a, double b) { return lngamma(a + 1) - lngamma(b + 1) - lngamma(a - b + 1); };
+    double F1 = 0, F2 = 0, Sobs = 0;
+    for (int i = 1; i <= S; ++i) {
+        F1 += x[i][1] == 1;
+        F2 += x[i][1] == 2;
+        Sobs += x[i][1] >= 1;
+    }
+    const double Schao = Sobs + F1 * F1 / (2 * F2);
+    for (int k = 1; k <= 250; k += 7) {
+        const double n = static_cast<double>(r.nv[k]), dN = static_cast<double>(N);
+        std::vector<double> q(S + 1);
+        double E = 0, V = 0;
+        for (int i = 1; i <= S; ++i) {
+            const double Ni = x[i][1];
+            q[static_cast<std::size_t>(i)] = dN - Ni < n ? 0 : std::exp(lnperm(dN - Ni, n) - lnperm(dN, n));
+            E += 1 - q[static_cast<std::size_t>(i)];
+            V += q[static_cast<std::size_t>(i)] * (1 - q[static_cast<std::size_t>(i)]);
+        }
+        for (int i = 1; i <= S; ++i)
+            for (int h = i + 1; h <= S; ++h) {
+                const double rest = dN - x[i][1] - x[h][1];
+                if (rest >= n)
+                    V += 2 * std::exp(lnperm(rest, n) - lnperm(dN, n));
+                V -= 2 * q[static_cast<std::size_t>(i)] * q[static_cast<std::size_t>(h)];
+            }
+        double U = -E * E / Schao;
+        for (int i = 1; i <= S; ++i)
+            U += std::pow(1 - std::pow(1 - n / dN, x[i][1]), 2);
+        double H = 0, D = 0;
+        for (int m = 1; m <= static_cast<int>(n); ++m) {
+            double f = 0;
+            for (int i = 1; i <= S; ++i)
+                if (x[i][1] >= m && dN - x[i][1] >= n - m)
+                    f += std::exp(bico(x[i][1], m) + bico(dN - x[i][1], n - m) - bico(dN, n));
+            const double p = m / n;
+            H -= p * std::log(p) * f;
+            D += p * p * f;
+        }
+        EXPECT_TRUE(near(r.rfv[k][1], E, 1e-12, 0)) << n;
+        EXPECT_TRUE(near(r.sdv[k][1], V < 1e-6 ? 0 : std::sqrt(V), 1e-10, 0)) << n;
+        EXPECT_TRUE(near(r.sdvopen[k][1], n == 1 || U < 1e-6 ? 0 : std::sqrt(U), 1e-12, 0)) << n;
+        // The term-by-term exp H carries the rounding of lngamma near
+        // ln 2500! (about 4e-12 in each of six terms); ours is exact to
+        // rounding (below).
+        EXPECT_TRUE(near(r.hrfv[k][1], std::exp(H), 5e-11, 0)) << n;
+        EXPECT_TRUE(near(r.drfv[k][1], 1 / D, 1e-11, 0)) << n;
+    }
+    // exp H at n = 71 and 141 from exact binomial coefficients (Python 3:
+    // math.comb, each probability an exactly rounded quotient of integers,
+    // summed in double precision).
+    EXPECT_TRUE(near(r.hrfv[8][1], 20.546671600228343, 1e-14, 0));
+    EXPECT_TRUE(near(r.hrfv[15][1], 22.96789496597895, 1e-14, 0));
 }
 
 // A table whose result would not fit is refused before anything is made.
