@@ -63,7 +63,7 @@ std::string betareport(const Tbetavalues &v) {
     std::string t = "<b>Global beta diversities</b><br><br>";
     for (int i = 0; i < nbetaindices; ++i)
         t += std::string("<b>") + betaindexname(static_cast<Tbetaindex>(i)) + ":</b><ind x=\"150\">" +
-             (std::isfinite(v[static_cast<std::size_t>(i)]) ? floattostrg(v[static_cast<std::size_t>(i)], 5)
+             (std::isfinite(v[static_cast<std::size_t>(i)]) ? floattostrg(v[static_cast<std::size_t>(i)], 5, 2)
                                                              : std::string("NA")) +
              "<br>";
     return t;

@@ -30,8 +30,8 @@ using Tbetavalues = std::array<double, nbetaindices>;
 // 1 - amax/gamma. Undefined values (nothing present) are NaN.
 Tbetavalues betadiversity(const TarrayDD &x, int n, const std::vector<int> &cols);
 
-// The global report in the report markup, numbers with 5 significant
-// digits, "NA" for undefined ones.
+// The global report in the report markup: numbers with 5 significant
+// digits in the result format of the grids, "NA" for undefined ones.
 std::string betareport(const Tbetavalues &v);
 
 // The pairwise matrix of one index for samples 1..m: [a][b], 1-based, 0 on

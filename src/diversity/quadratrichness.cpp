@@ -106,7 +106,7 @@ Tquadratrichness quadratrichness(const TarrayDD &x, int n, int m, int replicates
 }
 
 namespace {
-std::string g6(double x) { return std::isfinite(x) ? floattostrg(x, 6) : std::string("NA"); }
+std::string g6(double x) { return std::isfinite(x) ? floattostrg(x, 6, 2) : std::string("NA"); }
 } // namespace
 
 std::string quadratreport(const Tquadratrichness &r) {

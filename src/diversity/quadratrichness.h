@@ -44,6 +44,7 @@ Tquadratestimates quadratestimates(const DynMatrix<uint8_t> &present, int n, int
 // selection: a presence is a value above 0 that is not the missing value.
 Tquadratrichness quadratrichness(const TarrayDD &x, int n, int m, int replicates, const Trunhooks &hooks);
 
-// The window's report, in the report markup, numbers with 6 significant
-// digits and "NA" where there is none.
+// The window's report, in the report markup: numbers with 6 significant
+// digits in the result format of the grids (exponents of two digits or
+// more), "NA" where there is none.
 std::string quadratreport(const Tquadratrichness &r);
