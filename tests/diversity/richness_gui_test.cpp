@@ -269,6 +269,24 @@ TEST_F(RarefactWindowTest, OneSampleAndRefusals) {
                    [&] { return gridtotext(*w->TMSFMXGrid1) + w->sampleCombo->itemText(1).toStdString(); });
 }
 
+// "Step by one" on a total of 30,000,000 would need 30,000,001 sizes: it is
+// refused with its message, the box goes back and the results stay.
+TEST_F(RarefactWindowTest, StepByOneBeyondTheBudget) {
+    Tdialogrecorder rec;
+    numbers({{29999998}, {1}, {1}});
+    TrarefactForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty());
+    EXPECT_EQ(w->result.step, 10000);
+    const std::string table = gridtotext(*w->TMSFMXGrid1);
+    w->CheckBox1->setChecked(true);
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].text, "Too many subsample sizes: at most 25000000 values (sizes times samples)");
+    EXPECT_FALSE(w->CheckBox1->isChecked());
+    EXPECT_EQ(w->result.step, 10000);
+    EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), table);
+}
+
 // ---- sample rarefaction ----
 
 class SamprarefactWindowTest : public RichnessWindowTest<TsamprarefactForm> {
