@@ -15,7 +15,7 @@ int taxondistance(const std::vector<const TarrayI *> &levels, int i, int k) {
     return L + 1;
 }
 
-bool distinctness(const TarrayI &omega, int M, const double *c, double &delta, double &deltastar) {
+bool distinctness(const DynArray<uint8_t> &omega, int M, const double *c, double &delta, double &deltastar) {
     // Only the taxa holding individuals take part in a pair.
     thread_local std::vector<int> held;
     held.clear();
@@ -52,6 +52,8 @@ double at(const std::vector<double> &v, long pos) { return v[static_cast<std::si
 std::string taxdistinctness(const Tmyarray &a, int replicates, const Trunhooks &hooks,
                             std::vector<Tdistinctsample> &out) {
     const int M = a.numrows, N = a.numcolumns;
+    if (M > maxdistincttaxa)
+        return "Too many taxa: at most 20000";
     double Tdouble = 0;
     for (int i = 1; i <= M; ++i)
         for (int s = 1; s <= N; ++s)
@@ -63,11 +65,12 @@ std::string taxdistinctness(const Tmyarray &a, int replicates, const Trunhooks &
     std::vector<const TarrayI *> levels;
     for (int l = 1; l <= a.numgroups; ++l)
         levels.push_back(&const_cast<Tmyarray &>(a).groupnums(l));
-    // omega[(i - 1) M + k], the distances of every ordered pair.
-    TarrayI omega(M * M + 1);
+    // omega[(i - 1) M + k], the distances of every ordered pair (at most 7
+    // with six group columns).
+    DynArray<uint8_t> omega(M * M + 1);
     for (int i = 1; i <= M; ++i)
         for (int k = 1; k <= M; ++k)
-            omega[(i - 1) * M + k] = i == k ? 0 : taxondistance(levels, i, k);
+            omega[(i - 1) * M + k] = static_cast<uint8_t>(i == k ? 0 : taxondistance(levels, i, k));
 
     // Cumulative pooled totals, for assigning individuals to taxa.
     std::vector<double> cum(static_cast<std::size_t>(M));

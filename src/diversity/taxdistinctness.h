@@ -3,6 +3,7 @@
 // pooled individuals.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,8 @@ int taxondistance(const std::vector<const TarrayI *> &levels, int i, int k);
 // Delta = A/(B + C) and Delta* = A/B of the abundances c[1..M], A = sum over
 // pairs of omega c_i c_k, B = sum over pairs of c_i c_k, C = sum c_i (c_i -
 // 1)/2; false (and nothing set) when B = 0, fewer than two taxa holding
-// individuals. omega is the M x M matrix of level distances.
-bool distinctness(const TarrayI &omega, int M, const double *c, double &delta, double &deltastar);
+// individuals. omega[(i - 1) M + k] is the level distance of taxa i and k.
+bool distinctness(const DynArray<uint8_t> &omega, int M, const double *c, double &delta, double &deltastar);
 
 struct Tdistinctsample {
     bool valid = false;          // B > 0: values, and limits where any replicate was valid
@@ -42,10 +43,14 @@ struct Tdistinctsample {
 // limits are the values at positions round(0.025 v) and round(0.975 v), each
 // at least 1 (25 and 975 of 1,000).
 //
-// Returns an empty string, or "Too many individuals: at most 100000000 in
-// all samples" when the pooled list would exceed that.
+// Returns an empty string, or a refusal before anything is made: "Too many
+// individuals: at most 100000000 in all samples" when the pooled list would
+// exceed that, "Too many taxa: at most 20000" when the table of distances
+// would.
 std::string taxdistinctness(const Tmyarray &a, int replicates, const Trunhooks &hooks,
                             std::vector<Tdistinctsample> &out);
 
-// The most pooled individuals (a list of 4-byte entries, 400 MB).
+// The most pooled individuals (a list of 4-byte entries, 400 MB), and the
+// most taxa (a byte per ordered pair, 400 MB).
 inline constexpr double maxpooledindividuals = 1.0e8;
+inline constexpr int maxdistincttaxa = 20000;

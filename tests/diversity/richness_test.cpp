@@ -495,6 +495,14 @@ TEST(TaxonomicDistinctness, EdgeCases) {
     EXPECT_EQ(r[0].validreplicates, 25);
     EXPECT_DOUBLE_EQ(r[0].dlo, r[0].delta);
     EXPECT_DOUBLE_EQ(r[0].shi, r[0].deltastar);
+    // Tables beyond the budgets are refused before anything is made.
+    const Tmyarray crowd = taxa({{1e8}, {1}, {0}}, {{1, 1, 2}});
+    EXPECT_EQ(taxdistinctness(crowd, 10, stubhooks(), r), "Too many individuals: at most 100000000 in all samples");
+    Tmyarray many;
+    many.numrows = maxdistincttaxa + 1;
+    many.numcolumns = 1;
+    many.numgroups = 1;
+    EXPECT_EQ(taxdistinctness(many, 10, stubhooks(), r), "Too many taxa: at most 20000");
     // One group column: distances 1 and 2.
     std::vector<const TarrayI *> levels{&all.group1nums};
     EXPECT_EQ(taxondistance(levels, 1, 2), 1);
