@@ -79,6 +79,11 @@
 #include "fitting/mixtureUnit.h"
 #include "fitting/logspiralUnit.h"
 #include "fitting/changepointUnit.h"
+#include "diversity/betadivUnit.h"
+#include "diversity/distinctUnit.h"
+#include "diversity/quadratUnit.h"
+#include "diversity/rarefactUnit.h"
+#include "diversity/samprarefactUnit.h"
 #include "timeseries/spectralUnit.h"
 #include "spatial/circcorrUnit.h"
 #include "spatial/circoneUnit.h"
@@ -583,6 +588,11 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemAutocorr", [](TmainForm &f) { openform<TautocorrForm>(&f)->execute(); }},
         {"MenuItemCrosscorr", [](TmainForm &f) { openform<TcrosscorrForm>(&f)->execute(); }},
         {"MenuItemMantelcorr", [](TmainForm &f) { openform<TmantelcorrForm>(&f)->execute(); }},
+        {"MenuItemQuadrat", [](TmainForm &f) { openform<TquadratForm>(&f)->execute(); }},
+        {"MenuItemBeta", [](TmainForm &f) { openform<TbetadivForm>(&f)->execute(); }},
+        {"MenuItemDistinct", [](TmainForm &f) { openform<TdistinctForm>(&f)->execute(); }},
+        {"MenuItemRarefactInd", [](TmainForm &f) { openform<TrarefactForm>(&f)->execute(); }},
+        {"MenuItemMaotau", [](TmainForm &f) { openform<TsamprarefactForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

@@ -167,6 +167,25 @@ QWidget *Tanalysisframe::page(int tab) const {
 
 void Tanalysisframe::addbarcontrol(QWidget *w) { barrow_->insertWidget(barrow_->indexOf(AniIndicator1), w); }
 
+QHBoxLayout *Tanalysisframe::pageoptions(int tab) {
+    for (auto [t, row] : pageoptions_)
+        if (t == tab)
+            return row;
+    // The output moves into a page of its own with the row above it; Copy
+    // still takes the output.
+    QWidget *output = TabControl1->widget(tab);
+    const QString caption = TabControl1->tabText(tab);
+    auto *container = new QWidget;
+    auto *column = new QVBoxLayout(container);
+    auto *row = new QHBoxLayout;
+    column->addLayout(row);
+    TabControl1->removeTab(tab);
+    column->addWidget(output, 1);
+    TabControl1->insertTab(tab, container, caption);
+    pageoptions_.emplace_back(tab, row);
+    return row;
+}
+
 QProgressBar *Tanalysisframe::percentbar() const {
     return progress_ == Tprogressdisplay::percentbar || progress_ == Tprogressdisplay::plainbar ? AniIndicator1
                                                                                               : nullptr;

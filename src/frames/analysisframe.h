@@ -115,6 +115,9 @@ class Tanalysisframe : public Tform {
     QVBoxLayout *graphpanel(int k) const { return graphpanels_.at(static_cast<std::size_t>(k)); }
     // A control of the window in the bottom panel, before the progress display.
     void addbarcontrol(QWidget *w);
+    // A row for the window's options above the output of page `tab` (a grid
+    // or report page built from the window's row), made on the first call.
+    QHBoxLayout *pageoptions(int tab);
 
     // The window's own checks of a new selection, which the frame has put in
     // columns or arr; on a refusal the window shows its message and returns
@@ -219,6 +222,7 @@ class Tanalysisframe : public Tform {
     std::vector<Tcopysource> pages_;
     std::vector<QWidget *> computecontrols_;
     std::shared_ptr<Ttaskstate> task_;
+    std::vector<std::pair<int, QHBoxLayout *>> pageoptions_;
 
   protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,0 +1,74 @@
+#include "diversity/distinctUnit.h"
+
+#include <vector>
+
+#include "diversity/counttable.h"
+#include "diversity/taxdistinctness.h"
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+
+TdistinctForm::TdistinctForm(QWidget *owner)
+    : Tanalysisframe(owner, divtimewindow("TdistinctForm"), Tanalysisdata::array) {
+    distinctGrid = grid(0);
+    resize(560, 300);
+}
+
+TdistinctForm::~TdistinctForm() = default;
+
+bool TdistinctForm::checkselection() {
+    if (arr->numrows < 2) {
+        dialogs().error("At least two rows must be selected");
+        return false;
+    }
+    if (arr->numgroups < 1) {
+        dialogs().error("At least one Group column must be included");
+        return false;
+    }
+    const std::string refusal = countsrefusal(*arr);
+    if (!refusal.empty()) {
+        dialogs().error(refusal);
+        return false;
+    }
+    return true;
+}
+
+bool TdistinctForm::compute() {
+    M = arr->numrows;
+    N = arr->numcolumns;
+    levels = arr->numgroups;
+    std::vector<Tdistinctsample> samples;
+    // The subsets draw from the library's generator, shared with the other
+    // windows.
+    const std::string refusal = taxdistinctness(*arr, 1000, Trunhooks{}, samples);
+    if (!refusal.empty()) {
+        dialogs().error(refusal);
+        return false;
+    }
+    Tresultgrid &g = *distinctGrid;
+    g.clearcells();
+    g.setrowcount(7);
+    g.setcolcount(N + 1);
+    g.setfixedrows(1);
+    g.setfixedcols(1);
+    const char *titles[] = {"Diversity", "Lower limit", "Upper limit", "Distinctness", "Lower limit", "Upper limit"};
+    for (int r = 1; r <= 6; ++r)
+        g.setcells(0, r, titles[r - 1]);
+    for (int s = 1; s <= N; ++s) {
+        const Tdistinctsample &v = samples[static_cast<std::size_t>(s - 1)];
+        g.setcells(s, 0, nameat(arr->colnames, s));
+        if (!v.valid)
+            continue;
+        g.setcells(s, 1, resulttext(v.delta, 4));
+        g.setcells(s, 4, resulttext(v.deltastar, 4));
+        // Without a valid replicate the limits stay empty.
+        if (v.validreplicates == 0)
+            continue;
+        g.setcells(s, 2, resulttext(v.dlo, 4));
+        g.setcells(s, 3, resulttext(v.dhi, 4));
+        g.setcells(s, 5, resulttext(v.slo, 4));
+        g.setcells(s, 6, resulttext(v.shi, 4));
+    }
+    // The window keeps no selection: each run takes it afresh.
+    freearray(arr);
+    return true;
+}

@@ -1,0 +1,103 @@
+#include "diversity/samprarefactUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <string>
+
+#include "diversity/rarefaction.h"
+#include "frames/plotpage.h"
+#include "graph/graphcharts.h"
+#include "graph/graphscale.h"
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+constexpr TAlphaColor redcolour = 0xFFFF0000u;
+} // namespace
+
+TsamprarefactForm::TsamprarefactForm(QWidget *owner)
+    : Tanalysisframe(owner, divtimewindow("TsamprarefactForm"), Tanalysisdata::array) {
+    confCheck = check("confCheck", "95% confidence", true);
+    graphpanel(0)->addWidget(confCheck);
+    TMSFMXGrid1 = grid(0);
+    gridCombo = combo("gridCombo", {"One-sigma", "Two-sigma", "None"});
+    QHBoxLayout *numbers = pageoptions(1);
+    numbers->addWidget(gridCombo);
+    numbers->addStretch();
+    connect(confCheck, &QCheckBox::toggled, this, [this] {
+        if (computed)
+            columnsplot();
+    });
+    connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] {
+        if (computed)
+            fillgrid();
+    });
+    resize(640, 480);
+}
+
+TsamprarefactForm::~TsamprarefactForm() = default;
+
+bool TsamprarefactForm::checkselection() {
+    if (arr->numrows < 2 || arr->numcolumns < 2) {
+        dialogs().error("Need at least two rows (taxa) and two columns (samples)");
+        return false;
+    }
+    return true;
+}
+
+bool TsamprarefactForm::compute() {
+    M = arr->numrows;
+    bigH = arr->numcolumns;
+    samplerarefaction(arr->arr, M, bigH, tau, sigma);
+    computed = true;
+    columnsplot();
+    fillgrid();
+    return true;
+}
+
+void TsamprarefactForm::columnsplot() {
+    Tplotpage &page = plot(0);
+    grcontext &g = page.start([](grcontext &c) {
+        c.axes = true;
+        c.xlabeltext = "Samples";
+    }, false);
+    g.ylabeltext = confCheck->isChecked() ? "Taxa (95% confidence)" : "Taxa";
+    setscale(g);
+    TarrayE h(bigH + 1), lo(bigH + 1), hi(bigH + 1);
+    for (int k = 1; k <= bigH; ++k) {
+        h[k] = k;
+        lo[k] = tau[k] - 1.96 * sigma[k];
+        hi[k] = tau[k] + 1.96 * sigma[k];
+    }
+    addpolyline(g, h, tau, 2, redcolour, TStrokeDash::Solid, false);
+    if (confCheck->isChecked()) {
+        addpolyline(g, h, lo, 2, bluecolour, TStrokeDash::Solid, false);
+        addpolyline(g, h, hi, 2, bluecolour, TStrokeDash::Solid, false);
+    }
+    autoscale(g, false, true);
+    page.finish();
+}
+
+void TsamprarefactForm::fillgrid() {
+    Tresultgrid &g = *TMSFMXGrid1;
+    const int sd = gridCombo->currentIndex(); // 0 one sigma, 1 two sigma, 2 none
+    g.clearcells();
+    g.setrowcount(bigH + 1);
+    g.setcolcount(sd == 2 ? 2 : 3);
+    g.setfixedrows(1);
+    g.setcells(0, 0, "Samples");
+    g.setcells(1, 0, "Taxa");
+    if (sd != 2)
+        g.setcells(2, 0, sd == 0 ? "Std.err 1s" : "Std.err 2s");
+    for (int k = 1; k <= bigH; ++k) {
+        g.setcells(0, k, std::to_string(k));
+        g.setcells(1, k, resulttext(tau[k], 5));
+        if (sd != 2)
+            g.setcells(2, k, resulttext((sd == 0 ? 1 : 2) * sigma[k], 5));
+    }
+}
