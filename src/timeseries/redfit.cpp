@@ -38,7 +38,9 @@ Tredfitsizes redfitsizes(const TarrayE &t, int np, double ofac, double hifac, in
     s.avgdt = (t[np] - t[1]) / (np - 1);
     s.nseg = segmentlength(np, n50);
     s.df = 1.0 / (ofac * s.avgdt * s.nseg);
-    s.nfreq = static_cast<int>(hifac / (2 * s.avgdt) / s.df + 1);
+    // A span of times beyond the doubles' range leaves no frequency step.
+    const double nf = hifac / (2 * s.avgdt) / s.df + 1;
+    s.nfreq = std::isfinite(nf) && nf >= 1 && nf < 1e9 ? static_cast<int>(nf) : 0;
     return s;
 }
 
@@ -52,6 +54,8 @@ int64_t redfitbytes(const TarrayE &t, int np, const Tredfitoptions &o) {
 std::string redfitrefusal(const TarrayE &t, int np, const Tredfitoptions &o) {
     if (segmentlength(np, o.n50) < redfitminseg)
         return "At least 5 points per segment required; use fewer segments";
+    if (redfitsizes(t, np, o.ofac, redfithifac, o.n50).nfreq < 3)
+        return "The time values are too large";
     const int64_t bytes = redfitbytes(t, np, o);
     if (bytes > sheetmemorybudget)
         return "This computation needs " + std::to_string((bytes + (1 << 20) - 1) >> 20) +

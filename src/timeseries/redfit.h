@@ -53,6 +53,7 @@ struct Tredfitoptions {
 // The sizes that follow from the times and the options: nseg =
 // trunc(2 np / (n50 + 1)) points per segment, df = 1 / (ofac avgdt nseg),
 // nfreq = trunc(hifac / (2 avgdt) / df + 1) frequencies 0, df, ..
+// (0 when the span of the times overflows)
 struct Tredfitsizes {
     int nseg = 0;
     int nfreq = 0;
@@ -66,7 +67,8 @@ Tredfitsizes redfitsizes(const TarrayE &t, int np, double ofac, double hifac, in
 int64_t redfitbytes(const TarrayE &t, int np, const Tredfitoptions &o);
 
 // The refusal of a computation before it starts ("" when it may run): too
-// short segments, or more memory than the program's budget.
+// short segments, times whose span overflows, or more memory than the
+// program's budget.
 std::string redfitrefusal(const TarrayE &t, int np, const Tredfitoptions &o);
 
 // ---- the series --------------------------------------------------------

@@ -410,6 +410,9 @@ TEST(RedfitTest, Refusals) {
     EXPECT_LT(redfitbytes(t, 6000, o), 38'000'000'000LL);
     o.ofac = 1;
     EXPECT_EQ(redfitrefusal(t, 6000, o), "");
+    // Times whose span overflows give no frequency step.
+    TarrayE wide = vec({-1e308, -5e307, 0, 6e307, 1e308, 1.5e308});
+    EXPECT_EQ(redfitrefusal(wide, 6, o), "The time values are too large");
     Tdialogrecorder rec;
     o.ofac = 64;
     EXPECT_EQ(redfitcompute(t, t, 6000, o, Trunhooks{}).status, Tredfitstatus::refused);
