@@ -81,6 +81,7 @@
 #include "fitting/changepointUnit.h"
 #include "timeseries/spectralUnit.h"
 #include "timeseries/redfitUnit.h"
+#include "timeseries/pointeventsUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -553,6 +554,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemtwowayANOSIMnorep", [](TmainForm &f) { openform<TtwowayanosimNorepForm>(&f)->execute(); }},
         {"MenuItemSimple", [](TmainForm &f) { openform<TspectralForm>(&f)->execute(); }},
         {"MenuItemRedfit", [](TmainForm &f) { openform<TredfitForm>(&f)->execute(); }},
+        {"MenuItemPointevents", [](TmainForm &f) { openform<TpointeventsForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},
