@@ -425,54 +425,90 @@ Ttables buildtables(const TarrayE &t, int np, double ofac, double hifac, int n50
 }
 
 void spectr(const Ttables &tb, const TarrayE &x, TarrayE &gxx) {
+    const TarrayE *xs[] = {&x};
+    TarrayE *out[] = {&gxx};
+    spectrbatch(tb, xs, out, 1);
+}
+
+void spectrbatch(const Ttables &tb, std::span<const TarrayE *const> xs, std::span<TarrayE *const> gxx, int threads) {
     constexpr double tol1 = 1e-4, tol2 = 1e-8;
     const double const1 = 1 / std::numbers::sqrt2, const2 = 1.0 * const1;
     const int nseg = tb.sz.nseg, nfreq = tb.sz.nfreq, n50 = tb.n50;
-    for (int i = 1; i <= nfreq; ++i)
-        gxx[i] = 0;
-    TarrayE twk(nseg + 1), xwk(nseg + 1);
+    const int nb = static_cast<int>(xs.size());
     const double rootn = std::sqrt(static_cast<double>(nseg));
-    for (int s = 0; s < n50; ++s) {
-        const int start = segmentstart(s + 1, nseg);
-        const double *ts = tb.twk.data() + static_cast<std::size_t>(s) * nseg;
-        const double *w = tb.ww.data() + static_cast<std::size_t>(s) * nseg;
-        for (int j = 1; j <= nseg; ++j) {
-            twk[j] = ts[j - 1];
-            xwk[j] = x[start + j];
+    // Each series' segments detrended and weighted, with the sums of their
+    // values; stored point by point with the series side by side
+    // (xw[(s nseg + k) nb + b]), so that the sums over the points run for all
+    // series at once in contiguous, vectorisable steps, each series' sum
+    // still taken point after point.
+    std::vector<double> xw(static_cast<std::size_t>(nb) * n50 * nseg), sumx(static_cast<std::size_t>(nb) * n50);
+    TarrayE twk(nseg + 1), xwk(nseg + 1);
+    for (int b = 0; b < nb; ++b)
+        for (int s = 0; s < n50; ++s) {
+            const int start = segmentstart(s + 1, nseg);
+            const double *ts = tb.twk.data() + static_cast<std::size_t>(s) * nseg;
+            const double *w = tb.ww.data() + static_cast<std::size_t>(s) * nseg;
+            for (int j = 1; j <= nseg; ++j) {
+                twk[j] = ts[j - 1];
+                xwk[j] = (*xs[static_cast<std::size_t>(b)])[start + j];
+            }
+            detrendlinear(twk, xwk, nseg);
+            double sx = 0;
+            for (int j = 1; j <= nseg; ++j) {
+                const double v = xwk[j] * w[j - 1];
+                xw[(static_cast<std::size_t>(s) * nseg + (j - 1)) * nb + b] = v;
+                sx += v;
+            }
+            sumx[static_cast<std::size_t>(b) * n50 + s] = sx;
         }
-        detrendlinear(twk, xwk, nseg);
-        double sumx = 0;
-        for (int j = 1; j <= nseg; ++j) {
-            xwk[j] *= w[j - 1];
-            sumx += xwk[j];
-        }
-        const double *xx = xwk.data() + 1;
-        // Zero frequency: ftrx = sumx / sqrt(nseg), ftix = 0.
-        const double f0 = sumx / rootn;
-        gxx[1] += f0 * f0;
-        for (int i = 2; i <= nfreq; ++i) {
+    // Frequency by frequency, each table row read once for all the series
+    // (the tables are far larger than the caches); the segments of a
+    // frequency added in order, so the sums do not depend on the threads.
+    parallelrows(nfreq, threads, [&](int32_t i) {
+        std::vector<double> sumr(static_cast<std::size_t>(nb)), sumi(static_cast<std::size_t>(nb));
+        for (int b = 0; b < nb; ++b)
+            (*gxx[static_cast<std::size_t>(b)])[i] = 0;
+        for (int s = 0; s < n50; ++s) {
+            if (i == 1) {
+                // Zero frequency: ftrx = sumx / sqrt(nseg), ftix = 0.
+                for (int b = 0; b < nb; ++b) {
+                    const double f0 = sumx[static_cast<std::size_t>(b) * n50 + s] / rootn;
+                    (*gxx[static_cast<std::size_t>(b)])[1] += f0 * f0;
+                }
+                continue;
+            }
             const std::size_t at = static_cast<std::size_t>(s) * nfreq + (i - 1);
             const double *pc = tb.tcos.data() + at * nseg, *ps = tb.tsin.data() + at * nseg;
-            double sumr = 0, sumi = 0;
-            for (int k = 0; k < nseg; ++k) {
-                sumr += xx[k] * pc[k];
-                sumi += xx[k] * ps[k];
+            double *r = sumr.data(), *im = sumi.data();
+            std::fill(sumr.begin(), sumr.end(), 0.0);
+            std::fill(sumi.begin(), sumi.end(), 0.0);
+            const double *xk = xw.data() + static_cast<std::size_t>(s) * nseg * nb;
+            for (int k = 0; k < nseg; ++k, xk += nb) {
+                const double c = pc[k], sn = ps[k];
+                for (int b = 0; b < nb; ++b) {
+                    r[b] += xk[b] * c;
+                    im[b] += xk[b] * sn;
+                }
             }
-            const double ftrd = const1 * sumr / std::sqrt(tb.cterm[at]);
-            double ftid;
-            if (tb.sterm[at] <= tol1)
-                ftid = std::fabs(tb.cross[at]) > tol2 ? 0.0 : const2 * sumx / rootn;
-            else
-                ftid = const2 * sumi / std::sqrt(tb.sterm[at]);
-            // The phase of the time origin 0 is wtau alone.
-            const double c = tb.cphase[at], sn = tb.sphase[at];
-            const double ftrx = ftrd * c - ftid * sn, ftix = ftrd * sn + ftid * c;
-            gxx[i] += ftrx * ftrx + ftix * ftix;
+            const double cphase = tb.cphase[at], sphase = tb.sphase[at];
+            const double rootc = std::sqrt(tb.cterm[at]), roots = std::sqrt(tb.sterm[at]);
+            for (int b = 0; b < nb; ++b) {
+                const double sx = sumx[static_cast<std::size_t>(b) * n50 + s];
+                const double ftrd = const1 * r[b] / rootc;
+                double ftid;
+                if (tb.sterm[at] <= tol1)
+                    ftid = std::fabs(tb.cross[at]) > tol2 ? 0.0 : const2 * sx / rootn;
+                else
+                    ftid = const2 * im[b] / roots;
+                // The phase of the time origin 0 is wtau alone.
+                const double ftrx = ftrd * cphase - ftid * sphase, ftix = ftrd * sphase + ftid * cphase;
+                (*gxx[static_cast<std::size_t>(b)])[i] += ftrx * ftrx + ftix * ftix;
+            }
         }
-    }
-    const double scal = 2.0 / (n50 * nseg * tb.sz.df * tb.ofac);
-    for (int i = 1; i <= nfreq; ++i)
-        gxx[i] *= scal;
+        const double scal = 2.0 / (n50 * nseg * tb.sz.df * tb.ofac);
+        for (int b = 0; b < nb; ++b)
+            (*gxx[static_cast<std::size_t>(b)])[i] *= scal;
+    });
 }
 
 double winbw(int iwin, double df, double ofac) {
@@ -575,6 +611,7 @@ Tredfitresult redfitcompute(const TarrayE &t, const TarrayE &x, int np, const Tr
     Tgasdev cache;
     constexpr int block = 100;
     std::vector<TarrayE> reds(static_cast<std::size_t>(std::min(block, nsim)), TarrayE(np + 1));
+    std::vector<TarrayE> works(reds.size(), TarrayE(nout + 1));
     const int nthreads = o.threads > 0 ? o.threads
                                        : threadsfor(2.0 * o.n50 * tb.sz.nseg * nout * std::min(block, nsim), 2.0e6);
     for (int k0 = 1; k0 <= nsim; k0 += block) {
@@ -585,15 +622,19 @@ Tredfitresult redfitcompute(const TarrayE &t, const TarrayE &x, int np, const Tr
         }
         for (int k = k0; k <= kn; ++k)
             makear1(t, np, tau, reds[static_cast<std::size_t>(k - k0)], cache, hooks);
-        parallelrows(kn - k0 + 1, nthreads, [&](int32_t b) {
-            const int k = k0 + b - 1;
-            const int row = o.mctest ? k : 1;
-            TarrayE work(nout + 1);
-            spectr(tb, reds[static_cast<std::size_t>(b - 1)], work);
-            double *g = grr[row].data();
+        std::vector<const TarrayE *> in;
+        std::vector<TarrayE *> out;
+        for (int k = k0; k <= kn; ++k) {
+            in.push_back(&reds[static_cast<std::size_t>(k - k0)]);
+            out.push_back(&works[static_cast<std::size_t>(k - k0)]);
+        }
+        spectrbatch(tb, in, out, nthreads);
+        for (int k = k0; k <= kn; ++k) {
+            const TarrayE &work = works[static_cast<std::size_t>(k - k0)];
+            double *g = grr[o.mctest ? k : 1].data();
             for (int i = 1; i <= nout; ++i)
                 g[i] = work[i];
-        });
+        }
         for (int k = k0; k <= kn; ++k) {
             const double *g0 = grr[o.mctest ? k : 1].data();
             const double s = varx / (df * sum1(g0, nout));

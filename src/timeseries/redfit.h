@@ -162,6 +162,9 @@ Ttables buildtables(const TarrayE &t, int np, double ofac, double hifac, int n50
 // the detrended, weighted segments, their squared moduli summed and scaled
 // by 2 / (n50 nseg df ofac).
 void spectr(const Ttables &tb, const TarrayE &x, TarrayE &gxx);
+// spectr of several series at once on `threads` threads, gxx[b] sized
+// nfreq + 1 for xs[b]; each series' spectrum is the same as spectr gives.
+void spectrbatch(const Ttables &tb, std::span<const TarrayE *const> xs, std::span<TarrayE *const> gxx, int threads);
 
 // The 6-dB bandwidth df ofac factor (0 for an unknown window).
 double winbw(int iwin, double df, double ofac);
