@@ -82,6 +82,7 @@
 #include "timeseries/spectralUnit.h"
 #include "timeseries/redfitUnit.h"
 #include "timeseries/pointeventsUnit.h"
+#include "timeseries/pointspectrumUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -555,6 +556,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemSimple", [](TmainForm &f) { openform<TspectralForm>(&f)->execute(); }},
         {"MenuItemRedfit", [](TmainForm &f) { openform<TredfitForm>(&f)->execute(); }},
         {"MenuItemPointevents", [](TmainForm &f) { openform<TpointeventsForm>(&f)->execute(); }},
+        {"MenuItemPointSpectrum", [](TmainForm &f) { openform<TpointspectrumForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},
