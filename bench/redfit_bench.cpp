@@ -71,6 +71,7 @@ void BM_redfitguard(benchmark::State &state) {
         Tredfitresult r = redfitcompute(t, x, 6000, o, stubhooks());
         if (r.status != Tredfitstatus::refused)
             state.SkipWithError("not refused");
+        quiet.clear(); // the recorder would keep every message
     }
     benchpeak(state);
 }
