@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 #include <cmath>
 #include <numbers>
 
@@ -113,42 +114,36 @@ bool invert3(double m[3][3]) {
 
 } // namespace
 
-double wwzcell(const TarrayE &dt, const TarrayE &dx, int numdat, double tau, double freq, int &nstart) {
-    const double omega = 2 * std::numbers::pi * freq;
-    double m[3][3] = {}, v[3] = {}, w2 = 0, varw = 0;
-    for (int l = nstart; l <= numdat; ++l) {
-        const double z = omega * (dt[l] - tau);
-        const double w = std::exp(-wwzdcon * z * z);
-        if (w > 1e-9) {
-            const double cz = std::cos(z), sz = std::sin(z), x = dx[l];
-            m[0][0] += w;
-            w2 += w * w;
-            m[0][1] += w * cz;
-            m[0][2] += w * sz;
-            m[1][1] += w * cz * cz;
-            m[1][2] += w * cz * sz;
-            m[2][2] += w * sz * sz;
-            v[0] += w * x;
-            varw += w * x * x;
-            v[1] += w * cz * x;
-            v[2] += w * sz * x;
-        } else if (z > 0) {
-            break; // the later points lie later still
-        } else {
-            nstart = l + 1; // out of reach for the higher frequencies too
-        }
+namespace {
+
+// The sums of one cell's weighted fit.
+struct Tsums {
+    double m00 = 0, w2 = 0, m01 = 0, m02 = 0, m11 = 0, m12 = 0, m22 = 0, v0 = 0, varw = 0, v1 = 0, v2 = 0;
+    void add(double w, double cz, double sz, double x) {
+        m00 += w;
+        w2 += w * w;
+        m01 += w * cz;
+        m02 += w * sz;
+        m11 += w * cz * cz;
+        m12 += w * cz * sz;
+        m22 += w * sz * sz;
+        v0 += w * x;
+        varw += w * x * x;
+        v1 += w * cz * x;
+        v2 += w * sz * x;
     }
-    const double neff = w2 > 0 ? m[0][0] * m[0][0] / w2 : 0;
+};
+
+// Z from the sums: the normal equations scaled by the sum of the weights,
+// the weighted variances of the data and of the fit.
+double finish(const Tsums &c) {
+    const double neff = c.w2 > 0 ? c.m00 * c.m00 / c.w2 : 0;
     if (!(neff > 3))
         return 0;
-    const double sw = m[0][0];
-    for (int r = 0; r < 3; ++r) {
-        v[r] /= sw;
-        m[r][1] /= sw;
-        m[r][2] /= sw;
-    }
-    varw = sw > 0 ? varw / sw : 0;
-    m[0][0] = 1;
+    const double sw = c.m00;
+    double m[3][3] = {{1, c.m01 / sw, c.m02 / sw}, {0, c.m11 / sw, c.m12 / sw}, {0, 0, c.m22 / sw}};
+    const double v[3] = {c.v0 / sw, c.v1 / sw, c.v2 / sw};
+    double varw = sw > 0 ? c.varw / sw : 0;
     const double avew = v[0];
     varw -= avew * avew;
     if (varw <= 0)
@@ -169,6 +164,70 @@ double wwzcell(const TarrayE &dt, const TarrayE &dx, int numdat, double tau, dou
     return z < 1e-9 || !std::isfinite(z) ? 0 : z;
 }
 
+constexpr double weightfloor = 1e-9;
+// Steps of the recurrences between fresh evaluations.
+constexpr int anchorsteps = 32;
+
+} // namespace
+
+double wwzcell(const TarrayE &dt, const TarrayE &dx, int numdat, double tau, double freq, int &nstart) {
+    const double omega = 2 * std::numbers::pi * freq;
+    Tsums c;
+    for (int l = nstart; l <= numdat; ++l) {
+        const double z = omega * (dt[l] - tau);
+        const double w = std::exp(-wwzdcon * z * z);
+        if (w > weightfloor)
+            c.add(w, std::cos(z), std::sin(z), dx[l]);
+        else if (z > 0)
+            break; // the later points lie later still
+        else
+            nstart = l + 1; // out of reach for the higher frequencies too
+    }
+    return finish(c);
+}
+
+// One grid time: every point's contributions to all the frequencies in its
+// reach. For a point the phase z = 2 pi f (t - tau) grows by the same step
+// from one frequency to the next, so its cosine and sine follow by rotation
+// and its weight by a ratio that itself changes by a constant factor; all
+// three are evaluated afresh every 32 frequencies, which keeps the
+// recurrences within some 1e-14 of direct evaluation. The weight falls as
+// the frequency rises, so a point's reach ends at the first weight at or
+// below 1e-9. Each cell's sums take the points in time order, as a cell by
+// cell loop does.
+static void wwzrow(const TarrayE &dt, const TarrayE &dx, int numdat, const Twwz &r, int i, std::vector<Tsums> &sums,
+            double *out) {
+    const int nfreq = r.nfreq;
+    sums.assign(static_cast<std::size_t>(nfreq) + 1, Tsums{});
+    const double tau = r.tau[i];
+    const double df = r.freq[2] - r.freq[1];
+    for (int l = 1; l <= numdat; ++l) {
+        const double d = dt[l] - tau, x = dx[l];
+        const double b = 2 * std::numbers::pi * df * d;
+        const double cb = std::cos(b), sb = std::sin(b), g = std::exp(-2 * wwzdcon * b * b);
+        double cz = 0, sz = 0, w = 0, q = 0;
+        for (int j = 1; j <= nfreq; ++j) {
+            if ((j - 1) % anchorsteps == 0) {
+                const double z = 2 * std::numbers::pi * r.freq[j] * d;
+                w = std::exp(-wwzdcon * z * z);
+                cz = std::cos(z);
+                sz = std::sin(z);
+                q = std::exp(-wwzdcon * (2 * z * b + b * b));
+            }
+            if (!(w > weightfloor))
+                break;
+            sums[static_cast<std::size_t>(j)].add(w, cz, sz, x);
+            const double c2 = cz * cb - sz * sb;
+            sz = sz * cb + cz * sb;
+            cz = c2;
+            w *= q;
+            q *= g;
+        }
+    }
+    for (int j = 1; j <= nfreq; ++j)
+        out[j] = finish(sums[static_cast<std::size_t>(j)]);
+}
+
 Twwz wwz(const TarrayE &dt, const TarrayE &dx, int numdat, const Trunhooks &hooks, int threads) {
     Twwz r;
     wwzgrids(dt, numdat, r);
@@ -180,9 +239,8 @@ Twwz wwz(const TarrayE &dt, const TarrayE &dx, int numdat, const Trunhooks &hook
     parallelrows(r.ntau, nthreads, [&](int32_t i) {
         if (stop.load())
             return;
-        int nstart = 1;
-        for (int j = 1; j <= r.nfreq; ++j)
-            r.all[i][j] = wwzcell(dt, dx, numdat, r.tau[i], r.freq[j], nstart);
+        std::vector<Tsums> sums;
+        wwzrow(dt, dx, numdat, r, i, sums, r.all[i].data());
         const int k = ++done;
         // Progress from whichever thread finishes every tenth time.
         if (k % 10 == 0) {

@@ -48,6 +48,9 @@ void wwzgrids(const TarrayE &dt, int numdat, Twwz &r);
 double wwzcell(const TarrayE &dt, const TarrayE &dx, int numdat, double tau, double freq, int &nstart);
 
 // The whole transform; the grid times side by side on `threads` threads
-// (0: as the cores allow), the same result on any number. The hooks hear
-// the per cent done every 10 grid times.
+// (0: as the cores allow), the same result on any number. Each grid time
+// takes its points one by one over all the frequencies in their reach, the
+// phase and weight carried from one frequency to the next by recurrences
+// (within about 1e-14 of wwzcell's direct evaluation). The hooks hear the
+// per cent done every 10 grid times, one thread at a time.
 Twwz wwz(const TarrayE &dt, const TarrayE &dx, int numdat, const Trunhooks &hooks, int threads = 0);
