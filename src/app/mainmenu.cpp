@@ -83,6 +83,7 @@
 #include "timeseries/redfitUnit.h"
 #include "timeseries/pointeventsUnit.h"
 #include "timeseries/pointspectrumUnit.h"
+#include "timeseries/waveletUnequalUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -557,6 +558,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemRedfit", [](TmainForm &f) { openform<TredfitForm>(&f)->execute(); }},
         {"MenuItemPointevents", [](TmainForm &f) { openform<TpointeventsForm>(&f)->execute(); }},
         {"MenuItemPointSpectrum", [](TmainForm &f) { openform<TpointspectrumForm>(&f)->execute(); }},
+        {"MenuItemWaveletUnequal", [](TmainForm &f) { openform<TwaveletUnequalForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},
