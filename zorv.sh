@@ -48,6 +48,9 @@ test)
     install_missing
     configure build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DZORV_SANITIZE=ON
     cmake --build build/asan -j "$jobs"
+    # The one test that needs ThreadSanitizer, which cannot share a build
+    # with AddressSanitizer.
+    bash tests/timeseries/pointspectrum_tsan.sh build/tsan
     export QT_QPA_PLATFORM=offscreen
     ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 300
     ;;

@@ -101,6 +101,10 @@
 #include "timeseries/autocorrUnit.h"
 #include "timeseries/crosscorrUnit.h"
 #include "timeseries/mantelcorrUnit.h"
+#include "timeseries/redfitUnit.h"
+#include "timeseries/pointeventsUnit.h"
+#include "timeseries/pointspectrumUnit.h"
+#include "timeseries/waveletUnequalUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -593,6 +597,10 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemDistinct", [](TmainForm &f) { openform<TdistinctForm>(&f)->execute(); }},
         {"MenuItemRarefactInd", [](TmainForm &f) { openform<TrarefactForm>(&f)->execute(); }},
         {"MenuItemMaotau", [](TmainForm &f) { openform<TsamprarefactForm>(&f)->execute(); }},
+        {"MenuItemRedfit", [](TmainForm &f) { openform<TredfitForm>(&f)->execute(); }},
+        {"MenuItemPointevents", [](TmainForm &f) { openform<TpointeventsForm>(&f)->execute(); }},
+        {"MenuItemPointSpectrum", [](TmainForm &f) { openform<TpointspectrumForm>(&f)->execute(); }},
+        {"MenuItemWaveletUnequal", [](TmainForm &f) { openform<TwaveletUnequalForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},
