@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -100,19 +101,17 @@ void TwaveletUnequalForm::columnsplot() {
     page.finish();
 }
 
+// Frequencies down, grid times across; the cells (often hundreds of
+// thousands) are formatted only when shown or copied.
 void TwaveletUnequalForm::fillgrid() {
-    const Twwz &r = shown;
     Tresultgrid &g = *TMSFMXGrid1;
-    g.setcolcount(r.ntau + 1);
-    g.setrowcount(r.nfreq + 1);
+    setcelltext(g, shown.ntau + 1, shown.nfreq + 1, [r = &shown](int col, int row) -> std::string {
+        if (row == 0)
+            return col == 0 ? "Freq\\time" : floattostrg(r->tau[col], 15);
+        if (col == 0)
+            return general(r->freq[row], 6);
+        return general(r->all[col][row], 5);
+    });
     g.setfixedrows(1);
     g.setfixedcols(1);
-    g.setcells(0, 0, "Freq\\time");
-    for (int i = 1; i <= r.ntau; ++i)
-        g.setcells(i, 0, floattostrg(r.tau[i], 15));
-    for (int j = 1; j <= r.nfreq; ++j) {
-        g.setcells(0, j, general(r.freq[j], 6));
-        for (int i = 1; i <= r.ntau; ++i)
-            g.setcells(i, j, general(r.all[i][j], 5));
-    }
 }
