@@ -80,6 +80,7 @@
 #include "fitting/logspiralUnit.h"
 #include "fitting/changepointUnit.h"
 #include "timeseries/spectralUnit.h"
+#include "timeseries/armaUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -551,6 +552,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemTwoANOSIM", [](TmainForm &f) { openform<TtwowayanosimForm>(&f)->execute(); }},
         {"MenuItemtwowayANOSIMnorep", [](TmainForm &f) { openform<TtwowayanosimNorepForm>(&f)->execute(); }},
         {"MenuItemSimple", [](TmainForm &f) { openform<TspectralForm>(&f)->execute(); }},
+        {"MenuItemARMA", [](TmainForm &f) { openform<TarmaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

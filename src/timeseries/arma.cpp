@@ -631,8 +631,14 @@ Tarmaerror armacompute(const TarrayE &dat, int n, int p, int q, int firstsamp, i
     r.beta = TarrayE(q + 1);
     TarrayE efit(h + 1), U(21), V(21), Z(21);
     double sigma2 = 0;
+    // A range without variance (sigma^2 = 0) or with values whose squares
+    // overflow has no finite likelihood anywhere: a failed fit, not a search
+    // that runs to its evaluation limit on infinities.
     const Tarmaobjective objective = [&](const TarrayE &pt, int &status) {
-        return armalk(pt, p, q, h, x, r.alpha, r.beta, efit, U, V, Z, sigma2, status);
+        const double v = armalk(pt, p, q, h, x, r.alpha, r.beta, efit, U, V, Z, sigma2, status);
+        if (status < 1 && !std::isfinite(v))
+            status = armastatus::degenerate;
+        return v;
     };
     TarrayE x0(p + q + 1);
     const Tsimplexresult fit = dtarma(x0, 0.001, 1000000, p + q, objective);

@@ -361,6 +361,14 @@ TEST(ArmaFit, RefusalsLeaveTheResultAlone) {
     Tarmaresult r;
     ASSERT_EQ(armacompute(y, n, 1, 0, 1, n, false, r), Tarmaerror::none);
     EXPECT_LT(r.alpha[1], -0.5);
+    // A constant range has no finite likelihood: a failed fit at once, not a
+    // search on infinities up to the evaluation limit; values whose squares
+    // overflow likewise.
+    r.n = -7;
+    EXPECT_EQ(armacompute(vec({2, 2, 2, 2, 2, 2, 2, 2}), 8, 1, 1, 1, 8, false, r), Tarmaerror::optimization);
+    EXPECT_EQ(armacompute(vec({1e300, -1e300, 2e300, 1e300, -3e300, 0, 1e300, 5e299}), 8, 1, 0, 1, 8, false, r),
+              Tarmaerror::optimization);
+    EXPECT_EQ(r.n, -7);
 }
 
 // Under AR(1) with phi = 0.6 held, the delta search, omega, its standard
