@@ -156,6 +156,14 @@ TEST(ArmaLikelihood, StatusCases) {
     EXPECT_EQ(r.status, -3);
     for (int t = 3; t <= n; ++t)
         EXPECT_NEAR(r.e[t], y[t] - 0.5 * y[t - 1] + 0.25 * y[t - 2], 1e-15);
+    // Pure MA(1), theta 0.9: the prediction variance is still far from 1
+    // after six observations (status 0); over 200 it settles, after q.
+    r = likelihood(TarrayE(1), 0, vec({0.9}), 1, y, n, 1e-4);
+    EXPECT_EQ(r.status, 0);
+    const TarrayE long200 = vec(refseries[2]);
+    r = likelihood(TarrayE(1), 0, vec({0.9}), 1, long200, 200, 1e-4);
+    EXPECT_LT(r.status, -1);
+    EXPECT_GT(r.status, -200);
     // No observations.
     r = likelihood(phi, 2, TarrayE(1), 0, y, 0, 1e-4);
     EXPECT_EQ(r.status, armastatus::noobs);
