@@ -105,6 +105,7 @@
 #include "timeseries/pointeventsUnit.h"
 #include "timeseries/pointspectrumUnit.h"
 #include "timeseries/waveletUnequalUnit.h"
+#include "timeseries/armaUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -601,6 +602,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemPointevents", [](TmainForm &f) { openform<TpointeventsForm>(&f)->execute(); }},
         {"MenuItemPointSpectrum", [](TmainForm &f) { openform<TpointspectrumForm>(&f)->execute(); }},
         {"MenuItemWaveletUnequal", [](TmainForm &f) { openform<TwaveletUnequalForm>(&f)->execute(); }},
+        {"MenuItemARMA", [](TmainForm &f) { openform<TarmaForm>(&f)->execute(); }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},
