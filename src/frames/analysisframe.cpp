@@ -167,6 +167,11 @@ QWidget *Tanalysisframe::page(int tab) const {
 
 void Tanalysisframe::addbarcontrol(QWidget *w) { barrow_->insertWidget(barrow_->indexOf(AniIndicator1), w); }
 
+void Tanalysisframe::showpercentdone() {
+    progress_ = Tprogressdisplay::percentbar;
+    AniIndicator1->setObjectName("TMSFMXProgressBar1");
+}
+
 QProgressBar *Tanalysisframe::percentbar() const {
     return progress_ == Tprogressdisplay::percentbar || progress_ == Tprogressdisplay::plainbar ? AniIndicator1
                                                                                               : nullptr;

@@ -115,6 +115,9 @@ class Tanalysisframe : public Tform {
     QVBoxLayout *graphpanel(int k) const { return graphpanels_.at(static_cast<std::size_t>(k)); }
     // A control of the window in the bottom panel, before the progress display.
     void addbarcontrol(QWidget *w);
+    // The window's tasks show per cent done on the bar ("TMSFMXProgressBar1")
+    // rather than only that they run.
+    void showpercentdone();
 
     // The window's own checks of a new selection, which the frame has put in
     // columns or arr; on a refusal the window shows its message and returns
