@@ -24,6 +24,7 @@
 #include "graph/histograms.h"
 #include "linear/linmodUnit.h"
 #include "platform/dialogs.h"
+#include "platform/htmltext.h"
 #include "platform/numformat.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
@@ -348,6 +349,10 @@ TEST_F(LinmodWindowTest, PictureOfALineWithBothBandsAndItsIntervals) {
     // The bootstrap intervals under their heading.
     EXPECT_TRUE(has(w->stat_HTMLText, "<b>95% bootstrapped confidence intervals (<i>N</i>=1999):</b><br>"
                                       "<b>Slope <i>a</i>:</b><ind x=\"100\">("));
+    w->TabControl1->setCurrentIndex(1);
+    QApplication::clipboard()->clear();
+    w->copyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), htmltotext(w->stat_HTMLText->text()));
     EXPECT_EQ(w->findChild<QProgressBar *>("TMSFMXProgressBar1"), w->AniIndicator1);
     EXPECT_TRUE(w->AniIndicator1->isHidden());
     w->confidenceCheck->click();
