@@ -53,7 +53,7 @@ struct Tlinmodoptions {
     bool zero = false;   // "Zero intercept"
     bool loglog = false; // "Log-log"
     int permutations = linpermutations;
-    int threads = 0;     // for the permutation statistics; 0: as the work is worth
+    int threads = 0;     // for the permutations and the bootstrap; 0: as the work is worth
 };
 
 // The fit of one pair. On failure `error` is set, `messages` holds the texts
