@@ -186,6 +186,11 @@ QHBoxLayout *Tanalysisframe::pageoptions(int tab) {
     return row;
 }
 
+void Tanalysisframe::showpercentdone() {
+    progress_ = Tprogressdisplay::percentbar;
+    AniIndicator1->setObjectName("TMSFMXProgressBar1");
+}
+
 QProgressBar *Tanalysisframe::percentbar() const {
     return progress_ == Tprogressdisplay::percentbar || progress_ == Tprogressdisplay::plainbar ? AniIndicator1
                                                                                               : nullptr;

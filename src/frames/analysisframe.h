@@ -118,6 +118,9 @@ class Tanalysisframe : public Tform {
     // A row for the window's options above the output of page `tab` (a grid
     // or report page built from the window's row), made on the first call.
     QHBoxLayout *pageoptions(int tab);
+    // The window's tasks show per cent done on the bar ("TMSFMXProgressBar1")
+    // rather than only that they run.
+    void showpercentdone();
 
     // The window's own checks of a new selection, which the frame has put in
     // columns or arr; on a refusal the window shows its message and returns

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "linear/fastlts.h"
+#include "linear/linbootstrap.h"
 #include "multivariate/permutationtest.h"
 #include "numlib/descriptive.h"
+#include "numlib/distributions.h"
 #include "numlib/linefit.h"
 #include "numlib/linsolve.h"
 #include "numlib/specialfunctions.h"
@@ -21,6 +23,7 @@ const std::array<Tlinmethodinfo, linmethodcount> methods{{
 }};
 
 constexpr const char *regressionfailed = "Error in regression";
+constexpr const char *bootstrapfailed = "Bootstrapping failed";
 
 struct Tline {
     double a = 0.0, b = 0.0, sea = 0.0, seb = 0.0; // slope, intercept, their errors
@@ -302,6 +305,23 @@ Tlinfit oneregress(const TarrayE &x, const TarrayE &y, int n, const Tlinmodoptio
         fitted = prais(xw, yw, n, o.zero, l, f.messages);
         break;
     }
+    // The bootstrap comes before the failure of the fit is reported, as the
+    // window has always shown the two messages in that order.
+    if (o.method != Tlinmethod::prais) {
+        const Tlinbootstrap boot = linbootstrap(xw, yw, n, l.b, l.a, o, hooks);
+        if (boot.stopped) {
+            f.stopped = true;
+            return fail(regressionfailed);
+        }
+        if (boot.failed)
+            f.messages.emplace_back(bootstrapfailed);
+        else if (fitted) {
+            f.slopelo = boot.slopelo;
+            f.slopehi = boot.slopehi;
+            f.interceptlo = boot.interceptlo;
+            f.intercepthi = boot.intercepthi;
+        }
+    }
     if (!fitted) {
         f.r = f.t = f.p = MISSING;
         return fail(regressionfailed);
@@ -331,8 +351,30 @@ Tlinfit oneregress(const TarrayE &x, const TarrayE &y, int n, const Tlinmodoptio
     f.residuals = residualstats(xw, yw, l.a, l.b);
     f.tablex = xw;
     f.tabley = yw;
-    f.ppermut = correlationpermutation(xw, yw, n, o.permutations, o.threads, hooks, f.stopped);
+    // The progress shown is the bootstrap's; the permutations only listen
+    // for a stop.
+    Trunhooks quiet = hooks;
+    quiet.progress = [&hooks](int) { return hooks.goon(-1); };
+    f.ppermut = correlationpermutation(xw, yw, n, o.permutations, o.threads, quiet, f.stopped);
     return f;
+}
+
+Tlinband linband(const Tlinfit &f, bool zero, bool forecast) {
+    Tlinband band;
+    const int n = f.n;
+    double t = 0.0;
+    studentinv(0.025, zero ? n - 1 : n - 2, t); // the lower quantile: negative
+    const double sxx = (n - 1) * f.sx * f.sx;
+    for (std::size_t i = 0; i <= 10; ++i) {
+        const double x = f.minx + static_cast<double>(i) * (f.maxx - f.minx) / 10.0;
+        const double leverage = zero ? x * x / f.sxx : 1.0 / n + (x - f.meanx) * (x - f.meanx) / sxx;
+        const double se = std::sqrt(f.s2 * ((forecast ? 1.0 : 0.0) + leverage));
+        band.x[i] = x;
+        band.fit[i] = zero ? f.slope * x : f.meany + f.slope * (x - f.meanx);
+        band.lower[i] = band.fit[i] + t * se;
+        band.upper[i] = band.fit[i] - t * se;
+    }
+    return band;
 }
 
 std::string linmodpairs(const Tcolumns &c, std::vector<Tlinpair> &pairs) {
@@ -346,6 +388,12 @@ std::string linmodpairs(const Tcolumns &c, std::vector<Tlinpair> &pairs) {
         p.name = p.yname = col.name;
         p.x = TarrayE(col.nall + 1);
         p.y = TarrayE(col.nall + 1);
+        p.xall = TarrayE(col.nall + 1);
+        p.yall = TarrayE(col.nall + 1);
+        for (int i = 1; i <= col.nall; ++i) {
+            p.xall[i] = i;
+            p.yall[i] = col.vec[i];
+        }
         for (int i = 1; i <= col.nall; ++i)
             if (isknown(col.vec[i])) {
                 ++p.n;
@@ -372,6 +420,12 @@ std::string linmodpairs(const Tcolumns &c, std::vector<Tlinpair> &pairs) {
         p.name = cx.name + "-" + cy.name;
         p.x = TarrayE(cx.nall + 1);
         p.y = TarrayE(cx.nall + 1);
+        p.xall = TarrayE(cx.nall + 1);
+        p.yall = TarrayE(cx.nall + 1);
+        for (int i = 1; i <= cx.nall; ++i) {
+            p.xall[i] = cx.vec[i];
+            p.yall[i] = cy.vec[i];
+        }
         for (int i = 1; i <= cx.nall; ++i)
             if (isknown(cx.vec[i]) && isknown(cy.vec[i])) {
                 ++p.n;

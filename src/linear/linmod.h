@@ -53,7 +53,7 @@ struct Tlinmodoptions {
     bool zero = false;   // "Zero intercept"
     bool loglog = false; // "Log-log"
     int permutations = linpermutations;
-    int threads = 0;     // for the permutation statistics; 0: as the work is worth
+    int threads = 0;     // for the permutations and the bootstrap; 0: as the work is worth
 };
 
 // The fit of one pair. On failure `error` is set, `messages` holds the texts
@@ -72,7 +72,8 @@ struct Tlinfit {
     double tslope = MISSING, pslope = MISSING;       // 0 and 0 when se_a is 0
     double r = MISSING, t = MISSING, p = MISSING, ppermut = MISSING;
     double rho = MISSING; // Prais-Winsten only
-    // The bootstrap intervals; MISSING until a bootstrap fills them.
+    // The bootstrap intervals; MISSING for Prais-Winsten and after a failed
+    // bootstrap.
     double slopelo = MISSING, slopehi = MISSING, interceptlo = MISSING, intercepthi = MISSING;
     Tresidualstats residuals;
     // For the comparison of slopes: variances and covariance with divisor
@@ -87,8 +88,12 @@ struct Tlinfit {
 // logplot zero or negative values", "Zero variance on X", "Zero variance on
 // Y", then the method's own ("The number of rows must be at least 5" of
 // FAST-LTS, "Error in Gauss - ..." and "Matrix not invertible - regression
-// failed" of Prais-Winsten) followed by "Error in regression". The
-// permutations draw from hooks.drawuniforms; FAST-LTS from hooks.draw.
+// failed" of Prais-Winsten) followed by "Error in regression". Every method
+// but Prais-Winsten then has its bootstrap (linear/linbootstrap.h), also when
+// the fit failed; when fewer than 1999 replicates come of it "Bootstrapping
+// failed" is added (before "Error in regression") and a fitted pair keeps
+// MISSING intervals. The resamples and permutations draw from
+// hooks.drawuniforms, in that order; FAST-LTS and its refits from hooks.draw.
 Tlinfit oneregress(const TarrayE &x, const TarrayE &y, int n, const Tlinmodoptions &o, const Trunhooks &hooks);
 
 // One Prais-Winsten step: the least-squares line of the transformed pair
@@ -116,8 +121,26 @@ struct Tlinpair {
     std::string xname, yname;
     TarrayE x, y;     // 1..n
     int n = 0;
+    // For the plots: every cell of the pair by its row (1..nall), MISSING
+    // kept; one column stands against its positions 1..nall.
+    TarrayE xall, yall;
 };
 // The message of a refused selection ("" when it is taken): "Need either one
 // or an even number of columns", "x-y columns must have equal numbers of
 // values".
 std::string linmodpairs(const Tcolumns &c, std::vector<Tlinpair> &pairs);
+
+// The 95 % confidence band of a least-squares line, or its forecast
+// (prediction) band, at the 11 points x_i = minx + i (maxx - minx) / 10,
+// i = 0..10, of a fitted pair: fit +- t se with t the 0.975 quantile of
+// Student's t (studentinv) on n - 2 degrees of freedom (n - 1 through the
+// origin) and s^2 the residual variance of the fit (s2):
+// - confidence: se = s sqrt(1/n + (x - xbar)^2 / Sxx), Sxx = (n - 1) s_x^2
+//   the centred sum of squares; through the origin s sqrt(x^2 / sum x^2);
+// - forecast: se = s sqrt(1 + 1/n + (x - xbar)^2 / Sxx); through the origin
+//   s sqrt(1 + x^2 / sum x^2), as R's predict(interval = "prediction").
+// The fit is ybar + a (x - xbar), or a x through the origin.
+struct Tlinband {
+    std::array<double, 11> x{}, fit{}, lower{}, upper{};
+};
+Tlinband linband(const Tlinfit &f, bool zero, bool forecast);

@@ -10,8 +10,16 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
+#include "graph/graphcharts.h"
+#include "graph/graphcolors.h"
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "graph/histograms.h"
 #include "numlib/fitnumber.h"
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
@@ -28,6 +36,24 @@ std::string num(double x) { return fitnumber(x, 5); }
 std::string statistic(double x, const char *after) {
     return x == MISSING ? std::string("Not available") + after : num(x) + after;
 }
+
+// A bootstrap interval, or "Not available" after a failed bootstrap.
+std::string interval(double lo, double hi) {
+    return lo == MISSING || hi == MISSING ? std::string("Not available") : "(" + num(lo) + ", " + num(hi) + ")";
+}
+
+// log10 of the positive values; the others stay as they are.
+void logpositive(TarrayE &v) {
+    for (int i = 1; i < v.length(); ++i)
+        if (v[i] != MISSING && v[i] > 0.0)
+            v[i] = std::log10(v[i]);
+}
+
+constexpr TAlphaColor fitcolour = 0xFFFF0000u;      // the line of a single pair
+constexpr TAlphaColor labelcolour = 0xFF0000FFu;    // point labels
+constexpr TAlphaColor confidencecolour = 0xFF0000FFu;
+constexpr TAlphaColor forecastcolour = 0xFFA52A2Au;
+constexpr TAlphaColor zerocolour = 0xFF000000u;     // the residual plot's zero line
 
 // The text of a pair list beside its caption.
 QWidget *pairrow(QLabel *label, QComboBox *list) {
@@ -106,10 +132,23 @@ TlinmodForm::TlinmodForm(QWidget *owner)
     auto *panel2 = named(new QWidget, "Panel3");
     panel2->setFixedWidth(180);
     auto *options2 = new QVBoxLayout(panel2);
+    QGroupBox *plottype = radiogroup(panel2, "plottypeGroup", "Plot type");
+    res_scatRadio = radio(plottype, "res_scatRadio", "Scatter plot", true);
+    res_histRadio = radio(plottype, "res_histRadio", "Histogram");
+    normalCheck = check("normalCheck", "Fit normal");
+    kernelCheck = check("kernelCheck", "Kernel density");
+    labelsCheck2 = check("labelsCheck2", "Labels");
     options2->addWidget(pairrow(Label4, pairCombo3));
-    options2->addWidget(graphsetButton2);
+    for (QWidget *w : std::initializer_list<QWidget *>{plottype, normalCheck, kernelCheck, labelsCheck2,
+                                                       graphsetButton2})
+        options2->addWidget(w);
     options2->addStretch();
     addpage("Plot residuals", {nullptr, nullptr, &plot2}, graphpage(plot2, panel2));
+
+    // "Compare regressions": do the pairs share one slope?
+    compare_HTMLText = named(new Treporttext, "compare_HTMLText");
+    addpage("Compare regressions", {nullptr, compare_HTMLText}, compare_HTMLText);
+    showpercentdone();
 
     for (QRadioButton *b : methodButtons) {
         addcomputecontrol(b);
@@ -130,6 +169,13 @@ TlinmodForm::TlinmodForm(QWidget *owner)
     connect(pairCombo, &QComboBox::currentIndexChanged, this, [this] { fillstats(); });
     connect(pairCombo2, &QComboBox::currentIndexChanged, this, [this] { fillresidualstats(); });
     connect(pairCombo3, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
+    for (QRadioButton *b : {res_scatRadio, res_histRadio})
+        connect(b, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                columnsplot2();
+        });
+    for (QCheckBox *c : {normalCheck, kernelCheck, labelsCheck2})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot2(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
     connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
     resize(720, 520);
@@ -216,6 +262,10 @@ void TlinmodForm::showresults(std::vector<Tlinfit> &fits, const Tlinmodoptions &
     shown.pairs = std::move(fitted);
     shown.fits = std::move(fits);
     shown.onecolumn = columns && columns->numcolumns == 1;
+    shown.rownames = columns ? columns->rownames : Tstrings{};
+    shown.rowsymbols = columns ? columns->rowsymbols : Tstrings{};
+    shown.rowcolors = columns ? columns->rowcolors : TarrayCol{};
+    shown.comparison = compareslopes(shown.fits, o);
     computed = true;
     if (shown.fits.size() == 1) {
         const Tlinfit &f = shown.fits[0];
@@ -231,6 +281,7 @@ void TlinmodForm::showresults(std::vector<Tlinfit> &fits, const Tlinmodoptions &
     fillresidualstats();
     columnsplot();
     columnsplot2();
+    compare_HTMLText->settext(slopecomparisontext(shown.comparison));
 }
 
 void TlinmodForm::fillstats() {
@@ -263,11 +314,11 @@ void TlinmodForm::fillstats() {
     t += "<br><br>";
     if (o.method == Tlinmethod::prais)
         t += "<b><i>rho</i>:</b><ind x=\"100\">" + num(f.rho) + "<br><br>";
-    else if (f.slopelo != MISSING)
+    else
         t += "<b>95% bootstrapped confidence intervals (<i>N</i>=1999):</b><br>"
-             "<b>Slope <i>a</i>:</b><ind x=\"100\">(" +
-             num(f.slopelo) + ", " + num(f.slopehi) + ")<br><b>Intercept <i>b</i>:</b><ind x=\"100\">(" +
-             num(f.interceptlo) + ", " + num(f.intercepthi) + ")<br><br>";
+             "<b>Slope <i>a</i>:</b><ind x=\"100\">" +
+             interval(f.slopelo, f.slopehi) + "<br><b>Intercept <i>b</i>:</b><ind x=\"100\">" +
+             interval(f.interceptlo, f.intercepthi) + "<br><br>";
     t += "<b>Correlation:</b><br><b><i>r</i>:</b><ind x=\"100\">" + num(f.r) +
          "<br><b><i>r</i><sup>2</sup>:</b><ind x=\"100\">" + num(f.r * f.r) +
          "<br><b><i>t</i>:</b><ind x=\"100\">" + num(f.t) + "<br><b><i>p</i> (uncorr.):</b><ind x=\"100\">" +
@@ -326,8 +377,129 @@ void TlinmodForm::fillgrid() {
     g.setUpdatesEnabled(true);
 }
 
-// The pictures come with the bootstrap and the plots; until then the pages
-// stay empty.
-void TlinmodForm::columnsplot() {}
+void TlinmodForm::plotvectors(std::size_t k, TarrayE &x, TarrayE &y) const {
+    x = shown.pairs[k].xall;
+    y = shown.pairs[k].yall;
+    if (shown.options.loglog) {
+        logpositive(x);
+        logpositive(y);
+    }
+}
 
-void TlinmodForm::columnsplot2() {}
+void TlinmodForm::columnsplot() {
+    grcontext &g = plot.start(
+        [this](grcontext &c) {
+            c.axes = true;
+            c.plotcallback = [this] { columnsplot(); };
+        },
+        false);
+    if (!computed) {
+        setscale(g);
+        plot.finish();
+        return;
+    }
+    const std::size_t K = shown.fits.size();
+    const Tlinmodoptions &o = shown.options;
+    const std::string log = o.loglog ? "log10 " : "";
+    std::vector<TAlphaColor> colours(K, fitcolour);
+    makecolors(colours, static_cast<int>(K), g);
+    if (K > 1) {
+        g.xlabeltext = log + "x";
+        g.ylabeltext = log + "y";
+    } else if (shown.onecolumn) {
+        g.xlabeltext = log + "i";
+        g.ylabeltext = log + shown.pairs[0].yname;
+    } else {
+        g.xlabeltext = log + shown.pairs[0].xname;
+        g.ylabeltext = log + shown.pairs[0].yname;
+    }
+    g.legend = K > 1;
+    g.legendstringlist.emplace();
+    g.legendcolors.setlength(static_cast<int>(K) + 1);
+    setscale(g);
+    const bool bands = o.method == Tlinmethod::ols;
+    for (std::size_t k = 0; k < K; ++k) {
+        const Tlinfit &f = shown.fits[k];
+        TarrayE x, y;
+        plotvectors(k, x, y);
+        const TAlphaColor colour = K > 1 ? colours[k] : fitcolour;
+        if (K > 1) {
+            adddots(g, x, y, colour, false);
+            g.legendstringlist->push_back(shown.pairs[k].yname);
+            g.legendcolors[static_cast<int>(k) + 1] = colour;
+        } else {
+            addsymbolpoints(g, x, y, 2, shown.rowsymbols, shown.rowcolors, false);
+        }
+        addpointlabels(g, x, y, labelcolour, shown.rownames, labelsCheck->isChecked(), false);
+        if (f.error)
+            continue; // a pair without a line shows its points only
+        addline(g, f.minx, f.intercept + f.slope * f.minx, f.maxx, f.intercept + f.slope * f.maxx, 1, colour,
+                TStrokeDash::Solid, -1);
+        for (bool forecast : {false, true}) {
+            if (!bands || !(forecast ? forecastCheck : confidenceCheck)->isChecked())
+                continue;
+            const Tlinband band = linband(f, o.zero, forecast);
+            TarrayE bx(12), lo(12), hi(12);
+            for (int i = 0; i <= 10; ++i) {
+                bx[i + 1] = band.x[static_cast<std::size_t>(i)];
+                lo[i + 1] = band.lower[static_cast<std::size_t>(i)];
+                hi[i + 1] = band.upper[static_cast<std::size_t>(i)];
+            }
+            const TAlphaColor c = forecast ? forecastcolour : confidencecolour;
+            addpolyline(g, bx, lo, 1, c, TStrokeDash::Solid, false);
+            addpolyline(g, bx, hi, 1, c, TStrokeDash::Solid, false);
+        }
+    }
+    autoscale(g, true, true);
+    plot.finish();
+}
+
+void TlinmodForm::columnsplot2() {
+    grcontext &g = plot2.start([](grcontext &c) { c.axes = true; });
+    const bool scatter = res_scatRadio->isChecked();
+    normalCheck->setEnabled(!scatter);
+    kernelCheck->setEnabled(!scatter);
+    labelsCheck2->setEnabled(scatter);
+    const int k = pairCombo3->currentIndex();
+    if (!computed || k < 0 || k >= static_cast<int>(shown.fits.size())) {
+        plot2.finish();
+        return;
+    }
+    const Tlinfit &f = shown.fits[static_cast<std::size_t>(k)];
+    const Tlinpair &p = shown.pairs[static_cast<std::size_t>(k)];
+    const std::string log = shown.options.loglog ? "log10 " : "";
+    if (scatter) {
+        g.xlabeltext = log + (shown.onecolumn ? p.yname : p.xname);
+        g.ylabeltext = "Residual";
+    } else {
+        g.xlabeltext = "Residual";
+        g.ylabeltext = "Frequency";
+    }
+    if (f.error) {
+        plot2.finish(); // no line, no residuals
+        return;
+    }
+    TarrayE x, y;
+    plotvectors(static_cast<std::size_t>(k), x, y);
+    TarrayE r(x.length());
+    startbin = MISSING;
+    endbin = -MISSING;
+    for (int i = 1; i < x.length(); ++i) {
+        r[i] = x[i] != MISSING && y[i] != MISSING ? y[i] - (f.intercept + f.slope * x[i]) : MISSING;
+        if (r[i] != MISSING) {
+            startbin = std::min(startbin, r[i]);
+            endbin = std::max(endbin, r[i]);
+        }
+    }
+    numbins = histbins(r);
+    if (scatter) {
+        addsymbolpoints(g, x, r, 2, shown.rowsymbols, shown.rowcolors, false);
+        addpointlabels(g, x, r, labelcolour, shown.rownames, labelsCheck2->isChecked(), false);
+    } else {
+        addhistogram(g, r, 0, 1, 0, numbins, startbin, endbin, normalCheck->isChecked(), kernelCheck->isChecked(),
+                     false, false, false);
+    }
+    autoscale(g, true, true);
+    addline(g, g.xscalestart, 0.0, g.xscaleend, 0.0, 1, zerocolour, TStrokeDash::Solid, -1);
+    plot2.finish();
+}

@@ -2,7 +2,8 @@
 // by each method, through the origin and on log-log scales (the numbers
 // against R, see gen_linmod_reference.R), one column against its positions,
 // several pairs with a failing one, the refused selections that keep what is
-// on show, and Copy of the residual table.
+// on show, and Copy of the residual table; the fit and residual plots, the
+// bands, the bootstrap intervals and the comparison of slopes.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,18 +11,25 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "graph/graphcolors.h"
+#include "graph/histograms.h"
 #include "linear/linmodUnit.h"
 #include "platform/dialogs.h"
+#include "platform/htmltext.h"
 #include "platform/numformat.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -48,8 +56,9 @@ class LinmodWindowTest : public AnalysisWindowFixture<TlinmodForm> {
     }
     TlinmodForm *runandwait() {
         TlinmodForm *w = run();
-        if (w)
+        if (w) {
             EXPECT_TRUE(waitidle(*w));
+        }
         return w;
     }
     static void choose(TlinmodForm &w, QAbstractButton *b) {
@@ -68,10 +77,11 @@ TEST_F(LinmodWindowTest, TheRoadThroughEveryMethodOriginAndLogLog) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(w->windowTitle(), "Linear fit");
-    ASSERT_EQ(w->TabControl1->count(), 4);
-    for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(w->TabControl1->count(), 5);
+    for (int i = 0; i < 5; ++i)
         EXPECT_EQ(w->TabControl1->tabText(i).toStdString(),
-                  (std::vector<std::string>{"Plot", "Statistics", "Residuals", "Plot residuals"})[i]);
+                  (std::vector<std::string>{"Plot", "Statistics", "Residuals", "Plot residuals",
+                                            "Compare regressions"})[i]);
     // One pair: no pair lists, slope and intercept beside the plot
     // (lm(y ~ x): 2.061886715692561, -0.042760426109605).
     EXPECT_TRUE(w->pairCombo->isHidden());
@@ -84,7 +94,7 @@ TEST_F(LinmodWindowTest, TheRoadThroughEveryMethodOriginAndLogLog) {
                                       "<b>Std. error <i>a</i>:</b><ind x=\"300\">0.058552<br>"));
     EXPECT_TRUE(has(w->stat_HTMLText, "<b><i>r</i>:</b><ind x=\"100\">0.99599<br>"));
     EXPECT_TRUE(has(w->stat_HTMLText, "<b>Permutation <i>p</i>:</b><ind x=\"100\">0.0001<br>"));
-    EXPECT_FALSE(has(w->stat_HTMLText, "bootstrapped"));
+    EXPECT_TRUE(has(w->stat_HTMLText, "<b>95% bootstrapped confidence intervals (<i>N</i>=1999):</b><br>"));
     EXPECT_TRUE(has(w->res_HTMLText, "<b>Std. error of estimate:</b><br>0.80379<br><br>"));
     EXPECT_TRUE(w->confidenceCheck->isEnabled());
 
@@ -230,4 +240,210 @@ TEST_F(LinmodWindowTest, ThreeColumnsOpenNoWindow) {
     TlinmodForm *w = run();
     EXPECT_TRUE(w == nullptr || !w->isVisible());
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Need either one or an even number of columns"});
+}
+
+namespace {
+
+// The objects of a graph of one kind and colour.
+std::vector<const grobject *> objects(const grcontext &g, otype kind, TAlphaColor colour = 0) {
+    std::vector<const grobject *> v;
+    for (const grobject &o : g.grobjects)
+        if (o.otyp == kind && (colour == 0 || o.Color == colour))
+            v.push_back(&o);
+    return v;
+}
+
+// The positions of the point symbols (not labels, lines or curves).
+std::vector<std::pair<double, double>> points(const grcontext &g) {
+    std::vector<std::pair<double, double>> v;
+    for (const grobject &o : g.grobjects)
+        if (o.otyp != otype::Txt && o.otyp != otype::Line && o.otyp != otype::Polyline && o.otyp != otype::Polygon &&
+            o.otyp != otype::Rec)
+            v.emplace_back(o.x1, o.y1);
+    return v;
+}
+
+} // namespace
+
+TEST_F(LinmodWindowTest, PictureOfOneColumnAndTheResidualHistogram) {
+    Tdialogrecorder rec;
+    columns({{"depth", {"4", "7", "6", "9", "12", "11", "15", "14", "18", "19"}}}, 10);
+    TlinmodForm *w = runandwait();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    ASSERT_TRUE(w->plot.grc);
+    const grcontext &g = *w->plot.grc;
+    EXPECT_EQ(g.xlabeltext, "i");
+    EXPECT_EQ(g.ylabeltext, "depth");
+    EXPECT_FALSE(g.legend);
+    const auto p = points(g);
+    ASSERT_EQ(p.size(), 10u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(p[static_cast<std::size_t>(i)].first, i + 1);
+    // The line in red from x = 1 to 10: coef(lm(y ~ i)) gives intercept
+    // 2.53333333333 and slope 1.63030303030 (R 4.2).
+    const auto lines = objects(g, otype::Line, 0xFFFF0000u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->x1, 1.0);
+    EXPECT_EQ(lines[0]->x2, 10.0);
+    EXPECT_NEAR(lines[0]->y2, 2.53333333333 + 16.3030303030, 1e-9);
+
+    // The residuals against x, titled with the column's name.
+    w->TabControl1->setCurrentIndex(3);
+    ASSERT_TRUE(w->plot2.grc);
+    const grcontext &r = *w->plot2.grc;
+    EXPECT_EQ(r.xlabeltext, "depth");
+    EXPECT_EQ(r.ylabeltext, "Residual");
+    EXPECT_FALSE(w->normalCheck->isEnabled());
+    EXPECT_TRUE(w->labelsCheck2->isEnabled());
+    const auto e = points(r);
+    ASSERT_EQ(e.size(), 10u);
+    EXPECT_EQ(e[2].first, 3.0);
+    EXPECT_NEAR(e[2].second, -1.42424242424, 1e-9); // resid(lm(y ~ i))[3]
+    // The zero line across the whole scaled x range, in black.
+    auto zero = objects(r, otype::Line, 0xFF000000u);
+    ASSERT_EQ(zero.size(), 1u);
+    EXPECT_EQ(zero[0]->x1, r.xscalestart);
+    EXPECT_EQ(zero[0]->x2, r.xscaleend);
+    EXPECT_EQ(zero[0]->y1, 0.0);
+
+    // The histogram with its default bins and both curves.
+    w->res_histRadio->click();
+    w->normalCheck->click();
+    w->kernelCheck->click();
+    EXPECT_TRUE(w->normalCheck->isEnabled());
+    EXPECT_FALSE(w->labelsCheck2->isEnabled());
+    const grcontext &h = *w->plot2.grc;
+    EXPECT_EQ(h.xlabeltext, "Residual");
+    EXPECT_EQ(h.ylabeltext, "Frequency");
+    TarrayE res(11);
+    for (int i = 1; i <= 10; ++i)
+        res[i] = e[static_cast<std::size_t>(i - 1)].second;
+    EXPECT_EQ(w->numbins, histbins(res));
+    int counted = 0;
+    for (const grobject *o : objects(h, otype::Rec))
+        counted += static_cast<int>(std::lround(std::max(o->y1, o->y2)));
+    EXPECT_EQ(counted, 10);
+    EXPECT_EQ(objects(h, otype::Polygon).size(), 2u);
+    zero = objects(h, otype::Line, 0xFF000000u);
+    ASSERT_EQ(zero.size(), 1u);
+    EXPECT_EQ(zero[0]->x1, h.xscalestart);
+    EXPECT_EQ(zero[0]->x2, h.xscaleend);
+    keepscreenshot(*w, "linmod-residual-histogram.png");
+    QApplication::clipboard()->clear();
+    w->copyButton->click();
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+    w->TabControl1->setCurrentIndex(4);
+    QApplication::clipboard()->clear();
+    w->copyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Only one x-y pair given");
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+TEST_F(LinmodWindowTest, PictureOfALineWithBothBandsAndItsIntervals) {
+    Tdialogrecorder rec;
+    columns({{"x", kX}, {"y", kY}}, 12);
+    TlinmodForm *w = runandwait();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    // The bootstrap intervals under their heading.
+    EXPECT_TRUE(has(w->stat_HTMLText, "<b>95% bootstrapped confidence intervals (<i>N</i>=1999):</b><br>"
+                                      "<b>Slope <i>a</i>:</b><ind x=\"100\">("));
+    w->TabControl1->setCurrentIndex(1);
+    QApplication::clipboard()->clear();
+    w->copyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), htmltotext(w->stat_HTMLText->text()));
+    EXPECT_EQ(w->findChild<QProgressBar *>("TMSFMXProgressBar1"), w->AniIndicator1);
+    EXPECT_TRUE(w->AniIndicator1->isHidden());
+    w->confidenceCheck->click();
+    w->forecastCheck->click();
+    const grcontext &g = *w->plot.grc;
+    EXPECT_EQ(g.xlabeltext, "x");
+    EXPECT_EQ(g.ylabeltext, "y");
+    const auto blue = objects(g, otype::Polyline, 0xFF0000FFu), brown = objects(g, otype::Polyline, 0xFFA52A2Au);
+    ASSERT_EQ(blue.size(), 2u);
+    ASSERT_EQ(brown.size(), 2u);
+    for (const grobject *o : {blue[0], blue[1], brown[0], brown[1]}) {
+        ASSERT_EQ(o->pointlistx.size(), 11u);
+        EXPECT_DOUBLE_EQ(o->pointlistx.front(), 1.2);
+        EXPECT_DOUBLE_EQ(o->pointlistx.back(), 13.9);
+    }
+    // The forecast band lies outside the confidence band.
+    EXPECT_LT(std::min(brown[0]->pointlisty[5], brown[1]->pointlisty[5]),
+              std::min(blue[0]->pointlisty[5], blue[1]->pointlisty[5]));
+    w->TabControl1->setCurrentIndex(0);
+    keepscreenshot(*w, "linmod-bands.png");
+    QApplication::clipboard()->clear();
+    w->copyButton->click();
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+    // Another method takes the bands away.
+    choose(*w, w->MAButton);
+    EXPECT_TRUE(objects(*w->plot.grc, otype::Polyline).empty());
+    // Prais-Winsten: rho in place of the intervals.
+    choose(*w, w->praisButton);
+    EXPECT_FALSE(has(w->stat_HTMLText, "bootstrapped"));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+TEST_F(LinmodWindowTest, PictureOfThreePairsWithALegendAndTheirComparison) {
+    Tdialogrecorder rec;
+    columns({{"x1", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+             {"y1", {"3.1", "4.0", "6.2", "7.1", "8.8", "11.5", "12.2", "14.9", "15.1", "17.6"}},
+             {"x2", {"2", "4", "5", "7", "8", "11", "13", "14", "", ""}},
+             {"y2", {"5.2", "8.1", "11.9", "13.8", "17.5", "22.1", "27.9", "28.8", "", ""}},
+             {"x3", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+             {"y3", {"1.1", "5.9", "10.2", "16.1", "19.8", "25.3", "29.9", "35.2", "39.8", "45.1"}}},
+            10);
+    TlinmodForm *w = runandwait();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const grcontext &g = *w->plot.grc;
+    EXPECT_EQ(g.xlabeltext, "x");
+    EXPECT_EQ(g.ylabeltext, "y");
+    EXPECT_TRUE(g.legend);
+    ASSERT_TRUE(g.legendstringlist);
+    EXPECT_EQ(*g.legendstringlist, (std::vector<std::string>{"y1", "y2", "y3"}));
+    std::vector<TAlphaColor> colours(3);
+    makecolors(colours, 3, g);
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(g.legendcolors[k], colours[static_cast<std::size_t>(k - 1)]);
+        EXPECT_EQ(objects(g, otype::Line, colours[static_cast<std::size_t>(k - 1)]).size(), 1u) << k;
+    }
+    EXPECT_EQ(objects(g, otype::Dot).size(), 28u);
+    w->TabControl1->setCurrentIndex(0);
+    keepscreenshot(*w, "linmod-three-pairs.png");
+    // The F test of parallel lines (its numbers against R in
+    // linmodboot_test.cpp), and Copy of its text.
+    EXPECT_TRUE(has(w->compare_HTMLText, "<b><i>F</i></sup>:</b> "));
+    w->TabControl1->setCurrentIndex(4);
+    QApplication::clipboard()->clear();
+    w->copyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString().rfind("F: ", 0), 0u)
+        << QApplication::clipboard()->text().toStdString();
+    // RMA: the common slope; Robust: not compared.
+    choose(*w, w->RMAButton);
+    EXPECT_TRUE(has(w->compare_HTMLText, "<b>Common slope, initial estimate:</b> "));
+    EXPECT_FALSE(w->confidenceCheck->isEnabled());
+    choose(*w, w->RobustButton);
+    EXPECT_EQ(w->compare_HTMLText->text(), "Comparison of slopes not implemented for robust regression");
+
+    // Log-log with a zero in the first pair: it stops with its message, its
+    // zero stays on the plot untransformed.
+    choose(*w, w->OLSButton);
+    form->sheet.setcell(firstdatacol, firstdatarow, "0");
+    form->sheet.setcell(firstdatacol + 1, firstdatarow, "0");
+    selectcells(firstdatacol, firstdatarow, firstdatacol + 5, firstdatarow + 9);
+    ASSERT_EQ(run(), w);
+    ASSERT_TRUE(waitidle(*w));
+    rec.clear();
+    w->loglogCheck->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Cannot logplot zero or negative values"});
+    const grcontext &l = *w->plot.grc;
+    EXPECT_EQ(l.xlabeltext, "log10 x");
+    bool zerokept = false;
+    for (const grobject *o : objects(l, otype::Dot))
+        zerokept = zerokept || (o->x1 == 0.0 && o->y1 == 0.0);
+    EXPECT_TRUE(zerokept);
+    EXPECT_EQ(objects(l, otype::Line, colours[0]).size(), 0u); // no line for the failed pair
 }

@@ -272,7 +272,7 @@ TEST(Linmod, FailuresGiveTheirMessagesInOrder) {
         {"major axis without covariance", vec1({1, 2, 3, 4, 5}), vec1({2, 1, 0, 1, 2}), Tlinmethod::ma, false,
          false, {"Error in regression"}},
         {"robust on four points", vec1({1, 2, 3, 4}), vec1({1, 3, 2, 5}), Tlinmethod::robust, false, false,
-         {"The number of rows must be at least 5", "Error in regression"}},
+         {"The number of rows must be at least 5", "Bootstrapping failed", "Error in regression"}},
         // OLS residuals (0.5, 0, 1, -1.5): their lag slope is -1.2, beyond
         // any autocorrelation.
         {"lag slope beyond -1", vec1({0, 5, 3, 2}), vec1({0.5, 0, 1, -1.5}), Tlinmethod::prais, false, false,
