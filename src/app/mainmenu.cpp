@@ -88,6 +88,8 @@
 #include "timeseries/walshUnit.h"
 #include "timeseries/smoothUnit.h"
 #include "timeseries/waveletUnit.h"
+#include "timeseries/insolationUnit.h"
+#include "timeseries/timetransUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -567,6 +569,13 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemWalsh", [](TmainForm &f) { openform<TwalshForm>(&f)->execute(); }},
         {"MenuItemSmooth", [](TmainForm &f) { openform<TsmoothForm>(&f)->execute(); }},
         {"MenuItemWavelets", [](TmainForm &f) { openform<TwaveletForm>(&f)->execute(); }},
+        {"MenuItemInsolation", [](TmainForm &f) { openform<TinsolationForm>(&f)->execute(); }},
+        {"MenuItemTimetrans", [](TmainForm &f) {
+             // A window made for a selection it refused is not kept.
+             TtimetransForm *w = openform<TtimetransForm>(&f);
+             if (!w->execute() && !w->isVisible())
+                 w->deleteLater();
+         }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -145,6 +146,26 @@ TEST(OrbitReaderTest, MalformedFilesAreRefusedWithTheirLine) {
     EXPECT_EQ(missing.status, Torbitstatus::notfound);
     EXPECT_EQ(missing.message, "La04 orbital file not found");
     EXPECT_EQ(loadorbitblocks(b, "", -0.55, -0.1).message, "La04 orbital file not found"); // dialog cancelled
+}
+
+// The fuzz target's seeds, read as the target reads them: the well-formed
+// ones in full, the others refused with their line.
+TEST(OrbitReaderTest, FuzzSeedsReplay) {
+    const std::filesystem::path dir = std::filesystem::path(ZORV_SOURCE_DIR) / "fuzz/corpus/fuzz_readorbitfile";
+    struct Seed {
+        const char *name;
+        int line; // 0: read
+    };
+    for (const Seed &s : {Seed{"good", 0}, {"crlf", 0}, {"short", 151}, {"threenumbers", 100}, {"textentry", 201},
+                          {"empty", 1}}) {
+        std::ifstream in(dir / s.name, std::ios::binary);
+        ASSERT_TRUE(in) << s.name;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Torbitblocks b;
+        const Torbitload r = loadorbittext(b, text, -0.2, -0.1);
+        EXPECT_EQ(r.line, s.line) << s.name;
+        EXPECT_EQ(b.loaded, s.line == 0) << s.name;
+    }
 }
 
 TEST(TelorTest, AgreesWithBarycentricInterpolationAlsoAcrossBlockEdges) {
