@@ -12,10 +12,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string text(reinterpret_cast<const char *>(data), size);
     Torbitblocks blocks;
-    // -0.2 .. -0.1 Myr: blocks -3 .. -2, rows -1 .. -300 kyr (lines 2 .. 301).
+    // -0.2 .. -0.1 Myr: blocks -3 .. -1, rows -1 .. -300 kyr (lines 2 .. 301).
     const Torbitload r = loadorbittext(blocks, text, -0.2, -0.1);
     if (r.status == Torbitstatus::ok) {
-        if (!blocks.loaded || blocks.blocks.size() != 2)
+        if (!blocks.loaded || blocks.blocks.size() != 3)
             std::abort();
         for (const auto &b : blocks.blocks)
             for (const Torbitrow &row : b)
