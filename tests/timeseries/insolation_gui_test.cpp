@@ -149,10 +149,22 @@ TEST_F(InsolationWindowTest, TheRoadFromTheMenuToTheTable) {
     EXPECT_EQ(g.rowcount(), 2);
     EXPECT_EQ(g.cells(0, 1), "-1500");
     EXPECT_EQ(w->statusLabel->text(), "Done");
+    // At the north pole the month before the equinox ends at a polar-night
+    // edge where Romberg does not settle: one message for the whole table.
+    rec.clear();
+    w->startEdit->setText("-0.01");
+    w->endEdit->setText("-0.005");
+    w->months[2]->setChecked(true);
+    w->latEdit->setText("90");
+    w->computeButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Too many steps"});
+    EXPECT_EQ(g.rowcount(), 7);
+    EXPECT_EQ(w->statusLabel->text(), "Done");
     // The menu command resets the start time only.
     run();
     EXPECT_EQ(w->startEdit->text(), "-2");
-    EXPECT_EQ(w->latEdit->text(), "65");
+    EXPECT_EQ(w->latEdit->text(), "90");
 }
 
 TEST_F(InsolationWindowTest, CancelledFileDialog) {
