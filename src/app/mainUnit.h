@@ -59,6 +59,7 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     bool getarray(TmyarrayP &arr, bool acceptempty) override;
     void freearray(TmyarrayP &arr) { ::freearray(arr); }
     bool getcolumns(TcolumnsP &columns) override;
+    const Tsheet *activesheet() const override { return &sheet; }
     void freecolumns(TcolumnsP &columns) { ::freecolumns(columns); }
     void getgroups_ascolumns(const Tcolumns &srcols, TcolumnsP &destcols) { ::getgroups_ascolumns(srcols, destcols); }
     int boundselected(int &toprow, int &botrow, int &leftcol, int &rightcol) const;

@@ -106,6 +106,8 @@
 #include "timeseries/pointspectrumUnit.h"
 #include "timeseries/waveletUnequalUnit.h"
 #include "timeseries/armaUnit.h"
+#include "timeseries/insolationUnit.h"
+#include "timeseries/timetransUnit.h"
 #include "multivariate/parsimonyUnit.h"
 #include "multivariate/kmeansUnit.h"
 #include "multivariate/simperUnit.h"
@@ -603,6 +605,13 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemPointSpectrum", [](TmainForm &f) { openform<TpointspectrumForm>(&f)->execute(); }},
         {"MenuItemWaveletUnequal", [](TmainForm &f) { openform<TwaveletUnequalForm>(&f)->execute(); }},
         {"MenuItemARMA", [](TmainForm &f) { openform<TarmaForm>(&f)->execute(); }},
+        {"MenuItemInsolation", [](TmainForm &f) { openform<TinsolationForm>(&f)->execute(); }},
+        {"MenuItemTimetrans", [](TmainForm &f) {
+             // A window made for a selection it refused is not kept.
+             TtimetransForm *w = openform<TtimetransForm>(&f);
+             if (!w->execute() && !w->isVisible())
+                 w->deleteLater();
+         }},
         {"MenuItemBasket", showbasket},
         {"MenuItemGoogleMaps", [](TmainForm &) { executestartupwindow(Tstartupwindow::osmaps); }},
         {"MenuItemStratchart", [](TmainForm &) { executestartupwindow(Tstartupwindow::stratchart); }},

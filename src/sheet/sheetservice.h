@@ -8,6 +8,8 @@
 
 #include "sheet/extraction.h"
 
+class Tsheet;
+
 class Tsheetservice {
   public:
     virtual ~Tsheetservice() = default;
@@ -17,6 +19,9 @@ class Tsheetservice {
     virtual bool getarray(TmyarrayP &arr, bool acceptempty) = 0;
     // The selection as separate columns; on failure as getarray.
     virtual bool getcolumns(TcolumnsP &columns) = 0;
+    // The active sheet itself, read-only, for a window that reads the
+    // selection's cell texts; nullptr where the service has none.
+    virtual const Tsheet *activesheet() const { return nullptr; }
 };
 
 // The installed service; nullptr while there is none.
