@@ -37,6 +37,10 @@ namespace {
 
 constexpr double twopi = 6.283185307179586;
 
+// d sin(acos(c)), the half chord of the circle on an edge at c d from its
+// centre, without the sine.
+inline double halfchord(double d, double c) { return d * std::sqrt(std::max(0.0, 1 - c * c)); }
+
 // The weight of the circle of radius d about (xi, yi): 2 pi over the part
 // of it inside the rectangle. a[0..7] are the point's corner angles.
 double isotropicweight(double xi, double yi, double d, const Trectangle &w, const double *a) {
@@ -44,19 +48,19 @@ double isotropicweight(double xi, double yi, double d, const Trectangle &w, cons
         return 1;
     double s = 0;
     if (w.minx > xi - d) {
-        const double e = std::acos((xi - w.minx) / d), f = d * std::sin(e);
+        const double e = std::acos((xi - w.minx) / d), f = halfchord(d, (xi - w.minx) / d);
         s += (yi + f > w.maxy ? a[0] : e) + (yi - f < w.miny ? a[1] : e);
     }
     if (xi + d > w.maxx) {
-        const double e = std::acos((w.maxx - xi) / d), f = d * std::sin(e);
+        const double e = std::acos((w.maxx - xi) / d), f = halfchord(d, (w.maxx - xi) / d);
         s += (yi + f > w.maxy ? a[2] : e) + (yi - f < w.miny ? a[3] : e);
     }
     if (w.miny > yi - d) {
-        const double e = std::acos((yi - w.miny) / d), f = d * std::sin(e);
+        const double e = std::acos((yi - w.miny) / d), f = halfchord(d, (yi - w.miny) / d);
         s += (xi - f < w.minx ? a[4] : e) + (xi + f > w.maxx ? a[5] : e);
     }
     if (yi + d > w.maxy) {
-        const double e = std::acos((w.maxy - yi) / d), f = d * std::sin(e);
+        const double e = std::acos((w.maxy - yi) / d), f = halfchord(d, (w.maxy - yi) / d);
         s += (xi - f < w.minx ? a[6] : e) + (xi + f > w.maxx ? a[7] : e);
     }
     return twopi / (twopi - s);
@@ -83,7 +87,10 @@ std::vector<double> ripleyk(const std::vector<double> &x, const std::vector<doub
         for (int j = 0; j < n; ++j) {
             if (j == i)
                 continue;
-            const double dij = std::hypot(xi - x[static_cast<std::size_t>(j)], yi - y[static_cast<std::size_t>(j)]);
+            const double dx = xi - x[static_cast<std::size_t>(j)], dy = yi - y[static_cast<std::size_t>(j)];
+            // sqrt rather than hypot: several times faster, and coordinates
+            // whose squares overflow are no point pattern.
+            const double dij = std::sqrt(dx * dx + dy * dy);
             if (!(dij < dmax))
                 continue;
             // The first k with d_k > dij: guessed from the even spacing,
