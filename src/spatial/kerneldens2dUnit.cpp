@@ -85,6 +85,8 @@ bool Tkerneldens2dForm::checkselection() {
     std::vector<int> rows;
     if (!takepoints(*columns, x, y, &rows))
         return false;
+    // The old map belongs to the old points: no redraw until "Compute".
+    computed = false;
     x_ = std::move(x);
     y_ = std::move(y);
     rows_ = std::move(rows);
