@@ -87,6 +87,10 @@
 #include "timeseries/spectralUnit.h"
 #include "spatial/circcorrUnit.h"
 #include "spatial/circoneUnit.h"
+#include "spatial/ripleyUnit.h"
+#include "spatial/corrlengthUnit.h"
+#include "spatial/mstUnit.h"
+#include "spatial/kerneldens2dUnit.h"
 #include "spatial/circtwoUnit.h"
 #include "timeseries/multitaperUnit.h"
 #include "timeseries/stftUnit.h"
@@ -582,6 +586,10 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemCircOne", [](TmainForm &f) { openform<TcirconeForm>(&f)->execute(); }},
         {"MenuItemCircTwo", [](TmainForm &f) { openform<TcirctwoForm>(&f)->execute(); }},
         {"MenuItemCircCorr", [](TmainForm &f) { openform<TcirccorrForm>(&f)->execute(); }},
+        {"MenuItemRipley", [](TmainForm &f) { openform<TripleyForm>(&f)->execute(); }},
+        {"MenuItemCorrlength", [](TmainForm &f) { openform<TcorrlengthForm>(&f)->execute(); }},
+        {"MenuItemMST", [](TmainForm &f) { openform<TmstForm>(&f)->execute(); }},
+        {"MenuItemKerneldens", [](TmainForm &f) { openform<Tkerneldens2dForm>(&f)->execute(); }},
         {"MenuItemMultitaper", [](TmainForm &f) { openform<TmultitaperForm>(&f)->execute(); }},
         {"MenuItemSTFT", [](TmainForm &f) { openform<TstftForm>(&f)->execute(); }},
         {"MenuItemWalsh", [](TmainForm &f) { openform<TwalshForm>(&f)->execute(); }},

@@ -130,3 +130,25 @@ Tpermutationcount permutationtest(TarrayI &labels, const std::vector<double> &ob
     finishrunning();
     return c;
 }
+
+int32_t montecarlorun(int32_t simulations, int32_t draws, int32_t block, double work, int threads,
+                      const std::function<void(int32_t s, const double *u)> &simulate, const Trunhooks &hooks) {
+    block = std::max(block, 1);
+    draws = std::max(draws, 0);
+    std::vector<double> u;
+    int32_t done = 0;
+    while (done < simulations) {
+        if (!hooks.goon(static_cast<int>(100.0 * done / simulations)))
+            return done;
+        const int32_t count = std::min(block, simulations - done);
+        u.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(draws));
+        if (!u.empty())
+            hooks.drawuniforms(u.data(), static_cast<int32_t>(u.size()));
+        const int t = threads > 0 ? threads : threadsfor(work * count);
+        parallelrows(count, t, [&](int32_t b) {
+            simulate(done + b, u.data() + static_cast<std::size_t>(b - 1) * static_cast<std::size_t>(draws));
+        });
+        done += count;
+    }
+    return done;
+}

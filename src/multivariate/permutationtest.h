@@ -97,6 +97,18 @@ struct Tpermutationcount {
     double p(int32_t P) const { return permutationp(count, P); }
 };
 
+// The simulations of a Monte Carlo test on the same draw order: for
+// s = 1..simulations, `draws` deviates are taken from the hooks' uniform
+// source, simulation after simulation exactly as a serial loop takes them;
+// then simulate(s, u) runs for the simulations of a block on `threads`
+// threads (0: as many as `work` operations per simulation are worth). Each
+// simulation depends on its deviates alone and writes only its own results,
+// so they are the same on any number of threads. The progress hook is asked
+// before every block with trunc(100 done / simulations); when it says stop,
+// the run ends there. Returns the simulations done.
+int32_t montecarlorun(int32_t simulations, int32_t draws, int32_t block, double work, int threads,
+                      const std::function<void(int32_t s, const double *u)> &simulate, const Trunhooks &hooks);
+
 // Runs plan.permutations shuffles of labels[1..labels.length()-1] (the
 // arrangement the last shuffle left stays in labels) and counts the
 // statistics that reach observed. The progress hook is asked before every

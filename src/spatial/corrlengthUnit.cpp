@@ -1,0 +1,180 @@
+#include "spatial/corrlengthUnit.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <string>
+#include <tuple>
+
+#include "graph/graphcharts.h"
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "platform/numformat.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+#include "platform/dialogs.h"
+#include "spatial/pointselection.h"
+
+namespace {
+
+constexpr TAlphaColor blackcolour = 0xFF000000u;
+constexpr TAlphaColor redcolour = 0xFFFF0000u;
+constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+
+TarrayE onebased(const std::vector<double> &v, const std::vector<double> *minus = nullptr) {
+    TarrayE a(static_cast<int>(v.size()) + 1);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        a[static_cast<int>(i) + 1] = v[i] - (minus ? (*minus)[i] : 0.0);
+    return a;
+}
+
+} // namespace
+
+Tlengthform::Tlengthform(QWidget *owner, const Tlengthwindow &kind)
+    : Tanalysisframe(owner, kind.spec), plot1(this, "PaintBox1", 360, 380), kind_(kind) {
+    auto *panel = new QWidget;
+    auto *options = new QVBoxLayout(panel);
+    computeButton = button("computeButton", "Compute");
+    binsEdit = edit("binsEdit", std::to_string(kind.bins).c_str());
+    confCheck = check("confCheck", "95% confidence", true);
+    meanCheck = check("meanCheck", "Expected mean");
+    residCheck = check("residCheck", "Residual");
+    graphsetButton = button("graphsetButton", "Graph settings");
+    options->addWidget(computeButton);
+    options->addWidget(labelled("Bins:", binsEdit));
+    for (QCheckBox *c : {confCheck, meanCheck, residCheck})
+        options->addWidget(c);
+    auto *figures = new QGridLayout;
+    int r = 0;
+    for (auto [caption, name, label] : {std::tuple{"Mean dist:", "distLabel", &distLabel},
+                                        {"Exp. dist:", "expLabel", &expLabel},
+                                        {"p(random):", "pLabel", &pLabel}}) {
+        *label = named(new QLabel("-"), name);
+        figures->addWidget(new QLabel(qs(caption)), r, 0);
+        figures->addWidget(*label, r++, 1);
+    }
+    options->addLayout(figures);
+    options->addWidget(graphsetButton);
+    options->addStretch();
+    addpage("Plot", {nullptr, nullptr, &plot1}, graphpage(plot1, panel));
+    TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
+    addpage("Numbers", {TMSFMXGrid1}, TMSFMXGrid1);
+    addcomputecontrol(computeButton);
+    for (QCheckBox *c : {confCheck, meanCheck, residCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+    resize(640, 520);
+}
+
+Tlengthform::~Tlengthform() = default;
+
+TcorrlengthForm::TcorrlengthForm(QWidget *owner)
+    : Tlengthform(owner,
+                  {{"corrlengthForm", "Correlation length analysis", "corrlength.html", Tanalysisdata::columns},
+                   false,
+                   100,
+                   "f"}) {}
+
+bool Tlengthform::checkselection() {
+    std::vector<double> x, y;
+    if (!takepoints(*columns, x, y))
+        return false;
+    const pointpattern::Trectangle w = pointpattern::analysisrectangle(x, y);
+    if (!(w.area() > 0)) {
+        dialogs().error("Zero area");
+        return false;
+    }
+    x_ = std::move(x);
+    y_ = std::move(y);
+    w_ = w;
+    BINS = kind_.bins;
+    binsEdit->setText(qs(std::to_string(BINS).c_str()));
+    return true;
+}
+
+bool Tlengthform::compute() {
+    if (processing || x_.empty())
+        return true;
+    // A count that is no whole number, or below 1, keeps the one before.
+    int typed = 0;
+    if (trystrtoint(binsEdit->text().trimmed().toStdString(), typed) && typed >= 1)
+        BINS = typed;
+    // The observed mean shows at once; the simulations' figures at the end.
+    {
+        std::vector<double> counts;
+        const pointpattern::Tclasses c = kind_.spantree ? pointpattern::spantreeclasses(w_, BINS)
+                                                        : pointpattern::correlationclasses(w_, BINS);
+        const double mean = kind_.spantree ? pointpattern::spantreelengths(x_, y_, c, counts)
+                                           : pointpattern::pairdistances(x_, y_, c, counts);
+        distLabel->setText(qs(resulttext(mean, 4).c_str()));
+    }
+    starttask<pointpattern::Tlengthresult>(
+        [x = x_, y = y_, w = w_, bins = BINS, tree = kind_.spantree](const Trunhooks &hooks) {
+            return pointpattern::lengthrun(x, y, w, bins, tree, hooks);
+        },
+        [this](pointpattern::Tlengthresult &r) {
+            if (r.stopped)
+                return;
+            shown = std::move(r);
+            computed = true;
+            columnsplot();
+            filltable();
+            expLabel->setText(qs(resulttext(shown.simulatedmean, 4).c_str()));
+            pLabel->setText(qs(resulttext(shown.p, 4).c_str()));
+        });
+    return true;
+}
+
+void Tlengthform::columnsplot() {
+    if (!computed)
+        return;
+    const pointpattern::Tlengthresult &r = shown;
+    const bool resid = residCheck->isChecked();
+    const std::vector<double> *minus = resid ? &r.fmean : nullptr;
+    grcontext &g = plot1.start([](grcontext &c) {
+        c.axes = true;
+        c.xlabels = false;
+        c.xlabeltext = "Distance";
+        c.ylabeltext = "f(d)";
+    });
+    const TarrayE d = onebased(r.d);
+    addpolyline(g, d, onebased(r.f, minus), 1, blackcolour, TStrokeDash::Solid, false);
+    if (confCheck->isChecked()) {
+        addpolyline(g, d, onebased(r.flo, minus), 1, redcolour, TStrokeDash::Solid, false);
+        addpolyline(g, d, onebased(r.fhi, minus), 1, redcolour, TStrokeDash::Solid, false);
+    }
+    if (meanCheck->isChecked()) {
+        if (resid)
+            addline(g, r.d.front(), 0, r.d.back(), 0, 1, bluecolour, TStrokeDash::Solid, -1);
+        else
+            addpolyline(g, d, onebased(r.fmean), 1, bluecolour, TStrokeDash::Solid, false);
+    }
+    autoscale(g, false, true);
+    g.xscalestart = 0;
+    setscale(g);
+    plot1.finish();
+}
+
+void Tlengthform::filltable() {
+    const pointpattern::Tlengthresult &r = shown;
+    Tresultgrid &g = *TMSFMXGrid1;
+    const int bins = static_cast<int>(r.d.size());
+    const std::string f = kind_.column;
+    g.setcolcount(5);
+    g.setrowcount(bins + 1);
+    g.setfixedrows(1);
+    const std::string headers[] = {"d", f + "(d)", f + "(d) 2.5%", f + "(d) 97.5%", f + "(d) mean"};
+    for (int c = 0; c < 5; ++c)
+        g.setcells(c, 0, headers[c]);
+    for (int k = 1; k <= bins; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k - 1);
+        const double values[] = {r.d[i], r.f[i], r.flo[i], r.fhi[i], r.fmean[i]};
+        for (int c = 0; c < 5; ++c)
+            g.setcells(c, k, resulttext(values[c], 5));
+    }
+}

@@ -1,0 +1,218 @@
+#include "spatial/kerneldens2dUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "graph/contours.h"
+#include "graph/graphcolors.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "graph/grouphulls.h"
+#include "numlib/matrixutil.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+#include "spatial/pointselection.h"
+
+namespace {
+
+const Tanalysisspec spec{"kerneldens2dForm", "Kernel density map", "kerneldens2d.html", Tanalysisdata::columns};
+
+constexpr TAlphaColor blackcolour = 0xFF000000u;
+constexpr TAlphaColor redcolour = 0xFFFF0000u;
+constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+constexpr int coldhot = 0, grayscale = 1;
+
+QSpinBox *numberbox(const char *name) {
+    auto *b = named(new QSpinBox, name);
+    b->setRange(10, 1000);
+    b->setValue(100);
+    return b;
+}
+
+} // namespace
+
+Tkerneldens2dForm::Tkerneldens2dForm(QWidget *owner)
+    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 360, 380) {
+    auto *panel = new QWidget;
+    auto *options = new QVBoxLayout(panel);
+    functionCombo = named(new QComboBox, "functionCombo");
+    for (const char *k : kerneldensity::kernelnames())
+        functionCombo->addItem(qs(k));
+    radiusEdit = edit("radiusEdit", "");
+    columnNumberBox = numberbox("columnNumberBox");
+    rowNumberBox = numberbox("rowNumberBox");
+    computeButton = button("computeButton", "Compute");
+    dataCheck = check("dataCheck", "Data points");
+    labelsCheck = check("labelsCheck", "Labels");
+    convexhullCheck = check("convexhullCheck", "Convex hulls");
+    contourCheck = check("contourCheck", "Contours");
+    cropCheck = check("cropCheck", "Crop to points");
+    graphsetButton = button("graphsetButton", "Graph settings");
+    options->addWidget(labelled("Kernel function", functionCombo));
+    options->addWidget(labelled("Radius:", radiusEdit));
+    options->addWidget(labelled("Columns:", columnNumberBox));
+    options->addWidget(labelled("Rows:", rowNumberBox));
+    options->addWidget(computeButton);
+    for (QCheckBox *c : {dataCheck, labelsCheck, convexhullCheck, contourCheck, cropCheck}) {
+        options->addWidget(c);
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    }
+    options->addWidget(graphsetButton);
+    options->addStretch();
+    addpage("Plot", {nullptr, nullptr, &plot1}, graphpage(plot1, panel));
+    TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
+    addpage("Numbers", {TMSFMXGrid1}, TMSFMXGrid1);
+    addcomputecontrol(computeButton);
+    connect(computeButton, &QPushButton::clicked, this, [this] { computeButtonClick(); });
+    // Before the first map there is no graph to set up: the page does nothing.
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+    resize(680, 560);
+}
+
+Tkerneldens2dForm::~Tkerneldens2dForm() = default;
+
+bool Tkerneldens2dForm::checkselection() {
+    std::vector<double> x, y;
+    std::vector<int> rows;
+    if (!takepoints(*columns, x, y, &rows))
+        return false;
+    // The old map belongs to the old points: no redraw until "Compute".
+    computed = false;
+    x_ = std::move(x);
+    y_ = std::move(y);
+    rows_ = std::move(rows);
+    const auto [x0, x1] = std::minmax_element(x_.begin(), x_.end());
+    radius = (*x1 - *x0) / 20;
+    radiusEdit->setText(qs(floattostrg(radius, 4).c_str()));
+    kerneldensity::boundgridding(x_, y_, minx, maxx, miny, maxy);
+    TarrayE px(static_cast<int>(x_.size()) + 1), py(static_cast<int>(y_.size()) + 1);
+    for (std::size_t i = 0; i < x_.size(); ++i) {
+        px[static_cast<int>(i) + 1] = x_[i];
+        py[static_cast<int>(i) + 1] = y_[i];
+    }
+    convexhull(px, py, convexx_, convexy_);
+    return true;
+}
+
+// The map waits for "Compute".
+bool Tkerneldens2dForm::compute() { return true; }
+
+void Tkerneldens2dForm::computeButtonClick() {
+    if (processing || x_.empty())
+        return;
+    double r = 0;
+    // A radius of 0 would divide by 0: refused like a negative one.
+    if (!trystrtofloat(radiusEdit->text().trimmed().toStdString(), r) || !(r > 0) || !std::isfinite(r)) {
+        dialogs().error("Invalid value for radius");
+        return;
+    }
+    radius = r;
+    kerneldensity::Tdensityoptions o;
+    o.kernel = static_cast<kerneldensity::Tkernel>(std::max(functionCombo->currentIndex(), 0));
+    o.radius = r;
+    o.rows = rowNumberBox->value();
+    o.columns = columnNumberBox->value();
+    o.minx = minx, o.maxx = maxx, o.miny = miny, o.maxy = maxy;
+    mapping_ = true;
+    starttask<kerneldensity::Tdensitymap>(
+        [x = x_, y = y_, o](const Trunhooks &hooks) { return kerneldensity::kerneldens(x, y, o, hooks); },
+        [this](kerneldensity::Tdensitymap &m) {
+            mapping_ = false;
+            if (m.stopped)
+                return;
+            shown = std::move(m);
+            computed = true;
+            columnsplot();
+            filltable();
+        });
+}
+
+void Tkerneldens2dForm::columnsplot() {
+    if ((mapping_ && processing) || !computed)
+        return;
+    const kerneldensity::Tdensitymap &m = shown;
+    const int M = m.rows, N = m.columns;
+    grcontext &g = plot1.start([](grcontext &c) { c.axes = true; });
+    g.xlabels = false;
+    double lo = 999999, hi = -999999;
+    for (double v : m.z) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    g.colorscale = true;
+    g.colorscalemin = lo;
+    g.colorscalemax = hi;
+    const bool crop = cropCheck->isChecked();
+    TarrayDD grid(M + 1, N + 1);
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j <= N; ++j) {
+            double v = m.at(i, j);
+            if (crop) {
+                const double cx = minx + (j - 0.5) * (maxx - minx) / N;
+                const double cy = miny + (M - i + 0.5) * (maxy - miny) / M;
+                if (!insideconvex(cx, cy, convexx_, convexy_))
+                    v = MISSING;
+            }
+            grid[i][j] = v;
+        }
+    if (contourCheck->isChecked()) {
+        TarrayDD whole(M + 1, N + 1);
+        for (int i = 1; i <= M; ++i)
+            for (int j = 1; j <= N; ++j)
+                whole[i][j] = m.at(i, j);
+        addcontours(g, whole, minx, miny, maxx, maxy, crop, convexx_, convexy_, 10, lo, hi,
+                    g.colorscheme == coldhot ? blackcolour : bluecolour);
+    }
+    addmatrix(g, grid, minx, miny, maxx, maxy, 0, 0, true);
+    const int n = static_cast<int>(x_.size());
+    TarrayE px(n + 1), py(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        px[i] = x_[static_cast<std::size_t>(i - 1)];
+        py[i] = y_[static_cast<std::size_t>(i - 1)];
+    }
+    if (dataCheck->isChecked())
+        adddots(g, px, py, g.colorscheme == grayscale ? redcolour : blackcolour, false);
+    // Each point keeps its own row's name, group and colour.
+    const Tcolumn &c0 = *columns->columnlist[0];
+    const int offset = c0.firstrow - columns->firstrow;
+    Tstringlist names(static_cast<std::size_t>(n));
+    TarrayI groups(n + 1);
+    TarrayCol colours(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        const int row = rows_[static_cast<std::size_t>(i - 1)] + offset;
+        names[static_cast<std::size_t>(i - 1)] =
+            row >= 1 && row <= static_cast<int>(columns->rownames.size()) ? columns->rownames[row - 1] : "";
+        groups[i] = row >= 1 && row < columns->group1nums.length() ? columns->group1nums[row] : 0;
+        colours[i] = row >= 1 && row < columns->rowcolors.length() ? columns->rowcolors[row] : blackcolour;
+    }
+    addpointlabels(g, px, py, g.colorscheme == coldhot ? blackcolour : redcolour, names, labelsCheck->isChecked(),
+                   false);
+    if (convexhullCheck->isChecked())
+        addconvexhulls(g, px, py, groups, static_cast<int>(columns->group1names.size()), colours, false);
+    g.xscalestart = minx;
+    g.xscaleend = maxx;
+    g.yscalestart = miny;
+    g.yscaleend = maxy;
+    setscale(g);
+    plot1.finish();
+}
+
+void Tkerneldens2dForm::filltable() {
+    const kerneldensity::Tdensitymap &m = shown;
+    Tresultgrid &g = *TMSFMXGrid1;
+    g.setcolcount(m.columns);
+    g.setrowcount(m.rows);
+    g.setfixedrows(0);
+    for (int i = 1; i <= m.rows; ++i)
+        for (int j = 1; j <= m.columns; ++j)
+            g.setcells(j - 1, i - 1, floattostrg(m.at(i, j), 15));
+}

@@ -1,0 +1,12 @@
+// The selection of the point-pattern windows: two columns x and y of equal
+// length, the rows with both values present packed in their order (at least
+// two), refused with the windows' messages.
+#pragma once
+
+#include <vector>
+
+#include "sheet/extraction.h"
+
+// x, y (0-based) and, when asked, each point's row of the selection
+// (1-based); false after the message.
+bool takepoints(const Tcolumns &c, std::vector<double> &x, std::vector<double> &y, std::vector<int> *rows = nullptr);

@@ -1,0 +1,247 @@
+// Geometry > Point pattern analysis (2D) as the user reaches it: Ripley's K,
+// correlation length, minimal spanning tree and kernel density on a pattern
+// of 12 points (reference values from R, see gen_pointpattern_reference.R),
+// the refusals, the options read at "Compute", and the busy state while the
+// simulations run. With ZORV_SCREENSHOTS set to a folder, L(d) - d with its
+// envelope and a density map with contours, hulls and points are saved there.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "spatial/corrlengthUnit.h"
+#include "spatial/kerneldens2dUnit.h"
+#include "spatial/mstUnit.h"
+#include "spatial/ripleyUnit.h"
+#include "support/analysiswindowfixture.h"
+
+namespace {
+
+void keep(QWidget &w, const char *name) {
+    const QByteArray dir = qgetenv("ZORV_SCREENSHOTS");
+    if (!dir.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(dir) + "/" + name);
+}
+
+const std::vector<const char *> X{"0.31", "2.47", "1.13", "3.92", "4.05", "0.88",
+                                  "2.71", "3.35", "1.64", "4.48", "0.12", "2.02"};
+const std::vector<const char *> Y{"1.27", "0.44", "3.81", "2.66", "0.93", "2.14",
+                                  "3.07", "1.58", "0.21", "3.49", "3.96", "2.31"};
+
+template <class W> class PointWindowTest : public AnalysisWindowFixture<W> {
+  protected:
+    using Base = AnalysisWindowFixture<W>;
+    explicit PointWindowTest(const char *item) : Base(item) {}
+    void SetUp() override {
+        Base::SetUp();
+        setdecimalseparator('.');
+    }
+    // Opens the window on columns x and y; does not wait for the task.
+    W *open(const std::vector<const char *> &x, const std::vector<const char *> &y, int columns = 2) {
+        this->column(firstdatacol, "x", x);
+        this->column(firstdatacol + 1, "y", y);
+        this->selectcells(firstdatacol, firstdatarow, firstdatacol + columns - 1,
+                          firstdatarow + static_cast<int>(x.size()) - 1);
+        return this->run();
+    }
+};
+
+class RipleyWindowTest : public PointWindowTest<TripleyForm> {
+  protected:
+    RipleyWindowTest() : PointWindowTest("MenuItemRipley") {}
+};
+class CorrlengthWindowTest : public PointWindowTest<TcorrlengthForm> {
+  protected:
+    CorrlengthWindowTest() : PointWindowTest("MenuItemCorrlength") {}
+};
+class MstWindowTest : public PointWindowTest<TmstForm> {
+  protected:
+    MstWindowTest() : PointWindowTest("MenuItemMST") {}
+};
+class KernelWindowTest : public PointWindowTest<Tkerneldens2dForm> {
+  protected:
+    KernelWindowTest() : PointWindowTest("MenuItemKerneldens") {}
+};
+
+} // namespace
+
+// Kest(..., correction = "isotropic")$iso x (n - 1)/n at d_50 and d_100 of
+// 100 (the script's d_5 and d_10 of 10): 0.42111400920693171 and
+// 8.17131034281356783, with the area shown to 6 digits (a relative change
+// below 5e-7, invisible at 5 digits). A typed area rescales K.
+TEST_F(RipleyWindowTest, TheRoadToLMinusDWithItsEnvelope) {
+    Tdialogrecorder rec;
+    TripleyForm *w = open(X, Y);
+    ASSERT_NE(w, nullptr);
+    // Closing is refused while the simulations run.
+    ASSERT_TRUE(w->processing);
+    EXPECT_FALSE(w->closeButton->isEnabled());
+    EXPECT_FALSE(w->computeButton->isEnabled());
+    EXPECT_TRUE(w->AniIndicator1->isVisible());
+    EXPECT_FALSE(w->close());
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(rec.shown().empty());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Ripley's K");
+    EXPECT_EQ(w->TabControl1->tabText(0), "Plot");
+    EXPECT_EQ(w->TabControl1->tabText(1), "Numbers");
+    EXPECT_EQ(w->curveCombo->currentText(), "L(d) - d");
+    const Tresultgrid &g = *w->TMSFMXGrid1;
+    ASSERT_EQ(g.rowcount(), 101);
+    EXPECT_EQ(g.cells(1, 0), "K(d)");
+    EXPECT_EQ(g.cells(7, 0), "L(d) 97.5%");
+    EXPECT_EQ(g.cells(1, 50), "0.42111");
+    EXPECT_EQ(g.cells(1, 100), "8.1713");
+    // The envelope brackets a mean K between its limits everywhere.
+    for (int k = 1; k <= 100; ++k)
+        EXPECT_LE(w->shown.Klo[static_cast<std::size_t>(k - 1)], w->shown.Khi[static_cast<std::size_t>(k - 1)]);
+    EXPECT_EQ(w->plot1.grc->ylabeltext, "L(d)-d");
+    EXPECT_EQ(objectcount(*w->plot1.grc, otype::Polyline), 3);
+    keep(*w, "ripley_lminusd.png");
+
+    // Text, zero or a negative area keeps the area; a typed one rescales.
+    const double A = w->A;
+    for (const char *typed : {"x", "0", "-5"}) {
+        w->areaEdit->setText(typed);
+        w->computeButton->click();
+        ASSERT_TRUE(waitidle(*w));
+        EXPECT_EQ(w->A, A) << typed;
+        EXPECT_EQ(g.cells(1, 100), "8.1713") << typed;
+    }
+    w->areaEdit->setText(QString::fromStdString(floattostrg(2 * A, 15)));
+    w->computeButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(g.cells(1, 100), "16.343");
+    w->confCheck->setChecked(false);
+    EXPECT_EQ(objectcount(*w->plot1.grc, otype::Polyline), 1);
+    w->TabControl1->setCurrentIndex(1);
+    expectcopyandhelp(*w, g, "ripley.html");
+}
+
+TEST_F(RipleyWindowTest, RefusalsKeepTheWindowHidden) {
+    struct Tcase {
+        std::vector<const char *> x, y;
+        int columns;
+        const char *message;
+    };
+    const std::vector<Tcase> cases{
+        {X, Y, 1, "Two columns must be selected"},
+        {{"1", "2", "3"}, {"4", "5"}, 2, "Equal number of values in the two columns required"},
+        {{"1"}, {"4"}, 2, "More than one value pair must be given"},
+        {{"1", "1", "1"}, {"4", "5", "6"}, 2, "Zero area"},
+    };
+    for (const Tcase &c : cases) {
+        Tdialogrecorder rec;
+        this->form->sheet.setcell(firstdatacol + 1, firstdatarow + 2, ""); // no leftovers of a longer case
+        TripleyForm *w = open(c.x, c.y, c.columns);
+        if (w)
+            EXPECT_FALSE(w->isVisible()) << c.message;
+        ASSERT_EQ(rec.shown().size(), 1u) << c.message;
+        EXPECT_EQ(rec.shown()[0].text, c.message);
+    }
+}
+
+// table(cut(dist(xy), seq(0, D, length = 11), right = FALSE)) and
+// mean(dist(xy)) = 2.5802321741275325; "Bins:" 0 and text are ignored.
+TEST_F(CorrlengthWindowTest, TheRoadToTheClassCounts) {
+    Tdialogrecorder rec;
+    TcorrlengthForm *w = open(X, Y);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->close());
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->windowTitle(), "Correlation length analysis");
+    EXPECT_EQ(w->BINS, 100);
+    EXPECT_EQ(w->distLabel->text(), "2.58");
+    EXPECT_NE(w->pLabel->text(), "-");
+    for (const char *bins : {"10", "0", "x"}) {
+        w->binsEdit->setText(bins);
+        w->computeButton->click();
+        ASSERT_TRUE(waitidle(*w));
+        EXPECT_EQ(w->BINS, 10) << bins;
+        const Tresultgrid &g = *w->TMSFMXGrid1;
+        ASSERT_EQ(g.rowcount(), 11);
+        EXPECT_EQ(g.cells(1, 0), "f(d)");
+        const char *counts[] = {"0", "0", "1", "5", "3", "6", "8", "5", "7", "7"};
+        for (int k = 1; k <= 10; ++k)
+            EXPECT_EQ(g.cells(1, k), counts[k - 1]) << bins << " " << k;
+    }
+    w->meanCheck->setChecked(true);
+    w->residCheck->setChecked(true);
+    // Observed and envelope polylines, and the zero line in place of the mean.
+    EXPECT_EQ(objectcount(*w->plot1.grc, otype::Polyline), 3);
+    EXPECT_EQ(objectcount(*w->plot1.grc, otype::Line), 1);
+    EXPECT_TRUE(rec.shown().empty());
+}
+
+// vegan::spantree(dist(xy))$dist has mean 1.1532332918253221.
+TEST_F(MstWindowTest, TheRoadToTheTreeLengths) {
+    Tdialogrecorder rec;
+    TmstForm *w = open(X, Y);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->windowTitle(), "Minimal Spanning Tree analysis");
+    EXPECT_EQ(w->binsEdit->text(), "10");
+    EXPECT_EQ(w->distLabel->text(), "1.153");
+    EXPECT_EQ(w->TMSFMXGrid1->cells(1, 0), "m(d)");
+    EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 11);
+    EXPECT_TRUE(rec.shown().empty());
+}
+
+// The kernel, radius and grid are read at "Compute": changing the kernel
+// while the task runs leaves the map the Gaussian's. A radius of 0 or text
+// is refused; cropping keeps the colour scale.
+TEST_F(KernelWindowTest, TheRoadToAMapWithContoursHullsAndPoints) {
+    Tdialogrecorder rec;
+    for (int i = 0; i < 12; ++i)
+        this->form->sheet.setcell(namecol, firstdatarow + i, "p" + std::to_string(i + 1));
+    Tkerneldens2dForm *w = open(X, Y);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Kernel density map");
+    EXPECT_EQ(w->radiusEdit->text(), "0.218"); // (4.48 - 0.12)/20
+    w->graphsetButton->click();                // nothing before the first map
+    for (const char *r : {"0", "-1", "x"}) {
+        w->radiusEdit->setText(r);
+        w->computeButton->click();
+        EXPECT_FALSE(w->processing) << r;
+        ASSERT_EQ(rec.shown().size(), 1u) << r;
+        EXPECT_EQ(rec.shown()[0].text, "Invalid value for radius");
+        rec.clear();
+    }
+    w->radiusEdit->setText("0.9");
+    w->rowNumberBox->setValue(60);
+    w->columnNumberBox->setValue(50);
+    w->computeButton->click();
+    w->functionCombo->setCurrentIndex(3); // Uniform, too late for this run
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(rec.shown().empty());
+    ASSERT_EQ(w->shown.rows, 60);
+    ASSERT_EQ(w->shown.columns, 50);
+    // The Gaussian has no zero node; the uniform would have many.
+    for (double v : w->shown.z)
+        EXPECT_GT(v, 0);
+    EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 60);
+    EXPECT_EQ(w->TMSFMXGrid1->colcount(), 50);
+    const double lo = w->plot1.grc->colorscalemin, hi = w->plot1.grc->colorscalemax;
+    w->cropCheck->setChecked(true);
+    EXPECT_EQ(w->plot1.grc->colorscalemin, lo);
+    EXPECT_EQ(w->plot1.grc->colorscalemax, hi);
+    w->cropCheck->setChecked(false);
+    w->dataCheck->setChecked(true);
+    w->contourCheck->setChecked(true);
+    w->convexhullCheck->setChecked(true);
+    w->labelsCheck->setChecked(true);
+    EXPECT_GT(objectcount(*w->plot1.grc, otype::Polyline), 0);
+    keep(*w, "kerneldens_map.png");
+}
