@@ -123,7 +123,7 @@ void TneighbourForm::columnsplot() {
     addhistogram(g, shown.nndists, 0, 1, 0, bins, startbin, endbin, false, false, false, false, false);
     // All distances 0 (every point shares its place): no histogram range and
     // no curve to scale.
-    if (endbin > startbin && shown.delta > 0) {
+    if (endbin > startbin && shown.delta > 0 && std::isfinite(endbin) && std::isfinite(shown.delta)) {
         TarrayE cx, cy;
         nnexpectedcurve(shown.N, shown.delta, startbin, endbin, bins, cx, cy);
         addpolyline(g, cx, cy, 2, blackcolour, TStrokeDash::Solid, false);

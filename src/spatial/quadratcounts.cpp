@@ -14,6 +14,8 @@ const char *quadratmessage(Tquadraterror e) {
         return "At least 3 values required";
     case Tquadraterror::smalltotal:
         return "Total count must be greater than 1";
+    case Tquadraterror::largetotal:
+        return "Total count must be at most 10000000";
     case Tquadraterror::none:
         break;
     }
@@ -53,6 +55,10 @@ Tquadratresult quadratcounts(const TarrayE &c, const Trunhooks &hooks, int permu
     }
     if (!(s1 > 1)) {
         r.error = Tquadraterror::smalltotal;
+        return r;
+    }
+    if (!(s1 <= quadratmaxtotal) || !std::isfinite(s2)) {
+        r.error = Tquadraterror::largetotal;
         return r;
     }
     const double dn = n;

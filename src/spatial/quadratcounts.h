@@ -10,10 +10,14 @@
 #include "numlib/arrays.h"
 #include "numlib/runhooks.h"
 
-enum class Tquadraterror { none, fewvalues, smalltotal };
-// "At least 3 values required", "Total count must be greater than 1".
+enum class Tquadraterror { none, fewvalues, smalltotal, largetotal };
+// "At least 3 values required", "Total count must be greater than 1",
+// "Total count must be at most 10000000".
 const char *quadratmessage(Tquadraterror e);
 
+// The largest total the permutations allocate: each of the 9999 takes one
+// draw per point, so 10^7 points are about 10^11 draws, minutes of work.
+inline constexpr double quadratmaxtotal = 1e7;
 struct Tquadratresult {
     Tquadraterror error = Tquadraterror::none;
     int n = 0;          // quadrats (present values)
@@ -35,7 +39,9 @@ inline constexpr int quadratpermutations = 9999;
 // one stream and its end state given back, so the draws are those of the
 // serial randomint calls) and counts when |I* - 1| >= |I - 1| (1 - 1e-7):
 // exact ties of integer allocations count, as rounding cannot part them.
-// A total S1 <= 1 leaves the indices undefined and is refused.
+// A total S1 <= 1 leaves the indices undefined and is refused, and so is a
+// total above quadratmaxtotal (or not finite), whose allocations would not end
+// in reasonable time.
 Tquadratresult quadratcounts(const TarrayE &c, const Trunhooks &hooks, int permutations = quadratpermutations);
 
 // The report in the report markup, numbers with 6 significant digits.

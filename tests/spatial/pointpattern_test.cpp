@@ -186,6 +186,11 @@ TEST(QuadratCounts, ExactIndicesAndRefusals) {
     EXPECT_EQ(quadratcounts(vec({0.5, 0.25, 0}), hooks, 1).error, Tquadraterror::smalltotal);
     EXPECT_EQ(quadratcounts(vec({4, 5, MISSING}), hooks, 1).error, Tquadraterror::fewvalues);
     EXPECT_STREQ(quadratmessage(Tquadraterror::smalltotal), "Total count must be greater than 1");
+    // Totals past the permutations' budget, or not finite, are refused; the
+    // budget itself is taken.
+    EXPECT_EQ(quadratcounts(vec({1e7, 1, 0}), hooks, 0).error, Tquadraterror::largetotal);
+    EXPECT_EQ(quadratcounts(vec({1e300, 1e300, 1e300}), hooks, 0).error, Tquadraterror::largetotal);
+    EXPECT_EQ(quadratcounts(vec({5e6, 5e6, 0}), hooks, 0).error, Tquadraterror::none);
 }
 
 TEST(QuadratCounts, PermutationTiesCountAndPIsCPlusOneOverBPlusOne) {
