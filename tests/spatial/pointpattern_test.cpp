@@ -241,6 +241,18 @@ TEST(QuadratCounts, RunTimeGeneratorTakesTheSerialDraws) {
     EXPECT_DOUBLE_EQ(r.ppermut, (extreme + 1.0) / 51);
 }
 
+TEST(QuadratCounts, SeededRunAgreesWithTheExactP) {
+    // 0, 0, 3: I = 3, and only the 3 of the 27 allocations with all points in
+    // one quadrat are as extreme: exact p = 1/9. A seeded run of 9999
+    // permutations is within 4 binomial standard errors, and reproducible.
+    setrandseed(777);
+    const double p1 = quadratcounts(vec({0, 0, 3}), Trunhooks{}).ppermut;
+    setrandseed(777);
+    EXPECT_EQ(quadratcounts(vec({0, 0, 3}), Trunhooks{}).ppermut, p1);
+    const double exact = 1.0 / 9;
+    EXPECT_NEAR(p1, exact, 4 * std::sqrt(exact * (1 - exact) / 9999));
+}
+
 // ---- Moran's I correlogram
 
 TEST(MoranCorrelogram, AgreesWithSpdep) {
