@@ -86,6 +86,10 @@
 #include "diversity/samprarefactUnit.h"
 #include "timeseries/spectralUnit.h"
 #include "spatial/circcorrUnit.h"
+#include "spatial/neighbourUnit.h"
+#include "spatial/pointalignUnit.h"
+#include "spatial/quadratcountUnit.h"
+#include "spatial/spatautocorrUnit.h"
 #include "spatial/circoneUnit.h"
 #include "spatial/ripleyUnit.h"
 #include "spatial/corrlengthUnit.h"
@@ -590,6 +594,10 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemCorrlength", [](TmainForm &f) { openform<TcorrlengthForm>(&f)->execute(); }},
         {"MenuItemMST", [](TmainForm &f) { openform<TmstForm>(&f)->execute(); }},
         {"MenuItemKerneldens", [](TmainForm &f) { openform<Tkerneldens2dForm>(&f)->execute(); }},
+        {"MenuItemNeighbour", [](TmainForm &f) { openform<TneighbourForm>(&f)->execute(); }},
+        {"MenuItemQuadratcounts", [](TmainForm &f) { openform<TquadratcountForm>(&f)->execute(); }},
+        {"MenuItemSpatautocorr", [](TmainForm &f) { openform<TspatautocorrForm>(&f)->execute(); }},
+        {"MenuItemPointalign", [](TmainForm &f) { openform<TpointalignForm>(&f)->execute(); }},
         {"MenuItemMultitaper", [](TmainForm &f) { openform<TmultitaperForm>(&f)->execute(); }},
         {"MenuItemSTFT", [](TmainForm &f) { openform<TstftForm>(&f)->execute(); }},
         {"MenuItemWalsh", [](TmainForm &f) { openform<TwalshForm>(&f)->execute(); }},
