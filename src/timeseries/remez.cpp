@@ -39,6 +39,9 @@ Tremezgrid CreateDenseGrid(int r, int numband, const std::vector<double> &bands,
         }
         g.Grid.back() = highf;
     }
+    g.X.resize(g.Grid.size());
+    for (std::size_t j = 0; j < g.Grid.size(); ++j)
+        g.X[j] = std::cos(2 * pi * g.Grid[j]);
     return g;
 }
 
@@ -55,7 +58,7 @@ Tremezparms CalcParms(int r, const std::vector<int> &Ext, const Tremezgrid &g) {
     p.x.resize(r + 1);
     p.y.resize(r + 1);
     for (int i = 0; i <= r; ++i)
-        p.x[i] = std::cos(2 * pi * g.Grid[Ext[i]]);
+        p.x[i] = g.X.size() == g.Grid.size() ? g.X[Ext[i]] : std::cos(2 * pi * g.Grid[Ext[i]]);
     // The product of r factors 2(x_i - x_k) would over- or underflow in grid
     // order for large r; taking every s-th factor in turn mixes large and small.
     const int s = (r - 1) / 15 + 1;
@@ -101,9 +104,36 @@ double ComputeA(double freq, int r, const Tremezparms &p) {
 
 void CalcError(int r, const Tremezparms &p, const Tremezgrid &g, std::vector<double> &E) {
     const std::size_t n = g.Grid.size();
+    if (g.X.size() != n) {
+        // A grid built by hand without its abscissae: the per-point form.
+        E.resize(n);
+        for (std::size_t j = 0; j < n; ++j)
+            E[j] = g.W[j] * (g.D[j] - ComputeA(g.Grid[j], r, p));
+        return;
+    }
+    // Node by node over the whole grid: the divisions are independent of one
+    // another (one point's running sums no longer wait on each division), and
+    // every point still sums its terms in node order, so each value is the
+    // one ComputeA gives. Points within nearnode of a node take ComputeA's
+    // node value.
+    std::vector<double> numer(n, 0.0), denom(n, 0.0), nearest(n, HUGE_VAL);
+    const double *x = g.X.data();
+    double *nu = numer.data(), *de = denom.data(), *ne = nearest.data();
+    for (int i = 0; i <= r; ++i) {
+        const double xi = p.x[i], ai = p.ad[i], yi = p.y[i];
+        for (std::size_t j = 0; j < n; ++j) {
+            const double d = x[j] - xi;
+            const double c = ai / d;
+            de[j] += c;
+            nu[j] += c * yi;
+            ne[j] = std::min(ne[j], std::fabs(d));
+        }
+    }
     E.resize(n);
-    for (std::size_t j = 0; j < n; ++j)
-        E[j] = g.W[j] * (g.D[j] - ComputeA(g.Grid[j], r, p));
+    for (std::size_t j = 0; j < n; ++j) {
+        const double A = ne[j] < nearnode ? ComputeA(g.Grid[j], r, p) : nu[j] / de[j];
+        E[j] = g.W[j] * (g.D[j] - A);
+    }
 }
 
 void Search(int r, std::vector<int> &Ext, const std::vector<double> &E) {

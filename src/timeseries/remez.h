@@ -21,6 +21,7 @@ inline constexpr int remezmaxiter = 80;
 
 struct Tremezgrid {
     std::vector<double> Grid, D, W; // frequency, desired gain and weight of each point
+    std::vector<double> X;          // cos 2 pi Grid, once per design rather than once per pass
 };
 
 // The barycentric form of the current approximation on r + 1 extremals.
@@ -41,7 +42,8 @@ bool remez(std::vector<double> &h, int numtaps, int numband, const std::vector<d
 int bandgridpoints(int r, double width);
 
 // The dense grid of the bands (each band's points from its lower edge by the
-// grid step, its last point exactly on its upper edge); gridsize points.
+// grid step, its last point exactly on its upper edge); gridsize points,
+// with their abscissae X.
 Tremezgrid CreateDenseGrid(int r, int numband, const std::vector<double> &bands, const std::vector<double> &des,
                            const std::vector<double> &weight);
 
