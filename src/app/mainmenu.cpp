@@ -84,6 +84,7 @@
 #include "diversity/quadratUnit.h"
 #include "diversity/rarefactUnit.h"
 #include "diversity/samprarefactUnit.h"
+#include "timeseries/filterUnit.h"
 #include "timeseries/spectralUnit.h"
 #include "spatial/circcorrUnit.h"
 #include "spatial/neighbourUnit.h"
@@ -587,6 +588,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemTwoANOSIM", [](TmainForm &f) { openform<TtwowayanosimForm>(&f)->execute(); }},
         {"MenuItemtwowayANOSIMnorep", [](TmainForm &f) { openform<TtwowayanosimNorepForm>(&f)->execute(); }},
         {"MenuItemSimple", [](TmainForm &f) { openform<TspectralForm>(&f)->execute(); }},
+        {"MenuItemFilter", [](TmainForm &f) { openform<TfilterForm>(&f)->execute(); }},
         {"MenuItemCircOne", [](TmainForm &f) { openform<TcirconeForm>(&f)->execute(); }},
         {"MenuItemCircTwo", [](TmainForm &f) { openform<TcirctwoForm>(&f)->execute(); }},
         {"MenuItemCircCorr", [](TmainForm &f) { openform<TcirccorrForm>(&f)->execute(); }},
