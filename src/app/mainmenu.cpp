@@ -88,6 +88,7 @@
 #include "spatial/circcorrUnit.h"
 #include "spatial/circoneUnit.h"
 #include "spatial/circtwoUnit.h"
+#include "spatial/griddingUnit.h"
 #include "timeseries/multitaperUnit.h"
 #include "timeseries/stftUnit.h"
 #include "timeseries/walshUnit.h"
@@ -579,6 +580,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemCircOne", [](TmainForm &f) { openform<TcirconeForm>(&f)->execute(); }},
         {"MenuItemCircTwo", [](TmainForm &f) { openform<TcirctwoForm>(&f)->execute(); }},
         {"MenuItemCircCorr", [](TmainForm &f) { openform<TcirccorrForm>(&f)->execute(); }},
+        {"MenuItemGridding", [](TmainForm &f) { openform<TgriddingForm>(&f)->execute(); }},
         {"MenuItemMultitaper", [](TmainForm &f) { openform<TmultitaperForm>(&f)->execute(); }},
         {"MenuItemSTFT", [](TmainForm &f) { openform<TstftForm>(&f)->execute(); }},
         {"MenuItemWalsh", [](TmainForm &f) { openform<TwalshForm>(&f)->execute(); }},
