@@ -39,6 +39,9 @@ const char *griderrortext(int error);
 // The largest number of rows and of columns: a bound on the grid's memory
 // (two matrices of doubles) and on the time of a run.
 inline constexpr int maxgridside = 1000;
+// The most points a selection may have: the pair table and the spline and
+// kriging systems grow with n^2 (5000 points: about 200 MB each).
+inline constexpr int maxgridpoints = 5000;
 
 // The gridded square: side 1.05 x the larger of the x and y ranges, centred
 // on the centre of the points' bounding box.

@@ -192,6 +192,10 @@ bool TgriddingForm::checkselection() {
         dialogs().error("At least 4 rows must be selected");
         return false;
     }
+    if (p.n > maxgridpoints) {
+        dialogs().error("Gridding is limited to " + std::to_string(maxgridpoints) + " points");
+        return false;
+    }
     p.x.setlength(p.n + 1);
     p.y.setlength(p.n + 1);
     p.z.setlength(p.n + 1);
