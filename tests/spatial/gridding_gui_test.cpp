@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -190,6 +191,48 @@ TEST_F(GriddingWindowTest, RefusalsSayWhyAndKeepTheGrid) {
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "Three columns required (x, y, z)");
     EXPECT_EQ(w->arrM, 8);
+}
+
+// Cropping blanks nodes whose cell centre is outside the hull (0 in the
+// table) while the colour scale still spans every node; contours are black
+// on "Cold-hot" and blue otherwise, points red on "Grayscale", else black.
+TEST_F(GriddingWindowTest, CropAndColoursFollowTheMap) {
+    TgriddingForm *w = open();
+    ASSERT_NE(w, nullptr);
+    computewith(*w, w->splineRadio, false);
+    ASSERT_TRUE(w->computed);
+    double lo = 1e300, hi = -1e300;
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kCols; ++j) {
+            lo = std::min(lo, w->shown.grd[i][j]);
+            hi = std::max(hi, w->shown.grd[i][j]);
+        }
+    // The hull's lowest vertex is (45.1, 11.8); the top-left cell centre
+    // (minx + s/10, maxy - s/8) lies outside it, the centre cell inside.
+    const std::string inside = w->numbersGrid->cells(3, 2);
+    w->convexCheck->setChecked(true);
+    EXPECT_EQ(w->numbersGrid->cells(1, 1), "0");
+    EXPECT_EQ(w->numbersGrid->cells(3, 2), inside);
+    EXPECT_NE(inside, "0");
+    grcontext &g = *w->plot2.grc;
+    EXPECT_DOUBLE_EQ(g.colorscalemin, lo);
+    EXPECT_DOUBLE_EQ(g.colorscalemax, hi);
+
+    auto count = [&](otype kind, TAlphaColor colour) {
+        int n = 0;
+        for (const auto &o : w->plot2.grc->grobjects)
+            n += o.otyp == kind && o.Color == colour;
+        return n;
+    };
+    w->dataCheck->setChecked(true);
+    w->contourCheck->setChecked(true);
+    EXPECT_GT(count(otype::Polyline, 0xFF000000u), 0);
+    EXPECT_EQ(count(otype::Dot, 0xFF000000u), 8);
+    w->plot2.grc->colorscheme = 1; // "Grayscale"
+    w->columnsplot();
+    EXPECT_EQ(count(otype::Polyline, 0xFF000000u), 0);
+    EXPECT_GT(count(otype::Polyline, 0xFF0000FFu), 0);
+    EXPECT_EQ(count(otype::Dot, 0xFFFF0000u), 8);
 }
 
 TEST_F(GriddingWindowTest, TheRoadToTheScreenshots) {
