@@ -233,6 +233,7 @@ bool TgriddingForm::compute() {
     showparameters(5);
     convexhull(arrx, arry, hullx, hully);
     semicolumnsplot();
+    TabControl1->setCurrentIndex(1); // the semivariogram first: the grid waits for "Compute"
     return true;
 }
 

@@ -93,6 +93,7 @@ TEST_F(GriddingWindowTest, TheRoadToAKrigedMap) {
     const char *tabs[] = {"Settings", "Semivariogram", "Plot", "Numbers", "Cross validation"};
     for (int t = 0; t < 5; ++t)
         EXPECT_EQ(w->TabControl1->tabText(t).toStdString(), tabs[t]);
+    EXPECT_EQ(w->TabControl1->currentIndex(), 1);
     EXPECT_EQ(w->arrM, 8);
     EXPECT_EQ(w->NNEdit->text(), "8");
     EXPECT_EQ(w->params.nugget, 0);
