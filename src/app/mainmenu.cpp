@@ -97,6 +97,7 @@
 #include "spatial/mstUnit.h"
 #include "spatial/kerneldens2dUnit.h"
 #include "spatial/circtwoUnit.h"
+#include "spatial/griddingUnit.h"
 #include "timeseries/multitaperUnit.h"
 #include "timeseries/stftUnit.h"
 #include "timeseries/walshUnit.h"
@@ -600,6 +601,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemQuadratcounts", [](TmainForm &f) { openform<TquadratcountForm>(&f)->execute(); }},
         {"MenuItemSpatautocorr", [](TmainForm &f) { openform<TspatautocorrForm>(&f)->execute(); }},
         {"MenuItemPointalign", [](TmainForm &f) { openform<TpointalignForm>(&f)->execute(); }},
+        {"MenuItemGridding", [](TmainForm &f) { openform<TgriddingForm>(&f)->execute(); }},
         {"MenuItemMultitaper", [](TmainForm &f) { openform<TmultitaperForm>(&f)->execute(); }},
         {"MenuItemSTFT", [](TmainForm &f) { openform<TstftForm>(&f)->execute(); }},
         {"MenuItemWalsh", [](TmainForm &f) { openform<TwalshForm>(&f)->execute(); }},

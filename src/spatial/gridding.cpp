@@ -1,0 +1,317 @@
+#include "spatial/gridding.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "numlib/descriptive.h"
+#include "numlib/linsolve.h"
+#include "numlib/parallel.h"
+
+namespace gridding {
+
+const char *griderrortext(int error) {
+    switch (error) {
+    case badrows: return "Invalid numerical value for rows";
+    case badcolumns: return "Invalid numerical value for columns";
+    case toolarge: return "Grid size is limited to 1000 rows and 1000 columns";
+    case badneighbourhood: return "Invalid neighbourhood value";
+    case nomodel: return "Semivariogram not specified";
+    default: return "";
+    }
+}
+
+Tgridsquare boundgridding(const TarrayE &x, const TarrayE &y, int n) {
+    double x0 = x[1], x1 = x[1], y0 = y[1], y1 = y[1];
+    for (int i = 2; i <= n; ++i) {
+        x0 = std::min(x0, x[i]);
+        x1 = std::max(x1, x[i]);
+        y0 = std::min(y0, y[i]);
+        y1 = std::max(y1, y[i]);
+    }
+    const double s = 1.05 * std::max(x1 - x0, y1 - y0), cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    return {cx - s / 2, cx + s / 2, cy - s / 2, cy + s / 2};
+}
+
+bool trendplane(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, Tgridtrend &trend, std::string &message) {
+    TarrayDD a(4, 4), b(4, 2);
+    a[1][1] = n;
+    for (int i = 1; i <= n; ++i) {
+        a[1][2] += x[i];
+        a[1][3] += y[i];
+        a[2][2] += x[i] * x[i];
+        a[2][3] += x[i] * y[i];
+        a[3][3] += y[i] * y[i];
+        b[1][1] += z[i];
+        b[2][1] += x[i] * z[i];
+        b[3][1] += y[i] * z[i];
+    }
+    a[2][1] = a[1][2];
+    a[3][1] = a[1][3];
+    a[3][2] = a[2][3];
+    int error = 0;
+    message = gaussjordansilent(a, 3, b, 1, error, 1);
+    if (error != 0)
+        return false;
+    trend = {b[1][1], b[2][1], b[3][1]};
+    return true;
+}
+
+namespace {
+
+// The points a method is built on: all of them, or all but one left out.
+struct Tsubset {
+    const TarrayE &x, &y, &r;
+    int n, skip; // skip: the left-out point, 0 for none
+    int size() const { return skip ? n - 1 : n; }
+    // The index of the l-th point kept, l = 1..size().
+    int at(int l) const { return skip && l >= skip ? l + 1 : l; }
+};
+
+double idwat(const Tsubset &p, int k, double X, double Y) {
+    const int m = p.size();
+    TarrayE d(m + 1), rr(m + 1);
+    for (int l = 1; l <= m; ++l) {
+        const int i = p.at(l);
+        d[l] = std::hypot(p.x[i] - X, p.y[i] - Y);
+        rr[l] = p.r[i];
+    }
+    heapsortvec2(m, d, rr);
+    double sw = 0, swr = 0;
+    for (int l = 1; l <= std::min(k, m); ++l) {
+        if (d[l] == 0)
+            return rr[l];
+        sw += 1 / d[l];
+        swr += rr[l] / d[l];
+    }
+    return swr / sw;
+}
+
+// The spline's kernel at a distance in coordinates / 1000.
+double kernel(bool thinplate, double r) { return thinplate ? (r > 0 ? r * r * std::log(r) : 0.0) : r; }
+
+// Weights and plane of the spline through the subset: coef[1..m] the
+// weights, coef[m+1..m+3] a0, ax, ay. False with the solver's message.
+bool splinefit(const Tsubset &p, bool thinplate, int threads, TarrayE &coef, std::string &message) {
+    const int m = p.size(), s = m + 3;
+    TarrayDD a(s + 1, s + 1), b(s + 1, 2);
+    for (int l = 1; l <= m; ++l) {
+        const int i = p.at(l);
+        for (int q = 1; q <= m; ++q) {
+            const int j = p.at(q);
+            a[l][q] = kernel(thinplate, std::hypot(p.x[i] - p.x[j], p.y[i] - p.y[j]) / 1000);
+        }
+        a[l][m + 1] = a[m + 1][l] = 1;
+        a[l][m + 2] = a[m + 2][l] = p.x[i] / 1000;
+        a[l][m + 3] = a[m + 3][l] = p.y[i] / 1000;
+        b[l][1] = p.r[i];
+    }
+    int error = 0;
+    message = gaussjordansilent(a, s, b, 1, error, threads);
+    if (error != 0)
+        return false;
+    coef.setlength(s + 1);
+    for (int l = 1; l <= s; ++l)
+        coef[l] = b[l][1];
+    return true;
+}
+
+double splineat(const Tsubset &p, bool thinplate, const TarrayE &coef, double X, double Y) {
+    const int m = p.size();
+    const double xs = X / 1000, ys = Y / 1000;
+    double v = coef[m + 1] + coef[m + 2] * xs + coef[m + 3] * ys;
+    for (int l = 1; l <= m; ++l) {
+        const int i = p.at(l);
+        v += coef[l] * kernel(thinplate, std::hypot(p.x[i] / 1000 - xs, p.y[i] / 1000 - ys));
+    }
+    return v;
+}
+
+// The kriging matrix of the subset: gamma off the diagonal, 0 on it, bordered
+// by ones.
+TarrayDD krigingmatrix(const Tsubset &p, const Tsemivarparams &model) {
+    const int m = p.size();
+    TarrayDD a(m + 2, m + 2);
+    for (int l = 1; l <= m; ++l) {
+        const int i = p.at(l);
+        for (int q = 1; q <= m; ++q)
+            if (q != l) {
+                const int j = p.at(q);
+                a[l][q] = semimodel(std::hypot(p.x[i] - p.x[j], p.y[i] - p.y[j]), model);
+            }
+        a[l][m + 1] = a[m + 1][l] = 1;
+    }
+    return a;
+}
+
+// Runs body(i) for i = 1..count on `threads` threads; the calling thread
+// reports the share done after each of its items and a false answer stops
+// the others at their next item. False when stopped.
+template <class Body> bool runitems(int count, int threads, const Trunhooks &hooks, Body body) {
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+    const auto caller = std::this_thread::get_id();
+    parallelrows(count, std::max(1, std::min(threads, count)), [&](int32_t i) {
+        if (stop.load(std::memory_order_relaxed))
+            return;
+        body(i);
+        const int d = done.fetch_add(1) + 1;
+        if (std::this_thread::get_id() == caller && !hooks.goon(static_cast<int>(100.0 * d / count)))
+            stop = true;
+    });
+    return !stop;
+}
+
+// The first message by item number, so any thread count reports the same.
+struct Tfirstmessage {
+    std::mutex lock;
+    int item = 0;
+    std::string text;
+    void put(int i, const std::string &t) {
+        std::lock_guard<std::mutex> g(lock);
+        if (item == 0 || i < item) {
+            item = i;
+            text = t;
+        }
+    }
+};
+
+} // namespace
+
+int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, const Tgridtrend &trend,
+                const Tgridoptions &options, const Trunhooks &hooks, Tgridresult &out) {
+    const int M = options.rows, N = options.columns, method = options.method;
+    if (M < 2)
+        return badrows;
+    if (N < 2)
+        return badcolumns;
+    if (M > maxgridside || N > maxgridside)
+        return toolarge;
+    if (method == kriging && (options.model.model < 0 || options.model.model >= semimodelcount))
+        return nomodel;
+    const int k = options.neighbourhood;
+    if (method == inverse && (k < 1 || k > n))
+        return badneighbourhood;
+
+    TarrayE r(n + 1);
+    for (int i = 1; i <= n; ++i)
+        r[i] = z[i] - trend.at(x[i], y[i]);
+    const Tsubset all{x, y, r, n, 0};
+    const bool thinplate = method == spline;
+
+    Tgridresult res;
+    res.method = method;
+    res.rows = M;
+    res.columns = N;
+    res.square = boundgridding(x, y, n);
+    res.grd = TarrayDD(M + 1, N + 1);
+    res.varians = TarrayDD(M + 1, N + 1);
+    const Tgridsquare &sq = res.square;
+    auto nodex = [&](int j) { return sq.minx + (j - 1) * (sq.maxx - sq.minx) / (N - 1); };
+    auto nodey = [&](int i) { return sq.miny + (M - i) * (sq.maxy - sq.miny) / (M - 1); };
+
+    // What the rows need, built once.
+    TarrayE coef, w;
+    TarrayDD ainv;
+    if (method == spline || method == multiquadric) {
+        if (!splinefit(all, thinplate, options.threads, coef, res.message)) {
+            out.message = res.message;
+            return singular;
+        }
+    } else if (method == kriging) {
+        ainv = krigingmatrix(all, options.model);
+        TarrayDD none(n + 2, 1);
+        int error = 0;
+        res.message = gaussjordansilent(ainv, n + 1, none, 0, error, options.threads);
+        if (error != 0) {
+            out.message = res.message;
+            return singular;
+        }
+        // The estimate g' A^-1 (r; 0) is g . w with w = A^-1 (r; 0), O(n) a node.
+        w = TarrayE(n + 2);
+        for (int l = 1; l <= n + 1; ++l)
+            for (int q = 1; q <= n; ++q)
+                w[l] += ainv[l][q] * r[q];
+    }
+
+    const bool whole = runitems(M, options.threads, hooks, [&](int32_t i) {
+        const double Y = nodey(i);
+        TarrayE g(method == kriging ? n + 2 : 0);
+        for (int j = 1; j <= N; ++j) {
+            const double X = nodex(j);
+            double v = 0;
+            if (method == inverse) {
+                v = idwat(all, k, X, Y);
+            } else if (method == kriging) {
+                for (int l = 1; l <= n; ++l)
+                    g[l] = semimodel(std::hypot(x[l] - X, y[l] - Y), options.model);
+                g[n + 1] = 1;
+                double var = 0;
+                for (int l = 1; l <= n + 1; ++l) {
+                    v += g[l] * w[l];
+                    const double *row = &ainv[l][0];
+                    double s = 0;
+                    for (int q = 1; q <= n + 1; ++q)
+                        s += row[q] * g[q];
+                    var += g[l] * s;
+                }
+                res.varians[i][j] = var > 0 ? std::sqrt(var) : 0.0;
+            } else {
+                v = splineat(all, thinplate, coef, X, Y);
+            }
+            res.grd[i][j] = v + trend.at(X, Y);
+        }
+    });
+    if (!whole)
+        return cancelled;
+
+    if (options.crossvalidate) {
+        res.crossvalidated = true;
+        res.zjack = TarrayE(n + 1);
+        Tfirstmessage failed;
+        const bool ran = runitems(n, options.threads, hooks, [&](int32_t p) {
+            const Tsubset others{x, y, r, n, p};
+            double v = 0;
+            std::string message;
+            if (method == inverse) {
+                v = idwat(others, k, x[p], y[p]);
+            } else if (method == kriging) {
+                TarrayDD a = krigingmatrix(others, options.model);
+                TarrayDD b(n + 1, 2);
+                for (int l = 1; l <= n - 1; ++l)
+                    b[l][1] = r[others.at(l)];
+                int error = 0;
+                message = gaussjordansilent(a, n, b, 1, error, 1);
+                if (error != 0) {
+                    failed.put(p, message);
+                    return;
+                }
+                for (int l = 1; l <= n - 1; ++l)
+                    v += semimodel(std::hypot(x[others.at(l)] - x[p], y[others.at(l)] - y[p]), options.model) *
+                         b[l][1];
+                v += b[n][1];
+            } else {
+                TarrayE c;
+                if (!splinefit(others, thinplate, 1, c, message)) {
+                    failed.put(p, message);
+                    return;
+                }
+                v = splineat(others, thinplate, c, x[p], y[p]);
+            }
+            res.zjack[p] = v + trend.at(x[p], y[p]);
+        });
+        if (!ran)
+            return cancelled;
+        if (failed.item != 0) {
+            out.message = failed.text;
+            return singular;
+        }
+    }
+    out = std::move(res);
+    return gridok;
+}
+
+} // namespace gridding

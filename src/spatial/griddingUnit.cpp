@@ -1,0 +1,447 @@
+#include "spatial/griddingUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "graph/contours.h"
+#include "graph/graphcolors.h"
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "graph/histograms.h"
+#include "numlib/matrixutil.h"
+#include "numlib/parallel.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
+#include "platform/widgets.h"
+
+using namespace gridding;
+
+namespace {
+
+const Tanalysisspec spec{"griddingForm", "Gridding (spatial interpolation)", "gridding.html", Tanalysisdata::array};
+
+constexpr TAlphaColor blackcolour = 0xFF000000u;
+constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+constexpr TAlphaColor redcolour = 0xFFFF0000u;
+constexpr int coldhot = 0, grayscale = 1; // the map's colour gradients that change pen colours
+
+std::string general(double v, int digits) { return floattostrg(v, digits, 2); }
+
+// A whole number typed into a box, or nothing.
+bool readint(const QLineEdit &e, int &v) { return trystrtoint(e.text().trimmed().toStdString(), v); }
+
+// What the task hands back.
+struct Tgridjob {
+    int error = gridok;
+    Tgridresult res;
+};
+
+} // namespace
+
+TgriddingForm::TgriddingForm(QWidget *owner)
+    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 345), plot2(this, "PaintBox2", 381, 345) {
+    // "Settings"
+    auto *settings = new QWidget;
+    auto *s = new QVBoxLayout(settings);
+    QGroupBox *algorithm = radiogroup(settings, "algorithmGroup", "Algorithm");
+    inverseRadio = radio(algorithm, "inverseRadio", "Inverse distance weighting", true);
+    splineRadio = radio(algorithm, "splineRadio", "Thin-plate spline");
+    multiRadio = radio(algorithm, "multiRadio", "Multiquadric");
+    krigingRadio = radio(algorithm, "krigingRadio", "Kriging");
+    NNEdit = edit("NNEdit", "10");
+    QGroupBox *size = radiogroup(settings, "sizeGroup", "Matrix size");
+    columnEdit = edit("columnEdit", "100");
+    rowEdit = edit("rowEdit", "100");
+    size->layout()->addWidget(labelled("Columns:", columnEdit));
+    size->layout()->addWidget(labelled("Rows:", rowEdit));
+    crossvalCheck = check("crossvalCheck", "Cross-validate (jackknife)");
+    computeButton = button("computeButton", "Compute");
+    s->addWidget(algorithm);
+    s->addWidget(labelled("Neighbourhood:", NNEdit));
+    s->addWidget(size);
+    s->addWidget(crossvalCheck);
+    s->addWidget(computeButton);
+    s->addStretch();
+
+    // "Semivariogram"
+    auto *semipanel = new QWidget;
+    auto *sp = new QVBoxLayout(semipanel);
+    modelCombo = combo("modelCombo", {"Spherical", "Exponential", "Gaussian", "Cubic"});
+    nuggetEdit = edit("nuggetEdit", "0");
+    rangeEdit = edit("rangeEdit", "0");
+    scaleEdit = edit("scaleEdit", "0");
+    optimButton = button("optimButton", "Optimize");
+    r2Label = named(new QLabel, "r2Label");
+    binsEdit = edit("binsEdit", "10");
+    QGroupBox *plotgroup = radiogroup(semipanel, "plotGroup", "Plot");
+    semiRadio = radio(plotgroup, "semiRadio", "Semivariogram", true);
+    countRadio = radio(plotgroup, "countRadio", "Distance counts");
+    graphsetButton = button("graphsetButton", "Graph settings");
+    sp->addWidget(labelled("Model:", modelCombo));
+    sp->addWidget(labelled("Nugget:", nuggetEdit));
+    sp->addWidget(labelled("Range:", rangeEdit));
+    sp->addWidget(labelled("Scale:", scaleEdit));
+    sp->addWidget(optimButton);
+    sp->addWidget(labelled("SSerror:", r2Label));
+    sp->addWidget(labelled("Bins:", binsEdit));
+    sp->addWidget(plotgroup);
+    sp->addWidget(graphsetButton);
+    sp->addStretch();
+
+    // "Plot"
+    auto *mappanel = new QWidget;
+    auto *mp = new QVBoxLayout(mappanel);
+    dataCheck = check("dataCheck", "Data points");
+    labelsCheck = check("labelsCheck", "Labels");
+    contourCheck = check("contourCheck", "Contours");
+    convexCheck = check("convexCheck", "Crop to points");
+    mapGroup = radiogroup(mappanel, "mapGroup", "Map");
+    valuesRadio = radio(mapGroup, "valuesRadio", "Values", true);
+    stdRadio = radio(mapGroup, "stdRadio", "Std. error");
+    graphsetButton2 = button("graphsetButton2", "Graph settings");
+    for (QWidget *w : std::initializer_list<QWidget *>{dataCheck, labelsCheck, contourCheck, convexCheck, mapGroup,
+                                                       graphsetButton2})
+        mp->addWidget(w);
+    mp->addStretch();
+
+    numbersGrid = named(new Tresultgrid, "numbersGrid");
+    crossvalGrid = named(new Tresultgrid, "crossvalGrid");
+    auto *crossval = new QWidget;
+    auto *cv = new QVBoxLayout(crossval);
+    mseLabel = named(new QLabel("N/A"), "mseLabel");
+    cv->addWidget(labelled("Mean squared error:", mseLabel));
+    cv->addWidget(crossvalGrid);
+
+    addpage("Settings", {}, settings);
+    addpage("Semivariogram", {nullptr, nullptr, &plot1}, graphpage(plot1, semipanel));
+    addpage("Plot", {nullptr, nullptr, &plot2}, graphpage(plot2, mappanel));
+    addpage("Numbers", {numbersGrid}, numbersGrid);
+    addpage("Cross validation", {crossvalGrid}, crossval);
+    addcomputecontrol(computeButton);
+
+    for (QRadioButton *r : {inverseRadio, splineRadio, multiRadio, krigingRadio})
+        connect(r, &QRadioButton::toggled, this, [this] { NNEdit->setEnabled(inverseRadio->isChecked()); });
+    connect(computeButton, &QPushButton::clicked, this, [this] { compute_grid(); });
+    connect(modelCombo, &QComboBox::currentIndexChanged, this, [this] { semicolumnsplot(); });
+    connect(nuggetEdit, &QLineEdit::editingFinished, this, [this] { parameteredited(nuggetEdit, params.nugget, false); });
+    connect(rangeEdit, &QLineEdit::editingFinished, this, [this] { parameteredited(rangeEdit, params.range, true); });
+    connect(scaleEdit, &QLineEdit::editingFinished, this, [this] { parameteredited(scaleEdit, params.scale, false); });
+    connect(optimButton, &QPushButton::clicked, this, [this] { optimButtonClick(); });
+    connect(binsEdit, &QLineEdit::textChanged, this, [this] {
+        int b = 0;
+        if (readint(*binsEdit, b) && b >= 1) {
+            numbins = b;
+            semicolumnsplot();
+        }
+    });
+    for (QRadioButton *r : {semiRadio, countRadio})
+        connect(r, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                semicolumnsplot();
+        });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+    connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
+    for (QCheckBox *c : {dataCheck, labelsCheck, contourCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(convexCheck, &QCheckBox::toggled, this, [this] {
+        columnsplot();
+        fillnumbers();
+    });
+    connect(stdRadio, &QRadioButton::toggled, this, [this] {
+        columnsplot();
+        fillnumbers();
+    });
+    resize(640, 520);
+}
+
+TgriddingForm::~TgriddingForm() = default;
+
+bool TgriddingForm::checkselection() {
+    if (arr->numcolumns != 3) {
+        dialogs().error("Three columns required (x, y, z)");
+        return false;
+    }
+    Tpoints p;
+    p.x = p.y = p.z = TarrayE(arr->numrows + 1);
+    for (int i = 1; i <= arr->numrows; ++i) {
+        const double x = arr->arr[i][1], y = arr->arr[i][2], z = arr->arr[i][3];
+        if (!isknown(x) || !isknown(y) || !isknown(z))
+            continue;
+        ++p.n;
+        p.x[p.n] = x;
+        p.y[p.n] = y;
+        p.z[p.n] = z;
+        p.names.push_back(static_cast<std::size_t>(i - 1) < arr->rownames.size() ? arr->rownames[i - 1] : "");
+    }
+    if (p.n < 4) {
+        dialogs().error("At least 4 rows must be selected");
+        return false;
+    }
+    if (p.n > maxgridpoints) {
+        dialogs().error("Gridding is limited to " + std::to_string(maxgridpoints) + " points");
+        return false;
+    }
+    p.x.setlength(p.n + 1);
+    p.y.setlength(p.n + 1);
+    p.z.setlength(p.n + 1);
+    std::string message;
+    if (!trendplane(p.x, p.y, p.z, p.n, p.trend, message)) {
+        dialogs().error(message);
+        return false;
+    }
+    pending_ = std::move(p);
+    return true;
+}
+
+bool TgriddingForm::compute() {
+    arrM = pending_.n;
+    arrx = std::move(pending_.x);
+    arry = std::move(pending_.y);
+    arrzorg = std::move(pending_.z);
+    names = std::move(pending_.names);
+    trend = pending_.trend;
+    NNEdit->setText(QString::number(std::min(arrM, 10)));
+    NNEdit->setEnabled(inverseRadio->isChecked());
+    semivarmodel = -1;
+
+    TarrayE r(arrM + 1);
+    TarrayDD dist(arrM + 1, arrM + 1);
+    for (int i = 1; i <= arrM; ++i) {
+        r[i] = arrzorg[i] - trend.at(arrx[i], arry[i]);
+        for (int j = 1; j <= arrM; ++j)
+            dist[i][j] = std::hypot(arrx[i] - arrx[j], arry[i] - arry[j]);
+    }
+    semipairs(dist, r, arrM, dvec, svec);
+    numbins = 10;
+    calcbins(dvec, svec, arrM * (arrM - 1) / 2, numbins, bins);
+    semidefaults(bins, params);
+    showparameters(5);
+    convexhull(arrx, arry, hullx, hully);
+    semicolumnsplot();
+    TabControl1->setCurrentIndex(1); // the semivariogram first: the grid waits for "Compute"
+    return true;
+}
+
+void TgriddingForm::showparameters(int digits) {
+    for (auto [e, v] : {std::pair{nuggetEdit, params.nugget}, {rangeEdit, params.range}, {scaleEdit, params.scale}}) {
+        const QSignalBlocker quiet(e);
+        e->setText(qs(general(v, digits).c_str()));
+    }
+}
+
+void TgriddingForm::parameteredited(QLineEdit *edit, double &field, bool positive) {
+    const std::string text = edit->text().trimmed().toStdString();
+    double v = 0;
+    if (!trystrtofloat(text, v)) {
+        dialogs().error("'" + text + "' is not a valid floating point value");
+        return;
+    }
+    if (positive && v <= 0)
+        return;
+    field = v;
+    semicolumnsplot();
+}
+
+void TgriddingForm::optimButtonClick() {
+    if (arrM == 0)
+        return;
+    // The fit's F needs at least 3 classes; said once, not for every one of the fits.
+    if (bins.numbins < 3)
+        dialogs().error("Too few points to calculate F and p");
+    const Tsemivarparams best = semioptimize(bins);
+    params.nugget = best.nugget;
+    params.scale = best.scale;
+    params.range = best.range;
+    showparameters(6);
+    {
+        const QSignalBlocker quiet(modelCombo);
+        modelCombo->setCurrentIndex(best.model);
+    }
+    semicolumnsplot();
+}
+
+void TgriddingForm::semicolumnsplot() {
+    if (arrM == 0)
+        return;
+    const bool semi = semiRadio->isChecked();
+    grcontext &g = plot1.start([](grcontext &c) {
+        c.axes = true;
+        c.xlabeltext = "Distance";
+    });
+    g.ylabeltext = semi ? "Variance" : "Number of point pairs";
+    semivarmodel = modelCombo->currentIndex();
+    params.model = semivarmodel;
+    calcbins(dvec, svec, arrM * (arrM - 1) / 2, numbins, bins);
+    if (semi) {
+        for (int j = 0; j < 100; ++j) {
+            const double h0 = j * bins.maxx / 100, h1 = (j + 1) * bins.maxx / 100;
+            addline(g, h0, semimodel(h0, params), h1, semimodel(h1, params), 1, redcolour, TStrokeDash::Solid, -1);
+        }
+        adddots(g, bins.bindvec, bins.binsvec, bluecolour, false);
+    } else {
+        double start = 0, end = bins.maxx;
+        addhistogram(g, dvec, 0, 1, bluecolour, numbins, start, end, false, false, false, false, false);
+    }
+    r2Label->setText(qs(general(semisserror(bins, params), 5).c_str()));
+    autoscale(g, true, true);
+    g.xscalestart = 0;
+    g.yscalestart = 0;
+    setscale(g);
+    plot1.finish();
+}
+
+void TgriddingForm::compute_grid() {
+    if (processing || arrM == 0)
+        return;
+    Tgridoptions o;
+    if (!readint(*rowEdit, o.rows))
+        o.rows = -1;
+    if (!readint(*columnEdit, o.columns))
+        o.columns = -1;
+    o.method = inverseRadio->isChecked() ? inverse : splineRadio->isChecked() ? spline
+                                                 : multiRadio->isChecked()    ? multiquadric
+                                                                              : kriging;
+    if (!readint(*NNEdit, o.neighbourhood))
+        o.neighbourhood = -1;
+    o.model = params;
+    o.model.model = semivarmodel;
+    o.crossvalidate = crossvalCheck->isChecked();
+    o.threads = idlecores();
+    starttask<Tgridjob>(
+        [x = arrx, y = arry, z = arrzorg, n = arrM, t = trend, o](const Trunhooks &hooks) {
+            Tgridjob job;
+            job.error = computegrid(x, y, z, n, t, o, hooks, job.res);
+            return job;
+        },
+        [this](Tgridjob &job) {
+            if (job.error == cancelled)
+                return;
+            if (job.error != gridok) {
+                dialogs().error(job.error == singular ? job.res.message : griderrortext(job.error));
+                return;
+            }
+            shown = std::move(job.res);
+            computed = true;
+            columnsplot();
+            fillnumbers();
+            fillcrossval();
+        });
+}
+
+TarrayDD TgriddingForm::shownmatrix(bool crop) const {
+    const bool se = shown.method == kriging && stdRadio->isChecked();
+    TarrayDD m = se ? shown.varians : shown.grd;
+    if (crop) {
+        const int M = shown.rows, N = shown.columns;
+        const Tgridsquare &q = shown.square;
+        for (int i = 1; i <= M; ++i)
+            for (int j = 1; j <= N; ++j) {
+                const double cx = q.minx + (j - 0.5) * (q.maxx - q.minx) / N;
+                const double cy = q.miny + (M - i + 0.5) * (q.maxy - q.miny) / M;
+                if (!insideconvex(cx, cy, hullx, hully))
+                    m[i][j] = MISSING;
+            }
+    }
+    return m;
+}
+
+void TgriddingForm::columnsplot() {
+    if (!computed)
+        return;
+    // The standard errors belong to a kriged grid, whatever method is chosen now.
+    const bool kriged = shown.method == kriging;
+    if (!kriged) {
+        const QSignalBlocker quiet(valuesRadio);
+        valuesRadio->setChecked(true);
+    }
+    mapGroup->setEnabled(kriged);
+    const int M = shown.rows, N = shown.columns;
+    const Tgridsquare &q = shown.square;
+    grcontext &g = plot2.start([](grcontext &c) { c.axes = true; });
+    const TarrayDD all = shownmatrix(false);
+    double lo = 99999, hi = -99999;
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j <= N; ++j) {
+            lo = std::min(lo, all[i][j]);
+            hi = std::max(hi, all[i][j]);
+        }
+    g.colorscalemin = lo;
+    g.colorscalemax = hi;
+    g.colorscale = true;
+    const bool crop = convexCheck->isChecked();
+    const TarrayDD m = crop ? shownmatrix(true) : all;
+    if (contourCheck->isChecked())
+        addcontours(g, all, q.minx, q.miny, q.maxx, q.maxy, crop, hullx, hully, 10, lo, hi,
+                    g.colorscheme == coldhot ? blackcolour : bluecolour);
+    addmatrix(g, m, q.minx, q.miny, q.maxx, q.maxy, 0, 0, true);
+    const TAlphaColor pen = g.colorscheme == grayscale ? redcolour : blackcolour;
+    if (dataCheck->isChecked())
+        adddots(g, arrx, arry, pen, false);
+    if (labelsCheck->isChecked())
+        addpointlabels(g, arrx, arry, pen, names, true, false);
+    g.xscalestart = q.minx;
+    g.xscaleend = q.maxx;
+    g.yscalestart = q.miny;
+    g.yscaleend = q.maxy;
+    setscale(g);
+    plot2.finish();
+}
+
+void TgriddingForm::fillnumbers() {
+    if (!computed)
+        return;
+    const int M = shown.rows, N = shown.columns;
+    const Tgridsquare q = shown.square;
+    const bool crop = convexCheck->isChecked();
+    auto m = std::make_shared<TarrayDD>(shownmatrix(crop));
+    setcelltext(*numbersGrid, N + 1, M + 1, [m, M, N, q](int col, int row) -> std::string {
+        if (col == 0 && row == 0)
+            return "";
+        if (row == 0)
+            return general(q.minx + (col - 0.5) * (q.maxx - q.minx) / N, 15);
+        if (col == 0)
+            return general(q.miny + (M - row + 0.5) * (q.maxy - q.miny) / M, 15);
+        const double v = (*m)[row][col];
+        return general(isknown(v) ? v : 0.0, 15);
+    });
+}
+
+void TgriddingForm::fillcrossval() {
+    Tresultgrid &g = *crossvalGrid;
+    g.clearcells();
+    g.setcolcount(6);
+    const bool have = computed && shown.crossvalidated;
+    g.setrowcount(have ? arrM + 1 : 1);
+    const char *head[] = {"x", "y", "z", "Cross val", "Difference"};
+    for (int c = 1; c <= 5; ++c)
+        g.setcells(c, 0, head[c - 1]);
+    if (!have) {
+        mseLabel->setText("N/A");
+        return;
+    }
+    double ss = 0;
+    for (int i = 1; i <= arrM; ++i) {
+        const double d = arrzorg[i] - shown.zjack[i];
+        ss += d * d;
+        g.setcells(0, i, names[static_cast<std::size_t>(i - 1)]);
+        const double v[] = {arrx[i], arry[i], arrzorg[i], shown.zjack[i], d};
+        for (int c = 1; c <= 5; ++c)
+            g.setcells(c, i, general(v[c - 1], 15));
+    }
+    mseLabel->setText(qs(general(ss / arrM, 5).c_str()));
+}

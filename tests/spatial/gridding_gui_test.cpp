@@ -1,0 +1,260 @@
+// Geometry > Points with z values (2D+z) > "Gridding" as the user reaches it:
+// the semivariogram of a fresh selection, a kriged grid with standard errors
+// and leave-one-out estimates (values from gstat, gen_gridding_reference.R),
+// the refusals and their messages, "Optimize" with too few classes, and the
+// map's controls. With ZORV_SCREENSHOTS set to a folder, a kriging map with
+// contours and points, its standard errors, and the fitted semivariogram are
+// saved there as the desktop draws them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/resultgrid.h"
+#include "spatial/griddingUnit.h"
+#include "support/analysiswindowfixture.h"
+
+namespace {
+
+#include "gridding_reference.inc"
+
+void keep(QWidget &w, const char *name) {
+    const QByteArray dir = qgetenv("ZORV_SCREENSHOTS");
+    if (!dir.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(dir) + "/" + name);
+}
+
+double number(const std::string &s) {
+    double v = 0;
+    EXPECT_TRUE(trystrtofloat(s, v)) << s;
+    return v;
+}
+
+class GriddingWindowTest : public AnalysisWindowFixture<TgriddingForm> {
+  protected:
+    GriddingWindowTest() : AnalysisWindowFixture("MenuItemGridding") {}
+    void SetUp() override {
+        AnalysisWindowFixture::SetUp();
+        setdecimalseparator('.');
+    }
+    // The eight reference points with a ninth row whose z is missing, in
+    // third place, so the points after it keep their own row names.
+    TgriddingForm *open() {
+        std::vector<std::vector<std::string>> rows;
+        std::vector<std::vector<const char *>> cells;
+        for (int i = 0; i < 8; ++i) {
+            rows.push_back({floattostr(kX[i]), floattostr(kY[i]), floattostr(kZ[i])});
+            if (i == 1)
+                rows.push_back({"50", "50", "?"});
+        }
+        for (const auto &r : rows)
+            cells.push_back({r[0].c_str(), r[1].c_str(), r[2].c_str()});
+        table(cells);
+        TgriddingForm *w = run();
+        if (w) {
+            EXPECT_TRUE(waitidle(*w));
+        }
+        return w;
+    }
+    void computewith(TgriddingForm &w, QRadioButton *method, bool crossval) {
+        method->setChecked(true);
+        w.rowEdit->setText(QString::number(kRows));
+        w.columnEdit->setText(QString::number(kCols));
+        w.crossvalCheck->setChecked(crossval);
+        w.computeButton->click();
+        ASSERT_TRUE(waitidle(w));
+    }
+    static void setparameter(QLineEdit *e, double v) {
+        e->setText(QString::fromStdString(floattostr(v)));
+        emit e->editingFinished();
+    }
+};
+
+TEST_F(GriddingWindowTest, TheRoadToAKrigedMap) {
+    Tdialogrecorder rec;
+    TgriddingForm *w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty());
+    EXPECT_EQ(w->windowTitle(), "Gridding (spatial interpolation)");
+    const char *tabs[] = {"Settings", "Semivariogram", "Plot", "Numbers", "Cross validation"};
+    for (int t = 0; t < 5; ++t)
+        EXPECT_EQ(w->TabControl1->tabText(t).toStdString(), tabs[t]);
+    EXPECT_EQ(w->TabControl1->currentIndex(), 1);
+    EXPECT_EQ(w->arrM, 8);
+    EXPECT_EQ(w->NNEdit->text(), "8");
+    EXPECT_EQ(w->params.nugget, 0);
+    EXPECT_FALSE(w->r2Label->text().isEmpty());
+
+    w->modelCombo->setCurrentIndex(semispherical);
+    setparameter(w->nuggetEdit, kNugget);
+    setparameter(w->rangeEdit, kRange);
+    setparameter(w->scaleEdit, kScale);
+    w->splineRadio->setChecked(true);
+    EXPECT_FALSE(w->NNEdit->isEnabled());
+    computewith(*w, w->krigingRadio, true);
+    EXPECT_TRUE(rec.shown().empty());
+    ASSERT_TRUE(w->computed);
+
+    // Numbers: cell centres in row 0 and column 0, then the estimates (gstat::krige + trend).
+    Tresultgrid &g = *w->numbersGrid;
+    ASSERT_EQ(g.rowcount(), kRows + 1);
+    ASSERT_EQ(g.colcount(), kCols + 1);
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kCols; ++j)
+            EXPECT_NEAR(number(g.cells(j, i)), kKrig0[(i - 1) * kCols + j - 1], 1e-10);
+    w->stdRadio->setChecked(true);
+    EXPECT_NEAR(number(g.cells(2, 3)), kKrigSe0[2 * kCols + 1], 1e-10);
+    w->dataCheck->setChecked(true);
+    w->contourCheck->setChecked(true);
+    keep(*w->plot2.paintbox, "gridding_kriging_stderr.png");
+    w->valuesRadio->setChecked(true);
+    keep(*w->plot2.paintbox, "gridding_kriging_map.png");
+
+    // Cross validation: the row names of the points kept (r3 is the missing z).
+    Tresultgrid &c = *w->crossvalGrid;
+    ASSERT_EQ(c.rowcount(), 9);
+    EXPECT_EQ(c.cells(4, 0), "Cross val");
+    EXPECT_EQ(c.cells(0, 2), "r2");
+    EXPECT_EQ(c.cells(0, 3), "r4");
+    double mse = 0;
+    for (int p = 1; p <= 8; ++p) {
+        EXPECT_NEAR(number(c.cells(4, p)), kKrigCv0[p - 1], 1e-10);
+        mse += (kZ[p - 1] - kKrigCv0[p - 1]) * (kZ[p - 1] - kKrigCv0[p - 1]) / 8;
+    }
+    EXPECT_NEAR(number(w->mseLabel->text().toStdString()), mse, 1e-4 * mse);
+
+    // Without cross-validation the tab shows its header and "N/A" only; a grid
+    // by another method leaves no standard errors to choose.
+    computewith(*w, w->inverseRadio, false);
+    EXPECT_EQ(c.rowcount(), 1);
+    EXPECT_EQ(w->mseLabel->text(), "N/A");
+    EXPECT_FALSE(w->mapGroup->isEnabled());
+    EXPECT_TRUE(w->valuesRadio->isChecked());
+    w->krigingRadio->setChecked(true);
+    w->columnsplot();
+    EXPECT_FALSE(w->mapGroup->isEnabled());
+}
+
+TEST_F(GriddingWindowTest, RefusalsSayWhyAndKeepTheGrid) {
+    Tdialogrecorder rec;
+    TgriddingForm *w = open();
+    ASSERT_NE(w, nullptr);
+    computewith(*w, w->inverseRadio, false);
+    ASSERT_TRUE(w->computed);
+    const std::string kept = w->numbersGrid->cells(1, 1);
+    struct Case {
+        const char *rows, *columns, *neighbourhood, *message;
+    } cases[] = {
+        {"1", "5", "4", "Invalid numerical value for rows"},
+        {"x", "5", "4", "Invalid numerical value for rows"},
+        {"4", "-2", "4", "Invalid numerical value for columns"},
+        {"4", "1001", "4", "Grid size is limited to 1000 rows and 1000 columns"},
+        {"4", "5", "0", "Invalid neighbourhood value"},
+        {"4", "5", "9", "Invalid neighbourhood value"},
+    };
+    for (const Case &k : cases) {
+        rec.clear();
+        w->rowEdit->setText(k.rows);
+        w->columnEdit->setText(k.columns);
+        w->NNEdit->setText(k.neighbourhood);
+        w->computeButton->click();
+        ASSERT_TRUE(waitidle(*w));
+        ASSERT_EQ(rec.shown().size(), 1u) << k.message;
+        EXPECT_EQ(rec.shown()[0].text, k.message);
+        EXPECT_EQ(w->numbersGrid->cells(1, 1), kept);
+    }
+
+    // "Optimize" with two classes says so once and still fits.
+    rec.clear();
+    w->binsEdit->setText("2");
+    w->optimButton->click();
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].text, "Too few points to calculate F and p");
+
+    // A selection of two columns is refused and the window keeps its points.
+    rec.clear();
+    table({{"1", "2"}, {"3", "1"}, {"2", "5"}, {"4", "4"}});
+    run();
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].text, "Three columns required (x, y, z)");
+    EXPECT_EQ(w->arrM, 8);
+}
+
+// Cropping blanks nodes whose cell centre is outside the hull (0 in the
+// table) while the colour scale still spans every node; contours are black
+// on "Cold-hot" and blue otherwise, points red on "Grayscale", else black.
+TEST_F(GriddingWindowTest, CropAndColoursFollowTheMap) {
+    TgriddingForm *w = open();
+    ASSERT_NE(w, nullptr);
+    computewith(*w, w->splineRadio, false);
+    ASSERT_TRUE(w->computed);
+    double lo = 1e300, hi = -1e300;
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kCols; ++j) {
+            lo = std::min(lo, w->shown.grd[i][j]);
+            hi = std::max(hi, w->shown.grd[i][j]);
+        }
+    // The hull's lowest vertex is (45.1, 11.8); the top-left cell centre
+    // (minx + s/10, maxy - s/8) lies outside it, the centre cell inside.
+    const std::string inside = w->numbersGrid->cells(3, 2);
+    w->convexCheck->setChecked(true);
+    EXPECT_EQ(w->numbersGrid->cells(1, 1), "0");
+    EXPECT_EQ(w->numbersGrid->cells(3, 2), inside);
+    EXPECT_NE(inside, "0");
+    grcontext &g = *w->plot2.grc;
+    EXPECT_DOUBLE_EQ(g.colorscalemin, lo);
+    EXPECT_DOUBLE_EQ(g.colorscalemax, hi);
+
+    auto count = [&](otype kind, TAlphaColor colour) {
+        int n = 0;
+        for (const auto &o : w->plot2.grc->grobjects)
+            n += o.otyp == kind && o.Color == colour;
+        return n;
+    };
+    w->dataCheck->setChecked(true);
+    w->contourCheck->setChecked(true);
+    EXPECT_GT(count(otype::Polyline, 0xFF000000u), 0);
+    EXPECT_EQ(count(otype::Dot, 0xFF000000u), 8);
+    w->plot2.grc->colorscheme = 1; // "Grayscale"
+    w->columnsplot();
+    EXPECT_EQ(count(otype::Polyline, 0xFF000000u), 0);
+    EXPECT_GT(count(otype::Polyline, 0xFF0000FFu), 0);
+    EXPECT_EQ(count(otype::Dot, 0xFFFF0000u), 8);
+}
+
+TEST_F(GriddingWindowTest, TheRoadToTheScreenshots) {
+    TgriddingForm *w = open();
+    ASSERT_NE(w, nullptr);
+    w->optimButton->click();
+    w->TabControl1->setCurrentIndex(1);
+    keep(*w->plot1.paintbox, "gridding_semivariogram.png");
+    w->rowEdit->setText("60");
+    w->columnEdit->setText("60");
+    w->krigingRadio->setChecked(true);
+    w->computeButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    ASSERT_TRUE(w->computed);
+    w->dataCheck->setChecked(true);
+    w->labelsCheck->setChecked(true);
+    w->contourCheck->setChecked(true);
+    w->TabControl1->setCurrentIndex(2);
+    keep(*w->plot2.paintbox, "gridding_map.png");
+    w->stdRadio->setChecked(true);
+    keep(*w->plot2.paintbox, "gridding_stderr.png");
+}
+
+} // namespace

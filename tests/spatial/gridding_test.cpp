@@ -1,0 +1,217 @@
+// Gridding: the trend plane, inverse distance, splines and kriging with
+// their leave-one-out estimates, against gstat and lm (gen_gridding_reference.R)
+// and SciPy's RBFInterpolator (gen_gridding_reference.py), run once with
+// their values pasted; and the identities a grid must keep.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "numlib/arrays.h"
+#include "spatial/gridding.h"
+
+using namespace gridding;
+
+namespace {
+
+#include "gridding_reference.inc"
+#include "gridding_spline_reference.inc"
+
+constexpr int kN = 8;
+
+TarrayE vec(const double *v, int n) {
+    TarrayE a(n + 1);
+    for (int i = 0; i < n; ++i)
+        a[i + 1] = v[i];
+    return a;
+}
+
+struct Fixture {
+    TarrayE x = vec(kX, kN), y = vec(kY, kN), z = vec(kZ, kN);
+    Tgridtrend trend;
+    Fixture() {
+        std::string message;
+        EXPECT_TRUE(trendplane(x, y, z, kN, trend, message));
+    }
+};
+
+Tgridoptions smallgrid(int method) {
+    Tgridoptions o;
+    o.method = method;
+    o.rows = kRows;
+    o.columns = kCols;
+    o.crossvalidate = true;
+    return o;
+}
+
+// Relative to the size of the value, with an absolute floor near 0.
+void expectgrid(const Tgridresult &res, const double *want, const double *wantcv, double tol) {
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= kCols; ++j) {
+            const double v = want[(i - 1) * kCols + j - 1];
+            EXPECT_NEAR(res.grd[i][j], v, tol * std::max(1.0, std::fabs(v))) << "node " << i << ", " << j;
+        }
+    ASSERT_TRUE(res.crossvalidated);
+    for (int p = 1; p <= kN; ++p)
+        EXPECT_NEAR(res.zjack[p], wantcv[p - 1], tol * std::max(1.0, std::fabs(wantcv[p - 1]))) << "point " << p;
+}
+
+} // namespace
+
+TEST(Gridding, TrendPlaneAgreesWithLm) {
+    Fixture f;
+    EXPECT_NEAR(f.trend.b0, kTrend[0], 1e-12);
+    EXPECT_NEAR(f.trend.b1, kTrend[1], 1e-12);
+    EXPECT_NEAR(f.trend.b2, kTrend[2], 1e-12);
+}
+
+TEST(Gridding, CollinearPointsMakeTheTrendSingular) {
+    TarrayE x = vec(std::vector<double>{1, 2, 3, 4}.data(), 4), y = vec(std::vector<double>{2, 4, 6, 8}.data(), 4),
+            z = vec(std::vector<double>{1, 5, 2, 7}.data(), 4);
+    Tgridtrend t;
+    std::string message;
+    EXPECT_FALSE(trendplane(x, y, z, 4, t, message));
+    EXPECT_NE(message.find("Error in Gauss"), std::string::npos) << message;
+}
+
+TEST(Gridding, SquareIsCentredWithSideOneAndAHalfTwentiethsLarger) {
+    Fixture f;
+    const Tgridsquare s = boundgridding(f.x, f.y, kN);
+    // x range 5.6..88.7 (83.1), y range 11.8..90.2 (78.4): side 1.05 x 83.1.
+    EXPECT_NEAR(s.maxx - s.minx, 87.255, 1e-12);
+    EXPECT_NEAR(s.maxy - s.miny, 87.255, 1e-12);
+    EXPECT_NEAR((s.minx + s.maxx) / 2, 47.15, 1e-12);
+    EXPECT_NEAR((s.miny + s.maxy) / 2, 51.0, 1e-12);
+}
+
+// Each method on the same points and grid, with its leave-one-out twin.
+struct MethodCase {
+    const char *name;
+    int method, k, model;
+    const double *grid, *cv, *se;
+    double tol;
+};
+
+class GriddingMethod : public testing::TestWithParam<MethodCase> {};
+
+TEST_P(GriddingMethod, AgreesWithItsReference) {
+    const MethodCase &c = GetParam();
+    Fixture f;
+    Tgridoptions o = smallgrid(c.method);
+    o.neighbourhood = c.k;
+    o.model = {c.model, kNugget, kRange, kScale};
+    for (int threads : {1, 3}) {
+        o.threads = threads;
+        Tgridresult res;
+        ASSERT_EQ(computegrid(f.x, f.y, f.z, kN, f.trend, o, {}, res), gridok);
+        EXPECT_EQ(res.method, c.method);
+        expectgrid(res, c.grid, c.cv, c.tol);
+        for (int i = 1; i <= kRows; ++i)
+            for (int j = 1; j <= kCols; ++j)
+                EXPECT_NEAR(res.varians[i][j], c.se ? c.se[(i - 1) * kCols + j - 1] : 0.0, 1e-10);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gridding, GriddingMethod,
+    testing::Values(MethodCase{"IdwFourNearest", inverse, 4, -1, kIdw4, kIdwCv4, nullptr, 1e-10},
+                    // k = n: the grid averages all points, leave-one-out the other n - 1.
+                    MethodCase{"IdwAll", inverse, kN, -1, kIdw8, kIdwCv8, nullptr, 1e-10},
+                    MethodCase{"ThinPlate", spline, 1, -1, kTps, kTpsCv, nullptr, 1e-8},
+                    MethodCase{"Multiquadric", multiquadric, 1, -1, kLin, kLinCv, nullptr, 1e-8},
+                    MethodCase{"KrigingSpherical", kriging, 1, 0, kKrig0, kKrigCv0, kKrigSe0, 1e-10},
+                    MethodCase{"KrigingExponential", kriging, 1, 1, kKrig1, kKrigCv1, kKrigSe1, 1e-10},
+                    MethodCase{"KrigingGaussian", kriging, 1, 2, kKrig2, kKrigCv2, kKrigSe2, 1e-10},
+                    MethodCase{"KrigingCubic", kriging, 1, 3, kKrig3, kKrigCv3, kKrigSe3, 1e-10}),
+    [](const testing::TestParamInfo<MethodCase> &i) { return std::string(i.param.name); });
+
+// Points put on nodes of a 3 x 3 grid: every exact interpolator gives the
+// point's z at its node, and kriging without nugget a standard error of 0.
+TEST(Gridding, ANodeOnAPointGivesItsZ) {
+    // The square of points spanning 0..20 is -0.5..20.5; its 3 x 3 nodes lie
+    // at -0.5, 10, 20.5, so the point at (10, 10) sits on the centre node.
+    const std::vector<double> xs{0, 20, 0, 20, 10, 3}, ys{0, 0, 20, 20, 10, 14}, zs{1, 4, 2, 8, 6.5, 3};
+    const int n = 6;
+    TarrayE x = vec(xs.data(), n), y = vec(ys.data(), n), z = vec(zs.data(), n);
+    Tgridtrend t;
+    std::string message;
+    ASSERT_TRUE(trendplane(x, y, z, n, t, message));
+    for (int method : {inverse, spline, multiquadric, kriging}) {
+        Tgridoptions o;
+        o.method = method;
+        o.rows = o.columns = 3;
+        o.neighbourhood = 3;
+        o.model = {semispherical, 0.0, 15.0, 2.0};
+        Tgridresult res;
+        ASSERT_EQ(computegrid(x, y, z, n, t, o, {}, res), gridok);
+        EXPECT_NEAR(res.grd[2][2], 6.5, 1e-9) << "method " << method;
+        if (method == kriging) {
+            EXPECT_NEAR(res.varians[2][2], 0.0, 1e-6);
+        }
+    }
+}
+
+TEST(Gridding, RefusalsLeaveTheEarlierGrid) {
+    Fixture f;
+    Tgridresult res;
+    Tgridoptions good = smallgrid(inverse);
+    good.neighbourhood = 4;
+    ASSERT_EQ(computegrid(f.x, f.y, f.z, kN, f.trend, good, {}, res), gridok);
+    const double kept = res.grd[1][1];
+    struct Case {
+        int rows, columns, method, k, model, want;
+    } cases[] = {
+        {1, 5, inverse, 4, -1, badrows},        {0, 5, inverse, 4, -1, badrows},
+        {-3, 5, inverse, 4, -1, badrows},       {4, 1, inverse, 4, -1, badcolumns},
+        {1001, 5, inverse, 4, -1, toolarge},    {4, 1001, inverse, 4, -1, toolarge},
+        {4, 5, inverse, 0, -1, badneighbourhood}, {4, 5, inverse, -1, -1, badneighbourhood},
+        {4, 5, inverse, kN + 1, -1, badneighbourhood}, {4, 5, kriging, 4, -1, nomodel},
+    };
+    for (const Case &c : cases) {
+        Tgridoptions o;
+        o.rows = c.rows;
+        o.columns = c.columns;
+        o.method = c.method;
+        o.neighbourhood = c.k;
+        o.model.model = c.model;
+        EXPECT_EQ(computegrid(f.x, f.y, f.z, kN, f.trend, o, {}, res), c.want) << c.rows << " " << c.columns;
+        EXPECT_EQ(res.rows, kRows);
+        EXPECT_EQ(res.grd[1][1], kept);
+    }
+    EXPECT_STREQ(griderrortext(toolarge), "Grid size is limited to 1000 rows and 1000 columns");
+    EXPECT_STREQ(griderrortext(badneighbourhood), "Invalid neighbourhood value");
+}
+
+// Two points at one location make the spline and kriging systems singular:
+// the solver's message comes back and the earlier grid stays.
+TEST(Gridding, TwinPointsStopSplineAndKriging) {
+    const std::vector<double> xs{0, 10, 0, 10, 5, 5}, ys{0, 0, 10, 10, 4, 4}, zs{1, 2, 3, 5, 2, 2.5};
+    TarrayE x = vec(xs.data(), 6), y = vec(ys.data(), 6), z = vec(zs.data(), 6);
+    Tgridtrend t;
+    std::string message;
+    ASSERT_TRUE(trendplane(x, y, z, 6, t, message));
+    for (int method : {spline, kriging}) {
+        Tgridoptions o;
+        o.method = method;
+        o.rows = o.columns = 4;
+        o.model = {semiexponential, 0.0, 8.0, 1.0};
+        Tgridresult res;
+        EXPECT_EQ(computegrid(x, y, z, 6, t, o, {}, res), singular);
+        EXPECT_NE(res.message.find("Error in Gauss"), std::string::npos) << res.message;
+        EXPECT_EQ(res.rows, 0);
+    }
+}
+
+TEST(Gridding, ProgressCanStopTheRun) {
+    Fixture f;
+    Tgridresult res;
+    int calls = 0;
+    Trunhooks hooks;
+    hooks.progress = [&](int) { return ++calls < 2; };
+    Tgridoptions o = smallgrid(kriging);
+    o.model = {semispherical, kNugget, kRange, kScale};
+    EXPECT_EQ(computegrid(f.x, f.y, f.z, kN, f.trend, o, hooks, res), cancelled);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(res.rows, 0);
+}
