@@ -39,6 +39,8 @@ Tlengthform::Tlengthform(QWidget *owner, const Tlengthwindow &kind)
     auto *panel = new QWidget;
     auto *options = new QVBoxLayout(panel);
     computeButton = button("computeButton", "Compute");
+    // The simulations report how far they are.
+    showpercentdone();
     binsEdit = edit("binsEdit", std::to_string(kind.bins).c_str());
     confCheck = check("confCheck", "95% confidence", true);
     meanCheck = check("meanCheck", "Expected mean");

@@ -43,6 +43,8 @@ TripleyForm::TripleyForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(th
     confCheck = check("confCheck", "95% confidence", true);
     areaEdit = edit("areaEdit", "");
     computeButton = button("computeButton", "Compute");
+    // The simulations report how far they are.
+    showpercentdone();
     graphsetButton = button("graphsetButton", "Graph settings");
     options->addWidget(labelled("Plot style", plotCombo));
     options->addWidget(labelled("Plot function", curveCombo));
