@@ -4,7 +4,7 @@
 #   through the origin: ltsReg(x = cbind(x), y = y, intercept = FALSE,
 #                              alpha = 0.5, nsamp = "exact", adjust = TRUE)
 # and, for the large sets (random starts), the same with nsamp = 500 and a
-# fixed seed. For each set: the coefficients, $crit, and the Part's objective
+# fixed seed. For each set: the coefficients, $crit, and our objective
 # recomputed from the coefficients: the sum of the h smallest squared
 # residuals over mad(y)^2 (R's mad has the constant 1.4826), through the
 # origin over (1.4826 median|y|)^2. ($crit itself uses a slightly different

@@ -59,7 +59,7 @@ struct Tgenecase {
     double p, P, Q;
 };
 
-// The Part's cases and those without a value.
+// The documented cases and those without a value.
 TEST(Genestat, SmallCases) {
     const Tgenecase cases[] = {
         {"identical: R = 0/0", {"ACGT", "ACGT"}, 0, true, true, false, 0, 0, 0},

@@ -339,7 +339,7 @@ TEST(VonMises, RatioRootAndDistribution) {
         EXPECT_NEAR(vonmises_cdf(2 * std::numbers::pi, 1.0, k), 1.0, 1e-5) << k;
 }
 
-// Two samples. F: the Part's formula with its mends (script ww in
+// Two samples. F: the window's formula with its corrections (script ww in
 // gen_circular_reference.R, p = pf(F, 1, N - 2, lower.tail = FALSE)); W:
 // watson.wheeler.test(list(x1, x2))$statistic * N/(N - 1) on tie-free data.
 struct Ttwocase {

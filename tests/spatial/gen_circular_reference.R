@@ -68,7 +68,7 @@ cat("axial: mean", (as.numeric(mean.circular(ca)) %% 360) / 2, " Rbar", as.numer
     " kappa", kappa_part(xa, TRUE), " rao U (doubled)", rao.spacing.test(d((2 * xa) %% 360))$statistic,
     " rayleigh p", rayleigh.test(ca)$p.value, "\n")
 
-# Two samples: Watson-Williams F as the Part computes it (with the mends),
+# Two samples: Watson-Williams F as our window computes it (with its corrections),
 # and W from watson.wheeler.test times N/(N - 1) (R divides by N - 1 for two samples).
 ww <- function(x1, x2, axial = FALSE) {
   m <- if (axial) 2 else 1
