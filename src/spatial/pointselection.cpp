@@ -30,3 +30,14 @@ bool takepoints(const Tcolumns &c, std::vector<double> &x, std::vector<double> &
         *rows = std::move(pr);
     return true;
 }
+
+bool takepattern(const Tcolumns &c, std::vector<double> &x, std::vector<double> &y, pointpattern::Trectangle &w) {
+    if (!takepoints(c, x, y))
+        return false;
+    w = pointpattern::analysisrectangle(x, y);
+    if (!(w.area() > 0)) {
+        dialogs().error("Zero area");
+        return false;
+    }
+    return true;
+}

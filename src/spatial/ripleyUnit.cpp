@@ -70,13 +70,9 @@ TripleyForm::~TripleyForm() = default;
 
 bool TripleyForm::checkselection() {
     std::vector<double> x, y;
-    if (!takepoints(*columns, x, y))
+    pointpattern::Trectangle w;
+    if (!takepattern(*columns, x, y, w))
         return false;
-    const pointpattern::Trectangle w = pointpattern::analysisrectangle(x, y);
-    if (!(w.area() > 0)) {
-        dialogs().error("Zero area");
-        return false;
-    }
     x_ = std::move(x);
     y_ = std::move(y);
     w_ = w;

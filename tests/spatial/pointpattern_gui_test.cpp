@@ -145,8 +145,9 @@ TEST_F(RipleyWindowTest, RefusalsKeepTheWindowHidden) {
         Tdialogrecorder rec;
         this->form->sheet.setcell(firstdatacol + 1, firstdatarow + 2, ""); // no leftovers of a longer case
         TripleyForm *w = open(c.x, c.y, c.columns);
-        if (w)
+        if (w) {
             EXPECT_FALSE(w->isVisible()) << c.message;
+        }
         ASSERT_EQ(rec.shown().size(), 1u) << c.message;
         EXPECT_EQ(rec.shown()[0].text, c.message);
     }
