@@ -175,6 +175,13 @@ TEST_F(CoordtransWindowTest, Messages) {
     EXPECT_EQ(rec.errors().back(), "Please select source and target formats");
     EXPECT_EQ(row(*w, 1), before);
     EXPECT_EQ(rec.errors().size(), 4u);
+    // A refused new selection leaves the window on its earlier one.
+    table({{"1"}, {"2"}}, firstdatacol + 4);
+    run();
+    EXPECT_EQ(rec.errors().back(), "At least two columns required");
+    EXPECT_TRUE(w->isVisible());
+    convert(*w, 0, 2);
+    EXPECT_EQ(row(*w, 1), (Trow{"r1", "59", "30", "0", "18", "15", "0"}));
 }
 
 } // namespace
