@@ -16,8 +16,10 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "spatial/coordtrans.h"
 #include "spatial/coordtransUnit.h"
 #include "support/analysiswindowfixture.h"
+#include "support/pathologicalsheet.h"
 
 namespace {
 
@@ -182,6 +184,37 @@ TEST_F(CoordtransWindowTest, Messages) {
     EXPECT_TRUE(w->isVisible());
     convert(*w, 0, 2);
     EXPECT_EQ(row(*w, 1), (Trow{"r1", "59", "30", "0", "18", "15", "0"}));
+}
+
+// Every pair of formats over the pathological sheet's columns (missing
+// cells, huge values, zones that are no zones): a table of numbers, empty
+// cells or "NA", never NaN or infinity written out.
+TEST_F(CoordtransWindowTest, PathologicalColumnsInEveryFormat) {
+    fillpathological(form->sheet);
+    column(firstdatacol + 7, "More", {"-1", "0", "1e300", "?", "7", "-2e300"});
+    Tdialogrecorder rec;
+    // Selections of 2, 3, 4 and 6 numeric columns (the text and group
+    // columns are left out by the extraction).
+    const std::pair<int, int> widths[] = {{2, 6}, {3, 4}, {4, 3}, {6, 0}};
+    for (auto [width, left] : widths) {
+        selectcells(firstdatacol + left, firstdatarow, firstdatacol + 7, firstdatarow + pathologicalrows - 1);
+        TcoordtransForm *w = run();
+        ASSERT_NE(w, nullptr);
+        for (const Tcoordformatrow &from : coordformats()) {
+            if (from.columns != width)
+                continue;
+            for (int to = 0; to < 8; ++to) {
+                convert(*w, static_cast<int>(from.format), to);
+                ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
+                for (int r = 1; r < w->outGrid->rowcount(); ++r)
+                    for (int c = 1; c < w->outGrid->colcount(); ++c) {
+                        const std::string cell = w->outGrid->cells(c, r);
+                        EXPECT_EQ(cell.find("NAN"), std::string::npos) << from.listtext << " " << to << " " << cell;
+                        EXPECT_EQ(cell.find("INF"), std::string::npos) << from.listtext << " " << to << " " << cell;
+                    }
+            }
+        }
+    }
 }
 
 } // namespace
