@@ -13,17 +13,18 @@
 //
 // UTM: the transverse Mercator projection by Krüger's series to fourth
 // order in the third flattening n, summed by Clenshaw's recurrence
-// (Krüger 1912; as set out by Karney 2011, J. Geodesy 85:475). Within the zone (3 degrees of the central meridian) the fourth
-// order is good to well below a millimetre. Scale 0.9996 on the central
-// meridian, false easting 500000 m, false northing 10000000 m south of the
-// equator.
+// (Krüger 1912; as set out by Karney 2011, J. Geodesy 85:475). Within a
+// zone (3 degrees of the central meridian) the fourth order is good to well
+// below a millimetre. Scale 0.9996 on the central meridian, false easting
+// 500000 m, false northing 10000000 m south of the equator.
 //
 // RT90: the classical Gauss-Krüger power series, truncated after the l^4
 // terms of the northing and the l^5 terms of the easting, about the
 // meridian 15 deg 48' 29.8" E with scale 1 and false easting 1500000 m. The
 // truncation costs under a centimetre within 3 degrees of that meridian and
-// some decimetres in the far corners of Sweden's rectangle (0.4 m at 55 N
-// 25 E); positions outside 55-70 N, 10-25 E are not converted.
+// more towards the far corners of Sweden's rectangle: 0.4 m forward and
+// 3.4 m back at 55 N 25 E. Positions outside 55-70 N, 10-25 E are not
+// converted.
 #pragma once
 
 namespace geomap {
