@@ -51,19 +51,38 @@ Tutminverse inverse(Tcoordformat f) {
 // A whole number as written in a degree or minute cell; never "-0".
 std::string whole(double v) { return floattostrg(std::trunc(v), 15, 2); }
 
+// A fraction of a unit written with `digits` significant digits can round up
+// to a whole 60 (18.2 degrees is 18, 11, 59.99999...); the written value then
+// carries into the unit above, so the cells read 18, 12, 0, never 60.
+bool roundsto60(const std::string &text) { return text == "60" || text == "-60"; }
+
 void writedegmin(std::vector<std::string> &out, double v) {
-    const double deg = std::trunc(v);
+    double deg = std::trunc(v);
+    std::string mins = floattostrg((v - deg) * 60, 6, 2);
+    if (roundsto60(mins)) {
+        deg += v < 0 ? -1 : 1;
+        mins = "0";
+    }
     out.push_back(whole(deg));
-    out.push_back(floattostrg((v - deg) * 60, 6, 2));
+    out.push_back(mins);
 }
 
 void writedegminsec(std::vector<std::string> &out, double v) {
-    const double deg = std::trunc(v);
+    double deg = std::trunc(v);
     const double m = (v - deg) * 60;
-    const double mi = std::trunc(m);
+    double mi = std::trunc(m);
+    std::string secs = floattostrg((m - mi) * 60, 4, 2);
+    if (roundsto60(secs)) {
+        mi += v < 0 ? -1 : 1;
+        secs = "0";
+        if (std::abs(mi) >= 60) {
+            deg += v < 0 ? -1 : 1;
+            mi = 0;
+        }
+    }
     out.push_back(whole(deg));
     out.push_back(whole(mi));
-    out.push_back(floattostrg((m - mi) * 60, 4, 2));
+    out.push_back(secs);
 }
 
 } // namespace

@@ -89,6 +89,21 @@ TEST_F(CoordtransTest, DecimalDegrees) {
               (Tcells{"59,5", "18,25"}));
 }
 
+// A fraction that rounds to a whole 60 in its cell carries into the unit
+// above: 18.2 degrees is 18 deg 12 min 0 sec (the unrounded seconds are
+// 59.99999999997), 10.99999999 degrees is 11 deg 0 min, and the carry keeps
+// the value's sign.
+TEST_F(CoordtransTest, RoundedSixtyCarries) {
+    EXPECT_EQ(convertposition(Tcoordformat::decimaldegrees, Tcoordformat::degminsec, std::vector<double>{18.2, -18.2}),
+              (Tcells{"18", "12", "0", "-18", "-12", "0"}));
+    EXPECT_EQ(convertposition(Tcoordformat::decimaldegrees, Tcoordformat::degmin,
+                              std::vector<double>{10.99999999, -10.99999999}),
+              (Tcells{"11", "0", "-11", "0"}));
+    EXPECT_EQ(convertposition(Tcoordformat::decimaldegrees, Tcoordformat::degminsec,
+                              std::vector<double>{10.9999999999, -0.9999999999}),
+              (Tcells{"11", "0", "0", "-1", "0", "0"}));
+}
+
 // UTM targets take the zone anew by their own rules (pyproj:
 // Proj("+proj=utm +zone=32 +ellps=WGS84")(5, 60) = 276979.926401, 6658157.202407;
 // zone 31 clrk66: 611548.378604, 6652890.936680); a UTM source is read with
