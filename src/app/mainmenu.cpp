@@ -98,6 +98,7 @@
 #include "spatial/kerneldens2dUnit.h"
 #include "spatial/circtwoUnit.h"
 #include "spatial/griddingUnit.h"
+#include "spatial/coordtransUnit.h"
 #include "timeseries/multitaperUnit.h"
 #include "timeseries/stftUnit.h"
 #include "timeseries/walshUnit.h"
@@ -602,6 +603,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemSpatautocorr", [](TmainForm &f) { openform<TspatautocorrForm>(&f)->execute(); }},
         {"MenuItemPointalign", [](TmainForm &f) { openform<TpointalignForm>(&f)->execute(); }},
         {"MenuItemGridding", [](TmainForm &f) { openform<TgriddingForm>(&f)->execute(); }},
+        {"MenuItemCoordtrans", [](TmainForm &f) { openform<TcoordtransForm>(&f)->execute(); }},
         {"MenuItemMultitaper", [](TmainForm &f) { openform<TmultitaperForm>(&f)->execute(); }},
         {"MenuItemSTFT", [](TmainForm &f) { openform<TstftForm>(&f)->execute(); }},
         {"MenuItemWalsh", [](TmainForm &f) { openform<TwalshForm>(&f)->execute(); }},

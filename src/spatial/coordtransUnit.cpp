@@ -1,0 +1,110 @@
+#include "spatial/coordtransUnit.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+#include "spatial/coordtrans.h"
+
+namespace {
+
+const Tanalysisspec spec{"coordtransForm", "Map coordinate transformation", "coordtrans.html",
+                         Tanalysisdata::array};
+
+QListWidget *formatlist(const char *name) {
+    auto *l = named(new QListWidget, name);
+    for (const Tcoordformatrow &f : coordformats())
+        l->addItem(qs(f.listtext));
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    return l;
+}
+
+// The format selected in a list box, or nothing.
+const Tcoordformatrow *selectedformat(const QListWidget &l) {
+    const QList<QListWidgetItem *> items = l.selectedItems();
+    if (items.isEmpty())
+        return nullptr;
+    return &coordformats()[static_cast<std::size_t>(l.row(items.front()))];
+}
+
+} // namespace
+
+TcoordtransForm::TcoordtransForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+    fromListBox = formatlist("fromListBox");
+    toListBox = formatlist("toListBox");
+    goButton = button("goButton", "Convert");
+    auto *panel = new QHBoxLayout;
+    panel->addWidget(labelled("Convert from", fromListBox));
+    panel->addWidget(named(new QLabel("--->"), "arrowLabel"));
+    panel->addWidget(labelled("Convert to", toListBox));
+    panel->addWidget(goButton, 0, Qt::AlignVCenter);
+    body()->addLayout(panel);
+
+    outGrid = named(new Tresultgrid, "outGrid");
+    outGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    outGrid->horizontalHeader()->setDefaultSectionSize(90);
+    body()->addWidget(outGrid, 1);
+    setcopysource({outGrid});
+
+    connect(goButton, &QPushButton::clicked, this, &TcoordtransForm::goButtonClick);
+    resize(474, 480);
+}
+
+TcoordtransForm::~TcoordtransForm() = default;
+
+bool TcoordtransForm::checkselection() {
+    if (arr->numcolumns < 2) {
+        dialogs().error("At least two columns required");
+        return false;
+    }
+    return true;
+}
+
+bool TcoordtransForm::compute() {
+    fromListBox->setCurrentRow(0);
+    toListBox->setCurrentRow(0);
+    return true;
+}
+
+void TcoordtransForm::goButtonClick() {
+    const Tcoordformatrow *from = selectedformat(*fromListBox), *to = selectedformat(*toListBox);
+    if (!from || !to) {
+        dialogs().error("Please select source and target formats");
+        return;
+    }
+    if (!arr)
+        return;
+    const int M = arr->numrows, numcols = arr->numcolumns;
+    if (numcols != from->columns) {
+        dialogs().error("Incorrect number of input columns; expected " + std::to_string(from->columns));
+        return;
+    }
+    Tresultgrid &g = *outGrid;
+    g.setUpdatesEnabled(false);
+    g.clearcells();
+    g.setcolcount(to->columns + 1);
+    g.setrowcount(M + 1);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    for (int j = 0; j < to->columns; ++j)
+        g.setcells(j + 1, 0, to->headers[j]);
+    std::vector<double> cells(static_cast<std::size_t>(numcols));
+    for (int r = 1; r <= M; ++r) {
+        g.setcells(0, r, arr->rownames[static_cast<std::size_t>(r - 1)]);
+        for (int j = 1; j <= numcols; ++j)
+            cells[static_cast<std::size_t>(j - 1)] = arr->arr[r][j];
+        const std::vector<std::string> out = convertposition(from->format, to->format, cells);
+        for (int j = 0; j < to->columns; ++j)
+            g.setcells(j + 1, r, out[static_cast<std::size_t>(j)]);
+    }
+    g.setUpdatesEnabled(true);
+}

@@ -1,0 +1,181 @@
+// The coordinate formats of the transformation window: reading a row,
+// writing its cells, the signed minutes and seconds that read back to the
+// value written, rows that name no position. Grid numbers from pyproj as in
+// gen_geomap_reference.py.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "numlib/arrays.h"
+#include "platform/numformat.h"
+#include "spatial/coordtrans.h"
+
+namespace {
+
+using Tcells = std::vector<std::string>;
+
+class CoordtransTest : public ::testing::Test {
+  protected:
+    void SetUp() override { setdecimalseparator('.'); }
+    void TearDown() override { setdecimalseparator('.'); }
+};
+
+// The numbers of written cells, as the sheet would read them back.
+std::vector<double> numbers(const Tcells &cells) {
+    std::vector<double> v;
+    for (const std::string &c : cells) {
+        double x = 0;
+        EXPECT_TRUE(trystrtofloat(c, x)) << c;
+        v.push_back(x);
+    }
+    return v;
+}
+
+} // namespace
+
+TEST_F(CoordtransTest, FormatTable) {
+    const char *texts[] = {"Decimal degrees (WGS84)", "Deg/decimal mins (WGS84)", "Deg/min/sec (WGS84)",
+                           "UTM-ED50 (Intl 1924)",    "UTM-WGS84 (WGS84)",        "UTM-NAD27 (Clarke 1866)",
+                           "UTM-NAD83 (GRS80)",       "Sweden (RT90)"};
+    const int columns[] = {2, 4, 6, 3, 3, 3, 3, 2};
+    ASSERT_EQ(coordformats().size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_STREQ(coordformats()[i].listtext, texts[i]);
+        EXPECT_EQ(coordformats()[i].columns, columns[i]);
+        EXPECT_EQ(static_cast<std::size_t>(coordformats()[i].format), i);
+    }
+}
+
+// Degrees and minutes: the integer part, then the rest in minutes (and
+// seconds) with the value's sign, so a negative value reads back as itself.
+TEST_F(CoordtransTest, DegreesMinutesSecondsAreWrittenWithTheirSign) {
+    struct Tcase {
+        double lat, lon;
+        Tcells dm, dms;
+    };
+    const Tcase cases[] = {
+        {59.5, 18.25, {"59", "30", "18", "15"}, {"59", "30", "0", "18", "15", "0"}},
+        {-10.5, -0.5, {"-10", "-30", "0", "-30"}, {"-10", "-30", "0", "0", "-30", "0"}},
+        {-10.5125, 0, {"-10", "-30.75", "0", "0"}, {"-10", "-30", "-45", "0", "0", "0"}},
+        {-0.001, 179.999, {"0", "-0.06", "179", "59.94"}, {"0", "0", "-3.6", "179", "59", "56.4"}},
+    };
+    for (const Tcase &c : cases) {
+        const Tcells dm = writeposition(Tcoordformat::degmin, c.lat, c.lon);
+        const Tcells dms = writeposition(Tcoordformat::degminsec, c.lat, c.lon);
+        EXPECT_EQ(dm, c.dm) << c.lat << " " << c.lon;
+        EXPECT_EQ(dms, c.dms) << c.lat << " " << c.lon;
+        // Read back through the input rule.
+        for (auto [f, cells] : {std::pair{Tcoordformat::degmin, dm}, {Tcoordformat::degminsec, dms}}) {
+            double lat = 0, lon = 0;
+            ASSERT_TRUE(readposition(f, numbers(cells), lat, lon));
+            EXPECT_NEAR(lat, c.lat, 1e-9) << c.lat;
+            EXPECT_NEAR(lon, c.lon, 1e-9) << c.lon;
+        }
+    }
+}
+
+// Decimal degrees to 9 significant digits; the same format on both sides
+// rewrites the numbers; the locale's separator.
+TEST_F(CoordtransTest, DecimalDegrees) {
+    const std::vector<double> row = {59.123456789123, -0.000012345678912};
+    EXPECT_EQ(convertposition(Tcoordformat::decimaldegrees, Tcoordformat::decimaldegrees, row),
+              (Tcells{"59.1234568", "-1.23456789E-05"}));
+    setdecimalseparator(',');
+    EXPECT_EQ(convertposition(Tcoordformat::decimaldegrees, Tcoordformat::degmin, std::vector<double>{59.5, 18.2}),
+              (Tcells{"59", "30", "18", "12"}));
+    EXPECT_EQ(convertposition(Tcoordformat::decimaldegrees, Tcoordformat::decimaldegrees,
+                              std::vector<double>{59.5, 18.25}),
+              (Tcells{"59,5", "18,25"}));
+}
+
+// A fraction that rounds to a whole 60 in its cell carries into the unit
+// above: 18.2 degrees is 18 deg 12 min 0 sec (the unrounded seconds are
+// 59.99999999997), 10.99999999 degrees is 11 deg 0 min, and the carry keeps
+// the value's sign.
+TEST_F(CoordtransTest, RoundedSixtyCarries) {
+    EXPECT_EQ(convertposition(Tcoordformat::decimaldegrees, Tcoordformat::degminsec, std::vector<double>{18.2, -18.2}),
+              (Tcells{"18", "12", "0", "-18", "-12", "0"}));
+    EXPECT_EQ(convertposition(Tcoordformat::decimaldegrees, Tcoordformat::degmin,
+                              std::vector<double>{10.99999999, -10.99999999}),
+              (Tcells{"11", "0", "-11", "0"}));
+    EXPECT_EQ(convertposition(Tcoordformat::decimaldegrees, Tcoordformat::degminsec,
+                              std::vector<double>{10.9999999999, -0.9999999999}),
+              (Tcells{"11", "0", "0", "-1", "0", "0"}));
+}
+
+// UTM targets take the zone anew by their own rules (pyproj:
+// Proj("+proj=utm +zone=32 +ellps=WGS84")(5, 60) = 276979.926401, 6658157.202407;
+// zone 31 clrk66: 611548.378604, 6652890.936680); a UTM source is read with
+// its zone, negative south (zone 33 south intl at 500000, 6200000:
+// -34.34076777180445, 15).
+TEST_F(CoordtransTest, UtmCells) {
+    const std::vector<double> p = {60, 5};
+    EXPECT_EQ(convertposition(Tcoordformat::decimaldegrees, Tcoordformat::utmWGS84, p),
+              (Tcells{"276979.93", "6658157.20", "32N"}));
+    EXPECT_EQ(convertposition(Tcoordformat::decimaldegrees, Tcoordformat::utmNAD27, p),
+              (Tcells{"611548.38", "6652890.94", "31N"}));
+    EXPECT_EQ(convertposition(Tcoordformat::utmED50, Tcoordformat::decimaldegrees,
+                              std::vector<double>{500000, 6200000, -33}),
+              (Tcells{"-34.3407678", "15"}));
+    // The zone's integer part, toward zero.
+    EXPECT_EQ(convertposition(Tcoordformat::utmED50, Tcoordformat::decimaldegrees,
+                              std::vector<double>{500000, 6200000, -33.9}),
+              (Tcells{"-34.3407678", "15"}));
+    // Back to a southern UTM: the hemisphere letter and false northing.
+    EXPECT_EQ(convertposition(Tcoordformat::utmED50, Tcoordformat::utmED50, std::vector<double>{500000, 6200000, -33}),
+              (Tcells{"500000.00", "6200000.00", "33S"}));
+}
+
+// Svalbard: ED50 has its own zone there, NAD83 none (pyproj zone 31 intl
+// (8, 78) = 615920.665434, 8663571.944393; zone 32 GRS80 = 476791.261921,
+// 8658567.699772).
+TEST_F(CoordtransTest, SvalbardChangesZoneFromEd50ToNad83) {
+    EXPECT_EQ(convertposition(Tcoordformat::utmED50, Tcoordformat::utmNAD83,
+                              std::vector<double>{615920.66543386783, 8663571.9443934597, 31}),
+              (Tcells{"476791.26", "8658567.70", "32N"}));
+}
+
+// RT90 (pyproj tmerc on Bessel: (18.0686, 59.3293) = 1628638.224695,
+// 6580847.456659); outside Sweden's rectangle 0.00, 0.00.
+TEST_F(CoordtransTest, Rt90Cells) {
+    EXPECT_EQ(convertposition(Tcoordformat::decimaldegrees, Tcoordformat::rt90, std::vector<double>{59.3293, 18.0686}),
+              (Tcells{"1628638.22", "6580847.46"}));
+    EXPECT_EQ(convertposition(Tcoordformat::decimaldegrees, Tcoordformat::rt90, std::vector<double>{70.0001, 18}),
+              (Tcells{"0.00", "0.00"}));
+}
+
+// A row with a missing cell or a zone outside 1..60 names no position: its
+// target cells stay empty. Numbers too large for a projection give "NA".
+TEST_F(CoordtransTest, RowsWithoutAPosition) {
+    struct Tcase {
+        Tcoordformat from;
+        std::vector<double> cells;
+    };
+    const Tcase empty[] = {
+        {Tcoordformat::decimaldegrees, {MISSING, 5}},
+        {Tcoordformat::degmin, {60, 0, 5, MISSING}},
+        {Tcoordformat::degminsec, {60, 0, MISSING, 5, 0, 0}},
+        {Tcoordformat::rt90, {1628638, MISSING}},
+        {Tcoordformat::utmWGS84, {500000, 6650000, MISSING}},
+        {Tcoordformat::utmWGS84, {500000, 6650000, 0}},
+        {Tcoordformat::utmWGS84, {500000, 6650000, 0.7}},
+        {Tcoordformat::utmWGS84, {500000, 6650000, 61}},
+        {Tcoordformat::utmNAD27, {500000, 6650000, -61}},
+    };
+    for (const Tcase &c : empty)
+        for (const Tcoordformatrow &to : coordformats())
+            EXPECT_EQ(convertposition(c.from, to.format, c.cells),
+                      Tcells(static_cast<std::size_t>(to.columns)))
+                << static_cast<int>(c.from) << " to " << to.listtext;
+    // The limits of the zone range are zones.
+    for (double z : {1.0, 60.0, -60.0, 60.9})
+        EXPECT_NE(convertposition(Tcoordformat::utmWGS84, Tcoordformat::decimaldegrees,
+                                  std::vector<double>{500000, 6650000, z})[0],
+                  "")
+            << z;
+    EXPECT_EQ(convertposition(Tcoordformat::decimaldegrees, Tcoordformat::utmED50, std::vector<double>{10, 1e300}),
+              (Tcells{"NA", "NA", "NA"}));
+    EXPECT_EQ(convertposition(Tcoordformat::utmED50, Tcoordformat::degmin, std::vector<double>{1e300, 6650000, 32}),
+              (Tcells{"NA", "NA", "NA", "NA"}));
+}
