@@ -88,7 +88,7 @@ Tpath pathof(const Tmyarray &a, const std::vector<int> &rows) {
 }
 
 // A line's width from its first row's size: its integer part with exactly 3
-// columns, else the default; kept between 1 and 50 pixels so a stray value
+// columns, else the default; kept between 1 and 100 pixels so a stray value
 // neither hides the line nor covers the map.
 int linewidth(const Tmyarray &a, int row) {
     if (a.numcolumns != 3)
@@ -96,7 +96,7 @@ int linewidth(const Tmyarray &a, int row) {
     const double s = a.arr[row][3];
     if (!isknown(s) || !std::isfinite(s))
         return defaultlinewidth;
-    return static_cast<int>(std::clamp(std::trunc(s), 1.0, 50.0));
+    return static_cast<int>(std::clamp(std::trunc(s), 1.0, 100.0));
 }
 
 } // namespace

@@ -193,7 +193,7 @@ TEST(StreetMapOverlays, LinesPerGroupWithTheirWidths) {
          {1, 1, 2, 2}, {2, 2}, {4, 2}},
         {"no width from a fourth column", {{1, 1, 5, 5}, {2, 2, 5, 5}}, {1, 1}, {2}, {2}},
         {"a group without positions draws nothing", {{MISSING, 1}, {2, 2}}, {1, 2}, {1}, {2}},
-        {"stray sizes are kept drawable", {{1, 1, -3}, {2, 2, 1e9}}, {1, 2}, {1, 1}, {1, 50}},
+        {"stray sizes are kept drawable", {{1, 1, -3}, {2, 2, 1e9}}, {1, 2}, {1, 1}, {1, 100}},
     };
     for (const Tcase &c : cases) {
         SCOPED_TRACE(c.what);
