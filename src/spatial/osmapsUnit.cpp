@@ -133,9 +133,9 @@ TOSmapsForm::TOSmapsForm() : Tform(nullptr, Closing::hide) {
     TMSFMXTrackBar1->setValue(startzoom);
     minusButton = button("minusButton", "-");
     plusButton = button("plusButton", "+");
+    TMSFMXTrackBar1->setTickPosition(QSlider::TicksBelow);
     auto *zoomrow = new QHBoxLayout;
     zoomrow->addWidget(minusButton);
-    zoomrow->addWidget(TMSFMXTrackBar1, 1);
     zoomrow->addWidget(plusButton);
 
     QGroupBox *columns = radiogroup(this, "GroupBox1", "Data columns");
@@ -154,6 +154,7 @@ TOSmapsForm::TOSmapsForm() : Tform(nullptr, Closing::hide) {
 
     auto *panel = new QVBoxLayout;
     panel->addWidget(named(new QLabel(QStringLiteral("Zoom level")), "Label1"));
+    panel->addWidget(TMSFMXTrackBar1);
     panel->addLayout(zoomrow);
     panel->addWidget(columns);
     panel->addWidget(colours);
