@@ -270,3 +270,42 @@ TEST_F(MapViewTest, ItemsAreDrawnWhereTheyBelongAtEveryZoom) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MapViewTest, ACircleFarLargerThanTheViewStillDraws) {
+    // 0.3 world units at zoom 18 are 78,643 pixels: the view inside the
+    // circle is all fill, the view across its edge shows the edge.
+    Tmapitem circle;
+    circle.kind = Tmapitem::Kind::circle;
+    circle.points = {{64, 64}};
+    circle.radius = 0.3;
+    circle.fill = QColor(255, 0, 0);
+    circle.border = QColor(0, 255, 0);
+    circle.width = 2;
+    view.setitems({circle});
+    view.setzoom(18);
+    view.setcentre({64.1, 64});
+    QImage pic = view.picture();
+    EXPECT_EQ(pic.pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(pic.pixelColor(590, 390), QColor(Qt::red));
+    // The edge crosses the middle of the view.
+    view.setcentre({64.3, 64});
+    pic = view.picture();
+    EXPECT_EQ(pic.pixelColor(250, 200), QColor(Qt::red));
+    EXPECT_EQ(pic.pixelColor(350, 200), QColor(Qt::blue));
+    EXPECT_EQ(pic.pixelColor(300, 200).green(), 255);
+    // Far outside: the base only.
+    view.setcentre({65, 64});
+    pic = view.picture();
+    EXPECT_EQ(pic.pixelColor(300, 200), QColor(Qt::blue));
+    // Half the world wide, 3.3e7 pixels, across the view.
+    circle.radius = 128;
+    view.setitems({circle});
+    view.setcentre({192, 64});
+    pic = view.picture();
+    EXPECT_EQ(pic.pixelColor(250, 200), QColor(Qt::red));
+    EXPECT_EQ(pic.pixelColor(350, 200), QColor(Qt::blue));
+}
+
+} // namespace
