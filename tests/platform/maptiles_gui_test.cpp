@@ -158,6 +158,17 @@ TEST(MapTiles, NetworkTilesAreFetchedOnceAndCached) {
     EXPECT_TRUE(again.tile(4, 8, 5).isNull());
     ASSERT_TRUE(awaittile(again));
     EXPECT_TRUE(failed);
+
+    // On the map the cached tile shows and the failed one is the base.
+    Tspytiles base(Qt::blue);
+    Tmapview view;
+    view.resize(512, 256);
+    view.settiles(&base, &again);
+    view.setzoom(4);
+    view.setcentre({128, 88}); // world units: tiles 7 and 8 of row 5 side by side
+    const QImage pic = view.picture();
+    EXPECT_EQ(pic.pixelColor(128, 128), QColor(Qt::green));
+    EXPECT_EQ(pic.pixelColor(384, 128), QColor(Qt::blue));
 }
 
 TEST(MapTiles, NoSettingsNoSource) {
@@ -165,8 +176,8 @@ TEST(MapTiles, NoSettingsNoSource) {
     EXPECT_EQ(createtilesource({}, &owner), nullptr);
     QTemporaryDir dir;
     EXPECT_NE(dynamic_cast<Tfoldertiles *>(createtilesource({dir.path(), "", ""}, &owner)), nullptr);
-    EXPECT_NE(dynamic_cast<Tnettiles *>(createtilesource({"", "http://127.0.0.1:9/${z}/${x}/${y}.png", dir.path()}, &owner)),
-              nullptr);
+    const Tmaptilesettings net{"", "http://127.0.0.1:9/${z}/${x}/${y}.png", dir.path()};
+    EXPECT_NE(dynamic_cast<Tnettiles *>(createtilesource(net, &owner)), nullptr);
 }
 
 class MapViewTest : public ::testing::Test {
