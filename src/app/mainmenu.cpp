@@ -87,6 +87,7 @@
 #include "timeseries/filterUnit.h"
 #include "timeseries/spectralUnit.h"
 #include "spatial/circcorrUnit.h"
+#include "spatial/osmapsUnit.h"
 #include "spatial/neighbourUnit.h"
 #include "spatial/pointalignUnit.h"
 #include "spatial/quadratcountUnit.h"
@@ -443,6 +444,8 @@ const std::vector<Tmenuentry> &menutree() {
 void executestartupwindow(Tstartupwindow which) {
     if (auto *w = qobject_cast<Tplaceholderform *>(startupwindow(which)))
         w->execute();
+    else if (auto *m = qobject_cast<TOSmapsForm *>(startupwindow(which)))
+        m->execute();
 }
 
 void showbasket(TmainForm &) {

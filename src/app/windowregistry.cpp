@@ -7,6 +7,7 @@
 #include "app/importsettingsUnit.h"
 #include "app/startupwindows.h"
 #include "plots/basketUnit.h"
+#include "spatial/osmapsUnit.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ const std::array<Tstartupentry, startupwindowcount> &entries() {
         {Tstartupwindow::script, "TscriptForm", [] { return new Tplaceholderform("TscriptForm", "Scripting"); }},
         {Tstartupwindow::scriptoutput, "TscriptoutputForm",
          [] { return new Tplaceholderform("TscriptoutputForm", "Script output"); }},
-        {Tstartupwindow::osmaps, "TOSmapsForm",
-         [] { return new Tplaceholderform("TOSmapsForm", "Open Street Map"); }},
+        {Tstartupwindow::osmaps, "TOSmapsForm", [] { return new TOSmapsForm(); }},
     }};
     return table;
 }

@@ -426,7 +426,6 @@ TEST_F(MainMenuTest, StartUpWindowItemsCallTheirOneInstance) {
     const Tcase cases[] = {
         {"MenuItemStratchart", "Stratigraphic chart is not available in this version."},
         {"MenuItemScript2", "Scripting is not available in this version."},
-        {"MenuItemGoogleMaps", "Open Street Map is not available in this version."},
     };
     for (const Tcase &c : cases) {
         Tdialogrecorder rec;
@@ -449,6 +448,18 @@ TEST_F(MainMenuTest, StartUpWindowItemsCallTheirOneInstance) {
     EXPECT_TRUE(basket->isVisible());
     EXPECT_TRUE(rec.shown().empty()) << "the basket is only shown";
     EXPECT_EQ(startupwindow(Tstartupwindow::basket), basket) << "never created again";
+
+    // The street map is shown and draws the selection, here the empty one.
+    Tform *map = startupwindow(Tstartupwindow::osmaps);
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(map->isVisible());
+    rec.clear();
+    QAction *maps = leaf("MenuItemGoogleMaps");
+    ASSERT_NE(maps, nullptr);
+    maps->trigger();
+    EXPECT_TRUE(map->isVisible());
+    ASSERT_EQ(rec.errors().size(), 1u) << "the empty selection's message";
+    EXPECT_EQ(startupwindow(Tstartupwindow::osmaps), map);
 }
 
 TEST_F(MainMenuTest, ExitAsksAboutUnsavedChangesBeforeQuitting) {
