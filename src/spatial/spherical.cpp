@@ -201,13 +201,20 @@ Tkambgrid GridKamb(const std::vector<Tvec3> &data, double sigma, int ngrid, Tpro
         Z[k] = data[k].z;
     }
     const double h = 2.0 / (ngrid - 1);
-    const double padterm = smooth == Tsmoothing::exponential ? vecmath::fastexp(-d) * (padded - N) : 0.0;
+    // The exponential leaves out the terms below e^-60: all N of them
+    // together stay below N 1e-26, far under the rounding of the offset 0.5
+    // that every node subtracts, and most data of a large sample lie so far
+    // from a node (d (|cos| - 1) < -60 beyond a few degrees for N = 10^4)
+    // that four lanes at a time skip the exponential altogether.
+    constexpr double expcut = -60;
+    const double padterm =
+        smooth == Tsmoothing::exponential && -d >= expcut ? vecmath::fastexp(-d) * (padded - N) : 0.0;
 
     auto node = [&](int32_t index) {
         const int i = (index - 1) / ngrid, j = (index - 1) % ngrid;
         const Tvec3 dir = SphereBProject(-1 + i * h, -1 + j * h, proj);
         const vd dx = vd{} + dir.x, dy = vd{} + dir.y, dz = vd{} + dir.z, tv = vd{} + t, one = vd{} + 1.0,
-                 dv = vd{} + d, zero = vd{};
+                 dv = vd{} + d, zero = vd{}, cut = vd{} + expcut;
         vd sum = zero;
         for (int k = 0; k < padded; k += lanes) {
             vd x, y, z;
@@ -218,7 +225,11 @@ Tkambgrid GridKamb(const std::vector<Tvec3> &data, double sigma, int ngrid, Tpro
             vecmath::where(cosine < zero, cosine, -cosine);
             if (smooth == Tsmoothing::exponential) {
                 vd e = dv * (cosine - one);
+                const auto kept = e >= cut;
+                if (!(kept[0] | kept[1] | kept[2] | kept[3]))
+                    continue;
                 vecmath::fastexp(e);
+                vecmath::where(~kept, e, zero);
                 sum += e;
             } else {
                 vd excess = cosine - tv;

@@ -119,7 +119,8 @@ Tpolyline greatcircle(const Tdatum &d, Tprojection proj, double r);
 // The nodes are shared among `threads` threads (0: as many as the work
 // warrants); each node sums its data in the same order on any number of
 // threads, so the grid does not depend on it. Four data at a time in vector
-// lanes, the exponential by vecmath's fastexp (within 1 ulp).
+// lanes, the exponential by vecmath's fastexp (within 1 ulp), its terms
+// below e^-60 left out (together below N 1e-26, invisible beside the 0.5).
 struct Tkambgrid {
     int ngrid = 0;
     std::vector<double> values; // node (i, j) at i ngrid + j

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dialogs.h"
@@ -255,6 +256,35 @@ TEST_F(SphericalWindowTest, NoMeanDirectionShowsNA) {
     // Two data: a wide cone, A = 9/11.
     w->contoursCheck->setChecked(true);
     EXPECT_NEAR(w->grid.A, 9.0 / 11, 1e-15);
+}
+
+TEST_F(SphericalWindowTest, HugeAndConstantValuesShowNumbers) {
+    // Huge angles are still angles; identical rows have S = 5 n exactly
+    // (one eigenvalue 1), here 20 and 30 > 30 in turn.
+    for (const auto &[a, b] : std::vector<std::pair<std::vector<double>, std::vector<double>>>{
+             {{1e300, -1e300, 2e300, 1e-300}, {-1e300, 1e300, 0, 5}}, {{5, 5, 5, 5}, {5, 5, 5, 5}},
+             {{5, 5, 5, 5, 5, 5, 5}, {5, 5, 5, 5, 5, 5, 5}}}) {
+        TsphericalForm *w = open(a, b);
+        ASSERT_NE(w, nullptr);
+        for (int format = 0; format < 3; ++format) {
+            w->formatCombo->setCurrentIndex(format);
+            w->densityCheck->setChecked(true);
+            w->contoursCheck->setChecked(true);
+            w->planesCheck->setChecked(format == 1);
+            for (const QLabel *l : {w->meanLabel, w->sLabel, w->ssLabel, w->pLabel}) {
+                const std::string t = l->text().toStdString();
+                EXPECT_EQ(t.find("nan"), std::string::npos) << t;
+                EXPECT_EQ(t.find("NAN"), std::string::npos) << t;
+                EXPECT_EQ(t.find("INF"), std::string::npos) << t;
+                EXPECT_NE(t, "NA");
+            }
+            EXPECT_TRUE(std::isfinite(w->grid.zmax));
+        }
+    }
+    TsphericalForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->sLabel->text(), "35");
+    EXPECT_EQ(w->ssLabel->text(), "N/A");
 }
 
 TEST_F(SphericalWindowTest, LowDensityDrawsTheMapButNoContour) {
