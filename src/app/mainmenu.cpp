@@ -98,6 +98,7 @@
 #include "spatial/mstUnit.h"
 #include "spatial/kerneldens2dUnit.h"
 #include "spatial/circtwoUnit.h"
+#include "spatial/sphericalUnit.h"
 #include "spatial/griddingUnit.h"
 #include "spatial/coordtransUnit.h"
 #include "timeseries/multitaperUnit.h"
@@ -597,6 +598,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemCircOne", [](TmainForm &f) { openform<TcirconeForm>(&f)->execute(); }},
         {"MenuItemCircTwo", [](TmainForm &f) { openform<TcirctwoForm>(&f)->execute(); }},
         {"MenuItemCircCorr", [](TmainForm &f) { openform<TcirccorrForm>(&f)->execute(); }},
+        {"MenuItemSpherical", [](TmainForm &f) { openform<TsphericalForm>(&f)->execute(); }},
         {"MenuItemRipley", [](TmainForm &f) { openform<TripleyForm>(&f)->execute(); }},
         {"MenuItemCorrlength", [](TmainForm &f) { openform<TcorrlengthForm>(&f)->execute(); }},
         {"MenuItemMST", [](TmainForm &f) { openform<TmstForm>(&f)->execute(); }},
