@@ -46,7 +46,13 @@ void BM_ripleyenvelope(benchmark::State &state) {
     }
     state.counters["peak_MB"] = peakmb();
 }
-BENCHMARK(BM_ripleyenvelope)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ripleyenvelope)
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime() // all threads, the figure to compare on a loaded machine
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_spantreetest(benchmark::State &state) {
     std::vector<double> x, y;
