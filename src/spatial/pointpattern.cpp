@@ -92,7 +92,7 @@ std::vector<double> ripleyk(const std::vector<double> &x, const std::vector<doub
     std::vector<double> K(d.size(), 0.0);
     if (bins == 0)
         return K;
-    const double dmax = d.back(), step = dmax / bins;
+    const double dmax = d.back(), perstep = bins / dmax;
     std::vector<double> cls(d.size());            // weights of the pairs first counted at d_k
     std::vector<double> dist(static_cast<std::size_t>(n)); // the pair distances of point i below dmax
     std::vector<double> s(static_cast<std::size_t>(n));    // all distances, then the outside angles, then weights
@@ -133,7 +133,7 @@ std::vector<double> ripleyk(const std::vector<double> &x, const std::vector<doub
             const double dij = dist[static_cast<std::size_t>(j)];
             // The first k with d_k > dij: guessed from the even spacing,
             // settled by the comparisons themselves.
-            int k = std::clamp(static_cast<int>(dij / step), 0, bins - 1);
+            int k = std::clamp(static_cast<int>(dij * perstep), 0, bins - 1);
             while (k > 0 && d[static_cast<std::size_t>(k - 1)] > dij)
                 --k;
             while (!(d[static_cast<std::size_t>(k)] > dij))
