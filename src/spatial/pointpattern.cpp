@@ -82,8 +82,8 @@ struct Tedge {
 // corner where the circle reaches beyond it: min(acos(e/d), corner), which
 // is the chord-past-the-corner test without a branch. Edges at dmax or
 // farther never count, so a point needs at most the edges within dmax (one
-// per axis when dmax is half the shorter side), and a circle inside the
-// rectangle weighs 1 with no angle computed.
+// per axis when dmax is half the shorter side), and a point with none weighs
+// all its pairs 1 with no angle computed.
 ZORV_WIDEVECTORS
 std::vector<double> ripleyk(const std::vector<double> &x, const std::vector<double> &y, const Trectangle &w,
                             double A, const std::vector<double> &d) {
