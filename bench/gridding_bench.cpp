@@ -2,8 +2,11 @@
 // standard errors, and leave-one-out kriging of 200 points, on one thread
 // and on 4 (the same numbers on any count: every node and every left-out
 // point is its own estimate). Anchor: bench/gridding_anchor.R, gstat's
-// krige and krige.cv on the same sizes.
+// krige and krige.cv on the same sizes. With the process's peak resident
+// size (peak_MB; run one benchmark alone for a figure of its own).
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <string>
 
@@ -39,6 +42,9 @@ void run(benchmark::State &state, int n, int side, bool crossvalidate) {
         gridding::Tgridresult res;
         benchmark::DoNotOptimize(gridding::computegrid(p.x, p.y, p.z, n, p.trend, o, {}, res));
     }
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    state.counters["peak_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
 void BM_kriginggrid(benchmark::State &state) { run(state, 500, 200, false); }

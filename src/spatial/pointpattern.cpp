@@ -33,41 +33,58 @@ std::vector<double> ripleydistances(const Trectangle &w, int bins) {
     return d;
 }
 
+// The pair loops below run two or four times as wide on processors with
+// AVX2 or AVX-512; compiled without FMA contraction (src/spatial/CMakeLists.txt)
+// every version gives the same bits.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+#define ZORV_WIDEVECTORS __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define ZORV_WIDEVECTORS
+#endif
+
 namespace {
 
 constexpr double twopi = 6.283185307179586;
 
-// d sin(acos(c)), the half chord of the circle on an edge at c d from its
-// centre, without the sine.
-inline double halfchord(double d, double c) { return d * std::sqrt(std::max(0.0, 1 - c * c)); }
-
-// The weight of the circle of radius d about (xi, yi): 2 pi over the part
-// of it inside the rectangle. a[0..7] are the point's corner angles.
-double isotropicweight(double xi, double yi, double d, const Trectangle &w, const double *a) {
-    if (d <= 0)
-        return 1;
-    double s = 0;
-    if (w.minx > xi - d) {
-        const double e = std::acos((xi - w.minx) / d), f = halfchord(d, (xi - w.minx) / d);
-        s += (yi + f > w.maxy ? a[0] : e) + (yi - f < w.miny ? a[1] : e);
-    }
-    if (xi + d > w.maxx) {
-        const double e = std::acos((w.maxx - xi) / d), f = halfchord(d, (w.maxx - xi) / d);
-        s += (yi + f > w.maxy ? a[2] : e) + (yi - f < w.miny ? a[3] : e);
-    }
-    if (w.miny > yi - d) {
-        const double e = std::acos((yi - w.miny) / d), f = halfchord(d, (yi - w.miny) / d);
-        s += (xi - f < w.minx ? a[4] : e) + (xi + f > w.maxx ? a[5] : e);
-    }
-    if (yi + d > w.maxy) {
-        const double e = std::acos((w.maxy - yi) / d), f = halfchord(d, (w.maxy - yi) / d);
-        s += (xi - f < w.minx ? a[6] : e) + (xi + f > w.maxx ? a[7] : e);
-    }
-    return twopi / (twopi - s);
+// acos(c) for c in [0, 1], branch-free so the pair loops below vectorise,
+// within 2.3e-16 of the library's acos (tried on 2e7 arguments, also near 1).
+// asin(x) = x + x v P(v), v = x^2 <= 1/4, with P the Taylor series of asin
+// economised by Chebyshev truncation on [0, 1/4] (error below 2.2e-16
+// before rounding; tests/spatial/gen_acos_coefficients.py); c <= 1/2 gives
+// pi/2 - asin(c), c > 1/2 gives 2 asin(sqrt((1 - c)/2)).
+inline double acosunit(double c) {
+    constexpr double P[12] = {0.16666666666666646,  0.07500000000021978,   0.04464285710146497,
+                              0.030381947490254527, 0.022372043664706378,  0.017355334434132383,
+                              0.013928781847841392, 0.011882032645784928,  0.0077714397645414456,
+                              0.016129764409156828, -0.010908304349000406, 0.028285381520428275};
+    const bool small = c <= 0.5;
+    const double v = small ? c * c : (1 - c) * 0.5;
+    const double root = std::sqrt(v); // for both branches: no jump in the loop
+    const double x = small ? c : root;
+    double q = P[11];
+    for (int k = 10; k >= 0; --k)
+        q = q * v + P[k];
+    const double a = x + x * v * q;
+    return small ? 1.5707963267948966 - a : 2 * a;
 }
+
+// One edge of the rectangle seen from a point: its distance e and the
+// angles, from the perpendicular onto it, of the two corners it ends in.
+struct Tedge {
+    double e, corner1, corner2;
+};
 
 } // namespace
 
+// The weight of the circle of radius d about point i is 2 pi / (2 pi - s),
+// s the angle outside the rectangle. An edge at distance e < d cuts off
+// acos(e/d) on each side of the perpendicular, or only the angle of the
+// corner where the circle reaches beyond it: min(acos(e/d), corner), which
+// is the chord-past-the-corner test without a branch. Edges at dmax or
+// farther never count, so a point needs at most the edges within dmax (one
+// per axis when dmax is half the shorter side), and a point with none weighs
+// all its pairs 1 with no angle computed.
+ZORV_WIDEVECTORS
 std::vector<double> ripleyk(const std::vector<double> &x, const std::vector<double> &y, const Trectangle &w,
                             double A, const std::vector<double> &d) {
     const int n = static_cast<int>(x.size());
@@ -75,32 +92,53 @@ std::vector<double> ripleyk(const std::vector<double> &x, const std::vector<doub
     std::vector<double> K(d.size(), 0.0);
     if (bins == 0)
         return K;
-    const double dmax = d.back(), step = dmax / bins;
-    std::vector<double> cls(d.size()); // weights of the pairs first counted at d_k
+    const double dmax = d.back(), perstep = bins / dmax;
+    std::vector<double> cls(d.size());            // weights of the pairs first counted at d_k
+    std::vector<double> dist(static_cast<std::size_t>(n)); // the pair distances of point i below dmax
+    std::vector<double> s(static_cast<std::size_t>(n));    // all distances, then the outside angles, then weights
     for (int i = 0; i < n; ++i) {
         const double xi = x[static_cast<std::size_t>(i)], yi = y[static_cast<std::size_t>(i)];
-        const double a[8] = {std::atan((w.maxy - yi) / (xi - w.minx)), std::atan((yi - w.miny) / (xi - w.minx)),
-                             std::atan((w.maxy - yi) / (w.maxx - xi)), std::atan((yi - w.miny) / (w.maxx - xi)),
-                             std::atan((xi - w.minx) / (yi - w.miny)), std::atan((w.maxx - xi) / (yi - w.miny)),
-                             std::atan((xi - w.minx) / (w.maxy - yi)), std::atan((w.maxx - xi) / (w.maxy - yi))};
-        std::fill(cls.begin(), cls.end(), 0.0);
+        const double left = xi - w.minx, right = w.maxx - xi, bottom = yi - w.miny, top = w.maxy - yi;
+        const Tedge all[4] = {{left, std::atan(top / left), std::atan(bottom / left)},
+                              {right, std::atan(top / right), std::atan(bottom / right)},
+                              {bottom, std::atan(left / bottom), std::atan(right / bottom)},
+                              {top, std::atan(left / top), std::atan(right / top)}};
+        // sqrt rather than hypot: several times faster, and coordinates
+        // whose squares overflow are no point pattern.
         for (int j = 0; j < n; ++j) {
-            if (j == i)
-                continue;
             const double dx = xi - x[static_cast<std::size_t>(j)], dy = yi - y[static_cast<std::size_t>(j)];
-            // sqrt rather than hypot: several times faster, and coordinates
-            // whose squares overflow are no point pattern.
-            const double dij = std::sqrt(dx * dx + dy * dy);
-            if (!(dij < dmax))
+            s[static_cast<std::size_t>(j)] = std::sqrt(dx * dx + dy * dy);
+        }
+        int m = 0;
+        for (int j = 0; j < n; ++j) {
+            const double dij = s[static_cast<std::size_t>(j)];
+            dist[static_cast<std::size_t>(m)] = dij;
+            m += (dij < dmax) & (j != i);
+        }
+        std::fill(s.begin(), s.begin() + m, 0.0);
+        for (const Tedge &g : all) {
+            if (!(g.e < dmax))
                 continue;
+            for (int j = 0; j < m; ++j) {
+                const double dij = dist[static_cast<std::size_t>(j)];
+                // 1 for a circle that does not reach the edge (also d = 0).
+                const double t = acosunit(std::min(1.0, g.e / dij));
+                s[static_cast<std::size_t>(j)] += std::min(t, g.corner1) + std::min(t, g.corner2);
+            }
+        }
+        for (int j = 0; j < m; ++j)
+            s[static_cast<std::size_t>(j)] = twopi / (twopi - s[static_cast<std::size_t>(j)]);
+        std::fill(cls.begin(), cls.end(), 0.0);
+        for (int j = 0; j < m; ++j) {
+            const double dij = dist[static_cast<std::size_t>(j)];
             // The first k with d_k > dij: guessed from the even spacing,
             // settled by the comparisons themselves.
-            int k = std::clamp(static_cast<int>(dij / step), 0, bins - 1);
+            int k = std::clamp(static_cast<int>(dij * perstep), 0, bins - 1);
             while (k > 0 && d[static_cast<std::size_t>(k - 1)] > dij)
                 --k;
             while (!(d[static_cast<std::size_t>(k)] > dij))
                 ++k;
-            cls[static_cast<std::size_t>(k)] += isotropicweight(xi, yi, dij, w, a);
+            cls[static_cast<std::size_t>(k)] += s[static_cast<std::size_t>(j)];
         }
         double running = 0;
         for (int k = 0; k < bins; ++k) {

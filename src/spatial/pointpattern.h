@@ -41,8 +41,10 @@ std::vector<double> ripleydistances(const Trectangle &w, int bins);
 // of w_ij = 2 pi / (2 pi - s), s the angle of the circle of radius d_ij about
 // point i outside the rectangle (corners taken by their angles from the
 // point). Each pair is put once into the class of the first d_k above it and
-// the classes are summed, so a point costs O(n + bins) time and O(bins)
-// memory; pairs at d_bins or beyond are not weighted at all.
+// the classes are summed, so a point costs O(n + bins) time and the call
+// O(n + bins) memory; pairs at d_bins or beyond are not weighted at all.
+// The angles come from a polynomial acos within 2.3e-16 of the library's;
+// K agrees with a direct evaluation to about 1e-15 relative.
 std::vector<double> ripleyk(const std::vector<double> &x, const std::vector<double> &y, const Trectangle &w,
                             double A, const std::vector<double> &d);
 

@@ -79,3 +79,29 @@ for (m in 0:3) {
   w("const double kKrigCv", m, "[] = {", num(cv + b[1] + b[2] * x + b[3] * y), "};\n")
 }
 close(out)
+
+# "Optimize" in the window (gridding_gui_test.cpp, printed and pasted there):
+# the residuals' pairs (d, half the squared difference) in nb classes of
+# [0, maxx], the largest distance in the last, empty classes at (0, 0); for
+# each shape and each range maxx/2 + j maxx/1000, j = 0..1000, lm of the
+# class means on the shape; the first fit of least deviance.
+ij <- which(lower.tri(diag(n)), arr.ind = TRUE)
+pd <- sqrt((x[ij[, 1]] - x[ij[, 2]])^2 + (y[ij[, 1]] - y[ij[, 2]])^2)
+ps <- (r[ij[, 1]] - r[ij[, 2]])^2 / 2
+shapeat <- function(m, h, a) { t <- h / a; switch(m + 1,
+  ifelse(t <= 1, 1.5 * t - 0.5 * t^3, 1), 1 - exp(-t), 1 - exp(-t^2),
+  ifelse(t <= 1, 7 * t^2 - 8.75 * t^3 + 3.5 * t^5 - 0.75 * t^7, 1)) }
+for (nb in c(10, 5)) {
+  maxx <- max(pd)
+  k <- pmin(floor(pd * nb / maxx) + 1, nb)
+  bx <- sapply(1:nb, function(q) if (any(k == q)) mean(pd[k == q]) else 0)
+  by <- sapply(1:nb, function(q) if (any(k == q)) mean(ps[k == q]) else 0)
+  best <- Inf
+  for (m in 0:3) for (j in 0:1000) {
+    a <- maxx / 2 + j * maxx / 1000
+    f <- lm(by ~ shapeat(m, bx, a))
+    if (deviance(f) < best) { best <- deviance(f); bm <- m; br <- a; bc <- coef(f) }
+  }
+  cat(sprintf("Optimize, %d classes: model %d, range %.17g, nugget %.17g, scale %.17g, SSE %.17g\n",
+              nb, bm, br, bc[1], bc[2], best))
+}

@@ -70,3 +70,14 @@ direct <- function(K) outer(gy, gx, Vectorize(function(yy, xx) {
 cat("Paraboloid:\n"); print(direct(function(d2) 1.5 * (1 - d2 / r^2)))
 cat("Triangular:\n"); print(direct(function(d2) 2 * (1 - sqrt(d2) / r)))
 cat("Uniform:\n"); print(direct(function(d2) 1 + 0 * d2))
+
+# Ripley's K of a wide rectangle, 60 points many of whose circles cross two
+# edges or pass a corner: x_j = 6 frac(j phi), y_j = 2.5 frac(j sqrt 2).
+fr <- function(v) v - floor(v)
+x <- 6 * fr((1:60) * 0.6180339887498949); y <- 2.5 * fr((1:60) * 1.4142135623730951)
+n <- length(x)
+wx <- widen(min(x), max(x)); wy <- widen(min(y), max(y))
+bins <- 25
+R <- min(diff(wx), diff(wy)) / 2
+d <- (1:bins) * R / bins
+cat("K of the wide pattern:\n"); print(kfun(x, y))

@@ -1,14 +1,17 @@
 // Geometry > Points with z values (2D+z) > "Gridding" as the user reaches it:
 // the semivariogram of a fresh selection, a kriged grid with standard errors
 // and leave-one-out estimates (values from gstat, gen_gridding_reference.R),
-// the refusals and their messages, "Optimize" with too few classes, and the
-// map's controls. With ZORV_SCREENSHOTS set to a folder, a kriging map with
+// the refusals and their messages (collinear points among them), "Optimize"
+// against R's grid search and with too few classes, the map's controls, and
+// Copy, Print and Help on every page. With ZORV_SCREENSHOTS set to a folder, a kriging map with
 // contours and points, its standard errors, and the fitted semivariogram are
 // saved there as the desktop draws them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +29,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/windowhelpers.h"
 #include "spatial/griddingUnit.h"
 #include "support/analysiswindowfixture.h"
 
@@ -192,6 +197,109 @@ TEST_F(GriddingWindowTest, RefusalsSayWhyAndKeepTheGrid) {
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "Three columns required (x, y, z)");
     EXPECT_EQ(w->arrM, 8);
+}
+
+// Collinear points make the trend plane singular: the solver's message,
+// and the window keeps its points and grid.
+TEST_F(GriddingWindowTest, CollinearPointsAreRefusedAndTheWindowKeepsItsGrid) {
+    Tdialogrecorder rec;
+    TgriddingForm *w = open();
+    ASSERT_NE(w, nullptr);
+    computewith(*w, w->inverseRadio, false);
+    ASSERT_TRUE(w->computed);
+    const std::string kept = w->numbersGrid->cells(2, 2);
+    const double x0 = w->arrx[1];
+    rec.clear();
+    table({{"1", "2", "1"}, {"2", "4", "5"}, {"3", "6", "2"}, {"4", "8", "7"}});
+    EXPECT_EQ(run(), w);
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].text.rfind("Error in Gauss - ", 0), 0u) << rec.shown()[0].text;
+    EXPECT_EQ(w->arrM, 8);
+    EXPECT_EQ(w->arrx[1], x0);
+    EXPECT_TRUE(w->computed);
+    EXPECT_EQ(w->numbersGrid->cells(2, 2), kept);
+}
+
+// "Optimize" over the residuals' classes of the eight points: the model,
+// range, nugget and scale of R's search (lm of the class means on each of
+// the 4 shapes at the 1001 ranges maxx/2 + j maxx/1000, least deviance;
+// tests/spatial/gen_gridding_reference.R), shown with 6 digits and the
+// squared error with 5; on 10 classes (two empty) and on 5 typed in "Bins:".
+TEST_F(GriddingWindowTest, OptimizeShowsTheFitOfLeastSquaredError) {
+    struct Case {
+        const char *bins;
+        int model;
+        double range, nugget, scale, sse;
+    } cases[] = {
+        {"10", semicubic, 55.063949166401066, -0.091468718488004822, 3.2006669863742934, 27.336499800286457},
+        {"5", semicubic, 46.051846193176665, 3.7738997517300379e-05, 3.1781946668866441, 10.136685617626501},
+    };
+    Tdialogrecorder rec;
+    TgriddingForm *w = open();
+    ASSERT_NE(w, nullptr);
+    for (const Case &k : cases) {
+        w->modelCombo->setCurrentIndex(semispherical);
+        w->binsEdit->setText(k.bins);
+        w->optimButton->click();
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        EXPECT_EQ(w->modelCombo->currentIndex(), k.model) << k.bins;
+        EXPECT_NEAR(w->params.range, k.range, 1e-9 * k.range) << k.bins;
+        EXPECT_NEAR(w->params.nugget, k.nugget, 1e-9) << k.bins;
+        EXPECT_NEAR(w->params.scale, k.scale, 1e-9) << k.bins;
+        EXPECT_EQ(w->rangeEdit->text().toStdString(), floattostrg(k.range, 6, 2));
+        EXPECT_EQ(w->scaleEdit->text().toStdString(), floattostrg(k.scale, 6, 2));
+        EXPECT_NEAR(number(w->nuggetEdit->text().toStdString()), k.nugget, 1e-6 * std::max(1.0, std::fabs(k.nugget)));
+        EXPECT_NEAR(number(w->r2Label->text().toStdString()), k.sse, 1e-4 * k.sse) << k.bins;
+    }
+    // The fit stays the window's model, and kriging runs with it.
+    EXPECT_EQ(w->semivarmodel, semicubic);
+    computewith(*w, w->krigingRadio, false);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_TRUE(w->computed);
+}
+
+// Copy takes what the page shows: nothing on "Settings", the semivariogram
+// or the map as a bitmap, the tables as text; Print prints the window's
+// layout; Help opens "gridding.html".
+TEST_F(GriddingWindowTest, CopyPrintAndHelpOnEveryPage) {
+    Tdialogrecorder rec;
+    TgriddingForm *w = open();
+    ASSERT_NE(w, nullptr);
+    computewith(*w, w->krigingRadio, true);
+    ASSERT_TRUE(w->computed);
+    QClipboard &clip = *QApplication::clipboard();
+
+    w->TabControl1->setCurrentIndex(0);
+    clip.clear();
+    w->copyButton->click();
+    EXPECT_TRUE(clip.text().isEmpty());
+    EXPECT_TRUE(clip.image().isNull());
+    for (auto [tab, page] : {std::pair{1, &w->plot1}, {2, &w->plot2}}) {
+        w->TabControl1->setCurrentIndex(tab);
+        clip.clear();
+        w->copyButton->click();
+        const QImage got = clip.image();
+        ASSERT_FALSE(got.isNull()) << tab;
+        EXPECT_EQ(got, page->bitmap.convertToFormat(got.format())) << tab;
+    }
+    for (auto [tab, grid] : {std::pair{3, w->numbersGrid}, {4, w->crossvalGrid}}) {
+        w->TabControl1->setCurrentIndex(tab);
+        clip.clear();
+        w->copyButton->click();
+        EXPECT_EQ(clip.text().toStdString(), gridtotext(*grid)) << tab;
+    }
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("gridding.pdf");
+    {
+        Tprinttopdf printer(pdf.toStdString());
+        w->printButton->click();
+        EXPECT_EQ(printer.asked, 1);
+    }
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+
+    expecthelp(*w, "gridding.html");
 }
 
 // Cropping blanks nodes whose cell centre is outside the hull (0 in the

@@ -60,6 +60,48 @@ TEST(RipleyK, MatchesSpatstatIsotropic) {
     EXPECT_NEAR(ripleyl(std::numbers::pi * 4), 2.0, 1e-15);
 }
 
+// A wide rectangle (the shorter side sets the distances) whose circles cross
+// two edges or pass a corner: 60 points x_j = 6 frac(j phi), y_j = 2.5
+// frac(j sqrt 2), 25 distances. The same Kest call; no pair lies within
+// 1.5e-3 of a d_k.
+TEST(RipleyK, MatchesSpatstatOnAWideRectangle) {
+    std::vector<double> x, y;
+    for (int j = 1; j <= 60; ++j) {
+        const double u = j * 0.6180339887498949, v = j * 1.4142135623730951;
+        x.push_back(6 * (u - std::floor(u)));
+        y.push_back(2.5 * (v - std::floor(v)));
+    }
+    const Trectangle w = analysisrectangle(x, y);
+    const std::vector<double> K = ripleyk(x, y, w, w.area(), ripleydistances(w, 25));
+    expectnear(K,
+               {0,
+                0,
+                0,
+                0,
+                0.21135070095196890,
+                0.21135070095196890,
+                0.21135070095196890,
+                0.21135070095196890,
+                0.21135070095196890,
+                0.50937480772737265,
+                0.50937480772737265,
+                1.01846876880889559,
+                1.01846876880889559,
+                1.01846876880889559,
+                1.26951212487665321,
+                1.74772633756449336,
+                1.74772633756449336,
+                2.12552090602010058,
+                2.12552090602010058,
+                2.22882710705933551,
+                2.96353337002538098,
+                3.79025182069519584,
+                3.79025182069519584,
+                4.75855784853646568,
+                4.87652260163330542},
+               1e-12);
+}
+
 // Two points at distance r: nothing at d_k <= r, (w1 + w2) A / 4 beyond;
 // coincident points (distance 0, weight 1) count at every distance.
 TEST(RipleyK, PairAtADistanceAndCoincidentPoints) {
