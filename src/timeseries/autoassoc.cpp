@@ -83,6 +83,9 @@ class Twalker {
           f_(static_cast<std::size_t>(cn), 0), g_(static_cast<std::size_t>(cn), 0),
           atleast_(static_cast<std::size_t>(cn), 0) {
         lagbits_ = cn <= 1 ? 0 : (uint64_t{1} << (cn - 1)) - 1;
+        for (std::size_t st = 0; st < left_.size(); ++st)
+            if (left_[st] > 0)
+                avail_ |= uint64_t{1} << st;
         // Without missing values every arrangement has the observed pairs.
         if (missing_ < 0)
             for (int k = 0; k < cn; ++k)
@@ -139,12 +142,14 @@ class Twalker {
             known_ |= uint64_t{1} << p;
         }
         mask_[su] |= uint64_t{1} << p;
-        --left_[su];
+        if (--left_[su] == 0)
+            avail_ &= ~(uint64_t{1} << s);
     }
     void unplace(int p, int s) {
         const auto su = static_cast<std::size_t>(s);
         mask_[su] &= ~(uint64_t{1} << p);
         ++left_[su];
+        avail_ |= uint64_t{1} << s;
         if (s != missing_)
             for (uint64_t b = (mask_[su] >> (p + 1)) & lagbits_; b; b &= b - 1)
                 --f_[static_cast<std::size_t>(std::countr_zero(b) + 1)];
@@ -162,7 +167,13 @@ class Twalker {
     void leaf() {
         ++total;
         ++atleast_[0];
-        for (std::size_t k = 1; k < static_cast<std::size_t>(cn_); ++k) {
+        const auto cn = static_cast<std::size_t>(cn_);
+        if (missing_ < 0) {
+            for (std::size_t k = 1; k < cn; ++k)
+                atleast_[k] += f_[k] >= fo_[k];
+            return;
+        }
+        for (std::size_t k = 1; k < cn; ++k) {
             const int64_t f = f_[k], g = g_[k];
             atleast_[k] += g > 0 && f * go_[k] >= int64_t{fo_[k]} * g;
         }
@@ -175,14 +186,21 @@ class Twalker {
         }
         if ((++nodes_ & 0x3fff) == 0 && poll && !poll())
             return false;
-        for (int s = 0; s < static_cast<int>(left_.size()); ++s)
-            if (s != prev && left_[static_cast<std::size_t>(s)] > 0) {
-                place(p, s);
-                const bool goon = walk(p - 1, s);
-                unplace(p, s);
-                if (!goon)
-                    return false;
-            }
+        uint64_t choices = avail_;
+        if (prev >= 0)
+            choices &= ~(uint64_t{1} << prev);
+        for (; choices; choices &= choices - 1) {
+            const int s = std::countr_zero(choices);
+            // The p positions below cannot hold s at the first of them, so
+            // at most p/2 of them: more leaves no arrangement to find.
+            if (2 * (left_[static_cast<std::size_t>(s)] - 1) > p)
+                continue;
+            place(p, s);
+            const bool goon = walk(p - 1, s);
+            unplace(p, s);
+            if (!goon)
+                return false;
+        }
         return true;
     }
 
@@ -190,6 +208,7 @@ class Twalker {
     std::vector<int> left_;
     std::vector<uint64_t> mask_;
     uint64_t known_ = 0;
+    uint64_t avail_ = 0; // the states with positions left
     uint64_t lagbits_;
     const std::vector<int> &fo_, &go_;
     std::vector<int> f_, g_;
