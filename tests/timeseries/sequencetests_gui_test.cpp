@@ -420,6 +420,14 @@ TEST_F(MarkovWindowTest, TheRoadTheMatricesAndTheEmbeddedTest) {
     EXPECT_EQ(rec.lasttext(), "Found states without successors - exiting");
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(gridtotext(g), kept);
+    // Empty cells hold no column: the extraction refuses them with its own
+    // message (the window's "No data selected" is for a selection that
+    // passes it without a column).
+    selectcells(firstdatacol + 5, firstdatarow, firstdatacol + 5, firstdatarow + 2);
+    rec.clear();
+    EXPECT_EQ(run(), w);
+    EXPECT_EQ(rec.lasttext(), "No data columns selected");
+    EXPECT_EQ(gridtotext(g), kept);
 }
 
 // A new window whose first selection has a state without successors goes.
