@@ -184,6 +184,19 @@ class Twalker {
             leaf();
             return true;
         }
+        // Most nodes are last positions, with one state left: its equal
+        // pairs are added in place rather than placed and taken back.
+        if (p == 0 && missing_ < 0) {
+            const int s = std::countr_zero(avail_);
+            if (s == prev)
+                return true;
+            const uint64_t same = (mask_[static_cast<std::size_t>(s)] >> 1) & lagbits_;
+            ++total;
+            ++atleast_[0];
+            for (std::size_t k = 1; k < static_cast<std::size_t>(cn_); ++k)
+                atleast_[k] += f_[k] + static_cast<int>((same >> (k - 1)) & 1) >= fo_[k];
+            return true;
+        }
         if ((++nodes_ & 0x3fff) == 0 && poll && !poll())
             return false;
         uint64_t choices = avail_;
