@@ -116,6 +116,10 @@
 #include "timeseries/mantelcorrUnit.h"
 #include "timeseries/redfitUnit.h"
 #include "timeseries/pointeventsUnit.h"
+#include "timeseries/autoassocUnit.h"
+#include "timeseries/mannkendallUnit.h"
+#include "timeseries/markovUnit.h"
+#include "timeseries/runsUnit.h"
 #include "timeseries/pointspectrumUnit.h"
 #include "timeseries/waveletUnequalUnit.h"
 #include "timeseries/armaUnit.h"
@@ -629,6 +633,10 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemMaotau", [](TmainForm &f) { openform<TsamprarefactForm>(&f)->execute(); }},
         {"MenuItemRedfit", [](TmainForm &f) { openform<TredfitForm>(&f)->execute(); }},
         {"MenuItemPointevents", [](TmainForm &f) { openform<TpointeventsForm>(&f)->execute(); }},
+        {"MenuItemAutoassoc", [](TmainForm &f) { openform<TautoassocForm>(&f)->execute(); }},
+        {"MenuItemMannKendall", [](TmainForm &f) { openform<TmannkendallForm>(&f)->execute(); }},
+        {"MenuItemRuns", [](TmainForm &f) { openform<TrunsForm>(&f)->execute(); }},
+        {"MenuItemMarkov", [](TmainForm &f) { openform<TmarkovForm>(&f)->execute(); }},
         {"MenuItemPointSpectrum", [](TmainForm &f) { openform<TpointspectrumForm>(&f)->execute(); }},
         {"MenuItemWaveletUnequal", [](TmainForm &f) { openform<TwaveletUnequalForm>(&f)->execute(); }},
         {"MenuItemARMA", [](TmainForm &f) { openform<TarmaForm>(&f)->execute(); }},

@@ -1,0 +1,197 @@
+#include "timeseries/autoassocUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "frames/plotpage.h"
+#include "graph/graphcharts.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "numlib/descriptive.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+constexpr TAlphaColor blackcolour = 0xFF000000u;
+constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+constexpr TAlphaColor redcolour = 0xFFFF0000u;
+
+// The lags that cannot be formed as missing values, which the series
+// builders leave out.
+TarrayE plotted(const TarrayE &v) {
+    TarrayE a(v.length());
+    for (int i = 1; i < v.length(); ++i)
+        a[i] = std::isnan(v[i]) ? MISSING : v[i];
+    return a;
+}
+
+// An empty cell for what cannot be formed.
+std::string cell(double x, int digits) { return std::isnan(x) ? std::string() : floattostrg(x, digits); }
+
+} // namespace
+
+TautoassocForm::TautoassocForm(QWidget *owner)
+    : Tanalysisframe(owner, divtimewindow("TautoassocForm"), Tanalysisdata::columns) {
+    expLabel = named(new QLabel, "expLabel");
+    norepCheck = check("norepCheck", "No repetitions");
+    plotCombo = combo("plotCombo", {"Line", "Bars", "Points"});
+    confCheck = check("confCheck", "p values");
+    auto *expected = new QHBoxLayout;
+    expected->addWidget(new QLabel("Expected:"));
+    expected->addWidget(expLabel, 1);
+    graphpanel(0)->addLayout(expected);
+    graphpanel(0)->addWidget(norepCheck);
+    graphpanel(0)->addWidget(labelled("Plot style", plotCombo));
+    graphpanel(0)->addWidget(confCheck);
+    TMSFMXGrid1 = grid(0);
+    TMSFMXGrid1->setcolcount(3);
+    stopButton = button("stopButton", "Stop");
+    stopButton->setVisible(false);
+    addbarcontrol(stopButton);
+    connect(stopButton, &QPushButton::clicked, this, &TautoassocForm::stopButtonClick);
+    connect(norepCheck, &QCheckBox::toggled, this, [this] {
+        if (!processing && n > 0)
+            compute();
+    });
+    connect(plotCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    connect(confCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    resize(640, 480);
+}
+
+TautoassocForm::~TautoassocForm() = default;
+
+bool TautoassocForm::checkselection() {
+    if (columns->numcolumns != 1) {
+        dialogs().error("One column must be selected");
+        return false;
+    }
+    const Tcolumn &c = *columns->columnlist[0];
+    if (c.nall < 4) {
+        dialogs().error("At least four values must be given");
+        return false;
+    }
+    if (vecvariance(c.vec) == 0) {
+        dialogs().error("All states are equal");
+        return false;
+    }
+    return true;
+}
+
+// The kept selection's length decides whether the exact enumeration is
+// offered; unchecking it here starts nothing.
+void TautoassocForm::selectiontaken() {
+    const Tcolumn &c = *columns->columnlist[0];
+    seq_ = c.vec;
+    n = c.nall;
+    cn = n / 2;
+    if (n > norepmaxn) {
+        const QSignalBlocker quiet(norepCheck);
+        norepCheck->setChecked(false);
+    }
+    norepCheck->setEnabled(n <= norepmaxn && !processing);
+}
+
+bool TautoassocForm::compute() {
+    const double E = autoassoc(seq_, n, cn, chicvec_, chipvec_);
+    expLabel->setText(qs((std::isnan(E) ? std::string() : floattostrg(E, 4)).c_str()));
+    const bool exact = norepCheck->isChecked() && n <= norepmaxn;
+    stop_->store(false);
+    norepCheck->setEnabled(false);
+    stopButton->setEnabled(true);
+    stopButton->setVisible(exact);
+    starttask<Trun>(
+        [seq = seq_, n = n, cn = cn, chic = chicvec_, exact, stop = stop_,
+         threads = threads](const Trunhooks &hooks) {
+            Trun r;
+            if (!exact) {
+                autoassoc(seq, n, cn, r.cvec, r.pvec);
+                return r;
+            }
+            Trunhooks h = hooks;
+            h.progress = [&hooks, stop](int percent) { return !stop->load() && hooks.goon(percent); };
+            r.cvec = chic;
+            const Tnorepcounts c = norep_perm(seq, n, cn, chic, r.pvec, threads, h);
+            r.totperm = c.totperm;
+            r.stopped = c.stopped;
+            return r;
+        },
+        [this](Trun &r) {
+            stopButton->setVisible(false);
+            norepCheck->setEnabled(n <= norepmaxn);
+            if (r.stopped) {
+                const QSignalBlocker quiet(norepCheck);
+                norepCheck->setChecked(false);
+                cvec = chicvec_;
+                pvec = chipvec_;
+            } else {
+                cvec = std::move(r.cvec);
+                pvec = std::move(r.pvec);
+                totperm = r.totperm;
+            }
+            computed = true;
+            columnsplot();
+            filltable();
+        });
+    return true;
+}
+
+void TautoassocForm::stopButtonClick() {
+    stop_->store(true);
+    stopButton->setEnabled(false);
+}
+
+void TautoassocForm::columnsplot() {
+    if (!computed)
+        return;
+    Tplotpage &page = plot(0);
+    grcontext &g = page.start([this](grcontext &c) {
+        c.axes = true;
+        c.xlabels = false;
+        c.xlabeltext = "Lag";
+        c.ylabeltext = "Association";
+        c.plotcallback = [this] { columnsplot(); };
+    });
+    const TarrayE y = plotted(cvec);
+    switch (plotCombo->currentIndex()) {
+    case 1: {
+        TarrayCol colours(y.length());
+        for (int i = 1; i < y.length(); ++i)
+            colours[i] = bluecolour;
+        addbars(g, y, 0, 1, 1, colours, false);
+        break;
+    }
+    case 2: adddotseries(g, y, 0, blackcolour, false); break;
+    default: addlineseries(g, y, 0, blackcolour, TStrokeDash::Solid, false); break;
+    }
+    if (confCheck->isChecked())
+        addlineseries(g, plotted(pvec), 0, redcolour, TStrokeDash::Solid, false);
+    autoscale(g, false, false);
+    page.finish();
+}
+
+void TautoassocForm::filltable() {
+    Tresultgrid &t = *TMSFMXGrid1;
+    t.setUpdatesEnabled(false);
+    t.clearcells();
+    t.setrowcount(cn + 1);
+    t.setfixedrows(1);
+    t.setcells(0, 0, "Lag");
+    t.setcells(1, 0, "Association");
+    t.setcells(2, 0, "p(no assoc.)");
+    for (int k = 0; k < cn; ++k) {
+        t.setcells(0, k + 1, std::to_string(k));
+        t.setcells(1, k + 1, cell(cvec[k + 1], 5));
+        t.setcells(2, k + 1, cell(pvec[k + 1], 5));
+    }
+    t.setUpdatesEnabled(true);
+}

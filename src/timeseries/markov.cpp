@@ -1,0 +1,120 @@
+#include "timeseries/markov.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "numlib/descriptive.h"
+#include "numlib/specialfunctions.h"
+
+const char *markovmessage(Tmarkoverror e) {
+    switch (e) {
+    case Tmarkoverror::none: return "";
+    case Tmarkoverror::nosuccessor: return "Found states without successors - exiting";
+    }
+    return "";
+}
+
+Tmarkoverror markovcount(const Tcolumns &columns, Tmarkovcounts &c) {
+    Tmarkovcounts r;
+    int total = 0;
+    for (const TcolumnP &col : columns.columnlist)
+        if (!col->isstring())
+            for (int i = 1; i <= col->nall; ++i)
+                total += isknown(col->vec[i]);
+    TarrayE all(total + 1);
+    int m = 0;
+    for (const TcolumnP &col : columns.columnlist)
+        if (!col->isstring())
+            for (int i = 1; i <= col->nall; ++i)
+                if (isknown(col->vec[i]))
+                    all[++m] = col->vec[i];
+    heapsortvec(m, all);
+    for (int i = 1; i <= m; ++i)
+        if (i == 1 || all[i] != all[i - 1])
+            r.states.push_back(all[i]);
+    const int s = r.nsyms = static_cast<int>(r.states.size());
+    r.obsfreq = TarrayDD(s + 1, s + 1);
+    r.obsprob = TarrayDD(s + 1, s + 1);
+    r.obsrowtots = TarrayE(s + 1);
+    auto code = [&](double v) {
+        return static_cast<int>(std::lower_bound(r.states.begin(), r.states.end(), v) - r.states.begin()) + 1;
+    };
+    for (const TcolumnP &col : columns.columnlist) {
+        if (col->isstring())
+            continue;
+        int before = 0;
+        for (int i = 1; i <= col->nall; ++i)
+            if (isknown(col->vec[i])) {
+                const int now = code(col->vec[i]);
+                if (before > 0)
+                    r.obsfreq[before][now] += 1;
+                before = now;
+            }
+    }
+    for (int i = 1; i <= s; ++i) {
+        for (int j = 1; j <= s; ++j)
+            r.obsrowtots[i] += r.obsfreq[i][j];
+        r.obsgrandtot += r.obsrowtots[i];
+    }
+    for (int i = 1; i <= s; ++i) {
+        if (r.obsrowtots[i] == 0)
+            return Tmarkoverror::nosuccessor;
+        for (int j = 1; j <= s; ++j)
+            r.obsprob[i][j] = r.obsfreq[i][j] / r.obsrowtots[i];
+    }
+    c = std::move(r);
+    return Tmarkoverror::none;
+}
+
+Tmarkovtest markovtest(const Tmarkovcounts &c, bool embedded) {
+    const int s = c.nsyms;
+    Tmarkovtest t;
+    t.expfreq = TarrayDD(s + 1, s + 1);
+    t.expprob = TarrayDD(s + 1, s + 1);
+    if (!embedded) {
+        const double N = c.obsgrandtot;
+        for (int i = 1; i <= s; ++i)
+            for (int j = 1; j <= s; ++j) {
+                t.expprob[i][j] = c.obsrowtots[j] / N;
+                t.expfreq[i][j] = t.expprob[i][j] * c.obsrowtots[i];
+            }
+    } else {
+        TarrayDD e = c.obsfreq;
+        for (int i = 1; i <= s; ++i)
+            e[i][i] = 1000;
+        TarrayE r(s + 1);
+        double T = 0;
+        for (int round = 1; round <= markoviterations; ++round) {
+            T = 0;
+            for (int i = 1; i <= s; ++i) {
+                r[i] = 0;
+                for (int j = 1; j <= s; ++j)
+                    r[i] += e[i][j];
+                T += r[i];
+            }
+            for (int i = 1; i <= s; ++i)
+                e[i][i] = T * (r[i] / T) * (r[i] / T);
+        }
+        for (int i = 1; i <= s; ++i) {
+            double rowsum = 0;
+            for (int j = 1; j <= s; ++j) {
+                t.expprob[i][j] = i == j ? 0.0 : (r[i] / T) * (r[j] / T);
+                rowsum += t.expprob[i][j];
+                t.expfreq[i][j] = i == j ? 0.0 : (r[i] / T) * (r[j] / T) * T;
+            }
+            // A single state has nothing off the diagonal.
+            if (rowsum > 0)
+                for (int j = 1; j <= s; ++j)
+                    t.expprob[i][j] /= rowsum;
+        }
+    }
+    for (int i = 1; i <= s; ++i)
+        for (int j = 1; j <= s; ++j)
+            if (!(embedded && i == j)) {
+                const double d = c.obsfreq[i][j] - t.expfreq[i][j];
+                t.chi2 += d * d / t.expfreq[i][j];
+            }
+    t.df = (s - 1) * (s - 1) - (embedded ? s : 0);
+    t.p = t.df > 0 ? incgammaq(t.df / 2.0, t.chi2 / 2) : std::numeric_limits<double>::quiet_NaN();
+    return t;
+}

@@ -1,0 +1,55 @@
+#include "timeseries/runsUnit.h"
+
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "platform/dialogs.h"
+#include "platform/reporttext.h"
+#include "platform/widgets.h"
+
+TrunsForm::TrunsForm(QWidget *owner) : Tanalysisframe(owner, divtimewindow("TrunsForm"), Tanalysisdata::columns) {
+    GroupBox1 = radiogroup(this, "GroupBox1", "Preprocessing");
+    noneRadio = radio(GroupBox1, "noneRadio", "None (binary data)", true);
+    meanRadio = radio(GroupBox1, "meanRadio", "Runs about the mean");
+    diffRadio = radio(GroupBox1, "diffRadio", "Runs up and down (on differences)");
+    body()->insertWidget(0, GroupBox1);
+    TMSFMXHTMLText1 = report(0);
+    // Only the button that became checked recomputes.
+    for (QRadioButton *b : {noneRadio, meanRadio, diffRadio})
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on && N > 0)
+                compute();
+        });
+    resize(420, 360);
+}
+
+TrunsForm::~TrunsForm() = default;
+
+bool TrunsForm::checkselection() {
+    if (columns->numcolumns != 1) {
+        dialogs().error("One column must be selected");
+        return false;
+    }
+    const Tcolumn &c = *columns->columnlist[0];
+    if (c.n < runsmin) {
+        dialogs().error("At least 10 values required");
+        return false;
+    }
+    vec = TarrayE(c.n + 1);
+    N = 0;
+    for (int i = 1; i <= c.nall; ++i)
+        if (isknown(c.vec[i]))
+            vec[++N] = c.vec[i];
+    return true;
+}
+
+// Every computation draws new random sequences from the library's generator.
+bool TrunsForm::compute() {
+    const Trunspreprocessing pre = meanRadio->isChecked()   ? Trunspreprocessing::mean
+                                   : diffRadio->isChecked() ? Trunspreprocessing::differences
+                                                            : Trunspreprocessing::none;
+    shown = runstest(vec, N, pre, Trunhooks{});
+    TMSFMXHTMLText1->settext(runsreport(shown));
+    return true;
+}
