@@ -36,7 +36,13 @@ void multiplyadd(int m, int n, int k, const double *a, int lda, const double *b,
     if (m <= 0 || n <= 0 || k <= 0)
         return;
     const int npanels = (n + nr - 1) / nr;
-    std::vector<double> bpack(static_cast<size_t>(npanels) * kc * nr), apack(static_cast<size_t>(mc) * kc);
+    // Kept per thread between calls: a caller that multiplies many times
+    // would otherwise have each fresh block of this size mapped and faulted
+    // in by the system, which costs as much as the arithmetic. Every entry
+    // read below is written first, so they need no clearing.
+    thread_local std::vector<double> bpack, apack;
+    bpack.resize(static_cast<size_t>(npanels) * kc * nr);
+    apack.resize(static_cast<size_t>(mc) * kc);
     for (int p0 = 0; p0 < k; p0 += kc) {
         const int kk = std::min(kc, k - p0);
         // B[p0..p0+kk) in column panels, step by step, edge columns zero.

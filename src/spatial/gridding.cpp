@@ -189,7 +189,11 @@ template <class Nodex>
 void krigingrow(const TarrayE &x, const TarrayE &y, int n, const Tsemivarparams &model, const TarrayE &w,
                 const std::vector<double> &upper, int N, double Y, Nodex nodex, double *est, double *se) {
     const int s = n + 1;
-    std::vector<double> g(static_cast<size_t>(s) * N), ug(static_cast<size_t>(s) * N, 0.0);
+    // Per thread and reused from row to row (a fresh block of this size
+    // per row would be mapped and faulted in anew each time).
+    thread_local std::vector<double> g, ug;
+    g.resize(static_cast<size_t>(s) * N);
+    ug.assign(static_cast<size_t>(s) * N, 0.0);
     for (int j = 1; j <= N; ++j) {
         const double X = nodex(j);
         for (int l = 1; l <= n; ++l)
