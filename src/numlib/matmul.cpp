@@ -12,6 +12,7 @@ namespace {
 // k-range kc and the row block mc keep a packed panel of B (kc x nr) and of
 // A (mc x kc) in the level-1 and level-2 caches.
 constexpr int mr = 4, nr = 4, kc = 256, mc = 64;
+static_assert(mc % mr == 0, "a row block holds whole register panels");
 
 // The mr x nr block of C at c from packed panels over kk steps: ap holds mr
 // values of A per step, bp nr values of B per step. rows x cols of the block

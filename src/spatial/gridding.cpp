@@ -196,8 +196,13 @@ void krigingrow(const TarrayE &x, const TarrayE &y, int n, const Tsemivarparams 
     ug.assign(static_cast<size_t>(s) * N, 0.0);
     for (int j = 1; j <= N; ++j) {
         const double X = nodex(j);
-        for (int l = 1; l <= n; ++l)
-            g[static_cast<size_t>(l - 1) * N + (j - 1)] = semimodel(std::hypot(x[l] - X, y[l] - Y), model);
+        // sqrt of the squares rather than hypot, which guards against an
+        // overflow that coordinates cannot reach and costs as much as the
+        // model here.
+        for (int l = 1; l <= n; ++l) {
+            const double dx = x[l] - X, dy = y[l] - Y;
+            g[static_cast<size_t>(l - 1) * N + (j - 1)] = semimodel(std::sqrt(dx * dx + dy * dy), model);
+        }
         g[static_cast<size_t>(n) * N + (j - 1)] = 1;
     }
     matmul::multiplyadd(s, N, s, upper.data(), s, g.data(), N, ug.data(), N, true);
