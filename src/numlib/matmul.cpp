@@ -33,15 +33,12 @@ inline void kernel(int kk, const double *ap, const double *bp, double *c, int ld
 } // namespace
 
 void multiplyadd(int m, int n, int k, const double *a, int lda, const double *b, int ldb, double *c, int ldc,
-                 bool upper) {
+                 bool upper, Tworkspace &work) {
     if (m <= 0 || n <= 0 || k <= 0)
         return;
     const int npanels = (n + nr - 1) / nr;
-    // Kept per thread between calls: a caller that multiplies many times
-    // would otherwise have each fresh block of this size mapped and faulted
-    // in by the system, which costs as much as the arithmetic. Every entry
-    // read below is written first, so they need no clearing.
-    thread_local std::vector<double> bpack, apack;
+    // Every entry read below is written first, so no clearing.
+    std::vector<double> &bpack = work.bpack, &apack = work.apack;
     bpack.resize(static_cast<size_t>(npanels) * kc * nr);
     apack.resize(static_cast<size_t>(mc) * kc);
     for (int p0 = 0; p0 < k; p0 += kc) {

@@ -15,12 +15,22 @@
 // C is added to (clear it for a plain product).
 #pragma once
 
+#include <vector>
+
 namespace matmul {
+
+// The packed panels of a product. A caller that multiplies many times keeps
+// one per thread and passes it to every call: fresh blocks of this size
+// would be mapped and faulted in by the system each time, at about the cost
+// of the arithmetic.
+struct Tworkspace {
+    std::vector<double> apack, bpack;
+};
 
 // C[0..m)[0..n) += A[0..m)[0..k) B[0..k)[0..n). With `upper` A is square
 // (m == k) and upper triangular: its entries below the diagonal are taken as
 // zero and never read, and the product costs half the operations.
 void multiplyadd(int m, int n, int k, const double *a, int lda, const double *b, int ldb, double *c, int ldc,
-                 bool upper = false);
+                 bool upper, Tworkspace &work);
 
 } // namespace matmul

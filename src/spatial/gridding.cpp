@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -180,6 +181,35 @@ struct Tfirstmessage {
     }
 };
 
+// Scratch of one kriging row: the nodes' vectors, their product with the
+// upper triangle, the product's panels. Reused from row to row (fresh blocks
+// of this size per row would be mapped and faulted in anew each time).
+struct Tkrigingscratch {
+    std::vector<double> g, ug;
+    matmul::Tworkspace work;
+};
+
+// Scratch handed to the rows running at a time, and freed with the pool.
+class Tscratchpool {
+public:
+    std::unique_ptr<Tkrigingscratch> take() {
+        std::lock_guard<std::mutex> g(lock_);
+        if (free_.empty())
+            return std::make_unique<Tkrigingscratch>();
+        auto s = std::move(free_.back());
+        free_.pop_back();
+        return s;
+    }
+    void give(std::unique_ptr<Tkrigingscratch> s) {
+        std::lock_guard<std::mutex> g(lock_);
+        free_.push_back(std::move(s));
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::unique_ptr<Tkrigingscratch>> free_;
+};
+
 // Kriging estimates (residual part) and standard errors of the nodes
 // (nodex(j), Y), j = 1..N, into est[1..N] and se[1..N]. A node's vector g
 // (gamma to each point, then 1) becomes column j of G, so that the quadratic
@@ -187,11 +217,10 @@ struct Tfirstmessage {
 // blocks stay in cache, instead of N passes over A^-1 from memory.
 template <class Nodex>
 void krigingrow(const TarrayE &x, const TarrayE &y, int n, const Tsemivarparams &model, const TarrayE &w,
-                const std::vector<double> &upper, int N, double Y, Nodex nodex, double *est, double *se) {
+                const std::vector<double> &upper, int N, double Y, Nodex nodex, Tkrigingscratch &scratch,
+                double *est, double *se) {
     const int s = n + 1;
-    // Per thread and reused from row to row (a fresh block of this size
-    // per row would be mapped and faulted in anew each time).
-    thread_local std::vector<double> g, ug;
+    std::vector<double> &g = scratch.g, &ug = scratch.ug;
     g.resize(static_cast<size_t>(s) * N);
     ug.assign(static_cast<size_t>(s) * N, 0.0);
     for (int j = 1; j <= N; ++j) {
@@ -205,7 +234,7 @@ void krigingrow(const TarrayE &x, const TarrayE &y, int n, const Tsemivarparams 
         }
         g[static_cast<size_t>(n) * N + (j - 1)] = 1;
     }
-    matmul::multiplyadd(s, N, s, upper.data(), s, g.data(), N, ug.data(), N, true);
+    matmul::multiplyadd(s, N, s, upper.data(), s, g.data(), N, ug.data(), N, true, scratch.work);
     std::vector<double> v(N, 0.0), var(N, 0.0);
     for (int l = 0; l < s; ++l) {
         const double *gl = &g[static_cast<size_t>(l) * N], *ul = &ug[static_cast<size_t>(l) * N];
@@ -258,6 +287,7 @@ int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, con
     TarrayE coef, w;
     TarrayDD ainv;
     std::vector<double> upper; // kriging: (n+1) x (n+1), row-major
+    Tscratchpool pool;
     if (method == spline || method == multiquadric) {
         if (!splinefit(all, thinplate, options.threads, coef, res.message)) {
             out.message = res.message;
@@ -291,7 +321,9 @@ int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, con
     const bool whole = runitems(M, options.threads, hooks, [&](int32_t i) {
         const double Y = nodey(i);
         if (method == kriging) {
-            krigingrow(x, y, n, options.model, w, upper, N, Y, nodex, &res.grd[i][0], &res.varians[i][0]);
+            auto scratch = pool.take();
+            krigingrow(x, y, n, options.model, w, upper, N, Y, nodex, *scratch, &res.grd[i][0], &res.varians[i][0]);
+            pool.give(std::move(scratch));
             for (int j = 1; j <= N; ++j)
                 res.grd[i][j] += trend.at(nodex(j), Y);
             return;

@@ -47,7 +47,8 @@ TEST_P(MatmulProduct, EqualsTheTripleLoop) {
         for (int i = 0; i < c.m; ++i)
             for (int p = 0; p < i; ++p)
                 a[i * lda + p] = std::numeric_limits<double>::quiet_NaN();
-    matmul::multiplyadd(c.m, c.n, c.k, a.data(), lda, b.data(), ldb, cc.data(), ldc, c.upper);
+    matmul::Tworkspace work;
+    matmul::multiplyadd(c.m, c.n, c.k, a.data(), lda, b.data(), ldb, cc.data(), ldc, c.upper, work);
     for (int i = 0; i < c.m; ++i)
         for (int j = 0; j < ldc; ++j)
             ASSERT_EQ(cc[i * ldc + j], want[i * ldc + j]) << "C[" << i << "][" << j << "]";
@@ -65,8 +66,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MatmulProduct,
 
 TEST(Matmul, EmptySizesLeaveCAlone) {
     std::vector<double> a(4, 1.0), b(4, 1.0), c(4, 3.0);
-    matmul::multiplyadd(0, 2, 2, a.data(), 2, b.data(), 2, c.data(), 2);
-    matmul::multiplyadd(2, 2, 0, a.data(), 2, b.data(), 2, c.data(), 2);
+    matmul::Tworkspace work;
+    matmul::multiplyadd(0, 2, 2, a.data(), 2, b.data(), 2, c.data(), 2, false, work);
+    matmul::multiplyadd(2, 2, 0, a.data(), 2, b.data(), 2, c.data(), 2, false, work);
     for (double v : c)
         EXPECT_EQ(v, 3.0);
 }
