@@ -316,6 +316,7 @@ int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, con
             for (int q = l + 1; q <= n + 1; ++q)
                 upper[static_cast<size_t>(l - 1) * (n + 1) + (q - 1)] = ainv[l][q];
         }
+        ainv = TarrayDD(); // the rows need only w and the triangle
     }
 
     const bool whole = runitems(M, options.threads, hooks, [&](int32_t i) {
