@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "numlib/descriptive.h"
 #include "numlib/linsolve.h"
+#include "numlib/matmul.h"
 #include "numlib/parallel.h"
 
 namespace gridding {
@@ -179,6 +181,74 @@ struct Tfirstmessage {
     }
 };
 
+// Scratch of one kriging row: the nodes' vectors, their product with the
+// upper triangle, the product's panels. Reused from row to row (fresh blocks
+// of this size per row would be mapped and faulted in anew each time).
+struct Tkrigingscratch {
+    std::vector<double> g, ug;
+    matmul::Tworkspace work;
+};
+
+// Scratch handed to the rows running at a time, and freed with the pool.
+class Tscratchpool {
+public:
+    std::unique_ptr<Tkrigingscratch> take() {
+        std::lock_guard<std::mutex> g(lock_);
+        if (free_.empty())
+            return std::make_unique<Tkrigingscratch>();
+        auto s = std::move(free_.back());
+        free_.pop_back();
+        return s;
+    }
+    void give(std::unique_ptr<Tkrigingscratch> s) {
+        std::lock_guard<std::mutex> g(lock_);
+        free_.push_back(std::move(s));
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::unique_ptr<Tkrigingscratch>> free_;
+};
+
+// Kriging estimates (residual part) and standard errors of the nodes
+// (nodex(j), Y), j = 1..N, into est[1..N] and se[1..N]. A node's vector g
+// (gamma to each point, then 1) becomes column j of G, so that the quadratic
+// forms g' A^-1 g of the whole row come from one matrix product U G, whose
+// blocks stay in cache, instead of N passes over A^-1 from memory.
+template <class Nodex>
+void krigingrow(const TarrayE &x, const TarrayE &y, int n, const Tsemivarparams &model, const TarrayE &w,
+                const std::vector<double> &upper, int N, double Y, Nodex nodex, Tkrigingscratch &scratch,
+                double *est, double *se) {
+    const int s = n + 1;
+    std::vector<double> &g = scratch.g, &ug = scratch.ug;
+    g.resize(static_cast<size_t>(s) * N);
+    ug.assign(static_cast<size_t>(s) * N, 0.0);
+    for (int j = 1; j <= N; ++j) {
+        const double X = nodex(j);
+        // sqrt of the squares rather than hypot, which guards against an
+        // overflow that coordinates cannot reach and costs as much as the
+        // model here.
+        for (int l = 1; l <= n; ++l) {
+            const double dx = x[l] - X, dy = y[l] - Y;
+            g[static_cast<size_t>(l - 1) * N + (j - 1)] = semimodel(std::sqrt(dx * dx + dy * dy), model);
+        }
+        g[static_cast<size_t>(n) * N + (j - 1)] = 1;
+    }
+    matmul::multiplyadd(s, N, s, upper.data(), s, g.data(), N, ug.data(), N, true, scratch.work);
+    std::vector<double> v(N, 0.0), var(N, 0.0);
+    for (int l = 0; l < s; ++l) {
+        const double *gl = &g[static_cast<size_t>(l) * N], *ul = &ug[static_cast<size_t>(l) * N];
+        for (int j = 0; j < N; ++j) {
+            v[j] += gl[j] * w[l + 1];
+            var[j] += gl[j] * ul[j];
+        }
+    }
+    for (int j = 0; j < N; ++j) {
+        est[j + 1] = v[j];
+        se[j + 1] = var[j] > 0 ? std::sqrt(2 * var[j]) : 0.0;
+    }
+}
+
 } // namespace
 
 int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, const Tgridtrend &trend,
@@ -216,6 +286,8 @@ int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, con
     // What the rows need, built once.
     TarrayE coef, w;
     TarrayDD ainv;
+    std::vector<double> upper; // kriging: (n+1) x (n+1), row-major
+    Tscratchpool pool;
     if (method == spline || method == multiquadric) {
         if (!splinefit(all, thinplate, options.threads, coef, res.message)) {
             out.message = res.message;
@@ -235,33 +307,31 @@ int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, con
         for (int l = 1; l <= n + 1; ++l)
             for (int q = 1; q <= n; ++q)
                 w[l] += ainv[l][q] * r[q];
+        // The variance g' A^-1 g is 2 g' U g with U the upper triangle of the
+        // symmetric A^-1 and its diagonal halved: half the work of the full
+        // product, done for a whole row of nodes at once (see below).
+        upper.assign(static_cast<size_t>(n + 1) * (n + 1), 0.0);
+        for (int l = 1; l <= n + 1; ++l) {
+            upper[static_cast<size_t>(l - 1) * (n + 1) + (l - 1)] = ainv[l][l] / 2;
+            for (int q = l + 1; q <= n + 1; ++q)
+                upper[static_cast<size_t>(l - 1) * (n + 1) + (q - 1)] = ainv[l][q];
+        }
+        ainv = TarrayDD(); // the rows need only w and the triangle
     }
 
     const bool whole = runitems(M, options.threads, hooks, [&](int32_t i) {
         const double Y = nodey(i);
-        TarrayE g(method == kriging ? n + 2 : 0);
+        if (method == kriging) {
+            auto scratch = pool.take();
+            krigingrow(x, y, n, options.model, w, upper, N, Y, nodex, *scratch, &res.grd[i][0], &res.varians[i][0]);
+            pool.give(std::move(scratch));
+            for (int j = 1; j <= N; ++j)
+                res.grd[i][j] += trend.at(nodex(j), Y);
+            return;
+        }
         for (int j = 1; j <= N; ++j) {
             const double X = nodex(j);
-            double v = 0;
-            if (method == inverse) {
-                v = idwat(all, k, X, Y);
-            } else if (method == kriging) {
-                for (int l = 1; l <= n; ++l)
-                    g[l] = semimodel(std::hypot(x[l] - X, y[l] - Y), options.model);
-                g[n + 1] = 1;
-                double var = 0;
-                for (int l = 1; l <= n + 1; ++l) {
-                    v += g[l] * w[l];
-                    const double *row = &ainv[l][0];
-                    double s = 0;
-                    for (int q = 1; q <= n + 1; ++q)
-                        s += row[q] * g[q];
-                    var += g[l] * s;
-                }
-                res.varians[i][j] = var > 0 ? std::sqrt(var) : 0.0;
-            } else {
-                v = splineat(all, thinplate, coef, X, Y);
-            }
+            const double v = method == inverse ? idwat(all, k, X, Y) : splineat(all, thinplate, coef, X, Y);
             res.grd[i][j] = v + trend.at(X, Y);
         }
     });
