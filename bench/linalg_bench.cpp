@@ -64,7 +64,7 @@ void BM_symeigen(benchmark::State &state) {
 }
 BENCHMARK(BM_symeigen)
     ->ArgsProduct({{25, 50, 100, 200, 1000}, {0, 1}, {0}})
-    ->ArgsProduct({{200, 300, 500, 1000}, {1}, {1, 8}})
+    ->ArgsProduct({{200, 300, 500, 700, 1000}, {1}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -92,8 +92,7 @@ BENCHMARK(BM_svdecomp)
     ->Args({2000, 500, 0, 0})
     ->Args({2000, 500, 1, 0})
     ->ArgsProduct({{1000}, {100, 200, 300, 500}, {1}, {1, 8}})
-    ->Args({2000, 500, 1, 1})
-    ->Args({2000, 500, 1, 8})
+    ->ArgsProduct({{2000}, {300, 400, 500}, {1}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace lapack {
 
@@ -84,7 +84,11 @@ const Tlibrary &library() {
     return l;
 }
 
-std::atomic<double> threadedwork{1.25e8}; // order 500 of an eigen-problem; linalg_bench.cpp
+// From here eight threads beat one on an otherwise idle machine: an eigen-
+// problem of order 1000 by 1.3 to 1.7 times, an SVD of 2000 x 500 by 1.2 to
+// 1.4 times, principal components of 4000 x 2000 by 2.4 times; at order 500
+// to 700, or 1000 x 500, they break even (linalg_bench.cpp).
+std::atomic<double> threadedwork{5.0e8};
 std::atomic<int> forced{0};
 std::shared_mutex blaslock;
 
@@ -196,6 +200,12 @@ namespace {
 
 int workspace(double query) { return std::max(1, static_cast<int>(query)); }
 
+// Work arrays are written by LAPACK before they are read: left uninitialised,
+// so a call does not first clear megabytes that it is about to fill.
+template <class T> std::unique_ptr<T[]> scratch(int n) {
+    return std::make_unique_for_overwrite<T[]>(static_cast<std::size_t>(std::max(1, n)));
+}
+
 } // namespace
 
 int dsyevr(char jobz, char range, char uplo, int n, double *a, int lda, double vl, double vu, int il, int iu,
@@ -211,10 +221,10 @@ int dsyevr(char jobz, char range, char uplo, int n, double *a, int lda, double v
         return info;
     lwork = workspace(query);
     liwork = std::max(1, iquery);
-    std::vector<double> work(static_cast<std::size_t>(lwork));
-    std::vector<int> iwork(static_cast<std::size_t>(liwork));
-    l.dsyevr(&jobz, &range, &uplo, &n, a, &lda, &vl, &vu, &il, &iu, &abstol, m, w, z, &ldz, isuppz, work.data(),
-             &lwork, iwork.data(), &liwork, &info, 1, 1, 1);
+    const auto work = scratch<double>(lwork);
+    const auto iwork = scratch<int>(liwork);
+    l.dsyevr(&jobz, &range, &uplo, &n, a, &lda, &vl, &vu, &il, &iu, &abstol, m, w, z, &ldz, isuppz, work.get(),
+             &lwork, iwork.get(), &liwork, &info, 1, 1, 1);
     return info;
 }
 
@@ -224,13 +234,13 @@ int dgesdd(char jobz, int m, int n, double *a, int lda, double *s, double *u, in
         return LAPACK_MISSING;
     int info = 0, lwork = -1;
     double query = 0.0;
-    std::vector<int> iwork(8 * static_cast<std::size_t>(std::max(1, std::min(m, n))));
-    l.dgesdd(&jobz, &m, &n, a, &lda, s, u, &ldu, vt, &ldvt, &query, &lwork, iwork.data(), &info, 1);
+    const auto iwork = scratch<int>(8 * std::min(m, n));
+    l.dgesdd(&jobz, &m, &n, a, &lda, s, u, &ldu, vt, &ldvt, &query, &lwork, iwork.get(), &info, 1);
     if (info != 0)
         return info;
     lwork = workspace(query);
-    std::vector<double> work(static_cast<std::size_t>(lwork));
-    l.dgesdd(&jobz, &m, &n, a, &lda, s, u, &ldu, vt, &ldvt, work.data(), &lwork, iwork.data(), &info, 1);
+    const auto work = scratch<double>(lwork);
+    l.dgesdd(&jobz, &m, &n, a, &lda, s, u, &ldu, vt, &ldvt, work.get(), &lwork, iwork.get(), &info, 1);
     return info;
 }
 
@@ -244,8 +254,8 @@ int dsytrd(char uplo, int n, double *a, int lda, double *d, double *e, double *t
     if (info != 0)
         return info;
     lwork = workspace(query);
-    std::vector<double> work(static_cast<std::size_t>(lwork));
-    l.dsytrd(&uplo, &n, a, &lda, d, e, tau, work.data(), &lwork, &info, 1);
+    const auto work = scratch<double>(lwork);
+    l.dsytrd(&uplo, &n, a, &lda, d, e, tau, work.get(), &lwork, &info, 1);
     return info;
 }
 
@@ -271,10 +281,10 @@ int dstevr(char jobz, char range, int n, double *d, double *e, double vl, double
         return info;
     lwork = workspace(query);
     liwork = std::max(1, iquery);
-    std::vector<double> work(static_cast<std::size_t>(lwork));
-    std::vector<int> iwork(static_cast<std::size_t>(liwork));
-    l.dstevr(&jobz, &range, &n, d, e, &vl, &vu, &il, &iu, &abstol, m, w, z, &ldz, isuppz, work.data(), &lwork,
-             iwork.data(), &liwork, &info, 1, 1);
+    const auto work = scratch<double>(lwork);
+    const auto iwork = scratch<int>(liwork);
+    l.dstevr(&jobz, &range, &n, d, e, &vl, &vu, &il, &iu, &abstol, m, w, z, &ldz, isuppz, work.get(), &lwork,
+             iwork.get(), &liwork, &info, 1, 1);
     return info;
 }
 
@@ -288,8 +298,8 @@ int dormtr(char side, char uplo, char trans, int m, int n, double *a, int lda, c
     if (info != 0)
         return info;
     lwork = workspace(query);
-    std::vector<double> work(static_cast<std::size_t>(lwork));
-    l.dormtr(&side, &uplo, &trans, &m, &n, a, &lda, tau, c, &ldc, work.data(), &lwork, &info, 1, 1, 1);
+    const auto work = scratch<double>(lwork);
+    l.dormtr(&side, &uplo, &trans, &m, &n, a, &lda, tau, c, &ldc, work.get(), &lwork, &info, 1, 1, 1);
     return info;
 }
 
