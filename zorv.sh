@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation2
-          libopenblas-dev liblapacke-dev
+          libopenblas-dev
           libxml2-utils qpdf librsvg2-bin poppler-utils
           qt6-image-formats-plugins libgif-dev
           qt6-multimedia-dev

@@ -1,14 +1,21 @@
 // Symmetric eigen-decomposition and SVD at the sizes the ordinations meet.
 // The reference workloads: a 1000 x 1000 symmetric eigen-decomposition (R:
-// eigen(S, symmetric = TRUE)) and a 2000 x 500 SVD (R: svd(A)). The second
-// argument selects the route: 0 the textbook routines, 1 LAPACK (the
-// library's choice above its crossover; the same as 0 in a build without it).
+// eigen(S, symmetric = TRUE)) and a 2000 x 500 SVD (R: svd(A)), timed side by
+// side with bench/linalg_anchor.R. The route argument selects 0 the textbook
+// routines, 1 LAPACK (the library's choice above its crossover; the same as 0
+// where the library cannot be loaded). The threads argument is 0 for the
+// program's own rule (numlib/lapack.h) or the number of threads forced on
+// every LAPACK call; the pairs at 1 and 8 threads over the sizes are the
+// measurement behind lapack::threadedmin(). BM_dsyevr and BM_dgesdd time the
+// bare LAPACK calls, so the cost of our copies and sorts shows beside them.
 #include <benchmark/benchmark.h>
 
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "numlib/eigen.h"
+#include "numlib/lapack.h"
 #include "numlib/svd.h"
 
 namespace {
@@ -27,9 +34,20 @@ TarrayDD randommatrix(int m, int n, uint64_t seed, bool symmetric) {
     return a;
 }
 
+// Forces the thread count for one benchmark and reports the one used.
+class Tthreadsetting {
+  public:
+    Tthreadsetting(benchmark::State &state, int forced) {
+        lapack::setthreads(forced);
+        state.counters["threads"] = forced;
+    }
+    ~Tthreadsetting() { lapack::setthreads(0); }
+};
+
 void BM_symeigen(benchmark::State &state) {
     const int n = static_cast<int>(state.range(0));
     const bool own = state.range(1) == 0;
+    const Tthreadsetting threads(state, static_cast<int>(state.range(2)));
     const int saved = symeigenlapackmin();
     setsymeigenlapackmin(own ? INT_MAX : 1);
     const TarrayDD a0 = randommatrix(n, n, 3, true);
@@ -45,7 +63,8 @@ void BM_symeigen(benchmark::State &state) {
     setsymeigenlapackmin(saved);
 }
 BENCHMARK(BM_symeigen)
-    ->ArgsProduct({{25, 50, 100, 200, 1000}, {0, 1}})
+    ->ArgsProduct({{25, 50, 100, 200, 1000}, {0, 1}, {0}})
+    ->ArgsProduct({{200, 300, 500, 700, 1000}, {1}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -53,6 +72,7 @@ void BM_svdecomp(benchmark::State &state) {
     const int m = static_cast<int>(state.range(0));
     const int n = static_cast<int>(state.range(1));
     const bool own = state.range(2) == 0;
+    const Tthreadsetting threads(state, static_cast<int>(state.range(3)));
     const int saved = svdlapackmin();
     setsvdlapackmin(own ? INT_MAX : 1);
     const TarrayDD a0 = randommatrix(m, n, 5, false);
@@ -68,10 +88,55 @@ void BM_svdecomp(benchmark::State &state) {
     setsvdlapackmin(saved);
 }
 BENCHMARK(BM_svdecomp)
-    ->ArgsProduct({{200}, {10, 25, 50, 100}, {0, 1}})
-    ->Args({2000, 500, 0})
-    ->Args({2000, 500, 1})
+    ->ArgsProduct({{200}, {10, 25, 50, 100}, {0, 1}, {0}})
+    ->Args({2000, 500, 0, 0})
+    ->Args({2000, 500, 1, 0})
+    ->ArgsProduct({{1000}, {100, 200, 300, 500}, {1}, {1, 8}})
+    ->ArgsProduct({{2000}, {300, 400, 500}, {1}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The bare calls on the same matrices: column-major input taken as it lies,
+// vectors into LAPACK's own arrays, nothing copied back or sorted.
+void BM_dsyevr(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    const Tthreadsetting threads(state, static_cast<int>(state.range(1)));
+    if (!lapack::available()) {
+        state.SkipWithError("no LAPACK");
+        return;
+    }
+    const TarrayDD a0 = randommatrix(n, n, 3, true);
+    std::vector<double> w(static_cast<std::size_t>(n)), z(static_cast<std::size_t>(n) * n);
+    std::vector<int> isuppz(2 * static_cast<std::size_t>(n));
+    for (auto _ : state) {
+        TarrayDD a = a0;
+        int found = 0;
+        const lapack::Tblasthreads scope(static_cast<double>(n) * n * n);
+        lapack::dsyevr('V', 'A', 'U', n, a.data() + n + 2, n + 1, 0.0, 0.0, 0, 0, 0.0, &found, w.data(), z.data(), n,
+                       isuppz.data());
+        benchmark::DoNotOptimize(z.data());
+    }
+}
+BENCHMARK(BM_dsyevr)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_dgesdd(benchmark::State &state) {
+    const int m = static_cast<int>(state.range(0));
+    const int n = static_cast<int>(state.range(1));
+    const Tthreadsetting threads(state, static_cast<int>(state.range(2)));
+    if (!lapack::available()) {
+        state.SkipWithError("no LAPACK");
+        return;
+    }
+    const TarrayDD a0 = randommatrix(m, n, 5, false);
+    std::vector<double> s(static_cast<std::size_t>(n)), u(static_cast<std::size_t>(n) * n),
+        vt(static_cast<std::size_t>(n) * m);
+    for (auto _ : state) {
+        TarrayDD a = a0;
+        const lapack::Tblasthreads scope(static_cast<double>(m) * n * n);
+        lapack::dgesdd('S', n, m, a.data() + n + 2, n + 1, s.data(), u.data(), n, vt.data(), n);
+        benchmark::DoNotOptimize(vt.data());
+    }
+}
+BENCHMARK(BM_dgesdd)->Args({2000, 500, 0})->Args({2000, 500, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

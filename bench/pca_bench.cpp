@@ -1,6 +1,9 @@
 // Principal components analysis at the sizes the window meets. Reference
-// workloads (R with the same shapes): prcomp(X) of a 1000 x 1000 and of a
-// 100 x 10,000 matrix, and a 1000-replicate bootstrap of a 200 x 50 matrix.
+// workloads (R with the same shapes): prcomp(X) of a 1000 x 1000, of a
+// 100 x 10,000 and of a 4000 x 2000 matrix (bench/linalg_anchor.R, R with
+// OpenBLAS on every core), and a 1000-replicate bootstrap of a 200 x 50
+// matrix. The fourth argument forces the LAPACK threads (0: the program's
+// own rule, numlib/lapack.h).
 // peak_MB is the process's peak resident size after the run (run one
 // benchmark per process, --benchmark_filter, to read it for that one alone).
 #include <benchmark/benchmark.h>
@@ -10,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "numlib/lapack.h"
 #include "ordination/pcacompute.h"
 
 namespace {
@@ -45,16 +49,21 @@ void BM_pcacompute(benchmark::State &state) {
     const Tmyarray data = randomselection(m, n, 17);
     Tpcaoptions o;
     o.matrix = state.range(2) != 0 ? Tpcamatrix::correlation : Tpcamatrix::covariance;
+    lapack::setthreads(static_cast<int>(state.range(3)));
     for (auto _ : state) {
         const Tpcaresult r = pcacompute(data, o);
         benchmark::DoNotOptimize(r.d.data());
     }
+    lapack::setthreads(0);
     state.counters["peak_MB"] = peakmegabytes();
 }
 BENCHMARK(BM_pcacompute)
-    ->Args({1000, 1000, 0})
-    ->Args({100, 10000, 0})
-    ->Args({100, 10000, 1})
+    ->Args({1000, 1000, 0, 0})
+    ->Args({100, 10000, 0, 0})
+    ->Args({100, 10000, 1, 0})
+    ->Args({4000, 2000, 0, 0})
+    ->Args({4000, 2000, 0, 1})
+    ->Args({4000, 2000, 0, 8})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

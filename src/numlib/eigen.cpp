@@ -11,27 +11,15 @@
 #include "platform/dialogs.h"
 
 #ifdef ZORV_HAVE_LAPACK
-#include <lapacke.h>
-#include <mutex>
 #include <vector>
+
+#include "numlib/lapack.h"
 #endif
 
 namespace {
 
 using linalgkernels::dot;
-#ifdef ZORV_HAVE_LAPACK
-using linalgkernels::singlethreadedblas;
-#endif
-
-// Swaps the 1..n block of a square-enough matrix with its transpose, so the
-// columns of z can be rotated as contiguous rows.
-void transposeblock(TarrayDD &z, int n) {
-    const int ld = z.rowlength();
-    double *p = z.data();
-    for (int i = 1; i <= n; ++i)
-        for (int j = i + 1; j <= n; ++j)
-            std::swap(p[static_cast<std::size_t>(i) * ld + j], p[static_cast<std::size_t>(j) * ld + i]);
-}
+using linalgkernels::transposeblock;
 
 #ifdef ZORV_HAVE_LAPACK
 // Measured crossover (bench/linalg_bench.cpp): below order 100 the textbook
@@ -44,32 +32,29 @@ std::atomic<int> lapackmin{INT_MAX};
 
 #ifdef ZORV_HAVE_LAPACK
 // dsyevr (relatively robust representations, Dhillon and Parlett) on the lower
-// triangle of a. False when LAPACK reports a failure.
+// triangle of a. The vectors are written straight into z's block and put in
+// place there: z then holds them in descending order of their values, so the
+// caller's sort finds nothing to move. False when LAPACK reports a failure.
 bool symeigenlapack(TarrayDD &a, int n, TarrayE &d, TarrayDD &z) {
-    singlethreadedblas();
+    const lapack::Tblasthreads threads(static_cast<double>(n) * n * n);
     // Row-major lower triangle is column-major upper: hand LAPACK the block
-    // a[1..n][1..n] as it lies, with 'U', and read the vectors back transposed.
+    // a[1..n][1..n] as it lies, with 'U'. Column-major vectors written with
+    // z's row length land as the rows of z, ascending.
     const int lda = a.rowlength();
+    const int ldz = z.rowlength();
     std::vector<double> w(static_cast<std::size_t>(n));
-    std::vector<double> zc(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
-    std::vector<lapack_int> isuppz(2 * static_cast<std::size_t>(n));
-    lapack_int found = 0;
-    const lapack_int info = LAPACKE_dsyevr(LAPACK_COL_MAJOR, 'V', 'A', 'U', n, a.data() + lda + 1, lda, 0.0, 0.0, 0,
-                                           0, 0.0, &found, w.data(), zc.data(), n, isuppz.data());
+    std::vector<int> isuppz(2 * static_cast<std::size_t>(n));
+    int found = 0;
+    const int info = lapack::dsyevr('V', 'A', 'U', n, a.data() + lda + 1, lda, 0.0, 0.0, 0, 0, 0.0, &found, w.data(),
+                                    z.data() + ldz + 1, ldz, isuppz.data());
     if (info != 0 || found != n)
         return false;
     for (int i = 1; i <= n; ++i)
-        d[i] = w[static_cast<std::size_t>(i - 1)];
-    // zc is column-major: vector j at zc[(j-1)*n ...]; our vectors are columns.
-    for (int k = 1; k <= n; ++k) {
-        double *zk = z[k].data();
-        double *ak = a[k].data();
-        for (int j = 1; j <= n; ++j) {
-            const double x = zc[static_cast<std::size_t>(j - 1) * n + (k - 1)];
-            zk[j] = x;
-            ak[j] = x;
-        }
-    }
+        d[i] = w[static_cast<std::size_t>(n - i)];
+    // Rows to columns, then each row reversed: column j is the vector of d[j].
+    transposeblock(z, n);
+    for (int i = 1; i <= n; ++i)
+        std::reverse(z[i].data() + 1, z[i].data() + n + 1);
     return true;
 }
 #endif
@@ -244,7 +229,7 @@ void symeigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &z, int &error) {
     if (n < 1)
         return;
 #ifdef ZORV_HAVE_LAPACK
-    if (n >= lapackmin.load(std::memory_order_relaxed)) {
+    if (n >= lapackmin.load(std::memory_order_relaxed) && lapack::available()) {
         if (!symeigenlapack(a, n, d, z)) {
             dialogs().error("Eigenanalysis did not converge");
             error = EIGEN_FAILED;
@@ -268,26 +253,26 @@ namespace {
 
 // The LAPACK path of symeigenleading; false when LAPACK reports a failure.
 bool symeigenleadinglapack(TarrayDD &a, int n, int k, TarrayE &d, TarrayDD &z) {
-    singlethreadedblas();
+    const lapack::Tblasthreads threads(static_cast<double>(n) * n * n);
     // Row-major lower triangle is column-major upper, as in symeigenlapack.
     const int lda = a.rowlength();
     double *A = a.data() + lda + 1;
     const auto un = static_cast<std::size_t>(n);
     std::vector<double> diag(un), off(un), tau(un);
-    if (LAPACKE_dsytrd(LAPACK_COL_MAJOR, 'U', n, A, lda, diag.data(), off.data(), tau.data()) != 0)
+    if (lapack::dsytrd('U', n, A, lda, diag.data(), off.data(), tau.data()) != 0)
         return false;
     std::vector<double> w = diag, e = off;
-    if (LAPACKE_dsterf(n, w.data(), e.data()) != 0)
+    if (lapack::dsterf(n, w.data(), e.data()) != 0)
         return false;
     if (k > 0) {
         std::vector<double> dk = diag, ek = off, wk(un), zc(un * static_cast<std::size_t>(k));
-        std::vector<lapack_int> isuppz(2 * static_cast<std::size_t>(k));
-        lapack_int found = 0;
-        if (LAPACKE_dstevr(LAPACK_COL_MAJOR, 'V', 'I', n, dk.data(), ek.data(), 0.0, 0.0, n - k + 1, n, 0.0, &found,
-                           wk.data(), zc.data(), n, isuppz.data()) != 0 ||
+        std::vector<int> isuppz(2 * static_cast<std::size_t>(k));
+        int found = 0;
+        if (lapack::dstevr('V', 'I', n, dk.data(), ek.data(), 0.0, 0.0, n - k + 1, n, 0.0, &found, wk.data(),
+                           zc.data(), n, isuppz.data()) != 0 ||
             found != k)
             return false;
-        if (LAPACKE_dormtr(LAPACK_COL_MAJOR, 'L', 'U', 'N', n, k, A, lda, tau.data(), zc.data(), n) != 0)
+        if (lapack::dormtr('L', 'U', 'N', n, k, A, lda, tau.data(), zc.data(), n) != 0)
             return false;
         // zc holds the vectors ascending: column k-j is the j-th largest.
         for (int j = 1; j <= k; ++j) {
@@ -310,7 +295,7 @@ void symeigenleading(TarrayDD &a, int n, int k, TarrayE &d, TarrayDD &z, int &er
         return;
     k = std::clamp(k, 0, n);
 #ifdef ZORV_HAVE_LAPACK
-    if (n >= lapackmin.load(std::memory_order_relaxed)) {
+    if (n >= lapackmin.load(std::memory_order_relaxed) && lapack::available()) {
         if (!symeigenleadinglapack(a, n, k, d, z)) {
             dialogs().error("Eigenanalysis did not converge");
             error = EIGEN_FAILED;

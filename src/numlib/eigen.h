@@ -46,12 +46,13 @@ void tridiagql(TarrayE &d, TarrayE &e, int n, TarrayDD &z, int &error);
 // Full eigen-decomposition of the symmetric a[1..n][1..n] (lower triangle
 // read): tridiagonalize, then tridiagql with the vectors accumulated in a.
 // d is resized to n+1 and receives the eigenvalues (unsorted); z, allocated by
-// the caller to at least (n+1)x(n+1), receives the eigenvectors; a is destroyed
-// (it ends holding the eigenvectors as well). A QL failure sets error to
-// EIGEN_FAILED after its dialog, so the caller can abandon the analysis.
+// the caller to at least (n+1)x(n+1), receives the eigenvectors; a is destroyed.
+// A QL failure sets error to EIGEN_FAILED after its dialog, so the caller can
+// abandon the analysis.
 // Large matrices (n >= symeigenlapackmin()) go to LAPACK's dsyevr when the
-// program was built with it; the result is the same decomposition to rounding,
-// in LAPACK's (ascending) order, and callers sort it as always.
+// library can be loaded (numlib/lapack.h), multi-threaded when they are large
+// enough to gain from it; the result is the same decomposition to rounding,
+// delivered descending, so the callers' sort (as always) moves nothing.
 void symeigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &z, int &error);
 
 // All n eigenvalues of the symmetric a[1..n][1..n] (lower triangle read) into

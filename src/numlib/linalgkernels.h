@@ -1,10 +1,11 @@
 // Small kernels shared by the decompositions (internal to the library).
 #pragma once
 
-#ifdef ZORV_HAVE_LAPACK
-#include <mutex>
-extern "C" void openblas_set_num_threads(int);
-#endif
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "numlib/arrays.h"
 
 namespace linalgkernels {
 
@@ -25,15 +26,23 @@ inline double dot(const double *x, const double *y, int n) {
     return (s0 + s1) + (s2 + s3);
 }
 
-#ifdef ZORV_HAVE_LAPACK
-// One OpenBLAS thread per call: the decompositions run inside analyses that
-// may themselves run side by side, a busy desktop makes a thread pool wait on
-// its slowest member, and a fixed thread count keeps the rounding, and so the
-// printed results, the same from run to run.
-inline void singlethreadedblas() {
-    static std::once_flag once;
-    std::call_once(once, [] { openblas_set_num_threads(1); });
+// Swaps the block z[1..n][1..n] with its transpose in place (z needs at
+// least n+1 rows and columns). Tiles of 32 x 32 keep both the rows read and
+// the rows written in cache, where a plain double loop misses on every element
+// of the strided side once n passes a few hundred.
+inline void transposeblock(TarrayDD &z, int n) {
+    constexpr int TILE = 32;
+    const auto ld = static_cast<std::size_t>(z.rowlength());
+    double *p = z.data();
+    for (int i0 = 1; i0 <= n; i0 += TILE) {
+        const int i1 = std::min(n, i0 + TILE - 1);
+        for (int j0 = i0; j0 <= n; j0 += TILE) {
+            const int j1 = std::min(n, j0 + TILE - 1);
+            for (int i = i0; i <= i1; ++i)
+                for (int j = std::max(j0, i + 1); j <= j1; ++j)
+                    std::swap(p[static_cast<std::size_t>(i) * ld + j], p[static_cast<std::size_t>(j) * ld + i]);
+        }
+    }
 }
-#endif
 
 } // namespace linalgkernels

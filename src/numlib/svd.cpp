@@ -13,16 +13,14 @@
 #include "platform/dialogs.h"
 
 #ifdef ZORV_HAVE_LAPACK
-#include <lapacke.h>
-#include <mutex>
-#include <vector>
+#include "numlib/lapack.h"
 #endif
 
 namespace {
 
 using linalgkernels::dot;
 #ifdef ZORV_HAVE_LAPACK
-using linalgkernels::singlethreadedblas;
+using linalgkernels::transposeblock;
 #endif
 
 #ifdef ZORV_HAVE_LAPACK
@@ -342,31 +340,32 @@ void golubreinsch(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error
 
 #ifdef ZORV_HAVE_LAPACK
 // dgesdd on A (m >= n). Row-major A is column-major A^T (n x m), whose SVD
-// A^T = V W U^T hands back V as its left and U^T as its right factor; the
-// right factor, column-major n x m, is U row by row. False on a LAPACK
-// failure.
+// A^T = V W U^T hands back V as its left and U^T as its right factor. Both go
+// straight where they belong. The right factor, column-major n x m written
+// with a's row length, lies in a fresh matrix of a's shape exactly as U row by
+// row, and that matrix replaces a (no copy when a is exactly m x n). The left
+// factor, written into v's block, is V transposed and is turned in place.
+// dgesdd delivers the values descending, so sortsingular afterwards moves
+// nothing. False on a LAPACK failure.
 bool svdlapack(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v) {
-    singlethreadedblas();
+    const lapack::Tblasthreads threads(static_cast<double>(m) * n * n);
     const int lda = a.rowlength();
+    const int ldv = v.rowlength();
     std::vector<double> s(static_cast<std::size_t>(n));
-    std::vector<double> uu(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
-    std::vector<double> vt(static_cast<std::size_t>(n) * static_cast<std::size_t>(m));
-    const lapack_int info = LAPACKE_dgesdd(LAPACK_COL_MAJOR, 'S', n, m, a.data() + lda + 1, lda, s.data(), uu.data(),
-                                           n, vt.data(), n);
+    TarrayDD u(a.length(), lda);
+    const int info = lapack::dgesdd('S', n, m, a.data() + lda + 1, lda, s.data(), v.data() + ldv + 1, ldv,
+                                    u.data() + lda + 1, lda);
     if (info != 0)
         return false;
     for (int j = 1; j <= n; ++j)
         w[j] = s[static_cast<std::size_t>(j - 1)];
-    for (int r = 1; r <= n; ++r) {
-        double *vr = v[r].data();
-        for (int c = 1; c <= n; ++c)
-            vr[c] = uu[static_cast<std::size_t>(c - 1) * n + (r - 1)];
-    }
-    for (int r = 1; r <= m; ++r) {
-        double *ar = a[r].data();
-        const double *src = vt.data() + static_cast<std::size_t>(r - 1) * n;
-        for (int c = 1; c <= n; ++c)
-            ar[c] = src[c - 1];
+    transposeblock(v, n);
+    if (a.length() == m + 1 && lda == n + 1) {
+        a = std::move(u);
+    } else {
+        // Rows or columns beyond the decomposed block are the caller's and stay.
+        for (int r = 1; r <= m; ++r)
+            std::copy(u[r].data() + 1, u[r].data() + n + 1, a[r].data() + 1);
     }
     return true;
 }
@@ -376,7 +375,7 @@ void decompose(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, c
     if (m < 1 || n < 1)
         return;
 #ifdef ZORV_HAVE_LAPACK
-    if (m >= n && n >= lapackmin.load(std::memory_order_relaxed)) {
+    if (m >= n && n >= lapackmin.load(std::memory_order_relaxed) && lapack::available()) {
         report(hooks);
         if (!svdlapack(a, m, n, w, v)) {
             error = SVD_FAILED;
@@ -426,8 +425,9 @@ void svbacksubext(const TarrayEE &u, const TarrayE &w, const TarrayEE &v, int m,
 }
 
 void sortsingular(TarrayDD &u, TarrayDD &v, TarrayE &w, int m, int n) {
-    TarrayE su(m + 1);
-    TarrayE sv(n + 1);
+    // A column is lifted out only when it has somewhere to go: a decomposition
+    // that arrives sorted (LAPACK's always does) moves nothing.
+    TarrayE su, sv;
     int inc = 1;
     do {
         inc = 3 * inc + 1;
@@ -436,6 +436,10 @@ void sortsingular(TarrayDD &u, TarrayDD &v, TarrayE &w, int m, int n) {
         inc /= 3;
         for (int i = inc + 1; i <= n; ++i) {
             const double sw = w[i];
+            if (!(w[i - inc] < sw))
+                continue;
+            su.setlength(m + 1);
+            sv.setlength(n + 1);
             for (int k = 1; k <= m; ++k)
                 su[k] = u[k][i];
             for (int k = 1; k <= n; ++k)
@@ -456,21 +460,36 @@ void sortsingular(TarrayDD &u, TarrayDD &v, TarrayE &w, int m, int n) {
                 v[k][j] = sv[k];
         }
     } while (inc > 1);
-    for (int k = 1; k <= n; ++k) {
-        int s = 0;
-        for (int i = 1; i <= m; ++i)
-            if (u[i][k] < 0.0)
-                ++s;
-        for (int j = 1; j <= n; ++j)
-            if (v[j][k] < 0.0)
-                ++s;
-        if (s > (m + n) / 2) {
-            for (int i = 1; i <= m; ++i)
-                u[i][k] = -u[i][k];
-            for (int j = 1; j <= n; ++j)
-                v[j][k] = -v[j][k];
+    // The negative entries of every column pair, counted and flipped row by
+    // row so the passes walk memory in order.
+    std::vector<int> negative(static_cast<std::size_t>(n) + 1, 0);
+    const auto countrows = [&](TarrayDD &x, int rows) {
+        for (int i = 1; i <= rows; ++i) {
+            const double *xi = x[i].data();
+            for (int k = 1; k <= n; ++k)
+                negative[static_cast<std::size_t>(k)] += xi[k] < 0.0 ? 1 : 0;
         }
-    }
+    };
+    countrows(u, m);
+    countrows(v, n);
+    std::vector<double> sign(static_cast<std::size_t>(n) + 1, 1.0);
+    bool flip = false;
+    for (int k = 1; k <= n; ++k)
+        if (negative[static_cast<std::size_t>(k)] > (m + n) / 2) {
+            sign[static_cast<std::size_t>(k)] = -1.0;
+            flip = true;
+        }
+    if (!flip)
+        return;
+    const auto fliprows = [&](TarrayDD &x, int rows) {
+        for (int i = 1; i <= rows; ++i) {
+            double *xi = x[i].data();
+            for (int k = 1; k <= n; ++k)
+                xi[k] *= sign[static_cast<std::size_t>(k)];
+        }
+    };
+    fliprows(u, m);
+    fliprows(v, n);
 }
 
 int svdlapackmin() { return lapackmin.load(std::memory_order_relaxed); }

@@ -27,9 +27,10 @@ inline constexpr int SVD_FAILED = 1;
 // memory. The norm estimate of the negligibility tests is max |w[i]| + |r[i]|
 // over the bidiagonal.
 // Large matrices (m >= n >= svdlapackmin()) go to LAPACK's dgesdd
-// (divide and conquer) when the program was built with it: the same
-// decomposition to rounding, in LAPACK's order; callers sort with sortsingular
-// as always, which also fixes the signs.
+// (divide and conquer) when the library can be loaded (numlib/lapack.h),
+// multi-threaded when they are large enough to gain from it: the same
+// decomposition to rounding, descending; callers sort with sortsingular as
+// always, which then moves nothing and fixes the signs.
 // Non-convergence (the 100th pass on one value): error := SVD_FAILED, the
 // dialog "SVD did not converge", and an immediate return; w[k+1..n] are final,
 // the rest of w, a and v are not. hooks.progress, when set, is called with -1
@@ -59,7 +60,7 @@ void svbacksubext(const TarrayEE &u, const TarrayE &w, const TarrayEE &v, int m,
 
 // Sorts w[1..n] descending with the columns of u (rows 1..m) and v (rows 1..n)
 // by a stable Shell sort (increments ..., 40, 13, 4, 1; equal values keep their
-// order), then fixes the signs: a pair of columns u[.][k], v[.][k] with more
+// order; a column that is in place is not touched), then fixes the signs: a pair of columns u[.][k], v[.][k] with more
 // than (m+n) div 2 negative entries is negated, so a decomposition has one
 // reproducible sign whichever route computed it (Numerical Recipes 3rd ed.).
 void sortsingular(TarrayDD &u, TarrayDD &v, TarrayE &w, int m, int n);

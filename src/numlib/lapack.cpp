@@ -1,0 +1,306 @@
+#include "numlib/lapack.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace lapack {
+
+namespace {
+
+// gfortran passes the length of every character argument after the others.
+using flen = std::size_t;
+
+using dsyevr_t = void (*)(const char *, const char *, const char *, const int *, double *, const int *,
+                          const double *, const double *, const int *, const int *, const double *, int *, double *,
+                          double *, const int *, int *, double *, const int *, int *, const int *, int *, flen, flen,
+                          flen);
+using dgesdd_t = void (*)(const char *, const int *, const int *, double *, const int *, double *, double *,
+                          const int *, double *, const int *, double *, const int *, int *, int *, flen);
+using dsytrd_t = void (*)(const char *, const int *, double *, const int *, double *, double *, double *, double *,
+                          const int *, int *, flen);
+using dsterf_t = void (*)(const int *, double *, double *, int *);
+using dstevr_t = void (*)(const char *, const char *, const int *, double *, double *, const double *,
+                          const double *, const int *, const int *, const double *, int *, double *, double *,
+                          const int *, int *, double *, const int *, int *, const int *, int *, flen, flen);
+using dormtr_t = void (*)(const char *, const char *, const char *, const int *, const int *, double *, const int *,
+                          const double *, double *, const int *, double *, const int *, int *, flen, flen, flen);
+using setthreads_t = void (*)(int);
+using getparallel_t = int (*)();
+
+// The shared object of Debian's OpenBLAS, whichever variant (pthreads,
+// OpenMP, serial) the alternatives system points it at.
+constexpr const char *LIBRARY = "libopenblas.so.0";
+
+struct Tlibrary {
+    bool ok = false;
+    int parallel = -1;
+    dsyevr_t dsyevr = nullptr;
+    dgesdd_t dgesdd = nullptr;
+    dsytrd_t dsytrd = nullptr;
+    dsterf_t dsterf = nullptr;
+    dstevr_t dstevr = nullptr;
+    dormtr_t dormtr = nullptr;
+    setthreads_t setthreads = nullptr;
+};
+
+std::once_flag prepared;
+int userthreads = 0; // OPENBLAS_NUM_THREADS as the user gave it; 0 when not set
+
+template <class F> bool find(void *h, const char *name, F &f) {
+    f = reinterpret_cast<F>(dlsym(h, name));
+    return f != nullptr;
+}
+
+Tlibrary load() {
+    prepare();
+    Tlibrary l;
+    void *h = dlopen(LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (h == nullptr)
+        return l;
+    getparallel_t getparallel = nullptr;
+    l.ok = find(h, "dsyevr_", l.dsyevr) && find(h, "dgesdd_", l.dgesdd) && find(h, "dsytrd_", l.dsytrd) &&
+           find(h, "dsterf_", l.dsterf) && find(h, "dstevr_", l.dstevr) && find(h, "dormtr_", l.dormtr) &&
+           find(h, "openblas_set_num_threads", l.setthreads) && find(h, "openblas_get_parallel", getparallel);
+    if (!l.ok)
+        return l; // the handle stays open: a library half found is not closed under a running program
+    l.parallel = getparallel();
+    l.setthreads(1);
+    return l;
+}
+
+const Tlibrary &library() {
+    static const Tlibrary l = load();
+    return l;
+}
+
+// From here eight threads beat one on an otherwise idle machine: an eigen-
+// problem of order 1000 by 1.3 to 1.7 times, an SVD of 2000 x 500 by 1.2 to
+// 1.4 times, principal components of 4000 x 2000 by 2.4 times; at order 500
+// to 700, or 1000 x 500, they break even (linalg_bench.cpp).
+std::atomic<double> threadedwork{5.0e8};
+std::atomic<int> forced{0};
+std::shared_mutex blaslock;
+
+// The cores this process may run on.
+int cores() {
+    if (userthreads > 0)
+        return userthreads;
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Tasks running or ready to run on the machine now, less those of this
+// process (the caller itself, and pool threads still spinning after an
+// earlier call): the kernel's count of runnable tasks in /proc/loadavg and
+// the states of our own threads. 0 when /proc cannot be read.
+int othersrunning() {
+    int running = 0;
+    if (FILE *f = std::fopen("/proc/loadavg", "r")) {
+        double l1, l5, l15;
+        int total;
+        if (std::fscanf(f, "%lf %lf %lf %d/%d", &l1, &l5, &l15, &running, &total) != 5)
+            running = 0;
+        std::fclose(f);
+    }
+    if (running == 0)
+        return 0;
+    int own = 0;
+    if (DIR *d = opendir("/proc/self/task")) {
+        while (dirent *e = readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            const std::string path = std::string("/proc/self/task/") + e->d_name + "/stat";
+            if (FILE *f = std::fopen(path.c_str(), "r")) {
+                char buf[512];
+                const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+                std::fclose(f);
+                buf[n] = '\0';
+                // The state follows the parenthesised name, which may itself
+                // hold blanks and parentheses.
+                const char *p = std::strrchr(buf, ')');
+                if (p != nullptr && p[1] == ' ' && p[2] == 'R')
+                    ++own;
+            }
+        }
+        closedir(d);
+    }
+    return std::max(0, running - std::max(own, 1));
+}
+
+} // namespace
+
+void prepare() {
+    std::call_once(prepared, [] {
+        if (const char *v = std::getenv("OPENBLAS_NUM_THREADS"))
+            userthreads = std::max(0, std::atoi(v));
+        setenv("OPENBLAS_NUM_THREADS", "1", 1);
+    });
+}
+
+bool available() { return library().ok; }
+
+bool loaded() {
+    void *h = dlopen(LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    if (h == nullptr)
+        return false;
+    dlclose(h); // drops only the reference RTLD_NOLOAD took
+    return true;
+}
+
+int parallelkind() { return library().ok ? library().parallel : -1; }
+
+int threadsfor(double work, double threadedmin, int cores, int othersrunning) {
+    if (work < threadedmin || cores <= 1)
+        return 1;
+    return std::clamp(cores - othersrunning, 1, cores);
+}
+
+double threadedmin() { return threadedwork.load(std::memory_order_relaxed); }
+
+void setthreadedmin(double work) { threadedwork.store(work, std::memory_order_relaxed); }
+
+void setthreads(int n) { forced.store(std::max(0, n), std::memory_order_relaxed); }
+
+int forcedthreads() { return forced.load(std::memory_order_relaxed); }
+
+Tblasthreads::Tblasthreads(double work) {
+    const Tlibrary &l = library();
+    const int f = forcedthreads();
+    // The machine's state is read only for a call large enough to use it.
+    if (l.ok && l.parallel != 0)
+        count_ = f > 0 ? f : work < threadedmin() ? 1 : threadsfor(work, threadedmin(), cores(), othersrunning());
+    if (count_ <= 1) {
+        count_ = 1;
+        shared_ = std::shared_lock<std::shared_mutex>(blaslock);
+        return;
+    }
+    exclusive_ = std::unique_lock<std::shared_mutex>(blaslock);
+    l.setthreads(count_);
+}
+
+Tblasthreads::~Tblasthreads() {
+    if (exclusive_.owns_lock())
+        library().setthreads(1);
+}
+
+namespace {
+
+int workspace(double query) { return std::max(1, static_cast<int>(query)); }
+
+// Work arrays are written by LAPACK before they are read: left uninitialised,
+// so a call does not first clear megabytes that it is about to fill.
+template <class T> std::unique_ptr<T[]> scratch(int n) {
+    return std::make_unique_for_overwrite<T[]>(static_cast<std::size_t>(std::max(1, n)));
+}
+
+} // namespace
+
+int dsyevr(char jobz, char range, char uplo, int n, double *a, int lda, double vl, double vu, int il, int iu,
+           double abstol, int *m, double *w, double *z, int ldz, int *isuppz) {
+    const Tlibrary &l = library();
+    if (!l.ok)
+        return LAPACK_MISSING;
+    int info = 0, lwork = -1, liwork = -1, iquery = 0;
+    double query = 0.0;
+    l.dsyevr(&jobz, &range, &uplo, &n, a, &lda, &vl, &vu, &il, &iu, &abstol, m, w, z, &ldz, isuppz, &query, &lwork,
+             &iquery, &liwork, &info, 1, 1, 1);
+    if (info != 0)
+        return info;
+    lwork = workspace(query);
+    liwork = std::max(1, iquery);
+    const auto work = scratch<double>(lwork);
+    const auto iwork = scratch<int>(liwork);
+    l.dsyevr(&jobz, &range, &uplo, &n, a, &lda, &vl, &vu, &il, &iu, &abstol, m, w, z, &ldz, isuppz, work.get(),
+             &lwork, iwork.get(), &liwork, &info, 1, 1, 1);
+    return info;
+}
+
+int dgesdd(char jobz, int m, int n, double *a, int lda, double *s, double *u, int ldu, double *vt, int ldvt) {
+    const Tlibrary &l = library();
+    if (!l.ok)
+        return LAPACK_MISSING;
+    int info = 0, lwork = -1;
+    double query = 0.0;
+    const auto iwork = scratch<int>(8 * std::min(m, n));
+    l.dgesdd(&jobz, &m, &n, a, &lda, s, u, &ldu, vt, &ldvt, &query, &lwork, iwork.get(), &info, 1);
+    if (info != 0)
+        return info;
+    lwork = workspace(query);
+    const auto work = scratch<double>(lwork);
+    l.dgesdd(&jobz, &m, &n, a, &lda, s, u, &ldu, vt, &ldvt, work.get(), &lwork, iwork.get(), &info, 1);
+    return info;
+}
+
+int dsytrd(char uplo, int n, double *a, int lda, double *d, double *e, double *tau) {
+    const Tlibrary &l = library();
+    if (!l.ok)
+        return LAPACK_MISSING;
+    int info = 0, lwork = -1;
+    double query = 0.0;
+    l.dsytrd(&uplo, &n, a, &lda, d, e, tau, &query, &lwork, &info, 1);
+    if (info != 0)
+        return info;
+    lwork = workspace(query);
+    const auto work = scratch<double>(lwork);
+    l.dsytrd(&uplo, &n, a, &lda, d, e, tau, work.get(), &lwork, &info, 1);
+    return info;
+}
+
+int dsterf(int n, double *d, double *e) {
+    const Tlibrary &l = library();
+    if (!l.ok)
+        return LAPACK_MISSING;
+    int info = 0;
+    l.dsterf(&n, d, e, &info);
+    return info;
+}
+
+int dstevr(char jobz, char range, int n, double *d, double *e, double vl, double vu, int il, int iu, double abstol,
+           int *m, double *w, double *z, int ldz, int *isuppz) {
+    const Tlibrary &l = library();
+    if (!l.ok)
+        return LAPACK_MISSING;
+    int info = 0, lwork = -1, liwork = -1, iquery = 0;
+    double query = 0.0;
+    l.dstevr(&jobz, &range, &n, d, e, &vl, &vu, &il, &iu, &abstol, m, w, z, &ldz, isuppz, &query, &lwork, &iquery,
+             &liwork, &info, 1, 1);
+    if (info != 0)
+        return info;
+    lwork = workspace(query);
+    liwork = std::max(1, iquery);
+    const auto work = scratch<double>(lwork);
+    const auto iwork = scratch<int>(liwork);
+    l.dstevr(&jobz, &range, &n, d, e, &vl, &vu, &il, &iu, &abstol, m, w, z, &ldz, isuppz, work.get(), &lwork,
+             iwork.get(), &liwork, &info, 1, 1);
+    return info;
+}
+
+int dormtr(char side, char uplo, char trans, int m, int n, double *a, int lda, const double *tau, double *c, int ldc) {
+    const Tlibrary &l = library();
+    if (!l.ok)
+        return LAPACK_MISSING;
+    int info = 0, lwork = -1;
+    double query = 0.0;
+    l.dormtr(&side, &uplo, &trans, &m, &n, a, &lda, tau, c, &ldc, &query, &lwork, &info, 1, 1, 1);
+    if (info != 0)
+        return info;
+    lwork = workspace(query);
+    const auto work = scratch<double>(lwork);
+    l.dormtr(&side, &uplo, &trans, &m, &n, a, &lda, tau, c, &ldc, work.get(), &lwork, &info, 1, 1, 1);
+    return info;
+}
+
+} // namespace lapack

@@ -1,0 +1,96 @@
+// The LAPACK routines of the large decompositions, from the system's OpenBLAS,
+// loaded on first use instead of at start-up (internal to the library).
+//
+// Why loaded late: OpenBLAS built with its own threads starts a pool of one
+// thread per core as soon as it is loaded, and those threads spin for a while
+// before they sleep: linked in the ordinary way that cost every start of the
+// program a third of a CPU-second for nothing. Here the library is opened
+// with OPENBLAS_NUM_THREADS=1 in the environment (set by prepare), so it
+// starts no pool; threads are created by the library only when a call large
+// enough to want them first asks for more (Tblasthreads).
+//
+// Conventions: the routines are LAPACK's own (Fortran, column-major, 1-based
+// in the Fortran sense, 32-bit integers as Debian's OpenBLAS has them); each
+// wrapper does the workspace query itself and returns LAPACK's info, or
+// LAPACK_MISSING when the library could not be loaded. Callers check
+// available() first and keep their own routines for that case.
+#pragma once
+
+#include <mutex>
+#include <shared_mutex>
+
+namespace lapack {
+
+inline constexpr int LAPACK_MISSING = -1000;
+
+// Puts OPENBLAS_NUM_THREADS=1 into the environment (noting a value the user
+// set there as the most threads to use), so the library, whenever it is
+// loaded, starts without a thread pool. The program's main calls it first,
+// while it has a single thread; the loader calls it too (a no-op the second
+// time) for the test and benchmark programs.
+void prepare();
+
+// Whether the library is loaded; loads it on the first call. Thread-safe.
+bool available();
+
+// Whether the library is in this process already, without loading it (for
+// the tests of the late loading).
+bool loaded();
+
+// The library's threading: 0 a build without threads, 1 its own pthreads,
+// 2 OpenMP; -1 when it could not be loaded.
+int parallelkind();
+
+// Threads for a call of about `work` floating-point operations:
+// - below threadedmin() one thread, as every small decomposition runs;
+// - from there as many as the machine has free cores now: the cores we may
+//   run on (or the user's OPENBLAS_NUM_THREADS) less the other tasks that
+//   are running. A thread pool on an oversubscribed machine waits for its
+//   slowest, descheduled member at every step and ran 10 to 60 times slower
+//   than one thread (measured with a busy machine), so threads are only
+//   taken where they are free. Pure function of its arguments.
+int threadsfor(double work, double threadedmin, int cores, int othersrunning);
+
+// The work from which a call may take threads (see linalg_bench.cpp), and
+// its setter for tests and benchmarks.
+double threadedmin();
+void setthreadedmin(double work);
+
+// Forces every call to take exactly n threads (tests and benchmarks run the
+// same decomposition with 1 and with 8); 0 returns to the rule above.
+void setthreads(int n);
+int forcedthreads();
+
+// Holds the library's thread count for one call. One-threaded calls run side
+// by side (the count is 1 for all of them); a multi-threaded call waits for
+// them, has the library to itself, and sets the count back to 1 after.
+class Tblasthreads {
+  public:
+    explicit Tblasthreads(double work);
+    ~Tblasthreads();
+    Tblasthreads(const Tblasthreads &) = delete;
+    Tblasthreads &operator=(const Tblasthreads &) = delete;
+    int count() const { return count_; }
+
+  private:
+    int count_ = 1;
+    std::shared_lock<std::shared_mutex> shared_;
+    std::unique_lock<std::shared_mutex> exclusive_;
+};
+
+// Eigen-decomposition of a symmetric matrix (MRRR), all values and vectors.
+int dsyevr(char jobz, char range, char uplo, int n, double *a, int lda, double vl, double vu, int il, int iu,
+           double abstol, int *m, double *w, double *z, int ldz, int *isuppz);
+// Divide-and-conquer SVD.
+int dgesdd(char jobz, int m, int n, double *a, int lda, double *s, double *u, int ldu, double *vt, int ldvt);
+// Householder reduction of a symmetric matrix to tridiagonal form.
+int dsytrd(char uplo, int n, double *a, int lda, double *d, double *e, double *tau);
+// All eigenvalues of a symmetric tridiagonal matrix (root-free QR).
+int dsterf(int n, double *d, double *e);
+// Selected eigenvalues and vectors of a symmetric tridiagonal matrix (MRRR).
+int dstevr(char jobz, char range, int n, double *d, double *e, double vl, double vu, int il, int iu, double abstol,
+           int *m, double *w, double *z, int ldz, int *isuppz);
+// Applies the orthogonal matrix of dsytrd.
+int dormtr(char side, char uplo, char trans, int m, int n, double *a, int lda, const double *tau, double *c, int ldc);
+
+} // namespace lapack

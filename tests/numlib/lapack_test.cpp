@@ -1,0 +1,230 @@
+// The LAPACK route of the decompositions: the library loaded late and without
+// a thread pool, the thread rule, and the same results with one thread and
+// with eight. A test program of its own, so the first test sees a process in
+// which nothing has touched the library yet.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include "linalg_testutil.h"
+#include "numlib/eigen.h"
+#include "numlib/lapack.h"
+#include "numlib/svd.h"
+
+using namespace linalgtest;
+
+namespace {
+
+int threadsnow() {
+    int n = 0;
+    DIR *d = opendir("/proc/self/task");
+    if (d == nullptr)
+        return -1;
+    while (dirent *e = readdir(d))
+        if (e->d_name[0] != '.')
+            ++n;
+    closedir(d);
+    return n;
+}
+
+TarrayDD symmetricformula(int n) {
+    TarrayDD s(n + 1, n + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            s[i][j] = std::sin(i * j / 10.0) + 1.0 / (i + j);
+    return s;
+}
+
+TarrayDD rectangularformula(int m, int p) {
+    TarrayDD b(m + 1, p + 1);
+    for (int i = 1; i <= m; ++i)
+        for (int j = 1; j <= p; ++j)
+            b[i][j] = std::cos(i * j / 50.0) + (i % 7) / (j + 2.0);
+    return b;
+}
+
+// The first test of the program: nothing loads the library before a
+// decomposition asks for it, loading starts no threads, one-threaded calls
+// start none, and the pool appears only when a call asks for threads.
+TEST(Lapack, LoadedLateAndThreadsOnlyWhenAsked) {
+    ASSERT_EQ(threadsnow(), 1);
+    EXPECT_FALSE(lapack::loaded());
+    if (!lapack::available())
+        GTEST_SKIP() << "no OpenBLAS to load";
+    EXPECT_TRUE(lapack::loaded());
+    EXPECT_EQ(threadsnow(), 1);
+
+    const int n = 120;
+    const int saved = symeigenlapackmin();
+    setsymeigenlapackmin(1);
+    TarrayDD a = symmetricformula(n);
+    TarrayE d;
+    TarrayDD z(n + 1, n + 1);
+    int error = 0;
+    symeigen(a, n, d, z, error); // far below the threaded size
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(threadsnow(), 1);
+
+    if (lapack::parallelkind() == 1) { // the library's own threads
+        lapack::setthreads(4);
+        a = symmetricformula(n);
+        symeigen(a, n, d, z, error);
+        lapack::setthreads(0);
+        EXPECT_EQ(error, 0);
+        EXPECT_GT(threadsnow(), 1); // the pool, started by this call
+        EXPECT_LE(threadsnow(), 4);
+    }
+    setsymeigenlapackmin(saved);
+}
+
+// Threads only above the size that gains from them, and only the free cores.
+TEST(Lapack, ThreadsForTheWorkAndTheFreeCores) {
+    struct Case {
+        double work, min;
+        int cores, others, expected;
+    };
+    const Case cases[] = {
+        {1e6, 1e8, 8, 0, 1},  // small: one thread however idle the machine
+        {1e9, 1e8, 8, 0, 8},  // large on an idle machine: every core
+        {1e8, 1e8, 8, 3, 5},  // the threshold itself counts as large; 3 cores busy
+        {1e9, 1e8, 8, 40, 1}, // oversubscribed: one thread, never none
+        {1e9, 1e8, 1, 0, 1},  // a single core
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(lapack::threadsfor(c.work, c.min, c.cores, c.others), c.expected)
+            << c.work << " " << c.cores << " " << c.others;
+}
+
+class LapackThreads : public ::testing::TestWithParam<int> {
+  protected:
+    void SetUp() override {
+        eigmin = symeigenlapackmin();
+        svdmin = svdlapackmin();
+        setsymeigenlapackmin(1);
+        setsvdlapackmin(1);
+        lapack::setthreads(GetParam());
+    }
+    void TearDown() override {
+        lapack::setthreads(0);
+        setsymeigenlapackmin(eigmin);
+        setsvdlapackmin(svdmin);
+    }
+    int eigmin = 0, svdmin = 0;
+};
+
+// Values and leading vectors against R 4.2.2 (OpenBLAS 0.3.21),
+// tests/numlib/gen_lapack_reference.R; vectors up to sign (R's own sign).
+TEST_P(LapackThreads, SymeigenMatchesR) {
+    const int n = 150;
+    const TarrayDD s = symmetricformula(n);
+    TarrayDD a = s;
+    TarrayE d;
+    TarrayDD z(n + 1, n + 1);
+    int error = 0;
+    symeigen(a, n, d, z, error);
+    ASSERT_EQ(error, 0);
+    // Delivered descending: the sort has nothing to do.
+    for (int i = 1; i < n; ++i)
+        ASSERT_GE(d[i], d[i + 1]) << i;
+    TarrayE sorted = d;
+    TarrayDD zs = z;
+    sorteigen(sorted, zs, n);
+    EXPECT_EQ(zs, z);
+    // eigen(S, symmetric = TRUE)$values[c(1:4, 150)]
+    const double values[] = {1.0777037538515739e+01, 9.9954047008742855e+00, 9.7784599628211524e+00,
+                             9.7722797008575757e+00, -9.7722747593800925e+00};
+    const int at[] = {1, 2, 3, 4, 150};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_NEAR(d[at[k]], values[k], 1e-12) << at[k];
+    // eigen(S)$vectors[c(1, 2, 75, 150), 1]
+    const double vector1[] = {-3.4825600767272558e-01, -2.6458279218980424e-01, -7.0177429854966986e-02,
+                              -1.0928728221579661e-02};
+    const int rows[] = {1, 2, 75, 150};
+    const double sign = z[1][1] * vector1[0] < 0.0 ? -1.0 : 1.0;
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(sign * z[rows[k]][1], vector1[k], 1e-12) << rows[k];
+    EXPECT_LT(eigenresidual(s, d, z, n), 1e-12);
+    EXPECT_LT(orthoresidual(z, n, n), 1e-12);
+}
+
+TEST_P(LapackThreads, SvdecompMatchesR) {
+    const int m = 300, p = 120;
+    const TarrayDD b = rectangularformula(m, p);
+    TarrayDD a = b;
+    TarrayE w(p + 1);
+    TarrayDD v(p + 1, p + 1);
+    int error = 0;
+    svdecomp(a, m, p, w, v, error);
+    ASSERT_EQ(error, 0);
+    for (int i = 1; i < p; ++i)
+        ASSERT_GE(w[i], w[i + 1]) << i;
+    sortsingular(a, v, w, m, p);
+    // svd(B)$d[c(1:4, 120)]; the second to fourth agree to 1e-11, so the
+    // tolerance is on that scale.
+    const double values[] = {3.8414027482634530e+01, 1.2533141373164517e+01, 1.2533141373155098e+01,
+                             1.2533141373155093e+01, 6.3211703916192192e+00};
+    const int at[] = {1, 2, 3, 4, 120};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_NEAR(w[at[k]], values[k], 1e-10) << at[k];
+    // svd(B)$u[c(1, 2, 150, 300), 1] and svd(B)$v[c(1, 2, 60, 120), 1]
+    const double u1[] = {-1.3142552780952821e-01, -1.0237136719554046e-01, -4.0038382968097759e-02,
+                         -1.1487620233916609e-01};
+    const int urows[] = {1, 2, 150, 300};
+    const double v1[] = {-5.5383680564143056e-01, -4.0644008232131024e-01, -2.7345588639294205e-02,
+                         -1.1476384267032689e-02};
+    const int vrows[] = {1, 2, 60, 120};
+    const double sign = a[1][1] * u1[0] < 0.0 ? -1.0 : 1.0;
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(sign * a[urows[k]][1], u1[k], 1e-12) << urows[k];
+        EXPECT_NEAR(sign * v[vrows[k]][1], v1[k], 1e-12) << vrows[k];
+    }
+    EXPECT_LT(svdresidual(b, a, w, v, m, p), 1e-11);
+    EXPECT_LT(orthoresidual(a, m, p), 1e-12);
+    EXPECT_LT(orthoresidual(v, p, p), 1e-12);
+}
+
+// The leading vectors of the ordinations take threads the same way.
+TEST_P(LapackThreads, LeadingVectorsMatchR) {
+    const int n = 150;
+    TarrayDD a = symmetricformula(n);
+    TarrayE d;
+    TarrayDD z(n + 1, 3);
+    int error = 0;
+    symeigenleading(a, n, 2, d, z, error);
+    ASSERT_EQ(error, 0);
+    EXPECT_NEAR(d[1], 1.0777037538515739e+01, 1e-12);
+    EXPECT_NEAR(d[n], -9.7722747593800925e+00, 1e-12);
+    const double sign = z[1][1] < 0.0 ? 1.0 : -1.0;
+    EXPECT_NEAR(sign * z[75][1], -7.0177429854966986e-02, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneAndEight, LapackThreads, ::testing::Values(1, 8));
+
+// A matrix with rows and columns beyond the decomposed block keeps them: only
+// the block is the decomposition's.
+TEST(Lapack, SvdecompLeavesTheCallersMarginAlone) {
+    const int saved = svdlapackmin();
+    setsvdlapackmin(1);
+    const int m = 80, p = 30;
+    TarrayDD a(m + 3, p + 3);
+    const TarrayDD b = rectangularformula(m, p);
+    for (int i = 1; i <= m + 2; ++i)
+        for (int j = 1; j <= p + 2; ++j)
+            a[i][j] = i <= m && j <= p ? b[i][j] : 7.0;
+    TarrayE w(p + 1);
+    TarrayDD v(p + 1, p + 1);
+    int error = 0;
+    svdecomp(a, m, p, w, v, error);
+    setsvdlapackmin(saved);
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(a[m + 1][1], 7.0);
+    EXPECT_EQ(a[1][p + 1], 7.0);
+    EXPECT_EQ(a[m + 2][p + 2], 7.0);
+    EXPECT_LT(svdresidual(b, a, w, v, m, p), 1e-12);
+}
+
+} // namespace
