@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graph/graphlines.h"
+#include "graph/graphseries.h"
 #include "graph/graphshapes.h"
 #include "graph/graphsymbols.h"
 #include "numlib/descriptive.h"
@@ -93,6 +94,7 @@ void addbars(grcontext &grc, const TarrayE &values, double offset, int a, int b,
         return;
     const double w = 0.5 / b;
     const Tplace at{horizontal};
+    reserveobjects(grc, static_cast<std::size_t>(std::max(values.length() - 1, 0)));
     for (int i = 1; i < values.length(); ++i) {
         if (!isknown(values[i]))
             continue;
@@ -105,6 +107,7 @@ void addbars(grcontext &grc, const TarrayE &values, double offset, int a, int b,
 void addsteps(grcontext &grc, const TarrayE &values, double offset, TAlphaColor colour, bool horizontal) {
     const Tplace at{horizontal};
     const int n = values.length() - 1;
+    reserveobjects(grc, 2 * static_cast<std::size_t>(std::max(n, 0)));
     for (int i = 1; i <= n; ++i) {
         if (!isknown(values[i]))
             continue;
@@ -116,6 +119,7 @@ void addsteps(grcontext &grc, const TarrayE &values, double offset, TAlphaColor 
 
 void addstems(grcontext &grc, const TarrayE &values, double offset, TAlphaColor colour, bool horizontal) {
     const Tplace at{horizontal};
+    reserveobjects(grc, 2 * static_cast<std::size_t>(std::max(values.length() - 1, 0)));
     for (int i = 1; i < values.length(); ++i) {
         if (!isknown(values[i]))
             continue;

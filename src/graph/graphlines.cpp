@@ -27,7 +27,8 @@ void logends(const grcontext &grc, double &x1, double &y1, double &x2, double &y
 
 void addsegment(grcontext &grc, otype kind, double x1, double y1, double x2, double y2, int layer,
                 TAlphaColor colour, TStrokeDash style) {
-    grobject o;
+    // Built in place: a big series adds no temporary per object.
+    grobject &o = grc.grobjects.emplace_back();
     o.x1 = x1;
     o.y1 = y1;
     o.x2 = x2;
@@ -36,7 +37,6 @@ void addsegment(grcontext &grc, otype kind, double x1, double y1, double x2, dou
     o.Color = colour;
     o.style = style;
     o.otyp = kind;
-    grc.grobjects.push_back(std::move(o));
 }
 
 // Both error bars: the bar from (X1, Y1) to (X2, Y2) (one coordinate pair
@@ -111,7 +111,8 @@ void addvertbarline(grcontext &grc, double y1, double y2, double x, int layer, T
 
 void addbubble(grcontext &grc, double x, double y, double radius, TAlphaColor colour, TAlphaColor fillColour,
                bool colormapped, double z) {
-    grobject o;
+    // Built in place: a big series adds no temporary per object.
+    grobject &o = grc.grobjects.emplace_back();
     o.x1 = o.x2 = x;
     o.y1 = o.y2 = y;
     o.r = radius;
@@ -121,7 +122,6 @@ void addbubble(grcontext &grc, double x, double y, double radius, TAlphaColor co
     o.fillColor = fillColour;
     o.colormapped = colormapped;
     o.otyp = otype::Bubble;
-    grc.grobjects.push_back(std::move(o));
 }
 
 void paintline(grcontext &grc, int index, Tcanvas &canvas) {

@@ -34,6 +34,7 @@ void indexpoint(int offset, int i, double value, bool horizontal, double &x, dou
 void addlabels(grcontext &grc, const TarrayE &x, const TarrayE &y, TAlphaColor colour, const Tstringlist &labels,
                long long offset, bool visible, bool swap) {
     const int n = paircount(x, y);
+    reserveobjects(grc, static_cast<std::size_t>(std::max(n, 0)));
     for (int i = 1; i <= n; ++i) {
         if (!isknown(x[i]) || !isknown(y[i]))
             continue;
@@ -48,9 +49,20 @@ void addlabels(grcontext &grc, const TarrayE &x, const TarrayE &y, TAlphaColor c
 
 } // namespace
 
+void reserveobjects(grcontext &grc, std::size_t more) {
+    std::vector<grobject> &list = grc.grobjects;
+    const std::size_t need = list.size() + more;
+    if (need <= list.capacity())
+        return;
+    // A later series that does not fit grows the list as push_back would,
+    // so many small requests still cost amortised constant time.
+    list.reserve(std::max(need, list.capacity() == 0 ? need : 2 * list.capacity()));
+}
+
 void addsymbolpoints(grcontext &grc, const TarrayE &x, const TarrayE &y, int layer, const Tstringlist &names,
                      const TarrayCol &colours, bool swap) {
     const int n = std::min(paircount(x, y), colours.length() - 1);
+    reserveobjects(grc, static_cast<std::size_t>(std::max(n, 0)));
     for (int i = 1; i <= n; ++i) {
         if (!isknown(x[i]) || !isknown(y[i]))
             continue;
@@ -64,6 +76,7 @@ void addsymbolpoints(grcontext &grc, const TarrayE &x, const TarrayE &y, int lay
 }
 
 void adddotseries(grcontext &grc, const TarrayE &values, int offset, TAlphaColor colour, bool horizontal) {
+    reserveobjects(grc, static_cast<std::size_t>(std::max(values.length() - 1, 0)));
     for (int i = 1; i < values.length(); ++i) {
         if (!isknown(values[i]))
             continue;
@@ -75,6 +88,7 @@ void adddotseries(grcontext &grc, const TarrayE &values, int offset, TAlphaColor
 
 void adddots(grcontext &grc, const TarrayE &x, const TarrayE &y, TAlphaColor colour, bool swap) {
     const int n = paircount(x, y);
+    reserveobjects(grc, static_cast<std::size_t>(std::max(n, 0)));
     for (int i = 1; i <= n; ++i) {
         if (!isknown(x[i]) || !isknown(y[i]))
             continue;
@@ -87,6 +101,7 @@ void adddots(grcontext &grc, const TarrayE &x, const TarrayE &y, TAlphaColor col
 void addlineseries(grcontext &grc, const TarrayE &values, int offset, TAlphaColor colour, TStrokeDash style,
                    bool horizontal) {
     bool haveprevious = false;
+    reserveobjects(grc, static_cast<std::size_t>(std::max(values.length() - 2, 0)));
     double px = 0, py = 0;
     for (int i = 1; i < values.length(); ++i) {
         if (!isknown(values[i]))
@@ -103,6 +118,7 @@ void addlineseries(grcontext &grc, const TarrayE &values, int offset, TAlphaColo
 
 void addsymbolseries(grcontext &grc, const TarrayE &values, const Tstringlist &names, int offset,
                      TAlphaColor colour, bool horizontal) {
+    reserveobjects(grc, static_cast<std::size_t>(std::max(values.length() - 1, 0)));
     for (int i = 1; i < values.length(); ++i) {
         if (!isknown(values[i]))
             continue;

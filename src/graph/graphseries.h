@@ -17,6 +17,7 @@
 // Positions against the index are offset + i - 1 for point i.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@
 #include "numlib/arrays.h"
 
 using Tstringlist = std::vector<std::string>;
+
+// Room for `more` objects beyond those the context holds. A builder that
+// knows how many it adds asks first, so a series of a million points is
+// placed once instead of moved at every doubling of the list; a window
+// that knows the total of all its series asks for that, and the builders'
+// requests then cost nothing.
+void reserveobjects(grcontext &grc, std::size_t more);
 
 // One symbol per point, named by names[i-1] and coloured colours[i].
 void addsymbolpoints(grcontext &grc, const TarrayE &x, const TarrayE &y, int layer, const Tstringlist &names,

@@ -24,13 +24,13 @@ constexpr double root3 = 1.732;
 constexpr double root2 = 1.414;
 
 void addpoint(grcontext &grc, double x, double y, int layer, TAlphaColor colour, otype kind) {
-    grobject o;
+    // Built in place: a big series adds no temporary per object.
+    grobject &o = grc.grobjects.emplace_back();
     o.x1 = o.x2 = x;
     o.y1 = o.y2 = y;
     o.tag = layer;
     o.Color = colour;
     o.otyp = kind;
-    grc.grobjects.push_back(std::move(o));
 }
 
 // A symbol ready to draw: its centre in bitmap pixels (X, Y), the same centre's
@@ -105,14 +105,14 @@ void addfillinvtri(grcontext &grc, double x, double y, int layer, TAlphaColor c)
 void addfilldiamond(grcontext &grc, double x, double y, int layer, TAlphaColor c) { addpoint(grc, x, y, layer, c, otype::Filldiamond); }
 
 void addimage(grcontext &grc, double x, double y, int layer, int image, TAlphaColor colour) {
-    grobject o;
+    // Built in place: a big series adds no temporary per object.
+    grobject &o = grc.grobjects.emplace_back();
     o.x1 = o.x2 = x;
     o.y1 = o.y2 = y;
     o.tag = layer;
     o.Color = colour;
     o.symbol = image;
     o.otyp = otype::Image;
-    grc.grobjects.push_back(std::move(o));
 }
 
 void addsymbol(grcontext &grc, double x, double y, int layer, std::string_view name, TAlphaColor colour) {

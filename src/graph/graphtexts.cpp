@@ -23,7 +23,8 @@ double pageheight(const grcontext &grc) { return graphheight(grc); }
 
 void addanchored(grcontext &grc, otype kind, double x, double y, int layer, TAlphaColor colour,
                  const std::string &text, bool visible) {
-    grobject o;
+    // Built in place: a big series adds no temporary per object.
+    grobject &o = grc.grobjects.emplace_back();
     o.x1 = o.x2 = o.x1r = x;
     o.y1 = o.y2 = o.y1r = y;
     o.tag = layer;
@@ -31,7 +32,6 @@ void addanchored(grcontext &grc, otype kind, double x, double y, int layer, TAlp
     o.text = text;
     o.visible = visible;
     o.otyp = kind;
-    grc.grobjects.push_back(std::move(o));
 }
 
 // The fill of an ellipse or circle: the stroke colour (grey without colours)
@@ -190,7 +190,8 @@ void addellipse(grcontext &grc, double x, double y, double rx, double ry, double
 }
 
 void addcolcircle(grcontext &grc, double x, double y, double radius, double value, int layer, bool transparent) {
-    grobject o;
+    // Built in place: a big series adds no temporary per object.
+    grobject &o = grc.grobjects.emplace_back();
     o.x1 = x;
     o.y1 = y;
     o.r = radius;
@@ -198,7 +199,6 @@ void addcolcircle(grcontext &grc, double x, double y, double radius, double valu
     o.tag = layer;
     o.transparent = transparent;
     o.otyp = otype::Colcircle;
-    grc.grobjects.push_back(std::move(o));
 }
 
 void addtext(grcontext &grc, double x, double y, int layer, TAlphaColor colour, const std::string &text,

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "graph/graphcharts.h"
 #include "graph/graphlines.h"
@@ -24,6 +25,7 @@
 #include "graph/graphtexts.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/windowhelpers.h"
 #include "platform/widgets.h"
 
@@ -312,21 +314,23 @@ double TpcaForm::scalefactor(int k) const {
 void TpcaForm::fillscoretable() {
     if (!hasresult() || !orgarr)
         return;
+    // A score table has a row per row of the selection: its texts are made
+    // when shown or copied, from the result and the factors of this fill.
     const Tpcaresult &r = result;
+    std::vector<double> factors(static_cast<std::size_t>(r.numcomp + 1), 1.0);
+    for (int k = 1; k <= r.numcomp; ++k)
+        factors[static_cast<std::size_t>(k)] = scalefactor(k);
     Tresultgrid &g = *TMSFMXGrid1;
-    g.setcolcount(r.numcomp + 1);
-    g.setrowcount(r.M + 1);
+    setcelltext(g, r.numcomp + 1, r.M + 1,
+                [r = &result, rows = orgarr.get(), factors = std::move(factors)](int col, int row) -> std::string {
+                    if (row == 0)
+                        return col == 0 ? std::string() : pcname(col);
+                    if (col == 0)
+                        return nameat(rows->rownames, row);
+                    return floattostrg(r->scores[row][col] * factors[static_cast<std::size_t>(col)], 5, 2);
+                });
     g.setfixedcols(1);
     g.setfixedrows(1);
-    g.clearcells();
-    for (int k = 1; k <= r.numcomp; ++k) {
-        g.setcells(k, 0, pcname(k));
-        const double f = scalefactor(k);
-        for (int i = 1; i <= r.M; ++i)
-            g.setcells(k, i, floattostrg(r.scores[i][k] * f, 5, 2));
-    }
-    for (int i = 1; i <= r.M; ++i)
-        g.setcells(0, i, nameat(orgarr->rownames, i));
 }
 
 void TpcaForm::filloadtable() {

@@ -1,5 +1,7 @@
 #include "ordination/scoreplot.h"
 
+#include <algorithm>
+
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
 #include "graph/grouphulls.h"
@@ -20,6 +22,8 @@ void scoreplot(grcontext &grc, const Tmyarray &rows, const TarrayE &x, const Tar
     grc.xlabeltext = xtitle;
     grc.ylabeltext = ytitle;
     const int M = rows.numrows;
+    // A symbol and a label per row, placed at once.
+    reserveobjects(grc, 2 * static_cast<std::size_t>(std::max(x.length() - 1, 0)));
     addsymbolpoints(grc, x, y, 1, rows.rowsymbols, rows.rowcolors, false);
     for (Tscoreobject o : order)
         switch (o) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -30,6 +31,15 @@ Tstringlist sublist(const Tstringlist &list, int first, int count) {
             out[static_cast<std::size_t>(i)] = list[static_cast<std::size_t>(k)];
     }
     return out;
+}
+
+// The objects a style adds per point at most: a segment and a symbol, the
+// two segments of a step, a stem and its dot; one otherwise.
+std::size_t objectsperpoint(int style) {
+    return style == TgraphForm::stylelinepoints || style == TgraphForm::stylesteps ||
+                   style == TgraphForm::stylestems
+               ? 2
+               : 1;
 }
 
 } // namespace
@@ -164,6 +174,14 @@ void TgraphForm::columnseries(grcontext &g) {
     if (k == 1)
         g.title = cs.columnlist.front()->name;
 
+    // Every series' objects placed at once: a million rows are not moved
+    // again at each doubling of the list.
+    std::size_t points = 0;
+    for (const TcolumnP &col : cs.columnlist)
+        points += static_cast<std::size_t>(std::max(col->nall, 0));
+    const bool silhouette = silhouetteCheck->isChecked() && style <= stylebars;
+    reserveobjects(g, objectsperpoint(style) * points + (silhouette ? static_cast<std::size_t>(k) : 0));
+
     for (int c = 1; c <= k; ++c) {
         const Tcolumn &col = *cs.columnlist[static_cast<std::size_t>(c - 1)];
         const TAlphaColor colour = colours[static_cast<std::size_t>(c - 1)];
@@ -175,34 +193,38 @@ void TgraphForm::columnseries(grcontext &g) {
             y[i] = col.vec[i];
         prepareseries(y);
 
-        if (silhouetteCheck->isChecked() && style <= stylebars)
+        if (silhouette)
             addsilhouetteseries(g, y, 0, colour, flip);
 
         // Point i of a column lies in the sheet row firstrow + i - 1, whose
         // symbol and colour are that many rows into the selection's lists.
+        // Only the styles that draw them read them.
         const int shift = col.firstrow - cs.firstrow;
-        TarrayCol barcolours(col.nall + 1, colour);
-        if (k == 1)
-            for (int i = 1; i <= col.nall; ++i) {
-                const int r = shift + i;
-                if (r >= 1 && r < cs.rowcolors.length())
-                    barcolours[i] = cs.rowcolors[r];
-            }
-        const Tstringlist symbols = sublist(cs.rowsymbols, shift, col.nall);
+        auto barcolours = [&] {
+            TarrayCol colours(col.nall + 1, colour);
+            if (k == 1)
+                for (int i = 1; i <= col.nall; ++i) {
+                    const int r = shift + i;
+                    if (r >= 1 && r < cs.rowcolors.length())
+                        colours[i] = cs.rowcolors[r];
+                }
+            return colours;
+        };
+        auto symbols = [&] { return sublist(cs.rowsymbols, shift, col.nall); };
 
         switch (style) {
         case styleline:
             addlineseries(g, y, 1, colour, TStrokeDash::Solid, flip);
             break;
         case stylepoints:
-            addsymbolseries(g, y, symbols, 1, colour, flip);
+            addsymbolseries(g, y, symbols(), 1, colour, flip);
             break;
         case stylelinepoints:
             addlineseries(g, y, 1, colour, TStrokeDash::Solid, flip);
-            addsymbolseries(g, y, symbols, 1, colour, flip);
+            addsymbolseries(g, y, symbols(), 1, colour, flip);
             break;
         case stylebars:
-            addbars(g, y, 1.0, c, k, barcolours, flip);
+            addbars(g, y, 1.0, c, k, barcolours(), flip);
             break;
         case stylesteps:
             addsteps(g, y, 1.0, colour, flip);
@@ -234,6 +256,8 @@ void TgraphForm::rowseries(grcontext &g) {
     if (a.numrows == 1 && !a.rownames.empty())
         g.title = a.rownames.front();
 
+    reserveobjects(g, objectsperpoint(style) * static_cast<std::size_t>(std::max(a.numrows, 0)) *
+                          static_cast<std::size_t>(std::max(a.numcolumns, 0)));
     for (int r = 1; r <= a.numrows; ++r) {
         TarrayE y(a.numcolumns + 1);
         for (int j = 1; j <= a.numcolumns; ++j)

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "graph/graphcharts.h"
@@ -154,6 +155,8 @@ void TgraphxyForm::columnsplot() {
             averageseries(Y);
 
         auto [rows, groups, numgroups] = pairpoints(cs, xcol, n, p, colour, grouped);
+        // The symbols and the labels of the pair, placed at once.
+        reserveobjects(g, (pointsCheck->isChecked() ? 2 : 1) * static_cast<std::size_t>(std::max(n, 0)));
 
         if (lineCheck->isChecked())
             addpolyline(g, X, Y, 1, colour, TStrokeDash::Solid, flip);

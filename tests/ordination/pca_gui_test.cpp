@@ -509,6 +509,44 @@ TEST_F(PcaWindowTest, BootstrapRefusedInAGroupModeLeavesTwoEmptyColumnsAndResets
     }
 }
 
+// The score table makes its texts when they are shown, from the run that
+// filled it: a refused selection leaves the earlier rows on show, and the
+// next run shows its own rows only.
+TEST_F(PcaWindowTest, TheScoreTableShowsTheRowsOfTheLastAcceptedRun) {
+    // The first five rows of data8. Reference, R 4.x: prcomp(x[1:5, ]) with x
+    // as above; PC3's rotation sums to -0.18, so its scores are negated to
+    // follow the non-negative sum of coefficients.
+    const Table scores5 = {{-2.855275433476912, -0.721051444605645, -0.0767268741403060},
+                           {-1.670113918018536, 0.777401624363059, -0.0822570074732215},
+                           {0.298194599794338, -0.484500782680384, 0.2544385431407547},
+                           {1.040730023097287, 0.922883185879300, 0.0597297601300628},
+                           {3.186464728603825, -0.494732582956331, -0.1551844216572915}};
+    Tdialogrecorder rec;
+    TpcaForm *pca = openandrun(data8);
+    ASSERT_NE(pca, nullptr);
+    ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
+    const Tresultgrid &scores = *pca->TMSFMXGrid1;
+
+    // The group column alone holds no numbers.
+    selectcells(4, firstdatarow, 4, firstdatarow + 7);
+    runmenu();
+    EXPECT_EQ(rec.errors().size(), 1u);
+    expecttable(scores, scores8, 5);
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_EQ(scores.cells(0, i), names8[i - 1]);
+
+    selectcells(4, firstdatarow, 7, firstdatarow + 4);
+    runmenu();
+    EXPECT_EQ(rec.errors().size(), 1u) << rec.lasttext();
+    expecttable(scores, scores5, 5);
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(scores.cells(0, i), names8[i - 1]);
+    EXPECT_EQ(scores.cells(0, 0), "");
+    EXPECT_EQ(scores.cells(2, 0), "PC 2");
+    const std::string text = gridtotext(scores);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
+}
+
 TEST_F(PcaWindowTest, RecomputeWorksAgainAfterAFailure) {
     // Each group's rows are equal: the within-group residuals have no
     // variance at all, while the whole sample has.
