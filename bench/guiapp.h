@@ -1,10 +1,11 @@
 // The graph benchmarks draw text, and fonts need a GUI application (the
-// raster painter itself does not): one offscreen application for the process,
-// with the program's font substitution.
+// raster painter itself does not); the main window's benchmarks need widgets:
+// one offscreen application for the process, with the program's font
+// substitution.
 #pragma once
 
+#include <QApplication>
 #include <QFont>
-#include <QGuiApplication>
 
 inline void ensureguiapp() {
     if (QGuiApplication::instance())
@@ -13,6 +14,6 @@ inline void ensureguiapp() {
     static int argc = 1;
     static char arg0[] = "zorv_bench";
     static char *argv[] = {arg0, nullptr};
-    new QGuiApplication(argc, argv); // lives until the process ends
+    new QApplication(argc, argv); // lives until the process ends
     QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"));
 }
