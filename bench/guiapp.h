@@ -1,11 +1,11 @@
 // The graph benchmarks draw text, and fonts need a GUI application (the
-// raster painter itself does not): one offscreen application for the process,
-// with the program's font substitution.
+// raster painter itself does not); the main window's benchmarks need widgets:
+// one offscreen application for the process, with the program's font
+// substitution.
 #pragma once
 
-#include <QFont>
 #include <QApplication>
-#include <QGuiApplication>
+#include <QFont>
 
 inline void ensureguiapp() {
     if (QGuiApplication::instance())
@@ -14,22 +14,14 @@ inline void ensureguiapp() {
     static int argc = 1;
     static char arg0[] = "zorv_bench";
     static char *argv[] = {arg0, nullptr};
-    new QGuiApplication(argc, argv); // lives until the process ends
+    new QApplication(argc, argv); // lives until the process ends
     QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"));
 }
 
-// A widget application for benchmarks that drive a window: offscreen unless
-// a platform is set. False when another benchmark already made a non-widget
-// application in this process (run the window's benchmark alone then).
+// For benchmarks that drive a window: true when the process's application
+// has widgets (always, unless something other than ensureguiapp made a
+// non-widget application first).
 inline bool ensurewidgetapp() {
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char arg0[] = "zorv_bench";
-        static char *argv[] = {arg0, nullptr};
-        new QApplication(argc, argv); // lives until the process ends
-        QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"));
-    }
+    ensureguiapp();
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }

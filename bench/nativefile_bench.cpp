@@ -1,13 +1,21 @@
 // Writing and reading a native data file of a 1,000,000-cell sheet
-// (10,000 rows by 100 data columns of numbers and short texts), and the round
+// (10,000 rows by 100 data columns of numbers and short texts), opening and
+// saving one of 1000 x 1000 numbers from and to disk (anchor:
+// bench/nativefile_anchor.R, data.table's fread and fwrite), and the round
 // trip of the largest sheet the Insert commands build.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
 
 #include "sheet/nativefile.h"
 #include "sheet/sheetcommands.h"
 #include "sheet/sheetdisplay.h"
+#include "platform/codepage.h"
+#include "platform/fileio.h"
 #include "platform/numformat.h"
 
 namespace {
@@ -47,6 +55,88 @@ void BM_readzorvfile(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_readzorvfile)->Unit(benchmark::kMillisecond);
+
+// 1000 rows by 1000 data columns of uniform numbers written with 15
+// significant digits, as the anchor's table.
+Tdocument numericdocument() {
+    Tdocument d;
+    initializesheet(d.sheet);
+    const int rows = 1000, cols = 1000;
+    d.sheet.setrowcount(rows + firstdatarow);
+    d.sheet.setcolcount(cols + firstdatacol);
+    std::mt19937_64 rng(1);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    char buf[32];
+    d.sheet.beginupdate();
+    for (int c = firstdatacol; c < cols + firstdatacol; ++c) {
+        d.sheet.setcell(c, colnamerow, "V" + std::to_string(c - firstdatacol + 1));
+        for (int r = firstdatarow; r < rows + firstdatarow; ++r) {
+            std::snprintf(buf, sizeof buf, "%.15g", u(rng));
+            d.sheet.setcell(c, r, buf);
+        }
+    }
+    d.sheet.endupdate();
+    fixgrid(d.sheet);
+    return d;
+}
+
+std::string benchfile(const char *name) {
+    return (std::filesystem::temp_directory_path() / name).string();
+}
+
+// What File > Save does with a native file: the text, its bytes, the file
+// written through a temporary one.
+bool savenative(const Tdocument &d, const std::string &path) {
+    std::string error;
+    return savewholefile(path, encodefiletext(writezorvtext(d)), error);
+}
+
+// From a sheet to the file on disk.
+void BM_savenativefile(benchmark::State &state) {
+    const Tdocument d = numericdocument();
+    const std::string path = benchfile("zorv_bench_save.dat");
+    for (auto _ : state)
+        if (!savenative(d, path)) {
+            state.SkipWithError("the file could not be written");
+            break;
+        }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_savenativefile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// From the file on disk into a sheet, as File > Open does: the bytes, the
+// text, the emptied sheet the reader lays the file into, the attribute check.
+void BM_opennativefile(benchmark::State &state) {
+    const std::string path = benchfile("zorv_bench_open.dat");
+    if (!savenative(numericdocument(), path)) {
+        state.SkipWithError("the file could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        auto d = std::make_unique<Tdocument>();
+        std::string bytes;
+        if (!readwholefile(path, bytes)) {
+            state.SkipWithError("the file could not be read");
+            break;
+        }
+        const std::string text = decodefiletext(std::move(bytes));
+        initializesheet(d->sheet);
+        std::string msg;
+        if (readzorvfile(text, *d, msg) != 0 || d->sheet.colcount() != 1000 + firstdatacol) {
+            state.SkipWithError("the file did not read back");
+            break;
+        }
+        fixgrid(d->sheet);
+        benchmark::DoNotOptimize(d->sheet.rowcount());
+        // Letting the sheet go is not part of opening it.
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_opennativefile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The tallest sheet of 30 columns that Insert more rows lets a user build,
 // with 10 data columns of numbers, saved and opened again: the file must open.

@@ -55,9 +55,9 @@ Tdocument currentdocument(const TmainForm &form) {
 
 // Writes bytes through a temporary file; on failure the message is shown and
 // 1 returned, as every writer reports.
-int writefile(const std::string &filename, const std::string &text) {
+int writefile(const std::string &filename, std::string text) {
     std::string error;
-    if (!savewholefile(filename, encodefiletext(text), error)) {
+    if (!savewholefile(filename, encodefiletext(std::move(text)), error)) {
         dialogs().message(error);
         return 1;
     }
@@ -337,7 +337,7 @@ bool TmainForm::openfile(const std::string &path) {
         dialogs().error("Could not open file");
         return false;
     }
-    const std::string text = decodefiletext(bytes);
+    const std::string text = decodefiletext(std::move(bytes));
     const Tfileformat format = sniffformat(path, text);
     if (const Tsheetreader reader = sheetreader(format))
         return opensheetfile(*this, reader, format, path, text);

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -80,9 +83,32 @@ std::size_t utf8sequence(std::string_view s, std::size_t pos, char32_t &cp) {
     return len;
 }
 
+// True when no byte has its high bit set, looked at eight bytes at a time.
+bool allascii(std::string_view s) {
+    std::size_t pos = 0;
+    std::uint64_t any = 0;
+    for (; pos + 8 <= s.size(); pos += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + pos, 8);
+        any |= w;
+    }
+    for (; pos < s.size(); ++pos)
+        any |= static_cast<unsigned char>(s[pos]);
+    return (any & 0x8080808080808080ULL) == 0;
+}
+
 bool validutf8(std::string_view s) {
     char32_t cp;
     for (std::size_t pos = 0; pos < s.size();) {
+        // Runs of ASCII, the bulk of a data file, are passed over a word at a time.
+        if (s.size() - pos >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + pos, 8);
+            if ((w & 0x8080808080808080ULL) == 0) {
+                pos += 8;
+                continue;
+            }
+        }
         const std::size_t n = utf8sequence(s, pos, cp);
         if (n == 0)
             return false;
@@ -145,33 +171,55 @@ std::string decodefiletext(std::string_view bytes) {
     return cp1252toutf8(bytes);
 }
 
-std::string encodefiletext(std::string_view utf8) {
-    // Text that is not UTF-8 at all cannot be re-encoded faithfully; writing
-    // its bytes unchanged keeps them, and reading them back gives what reading
-    // the same bytes from any other file would give.
-    if (!validutf8(utf8))
-        return std::string(utf8);
+std::string decodefiletext(std::string &&bytes) {
+    if (!std::string_view(bytes).starts_with(utf8bom) && validutf8(bytes))
+        return std::move(bytes);
+    return decodefiletext(std::string_view(bytes));
+}
+
+namespace {
+
+// The file bytes of `utf8`, or nothing when they are the text itself (plain
+// ASCII, and text that is not UTF-8 at all: it cannot be re-encoded
+// faithfully, and writing its bytes unchanged keeps them, so reading them
+// back gives what reading the same bytes from any other file would give).
+std::optional<std::string> encodedbytes(std::string_view utf8) {
+    if (allascii(utf8) || !validutf8(utf8))
+        return std::nullopt;
 
     std::string narrow;
     narrow.reserve(utf8.size());
-    bool fits = true;
     char32_t cp;
-    for (std::size_t pos = 0; pos < utf8.size() && fits;) {
+    for (std::size_t pos = 0; pos < utf8.size();) {
         pos += utf8sequence(utf8, pos, cp);
         const int b = unicodeto1252(cp);
-        if (b < 0)
-            fits = false;
-        else
-            narrow += static_cast<char>(b);
+        if (b < 0) {
+            narrow.clear();
+            break;
+        }
+        narrow += static_cast<char>(b);
     }
     // 1252 bytes are ambiguous when they happen to form valid UTF-8 or to
     // start with the byte-order mark ("Ã©" gives C3 A9, which reads back as
     // "é"); such text is written as UTF-8 too, so reading gives back exactly
-    // what was written.
-    if (fits && decodefiletext(narrow) == utf8)
+    // what was written. Otherwise they read back through the code page, which
+    // maps every byte back to the character it was made from.
+    if (!narrow.empty() && !std::string_view(narrow).starts_with(utf8bom) && !validutf8(narrow))
         return narrow;
 
     std::string out(utf8bom);
     out.append(utf8);
     return out;
+}
+
+} // namespace
+
+std::string encodefiletext(std::string_view utf8) {
+    std::optional<std::string> bytes = encodedbytes(utf8);
+    return bytes ? std::move(*bytes) : std::string(utf8);
+}
+
+std::string encodefiletext(std::string &&utf8) {
+    std::optional<std::string> bytes = encodedbytes(utf8);
+    return bytes ? std::move(*bytes) : std::move(utf8);
 }

@@ -10,8 +10,14 @@
 #include <string>
 #include <string_view>
 
-// File bytes -> UTF-8 text.
+// File bytes -> UTF-8 text. Given the bytes to keep, valid UTF-8 without a
+// byte-order mark (most files) becomes the text without a copy.
 std::string decodefiletext(std::string_view bytes);
+std::string decodefiletext(std::string &&bytes);
+inline std::string decodefiletext(const char *bytes) { return decodefiletext(std::string_view(bytes)); }
 
-// UTF-8 text -> file bytes.
+// UTF-8 text -> file bytes. Given the text to keep, ASCII text (most files)
+// becomes the bytes without a copy.
 std::string encodefiletext(std::string_view utf8);
+std::string encodefiletext(std::string &&utf8);
+inline std::string encodefiletext(const char *utf8) { return encodefiletext(std::string_view(utf8)); }

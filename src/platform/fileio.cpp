@@ -1,5 +1,7 @@
 #include "platform/fileio.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -86,10 +88,23 @@ bool readwholefile(const std::string &path, std::string &bytes) {
     QFile file(q(path));
     if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray data = file.readAll();
+    // Straight into the caller's string: a large data file is not held twice.
+    bytes.resize(static_cast<std::size_t>(std::max<qint64>(file.size(), 0)));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const qint64 n = file.read(bytes.data() + got, static_cast<qint64>(bytes.size() - got));
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    // A file that grew while it was read is read to its end.
+    const QByteArray rest = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
+    bytes.append(rest.constData(), static_cast<std::size_t>(rest.size()));
     return true;
 }
 

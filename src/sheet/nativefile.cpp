@@ -1,12 +1,17 @@
 #include "sheet/nativefile.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "sheet/extraction.h"
 #include "sheet/sheetdisplay.h"
 #include "sheet/undo.h"
+#include "numlib/parallel.h"
 #include "platform/colornames.h"
 #include "platform/numformat.h"
 
@@ -23,6 +28,8 @@ constexpr int maxpixels = 32767;
 constexpr int maxcolwidth = 10000;
 constexpr int maxpanels = 1000;
 constexpr int panelplottypes = 8;
+// Bytes of a file worth a thread of their own when reading it.
+constexpr double blockbytes = 1 << 20;
 
 bool islinebreak(char c) { return c == '\r' || c == '\n'; }
 
@@ -171,28 +178,89 @@ class Tsheetscanner {
     std::size_t failedfrom_ = std::string_view::npos;
 };
 
-// First pass: how many sheet lines and fields the file holds, to size the sheet
-// once and to refuse an oversized one before anything is allocated.
-// Counts what the file holds: its sheet lines and the widest of them. The
-// whole file is counted, so a refusal names the file's real size.
-struct Tcounter {
+// What one block of lines holds: its sheet lines, the widest of them, the
+// fields with text (still quoted, to be stored) and the keyword lines in
+// their order. Field m of a block's line k goes to column m + 1 of the row
+// the block starts at plus k.
+struct Tblock {
+    std::size_t begin = 0;
+    std::size_t end = 0;
     long long rows = 0;
     long long maxfield = -1;
-    bool field(std::size_t m, std::string_view) { return grow(m); }
-    bool emptyfield(std::size_t m) { return grow(m); }
-    bool grow(std::size_t m) {
-        maxfield = std::max(maxfield, static_cast<long long>(m));
+    struct Field {
+        int32_t row;
+        int32_t col;
+        std::string_view raw;
+    };
+    std::vector<Field> fields;
+    std::vector<std::string_view> keywords;
+};
+
+// Reads one block: counts its lines and fields and keeps the fields with
+// text while the file as a whole still fits a sheet (`kept` counts them over
+// all blocks), so a file asking for too large a sheet is counted whole, to
+// name its size, without holding more than a sheet's worth of fields.
+class Tblockreader {
+  public:
+    Tblockreader(Tblock &b, std::atomic<long long> &kept) : b_(b), kept_(kept) {}
+    bool field(std::size_t m, std::string_view raw) {
+        grow(m);
+        if (keeping_ && ++pending_ == 4096 && !flush())
+            keeping_ = false;
+        if (keeping_)
+            b_.fields.push_back({static_cast<int32_t>(b_.rows), static_cast<int32_t>(m) + 1, raw});
+        return true;
+    }
+    bool emptyfield(std::size_t m) {
+        grow(m);
         return true;
     }
     bool endrow() {
-        ++rows;
+        ++b_.rows;
         return true;
     }
-    bool keyword(std::string_view) { return true; }
-    // Line k holds rows 1..k and field m column m + 1 of the sheet.
-    long long sheetrows() const { return rows + 1; }
-    long long sheetcols() const { return maxfield + 2; }
+    bool keyword(std::string_view line) {
+        b_.keywords.push_back(line);
+        return true;
+    }
+
+  private:
+    void grow(std::size_t m) { b_.maxfield = std::max(b_.maxfield, static_cast<long long>(m)); }
+    bool flush() {
+        const long long all = kept_.fetch_add(pending_, std::memory_order_relaxed) + pending_;
+        pending_ = 0;
+        return all <= maxsheetcells;
+    }
+
+    Tblock &b_;
+    std::atomic<long long> &kept_;
+    long long pending_ = 0;
+    bool keeping_ = true;
 };
+
+// The blocks of lines the sheet lines are read in, about `parts` of them.
+// Without the quoted mark no field runs past its line, so a block may start
+// after any line break (an empty line is skipped wherever it falls); in a
+// marked file a quoted field may hold line breaks, and the file is one block.
+std::vector<Tblock> splitblocks(std::string_view t, bool marked, int parts) {
+    std::vector<Tblock> blocks;
+    const std::size_t n = t.size();
+    std::size_t begin = 0;
+    for (int k = 1; k <= (marked ? 1 : parts) && begin < n; ++k) {
+        std::size_t end = n;
+        if (!marked && k < parts) {
+            const std::size_t target = std::max(begin, n / static_cast<std::size_t>(parts) * static_cast<std::size_t>(k));
+            const std::size_t brk = t.find_first_of("\r\n", target);
+            end = brk == std::string_view::npos ? n : brk + 1;
+        }
+        Tblock b;
+        b.begin = begin;
+        b.end = end;
+        blocks.push_back(std::move(b));
+        begin = end;
+    }
+    return blocks;
+}
 
 // Collects notes about ignored keyword lines, for the message on success.
 class Tnotes {
@@ -239,26 +307,10 @@ bool tokenize(std::string_view line, std::size_t pos, std::vector<std::string> &
 
 bool startswith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
-// Second pass: stores the cells and applies the keyword lines.
+// Applies the keyword lines, in the order of the file, once the cells are in.
 class Tloader {
   public:
     Tloader(Tdocument &doc, Tnotes &notes) : doc_(doc), sheet_(doc.sheet), notes_(notes) {}
-
-    bool field(std::size_t m, std::string_view raw) {
-        const int col = static_cast<int>(m) + 1;
-        if (row_ == typerow && col == namecol)
-            return true; // the Name column of the Type row is never stored
-        std::string text;
-        if (raw[0] != '.')
-            text = dequotecell(raw);
-        sheet_.setcell(col, row_, std::move(text));
-        return true;
-    }
-    bool emptyfield(std::size_t) { return true; }
-    bool endrow() {
-        ++row_;
-        return true;
-    }
 
     bool keyword(std::string_view line) {
         if (startswith(line, "<image"))
@@ -446,7 +498,6 @@ class Tloader {
     Tdocument &doc_;
     Tsheet &sheet_;
     Tnotes &notes_;
-    int row_ = 1;
     bool hadecimals_ = false;
     bool chartread_ = false;
     bool polygonread_ = false;
@@ -469,12 +520,40 @@ void appendquoted(std::string &out, std::string_view s) {
     out.push_back('"');
 }
 
-bool hasbreaks(std::string_view s) { return s.find_first_of("\t\r\n") != std::string_view::npos; }
+bool hasbreaks(std::string_view s) {
+    for (const char c : s)
+        if (c == '\t' || c == '\r' || c == '\n')
+            return true;
+    return false;
+}
 
 bool needsquotes(const std::string &s, int col, int row) {
     if (s.empty())
         return row == colnamerow && col >= firstdatacol;
     return s[0] == '.' || s[0] == '"' || (col == colorcol && s[0] == '<') || hasbreaks(s);
+}
+
+// The bytes a sheet cell takes in the file, and the cell written at `p`.
+std::size_t writtenlength(const std::string &s, int col, int row) {
+    if (!needsquotes(s, col, row))
+        return s.size();
+    return s.size() + 2 + static_cast<std::size_t>(std::count(s.begin(), s.end(), '"'));
+}
+
+char *putcell(char *p, const std::string &s, int col, int row) {
+    if (!needsquotes(s, col, row)) {
+        if (!s.empty())
+            std::memcpy(p, s.data(), s.size());
+        return p + s.size();
+    }
+    *p++ = '"';
+    for (const char c : s) {
+        if (c == '"')
+            *p++ = '"';
+        *p++ = c;
+    }
+    *p++ = '"';
+    return p;
 }
 
 // A text value of a keyword line: plain when it reads back unchanged as a plain
@@ -564,30 +643,78 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message) 
         return 1;
     }
     const bool marked = firstfieldis(text, quotedmark);
-    Tsheetscanner scanner(text, marked);
+    const std::string_view all(text);
 
-    Tcounter count;
-    scanner.scan(count);
-    const long long cells = std::max<long long>(minfilerows, count.sheetrows()) *
-                            std::max<long long>(doc.sheet.colcount(), count.sheetcols());
+    // One pass over the text, in blocks of lines on as many threads as pay:
+    // each block counts its lines and keeps where its fields are.
+    const int threads = threadsfor(static_cast<double>(text.size()), blockbytes);
+    std::vector<Tblock> blocks = splitblocks(all, marked, threads == 1 ? 1 : 4 * threads);
+    std::atomic<long long> kept{0};
+    parallelrows(static_cast<int32_t>(blocks.size()), threads, [&](int32_t i) {
+        Tblock &b = blocks[static_cast<std::size_t>(i - 1)];
+        Tsheetscanner scanner(all.substr(b.begin, b.end - b.begin), marked);
+        Tblockreader reader(b, kept);
+        scanner.scan(reader);
+    });
+    long long lines = 0, maxfield = -1;
+    std::vector<int32_t> firstrow(blocks.size());
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        firstrow[k] = static_cast<int32_t>(std::min<long long>(lines + 1, INT32_MAX));
+        lines += blocks[k].rows;
+        maxfield = std::max(maxfield, blocks[k].maxfield);
+    }
+
+    Tsheet &sheet = doc.sheet;
+    // Line k holds rows 1..k and field m column m + 1 of the sheet.
+    const long long cells = std::max<long long>(minfilerows, lines + 1) * std::max<long long>(sheet.colcount(), maxfield + 2);
     if (cells > maxsheetcells) {
-        message = "This data file holds " + std::to_string(count.rows) + " lines of up to " +
-                  std::to_string(count.maxfield + 1) + " cells, a sheet of " + std::to_string(cells) +
+        message = "This data file holds " + std::to_string(lines) + " lines of up to " +
+                  std::to_string(maxfield + 1) + " cells, a sheet of " + std::to_string(cells) +
                   " cells, more than the " + std::to_string(maxsheetcells) + " a sheet may have.";
         return 1;
     }
 
-    Tsheet &sheet = doc.sheet;
+    // The new cells start as the sheet's own (what a file line leaves empty
+    // keeps it), cut or grown to the file's size, and are filled in place.
+    const int n = static_cast<int>(lines);
+    const int rows = std::max(minfilerows, n + 1);
+    const int cols = std::max(sheet.colcount(), static_cast<int>(maxfield + 2));
+    Tsheet::Cells old = sheet.snapshot();
+    Tsheet::Cells fresh;
+    fresh.rowcount = rows;
+    fresh.columns.resize(static_cast<std::size_t>(cols));
+    std::vector<Tsheetcolumn *> target(static_cast<std::size_t>(cols));
+    parallelrows(cols, threadsfor(static_cast<double>(cells), 1.0e5), [&](int32_t i) {
+        const auto c = static_cast<std::size_t>(i - 1);
+        auto col = c < old.columns.size() ? std::make_shared<Tsheetcolumn>(*old.columns[c])
+                                          : std::make_shared<Tsheetcolumn>();
+        col->texts.resize(static_cast<std::size_t>(rows));
+        if (col->colors.size() > static_cast<std::size_t>(rows))
+            col->colors.resize(static_cast<std::size_t>(rows));
+        target[c] = col.get();
+        fresh.columns[c] = std::move(col);
+    });
+    old = {};
+    parallelrows(static_cast<int32_t>(blocks.size()), threads, [&](int32_t i) {
+        const auto k = static_cast<std::size_t>(i - 1);
+        for (const Tblock::Field &f : blocks[k].fields) {
+            const int32_t row = firstrow[k] + f.row;
+            if (row == typerow && f.col == namecol)
+                continue; // the Name column of the Type row is never stored
+            std::string &cell = target[static_cast<std::size_t>(f.col)]->texts[static_cast<std::size_t>(row)];
+            if (f.raw[0] == '.')
+                cell.clear();
+            else if (f.raw[0] == '"')
+                cell = dequotecell(f.raw);
+            else
+                cell.assign(f.raw);
+        }
+        blocks[k].fields = {};
+    });
+
     sheet.beginupdate();
-    const int n = static_cast<int>(count.rows);
-    sheet.setrowcount(std::max(minfilerows, n + 1));
-    if (count.maxfield + 2 > sheet.colcount())
-        sheet.setcolcount(static_cast<int>(count.maxfield + 2));
-
-    Tnotes notes;
-    Tloader loader(doc, notes);
-    scanner.scan(loader);
-
+    sheet.restore(fresh);
+    fresh = {};
     for (int r = n + 1; r < minfilerows; ++r) {
         if (r < firstdatarow)
             continue;
@@ -597,6 +724,12 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message) 
         for (int c = firstdatacol; c < sheet.colcount(); ++c)
             sheet.setcell(c, r, std::string());
     }
+
+    Tnotes notes;
+    Tloader loader(doc, notes);
+    for (const Tblock &b : blocks)
+        for (std::string_view line : b.keywords)
+            loader.keyword(line);
     sheet.endupdate();
     if (!loader.hadecimals())
         doc.decimals = -1;
@@ -610,36 +743,64 @@ std::string writezorvtext(const Tdocument &doc) {
     int maxrow = 0, maxcol = 0;
     boundgrid(sheet, maxrow, maxcol);
 
-    bool marked = false;
-    std::size_t size = 0;
-    for (int c = 1; c <= maxcol; ++c)
-        for (int r = 1; r <= maxrow; ++r) {
-            const std::string &s = sheet.cell(c, r);
-            size += s.size() + 1;
-            if (!marked && hasbreaks(s))
-                marked = true;
+    // The sheet lines are written in blocks of rows, on as many threads as
+    // pay: a first pass finds each block's exact length (and whether any
+    // cell needs the quoted mark), a second writes each block in its place.
+    const Tsheet::Cells cells = sheet.snapshot();
+    const auto text = [&](int c, int r) -> const std::string & {
+        return cells.columns[static_cast<std::size_t>(c)]->texts[static_cast<std::size_t>(r)];
+    };
+    const int threads = threadsfor(static_cast<double>(maxrow) * maxcol, 1.0e5);
+    const int nblocks = threads == 1 ? 1 : std::min(maxrow, 4 * threads);
+    const auto blockrow = [&](int k) { return 1 + static_cast<int>(static_cast<long long>(maxrow) * k / nblocks); };
+    std::vector<std::size_t> offset(static_cast<std::size_t>(nblocks) + 1, 0);
+    std::atomic<bool> marked{false};
+    parallelrows(nblocks, threads, [&](int32_t k) {
+        std::size_t size = 0;
+        bool breaks = false;
+        for (int r = blockrow(k - 1); r < blockrow(k); ++r) {
+            for (int c = 1; c <= maxcol; ++c) {
+                if (r == 1 && c == 1)
+                    continue; // the corner's mark, counted below
+                const std::string &s = text(c, r);
+                size += writtenlength(s, c, r) + 1;
+                breaks = breaks || hasbreaks(s);
+            }
+            size += 2; // CR LF
         }
+        offset[static_cast<std::size_t>(k)] = size;
+        if (breaks)
+            marked.store(true, std::memory_order_relaxed);
+    });
+    const std::string_view mark = marked.load() ? quotedmark : cornermark;
+    std::size_t sheetsize = maxrow > 0 ? mark.size() + 1 : 0;
+    for (std::size_t k = 1; k < offset.size(); ++k) {
+        const std::size_t size = offset[k];
+        offset[k] = offset[k - 1] + size;
+    }
+    sheetsize += offset.back();
 
     std::string out;
-    out.reserve(size + static_cast<std::size_t>(maxrow) * 2 + 1024);
+    out.reserve(sheetsize + 1024);
     if (maxrow == 0) {
         out += cornermark;
         out += "\t\r\n";
-    }
-    for (int r = 1; r <= maxrow; ++r) {
-        for (int c = 1; c <= maxcol; ++c) {
-            if (r == 1 && c == 1) {
-                out += marked ? quotedmark : cornermark;
-            } else {
-                const std::string &s = sheet.cell(c, r);
-                if (needsquotes(s, c, r))
-                    appendquoted(out, s);
-                else
-                    out += s;
+    } else {
+        out.resize(sheetsize);
+        char *const base = out.data() + mark.size() + 1;
+        std::memcpy(out.data(), mark.data(), mark.size());
+        out[mark.size()] = '\t';
+        parallelrows(nblocks, threads, [&](int32_t k) {
+            char *p = base + offset[static_cast<std::size_t>(k - 1)];
+            for (int r = blockrow(k - 1); r < blockrow(k); ++r) {
+                for (int c = r == 1 ? 2 : 1; c <= maxcol; ++c) {
+                    p = putcell(p, text(c, r), c, r);
+                    *p++ = '\t';
+                }
+                *p++ = '\r';
+                *p++ = '\n';
             }
-            out.push_back('\t');
-        }
-        out += "\r\n";
+        });
     }
 
     for (std::size_t i = 1; i <= 8; ++i) {

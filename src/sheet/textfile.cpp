@@ -19,8 +19,11 @@ std::vector<std::string> splittextlines(std::string_view text) {
     return lines;
 }
 
-std::vector<std::string> splitimportline(std::string_view line, Tseparator sep) {
-    std::vector<std::string> fields;
+namespace {
+
+// Calls field(f) for each field of `line` as splitimportline describes them,
+// without copying them.
+template <class Field> void eachfield(std::string_view line, Tseparator sep, Field field) {
     if (sep == Tseparator::whitespace) {
         std::size_t pos = 0;
         while (true) {
@@ -28,18 +31,25 @@ std::vector<std::string> splitimportline(std::string_view line, Tseparator sep) 
             if (pos == std::string_view::npos)
                 break;
             const std::size_t end = std::min(line.find_first_of(" \t", pos), line.size());
-            fields.emplace_back(line.substr(pos, end - pos));
+            field(line.substr(pos, end - pos));
             pos = end;
         }
-        return fields;
+        return;
     }
     const char s = sep == Tseparator::tab ? '\t' : ',';
     std::size_t start = 0;
     while (start < line.size()) {
         const std::size_t end = std::min(line.find(s, start), line.size());
-        fields.emplace_back(line.substr(start, end - start));
+        field(line.substr(start, end - start));
         start = end + 1; // past the separator; at the end no empty field follows
     }
+}
+
+} // namespace
+
+std::vector<std::string> splitimportline(std::string_view line, Tseparator sep) {
+    std::vector<std::string> fields;
+    eachfield(line, sep, [&](std::string_view f) { fields.emplace_back(f); });
     return fields;
 }
 
@@ -103,18 +113,17 @@ void importtextlines(Tsheet &sheet, const std::vector<std::string> &lines, int f
 
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const int row = firstrow + static_cast<int>(k);
-        const std::vector<std::string> fields = splitimportline(lines[k], sep);
-        for (std::size_t f = 0; f < fields.size(); ++f) {
-            const int col = firstcol + static_cast<int>(f);
+        int col = firstcol;
+        eachfield(lines[k], sep, [&](std::string_view text) {
             if (col >= sheet.colcount()) {
                 sheet.setcolcount(col + 1);
                 namedatacolumn(sheet, col);
             }
-            std::string text = fields[f];
             const std::size_t last = text.find_last_not_of(" \t");
-            text.erase(last == std::string::npos ? 0 : last + 1);
-            sheet.setcell(col, row, std::move(text));
-        }
+            text = text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+            sheet.setcell(col, row, std::string(text));
+            ++col;
+        });
     }
     sheet.setcell(0, 0, std::string());
     sheet.endupdate();
@@ -122,12 +131,22 @@ void importtextlines(Tsheet &sheet, const std::vector<std::string> &lines, int f
 }
 
 std::string sheettotext(const Tsheet &sheet) {
+    // The cells straight from the columns, and the text's length first, so
+    // it is written in one piece.
+    const Tsheet::Cells cells = sheet.snapshot();
+    std::size_t size = 0;
+    for (int c = colorcol; c < sheet.colcount(); ++c) {
+        for (const std::string &t : cells.columns[static_cast<std::size_t>(c)]->texts)
+            size += t.size();
+    }
+    const auto lines = static_cast<std::size_t>(std::max(sheet.rowcount() - typerow, 0));
     std::string out;
+    out.reserve(size + lines * (static_cast<std::size_t>(std::max(sheet.colcount() - colorcol, 0)) + 2));
     for (int r = typerow; r < sheet.rowcount(); ++r) {
         for (int c = colorcol; c < sheet.colcount(); ++c) {
             if (c > colorcol)
                 out += '\t';
-            out += sheet.cell(c, r);
+            out += cells.columns[static_cast<std::size_t>(c)]->texts[static_cast<std::size_t>(r)];
         }
         out += "\r\n";
     }

@@ -2,6 +2,7 @@
 // reading rules, malformed files, and the fuzz seed corpus replayed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -461,6 +462,68 @@ TEST(NativeRoundTrip, ATallSheetBuiltByInsertingRowsOpensAgain) {
     for (int r : {firstdatarow, 12345, rows + 2}) {
         EXPECT_EQ(d.sheet.cell(firstdatacol, r), std::to_string(r % 10)) << r;
         EXPECT_EQ(d.sheet.cell(namecol, r), built.sheet.cell(namecol, r)) << r;
+    }
+}
+
+// A file of several megabytes is read in blocks of lines on several threads.
+// The blocks must not change what is read: a sheet line split from its line
+// break, line breaks of every kind, blank lines and keyword lines anywhere
+// between the sheet lines, in a plain file and in one whose quoted cells hold
+// line breaks (read as one block), give the document back.
+TEST(NativeRoundTrip, LargeFilesReadInBlocksComeBackWhole) {
+    for (const bool breaks : {false, true}) {
+        SCOPED_TRACE(breaks ? "quoted line breaks" : "plain");
+        Tgenerator gen(breaks ? 11u : 12u);
+        Tdocument d = freshdoc();
+        const int rows = 25000, cols = 12;
+        d.sheet.setrowcount(rows + firstdatarow);
+        d.sheet.setcolcount(cols + firstdatacol);
+        d.sheet.beginupdate();
+        for (int c = firstdatacol; c < cols + firstdatacol; ++c)
+            for (int r = firstdatarow; r < rows + firstdatarow; ++r) {
+                std::string t = gen.chance(60) ? gen.number() : gen.text();
+                if (!breaks)
+                    std::replace_if(t.begin(), t.end(), [](char ch) { return ch == '\r' || ch == '\n' || ch == '\t'; }, ' ');
+                d.sheet.setcell(c, r, t);
+            }
+        d.sheet.endupdate();
+        fixgrid(d.sheet);
+        d.decimals = 2;
+        d.landmarkpolygons = {{1, 2, 3}, {4, 5}};
+        const std::string text = writezorvtext(d);
+        ASSERT_GT(text.size(), 2u << 20) << "too small to be read in blocks";
+        ASSERT_EQ(text.starts_with(":quoted\t"), breaks);
+        expectsame(d, readback(text));
+
+        if (breaks)
+            continue;
+        // The same file with its line ends varied, blank lines and the
+        // keyword lines moved in among the sheet lines.
+        const std::size_t keywords = text.find("\r\n<") + 2;
+        std::string tail = text.substr(keywords);
+        for (const std::string moved : {"<decimals>2\r\n", "<polygon 1 2 3 >\r\n"}) {
+            const std::size_t at = tail.find(moved);
+            ASSERT_NE(at, std::string::npos) << moved;
+            tail.erase(at, moved.size());
+        }
+        std::string varied;
+        std::size_t start = 0, line = 0;
+        static const char *const ends[] = {"\r\n", "\n", "\r", "\n\n", "\r\n\r\n\r"};
+        while (start < keywords) {
+            const std::size_t end = text.find("\r\n", start);
+            varied.append(text, start, end - start);
+            varied += ends[line % 5];
+            if (line == 9000)
+                varied += "<decimals>2\n";
+            if (line == 18000)
+                varied += "<polygon 1 2 3 >\r";
+            start = end + 2;
+            ++line;
+        }
+        varied += tail;
+        Tdocument back = readback(varied);
+        expectsame(d, back);
+        EXPECT_EQ(writezorvtext(back), text);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/sheetcommands.h"
 #include "sheet/sheetdisplay.h"
 #include "sheet/textfile.h"
 
@@ -239,6 +240,41 @@ TEST(SheetTextTest, ImportingTheExportGivesTheSheetBack) {
     for (int r = 1; r < sheet.rowcount(); ++r)
         for (int c = 1; c < sheet.colcount(); ++c)
             ASSERT_EQ(back.cell(c, r), sheet.cell(c, r)) << "cell (" << c << ", " << r << ")";
+}
+
+// A tall sheet as Insert more rows builds it, with filled data columns, saved
+// as text and imported again: every cell comes back. The tallest sheet the
+// commands build is checked by its size alone (the full round trip of it is
+// a benchmark): its text imports as a sheet within the limit.
+TEST(SheetTextTest, ATallSheetComesBackAndTheTallestStillImports) {
+    Tsheet sheet;
+    initializesheet(sheet);
+    sheet.selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol, firstdatarow});
+    const int rows = 200000;
+    insertdatarows(sheet, rows - 99);
+    ASSERT_EQ(sheet.rowcount(), rows + firstdatarow);
+    sheet.beginupdate();
+    for (int r = firstdatarow; r < sheet.rowcount(); ++r) {
+        sheet.setcell(firstdatacol, r, std::to_string(r % 1000) + ".5");
+        sheet.setcell(firstdatacol + 7, r, r % 3 == 0 ? "" : "taxon " + std::to_string(r % 97));
+    }
+    sheet.endupdate();
+
+    const std::vector<std::string> lines = splittextlines(sheettotext(sheet));
+    EXPECT_LE(importcellcount(lines, colorcol, typerow, Tseparator::tab), maxsheetcells);
+    Tsheet back;
+    initializesheet(back);
+    importtextlines(back, lines, colorcol, typerow, Tseparator::tab);
+    ASSERT_EQ(back.rowcount(), sheet.rowcount());
+    ASSERT_EQ(back.colcount(), sheet.colcount());
+    for (int c = 1; c < sheet.colcount(); ++c)
+        for (int r = 1; r < sheet.rowcount(); ++r)
+            ASSERT_EQ(back.cell(c, r), sheet.cell(c, r)) << "cell (" << c << ", " << r << ")";
+
+    const long long tallest = maxbuildcells / emptysheetcols;
+    std::vector<std::string> tallestlines(static_cast<std::size_t>(tallest - 1));
+    tallestlines[0] = std::string(emptysheetcols - 2, '\t') + "x";
+    EXPECT_LE(importcellcount(tallestlines, colorcol, typerow, Tseparator::tab), maxsheetcells);
 }
 
 } // namespace
