@@ -60,6 +60,24 @@ struct Texactsearch {
     }
 };
 
+
+// Sum over runs of equal adjacent values of t (t - 1) / 2: the tied pairs.
+template <class Eq> int64_t tiedpairs(std::size_t n, Eq equal) {
+    int64_t pairs = 0;
+    int64_t run = 1;
+    for (std::size_t i = 1; i <= n; ++i) {
+        if (i < n && equal(i - 1, i)) {
+            ++run;
+        } else {
+            pairs += run * (run - 1) / 2;
+            run = 1;
+        }
+    }
+    return pairs;
+}
+
+} // namespace
+
 // Bottom-up merge sort of v ascending, returning the number of pairs i < j
 // with v[i] > v[j] (strictly: equal values are not an exchange).
 int64_t sortcountinversions(std::vector<double> &v) {
@@ -88,23 +106,6 @@ int64_t sortcountinversions(std::vector<double> &v) {
     }
     return swaps;
 }
-
-// Sum over runs of equal adjacent values of t (t - 1) / 2: the tied pairs.
-template <class Eq> int64_t tiedpairs(std::size_t n, Eq equal) {
-    int64_t pairs = 0;
-    int64_t run = 1;
-    for (std::size_t i = 1; i <= n; ++i) {
-        if (i < n && equal(i - 1, i)) {
-            ++run;
-        } else {
-            pairs += run * (run - 1) / 2;
-            run = 1;
-        }
-    }
-    return pairs;
-}
-
-} // namespace
 
 void spearmanrho(const TarrayE &x, const TarrayE &y, int n, double &d, double &zd, double &probd, double &rs,
                  double &probrs) {

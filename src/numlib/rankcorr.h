@@ -6,6 +6,9 @@
 // get midranks.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "numlib/arrays.h"
 
 // Spearman's rank correlation of x[1..n], y[1..n] (not changed), after
@@ -32,6 +35,10 @@ void spearmanrho(const TarrayE &x, const TarrayE &y, int n, double &d, double &z
 // seconds); a larger n gives p := MISSING. A constant variable (or n < 2)
 // gives p := 1.
 void spearmanexact(const TarrayE &x, const TarrayE &y, int n, double &p);
+
+// Sorts v ascending by a merge sort and returns the number of pairs i < j
+// with v[i] > v[j] (equal values are not counted), in O(n log n).
+int64_t sortcountinversions(std::vector<double> &v);
 
 // Kendall's tau-b, S / sqrt(n1 n2), n1 and n2 the numbers of pairs untied in
 // x and in y, S concordant minus discordant pairs (R: cor(x, y, method =

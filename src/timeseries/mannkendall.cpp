@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "numlib/descriptive.h"
+#include "numlib/rankcorr.h"
 #include "numlib/specialfunctions.h"
 #include "platform/numformat.h"
 
@@ -44,32 +45,6 @@ const std::vector<Texactrow> &exacttable() {
     return rows;
 }
 
-// Sorts a[lo..hi) through the buffer b and returns the strictly falling
-// pairs within it: when the merge takes from the right half, every value
-// left in the left half is greater (equal ones were taken first).
-int64_t mergecount(double *a, double *b, std::size_t lo, std::size_t hi) {
-    if (hi - lo < 2)
-        return 0;
-    const std::size_t mid = lo + (hi - lo) / 2;
-    int64_t q = mergecount(a, b, lo, mid) + mergecount(a, b, mid, hi);
-    std::size_t i = lo, j = mid, k = lo;
-    while (i < mid && j < hi) {
-        if (a[i] <= a[j]) {
-            b[k++] = a[i++];
-        } else {
-            q += static_cast<int64_t>(mid - i);
-            b[k++] = a[j++];
-        }
-    }
-    while (i < mid)
-        b[k++] = a[i++];
-    while (j < hi)
-        b[k++] = a[j++];
-    for (k = lo; k < hi; ++k)
-        a[k] = b[k];
-    return q;
-}
-
 std::vector<double> knownvalues(const TarrayE &x, int n) {
     std::vector<double> v;
     v.reserve(static_cast<std::size_t>(n));
@@ -82,8 +57,7 @@ std::vector<double> knownvalues(const TarrayE &x, int n) {
 // S and the sizes of the tie groups, from one merge sort.
 int64_t scount(std::vector<double> &v, std::vector<int64_t> *ties) {
     const auto N = static_cast<int64_t>(v.size());
-    std::vector<double> buffer(v.size());
-    const int64_t Q = mergecount(v.data(), buffer.data(), 0, v.size());
+    const int64_t Q = sortcountinversions(v);
     int64_t tied = 0;
     for (std::size_t i = 0; i < v.size();) {
         std::size_t j = i + 1;
