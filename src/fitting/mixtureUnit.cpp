@@ -35,13 +35,6 @@ int knowncount(const Tcolumn &c) {
     return n;
 }
 
-TarrayE onebased(const std::vector<double> &v) {
-    TarrayE a(static_cast<int>(v.size()) + 1);
-    for (std::size_t i = 0; i < v.size(); ++i)
-        a[static_cast<int>(i) + 1] = v[i];
-    return a;
-}
-
 QString g(double x, int digits) { return QString::fromStdString(fitnumber(x, digits)); }
 
 } // namespace

@@ -172,3 +172,12 @@ inline TarrayE vec1(std::initializer_list<double> values) {
         v[i++] = x;
     return v;
 }
+
+// The values of v at 1..v.size() (element 0 is 0): a result held 0-based
+// handed to the routines that take 1-based vectors.
+inline TarrayE onebased(const std::vector<double> &v) {
+    TarrayE a(static_cast<int>(v.size()) + 1);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        a[static_cast<int>(i) + 1] = v[i];
+    return a;
+}

@@ -25,7 +25,8 @@ constexpr TAlphaColor blackcolour = 0xFF000000u;
 constexpr TAlphaColor redcolour = 0xFFFF0000u;
 constexpr TAlphaColor bluecolour = 0xFF0000FFu;
 
-TarrayE onebased(const std::vector<double> &v, const std::vector<double> *minus = nullptr) {
+// v less minus, when given, at 1..v.size().
+TarrayE onebased(const std::vector<double> &v, const std::vector<double> *minus) {
     TarrayE a(static_cast<int>(v.size()) + 1);
     for (std::size_t i = 0; i < v.size(); ++i)
         a[static_cast<int>(i) + 1] = v[i] - (minus ? (*minus)[i] : 0.0);

@@ -25,13 +25,6 @@ constexpr TAlphaColor blackcolour = 0xFF000000u;
 constexpr TAlphaColor redcolour = 0xFFFF0000u;
 constexpr int ripleybins = 100;
 
-TarrayE onebased(const std::vector<double> &v) {
-    TarrayE a(static_cast<int>(v.size()) + 1);
-    for (std::size_t i = 0; i < v.size(); ++i)
-        a[static_cast<int>(i) + 1] = v[i];
-    return a;
-}
-
 } // namespace
 
 TripleyForm::TripleyForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 360, 380) {

@@ -33,13 +33,6 @@ constexpr TAlphaColor redcolour = 0xFFFF0000u;
 constexpr int grayscale = 1;
 constexpr double rad = std::numbers::pi / 180;
 
-TarrayE onebased(const std::vector<double> &v) {
-    TarrayE a(static_cast<int>(v.size()) + 1);
-    for (std::size_t i = 0; i < v.size(); ++i)
-        a[static_cast<int>(i) + 1] = v[i];
-    return a;
-}
-
 } // namespace
 
 TsphericalForm::TsphericalForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 392, 412) {

@@ -30,13 +30,6 @@ const std::vector<double> kR[] = {
 #include "levenberg_reference_R.inc"
 };
 
-TarrayE onebased(const std::vector<double> &v) {
-    TarrayE a(static_cast<int>(v.size()) + 1);
-    for (std::size_t i = 0; i < v.size(); ++i)
-        a[static_cast<int>(i) + 1] = v[i];
-    return a;
-}
-
 lmstatus fit(const Tfitcase &c, std::vector<double> &par, lmcontrol control = lmcontrolconstant) {
     par = c.start;
     lmstatus st;

@@ -16,13 +16,6 @@ namespace {
 
 #include "loess_reference.inc"
 
-TarrayE onebased(const std::vector<double> &v) {
-    TarrayE a(static_cast<int>(v.size()) + 1);
-    for (std::size_t i = 0; i < v.size(); ++i)
-        a[static_cast<int>(i) + 1] = v[i];
-    return a;
-}
-
 struct Tsmoothed {
     TarrayE ys, res;
 };

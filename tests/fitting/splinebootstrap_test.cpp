@@ -15,13 +15,6 @@
 
 namespace {
 
-TarrayE onebased(const std::vector<double> &v) {
-    TarrayE a(static_cast<int>(v.size()) + 1);
-    for (std::size_t i = 0; i < v.size(); ++i)
-        a[static_cast<int>(i) + 1] = v[i];
-    return a;
-}
-
 // The window's data made by hand: x sorted and distinct unless merged
 // by the caller.
 Tsplinedata data(int ncols, const std::vector<double> &x, const std::vector<double> &y, double dy,

@@ -22,7 +22,7 @@ constexpr double kMissing = MISSING;
 
 #include "timeseries/correlograms_reference.inc"
 
-TarrayE onebased(const std::vector<double> &v) {
+TarrayE onebasednan(const std::vector<double> &v) {
     TarrayE a(static_cast<int>(v.size()) + 1);
     for (std::size_t i = 0; i < v.size(); ++i)
         a[static_cast<int>(i) + 1] = std::isnan(v[i]) ? MISSING : v[i];
@@ -47,11 +47,11 @@ void expectnear(const std::vector<double> &got, const std::vector<double> &want,
 const std::vector<double> kY = {2.3, 4.1, 3.7, 5.2, 4.8, 6.9, 5.5, 7.4, 6.1, 8.8, 7.2, 9.6, 8.1};
 
 TEST(Autocorr, AgreesWithR) {
-    expectnear(autocorr(onebased(kY), 13, 6), kAutoComplete, 1e-12);
+    expectnear(autocorr(onebasednan(kY), 13, 6), kAutoComplete, 1e-12);
     // The 4th and 9th cells missing: lag 0 stays 1.
     std::vector<double> y = kY;
     y[3] = y[8] = kNaN;
-    const std::vector<double> r = autocorr(onebased(y), 13, 6);
+    const std::vector<double> r = autocorr(onebasednan(y), 13, 6);
     expectnear(r, kAutoMissing, 1e-12);
     EXPECT_NEAR(r[0], 1, 1e-15);
 }
@@ -62,16 +62,16 @@ TEST(Autocorr, BandAndUndefinedLags) {
     EXPECT_DOUBLE_EQ(autocorrband(3, 2), 1.76 / std::sqrt(3.0));
     // The leading segment of the last lag (5 of 8 values) is constant: NaN
     // there, the other lags defined.
-    const std::vector<double> r = autocorr(onebased({3, 3, 3, 3, 3, 7, 1, 9}), 8, 4);
+    const std::vector<double> r = autocorr(onebasednan({3, 3, 3, 3, 3, 7, 1, 9}), 8, 4);
     EXPECT_TRUE(std::isnan(r[3]));
     EXPECT_FALSE(std::isnan(r[2]));
     // A lagged segment without a present value.
-    EXPECT_TRUE(std::isnan(autocorr(onebased({1, 5, kNaN, kNaN}), 4, 3)[2]));
+    EXPECT_TRUE(std::isnan(autocorr(onebasednan({1, 5, kNaN, kNaN}), 4, 3)[2]));
 }
 
 TEST(Crosscorr, AgreesWithCorTest) {
-    const Tcrosscorr c = crosscorr(onebased({1.2, 3.4, 2.2, 5.1, 4.4, 6.0, 5.2, 7.7, 6.3, 8.1, 2.5}),
-                                   onebased({2.0, 1.1, 3.9, 2.8, 5.3, 4.1, kNaN, 5.9, 7.5, 6.6}), 11, 10, kCrossLags);
+    const Tcrosscorr c = crosscorr(onebasednan({1.2, 3.4, 2.2, 5.1, 4.4, 6.0, 5.2, 7.7, 6.3, 8.1, 2.5}),
+                                   onebasednan({2.0, 1.1, 3.9, 2.8, 5.3, 4.1, kNaN, 5.9, 7.5, 6.6}), 11, 10, kCrossLags);
     expectnear(c.r, kCrossR, 1e-12);
     expectnear(c.p, kCrossP, 1e-6, true);
 }
@@ -80,19 +80,19 @@ TEST(Crosscorr, LeadPairsAndConstantSeries) {
     // y2[t] = y1[t + 2]: the highest correlation at lag +2.
     const std::vector<double> y1 = {1, 4, 2, 8, 5, 7, 3, 9, 6, 2, 5, 8};
     std::vector<double> y2(y1.begin() + 2, y1.end());
-    const Tcrosscorr c = crosscorr(onebased(y1), onebased(y2), 12, 10, 6);
+    const Tcrosscorr c = crosscorr(onebasednan(y1), onebasednan(y2), 12, 10, 6);
     EXPECT_NEAR(c.r[6 + 2], 1, 1e-14);
     // Two pairs give p = 1; one pair is constant in both series: no
     // correlation.
-    const Tcrosscorr few = crosscorr(onebased({1, 2, 4, 3, 5}), onebased({2, 1, 4, 3, 6}), 5, 5, 4);
+    const Tcrosscorr few = crosscorr(onebasednan({1, 2, 4, 3, 5}), onebasednan({2, 1, 4, 3, 6}), 5, 5, 4);
     EXPECT_EQ(few.p[1], 1.0); // lag -3
     EXPECT_EQ(std::fabs(few.r[1]), 1.0);
     EXPECT_TRUE(std::isnan(few.r[0]) && std::isnan(few.p[0])); // lag -4
     // A series constant over a lag's pairs: no correlation.
-    const Tcrosscorr flat = crosscorr(onebased({1, 2, 3, 4, 5}), onebased({7, 7, 7, 2, 9}), 5, 5, 2);
+    const Tcrosscorr flat = crosscorr(onebasednan({1, 2, 3, 4, 5}), onebasednan({7, 7, 7, 2, 9}), 5, 5, 2);
     EXPECT_TRUE(std::isnan(flat.r[4]) && std::isnan(flat.p[4])); // lag +2: pairs (3,7), (4,7), (5,7)
     EXPECT_FALSE(std::isnan(flat.r[0]));
-    const Tcrosscorr none = crosscorr(onebased({1, kNaN, 3}), onebased({kNaN, 5, kNaN}), 3, 3, 1);
+    const Tcrosscorr none = crosscorr(onebasednan({1, kNaN, 3}), onebasednan({kNaN, 5, kNaN}), 3, 3, 1);
     EXPECT_EQ(none.r[1], 0.0);
     EXPECT_EQ(none.p[1], 1.0);
 }
