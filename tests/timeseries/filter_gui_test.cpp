@@ -30,25 +30,7 @@
 
 namespace {
 
-struct Tdesigncase {
-    const char *name;
-    Tfiltertype type;
-    double f1, f2, t;
-    int N;
-    std::vector<double> h;
-};
-struct Tresponsecase {
-    const char *name;
-    int N, specN, step;
-    std::vector<double> gains;
-};
-struct Tfiltercase {
-    const char *name;
-    int N, n;
-    std::vector<double> y;
-};
-
-#include "timeseries/firfilter_reference.inc"
+#include "timeseries/firfilter_reference.h"
 
 void keep(QWidget &w, const char *name) {
     const QByteArray dir = qgetenv("ZORV_SCREENSHOTS");

@@ -16,25 +16,7 @@
 
 namespace {
 
-struct Tdesigncase {
-    const char *name;
-    Tfiltertype type;
-    double f1, f2, t;
-    int N;
-    std::vector<double> h;
-};
-struct Tresponsecase {
-    const char *name;
-    int N, specN, step;
-    std::vector<double> gains; // at k = 0, step, 2 step, ... and specN - 1
-};
-struct Tfiltercase {
-    const char *name;
-    int N, n;
-    std::vector<double> y;
-};
-
-#include "timeseries/firfilter_reference.inc"
+#include "timeseries/firfilter_reference.h"
 
 const Tdesigncase &reference(const std::string &name, int N) {
     for (const Tdesigncase &c : kDesigns)
