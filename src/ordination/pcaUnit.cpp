@@ -143,7 +143,7 @@ TpcaForm::TpcaForm(QWidget *owner)
     }
 
     addpage("Summary", {summaryGrid}, summary);
-    addpage("Scatter plot", {nullptr, nullptr, &plot1}, scatter);
+    scatterpage = addpage("Scatter plot", {nullptr, nullptr, &plot1}, scatter);
     addpage("Scores", {TMSFMXGrid1}, scores);
     addpage("Loadings plot", {nullptr, nullptr, &plot2}, loadplot);
     addpage("Loadings", {TMSFMXGrid2}, loadings);
@@ -155,6 +155,10 @@ TpcaForm::TpcaForm(QWidget *owner)
 
     // Plot controls only redraw; the analysis changes at the next Recompute.
     connect(recomputeButton, &QPushButton::clicked, this, &TpcaForm::recomputeButtonClick);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (plot1pending)
+            columnsplot1();
+    });
     for (QComboBox *c : {pc1Combo, pc2Combo})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
     for (QCheckBox *c : {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck, biplotCheck})
@@ -248,6 +252,7 @@ Tpcastatus TpcaForm::runcomputation() {
 
 void TpcaForm::clearresults() {
     result = Tpcaresult();
+    plot1pending = false;
     for (Tresultgrid *g : {summaryGrid, TMSFMXGrid1, TMSFMXGrid2}) {
         g->setrowcount(0);
         g->setcolcount(0);
@@ -356,6 +361,14 @@ void TpcaForm::filloadtable() {
 void TpcaForm::columnsplot1() {
     if (pc1Combo->count() == 0 || pc2Combo->count() == 0 || !hasresult() || !orgarr)
         return;
+    // The score plot holds a symbol and a label per row: for a big selection
+    // it costs more than the whole analysis, so it is drawn when its page is
+    // on show, from the options of that moment.
+    if (PageControl1->currentWidget() != scatterpage) {
+        plot1pending = true;
+        return;
+    }
+    plot1pending = false;
     const Tpcaresult &r = result;
     grcontext &g = plot1.start([](grcontext &c) {
         c.axes = true;

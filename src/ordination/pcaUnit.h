@@ -34,6 +34,8 @@ class TpcaForm : public Tanalysisframe {
 
     void fillscoretable();
     void filloadtable();
+    // The score plot, drawn now when its page is on show, otherwise when the
+    // page is next opened.
     void columnsplot1();
     void columnsplot2(bool refill);
     void columnsplot3();
@@ -84,5 +86,7 @@ class TpcaForm : public Tanalysisframe {
     // Factor of component k on the score axes: 1, or 1/sqrt(d[k]) with
     // "Eigenvalue scale" (0 for an eigenvalue of exactly 0).
     double scalefactor(int k) const;
+    QWidget *scatterpage = nullptr;
+    bool plot1pending = false; // the score plot waits for its page
     bool hasresult() const { return result.status == Tpcastatus::ok; }
 };

@@ -115,8 +115,12 @@ bool pcabootcount(const std::string &text, int &bootn);
 //    message "Bootstrapping not yet supported for within- or between-group
 //    PCA" and bootn := 0.
 // The decomposition is LAPACK's divide-and-conquer SVD for 64 or more
-// components (numlib/svd.h), Golub-Reinsch below; results agree with R's
-// prcomp to rounding, up to the sign convention.
+// components (numlib/svd.h), Golub-Reinsch below. A matrix with more rows
+// than columns (and fewer than 64 columns) is first reduced to its n x n
+// triangular QR factor, whose decomposition gives the eigenvalues and
+// eigenvectors; its scores are then the data times the eigenvectors, so a
+// million rows are read once and no left factor is formed. Results agree
+// with R's prcomp to rounding, up to the sign convention.
 Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Trunhooks &hooks = {});
 
 // Broken-stick percentages of p components: b[j] = (100 / p) sum_{i=j..p} 1/i,

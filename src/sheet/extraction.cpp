@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
 
+#include "numlib/bigallocator.h"
 #include "numlib/parallel.h"
 #include "platform/casefold.h"
 #include "platform/colornames.h"
@@ -77,18 +79,50 @@ std::vector<Tspan> filledcolumns(const Tsheet &sheet, const Tregion &g) {
     return spans;
 }
 
-// Row names, symbols and colours of the rows firstrow .. firstrow+numrows-1.
+// Advice that the interior 2 MiB pages of a large fresh block be huge pages:
+// the texts of a million rows are tens of MB, mapped in a few faults instead
+// of thousands (each costly in a virtual machine). Advice only; the values
+// never depend on it.
+void hugeadvice(void *p, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes < kbigblock)
+        return;
+    const auto a = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t b = (a + khugepage - 1) / khugepage * khugepage;
+    const std::uintptr_t e = (a + bytes) / khugepage * khugepage;
+    if (e > b)
+        madvise(reinterpret_cast<void *>(b), e - b, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
+// Row names, symbols and colours of the rows firstrow .. firstrow+numrows-1,
+// blocks of rows on as many threads as pay off (each writes its own rows).
 void readrows(const Tsheet &sheet, int firstrow, int numrows, Tstrings &names, Tstrings &symbols,
               TarrayCol &colors) {
-    names.reserve(static_cast<std::size_t>(numrows));
-    symbols.reserve(static_cast<std::size_t>(numrows));
-    colors.setlength(numrows + 1);
-    for (int i = 1; i <= numrows; ++i) {
-        const int r = firstrow + i - 1;
-        names.push_back(sheet.cell(namecol, r));
-        symbols.push_back(validsymbol(sheet.cell(symbolcol, r)));
-        colors[i] = rowcolorof(sheet.cell(colorcol, r));
+    for (Tstrings *t : {&names, &symbols}) {
+        t->reserve(static_cast<std::size_t>(numrows));
+        hugeadvice(t->data(), t->capacity() * sizeof(std::string));
+        t->resize(static_cast<std::size_t>(numrows));
     }
+    colors.setlength(numrows + 1);
+    constexpr int blockrows = 8192;
+    const int blocks = (numrows + blockrows - 1) / blockrows;
+    parallelrows(blocks, threadsfor(30.0 * numrows), [&](int b) {
+        for (int i = (b - 1) * blockrows + 1, i1 = std::min(numrows, b * blockrows); i <= i1; ++i) {
+            const int r = firstrow + i - 1;
+            const auto k = static_cast<std::size_t>(i - 1);
+            names[k] = sheet.cell(namecol, r);
+            const std::string &symbol = sheet.cell(symbolcol, r);
+            if (!symbol.empty()) // the empty symbol cell, by far the most common, is a "Dot"
+                symbols[k] = validsymbol(symbol);
+            else
+                symbols[k] = symbolnames[0];
+            colors[i] = rowcolorof(sheet.cell(colorcol, r));
+        }
+    });
 }
 
 // Classifies the raw texts of one group column over the rows of the record:
@@ -318,16 +352,19 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty) {
         std::string text;
         for (int j = 1; j <= numcolumns; ++j) {
             const int c = datacols[static_cast<std::size_t>(j - 1)];
+            // The flags of the blocks share cache lines: each is written once
+            // per column, not per cell, or the threads would queue on them.
+            bool numbers = false;
             for (int i = i0; i <= i1; ++i) {
                 double v = MISSING;
                 if (!cellvalue(sheet.cell(c, a->firstrow + i - 1), text, v)) {
                     badrow[at(b, j)] = i;
                     break;
                 }
-                if (v != MISSING)
-                    anynumber[at(b, j)] = 1;
+                numbers = numbers || v != MISSING;
                 a->arr[i][j] = v;
             }
+            anynumber[at(b, j)] = numbers ? 1 : 0;
         }
     });
     int withnumbers = 0;

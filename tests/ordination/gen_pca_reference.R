@@ -82,3 +82,22 @@ emit("Wide4x6Cov", X2)
 emit("Wide4x6Corr", X2, scale = TRUE)
 emit("TwoRows", X3)
 emit("MissingMeans", X4f)
+
+# A tall matrix of 70001 x 3 (more rows than one reduction task of the
+# analysis takes, so their partial results are combined): eigenvalues,
+# loadings, correlation loadings and the scores of rows 1, 35000 and 70001.
+i <- as.numeric(1:70001)
+u <- ((i * 7919) %% 1000) / 1000
+v <- ((i * 104729) %% 997) / 997
+w <- ((i * 31) %% 17) / 17
+XT <- cbind(u + 2 * v, 3 * u - v + w, 0.5 * v + 2 * w - u * v)
+for (sc in c(FALSE, TRUE)) {
+  p <- prcomp(XT, center = TRUE, scale. = sc)
+  rot <- signfix(p$rotation)
+  s <- scale(XT, center = TRUE, scale = sc) %*% rot
+  cat(sprintf("// Tall70001x3 %s: prcomp(XT, center = TRUE, scale. = %s)\n", if (sc) "Corr" else "Cov", sc))
+  cat(" {", fmt(p$sdev^2), "},\n")
+  cat(" {", fmt(t(rot)), "},   // loadings V[j][k], row by row\n")
+  cat(" {", fmt(t(s[c(1, 35000, 70001), ])), "},   // scores of rows 1, 35000, 70001\n")
+  cat(" {", fmt(t(cor(XT, s))), "},  // correlation loadings [j][k], row by row\n")
+}

@@ -250,6 +250,7 @@ TEST_F(PcaWindowTest, TheScorePlotShowsTheScoresGridWithBiplotAndOverlays) {
     Tdialogrecorder rec;
     TpcaForm *pca = openandrun(data8);
     ASSERT_NE(pca, nullptr);
+    pca->PageControl1->setCurrentIndex(1);
     pca->biplotCheck->setChecked(true);
     pca->convexCheck->setChecked(true);
     pca->ellipseCheck->setChecked(true);
@@ -316,6 +317,44 @@ TEST_F(PcaWindowTest, TheScorePlotShowsTheScoresGridWithBiplotAndOverlays) {
     EXPECT_GE(paths, 2);
     EXPECT_TRUE(bytes.contains("Depth"));
     EXPECT_TRUE(bytes.contains("right"));
+}
+
+// The score plot is drawn when its page opens, with the options chosen
+// while another page was on show, and again for a new selection.
+TEST_F(PcaWindowTest, TheScorePlotIsDrawnWhenItsPageOpensWithTheLatestOptions) {
+    Tdialogrecorder rec;
+    TpcaForm *pca = openandrun(data8);
+    ASSERT_NE(pca, nullptr);
+    ASSERT_EQ(pca->PageControl1->currentIndex(), 0);
+    pca->pc2Combo->setCurrentIndex(2);
+    pca->scaleCheck->setChecked(true);
+    pca->PageControl1->setCurrentIndex(1);
+    ASSERT_NE(pca->plot1.grc, nullptr);
+    const auto symbols = [pca] {
+        std::vector<const grobject *> found;
+        for (const grobject &o : pca->plot1.grc->grobjects)
+            if (o.otyp == otype::Square || o.otyp == otype::Circle)
+                found.push_back(&o);
+        return found;
+    };
+    EXPECT_EQ(pca->plot1.grc->ylabeltext, "Component 3");
+    ASSERT_EQ(symbols().size(), 8u);
+    EXPECT_NEAR(symbols()[0]->y1, scores8[0][2] / std::sqrt(eigen8[2]), 1e-9);
+    EXPECT_FALSE(pca->plot1.bitmap.isNull());
+
+    // A new selection while the plot is on show redraws it at once: the first
+    // four rows only.
+    selectcells(4, firstdatarow, 7, firstdatarow + 3);
+    pca->execute();
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    EXPECT_EQ(symbols().size(), 4u);
+
+    // Back on the summary a recompute leaves the plot to the next opening.
+    pca->PageControl1->setCurrentIndex(0);
+    selectcells(4, firstdatarow, 7, firstdatarow + 7);
+    pca->execute();
+    pca->PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(symbols().size(), 8u);
 }
 
 TEST_F(PcaWindowTest, ScreeAndLoadingsPlotsFollowTheEigenvalueAndLoadingsTables) {

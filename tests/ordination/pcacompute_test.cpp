@@ -229,6 +229,73 @@ INSTANTIATE_TEST_SUITE_P(
 
 
 // ---------------------------------------------------------------------------
+// A tall selection, 70001 rows by 3 columns: the rows are reduced in several
+// parts whose results are combined, and the scores formed from the data.
+// Reference: R 4.x prcomp, the last section of gen_pca_reference.R (XT there).
+
+struct TallCase {
+    const char *name;
+    Tpcamatrix matrix;
+    std::vector<double> eig, load, scores, corr; // scores of rows 1, 35000, 70001
+};
+
+class PcaTall : public ::testing::TestWithParam<TallCase> {};
+
+TEST_P(PcaTall, AgreesWithRAcrossTheCombinedParts) {
+    const TallCase &c = GetParam();
+    Rows x(70001, std::vector<double>(3));
+    for (long long i = 1; i <= 70001; ++i) {
+        const double u = static_cast<double>((i * 7919) % 1000) / 1000;
+        const double v = static_cast<double>((i * 104729) % 997) / 997;
+        const double w = static_cast<double>((i * 31) % 17) / 17;
+        x[static_cast<std::size_t>(i - 1)] = {u + 2 * v, 3 * u - v + w, 0.5 * v + 2 * w - u * v};
+    }
+    Tdialogrecorder rec;
+    Tpcaoptions o;
+    o.matrix = c.matrix;
+    const Tpcaresult res = pcacompute(selection(x), o);
+    ASSERT_EQ(res.status, Tpcastatus::ok);
+    EXPECT_TRUE(rec.errors().empty());
+    ASSERT_EQ(res.numcomp, 3);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_NEAR(res.d[k], c.eig[static_cast<std::size_t>(k - 1)], 1e-12 * c.eig[0]) << "eigenvalue " << k;
+    expectnear(c.load, res.V, 3, 3, 1e-10, "loadings");
+    expectnear(c.corr, res.loadcorr, 3, 3, 1e-10, "correlations");
+    const int rows[] = {1, 35000, 70001};
+    for (int r = 0; r < 3; ++r)
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_NEAR(res.scores[rows[r]][k], c.scores[static_cast<std::size_t>(3 * r + k - 1)], 1e-10)
+                << "score of row " << rows[r] << ", component " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PcaTall,
+    ::testing::Values(
+        TallCase{"Cov", Tpcamatrix::covariance,
+                 {0.9324387314249315, 0.43445480103334622, 0.32668750873226854},
+                 {0.15329892367876374, 0.83878353953812812, 0.52243814351444695, 0.98631623623308917,
+                  -0.09742311974493334, -0.13300006722613711, 0.060660713331819549, -0.53567799053074217,
+                  0.84224068312984068},
+                 {2.0048434650512013, -0.9813971838457044, 0.047271398005287395, -1.5616167652629809,
+                  -0.27273948700960932, 0.45471239722631485, 1.8811610030238348, -0.51469223876727166,
+                  0.35946679384313573},
+                 {0.22930568837341997, 0.85642191102040754, 0.46255854937915208, 0.99458603262892986,
+                  -0.067057962614826938, -0.079384213477199206, 0.097647850669656366, -0.5886011770625863,
+                  0.80250454928313897}},
+        TallCase{"Corr", Tpcamatrix::correlation,
+                 {1.1425661000503815, 1.0708797748912586, 0.78655412505835864},
+                 {0.766981318615785, -0.11887895122972883, 0.6305612197470688, 0.56392679013490177,
+                  0.59373042102316198, -0.57399543771689054, -0.30614740283487268, 0.79583414233505856,
+                  0.52241916660023469},
+                 {0.28287889207056277, 2.283479148888754, -1.1201301561554711, -1.4226664193710827,
+                  -0.35729614197508891, 1.0965876164530695, 0.79338699095509413, 2.06248958210332,
+                  -0.46696468072577124},
+                 {0.81983310864862924, -0.12301988683875875, 0.55923142025972072, 0.6027863289303127,
+                  0.61441195814261418, -0.50906442357139392, -0.32724366406184846, 0.82355560105241021,
+                  0.46332251866985613}}),
+    [](const ::testing::TestParamInfo<TallCase> &i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------------------
 // Data in huge or tiny units: the analysis of X1 in other units. Percentages,
 // loadings and correlations do not depend on the units; under "Variance-
 // covariance" the eigenvalues scale by f^2 and the scores by f, under

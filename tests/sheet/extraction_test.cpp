@@ -266,6 +266,35 @@ TEST(Getarray, ALargeSelectionIsReadWholeAndReportsTheFirstInvalidTextInReadingO
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Invalid value \"C6500\" in row 6501 column C"});
 }
 
+TEST(Getarray, RowAttributesOfALargeSelectionComeFromTheirOwnRows) {
+    // Rows enough for the attributes to be read in several blocks, with a
+    // name, symbol and colour that differ from block to block and row to row.
+    const int rows = 20000;
+    Testsheet t(1, rows);
+    const char *const symbols[] = {"", "Star", "star", "Image 3"};
+    const char *const colours[] = {"", "Red", "no colour", "#80112233"};
+    const TAlphaColor colourvalues[] = {0xFF000000, 0xFFFF0000, 0xFF000000, 0x80112233};
+    const char *const symbolvalues[] = {"Dot", "Star", "Dot", "Image 3"};
+    for (int i = 0; i < rows; ++i) {
+        t.sheet.setcell(firstdatacol, firstdatarow + i, std::to_string(i));
+        t.sheet.setcell(namecol, firstdatarow + i, "n" + std::to_string(i));
+        t.sheet.setcell(symbolcol, firstdatarow + i, symbols[i % 4]);
+        t.sheet.setcell(colorcol, firstdatarow + i, colours[(i / 3) % 4]);
+    }
+    TmyarrayP a;
+    ASSERT_TRUE(getarray(t.sheet, a, false));
+    ASSERT_EQ(a->numrows, rows);
+    ASSERT_EQ(a->rownames.size(), static_cast<std::size_t>(rows));
+    ASSERT_EQ(a->rowsymbols.size(), static_cast<std::size_t>(rows));
+    ASSERT_EQ(a->rowcolors.length(), rows + 1);
+    for (int i = 0; i < rows; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        ASSERT_EQ(a->rownames[k], "n" + std::to_string(i)) << i;
+        ASSERT_EQ(a->rowsymbols[k], symbolvalues[i % 4]) << i;
+        ASSERT_EQ(a->rowcolors[i + 1], colourvalues[(i / 3) % 4]) << i;
+    }
+}
+
 TEST(Getarray, CellTextsBecomeNumbersInBothLocales) {
     for (char sep : {'.', ','}) {
         SCOPED_TRACE(sep);
