@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@ namespace {
 using linalgkernels::dot;
 #ifdef ZORV_HAVE_LAPACK
 using linalgkernels::transposeblock;
+using linalgkernels::transposeto;
 #endif
 
 #ifdef ZORV_HAVE_LAPACK
@@ -339,14 +341,15 @@ void golubreinsch(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error
 }
 
 #ifdef ZORV_HAVE_LAPACK
-// dgesdd on A (m >= n). Row-major A is column-major A^T (n x m), whose SVD
-// A^T = V W U^T hands back V as its left and U^T as its right factor. Both go
-// straight where they belong. The right factor, column-major n x m written
-// with a's row length, lies in a fresh matrix of a's shape exactly as U row by
-// row, and that matrix replaces a (no copy when a is exactly m x n). The left
-// factor, written into v's block, is V transposed and is turned in place.
-// dgesdd delivers the values descending, so sortsingular afterwards moves
-// nothing. False on a LAPACK failure.
+// dgesdd on A (m >= n, not much taller than wide). Row-major A is
+// column-major A^T (n x m), whose SVD A^T = V W U^T hands back V as its left
+// and U^T as its right factor. Both go straight where they belong. The right
+// factor, column-major n x m written with a's row length, lies in a fresh
+// matrix of a's shape exactly as U row by row, and that matrix replaces a (no
+// copy when a is exactly m x n). The left factor, written into v's block, is
+// V transposed and is turned in place. dgesdd delivers the values
+// descending, so sortsingular afterwards moves nothing. False on a LAPACK
+// failure.
 bool svdlapack(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v) {
     const lapack::Tblasthreads threads(static_cast<double>(m) * n * n);
     const int lda = a.rowlength();
@@ -369,6 +372,54 @@ bool svdlapack(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v) {
     }
     return true;
 }
+
+// From this many rows per column dgesdd itself would reduce a tall matrix by
+// a QR factorisation first (LAPACK's crossover, 11/6); below it a direct
+// bidiagonalisation costs fewer operations.
+bool qrfirst(int m, int n) { return m > n && static_cast<long long>(m) * 6 >= static_cast<long long>(n) * 11; }
+
+// The SVD of a matrix well taller than wide, by the steps dgesdd takes for
+// one: A = Q R, R = U_R W V^T, U = Q U_R. Handed our rows as they lie, dgesdd
+// would see the wide A^T and take an LQ factorisation instead, whose panels
+// walk memory with the stride of a whole row: at 2000 x 500 on eight threads
+// 113 ms against 83 ms for the tall copy (and 3.1 s against 2.7 s at
+// 4000 x 2000 for these steps). So A is copied column-major into a work
+// block of its size (the memory the fresh U of svdlapack took) and factored
+// there. The last step is turned around so no transposition comes back:
+// U^T = [U_R^T 0] Q^T, applied from the right to an n x m column-major
+// matrix, which with a's row length is U row by row in a itself; only a's
+// block is written. V^T column-major with v's row length is V row by row.
+// The same steps as dgesdd's own on the tall copy, so the same results to
+// rounding. False on a LAPACK failure.
+bool svdqrfirst(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v) {
+    const lapack::Tblasthreads threads(static_cast<double>(m) * n * n);
+    const auto lda = static_cast<std::size_t>(a.rowlength());
+    const int ldv = v.rowlength();
+    const auto rows = static_cast<std::size_t>(m);
+    const auto cols = static_cast<std::size_t>(n);
+    const lapack::Tcolumnblock qr(rows * cols);
+    transposeto(a.data() + lda + 1, m, n, lda, qr.data(), rows);
+    std::vector<double> tau(cols), s(cols);
+    if (lapack::dgeqrf(m, n, qr.data(), m, tau.data()) != 0)
+        return false;
+    {
+        // R, with the reflectors below its diagonal left out.
+        std::vector<double> r(cols * cols, 0.0);
+        for (std::size_t j = 0; j < cols; ++j)
+            std::copy(qr.data() + j * rows, qr.data() + j * rows + j + 1, r.data() + j * cols);
+        // U_R column-major into a's first n rows, turned there into rows.
+        if (lapack::dgesdd('S', n, n, r.data(), n, s.data(), a.data() + lda + 1, static_cast<int>(lda),
+                           v.data() + ldv + 1, ldv) != 0)
+            return false;
+    }
+    for (int j = 1; j <= n; ++j)
+        w[j] = s[static_cast<std::size_t>(j - 1)];
+    transposeblock(a, n);
+    for (int i = n + 1; i <= m; ++i)
+        std::fill(a[i].data() + 1, a[i].data() + n + 1, 0.0);
+    return lapack::dormqr('R', 'T', n, m, n, qr.data(), m, tau.data(), a.data() + lda + 1, static_cast<int>(lda)) ==
+           0;
+}
 #endif
 
 void decompose(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, const Trunhooks &hooks) {
@@ -377,7 +428,7 @@ void decompose(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, c
 #ifdef ZORV_HAVE_LAPACK
     if (m >= n && n >= lapackmin.load(std::memory_order_relaxed) && lapack::available()) {
         report(hooks);
-        if (!svdlapack(a, m, n, w, v)) {
+        if (!(qrfirst(m, n) ? svdqrfirst(a, m, n, w, v) : svdlapack(a, m, n, w, v))) {
             error = SVD_FAILED;
             dialogs().error("SVD did not converge");
         }

@@ -213,10 +213,17 @@ TEST(Svbacksub, LeastSquaresAndDroppedComponents) {
 }
 
 // Large matrices may go to LAPACK; after sortsingular both routes give the
-// same values and the same vectors, signs included (m + n odd, so the sign
-// rule cannot tie).
-TEST(Svdecomp, LapackAndOwnRoutesAgreeAfterSorting) {
-    const int m = 150, n = 91;
+// same values and the same vectors, signs included where m + n is odd (the
+// sign rule cannot tie). The shapes take the different ways to LAPACK: a tall
+// matrix (QR first), one less than 11/6 times as tall as wide and a square
+// one (bidiagonalised directly). Row 0 and column 0 stay 0 as every array's are.
+struct RouteShape {
+    int m, n;
+};
+class SvdRoutes : public ::testing::TestWithParam<RouteShape> {};
+
+TEST_P(SvdRoutes, LapackAndOwnRoutesAgreeAfterSorting) {
+    const int m = GetParam().m, n = GetParam().n;
     const TarrayDD a0 = randommatrix(m, n, 11);
     const int saved = svdlapackmin();
     TarrayDD u1 = a0, u2 = a0;
@@ -230,17 +237,39 @@ TEST(Svdecomp, LapackAndOwnRoutesAgreeAfterSorting) {
     setsvdlapackmin(saved);
     EXPECT_EQ(e1, 0);
     EXPECT_EQ(e2, 0);
+    ASSERT_EQ(u2.length(), m + 1);
+    ASSERT_EQ(u2.rowlength(), n + 1);
+    for (int j = 0; j <= n; ++j)
+        ASSERT_EQ(u2[0][j], 0.0) << j;
+    for (int i = 0; i <= m; ++i)
+        ASSERT_EQ(u2[i][0], 0.0) << i;
     EXPECT_LT(svdresidual(a0, u2, w2, v2, m, n), 1e-12);
     EXPECT_LT(orthoresidual(u2, m, n), 1e-12);
+    EXPECT_LT(orthoresidual(v2, n, n), 1e-12);
     sortsingular(u1, v1, w1, m, n);
     sortsingular(u2, v2, w2, m, n);
     for (int j = 1; j <= n; ++j) {
         EXPECT_NEAR(w1[j], w2[j], 1e-12);
+        // With m + n even a column pair can tie under the sign rule (half its
+        // entries negative); then the pair may differ by one sign, together.
+        double sign = 1.0;
+        if ((m + n) % 2 == 0) {
+            double d = 0.0;
+            for (int i = 1; i <= m; ++i)
+                d += u1[i][j] * u2[i][j];
+            sign = d < 0.0 ? -1.0 : 1.0;
+        }
         for (int i = 1; i <= m; ++i)
-            ASSERT_NEAR(u1[i][j], u2[i][j], 1e-9) << i << "," << j;
+            ASSERT_NEAR(u1[i][j], sign * u2[i][j], 1e-9) << i << "," << j;
         for (int i = 1; i <= n; ++i)
-            ASSERT_NEAR(v1[i][j], v2[i][j], 1e-9) << i << "," << j;
+            ASSERT_NEAR(v1[i][j], sign * v2[i][j], 1e-9) << i << "," << j;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SvdRoutes,
+                         ::testing::Values(RouteShape{200, 91}, RouteShape{150, 91}, RouteShape{91, 91}),
+                         [](const auto &info) {
+                             return std::to_string(info.param.m) + "x" + std::to_string(info.param.n);
+                         });
 
 } // namespace
