@@ -159,6 +159,14 @@ void prepare() {
         if (const char *v = std::getenv("OPENBLAS_NUM_THREADS"))
             userthreads = std::max(0, std::atoi(v));
         setenv("OPENBLAS_NUM_THREADS", "1", 1);
+        // A pool thread left without work spins for 2^28 cycles (about 0.1 s)
+        // before it sleeps: after each threaded decomposition seven of them
+        // burnt up to 0.9 CPU-seconds of other programs' cores. 2^22 cycles
+        // (about 1.5 ms) still bridge the gaps between the library calls of
+        // one decomposition (an SVD of 2000 x 500 on eight threads took as
+        // long), and the spin after it falls to a few hundredths of a
+        // CPU-second. A value the user set stays.
+        setenv("OPENBLAS_THREAD_TIMEOUT", "22", 0);
     });
 }
 

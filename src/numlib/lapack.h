@@ -26,7 +26,8 @@ inline constexpr int LAPACK_MISSING = -1000;
 
 // Puts OPENBLAS_NUM_THREADS=1 into the environment (noting a value the user
 // set there as the most threads to use), so the library, whenever it is
-// loaded, starts without a thread pool. The program's main calls it first,
+// loaded, starts without a thread pool, and a short OPENBLAS_THREAD_TIMEOUT
+// (unless the user set one), so its threads sleep soon after a call. The program's main calls it first,
 // while it has a single thread; the loader calls it too (a no-op the second
 // time) for the test and benchmark programs.
 void prepare();
