@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -268,6 +269,57 @@ TEST_P(SvdRoutes, LapackAndOwnRoutesAgreeAfterSorting) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SvdRoutes,
                          ::testing::Values(RouteShape{200, 91}, RouteShape{150, 91}, RouteShape{91, 91}),
+                         [](const auto &info) {
+                             return std::to_string(info.param.m) + "x" + std::to_string(info.param.n);
+                         });
+
+// thinsvd of a tall and of a wide matrix: x = u diag(w) v^T with orthonormal
+// columns and w descending, on the LAPACK routes (the wide matrix factored
+// in place as its own transpose) the same components as the textbook
+// routine's, up to one sign per column.
+class ThinSvd : public ::testing::TestWithParam<RouteShape> {};
+
+TEST_P(ThinSvd, LapackAndOwnRoutesAgree) {
+    const int rows = GetParam().m, n = GetParam().n;
+    const int k = std::min(rows, n);
+    const TarrayDD x0 = randommatrix(rows, n, 13);
+    const int saved = svdlapackmin();
+    TarrayDD x1 = x0, x2 = x0;
+    Tthinsvd s1, s2;
+    int e1 = 0, e2 = 0;
+    setsvdlapackmin(std::numeric_limits<int>::max());
+    thinsvd(x1, rows, n, s1, e1);
+    setsvdlapackmin(1);
+    thinsvd(x2, rows, n, s2, e2);
+    setsvdlapackmin(saved);
+    ASSERT_EQ(e1, 0);
+    ASSERT_EQ(e2, 0);
+    ASSERT_EQ(s2.k, k);
+    double worst = 0.0;
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= n; ++j) {
+            double x = 0.0;
+            for (int c = 1; c <= k; ++c)
+                x += s2.u[i][c] * s2.w[c] * s2.v[j][c];
+            worst = std::max(worst, std::fabs(x - x0[i][j]));
+        }
+    EXPECT_LT(worst, 1e-12);
+    EXPECT_LT(orthoresidual(s2.u, rows, k), 1e-12);
+    EXPECT_LT(orthoresidual(s2.v, n, k), 1e-12);
+    for (int c = 1; c <= k; ++c) {
+        if (c < k) {
+            EXPECT_GE(s2.w[c], s2.w[c + 1]) << c;
+        }
+        EXPECT_NEAR(s1.w[c], s2.w[c], 1e-12) << c;
+        EXPECT_LT(columndiffuptosign(s1.u, s2.u, rows, c), 1e-9) << c;
+        EXPECT_LT(columndiffuptosign(s1.v, s2.v, n, c), 1e-9) << c;
+    }
+}
+
+// Tall, wide with the transpose well taller than wide (factored in place),
+// and wide but nearly square (through a transposed copy).
+INSTANTIATE_TEST_SUITE_P(Shapes, ThinSvd,
+                         ::testing::Values(RouteShape{200, 91}, RouteShape{91, 200}, RouteShape{91, 150}),
                          [](const auto &info) {
                              return std::to_string(info.param.m) + "x" + std::to_string(info.param.n);
                          });
