@@ -4,7 +4,6 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
-#include <memory>
 #include <numeric>
 #include <utility>
 #include <vector>
