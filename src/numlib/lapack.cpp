@@ -161,12 +161,13 @@ void prepare() {
         setenv("OPENBLAS_NUM_THREADS", "1", 1);
         // A pool thread left without work spins for 2^28 cycles (about 0.1 s)
         // before it sleeps: after each threaded decomposition seven of them
-        // burnt up to 0.9 CPU-seconds of other programs' cores. 2^22 cycles
-        // (about 1.5 ms) still bridge the gaps between the library calls of
-        // one decomposition (an SVD of 2000 x 500 on eight threads took as
-        // long), and the spin after it falls to a few hundredths of a
-        // CPU-second. A value the user set stays.
-        setenv("OPENBLAS_THREAD_TIMEOUT", "22", 0);
+        // burnt 0.3 to 0.9 CPU-seconds of other programs' cores. At 2^26 the
+        // spin after a 2000 x 500 SVD fell to 0.1 to 0.25 CPU-seconds and
+        // the SVD took as long; at 2^22 and 2^24 the threads slept between
+        // the library calls of one decomposition and, on a busy machine,
+        // woke so late that it took up to half as long again. A value the
+        // user set stays.
+        setenv("OPENBLAS_THREAD_TIMEOUT", "26", 0);
     });
 }
 
