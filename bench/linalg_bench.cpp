@@ -8,6 +8,9 @@
 // every LAPACK call; the pairs at 1 and 8 threads over the sizes are the
 // measurement behind lapack::threadedmin(). BM_dsyevr and BM_dgesdd time the
 // bare LAPACK calls, so the cost of our copies and sorts shows beside them.
+// Each run restores the input by a copy into the array the last run left, as
+// R's svd() copies its argument into memory its allocator hands back: a
+// fresh 8 MB array costs milliseconds of page faults before any arithmetic.
 #include <benchmark/benchmark.h>
 
 #include <climits>
@@ -78,8 +81,9 @@ void BM_svdecomp(benchmark::State &state) {
     const TarrayDD a0 = randommatrix(m, n, 5, false);
     TarrayE w(n + 1);
     TarrayDD v(n + 1, n + 1);
+    TarrayDD a;
     for (auto _ : state) {
-        TarrayDD a = a0;
+        a = a0;
         int error = 0;
         svdecomp(a, m, n, w, v, error);
         sortsingular(a, v, w, m, n);
@@ -119,24 +123,38 @@ void BM_dsyevr(benchmark::State &state) {
 }
 BENCHMARK(BM_dsyevr)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The layout argument: 0 our row-major rows taken as they lie (LAPACK sees
+// the wide A^T), 1 the column-major tall A as R holds it.
 void BM_dgesdd(benchmark::State &state) {
     const int m = static_cast<int>(state.range(0));
     const int n = static_cast<int>(state.range(1));
     const Tthreadsetting threads(state, static_cast<int>(state.range(2)));
+    const bool tall = state.range(3) != 0;
     if (!lapack::available()) {
         state.SkipWithError("no LAPACK");
         return;
     }
-    const TarrayDD a0 = randommatrix(m, n, 5, false);
+    TarrayDD a0 = randommatrix(m, n, 5, false);
+    if (tall) {
+        TarrayDD c(m + 1, n + 1);
+        for (int i = 1; i <= m; ++i)
+            for (int j = 1; j <= n; ++j)
+                c.data()[static_cast<std::size_t>(j - 1) * m + (i - 1)] = a0[i][j];
+        a0 = std::move(c);
+    }
     std::vector<double> s(static_cast<std::size_t>(n)), u(static_cast<std::size_t>(n) * n),
         vt(static_cast<std::size_t>(n) * m);
+    TarrayDD a;
     for (auto _ : state) {
-        TarrayDD a = a0;
+        a = a0;
         const lapack::Tblasthreads scope(static_cast<double>(m) * n * n);
-        lapack::dgesdd('S', n, m, a.data() + n + 2, n + 1, s.data(), u.data(), n, vt.data(), n);
+        if (tall)
+            lapack::dgesdd('S', m, n, a.data(), m, s.data(), vt.data(), m, u.data(), n);
+        else
+            lapack::dgesdd('S', n, m, a.data() + n + 2, n + 1, s.data(), u.data(), n, vt.data(), n);
         benchmark::DoNotOptimize(vt.data());
     }
 }
-BENCHMARK(BM_dgesdd)->Args({2000, 500, 0})->Args({2000, 500, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_dgesdd)->ArgsProduct({{2000}, {500}, {0, 1, 8}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

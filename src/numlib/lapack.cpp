@@ -3,16 +3,21 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <sched.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
+
+#include "numlib/bigallocator.h"
 
 namespace lapack {
 
@@ -27,6 +32,10 @@ using dsyevr_t = void (*)(const char *, const char *, const char *, const int *,
                           flen);
 using dgesdd_t = void (*)(const char *, const int *, const int *, double *, const int *, double *, double *,
                           const int *, double *, const int *, double *, const int *, int *, int *, flen);
+using dgeqrf_t = void (*)(const int *, const int *, double *, const int *, double *, double *, const int *, int *);
+using dormqr_t = void (*)(const char *, const char *, const int *, const int *, const int *, const double *,
+                          const int *, const double *, double *, const int *, double *, const int *, int *, flen,
+                          flen);
 using dsytrd_t = void (*)(const char *, const int *, double *, const int *, double *, double *, double *, double *,
                           const int *, int *, flen);
 using dsterf_t = void (*)(const int *, double *, double *, int *);
@@ -47,6 +56,8 @@ struct Tlibrary {
     int parallel = -1;
     dsyevr_t dsyevr = nullptr;
     dgesdd_t dgesdd = nullptr;
+    dgeqrf_t dgeqrf = nullptr;
+    dormqr_t dormqr = nullptr;
     dsytrd_t dsytrd = nullptr;
     dsterf_t dsterf = nullptr;
     dstevr_t dstevr = nullptr;
@@ -69,7 +80,8 @@ Tlibrary load() {
     if (h == nullptr)
         return l;
     getparallel_t getparallel = nullptr;
-    l.ok = find(h, "dsyevr_", l.dsyevr) && find(h, "dgesdd_", l.dgesdd) && find(h, "dsytrd_", l.dsytrd) &&
+    l.ok = find(h, "dsyevr_", l.dsyevr) && find(h, "dgesdd_", l.dgesdd) &&
+           find(h, "dgeqrf_", l.dgeqrf) && find(h, "dormqr_", l.dormqr) && find(h, "dsytrd_", l.dsytrd) &&
            find(h, "dsterf_", l.dsterf) && find(h, "dstevr_", l.dstevr) && find(h, "dormtr_", l.dormtr) &&
            find(h, "openblas_set_num_threads", l.setthreads) && find(h, "openblas_get_parallel", getparallel);
     if (!l.ok)
@@ -147,6 +159,15 @@ void prepare() {
         if (const char *v = std::getenv("OPENBLAS_NUM_THREADS"))
             userthreads = std::max(0, std::atoi(v));
         setenv("OPENBLAS_NUM_THREADS", "1", 1);
+        // A pool thread left without work spins for 2^28 cycles (about 0.1 s)
+        // before it sleeps: after each threaded decomposition seven of them
+        // burnt 0.3 to 0.9 CPU-seconds of other programs' cores. At 2^26 the
+        // spin after a 2000 x 500 SVD fell to 0.1 to 0.25 CPU-seconds and
+        // the SVD took as long; at 2^22 and 2^24 the threads slept between
+        // the library calls of one decomposition and, on a busy machine,
+        // woke so late that it took up to half as long again. A value the
+        // user set stays.
+        setenv("OPENBLAS_THREAD_TIMEOUT", "26", 0);
     });
 }
 
@@ -196,6 +217,30 @@ Tblasthreads::~Tblasthreads() {
         library().setthreads(1);
 }
 
+Tcolumnblock::Tcolumnblock(std::size_t n) {
+    const std::size_t bytes = std::max<std::size_t>(n, 1) * sizeof(double);
+    if (bytes < kbigblock) {
+        raw_ = std::malloc(bytes);
+        if (raw_ == nullptr)
+            throw std::bad_alloc();
+        data_ = static_cast<double *>(raw_);
+        return;
+    }
+    // Aligned by hand rather than with aligned_alloc: glibc serves an aligned
+    // request of this size from a fresh mapping every time, never from the
+    // pages the last one gave back.
+    raw_ = std::malloc(bytes + khugepage);
+    if (raw_ == nullptr)
+        throw std::bad_alloc();
+    const auto at = (reinterpret_cast<std::uintptr_t>(raw_) + khugepage - 1) & ~(khugepage - 1);
+    data_ = reinterpret_cast<double *>(at);
+#if defined(MADV_HUGEPAGE)
+    madvise(data_, bytes - bytes % khugepage, MADV_HUGEPAGE); // advice only
+#endif
+}
+
+Tcolumnblock::~Tcolumnblock() { std::free(raw_); }
+
 namespace {
 
 int workspace(double query) { return std::max(1, static_cast<int>(query)); }
@@ -241,6 +286,37 @@ int dgesdd(char jobz, int m, int n, double *a, int lda, double *s, double *u, in
     lwork = workspace(query);
     const auto work = scratch<double>(lwork);
     l.dgesdd(&jobz, &m, &n, a, &lda, s, u, &ldu, vt, &ldvt, work.get(), &lwork, iwork.get(), &info, 1);
+    return info;
+}
+
+int dgeqrf(int m, int n, double *a, int lda, double *tau) {
+    const Tlibrary &l = library();
+    if (!l.ok)
+        return LAPACK_MISSING;
+    int info = 0, lwork = -1;
+    double query = 0.0;
+    l.dgeqrf(&m, &n, a, &lda, tau, &query, &lwork, &info);
+    if (info != 0)
+        return info;
+    lwork = workspace(query);
+    const auto work = scratch<double>(lwork);
+    l.dgeqrf(&m, &n, a, &lda, tau, work.get(), &lwork, &info);
+    return info;
+}
+
+int dormqr(char side, char trans, int m, int n, int k, const double *a, int lda, const double *tau, double *c,
+           int ldc) {
+    const Tlibrary &l = library();
+    if (!l.ok)
+        return LAPACK_MISSING;
+    int info = 0, lwork = -1;
+    double query = 0.0;
+    l.dormqr(&side, &trans, &m, &n, &k, a, &lda, tau, c, &ldc, &query, &lwork, &info, 1, 1);
+    if (info != 0)
+        return info;
+    lwork = workspace(query);
+    const auto work = scratch<double>(lwork);
+    l.dormqr(&side, &trans, &m, &n, &k, a, &lda, tau, c, &ldc, work.get(), &lwork, &info, 1, 1);
     return info;
 }
 

@@ -16,6 +16,7 @@
 // available() first and keep their own routines for that case.
 #pragma once
 
+#include <cstddef>
 #include <mutex>
 #include <shared_mutex>
 
@@ -25,7 +26,8 @@ inline constexpr int LAPACK_MISSING = -1000;
 
 // Puts OPENBLAS_NUM_THREADS=1 into the environment (noting a value the user
 // set there as the most threads to use), so the library, whenever it is
-// loaded, starts without a thread pool. The program's main calls it first,
+// loaded, starts without a thread pool, and a short OPENBLAS_THREAD_TIMEOUT
+// (unless the user set one), so its threads sleep soon after a call. The program's main calls it first,
 // while it has a single thread; the loader calls it too (a no-op the second
 // time) for the test and benchmark programs.
 void prepare();
@@ -78,11 +80,37 @@ class Tblasthreads {
     std::unique_lock<std::shared_mutex> exclusive_;
 };
 
+// A block of doubles for a column-major copy handed to LAPACK, left
+// uninitialised (the copy writes every element before it is read). It comes
+// from the ordinary heap, which hands the same pages to the next
+// decomposition of the same size, where a fresh block would be faulted in
+// page by page (in a virtual machine an 8 MB block took 48 ms that way);
+// a large one is aligned and advised for huge pages as the arrays are
+// (numlib/bigallocator.h), so even its first use maps in a few faults.
+class Tcolumnblock {
+  public:
+    explicit Tcolumnblock(std::size_t n);
+    ~Tcolumnblock();
+    Tcolumnblock(const Tcolumnblock &) = delete;
+    Tcolumnblock &operator=(const Tcolumnblock &) = delete;
+    double *data() const { return data_; }
+
+  private:
+    void *raw_ = nullptr;
+    double *data_ = nullptr;
+};
+
 // Eigen-decomposition of a symmetric matrix (MRRR), all values and vectors.
 int dsyevr(char jobz, char range, char uplo, int n, double *a, int lda, double vl, double vu, int il, int iu,
            double abstol, int *m, double *w, double *z, int ldz, int *isuppz);
 // Divide-and-conquer SVD.
 int dgesdd(char jobz, int m, int n, double *a, int lda, double *s, double *u, int ldu, double *vt, int ldvt);
+// QR factorisation (Householder, blocked): R in the upper triangle, the
+// reflectors below it and in tau.
+int dgeqrf(int m, int n, double *a, int lda, double *tau);
+// Applies the orthogonal matrix of dgeqrf (or its transpose) from either side.
+int dormqr(char side, char trans, int m, int n, int k, const double *a, int lda, const double *tau, double *c,
+           int ldc);
 // Householder reduction of a symmetric matrix to tridiagonal form.
 int dsytrd(char uplo, int n, double *a, int lda, double *d, double *e, double *tau);
 // All eigenvalues of a symmetric tridiagonal matrix (root-free QR).

@@ -45,4 +45,22 @@ inline void transposeblock(TarrayDD &z, int n) {
     }
 }
 
+// Writes the rows x cols block at src (row stride lds) transposed to dst (row
+// stride ldd): dst[j*ldd + i] = src[i*lds + j]. The same tiles as above, for
+// turning a row-major block into LAPACK's column-major layout and back.
+inline void transposeto(const double *src, int rows, int cols, std::size_t lds, double *dst, std::size_t ldd) {
+    constexpr int TILE = 32;
+    for (int i0 = 0; i0 < rows; i0 += TILE) {
+        const int i1 = std::min(rows, i0 + TILE);
+        for (int j0 = 0; j0 < cols; j0 += TILE) {
+            const int j1 = std::min(cols, j0 + TILE);
+            for (int i = i0; i < i1; ++i) {
+                const double *si = src + static_cast<std::size_t>(i) * lds;
+                for (int j = j0; j < j1; ++j)
+                    dst[static_cast<std::size_t>(j) * ldd + i] = si[j];
+            }
+        }
+    }
+}
+
 } // namespace linalgkernels

@@ -21,6 +21,7 @@ namespace {
 using linalgkernels::dot;
 #ifdef ZORV_HAVE_LAPACK
 using linalgkernels::transposeblock;
+using linalgkernels::transposeto;
 #endif
 
 #ifdef ZORV_HAVE_LAPACK
@@ -339,14 +340,15 @@ void golubreinsch(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error
 }
 
 #ifdef ZORV_HAVE_LAPACK
-// dgesdd on A (m >= n). Row-major A is column-major A^T (n x m), whose SVD
-// A^T = V W U^T hands back V as its left and U^T as its right factor. Both go
-// straight where they belong. The right factor, column-major n x m written
-// with a's row length, lies in a fresh matrix of a's shape exactly as U row by
-// row, and that matrix replaces a (no copy when a is exactly m x n). The left
-// factor, written into v's block, is V transposed and is turned in place.
-// dgesdd delivers the values descending, so sortsingular afterwards moves
-// nothing. False on a LAPACK failure.
+// dgesdd on A (m >= n, not much taller than wide). Row-major A is
+// column-major A^T (n x m), whose SVD A^T = V W U^T hands back V as its left
+// and U^T as its right factor. Both go straight where they belong. The right
+// factor, column-major n x m written with a's row length, lies in a fresh
+// matrix of a's shape exactly as U row by row, and that matrix replaces a (no
+// copy when a is exactly m x n). The left factor, written into v's block, is
+// V transposed and is turned in place. dgesdd delivers the values
+// descending, so sortsingular afterwards moves nothing. False on a LAPACK
+// failure.
 bool svdlapack(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v) {
     const lapack::Tblasthreads threads(static_cast<double>(m) * n * n);
     const int lda = a.rowlength();
@@ -369,19 +371,85 @@ bool svdlapack(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v) {
     }
     return true;
 }
+
+// From this many rows per column dgesdd itself would reduce a tall matrix by
+// a QR factorisation first (LAPACK's crossover, 11/6); below it a direct
+// bidiagonalisation costs fewer operations.
+bool qrfirst(int m, int n) { return m > n && static_cast<long long>(m) * 6 >= static_cast<long long>(n) * 11; }
+
+// The SVD of a matrix well taller than wide, by the steps dgesdd takes for
+// one: A = Q R, R = U_R W V^T, U = Q U_R. A lies column-major at col with
+// leading dimension ldcol and is overwritten by its QR factorisation. The
+// last step is turned around so no transposition comes back: U^T =
+// [U_R^T 0] Q^T, applied from the right to an n x m column-major matrix,
+// which with u's row length is U row by row in u's block (only the block is
+// written). V^T column-major with v's row length is V row by row. The same
+// steps as dgesdd's own on A, so the same results to rounding. False on a
+// LAPACK failure.
+bool qrsvd(double *col, int ldcol, int m, int n, TarrayDD &u, TarrayE &w, TarrayDD &v) {
+    const lapack::Tblasthreads threads(static_cast<double>(m) * n * n);
+    const int ldu = u.rowlength();
+    const int ldv = v.rowlength();
+    const auto cols = static_cast<std::size_t>(n);
+    const auto ld = static_cast<std::size_t>(ldcol);
+    std::vector<double> tau(cols), s(cols);
+    if (lapack::dgeqrf(m, n, col, ldcol, tau.data()) != 0)
+        return false;
+    {
+        // R, with the reflectors below its diagonal left out.
+        std::vector<double> r(cols * cols, 0.0);
+        for (std::size_t j = 0; j < cols; ++j)
+            std::copy(col + j * ld, col + j * ld + j + 1, r.data() + j * cols);
+        // U_R column-major into u's first n rows, turned there into rows.
+        if (lapack::dgesdd('S', n, n, r.data(), n, s.data(), u.data() + ldu + 1, ldu, v.data() + ldv + 1, ldv) !=
+            0)
+            return false;
+    }
+    for (int j = 1; j <= n; ++j)
+        w[j] = s[static_cast<std::size_t>(j - 1)];
+    transposeblock(u, n);
+    for (int i = n + 1; i <= m; ++i)
+        std::fill(u[i].data() + 1, u[i].data() + n + 1, 0.0);
+    return lapack::dormqr('R', 'T', n, m, n, col, ldcol, tau.data(), u.data() + ldu + 1, ldu) == 0;
+}
+
+// qrsvd of a tall row-major A. Handed our rows as they lie, dgesdd would see
+// the wide A^T and take an LQ factorisation instead, whose panels walk
+// memory with the stride of a whole row: at 2000 x 500 on eight threads
+// 113 ms against 83 ms for the tall copy. So A is copied column-major into a
+// work block of its size (the memory the fresh U of svdlapack took) and
+// factored there; U comes back into a.
+bool svdqrfirst(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v) {
+    const auto lda = static_cast<std::size_t>(a.rowlength());
+    const lapack::Tcolumnblock qr(static_cast<std::size_t>(m) * static_cast<std::size_t>(n));
+    transposeto(a.data() + lda + 1, m, n, lda, qr.data(), static_cast<std::size_t>(m));
+    return qrsvd(qr.data(), m, m, n, a, w, v);
+}
+
+// Whether an m x n decomposition (m >= n) goes to LAPACK.
+bool lapackroute(int m, int n) {
+    return m >= n && n >= lapackmin.load(std::memory_order_relaxed) && lapack::available();
+}
+
+// Runs one LAPACK route with the progress reports around it and the
+// failure reported as the textbook routine reports it.
+template <class Route> void runlapack(Route route, int &error, const Trunhooks &hooks) {
+    report(hooks);
+    if (!route()) {
+        error = SVD_FAILED;
+        dialogs().error("SVD did not converge");
+    }
+    report(hooks);
+}
 #endif
 
 void decompose(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, const Trunhooks &hooks) {
     if (m < 1 || n < 1)
         return;
 #ifdef ZORV_HAVE_LAPACK
-    if (m >= n && n >= lapackmin.load(std::memory_order_relaxed) && lapack::available()) {
-        report(hooks);
-        if (!svdlapack(a, m, n, w, v)) {
-            error = SVD_FAILED;
-            dialogs().error("SVD did not converge");
-        }
-        report(hooks);
+    if (lapackroute(m, n)) {
+        runlapack([&] { return qrfirst(m, n) ? svdqrfirst(a, m, n, w, v) : svdlapack(a, m, n, w, v); }, error,
+                  hooks);
         return;
     }
 #endif
@@ -538,6 +606,22 @@ void thinsvd(TarrayDD &x, int rows, int n, Tthinsvd &out, int &err, const Trunho
     } else {
         // The transpose is tall: its left factor is our V, its right one our U,
         // and the largest array is n x rows.
+        out.k = rows;
+        out.w = TarrayE(rows + 1);
+        out.u = TarrayDD(rows + 1, rows + 1);
+#ifdef ZORV_HAVE_LAPACK
+        if (rows >= 1 && lapackroute(n, rows) && qrfirst(n, rows)) {
+            // Our rows are the transpose column-major, as LAPACK takes it:
+            // factored where they lie, x being ours to destroy.
+            out.v = TarrayDD(n + 1, rows + 1);
+            runlapack([&] { return qrsvd(x.data() + x.rowlength() + 1, x.rowlength(), n, rows, out.v, out.w, out.u); },
+                      err, hooks);
+            x = TarrayDD();
+            if (err == 0)
+                sortdescending(out, rows, n);
+            return;
+        }
+#endif
         TarrayDD t(n + 1, rows + 1);
         for (int i = 1; i <= rows; ++i) {
             const double *xi = x[i].data();
@@ -545,9 +629,6 @@ void thinsvd(TarrayDD &x, int rows, int n, Tthinsvd &out, int &err, const Trunho
                 t[j][i] = xi[j];
         }
         x = TarrayDD();
-        out.k = rows;
-        out.w = TarrayE(rows + 1);
-        out.u = TarrayDD(rows + 1, rows + 1);
         svdecomp(t, n, rows, out.w, out.u, err, hooks);
         out.v = std::move(t);
     }

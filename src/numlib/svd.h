@@ -28,8 +28,10 @@ inline constexpr int SVD_FAILED = 1;
 // over the bidiagonal.
 // Large matrices (m >= n >= svdlapackmin()) go to LAPACK's dgesdd
 // (divide and conquer) when the library can be loaded (numlib/lapack.h),
-// multi-threaded when they are large enough to gain from it: the same
-// decomposition to rounding, descending; callers sort with sortsingular as
+// multi-threaded when they are large enough to gain from it; one at least
+// 11/6 times as tall as wide is first reduced by a QR factorisation of a
+// column-major copy (dgeqrf, dgesdd of R, dormqr), as dgesdd itself would
+// reduce it: the same decomposition to rounding, descending; callers sort with sortsingular as
 // always, which then moves nothing and fixes the signs.
 // Non-convergence (the 100th pass on one value): error := SVD_FAILED, the
 // dialog "SVD did not converge", and an immediate return; w[k+1..n] are final,
@@ -73,7 +75,9 @@ void setsvdlapackmin(int n);
 // Thin singular value decomposition of x[1..rows][1..n] (x is destroyed):
 // k = min(rows, n) components, w[1..k] descending, u [1..rows][1..k] and
 // v [1..n][1..k] with x = u diag(w) v^T. A wide matrix (rows < n) is
-// decomposed through its transpose, so no n x n array is ever formed. Signs
+// decomposed through its transpose, so no n x n array is ever formed; on
+// the QR route of svdecomp its rows are that transpose column-major and are
+// factored where they lie, without a copy. Signs
 // are as the decomposition leaves them. On failure ("SVD did not converge",
 // shown by svdecomp) err := SVD_FAILED and the outputs are undefined.
 struct Tthinsvd {

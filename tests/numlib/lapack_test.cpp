@@ -205,11 +205,14 @@ TEST_P(LapackThreads, LeadingVectorsMatchR) {
 INSTANTIATE_TEST_SUITE_P(OneAndEight, LapackThreads, ::testing::Values(1, 8));
 
 // A matrix with rows and columns beyond the decomposed block keeps them: only
-// the block is the decomposition's.
-TEST(Lapack, SvdecompLeavesTheCallersMarginAlone) {
+// the block is the decomposition's. Tall (QR first), less tall and square
+// blocks go different ways.
+class LapackMargin : public ::testing::TestWithParam<int> {};
+
+TEST_P(LapackMargin, SvdecompLeavesTheCallersMarginAlone) {
     const int saved = svdlapackmin();
     setsvdlapackmin(1);
-    const int m = 80, p = 30;
+    const int m = GetParam(), p = 30;
     TarrayDD a(m + 3, p + 3);
     const TarrayDD b = rectangularformula(m, p);
     for (int i = 1; i <= m + 2; ++i)
@@ -224,7 +227,11 @@ TEST(Lapack, SvdecompLeavesTheCallersMarginAlone) {
     EXPECT_EQ(a[m + 1][1], 7.0);
     EXPECT_EQ(a[1][p + 1], 7.0);
     EXPECT_EQ(a[m + 2][p + 2], 7.0);
+    EXPECT_EQ(a[0][1], 0.0);
+    EXPECT_EQ(a[1][0], 0.0);
     EXPECT_LT(svdresidual(b, a, w, v, m, p), 1e-12);
 }
+
+INSTANTIATE_TEST_SUITE_P(TallAndSquare, LapackMargin, ::testing::Values(80, 50, 30));
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -213,10 +214,17 @@ TEST(Svbacksub, LeastSquaresAndDroppedComponents) {
 }
 
 // Large matrices may go to LAPACK; after sortsingular both routes give the
-// same values and the same vectors, signs included (m + n odd, so the sign
-// rule cannot tie).
-TEST(Svdecomp, LapackAndOwnRoutesAgreeAfterSorting) {
-    const int m = 150, n = 91;
+// same values and the same vectors, signs included where m + n is odd (the
+// sign rule cannot tie). The shapes take the different ways to LAPACK: a tall
+// matrix (QR first), one less than 11/6 times as tall as wide and a square
+// one (bidiagonalised directly). Row 0 and column 0 stay 0 as every array's are.
+struct RouteShape {
+    int m, n;
+};
+class SvdRoutes : public ::testing::TestWithParam<RouteShape> {};
+
+TEST_P(SvdRoutes, LapackAndOwnRoutesAgreeAfterSorting) {
+    const int m = GetParam().m, n = GetParam().n;
     const TarrayDD a0 = randommatrix(m, n, 11);
     const int saved = svdlapackmin();
     TarrayDD u1 = a0, u2 = a0;
@@ -230,17 +238,90 @@ TEST(Svdecomp, LapackAndOwnRoutesAgreeAfterSorting) {
     setsvdlapackmin(saved);
     EXPECT_EQ(e1, 0);
     EXPECT_EQ(e2, 0);
+    ASSERT_EQ(u2.length(), m + 1);
+    ASSERT_EQ(u2.rowlength(), n + 1);
+    for (int j = 0; j <= n; ++j)
+        ASSERT_EQ(u2[0][j], 0.0) << j;
+    for (int i = 0; i <= m; ++i)
+        ASSERT_EQ(u2[i][0], 0.0) << i;
     EXPECT_LT(svdresidual(a0, u2, w2, v2, m, n), 1e-12);
     EXPECT_LT(orthoresidual(u2, m, n), 1e-12);
+    EXPECT_LT(orthoresidual(v2, n, n), 1e-12);
     sortsingular(u1, v1, w1, m, n);
     sortsingular(u2, v2, w2, m, n);
     for (int j = 1; j <= n; ++j) {
         EXPECT_NEAR(w1[j], w2[j], 1e-12);
+        // With m + n even a column pair can tie under the sign rule (half its
+        // entries negative); then the pair may differ by one sign, together.
+        double sign = 1.0;
+        if ((m + n) % 2 == 0) {
+            double d = 0.0;
+            for (int i = 1; i <= m; ++i)
+                d += u1[i][j] * u2[i][j];
+            sign = d < 0.0 ? -1.0 : 1.0;
+        }
         for (int i = 1; i <= m; ++i)
-            ASSERT_NEAR(u1[i][j], u2[i][j], 1e-9) << i << "," << j;
+            ASSERT_NEAR(u1[i][j], sign * u2[i][j], 1e-9) << i << "," << j;
         for (int i = 1; i <= n; ++i)
-            ASSERT_NEAR(v1[i][j], v2[i][j], 1e-9) << i << "," << j;
+            ASSERT_NEAR(v1[i][j], sign * v2[i][j], 1e-9) << i << "," << j;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SvdRoutes,
+                         ::testing::Values(RouteShape{200, 91}, RouteShape{150, 91}, RouteShape{91, 91}),
+                         [](const auto &info) {
+                             return std::to_string(info.param.m) + "x" + std::to_string(info.param.n);
+                         });
+
+// thinsvd of a tall and of a wide matrix: x = u diag(w) v^T with orthonormal
+// columns and w descending, on the LAPACK routes (the wide matrix factored
+// in place as its own transpose) the same components as the textbook
+// routine's, up to one sign per column.
+class ThinSvd : public ::testing::TestWithParam<RouteShape> {};
+
+TEST_P(ThinSvd, LapackAndOwnRoutesAgree) {
+    const int rows = GetParam().m, n = GetParam().n;
+    const int k = std::min(rows, n);
+    const TarrayDD x0 = randommatrix(rows, n, 13);
+    const int saved = svdlapackmin();
+    TarrayDD x1 = x0, x2 = x0;
+    Tthinsvd s1, s2;
+    int e1 = 0, e2 = 0;
+    setsvdlapackmin(std::numeric_limits<int>::max());
+    thinsvd(x1, rows, n, s1, e1);
+    setsvdlapackmin(1);
+    thinsvd(x2, rows, n, s2, e2);
+    setsvdlapackmin(saved);
+    ASSERT_EQ(e1, 0);
+    ASSERT_EQ(e2, 0);
+    ASSERT_EQ(s2.k, k);
+    double worst = 0.0;
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= n; ++j) {
+            double x = 0.0;
+            for (int c = 1; c <= k; ++c)
+                x += s2.u[i][c] * s2.w[c] * s2.v[j][c];
+            worst = std::max(worst, std::fabs(x - x0[i][j]));
+        }
+    EXPECT_LT(worst, 1e-12);
+    EXPECT_LT(orthoresidual(s2.u, rows, k), 1e-12);
+    EXPECT_LT(orthoresidual(s2.v, n, k), 1e-12);
+    for (int c = 1; c <= k; ++c) {
+        if (c < k) {
+            EXPECT_GE(s2.w[c], s2.w[c + 1]) << c;
+        }
+        EXPECT_NEAR(s1.w[c], s2.w[c], 1e-12) << c;
+        EXPECT_LT(columndiffuptosign(s1.u, s2.u, rows, c), 1e-9) << c;
+        EXPECT_LT(columndiffuptosign(s1.v, s2.v, n, c), 1e-9) << c;
+    }
+}
+
+// Tall, wide with the transpose well taller than wide (factored in place),
+// and wide but nearly square (through a transposed copy).
+INSTANTIATE_TEST_SUITE_P(Shapes, ThinSvd,
+                         ::testing::Values(RouteShape{200, 91}, RouteShape{91, 200}, RouteShape{91, 150}),
+                         [](const auto &info) {
+                             return std::to_string(info.param.m) + "x" + std::to_string(info.param.n);
+                         });
 
 } // namespace
