@@ -10,6 +10,7 @@
 
 #include "numlib/bigset.h"
 #include "numlib/linalgkernels.h"
+#include "numlib/parallel.h"
 #include "platform/dialogs.h"
 
 #ifdef ZORV_HAVE_LAPACK
@@ -644,3 +645,106 @@ void svcutoff(TarrayE &w, int n, double rel) {
         if (w[j] < rel * wmax)
             w[j] = 0;
 }
+
+namespace {
+
+// Rows of the data reduced as one task of the tall route; a fixed number, so
+// the factor (and the analysis) is the same on any number of threads.
+constexpr int TASKROWS = 32768;
+// Rows reduced at a time within a task: a block of them stays in the cache.
+constexpr int BLOCKROWS = 128;
+// The upper triangle r[1..n][1..n] (row-major, 1-based, row 0 and column 0
+// unused) and the b rows of blk (row-major, n + 1 to a row, column 0 unused)
+// stacked and reduced by Householder reflections to a new triangle in r; blk
+// is consumed. Each column is brought near 1 before its reflection is formed,
+// so neither its squares nor the reflection's norm overflow or vanish.
+void stackreduce(std::vector<double> &r, std::vector<double> &blk, int b, int n) {
+    const auto R = [&](int i, int j) -> double & {
+        return r[static_cast<std::size_t>(i) * static_cast<std::size_t>(n + 1) + static_cast<std::size_t>(j)];
+    };
+    const auto B = [&](int k, int j) -> double & {
+        return blk[static_cast<std::size_t>(k) * static_cast<std::size_t>(n + 1) + static_cast<std::size_t>(j)];
+    };
+    std::vector<double> dots(static_cast<std::size_t>(n + 1));
+    for (int j = 1; j <= n; ++j) {
+        double scale = std::fabs(R(j, j));
+        for (int k = 0; k < b; ++k)
+            scale = std::max(scale, std::fabs(B(k, j)));
+        if (scale == 0.0)
+            continue; // nothing below the diagonal to remove
+        // u = (r_jj - alpha, blk[.][j]) / scale, reflection I - 2 u u^T / u^T u.
+        const double rjj = R(j, j) / scale;
+        double sum = rjj * rjj;
+        for (int k = 0; k < b; ++k) {
+            double &x = B(k, j);
+            x /= scale;
+            sum += x * x;
+        }
+        const double norm = std::sqrt(sum);
+        const double alpha = rjj >= 0.0 ? -norm : norm;
+        const double u0 = rjj - alpha;
+        const double twoover = -1.0 / (alpha * u0); // 2 / u^T u, with u^T u = -2 alpha u0
+        for (int c = j + 1; c <= n; ++c)
+            dots[static_cast<std::size_t>(c)] = u0 * R(j, c);
+        for (int k = 0; k < b; ++k) {
+            const double *bk = &B(k, 0);
+            const double ukj = bk[j];
+            for (int c = j + 1; c <= n; ++c)
+                dots[static_cast<std::size_t>(c)] += ukj * bk[c];
+        }
+        for (int c = j + 1; c <= n; ++c) {
+            dots[static_cast<std::size_t>(c)] *= twoover;
+            R(j, c) -= dots[static_cast<std::size_t>(c)] * u0;
+        }
+        for (int k = 0; k < b; ++k) {
+            double *bk = &B(k, 0);
+            const double ukj = bk[j];
+            for (int c = j + 1; c <= n; ++c)
+                bk[c] -= dots[static_cast<std::size_t>(c)] * ukj;
+        }
+        R(j, j) = alpha * scale;
+    }
+}
+
+} // namespace
+
+// Singular values w[1..n] (descending) and right singular vectors v[1..n][1..n]
+// of a tall x[1..rows][1..n] (rows > n), x left as it is. x = QR and
+// R = U_R diag(w) V^T give x the singular values and right vectors of the
+// n x n triangle R (Chan 1982, ACM TOMS 8:72; Golub & Van Loan, Matrix
+// Computations, 4th ed., 8.6.3), and Householder QR is backward stable, so
+// they are as accurate as those of a decomposition of x itself. Unlike one,
+// this never forms the rows x n left factor and reads x once, in cache-sized
+// blocks: the triangle of the rows so far is stacked on the next block and
+// reduced again (tall-skinny QR). Row ranges of TASKROWS are reduced on the
+// cores and their triangles combined in row order.
+void tallsvd(const TarrayDD &x, int rows, int n, Tthinsvd &out, int &err) {
+    const std::size_t width = static_cast<std::size_t>(n + 1);
+    const int tasks = (rows + TASKROWS - 1) / TASKROWS;
+    std::vector<std::vector<double>> triangles(static_cast<std::size_t>(tasks));
+    parallelrows(tasks, threadsfor(4.0 * rows * n * n, 2.0e7), [&](int t) {
+        std::vector<double> r((width) * width, 0.0);
+        std::vector<double> blk(static_cast<std::size_t>(BLOCKROWS) * width);
+        const int i1 = std::min(rows, t * TASKROWS);
+        for (int i0 = (t - 1) * TASKROWS + 1; i0 <= i1; i0 += BLOCKROWS) {
+            const int b = std::min(BLOCKROWS, i1 - i0 + 1);
+            for (int k = 0; k < b; ++k)
+                std::copy(x[i0 + k].data(), x[i0 + k].data() + width, blk.data() + static_cast<std::size_t>(k) * width);
+            stackreduce(r, blk, b, n);
+        }
+        triangles[static_cast<std::size_t>(t - 1)] = std::move(r);
+    });
+    std::vector<double> &r = triangles.front();
+    for (int t = 2; t <= tasks; ++t) {
+        // The triangle's rows 1..n are the block; row 0 is unused.
+        std::vector<double> blk(triangles[static_cast<std::size_t>(t - 1)].begin() + static_cast<std::ptrdiff_t>(width),
+                                triangles[static_cast<std::size_t>(t - 1)].end());
+        stackreduce(r, blk, n, n);
+    }
+    TarrayDD rr(n + 1, n + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int j = i; j <= n; ++j)
+            rr[i][j] = r[static_cast<std::size_t>(i) * width + static_cast<std::size_t>(j)];
+    thinsvd(rr, n, n, out, err);
+}
+

@@ -86,3 +86,10 @@ struct Tthinsvd {
     TarrayDD u, v;
 };
 void thinsvd(TarrayDD &x, int rows, int n, Tthinsvd &out, int &err, const Trunhooks &hooks = {});
+
+// Singular values and right vectors of a tall x[1..rows][1..n] (rows > n),
+// x left as it is and no rows x n left factor formed: the rows are reduced
+// to their n x n triangular factor in cache-sized blocks on the cores, in
+// fixed row ranges combined in row order (the same numbers on any number of
+// threads), and the triangle goes to thinsvd. out.u is the triangle's.
+void tallsvd(const TarrayDD &x, int rows, int n, Tthinsvd &out, int &err);
