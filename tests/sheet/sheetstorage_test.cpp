@@ -424,8 +424,13 @@ TEST(SheetStorage, LongPasteSplitsLikeOneLine) {
     std::vector<std::string> expected;
     while (text.size() < 24u << 20) {
         expected.push_back(std::string(static_cast<std::size_t>(pick(0, 3) == 0 ? 0 : pick(1, 90)), 'a' + pick(0, 25)));
+        // An empty line after a bare CR must not start with LF, which would
+        // join that CR into one CR LF line end.
+        const bool aftercr = !text.empty() && text.back() == '\r';
         text += expected.back();
-        const int e = pick(0, 3);
+        int e = pick(0, 3);
+        if (aftercr && expected.back().empty() && e == 1)
+            e = 0;
         text += ends[e];
         if (e == 3)
             expected.emplace_back(); // the empty line between the two breaks
