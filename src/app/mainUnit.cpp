@@ -324,8 +324,9 @@ void TmainForm::cutButtonClick() {
 }
 
 void TmainForm::pasteButtonClick() {
-    const std::string text = QGuiApplication::clipboard()->text().toStdString();
-    if (text.empty())
+    // The clipboard's text is converted once and parsed where it lies.
+    const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
+    if (text.isEmpty())
         return;
     MainGrid->closePersistentEditor(MainGrid->currentIndex());
     int col = sheet.focuscol(), row = sheet.focusrow();
@@ -336,7 +337,7 @@ void TmainForm::pasteButtonClick() {
         row = std::max(sheet.selection().top, sheet.fixedrows());
     }
     pasting = true;
-    pastetext(sheet, col, row, text);
+    pastetext(sheet, col, row, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     pasting = false;
     sheetchangedbycommand(false);
 }

@@ -675,7 +675,9 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message) 
     }
 
     // The new cells start as the sheet's own (what a file line leaves empty
-    // keeps it), cut or grown to the file's size, and are filled in place.
+    // keeps it), cut to the file's size, grown to it in the columns the file
+    // writes, and are filled in place; then each column lets its empty foot
+    // go, as the sheet keeps its columns.
     const int n = static_cast<int>(lines);
     const int rows = std::max(minfilerows, n + 1);
     const int cols = std::max(sheet.colcount(), static_cast<int>(maxfield + 2));
@@ -688,7 +690,8 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message) 
         const auto c = static_cast<std::size_t>(i - 1);
         auto col = c < old.columns.size() ? std::make_shared<Tsheetcolumn>(*old.columns[c])
                                           : std::make_shared<Tsheetcolumn>();
-        col->texts.resize(static_cast<std::size_t>(rows));
+        if (static_cast<long long>(c) <= maxfield + 1 || col->texts.size() > static_cast<std::size_t>(rows))
+            col->texts.resize(static_cast<std::size_t>(rows));
         if (col->colors.size() > static_cast<std::size_t>(rows))
             col->colors.resize(static_cast<std::size_t>(rows));
         target[c] = col.get();
@@ -710,6 +713,13 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message) 
                 cell.assign(f.raw);
         }
         blocks[k].fields = {};
+    });
+    parallelrows(cols, threadsfor(static_cast<double>(cells), 1.0e5), [&](int32_t i) {
+        auto &texts = target[static_cast<std::size_t>(i - 1)]->texts;
+        std::size_t size = texts.size();
+        while (size > 0 && texts[size - 1].empty())
+            --size;
+        texts.resize(size);
     });
 
     sheet.beginupdate();
@@ -746,10 +756,7 @@ std::string writezorvtext(const Tdocument &doc) {
     // The sheet lines are written in blocks of rows, on as many threads as
     // pay: a first pass finds each block's exact length (and whether any
     // cell needs the quoted mark), a second writes each block in its place.
-    const Tsheet::Cells cells = sheet.snapshot();
-    const auto text = [&](int c, int r) -> const std::string & {
-        return cells.columns[static_cast<std::size_t>(c)]->texts[static_cast<std::size_t>(r)];
-    };
+    const auto text = [&](int c, int r) -> const std::string & { return sheet.cell(c, r); };
     const int threads = threadsfor(static_cast<double>(maxrow) * maxcol, 1.0e5);
     const int nblocks = threads == 1 ? 1 : std::min(maxrow, 4 * threads);
     const auto blockrow = [&](int k) { return 1 + static_cast<int>(static_cast<long long>(maxrow) * k / nblocks); };

@@ -129,17 +129,11 @@ Tremoved removeuninformative(Tsheet &sheet, const Tremoveoptions &o) {
     // Rows: the kept rows move up in one pass and the rest is cut off, so
     // removing many rows of a long sheet costs one pass over it, not one per row.
     std::vector<int> kept, dropped;
-    {
-        // Read through the column vectors; the snapshot is let go before the
-        // rows move, or every column would be copied to keep it intact.
-        const Tsheet::Cells cells = sheet.snapshot();
-        for (int r = firstdatarow; r < sheet.rowcount(); ++r) {
-            Tlinetest test(false);
-            for (int c = firstdatacol; c < sheet.colcount(); ++c)
-                test.add(cells.columns[static_cast<std::size_t>(c)]->texts[static_cast<std::size_t>(r)]);
-            (test.removable(o.allzerorow, o.allmissrow, o.singletonrow, o.constantrow) ? dropped : kept)
-                .push_back(r);
-        }
+    for (int r = firstdatarow; r < sheet.rowcount(); ++r) {
+        Tlinetest test(false);
+        for (int c = firstdatacol; c < sheet.colcount(); ++c)
+            test.add(sheet.cell(c, r));
+        (test.removable(o.allzerorow, o.allmissrow, o.singletonrow, o.constantrow) ? dropped : kept).push_back(r);
     }
     if (!dropped.empty()) {
         std::vector<int> order = kept;

@@ -3,8 +3,27 @@
 #include <algorithm>
 #include <cassert>
 
+#include "numlib/parallel.h"
+
 namespace {
 const std::string emptytext;
+
+std::size_t idx(int i) { return static_cast<std::size_t>(i); }
+
+// Lets the empty cells at the foot of a column go.
+void trimfoot(std::vector<std::string> &texts) {
+    std::size_t n = texts.size();
+    while (n > 0 && texts[n - 1].empty())
+        --n;
+    if (n < texts.size())
+        texts.resize(n);
+}
+
+// Threads for a loop over the columns of a sheet of `rows` rows, at most one
+// per column.
+int columnthreads(int columns, int rows) {
+    return std::min(threadsfor(static_cast<double>(columns) * rows, 2.0e5), std::max(columns, 1));
+}
 
 void checkcell([[maybe_unused]] int col, [[maybe_unused]] int row, [[maybe_unused]] int cols,
                [[maybe_unused]] int rows) {
@@ -45,10 +64,16 @@ void Tsheet::setrowcount(int n) {
     if (n == rowcount_)
         return;
     for (int c = 0; c < colcount(); ++c) {
+        const Tsheetcolumn &cur = *cols_[idx(c)];
+        if (cur.texts.size() <= idx(n) && cur.colors.size() <= idx(n))
+            continue;
         Tsheetcolumn &col = writable(c);
-        col.texts.resize(static_cast<std::size_t>(n));
-        if (col.colors.size() > static_cast<std::size_t>(n))
-            col.colors.resize(static_cast<std::size_t>(n));
+        if (col.texts.size() > idx(n)) {
+            col.texts.resize(idx(n));
+            trimfoot(col.texts);
+        }
+        if (col.colors.size() > idx(n))
+            col.colors.resize(idx(n));
     }
     rowheights_.resize(static_cast<std::size_t>(n), defaultrowheight);
     rowsel_.resize(static_cast<std::size_t>(n), 0);
@@ -62,10 +87,8 @@ void Tsheet::setcolcount(int n) {
         return;
     const int old = colcount();
     cols_.resize(static_cast<std::size_t>(n));
-    for (int c = old; c < n; ++c) {
-        cols_[static_cast<std::size_t>(c)] = std::make_shared<Tsheetcolumn>();
-        cols_[static_cast<std::size_t>(c)]->texts.resize(static_cast<std::size_t>(rowcount_));
-    }
+    for (int c = old; c < n; ++c)
+        cols_[idx(c)] = std::make_shared<Tsheetcolumn>();
     colwidths_.resize(static_cast<std::size_t>(n), defaultcolwidth);
     colsel_.resize(static_cast<std::size_t>(n), 0);
     changed(Tsheetlistener::structureChanged);
@@ -75,17 +98,22 @@ const std::string &Tsheet::cell(int col, int row) const {
     checkcell(col, row, colcount(), rowcount_);
     if (col < 0 || col >= colcount() || row < 0 || row >= rowcount_)
         return emptytext;
-    return cols_[static_cast<std::size_t>(col)]->texts[static_cast<std::size_t>(row)];
+    const auto &texts = cols_[idx(col)]->texts;
+    return idx(row) < texts.size() ? texts[idx(row)] : emptytext;
 }
 
 void Tsheet::setcell(int col, int row, std::string text) {
     checkcell(col, row, colcount(), rowcount_);
     if (col < 0 || col >= colcount() || row < 0 || row >= rowcount_)
         return;
-    const std::string &old = cols_[static_cast<std::size_t>(col)]->texts[static_cast<std::size_t>(row)];
-    if (old == text)
+    if (cell(col, row) == text)
         return;
-    writable(col).texts[static_cast<std::size_t>(row)] = std::move(text);
+    auto &texts = writable(col).texts;
+    if (texts.size() <= idx(row))
+        texts.resize(idx(row) + 1); // text is not empty here: it differs from the empty foot
+    texts[idx(row)] = std::move(text);
+    if (idx(row) + 1 == texts.size())
+        trimfoot(texts);
     if (updating_ > 0)
         pending_ |= Tsheetlistener::cellsChanged;
     else if (listener_)
@@ -114,19 +142,81 @@ void Tsheet::setcellcolor(int col, int row, TAlphaColor c) {
         listener_->sheetcellchanged(col, row);
 }
 
+void Tsheet::setblock(int col, int row, std::vector<std::vector<std::string>> columns) {
+    const int width = static_cast<int>(columns.size());
+    if (width == 0)
+        return;
+    for (int j = 0; j < width; ++j) {
+        checkcell(col + j, row, colcount(), rowcount_);
+        if (!columns[idx(j)].empty())
+            checkcell(col + j, row + static_cast<int>(columns[idx(j)].size()) - 1, colcount(), rowcount_);
+    }
+    if (col < 0 || row < 0 || col + width > colcount())
+        return;
+    for (const auto &c : columns)
+        if (row + static_cast<long long>(c.size()) > rowcount_)
+            return;
+    std::size_t most = 0;
+    for (const auto &c : columns)
+        most = std::max(most, c.size());
+    parallelrows(width, columnthreads(width, static_cast<int>(most)), [&](int j1) {
+        std::vector<std::string> &in = columns[idx(j1 - 1)];
+        if (in.empty())
+            return;
+        auto &p = cols_[idx(col + j1 - 1)];
+        const std::vector<std::string> &old = p->texts;
+        const bool own = p.use_count() == 1;
+        const std::size_t end = idx(row) + in.size();
+        std::vector<std::string> texts;
+        if (row == 0 && old.size() <= end) {
+            texts = std::move(in);
+        } else {
+            texts.reserve(std::max(old.size(), end));
+            for (std::size_t i = 0; i < idx(row); ++i)
+                texts.push_back(i < old.size() ? (own ? std::move(p->texts[i]) : old[i]) : std::string());
+            for (auto &t : in)
+                texts.push_back(std::move(t));
+            for (std::size_t i = end; i < old.size(); ++i)
+                texts.push_back(own ? std::move(p->texts[i]) : old[i]);
+        }
+        trimfoot(texts);
+        auto fresh = std::make_shared<Tsheetcolumn>();
+        fresh->texts = std::move(texts);
+        fresh->colors = own ? std::move(p->colors) : p->colors;
+        p = std::move(fresh);
+    });
+    changed(Tsheetlistener::cellsChanged);
+}
+
+void Tsheet::setcolumncolors(int col, int row, const std::vector<TAlphaColor> &colors) {
+    if (colors.empty())
+        return;
+    checkcell(col, row, colcount(), rowcount_);
+    checkcell(col, row + static_cast<int>(colors.size()) - 1, colcount(), rowcount_);
+    if (col < 0 || col >= colcount() || row < 0 || row + static_cast<long long>(colors.size()) > rowcount_)
+        return;
+    auto &v = writable(col).colors;
+    if (v.size() < idx(row) + colors.size())
+        v.resize(idx(row) + colors.size(), 0);
+    std::copy(colors.begin(), colors.end(), v.begin() + row);
+    changed(Tsheetlistener::cellsChanged);
+}
+
 void Tsheet::clearcells(int col0, int row0) {
     for (int c = std::max(col0, 0); c < colcount(); ++c) {
-        const Tsheetcolumn &cur = *cols_[static_cast<std::size_t>(c)];
-        bool any = cur.colors.size() > static_cast<std::size_t>(row0);
-        for (int r = std::max(row0, 0); r < rowcount_ && !any; ++r)
-            any = !cur.texts[static_cast<std::size_t>(r)].empty();
-        if (!any)
+        const std::size_t keep = idx(std::max(row0, 0));
+        const Tsheetcolumn &cur = *cols_[idx(c)];
+        // The last stored text is never empty, so a column stored below row0
+        // has something to clear there.
+        if (cur.colors.size() <= keep && cur.texts.size() <= keep)
             continue;
         Tsheetcolumn &col = writable(c);
-        for (int r = std::max(row0, 0); r < rowcount_; ++r)
-            col.texts[static_cast<std::size_t>(r)].clear();
-        if (col.colors.size() > static_cast<std::size_t>(row0))
-            col.colors.resize(static_cast<std::size_t>(std::max(row0, 0)));
+        if (col.texts.size() > keep) {
+            col.texts.resize(keep);
+            trimfoot(col.texts);
+        }
+        if (col.colors.size() > keep)
+            col.colors.resize(keep);
     }
     changed(Tsheetlistener::cellsChanged);
 }
@@ -135,10 +225,14 @@ void Tsheet::insertrows(int at, int count) {
     if (count <= 0 || at < 0 || at > rowcount_)
         return;
     for (int c = 0; c < colcount(); ++c) {
+        const Tsheetcolumn &cur = *cols_[idx(c)];
+        if (cur.texts.size() <= idx(at) && cur.colors.size() <= idx(at))
+            continue; // nothing stored below the insertion
         Tsheetcolumn &col = writable(c);
-        col.texts.insert(col.texts.begin() + at, static_cast<std::size_t>(count), std::string());
-        if (col.colors.size() > static_cast<std::size_t>(at))
-            col.colors.insert(col.colors.begin() + at, static_cast<std::size_t>(count), 0);
+        if (col.texts.size() > idx(at))
+            col.texts.insert(col.texts.begin() + at, idx(count), std::string());
+        if (col.colors.size() > idx(at))
+            col.colors.insert(col.colors.begin() + at, idx(count), 0);
     }
     rowheights_.insert(rowheights_.begin() + at, static_cast<std::size_t>(count), defaultrowheight);
     rowsel_.insert(rowsel_.begin() + at, static_cast<std::size_t>(count), 0);
@@ -153,8 +247,15 @@ void Tsheet::deleterows(int at, int count) {
     if (count <= 0)
         return;
     for (int c = 0; c < colcount(); ++c) {
+        const Tsheetcolumn &cur = *cols_[idx(c)];
+        if (cur.texts.size() <= idx(at) && cur.colors.size() <= idx(at))
+            continue;
         Tsheetcolumn &col = writable(c);
-        col.texts.erase(col.texts.begin() + at, col.texts.begin() + at + count);
+        if (col.texts.size() > idx(at)) {
+            const auto end = std::min(col.texts.size(), idx(at + count));
+            col.texts.erase(col.texts.begin() + at, col.texts.begin() + static_cast<std::ptrdiff_t>(end));
+            trimfoot(col.texts);
+        }
         if (col.colors.size() > static_cast<std::size_t>(at)) {
             const auto end = std::min(col.colors.size(), static_cast<std::size_t>(at + count));
             col.colors.erase(col.colors.begin() + at, col.colors.begin() + static_cast<std::ptrdiff_t>(end));
@@ -170,11 +271,8 @@ void Tsheet::insertcols(int at, int count) {
     if (count <= 0 || at < 0 || at > colcount())
         return;
     std::vector<std::shared_ptr<Tsheetcolumn>> fresh;
-    for (int i = 0; i < count; ++i) {
-        auto col = std::make_shared<Tsheetcolumn>();
-        col->texts.resize(static_cast<std::size_t>(rowcount_));
-        fresh.push_back(std::move(col));
-    }
+    for (int i = 0; i < count; ++i)
+        fresh.push_back(std::make_shared<Tsheetcolumn>());
     cols_.insert(cols_.begin() + at, fresh.begin(), fresh.end());
     colwidths_.insert(colwidths_.begin() + at, static_cast<std::size_t>(count), defaultcolwidth);
     colsel_.insert(colsel_.begin() + at, static_cast<std::size_t>(count), 0);
@@ -198,23 +296,77 @@ void Tsheet::reorderrows(int from, const std::vector<int> &order) {
     if (from < 0 || from + n > rowcount_ || n == 0)
         return;
     for (int k = 0; k < n; ++k)
-        ZORV_INDEX_CHECK(order[static_cast<std::size_t>(k)] - from, n);
-    auto permute = [&](auto &v, auto fillvalue) {
-        if (v.size() <= static_cast<std::size_t>(from))
-            return;
-        v.resize(static_cast<std::size_t>(rowcount_), fillvalue);
-        std::vector<std::decay_t<decltype(v[0])>> moved(static_cast<std::size_t>(n));
-        for (int k = 0; k < n; ++k)
-            moved[static_cast<std::size_t>(k)] = std::move(v[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])]);
-        for (int k = 0; k < n; ++k)
-            v[static_cast<std::size_t>(from + k)] = std::move(moved[static_cast<std::size_t>(k)]);
-    };
-    for (int c = 0; c < colcount(); ++c) {
-        Tsheetcolumn &col = writable(c);
-        permute(col.texts, std::string());
-        permute(col.colors, TAlphaColor{0});
+        ZORV_INDEX_CHECK(order[idx(k)] - from, n);
+    // A column of the sheet's own is permuted in place along the cycles of
+    // the order, found once for all columns: no cell is copied and no fresh
+    // memory is touched (on a long sheet the first touch of a new column's
+    // pages costs more than moving its cells). A column an undo snapshot
+    // shares is copied once, in its new order. The columns go in parallel.
+    std::vector<int> cyclestarts;
+    {
+        std::vector<char> seen(idx(n), 0);
+        for (int k = 0; k < n; ++k) {
+            if (seen[idx(k)])
+                continue;
+            if (order[idx(k)] - from != k)
+                cyclestarts.push_back(k);
+            for (int j = k; !seen[idx(j)]; j = order[idx(j)] - from)
+                seen[idx(j)] = 1;
+        }
     }
-    permute(rowheights_, defaultrowheight);
+    auto inplace = [&](auto &v) {
+        for (int s0 : cyclestarts) {
+            auto held = std::move(v[idx(from + s0)]);
+            int j = s0;
+            for (int src = order[idx(j)] - from; src != s0; src = order[idx(j)] - from) {
+                v[idx(from + j)] = std::move(v[idx(from + src)]);
+                j = src;
+            }
+            v[idx(from + j)] = std::move(held);
+        }
+    };
+    auto copied = [&](const auto &old, auto fillvalue) {
+        std::decay_t<decltype(old)> v;
+        v.reserve(std::max(old.size(), idx(from + n)));
+        auto take = [&](std::size_t i) { v.push_back(i < old.size() ? old[i] : fillvalue); };
+        for (std::size_t i = 0; i < idx(from); ++i)
+            take(i);
+        for (int k = 0; k < n; ++k)
+            take(idx(order[idx(k)]));
+        for (std::size_t i = idx(from + n); i < old.size(); ++i)
+            take(i);
+        return v;
+    };
+    const int columns = colcount();
+    parallelrows(columns, columnthreads(columns, n), [&](int c1) {
+        auto &p = cols_[idx(c1 - 1)];
+        const bool texts = p->texts.size() > idx(from), colors = p->colors.size() > idx(from);
+        if (!texts && !colors)
+            return; // nothing stored in the rows that move
+        if (p.use_count() == 1) {
+            if (texts) {
+                if (p->texts.size() < idx(from + n))
+                    p->texts.resize(idx(from + n));
+                inplace(p->texts);
+                trimfoot(p->texts);
+            }
+            if (colors) {
+                if (p->colors.size() < idx(from + n))
+                    p->colors.resize(idx(from + n), 0);
+                inplace(p->colors);
+            }
+            return;
+        }
+        auto col = std::make_shared<Tsheetcolumn>();
+        col->texts = texts ? copied(p->texts, std::string()) : p->texts;
+        trimfoot(col->texts);
+        col->colors = colors ? copied(p->colors, TAlphaColor{0}) : p->colors;
+        p = std::move(col);
+    });
+    std::vector<int> heights(idx(n));
+    for (int k = 0; k < n; ++k)
+        heights[idx(k)] = rowheights_[idx(order[idx(k)])];
+    std::copy(heights.begin(), heights.end(), rowheights_.begin() + from);
     changed(Tsheetlistener::cellsChanged | Tsheetlistener::geometryChanged);
 }
 

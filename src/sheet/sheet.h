@@ -9,7 +9,9 @@
 //
 // Cells are stored by column, each column shared copy-on-write, so a snapshot
 // of the whole sheet (for undo) costs one pointer per column and an edit copies
-// only the column it touches.
+// only the column it touches. A column keeps its texts only down to its last
+// filled cell (its empty foot is let go, as its colours are), so the empty
+// columns and rows that pad a sheet out cost nothing.
 //
 // A view (the Qt table model) listens through Tsheetlistener. Changes made
 // between beginupdate() and endupdate() are announced once, at the outermost
@@ -36,9 +38,10 @@ inline constexpr int firstdatarow = 3;
 inline constexpr int emptysheetrows = 102;
 inline constexpr int emptysheetcols = 30;
 
-// How large a sheet may become. Every cell costs its std::string even when
-// empty (longer texts add their own bytes, which the file being read already
-// holds), so a memory budget gives a number of cells.
+// How large a sheet may become. Every cell above the last filled one of its
+// column costs its std::string even when empty (longer texts add their own
+// bytes, which the file being read already holds), so a memory budget gives a
+// number of cells, counting the worst case of a sheet filled to its corner.
 //  - maxsheetcells: the most a data file or a text import may make, 4 GiB of
 //    empty cells. A file asking for more gets a message instead of exhausting
 //    the memory.
@@ -84,7 +87,8 @@ class Tsheetlistener {
     virtual void sheetcellchanged(int col, int row) = 0;
 };
 
-// One column of cells. Colours are kept only as far down as one was set.
+// One column of cells. Texts are kept only down to the last non-empty one (the
+// last stored text is never empty), colours only as far down as one was set.
 struct Tsheetcolumn {
     std::vector<std::string> texts;
     std::vector<TAlphaColor> colors;
@@ -116,6 +120,14 @@ class Tsheet {
 
     const std::string &cell(int col, int row) const;
     void setcell(int col, int row, std::string text);
+    // Writes columns[j][k] into (col + j, row + k) for every j and k, as one
+    // change of the cells; the cells must lie inside the sheet. For commands
+    // that fill long runs of whole columns at once (paste): each column's
+    // storage is built once, the columns in parallel, and a column that was
+    // empty from `row` down takes the given texts without a copy.
+    void setblock(int col, int row, std::vector<std::vector<std::string>> columns);
+    // Sets the colours of (col, row + k) to colors[k], as one change.
+    void setcolumncolors(int col, int row, const std::vector<TAlphaColor> &colors);
     // 0 means "no colour of its own".
     TAlphaColor cellcolor(int col, int row) const;
     void setcellcolor(int col, int row, TAlphaColor c);

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <vector>
 
+#include "numlib/parallel.h"
 #include "sheet/extraction.h"
 #include "platform/colornames.h"
 #include "platform/numformat.h"
@@ -55,13 +56,17 @@ void sortrows(Tsheet &sheet, int keycol, bool ascending) {
         double value;
     };
     std::vector<Key> keys(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k) {
-        Key &key = keys[static_cast<std::size_t>(k)];
-        key.text = &sheet.cell(keycol, first + k);
-        std::string norm = *key.text;
-        changecommas(norm);
-        key.isnumber = trystrtofloat(norm, key.value);
-    }
+    constexpr int block = 8192;
+    parallelrows((n + block - 1) / block, threadsfor(200.0 * n), [&](int b) {
+        std::string norm;
+        for (int k = (b - 1) * block; k < std::min(n, b * block); ++k) {
+            Key &key = keys[static_cast<std::size_t>(k)];
+            key.text = &sheet.cell(keycol, first + k);
+            norm = *key.text;
+            changecommas(norm);
+            key.isnumber = trystrtofloat(norm, key.value);
+        }
+    });
     std::vector<int> order(static_cast<std::size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     mergesort(order, [&](int p, int q) {
@@ -127,23 +132,129 @@ void clearselection(Tsheet &sheet) {
 
 namespace {
 
-// A pasted row's attribute cells that are empty get the defaults; the colour
-// cell's colour always follows its text.
-void defaultrowattributes(Tsheet &sheet, int r) {
-    if (sheet.cell(colorcol, r).empty())
-        sheet.setcell(colorcol, r, "Black");
-    if (sheet.cell(symbolcol, r).empty())
-        sheet.setcell(symbolcol, r, "Dot");
-    if (sheet.cell(namecol, r).empty())
-        sheet.setcell(namecol, r, std::to_string(r - 2));
-    sheet.setcellcolor(symbolcol, r, attributecolor);
-    sheet.setcellcolor(namecol, r, attributecolor);
-    TAlphaColor c;
-    if (!stringtoalphacolor(sheet.cell(colorcol, r), c)) {
-        sheet.setcell(colorcol, r, "Black");
-        c = blackcolor;
+// Where each line of a pasted text lies and how many cells it holds. Lines end
+// at CR LF, LF or CR; every line break ends a row (an empty line is a row of
+// one empty cell), and text after the last break is a row when it is not empty.
+struct Tpastelines {
+    std::vector<std::size_t> begin, end;
+    std::size_t width = 0; // cells in the longest line
+};
+
+bool linebreak(char ch) { return ch == '\r' || ch == '\n'; }
+
+// The lines are found in slices of the text, one per thread; each slice starts
+// at the first line that starts inside it.
+Tpastelines findlines(std::string_view text) {
+    const std::size_t len = text.size();
+    const int slices = std::max(threadsfor(static_cast<double>(len), 4.0e6), 1);
+    auto linestart = [&](std::size_t p) {
+        if (p == 0)
+            return p;
+        while (p < len && !(linebreak(text[p - 1]) && !(text[p - 1] == '\r' && text[p] == '\n')))
+            ++p;
+        return p;
+    };
+    std::vector<std::size_t> cut(static_cast<std::size_t>(slices) + 1, len);
+    for (int k = 0; k < slices; ++k)
+        cut[static_cast<std::size_t>(k)] = linestart(len / static_cast<std::size_t>(slices) * static_cast<std::size_t>(k));
+    std::vector<Tpastelines> parts(static_cast<std::size_t>(slices));
+    parallelrows(slices, slices, [&](int k1) {
+        Tpastelines &part = parts[static_cast<std::size_t>(k1 - 1)];
+        std::size_t p = cut[static_cast<std::size_t>(k1 - 1)];
+        const std::size_t stop = std::max(p, cut[static_cast<std::size_t>(k1)]);
+        while (p < stop) {
+            std::size_t e = p, cells = 1;
+            while (e < len && !linebreak(text[e])) {
+                cells += text[e] == '\t' ? 1 : 0;
+                ++e;
+            }
+            part.begin.push_back(p);
+            part.end.push_back(e);
+            part.width = std::max(part.width, cells);
+            p = e < len && text[e] == '\r' && e + 1 < len && text[e + 1] == '\n' ? e + 2 : e + 1;
+        }
+    });
+    Tpastelines all;
+    std::size_t total = 0;
+    for (const auto &part : parts)
+        total += part.begin.size();
+    all.begin.reserve(total);
+    all.end.reserve(total);
+    for (const auto &part : parts) {
+        all.begin.insert(all.begin.end(), part.begin.begin(), part.begin.end());
+        all.end.insert(all.end.end(), part.end.begin(), part.end.end());
+        all.width = std::max(all.width, part.width);
     }
-    sheet.setcellcolor(colorcol, r, c);
+    return all;
+}
+
+// Rows are handled in blocks of this many by one thread at a time.
+constexpr int pasteblock = 8192;
+
+template <class Body> void inblocks(int n, Body body) {
+    const int blocks = (n + pasteblock - 1) / pasteblock;
+    parallelrows(blocks, threadsfor(40.0 * n), [&](int b) {
+        const int lo = (b - 1) * pasteblock;
+        body(lo, std::min(n, lo + pasteblock));
+    });
+}
+
+// Columns col..col+width-1 as blocks for setblock from row 0 down to row
+// row+n-1: the rows above `row` hold the sheet's texts, the rest is left for
+// the caller to fill. Written from row 0, a column stored no further down
+// than the block takes the block's storage as it is, without a copy.
+std::vector<std::vector<std::string>> columnsabove(const Tsheet &sheet, int col, int width, int row, int n) {
+    std::vector<std::vector<std::string>> block(static_cast<std::size_t>(width));
+    parallelrows(width, std::min(threadsfor(static_cast<double>(width) * (row + n)), width), [&](int j1) {
+        auto &v = block[static_cast<std::size_t>(j1 - 1)];
+        v.resize(static_cast<std::size_t>(row) + static_cast<std::size_t>(n));
+        for (int r = 0; r < row; ++r)
+            v[static_cast<std::size_t>(r)] = sheet.cell(col + j1 - 1, r);
+    });
+    return block;
+}
+
+// The attribute cells of the pasted rows lo..hi-1 that are empty get the
+// defaults; the colour cell's colour always follows its text, and a text that
+// names no colour becomes Black.
+void defaultrowattributes(Tsheet &sheet, int lo, int hi) {
+    if (lo >= hi || sheet.colcount() <= namecol)
+        return;
+    const int n = hi - lo;
+    std::vector<std::vector<std::string>> texts = columnsabove(sheet, colorcol, 3, lo, n);
+    std::vector<TAlphaColor> colors(static_cast<std::size_t>(n));
+    inblocks(n, [&](int b0, int b1) {
+        std::string lastname;
+        TAlphaColor lastcolor = blackcolor;
+        for (int k = b0; k < b1; ++k) {
+            const int r = lo + k;
+            const auto i = static_cast<std::size_t>(k);
+            std::string &color = texts[0][static_cast<std::size_t>(r)];
+            color = sheet.cell(colorcol, r);
+            if (color.empty())
+                color = "Black";
+            TAlphaColor c = blackcolor;
+            if (!lastname.empty() && color == lastname) {
+                c = lastcolor; // a column of colours repeats its few names
+            } else if (stringtoalphacolor(color, c)) {
+                lastname = color;
+                lastcolor = c;
+            } else {
+                color = "Black";
+                c = blackcolor;
+            }
+            colors[i] = c;
+            const std::string &symbol = sheet.cell(symbolcol, r);
+            texts[1][static_cast<std::size_t>(r)] = symbol.empty() ? std::string("Dot") : symbol;
+            const std::string &name = sheet.cell(namecol, r);
+            texts[2][static_cast<std::size_t>(r)] = name.empty() ? std::to_string(r - 2) : name;
+        }
+    });
+    sheet.setblock(colorcol, 0, std::move(texts));
+    sheet.setcolumncolors(colorcol, lo, colors);
+    const std::vector<TAlphaColor> attribute(static_cast<std::size_t>(n), attributecolor);
+    sheet.setcolumncolors(symbolcol, lo, attribute);
+    sheet.setcolumncolors(namecol, lo, attribute);
 }
 
 void defaultcolumnattributes(Tsheet &sheet, int c) {
@@ -155,67 +266,58 @@ void defaultcolumnattributes(Tsheet &sheet, int c) {
     sheet.setcellcolor(c, colnamerow, attributecolor);
 }
 
-std::vector<std::vector<std::string>> splittable(const std::string &text) {
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row;
-    std::string field;
-    bool any = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char ch = text[i];
-        if (ch == '\t') {
-            row.push_back(std::move(field));
-            field.clear();
-            any = true;
-        } else if (ch == '\r' || ch == '\n') {
-            if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            row.push_back(std::move(field));
-            field.clear();
-            rows.push_back(std::move(row));
-            row.clear();
-            any = false;
-        } else {
-            field += ch;
-            any = true;
-        }
-    }
-    if (any) {
-        row.push_back(std::move(field));
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 } // namespace
 
-int pastetext(Tsheet &sheet, int col, int row, const std::string &text) {
-    auto table = splittable(text);
-    if (table.empty() || col < 0 || row < 0)
+int pastetext(Tsheet &sheet, int col, int row, std::string_view text) {
+    if (text.empty() || col < 0 || row < 0)
         return 0;
-    std::size_t width = 0;
-    for (const auto &r : table)
-        width = std::max(width, r.size());
+    const Tpastelines lines = findlines(text);
+    const int n = static_cast<int>(lines.begin.size());
+    if (n == 0)
+        return 0;
+    const int width = static_cast<int>(lines.width);
     sheet.beginupdate();
-    sheet.setrowcount(std::max(sheet.rowcount(), row + static_cast<int>(table.size())));
-    sheet.setcolcount(std::max(sheet.colcount(), col + static_cast<int>(width)));
-    int written = 0;
-    std::size_t usedwidth = 0;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const int r = row + static_cast<int>(i);
-        for (std::size_t j = 0; j < table[i].size(); ++j)
-            sheet.setcell(col + static_cast<int>(j), r, std::move(table[i][j]));
-        written += static_cast<int>(table[i].size());
-        usedwidth = std::max(usedwidth, table[i].size());
-        // Every row and column that received a cell gets its defaults; once
-        // per line is enough, as the defaults only fill what is empty.
-        if (r >= firstdatarow && !table[i].empty())
-            defaultrowattributes(sheet, r);
-    }
-    for (std::size_t j = 0; j < usedwidth; ++j)
-        if (col + static_cast<int>(j) >= firstdatacol)
-            defaultcolumnattributes(sheet, col + static_cast<int>(j));
+    sheet.setrowcount(std::max(sheet.rowcount(), row + n));
+    sheet.setcolcount(std::max(sheet.colcount(), col + width));
+    // The block is laid out by column and written in one go. A line shorter
+    // than the widest leaves the cells right of it as they were.
+    std::vector<std::vector<std::string>> block = columnsabove(sheet, col, width, row, n);
+    std::vector<long long> written((n + pasteblock - 1) / pasteblock + 1, 0);
+    inblocks(n, [&](int lo, int hi) {
+        long long cells = 0;
+        for (int i = lo; i < hi; ++i) {
+            const auto ui = static_cast<std::size_t>(i), at = static_cast<std::size_t>(row + i);
+            std::size_t p = lines.begin[ui];
+            const std::size_t e = lines.end[ui];
+            int j = 0;
+            for (;;) {
+                std::size_t q = p;
+                while (q < e && text[q] != '\t')
+                    ++q;
+                block[static_cast<std::size_t>(j)][at].assign(text.data() + p, q - p);
+                ++j;
+                if (q >= e)
+                    break;
+                p = q + 1;
+            }
+            cells += j;
+            for (; j < width; ++j)
+                block[static_cast<std::size_t>(j)][at] = sheet.cell(col + j, row + i);
+        }
+        written[static_cast<std::size_t>(lo / pasteblock)] = cells;
+    });
+    sheet.setblock(col, 0, std::move(block));
+    // Every row and column that received a cell gets its defaults (every line
+    // holds at least one cell); they only fill what is empty.
+    defaultrowattributes(sheet, std::max(row, firstdatarow), row + n);
+    for (int j = 0; j < width; ++j)
+        if (col + j >= firstdatacol)
+            defaultcolumnattributes(sheet, col + j);
     sheet.endupdate();
-    return written;
+    long long total = 0;
+    for (long long w : written)
+        total += w;
+    return static_cast<int>(total);
 }
 
 bool movedatacolumn(Tsheet &sheet, int s, int t) {

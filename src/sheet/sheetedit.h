@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "sheet/sheet.h"
 
@@ -31,7 +32,7 @@ void clearselection(Tsheet &sheet);
 // break ends the last row) with its first cell at (col, row), growing the sheet
 // as needed, and gives every pasted row and column its default attributes where
 // they are empty. Returns the number of cells written.
-int pastetext(Tsheet &sheet, int col, int row, const std::string &text);
+int pastetext(Tsheet &sheet, int col, int row, std::string_view text);
 
 // The program's move of data column s to target t (both >= 4): the column
 // keeps its texts, type and name and lands at t. False when either lies in the

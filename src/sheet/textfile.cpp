@@ -146,7 +146,7 @@ std::string sheettotext(const Tsheet &sheet) {
         for (int c = colorcol; c < sheet.colcount(); ++c) {
             if (c > colorcol)
                 out += '\t';
-            out += cells.columns[static_cast<std::size_t>(c)]->texts[static_cast<std::size_t>(r)];
+            out += sheet.cell(c, r);
         }
         out += "\r\n";
     }
