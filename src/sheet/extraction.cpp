@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "numlib/bigallocator.h"
+#include "numlib/hugepages.h"
 #include "numlib/parallel.h"
 #include "platform/casefold.h"
 #include "platform/colornames.h"
@@ -79,32 +79,13 @@ std::vector<Tspan> filledcolumns(const Tsheet &sheet, const Tregion &g) {
     return spans;
 }
 
-// Advice that the interior 2 MiB pages of a large fresh block be huge pages:
-// the texts of a million rows are tens of MB, mapped in a few faults instead
-// of thousands (each costly in a virtual machine). Advice only; the values
-// never depend on it.
-void hugeadvice(void *p, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (bytes < kbigblock)
-        return;
-    const auto a = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t b = (a + khugepage - 1) / khugepage * khugepage;
-    const std::uintptr_t e = (a + bytes) / khugepage * khugepage;
-    if (e > b)
-        madvise(reinterpret_cast<void *>(b), e - b, MADV_HUGEPAGE);
-#else
-    (void)p;
-    (void)bytes;
-#endif
-}
-
 // Row names, symbols and colours of the rows firstrow .. firstrow+numrows-1,
 // blocks of rows on as many threads as pay off (each writes its own rows).
 void readrows(const Tsheet &sheet, int firstrow, int numrows, Tstrings &names, Tstrings &symbols,
               TarrayCol &colors) {
     for (Tstrings *t : {&names, &symbols}) {
         t->reserve(static_cast<std::size_t>(numrows));
-        hugeadvice(t->data(), t->capacity() * sizeof(std::string));
+        hugepageadvice(t->data(), t->capacity() * sizeof(std::string));
         t->resize(static_cast<std::size_t>(numrows));
     }
     colors.setlength(numrows + 1);

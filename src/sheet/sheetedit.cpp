@@ -4,6 +4,7 @@
 #include <numeric>
 #include <vector>
 
+#include "numlib/hugepages.h"
 #include "numlib/parallel.h"
 #include "sheet/extraction.h"
 #include "platform/colornames.h"
@@ -207,6 +208,10 @@ std::vector<std::vector<std::string>> columnsabove(const Tsheet &sheet, int col,
     std::vector<std::vector<std::string>> block(static_cast<std::size_t>(width));
     parallelrows(width, std::min(threadsfor(static_cast<double>(width) * (row + n)), width), [&](int j1) {
         auto &v = block[static_cast<std::size_t>(j1 - 1)];
+        // A million-row column is 32 MB of fresh memory: mapped in huge pages
+        // it takes a few faults instead of thousands.
+        v.reserve(static_cast<std::size_t>(row) + static_cast<std::size_t>(n));
+        hugepageadvice(v.data(), v.capacity() * sizeof(std::string));
         v.resize(static_cast<std::size_t>(row) + static_cast<std::size_t>(n));
         for (int r = 0; r < row; ++r)
             v[static_cast<std::size_t>(r)] = sheet.cell(col + j1 - 1, r);

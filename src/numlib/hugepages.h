@@ -1,0 +1,33 @@
+// Advice that a fresh block from an ordinary allocator (a std::vector of
+// texts, a column of the sheet) be mapped in huge pages. A fresh block is
+// mapped page by page as it is first written, and in a virtual machine each
+// 4 KiB fault costs tens of microseconds: a million-row column of texts is
+// 32 MB, thousands of faults, against 16 in 2 MiB pages.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#include "numlib/bigallocator.h"
+
+// The whole 2 MiB pages inside [p, p + bytes) of a block of kbigblock bytes
+// or more, before it is written; smaller blocks are left alone. Advice only:
+// where the kernel refuses, ordinary pages are used and no value changes.
+inline void hugepageadvice(void *p, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes < kbigblock)
+        return;
+    const auto a = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t b = (a + khugepage - 1) / khugepage * khugepage;
+    const std::uintptr_t e = (a + bytes) / khugepage * khugepage;
+    if (e > b)
+        madvise(reinterpret_cast<void *>(b), e - b, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
