@@ -101,12 +101,10 @@ bool TgraphForm::takeselection(Tsheetservice &sheet) {
             dialogs().error("Column \"" + col->name + "\" holds text and cannot be plotted");
             return false;
         }
-    // Once the columns are accepted the matrix is too; an empty numeric block
-    // is fine for the column mode.
-    TmyarrayP a;
-    sheet.getarray(a, true);
+    // The columns serve the row mode too: a row's values are read across
+    // them, so no rows x columns matrix is made for a million rows that are
+    // drawn as columns.
     columns = std::move(c);
-    arr = std::move(a);
     return true;
 }
 
@@ -145,7 +143,7 @@ void TgraphForm::columnsplot() {
         setscale(g);
     }
     if (style == stylebars) {
-        const int positions = rowsCheck->isChecked() ? (arr ? arr->numcolumns : 0) : columns->numrows;
+        const int positions = rowsCheck->isChecked() ? columns->numcolumns : columns->numrows;
         double &start = flip ? g.yscalestart : g.xscalestart;
         double &end = flip ? g.yscaleend : g.xscaleend;
         start = 0;
@@ -188,10 +186,15 @@ void TgraphForm::columnseries(grcontext &g) {
         g.legendstringlist->push_back(col.name);
         g.legendcolors[c] = colour;
 
-        TarrayE y(col.nall + 1);
-        for (int i = 1; i <= col.nall && i < col.vec.length(); ++i)
-            y[i] = col.vec[i];
-        prepareseries(y);
+        // The column's values are the series itself unless a transform
+        // changes them: a million rows are not copied to be drawn.
+        const bool transformed = logCheck->isChecked() || avgCheck->isChecked();
+        TarrayE copy;
+        if (transformed) {
+            copy = col.vec;
+            prepareseries(copy);
+        }
+        const TarrayE &y = transformed ? copy : col.vec;
 
         if (silhouette)
             addsilhouetteseries(g, y, 0, colour, flip);
@@ -210,18 +213,25 @@ void TgraphForm::columnseries(grcontext &g) {
                 }
             return colours;
         };
-        auto symbols = [&] { return sublist(cs.rowsymbols, shift, col.nall); };
+        // A column from the selection's first row reads the selection's list
+        // of symbols itself, without a copy of a text per row.
+        auto addsymbols = [&] {
+            if (shift == 0)
+                addsymbolseries(g, y, cs.rowsymbols, 1, colour, flip);
+            else
+                addsymbolseries(g, y, sublist(cs.rowsymbols, shift, col.nall), 1, colour, flip);
+        };
 
         switch (style) {
         case styleline:
             addlineseries(g, y, 1, colour, TStrokeDash::Solid, flip);
             break;
         case stylepoints:
-            addsymbolseries(g, y, symbols(), 1, colour, flip);
+            addsymbols();
             break;
         case stylelinepoints:
             addlineseries(g, y, 1, colour, TStrokeDash::Solid, flip);
-            addsymbolseries(g, y, symbols(), 1, colour, flip);
+            addsymbols();
             break;
         case stylebars:
             addbars(g, y, 1.0, c, k, barcolours(), flip);
@@ -239,35 +249,42 @@ void TgraphForm::columnseries(grcontext &g) {
 }
 
 void TgraphForm::rowseries(grcontext &g) {
-    // The matrix is taken on every execute; without numeric columns it has
-    // no rows to draw.
-    if (!arr)
-        return;
-    const Tmyarray &a = *arr;
+    const Tcolumns &cs = *columns;
+    const int k = cs.numcolumns;
     const int style = typeComboBox->currentIndex();
     const bool flip = g.flipaxes;
 
     g.xlabels = xlabelsCheck->isChecked();
     if (g.xlabels) {
-        g.M = a.numcolumns;
-        g.xlabelstringlist = sublist(a.colnames, 0, a.numcolumns);
+        g.M = k;
+        Tstringlist names;
+        names.reserve(static_cast<std::size_t>(k));
+        for (const TcolumnP &col : cs.columnlist)
+            names.push_back(col->name);
+        g.xlabelstringlist = std::move(names);
     }
     g.legend = false;
-    if (a.numrows == 1 && !a.rownames.empty())
-        g.title = a.rownames.front();
+    if (cs.numrows == 1 && !cs.rownames.empty())
+        g.title = cs.rownames.front();
 
-    reserveobjects(g, objectsperpoint(style) * static_cast<std::size_t>(std::max(a.numrows, 0)) *
-                          static_cast<std::size_t>(std::max(a.numcolumns, 0)));
-    for (int r = 1; r <= a.numrows; ++r) {
-        TarrayE y(a.numcolumns + 1);
-        for (int j = 1; j <= a.numcolumns; ++j)
-            y[j] = a.arr[r][j];
+    reserveobjects(g, objectsperpoint(style) * static_cast<std::size_t>(std::max(cs.numrows, 0)) *
+                          static_cast<std::size_t>(std::max(k, 0)));
+    TarrayE y(k + 1);
+    for (int r = 1; r <= cs.numrows; ++r) {
+        // Row r of the selection is value r - shift of a column that starts
+        // shift rows below the selection's first row; outside its own span a
+        // column's cell is empty, so missing.
+        for (int j = 1; j <= k; ++j) {
+            const Tcolumn &col = *cs.columnlist[static_cast<std::size_t>(j - 1)];
+            const int i = r - (col.firstrow - cs.firstrow);
+            y[j] = i >= 1 && i <= col.nall && i < col.vec.length() ? col.vec[i] : MISSING;
+        }
         prepareseries(y);
-        const TAlphaColor colour = r < a.rowcolors.length() ? a.rowcolors[r] : claBlack;
+        const TAlphaColor colour = r < cs.rowcolors.length() ? cs.rowcolors[r] : claBlack;
         const std::string symbol =
-            r - 1 < static_cast<int>(a.rowsymbols.size()) ? a.rowsymbols[static_cast<std::size_t>(r - 1)] : "Dot";
+            r - 1 < static_cast<int>(cs.rowsymbols.size()) ? cs.rowsymbols[static_cast<std::size_t>(r - 1)] : "Dot";
         auto points = [&] {
-            for (int j = 1; j <= a.numcolumns; ++j)
+            for (int j = 1; j <= k; ++j)
                 if (y[j] != MISSING)
                     addsymbol(g, flip ? y[j] : j, flip ? j : y[j], 2, symbol, colour);
         };
@@ -283,7 +300,7 @@ void TgraphForm::rowseries(grcontext &g) {
             points();
             break;
         case stylebars:
-            addbars(g, y, 1.0, r, a.numrows, TarrayCol(a.numcolumns + 1, colour), flip);
+            addbars(g, y, 1.0, r, cs.numrows, TarrayCol(k + 1, colour), flip);
             break;
         case stylesteps:
             addsteps(g, y, 1.0, colour, flip);

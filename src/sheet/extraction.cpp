@@ -161,6 +161,52 @@ bool cellvalue(const std::string &raw, std::string &text, double &v) {
     return trystrtofloat(text, v);
 }
 
+// The numbers of a column's cells into col.vec (from 1) and their count into
+// col.n, the column's grid column, first row and length already set. Blocks
+// of rows are read on as many threads as pay off, each noting its first text
+// that is no number; when silent such texts are missing values, otherwise
+// the message names the topmost one, as a reading from the top would find it,
+// and the result is false.
+bool readnumbers(const Tsheet &sheet, Tcolumn &col, bool silent) {
+    const int nall = col.nall;
+    col.vec.setlength(nall + 1);
+    constexpr int blockrows = 8192;
+    const int blocks = (nall + blockrows - 1) / blockrows;
+    std::vector<int> badrow(static_cast<std::size_t>(blocks), 0), valid(static_cast<std::size_t>(blocks), 0);
+    parallelrows(blocks, threadsfor(50.0 * nall), [&](int b) {
+        std::string text;
+        int count = 0, bad = 0;
+        for (int k = (b - 1) * blockrows + 1, k1 = std::min(nall, b * blockrows); k <= k1; ++k) {
+            double v = MISSING;
+            if (!cellvalue(sheet.cell(col.colnum, col.firstrow + k - 1), text, v)) {
+                if (!silent) {
+                    bad = k;
+                    break;
+                }
+                v = MISSING;
+            }
+            col.vec[k] = v;
+            count += v != MISSING ? 1 : 0;
+        }
+        // Written once per block: the blocks' entries share cache lines.
+        badrow[static_cast<std::size_t>(b - 1)] = bad;
+        valid[static_cast<std::size_t>(b - 1)] = count;
+    });
+    col.n = 0;
+    for (int b = 1; b <= blocks; ++b) {
+        if (const int k = badrow[static_cast<std::size_t>(b - 1)]) {
+            const int r = col.firstrow + k - 1;
+            std::string text;
+            double v = MISSING;
+            cellvalue(sheet.cell(col.colnum, r), text, v);
+            dialogs().error(invalidvalue(text, sheet.cell(namecol, r), col.name));
+            return false;
+        }
+        col.n += valid[static_cast<std::size_t>(b - 1)];
+    }
+    return true;
+}
+
 [[noreturn]] void badgroupindex(int g) {
     std::fprintf(stderr, "Tmyarray: group column %d out of 1..6\n", g);
     std::abort();
@@ -417,7 +463,6 @@ bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent) {
     cs->group2nums.setlength(numrows + 1);
 
     std::vector<int> groupcols;
-    std::string text;
     for (const Tspan &s : spans) {
         const std::string &type = sheet.cell(s.col, typerow);
         if (type == "Group") {
@@ -437,21 +482,8 @@ bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent) {
                 col->strings.push_back(sheet.cell(s.col, r));
             col->n = col->nall;
         } else {
-            col->vec.setlength(col->nall + 1);
-            for (int k = 1; k <= col->nall; ++k) {
-                const int r = s.first + k - 1;
-                double v = MISSING;
-                if (!cellvalue(sheet.cell(s.col, r), text, v)) {
-                    if (!silent) {
-                        dialogs().error(invalidvalue(text, sheet.cell(namecol, r), col->name));
-                        return false;
-                    }
-                    v = MISSING;
-                }
-                col->vec[k] = v;
-                if (v != MISSING)
-                    ++col->n;
-            }
+            if (!readnumbers(sheet, *col, silent))
+                return false;
         }
         if (col->n == 0) {
             dialogs().error("No valid data in column " + col->name);

@@ -208,6 +208,43 @@ TEST_F(GraphWindow, RowModeDrawsOneSeriesPerRow) {
     EXPECT_FALSE(g.legend);
 }
 
+// Columns that start and end on different rows: a row's series has a gap
+// where a column holds no cell in that row, as well as at a missing value,
+// and takes the row's colour and symbol.
+TEST_F(GraphWindow, RowModeLeavesGapsWhereAColumnHasNoCell) {
+    type(6, colnamerow, "Age");
+    type(6, firstdatarow + 1, "7");
+    type(6, firstdatarow + 2, "8");
+    type(colorcol, firstdatarow + 2, "Red");
+    type(symbolcol, firstdatarow + 1, "Square");
+    selectcells(4, firstdatarow, 6, firstdatarow + 4);
+    TgraphForm *w = opengraph();
+    ASSERT_NE(w, nullptr);
+    w->rowsCheck->setChecked(true);
+    const grcontext &g = *w->grc;
+    // Rows (Height, Weight, Age): (1,10,-) (4,20,7) (2,?,8) (5,40,-) (3,50,-).
+    using Segment = std::array<double, 4>;
+    const std::vector<Segment> expected{{1, 1, 2, 10}, {1, 4, 2, 20}, {2, 20, 3, 7},
+                                        {1, 2, 3, 8},  {1, 5, 2, 40}, {1, 3, 2, 50}};
+    ASSERT_EQ(countkind(g, otype::Line), 6);
+    std::vector<Segment> drawn;
+    for (const grobject &o : g.grobjects)
+        drawn.push_back({o.x1, o.y1, o.x2, o.y2});
+    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(g.grobjects[3].Color, 0xFFFF0000u); // the third row's
+    EXPECT_EQ(g.grobjects[2].Color, claBlack);
+    EXPECT_EQ(g.xscalestart, 1);
+    EXPECT_EQ(g.xscaleend, 3);
+
+    // the column names label the positions; the second row draws squares
+    w->xlabelsCheck->setChecked(true);
+    w->typeComboBox->setCurrentIndex(TgraphForm::stylepoints);
+    ASSERT_TRUE(g.xlabelstringlist);
+    EXPECT_EQ(*g.xlabelstringlist, (std::vector<std::string>{"Height", "Weight", "Age"}));
+    EXPECT_EQ(countkind(g, otype::Square), 3);
+    EXPECT_EQ(countkind(g, otype::Dot), 8);
+}
+
 TEST_F(GraphWindow, ATextColumnIsRefusedAndTheWindowStaysAsItWas) {
     selectcells(4, firstdatarow, 4, firstdatarow + 4);
     TgraphForm *w = opengraph();

@@ -567,6 +567,51 @@ TEST(Getcolumns, ColumnsKeepTheirOwnLengths) {
     }
 }
 
+TEST(Getcolumns, ALongColumnIsReadWholeAndReportsItsTopmostInvalidText) {
+    // Long enough to be read in several blocks of rows on several threads;
+    // the column starts a few rows down, so block edges are not row edges.
+    const int rows = 30000, start = 3;
+    Testsheet t(2, rows);
+    for (int i = 0; i < rows; ++i) {
+        t.sheet.setcell(firstdatacol, firstdatarow + i, std::to_string(i));
+        if (i >= start)
+            t.sheet.setcell(firstdatacol + 1, firstdatarow + i, i % 1000 == 7 ? "?" : std::to_string(2 * i));
+    }
+    {
+        Tdialogrecorder rec;
+        TcolumnsP cs;
+        ASSERT_TRUE(getcolumns(t.sheet, cs, false));
+        EXPECT_TRUE(rec.errors().empty());
+        const Tcolumn &b = *cs->columnlist[1];
+        ASSERT_EQ(b.firstrow, grow(start + 1));
+        ASSERT_EQ(b.nall, rows - start);
+        EXPECT_EQ(b.n, rows - start - 30);
+        for (int k = 1; k <= b.nall; ++k) {
+            const int i = start + k - 1;
+            ASSERT_EQ(b.vec[k], i % 1000 == 7 ? M : 2 * i) << k;
+        }
+    }
+    // Two bad texts in different blocks, read in any order: the upper one is
+    // named; silently both are missing.
+    t.sheet.setcell(firstdatacol + 1, firstdatarow + 25000, "late");
+    t.sheet.setcell(firstdatacol + 1, firstdatarow + 9000, "early");
+    {
+        Tdialogrecorder rec;
+        TcolumnsP cs;
+        EXPECT_FALSE(getcolumns(t.sheet, cs, false));
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"Invalid value \"EARLY\" in row 9001 column B"});
+    }
+    Tdialogrecorder rec;
+    TcolumnsP cs;
+    ASSERT_TRUE(getcolumns(t.sheet, cs, true));
+    EXPECT_TRUE(rec.errors().empty());
+    const Tcolumn &b = *cs->columnlist[1];
+    EXPECT_EQ(b.n, rows - start - 32);
+    EXPECT_EQ(b.vec[9000 - start + 1], M);
+    EXPECT_EQ(b.vec[25000 - start + 1], M);
+    EXPECT_EQ(b.vec[25001 - start + 1], 2 * 25001);
+}
+
 TEST(Getcolumns, StringColumnKeepsRawTextsAndNoNumbers) {
     Testsheet t({{"-", "", {"1", "2", "3", "4"}}, {"String", "Notes", {"hello World", "", " x ", "a"}}});
     TcolumnsP cs;
