@@ -73,8 +73,10 @@ void Tplotframe::execute() {
     if (spec_.freshcontext && grc)
         freegraph(grc);
     setupcontrols();
-    columnsplot();
+    // Shown first, so the plot is rendered once at the window's own size
+    // rather than once at the initial size and again when shown.
     show();
+    columnsplot();
 }
 
 grcontext &Tplotframe::startplot() {

@@ -60,6 +60,15 @@ grcontext &Tplotpage::start(const std::function<void(grcontext &)> &setup, bool 
 }
 
 void Tplotpage::finish() {
+    // A paint box shown before the first drawing had its resize while there
+    // was nothing to draw: the drawing takes its size now, rather than
+    // leaving the graph at the initial size until the next resize.
+    if (paintbox->isVisible() && paintbox->width() > 0 && paintbox->height() > 0 &&
+        bitmap.size() != paintbox->size()) {
+        bitmap = QImage(paintbox->size(), QImage::Format_ARGB32_Premultiplied);
+        bitmap.fill(Qt::white);
+        setscale(*grc);
+    }
     drawgraph(*grc);
     paintbox->update();
 }

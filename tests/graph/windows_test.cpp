@@ -23,6 +23,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -31,6 +32,7 @@
 #include "plots/graphformUnit.h"
 #include "graph/graphprefUnit.h"
 #include "graph/graphrender.h"
+#include "graph/graphscale.h"
 #include "graph/graphtexts.h"
 #include "graph/graphtestutil.h"
 #include "platform/dialogs.h"
@@ -41,6 +43,12 @@
 namespace {
 
 constexpr TAlphaColor marker = 0xFFFF00FFu;
+
+// Colours equal within what antialiasing leaves of a line's own colour.
+bool near(QRgb pixel, TAlphaColor colour) {
+    return std::abs(qRed(pixel) - qRed(colour)) < 40 && std::abs(qGreen(pixel) - qGreen(colour)) < 40 &&
+           std::abs(qBlue(pixel) - qBlue(colour)) < 40;
+}
 
 int countkind(const grcontext &g, otype k) {
     int n = 0;
@@ -128,6 +136,30 @@ TEST_F(GraphWindow, PlotGraphDrawsOneLineSeriesPerColumn) {
 
     // choosing the command again re-runs execute on the same window
     EXPECT_EQ(opengraph(), w);
+}
+
+// The window is shown before its first drawing, so that drawing must already
+// be at the paint box's size and scale: what is on screen is exactly what a
+// fresh render at that size gives.
+TEST_F(GraphWindow, TheFirstDrawingFitsTheShownPaintBox) {
+    selectcells(4, firstdatarow, 5, firstdatarow + 4);
+    TgraphForm *w = opengraph();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->grc);
+    EXPECT_EQ(w->bitmap.size(), w->PaintBox1->size());
+    const QImage shown = w->bitmap.copy();
+    std::array<TAlphaColor, 2> colours{};
+    makecolors(colours, 2, *w->grc);
+    bool hasline = false;
+    for (int y = 0; y < shown.height() && !hasline; ++y)
+        for (int x = 0; x < shown.width() && !hasline; ++x)
+            hasline = near(shown.pixel(x, y), colours[0]);
+    EXPECT_TRUE(hasline) << "the first series is not on the bitmap";
+
+    w->bitmap.fill(Qt::white);
+    setscale(*w->grc);
+    drawgraph(*w->grc);
+    EXPECT_EQ(w->bitmap, shown);
 }
 
 TEST_F(GraphWindow, EachStyleAddsItsObjects) {
