@@ -5,6 +5,7 @@
 #include "graph/graphlines.h"
 #include "graph/graphsymbols.h"
 #include "graph/graphtexts.h"
+#include "numlib/hugepages.h"
 
 namespace {
 
@@ -57,6 +58,9 @@ void reserveobjects(grcontext &grc, std::size_t more) {
     // A later series that does not fit grows the list as push_back would,
     // so many small requests still cost amortised constant time.
     list.reserve(std::max(need, list.capacity() == 0 ? need : 2 * list.capacity()));
+    // The room past the objects already there is written for the first time
+    // by the series; a million-segment line is hundreds of megabytes.
+    hugepageadvice(list.data() + list.size(), (list.capacity() - list.size()) * sizeof(grobject));
 }
 
 void addsymbolpoints(grcontext &grc, const TarrayE &x, const TarrayE &y, int layer, const Tstringlist &names,
