@@ -11,6 +11,7 @@
 #include "sheet/extraction.h"
 #include "sheet/sheetdisplay.h"
 #include "sheet/undo.h"
+#include "numlib/hugepages.h"
 #include "numlib/parallel.h"
 #include "platform/colornames.h"
 #include "platform/numformat.h"
@@ -520,40 +521,34 @@ void appendquoted(std::string &out, std::string_view s) {
     out.push_back('"');
 }
 
-bool hasbreaks(std::string_view s) {
-    for (const char c : s)
-        if (c == '\t' || c == '\r' || c == '\n')
-            return true;
-    return false;
-}
-
-bool needsquotes(const std::string &s, int col, int row) {
-    if (s.empty())
-        return row == colnamerow && col >= firstdatacol;
-    return s[0] == '.' || s[0] == '"' || (col == colorcol && s[0] == '<') || hasbreaks(s);
-}
-
-// The bytes a sheet cell takes in the file, and the cell written at `p`.
-std::size_t writtenlength(const std::string &s, int col, int row) {
-    if (!needsquotes(s, col, row))
-        return s.size();
-    return s.size() + 2 + static_cast<std::size_t>(std::count(s.begin(), s.end(), '"'));
-}
-
-char *putcell(char *p, const std::string &s, int col, int row) {
-    if (!needsquotes(s, col, row)) {
-        if (!s.empty())
-            std::memcpy(p, s.data(), s.size());
-        return p + s.size();
-    }
-    *p++ = '"';
+// Appends a sheet cell as the file holds it: quoted, with its quotes
+// doubled, when it would not read back as it stands. Sets `breaks` when the
+// cell holds a tab or line break. The cell is scanned once: a saved sheet is
+// a million of these.
+void appendcell(std::string &out, const std::string &s, int col, int row, bool &breaks) {
+    bool hasbreak = false, hasquote = false;
     for (const char c : s) {
-        if (c == '"')
-            *p++ = '"';
-        *p++ = c;
+        hasbreak |= (c == '\t') | (c == '\r') | (c == '\n');
+        hasquote |= c == '"';
     }
-    *p++ = '"';
-    return p;
+    breaks = breaks || hasbreak;
+    const bool quoted = s.empty() ? row == colnamerow && col >= firstdatacol
+                                  : s[0] == '.' || s[0] == '"' || (col == colorcol && s[0] == '<') || hasbreak;
+    if (!quoted) {
+        out += s;
+        return;
+    }
+    out += '"';
+    if (!hasquote) {
+        out += s;
+    } else {
+        for (const char c : s) {
+            if (c == '"')
+                out += '"';
+            out += c;
+        }
+    }
+    out += '"';
 }
 
 // A text value of a keyword line: plain when it reads back unchanged as a plain
@@ -753,61 +748,52 @@ std::string writezorvtext(const Tdocument &doc) {
     int maxrow = 0, maxcol = 0;
     boundgrid(sheet, maxrow, maxcol);
 
-    // The sheet lines are written in blocks of rows, on as many threads as
-    // pay: a first pass finds each block's exact length (and whether any
-    // cell needs the quoted mark), a second writes each block in its place.
+    // The sheet lines are written in blocks of rows, each into a buffer of
+    // its own in one pass over the cells, on as many threads as pay; the
+    // blocks are then laid end to end behind the corner's mark, which says
+    // whether any cell holds a line break.
     const auto text = [&](int c, int r) -> const std::string & { return sheet.cell(c, r); };
     const int threads = threadsfor(static_cast<double>(maxrow) * maxcol, 1.0e5);
     const int nblocks = threads == 1 ? 1 : std::min(maxrow, 4 * threads);
     const auto blockrow = [&](int k) { return 1 + static_cast<int>(static_cast<long long>(maxrow) * k / nblocks); };
-    std::vector<std::size_t> offset(static_cast<std::size_t>(nblocks) + 1, 0);
+    std::vector<std::string> blocks(static_cast<std::size_t>(std::max(nblocks, 0)));
     std::atomic<bool> marked{false};
-    parallelrows(nblocks, threads, [&](int32_t k) {
-        std::size_t size = 0;
-        bool breaks = false;
-        for (int r = blockrow(k - 1); r < blockrow(k); ++r) {
-            for (int c = 1; c <= maxcol; ++c) {
-                if (r == 1 && c == 1)
-                    continue; // the corner's mark, counted below
-                const std::string &s = text(c, r);
-                size += writtenlength(s, c, r) + 1;
-                breaks = breaks || hasbreaks(s);
+    if (maxrow > 0)
+        parallelrows(nblocks, threads, [&](int32_t k) {
+            std::string &b = blocks[static_cast<std::size_t>(k - 1)];
+            bool breaks = false;
+            const int first = blockrow(k - 1), last = blockrow(k);
+            for (int r = first; r < last; ++r) {
+                for (int c = r == 1 ? 2 : 1; c <= maxcol; ++c) {
+                    appendcell(b, text(c, r), c, r, breaks);
+                    b += '\t';
+                }
+                b += "\r\n";
+                // The first line tells what the others will take, near enough.
+                if (r == first && last - first > 1)
+                    b.reserve(b.size() * static_cast<std::size_t>(last - first) * 9 / 8 + 64);
             }
-            size += 2; // CR LF
-        }
-        offset[static_cast<std::size_t>(k)] = size;
-        if (breaks)
-            marked.store(true, std::memory_order_relaxed);
-    });
-    const std::string_view mark = marked.load() ? quotedmark : cornermark;
-    std::size_t sheetsize = maxrow > 0 ? mark.size() + 1 : 0;
-    for (std::size_t k = 1; k < offset.size(); ++k) {
-        const std::size_t size = offset[k];
-        offset[k] = offset[k - 1] + size;
-    }
-    sheetsize += offset.back();
+            if (breaks)
+                marked.store(true, std::memory_order_relaxed);
+        });
 
     std::string out;
-    out.reserve(sheetsize + 1024);
     if (maxrow == 0) {
         out += cornermark;
         out += "\t\r\n";
     } else {
-        out.resize(sheetsize);
-        char *const base = out.data() + mark.size() + 1;
-        std::memcpy(out.data(), mark.data(), mark.size());
-        out[mark.size()] = '\t';
-        parallelrows(nblocks, threads, [&](int32_t k) {
-            char *p = base + offset[static_cast<std::size_t>(k - 1)];
-            for (int r = blockrow(k - 1); r < blockrow(k); ++r) {
-                for (int c = r == 1 ? 2 : 1; c <= maxcol; ++c) {
-                    p = putcell(p, text(c, r), c, r);
-                    *p++ = '\t';
-                }
-                *p++ = '\r';
-                *p++ = '\n';
-            }
-        });
+        const std::string_view mark = marked.load() ? quotedmark : cornermark;
+        std::size_t size = mark.size() + 1;
+        for (const std::string &b : blocks)
+            size += b.size();
+        out.reserve(size + 1024);
+        hugepageadvice(out.data(), out.capacity());
+        out += mark;
+        out += '\t';
+        for (std::string &b : blocks) {
+            out += b;
+            std::string().swap(b);
+        }
     }
 
     for (std::size_t i = 1; i <= 8; ++i) {

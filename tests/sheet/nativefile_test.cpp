@@ -527,6 +527,30 @@ TEST(NativeRoundTrip, LargeFilesReadInBlocksComeBackWhole) {
     }
 }
 
+// A large sheet is written in blocks of rows on several threads: one cell
+// with a line break in the last block alone must still mark the whole file,
+// and one quoted cell in the first block must not quote the others.
+TEST(NativeWrite, OneAwkwardCellMarksALargeSheetWrittenInBlocks) {
+    Tdocument d = freshdoc();
+    const int rows = 30000, cols = 10;
+    d.sheet.setrowcount(rows + firstdatarow);
+    d.sheet.setcolcount(cols + firstdatacol);
+    d.sheet.beginupdate();
+    for (int c = firstdatacol; c < cols + firstdatacol; ++c)
+        for (int r = firstdatarow; r < rows + firstdatarow; ++r)
+            d.sheet.setcell(c, r, std::to_string(r * 7 + c));
+    d.sheet.setcell(firstdatacol, firstdatarow, ".5");
+    d.sheet.setcell(firstdatacol + cols - 1, firstdatarow + rows - 1, "two\nlines");
+    d.sheet.endupdate();
+    fixgrid(d.sheet);
+    const std::string text = writezorvtext(d);
+    ASSERT_TRUE(text.starts_with(":quoted\t")) << text.substr(0, 20);
+    EXPECT_NE(text.find("\t\".5\"\t" + std::to_string(firstdatarow * 7 + firstdatacol + 1) + "\t"),
+              std::string::npos);
+    EXPECT_NE(text.find("\t\"two\nlines\"\t\r\n"), std::string::npos);
+    expectsame(d, readback(text));
+}
+
 // ---- keyword lines ----
 
 // The state a document holds before a file is read over it.
