@@ -71,7 +71,7 @@ TEST(Copygraph, CopiesObjectsAndOptionsButNotFrameColourOrPin) {
     grobject p;
     p.otyp = otype::Polygon;
     p.tag = 0;
-    p.pin = 7;
+    p.setmore().pin = 7;
     p.transparent = true;
     p.pointlistx = {1, 2, 3};
     p.pointlisty = {4, 5, 6};
@@ -79,8 +79,8 @@ TEST(Copygraph, CopiesObjectsAndOptionsButNotFrameColourOrPin) {
     grobject b;
     b.otyp = otype::Bbitmap;
     b.tag = 99; // a layer that is never drawn still travels with the copy
-    b.bitmap = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
-    b.bitmap.fill(Qt::red);
+    b.setmore().bitmap = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
+    b.setmore().bitmap.fill(Qt::red);
     s.grobjects.push_back(b);
     drawgraph(s); // makes the thumbnail
 
@@ -96,12 +96,12 @@ TEST(Copygraph, CopiesObjectsAndOptionsButNotFrameColourOrPin) {
     EXPECT_EQ(c->xscalestart, 2);
     ASSERT_EQ(c->grobjects.size(), 2u);
     EXPECT_EQ(c->grobjects[0].pointlisty, (std::vector<double>{4, 5, 6}));
-    EXPECT_EQ(c->grobjects[0].pin, 0);
+    EXPECT_EQ(c->grobjects[0].more().pin, 0);
     EXPECT_FALSE(c->grobjects[0].transparent);
     EXPECT_EQ(c->grobjects[1].tag, 99);
     // The bitmap object owns its own bitmap: clearing the source leaves it.
     cleargraph(s);
-    EXPECT_EQ(c->grobjects[1].bitmap.pixel(1, 1), QColor(Qt::red).rgba());
+    EXPECT_EQ(c->grobjects[1].more().bitmap.pixel(1, 1), QColor(Qt::red).rgba());
 }
 
 TEST(Appendobjects, CopiesInOrderWithPin) {
@@ -109,14 +109,14 @@ TEST(Appendobjects, CopiesInOrderWithPin) {
     adddot(*f.grc, 0.1, 0.1, 2, claBlack);
     std::vector<grobject> more(2);
     more[0].otyp = otype::Star;
-    more[0].pin = 3;
+    more[0].setmore().pin = 3;
     more[1].otyp = otype::Bbitmap;
-    more[1].bitmap = QImage(2, 2, QImage::Format_ARGB32_Premultiplied);
+    more[1].setmore().bitmap = QImage(2, 2, QImage::Format_ARGB32_Premultiplied);
     appendobjects(*f.grc, more);
     ASSERT_EQ(f.grc->grobjects.size(), 3u);
     EXPECT_EQ(f.grc->grobjects[1].otyp, otype::Star);
-    EXPECT_EQ(f.grc->grobjects[1].pin, 3);
-    EXPECT_FALSE(f.grc->grobjects[2].bitmap.isNull());
+    EXPECT_EQ(f.grc->grobjects[1].more().pin, 3);
+    EXPECT_FALSE(f.grc->grobjects[2].more().bitmap.isNull());
 }
 
 struct Recordingprefs : Tgraphprefs {
