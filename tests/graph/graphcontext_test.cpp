@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "graph/graphUnit.h"
+#include "graph/graphlines.h"
 #include "graph/graphrender.h"
+#include "graph/graphshapes.h"
 #include "graph/graphsymbols.h"
+#include "graph/graphtexts.h"
 #include "graphtestutil.h"
 
 namespace {
@@ -117,6 +120,66 @@ TEST(Appendobjects, CopiesInOrderWithPin) {
     EXPECT_EQ(f.grc->grobjects[1].otyp, otype::Star);
     EXPECT_EQ(f.grc->grobjects[1].more().pin, 3);
     EXPECT_FALSE(f.grc->grobjects[2].more().bitmap.isNull());
+}
+
+// The fields few kinds use live beside the object: a copied context must get
+// its own of them, and the kinds that come by the million must not carry them.
+TEST(Copygraph, RareFieldsAreEqualAndIndependent) {
+    Tgraphfixture f(520, 340, 0, 10, 0, 10);
+    grcontext &s = *f.grc;
+    grobject poly;
+    poly.otyp = otype::Polygon;
+    poly.pointlistx = {1, 2, 3};
+    poly.pointlisty = {4, 5, 6};
+    s.grobjects.push_back(poly);
+    grobject m;
+    m.otyp = otype::Matrix;
+    m.setmore().matrix.setlength(2, 3);
+    m.setmore().matrix[1][2] = 7;
+    s.grobjects.push_back(m);
+    addarc(s, 10, 80, 2, 0, claBlack, TStrokeDash::Solid);
+    grobject b;
+    b.otyp = otype::Bbitmap;
+    b.setmore().bitmap = QImage(3, 3, QImage::Format_ARGB32_Premultiplied);
+    b.setmore().bitmap.fill(Qt::blue);
+    s.grobjects.push_back(b);
+
+    grcontextP c = copygraph(s);
+    ASSERT_EQ(c->grobjects.size(), 4u);
+    const grobject &sp = s.grobjects[0], &sm = s.grobjects[1], &sa = s.grobjects[2], &sb = s.grobjects[3];
+    grobject &cp = c->grobjects[0], &cm = c->grobjects[1], &ca = c->grobjects[2], &cb = c->grobjects[3];
+    EXPECT_EQ(cp.pointlistx, (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(cp.pointlisty, (std::vector<double>{4, 5, 6}));
+    EXPECT_TRUE(cm.more().matrix == sm.more().matrix);
+    EXPECT_EQ(ca.more().a1, 10);
+    EXPECT_EQ(ca.more().a2, 80);
+    EXPECT_EQ(cb.more().bitmap.pixel(2, 2), QColor(Qt::blue).rgba());
+
+    cp.pointlistx[1] = 20;
+    cp.pointlisty.push_back(9);
+    cm.setmore().matrix[1][2] = -1;
+    ca.setmore().a1 = 45;
+    cb.setmore().bitmap.fill(Qt::green);
+    EXPECT_EQ(sp.pointlistx, (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(sp.pointlisty, (std::vector<double>{4, 5, 6}));
+    EXPECT_EQ(sm.more().matrix[1][2], 7);
+    EXPECT_EQ(sa.more().a1, 10);
+    EXPECT_EQ(sb.more().bitmap.pixel(2, 2), QColor(Qt::blue).rgba());
+}
+
+TEST(Copygraph, LinesDotsAndTextsCarryNoRareFields) {
+    Tgraphfixture f(520, 340, 0, 10, 0, 10);
+    addline(*f.grc, 1, 1, 9, 9, 0, claBlack, TStrokeDash::Dash, 2);
+    adddot(*f.grc, 5, 5, 0, claBlack);
+    addtext(*f.grc, 2, 8, 0, claBlack, "label", true);
+    drawgraph(*f.grc); // drawing reads the rare fields' defaults, allocating none
+    grcontextP c = copygraph(*f.grc);
+    ASSERT_EQ(c->grobjects.size(), 3u);
+    for (const grcontext *g : {f.grc.get(), c.get()})
+        for (const grobject &o : g->grobjects) {
+            EXPECT_FALSE(o.hasmore()) << static_cast<int>(o.otyp);
+            EXPECT_EQ(o.pointlistx.capacity() + o.pointlisty.capacity(), 0u) << static_cast<int>(o.otyp);
+        }
 }
 
 struct Recordingprefs : Tgraphprefs {
