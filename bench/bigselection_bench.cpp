@@ -167,13 +167,15 @@ void BM_PcaMillionRows(benchmark::State &state) { timewindow<TpcaForm>(state, "M
 BENCHMARK(BM_PcaMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // The bytes a graph's objects hold: the objects themselves and what their
-// texts and vertex lists keep on the heap.
+// texts, vertex lists and rare fields keep on the heap.
 double graphmegabytes(const grcontext &g) {
     double bytes = static_cast<double>(g.grobjects.capacity() * sizeof(grobject));
     for (const grobject &o : g.grobjects) {
         if (o.text.capacity() > 15)
             bytes += static_cast<double>(o.text.capacity() + 1);
         bytes += static_cast<double>((o.pointlistx.capacity() + o.pointlisty.capacity()) * sizeof(double));
+        if (o.hasmore())
+            bytes += static_cast<double>(sizeof(grobjectmore));
     }
     return bytes / 1e6;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -270,8 +271,9 @@ std::vector<double> readpoints(Tvaluereader &r) {
 }
 
 void writeobject(Tvaluewriter &w, const grobject &o) {
-    for (double v : {o.x1, o.y1, o.z1, o.x2, o.y2, o.z2, o.x1r, o.x2r, o.y1r, o.y2r, o.z1r, o.z2r, o.r, o.a1, o.a2,
-                     o.fillValue})
+    const grobjectmore &m = o.more();
+    for (double v : {o.x1, o.y1, o.z1, o.x2, o.y2, o.z2, o.x1r, m.x2r, o.y1r, m.y2r, m.z1r, m.z2r, o.r, m.a1, m.a2,
+                     m.fillValue})
         w.writedouble(v);
     writecolor(w, o.Color);
     writecolor(w, o.fillColor);
@@ -282,7 +284,7 @@ void writeobject(Tvaluewriter &w, const grobject &o) {
     w.writeinteger(0);
     w.writeboolean(o.otyp == otype::Bbitmap);
     if (o.otyp == otype::Bbitmap)
-        WriteBitmapToWriter(o.bitmap, w);
+        WriteBitmapToWriter(m.bitmap, w);
     w.writeinteger(o.symbol);
     w.writeboolean(o.visible);
     w.writeboolean(o.colormapped);
@@ -291,20 +293,21 @@ void writeobject(Tvaluewriter &w, const grobject &o) {
     writepoints(w, o.pointlisty);
     w.writeboolean(o.otyp == otype::Matrix);
     if (o.otyp == otype::Matrix) {
-        const int rows = o.matrix.length();
-        const int cols = rows > 0 ? o.matrix.rowlength() : 0;
+        const int rows = m.matrix.length();
+        const int cols = rows > 0 ? m.matrix.rowlength() : 0;
         w.writeinteger(rows - 1);
         w.writeinteger(cols - 1);
         for (int i = 0; i < rows; ++i)
             for (int j = 0; j < cols; ++j)
-                w.writedouble(o.matrix[i][j]);
+                w.writedouble(m.matrix[i][j]);
     }
 }
 
 grobject readobject(Tvaluereader &r) {
     grobject o;
-    for (double *v : {&o.x1, &o.y1, &o.z1, &o.x2, &o.y2, &o.z2, &o.x1r, &o.x2r, &o.y1r, &o.y2r, &o.z1r, &o.z2r, &o.r,
-                      &o.a1, &o.a2, &o.fillValue})
+    grobjectmore m;
+    for (double *v : {&o.x1, &o.y1, &o.z1, &o.x2, &o.y2, &o.z2, &o.x1r, &m.x2r, &o.y1r, &m.y2r, &m.z1r, &m.z2r, &o.r,
+                      &m.a1, &m.a2, &m.fillValue})
         *v = r.readdouble();
     o.Color = readcolor(r);
     o.fillColor = readcolor(r);
@@ -320,7 +323,7 @@ grobject readobject(Tvaluereader &r) {
         invalid();
     o.otyp = static_cast<otype>(kind);
     if (r.readboolean())
-        ReadBitmapFromReader(o.bitmap, r);
+        ReadBitmapFromReader(m.bitmap, r);
     o.symbol = r.readinteger();
     o.visible = r.readboolean();
     o.colormapped = r.readboolean();
@@ -337,12 +340,18 @@ grobject readobject(Tvaluereader &r) {
         const std::int64_t cols = highcol + 1;
         if (rows > 0 && cols > 0) {
             r.checkroom(rows, cols * minvalue);
-            o.matrix.setlength(static_cast<int>(rows), static_cast<int>(cols));
+            m.matrix.setlength(static_cast<int>(rows), static_cast<int>(cols));
             for (int i = 0; i < rows; ++i)
                 for (int j = 0; j < cols; ++j)
-                    o.matrix[i][j] = r.readdouble();
+                    m.matrix[i][j] = r.readdouble();
         }
     }
+    // Only an object that uses a rare field takes them along; a -0.0 counts
+    // as used, so that writing the object again gives the same bytes.
+    const auto used = [](double v) { return v != 0 || std::signbit(v); };
+    if (used(m.x2r) || used(m.y2r) || used(m.z1r) || used(m.z2r) || used(m.a1) || used(m.a2) ||
+        used(m.fillValue) || !m.bitmap.isNull() || m.matrix.length() > 0)
+        o.setmore() = std::move(m);
     return o;
 }
 

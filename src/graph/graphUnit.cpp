@@ -17,6 +17,7 @@ const std::array<QImage, 9> *currentsymbolimages = nullptr;
 // The fields a copy carries over, for copygraph and appendobjects: position
 // and shape values, colours, style, text, layer, kind and the shared data.
 // pin, transparent, nostroke and force_nofill are left at their defaults.
+// An object without rare fields gets none in its copy either.
 grobject copyobject(const grobject &s) {
     grobject o;
     o.x1 = s.x1;
@@ -26,15 +27,8 @@ grobject copyobject(const grobject &s) {
     o.y2 = s.y2;
     o.z2 = s.z2;
     o.x1r = s.x1r;
-    o.x2r = s.x2r;
     o.y1r = s.y1r;
-    o.y2r = s.y2r;
-    o.z1r = s.z1r;
-    o.z2r = s.z2r;
     o.r = s.r;
-    o.a1 = s.a1;
-    o.a2 = s.a2;
-    o.fillValue = s.fillValue;
     o.Color = s.Color;
     o.fillColor = s.fillColor;
     o.style = s.style;
@@ -47,11 +41,22 @@ grobject copyobject(const grobject &s) {
     o.colormapped = s.colormapped;
     o.pointlistx = s.pointlistx;
     o.pointlisty = s.pointlisty;
-    o.matrix = s.matrix;
-    // A bitmap object gets a bitmap of its own, so clearing either context
-    // never takes a bitmap away from the other.
-    if (s.otyp == otype::Bbitmap && !s.bitmap.isNull())
-        o.bitmap = s.bitmap.copy();
+    if (s.hasmore()) {
+        const grobjectmore &m = s.more();
+        grobjectmore &c = o.setmore();
+        c.x2r = m.x2r;
+        c.y2r = m.y2r;
+        c.z1r = m.z1r;
+        c.z2r = m.z2r;
+        c.a1 = m.a1;
+        c.a2 = m.a2;
+        c.fillValue = m.fillValue;
+        c.matrix = m.matrix;
+        // A bitmap object gets a bitmap of its own, so clearing either context
+        // never takes a bitmap away from the other.
+        if (s.otyp == otype::Bbitmap && !m.bitmap.isNull())
+            c.bitmap = m.bitmap.copy();
+    }
     return o;
 }
 
@@ -151,7 +156,8 @@ void appendobjects(grcontext &grc, const std::vector<grobject> &objects) {
     grc.grobjects.reserve(grc.grobjects.size() + objects.size());
     for (const grobject &o : objects) {
         grobject c = copyobject(o);
-        c.pin = o.pin;
+        if (o.more().pin != 0)
+            c.setmore().pin = o.more().pin;
         grc.grobjects.push_back(std::move(c));
     }
 }

@@ -13,7 +13,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,37 +49,143 @@ enum class otype : std::uint8_t {
 };
 inline constexpr int otypecount = 55;
 
+// An owning pointer that copies what it points to, so that a struct holding
+// one copies as if it held the value itself. Until the value is first asked
+// for in order to change it, nothing is allocated and only the pointer is
+// paid for.
+template <class T> class Tcopybox {
+  public:
+    Tcopybox() = default;
+    Tcopybox(const Tcopybox &o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
+    Tcopybox(Tcopybox &&) noexcept = default;
+    Tcopybox &operator=(const Tcopybox &o) {
+        if (this != &o)
+            p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
+        return *this;
+    }
+    Tcopybox &operator=(Tcopybox &&) noexcept = default;
+    ~Tcopybox() = default;
+
+    const T *get() const { return p_.get(); }
+    T &edit() {
+        if (!p_)
+            p_ = std::make_unique<T>();
+        return *p_;
+    }
+    void reset() { p_.reset(); }
+
+  private:
+    std::unique_ptr<T> p_;
+};
+
+// The vertex list of a polygon kind, from index 0, used like a
+// std::vector<double>. Most objects are lines, dots and labels without
+// vertices, so an empty list is one null pointer; the const members never
+// allocate.
+class Tpointlist {
+  public:
+    using value_type = double;
+    using size_type = std::size_t;
+    using iterator = double *;
+    using const_iterator = const double *;
+
+    Tpointlist() = default;
+    Tpointlist &operator=(std::vector<double> v) {
+        if (v.empty())
+            box_.reset();
+        else
+            box_.edit() = std::move(v);
+        return *this;
+    }
+    Tpointlist &operator=(std::initializer_list<double> v) { return *this = std::vector<double>(v); }
+
+    const std::vector<double> &vec() const {
+        static const std::vector<double> none;
+        return box_.get() ? *box_.get() : none;
+    }
+    operator const std::vector<double> &() const { return vec(); }
+
+    std::size_t size() const { return vec().size(); }
+    bool empty() const { return vec().empty(); }
+    std::size_t capacity() const { return vec().capacity(); }
+    const double &operator[](std::size_t i) const { return vec()[i]; }
+    const double &front() const { return vec().front(); }
+    const double &back() const { return vec().back(); }
+    const double *data() const { return vec().data(); }
+    const double *begin() const { return vec().data(); }
+    const double *end() const { return vec().data() + vec().size(); }
+
+    double &operator[](std::size_t i) { return box_.edit()[i]; }
+    double &front() { return box_.edit().front(); }
+    double &back() { return box_.edit().back(); }
+    double *data() { return box_.edit().data(); }
+    double *begin() { return box_.get() ? box_.edit().data() : nullptr; }
+    double *end() { return box_.get() ? box_.edit().data() + box_.edit().size() : nullptr; }
+    void push_back(double v) { box_.edit().push_back(v); }
+    void resize(std::size_t n) { box_.edit().resize(n); }
+    void reserve(std::size_t n) { box_.edit().reserve(n); }
+    void clear() { box_.reset(); }
+
+    friend bool operator==(const Tpointlist &a, const Tpointlist &b) { return a.vec() == b.vec(); }
+    friend bool operator==(const Tpointlist &a, const std::vector<double> &b) { return a.vec() == b; }
+
+  private:
+    Tcopybox<std::vector<double>> box_;
+};
+
+// The fields that only a few kinds use, kept beside the object so that the
+// lines, dots and labels that come by the million do not carry them.
+struct grobjectmore {
+    double x2r = 0, y2r = 0, z1r = 0, z2r = 0;
+    double a1 = 0, a2 = 0;
+    double fillValue = 0;
+    int pin = 0;
+    QImage bitmap;             // only a Bbitmap object has one
+    TarrayDD matrix;           // values of a Matrix object, from 1
+};
+
 // One drawable object. Every field starts at zero, false or empty; what each
 // kind keeps in the fields is fixed by the procedure that adds it. The tag is
 // the drawing layer: 0 to 3 are drawn in that order, a Toplabel in layer 10
-// above the plot area, anything else never.
+// above the plot area, anything else never. The members are ordered for
+// packing.
 struct grobject {
     double x1 = 0, y1 = 0, z1 = 0;
     double x2 = 0, y2 = 0, z2 = 0;
-    double x1r = 0, x2r = 0, y1r = 0, y2r = 0, z1r = 0, z2r = 0;
+    double x1r = 0, y1r = 0;
     double r = 0;
-    double a1 = 0, a2 = 0;
-    double fillValue = 0;
     double width = 0;          // line width in pixels; -1: the context's penwidth
     TAlphaColor Color = 0;
     TAlphaColor fillColor = 0;
-    TStrokeDash style = TStrokeDash::Solid;
     std::string text;
     int tag = 0;
-    int pin = 0;
-    otype otyp = otype::Line;
-    QImage bitmap;             // only a Bbitmap object has one
     int symbol = 0;
+    // Vertices of the polygon kinds, from index 0. Copies of a context hold
+    // their own lists: nobody changes them after the object is built.
+    Tpointlist pointlistx, pointlisty;
+    TStrokeDash style = TStrokeDash::Solid;
+    otype otyp = otype::Line;
     bool visible = false;
     bool colormapped = false;
     bool transparent = false;
     bool nostroke = false;
     bool force_nofill = false;
-    // Vertices of the polygon kinds, from index 0. Copies of a context hold
-    // their own vectors: nobody changes them after the object is built.
-    std::vector<double> pointlistx, pointlisty;
-    TarrayDD matrix;           // values of a Matrix object, from 1
+
+    // The rare fields. more() never allocates: an object without them reads
+    // their defaults, so drawing and export allocate nothing. setmore()
+    // allocates them on first use.
+    const grobjectmore &more() const {
+        static const grobjectmore none;
+        return more_.get() ? *more_.get() : none;
+    }
+    grobjectmore &setmore() { return more_.edit(); }
+    bool hasmore() const { return more_.get() != nullptr; }
+
+  private:
+    Tcopybox<grobjectmore> more_;
 };
+// A line of a million points is a million objects: keep the object small.
+static_assert(sizeof(grobject) <= 160, "grobject grew: move a rarely used field into grobjectmore");
 
 struct grcontext;
 

@@ -184,7 +184,7 @@ struct Tplacement {
 // False when the matrix has no cells or does not overlap the viewport: such
 // a matrix draws and writes nothing.
 bool placematrix(const grcontext &grc, const grobject &o, Tplacement &p) {
-    const int R = o.matrix.length() - 1, C = o.matrix.rowlength() - 1;
+    const int R = o.more().matrix.length() - 1, C = o.more().matrix.rowlength() - 1;
     if (R < 1 || C < 1 || !grc.bitmap)
         return false;
     p.cw = halved(C);
@@ -346,7 +346,7 @@ void makecolors(std::span<TAlphaColor> colours, int n, const grcontext &grc) {
 void addmatrix(grcontext &grc, const TarrayDD &values, double x1, double y1, double x2, double y2, int layer,
                int clipshape, bool smoothing) {
     grobject o;
-    o.matrix = values;
+    o.setmore().matrix = values;
     o.x1 = x1;
     o.y1 = y1;
     o.x2 = x2;
@@ -359,14 +359,14 @@ void addmatrix(grcontext &grc, const TarrayDD &values, double x1, double y1, dou
 }
 
 QImage matrixcellimage(const grcontext &grc, const grobject &o) {
-    const int R = o.matrix.length() - 1, C = o.matrix.rowlength() - 1;
+    const int R = o.more().matrix.length() - 1, C = o.more().matrix.rowlength() - 1;
     if (R < 1 || C < 1)
         return QImage();
     const int rh = halved(R), cw = halved(C);
     QImage image(cw, rh, QImage::Format_RGB32);
     if (image.isNull())
         return image;
-    const double *m = o.matrix.data();
+    const double *m = o.more().matrix.data();
     const std::size_t stride = static_cast<std::size_t>(C) + 1;
     // Sampled columns are the same for every row.
     std::vector<std::size_t> col(static_cast<std::size_t>(cw));

@@ -797,7 +797,7 @@ void TgraphprefForm::expEllipsButtonClick() {
         return;
     std::string text;
     for (const grobject &o : mygrc->grobjects) {
-        if (o.otyp != otype::Ellipse || !(o.a1 > 0))
+        if (o.otyp != otype::Ellipse || !(o.more().a1 > 0))
             continue;
         double a, b;
         // An ellipse without a finite shape is not drawn either.

@@ -57,7 +57,7 @@ bool ispolykind(otype k) {
 void ellipseaxes(const grcontext &grc, const grobject &o, double &a, double &b) {
     a = o.x2;
     b = o.y2;
-    const double n = o.a1;
+    const double n = o.more().a1;
     int df2 = 0;
     if (!(n > 2) || !toint(n - 2, df2) || df2 < 1)
         return;
@@ -156,8 +156,8 @@ void autoscale(grcontext &grc, bool roundx, bool roundy) {
             for (std::size_t i = 0; i < n; ++i)
                 e.add(o.pointlistx[i], o.pointlisty[i]);
         } else if (is3d(o.otyp)) {
-            e.add(o.x1r / o.z1r, o.y1r / o.z1r);
-            e.add(o.x2r / o.z2r, o.y2r / o.z2r);
+            e.add(o.x1r / o.more().z1r, o.y1r / o.more().z1r);
+            e.add(o.more().x2r / o.more().z2r, o.more().y2r / o.more().z2r);
         } else {
             e.add(o.x1, o.y1);
             e.add(o.x2, o.y2);

@@ -79,8 +79,8 @@ void addrect(grcontext &grc, double x1, double y1, double x2, double y2, int lay
 void addarc(grcontext &grc, double a1, double a2, double radius, int layer, TAlphaColor colour, TStrokeDash style) {
     grobject o;
     o.otyp = otype::Arc;
-    o.a1 = a1;
-    o.a2 = a2;
+    o.setmore().a1 = a1;
+    o.setmore().a2 = a2;
     o.r = radius;
     o.x1 = radius * std::cos(a1);
     o.y1 = radius * std::sin(a1);
@@ -106,8 +106,8 @@ void addsector(grcontext &grc, double a1, double a2, double value, double dx, do
     o.x2 = o.y2 = r;
     o.x1r = dx;
     o.y1r = dy;
-    o.a1 = a1;
-    o.a2 = a2;
+    o.setmore().a1 = a1;
+    o.setmore().a2 = a2;
     o.tag = layer;
     o.Color = colour;
     o.style = style;
@@ -197,7 +197,7 @@ void paintpolygon(grcontext &grc, int index, Tcanvas &canvas) {
     TAlphaColor fill = 0;
     if (!((!grc.filledpoly && o.fillColor == 0) || o.force_nofill)) {
         if (o.fillColor != 0) {
-            fill = o.colormapped ? valuetocolor(grc, o.fillValue) : o.fillColor;
+            fill = o.colormapped ? valuetocolor(grc, o.more().fillValue) : o.fillColor;
             fill = withalpha(fill, o.transparent ? 64 : 255);
             if (o.transparent)
                 opacity = "0.25";
@@ -332,19 +332,19 @@ void paintarc(grcontext &grc, int index, Tcanvas &canvas) {
     double X0 = 0, Y0 = 0;
     toscreen(grc, X0, Y0);
     const double R = o.r * grc.scalex;
-    const double start = -o.a2 / degree, sweep = std::fabs(o.a2 - o.a1) / degree;
+    const double start = -o.more().a2 / degree, sweep = std::fabs(o.more().a2 - o.more().a1) / degree;
     if (!std::isfinite(X0 + Y0 + R + start + sweep))
         return;
     std::vector<Tpointf> pts;
     appendarc(pts, X0, Y0, R, R, start, sweep);
     canvas.drawpolyline(pts);
 
-    const double Sx = X0 + R * std::cos(o.a1), Sy = Y0 - R * std::sin(o.a1);
-    const double Ex = X0 + R * std::cos(o.a2), Ey = Y0 - R * std::sin(o.a2);
+    const double Sx = X0 + R * std::cos(o.more().a1), Sy = Y0 - R * std::sin(o.more().a1);
+    const double Ex = X0 + R * std::cos(o.more().a2), Ey = Y0 - R * std::sin(o.more().a2);
     if (grc.svg) {
         Tline l;
         l << "<path d=\"M " << Sx << " " << Sy << " A " << R << " " << R << " 0 "
-          << (o.a2 - o.a1 >= std::numbers::pi ? "1" : "0") << " 0 " << Ex << " " << Ey
+          << (o.more().a2 - o.more().a1 >= std::numbers::pi ? "1" : "0") << " 0 " << Ex << " " << Ey
           << "\" fill=\"none\" stroke=\"" << svgcolor(o.Color) << "\" stroke-width=\"" << grc.penwidth << "\"/>";
         svgwriteln(grc, l.str());
     }
@@ -363,7 +363,7 @@ void paintsector(grcontext &grc, int index, Tcanvas &canvas) {
     toscreen(grc, xb, yb);
     const double Cx = (xa + xb) / 2, Cy = (ya + yb) / 2;
     const double rx = std::fabs(xb - xa) / 2, ry = std::fabs(yb - ya) / 2;
-    const double start = -o.a2, sweep = std::fabs(o.a2 - o.a1);
+    const double start = -o.more().a2, sweep = std::fabs(o.more().a2 - o.more().a1);
     if (!std::isfinite(Cx + Cy + rx + ry + start + sweep))
         return;
 
@@ -376,14 +376,14 @@ void paintsector(grcontext &grc, int index, Tcanvas &canvas) {
     canvas.fillpolygon(pts);
     canvas.drawpolygon(pts);
 
-    const double a1 = o.a1 * degree, a2 = o.a2 * degree;
+    const double a1 = o.more().a1 * degree, a2 = o.more().a2 * degree;
     const double Sx = Cx + rx * std::cos(a1), Sy = Cy - ry * std::sin(a1);
     const double Ex = Cx + rx * std::cos(a2), Ey = Cy - ry * std::sin(a2);
     if (grc.svg) {
         Tline l1, l3;
         l1 << "<path d=\"M " << Cx << " " << Cy << " L " << Sx << " " << Sy << " A " << rx << " " << ry << " 0 ";
         svgwriteln(grc, l1.str());
-        svgwriteln(grc, o.a2 - o.a1 >= 180 ? "1" : "0");
+        svgwriteln(grc, o.more().a2 - o.more().a1 >= 180 ? "1" : "0");
         l3 << " 0 " << Ex << " " << Ey << " z\" fill=\"" << svgcolor(fill) << "\" stroke=\"black\" stroke-width=\""
            << grc.penwidth << "\"/>";
         svgwriteln(grc, l3.str());

@@ -179,7 +179,7 @@ void addellipse(grcontext &grc, double x, double y, double rx, double ry, double
         o.y1r = ry;
     }
     o.r = angle;
-    o.a1 = n;
+    o.setmore().a1 = n;
     o.tag = layer;
     o.Color = colour;
     o.style = style;
@@ -195,7 +195,7 @@ void addcolcircle(grcontext &grc, double x, double y, double radius, double valu
     o.x1 = x;
     o.y1 = y;
     o.r = radius;
-    o.fillValue = value;
+    o.setmore().fillValue = value;
     o.tag = layer;
     o.transparent = transparent;
     o.otyp = otype::Colcircle;
@@ -222,7 +222,7 @@ void addtextrot(grcontext &grc, double x, double y, int layer, int centred, TAlp
     o.x1 = o.x2 = x;
     o.y1 = o.y2 = y;
     o.tag = layer;
-    o.pin = centred;
+    o.setmore().pin = centred;
     o.Color = colour;
     o.text = text;
     o.otyp = otype::TxtRot;
@@ -244,11 +244,11 @@ void addtoplabel(grcontext &grc, double position, double count, int layer, TAlph
 bool ellipsesemiaxes(const grcontext &grc, const grobject &o, double &a, double &b) {
     a = o.x2;
     b = o.y2;
-    if (o.a1 > 0) {
+    if (o.more().a1 > 0) {
         // k has no finite value below 3 points, and a variance that is not
         // positive is a group without spread in some direction: neither
         // has a confidence ellipse.
-        const double n = o.a1;
+        const double n = o.more().a1;
         if (!(n >= 3) || !(o.x1r > 0) || !(o.y1r > 0))
             return false;
         const double f = fcritical(2, std::trunc(n - 2), 1 - grc.ellipselevel / 100);
@@ -343,7 +343,7 @@ void paintcolcircle(grcontext &grc, int index, Tcanvas &canvas) {
     const double left = o.x1 - o.r, right = o.x1 + o.r, top = o.y1 + o.r, bottom = o.y1 - o.r;
     if (!std::isfinite(left + right + top + bottom) || boxoutside(grc, left, right, top, bottom))
         return;
-    const TAlphaColor sc = grc.colors ? valuetocolor(grc, o.fillValue) : claBlack;
+    const TAlphaColor sc = grc.colors ? valuetocolor(grc, o.more().fillValue) : claBlack;
     canvas.setstroke(sc, grc.penwidth, TStrokeDash::Solid);
     drawellipsepath(grc, canvas, sc, left, right, top, bottom, 0, o.transparent, false);
     canvas.setstroke(sc, 1, TStrokeDash::Solid);
@@ -406,7 +406,7 @@ void painttextrot(grcontext &grc, int index, Tcanvas &canvas) {
     toscreen(grc, x, y);
     const TAlphaColor c = grc.colors ? o.Color : claBlack;
     const Ttextsize ts = canvas.textsize(o.text);
-    const double h = ts.height, L = o.pin != 0 ? ts.width / 2 : h;
+    const double h = ts.height, L = o.more().pin != 0 ? ts.width / 2 : h;
     const double phi = grc.vertfontrotation * pi / 180;
     paintrotatedtext(grc, canvas, x - h / 2 * std::sin(phi) - 2, y - L * std::cos(phi) - 2, -grc.vertfontrotation,
                      o.text, c);

@@ -90,7 +90,7 @@ void addtpsgrid(grcontext &grc, const TarrayE &x1, const TarrayE &y1, const Tarr
             o.Color = blue;
             o.style = TStrokeDash::Solid;
             o.colormapped = true;
-            o.fillValue = e[at(i, j)];
+            o.setmore().fillValue = e[at(i, j)];
             o.fillColor = expansion ? claGray : 0;
             o.force_nofill = !expansion;
             for (const std::size_t c : {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}) {

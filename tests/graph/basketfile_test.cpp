@@ -291,8 +291,9 @@ grcontextP everything() {
     for (int k = 0; k < otypecount; ++k) {
         grobject o;
         const double b = k * 100;
-        double *fields[] = {&o.x1, &o.y1, &o.z1, &o.x2, &o.y2, &o.z2, &o.x1r, &o.x2r, &o.y1r,
-                            &o.y2r, &o.z1r, &o.z2r, &o.r, &o.a1, &o.a2, &o.fillValue, &o.width};
+        double *fields[] = {&o.x1, &o.y1, &o.z1, &o.x2, &o.y2, &o.z2, &o.x1r, &o.setmore().x2r, &o.y1r,
+                            &o.setmore().y2r, &o.setmore().z1r, &o.setmore().z2r, &o.r, &o.setmore().a1,
+                            &o.setmore().a2, &o.setmore().fillValue, &o.width};
         for (int f = 0; f < 17; ++f)
             *fields[f] = b + f + 0.25;
         o.Color = 0x80000000u + static_cast<TAlphaColor>(k);
@@ -304,22 +305,22 @@ grcontextP everything() {
         o.symbol = k * 3;
         o.visible = k % 2 == 0;
         o.colormapped = k % 3 == 0;
-        o.pin = 5;
+        o.setmore().pin = 5;
         o.transparent = o.nostroke = o.force_nofill = true;
         if (o.otyp == otype::Polyline || o.otyp == otype::Polygon) {
             o.pointlistx = {1.5, -2, 1e300};
             o.pointlisty = {0, 4, -1e-300};
         }
         if (o.otyp == otype::Matrix) {
-            o.matrix.setlength(3, 4);
+            o.setmore().matrix.setlength(3, 4);
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 4; ++j)
-                    o.matrix[i][j] = i * 10 + j + 0.5;
+                    o.setmore().matrix[i][j] = i * 10 + j + 0.5;
         }
         if (o.otyp == otype::Bbitmap) {
-            o.bitmap = QImage(5, 3, QImage::Format_ARGB32);
-            o.bitmap.fill(QColor(1, 2, 3, 200));
-            o.bitmap.setPixel(4, 2, qRgba(250, 0, 0, 255));
+            o.setmore().bitmap = QImage(5, 3, QImage::Format_ARGB32);
+            o.setmore().bitmap.fill(QColor(1, 2, 3, 200));
+            o.setmore().bitmap.setPixel(4, 2, qRgba(250, 0, 0, 255));
         }
         g->grobjects.push_back(o);
     }
@@ -377,10 +378,11 @@ TEST(BasketFile, EveryKindAndEveryCarriedFieldComesBack) {
         SCOPED_TRACE("kind " + std::to_string(k));
         EXPECT_EQ(a.otyp, b.otyp);
         for (auto f : {&grobject::x1, &grobject::y1, &grobject::z1, &grobject::x2, &grobject::y2, &grobject::z2,
-                       &grobject::x1r, &grobject::x2r, &grobject::y1r, &grobject::y2r, &grobject::z1r,
-                       &grobject::z2r, &grobject::r, &grobject::a1, &grobject::a2, &grobject::fillValue,
-                       &grobject::width})
+                       &grobject::x1r, &grobject::y1r, &grobject::r, &grobject::width})
             EXPECT_EQ(a.*f, b.*f);
+        for (auto f : {&grobjectmore::x2r, &grobjectmore::y2r, &grobjectmore::z1r, &grobjectmore::z2r,
+                       &grobjectmore::a1, &grobjectmore::a2, &grobjectmore::fillValue})
+            EXPECT_EQ(a.more().*f, b.more().*f);
         EXPECT_EQ(a.Color, b.Color);
         EXPECT_EQ(a.fillColor, b.fillColor);
         EXPECT_EQ(a.style, b.style);
@@ -391,18 +393,18 @@ TEST(BasketFile, EveryKindAndEveryCarriedFieldComesBack) {
         EXPECT_EQ(a.colormapped, b.colormapped);
         EXPECT_EQ(a.pointlistx, b.pointlistx);
         EXPECT_EQ(a.pointlisty, b.pointlisty);
-        EXPECT_TRUE(a.matrix == b.matrix);
-        EXPECT_EQ(a.bitmap.isNull(), b.bitmap.isNull());
-        if (!b.bitmap.isNull()) {
-            EXPECT_EQ(argb(a.bitmap), argb(b.bitmap));
+        EXPECT_TRUE(a.more().matrix == b.more().matrix);
+        EXPECT_EQ(a.more().bitmap.isNull(), b.more().bitmap.isNull());
+        if (!b.more().bitmap.isNull()) {
+            EXPECT_EQ(argb(a.more().bitmap), argb(b.more().bitmap));
         }
         // not carried
-        EXPECT_EQ(a.pin, 0);
+        EXPECT_EQ(a.more().pin, 0);
         EXPECT_FALSE(a.transparent || a.nostroke || a.force_nofill);
     }
     const grobject &m = g.grobjects[static_cast<std::size_t>(otype::Matrix)];
-    ASSERT_EQ(m.matrix.length(), 3);
-    EXPECT_EQ(m.matrix[0][0], 0.5) << "row and column 0 travel too";
+    ASSERT_EQ(m.more().matrix.length(), 3);
+    EXPECT_EQ(m.more().matrix[0][0], 0.5) << "row and column 0 travel too";
 
     for (auto f : {&grcontext::height, &grcontext::width, &grcontext::xscalestart, &grcontext::yscalestart,
                    &grcontext::ellipselevel, &grcontext::symbolsize, &grcontext::xscaleend, &grcontext::yscaleend,

@@ -327,8 +327,8 @@ TEST(Addrose, BinsFromZeroWith360InTheLast) {
     EXPECT_EQ(largest, 1);
     EXPECT_EQ(sectorcounts(*f.grc), (std::vector<int>{1, 1, 0, 1}));
     const grobject &s = f.grc->grobjects[0];
-    EXPECT_EQ(s.a1, 0);
-    EXPECT_EQ(s.a2, 90);
+    EXPECT_EQ(s.more().a1, 0);
+    EXPECT_EQ(s.more().a2, 90);
     EXPECT_EQ(s.tag, 1);
     EXPECT_EQ(s.Color, tan);
     EXPECT_EQ(s.r, 1);

@@ -448,9 +448,9 @@ TEST(Matrix, AddKeepsItsOwnCopy) {
     m[1][1] = -5;
     const grobject &o = f.grc->grobjects[0];
     EXPECT_EQ(o.otyp, otype::Matrix);
-    EXPECT_EQ(o.matrix.length(), 3);
-    EXPECT_EQ(o.matrix.rowlength(), 4);
-    EXPECT_EQ(o.matrix[1][1], 11);
+    EXPECT_EQ(o.more().matrix.length(), 3);
+    EXPECT_EQ(o.more().matrix.rowlength(), 4);
+    EXPECT_EQ(o.more().matrix[1][1], 11);
     EXPECT_EQ(o.x1, 1);
     EXPECT_EQ(o.y2, 4);
     EXPECT_EQ(o.tag, 2);
@@ -617,12 +617,12 @@ TEST(Ellipses, AddStoresTheFields) {
     EXPECT_EQ(p.y2, 4);
     EXPECT_EQ(p.x1r, 0); // only a confidence ellipse keeps its variances there
     EXPECT_EQ(p.r, 0.5);
-    EXPECT_EQ(p.a1, 0);
+    EXPECT_EQ(p.more().a1, 0);
     EXPECT_TRUE(p.transparent);
     EXPECT_TRUE(p.force_nofill);
     EXPECT_EQ(q.x1r, 3);
     EXPECT_EQ(q.y1r, 4);
-    EXPECT_EQ(q.a1, 12);
+    EXPECT_EQ(q.more().a1, 12);
 }
 
 TEST(Ellipses, PlainEllipseSvgAndPdf) {
@@ -847,7 +847,7 @@ TEST(Colcircles, MappedColourFillAndFiles) {
     addcolcircle(*f.grc, 200, 100, 30, 2, 1, true);
     const grobject &o = f.grc->grobjects[0];
     EXPECT_EQ(o.otyp, otype::Colcircle);
-    EXPECT_EQ(o.fillValue, 2);
+    EXPECT_EQ(o.more().fillValue, 2);
     EXPECT_EQ(o.r, 30);
     const Rendered r = render(f);
     EXPECT_EQ(r.svg, "<ellipse cx=\"260\" cy=\"170\" rx=\"30\" ry=\"30\" transform=\"rotate(0,260,170)\" "
@@ -934,8 +934,8 @@ TEST_F(Texts, RotatedText) {
     const grobject &o = f.grc->grobjects[0];
     EXPECT_EQ(o.otyp, otype::TxtRot);
     EXPECT_EQ(o.x2, 100);
-    EXPECT_EQ(o.pin, 0);
-    EXPECT_EQ(f.grc->grobjects[1].pin, 1);
+    EXPECT_EQ(o.more().pin, 0);
+    EXPECT_EQ(f.grc->grobjects[1].more().pin, 1);
     const Rendered r = render(f);
     // At 90 degrees both start just above the anchor: (160 - 6.875 - 2, 168).
     const std::string svg = "<text transform=\"translate(161.125,168),rotate(-90)\" font-size=\"11\" "

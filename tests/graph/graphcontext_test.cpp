@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "graph/graphUnit.h"
+#include "graph/graphlines.h"
 #include "graph/graphrender.h"
+#include "graph/graphshapes.h"
 #include "graph/graphsymbols.h"
+#include "graph/graphtexts.h"
 #include "graphtestutil.h"
 
 namespace {
@@ -71,7 +74,7 @@ TEST(Copygraph, CopiesObjectsAndOptionsButNotFrameColourOrPin) {
     grobject p;
     p.otyp = otype::Polygon;
     p.tag = 0;
-    p.pin = 7;
+    p.setmore().pin = 7;
     p.transparent = true;
     p.pointlistx = {1, 2, 3};
     p.pointlisty = {4, 5, 6};
@@ -79,8 +82,8 @@ TEST(Copygraph, CopiesObjectsAndOptionsButNotFrameColourOrPin) {
     grobject b;
     b.otyp = otype::Bbitmap;
     b.tag = 99; // a layer that is never drawn still travels with the copy
-    b.bitmap = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
-    b.bitmap.fill(Qt::red);
+    b.setmore().bitmap = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
+    b.setmore().bitmap.fill(Qt::red);
     s.grobjects.push_back(b);
     drawgraph(s); // makes the thumbnail
 
@@ -96,12 +99,12 @@ TEST(Copygraph, CopiesObjectsAndOptionsButNotFrameColourOrPin) {
     EXPECT_EQ(c->xscalestart, 2);
     ASSERT_EQ(c->grobjects.size(), 2u);
     EXPECT_EQ(c->grobjects[0].pointlisty, (std::vector<double>{4, 5, 6}));
-    EXPECT_EQ(c->grobjects[0].pin, 0);
+    EXPECT_EQ(c->grobjects[0].more().pin, 0);
     EXPECT_FALSE(c->grobjects[0].transparent);
     EXPECT_EQ(c->grobjects[1].tag, 99);
     // The bitmap object owns its own bitmap: clearing the source leaves it.
     cleargraph(s);
-    EXPECT_EQ(c->grobjects[1].bitmap.pixel(1, 1), QColor(Qt::red).rgba());
+    EXPECT_EQ(c->grobjects[1].more().bitmap.pixel(1, 1), QColor(Qt::red).rgba());
 }
 
 TEST(Appendobjects, CopiesInOrderWithPin) {
@@ -109,14 +112,74 @@ TEST(Appendobjects, CopiesInOrderWithPin) {
     adddot(*f.grc, 0.1, 0.1, 2, claBlack);
     std::vector<grobject> more(2);
     more[0].otyp = otype::Star;
-    more[0].pin = 3;
+    more[0].setmore().pin = 3;
     more[1].otyp = otype::Bbitmap;
-    more[1].bitmap = QImage(2, 2, QImage::Format_ARGB32_Premultiplied);
+    more[1].setmore().bitmap = QImage(2, 2, QImage::Format_ARGB32_Premultiplied);
     appendobjects(*f.grc, more);
     ASSERT_EQ(f.grc->grobjects.size(), 3u);
     EXPECT_EQ(f.grc->grobjects[1].otyp, otype::Star);
-    EXPECT_EQ(f.grc->grobjects[1].pin, 3);
-    EXPECT_FALSE(f.grc->grobjects[2].bitmap.isNull());
+    EXPECT_EQ(f.grc->grobjects[1].more().pin, 3);
+    EXPECT_FALSE(f.grc->grobjects[2].more().bitmap.isNull());
+}
+
+// The fields few kinds use live beside the object: a copied context must get
+// its own of them, and the kinds that come by the million must not carry them.
+TEST(Copygraph, RareFieldsAreEqualAndIndependent) {
+    Tgraphfixture f(520, 340, 0, 10, 0, 10);
+    grcontext &s = *f.grc;
+    grobject poly;
+    poly.otyp = otype::Polygon;
+    poly.pointlistx = {1, 2, 3};
+    poly.pointlisty = {4, 5, 6};
+    s.grobjects.push_back(poly);
+    grobject m;
+    m.otyp = otype::Matrix;
+    m.setmore().matrix.setlength(2, 3);
+    m.setmore().matrix[1][2] = 7;
+    s.grobjects.push_back(m);
+    addarc(s, 10, 80, 2, 0, claBlack, TStrokeDash::Solid);
+    grobject b;
+    b.otyp = otype::Bbitmap;
+    b.setmore().bitmap = QImage(3, 3, QImage::Format_ARGB32_Premultiplied);
+    b.setmore().bitmap.fill(Qt::blue);
+    s.grobjects.push_back(b);
+
+    grcontextP c = copygraph(s);
+    ASSERT_EQ(c->grobjects.size(), 4u);
+    const grobject &sp = s.grobjects[0], &sm = s.grobjects[1], &sa = s.grobjects[2], &sb = s.grobjects[3];
+    grobject &cp = c->grobjects[0], &cm = c->grobjects[1], &ca = c->grobjects[2], &cb = c->grobjects[3];
+    EXPECT_EQ(cp.pointlistx, (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(cp.pointlisty, (std::vector<double>{4, 5, 6}));
+    EXPECT_TRUE(cm.more().matrix == sm.more().matrix);
+    EXPECT_EQ(ca.more().a1, 10);
+    EXPECT_EQ(ca.more().a2, 80);
+    EXPECT_EQ(cb.more().bitmap.pixel(2, 2), QColor(Qt::blue).rgba());
+
+    cp.pointlistx[1] = 20;
+    cp.pointlisty.push_back(9);
+    cm.setmore().matrix[1][2] = -1;
+    ca.setmore().a1 = 45;
+    cb.setmore().bitmap.fill(Qt::green);
+    EXPECT_EQ(sp.pointlistx, (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(sp.pointlisty, (std::vector<double>{4, 5, 6}));
+    EXPECT_EQ(sm.more().matrix[1][2], 7);
+    EXPECT_EQ(sa.more().a1, 10);
+    EXPECT_EQ(sb.more().bitmap.pixel(2, 2), QColor(Qt::blue).rgba());
+}
+
+TEST(Copygraph, LinesDotsAndTextsCarryNoRareFields) {
+    Tgraphfixture f(520, 340, 0, 10, 0, 10);
+    addline(*f.grc, 1, 1, 9, 9, 0, claBlack, TStrokeDash::Dash, 2);
+    adddot(*f.grc, 5, 5, 0, claBlack);
+    addtext(*f.grc, 2, 8, 0, claBlack, "label", true);
+    drawgraph(*f.grc); // drawing reads the rare fields' defaults, allocating none
+    grcontextP c = copygraph(*f.grc);
+    ASSERT_EQ(c->grobjects.size(), 3u);
+    for (const grcontext *g : {f.grc.get(), c.get()})
+        for (const grobject &o : g->grobjects) {
+            EXPECT_FALSE(o.hasmore()) << static_cast<int>(o.otyp);
+            EXPECT_EQ(o.pointlistx.capacity() + o.pointlisty.capacity(), 0u) << static_cast<int>(o.otyp);
+        }
 }
 
 struct Recordingprefs : Tgraphprefs {

@@ -158,10 +158,10 @@ TEST(Autoscale, KindsContributeTheirOwnExtent) {
     p3.otyp = otype::Dot3D; // plane position x1r/z1r, y1r/z1r
     p3.x1r = 10;
     p3.y1r = 3;
-    p3.z1r = 2;
-    p3.x2r = 2;
-    p3.y2r = 2;
-    p3.z2r = 1;
+    p3.setmore().z1r = 2;
+    p3.setmore().x2r = 2;
+    p3.setmore().y2r = 2;
+    p3.setmore().z2r = 1;
     f.grc->grobjects.push_back(p3);
     // An ellipse without a sample count spans its stored semi-axes, turned
     // by r: a = 2, b = 1 at 90 degrees span 1 across and 2 up and down.

@@ -162,7 +162,7 @@ TEST(GroupEllipses, AxesAreTheCovarianceEigenvaluesAndTheAngleItsFirstEigenvecto
     EXPECT_NEAR(o.x2, 5.06988982, 1e-8);
     EXPECT_NEAR(o.y2, 0.30511018, 1e-8);
     EXPECT_NEAR(o.r, 0.8247901438920201, 1e-12);
-    EXPECT_EQ(o.a1, 5.0) << "a confidence ellipse of 5 points";
+    EXPECT_EQ(o.more().a1, 5.0) << "a confidence ellipse of 5 points";
     EXPECT_TRUE(o.transparent);
     EXPECT_FALSE(o.force_nofill);
     EXPECT_TRUE(rec.shown().empty());

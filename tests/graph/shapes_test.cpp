@@ -211,7 +211,7 @@ TEST(Polygon, ColourMappedFillComesFromTheScale) {
     o.Color = red;
     o.fillColor = blue;
     o.colormapped = true;
-    o.fillValue = 7.5;
+    o.setmore().fillValue = 7.5;
     o.pointlistx = {40, 140, 240};
     o.pointlisty = {70, 20, 120};
     f.grc->grobjects.push_back(o);
@@ -333,7 +333,7 @@ TEST(Addsector, RadiusTextAndLabel) {
     EXPECT_EQ(s.y2, 4);
     EXPECT_EQ(s.x1r, 5);
     EXPECT_EQ(s.y1r, 5);
-    EXPECT_EQ(s.a2, 90);
+    EXPECT_EQ(s.more().a2, 90);
     EXPECT_EQ(s.text, "16");
     // The label: 0.8 r on the mid angle, from the origin (not the offset centre).
     const grobject &t = f.grc->grobjects[1];

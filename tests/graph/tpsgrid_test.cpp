@@ -49,7 +49,7 @@ TEST(Addtpsgrid, NodesAndFactorsAgreeWithScipy) {
     for (int i = 0; i + 1 < m; ++i)
         for (int j = 0; j + 1 < m; ++j) {
             const grobject &o = g[static_cast<std::size_t>(i * (m - 1) + j)];
-            EXPECT_TRUE(near(o.fillValue, factor[static_cast<std::size_t>(i * m + j)], 1e-7, 0)) << i << ", " << j;
+            EXPECT_TRUE(near(o.more().fillValue, factor[static_cast<std::size_t>(i * m + j)], 1e-7, 0)) << i << ", " << j;
             EXPECT_EQ(o.otyp, otype::Polygon);
             EXPECT_EQ(o.tag, 0);
             EXPECT_EQ(o.Color, 0xFF0000FFu);
@@ -95,7 +95,7 @@ TEST(Addtpsgrid, IdentityAndUniformScaling) {
             }
         const double e = c.scale * c.scale;
         for (const grobject &o : f.grc->grobjects)
-            EXPECT_TRUE(near(o.fillValue, e, 1e-10, 0));
+            EXPECT_TRUE(near(o.more().fillValue, e, 1e-10, 0));
         EXPECT_TRUE(near(f.grc->colorscalemin, e, 1e-10, 0));
         EXPECT_TRUE(near(f.grc->colorscalemax, e, 1e-10, 0));
     }
@@ -109,7 +109,7 @@ TEST(Addtpsgrid, WithoutExpansionOutlinesOnly) {
     ASSERT_EQ(f.grc->grobjects.size(), 4u);
     EXPECT_FALSE(f.grc->colorscale);
     for (const grobject &o : f.grc->grobjects) {
-        EXPECT_EQ(o.fillValue, 0);
+        EXPECT_EQ(o.more().fillValue, 0);
         EXPECT_EQ(o.fillColor, 0u);
         EXPECT_TRUE(o.force_nofill);
     }

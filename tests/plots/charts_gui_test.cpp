@@ -49,8 +49,8 @@ TEST_F(PieWindow, SlicesRunClockwiseFromTwelveOClock) {
     ASSERT_EQ(sectors.size(), 3u);
     const double from[] = {0, -90, -270}, to[] = {90, 0, -90};
     for (std::size_t k = 0; k < 3; ++k) {
-        EXPECT_DOUBLE_EQ(sectors[k]->a1, from[k]) << k;
-        EXPECT_DOUBLE_EQ(sectors[k]->a2, to[k]) << k;
+        EXPECT_DOUBLE_EQ(sectors[k]->more().a1, from[k]) << k;
+        EXPECT_DOUBLE_EQ(sectors[k]->more().a2, to[k]) << k;
         EXPECT_EQ(sectors[k]->r, 100);
         EXPECT_EQ(sectors[k]->x1r, 0);
         EXPECT_EQ(sectors[k]->Color, g.legendcolors[static_cast<int>(k) + 1]);
@@ -133,7 +133,7 @@ TEST_F(PieWindow, SeveralPiesEmptyTotalsAndMissingValues) {
     const auto sectors = objects(g, otype::Sector);
     ASSERT_EQ(sectors.size(), 5u);
     EXPECT_EQ(sectors[3]->x1r, 800);
-    EXPECT_DOUBLE_EQ(sectors[3]->a2 - sectors[3]->a1, 180);
+    EXPECT_DOUBLE_EQ(sectors[3]->more().a2 - sectors[3]->more().a1, 180);
     EXPECT_EQ(objects(g, otype::Bubble).size(), 2u);
     EXPECT_EQ(objects(g, otype::Line).size(), 5u);
 

@@ -47,8 +47,8 @@ TEST_F(MatrixplotWindow, ThreeRowsByFourColumnsWithNames) {
     ASSERT_EQ(m.size(), 1u);
     // Row 1 of the sheet is the top row, between y = -1 and 0.
     EXPECT_EQ(std::vector<double>({m[0]->x1, m[0]->y1, m[0]->x2, m[0]->y2}), std::vector<double>({0, -3, 4, 0}));
-    EXPECT_EQ(m[0]->matrix[1][1], 1);
-    EXPECT_EQ(m[0]->matrix[3][4], 12);
+    EXPECT_EQ(m[0]->more().matrix[1][1], 1);
+    EXPECT_EQ(m[0]->more().matrix[3][4], 12);
     EXPECT_FALSE(g.xlabels);
     EXPECT_FALSE(g.ylabels);
 
@@ -139,7 +139,7 @@ TEST_F(MatrixplotWindow, MissingCellsAndSingleColumns) {
     w->contoursCheck->setChecked(true);
     const auto m = objects(*w->grc, otype::Matrix);
     ASSERT_EQ(m.size(), 1u);
-    EXPECT_EQ(m[0]->matrix[3][3], MISSING);
+    EXPECT_EQ(m[0]->more().matrix[3][3], MISSING);
     EXPECT_EQ(valuetocolor(*w->grc, MISSING), 0xFFFFFFFFu);
     const auto lines = objects(*w->grc, otype::Polyline);
     EXPECT_FALSE(lines.empty());

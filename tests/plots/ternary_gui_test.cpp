@@ -142,7 +142,7 @@ TEST_F(TernaryWindow, GriddedMap) {
     EXPECT_TRUE(objects(g, otype::Bubble).empty());
     for (int r = 1; r <= 69; ++r)
         for (int j = 1; j <= 80; ++j)
-            ASSERT_TRUE(m[0]->matrix[r][j] >= 1 && m[0]->matrix[r][j] <= 4);
+            ASSERT_TRUE(m[0]->more().matrix[r][j] >= 1 && m[0]->more().matrix[r][j] <= 4);
 }
 
 // Without a map the rest of the graph is still drawn: two distinct points

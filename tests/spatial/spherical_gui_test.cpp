@@ -149,7 +149,7 @@ TEST_F(SphericalWindowTest, EveryOptionRedraws) {
     EXPECT_NEAR(g().colorscalemin, kamb70_p1_s1[0], 1e-9);
     for (const auto &o : g().grobjects)
         if (o.otyp == otype::Matrix) {
-            EXPECT_EQ(o.matrix.length(), TsphericalForm::nGrid + 1);
+            EXPECT_EQ(o.more().matrix.length(), TsphericalForm::nGrid + 1);
             EXPECT_DOUBLE_EQ(o.x1, -90);
             EXPECT_DOUBLE_EQ(o.y2, 90);
         }

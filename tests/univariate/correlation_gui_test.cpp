@@ -111,7 +111,7 @@ TEST(CorrelationPlot, DiagonalCirclesAndTheirPlaces) {
             EXPECT_DOUBLE_EQ(o.x1, expected[c][0]);
             EXPECT_DOUBLE_EQ(o.y1, expected[c][1]);
             EXPECT_DOUBLE_EQ(o.r, expected[c][2]);
-            EXPECT_DOUBLE_EQ(o.fillValue, expected[c][3]);
+            EXPECT_DOUBLE_EQ(o.more().fillValue, expected[c][3]);
             EXPECT_EQ(o.tag, 2);
             ++c;
         }
