@@ -27,6 +27,12 @@ double pageheight(const grcontext &grc) { return graphheight(grc); }
 
 TAlphaColor withalpha(TAlphaColor c, unsigned alpha) { return (c & 0x00FFFFFFu) | (alpha << 24); }
 
+// A coordinate rounded to single precision. Out of line on purpose: GCC 12
+// at -O2 and above drops a double -> float -> double round trip when it
+// vectorizes a pair of them, and the files of a release build would then
+// not hold the points the bitmap draws.
+[[gnu::noinline]] double singleprecision(double v) { return static_cast<float>(v); }
+
 // The pixel positions of a polyline or polygon, held in single precision as
 // the drawing surface holds path points; the files are written from these.
 std::vector<Tpointf> pixelpoints(const grcontext &grc, const grobject &o) {
@@ -36,7 +42,7 @@ std::vector<Tpointf> pixelpoints(const grcontext &grc, const grobject &o) {
         double x = grc.logx ? safelog10(o.pointlistx[i]) : o.pointlistx[i];
         double y = grc.logy ? safelog10(o.pointlisty[i]) : o.pointlisty[i];
         toscreen(grc, x, y);
-        pts[i] = {static_cast<float>(x), static_cast<float>(y)};
+        pts[i] = {singleprecision(x), singleprecision(y)};
     }
     return pts;
 }
