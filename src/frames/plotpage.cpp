@@ -64,11 +64,8 @@ void Tplotpage::finish() {
     // was nothing to draw: the drawing takes its size now, rather than
     // leaving the graph at the initial size until the next resize.
     if (paintbox->isVisible() && paintbox->width() > 0 && paintbox->height() > 0 &&
-        bitmap.size() != paintbox->size()) {
-        bitmap = QImage(paintbox->size(), QImage::Format_ARGB32_Premultiplied);
-        bitmap.fill(Qt::white);
-        setscale(*grc);
-    }
+        bitmap.size() != paintbox->size())
+        fitbitmap();
     drawgraph(*grc);
     paintbox->update();
 }
@@ -88,13 +85,17 @@ void Tplotpage::paint() {
 void Tplotpage::resized() {
     if (!grc || paintbox->width() <= 0 || paintbox->height() <= 0)
         return;
+    fitbitmap();
+    drawgraph(*grc);
+    paintbox->update();
+}
+
+void Tplotpage::fitbitmap() {
     if (bitmap.size() != paintbox->size()) {
         bitmap = QImage(paintbox->size(), QImage::Format_ARGB32_Premultiplied);
         bitmap.fill(Qt::white);
     }
     setscale(*grc);
-    drawgraph(*grc);
-    paintbox->update();
 }
 
 QWidget *graphpage(Tplotpage &plot, QWidget *panel) {

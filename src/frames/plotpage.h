@@ -65,6 +65,8 @@ class Tplotpage {
   private:
     void paint();
     void resized();
+    // The bitmap made the paint box's size (white) and the scale set for it.
+    void fitbitmap();
     QWidget *owner_;
 };
 

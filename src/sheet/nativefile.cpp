@@ -526,29 +526,16 @@ void appendquoted(std::string &out, std::string_view s) {
 // cell holds a tab or line break. The cell is scanned once: a saved sheet is
 // a million of these.
 void appendcell(std::string &out, const std::string &s, int col, int row, bool &breaks) {
-    bool hasbreak = false, hasquote = false;
-    for (const char c : s) {
+    bool hasbreak = false;
+    for (const char c : s)
         hasbreak |= (c == '\t') | (c == '\r') | (c == '\n');
-        hasquote |= c == '"';
-    }
     breaks = breaks || hasbreak;
     const bool quoted = s.empty() ? row == colnamerow && col >= firstdatacol
                                   : s[0] == '.' || s[0] == '"' || (col == colorcol && s[0] == '<') || hasbreak;
-    if (!quoted) {
+    if (quoted)
+        appendquoted(out, s);
+    else
         out += s;
-        return;
-    }
-    out += '"';
-    if (!hasquote) {
-        out += s;
-    } else {
-        for (const char c : s) {
-            if (c == '"')
-                out += '"';
-            out += c;
-        }
-    }
-    out += '"';
 }
 
 // A text value of a keyword line: plain when it reads back unchanged as a plain
@@ -756,7 +743,7 @@ std::string writezorvtext(const Tdocument &doc) {
     const int threads = threadsfor(static_cast<double>(maxrow) * maxcol, 1.0e5);
     const int nblocks = threads == 1 ? 1 : std::min(maxrow, 4 * threads);
     const auto blockrow = [&](int k) { return 1 + static_cast<int>(static_cast<long long>(maxrow) * k / nblocks); };
-    std::vector<std::string> blocks(static_cast<std::size_t>(std::max(nblocks, 0)));
+    std::vector<std::string> blocks(static_cast<std::size_t>(nblocks));
     std::atomic<bool> marked{false};
     if (maxrow > 0)
         parallelrows(nblocks, threads, [&](int32_t k) {
