@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDial>
 #include <QLabel>
 #include <QSlider>
 #include <QVBoxLayout>

@@ -1,6 +1,7 @@
 #include "plots/surfaceUnit.h"
 
 #include <QComboBox>
+#include <QDial>
 #include <QLabel>
 #include <QSlider>
 #include <QVBoxLayout>
