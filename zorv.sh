@@ -14,7 +14,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev
           qt6-image-formats-plugins libgif-dev
           qt6-multimedia-dev
           libfreexl-dev
-          libqt6opengl6-dev xvfb xauth libgl1-mesa-dri)
+          libqt6opengl6-dev xvfb xauth libgl1-mesa-dri
+          ccache)
 
 install_missing() {
     local missing=()
@@ -46,7 +47,11 @@ run)
     ;;
 test)
     install_missing
-    configure build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DZORV_SANITIZE=ON
+    # Line tables are all the sanitizers' reports need; the libraries are
+    # shared so that the test programs do not each carry a copy of them; the
+    # benchmarks are built by `bench` alone.
+    configure build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DZORV_SANITIZE=ON \
+        -DZORV_SHARED_LIBS=ON -DZORV_UNITY=ON -DZORV_BENCH=OFF
     cmake --build build/asan -j "$jobs"
     # The one test that needs ThreadSanitizer, which cannot share a build
     # with AddressSanitizer.
