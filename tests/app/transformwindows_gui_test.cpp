@@ -172,6 +172,23 @@ TEST_F(TransformWindows, BoxcoxEstimatesChangesLambdaWritesLogarithmsAndUndoes) 
     EXPECT_EQ(column(0, 10), x);
 }
 
+// A typed exponent can carry a value past the largest double; the sheet
+// then keeps its values and the window stays open for another exponent.
+TEST_F(TransformWindows, BoxcoxRefusesResultsBeyondTheLargestNumber) {
+    const Strings x{"1E300", "2", "3", "5"};
+    lay(Cols{x});
+    TboxcoxForm *w = run<TboxcoxForm>("MenuItemBoxcox");
+    ASSERT_NE(w, nullptr);
+    typeinto(w->lambdaEdit, "4");
+    Tdialogrecorder rec;
+    w->computeButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(rec.errors(), Strings{"The results are too large to be written"});
+    EXPECT_EQ(column(0, 4), x);
+    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_EQ(findwindow<TboxcoxForm>(), w);
+}
+
 TEST_F(TransformWindows, BoxcoxWritesPooledColumnsBackToTheirOwnRows) {
     lay(Cols{{"0.5", "1.5", "2", "8", ""}, {"a", "b", "c", "d", "e"}, {"", "", "3", "4.5", "6"}}, {"-", "String", "-"});
     Tdialogrecorder rec;
