@@ -289,7 +289,12 @@ void TrowcolsymForm::openimage(const std::string &filename, int n) {
             b = candidate;
     if (!b)
         return;
+    // The data file keeps the symbols' file names, so a new one is a change
+    // to save.
+    const std::string before = main_.symbitmapnames[static_cast<std::size_t>(n)];
     main_.loadsymbitmap(n, filename);
+    if (main_.symbitmapnames[static_cast<std::size_t>(n)] != before)
+        main_.dirtyflag = true;
     showimage(n);
 }
 

@@ -357,6 +357,20 @@ TEST_F(ImageSymbolTest, AFileThatIsNoImageEmptiesTheSymbolSilently) {
     }
 }
 
+// The data file keeps the image symbols' file names: loading one is a change
+// to save, and quitting asks about it.
+TEST_F(ImageSymbolTest, ALoadedImageMarksTheSheetUnsaved) {
+    groups({"a"});
+    ASSERT_NE(open(4, 5, 1), nullptr);
+    form->dirtyflag = false;
+    load(5, pngfile("five.png", Qt::blue));
+    EXPECT_TRUE(form->dirtyflag);
+    form->dirtyflag = false;
+    Tfiledialogrecorder files; // answers Cancel
+    dialog->imageButtons[5]->click();
+    EXPECT_FALSE(form->dirtyflag);
+}
+
 TEST_F(ImageSymbolTest, CancellingTheFileDialogChangesNothing) {
     groups({"a"});
     ASSERT_NE(open(4, 5, 1), nullptr);
