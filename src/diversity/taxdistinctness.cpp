@@ -9,9 +9,13 @@
 
 int taxondistance(const std::vector<const TarrayI *> &levels, int i, int k) {
     const int L = static_cast<int>(levels.size());
-    for (int l = 1; l <= L; ++l)
-        if ((*levels[static_cast<std::size_t>(l - 1)])[i] == (*levels[static_cast<std::size_t>(l - 1)])[k])
+    for (int l = 1; l <= L; ++l) {
+        // An unknown group ("?") is shared with no taxon, not even another
+        // unknown one.
+        const TarrayI &g = *levels[static_cast<std::size_t>(l - 1)];
+        if (g[i] == g[k] && g[i] != MISSING_INT)
             return l;
+    }
     return L + 1;
 }
 

@@ -12,7 +12,8 @@
 #include "sheet/extraction.h"
 
 // The level distance of taxa i and k: the first group column (1..L, lowest
-// level first) in which both have the same group, L + 1 when none.
+// level first) in which both have the same group, L + 1 when none. An
+// unknown group (MISSING_INT, a "?" cell) matches no other group.
 // levels[l-1] holds the group numbers of column l, 1-based by taxon.
 int taxondistance(const std::vector<const TarrayI *> &levels, int i, int k);
 

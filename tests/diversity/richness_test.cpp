@@ -509,4 +509,17 @@ TEST(TaxonomicDistinctness, EdgeCases) {
     EXPECT_EQ(taxondistance(levels, 1, 3), 2);
 }
 
+// A taxon whose group is "?" (no group) shares it with no other taxon, not
+// even with another of unknown group: two such taxa meet only at the next
+// level, so Delta* of one individual each is that level's distance, 2.
+TEST(TaxonomicDistinctness, AnUnknownGroupMatchesNothing) {
+    const Tmyarray a = taxa({{1}, {1}}, {{MISSING_INT, MISSING_INT}, {1, 1}});
+    std::vector<const TarrayI *> levels{&a.group1nums, &a.group2nums};
+    EXPECT_EQ(taxondistance(levels, 1, 2), 2);
+    std::vector<Tdistinctsample> r;
+    ASSERT_EQ(taxdistinctness(a, 10, stubhooks(), r), "");
+    ASSERT_TRUE(r[0].valid);
+    EXPECT_DOUBLE_EQ(r[0].deltastar, 2);
+}
+
 } // namespace
