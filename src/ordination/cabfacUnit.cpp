@@ -391,6 +391,9 @@ void TcabfacForm::columnsplot3() {
         c.xlabeltext = xtitle;
         c.ylabeltext = "Reconstructed";
     });
+    // Nothing of an earlier fit stays beside a cleared plot.
+    r2Label->clear();
+    rmsepLabel->clear();
     if (!fitvalid)
         return; // the plot stays cleared
     TarrayE y;

@@ -129,6 +129,16 @@ TEST_F(CabfacWindowTest, EnvironmentalRunTransferFunctionAndSave) {
     std::filesystem::remove(first);
     std::filesystem::remove(second);
 
+    // Back to 4 factors: the failed fit clears R2 and RMSE with its plot.
+    rec.clear();
+    w->factorsSpin->setValue(4);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{CABFAC_MSG_SINGULAR});
+    EXPECT_EQ(w->r2Label->text(), "");
+    EXPECT_EQ(w->rmsepLabel->text(), "");
+    w->factorsSpin->setValue(2);
+    EXPECT_FALSE(w->r2Label->text().isEmpty());
+    rec.clear();
+
     // A path that cannot be written gets the system's reason.
     files.queue(Tfilechoice{path("no_such_folder_zorv/x/f.txt"), 1});
     w->saveButton->click();
