@@ -340,8 +340,12 @@ Tlinfit oneregress(const TarrayE &x, const TarrayE &y, int n, const Tlinmodoptio
     f.seintercept = l.seb;
     f.rho = l.rho;
     const int df = (o.zero ? n - 1 : n - 2) - (o.method == Tlinmethod::prais ? 1 : 0);
-    if (!(l.sea > 0.0)) {
-        f.tslope = 0.0;
+    if (o.method == Tlinmethod::robust) {
+        f.tslope = 0.0; // no standard errors, no slope test (not shown)
+        f.pslope = 0.0;
+    } else if (!(l.sea > 0.0)) {
+        // An exact line: t is infinite, shown "NA" beside p = 0.
+        f.tslope = MISSING;
         f.pslope = 0.0;
     } else if (df > 0) {
         f.tslope = std::fabs(l.a) / l.sea;

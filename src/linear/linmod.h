@@ -69,7 +69,7 @@ struct Tlinfit {
     double s2 = MISSING;  // residual variance, divisor n - 2 (n - 1 through the origin)
     double slope = MISSING, intercept = MISSING;
     double seslope = MISSING, seintercept = MISSING; // 0 for Robust
-    double tslope = MISSING, pslope = MISSING;       // 0 and 0 when se_a is 0
+    double tslope = MISSING, pslope = MISSING;       // MISSING (t infinite) and 0 when se_a is 0; 0 and 0 for the robust line
     double r = MISSING, t = MISSING, p = MISSING, ppermut = MISSING;
     double rho = MISSING; // Prais-Winsten only
     // The bootstrap intervals; MISSING for Prais-Winsten and after a failed

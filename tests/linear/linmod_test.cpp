@@ -118,6 +118,18 @@ TEST(Linmod, RobustLineHasNoStandardErrorsAndNoSlopeTest) {
     EXPECT_LT(f.slope, 2.5);
 }
 
+// Points on an exact line (y = 2x + 1, small integers, so the fit is exact):
+// the standard error of the slope is 0, t is infinite (shown "NA") and p is 0.
+TEST(Linmod, AnExactLineHasNoFiniteT) {
+    const Tdata d{vec1({1, 2, 3, 4, 5}), vec1({3, 5, 7, 9, 11}), 5};
+    const Tlinfit f = fit(d, Tlinmethod::ols);
+    ASSERT_FALSE(f.error);
+    EXPECT_EQ(f.slope, 2.0);
+    EXPECT_EQ(f.seslope, 0.0);
+    EXPECT_EQ(f.tslope, MISSING);
+    EXPECT_EQ(f.pslope, 0.0);
+}
+
 TEST(Linmod, ResidualStatisticsOfLeastSquaresLinesAgreeWithLmtest) {
     for (const Tresidualreference &c : residualreferences) {
         const Tdata d = dataset(c.data);
