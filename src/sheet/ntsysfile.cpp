@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "sheet/formathelpers.h"
@@ -174,23 +175,31 @@ int readntsysfile(const std::string &text, Tsheet &sheet, std::string &message) 
 }
 
 std::string ntsystext(const Tmyarray &data) {
-    bool missing = false;
-    for (int i = 1; i <= data.numrows && !missing; ++i)
-        for (int j = 1; j <= data.numcolumns; ++j)
-            if (data.arr[i][j] == MISSING) {
-                missing = true;
-                break;
-            }
     const auto number = [](double x) { return replacechar(floattostr(x), ',', '.'); };
+    bool missing = false;
+    std::unordered_set<std::string> texts;
+    for (int i = 1; i <= data.numrows; ++i)
+        for (int j = 1; j <= data.numcolumns; ++j) {
+            if (data.arr[i][j] == MISSING)
+                missing = true;
+            else
+                texts.insert(number(data.arr[i][j]));
+        }
+    // The missing-value code: -9999, or the next lower integer that no cell
+    // is written as, so that no true value reads back as missing.
+    int code = -9999;
+    while (texts.count(std::to_string(code)) != 0)
+        --code;
+    const std::string codetext = std::to_string(code);
     std::string out = "1 " + std::to_string(data.numrows) + "B " + std::to_string(data.numcolumns) + "L " +
-                      (missing ? "1 -9999" : "0") + "\r\n";
+                      (missing ? "1 " + codetext : "0") + "\r\n";
     for (const std::string &name : data.colnames)
         out += label(name) + " ";
     out += "\r\n";
     for (int i = 1; i <= data.numrows; ++i) {
         out += label(data.rownames[static_cast<std::size_t>(i - 1)]) + " ";
         for (int j = 1; j <= data.numcolumns; ++j)
-            out += (data.arr[i][j] == MISSING ? std::string("-9999") : number(data.arr[i][j])) + " ";
+            out += (data.arr[i][j] == MISSING ? codetext : number(data.arr[i][j])) + " ";
         out += "\r\n";
     }
     return out;

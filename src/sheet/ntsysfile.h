@@ -25,8 +25,9 @@ int readntsysfile(const std::string &text, Tsheet &sheet, std::string &message);
 
 // The NTSYS text of an extracted selection as a rectangular matrix with its
 // row labels first on each row and a line of column labels: header
-// "1 <rows>B <cols>L 0" (or "... 1 -9999" when a value is missing, which is
-// then written -9999), numbers in general format with a point whatever the
+// "1 <rows>B <cols>L 0" (or "... 1 <code>" when a value is missing, which is
+// then written as the code: -9999, or the next lower integer that no cell is
+// written as), numbers in general format with a point whatever the
 // locale. Blanks and commas in labels become "_" (they would split the label
 // in two), as does an empty label or a quote that would begin a line.
 std::string ntsystext(const Tmyarray &data);

@@ -123,6 +123,27 @@ TEST(NtsysWrite, HeaderLabelsAndValues) {
     EXPECT_EQ(ntsystext(*data), "1 2B 2L 1 -9999\r\nfirst_col b \r\nrow_one 1.5 -9999 \r\n_ -2 3E20 \r\n");
 }
 
+// The missing-value code is one no cell holds: cells of -9999 and -9998 stay
+// numbers after a round trip, the missing cell stays missing.
+TEST(NtsysWrite, TheMissingCodeIsNoCellsValue) {
+    Tsheet s;
+    initializesheet(s);
+    const std::vector<std::string> cells{"-9999", "?", "-9998", "4"};
+    for (int c = 0; c < 4; ++c) {
+        s.setcell(4 + c, colnamerow, "c" + std::to_string(c));
+        s.setcell(4 + c, 3, cells[static_cast<std::size_t>(c)]);
+    }
+    s.setcell(namecol, 3, "r");
+    s.selectcells({4, 3, 7, 3});
+    TmyarrayP data;
+    ASSERT_TRUE(getarray(s, data, false));
+    const std::string text = ntsystext(*data);
+    EXPECT_EQ(text.substr(0, text.find('\r')), "1 1B 4L 1 -10000");
+    const Tread r = readnts(text);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(block(r.sheet, 1, 4), (std::vector<std::vector<std::string>>{cells}));
+}
+
 TEST(NtsysWrite, ReadsBackWithNamesValuesAndMissingInEitherLocale) {
     for (const char sep : {'.', ','}) {
         const Separator guard(sep);
