@@ -176,17 +176,19 @@ int readntsysfile(const std::string &text, Tsheet &sheet, std::string &message) 
 
 std::string ntsystext(const Tmyarray &data) {
     const auto number = [](double x) { return replacechar(floattostr(x), ',', '.'); };
+    // The missing-value code: -9999, or the next lower integer that no cell
+    // is written as, so that no true value reads back as missing. Only a cell
+    // below -9998 can be written as such a code.
     bool missing = false;
     std::unordered_set<std::string> texts;
     for (int i = 1; i <= data.numrows; ++i)
         for (int j = 1; j <= data.numcolumns; ++j) {
-            if (data.arr[i][j] == MISSING)
+            const double x = data.arr[i][j];
+            if (x == MISSING)
                 missing = true;
-            else
-                texts.insert(number(data.arr[i][j]));
+            else if (x < -9998.0)
+                texts.insert(number(x));
         }
-    // The missing-value code: -9999, or the next lower integer that no cell
-    // is written as, so that no true value reads back as missing.
     int code = -9999;
     while (texts.count(std::to_string(code)) != 0)
         --code;
