@@ -89,6 +89,8 @@ TdiversityForm::TdiversityForm(QWidget *owner)
         TabControl1->removeTab(0);
         column->addWidget(divGrid, 1);
         auto *row = new QHBoxLayout;
+        // The tab control hides a page it lets go of.
+        divGrid->show();
         row->addWidget(new QLabel(qs("Bootstrap N:")));
         row->addWidget(bootEdit);
         row->addWidget(new QLabel(qs("Bootstrap type:")));

@@ -181,6 +181,8 @@ QHBoxLayout *Tanalysisframe::pageoptions(int tab) {
     column->addLayout(row);
     TabControl1->removeTab(tab);
     column->addWidget(output, 1);
+    // The tab control hides a page it lets go of.
+    output->show();
     TabControl1->insertTab(tab, container, caption);
     pageoptions_.emplace_back(tab, row);
     return row;

@@ -1,6 +1,7 @@
 // Every enabled menu command on selections of the pathological sheet: a
-// result or a recorded message, never a crash, and no window that shows NaN
-// or infinity. New windows join the sweep by being in the menu.
+// result or a recorded message, never a crash, no window that shows NaN or
+// infinity, and every result grid, report and graph of a window that shows
+// results visible inside it. New windows join the sweep by being in the menu.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -16,21 +17,11 @@
 #include "platform/fileio.h"
 #include "platform/form.h"
 #include "platform/resultgrid.h"
+#include "support/menusweep.h"
 #include "support/mainformfixture.h"
 #include "support/pathologicalsheet.h"
 
 namespace {
-
-// Whether a cell shows a number that is not one ("nan", "-INF"): the words
-// alone, so that a title such as "Dominance" passes.
-bool shownotanumber(const std::string &cell) {
-    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    for (const char *word : {"NAN", "INF", "nan", "inf"})
-        for (std::size_t at = cell.find(word); at != std::string::npos; at = cell.find(word, at + 1))
-            if ((at == 0 || !letter(cell[at - 1])) && (at + 3 >= cell.size() || !letter(cell[at + 3])))
-                return true;
-    return false;
-}
 
 struct Tselection {
     const char *name;
@@ -50,22 +41,6 @@ const Tselection selections[] = {
     {"text", 9, firstdatarow, 9, last},
 };
 
-void leaves(const QList<QAction *> &actions, std::vector<QAction *> &out) {
-    for (QAction *a : actions) {
-        if (a->isSeparator())
-            continue;
-        if (QMenu *m = a->menu())
-            leaves(m->actions(), out);
-        else
-            out.push_back(a);
-    }
-}
-
-std::set<QWidget *> windows() {
-    const QWidgetList l = QApplication::topLevelWidgets();
-    return {l.begin(), l.end()};
-}
-
 class SweepTest : public MainFormFixture, public ::testing::WithParamInterface<Tselection> {};
 
 TEST_P(SweepTest, EveryEnabledCommandGivesAResultOrAMessage) {
@@ -73,7 +48,7 @@ TEST_P(SweepTest, EveryEnabledCommandGivesAResultOrAMessage) {
     fillpathological(form->sheet);
     const Tsheet::Cells start = form->sheet.snapshot();
     std::vector<QAction *> items;
-    leaves(form->menuBar()->actions(), items);
+    menuleaves(form->menuBar()->actions(), items);
     int run = 0;
     for (QAction *a : items) {
         const std::string name = a->objectName().toStdString();
@@ -86,15 +61,13 @@ TEST_P(SweepTest, EveryEnabledCommandGivesAResultOrAMessage) {
         form->sheet.restore(start);
         form->dirtyflag = false;
         selectcells(sel.c0, sel.r0, sel.c1, sel.r1);
-        const std::set<QWidget *> before = windows();
+        const std::set<QWidget *> before = toplevelwindows();
         Tdialogrecorder rec; // questions and prompts are cancelled
         Tfiledialogrecorder files; // and so are file dialogs
         triggerclosingmodals(*a);
         ++run;
-        std::vector<QPointer<Tform>> made;
-        for (QWidget *w : windows())
-            if (auto *f = dynamic_cast<Tform *>(w); f && !before.count(w))
-                made.emplace_back(f);
+        const std::vector<QPointer<Tform>> made = madesince(before);
+        waitforresults(made);
         // Guarded: a window takes its own top-level children along.
         for (const QPointer<Tform> &f : made) {
             if (!f)
@@ -102,6 +75,8 @@ TEST_P(SweepTest, EveryEnabledCommandGivesAResultOrAMessage) {
             // A window the command made: shown with its results, or hidden
             // after a refusal that said why.
             if (f->isVisible()) {
+                for (QWidget *out : resultoutputs(*f))
+                    EXPECT_EQ(unseen(*f, *out), "") << f->objectName().toStdString();
                 for (const Tresultgrid *g : f->findChildren<Tresultgrid *>())
                     for (int r = 0; r < g->rowcount(); ++r)
                         for (int c = 0; c < g->colcount(); ++c) {
