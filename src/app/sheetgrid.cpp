@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QHash>
+#include <QStyle>
 #include <QIcon>
 #include <QItemSelection>
 #include <QPainter>
@@ -124,8 +126,13 @@ class Tsheetdelegate : public QStyledItemDelegate {
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
         const int col = index.column() + 1, row = index.row() + 1;
+        fitnumber(opt, col, row);
+        const QWidget *widget = opt.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         if (!grid_->binary() || col < firstdatacol || row < firstdatarow)
             return;
         const int b = binaryvalue(sheet_.cell(col, row));
@@ -137,6 +144,30 @@ class Tsheetdelegate : public QStyledItemDelegate {
     }
 
   private:
+    // A number in a data cell too narrow for it shows rounded to the digits
+    // that fit rather than cut off with an ellipsis, which would read as a
+    // different number ("1000…" for 1E15). Names and strings are clipped.
+    void fitnumber(QStyleOptionViewItem &opt, int col, int row) const {
+        if (col < firstdatacol || row < firstdatarow || !opt.features.testFlag(QStyleOptionViewItem::HasDisplay))
+            return;
+        const std::string &type = sheet_.cell(col, typerow);
+        if (type == "Group" || type == "String")
+            return;
+        const QWidget *widget = opt.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        // The style draws the text inside its text rectangle less a margin on each side.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int width = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).width() - 2 * margin;
+        const QFontMetrics metrics(opt.font);
+        const std::string text = opt.text.toStdString();
+        const std::string shown = fitnumbertext(
+            text, width, [&](const std::string &t) { return metrics.horizontalAdvance(q(t)); });
+        if (shown == text && metrics.horizontalAdvance(opt.text) > width)
+            return; // not a number: the style clips it
+        opt.text = q(shown);
+        opt.textElideMode = Qt::ElideNone;
+    }
+
     Tsheetgrid *grid_;
     Tsheet &sheet_;
 };

@@ -2,6 +2,9 @@
 // options, the selection handed to the sheet services, and quitting.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +15,8 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include "app/mainUnit.h"
@@ -160,6 +165,94 @@ TEST_F(MainFormTest, BinaryViewRepaintsWithoutChangingTexts) {
     EXPECT_EQ(middle(4, 3), QColor(Qt::white).rgb());
     EXPECT_EQ(middle(4, 4), QColor(Qt::black).rgb());
     EXPECT_EQ(form->sheet.cell(4, 4), "5");
+}
+
+namespace {
+
+// A paint device that keeps the texts drawn on it and draws nothing else, so
+// a test can read what a cell showed.
+class Textrecorder : public QPaintEngine {
+  public:
+    Textrecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
+    Type type() const override { return QPaintEngine::User; }
+    QStringList texts;
+};
+
+class Textdevice : public QPaintDevice {
+  public:
+    QPaintEngine *paintEngine() const override { return &engine; }
+    mutable Textrecorder engine;
+
+  protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth: return 2000;
+        case PdmHeight: return 2000;
+        case PdmWidthMM:
+        case PdmHeightMM: return 530;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+};
+
+} // namespace
+
+// A number in a column too narrow for it shows rounded to the digits that
+// fit, never cut off with an ellipsis; a text is only clipped. The cell keeps
+// what was typed.
+TEST_F(MainFormTest, NarrowColumnShowsNumbersRoundedNotCutShort) {
+    type(4, 3, "3.14159265358979");
+    type(4, 4, "1000000000000000");
+    type(4, 5, "123456789012345");
+    type(5, 3, "a long piece of text");
+    form->resize(900, 700);
+    form->show();
+    const int narrow = form->MainGrid->fontMetrics().horizontalAdvance("3.1416") + 12;
+    form->MainGrid->setColumnWidth(3, narrow);
+    form->MainGrid->setColumnWidth(4, narrow);
+    QApplication::processEvents();
+    Textdevice device;
+    {
+        QPainter p(&device);
+        form->MainGrid->viewport()->render(&p);
+    }
+    const QStringList &shown = device.engine.texts;
+    const QString ellipsis(QChar(0x2026));
+    for (const QString &t : shown)
+        if (t.startsWith("3") || t.startsWith("1"))
+            EXPECT_FALSE(t.contains(ellipsis)) << t.toStdString();
+    auto showsnumber = [&](double value, double tolerance) {
+        for (const QString &t : shown) {
+            bool ok = false;
+            const double v = t.toDouble(&ok);
+            if (ok && std::fabs(v - value) <= tolerance)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(showsnumber(3.14159265358979, 0.01)) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(showsnumber(1e15, 0.5e15)) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(showsnumber(123456789012345, 0.5e14)) << shown.join(" | ").toStdString();
+    EXPECT_EQ(form->sheet.cell(4, 3), "3.14159265358979");
+    EXPECT_EQ(form->sheet.cell(4, 4), "1000000000000000");
 }
 
 TEST_F(MainFormTest, SelectionMadeInTheViewReachesGetarray) {
