@@ -9,6 +9,7 @@
 #include "numlib/linefit.h"
 #include "numlib/minimize1d.h"
 #include "numlib/parallel.h"
+#include "numlib/powerscale.h"
 #include "numlib/random.h"
 #include "numlib/rankcorr.h"
 #include "numlib/specialfunctions.h"
@@ -507,6 +508,12 @@ bool correlationmatrix(const TarrayDD &data, int M, int N, const Tcorroptions &o
             Tpermstat permstat;
             switch (stat) {
             case Tcorrstatistic::pearson: {
+                // Each column divided by the power of two of its largest
+                // magnitude (exact, and r does not depend on it), so that
+                // sums of squares beyond 1e308 or below 1e-308 are never
+                // formed.
+                powerscale(x);
+                powerscale(y);
                 const Tpearson s = pearson(x, y, n);
                 r = s.r;
                 p = s.p;

@@ -8,7 +8,9 @@
 #include "numlib/descriptive.h"
 #include "numlib/distributions.h"
 #include "numlib/parallel.h"
+#include "numlib/powerscale.h"
 #include "numlib/specialfunctions.h"
+#include "numlib/twosample.h"
 
 namespace {
 
@@ -33,42 +35,64 @@ double halfwidth(double s, int n) {
     return q * s / std::sqrt(static_cast<double>(n));
 }
 
+// x[1..] and the value it is compared with, divided by the power of two of
+// their largest magnitude (exactly), so that the sums of squares of huge or
+// tiny data neither overflow nor underflow; e receives the exponent.
+TarrayE scaledwith(const TarrayE &x, double &v, int &e) {
+    TarrayE xs(x.length() + 1);
+    std::copy(x.data(), x.data() + x.length(), xs.data());
+    xs[x.length()] = v;
+    e = powerscale(xs);
+    v = xs[x.length()];
+    xs.setlength(x.length());
+    return xs;
+}
+
 } // namespace
 
 Tonesamplet onesamplettest(const TarrayE &x, double mu0) {
     Tonesamplet r;
     const int n = x.length() - 1;
+    int e = 0;
+    const TarrayE xs = scaledwith(x, mu0, e);
     double s = 0;
-    meansd(x, n, r.mean, s);
+    meansd(xs, n, r.mean, s);
     if (s == 0) {
         r.zerovariance = true;
+        r.mean = std::ldexp(r.mean, e);
         return r;
     }
     r.df = n - 1;
     const double h = halfwidth(s, n);
-    r.lo = r.mean - h;
-    r.hi = r.mean + h;
+    r.lo = std::ldexp(r.mean - h, e);
+    r.hi = std::ldexp(r.mean + h, e);
     r.diff = std::fabs(r.mean - mu0);
-    r.difflo = r.diff - h;
-    r.diffhi = r.diff + h;
+    r.difflo = std::ldexp(r.diff - h, e);
+    r.diffhi = std::ldexp(r.diff + h, e);
     r.t = (r.mean - mu0) / (s / std::sqrt(static_cast<double>(n)));
     r.p = studentp(r.t, r.df);
+    r.mean = std::ldexp(r.mean, e);
+    r.diff = std::ldexp(r.diff, e);
     return r;
 }
 
 Tsinglecase singlecasetest(const TarrayE &x, double x0) {
     Tsinglecase r;
     const int n = x.length() - 1;
+    int e = 0;
+    const TarrayE xs = scaledwith(x, x0, e);
     double s = 0;
-    meansd(x, n, r.mean, s);
+    meansd(xs, n, r.mean, s);
     if (s == 0) {
         r.zerovariance = true;
+        r.mean = std::ldexp(r.mean, e);
         return r;
     }
     r.Z = (x0 - r.mean) / s;
     r.pZ = erfcomp(std::fabs(r.Z) / std::sqrt(2.0));
     r.t = (x0 - r.mean) / (s * std::sqrt((n + 1.0) / n));
     r.pt = studentp(r.t, n - 1);
+    r.mean = std::ldexp(r.mean, e);
     return r;
 }
 
@@ -182,15 +206,18 @@ Tsignedrank signedranktest(const TarrayE &d, int exactmax, int replicates, const
     return r;
 }
 
-Tpairedt pairedttest(const TarrayE &d, int exactmax, const Trunhooks &hooks) {
+Tpairedt pairedttest(const TarrayE &dplain, int exactmax, const Trunhooks &hooks) {
     Tpairedt r;
-    const int n = d.length() - 1;
+    const int n = dplain.length() - 1;
+    TarrayE d = dplain;
+    const int e = powerscale(d);
     r.mean = vecmean(d);
     double S = 0;
     for (int i = 1; i <= n; ++i)
         S += (d[i] - r.mean) * (d[i] - r.mean);
     if (S == 0) {
         r.zerovariance = true;
+        r.mean = std::ldexp(r.mean, e);
         return r;
     }
     const double s = std::sqrt(S / (n - 1));
@@ -198,11 +225,13 @@ Tpairedt pairedttest(const TarrayE &d, int exactmax, const Trunhooks &hooks) {
     r.p = studentp(r.t, n - 1);
     const double h = halfwidth(s, n);
     r.diff = std::fabs(r.mean);
-    r.lo = r.diff - h;
-    r.hi = r.diff + h;
     // |sum / N| >= |mean| within the two-sample tests' tolerance (asextreme).
     if (n <= exactmax)
-        r.pexact = static_cast<double>(signpatterncount(d, n, n * r.diff * (1.0 - 1e-7), hooks)) / std::ldexp(1.0, n);
+        r.pexact = static_cast<double>(signpatterncount(d, n, n * r.diff * (1.0 - extremeslack), hooks)) / std::ldexp(1.0, n);
+    r.lo = std::ldexp(r.diff - h, e);
+    r.hi = std::ldexp(r.diff + h, e);
+    r.mean = std::ldexp(r.mean, e);
+    r.diff = std::ldexp(r.diff, e);
     return r;
 }
 

@@ -7,6 +7,7 @@
 #include "numlib/descriptive.h"
 #include "numlib/distributions.h"
 #include "numlib/parallel.h"
+#include "numlib/powerscale.h"
 #include "numlib/random.h"
 #include "numlib/specialfunctions.h"
 #include "numlib/twosample.h"
@@ -210,7 +211,10 @@ Texactcount exactranks(const TarrayE &v, int n, int k, double U, int threads, co
     });
 }
 
-Tttests ttests(const TarrayE &x, const TarrayE &y, int bootn, int permn, const Trunhooks &hooks) {
+namespace {
+
+// The t page on samples already divided by a power of two (see ttests).
+Tttests ttestsscaled(const TarrayE &x, const TarrayE &y, int bootn, int permn, const Trunhooks &hooks) {
     Tttests r;
     const int n1 = sizeof1(x), n2 = sizeof1(y), n = n1 + n2;
     r.m1 = vecmean(x);
@@ -224,7 +228,7 @@ Tttests ttests(const TarrayE &x, const TarrayE &y, int bootn, int permn, const T
     r.hi1 = r.m1 + t1 * std::sqrt(r.V1 / n1);
     r.lo2 = r.m2 - t2 * std::sqrt(r.V2 / n2);
     r.hi2 = r.m2 + t2 * std::sqrt(r.V2 / n2);
-    if (r.V1 * r.V2 == 0) {
+    if (r.V1 == 0 || r.V2 == 0) {
         r.zerovariance = true;
         return r;
     }
@@ -283,19 +287,47 @@ Tttests ttests(const TarrayE &x, const TarrayE &y, int bootn, int permn, const T
     return r;
 }
 
+} // namespace
+
+// Both samples are divided by the power of two of their largest magnitude
+// (an exact step), so that the sums of squares of values beyond 1e154 or
+// below 1e-154 do not overflow or underflow: t, F, p and the permutation
+// counts are those of the data at any scale, and the means, variances and
+// intervals are multiplied back (a variance too large to represent becomes
+// infinite and is shown as "NA").
+Tttests ttests(const TarrayE &x, const TarrayE &y, int bootn, int permn, const Trunhooks &hooks) {
+    TarrayE xs = x, ys = y;
+    const int e = powerscaleexponent(x, y);
+    powerscaleby(xs, e);
+    powerscaleby(ys, e);
+    Tttests r = ttestsscaled(xs, ys, bootn, permn, hooks);
+    for (double *v : {&r.m1, &r.m2, &r.lo1, &r.hi1, &r.lo2, &r.hi2, &r.d, &r.parlo, &r.parhi, &r.bootlo, &r.boothi})
+        *v = powerunscale(*v, e);
+    r.V1 = std::ldexp(r.V1, 2 * e);
+    r.V2 = std::ldexp(r.V2, 2 * e);
+    return r;
+}
+
 Tftests ftests(const TarrayE &x, const TarrayE &y, int permn, const Trunhooks &hooks) {
     Tftests r;
     const int n1 = sizeof1(x), n2 = sizeof1(y), n = n1 + n2;
-    r.V1 = vecvariance(x);
-    r.V2 = vecvariance(y);
-    if (r.V1 * r.V2 == 0) {
+    // Scaled as in ttests: F and its p do not depend on the scale.
+    TarrayE xs = x, ys = y;
+    const int e = powerscaleexponent(x, y);
+    powerscaleby(xs, e);
+    powerscaleby(ys, e);
+    r.V1 = vecvariance(xs);
+    r.V2 = vecvariance(ys);
+    if (r.V1 == 0 || r.V2 == 0) {
         r.zerovariance = true;
-        return r;
+    } else {
+        ftestvar(r.V1, r.V2, n1, n2, r.F, r.p, r.df1, r.df2);
+        permtestvars(xs, ys, r.F, r.pmonte, permn);
+        if (n <= twosampleexactmax)
+            r.pexact = exactp(exactvars(pool(xs, ys), n, std::min(n1, n2), r.F, 0, hooks));
     }
-    ftestvar(r.V1, r.V2, n1, n2, r.F, r.p, r.df1, r.df2);
-    permtestvars(x, y, r.F, r.pmonte, permn);
-    if (n <= twosampleexactmax)
-        r.pexact = exactp(exactvars(pool(x, y), n, std::min(n1, n2), r.F, 0, hooks));
+    r.V1 = std::ldexp(r.V1, 2 * e);
+    r.V2 = std::ldexp(r.V2, 2 * e);
     return r;
 }
 

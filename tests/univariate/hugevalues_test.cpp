@@ -1,0 +1,118 @@
+// The t tests, the F test and Pearson's r of data multiplied by 2^k give the
+// statistics and p values of the plain data, and their means and variances
+// times 2^k and 2^2k (infinite where that is not representable).
+//
+// The plain values are R 4.x's, with
+//   x <- c(4.1, 5.3, 3.8, 6.2, 5.0, 4.7, 5.9)
+//   y <- c(6.3, 5.8, 7.1, 6.6, 5.2, 7.4, 6.9, 6.0)
+// Tolerances: t, F and r to 1e-12 relative; p values to 1e-7 (incompletebeta
+// is good to about 1e-8 here).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+
+#include "numlib/arrays.h"
+#include "univariate/correlation.h"
+#include "univariate/onesampletests.h"
+#include "univariate/twosampletests.h"
+
+namespace {
+
+TarrayE vec(std::initializer_list<double> v, int k) {
+    TarrayE a(static_cast<int>(v.size()) + 1);
+    int i = 0;
+    for (double x : v)
+        a[++i] = std::ldexp(x, k);
+    return a;
+}
+
+TarrayE xdata(int k) { return vec({4.1, 5.3, 3.8, 6.2, 5.0, 4.7, 5.9}, k); }
+TarrayE ydata(int k) { return vec({6.3, 5.8, 7.1, 6.6, 5.2, 7.4, 6.9, 6.0}, k); }
+
+void expectrel(double got, double want, double tol, const char *what) {
+    EXPECT_NEAR(got, want, tol * std::fabs(want)) << what;
+}
+
+class Hugevalues : public ::testing::TestWithParam<int> {};
+
+TEST_P(Hugevalues, OnesampleSinglecaseAndPairedT) {
+    const int k = GetParam();
+    // t.test(x, mu = 4.5): t 1.4978617237881950, p 0.1848184125329243, mean 5
+    const Tonesamplet r = onesamplettest(xdata(k), std::ldexp(4.5, k));
+    expectrel(r.t, 1.4978617237881950, 1e-12, "t");
+    EXPECT_NEAR(r.p, 0.1848184125329243, 1e-7);
+    const Tonesamplet plain = onesamplettest(xdata(0), 4.5);
+    EXPECT_EQ(r.mean, std::ldexp(plain.mean, k));
+    EXPECT_EQ(r.lo, std::ldexp(plain.lo, k));
+    EXPECT_EQ(r.hi, std::ldexp(plain.hi, k));
+    EXPECT_EQ(r.diff, std::ldexp(plain.diff, k));
+
+    const Tsinglecase s = singlecasetest(xdata(k), std::ldexp(7.0, k));
+    const Tsinglecase splain = singlecasetest(xdata(0), 7.0);
+    EXPECT_EQ(s.t, splain.t);
+    EXPECT_EQ(s.pt, splain.pt);
+    EXPECT_EQ(s.Z, splain.Z);
+    EXPECT_EQ(s.mean, std::ldexp(splain.mean, k));
+
+    // t.test(x, y[1:7], paired = TRUE): t -3.12456131890267397, p 0.02046573289094843
+    const TarrayE x = xdata(k), y = ydata(k);
+    TarrayE d(8);
+    for (int i = 1; i <= 7; ++i)
+        d[i] = x[i] - y[i];
+    const Tpairedt p = pairedttest(d, 26, {});
+    expectrel(p.t, -3.12456131890267397, 1e-12, "paired t");
+    EXPECT_NEAR(p.p, 0.02046573289094843, 1e-7);
+    expectrel(p.diff, std::ldexp(1.47142857142857131, k), 1e-12, "paired difference");
+    ASSERT_NE(p.pexact, MISSING);
+    EXPECT_GT(p.pexact, 0.0);
+}
+
+TEST_P(Hugevalues, TwosampleTAndF) {
+    const int k = GetParam();
+    const Tttests t = ttests(xdata(k), ydata(k), 0, 0, {});
+    ASSERT_FALSE(t.zerovariance);
+    // t.test(x, y, var.equal = TRUE): t -3.3894320383709817257, p 0.0048396077641261522
+    expectrel(t.t, 3.3894320383709817257, 1e-12, "t");
+    EXPECT_NEAR(t.p, 0.0048396077641261522, 1e-7);
+    // t.test(x, y): t -3.3444668694682988530, p 0.0060055741839072406, df 11.7421326731220396766
+    expectrel(t.tw, 3.3444668694682988530, 1e-12, "Welch t");
+    EXPECT_NEAR(t.pw, 0.0060055741839072406, 1e-7);
+    expectrel(t.dfw, 11.7421326731220396766, 1e-12, "Welch df");
+    // mean(y) - mean(x) = 6.4125 - 5
+    expectrel(t.d, std::ldexp(1.4125, k), 1e-12, "difference");
+    const Tttests plain = ttests(xdata(0), ydata(0), 0, 0, {});
+    EXPECT_EQ(t.pexact, plain.pexact);
+    EXPECT_EQ(t.m1, std::ldexp(plain.m1, k));
+    EXPECT_EQ(t.parlo, std::ldexp(plain.parlo, k));
+    EXPECT_EQ(t.V2, std::ldexp(plain.V2, 2 * k)); // infinite for k = 600 and 900
+
+    const Tftests f = ftests(xdata(k), ydata(k), 0, {});
+    ASSERT_FALSE(f.zerovariance);
+    // var.test(x, y): F 1.45648549516505565, p 0.63027503158095532; var(x) 0.78
+    expectrel(f.F, 1.45648549516505565, 1e-12, "F");
+    EXPECT_NEAR(f.p, 0.63027503158095532, 1e-7);
+    EXPECT_EQ(f.V1, std::ldexp(ftests(xdata(0), ydata(0), 0, {}).V1, 2 * k));
+}
+
+TEST_P(Hugevalues, PearsonOfColumnsOnDifferentScales) {
+    const int k = GetParam();
+    const TarrayE x = xdata(k), y = ydata(-k);
+    TarrayDD data(8, 3);
+    for (int i = 1; i <= 7; ++i) {
+        data[i][1] = x[i];
+        data[i][2] = y[i];
+    }
+    Tcorrmatrices m;
+    ASSERT_TRUE(correlationmatrix(data, 7, 2, Tcorroptions{}, {}, m));
+    // cor.test(x, y[1:7]): r -0.13240203655046548, p 0.77719229633366049
+    expectrel(m.rvals[2][1], -0.13240203655046548, 1e-12, "r");
+    EXPECT_NEAR(m.pvals[2][1], 0.77719229633366049, 1e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, Hugevalues, ::testing::Values(0, 600, -600, 900, -900),
+                         [](const ::testing::TestParamInfo<int> &i) {
+                             return i.param < 0 ? "down" + std::to_string(-i.param) : "up" + std::to_string(i.param);
+                         });
+
+} // namespace
