@@ -3,10 +3,84 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <queue>
 
 #include "numlib/descriptive.h"
 #include "numlib/eigen.h"
 #include "numlib/specialfunctions.h"
+
+namespace {
+
+// The integral of f over [a, b] by globally adaptive Gauss-Kronrod
+// quadrature (the 7-point Gauss and 15-point Kronrod rules of QUADPACK's
+// qk15, Piessens et al. 1983): [a, b] is first cut into pieces of width at
+// most 1, then the piece with the largest |K15 - G7| is halved until those
+// differences add up to less than 1e-13 (or 4000 pieces are in use). The
+// difference is a generous bound for a smooth integrand, whose K15 is far
+// better than its G7.
+//
+// Imhof's integrand of many weights has no bounded analytic extension to a
+// strip: a fixed step that is exact for a few weights loses 1e-4 at 400
+// points and gives 1e-5 where the true lower tail is 1e-32; the bisection
+// puts the nodes where the integrand still changes.
+template <class F>
+double adaptiveintegral(const F &f, double a, double b) {
+    static constexpr double xk[8] = {0.991455371120812639206854697526329, 0.949107912342758524526189684047851,
+                                     0.864864423359769072789712788640926, 0.741531185599394439863864773280788,
+                                     0.586087235467691130294144845693013, 0.405845151377397166906606412076961,
+                                     0.207784955007898467600689403773245, 0.0};
+    static constexpr double wk[8] = {0.022935322010529224963732008058970, 0.063092092629978553290700663189204,
+                                     0.104790010322250183839876322541518, 0.140653259715525918745189590510238,
+                                     0.169004726639267902826583426598550, 0.190350578064785409913256402421014,
+                                     0.204432940075298892414161999234649, 0.209482141084727828012999174891714};
+    // Gauss weights of the nodes xk[1], xk[3], xk[5], xk[7].
+    static constexpr double wg[4] = {0.129484966168869693270611432679082, 0.279705391489276667901467771423780,
+                                     0.381830050505118944950369775488975, 0.417959183673469387755102040816327};
+    struct Tpiece {
+        double a, b, value, error;
+        bool operator<(const Tpiece &o) const { return error < o.error; }
+    };
+    const auto rule = [&f](double lo, double hi) {
+        const double c = 0.5 * (lo + hi), h = 0.5 * (hi - lo);
+        const double fc = f(c);
+        double kronrod = wk[7] * fc, gauss = wg[3] * fc;
+        for (int j = 0; j < 7; ++j) {
+            const double s = f(c - h * xk[j]) + f(c + h * xk[j]);
+            kronrod += wk[j] * s;
+            if (j % 2 == 1)
+                gauss += wg[j / 2] * s;
+        }
+        return Tpiece{lo, hi, kronrod * h, std::fabs((kronrod - gauss) * h)};
+    };
+    constexpr double tolerance = 1e-13;
+    constexpr std::size_t maxpieces = 4000;
+    std::priority_queue<Tpiece> pieces;
+    double value = 0.0, error = 0.0;
+    const int first = std::max(1, static_cast<int>(std::ceil(b - a)));
+    for (int i = 0; i < first; ++i) {
+        const Tpiece p = rule(a + (b - a) * i / first, i + 1 == first ? b : a + (b - a) * (i + 1) / first);
+        value += p.value;
+        error += p.error;
+        pieces.push(p);
+    }
+    while (error > tolerance && pieces.size() < maxpieces) {
+        const Tpiece worst = pieces.top();
+        pieces.pop();
+        const double mid = 0.5 * (worst.a + worst.b);
+        const Tpiece left = rule(worst.a, mid), right = rule(mid, worst.b);
+        value += left.value + right.value - worst.value;
+        error += left.error + right.error - worst.error;
+        pieces.push(left);
+        pieces.push(right);
+    }
+    // The running sums drift by rounding: add the pieces afresh.
+    value = 0.0;
+    for (; !pieces.empty(); pieces.pop())
+        value += pieces.top().value;
+    return value;
+}
+
+} // namespace
 
 Tresidualstats residualstats(const TarrayE &x, const TarrayE &y, double slope, double intercept) {
     Tresidualstats s;
@@ -128,9 +202,9 @@ double GRADSOL(const TarrayE &A, int m) {
         return 1.0;
 
     // Range of v = ln u. Below vlo, |sin theta| <= |theta| <= 1/2 sum|mu| u
-    // leaves less than 1e-13; above vhi, 1/rho <= prod (|mu_j| u)^(-1/2)
-    // leaves less than 1e-13 (integrated, (2/k) of its value at vhi).
-    constexpr double tail = 1e-13, h = 0.2;
+    // leaves less than tail; above vhi, 1/rho <= prod (|mu_j| u)^(-1/2)
+    // leaves less than tail (integrated, (2/k) of its value at vhi).
+    constexpr double tail = 1e-15;
     const double k = static_cast<double>(mu.size());
     double sumabs = 0.0, sumlog = 0.0;
     for (double v : mu) {
@@ -150,10 +224,6 @@ double GRADSOL(const TarrayE &A, int m) {
         }
         return std::sin(0.5 * theta) * std::exp(-0.25 * logrho);
     };
-    const int steps = static_cast<int>(std::ceil((vhi - vlo) / h));
-    double sum = 0.0;
-    for (int i = 0; i <= steps; ++i)
-        sum += integrand(vlo + i * h);
-    const double p = 0.5 - h * sum / std::numbers::pi;
+    const double p = 0.5 - adaptiveintegral(integrand, vlo, vhi) / std::numbers::pi;
     return std::clamp(p, 0.0, 1.0);
 }

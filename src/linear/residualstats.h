@@ -48,14 +48,18 @@ std::vector<double> durbinweights(const TarrayE &x, int n);
 // Imhof's inversion formula (Imhof 1961, Biometrika 48, 419-426) with x = 0:
 //   P = 1/2 - (1/pi) int_0^inf sin(theta(u)) / (u rho(u)) du,
 //   theta(u) = 1/2 sum atan(mu_j u), rho(u) = prod (1 + mu_j^2 u^2)^(1/4),
-// mu_j = lambda_j - d. Substituting u = e^v makes the integrand analytic in
-// the strip |Im v| < pi/2 and exponentially small at both ends, so the
-// trapezoidal rule with step 0.2 over the range where the integrand is not
-// below 1e-13 converges far beyond the 1e-6 needed (error about
-// exp(-pi^2 / (2 h))); checked against R's integrate at rel.tol 1e-10 from 4
-// to 400 points. The published AS 153 (Pan's procedure with a fixed number
-// of nodes) is not used: with 12 nodes it gives values far outside [0, 1]
-// from about 60 weights on and near a weight at any size.
+// mu_j = lambda_j - d. Substituting u = e^v makes the integrand smooth and
+// exponentially small at both ends; it is cut where each tail is provably
+// below 1e-15 and integrated by adaptive Gauss-Kronrod quadrature to an
+// estimated 1e-13, so p is good to 1e-13 absolute (found within 1e-15 and
+// 1e-11 relative against the integral in 40-digit arithmetic from 4 to 400
+// points, also on strongly autocorrelated residuals). Below about 1e-15 a
+// p is indistinguishable from 0: the formula takes it as a difference from
+// 1/2. A fixed step is not enough: with hundreds of weights the integrand
+// grows without bound off the real axis, and a step of 0.2 gave 1e-5 for a
+// true 1e-32. The published AS 153 (Pan's procedure with a fixed number of
+// nodes) is not used: with 12 nodes it gives values far outside [0, 1] from
+// about 60 weights on and near a weight at any size.
 // When all mu_j are of one sign the answer is exactly 0 (all >= 0) or 1 (all
 // < 0): one weight (three points) gives 0 for d <= lambda and 1 for d >
 // lambda. The result is clamped to [0, 1]; MISSING when d or a weight is not

@@ -3,7 +3,9 @@
 // lm and cor.test (through the origin against summary(lm(y ~ 0 + x))), RMA,
 // MA and Prais-Winsten against the same formulas written out in R, the
 // Durbin-Watson p against lmtest::dwtest and against Imhof's integral, and
-// Breusch-Pagan against lmtest::bptest. Then identities of the Durbin-Watson
+// Breusch-Pagan against lmtest::bptest, the Durbin-Watson p on autocorrelated
+// residuals against Imhof's integral in 40 digits (gen_durbin_reference.R
+// writes durbin_reference.inc). Then identities of the Durbin-Watson
 // distribution, the failures with their messages, the permutation p with a
 // stub generator, and the pairing of a selection.
 #include <gtest/gtest.h>
@@ -37,6 +39,14 @@ struct Tdurbinreference {
 };
 
 #include "linmod_reference.inc"
+
+struct Tautocorrreference {
+    const char *data; // "crabs" or "ar1"
+    int n;
+    double rho, d, p;
+};
+
+#include "durbin_reference.inc"
 
 // The two data sets of the generator.
 struct Tdata {
@@ -160,6 +170,39 @@ TEST(Durbinwatson, ExactPAgreesWithImhofsIntegralFrom4To400Points) {
         const Tresidualstats s = residualstats(x, y, b, a);
         EXPECT_TRUE(near(s.durbin, c.d, 1e-10, 0)) << n;
         EXPECT_TRUE(near(s.durbinp, c.p, 0, 1e-6)) << n;
+    }
+}
+
+// Autocorrelated residuals put d far below 2 and p down to 1e-32, where
+// hundreds of weights make Imhof's integrand hard: the crabs' CL against CW
+// (MASS::crabs) and lines with AR(1) errors of several rho and sizes up to
+// 400. The references are Imhof's integral in 40-digit arithmetic
+// (gen_durbin_reference.R with imhof_mpmath.py; lmtest::dwtest agrees up to
+// 100 points, where its Pan procedure holds). p to 1e-9 relative, and to
+// 1e-14 absolute where that is looser: a p below 1e-15 is 0 in doubles.
+TEST(Durbinwatson, ExactPOnAutocorrelatedResidualsAgreesWithImhofsIntegral) {
+    for (const Tautocorrreference &c : autocorrreferences) {
+        const int n = c.n;
+        TarrayE x(n + 1), y(n + 1);
+        const bool crabs = std::string(c.data) == "crabs";
+        double e = 0;
+        for (int i = 1; i <= n; ++i) {
+            if (crabs) {
+                x[i] = crabsCW[i - 1];
+                y[i] = crabsCL[i - 1];
+            } else {
+                x[i] = i + std::sin(i) / 2;
+                e = c.rho * e + durbininnovations[i - 1];
+                y[i] = 2 + 0.3 * x[i] + e;
+            }
+        }
+        double a = 0, b = 0, siga = 0, sigb = 0, chi2 = 0, q = 0;
+        bool error = false;
+        linefit(x, y, n, TarrayE(), 0, a, b, siga, sigb, chi2, q, false, error);
+        const Tresidualstats s = residualstats(x, y, b, a);
+        const std::string what = std::string(c.data) + " n " + std::to_string(n) + " rho " + std::to_string(c.rho);
+        EXPECT_TRUE(near(s.durbin, c.d, 1e-10, 0)) << what;
+        EXPECT_TRUE(near(s.durbinp, c.p, 1e-9, 1e-14)) << what;
     }
 }
 
