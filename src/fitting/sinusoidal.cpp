@@ -240,6 +240,10 @@ double sinusoidamplitude(const TarrayE &a, Tphasemode mode, int j) {
     return std::sqrt(a[2 * j] * a[2 * j] + a[2 * j + 1] * a[2 * j + 1]);
 }
 
+double sinusoidsignedamplitude(const TarrayE &a, Tphasemode mode, int j) {
+    return mode == Tphasemode::free ? sinusoidamplitude(a, mode, j) : a[j + 1];
+}
+
 double sinusoidphase(const TarrayE &a, Tphasemode mode, int j) {
     return mode == Tphasemode::free ? std::atan2(a[2 * j + 1], a[2 * j]) : 0.0;
 }

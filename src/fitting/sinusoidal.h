@@ -69,8 +69,13 @@ double sinusoidvalue(const TarrayE &a, Tphasemode mode, int partials, const Tsin
                      double maxx, double x);
 
 // The amplitude of partial j: |a_{j+1}| (Cosines, Sines) or sqrt(c^2 + s^2)
-// (Free); and its phase atan2(s, c) (Free only, 0 otherwise).
+// (Free), as the spectrum draws it; and its phase atan2(s, c) (Free only, 0
+// otherwise).
 double sinusoidamplitude(const TarrayE &a, Tphasemode mode, int j);
+// The amplitude of partial j as its label shows it: a_{j+1} with its sign
+// (Cosines, Sines), where the sign is the only phase there is (a negative
+// cosine is one shifted by half a period), else sinusoidamplitude.
+double sinusoidsignedamplitude(const TarrayE &a, Tphasemode mode, int j);
 double sinusoidphase(const TarrayE &a, Tphasemode mode, int j);
 
 // The period of partial h found by the scans, with the model of h partials

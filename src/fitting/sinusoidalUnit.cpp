@@ -218,7 +218,7 @@ void TsinusoidalForm::filllabels() {
     pLabel->setText(text(fitnumber(r.p, 5)));
     for (int j = 1; j <= sinmaxpartials; ++j) {
         const bool in = j <= r.partials;
-        ampLabels[j]->setText(in ? coefficient(sinusoidamplitude(r.a, r.mode, j)) : QString());
+        ampLabels[j]->setText(in ? coefficient(sinusoidsignedamplitude(r.a, r.mode, j)) : QString());
         phaseLabels[j]->setText(in && r.mode == Tphasemode::free ? coefficient(sinusoidphase(r.a, r.mode, j))
                                                                   : QString());
     }

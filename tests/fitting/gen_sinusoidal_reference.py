@@ -99,7 +99,7 @@ print('// window (sinusoidal_gui_test.cpp): the typed columns')
 wx = [3, 1, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12]
 wy = [4.1, 2.2, 3.0, 5.3, 5.9, 3.2, 4.4, 1.9, 2.5, 3.8, 2.7, 5.6, 4.9]
 xw, yw = np.array(wx, float), np.array(wy, float)
-for mode, periods in [(0, [12.0, 6.0]), (1, [12.0])]:
+for mode, periods in [(0, [12.0, 6.0]), (1, [12.0]), (2, [12.0, 6.0])]:
     a, sse, r2, p, aic = stats_of(xw, yw, mode, periods)
     print(mode, periods, [repr(float(v)) for v in a], repr(sse), repr(r2), repr(float(p)), repr(aic))
     if mode == 0:

@@ -191,6 +191,32 @@ TEST_F(SinusoidalWindowTest, TheRoadWithAndWithoutFitPeriods) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
+// Two Sines partials of periods 12 and 6 (gen_sinusoidal_reference.py,
+// window section, mode 2): a2 = 1.067382332333737, a3 = -0.9959292143521046.
+// The labels keep the sign, the only phase of this mode; the spectrum draws
+// the size.
+TEST_F(SinusoidalWindowTest, SinesShowTheSignedCoefficientAndTheSpectrumItsSize) {
+    Tdialogrecorder rec;
+    xy(kX, kY);
+    TsinusoidalForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(waitidle(*w));
+    w->phaseCombo->setCurrentIndex(2);
+    w->nCombo->setCurrentIndex(1);
+    computeandwait(*w);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(w->constLabel->text(), "3.808"); // 3.8076923076923093
+    EXPECT_EQ(w->ampLabels[1]->text(), "1.067");
+    EXPECT_EQ(w->ampLabels[2]->text(), "-0.9959");
+    EXPECT_EQ(w->phaseLabels[1]->text(), "");
+    EXPECT_EQ(w->phaseLabels[2]->text(), "");
+    w->plotCombo->setCurrentIndex(2);
+    const auto spikes = objects(*w->plot.grc, otype::Line);
+    ASSERT_EQ(spikes.size(), 2u);
+    EXPECT_NEAR(spikes[0]->y2, 1.067382332333737, 1e-10);
+    EXPECT_NEAR(spikes[1]->y2, 0.9959292143521046, 1e-10);
+}
+
 // Four pairs: one Free or three Cosine partials; two Free partials need 5
 // points and change nothing; n = ma has no p; a period of 0 is refused; a
 // refused selection keeps the window as it was.

@@ -111,7 +111,22 @@ TEST(SinusoidFit, AmplitudeAndPhaseOfAFreePair) {
     EXPECT_DOUBLE_EQ(sinusoidamplitude(a, Tphasemode::free, 1), 5);
     EXPECT_DOUBLE_EQ(sinusoidphase(a, Tphasemode::free, 1), std::atan2(-4.0, 3.0));
     EXPECT_DOUBLE_EQ(sinusoidphase(a, Tphasemode::free, 2), pi / 2);
-    EXPECT_DOUBLE_EQ(sinusoidamplitude(a, Tphasemode::cosines, 2), 4); // |a3|
+}
+
+// Cosines and Sines: the label keeps the coefficient's sign (the only phase
+// these modes have), the spectrum draws its size; Free has no sign to keep.
+TEST(SinusoidFit, SignedAmplitudeForTheLabelsAndItsSizeForTheSpectrum) {
+    TarrayE a(4);
+    a[1] = 1, a[2] = 2.5, a[3] = -4;
+    for (Tphasemode mode : {Tphasemode::cosines, Tphasemode::sines}) {
+        EXPECT_EQ(sinusoidsignedamplitude(a, mode, 1), 2.5);
+        EXPECT_EQ(sinusoidsignedamplitude(a, mode, 2), -4);
+        EXPECT_EQ(sinusoidamplitude(a, mode, 2), 4);
+        EXPECT_EQ(sinusoidphase(a, mode, 2), 0);
+    }
+    TarrayE f(4);
+    f[1] = 1, f[2] = -3, f[3] = -4;
+    EXPECT_DOUBLE_EQ(sinusoidsignedamplitude(f, Tphasemode::free, 1), 5);
 }
 
 // n = ma: no residual degrees of freedom, so p and (with n - k - 1 <= 0)
