@@ -7,6 +7,7 @@
 #include "numlib/distributions.h"
 #include "numlib/random.h"
 #include "numlib/specialfunctions.h"
+#include "numlib/twosample.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ double permutelabels(const std::vector<double> &v, std::vector<int> g, const std
                 std::swap(g[start + c - 1], g[start + pos - 1]);
             }
     };
-    const double threshold = F * (1.0 - 1e-7);
+    const double threshold = F * (1.0 - extremeslack);
     auto extreme = [&](const std::vector<int> &labels) {
         const double f = labelledF(v, labels, n, G, SSS, dfS);
         return f == MISSING || f >= threshold;

@@ -58,7 +58,7 @@ double labelledF(const std::vector<double> &v, const std::vector<int> &g, const 
 // Label permutation p of the observed F: 99999 (reps) replicates, each a
 // Fisher-Yates shuffle of the labels continuing from the replicate before
 // (pos = N down to 2, c = trunc(u pos), swapped with pos), counting F* >= F
-// (1 - 1e-7), a relabelling that only reorders values within the observed
+// (1 - 1e-12), a relabelling that only reorders values within the observed
 // groups must count. p = (count + 1) / (reps + 1). uniform: deviates in
 // [0, 1); empty is the program's uniformrandom. blocks: the labels are
 // shuffled only within each block of positions [start, end), the rows of a

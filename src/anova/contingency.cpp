@@ -14,8 +14,8 @@
 namespace {
 
 // A replicate counts when its statistic reaches the observed one within
-// rounding.
-constexpr double reachtolerance = 1 - 1e-7;
+// rounding (the slack of asextreme).
+constexpr double reachtolerance = 1 - extremeslack;
 
 // The progress hooks are asked this often (in replicates).
 constexpr int progressstep = 64;

@@ -7,7 +7,7 @@
 // selected value truncated toward zero, held in 64 bits so that no cell of
 // any selection overflows. No continuity correction, also not on 2 x 2
 // tables. Monte Carlo p = (c + 1)/(B + 1), c counting the replicates whose
-// statistic is at least the observed one times (1 - 1e-7), so that a
+// statistic is at least the observed one times (1 - 1e-12), so that a
 // replicate equal to the observed table counts despite rounding. A value
 // that cannot be formed (a Monte Carlo p after a fault or a cancel) is
 // MISSING.

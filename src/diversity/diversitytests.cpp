@@ -153,8 +153,7 @@ Tdivperm divpermtest(const TarrayDD &arr, int rows, bool unbiased, const Trunhoo
                                  a.alpha - b.alpha, a.berger - b.berger};
     int count[nk] = {};
     auto tally = [&](int k, double d) {
-        const double o = std::fabs(observed[k]);
-        count[k] += std::fabs(d) >= o - 1e-7 * o;
+        count[k] += asextreme(std::fabs(d), std::fabs(observed[k]));
     };
     const double Nc[2] = {static_cast<double>(colt[1]), static_cast<double>(colt[2])};
     for (int k = 1; k <= divpermrounds; ++k) {

@@ -108,7 +108,7 @@ bool praislinreg(const TarrayE &xs, const TarrayE &ys, int n, bool zero, double 
 
 // The permutation p of the covariance of x and y (two-sided): y shuffled
 // P times by Fisher-Yates, each shuffle continuing from the last; a shuffle
-// counts when its squared covariance reaches the observed one less 1e-7 of
+// counts when its squared covariance reaches the observed one less 1e-12 of
 // it; p = (count + 1) / (P + 1). stopped when the hooks stopped it.
 double correlationpermutation(const TarrayE &x, const TarrayE &y, int n, int P, int threads, const Trunhooks &hooks,
                               bool &stopped);

@@ -6,6 +6,7 @@
 #include "multivariate/mvtests.h"
 #include "numlib/linsolve.h"
 #include "numlib/specialfunctions.h"
+#include "numlib/twosample.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -118,7 +119,7 @@ bool boxm(const TarrayDD &x, int N, int p, const TarrayI &groups, int G, const T
     t.pF = cumf(t.F, t.df1, t.df2);
 
     TarrayI labels = groups;
-    const double atleast = t.M - 1e-7 * std::fabs(t.M);
+    const double atleast = t.M - extremeslack * std::fabs(t.M);
     for (int b = 1; b <= permutations; ++b) {
         for (int i = N; i >= 2; --i)
             std::swap(labels[hooks.draw(i) + 1], labels[i]);

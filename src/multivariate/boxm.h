@@ -18,7 +18,7 @@
 // Monte Carlo: boxmpermutations (1999) shuffles of the labels, each continuing from
 // the arrangement the previous one left (Fisher-Yates from the last row
 // down, j = randomindex(i) + 1), M* computed as M; a permutation counts when
-// M* is at least M less 1e-7 times its magnitude (the two-sample tests'
+// M* is at least M less 1e-12 times its magnitude (the two-sample tests'
 // tolerance); p = (count + 1)/(boxmpermutations + 1), at least 0.0005.
 // The test fails at the first permutation with a singular matrix or a
 // pooled determinant that is not positive. Cost per permutation: one pass

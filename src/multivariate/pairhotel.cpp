@@ -5,6 +5,7 @@
 #include "multivariate/mvtests.h"
 #include "numlib/linsolve.h"
 #include "numlib/specialfunctions.h"
+#include "numlib/twosample.h"
 #include "platform/dialogs.h"
 
 bool pairhotelcheck(const Tmyarray &a) {
@@ -97,7 +98,7 @@ bool pairhotel(const Tmyarray &a, Tpairhotelresult &r) {
     if (n <= pairhotelexactmax) {
         t.exact = true;
         const unsigned patterns = 1u << n;
-        const double atleast = t.T2 - 1e-7 * std::fabs(t.T2);
+        const double atleast = t.T2 - extremeslack * std::fabs(t.T2);
         for (unsigned s = 0; s < patterns; ++s) {
             double T2 = 0;
             if (!pairedT2(D, n, p, s, T2)) {

@@ -10,7 +10,7 @@
 // freedom, p from incompletebeta (relative accuracy about 1e-6).
 // Exact test: every sign pattern s = 0..2^n - 1 reverses the pairs whose bit
 // is set; a pattern counts when its T^2 is at least the observed T^2 less
-// 1e-7 times its magnitude, so that the patterns reproducing the observed
+// 1e-12 times its magnitude, so that the patterns reproducing the observed
 // value (s = 0 and its complement) count despite rounding.
 // p = (count + 1)/(2^n + 1), never below 3/(2^n + 1). One p x p inversion
 // per pattern: 65,536 for n = 16.

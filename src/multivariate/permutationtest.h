@@ -14,9 +14,10 @@
 // is the same on any number of threads.
 //
 // Counting rule. A permuted statistic counts when it is at least the
-// observed one less 1e-7 of its magnitude: a relabelling that regroups the
-// observed partition gives the observed value mathematically but, summed in
-// another order, may fall short of it by a rounding error, and must count.
+// observed one less 1e-12 of its magnitude (asextreme): a relabelling that
+// regroups the observed partition gives the observed value mathematically
+// but, summed in another order, may fall short of it by a rounding error,
+// and must count; real neighbours lie further away.
 // p = (count + 1) / (P + 1), so P = 0 gives 1.
 #pragma once
 
@@ -27,11 +28,10 @@
 
 #include "numlib/arrays.h"
 #include "numlib/runhooks.h"
+#include "numlib/twosample.h"
 
 // True when a permuted statistic counts against the observed one.
-inline bool reachesobserved(double statistic, double observed) {
-    return statistic >= observed - 1e-7 * std::fabs(observed);
-}
+inline bool reachesobserved(double statistic, double observed) { return asextreme(statistic, observed); }
 
 // The Monte Carlo p value of count permuted statistics that reached the
 // observed one among P.

@@ -8,6 +8,8 @@
 // Failures are reported as each routine states; none throws.
 #pragma once
 
+#include <cmath>
+
 #include "numlib/arrays.h"
 
 struct Trtlstream;
@@ -34,11 +36,17 @@ void ftestvar(double va, double vb, int na, int nb, double &f, double &p, double
 
 // The rule of every permutation and exact count: a statistic recomputed for
 // a relabelling is at least as extreme as the observed one when it is at
-// least observed (1 - 1e-7). The relative tolerance is R's and that of the
-// exact-table codes: a relabelling that regroups the observed samples (or
-// swaps them) gives the observed value mathematically, but summed in another
-// order it may fall short of it by a rounding error, and it must count.
-inline bool asextreme(double statistic, double observed) { return statistic >= observed * (1.0 - 1e-7); }
+// least the observed one less extremeslack of its magnitude. A relabelling
+// that regroups the observed samples (or swaps them) gives the observed value
+// mathematically, but summed in another order it may fall short of it by a
+// few rounding errors (about 1e-15 relative), and it must count. The slack
+// is kept far below the gaps between real neighbours: R's 1e-7 counts splits
+// whose statistic lies 1e-8 below the observed one (an exact F of 20 values
+// with one decimal has such neighbours).
+constexpr double extremeslack = 1e-12;
+inline bool asextreme(double statistic, double observed) {
+    return statistic >= observed - extremeslack * std::fabs(observed);
+}
 
 // Permutation test of the difference of means of a[1..na] and b[1..nb]
 // (n taken from the lengths). The two samples are pooled (a first) and

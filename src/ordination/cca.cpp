@@ -7,6 +7,7 @@
 #include "numlib/eigen.h"
 #include "numlib/linefit.h"
 #include "numlib/svd.h"
+#include "numlib/twosample.h"
 #include "ordination/pcacompute.h"
 #include "platform/dialogs.h"
 
@@ -381,7 +382,7 @@ Tccaperm ccapermutation(const Tccaresult &r, int R, const Trunhooks &hooks) {
     for (int i = 1; i <= N; ++i)
         w[i] = r.fi[i] / r.fpp;
     // A round counts when it reaches the observed value less a rounding margin.
-    auto reaches = [](double v, double observed) { return v >= observed - 1e-7 * std::fabs(observed); };
+    auto reaches = [](double v, double observed) { return asextreme(v, observed); };
     TarrayDD Xp = r.X;
     TarrayE ev;
     double tracecount = 0.0;

@@ -83,7 +83,7 @@ bool ccapermrounds(const std::string &text, int &rounds);
 // rows of the environmental values (row numbers from hooks.draw), continuing
 // from the previous round's order, and repeats the fit with the weights and
 // Qb unchanged. Axis k counts a round when its eigenvalue of rank k is at
-// least lambda[k] less 1e-7 of its magnitude, the trace likewise;
+// least lambda[k] less 1e-12 of its magnitude, the trace likewise;
 // p = (count + 1)/(R + 1). hooks.progress is called every 100 rounds; false
 // cancels.
 Tccaperm ccapermutation(const Tccaresult &r, int R, const Trunhooks &hooks = {});

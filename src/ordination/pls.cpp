@@ -6,6 +6,7 @@
 
 #include "numlib/linefit.h"
 #include "numlib/svd.h"
+#include "numlib/twosample.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -148,7 +149,7 @@ Tplsresult plscompute(const Tmyarray &data, const Tplsoptions &options, const Tr
                     T += ps.w[a] * ps.w[a];
                 for (int a = 1; a <= k; ++a) {
                     const double observed = r.D[a] * r.D[a] / r.S;
-                    if (ps.w[a] * ps.w[a] / T >= observed - 1e-7 * std::fabs(observed))
+                    if (asextreme(ps.w[a] * ps.w[a] / T, observed))
                         count[a] += 1;
                 }
             }

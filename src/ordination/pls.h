@@ -62,7 +62,7 @@ bool plscheck(const Tmyarray &data, int p1);
 //    pass (k = M down to 2, j = hooks.draw(k) + 1) continuing from the
 //    previous round's order, pairing rows of block 1 with block 2; axis a
 //    counts when its share of squared covariance is at least the observed
-//    share less 1e-7 of it; a round whose decomposition fails counts for
+//    share less 1e-12 of it; a round whose decomposition fails counts for
 //    nothing; p = (count + 1)/(P + 1). hooks.goon is asked after every
 //    hundredth of the rounds.
 // Agrees with R's svd(cov(X1, X2)) and svd(cor(X1, X2)) up to paired signs.

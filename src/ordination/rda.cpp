@@ -7,6 +7,7 @@
 #include "numlib/linefit.h"
 #include "numlib/linsolve.h"
 #include "numlib/svd.h"
+#include "numlib/twosample.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -228,7 +229,7 @@ Trdaresult rdacompute(const Tmyarray &data, int M, int nmyst, const Trunhooks &h
         for (int i = 1; i <= N; ++i)
             colsumX[a] += X[i][a];
     TarrayDD Ystar = Y;
-    const double Fmin = r.Fobs - 1e-7 * std::fabs(r.Fobs);
+    const double Fmin = r.Fobs - extremeslack * std::fabs(r.Fobs);
     int count = 0;
     TarrayE rowtmp(P + 1);
     for (int round = 1; round <= RDA_ROUNDS; ++round) {

@@ -66,7 +66,7 @@ bool rdalayout(const Tmyarray &data, int M, int &nmyst);
 // 4. scores, correlations, R2, adjusted R2 and F over all N*P cells;
 // 5. 999 rounds, each N swaps of two rows of a working copy of Y drawn with
 //    hooks.draw (the order carries over between rounds); a round counts when
-//    its F is at least F minus 1e-7 of its magnitude; p = (count + 1)/1000.
+//    its F is at least F minus 1e-12 of its magnitude; p = (count + 1)/1000.
 //    hooks.goon is asked before rounds 100, 200, ..., 900.
 // Agrees with vegan::rda(Y ~ ., X) to rounding (eigenvalues, loadings up to
 // sign, biplot correlations, species-environment correlations, R2).

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "multivariate/permutationtest.h"
+#include "numlib/twosample.h"
 
 namespace pointpattern {
 
@@ -259,7 +260,7 @@ double Tsimulation::meanstatistic() const {
 
 double Tsimulation::montecarlop(double observed) const {
     const double m = meanstatistic();
-    const double deviation = std::fabs(observed - m) * (1 - 1e-7);
+    const double deviation = std::fabs(observed - m) * (1 - extremeslack);
     int64_t c = 0;
     for (double v : statistics)
         c += std::fabs(v - m) >= deviation;

@@ -86,7 +86,7 @@ struct Tsimulation {
     double meanstatistic() const;
     // Two-sided Monte Carlo p of an observed scalar: (c + 1)/(S + 1), c the
     // simulations whose scalar lies at least as far from the simulated mean
-    // as the observed one (less 1e-7 of that deviation, so a simulation
+    // as the observed one (less 1e-12 of that deviation, so a simulation
     // equal to the data counts whatever the rounding).
     double montecarlop(double observed) const;
 };

@@ -5,6 +5,7 @@
 
 #include "numlib/distributions.h"
 #include "numlib/specialfunctions.h"
+#include "numlib/twosample.h"
 #include "platform/numformat.h"
 #include "platform/rtlrandom.h"
 
@@ -94,7 +95,7 @@ Tquadratresult quadratcounts(const TarrayE &c, const Trunhooks &hooks, int permu
     // generator's sequence is run as one stream here (its lock once, not per
     // draw) and its state handed back as if each draw had been randomint.
     const auto points = static_cast<int64_t>(std::trunc(s1));
-    const double target = std::fabs(I - 1) * (1 - 1e-7);
+    const double target = std::fabs(I - 1) * (1 - extremeslack);
     std::vector<int64_t> counts(static_cast<std::size_t>(n));
     Trtlstream stream{static_cast<uint32_t>(randseed())};
     const bool own = !hooks.randomindex;

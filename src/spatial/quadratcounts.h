@@ -37,7 +37,7 @@ inline constexpr int quadratpermutations = 9999;
 // - 1, 0.975 and 0.025). Each permutation draws trunc(S1) quadrats 0..n-1
 // from the hooks' source (the run-time generator when it has none, taken as
 // one stream and its end state given back, so the draws are those of the
-// serial randomint calls) and counts when |I* - 1| >= |I - 1| (1 - 1e-7):
+// serial randomint calls) and counts when |I* - 1| >= |I - 1| (1 - 1e-12):
 // exact ties of integer allocations count, as rounding cannot part them.
 // A total S1 <= 1 leaves the indices undefined and is refused, and so is a
 // total above quadratmaxtotal (or not finite), whose allocations would not end

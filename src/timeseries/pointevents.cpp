@@ -6,12 +6,10 @@
 
 #include "numlib/descriptive.h"
 #include "numlib/specialfunctions.h"
+#include "numlib/twosample.h"
 #include "platform/numformat.h"
 
 namespace {
-
-// A statistic at least as extreme as the observed one, up to rounding.
-constexpr double tolerance = 1e-7;
 
 // M from the sorted times with the reference waiting time w.
 double mstatistic(const double *x, int n, double w) {
@@ -74,7 +72,7 @@ Tpointevents pointevents(const TarrayE &x, int n, const Trunhooks &hooks) {
     r.U = laplace(x.data(), n, r.w, r.T);
     r.pnotrend = erfcomp(std::fabs(r.U) / std::numbers::sqrt2);
 
-    const double zlimit = std::fabs(r.Z) * (1 - tolerance), ulimit = std::fabs(r.U) * (1 - tolerance);
+    const double zlimit = std::fabs(r.Z) * (1 - extremeslack), ulimit = std::fabs(r.U) * (1 - extremeslack);
     TarrayE y(n + 1);
     for (int round = 1; round <= pointeventsrounds; ++round) {
         hooks.drawuniforms(y.data() + 1, n);

@@ -43,7 +43,7 @@ struct Tpointevents {
 // Both tests on the sorted times x[1..n] (n >= 2, not all equal). Each of
 // the 9999 rounds draws n uniforms from the hooks (the library's generator
 // by default) for n times u T, sorted; M* and U* take the observed w. A
-// round counts when |Z*| >= |Z| (1 - 1e-7) (or |U*| >= |U| (1 - 1e-7)), so
+// round counts when |Z*| >= |Z| (1 - 1e-12) (or |U*| >= |U| (1 - 1e-12)), so
 // that a statistic equal to the observed one up to rounding counts.
 Tpointevents pointevents(const TarrayE &x, int n, const Trunhooks &hooks);
 

@@ -7,11 +7,10 @@
 #include "multivariate/permutationtest.h"
 #include "numlib/descriptive.h"
 #include "numlib/specialfunctions.h"
+#include "numlib/twosample.h"
 #include "platform/numformat.h"
 
 namespace {
-
-constexpr double tolerance = 1e-7;
 
 std::string g5(double x) { return floattostrg(x, 5); }
 
@@ -55,7 +54,7 @@ Truns runstest(const TarrayE &vec, int N, Trunspreprocessing pre, const Trunhook
         r.p = erfcomp(std::fabs(r.Z) / std::numbers::sqrt2);
     }
 
-    const double q = n1 / n, limit = std::fabs(r.R - r.E) * (1 - tolerance);
+    const double q = n1 / n, limit = std::fabs(r.R - r.E) * (1 - extremeslack);
     std::vector<char> hit(runsrounds, 0);
     montecarlorun(
         runsrounds, r.n, 1000, 4.0 * r.n, 1,

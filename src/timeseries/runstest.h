@@ -9,7 +9,7 @@
 // Z = (R - E)/sqrt V and the two-sided normal p, undefined when V = 0 (all
 // values on one side). The Monte Carlo p takes 9999 sequences of n
 // independent positions, each low with probability N1/n (so N1 and N2 vary
-// between them): a sequence counts when |R* - E| >= |R - E| (1 - 1e-7),
+// between them): a sequence counts when |R* - E| >= |R - E| (1 - 1e-12),
 // the tolerance of the permutation tests, and p = (C + 1)/10000.
 #pragma once
 

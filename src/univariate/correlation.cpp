@@ -13,6 +13,7 @@
 #include "numlib/random.h"
 #include "numlib/rankcorr.h"
 #include "numlib/specialfunctions.h"
+#include "numlib/twosample.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -124,8 +125,8 @@ bool phistatistic(const TarrayE &x, const TarrayE &y, int n, double &phi, double
 using Tpermstat = std::function<double(const TarrayE &yperm)>;
 
 struct Tpermcounts {
-    long long ge = 0; // |permuted| >= |observed| (1 - 1e-7), or permuted >= observed for D
-    long long le = 0; // permuted <= observed (1 + 1e-7), for D
+    long long ge = 0; // |permuted| asextreme as |observed|, or permuted as observed for D
+    long long le = 0; // -permuted asextreme as -observed, for D
 };
 
 // Shuffles y corrpermutations times in place (accumulating) and counts. A
@@ -158,10 +159,10 @@ bool permute(TarrayE &y, int n, const Tpermstat &stat, double observed, bool sig
         for (int b = 0; b < count; ++b) {
             const double v = values[static_cast<std::size_t>(b)];
             if (signedD) {
-                c.le += v <= observed * (1 + 1e-7);
-                c.ge += v >= observed * (1 - 1e-7);
+                c.le += asextreme(-v, -observed);
+                c.ge += asextreme(v, observed);
             } else {
-                c.ge += std::fabs(v) >= std::fabs(observed) * (1 - 1e-7);
+                c.ge += asextreme(std::fabs(v), std::fabs(observed));
             }
         }
         done += count;

@@ -60,9 +60,9 @@ struct Tcorrmatrices {
 // after its statistic: corrpermutations Fisher-Yates shuffles of y in place
 // (for m = n down to 2: k = trunc(u m) + 1, swap y[k], y[m]), accumulating,
 // the draws in pair order. A permuted statistic counts when its absolute value
-// is at least the observed one times (1 - 1e-7); p = (c + 1) / (B + 1). For
+// is at least the observed one times (1 - 1e-12); p = (c + 1) / (B + 1). For
 // Spearman's D: min(1, 2 min(c_le + 1, c_ge + 1) / (B + 1)), c_le counting
-// permuted D <= D (1 + 1e-7) and c_ge permuted D >= D (1 - 1e-7). A block of
+// permuted D <= D (1 + 1e-12) and c_ge permuted D >= D (1 - 1e-12). A block of
 // shuffled copies is drawn in order and then evaluated in parallel, so the
 // result does not depend on the number of threads.
 bool correlationmatrix(const TarrayDD &data, int M, int N, const Tcorroptions &opt, const Trunhooks &hooks,

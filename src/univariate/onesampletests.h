@@ -60,7 +60,7 @@ Tsignedrank signedranktest(const TarrayE &d, int exactmax, int replicates, const
 
 // Paired t test of the differences d[1..N] = x - y (R: t.test(x, y, paired =
 // TRUE)); the interval is centred on |mean difference|. pexact (N <= exactmax,
-// else MISSING) counts the sign patterns with |sum / N| >= |mean| (1 - 1e-7),
+// else MISSING) counts the sign patterns with |sum / N| >= |mean| (1 - 1e-12),
 // zero differences included. zerovariance: nothing but mean set.
 struct Tpairedt {
     bool zerovariance = false;

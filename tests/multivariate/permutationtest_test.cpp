@@ -118,10 +118,11 @@ TEST(Permutationtest, AStatisticShortOfTheObservedByRoundingCounts) {
         bool counts;
     };
     const Tcase cases[] = {
-        {0.3, 0.3 * (1 - 1e-9), true},   // the same partition summed in another order
-        {0.3, 0.3 * (1 - 1e-6), false},  // genuinely smaller
-        {-0.2, -0.2 * (1 + 1e-9), true}, // a negative R: 1e-7 of its magnitude below
-        {-0.2, -0.2 * (1 + 1e-6), false},
+        {0.3, 0.3 * (1 - 1e-13), true},   // the same partition summed in another order
+        {0.3, 0.3 * (1 - 1e-11), false},  // a neighbour, genuinely smaller
+        {0.3, 0.3 * (1 - 1e-8), false},   // a neighbour that a slack of 1e-7 would count
+        {-0.2, -0.2 * (1 + 1e-13), true}, // a negative R: 1e-12 of its magnitude below
+        {-0.2, -0.2 * (1 + 1e-11), false},
         {0.0, 0.0, true},
         {0.0, -1e-300, false},
     };

@@ -162,27 +162,34 @@ TEST(Permutationtests, ObservedSplitIsNotLostToRounding) {
     EXPECT_EQ(p, 1.0);
 }
 
-TEST(Permutationtests, CountAtTheRelativeToleranceOfR) {
+TEST(Permutationtests, CountWithinARelativeSlackOfOneInTenToTheTwelve) {
     // One value per sample: every permutation gives |difference| 0.6 (ratio
     // of variances: the pairs below). A statistic counts when it is at
-    // least observed (1 - 1e-7), R's relative tolerance: an observed value
-    // 1e-8 above it still counts (p = 1), one 1e-6 above does not (p = 1 /
-    // (nperm + 1)). The absolute margin this replaced (1e-10 x 0.7) missed
-    // the first.
+    // least the observed one less 1e-12 of its size: an observed value 1e-13
+    // above it still counts (p = 1), one 1e-11 above does not (p = 1 /
+    // (nperm + 1)); R's wider 1e-7 would count neighbours 1e-8 away.
     const TarrayE a = vec1({0.1}), b = vec1({0.7});
     double p = 0;
     setrandomseed(-2);
-    permtestmeans(a, b, 0.6 * (1 + 1e-8), p, 99);
+    permtestmeans(a, b, 0.6 * (1 + 1e-13), p, 99);
     EXPECT_EQ(p, 1.0);
-    permtestmeans(a, b, 0.6 * (1 + 1e-6), p, 99);
+    permtestmeans(a, b, 0.6 * (1 + 1e-11), p, 99);
     EXPECT_EQ(p, 0.01);
     // {1, 2, 4} and {1, 2, 4} + 10 have the same variance: every valid
     // permutation has F >= 1.
     const TarrayE c = vec1({1, 2, 4}), e = vec1({11, 12, 14});
-    permtestvars(c, e, 1 + 1e-8, p, 99);
+    permtestvars(c, e, 1 + 1e-13, p, 99);
     EXPECT_EQ(p, 1.0);
-    EXPECT_TRUE(asextreme(1.0, 1.0 + 0.9e-7));
-    EXPECT_FALSE(asextreme(1.0, 1.0 + 1.1e-7));
+    struct Tcase {
+        double statistic, observed;
+        bool counts;
+    };
+    const Tcase cases[] = {
+        {1.0, 1.0 + 0.9e-12, true},  {1.0, 1.0 + 1.1e-12, false}, {1.0, 1.0 + 1e-8, false},
+        {-1.0, -1.0 + 0.9e-12, true}, {-1.0, -1.0 + 1.1e-12, false}, {0.0, 0.0, true},
+    };
+    for (const Tcase &c : cases)
+        EXPECT_EQ(asextreme(c.statistic, c.observed), c.counts) << c.statistic << " against " << c.observed;
 }
 
 TEST(Permutationtests, SeparatedSamplesGiveSmallP) {

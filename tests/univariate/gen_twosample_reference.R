@@ -10,30 +10,8 @@ cases <- list(
   mend = list(x = c(0.2, 0.7, 0.9), y = c(2.3, 2.1, 2.7)),
   half = list(x = c(1, 4, 7), y = c(2, 3, 5, 6))
 )
-# Brute force over combn(N, k): the relabelling counts when its statistic is
-# at least observed (1 - 1e-7); the F test leaves out subsets with a constant part.
-exact <- function(x, y) {
-  z <- c(x, y); N <- length(z); k <- min(length(x), length(y)); k1 <- length(x)
-  d <- abs(mean(x) - mean(y))
-  f <- max(var(x), var(y)) / min(var(x), var(y))
-  sets <- combn(N, k)
-  ct <- 0; cf <- 0; nf <- 0
-  for (s in seq_len(ncol(sets))) {
-    a <- z[sets[, s]]; b <- z[-sets[, s]]
-    if (abs(mean(a) - mean(b)) >= d * (1 - 1e-7)) ct <- ct + 1
-    if (var(a) > 0 && var(b) > 0) {
-      nf <- nf + 1
-      if (max(var(a), var(b)) / min(var(a), var(b)) >= f * (1 - 1e-7)) cf <- cf + 1
-    }
-  }
-  r <- rank(z); u <- sum(r[1:k1]) - k1 * (k1 + 1) / 2; dev <- abs(u - k1 * (N - k1) / 2)
-  sets1 <- combn(N, k1); cu <- 0
-  for (s in seq_len(ncol(sets1))) {
-    us <- sum(r[sets1[, s]]) - k1 * (k1 + 1) / 2
-    if (abs(us - k1 * (N - k1) / 2) >= dev * (1 - 1e-7)) cu <- cu + 1
-  }
-  c(t = ct / ncol(sets), f = cf / nf, u = cu / ncol(sets1))
-}
+# The exact permutation p values: reference_twosample_exact.py (rational
+# arithmetic, no tolerance).
 for (nm in names(cases)) {
   x <- cases[[nm]]$x; y <- cases[[nm]]$y
   tp <- t.test(x, y, var.equal = TRUE); tw <- t.test(x, y, var.equal = FALSE)
@@ -42,7 +20,6 @@ for (nm in names(cases)) {
   w <- suppressWarnings(wilcox.test(x, y, exact = FALSE, correct = TRUE))
   g <- factor(rep(1:2, c(length(x), length(y)))); z <- c(x, y)
   mood <- suppressWarnings(chisq.test(table(z > median(z), g), correct = FALSE))
-  ex <- exact(x, y)
   cat(sprintf("%s pooled t %.10g p %.10g | welch t %.10g p %.10g df %.10g\n", nm,
               tp$statistic, tp$p.value, tw$statistic, tw$p.value, tw$parameter))
   cat(sprintf("%s conf x %.10g %.10g y %.10g %.10g | diff conf %.10g %.10g\n", nm,
@@ -54,25 +31,10 @@ for (nm in names(cases)) {
               mood$statistic, mood$p.value))
   if (!any(duplicated(z)))
     cat(sprintf("%s wilcox exact p %.10g\n", nm, wilcox.test(x, y, exact = TRUE)$p.value))
-  cat(sprintf("%s exact t %.10g F %.10g U %.10g\n", nm, ex["t"], ex["f"], ex["u"]))
 }
-# Exact F where the sums of squares cancel badly (groups far apart, one with a
-# tiny spread) and where many subsets have a constant part.
-exactf <- function(x, y) {
-  z <- c(x, y); N <- length(z); k <- min(length(x), length(y))
-  f <- max(var(x), var(y)) / min(var(x), var(y))
-  sets <- combn(N, k); cf <- 0; nf <- 0
-  for (s in seq_len(ncol(sets))) {
-    a <- z[sets[, s]]; b <- z[-sets[, s]]
-    if (length(unique(a)) > 1 && length(unique(b)) > 1) {
-      nf <- nf + 1
-      if (max(var(a), var(b)) / min(var(a), var(b)) >= f * (1 - 1e-7)) cf <- cf + 1
-    }
-  }
-  c(F = f, p = cf / nf, kept = nf)
-}
-cat(sprintf("far F %.10g p %.10g kept %d\n", exactf(c(1e6, 1e6 + 0.001, 1e6 + 0.003, 1e6 + 0.002), c(0, 1, 3, 2, 7))[1],
-            exactf(c(1e6, 1e6 + 0.001, 1e6 + 0.003, 1e6 + 0.002), c(0, 1, 3, 2, 7))[2],
-            as.integer(exactf(c(1e6, 1e6 + 0.001, 1e6 + 0.003, 1e6 + 0.002), c(0, 1, 3, 2, 7))[3])))
-r <- exactf(c(2, 2, 2, 5, 2), c(2, 2, 3, 2, 2, 2))
-cat(sprintf("flat F %.10g p %.10g kept %d\n", r[1], r[2], as.integer(r[3])))
+# F where the sums of squares cancel badly (groups far apart, one with a tiny
+# spread) and where many subsets have a constant part; their exact p values:
+# reference_twosample_exact.py ("far", "flat").
+for (c in list(far = list(c(1e6, 1e6 + 0.001, 1e6 + 0.003, 1e6 + 0.002), c(0, 1, 3, 2, 7)),
+               flat = list(c(2, 2, 2, 5, 2), c(2, 2, 3, 2, 2, 2))))
+  cat(sprintf("F %.10g\n", max(var(c[[1]]), var(c[[2]])) / min(var(c[[1]]), var(c[[2]]))))

@@ -3,10 +3,11 @@
 // var.equal = TRUE / FALSE), t.test(x)$conf.int, var.test with the larger
 // variance first, wilcox.test(x, y, exact = FALSE, correct = TRUE) and
 // (without ties) exact = TRUE, chisq.test(table(pooled > median(pooled),
-// group), correct = FALSE), and the exact permutation p values by a brute
-// force over combn(N, k) counting a relabelling when its statistic is at
-// least observed (1 - 1e-7). Without ties the Mann-Whitney brute force
-// equals wilcox.test(x, y, exact = TRUE)$p.value (sep, mix, mend, half).
+// group), correct = FALSE). The exact permutation p values come from
+// tests/univariate/reference_twosample_exact.py, which visits every split in
+// rational arithmetic and so needs no tolerance. Without ties the
+// Mann-Whitney count equals wilcox.test(x, y, exact = TRUE)$p.value (sep,
+// mix, mend, half).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -194,8 +195,9 @@ TEST(Twosampletests, ExactLinesUpToTwentySixValues) {
 }
 
 TEST(Twosampletests, ExactFWhereSumsOfSquaresCancelOrPartsAreConstant) {
-    // gen_twosample_reference.R, exactf: R's brute force with var() per
-    // subset, leaving out subsets with a constant part (length(unique) 1).
+    // F: gen_twosample_reference.R, exactf (R's var()); p and the number of
+    // subsets without a constant part: reference_twosample_exact.py ("far",
+    // "flat"), exact rational enumeration.
     struct Tflat {
         std::vector<double> x, y;
         double F, p;
@@ -232,6 +234,20 @@ TEST(Twosampletests, ExactTWithValuesFarFromZero) {
         const TarrayE y = vec({shift + 0.0023, shift + 0.0021, shift + 0.0027});
         EXPECT_NEAR(ttests(x, y, 0, 0, hooks).pexact, 0.1, 1e-12);
     }
+}
+
+TEST(Twosampletests, ExactPCountsNoNeighboursOfTheObservedSplit) {
+    // R's datasets::sleep, extra of group 1 against group 2: 184,756 splits,
+    // four of which have an F only 1.8e-8 (relative) below the observed one.
+    // They are neighbours, not rearrangements of the observed split, and do
+    // not count. reference_twosample_exact.py ("sleep"), rational arithmetic:
+    // t 15048/184756, F 126632/184756, U 12160/184756.
+    const TarrayE x = vec({0.7, -1.6, -0.2, -1.2, -0.1, 3.4, 3.7, 0.8, 0.0, 2.0});
+    const TarrayE y = vec({1.9, 0.8, 1.1, 0.1, -0.1, 4.4, 5.5, 1.6, 4.6, 3.4});
+    const Trunhooks hooks;
+    EXPECT_NEAR(ttests(x, y, 0, 0, hooks).pexact, 15048.0 / 184756.0, 1e-12);
+    EXPECT_NEAR(ftests(x, y, 0, hooks).pexact, 126632.0 / 184756.0, 1e-12);
+    EXPECT_NEAR(mannwhit(x, y, 0, hooks).pexact, 12160.0 / 184756.0, 1e-12);
 }
 
 TEST(Twosampletests, ThreeAgainstTwentyThreeVisitsC263Subsets) {
@@ -289,7 +305,7 @@ TEST(Twosampletests, MonteCarloRuleWithAStubGenerator) {
 }
 
 TEST(Twosampletests, SeededMonteCarloAgreesWithTheExactP) {
-    // "tie2": exact p of R's brute force; 9999 relabellings, so a binomial
+    // "tie2": exact p of the rational enumeration; 9999 relabellings, so a binomial
     // standard error sqrt(p (1 - p) / 9999) of about 0.0044.
     const Tcase &c = cases[3];
     const TarrayE x = asvec(c.x), y = asvec(c.y);
