@@ -1,10 +1,10 @@
 #include "numlib/specialfunctions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
-
-#include "platform/dialogs.h"
+#include <limits>
 
 namespace {
 
@@ -12,6 +12,18 @@ constexpr int kGammaItmax = 1000;
 constexpr double kGammaEps = 3e-7;
 constexpr int kBetaItmax = 100;
 constexpr double kBetaEps = 3e-7;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The series of P(a, x) near x = a and the continued fraction of I_x(a, b)
+// near its switch point need a number of terms growing as the square root of
+// the largest parameter (about 5.5 sqrt(a) for the series at 3e-7); the
+// bounds grow with it, so a t or chi-square tail of a million degrees of
+// freedom converges instead of failing. A NaN parameter gives the base bound.
+int roundsfor(int base, double largest) {
+    if (!(largest > 0.0))
+        return base;
+    return base + static_cast<int>(std::min(1e7, 10.0 * std::sqrt(largest)));
+}
 
 } // namespace
 
@@ -41,16 +53,15 @@ double lngamma(double x) {
 void incgammaseries(double a, double x, double &gamser, double &gln) {
     gln = lngammashort(a);
     if (x <= 0.0) {
-        if (x < 0.0)
-            dialogs().error("Internal error: GSER - x less than 0");
-        gamser = 0.0;
+        gamser = x < 0.0 ? kNaN : 0.0;
         return;
     }
     double ap = a;
     double del = 1.0 / a;
     double sum = del;
     bool converged = false;
-    for (int n = 1; n <= kGammaItmax; ++n) {
+    const int itmax = roundsfor(kGammaItmax, a);
+    for (int n = 1; n <= itmax; ++n) {
         ap += 1.0;
         del *= x / ap;
         sum += del;
@@ -59,9 +70,7 @@ void incgammaseries(double a, double x, double &gamser, double &gln) {
             break;
         }
     }
-    if (!converged)
-        dialogs().error("Internal error: GSER - a too large, itmax too small");
-    gamser = sum * std::exp(a * std::log(x) - x - gln);
+    gamser = converged ? sum * std::exp(a * std::log(x) - x - gln) : kNaN;
 }
 
 void incgammacontfrac(double a, double x, double &gammcf, double &gln) {
@@ -117,7 +126,8 @@ double betacontfrac(double a, double b, double x) {
     const double qap = a + 1.0;
     const double qam = a - 1.0;
     double bz = 1.0 - qab * x / qap;
-    for (int m = 1; m <= kBetaItmax; ++m) {
+    const int itmax = roundsfor(kBetaItmax, std::max(a, b));
+    for (int m = 1; m <= itmax; ++m) {
         const double em = m;
         const double tem = em + em;
         double d = em * (b - em) * x / ((qam + tem) * (a + tem));
@@ -134,8 +144,7 @@ double betacontfrac(double a, double b, double x) {
         if (std::fabs(az - aold) < kBetaEps * std::fabs(az))
             return az;
     }
-    dialogs().error("Error in betacf");
-    return az;
+    return kNaN;
 }
 
 double incompletebeta(double a, double b, double x) {

@@ -3,11 +3,10 @@
 // complementary error function, logarithms of the modified Bessel functions I0
 // and I1, and the Fresnel integrals.
 //
-// Plain functions of doubles. Failures are reported the way each routine
-// states (an error dialog through dialogs().error, or a line on standard
-// output), never by a flag, and the computation goes on with the value it has.
-// Every iteration is bounded, so NaN or infinite arguments end in a defined
-// (NaN) result and the routine's failure report instead of a hang.
+// Plain functions of doubles. They show no dialog: a series or fraction that
+// does not converge, and an argument outside the domain, give NaN, which the
+// callers turn into their own refusal or show as "NA". Every iteration is
+// bounded, so NaN or infinite arguments end in NaN instead of a hang.
 #pragma once
 
 // ln Gamma(x) for x > 0 by the 6-term Lanczos series of Numerical Recipes
@@ -24,9 +23,9 @@ double lngamma(double x);
 
 // P(a, x) by its power series (Numerical Recipes gser): gamser := P(a, x),
 // gln := lngammashort(a). Stops when a term is below 3e-7 of the sum, after at
-// most 1000 terms; without convergence the dialog "Internal error: GSER - a too
-// large, itmax too small" is shown and the last sum is used. x < 0 shows
-// "Internal error: GSER - x less than 0"; x <= 0 gives gamser := 0.
+// most 1000 + 10 sqrt(a) terms (the series needs about 5.5 sqrt(a) near
+// x = a); without convergence (a NaN argument) gamser := NaN. x = 0 gives
+// gamser := 0, x < 0 gamser := NaN.
 void incgammaseries(double a, double x, double &gamser, double &gln);
 
 // Q(a, x) by its continued fraction, evaluated with the three-term recurrence
@@ -51,10 +50,9 @@ double incgammaq(double a, double x);
 
 // Continued fraction of the incomplete beta function, three-term recurrence
 // renormalised at every step (Numerical Recipes betacf, first edition).
-// Relative convergence 3e-7 within 100 rounds; converges fast for
-// x < (a + 1) / (a + b + 2), in about sqrt(max(a, b)) rounds. Without
-// convergence the dialog "Error in betacf" is shown and the last value
-// returned.
+// Relative convergence 3e-7 within 100 + 10 sqrt(max(a, b)) rounds; converges
+// fast for x < (a + 1) / (a + b + 2), in about sqrt(max(a, b)) rounds. Without
+// convergence (a NaN argument) NaN.
 double betacontfrac(double a, double b, double x);
 
 // Regularised incomplete beta I_x(a, b) (Numerical Recipes betai): the prefactor
@@ -62,7 +60,8 @@ double betacontfrac(double a, double b, double x);
 // symmetric form I_x(a, b) = 1 - I_{1-x}(b, a) when x is above the mean so the
 // fraction always converges quickly. Relative accuracy about 1e-6. The t, F
 // and binomial tails: P(|T_n| > t) = I_{n/(n+t^2)}(n/2, 1/2),
-// P(F_{m,n} > f) = I_{n/(n+m f)}(n/2, m/2). x <= 0 gives 0, x >= 1 gives 1.
+// P(F_{m,n} > f) = I_{n/(n+m f)}(n/2, m/2). x <= 0 gives 0, x >= 1 gives 1,
+// a NaN argument NaN.
 double incompletebeta(double a, double b, double x);
 
 // erfc(x) by the Chebyshev fit of Numerical Recipes (erfcc): relative error

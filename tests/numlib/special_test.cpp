@@ -173,15 +173,13 @@ TEST(Incgamma, OutputParametersOfTheSeriesAndTheFraction) {
     EXPECT_NEAR(gln, std::log(2.0), 2e-10);
 }
 
-TEST(Incgamma, InvalidArgumentsAreReportedTheirOwnWay) {
+TEST(Incgamma, InvalidArgumentsGiveNaNWithoutADialog) {
     Tdialogrecorder rec;
     double v = -1.0, gln = 0.0;
     incgammaseries(1.0, -1.0, v, gln);
-    EXPECT_EQ(v, 0.0);
-    ASSERT_EQ(rec.errors().size(), 1u);
-    EXPECT_EQ(rec.errors()[0], "Internal error: GSER - x less than 0");
+    EXPECT_TRUE(std::isnan(v));
+    EXPECT_TRUE(rec.errors().empty());
 
-    rec.clear();
     testing::internal::CaptureStdout();
     incgammaq(0.0, 1.0);
     incgammaq(1.0, -1.0);
@@ -189,14 +187,16 @@ TEST(Incgamma, InvalidArgumentsAreReportedTheirOwnWay) {
     EXPECT_EQ(out, "pause in GAMMQ - invalid arguments\npause in GAMMQ - invalid arguments\n");
 }
 
-TEST(Incgamma, SeriesThatCannotConvergeIsReported) {
-    // A huge order puts x = a just below a + 1 where the series needs about
-    // sqrt(a) * 5 terms, more than its 1000.
+TEST(Incgamma, SeriesOfAHugeOrderConverges) {
+    // At x = a the series needs about 5.5 sqrt(a) terms, far more than 1000
+    // for a = 1e7. R: pgamma(1e7, 1e7) = 0.50004205220872378. The stopping
+    // rule (a term below 3e-7 of the sum) leaves a tail of about
+    // 3e-7 sqrt(a) / 5.5 = 1.7e-4 of the sum here: that is the tolerance.
     Tdialogrecorder rec;
     double v = 0.0, gln = 0.0;
     incgammaseries(1e7, 1e7, v, gln);
-    ASSERT_EQ(rec.errors().size(), 1u);
-    EXPECT_EQ(rec.errors()[0], "Internal error: GSER - a too large, itmax too small");
+    EXPECT_TRUE(near(v, 0.50004205220872378, 3e-4, 0.0));
+    EXPECT_TRUE(rec.errors().empty());
 }
 
 struct Betacase {
@@ -312,14 +312,22 @@ TEST(Incompletebeta, EndsAndTheUniformCase) {
         EXPECT_TRUE(near(incompletebeta(1.0, 1.0, x), x, 1e-6, 0.0)) << x;
 }
 
-TEST(Betacontfrac, NonConvergenceIsReportedAndTheLastValueReturned) {
-    // Far beyond the mean with large parameters the fraction needs many more
-    // than 100 rounds.
+TEST(Incompletebeta, LargeParametersConvergeWithoutADialog) {
+    // Near the switch point with a million degrees of freedom the fraction
+    // needs about sqrt(max(a, b)) rounds, more than its base 100.
+    struct Largecase {
+        double a, b, x, want;
+    };
+    const Largecase cases[] = {
+        {1e6, 1e6, 0.5, 0.5},                                 // R: pbeta(0.5, 1e6, 1e6)
+        {1e6, 1e6, 0.4999, 0.38864871786231014},              // R: pbeta(0.4999, 1e6, 1e6)
+        {5e5, 0.5, 1e6 / (1e6 + 4), 0.045500533851319185},    // R: 2 * pt(-2, 1e6)
+        {1.5e5, 0.5, 3e5 / (3e5 + 0.09), 0.7641773634783614}, // R: 2 * pt(-0.3, 3e5)
+    };
     Tdialogrecorder rec;
-    const double v = betacontfrac(1e6, 1e6, 0.5);
-    EXPECT_TRUE(std::isfinite(v));
-    ASSERT_EQ(rec.errors().size(), 1u);
-    EXPECT_EQ(rec.errors()[0], "Error in betacf");
+    for (const Largecase &c : cases)
+        EXPECT_TRUE(near(incompletebeta(c.a, c.b, c.x), c.want, 1e-5, 0.0)) << c.a << ", " << c.b << ", " << c.x;
+    EXPECT_TRUE(rec.errors().empty());
 }
 
 TEST(Erfcomp, AgreesWithScipyToItsRelativeAccuracy) {
@@ -418,16 +426,13 @@ TEST(Fresnelint, AgreesWithScipyOnTheSeriesAndTheFraction) {
 }
 
 // NaN and infinite arguments: every iterative routine must come back (its
-// loops are bounded) and report failure as it always does.
-TEST(Specialfunctions, NaNAndInfinityEndAndAreReported) {
+// loops are bounded) with NaN, and show no dialog.
+TEST(Specialfunctions, NaNAndInfinityEndInNaNWithoutADialog) {
     Tdialogrecorder rec;
     double v = 0.0, gln = 0.0;
 
-    incgammaseries(1.0, kNaN, v, gln); // never converges: its dialog
+    incgammaseries(1.0, kNaN, v, gln);
     EXPECT_TRUE(std::isnan(v));
-    ASSERT_EQ(rec.errors().size(), 1u);
-    EXPECT_EQ(rec.errors()[0], "Internal error: GSER - a too large, itmax too small");
-    rec.clear();
 
     incgammacontfrac(1.0, kNaN, v, gln); // silent by design
     EXPECT_TRUE(std::isnan(v));
@@ -437,9 +442,8 @@ TEST(Specialfunctions, NaNAndInfinityEndAndAreReported) {
 
     EXPECT_TRUE(std::isnan(incompletebeta(2.0, 3.0, kNaN)));
     EXPECT_TRUE(std::isnan(incompletebeta(kNaN, 3.0, 0.5)));
-    ASSERT_EQ(rec.errors().size(), 2u);
-    EXPECT_EQ(rec.errors()[0], "Error in betacf");
-    rec.clear();
+    EXPECT_TRUE(std::isnan(betacontfrac(2.0, 3.0, kNaN)));
+    EXPECT_TRUE(rec.errors().empty());
 
     for (double x : {kNaN, kInf, -kInf}) {
         double s = 7.0, c = 8.0;
