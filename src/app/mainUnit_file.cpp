@@ -357,8 +357,9 @@ bool TmainForm::openfile(const std::string &path) {
     Tdocument doc = currentdocument(*this);
     initializesheet(doc.sheet);
     std::string message;
+    int cutrow = -1;
     const int result = format == Tfileformat::excel ? readexcel(path, doc.sheet, message)
-                       : format == Tfileformat::zorv ? readzorvfile(text, doc, message)
+                       : format == Tfileformat::zorv ? readzorvfile(text, doc, message, &cutrow)
                                                      : readoldzorvfile(text, doc, message);
     if (result != 0) {
         if (!message.empty())
@@ -379,11 +380,18 @@ bool TmainForm::openfile(const std::string &path) {
     MainGrid->viewport()->update();
 
     PathName = path;
-    updatecaption();
     opendir = folderof(path);
+    if (cutrow >= 0) {
+        // A file cut short: what was read is shown, but it belongs to no file,
+        // so Save asks where to write rather than overwrite the whole file
+        // with the part that survived.
+        dialogs().message(zorvcutmessage(cutrow));
+        PathName.clear();
+    }
+    updatecaption();
     doundo = true;
     undosave(false);
-    dirtyflag = false;
+    dirtyflag = cutrow >= 0;
     return true;
 }
 

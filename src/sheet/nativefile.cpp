@@ -618,8 +618,14 @@ bool nextoken(std::string_view s, std::size_t &pos, std::string &token, bool &is
     return true;
 }
 
-int readzorvfile(const std::string &text, Tdocument &doc, std::string &message) {
+std::string zorvcutmessage(int row) {
+    return "The file ends in the middle of row " + std::to_string(row) + " and may be incomplete";
+}
+
+int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, int *cutrow) {
     message.clear();
+    if (cutrow)
+        *cutrow = -1;
     if (!iszorvfile(text)) {
         message = "This is not a Zorv data file: it does not begin with \":\".";
         return 1;
@@ -727,6 +733,8 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message) 
         doc.decimals = -1;
     fixgrid(sheet);
     message = notes.text();
+    if (cutrow && text.back() != '\n' && text.back() != '\r')
+        *cutrow = std::max(n - (firstdatarow - 1), 0);
     return 0;
 }
 

@@ -50,7 +50,14 @@ bool iszorvfile(std::string_view text);
 // were ignored because they were malformed (empty when none). Returns 1 when
 // the text is not of this layout or asks for a sheet larger than
 // maxsheetcells (sheet.h); `message` says why and `doc` is left untouched.
-int readzorvfile(const std::string &text, Tdocument &doc, std::string &message);
+// Every file the writer makes ends with a line end, so one whose last line
+// has none was cut short (a full disk, a broken copy): `cutrow`, when given,
+// is then set to the number of the last data row read (0 when the cut fell in
+// the type or name line), and to -1 for a file that ends with a line end.
+int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, int *cutrow = nullptr);
+
+// The warning for a file cut short in data row `row`.
+std::string zorvcutmessage(int row);
 
 // The whole file content for `doc`, UTF-8 with CR LF line ends. A sheet without
 // data still gets its first line ":" TAB, so the file is recognised when it

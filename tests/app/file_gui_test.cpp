@@ -156,6 +156,40 @@ TEST_F(FileMenuTest, SaveAfterUndoWritesTheFileOfTheStateShown) {
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
 }
 
+// A data file cut short opens with a warning, as an unsaved sheet of no
+// file, so Save asks for a name instead of overwriting the whole file with
+// the rows that survived.
+TEST_F(FileMenuTest, AFileCutShortOpensUnsavedWithoutItsNameAndSaveAsks) {
+    const std::string whole = ":\t\t\t-\t-\t\r\n\t\t\tA\tB\t\r\nRed\tDot\tr1\t1\t2\t\r\nRed\tDot\tr2\t3\t4\t\r\n"
+                              "Red\tDot\tr3\t5\tversicolor\t\r\nRed\tDot\tr4\t6\tvirginica\t\r\n";
+    const std::string cut = whole.substr(0, whole.find("sicolor"));
+    writebytes(path("cut.dat"), cut);
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    ASSERT_TRUE(form->openfile(path("cut.dat")));
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::message);
+    EXPECT_EQ(rec.shown()[0].text, "The file ends in the middle of row 3 and may be incomplete");
+    EXPECT_EQ(form->sheet.cell(5, 5), "ver") << "what was read is shown";
+    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_EQ(form->PathName, "");
+    EXPECT_EQ(form->windowTitle(), "Untitled");
+
+    form->MenuSaveClick(); // the dialog is cancelled: nothing is written
+    ASSERT_EQ(files.asked().size(), 1u);
+    EXPECT_TRUE(files.asked()[0].save);
+    EXPECT_EQ(readbytes(path("cut.dat")), cut);
+
+    // The whole file still opens as before, silently and saved.
+    rec.clear();
+    form->dirtyflag = false;
+    writebytes(path("whole.dat"), whole);
+    ASSERT_TRUE(form->openfile(path("whole.dat")));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_EQ(form->PathName, path("whole.dat"));
+}
+
 TEST_F(FileMenuTest, SaveWritesTheNativeFormatWhateverTheExtension) {
     type(4, 3, "7");
     form->PathName = path("a.txt");

@@ -377,6 +377,40 @@ TEST(NativeRead, RowsTwelveToThirtyNineOfATenLineFile) {
     EXPECT_EQ(d.sheet.cellcolor(colorcol, 20), blackcolor);
 }
 
+// A file whose last line has no line end was cut short: the reader reads
+// what there is and tells the last data row it reached.
+TEST(NativeRead, TellsWhereAFileWithoutItsLastLineEndWasCut) {
+    const std::string whole = crlf({":\t\t\t-\t-\t", "\t\t\tA\tB\t", "Red\tDot\tr1\t1\t2\t", "Red\tDot\tr2\t3\t4\t",
+                                    "Red\tDot\tr3\t5\tversicolor\t", "<decimals>2"});
+    const std::size_t lastrow = whole.find("Red\tDot\tr3");
+    struct {
+        std::string text;
+        int cutrow;
+    } cases[] = {
+        {whole, -1},
+        {whole.substr(0, whole.size() - 2), 3},          // in the keyword line after the data
+        {whole.substr(0, whole.find("sicolor")), 3},      // in the middle of a cell
+        {whole.substr(0, lastrow + 9), 3},                // after a TAB
+        {whole.substr(0, lastrow), -1},                   // at a line end: nothing tells
+        {whole.substr(0, lastrow - 1), -1},               // between CR and LF
+        {whole.substr(0, whole.find("\tB")), 0},          // in the name line
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        Tdocument d = freshdoc();
+        std::string msg;
+        int cutrow = 99;
+        ASSERT_EQ(readzorvfile(c.text, d, msg, &cutrow), 0) << msg;
+        EXPECT_EQ(cutrow, c.cutrow);
+    }
+    Tdocument d = freshdoc();
+    std::string msg;
+    int cutrow = 0;
+    ASSERT_EQ(readzorvfile(whole.substr(0, whole.find("sicolor")), d, msg, &cutrow), 0);
+    EXPECT_EQ(d.sheet.cell(5, 5), "ver");
+    EXPECT_EQ(zorvcutmessage(cutrow), "The file ends in the middle of row 3 and may be incomplete");
+}
+
 TEST(NativeRead, SheetGrowsToTheWidestLine) {
     std::string line = "Red\tDot\tr\t";
     for (int c = 4; c <= 50; ++c)
