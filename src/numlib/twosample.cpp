@@ -97,23 +97,32 @@ void ftestvar(double va, double vb, int na, int nb, double &f, double &p, double
         p = 2.0 - p;
 }
 
-void permtestmeans(const TarrayE &a, const TarrayE &b, double observed, double &p, int nperm) {
+void permtestmeans(const TarrayE &a, const TarrayE &b, double &p, int nperm) {
     const int na = a.length() - 1;
     const int nb = b.length() - 1;
     const int n = na + nb;
     std::vector<double> pool = poolsamples(a, b);
+    double mean = 0.0;
+    for (int i = 1; i <= n; ++i)
+        mean += pool[i];
+    mean /= n;
+    for (int i = 1; i <= n; ++i)
+        pool[i] -= mean;
     double total = 0.0;
     for (int i = 1; i <= n; ++i)
         total += pool[i];
     double *z = pool.data();
-    int count = 0;
-    for (int k = 0; k < nperm; ++k) {
-        shufflepool(z, n);
+    auto difference = [&] {
         double sa = 0.0;
         for (int i = 1; i <= na; ++i)
             sa += z[i];
-        const double d = std::fabs(sa / na - (total - sa) / nb);
-        if (asextreme(d, observed))
+        return std::fabs(sa / na - (total - sa) / nb);
+    };
+    const double observed = difference();
+    int count = 0;
+    for (int k = 0; k < nperm; ++k) {
+        shufflepool(z, n);
+        if (asextreme(difference(), observed))
             ++count;
     }
     p = (count + 1.0) / (nperm + 1.0);

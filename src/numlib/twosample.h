@@ -50,14 +50,19 @@ inline bool asextreme(double statistic, double observed) {
 
 // Permutation test of the difference of means of a[1..na] and b[1..nb]
 // (n taken from the lengths). The two samples are pooled (a first) and
-// shuffled nperm times in place by Fisher-Yates with uniformrandom (each
-// shuffle continues from the previous order); a permutation counts when
-// |mean of the first na - mean of the rest| >= observed.
-// p = (count + 1) / (nperm + 1), so nperm = 0 gives 1.
-// A permutation counts by asextreme: one that regroups the observed samples
-// gives the observed difference mathematically but may sum in another order,
-// and must count.
-void permtestmeans(const TarrayE &a, const TarrayE &b, double observed, double &p, int nperm);
+// centred on the pooled mean; the observed |mean of a - mean of b| is formed
+// from the centred pool, and the pool is shuffled nperm times in place by
+// Fisher-Yates with uniformrandom (each shuffle continuing from the previous
+// order); a permutation counts when |mean of the first na - mean of the
+// rest| is asextreme as the observed one. p = (count + 1) / (nperm + 1), so
+// nperm = 0 gives 1.
+// Centring keeps the sums small: values far from zero (1e8 plus a fine
+// fraction) would otherwise lose in their sums the digits that decide
+// relabellings tied with the observed split, and the p would depend on the
+// offset. Observed and permuted differences are formed the same way, so a
+// relabelling that regroups the observed samples differs from the observed
+// value by a few roundings at most and counts.
+void permtestmeans(const TarrayE &a, const TarrayE &b, double &p, int nperm);
 
 // Permutation test of the ratio of variances (larger over smaller, divisor
 // n - 1): the pool and shuffles of permtestmeans; a permutation in which

@@ -271,7 +271,7 @@ Tttests ttestsscaled(const TarrayE &x, const TarrayE &y, int bootn, int permn, c
     r.tw = std::fabs(r.tw);
     const double a = r.V1 / n1, bb = r.V2 / n2;
     r.dfw = (a + bb) * (a + bb) / (a * a / (n1 - 1) + bb * bb / (n2 - 1));
-    permtestmeans(x, y, r.d, r.pmonte, permn);
+    permtestmeans(x, y, r.pmonte, permn);
     if (n <= twosampleexactmax) {
         // The observed difference formed as the enumeration forms it, from
         // the centred values, so that the observed split is not decided by

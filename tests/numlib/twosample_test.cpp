@@ -125,10 +125,10 @@ TEST(Summarytests, EqualVariancesCountTheSecondSampleAsLarger) {
 TEST(Permutationtests, PValueRuleAndDegenerateCases) {
     double p = -1;
     setrandomseed(-2);
-    permtestmeans(X1, Y1, 0.5, p, 0);
+    permtestmeans(X1, Y1, p, 0);
     EXPECT_EQ(p, 1.0);
     // Observed difference 0: every permutation counts.
-    permtestmeans(X1, Y1, 0.0, p, 99);
+    permtestmeans(vec1({1, 3}), vec1({2, 2}), p, 99);
     EXPECT_EQ(p, 1.0);
     // Two values each, all equal within the pool except one: every
     // permutation leaves one part constant, so none is valid.
@@ -139,16 +139,15 @@ TEST(Permutationtests, PValueRuleAndDegenerateCases) {
 TEST(Permutationtests, ObservedSplitIsNotLostToRounding) {
     // One value per sample: every permutation either keeps or swaps the two,
     // and both give the observed |difference| mathematically, so every one
-    // must count (p = 1). The observed value is formed as a caller would,
-    // from the sample means; the routine forms its own from running sums, and
-    // (a + b) - a is not always b in floating point.
+    // must count (p = 1), although (a + b) - a is not always b in floating
+    // point.
     const double pairs[][2] = {{0.1, 0.7}, {0.3, 1.1}, {1e-3, 0.2}, {3.3, 7.9}, {0.1, 0.2}};
     setrandomseed(-3);
     for (const auto &v : pairs) {
         SCOPED_TRACE(v[1]);
         const TarrayE a = vec1({v[0]}), b = vec1({v[1]});
         double p = 0;
-        permtestmeans(a, b, std::fabs(vecmean(a) - vecmean(b)), p, 99);
+        permtestmeans(a, b, p, 99);
         EXPECT_EQ(p, 1.0);
     }
     // {0.1, 0.2, 0.7} and the same values shifted by 10 have equal variances
@@ -163,23 +162,18 @@ TEST(Permutationtests, ObservedSplitIsNotLostToRounding) {
 }
 
 TEST(Permutationtests, CountWithinARelativeSlackOfOneInTenToTheTwelve) {
-    // One value per sample: every permutation gives |difference| 0.6 (ratio
-    // of variances: the pairs below). A statistic counts when it is at
-    // least the observed one less 1e-12 of its size: an observed value 1e-13
-    // above it still counts (p = 1), one 1e-11 above does not (p = 1 /
-    // (nperm + 1)); R's wider 1e-7 would count neighbours 1e-8 away.
-    const TarrayE a = vec1({0.1}), b = vec1({0.7});
+    // A statistic counts when it is at least the observed one less 1e-12 of
+    // its size. {0, 1} against {0, 1}: every valid permutation (no constant
+    // part) has F = 1 exactly, so an observed ratio 1e-13 above 1 is still
+    // reached (p = 1), one 1e-11 above is reached by none (p = 1 / (valid +
+    // 1), about 1/67); R's wider 1e-7 would count neighbours 1e-8 away.
+    const TarrayE c = vec1({0, 1});
     double p = 0;
     setrandomseed(-2);
-    permtestmeans(a, b, 0.6 * (1 + 1e-13), p, 99);
+    permtestvars(c, c, 1 + 1e-13, p, 99);
     EXPECT_EQ(p, 1.0);
-    permtestmeans(a, b, 0.6 * (1 + 1e-11), p, 99);
-    EXPECT_EQ(p, 0.01);
-    // {1, 2, 4} and {1, 2, 4} + 10 have the same variance: every valid
-    // permutation has F >= 1.
-    const TarrayE c = vec1({1, 2, 4}), e = vec1({11, 12, 14});
-    permtestvars(c, e, 1 + 1e-13, p, 99);
-    EXPECT_EQ(p, 1.0);
+    permtestvars(c, c, 1 + 1e-11, p, 99);
+    EXPECT_LT(p, 0.05);
     struct Tcase {
         double statistic, observed;
         bool counts;
@@ -198,7 +192,7 @@ TEST(Permutationtests, SeparatedSamplesGiveSmallP) {
     // permutation p for a difference this large is below 0.001.
     double p = 0;
     setrandomseed(-2);
-    permtestmeans(X1, Y1, std::fabs(vecmean(X1) - vecmean(Y1)), p, 1999);
+    permtestmeans(X1, Y1, p, 1999);
     EXPECT_LT(p, 0.005);
     // Near-equal variances (R var.test p = 0.96): the permutation p is large.
     const double va = vecvariance(X1), vb = vecvariance(Y1);

@@ -250,6 +250,27 @@ TEST(Twosampletests, ExactPCountsNoNeighboursOfTheObservedSplit) {
     EXPECT_NEAR(mannwhit(x, y, 0, hooks).pexact, 12160.0 / 184756.0, 1e-12);
 }
 
+TEST(Twosampletests, MonteCarloTDoesNotDependOnAnOffset) {
+    // Whole numbers of 2^-24, with many relabellings at exactly the observed
+    // difference of means. Shifted by 1e8 the values stay exact, but a sum of
+    // ten of them no longer does, and rounding decided those ties (2823
+    // against 2009 of 3000 shuffles in a simulation of the raw sums): the same
+    // seed must give the same p at both offsets.
+    const int x[] = {4, 8, 2, 2, 5, 9, 5, 5, 7, 6}, y[] = {10, 3, 4, 10, 7, 8, 7, 3, 4, 3};
+    const Trunhooks hooks;
+    std::vector<double> p;
+    for (double offset : {0.0, 1e8}) {
+        std::vector<double> xs, ys;
+        for (int k : x)
+            xs.push_back(offset + std::ldexp(k, -24));
+        for (int k : y)
+            ys.push_back(offset + std::ldexp(k, -24));
+        setrandomseed(-2);
+        p.push_back(ttests(asvec(xs), asvec(ys), 0, 4999, hooks).pmonte);
+    }
+    EXPECT_EQ(p[0], p[1]);
+}
+
 TEST(Twosampletests, ThreeAgainstTwentyThreeVisitsC263Subsets) {
     TarrayE v(27);
     for (int i = 1; i <= 26; ++i)
