@@ -17,6 +17,7 @@
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "sheet/negativecounts.h"
 
 namespace {
 
@@ -104,6 +105,18 @@ bool TcontingencyForm::checkselection() {
                 dialogs().error("Missing values not supported");
                 return false;
             }
+    if (!countsnonnegative(*arr))
+        return false;
+    // Without a single count (values below 1 count 0) there are no expected
+    // values and no degrees of freedom to test on.
+    bool anycount = false;
+    for (int i = 1; i <= arr->numrows && !anycount; ++i)
+        for (int j = 1; j <= arr->numcolumns && !anycount; ++j)
+            anycount = std::trunc(arr->arr[i][j]) != 0;
+    if (!anycount) {
+        dialogs().error("All counts are zero");
+        return false;
+    }
     return true;
 }
 
@@ -159,11 +172,6 @@ void TcontingencyForm::columnsplot() {
             dialogs().error("Two columns required (sample and expected values)");
             return;
         }
-        for (int i = 1; i <= r; ++i)
-            if (arr->arr[i][2] < 0) {
-                dialogs().error("Negative values not allowed (row " + arr->rownames[i - 1] + ")");
-                return;
-            }
         const Tgoodnessoffit g = goodnessoffit(arr->arr, r);
         chisqorg = g.chisq;
         df = g.df;

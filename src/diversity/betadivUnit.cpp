@@ -11,6 +11,7 @@
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "sheet/negativecounts.h"
 
 TbetadivForm::TbetadivForm(QWidget *owner)
     : Tanalysisframe(owner, divtimewindow("TbetadivForm"), Tanalysisdata::array) {
@@ -36,7 +37,7 @@ bool TbetadivForm::checkselection() {
         dialogs().error("At least two columns (samples) required");
         return false;
     }
-    return true;
+    return countsnonnegative(*arr);
 }
 
 bool TbetadivForm::compute() {

@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "sheet/negativecounts.h"
 
 TdivcompareForm::TdivcompareForm(QWidget *owner)
     : Tanalysisframe(owner, divtimewindow("TdivcompareForm"), Tanalysisdata::array) {
@@ -37,7 +38,7 @@ bool TdivcompareForm::checkselection() {
         dialogs().error("Two columns must be selected");
         return false;
     }
-    return true;
+    return countsnonnegative(*arr);
 }
 
 bool TdivcompareForm::compute() {

@@ -19,6 +19,7 @@
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "sheet/negativecounts.h"
 #include "sheet/sheet.h"
 
 namespace {
@@ -88,9 +89,9 @@ TdiversityForm::TdiversityForm(QWidget *owner)
         auto *column = new QVBoxLayout(numbers);
         TabControl1->removeTab(0);
         column->addWidget(divGrid, 1);
-        auto *row = new QHBoxLayout;
         // The tab control hides a page it lets go of.
         divGrid->show();
+        auto *row = new QHBoxLayout;
         row->addWidget(new QLabel(qs("Bootstrap N:")));
         row->addWidget(bootEdit);
         row->addWidget(new QLabel(qs("Bootstrap type:")));
@@ -136,6 +137,8 @@ TdiversityForm::~TdiversityForm() = default;
 // Fractional counts are analysed as they are, but their resampling draws
 // whole individuals: the user is told, and the computation goes on.
 bool TdiversityForm::checkselection() {
+    if (!countsnonnegative(*columns))
+        return false;
     bool fractional = false;
     for (const TcolumnP &c : columns->columnlist)
         for (int i = 1; i <= c->nall && !fractional; ++i)

@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "sheet/negativecounts.h"
 
 TdivfamilyForm::TdivfamilyForm(QWidget *owner)
     : Tanalysisframe(owner, divtimewindow("TdivfamilyForm"), Tanalysisdata::array) {
@@ -40,7 +41,7 @@ bool TdivfamilyForm::checkselection() {
         dialogs().error("At least two rows must be selected");
         return false;
     }
-    return true;
+    return countsnonnegative(*arr);
 }
 
 bool TdivfamilyForm::compute() {

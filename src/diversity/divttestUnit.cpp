@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
+#include "sheet/negativecounts.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ bool TdivttestForm::checkselection() {
             dialogs().error("At least three values must be given");
             return false;
         }
+    if (!countsnonnegative(*columns))
+        return false;
     // Below two individuals the variances divide by zero.
     for (const TcolumnP &c : columns->columnlist)
         if (!(divtsample(c->vec).N >= 2)) {

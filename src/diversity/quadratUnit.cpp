@@ -3,6 +3,7 @@
 #include "diversity/quadratrichness.h"
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
+#include "sheet/negativecounts.h"
 
 TquadratForm::TquadratForm(QWidget *owner)
     : Tanalysisframe(owner, divtimewindow("TquadratForm"), Tanalysisdata::array) {
@@ -17,7 +18,7 @@ bool TquadratForm::checkselection() {
         dialogs().error("At least two columns (samples) required");
         return false;
     }
-    return true;
+    return countsnonnegative(*arr);
 }
 
 bool TquadratForm::compute() {

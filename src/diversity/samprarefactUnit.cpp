@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "sheet/negativecounts.h"
 
 namespace {
 constexpr TAlphaColor bluecolour = 0xFF0000FFu;
@@ -47,7 +48,7 @@ bool TsamprarefactForm::checkselection() {
         dialogs().error("Need at least two rows (taxa) and two columns (samples)");
         return false;
     }
-    return true;
+    return countsnonnegative(*arr);
 }
 
 bool TsamprarefactForm::compute() {

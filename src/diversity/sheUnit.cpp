@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "sheet/negativecounts.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ bool TsheForm::checkselection() {
         dialogs().error("At least two rows must be selected");
         return false;
     }
-    return true;
+    return countsnonnegative(*arr);
 }
 
 // A failed computation leaves the earlier steps on show.

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
 #include "platform/widgets.h"
+#include "sheet/negativecounts.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ bool TquadratcountForm::checkselection() {
         dialogs().error("One column must be selected");
         return false;
     }
+    if (!countsnonnegative(*columns))
+        return false;
     const Tcolumn &c = *columns->columnlist[0];
     // Refused before the window computes, so an open window keeps its report.
     const Tquadratresult check = quadratcounts(c.vec, Trunhooks{}, 0);

@@ -159,7 +159,6 @@ TEST_F(ContingencyWindowTest, SampleVersusExpectedRefusals) {
     };
     const Case cases[] = {
         {{{"1", "2", "3"}, {"4", "5", "6"}}, "Two columns required (sample and expected values)"},
-        {{{"4", "5"}, {"6", "-1"}}, "Negative values not allowed (row R2)"},
     };
     for (const Case &k : cases) {
         Tdialogrecorder rec;
@@ -167,7 +166,7 @@ TEST_F(ContingencyWindowTest, SampleVersusExpectedRefusals) {
         TcontingencyForm *w = run();
         ASSERT_TRUE(w && waitidle(*w));
         const std::string before = w->contingency_HTMLText->text();
-        const std::size_t earlier = rec.errors().size(); // the exact test's refusal of -1
+        const std::size_t earlier = rec.errors().size();
         w->expectedCheck->setChecked(true);
         EXPECT_EQ(w->contingency_HTMLText->text(), before);
         const std::vector<std::string> errors = rec.errors();
@@ -178,6 +177,25 @@ TEST_F(ContingencyWindowTest, SampleVersusExpectedRefusals) {
         form->sheet.setcell(firstdatacol + 2, firstdatarow, "");
         form->sheet.setcell(firstdatacol + 2, firstdatarow + 1, "");
     }
+}
+
+// A negative count is refused when the selection is taken, in either mode:
+// the window keeps its earlier selection and its goodness-of-fit report.
+TEST_F(ContingencyWindowTest, NegativeCountKeepsTheSampleVersusExpectedReport) {
+    Tdialogrecorder rec;
+    table({{"18", "20"}, {"25", "30"}, {"32", "30"}, {"25", "20"}});
+    TcontingencyForm *w = run();
+    ASSERT_TRUE(w && waitidle(*w));
+    w->expectedCheck->setChecked(true);
+    const std::string report = w->contingency_HTMLText->text(), residuals = gridtotext(*w->TMSFMXGrid1);
+    rec.clear();
+    table({{"18", "20"}, {"-25", "30"}, {"32", "30"}, {"25", "20"}});
+    EXPECT_EQ(run(), w);
+    EXPECT_FALSE(w->processing);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Negative values not allowed (row R2)"});
+    EXPECT_EQ(w->contingency_HTMLText->text(), report);
+    EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), residuals);
+    EXPECT_EQ(w->arr->arr[2][1], 25.0);
 }
 
 TEST_F(ContingencyWindowTest, RefusalsKeepTheWindowAsItWas) {
@@ -197,6 +215,28 @@ TEST_F(ContingencyWindowTest, RefusalsKeepTheWindowAsItWas) {
     EXPECT_EQ(rec.errors(), std::vector<std::string>(2, "Missing values not supported"));
 }
 
+// A table without a single count has no expected values (0/0) and no
+// degrees of freedom: refused, and an open window keeps what it showed.
+TEST_F(ContingencyWindowTest, AllZeroTableIsRefused) {
+    Tdialogrecorder rec;
+    table({{"0", "0"}, {"0", "0"}, {"0", "0"}});
+    TcontingencyForm *w = run();
+    EXPECT_TRUE(!w || !w->isVisible());
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"All counts are zero"});
+    t1();
+    w = run();
+    ASSERT_TRUE(w && waitidle(*w));
+    const std::string before = w->contingency_HTMLText->text();
+    rec.clear();
+    // Values below 1 are counts of 0.
+    table({{"0", "0.5", "0"}, {"0", "0", "0"}, {"0.9", "0", "0"}});
+    EXPECT_EQ(run(), w);
+    EXPECT_FALSE(w->processing);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"All counts are zero"});
+    EXPECT_EQ(w->contingency_HTMLText->text(), before);
+    EXPECT_EQ(w->arr->arr[1][1], 12.0);
+}
+
 TEST_F(ContingencyWindowTest, ExactTestFailuresShowNotAvailable) {
     struct Case {
         std::vector<std::vector<const char *>> rows;
@@ -204,8 +244,6 @@ TEST_F(ContingencyWindowTest, ExactTestFailuresShowNotAvailable) {
         bool timeout;
     };
     const Case cases[] = {
-        // -1.5 enters as -1; 2.9 as 2 and -0.5 as 0.
-        {{{"2.9", "-0.5"}, {"-1.5", "4"}, {"3", "5"}}, {fishermsg::negative}, false},
         {{{"12", "5", "7"}, {"8", "15", "4"}, {"6", "9", "14"}}, {fishermsg::timedout}, true},
     };
     for (const Case &k : cases) {

@@ -277,7 +277,7 @@ TEST_F(DiversityWindowTest, RefusalsKeepTheResults) {
         {[&] {
              w->bootCombo->setCurrentIndex(0);
              column(c, "a", {"3", "1"});
-             column(c + 1, "zeros", {"0", "-2", ""});
+             column(c + 1, "zeros", {"0", "0", ""});
              selectcells(c, firstdatarow, c + 1, firstdatarow + 2);
              run();
          },

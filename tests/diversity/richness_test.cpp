@@ -14,6 +14,7 @@
 #include "diversity/taxdistinctness.h"
 #include "numlib/random.h"
 #include "numlib/specialfunctions.h"
+#include "sheet/negativecounts.h"
 #include "support/near.h"
 
 namespace {
@@ -243,6 +244,32 @@ TEST(CountTable, MissingBeforeNegativeNamingTheRow) {
     a.arr[3][1] = 0;
     a.arr[2][2] = 0.5;
     EXPECT_EQ(countsrefusal(a), "");
+}
+
+// Separate columns may start on different rows: the name is that of the
+// sheet row holding the topmost negative cell.
+TEST(CountTable, ColumnsNameTheSheetRowOfTheTopmostNegative) {
+    Tcolumns c;
+    c.firstrow = 5;
+    c.numrows = 4;
+    c.rownames = {"Abra", "Bufo", "Cyprea", "Dentalium"};
+    auto column = [](int firstrow, std::vector<double> v) {
+        auto col = std::make_unique<Tcolumn>();
+        col->firstrow = firstrow;
+        col->nall = static_cast<int>(v.size());
+        col->vec.setlength(col->nall + 1);
+        for (int k = 1; k <= col->nall; ++k)
+            col->vec[k] = v[static_cast<std::size_t>(k - 1)];
+        return col;
+    };
+    c.columnlist.push_back(column(5, {1, MISSING, 3, -1}));
+    c.columnlist.push_back(column(6, {2, -4, 0}));
+    c.numcolumns = 2;
+    EXPECT_EQ(negativecountrefusal(c), "Negative values not allowed (row Cyprea)");
+    c.columnlist[1]->vec[2] = 0;
+    EXPECT_EQ(negativecountrefusal(c), "Negative values not allowed (row Dentalium)");
+    c.columnlist[0]->vec[4] = 0;
+    EXPECT_EQ(negativecountrefusal(c), "");
 }
 
 // ---- sample rarefaction ----
