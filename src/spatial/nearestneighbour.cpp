@@ -1,6 +1,7 @@
 #include "spatial/nearestneighbour.h"
 
 #include <cmath>
+#include <limits>
 
 #include "numlib/matrixutil.h"
 #include "numlib/specialfunctions.h"
@@ -36,19 +37,23 @@ double convexarea(const TarrayE &x, const TarrayE &y) {
     const int m = hx.length() - 1;
     if (m < 3)
         return 0;
+    // Shoelace sum about the first vertex: map coordinates far from the
+    // origin (3e9 mm) would otherwise cancel away the area's digits.
     double s = 0;
-    for (int j = 1; j <= m; ++j) {
-        const int k = j == m ? 1 : j + 1;
-        s += hx[j] * hy[k] - hx[k] * hy[j];
-    }
+    for (int j = 2; j < m; ++j)
+        s += (hx[j] - hx[1]) * (hy[j + 1] - hy[1]) - (hx[j + 1] - hx[1]) * (hy[j] - hy[1]);
     return s / 2;
 }
 
 Tnnresult nearestneighbours(const TarrayE &x, const TarrayE &y, int N, Tnnarea area, Tnnedge edge) {
     Tnnresult r;
     r.N = N;
-    double minx = 2147483647.0, miny = 2147483647.0, maxx = -2147483647.0, maxy = -2147483647.0;
-    for (int i = 1; i <= N; ++i) {
+    if (N < 1)
+        return r;
+    // The box is seeded from the first point, so coordinates of any size
+    // (millimetres on a map reach 3e9) bound it.
+    double minx = x[1], miny = y[1], maxx = x[1], maxy = y[1];
+    for (int i = 2; i <= N; ++i) {
         minx = std::min(minx, x[i]);
         maxx = std::max(maxx, x[i]);
         miny = std::min(miny, y[i]);
@@ -75,7 +80,7 @@ Tnnresult nearestneighbours(const TarrayE &x, const TarrayE &y, int N, Tnnarea a
     r.directions.setlength(N + 1);
     double sum = 0;
     for (int i = 1; i <= N; ++i) {
-        double nearest = 1e10, direction = 0;
+        double nearest = std::numeric_limits<double>::infinity(), direction = 0;
         for (int j = 1; j <= N; ++j) {
             if (j == i)
                 continue;

@@ -105,6 +105,38 @@ TEST(NearestNeighbours, HullAreaDoesNotDependOnRowOrderOfCollinearPoints) {
     EXPECT_DOUBLE_EQ(convexarea(vec({0, 2, 1, 1}), vec({0, 0, 0, 1})), 1);
 }
 
+// The statistics depend on where the pattern lies and on its unit only
+// through the area's unit: the ten points in millimetres, the same shifted
+// by 3e9 (map coordinates in millimetres), and blown up to distances of
+// 1e12 give the same R, Z and p, and the same area but for the unit.
+TEST(NearestNeighbours, ShiftedOrEnlargedPatternGivesTheSameStatistics) {
+    std::vector<double> mx, my, sx, sy, bx, by;
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        mx.push_back(std::round(px[i] * 1000));
+        my.push_back(std::round(py[i] * 1000));
+        sx.push_back(mx.back() + 3e9);
+        sy.push_back(my.back() + 3e9);
+        bx.push_back(mx.back() * 1e9);
+        by.push_back(my.back() * 1e9);
+    }
+    for (Tnnarea a : {Tnnarea::hull, Tnnarea::rectangle})
+        for (Tnnedge e : {Tnnedge::none, Tnnedge::wraparound, Tnnedge::donnelly}) {
+            const std::string what = std::to_string(static_cast<int>(a)) + " " + std::to_string(static_cast<int>(e));
+            const Tnnresult r = nearestneighbours(vec(mx), vec(my), 10, a, e);
+            const Tnnresult s = nearestneighbours(vec(sx), vec(sy), 10, a, e);
+            const Tnnresult b = nearestneighbours(vec(bx), vec(by), 10, a, e);
+            ASSERT_FALSE(r.zeroarea || s.zeroarea || b.zeroarea) << what;
+            EXPECT_NEAR(s.A / r.A, 1, 1e-12) << what;
+            EXPECT_NEAR(b.A / r.A, 1e18, 1e6) << what;
+            for (const Tnnresult *t : {&s, &b}) {
+                EXPECT_NEAR(t->R, r.R, 1e-12) << what;
+                EXPECT_NEAR(t->Z, r.Z, 1e-11) << what;
+                EXPECT_NEAR(t->p / r.p, 1, 1e-10) << what;
+            }
+            EXPECT_EQ(nnreport(s, e), nnreport(r, e)) << what;
+        }
+}
+
 TEST(NearestNeighbours, DirectionsAreHalvedAngles) {
     // atan2(yi - yj, xi - xj) 90/pi: a neighbour to the right gives 90, to
     // the left 0, straight above 135.
