@@ -17,7 +17,9 @@ constexpr double pi = 3.14159265358979323846;
 constexpr double maxzone = 1e8;
 
 // The standard zone as a double, so a huge longitude cannot overflow it.
-double standardzone(double lon) { return std::trunc((lon + 186) * sixth); }
+// 180 E is the eastern edge of zone 60 (the same meridian as 180 W): there
+// is no zone 61, and a zone 61 cell would not read back.
+double standardzone(double lon) { return lon == 180 ? 60 : std::trunc((lon + 186) * sixth); }
 
 void latlontoutm(double &first, double &second, int &zone, const Tutmellipsoid &e, bool norway, bool svalbard) {
     const double lat = first, lon = second;

@@ -113,7 +113,8 @@ double mycosh(double x);
 // The UTM zone of a position by one routine's rules, tested in this order
 // with strict comparisons: Norway (56 < lat < 64, 3 < lon < 12: zone 32),
 // then Svalbard (72 < lat < 84: zones 31, 33, 35, 37 for lon in 0-9, 9-21,
-// 21-33, 33-42), else the integer part of (lon + 186) times 1/6. A longitude
+// 21-33, 33-42), else the integer part of (lon + 186) times 1/6, with 180 E
+// in zone 60 (the eastern edge of that zone, not a zone 61). A longitude
 // whose zone number does not fit an int (or is not finite) gives 0.
 int utmzone(double lat, double lon, bool norway, bool svalbard);
 

@@ -127,6 +127,19 @@ TEST_F(CoordtransTest, UtmCells) {
               (Tcells{"500000.00", "6200000.00", "33S"}));
 }
 
+// 180 E is in zone 60 (there is no zone 61), and the row written reads back.
+TEST_F(CoordtransTest, LongitudeOneHundredEightyIsInZoneSixty) {
+    const Tcells utm =
+        convertposition(Tcoordformat::decimaldegrees, Tcoordformat::utmWGS84, std::vector<double>{-41, 180});
+    ASSERT_EQ(utm.size(), 3u);
+    EXPECT_EQ(utm[2], "60S");
+    const std::vector<double> row = {numbers({utm[0]})[0], numbers({utm[1]})[0], -60};
+    const std::vector<double> back = numbers(convertposition(Tcoordformat::utmWGS84, Tcoordformat::decimaldegrees, row));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_NEAR(back[0], -41, 1e-6);
+    EXPECT_NEAR(back[1], 180, 1e-6);
+}
+
 // Svalbard: ED50 has its own zone there, NAD83 none (pyproj zone 31 intl
 // (8, 78) = 615920.665434, 8663571.944393; zone 32 GRS80 = 476791.261921,
 // 8658567.699772).

@@ -169,6 +169,22 @@ TEST(GeomapUtm, InverseAgreesWithPyprojAndTheSeries) {
         }
 }
 
+// The standard zones at their edges: zone k spans 6k - 186 <= lon < 6k - 180
+// and zone 60 also takes 180 E itself, the same meridian as 180 W (the UTM
+// grid has zones 1 to 60 only, zone 60 covering 174 E to 180 E).
+TEST(GeomapUtm, StandardZonesAtTheirEdges) {
+    const std::pair<double, int> cases[] = {{-180, 1}, {-174, 2}, {-0.001, 30}, {0, 31},
+                                            {174, 60}, {179.999, 60}, {180, 60}};
+    for (const char *routine : {"ED50", "NAD27", "WGS84", "NAD83"})
+        for (auto [lon, want] : cases) {
+            double first = 10, second = lon;
+            int zone = 0;
+            forward(routine, first, second, zone);
+            EXPECT_EQ(zone, want) << routine << " " << lon;
+            EXPECT_EQ(utmzone(10, lon, false, false), want) << lon;
+        }
+}
+
 // Inverse after forward returns the position (each routine's own zone).
 TEST(GeomapUtm, RoundTrip) {
     for (const char *routine : {"ED50", "NAD27", "WGS84", "NAD83"})
