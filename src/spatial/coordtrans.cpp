@@ -91,7 +91,9 @@ std::span<const Tcoordformatrow> coordformats() { return formats; }
 
 const Tcoordformatrow &coordformat(Tcoordformat f) { return formats[static_cast<int>(f)]; }
 
-bool readposition(Tcoordformat from, std::span<const double> cells, double &lat, double &lon) {
+namespace {
+
+bool readcells(Tcoordformat from, std::span<const double> cells, double &lat, double &lon) {
     const auto n = static_cast<std::size_t>(coordformat(from).columns);
     if (cells.size() < n)
         return false;
@@ -126,6 +128,14 @@ bool readposition(Tcoordformat from, std::span<const double> cells, double &lat,
         return true;
     }
     }
+}
+
+} // namespace
+
+bool readposition(Tcoordformat from, std::span<const double> cells, double &lat, double &lon) {
+    // A latitude beyond a pole is no place on the globe: no projection of it
+    // means anything, and degrees written from it would look like a place.
+    return readcells(from, cells, lat, lon) && !(std::fabs(lat) > 90);
 }
 
 std::vector<std::string> writeposition(Tcoordformat to, double lat, double lon) {

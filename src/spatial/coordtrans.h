@@ -30,8 +30,9 @@ const Tcoordformatrow &coordformat(Tcoordformat f);
 // cell) as latitude and longitude. Degrees, minutes and seconds add with
 // their own signs (-10, -30 is -10.5). A UTM zone cell's integer part
 // (toward zero) is the zone, negative in the southern hemisphere. False for
-// a row that names no position: a missing cell, or a zone whose integer part
-// is 0 or beyond 60 either way (its central meridian would be no zone's).
+// a row that names no position: a missing cell, a zone whose integer part
+// is 0 or beyond 60 either way (its central meridian would be no zone's), or
+// a latitude read beyond 90 either way.
 bool readposition(Tcoordformat from, std::span<const double> cells, double &lat, double &lon);
 
 // The cell texts of a position in a format, with the locale's decimal

@@ -158,8 +158,8 @@ TEST_F(CoordtransTest, Rt90Cells) {
               (Tcells{"0.00", "0.00"}));
 }
 
-// A row with a missing cell or a zone outside 1..60 names no position: its
-// target cells stay empty. Numbers too large for a projection give "NA".
+// A row with a missing cell, a zone outside 1..60 or a latitude beyond the
+// poles names no position: its target cells stay empty. Numbers too large for a projection give "NA".
 TEST_F(CoordtransTest, RowsWithoutAPosition) {
     struct Tcase {
         Tcoordformat from;
@@ -175,12 +175,20 @@ TEST_F(CoordtransTest, RowsWithoutAPosition) {
         {Tcoordformat::utmWGS84, {500000, 6650000, 0.7}},
         {Tcoordformat::utmWGS84, {500000, 6650000, 61}},
         {Tcoordformat::utmNAD27, {500000, 6650000, -61}},
+        {Tcoordformat::decimaldegrees, {90.5, 5}},
+        {Tcoordformat::decimaldegrees, {-91, 5}},
+        {Tcoordformat::degmin, {89, 70, 5, 0}},
+        {Tcoordformat::degminsec, {-90, 0, -1, 5, 0, 0}},
     };
     for (const Tcase &c : empty)
         for (const Tcoordformatrow &to : coordformats())
             EXPECT_EQ(convertposition(c.from, to.format, c.cells),
                       Tcells(static_cast<std::size_t>(to.columns)))
                 << static_cast<int>(c.from) << " to " << to.listtext;
+    // The poles are positions.
+    for (double lat : {90.0, -90.0})
+        EXPECT_EQ(convertposition(Tcoordformat::decimaldegrees, Tcoordformat::degmin, std::vector<double>{lat, 5})[0],
+                  lat > 0 ? "90" : "-90");
     // The limits of the zone range are zones.
     for (double z : {1.0, 60.0, -60.0, 60.9})
         EXPECT_NE(convertposition(Tcoordformat::utmWGS84, Tcoordformat::decimaldegrees,
