@@ -132,6 +132,13 @@ Trepmeasanova repmeasanova(const TarrayDD &x, int n, int k) {
     r.SST = s.total;
     r.SSW = s.total - s.betweencols;
     r.SSE = s.error;
+    // An additive table (every subject shifted by its own constant) leaves
+    // no error: 0, or rounding of either sign, which would make F any number
+    // at all. Refused, with no F, p or Tukey values.
+    if (!(r.SSE > 1e-12 * r.SST)) {
+        r.error = "Zero error sum-of-squares, can not continue";
+        return r;
+    }
     const int N = n * k;
     r.dfB = k - 1;
     r.dfW = N - k;
@@ -141,20 +148,15 @@ Trepmeasanova repmeasanova(const TarrayDD &x, int n, int k) {
     r.MSW = r.SSW / r.dfW;
     r.MSS = r.SSS / r.dfS;
     r.MSE = r.SSE / r.dfE;
-    if (r.MSE == 0) {
-        r.F = 0;
-        r.p = 1;
-    } else {
-        r.F = r.MSB / r.MSE;
-        r.p = fupper(r.F, r.dfB, r.dfE);
-    }
+    r.F = r.MSB / r.MSE;
+    r.p = fupper(r.F, r.dfB, r.dfE);
     r.levenemeans = levenep(treatments, r.means);
     r.levenemedians = levenep(treatments, r.medians);
     r.tukeyQ.setlength(k + 1, k + 1);
     r.tukeyP.setlength(k + 1, k + 1);
     for (int a = 1; a <= k; ++a)
         for (int b = a + 1; b <= k; ++b) {
-            const double q = r.MSE == 0 ? 0 : tukeyq(r.means[a - 1], r.means[b - 1], n, n, r.MSE);
+            const double q = tukeyq(r.means[a - 1], r.means[b - 1], n, n, r.MSE);
             r.tukeyQ[a][b] = r.tukeyQ[b][a] = q;
             r.tukeyP[a][b] = r.tukeyP[b][a] = q == 0 ? 1 : tukeypcopenhaver(q, k, r.dfE);
         }
@@ -226,7 +228,7 @@ void wilcoxonsignedrank(const std::vector<double> &d, double &W, double &p) {
     for (int j = 1; j <= m; ++j)
         r[j] = std::fabs(sorted[j - 1]);
     double Tw = 0;
-    rankvec(m, r, Tw);
+    rankderived(m, r, Tw);
     double plus = 0, minus = 0;
     for (int j = 1; j <= m; ++j)
         (sorted[j - 1] > 0 ? plus : minus) += r[j];

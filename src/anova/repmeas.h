@@ -27,16 +27,18 @@ struct Trepmeasanova {
     double SSB = 0, SSW = 0, SSS = 0, SSE = 0, SST = 0;
     int dfB = 0, dfW = 0, dfS = 0, dfE = 0;
     double MSB = 0, MSW = 0, MSS = 0, MSE = 0;
-    double F = 0, p = 1; // F = 0, p = 1 when MSE is exactly 0
+    double F = 0, p = 1;
     double levenemeans = MISSING, levenemedians = MISSING; // p; MISSING when its within MS is 0
-    // Tukey's Q = |m_a - m_b| / sqrt(MSE / n) (0 when MSE is 0) and its p
+    // Tukey's Q = |m_a - m_b| / sqrt(MSE / n) and its p
     // (Copenhaver-Holland) with k means and dfE degrees of freedom.
     TarrayDD tukeyQ, tukeyP;
 };
 
 // The ANOVA without the permutation p. Refuses a treatment whose values are
 // all equal ("Column contains all equal values (no variance)"), checked
-// treatment by treatment in order.
+// treatment by treatment in order, and then a table without error: an error
+// sum of squares at most 1e-12 of the total, which is 0 but for rounding
+// ("Zero error sum-of-squares, can not continue").
 Trepmeasanova repmeasanova(const TarrayDD &x, int n, int k);
 
 struct Tfriedman {
@@ -60,7 +62,8 @@ double friedmanexactp(int k, int n, double Qt);
 
 // The Wilcoxon signed-rank test of the nonzero differences d (m of them):
 // W = the larger of the rank sums of the positive and of the negative
-// differences (midranks for ties). For m < 20 p is exact: the proportion
+// differences (midranks for ties; |d| ranked by rankderived, so differences
+// equal to 12 significant digits are tied). For m < 20 p is exact: the proportion
 // of the 2^m sign patterns whose larger rank sum is at least W, the
 // observed one included (as R's wilcox.test and coin's exact signed-rank
 // test). For m >= 20 the normal approximation with the tie correction,

@@ -171,20 +171,24 @@ TEST_F(RepmeasWindowTest, ConstantTreatmentStopsOnlyTheAnova) {
     EXPECT_NE(w->TMSFMXGrid2->cells(1, 2), "");
 }
 
-TEST_F(RepmeasWindowTest, ZeroErrorMeanSquareAndLeveneNA) {
-    {
-        // Subjects differ by constants: the error mean square is 0.
-        Tdialogrecorder rec;
-        TonewayrepmeasForm *w = runon({{"1", "2", "5"}, {"2", "3", "6"}, {"4", "5", "8"}});
-        ASSERT_NE(w, nullptr);
-        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
-        EXPECT_TRUE(contains(w->anova_HTMLText, "<ind x=\"400\">0<ind x=\"500\">1<br>")) << w->anova_HTMLText->text();
-        EXPECT_EQ(w->TMSFMXGrid1->cells(1, 2), "0");
-        EXPECT_EQ(w->TMSFMXGrid1->cells(2, 1), "1");
-        // The observed F is 0: every replicate counts.
-        EXPECT_TRUE(contains(w->anova_HTMLText, "<b>Error:</b><ind x=\"150\">0<ind x=\"250\">4<ind x=\"300\">0<ind "
-                                                "x=\"500\">1<br>"));
-    }
+// An additive table (every subject shifted by a constant) has no error to
+// test against: the ANOVA is refused like a constant treatment, the earlier
+// ANOVA and Tukey results stay, the rank tests are of the new data.
+TEST_F(RepmeasWindowTest, ZeroErrorSumOfSquaresStopsOnlyTheAnova) {
+    TonewayrepmeasForm *w = sixbythree();
+    ASSERT_NE(w, nullptr);
+    const std::string anova = w->anova_HTMLText->text(), tukey = gridtotext(*w->TMSFMXGrid1);
+    Tdialogrecorder rec;
+    EXPECT_EQ(runon({{"1", "2", "5"}, {"2", "3", "6"}, {"4", "5", "8"}, {"3", "4", "7"}}), w);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Zero error sum-of-squares, can not continue"});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->anova_HTMLText->text(), anova);
+    EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), tukey);
+    // The rank tests are of the new data: 4 treatments.
+    EXPECT_EQ(w->TMSFMXGrid2->rowcount(), 5);
+}
+
+TEST_F(RepmeasWindowTest, LeveneNA) {
     {
         // Two values in each treatment, each taken by half of the subjects.
         Tdialogrecorder rec;
@@ -197,11 +201,13 @@ TEST_F(RepmeasWindowTest, ZeroErrorMeanSquareAndLeveneNA) {
     }
 }
 
+// No treatment differs within a subject: no error either, so the ANOVA is
+// refused and only the rank tests are shown.
 TEST_F(RepmeasWindowTest, EverySubjectConstant) {
     Tdialogrecorder rec;
     TonewayrepmeasForm *w = runon({{"1", "2", "5"}, {"1", "2", "5"}, {"1", "2", "5"}});
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Zero error sum-of-squares, can not continue"});
     const Treporttext *f = w->friedman_HTMLText;
     EXPECT_TRUE(contains(f, "<b>chi<sup>2</sup>:</b><ind x=\"200\">0<ind")) << f->text();
     EXPECT_TRUE(contains(f, "tie corrected:</b><ind x=\"200\">NA<br>"));

@@ -73,23 +73,21 @@ TEST(RepeatedMeasures, RefusesATreatmentWithoutVariance) {
     EXPECT_EQ(repmeasanova(matrix(rows), 6, 3).error, "Column contains all equal values (no variance)");
 }
 
-TEST(RepeatedMeasures, ZeroErrorMeanSquareGivesFZeroAndTukeyPOne) {
-    // Every subject differs from the first by a constant: an additive table.
-    const Trepmeasanova a = repmeasanova(matrix({{1, 2, 4}, {2, 3, 5}, {5, 6, 8}}), 3, 3);
-    ASSERT_TRUE(a.error.empty());
-    EXPECT_EQ(a.SSE, 0);
-    EXPECT_EQ(a.F, 0);
-    EXPECT_EQ(a.p, 1);
-    for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j)
-            if (i != j) {
-                EXPECT_EQ(a.tukeyQ[i][j], 0);
-                EXPECT_EQ(a.tukeyP[i][j], 1);
-            }
-    // The observed F is 0, so every replicate counts.
-    EXPECT_DOUBLE_EQ(permutationrepeatedF(matrix({{1, 2, 4}, {2, 3, 5}, {5, 6, 8}}), 3, 3, a.F, a.SSS, 9999,
-                                          [] { return 0.3; }),
-                     1.0);
+// Every subject differs from the first by a constant: an additive table,
+// whose error sum of squares is 0 up to rounding, so F would divide by
+// nothing. summary(aov(y ~ t + Error(s / t))) shows Residuals Sum Sq 0 and
+// F 2.4e31 (integers) and 1.5e31 (the tenths below, not exact in binary):
+// refused, with no F, p or Tukey values.
+TEST(RepeatedMeasures, ZeroErrorSumOfSquaresIsRefused) {
+    const std::vector<std::vector<std::vector<double>>> tables = {
+        {{1, 2, 4}, {2, 3, 5}, {5, 6, 8}},
+        {{1.1, 2.3, 4.7}, {2.2, 3.4, 5.8}, {5.3, 6.5, 8.9}},
+    };
+    for (const auto &t : tables) {
+        const Trepmeasanova a = repmeasanova(matrix(t), 3, 3);
+        EXPECT_EQ(a.error, "Zero error sum-of-squares, can not continue") << t[0][0];
+        EXPECT_EQ(a.tukeyP.length(), 0) << t[0][0];
+    }
 }
 
 TEST(RepeatedMeasures, LeveneIsNAWhenEveryDeviationIsEqual) {
@@ -262,6 +260,19 @@ TEST(Wilcoxon, SignedRankAgainstR) {
     wilcoxonsignedrank({}, W, p);
     EXPECT_EQ(W, 0);
     EXPECT_EQ(p, 1);
+}
+
+TEST(Wilcoxon, PairDifferencesEqualToTwelveDigitsAreTied) {
+    // Two treatments of one-decimal ratings: 7.3 - 7.0 and 8.2 - 8.5 are
+    // +-0.3 in exact arithmetic but differ in their last bits; tied, W =
+    // 27.5 (not 27) and the exact p is 56 / 256.
+    // tests/univariate/gen_onesample_reference.R, "ties of derived values":
+    // rank(signif(abs(d), 12)) and the 2^8 sign patterns enumerated.
+    const Twilcoxonpairs w = wilcoxonpairs(
+        matrix({{7.0, 7.3}, {8.5, 8.2}, {6.5, 6.1}, {8.9, 9.4}, {5.6, 5.2}, {7.1, 7.7}, {6.0, 6.6}, {8.1, 8.8}}), 8,
+        2);
+    EXPECT_EQ(w.W[2][1], 27.5);
+    EXPECT_DOUBLE_EQ(w.P[2][1], 56.0 / 256.0);
 }
 
 TEST(Wilcoxon, PairsBonferroniAndSequentialMarks) {
