@@ -150,15 +150,33 @@ TEST(Manova, EqualMeansGiveLambdaOne) {
 }
 
 // The smallest accepted design: 4 rows, 2 variables, two groups of 2.
+// R 4.2: x <- rbind(c(1,2), c(2,5), c(4,4), c(6,5)); g <- factor(c(1,1,2,2));
+// summary(manova(x ~ g), test = "Wilks")$stats: Wilks 0.11904761904761904
+// (5/42), approx F 3.7000000000000002 on 2 and 1 df, Pr(>F)
+// 0.34503277967117713; test = "Pillai": 0.88095238095238115 (37/42), F 3.7
+// on 2 and 1 df, the same p (for F on 2 and 1 df it is (1 + 2 F)^(-1/2)).
+// With two groups Hotelling's test of the pair is the same test: D2 =
+// d' C^-1 d with C the pooled covariance, 14.8 in R, and the same p.
 TEST(Manova, FourRowsTwoVariablesTwoGroupsOfTwo) {
     Tdialogrecorder rec;
     const Tmyarray a = selection({{1, 2}, {2, 5}, {4, 4}, {6, 5}}, {1, 1, 2, 2});
     Tmanovadata d;
     ASSERT_TRUE(manovaprepare(a, d));
     const Tmanovatests t = manovatests(d, 0);
+    const double p = 0.34503277967117713;
+    near(t.wilks, 0.11904761904761904, 1e-9, "Wilks");
+    EXPECT_EQ(t.raodf1, 2);
     EXPECT_EQ(t.raodf2, 1);
+    EXPECT_TRUE(t.raovalid);
+    near(t.raoF, 3.7, 1e-9, "Rao's F");
+    near(t.pW, p, 2e-6, "Wilks p");
+    near(t.pillai, 0.88095238095238115, 1e-9, "Pillai");
+    EXPECT_EQ(t.pillaidf1, 2);
     EXPECT_EQ(t.pillaidf2, 1);
-    EXPECT_GE(t.hotparr[2][1], 0);
+    near(t.pillaiF, 3.7, 1e-9, "Pillai's F");
+    near(t.pP, p, 2e-6, "Pillai p");
+    near(t.d2arr[2][1], 14.8, 1e-9, "D2");
+    near(t.hotparr[2][1], p, 2e-6, "Hotelling p");
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
