@@ -185,9 +185,9 @@ struct Tsavetype {
     Tfilefilter filter;
     const char *extension;
     int (*writer)(TmainForm &, const std::string &);
-    // The file holds only part of the sheet (not every cell, or not every
-    // setting the native file keeps), so saving it leaves the changes
-    // unsaved.
+    // An export: the file holds only part of the sheet (not every cell, or
+    // not every setting the native file keeps), so writing it leaves the
+    // changes unsaved and the sheet's own file as it was.
     bool partial = false;
 };
 
@@ -461,9 +461,12 @@ void TmainForm::MenuSaveAsClick() {
     }
     if (type.writer(*this, name) != 0)
         return;
+    savedir = folderof(name);
+    // Save writes the native format to the sheet's file, so an export must
+    // not become that file: Save would overwrite it in the wrong format.
+    if (type.partial)
+        return;
     PathName = name;
     updatecaption();
-    if (!type.partial)
-        dirtyflag = false;
-    savedir = folderof(name);
+    dirtyflag = false;
 }

@@ -160,7 +160,7 @@ TEST_F(ExchangeFilesTest, SaveAsTpsAndNtsysWriteTheSelectionAndLeaveTheSheetUnsa
     saveas(path("out.txt"), "TPS (*.tps)");
     EXPECT_EQ(readbytes(path("out.tps")), "LM=2\r\n12 15\r\n18 21\r\nID=w1\r\nLM=2\r\n16 20\r\n24 28\r\nID=w2\r\n");
     EXPECT_TRUE(form->dirtyflag);
-    EXPECT_EQ(form->windowTitle(), "out.tps");
+    EXPECT_EQ(form->windowTitle(), "Untitled") << "an export is not the sheet's file";
 
     saveas(path("out"), "NTSYS (*.nts)");
     EXPECT_EQ(readbytes(path("out.nts")), "1 2B 4L 0\r\nA B C D \r\nw1 12 15 18 21 \r\nw2 16 20 24 28 \r\n");

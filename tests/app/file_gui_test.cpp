@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <vector>
 
 #include "app/importfileUnit.h"
 #include "app/mainUnit.h"
@@ -209,8 +210,81 @@ TEST_F(FileMenuTest, SaveAsTextWritesThePlainText) {
     const std::string text = readbytes(path("plain.txt"));
     EXPECT_TRUE(text.starts_with("\t\t\t-\t-\t")) << text.substr(0, 20);
     EXPECT_NE(text.find("Black\tDot\t1\t7\t\t"), std::string::npos);
-    EXPECT_EQ(form->windowTitle(), "plain.txt");
+    EXPECT_EQ(form->windowTitle(), "Untitled") << "an export is not the sheet's file";
 }
+
+// After Save as to any export format, File > Save writes the sheet's own
+// native file (or asks for one) and leaves the exported file as it was.
+struct Texportcase {
+    const char *description;
+    int filterindex; // the type's place among the dialog's filters
+    const char *extension;
+    std::vector<const char *> written;
+};
+
+void PrintTo(const Texportcase &c, std::ostream *os) { *os << c.description; }
+
+class SaveAfterExport : public FileFixture, public ::testing::WithParamInterface<Texportcase> {
+  protected:
+    std::vector<std::string> exported(const std::string &base) {
+        std::vector<std::string> bytes;
+        for (const char *e : GetParam().written)
+            bytes.push_back(readbytes(path((base + e).c_str())));
+        return bytes;
+    }
+};
+
+TEST_P(SaveAfterExport, SaveWritesTheNativeFileNeverTheExport) {
+    const Texportcase &c = GetParam();
+    type(4, 3, "1.5");
+    type(5, 3, "2.5");
+    type(4, 4, "3");
+    type(5, 4, "4");
+    selectcells(4, 3, 5, 4);
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+
+    // An untitled sheet stays untitled: Save asks for a name.
+    files.queue(Tfilechoice{path((std::string("first") + c.extension).c_str()), c.filterindex});
+    form->MenuSaveAsClick();
+    ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const std::vector<std::string> first = exported("first");
+    for (const std::string &b : first)
+        ASSERT_NE(b, "<missing>");
+    EXPECT_EQ(form->windowTitle(), "Untitled");
+    EXPECT_TRUE(form->dirtyflag);
+    form->MenuSaveClick(); // the dialog is cancelled
+    ASSERT_EQ(files.asked().size(), 2u);
+    EXPECT_TRUE(files.asked()[1].save);
+    EXPECT_EQ(exported("first"), first);
+
+    // A sheet with a native file keeps it: Save writes there, asking nothing.
+    files.queue(Tfilechoice{path("native.dat"), 1});
+    form->MenuSaveAsClick();
+    ASSERT_EQ(form->PathName, path("native.dat"));
+    files.queue(Tfilechoice{path((std::string("second") + c.extension).c_str()), c.filterindex});
+    form->MenuSaveAsClick();
+    const std::vector<std::string> second = exported("second");
+    EXPECT_EQ(form->windowTitle(), "native.dat");
+    EXPECT_EQ(form->PathName, path("native.dat"));
+    type(4, 4, "edited");
+    form->MenuSaveClick();
+    EXPECT_EQ(files.asked().size(), 4u) << "Save asks for no name";
+    EXPECT_EQ(exported("second"), second);
+    EXPECT_EQ(exported("first"), first);
+    EXPECT_NE(readbytes(path("native.dat")).find("edited"), std::string::npos);
+    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SaveAfterExport,
+    ::testing::Values(Texportcase{"Text", 2, ".txt", {".txt"}}, Texportcase{"Excel", 3, ".xls", {".xls"}},
+                      Texportcase{"Nexus", 4, ".nex", {".nex"}}, Texportcase{"TPS", 5, ".tps", {".tps"}},
+                      Texportcase{"NTSYS", 6, ".nts", {".nts"}}, Texportcase{"FASTA", 7, ".fas", {".fas"}},
+                      Texportcase{"RTF", 8, ".rtf", {".rtf"}},
+                      Texportcase{"RASC", 9, "", {".dic", ".dat", ".dep"}}),
+    [](const auto &info) { return std::string(info.param.description); });
 
 TEST_F(FileMenuTest, AForcedExtensionThatHitsAnExistingFileIsConfirmedFirst) {
     writebytes(path("result.dat"), "old content");

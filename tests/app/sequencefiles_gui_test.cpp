@@ -149,7 +149,7 @@ TEST_F(SequenceFilesTest, SaveAsNexusAndFastaWriteTheMatrixAndLeaveChangesUnsave
         files.queue(Tfilechoice{path(c.typed), index});
         form->MenuSaveAsClick();
         EXPECT_EQ(readbytes(path(c.written)), c.expected);
-        EXPECT_EQ(form->windowTitle().toStdString(), c.written);
+        EXPECT_EQ(form->windowTitle(), "Untitled") << "an export is not the sheet's file";
         EXPECT_TRUE(form->dirtyflag);
 
         open(path(c.written));

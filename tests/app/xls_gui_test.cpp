@@ -110,15 +110,16 @@ TEST_F(XlsFileTest, OpenWithTheFullLayoutThenSaveAsExcelAndRichText) {
     EXPECT_EQ(form->sheet.cell(4, colnamerow), "len");
     EXPECT_EQ(form->sheet.cell(4, 4), "2.5");
 
-    // Save as Excel: written, the title and path follow, the sheet stays
-    // unsaved as an export holds only part of what the native file keeps.
+    // Save as Excel: written, while the title and path stay the sheet's own
+    // and the sheet stays unsaved, as an export holds only part of what the
+    // native file keeps.
     type(6, 5, "new");
     ASSERT_TRUE(form->dirtyflag);
     saveas(path("out.dat"), "Excel (*.xls)");
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(exists(path("out.xls")));
-    EXPECT_EQ(form->windowTitle(), "out.xls");
-    EXPECT_EQ(form->PathName, path("out.xls"));
+    EXPECT_EQ(form->windowTitle(), "layout.xls");
+    EXPECT_EQ(form->PathName, file);
     EXPECT_TRUE(form->dirtyflag);
 
     saveas(path("out"), "Rich text (*.rtf)");
@@ -128,7 +129,7 @@ TEST_F(XlsFileTest, OpenWithTheFullLayoutThenSaveAsExcelAndRichText) {
     EXPECT_TRUE(rtf.starts_with("{\\rtf1"));
     EXPECT_NE(rtf.find("new\\cell"), std::string::npos);
     EXPECT_EQ(rtf.find("Red"), std::string::npos);
-    EXPECT_EQ(form->windowTitle(), "out.rtf");
+    EXPECT_EQ(form->windowTitle(), "layout.xls");
     EXPECT_TRUE(form->dirtyflag);
 
     saveas(path("out"), "Text (*.txt)");
@@ -232,7 +233,7 @@ TEST_F(XlsFileTest, ASheetTooLargeForTheFormatIsRefusedBeforeAnyFileExists) {
         EXPECT_EQ(exists(path(c.name)), c.fits);
         if (c.fits) {
             EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
-            EXPECT_EQ(form->windowTitle(), c.name);
+            EXPECT_EQ(form->windowTitle(), "Untitled") << "an export is not the sheet's file";
         } else {
             ASSERT_EQ(rec.shown().size(), 1u);
             EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::message);
