@@ -12,6 +12,7 @@
 #include "numlib/descriptive.h"
 #include "numlib/distancesdetail.h"
 #include "numlib/linsolve.h"
+#include "numlib/powerscale.h"
 #include "platform/dialogs.h"
 
 using namespace distdetail;
@@ -38,6 +39,37 @@ void failnocommon(int32_t &error, bool show) {
         dialogs().error(MSG_NOCOMMON);
 }
 
+// The rows 1..n (columns 1..m) of data as the measures that form squares,
+// products or sums of them should see them. Beyond 2^256 or below 2^-256 in
+// magnitude those could overflow or underflow, so such data are copied and
+// divided by 2^e, e the exponent of their largest magnitude: exact, so a
+// scale-free measure gives the value of the plain data bit for bit, and a
+// distance in the data's units needs only multiplying back by 2^e. Other
+// data are used as they are: dividing them would change no digit.
+class Tscaledrows {
+  public:
+    Tscaledrows(const TarrayDD &data, int32_t n, int32_t m) : data_(&data) {
+        double big = 0.0;
+        for (int32_t i = 1; i <= n; ++i)
+            big = std::max(big, powerscaledetail::largest(rowof(data, i), static_cast<std::size_t>(std::max(m, 0))));
+        const int e = powerscaledetail::exponentof(big);
+        if (e >= -256 && e <= 256)
+            return;
+        e_ = e;
+        copy_ = data;
+        powerscaleby(copy_, e_);
+        data_ = &copy_;
+    }
+    const TarrayDD &data() const { return *data_; }
+    // e: a distance of the scaled rows times 2^e is that of the given rows.
+    int exponent() const { return e_; }
+
+  private:
+    const TarrayDD *data_;
+    TarrayDD copy_;
+    int e_ = 0;
+};
+
 // Sum over k of f(x[k], y[k]) for two complete rows, in four interleaved
 // partial sums so the additions do not wait on one another. The order of the
 // additions depends only on m, never on the thread.
@@ -57,7 +89,10 @@ template <class F> inline double fastsum(const double *x, const double *y, int32
 
 // Minkowski-type sums scaled up to all m columns (Euclidean: power 2, rooted;
 // Manhattan: power 1).
-void scaledsumdist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error, bool squared) {
+void scaledsumdist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m, int32_t &error, bool squared) {
+    const Tscaledrows rows(plain, n, m);
+    const TarrayDD &data = rows.data();
+    const int e = rows.exponent();
     const std::vector<char> hasmissing = rowshavemissing(data, n, m);
     const int code = fillpairs(result, n, true, m, [&](int32_t i, int32_t j, double &v) {
         const double *x = rowof(data, i);
@@ -80,7 +115,7 @@ void scaledsumdist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m,
         if (c == 0)
             return static_cast<int>(FAIL_NOCOMMON);
         const double scaled = c == m ? s : m * s / c;
-        v = squared ? std::sqrt(scaled) : scaled;
+        v = std::ldexp(squared ? std::sqrt(scaled) : scaled, e);
         return static_cast<int>(FAIL_NONE);
     });
     if (code != FAIL_NONE)
@@ -159,7 +194,9 @@ void manhattandist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m,
     scaledsumdist(data, result, n, m, error, false);
 }
 
-void braycurtisdist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
+void braycurtisdist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m) {
+    const Tscaledrows rows(plain, n, m);
+    const TarrayDD &data = rows.data();
     const std::vector<char> hasmissing = rowshavemissing(data, n, m);
     // Row totals of the complete rows: the denominator of a complete pair.
     std::vector<double> total(static_cast<std::size_t>(n) + 1, 0.0);
@@ -189,7 +226,9 @@ void braycurtisdist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m
     });
 }
 
-void cosinedist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
+void cosinedist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m) {
+    const Tscaledrows rows(plain, n, m);
+    const TarrayDD &data = rows.data();
     fillpairs(result, n, true, 2.0 * m, [&](int32_t i, int32_t j, double &v) {
         const Tpairsums p = pairsums(rowof(data, i), rowof(data, j), m);
         const double q = p.sxx * p.syy;
@@ -198,7 +237,9 @@ void cosinedist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
     });
 }
 
-void chorddist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
+void chorddist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m) {
+    const Tscaledrows rows(plain, n, m);
+    const TarrayDD &data = rows.data();
     fillpairs(result, n, true, 3.0 * m, [&](int32_t i, int32_t j, double &v) {
         const double *x = rowof(data, i);
         const double *y = rowof(data, j);
@@ -252,7 +293,9 @@ void horndist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
     });
 }
 
-void morisitadist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
+void morisitadist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m) {
+    const Tscaledrows rows(plain, n, m);
+    const TarrayDD &data = rows.data();
     // Each row's total and lambda describe that sample as a whole, so they
     // take all its known values, once per row; only the cross products need
     // both rows known.
@@ -276,7 +319,9 @@ void morisitadist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) 
     });
 }
 
-void correlationdist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
+void correlationdist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m) {
+    const Tscaledrows rows(plain, n, m);
+    const TarrayDD &data = rows.data();
     fillpairs(result, n, true, 3.0 * m, [&](int32_t i, int32_t j, double &v) {
         if (i == j) {
             v = 0.0;
@@ -334,7 +379,9 @@ void rhodist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
     });
 }
 
-void gowerdist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error, bool silent) {
+void gowerdist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m, int32_t &error, bool silent) {
+    const Tscaledrows rows(plain, n, m);
+    const TarrayDD &data = rows.data();
     // Ranges from the data themselves: any seed value would cap them.
     std::vector<double> inverserange(static_cast<std::size_t>(m), 0.0);
     for (int32_t k = 1; k <= m; ++k) {
@@ -375,7 +422,9 @@ void gowerdist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int
         failnocommon(error, !silent);
 }
 
-void mahalanobisdist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error) {
+void mahalanobisdist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m, int32_t &error) {
+    const Tscaledrows rows(plain, n, m);
+    const TarrayDD &data = rows.data();
     // Column means over each column's known values.
     std::vector<double> mean(static_cast<std::size_t>(m) + 1, 0.0);
     for (int32_t k = 1; k <= m; ++k) {

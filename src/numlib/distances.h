@@ -17,6 +17,13 @@
 //   still set the flag); the mixed measure passes true.
 // - A similarity routine calls its distance routine and, unless the error flag
 //   is then set, replaces every d by 1 - d (measures bounded by 1) or -d.
+// - The measures that form squares, products or sums of the values
+//   (Euclidean, Manhattan, Bray-Curtis, Cosine, Chord, Morisita, Correlation,
+//   Gower, Mahalanobis) divide data beyond 2^256 or below 2^-256 in magnitude
+//   by a power of two first, exactly, so data times 2^k give the values of the
+//   plain data (the Euclidean and Manhattan distances times 2^k) as long as
+//   those are representable. Horn's index (integer parts), the ranks, the
+//   presence/absence and sequence measures take the values as they are.
 //
 // The matrices are filled on all cores (std::thread, rows handed out one at a
 // time); every value is computed by the same code whatever the number of

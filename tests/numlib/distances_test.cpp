@@ -108,6 +108,66 @@ const RefCase kRefCases[] = {
 INSTANTIATE_TEST_SUITE_P(Distances, MeasureVsReference, ::testing::ValuesIn(kRefCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Huge and tiny values: the reference data times 2^k give the same reference
+// values, times 2^k for the distances in the data's units. Squares of values
+// near 2^600 overflow and those of values near 2^-600 vanish unless the data
+// are divided by a power of two first.
+struct ScaleCase {
+    RefCase ref;
+    bool units; // the distance carries the data's units
+};
+void PrintTo(const ScaleCase &c, std::ostream *os) { *os << c.ref.name; }
+class MeasureAtEveryScale : public ::testing::TestWithParam<std::tuple<ScaleCase, int>> {};
+
+TEST_P(MeasureAtEveryScale, GivesTheReferenceValuesOfThePlainData) {
+    const auto &[c, k] = GetParam();
+    Rows scaled = *c.ref.data;
+    for (auto &row : scaled)
+        for (double &v : row)
+            if (v != MISSING)
+                v = std::ldexp(v, k);
+    Rows want = *c.ref.want;
+    if (c.units)
+        for (auto &row : want)
+            for (double &v : row)
+                v = std::ldexp(v, k);
+    Tdialogrecorder rec;
+    const Outcome r = run(c.ref.measure, scaled);
+    ASSERT_EQ(r.error, 0) << c.ref.name;
+    EXPECT_TRUE(rec.errors().empty()) << c.ref.name;
+    const int n = static_cast<int>(want.size());
+    ASSERT_EQ(r.result.length(), n + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+            const double w = want[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+            const double unit = c.units ? std::ldexp(1.0, k) : 1.0;
+            EXPECT_NEAR(r.result[i][j], w, c.ref.tol * std::max(unit, std::fabs(w)))
+                << c.ref.name << " times 2^" << k << " at [" << i << "][" << j << "]";
+        }
+}
+
+// The reference cases of the measures that form squares, products or sums.
+const ScaleCase kScaleCases[] = {
+    {kRefCases[0], true},   // Euclidean, R dist()
+    {kRefCases[1], true},   // Manhattan, R dist()
+    {kRefCases[2], false},  // Bray-Curtis, vegdist
+    {kRefCases[3], false},  // Chord, vegdist
+    {kRefCases[4], false},  // Cosine, vegdist chord^2/2
+    {kRefCases[5], false},  // Morisita, vegdist horn
+    {kRefCases[6], false},  // Morisita with missing values, definition in R
+    {kRefCases[8], false},  // Correlation, R cor()
+    {kRefCases[11], false}, // Gower, cluster::daisy
+    {kRefCases[15], false}, // Mahalanobis, R mahalanobis()
+    {kRefCases[16], false}, // Mahalanobis with missing values, definition in R
+};
+INSTANTIATE_TEST_SUITE_P(Distances, MeasureAtEveryScale,
+                         ::testing::Combine(::testing::ValuesIn(kScaleCases), ::testing::Values(600, -600, 900, -900)),
+                         [](const auto &info) {
+                             const int k = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param).ref.name) + (k < 0 ? "_times_2_minus" : "_times_2_") +
+                                    std::to_string(std::abs(k));
+                         });
+
 // Ochiai and Simpson have vegan forms (designdist, betadiver) that do not skip
 // missing values: checked on the complete block.
 TEST(MeasureVsReference, OchiaiAndSimpsonOnCompleteData) {
