@@ -8,6 +8,7 @@
 #include "numlib/descriptive.h"
 #include "numlib/distributions.h"
 #include "numlib/parallel.h"
+#include "numlib/powerscale.h"
 #include "numlib/random.h"
 #include "univariate/unisummary.h"
 
@@ -38,6 +39,11 @@ double rowvalue(int row, double v, int n) {
     return v;
 }
 
+// The rows whose statistic carries no unit: skewness, kurtosis and
+// coefficient of variation.
+constexpr bool unitless[16] = {false, false, false, false, false, false, false, false,
+                               false, false, false, false, true,  true,  false, true};
+
 int bounded(long long k, int B) { return static_cast<int>(std::clamp<long long>(k, 1, B)); }
 
 } // namespace
@@ -57,8 +63,13 @@ double bcavalue(const TarrayE &t) {
     return d2 == 0 ? 0.0 : d3 / (6.0 * std::pow(d2, 1.5));
 }
 
-Tbootlimits unibootstrap(const TarrayE &x, int B, Tboottype type, const Trunhooks &hooks,
+Tbootlimits unibootstrap(const TarrayE &data, int B, Tboottype type, const Trunhooks &hooks,
                          const std::function<double()> &uniform) {
+    // Huge or tiny samples: the replicates are drawn from the sample divided
+    // by a power of two, and the limits multiplied back (the variance's by
+    // the square), so that no replicate's variance overflows or underflows.
+    TarrayE x = data;
+    const int e = powerscale(x);
     Tbootlimits out;
     std::fill(std::begin(out.lower), std::end(out.lower), MISSING);
     std::fill(std::begin(out.upper), std::end(out.upper), MISSING);
@@ -169,6 +180,8 @@ Tbootlimits unibootstrap(const TarrayE &x, int B, Tboottype type, const Trunhook
             break;
         }
         }
+        for (double *limit : {&out.lower[row], &out.upper[row]})
+            *limit = row == 7 ? unscaledvariance(*limit, e) : unitless[row] ? *limit : powerunscale(*limit, e);
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "numlib/descriptive.h"
+#include "numlib/powerscale.h"
 
 int knownsorted(const TarrayE &vec, TarrayE &x) {
     int n = 0;
@@ -18,25 +19,42 @@ int knownsorted(const TarrayE &vec, TarrayE &x) {
     return n;
 }
 
-Tunisummary unisummary(const TarrayE &x) {
+double unscaledvariance(double v, int e) {
+    if (!isknown(v))
+        return v;
+    const double back = std::ldexp(v, 2 * e);
+    return v == 0.0 || std::isnormal(back) ? back : MISSING;
+}
+
+Tunisummary unisummary(const TarrayE &data) {
     Tunisummary s;
-    const int n = x.length() - 1;
+    const int n = data.length() - 1;
     s.n = n;
     if (n < 1)
         return s;
-    s.min = x[1];
-    s.max = x[n];
-    s.sum = vecsum(x);
-    s.mean = s.sum / n;
-    s.variance = vecvariance(x);
-    s.stdev = std::sqrt(s.variance);
-    s.stderror = s.stdev / std::sqrt(static_cast<double>(n));
-    s.median = vecmedian(x);
-    s.p25 = vecpercentile(x, 0.25);
-    s.p75 = vecpercentile(x, 0.75);
+    // The squares and cubes of huge or tiny values overflow or underflow:
+    // every statistic is formed on the data divided by a power of two, which
+    // leaves the scale-free ones as they are, and the others are multiplied
+    // back exactly.
+    TarrayE x = data;
+    const int e = powerscale(x);
+    s.min = powerunscale(x[1], e);
+    s.max = powerunscale(x[n], e);
+    const double sum = vecsum(x);
+    s.sum = powerunscale(sum, e);
+    const double mean = sum / n;
+    s.mean = powerunscale(mean, e);
+    const double variance = vecvariance(x);
+    const double stdev = std::sqrt(variance);
+    s.variance = unscaledvariance(variance, e);
+    s.stdev = powerunscale(stdev, e);
+    s.stderror = powerunscale(stdev / std::sqrt(static_cast<double>(n)), e);
+    s.median = powerunscale(vecmedian(x), e);
+    s.p25 = powerunscale(vecpercentile(x, 0.25), e);
+    s.p75 = powerunscale(vecpercentile(x, 0.75), e);
     s.skewness = vecskewness(x);
     s.kurtosis = veckurtosis(x);
-    s.geomean = vecgeomean(x);
-    s.coeffvar = s.mean == 0 ? MISSING : 100.0 * s.stdev / s.mean;
+    s.geomean = powerunscale(vecgeomean(x), e);
+    s.coeffvar = mean == 0 ? MISSING : 100.0 * stdev / mean;
     return s;
 }

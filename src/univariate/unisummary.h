@@ -7,6 +7,9 @@
 // SAS and SPSS (e1071's type 2), with the window's own rules where those are
 // undefined: skewness 0 for n <= 2, kurtosis sum(z^4)/n - 3 for n <= 3, both
 // 0 for a constant sample; geometric mean 0 when a value is 0 or negative.
+// Huge and tiny samples give the statistics of the sample divided by a power
+// of two, multiplied back: the variance of values near 2^600 or 2^-600, not
+// representable as a double, is MISSING.
 #pragma once
 
 #include "numlib/arrays.h"
@@ -14,7 +17,7 @@
 struct Tunisummary {
     int n = 0;
     double min = 0, max = 0, sum = 0, mean = 0;
-    double stderror = 0, variance = 0, stdev = 0;
+    double stderror = 0, variance = 0, stdev = 0; // variance MISSING when not representable
     double median = 0, p25 = 0, p75 = 0;
     double skewness = 0, kurtosis = 0, geomean = 0;
     // 100 s / mean in per cent; MISSING when the mean is 0 (undefined).
@@ -27,3 +30,9 @@ int knownsorted(const TarrayE &vec, TarrayE &x);
 
 // The statistics of x[1..n], sorted ascending, n >= 1.
 Tunisummary unisummary(const TarrayE &x);
+
+// A variance v of data divided by 2^e, multiplied back by 2^(2e); MISSING
+// where that is no normal number (beyond the largest double, or below the
+// smallest with full precision), since an infinity or a zero would be a
+// wrong value.
+double unscaledvariance(double v, int e);

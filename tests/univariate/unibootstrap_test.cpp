@@ -104,6 +104,32 @@ INSTANTIATE_TEST_SUITE_P(Types, Unibootstrap,
                                            Ttypecase{"bca", Tboottype::bca, bca}),
                          [](const auto &info) { return info.param.name; });
 
+// The same resamples of x12 multiplied by 2^k: R's limits above multiplied
+// by 2^k (the variance's by 2^2k, missing where beyond the range of a double),
+// those of skewness, kurtosis and coefficient of variation unchanged.
+TEST(UnibootstrapScale, HugeAndTinySamplesGiveTheScaledLimits) {
+    const int power[16] = {0, 0, 0, 0, 1, 1, 1, 2, 1, 1, 1, 1, 0, 0, 1, 0};
+    for (const Ttypecase &c : {Ttypecase{"simple", Tboottype::simple, simple},
+                               Ttypecase{"percentile", Tboottype::percentile, percentile},
+                               Ttypecase{"bca", Tboottype::bca, bca}})
+        for (int k : {600, -600, 300, -300}) {
+            TarrayE x = x12;
+            for (int i = 1; i < x.length(); ++i)
+                x[i] = std::ldexp(x[i], k);
+            const Tbootlimits r = unibootstrap(x, 9999, c.type, {}, stub());
+            for (int row = 4; row <= 15; ++row)
+                for (int side = 0; side < 2; ++side) {
+                    const double got = side == 0 ? r.lower[row] : r.upper[row];
+                    const double want = std::ldexp(c.want[row - 4][side], power[row] * k);
+                    if (std::isnormal(want))
+                        EXPECT_NEAR(got, want, std::ldexp(1e-9, power[row] * k))
+                            << c.name << " k " << k << " row " << row;
+                    else
+                        EXPECT_EQ(got, MISSING) << c.name << " k " << k << " row " << row;
+                }
+        }
+}
+
 TEST(UnibootstrapEdges, TheJackknifeAccelerationOfTheMean) {
     // R: the script's sum(d^3) / (6 sum(d^2)^1.5) over the leave-one-out
     // means, and boot's empinf(type = "jack") value.

@@ -1,6 +1,7 @@
 // The summary statistics of one sample against R.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "support/near.h"
@@ -79,6 +80,38 @@ INSTANTIATE_TEST_SUITE_P(
               {4, 1, 4, 10, 2.5, 0.645497224367903, 1.66666666666667, 1.29099444873581, 2.5, 1.25, 3.75, 0, -1.2,
                2.21336383940064, 51.6397779494322}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The sample "eight" multiplied by 2^k: the same skewness, kurtosis and
+// coefficient of variation, the rest multiplied by 2^k (the variance by
+// 2^2k), against the same R values; a variance beyond the range of a double
+// is missing rather than infinite or zero.
+class UnisummaryScaleTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(UnisummaryScaleTest, ScaledSampleGivesScaledStatistics) {
+    const int k = GetParam();
+    const std::vector<double> plain{2.1, 3.5, 0.7, 4.4, 9.8, 5.0, 6.3, 1.2};
+    // R: as the case "eight" above.
+    const std::vector<double> r{8,    0.7,   9.8,   33,   4.125, 1.05690755103205, 8.93642857142857, 2.98938598568813,
+                                3.95, 1.425, 5.975, 0.855583475437455, 0.629466274617991, 3.09345990486538,
+                                72.4699632894091};
+    // The power of 2^k each field carries.
+    const int power[] = {0, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 0, 0, 1, 0};
+    TarrayE v(static_cast<int>(plain.size()) + 1);
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        v[static_cast<int>(i) + 1] = std::ldexp(plain[i], k);
+    TarrayE x;
+    knownsorted(v, x);
+    const std::vector<double> got = fields(unisummary(x));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const double expected = std::ldexp(r[i], power[i] * k);
+        if (std::isnormal(expected))
+            EXPECT_TRUE(near(got[i], expected, 1e-9, 0)) << "field " << i << " k " << k;
+        else
+            EXPECT_EQ(got[i], MISSING) << "field " << i << " k " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Powers, UnisummaryScaleTest, ::testing::Values(600, -600, 300, -300, 900, -900));
 
 // Where R has no value, the window's own rules hold.
 TEST(UnisummaryRules, SmallSamplesAndUndefinedValues) {
