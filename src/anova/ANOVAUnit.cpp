@@ -264,7 +264,7 @@ void TANOVAForm::tukeygrid() {
     copenhaverP.setlength(k + 1, k + 1);
     for (int i = 1; i <= k; ++i)
         for (int j = i + 1; j <= k; ++j) {
-            const double q = tukeyq(r.means[i - 1], r.means[j - 1], r.n[i - 1], r.n[j - 1], r.MSW);
+            const double q = r.tukeyQ[i][j];
             lundP[i][j] = lundP[j][i] = tukeyplund(q, k, r.dfW);
             copenhaverP[i][j] = copenhaverP[j][i] = tukeypcopenhaver(q, k, r.dfW);
             TMSFMXGrid1->setcells(i, j, num(q, 4));

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "numlib/distributions.h"
+#include "numlib/powerscale.h"
 #include "numlib/random.h"
 #include "numlib/specialfunctions.h"
 #include "numlib/twosample.h"
@@ -63,7 +64,23 @@ double levenep(const Tsamples &s, const std::vector<double> &centres) {
     return fupper(MSl / MSw, k - 1, N - k);
 }
 
-Tanova onewayanova(const Tsamples &s) {
+namespace {
+
+// The exponent of the power of two just above the largest magnitude of the
+// samples, and the samples divided by it (exact).
+int scaledsamples(const Tsamples &s, Tsamples &scaled) {
+    std::vector<double> all;
+    for (const auto &g : s)
+        all.insert(all.end(), g.begin(), g.end());
+    const int e = powerscaleexponent(all.data(), all.size());
+    scaled = s;
+    for (auto &g : scaled)
+        for (double &x : g)
+            x = std::ldexp(x, -e);
+    return e;
+}
+
+Tanova onewayanovascaled(const Tsamples &s) {
     Tanova r;
     const int k = static_cast<int>(s.size());
     r.k = k;
@@ -126,6 +143,33 @@ Tanova onewayanova(const Tsamples &s) {
     r.welchF = (Aw / (kk - 1)) / (1 + 2 * (kk - 2) * L / (kk * kk - 1));
     r.welchdf = (kk * kk - 1) / (3 * L);
     r.welchp = fupper(r.welchF, kk - 1, r.welchdf);
+    r.tukeyQ.setlength(k + 1, k + 1);
+    for (int i = 1; i <= k; ++i)
+        for (int j = i + 1; j <= k; ++j)
+            r.tukeyQ[i][j] = r.tukeyQ[j][i] = tukeyq(r.means[i - 1], r.means[j - 1], r.n[i - 1], r.n[j - 1], r.MSW);
+    return r;
+}
+
+} // namespace
+
+// The samples are divided by the power of two of their largest magnitude
+// first (exact), so that sums of squares of values beyond 1e154 or below
+// 1e-154 neither overflow nor underflow: F, p, Q and the other ratios are
+// those of the data at any scale. Means and residuals are multiplied back by
+// 2^e, sums of squares, mean squares and variance components by 2^2e (they
+// become infinite, shown "NA", where not representable).
+Tanova onewayanova(const Tsamples &s) {
+    Tsamples scaled;
+    const int e = scaledsamples(s, scaled);
+    Tanova r = onewayanovascaled(scaled);
+    if (!r.error.empty())
+        return r;
+    for (std::vector<double> *v : {&r.means, &r.medians, &r.residuals, &r.residualmeans})
+        for (double &x : *v)
+            x = std::ldexp(x, e);
+    r.grandmean = std::ldexp(r.grandmean, e);
+    for (double *x : {&r.SSB, &r.SSW, &r.MSB, &r.MSW, &r.vargroup, &r.varerror})
+        *x = std::ldexp(*x, 2 * e);
     return r;
 }
 
@@ -238,14 +282,20 @@ double permutationF(const Tsamples &s, double F, int reps, const std::function<d
                     const std::vector<std::pair<int, int>> &blocks, int threads) {
     std::vector<double> v;
     std::vector<int> g, n;
-    double total = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         n.push_back(static_cast<int>(s[i].size()));
         for (double x : s[i]) {
             v.push_back(x);
             g.push_back(static_cast<int>(i));
-            total += x;
         }
+    }
+    // F does not depend on the scale; the values divided by the power of two
+    // of their largest magnitude keep the sums of squares finite.
+    const int e = powerscaleexponent(v.data(), v.size());
+    double total = 0;
+    for (double &x : v) {
+        x = std::ldexp(x, -e);
+        total += x;
     }
     const double G = total / static_cast<double>(v.size());
     return permutelabels(v, std::move(g), n, G, 0, 0, F, reps, uniform, blocks, threads, {});

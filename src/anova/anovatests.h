@@ -34,6 +34,8 @@ struct Tanova {
     double welchF = 0, welchdf = 0, welchp = 1;
     // Every value minus the mean of its sample, samples in order.
     std::vector<double> residuals, residualmeans;
+    // Tukey's Q of samples i and j (tukeyq) at [i][j] and [j][i], from 1.
+    TarrayDD tukeyQ;
 };
 
 // The ANOVA table without the permutation p. Refuses a sample of fewer than
