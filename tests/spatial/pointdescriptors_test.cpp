@@ -391,6 +391,53 @@ TEST(PointAlignments, TabulatedAndChiSquareSignificance) {
     EXPECT_NEAR(b.p, 7.48518298877006e-05, 1e-15);
 }
 
+// The thresholds of Rbar for 2 to 7 neighbours, as a table. Each entry is
+// probed by a point whose m neighbours give Rbar a hair below and above it:
+// m - 2 on one axis (doubled angle 0) and two at doubled angles +-b, so that
+// m Rbar = m - 2 + 2 cos b. Below t1 the chi-square p holds; from t1, t2 and
+// t3 on p is 0.07, 0.03 and 0.
+// What the entries mean, computed independently: tail[m][j] = P(Rbar >= t_j)
+// for m directions drawn uniformly at random, by Kluyver's integral (2
+// acos(t)/pi for m = 2), gen_alignment_thresholds.py, which also checks the
+// exact quantiles by simulation. The thresholds are the upper 10, 5 and 2.5
+// per cent points to within 0.004, 0.002 and 0.003 in probability (for
+// m = 5 they lie 0.004 to 0.008 off in Rbar), and each band's p lies
+// between the tail probabilities at its ends.
+TEST(PointAlignments, ThresholdTableForTwoToSevenNeighbours) {
+    const double thresholds[6][3] = {{0.988, 0.997, 0.9992}, {0.885, 0.941, 0.97}, {0.768, 0.847, 0.905},
+                                     {0.677, 0.754, 0.816},  {0.618, 0.69, 0.753}, {0.572, 0.642, 0.702}};
+    const double tail[6][3] = {{0.09872, 0.04932, 0.02547}, {0.09801, 0.04953, 0.02500},
+                               {0.09615, 0.04927, 0.02340}, {0.09688, 0.05191, 0.02749},
+                               {0.09731, 0.05004, 0.02589}, {0.09910, 0.04980, 0.02487}};
+    const double level[3] = {0.10, 0.05, 0.025}, slack[3] = {0.004, 0.002, 0.003};
+    const double band[3] = {0.07, 0.03, 0};
+    for (int m = 2; m <= 7; ++m)
+        for (int j = 0; j < 3; ++j) {
+            const double t = thresholds[m - 2][j];
+            const std::string what = "m " + std::to_string(m) + " t" + std::to_string(j + 1);
+            for (double rbar : {t - 1e-9, t + 1e-9}) {
+                const double b = std::acos((m * rbar - (m - 2)) / 2);
+                std::vector<std::pair<double, double>> nb{{std::cos(b / 2), std::sin(b / 2)},
+                                                          {std::cos(b / 2), -std::sin(b / 2)}};
+                for (int k = 0; k < m - 2; ++k)
+                    nb.push_back({(k % 2 == 0 ? 1 : -1) * (0.5 + 0.2 * k), 0});
+                auto [x, y] = around(nb);
+                const Tneighbouraxis a = neighbouraxis(x, y, m + 3, 1, 2);
+                ASSERT_EQ(a.m, m) << what;
+                EXPECT_NEAR(a.Rbar, rbar, 1e-12) << what;
+                const double r2 = a.Rbar * a.Rbar;
+                const double chisquare = std::exp(-((2.0 * m - 1) * r2 + m * r2 * r2 / 2) / 2);
+                const double want = rbar > t ? band[j] : j == 0 ? chisquare : band[j - 1];
+                EXPECT_EQ(a.p, want) << what << (rbar > t ? " above" : " below");
+            }
+            EXPECT_NEAR(tail[m - 2][j], level[j], slack[j]) << what;
+            if (j > 0) {
+                EXPECT_LT(tail[m - 2][j], band[j - 1]) << what;
+                EXPECT_GT(tail[m - 2][j - 1], band[j - 1]) << what;
+            }
+        }
+}
+
 TEST(PointAlignments, DispersionBoundsAreStrict) {
     // Neighbours east and west at distance d: the dispersion is d/R.
     for (auto [d, aligned] : {std::pair{1.2, false}, {1.3, true}, {1.48, false}, {1.0, false}}) {
