@@ -115,7 +115,7 @@ bool anosimstatistic(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &
         return false;
     }
     r.mixedchoice = mixed.choice;
-    rankdistmatrix(r.cmat, M);
+    rankdistmatrix(r.cmat, M, derivedindex(o.index));
     const Tanosimranksum stat(r.cmat, M, ng, r.grouporg);
     anosimranks(r.cmat, r.grouporg, M, static_cast<int>(stat.nw), static_cast<int>(stat.nb), r.rb, r.rw, stat.total);
     r.R = (r.rb - r.rw) / (static_cast<double>(M) * (M - 1) / 4.0);
@@ -145,7 +145,7 @@ bool anosimpairs(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &r, c
                                [&](int32_t ga, int32_t gb, Tpairrows &pair, TarrayDD &d, int64_t before) {
         const int32_t s = pair.s;
         TarrayI &labels = pair.labels;
-        rankdistmatrix(d, s);
+        rankdistmatrix(d, s, derivedindex(o.index));
         const Tanosimranksum stat(d, s, ng, labels);
         const double R = stat.R(labels);
         Tpermutationplan p = plan(o, stat, false);

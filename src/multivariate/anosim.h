@@ -3,8 +3,9 @@
 // them, from the ranks of all distances.
 //
 // The statistic. The distances of the n rows by an entry of the distance
-// index list are ranked (rankdistmatrix: ascending from 1, ties by their mean
-// rank); rw is the mean rank of the nw pairs of rows within a group, rb that
+// index list are ranked (rankdistmatrix: ascending from 1, distances equal
+// to 12 significant digits tied at their mean rank; the values of a
+// user-supplied matrix are the sheet's own and keep their exact ranks); rw is the mean rank of the nw pairs of rows within a group, rb that
 // of the nb pairs between groups, and R = (rb - rw) / (n (n - 1) / 4), from
 // -1 to 1 (1 when every within distance is below every between distance).
 // The same as vegan's anosim (its "statistic").

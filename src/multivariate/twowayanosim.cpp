@@ -49,7 +49,7 @@ bool rankeddistances(const Tmyarray &a, const std::vector<int32_t> &rows, Ttwowa
     if (!indexdistances(level.data, level.n, level.columns, r.index, r.mixed, level.ranked))
         return false;
     r.mixed.reuse = true;
-    rankdistmatrix(level.ranked, level.n);
+    rankdistmatrix(level.ranked, level.n, derivedindex(r.index));
     return true;
 }
 
@@ -203,7 +203,7 @@ double norepstatistic(const Ttwowayrun &r, int f, const TarrayI &labels, std::at
                 failed = true;
                 return 0.0;
             }
-            rankdistmatrix(d, a);
+            rankdistmatrix(d, a, derivedindex(r.index));
             for (int32_t i = 2; i <= a; ++i)
                 for (int32_t j = 1; j < i; ++j)
                     column[k++] = d[i][j];

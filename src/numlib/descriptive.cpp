@@ -1,6 +1,8 @@
 #include "numlib/descriptive.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 void heapsortvec(int n, TarrayE &a) {
@@ -139,6 +141,22 @@ void rankvec(int n, TarrayE &w, double &s) {
     }
     if (j == n)
         w[n] = n;
+}
+
+double signif12(double v) {
+    if (v == 0.0 || !std::isfinite(v))
+        return v;
+    // %.11e prints 12 significant digits, correctly rounded; strtod reads
+    // back the double nearest to them.
+    char text[32];
+    std::snprintf(text, sizeof text, "%.11e", v);
+    return std::strtod(text, nullptr);
+}
+
+void rankderived(int n, TarrayE &w, double &s) {
+    for (int i = 1; i <= n; ++i)
+        w[i] = signif12(w[i]);
+    rankvec(n, w, s);
 }
 
 double veccovariance(const TarrayE &a, const TarrayE &b, int n) {

@@ -34,6 +34,22 @@ double selectkth(int k, int n, TarrayE &a);
 // point so a group of a million ties does not overflow.
 void rankvec(int n, TarrayE &w, double &s);
 
+// v rounded to 12 significant decimal digits (R: signif(v, 12)), by a
+// correctly rounded conversion to decimal and back; 0, infinities and NaN
+// are returned unchanged.
+double signif12(double v);
+
+// rankvec for values derived from the data (differences, distances), whose
+// ties are ties in exact arithmetic: 7.3 - 7.0 and 8.5 - 8.2, or two
+// distances between rows of one-decimal data, differ in their last bits,
+// and ranked apart they would make a rank statistic depend on the order of
+// floating-point sums. The ascending w[1..n] is first rounded to 12
+// significant digits (signif12, which keeps the order), so values equal to
+// 12 digits share their midrank and count as one tie group in s. Values
+// read from the sheet are exact already and keep rankvec.
+// R: rank(signif(w, 12)).
+void rankderived(int n, TarrayE &w, double &s);
+
 // Sample covariance (divisor m - 1) of a[i], b[i] over the m indexes in 1..n at
 // which neither is missing; 0 when m < 2. Two passes (means first, then the
 // products of deviations) so that data far from 0, such as map coordinates,

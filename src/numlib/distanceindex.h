@@ -20,6 +20,11 @@ inline constexpr int32_t DISTINDEX_USERSIM = 23;
 inline constexpr int32_t DISTINDEX_USERDIST = 24;
 inline constexpr int32_t DISTINDEXCOUNT = 25;
 
+// True for an entry whose matrix is computed from the data (its values are
+// derived and rank with ties to 12 significant digits), false for the
+// user-supplied matrices, whose values are the sheet's own.
+inline bool derivedindex(int32_t index) { return index != DISTINDEX_USERSIM && index != DISTINDEX_USERDIST; }
+
 // How a window of similarity kind (clustering) reads an entry: a distance
 // kind entry's similarity is -d (leaves at 0, axis "Distance" pointing down),
 // a similarity kind entry's is 1 - d (leaves at 1.0, axis "Similarity").

@@ -242,7 +242,7 @@ void convexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy) {
     }
 }
 
-void rankdistmatrix(TarrayDD &d, int n) {
+void rankdistmatrix(TarrayDD &d, int n, bool derived) {
     const int mm = (n * n - n) / 2;
     if (mm < 1)
         return;
@@ -257,7 +257,10 @@ void rankdistmatrix(TarrayDD &d, int n) {
         }
     heapsortvec2(mm, val, pos);
     double ties = 0.0;
-    rankvec(mm, val, ties);
+    if (derived)
+        rankderived(mm, val, ties);
+    else
+        rankvec(mm, val, ties);
     // Position c of the row-by-row reading back to its cell.
     std::vector<double> rankat(static_cast<std::size_t>(mm) + 1);
     for (int k = 1; k <= mm; ++k)

@@ -39,7 +39,10 @@ void convexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy);
 
 // Replaces the strictly lower triangle of d[1..n][1..n] by the ranks of its
 // values (ties by their mean rank); diagonal and upper triangle untouched.
-void rankdistmatrix(TarrayDD &d, int n);
+// Distances derived from the data (derived true) are ranked by rankderived,
+// so distances equal to 12 significant digits are tied; a matrix read from
+// the sheet (derived false) keeps the exact ranks of rankvec.
+void rankdistmatrix(TarrayDD &d, int n, bool derived = true);
 
 // Mean ranks of the analysis of similarities from the lower triangle of the
 // rank matrix r and the groups g[1..n]: rw := the mean rank of the nw pairs in

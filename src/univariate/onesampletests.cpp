@@ -170,7 +170,7 @@ Tsignedrank signedranktest(const TarrayE &d, int exactmax, int replicates, const
         absd[i] = std::fabs(d[i]);
     heapsortvec2(n, absd, sd);
     double ties = 0;
-    rankvec(n, absd, ties);
+    rankderived(n, absd, ties);
     double wplus = 0, total = 0;
     // a[k]: rank k with the sign of its difference; max(W+, W-) = (total +
     // |sum a|) / 2, so a pattern reaches W when |sum e a| >= 2W - total.

@@ -48,7 +48,9 @@ struct Tbinomialprop {
 Tbinomialprop binomialproptest(const TarrayE &x, double p0);
 
 // Wilcoxon signed-rank test of the non-zero differences d[1..n] (any n >= 0).
-// n = 0: W 0, z and p MISSING, exact p 1. pexact is computed when n <=
+// |d| are ranked by rankderived: differences equal to 12 significant digits
+// are tied (R: wilcox.test(x, digits.rank = 12)). n = 0: W 0, z and p
+// MISSING, exact p 1. pexact is computed when n <=
 // exactmax (else MISSING); pmonte from `replicates` random sign patterns when
 // replicates > 0 (else MISSING): each rank keeps its sign when hooks.draw(2)
 // is 1, and p = (c + 1) / (replicates + 1).

@@ -58,6 +58,56 @@ TarrayE vec(std::initializer_list<double> v) {
     return a;
 }
 
+// Rows 1-15, 51-65 and 101-115 of R's iris (four measurements with one
+// decimal), three species of 15: distances between such rows that are equal
+// in exact arithmetic differ in their last bits.
+const double kiris[45][4] = {
+    {5.1, 3.5, 1.4, 0.2},
+    {4.9, 3.0, 1.4, 0.2},
+    {4.7, 3.2, 1.3, 0.2},
+    {4.6, 3.1, 1.5, 0.2},
+    {5.0, 3.6, 1.4, 0.2},
+    {5.4, 3.9, 1.7, 0.4},
+    {4.6, 3.4, 1.4, 0.3},
+    {5.0, 3.4, 1.5, 0.2},
+    {4.4, 2.9, 1.4, 0.2},
+    {4.9, 3.1, 1.5, 0.1},
+    {5.4, 3.7, 1.5, 0.2},
+    {4.8, 3.4, 1.6, 0.2},
+    {4.8, 3.0, 1.4, 0.1},
+    {4.3, 3.0, 1.1, 0.1},
+    {5.8, 4.0, 1.2, 0.2},
+    {7.0, 3.2, 4.7, 1.4},
+    {6.4, 3.2, 4.5, 1.5},
+    {6.9, 3.1, 4.9, 1.5},
+    {5.5, 2.3, 4.0, 1.3},
+    {6.5, 2.8, 4.6, 1.5},
+    {5.7, 2.8, 4.5, 1.3},
+    {6.3, 3.3, 4.7, 1.6},
+    {4.9, 2.4, 3.3, 1.0},
+    {6.6, 2.9, 4.6, 1.3},
+    {5.2, 2.7, 3.9, 1.4},
+    {5.0, 2.0, 3.5, 1.0},
+    {5.9, 3.0, 4.2, 1.5},
+    {6.0, 2.2, 4.0, 1.0},
+    {6.1, 2.9, 4.7, 1.4},
+    {5.6, 2.9, 3.6, 1.3},
+    {6.3, 3.3, 6.0, 2.5},
+    {5.8, 2.7, 5.1, 1.9},
+    {7.1, 3.0, 5.9, 2.1},
+    {6.3, 2.9, 5.6, 1.8},
+    {6.5, 3.0, 5.8, 2.2},
+    {7.6, 3.0, 6.6, 2.1},
+    {4.9, 2.5, 4.5, 1.7},
+    {7.3, 2.9, 6.3, 1.8},
+    {6.7, 2.5, 5.8, 1.8},
+    {7.2, 3.6, 6.1, 2.5},
+    {6.5, 3.2, 5.1, 2.0},
+    {6.4, 2.7, 5.3, 1.9},
+    {6.8, 3.0, 5.5, 2.1},
+    {5.7, 2.5, 5.0, 2.0},
+    {5.8, 2.8, 5.1, 2.4}};
+
 Tmyarray referencedata() {
     std::vector<std::vector<double>> rows;
     for (const auto &r : kdata)
@@ -157,6 +207,22 @@ TEST(Anosim, OneAndFourThreadsGiveIdenticalCounts) {
     EXPECT_EQ(one.paircounts, four.paircounts);
     EXPECT_EQ(one.pvals, four.pvals);
     EXPECT_EQ(one.paircounts.size(), 3u);
+}
+
+TEST(Anosim, DistancesEqualToTwelveDigitsAreTied) {
+    // gen_anosim_reference.R, "ties of derived values":
+    // anosim(signif(dist(x), 12), species, permutations = 0)$statistic.
+    // vegan ranks with rank(), so without signif() it gives
+    // 0.87311934156378612, its floating-point order of the tied distances.
+    std::vector<std::vector<double>> rows;
+    std::vector<int> species;
+    for (int i = 0; i < 45; ++i) {
+        rows.push_back({kiris[i][0], kiris[i][1], kiris[i][2], kiris[i][3]});
+        species.push_back(i / 15 + 1);
+    }
+    const Tanosimresult r = anosimcompute(selection(rows, species, 3), options("Euclidean", 0), {});
+    ASSERT_EQ(r.status, Tanosimstatus::ok);
+    EXPECT_TRUE(near(r.R, 0.87321810699588465, 1e-12, 0));
 }
 
 TEST(Anosim, NoPermutationsGivePOneEverywhere) {

@@ -67,3 +67,10 @@ cat("// p.adjust(c(", fmt(p), "), 'holm') < 0.05:", p.adjust(p, "holm") < 0.05, 
 # 0, 1 and 5, 6 (anosim_gui_test.cpp).
 v <- c(4.5, 3, 6, 4.5)
 cat("// quantile(c(", fmt(v), "), c(.25, .5, .75), type = 6):", fmt(quantile(v, c(.25, .5, .75), type = 6)), "\n")
+
+# Ties of derived values: rows 1-15, 51-65, 101-115 of iris by species.
+# Distances equal to 12 significant digits are tied (anosim_test.cpp).
+xi <- as.matrix(iris[c(1:15, 51:65, 101:115), 1:4]); gi <- rep(1:3, each = 15)
+cat(sprintf("ties of derived values: R %.17g (rank() of the raw distances: %.17g)\n",
+            anosim(signif(dist(xi), 12), gi, permutations = 0)$statistic,
+            anosim(dist(xi), gi, permutations = 0)$statistic))

@@ -52,3 +52,28 @@ for (fac in c("A", "B")) {
   Rs <- replicate(P, stat(perm(f, g), g))
   cat(sprintf("norep %s R %.17g p %.6g\n", fac, R, (sum(Rs >= R - 1e-12) + 1) / (P + 1)))
 }
+
+# Ties of derived values (twowayanosim_test.cpp): rows 1-15, 51-65, 101-115 of
+# iris; every block's distances as signif(dist(x), 12), so distances equal to
+# 12 significant digits are tied.
+xi <- as.matrix(iris[c(1:15, 51:65, 101:115), 1:4])
+Ai <- rep(1:3, each = 15); Bi <- rep(rep(1:3, each = 5), 3)
+Rsig <- function(f, g) {
+  s <- 0
+  for (l in unique(g)) {
+    i <- g == l
+    s <- s + anosim(signif(dist(xi[i, ]), 12), f[i], permutations = 0)$statistic
+  }
+  min(1, s / length(unique(g)))
+}
+cat(sprintf("ties crossed: R_A %.17g R_B %.17g\n", Rsig(Ai, Bi), Rsig(Bi, Ai)))
+# Without replication: A the first 8 rows of each species, B the species.
+xs <- xi[c(1:8, 16:23, 31:38), ]
+rhosig <- function(blocks) {
+  r <- lapply(blocks, function(rows) rank(signif(dist(xs[rows, ]), 12)))
+  m <- length(r[[1]]); L <- length(r); s <- 0
+  for (y in 2:L) for (z in 1:(y - 1)) s <- s + 1 - 6 * sum((r[[y]] - r[[z]])^2) / (m * (m^2 - 1))
+  s / (L * (L - 1) / 2)
+}
+cat(sprintf("ties without replication: R_A %.17g R_B %.17g\n",
+            rhosig(lapply(0:2, function(b) b * 8 + 1:8)), rhosig(lapply(1:8, function(a) a + c(0, 8, 16)))))

@@ -30,6 +30,74 @@ const Rows knorep = {{1, 1, 1.15, -0.34, -1.64}, {2, 1, 2.08, 0.11, -0.45},  {3,
                      {1, 4, 2.11, -1.10, -1.23}, {2, 4, 2.19, 1.22, 1.49},   {3, 4, 1.62, 1.00, 0.21},
                      {4, 4, 2.77, 1.41, -1.93}};
 
+// Rows 1-15, 51-65 and 101-115 of R's iris (one decimal): distances equal in
+// exact arithmetic differ in their last bits.
+const double kiris[45][4] = {
+    {5.1, 3.5, 1.4, 0.2},
+    {4.9, 3.0, 1.4, 0.2},
+    {4.7, 3.2, 1.3, 0.2},
+    {4.6, 3.1, 1.5, 0.2},
+    {5.0, 3.6, 1.4, 0.2},
+    {5.4, 3.9, 1.7, 0.4},
+    {4.6, 3.4, 1.4, 0.3},
+    {5.0, 3.4, 1.5, 0.2},
+    {4.4, 2.9, 1.4, 0.2},
+    {4.9, 3.1, 1.5, 0.1},
+    {5.4, 3.7, 1.5, 0.2},
+    {4.8, 3.4, 1.6, 0.2},
+    {4.8, 3.0, 1.4, 0.1},
+    {4.3, 3.0, 1.1, 0.1},
+    {5.8, 4.0, 1.2, 0.2},
+    {7.0, 3.2, 4.7, 1.4},
+    {6.4, 3.2, 4.5, 1.5},
+    {6.9, 3.1, 4.9, 1.5},
+    {5.5, 2.3, 4.0, 1.3},
+    {6.5, 2.8, 4.6, 1.5},
+    {5.7, 2.8, 4.5, 1.3},
+    {6.3, 3.3, 4.7, 1.6},
+    {4.9, 2.4, 3.3, 1.0},
+    {6.6, 2.9, 4.6, 1.3},
+    {5.2, 2.7, 3.9, 1.4},
+    {5.0, 2.0, 3.5, 1.0},
+    {5.9, 3.0, 4.2, 1.5},
+    {6.0, 2.2, 4.0, 1.0},
+    {6.1, 2.9, 4.7, 1.4},
+    {5.6, 2.9, 3.6, 1.3},
+    {6.3, 3.3, 6.0, 2.5},
+    {5.8, 2.7, 5.1, 1.9},
+    {7.1, 3.0, 5.9, 2.1},
+    {6.3, 2.9, 5.6, 1.8},
+    {6.5, 3.0, 5.8, 2.2},
+    {7.6, 3.0, 6.6, 2.1},
+    {4.9, 2.5, 4.5, 1.7},
+    {7.3, 2.9, 6.3, 1.8},
+    {6.7, 2.5, 5.8, 1.8},
+    {7.2, 3.6, 6.1, 2.5},
+    {6.5, 3.2, 5.1, 2.0},
+    {6.4, 2.7, 5.3, 1.9},
+    {6.8, 3.0, 5.5, 2.1},
+    {5.7, 2.5, 5.0, 2.0},
+    {5.8, 2.8, 5.1, 2.4}};
+
+// Crossed: A the species, B rows 1-5, 6-10, 11-15 of each.
+Rows iriscrossed() {
+    Rows rows;
+    for (int i = 0; i < 45; ++i)
+        rows.push_back({double(i / 15 + 1), double(i % 15 / 5 + 1), kiris[i][0], kiris[i][1], kiris[i][2], kiris[i][3]});
+    return rows;
+}
+
+// Without replication: A the first 8 rows of each species, B the species.
+Rows irisnorep() {
+    Rows rows;
+    for (int b = 0; b < 3; ++b)
+        for (int a = 0; a < 8; ++a) {
+            const double *x = kiris[b * 15 + a];
+            rows.push_back({double(a + 1), double(b + 1), x[0], x[1], x[2], x[3]});
+        }
+    return rows;
+}
+
 // Rows of A, B and data as a selection of two group columns.
 Tmyarray design(const Rows &rows) {
     Rows data;
@@ -93,6 +161,28 @@ TEST(TwowayAnosim, AgainstTheScript) {
             EXPECT_NEAR(r.factor[f].p, c.p[f], tolerance(c.p[f], P)) << c.replicated << f;
             EXPECT_EQ(r.factor[f].p, (r.factor[f].count + 1.0) / (P + 1.0));
         }
+    }
+}
+
+TEST(TwowayAnosim, DistancesEqualToTwelveDigitsAreTied) {
+    // gen_twowayanosim_reference.R, "ties of derived values": the R of each
+    // design with every block's distances as signif(dist(x), 12) (rank() of
+    // the raw distances gives 0.040148148148148224 and -0.076628352490421478).
+    // Crossed, B inside the species: mean of anosim(...)$statistic;
+    // without replication, A across the species: mean Spearman rho.
+    {
+        Tseeded s;
+        const Ttwowayrun r = crossed(iriscrossed(), options(0), s.hooks());
+        ASSERT_EQ(r.status, Ttwowayanosimstatus::ok);
+        EXPECT_NEAR(r.factor[0].R, 0.88711111111111096, 1e-12);
+        EXPECT_NEAR(r.factor[1].R, 0.039703703703703734, 1e-12);
+    }
+    {
+        Tseeded s;
+        const Ttwowayrun r = norep(irisnorep(), options(0), s.hooks());
+        ASSERT_EQ(r.status, Ttwowayanosimstatus::ok);
+        EXPECT_NEAR(r.factor[0].R, -0.075305601167670155, 1e-12);
+        EXPECT_NEAR(r.factor[1].R, 0.7321428571428571, 1e-12);
     }
 }
 

@@ -136,6 +136,28 @@ TEST(Rankvec, TieSumOfAHugeGroupDoesNotOverflow) {
     EXPECT_EQ(w[n], 1500.5);
 }
 
+TEST(Rankderived, ValuesEqualToTwelveDigitsAreTied) {
+    // 7.3 - 7.0 = 0.29999999999999982 and 8.5 - 8.2 = 0.30000000000000071
+    // are both 0.3 to 12 digits. R: rank(signif(c(0.2, 7.3 - 7.0, 8.5 -
+    // 8.2, 1, 1 + 1e-11), 12)) = 1 2.5 2.5 4 5; the tie term counts the one
+    // group of two (2^3 - 2 = 6); 1 + 1e-11 differs at the 12th digit.
+    TarrayE w = vec1({0.2, 7.3 - 7.0, 8.5 - 8.2, 1.0, 1.0 + 1e-11});
+    double s = -1.0;
+    rankderived(5, w, s);
+    EXPECT_EQ(w, vec1({1, 2.5, 2.5, 4, 5}));
+    EXPECT_EQ(s, 6.0);
+    // Raw values keep rankvec's exact comparison.
+    TarrayE raw = vec1({0.2, 7.3 - 7.0, 8.5 - 8.2});
+    rankvec(3, raw, s);
+    EXPECT_EQ(raw, vec1({1, 2, 3}));
+    // R: signif(c(123456.7890123456, -0.000123456789012345,
+    // 6.02214076543219e23), 12), equal to the decimals written here.
+    EXPECT_EQ(signif12(123456.7890123456), 123456.789012);
+    EXPECT_EQ(signif12(-0.000123456789012345), -0.000123456789012);
+    EXPECT_EQ(signif12(6.02214076543219e23), 6.02214076543e23);
+    EXPECT_EQ(signif12(0.0), 0.0);
+}
+
 // ---- sums, means, variances -------------------------------------------------
 
 TEST(Descriptive, SmallDataSetAgainstR) {

@@ -39,14 +39,41 @@ b <- c(11.4, 14.6, 10.9, 13.8, 13.7, 12.1, 15.2, 14.5, 12.6, 14.1, 12.9, 13.8)
 tt <- t.test(a, b, paired = TRUE)
 p("t, p, conf.int", c(tt$statistic, tt$p.value, tt$conf.int))
 d <- a - b
-# The exact sign-flipping t test by enumeration of the 2^N sign patterns.
+# The exact sign-flipping t test by enumeration of the 2^N sign patterns, on
+# the differences in tenths (whole numbers, so compared exactly).
 N <- length(d); pats <- as.matrix(expand.grid(rep(list(c(1, -1)), N)))
-sums <- abs(pats %*% d) / N
-p("exact t p", mean(sums >= abs(mean(d)) * (1 - 1e-7)))
+di <- round(d * 10)
+p("exact t p", mean(abs(pats %*% di) >= abs(sum(di))))
 d0 <- d[d != 0]
 r <- max(sum(d0 < 0), sum(d0 > 0))
 p("sign r, p", c(r, binom.test(r, length(d0))$p.value))
-p("wilcoxon normal p", wilcox.test(a, b, paired = TRUE, exact = FALSE, correct = FALSE)$p.value)
-p("wilcoxon exact p (coin)", pvalue(wilcoxsign_test(a ~ b, zero.method = "Wilcoxon", distribution = "exact")))
+# The differences 0.7, 0.7 and -0.7 are equal to 12 significant digits but
+# not in floating point: ranked as signif(d, 12), and the exact p by
+# enumerating the 2^11 sign patterns of those ranks.
+ds <- signif(d0, 12)
+p("wilcoxon normal p", wilcox.test(ds, exact = FALSE, correct = FALSE)$p.value)
+rs <- rank(abs(ds)); tot <- sum(rs); Ws <- max(sum(rs[ds > 0]), tot - sum(rs[ds > 0]))
+plus <- as.matrix(expand.grid(rep(list(c(TRUE, FALSE)), length(ds)))) %*% rs
+p("wilcoxon exact p (patterns)", mean(pmax(plus, tot - plus) >= Ws))
 cat("== sign test balances\n")
 p("1:1, 5:5, 7:3", c(binom.test(1, 2)$p.value, binom.test(5, 10)$p.value, binom.test(7, 10)$p.value))
+
+# Ties of derived values: one-decimal pairs whose differences are equal in
+# exact arithmetic but not in floating point; ranked as equal to 12
+# significant digits (onesampletests_test.cpp and anova/repmeas_test.cpp).
+a <- c(7.3, 8.2, 6.1, 9.4, 5.2, 7.7, 6.6, 8.8)
+b <- c(7.0, 8.5, 6.5, 8.9, 5.6, 7.1, 6.0, 8.1)
+d <- a - b; n <- length(d)
+r <- rank(signif(abs(d), 12)); total <- sum(r)
+V <- sum(r[d > 0]); W <- max(V, total - V)
+cnt <- 0
+for (s in 0:(2^n - 1)) {
+  plus <- sum(r[bitwAnd(s, 2^(0:(n - 1))) > 0])
+  if (max(plus, total - plus) >= W) cnt <- cnt + 1
+}
+tt <- table(signif(abs(d), 12)); ties <- sum(tt^3 - tt)
+z <- (W - n * (n + 1) / 4) / sqrt(n * (n + 1) * (2 * n + 1) / 24 - ties / 48)
+p("ties of derived values: W", W)
+p("z", z)
+p("normal p", wilcox.test(signif(d, 12), exact = FALSE, correct = FALSE)$p.value)
+p("exact p (patterns of 256)", cnt)

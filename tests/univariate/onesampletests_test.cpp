@@ -193,9 +193,11 @@ TEST(Paired, AgreesWithR) {
     const Tsigntest s = signtest(d0);
     EXPECT_EQ(s.r, 8);
     EXPECT_NEAR(s.p, 0.2265625, 1e-8);
+    // 0.7, 0.7 and -0.7 are tied to 12 digits (in floating point they are
+    // not): R on signif(d, 12), the exact p by enumeration of the patterns.
     const Tsignedrank w = signedranktest(d0, 22, 0, {});
-    EXPECT_NEAR(w.p, 0.0233080320813599, 2e-7);
-    EXPECT_DOUBLE_EQ(w.pexact, 0.0205078125);
+    EXPECT_NEAR(w.p, 0.0205438533979482, 2e-7);
+    EXPECT_DOUBLE_EQ(w.pexact, 0.0185546875);
 }
 
 TEST(Paired, NegativeMeanIsReportedAsItsSize) {
@@ -211,6 +213,26 @@ TEST(Paired, ZeroVarianceAndTheExactLimit) {
     for (int i = 1; i <= 23; ++i)
         d[i] = i % 3 - 0.5;
     EXPECT_EQ(pairedttest(d, 22, {}).pexact, MISSING);
+}
+
+TEST(SignedRankEdges, DifferencesEqualToTwelveDigitsAreTied) {
+    // One-decimal pairs whose differences are equal in exact arithmetic but
+    // not in floating point (7.3 - 7.0 = 0.29999999999999982, 8.2 - 8.5 =
+    // -0.30000000000000071): tied, they share rank 1.5 and W = 27.5.
+    // gen_onesample_reference.R, "ties of derived values": R with d = a - b,
+    // rank(signif(abs(d), 12)); wilcox.test(signif(d, 12), exact = FALSE,
+    // correct = FALSE)$p.value; the exact p by enumerating the 2^8 sign
+    // patterns.
+    const double a[] = {7.3, 8.2, 6.1, 9.4, 5.2, 7.7, 6.6, 8.8};
+    const double b[] = {7.0, 8.5, 6.5, 8.9, 5.6, 7.1, 6.0, 8.1};
+    TarrayE d(9);
+    for (int i = 1; i <= 8; ++i)
+        d[i] = a[i - 1] - b[i - 1];
+    const Tsignedrank r = signedranktest(d, 12, 0, {});
+    EXPECT_EQ(r.W, 27.5);
+    EXPECT_NEAR(r.z, 1.3351839009599824, 1e-12);
+    EXPECT_NEAR(r.p, 0.1818161646047069, 2e-7);
+    EXPECT_DOUBLE_EQ(r.pexact, 56.0 / 256.0);
 }
 
 TEST(SignTest, BalancedSignsHavePOne) {

@@ -62,8 +62,11 @@ TEST_F(PairedWindowTest, TheReportFromTheMenu) {
     EXPECT_TRUE(contains(r, "<b><i>r :</i></b><ind x=\"110\">8<ind x=\"200\">" + medianp + "<ind x=\"320\">0.22656<br><br>"));
     EXPECT_TRUE(contains(r, "<font color=\"claBrown\"><b>Wilcoxon test</b></font><b> :</b><br>"));
     EXPECT_TRUE(contains(r, "<b>Normal appr. <i>z :</i></b><ind x=\"110\">"));
-    EXPECT_TRUE(contains(r, "<ind x=\"320\">0.023308<br><b>Monte Carlo (n=99999):</b>"));
-    EXPECT_TRUE(contains(r, "<b>Exact:</b><ind x=\"200\">" + medianp + "<ind x=\"320\">0.020508<br>"));
+    // The differences 0.7, 0.7 and -0.7 are tied (12 significant digits):
+    // gen_onesample_reference.R, normal p 0.0205438533979482, exact p
+    // 0.0185546875.
+    EXPECT_TRUE(contains(r, "<ind x=\"320\">0.020544<br><b>Monte Carlo (n=99999):</b>"));
+    EXPECT_TRUE(contains(r, "<b>Exact:</b><ind x=\"200\">" + medianp + "<ind x=\"320\">0.018555<br>"));
     EXPECT_FALSE(w->processing);
     EXPECT_TRUE(w->closeButton->isEnabled());
 
