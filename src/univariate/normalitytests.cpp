@@ -1,5 +1,6 @@
 #include "univariate/normalitytests.h"
 
+#include "numlib/powerscale.h"
 #include "numlib/random.h"
 #include "numlib/rankcorr.h"
 #include "univariate/unisummary.h"
@@ -10,6 +11,10 @@ Tnormalitytests normalitytests(const TarrayE &vec, int replicates, const Trunhoo
     TarrayE x;
     const int n = knownsorted(vec, x);
     r.n = n;
+    // Every statistic here is free of the data's scale, but their moments
+    // and sums of squares overflow or underflow for huge or tiny values:
+    // they are formed on the data divided by a power of two.
+    powerscale(x);
     if (n >= 3) {
         bool init = false;
         TarrayE a(n + 1);

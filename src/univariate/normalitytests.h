@@ -5,7 +5,8 @@
 // The Monte Carlo replicates continue the library generator's sequence:
 // the cached second normal deviate is discarded first (resetgaussrandom), then
 // Jarque-Bera, Anderson-Darling and Lilliefors draw one after the other, so a
-// seeded run is reproduced exactly.
+// seeded run is reproduced exactly. The data multiplied by a power of two
+// give the same statistics and p values.
 #pragma once
 
 #include "numlib/arrays.h"

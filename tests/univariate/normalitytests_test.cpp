@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "numlib/arrays.h"
@@ -20,8 +22,16 @@ namespace {
 const TarrayE x20 = vec1({4.12, 5.87, 3.31, 6.02, 4.75, 5.13, 7.94, 4.48, 5.56, 3.97, 6.63, 5.21, 4.89, 9.85, 5.34,
                           4.02, 6.21, 5.68, 4.33, 12.4});
 
-TEST(NormalityTests, AgreeWithR) {
-    const Tnormalitytests r = normalitytests(x20, 0);
+// The statistics and p values do not depend on the data's scale: x20
+// multiplied by 2^k gives R's values of x20 itself.
+class NormalityTestsAtScale : public ::testing::TestWithParam<int> {};
+
+TEST_P(NormalityTestsAtScale, AgreeWithR) {
+    TarrayE x = x20;
+    for (int i = 1; i < x.length(); ++i)
+        x[i] = std::ldexp(x[i], GetParam());
+    const Tnormalitytests r = normalitytests(x, 0);
+    EXPECT_FALSE(r.zerovariance);
     EXPECT_EQ(r.n, 20);
     EXPECT_NEAR(r.W, 0.808942148862016, 1e-6);
     EXPECT_NEAR(r.pW, 0.00117809656369729, 1e-6);
@@ -36,6 +46,13 @@ TEST(NormalityTests, AgreeWithR) {
     EXPECT_EQ(r.pLmc, 1);
     EXPECT_EQ(r.pJBmc, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Powers, NormalityTestsAtScale, ::testing::Values(0, 600, -600, 900, -900),
+                         [](const auto &info) {
+                             const int k = info.param;
+                             return k == 0 ? std::string("plain")
+                                           : (k > 0 ? "times2to" : "times2tominus") + std::to_string(std::abs(k));
+                         });
 
 TEST(NormalityTests, MonteCarloCountsWithAStubGenerator) {
     // Every fourth replicate is a sample far from normal (nineteen zeros and
