@@ -114,9 +114,9 @@ void TgraphXYerrorForm::columnsplot() {
 
     for (int p = 1; p <= N2; ++p) {
         auto column = [&](int j) -> const Tcolumn & { return *cs.columnlist[static_cast<std::size_t>(4 * p - 4 + j)]; };
-        const int n = column(3).nall;
-        const TarrayE X = columnvalues(column(0), n), Y = columnvalues(column(1), n);
-        const TarrayE EX = columnvalues(column(2), n), EY = columnvalues(column(3), n);
+        const int n = column(0).nall;
+        const TarrayE X = columnvalues(column(0), n), Y = rowvalues(column(1), column(0), n);
+        const TarrayE EX = rowvalues(column(2), column(0), n), EY = rowvalues(column(3), column(0), n);
         const Tpointrows rows = pointrows(cs, column(0), n);
 
         if (lineRadioButton->isChecked())

@@ -148,7 +148,7 @@ void TgraphxyForm::columnsplot() {
 
         const int n = xcol.nall;
         const TarrayE X = columnvalues(xcol, n);
-        TarrayE Y = columnvalues(ycol, n);
+        TarrayE Y = rowvalues(ycol, xcol, n);
         if (logCheck->isChecked())
             logseries(Y);
         if (avgCheck->isChecked())

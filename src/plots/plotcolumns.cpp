@@ -76,6 +76,15 @@ TarrayE columnvalues(const Tcolumn &column, int n) {
     return v;
 }
 
+TarrayE rowvalues(const Tcolumn &column, const Tcolumn &rowsof, int n) {
+    TarrayE v(n + 1, MISSING);
+    const int shift = rowsof.firstrow - column.firstrow;
+    for (int i = 1; i <= n; ++i)
+        if (const int at = i + shift; at >= 1 && at < column.vec.length())
+            v[i] = column.vec[at];
+    return v;
+}
+
 Tpointrows pointrows(const Tcolumns &columns, const Tcolumn &column, int n) {
     Tpointrows p;
     p.names.resize(static_cast<std::size_t>(n));

@@ -31,6 +31,11 @@ TarrayE knownvalues(const Tcolumn &column);
 // Entries 1..n of a column's values; entries beyond its end are missing.
 TarrayE columnvalues(const Tcolumn &column, int n);
 
+// The values of `column` on the sheet rows of entries 1..n of `rowsof`, so
+// that two columns starting on different rows pair by row; missing where
+// `column` has no value on that row.
+TarrayE rowvalues(const Tcolumn &column, const Tcolumn &rowsof, int n);
+
 // The row names, symbols, colours and first-group numbers of points 1..n of
 // a column. The selection's lists start at its first row, a column at its own
 // first non-empty cell, so the lists are shifted to keep each point with the

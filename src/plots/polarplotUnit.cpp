@@ -147,7 +147,7 @@ void TpolarplotForm::columnsplot() {
         g.legendstringlist->push_back(acol.name);
         g.legendcolors[p] = colour;
         const int n = acol.nall;
-        const TarrayE A = columnvalues(acol, n), Rad = columnvalues(rcol, n);
+        const TarrayE A = columnvalues(acol, n), Rad = rowvalues(rcol, acol, n);
         TarrayE X(n + 1, MISSING), Y(n + 1, MISSING);
         for (int i = 1; i <= n; ++i) {
             if (A[i] == MISSING || Rad[i] == MISSING)

@@ -206,6 +206,45 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"XYGraphError", 6, 9, 4, "Unequal number of points in x/y/xerr/yerr columns"},
                       Refusal{"XYGraphError", 11, 11, 3, "No data selected"}));
 
+// An x column without its last value beside a y column without its first:
+// the values pair by sheet row, and the rows where either is missing show
+// no point.
+TEST_F(XYWindow, ColumnsStartingOnOtherRowsPairByRow) {
+    column(8, "x", {"1", "2", "3", ""});
+    column(9, "y", {"", "20", "30", "40"});
+    column(10, "ex", {"", "0.5", "0.5", "0.5"});
+    column(11, "ey", {"", "1", "2", "3"});
+    struct Tcase {
+        const char *menu;
+        int lastcol;
+    };
+    for (const Tcase &c : {Tcase{"XYGraph", 9}, Tcase{"XYGraphError", 11}}) {
+        SCOPED_TRACE(c.menu);
+        selectcolumns(8, c.lastcol, 4);
+        Tdialogrecorder rec;
+        const grcontext *g = nullptr;
+        if (c.lastcol == 9) {
+            TgraphxyForm *w = run<TgraphxyForm>(c.menu);
+            ASSERT_NE(w, nullptr);
+            g = w->grc.get();
+        } else {
+            TgraphXYerrorForm *w = run<TgraphXYerrorForm>(c.menu);
+            ASSERT_NE(w, nullptr);
+            g = w->grc.get();
+        }
+        EXPECT_TRUE(rec.errors().empty());
+        const auto dots = objects(*g, otype::Dot);
+        ASSERT_EQ(dots.size(), 2u);
+        EXPECT_EQ(std::vector<double>({dots[0]->x1, dots[0]->y1, dots[1]->x1, dots[1]->y1}),
+                  std::vector<double>({2, 20, 3, 30}));
+        if (c.lastcol == 11) {
+            const auto vert = objects(*g, otype::Vertbarline);
+            ASSERT_EQ(vert.size(), 2u);
+            EXPECT_EQ(std::vector<double>({vert[0]->y1, vert[0]->y2}), std::vector<double>({19, 21}));
+        }
+    }
+}
+
 TEST_F(XYWindow, ErrorBarsOnlyForKnownPositiveErrors) {
     column(8, "x", {"1", "2", "3", "4", "?"});
     column(9, "y", {"5", "7", "6", "9", "9"});

@@ -123,6 +123,24 @@ TEST_F(PolarWindow, PointsSpokesAndLabelsInBothConventions) {
 // Resizing: the graph's height is the window's width less the 181 pixels of
 // the option panel, and the graph is drawn again at that height; a window
 // narrower than the panel leaves the height as it was.
+// An angle column without its last value beside a radius column without its
+// first: the values pair by sheet row.
+TEST_F(PolarWindow, ColumnsStartingOnOtherRowsPairByRow) {
+    column(4, "A", {"90", "0", "90", ""});
+    column(5, "R", {"", "2", "3", "4"});
+    Tdialogrecorder rec;
+    auto *w = run(4, 5, 4);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty());
+    const auto dots = objects(*w->grc, otype::Dot);
+    ASSERT_EQ(dots.size(), 2u);
+    // angle 0 radius 2 and angle 90 radius 3, counter-clockwise from east
+    EXPECT_NEAR(dots[0]->x1, 2, 1e-12);
+    EXPECT_NEAR(dots[0]->y1, 0, 1e-12);
+    EXPECT_NEAR(dots[1]->x1, 0, 1e-12);
+    EXPECT_NEAR(dots[1]->y1, 3, 1e-12);
+}
+
 TEST_F(PolarWindow, GraphHeightFollowsTheWindowWidth) {
     Tdialogrecorder rec;
     auto *w = run(1, 2, 4);
