@@ -30,11 +30,14 @@ struct Trunoutcome {
     Tnmdsresult conf;
     double stress = 0.0;
     TarrayE shep1, shep2;
+    bool coincident = false, startfailed = false;
 };
 
 Trunoutcome runonce(Tnmdsstate &s, const TarrayDD &carr, int N, int p, bool pcoinit, const Trunhooks &hooks) {
     Trunoutcome o;
     o.conf = mds(s, carr, N, p, pcoinit, hooks);
+    o.coincident = s.coincident;
+    o.startfailed = s.startfailed;
     o.stress = rankstress(s);
     const int T = s.ntbnd;
     o.shep1 = TarrayE(T + 1);
@@ -177,6 +180,20 @@ Tnmdsresult2 nmdscompute(const Tmyarray &data, const Tnmdsoptions &options, cons
         r.status = Tnmdsstatus::failed;
         return r;
     }
+    // A run that could not go on has no configuration, and the best of the
+    // others would be shown beside its failure: the computation stops. A
+    // failed start decomposition has shown its own message.
+    for (const Trunoutcome &o : outcomes)
+        if (o.startfailed) {
+            r.status = Tnmdsstatus::failed;
+            return r;
+        }
+    for (const Trunoutcome &o : outcomes)
+        if (o.coincident) {
+            dialogs().error("All points coincide");
+            r.status = Tnmdsstatus::failed;
+            return r;
+        }
 
     // The best in run order, replaced only by a strictly lower stress.
     double best = 2147483647.0;

@@ -32,7 +32,7 @@ struct Tnmdsoptions {
 enum class Tnmdsstatus {
     ok,      // every field filled
     refused, // the options do not fit the selection (message shown)
-    failed,  // the distance routine failed (its own message)
+    failed,  // the distance routine or a run failed, or the hooks stopped it (message shown)
 };
 
 struct Tnmdsresult2 {
@@ -69,7 +69,10 @@ struct Tnmdsresult2 {
 //    runs may go in parallel with the serial result; progress 0, 9, 18 ... 90
 //    before each run the calling thread takes (run 1 is always its own, so
 //    its eigen-analysis messages come from the caller's thread); a later run
-//    replaces the best only with a strictly lower stress;
+//    replaces the best only with a strictly lower stress; a run whose points
+//    all coincide ("All points coincide": identical rows, or a degenerate
+//    random start) or whose start decomposition fails stops the computation
+//    with nothing to show;
 // 4. principal-axis rotation, each axis negated where score(1) > score(N);
 // 5. R² per axis (Pearson r of the dissimilarities and the axis distances,
 //    clamped to 0..1, squared), environmental correlations (clamped to -1..1,

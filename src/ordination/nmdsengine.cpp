@@ -9,7 +9,6 @@
 
 #include "numlib/distanceindex.h"
 #include "numlib/eigen.h"
-#include "platform/dialogs.h"
 
 void SPSORT(TarrayE &X, int N, TarrayI &IPERM, int KFLAG, int &IER, int startindex) {
     std::vector<Tsortitem> work;
@@ -202,7 +201,7 @@ void distcal(const TarrayDD &rval, TarrayDD &dist0, TarrayDD &dist1, int distind
     }
 }
 
-void renorm(TarrayDD &rval, int notus1, int nd1) {
+bool renorm(TarrayDD &rval, int notus1, int nd1) {
     const int n = notus1 + 1;
     for (int k = 0; k <= nd1; ++k) {
         double *x = rval[k].data();
@@ -219,16 +218,15 @@ void renorm(TarrayDD &rval, int notus1, int nd1) {
         for (int i = 0; i < n; ++i)
             ss += x[i] * x[i];
     }
-    double s = std::sqrt(ss);
-    if (s == 0.0) {
-        dialogs().error("All points coincide");
-        s = 1.0;
-    }
+    const double s = std::sqrt(ss);
+    if (s == 0.0)
+        return false;
     for (int k = 0; k <= nd1; ++k) {
         double *x = rval[k].data();
         for (int i = 0; i < n; ++i)
             x[i] /= s;
     }
+    return true;
 }
 
 namespace {
@@ -295,6 +293,10 @@ void init(Tnmdsstate &s, bool idxrval, const TarrayDD &carr, const Trunhooks &ho
     TarrayDD V(N + 1, p + 1);
     int error = 0;
     symeigenleading(A, N, p, d, V, error);
+    if (error != 0) {
+        s.startfailed = true;
+        return;
+    }
     for (int k = 1; k <= p; ++k) {
         const double lambda = k <= N && d[k] > 0.0 ? d[k] : 0.0;
         const double root = std::sqrt(lambda);
@@ -378,7 +380,10 @@ void rankdistances(Tnmdsstate &s) {
 
 double nmdsiterate(Tnmdsstate &s) {
     const int N = s.N, p = s.p;
-    renorm(s.X, N - 1, p - 1);
+    if (!renorm(s.X, N - 1, p - 1)) {
+        s.coincident = true;
+        return 0.0;
+    }
     for (int k = 0; k < p; ++k)
         for (int i = 0; i < N; ++i)
             s.X0[k][i] = s.X[k][i];
@@ -412,15 +417,17 @@ Tnmdsresult mds(Tnmdsstate &s, const TarrayDD &carr, int N, int p, bool pcoinit,
         nmdsallocate(s, N, p);
     s.iterations = 0;
     s.cancelled = false;
+    s.coincident = false;
+    s.startfailed = false;
     init(s, pcoinit, carr, hooks);
     prep(s, carr);
-    for (int it = 1; it <= NMDS_MAXITER; ++it) {
+    for (int it = 1; it <= NMDS_MAXITER && !s.startfailed; ++it) {
         if (!hooks.goon((it - 1) * 100 / NMDS_MAXITER)) {
             s.cancelled = true;
             break;
         }
         s.iterations = it;
-        if (nmdsiterate(s) < NMDS_TOLERANCE)
+        if (nmdsiterate(s) < NMDS_TOLERANCE || s.coincident)
             break;
     }
     Tnmdsresult r;

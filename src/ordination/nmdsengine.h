@@ -15,7 +15,7 @@
 // nd1 = p - 1); the dissimilarities come 1-based (carr[1..N][1..N]), the
 // results go to vecx/vecy/vecz[1..N]. Pairs (i, j) have i < j and are listed
 // in row-major order of the upper triangle at positions 1..T, T = N(N-1)/2.
-// No Qt; the one message ("All points coincide") goes through dialogs().
+// No Qt and no messages: a run that cannot go on says so in its state.
 #pragma once
 
 #include <array>
@@ -57,6 +57,11 @@ struct Tnmdsstate {
     TarrayI iperm;                   // [o]: list position of the pair with obtained rank o
     int iterations = 0;              // iterations of the last run
     bool cancelled = false;          // the hooks stopped the last run
+    // The last run stopped with nothing to show: all points of its
+    // configuration coincided (no scale, no ranks), or the decomposition of
+    // its principal-coordinates start failed.
+    bool coincident = false;
+    bool startfailed = false;
     // Working arrays.
     TarrayDD X, X0;                  // p x N: X[k][i] coordinate of point i on axis k
     TarrayDD dist0, dist1, rf;       // N x N: dissimilarities, distances, rank residuals
@@ -80,9 +85,9 @@ void distcal1(int notus1, const TarrayDD &carr, TarrayDD &dist0, TarrayDD &dist1
 void distcal(const TarrayDD &rval, TarrayDD &dist0, TarrayDD &dist1, int distindx, int notus1, int nd1);
 
 // Centres every axis of rval, then divides all coordinates by the root of
-// their total sum of squares; a configuration whose points all coincide shows
-// "All points coincide" and is left unscaled.
-void renorm(TarrayDD &rval, int notus1, int nd1);
+// their total sum of squares; false for a configuration whose points all
+// coincide, which is left unscaled.
+bool renorm(TarrayDD &rval, int notus1, int nd1);
 
 // Target ranges from the dissimilarities carr: the pairs sorted by SPSORT,
 // blocks of exactly equal values (no tolerance) give every pair in them the
@@ -94,7 +99,8 @@ void prep(Tnmdsstate &s, const TarrayDD &carr);
 // -carr^2/2 Gower centred, decomposed by symeigenleading (every eigenvalue,
 // the vectors of the p largest), negative eigenvalues taken
 // as 0, X[k-1][i-1] = V[i][k] sqrt(lambda_k)), or uniform deviates in [0, 1)
-// from the hooks' random source, axis by axis.
+// from the hooks' random source, axis by axis. A failed decomposition (its
+// message shown by symeigenleading) sets startfailed.
 void init(Tnmdsstate &s, bool idxrval, const TarrayDD &carr, const Trunhooks &hooks);
 
 // Rank residuals rf of the current sort (iperm, nbdwk) against the target
@@ -106,7 +112,7 @@ void fcal(Tnmdsstate &s);
 // gives the same permutation), residuals, and the move of
 // every point from X0 with step factor 1/N^3 (N^3 in single precision); pairs
 // at distance 0 add nothing. Returns sqrt(Q) / N, Q the sum of the squared
-// moves.
+// moves; when the points coincide, sets coincident and returns 0 at once.
 double nmdsiterate(Tnmdsstate &s);
 
 struct Tnmdsresult {
@@ -117,7 +123,8 @@ struct Tnmdsresult {
 // the principal-coordinates start (pcoinit) or a random one: iterations until
 // sqrt(Q)/N < 5e-5, at most 500; the hooks get the progress per iteration
 // (false stops the run with the configuration reached). The output is the
-// configuration after the last move, not normalised again. The state is
+// configuration after the last move, not normalised again; it means nothing
+// when the state says coincident or startfailed (the run stops there). The state is
 // (re)allocated when its size differs and keeps what the run leaves.
 Tnmdsresult mds(Tnmdsstate &s, const TarrayDD &carr, int N, int p, bool pcoinit, const Trunhooks &hooks = {});
 

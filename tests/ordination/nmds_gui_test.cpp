@@ -232,6 +232,32 @@ TEST_F(NmdsWindowTest, RefusedInputsKeepTheLastComputation) {
     EXPECT_EQ(w->stressLabel->text().toStdString(), stress);
 }
 
+// Rows that all coincide have no configuration: Compute says so once and
+// leaves the last computation on show, nothing of the new selection.
+TEST_F(NmdsWindowTest, CoincidingRowsKeepTheLastComputation) {
+    filldata();
+    Tdialogrecorder rec;
+    TnmdsForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->recomputeButton->click();
+    ASSERT_TRUE(w->computed);
+    const std::string stress = w->stressLabel->text().toStdString();
+    const std::string scores = gridtotext(*w->TMSFMXGrid1);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j)
+            form->sheet.setcell(12 + j, firstdatarow + i, "2.5");
+    selectcells(12, firstdatarow, 14, firstdatarow + 3);
+    run();
+    w->envirEdit->setText("0");
+    rec.clear();
+    w->recomputeButton->click();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"All points coincide"});
+    EXPECT_FALSE(w->computed);
+    EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), scores);
+    EXPECT_EQ(w->stressLabel->text().toStdString(), stress);
+    EXPECT_TRUE(w->recomputeButton->isEnabled());
+}
+
 // Closing is refused while the computation runs (the window processes events
 // before each run); Close and Compute are disabled meanwhile.
 TEST_F(NmdsWindowTest, CloseRefusedWhileComputing) {

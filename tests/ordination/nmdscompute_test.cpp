@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,18 +150,35 @@ TEST(NmdsCompute, BestRunIsFirstStrictMinimum) {
     EXPECT_TRUE(laterkept) << "no stream made a later run strictly better";
 }
 
-// A stub source that repeats one value places every point of a random start
-// at one spot: those runs stay there ("All points coincide") with the worst
-// stress, and the principal-coordinates run is kept.
-TEST(NmdsCompute, ConstantStartsNeverReplaceTheFirstRun) {
-    Tdialogrecorder rec;
-    Trunhooks h;
-    h.randomindex = [](int32_t) { return 12345; };
-    const Tnmdsresult2 r = nmdscompute(selection(clusters), {}, h);
-    ASSERT_EQ(r.status, Tnmdsstatus::ok);
-    EXPECT_EQ(r.bestrun, 1);
-    for (std::size_t k = 1; k < r.stresses.size(); ++k)
-        EXPECT_GT(r.stresses[k], r.stresses[0]);
+// Points that coincide have no configuration to show: rows that are all
+// the same (every dissimilarity 0, so the principal-coordinates start is one
+// point), and random starts that put every point at one spot (a stub source
+// repeating one value). Refused with one message and nothing to show.
+TEST(NmdsCompute, CoincidingPointsAreRefused) {
+    struct Tcase {
+        const char *name;
+        Rows x;
+        bool constantstarts;
+    };
+    const Tcase cases[] = {
+        {"equal rows", {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}}, false},
+        {"constant starts", clusters, true},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int threads : {1, 4}) {
+            Tdialogrecorder rec;
+            Trunhooks h = seeded(3);
+            if (c.constantstarts)
+                h.randomindex = [](int32_t) { return 12345; };
+            Tnmdsoptions o;
+            o.threads = threads;
+            const Tnmdsresult2 r = nmdscompute(selection(c.x), o, h);
+            EXPECT_EQ(r.status, Tnmdsstatus::failed);
+            EXPECT_EQ(rec.errors(), std::vector<std::string>{"All points coincide"});
+            EXPECT_EQ(r.vec1.length(), 0);
+        }
+    }
 }
 
 // Any number of threads gives the serial result.
@@ -364,18 +382,22 @@ TEST(NmdsCompute, BadOptionsRefused) {
 }
 
 // 400 rows compute: the stress sums no longer overflow. Rows on a line fit
-// at once (stress about 0: tied gaps aside); the stub source puts every
-// random start on one spot, so those runs end after one iteration.
+// at once (stress about 0: tied gaps aside); the stub source starts every
+// random run on the rows themselves (first axis i^2, second 0), so those
+// runs end at once too.
 TEST(NmdsCompute, FourHundredRows) {
     Rows x;
     for (int i = 0; i < 400; ++i)
         x.push_back({static_cast<double>(i) * i, 0.0});
     Tdialogrecorder rec;
     Trunhooks h;
-    h.randomindex = [](int32_t) { return 1; };
+    auto draws = std::make_shared<int>(0);
+    h.randomindex = [draws](int32_t) {
+        const int k = (*draws)++ % 800;
+        return k < 400 ? k * k : 0;
+    };
     const Tnmdsresult2 r = nmdscompute(selection(x), {}, h);
     ASSERT_EQ(r.status, Tnmdsstatus::ok);
-    EXPECT_EQ(r.bestrun, 1);
     EXPECT_LT(r.beststress, 1e-3);
     for (double s : r.stresses)
         EXPECT_TRUE(std::isfinite(s));

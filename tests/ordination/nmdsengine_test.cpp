@@ -314,8 +314,8 @@ TEST(Nmds, SeededStartRepeats) {
     EXPECT_LE(s1.iterations, NMDS_MAXITER);
 }
 
-// All points at one place: "All points coincide", nothing moves, one
-// iteration.
+// All points at one place: the run stops at its first iteration and says
+// so in its state; the caller tells the user.
 TEST(Nmds, CoincidingStart) {
     Tdialogrecorder rec;
     Tnmdsstate s;
@@ -323,7 +323,10 @@ TEST(Nmds, CoincidingStart) {
     h.randomindex = [](int32_t) { return 5; };
     mds(s, dissimilarities(3, {1, 2, 3}), 3, 2, false, h);
     EXPECT_EQ(s.iterations, 1);
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"All points coincide"});
+    EXPECT_TRUE(s.coincident);
+    EXPECT_TRUE(rec.shown().empty());
+    mds(s, dissimilarities(3, {1, 2, 3}), 3, 2, false, seeded(1));
+    EXPECT_FALSE(s.coincident);
 }
 
 // The hooks stop a run.
