@@ -54,12 +54,32 @@ TarrayE rowof(const TarrayDD &B, int i, int mk) {
 }
 
 // Eigenvalues (descending) and eigenvectors of the symmetric a (copied).
-void sortedeigen(TarrayDD a, int mk, TarrayE &d, TarrayDD &v) {
+// False when the decomposition did not converge (after the routine's
+// message): Jacobi leaves the strict upper triangle zero only on convergence,
+// and anything else there (a NaN from an overflowed matrix too) means the
+// eigenvalues and vectors are not those of the matrix.
+bool sortedeigen(TarrayDD a, int mk, TarrayE &d, TarrayDD &v) {
     d = TarrayE(mk + 1);
     v = TarrayDD(mk + 1, mk + 1);
     int nrot = 0;
     jacobieigen(a, mk, d, v, nrot);
+    for (int p = 1; p < mk; ++p)
+        for (int q = p + 1; q <= mk; ++q)
+            if (a[p][q] != 0.0)
+                return false;
     sorteigen(d, v, mk);
+    return true;
+}
+
+// The result of an analysis whose decomposition failed: no axes, scores or
+// classes, only the sizes.
+Tcvaresult eigenfailed(const Tcvaresult &res) {
+    Tcvaresult failed;
+    failed.n = res.n;
+    failed.mk = res.mk;
+    failed.ng = res.ng;
+    failed.errtype = CVA_EIGENFAILED;
+    return failed;
 }
 
 } // namespace
@@ -136,8 +156,8 @@ Tcvaresult cva(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, bool d
 
     TarrayE w, s;
     TarrayDD V, Vs;
-    sortedeigen(W, mk, w, V);
-    sortedeigen(res.covW, mk, s, Vs);
+    if (!sortedeigen(W, mk, w, V) || !sortedeigen(res.covW, mk, s, Vs))
+        return eigenfailed(res);
     TarrayE wp(mk + 1), sp(mk + 1);
     for (int k = 1; k <= mk; ++k) {
         // The test is on W's eigenvalue; Sw's is its positive multiple when
@@ -166,7 +186,8 @@ Tcvaresult cva(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, bool d
         }
     TarrayE lambda;
     TarrayDD E;
-    sortedeigen(M, mk, lambda, E);
+    if (!sortedeigen(M, mk, lambda, E))
+        return eigenfailed(res);
 
     res.CV = TarrayDD(mk + 1, r + 1);
     res.CVscores = TarrayDD(n + 1, r + 1);

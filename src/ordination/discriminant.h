@@ -34,6 +34,7 @@ inline constexpr int MISSINGGROUP = 2147483647;
 inline constexpr int CVA_OK = 0;
 inline constexpr int CVA_CLASSIFYFAILED = 1; // inversion of Sw of all rows failed
 inline constexpr int CVA_CROSSFAILED = 2;    // an inversion in the leave-one-out failed
+inline constexpr int CVA_EIGENFAILED = 3;    // an eigen-decomposition did not converge: no ordination
 
 struct Tcvaresult {
     int n = 0, mk = 0, ng = 0;
@@ -54,7 +55,9 @@ struct Tcvaresult {
 // place on the grand mean of the grouped rows. groups[1..n] hold 1..ng or
 // MISSINGGROUP. Messages through dialogs(): the Gauss-Jordan routine's own,
 // then "Classification failed, singular within-groups covar matrix" or
-// "Cross-validation failed, singular within-groups covar matrix".
+// "Cross-validation failed, singular within-groups covar matrix"; or the
+// eigen routine's "Jacobi did not converge", after which the result holds
+// only n, mk, ng and CVA_EIGENFAILED (no axes: r = 0, nothing else filled).
 // downdate: the leave-one-out downdates the pooled matrix's inverse by the
 // left-out row (falling back to the recomputation near singularity);
 // false recomputes it for every row, as the reference the tests compare with.

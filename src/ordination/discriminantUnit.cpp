@@ -205,6 +205,15 @@ bool TdiscrimForm::checkselection() {
 }
 
 bool TdiscrimForm::compute() {
+    // The kept selection stays as extracted; the analysis works on a copy
+    // with the missing cells filled by their column means. A failed
+    // decomposition (its message shown) leaves no ordination: the window
+    // keeps the earlier one, so nothing changes before this point.
+    TarrayDD B = arr->arr;
+    fillmissingmeans(B);
+    Tcvaresult fresh = cva(B, arr->numrows, arr->numcolumns, arr->group1nums, arr->numgroups1);
+    if (fresh.errtype == CVA_EIGENFAILED)
+        return false;
     m = arr->numrows;
     n = arr->numcolumns;
     computed = false;
@@ -219,12 +228,7 @@ bool TdiscrimForm::compute() {
     e4Label->setVisible(G >= 5);
     p4Label->setVisible(G >= 5);
     fillaxislists();
-
-    // The kept selection stays as extracted; the analysis works on a copy
-    // with the missing cells filled by their column means.
-    TarrayDD B = arr->arr;
-    fillmissingmeans(B);
-    result = cva(B, m, n, arr->group1nums, G);
+    result = std::move(fresh);
     showeigenvalues();
     if (G == 2)
         preparebins();

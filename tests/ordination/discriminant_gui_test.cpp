@@ -382,6 +382,33 @@ TEST_F(DiscrimWindowTest, ClassificationFailures) {
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid4), confusion);
 }
 
+// A decomposition that does not converge (values whose squares overflow)
+// leaves no ordination: the window keeps the earlier selection and every
+// table and graph of the earlier run.
+TEST_F(DiscrimWindowTest, FailedDecompositionKeepsTheEarlierRun) {
+    filldata(iris.x, iris.groups);
+    Tdialogrecorder rec;
+    TdiscrimForm *w = run();
+    ASSERT_NE(w, nullptr);
+    const std::string scores = gridtotext(*w->TMSFMXGrid1), loadings = gridtotext(*w->TMSFMXGrid2),
+                      classifier = gridtotext(*w->TMSFMXGrid3), confusion = gridtotext(*w->TMSFMXGrid4);
+    const QString perc = w->percLabel->text();
+    const std::size_t objects = w->plot1.grc->grobjects.size();
+    const int rows = w->arr->numrows;
+    rec.clear();
+    filldata({{1e200, 2}, {3e200, 1}, {2e200, 4}, {7e200, 5}, {9e200, 3}, {8e200, 7}}, {1, 1, 1, 2, 2, 2});
+    selectcells(4, firstdatarow, 6, firstdatarow + 5);
+    EXPECT_EQ(run(), w);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Jacobi did not converge"});
+    EXPECT_EQ(w->arr->numrows, rows);
+    EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), scores);
+    EXPECT_EQ(gridtotext(*w->TMSFMXGrid2), loadings);
+    EXPECT_EQ(gridtotext(*w->TMSFMXGrid3), classifier);
+    EXPECT_EQ(gridtotext(*w->TMSFMXGrid4), confusion);
+    EXPECT_EQ(w->percLabel->text(), perc);
+    EXPECT_EQ(w->plot1.grc->grobjects.size(), objects);
+}
+
 // All rows classified correctly shows "100".
 TEST_F(DiscrimWindowTest, AllCorrect) {
     filldata({{0, 0}, {1, 0}, {0, 1}, {1, 1.5}, {9, 0}, {10, 0.5}, {9, 1}, {10, 1}}, {1, 1, 1, 1, 2, 2, 2, 2});

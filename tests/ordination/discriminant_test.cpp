@@ -189,6 +189,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {gaussill, classfail}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Values near the top of the double range overflow the sums of squares, and
+// the eigen-decomposition of the infinite matrix never converges: the
+// analysis stops there with no axes, scores or classes.
+TEST(Cva, FailedDecompositionLeavesNoOrdination) {
+    Tdialogrecorder rec;
+    Tdata d = data({{1e200, 2}, {3e200, 1}, {2e200, 4}, {7e200, 5}, {9e200, 3}, {8e200, 7}}, {1, 1, 1, 2, 2, 2});
+    const Tcvaresult r = run(d);
+    EXPECT_EQ(r.errtype, CVA_EIGENFAILED);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Jacobi did not converge"});
+    EXPECT_EQ(r.r, 0);
+    EXPECT_EQ(r.CVscores.length(), 0);
+    EXPECT_EQ(r.classified.length(), 0);
+}
+
 TEST(Cva, UnassignedRowsChangeNothing) {
     Tdata with = data(unbalanced.x, unbalanced.groups);
     Rows x(unbalanced.x.begin(), unbalanced.x.end() - 2);
