@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "linear/fastlts.h"
 #include "linear/linbootstrap.h"
@@ -10,6 +11,7 @@
 #include "numlib/distributions.h"
 #include "numlib/linefit.h"
 #include "numlib/linsolve.h"
+#include "numlib/powerscale.h"
 #include "numlib/specialfunctions.h"
 
 namespace {
@@ -235,7 +237,11 @@ double correlationpermutation(const TarrayE &x, const TarrayE &y, int n, int P, 
     return count.p(P);
 }
 
-Tlinfit oneregress(const TarrayE &x, const TarrayE &y, int n, const Tlinmodoptions &o, const Trunhooks &hooks) {
+namespace {
+
+// oneregress on data already divided by powers of two.
+Tlinfit oneregressscaled(const TarrayE &x, const TarrayE &y, int n, const Tlinmodoptions &o,
+                         const Trunhooks &hooks) {
     Tlinfit f;
     f.n = n;
     auto fail = [&f](const char *message) {
@@ -331,7 +337,9 @@ Tlinfit oneregress(const TarrayE &x, const TarrayE &y, int n, const Tlinmodoptio
     for (int i = 1; i <= n; ++i)
         sse += (yw[i] - l.b - l.a * xw[i]) * (yw[i] - l.b - l.a * xw[i]);
     f.s2 = sse / (o.zero ? n - 1 : n - 2);
+    f.s = std::sqrt(f.s2);
     f.sxx = f.sumxx;
+    f.rootsumxx = std::sqrt(f.sumxx);
     f.sx = sx;
 
     f.slope = l.a;
@@ -363,16 +371,59 @@ Tlinfit oneregress(const TarrayE &x, const TarrayE &y, int n, const Tlinmodoptio
     return f;
 }
 
+} // namespace
+
+// x and y are divided by the powers of two of their largest magnitudes first
+// (exact), x and y each by its own (both by the larger for the major axis,
+// which depends on the units), so that sums of squares of values beyond 1e154
+// or below 1e-154 neither overflow nor underflow: r, t and p are those of the
+// data at any scale, and every result with units is multiplied back (slopes
+// by 2^(ey - ex), intercepts by 2^ey, and so on). A second moment too large to
+// represent becomes infinite and shows "NA". Log-log fits take logarithms,
+// which need no scaling.
+Tlinfit oneregress(const TarrayE &x, const TarrayE &y, int n, const Tlinmodoptions &o, const Trunhooks &hooks) {
+    int ex = 0, ey = 0;
+    if (!o.loglog && n > 0) {
+        ex = powerscaleexponent(x.data() + 1, static_cast<std::size_t>(n));
+        ey = powerscaleexponent(y.data() + 1, static_cast<std::size_t>(n));
+        if (o.method == Tlinmethod::ma)
+            ex = ey = std::max(ex, ey);
+    }
+    TarrayE xs(n + 1), ys(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        xs[i] = std::ldexp(x[i], -ex);
+        ys[i] = std::ldexp(y[i], -ey);
+    }
+    Tlinfit f = oneregressscaled(xs, ys, n, o, hooks);
+    auto unscale = [](std::initializer_list<double *> v, int e) {
+        for (double *p : v)
+            *p = powerunscale(*p, e);
+    };
+    unscale({&f.minx, &f.maxx, &f.meanx, &f.sx, &f.sumx, &f.rootsumxx}, ex);
+    unscale({&f.meany, &f.sumy, &f.s, &f.intercept, &f.seintercept, &f.interceptlo, &f.intercepthi,
+             &f.residuals.SEE},
+            ey);
+    unscale({&f.slope, &f.seslope, &f.slopelo, &f.slopehi}, ey - ex);
+    unscale({&f.sxx, &f.sumxx, &f.varx}, 2 * ex);
+    unscale({&f.s2, &f.sumyy, &f.vary}, 2 * ey);
+    unscale({&f.cov, &f.sumxy}, ex + ey);
+    powerscaleby(f.tablex, -ex);
+    powerscaleby(f.tabley, -ey);
+    return f;
+}
+
 Tlinband linband(const Tlinfit &f, bool zero, bool forecast) {
     Tlinband band;
     const int n = f.n;
     double t = 0.0;
     studentinv(0.025, zero ? n - 1 : n - 2, t); // the lower quantile: negative
-    const double sxx = (n - 1) * f.sx * f.sx;
     for (std::size_t i = 0; i <= 10; ++i) {
         const double x = f.minx + static_cast<double>(i) * (f.maxx - f.minx) / 10.0;
-        const double leverage = zero ? x * x / f.sxx : 1.0 / n + (x - f.meanx) * (x - f.meanx) / sxx;
-        const double se = std::sqrt(f.s2 * ((forecast ? 1.0 : 0.0) + leverage));
+        // Ratios of quantities in the units of the data, which stay finite
+        // where their squares (s2, sxx) would not.
+        const double u = zero ? x / f.rootsumxx : (x - f.meanx) / (std::sqrt(n - 1.0) * f.sx);
+        const double leverage = zero ? u * u : 1.0 / n + u * u;
+        const double se = f.s * std::sqrt((forecast ? 1.0 : 0.0) + leverage);
         band.x[i] = x;
         band.fit[i] = zero ? f.slope * x : f.meany + f.slope * (x - f.meanx);
         band.lower[i] = band.fit[i] + t * se;

@@ -67,6 +67,8 @@ struct Tlinfit {
     double sx = MISSING;  // sample standard deviation of the working x
     double sxx = MISSING; // sum of x^2 (not centred)
     double s2 = MISSING;  // residual variance, divisor n - 2 (n - 1 through the origin)
+    double s = MISSING;   // sqrt(s2), finite also where s2 is too large to represent
+    double rootsumxx = MISSING; // sqrt(sxx), likewise
     double slope = MISSING, intercept = MISSING;
     double seslope = MISSING, seintercept = MISSING; // 0 for Robust
     double tslope = MISSING, pslope = MISSING;       // MISSING (t infinite) and 0 when se_a is 0; 0 and 0 for the robust line

@@ -6,6 +6,7 @@
 #include "numlib/descriptive.h"
 #include "numlib/linefit.h"
 #include "numlib/linsolve.h"
+#include "numlib/powerscale.h"
 #include "numlib/specialfunctions.h"
 #include "platform/dialogs.h"
 
@@ -152,7 +153,20 @@ std::vector<int> range(int first, int last) {
 
 } // namespace
 
-Tmultipleresult multipleregression(const TarrayDD &a, int n, int p) {
+// Each column is divided by the power of two of its largest magnitude first
+// (exact), so that the cross products of values beyond 1e154 or below 1e-154
+// neither overflow nor underflow: R^2, F, t and p are those of the data at
+// any scale, and the coefficients and their standard errors are multiplied
+// back into the units of the data.
+Tmultipleresult multipleregression(const TarrayDD &aplain, int n, int p) {
+    TarrayDD a = aplain;
+    std::vector<int> e(static_cast<std::size_t>(p + 2), 0);
+    for (int j = 1; j <= p + 1; ++j) {
+        TarrayE c = column(aplain, n, j);
+        e[static_cast<std::size_t>(j)] = powerscale(c);
+        for (int i = 1; i <= n; ++i)
+            a[i][j] = c[i];
+    }
     Tmultipleresult r;
     TarrayDD Ainv, B, res;
     const std::vector<int> cols = range(2, p + 1);
@@ -190,6 +204,10 @@ Tmultipleresult multipleregression(const TarrayDD &a, int n, int p) {
         coefficientstats(c, Ainv[m][m], sse, df);
         if (m > 1)
             c.r2 = rsquared(y, column(a, n, m), n);
+        // The constant in the units of y, a slope in those of y per x.
+        const int unit = e[1] - (m > 1 ? e[static_cast<std::size_t>(m)] : 0);
+        c.b = powerunscale(c.b, unit);
+        c.se = powerunscale(c.se, unit);
     }
     r.ok = true;
     return r;
