@@ -1,5 +1,6 @@
 #include "numlib/descriptive.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -154,8 +155,18 @@ double signif12(double v) {
 }
 
 void rankderived(int n, TarrayE &w, double &s) {
+    // Ranks do not change when every value is multiplied by one power of two
+    // (exactly), but decimal rounding does: the values are first brought to
+    // the binary scale at which the largest magnitude lies in [1/2, 1), so
+    // that data multiplied by 2^k tie alike.
+    double big = 0.0;
     for (int i = 1; i <= n; ++i)
-        w[i] = signif12(w[i]);
+        if (std::isfinite(w[i]))
+            big = std::max(big, std::fabs(w[i]));
+    int e = 0;
+    std::frexp(big, &e);
+    for (int i = 1; i <= n; ++i)
+        w[i] = signif12(std::ldexp(w[i], -e));
     rankvec(n, w, s);
 }
 

@@ -43,9 +43,11 @@ double signif12(double v);
 // ties are ties in exact arithmetic: 7.3 - 7.0 and 8.5 - 8.2, or two
 // distances between rows of one-decimal data, differ in their last bits,
 // and ranked apart they would make a rank statistic depend on the order of
-// floating-point sums. The ascending w[1..n] is first rounded to 12
-// significant digits (signif12, which keeps the order), so values equal to
-// 12 digits share their midrank and count as one tie group in s. Values
+// floating-point sums. The ascending w[1..n] is first divided by the power
+// of two of its largest magnitude (exact, so the data times 2^k rank alike)
+// and rounded to 12 significant digits (signif12, which keeps the order),
+// so values equal to 12 digits share their midrank and count as one tie
+// group in s. Values
 // read from the sheet are exact already and keep rankvec.
 // R: rank(signif(w, 12)).
 void rankderived(int n, TarrayE &w, double &s);

@@ -158,6 +158,20 @@ TEST(Rankderived, ValuesEqualToTwelveDigitsAreTied) {
     EXPECT_EQ(signif12(0.0), 0.0);
 }
 
+TEST(Rankderived, DataTimesAPowerOfTwoTieAlike) {
+    // 0.3 x 2^-17 = 2.288818359375e-06 lies on a 12-digit rounding boundary:
+    // rounded at that scale, 7.3 - 7.0 and 8.5 - 8.2 times 2^-17 fall on
+    // either side of it (2.28881835937e-06 and 2.28881835938e-06). Ranks
+    // must not depend on the binary scale of the data.
+    for (int k : {0, -17, 600, -600}) {
+        TarrayE w = vec1({std::ldexp(7.3 - 7.0, k), std::ldexp(8.5 - 8.2, k)});
+        double s = 0.0;
+        rankderived(2, w, s);
+        EXPECT_EQ(w, vec1({1.5, 1.5})) << "2^" << k;
+        EXPECT_EQ(s, 6.0) << "2^" << k;
+    }
+}
+
 // ---- sums, means, variances -------------------------------------------------
 
 TEST(Descriptive, SmallDataSetAgainstR) {
