@@ -7,6 +7,7 @@
 
 #include "anova/anovatests.h"
 #include "multivariate/permutationtest.h"
+#include "numlib/powerscale.h"
 
 namespace {
 
@@ -15,12 +16,12 @@ constexpr int32_t UNKNOWNGROUP = 2147483647;
 
 } // namespace
 
-Tsquaredpairs::Tsquaredpairs(const TarrayDD &dist, int32_t n_) : n(n_) {
+Tsquaredpairs::Tsquaredpairs(const TarrayDD &dist, int32_t n_) : n(n_), unit(powerscaleexponent(dist)) {
     d2_.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(n > 0 ? n - 1 : 0) / 2);
     std::size_t k = 0;
     for (int32_t i = 2; i <= n; ++i)
         for (int32_t j = 1; j < i; ++j) {
-            const double d = dist[i][j];
+            const double d = std::ldexp(dist[i][j], -unit);
             d2_[k] = d * d;
             total += d2_[k++];
         }
@@ -200,19 +201,20 @@ bool permanovawhole(const Tmyarray &a, const Tpermanovaoptions &o, Tpermanovares
     const Tsquaredpairs sq(d, r.M);
     d = TarrayDD();
     const Tonewaystat stat(sq, r.grouporg, r.pg, r.pg, r.n);
-    r.sst = stat.sst;
-    r.ssw = stat.ssw(r.grouporg);
-    r.sss = stat.sss;
-    r.sse = r.ssw - r.sss;
-    if (r.ssw == 0) {
+    const double ssw = stat.ssw(r.grouporg);
+    r.sst = sq.unscaled(stat.sst);
+    r.ssw = sq.unscaled(ssw);
+    r.sss = sq.unscaled(stat.sss);
+    r.sse = sq.unscaled(ssw - stat.sss);
+    if (ssw == 0) {
         r.status = Tpermanovastatus::zerowithin;
         return false;
     }
-    if (stat.zeroerror(r.ssw)) {
+    if (stat.zeroerror(ssw)) {
         r.status = Tpermanovastatus::zeroerror;
         return false;
     }
-    r.F = stat.F(r.ssw);
+    r.F = stat.F(ssw);
     if (observed)
         observed(r);
     TarrayI labels = r.grouporg;
@@ -369,10 +371,10 @@ Ttwowayresult twowaypermanova(const Tmyarray &arr, const Ttwowayoptions &o, cons
     stat.sums(cells, ss);
     const int32_t df[5] = {a - 1, b - 1, (a - 1) * (b - 1), M - a * b, M - 1};
     for (int k = 0; k < 4; ++k) {
-        t.ss[k] = ss[k];
-        t.ms[k] = ss[k] / df[k];
+        t.ss[k] = sq.unscaled(ss[k]);
+        t.ms[k] = sq.unscaled(ss[k] / df[k]);
     }
-    t.ss[4] = stat.sst;
+    t.ss[4] = sq.unscaled(stat.sst);
     std::copy(df, df + 5, t.df);
     if (ss[3] == 0) {
         for (int k = 0; k < 3; ++k)

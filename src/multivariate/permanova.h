@@ -32,6 +32,7 @@
 // design these are the sequential sums of adonis2(d ~ A * B, by = "terms").
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,11 +43,17 @@
 #include "numlib/runhooks.h"
 #include "sheet/extraction.h"
 
-// The squared distances of n rows and their sums by labels.
+// The squared distances of n rows and their sums by labels. The distances
+// are first divided by 2^unit, the power of two of the largest (an exact
+// step), so that squares and sums of distances beyond 1e154 or below
+// 1e-154 neither overflow nor underflow: every sum here is in units of
+// 2^(2 unit), F and p do not depend on it, and unscaled gives a sum of
+// squares in the data's units (infinite when it cannot be represented).
 class Tsquaredpairs {
   public:
     // dist: an (n+1) x (n+1) distance matrix, read below the diagonal.
     Tsquaredpairs(const TarrayDD &dist, int32_t n);
+    double unscaled(double ss) const { return std::ldexp(ss, 2 * unit); }
     // sums[g] = the sum of d2 over the pairs whose labels are both g, for
     // labels[1..n] in 1..nlabels (sums has nlabels + 1 elements).
     void withinsums(const TarrayI &labels, int32_t nlabels, double *sums) const;
@@ -55,6 +62,7 @@ class Tsquaredpairs {
     double periodicsum(int32_t period) const;
 
     int32_t n;
+    int unit = 0;
     double total = 0; // sum of all d2
 
   private:

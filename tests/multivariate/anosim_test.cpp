@@ -225,6 +225,37 @@ TEST(Anosim, DistancesEqualToTwelveDigitsAreTied) {
     EXPECT_TRUE(near(r.R, 0.87321810699588465, 1e-12, 0));
 }
 
+TEST(Anosim, HugeAndTinyDataGiveThePlainRAndP) {
+    // The data times 2^600 and 2^-600: squared differences of such values
+    // overflow or underflow unless the data are scaled by a power of two
+    // first; R, the mean ranks and p must be those of the plain data (same
+    // seed).
+    for (const char *index : {"Euclidean", "Bray-Curtis"}) {
+        setrandomseed(-2);
+        const Tanosimresult plain = anosimcompute(referencedata(), options(index, 999), {});
+        ASSERT_EQ(plain.status, Tanosimstatus::ok);
+        for (int k : {600, -600}) {
+            SCOPED_TRACE(std::string(index) + " 2^" + std::to_string(k));
+            Tmyarray a = referencedata();
+            for (int i = 1; i <= a.numrows; ++i)
+                for (int j = 1; j <= a.numcolumns; ++j)
+                    a.arr[i][j] = std::ldexp(a.arr[i][j], k);
+            setrandomseed(-2);
+            const Tanosimresult r = anosimcompute(a, options(index, 999), {});
+            ASSERT_EQ(r.status, Tanosimstatus::ok);
+            EXPECT_EQ(r.R, plain.R);
+            EXPECT_EQ(r.rw, plain.rw);
+            EXPECT_EQ(r.rb, plain.rb);
+            EXPECT_EQ(r.p, plain.p);
+            for (int x = 1; x <= 3; ++x)
+                for (int y = 1; y < x; ++y) {
+                    EXPECT_EQ(r.rvals[x][y], plain.rvals[x][y]) << x << "-" << y;
+                    EXPECT_EQ(r.pvals[x][y], plain.pvals[x][y]) << x << "-" << y;
+                }
+        }
+    }
+}
+
 TEST(Anosim, NoPermutationsGivePOneEverywhere) {
     const Tanosimresult r = anosimcompute(referencedata(), options("Euclidean", 0), {});
     EXPECT_EQ(r.p, 1.0);

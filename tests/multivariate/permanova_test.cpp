@@ -384,3 +384,48 @@ TEST(Permanova, TwoWayOneAndFourThreadsGiveIdenticalCounts) {
 }
 
 } // namespace
+
+// The data times 2^k for k = +-600: distances and sums of squares of such
+// values overflow or underflow unless the data are scaled by a power of two
+// first; F, p and the counts must be those of the plain data (same seed).
+namespace {
+Tmyarray timespower(Tmyarray a, int k) {
+    for (int i = 1; i <= a.numrows; ++i)
+        for (int j = 1; j <= a.numcolumns; ++j)
+            a.arr[i][j] = std::ldexp(a.arr[i][j], k);
+    return a;
+}
+} // namespace
+
+TEST(Permanova, HugeAndTinyDataGiveThePlainFAndP) {
+    for (const char *index : {"Euclidean", "Bray-Curtis", "Manhattan"}) {
+        setrandomseed(-3);
+        const Tpermanovaresult plain = permanovacompute(referencedata(), options(index, 999), {});
+        ASSERT_EQ(plain.status, Tpermanovastatus::ok);
+        Ttwowayoptions o;
+        o.index = entry(index);
+        o.permutations = 999;
+        setrandomseed(-9);
+        const Ttwowayresult plaintwo = twowaypermanova(twowaydata(), o, {});
+        for (int k : {600, -600}) {
+            SCOPED_TRACE(std::string(index) + " 2^" + std::to_string(k));
+            setrandomseed(-3);
+            const Tpermanovaresult r = permanovacompute(timespower(referencedata(), k), options(index, 999), {});
+            ASSERT_EQ(r.status, Tpermanovastatus::ok);
+            EXPECT_EQ(r.F, plain.F);
+            EXPECT_EQ(r.count, plain.count);
+            EXPECT_EQ(r.p, plain.p);
+            for (const auto &ab : kpairs) {
+                EXPECT_EQ(r.pairs.stat[ab[0]][ab[1]], plain.pairs.stat[ab[0]][ab[1]]);
+                EXPECT_EQ(r.pairs.pvals[ab[0]][ab[1]], plain.pairs.pvals[ab[0]][ab[1]]);
+            }
+            setrandomseed(-9);
+            const Ttwowayresult t = twowaypermanova(timespower(twowaydata(), k), o, {});
+            ASSERT_EQ(t.status, Ttwowaystatus::ok);
+            for (int f = 0; f < 3; ++f) {
+                EXPECT_EQ(t.F[f], plaintwo.F[f]) << f;
+                EXPECT_EQ(t.p[f], plaintwo.p[f]) << f;
+            }
+        }
+    }
+}

@@ -186,6 +186,32 @@ TEST(TwowayAnosim, DistancesEqualToTwelveDigitsAreTied) {
     }
 }
 
+TEST(TwowayAnosim, HugeAndTinyDataGiveThePlainRAndP) {
+    // Both designs' data times 2^600 and 2^-600: R and p must be those of the
+    // plain data (same seed), the distances formed on data scaled by a power
+    // of two.
+    for (bool replicated : {true, false}) {
+        const Rows &plainrows = replicated ? kcrossed : knorep;
+        Tseeded s0;
+        const Ttwowayrun plain = replicated ? crossed(plainrows, options(999), s0.hooks())
+                                            : norep(plainrows, options(999), s0.hooks());
+        ASSERT_EQ(plain.status, Ttwowayanosimstatus::ok);
+        for (int k : {600, -600}) {
+            Rows rows = plainrows;
+            for (auto &r : rows)
+                for (std::size_t j = 2; j < r.size(); ++j)
+                    r[j] = std::ldexp(r[j], k);
+            Tseeded s;
+            const Ttwowayrun r = replicated ? crossed(rows, options(999), s.hooks()) : norep(rows, options(999), s.hooks());
+            ASSERT_EQ(r.status, Ttwowayanosimstatus::ok);
+            for (int f = 0; f < 2; ++f) {
+                EXPECT_EQ(r.factor[f].R, plain.factor[f].R) << replicated << " 2^" << k << " factor " << f;
+                EXPECT_EQ(r.factor[f].p, plain.factor[f].p) << replicated << " 2^" << k << " factor " << f;
+            }
+        }
+    }
+}
+
 TEST(TwowayAnosim, ParallelCountsEqualSerialAndSeedsRepeat) {
     for (bool replicated : {true, false}) {
         Ttwowayrun runs[3];
