@@ -181,6 +181,19 @@ TEST(NmdsCompute, CoincidingPointsAreRefused) {
     }
 }
 
+// Dissimilarities whose squares overflow leave the principal-coordinates
+// start without a decomposition: the computation stops after the eigen
+// routine's message, with nothing to show.
+TEST(NmdsCompute, FailedStartDecompositionIsRefused) {
+    Tdialogrecorder rec;
+    Tnmdsoptions o;
+    o.threads = 1;
+    const Tnmdsresult2 r = nmdscompute(selection({{1e200, 0}, {3e200, 1}, {2e200, 5}, {7e200, 2}, {5e200, 4}}), o, seeded(3));
+    EXPECT_EQ(r.status, Tnmdsstatus::failed);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Eigenanalysis did not converge"});
+    EXPECT_EQ(r.vec1.length(), 0);
+}
+
 // Any number of threads gives the serial result.
 TEST(NmdsCompute, ThreadsGiveTheSerialResult) {
     Tdialogrecorder rec;
