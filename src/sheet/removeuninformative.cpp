@@ -9,7 +9,10 @@
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
+// Named apart from the std::string trimmers of other files: in a unity build
+// one of those would be the better match for a std::string argument and hand
+// back a temporary that the view below would outlive.
+std::string_view trimview(std::string_view s) {
     while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
         s.remove_prefix(1);
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
@@ -40,7 +43,7 @@ class Tlinetest {
         if (raw.empty())
             return;
         ++filled_;
-        const std::string_view t = trimmed(raw);
+        const std::string_view t = trimview(raw);
         if (t == "?")
             return;
         ++present_;
