@@ -58,8 +58,14 @@ void boundgrid(const Tsheet &sheet, int &maxrow, int &maxcol) {
 
 bool pushsnapshot(std::vector<undostateT> &states, int &undopt, const Tsheet &sheet, bool bound,
                   const Tundoview &view) {
-    if (sheet.rowcount() > undosizelimit || sheet.colcount() > undosizelimit)
+    if (sheet.rowcount() > undosizelimit || sheet.colcount() > undosizelimit) {
+        // The change that made this sheet cannot be undone, so no earlier
+        // state may come back either: it would bring another sheet back
+        // under this one's file name, and Redo could not return.
+        states.clear();
+        undopt = -1;
         return false;
+    }
     undostateT state;
     state.wholegrid = true;
     state.rowcount = sheet.rowcount();

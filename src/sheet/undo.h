@@ -11,7 +11,10 @@
 // restoring it gives back every cell text and colour, all rows and columns,
 // exactly as they were. The history still keeps at most `maxfullsnapshots`
 // full snapshots and takes none of a sheet larger than `undosizelimit` rows or
-// columns, which bounds the memory when most columns have been rewritten.
+// columns, which bounds the memory when most columns have been rewritten. Such
+// a sheet ends the history: the states before it are dropped, so Undo stops
+// there rather than restore an earlier sheet in place of one it cannot bring
+// back.
 //
 // These functions know nothing of windows: the caller supplies the scroll
 // position, caption and file name to store (Tundoview), applies the ones of
@@ -67,8 +70,8 @@ void boundgrid(const Tsheet &sheet, int &maxrow, int &maxcol);
 // snapshots remain (cell records in front of the pruned snapshot go with it)
 // and points `undopt` at the new state. With `bound` the record's maxrow and
 // maxcol come from boundgrid; the snapshot itself is always the whole sheet.
-// False, with nothing changed, when the sheet is larger than `undosizelimit`
-// rows or columns.
+// False when the sheet is larger than `undosizelimit` rows or columns: no
+// snapshot is taken, every earlier state is dropped and `undopt` is -1.
 bool pushsnapshot(std::vector<undostateT> &states, int &undopt, const Tsheet &sheet, bool bound,
                   const Tundoview &view);
 

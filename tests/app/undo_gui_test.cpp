@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QIcon>
+#include <QTemporaryDir>
 
 #include "app/mainUnit.h"
 #include "app/sheetgrid.h"
 #include "platform/dialogs.h"
+#include "platform/fileio.h"
 
 namespace {
 
@@ -138,7 +140,9 @@ TEST_F(UndoWindow, RemovingTheLastDataColumnIsUndoneWithItsNameTypeAndIcon) {
 
 // Past 1,000 rows commands still run but store no state and leave the flag to
 // the command; the next undo goes back before the last stored state.
-TEST_F(UndoWindow, ASheetOfMoreThanAThousandRowsStoresNoSnapshot) {
+// A sheet of more than a thousand rows stores no snapshot, so the history
+// ends there: Undo stops rather than bring back the sheet before it.
+TEST_F(UndoWindow, ASheetOfMoreThanAThousandRowsEndsTheHistory) {
     Tdialogrecorder rec;
     command([](Tsheet &s) { s.setcell(4, 3, "stored"); });
     form->dirtyflag = false;
@@ -146,13 +150,51 @@ TEST_F(UndoWindow, ASheetOfMoreThanAThousandRowsStoresNoSnapshot) {
         s.setrowcount(1001);
         s.setcell(4, 1000, "big");
     });
-    EXPECT_EQ(form->undostatelist.size(), 2u);
-    EXPECT_EQ(form->undopt, 1);
+    EXPECT_TRUE(form->undostatelist.empty());
     EXPECT_FALSE(form->dirtyflag) << "undosave stored nothing and does not touch the flag";
     form->undo();
-    EXPECT_EQ(form->sheet.rowcount(), 102);
-    EXPECT_EQ(form->sheet.cell(4, 3), "");
-    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Cannot undo"});
+    ASSERT_EQ(form->sheet.rowcount(), 1001);
+    EXPECT_EQ(form->sheet.cell(4, 3), "stored");
+    EXPECT_EQ(form->sheet.cell(4, 1000), "big");
+}
+
+// Open a small file, then one too large to store, edit it and step back and
+// forth: the small file's sheet never comes back under the large file's name,
+// so Save cannot write it over the large file.
+TEST_F(UndoWindow, UndoAndRedoNeverShowTheSmallFileUnderTheLargeFilesName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string small = dir.filePath("small.dat").toStdString();
+    const std::string large = dir.filePath("large.dat").toStdString();
+    const std::string head = ":\t\t\t-\t\r\n\t\t\tA\t\r\n";
+    std::string bigtext = head;
+    for (int i = 1; i <= 1001; ++i)
+        bigtext += "\t\t\tbig" + std::to_string(i) + "\t\r\n";
+    std::string error;
+    ASSERT_TRUE(savewholefile(small, head + "\t\t\tsmall\t\r\n", error)) << error;
+    ASSERT_TRUE(savewholefile(large, bigtext, error)) << error;
+
+    Tdialogrecorder rec;
+    ASSERT_TRUE(form->openfile(small));
+    ASSERT_TRUE(form->openfile(large));
+    type(5, 3, "edited");
+    auto holdslarge = [&](const char *step) {
+        EXPECT_EQ(form->sheet.cell(4, 3), "big1") << step;
+        EXPECT_GT(form->sheet.rowcount(), 1000) << step;
+        EXPECT_EQ(form->PathName, large) << step;
+        EXPECT_EQ(form->windowTitle(), "large.dat") << step;
+    };
+    form->undo();
+    holdslarge("after Undo");
+    form->redo();
+    holdslarge("after Redo");
+    EXPECT_EQ(form->sheet.cell(5, 3), "edited");
+    form->MenuSaveClick();
+    std::string saved;
+    ASSERT_TRUE(readwholefile(large, saved));
+    EXPECT_NE(saved.find("big1001"), std::string::npos);
+    EXPECT_EQ(saved.find("small"), std::string::npos);
 }
 
 TEST_F(UndoWindow, NoSnapshotWhileACommandHasUndoSwitchedOff) {

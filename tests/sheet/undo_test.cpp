@@ -371,8 +371,9 @@ TEST_P(UndoSizeLimit, StoresNoSnapshotOfASheetBeyondAThousandRowsOrColumns) {
     std::vector<undostateT> states(1);
     int undopt = 0;
     EXPECT_EQ(pushsnapshot(states, undopt, sheet, false, {}), GetParam().stored);
-    EXPECT_EQ(states.size(), GetParam().stored ? 2u : 1u);
-    EXPECT_EQ(undopt, GetParam().stored ? 1 : 0);
+    // A sheet too large to store ends the history: nothing before it is kept.
+    EXPECT_EQ(states.size(), GetParam().stored ? 2u : 0u);
+    EXPECT_EQ(undopt, GetParam().stored ? 1 : -1);
     // Cell records know no limit.
     EXPECT_TRUE(pushcellstate(states, undopt, sheet, 4, GetParam().rows - 1, {}));
 }
@@ -381,22 +382,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, UndoSizeLimit,
                          ::testing::Values(SizeCase{1000, 1000, true}, SizeCase{1001, 30, false},
                                            SizeCase{102, 1001, false}, SizeCase{1001, 1001, false}));
 
-// Commands on a sheet that grew past the limit store nothing, so the next
-// undo goes back to the state before the last stored one and drops their
-// results with it.
-TEST_F(UndoHistory, UndoAfterUnstoredCommandsReturnsToTheStateBeforeTheLastStoredOne) {
+// A command on a sheet that grew past the limit stores nothing, and the
+// history ends there: Undo and Redo step only among the states after it, so
+// no earlier sheet ever replaces the large one and its later edits.
+TEST_F(UndoHistory, AnUnstoredCommandEndsTheHistory) {
     ASSERT_TRUE(command(mark("stored")));
     EXPECT_FALSE(command([](Tsheet &s) { s.setrowcount(1001); }));
     EXPECT_FALSE(command(mark("unstored")));
-    edit(5, 1000, "far"); // a cell the stored states do not have
+    edit(5, 1000, "far");
+    EXPECT_EQ(undo(), nullptr);
+    EXPECT_EQ(redo(), nullptr);
+    EXPECT_EQ(sheet.rowcount(), 1001);
+    EXPECT_EQ(sheet.cell(firstdatacol, firstdatarow), "unstored");
+    EXPECT_EQ(sheet.cell(5, 1000), "far");
+
+    // Back under the limit, the history starts again from the next snapshot.
+    ASSERT_TRUE(command([](Tsheet &s) { s.setrowcount(500); }));
+    ASSERT_TRUE(command(mark("small again")));
     ASSERT_NE(undo(), nullptr);
-    EXPECT_EQ(sheet.rowcount(), 102);
-    EXPECT_EQ(sheet.cell(firstdatacol, firstdatarow), "stored");
-    ASSERT_NE(undo(), nullptr);
-    EXPECT_EQ(sheet.cell(firstdatacol, firstdatarow), "");
+    EXPECT_EQ(sheet.cell(firstdatacol, firstdatarow), "unstored");
+    EXPECT_EQ(sheet.rowcount(), 500);
+    EXPECT_EQ(undo(), nullptr) << "the cell record before the cut cannot be rebuilt";
     ASSERT_NE(redo(), nullptr);
-    ASSERT_NE(redo(), nullptr) << "a record of a cell outside the sheet is passed over";
-    EXPECT_EQ(sheet.rowcount(), 102);
+    EXPECT_EQ(sheet.cell(firstdatacol, firstdatarow), "small again");
 }
 
 TEST_F(UndoHistory, IgnoresCellRecordsOutsideTheSheet) {
