@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <cfloat>
 #include <cmath>
 #include <optional>
 #include <thread>
@@ -167,6 +168,19 @@ template <class Between, class Work> void rowteam(int n, int threads, Between be
     share(0);
 }
 
+// The smallest pivot taken for a nonzero one: n units of roundoff of the
+// largest |a[j][k]|. A smaller pivot is what rounding left of an exact zero
+// (a singular matrix, collinear points), and a fixed floor would call every
+// matrix of tiny entries singular while passing that noise on matrices of
+// ordinary size. 0 for a zero matrix (every pivot then fails); infinite when
+// an entry is infinite (so does every pivot).
+double pivotfloor(const TarrayDD &a, int n) {
+    double big = 0.0;
+    for (int j = 1; j <= n; ++j)
+        big = std::max(big, rowlargest(a[j].data(), nullptr, n));
+    return n * DBL_EPSILON * big;
+}
+
 int gaussthreads(int n, int m, int threads) {
     if (threads <= 0)
         threads = threadsfor(static_cast<double>(n) * n * (n + m), 1.0e6);
@@ -189,6 +203,7 @@ Gaussfault gaussjordanfault(TarrayDD &a, int n, TarrayDD &b, int m, int threads)
     if (n < 1)
         return Gaussfault::none;
     threads = gaussthreads(n, m, threads);
+    const double tiny = pivotfloor(a, n);
     const auto un = static_cast<std::size_t>(n + 1);
     std::vector<int> ipiv(un, 0), indxr(un, 0), indxc(un, 0);
     std::vector<double> weight(un, 1.0), rowbig(un, 0.0);
@@ -263,7 +278,7 @@ Gaussfault gaussjordanfault(TarrayDD &a, int n, TarrayDD &b, int m, int threads)
         indxc[static_cast<std::size_t>(step)] = col;
         double *ac = a[col].data();
         double *bc = b[col].data();
-        if (!(std::fabs(ac[col]) >= 1e-30)) {
+        if (!(std::fabs(ac[col]) > tiny)) {
             fault = Gaussfault::illconditioned;
             finished = true;
             return;
@@ -352,6 +367,7 @@ void gausssolve(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads)
     if (n < 1)
         return;
     threads = gaussthreads(n, m, threads);
+    const double tiny = pivotfloor(a, n);
     const auto un = static_cast<std::size_t>(n + 1);
     std::vector<int> ipiv(un, 0), col(un);
     std::vector<double> rowbig(un, 0.0);
@@ -406,7 +422,7 @@ void gausssolve(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads)
         }
         double *ac = a[c].data();
         double *bc = b[c].data();
-        if (!(std::fabs(ac[p]) >= 1e-30)) {
+        if (!(std::fabs(ac[p]) > tiny)) {
             fault = Gaussfault::illconditioned;
             finished = true;
             return;

@@ -23,8 +23,10 @@ inline constexpr int GAUSS_FAILED = 1;
 // "Error in Gauss - singular matrix" when no pivot can be chosen (every
 // candidate is NaN; the textbook's other case, a column chosen twice, cannot
 // arise when only columns not yet pivoted are searched), and
-// "Error in Gauss - ill conditioned matrix" when a pivot is below 1e-30 in
-// magnitude (exact zero included). The rows are reduced on `threads` threads
+// "Error in Gauss - ill conditioned matrix" when a pivot is not above n
+// units of roundoff (n DBL_EPSILON) times the largest magnitude in a (exact
+// zero included), so the test is the same for a times any power of two and
+// a singular matrix that rounding left a tiny pivot is refused. The rows are reduced on `threads` threads
 // (0: as many as the size is worth); every thread count gives the same bits.
 // Dialogs are shown from the calling thread only.
 void gaussjordan(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads = 0);

@@ -153,25 +153,19 @@ TEST_F(MultipleWindowTest, Refusals) {
     }
 }
 
-// Two variables equal to rounding leave negative diagonal elements in the
-// inverse (linregress_test.cpp shows the fixture reaches them): their rows
-// read "NA" for the standard error, t and p.
-TEST_F(MultipleWindowTest, NegativeDiagonalOfTheInverseReadsNA) {
+// Two variables equal to rounding make X'X singular to rounding
+// (linregress_test.cpp): the window refuses, as for two equal variables.
+TEST_F(MultipleWindowTest, VariablesEqualToRoundingAreRefused) {
     Tdialogrecorder rec;
     table({{"2", "1", "1.000000003"},
            {"2", "2", "1.999999994"},
            {"5", "3", "3"},
            {"5", "4", "4.000000006"},
            {"5", "5", "4.999999997"}});
-    TlinmultipleForm *w = run();
-    ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
-    const Tresultgrid &g = *w->TMSFMXGrid1;
-    ASSERT_EQ(g.rowcount(), 4);
-    EXPECT_NE(g.cells(2, 1), "NA");
-    for (int row = 2; row <= 3; ++row)
-        for (int col = 2; col <= 4; ++col)
-            EXPECT_EQ(g.cells(col, row), "NA") << g.cells(0, row) << ", column " << col;
+    const TlinmultipleForm *w = run();
+    EXPECT_TRUE(w == nullptr || !w->isVisible());
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Error in Gauss - ill conditioned matrix",
+                                                      "Matrix not invertible - multiple regression failed"}));
 }
 
 class MultivarWindowTest : public LinearWindowTest<TlinmultivarForm> {

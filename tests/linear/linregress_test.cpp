@@ -102,11 +102,11 @@ TEST(Multipleregression, Failures) {
 }
 
 // Two independent variables equal but for 3e-9 of noise: X'X is singular to
-// rounding, yet every pivot is well above the solver's limit, and the
-// inverse it returns has negative diagonal elements for both variables (the
-// constant's is 1/n + mean(x)^2 / Sxx = 1.1, as with x1 alone). Such rows
-// have no standard error, t or p; the constant keeps its own.
-TEST(Multipleregression, NegativeDiagonalOfTheInverseLeavesItsRowWithoutError) {
+// rounding (R 4.2: svd(crossprod(cbind(1, x1, x2)))$d = 114.12, 0.876, 0 and
+// lm(y ~ x1 + x2) drops x2 as aliased), so its inverse is refused with the
+// solver's message and the regression's own, as for exactly equal
+// variables, rather than read with negative variances.
+TEST(Multipleregression, DesignSingularToRoundingIsRefused) {
     const double y[] = {2, 2, 5, 5, 5};
     const double x1[] = {1, 2, 3, 4, 5};
     const double x2[] = {1.000000003, 1.999999994, 3, 4.000000006, 4.999999997};
@@ -117,43 +117,17 @@ TEST(Multipleregression, NegativeDiagonalOfTheInverseLeavesItsRowWithoutError) {
         a[i][2] = x1[i - 1];
         a[i][3] = x2[i - 1];
     }
-    // The fixture reaches the case: X'X summed as the regression sums it,
-    // inverted by the same solver without complaint.
-    TarrayDD XtX(4, 4), rhs(4, 2);
-    for (int r = 1; r <= 3; ++r)
-        for (int m = 1; m <= 3; ++m) {
-            double s = 0;
-            for (int i = 1; i <= n; ++i)
-                s += (r == 1 ? 1.0 : a[i][r]) * (m == 1 ? 1.0 : a[i][m]);
-            XtX[r][m] = s;
-        }
-    int error = 0;
-    gaussjordan(XtX, 3, rhs, 1, error);
-    ASSERT_EQ(error, 0);
-    ASSERT_NEAR(XtX[1][1], 1.1, 1e-6);
-    ASSERT_LT(XtX[2][2], 0);
-    ASSERT_LT(XtX[3][3], 0);
-
-    Tdialogrecorder rec;
-    const Tmultipleresult r = multipleregression(a, n, 2);
-    ASSERT_TRUE(r.ok);
-    ASSERT_EQ(r.coef.size(), 3u);
-    // P = 1 of the multivariate multiple regression inverts the same matrix.
-    const Tmultimultiresult mm = multimultiregression(a, n, 1, 2);
-    ASSERT_TRUE(mm.ok);
-    for (const std::vector<Tcoefficient> *coef : {&r.coef, &mm.coef[0]}) {
-        const Tcoefficient &c = (*coef)[0];
-        EXPECT_TRUE(isknown(c.se) && c.se > 0 && std::isfinite(c.se)) << c.se;
-        EXPECT_TRUE(isknown(c.t) && std::isfinite(c.t));
-        EXPECT_TRUE(isknown(c.p) && c.p >= 0 && c.p <= 1) << c.p;
-        for (int m = 1; m <= 2; ++m) {
-            const Tcoefficient &v = (*coef)[static_cast<std::size_t>(m)];
-            EXPECT_FALSE(isknown(v.se)) << "x" << m << ": " << v.se;
-            EXPECT_FALSE(isknown(v.t)) << "x" << m << ": " << v.t;
-            EXPECT_FALSE(isknown(v.p)) << "x" << m << ": " << v.p;
-        }
+    const std::vector<std::string> refusal = {"Error in Gauss - ill conditioned matrix",
+                                              "Matrix not invertible - multiple regression failed"};
+    {
+        Tdialogrecorder rec;
+        EXPECT_FALSE(multipleregression(a, n, 2).ok);
+        EXPECT_EQ(rec.errors(), refusal);
     }
-    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    // P = 1 of the multivariate multiple regression inverts the same matrix.
+    Tdialogrecorder rec;
+    EXPECT_FALSE(multimultiregression(a, n, 1, 2).ok);
+    EXPECT_EQ(rec.errors(), refusal);
 }
 
 // Rao's F for the cases whose arithmetic is known.

@@ -95,8 +95,11 @@ TEST(Gaussjordan, FailuresShowTheirDialogAndSetTheFlag) {
         // The second pivot comes out exactly 0.
         {"Singular", mat1({{1, 2}, {1, 2}}), "Error in Gauss - ill conditioned matrix"},
         {"Zero", mat1({{0, 0}, {0, 0}}), "Error in Gauss - ill conditioned matrix"},
-        // Below the 1e-30 limit though not zero.
-        {"Tiny", mat1({{1e-31, 0}, {0, 1e-31}}), "Error in Gauss - ill conditioned matrix"},
+        // The second row is 3 times the first in decimals; rounding leaves
+        // a pivot near 1e-16 where the exact one is 0. R 4.2:
+        // qr(A)$rank = 2, svd(A)$d[3] = 1.1e-16 (A the 3x3 below).
+        {"SingularUpToRounding", mat1({{0.1, 0.7, 0.3}, {0.3, 2.1, 0.9}, {1, 2, 3}}),
+         "Error in Gauss - ill conditioned matrix"},
         // No pivot can be chosen among NaNs.
         {"NaN", mat1({{std::nan(""), std::nan("")}, {std::nan(""), std::nan("")}}),
          "Error in Gauss - singular matrix"},
@@ -104,19 +107,60 @@ TEST(Gaussjordan, FailuresShowTheirDialogAndSetTheFlag) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Tdialogrecorder rec;
+        const int n = c.a.length() - 1;
         TarrayDD a = c.a;
-        TarrayDD b(3, 2);
+        TarrayDD b(n + 1, 2);
         int error = 0;
-        gaussjordan(a, 2, b, 1, error);
+        gaussjordan(a, n, b, 1, error);
         EXPECT_EQ(error, GAUSS_FAILED);
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
         // The silent variant fails alike and hands the message back instead.
         rec.clear();
         a = c.a;
         error = 0;
-        EXPECT_EQ(gaussjordansilent(a, 2, b, 1, error), c.message);
+        EXPECT_EQ(gaussjordansilent(a, n, b, 1, error), c.message);
         EXPECT_EQ(error, GAUSS_FAILED);
         EXPECT_TRUE(rec.shown().empty());
+    }
+}
+
+// The pivot test goes with the matrix's scale: the known system times 2^k
+// has the inverse times 2^-k and the same solutions of (2^k M) x = 2^k B,
+// and a singular matrix stays singular, for k far beyond any fixed floor.
+TEST(Gaussjordan, ScaledMatrixScalesTheInverse) {
+    for (const int k : {-900, -600, -110, 600, 900}) {
+        SCOPED_TRACE(k);
+        Tdialogrecorder rec;
+        TarrayDD a = kM, b = kB;
+        for (int i = 1; i <= 3; ++i) {
+            for (int j = 1; j <= 3; ++j)
+                a[i][j] = std::ldexp(a[i][j], k);
+            for (int j = 1; j <= 2; ++j)
+                b[i][j] = std::ldexp(b[i][j], k);
+        }
+        TarrayDD a2 = a, b2 = b;
+        int error = 0;
+        gaussjordan(a, 3, b, 2, error);
+        ASSERT_EQ(error, 0);
+        EXPECT_TRUE(rec.errors().empty());
+        for (int i = 1; i <= 3; ++i) {
+            for (int j = 1; j <= 3; ++j)
+                EXPECT_NEAR(std::ldexp(a[i][j], k), kMinv[i][j], 1e-14);
+            for (int j = 1; j <= 2; ++j)
+                EXPECT_NEAR(b[i][j], kX[i][j], 1e-14);
+        }
+        gausssolve(a2, 3, b2, 2, error);
+        ASSERT_EQ(error, 0);
+        for (int i = 1; i <= 3; ++i)
+            for (int j = 1; j <= 2; ++j)
+                EXPECT_NEAR(b2[i][j], kX[i][j], 1e-14);
+
+        TarrayDD s = mat1({{1, 2}, {1, 2}}), rhs(3, 2);
+        for (int i = 1; i <= 2; ++i)
+            for (int j = 1; j <= 2; ++j)
+                s[i][j] = std::ldexp(s[i][j], k);
+        gaussjordan(s, 2, rhs, 1, error);
+        EXPECT_EQ(error, GAUSS_FAILED);
     }
 }
 
@@ -313,6 +357,7 @@ TEST(Gausssolve, RefusesWhatGaussjordanRefuses) {
         {"Singular", mat1({{1, 2}, {1, 2}}), 2},
         {"Zero", mat1({{0, 0}, {0, 0}}), 2},
         {"Tiny", mat1({{1e-31, 0}, {0, 1e-31}}), 2},
+        {"SingularUpToRounding", mat1({{0.1, 0.7, 0.3}, {0.3, 2.1, 0.9}, {1, 2, 3}}), 3},
         {"NaN", mat1({{nan, nan}, {nan, nan}}), 2},
         {"NaNAndZero", mat1({{nan, 0}, {0, nan}}), 2},
         {"OneNaNRow", mat1({{nan, nan, nan}, {1, 2, 0}, {0, 1, 3}}), 3},
