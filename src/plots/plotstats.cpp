@@ -4,6 +4,7 @@
 
 #include "numlib/descriptive.h"
 #include "numlib/distributions.h"
+#include "numlib/powerscale.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 
@@ -68,16 +69,21 @@ Tnormprob normprobcolumn(const TarrayE &vec, int nall) {
     if (n < 2)
         return p;
 
+    // The sums of squares are formed on the values divided by a power of
+    // two, so that huge and tiny values neither overflow nor underflow; r is
+    // free of that scale, the line is multiplied back.
+    TarrayE y = p.y;
+    const int e = powerscale(y);
     double mx = 0, my = 0;
     for (int i = 1; i <= n; ++i) {
         mx += p.x[i];
-        my += p.y[i];
+        my += y[i];
     }
     mx /= n;
     my /= n;
     double sxx = 0, syy = 0, sxy = 0;
     for (int i = 1; i <= n; ++i) {
-        const double dx = p.x[i] - mx, dy = p.y[i] - my;
+        const double dx = p.x[i] - mx, dy = y[i] - my;
         sxx += dx * dx;
         syy += dy * dy;
         sxy += dx * dy;
@@ -95,8 +101,9 @@ Tnormprob normprobcolumn(const TarrayE &vec, int nall) {
     }
     if (!ok)
         return p;
-    p.b = sy / sx;
-    p.a = my - p.b * mx;
+    const double b = sy / sx;
+    p.b = std::ldexp(b, e);
+    p.a = std::ldexp(my - b * mx, e);
     p.r = (sxy / (n - 1)) / (sx * sy);
     p.available = std::isfinite(p.a) && std::isfinite(p.b) && std::isfinite(p.r);
     return p;

@@ -44,7 +44,9 @@ struct Tnormprob {
 // through the means (divisor n - 1 throughout), so it does not depend on
 // which variable is taken as the response. With fewer than 2 values, or
 // when a standard deviation is zero (shown as "Zero standard deviation on
-// X" or "... on Y" through dialogs()), or when the values are too large to
-// give finite sums, the result is not available; x, y and rows are always
-// filled.
+// X" or "... on Y" through dialogs()), or when the line's slope or
+// intercept lies beyond the range of a double, the result is not available;
+// x, y and rows are always filled. The sums are formed on the values divided
+// by a power of two: huge and tiny values give the same r, and the line
+// multiplied back.
 Tnormprob normprobcolumn(const TarrayE &vec, int nall);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -111,7 +112,11 @@ TEST(Percentiles, NumbersTabFormat) {
 // Quantiles of the order statistic medians as scipy.stats.probplot gives
 // them (norm.ppf), to the accuracy of normalinvapprox (3e-5 between the
 // probabilities 0.001 and 0.999); r, slope and intercept follow within that.
-TEST(NormalProbability, MatchesScipyProbplot) {
+// The data multiplied by 2^k give the same r and the line multiplied by 2^k.
+class NormalProbabilityAtScale : public ::testing::TestWithParam<int> {};
+
+TEST_P(NormalProbabilityAtScale, MatchesScipyProbplot) {
+    const int k = GetParam();
     struct Case {
         TarrayE data;
         const double *x;
@@ -123,21 +128,32 @@ TEST(NormalProbability, MatchesScipyProbplot) {
     };
     for (const Case &c : cases) {
         const int n = c.data.length() - 1;
+        TarrayE data = c.data;
+        for (int i = 1; i <= n; ++i)
+            data[i] = std::ldexp(data[i], k);
         Tdialogrecorder rec;
-        const Tnormprob p = normprobcolumn(c.data, n);
+        const Tnormprob p = normprobcolumn(data, n);
         EXPECT_TRUE(rec.errors().empty());
         ASSERT_EQ(p.n, n);
         ASSERT_TRUE(p.available);
-        const TarrayE s = sorted(c.data);
+        const TarrayE s = sorted(data);
         for (int i = 1; i <= n; ++i) {
             EXPECT_NEAR(p.x[i], c.x[i - 1], 3e-5) << i;
             EXPECT_EQ(p.y[i], s[i]) << i;
         }
         EXPECT_NEAR(p.r, c.r, 1e-5);
-        EXPECT_NEAR(p.b, c.b, 1e-4 * c.b);
-        EXPECT_NEAR(p.a, c.a, 1e-4 * std::fabs(c.a) + 1e-4 * c.b);
+        const double a = std::ldexp(c.a, k), b = std::ldexp(c.b, k);
+        EXPECT_NEAR(p.b, b, 1e-4 * b);
+        EXPECT_NEAR(p.a, a, 1e-4 * std::fabs(a) + 1e-4 * b);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Powers, NormalProbabilityAtScale, ::testing::Values(0, 600, -600, 900, -900),
+                         [](const auto &info) {
+                             const int k = info.param;
+                             return k == 0 ? std::string("plain")
+                                           : (k > 0 ? "times2to" : "times2tominus") + std::to_string(std::abs(k));
+                         });
 
 // Every sorted value keeps the position of the cell it came from, missing
 // cells skipped.
@@ -162,7 +178,8 @@ TEST(NormalProbability, DegenerateColumns) {
         {{4, 4, 4}, {"Zero standard deviation on Y"}},
         {{7}, {}},
         {{MISSING, 7, MISSING}, {}},
-        {{1e308, -1e308, 1e308, 1e308}, {}},
+        // The slope sd(y)/sd(x), about 2e308, is beyond the range of a double.
+        {{1.7e308, -1.7e308, 1.7e308, 1.7e308}, {}},
     };
     for (const Case &c : cases) {
         TarrayE v(static_cast<int>(c.values.size()) + 1);
