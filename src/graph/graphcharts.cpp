@@ -11,6 +11,7 @@
 #include "graph/graphshapes.h"
 #include "graph/graphsymbols.h"
 #include "numlib/descriptive.h"
+#include "numlib/powerscale.h"
 
 namespace {
 
@@ -290,13 +291,16 @@ double kernelbandwidth(const TarrayE &values) {
     const int n = values.length() - 1;
     if (n < 1)
         return 0;
+    // The spread is found on the values divided by a power of two, whose
+    // squares neither overflow nor underflow, and multiplied back.
     TarrayE copy = values;
+    const int e = powerscale(copy);
     heapsortvec(n, copy);
     const double q1 = copy[static_cast<int>(0.25 * n + 1)];
     const double q3 = copy[static_cast<int>(0.75 * n + 1)];
     double A = (q3 - q1) / 1.34;
-    const double sd = vecstdev(values);
+    const double sd = vecstdev(copy);
     if (sd < A || A == 0)
         A = sd;
-    return 0.9 * A * std::pow(static_cast<double>(n), -0.2);
+    return std::ldexp(0.9 * A * std::pow(static_cast<double>(n), -0.2), e);
 }

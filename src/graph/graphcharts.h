@@ -61,5 +61,7 @@ void addrose(grcontext &grc, const TarrayE &angles, const TarrayE &unused, int k
 // 0.9 min(sd, (Q3 - Q1)/1.34) n^(-1/5), with Q1, Q3 the sorted values at
 // trunc(n/4 + 1) and trunc(3n/4 + 1) and sd the sample standard deviation
 // (divisor n - 1); sd alone when the quartiles coincide. 0 for an empty
-// vector or a single value. Every element counts as a value.
+// vector or a single value. Every element counts as a value. The values
+// multiplied by a power of two give the bandwidth multiplied by it, also
+// where their squares would overflow or underflow.
 double kernelbandwidth(const TarrayE &values);

@@ -11,6 +11,7 @@
 #include "graph/graphshapes.h"
 #include "numlib/descriptive.h"
 #include "numlib/parallel.h"
+#include "numlib/powerscale.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -58,10 +59,13 @@ std::vector<double> curvex(double from, double to) {
 } // namespace
 
 int histbins(const TarrayE &sample) {
+    // The bin width and the range are found on the values divided by a
+    // power of two, so huge and tiny samples get the bins of the plain one.
     TarrayE v = knownvalues(sample);
     const int n = v.length() - 1;
     if (n < 1)
         return 2;
+    powerscale(v);
     heapsortvec(n, v);
     const double q1 = v[static_cast<int>(0.25 * n + 1)];
     const double q3 = v[static_cast<int>(0.75 * n + 1)];
@@ -147,12 +151,12 @@ void addhistogram(grcontext &grc, const TarrayE &sample, int s, int m, TAlphaCol
         hi = n == 0 ? x : std::max(hi, x);
         ++n;
     }
-    if (start >= MISSING || end >= MISSING) {
+    if (start == MISSING || end == MISSING) {
         if (n < 1)
             return; // no value to take the range from
-        if (start >= MISSING)
+        if (start == MISSING)
             start = lo;
-        if (end >= MISSING)
+        if (end == MISSING)
             end = hi;
     }
     if (start == end) {
@@ -194,13 +198,21 @@ void addhistogram(grcontext &grc, const TarrayE &sample, int s, int m, TAlphaCol
 
     const double from = 1.2 * start - 0.2 * end, to = 1.2 * end - 0.2 * start;
     if (normal) {
-        const double mu = vecmean(sample), var = vecvariance(sample); // both skip missing values
-        if (var != 0) {
+        // Mean and standard deviation of the values divided by a power of
+        // two, multiplied back: the variance of huge or tiny values would
+        // overflow or underflow.
+        TarrayE scaled = sample;
+        const int e = powerscale(scaled);
+        const double mu = powerunscale(vecmean(scaled), e); // both skip missing values
+        const double sd = std::ldexp(std::sqrt(vecvariance(scaled)), e);
+        if (sd != 0) {
             const std::vector<double> x = curvex(from, to);
             std::vector<double> y(x.size());
-            const double a = w * n / std::sqrt(2 * std::numbers::pi * var);
-            for (std::size_t j = 0; j < x.size(); ++j)
-                y[j] = a * std::exp(-(x[j] - mu) * (x[j] - mu) / (2 * var));
+            const double a = w / sd * n / std::sqrt(2 * std::numbers::pi);
+            for (std::size_t j = 0; j < x.size(); ++j) {
+                const double z = (x[j] - mu) / sd;
+                y[j] = a * std::exp(-z * z / 2);
+            }
             addcurve(grc, x, y, sign, horizontal, seriescolour);
         }
     }

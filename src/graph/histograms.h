@@ -22,7 +22,9 @@ inline constexpr int histcurvepoints = 201;
 // values divided by h = 3.49 A n^(-1/3), rounded half to even, at least 2.
 // Q1 and Q3 are the sorted values at trunc(n/4 + 1) and trunc(3n/4 + 1); sd
 // has the divisor n - 1. 2 when h = 0 (no spread, one value, none at all) or
-// when the quotient is not a finite number in the integer range.
+// when the quotient is not a finite number in the integer range. The same
+// for the sample multiplied by any power of two: the spread is found on the
+// values divided by one.
 int histbins(const TarrayE &sample);
 
 // Counts of the k bins of [start, end] at 1..k (element 0 unused); values
@@ -61,8 +63,9 @@ std::vector<double> histkernelcurve(const TarrayE &known, double h, double area,
 //   over that range widened by 3 bandwidths more; nothing for bandwidth 0.
 // Each curve is a Polygon of histcurvepoints vertices in layer 2 in the
 // series' scheme colour, its first and last point on the axis.
-// start or end >= 2147483647 is replaced by the smallest or largest known
-// value and written back. horizontal lays the bars along the y axis (each
+// start or end equal to the missing value 2147483647 is replaced by the
+// smallest or largest known value and written back (a larger given limit is
+// taken as given: huge data have huge limits). horizontal lays the bars along the y axis (each
 // point's coordinates exchanged); downward negates counts and curves (below
 // the axis) and drops the shift (the lower half of a bihistogram).
 // Equal start and end show "No spread in data" and add nothing; start above

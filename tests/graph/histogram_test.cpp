@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -100,8 +102,18 @@ TEST(Histbins, ScottsRuleWithTheRobustSpread) {
         // an infinite value gives no finite quotient
         {"infinite value", vec1({1, 2, 3, INFINITY}), 2},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(histbins(c.sample), c.bins) << c.what;
+        // The bins do not depend on the sample's scale, also where its
+        // variance overflows or underflows.
+        for (int k : {600, -600, 900, -900}) {
+            TarrayE scaled = c.sample;
+            for (int i = 1; i < scaled.length(); ++i)
+                if (isknown(scaled[i]))
+                    scaled[i] = std::ldexp(scaled[i], k);
+            EXPECT_EQ(histbins(scaled), c.bins) << c.what << " times 2^" << k;
+        }
+    }
 }
 
 // ---- Counts ----
@@ -154,11 +166,19 @@ TEST(Clopperpearson, AgreesWithRBinomTest) {
 
 // ---- Curves ----
 
-TEST(Histcurves, NormalAndKernelCurvesAgreeWithScipy) {
+// The sample multiplied by 2^k: the curves' x multiplied by 2^k, their
+// heights (expected counts per bin) the same.
+class HistcurvesAtScale : public ::testing::TestWithParam<int> {};
+
+TEST_P(HistcurvesAtScale, NormalAndKernelCurvesAgreeWithScipy) {
+    const int k = GetParam();
     for (const Thistreference *r : {&offedges, &inside, &datarange}) {
         Tgraphfixture f(520, 340);
-        double start = r->start, end = r->end;
-        const TarrayE sample = withmissing(r->x);
+        double start = std::ldexp(r->start, k), end = std::ldexp(r->end, k);
+        TarrayE sample = withmissing(r->x);
+        for (int i = 1; i < sample.length(); ++i)
+            if (isknown(sample[i]))
+                sample[i] = std::ldexp(sample[i], k);
         addhistogram(*f.grc, sample, 0, 1, 0, r->k, start, end, true, true, false, false, false);
         const auto curves = ofkind(*f.grc, otype::Polygon);
         ASSERT_EQ(curves.size(), 2u);
@@ -172,7 +192,8 @@ TEST(Histcurves, NormalAndKernelCurvesAgreeWithScipy) {
             EXPECT_EQ(o.pointlisty.front(), 0);
             EXPECT_EQ(o.pointlisty.back(), 0);
             for (std::size_t j = 0; j < 201; ++j) {
-                EXPECT_TRUE(near(o.pointlistx[j], from + static_cast<double>(j) * (to - from) / 200, 1e-13, 1e-13))
+                EXPECT_TRUE(near(o.pointlistx[j], std::ldexp(from + static_cast<double>(j) * (to - from) / 200, k),
+                                 1e-13, std::ldexp(1e-13, k)))
                     << "curve " << c << " x " << j;
                 if (j > 0 && j < 200)
                     EXPECT_TRUE(near(o.pointlisty[j], want[j], 1e-10, 1e-300)) << "curve " << c << " y " << j;
@@ -181,13 +202,24 @@ TEST(Histcurves, NormalAndKernelCurvesAgreeWithScipy) {
     }
 }
 
-// The bandwidth the kernel curve uses is that of the known values.
+INSTANTIATE_TEST_SUITE_P(Powers, HistcurvesAtScale, ::testing::Values(0, 600, -600, 900, -900),
+                         [](const auto &info) {
+                             const int k = info.param;
+                             return k == 0 ? std::string("plain")
+                                           : (k > 0 ? "times2to" : "times2tominus") + std::to_string(std::abs(k));
+                         });
+
+// The bandwidth the kernel curve uses is that of the known values; scaled
+// with them.
 TEST(Histcurves, BandwidthOfTheKnownValues) {
-    for (const Thistreference *r : {&offedges, &inside}) {
-        TarrayE known(static_cast<int>(r->x.size()) + 1);
-        std::copy(r->x.begin(), r->x.end(), known.begin() + 1);
-        EXPECT_TRUE(near(kernelbandwidth(known), r->h, 1e-13, 0));
-    }
+    for (const Thistreference *r : {&offedges, &inside})
+        for (int k : {0, 600, -600, 900, -900}) {
+            TarrayE known(static_cast<int>(r->x.size()) + 1);
+            std::copy(r->x.begin(), r->x.end(), known.begin() + 1);
+            for (int i = 1; i < known.length(); ++i)
+                known[i] = std::ldexp(known[i], k);
+            EXPECT_TRUE(near(kernelbandwidth(known), std::ldexp(r->h, k), 1e-13, 0)) << k;
+        }
 }
 
 TEST(Histcurves, KernelCurveOnThreadsEqualsOneThread) {
@@ -269,6 +301,13 @@ TEST(Addhistogram, ComputedRangeWrittenBack) {
     addhistogram(*f.grc, seven, 0, 1, 0, 3, start, end, false, false, false, false, false);
     EXPECT_EQ(start, 1);
     EXPECT_EQ(end, 12);
+    // Only the missing value itself asks for the data's limit: a larger one
+    // is a given limit.
+    start = -5;
+    end = 3e9;
+    addhistogram(*f.grc, seven, 0, 1, 0, 3, start, end, false, false, false, false, false);
+    EXPECT_EQ(start, -5);
+    EXPECT_EQ(end, 3e9);
 }
 
 // Series s of m share the context: shifted by s 0.2 w / m, curves and (for
