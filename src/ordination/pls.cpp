@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "numlib/linefit.h"
 #include "numlib/svd.h"
@@ -73,6 +74,19 @@ Tplsresult plscompute(const Tmyarray &data, const Tplsoptions &options, const Tr
     }
     fillmissingmeans(r.arr);
 
+    // Constancy is read off the values, not off a standard deviation that
+    // rounding of the mean can leave slightly above 0 (ten cells of 0.1).
+    std::vector<bool> constant(static_cast<std::size_t>(N) + 1, true);
+    for (int j = 1; j <= N; ++j)
+        for (int i = 2; i <= M && constant[static_cast<std::size_t>(j)]; ++i)
+            constant[static_cast<std::size_t>(j)] = r.arr[i][j] == r.arr[1][j];
+    auto constantblock = [&](int from, int to) {
+        for (int j = from; j <= to; ++j)
+            if (!constant[static_cast<std::size_t>(j)])
+                return false;
+        return true;
+    };
+
     r.s = TarrayE(N + 1);
     for (int j = 1; j <= N; ++j) {
         double mean = 0.0;
@@ -84,7 +98,15 @@ Tplsresult plscompute(const Tmyarray &data, const Tplsoptions &options, const Tr
             r.arr[i][j] -= mean;
             ss += r.arr[i][j] * r.arr[i][j];
         }
-        r.s[j] = std::sqrt(ss / (M - 1));
+        r.s[j] = constant[static_cast<std::size_t>(j)] ? 0.0 : std::sqrt(ss / (M - 1));
+        if (constant[static_cast<std::size_t>(j)])
+            for (int i = 1; i <= M; ++i)
+                r.arr[i][j] = 0.0;
+    }
+    // A block without variance has no covariance with the other: no axes.
+    if (!options.correlation && (constantblock(1, p1) || constantblock(p1 + 1, N))) {
+        dialogs().error(constantblock(1, p1) ? PLS_MSG_ZEROBLOCK1 : PLS_MSG_ZEROBLOCK2);
+        return r;
     }
     if (options.correlation)
         for (int j = 1; j <= N; ++j) {
@@ -105,6 +127,15 @@ Tplsresult plscompute(const Tmyarray &data, const Tplsoptions &options, const Tr
     thinsvd(R12, p1, p2, svd, err);
     if (err) {
         r.status = Tplsstatus::svdfailed;
+        return r;
+    }
+    // Blocks whose cross-covariance is exactly zero have no shares of it
+    // to show (0/0).
+    double total = 0.0;
+    for (int a = 1; a <= r.pmin; ++a)
+        total += svd.w[a] * svd.w[a];
+    if (!(total > 0.0)) {
+        dialogs().error(PLS_MSG_NOCOVARIANCE);
         return r;
     }
     const int k = r.pmin;

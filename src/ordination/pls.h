@@ -17,6 +17,9 @@
 
 inline constexpr const char *PLS_MSG_SIZE = "At least 4 rows and 2+2 columns required";
 inline constexpr const char *PLS_MSG_ZEROVAR = "Zero variance in column";
+inline constexpr const char *PLS_MSG_ZEROBLOCK1 = "Zero variance in block 1";
+inline constexpr const char *PLS_MSG_ZEROBLOCK2 = "Zero variance in block 2";
+inline constexpr const char *PLS_MSG_NOCOVARIANCE = "No covariance between the blocks";
 
 struct Tplsoptions {
     int p1 = 0;               // columns of block 1 (the prompt's answer)
@@ -26,7 +29,8 @@ struct Tplsoptions {
 
 enum class Tplsstatus {
     ok,        // every field filled
-    refused,   // a column without values, or no variance under Correlation: message shown
+    refused,   // a column without values, no variance (in a column under Correlation, in a block
+               // under Variance-covariance) or no cross-covariance: message shown
     svdfailed, // "SVD did not converge"
     cancelled, // the progress hook asked to stop during the test
 };
@@ -56,8 +60,11 @@ bool plscheck(const Tmyarray &data, int p1);
 // 1. a column without any value is refused with "No values for variable
 //    NAME"; other missing cells take their column's mean;
 // 2. columns centred; under Correlation divided by their standard deviation
-//    (a column without variance: PLS_MSG_ZEROVAR);
+//    (a column without variance: PLS_MSG_ZEROVAR), under Variance-covariance
+//    a block whose columns are all constant refused (PLS_MSG_ZEROBLOCK1,
+//    PLS_MSG_ZEROBLOCK2); a constant column is one whose values are all equal;
 // 3. R12 = X1' X2 / (M - 1) decomposed (thin SVD), singular values descending;
+//    all of them 0 (no cross-covariance) refused with PLS_MSG_NOCOVARIANCE;
 // 4. with options.permutations > 0, that many rounds, each a Fisher-Yates
 //    pass (k = M down to 2, j = hooks.draw(k) + 1) continuing from the
 //    previous round's order, pairing rows of block 1 with block 2; axis a

@@ -175,4 +175,27 @@ TEST_F(PlsWindowTest, RefusedRuns) {
     EXPECT_TRUE(w->isVisible()); // the earlier results stay
 }
 
+// A constant block under Variance-covariance has no covariance to share out:
+// refused, and the window keeps its selection and results.
+TEST_F(PlsWindowTest, ConstantBlockKeepsTheEarlierResults) {
+    filldata(kData);
+    Tdialogrecorder rec;
+    rec.queueinput("2");
+    TplsForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
+    const std::string sqcovar = w->sqcovarLabel->text().toStdString();
+    const int rows = w->arr->numrows;
+    for (int row = firstdatarow; row < firstdatarow + 6; ++row) {
+        form->sheet.setcell(4, row, "0.1");
+        form->sheet.setcell(5, row, "3");
+    }
+    selectcells(4, firstdatarow, 8, firstdatarow + 5);
+    rec.queueinput("2");
+    run();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Zero variance in block 1"});
+    EXPECT_EQ(w->arr->numrows, rows);
+    EXPECT_EQ(w->sqcovarLabel->text().toStdString(), sqcovar);
+}
+
 } // namespace

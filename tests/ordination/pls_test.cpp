@@ -150,4 +150,43 @@ TEST(PlsCompute, Refusals) {
     EXPECT_EQ(rec.lasttext(), PLS_MSG_ZEROVAR);
 }
 
+// Blocks without any cross-covariance have no axes: every singular value is
+// 0 (R: svd(cov(X1, X2))$d and svd(cor(X1, X2))$d are c(0, 0) for each case
+// below), so no share of the squared covariance can be formed. Refused with
+// a message, never percentages of 0/0. A column of 0.1s is constant although
+// its mean rounds off 0.1: it is no column of tiny variance.
+TEST(PlsCompute, NoCrossCovarianceRefused) {
+    struct Tcase {
+        const char *name;
+        Rows x;
+        bool correlation;
+        const char *message;
+    };
+    const Rows uncorrelated = {{1, 1, 1, 1}, {-1, 2, 1, -1}, {1, 1, -1, -1}, {-1, 2, -1, 1}};
+    const Tcase cases[] = {
+        {"block 1 constant",
+         {{0.1, 3, 1, 2}, {0.1, 3, 4, 1}, {0.1, 3, 2, 5}, {0.1, 3, 7, 3}, {0.1, 3, 1, 1}},
+         false,
+         "Zero variance in block 1"},
+        {"block 2 constant", {{1, 2, 0.1, 0.7}, {4, 1, 0.1, 0.7}, {2, 5, 0.1, 0.7}, {7, 3, 0.1, 0.7}}, false,
+         "Zero variance in block 2"},
+        {"uncorrelated, covariance", uncorrelated, false, "No covariance between the blocks"},
+        {"uncorrelated, correlation", uncorrelated, true, "No covariance between the blocks"},
+        {"tenths, correlation",
+         {{0.1, 3, 1, 2}, {0.1, 1, 4, 1}, {0.1, 3, 2, 5}, {0.1, 2, 7, 3}, {0.1, 3, 1, 1}, {0.1, 2, 2, 2},
+          {0.1, 3, 5, 1}, {0.1, 4, 1, 2}, {0.1, 5, 1, 1}, {0.1, 2, 0, 3}},
+         true, PLS_MSG_ZEROVAR},
+    };
+    for (const Tcase &c : cases) {
+        Tdialogrecorder rec;
+        Tplsoptions o;
+        o.p1 = 2;
+        o.correlation = c.correlation;
+        o.permutations = 0;
+        const Tplsresult r = plscompute(selection(c.x), o);
+        EXPECT_EQ(r.status, Tplsstatus::refused) << c.name;
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message}) << c.name;
+    }
+}
+
 } // namespace
