@@ -66,6 +66,8 @@ class TcounterForm : public Tform {
     void updateprogress();
     void changefonts();
     void closeButtonClick();
+    // Writes the counts that changed into their cells, as one undo step.
+    void writecounts();
 
   protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -74,7 +76,5 @@ class TcounterForm : public Tform {
   private:
     void showtotal();
     void clearpanels();
-    // Writes the counts that changed into their cells, as one undo step.
-    void writecounts();
     QPointer<TmainForm> main_;
 };

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/counterUnit.h"
 #include "app/mainmenu.h"
 #include "sheet/sheetcommands.h"
 #include "sheet/sheetdisplay.h"
@@ -261,6 +262,11 @@ void TmainForm::setVisible(bool visible) {
 }
 
 void TmainForm::closeEvent(QCloseEvent *e) {
+    // Counts the counter has not yet written are changes to the sheet too:
+    // written now, they are asked about with the rest.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *counter = qobject_cast<TcounterForm *>(w))
+            counter->writecounts();
     if (dirtyflag &&
         dialogs().confirm("There are unsaved changes. Do you really want to quit?", true) == Tanswer::no) {
         e->ignore();

@@ -542,6 +542,24 @@ TEST_F(CounterWindow, ClosingWithoutCountingChangesNothing) {
     EXPECT_EQ(form->undostatelist.size(), history);
 }
 
+// Counts not yet written to the sheet are unsaved changes when the main
+// window closes: they go into the sheet first, so the close asks about them.
+TEST_F(CounterWindow, ClosingTheMainWindowCountsUnwrittenCountsAsUnsaved) {
+    lay(Cols{{"2"}, {"5"}});
+    TcounterForm *w = open(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow);
+    ASSERT_NE(w, nullptr);
+    form->dirtyflag = false;
+    w->cpanels[1]->plusbutton->click();
+    Tdialogrecorder rec;
+    rec.queueconfirm(Tanswer::no);
+    EXPECT_FALSE(form->close());
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::confirm);
+    EXPECT_EQ(rec.shown()[0].text, "There are unsaved changes. Do you really want to quit?");
+    EXPECT_EQ(cell(1, 0), "6");
+    EXPECT_TRUE(form->dirtyflag);
+}
+
 TEST_F(CounterWindow, TonesAndKeysOfManyCounters) {
     form->sheet.setcolcount(firstdatacol + 40);
     std::vector<Strings> cols(40, Strings{""});
