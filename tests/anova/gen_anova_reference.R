@@ -20,5 +20,5 @@ print(oneway.test(y2 ~ g2, var.equal = FALSE))
 Fstat <- function(gg) { nn <- as.vector(table(gg)); m <- as.vector(rowsum(y, gg)) / nn; s <- sum(nn * (m - mean(y))^2) / 2
   w <- sum((y - m[as.integer(gg)])^2) / (length(y) - 3); s / w }
 F0 <- Fstat(g); set.seed(1); B <- 99999
-cnt <- 0; for (i in 1:B) if (Fstat(sample(g)) >= F0 * (1 - 1e-7)) cnt <- cnt + 1
+cnt <- 0; for (i in 1:B) if (Fstat(sample(g)) >= F0 * (1 - 1e-12)) cnt <- cnt + 1
 print(c(F0, (cnt + 1) / (B + 1)))

@@ -36,7 +36,7 @@ B <- 99999
 cnt <- 0
 for (b in 1:B) {
   xp <- t(apply(x, 1, sample))
-  if (Fstat(xp) >= F0 * (1 - 1e-7)) cnt <- cnt + 1
+  if (Fstat(xp) >= F0 * (1 - 1e-12)) cnt <- cnt + 1
 }
 cat(F0, (cnt + 1) / (B + 1), "\n")
 

@@ -41,7 +41,7 @@ obs["alpha"] <- alphaof(sum(a), sum(a > 0)) - alphaof(sum(b), sum(b > 0))
 count <- rep(0, length(obs))
 for (t in tabs) {
   d <- pstat(t[, 1], sum(a)) - pstat(t[, 2], sum(b))
-  count <- count + (abs(d) >= abs(obs) - 1e-7 * abs(obs))
+  count <- count + (abs(d) >= abs(obs) - 1e-12 * abs(obs))
 }
 cat("// r2dtable(9999, rowSums, colSums), set.seed(81): p = (count + 1)/10000 per index.\n")
 cat(sprintf("const std::vector<double> kPermP = %s;\n", vec((count + 1) / 10000)))

@@ -15,7 +15,7 @@ Rof <- function(r, lab, n) {
   (mean(r[!w]) - mean(r[w])) / (n * (n - 1) / 4)
 }
 # The exact p: the share of all distinct arrangements of the labels whose R
-# is at least the observed one (less 1e-7 of it).
+# is at least the observed one (less 1e-12 of it).
 exactp <- function(d, lab) {
   n <- length(lab); r <- rank(as.vector(d)); R0 <- Rof(r, lab, n)
   levs <- unique(lab)
@@ -32,7 +32,7 @@ exactp <- function(d, lab) {
   }
   all <- deal(seq_len(n), 1)
   Rs <- vapply(all, function(v) Rof(r, v, n), 0)
-  mean(Rs >= R0 - 1e-7 * abs(R0))
+  mean(Rs >= R0 - 1e-12 * abs(R0))
 }
 mahal <- function(xm) {
   S <- solve(cov(xm)); n <- nrow(xm)

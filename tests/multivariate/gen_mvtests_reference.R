@@ -17,7 +17,7 @@ paired <- function(D, exact = TRUE) {
     count <- 0
     for (s in 0:(2^n - 1)) {
       sg <- ifelse(bitwAnd(s, 2^(0:(n - 1))) > 0, -1, 1)
-      if (pairedT2(D * sg) >= T2 - 1e-7 * abs(T2)) count <- count + 1
+      if (pairedT2(D * sg) >= T2 - 1e-12 * abs(T2)) count <- count + 1
     }
     cat("count", count, "exact p", (count + 1) / (2^n + 1), "\n")
   }
@@ -97,4 +97,4 @@ boxmstat <- function(x, g) {
 set.seed(57)
 M <- boxmstat(x, g)
 Ms <- replicate(20000, boxmstat(x, sample(g)))
-cat("pMC", (sum(Ms >= M - 1e-7 * abs(M)) + 1) / 20001, "\n")
+cat("pMC", (sum(Ms >= M - 1e-12 * abs(M)) + 1) / 20001, "\n")

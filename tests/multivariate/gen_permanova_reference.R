@@ -30,7 +30,7 @@ for (nm in c("euclidean", "bray")) {
   # p by 200000 random relabellings (Monte Carlo with a small error)
   D2 <- as.matrix(d)^2; F0 <- Fof(D2, g)
   Fs <- replicate(200000, Fof(D2, sample(g)))
-  cat("// p of 200000 random relabellings:", fmt(mean(Fs >= F0 - 1e-7 * F0)), "\n")
+  cat("// p of 200000 random relabellings:", fmt(mean(Fs >= F0 - 1e-12 * F0)), "\n")
   rm <- adonis2(d ~ subject + g, permutations = how(blocks = subject, nperm = 9999))
   cat(sprintf("// %s: adonis2(d ~ subject + g, permutations = how(blocks = subject)): F of g, SS residual\n", nm))
   cat("//", fmt(c(rm$F[2], rm$SumOfSqs[3])), "\n")
@@ -41,7 +41,7 @@ for (nm in c("euclidean", "bray")) {
   for (r in seq_len(nrow(idx))) {
     lab <- integer(15)
     for (s in 1:5) lab[(0:2) * 5 + s] <- perms[idx[r, s], ]
-    tot <- tot + 1; cnt <- cnt + (Fof(D2, lab, TRUE, 5) >= F0 - 1e-7 * F0)
+    tot <- tot + 1; cnt <- cnt + (Fof(D2, lab, TRUE, 5) >= F0 - 1e-12 * F0)
   }
   cat("// exact repeated-measures p:", fmt(c(F0, cnt / tot)), "\n")
   # pairs: adonis2 on the pair's rows; exact p over all relabellings
@@ -56,7 +56,7 @@ for (nm in c("euclidean", "bray")) {
     Frs <- apply(as.matrix(expand.grid(rep(list(0:1), 5))), 1, function(sw) {
       l <- as.integer(lab); for (s in 1:5) if (sw[s]) l[c(s, s + 5)] <- l[c(s + 5, s)]; Fof(D2p, l, TRUE, 5) })
     cat(sprintf("// pair %d-%d: F (adonis2), exact p, repeated-measures F (adonis2 sp + lab), exact p\n", pr[1], pr[2]))
-    cat("//", fmt(c(ap$F[1], mean(Fs >= F0 - 1e-7 * F0), apr$F[2], mean(Frs >= Fr0 - 1e-7 * Fr0))), "\n")
+    cat("//", fmt(c(ap$F[1], mean(Fs >= F0 - 1e-12 * F0), apr$F[2], mean(Frs >= Fr0 - 1e-12 * Fr0))), "\n")
   }
 }
 

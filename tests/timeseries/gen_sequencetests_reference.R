@@ -128,7 +128,7 @@ runs_case <- function(name, s) {
   seqs <- as.matrix(expand.grid(rep(list(0:1), n)))
   Rs <- 1 + rowSums(seqs[, -1, drop = FALSE] != seqs[, -n, drop = FALSE])
   lows <- rowSums(seqs)
-  pmc <- sum((q^lows * (1 - q)^(n - lows))[abs(Rs - E) >= abs(R - E) * (1 - 1e-7)])
+  pmc <- sum((q^lows * (1 - q)^(n - lows))[abs(Rs - E) >= abs(R - E) * (1 - 1e-12)])
   cat(sprintf("const Trunsref %s = {%d, %d, %d, %s, %s, %s, %s};\n", name, n1, n2, R,
               num(E), num(unname(rt$statistic)), num(rt$p.value), num(pmc)))
 }

@@ -16,4 +16,4 @@ set.seed(84)
 B <- 1e6
 sims <- replicate(B, { y <- sort(runif(n)*T); c((mstat(y) - EM)/sM, ustat(y)) })
 cat(sprintf("M %.10g Z %.10g pZ %.10g U %.10g pU %.10g\n", mstat(x), Z, 2*pnorm(-abs(Z)), U, 2*pnorm(-abs(U))))
-cat(sprintf("pmcM %.6f pmcU %.6f\n", mean(abs(sims[1,]) >= abs(Z)*(1-1e-7)), mean(abs(sims[2,]) >= abs(U)*(1-1e-7))))
+cat(sprintf("pmcM %.6f pmcU %.6f\n", mean(abs(sims[1,]) >= abs(Z)*(1-1e-12)), mean(abs(sims[2,]) >= abs(U)*(1-1e-12))))

@@ -76,5 +76,5 @@ f("phi_p", cor.test(a + b, a - b)$p.value)
 set.seed(1)
 B <- 1000000
 obs <- abs(sum((x - mean(x)) * (w - mean(w))))
-cnt <- sum(replicate(B, abs(sum((x - mean(x)) * (sample(w) - mean(w)))) >= obs * (1 - 1e-7)))
+cnt <- sum(replicate(B, abs(sum((x - mean(x)) * (sample(w) - mean(w)))) >= obs * (1 - 1e-12)))
 f("perm_pearson_xw", (cnt + 1) / (B + 1))

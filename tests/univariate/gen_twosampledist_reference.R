@@ -28,11 +28,11 @@ for (nm in names(cases)) {
 set.seed(1)
 x <- cases$mix$x; y <- cases$mix$y; z <- c(x, y); d0 <- suppressWarnings(ks.test(x, y)$statistic)
 B <- 20000; cnt <- 0
-for (b in 1:B) { s <- sample(z); if (suppressWarnings(ks.test(s[1:7], s[8:16])$statistic) >= d0 * (1 - 1e-7)) cnt <- cnt + 1 }
+for (b in 1:B) { s <- sample(z); if (suppressWarnings(ks.test(s[1:7], s[8:16])$statistic) >= d0 * (1 - 1e-12)) cnt <- cnt + 1 }
 cat("mix permutation p of D", cnt / B, "\n")
 x <- cases$tie2$x; y <- cases$tie2$y; z <- c(x, y)
 a0 <- ad.test(x, y, method = "asymptotic")$ad[1, 1]; cnt <- 0; B <- 5000
-for (b in 1:B) { s <- sample(z); if (ad.test(s[1:8], s[9:18], method = "asymptotic")$ad[1, 1] >= a0 * (1 - 1e-7)) cnt <- cnt + 1 }
+for (b in 1:B) { s <- sample(z); if (ad.test(s[1:8], s[9:18], method = "asymptotic")$ad[1, 1] >= a0 * (1 - 1e-12)) cnt <- cnt + 1 }
 cat("tie2 permutation p of A2", cnt / B, "\n")
 
 # The coefficient-of-variation test, step by step.
