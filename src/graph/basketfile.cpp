@@ -410,6 +410,22 @@ grcontextP readgraphic(Tvaluereader &r) {
 
 } // namespace
 
+grcontextP basketcopy(const grcontext &source) {
+    grcontextP c = copygraph(source);
+    c->height = source.height;
+    c->width = source.width;
+    c->scalex = source.scalex;
+    c->scaley = source.scaley;
+    c->doublescalefact = source.doublescalefact;
+    c->colorscheme = source.colorscheme;
+    c->colorscalemin = source.colorscalemin;
+    c->colorscalemax = source.colorscalemax;
+    c->ternarylabel1 = source.ternarylabel1;
+    c->ternarylabel2 = source.ternarylabel2;
+    c->ternarylabel3 = source.ternarylabel3;
+    return c;
+}
+
 std::string writebasket(const std::vector<grcontextP> &basket) {
     std::string out;
     Tvaluewriter w(out);

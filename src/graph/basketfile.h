@@ -119,6 +119,12 @@ void WriteBitmapToWriter(const QImage &bitmap, Tvaluewriter &writer);
 // decode as an image are "Invalid property value".
 void ReadBitmapFromReader(QImage &bitmap, Tvaluereader &reader);
 
+// The copy the basket keeps of a graph: copygraph's, and with it the settings
+// the basket file holds that copygraph leaves out (the plot-area size, the
+// scale factors, the colour scheme and its limits, the ternary labels), so a
+// graphic put in the basket, or loaded, writes back what it came with.
+grcontextP basketcopy(const grcontext &source);
+
 // The basket file of these graphics, in their order.
 std::string writebasket(const std::vector<grcontextP> &basket);
 

@@ -77,7 +77,7 @@ TbasketForm::TbasketForm() : Tform(nullptr, Closing::hide) {
 TbasketForm::~TbasketForm() { setbasketadd(nullptr); }
 
 void TbasketForm::add(const grcontext &gr) {
-    grcontextP copy = copygraph(gr);
+    grcontextP copy = basketcopy(gr);
     // A copy is never drawn; it must not keep a way back into the window of
     // the graph it came from, which may be gone long before the basket.
     copy->plotcallback = nullptr;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "graph/basketfile.h"
+#include "graph/basketfixture.h"
 
 // Under AddressSanitizer every allocation can be watched: the malformed
 // files must never make the reader allocate what their lengths claim.
@@ -279,90 +280,12 @@ TEST(BasketFile, NamesAndOtherKindsWriteAsTheFormatSays) {
     EXPECT_EQ(hex(file.substr(atpointsx, 5)), "02 FF 02 FF 08");
 }
 
-// Every object kind, each with values of its own in every field the file
-// carries (and a value in the fields it does not), a Matrix with its row
-// and column 0, a Bbitmap with an image of its own; the context with every
-// carried field off its default.
-grcontextP everything() {
-    auto g = std::make_unique<grcontext>();
-    g->name = "Every kind \xC2\xB5";
-    g->thumbnail = QImage(80, 80, QImage::Format_ARGB32);
-    g->thumbnail.fill(QColor(10, 200, 30));
-    for (int k = 0; k < otypecount; ++k) {
-        grobject o;
-        const double b = k * 100;
-        double *fields[] = {&o.x1, &o.y1, &o.z1, &o.x2, &o.y2, &o.z2, &o.x1r, &o.setmore().x2r, &o.y1r,
-                            &o.setmore().y2r, &o.setmore().z1r, &o.setmore().z2r, &o.r, &o.setmore().a1,
-                            &o.setmore().a2, &o.setmore().fillValue, &o.width};
-        for (int f = 0; f < 17; ++f)
-            *fields[f] = b + f + 0.25;
-        o.Color = 0x80000000u + static_cast<TAlphaColor>(k);
-        o.fillColor = 0x12345678u + static_cast<TAlphaColor>(k);
-        o.style = static_cast<TStrokeDash>(k % 6);
-        o.text = k % 2 ? "text " + std::to_string(k) : "\xE2\x82\xAC" + std::to_string(k);
-        o.tag = k % 4 + (k == 7 ? 10 : 0) - (k == 8 ? 70000 : 0);
-        o.otyp = static_cast<otype>(k);
-        o.symbol = k * 3;
-        o.visible = k % 2 == 0;
-        o.colormapped = k % 3 == 0;
-        o.setmore().pin = 5;
-        o.transparent = o.nostroke = o.force_nofill = true;
-        if (o.otyp == otype::Polyline || o.otyp == otype::Polygon) {
-            o.pointlistx = {1.5, -2, 1e300};
-            o.pointlisty = {0, 4, -1e-300};
-        }
-        if (o.otyp == otype::Matrix) {
-            o.setmore().matrix.setlength(3, 4);
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 4; ++j)
-                    o.setmore().matrix[i][j] = i * 10 + j + 0.5;
-        }
-        if (o.otyp == otype::Bbitmap) {
-            o.setmore().bitmap = QImage(5, 3, QImage::Format_ARGB32);
-            o.setmore().bitmap.fill(QColor(1, 2, 3, 200));
-            o.setmore().bitmap.setPixel(4, 2, qRgba(250, 0, 0, 255));
-        }
-        g->grobjects.push_back(o);
-    }
-    double *doubles[] = {&g->height,        &g->width,        &g->xscalestart,   &g->yscalestart, &g->ellipselevel,
-                         &g->symbolsize,    &g->xscaleend,    &g->yscaleend,     &g->doublescalefact,
-                         &g->colorscalemin, &g->colorscalemax, &g->scalex,       &g->scaley,      &g->xlabeloffset};
-    for (int i = 0; i < 14; ++i)
-        *doubles[i] = -3.5 + i * 7.125;
-    int *ints[] = {&g->M, &g->vertfontrotation, &g->mintick, &g->mintick2, &g->penwidth, &g->colorscheme};
-    for (int i = 0; i < 6; ++i)
-        *ints[i] = 100000 * i - 7;
-    g->fontsize = 13.5f;
-    bool *flags[] = {&g->xlabels,   &g->grid,         &g->axes,        &g->centerAx,    &g->colors,
-                     &g->polargrid, &g->colorscale,   &g->ternary,     &g->legend,      &g->absolutey,
-                     &g->negativey, &g->pointsymbols, &g->filledpoly,  &g->frame,       &g->blue,
-                     &g->nohorizaxis, &g->doublescale, &g->flipaxes};
-    for (bool *f : flags)
-        *f = !*f;
-    g->xlabeltext = "x label";
-    g->ylabeltext = std::string(300, 'y');
-    g->title = "Title \xC2\xB5m";
-    g->ternarylabel1 = "A";
-    g->ternarylabel2 = "";
-    g->ternarylabel3 = "\xE6\x97\xA5\xE6\x9C\xAC";
-    g->font = "Segoe UI";
-    // fields the file does not carry
-    g->N = 4;
-    g->ylabels = g->linearizey = g->logx = g->logy = g->fixedlabels = g->pdf = true;
-    g->discretecolorscheme = 2;
-    g->xlabelstringlist = std::vector<std::string>{"a"};
-    g->ylabelstringlist = std::vector<std::string>{"b"};
-    g->legendstringlist = std::vector<std::string>{"c"};
-    g->legendcolors.setlength(2);
-    return g;
-}
-
 QImage argb(const QImage &i) { return i.convertToFormat(QImage::Format_ARGB32); }
 
 TEST(BasketFile, EveryKindAndEveryCarriedFieldComesBack) {
-    const grcontextP source = everything();
+    const grcontextP source = everybasketfield();
     std::vector<grcontextP> basket;
-    basket.push_back(everything());
+    basket.push_back(everybasketfield());
     basket[0]->svg = true;
     const Tbasketread read = readbasket(writebasket(basket));
     ASSERT_EQ(read.error, "");
@@ -439,12 +362,23 @@ TEST(BasketFile, EveryKindAndEveryCarriedFieldComesBack) {
     EXPECT_FALSE(g.plotcallback);
 }
 
+// The basket's own copy of a graph holds everything its file holds: the
+// copy writes the graph's bytes.
+TEST(BasketFile, TheBasketsCopyWritesTheBytesOfItsSource) {
+    std::vector<grcontextP> source, copy;
+    source.push_back(everybasketfield());
+    copy.push_back(basketcopy(*source[0]));
+    EXPECT_EQ(firstdifference(writebasket(copy), writebasket(source)), std::string::npos);
+    EXPECT_EQ(copy[0]->colorscalemax, source[0]->colorscalemax);
+    EXPECT_EQ(copy[0]->scaley, source[0]->scaley);
+}
+
 // ---- damaged files ----
 
 TEST(BasketFile, EveryTruncationIsAStreamReadErrorKeepingTheCompleteGraphics) {
     std::vector<grcontextP> basket;
     basket.push_back(polylinegraphic());
-    basket.push_back(everything());
+    basket.push_back(everybasketfield());
     basket.push_back(polylinegraphic());
     const std::string file = writebasket(basket);
     // Where each graphic's record ends in the file: after the count (2 bytes)
@@ -547,7 +481,7 @@ TEST(BasketFile, TheFuzzSeedsReadCompletely) {
         };
         write("empty.bin", bytes("02 00"));
         write("polyline.bin", bytes(onepolyline));
-        write("everykind.bin", writebasket(one(everything())));
+        write("everykind.bin", writebasket(one(everybasketfield())));
     }
     int seeds = 0;
     for (const auto &entry : std::filesystem::directory_iterator(dir)) {

@@ -18,6 +18,7 @@
 
 #include "app/windowregistry.h"
 #include "graph/basketfile.h"
+#include "graph/basketfixture.h"
 #include "graph/graphprefUnit.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
@@ -394,6 +395,71 @@ TEST_F(BasketWindow, ALoadErrorKeepsTheGraphicsReadBeforeIt) {
     basket->loadButton->click();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Could not open file"});
     EXPECT_EQ(basket->basket.size(), 2u);
+}
+
+// What the basket holds is what its file holds: a graphic with every object
+// kind and every field of the file off its default, saved, loaded into an
+// emptied basket and saved again, writes the same bytes both times, and the
+// first file is the graphic's own.
+TEST_F(BasketWindow, SaveLoadSaveOfEveryKindAndFieldWritesTheSameBytes) {
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    QTemporaryDir dir;
+    const std::string first = dir.path().toStdString() + "/first", second = dir.path().toStdString() + "/second";
+    std::vector<grcontextP> source;
+    source.push_back(everybasketfield());
+    basket->add(*source[0]);
+    files.queue(Tfilechoice{first, 1});
+    basket->saveButton->click();
+    const std::string written = readfile(first);
+    EXPECT_EQ(firstdifference(written, writebasket(source)), std::string::npos);
+
+    select(0);
+    basket->deleteButton->click();
+    ASSERT_TRUE(basket->basket.empty());
+    files.queue(Tfilechoice{first, 1});
+    basket->loadButton->click();
+    ASSERT_EQ(basket->basket.size(), 1u);
+    files.queue(Tfilechoice{second, 1});
+    basket->saveButton->click();
+    EXPECT_EQ(firstdifference(readfile(second), written), std::string::npos);
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+// "Put in basket" keeps every setting the basket file holds, the plot-area
+// size, colour scheme, colour-scale limits and scale factors among them: the
+// copy writes the bytes of the graphic it came from.
+TEST_F(BasketWindow, PutInBasketKeepsEverySettingTheFileHolds) {
+    Tdialogrecorder rec;
+    QImage bitmap(400, 340, QImage::Format_ARGB32_Premultiplied);
+    grcontextP g = creategraph(&bitmap, nullptr, nullptr);
+    {
+        // The window's context, with its own settings window and bitmap,
+        // takes the fixture's settings and objects.
+        grcontextP fields = everybasketfield();
+        std::swap(fields->prefForm, g->prefForm);
+        std::swap(fields->bitmap, g->bitmap);
+        std::swap(*g, *fields);
+    }
+    g->colorscheme = 3;
+    rec.queueinput(g->name);
+    prefwindow(*g)->basketButton->click();
+    ASSERT_EQ(basket->basket.size(), 1u);
+    const grcontext &c = *basket->basket[0];
+    for (auto f : {&grcontext::height, &grcontext::width, &grcontext::colorscalemin, &grcontext::colorscalemax,
+                   &grcontext::scalex, &grcontext::scaley, &grcontext::doublescalefact}) {
+        EXPECT_NE((*g).*f, 0);
+        EXPECT_EQ(c.*f, (*g).*f);
+    }
+    EXPECT_EQ(c.colorscheme, 3);
+    EXPECT_EQ(c.ternarylabel3, g->ternarylabel3);
+
+    std::vector<grcontextP> expected;
+    expected.push_back(everybasketfield());
+    expected[0]->colorscheme = 3;
+    EXPECT_EQ(firstdifference(writebasket(basket->basket), writebasket(expected)), std::string::npos);
+    EXPECT_TRUE(rec.errors().empty());
+    freegraph(g);
 }
 
 } // namespace
