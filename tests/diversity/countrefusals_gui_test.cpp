@@ -10,6 +10,7 @@
 
 #include "frames/analysisframe.h"
 #include "platform/dialogs.h"
+#include "sheet/negativecounts.h"
 #include "support/analysiswindowfixture.h"
 
 namespace {
@@ -51,6 +52,30 @@ TEST_P(CountRefusal, NamesTheRowAndShowsNoResults) {
             waitidle(*f);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{k.message});
     EXPECT_EQ(shownwindow(), nullptr);
+}
+
+// An open window with results keeps its selection when the next one holds
+// a negative count: the same table with the count made positive first.
+TEST_P(CountRefusal, OpenWindowKeepsItsSelection) {
+    const Tcountcase &k = GetParam();
+    std::vector<std::vector<const char *>> positive = k.rows;
+    for (auto &row : positive)
+        for (const char *&cell : row)
+            if (cell[0] == '-')
+                ++cell;
+    table(positive);
+    Tdialogrecorder rec;
+    run();
+    Tanalysisframe *w = shownwindow();
+    ASSERT_NE(w, nullptr) << rec.lasttext();
+    ASSERT_TRUE(waitidle(*w));
+    rec.clear();
+    table(k.rows);
+    run();
+    waitidle(*w);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{k.message});
+    EXPECT_EQ(shownwindow(), w);
+    EXPECT_EQ(w->arr ? negativecountrefusal(*w->arr) : negativecountrefusal(*w->columns), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
