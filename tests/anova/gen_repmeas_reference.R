@@ -94,3 +94,10 @@ y <- matrix(c(12, 15, 11, 18,
               10, 16, 12, 15), nrow = 3, byrow = TRUE)
 dd <- data.frame(y = as.vector(y), row = factor(rep(1:3, 4)), col = factor(rep(1:4, each = 3)))
 print(anova(lm(y ~ row + col, data = dd)))
+
+cat("== additive tables (every subject shifted by a constant): no error\n")
+for (x in list(matrix(c(1, 2, 4, 2, 3, 5, 5, 6, 8), 3, byrow = TRUE),
+               matrix(c(1.1, 2.3, 4.7, 2.2, 3.4, 5.8, 5.3, 6.5, 8.9), 3, byrow = TRUE))) {
+  d <- data.frame(y = c(t(x)), s = factor(rep(1:3, each = 3)), t = factor(rep(1:3, 3)))
+  print(summary(aov(y ~ t + Error(s / t), data = d)))
+}

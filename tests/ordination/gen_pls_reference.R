@@ -11,3 +11,8 @@ mat <- function(name, x) { x <- as.matrix(x); cat("const Rows ", name, " = {\n",
 mat("kData", cbind(X, Y))
 s <- svd(cov(X, Y)); v("kCovD", s$d); mat("kCovU", s$u); mat("kCovV", s$v)
 s <- svd(cor(X, Y)); v("kCorD", s$d); mat("kCorU", s$u); mat("kCorV", s$v)
+# Blocks without cross-covariance (to stderr, outside the .inc): every
+# singular value 0.
+X0 <- cbind(c(1, -1, 1, -1), c(1, 2, 1, 2)); Y0 <- cbind(c(1, 1, -1, -1), c(1, -1, -1, 1))
+message("uncorrelated: ", paste(svd(cov(X0, Y0))$d, collapse = " "), " / ", paste(svd(cor(X0, Y0))$d, collapse = " "))
+message("constant block: ", paste(svd(cov(cbind(rep(0.1, 4), rep(0.1, 4)), Y0))$d, collapse = " "))
