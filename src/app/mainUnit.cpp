@@ -17,6 +17,7 @@
 
 #include "app/counterUnit.h"
 #include "app/mainmenu.h"
+#include "sheet/rearrange.h"
 #include "sheet/sheetcommands.h"
 #include "sheet/sheetdisplay.h"
 #include "sheet/sheetedit.h"
@@ -343,8 +344,13 @@ void TmainForm::pasteButtonClick() {
         row = std::max(sheet.selection().top, sheet.fixedrows());
     }
     pasting = true;
-    pastetext(sheet, col, row, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    const int written =
+        pastetext(sheet, col, row, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     pasting = false;
+    if (written < 0) {
+        dialogs().error(toolargetext());
+        return;
+    }
     sheetchangedbycommand(false);
 }
 

@@ -7,6 +7,7 @@
 #include "numlib/hugepages.h"
 #include "numlib/parallel.h"
 #include "sheet/extraction.h"
+#include "sheet/rearrange.h"
 #include "platform/colornames.h"
 #include "platform/numformat.h"
 
@@ -280,10 +281,14 @@ int pastetext(Tsheet &sheet, int col, int row, std::string_view text) {
     const int n = static_cast<int>(lines.begin.size());
     if (n == 0)
         return 0;
+    const long long rows = std::max<long long>(sheet.rowcount(), static_cast<long long>(row) + n);
+    const long long cols = std::max<long long>(sheet.colcount(), static_cast<long long>(col) + lines.width);
+    if (!withinbuildlimit(rows, cols))
+        return -1;
     const int width = static_cast<int>(lines.width);
     sheet.beginupdate();
-    sheet.setrowcount(std::max(sheet.rowcount(), row + n));
-    sheet.setcolcount(std::max(sheet.colcount(), col + width));
+    sheet.setrowcount(static_cast<int>(rows));
+    sheet.setcolcount(static_cast<int>(cols));
     // The block is laid out by column and written in one go. A line shorter
     // than the widest leaves the cells right of it as they were.
     std::vector<std::vector<std::string>> block = columnsabove(sheet, col, width, row, n);

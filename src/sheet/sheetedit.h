@@ -31,7 +31,10 @@ void clearselection(Tsheet &sheet);
 // Writes tab-separated text (rows separated by CR LF, LF or CR; a final line
 // break ends the last row) with its first cell at (col, row), growing the sheet
 // as needed, and gives every pasted row and column its default attributes where
-// they are empty. Returns the number of cells written.
+// they are empty. Returns the number of cells written, or -1, with nothing
+// changed, when the grown sheet would pass what a command may build
+// (withinbuildlimit, rearrange.h): a long line pasted far down would
+// otherwise reserve gigabytes and make a sheet that no reader takes back.
 int pastetext(Tsheet &sheet, int col, int row, std::string_view text);
 
 // The program's move of data column s to target t (both >= 4): the column

@@ -115,6 +115,25 @@ TEST_F(EditingTest, PasteAtTheLastCellGrowsTheSheetInOneUndoStep) {
     EXPECT_FALSE(form->pasting);
 }
 
+// A line of 328962 cells pasted at column 4 would make 328966 columns of 102
+// rows, more than the 33554432 cells a command may build: refused with the
+// limit named, the sheet and its history untouched.
+TEST_F(EditingTest, PasteRefusesWhatWouldPassTheCellLimit) {
+    QGuiApplication::clipboard()->setText(QString(328961, QLatin1Char('\t')) + QStringLiteral("x"));
+    type(4, 3, "keep");
+    form->dirtyflag = false;
+    form->MainGrid->selectionModel()->setCurrentIndex(at(4, 3), QItemSelectionModel::ClearAndSelect);
+    const auto before = form->undostatelist.size();
+    form->pasteButtonClick();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"The sheet would have more than 33554432 cells."});
+    EXPECT_EQ(form->sheet.colcount(), 30);
+    EXPECT_EQ(form->sheet.rowcount(), 102);
+    EXPECT_EQ(form->sheet.cell(4, 3), "keep");
+    EXPECT_EQ(form->undostatelist.size(), before);
+    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->pasting);
+}
+
 TEST_F(EditingTest, PasteRightAfterStartGoesToTheSelectedCellNotTheHiddenFocus) {
     QGuiApplication::clipboard()->setText("42");
     ASSERT_LT(form->sheet.focuscol(), form->sheet.fixedcols());

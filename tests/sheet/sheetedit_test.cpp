@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/sheetdisplay.h"
+#include "sheet/rearrange.h"
 #include "sheet/sheetedit.h"
 #include "platform/numformat.h"
 
@@ -89,6 +90,40 @@ TEST(Paste, RaggedLinesAndBareLineFeeds) {
     EXPECT_EQ(s.cell(4, 5), "");
     EXPECT_EQ(s.cell(4, 6), "d");
     EXPECT_EQ(pastetext(s, 4, 3, ""), 0);
+}
+
+// A paste that would grow the sheet past what a command may build
+// (maxbuildcells, 4 GiB of empty cells / 32 bytes / 4 = 33554432) is refused
+// before anything changes, rather than reserve gigabytes.
+TEST(Paste, RefusesWhatWouldPassTheCellLimitAndChangesNothing) {
+    ASSERT_EQ(maxbuildcells, 33554432);
+    struct {
+        const char *name;
+        int col, row;
+        std::string text;
+    } cases[] = {
+        // 4 + 328962 = 328966 columns of 102 rows: 33554532 cells.
+        {"a wide line", 4, 3, std::string(328961, '\t') + "x"},
+        // 3 + 1118479 = 1118482 rows of 30 columns: 33554460 cells.
+        {"a tall paste", 4, 3, [] {
+             std::string t;
+             for (int i = 0; i < 1118479; ++i)
+                 t += "x\n";
+             return t;
+         }()},
+        // 1048577 rows of 32 columns: 33554464 cells, 32 over.
+        {"a short line far down", 30, 1048576, "1\t2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tsheet s = emptysheet();
+        s.setcell(4, 3, "keep");
+        EXPECT_EQ(pastetext(s, c.col, c.row, c.text), -1);
+        EXPECT_EQ(s.rowcount(), 102);
+        EXPECT_EQ(s.colcount(), 30);
+        EXPECT_EQ(s.cell(4, 3), "keep");
+    }
+    EXPECT_TRUE(withinbuildlimit(1048576, 32)) << "one row less fits exactly";
 }
 
 TEST(Paste, AColourCellThatIsNoColourBecomesBlack) {
