@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "numlib/distances.h"
+#include "numlib/powerscale.h"
 #include "numlib/specialfunctions.h"
 #include "platform/dialogs.h"
 
@@ -27,7 +28,11 @@ double presentmean(const TarrayE &y, int from, int to) {
 
 } // namespace
 
-std::vector<double> autocorr(const TarrayE &y, int n, int rn) {
+std::vector<double> autocorr(const TarrayE &yplain, int n, int rn) {
+    // r does not depend on the unit: the series divided by the power of two
+    // of its largest magnitude (exact) keeps the sums of squares finite.
+    TarrayE y = yplain;
+    powerscale(y);
     std::vector<double> r;
     for (int i = 0; i < rn; ++i) {
         const double m1 = presentmean(y, 1, n - i), m2 = presentmean(y, 1 + i, n);
@@ -48,7 +53,12 @@ std::vector<double> autocorr(const TarrayE &y, int n, int rn) {
 
 double autocorrband(int rn, int k) { return 1.76 * std::sqrt(1.0 / (rn - k + 2)); }
 
-Tcrosscorr crosscorr(const TarrayE &y1, const TarrayE &y2, int nv1, int nv2, int rn) {
+Tcrosscorr crosscorr(const TarrayE &y1plain, const TarrayE &y2plain, int nv1, int nv2, int rn) {
+    // Each series in units of a power of two near its largest magnitude, as
+    // in autocorr.
+    TarrayE y1 = y1plain, y2 = y2plain;
+    powerscale(y1);
+    powerscale(y2);
     Tcrosscorr c;
     std::vector<double> x, y;
     for (int L = -rn; L <= rn; ++L) {

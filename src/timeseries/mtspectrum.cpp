@@ -6,6 +6,7 @@
 
 #include "numlib/fourier.h"
 #include "numlib/multitaper.h"
+#include "numlib/powerscale.h"
 
 const char *mtmessage(Tmterror e) {
     switch (e) {
@@ -13,6 +14,7 @@ const char *mtmessage(Tmterror e) {
     case Tmterror::notonecolumn: return "One column must be selected";
     case Tmterror::toofew: return "More than one value must be given";
     case Tmterror::tooshort: return "At least 7 values must be given for the multitaper spectrum";
+    case Tmterror::zerovariance: return "The series has zero variance after removing the trend";
     }
     return "";
 }
@@ -33,11 +35,29 @@ Tmterror mtseries(const Tcolumns &columns, TarrayE &vec, int &n) {
     for (int i = 1; i <= c.nall; ++i)
         if (isknown(c.vec[i]))
             vec[++k] = c.vec[i];
+    return detrendflat(vec, n) ? Tmterror::zerovariance : Tmterror::none;
+}
+
+bool detrendflat(TarrayE &v, int n) {
+    const int e = powerscaleexponent(v.data() + 1, static_cast<std::size_t>(n));
     TarrayE x(n + 1);
-    for (int i = 1; i <= n; ++i)
+    double mean = 0;
+    for (int i = 1; i <= n; ++i) {
         x[i] = i;
-    detrendlinear(x, vec, n);
-    return Tmterror::none;
+        v[i] = std::ldexp(v[i], -e);
+        mean += v[i];
+    }
+    mean /= n;
+    double total = 0;
+    for (int i = 1; i <= n; ++i)
+        total += (v[i] - mean) * (v[i] - mean);
+    detrendlinear(x, v, n);
+    double residual = 0;
+    for (int i = 1; i <= n; ++i) {
+        residual += v[i] * v[i];
+        v[i] = std::ldexp(v[i], e);
+    }
+    return !(residual > 1e-20 * total);
 }
 
 int get_pow_2(int inum) {
@@ -93,8 +113,9 @@ Tmtresult multitapercompute(const TarrayE &vec, int n, int K) {
     const double df = 1.0 / L;
 
     TarrayE d(n);
+    const int e = powerscaleexponent(vec.data() + 1, static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k)
-        d[k] = vec[k + 1];
+        d[k] = std::ldexp(vec[k + 1], -e);
     remove_mean(d, n);
 
     // The simple periodogram: the packed half spectrum of the tapered series
@@ -138,5 +159,14 @@ Tmtresult multitapercompute(const TarrayE &vec, int n, int K) {
         r.naive_spec2[i + 1] = P[i];
         r.smoothspec[i + 1] = smooth[i];
     }
+    // Power in the squared units of the data; a value that overflows, or a
+    // nonzero one that vanishes, cannot be shown.
+    for (TarrayE *a : {&r.naive_spec2, &r.smoothspec, &r.spec})
+        for (int i = 1; i <= m; ++i) {
+            const double v = (*a)[i];
+            (*a)[i] = std::ldexp(v, 2 * e);
+            if (!std::isfinite((*a)[i]) || (v != 0 && (*a)[i] == 0))
+                r.outofrange = true;
+        }
     return r;
 }

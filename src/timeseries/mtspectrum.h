@@ -23,12 +23,21 @@ enum class Tmterror {
     notonecolumn, // "One column must be selected"
     toofew,       // "More than one value must be given"
     tooshort,     // "At least 7 values must be given for the multitaper spectrum"
+    zerovariance, // "The series has zero variance after removing the trend"
 };
 const char *mtmessage(Tmterror e);
 
 // The known values of the selection's one column in row order (the series
-// closes up over missing cells), least-squares line removed: vec[1..n].
+// closes up over missing cells), least-squares line removed: vec[1..n]. A
+// series that is constant or a straight line is refused (zerovariance).
 Tmterror mtseries(const Tcolumns &columns, TarrayE &vec, int &n);
+
+// Removes the least-squares line on the positions 1..n from v[1..n] and
+// tells whether nothing but rounding is left: the residual sum of squares at
+// most 1e-20 of the centred one, as the Lomb periodogram decides. The sums
+// are taken on the values divided by the power of two of their largest
+// magnitude, so huge and tiny series are decided as their plain versions.
+bool detrendflat(TarrayE &v, int n);
 
 // The smallest 2^j, j >= 1, at least inum (so never below 2).
 int get_pow_2(int inum);
@@ -52,6 +61,11 @@ struct Tflevels {
 Tflevels mtflevels(int K);
 
 struct Tmtresult {
+    // The spectra of these values, in their squared units, are too large or
+    // too small to represent (values beyond about 1e154 or below 1e-154):
+    // the F values and degrees of freedom are filled, the spectra are not
+    // to be shown.
+    bool outofrange = false;
     int n = 0, K = 0;
     int L = 0; // the transform length, 2 get_pow_2(n)
     int m = 0; // the number of frequencies, L/2 + 1
@@ -75,4 +89,10 @@ struct Tmtresult {
 //   never enter a mean; where none is in reach the periodogram itself;
 // - the multitaper estimate is Thomson's adaptive one on the centred,
 //   untapered series (numlib/multitaper.h), with the same padding.
+// The series is divided by the power of two of its largest magnitude first
+// (exact), so the F values and degrees of freedom are those of the data at
+// any scale; the spectra are multiplied back by the square of that power.
 Tmtresult multitapercompute(const TarrayE &vec, int n, int K);
+
+// The refusal of a series whose spectra are out of range.
+inline constexpr const char *mtoutofrange = "The values are too large or too small for a power spectrum";

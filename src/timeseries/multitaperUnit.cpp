@@ -67,13 +67,22 @@ bool TmultitaperForm::checkselection() {
         dialogs().error(mtmessage(e));
         return false;
     }
+    if (multitapercompute(v, n, tapers()).outofrange) {
+        dialogs().error(mtoutofrange);
+        return false;
+    }
     vec_ = std::move(v);
     n_ = n;
     return true;
 }
 
 bool TmultitaperForm::compute() {
-    shown = multitapercompute(vec_, n_, tapers());
+    Tmtresult r = multitapercompute(vec_, n_, tapers());
+    if (r.outofrange) {
+        dialogs().error(mtoutofrange);
+        return false;
+    }
+    shown = std::move(r);
     computed = true;
     columnsplot();
     filltable();

@@ -25,6 +25,7 @@
 #include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 #include "sheet/sheet.h"
+#include "timeseries/mtspectrum.h"
 #include "timeseries/seriestext.h"
 
 namespace {
@@ -126,10 +127,10 @@ bool TwaveletForm::checkselection() {
     for (int i = 1; i <= N; ++i)
         if (!isknown(v[i]))
             v[i] = 0;
-    TarrayE x(N + 1);
-    for (int i = 1; i <= N; ++i)
-        x[i] = i;
-    detrendlinear(x, v, N);
+    if (detrendflat(v, N)) {
+        dialogs().error(mtmessage(Tmterror::zerovariance));
+        return false;
+    }
     vec_ = std::move(v);
     npoints_ = N;
     lagval = 0;

@@ -146,6 +146,11 @@ TEST_F(MultitaperWindowTest, RefusalsKeepTheEarlierResults) {
         {{"1", "2", "3", "4", "5", "6", "7"}, 2, "One column must be selected"},
         {{"1", "2", "?", "4", "5", "6", "7"}, 1, "At least 7 values must be given for the multitaper spectrum"},
         {{"1", "?", "?", "?"}, 1, "More than one value must be given"},
+        {{"7", "7", "7", "7", "7", "7", "7"}, 1, "The series has zero variance after removing the trend"},
+        {{"1", "3", "5", "7", "9", "11", "13"}, 1, "The series has zero variance after removing the trend"},
+        // Power in squared units beyond the largest double.
+        {{"1e200", "3e200", "2e200", "5e200", "4e200", "6e200", "1e200"}, 1,
+         "The values are too large or too small for a power spectrum"},
     };
     for (const Tcase &k : cases) {
         for (int r = 0; r < 8; ++r)

@@ -216,6 +216,14 @@ TEST_F(WaveletWindowTest, RefusalsKeepTheEarlierSeries) {
     run();
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "One column must be selected");
+    // A constant series has nothing left once its trend is removed.
+    const std::vector<const char *> flat(32, "1.5");
+    column(c, "a", flat);
+    selectcells(c, firstdatarow, c, firstdatarow + 31);
+    rec.clear();
+    run();
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].text, "The series has zero variance after removing the trend");
     recompute(*w, "0", "1");
     EXPECT_EQ(w->shown.N, 40);
     // 32 rows with missing cells are filled.
