@@ -219,8 +219,10 @@ TEST_F(DiscrimWindowTest, UnassignedRowsAreScoredNotCounted) {
 TEST_F(DiscrimWindowTest, TwoGroupHistograms) {
     Rows x;
     std::vector<int> groups;
+    // Off a line within each group: without row 11 the odd rows would lie on
+    // one, and the pooled matrix of that leave-one-out step would be singular.
     for (int i = 0; i < 12; ++i) {
-        x.push_back({i * 0.37 + (i % 2) * 2.0, std::fmod(i * 1.7, 3.1)});
+        x.push_back({i * 0.37 + (i % 2) * 2.0, std::fmod(i * 1.7, 3.1) + 0.2 * (i % 3)});
         groups.push_back(1 + i % 2);
     }
     filldata(x, groups);
