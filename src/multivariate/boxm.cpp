@@ -5,6 +5,7 @@
 
 #include "multivariate/mvtests.h"
 #include "numlib/linsolve.h"
+#include "numlib/powerscale.h"
 #include "numlib/specialfunctions.h"
 #include "numlib/twosample.h"
 #include "platform/dialogs.h"
@@ -89,8 +90,14 @@ double det(TarrayDD &a, int p, bool &err) {
     return d;
 }
 
-bool boxm(const TarrayDD &x, int N, int p, const TarrayI &groups, int G, const Trunhooks &hooks, Tboxmresult &r,
+bool boxm(const TarrayDD &data, int N, int p, const TarrayI &groups, int G, const Trunhooks &hooks, Tboxmresult &r,
           int permutations) {
+    // M is scale-free (the powers of a scale factor in the pooled and the
+    // groups' determinants cancel), so the determinants are taken of the
+    // data divided by a power of two near their largest magnitude: those of
+    // huge or tiny values would overflow or vanish.
+    TarrayDD x = data;
+    powerscaleby(x, powerscaleexponent(x));
     TarrayI sizes(G + 1);
     for (int i = 1; i <= N; ++i)
         ++sizes[groups[i]];

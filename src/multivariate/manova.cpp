@@ -6,6 +6,7 @@
 #include "multivariate/mvtests.h"
 #include "numlib/eigen.h"
 #include "numlib/linsolve.h"
+#include "numlib/powerscale.h"
 #include "numlib/specialfunctions.h"
 #include "platform/dialogs.h"
 
@@ -64,8 +65,13 @@ bool manovaprepare(const Tmyarray &a, Tmanovadata &d) {
     }
     if (!nounknowngroups(a) || !nomissingvalues(a))
         return false;
-    const TarrayDD &x = a.arr;
+    // Lambda, the traces and the pairs' D^2 are scale-free: the sums of
+    // products are formed on the data divided by a power of two near their
+    // largest magnitude, so huge and tiny values neither overflow nor vanish.
+    TarrayDD x = a.arr;
     Tmanovadata r;
+    r.scale = powerscaleexponent(x);
+    powerscaleby(x, r.scale);
     r.m = m;
     r.n = n;
     r.k = k;

@@ -35,9 +35,10 @@ struct Tmanovadata {
     int m = 0, n = 0, k = 0;  // cases, variables, groups
     TarrayE eval;             // n+1: eigenvalues of W^-1 B, descending, negatives set to 0
     TarrayDD evec;            // their eigenvectors (columns)
-    TarrayDD Gmeans;          // (k+1) x (n+1): group means
+    int scale = 0;            // the data were divided by 2^scale before the sums below
+    TarrayDD Gmeans;          // (k+1) x (n+1): group means, of the divided data
     TarrayI sizes;            // k+1: group sizes
-    TarrayDD covWbak;         // inverse of the pooled within-group covariance
+    TarrayDD covWbak;         // inverse of the pooled within-group covariance, of the divided data
     bool inverted = false;    // false: the pooled covariance could not be inverted
 };
 

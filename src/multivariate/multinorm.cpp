@@ -6,6 +6,7 @@
 #include "multivariate/mvtests.h"
 #include "numlib/eigen.h"
 #include "numlib/linsolve.h"
+#include "numlib/powerscale.h"
 #include "numlib/specialfunctions.h"
 #include "platform/dialogs.h"
 
@@ -65,8 +66,13 @@ bool multinorm(const Tmyarray &a, bool withingroups, Tmultinormresult &r) {
     const int n = a.numrows, p = a.numcolumns;
     if (withingroups && !nounknowngroups(a))
         return false;
-    // Centring: on the group means first when asked, then on the column means.
+    // Every statistic is scale-free: dividing the data by a power of two
+    // near their largest magnitude changes none of them, and keeps the
+    // products of huge or tiny values finite and the zero-variance test
+    // below relative to the data's scale.
     TarrayDD X = a.arr;
+    powerscaleby(X, powerscaleexponent(X));
+    // Centring: on the group means first when asked, then on the column means.
     if (withingroups) {
         TarrayDD means;
         TarrayI sizes;

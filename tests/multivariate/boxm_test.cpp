@@ -31,12 +31,15 @@ Trunhooks libraryhooks() {
     return h;
 }
 
-TEST(BoxM, MatchesTheFormulasInR) {
+// The data also times 2^k: huge and tiny values give the same statistics.
+class BoxMAtScale : public ::testing::TestWithParam<int> {};
+
+TEST_P(BoxMAtScale, MatchesTheFormulasInR) {
     Tdialogrecorder rec;
-    const Tmyarray a = selection(kX, kG);
+    const Tmyarray a = selection(scaledrows(kX, GetParam()), kG);
     ASSERT_TRUE(boxmcheck(a));
     Tboxmresult r;
-    ASSERT_TRUE(run(a, libraryhooks(), r));
+    ASSERT_TRUE(run(a, libraryhooks(), r)) << rec.lasttext();
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_NEAR(r.M, 8.5158234655453526, 1e-10 * 8.5);
     EXPECT_NEAR(r.c1, 0.29791666666666666, 1e-12);
@@ -48,6 +51,8 @@ TEST(BoxM, MatchesTheFormulasInR) {
     EXPECT_FALSE(r.mcfailed);
     EXPECT_DOUBLE_EQ(r.pMC, (r.count + 1) / 2000.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, BoxMAtScale, ::testing::Values(0, 600, -600, 900, -900));
 
 // The Monte Carlo p from the library generator seeded as at start-up lies
 // within 4 binomial standard errors of R's estimate from 20000 permutations

@@ -51,12 +51,13 @@ const Texpected kExpected[] = {
      {true, true, true, false, false, false}},
 };
 
-class ManovaReference : public ::testing::TestWithParam<Texpected> {};
+// The data also times 2^k: huge and tiny values give the same statistics.
+class ManovaReference : public ::testing::TestWithParam<std::tuple<Texpected, int>> {};
 
 TEST_P(ManovaReference, MatchesR) {
-    const Texpected &e = GetParam();
+    const auto &[e, k] = GetParam();
     Tdialogrecorder rec;
-    const Tmyarray a = selection(kX, kG);
+    const Tmyarray a = selection(scaledrows(kX, k), kG);
     Tmanovadata d;
     ASSERT_TRUE(manovaprepare(a, d));
     ASSERT_TRUE(d.inverted);
@@ -84,7 +85,9 @@ TEST_P(ManovaReference, MatchesR) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Constraints, ManovaReference, ::testing::ValuesIn(kExpected));
+void PrintTo(const Texpected &e, std::ostream *os) { *os << "c = " << e.c; }
+INSTANTIATE_TEST_SUITE_P(Constraints, ManovaReference,
+                         ::testing::Combine(::testing::ValuesIn(kExpected), ::testing::Values(0, 600, -600, 900, -900)));
 
 // Two groups of two rows with three variables: their pair is not tested
 // (-1) and Holm runs over the two others (R: p.adjust(, "holm") both FALSE).

@@ -33,9 +33,12 @@ void near(double got, double want, double rel, const char *what) {
     EXPECT_NEAR(got, want, rel * std::fabs(want)) << what;
 }
 
-TEST(MultivariateNormality, MatchesR) {
+// The data also times 2^k: huge and tiny values give the same statistics.
+class MultivariateNormalityAtScale : public ::testing::TestWithParam<int> {};
+
+TEST_P(MultivariateNormalityAtScale, MatchesR) {
     Tdialogrecorder rec;
-    const Tmyarray a = selection(kY);
+    const Tmyarray a = selection(scaledrows(kY, GetParam()));
     ASSERT_TRUE(multinormcheck(a));
     Tmultinormresult r;
     ASSERT_TRUE(multinorm(a, false, r));
@@ -54,6 +57,8 @@ TEST(MultivariateNormality, MatchesR) {
     near(r.pE, 0.68222861081337305, 2e-6, "p E");
     EXPECT_GE(r.Ac, r.A);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, MultivariateNormalityAtScale, ::testing::Values(0, 600, -600, 900, -900));
 
 // Four rows: Mardia's tests, the omnibus not (n <= 7); eight rows: both.
 TEST(MultivariateNormality, OmnibusNeedsEightRows) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +37,14 @@ inline Tmyarray selection(const Rows &x, const std::vector<int> &groups = {}) {
         a.group1names.push_back(groups.empty() ? "All" : "g" + std::to_string(g));
     a.numgroups = groups.empty() ? 0 : 1;
     return a;
+}
+
+// The rows times 2^k, exactly: the scale-free results must not change.
+inline Rows scaledrows(Rows x, int k) {
+    for (auto &row : x)
+        for (double &v : row)
+            v = std::ldexp(v, k);
+    return x;
 }
 
 // A selection a test refuses with its one message; within: the normality
