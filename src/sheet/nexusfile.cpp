@@ -1,5 +1,6 @@
 #include "sheet/nexusfile.h"
 
+#include "sheet/sequencefile.h"
 #include "sheet/sheetgrowth.h"
 #include "sheet/undo.h"
 
@@ -365,7 +366,7 @@ std::string writenexustext(const Tsheet &sheet) {
     std::string out = "#NEXUS\r\nbegin data;\r\n  dimensions ntax=" + std::to_string(ntax) +
                       " nchar=" + std::to_string(nchar) + ";\r\n  format missing=?;\r\n  matrix\r\n";
     for (int r = firstdatarow; r <= maxrow; ++r) {
-        out += nexusname(sheet.cell(namecol, r));
+        out += nexusname(onelinename(sheet.cell(namecol, r)));
         out += '\t';
         for (int c = firstdatacol; c <= maxcol; ++c) {
             const std::string &state = sheet.cell(c, r);

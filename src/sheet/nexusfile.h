@@ -31,8 +31,9 @@ int ReadNexusFile(std::string_view text, Tsheet &sheet, std::string &message);
 
 // The Nexus file of the sheet's filled part (boundgrid): names from the Name
 // column, states from the data cells written as they stand, "?" for an empty
-// cell, a blank after every column whose index is a multiple of 5. A name
-// that the reader would split or misread (a blank, TAB, quote, one of
-// ( ) [ ] , ; =) is written in single quotes with inner quotes doubled.
+// cell, a blank after every column whose index is a multiple of 5. A line
+// break in a name is written as a blank (onelinename). A name that the reader
+// would split or misread (a blank, TAB, quote, one of ( ) [ ] , ; =) is
+// written in single quotes with inner quotes doubled.
 // Column names and types are not written. CR LF line ends.
 std::string writenexustext(const Tsheet &sheet);

@@ -71,12 +71,27 @@ int readfastafile(std::string_view text, Tsheet &sheet, std::string &message) {
     return result;
 }
 
+std::string onelinename(std::string_view name) {
+    std::string line;
+    line.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '\r' || name[i] == '\n') {
+            line += ' ';
+            if (name[i] == '\r' && i + 1 < name.size() && name[i + 1] == '\n')
+                ++i;
+        } else {
+            line += name[i];
+        }
+    }
+    return line;
+}
+
 std::string writefastatext(const Tsheet &sheet) {
     int maxrow = 0, maxcol = 0;
     boundgrid(sheet, maxrow, maxcol);
     std::string out;
     for (int r = firstdatarow; r <= maxrow; ++r) {
-        out += '>' + sheet.cell(namecol, r) + "\r\n";
+        out += '>' + onelinename(sheet.cell(namecol, r)) + "\r\n";
         int last = maxcol;
         while (last >= firstdatacol && sheet.cell(last, r).empty())
             --last;

@@ -18,10 +18,16 @@
 int readfastafile(std::string_view text, Tsheet &sheet, std::string &message);
 
 // The FASTA file of the sheet's filled part (boundgrid): for each row a header
-// ">" + name and one unwrapped line of its states written as they stand. An
+// ">" + name (onelinename) and one unwrapped line of its states written as they stand. An
 // empty cell before the row's last state is written "?", so the states after
 // it keep their sites. CR LF line ends.
 std::string writefastatext(const Tsheet &sheet);
+
+// A row name as the line-based exchange files (FASTA headers, Nexus matrix
+// lines) hold it: each line break (CR LF, LF or CR) becomes one blank. A
+// break would end the name's line and leave its tail to be read as states or
+// a sequence; a break inside a quoted Nexus name is refused by many readers.
+std::string onelinename(std::string_view name);
 
 // Reads a sequential PHYLIP file: a first line with the numbers of taxa and of
 // characters, then per taxon a line of a 10-character name followed by one

@@ -273,6 +273,62 @@ TEST(SequenceFiles, RandomSheetsReadBackInBothLocales) {
     }
 }
 
+// Names with line breaks, quotes, blanks and separators, exported and read
+// back by our own readers: each line break (CR LF, LF or CR) comes back as one
+// blank, everything else as written, and the states stay on their rows.
+TEST(SequenceFiles, NamesWithLineBreaksAndSeparatorsReadBackOnTheirRows) {
+    struct Tname {
+        std::string written, read;
+    };
+    const std::vector<Tname> names{
+        {"line\nfeed", "line feed"},
+        {"carriage\r\nreturn", "carriage return"},
+        {"old\rMac", "old Mac"},
+        {"two\n\nbreaks", "two  breaks"},
+        {"ends\r\n;\r\nend;", "ends ; end;"},
+        {"quote's \"double\"", "quote's \"double\""},
+        {"Homo sapiens", "Homo sapiens"},
+        {"semi;colon", "semi;colon"},
+        {"a\n>b", "a >b"},
+        {"plain", "plain"},
+    };
+    const std::string alphabet = "ACGT?";
+    Tsheet s = fresh();
+    const int cols = 7;
+    s.setcolcount(cols + 4);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const int r = static_cast<int>(k) + 3;
+        s.setcell(namecol, r, names[k].written);
+        for (int c = 4; c < cols + 4; ++c)
+            s.setcell(c, r, std::string(1, alphabet[(k + static_cast<std::size_t>(c)) % alphabet.size()]));
+    }
+    const auto check = [&](const Tsheet &read) {
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            const int r = static_cast<int>(k) + 3;
+            SCOPED_TRACE("row " + std::to_string(r));
+            EXPECT_EQ(read.cell(namecol, r), names[k].read);
+            EXPECT_EQ(states(read, r, cols + 3), states(s, r, cols + 3));
+        }
+        const int after = static_cast<int>(names.size()) + 3;
+        if (after < read.rowcount())
+            EXPECT_EQ(read.cell(firstdatacol, after), "") << "no states past the last name";
+    };
+    std::string message;
+    {
+        SCOPED_TRACE("Nexus");
+        Tsheet nex = fresh();
+        ASSERT_EQ(ReadNexusFile(decodefiletext(encodefiletext(writenexustext(s))), nex, message), 0) << message;
+        EXPECT_EQ(message, "");
+        check(nex);
+    }
+    {
+        SCOPED_TRACE("FASTA");
+        Tsheet fas = fresh();
+        ASSERT_EQ(readfastafile(decodefiletext(encodefiletext(writefastatext(s))), fas, message), 0) << message;
+        check(fas);
+    }
+}
+
 // Files our writers make, read by R's ape 5.7 (gen_ape_reference.R):
 //   ape::read.nexus.data("tests/sheet/data/ape_sample.nex")
 //   ape::read.dna("tests/sheet/data/ape_sample.fas", format = "fasta", as.character = TRUE)
