@@ -2,7 +2,10 @@
 // position that come back with a state, and the unsaved-changes flag.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QTemporaryDir>
 
 #include "app/mainUnit.h"
@@ -195,6 +198,27 @@ TEST_F(UndoWindow, UndoAndRedoNeverShowTheSmallFileUnderTheLargeFilesName) {
     ASSERT_TRUE(readwholefile(large, saved));
     EXPECT_NE(saved.find("big1001"), std::string::npos);
     EXPECT_EQ(saved.find("small"), std::string::npos);
+}
+
+// A paste that grows a new sheet past a thousand rows cannot be undone, so
+// the Undo of the next edit must not drop it with the edit.
+TEST_F(UndoWindow, UndoAfterABigPasteKeepsThePaste) {
+    Tdialogrecorder rec;
+    form->MenuNewClick();
+    std::string text;
+    for (int i = 1; i <= 1001; ++i)
+        text += "p" + std::to_string(i) + "\n";
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    form->MainGrid->selectionModel()->setCurrentIndex(form->MainGrid->model()->index(2, 3),
+                                                      QItemSelectionModel::ClearAndSelect);
+    form->pasteButtonClick();
+    ASSERT_EQ(form->sheet.cell(4, 3), "p1");
+    type(5, 3, "edited");
+    form->undo();
+    EXPECT_EQ(form->sheet.cell(4, 3), "p1");
+    ASSERT_GT(form->sheet.rowcount(), 1003);
+    EXPECT_EQ(form->sheet.cell(4, 1003), "p1001");
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Cannot undo"});
 }
 
 TEST_F(UndoWindow, NoSnapshotWhileACommandHasUndoSwitchedOff) {
