@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "numlib/distributions.h"
+#include "numlib/powerscale.h"
 #include "numlib/specialfunctions.h"
 
 double fuppertail(double F, int d1, int d2) {
@@ -22,9 +23,7 @@ namespace {
 
 double meansquare(double SS, int df) { return df > 0 ? SS / df : MISSING; }
 
-} // namespace
-
-Ttwowayanova twowayanova(const Ttwowayrows &rows, Ttwowaymodel model) {
+Ttwowayanova twowayanovascaled(const Ttwowayrows &rows, Ttwowaymodel model) {
     Ttwowayanova t;
     const std::size_t nrows = rows.x.size();
     std::vector<int> bcode(rows.b);
@@ -176,6 +175,33 @@ Ttwowayanova twowayanova(const Ttwowayrows &rows, Ttwowaymodel model) {
     return t;
 }
 
+} // namespace
+
+// The data are divided by the power of two of their largest magnitude first
+// (exact), so that sums of squares of values beyond 1e154 or below 1e-154
+// neither overflow nor underflow: F and p are those of the data at any
+// scale. Means are multiplied back by 2^e, sums of squares, mean squares and
+// variance components by 2^2e (infinite, shown "NA", where not
+// representable).
+Ttwowayanova twowayanova(const Ttwowayrows &rows, Ttwowaymodel model) {
+    Ttwowayrows scaled = rows;
+    const int e = powerscaleexponent(rows.x.data(), rows.x.size());
+    for (double &x : scaled.x)
+        if (x != MISSING)
+            x = std::ldexp(x, -e);
+    Ttwowayanova t = twowayanovascaled(scaled, model);
+    for (int a = 1; a < t.meang.length(); ++a)
+        for (int b = 1; b < t.meang.rowlength(); ++b)
+            t.meang[a][b] = powerunscale(t.meang[a][b], e);
+    for (std::vector<double> *v : {&t.Ameans, &t.Bmeans})
+        for (double &x : *v)
+            x = powerunscale(x, e);
+    for (double *x : {&t.SSA, &t.SSB, &t.SSI, &t.SSW, &t.SST, &t.MSA, &t.MSB, &t.MSI, &t.MSW, &t.varA, &t.varB,
+                      &t.varAB, &t.varE})
+        *x = powerunscale(*x, 2 * e);
+    return t;
+}
+
 int cicchettik(int r, int c) {
     // Rows: the smaller number of levels s = 2..7; columns: the larger l = 2..7.
     static const int table[6][6] = {
@@ -203,7 +229,11 @@ double tukeyp(double Q, int k, int df) {
 
 // The Q of two means with counts ni, nj, the form the two-way window has
 // always used; with equal counts it is Tukey's |mi - mj| / sqrt(MSW / n).
+// MISSING when the mean square is not a positive number that can be
+// represented (data beyond about 1e154 or below 1e-154).
 double cellq(double mi, double mj, double ni, double nj, double MSW) {
+    if (MSW == MISSING || !(MSW > 0) || !std::isfinite(MSW))
+        return MISSING;
     return std::fabs(mi - mj) / std::sqrt(MSW / std::sqrt(ni * nj));
 }
 

@@ -6,6 +6,9 @@
 //   g1 <- c(4.1, 5.3, 3.8, 6.2, 5.0); g2 <- c(6.3, 5.8, 7.1, 6.6)
 //   g3 <- c(5.2, 4.9, 6.0, 5.5, 5.1, 4.4)
 //   y <- c(g1, g2, g3); f <- factor(rep(1:3, c(5, 4, 6)))
+// The two-way ANOVA likewise, with
+//   y <- c(4.1, 5.3, 6.2, 5.8, 7.7, 8.1, 3.9, 4.4, 5.0, 6.6, 6.1, 7.4)
+//   A <- factor(rep(c(1, 2), each = 6)); B <- factor(rep(rep(1:3, each = 2), 2))
 // Tolerances: F and Q to 1e-12 relative, p values to 1e-7, Tukey's p (AS 190)
 // to 1e-3.
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 #include <string>
 
 #include "anova/anovatests.h"
+#include "anova/twoway.h"
 
 namespace {
 
@@ -61,6 +65,48 @@ TEST_P(Hugevalues, OnewayAnovaWelchAndTukey) {
     const double pscaled = permutationF(samples(k), a.F, 200, stub);
     calls = 0;
     EXPECT_EQ(pscaled, permutationF(samples(0), plain.F, 200, stub));
+}
+
+TEST_P(Hugevalues, TwowayAnova) {
+    const int k = GetParam();
+    const double y[] = {4.1, 5.3, 6.2, 5.8, 7.7, 8.1, 3.9, 4.4, 5.0, 6.6, 6.1, 7.4};
+    auto rows = [&y](int scale) {
+        Ttwowayrows r;
+        for (int i = 0; i < 12; ++i) {
+            r.x.push_back(std::ldexp(y[i], scale));
+            r.a.push_back(i / 6 + 1);
+            r.b.push_back(i % 6 / 2 + 1);
+        }
+        return r;
+    };
+    const Ttwowayanova t = twowayanova(rows(k), Ttwowaymodel::fixed);
+    ASSERT_EQ(t.status, Ttwowayanova::ok) << t.error;
+    // anova(lm(y ~ A * B)): F 2.30670926517572772 16.12300319488818801 0.44249201277955197,
+    // p 0.1796195454194302044 0.0038609615031283038 0.6618277003415977688
+    EXPECT_NEAR(t.FA, 2.30670926517572772, 1e-12 * 2.31);
+    EXPECT_NEAR(t.FB, 16.12300319488818801, 1e-12 * 16.1);
+    EXPECT_NEAR(t.FI, 0.44249201277955197, 1e-12 * 0.442);
+    EXPECT_NEAR(t.pA, 0.1796195454194302044, 1e-7);
+    EXPECT_NEAR(t.pB, 0.0038609615031283038, 1e-7);
+    EXPECT_NEAR(t.pI, 0.6618277003415977688, 1e-7);
+    // Sum Sq of the residuals 3.12999999999999678
+    const Ttwowayanova plain = twowayanova(rows(0), Ttwowaymodel::fixed);
+    EXPECT_NEAR(plain.SSW, 3.12999999999999678, 1e-12 * 3.13);
+    EXPECT_EQ(t.SSW, std::ldexp(plain.SSW, 2 * k));
+    EXPECT_EQ(t.Bmeans[2], std::ldexp(plain.Bmeans[2], k));
+    EXPECT_EQ(t.meang[2][3], std::ldexp(plain.meang[2][3], k));
+    // Tukey's Q needs the within mean square in the units of the data: where
+    // that is not representable the pairs read "NA", never a Q of 0.
+    const std::vector<Tposthocpair> q = tukeylevels(t.Bmeans, t.nB, t.MSW, t.dfW);
+    const std::vector<Tposthocpair> qp = tukeylevels(plain.Bmeans, plain.nB, plain.MSW, plain.dfW);
+    ASSERT_EQ(q.size(), qp.size());
+    for (std::size_t i = 0; i < q.size(); ++i)
+        if (std::isfinite(t.MSW) && t.MSW > 0) {
+            EXPECT_NEAR(q[i].Q, qp[i].Q, 1e-12 * qp[i].Q);
+        } else {
+            EXPECT_EQ(q[i].Q, MISSING);
+            EXPECT_EQ(q[i].p, MISSING);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, Hugevalues, ::testing::Values(0, 600, -600, 900, -900),
