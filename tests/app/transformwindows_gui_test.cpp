@@ -173,19 +173,27 @@ TEST_F(TransformWindows, BoxcoxEstimatesChangesLambdaWritesLogarithmsAndUndoes) 
 }
 
 // A typed exponent can carry a value past the largest double; the sheet
-// then keeps its values and the window stays open for another exponent.
+// then keeps its values, takes no undo step and stays unchanged, and the
+// window stays open for another exponent.
 TEST_F(TransformWindows, BoxcoxRefusesResultsBeyondTheLargestNumber) {
     const Strings x{"1E300", "2", "3", "5"};
     lay(Cols{x});
     TboxcoxForm *w = run<TboxcoxForm>("MenuItemBoxcox");
     ASSERT_NE(w, nullptr);
     typeinto(w->lambdaEdit, "4");
+    EXPECT_EQ(w->lambdaval, 4.0);
+    const bool dirty = form->dirtyflag;
+    const std::size_t undosteps = form->undostatelist.size();
+    const int undoat = form->undopt;
     Tdialogrecorder rec;
     w->computeButton->click();
     QApplication::processEvents();
     EXPECT_EQ(rec.errors(), Strings{"The results are too large to be written"});
     EXPECT_EQ(column(0, 4), x);
+    EXPECT_FALSE(dirty);
     EXPECT_FALSE(form->dirtyflag);
+    EXPECT_EQ(form->undostatelist.size(), undosteps) << "no undo snapshot";
+    EXPECT_EQ(form->undopt, undoat);
     EXPECT_EQ(findwindow<TboxcoxForm>(), w);
 }
 
