@@ -195,6 +195,28 @@ TEST_F(AnovaWindowTest, HighlightsClearedOnRerun) {
     EXPECT_EQ(w->TMSFMXGrid3->cellcolor(3, 1), 0xFFFFFFFFu);
 }
 
+// Values near 1e200 have sums of squares beyond the largest double: the
+// window shows the F, p and Tukey's Q of the plain values, "NA" for the sums
+// of squares it cannot represent, and no numerical routine's error text.
+TEST_F(AnovaWindowTest, HugeValuesGiveThePlainFAndNoInternalError) {
+    Tdialogrecorder rec;
+    TANOVAForm *w = onetonine();
+    ASSERT_NE(w, nullptr);
+    const std::string q = w->TMSFMXGrid1->cells(2, 1), p = w->TMSFMXGrid1->cells(1, 2);
+    column(4, "A", {"1e200", "2e200", "3e200"});
+    column(5, "B", {"4e200", "5e200", "6e200"});
+    column(6, "C", {"7e200", "8e200", "9e200"});
+    rec.clear();
+    EXPECT_EQ(run(), w);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const Treporttext *a = w->anova_HTMLText;
+    EXPECT_TRUE(contains(a, "<b>Between groups:</b><ind x=\"100\">NA<ind x=\"200\">2<ind x=\"250\">NA<ind "
+                            "x=\"350\">27<ind x=\"450\">0.001<br>"))
+        << a->text();
+    EXPECT_EQ(w->TMSFMXGrid1->cells(2, 1), q);
+    EXPECT_EQ(w->TMSFMXGrid1->cells(1, 2), p);
+}
+
 TEST_F(AnovaWindowTest, HelpShowsTheWindowsManualPage) {
     Tdialogrecorder rec;
     Tmanualfolder manual({"anova.html"});
