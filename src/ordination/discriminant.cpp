@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "numlib/eigen.h"
 #include "numlib/linsolve.h"
+#include "numlib/powerscale.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -106,7 +108,53 @@ int nearestgroup(const TarrayE &x, const TarrayDD &means, const TarrayDD &Sinv, 
     return best;
 }
 
+namespace {
+
+Tcvaresult cvascaled(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, bool downdate);
+
+} // namespace
+
+// The analysis is the same for any scale of each variable, so each column
+// is divided by the power of two of its largest value first (exactly): huge
+// and tiny data neither overflow nor fall below the drop tolerance, and a
+// column of centimetres beside one of kilometres is no harder than two of
+// metres. The results with units are multiplied back.
 Tcvaresult cva(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, bool downdate) {
+    std::vector<int> e(static_cast<std::size_t>(mk + 1), 0);
+    for (int j = 1; j <= mk; ++j) {
+        std::vector<double> column;
+        column.reserve(static_cast<std::size_t>(n));
+        for (int i = 1; i <= n; ++i)
+            column.push_back(B[i][j]);
+        e[static_cast<std::size_t>(j)] = powerscaleexponent(column.data(), column.size());
+        for (int i = 1; i <= n; ++i)
+            if (std::isfinite(B[i][j]))
+                B[i][j] = std::ldexp(B[i][j], -e[static_cast<std::size_t>(j)]);
+    }
+    Tcvaresult res = cvascaled(B, n, mk, groups, ng, downdate);
+    const auto ej = [&](int j) { return e[static_cast<std::size_t>(j)]; };
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= mk; ++j)
+            B[i][j] = std::ldexp(B[i][j], ej(j));
+    if (res.errtype == CVA_EIGENFAILED)
+        return res;
+    for (int g = 1; g <= ng; ++g)
+        for (int j = 1; j <= mk; ++j)
+            res.Gmeans[g][j] = std::ldexp(res.Gmeans[g][j], ej(j));
+    for (int a = 1; a <= mk; ++a)
+        for (int b = 1; b <= mk; ++b)
+            res.covW[a][b] = std::ldexp(res.covW[a][b], ej(a) + ej(b));
+    for (int j = 1; j <= mk; ++j)
+        for (int k = 1; k <= res.r; ++k) {
+            res.CV[j][k] = std::ldexp(res.CV[j][k], -ej(j));
+            res.CVvis[j][k] = std::ldexp(res.CVvis[j][k], ej(j));
+        }
+    return res;
+}
+
+namespace {
+
+Tcvaresult cvascaled(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, bool downdate) {
     Tcvaresult res;
     res.n = n;
     res.mk = mk;
@@ -293,6 +341,8 @@ Tcvaresult cva(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, bool d
     }
     return res;
 }
+
+} // namespace
 
 Tconfusion confusionmatrix(const TarrayI &groups, const TarrayI &predicted, int n, int ng) {
     Tconfusion c;

@@ -12,7 +12,9 @@
 // Conventions: 1-based arrays, element 0 allocated and unused. A row whose
 // group is MISSINGGROUP is scored and classified by resubstitution but takes
 // no part in means, matrices or the cross-validation. No sign convention.
-// A direction of W whose eigenvalue is below 1e-7 (absolute) is dropped.
+// Each variable is first divided by the power of two of its largest value
+// (exact; the results with units are multiplied back), and a direction of W
+// whose eigenvalue is then below 1e-7 is dropped.
 // The divisors Nv - ng and Nv - 1 - ng are used only when positive; otherwise
 // the pooled matrix is taken as zero (it is zero or of rank 1 there, so it
 // cannot be inverted with two or more variables), no direction is kept and

@@ -384,31 +384,30 @@ TEST_F(DiscrimWindowTest, ClassificationFailures) {
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid4), confusion);
 }
 
-// A decomposition that does not converge (values whose squares overflow)
-// leaves no ordination: the window keeps the earlier selection and every
-// table and graph of the earlier run.
-TEST_F(DiscrimWindowTest, FailedDecompositionKeepsTheEarlierRun) {
-    filldata(iris.x, iris.groups);
+// Values near 1e200 in one column and near 1 in the other are analysed
+// as the plain data: the scores, classes and percentages shown are those
+// of the columns at the scale of the other.
+TEST_F(DiscrimWindowTest, HugeColumnBesideAPlainOneGivesThePlainAnalysis) {
+    const Rows plain = {{1, 2}, {3, 1}, {2, 4}, {7, 5}, {9, 3}, {8, 7}};
+    Rows huge = plain;
+    for (auto &row : huge)
+        row[0] = std::ldexp(row[0], 665); // about 1e200
+    const std::vector<int> groups{1, 1, 1, 2, 2, 2};
+    filldata(plain, groups);
     Tdialogrecorder rec;
     TdiscrimForm *w = run();
     ASSERT_NE(w, nullptr);
-    const std::string scores = gridtotext(*w->TMSFMXGrid1), loadings = gridtotext(*w->TMSFMXGrid2),
-                      classifier = gridtotext(*w->TMSFMXGrid3), confusion = gridtotext(*w->TMSFMXGrid4);
+    const std::string scores = gridtotext(*w->TMSFMXGrid1), classifier = gridtotext(*w->TMSFMXGrid3),
+                      confusion = gridtotext(*w->TMSFMXGrid4);
     const QString perc = w->percLabel->text();
-    const std::size_t objects = w->plot1.grc->grobjects.size();
-    const int rows = w->arr->numrows;
-    rec.clear();
-    filldata({{1e200, 2}, {3e200, 1}, {2e200, 4}, {7e200, 5}, {9e200, 3}, {8e200, 7}}, {1, 1, 1, 2, 2, 2});
+    filldata(huge, groups);
     selectcells(4, firstdatarow, 6, firstdatarow + 5);
     EXPECT_EQ(run(), w);
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Jacobi did not converge"});
-    EXPECT_EQ(w->arr->numrows, rows);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), scores);
-    EXPECT_EQ(gridtotext(*w->TMSFMXGrid2), loadings);
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid3), classifier);
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid4), confusion);
     EXPECT_EQ(w->percLabel->text(), perc);
-    EXPECT_EQ(w->plot1.grc->grobjects.size(), objects);
 }
 
 // All rows classified correctly shows "100".

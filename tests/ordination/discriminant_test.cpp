@@ -192,15 +192,51 @@ INSTANTIATE_TEST_SUITE_P(
 // Values near the top of the double range overflow the sums of squares, and
 // the eigen-decomposition of the infinite matrix never converges: the
 // analysis stops there with no axes, scores or classes.
+// A matrix the eigen routine cannot decompose (an infinite cell makes it
+// NaN) leaves no ordination, only the message.
 TEST(Cva, FailedDecompositionLeavesNoOrdination) {
     Tdialogrecorder rec;
-    Tdata d = data({{1e200, 2}, {3e200, 1}, {2e200, 4}, {7e200, 5}, {9e200, 3}, {8e200, 7}}, {1, 1, 1, 2, 2, 2});
+    Tdata d = data({{HUGE_VAL, 2}, {3, 1}, {2, 4}, {7, 5}, {9, 3}, {8, 7}}, {1, 1, 1, 2, 2, 2});
     const Tcvaresult r = run(d);
     EXPECT_EQ(r.errtype, CVA_EIGENFAILED);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Jacobi did not converge"});
     EXPECT_EQ(r.r, 0);
     EXPECT_EQ(r.CVscores.length(), 0);
     EXPECT_EQ(r.classified.length(), 0);
+}
+
+// The analysis does not depend on the scale of a variable: iris with its
+// columns times 2^600, 2^-600, 2^900 and 1 gives MASS::lda's eigenvalues,
+// scores and classes, and its canonical coefficients and Sw-loadings in the
+// columns' units.
+TEST(Cva, EachColumnAtItsOwnScaleGivesThePlainAnalysis) {
+    const int k[] = {600, -600, 900, 0};
+    Rows x = iris.x;
+    for (auto &row : x)
+        for (std::size_t j = 0; j < row.size(); ++j)
+            row[j] = std::ldexp(row[j], k[j]);
+    Tdialogrecorder rec;
+    Tdata d = data(x, iris.groups);
+    const Tcvaresult r = run(d);
+    ASSERT_EQ(r.errtype, CVA_OK);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    ASSERT_EQ(r.r, 2);
+    for (int a = 1; a <= 2; ++a) {
+        const auto A = static_cast<std::size_t>(a - 1);
+        EXPECT_NEAR(r.eigenvalues[a], iris.eigen[A], 1e-9 * iris.eigen[0]);
+        const double sign = (r.CVscores[1][a] > 0) == (iris.scores[0][A] > 0) ? 1.0 : -1.0;
+        for (int i = 1; i <= d.n; ++i)
+            EXPECT_NEAR(sign * r.CVscores[i][a], iris.scores[static_cast<std::size_t>(i - 1)][A], 1e-8);
+        for (int j = 1; j <= d.mk; ++j) {
+            const auto J = static_cast<std::size_t>(j - 1);
+            EXPECT_NEAR(std::ldexp(sign * r.CV[j][a], k[J]), iris.scaling[J][A], 1e-8 * std::fabs(iris.scaling[J][A]) + 1e-12);
+            EXPECT_NEAR(std::ldexp(sign * r.CVvis[j][a], -k[J]), iris.wcovc[J][A], 1e-8);
+        }
+    }
+    for (int i = 1; i <= d.n; ++i) {
+        EXPECT_EQ(r.classified[i], iris.classified[static_cast<std::size_t>(i - 1)]) << i;
+        EXPECT_EQ(r.jackknifed[i], iris.jackknifed[static_cast<std::size_t>(i - 1)]) << i;
+    }
 }
 
 TEST(Cva, UnassignedRowsChangeNothing) {
