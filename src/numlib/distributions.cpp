@@ -1,9 +1,9 @@
 #include "numlib/distributions.h"
 
 #include <cmath>
+#include <limits>
 
 #include "numlib/specialfunctions.h"
-#include "platform/dialogs.h"
 
 double normalosmedians(int i, int n) {
     const double m = std::pow(0.5, 1.0 / n);
@@ -184,14 +184,15 @@ double normalinvbisect(double p) {
         else
             hi = m;
     }
-    dialogs().error("Error in GETZ: Iter > ItMax");
-    return lower ? -m : m;
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 double chi2inv(double df, double p, int &error) {
     if (df > 30.0) {
         const double f = 0.2222222222222222 / df;
         const double z = normalinvbisect(p);
+        if (std::isnan(z))
+            error = 1;
         const double c = 1.0 - f - z * std::sqrt(f);
         return df * c * c * c;
     }
@@ -207,9 +208,8 @@ double chi2inv(double df, double p, int &error) {
         else
             hi = m;
     }
-    dialogs().error("Error in GETCHI2: Iter > ItMax");
     error = 1;
-    return m;
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 double studrangeprob(double q, double v, double r, int &ifault) {

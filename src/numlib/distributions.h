@@ -3,10 +3,10 @@
 //
 // Several normal quantile routines coexist on purpose: each analysis calls the
 // approximation whose numbers it was built and checked with, so none of them
-// replaces another. Failures are reported as each routine states (an error
-// dialog through dialogs().error, an error flag, or an out-parameter left as
-// it was). Every iteration is bounded, so NaN arguments end in a defined
-// result and the routine's failure report, never a hang.
+// replaces another. Failures are reported as each routine states (NaN, an
+// error flag, or an out-parameter left as it was), never by a dialog: the
+// analyses give their own refusal or "NA". Every iteration is bounded, so
+// NaN arguments end in a defined result, never a hang.
 #pragma once
 
 // Median of the i-th of n uniform order statistics, the plotting position of
@@ -58,17 +58,16 @@ void studentinv(double p, int df, double &t);
 // Phi^-1(p), 0 < p < 1, by bisection on [-0.1, 10] of erfcomp until the
 // probability is within 1e-5 of its target (so an absolute error of about
 // 1e-5 in p, coarse in the tails), at most 100 midpoints. Without convergence
-// (NaN p, or p so close to 1 that the bracket cannot reach it) the dialog
-// "Error in GETZ: Iter > ItMax" is shown and the last midpoint returned.
+// (NaN p, or p so close to 1 that the bracket cannot reach it) NaN.
 double normalinvbisect(double p);
 
 // The chi-square value whose UPPER-tail probability with df degrees of freedom
 // is p (R: qchisq(p, df, lower.tail = FALSE)). df > 30: the Wilson-Hilferty
 // cube approximation around normalinvbisect. df <= 30 (fractional df allowed):
 // bisection on [0, 1000] until the upper tail 1 - incgammap(df/2, m/2) is within
-// 0.001 min(p, 1 - p) of p, at most 100 midpoints. Without convergence the
-// dialog "Error in GETCHI2: Iter > ItMax" is shown, error := 1 and the last
-// midpoint returned. error is never cleared: callers set it to 0 first.
+// 0.001 min(p, 1 - p) of p, at most 100 midpoints. Without convergence (in
+// either branch) error := 1 and NaN is returned; no dialog. error is never
+// cleared: callers set it to 0 first.
 double chi2inv(double df, double p, int &error);
 
 // P(Q <= q), the distribution function of the studentized range of r means

@@ -512,29 +512,26 @@ TEST(Chi2inv, UpperTailQuantileAgainstScipy) {
     EXPECT_NEAR(chi2inv(40.0, 0.05, error), 55.76, 0.05);
 }
 
-TEST(Chi2inv, NonConvergenceSetsTheFlagAndShowsTheDialogNeverClearsIt) {
+TEST(Chi2inv, NonConvergenceSetsTheFlagWithoutADialogAndNeverClearsIt) {
     Tdialogrecorder rec;
     int error = 0;
-    chi2inv(5.0, kNaN, error); // no midpoint is ever within a NaN tolerance
+    EXPECT_TRUE(std::isnan(chi2inv(5.0, kNaN, error))); // no midpoint is ever within a NaN tolerance
     EXPECT_EQ(error, 1);
-    ASSERT_EQ(rec.errors().size(), 1u);
-    EXPECT_EQ(rec.errors()[0], "Error in GETCHI2: Iter > ItMax");
+    error = 0;
+    EXPECT_TRUE(std::isnan(chi2inv(50.0, kNaN, error))); // the Wilson-Hilferty branch
+    EXPECT_EQ(error, 1);
+    EXPECT_TRUE(rec.errors().empty());
 
-    rec.clear();
     error = 1;
     chi2inv(5.0, 0.05, error); // success leaves a set flag alone
     EXPECT_EQ(error, 1);
     EXPECT_TRUE(rec.errors().empty());
 }
 
-TEST(Normalinvbisect, NonConvergenceShowsItsDialog) {
+TEST(Normalinvbisect, NonConvergenceGivesNaNWithoutADialog) {
     Tdialogrecorder rec;
-    EXPECT_TRUE(std::isfinite(normalinvbisect(kNaN)));
-    int error = 0;
-    chi2inv(50.0, kNaN, error); // the Wilson-Hilferty branch reports through it
-    ASSERT_EQ(rec.errors().size(), 2u);
-    EXPECT_EQ(rec.errors()[0], "Error in GETZ: Iter > ItMax");
-    EXPECT_EQ(rec.errors()[1], "Error in GETZ: Iter > ItMax");
+    EXPECT_TRUE(std::isnan(normalinvbisect(kNaN)));
+    EXPECT_TRUE(rec.errors().empty());
 }
 
 // --- Studentized range ---
