@@ -220,8 +220,7 @@ void TpcoForm::fillscores() {
     g.clearcells();
     for (int j = 1; j <= ncoord; ++j) {
         g.setcells(j, 0, coordname(j));
-        // Eigenvalues below 1e-6 are rounding noise: their scaled scores are 0.
-        const double f = !scaled ? 1.0 : (r.d[j] < 1e-6 ? 0.0 : std::sqrt(r.d[j]));
+        const double f = !scaled ? 1.0 : r.root[j];
         for (int i = 1; i <= r.M; ++i)
             g.setcells(j, i, resulttext(r.v[i][j] * f, 5));
     }
@@ -239,9 +238,9 @@ void TpcoForm::columnsplot() {
         c.frame = false;
     });
     const int a = pc1Combo->currentIndex() + 1, b = pc2Combo->currentIndex() + 1;
-    // Axis items exist only for eigenvalues from 1e-30 up: the roots are real.
-    const double fa = scaleCheck->isChecked() ? std::sqrt(r.d[a]) : 1.0;
-    const double fb = scaleCheck->isChecked() ? std::sqrt(r.d[b]) : 1.0;
+    // Axis items exist only for positive eigenvalues, whose roots are held.
+    const double fa = scaleCheck->isChecked() ? r.root[a] : 1.0;
+    const double fb = scaleCheck->isChecked() ? r.root[b] : 1.0;
     TarrayE x(r.M + 1), y(r.M + 1);
     for (int i = 1; i <= r.M; ++i) {
         x[i] = fa * r.v[i][a];

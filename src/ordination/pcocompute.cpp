@@ -6,6 +6,7 @@
 
 #include "numlib/distanceindex.h"
 #include "numlib/eigen.h"
+#include "numlib/powerscale.h"
 #include "platform/dialogs.h"
 #include "sheet/sheet.h"
 
@@ -67,10 +68,22 @@ Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentinde
     r.N = N;
     const int c = PCO_EXPONENTS[std::clamp(exponentindex, 0, 3)];
 
+    // The powers of huge or tiny distances overflow or vanish: they are taken
+    // of the distances divided by 2^e, e the exponent of the largest made
+    // even so that the roots of the eigenvalues scale back by a power of two
+    // too. The eigenvalues are those of the plain distances times 2^-(c e).
+    int e = 0;
+    {
+        double big = 0.0;
+        for (int i = 1; i <= M; ++i)
+            big = std::max(big, powerscaledetail::largest(carr[i].data() + 1, static_cast<std::size_t>(M)));
+        e = powerscaledetail::exponentof(big);
+    }
+    e += e & 1;
     TarrayDD A(M + 1, M + 1);
     for (int i = 1; i <= M; ++i)
         for (int j = 1; j <= M; ++j)
-            A[i][j] = halfnegpower(carr[i][j], c);
+            A[i][j] = halfnegpower(std::ldexp(carr[i][j], -e), c);
     transform(A);
     if (!allfinite(A, M)) {
         dialogs().error(PCO_MSG_OVERFLOW);
@@ -97,19 +110,31 @@ Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentinde
         return r;
     }
 
-    for (int i = 1; i <= M; ++i)
-        r.total += std::fabs(d[i]);
-    if (r.total == 0.0) {
+    double total = 0.0, largest = 0.0;
+    for (int i = 1; i <= M; ++i) {
+        total += std::fabs(d[i]);
+        largest = std::max(largest, std::fabs(d[i]));
+    }
+    if (total == 0.0) {
         r.status = Tpcostatus::nothing;
         return r;
     }
+    const int scale = c * e;
+    r.total = std::ldexp(total, scale);
     r.numlisted = k;
     r.percent = TarrayE(k + 1);
     for (int i = 1; i <= k; ++i)
-        r.percent[i] = 100.0 * d[i] / r.total;
+        r.percent[i] = 100.0 * d[i] / total;
+    // An eigenvalue within rounding of 0 relative to the largest is no axis,
+    // whatever the scale of the distances.
     r.numaxes = 0;
-    while (r.numaxes < k && d[r.numaxes + 1] >= 1e-30)
+    while (r.numaxes < k && d[r.numaxes + 1] > PCO_AXISTOLERANCE * largest)
         ++r.numaxes;
+    r.root = TarrayE(k + 1);
+    for (int i = 1; i <= r.numaxes; ++i)
+        r.root[i] = std::ldexp(std::sqrt(d[i]), scale / 2);
+    for (int i = 1; i <= M; ++i)
+        d[i] = std::ldexp(d[i], scale);
     r.v = std::move(z);
     r.d = std::move(d);
     r.status = Tpcostatus::ok;

@@ -39,6 +39,10 @@ enum class Tpcostatus {
     nothing,    // the absolute eigenvalues sum to 0
 };
 
+// An eigenvalue is an axis when above this fraction of the largest absolute
+// eigenvalue: below it, it is rounding noise of a zero.
+inline constexpr double PCO_AXISTOLERANCE = 1e-10;
+
 inline constexpr const char *PCO_MSG_DEGENERATE = "Degenerate input matrix for eigenanalysis - aborting";
 inline constexpr const char *PCO_MSG_OVERFLOW = "Values too large for the analysis: the transformed distances overflow";
 
@@ -46,9 +50,13 @@ struct Tpcoresult {
     Tpcostatus status = Tpcostatus::failed;
     int M = 0, N = 0;   // rows and columns of the selection
     int numlisted = 0;  // eigenvalues listed: min(M, N)
-    int numaxes = 0;    // leading eigenvalues from 1e-30 up (within numlisted): the axis items
-    double total = 0.0; // sum of |d| over all M eigenvalues
-    TarrayE d;          // [1..M] eigenvalues, descending by signed value
+    int numaxes = 0;    // leading eigenvalues above PCO_AXISTOLERANCE of the largest |d| (within
+                        // numlisted): the axis items
+    double total = 0.0; // sum of |d| over all M eigenvalues (infinite when it cannot be held)
+    TarrayE d;          // [1..M] eigenvalues, descending by signed value; infinite when too
+                        // large to hold (huge distances to a power)
+    TarrayE root;       // [1..numlisted] sqrt(d) of the axes, 0 beyond numaxes: held even
+                        // where d is not
     TarrayE percent;    // [1..numlisted] 100 d / total
     TarrayDD v;         // [1..M][1..numlisted] unit eigenvectors: row i, coordinate k
 };
@@ -57,9 +65,11 @@ struct Tpcoresult {
 // 1. more rows than pcomaxrows(): refused before anything is allocated;
 // 2. the distance matrix of options.measure (distanceindex); a routine that
 //    fails has shown its message;
-// 3. A = -0.5 d^c with the whole power c (negative distances allowed), Gower
-//    centred (transform); an A that is not finite (huge values, whose powers
-//    overflow) is refused with PCO_MSG_OVERFLOW, a constant A (all rows
+// 3. A = -0.5 d^c with the whole power c (negative distances allowed) of the
+//    distances divided by an even power of two near the largest, so that
+//    huge and tiny distances give the same coordinates and percentages;
+//    Gower centred (transform); an A that is not finite (distances that are
+//    not) is refused with PCO_MSG_OVERFLOW, a constant A (all rows
 //    identical) with PCO_MSG_DEGENERATE rather than decomposed to zero
 //    eigenvalues;
 // 4. all M eigenvalues, descending, and the vectors of the min(M, N) largest

@@ -293,8 +293,8 @@ TEST_F(PcoWindowTest, UserDistanceOnThreeByTwo) {
     EXPECT_EQ(w->summaryGrid->rowcount(), 0);
 }
 
-// Two rows: one axis when the second eigenvalue is below 1e-30, and both
-// combos then select it.
+// Two rows: the second eigenvalue is rounding noise of 0, so one axis, which
+// both combos select.
 TEST_F(PcoWindowTest, TwoRows) {
     Tdialogrecorder rec;
     filldata({{0, 0}, {3, 4}});
@@ -304,10 +304,9 @@ TEST_F(PcoWindowTest, TwoRows) {
     ASSERT_EQ(w->summaryGrid->rowcount(), 3);
     EXPECT_NEAR(number(w->summaryGrid->cells(1, 1)), 12.5, 1e-9);
     EXPECT_NEAR(number(w->summaryGrid->cells(2, 1)), 100.0, 1e-9);
-    const bool second = w->result.d[2] >= 1e-30;
-    EXPECT_EQ(w->pc1Combo->count(), second ? 2 : 1);
-    EXPECT_EQ(w->pc2Combo->currentIndex(), second ? 1 : 0);
-    EXPECT_EQ(w->TMSFMXGrid1->colcount(), second ? 3 : 2);
+    EXPECT_EQ(w->pc1Combo->count(), 1);
+    EXPECT_EQ(w->pc2Combo->currentIndex(), 0);
+    EXPECT_EQ(w->TMSFMXGrid1->colcount(), 2);
 }
 
 // "Mixed" shows its dialog on every computation, while the window is busy:

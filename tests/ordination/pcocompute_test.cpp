@@ -97,11 +97,14 @@ void PcoReference::check(const Tpcocase &c) {
     EXPECT_NEAR(r.total, sumabs, 1e-10 * sumabs);
     for (int i = 1; i <= r.numlisted; ++i)
         EXPECT_NEAR(r.percent[i], 100.0 * c.eig[static_cast<std::size_t>(i - 1)] / sumabs, 1e-8);
-    // Axes: the leading eigenvalues from 1e-30 up, never a negative one.
-    for (int k = 1; k <= r.numaxes; ++k)
-        EXPECT_GE(r.d[k], 1e-30);
+    // Axes: the leading eigenvalues above 1e-10 of the largest, never a
+    // negative one; their roots are held for the scaled scores.
+    for (int k = 1; k <= r.numaxes; ++k) {
+        EXPECT_GT(r.d[k], 1e-10 * big);
+        EXPECT_NEAR(r.root[k], std::sqrt(c.eig[static_cast<std::size_t>(k - 1)]), 1e-8 * std::sqrt(big));
+    }
     if (r.numaxes < r.numlisted) {
-        EXPECT_LT(r.d[r.numaxes + 1], 1e-30);
+        EXPECT_LE(r.d[r.numaxes + 1], 1e-10 * big);
     }
     const int k = static_cast<int>(c.points[0].size());
     ASSERT_LE(k, r.numlisted);
@@ -138,7 +141,8 @@ TEST(Pco, NegativeEigenvaluesListedNeverAxes) {
 }
 
 // Two rows: one coordinate carries everything; the second eigenvalue is 0 up
-// to rounding, listed, and an axis only if it reaches 1e-30.
+// to rounding, listed, and no axis: rounding noise of a zero, however far
+// it lies above 0, stays below 1e-10 of the largest eigenvalue.
 TEST(Pco, TwoRows) {
     Tdialogrecorder rec;
     const Tpcoresult r = pcocompute(selection({{1, 2, 3}, {4, 6, 3}}), {});
@@ -147,7 +151,7 @@ TEST(Pco, TwoRows) {
     EXPECT_NEAR(r.d[1], 12.5, 1e-12); // d^2/2 with d = 5
     EXPECT_NEAR(r.percent[1], 100.0, 1e-10);
     EXPECT_NEAR(r.d[2], 0.0, 1e-12);
-    EXPECT_EQ(r.numaxes, r.d[2] >= 1e-30 ? 2 : 1);
+    EXPECT_EQ(r.numaxes, 1);
     EXPECT_NEAR(std::fabs(r.v[1][1]), std::sqrt(0.5), 1e-12);
 }
 
@@ -192,17 +196,66 @@ INSTANTIATE_TEST_SUITE_P(
         Failcase{DISTINDEX_USERDIST, {{0, 1}, {1, 0}, {2, 3}}, "User-supplied matrix must be square"},
         Failcase{DISTINDEX_USERSIM, {{1, 0.5}, {0.5, 1}, {0.2, 0.3}}, "User-supplied matrix must be square"}));
 
-// Distances whose powers overflow are refused before the decomposition: no
+// Huge and tiny data: the Euclidean cases times 2^k give cmdscale's
+// coordinates, percentages and axes, and the roots of its eigenvalues times
+// 2^(k c/2); an eigenvalue times 2^(k c) that a double cannot hold is
+// infinite, never a wrong number. The powers of such distances overflow or
+// vanish unless the distances are divided by a power of two first.
+TEST(Pco, HugeAndTinyDataGiveThePlainCoordinates) {
+    for (const Named &n : {Named{"Euclidean_c2", &kEuclid2}, Named{"Euclidean_c1", &kEuclid1},
+                           Named{"Euclidean_c4", &kEuclid4}, Named{"Euclidean_c6", &kEuclid6}})
+        for (const int k : {600, -600, 900, -900}) {
+            SCOPED_TRACE(std::string(n.name) + " times 2^" + std::to_string(k));
+            const Tpcocase &c = *n.c;
+            const int power = PCO_EXPONENTS[c.exponentindex];
+            Rows x = c.x;
+            for (auto &row : x)
+                for (double &v : row)
+                    v = std::ldexp(v, k);
+            Tdialogrecorder rec;
+            Tpcooptions o;
+            o.measure = c.measure;
+            o.exponentindex = c.exponentindex;
+            const Tpcoresult r = pcocompute(selection(x), o);
+            ASSERT_EQ(r.status, Tpcostatus::ok) << rec.lasttext();
+            EXPECT_TRUE(rec.shown().empty());
+            const Tpcoresult plain = pcocompute(selection(c.x), o);
+            EXPECT_EQ(r.numaxes, plain.numaxes);
+            double sumabs = 0.0, big = 0.0;
+            for (double e : c.eig) {
+                sumabs += std::fabs(e);
+                big = std::max(big, std::fabs(e));
+            }
+            for (int i = 1; i <= r.numlisted; ++i) {
+                EXPECT_NEAR(r.percent[i], 100.0 * c.eig[static_cast<std::size_t>(i - 1)] / sumabs, 1e-8);
+                const double want = std::ldexp(c.eig[static_cast<std::size_t>(i - 1)], k * power);
+                if (std::isfinite(want) && std::fabs(want) > 1e-300)
+                    EXPECT_NEAR(r.d[i], want, 1e-10 * std::ldexp(big, k * power));
+                else
+                    EXPECT_TRUE(!std::isfinite(r.d[i]) || std::fabs(r.d[i]) <= 1e-300) << r.d[i];
+            }
+            for (int j = 1; j <= r.numaxes; ++j) {
+                const double root = std::ldexp(std::sqrt(c.eig[static_cast<std::size_t>(j - 1)]), k * power / 2);
+                if (std::isfinite(root) && root > 1e-300)
+                    EXPECT_NEAR(r.root[j], root, 1e-8 * root);
+            }
+            const int kk = static_cast<int>(c.points[0].size());
+            for (int j = 1; j <= kk; ++j) {
+                const double sign = r.v[1][j] * c.points[0][static_cast<std::size_t>(j - 1)] < 0 ? -1.0 : 1.0;
+                for (int i = 1; i <= static_cast<int>(x.size()); ++i)
+                    EXPECT_NEAR(sign * r.v[i][j],
+                                c.points[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)], 1e-8);
+            }
+        }
+}
+
+// Distances that are not finite are refused before the decomposition: no
 // infinity or NaN reaches the tables.
-TEST(Pco, OverflowRefused) {
+TEST(Pco, InfiniteDistancesRefused) {
     Tdialogrecorder rec;
-    Tpcooptions o;
-    o.exponentindex = 3; // c = 6: 1e60^6 overflows
-    const Tpcoresult r = pcocompute(selection({{0, 0}, {1e60, 0}, {0, 2e60}}), o);
+    const Tpcoresult r = pcocompute(selection({{0, 0}, {1.5e308, 0}, {0, -1.5e308}}), {});
     EXPECT_EQ(r.status, Tpcostatus::failed);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Values too large for the analysis: the transformed distances overflow"});
-    o.exponentindex = 1;
-    EXPECT_EQ(pcocompute(selection({{0, 0}, {1e60, 0}, {0, 2e60}}), o).status, Tpcostatus::ok);
 }
 
 // Raup-Crick draws from the library's shared generator: two runs differ.
