@@ -270,7 +270,10 @@ void TdeboorForm::fillgrid() {
             g.setcells(c, 0, headers[c - 1]);
         for (int k = 1; k <= data.npoints; ++k) {
             const double r = data.y[k] - result.expy[k];
-            const double chi2 = r * r / (data.dy[k] * data.dy[k]);
+            // The standardised residual first: r^2 and dy^2 of huge or tiny
+            // data overflow or underflow.
+            const double z = r / data.dy[k];
+            const double chi2 = z * z;
             const double cells[] = {data.x[k],  data.y[k], result.expy[k], data.dy[k], r,
                                     chi2,       incgammaq(0.5, chi2 / 2),  data.dy[k] * std::sqrt(chi2) / 0.674};
             g.setcells(0, k, nameat(columns->rownames, data.rows[k]));

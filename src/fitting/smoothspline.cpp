@@ -9,6 +9,7 @@
 
 #include "numlib/descriptive.h"
 #include "numlib/parallel.h"
+#include "numlib/powerscale.h"
 #include "platform/dialogs.h"
 #include "sheet/extraction.h"
 
@@ -172,6 +173,14 @@ void smooth(const TarrayE &x, const TarrayE &y, const TarrayE &dy, int n, double
         a[i][4] = (a[i + 1][3] - a[i][3]) / h;
         a[i][2] = (a[i + 1][1] - a[i][1]) / h - (a[i][3] + a[i][4] / 3.0 * h) / 2.0 * h;
     }
+    // Uncertainties so far below the values that their squares vanish beside
+    // them leave the solve singular: no spline rather than one of NaN.
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= 4; ++j)
+            if ((i < n || j == 1 || j == 3) && !std::isfinite(a[i][j])) {
+                fit.err = smoothstalled;
+                return;
+            }
 }
 
 void smoothcoefficients(const TarrayDD &a, int n, TarrayDD &c) {
@@ -340,10 +349,17 @@ double crossvalscore(const TarrayE &x, const TarrayE &y, const TarrayE &dy, int 
 
 } // namespace
 
-double crossvalidate(const TarrayE &x, const TarrayE &y, const TarrayE &dy, int n, bool monotoneonly,
+double crossvalidate(const TarrayE &xdata, const TarrayE &ydata, const TarrayE &dydata, int n, bool monotoneonly,
                      const Trunhooks &hooks, int threads) {
     if (n <= 2)
         return 0;
+    // Scored on x and on y with dy divided by powers of two: the same factor
+    // wins, and no squared error of huge or tiny data overflows or vanishes.
+    TarrayE x = xdata, y = ydata, dy = dydata;
+    powerscale(x);
+    const int ey = powerscaleexponent(y, dy);
+    powerscaleby(y, ey);
+    powerscaleby(dy, ey);
     if (threads <= 0)
         threads = threadsfor(double(crossvalcandidates) * n * n * 50.0, 1.0e6);
     threads = std::max(1, std::min(threads, crossvalcandidates));
@@ -409,15 +425,22 @@ int mergeequalx(int n, const TarrayE &xs, const TarrayE &index, const TarrayE &y
             yred[m] = y[first];
             dyred[m] = std::abs(dy[first]);
         } else {
+            // Weights (smallest dy / dy)^2, at most 1 and their sum at least
+            // 1: the weighted mean and 1/sqrt(sum 1/dy^2) = smallest dy /
+            // sqrt(sum), whatever the size of the uncertainties.
+            double least = std::abs(dy[static_cast<int>(index[k])]);
+            for (int j = k + 1; j <= end; ++j)
+                least = std::min(least, std::abs(dy[static_cast<int>(index[j])]));
             double sw = 0, swy = 0;
             for (int j = k; j <= end; ++j) {
                 const int p = static_cast<int>(index[j]);
-                const double w = 1.0 / (dy[p] * dy[p]);
+                const double r = least / dy[p];
+                const double w = r * r;
                 sw += w;
                 swy += w * y[p];
             }
             yred[m] = swy / sw;
-            dyred[m] = 1.0 / std::sqrt(sw);
+            dyred[m] = least / std::sqrt(sw);
         }
         k = end + 1;
     }
@@ -470,7 +493,11 @@ bool splineprepare(const Tcolumns &c, Tsplinedata &d) {
         }
     };
     if (d.ncols < 3) {
-        const double s = 0.1 * vecstdev(d.y);
+        // The spread of y divided by a power of two, multiplied back: the
+        // squares of huge or tiny y neither overflow nor underflow.
+        TarrayE ys = d.y;
+        const int e = powerscale(ys);
+        const double s = std::ldexp(0.1 * vecstdev(ys), e);
         for (int k = 1; k <= np; ++k)
             d.dy[k] = s;
     } else {
@@ -529,9 +556,22 @@ bool splineprepare(const Tcolumns &c, Tsplinedata &d) {
     return true;
 }
 
+Tsplinedata splinescaled(const Tsplinedata &d, int &ex, int &ey) {
+    ex = powerscaleexponent(d.xred);
+    ey = powerscaleexponent(d.yred, d.dyred);
+    Tsplinedata s = d;
+    for (TarrayE *v : {&s.x, &s.dx1, &s.dx2, &s.interpx, &s.xred})
+        powerscaleby(*v, ex);
+    for (TarrayE *v : {&s.y, &s.dy, &s.dy2, &s.yred, &s.dyred})
+        powerscaleby(*v, ey);
+    return s;
+}
+
 bool splinefit(const Tsplinedata &d, double SF, Tsplineresult &r) {
     const int n = d.npointsred;
-    smooth(d.xred, d.yred, d.dyred, n, SF * SF * n, r.fit);
+    const Tsplinedata s = splinescaled(d, r.ex, r.ey);
+    r.xs = s.xred;
+    smooth(s.xred, s.yred, s.dyred, n, SF * SF * n, r.fit);
     if (r.fit.err != smoothok)
         return false;
     smoothcoefficients(r.fit.a, n, r.coefsm);
@@ -549,5 +589,5 @@ bool splinefit(const Tsplinedata &d, double SF, Tsplineresult &r) {
 }
 
 double splinevalue(const Tsplinedata &d, const Tsplineresult &r, double x, int &ilo) {
-    return ppvalu(d.xred, r.coefsm, d.npointsred - 1, 4, x, 0, ilo);
+    return std::ldexp(ppvalu(r.xs, r.coefsm, d.npointsred - 1, 4, std::ldexp(x, -r.ex), 0, ilo), r.ey);
 }

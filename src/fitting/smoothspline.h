@@ -54,7 +54,8 @@ void chol1d(double p, TarrayDD &v, int n, TarrayDD &a);
 // S <= 0 gives the natural interpolating spline, S at or above the weighted
 // sum of squares of the straight line that line, two points their line.
 // The secant iteration stops with err = smoothstalled after 100 rounds, on a
-// repeated iterate, or when it leaves the finite numbers.
+// repeated iterate, or when it leaves the finite numbers; a spline that is
+// not finite (a singular solve) is smoothstalled too.
 void smooth(const TarrayE &x, const TarrayE &y, const TarrayE &dy, int n, double S, Tsmoothfit &fit);
 
 // The piecewise-polynomial coefficients of a fit of n points: c (5 x n)
@@ -85,6 +86,8 @@ bool monotone(const TarrayE &xi, const TarrayDD &c, int l);
 // keep the smaller factor; n <= 3 gives 0. -1 when no candidate is scored
 // (or the hooks stopped the run). Candidates are scored on several threads
 // with the same result as one; progress is reported over the candidates.
+// The factor does not depend on the scale of x or of y and dy together: they
+// are scored divided by powers of two.
 inline constexpr int crossvalcandidates = 401;
 inline constexpr double crossvalstep = 0.025;
 double crossvalidate(const TarrayE &x, const TarrayE &y, const TarrayE &dy, int n, bool monotoneonly,
@@ -111,7 +114,9 @@ struct Tsplinedata {
 
 // The points xs[1..n] (ascending, index[k] the point number of xs[k] in y
 // and dy) with each run of equal x made one point: y the inverse-variance
-// weighted mean, dy = 1/sqrt(sum 1/dy^2) (a single point keeps |dy|).
+// weighted mean, dy = 1/sqrt(sum 1/dy^2) (a single point keeps |dy|). The
+// weights are taken relative to the run's smallest dy, so that huge and
+// tiny uncertainties neither overflow nor underflow.
 // Returns the number of merged points in xred, yred, dyred (resized).
 int mergeequalx(int n, const TarrayE &xs, const TarrayE &index, const TarrayE &y, const TarrayE &dy, TarrayE &xred,
                 TarrayE &yred, TarrayE &dyred);
@@ -125,12 +130,24 @@ int mergeequalx(int n, const TarrayE &xs, const TarrayE &index, const TarrayE &y
 // values are equal".
 bool splineprepare(const Tcolumns &c, Tsplinedata &d);
 
+// The data divided by powers of two, so that their squares and cubes
+// neither overflow nor underflow: every x (x, dx1, dx2, interpx, xred) by
+// 2^ex, ex that of the largest merged |x|; every y and uncertainty of y (y,
+// dy, dy2, yred, dyred) by 2^ey, ey that of the largest merged |y| or dy.
+// The fit of the scaled data is that of the data, scaled: a value by 2^-ey,
+// a smoothing factor not at all.
+Tsplinedata splinescaled(const Tsplinedata &d, int &ex, int &ey);
+
 // The window's fit of the merged points at the smoothing factor SF
 // (S = SF^2 * npointsred), evaluated at every extracted point (expy) and at
 // the interpolation points (interpy, with the differences of neighbours).
+// The spline itself is that of the data scaled by splinescaled (breaks xs,
+// exponents ex and ey); the evaluations are multiplied back.
 struct Tsplineresult {
     Tsmoothfit fit;
-    TarrayDD coefsm;      // 5 x npointsred
+    int ex = 0, ey = 0;
+    TarrayE xs;           // 1..npointsred: the scaled breaks
+    TarrayDD coefsm;      // 5 x npointsred, of the scaled data
     TarrayE expy;         // 1..npoints
     TarrayE interpy;      // 1..ninterp
     TarrayE diff;         // 1..ninterp - 1: interpy[k + 1] - interpy[k]

@@ -7,6 +7,7 @@
 
 #include "numlib/descriptive.h"
 #include "numlib/parallel.h"
+#include "numlib/powerscale.h"
 #include "platform/rtlrandom.h"
 #include "sheet/sheet.h"
 
@@ -117,8 +118,13 @@ std::string splinebootrefusal(const Tsplinedata &d) {
            std::to_string(sheetmemorybudget >> 30) + " GB";
 }
 
-Tsplinebootstrap splinebootstrap(const Tsplinedata &d, bool monotoneonly, Tgasdev &cache,
+Tsplinebootstrap splinebootstrap(const Tsplinedata &data, bool monotoneonly, Tgasdev &cache,
                                  const std::function<double()> &uniform, const Trunhooks &hooks, int threads) {
+    // Replicates of the data divided by powers of two: each is exactly the
+    // replicate of the data so divided, and their fits neither overflow nor
+    // underflow; the limits are multiplied back.
+    int ex = 0, ey = 0;
+    const Tsplinedata d = splinescaled(data, ex, ey);
     Tsplinebootstrap out;
     out.message = splinebootrefusal(d);
     if (!out.message.empty())
@@ -188,6 +194,9 @@ Tsplinebootstrap splinebootstrap(const Tsplinedata &d, bool monotoneonly, Tgasde
         out.confx[b] = bandx(d, b);
         limits(L.ninterp + L.ndiff + b - 1, out.conflo[b], out.confhi[b]);
     }
+    powerscaleby(out.confx, -ex);
+    for (TarrayE *v : {&out.interplo, &out.interphi, &out.difflo, &out.diffhi, &out.conflo, &out.confhi})
+        powerscaleby(*v, -ey);
     out.ok = true;
     return out;
 }

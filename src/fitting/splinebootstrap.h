@@ -73,5 +73,8 @@ std::string splinebootrefusal(const Tsplinedata &d);
 // accepted in attempt order: the result, and where the source and the cache
 // are left, are those of one attempt after another. hooks.goon gets the per
 // cent accepted between blocks; false stops the run (stopped set).
+// Replicates are drawn from the data divided by powers of two
+// (splinescaled), and the limits multiplied back: the data multiplied by a
+// power of two give the limits multiplied by it.
 Tsplinebootstrap splinebootstrap(const Tsplinedata &d, bool monotoneonly, Tgasdev &cache,
                                  const std::function<double()> &uniform, const Trunhooks &hooks, int threads = 0);

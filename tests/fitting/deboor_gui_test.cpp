@@ -18,6 +18,7 @@
 #include <QTabWidget>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,58 @@ TEST_F(DeboorWindowTest, TheRoadToTheBootstrapBandAndAFailureKeepingIt) {
     EXPECT_FALSE(w->haveboot);
     EXPECT_FALSE(w->confCheck->isEnabled());
     EXPECT_EQ(t.colcount(), 3);
+}
+
+// The four-column road multiplied by 2^k: the merged point's fit, its
+// chi^2, tail probability and s(y)@p=.5 as SciPy's and R's above, the
+// values with units multiplied by 2^k.
+TEST_F(DeboorWindowTest, HugeAndTinyValuesGiveTheScaledFit) {
+    const std::vector<std::vector<double>> rows = {{1, 1, 0.5, 1.5}, {2, 2, 1, MISSING},     {2, 3, MISSING, 7},
+                                                   {3, 2.5, 0.5, 0}, {4, 4, 0.5, MISSING},   {5, MISSING, 0.5, MISSING},
+                                                   {6, 5, 0.5, MISSING}};
+    for (int k : {600, -600}) {
+        Tdialogrecorder rec;
+        std::vector<std::string> texts;
+        for (const auto &r : rows)
+            for (double v : r)
+                if (v == MISSING) {
+                    texts.emplace_back();
+                } else {
+                    char text[40];
+                    std::snprintf(text, sizeof text, "%.17g", std::ldexp(v, k));
+                    texts.emplace_back(text);
+                }
+        std::vector<std::vector<const char *>> cells;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            cells.emplace_back();
+            for (std::size_t j = 0; j < 4; ++j)
+                cells.back().push_back(texts[4 * i + j].c_str());
+        }
+        table(cells);
+        TdeboorForm *w = run();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+        w->smoothEdit->setText("0");
+        w->computeButton->click();
+        // "NA" reads as NaN, which is near nothing.
+        auto cellnumber = [](const Tresultgrid &grid, int col, int row) {
+            try {
+                return AnalysisWindowFixture::cellnumber(grid, col, row);
+            } catch (const std::exception &) {
+                return std::nan("");
+            }
+        };
+        const Tresultgrid &g = *w->TMSFMXGrid1;
+        const double merged = 2.7461139896373057, u = std::ldexp(1.0, k);
+        EXPECT_NEAR(cellnumber(g, 3, 2), merged * u, 5e-5 * merged * u) << k;
+        EXPECT_NEAR(cellnumber(g, 6, 2), 0.55668608553249754, 5e-5 * 0.557) << k;
+        EXPECT_NEAR(cellnumber(g, 7, 2), 0.455598559154618, 5e-6) << k;
+        EXPECT_NEAR(cellnumber(g, 7, 3), 0.663393195023157, 5e-6) << k;
+        EXPECT_NEAR(cellnumber(g, 8, 2), std::abs(2 - merged) / 0.674 * u, 5e-5 * u) << k;
+        const Tresultgrid &t = *w->TMSFMXGrid2;
+        EXPECT_NEAR(cellnumber(t, 1, 1), 2.122902608748042 * u, 1e-12 * u) << k;
+        w->close();
+    }
 }
 
 struct Trefusal {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "fitting/smoothspline.h"
@@ -99,8 +101,16 @@ TEST(SmoothSpline, AnIterationLeavingTheFiniteNumbersFails) {
     Tsmoothfit f;
     smooth(x, y, dy, 4, 4.0, f);
     EXPECT_EQ(f.err, smoothstalled);
-    // Cross-validation then scores nothing.
-    EXPECT_EQ(crossvalidate(x, y, dy, 4, false), -1.0);
+    // Cross-validation, on y and dy divided by a power of two, scores only
+    // the interpolating factor 0, whose fits need no weighted sum of squares.
+    EXPECT_EQ(crossvalidate(x, y, dy, 4, false), 0.0);
+    // The same values divided by 2^665: dy^2 vanishes beside y, the solve is
+    // singular, and the fit fails rather than giving NaN.
+    const TarrayE ys = vec({std::ldexp(1e200, -665), -std::ldexp(1e200, -665), std::ldexp(1e200, -665),
+                            -std::ldexp(1e200, -665)});
+    const TarrayE dys = TarrayE(5, std::ldexp(1.0, -665));
+    smooth(x, ys, dys, 4, 4.0, f);
+    EXPECT_EQ(f.err, smoothstalled);
 }
 
 TEST(SmoothSpline, IntermediateBoundMatchesThePenalisedFit) {
@@ -219,5 +229,68 @@ TEST(SmoothSplineCrossvalidation, NoMonotoneCandidateGivesMinusOne) {
     stop.progress = [](int) { return false; };
     EXPECT_EQ(crossvalidate(x, y, dy, 12, false, stop), -1.0);
 }
+
+// The window's fit of set A multiplied by 2^k (x, y and dy alike) is
+// SciPy's multiplied by 2^k: the penalised fit at factor 0.5, the natural
+// interpolating spline at 0; the cross-validation chooses the brute force's
+// factor at any scale.
+class SmoothSplineAtScale : public ::testing::TestWithParam<int> {};
+
+TEST_P(SmoothSplineAtScale, FitsAndFactorsOfScaledData) {
+    const int k = GetParam();
+    const Tdata a = setA();
+    auto scaled = [k](const std::vector<double> &v) {
+        TarrayE r = vec(v);
+        for (int i = 1; i < r.length(); ++i)
+            r[i] = std::ldexp(r[i], k);
+        return r;
+    };
+    Tsplinedata d;
+    d.ncols = 4;
+    d.npoints = d.npointsred = a.n;
+    d.rows = TarrayI(a.n + 1);
+    d.x = d.xred = scaled(kXA);
+    d.y = d.yred = scaled(kYA);
+    d.dy = d.dyred = scaled(kDYA);
+    d.interpx = scaled(kNaturalX);
+    d.ninterp = static_cast<int>(kNaturalX.size());
+
+    Tsplineresult r;
+    ASSERT_TRUE(splinefit(d, 0.5, r));
+    for (int i = 1; i <= a.n; ++i) {
+        const double want = std::ldexp(kSmoothY[static_cast<std::size_t>(i - 1)], k);
+        EXPECT_NEAR(r.expy[i], want, 1e-8 * std::abs(want)) << i;
+    }
+    for (int j = 1; j <= d.ninterp; ++j) {
+        const double want = std::ldexp(kSmoothBetween[static_cast<std::size_t>(j - 1)], k);
+        EXPECT_NEAR(r.interpy[j], want, 1e-8 * std::abs(want)) << j;
+    }
+    ASSERT_TRUE(splinefit(d, 0, r));
+    int ilo = 1;
+    for (std::size_t j = 0; j < kNaturalX.size(); ++j) {
+        const double want = std::ldexp(kNaturalY[j], k);
+        EXPECT_NEAR(r.interpy[static_cast<int>(j) + 1], want, 1e-10 * std::abs(want)) << j;
+        EXPECT_NEAR(splinevalue(d, r, std::ldexp(kNaturalX[j], k), ilo), want, 1e-10 * std::abs(want)) << j;
+    }
+    EXPECT_DOUBLE_EQ(crossvalidate(d.xred, d.yred, d.dyred, a.n, false), kCrossA);
+    EXPECT_DOUBLE_EQ(crossvalidate(scaled(kXB), scaled(kYB), scaled(kDYB), static_cast<int>(kXB.size()), false),
+                     kCrossB);
+
+    // Equal x merged: y the inverse-variance weighted mean, here
+    // (1 + 3/4) / (5/4) = 1.4, and dy = 1/sqrt(1 + 1/4).
+    const TarrayE xs = scaled({1, 1, 2}), index = vec({1, 2, 3}), y = scaled({1, 3, 5}), dy = scaled({1, 2, 1});
+    TarrayE xred, yred, dyred;
+    ASSERT_EQ(mergeequalx(3, xs, index, y, dy, xred, yred, dyred), 2);
+    EXPECT_NEAR(yred[1], std::ldexp(1.4, k), std::ldexp(1e-15, k));
+    EXPECT_NEAR(dyred[1], std::ldexp(1 / std::sqrt(1.25), k), std::ldexp(1e-15, k));
+    EXPECT_EQ(yred[2], std::ldexp(5, k));
+}
+
+INSTANTIATE_TEST_SUITE_P(Powers, SmoothSplineAtScale, ::testing::Values(0, 600, -600, 900, -900),
+                         [](const auto &info) {
+                             const int k = info.param;
+                             return k == 0 ? std::string("plain")
+                                           : (k > 0 ? "times2to" : "times2tominus") + std::to_string(std::abs(k));
+                         });
 
 } // namespace

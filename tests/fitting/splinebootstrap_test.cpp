@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "fitting/splinebootstrap.h"
@@ -66,11 +68,16 @@ TEST(SplineBootstrap, ReplicatesFollowTheDrawsInPointOrder) {
     EXPECT_NEAR(cache.gset, 0.5238450112322142, 1e-14);
 }
 
-TEST(SplineBootstrap, LimitsAreThe25thAnd975thReplicateValues) {
-    // Two points: every replicate is the line through its two perturbed
-    // points, so its value at x = 1 is y*_1 = 1 + 0.5 g and at x = 3 it is
-    // y*_2; the normal deviates alternate between the points.
-    const Tsplinedata d = data(4, {1, 3}, {1, 2}, 0.5, {1, 3});
+// Two points: every replicate is the line through its two perturbed
+// points, so its value at x = 1 is y*_1 = 1 + 0.5 g and at x = 3 it is y*_2;
+// the normal deviates alternate between the points. The data multiplied by
+// 2^k give every limit and the band's x multiplied by 2^k.
+class SplineBootstrapAtScale : public ::testing::TestWithParam<int> {};
+
+TEST_P(SplineBootstrapAtScale, LimitsAreThe25thAnd975thReplicateValues) {
+    const int k = GetParam();
+    const double u = std::ldexp(1.0, k);
+    const Tsplinedata d = data(4, {u, 3 * u}, {u, 2 * u}, 0.5 * u, {u, 3 * u});
     Tgasdev cache, again;
     setrandseed(99);
     const Tsplinebootstrap b = splinebootstrap(d, false, cache, {}, {}, 2);
@@ -79,26 +86,72 @@ TEST(SplineBootstrap, LimitsAreThe25thAnd975thReplicateValues) {
     setrandseed(99);
     std::vector<double> first, second, diff;
     for (int r = 0; r < 1000; ++r) {
-        first.push_back(1 + 0.5 * gasdev(again, {}));
-        second.push_back(2 + 0.5 * gasdev(again, {}));
+        first.push_back(std::ldexp(1 + 0.5 * gasdev(again, {}), k));
+        second.push_back(std::ldexp(2 + 0.5 * gasdev(again, {}), k));
         diff.push_back(second.back() - first.back());
     }
     for (auto *v : {&first, &second, &diff})
         std::sort(v->begin(), v->end());
-    EXPECT_NEAR(b.interplo[1], first[24], 1e-12);
-    EXPECT_NEAR(b.interphi[1], first[974], 1e-12);
-    EXPECT_NEAR(b.interplo[2], second[24], 1e-12);
-    EXPECT_NEAR(b.interphi[2], second[974], 1e-12);
-    EXPECT_NEAR(b.difflo[1], diff[24], 1e-12);
-    EXPECT_NEAR(b.diffhi[1], diff[974], 1e-12);
+    const double tol = 1e-12 * u;
+    EXPECT_NEAR(b.interplo[1], first[24], tol);
+    EXPECT_NEAR(b.interphi[1], first[974], tol);
+    EXPECT_NEAR(b.interplo[2], second[24], tol);
+    EXPECT_NEAR(b.interphi[2], second[974], tol);
+    EXPECT_NEAR(b.difflo[1], diff[24], tol);
+    EXPECT_NEAR(b.diffhi[1], diff[974], tol);
     // The band: 50 points from x = 1 to 3 in 49 steps, its ends the points.
-    EXPECT_EQ(b.confx[1], 1.0);
-    EXPECT_NEAR(b.confx[2], 1 + 2.0 / 49, 1e-15);
-    EXPECT_EQ(b.confx[50], 3.0);
-    EXPECT_NEAR(b.conflo[1], first[24], 1e-12);
-    EXPECT_NEAR(b.confhi[50], second[974], 1e-12);
+    EXPECT_EQ(b.confx[1], u);
+    EXPECT_NEAR(b.confx[2], (1 + 2.0 / 49) * u, 1e-15 * u);
+    EXPECT_EQ(b.confx[50], 3.0 * u);
+    EXPECT_NEAR(b.conflo[1], first[24], tol);
+    EXPECT_NEAR(b.confhi[50], second[974], tol);
     EXPECT_EQ(again.iset, cache.iset);
     EXPECT_EQ(again.gset, cache.gset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Powers, SplineBootstrapAtScale, ::testing::Values(0, 600, -600),
+                         [](const auto &info) {
+                             const int k = info.param;
+                             return k == 0 ? std::string("plain")
+                                           : (k > 0 ? "times2to" : "times2tominus") + std::to_string(std::abs(k));
+                         });
+
+// Six points, each replicate cross-validated and fitted: the same seed
+// gives y and dy multiplied by 2^k (x by 2^-k) the plain data's limits of y
+// multiplied by 2^k (the band's x by 2^-k), also where squares of the data
+// overflow or underflow.
+TEST(SplineBootstrap, ScaledDataGiveScaledLimits) {
+    const std::vector<double> x{1, 2, 3, 4, 5, 6}, y{1, 2.5, 2, 4, 3.5, 5}, at{1.5, 4.5};
+    Tgasdev cache;
+    setrandseed(7);
+    const Tsplinebootstrap plain = splinebootstrap(data(4, x, y, 0.5, at), false, cache, {}, {});
+    ASSERT_TRUE(plain.ok);
+    for (int k : {600, -600}) {
+        auto times = [](std::vector<double> v, int e) {
+            for (double &t : v)
+                t = std::ldexp(t, e);
+            return v;
+        };
+        Tgasdev again;
+        setrandseed(7);
+        const Tsplinebootstrap b =
+            splinebootstrap(data(4, times(x, -k), times(y, k), std::ldexp(0.5, k), times(at, -k)), false, again, {}, {});
+        ASSERT_TRUE(b.ok) << k;
+        EXPECT_EQ(b.attempts, plain.attempts) << k;
+        auto same = [k](const TarrayE &got, const TarrayE &want, int e, const char *what) {
+            ASSERT_EQ(got.length(), want.length()) << what;
+            for (int i = 1; i < want.length(); ++i)
+                EXPECT_NEAR(got[i], std::ldexp(want[i], e), 1e-12 * std::abs(std::ldexp(want[i], e)))
+                    << what << " " << i << " k " << k;
+        };
+        same(b.interplo, plain.interplo, k, "interplo");
+        same(b.interphi, plain.interphi, k, "interphi");
+        same(b.difflo, plain.difflo, k, "difflo");
+        same(b.diffhi, plain.diffhi, k, "diffhi");
+        same(b.confx, plain.confx, -k, "confx");
+        same(b.conflo, plain.conflo, k, "conflo");
+        same(b.confhi, plain.confhi, k, "confhi");
+    }
 }
 
 TEST(SplineBootstrap, NoMonotoneFactorUsesUpTheAttempts) {
