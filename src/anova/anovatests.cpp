@@ -301,9 +301,12 @@ double permutationF(const Tsamples &s, double F, int reps, const std::function<d
     return permutelabels(v, std::move(g), n, G, 0, 0, F, reps, uniform, blocks, threads, {});
 }
 
-double permutationrepeatedF(const TarrayDD &x, int n, int k, double F, double SSS, int reps,
-                            const std::function<double()> &uniform, int threads, const Trunhooks &hooks) {
-    // Subject by subject, so that each subject's values are one block.
+double permutationrepeatedF(const TarrayDD &x, int n, int k, double F, int reps, const std::function<double()> &uniform,
+                            int threads, const Trunhooks &hooks) {
+    // Subject by subject, so that each subject's values are one block; on
+    // the table divided by the power of two of its largest value, as the F
+    // it is compared with was formed.
+    const int e = powerscaleexponent(x);
     std::vector<double> v;
     std::vector<int> g;
     std::vector<std::pair<int, int>> blocks;
@@ -311,12 +314,22 @@ double permutationrepeatedF(const TarrayDD &x, int n, int k, double F, double SS
     for (int i = 1; i <= n; ++i) {
         blocks.push_back({static_cast<int>(v.size()), static_cast<int>(v.size()) + k});
         for (int j = 1; j <= k; ++j) {
-            v.push_back(x[i][j]);
+            v.push_back(std::ldexp(x[i][j], -e));
             g.push_back(j - 1);
-            total += x[i][j];
+            total += v.back();
         }
     }
     const double G = total / static_cast<double>(v.size());
+    // The subjects' sum of squares, which no relabelling within a subject
+    // changes.
+    double SSS = 0;
+    for (int i = 0; i < n; ++i) {
+        double m = 0;
+        for (int j = 0; j < k; ++j)
+            m += v[static_cast<std::size_t>(i * k + j)];
+        m /= k;
+        SSS += k * (m - G) * (m - G);
+    }
     return permutelabels(v, std::move(g), std::vector<int>(k, n), G, SSS, n - 1, F, reps, uniform, blocks,
                          threads, hooks);
 }

@@ -72,14 +72,14 @@ double permutationF(const Tsamples &s, double F, int reps, const std::function<d
                     const std::vector<std::pair<int, int>> &blocks = {}, int threads = 1);
 
 // Within-subject permutation p of the repeated-measures F of x[1..n][1..k]
-// (subjects by treatments), whose subjects' sum of squares is SSS: each
+// (subjects by treatments): each
 // replicate shuffles every subject's row in turn (pos = k down to 2, as
 // above), reps replicates, the same counting rule and p. The shuffles
 // continue from the arrangement left by the replicate before. The hooks'
 // progress is told the per cent done and stops the run when it returns
 // false: the result is then MISSING.
-double permutationrepeatedF(const TarrayDD &x, int n, int k, double F, double SSS, int reps,
-                            const std::function<double()> &uniform, int threads = 1, const Trunhooks &hooks = {});
+double permutationrepeatedF(const TarrayDD &x, int n, int k, double F, int reps, const std::function<double()> &uniform,
+                            int threads = 1, const Trunhooks &hooks = {});
 
 // Tukey's Q of the pair of means m1, m2 with sizes n1, n2 and the within
 // mean square: |m1 - m2| / sqrt(MSW (1/n1 + 1/n2) / 2).

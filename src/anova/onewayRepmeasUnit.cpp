@@ -123,7 +123,7 @@ bool TonewayrepmeasForm::anova() {
     // the serial draw order, so the p is that of a one-thread run.
     const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const double pperm =
-        permutationrepeatedF(arr->arr, r.n, r.k, r.F, r.SSS, permutations, {}, threads);
+        permutationrepeatedF(arr->arr, r.n, r.k, r.F, permutations, {}, threads);
     anovareport(r, pperm);
     tukeygrid(r);
     return true;

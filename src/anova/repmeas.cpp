@@ -7,6 +7,7 @@
 
 #include "anova/anovatests.h"
 #include "numlib/descriptive.h"
+#include "numlib/powerscale.h"
 #include "numlib/specialfunctions.h"
 #include "numlib/twowaysums.h"
 
@@ -106,7 +107,33 @@ const std::vector<Tfriedmantable> &friedmantables() {
 
 } // namespace
 
+namespace {
+
+Trepmeasanova repmeasscaled(const TarrayDD &x, int n, int k);
+
+} // namespace
+
+// Formed on the table divided by the power of two of its largest value
+// (exact), so that huge and tiny values give the F, p, Levene and Tukey
+// values of the plain table; means and sums of squares multiplied back.
 Trepmeasanova repmeasanova(const TarrayDD &x, int n, int k) {
+    TarrayDD scaled = x;
+    const int e = powerscaleexponent(scaled);
+    powerscaleby(scaled, e);
+    Trepmeasanova r = repmeasscaled(scaled, n, k);
+    for (double &m : r.means)
+        m = std::ldexp(m, e);
+    for (double &m : r.medians)
+        m = std::ldexp(m, e);
+    r.grandmean = std::ldexp(r.grandmean, e);
+    for (double *ss : {&r.SSB, &r.SSW, &r.SSS, &r.SSE, &r.SST, &r.MSB, &r.MSW, &r.MSS, &r.MSE})
+        *ss = std::ldexp(*ss, 2 * e);
+    return r;
+}
+
+namespace {
+
+Trepmeasanova repmeasscaled(const TarrayDD &x, int n, int k) {
     Trepmeasanova r;
     r.n = n;
     r.k = k;
@@ -162,6 +189,8 @@ Trepmeasanova repmeasanova(const TarrayDD &x, int n, int k) {
         }
     return r;
 }
+
+} // namespace
 
 double friedmanexactp(int k, int n, double Qt) {
     for (const Tfriedmantable &t : friedmantables()) {

@@ -1,8 +1,31 @@
 #include "anova/twowaynorep.h"
 
+#include "numlib/powerscale.h"
 #include "numlib/specialfunctions.h"
 
+namespace {
+
+Ttwowaynorep twowaynorepscaled(const TarrayDD &x, int R, int C);
+
+} // namespace
+
+// Formed on the table divided by the power of two of its largest value
+// (exact), so that huge and tiny values give the F and p of the plain
+// table; the sums of squares and mean squares multiplied back.
 Ttwowaynorep twowaynorep(const TarrayDD &x, int R, int C) {
+    TarrayDD scaled = x;
+    const int e = powerscaleexponent(scaled);
+    powerscaleby(scaled, e);
+    Ttwowaynorep r = twowaynorepscaled(scaled, R, C);
+    r.ss.grandmean = std::ldexp(r.ss.grandmean, e);
+    for (double *v : {&r.ss.total, &r.ss.betweenrows, &r.ss.betweencols, &r.ss.error, &r.MSrows, &r.MScols, &r.MSerror})
+        *v = std::ldexp(*v, 2 * e);
+    return r;
+}
+
+namespace {
+
+Ttwowaynorep twowaynorepscaled(const TarrayDD &x, int R, int C) {
     Ttwowaynorep r;
     r.ss = twowaysums(x, R, C);
     if (r.ss.error <= 0) {
@@ -23,3 +46,5 @@ Ttwowaynorep twowaynorep(const TarrayDD &x, int R, int C) {
     r.pcols = incompletebeta(e / 2, r.dfcols / 2.0, e / (e + r.dfcols * r.Fcols));
     return r;
 }
+
+} // namespace

@@ -1,6 +1,9 @@
 #include "univariate/intraclass.h"
 
+#include <cmath>
+
 #include "graph/fcritical.h"
+#include "numlib/powerscale.h"
 
 double fquantileupper(double d1, double d2, double alpha) {
     if (!(d1 > 0) || !(d2 > 0))
@@ -9,7 +12,31 @@ double fquantileupper(double d1, double d2, double alpha) {
     return d2 / d1 * q / (1 - q);
 }
 
+namespace {
+
+Tintraclass intraclassscaled(const TarrayDD &x, int n, int k);
+
+} // namespace
+
+// Formed on the table divided by the power of two of its largest value
+// (exact), so that huge and tiny values give the coefficients, bounds and
+// F values of the plain table; the sums of squares and mean squares
+// multiplied back.
 Tintraclass intraclass(const TarrayDD &x, int n, int k) {
+    TarrayDD scaled = x;
+    const int e = powerscaleexponent(scaled);
+    powerscaleby(scaled, e);
+    Tintraclass r = intraclassscaled(scaled, n, k);
+    r.ss.grandmean = std::ldexp(r.ss.grandmean, e);
+    for (double *v : {&r.ss.total, &r.ss.betweenrows, &r.ss.betweencols, &r.ss.error, &r.SSwithin, &r.MSC, &r.MSR,
+                      &r.MSW, &r.MSE})
+        *v = std::ldexp(*v, 2 * e);
+    return r;
+}
+
+namespace {
+
+Tintraclass intraclassscaled(const TarrayDD &x, int n, int k) {
     Tintraclass r;
     r.ss = twowaysums(x, n, k);
     if (r.ss.error <= 0) {
@@ -68,3 +95,5 @@ Tintraclass intraclass(const TarrayDD &x, int n, int k) {
     }
     return r;
 }
+
+} // namespace

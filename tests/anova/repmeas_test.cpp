@@ -103,9 +103,9 @@ TEST(RepeatedMeasures, PermutationCountsWithAStubGenerator) {
     const TarrayDD x = matrix(sixbythree);
     const Trepmeasanova a = repmeasanova(x, 6, 3);
     // u = 0.9999999 draws c = pos: no swap, every replicate is the data.
-    EXPECT_DOUBLE_EQ(permutationrepeatedF(x, 6, 3, a.F, a.SSS, 9999, [] { return 0.9999999; }), 1.0);
+    EXPECT_DOUBLE_EQ(permutationrepeatedF(x, 6, 3, a.F, 9999, [] { return 0.9999999; }), 1.0);
     // Nothing reaches an F no arrangement can give: p = 1 / 10000.
-    EXPECT_DOUBLE_EQ(permutationrepeatedF(x, 6, 3, 1e300, a.SSS, 9999, [] { return 0.9999999; }), 1e-4);
+    EXPECT_DOUBLE_EQ(permutationrepeatedF(x, 6, 3, 1e300, 9999, [] { return 0.9999999; }), 1e-4);
 }
 
 TEST(RepeatedMeasures, ReplicateWithZeroErrorMeanSquareCountsAsExtreme) {
@@ -118,24 +118,24 @@ TEST(RepeatedMeasures, ReplicateWithZeroErrorMeanSquareCountsAsExtreme) {
     ASSERT_GT(a.MSE, 0);
     int d = 0;
     auto stub = [&d] { return ++d % 3 == 0 ? 0.1 : 0.9; };
-    EXPECT_DOUBLE_EQ(permutationrepeatedF(x, 3, 2, a.F, a.SSS, 9999, stub), 1.0);
+    EXPECT_DOUBLE_EQ(permutationrepeatedF(x, 3, 2, a.F, 9999, stub), 1.0);
 }
 
 TEST(RepeatedMeasures, SeededPermutationAgreesWithRAndParallelRun) {
     const TarrayDD x = matrix(sixbythree);
     const Trepmeasanova a = repmeasanova(x, 6, 3);
     setrandomseed(-7);
-    const double serial = permutationrepeatedF(x, 6, 3, a.F, a.SSS, 9999, {});
+    const double serial = permutationrepeatedF(x, 6, 3, a.F, 9999, {});
     // R: 0.00127 from 99999 replicates; 4 binomial standard errors of 9999.
     const double pR = 0.00127, se = std::sqrt(pR * (1 - pR) / 9999);
     EXPECT_NEAR(serial, pR, 4 * se);
     setrandomseed(-7);
-    EXPECT_EQ(permutationrepeatedF(x, 6, 3, a.F, a.SSS, 9999, {}, 4), serial);
+    EXPECT_EQ(permutationrepeatedF(x, 6, 3, a.F, 9999, {}, 4), serial);
     // Stopped by its progress hook: no p.
     Trunhooks stop;
     stop.progress = [](int) { return false; };
-    EXPECT_EQ(permutationrepeatedF(x, 6, 3, a.F, a.SSS, 9999, {}, 1, stop), MISSING);
-    EXPECT_EQ(permutationrepeatedF(x, 6, 3, a.F, a.SSS, 9999, {}, 4, stop), MISSING);
+    EXPECT_EQ(permutationrepeatedF(x, 6, 3, a.F, 9999, {}, 1, stop), MISSING);
+    EXPECT_EQ(permutationrepeatedF(x, 6, 3, a.F, 9999, {}, 4, stop), MISSING);
 }
 
 TEST(Friedman, StatisticsAgainstR) {
@@ -319,6 +319,54 @@ TEST(TwowayNorep, AdditiveTableIsRefused) {
     EXPECT_NEAR(r.ss.betweencols, 400, 1e-12);
     EXPECT_NEAR(r.ss.total, 401.5, 1e-12);
     EXPECT_EQ(r.error, "Zero error sum-of-squares, can not continue");
+}
+
+// Huge and tiny tables: the values above times 2^600 and 2^-600 give the
+// plain tables' F, p, Levene and Tukey values (the R values of the tests
+// above), and their means scaled; a sum of squares of 2^1200 is beyond a
+// double and is shown as such.
+TarrayDD scaledmatrix(const std::vector<std::vector<double>> &rows, int k) {
+    TarrayDD x = matrix(rows);
+    for (int i = 1; i < x.length(); ++i)
+        for (int j = 1; j < x.rowlength(); ++j)
+            x[i][j] = std::ldexp(x[i][j], k);
+    return x;
+}
+
+TEST(RepeatedMeasures, HugeAndTinyTablesGiveThePlainFAndP) {
+    for (int k : {600, -600, 900}) {
+        SCOPED_TRACE(k);
+        const Trepmeasanova a = repmeasanova(scaledmatrix(sixbythree, k), 6, 3);
+        ASSERT_TRUE(a.error.empty()) << a.error;
+        EXPECT_NEAR(a.F, 15.94255, 1e-5);
+        EXPECT_NEAR(a.p, 0.00077572, 1e-8);
+        EXPECT_NEAR(a.levenemeans, 0.4957668161, 1e-8);
+        EXPECT_NEAR(a.levenemedians, 0.4960198053, 1e-8);
+        EXPECT_NEAR(a.tukeyQ[1][3], 7.955471268, 1e-8);
+        EXPECT_NEAR(a.tukeyP[1][3], 0.0005834985523, 1e-6);
+        EXPECT_NEAR(std::ldexp(a.means[0], -k), (8.2 + 7.4 + 9.1 + 6.5 + 8.8 + 7.7) / 6, 1e-12);
+        // Same seed, same permutation p as the plain table.
+        setrandomseed(-3);
+        const double scaledp = permutationrepeatedF(scaledmatrix(sixbythree, k), 6, 3, a.F, 999, {});
+        setrandomseed(-3);
+        const Trepmeasanova plain = repmeasanova(matrix(sixbythree), 6, 3);
+        EXPECT_EQ(scaledp, permutationrepeatedF(matrix(sixbythree), 6, 3, plain.F, 999, {}));
+    }
+}
+
+TEST(TwowayNorep, HugeAndTinyTablesGiveThePlainFAndP) {
+    const std::vector<std::vector<double>> t = {{12, 15, 11, 18}, {14, 19, 13, 21}, {10, 16, 12, 15}};
+    for (int k : {600, -600, 900}) {
+        SCOPED_TRACE(k);
+        const Ttwowaynorep r = twowaynorep(scaledmatrix(t, k), 3, 4);
+        ASSERT_TRUE(r.error.empty()) << r.error;
+        EXPECT_NEAR(r.Frows, 8.57895, 1e-5);
+        EXPECT_NEAR(r.Fcols, 18.52632, 1e-5);
+        EXPECT_NEAR(r.prows, 0.0173923, 1e-7);
+        EXPECT_NEAR(r.pcols, 0.0019481, 1e-7);
+    }
+    const Ttwowaynorep additive = twowaynorep(scaledmatrix({{0, 10, 20}, {1, 11, 21}}, -600), 2, 3);
+    EXPECT_EQ(additive.error, "Zero error sum-of-squares, can not continue");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // tested in the executable that links it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "support/near.h"
@@ -98,6 +99,28 @@ TEST(Intraclass, FQuantile) {
     EXPECT_TRUE(near(fquantileupper(20, 9, 0.025), 3.666905503, 1e-8, 0));
     EXPECT_EQ(fquantileupper(0, 9, 0.025), MISSING);
     EXPECT_EQ(fquantileupper(3, -1, 0.025), MISSING);
+}
+
+// The same tables times 2^600 and 2^-600 give the plain coefficients,
+// bounds and F values.
+TEST(Intraclass, HugeAndTinyTablesGiveThePlainCoefficients) {
+    for (const Ticccase &c : cases)
+        for (int e : {600, -600, 900}) {
+            const int n = static_cast<int>(c.x.size()), k = static_cast<int>(c.x[0].size());
+            TarrayDD x = matrix(c.x);
+            for (int i = 1; i <= n; ++i)
+                for (int j = 1; j <= k; ++j)
+                    x[i][j] = std::ldexp(x[i][j], e);
+            const Tintraclass r = intraclass(x, n, k);
+            ASSERT_TRUE(r.error.empty()) << c.name << " " << e << ": " << r.error;
+            EXPECT_TRUE(near(r.Fcases, c.Fcases, 1e-9, 0)) << c.name << " " << e;
+            EXPECT_TRUE(near(r.Fraters, c.Fraters, 1e-9, 0)) << c.name << " " << e;
+            for (int i = 0; i < 6; ++i) {
+                EXPECT_TRUE(near(r.icc[i], c.icc[i][0], 1e-9, 1e-10)) << c.name << " " << e << " " << i;
+                EXPECT_TRUE(near(r.lower[i], c.icc[i][1], 1e-7, 1e-9)) << c.name << " " << e << " lower " << i;
+                EXPECT_TRUE(near(r.upper[i], c.icc[i][2], 1e-7, 1e-9)) << c.name << " " << e << " upper " << i;
+            }
+        }
 }
 
 } // namespace
