@@ -372,8 +372,14 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tr
         res.percent[k] = 100.0 * dscaled[k] / totalscaled;
     }
     res.total = std::ldexp(totalscaled, 2 * scale);
+    // A component is an axis when its eigenvalue is above rounding noise of
+    // 0 relative to the largest, on the scaled values: the unscaled ones may
+    // not be held (huge data) or lie below any fixed floor (tiny data).
+    double largest = 0.0;
+    for (int k = 1; k <= numcomp; ++k)
+        largest = std::max(largest, std::fabs(dscaled[k]));
     res.numaxes = 0;
-    while (res.numaxes < numcomp && res.d[res.numaxes + 1] >= 1e-30)
+    while (res.numaxes < numcomp && dscaled[res.numaxes + 1] > PCA_AXISTOLERANCE * largest)
         ++res.numaxes;
 
     // Eigenvectors with a non-negative sum of coefficients, so the same data

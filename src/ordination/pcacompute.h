@@ -39,6 +39,10 @@ enum class Tpcastatus {
 };
 
 // Error flag values of the computation.
+// A component is an axis when its eigenvalue is above this fraction of the
+// largest: below it, it is rounding noise of a zero.
+inline constexpr double PCA_AXISTOLERANCE = 1e-10;
+
 inline constexpr int PCA_OK = 0;
 inline constexpr int PCA_FAILED = 1;
 
@@ -58,7 +62,8 @@ struct Tpcaresult {
     int nmiss = 0;              // missing cells of the selection
     int rows = 0;               // rows of the decomposed matrix: M, the grouped rows (within) or ng (between)
     int numcomp = 0;            // reported components: min(N, rows - 1)
-    int numaxes = 0;            // leading components with d >= 1e-30: the items of the axis combos
+    int numaxes = 0;            // leading components with d above PCA_AXISTOLERANCE of the largest:
+                                // the items of the axis combos
     Tpcagroupmode groupmode = Tpcagroupmode::disregard; // the mode actually used
     int bootn = 0;              // replicates asked for; set to 0 when the group mode refuses them
     int summarycolumns = 3;     // columns of the eigenvalue table: 5 when bootn was not 0

@@ -335,6 +335,8 @@ TEST_P(PcaInOtherUnits, GivesTheAnalysisOfTheUnscaledData) {
         EXPECT_NEAR(res.boot.booteiglo[k], r.pct[static_cast<std::size_t>(k - 1)], 1e-10) << "bootstrap " << k;
     const bool cov = c.matrix == Tpcamatrix::covariance;
     const double f = cov ? c.f : 1.0;
+    // Every component is an axis, whatever the scale of its eigenvalue.
+    EXPECT_EQ(res.numaxes, 4);
     for (int k = 1; k <= 4; ++k) {
         const double want = r.eig[static_cast<std::size_t>(k - 1)];
         // Eigenvalues below the smallest normal double keep few digits; only
