@@ -4,6 +4,7 @@
 #include <span>
 
 #include "fitting/levenberg.h"
+#include "numlib/powerscale.h"
 
 Tspeciespackresult speciespackcompute(const TarrayDD &a, int M, int N) {
     Tspeciespackresult r;
@@ -15,10 +16,19 @@ Tspeciespackresult speciespackcompute(const TarrayDD &a, int M, int N) {
         const double t = a[i][1];
         r.tvec[i] = t;
         if (isknown(t)) {
-            r.maxx = std::max(r.maxx, t);
-            r.minx = std::min(r.minx, t);
+            // The first value sets both: the starting MISSING is no bound for
+            // gradients beyond it.
+            const bool first = r.minx > r.maxx;
+            r.maxx = first ? t : std::max(r.maxx, t);
+            r.minx = first ? t : std::min(r.minx, t);
         }
     }
+    // Every fit is made on the gradient divided by 2^ex and the taxon's
+    // abundances by 2^ey, so that no square of huge or tiny values overflows
+    // or underflows: optimum and tolerance are multiplied back by 2^ex, the
+    // maximum by 2^ey.
+    TarrayE ts = r.tvec;
+    const int ex = powerscale(ts);
     // The pairs of one taxon at 1..m; allocated once for all taxa.
     TarrayE x(M + 1), y(M + 1);
     for (int t = 1; t <= N; ++t) {
@@ -26,13 +36,17 @@ Tspeciespackresult speciespackcompute(const TarrayDD &a, int M, int N) {
         double amax = -MISSING;
         for (int j = 1; j <= M; ++j) {
             const double v = a[j][t + 1];
-            if (isknown(r.tvec[j]) && isknown(v)) {
+            if (isknown(ts[j]) && isknown(v)) {
                 ++m;
-                x[m] = r.tvec[j];
+                x[m] = ts[j];
                 y[m] = v;
                 amax = std::max(amax, v);
             }
         }
+        const int ey = powerscaleexponent(y.data() + 1, static_cast<std::size_t>(m));
+        for (int k = 1; k <= m; ++k)
+            y[k] = std::ldexp(y[k], -ey);
+        amax = std::ldexp(amax, -ey);
         if (m == 0)
             continue; // no start values: shown as missing
         if (amax == 0) {
@@ -59,15 +73,15 @@ Tspeciespackresult speciespackcompute(const TarrayDD &a, int M, int N) {
             continue;
         double par[3] = {amax, u, s};
         if (s == 0) {
-            par[2] = (r.maxx - r.minx) / 100;
+            par[2] = (std::ldexp(r.maxx, -ex) - std::ldexp(r.minx, -ex)) / 100;
         } else {
             lmcontrol control = lmcontrolconstant;
             lmstatus status;
             levmarfit(3, par, x, y, m, lmmodel_gaussian, false, control, status, 0);
         }
-        r.avec[t] = par[0];
-        r.bvec[t] = par[1];
-        r.cvec[t] = std::fabs(par[2]);
+        r.avec[t] = std::ldexp(par[0], ey);
+        r.bvec[t] = std::ldexp(par[1], ex);
+        r.cvec[t] = std::ldexp(std::fabs(par[2]), ex);
     }
     return r;
 }
@@ -76,6 +90,9 @@ double speciespackcurve(const Tspeciespackresult &r, int t, double x) {
     const double a = r.avec[t], b = r.bvec[t], c = r.cvec[t];
     if (!isknown(a) || !isknown(b) || !isknown(c))
         return MISSING;
-    const double v = a * std::exp(-(x - b) * (x - b) / (c * 2 * c));
+    // The standardised distance first: (x - b)^2 and c^2 of huge or tiny
+    // gradients overflow or underflow.
+    const double z = (x - b) / c;
+    const double v = a * std::exp(-z * z / 2);
     return std::isfinite(v) ? v : MISSING;
 }

@@ -29,7 +29,10 @@ struct Tspeciespackresult {
 // no pair at all, or start values that are not finite (a negative sum of
 // abundances): all three MISSING.
 // The tolerance is returned as |c|: the curve depends on c*c only, and the
-// minimiser may end on either sign.
+// minimiser may end on either sign. The fits are made on the gradient and
+// each taxon's abundances divided by powers of two: the gradient multiplied
+// by 2^kx and the abundances by 2^ky give optimum and tolerance multiplied
+// by 2^kx and maximum by 2^ky.
 Tspeciespackresult speciespackcompute(const TarrayDD &a, int M, int N);
 
 // The fitted curve of taxon t at x (MISSING for a taxon without a curve or

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -36,22 +37,47 @@ TarrayDD table(const std::vector<std::vector<double>> &extra) {
     return a;
 }
 
-TEST(SpeciesPack, FitsEveryTaxonLikeLeastsq) {
-    const TarrayDD a = table({});
+// The gradient multiplied by 2^kx and the abundances by 2^ky: the optimum
+// and tolerance of leastsq multiplied by 2^kx, the maximum by 2^ky.
+struct Tscales {
+    int kx, ky;
+};
+
+class SpeciesPackAtScale : public ::testing::TestWithParam<Tscales> {};
+
+TEST_P(SpeciesPackAtScale, FitsEveryTaxonLikeLeastsq) {
+    const int kx = GetParam().kx, ky = GetParam().ky;
+    TarrayDD a = table({});
     const int N = static_cast<int>(std::size(kTaxa));
+    for (int i = 1; i <= kRows; ++i)
+        for (int j = 1; j <= N + 1; ++j)
+            if (isknown(a[i][j]))
+                a[i][j] = std::ldexp(a[i][j], j == 1 ? kx : ky);
     const Tspeciespackresult r = speciespackcompute(a, kRows, N);
-    EXPECT_EQ(r.minx, 1.0);
-    EXPECT_EQ(r.maxx, 20.0);
+    EXPECT_EQ(r.minx, std::ldexp(1.0, kx));
+    EXPECT_EQ(r.maxx, std::ldexp(20.0, kx));
     EXPECT_EQ(r.tvec[6], MISSING);
     for (int t = 1; t <= N; ++t) {
         const Ttaxon &tx = kTaxa[t - 1];
         SCOPED_TRACE(tx.name);
-        EXPECT_NEAR(r.avec[t], tx.maximum, 1e-7 * tx.maximum);
-        EXPECT_NEAR(r.bvec[t], tx.optimum, 1e-7 * tx.optimum);
-        EXPECT_NEAR(r.cvec[t], tx.tolerance, 1e-7 * tx.tolerance);
-        EXPECT_NEAR(speciespackcurve(r, t, tx.optimum), tx.maximum, 1e-6 * tx.maximum);
+        const double maximum = std::ldexp(tx.maximum, ky), optimum = std::ldexp(tx.optimum, kx),
+                     tolerance = std::ldexp(tx.tolerance, kx);
+        EXPECT_NEAR(r.avec[t], maximum, 1e-7 * maximum);
+        EXPECT_NEAR(r.bvec[t], optimum, 1e-7 * optimum);
+        EXPECT_NEAR(r.cvec[t], tolerance, 1e-7 * tolerance);
+        EXPECT_NEAR(speciespackcurve(r, t, optimum), maximum, 1e-6 * maximum);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Powers, SpeciesPackAtScale,
+                         ::testing::Values(Tscales{0, 0}, Tscales{600, 600}, Tscales{-600, -600}, Tscales{-600, 600},
+                                           Tscales{900, -900}),
+                         [](const auto &info) {
+                             auto name = [](int k) {
+                                 return k == 0 ? std::string("1") : (k > 0 ? "2to" : "2tominus") + std::to_string(std::abs(k));
+                             };
+                             return "x" + name(info.param.kx) + "y" + name(info.param.ky);
+                         });
 
 TEST(SpeciesPack, TaxaWithoutAFit) {
     const double M = MISSING;
