@@ -453,6 +453,7 @@ bool correlationmatrix(const TarrayDD &data, int M, int N, const Tcorroptions &o
             return false;
         }
         double rho = 0, x2 = 0, p = 0;
+        powerscale(x); // rho does not depend on the unit of x; the codes stay
         if (polyserial(x, y, n, rho, x2, p)) {
             store(m.rvals, 1, 2, rho);
             store(m.pvals, 1, 2, p);
@@ -478,6 +479,17 @@ bool correlationmatrix(const TarrayDD &data, int M, int N, const Tcorroptions &o
             for (int j = 1; j <= N; ++j)
                 f[k][j] = data[k][j];
         fillmissingmeans(f);
+        // Each column divided by the power of two of its largest magnitude
+        // (exact; partial correlations do not depend on the units), so the
+        // cross products of huge or tiny values stay finite and nonzero.
+        for (int j = 1; j <= N; ++j) {
+            TarrayE c(M + 1);
+            for (int k = 1; k <= M; ++k)
+                c[k] = f[k][j];
+            powerscale(c);
+            for (int k = 1; k <= M; ++k)
+                f[k][j] = c[k];
+        }
         bool singular = false;
         partialcorrelations(f, M, N, m.rvals, m.pvals, singular);
         if (singular)

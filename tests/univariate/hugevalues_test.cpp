@@ -110,6 +110,43 @@ TEST_P(Hugevalues, PearsonOfColumnsOnDifferentScales) {
     EXPECT_NEAR(m.pvals[2][1], 0.77719229633366049, 1e-7);
 }
 
+TEST_P(Hugevalues, PartialAndPolyserialCorrelation) {
+    const int k = GetParam();
+    // z <- c(1.2, 2.5, 0.7, 3.1, 2.2, 1.9, 2.8);
+    // r <- cor(resid(lm(x ~ z)), resid(lm(y[1:7] ~ z))) = 0.51037693070759826,
+    // 2 * pt(-abs(r * sqrt(4 / (1 - r^2))), 4) = 0.30090727216966873
+    const TarrayE x = xdata(k), y = ydata(-k), z = vec({1.2, 2.5, 0.7, 3.1, 2.2, 1.9, 2.8}, k);
+    TarrayDD data(8, 4);
+    for (int i = 1; i <= 7; ++i) {
+        data[i][1] = x[i];
+        data[i][2] = y[i];
+        data[i][3] = z[i];
+    }
+    Tcorroptions o;
+    o.statistic = Tcorrstatistic::partial;
+    Tcorrmatrices m;
+    ASSERT_TRUE(correlationmatrix(data, 7, 3, o, {}, m));
+    EXPECT_NEAR(m.rvals[2][1], 0.51037693070759826, 1e-10);
+    EXPECT_NEAR(m.pvals[2][1], 0.30090727216966873, 1e-7);
+
+    // Polyserial: x continuous, the codes 1..3 as they are.
+    const double codes[] = {1, 2, 1, 3, 2, 2, 3};
+    TarrayDD ps(8, 3), psplain(8, 3);
+    const TarrayE xplain = xdata(0);
+    for (int i = 1; i <= 7; ++i) {
+        ps[i][1] = x[i];
+        psplain[i][1] = xplain[i];
+        ps[i][2] = psplain[i][2] = codes[i - 1];
+    }
+    o.statistic = Tcorrstatistic::polyserial;
+    Tcorrmatrices mp, mpplain;
+    ASSERT_TRUE(correlationmatrix(ps, 7, 2, o, {}, mp));
+    ASSERT_TRUE(correlationmatrix(psplain, 7, 2, o, {}, mpplain));
+    ASSERT_NE(mpplain.rvals[1][2], MISSING);
+    EXPECT_NEAR(mp.rvals[1][2], mpplain.rvals[1][2], 1e-9);
+    EXPECT_NEAR(mp.pvals[1][2], mpplain.pvals[1][2], 1e-9);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, Hugevalues, ::testing::Values(0, 600, -600, 900, -900),
                          [](const ::testing::TestParamInfo<int> &i) {
                              return i.param < 0 ? "down" + std::to_string(-i.param) : "up" + std::to_string(i.param);
