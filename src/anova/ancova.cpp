@@ -1,11 +1,55 @@
 #include "anova/ancova.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "anova/twoway.h"
 #include "numlib/linefit.h"
+#include "numlib/powerscale.h"
 
+namespace {
+
+Tancova ancovascaled(const std::vector<Tancovagroup> &groups);
+
+double scaledback(double v, int e) { return isknown(v) ? std::ldexp(v, e) : v; }
+
+} // namespace
+
+// Formed on x and y each divided by the power of two of its largest value
+// (exact), so that huge and tiny values give the plain F and p; the
+// results with units are multiplied back.
 Tancova ancova(const std::vector<Tancovagroup> &groups) {
+    std::vector<double> xs, ys;
+    for (const Tancovagroup &g : groups) {
+        for (int r = 1; r < g.x.length(); ++r)
+            xs.push_back(g.x[r]);
+        for (int r = 1; r < g.y.length(); ++r)
+            ys.push_back(g.y[r]);
+    }
+    const int ex = powerscaleexponent(xs.data(), xs.size()), ey = powerscaleexponent(ys.data(), ys.size());
+    std::vector<Tancovagroup> scaled = groups;
+    for (Tancovagroup &g : scaled) {
+        powerscaleby(g.x, ex);
+        powerscaleby(g.y, ey);
+    }
+    Tancova t = ancovascaled(scaled);
+    for (Tancovaline &l : t.groups) {
+        for (double *v : {&l.meanx, &l.minx, &l.maxx})
+            *v = scaledback(*v, ex);
+        for (double *v : {&l.meany, &l.intercept, &l.adjmean})
+            *v = scaledback(*v, ey);
+        l.slope = scaledback(l.slope, ey - ex);
+    }
+    t.grandmeanx = scaledback(t.grandmeanx, ex);
+    t.commonslope = scaledback(t.commonslope, ey - ex);
+    for (double *v : {&t.SSmeans, &t.SSerror, &t.SStotal, &t.MSmeans, &t.MSerror})
+        *v = scaledback(*v, 2 * ey);
+    return t;
+}
+
+namespace {
+
+Tancova ancovascaled(const std::vector<Tancovagroup> &groups) {
     Tancova t;
     const int k = static_cast<int>(groups.size());
     t.k = k;
@@ -89,3 +133,5 @@ Tancova ancova(const std::vector<Tancovagroup> &groups) {
         g.adjmean = g.meany - t.commonslope * (g.meanx - t.grandmeanx);
     return t;
 }
+
+} // namespace

@@ -3,6 +3,9 @@
 // adjusted means and lm(y ~ x) per group), and its refusals and "NA" cases.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "anova/ancova.h"
@@ -109,6 +112,31 @@ TEST(Ancova, RefusalsAndNA) {
     EXPECT_EQ(two.N, 6);
     EXPECT_EQ(two.Fslopes, MISSING);
     EXPECT_EQ(two.pslopes, MISSING);
+}
+
+// x times 2^600 and y times 2^-600 (and the other way round, and both
+// times 2^900): the F and p of R above, the adjusted means and (where a
+// double holds it) the slopes in the scaled units.
+TEST(Ancova, HugeAndTinyValuesGiveThePlainTest) {
+    for (auto [kx, ky] : {std::pair{600, -600}, std::pair{-600, 600}, std::pair{900, 900}}) {
+        SCOPED_TRACE(std::to_string(kx) + " " + std::to_string(ky));
+        std::vector<Tancovagroup> g = threegroups();
+        for (Tancovagroup &grp : g)
+            for (int r = 1; r < grp.x.length(); ++r) {
+                grp.x[r] = std::ldexp(grp.x[r], kx);
+                grp.y[r] = std::ldexp(grp.y[r], ky);
+            }
+        const Tancova t = ancova(g);
+        ASSERT_TRUE(t.error.empty()) << t.error;
+        EXPECT_NEAR(t.F, 5.788503981, 1e-8);
+        EXPECT_NEAR(t.p, 1.916437431e-02, 1e-9);
+        EXPECT_NEAR(t.Fslopes, 3.028212553, 1e-8);
+        EXPECT_NEAR(t.pslopes, 0.09870584836, 1e-8);
+        EXPECT_NEAR(std::ldexp(t.groups[0].adjmean, -ky), 7.099675676, 1e-8);
+        // A slope in units of 2^1200 is beyond a double.
+        if (kx == ky)
+            EXPECT_NEAR(std::ldexp(t.groups[0].slope, kx - ky), 1.99, 1e-9);
+    }
 }
 
 } // namespace
