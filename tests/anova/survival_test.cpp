@@ -104,6 +104,33 @@ TEST_P(SurvivalAgainstR, CurvesAndTests) {
 INSTANTIATE_TEST_SUITE_P(Cases, SurvivalAgainstR, ::testing::ValuesIn(cases),
                          [](const auto &info) { return "case" + std::to_string(info.index); });
 
+// Times multiplied by 2^k (the codes kept): R's curves at the times
+// multiplied by 2^k, the same survival and the same tests.
+TEST(Survival, HugeAndTinyTimesGiveTheSameCurvesAndTests) {
+    const Tcase &c = cases[2];
+    for (int k : {600, -600, 900, -900}) {
+        SCOPED_TRACE(k);
+        Tpairs p1 = c.g1, p2 = c.g2;
+        for (Tpairs *p : {&p1, &p2})
+            for (double &t : p->t)
+                t = std::ldexp(t, k);
+        const Tsurvival r = survivalanalysis({group(p1), group(p2)});
+        ASSERT_EQ(r.error, SURVIVAL_OK);
+        const Tsurvivalgroup &s = r.groups[0];
+        ASSERT_EQ(s.nt, static_cast<int>(c.curve1.size()) + 1);
+        for (int j = 2; j <= s.nt; ++j) {
+            EXPECT_EQ(s.T[j], std::ldexp(c.curve1[static_cast<std::size_t>(j - 2)].first, k));
+            EXPECT_NEAR(s.S[j], c.curve1[static_cast<std::size_t>(j - 2)].second, 1e-10);
+        }
+        // Times 1+1+2+2+2+3+5+7 = 23 over 8, with 6 events.
+        EXPECT_DOUBLE_EQ(survivalaveragetime(s), std::ldexp(23.0 / 8, k));
+        EXPECT_DOUBLE_EQ(survivalaveragehazard(s), std::ldexp(6.0 / 23, -k));
+        EXPECT_NEAR(r.logrank.chi2, c.logrank, 1e-9 * c.logrank);
+        EXPECT_NEAR(r.wilcoxon.p, c.pgehan, 1e-6);
+        EXPECT_NEAR(r.taroneware.p, c.ptarone, 1e-6);
+    }
+}
+
 TEST(Survival, AveragesOfTheWorkedCase) {
     const Tsurvival r = survivalanalysis({group(cases[0].g1), group(cases[0].g2)});
     // Times 10 / 4 and 16 / 4, hazards 3 / 10 and 3 / 16.
