@@ -24,22 +24,6 @@ const Tanalysisspec spec{"survivalForm", "Survival analysis", "survival.html", T
 
 std::string num(double x, int digits = 5) { return resulttext(x, digits); }
 
-// A name as report text: the markup's own characters escaped.
-std::string escaped(const std::string &s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '&')
-            out += "&amp;";
-        else
-            out += c;
-    }
-    return out;
-}
-
 // The usable rows of one pair of columns: both cells present, in row order.
 Tsurvivalgroup usablerows(const Tcolumn &times, const Tcolumn &codes) {
     Tsurvivalgroup g;
@@ -143,7 +127,7 @@ void TsurvivalForm::writereport() {
     std::string t;
     for (int g = 0; g < std::min(numcurves, 2); ++g) {
         const Tsurvivalgroup &s = result.groups[static_cast<std::size_t>(g)];
-        t += "<b>" + escaped(names[static_cast<std::size_t>(g)]) + "</b><br>";
+        t += "<b>" + markupescaped(names[static_cast<std::size_t>(g)]) + "</b><br>";
         t += "<b>Average time:</b><ind x=\"100\">" + num(survivalaveragetime(s)) +
              "<ind x=\"200\"><b>Average hazard:</b><ind x=\"300\">" + num(survivalaveragehazard(s)) + "<br><br>";
     }

@@ -137,7 +137,7 @@ bool TtwowayANOVAForm::twoanova() {
 }
 
 void TtwowayANOVAForm::report(const Ttwowayanova &t, Ttwowaymodel model) {
-    const std::string A = arr->group1name, B = arr->group2name;
+    const std::string A = markupescaped(arr->group1name), B = markupescaped(arr->group2name);
     std::string s = tablehead;
     s += tableline(A + ":", t.SSA, t.dfA, t.MSA, true, true, t.FA, t.pA);
     if (model == Ttwowaymodel::nested) {

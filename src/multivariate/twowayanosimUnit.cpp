@@ -103,7 +103,7 @@ void Ttwowayanosimframe::fillreport(const Ttwowayrun &r) {
     std::string t = replicated_ ? "<b>Two-way ANOSIM</b><br><br>" : "<b>Two-way ANOSIM without replicates</b><br><br>";
     t += line("Permutation <i>N</i>:", std::to_string(r.permutations)) + "<br>";
     for (int f = 0; f < 2; ++f) {
-        t += "<b>Factor " + r.names[f] + "</b><br>";
+        t += "<b>Factor " + markupescaped(r.names[f]) + "</b><br>";
         t += line("<i>R</i>:", resulttext(r.factor[f].R, 5));
         t += line("<i>p</i> (same):", resulttext(r.factor[f].p, 5));
         if (f == 0 || !replicated_)

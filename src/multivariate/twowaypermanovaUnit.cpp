@@ -80,7 +80,7 @@ void TtwowaypermanovaForm::fillreport(const Ttwowayresult &t) {
                     std::to_string(t.permutations) + "<br><br>";
     s += tableline("Source", {"<b>Sum of sqrs</b>", "<b>df</b>", "<b>Mean square</b>", "<b><i>F</i></b>",
                               "<b><i>p</i></b>"});
-    const std::string labels[3] = {arr->group1name, arr->group2name, "Interaction"};
+    const std::string labels[3] = {markupescaped(arr->group1name), markupescaped(arr->group2name), "Interaction"};
     for (int k = 0; k < 3; ++k)
         s += tableline(labels[k], {num(t.ss[k]), std::to_string(t.df[k]), num(t.ms[k]), num(t.F[k]), num(t.p[k])});
     s += tableline("Residual", {num(t.ss[3]), std::to_string(t.df[3]), num(t.ms[3])});

@@ -88,7 +88,8 @@ void TnormprobForm::columnsplot() {
             grid.setcells(2 * c - 2, i, floattostrg(p.x[i], 6, 2));
             grid.setcells(2 * c - 1, i, floattostrg(p.y[i], 6, 2));
         }
-        report += col.name + "<ind x=\"80\">" + (p.available ? floattostrg(p.r, 4, 2) : std::string("N/A")) + "<br>";
+        report += markupescaped(col.name) + "<ind x=\"80\">" +
+                  (p.available ? floattostrg(p.r, 4, 2) : std::string("N/A")) + "<br>";
         if (p.available) {
             const double xmin = p.x[1], xmax = p.x[n];
             addline(g, xmin, p.a + p.b * xmin, xmax, p.a + p.b * xmax, 2, k == 1 ? linered : colour,

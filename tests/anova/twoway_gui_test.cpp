@@ -130,6 +130,25 @@ TEST_F(TwowayWindowTest, FromTheMenuThroughModelsAndPosthocViews) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
+// Group column names holding the markup's own characters are shown as
+// typed in every model's table (the numbers are R's, as in the road above).
+TEST_F(TwowayWindowTest, GroupNamesWithMarkupCharactersAreShownAsTyped) {
+    ASSERT_NE(balanced(), nullptr);
+    form->sheet.setcell(4, colnamerow, "a<b> & c");
+    form->sheet.setcell(5, colnamerow, "<e>");
+    TtwowayANOVAForm *w = run();
+    ASSERT_NE(w, nullptr);
+    const std::pair<int, const char *> models[] = {{0, "a<b> & c:\t1.84083"},
+                                                   {0, "\n<e>:\t"},
+                                                   {1, "Var(a<b> & c x <e>):\t0.743333"},
+                                                   {2, "<e>(a<b> & c):\t47.7633"}};
+    for (const auto &[model, want] : models) {
+        w->anovaCombo->setCurrentIndex(model);
+        const std::string text = w->anova_HTMLText->toPlainText().toStdString();
+        EXPECT_NE(text.find(want), std::string::npos) << model << ": " << text;
+    }
+}
+
 TEST_F(TwowayWindowTest, UnbalancedRandomModelGetsTheNote) {
     column(4, "A", {"a1", "a1", "a1", "a1", "a1", "a1", "a2", "a2", "a2", "a2", "a2", "a2", "a1"}, "Group");
     column(5, "B", {"b1", "b1", "b2", "b2", "b3", "b3", "b1", "b1", "b2", "b2", "b3", "b3", "b1"}, "Group");

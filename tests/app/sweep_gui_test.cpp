@@ -1,7 +1,9 @@
 // Every enabled menu command on selections of the pathological sheet: a
 // result or a recorded message, never a crash, no window that shows NaN or
-// infinity, and every result grid, report and graph of a window that shows
-// results visible inside it. New windows join the sweep by being in the menu.
+// infinity, every result grid, report and graph of a window that shows
+// results visible inside it, and every column name a report shows written
+// out whole, markup characters and all. New windows join the sweep by being
+// in the menu.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -16,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "platform/form.h"
+#include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "support/menusweep.h"
 #include "support/mainformfixture.h"
@@ -39,7 +42,26 @@ const Tselection selections[] = {
     {"huge", 8, firstdatarow, 8, last},
     {"onecell", 10, firstdatarow, 10, firstdatarow},
     {"text", 9, firstdatarow, 9, last},
+    {"plain", 10, firstdatarow, 10, last},
 };
+
+// The first column name "X<t>Y" that a report shows without its "<t>" (""
+// when none): its tail Y anywhere in the text that is not preceded by X<t>.
+// The rendered text is read, not the Copy text, which keeps "&gt;" and
+// "&amp;" as they are written.
+std::string swallowedname(const std::string &shown) {
+    for (const Tpathologicalcolumn &c : pathologicalcolumns()) {
+        const std::string name = c.name;
+        const std::size_t close = name.find('>');
+        if (name.find('<') == std::string::npos || close == std::string::npos)
+            continue;
+        const std::string head = name.substr(0, close + 1), tail = name.substr(close + 1);
+        for (std::size_t at = shown.find(tail); at != std::string::npos; at = shown.find(tail, at + 1))
+            if (at < head.size() || shown.compare(at - head.size(), head.size(), head) != 0)
+                return name;
+    }
+    return "";
+}
 
 class SweepTest : public MainFormFixture, public ::testing::WithParamInterface<Tselection> {};
 
@@ -77,6 +99,12 @@ TEST_P(SweepTest, EveryEnabledCommandGivesAResultOrAMessage) {
             if (f->isVisible()) {
                 for (QWidget *out : resultoutputs(*f))
                     EXPECT_EQ(unseen(*f, *out), "") << f->objectName().toStdString();
+                for (const Treporttext *r : f->findChildren<Treporttext *>()) {
+                    const std::string shown = r->toPlainText().toStdString();
+                    EXPECT_EQ(swallowedname(shown), "")
+                        << f->objectName().toStdString() << " " << r->objectName().toStdString() << " shows \""
+                        << shown << "\"";
+                }
                 for (const Tresultgrid *g : f->findChildren<Tresultgrid *>())
                     for (int r = 0; r < g->rowcount(); ++r)
                         for (int c = 0; c < g->colcount(); ++c) {

@@ -300,4 +300,19 @@ TEST_F(TwowayPermanovaWindowTest, TheRoadAndItsRefusals) {
     EXPECT_EQ(w->result.p[0], 1.0);
 }
 
+// Group column names holding the markup's own characters are shown as
+// typed in the table of sources.
+TEST_F(TwowayPermanovaWindowTest, GroupNamesWithMarkupCharactersAreShownAsTyped) {
+    filldata({{"a1", "b1", "1"}, {"a1", "b1", "2"}, {"a1", "b2", "3"}, {"a1", "b2", "5"},
+              {"a2", "b1", "4"}, {"a2", "b1", "7"}, {"a2", "b2", "6"}, {"a2", "b2", "9"}},
+             2);
+    form->sheet.setcell(4, colnamerow, "Si<t>e & co");
+    form->sheet.setcell(5, colnamerow, "<Season>");
+    TtwowaypermanovaForm *w = run();
+    ASSERT_NE(w, nullptr);
+    const std::string text = w->TMSFMXHTMLText1->toPlainText().toStdString();
+    EXPECT_NE(text.find("\nSi<t>e & co\t"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n<Season>\t"), std::string::npos) << text;
+}
+
 } // namespace

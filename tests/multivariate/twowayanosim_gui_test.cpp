@@ -145,4 +145,19 @@ TEST_F(CrossedWindowTest, TheRoadAndItsRefusals) {
     EXPECT_EQ(w->result.M, 8);
 }
 
+// Group column names holding the markup's own characters are shown as
+// typed in the factors' headings.
+TEST_F(CrossedWindowTest, GroupNamesWithMarkupCharactersAreShownAsTyped) {
+    filldata({{"1", "1", "0"}, {"1", "1", "1"}, {"2", "1", "5"}, {"2", "1", "6"},
+              {"1", "2", "0"}, {"1", "2", "2"}, {"2", "2", "5"}, {"2", "2", "7"}});
+    form->sheet.setcell(4, colnamerow, "Si<t>e & co");
+    form->sheet.setcell(5, colnamerow, "<Year>");
+    TtwowayanosimForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(waitidle(*w));
+    const std::string text = w->TMSFMXHTMLText1->toPlainText().toStdString();
+    EXPECT_NE(text.find("Factor Si<t>e & co\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Factor <Year>\n"), std::string::npos) << text;
+}
+
 } // namespace

@@ -205,6 +205,23 @@ TEST_F(NormprobWindow, ColumnsOfDifferentLengthsGrowTheGrid) {
     EXPECT_EQ(lines[1]->Color, g.legendcolors[2]);
 }
 
+// Column names holding the markup's own characters are shown as typed: in
+// the report (written there as entities), the grid and the legend.
+TEST_F(NormprobWindow, NamesWithMarkupCharactersAreShownAsTyped) {
+    column(1, "x<1 & y>0", {"3.1", "1.2", "2.8", "5.0", "4.4"});
+    column(2, "<b>", {"3.1", "1.2", "2.8", "5.0", "4.4"});
+    select(1, 2, 5);
+    auto *w = open<TnormprobForm>("Normalprob");
+    ASSERT_NE(w, nullptr);
+    // scipy.stats.probplot([3.1, 1.2, 2.8, 5.0, 4.4], dist="norm")[1][2]
+    EXPECT_EQ(w->TMSFMXHTMLText1->text(), "<b>Correlation coefficient</b><br><br>x&lt;1 &amp; y&gt;0<ind "
+                                          "x=\"80\">0.9828<br>&lt;b&gt;<ind x=\"80\">0.9828<br>");
+    EXPECT_EQ(w->TMSFMXHTMLText1->toPlainText().toStdString(),
+              "Correlation coefficient\n\nx<1 & y>0\t0.9828\n<b>\t0.9828\n");
+    EXPECT_EQ(w->numbersgrid->cells(1, 0), "x<1 & y>0");
+    EXPECT_EQ(*w->grc->legendstringlist, (std::vector<std::string>{"x<1 & y>0", "<b>"}));
+}
+
 // Two groups whose values interleave: each point keeps the colour of the row
 // its value came from, not of the row at its rank.
 TEST_F(NormprobWindow, EveryPointHasItsOwnRowsColour) {

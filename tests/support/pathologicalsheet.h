@@ -1,6 +1,7 @@
 // One small sheet with the data that break analyses: a constant column,
-// missing cells, ties, huge and tiny values, a text column and a group
-// column with a "?" cell. Every enabled analysis and plot command is swept
+// missing cells, ties, huge and tiny values, a text column, a group
+// column with a "?" cell, and column names holding the report markup's own
+// characters. Every enabled analysis and plot command is swept
 // over selections of it (tests/app/sweep_gui_test.cpp): each must give a
 // result or a message, never a crash or a window showing NaN or infinity.
 #pragma once
@@ -16,16 +17,17 @@ struct Tpathologicalcolumn {
     std::vector<const char *> cells;
 };
 
-// Columns 4.. from the first data row.
+// Columns 4.. from the first data row. A name "X<t>Y" shows as "XY" in a
+// report that takes it as markup.
 inline const std::vector<Tpathologicalcolumn> &pathologicalcolumns() {
     static const std::vector<Tpathologicalcolumn> columns{
         {"Site", "Group", {"x", "y", "?", "x", "y", "x"}},
         {"Const", nullptr, {"5", "5", "5", "5", "5", "5"}},
         {"Missing", nullptr, {"1", "?", "3", "", "5", "6"}},
-        {"Ties", nullptr, {"2", "2", "3", "3", "3", "1"}},
+        {"Ti<e>s & co", nullptr, {"2", "2", "3", "3", "3", "1"}},
         {"Huge", nullptr, {"1e300", "-1e300", "1E300", "2e300", "1e-300", "0"}},
         {"Words", "String", {"a", "b", "c", "d", "e", "f"}},
-        {"Plain", nullptr, {"1.2", "3.4", "2.2", "5.1", "4.4", "0.3"}},
+        {"Pl<a>in & co", nullptr, {"1.2", "3.4", "2.2", "5.1", "4.4", "0.3"}},
     };
     return columns;
 }
