@@ -80,8 +80,9 @@ void Txyfitframe::addplotandstatistics() {
 void Txyfitframe::addplotonly() {
     body()->addWidget(plotpage(false), 1);
     setcopysource({nullptr, nullptr, &plot});
-    stats_HTMLText->setParent(this);
-    stats_HTMLText->hide();
+    // No page shows it: a hidden report would be an output nobody can read.
+    delete stats_HTMLText;
+    stats_HTMLText = nullptr;
 }
 
 bool Txyfitframe::checkselection() {

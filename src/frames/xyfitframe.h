@@ -30,7 +30,7 @@ class Txyfitframe : public Tanalysisframe {
     Tplotpage plot;
     QCheckBox *labelsCheck, *flipCheck;
     QPushButton *graphsetButton;
-    Treporttext *stats_HTMLText;
+    Treporttext *stats_HTMLText; // null in a window with no report
 
   protected:
     Txyfitframe(QWidget *owner, const Tanalysisspec &spec);

@@ -32,7 +32,7 @@ struct Tselection {
 };
 
 // Columns: 4 Site (group), 5 Const, 6 Missing, 7 Ties, 8 Huge, 9 Words
-// (text), 10 Plain.
+// (text), 10 Plain, 11 Other.
 const int last = firstdatarow + pathologicalrows - 1;
 const Tselection selections[] = {
     {"everything", 4, firstdatarow, 10, last},
@@ -43,6 +43,7 @@ const Tselection selections[] = {
     {"onecell", 10, firstdatarow, 10, firstdatarow},
     {"text", 9, firstdatarow, 9, last},
     {"plain", 10, firstdatarow, 10, last},
+    {"plainpair", 10, firstdatarow, 11, last},
 };
 
 // The first column name "X<t>Y" that a report shows without its "<t>" (""

@@ -28,6 +28,7 @@ inline const std::vector<Tpathologicalcolumn> &pathologicalcolumns() {
         {"Huge", nullptr, {"1e300", "-1e300", "1E300", "2e300", "1e-300", "0"}},
         {"Words", "String", {"a", "b", "c", "d", "e", "f"}},
         {"Pl<a>in & co", nullptr, {"1.2", "3.4", "2.2", "5.1", "4.4", "0.3"}},
+        {"Ot<h>er > 0", nullptr, {"2.5", "1.1", "3.9", "4.0", "6.2", "2.8"}},
     };
     return columns;
 }
