@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "multivariate/treeboot.h"
+#include "numlib/powerscale.h"
 #include "platform/dialogs.h"
 #include "platform/rtlrandom.h"
 
@@ -22,20 +24,52 @@ Tclusterguards refuse(Tclusterguards g, Tclusteroptions &options, const char *me
 
 bool userentry(int32_t index) { return index == DISTINDEX_USERSIM || index == DISTINDEX_USERDIST; }
 
+// Multiplies the levels of the internal nodes below node by 2^e (the leaves
+// keep the level they were given).
+void scalelevels(Tnode &node, int e) {
+    std::vector<Tnode *> stack{&node};
+    while (!stack.empty()) {
+        Tnode *n = stack.back();
+        stack.pop_back();
+        if (n->isleaf())
+            continue;
+        n->level = std::ldexp(n->level, e);
+        stack.push_back(n->left.get());
+        stack.push_back(n->right.get());
+    }
+}
+
 // The tree of the given leaves by the chosen algorithm on the similarity
-// matrix s (linkage methods) or on the data (Ward).
-std::unique_ptr<Tnode> buildtree(Tclusteralgorithm algorithm, const TarrayDD &s, const TarrayDD &data,
+// matrix s (linkage methods) or on the data (Ward). The merging compares
+// with fixed margins (ties within 1e-10, "no link" below -1e20), so it works
+// on s, or the data, divided by a power of two near the largest magnitude:
+// the same tree at any scale, and huge or tiny values neither beyond the
+// margins nor within them. The levels are scaled back (similarities and
+// Ward's root sums of squares scale as the data).
+std::unique_ptr<Tnode> buildtree(Tclusteralgorithm algorithm, TarrayDD &s, const TarrayDD &data,
                                  Tnodelist leaves, int32_t nvars, const std::vector<double> &means,
                                  Tclusterconstraint constraint, int32_t &error) {
-    switch (algorithm) {
-    case Tclusteralgorithm::pairgroup:
-        return pairgroup3(s, std::move(leaves), constraint, error);
-    case Tclusteralgorithm::singlelinkage:
-        return singlelink(s, std::move(leaves), constraint, error);
-    case Tclusteralgorithm::ward:
-        break;
+    std::unique_ptr<Tnode> root;
+    int e = 0;
+    if (algorithm == Tclusteralgorithm::ward) {
+        TarrayDD scaled = data;
+        e = powerscaleexponent(scaled);
+        powerscaleby(scaled, e);
+        std::vector<double> scaledmeans = means;
+        for (double &m : scaledmeans)
+            m = powerunscale(m, -e);
+        root = ward(scaled, std::move(leaves), nvars, scaledmeans, error);
+    } else {
+        // In place, and back afterwards: s may be as large as memory allows.
+        e = powerscaleexponent(s);
+        powerscaleby(s, e);
+        root = algorithm == Tclusteralgorithm::pairgroup ? pairgroup3(s, std::move(leaves), constraint, error)
+                                                         : singlelink(s, std::move(leaves), constraint, error);
+        powerscaleby(s, -e);
     }
-    return ward(data, std::move(leaves), nvars, means, error);
+    if (root && e != 0)
+        scalelevels(*root, e);
+    return root;
 }
 
 void leavesbelow(const Tnode &node, std::vector<const Tnode *> &out) {

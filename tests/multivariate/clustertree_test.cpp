@@ -3,6 +3,8 @@
 // of the entry used, and the refusals of Ward's method.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +125,58 @@ INSTANTIATE_TEST_SUITE_P(
         Tcophcase{"Bray-Curtis", Tclusteralgorithm::singlelinkage, 0.94259594505208621},
         // cor(cophenetic(hclust(dist(x, "manhattan"), "average")), dist(x, "manhattan"))
         Tcophcase{"Manhattan", Tclusteralgorithm::pairgroup, 0.95984613554485232}));
+
+// The merge levels of each algorithm on kx times 2^k: R's merge heights
+// times 2^k, so the same tree at any scale (the merging's fixed margins
+// would otherwise call every pair of huge values unlinked, and every pair
+// of tiny ones tied). R 4.2, d <- dist(kx):
+// sort(hclust(d, "average")$height), sort(hclust(d, "single")$height), and
+// for Ward's method sqrt of the within sum of squares of each cluster that
+// hclust(d, "ward.D2") merges, sorted.
+struct Tlevelcase {
+    Tclusteralgorithm algorithm;
+    std::vector<double> heights;
+};
+
+void internallevels(const Tnode &n, std::vector<double> &out) {
+    if (n.isleaf())
+        return;
+    out.push_back(-n.level);
+    internallevels(*n.left, out);
+    internallevels(*n.right, out);
+}
+
+TEST(ClusterRun, HugeAndTinyDataGiveRsMergeHeightsScaled) {
+    const Tlevelcase cases[] = {
+        {Tclusteralgorithm::pairgroup,
+         {0.51961524227066325, 1.04880884817015163, 1.69115345252877680, 3.75591398708748070, 5.11113350168029790}},
+        {Tclusteralgorithm::singlelinkage,
+         {0.51961524227066325, 1.04880884817015163, 1.69115345252877680, 2.63058928759318089, 4.47548880012004968}},
+        {Tclusteralgorithm::ward,
+         {0.36742346141747678, 0.74161984870956632, 1.19582607431014032, 3.96421492858295998, 6.75388776927778078}},
+    };
+    for (const Tlevelcase &c : cases)
+        for (const int k : {0, 600, -600, 900, -900}) {
+            SCOPED_TRACE(std::string(clusteralgorithmnames[static_cast<int>(c.algorithm)]) + " times 2^" +
+                         std::to_string(k));
+            std::vector<std::vector<double>> x = kx;
+            for (auto &row : x)
+                for (double &v : row)
+                    v = std::ldexp(v, k);
+            Tdialogrecorder rec;
+            Tclusteroptions o;
+            o.index = entry("Euclidean");
+            o.algorithm = c.algorithm;
+            const Tclusterresult r = clusterrun(clusterselection(x), o, nullptr);
+            ASSERT_FALSE(r.failed) << rec.lasttext();
+            std::vector<double> got;
+            internallevels(*r.root, got);
+            std::sort(got.begin(), got.end());
+            ASSERT_EQ(got.size(), c.heights.size());
+            for (std::size_t i = 0; i < got.size(); ++i)
+                EXPECT_NEAR(std::ldexp(got[i], -k), c.heights[i], 1e-12 * c.heights[i]) << i;
+        }
+}
 
 TEST(ClusterRun, TwoRowsGiveAnUndefinedCopheneticCorrelation) {
     Tdialogrecorder rec;
