@@ -598,8 +598,14 @@ Tcvartest cvartests(const TarrayE &x, const TarrayE &y, int R, const Trunhooks &
             r.nonpositive2 = true;
     if (r.nonpositive2 || N1 < 2 || N2 < 2)
         return r;
-    r.CV1 = 100.0 * vecstdev(x) / vecmean(x);
-    r.CV2 = 100.0 * vecstdev(y) / vecmean(y);
+    // The coefficients of variation do not depend on the unit: formed on
+    // each sample divided by the power of two of its largest value (exact),
+    // huge and tiny values keep their sums of squares finite.
+    TarrayE xs = x, ys = y;
+    powerscale(xs);
+    powerscale(ys);
+    r.CV1 = 100.0 * vecstdev(xs) / vecmean(xs);
+    r.CV2 = 100.0 * vecstdev(ys) / vecmean(ys);
 
     // Basic bootstrap interval of one sample's coefficient of variation.
     auto interval = [&](const TarrayE &v, int n, double cv, double &lo, double &hi) {
@@ -619,8 +625,8 @@ Tcvartest cvartests(const TarrayE &x, const TarrayE &y, int R, const Trunhooks &
         lo = 2 * cv - b[ihi];
         hi = 2 * cv - b[ilo];
     };
-    interval(x, N1, r.CV1, r.lo1, r.hi1);
-    interval(y, N2, r.CV2, r.lo2, r.hi2);
+    interval(xs, N1, r.CV1, r.lo1, r.hi1);
+    interval(ys, N2, r.CV2, r.lo2, r.hi2);
 
     // Absolute deviations of the logarithms from their median, the median
     // element (the smallest value at or above the median, the first of

@@ -95,6 +95,16 @@ TEST_P(Hugevalues, TwosampleTAndF) {
     EXPECT_EQ(f.V1, std::ldexp(ftests(xdata(0), ydata(0), 0, {}).V1, 2 * k));
 }
 
+TEST_P(Hugevalues, CoefficientsOfVariation) {
+    const int k = GetParam();
+    const Tcvartest c = cvartests(xdata(k), ydata(k), 0), plain = cvartests(xdata(0), ydata(0), 0);
+    // R: 100 * sd(x) / mean(x), 100 * sd(y) / mean(y)
+    EXPECT_NEAR(c.CV1, 17.663521732655699, 1e-12 * 17.7);
+    EXPECT_NEAR(c.CV2, 11.412133443040327, 1e-12 * 11.4);
+    EXPECT_NEAR(c.z, plain.z, 1e-12);
+    EXPECT_NEAR(c.p1, plain.p1, 1e-12);
+}
+
 TEST_P(Hugevalues, PearsonOfColumnsOnDifferentScales) {
     const int k = GetParam();
     const TarrayE x = xdata(k), y = ydata(-k);
