@@ -144,6 +144,20 @@ TarrayDD crossproducts(const TarrayDD &r, int n, int P) {
     return S;
 }
 
+// The exponent of the power of two just above the largest magnitude in
+// columns first..last of a[1..n], and those columns divided by 2^e (exact).
+int scalecolumns(TarrayDD &a, int n, int first, int last) {
+    std::vector<double> v;
+    for (int i = 1; i <= n; ++i)
+        for (int j = first; j <= last; ++j)
+            v.push_back(a[i][j]);
+    const int e = powerscaleexponent(v.data(), v.size());
+    for (int i = 1; i <= n; ++i)
+        for (int j = first; j <= last; ++j)
+            a[i][j] = powerunscale(a[i][j], -e);
+    return e;
+}
+
 std::vector<int> range(int first, int last) {
     std::vector<int> v;
     for (int j = first; j <= last; ++j)
@@ -213,7 +227,9 @@ Tmultipleresult multipleregression(const TarrayDD &aplain, int n, int p) {
     return r;
 }
 
-Tmultivarresult multivarregression(const TarrayDD &a, int M, int N) {
+namespace {
+
+Tmultivarresult multivarregressionscaled(const TarrayDD &a, int M, int N) {
     Tmultivarresult r;
     const int P = N - 1;
     const TarrayE x = column(a, M, 1);
@@ -280,7 +296,27 @@ Tmultivarresult multivarregression(const TarrayDD &a, int M, int N) {
     return r;
 }
 
-Tmultimultiresult multimultiregression(const TarrayDD &a, int n, int P, int Q) {
+} // namespace
+
+// x divided by the power of two of its largest magnitude, the variates by
+// one shared power (the traces of R^2 and MSE add their squares, so they
+// must stay in one unit), all exact: r, p, R^2 and Wilks' test are those of
+// the data at any scale; the lines are multiplied back into its units.
+Tmultivarresult multivarregression(const TarrayDD &aplain, int M, int N) {
+    TarrayDD a = aplain;
+    const int ex = scalecolumns(a, M, 1, 1), ey = scalecolumns(a, M, 2, N);
+    Tmultivarresult r = multivarregressionscaled(a, M, N);
+    for (auto &[v, e] : {std::pair{&r.slopes, ey - ex}, std::pair{&r.errslopes, ey - ex},
+                         std::pair{&r.intercepts, ey}, std::pair{&r.errintercepts, ey}})
+        for (double &x : *v)
+            x = powerunscale(x, e);
+    r.MSE = powerunscale(r.MSE, 2 * ey);
+    return r;
+}
+
+namespace {
+
+Tmultimultiresult multimultiregressionscaled(const TarrayDD &a, int n, int P, int Q) {
     Tmultimultiresult r;
     TarrayDD Ainv, res;
     const std::vector<int> xs = range(P + 1, P + Q), ys = range(1, P);
@@ -354,5 +390,32 @@ Tmultimultiresult multimultiregression(const TarrayDD &a, int n, int P, int Q) {
         r.independent.push_back(w);
     }
     r.ok = true;
+    return r;
+}
+
+} // namespace
+
+// The dependent variables divided by one shared power of two (their
+// residual matrices are compared as a whole), each independent variable by
+// its own, all exact: R^2, F, t, p and the Wilks tests are those of the data
+// at any scale; coefficients and standard errors are multiplied back.
+Tmultimultiresult multimultiregression(const TarrayDD &aplain, int n, int P, int Q) {
+    TarrayDD a = aplain;
+    const int ey = scalecolumns(a, n, 1, P);
+    std::vector<int> ex(static_cast<std::size_t>(Q + 2), 0);
+    for (int m = 2; m <= Q + 1; ++m)
+        ex[static_cast<std::size_t>(m)] = scalecolumns(a, n, P + m - 1, P + m - 1);
+    Tmultimultiresult r = multimultiregressionscaled(a, n, P, Q);
+    if (!r.ok)
+        return r;
+    for (int m = 1; m <= Q + 1; ++m) {
+        const int unit = ey - ex[static_cast<std::size_t>(m)];
+        for (int k = 1; k <= P; ++k) {
+            r.B[m][k] = powerunscale(r.B[m][k], unit);
+            Tcoefficient &c = r.coef[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(m - 1)];
+            c.b = powerunscale(c.b, unit);
+            c.se = powerunscale(c.se, unit);
+        }
+    }
     return r;
 }

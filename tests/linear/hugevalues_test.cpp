@@ -113,6 +113,51 @@ TEST_P(Hugevalues, MultipleRegression) {
     EXPECT_NEAR(r.coef[2].p, 2.6957780456147006e-02, 1e-7);
 }
 
+TEST_P(Hugevalues, MultivariateRegressions) {
+    const int k = GetParam();
+    // Columns x, y, x2 with x by 2^(k/2), y and x2 by 2^k.
+    TarrayDD a(9, 4);
+    const TarrayE x = vec(X, k / 2), y = vec(Y, k), x2 = vec(X2, k);
+    for (int i = 1; i <= 8; ++i) {
+        a[i][1] = x[i];
+        a[i][2] = y[i];
+        a[i][3] = x2[i];
+    }
+    Tdialogrecorder rec;
+    // coef(lm(cbind(y, x2) ~ x)): intercepts 0.9490737583816341 0.46959313558358812,
+    // slopes 1.1608137288328217 0.42340038640754635;
+    // summary(manova(cbind(y, x2) ~ x), test = "Wilks"): lambda 0.013053037642335209,
+    // F 189.02629973973978 on 2 and 5 df, p 1.9466101165626115e-05
+    const Tmultivarresult r = multivarregression(a, 8, 3);
+    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.testran);
+    expectrel(r.slopes[0], std::ldexp(1.1608137288328217, k - k / 2), 1e-10, "slope y");
+    expectrel(r.slopes[1], std::ldexp(0.42340038640754635, k - k / 2), 1e-10, "slope x2");
+    expectrel(r.intercepts[1], std::ldexp(0.46959313558358812, k), 1e-10, "intercept x2");
+    expectrel(r.wilks.lambda, 0.013053037642335209, 1e-10, "lambda");
+    expectrel(r.wilks.F, 189.02629973973978, 1e-10, "F");
+    EXPECT_NEAR(r.wilks.p, 1.9466101165626115e-05, 1e-7);
+    expectrel(r.rs[0], 0.98695698000108356, 1e-10, "r y"); // cor(x, y)
+
+    // The same design as a multivariate multiple regression of y, x2 on x.
+    TarrayDD b(9, 4);
+    for (int i = 1; i <= 8; ++i) {
+        b[i][1] = y[i];
+        b[i][2] = x2[i];
+        b[i][3] = x[i];
+    }
+    const Tmultimultiresult mm = multimultiregression(b, 8, 2, 1);
+    ASSERT_TRUE(mm.ok);
+    ASSERT_TRUE(mm.testsrun);
+    expectrel(mm.coef[0][0].b, std::ldexp(0.9490737583816341, k), 1e-10, "constant y");
+    expectrel(mm.coef[1][1].b, std::ldexp(0.42340038640754635, k - k / 2), 1e-10, "slope x2");
+    // summary(lm(y ~ x)): t of the slope 15.0172543245626304
+    expectrel(mm.coef[0][1].t, 15.0172543245626304, 1e-10, "t");
+    expectrel(mm.overall.lambda, 0.013053037642335209, 1e-10, "lambda");
+    EXPECT_NEAR(mm.overall.p, 1.9466101165626115e-05, 1e-7);
+    EXPECT_TRUE(rec.errors().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, Hugevalues, ::testing::Values(0, 600, -600, 900, -900),
                          [](const ::testing::TestParamInfo<int> &i) {
                              return i.param < 0 ? "down" + std::to_string(-i.param) : "up" + std::to_string(i.param);
