@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "numlib/parallel.h"
+#include "numlib/powerscale.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -237,6 +238,10 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
         store.samplelast[l] = j;
         store.samplerow[l] = k;
     }
+    // Only the proportions of the abundances count: they are kept divided
+    // by a power of two near the largest, exactly, so that the squares and
+    // totals of huge or tiny values neither overflow nor underflow.
+    powerscaleby(store.entryvalue, powerscaleexponent(store.entryvalue));
     // The species-ordered copy, by counting, in the layout of the products.
     store.narrow = narrowallowed.load(std::memory_order_relaxed) && store.MI <= 65535 && store.N <= 65535;
     for (int e = 1; e <= j && store.narrow; ++e)

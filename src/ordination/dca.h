@@ -59,7 +59,9 @@ long long dcacountentries(const TarrayDD &data, int rows, int cols);
 // into a store sized from their count. Above `capacity` entries it shows
 // "No more space for data" and returns false, leaving the store empty.
 // Samples without a positive value are passed over; samplerow keeps the
-// rows of the others.
+// rows of the others. The values are stored divided by a power of two near
+// the largest (exactly): the analysis depends on their proportions only,
+// and huge or tiny values give the results of plain ones.
 bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &store);
 
 // Largest and smallest of v[1..length]; the search starts from -1e10 and

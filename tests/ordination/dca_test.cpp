@@ -67,16 +67,24 @@ struct Decoranacase {
 
 class DcaAgainstVegan : public ::testing::TestWithParam<Decoranacase> {};
 
+// The table multiplied by 2^p gives the same: only proportions count.
 TEST_P(DcaAgainstVegan, EigenvaluesAndScores) {
     const Decoranacase &c = GetParam();
-    Tdialogrecorder rec;
-    const Tdcaresult r = run(*c.data, true, c.segments);
-    ASSERT_EQ(r.status, Tdcastatus::ok);
-    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
-    for (int k = 1; k <= 4; ++k)
-        EXPECT_NEAR(r.eigenvalue[k], (*c.eig)[static_cast<std::size_t>(k - 1)], 1e-7) << "axis " << k;
-    expectscores(r.rowscores, *c.rows, "sample");
-    expectscores(r.colscores, *c.cols, "species");
+    for (int p : {0, 600, -600}) {
+        SCOPED_TRACE(p);
+        Table t = *c.data;
+        for (auto &row : t)
+            for (double &v : row)
+                v = std::ldexp(v, p);
+        Tdialogrecorder rec;
+        const Tdcaresult r = run(t, true, c.segments);
+        ASSERT_EQ(r.status, Tdcastatus::ok);
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_NEAR(r.eigenvalue[k], (*c.eig)[static_cast<std::size_t>(k - 1)], 1e-7) << "axis " << k;
+        expectscores(r.rowscores, *c.rows, "sample");
+        expectscores(r.colscores, *c.cols, "species");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -367,23 +375,28 @@ TEST(Dca, RowsAndColumnsWithoutPositiveValues) {
     EXPECT_TRUE(rec.shown().empty());
 }
 
-// Totals that overflow leave nothing finite to cut or show: the axis fails
-// with the message instead of indexing a segment from NaN.
-TEST(Dca, HugeValuesFailTheAxisInsteadOfShowingNaN) {
+// Values near the largest double, whose totals overflow, are kept divided
+// by a power of two: the results are those of the same proportions in small
+// numbers, to the last bit, and nothing fails.
+TEST(Dca, ValuesNearTheLargestDoubleGiveThePlainResults) {
+    const Table plain = {{3, 3, 1}, {3, 1, 3}, {1, 3, 3}, {1, 2, 3}};
+    Table huge = plain;
+    for (auto &row : huge)
+        for (double &v : row)
+            v = std::ldexp(v, 1020);
     for (bool detrend : {true, false}) {
         Tdialogrecorder rec;
-        const Tdcaresult r = run({{1e308, 1e308, 1}, {1e308, 2, 1e308}, {3, 1e308, 1e308}, {1, 2, 3}}, detrend, 26);
-        ASSERT_EQ(r.status, Tdcastatus::ok);
+        const Tdcaresult a = run(plain, detrend, 26), b = run(huge, detrend, 26);
+        ASSERT_EQ(b.status, Tdcastatus::ok);
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        EXPECT_EQ(b.failedaxis, a.failedaxis);
         for (int k = 1; k <= 4; ++k) {
-            EXPECT_TRUE(!isknown(r.eigenvalue[k]) || std::isfinite(r.eigenvalue[k]));
-            for (int i = 1; i <= r.rows; ++i)
-                EXPECT_TRUE(!isknown(r.rowscores[i][k]) || std::isfinite(r.rowscores[i][k]));
-            for (int j = 1; j <= r.cols; ++j)
-                EXPECT_TRUE(!isknown(r.colscores[j][k]) || std::isfinite(r.colscores[j][k]));
+            EXPECT_EQ(b.eigenvalue[k], a.eigenvalue[k]) << k;
+            for (int i = 1; i <= 4; ++i)
+                EXPECT_EQ(b.rowscores[i][k], a.rowscores[i][k]) << i << " " << k;
+            for (int j = 1; j <= 3; ++j)
+                EXPECT_EQ(b.colscores[j][k], a.colscores[j][k]) << j << " " << k;
         }
-        ASSERT_GE(r.failedaxis, 1);
-        EXPECT_EQ(rec.errors(),
-                  std::vector<std::string>{"Eigenanalysis failed for axis " + std::to_string(r.failedaxis)});
     }
 }
 
