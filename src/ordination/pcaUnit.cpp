@@ -282,7 +282,7 @@ void TpcaForm::fillsummarytable() {
     g.setcells(2, 0, "% variance");
     for (int i = 1; i <= r.numcomp; ++i) {
         g.setcells(0, i, std::to_string(i));
-        g.setcells(1, i, floattostrg(r.d[i], 6, 2));
+        g.setcells(1, i, resulttext(r.d[i], 6));
         g.setcells(2, i, floattostrg(r.percent[i], 5, 2));
     }
     // Intervals only from a bootstrap of this very computation: limits of an
@@ -312,8 +312,8 @@ void TpcaForm::fillaxislists() {
 double TpcaForm::scalefactor(int k) const {
     if (!scaleCheck->isChecked())
         return 1.0;
-    const double d = result.d[k];
-    return d == 0.0 ? 0.0 : 1.0 / std::sqrt(d);
+    const double root = result.root[k];
+    return root == 0.0 ? 0.0 : 1.0 / root;
 }
 
 void TpcaForm::fillscoretable() {

@@ -28,13 +28,6 @@ bool allfinite(const TarrayDD &a, int rows, int cols) {
     return true;
 }
 
-bool allfinite(const TarrayE &a, int n) {
-    for (int i = 1; i <= n; ++i)
-        if (!std::isfinite(a[i]))
-            return false;
-    return true;
-}
-
 const char *const MSG_OVERFLOW = "Values too large for the analysis: eigenvalues or scores overflow";
 
 // Centres the columns of a, scaled to unit variance under "Correlation":
@@ -366,9 +359,11 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tr
         return res;
     }
     res.d = TarrayE(numcomp + 1);
+    res.root = TarrayE(numcomp + 1);
     res.percent = TarrayE(numcomp + 1);
     for (int k = 1; k <= numcomp; ++k) {
         res.d[k] = std::ldexp(dscaled[k], 2 * scale);
+        res.root[k] = std::ldexp(std::sqrt(std::max(dscaled[k], 0.0)), scale);
         res.percent[k] = 100.0 * dscaled[k] / totalscaled;
     }
     res.total = std::ldexp(totalscaled, 2 * scale);
@@ -463,9 +458,10 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tr
     } else {
         res.loadcorr = crosscorrelations(arr, res.scores, M, N, numcomp);
     }
-    // Eigenvalues or scores beyond the largest double (a variance near
-    // 1e400) cannot be shown.
-    if (!allfinite(res.d, numcomp) || !allfinite(res.scores, M, numcomp) || !allfinite(res.loadcorr, N, numcomp) ||
+    // Scores beyond the largest double cannot be shown. An eigenvalue beyond
+    // it (a variance near 1e400) is shown as not held, beside its percentage
+    // and the scores, which are.
+    if (!allfinite(res.scores, M, numcomp) || !allfinite(res.loadcorr, N, numcomp) ||
         !allfinite(res.V, N, numcomp)) {
         dialogs().error(MSG_OVERFLOW);
         res.status = Tpcastatus::stopped;

@@ -67,12 +67,14 @@ struct Tpcaresult {
     Tpcagroupmode groupmode = Tpcagroupmode::disregard; // the mode actually used
     int bootn = 0;              // replicates asked for; set to 0 when the group mode refuses them
     int summarycolumns = 3;     // columns of the eigenvalue table: 5 when bootn was not 0
-    double total = 0.0;         // sum of |d| over the reported components
+    double total = 0.0;         // sum of |d| over the reported components (infinite when d is)
     // Columns 1..numcomp of V and scores are the result; they may be one
     // column wider (the null component of a square or wide matrix), to be
     // ignored. arr in the comments is the selection filled, centred and,
     // with "Correlation", scaled (the whole-sample matrix in every mode).
-    TarrayE d;                  // [1..numcomp] eigenvalues, descending
+    TarrayE d;                  // [1..numcomp] eigenvalues, descending; infinite when beyond the
+                                // largest double (data near 2^600), shown as "NA"
+    TarrayE root;               // [1..numcomp] sqrt(d), held even where d is not
     TarrayE percent;            // [1..numcomp] 100 d / total
     TarrayDD V;                 // [1..N][1..numcomp] eigenvectors, each with a non-negative sum
     TarrayDD scores;            // [1..M][1..numcomp] sum over j of arr[r][j] V[j][k]
@@ -109,10 +111,11 @@ bool pcabootcount(const std::string &text, int &bootn);
 //    zero total variance fails with "Total variance is zero". The matrix is
 //    first divided by a power of two at its largest magnitude and the
 //    eigenvalues and scores multiplied back, so data near 1e200 or 1e-300
-//    compute; a result that is still not finite (an eigenvalue beyond the
-//    largest double) stops with "Values too large for the analysis:
-//    eigenvalues or scores overflow", as does a column whose centring
-//    overflows;
+//    compute; an eigenvalue beyond the largest double is infinite (its root
+//    and the percentages are held), and a score, loading or correlation
+//    that is still not finite stops with "Values too large for the
+//    analysis: eigenvalues or scores overflow", as does a column whose
+//    centring overflows;
 // 6. each eigenvector's sign chosen so its coefficients sum to 0 or more;
 //    scores of every row from arr (in the group modes too); correlation
 //    loadings as Pearson r between variable and score;

@@ -340,10 +340,15 @@ TEST_P(PcaInOtherUnits, GivesTheAnalysisOfTheUnscaledData) {
     for (int k = 1; k <= 4; ++k) {
         const double want = r.eig[static_cast<std::size_t>(k - 1)];
         // Eigenvalues below the smallest normal double keep few digits; only
-        // the scale-free values are checked there.
-        if (want * f * f > 1e-300) {
+        // the scale-free values are checked there. Beyond the largest double
+        // an eigenvalue is infinite, and its root is still held.
+        if (std::isfinite(want * f * f) && want * f * f > 1e-300) {
             EXPECT_NEAR(res.d[k] / (f * f), want, 1e-12 * r.eig[0]) << "eigenvalue " << k;
+        } else if (!std::isfinite(want * f * f)) {
+            EXPECT_TRUE(std::isinf(res.d[k])) << "eigenvalue " << k;
         }
+        if (want * f * f > 1e-300)
+            EXPECT_NEAR(res.root[k] / f, std::sqrt(want), 1e-10 * std::sqrt(r.eig[0])) << "root " << k;
         EXPECT_NEAR(res.percent[k], r.pct[static_cast<std::size_t>(k - 1)], 1e-10) << "percent " << k;
     }
     TarrayDD scores = res.scores;
@@ -365,20 +370,31 @@ INSTANTIATE_TEST_SUITE_P(
         // d[1] = 7e307 is a double, w^2 = 9 d[1] is not: inf and NaN percentages.
         UnitsCase{"CovarianceNear3e153", Tpcamatrix::covariance, 3e153, 1.0, "Cov10x4"},
         // Eigenvalues near 1e-320 keep a few bits: percentages off by whole units.
-        UnitsCase{"CovarianceNear1eMinus160", Tpcamatrix::covariance, 1e-160, 1.0, "Cov10x4"}),
+        UnitsCase{"CovarianceNear1eMinus160", Tpcamatrix::covariance, 1e-160, 1.0, "Cov10x4"},
+        // Eigenvalues near 2^1200 are no doubles: the analysis was refused.
+        UnitsCase{"CovarianceTimes2To600", Tpcamatrix::covariance, 0x1p600, 1.0, "Cov10x4"},
+        UnitsCase{"CovarianceTimes2ToMinus600", Tpcamatrix::covariance, 0x1p-600, 1.0, "Cov10x4"},
+        UnitsCase{"CorrelationTimes2To600", Tpcamatrix::correlation, 0x1p600, 1.0, "Corr10x4"}),
     [](const ::testing::TestParamInfo<UnitsCase> &i) { return std::string(i.param.name); });
 
-// A variance near 1e400 is no double: refused with a message, never shown as
-// inf or NaN.
-TEST(PcaShapes, EigenvalueBeyondTheLargestDoubleIsRefused) {
+// A variance near 1e400 is no double: its eigenvalue is infinite (shown as
+// "NA"), never a wrong number, while its root, the percentages and the
+// scores are held; no message.
+TEST(PcaShapes, EigenvalueBeyondTheLargestDoubleIsInfinite) {
     Rows x = X1;
     for (auto &row : x)
         row[0] *= 1e200;
     Tdialogrecorder rec;
     const Tpcaresult r = pcacompute(selection(x), {});
-    EXPECT_EQ(r.status, Tpcastatus::stopped);
-    EXPECT_EQ(r.err, PCA_OK);
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Values too large for the analysis: eigenvalues or scores overflow"});
+    ASSERT_EQ(r.status, Tpcastatus::ok);
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_TRUE(std::isinf(r.d[1]));
+    EXPECT_TRUE(std::isfinite(r.root[1]) && r.root[1] > 1e199);
+    double pct = 0.0;
+    for (int k = 1; k <= r.numcomp; ++k)
+        pct += r.percent[k];
+    EXPECT_NEAR(pct, 100.0, 1e-10);
+    EXPECT_NEAR(r.percent[1], 100.0, 1e-10);
 }
 
 // ---------------------------------------------------------------------------
