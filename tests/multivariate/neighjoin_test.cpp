@@ -488,9 +488,11 @@ TEST(NeighbourJoiningBootstrap, OneReplicateGivesNoughtOrOneHundred) {
 }
 
 TEST(NeighbourJoiningBootstrap, AFailedReplicateEndsTheRunCountsStayOverTheCompleted) {
-    // Column 2 holds 1e154 in row 1: the data's distances are finite, but a
-    // replicate that draws it twice squares past the largest double.
-    Tmyarray a = clusterselection({{1, 1e154}, {2, 0}, {4, 0}, {8, 0}});
+    // Column 2 holds 1.3e307 in row 1: twelve times the data's largest
+    // distance, which bounds the sums the joining forms, is still a double,
+    // but a replicate that draws the column twice has distances sqrt(2)
+    // times as large, and their sums are not.
+    Tmyarray a = clusterselection({{1, 1.3e307}, {2, 0}, {4, 0}, {8, 0}});
     TarrayDD d;
     int32_t error = 0;
     distanceindex(0, a.arr, d, 4, 2, error);
