@@ -13,6 +13,7 @@
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
 #include "numlib/descriptive.h"
+#include "numlib/powerscale.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
@@ -49,11 +50,16 @@ TautocorrForm::~TautocorrForm() = default;
 
 bool TautocorrForm::compute() {
     Tshown s;
-    for (const TcolumnP &c : columns->columnlist)
-        if (vecvariance(c->vec) == 0) {
+    // On the column divided by a power of two, so that the variance of tiny
+    // values does not fall to zero.
+    for (const TcolumnP &c : columns->columnlist) {
+        TarrayE v = c->vec;
+        powerscale(v);
+        if (vecvariance(v) == 0) {
             dialogs().error("Zero variance in column");
             return false;
         }
+    }
     for (const TcolumnP &c : columns->columnlist) {
         const int L = c->nall / 2;
         s.names.push_back(c->name);

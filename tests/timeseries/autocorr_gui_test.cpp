@@ -109,6 +109,27 @@ TEST_F(AutocorrWindowTest, TheRoadWithTwoColumns) {
     expectcopyandhelp(*w, *w->TMSFMXGrid1, "autocorr.html");
 }
 
+// A column of tiny values varies as much as the same column of plain ones:
+// it is analysed, not refused as constant, and gives the plain lags.
+TEST_F(AutocorrWindowTest, TinyValuesAreNotConstant) {
+    column(firstdatacol, "plain", {"1", "3", "2", "5", "4", "6"});
+    column(firstdatacol + 1, "tiny", {"1E-300", "3E-300", "2E-300", "5E-300", "4E-300", "6E-300"});
+    Tdialogrecorder rec;
+    selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + 5);
+    TautocorrForm *w = run();
+    ASSERT_NE(w, nullptr);
+    std::vector<std::string> plain;
+    for (int r = 1; r < w->TMSFMXGrid1->rowcount(); ++r)
+        plain.push_back(w->TMSFMXGrid1->cells(1, r));
+    selectcells(firstdatacol + 1, firstdatarow, firstdatacol + 1, firstdatarow + 5);
+    run();
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    std::vector<std::string> tiny;
+    for (int r = 1; r < w->TMSFMXGrid1->rowcount(); ++r)
+        tiny.push_back(w->TMSFMXGrid1->cells(1, r));
+    EXPECT_EQ(tiny, plain);
+}
+
 // The 13 reference values with two missing: the table is R's segment-mean
 // rule; a column of 7 rows has lags 0..2; one column has no legend.
 TEST_F(AutocorrWindowTest, MissingCellsAndOneColumn) {
