@@ -219,6 +219,8 @@ bool TANOVAForm::compute() {
             w->setEnabled(false);
         WLabel->setText("N/A");
         pLabel->setText("N/A");
+        WLabel->setToolTip(QString());
+        pLabel->setToolTip(QString());
         anova_HTMLText->settext("ANOVA failed");
     }
     columnsplot();
@@ -350,8 +352,15 @@ void TANOVAForm::residualsetup() {
     TarrayE a(N / 2 + 1);
     double w = 0, pw = 1;
     shapirowilk(init, sorted, N, N, N / 2, a, w, pw, 0);
-    WLabel->setText(QString::fromStdString(num(w, 4)));
-    pLabel->setText(QString::fromStdString(num(pw, 4)));
+    // Outside the routine's range it computes nothing: NA, and the tip says why.
+    const bool inrange = N >= 3 && N <= shapirowilkmaxn;
+    const QString tip = inrange ? QString()
+                                : QString::fromStdString("Shapiro-Wilk takes 3 to " +
+                                                         std::to_string(shapirowilkmaxn) + " values");
+    WLabel->setText(inrange ? QString::fromStdString(num(w, 4)) : QStringLiteral("NA"));
+    pLabel->setText(inrange ? QString::fromStdString(num(pw, 4)) : QStringLiteral("NA"));
+    WLabel->setToolTip(tip);
+    pLabel->setToolTip(tip);
 }
 
 void TANOVAForm::columnsplot() {

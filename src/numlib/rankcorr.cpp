@@ -243,7 +243,7 @@ void shapirowilk(bool &init, const TarrayE &x, int n, int nu, int nh, TarrayE &a
     pw = 1.0;
     if (w >= 0.0)
         w = 1.0;
-    if (nh < n / 2 || n < 3)
+    if (nh < n / 2 || n < 3 || n > shapirowilkmaxn)
         return;
     const double an = n;
     if (!init) {

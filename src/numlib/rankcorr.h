@@ -55,8 +55,13 @@ void kendalltau(const TarrayE &x, const TarrayE &y, int n, double &tau, double &
 // coefficients are 0-based. nord = 1 gives c[0].
 double polyeval(const double *c, int nord, double x);
 
+// The largest sample shapirowilk takes: Royston's polynomial approximations
+// of the coefficients and of the null distribution were fitted up to 5000
+// values, and beyond it nothing vouches for the p value.
+inline constexpr int shapirowilkmaxn = 5000;
+
 // Shapiro-Wilk W and its p by algorithm AS R94 (Royston 1995, Appl. Statist.
-// 44, 547-551), valid for 3 <= n <= 5000 (R: shapiro.test). x[1..n] must be
+// 44, 547-551), valid for 3 <= n <= shapirowilkmaxn (R: shapiro.test). x[1..n] must be
 // sorted ascending (not checked); the first nu values are used (nu < n:
 // right-censored data, n >= 20, at most 80% censored); nh = n div 2.
 // a[1..nh] receives the coefficients (from Blom scores by AS 111 with
@@ -66,7 +71,7 @@ double polyeval(const double *c, int nord, double x);
 // pw := P(W' <= W) under normality, from Royston's normalising transformation
 // (n <= 11: -ln(gamma - ln(1-W)); larger n: ln(1-W)); n = 3 uses the exact
 // 6/pi (asin sqrt(W) - pi/3). 1 - W is formed without cancellation.
-// On an early return (n < 3, nh < n div 2, too much censoring, a range below
+// On an early return (n < 3, n > shapirowilkmaxn, nh < n div 2, too much censoring, a range below
 // 1e-19 such as all values equal) w := 1 (when w >= 0) and pw := 1.
 // The last parameter is kept for the callers' interface and has no effect.
 void shapirowilk(bool &init, const TarrayE &x, int n, int nu, int nh, TarrayE &a, double &w, double &pw, int unused);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/resultgrid.h"
+#include "numlib/rankcorr.h"
 #include "platform/widgets.h"
 #include "univariate/normalitytests.h"
 
@@ -18,6 +19,11 @@ const Tanalysisspec spec{"normalityForm", "Tests for normal distribution", "norm
                          Tanalysisdata::columnsbygroup};
 
 constexpr int digits = 4;
+
+// Shown under the grid when a column has too few or too many values for
+// Shapiro-Wilk.
+const std::string swnote =
+    "Shapiro-Wilk takes 3 to " + std::to_string(shapirowilkmaxn) + " values: NA otherwise";
 
 const char *const rowlabels[] = {"N",
                                  "Shapiro-Wilk W",
@@ -40,6 +46,9 @@ TnormalityForm::TnormalityForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     normGrid->setSelectionMode(QAbstractItemView::NoSelection);
     normGrid->setrowcount(13);
     body()->addWidget(normGrid, 1);
+    swnoteLabel = named(new QLabel(QString::fromStdString(swnote)), "swnoteLabel");
+    swnoteLabel->hide();
+    body()->addWidget(swnoteLabel);
     setcopysource({normGrid});
 
     permEdit = edit("permEdit", "9999");
@@ -67,6 +76,7 @@ bool TnormalityForm::compute() {
     for (int r = 1; r <= 12; ++r)
         g.setcells(0, r, rowlabels[r - 1]);
     int c = 0;
+    bool swmissing = false;
     for (const TcolumnP &column : columns->columnlist) {
         ++c;
         g.setcells(c, 0, column->name);
@@ -79,6 +89,7 @@ bool TnormalityForm::compute() {
             }
             continue;
         }
+        swmissing = swmissing || t.W == MISSING;
         g.setcells(c, 1, std::to_string(t.n));
         g.setcells(c, 2, resulttext(t.W, digits));
         g.setcells(c, 4, resulttext(t.A, digits));
@@ -89,5 +100,6 @@ bool TnormalityForm::compute() {
         for (const auto &[row, p] : ps)
             setpcell(g, c, row, p, digits);
     }
+    swnoteLabel->setVisible(swmissing);
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include "frames/analysisframe.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -19,6 +20,8 @@ class TnormalityForm : public Tanalysisframe {
     explicit TnormalityForm(QWidget *owner);
 
     Tresultgrid *normGrid;
+    // Says why a column's Shapiro-Wilk cells are NA; shown only then.
+    QLabel *swnoteLabel;
     QLineEdit *permEdit;
     QPushButton *Button1;
 

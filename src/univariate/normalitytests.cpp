@@ -15,7 +15,7 @@ Tnormalitytests normalitytests(const TarrayE &vec, int replicates, const Trunhoo
     // and sums of squares overflow or underflow for huge or tiny values:
     // they are formed on the data divided by a power of two.
     powerscale(x);
-    if (n >= 3) {
+    if (n >= 3 && n <= shapirowilkmaxn) {
         bool init = false;
         TarrayE a(n + 1);
         double w = 0, pw = 1;

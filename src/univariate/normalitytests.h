@@ -18,7 +18,8 @@ struct Tnormalitytests {
     // All values equal (or a single value): no statistic, every other field
     // MISSING.
     bool zerovariance = false;
-    // Shapiro-Wilk needs 3 values: MISSING below.
+    // Shapiro-Wilk takes 3 to shapirowilkmaxn values (numlib/rankcorr.h):
+    // MISSING outside.
     double W = MISSING, pW = MISSING;
     double A = MISSING, pA = MISSING, pAmc = MISSING;
     double L = MISSING, pL = MISSING, pLmc = MISSING;

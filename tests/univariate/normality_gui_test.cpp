@@ -7,10 +7,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextBrowser>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,43 @@ TEST(Significantcells, FiveHundredthsIsNotMarked) {
     setpcell(g, 1, 2, 0.0499, 4);
     EXPECT_EQ(g.cellcolor(1, 1), 0xFFFFFFFFu);
     EXPECT_EQ(g.cellcolor(1, 2), significantcolor);
+}
+
+TEST_F(NormalityWindowTest, ShapiroWilkNAAboveItsLimitOfValues) {
+    // Columns sqrt(1..5000) and sqrt(1..5001): R's shapiro.test(sqrt(1:5000))
+    // gives W = 0.9469, p = 3.803e-39; for 5001 values it stops ("sample size
+    // must be between 3 and 5000"). The window shows NA and a note saying why.
+    Tdialogrecorder rec;
+    column(4, "X", x20);
+    selectcells(4, firstdatarow, 4, firstdatarow + 19);
+    TnormalityForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->swnoteLabel->isHidden());
+    w->permEdit->setText("0"); // the long columns without Monte Carlo runs
+    std::vector<std::string> values;
+    for (int i = 1; i <= 5001; ++i)
+        values.push_back(std::to_string(std::sqrt(static_cast<double>(i))));
+    std::vector<const char *> cells;
+    for (const auto &v : values)
+        cells.push_back(v.c_str());
+    form->sheet.setrowcount(firstdatarow + 5001);
+    column(5, "Y", cells);
+    cells.pop_back();
+    column(4, "X", cells);
+    selectcells(4, firstdatarow, 5, firstdatarow + 5000);
+    run();
+    const Tresultgrid &g = *w->normGrid;
+    ASSERT_EQ(g.colcount(), 3);
+    EXPECT_EQ(g.cells(1, 1), "5000");
+    EXPECT_EQ(g.cells(1, 2), "0.9469");
+    EXPECT_EQ(g.cells(1, 3), "3.803E-39");
+    EXPECT_EQ(g.cells(2, 1), "5001");
+    EXPECT_EQ(g.cells(2, 2), "NA");
+    EXPECT_EQ(g.cells(2, 3), "NA");
+    EXPECT_NE(g.cells(2, 4), "NA");
+    EXPECT_FALSE(w->swnoteLabel->isHidden());
+    EXPECT_EQ(w->swnoteLabel->text(), "Shapiro-Wilk takes 3 to 5000 values: NA otherwise");
+    EXPECT_TRUE(rec.shown().empty());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "numlib/arrays.h"
 #include "numlib/distributions.h"
 #include "numlib/random.h"
+#include "numlib/rankcorr.h"
 #include "univariate/normalitytests.h"
 
 namespace {
@@ -105,6 +106,29 @@ TEST(NormalityTests, SmallAndConstantSamples) {
     EXPECT_EQ(constant.W, MISSING);
     EXPECT_EQ(constant.JB, MISSING);
     EXPECT_EQ(constant.pLmc, MISSING);
+}
+
+TEST(NormalityTests, ShapiroWilkUpToItsLimitOfValues) {
+    // sqrt(1..n): R's shapiro.test(sqrt(1:5000)) gives W = 0.9469315023,
+    // p = 3.802754702e-39; shapiro.test(sqrt(1:5001)) stops with "sample size
+    // must be between 3 and 5000". Above the limit W and p are missing and
+    // the other tests still run.
+    for (const int n : {shapirowilkmaxn, shapirowilkmaxn + 1}) {
+        TarrayE x(n + 1);
+        for (int i = 1; i <= n; ++i)
+            x[i] = std::sqrt(static_cast<double>(i));
+        const Tnormalitytests r = normalitytests(x, 0);
+        EXPECT_EQ(r.n, n);
+        EXPECT_FALSE(r.zerovariance);
+        EXPECT_NE(r.A, MISSING);
+        if (n == 5000) {
+            EXPECT_NEAR(r.W, 0.9469315023, 1e-9);
+            EXPECT_NEAR(r.pW / 3.802754702e-39, 1, 1e-6);
+        } else {
+            EXPECT_EQ(r.W, MISSING);
+            EXPECT_EQ(r.pW, MISSING);
+        }
+    }
 }
 
 TEST(NormalityTests, StopsBetweenBlocksWhenTold) {
