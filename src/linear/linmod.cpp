@@ -395,6 +395,9 @@ Tlinfit oneregress(const TarrayE &x, const TarrayE &y, int n, const Tlinmodoptio
         ys[i] = std::ldexp(y[i], -ey);
     }
     Tlinfit f = oneregressscaled(xs, ys, n, o, hooks);
+    f.ex = ex;
+    f.ey = ey;
+    f.scaled = {f.varx, f.vary, f.cov, f.sumx, f.sumy, f.sumxx, f.sumyy, f.sumxy};
     auto unscale = [](std::initializer_list<double *> v, int e) {
         for (double *p : v)
             *p = powerunscale(*p, e);

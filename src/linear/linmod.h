@@ -82,6 +82,14 @@ struct Tlinfit {
     // n - 1 (raw second moments over n - 1 through the origin), and the sums.
     double varx = MISSING, vary = MISSING, cov = MISSING;
     double sumx = MISSING, sumy = MISSING, sumxx = MISSING, sumyy = MISSING, sumxy = MISSING;
+    // The same seven moments of x divided by 2^ex and y by 2^ey, which a
+    // double holds at any scale of the data: the comparison of slopes takes
+    // these, brought to one scale for all pairs.
+    int ex = 0, ey = 0;
+    struct Tmoments {
+        double varx = MISSING, vary = MISSING, cov = MISSING;
+        double sumx = MISSING, sumy = MISSING, sumxx = MISSING, sumyy = MISSING, sumxy = MISSING;
+    } scaled;
     TarrayE tablex, tabley; // the working values, 1..n
 };
 

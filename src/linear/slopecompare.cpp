@@ -1,5 +1,6 @@
 #include "linear/slopecompare.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "numlib/fitnumber.h"
@@ -80,10 +81,22 @@ void commonslope(const std::vector<Tpairmoments> &pairs, bool rma, Tslopecompari
     c.p = chi2 < 0.0 ? 1.0 : incgammaq((K - 1) / 2.0, chi2 / 2.0);
 }
 
-void parallellines(const std::vector<const Tlinfit *> &fits, Tslopecomparison &c) {
+// A fit's moments with x divided by 2^EX and y by 2^EY, the largest
+// exponents of all the pairs compared (exact; a pair far smaller than the
+// others may fall below what a double holds, as it would beside them).
+Tlinfit::Tmoments atscale(const Tlinfit &f, int EX, int EY) {
+    const Tlinfit::Tmoments &m = f.scaled;
+    const int dx = f.ex - EX, dy = f.ey - EY;
+    return {std::ldexp(m.varx, 2 * dx), std::ldexp(m.vary, 2 * dy), std::ldexp(m.cov, dx + dy),
+            std::ldexp(m.sumx, dx),     std::ldexp(m.sumy, dy),     std::ldexp(m.sumxx, 2 * dx),
+            std::ldexp(m.sumyy, 2 * dy), std::ldexp(m.sumxy, dx + dy)};
+}
+
+void parallellines(const std::vector<Tlinfit::Tmoments> &fits, const std::vector<int> &sizes, Tslopecomparison &c) {
     double ssx = 0.0, ssy = 0.0, sp = 0.0, q = 0.0, N = 0.0;
-    for (const Tlinfit *f : fits) {
-        const double n = f->n;
+    for (std::size_t k = 0; k < fits.size(); ++k) {
+        const Tlinfit::Tmoments *f = &fits[k];
+        const double n = sizes[k];
         const double ssxk = f->sumxx - f->sumx * f->sumx / n;
         const double ssyk = f->sumyy - f->sumy * f->sumy / n;
         const double spk = f->sumxy - f->sumx * f->sumy / n;
@@ -115,20 +128,36 @@ Tslopecomparison compareslopes(const std::vector<Tlinfit> &fits, const Tlinmodop
         c.test = Tslopetest::onepair;
         return c;
     }
+    // All pairs at one scale, so that the sums neither overflow nor
+    // underflow; the common slope is multiplied back into the data's units.
+    int EX = fitted[0]->ex, EY = fitted[0]->ey;
+    for (const Tlinfit *f : fitted) {
+        EX = std::max(EX, f->ex);
+        EY = std::max(EY, f->ey);
+    }
+    std::vector<Tlinfit::Tmoments> moments;
+    std::vector<int> sizes;
+    for (const Tlinfit *f : fitted) {
+        moments.push_back(atscale(*f, EX, EY));
+        sizes.push_back(f->n);
+    }
     switch (o.method) {
     case Tlinmethod::rma:
     case Tlinmethod::ma: {
         c.test = Tslopetest::commonslope;
         std::vector<Tpairmoments> m;
-        for (const Tlinfit *f : fitted)
-            m.push_back({static_cast<double>(f->n), f->varx, f->vary, f->cov});
+        for (std::size_t k = 0; k < moments.size(); ++k)
+            m.push_back({static_cast<double>(sizes[k]), moments[k].varx, moments[k].vary, moments[k].cov});
         commonslope(m, o.method == Tlinmethod::rma, c);
+        for (double *v : {&c.initial, &c.common})
+            if (*v != MISSING)
+                *v = std::ldexp(*v, EY - EX);
         break;
     }
     case Tlinmethod::ols:
         c.test = o.zero ? Tslopetest::olszero : Tslopetest::parallel;
         if (!o.zero)
-            parallellines(fitted, c);
+            parallellines(moments, sizes, c);
         break;
     case Tlinmethod::robust: c.test = Tslopetest::robust; break;
     case Tlinmethod::prais: c.test = Tslopetest::prais; break;

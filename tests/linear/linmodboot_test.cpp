@@ -313,3 +313,37 @@ TEST(Slopecompare, FailedPairsTakeNoPartAndAMajorAxisWithoutCovarianceHasNoSlope
               "<b>Common slope, max likelihood:</b> Not available<br>"
               "<b>chi<sup>2</sup>:</b> Not available<br><b>p(same slope):</b> Not available<br>");
 }
+
+// The pairs times 2^600 and 2^-600 (x and y alike) compare as the plain
+// pairs: the references above, the common slope unchanged.
+TEST(Slopecompare, HugeAndTinyPairsCompareAsThePlainOnes) {
+    for (int k : {600, -600}) {
+        auto scaledfits = [&](const char *letters, const Tlinmodoptions &o) {
+            std::vector<Tlinfit> f;
+            for (const char *c = letters; *c != '\0'; ++c) {
+                Tdata d = pairdata().at(*c);
+                for (int i = 1; i < d.x.length(); ++i) {
+                    d.x[i] = std::ldexp(d.x[i], k);
+                    d.y[i] = std::ldexp(d.y[i], k);
+                }
+                f.push_back(fit(d, o));
+            }
+            return f;
+        };
+        for (const Tcommonreference &r : kCommon) {
+            const Tlinmodoptions o = options(r.method, r.zero);
+            const Tslopecomparison c = compareslopes(scaledfits(r.pairs, o), o);
+            const std::string what = std::to_string(k) + " " + r.pairs;
+            EXPECT_TRUE(near(c.initial, r.initial, 1e-12, 0)) << what;
+            EXPECT_EQ(c.converged, r.converged) << what;
+            EXPECT_TRUE(near(c.common, r.common, 1e-10, 0)) << what;
+            EXPECT_TRUE(near(c.chi2, r.chi2, 1e-9, 1e-12)) << what;
+            EXPECT_TRUE(near(c.p, r.p, 3e-7, 1e-15)) << what;
+        }
+        const Tlinmodoptions ols = options(Tlinmethod::ols);
+        const Tslopecomparison c = compareslopes(scaledfits("ABC", ols), ols);
+        EXPECT_TRUE(near(c.F, kParallelF, 1e-11, 0)) << k;
+        EXPECT_TRUE(near(c.p, kParallelp, 1e-9, 0)) << k;
+    }
+}
+
