@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "numlib/parallel.h"
+#include "numlib/random.h"
 #include "numlib/specialfunctions.h"
 #include "numlib/twosample.h"
 #include "platform/dialogs.h"
@@ -269,32 +270,65 @@ Tgoodnessoffit goodnessoffit(const TarrayDD &arr, int r) {
     return g;
 }
 
+namespace {
+
+// Bin(n, p), q = 1 - p given exactly by the caller. The library's deviate
+// returns 0 for p <= 1e-7 and n for p >= 1 - 1e-7 without drawing, which
+// drops small shares of large totals; such a p is reached by thinning in
+// steps of 1e-3 (Bin(Bin(n, a), b) is Bin(n, ab)), so every step draws.
+int64_t splitbinomial(int64_t n, double p, double q, const Tbinomialdraw &binomial) {
+    if (q < p)
+        return n - splitbinomial(n, q, p, binomial);
+    if (p <= 0)
+        return 0;
+    while (n > 0 && p < 1e-6) {
+        n = binomial(n, 1e-3);
+        p *= 1e3;
+    }
+    return n > 0 ? binomial(n, p) : 0;
+}
+
+} // namespace
+
+void multinomialdraw(int64_t n, const std::vector<double> &e, std::vector<int64_t> &counts,
+                     const Tbinomialdraw &binomial) {
+    const Tbinomialdraw draw = binomial ? binomial : Tbinomialdraw(binomialrandom);
+    const std::size_t k = e.size();
+    counts.assign(k, 0);
+    // tail[i] = e[i] + e[i+1] + ...: both sides of each split from sums, so
+    // that neither is formed as 1 minus the other.
+    std::vector<double> tail(k + 1, 0.0);
+    for (std::size_t i = k; i-- > 0;)
+        tail[i] = tail[i + 1] + std::max(e[i], 0.0);
+    for (std::size_t i = 0; i < k && n > 0; ++i) {
+        if (!(e[i] > 0))
+            continue;
+        const int64_t x = tail[i + 1] > 0 ? splitbinomial(n, e[i] / tail[i], tail[i + 1] / tail[i], draw) : n;
+        counts[i] = x;
+        n -= x;
+    }
+}
+
 double montecarl_exp(const TarrayDD &arr, int r, double chisqorg, int nrep, const Trunhooks &hooks,
-                     const std::function<double()> &uniform) {
-    // The rows that take part: those with an expected value above 0. The
-    // others have no width in the cumulative sums either, so no draw lands
-    // in them except u = 0 on a leading empty row, which adds nothing.
-    std::vector<double> e(static_cast<std::size_t>(r)), K(static_cast<std::size_t>(r));
-    double T = 0, n = 0;
+                     const Tbinomialdraw &binomial) {
+    // The rows that take part: those with an expected value above 0; the
+    // others get no draws.
+    std::vector<double> e(static_cast<std::size_t>(r));
+    double n = 0;
     for (int i = 1; i <= r; ++i) {
-        e[i - 1] = arr[i][2];
-        T += arr[i][2];
-        K[i - 1] = T;
+        e[i - 1] = arr[i][2] > 0 ? arr[i][2] : 0.0;
         n += std::trunc(arr[i][1]);
     }
-    std::vector<int64_t> counts(static_cast<std::size_t>(r));
+    if (nrep > 0 && !(n <= montecarlexpmaxtotal)) {
+        dialogs().error("Error in Monte Carlo: total count > 2147483648");
+        return MISSING;
+    }
+    std::vector<int64_t> counts;
     int count = 0;
     for (int k = 1; k <= nrep; ++k) {
         if (k % progressstep == 0 && !hooks.goon(static_cast<int>(100.0 * k / nrep)))
             return MISSING;
-        std::fill(counts.begin(), counts.end(), 0);
-        for (double d = 0; d < n; ++d) {
-            const double v = (uniform ? uniform() : randomfloat()) * T;
-            // The first row h with v <= K_h; v < T always, but rounding in
-            // the sums may leave it just above the last: it goes there.
-            const auto h = std::lower_bound(K.begin(), K.end(), v) - K.begin();
-            ++counts[static_cast<std::size_t>(std::min<std::ptrdiff_t>(h, r - 1))];
-        }
+        multinomialdraw(static_cast<int64_t>(n), e, counts, binomial);
         double X = 0;
         for (int i = 0; i < r; ++i)
             if (e[i] > 0) {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "numlib/arrays.h"
 #include "numlib/runhooks.h"
@@ -63,13 +64,32 @@ struct Tgoodnessoffit {
 };
 Tgoodnessoffit goodnessoffit(const TarrayDD &arr, int r);
 
-// Monte Carlo p of the goodness-of-fit test: each replicate puts n (the sum
-// of the observed counts truncated toward zero) draws u T from the uniform
-// source (empty: the run-time generator's randomfloat) into the first row
-// whose cumulative expected sum reaches it (found by binary search). MISSING
-// after a cancel through the hooks; nrep 0 gives 1.
+// A binomial deviate: successes in n trials of probability p.
+using Tbinomialdraw = std::function<int64_t(int64_t n, double p)>;
+
+// The largest total the goodness-of-fit Monte Carlo draws: 2^31, the
+// resolution of the uniform deviates under the library's binomial deviates.
+inline constexpr double montecarlexpmaxtotal = 2147483648.0;
+
+// One multinomial sample of n into counts[0..], category i with probability
+// e[i] / sum(e) (e[i] >= 0), drawn as a chain of binomial splits: category i
+// takes Bin(what is left, e[i] / (e[i] + e[i+1] + ...)), the last one with
+// e > 0 the rest. The cost is one binomial deviate per category, whatever n.
+// Splits with a share below 1e-6 (or above 1 - 1e-6), which the library's
+// binomial deviate rounds to none (or all), are drawn as thinnings: a
+// binomial of a binomial is binomial with the product of the probabilities.
+// binomial: the source (empty: numlib binomialrandom).
+void multinomialdraw(int64_t n, const std::vector<double> &e, std::vector<int64_t> &counts,
+                     const Tbinomialdraw &binomial = {});
+
+// Monte Carlo p of the goodness-of-fit test: each replicate is a multinomial
+// sample (multinomialdraw) of n, the sum of the observed counts truncated
+// toward zero, over the rows in proportion to their expected values. Above
+// montecarlexpmaxtotal it shows "Error in Monte Carlo: total count >
+// 2147483648" and gives MISSING; MISSING also after a cancel through the
+// hooks; nrep 0 gives 1.
 double montecarl_exp(const TarrayDD &arr, int r, double chisqorg, int nrep, const Trunhooks &hooks,
-                     const std::function<double()> &uniform = {});
+                     const Tbinomialdraw &binomial = {});
 
 // What a cell of the residual table shows, in the order of the window's combo.
 enum class Tresidualkind { raw, standardized, adjusted, expected };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "anova/contingency.h"
+#include "numlib/random.h"
 #include "numlib/twosample.h"
 #include "platform/dialogs.h"
 #include "platform/rtlrandom.h"
@@ -225,7 +226,7 @@ TEST(Contingency, GoodnessOfFitAgainstR) {
     EXPECT_EQ(g.df, 3);
     EXPECT_NEAR(g.p, 0.490539668903855, 1e-5);
     // R's simulated p: 0.499 (set.seed(1), B = 9999).
-    setrandseed(1);
+    setrandomseed(-1);
     EXPECT_NEAR(montecarl_exp(a, 4, g.chisq, 9999, Trunhooks{}), 0.499, 4 * std::sqrt(0.499 * 0.501 / 9999));
     EXPECT_EQ(montecarl_exp(a, 4, g.chisq, 0, Trunhooks{}), 1.0);
 }
@@ -244,32 +245,120 @@ TEST(Contingency, GoodnessOfFitRowsWithoutExpectedCounts) {
     EXPECT_EQ(one.p, 1.0);
 }
 
-// A uniform source that repeats the given draws.
-std::function<double()> repeating(std::vector<double> draws) {
-    auto k = std::make_shared<std::size_t>(0);
-    return [k, draws] { return draws[(*k)++ % draws.size()]; };
-}
-
 TEST(Contingency, GoodnessOfFitMonteCarloCountsReplicates) {
-    // Expected 1, 1, 2 (cumulative 1, 2, 4), observed 2, 1, 1: X0 = 1.5.
-    // Draws 0.1 x 4 put all four in row 1 (X = 12, counts); 0.1, 0.3, 0.6,
-    // 0.6 give 1, 1, 2 (X = 0, does not): c = 2 of B = 4.
+    // Expected 1, 1, 2, observed 2, 1, 1: X0 = 1.5. A source giving the
+    // nearest whole number to n p draws the expected counts (X = 0, never
+    // reaches): p = 1/(B + 1); one giving all n puts the four in row 1
+    // (X = 12, always reaches): p = 1.
     const TarrayDD a = matrix({{2, 1}, {1, 1}, {1, 2}});
     const double x0 = goodnessoffit(a, 3).chisq;
     EXPECT_DOUBLE_EQ(x0, 1.5);
-    EXPECT_DOUBLE_EQ(montecarl_exp(a, 3, x0, 4, Trunhooks{}, repeating({0.1, 0.1, 0.1, 0.1, 0.1, 0.3, 0.6, 0.6})),
-                     3.0 / 5.0);
+    const Tbinomialdraw mean = [](int64_t n, double p) { return std::llround(static_cast<double>(n) * p); };
+    const Tbinomialdraw all = [](int64_t n, double) { return n; };
+    EXPECT_DOUBLE_EQ(montecarl_exp(a, 3, x0, 4, Trunhooks{}, mean), 1.0 / 5.0);
+    EXPECT_DOUBLE_EQ(montecarl_exp(a, 3, x0, 4, Trunhooks{}, all), 1.0);
+    std::vector<int64_t> counts;
+    multinomialdraw(4, {1, 1, 2}, counts, mean);
+    EXPECT_EQ(counts, (std::vector<int64_t>{1, 1, 2}));
+    // A row without expected count gets nothing; the last row with one the rest.
+    multinomialdraw(4, {0, 1, 2, 0}, counts, mean);
+    EXPECT_EQ(counts, (std::vector<int64_t>{0, 1, 3, 0}));
 }
 
-TEST(Contingency, GoodnessOfFitSmallExpectedValueCountsInEveryReplicate) {
-    // Expected 0.5, 2, 1.5 (cumulative 0.5, 2.5, 4), observed 1, 2, 1: every
-    // replicate draws rows 1, 2, 2, 3, the observed counts, and so reaches
-    // the observed statistic: p = 1. Leaving row 1 out of the replicates
-    // only would give 1/6.
-    const TarrayDD a = matrix({{1, 0.5}, {2, 2}, {1, 1.5}});
+TEST(Contingency, MultinomialReplicatesHaveTheirMarginalMeansAndVariances) {
+    // n = 1000 over shares 0.1, 0.2, 0.3, 0.4: each count has mean n p and
+    // variance n p (1 - p); the replicates' chi-square on 3 df exceeds
+    // qchisq(0.95, 3) = 7.81472790325118 (R) in about 5% of them. Each
+    // checked within 4 standard errors of R = 20000 replicates.
+    setrandomseed(-7);
+    const std::vector<double> e = {100, 200, 300, 400};
+    const int R = 20000;
+    const double n = 1000;
+    std::vector<double> sum(4, 0), sumsq(4, 0);
+    int over = 0;
+    std::vector<int64_t> counts;
+    for (int k = 0; k < R; ++k) {
+        multinomialdraw(1000, e, counts);
+        ASSERT_EQ(counts[0] + counts[1] + counts[2] + counts[3], 1000);
+        double X = 0;
+        for (int i = 0; i < 4; ++i) {
+            const double x = static_cast<double>(counts[i]);
+            sum[i] += x;
+            sumsq[i] += x * x;
+            X += (x - e[i]) * (x - e[i]) / e[i];
+        }
+        over += X >= 7.81472790325118;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const double p = e[i] / n, var = n * p * (1 - p);
+        const double m = sum[i] / R, v = sumsq[i] / R - m * m;
+        EXPECT_NEAR(m, n * p, 4 * std::sqrt(var / R)) << i;
+        // The sample variance's standard error, sqrt(2/R) var for a count
+        // this close to normal.
+        EXPECT_NEAR(v, var, 4 * std::sqrt(2.0 / R) * var) << i;
+    }
+    EXPECT_NEAR(over / double(R), 0.05, 4 * std::sqrt(0.05 * 0.95 / R));
+}
+
+TEST(Contingency, MultinomialDrawsSmallSharesOfLargeTotals) {
+    // A share of 1e-8 of 2^31: mean 21.47, variance about the same. The
+    // library's binomial deviate alone gives 0 for such a share.
+    setrandomseed(-3);
+    const int R = 2000;
+    const double n = montecarlexpmaxtotal, mean = n * 1e-8 / (1 + 1e-8);
+    double sum = 0;
+    std::vector<int64_t> counts;
+    for (int k = 0; k < R; ++k) {
+        multinomialdraw(static_cast<int64_t>(n), {1e-8, 1}, counts);
+        ASSERT_EQ(counts[0] + counts[1], static_cast<int64_t>(n));
+        sum += static_cast<double>(counts[0]);
+    }
+    EXPECT_NEAR(sum / R, mean, 4 * std::sqrt(mean / R));
+    // The mirror image: the large share first.
+    sum = 0;
+    for (int k = 0; k < R; ++k) {
+        multinomialdraw(static_cast<int64_t>(n), {1, 1e-8}, counts);
+        sum += static_cast<double>(counts[1]);
+    }
+    EXPECT_NEAR(sum / R, mean, 4 * std::sqrt(mean / R));
+}
+
+TEST(Contingency, GoodnessOfFitMonteCarloAgainstTheExactMultinomialP) {
+    // Observed 5, 2, 1 against shares 0.5, 0.3, 0.2: X0 = 0.541666666666667,
+    // and the exact p, the multinomial probability of the tables with X >= X0,
+    // is 0.7354 (R: dmultinom summed over all 45 tables of 8,
+    // tests/anova/gen_gof_exact.R).
+    const TarrayDD a = matrix({{5, 4}, {2, 2.4}, {1, 1.6}});
     const double x0 = goodnessoffit(a, 3).chisq;
-    EXPECT_NEAR(x0, 0.5 + 0.25 / 1.5, 1e-12);
-    EXPECT_EQ(montecarl_exp(a, 3, x0, 5, Trunhooks{}, repeating({0.1, 0.3, 0.3, 0.9})), 1.0);
+    EXPECT_NEAR(x0, 0.541666666666667, 1e-12);
+    setrandomseed(-11);
+    const int B = 9999;
+    EXPECT_NEAR(montecarl_exp(a, 3, x0, B, Trunhooks{}), 0.7354, 4 * std::sqrt(0.7354 * 0.2646 / B));
+}
+
+TEST(Contingency, GoodnessOfFitMonteCarloTotalLimit) {
+    // 1e8 values: a replicate costs two binomial deviates and finishes.
+    setrandomseed(-5);
+    {
+        Tdialogrecorder rec;
+        const TarrayDD big = matrix({{5e7, 4e7}, {5e7, 6e7}});
+        const double p = montecarl_exp(big, 2, goodnessoffit(big, 2).chisq, 3, Trunhooks{});
+        EXPECT_EQ(p, 1.0 / 4.0); // X0 about 4.2 million: never reached
+        EXPECT_TRUE(rec.errors().empty());
+    }
+    // 2^31 is drawn, one more refused with the limit named.
+    for (const double total : {montecarlexpmaxtotal, montecarlexpmaxtotal + 1}) {
+        Tdialogrecorder rec;
+        const TarrayDD a = matrix({{total - 1, 1}, {1, 1}});
+        const double p = montecarl_exp(a, 2, goodnessoffit(a, 2).chisq, 3, Trunhooks{});
+        if (total == montecarlexpmaxtotal) {
+            EXPECT_NE(p, MISSING);
+            EXPECT_TRUE(rec.errors().empty());
+        } else {
+            EXPECT_EQ(p, MISSING);
+            EXPECT_EQ(rec.errors(), std::vector<std::string>{"Error in Monte Carlo: total count > 2147483648"});
+        }
+    }
 }
 
 } // namespace
