@@ -254,6 +254,63 @@ bool correlationof(const TarrayDD &C, const std::vector<int> &cols, TarrayDD &R,
     return true;
 }
 
+// The partial correlation of each pair by the regression of its two columns
+// on its controls, in correlation form, one decomposition per pair (N^5 in
+// all; the tests' reference for partialcorrelations). With R_SS the
+// correlations among the controls and b_x those of x with them, the residual
+// of x keeps 1 - b_x' R_SS^-1 b_x of its sum of squares, and the residuals of
+// x and y share r_xy - b_x' R_SS^-1 b_y. A pair with dependent controls gets
+// MISSING and sets singular; a column its controls reproduce gives put MISSING.
+template <class Tput>
+void pairregressions(const TarrayDD &C, int N, Tput put, TarrayDD &r, TarrayDD &p, bool &singular) {
+    std::vector<int> controls;
+    TarrayDD R, L;
+    TarrayE scale, bx, by, gx, gy;
+    for (int i = 1; i <= N; ++i)
+        for (int j = 1; j < i; ++j) {
+            controls.clear();
+            for (int k = 1; k <= N; ++k)
+                if (k != i && k != j)
+                    controls.push_back(k);
+            const int q = static_cast<int>(controls.size());
+            if (!correlationof(C, controls, R, scale) || !cholesky(R, q, L)) {
+                singular = true;
+                store(r, i, j, MISSING);
+                store(p, i, j, MISSING);
+                continue;
+            }
+            // A constant column is a multiple of the constant term.
+            if (!(C[i][i] > 0) || !(C[j][j] > 0)) {
+                put(i, j, MISSING);
+                continue;
+            }
+            const double si = std::sqrt(C[i][i]), sj = std::sqrt(C[j][j]);
+            bx.setlength(q + 1);
+            by.setlength(q + 1);
+            for (int a = 1; a <= q; ++a) {
+                const int ca = controls[static_cast<std::size_t>(a - 1)];
+                bx[a] = C[ca][i] / (scale[a] * si);
+                by[a] = C[ca][j] / (scale[a] * sj);
+            }
+            gx = bx;
+            gy = by;
+            cholsolve(L, q, gx);
+            cholsolve(L, q, gy);
+            double vx = 1, vy = 1, cxy = C[i][j] / (si * sj);
+            for (int a = 1; a <= q; ++a) {
+                vx -= bx[a] * gx[a];
+                vy -= by[a] * gy[a];
+                cxy -= bx[a] * gy[a];
+            }
+            // A column that its controls reproduce has no residual to correlate.
+            if (!(vx > 1e-12) || !(vy > 1e-12)) {
+                put(i, j, MISSING);
+                continue;
+            }
+            put(i, j, std::clamp(cxy / std::sqrt(vx * vy), -1.0, 1.0));
+        }
+}
+
 } // namespace
 
 bool polyserial(const TarrayE &x, const TarrayE &y, int n, double &rho, double &x2, double &p) {
@@ -353,21 +410,74 @@ void partialcorrelations(const TarrayDD &f, int M, int N, TarrayDD &r, TarrayDD 
 
     TarrayDD C;
     crossproducts(c, M, N, C);
-    std::vector<int> all(static_cast<std::size_t>(N));
-    for (int j = 1; j <= N; ++j)
-        all[static_cast<std::size_t>(j - 1)] = j;
-    TarrayDD R, L;
-    TarrayE scale;
-    if (!pairwise && correlationof(C, all, R, scale) && cholesky(R, N, L)) {
-        // The inverse of the correlation matrix, column by column.
+    if (pairwise) {
+        pairregressions(C, N, put, r, p, singular);
+        return;
+    }
+
+    // The correlation matrix, with a zero row and column for a constant
+    // column (its centred values are all 0, a dependency of its own).
+    TarrayDD R(N + 1, N + 1);
+    TarrayE scale(N + 1);
+    for (int a = 1; a <= N; ++a)
+        scale[a] = C[a][a] > 0 ? std::sqrt(C[a][a]) : 0;
+    for (int a = 1; a <= N; ++a)
+        for (int b = 1; b <= N; ++b)
+            R[a][b] = scale[a] > 0 && scale[b] > 0 ? C[a][b] / (scale[a] * scale[b]) : 0;
+
+    // Cholesky factor with complete pivoting: each step takes the column with
+    // the largest variance left after the columns already taken, and stops
+    // when none keeps more than 1e-12 of its own (dependent to rounding).
+    // L[col][m] is column col's coefficient on the m-th pivot; the rows of
+    // the columns left over express them by the pivots.
+    TarrayDD L(N + 1, N + 1);
+    L.fill(0);
+    TarrayE left(N + 1);
+    for (int a = 1; a <= N; ++a)
+        left[a] = R[a][a];
+    std::vector<int> order; // the pivots' columns
+    std::vector<char> taken(static_cast<std::size_t>(N + 1), 0);
+    for (int m = 1; m <= N; ++m) {
+        int best = 0;
+        for (int a = 1; a <= N; ++a)
+            if (!taken[static_cast<std::size_t>(a)] && (best == 0 || left[a] > left[best]))
+                best = a;
+        if (!(left[best] > 1e-12))
+            break;
+        taken[static_cast<std::size_t>(best)] = 1;
+        order.push_back(best);
+        const double piv = std::sqrt(left[best]);
+        L[best][m] = piv;
+        const auto Lb = L[best];
+        for (int e = 1; e <= N; ++e) {
+            if (taken[static_cast<std::size_t>(e)])
+                continue;
+            auto Le = L[e];
+            double v = R[e][best];
+            for (int s = 1; s < m; ++s)
+                v -= Le[s] * Lb[s];
+            Le[m] = v / piv;
+            left[e] -= Le[m] * Le[m];
+        }
+    }
+    const int k = static_cast<int>(order.size()), d = N - k;
+    auto col = [&](int a) { return order[static_cast<std::size_t>(a - 1)]; };
+
+    if (d == 0) {
+        // The inverse P of the correlation matrix, column by column in pivot
+        // order: r_ij = -P_ij / sqrt(P_ii P_jj).
+        TarrayDD Lp(N + 1, N + 1);
+        for (int a = 1; a <= N; ++a)
+            for (int m = 1; m <= N; ++m)
+                Lp[a][m] = L[col(a)][m];
         TarrayDD P(N + 1, N + 1);
         TarrayE e(N + 1);
-        for (int j = 1; j <= N; ++j) {
+        for (int b = 1; b <= N; ++b) {
             e.fill(0);
-            e[j] = 1;
-            cholsolve(L, N, e);
-            for (int i = 1; i <= N; ++i)
-                P[i][j] = e[i];
+            e[b] = 1;
+            cholsolve(Lp, N, e);
+            for (int a = 1; a <= N; ++a)
+                P[col(a)][col(b)] = e[a];
         }
         for (int i = 1; i <= N; ++i)
             for (int j = 1; j < i; ++j)
@@ -375,55 +485,89 @@ void partialcorrelations(const TarrayDD &f, int M, int N, TarrayDD &r, TarrayDD 
         return;
     }
 
-    // Some columns are linearly dependent: each pair by the regression of
-    // its two columns on its controls, in correlation form. With R_SS the
-    // correlations among the controls and b_x those of x with them, the
-    // residual of x keeps 1 - b_x' R_SS^-1 b_x of its sum of squares, and the
-    // residuals of x and y share r_xy - b_x' R_SS^-1 b_y.
-    std::vector<int> controls;
-    TarrayE bx, by, gx, gy;
+    // The columns are linearly dependent. The controls of pair (i, j), all
+    // columns but i and j, are independent only when no dependency lies
+    // among them alone: never with three or more dependencies (they span at
+    // least one vector with zeros at i and j). With one or two, the
+    // dependencies V (coefficients of the standardised columns) decide each
+    // pair without a regression of its own:
+    // - some dependency avoids i and j: the controls are dependent (MISSING,
+    //   and singular);
+    // - with two dependencies independent in rows i and j, a combination has
+    //   a zero at j, so column i is a linear function of its controls
+    //   (MISSING);
+    // - with one dependency v involving i but not j, likewise (MISSING);
+    // - with one dependency involving both, v_i e_i + v_j e_j = 0 for the
+    //   residuals e on the controls, so r = -sign(v_i v_j), exactly.
+    // An entry of an orthonormal basis of V below 1e-6 counts as 0: its
+    // share of a column's variance, below 1e-12, is rounding.
+    if (d >= 3) {
+        singular = true;
+        for (int i = 1; i <= N; ++i)
+            for (int j = 1; j < i; ++j) {
+                store(r, i, j, MISSING);
+                store(p, i, j, MISSING);
+            }
+        return;
+    }
+    std::vector<TarrayE> V;
+    for (int e = 1; e <= N; ++e) {
+        if (taken[static_cast<std::size_t>(e)])
+            continue;
+        // Column e by the pivots: R_BB w = R_Be, i.e. Lp' w = L[e].
+        TarrayE w(k + 1), v(N + 1);
+        v.fill(0);
+        for (int a = k; a >= 1; --a) {
+            double s = L[e][a];
+            for (int b = a + 1; b <= k; ++b)
+                s -= L[col(b)][a] * w[b];
+            w[a] = s / L[col(a)][a];
+        }
+        v[e] = 1;
+        for (int a = 1; a <= k; ++a)
+            v[col(a)] = -w[a];
+        // Orthonormal against the dependencies before it (twice, for the
+        // rounding of the first pass).
+        for (int pass = 0; pass < 2; ++pass)
+            for (const TarrayE &u : V) {
+                double dot = 0;
+                for (int a = 1; a <= N; ++a)
+                    dot += u[a] * v[a];
+                for (int a = 1; a <= N; ++a)
+                    v[a] -= dot * u[a];
+            }
+        double norm = 0;
+        for (int a = 1; a <= N; ++a)
+            norm += v[a] * v[a];
+        norm = std::sqrt(norm);
+        for (int a = 1; a <= N; ++a)
+            v[a] /= norm;
+        V.push_back(std::move(v));
+    }
+    constexpr double zero = 1e-6;
     for (int i = 1; i <= N; ++i)
         for (int j = 1; j < i; ++j) {
-            controls.clear();
-            for (int k = 1; k <= N; ++k)
-                if (k != i && k != j)
-                    controls.push_back(k);
-            const int q = static_cast<int>(controls.size());
-            if (!correlationof(C, controls, R, scale) || !cholesky(R, q, L)) {
+            enum { dependent, function, plusminus } kind;
+            double rij = MISSING;
+            if (d == 1) {
+                const double vi = V[0][i], vj = V[0][j];
+                const bool ini = std::abs(vi) > zero, inj = std::abs(vj) > zero;
+                kind = !ini && !inj ? dependent : ini != inj ? function : plusminus;
+                if (kind == plusminus)
+                    rij = vi * vj > 0 ? -1 : 1;
+            } else {
+                const double a = V[0][i], b = V[1][i], g = V[0][j], h = V[1][j];
+                const double fro = std::sqrt(a * a + b * b + g * g + h * h);
+                // The smaller singular value of the 2 x 2 rows, within sqrt(2).
+                kind = fro > 0 && std::abs(a * h - b * g) / fro > zero ? function : dependent;
+            }
+            if (kind == dependent) {
                 singular = true;
                 store(r, i, j, MISSING);
                 store(p, i, j, MISSING);
-                continue;
+            } else {
+                put(i, j, rij);
             }
-            // A constant column is a multiple of the constant term.
-            if (!(C[i][i] > 0) || !(C[j][j] > 0)) {
-                put(i, j, MISSING);
-                continue;
-            }
-            const double si = std::sqrt(C[i][i]), sj = std::sqrt(C[j][j]);
-            bx.setlength(q + 1);
-            by.setlength(q + 1);
-            for (int a = 1; a <= q; ++a) {
-                const int ca = controls[static_cast<std::size_t>(a - 1)];
-                bx[a] = C[ca][i] / (scale[a] * si);
-                by[a] = C[ca][j] / (scale[a] * sj);
-            }
-            gx = bx;
-            gy = by;
-            cholsolve(L, q, gx);
-            cholsolve(L, q, gy);
-            double vx = 1, vy = 1, cxy = C[i][j] / (si * sj);
-            for (int a = 1; a <= q; ++a) {
-                vx -= bx[a] * gx[a];
-                vy -= by[a] * gy[a];
-                cxy -= bx[a] * gy[a];
-            }
-            // A column that its controls reproduce has no residual to correlate.
-            if (!(vx > 1e-12) || !(vy > 1e-12)) {
-                put(i, j, MISSING);
-                continue;
-            }
-            put(i, j, std::clamp(cxy / std::sqrt(vx * vy), -1.0, 1.0));
         }
 }
 

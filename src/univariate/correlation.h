@@ -79,15 +79,21 @@ bool correlationmatrix(const TarrayDD &data, int M, int N, const Tcorroptions &o
 bool polyserial(const TarrayE &x, const TarrayE &y, int n, double &rho, double &x2, double &p);
 
 // Partial correlations of every pair of the M x N matrix f (complete, N >= 3)
-// given the other N - 2 columns, into r and p at [i][j] and [j][i].
-// One inversion of the correlation matrix of f (Cholesky, refused below a
-// relative pivot of 1e-12): r_ij = -P_ij / sqrt(P_ii P_jj). When that matrix
-// is singular, each pair by the regression of its two columns on the centred
-// controls: a pair whose controls are linearly dependent gets MISSING and sets
-// singular (the caller shows one message); a column that is a linear function
-// of its controls gives r MISSING. p from t = r sqrt(nu / (1 - r^2)),
-// nu = M - N; MISSING when nu <= 0 (R: cor(resid(lm(x ~ Z)), resid(lm(y ~ Z)))).
-// pairwise takes the per-pair regressions also when the inversion would do
-// (the tests compare the two routes).
+// given the other N - 2 columns, into r and p at [i][j] and [j][i]: the
+// correlation of the residuals of the pair's two columns regressed on the
+// others (R: cor(resid(lm(x ~ Z)), resid(lm(y ~ Z)))). One Cholesky
+// decomposition of the correlation matrix of f with complete pivoting, O(N^3)
+// for all pairs: a column keeping no more than 1e-12 of its variance after
+// the pivots before it counts as linearly dependent on them.
+// - No dependency: r_ij = -P_ij / sqrt(P_ii P_jj), P the inverse.
+// - Otherwise each pair follows from the dependencies (see the .cpp): a pair
+//   whose controls are linearly dependent (always so with three or more
+//   dependencies; a constant column is one) gets MISSING and sets singular
+//   (the caller shows one message); a column that is a linear function of
+//   its controls gives r MISSING; two columns tied by the only dependency
+//   give r = +-1.
+// p from t = r sqrt(nu / (1 - r^2)), nu = M - N; MISSING when nu <= 0.
+// pairwise takes a regression for every pair instead (N^5; the tests'
+// reference).
 void partialcorrelations(const TarrayDD &f, int M, int N, TarrayDD &r, TarrayDD &p, bool &singular,
                          bool pairwise = false);

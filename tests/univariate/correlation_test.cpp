@@ -219,6 +219,91 @@ TEST(Partial, ConstantColumn) {
             EXPECT_EQ(m.rvals[i][j], MISSING) << i << j;
 }
 
+// 60 columns by 80 rows from an integer formula, each column leaning on the
+// one before it; with dependent set, column 60 is column 1 + 1e-4 column 2.
+// The same data as tests/univariate/gen_partial_reference.py.
+Tcols sixtycolumns(bool dependent) {
+    const int M = 80, N = 60;
+    Tcols cols(N, std::vector<double>(M));
+    for (int k = 1; k <= M; ++k)
+        for (int j = 1; j <= N; ++j) {
+            const double v = ((k * 7 + j * j * 13 + k * j * 3) % 101) / 101.0;
+            cols[j - 1][k - 1] = v + (j > 1 ? 0.3 * cols[j - 2][k - 1] : 0.0);
+        }
+    if (dependent)
+        for (int k = 0; k < M; ++k)
+            cols[N - 1][k] = cols[0][k] + 1e-4 * cols[1][k];
+    return cols;
+}
+
+// Independent columns: every pair from the one inversion, against numpy.
+TEST(Partial, SixtyColumnsAgreeWithNumpy) {
+    // numpy: P = numpy.linalg.inv(numpy.corrcoef(a, rowvar=False)),
+    // r = -P[i,j] / sqrt(P[i,i] P[j,j]); p = 2 scipy.stats.t.sf(|t|, 20),
+    // t = r sqrt(20 / (1 - r^2)). The lstsq residual correlations agree to
+    // 1e-14.
+    struct Tpair {
+        int i, j;
+        double r, p;
+    };
+    const Tpair refs[] = {
+        {2, 1, 0.00022190498145404142, 0.9992180200443834},  {17, 9, -0.19066572977785567, 0.3953603555307289},
+        {31, 30, 0.6097543228855389, 0.0025878230441061414}, {45, 3, -0.014303224473369146, 0.9496272002057176},
+        {60, 59, 0.12463691115839594, 0.5805118388225263},   {60, 1, -0.17880584795079488, 0.4259354177539001},
+    };
+    Tdialogrecorder rec;
+    Tcorrmatrices m;
+    ASSERT_TRUE(run(sixtycolumns(false), Tcorrstatistic::partial, m));
+    EXPECT_TRUE(rec.shown().empty());
+    for (const Tpair &c : refs) {
+        EXPECT_NEAR(m.rvals[c.i][c.j], c.r, 1e-10) << c.i << "," << c.j;
+        EXPECT_NEAR(m.pvals[c.i][c.j], c.p, 1e-8 * c.p) << c.i << "," << c.j;
+    }
+}
+
+// One dependency among columns 1, 2 and 60: the pairs it ties are exactly
+// -1 or 1, a pair with one of them is a linear function of its controls, a
+// pair with none has dependent controls (one message for all).
+TEST(Partial, SixtyColumnsWithADependency) {
+    // numpy (gen_partial_reference.py): residual correlations 2,1: -1.0;
+    // 60,1: 0.9999999999999998; 60,2: 1.0; 60,5 and 5,1 and 40,2: a column
+    // adds no rank to its controls; 7,3: the controls lose rank.
+    Tdialogrecorder rec;
+    Tcorrmatrices m;
+    ASSERT_TRUE(run(sixtycolumns(true), Tcorrstatistic::partial, m));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Error in Gauss - singular matrix"});
+    EXPECT_NEAR(m.rvals[2][1], -1, 1e-12);
+    EXPECT_NEAR(m.rvals[60][1], 1, 1e-12);
+    EXPECT_NEAR(m.rvals[60][2], 1, 1e-12);
+    EXPECT_EQ(m.pvals[60][2], 0);
+    const auto tied = [](int c) { return c == 1 || c == 2 || c == 60; };
+    for (int i = 2; i <= 60; ++i)
+        for (int j = 1; j < i; ++j)
+            if (!(tied(i) && tied(j))) {
+                EXPECT_EQ(m.rvals[i][j], MISSING) << i << "," << j;
+                EXPECT_EQ(m.pvals[i][j], MISSING) << i << "," << j;
+            }
+}
+
+// Three or four copies of one column: two or three dependencies. Every pair
+// is either one whose controls hold two copies or a copy that the copy among
+// its controls reproduces: all "NA", one message.
+TEST(Partial, SeveralCopiesGiveNAWithOneMessage) {
+    const Tcols cases[] = {{X, Y, W, W, W}, {X, Y, W, W, W, W}};
+    for (const Tcols &cols : cases) {
+        Tdialogrecorder rec;
+        Tcorrmatrices m;
+        const int N = static_cast<int>(cols.size());
+        ASSERT_TRUE(run(cols, Tcorrstatistic::partial, m));
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"Error in Gauss - singular matrix"}) << N;
+        for (int i = 2; i <= N; ++i)
+            for (int j = 1; j < i; ++j) {
+                EXPECT_EQ(m.rvals[i][j], MISSING) << N << ": " << i << "," << j;
+                EXPECT_EQ(m.pvals[i][j], MISSING) << N << ": " << i << "," << j;
+            }
+    }
+}
+
 TEST(Partial, RefusalsAndUndefinedValues) {
     {
         Tdialogrecorder rec;
