@@ -1,0 +1,323 @@
+// Every enabled menu command on a plain sheet, run as it stands, multiplied
+// by 2^600 and by 2^-600 (and by 2^10, which tells the power of the scale
+// each number shown carries). Each run's result grids,
+// reports and graphs are visible inside the window, and the scaled runs give
+// what the plain run gives: the same p values and scale-free statistics,
+// results that carry units scaled by a power of 2^600, or the same refusal.
+// New windows join the sweep by being in the menu.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "numlib/random.h"
+#include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "platform/rtlrandom.h"
+#include "support/mainformfixture.h"
+#include "support/menusweep.h"
+
+namespace {
+
+// Three groups of five rows; whole positive numbers, so that count analyses
+// take them too, in columns that neither coincide nor lie on a line.
+const char *const groups[] = {"a", "a", "a", "a", "a", "b", "b", "b", "b", "b", "c", "c", "c", "c", "c"};
+const int plain[4][15] = {
+    {12, 15, 9, 14, 11, 22, 19, 25, 21, 18, 30, 27, 33, 29, 35},
+    {3, 7, 4, 6, 5, 9, 12, 8, 11, 10, 4, 6, 3, 7, 5},
+    {40, 38, 45, 41, 37, 30, 33, 29, 35, 31, 20, 24, 22, 19, 26},
+    {5, 2, 8, 3, 6, 7, 4, 9, 1, 6, 8, 3, 5, 2, 7},
+};
+constexpr int nrows = 15;
+const int groupcol = firstdatacol, col0 = firstdatacol + 1, col1 = firstdatacol + 4;
+
+// What a window shows, in the order of its outputs: the cells of its grids
+// and the text of its reports.
+struct Tshown {
+    std::string window;
+    std::vector<std::vector<std::string>> texts;
+};
+
+struct Toutcome {
+    std::vector<Tshown> shown; // windows that show results
+    bool refused = false;      // a window the command made stayed hidden
+    std::vector<std::string> problems;
+    std::string said; // the messages shown, for the report of a difference
+};
+
+void fillplain(Tsheet &s, int scaleexponent) {
+    s.setcell(groupcol, colnamerow, "Group");
+    s.setcell(groupcol, typerow, "Group");
+    for (int j = 0; j < 4; ++j) {
+        s.setcell(col0 + j, colnamerow, std::string(1, static_cast<char>('A' + j)));
+        for (int i = 0; i < nrows; ++i) {
+            char text[40];
+            std::snprintf(text, sizeof text, "%.17g", std::ldexp(plain[j][i], scaleexponent));
+            s.setcell(col0 + j, firstdatarow + i, text);
+        }
+    }
+    for (int i = 0; i < nrows; ++i)
+        s.setcell(groupcol, firstdatarow + i, groups[i]);
+}
+
+// A text cut into words at blanks, tabs, line ends and "=".
+std::vector<std::string> words(const std::string &text) {
+    std::vector<std::string> out;
+    std::string w;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '=') {
+            if (!w.empty())
+                out.push_back(std::move(w));
+            w.clear();
+        } else {
+            w += c;
+        }
+    }
+    if (!w.empty())
+        out.push_back(std::move(w));
+    return out;
+}
+
+// The number a word shows, if it is one, brackets and trailing marks aside.
+bool wordnumber(std::string w, double &v) {
+    while (!w.empty() && std::strchr("([", w.front()))
+        w.erase(w.begin());
+    while (!w.empty() && std::strchr(")],;:%", w.back()))
+        w.pop_back();
+    if (w.empty())
+        return false;
+    char *end = nullptr;
+    v = std::strtod(w.c_str(), &end);
+    return end == w.c_str() + w.size() && std::isfinite(v);
+}
+
+// The relative rounding a number shown as `w` may carry: half a unit of
+// its last significant digit, and never less than 2e-3.
+double shownrounding(const std::string &w) {
+    int digits = 0;
+    bool leading = true;
+    for (char c : w) {
+        if (c == 'e' || c == 'E')
+            break;
+        if (c >= '1' && c <= '9')
+            leading = false;
+        if (c >= '0' && c <= '9' && !leading)
+            ++digits;
+    }
+    return std::max(2e-3, 0.5 * std::pow(10.0, 1 - std::max(digits, 1)));
+}
+
+// Equal to `tolerance` relative, the rounding of the words compared.
+bool close(double a, double b, double tolerance) {
+    return a == b || std::fabs(a - b) <= tolerance * std::max(std::fabs(a), std::fabs(b)) ||
+           std::fabs(a - b) < 1e-12;
+}
+
+// The power of the scale a number carries, from the plain run's value and
+// the mildly scaled run's (by 2^mildk): 0 for a scale-free number, 1 for a
+// mean, 2 for a variance, 0.5 for a root; NaN when it carries none of these
+// (it then has to be the same).
+double unitpower(double plainvalue, double mild, int mildk, double tolerance) {
+    if (close(plainvalue, mild, tolerance))
+        return 0;
+    for (double m : {1.0, 2.0, 3.0, 0.5, -1.0, -2.0, -0.5})
+        if (close(std::ldexp(plainvalue, static_cast<int>(m * mildk)), mild, tolerance))
+            return m;
+    return std::nan("");
+}
+
+// What a number of the plain run becomes at scale 2^k, if a double can hold
+// it.
+bool representable(double plainvalue, double power, int k, double &expected) {
+    if (std::isnan(power))
+        power = 0;
+    expected = std::ldexp(plainvalue, static_cast<int>(power * k));
+    return plainvalue == 0 || (std::isfinite(expected) && std::fabs(expected) >= 2.2250738585072014e-308);
+}
+
+// A word shown for a value that a double cannot hold.
+bool shownasnotheld(const std::string &w) {
+    double v;
+    return w == "NA" || w == "-" || w == "?" || (wordnumber(w, v) && (v == 0 || !std::isfinite(v)));
+}
+
+// Commands whose data are counts or codes: multiplied by 2^600 they are
+// other data, not the same data in other units (a diversity index or a
+// chi-square depends on how many individuals were counted, and 2^-600 of an
+// individual is none). They still join the visible-results check.
+const std::set<std::string> countcommands{
+    "MenuItemDivind",      // individuals per taxon
+    "MenuItemDistinct",    // individuals per taxon
+    "MenuItemRarefactInd", // individuals per taxon
+    "MenuItemSHE",         // individuals per taxon
+    "MenuItemContingency", // counts of a contingency table
+    "MenuItemParsimony",   // character states
+    "MenuItemSurvival",    // event codes (1 an event, 0 censored) beside the times
+    "MenuItemGenetic",     // nucleotide codes
+    "MenuItemSeriation",   // presences and absences
+};
+
+class ScaleSweepTest : public MainFormFixture {
+  protected:
+    Toutcome run(QAction &a, int scaleexponent) {
+        Toutcome out;
+        form->sheet.restore(start_);
+        fillplain(form->sheet, scaleexponent);
+        form->dirtyflag = false;
+        selectcells(groupcol, firstdatarow, col1, firstdatarow + nrows - 1);
+        const std::set<QWidget *> before = toplevelwindows();
+        Tdialogrecorder rec;
+        Tfiledialogrecorder files;
+        // Every run draws the same random numbers, so that Monte Carlo p
+        // values compare too.
+        setrandomseed(-2);
+        resetgaussrandom(0);
+        setrandseed(2);
+        triggerclosingmodals(a);
+        const std::vector<QPointer<Tform>> made = madesince(before);
+        waitforresults(made);
+        for (const Trecordingdialogs::Shown &m : rec.shown())
+            out.said += "\"" + m.text + "\" ";
+        for (const QPointer<Tform> &f : made) {
+            if (!f)
+                continue;
+            if (!f->isVisible()) {
+                out.refused = true;
+                continue;
+            }
+            Tshown s;
+            s.window = f->objectName().toStdString();
+            for (QWidget *o : resultoutputs(*f)) {
+                if (const std::string why = unseen(*f, *o); !why.empty())
+                    out.problems.push_back(s.window + ": " + why);
+                std::vector<std::string> texts;
+                if (auto *g = qobject_cast<Tresultgrid *>(o)) {
+                    for (int r = 0; r < g->rowcount(); ++r)
+                        for (int c = 0; c < g->colcount(); ++c)
+                            texts.push_back(g->cells(c, r));
+                } else if (auto *t = qobject_cast<Treporttext *>(o)) {
+                    texts.push_back(t->plaintext());
+                }
+                s.texts.push_back(std::move(texts));
+            }
+            out.shown.push_back(std::move(s));
+        }
+        for (const QPointer<Tform> &f : made)
+            if (f)
+                delete f.data();
+        return out;
+    }
+
+    Tsheet::Cells start_;
+};
+
+constexpr int mildk = 10;
+
+// The differences between what the plain run shows and what a run at scale
+// 2^k shows; `mild` is the run at scale 2^mildk, which tells the power of
+// the scale each number carries.
+std::vector<std::string> differences(const Toutcome &p, const Toutcome &mild, const Toutcome &s, int k) {
+    std::vector<std::string> out;
+    if (p.refused != s.refused || p.shown.size() != s.shown.size()) {
+        out.push_back(std::string("plain ") + (p.refused ? "refused" : "ran") + ", scaled " +
+                      (s.refused ? "refused" : "ran") + "; plain said " + p.said + "scaled said " + s.said);
+        return out;
+    }
+    const bool powers = mild.shown.size() == p.shown.size() && !mild.refused;
+    for (std::size_t w = 0; w < p.shown.size(); ++w) {
+        const Tshown &a = p.shown[w], &b = s.shown[w];
+        if (a.texts.size() != b.texts.size()) {
+            out.push_back(a.window + ": other outputs");
+            continue;
+        }
+        for (std::size_t o = 0; o < a.texts.size(); ++o) {
+            if (a.texts[o].size() != b.texts[o].size()) {
+                out.push_back(a.window + ": output " + std::to_string(o) + " of another size");
+                continue;
+            }
+            const bool mildhere = powers && mild.shown[w].texts.size() == a.texts.size() &&
+                                  mild.shown[w].texts[o].size() == a.texts[o].size();
+            for (std::size_t c = 0; c < a.texts[o].size(); ++c) {
+                const std::vector<std::string> x = words(a.texts[o][c]), y = words(b.texts[o][c]);
+                std::vector<std::string> m;
+                if (mildhere)
+                    m = words(mild.shown[w].texts[o][c]);
+                std::string why;
+                if (x.size() != y.size())
+                    why = "other words";
+                for (std::size_t i = 0; why.empty() && i < x.size(); ++i) {
+                    double xv, yv, mv, expected;
+                    if (!wordnumber(x[i], xv)) {
+                        if (x[i] != y[i])
+                            why = "\"" + x[i] + "\" becomes \"" + y[i] + "\"";
+                        continue;
+                    }
+                    // A number this near zero is the rounding left of a zero,
+                    // and its size means nothing.
+                    if (std::fabs(xv) < 1e-13)
+                        continue;
+                    const double power = m.size() == x.size() && wordnumber(m[i], mv)
+                                             ? unitpower(xv, mv, mildk, std::max(shownrounding(x[i]), shownrounding(m[i])))
+                                             : std::nan("");
+                    const double tolerance = std::max(shownrounding(x[i]), shownrounding(y[i]));
+                    if (representable(xv, power, k, expected)) {
+                        if (!wordnumber(y[i], yv) || !close(expected, yv, tolerance))
+                            why = x[i] + " becomes " + y[i];
+                    } else if (!shownasnotheld(y[i]) && !(wordnumber(y[i], yv) && close(expected, yv, tolerance))) {
+                        why = x[i] + " becomes " + y[i];
+                    }
+                }
+                if (!why.empty())
+                    out.push_back(a.window + ": output " + std::to_string(o) + " cell " + std::to_string(c) + ": " +
+                                  why + " in \"" + a.texts[o][c].substr(0, 60) + "\"");
+            }
+        }
+    }
+    return out;
+}
+
+TEST_F(ScaleSweepTest, EveryCommandShowsItsResultsAndGivesThemAtEveryScale) {
+    start_ = form->sheet.snapshot();
+    std::vector<QAction *> items;
+    menuleaves(form->menuBar()->actions(), items);
+    int compared = 0;
+    for (QAction *a : items) {
+        const std::string name = a->objectName().toStdString();
+        if (!a->isEnabled() || name == "MenuExit" || name == "MenuNew" || name == "MenuOpen" || name == "MenuSave" ||
+            name == "MenuSaveAs")
+            continue;
+        // ZORV_SWEEP_ONLY=MenuItemPCA runs one command, while mending it.
+        if (const char *only = std::getenv("ZORV_SWEEP_ONLY"); only && name != only)
+            continue;
+        SCOPED_TRACE(name);
+        const Toutcome p = run(*a, 0);
+        for (const std::string &problem : p.problems)
+            ADD_FAILURE() << problem;
+        if (p.shown.empty() && !p.refused)
+            continue; // a sheet command, not an analysis window
+        if (countcommands.count(name))
+            continue;
+        ++compared;
+        const Toutcome mild = run(*a, mildk);
+        for (int k : {600, -600}) {
+            const Toutcome s = run(*a, k);
+            for (const std::string &d : differences(p, mild, s, k))
+                ADD_FAILURE() << "times 2^" << k << ": " << d;
+        }
+    }
+    if (!std::getenv("ZORV_SWEEP_ONLY")) {
+        EXPECT_GE(compared, 20);
+    }
+    form->sheet.restore(start_);
+}
+
+} // namespace
