@@ -22,7 +22,7 @@ void BM_permtestmeans(benchmark::State &state) {
     for (auto _ : state) {
         setrandomseed(-2);
         double p = 0;
-        permtestmeans(a, b, 0.03, p, 99999);
+        permtestmeans(a, b, p, 99999);
         benchmark::DoNotOptimize(p);
     }
 }
