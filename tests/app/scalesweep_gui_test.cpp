@@ -348,7 +348,10 @@ TEST_F(ScaleSweepTest, EveryCommandShowsItsResultsAndGivesThemAtEveryScale) {
             ADD_FAILURE() << problem;
         if (p.shown.empty() && !p.refused)
             continue; // a sheet command, not an analysis window
-        if (countcommands.count(name) || notyetscaled.count(name))
+        // Named alone, a command not yet at every scale is compared all the
+        // same, so that its mend can be checked.
+        const bool alone = std::getenv("ZORV_SWEEP_ONLY") != nullptr;
+        if (countcommands.count(name) || (notyetscaled.count(name) && !alone))
             continue;
         ++compared;
         const Toutcome mild = run(*a, first, last, mildk);
