@@ -631,6 +631,11 @@ Tcvartest cvartests(const TarrayE &x, const TarrayE &y, int R, const Trunhooks &
     // Absolute deviations of the logarithms from their median, the median
     // element (the smallest value at or above the median, the first of
     // equals) left out: an odd sample thus drops its own zero deviation.
+    // They are taken of the power-scaled samples: a power of two shifts
+    // every logarithm of a sample alike and leaves the deviations as they
+    // are in exact arithmetic, but in floating point the logarithms of
+    // values near 2^600 carry a rounding of their own, so the plain and the
+    // scaled data would deviate, and tie, differently.
     auto deviations = [](const TarrayE &v, int n, std::vector<double> &d) {
         TarrayE lv(n + 1);
         for (int i = 1; i <= n; ++i)
@@ -645,20 +650,28 @@ Tcvartest cvartests(const TarrayE &x, const TarrayE &y, int R, const Trunhooks &
                 d.push_back(std::fabs(lv[i] - m));
     };
     std::vector<double> d{0.0};
-    deviations(x, N1, d);
-    deviations(y, N2, d);
+    deviations(xs, N1, d);
+    deviations(ys, N2, d);
     const int M = N - 2;
 
-    // Squared normal scores of the ranks, averaged over runs of equal
-    // deviations in sorted order.
+    // Squared normal scores of the ranks, averaged over the tie groups of
+    // the sorted deviations. The deviations are derived values: log(3/6)
+    // and log(12/6) tie in exact arithmetic but differ in their last bits,
+    // so ties are those of rankderived (equal to 12 significant digits),
+    // read off its midranks.
     std::vector<int> order(static_cast<std::size_t>(M));
     for (int i = 0; i < M; ++i)
         order[i] = i + 1;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return d[a] < d[b]; });
+    TarrayE midrank(M + 1);
+    for (int k = 0; k < M; ++k)
+        midrank[k + 1] = d[order[k]];
+    double tiesum = 0.0;
+    rankderived(M, midrank, tiesum);
     std::vector<double> abar(static_cast<std::size_t>(M) + 1);
     for (int start = 0; start < M;) {
         int end = start;
-        while (end + 1 < M && d[order[end + 1]] == d[order[start]])
+        while (end + 1 < M && midrank[end + 2] == midrank[start + 1])
             ++end;
         double sum = 0.0;
         for (int k = start; k <= end; ++k) {

@@ -195,7 +195,8 @@ struct Tcvartest {
 // The test of equal coefficients of variation: the absolute deviations of
 // the logarithms from their sample median (the median element of each
 // sample left out), ranked together and turned into squared normal scores,
-// q = Phi^-1(1/2 + rank / (2 (M + 1))), averaged over tied deviations; T is
+// q = Phi^-1(1/2 + rank / (2 (M + 1))), averaged over tied deviations
+// (equal to 12 significant digits, as rankderived ties them); T is
 // the score sum of the smaller sample (sample 2 when the sizes are equal)
 // against its permutation mean and variance, z two-tailed by erfcomp. The
 // bootstrap draws R resamples of x, then R of y, index trunc(u n) + 1.

@@ -45,7 +45,7 @@ cvtest <- function(x, y) {
   e1 <- dev(x); e2 <- dev(y); d <- c(e1, e2); M <- length(d); N <- length(x) + length(y)
   r <- rank(d, ties.method = "first")
   a <- qnorm(1/2 + r / (2 * (M + 1)))^2
-  abar <- ave(a, d)
+  abar <- ave(a, signif(d, 12)) # deviations equal to 12 digits tie
   if (length(x) < length(y)) { idx <- seq_along(e1); k <- length(e1) } else { idx <- length(e1) + seq_along(e2); k <- length(e2) }
   T <- sum(abar[idx]); A <- mean(abar); E <- A * k
   V <- (length(x) - 1) * (length(y) - 1) / (M * (M - 1)) * sum((abar - A)^2)
@@ -56,3 +56,7 @@ cvtest <- function(x, y) {
 cvtest(c(1, 2, 3), c(1, 4, 9))
 cvtest(c(4.2, 5.1, 3.9, 6.3, 5.5, 4.8, 5.0), c(6.1, 7.2, 5.9, 6.8, 7.5, 6.0, 8.1, 6.6, 7.0))
 cvtest(c(2, 2, 4, 8, 8, 3), c(1, 1, 5, 7))
+# Deviations tying only in exact arithmetic (log(3/6), log(12/6));
+# hugevalues_test.cpp runs it at several scales.
+cvtest(c(12, 15, 9, 14, 11, 22, 19, 25, 21, 18, 30, 27, 33, 29, 35),
+       c(3, 7, 4, 6, 5, 9, 12, 8, 11, 10, 4, 6, 3, 7, 5))

@@ -105,6 +105,34 @@ TEST_P(Hugevalues, CoefficientsOfVariation) {
     EXPECT_NEAR(c.p1, plain.p1, 1e-12);
 }
 
+TEST_P(Hugevalues, CoefficientOfVariationTestTiesDeviationsEqualInExactArithmetic) {
+    // In y the median is 6, so log(3/6), log(3/6) and log(12/6) are deviations
+    // of size log 2 computed along different roads: one tie group at every
+    // scale. Reference: cvtest() of gen_twosampledist_reference.R (ties are
+    // deviations equal to signif(d, 12)) on
+    //   x <- c(12, 15, 9, 14, 11, 22, 19, 25, 21, 18, 30, 27, 33, 29, 35)
+    //   y <- c(3, 7, 4, 6, 5, 9, 12, 8, 11, 10, 4, 6, 3, 7, 5)
+    // T 13.370951831134906, E 12.570354577592914, z 0.27426150679782457,
+    // p1 0.39194183191347987, p2 0.78388366382695973.
+    // normalinvgau is good to 1.5e-8, hence the tolerances.
+    const int k = GetParam();
+    const TarrayE x = vec({12, 15, 9, 14, 11, 22, 19, 25, 21, 18, 30, 27, 33, 29, 35}, k);
+    const TarrayE y = vec({3, 7, 4, 6, 5, 9, 12, 8, 11, 10, 4, 6, 3, 7, 5}, k);
+    const Tcvartest c = cvartests(x, y, 0);
+    ASSERT_FALSE(c.zerose);
+    EXPECT_NEAR(c.T, 13.370951831134906, 1e-7);
+    EXPECT_NEAR(c.E, 12.570354577592914, 1e-7);
+    EXPECT_NEAR(c.z, 0.27426150679782457, 1e-6);
+    EXPECT_NEAR(c.p1, 0.39194183191347987, 1e-7);
+    EXPECT_NEAR(c.p2, 0.78388366382695973, 2e-7);
+    // The scaled samples give the plain run's numbers, not merely close ones.
+    const Tcvartest plain = cvartests(vec({12, 15, 9, 14, 11, 22, 19, 25, 21, 18, 30, 27, 33, 29, 35}, 0),
+                                      vec({3, 7, 4, 6, 5, 9, 12, 8, 11, 10, 4, 6, 3, 7, 5}, 0), 0);
+    EXPECT_EQ(c.T, plain.T);
+    EXPECT_EQ(c.z, plain.z);
+    EXPECT_EQ(c.p2, plain.p2);
+}
+
 TEST_P(Hugevalues, PearsonOfColumnsOnDifferentScales) {
     const int k = GetParam();
     const TarrayE x = xdata(k), y = ydata(-k);
