@@ -11,6 +11,7 @@
 #include "numlib/eigen.h"
 #include "numlib/linsolve.h"
 #include "numlib/matrixutil.h"
+#include "numlib/powerscale.h"
 #include "numlib/random.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
@@ -58,9 +59,14 @@ bool cabfaccheck(const TarrayDD &x, int M, int firstcol, int firstvar, int lastc
 
 void cabfacunitscale(TarrayDD &a, int M, int N) {
     for (int i = 1; i <= M; ++i) {
+        // The row brought below 1 by a power of two first (exactly), so that
+        // its sum of squares neither overflows nor underflows.
+        const int e = powerscaleexponent(a[i].data() + 1, static_cast<std::size_t>(N));
         double s = 0.0;
-        for (int j = 1; j <= N; ++j)
+        for (int j = 1; j <= N; ++j) {
+            a[i][j] = std::ldexp(a[i][j], -e);
             s += a[i][j] * a[i][j];
+        }
         if (s <= 0.0)
             continue;
         const double r = std::sqrt(s);

@@ -105,6 +105,25 @@ TEST(Cabfac, VarimaxOfTwoFactorsByHand) {
     EXPECT_NEAR(std::fabs(f.R[1][2]), h, 1e-4);
 }
 
+// Rows of unit length whatever the data's scale: (3, 4, 0) is (0.6, 0.8, 0)
+// also when its squares would overflow or underflow a double.
+TEST(Cabfac, RowsOfUnitLengthAtEveryScale) {
+    for (int k : {0, 600, 900, -600, -900}) {
+        SCOPED_TRACE(k);
+        TarrayDD a(3, 4);
+        const double rows[2][3] = {{3, 4, 0}, {0, 0, 0}};
+        for (int i = 1; i <= 2; ++i)
+            for (int j = 1; j <= 3; ++j)
+                a[i][j] = std::ldexp(rows[i - 1][j - 1], k);
+        cabfacunitscale(a, 2, 3);
+        EXPECT_DOUBLE_EQ(a[1][1], 0.6);
+        EXPECT_DOUBLE_EQ(a[1][2], 0.8);
+        EXPECT_EQ(a[1][3], 0.0);
+        for (int j = 1; j <= 3; ++j)
+            EXPECT_EQ(a[2][j], 0.0);
+    }
+}
+
 TEST(Cabfac, DesignTermsInOrder) {
     const double f[3] = {2.0, 3.0, 5.0};
     TarrayE t;
