@@ -196,6 +196,26 @@ const std::set<std::string> notyetscaled{
     "MenuItemMST",          // edge lengths
     "MenuItemSpatautocorr", // Moran's I NA
     "MenuItemGridding",     // refuses: singular kriging matrix
+    "MenuItemCCA",          // refuses: zero standard deviation
+    "MenuItemPLS",          // refuses: no convergence at 2^600, no covariance at 2^-600
+    "MenuItemRDA",          // refuses: ill-conditioned matrix
+};
+
+// Records the dialogs, answers a question with its default and a prompt with
+// the number it proposes, or 2 where it proposes none (two clusters, two
+// variables in a block), so that the windows that ask run too.
+class Tproposalrecorder : public Tdialogrecorder {
+  public:
+    Tanswer confirm(const std::string &text, bool defaultyes) override {
+        Tdialogrecorder::confirm(text, defaultyes);
+        return defaultyes ? Tanswer::yes : Tanswer::no;
+    }
+    bool inputquery(const std::string &caption, const std::string &prompt, std::string &value) override {
+        Tdialogrecorder::inputquery(caption, prompt, value);
+        if (value.empty())
+            value = "2";
+        return true;
+    }
 };
 
 class ScaleSweepTest : public MainFormFixture {
@@ -207,7 +227,7 @@ class ScaleSweepTest : public MainFormFixture {
         form->dirtyflag = false;
         selectcells(firstcol, firstdatarow, lastcol, firstdatarow + nrows - 1);
         const std::set<QWidget *> before = toplevelwindows();
-        Tdialogrecorder rec;
+        Tproposalrecorder rec;
         Tfiledialogrecorder files;
         // Every run draws the same random numbers, so that Monte Carlo p
         // values compare too.
@@ -344,6 +364,9 @@ TEST_F(ScaleSweepTest, EveryCommandShowsItsResultsAndGivesThemAtEveryScale) {
                 p = std::move(q);
             }
         }
+        if (std::getenv("ZORV_SWEEP_ONLY"))
+            std::printf("%s %s on columns %d-%d; said %s\n", name.c_str(), p.refused ? "refused" : "ran", first, last,
+                        p.said.c_str());
         for (const std::string &problem : p.problems)
             ADD_FAILURE() << problem;
         if (p.shown.empty() && !p.refused)
