@@ -6,6 +6,7 @@
 
 #include "numlib/descriptive.h"
 #include "numlib/parallel.h"
+#include "numlib/powerscale.h"
 #include "platform/dialogs.h"
 #include "sheet/extraction.h"
 #include "sheet/sheet.h"
@@ -66,15 +67,11 @@ bool lowest(const TarrayE &x, const TarrayE &y, int n, double xs, double &ys, in
     return true;
 }
 
-void lowess(const TarrayE &x, const TarrayE &y, int n, double f, int nsteps, double delta, TarrayE &ys,
-            TarrayE &rw, TarrayE &res) {
-    if (n < 1)
-        return;
-    if (n < 2) {
-        ys[1] = y[1];
-        res[1] = 0;
-        return;
-    }
+namespace {
+
+// LOWESS proper, on x and y that lie below 1 in magnitude (see lowess).
+void lowessscaled(const TarrayE &x, const TarrayE &y, int n, double f, int nsteps, double delta, TarrayE &ys,
+                  TarrayE &rw, TarrayE &res) {
     // trunc, not round: f n = 2.9 takes 2 points. A NaN or huge f is held
     // to the limits before the conversion.
     const double fn = f * n;
@@ -139,6 +136,38 @@ void lowess(const TarrayE &x, const TarrayE &y, int n, double f, int nsteps, dou
             } else
                 rw[j] = 0;
         }
+    }
+}
+
+} // namespace
+
+void lowess(const TarrayE &x, const TarrayE &y, int n, double f, int nsteps, double delta, TarrayE &ys,
+            TarrayE &rw, TarrayE &res) {
+    if (n < 1)
+        return;
+    if (n < 2) {
+        ys[1] = y[1];
+        res[1] = 0;
+        return;
+    }
+    // The local fits square distances in x: x and y are each divided by a
+    // power of two near their largest magnitude, exactly, so that huge or
+    // tiny values neither overflow nor underflow. The smoother is unchanged
+    // by such a change of units in x (the weights and the slope's test are
+    // ratios of distances) and follows one in y (the robustness weights are
+    // ratios of residuals), so the values scaled back are those of the data.
+    const auto count = static_cast<std::size_t>(n);
+    const int ex = powerscaleexponent(x.data() + 1, count);
+    const int ey = powerscaleexponent(y.data() + 1, count);
+    TarrayE xs(n + 1), yv(n + 1);
+    for (int j = 1; j <= n; ++j) {
+        xs[j] = std::ldexp(x[j], -ex);
+        yv[j] = std::ldexp(y[j], -ey);
+    }
+    lowessscaled(xs, yv, n, f, nsteps, std::ldexp(delta, -ex), ys, rw, res);
+    for (int j = 1; j <= n; ++j) {
+        ys[j] = std::ldexp(ys[j], ey);
+        res[j] = std::ldexp(res[j], ey);
     }
 }
 

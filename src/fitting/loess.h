@@ -37,7 +37,10 @@ bool lowest(const TarrayE &x, const TarrayE &y, int n, double xs, double &ys, in
 // fitted one are interpolated; 0 fits every distinct x): ys[1..n] the smoothed
 // values, res[1..n] = y - ys, rw[1..n] the robustness weights (workspace).
 // Points with equal x get equal values. A single point gives ys = y, res = 0;
-// n = 0 does nothing. ys, rw and res must hold n + 1 elements.
+// n = 0 does nothing. ys, rw and res must hold n + 1 elements. x and y are
+// smoothed divided by powers of two near their largest magnitudes, so that
+// huge and tiny values give the smoothed values of the same data in other
+// units.
 void lowess(const TarrayE &x, const TarrayE &y, int n, double f, int nsteps, double delta, TarrayE &ys,
             TarrayE &rw, TarrayE &res);
 

@@ -1,5 +1,6 @@
 // LOWESS against R's lowess(x, y, f, iter = 2, delta = 0) and the residual
-// bootstrap against boot.ci(type = "basic") (gen_loess_reference.R), the two
+// bootstrap against boot.ci(type = "basic") (gen_loess_reference.R), also
+// with x and y multiplied by powers of two up to 2^900 and 2^-900, the two
 // places where the smoother departs from R as hand cases, the window's
 // edge cases (spans under three points, ties, a single pair), and the
 // bootstrap's draws, thread independence and refusals.
@@ -48,17 +49,56 @@ TEST_P(LowessAgainstR, SmoothedValuesAndResiduals) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LowessAgainstR,
-    ::testing::Values(TRcase{"30 points with an outlier, f = 0.25", &kXA, &kYA, 0.25, &kA025},
-                      TRcase{"30 points, f = 0.67", &kXA, &kYA, 0.67, &kA067},
-                      TRcase{"f above 1 takes all points", &kXA, &kYA, 1.5, &kA150},
-                      TRcase{"40 points on whole x (ties)", &kXB, &kYB, 0.3, &kB030},
-                      TRcase{"100 points, f = 0.2", &kXC, &kYC, 0.2, &kC020},
-                      // 0.29 * 100 = 28.999999999999996: 28 points here, as
-                      // R takes at f = 0.28 (R's own 0.29 takes 29).
-                      TRcase{"f n just below a whole number truncates", &kXC, &kYC, 0.29, &kC028}),
-    [](const auto &info) { return "case" + std::to_string(info.index); });
+const TRcase kRcases[] = {
+    {"30 points with an outlier, f = 0.25", &kXA, &kYA, 0.25, &kA025},
+    {"30 points, f = 0.67", &kXA, &kYA, 0.67, &kA067},
+    {"f above 1 takes all points", &kXA, &kYA, 1.5, &kA150},
+    {"40 points on whole x (ties)", &kXB, &kYB, 0.3, &kB030},
+    {"100 points, f = 0.2", &kXC, &kYC, 0.2, &kC020},
+    // 0.29 * 100 = 28.999999999999996: 28 points here, as R takes at
+    // f = 0.28 (R's own 0.29 takes 29).
+    {"f n just below a whole number truncates", &kXC, &kYC, 0.29, &kC028},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LowessAgainstR, ::testing::ValuesIn(kRcases),
+                         [](const auto &info) { return "case" + std::to_string(info.index); });
+
+// x and y in other units, by powers of two far apart: every smoothed value
+// and residual is R's in y's units, and so are the bootstrap limits.
+struct Tunits {
+    int kx, ky;
+};
+
+class LowessInOtherUnits : public ::testing::TestWithParam<Tunits> {};
+
+std::vector<double> times2to(std::vector<double> v, int k) {
+    for (double &t : v)
+        t = std::ldexp(t, k);
+    return v;
+}
+
+TEST_P(LowessInOtherUnits, GiveRsValuesInTheseUnits) {
+    const Tunits u = GetParam();
+    for (const TRcase &c : kRcases) {
+        const std::vector<double> y = times2to(*c.y, u.ky);
+        const Tsmoothed s = smoothed(times2to(*c.x, u.kx), y, c.f);
+        for (std::size_t i = 0; i < c.x->size(); ++i) {
+            const int j = static_cast<int>(i) + 1;
+            const double want = (*c.expected)[i];
+            const double tol = std::ldexp(1e-12 * std::max(1.0, std::abs(want)), u.ky);
+            EXPECT_NEAR(s.ys[j], std::ldexp(want, u.ky), tol) << c.what << " point " << j;
+            EXPECT_NEAR(s.res[j], y[i] - std::ldexp(want, u.ky), tol) << c.what << " point " << j;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, LowessInOtherUnits,
+                         ::testing::Values(Tunits{600, 600}, Tunits{-600, -600}, Tunits{600, -600},
+                                           Tunits{-600, 600}, Tunits{900, -900}, Tunits{-900, 900}),
+                         [](const auto &info) {
+                             auto name = [](int k) { return (k < 0 ? "m" : "p") + std::to_string(std::abs(k)); };
+                             return "x" + name(info.param.kx) + "_y" + name(info.param.ky);
+                         });
 
 TEST(Lowess, TruncatedSpanDiffersFromRoundedOne) {
     // The case above is a real difference, not one R would share.
@@ -165,6 +205,25 @@ TEST(LoessBootstrap, BasicLimitsMatchBootCi) {
             EXPECT_NEAR(b.bootlo[j], lo, 1e-12 * std::max(1.0, std::abs(lo))) << threads << " point " << j;
             EXPECT_NEAR(b.boothi[j], hi, 1e-12 * std::max(1.0, std::abs(hi))) << threads << " point " << j;
         }
+    }
+}
+
+TEST_P(LowessInOtherUnits, BootstrapLimitsAreBootCisInTheseUnits) {
+    const Tunits u = GetParam();
+    const std::vector<double> x = times2to(kXA, u.kx), y = times2to(kYA, u.ky);
+    Tloessdata d;
+    d.nomiss = 30;
+    d.vec1 = onebased(x);
+    d.vec2 = onebased(y);
+    Tloessfit fit;
+    loessfit(d, 0.25, fit);
+    int calls = 0;
+    const Tloessboot b = loessbootstrap(d.vec1, d.vec2, 30, 0.25, fit, stubhooks(30, calls), 2);
+    ASSERT_TRUE(b.ok);
+    for (int j = 1; j <= 30; ++j) {
+        const double lo = kBootLo[static_cast<std::size_t>(j - 1)], hi = kBootHi[static_cast<std::size_t>(j - 1)];
+        EXPECT_NEAR(b.bootlo[j], std::ldexp(lo, u.ky), std::ldexp(1e-12 * std::max(1.0, std::abs(lo)), u.ky)) << j;
+        EXPECT_NEAR(b.boothi[j], std::ldexp(hi, u.ky), std::ldexp(1e-12 * std::max(1.0, std::abs(hi)), u.ky)) << j;
     }
 }
 
