@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "numlib/matrixutil.h"
+#include "numlib/powerscale.h"
 #include "numlib/specialfunctions.h"
 #include "platform/numformat.h"
 
@@ -45,7 +46,21 @@ double convexarea(const TarrayE &x, const TarrayE &y) {
     return s / 2;
 }
 
-Tnnresult nearestneighbours(const TarrayE &x, const TarrayE &y, int N, Tnnarea area, Tnnedge edge) {
+namespace {
+
+// v, found on the coordinates times 2^-e, in the data's units (times 2^e);
+// NaN when a double cannot hold that (an area of coordinates near 2^600 or
+// 2^-600), rather than an infinity or a zero that would read as a value.
+double unscaled(double v, int e) {
+    const double u = std::ldexp(v, e);
+    if (v != 0 && std::isfinite(v) && !(std::isfinite(u) && std::fabs(u) >= std::numeric_limits<double>::min()))
+        return std::numeric_limits<double>::quiet_NaN();
+    return u;
+}
+
+// The test on coordinates near 1 in magnitude (below), so that the squared
+// distances and the area neither overflow nor underflow.
+Tnnresult nearestneighboursnear1(const TarrayE &x, const TarrayE &y, int N, Tnnarea area, Tnnedge edge) {
     Tnnresult r;
     r.N = N;
     if (N < 1)
@@ -112,6 +127,31 @@ Tnnresult nearestneighbours(const TarrayE &x, const TarrayE &y, int N, Tnnarea a
     return r;
 }
 
+} // namespace
+
+// The coordinates are scaled together by one power of two (x and y are one
+// plane), exactly; R, Z, p and the directions do not depend on it, the
+// distances carry it once and the area twice.
+Tnnresult nearestneighbours(const TarrayE &x, const TarrayE &y, int N, Tnnarea area, Tnnedge edge) {
+    const int e = powerscaleexponent(x, y);
+    TarrayE xs = x, ys = y;
+    powerscaleby(xs, e);
+    powerscaleby(ys, e);
+    Tnnresult r = nearestneighboursnear1(xs, ys, N, area, edge);
+    if (e == 0)
+        return r;
+    r.W = unscaled(r.W, e);
+    r.H = unscaled(r.H, e);
+    if (r.zeroarea)
+        return r;
+    r.A = unscaled(r.A, 2 * e);
+    for (double *v : {&r.dmean, &r.delta, &r.se})
+        *v = unscaled(*v, e);
+    for (int i = 1; i <= N; ++i)
+        r.nndists[i] = unscaled(r.nndists[i], e);
+    return r;
+}
+
 std::string nnreport(const Tnnresult &r, Tnnedge edge) {
     auto g = [](double v) { return std::isfinite(v) ? floattostrg(v, 5, 2) : std::string("NA"); };
     const char *name = edge == Tnnedge::none ? "no" : edge == Tnnedge::wraparound ? "wrap-around" : "Donnelly´s";
@@ -135,10 +175,15 @@ std::string nnreport(const Tnnresult &r, Tnnedge edge) {
 void nnexpectedcurve(int N, double delta, double start, double end, int bins, TarrayE &cx, TarrayE &cy) {
     cx.setlength(101);
     cy.setlength(101);
-    const double lambda = std::pow(1 / (2 * delta), 2);
+    // With t = x/(2 delta), lambda x = t/(2 delta) and pi lambda x^2 = pi t^2:
+    // formed so, no square of a distance is taken, and the counts are the
+    // same whatever the unit of the distances (delta near 2^600 would make
+    // lambda 0).
+    const double binwidth = ((end - start) / (2 * delta)) / bins;
     for (int k = 1; k <= 100; ++k) {
         const double xk = (k - 1) * end * 1.1 / 100;
+        const double t = xk / (2 * delta);
         cx[k] = xk;
-        cy[k] = N * ((end - start) / bins) * 2 * M_PI * lambda * xk * std::exp(-M_PI * lambda * xk * xk);
+        cy[k] = N * binwidth * 2 * M_PI * t * std::exp(-M_PI * t * t);
     }
 }

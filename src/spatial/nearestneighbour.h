@@ -24,6 +24,8 @@ enum class Tnnedge { none, wraparound, donnelly };
 struct Tnnresult {
     bool zeroarea = true; // A <= 0: nothing below is computed
     int N = 0;
+    // Results with units are in the data's units; one that a double cannot
+    // hold there (the area of coordinates near 2^600) is NaN.
     double A = 0, W = 0, H = 0; // area, bounding box width and height
     double dmean = 0;           // mean nearest-neighbour distance
     double delta = 0;           // its expectation under randomness
@@ -47,7 +49,9 @@ double convexarea(const TarrayE &x, const TarrayE &y);
 // neighbour j of i is atan2(yi - yj, xi - xj) 90/pi from the unwrapped
 // coordinates, brought into [0, 180): a neighbour to the right gives 90, one
 // above 135. Z = (dmean - delta)/se, R = dmean/delta and p the two-sided
-// normal p, erfc(|Z|/sqrt 2).
+// normal p, erfc(|Z|/sqrt 2). All is computed on the coordinates scaled by
+// one power of two near their largest magnitude, so huge and tiny patterns
+// give the same R, Z and p.
 Tnnresult nearestneighbours(const TarrayE &x, const TarrayE &y, int N, Tnnarea area, Tnnedge edge);
 
 // The report in the report markup, numbers with 5 significant digits.
