@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "sheet/negativecounts.h"
 
 namespace {
 
@@ -71,6 +72,10 @@ bool TabundanceForm::checkselection() {
         dialogs().error("One column must be selected");
         return false;
     }
+    // Abundances are counts: zeros are left out of the ranks, but a negative
+    // value is an error in the data, not an absent taxon.
+    if (!countsnonnegative(*columns))
+        return false;
     if (positivecount(*columns->columnlist[0]) < 2) {
         dialogs().error("More than one positive value must be given");
         return false;

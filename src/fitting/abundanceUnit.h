@@ -1,5 +1,6 @@
 // The abundance models window (Model > "Abundance distribution"): the
-// positive abundances of one column ranked, one of four species-abundance
+// positive abundances of one column ranked (zeros left out, a negative
+// value refused by its row), one of four species-abundance
 // models fitted (fitting/abundance.h), its parameters and chi-square test in
 // four lines, observed and model values in a table and a graph.
 #pragma once

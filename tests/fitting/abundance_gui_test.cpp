@@ -1,5 +1,5 @@
 // Model > "Abundance distribution" as the user reaches it: one column with
-// zero, negative and missing cells, the four models with and without "Log
+// zero and missing cells, the four models with and without "Log
 // scale plot", the refusals, the axis ranges and ticks, the row symbols of
 // the ranks, Copy and Help. With ZORV_SCREENSHOTS set to a folder, the
 // log-normal bars and curve are kept there (run under Xvfb to see them as
@@ -56,8 +56,8 @@ class AbundanceWindowTest : public AnalysisWindowFixture<TabundanceForm> {
 };
 
 // The 17 abundances of the model tests (geometric: k = 0.2586 by lm), with
-// a zero, a negative and a missing cell among them.
-const std::vector<const char *> kCells = {"120", "0",  "80", "45", "-3", "30", "22", "15", "10", "?",
+// two zeros and a missing cell among them.
+const std::vector<const char *> kCells = {"120", "0",  "80", "45", "0",  "30", "22", "15", "10", "?",
                                           "8",   "6",  "5",  "4",  "3",  "2",  "2",  "1",  "1",  "1"};
 
 TEST_F(AbundanceWindowTest, TheRoadThroughTheFourModels) {
@@ -204,13 +204,35 @@ TEST_F(AbundanceWindowTest, RefusedSelectionsChangeNothing) {
     TabundanceForm *w = run();
     ASSERT_NE(w, nullptr);
     const std::string before = w->abundGrid->cells(1, 1);
-    abundances({"5", "0", "-1", "?"});
+    abundances({"5", "0", "?"});
     run();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"More than one positive value must be given"});
     EXPECT_EQ(w->ranks.n, 17);
     w->modelCombo->setCurrentIndex(2);
     EXPECT_EQ(w->abundGrid->rowcount(), 18);
     EXPECT_EQ(w->abundGrid->cells(1, 1), before);
+}
+
+// Abundances are counts: a negative one is refused by its row, before any
+// model sees the column, while zeros are only left out (the road above).
+TEST_F(AbundanceWindowTest, NegativeAbundanceIsRefusedByItsRow) {
+    Tdialogrecorder rec;
+    table({{"12"}, {"0"}, {"-3"}, {"7"}, {"5"}});
+    const TabundanceForm *none = run();
+    EXPECT_TRUE(none == nullptr || !none->isVisible());
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Negative values not allowed (row r3)"});
+
+    // An open window keeps its data.
+    rec.clear();
+    abundances(kCells);
+    TabundanceForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+    table({{"12"}, {"0"}, {"-3"}, {"7"}, {"5"}});
+    run();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Negative values not allowed (row r3)"});
+    EXPECT_EQ(w->ranks.n, 17);
+    EXPECT_EQ(w->abundGrid->cells(1, 1), "120");
 }
 
 } // namespace
