@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "numlib/fourier.h"
@@ -159,14 +160,25 @@ Tmtresult multitapercompute(const TarrayE &vec, int n, int K) {
         r.naive_spec2[i + 1] = P[i];
         r.smoothspec[i + 1] = smooth[i];
     }
-    // Power in the squared units of the data; a value that overflows, or a
-    // nonzero one that vanishes, cannot be shown.
+    // Power in the squared units of the data. A product beyond the largest
+    // double, or below the smallest normal one where the power is not 0,
+    // cannot be shown (a subnormal keeps too few digits to be the value).
+    r.powerexponent = 2 * e;
+    r.scaledspec = TarrayE(m + 1);
+    r.scalednaive = r.naive_spec2;
+    r.scaledsmooth = r.smoothspec;
+    for (int i = 1; i <= m; ++i)
+        r.scaledspec[i] = r.spec[i];
     for (TarrayE *a : {&r.naive_spec2, &r.smoothspec, &r.spec})
         for (int i = 1; i <= m; ++i) {
             const double v = (*a)[i];
-            (*a)[i] = std::ldexp(v, 2 * e);
-            if (!std::isfinite((*a)[i]) || (v != 0 && (*a)[i] == 0))
-                r.outofrange = true;
+            const double u = std::ldexp(v, r.powerexponent);
+            if (!std::isfinite(u) || (v != 0 && std::fabs(u) < std::numeric_limits<double>::min())) {
+                (*a)[i] = MISSING;
+                r.held = false;
+            } else {
+                (*a)[i] = u;
+            }
         }
     return r;
 }

@@ -61,11 +61,6 @@ struct Tflevels {
 Tflevels mtflevels(int K);
 
 struct Tmtresult {
-    // The spectra of these values, in their squared units, are too large or
-    // too small to represent (values beyond about 1e154 or below 1e-154):
-    // the F values and degrees of freedom are filled, the spectra are not
-    // to be shown.
-    bool outofrange = false;
     int n = 0, K = 0;
     int L = 0; // the transform length, 2 get_pow_2(n)
     int m = 0; // the number of frequencies, L/2 + 1
@@ -76,6 +71,17 @@ struct Tmtresult {
     // L + 1 elements, 1..m used: the adaptive multitaper spectrum (scaled by
     // 1/n^2), its degrees of freedom and the harmonic F statistic.
     TarrayE spec, dof, Fvalues;
+    // The three spectra are power in the squared units of the data; a value
+    // that a double cannot hold (values beyond about 1e154 or below about
+    // 1e-154 in magnitude) is MISSING, and `held` is then false. The F values
+    // and degrees of freedom are always filled.
+    bool held = true;
+    // The same spectra of the series divided by 2^(powerexponent / 2), exact
+    // and always held (elements 1..m): what a plot draws when the powers
+    // themselves are not held, the true power being these times
+    // 2^powerexponent.
+    int powerexponent = 0;
+    TarrayE scaledspec, scalednaive, scaledsmooth;
 };
 
 // The whole computation on the detrended vec[1..n] (n >= mtminpoints) with K
@@ -91,8 +97,6 @@ struct Tmtresult {
 //   untapered series (numlib/multitaper.h), with the same padding.
 // The series is divided by the power of two of its largest magnitude first
 // (exact), so the F values and degrees of freedom are those of the data at
-// any scale; the spectra are multiplied back by the square of that power.
+// any scale; the spectra are multiplied back by the square of that power
+// where a double holds the product.
 Tmtresult multitapercompute(const TarrayE &vec, int n, int K);
-
-// The refusal of a series whose spectra are out of range.
-inline constexpr const char *mtoutofrange = "The values are too large or too small for a power spectrum";

@@ -67,22 +67,13 @@ bool TmultitaperForm::checkselection() {
         dialogs().error(mtmessage(e));
         return false;
     }
-    if (multitapercompute(v, n, tapers()).outofrange) {
-        dialogs().error(mtoutofrange);
-        return false;
-    }
     vec_ = std::move(v);
     n_ = n;
     return true;
 }
 
 bool TmultitaperForm::compute() {
-    Tmtresult r = multitapercompute(vec_, n_, tapers());
-    if (r.outofrange) {
-        dialogs().error(mtoutofrange);
-        return false;
-    }
-    shown = std::move(r);
+    shown = multitapercompute(vec_, n_, tapers());
     computed = true;
     columnsplot();
     filltable();
@@ -121,6 +112,10 @@ void TmultitaperForm::columnsplot() {
         c.xlabeltext = "Frequency";
     });
     g.ylabeltext = power ? "Power" : F && !dof ? "F" : dof && !F ? "Degrees of freedom" : "F and DOF";
+    // Powers a double cannot hold in the data's squared units are drawn as
+    // those of the series divided by a power of two, which the axis names.
+    if (power && !r.held)
+        g.ylabeltext = "Power x 2^" + std::to_string(-r.powerexponent);
     setscale(g);
     // The outputs of the spectrum hold L + 1 elements, of which 1..m are
     // frequencies.
@@ -131,11 +126,11 @@ void TmultitaperForm::columnsplot() {
         return out;
     };
     if (multitaperCheck->isChecked())
-        addpolyline(g, r.freqvec, firstm(r.spec), 2, bluecolour, TStrokeDash::Solid, false);
+        addpolyline(g, r.freqvec, r.held ? firstm(r.spec) : r.scaledspec, 2, bluecolour, TStrokeDash::Solid, false);
     if (simpleCheck->isChecked())
-        addpolyline(g, r.freqvec, r.naive_spec2, 2, greencolour, TStrokeDash::Solid, false);
+        addpolyline(g, r.freqvec, r.held ? r.naive_spec2 : r.scalednaive, 2, greencolour, TStrokeDash::Solid, false);
     if (smoothCheck->isChecked())
-        addpolyline(g, r.freqvec, r.smoothspec, 2, blackcolour, TStrokeDash::Solid, false);
+        addpolyline(g, r.freqvec, r.held ? r.smoothspec : r.scaledsmooth, 2, blackcolour, TStrokeDash::Solid, false);
     if (F) {
         addpolyline(g, r.freqvec, firstm(r.Fvalues), 2, marooncolour, TStrokeDash::Solid, false);
         const double last = r.freqvec[r.m];

@@ -4,7 +4,9 @@
 // periodogram refuses it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "timeseries/period.h"
 
 namespace {
+
+#include "timeseries/spectra_reference.inc"
 
 const std::vector<double> Y = {3.1, 4.5, 2.2, 5.9, 6.1, 4.0, 7.3, 6.6, 8.2, 5.4, 9.0, 7.7};
 
@@ -70,21 +74,29 @@ TEST_P(Hugevalues, AutocorrelationAndCrossCorrelation) {
     }
 }
 
+// What a power of the plain series becomes at scale 2^k in squared units:
+// the product where a double holds it as a normal number (a zero stays 0),
+// else missing.
+double heldpower(double plainpower, int k) {
+    const double v = std::ldexp(plainpower, 2 * k);
+    return plainpower == 0 || (std::isfinite(v) && std::fabs(v) >= std::numeric_limits<double>::min()) ? v : MISSING;
+}
+
 TEST_P(Hugevalues, MultitaperFAndDegreesOfFreedom) {
     const int k = GetParam();
     const Tmtresult r = multitapercompute(wiggle(k), 64, 5), plain = multitapercompute(wiggle(0), 64, 5);
-    ASSERT_FALSE(plain.outofrange);
     for (int i = 1; i <= r.m; ++i) {
         EXPECT_EQ(r.Fvalues[i], plain.Fvalues[i]) << i;
         EXPECT_EQ(r.dof[i], plain.dof[i]) << i;
     }
-    // Power in squared units: representable up to about 2^500 either way.
-    EXPECT_EQ(r.outofrange, std::abs(k) > 500);
-    if (!r.outofrange)
-        for (int i = 1; i <= r.m; ++i) {
-            EXPECT_EQ(r.spec[i], std::ldexp(plain.spec[i], 2 * k)) << i;
-            EXPECT_EQ(r.naive_spec2[i], std::ldexp(plain.naive_spec2[i], 2 * k)) << i;
-        }
+    // Power in squared units: the plain power times 2^2k, missing (shown as
+    // "NA") where a double cannot hold that, never infinite or a lost zero.
+    for (int i = 1; i <= r.m; ++i) {
+        ASSERT_TRUE(isknown(plain.spec[i]) && isknown(plain.naive_spec2[i]) && isknown(plain.smoothspec[i])) << i;
+        EXPECT_EQ(r.spec[i], heldpower(plain.spec[i], k)) << i;
+        EXPECT_EQ(r.naive_spec2[i], heldpower(plain.naive_spec2[i], k)) << i;
+        EXPECT_EQ(r.smoothspec[i], heldpower(plain.smoothspec[i], k)) << i;
+    }
     // The series as the window takes it: detrended without overflow.
     TarrayE v;
     int n = 0;
@@ -93,6 +105,37 @@ TEST_P(Hugevalues, MultitaperFAndDegreesOfFreedom) {
     ASSERT_EQ(mtseries(onecolumn(series(Y, 0)), vp, n), Tmterror::none);
     for (int i = 1; i <= n; ++i)
         EXPECT_EQ(v[i], std::ldexp(vp[i], k)) << i;
+}
+
+// The spectra a plot draws when the powers are not held: those of the
+// series divided by a power of two, the same at every scale, which times
+// 2^powerexponent are the powers. The simple periodogram of the series of 20
+// checked so against the reference of spectra_test.cpp (NumPy's rfft of the
+// tapered series, see gen_spectra_reference.py).
+TEST_P(Hugevalues, MultitaperScaledSpectraAreThePlainOnes) {
+    const int k = GetParam();
+    const Tmtresult r = multitapercompute(wiggle(k), 64, 5), plain = multitapercompute(wiggle(0), 64, 5);
+    EXPECT_TRUE(plain.held);
+    EXPECT_EQ(r.held, std::abs(k) < 500);
+    EXPECT_EQ(r.powerexponent, plain.powerexponent + 2 * k);
+    for (int i = 1; i <= r.m; ++i) {
+        EXPECT_EQ(r.scaledspec[i], plain.scaledspec[i]) << i;
+        EXPECT_EQ(r.scalednaive[i], plain.scalednaive[i]) << i;
+        EXPECT_EQ(r.scaledsmooth[i], plain.scaledsmooth[i]) << i;
+        EXPECT_EQ(std::ldexp(plain.scaledspec[i], plain.powerexponent), plain.spec[i]) << i;
+    }
+    TarrayE v;
+    int n = 0;
+    ASSERT_EQ(mtseries(onecolumn(series(mtseries20, k)), v, n), Tmterror::none);
+    const Tmtresult t = multitapercompute(v, n, 5);
+    ASSERT_EQ(t.m, 33);
+    double top = 0;
+    for (double x : mtsimple20)
+        top = std::max(top, x);
+    for (int i = 1; i <= 33; ++i)
+        EXPECT_NEAR(std::ldexp(t.scalednaive[i], t.powerexponent - 2 * k), mtsimple20[static_cast<std::size_t>(i - 1)],
+                    1e-12 * top)
+            << i;
 }
 
 TEST_P(Hugevalues, ConstantAndStraightSeriesAreRefused) {

@@ -148,9 +148,6 @@ TEST_F(MultitaperWindowTest, RefusalsKeepTheEarlierResults) {
         {{"1", "?", "?", "?"}, 1, "More than one value must be given"},
         {{"7", "7", "7", "7", "7", "7", "7"}, 1, "The series has zero variance after removing the trend"},
         {{"1", "3", "5", "7", "9", "11", "13"}, 1, "The series has zero variance after removing the trend"},
-        // Power in squared units beyond the largest double.
-        {{"1e200", "3e200", "2e200", "5e200", "4e200", "6e200", "1e200"}, 1,
-         "The values are too large or too small for a power spectrum"},
     };
     for (const Tcase &k : cases) {
         for (int r = 0; r < 8; ++r)
@@ -167,6 +164,45 @@ TEST_F(MultitaperWindowTest, RefusalsKeepTheEarlierResults) {
     // The kept series still recomputes.
     w->taper4Radio->setChecked(true);
     EXPECT_EQ(w->shown.n, 100);
+}
+
+// A series whose powers a double cannot hold in squared units (times 2^600
+// or 2^-600) is not refused: the powers show "NA" beside the F values and
+// degrees of freedom of the plain series, and the plot draws the powers of
+// the series divided by a power of two, which its axis names.
+TEST_F(MultitaperWindowTest, PowersBeyondADoubleShowNABesideTheirF) {
+    Tdialogrecorder rec;
+    series(firstdatacol, 100, sinusoid);
+    TmultitaperForm *w = run();
+    ASSERT_NE(w, nullptr);
+    const Tresultgrid &g = *w->TMSFMXGrid1;
+    const int plainexponent = w->shown.powerexponent;
+    std::vector<std::string> plain;
+    for (int r = 0; r < g.rowcount(); ++r)
+        for (int c : {0, 2, 3})
+            plain.push_back(g.cells(c, r));
+    for (int k : {600, -600}) {
+        SCOPED_TRACE(k);
+        series(firstdatacol + 1, 100, [k](int i) { return std::ldexp(sinusoid(i), k); });
+        run();
+        EXPECT_TRUE(rec.shown().empty());
+        ASSERT_EQ(g.rowcount(), 130);
+        std::vector<std::string> scaled;
+        for (int r = 0; r < g.rowcount(); ++r)
+            for (int c : {0, 2, 3})
+                scaled.push_back(g.cells(c, r));
+        EXPECT_EQ(scaled, plain);
+        for (int r = 1; r < g.rowcount(); ++r)
+            for (int c : {1, 4, 5})
+                ASSERT_EQ(g.cells(c, r), "NA") << r << " " << c;
+        w->multitaperCheck->setChecked(true);
+        EXPECT_EQ(w->plot(0).grc->ylabeltext, "Power x 2^" + std::to_string(-w->shown.powerexponent));
+        EXPECT_EQ(w->shown.powerexponent, plainexponent + 2 * k);
+        ASSERT_EQ(objectcount(*w->plot(0).grc, otype::Polyline), 1);
+        for (const grobject &o : w->plot(0).grc->grobjects)
+            if (o.otyp == otype::Polyline)
+                EXPECT_EQ(o.pointlisty.size(), 129u);
+    }
 }
 
 // ---- spectrogram ----
