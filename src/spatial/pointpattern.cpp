@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "multivariate/permutationtest.h"
+#include "numlib/powerscale.h"
 #include "numlib/twosample.h"
 
 namespace pointpattern {
@@ -198,6 +199,15 @@ double spantreelengths(const std::vector<double> &x, const std::vector<double> &
                        std::vector<double> &counts) {
     counts.assign(static_cast<std::size_t>(c.bins), 0.0);
     const std::size_t n = x.size();
+    // The squared distances that choose the edges are formed on coordinates
+    // brought below 1 by one power of two (exact), so that neither huge nor
+    // tiny coordinates overflow or underflow them into ties.
+    const int e = std::max(powerscaleexponent(x.data(), n), powerscaleexponent(y.data(), n));
+    std::vector<double> sx(n), sy(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        sx[k] = std::ldexp(x[k], -e);
+        sy[k] = std::ldexp(y[k], -e);
+    }
     std::vector<double> best(n, HUGE_VAL);
     std::vector<std::size_t> from(n, 0);
     std::vector<char> intree(n, 0);
@@ -209,7 +219,7 @@ double spantreelengths(const std::vector<double> &x, const std::vector<double> &
         for (std::size_t k = 0; k < n; ++k) {
             if (intree[k])
                 continue;
-            const double dx = x[k] - x[last], dy = y[k] - y[last];
+            const double dx = sx[k] - sx[last], dy = sy[k] - sy[last];
             const double d2 = dx * dx + dy * dy;
             if (d2 < best[k]) {
                 best[k] = d2;

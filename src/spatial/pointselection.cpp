@@ -35,7 +35,8 @@ bool takepattern(const Tcolumns &c, std::vector<double> &x, std::vector<double> 
     if (!takepoints(c, x, y))
         return false;
     w = pointpattern::analysisrectangle(x, y);
-    if (!(w.area() > 0)) {
+    // Both sides, not their product, which tiny coordinates underflow to 0.
+    if (!(w.maxx - w.minx > 0 && w.maxy - w.miny > 0)) {
         dialogs().error("Zero area");
         return false;
     }
