@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numlib/powerscale.h"
+
 const char *moranmessage(Tmoranerror e) {
     switch (e) {
     case Tmoranerror::fewrows:
@@ -38,8 +40,15 @@ Tmoranpoints moranpoints(const TarrayE &x, const TarrayE &y, const TarrayE &z) {
             p.x[k] = x[i];
             p.y[k] = y[i];
             p.z[k] = z[i];
-            mean += z[i];
         }
+    // z brought below 1 by one power of two (exact) before its squares and
+    // fourth powers are summed, so huge values do not overflow them nor tiny
+    // ones underflow them to a zero variance; I and its critical value are
+    // the same for z times any power of two.
+    const int e = powerscaleexponent(p.z);
+    powerscaleby(p.z, e);
+    for (int i = 1; i <= n; ++i)
+        mean += p.z[i];
     mean /= n;
     double s2 = 0, s4 = 0;
     for (int i = 1; i <= n; ++i) {

@@ -11,7 +11,9 @@ enum class Tmoranerror { none, fewrows, zerovariance };
 // "At least 4 rows must be selected", "Zero variance in column".
 const char *moranmessage(Tmoranerror e);
 
-// The prepared points: z centred on its mean.
+// The prepared points: z times a power of two that brings its largest
+// magnitude below 1, centred on its mean (I is the same for z times any
+// power of two; denom is in the units of the scaled z).
 struct Tmoranpoints {
     Tmoranerror error = Tmoranerror::none;
     int n = 0;
