@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "numlib/parallel.h"
+#include "numlib/powerscale.h"
 #include "numlib/specialfunctions.h"
 #include "numlib/vecmath.h"
 #include "platform/rtlrandom.h"
@@ -390,17 +391,57 @@ int emthreads(const Tmixtureclasses &classes, std::size_t groups, std::size_t ns
     return std::min(threadsfor(work), idlecores());
 }
 
+// The power of two e that the values are divided by before a fit. The
+// normal and exponential kernels are densities in the values' units: on the
+// values divided by 2^e every kernel is 2^e times as large, every mean and
+// spread 2^-e times, and the EM runs through the same steps (its test of
+// convergence and the choice among starts compare log likelihoods, which
+// all move by the same N e ln 2). So a fit on values near 1 stands for huge
+// and tiny values alike, whose squares and kernels would overflow or
+// underflow. The Poisson kernel is a probability of counts, which are not
+// changed of units: e = 0.
+int fitexponent(Tmixturefamily family, const std::vector<double> &x) {
+    return family == Tmixturefamily::poisson ? 0 : powerscaleexponent(x.data(), x.size());
+}
+
+void times2to(std::vector<double> &v, int e) {
+    if (e != 0)
+        for (double &t : v)
+            t = std::ldexp(t, e);
+}
+
+// A run on values divided by 2^e brought back to the values' units: means
+// and spreads times 2^e, the log likelihood of the total frequency N that
+// of the kernels in those units.
+void tounits(std::vector<double> &mu, std::vector<double> &sigma, double &logl, int e, double total) {
+    if (e == 0)
+        return;
+    times2to(mu, e);
+    times2to(sigma, e);
+    logl -= total * e * std::log(2.0);
+}
+
 } // namespace
 
 Tmixturerun mixtureem(const Tmixtureclasses &classes, Tmixturefamily family,
                       std::vector<double> alpha, std::vector<double> mu, std::vector<double> sigma,
                       double tol, int maxiter, int threads) {
-    const Tclassdata data = classdata(classes, family);
+    const int e = fitexponent(family, classes.x);
+    Tmixtureclasses scaled = classes;
+    times2to(scaled.x, -e);
+    times2to(mu, -e);
+    times2to(sigma, -e);
+    const Tclassdata data = classdata(scaled, family);
     std::vector<Temstart> one;
     const std::size_t g = mu.size();
     one.emplace_back(data, family, std::move(alpha), std::move(mu), std::move(sigma), tol, maxiter);
     runstarts(one, threads > 0 ? threads : emthreads(classes, g, 1));
-    return std::move(one.front().result());
+    Tmixturerun run = std::move(one.front().result());
+    double total = 0;
+    for (double f : classes.n)
+        total += f;
+    tounits(run.mu, run.sigma, run.logl, e, total);
+    return run;
 }
 
 std::vector<std::vector<double>> mixturestarts(double lo, double hi, int groups, int nstarts,
@@ -430,14 +471,18 @@ Tmixturefit mixturefit(const std::vector<double> &values, Tmixturefamily family,
         fit.message = "Negative values not allowed for the exponential and Poisson models";
         return fit;
     }
-    const Tmixtureclasses classes = mixtureclasses(values);
+    // The fit runs on the values divided by 2^e, the starts' means with them.
+    const int e = fitexponent(family, values);
+    std::vector<double> scaled = values;
+    times2to(scaled, -e);
+    const Tmixtureclasses classes = mixtureclasses(scaled);
     const double nvalues = static_cast<double>(values.size());
     double mean = 0;
-    for (double v : values)
+    for (double v : scaled)
         mean += v;
     mean /= nvalues;
     double ss = 0;
-    for (double v : values)
+    for (double v : scaled)
         ss += (v - mean) * (v - mean);
     const double sd = values.size() < 2 ? 0.0 : std::sqrt(ss / (nvalues - 1));
 
@@ -447,9 +492,11 @@ Tmixturefit mixturefit(const std::vector<double> &values, Tmixturefamily family,
     const auto g = static_cast<std::size_t>(groups);
     std::vector<Temstart> starts;
     starts.reserve(startmeans.size());
-    for (const std::vector<double> &start : startmeans)
-        starts.emplace_back(data, family, std::vector<double>(g, 1.0 / groups), start,
+    for (std::vector<double> start : startmeans) {
+        times2to(start, -e);
+        starts.emplace_back(data, family, std::vector<double>(g, 1.0 / groups), std::move(start),
                             std::vector<double>(g, sd / groups), 1e-5, maxiter);
+    }
     if (!runstarts(starts, threads > 0 ? threads : emthreads(classes, g, starts.size()), hooks)) {
         fit.stopped = true;
         return fit;
@@ -466,6 +513,8 @@ Tmixturefit mixturefit(const std::vector<double> &values, Tmixturefamily family,
             fit.sigma = run.sigma;
         }
     }
+    if (!fit.failed)
+        tounits(fit.mu, fit.sigma, fit.logl, e, nvalues);
     const int n = static_cast<int>(values.size());
     if (!fit.failed && n - fit.k - 1 >= 1)
         fit.aicc = 2.0 * fit.k - 2.0 * fit.logl + 2.0 * fit.k * (fit.k + 1) / double(n - fit.k - 1);
@@ -474,10 +523,14 @@ Tmixturefit mixturefit(const std::vector<double> &values, Tmixturefamily family,
 
 double mixturedensity(Tmixturefamily family, double m, double s, double t) {
     switch (family) {
-    case Tmixturefamily::normal:
-        if (!(s * s > 0))
+    case Tmixturefamily::normal: {
+        // Through z, not (t - m)^2 / s^2: the squares of huge or tiny values
+        // would overflow or underflow.
+        if (!(s > 0))
             return 0;
-        return std::sqrt(1 / (2 * M_PI * s * s)) * std::exp(-(t - m) * (t - m) / (2 * s * s));
+        const double z = (t - m) / s;
+        return std::exp(-0.5 * z * z) / (s * std::sqrt(2 * M_PI));
+    }
     case Tmixturefamily::exponential:
         return std::exp(-t / m) / m;
     case Tmixturefamily::poisson:

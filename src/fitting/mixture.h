@@ -10,6 +10,14 @@
 //   exponential  exp(-x/mu)/mu
 //   Poisson      mu^x e^-mu / x!  (the full probability, so that classes with
 //                gaps between them get their true weight)
+//
+// Huge and tiny values: the normal and exponential fits run on the values
+// divided by a power of two 2^e near their largest magnitude, exactly, and
+// give means and spreads multiplied back by 2^e and the log likelihood of
+// the values in their own units (that of the divided values minus N e ln 2).
+// Proportions, the convergence test, the choice among starts and the
+// differences of the criterion between fits to the same values are the same
+// in any units. The Poisson fit takes counts as they are.
 #pragma once
 
 #include <cstdint>

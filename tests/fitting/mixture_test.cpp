@@ -67,6 +67,70 @@ TEST(MixtureFit, MatchesTheGroupedEmOfR) {
     }
 }
 
+// The normal and exponential fits of R's grouped EM with the values and
+// start means multiplied by powers of two: the same proportions, means and
+// spreads in these units, and the log likelihood of the values in these
+// units, R's minus N k ln 2 (each kernel is a density per unit, 2^-k times
+// R's).
+class MixtureFitInOtherUnits : public ::testing::TestWithParam<int> {};
+
+std::vector<double> times2to(std::vector<double> v, int k) {
+    for (double &t : v)
+        t = std::ldexp(t, k);
+    return v;
+}
+
+TEST_P(MixtureFitInOtherUnits, GivesRsFitInTheseUnits) {
+    const int k = GetParam();
+    for (const Tmixturecase &c : kEmCases) {
+        if (c.family == Tmixturefamily::poisson)
+            continue; // counts have no units to change
+        SCOPED_TRACE(c.name);
+        const int g = static_cast<int>(c.start.size());
+        const Tmixturefit fit = mixturefit(times2to(c.values, k), c.family, g, {times2to(c.start, k)});
+        ASSERT_FALSE(fit.failed);
+        EXPECT_EQ(fit.faults, std::vector<int>{mixtureconverged});
+        expectnear(fit.alpha, c.alpha, 1e-9, "alpha");
+        expectnear(times2to(fit.mu, -k), c.mu, 1e-9, "mu");
+        if (c.family == Tmixturefamily::normal)
+            expectnear(times2to(fit.sigma, -k), c.sigma, 1e-9, "sigma");
+        const double n = static_cast<double>(c.values.size());
+        EXPECT_NEAR(fit.logl, c.logl - n * k * std::log(2.0), 1e-9 * std::fabs(c.logl));
+        // One run from the same start says the same.
+        double mean = 0, ss = 0;
+        for (double v : c.values)
+            mean += v / n;
+        for (double v : c.values)
+            ss += (v - mean) * (v - mean);
+        const auto gs = static_cast<std::size_t>(g);
+        const Tmixturerun run =
+            mixtureem(mixtureclasses(times2to(c.values, k)), c.family, std::vector<double>(gs, 1.0 / g),
+                      times2to(c.start, k), std::vector<double>(gs, std::ldexp(std::sqrt(ss / (n - 1)) / g, k)));
+        EXPECT_EQ(run.ifault, mixtureconverged);
+        expectnear(run.alpha, c.alpha, 1e-9, "alpha of one run");
+        expectnear(times2to(run.mu, -k), c.mu, 1e-9, "mu of one run");
+        EXPECT_NEAR(run.logl, c.logl - n * k * std::log(2.0), 1e-9 * std::fabs(c.logl));
+    }
+}
+
+TEST_P(MixtureFitInOtherUnits, DensitiesAndAssignmentsInTheseUnits) {
+    const int k = GetParam();
+    // R: dnorm(1.3, 2, 0.7), dexp(1.3, 1/2) per unit of the scaled values.
+    EXPECT_NEAR(std::ldexp(mixturedensity(Tmixturefamily::normal, std::ldexp(2, k), std::ldexp(0.7, k),
+                                          std::ldexp(1.3, k)),
+                           k),
+                kDensities[0], 1e-14);
+    EXPECT_NEAR(std::ldexp(mixturedensity(Tmixturefamily::exponential, std::ldexp(2, k), 0, std::ldexp(1.3, k)), k),
+                kDensities[1], 1e-14);
+    const Tmixtureassignment a = mixtureassign(times2to({0, 10}, k), Tmixturefamily::normal, {0.4, 0.4, 0.2},
+                                               times2to({0, 0, 10}, k), times2to({1, 1, 0.1}, k));
+    EXPECT_EQ(a.group, (std::vector<int>{1, 3}));
+    EXPECT_NEAR(std::ldexp(a.weighted[0][0], k), 0.4 * 0.3989422804014327, 1e-15); // dnorm(0)
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, MixtureFitInOtherUnits, ::testing::Values(600, -600, 900, -900),
+                         [](const auto &info) { return (info.param < 0 ? "m" : "p") + std::to_string(std::abs(info.param)); });
+
 // Run to a tight tolerance, the normal fits reach the optimum that mclust
 // and scikit-learn find; the kernel without 1/sqrt(2 pi) adds N ln sqrt(2 pi)
 // to the log likelihood.
