@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "numlib/descriptive.h"
 #include "numlib/parallel.h"
+#include "numlib/powerscale.h"
 
 void partar(TarrayE &x, int count) {
     for (int i = 2; i <= count; ++i) {
@@ -514,10 +516,14 @@ void regressor(TarrayE &ind, int n, int k, bool pulse, double delta) {
 } // namespace
 
 void armaintervention(const TarrayE &dat, int n, double mean, bool pulse, Tarmaresult &r) {
-    // Residuals of the whole series under the fitted model.
+    // Residuals of the whole series under the fitted model, on the series
+    // divided by the power of two of its largest magnitude (exact), so that
+    // the sums of squares of huge or tiny values neither overflow nor
+    // underflow; the results with units are multiplied back at the end.
+    const int scale = powerscaleexponent(dat.data() + 1, static_cast<std::size_t>(n));
     TarrayE centred(n + 1);
     for (int t = 1; t <= n; ++t)
-        centred[t] = dat[t] - mean;
+        centred[t] = std::ldexp(dat[t], -scale) - std::ldexp(mean, -scale);
     r.e = TarrayE(n + 1);
     int status = 0;
     const int p = r.p, q = r.q, k = r.k;
@@ -595,6 +601,17 @@ void armaintervention(const TarrayE &dat, int n, double mean, bool pulse, Tarmar
         for (int t = 1; t <= n; ++t)
             r.indicator[t] *= r.omega;
     }
+
+    // Back to the units of the data: residuals, effect, magnitude and
+    // standard errors (delta has none).
+    for (int t = 1; t <= n; ++t) {
+        r.e[t] = std::ldexp(r.e[t], scale);
+        r.indicator[t] = std::ldexp(r.indicator[t], scale);
+    }
+    for (int m = 1; m <= armadeltas; ++m)
+        r.sevec[m] = std::ldexp(r.sevec[m], scale);
+    r.omega = std::ldexp(r.omega, scale);
+    r.se = std::ldexp(r.se, scale);
 }
 
 Tarmaerror armacompute(const TarrayE &dat, int n, int p, int q, int firstsamp, int lastsamp, bool pulse,
@@ -619,9 +636,14 @@ Tarmaerror armacompute(const TarrayE &dat, int n, int p, int q, int firstsamp, i
     r.p = p;
     r.q = q;
     r.k = k;
+    // The fit works on the range divided by the power of two of the series'
+    // largest magnitude (exact): the coefficients are those of the data at
+    // any scale, and sigma^2, which carries the square of that power, only
+    // shifts -2 log L by h log 2^(2 scale).
+    const int scale = powerscaleexponent(dat.data() + 1, static_cast<std::size_t>(n));
     TarrayE x(h + 1);
     for (int i = 1; i <= h; ++i)
-        x[i] = dat[firstsamp + i - 1];
+        x[i] = std::ldexp(dat[firstsamp + i - 1], -scale);
     const double mean = vecmean(x);
     for (int i = 1; i <= h; ++i)
         x[i] -= mean;
@@ -646,11 +668,11 @@ Tarmaerror armacompute(const TarrayE &dat, int n, int p, int q, int firstsamp, i
         return Tarmaerror::notconverged;
     if (fit.status >= 2)
         return Tarmaerror::optimization;
-    r.value = fit.value;
-    r.loglik = -fit.value / 2;
-    r.aic = fit.value + 2 * (p + q);
+    r.value = fit.value + 2.0 * h * scale * std::numbers::ln2;
+    r.loglik = -r.value / 2;
+    r.aic = r.value + 2 * (p + q);
 
-    armaintervention(dat, n, mean, pulse, r);
+    armaintervention(dat, n, std::ldexp(mean, scale), pulse, r);
     out = std::move(r);
     return Tarmaerror::none;
 }

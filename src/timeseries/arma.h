@@ -149,5 +149,9 @@ void armaintervention(const TarrayE &dat, int n, double mean, bool pulse, Tarmar
 // squares wins, ties to the smaller delta). k follows the range when it
 // starts at 1, else is its start when it ends at n; any other range (also an
 // empty one) is refused before fitting. On an error r is left unchanged.
+// Both work on the series divided by the power of two of its largest
+// magnitude, so huge and tiny series give the coefficients and delta of the
+// plain one, and the residuals, effect, magnitude and standard errors of the
+// plain one times that power; -2 log L shifts by 2 h log of the power.
 Tarmaerror armacompute(const TarrayE &dat, int n, int p, int q, int firstsamp, int lastsamp, bool pulse,
                        Tarmaresult &r);

@@ -5,10 +5,12 @@
 // script of its least-squares steps; the window's refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "timeseries/arma.h"
@@ -370,14 +372,67 @@ TEST(ArmaFit, RefusalsLeaveTheResultAlone) {
     ASSERT_EQ(armacompute(y, n, 1, 0, 1, n, false, r), Tarmaerror::none);
     EXPECT_LT(r.alpha[1], -0.5);
     // A constant range has no finite likelihood: a failed fit at once, not a
-    // search on infinities up to the evaluation limit; values whose squares
-    // overflow likewise.
+    // search on infinities up to the evaluation limit; at any scale.
     r.n = -7;
-    EXPECT_EQ(armacompute(vec({2, 2, 2, 2, 2, 2, 2, 2}), 8, 1, 1, 1, 8, false, r), Tarmaerror::optimization);
-    EXPECT_EQ(armacompute(vec({1e300, -1e300, 2e300, 1e300, -3e300, 0, 1e300, 5e299}), 8, 1, 0, 1, 8, false, r),
-              Tarmaerror::optimization);
+    for (int k : {0, 1000, -1000})
+        EXPECT_EQ(armacompute(vec({std::ldexp(2.0, k), std::ldexp(2.0, k), std::ldexp(2.0, k), std::ldexp(2.0, k),
+                                   std::ldexp(2.0, k), std::ldexp(2.0, k), std::ldexp(2.0, k), std::ldexp(2.0, k)}),
+                              8, 1, 1, 1, 8, false, r),
+                  Tarmaerror::optimization)
+            << k;
     EXPECT_EQ(r.n, -7);
 }
+
+// A rising series of 15; R 4.2:
+//   x <- c(12, 15, 9, 14, 11, 22, 19, 25, 21, 18, 30, 27, 33, 29, 35)
+//   arima(x - mean(x), order = c(2, 0, 0), include.mean = FALSE, method = "ML")
+// ar 0.3536489099 0.5498025832, loglik -45.50337115. The same series times
+// 2^k (values near 1e300 and 1e-300 among them) gives the same coefficients
+// and delta, the residuals, effect, magnitude and standard errors times 2^k,
+// and sigma^2 times 2^2k: the log-likelihood less h k log 2 (h the values
+// fitted).
+class ArmaScale : public ::testing::TestWithParam<int> {};
+
+TEST_P(ArmaScale, HugeAndTinySeriesGiveThePlainFit) {
+    const int k = GetParam();
+    const std::vector<double> x = {12, 15, 9, 14, 11, 22, 19, 25, 21, 18, 30, 27, 33, 29, 35};
+    TarrayE y = vec(x), ys = vec(x);
+    for (int i = 1; i <= 15; ++i)
+        ys[i] = std::ldexp(y[i], k);
+    // The whole series, and the first 11 with an intervention from 12 on.
+    for (int last : {15, 11}) {
+        SCOPED_TRACE(last);
+        Tarmaresult plain, r;
+        ASSERT_EQ(armacompute(y, 15, 2, 0, 1, last, false, plain), Tarmaerror::none);
+        ASSERT_EQ(armacompute(ys, 15, 2, 0, 1, last, false, r), Tarmaerror::none);
+        if (last == 15) {
+            EXPECT_NEAR(plain.alpha[1], -0.3536489099, 1e-2);
+            EXPECT_NEAR(plain.alpha[2], -0.5498025832, 1e-2);
+            EXPECT_NEAR(plain.loglik, -45.50337115, 1e-3);
+        }
+        for (int i = 1; i <= 2; ++i)
+            EXPECT_EQ(r.alpha[i], plain.alpha[i]) << i;
+        // -2 log L of the fitted range: h log sigma^2 shifts by 2 h k log 2.
+        const double shift = last * k * std::numbers::ln2;
+        EXPECT_NEAR(r.loglik, plain.loglik - shift, 1e-9 * std::max(1.0, std::fabs(shift)));
+        EXPECT_NEAR(r.aic, plain.aic + 2 * shift, 2e-9 * std::max(1.0, std::fabs(shift)));
+        for (int t = 1; t <= 15; ++t) {
+            EXPECT_EQ(r.e[t], std::ldexp(plain.e[t], k)) << t;
+            EXPECT_EQ(r.indicator[t], std::ldexp(plain.indicator[t], k)) << t;
+        }
+        EXPECT_EQ(r.haveintervention, plain.haveintervention);
+        EXPECT_EQ(r.delta, plain.delta);
+        EXPECT_EQ(r.omega, std::ldexp(plain.omega, k));
+        EXPECT_EQ(r.se, std::ldexp(plain.se, k));
+        for (int m = 1; m <= armadeltas; ++m)
+            ASSERT_EQ(r.sevec[m], std::ldexp(plain.sevec[m], k)) << m;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ArmaScale, ::testing::Values(0, 600, -600, 990, -990),
+                         [](const ::testing::TestParamInfo<int> &i) {
+                             return i.param < 0 ? "down" + std::to_string(-i.param) : "up" + std::to_string(i.param);
+                         });
 
 // Under AR(1) with phi = 0.6 held, the delta search, omega, its standard
 // error and the SE column match an R script of the same least squares.
