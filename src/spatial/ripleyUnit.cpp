@@ -6,11 +6,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "graph/graphcharts.h"
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
+#include "numlib/powerscale.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
@@ -24,6 +27,27 @@ const Tanalysisspec spec{"ripleyForm", "Ripley's K", "ripley.html", Tanalysisdat
 constexpr TAlphaColor blackcolour = 0xFF000000u;
 constexpr TAlphaColor redcolour = 0xFFFF0000u;
 constexpr int ripleybins = 100;
+
+// v, found on the pattern times 2^-e, in the data's units (times 2^e); NaN,
+// shown "NA", when a double cannot hold that (K of coordinates near 2^600
+// carries 2^1200).
+double unscaled(double v, int e) {
+    const double u = std::ldexp(v, e);
+    if (v != 0 && std::isfinite(v) && !(std::isfinite(u) && std::fabs(u) >= std::numeric_limits<double>::min()))
+        return std::numeric_limits<double>::quiet_NaN();
+    return u;
+}
+
+// Multiplies x and y by one power of two (exactly: they are one plane) that
+// brings the largest magnitude below 1, and returns its exponent e (the
+// points were times 2^e).
+int scalenear1(std::vector<double> &x, std::vector<double> &y) {
+    const int e = std::max(powerscaleexponent(x.data(), x.size()), powerscaleexponent(y.data(), y.size()));
+    for (std::vector<double> *v : {&x, &y})
+        for (double &c : *v)
+            c = std::ldexp(c, -e);
+    return e;
+}
 
 } // namespace
 
@@ -61,16 +85,22 @@ TripleyForm::TripleyForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(th
 
 TripleyForm::~TripleyForm() = default;
 
+// The pattern is kept times 2^-scale_, near 1, so that the squared distances,
+// the rectangle's area and K neither overflow nor underflow.
 bool TripleyForm::checkselection() {
     std::vector<double> x, y;
     pointpattern::Trectangle w;
     if (!takepattern(*columns, x, y, w))
         return false;
+    const int e = scalenear1(x, y);
+    w = pointpattern::analysisrectangle(x, y);
     x_ = std::move(x);
     y_ = std::move(y);
     w_ = w;
-    A = w.area();
-    areaEdit->setText(qs(floattostrg(A, 6).c_str()));
+    scale_ = e;
+    areanear1_ = w.area();
+    A = unscaled(areanear1_, 2 * e);
+    areaEdit->setText(qs(std::isnan(A) ? "NA" : floattostrg(A, 6).c_str()));
     return true;
 }
 
@@ -80,16 +110,20 @@ bool TripleyForm::compute() {
     // A typed area that is no positive number keeps the one before: K would
     // be negative or zero and L the root of it.
     double typed = 0;
-    if (trystrtofloat(areaEdit->text().trimmed().toStdString(), typed) && typed > 0 && std::isfinite(typed))
+    if (trystrtofloat(areaEdit->text().trimmed().toStdString(), typed) && typed > 0 && std::isfinite(typed) &&
+        !std::isnan(unscaled(typed, -2 * scale_))) {
         A = typed;
+        areanear1_ = std::ldexp(typed, -2 * scale_);
+    }
     starttask<pointpattern::Tripleyresult>(
-        [x = x_, y = y_, w = w_, A = A](const Trunhooks &hooks) {
+        [x = x_, y = y_, w = w_, A = areanear1_](const Trunhooks &hooks) {
             return pointpattern::ripleyrun(x, y, w, A, ripleybins, hooks);
         },
-        [this](pointpattern::Tripleyresult &r) {
+        [this, e = scale_](pointpattern::Tripleyresult &r) {
             if (r.stopped)
                 return;
             shown = std::move(r);
+            shownscale_ = e;
             computed = true;
             columnsplot();
             filltable();
@@ -108,13 +142,15 @@ void TripleyForm::columnsplot() {
         c.xlabeltext = "Distance";
     });
     g.ylabeltext = titles[curve];
-    const TarrayE d = onebased(shown.d);
+    TarrayE d(static_cast<int>(shown.d.size()) + 1);
+    for (std::size_t k = 0; k < shown.d.size(); ++k)
+        d[static_cast<int>(k) + 1] = unscaled(shown.d[k], shownscale_);
+    // A value a double cannot hold is left out of the curve.
     auto function = [&](const std::vector<double> &K) {
         TarrayE f(static_cast<int>(K.size()) + 1);
         for (std::size_t k = 0; k < K.size(); ++k) {
-            const double v = K[k];
-            f[static_cast<int>(k) + 1] =
-                curve == 0 ? v : curve == 1 ? pointpattern::ripleyl(v) : pointpattern::ripleyl(v) - shown.d[k];
+            const double v = ripleyvalue(curve, K[k], shown.d[k]);
+            f[static_cast<int>(k) + 1] = std::isfinite(v) ? v : MISSING;
         }
         return f;
     };
@@ -147,10 +183,26 @@ void TripleyForm::filltable() {
         g.setcells(c, 0, headers[c]);
     for (int k = 1; k <= bins; ++k) {
         const std::size_t i = static_cast<std::size_t>(k - 1);
-        const double L = pointpattern::ripleyl(r.K[i]);
-        const double values[] = {r.d[i],  r.K[i],   L, L - r.d[i], r.Klo[i], r.Khi[i], pointpattern::ripleyl(r.Klo[i]),
-                                 pointpattern::ripleyl(r.Khi[i])};
+        const double d = r.d[i];
+        const double values[] = {unscaled(d, shownscale_),     ripleyvalue(0, r.K[i], d),
+                                 ripleyvalue(1, r.K[i], d),    ripleyvalue(2, r.K[i], d),
+                                 ripleyvalue(0, r.Klo[i], d),  ripleyvalue(0, r.Khi[i], d),
+                                 ripleyvalue(1, r.Klo[i], d),  ripleyvalue(1, r.Khi[i], d)};
         for (int c = 0; c < 8; ++c)
             g.setcells(c, k, resulttext(values[c], 5));
+    }
+}
+
+// K, L and L - d are formed on the scaled pattern, where K is a double, and
+// only then brought to the data's units: L of K of coordinates near 2^600
+// is near 2^600 though K itself is beyond a double.
+double TripleyForm::ripleyvalue(int function, double K, double d) const {
+    switch (function) {
+    case 0:
+        return unscaled(K, 2 * shownscale_);
+    case 1:
+        return unscaled(pointpattern::ripleyl(K), shownscale_);
+    default:
+        return unscaled(pointpattern::ripleyl(K) - d, shownscale_);
     }
 }

@@ -24,9 +24,11 @@ class TripleyForm : public Tanalysisframe {
     void columnsplot();
     void filltable();
 
+    // The results of the pattern times 2^-shownscale_ (the table and graph
+    // show them in the data's units).
     pointpattern::Tripleyresult shown;
     bool computed = false;
-    double A = 0; // the area that scales K
+    double A = 0; // the area that scales K, in the data's units (NaN beyond a double)
 
     Tplotpage plot1;
     Tresultgrid *TMSFMXGrid1;
@@ -40,6 +42,11 @@ class TripleyForm : public Tanalysisframe {
     bool compute() override;
 
   private:
-    std::vector<double> x_, y_;
-    pointpattern::Trectangle w_;
+    // Function 0 (K), 1 (L) or 2 (L - d) of K and d of the scaled pattern,
+    // in the data's units.
+    double ripleyvalue(int function, double K, double d) const;
+    std::vector<double> x_, y_; // the points times 2^-scale_
+    pointpattern::Trectangle w_; // their rectangle
+    int scale_ = 0, shownscale_ = 0;
+    double areanear1_ = 0; // A times 2^(-2 scale_)
 };
