@@ -1,5 +1,6 @@
 // Every enabled menu command on a plain sheet, on the first selection it
-// takes (the groups with all columns, then one, two or three columns), run
+// takes (the groups with all columns, then one, two or three columns, then
+// two group columns with the rest or with one column), run
 // as it stands, multiplied by 2^600 and by 2^-600 (and by 2^10, which tells
 // the power of the scale each number shown carries). Each run's result
 // grids, reports and graphs are visible inside the window, and the scaled runs
@@ -55,7 +56,12 @@ struct Toutcome {
     std::string said; // the messages shown, for the report of a difference
 };
 
-void fillplain(Tsheet &s, int scaleexponent) {
+// A second factor for the windows that take two group columns: the first
+// data column becomes it, crossed with the groups without replication (five
+// levels in each group) or with it (two, two and one rows of three levels).
+enum class Tfactorb { none, unreplicated, replicated };
+
+void fillplain(Tsheet &s, int scaleexponent, Tfactorb b = Tfactorb::none) {
     s.setcell(groupcol, colnamerow, "Group");
     s.setcell(groupcol, typerow, "Group");
     for (int j = 0; j < 4; ++j) {
@@ -68,6 +74,14 @@ void fillplain(Tsheet &s, int scaleexponent) {
     }
     for (int i = 0; i < nrows; ++i)
         s.setcell(groupcol, firstdatarow + i, groups[i]);
+    if (b == Tfactorb::none)
+        return;
+    const char *const unreplicated[] = {"v", "w", "x", "y", "z"};
+    const char *const replicated[] = {"x", "x", "y", "y", "z"};
+    s.setcell(col0, colnamerow, "B");
+    s.setcell(col0, typerow, "Group");
+    for (int i = 0; i < nrows; ++i)
+        s.setcell(col0, firstdatarow + i, (b == Tfactorb::unreplicated ? unreplicated : replicated)[i % 5]);
 }
 
 // A text cut into words at blanks, tabs, line ends and "=".
@@ -179,13 +193,10 @@ const std::set<std::string> countcommands{
 // sheet, each with where it differs. The list only shrinks: a command
 // mended comes off it, and the sweep then holds it to every scale.
 const std::set<std::string> notyetscaled{
-    "MenuTwosample",        // Fligner-Killeen statistic (ranks of deviations)
     "MenuItemGLM",          // refuses: singular at 2^600, x equal at 2^-600
     "MenuItemPolynomial",   // coefficients and their errors NA
     "MenuItemNonlinear",    // refuses at 2^-600: x equal
     "MenuItemSinusoidal",   // fit and amplitudes
-    "MenuItemLOESS",        // smoothed values
-    "MenuItemMixture",      // number of components found
     "MenuItemSpiral",       // scale a and its error
     "MenuItemMultitaper",   // refuses: spectrum beyond a double in squared units
     "MenuItemWalsh",        // refuses at 2^600, other power at 2^-600
@@ -199,6 +210,7 @@ const std::set<std::string> notyetscaled{
     "MenuItemCCA",          // refuses: zero standard deviation
     "MenuItemPLS",          // refuses: no convergence at 2^600, no covariance at 2^-600
     "MenuItemRDA",          // refuses: ill-conditioned matrix
+    "MenuItemTwoway",       // p values NA
 };
 
 // Records the dialogs, answers a question with its default and a prompt with
@@ -223,7 +235,7 @@ class ScaleSweepTest : public MainFormFixture {
     Toutcome run(QAction &a, int firstcol, int lastcol, int scaleexponent) {
         Toutcome out;
         form->sheet.restore(start_);
-        fillplain(form->sheet, scaleexponent);
+        fillplain(form->sheet, scaleexponent, factorb_);
         form->dirtyflag = false;
         selectcells(firstcol, firstdatarow, lastcol, firstdatarow + nrows - 1);
         const std::set<QWidget *> before = toplevelwindows();
@@ -270,6 +282,7 @@ class ScaleSweepTest : public MainFormFixture {
     }
 
     Tsheet::Cells start_;
+    Tfactorb factorb_ = Tfactorb::none;
 };
 
 constexpr int mildk = 10;
@@ -322,10 +335,14 @@ std::vector<std::string> differences(const Toutcome &p, const Toutcome &mild, co
                             ? unitpower(xv, mv, mildk, std::max(shownrounding(x[i]), shownrounding(m[i])))
                             : std::nan("");
                     const double tolerance = std::max(shownrounding(x[i]), shownrounding(y[i]));
+                    // Compared in the plain run's units, so that numbers
+                    // near 2^-600 are not all within the absolute slack.
+                    const int back = -static_cast<int>((std::isnan(power) ? 0 : power) * k);
                     if (representable(xv, power, k, expected)) {
-                        if (!wordnumber(y[i], yv) || !close(expected, yv, tolerance))
+                        if (!wordnumber(y[i], yv) || !close(xv, std::ldexp(yv, back), tolerance))
                             why = x[i] + " becomes " + y[i];
-                    } else if (!shownasnotheld(y[i]) && !(wordnumber(y[i], yv) && close(expected, yv, tolerance))) {
+                    } else if (!shownasnotheld(y[i]) &&
+                               !(wordnumber(y[i], yv) && close(xv, std::ldexp(yv, back), tolerance))) {
                         why = x[i] + " becomes " + y[i];
                     }
                 }
@@ -355,6 +372,7 @@ TEST_F(ScaleSweepTest, EveryCommandShowsItsResultsAndGivesThemAtEveryScale) {
         // The first of the selections the command takes: the groups with
         // all columns, then one, two and three columns.
         int first = groupcol, last = col1;
+        factorb_ = Tfactorb::none;
         Toutcome p = run(*a, first, last, 0);
         for (int n = 1; n <= 3 && p.refused; ++n) {
             Toutcome q = run(*a, col0, col0 + n - 1, 0);
@@ -364,6 +382,21 @@ TEST_F(ScaleSweepTest, EveryCommandShowsItsResultsAndGivesThemAtEveryScale) {
                 p = std::move(q);
             }
         }
+        // Then the two group columns with the other three columns, or one.
+        for (Tfactorb b : {Tfactorb::unreplicated, Tfactorb::replicated})
+            for (int lastcol : {col1, col0 + 1}) {
+                if (!p.refused)
+                    break;
+                factorb_ = b;
+                Toutcome q = run(*a, groupcol, lastcol, 0);
+                if (q.refused) {
+                    factorb_ = Tfactorb::none;
+                } else {
+                    first = groupcol;
+                    last = lastcol;
+                    p = std::move(q);
+                }
+            }
         if (std::getenv("ZORV_SWEEP_ONLY"))
             std::printf("%s %s on columns %d-%d; said %s\n", name.c_str(), p.refused ? "refused" : "ran", first, last,
                         p.said.c_str());
