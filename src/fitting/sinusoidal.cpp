@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "numlib/parallel.h"
+#include "numlib/powerscale.h"
 #include "numlib/specialfunctions.h"
 #include "numlib/svd.h"
 
@@ -321,13 +322,12 @@ double sinusoidsearch(const TarrayE &x, const TarrayE &y, int n, double minx, do
     return bestperiod;
 }
 
-Tsinusoidresult sinusoidalcompute(const TarrayE &x, const TarrayE &y, int n, const Tsinusoidoptions &o,
-                                  const Trunhooks &hooks, int threads) {
-    Tsinusoidresult r;
-    r.mode = o.mode;
-    r.partials = o.partials;
-    r.ma = sincoefficients(o.mode, o.partials);
-    r.periods = o.periods;
+namespace {
+
+// The searches and the fit on the scaled pairs; r.periods come in and go
+// out in the scaled x units, r.a and r.chisq in the scaled y units.
+void compute(const TarrayE &x, const TarrayE &y, int n, const Tsinusoidoptions &o, const Trunhooks &hooks,
+             int threads, Tsinusoidresult &r) {
     double minx = x[1], maxx = x[1];
     for (int i = 2; i <= n; ++i) {
         minx = std::min(minx, x[i]);
@@ -343,7 +343,7 @@ Tsinusoidresult sinusoidalcompute(const TarrayE &x, const TarrayE &y, int n, con
             const double found = sinusoidsearch(x, y, n, minx, maxx, o.mode, h, r.periods, r.err, part, threads);
             if (std::isnan(found)) {
                 r.stopped = true;
-                return r;
+                return;
             }
             r.periods[static_cast<std::size_t>(h)] = found;
         }
@@ -364,7 +364,35 @@ Tsinusoidresult sinusoidalcompute(const TarrayE &x, const TarrayE &y, int n, con
         if (r.p > 1)
             r.p = 2 - r.p;
     }
+}
+
+} // namespace
+
+Tsinusoidresult sinusoidalcompute(const TarrayE &xin, const TarrayE &yin, int n, const Tsinusoidoptions &o,
+                                  const Trunhooks &hooks, int threads) {
+    Tsinusoidresult r;
+    r.mode = o.mode;
+    r.partials = o.partials;
+    r.ma = sincoefficients(o.mode, o.partials);
+    // x and y brought below 1 by powers of two, so that the squares of the
+    // scan and the fit neither overflow nor vanish; x and the periods share
+    // one exponent, so the phases are those of the plain data bit for bit.
+    TarrayE x(n + 1), y(n + 1);
+    for (int i = 1; i <= n; ++i)
+        x[i] = xin[i], y[i] = yin[i];
+    const int ex = powerscale(x), ey = powerscale(y);
+    r.periods = o.periods;
+    for (double &P : r.periods)
+        P = std::ldexp(P, -ex);
+    compute(x, y, n, o, hooks, threads, r);
+    if (r.stopped)
+        return r;
+    for (double &P : r.periods)
+        P = std::ldexp(P, ex);
+    for (int j = 1; j < r.a.length(); ++j)
+        r.a[j] = std::ldexp(r.a[j], ey);
+    r.chisq = std::ldexp(r.chisq, 2 * ey);
     const int k = o.mode == Tphasemode::free ? 2 * o.partials : o.partials;
-    r.aic = n - k - 1 > 0 ? f.chisq + 2.0 * k + 2.0 * k * (k + 1) / (n - k - 1) : notanumber;
+    r.aic = n - k - 1 > 0 ? r.chisq + 2.0 * k + 2.0 * k * (k + 1) / (n - k - 1) : notanumber;
     return r;
 }

@@ -106,6 +106,9 @@ struct Tsinusoidresult {
 
 // The whole computation of the window on n complete pairs (n >= ma and the
 // periods non-zero are the caller's checks): the searches when asked, then
-// the fit and its statistics. Progress covers all searches.
+// the fit and its statistics. Progress covers all searches. x (with the
+// periods) and y are each scaled by a power of two first, so pairs times
+// 2^k give the same R^2, F and p and the coefficients, periods and chisq
+// times their units' powers of two (infinite where not representable).
 Tsinusoidresult sinusoidalcompute(const TarrayE &x, const TarrayE &y, int n, const Tsinusoidoptions &o,
                                   const Trunhooks &hooks = {}, int threads = 1);

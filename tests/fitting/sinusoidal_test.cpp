@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "fitting/sinusoidal.h"
@@ -105,6 +106,39 @@ TEST_P(SinusoidFit, MatchesLstsqAboutTheFittedOffset) {
 
 INSTANTIATE_TEST_SUITE_P(PhaseModes, SinusoidFit, ::testing::ValuesIn(kFits));
 
+// The same fits with x times 2^kx and y times 2^ky (periods in x units):
+// the offset and amplitudes come back in y units, R^2 and p unchanged, and
+// chisq in y units squared where that is representable.
+TEST_P(SinusoidFit, HugeAndTinyValuesGiveTheSameFit) {
+    const Tfitcase &c = GetParam();
+    const Tdata d = data('A', 15);
+    for (auto [kx, ky] : {std::pair{600, 600}, {-600, -600}, {600, -600}, {-600, 600}}) {
+        TarrayE x(d.n + 1), y(d.n + 1);
+        for (int i = 1; i <= d.n; ++i) {
+            x[i] = std::ldexp(d.x[i], kx);
+            y[i] = std::ldexp(d.y[i], ky);
+        }
+        Tsinusoidoptions o;
+        o.mode = c.mode;
+        o.partials = static_cast<int>(c.periods.size());
+        for (std::size_t j = 0; j < c.periods.size(); ++j)
+            o.periods[j + 1] = std::ldexp(c.periods[j], kx);
+        const Tsinusoidresult r = sinusoidalcompute(x, y, d.n, o);
+        SCOPED_TRACE(testing::Message() << "x times 2^" << kx << ", y times 2^" << ky);
+        ASSERT_EQ(r.err, 0);
+        for (int j = 1; j <= r.ma; ++j)
+            EXPECT_TRUE(near(r.a[j], std::ldexp(c.a[static_cast<std::size_t>(j - 1)], ky), 1e-9, 0)) << "a" << j;
+        for (int j = 1; j <= o.partials; ++j)
+            EXPECT_EQ(r.periods[static_cast<std::size_t>(j)], o.periods[static_cast<std::size_t>(j)]);
+        EXPECT_TRUE(near(r.r2, c.r2, 1e-10, 1e-12));
+        EXPECT_TRUE(near(r.p, c.p, 1e-6, 1e-12));
+        if (ky > 0)
+            EXPECT_EQ(r.chisq, HUGE_VAL); // 2^1200 times the plain one
+        else
+            EXPECT_TRUE(near(r.chisq, std::ldexp(c.chisq, 2 * ky), 1e-10, 0));
+    }
+}
+
 TEST(SinusoidFit, AmplitudeAndPhaseOfAFreePair) {
     TarrayE a(6);
     a[1] = 1, a[2] = 3, a[3] = -4, a[4] = 0, a[5] = 2;
@@ -200,6 +234,30 @@ TEST_P(SinusoidSearch, FindsTheBruteForcePeriods) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SinusoidSearch, ::testing::ValuesIn(kSearches));
+
+// The search on x times 2^kx and y times 2^ky finds the plain periods
+// times 2^kx.
+TEST_P(SinusoidSearch, HugeAndTinyValuesFindTheSamePeriods) {
+    const Tsearchcase &c = GetParam();
+    const Tdata d = data(c.kind, c.n);
+    Tsinusoidoptions o;
+    o.mode = c.mode;
+    o.partials = static_cast<int>(c.found.size());
+    o.fitperiods = true;
+    for (auto [kx, ky] : {std::pair{600, 600}, {-600, -600}, {600, -600}}) {
+        TarrayE x(d.n + 1), y(d.n + 1);
+        for (int i = 1; i <= d.n; ++i) {
+            x[i] = std::ldexp(d.x[i], kx);
+            y[i] = std::ldexp(d.y[i], ky);
+        }
+        const Tsinusoidresult r = sinusoidalcompute(x, y, d.n, o, {}, 2);
+        ASSERT_EQ(r.err, 0);
+        for (int h = 1; h <= o.partials; ++h)
+            EXPECT_TRUE(near(r.periods[static_cast<std::size_t>(h)],
+                             std::ldexp(c.found[static_cast<std::size_t>(h - 1)], kx), 1e-12, 0))
+                << "partial " << h << ", x times 2^" << kx << ", y times 2^" << ky;
+    }
+}
 
 TEST(SinusoidSearch, RefinementIntervalOfTheFirstStep) {
     double lo = 0, hi = 0;
