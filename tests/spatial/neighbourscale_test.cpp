@@ -1,9 +1,9 @@
 // The nearest-neighbour test of a pattern whose coordinates are huge or tiny:
-// the ten points of pointdescriptors_test.cpp times 2^600 and 2^-600 give
-// the R references of the plain pattern (gen_pointdescriptors_reference.R,
-// spatstat's nndist, clarkevans and convexhull.xy, and the window's Z and p
-// by their formulas), the distances times the scale and the area times its
-// square where a double holds it.
+// the ten points of pointdescriptors_test.cpp times 2^600, 2^-600, 2^900 and
+// 2^-900 give the R references of the plain pattern
+// (gen_pointdescriptors_reference.R: spatstat's nndist, clarkevans and
+// convexhull.xy, and the window's Z and p by their formulas), the distances
+// times the scale and the area times its square where a double holds it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,7 +32,7 @@ void expectscaled(double a, double b, int k, double rel, const std::string &what
 
 } // namespace
 
-TEST(NearestNeighboursAtScale, StatisticsOfTheRReferenceAtTwoToThePlusMinus600) {
+TEST(NearestNeighboursAtScale, StatisticsOfTheRReferenceAtHugeAndTinyScales) {
     struct Case {
         Tnnarea area;
         Tnnedge edge;
@@ -51,7 +51,7 @@ TEST(NearestNeighboursAtScale, StatisticsOfTheRReferenceAtTwoToThePlusMinus600) 
         {Tnnarea::hull, Tnnedge::wraparound, 1.0450064666162719, 0.58073229632938439,
          1.0450064666162719 / 0.58073229632938439, 4.8364507183927667, 1.3217802400340481e-06, 13.49},
     };
-    for (int k : {0, 600, -600}) {
+    for (int k : {0, 600, -600, 900, -900}) {
         for (const Case &c : cases) {
             const std::string what = "2^" + std::to_string(k) + " area " + std::to_string(static_cast<int>(c.area)) +
                                      " edge " + std::to_string(static_cast<int>(c.edge));
@@ -64,9 +64,9 @@ TEST(NearestNeighboursAtScale, StatisticsOfTheRReferenceAtTwoToThePlusMinus600) 
             EXPECT_NEAR(r.R, c.R, 1e-12 * c.R) << what;
             EXPECT_NEAR(r.Z, c.Z, 1e-10) << what;
             EXPECT_NEAR(r.p / c.p, 1, 1e-6) << what;
-            // The area carries squared units: 2^1200 times it is beyond a
-            // double, 2^-1200 times it below the least one, so it is not
-            // known (NaN), neither infinite nor 0.
+            // The area carries squared units: 2^1200 or 2^1800 times it is
+            // beyond a double, 2^-1200 or 2^-1800 times it below the least
+            // one, so it is not known (NaN), neither infinite nor 0.
             if (k == 0)
                 EXPECT_NEAR(r.A, c.A, 1e-12 * c.A) << what;
             else
@@ -83,7 +83,7 @@ TEST(NearestNeighboursAtScale, DistancesAndDirectionsCarryTheScale) {
                           1.3601470508735443, 1.2369316876852983, 1.4422205101855956, 1.2529964086141665,
                           1.2369316876852983, 1.4212670403551895};
     const Tnnresult plain = nearestneighbours(scaled(px, 0), scaled(py, 0), 10, Tnnarea::rectangle, Tnnedge::none);
-    for (int k : {600, -600}) {
+    for (int k : {600, -600, 900, -900}) {
         const Tnnresult r = nearestneighbours(scaled(px, k), scaled(py, k), 10, Tnnarea::rectangle, Tnnedge::none);
         for (int i = 1; i <= 10; ++i) {
             expectscaled(r.nndists[i], nnd[i - 1], k, 1e-12, "point " + std::to_string(i));
@@ -95,7 +95,7 @@ TEST(NearestNeighboursAtScale, DistancesAndDirectionsCarryTheScale) {
 // The line test holds at every scale: points on one line have no area,
 // points off it have one however small the pattern is.
 TEST(NearestNeighboursAtScale, ZeroAreaOnlyForALine) {
-    for (int k : {0, 600, -600})
+    for (int k : {0, 600, -600, 900, -900})
         for (Tnnarea a : {Tnnarea::hull, Tnnarea::rectangle}) {
             EXPECT_TRUE(
                 nearestneighbours(scaled({0, 1, 2, 5}, k), scaled({2, 2, 2, 2}, k), 4, a, Tnnedge::none).zeroarea)
@@ -114,7 +114,7 @@ TEST(NearestNeighboursAtScale, ExpectedCurveIsTheSameCountsAtEveryScale) {
     // k = 51: x = 1.1 and, in R, 50 * (2/8) * 2 * pi * 1.1 / (4 * 0.7^2) *
     // exp(-pi * 1.1^2 / (4 * 0.7^2)) = 6.3377182722584138.
     const double x51 = 1.1, y51 = 6.3377182722584138;
-    for (int k : {0, 600, -600}) {
+    for (int k : {0, 600, -600, 900, -900}) {
         TarrayE cx, cy;
         nnexpectedcurve(50, std::ldexp(0.7, k), 0, std::ldexp(2.0, k), 8, cx, cy);
         expectscaled(cx[51], x51, k, 1e-14, "x at " + std::to_string(k));

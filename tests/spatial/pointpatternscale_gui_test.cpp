@@ -1,9 +1,9 @@
 // Ripley's K and the correlation length windows on a pattern whose
 // coordinates are huge or tiny: the twelve points of pointpattern_gui_test.cpp
-// times 2^600 and 2^-600 give the R references of the plain pattern, the
-// distances and L times the scale, K (in squared units, beyond a double at
-// either scale) "NA", and the counts as they are; a pattern of tiny
-// coordinates has an area, only a line of points has none.
+// times 2^600, 2^-600, 2^900 and 2^-900 give the R references of the plain
+// pattern, the distances and L times the scale, K (in squared units, beyond
+// a double at each of these scales) "NA", and the counts as they are; a
+// pattern of tiny coordinates has an area, only a line of points has none.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -88,7 +88,7 @@ TEST_F(RipleyScaleTest, HugeAndTinyPatternsGiveTheReferenceInTheirUnits) {
     };
     const Row rows[] = {{50, 0.93843749999999992, 0.42111400920693171, 0.36612122629131766, -0.57231627370868221},
                         {100, 1.87687499999999985, 8.17131034281356783, 1.61276435513481586, -0.26411064486518399}};
-    for (int k : {0, 600, -600}) {
+    for (int k : {0, 600, -600, 900, -900}) {
         SCOPED_TRACE(k);
         Tdialogrecorder rec;
         TripleyForm *w = open(X, Y, k);
@@ -100,7 +100,7 @@ TEST_F(RipleyScaleTest, HugeAndTinyPatternsGiveTheReferenceInTheirUnits) {
         ASSERT_EQ(g.rowcount(), 101);
         for (const Row &r : rows) {
             EXPECT_NEAR(shownat(g.cells(0, r.row), k), r.d, 1e-4 * r.d) << r.row;
-            // K carries 2^1200 or 2^-1200: no double holds it.
+            // K carries the square of the scale: no double holds it.
             if (k == 0)
                 EXPECT_NEAR(shownat(g.cells(1, r.row), 0), r.K, 1e-4 * r.K) << r.row;
             else
@@ -121,7 +121,7 @@ TEST_F(RipleyScaleTest, HugeAndTinyPatternsGiveTheReferenceInTheirUnits) {
 // Points on one vertical line have no area however large or small; twelve
 // points near 2^-600 have one, though it is below the least double.
 TEST_F(RipleyScaleTest, ZeroAreaIsALineAtEveryScale) {
-    for (int k : {0, 600, -600}) {
+    for (int k : {0, 600, -600, 900, -900}) {
         SCOPED_TRACE(k);
         Tdialogrecorder rec;
         TripleyForm *w = open({1, 1, 1}, {4, 5, 6}, k);
@@ -141,7 +141,7 @@ TEST_F(CorrlengthScaleTest, HugeAndTinyPatternsGiveTheReferenceInTheirUnits) {
     const double centres[] = {0.14377086805051992, 0.43131260415155970, 0.71885434025259953, 1.00639607635363926,
                               1.29393781245467920, 1.58147954855571893, 1.86902128465675865, 2.15656302075779838,
                               2.44410475685883855, 2.73164649295987827};
-    for (int k : {0, 600, -600}) {
+    for (int k : {0, 600, -600, 900, -900}) {
         SCOPED_TRACE(k);
         Tdialogrecorder rec;
         TcorrlengthForm *w = open(X, Y, k);
