@@ -5,6 +5,7 @@
 
 #include "numlib/fitnumber.h"
 #include "numlib/linsolve.h"
+#include "numlib/powerscale.h"
 #include "numlib/specialfunctions.h"
 #include "platform/dialogs.h"
 
@@ -37,6 +38,27 @@ bool inrange(Tglmdistrib d, Tglmlink l, double eta, double mu) {
     if (l == Tglmlink::reciprocal && eta == 0)
         return false;
     return d != Tglmdistrib::gamma || mu > 0;
+}
+
+// Whether y may be fitted in a unit of its own: a change of y's unit then
+// passes into the coefficients (for the identity and reciprocal links as a
+// factor, for the log link as a shift of the intercept). Proportions and
+// counts, and the logit of a mean, are other data in another unit.
+bool yscales(Tglmdistrib d, Tglmlink l) {
+    return (d == Tglmdistrib::normal || d == Tglmdistrib::gamma) && l != Tglmlink::logit;
+}
+
+// The power of two that the linear predictor carries when y is fitted in
+// units of 2^ey: eta = mu, 1/mu or log mu (no factor there).
+int etaexponent(Tglmlink l, int ey) {
+    switch (l) {
+    case Tglmlink::identity:
+        return ey;
+    case Tglmlink::reciprocal:
+        return -ey;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -208,19 +230,32 @@ double dev_interceptonly(const TarrayE &y, Tglmdistrib d, Tglmlink l) {
     return D;
 }
 
-Tglmresult glmfit(const TarrayE &x, const TarrayE &y, Tglmdistrib d, Tglmlink l, const Tglmsolver &solver) {
+namespace {
+
+// The fit on x and y brought to units of 2^ex and 2^ey: the scaled
+// coefficients, their standard errors, the dispersion and deviance in those
+// units; G, p and the log likelihood, which no unit changes.
+Tglmresult fitinunits(const TarrayE &rawx, const TarrayE &rawy, Tglmdistrib d, Tglmlink l, const Tglmsolver &solver) {
     Tglmresult r;
     if (d == Tglmdistrib::binomial)
         l = Tglmlink::logit;
     r.distrib = d;
     r.link = l;
-    const int N = x.length() - 1;
+    const int N = rawx.length() - 1;
     for (int i = 1; i <= N; ++i)
-        if (const char *message = refusal(d, l, y[i])) {
+        if (const char *message = refusal(d, l, rawy[i])) {
             dialogs().error(message);
             r.err = Tglmerror::domain;
             return r;
         }
+    // Exact powers of two bring x (and y, where its unit may change) below 1
+    // in magnitude, so that the weighted sums of squares neither overflow
+    // nor underflow and the solver and the deviance's convergence work on
+    // data of one size whatever their unit.
+    TarrayE x = rawx, y = rawy;
+    r.ex = powerscale(x);
+    if (yscales(d, l))
+        r.ey = powerscale(y);
     auto fail = [&r](Tglmerror e, const char *message) {
         if (message)
             dialogs().error(message);
@@ -259,11 +294,11 @@ Tglmresult glmfit(const TarrayE &x, const TarrayE &y, Tglmdistrib d, Tglmlink l,
         // A half-eliminated system is no fit: stop at the solver's message.
         if (err != 0)
             return fail(Tglmerror::solver, nullptr);
-        r.intercept = c[1][1];
-        r.slope = c[2][1];
+        r.scaledintercept = c[1][1];
+        r.scaledslope = c[2][1];
         double D = 0;
         for (int i = 1; i <= N; ++i) {
-            eta[i] = r.intercept + r.slope * x[i];
+            eta[i] = r.scaledintercept + r.scaledslope * x[i];
             mu[i] = linkinvfun(l, eta[i]);
             if (!inrange(d, l, eta[i], mu[i]))
                 return fail(Tglmerror::outofrange, glmoutofrangemessage);
@@ -300,6 +335,36 @@ Tglmresult glmfit(const TarrayE &x, const TarrayE &y, Tglmdistrib d, Tglmlink l,
     // A perfect Normal or Gamma fit has phi = 0: G is then 0/0 and no p.
     r.p = std::isfinite(r.G) ? incgammaq(0.5, r.G / 2) : std::numeric_limits<double>::quiet_NaN();
     return r;
+}
+
+} // namespace
+
+Tglmresult glmfit(const TarrayE &x, const TarrayE &y, Tglmdistrib d, Tglmlink l, const Tglmsolver &solver) {
+    Tglmresult r = fitinunits(x, y, d, l, solver);
+    if (r.err != Tglmerror::none)
+        return r;
+    // Back to the units of the data: eta = a x + b carries 2^ee, so the
+    // slope is in units of 2^(ee - ex), the intercept in units of 2^ee (the
+    // log link adds ey ln 2 to it instead).
+    const int ee = etaexponent(r.link, r.ey);
+    r.slope = powerunscale(r.scaledslope, ee - r.ex);
+    r.sea = powerunscale(r.sea, ee - r.ex);
+    r.intercept = powerunscale(r.scaledintercept, ee);
+    r.seb = powerunscale(r.seb, ee);
+    if (r.link == Tglmlink::log)
+        r.intercept += r.ey * std::log(2.0);
+    // The Normal deviance and dispersion are in y's unit squared; the Gamma
+    // ones are free of it, and Binomial and Poisson y were not scaled.
+    if (r.distrib == Tglmdistrib::normal) {
+        r.phi = powerunscale(r.phi, 2 * r.ey);
+        r.deviance = powerunscale(r.deviance, 2 * r.ey);
+    }
+    return r;
+}
+
+double glmfitted(const Tglmresult &r, double x) {
+    const double eta = r.scaledintercept + r.scaledslope * std::ldexp(x, -r.ex);
+    return std::ldexp(linkinvfun(r.link, eta), r.ey);
 }
 
 std::string glmequation(Tglmlink l, double slope, double intercept) {

@@ -12,6 +12,17 @@
 // with the intercept-only model fitted by the same iteration, p from the
 // chi-square tail on 1 df (incgammaq, about 1e-6 relative).
 //
+// Units: x, and y for Normal and Gamma errors under the identity,
+// reciprocal and log links, are first multiplied by the power of two that
+// brings their largest magnitude into [1/2, 1), exactly; the fit works on
+// those and its slope, intercept and their errors (and the Normal dispersion
+// and deviance) are multiplied back. So data times 2^k give the same G, p
+// and log likelihood for any k whose data a double holds, and results with
+// units that are exact multiples (or, for the log link's intercept, shifts)
+// of the plain ones; one that a double cannot hold is infinite or 0.
+// Proportions and counts are not scaled: in another unit they are other
+// data. The convergence test is on the deviance of the scaled data.
+//
 // Guards (fixed values, not tolerances): a mean of 0 becomes 1e-9 where a
 // logarithm or division needs it, a logit mean is kept within
 // [1e-9, 0.999999999], and a variance of exactly 0 becomes 1e-9.
@@ -37,9 +48,9 @@ double devfun(Tglmdistrib d, double mu, double y);
 double sqresidfun(Tglmdistrib d, double mu, double y);
 double initfun(Tglmdistrib d, double y);
 
-// The weighted 2 x 2 normal equations a x = b (gaussjordan's contract: a
-// replaced by its inverse, b by the solution, err := 1 after its message).
-// Tests put in a failing one.
+// The weighted 2 x 2 normal equations a x = b in the scaled units
+// (gaussjordan's contract: a replaced by its inverse, b by the solution,
+// err := 1 after its message). Tests put in a failing one.
 using Tglmsolver = std::function<void(TarrayDD &a, TarrayDD &b, int &err)>;
 
 enum class Tglmerror {
@@ -57,6 +68,10 @@ struct Tglmresult {
     double slope = 0, intercept = 0, sea = 0, seb = 0;
     double phi = 0, deviance = 0, loglik = 0, G = 0, p = 1;
     int iterations = 0;
+    // The fit as made: x in units of 2^ex, y in units of 2^ey (0 where y
+    // keeps its own), the coefficients in those units.
+    int ex = 0, ey = 0;
+    double scaledslope = 0, scaledintercept = 0;
 };
 
 // The messages of the failures the fit itself reports.
@@ -66,6 +81,10 @@ inline constexpr const char *glmnotconvergedmessage = "IRLS did not converge wit
 // The fit; every failure shows its message through dialogs() once (a
 // solver's failure its own) and returns with err set, nothing else valid.
 Tglmresult glmfit(const TarrayE &x, const TarrayE &y, Tglmdistrib d, Tglmlink l, const Tglmsolver &solver = {});
+
+// The fitted mean at x, from the coefficients as fitted, so that a curve
+// whose unscaled coefficients a double cannot hold is still drawn.
+double glmfitted(const Tglmresult &r, double x);
 
 // Deviance of the intercept-only model under the same distribution and link
 // (no message when its 100 iterations are used up).

@@ -86,6 +86,6 @@ void TglimForm::columnsplot() {
     if (!fitted)
         return;
     // A reciprocal curve through its pole has no point there.
-    drawfit(curvepoints, [this](double x) { return linkinvfun(shown.link, shown.intercept + shown.slope * x); },
+    drawfit(curvepoints, [this](double x) { return glmfitted(shown, x); },
             glmequation(shown.link, shown.slope, shown.intercept));
 }

@@ -6,6 +6,7 @@
 
 #include "numlib/fitnumber.h"
 #include "numlib/descriptive.h"
+#include "numlib/powerscale.h"
 #include "numlib/specialfunctions.h"
 #include "numlib/svd.h"
 
@@ -70,10 +71,17 @@ void svdfit(const TarrayE &x, const TarrayE &y, int ndata, TarrayE &a, int ma, d
         F = 0;
 }
 
-Tpolyresult polynomialfit(const TarrayE &x, const TarrayE &y, int order) {
+Tpolyresult polynomialfit(const TarrayE &rawx, const TarrayE &rawy, int order) {
     Tpolyresult r;
     r.order = order;
-    const int N = x.length() - 1;
+    const int N = rawx.length() - 1;
+    // x and y in units of powers of two near their largest magnitudes, so
+    // that neither their squares nor their fifth powers overflow or
+    // underflow, and the data times any power of two are fitted on the same
+    // numbers to the last bit.
+    TarrayE x = rawx, y = rawy;
+    r.ex = powerscale(x);
+    r.ey = powerscale(y);
     const int q = order + 1;
     const double mx = vecmean(x), sx = vecstdev(x), my = vecmean(y);
     TarrayE s(N + 1), c(N + 1);
@@ -96,6 +104,11 @@ Tpolyresult polynomialfit(const TarrayE &x, const TarrayE &y, int order) {
         }
     }
     a[1] += my;
+    // a_k x^k is in y's unit: a_k carries 2^(ey - k ex).
+    r.scaled = a;
+    for (int k = 0; k <= order; ++k)
+        a[k + 1] = powerunscale(r.scaled[k + 1], r.ey - k * r.ex);
+    r.chisq = powerunscale(r.chisq, 2 * r.ey);
     if (N - q - 1 > 0) {
         r.aic = r.chisq + 2.0 * q;
         r.aicc = r.aic + 2.0 * q * (q + 1) / (N - q - 1);
@@ -112,6 +125,10 @@ Tpolyresult polynomialfit(const TarrayE &x, const TarrayE &y, int order) {
     }
     r.equation = polyequation(a, order);
     return r;
+}
+
+double polyfitted(const Tpolyresult &r, double x) {
+    return std::ldexp(polyvalue(r.scaled, r.order, std::ldexp(x, -r.ex)), r.ey);
 }
 
 double polyvalue(const TarrayE &a, int order, double x) {

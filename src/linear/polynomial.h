@@ -9,6 +9,14 @@
 // dropped (a rank cut), so more coefficients than points, or coefficients of
 // very different size, give a minimum-norm fit rather than amplified noise.
 //
+// Units: x and y are first multiplied by the powers of two 2^-ex, 2^-ey
+// that bring their largest magnitudes into [1/2, 1), exactly, and the
+// coefficient of x^k found on those is multiplied back by 2^(ey - k ex),
+// chi^2 by 2^(2 ey). So data times powers of two give the same R^2, F and p
+// and coefficients in the new units; one that a double cannot hold is
+// infinite or 0, while the fitted curve, taken from the scaled coefficients,
+// is still there.
+//
 // Accuracy: the fitted values and chi^2 to rounding of the decomposition;
 // the raw coefficients inherit the conditioning of the back conversion
 // (about s^-k for the power k). p from incompletebeta, about 1e-6 relative.
@@ -25,6 +33,9 @@ struct Tpolyresult {
     int order = 0;
     int err = 0;    // 0, or SVD_FAILED: the decomposition did not converge
     TarrayE a;      // a[1] = a0 .. a[order+1] = a_order, on the raw x scale
+    // The coefficients as fitted, on x in units of 2^ex and y of 2^ey.
+    TarrayE scaled;
+    int ex = 0, ey = 0;
     double chisq = 0, r2 = 0, F = 0, p = 0;
     // chisq + 2q (+ 2q(q+1)/(N-q-1)) for q = order + 1 coefficients; NaN when
     // N - q - 1 <= 0.
@@ -46,6 +57,9 @@ void svdfit(const TarrayE &x, const TarrayE &y, int ndata, TarrayE &a, int ma, d
 // residual degrees of freedom, an exact fit); p is the upper tail of F on
 // (order, N - 1 - order) degrees of freedom.
 Tpolyresult polynomialfit(const TarrayE &x, const TarrayE &y, int order);
+
+// The fitted value at x in the data's units.
+double polyfitted(const Tpolyresult &r, double x);
 
 // a0 + a1 x + .. + a_k x^k with the coefficients a[1..k+1].
 double polyvalue(const TarrayE &a, int order, double x);

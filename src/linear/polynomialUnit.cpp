@@ -80,10 +80,10 @@ std::string TpolynomialForm::report() const {
 void TpolynomialForm::columnsplot() {
     if (!fitted)
         return;
-    drawfit(curvepoints, [this](double x) { return polyvalue(shown.a, shown.order, x); }, shown.equation);
+    drawfit(curvepoints, [this](double x) { return polyfitted(shown, x); }, shown.equation);
 }
 
 void TpolynomialForm::fillgrid() {
     fillresidualgrid(*TMSFMXGrid1, {"x", "y", "f(x)", "Residual"}, pairs,
-                     [this](double x) { return polyvalue(shown.a, shown.order, x); }, 15);
+                     [this](double x) { return polyfitted(shown, x); }, 15);
 }

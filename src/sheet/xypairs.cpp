@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "numlib/descriptive.h"
 #include "platform/dialogs.h"
 
 bool xypairs(const Tcolumns &c, Txypairs &out, int minpairs) {
@@ -38,7 +37,9 @@ bool xypairs(const Tcolumns &c, Txypairs &out, int minpairs) {
             p.minx = std::min(p.minx, p.x[i]);
             p.maxx = std::max(p.maxx, p.x[i]);
         }
-    if (vecstdev(p.x) == 0) {
+    // Compared, not measured by a spread, so that tiny values whose squared
+    // deviations underflow are not taken for equal ones.
+    if (p.minx == p.maxx) {
         dialogs().error("All x values are identical");
         return false;
     }

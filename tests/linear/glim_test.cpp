@@ -92,6 +92,64 @@ std::string casename(const ::testing::TestParamInfo<Texpected> &info) {
            linkname(static_cast<Tglmlink>(info.param.link));
 }
 
+// want (in plain units, abs as well) times 2^e: near, or exactly the
+// infinity or 0 that a double makes of a value it cannot hold.
+::testing::AssertionResult inunits(double got, double want, int e, double rel, double abs) {
+    const double held = std::ldexp(want, e);
+    if (std::isfinite(held) && std::fabs(held) >= 2.2250738585072014e-308)
+        return near(got, held, rel, std::ldexp(abs, e));
+    if (got == held)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << got << " want " << held;
+}
+
+// The same data with x (and y, where the family lets y change its unit)
+// multiplied by 2^k: R's G, p and log likelihood; the slope and intercept
+// in the new units (eta = a x + b is y's unit under the identity link, its
+// reciprocal under the reciprocal link, and under the log link a shift of
+// the intercept by k ln 2); the Normal dispersion in y's unit squared, where
+// a double holds it. The fit itself runs on the same scaled numbers at every
+// k, so the tolerances are R's above.
+TEST_P(GlimAgainstR, SameFitForDataTimesAPowerOfTwo) {
+    const Texpected &e = GetParam();
+    const auto d = static_cast<Tglmdistrib>(e.distrib);
+    const auto l = static_cast<Tglmlink>(e.link);
+    const bool yunit = e.distrib <= 1 && l != Tglmlink::logit;
+    for (const int k : {600, -600}) {
+        SCOPED_TRACE(k);
+        TarrayE x = kX, y = *e.y;
+        for (int i = 1; i < x.length(); ++i) {
+            x[i] = std::ldexp(x[i], k);
+            if (yunit)
+                y[i] = std::ldexp(y[i], k);
+        }
+        Tdialogrecorder rec;
+        const Tglmresult r = glmfit(x, y, d, l);
+        ASSERT_EQ(r.err, Tglmerror::none) << rec.lasttext();
+        EXPECT_TRUE(rec.shown().empty());
+        const int ee = !yunit ? 0 : l == Tglmlink::identity ? k : l == Tglmlink::reciprocal ? -k : 0;
+        EXPECT_TRUE(inunits(r.slope, e.slope, ee - k, 0, 1e-3 * e.sea));
+        EXPECT_TRUE(inunits(r.sea, e.sea, ee - k, 2e-3, 0));
+        if (yunit && l == Tglmlink::log) {
+            EXPECT_TRUE(near(r.intercept, e.intercept + k * std::log(2.0), 0, 1e-3 * e.seb));
+            EXPECT_TRUE(near(r.seb, e.seb, 2e-3, 0));
+        } else {
+            EXPECT_TRUE(inunits(r.intercept, e.intercept, ee, 0, 1e-3 * e.seb));
+            EXPECT_TRUE(inunits(r.seb, e.seb, ee, 2e-3, 0));
+        }
+        EXPECT_TRUE(inunits(r.phi, e.phi, e.distrib == 0 && yunit ? 2 * k : 0, 5e-4, 0));
+        for (auto [got, want] : {std::pair{r.loglik, e.loglik}, {r.G, e.G}})
+            EXPECT_TRUE(near(got, want, 5e-4, 0));
+        EXPECT_TRUE(near(r.p, e.p, 5e-4, 1e-12));
+        // The curve in the data's units.
+        const Tglmresult plain = glmfit(kX, *e.y, d, l);
+        for (const double at : {1.0, 5.5, 10.0}) {
+            const double want = plain.err == Tglmerror::none ? glmfitted(plain, at) : std::nan("");
+            EXPECT_TRUE(near(glmfitted(r, std::ldexp(at, k)), yunit ? std::ldexp(want, k) : want, 1e-12, 0)) << at;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(FamiliesAndLinks, GlimAgainstR, ::testing::ValuesIn(kR), casename);
 
 TEST(GlimFit, YOutsideTheDomainIsRefusedAtTheFirstOffendingValue) {
@@ -222,19 +280,20 @@ TEST(GlimFit, AFitWorseThanTheInterceptAloneShowsGZeroAndPOne) {
 
 TEST(GlimFit, MeansLeavingTheDomainStopTheFit) {
     // A Gamma mean driven below 0 by the identity link, and eta = 0 under
-    // the reciprocal link (through a solver that lands there).
+    // the reciprocal link (through a solver that lands there). The solver
+    // sees x in units of 16, the power of two above kX's largest value.
     Tdialogrecorder rec;
     int calls = 0;
     const auto atzero = plannedsolver(calls, [](int, TarrayDD &b) {
         b[1][1] = -1;
-        b[2][1] = 1; // eta = 0 at x = 1
+        b[2][1] = 16; // eta = 0 at x = 1
         return true;
     });
     EXPECT_EQ(glmfit(kX, yr, Tglmdistrib::normal, Tglmlink::reciprocal, atzero).err, Tglmerror::outofrange);
     calls = 0;
     const auto below = plannedsolver(calls, [](int, TarrayDD &b) {
         b[1][1] = -5;
-        b[2][1] = 2; // mu = -3 at x = 1
+        b[2][1] = 32; // mu = -3 at x = 1
         return true;
     });
     EXPECT_EQ(glmfit(kX, yn, Tglmdistrib::gamma, Tglmlink::identity, below).err, Tglmerror::outofrange);

@@ -88,6 +88,51 @@ class PolynomialWindowTest : public XyfitWindowTest<TpolynomialForm> {
     PolynomialWindowTest() : XyfitWindowTest("MenuItemPolynomial") {}
 };
 
+// The cells of v in another unit: "1.2" with "e-200" is "1.2e-200".
+std::vector<std::string> inunit(const std::vector<const char *> &v, const char *exponent) {
+    std::vector<std::string> out;
+    for (const char *c : v)
+        out.push_back(std::string(c) + exponent);
+    return out;
+}
+
+std::vector<const char *> cstrings(const std::vector<std::string> &v) {
+    std::vector<const char *> out;
+    for (const std::string &c : v)
+        out.push_back(c.c_str());
+    return out;
+}
+
+// x and y in units whose squares a double cannot hold: R's R^2, F and p of
+// the plain data (as in the road above), the coefficients in the new units
+// and the fitted values in y's unit (R's coefficients at x = 1.2: 2.98227).
+TEST_F(PolynomialWindowTest, HugeAndTinyDataGiveTheFitInTheirUnits) {
+    struct {
+        const char *exponent, *a0, *a2, *f1;
+    } cases[] = {
+        {"e-200", "1.10785E-200", "6.34897E198", "2.98227E-200"},
+        {"e200", "1.10785E200", "6.34897E-202", "2.98227E200"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.exponent);
+        Tdialogrecorder rec;
+        const auto x = inunit(kPx, c.exponent), y = inunit(kPy, c.exponent);
+        TpolynomialForm *w = opened(cstrings(x), cstrings(y), rec);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->r2Label->text(), "0.98091");
+        EXPECT_EQ(w->FLabel->text(), "231.22");
+        EXPECT_EQ(w->pLabel->text(), "1.835E-08");
+        const std::string report = w->stats_HTMLText->text();
+        EXPECT_NE(report.find(std::string("<b>a<sub>0</sub>:</b><ind x=\"100\">") + c.a0 + "<br>"), std::string::npos)
+            << report;
+        EXPECT_NE(report.find("<b>a<sub>1</sub>:</b><ind x=\"100\">1.48583<br>"), std::string::npos) << report;
+        EXPECT_NE(report.find(std::string("<b>a<sub>2</sub>:</b><ind x=\"100\">") + c.a2 + "<br>"), std::string::npos)
+            << report;
+        EXPECT_EQ(w->TMSFMXGrid1->cells(2, 1), c.f1);
+        form->sheet.clearcells(namecol, firstdatarow);
+    }
+}
+
 TEST_F(PolynomialWindowTest, RoadThroughTheOrdersTabsAndCheckBoxes) {
     Tdialogrecorder rec;
     TpolynomialForm *w = opened(kPx, kPy, rec);
@@ -235,6 +280,39 @@ class GlimWindowTest : public XyfitWindowTest<TglimForm> {
   protected:
     GlimWindowTest() : XyfitWindowTest("MenuItemGLM") {}
 };
+
+// The default Normal fit of x and y in units whose squares a double cannot
+// hold: R's G, p and log likelihood of the plain data (as in the road
+// below), the slope in y's unit per x's, the intercept in y's unit.
+TEST_F(GlimWindowTest, HugeAndTinyDataGiveTheFitInTheirUnits) {
+    struct {
+        const char *exponent, *intercept, *seb;
+    } cases[] = {
+        {"e-200", "3.3333E-202", "1.1856E-201"},
+        {"e200", "3.3333E198", "1.1856E199"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.exponent);
+        Tdialogrecorder rec;
+        const auto x = inunit(kGx, c.exponent), y = inunit(kGn, c.exponent);
+        TglimForm *w = opened(cstrings(x), cstrings(y), rec);
+        ASSERT_NE(w, nullptr);
+        const std::string t = w->stats_HTMLText->text();
+        EXPECT_NE(t.find("<b>Slope <i>a</i>:</b><ind x=\"100\">1.9994<ind x=\"200\"><b>Std. err. <i>a</i>:</b><ind "
+                         "x=\"300\">0.019108<br>"),
+                  std::string::npos)
+            << t;
+        EXPECT_NE(t.find(std::string("<b>Intercept <i>b</i>:</b><ind x=\"100\">") + c.intercept +
+                         "<ind x=\"200\"><b>Std. err. <i>b</i>:</b><ind x=\"300\">" + c.seb + "<br>"),
+                  std::string::npos)
+            << t;
+        EXPECT_NE(t.find("<b>Log likelihood:</b><ind x=\"100\">-4<br><b><i>G</i>:</b><ind x=\"100\">10949<ind "
+                         "x=\"200\"><b><i>p</i>(slope=0):</b><ind x=\"300\">0<br>"),
+                  std::string::npos)
+            << t;
+        form->sheet.clearcells(namecol, firstdatarow);
+    }
+}
 
 TEST_F(GlimWindowTest, RoadThroughTheListsToALogisticCurve) {
     Tdialogrecorder rec;

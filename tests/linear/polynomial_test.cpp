@@ -71,6 +71,46 @@ TEST_P(PolynomialAgainstR, CoefficientsChiSquareR2FAndP) {
     EXPECT_TRUE(near(r.aicc, e.rss + 2 * q + 2 * q * (q + 1) / (n - q - 1), 1e-9, 0));
 }
 
+// want (in plain units, abs as well) times 2^e: near, or exactly the
+// infinity or 0 that a double makes of a value it cannot hold.
+::testing::AssertionResult inunits(double got, double want, int e, double rel, double abs) {
+    const double held = std::ldexp(want, e);
+    if (std::isfinite(held) && std::fabs(held) >= 2.2250738585072014e-308)
+        return near(got, held, rel, std::ldexp(abs, e));
+    if (got == held)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << got << " want " << held;
+}
+
+// x times 2^kx and y times 2^ky: R's R^2, F and p; the coefficient of x^j
+// times 2^(ky - j kx) and chi^2 times 2^(2 ky) where a double holds them;
+// the fitted curve, R's polynomial at the plain x times 2^ky, even where
+// its coefficients are not held.
+TEST_P(PolynomialAgainstR, SameFitForDataTimesPowersOfTwo) {
+    const Texpected &e = GetParam();
+    for (auto [kx, ky] : {std::pair{600, 600}, {-600, -600}, {600, -600}, {-600, 600}}) {
+        SCOPED_TRACE(std::to_string(kx) + " " + std::to_string(ky));
+        TarrayE x = vec(kX), y = vec(kY);
+        for (int i = 1; i < x.length(); ++i) {
+            x[i] = std::ldexp(x[i], kx);
+            y[i] = std::ldexp(y[i], ky);
+        }
+        const Tpolyresult r = polynomialfit(x, y, e.order);
+        ASSERT_EQ(r.err, 0);
+        for (int j = 0; j <= e.order; ++j)
+            EXPECT_TRUE(inunits(r.a[j + 1], e.coef[static_cast<std::size_t>(j)], ky - j * kx, 1e-7, 1e-12)) << "a" << j;
+        EXPECT_TRUE(inunits(r.chisq, e.rss, 2 * ky, 1e-9, 0));
+        EXPECT_TRUE(near(r.r2, e.r2, 1e-9, 0));
+        EXPECT_TRUE(near(r.F, e.F, 1e-9, 0));
+        EXPECT_TRUE(near(r.p, e.p, 2e-6, 0));
+        TarrayE coef(e.order + 2);
+        for (int j = 0; j <= e.order; ++j)
+            coef[j + 1] = e.coef[static_cast<std::size_t>(j)];
+        for (const double at : {kX.front(), 6.0, kX.back()})
+            EXPECT_TRUE(inunits(polyfitted(r, std::ldexp(at, kx)), polyvalue(coef, e.order, at), ky, 1e-8, 0)) << at;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Orders, PolynomialAgainstR, ::testing::ValuesIn(kR));
 
 // x standardised before the fit: a shift of x changes only the coefficients.
