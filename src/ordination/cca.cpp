@@ -6,6 +6,7 @@
 
 #include "numlib/eigen.h"
 #include "numlib/linefit.h"
+#include "numlib/powerscale.h"
 #include "numlib/svd.h"
 #include "numlib/twosample.h"
 #include "ordination/pcacompute.h"
@@ -13,22 +14,30 @@
 
 namespace {
 
-// Xs = (X - m_w)/sd_w column by column with the weights w. Returns the first
-// column without spread (its values set to 0), 0 when there is none.
+// Xs = (X - m_w)/sd_w column by column with the weights w. Each column is
+// first divided by the power of two of its largest magnitude, which leaves
+// Xs as it is but keeps the squares of huge or tiny values finite and
+// normal, so that a variable's spread is judged whatever its units. Returns
+// the first column without spread (its values set to 0), 0 when there is
+// none.
 int standardise(const TarrayDD &X, const TarrayE &w, int N, int M, TarrayDD &Xs) {
     int flat = 0;
+    TarrayE x(N + 1, 0.0);
     for (int j = 1; j <= M; ++j) {
+        for (int i = 1; i <= N; ++i)
+            x[i] = X[i][j];
+        powerscale(x);
         double mean = 0.0;
         for (int i = 1; i <= N; ++i)
-            mean += w[i] * X[i][j];
+            mean += w[i] * x[i];
         double ss = 0.0;
         for (int i = 1; i <= N; ++i)
-            ss += w[i] * (X[i][j] - mean) * (X[i][j] - mean);
+            ss += w[i] * (x[i] - mean) * (x[i] - mean);
         const double sd = std::sqrt(ss);
         if (sd == 0.0 && flat == 0)
             flat = j;
         for (int i = 1; i <= N; ++i)
-            Xs[i][j] = sd == 0.0 ? 0.0 : (X[i][j] - mean) / sd;
+            Xs[i][j] = sd == 0.0 ? 0.0 : (x[i] - mean) / sd;
     }
     return flat;
 }
@@ -182,6 +191,18 @@ Tccaresult ccacompute(const Tmyarray &a, int M, int Nmyst, const Trunhooks &hook
     };
     if (negative(Y, N, 0) || negative(Ymyst, Nmyst, N))
         return r;
+    // Chi-square contributions are those of proportions: the counts of the
+    // active and mystery rows are divided by one power of two, so that huge
+    // or tiny abundances give the same table without overflowing its totals'
+    // products.
+    double big = 0.0;
+    for (const TarrayDD *m : {&Y, &Ymyst})
+        for (int i = 1; i < m->length(); ++i)
+            for (int j = 1; j <= P; ++j)
+                big = std::max(big, (*m)[i][j]);
+    r.countexponent = powerscaleexponent(&big, 1);
+    powerscaleby(Y, r.countexponent);
+    powerscaleby(Ymyst, r.countexponent);
 
     r.fi = TarrayE(N + 1, 0.0);
     for (int i = 1; i <= N; ++i) {

@@ -39,6 +39,7 @@ struct Tccaresult {
     int M = 0, N = 0, Nmyst = 0, P = 0;
     int numaxes = 0;   // min(P - 1, M, N - 1)
     TarrayDD X;        // N x M, missing values filled with the active column means; unstandardised
+    int countexponent = 0; // the totals below are of the counts divided by 2^countexponent
     TarrayE fi, fj;    // row totals 1..N, column totals 1..P of the active rows
     double fpp = 0.0;  // grand total of the active rows
     TarrayE fimyst;    // row totals of the mystery rows

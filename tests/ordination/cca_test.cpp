@@ -340,3 +340,48 @@ TEST(Cca, TracePAgreesWithVeganWithinFourStandardErrors) {
 }
 
 } // namespace
+
+// The abundances and the environmental values multiplied by 2^k: chi-square
+// distances of proportions and standardised variables know no scale, so the
+// eigenvalues, the scores, the correlations and the permutation p values
+// are vegan's of the plain data (the reference above, the same cca call) at
+// every k. The variables take scales of their own (2^k, 2^-k and 1).
+TEST(Cca, HugeAndTinyValuesGiveThePlainResults) {
+    Tdialogrecorder rec;
+    std::mt19937 gen;
+    const Tccaresult plain = analyse(selection(env, counts, mystery));
+    ASSERT_EQ(plain.status, Tccastatus::ok) << rec.lasttext();
+    const Tccaperm plainperm = ccapermutation(plain, 99, seeded(5, gen));
+    for (int k : {600, -600, 900, -900}) {
+        SCOPED_TRACE(k);
+        Table e = env, y = counts, mys = mystery;
+        for (auto &row : e) {
+            row[0] = std::ldexp(row[0], k);
+            row[1] = std::ldexp(row[1], -k);
+        }
+        for (Table *t : {&y, &mys})
+            for (auto &row : *t)
+                for (double &v : row)
+                    v = std::ldexp(v, k);
+        const Tccaresult r = analyse(selection(e, y, mys));
+        ASSERT_EQ(r.status, Tccastatus::ok) << rec.lasttext();
+        for (int a = 1; a <= 3; ++a) {
+            const std::size_t c = static_cast<std::size_t>(a - 1);
+            EXPECT_NEAR(r.lambda[a], eig[c], 1e-12 * eig[c]);
+            const double s = (wa1[0][c] >= 0) == (r.sitescore(1, a, false) >= 0) ? 1 : -1;
+            for (int i = 1; i <= 10; ++i)
+                EXPECT_NEAR(s * r.sitescore(i, a, true), wa2[static_cast<std::size_t>(i - 1)][c], 1e-9);
+            for (int j = 1; j <= 6; ++j)
+                EXPECT_NEAR(s * r.speciesscore(j, a, true), sp2[static_cast<std::size_t>(j - 1)][c], 1e-9);
+            for (int j = 1; j <= 3; ++j)
+                EXPECT_NEAR(s * r.Cor[j][a], cor[static_cast<std::size_t>(j - 1)][c], 1e-9);
+            for (int i = 1; i <= 2; ++i)
+                EXPECT_NEAR(s * r.mysteryscore(i, a, true), myst2[static_cast<std::size_t>(i - 1)][c], 1e-9);
+        }
+        const Tccaperm t = ccapermutation(r, 99, seeded(5, gen));
+        ASSERT_EQ(t.status, Tccapermstatus::ok);
+        for (int a = 1; a <= 3; ++a)
+            EXPECT_DOUBLE_EQ(t.pvec[a], plainperm.pvec[a]);
+        EXPECT_DOUBLE_EQ(t.tracep, plainperm.tracep);
+    }
+}
