@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "numlib/linefit.h"
+#include "numlib/powerscale.h"
 #include "numlib/svd.h"
 #include "numlib/twosample.h"
 #include "platform/dialogs.h"
@@ -27,6 +28,15 @@ TarrayDD crosscov(const TarrayDD &a, const TarrayI &perm, int M, int p1, int p2)
         for (int j = 1; j <= p2; ++j)
             r[i][j] /= M - 1;
     return r;
+}
+
+// The exponent of the largest magnitude in columns from..to of rows 1..M.
+int blockexponent(const TarrayDD &a, int M, int from, int to) {
+    double big = 0.0;
+    for (int i = 1; i <= M; ++i)
+        for (int j = from; j <= to; ++j)
+            big = std::max(big, std::fabs(a[i][j]));
+    return powerscaleexponent(&big, 1);
 }
 
 } // namespace
@@ -87,6 +97,15 @@ Tplsresult plscompute(const Tmyarray &data, const Tplsoptions &options, const Tr
         return true;
     };
 
+    // Each block is divided by the power of two of its largest magnitude:
+    // the cross-products of huge or tiny values then neither overflow nor
+    // underflow, and the loadings, shares and p values are those of the
+    // blocks in any units. What carries units is multiplied back at the end.
+    const int e1 = blockexponent(r.arr, M, 1, p1), e2 = blockexponent(r.arr, M, p1 + 1, N);
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j <= N; ++j)
+            r.arr[i][j] = std::ldexp(r.arr[i][j], j <= p1 ? -e1 : -e2);
+
     r.s = TarrayE(N + 1);
     for (int j = 1; j <= N; ++j) {
         double mean = 0.0;
@@ -129,12 +148,21 @@ Tplsresult plscompute(const Tmyarray &data, const Tplsoptions &options, const Tr
         r.status = Tplsstatus::svdfailed;
         return r;
     }
-    // Blocks whose cross-covariance is exactly zero have no shares of it
-    // to show (0/0).
+    // The largest squared cross-covariance the blocks' spreads allow: every
+    // variable of one block a copy of every variable of the other.
+    double maxsq = 0.0;
+    if (options.correlation)
+        maxsq = static_cast<double>(p1) * p2;
+    else
+        for (int i = 1; i <= p1; ++i)
+            for (int j = 1; j <= p2; ++j)
+                maxsq += (r.s[i] * r.s[p1 + j]) * (r.s[i] * r.s[p1 + j]);
+    // Blocks whose cross-covariance is nothing but rounding against what
+    // their spreads allow have no shares of it to show (0/0).
     double total = 0.0;
     for (int a = 1; a <= r.pmin; ++a)
         total += svd.w[a] * svd.w[a];
-    if (!(total > 0.0)) {
+    if (!(total > 1e-24 * maxsq)) {
         dialogs().error(PLS_MSG_NOCOVARIANCE);
         return r;
     }
@@ -151,15 +179,10 @@ Tplsresult plscompute(const Tmyarray &data, const Tplsoptions &options, const Tr
         for (int j = 1; j <= p2; ++j)
             r.F2[j][a] = svd.v[j][a];
     }
-    if (options.correlation)
-        r.sqcovar = 100.0 * r.S / (static_cast<double>(p1) * p2);
-    else {
-        double max = 0.0;
-        for (int i = 1; i <= p1; ++i)
-            for (int j = 1; j <= p2; ++j)
-                max += (r.s[i] * r.s[p1 + j]) * (r.s[i] * r.s[p1 + j]);
-        r.sqcovar = 100.0 * r.S / max;
-    }
+    r.percent = TarrayE(k + 1);
+    for (int a = 1; a <= k; ++a)
+        r.percent[a] = 100.0 * r.D[a] * r.D[a] / r.S;
+    r.sqcovar = 100.0 * r.S / maxsq;
 
     const int P = options.permutations;
     if (P > 0) {
@@ -194,6 +217,19 @@ Tplsresult plscompute(const Tmyarray &data, const Tplsoptions &options, const Tr
             r.p[a] = (count[a] + 1.0) / (P + 1.0);
         r.tested = true;
         r.permutations = P;
+    }
+    // Back to the data's units: the SDs and, under Variance-covariance,
+    // the centred data and the covariances (beyond a double's range they
+    // become infinite or 0, shown as not available).
+    for (int j = 1; j <= N; ++j)
+        r.s[j] = std::ldexp(r.s[j], j <= p1 ? e1 : e2);
+    if (!options.correlation) {
+        for (int i = 1; i <= M; ++i)
+            for (int j = 1; j <= N; ++j)
+                r.arr[i][j] = std::ldexp(r.arr[i][j], j <= p1 ? e1 : e2);
+        for (int a = 1; a <= k; ++a)
+            r.D[a] = std::ldexp(r.D[a], e1 + e2);
+        r.S = std::ldexp(r.S, 2 * (e1 + e2));
     }
     r.status = Tplsstatus::ok;
     return r;

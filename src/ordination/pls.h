@@ -41,8 +41,9 @@ struct Tplsresult {
     TarrayDD arr;       // [1..M][1..N] centred (and, for correlation, standardised) data
     TarrayE s;          // [1..N] standard deviations of the centred columns
     TarrayDD F1, F2;    // [1..p1][1..pmin], [1..p2][1..pmin] loadings of the blocks
-    TarrayE D;          // [1..pmin] singular values, descending
-    double S = 0.0;     // sum of D[a]^2
+    TarrayE D;          // [1..pmin] singular values, descending (infinite or 0 beyond a double's range)
+    double S = 0.0;     // sum of D[a]^2 (likewise)
+    TarrayE percent;    // [1..pmin] 100 D[a]^2 / S, formed on the scaled blocks
     double sqcovar = 0.0; // total squared covariance in per cent of its maximum
     bool tested = false;
     int permutations = 0;
@@ -64,7 +65,11 @@ bool plscheck(const Tmyarray &data, int p1);
 //    a block whose columns are all constant refused (PLS_MSG_ZEROBLOCK1,
 //    PLS_MSG_ZEROBLOCK2); a constant column is one whose values are all equal;
 // 3. R12 = X1' X2 / (M - 1) decomposed (thin SVD), singular values descending;
-//    all of them 0 (no cross-covariance) refused with PLS_MSG_NOCOVARIANCE;
+//    each block is first divided by the power of two of its largest
+//    magnitude (exact), and the results that carry units multiplied back;
+//    squared singular values summing to no more than 1e-24 of the largest
+//    squared cross-covariance the columns' spreads allow (no cross-
+//    covariance) refused with PLS_MSG_NOCOVARIANCE;
 // 4. with options.permutations > 0, that many rounds, each a Fisher-Yates
 //    pass (k = M down to 2, j = hooks.draw(k) + 1) continuing from the
 //    previous round's order, pairing rows of block 1 with block 2; axis a

@@ -224,7 +224,7 @@ void TplsForm::fillsummary() {
     for (int a = 1; a <= r.pmin; ++a) {
         g.setcells(0, a, std::to_string(a));
         g.setcells(1, a, resulttext(r.D[a], 5));
-        g.setcells(2, a, resulttext(100.0 * r.D[a] * r.D[a] / r.S, 5));
+        g.setcells(2, a, resulttext(r.percent[a], 5));
         if (r.tested)
             g.setcells(3, a, resulttext(r.p[a], 5));
     }

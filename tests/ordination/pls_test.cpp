@@ -163,6 +163,7 @@ TEST(PlsCompute, NoCrossCovarianceRefused) {
         const char *message;
     };
     const Rows uncorrelated = {{1, 1, 1, 1}, {-1, 2, 1, -1}, {1, 1, -1, -1}, {-1, 2, -1, 1}};
+    const Rows uncorrelatedrounded = {{8, 8, 8, 8}, {7.4, 8.3, 8, 7.4}, {8, 8, 7.4, 7.4}, {7.4, 8.3, 7.4, 8}};
     const Tcase cases[] = {
         {"block 1 constant",
          {{0.1, 3, 1, 2}, {0.1, 3, 4, 1}, {0.1, 3, 2, 5}, {0.1, 3, 7, 3}, {0.1, 3, 1, 1}},
@@ -172,6 +173,11 @@ TEST(PlsCompute, NoCrossCovarianceRefused) {
          "Zero variance in block 2"},
         {"uncorrelated, covariance", uncorrelated, false, "No covariance between the blocks"},
         {"uncorrelated, correlation", uncorrelated, true, "No covariance between the blocks"},
+        // 7.7 + 0.3 u of the uncorrelated blocks: their cross-covariance is
+        // 0 but for the rounding of the means (about 5e-18 here), which
+        // gives no shares either.
+        {"uncorrelated up to rounding, covariance", uncorrelatedrounded, false, "No covariance between the blocks"},
+        {"uncorrelated up to rounding, correlation", uncorrelatedrounded, true, "No covariance between the blocks"},
         {"tenths, correlation",
          {{0.1, 3, 1, 2}, {0.1, 1, 4, 1}, {0.1, 3, 2, 5}, {0.1, 2, 7, 3}, {0.1, 3, 1, 1}, {0.1, 2, 2, 2},
           {0.1, 3, 5, 1}, {0.1, 4, 1, 2}, {0.1, 5, 1, 1}, {0.1, 2, 0, 3}},
@@ -186,6 +192,62 @@ TEST(PlsCompute, NoCrossCovarianceRefused) {
         const Tplsresult r = plscompute(selection(c.x), o);
         EXPECT_EQ(r.status, Tplsstatus::refused) << c.name;
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message}) << c.name;
+    }
+}
+
+// The blocks multiplied by 2^k1 and 2^k2: the loadings, the shares of the
+// squared covariance and the permutation p values are those of the plain
+// blocks (R: svd(cov(X1, X2)) and svd(cor(X1, X2)) of kData above), the
+// singular values under Variance-covariance are R's times 2^(k1 + k2) where
+// a double holds that (else not finite or 0, never a wrong number), and the
+// scores carry their block's 2^k.
+TEST(PlsCompute, HugeAndTinyBlocksGiveThePlainResults) {
+    Trunhooks seeded;
+    seeded.randomindex = [](int32_t k) { return static_cast<int32_t>(uniformrandom() * k); };
+    for (bool correlation : {false, true}) {
+        const Refcase c = correlation ? Refcase{true, kCorD, kCorU, kCorV} : Refcase{false, kCovD, kCovU, kCovV};
+        Tplsoptions o;
+        o.p1 = 2;
+        o.correlation = correlation;
+        o.permutations = 99;
+        setrandomseed(-5);
+        const Tplsresult plain = plscompute(selection(kData), o, seeded);
+        ASSERT_EQ(plain.status, Tplsstatus::ok);
+        const int blocks[][2] = {{600, -600}, {600, 600}, {-600, -600}, {900, -900}, {-900, 0}};
+        for (const auto &k : blocks) {
+            SCOPED_TRACE(std::to_string(k[0]) + " " + std::to_string(k[1]) + (correlation ? " cor" : " cov"));
+            Rows x = kData;
+            for (auto &row : x)
+                for (std::size_t j = 0; j < row.size(); ++j)
+                    row[j] = std::ldexp(row[j], j < 2 ? k[0] : k[1]);
+            Tdialogrecorder rec;
+            setrandomseed(-5);
+            const Tplsresult r = plscompute(selection(x), o, seeded);
+            ASSERT_EQ(r.status, Tplsstatus::ok) << rec.lasttext();
+            EXPECT_NEAR(r.sqcovar, plain.sqcovar, 1e-10 * plain.sqcovar);
+            for (int a = 1; a <= 2; ++a) {
+                const std::size_t ca = static_cast<std::size_t>(a - 1);
+                const double s = r.F1[1][a] * c.u[0][ca] < 0 ? -1.0 : 1.0;
+                for (int i = 1; i <= 2; ++i)
+                    EXPECT_NEAR(s * r.F1[i][a], c.u[static_cast<std::size_t>(i - 1)][ca], 1e-10);
+                for (int j = 1; j <= 3; ++j)
+                    EXPECT_NEAR(s * r.F2[j][a], c.v[static_cast<std::size_t>(j - 1)][ca], 1e-10);
+                const double share = 100.0 * c.d[ca] * c.d[ca] / (c.d[0] * c.d[0] + c.d[1] * c.d[1]);
+                EXPECT_NEAR(r.percent[a], share, 1e-10);
+                const double d = correlation ? c.d[ca] : std::ldexp(c.d[ca], k[0] + k[1]);
+                if (std::isfinite(d) && d >= 2.2250738585072014e-308)
+                    EXPECT_NEAR(r.D[a], d, 1e-12 * d);
+                else
+                    EXPECT_TRUE(r.D[a] == 0.0 || std::isinf(r.D[a])) << r.D[a];
+                for (int i = 1; i <= r.M; ++i)
+                    for (int b = 1; b <= 2; ++b) {
+                        const int unit = correlation ? 0 : k[b - 1];
+                        EXPECT_NEAR(r.score(b, i, a), std::ldexp(plain.score(b, i, a), unit),
+                                    std::ldexp(1e-9, unit));
+                    }
+                EXPECT_EQ(r.p[a], plain.p[a]);
+            }
+        }
     }
 }
 
