@@ -6,6 +6,7 @@
 
 #include "numlib/linefit.h"
 #include "numlib/linsolve.h"
+#include "numlib/powerscale.h"
 #include "numlib/svd.h"
 #include "numlib/twosample.h"
 #include "platform/dialogs.h"
@@ -53,6 +54,19 @@ bool eigenof(TarrayDD x, int n, int p, TarrayDD &u, TarrayE &d, const Trunhooks 
             u[j][k] = s.v[j][k];
     }
     return true;
+}
+
+// Column j of m (rows 1..n) less its mean; the same mean is taken from
+// rows 1..nextra of extra, when given.
+void centre(TarrayDD &m, int n, int j, TarrayDD *extra, int nextra) {
+    double mean = 0.0;
+    for (int i = 1; i <= n; ++i)
+        mean += m[i][j];
+    mean /= n;
+    for (int i = 1; i <= n; ++i)
+        m[i][j] -= mean;
+    for (int i = 1; i <= nextra; ++i)
+        (*extra)[i][j] -= mean;
 }
 
 TarrayDD product(const TarrayDD &a, const TarrayDD &b, int n, int m, int p) {
@@ -133,19 +147,39 @@ Trdaresult rdacompute(const Tmyarray &data, int M, int nmyst, const Trunhooks &h
     if (!block(data, 1, N, 1, M, X) || !block(data, 1, N, M + 1, P, Y) ||
         !block(data, N + 1, N + nmyst, M + 1, P, Ymyst))
         return r;
-    for (TarrayDD *m : {&X, &Y}) {
-        const int cols = m == &X ? M : P;
-        for (int j = 1; j <= cols; ++j) {
-            double mean = 0.0;
+    // Each explanatory column is divided by powers of two, before and after
+    // centring, so that X'X holds numbers near 1 whatever its units (the fit
+    // does not depend on them) and the pivots are judged against those. The
+    // responses share one power, ey, which the results that carry their
+    // units take back at the end.
+    for (int j = 1; j <= M; ++j) {
+        for (int pass = 1; pass <= 2; ++pass) {
+            double big = 0.0;
             for (int i = 1; i <= N; ++i)
-                mean += (*m)[i][j];
-            mean /= N;
+                big = std::max(big, std::fabs(X[i][j]));
+            const int e = powerscaleexponent(&big, 1);
             for (int i = 1; i <= N; ++i)
-                (*m)[i][j] -= mean;
-            if (m == &Y)
-                for (int i = 1; i <= nmyst; ++i)
-                    Ymyst[i][j] -= mean;
+                X[i][j] = std::ldexp(X[i][j], -e);
+            if (pass == 1)
+                centre(X, N, j, nullptr, 0);
         }
+    }
+    int ey = 0;
+    for (int pass = 1; pass <= 2; ++pass) {
+        double big = 0.0;
+        for (const TarrayDD *m : {&Y, &Ymyst})
+            for (int i = 1; i < m->length(); ++i)
+                for (int j = 1; j <= P; ++j)
+                    big = std::max(big, std::fabs((*m)[i][j]));
+        const int e = powerscaleexponent(&big, 1);
+        ey += e;
+        for (TarrayDD *m : {&Y, &Ymyst})
+            for (int i = 1; i < m->length(); ++i)
+                for (int j = 1; j <= P; ++j)
+                    (*m)[i][j] = std::ldexp((*m)[i][j], -e);
+        if (pass == 1)
+            for (int j = 1; j <= P; ++j)
+                centre(Y, N, j, &Ymyst, nmyst);
     }
 
     // (X'X)^-1 and C = (X'X)^-1 X', computed once for the fit and every round.
@@ -184,6 +218,13 @@ Trdaresult rdacompute(const Tmyarray &data, int M, int nmyst, const Trunhooks &h
     r.sumeig = 0.0;
     for (int k = 1; k <= P; ++k)
         r.sumeig += r.d[k] + r.dnon[k];
+    r.sdev = TarrayE(P + 1);
+    r.sdevnon = TarrayE(P + 1);
+    for (int k = 1; k <= P; ++k) {
+        r.sdev[k] = std::sqrt(r.d[k]);
+        r.sdevnon[k] = std::sqrt(r.dnon[k]);
+    }
+    r.sdevtotal = std::sqrt(r.sumeig);
 
     r.F = product(Y, r.U, N, P, P);
     r.Z = product(Yhat, r.U, N, P, P);
@@ -196,6 +237,21 @@ Trdaresult rdacompute(const Tmyarray &data, int M, int nmyst, const Trunhooks &h
         for (int j = 1; j <= M; ++j)
             r.Rxz[j][k] = rdacolumncorr(X, j, r.Z, k, N);
     }
+
+    // Back to the responses' units (an eigenvalue beyond a double's range
+    // becomes infinite or 0; its root, in the responses' own units, stays).
+    for (int k = 1; k <= P; ++k) {
+        r.d[k] = std::ldexp(r.d[k], 2 * ey);
+        r.dnon[k] = std::ldexp(r.dnon[k], 2 * ey);
+        r.sdev[k] = std::ldexp(r.sdev[k], ey);
+        r.sdevnon[k] = std::ldexp(r.sdevnon[k], ey);
+    }
+    r.sumeig = std::ldexp(r.sumeig, 2 * ey);
+    r.sdevtotal = std::ldexp(r.sdevtotal, ey);
+    for (TarrayDD *m : {&r.F, &r.Z, &r.Fnon, &r.Fmyst})
+        for (int i = 1; i < m->length(); ++i)
+            for (int j = 1; j <= P; ++j)
+                (*m)[i][j] = std::ldexp((*m)[i][j], ey);
 
     // R2 over all N*P cells about the grand means.
     auto ssabout = [N, P](const TarrayDD &m) {

@@ -36,12 +36,14 @@ struct Trdaresult {
     int numaxes = 0;  // canonical axes shown: min(M, P, N - 1)
     int numnon = 0;   // residual axes shown: min(P, N - 1)
     TarrayDD U, Unon; // [1..P][1..P] loadings, columns by decreasing eigenvalue
-    TarrayE d, dnon;  // [1..P] eigenvalues (zero beyond the rank)
+    TarrayE d, dnon;  // [1..P] eigenvalues (zero beyond the rank; infinite or 0 beyond a double's range)
+    TarrayE sdev, sdevnon; // [1..P] their square roots, in the responses' units
     TarrayDD F, Z, Fnon; // [1..N][1..P] site scores, fitted site scores, residual scores
     TarrayDD Fmyst;      // [1..Nmyst][1..P]
     TarrayDD Rxz;        // [1..M][1..numaxes] correlation of X's columns with Z's
     TarrayE corr;        // [1..numaxes] correlation of F's column with Z's (NaN without variance)
     double sumeig = 0.0; // sum of all canonical and residual eigenvalues
+    double sdevtotal = 0.0; // its square root
     // The overall test. R2adj, Fobs and p are NaN (shown "NA") and the
     // permutation test is not run without residual degrees of freedom
     // (N = M + 1) or with a perfect fit (R2 = 1).
@@ -60,7 +62,10 @@ bool rdalayout(const Tmyarray &data, int M, int &nmyst);
 //    with "No values for variable NAME"; other missing cells take the mean
 //    of their column within their block;
 // 2. X and Y centred on the active rows' means; the mystery responses with
-//    Y's means;
+//    Y's means; before and after centring each column of X is divided by
+//    the power of two of its largest magnitude, and the responses all by
+//    one such power, which the eigenvalues (twice) and the scores take back
+//    at the end: the results are those of the data in any units;
 // 3. (X'X)^-1 by gaussjordan; C = (X'X)^-1 X' once; fitted values X C Y and
 //    residuals decomposed by singular value decomposition;
 // 4. scores, correlations, R2, adjusted R2 and F over all N*P cells;

@@ -192,7 +192,7 @@ void TrdaForm::fillgrid1() {
     for (int j = 1; j <= r.M; ++j)
         g.setcells(0, expl0 + j, nameat(arr->colnames, j));
     for (int k = 1; k <= na; ++k) {
-        const double root = std::sqrt(r.d[k]);
+        const double root = r.sdev[k];
         for (int j = 1; j <= r.P; ++j)
             g.setcells(k, 1 + j, resulttext(type2 ? r.U[j][k] * root : r.U[j][k], 6));
         for (int i = 1; i <= r.N; ++i) {
@@ -203,10 +203,10 @@ void TrdaForm::fillgrid1() {
             g.setcells(k, site0 + r.N + i,
                        fitted ? "?" : resulttext(type2 ? r.Fmyst[i][k] / root : r.Fmyst[i][k], 6));
         for (int j = 1; j <= r.M; ++j)
-            g.setcells(k, expl0 + j, resulttext(type2 ? r.Rxz[j][k] : r.Rxz[j][k] * root / std::sqrt(r.sumeig), 6));
+            g.setcells(k, expl0 + j, resulttext(type2 ? r.Rxz[j][k] : r.Rxz[j][k] * root / r.sdevtotal, 6));
     }
     for (int k = 1; k <= nn; ++k) {
-        const double root = std::sqrt(r.dnon[k]);
+        const double root = r.sdevnon[k];
         for (int j = 1; j <= r.P; ++j)
             g.setcells(na + k, 1 + j, resulttext(type2 ? r.Unon[j][k] * root : r.Unon[j][k], 6));
         for (int i = 1; i <= r.N; ++i)
@@ -228,28 +228,30 @@ void TrdaForm::fillgrid2() {
     const char *heads[] = {"Axis", "Eigenvalue", "%", "Cumulative %", "XY corr. (R)"};
     for (int c = 0; c < 5; ++c)
         g.setcells(c, 0, heads[c]);
-    // Percentages of the eigenvalues shown.
+    // Percentages of the eigenvalues shown, from their roots against the
+    // total's, which a double holds whatever the responses' units.
+    auto share = [&r](double root) { return (root / r.sdevtotal) * (root / r.sdevtotal); };
     double S = 0.0;
     for (int k = 1; k <= na; ++k)
-        S += r.d[k];
+        S += share(r.sdev[k]);
     for (int k = 1; k <= nn; ++k)
-        S += r.dnon[k];
+        S += share(r.sdevnon[k]);
     double cum = 0.0;
     g.setcells(0, 1, "Canonical");
     for (int k = 1; k <= na; ++k) {
-        cum += 100.0 * r.d[k] / S;
+        cum += 100.0 * share(r.sdev[k]) / S;
         g.setcells(0, 1 + k, std::to_string(k));
         g.setcells(1, 1 + k, resulttext(r.d[k], 5));
-        g.setcells(2, 1 + k, resulttext(100.0 * r.d[k] / S, 4));
+        g.setcells(2, 1 + k, resulttext(100.0 * share(r.sdev[k]) / S, 4));
         g.setcells(3, 1 + k, resulttext(cum, 4));
         g.setcells(4, 1 + k, resulttext(r.corr[k], 4));
     }
     g.setcells(0, na + 2, "Residual");
     for (int k = 1; k <= nn; ++k) {
-        cum += 100.0 * r.dnon[k] / S;
+        cum += 100.0 * share(r.sdevnon[k]) / S;
         g.setcells(0, na + 2 + k, std::to_string(na + k));
         g.setcells(1, na + 2 + k, resulttext(r.dnon[k], 5));
-        g.setcells(2, na + 2 + k, resulttext(100.0 * r.dnon[k] / S, 4));
+        g.setcells(2, na + 2 + k, resulttext(100.0 * share(r.sdevnon[k]) / S, 4));
         g.setcells(3, na + 2 + k, resulttext(cum, 4));
     }
 }
@@ -261,7 +263,7 @@ void TrdaForm::scatplot() {
     const Tmyarray &a = *arr;
     const bool type2 = scalingCheck->isChecked(), fitted = fittedCheck->isChecked();
     const int ka = pc1Combo->currentIndex() + 1, kb = pc2Combo->currentIndex() + 1;
-    const double ra = std::sqrt(r.d[ka]), rb = std::sqrt(r.d[kb]);
+    const double ra = r.sdev[ka], rb = r.sdev[kb];
     grcontext &g = plot1.start([](grcontext &c) {
         c.axes = true;
         c.centerAx = true;
@@ -298,7 +300,7 @@ void TrdaForm::scatplot() {
         }
         if (triplotCheck->isChecked()) {
             const double amp = triplotSpin->value();
-            const double fa = type2 ? 1.0 : ra / std::sqrt(r.sumeig), fb = type2 ? 1.0 : rb / std::sqrt(r.sumeig);
+            const double fa = type2 ? 1.0 : ra / r.sdevtotal, fb = type2 ? 1.0 : rb / r.sdevtotal;
             for (int j = 1; j <= r.M; ++j) {
                 const double ex = r.Rxz[j][ka] * amp * fa, ey = r.Rxz[j][kb] * amp * fb;
                 if (!std::isfinite(ex) || !std::isfinite(ey))

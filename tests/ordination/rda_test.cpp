@@ -197,4 +197,70 @@ TEST(RdaCompute, Refusals) {
     }
 }
 
+// The explanatory columns multiplied by 2^kx1 and 2^kx2 and the responses
+// by 2^ky: the fit does not depend on the explanatory variables' units, so
+// the loadings, the correlations, R2, F and the permutation p value are
+// vegan's of the plain data (rda(Y ~ ., X) above) at every scale; the
+// eigenvalues are vegan's times 2^(2 ky) where a double holds that (else
+// not finite or 0, never a wrong number), their roots and the scores carry
+// 2^ky.
+TEST(RdaCompute, HugeAndTinyValuesGiveThePlainResults) {
+    Tdialogrecorder rec;
+    setrandomseed(-2);
+    const Trdaresult plain = rdacompute(selection(kX, kY, kMystery), 2, 2);
+    ASSERT_EQ(plain.status, Trdastatus::ok) << rec.lasttext();
+    const int scales[][3] = {{600, 600, 600}, {-600, -600, -600}, {900, -900, -900}, {-900, 600, 900}, {600, -600, 0}};
+    for (const auto &k : scales) {
+        SCOPED_TRACE(std::to_string(k[0]) + " " + std::to_string(k[1]) + " " + std::to_string(k[2]));
+        Rows x = kX, y = kY, mys = kMystery;
+        for (auto &row : x)
+            for (std::size_t j = 0; j < 2; ++j)
+                row[j] = std::ldexp(row[j], k[j]);
+        for (Rows *t : {&y, &mys})
+            for (auto &row : *t)
+                for (double &v : row)
+                    v = std::ldexp(v, k[2]);
+        setrandomseed(-2);
+        const Trdaresult r = rdacompute(selection(x, y, mys), 2, 2);
+        ASSERT_EQ(r.status, Trdastatus::ok) << rec.lasttext();
+        const double unit = std::ldexp(1.0, k[2]);
+        double total = 0.0;
+        for (int a = 1; a <= 4; ++a)
+            total += (a <= 2 ? kD[static_cast<std::size_t>(a - 1)] : 0.0) + kDnon[static_cast<std::size_t>(a - 1)];
+        EXPECT_NEAR(r.sdevtotal, std::sqrt(total) * unit, 1e-9 * std::sqrt(total) * unit);
+        for (int a = 1; a <= 4; ++a) {
+            const std::size_t c = static_cast<std::size_t>(a - 1);
+            const double dn = std::sqrt(kDnon[c]) * unit;
+            EXPECT_NEAR(r.sdevnon[a], dn, 1e-9 * dn);
+            const double dd = std::ldexp(kDnon[c], 2 * k[2]);
+            if (std::isfinite(dd) && dd >= 2.2250738585072014e-308)
+                EXPECT_NEAR(r.dnon[a], dd, 1e-9 * dd);
+            else
+                EXPECT_TRUE(r.dnon[a] == 0.0 || std::isinf(r.dnon[a])) << r.dnon[a];
+        }
+        for (int a = 1; a <= 2; ++a) {
+            const std::size_t c = static_cast<std::size_t>(a - 1);
+            const double root = std::sqrt(kD[c]) * unit;
+            EXPECT_NEAR(r.sdev[a], root, 1e-9 * root);
+            const double s = signof(r.U[1][a], kU[0][c]);
+            for (int j = 1; j <= 4; ++j)
+                EXPECT_NEAR(s * r.U[j][a], kU[static_cast<std::size_t>(j - 1)][c], 1e-9);
+            for (int j = 1; j <= 2; ++j)
+                EXPECT_NEAR(s * r.Rxz[j][a], kRxz[static_cast<std::size_t>(j - 1)][c], 1e-9);
+            EXPECT_NEAR(r.corr[a], kCorr[c], 1e-9);
+            for (int i = 1; i <= 10; ++i) {
+                EXPECT_NEAR(s * r.F[i][a], kWa1[static_cast<std::size_t>(i - 1)][c] * unit, 1e-8 * unit);
+                EXPECT_NEAR(s * r.F[i][a] / r.sdev[a], kWa2[static_cast<std::size_t>(i - 1)][c], 1e-8);
+            }
+            for (int i = 1; i <= 2; ++i)
+                EXPECT_NEAR(s * r.Fmyst[i][a], kMystscores[static_cast<std::size_t>(i - 1)][c] * unit, 1e-8 * unit);
+        }
+        EXPECT_NEAR(r.R2, kR2[0], 1e-9);
+        EXPECT_NEAR(r.R2adj, kR2[1], 1e-9);
+        EXPECT_NEAR(r.Fobs, kF[0], 1e-7);
+        EXPECT_TRUE(r.tested);
+        EXPECT_EQ(r.p, plain.p);
+    }
+}
+
 } // namespace
