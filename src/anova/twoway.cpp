@@ -190,6 +190,8 @@ Ttwowayanova twowayanova(const Ttwowayrows &rows, Ttwowaymodel model) {
         if (x != MISSING)
             x = std::ldexp(x, -e);
     Ttwowayanova t = twowayanovascaled(scaled, model);
+    t.scaleexponent = e;
+    t.scaledMSW = t.MSW;
     for (int a = 1; a < t.meang.length(); ++a)
         for (int b = 1; b < t.meang.rowlength(); ++b)
             t.meang[a][b] = powerunscale(t.meang[a][b], e);
@@ -237,10 +239,14 @@ double cellq(double mi, double mj, double ni, double nj, double MSW) {
     return std::fabs(mi - mj) / std::sqrt(MSW / std::sqrt(ni * nj));
 }
 
+// A mean in the units the computation used (exact: a power of two).
+double scaledmean(double m, const Ttwowayanova &t) { return isknown(m) ? std::ldexp(m, -t.scaleexponent) : m; }
+
 } // namespace
 
-std::vector<Tposthocpair> tukeylevels(const std::vector<double> &means, const std::vector<int> &n, double MSW,
-                                      int dfW) {
+std::vector<Tposthocpair> tukeylevels(const Ttwowayanova &t, bool factorB) {
+    const std::vector<double> &means = factorB ? t.Bmeans : t.Ameans;
+    const std::vector<int> &n = factorB ? t.nB : t.nA;
     std::vector<Tposthocpair> pairs;
     const int k = static_cast<int>(means.size());
     for (int i = 1; i <= k; ++i)
@@ -248,8 +254,8 @@ std::vector<Tposthocpair> tukeylevels(const std::vector<double> &means, const st
             Tposthocpair p;
             p.i = i;
             p.j = j;
-            p.Q = cellq(means[i - 1], means[j - 1], n[i - 1], n[j - 1], MSW);
-            p.p = tukeyp(p.Q, k, dfW);
+            p.Q = cellq(scaledmean(means[i - 1], t), scaledmean(means[j - 1], t), n[i - 1], n[j - 1], t.scaledMSW);
+            p.p = tukeyp(p.Q, k, t.dfW);
             pairs.push_back(p);
         }
     return pairs;
@@ -276,7 +282,8 @@ std::vector<Tposthocpair> tukeycells(const Ttwowayanova &t) {
                     p.b1 = b;
                     p.a2 = a2;
                     p.b2 = b2;
-                    p.Q = cellq(t.meang[a][b], t.meang[a2][b2], t.ncell[a][b], t.ncell[a2][b2], t.MSW);
+                    p.Q = cellq(scaledmean(t.meang[a][b], t), scaledmean(t.meang[a2][b2], t), t.ncell[a][b],
+                                t.ncell[a2][b2], t.scaledMSW);
                     p.p = tukeyp(p.Q, k, t.dfW);
                     pairs.push_back(p);
                 }

@@ -56,6 +56,10 @@ struct Ttwowayanova {
     double pA = MISSING, pB = MISSING, pI = MISSING;
     // Components of variance: random model with a balanced design only.
     double varA = MISSING, varB = MISSING, varAB = MISSING, varE = MISSING;
+    // The data were divided by 2^scaleexponent for the computation; the
+    // within mean square in those units stays representable when MSW is not.
+    int scaleexponent = 0;
+    double scaledMSW = MISSING;
 };
 
 // The two-way ANOVA of the rows with a data value. Refusals (status refused,
@@ -82,10 +86,11 @@ struct Tposthocpair {
     double Q = MISSING, p = MISSING;
 };
 
-// Tukey's comparisons of k means with counts n, using MSW on dfW df: Q =
-// |mi - mj| / sqrt(MSW / sqrt(ni nj)), p = 1 - ptukey(Q, k, dfW); every pair
-// i < j.
-std::vector<Tposthocpair> tukeylevels(const std::vector<double> &means, const std::vector<int> &n, double MSW, int dfW);
+// Tukey's comparisons of the k level means of factor A (or B) with counts
+// n, using MSW on dfW df: Q = |mi - mj| / sqrt(MSW / sqrt(ni nj)), p = 1 -
+// ptukey(Q, k, dfW); every pair i < j. Q and p are formed in the scaled
+// units, so they are there also where MSW is not representable.
+std::vector<Tposthocpair> tukeylevels(const Ttwowayanova &t, bool factorB);
 // The unconfounded cell pairs (same A or same B level), cells in the order
 // a, b, with k' = cicchettik(r, c).
 std::vector<Tposthocpair> tukeycells(const Ttwowayanova &t);

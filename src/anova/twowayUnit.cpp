@@ -227,7 +227,7 @@ void TtwowayANOVAForm::posthoc(const Ttwowayanova &t, Ttwowaymodel model) {
         return;
     for (int i = 1; i <= k; ++i)
         g.setcellcolor(i, i, claWhite);
-    for (const Tposthocpair &p : tukeylevels(factorB ? t.Bmeans : t.Ameans, factorB ? t.nB : t.nA, t.MSW, t.dfW)) {
+    for (const Tposthocpair &p : tukeylevels(t, factorB)) {
         for (auto [col, row] : {std::pair{p.i, p.j}, std::pair{p.j, p.i}}) {
             g.setcells(col, row, n4(showQ ? p.Q : p.p));
             g.setcellcolor(col, row, p.p != MISSING && p.p < 0.05 ? significantcolor : claWhite);

@@ -95,17 +95,17 @@ TEST_P(Hugevalues, TwowayAnova) {
     EXPECT_EQ(t.SSW, std::ldexp(plain.SSW, 2 * k));
     EXPECT_EQ(t.Bmeans[2], std::ldexp(plain.Bmeans[2], k));
     EXPECT_EQ(t.meang[2][3], std::ldexp(plain.meang[2][3], k));
-    // Tukey's Q needs the within mean square in the units of the data: where
-    // that is not representable the pairs read "NA", never a Q of 0.
-    const std::vector<Tposthocpair> q = tukeylevels(t.Bmeans, t.nB, t.MSW, t.dfW);
-    const std::vector<Tposthocpair> qp = tukeylevels(plain.Bmeans, plain.nB, plain.MSW, plain.dfW);
-    ASSERT_EQ(q.size(), qp.size());
-    for (std::size_t i = 0; i < q.size(); ++i)
-        if (std::isfinite(t.MSW) && t.MSW > 0) {
-            EXPECT_NEAR(q[i].Q, qp[i].Q, 1e-12 * qp[i].Q);
-        } else {
-            EXPECT_EQ(q[i].Q, MISSING);
-            EXPECT_EQ(q[i].p, MISSING);
+    // Tukey's Q and p are free of the data's units: the same at every scale,
+    // also where the within mean square in those units is not representable.
+    const std::vector<Tposthocpair> q = tukeylevels(t, true), qp = tukeylevels(plain, true);
+    const std::vector<Tposthocpair> c = tukeycells(t), cp = tukeycells(plain);
+    ASSERT_EQ(q.size(), 3u);
+    ASSERT_EQ(c.size(), cp.size());
+    for (auto [x, y] : {std::pair{&q, &qp}, std::pair{&c, &cp}})
+        for (std::size_t i = 0; i < x->size(); ++i) {
+            ASSERT_NE((*x)[i].Q, MISSING);
+            EXPECT_NEAR((*x)[i].Q, (*y)[i].Q, 1e-12 * (*y)[i].Q);
+            EXPECT_NEAR((*x)[i].p, (*y)[i].p, 1e-12);
         }
 }
 

@@ -183,10 +183,10 @@ TEST(TwowayAnova, MissingDataRowsAreIgnored) {
 TEST(TwowayPosthoc, FactorGridEqualsTukeyHSD) {
     const Ttwowayanova t = twowayanova(balanced(y12), Ttwowaymodel::fixed);
     // R: TukeyHSD(aov(y ~ A * B), "A") and "B", p adj.
-    const auto a = tukeylevels(t.Ameans, t.nA, t.MSW, t.dfW);
+    const auto a = tukeylevels(t, false);
     ASSERT_EQ(a.size(), 1u);
     EXPECT_NEAR(a[0].p, 0.02392406841, 1e-6);
-    const auto b = tukeylevels(t.Bmeans, t.nB, t.MSW, t.dfW);
+    const auto b = tukeylevels(t, true);
     ASSERT_EQ(b.size(), 3u);
     EXPECT_NEAR(b[0].p, 0.0015422350123, 1e-6);
     EXPECT_NEAR(b[1].p, 0.0000149748422, 1e-6);
