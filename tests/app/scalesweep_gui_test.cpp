@@ -201,16 +201,12 @@ const std::set<std::string> notyetscaled{
     "MenuItemMultitaper",   // refuses: spectrum beyond a double in squared units
     "MenuItemWalsh",        // refuses at 2^600, other power at 2^-600
     "MenuItemARMA",         // outputs of another size
-    "MenuItemNeighbour",    // area and counts at 2^600
-    "MenuItemRipley",       // L(d) - d NA
-    "MenuItemCorrlength",   // refuses at 2^-600: zero area
     "MenuItemMST",          // edge lengths
     "MenuItemSpatautocorr", // Moran's I NA
     "MenuItemGridding",     // refuses: singular kriging matrix
     "MenuItemCCA",          // refuses: zero standard deviation
     "MenuItemPLS",          // refuses: no convergence at 2^600, no covariance at 2^-600
     "MenuItemRDA",          // refuses: ill-conditioned matrix
-    "MenuItemTwoway",       // p values NA
 };
 
 // Records the dialogs, answers a question with its default and a prompt with
