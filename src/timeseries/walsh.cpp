@@ -1,5 +1,6 @@
 #include "timeseries/walsh.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "sheet/sheet.h"
@@ -14,6 +15,18 @@ int padded(int n) {
 }
 
 } // namespace
+
+int walshscale(const TarrayE &vec, int n) {
+    double big = 0;
+    for (int i = 1; i <= n; ++i)
+        if (isknown(vec[i]) && std::isfinite(vec[i]))
+            big = std::max(big, std::fabs(vec[i]));
+    if (big == 0)
+        return 0;
+    int e = 0;
+    std::frexp(big, &e);
+    return e - 1;
+}
 
 std::int64_t walshbytes(int n) {
     return static_cast<std::int64_t>(padded(n)) * (2 * sizeof(std::int64_t) + 2 * sizeof(double));
@@ -42,15 +55,19 @@ Twalshinput walshseries(const Tcolumns &columns) {
                      " MB, more than the limit of " + std::to_string(sheetmemorybudget >> 20) + " MB";
         return in;
     }
-    // Every sum has at most L terms of |2v - 1|.
-    const double limit = std::ldexp(1.0, 63) / padded(n);
     in.vec = TarrayE(n + 1);
     int k = 0;
+    for (int i = 1; i <= c.nall; ++i)
+        if (isknown(c.vec[i]))
+            in.vec[++k] = c.vec[i];
+    // Every sum has at most L terms of |2v/2^s - 1|, below 5 for finite values.
+    const double limit = std::ldexp(1.0, 63) / padded(n);
+    const int s = walshscale(in.vec, n);
     for (int i = 1; i <= c.nall; ++i) {
         const double v = c.vec[i];
         if (!isknown(v))
             continue;
-        if (!(std::fabs(2 * v - 1) < limit)) {
+        if (!(std::fabs(2 * std::ldexp(v, -s) - 1) < limit)) {
             in.error = Twalsherror::toolarge;
             const std::size_t r = static_cast<std::size_t>(i - 1);
             const std::string name = r < columns.rownames.size() ? columns.rownames[r] : std::to_string(i);
@@ -58,7 +75,6 @@ Twalshinput walshseries(const Tcolumns &columns) {
             in.vec = TarrayE();
             return in;
         }
-        in.vec[++k] = v;
     }
     in.n = n;
     return in;
@@ -108,9 +124,12 @@ void WT(const DynArray<std::int64_t> &x, DynArray<std::int64_t> &y) {
 Twalshresult walshcompute(const TarrayE &vec, int n) {
     Twalshresult r;
     const int L = r.L = padded(n);
+    // The coding of a binary series must not depend on its units: the values
+    // are divided by a power of two (exact) that leaves 0 and 1 as they are.
+    const int s = walshscale(vec, n);
     DynArray<std::int64_t> X(L + 1), Yi;
     for (int i = 1; i <= n; ++i)
-        X[i] = static_cast<std::int64_t>(std::trunc(2 * vec[i] - 1));
+        X[i] = static_cast<std::int64_t>(std::trunc(2 * std::ldexp(vec[i], -s) - 1));
     WT(X, Yi);
     TarrayE Y(L + 1);
     for (int i = 1; i <= L; ++i)

@@ -29,9 +29,16 @@ struct Twalshinput {
 // and the power, of the padded length.
 std::int64_t walshbytes(int n);
 
+// The power of two that the values are divided by before they are coded:
+// 2^s with the largest magnitude of vec[1..n] in [2^s, 2^(s+1)), so a series
+// of 0 and 1 is coded as it stands and the same series in other units
+// (0 and 2^k) is coded alike. 0 when no value is finite and nonzero.
+int walshscale(const TarrayE &vec, int n);
+
 // The series of the selection's one column. Refuses a value v for which
-// |2v - 1| L could overflow the 64-bit sums (L the padded length), naming its
-// row, and a length whose transform exceeds the memory budget.
+// |2v/2^s - 1| L could overflow the 64-bit sums (L the padded length, 2^s as
+// walshscale: only a value that is not finite), naming its row, and a length
+// whose transform exceeds the memory budget.
 Twalshinput walshseries(const Tcolumns &columns);
 
 // wal(w, Q): the Walsh function of sequency w at Q in [0, 1), true for +1:
@@ -54,7 +61,9 @@ struct Twalshresult {
     int peak = 0;       // the point of largest power, sequency 0 left out (the first on ties)
 };
 
-// X = trunc(2v - 1) for the values, 0 for the padding up to L; Y = WT(X)/L;
-// power Y_1^2 at sequency 0, Y_2k^2 + Y_2k+1^2 at k/L (k = 1..L/2 - 1) and
-// Y_L^2 at 1/2.
+// X = trunc(2v/2^s - 1) for the values (2^s as walshscale, 1 for a series
+// of 0 and 1), 0 for the padding up to L; Y = WT(X)/L; power Y_1^2 at
+// sequency 0, Y_2k^2 + Y_2k+1^2 at k/L (k = 1..L/2 - 1) and Y_L^2 at 1/2.
+// The power is that of the +-1 coding, so the same at every scale of the
+// data.
 Twalshresult walshcompute(const TarrayE &vec, int n);

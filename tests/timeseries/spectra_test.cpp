@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -351,8 +352,9 @@ TEST(WalshTransform, WorkedCases) {
 }
 
 // 40,000 values need L = 65,536 (past a 16-bit sequency index): the powers
-// add up to the mean square of the padded series (Parseval). Values whose
-// sums could overflow are refused by row.
+// add up to the mean square of the padded series (Parseval). A value that
+// is not a finite number is refused by row; a huge one is coded in the
+// series' own units.
 TEST(WalshTransform, LongSeriesAndLimits) {
     std::vector<double> v(40000);
     double squares = 0;
@@ -370,11 +372,41 @@ TEST(WalshTransform, LongSeriesAndLimits) {
     // The two terms of sequency 0 and 1/2 are single; the others pairs.
     EXPECT_NEAR(total, squares / 65536, 1e-12);
 
-    const Twalshinput big = walshseries(onecolumn({1, 0, 1e18, 1, 0}));
+    const double inf = std::numeric_limits<double>::infinity();
+    const Twalshinput big = walshseries(onecolumn({1, 0, inf, 1, 0}));
     EXPECT_EQ(big.error, Twalsherror::toolarge);
     EXPECT_EQ(big.message, "Value too large for the Walsh transform (row r3)");
     EXPECT_EQ(walshseries(onecolumn({1, 0, 1e17, 1, 0})).error, Twalsherror::none);
+    EXPECT_EQ(walshseries(onecolumn({1, 0, 1e300, 1, 0})).error, Twalsherror::none);
     EXPECT_EQ(walshseries(onecolumn({1, MISSING, 0, 1})).message, "At least four values must be given");
+}
+
+// A binary series in other units (0 and 2^k) is the binary series: the
+// powers of the SciPy reference at every scale, with the same peak. Any
+// series times 2^k gives the powers of the plain one, and the same refusal.
+TEST(WalshTransform, EveryScaleGivesThePlainPowers) {
+    const std::vector<double> mixed = {3, 0, 1.5, 2, 0.5, 3.75, 1, 2.5, 0, 3.25};
+    const Twalshresult plain = walshcompute(vec1(mixed), 10);
+    for (int k : {1, -1, 600, -600, 1000, -1070}) {
+        std::vector<double> bits = walshbits13, values = mixed;
+        for (double &x : bits)
+            x = std::ldexp(x, k);
+        for (double &x : values)
+            x = std::ldexp(x, k);
+        const Twalshinput in = walshseries(onecolumn(bits));
+        ASSERT_EQ(in.error, Twalsherror::none) << k;
+        const Twalshresult r = walshcompute(in.vec, in.n);
+        ASSERT_EQ(r.sequency.length(), 10) << k;
+        for (int p = 1; p <= 9; ++p)
+            EXPECT_DOUBLE_EQ(r.sequency[p], walshpower13[static_cast<std::size_t>(p - 1)]) << k << " " << p;
+        const Twalshresult m = walshcompute(vec1(values), 10);
+        ASSERT_EQ(m.sequency.length(), plain.sequency.length());
+        for (int p = 1; p < m.sequency.length(); ++p)
+            EXPECT_EQ(m.sequency[p], plain.sequency[p]) << k << " " << p;
+        EXPECT_EQ(m.peak, plain.peak) << k;
+        values[2] = std::numeric_limits<double>::infinity();
+        EXPECT_EQ(walshseries(onecolumn(values)).message, "Value too large for the Walsh transform (row r3)") << k;
+    }
 }
 
 // ---- smoothers ----
