@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "numlib/linefit.h"
+#include "numlib/powerscale.h"
 
 namespace {
 
@@ -154,6 +155,33 @@ struct Tspiralobjective {
     }
 };
 
+// The points brought below 1 by one power of two 2^e for both coordinates
+// (they are lengths in one plane), so that the squared distances and
+// residuals neither overflow nor vanish, and the results with units
+// multiplied back by 2^e.
+struct Tscaledpoints {
+    TarrayE x, y;
+    int e = 0;
+    Tscaledpoints(const TarrayE &xin, const TarrayE &yin, int N) : x(N + 1), y(N + 1) {
+        for (int k = 1; k <= N; ++k) {
+            x[k] = xin[k];
+            y[k] = yin[k];
+        }
+        e = powerscaleexponent(x, y);
+        powerscaleby(x, e);
+        powerscaleby(y, e);
+    }
+    double down(double v) const { return std::ldexp(v, -e); }
+    double up(double v) const { return std::ldexp(v, e); }
+    // a is a length; b is one per radian for the Archimedes spiral and
+    // without unit for the logarithmic one.
+    void up(Tspiraltype type, double &a, double &b) const {
+        a = up(a);
+        if (type == Tspiraltype::archimedes)
+            b = up(b);
+    }
+};
+
 } // namespace
 
 void unwrapangles(TarrayE &th, int n) {
@@ -165,15 +193,20 @@ void unwrapangles(TarrayE &th, int n) {
     }
 }
 
-double spiralmisfit(const TarrayE &x, const TarrayE &y, int N, Tspiraltype type, double xc, double yc, double &a,
+double spiralmisfit(const TarrayE &xin, const TarrayE &yin, int N, Tspiraltype type, double xc, double yc, double &a,
                     double &b) {
-    Tspiralobjective f(x, y, N, type);
-    return f(xc, yc, a, b);
+    const Tscaledpoints s(xin, yin, N);
+    Tspiralobjective f(s.x, s.y, N, type);
+    const double misfit = f(s.down(xc), s.down(yc), a, b);
+    s.up(type, a, b);
+    return s.up(misfit);
 }
 
-Tspiralfit spiralfit(const TarrayE &x, const TarrayE &y, int N, Tspiraltype type, int maxevaluations) {
+Tspiralfit spiralfit(const TarrayE &xin, const TarrayE &yin, int N, Tspiraltype type, int maxevaluations) {
     Tspiralfit fit;
     fit.type = type;
+    const Tscaledpoints scaled(xin, yin, N);
+    const TarrayE &x = scaled.x, &y = scaled.y;
 
     // Start: the mean of the local centres of curvature.
     TarrayE s(N), phi(N);
@@ -238,6 +271,9 @@ Tspiralfit spiralfit(const TarrayE &x, const TarrayE &y, int N, Tspiraltype type
         fit.thmax = std::max(fit.thmax, th[k]);
         fit.thmin = std::min(fit.thmin, th[k]);
     }
+    scaled.up(type, fit.a, fit.b);
+    for (double *v : {&fit.xc, &fit.yc, &fit.rms, &fit.startx, &fit.starty})
+        *v = scaled.up(*v);
     return fit;
 }
 

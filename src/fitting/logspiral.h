@@ -19,9 +19,10 @@ enum class Tspiraltype { logarithmic = 1, archimedes = 2 };
 
 // The misfit of a trial centre (xc, yc) for the points x[1..N], y[1..N]:
 // sets a and b of the best spiral about it and returns the root mean squared
-// radial residual. +infinity where no spiral can be fitted about the centre:
-// a point on the centre under the logarithmic model (its log radius does not
-// exist), or all angles equal (no line), so such a vertex is never the best.
+// radial residual, formed on the points scaled as in spiralfit. +infinity
+// where no spiral can be fitted about the centre: a point on the centre under
+// the logarithmic model (its log radius does not exist), or all angles equal
+// (no line), so such a vertex is never the best.
 double spiralmisfit(const TarrayE &x, const TarrayE &y, int N, Tspiraltype type, double xc, double yc, double &a,
                     double &b);
 
@@ -43,15 +44,20 @@ inline constexpr double spiralftol = 1e-8;
 inline constexpr int spiralmaxevaluations = 5000;
 
 // The fit of the points x[1..N], y[1..N] (N >= 3, no missing value) in
-// curve order:
+// curve order, on the points scaled by the power of two 2^e that brings the
+// largest coordinate below 1 (the centre, rms, a and the Archimedes b are
+// multiplied back by 2^e), so that points times 2^k give the same spiral
+// times 2^k:
 // 1. start centre: for consecutive steps i, i+1 of the polyline (directions
 //    phi unwrapped), the centre of curvature at point i lies at distance
 //    s_i tan(pi/2 - dphi_i) to the left of step i; their mean is the start,
-//    unless a coordinate exceeds 1e6 in magnitude (nearly straight runs) or is
-//    not a number, when the centroid is taken;
+//    unless a scaled coordinate exceeds 1e6 in magnitude (nearly straight
+//    runs; 1e6 times 2^e unscaled) or is not a number, when the centroid is
+//    taken;
 // 2. start simplex: the start and the start moved by a tenth of itself along
 //    x and along y; a coordinate of 0 would give no move, and there a tenth of
-//    the points' range in that coordinate (0.1 when they have none) is taken;
+//    the points' range in that coordinate (0.1 scaled, 0.1 times 2^e, when
+//    they have none) is taken;
 // 3. the simplex search with spiralftol and spiralmaxevaluations; the best
 //    vertex is the centre, also when the limit stopped the search;
 // 4. a, b, rms at that centre, and the range of the unwrapped angles.

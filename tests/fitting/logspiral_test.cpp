@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -96,6 +97,47 @@ TEST(SpiralFit, NoisySpiralsAgreeWithRsNelderMead) {
         EXPECT_NEAR(f.xc, c.xc, 2e-5);
         EXPECT_NEAR(f.yc, c.yc, 2e-5);
         EXPECT_NEAR(f.rms, c.rms, 1e-8 * c.rms);
+    }
+}
+
+// a and b of the spiral about R's centre for each case of kSpiralCases, by
+// lm(log(r) ~ th) (logarithmic) or lm(r ~ th) (Archimedes) there, from
+// gen_logspiral_ab.R.
+const double kSpiralab[][2] = {
+    {1.9875848158397036, 0.20045976602260118},   // logarithmic
+    {6.0130529954384544, -0.11994769880959449},  // logarithmic, shrinking
+    {1.013579930477585, 0.49868493836149258},    // Archimedes
+    {10.058179339915279, -0.60479407349741388},  // Archimedes, shrinking
+};
+
+// Both coordinates times 2^k: the centre, the misfit and a (and the
+// Archimedes b, a length per radian) come back times 2^k; the logarithmic b
+// and the angles do not change. The tolerances are those of the plain fit
+// above, which holds a and b to about 1e-5 of R's.
+TEST(SpiralFit, HugeAndTinyPointsGiveTheSameSpiral) {
+    for (std::size_t i = 0; i < std::size(kSpiralCases); ++i) {
+        const Tspiralcase &c = kSpiralCases[i];
+        const Tpoints p = points(c.x, c.y);
+        const Tspiralfit plain = spiralfit(p.x, p.y, p.N, c.type);
+        const bool logarithmic = c.type == Tspiraltype::logarithmic;
+        for (int k : {600, -600}) {
+            SCOPED_TRACE(testing::Message() << c.name << " times 2^" << k);
+            Tpoints s = p;
+            for (int j = 1; j <= p.N; ++j) {
+                s.x[j] = std::ldexp(p.x[j], k);
+                s.y[j] = std::ldexp(p.y[j], k);
+            }
+            const Tspiralfit f = spiralfit(s.x, s.y, s.N, c.type);
+            const double u = std::ldexp(1.0, k);
+            EXPECT_FALSE(f.limit);
+            EXPECT_NEAR(f.xc / u, c.xc, 2e-5);
+            EXPECT_NEAR(f.yc / u, c.yc, 2e-5);
+            EXPECT_NEAR(f.rms / u, c.rms, 1e-8 * c.rms);
+            EXPECT_NEAR(f.a / u, kSpiralab[i][0], 1e-4 * std::fabs(kSpiralab[i][0]));
+            EXPECT_NEAR(logarithmic ? f.b : f.b / u, kSpiralab[i][1], 1e-4 * std::fabs(kSpiralab[i][1]));
+            EXPECT_NEAR(f.startx / u, plain.startx, 1e-12 * std::fabs(plain.startx));
+            EXPECT_NEAR(f.thmax - f.thmin, plain.thmax - plain.thmin, 1e-6);
+        }
     }
 }
 
