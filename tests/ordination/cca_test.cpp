@@ -181,6 +181,11 @@ TEST(Cca, RefusalsOfTheLayoutAndTheData) {
     Table envconst = env;
     for (auto &row : envconst)
         row[1] = 7.0;
+    // Tenths are not held exactly: their weighted mean rounds off the
+    // value, and the variable must still be called constant.
+    Table envtenths = env;
+    for (auto &row : envtenths)
+        row[2] = 0.1;
     Table zerocol = counts;
     for (auto &row : zerocol)
         row[2] = 0.0;
@@ -203,6 +208,7 @@ TEST(Cca, RefusalsOfTheLayoutAndTheData) {
         {"more environmental variables than columns", env, counts, {}, 12,
          "At least 2 rows, 2 envir. and 2 count data columns required"},
         {"constant environmental variable", envconst, counts, {}, 3, "Zero standard deviation in envir. variable 2"},
+        {"constant variable of tenths", envtenths, counts, {}, 3, "Zero standard deviation in envir. variable 3"},
         {"column zero over the active rows", env, zerocol, mystery, 3, "Zero column total for column \"s3\""},
         {"negative count", env, negative, {}, 3, "Negative values not allowed (row r4)"},
         {"zero row total", env, zerorow, {}, 3, "Zero row total for row r6"},
