@@ -198,9 +198,6 @@ const std::set<std::string> notyetscaled{
     "MenuItemNonlinear",    // refuses at 2^-600: x equal
     "MenuItemSinusoidal",   // fit and amplitudes
     "MenuItemSpiral",       // scale a and its error
-    "MenuItemMultitaper",   // refuses: spectrum beyond a double in squared units
-    "MenuItemWalsh",        // refuses at 2^600, other power at 2^-600
-    "MenuItemARMA",         // outputs of another size
     "MenuItemMST",          // edge lengths
     "MenuItemSpatautocorr", // Moran's I NA
     "MenuItemGridding",     // refuses: singular kriging matrix
