@@ -12,6 +12,7 @@
 #include "numlib/linsolve.h"
 #include "numlib/matmul.h"
 #include "numlib/parallel.h"
+#include "numlib/powerscale.h"
 
 namespace gridding {
 
@@ -38,18 +39,24 @@ Tgridsquare boundgridding(const TarrayE &x, const TarrayE &y, int n) {
     return {cx - s / 2, cx + s / 2, cy - s / 2, cy + s / 2};
 }
 
+int gridexponent(const TarrayE &v, int n) { return powerscaleexponent(v.data() + 1, static_cast<std::size_t>(n)); }
+
+int gridexponent(const TarrayE &x, const TarrayE &y, int n) { return std::max(gridexponent(x, n), gridexponent(y, n)); }
+
 bool trendplane(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, Tgridtrend &trend, std::string &message) {
+    const int ex = gridexponent(x, y, n), ez = gridexponent(z, n);
     TarrayDD a(4, 4), b(4, 2);
     a[1][1] = n;
     for (int i = 1; i <= n; ++i) {
-        a[1][2] += x[i];
-        a[1][3] += y[i];
-        a[2][2] += x[i] * x[i];
-        a[2][3] += x[i] * y[i];
-        a[3][3] += y[i] * y[i];
-        b[1][1] += z[i];
-        b[2][1] += x[i] * z[i];
-        b[3][1] += y[i] * z[i];
+        const double xi = std::ldexp(x[i], -ex), yi = std::ldexp(y[i], -ex), zi = std::ldexp(z[i], -ez);
+        a[1][2] += xi;
+        a[1][3] += yi;
+        a[2][2] += xi * xi;
+        a[2][3] += xi * yi;
+        a[3][3] += yi * yi;
+        b[1][1] += zi;
+        b[2][1] += xi * zi;
+        b[3][1] += yi * zi;
     }
     a[2][1] = a[1][2];
     a[3][1] = a[1][3];
@@ -58,7 +65,16 @@ bool trendplane(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, Tgr
     message = gaussjordansilent(a, 3, b, 1, error, 1);
     if (error != 0)
         return false;
-    trend = {b[1][1], b[2][1], b[3][1]};
+    Tgridtrend t;
+    t.ex = ex;
+    t.ez = ez;
+    t.s0 = b[1][1];
+    t.s1 = b[2][1];
+    t.s2 = b[3][1];
+    t.b0 = std::ldexp(t.s0, ez);
+    t.b1 = std::ldexp(t.s1, ez - ex);
+    t.b2 = std::ldexp(t.s2, ez - ex);
+    trend = t;
     return true;
 }
 
@@ -226,8 +242,8 @@ void krigingrow(const TarrayE &x, const TarrayE &y, int n, const Tsemivarparams 
     for (int j = 1; j <= N; ++j) {
         const double X = nodex(j);
         // sqrt of the squares rather than hypot, which guards against an
-        // overflow that coordinates cannot reach and costs as much as the
-        // model here.
+        // overflow that coordinates scaled below 1 cannot reach and costs as
+        // much as the model here.
         for (int l = 1; l <= n; ++l) {
             const double dx = x[l] - X, dy = y[l] - Y;
             g[static_cast<size_t>(l - 1) * N + (j - 1)] = semimodel(std::sqrt(dx * dx + dy * dy), model);
@@ -266,10 +282,22 @@ int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, con
     if (method == inverse && (k < 1 || k > n))
         return badneighbourhood;
 
-    TarrayE r(n + 1);
-    for (int i = 1; i <= n; ++i)
-        r[i] = z[i] - trend.at(x[i], y[i]);
-    const Tsubset all{x, y, r, n, 0};
+    // Every method works on coordinates and residuals brought below 1 by a
+    // power of two each (exact), with the model in the same units: no
+    // squared distance or semivariance overflows or underflows, and the
+    // estimates are those of the data's units times 2^-ez.
+    const int ex = gridexponent(x, y, n), ez = gridexponent(z, n);
+    TarrayE xs(n + 1), ys(n + 1), r(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        xs[i] = std::ldexp(x[i], -ex);
+        ys[i] = std::ldexp(y[i], -ex);
+        r[i] = std::ldexp(z[i] - trend.at(x[i], y[i]), -ez);
+    }
+    Tsemivarparams model = options.model;
+    model.range = std::ldexp(model.range, -ex);
+    model.nugget = std::ldexp(model.nugget, 2 * (options.modelexponent - ez));
+    model.scale = std::ldexp(model.scale, 2 * (options.modelexponent - ez));
+    const Tsubset all{xs, ys, r, n, 0};
     const bool thinplate = method == spline;
 
     Tgridresult res;
@@ -279,9 +307,15 @@ int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, con
     res.square = boundgridding(x, y, n);
     res.grd = TarrayDD(M + 1, N + 1);
     res.varians = TarrayDD(M + 1, N + 1);
-    const Tgridsquare &sq = res.square;
+    const Tgridsquare sq{std::ldexp(res.square.minx, -ex), std::ldexp(res.square.maxx, -ex),
+                         std::ldexp(res.square.miny, -ex), std::ldexp(res.square.maxy, -ex)};
+    // The nodes in scaled coordinates.
     auto nodex = [&](int j) { return sq.minx + (j - 1) * (sq.maxx - sq.minx) / (N - 1); };
     auto nodey = [&](int i) { return sq.miny + (M - i) * (sq.maxy - sq.miny) / (M - 1); };
+    // An estimate in the data's units at a scaled node.
+    auto unscaled = [&](double v, double X, double Y) {
+        return std::ldexp(v, ez) + trend.at(std::ldexp(X, ex), std::ldexp(Y, ex));
+    };
 
     // What the rows need, built once.
     TarrayE coef, w;
@@ -294,7 +328,7 @@ int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, con
             return singular;
         }
     } else if (method == kriging) {
-        ainv = krigingmatrix(all, options.model);
+        ainv = krigingmatrix(all, model);
         TarrayDD none(n + 2, 1);
         int error = 0;
         res.message = gaussjordansilent(ainv, n + 1, none, 0, error, options.threads);
@@ -323,16 +357,18 @@ int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, con
         const double Y = nodey(i);
         if (method == kriging) {
             auto scratch = pool.take();
-            krigingrow(x, y, n, options.model, w, upper, N, Y, nodex, *scratch, &res.grd[i][0], &res.varians[i][0]);
+            krigingrow(xs, ys, n, model, w, upper, N, Y, nodex, *scratch, &res.grd[i][0], &res.varians[i][0]);
             pool.give(std::move(scratch));
-            for (int j = 1; j <= N; ++j)
-                res.grd[i][j] += trend.at(nodex(j), Y);
+            for (int j = 1; j <= N; ++j) {
+                res.grd[i][j] = unscaled(res.grd[i][j], nodex(j), Y);
+                res.varians[i][j] = std::ldexp(res.varians[i][j], ez);
+            }
             return;
         }
         for (int j = 1; j <= N; ++j) {
             const double X = nodex(j);
             const double v = method == inverse ? idwat(all, k, X, Y) : splineat(all, thinplate, coef, X, Y);
-            res.grd[i][j] = v + trend.at(X, Y);
+            res.grd[i][j] = unscaled(v, X, Y);
         }
     });
     if (!whole)
@@ -343,13 +379,13 @@ int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, con
         res.zjack = TarrayE(n + 1);
         Tfirstmessage failed;
         const bool ran = runitems(n, options.threads, hooks, [&](int32_t p) {
-            const Tsubset others{x, y, r, n, p};
+            const Tsubset others{xs, ys, r, n, p};
             double v = 0;
             std::string message;
             if (method == inverse) {
-                v = idwat(others, k, x[p], y[p]);
+                v = idwat(others, k, xs[p], ys[p]);
             } else if (method == kriging) {
-                TarrayDD a = krigingmatrix(others, options.model);
+                TarrayDD a = krigingmatrix(others, model);
                 TarrayDD b(n + 1, 2);
                 for (int l = 1; l <= n - 1; ++l)
                     b[l][1] = r[others.at(l)];
@@ -360,7 +396,7 @@ int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, con
                     return;
                 }
                 for (int l = 1; l <= n - 1; ++l)
-                    v += semimodel(std::hypot(x[others.at(l)] - x[p], y[others.at(l)] - y[p]), options.model) *
+                    v += semimodel(std::hypot(xs[others.at(l)] - xs[p], ys[others.at(l)] - ys[p]), model) *
                          b[l][1];
                 v += b[n][1];
             } else {
@@ -369,9 +405,9 @@ int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, con
                     failed.put(p, message);
                     return;
                 }
-                v = splineat(others, thinplate, c, x[p], y[p]);
+                v = splineat(others, thinplate, c, xs[p], ys[p]);
             }
-            res.zjack[p] = v + trend.at(x[p], y[p]);
+            res.zjack[p] = unscaled(v, xs[p], ys[p]);
         });
         if (!ran)
             return cancelled;

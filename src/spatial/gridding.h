@@ -12,6 +12,7 @@
 // in the units of x and y.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "numlib/arrays.h"
@@ -53,10 +54,25 @@ Tgridsquare boundgridding(const TarrayE &x, const TarrayE &y, int n);
 // The trend plane z = b0 + b1 x + b2 y by least squares from the 3 x 3
 // normal equations, solved by Gauss-Jordan elimination with full pivoting.
 // False, with the solver's message, when the system is singular or ill
-// conditioned (points on one line).
+// conditioned (points on one line). The equations are formed on x and y
+// times 2^-ex and z times 2^-ez (ex, ez the exponents of their largest
+// magnitudes: exact), so that huge or tiny values neither overflow nor
+// underflow the sums of squares; the plane is evaluated in the same scaled
+// units, and b0, b1, b2 are its coefficients in the data's units (infinite
+// or 0 where a double cannot hold them).
+// The power of two of values v[1..n] (the exponent of the largest
+// magnitude; 0 when all are 0), by which trendplane and computegrid scale
+// them; of x and y together for coordinates.
+int gridexponent(const TarrayE &v, int n);
+int gridexponent(const TarrayE &x, const TarrayE &y, int n);
+
 struct Tgridtrend {
     double b0 = 0, b1 = 0, b2 = 0;
-    double at(double x, double y) const { return b0 + b1 * x + b2 * y; }
+    int ex = 0, ez = 0;              // the powers of two of the fit
+    double s0 = 0, s1 = 0, s2 = 0;   // the coefficients on the scaled data
+    double at(double x, double y) const {
+        return std::ldexp(s0 + s1 * std::ldexp(x, -ex) + s2 * std::ldexp(y, -ex), ez);
+    }
 };
 bool trendplane(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, Tgridtrend &trend, std::string &message);
 
@@ -65,6 +81,10 @@ struct Tgridoptions {
     int neighbourhood = 10; // k of inverse distance weighting, 1..n
     int rows = 100, columns = 100;
     Tsemivarparams model;   // kriging's semivariogram; model -1: none chosen
+    // The model's nugget and scale are those of the values divided by
+    // 2^modelexponent (its range is in the units of x and y), so that the
+    // semivariogram of huge or tiny values can be given at all.
+    int modelexponent = 0;
     bool crossvalidate = false;
     int threads = 1;        // rows (and left-out points) spread over threads
 };
@@ -81,7 +101,11 @@ struct Tgridresult {
 };
 
 // Grids z at the points (x, y)[1..n] (n >= 4) with the trend removed and
-// added back. Every node is one independent estimate, so the rows run on
+// added back. Every method runs on x and y times 2^-ex and the residuals
+// times 2^-ez (ex, ez the exponents of the largest |x|, |y| and |z|: exact),
+// the model converted to those units, and the estimates and standard errors
+// are multiplied back by 2^ez, so huge and tiny values give the same grid
+// times the same power of two. Every node is one independent estimate, so the rows run on
 // options.threads threads with the same numbers as on one; progress is
 // reported per finished row from the calling thread and a false answer
 // stops the run (`cancelled`). On any error `out` keeps its grids (on
@@ -92,8 +116,8 @@ struct Tgridresult {
 //   decides which fall among the k nearest); the k nearest weighted 1/d; a
 //   point at distance 0 among them gives its residual.
 // - Spline: weights w and plane a0 + ax X + ay Y solving the (n+3) system
-//   [K(r_ij) 1 x y; 1 x y 0] [w; a] = [r; 0] in coordinates / 1000 (no
-//   smoothing), K(r) = r^2 ln r (K(0) = 0), or K(r) = r for multiquadric.
+//   [K(r_ij) 1 x y; 1 x y 0] [w; a] = [r; 0] in scaled coordinates / 1000
+//   (no smoothing), K(r) = r^2 ln r (K(0) = 0), or K(r) = r for multiquadric.
 // - Kriging: the (n+1) matrix [gamma(d_ij) (zero diagonal) 1; 1 0] inverted
 //   once; at a node g = (gamma(d_i0); 1), estimate g' A^-1 (r; 0), variance
 //   g' A^-1 g (the weights times g plus the Lagrange multiplier), standard

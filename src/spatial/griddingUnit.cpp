@@ -11,9 +11,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "graph/contours.h"
 #include "graph/graphcolors.h"
@@ -41,6 +43,20 @@ constexpr TAlphaColor redcolour = 0xFFFF0000u;
 constexpr int coldhot = 0, grayscale = 1; // the map's colour gradients that change pen colours
 
 std::string general(double v, int digits) { return floattostrg(v, digits, 2); }
+
+// Whether v times 2^e is a double as precise as v (not infinite, not
+// below the normal range), as the semivariances of values near 2^600 or
+// 2^-600 in squared units are not.
+bool holds(double v, int e) {
+    const double u = std::fabs(std::ldexp(v, e));
+    return v == 0 || (std::isfinite(u) && u >= DBL_MIN);
+}
+
+// v times 2^e, the value in the data's units, or "NA" where a double cannot
+// hold it.
+std::string unscaledtext(double v, int e, int digits) {
+    return holds(v, e) ? general(std::ldexp(v, e), digits) : "NA";
+}
 
 // A whole number typed into a box, or nothing.
 bool readint(const QLineEdit &e, int &v) { return trystrtoint(e.text().trimmed().toStdString(), v); }
@@ -138,9 +154,11 @@ TgriddingForm::TgriddingForm(QWidget *owner)
         connect(r, &QRadioButton::toggled, this, [this] { NNEdit->setEnabled(inverseRadio->isChecked()); });
     connect(computeButton, &QPushButton::clicked, this, [this] { compute_grid(); });
     connect(modelCombo, &QComboBox::currentIndexChanged, this, [this] { semicolumnsplot(); });
-    connect(nuggetEdit, &QLineEdit::editingFinished, this, [this] { parameteredited(nuggetEdit, params.nugget, false); });
-    connect(rangeEdit, &QLineEdit::editingFinished, this, [this] { parameteredited(rangeEdit, params.range, true); });
-    connect(scaleEdit, &QLineEdit::editingFinished, this, [this] { parameteredited(scaleEdit, params.scale, false); });
+    connect(nuggetEdit, &QLineEdit::editingFinished, this,
+            [this] { parameteredited(nuggetEdit, params.nugget, false, 2 * zexp); });
+    connect(rangeEdit, &QLineEdit::editingFinished, this, [this] { parameteredited(rangeEdit, params.range, true, 0); });
+    connect(scaleEdit, &QLineEdit::editingFinished, this,
+            [this] { parameteredited(scaleEdit, params.scale, false, 2 * zexp); });
     connect(optimButton, &QPushButton::clicked, this, [this] { optimButtonClick(); });
     connect(binsEdit, &QLineEdit::textChanged, this, [this] {
         int b = 0;
@@ -219,10 +237,13 @@ bool TgriddingForm::compute() {
     NNEdit->setEnabled(inverseRadio->isChecked());
     semivarmodel = -1;
 
+    // The residuals scaled as computegrid scales them, so their squared
+    // differences neither overflow nor underflow.
+    zexp = gridexponent(arrzorg, arrM);
     TarrayE r(arrM + 1);
     TarrayDD dist(arrM + 1, arrM + 1);
     for (int i = 1; i <= arrM; ++i) {
-        r[i] = arrzorg[i] - trend.at(arrx[i], arry[i]);
+        r[i] = std::ldexp(arrzorg[i] - trend.at(arrx[i], arry[i]), -zexp);
         for (int j = 1; j <= arrM; ++j)
             dist[i][j] = std::hypot(arrx[i] - arrx[j], arry[i] - arry[j]);
     }
@@ -238,13 +259,15 @@ bool TgriddingForm::compute() {
 }
 
 void TgriddingForm::showparameters(int digits) {
-    for (auto [e, v] : {std::pair{nuggetEdit, params.nugget}, {rangeEdit, params.range}, {scaleEdit, params.scale}}) {
+    for (auto [e, v, units] : {std::tuple{nuggetEdit, params.nugget, 2 * zexp},
+                               {rangeEdit, params.range, 0},
+                               {scaleEdit, params.scale, 2 * zexp}}) {
         const QSignalBlocker quiet(e);
-        e->setText(qs(general(v, digits).c_str()));
+        e->setText(qs(unscaledtext(v, units, digits).c_str()));
     }
 }
 
-void TgriddingForm::parameteredited(QLineEdit *edit, double &field, bool positive) {
+void TgriddingForm::parameteredited(QLineEdit *edit, double &field, bool positive, int units) {
     const std::string text = edit->text().trimmed().toStdString();
     double v = 0;
     if (!trystrtofloat(text, v)) {
@@ -253,7 +276,7 @@ void TgriddingForm::parameteredited(QLineEdit *edit, double &field, bool positiv
     }
     if (positive && v <= 0)
         return;
-    field = v;
+    field = std::ldexp(v, -units);
     semicolumnsplot();
 }
 
@@ -288,16 +311,31 @@ void TgriddingForm::semicolumnsplot() {
     params.model = semivarmodel;
     calcbins(dvec, svec, arrM * (arrM - 1) / 2, numbins, bins);
     if (semi) {
+        // In squared units where a double holds them, else as computed and
+        // the power named on the axis.
+        double big = 0;
+        for (int k = 1; k <= bins.numbins; ++k)
+            big = std::max(big, std::fabs(bins.binsvec[k]));
+        for (int j = 0; j <= 100; ++j)
+            big = std::max(big, std::fabs(semimodel(j * bins.maxx / 100, params)));
+        const int e = holds(big, 2 * zexp) ? 2 * zexp : 0;
+        if (e != 2 * zexp)
+            g.ylabeltext = "Variance x 2^" + std::to_string(-2 * zexp);
+        auto shown = [e](double v) { return std::ldexp(v, e); };
         for (int j = 0; j < 100; ++j) {
             const double h0 = j * bins.maxx / 100, h1 = (j + 1) * bins.maxx / 100;
-            addline(g, h0, semimodel(h0, params), h1, semimodel(h1, params), 1, redcolour, TStrokeDash::Solid, -1);
+            addline(g, h0, shown(semimodel(h0, params)), h1, shown(semimodel(h1, params)), 1, redcolour,
+                    TStrokeDash::Solid, -1);
         }
-        adddots(g, bins.bindvec, bins.binsvec, bluecolour, false);
+        TarrayE s = bins.binsvec;
+        for (int k = 1; k <= bins.numbins; ++k)
+            s[k] = shown(s[k]);
+        adddots(g, bins.bindvec, s, bluecolour, false);
     } else {
         double start = 0, end = bins.maxx;
         addhistogram(g, dvec, 0, 1, bluecolour, numbins, start, end, false, false, false, false, false);
     }
-    r2Label->setText(qs(general(semisserror(bins, params), 5).c_str()));
+    r2Label->setText(qs(unscaledtext(semisserror(bins, params), 4 * zexp, 5).c_str()));
     autoscale(g, true, true);
     g.xscalestart = 0;
     g.yscalestart = 0;
@@ -320,6 +358,7 @@ void TgriddingForm::compute_grid() {
         o.neighbourhood = -1;
     o.model = params;
     o.model.model = semivarmodel;
+    o.modelexponent = zexp;
     o.crossvalidate = crossvalCheck->isChecked();
     o.threads = idlecores();
     starttask<Tgridjob>(
@@ -374,7 +413,7 @@ void TgriddingForm::columnsplot() {
     const Tgridsquare &q = shown.square;
     grcontext &g = plot2.start([](grcontext &c) { c.axes = true; });
     const TarrayDD all = shownmatrix(false);
-    double lo = 99999, hi = -99999;
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
     for (int i = 1; i <= M; ++i)
         for (int j = 1; j <= N; ++j) {
             lo = std::min(lo, all[i][j]);
@@ -434,14 +473,15 @@ void TgriddingForm::fillcrossval() {
         mseLabel->setText("N/A");
         return;
     }
+    // The squares of the differences scaled as the values were.
     double ss = 0;
     for (int i = 1; i <= arrM; ++i) {
         const double d = arrzorg[i] - shown.zjack[i];
-        ss += d * d;
+        ss += std::ldexp(d, -zexp) * std::ldexp(d, -zexp);
         g.setcells(0, i, names[static_cast<std::size_t>(i - 1)]);
         const double v[] = {arrx[i], arry[i], arrzorg[i], shown.zjack[i], d};
         for (int c = 1; c <= 5; ++c)
             g.setcells(c, i, general(v[c - 1], 15));
     }
-    mseLabel->setText(qs(general(ss / arrM, 5).c_str()));
+    mseLabel->setText(qs(unscaledtext(ss / arrM, 2 * zexp, 5).c_str()));
 }

@@ -45,7 +45,12 @@ class TgriddingForm : public Tanalysisframe {
     std::vector<std::string> names;
     gridding::Tgridtrend trend;
     TarrayE hullx, hully;
-    // The residuals' pairs and classes, and the model on show.
+    // The residuals' pairs and classes, and the model on show. The pairs'
+    // semivariances, and the model's nugget and scale, are those of the
+    // values divided by 2^zexp (the power of two of the largest |z|), so
+    // that huge and tiny values keep them finite; the boxes, the table and
+    // the plot show them multiplied back where a double can hold that.
+    int zexp = 0;
     TarrayE dvec, svec;
     int numbins = 10;
     Tsemibins bins;
@@ -83,7 +88,9 @@ class TgriddingForm : public Tanalysisframe {
         gridding::Tgridtrend trend;
     };
     Tpoints pending_;
-    void parameteredited(QLineEdit *edit, double &field, bool positive);
+    // A typed value in the data's units (squared values times 2^units
+    // from the semivariance's scaled units) kept as field.
+    void parameteredited(QLineEdit *edit, double &field, bool positive, int units);
     void showparameters(int digits);
     // The shown matrix (estimates or standard errors) with cropped nodes set
     // to the missing value when crop is asked.

@@ -58,11 +58,13 @@ class GriddingWindowTest : public AnalysisWindowFixture<TgriddingForm> {
     }
     // The eight reference points with a ninth row whose z is missing, in
     // third place, so the points after it keep their own row names.
-    TgriddingForm *open() {
+    // kx, kz: the coordinates times 2^kx and the values times 2^kz.
+    TgriddingForm *open(int kx = 0, int kz = 0) {
         std::vector<std::vector<std::string>> rows;
         std::vector<std::vector<const char *>> cells;
         for (int i = 0; i < 8; ++i) {
-            rows.push_back({floattostr(kX[i]), floattostr(kY[i]), floattostr(kZ[i])});
+            rows.push_back({floattostr(std::ldexp(kX[i], kx)), floattostr(std::ldexp(kY[i], kx)),
+                            floattostr(std::ldexp(kZ[i], kz))});
             if (i == 1)
                 rows.push_back({"50", "50", "?"});
         }
@@ -244,8 +246,9 @@ TEST_F(GriddingWindowTest, OptimizeShowsTheFitOfLeastSquaredError) {
         EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
         EXPECT_EQ(w->modelCombo->currentIndex(), k.model) << k.bins;
         EXPECT_NEAR(w->params.range, k.range, 1e-9 * k.range) << k.bins;
-        EXPECT_NEAR(w->params.nugget, k.nugget, 1e-9) << k.bins;
-        EXPECT_NEAR(w->params.scale, k.scale, 1e-9) << k.bins;
+        // The window keeps nugget and scale for the values divided by 2^zexp.
+        EXPECT_NEAR(std::ldexp(w->params.nugget, 2 * w->zexp), k.nugget, 1e-9) << k.bins;
+        EXPECT_NEAR(std::ldexp(w->params.scale, 2 * w->zexp), k.scale, 1e-9) << k.bins;
         EXPECT_EQ(w->rangeEdit->text().toStdString(), floattostrg(k.range, 6, 2));
         EXPECT_EQ(w->scaleEdit->text().toStdString(), floattostrg(k.scale, 6, 2));
         EXPECT_NEAR(number(w->nuggetEdit->text().toStdString()), k.nugget, 1e-6 * std::max(1.0, std::fabs(k.nugget)));
@@ -366,3 +369,59 @@ TEST_F(GriddingWindowTest, TheRoadToTheScreenshots) {
 }
 
 } // namespace
+
+// The eight points with coordinates times 2^kx and values times 2^kz: the
+// same "Optimize" fit (R's search: cubic, range 55.063949166401066 for the
+// plain points) with the range times 2^kx, the same kriged grid and
+// leave-one-out estimates times 2^kz, the cell centres times 2^kx; nugget,
+// scale, squared error and mean squared error, in squared units a double
+// cannot hold, show "NA".
+TEST_F(GriddingWindowTest, HugeAndTinyValuesGiveTheSameGridTimesTheirPower) {
+    auto run = [this](int kx, int kz, std::vector<std::vector<double>> &numbers, std::vector<double> &cv) {
+        Tdialogrecorder rec;
+        TgriddingForm *w = open(kx, kz);
+        ASSERT_NE(w, nullptr);
+        w->optimButton->click();
+        computewith(*w, w->krigingRadio, true);
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        ASSERT_TRUE(w->computed);
+        EXPECT_EQ(w->modelCombo->currentIndex(), semicubic);
+        EXPECT_NEAR(std::ldexp(number(w->rangeEdit->text().toStdString()), -kx), 55.063949166401066, 1e-5 * 55.06);
+        if (kz != 0)
+            for (QLineEdit *e : {w->nuggetEdit, w->scaleEdit})
+                EXPECT_EQ(e->text().toStdString(), "NA");
+        if (kz != 0) {
+            EXPECT_EQ(w->r2Label->text().toStdString(), "NA");
+            EXPECT_EQ(w->mseLabel->text().toStdString(), "NA");
+        }
+        numbers.clear();
+        for (QRadioButton *r : {w->valuesRadio, w->stdRadio}) {
+            r->setChecked(true);
+            const Tresultgrid &g = *w->numbersGrid;
+            std::vector<double> v;
+            for (int i = 0; i <= kRows; ++i)
+                for (int j = 0; j <= kCols; ++j)
+                    if (i + j > 0)
+                        v.push_back(std::ldexp(number(g.cells(j, i)), i == 0 || j == 0 ? -kx : -kz));
+            numbers.push_back(v);
+        }
+        cv.clear();
+        for (int p = 1; p <= 8; ++p)
+            cv.push_back(std::ldexp(number(w->crossvalGrid->cells(4, p)), -kz));
+    };
+    std::vector<std::vector<double>> plain, scaled;
+    std::vector<double> plaincv, scaledcv;
+    run(0, 0, plain, plaincv);
+    for (auto [kx, kz] : {std::pair{600, 600}, {-600, -600}, {600, -600}}) {
+        SCOPED_TRACE(std::to_string(kx) + " " + std::to_string(kz));
+        run(kx, kz, scaled, scaledcv);
+        ASSERT_EQ(scaled.size(), plain.size());
+        for (std::size_t m = 0; m < plain.size(); ++m) {
+            ASSERT_EQ(scaled[m].size(), plain[m].size());
+            for (std::size_t c = 0; c < plain[m].size(); ++c)
+                EXPECT_NEAR(scaled[m][c], plain[m][c], 1e-12 * std::max(1.0, std::fabs(plain[m][c]))) << m << " " << c;
+        }
+        for (std::size_t p = 0; p < plaincv.size(); ++p)
+            EXPECT_NEAR(scaledcv[p], plaincv[p], 1e-12 * std::max(1.0, std::fabs(plaincv[p]))) << p;
+    }
+}

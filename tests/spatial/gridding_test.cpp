@@ -215,3 +215,63 @@ TEST(Gridding, ProgressCanStopTheRun) {
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(res.rows, 0);
 }
+
+// The fixture's coordinates and values times 2^kx and 2^kz, each of +-600:
+// squared coordinates and semivariances overflow or underflow unless formed
+// on scaled data. The same references as above (lm, gstat::idw, krige and
+// krige.cv, SciPy's RBFInterpolator), times 2^kz; the model's nugget and
+// scale given for the values divided by 2^kz, its range times 2^kx.
+TEST(Gridding, HugeAndTinyValuesGiveTheSameGridTimesTheirPower) {
+    struct Tscalecase {
+        int method, k, model;
+        const double *grid, *cv, *se;
+        double tol;
+    };
+    const Tscalecase cases[] = {
+        {inverse, 4, -1, kIdw4, kIdwCv4, nullptr, 1e-10},
+        {spline, 1, -1, kTps, kTpsCv, nullptr, 1e-8},
+        {multiquadric, 1, -1, kLin, kLinCv, nullptr, 1e-8},
+        {kriging, 1, 0, kKrig0, kKrigCv0, kKrigSe0, 1e-10},
+        {kriging, 1, 3, kKrig3, kKrigCv3, kKrigSe3, 1e-10},
+    };
+    for (auto [kx, kz] : {std::pair{600, 600}, {-600, -600}, {600, -600}, {-600, 600}}) {
+        SCOPED_TRACE(std::to_string(kx) + " " + std::to_string(kz));
+        TarrayE x(kN + 1), y(kN + 1), z(kN + 1);
+        for (int i = 1; i <= kN; ++i) {
+            x[i] = std::ldexp(kX[i - 1], kx);
+            y[i] = std::ldexp(kY[i - 1], kx);
+            z[i] = std::ldexp(kZ[i - 1], kz);
+        }
+        Tgridtrend t;
+        std::string message;
+        ASSERT_TRUE(trendplane(x, y, z, kN, t, message)) << message;
+        EXPECT_NEAR(std::ldexp(t.b0, -kz), kTrend[0], 1e-12);
+        if (kx == kz) {
+            EXPECT_NEAR(t.b1, kTrend[1], 1e-12);
+            EXPECT_NEAR(t.b2, kTrend[2], 1e-12);
+        }
+        // The plane at the first point, as lm's coefficients give it.
+        const double fitted = kTrend[0] + kTrend[1] * kX[0] + kTrend[2] * kY[0];
+        EXPECT_NEAR(std::ldexp(t.at(x[1], y[1]), -kz), fitted, 1e-12);
+        for (const Tscalecase &c : cases) {
+            SCOPED_TRACE(c.method);
+            Tgridoptions o = smallgrid(c.method);
+            o.neighbourhood = c.k;
+            o.model = {c.model, kNugget, std::ldexp(kRange, kx), kScale};
+            o.modelexponent = kz;
+            Tgridresult res;
+            ASSERT_EQ(computegrid(x, y, z, kN, t, o, {}, res), gridok) << res.message;
+            EXPECT_NEAR(std::ldexp(res.square.maxx - res.square.minx, -kx), 87.255, 1e-12);
+            for (int i = 1; i <= kRows; ++i)
+                for (int j = 1; j <= kCols; ++j) {
+                    const double v = c.grid[(i - 1) * kCols + j - 1];
+                    EXPECT_NEAR(std::ldexp(res.grd[i][j], -kz), v, c.tol * std::max(1.0, std::fabs(v)));
+                    EXPECT_NEAR(std::ldexp(res.varians[i][j], -kz), c.se ? c.se[(i - 1) * kCols + j - 1] : 0.0,
+                                1e-10);
+                }
+            ASSERT_TRUE(res.crossvalidated);
+            for (int p = 1; p <= kN; ++p)
+                EXPECT_NEAR(std::ldexp(res.zjack[p], -kz), c.cv[p - 1], c.tol * std::max(1.0, std::fabs(c.cv[p - 1])));
+        }
+    }
+}
