@@ -201,9 +201,6 @@ const std::set<std::string> notyetscaled{
     "MenuItemMST",          // edge lengths
     "MenuItemSpatautocorr", // Moran's I NA
     "MenuItemGridding",     // refuses: singular kriging matrix
-    "MenuItemCCA",          // refuses: zero standard deviation
-    "MenuItemPLS",          // refuses: no convergence at 2^600, no covariance at 2^-600
-    "MenuItemRDA",          // refuses: ill-conditioned matrix
 };
 
 // Records the dialogs, answers a question with its default and a prompt with
