@@ -6,7 +6,6 @@
 #include "numlib/fitnumber.h"
 #include "numlib/linsolve.h"
 #include "numlib/powerscale.h"
-#include "numlib/specialfunctions.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -333,7 +332,10 @@ Tglmresult fitinunits(const TarrayE &rawx, const TarrayE &rawy, Tglmdistrib d, T
     if (r.G < 0)
         r.G = 0;
     // A perfect Normal or Gamma fit has phi = 0: G is then 0/0 and no p.
-    r.p = std::isfinite(r.G) ? incgammaq(0.5, r.G / 2) : std::numeric_limits<double>::quiet_NaN();
+    // The chi-square tail on 1 df is that of |z| > sqrt(G): erfc keeps full
+    // relative accuracy down to p of 1e-308 and gives 0, not 0/0, for a G
+    // near the largest double.
+    r.p = std::isfinite(r.G) ? std::erfc(std::sqrt(r.G / 2)) : std::numeric_limits<double>::quiet_NaN();
     return r;
 }
 

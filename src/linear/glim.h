@@ -10,7 +10,7 @@
 // and Gamma, 1 for Binomial and Poisson; the "log likelihood" is -D/(2 phi)
 // for every family (a scaled deviance, not the full likelihood); G compares
 // with the intercept-only model fitted by the same iteration, p from the
-// chi-square tail on 1 df (incgammaq, about 1e-6 relative).
+// chi-square tail on 1 df (erfc of sqrt(G/2), to rounding).
 //
 // Units: x, and y for Normal and Gamma errors under the identity,
 // reciprocal and log links, are first multiplied by the power of two that

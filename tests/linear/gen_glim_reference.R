@@ -43,3 +43,12 @@ for (cs in cases) {
       cs[[1]], cs[[2]], cs[[3]], coef(f)[2], coef(f)[1], se[2], se[1], phi,
       deviance(f), -0.5 * deviance(f) / phi, G, pchisq(G, 1, lower.tail = FALSE)))
 }
+# Counts near the largest double (Poisson y is not rescaled): the
+# coefficients and G in units of 2^600, and the chi-square tail of G.
+yh <- yc2 * 2^600
+f <- suppressWarnings(glm(yh ~ x, family = poisson("identity"),
+                          control = glm.control(epsilon = 1e-14, maxit = 200)))
+f0 <- glm(yh ~ 1, family = poisson("identity"))
+G <- deviance(f0) - deviance(f)
+cat(sprintf("counts * 2^600: %.17g %.17g G %.17g p %g\n", coef(f)[1] / 2^600,
+    coef(f)[2] / 2^600, G / 2^600, pchisq(G, 1, lower.tail = FALSE)))

@@ -207,6 +207,25 @@ TEST(GlimFit, AnExactNormalFitHasNoLikelihoodOrG) {
     EXPECT_TRUE(rec.shown().empty());
 }
 
+TEST(GlimFit, CountsNearTheLargestDoubleGiveAPOfZero) {
+    // Poisson counts are not rescaled (in another unit they are other data):
+    // counts of 2^600 give G of about 2^604, whose chi-square tail is 0,
+    // not 0/0. R (tests/linear/gen_glim_reference.R): glm(y * 2^600 ~ x,
+    // poisson("identity")), coefficients / 2^600 0.048823554630187449 and
+    // 1.045668444612693371, G / 2^600 21.19876419849172, pchisq(G, 1,
+    // lower.tail = FALSE) 0.
+    TarrayE y = yc2;
+    for (int i = 1; i < y.length(); ++i)
+        y[i] = std::ldexp(y[i], 600);
+    Tdialogrecorder rec;
+    const Tglmresult r = glmfit(kX, y, Tglmdistrib::poisson, Tglmlink::identity);
+    ASSERT_EQ(r.err, Tglmerror::none) << rec.lasttext();
+    EXPECT_TRUE(near(r.intercept, std::ldexp(0.048823554630187449, 600), 1e-6, 0));
+    EXPECT_TRUE(near(r.slope, std::ldexp(1.045668444612693371, 600), 1e-6, 0));
+    EXPECT_TRUE(near(r.G, std::ldexp(21.19876419849172, 600), 5e-4, 0));
+    EXPECT_EQ(r.p, 0);
+}
+
 TEST(GlimFit, BinomialAlwaysFitsTheLogit) {
     Tdialogrecorder rec;
     const Tglmresult a = glmfit(kX, yb, Tglmdistrib::binomial, Tglmlink::identity);
