@@ -78,10 +78,11 @@ void fillplain(Tsheet &s, int scaleexponent, Tfactorb b = Tfactorb::none) {
         return;
     const char *const unreplicated[] = {"v", "w", "x", "y", "z"};
     const char *const replicated[] = {"x", "x", "y", "y", "z"};
+    const char *const *levels = b == Tfactorb::unreplicated ? unreplicated : replicated;
     s.setcell(col0, colnamerow, "B");
     s.setcell(col0, typerow, "Group");
     for (int i = 0; i < nrows; ++i)
-        s.setcell(col0, firstdatarow + i, (b == Tfactorb::unreplicated ? unreplicated : replicated)[i % 5]);
+        s.setcell(col0, firstdatarow + i, levels[i % 5]);
 }
 
 // A text cut into words at blanks, tabs, line ends and "=".
@@ -198,9 +199,6 @@ const std::set<std::string> notyetscaled{
     "MenuItemNonlinear",    // refuses at 2^-600: x equal
     "MenuItemSinusoidal",   // fit and amplitudes
     "MenuItemSpiral",       // scale a and its error
-    "MenuItemMST",          // edge lengths
-    "MenuItemSpatautocorr", // Moran's I NA
-    "MenuItemGridding",     // refuses: singular kriging matrix
 };
 
 // Records the dialogs, answers a question with its default and a prompt with
