@@ -367,13 +367,13 @@ inline void rotate(double &x, double &y, double s, double tau) {
 
 } // namespace
 
-void jacobieigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &v, int &nrot, const Trunhooks &hooks) {
+bool jacobieigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &v, int &nrot, const Trunhooks &hooks) {
     // Only an empty matrix is degenerate: a 1x1, zero or all-equal matrix has a
     // perfectly good eigen-decomposition (a zero off-diagonal ends the first
     // sweep at once), and refusing it left callers with unset vectors.
     if (n < 1) {
         dialogs().error("Degenerate input matrix for eigenanalysis - aborting");
-        return;
+        return false;
     }
     for (int p = 1; p <= n; ++p) {
         for (int q = 1; q <= n; ++q)
@@ -389,7 +389,7 @@ void jacobieigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &v, int &nrot, const T
             for (int q = p + 1; q <= n; ++q)
                 sm += std::fabs(a[p][q]);
         if (sm == 0.0)
-            return;
+            return true;
         const double tresh = sweep < 4 ? 0.2 * sm / (static_cast<double>(n) * n) : 0.0;
         for (int p = 1; p <= n - 1; ++p) {
             for (int q = p + 1; q <= n; ++q) {
@@ -428,4 +428,5 @@ void jacobieigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &v, int &nrot, const T
         }
     }
     dialogs().error("Jacobi did not converge");
+    return false;
 }

@@ -94,6 +94,6 @@ void sorteigen2(TarrayE &d, TarrayDD &z1, TarrayDD &z2, int n, int m);
 // matrix returns at once with v the identity); n < 1 shows "Degenerate input
 // matrix for eigenanalysis - aborting" and touches nothing. After 50 sweeps
 // without convergence it shows "Jacobi did not converge" and returns the
-// current d and v. hooks.progress, when set, is called with -1 at the start of each sweep
+// current d and v. True when the decomposition converged. hooks.progress, when set, is called with -1 at the start of each sweep
 // (see runhooks.h for the re-entry rule).
-void jacobieigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &v, int &nrot, const Trunhooks &hooks = {});
+bool jacobieigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &v, int &nrot, const Trunhooks &hooks = {});
