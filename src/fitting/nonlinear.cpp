@@ -11,6 +11,7 @@
 #include "numlib/fitnumber.h"
 #include "numlib/linefit.h"
 #include "numlib/parallel.h"
+#include "numlib/powerscale.h"
 #include "numlib/svd.h"
 
 namespace {
@@ -127,6 +128,77 @@ Tnlfail datacheck(int model, const Tnldata &d) {
         }
     }
     return nlfit_ok;
+}
+
+// The pairs with x and y each brought below 1 by a power of two (2^-ex,
+// 2^-ey), so that the sums of squares of the line fits, the minimiser and
+// the criterion neither overflow nor vanish. The start values' small guards
+// (ln(y + 1e-9) and the like) then act relative to the data's size.
+Tnldata scaleddata(const Tnldata &d, int &ex, int &ey) {
+    TarrayE x(d.N + 1), y(d.N + 1);
+    for (int i = 1; i <= d.N; ++i) {
+        x[i] = d.x[i];
+        y[i] = d.y[i];
+    }
+    ex = powerscale(x);
+    ey = powerscale(y);
+    return nonlindata(x, y, d.N);
+}
+
+// v times 2^k for a real k: the whole part by ldexp, so that a large k
+// neither overflows nor vanishes before the product is formed.
+double timespower2(double v, double k) {
+    const double whole = std::floor(k);
+    return std::ldexp(v * std::exp2(k - whole), static_cast<int>(whole));
+}
+
+// The parameters of a fit to x times 2^ex and y times 2^ey from those of a
+// fit to x and y: each times its unit's power of two (y units 2^ey, x units
+// 2^ex, a rate per x 2^-ex; the power model's a is in y per x^b).
+Tnlparams rescaled(int model, const Tnlparams &p, int ex, int ey) {
+    Tnlparams q = p;
+    switch (model) {
+    case nlmodel_linear:
+        q.a = std::ldexp(p.a, ey - ex);
+        q.b = std::ldexp(p.b, ey);
+        break;
+    case nlmodel_quadratic:
+        q.a = std::ldexp(p.a, ey - 2 * ex);
+        q.b = std::ldexp(p.b, ey - ex);
+        q.c = std::ldexp(p.c, ey);
+        break;
+    case nlmodel_power:
+        q.a = timespower2(p.a, ey - ex * p.b);
+        q.c = std::ldexp(p.c, ey);
+        break;
+    case nlmodel_exponential:
+        q.a = std::ldexp(p.a, ey);
+        q.b = std::ldexp(p.b, -ex);
+        q.c = std::ldexp(p.c, ey);
+        break;
+    case nlmodel_bertalanffy:
+    case nlmodel_logistic:
+    case nlmodel_gompertz:
+        q.a = std::ldexp(p.a, ey);
+        q.c = std::ldexp(p.c, -ex);
+        break;
+    case nlmodel_michaelis:
+        q.a = std::ldexp(p.a, ey);
+        q.b = std::ldexp(p.b, ex);
+        break;
+    case nlmodel_gaussian:
+        q.a = std::ldexp(p.a, ey);
+        q.b = std::ldexp(p.b, ex);
+        q.c = std::ldexp(p.c, ex);
+        break;
+    case nlmodel_hill:
+        q.a = std::ldexp(p.a, ey);
+        q.b = std::ldexp(p.b, ex);
+        q.d = std::ldexp(p.d, ey);
+        break;
+    default: break;
+    }
+    return q;
 }
 
 } // namespace
@@ -336,11 +408,13 @@ void refine(int model, const TarrayE &x, const TarrayE &y, int N, bool zero, Tnl
 Tnlfail nonlinfit(int model, const Tnldata &data, bool zero, Tnlparams &p) {
     if (const Tnlfail f = datacheck(model, data); f != nlfit_ok)
         return f;
+    int ex = 0, ey = 0;
+    const Tnldata s = scaleddata(data, ex, ey);
     Tnlparams start;
-    if (const Tnlfail f = nonlinstart(model, data.x, data.y, data.N, zero, data, start); f != nlfit_ok)
+    if (const Tnlfail f = nonlinstart(model, s.x, s.y, s.N, zero, s, start); f != nlfit_ok)
         return f;
-    refine(model, data.x, data.y, data.N, zero, start);
-    p = start;
+    refine(model, s.x, s.y, s.N, zero, start);
+    p = rescaled(model, start, ex, ey);
     return nlfit_ok;
 }
 
@@ -348,14 +422,18 @@ double nonlincriterion(int model, const Tnlparams &p, bool zero, const Tnldata &
     const int k = nonlinparamcount(model, zero);
     if (data.N - k - 1 < 1)
         return nanvalue;
+    // The squared residuals on the scaled pairs, then in y units squared.
+    int ex = 0, ey = 0;
+    const Tnldata s = scaleddata(data, ex, ey);
+    const Tnlparams q = rescaled(model, p, -ex, -ey);
     double sse = 0;
-    for (int i = 1; i <= data.N; ++i) {
-        const double f = nonlinvalue(model, p, zero, data.x[i]);
+    for (int i = 1; i <= s.N; ++i) {
+        const double f = nonlinvalue(model, q, zero, s.x[i]);
         if (f == MISSING)
             return nanvalue;
-        sse += (data.y[i] - f) * (data.y[i] - f);
+        sse += (s.y[i] - f) * (s.y[i] - f);
     }
-    return sse + 2.0 * k + 2.0 * k * (k + 1) / (data.N - k - 1);
+    return std::ldexp(sse, 2 * ey) + 2.0 * k + 2.0 * k * (k + 1) / (data.N - k - 1);
 }
 
 std::string nonlinequation(int model, const Tnlparams &p, bool zero) {
@@ -411,9 +489,14 @@ double nonlincurvex(const Tnldata &data, int k) {
     return data.minx + (k - 1.0) / (nlcurvepoints - 1) * (data.maxx - data.minx);
 }
 
-Tnlbootstrap nonlinbootstrap(int model, const Tnldata &data, bool zero, const Tnlparams &fitted,
+Tnlbootstrap nonlinbootstrap(int model, const Tnldata &plain, bool zero, const Tnlparams &fitted,
                              const Trunhooks &hooks, int threads) {
     Tnlbootstrap r;
+    // Replicates and curves are formed on the scaled pairs and brought back
+    // to the data's units before their percentiles are taken.
+    int ex = 0, ey = 0;
+    const Tnldata data = scaleddata(plain, ex, ey);
+    const double fittedb = rescaled(model, fitted, -ex, -ey).b;
     const int N = data.N;
     const int R = nlreplicates;
     // The draws, in order: each attempt takes N rows and is accepted when its
@@ -443,7 +526,7 @@ Tnlbootstrap nonlinbootstrap(int model, const Tnldata &data, bool zero, const Tn
                 ystar[j] = data.y[row];
             }
             Tnlparams s;
-            if (nonlinstart(model, xstar, ystar, N, zero, data, s, true, fitted.b) == nlfit_ok) {
+            if (nonlinstart(model, xstar, ystar, N, zero, data, s, true, fittedb) == nlfit_ok) {
                 reps[static_cast<std::size_t>(i)] = s;
                 if (refits)
                     std::copy(drawn.begin(), drawn.end(),
@@ -473,8 +556,11 @@ Tnlbootstrap nonlinbootstrap(int model, const Tnldata &data, bool zero, const Tn
             }
             refine(model, x, y, N, zero, p);
         }
-        for (int k = 1; k <= nlcurvepoints; ++k)
-            curves[i][k] = nonlinvalue(model, p, zero, nonlincurvex(data, k));
+        for (int k = 1; k <= nlcurvepoints; ++k) {
+            const double v = powerunscale(nonlinvalue(model, p, zero, nonlincurvex(data, k)), ey);
+            curves[i][k] = std::isfinite(v) ? v : MISSING;
+        }
+        p = rescaled(model, p, ex, ey);
     };
     const double work = static_cast<double>(R) * (model >= nlmodel_power ? 400.0 * N : 3.0 * N);
     parallelrows(R, threads > 0 ? threads : std::min(threadsfor(work), idlecores()), refit);

@@ -9,6 +9,12 @@
 // computation both read; the model index is the list index and, for 2..9,
 // the minimiser's model id.
 //
+// The fit, its criterion and the bootstrap work on the pairs with x and y
+// each scaled by a power of two that brings them below 1, and give the
+// parameters, the band and the squared residuals back in the data's units:
+// pairs times 2^k give the same curve in those units. nonlinstart works on
+// the pairs as it gets them.
+//
 // Conventions: x, y are 1-based, N complete pairs. "zero" drops the additive
 // constant of the linear, quadratic, power and exponential models; the Hill
 // model always keeps its d (the fit estimates it, so the curve, criterion and

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fitting/nonlinear.h"
@@ -76,6 +77,74 @@ TEST(NonlinearFit, DirectFitsMatchLeastSquares) {
     EXPECT_NEAR(p.a, kQuad0[2], 1e-10);
     EXPECT_NEAR(p.b, kQuad0[1], 1e-10);
     EXPECT_EQ(p.c, 0.0);
+}
+
+// The units of each model's parameters a, b, c, d as powers of the x and y
+// units: the fit to x times 2^kx and y times 2^ky is the plain one with each
+// parameter times 2^(px kx + py ky). The power model's a is in y per x^b,
+// which the test applies with the fitted b.
+struct Tunits {
+    int model;
+    int px[4], py[4];
+};
+const Tunits kUnits[] = {
+    {nlmodel_power, {0, 0, 0, 0}, {1, 0, 1, 0}},
+    {nlmodel_exponential, {0, -1, 0, 0}, {1, 0, 1, 0}},
+    {nlmodel_bertalanffy, {0, 0, -1, 0}, {1, 0, 0, 0}},
+    {nlmodel_michaelis, {0, 1, 0, 0}, {1, 0, 0, 0}},
+    {nlmodel_logistic, {0, 0, -1, 0}, {1, 0, 0, 0}},
+    {nlmodel_gompertz, {0, 0, -1, 0}, {1, 0, 0, 0}},
+    {nlmodel_gaussian, {0, 1, 1, 0}, {1, 0, 0, 0}},
+    {nlmodel_hill, {0, 1, 0, 0}, {1, 0, 0, 1}},
+};
+const std::pair<int, int> kScales[] = {{600, 600}, {-600, -600}, {600, -600}, {-600, 600}};
+
+Tnldata scaledcase(const std::vector<double> &x, const std::vector<double> &y, int kx, int ky) {
+    std::vector<double> sx, sy;
+    for (double v : x)
+        sx.push_back(std::ldexp(v, kx));
+    for (double v : y)
+        sy.push_back(std::ldexp(v, ky));
+    return makedata(sx, sy);
+}
+
+// Huge and tiny x and y, each on its own scale: the minimiser's models give
+// scipy's leastsq parameters in their units, the direct fits lm's.
+TEST(NonlinearFit, HugeAndTinyValuesGiveTheFitInTheirUnits) {
+    const std::vector<double> x(std::begin(kX), std::end(kX));
+    for (auto [kx, ky] : kScales) {
+        for (const Tnlcase &c : kCases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", x times 2^" << kx << ", y times 2^" << ky);
+            const Tunits *u = std::find_if(std::begin(kUnits), std::end(kUnits),
+                                           [&](const Tunits &t) { return t.model == c.model; });
+            ASSERT_NE(u, std::end(kUnits));
+            Tnlparams p;
+            ASSERT_EQ(nonlinfit(c.model, scaledcase(x, std::vector<double>(c.y, c.y + 12), kx, ky), false, p),
+                      nlfit_ok);
+            const double got[4] = {p.a, p.b, p.c, p.d};
+            Tnlparams plain;
+            for (int j = 0; j < 4; ++j) {
+                double v = std::ldexp(got[j], -(u->px[j] * kx + u->py[j] * ky));
+                if (c.model == nlmodel_power && j == 0)
+                    v *= std::exp2(kx * p.b);
+                (j == 0 ? plain.a : j == 1 ? plain.b : j == 2 ? plain.c : plain.d) = v;
+            }
+            expectparams(plain, c.fit, 1e-6);
+        }
+        // A slope in y per x of 2^(ky - kx) = 2^(+-1200) has no double.
+        if (kx != ky)
+            continue;
+        SCOPED_TRACE(testing::Message() << "direct fits, x and y times 2^" << kx);
+        const Tnldata d = scaledcase(x, std::vector<double>(std::begin(kQy), std::end(kQy)), kx, ky);
+        Tnlparams p;
+        ASSERT_EQ(nonlinfit(nlmodel_linear, d, false, p), nlfit_ok);
+        EXPECT_NEAR(std::ldexp(p.a, kx - ky), kLin[1], 1e-12);
+        EXPECT_NEAR(std::ldexp(p.b, -ky), kLin[0], 1e-12);
+        ASSERT_EQ(nonlinfit(nlmodel_quadratic, d, false, p), nlfit_ok);
+        EXPECT_NEAR(std::ldexp(p.a, 2 * kx - ky), kQuad[2], 1e-10);
+        EXPECT_NEAR(std::ldexp(p.b, kx - ky), kQuad[1], 1e-10);
+        EXPECT_NEAR(std::ldexp(p.c, -ky), kQuad[0], 1e-10);
+    }
 }
 
 TEST(NonlinearFit, DataRefusals) {
@@ -220,6 +289,37 @@ TEST(NonlinearBootstrap, RepeatsWithASeedAndReportsProgress) {
         const double f = nonlinvalue(c.model, fit, false, nonlincurvex(d, k));
         EXPECT_LE(r1.conflo[k], f);
         EXPECT_GE(r1.confhi[k], f);
+    }
+}
+
+// The bootstrap of huge and tiny pairs: the same draws give the plain
+// intervals and band in the data's units.
+TEST(NonlinearBootstrap, HugeAndTinyValuesGiveTheIntervalsInTheirUnits) {
+    const Tnlcase &c = kCases[3]; // Michaelis-Menten: a in y units, b in x units
+    const std::vector<double> x(std::begin(kX), std::end(kX)), y(c.y, c.y + 12);
+    const Tnldata d = casedata(c);
+    Tnlparams fit;
+    ASSERT_EQ(nonlinfit(c.model, d, false, fit), nlfit_ok);
+    Trunhooks hooks;
+    hooks.randomindex = Tcounter{};
+    const Tnlbootstrap plain = nonlinbootstrap(c.model, d, false, fit, hooks);
+    ASSERT_TRUE(plain.ok);
+    for (auto [kx, ky] : kScales) {
+        SCOPED_TRACE(testing::Message() << "x times 2^" << kx << ", y times 2^" << ky);
+        const Tnldata s = scaledcase(x, y, kx, ky);
+        Tnlparams sfit;
+        ASSERT_EQ(nonlinfit(c.model, s, false, sfit), nlfit_ok);
+        hooks.randomindex = Tcounter{};
+        const Tnlbootstrap r = nonlinbootstrap(c.model, s, false, sfit, hooks);
+        ASSERT_TRUE(r.ok);
+        EXPECT_NEAR(std::ldexp(r.low.a, -ky), plain.low.a, 1e-6 * std::fabs(plain.low.a));
+        EXPECT_NEAR(std::ldexp(r.high.a, -ky), plain.high.a, 1e-6 * std::fabs(plain.high.a));
+        EXPECT_NEAR(std::ldexp(r.low.b, -kx), plain.low.b, 1e-6 * std::fabs(plain.low.b));
+        EXPECT_NEAR(std::ldexp(r.high.b, -kx), plain.high.b, 1e-6 * std::fabs(plain.high.b));
+        for (int k = 1; k <= nlcurvepoints; k += 33) {
+            EXPECT_NEAR(std::ldexp(r.conflo[k], -ky), plain.conflo[k], 1e-6 * std::fabs(plain.conflo[k]));
+            EXPECT_NEAR(std::ldexp(r.confhi[k], -ky), plain.confhi[k], 1e-6 * std::fabs(plain.confhi[k]));
+        }
     }
 }
 
