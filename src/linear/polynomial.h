@@ -38,7 +38,9 @@ struct Tpolyresult {
     int ex = 0, ey = 0;
     double chisq = 0, r2 = 0, F = 0, p = 0;
     // chisq + 2q (+ 2q(q+1)/(N-q-1)) for q = order + 1 coefficients; NaN when
-    // N - q - 1 <= 0.
+    // N - q - 1 <= 0. chisq in y's unit squared plus a count: neither free of
+    // y's unit nor in it, so y in another unit changes them otherwise than
+    // by a factor (infinite where chisq is, about 2q where chisq is tiny).
     double aic = 0, aicc = 0;
     std::string equation; // 4 significant digits, highest power first
 };
