@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "numlib/svd.h"
 
@@ -119,6 +120,8 @@ double svdfit(const TarrayE &x, const TarrayE &y, int ndata, TarrayE &a, int ma,
     }
     int error = 0;
     svdecomp(u, rows, ma, w, v, error);
+    if (error != 0)
+        return std::numeric_limits<double>::infinity();
     double wmax = 0;
     for (int j = 1; j <= ma; ++j)
         wmax = std::max(wmax, w[j]);
@@ -142,7 +145,8 @@ Tsemivarparams semioptimize(const Tsemibins &bins, double *sserror) {
     const int n = bins.numbins;
     TarrayE a(3), w(3);
     TarrayDD u(std::max(n, 2) + 1, 3), v(3, 3);
-    double best = 2147483647.0;
+    // Any finite fit beats the start, however large the semivariances.
+    double best = std::numeric_limits<double>::infinity();
     Tsemivarparams kept;
     kept.model = 0;
     for (int m = 0; m < semimodelcount; ++m)

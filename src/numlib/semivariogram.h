@@ -65,8 +65,8 @@ double semisserror(const Tsemibins &bins, const Tsemivarparams &p);
 // largest are dropped, so a basis that is not of full rank still gives the
 // least-squares fit of smallest norm. a[1..ma] receives the coefficients; u
 // (max(ndata, ma) x ma), v (ma x ma) and w (ma) are work space sized by the caller.
-// Returns the sum of squared residuals. A decomposition that does not
-// converge shows its message and the fit goes on with what it has.
+// Returns the sum of squared residuals; infinity when the decomposition does
+// not converge, so that a search over fits passes this one by.
 double svdfit(const TarrayE &x, const TarrayE &y, int ndata, TarrayE &a, int ma, TarrayDD &u, TarrayDD &v,
               TarrayE &w, const std::function<void(double, TarrayE &)> &basis);
 

@@ -130,4 +130,25 @@ TEST(Semivariogram, FitsAgreeWithLmAndOptimizeKeepsTheFirstMinimum) {
     EXPECT_NEAR(semimodel(0.5, r), 2.0, 1e-12);
 }
 
+// Semivariances of large values: every fit's squared error is far above
+// 2^31, and the search still keeps R's best fit, in the values' units.
+TEST(Semivariogram, OptimizeFindsTheBestFitOfLargeSemivariances) {
+    Tsemibins bins;
+    bins.numbins = 10;
+    bins.maxx = 0.4;
+    bins.bindvec = TarrayE(11);
+    bins.binsvec = TarrayE(11);
+    for (int k = 1; k <= 10; ++k) {
+        bins.bindvec[k] = kBinx[k - 1];
+        bins.binsvec[k] = std::ldexp(kBiny[k - 1], 40);
+    }
+    double best = 0;
+    const Tsemivarparams p = semioptimize(bins, &best);
+    EXPECT_EQ(p.model, kBestModel);
+    EXPECT_NEAR(p.range, kBestRange, 1e-12);
+    EXPECT_NEAR(p.nugget, std::ldexp(kBestNugget, 40), std::ldexp(1e-9, 40));
+    EXPECT_NEAR(p.scale, std::ldexp(kBestScale, 40), std::ldexp(1e-9, 40));
+    EXPECT_NEAR(best, std::ldexp(kBestSSE, 80), std::ldexp(1e-12, 80));
+}
+
 } // namespace
