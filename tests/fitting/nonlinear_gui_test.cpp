@@ -1,9 +1,10 @@
 // Model > "Nonlinear fit" as the user reaches it: two columns selected (one
 // row with a missing x), no fit until a model is chosen, the logistic fit
 // against leastsq (gen_nonlinear_reference.py), "Zero constant", the
-// bootstrap with its band and the controls it holds, and a refusal that
-// keeps the earlier fit. With ZORV_SCREENSHOTS set to a folder, the logistic
-// fit with its band is kept there (run under Xvfb to see it as drawn).
+// bootstrap with its band and the controls it holds, a refusal that keeps
+// the earlier fit, and a fit of huge and tiny values shown in their units.
+// With ZORV_SCREENSHOTS set to a folder, the logistic fit with its band is
+// kept there (run under Xvfb to see it as drawn).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -163,6 +164,31 @@ TEST_F(NonlinearWindowTest, TheRoadToALogisticFitWithItsBand) {
     w->copyButton->click();
     EXPECT_FALSE(QApplication::clipboard()->image().isNull());
     expecthelp(*w, "nonlinearfit.html");
+}
+
+// The Michaelis-Menten data with x and y times 2^600 and 2^-600: the fit
+// shows leastsq's a and b (both in the data's units) times the same power.
+TEST_F(NonlinearWindowTest, HugeAndTinyValuesShowTheFitInTheirUnits) {
+    setdecimalseparator('.');
+    const Tnlcase &c = kCases[3];
+    for (int k : {600, -600}) {
+        SCOPED_TRACE(testing::Message() << "times 2^" << k);
+        Tdialogrecorder rec;
+        for (int i = 0; i < 12; ++i) {
+            form->sheet.setcell(firstdatacol, firstdatarow + i, number(std::ldexp(kX[i], k)));
+            form->sheet.setcell(firstdatacol + 1, firstdatarow + i, number(std::ldexp(c.y[i], k)));
+        }
+        selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 11);
+        TnonlinearForm *w = run();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isVisible()) << rec.lasttext();
+        w->TMSFMXTableView1->setCurrentRow(nlmodel_michaelis);
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        const double unit = std::ldexp(1.0, k);
+        EXPECT_NEAR(value(w->aLabel) / unit, c.fit[0], 1e-4 * c.fit[0]);
+        EXPECT_NEAR(value(w->bLabel) / unit, c.fit[1], 1e-4 * c.fit[1]);
+        delete w;
+    }
 }
 
 TEST_F(NonlinearWindowTest, ARefusalKeepsTheEarlierFit) {
