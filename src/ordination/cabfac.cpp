@@ -92,8 +92,10 @@ bool cabfaceigenanalysis(Tcabfaceigen &e) {
     e.Fpca = TarrayDD(N + 1, N + 1);
     int error = 0;
     symeigen(C, N, e.lambda, e.Fpca, error);
-    if (error != 0)
+    if (error != 0) {
+        dialogs().error(CABFAC_MSG_EIGENFAILED);
         return false;
+    }
     sorteigen(e.lambda, e.Fpca, N);
     e.eigtotal = 0.0;
     for (int i = 1; i <= N; ++i)
@@ -198,13 +200,13 @@ bool cabfacfit(const TarrayEE &F, int M, int k, const TarrayE &env, TarrayE &b, 
         if (quiet)
             hush.emplace();
         // Fewer samples than coefficients leave G singular, though rounding
-        // may hide it from the pivot test: say so as the elimination would.
-        if (M < C) {
-            dialogs().error(CABFAC_MSG_SINGULAR);
+        // may hide it from the pivot test.
+        if (M < C)
             error = GAUSS_FAILED;
-        } else {
+        else
             gaussjordan(G, C, rhs, 1, error);
-        }
+        if (error != 0)
+            dialogs().error(CABFAC_MSG_SINGULAR);
     }
     if (error != 0) {
         b.setlength(0);

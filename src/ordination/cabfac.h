@@ -14,7 +14,9 @@
 #include "numlib/arrays.h"
 
 inline constexpr const char *CABFAC_MSG_FOLDFACTORS = "Too few factors in a cross-validation fold";
-inline constexpr const char *CABFAC_MSG_SINGULAR = "Error in Gauss - singular matrix";
+inline constexpr const char *CABFAC_MSG_SINGULAR =
+    "Singular matrix in the transfer function fit - too few samples or collinear factors";
+inline constexpr const char *CABFAC_MSG_EIGENFAILED = "The eigenanalysis did not converge";
 inline constexpr const char *CABFAC_MSG_ZEROVARX = "Zero variance on X";
 inline constexpr const char *CABFAC_MSG_ZEROVARY = "Zero variance on Y";
 
@@ -49,7 +51,8 @@ struct Tcabfaceigen {
 };
 
 // Cross-product matrix of abund (already scaled), symeigen, sorteigen, total
-// and retained count. False when the eigen-analysis failed (after its dialog).
+// and retained count. False when the eigen-analysis failed, after
+// CABFAC_MSG_EIGENFAILED.
 bool cabfaceigenanalysis(Tcabfaceigen &e);
 
 // Varimax factors of k <= e.eigensretain axes.
@@ -81,7 +84,7 @@ double cabfacpredict(const TarrayE &b, const TarrayE &terms, int T);
 // Least-squares fit of env[1..M] on the design terms of F[1..M][1..k] through
 // the normal equations inverted by gaussjordan: b[1..T+1], yhat[1..M]. False
 // when the normal equations are singular or ill conditioned, which fewer
-// samples than coefficients always are (after the library's message, unless
+// samples than coefficients always are (after CABFAC_MSG_SINGULAR, unless
 // quiet): b and yhat are then emptied.
 bool cabfacfit(const TarrayEE &F, int M, int k, const TarrayE &env, TarrayE &b, TarrayE &yhat, bool quiet = false);
 
@@ -92,8 +95,8 @@ TarrayI cabfacfoldlimits(int M, int K);
 enum class Tcabfaccvstatus {
     ok,
     toofewfactors, // a fold retained fewer eigenvalues than k: message shown
-    singular,      // normal equations of a fold singular: library message shown once
-    eigenfailed,   // a fold's eigen-analysis failed (after its dialog)
+    singular,      // normal equations of a fold singular: CABFAC_MSG_SINGULAR shown once
+    eigenfailed,   // a fold's eigen-analysis failed: CABFAC_MSG_EIGENFAILED shown
 };
 
 // Cross-validated reconstructions y[1..M] with K folds (K = M: leave one

@@ -45,7 +45,7 @@ int standardise(const TarrayDD &X, const TarrayE &w, int N, int M, TarrayDD &Xs)
 // The pseudo-inverse of the weighted cross-products G = Z'Z (Z = D_w^(1/2) Xs)
 // raised to the power (1 for A, 1/2 for its square root): singular values
 // below 1e-6 of the largest count as 0. W receives Z'Qb (M x P). False when
-// the decomposition failed ("SVD failed" shown after the library's message).
+// the decomposition failed, after CCA_MSG_SVDFAILED.
 bool regression(const TarrayDD &Xs, const TarrayE &w, const TarrayDD &Qb, int N, int M, int P, bool root,
                 TarrayDD &A, TarrayDD &W) {
     TarrayDD G(M + 1, M + 1);
@@ -61,7 +61,7 @@ bool regression(const TarrayDD &Xs, const TarrayE &w, const TarrayDD &Qb, int N,
     int err = 0;
     svdecomp(G, M, M, sv, V, err);
     if (err != 0) {
-        dialogs().error("SVD failed");
+        dialogs().error(CCA_MSG_SVDFAILED);
         return false;
     }
     double smax = 0.0;
@@ -291,7 +291,10 @@ Tccaresult ccacompute(const Tmyarray &a, int M, int Nmyst, const Trunhooks &hook
     r.lambda = TarrayE(P + 1, 0.0);
     r.U = TarrayDD(P + 1, P + 1);
     int nrot = 0;
-    jacobieigen(S, P, r.lambda, r.U, nrot);
+    if (!jacobieigen(S, P, r.lambda, r.U, nrot)) {
+        dialogs().error(CCA_MSG_EIGENFAILED);
+        return r;
+    }
     sortclamp(r.lambda, r.U, P);
     hooks.goon(70);
 
@@ -374,7 +377,10 @@ bool ccaeigenvalues(const TarrayDD &X, const TarrayE &w, const TarrayDD &Qb, int
         }
     ev = TarrayE(M + 1, 0.0);
     int nrot = 0;
-    jacobieigen(H, M, ev, v, nrot);
+    if (!jacobieigen(H, M, ev, v, nrot)) {
+        dialogs().error(CCA_MSG_EIGENFAILED);
+        return false;
+    }
     sortclamp(ev, v, M);
     return true;
 }

@@ -32,6 +32,10 @@
 // number of mystery rows.
 bool ccalayout(const Tmyarray &a, int M, int &Nmyst);
 
+// The refusals when a decomposition of the fit fails to converge.
+inline constexpr const char *CCA_MSG_SVDFAILED = "The singular value decomposition did not converge";
+inline constexpr const char *CCA_MSG_EIGENFAILED = "The eigenanalysis did not converge";
+
 enum class Tccastatus { ok, failed };
 
 struct Tccaresult {
@@ -92,5 +96,5 @@ Tccaperm ccapermutation(const Tccaresult &r, int R, const Trunhooks &hooks = {})
 // The eigenvalues (decreasing, negative set to 0, 1..M) of the fit of Qb on
 // the environmental values X (N x M) with site weights w: the same as those
 // of S, through the M x M matrix (Z'Z)^(+1/2) Z'Qb Qb'Z (Z'Z)^(+1/2). False
-// when a decomposition failed (its message shown).
+// when a decomposition failed, after CCA_MSG_SVDFAILED or CCA_MSG_EIGENFAILED.
 bool ccaeigenvalues(const TarrayDD &X, const TarrayE &w, const TarrayDD &Qb, int N, int M, int P, TarrayE &ev);

@@ -104,7 +104,7 @@ bool TcorrespondForm::compute() {
     Tcaresult r = cacompute(arr->arr, arr->numrows, arr->numcolumns, hooks);
     setbusy(false);
     if (r.status == Tcastatus::failed)
-        return false; // "SVD did not converge" shown; the earlier selection comes back
+        return false; // its refusal shown; the earlier selection comes back
     if (r.status == Tcastatus::noinertia) {
         clearresults();
         return true;

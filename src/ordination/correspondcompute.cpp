@@ -121,6 +121,7 @@ Tcaresult cacompute(const TarrayDD &x, int M, int N, const Trunhooks &hooks) {
     int err = 0;
     svdecomp(S, m, n, w, V, err, hooks);
     if (err != 0) {
+        dialogs().error(CA_MSG_SVDFAILED);
         r.status = Tcastatus::failed;
         return r;
     }

@@ -29,10 +29,12 @@
 // first offender only). False after a refusal.
 bool cacheck(Tmyarray &a);
 
+inline constexpr const char *CA_MSG_SVDFAILED = "The singular value decomposition did not converge";
+
 enum class Tcastatus {
     ok,
     noinertia, // every shown singular value is 0 (all cells equal): no results
-    failed,    // the decomposition did not converge (its message shown)
+    failed,    // the decomposition did not converge: CA_MSG_SVDFAILED shown
 };
 
 // The two biplot scalings: the principal side carries the singular values,

@@ -40,7 +40,7 @@ TarrayDD pooledcovariance(const TarrayDD &B, int n, int mk, const TarrayI &group
     return S;
 }
 
-// Inverts S in place; false after the routine's own dialog.
+// Inverts S in place; false when S is singular (the caller says why).
 bool invert(TarrayDD &S, int mk) {
     TarrayDD rhs(mk + 1, 2);
     int error = 0;
@@ -56,15 +56,16 @@ TarrayE rowof(const TarrayDD &B, int i, int mk) {
 }
 
 // Eigenvalues (descending) and eigenvectors of the symmetric a (copied).
-// False when the decomposition did not converge (after the routine's
-// message): Jacobi leaves the strict upper triangle zero only on convergence,
-// and anything else there (a NaN from an overflowed matrix too) means the
-// eigenvalues and vectors are not those of the matrix.
+// False when the decomposition did not converge: Jacobi leaves the strict
+// upper triangle zero only on convergence, and anything else there (a NaN
+// from an overflowed matrix too) means the eigenvalues and vectors are not
+// those of the matrix. The caller gives the analysis's own message.
 bool sortedeigen(TarrayDD a, int mk, TarrayE &d, TarrayDD &v) {
     d = TarrayE(mk + 1);
     v = TarrayDD(mk + 1, mk + 1);
     int nrot = 0;
-    jacobieigen(a, mk, d, v, nrot);
+    if (!jacobieigen(a, mk, d, v, nrot))
+        return false;
     for (int p = 1; p < mk; ++p)
         for (int q = p + 1; q <= mk; ++q)
             if (a[p][q] != 0.0)
@@ -74,8 +75,9 @@ bool sortedeigen(TarrayDD a, int mk, TarrayE &d, TarrayDD &v) {
 }
 
 // The result of an analysis whose decomposition failed: no axes, scores or
-// classes, only the sizes.
+// classes, only the sizes; the refusal is shown here, once.
 Tcvaresult eigenfailed(const Tcvaresult &res) {
+    dialogs().error(CVA_MSG_EIGENFAILED);
     Tcvaresult failed;
     failed.n = res.n;
     failed.mk = res.mk;

@@ -38,6 +38,8 @@ inline constexpr int CVA_CLASSIFYFAILED = 1; // inversion of Sw of all rows fail
 inline constexpr int CVA_CROSSFAILED = 2;    // an inversion in the leave-one-out failed
 inline constexpr int CVA_EIGENFAILED = 3;    // an eigen-decomposition did not converge: no ordination
 
+inline constexpr const char *CVA_MSG_EIGENFAILED = "The eigenanalysis did not converge";
+
 struct Tcvaresult {
     int n = 0, mk = 0, ng = 0;
     int r = 0;              // number of axes, min(ng - 1, mk)
@@ -55,11 +57,11 @@ struct Tcvaresult {
 
 // The whole analysis; B (n x mk, missing cells already filled) is centred in
 // place on the grand mean of the grouped rows. groups[1..n] hold 1..ng or
-// MISSINGGROUP. Messages through dialogs(): the Gauss-Jordan routine's own,
-// then "Classification failed, singular within-groups covar matrix" or
-// "Cross-validation failed, singular within-groups covar matrix"; or the
-// eigen routine's "Jacobi did not converge", after which the result holds
-// only n, mk, ng and CVA_EIGENFAILED (no axes: r = 0, nothing else filled).
+// MISSINGGROUP. Messages through dialogs(), the last one the analysis's own:
+// "Classification failed, singular within-groups covar matrix" or
+// "Cross-validation failed, singular within-groups covar matrix"; or
+// CVA_MSG_EIGENFAILED, after which the result holds only n, mk, ng and
+// CVA_EIGENFAILED (no axes: r = 0, nothing else filled).
 // downdate: the leave-one-out downdates the pooled matrix's inverse by the
 // left-out row (falling back to the recomputation near singularity);
 // false recomputes it for every row, as the reference the tests compare with.

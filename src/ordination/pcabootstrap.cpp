@@ -100,8 +100,10 @@ Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N,
         scaledown(S, M, N);
         Tthinsvd s;
         thinsvd(S, M, N, s, err);
-        if (err != 0)
+        if (err != 0) {
+            dialogs().error(PCA_MSG_BOOTSVDFAILED);
             return out;
+        }
         TarrayE w(numcomp + 1);
         for (int j = 1; j <= numcomp; ++j)
             w[j] = s.w[j] * s.w[j] / (M - 1);

@@ -43,8 +43,8 @@ inline constexpr int64_t PCA_BOOT_MAXVALUES = int64_t{1} << 27;
 // "Not enough memory for the bootstrap; at most <n> replicates fit".
 // Stops without limits (done = false): "Zero variance in column in bootstrap
 // replicate" (a constant resampled column under "Correlation"), "Total
-// variance is zero in bootstrap replicate", a failed decomposition (err := 1
-// after svdecomp's "SVD did not converge"), or a cancel from hooks.progress
+// variance is zero in bootstrap replicate", a failed decomposition (err := 1,
+// PCA_MSG_BOOTSVDFAILED), or a cancel from hooks.progress
 // (called every 100th replicate with Trunc(100 (b - 1) / B)).
 Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N, int numcomp, int bootn,
                       Tpcamatrix matrix, int &err, const Trunhooks &hooks = {});

@@ -339,6 +339,7 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tr
     else
         thinsvd(plain ? arr : groupmatrix, rows, N, s, res.err);
     if (res.err != PCA_OK) {
+        dialogs().error(PCA_MSG_SVDFAILED);
         res.status = Tpcastatus::failed;
         return res;
     }

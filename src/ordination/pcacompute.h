@@ -33,7 +33,7 @@ struct Tpcaoptions {
 enum class Tpcastatus {
     ok,        // every field filled
     stopped,   // a refusal of the data ("No values for variable ...", "Zero variance in column"); err stays 0
-    failed,    // the decomposition failed or the total variance is zero; err = 1
+    failed,    // the decomposition failed (PCA_MSG_SVDFAILED) or the total variance is zero; err = 1
     cancelled, // the progress callback stopped the iterative imputation; no message
                // (a cancelled bootstrap leaves status ok and boot.done false)
 };
@@ -45,6 +45,12 @@ inline constexpr double PCA_AXISTOLERANCE = 1e-10;
 
 inline constexpr int PCA_OK = 0;
 inline constexpr int PCA_FAILED = 1;
+
+// The refusals when a decomposition does not converge: of the analysis (or of
+// a round of the iterative imputation), and of a bootstrap replicate.
+inline constexpr const char *PCA_MSG_SVDFAILED = "The singular value decomposition did not converge";
+inline constexpr const char *PCA_MSG_BOOTSVDFAILED =
+    "The singular value decomposition did not converge in bootstrap replicate";
 
 // The bootstrap's outcome: percentile limits for the reported components.
 struct Tpcaboot {

@@ -77,6 +77,7 @@ Timputeoutcome iterate_missing(TarrayDD &arr, int M, int N, Tpcamatrix matrix, i
         thinsvd(a, M, N, s, err);
         ++out.rounds;
         if (err != 0) {
+            dialogs().error(PCA_MSG_SVDFAILED);
             out.status = Tpcastatus::failed;
             return out;
         }

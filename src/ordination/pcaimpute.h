@@ -25,8 +25,9 @@ struct Timputeoutcome {
 // value (the caller refuses empty columns first).
 // Failures: a constant column under "Correlation" shows "Zero variance in
 // column" and returns stopped (arr unchanged at the start, else holding the
-// round's values in data units); a failed decomposition sets err := 1 and
-// returns failed with arr in standardised units. progress (when set) is
+// round's values in data units); a failed decomposition shows
+// PCA_MSG_SVDFAILED, sets err := 1 and returns failed with arr in
+// standardised units. progress (when set) is
 // called after every round that does not end the iteration, with the round
 // number; false cancels, leaving arr in data units as that round filled it.
 Timputeoutcome iterate_missing(TarrayDD &arr, int M, int N, Tpcamatrix matrix, int &nmiss, int &err,

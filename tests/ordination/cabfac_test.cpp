@@ -5,6 +5,7 @@
 // the cross-validation's use of the generator, and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -45,6 +46,23 @@ Tcabfaceigen analysed() {
     cabfacunitscale(e.abund, kM, kN);
     EXPECT_TRUE(cabfaceigenanalysis(e));
     return e;
+}
+
+// An eigen-analysis that cannot converge (a NaN among the samples) is
+// refused with the analysis's own message, last and once.
+TEST(Cabfac, FailedEigenAnalysisIsRefused) {
+    Tcabfaceigen e;
+    e.M = kM;
+    e.N = kN;
+    e.abund = rawdata();
+    cabfacunitscale(e.abund, kM, kN);
+    e.abund[2][2] = std::nan("");
+    Tdialogrecorder rec;
+    EXPECT_FALSE(cabfaceigenanalysis(e));
+    const std::string own = "The eigenanalysis did not converge";
+    ASSERT_FALSE(rec.errors().empty());
+    EXPECT_EQ(rec.errors().back(), own);
+    EXPECT_EQ(std::ranges::count(rec.errors(), own), 1);
 }
 
 TEST(Cabfac, EigenAnalysisAgreesWithR) {
@@ -155,21 +173,37 @@ TEST(Cabfac, FitAgreesWithLm) {
     EXPECT_TRUE(rec.errors().empty());
 }
 
+// A transfer function the normal equations cannot give is refused with the
+// analysis's own message, last and once, and b and yhat are emptied.
+const char *const singularfit = "Singular matrix in the transfer function fit - too few samples or collinear factors";
+
 TEST(Cabfac, SingularFitIsRefusedAndEmptied) {
-    // 14 samples cannot carry the 15 coefficients of 4 factors.
-    TarrayEE F(15, 5);
-    TarrayE env(15);
-    for (int i = 1; i <= 14; ++i) {
-        for (int j = 1; j <= 4; ++j)
-            F[i][j] = std::sin(i * j + 0.3 * j);
-        env[i] = i;
+    struct Case {
+        const char *name;
+        int M;
+        bool collinear;
+    };
+    // 14 samples cannot carry the 15 coefficients of 4 factors; 30 samples
+    // can, but not when the second factor repeats the first.
+    for (const Case c : {Case{"toofewsamples", 14, false}, Case{"collinearfactors", 30, true}}) {
+        TarrayEE F(c.M + 1, 5);
+        TarrayE env(c.M + 1);
+        for (int i = 1; i <= c.M; ++i) {
+            for (int j = 1; j <= 4; ++j)
+                F[i][j] = std::sin(i * j + 0.3 * j);
+            if (c.collinear)
+                F[i][2] = F[i][1];
+            env[i] = i;
+        }
+        TarrayE b, yhat;
+        Tdialogrecorder rec;
+        EXPECT_FALSE(cabfacfit(F, c.M, 4, env, b, yhat)) << c.name;
+        ASSERT_FALSE(rec.errors().empty()) << c.name;
+        EXPECT_EQ(rec.errors().back(), singularfit) << c.name;
+        EXPECT_EQ(std::ranges::count(rec.errors(), singularfit), 1) << c.name;
+        EXPECT_EQ(b.length(), 0) << c.name;
+        EXPECT_EQ(yhat.length(), 0) << c.name;
     }
-    TarrayE b, yhat;
-    Tdialogrecorder rec;
-    EXPECT_FALSE(cabfacfit(F, 14, 4, env, b, yhat));
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{CABFAC_MSG_SINGULAR});
-    EXPECT_EQ(b.length(), 0);
-    EXPECT_EQ(yhat.length(), 0);
 }
 
 TEST(Cabfac, FoldLimits) {
@@ -237,8 +271,10 @@ TEST(Cabfac, CrossValidationFailuresStopWithOneMessage) {
     setrandomseed(-3);
     EXPECT_EQ(cabfaccrossvalidate(rawdata(), envdata(), kM, kN, 3, 2, y), Tcabfaccvstatus::singular);
     // 3 factors rotate, but 10 coefficients on 5 samples are singular in each
-    // fold: the library's message once.
-    EXPECT_EQ(rec.errors().size(), 1u);
+    // fold: the analysis's message once, last.
+    ASSERT_FALSE(rec.errors().empty());
+    EXPECT_EQ(rec.errors().back(), singularfit);
+    EXPECT_EQ(std::ranges::count(rec.errors(), singularfit), 1);
     rec.clear();
     // Repeated samples of rank 2: a fold retains 2 eigenvalues, below 3 factors.
     TarrayDD raw(kM + 1, kN + 1);

@@ -8,6 +8,7 @@
 // to the sign of each axis.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -276,6 +277,24 @@ TEST(Cca, RoundEigenvaluesMatchTheAnalysis) {
     ASSERT_TRUE(ccaeigenvalues(r.X, w, r.Qb, 10, 3, 6, ev));
     for (int k = 1; k <= 3; ++k)
         EXPECT_NEAR(ev[k], eig[static_cast<std::size_t>(k - 1)], 1e-12 * eig[static_cast<std::size_t>(k - 1)]);
+}
+
+// A fit whose eigen-decomposition cannot converge (a NaN in the
+// contributions) is refused with the analysis's own message, last and once.
+TEST(Cca, FailedRoundDecompositionIsRefused) {
+    Tdialogrecorder rec;
+    const Tccaresult r = analyse(selection(env, counts));
+    TarrayE w(11, 0.0), ev;
+    for (int i = 1; i <= 10; ++i)
+        w[i] = r.fi[i] / r.fpp;
+    TarrayDD Qb = r.Qb;
+    Qb[2][3] = std::nan("");
+    rec.clear();
+    EXPECT_FALSE(ccaeigenvalues(r.X, w, Qb, 10, 3, 6, ev));
+    const std::string own = "The eigenanalysis did not converge";
+    ASSERT_FALSE(rec.errors().empty());
+    EXPECT_EQ(rec.errors().back(), own);
+    EXPECT_EQ(std::ranges::count(rec.errors(), own), 1);
 }
 
 Trunhooks seeded(unsigned seed, std::mt19937 &gen) {

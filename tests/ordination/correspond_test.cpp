@@ -9,6 +9,7 @@
 // and sortsingular choose differently.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -161,6 +162,21 @@ TEST(Correspondence, ARankOneTableListsOneAxis) {
 TEST(Correspondence, AllCellsEqualGiveNoResults) {
     const Tcaresult r = analyse({{2, 2, 2}, {2, 2, 2}, {2, 2, 2}, {2, 2, 2}});
     EXPECT_EQ(r.status, Tcastatus::noinertia);
+}
+
+// A table the decomposition cannot converge on (a NaN cell) is refused with
+// the analysis's own message, last and once, and gives no results.
+TEST(Correspondence, AFailedDecompositionIsRefused) {
+    Tdialogrecorder rec;
+    TarrayDD x = matrixof(X);
+    x[2][3] = std::nan("");
+    const Tcaresult r = cacompute(x, 5, 4);
+    EXPECT_EQ(r.status, Tcastatus::failed);
+    const std::string own = "The singular value decomposition did not converge";
+    ASSERT_FALSE(rec.errors().empty());
+    EXPECT_EQ(rec.errors().back(), own);
+    EXPECT_EQ(std::ranges::count(rec.errors(), own), 1);
+    EXPECT_EQ(r.F.length(), 0);
 }
 
 TEST(Correspondence, AStandardCoordinateOnAVanishedAxisIsMissing) {

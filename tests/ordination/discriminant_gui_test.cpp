@@ -32,6 +32,16 @@ namespace {
 
 using Rows = std::vector<std::vector<double>>;
 
+// The messages from the analysis's own refusal on: whatever a numerical
+// routine said before it is not the analysis's to pin. Empty when the
+// analysis did not refuse with `own`.
+std::vector<std::string> fromown(const std::vector<std::string> &errors, const std::string &own) {
+    return {std::find(errors.begin(), errors.end(), own), errors.end()};
+}
+
+const std::string classfail = "Classification failed, singular within-groups covar matrix";
+const std::string crossfail = "Cross-validation failed, singular within-groups covar matrix";
+
 struct Tldacase {
     Rows x;
     std::vector<int> groups;
@@ -292,9 +302,8 @@ TEST_F(DiscrimWindowTest, NoSpreadInScores) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->startbin, w->endbin);
     const std::vector<std::string> nospread(2, "No spread in data");
-    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Error in Gauss - ill conditioned matrix",
-                                                       "Classification failed, singular within-groups covar matrix",
-                                                       "No spread in data", "No spread in data"}));
+    EXPECT_EQ(fromown(rec.errors(), classfail),
+              (std::vector<std::string>{classfail, "No spread in data", "No spread in data"}));
     EXPECT_EQ(w->p1Label->text(), "NA");
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 1), "0");
     rec.clear();
@@ -355,8 +364,7 @@ TEST_F(DiscrimWindowTest, ClassificationFailures) {
     filldata(x, g);
     selectcells(4, firstdatarow, 7, firstdatarow + 11);
     run();
-    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Error in Gauss - ill conditioned matrix",
-                                                       "Classification failed, singular within-groups covar matrix"}));
+    EXPECT_EQ(fromown(rec.errors(), classfail), std::vector<std::string>{classfail});
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 13);
     EXPECT_EQ(w->TMSFMXGrid2->rowcount(), 4);
     ASSERT_NE(w->plot1.grc, nullptr);
@@ -373,8 +381,7 @@ TEST_F(DiscrimWindowTest, ClassificationFailures) {
     filldata(x, g);
     selectcells(4, firstdatarow, 7, firstdatarow + 11);
     run();
-    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Error in Gauss - ill conditioned matrix",
-                                                       "Cross-validation failed, singular within-groups covar matrix"}));
+    EXPECT_EQ(fromown(rec.errors(), crossfail), std::vector<std::string>{crossfail});
     const Tresultgrid &cls = *w->TMSFMXGrid3;
     ASSERT_EQ(cls.rowcount(), 13);
     for (int i = 1; i <= 12; ++i) {
@@ -462,9 +469,8 @@ TEST_F(DiscrimWindowTest, OneGroupedRowPerGroup) {
     Tdialogrecorder rec;
     TdiscrimForm *w = run();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Error in Gauss - ill conditioned matrix",
-                                                       "Classification failed, singular within-groups covar matrix",
-                                                       "No spread in data", "No spread in data"}));
+    EXPECT_EQ(fromown(rec.errors(), classfail),
+              (std::vector<std::string>{classfail, "No spread in data", "No spread in data"}));
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 3), "0");
     EXPECT_EQ(w->p1Label->text(), "NA");
 }

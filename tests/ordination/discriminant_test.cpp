@@ -3,6 +3,7 @@
 // discriminant_reference.inc), and the fixtures of the edge cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -148,7 +149,7 @@ struct Tfailcase {
     Rows x;
     std::vector<int> groups;
     int errtype;
-    std::vector<std::string> messages;
+    std::string message; // the analysis's own refusal
 };
 
 class Cvafailure : public ::testing::TestWithParam<Tfailcase> {};
@@ -159,7 +160,10 @@ TEST_P(Cvafailure, ReportsAndKeepsTheOrdination) {
     Tdata d = data(c.x, c.groups);
     const Tcvaresult r = run(d);
     EXPECT_EQ(r.errtype, c.errtype);
-    EXPECT_EQ(rec.errors(), c.messages);
+    // The analysis's own refusal is the last message, and is shown once.
+    ASSERT_FALSE(rec.errors().empty());
+    EXPECT_EQ(rec.errors().back(), c.message);
+    EXPECT_EQ(std::ranges::count(rec.errors(), c.message), 1);
     for (int k = 1; k <= r.r; ++k) {
         EXPECT_TRUE(std::isfinite(r.eigenvalues[k]));
         for (int i = 1; i <= d.n; ++i)
@@ -171,7 +175,6 @@ TEST_P(Cvafailure, ReportsAndKeepsTheOrdination) {
     }
 }
 
-const char *const gaussill = "Error in Gauss - ill conditioned matrix";
 const char *const classfail = "Classification failed, singular within-groups covar matrix";
 const char *const crossfail = "Cross-validation failed, singular within-groups covar matrix";
 
@@ -180,13 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A constant variable: the direction is dropped, the inversion fails.
         Tfailcase{"constant", {{1, 5}, {2, 5}, {3, 5}, {6, 5}, {7, 5}, {9, 5}}, {1, 1, 1, 2, 2, 2},
-                  CVA_CLASSIFYFAILED, {gaussill, classfail}},
+                  CVA_CLASSIFYFAILED, classfail},
         // The second variable varies through row 6 only: singular once it is left out.
         Tfailcase{"onerow", {{1, 0}, {2, 0}, {3.5, 0}, {6, 0}, {7.5, 0}, {9, 1}}, {1, 1, 1, 2, 2, 2},
-                  CVA_CROSSFAILED, {gaussill, crossfail}},
+                  CVA_CROSSFAILED, crossfail},
         // One grouped row per group: Nv - ng = 0, Sw is zero, nothing divides by 0.
         Tfailcase{"onepergroup", {{1, 2}, {3, 1}, {0, 4}, {2, 2}}, {1, 2, 0, 0}, CVA_CLASSIFYFAILED,
-                  {gaussill, classfail}}),
+                  classfail}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Values near the top of the double range overflow the sums of squares, and
@@ -199,7 +202,9 @@ TEST(Cva, FailedDecompositionLeavesNoOrdination) {
     Tdata d = data({{HUGE_VAL, 2}, {3, 1}, {2, 4}, {7, 5}, {9, 3}, {8, 7}}, {1, 1, 1, 2, 2, 2});
     const Tcvaresult r = run(d);
     EXPECT_EQ(r.errtype, CVA_EIGENFAILED);
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Jacobi did not converge"});
+    ASSERT_FALSE(rec.errors().empty());
+    EXPECT_EQ(rec.errors().back(), "The eigenanalysis did not converge");
+    EXPECT_EQ(std::ranges::count(rec.errors(), "The eigenanalysis did not converge"), 1);
     EXPECT_EQ(r.r, 0);
     EXPECT_EQ(r.CVscores.length(), 0);
     EXPECT_EQ(r.classified.length(), 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -899,6 +900,42 @@ TEST(PcaBootstrap, RefusesRunThatDoesNotFit) {
     const Tpcaboot b = pcabootstrap(from, V, 100, 2000, 99, 1000, Tpcamatrix::covariance, err);
     EXPECT_FALSE(b.done);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Not enough memory for the bootstrap; at most 677 replicates fit"});
+}
+
+// A decomposition that cannot converge (a NaN among the values) stops the
+// imputation and the bootstrap with the analysis's own message, last and
+// once; the imputation fails, the bootstrap gives no limits.
+TEST(PcaMessages, FailedDecompositionIsRefused) {
+    const auto lastonce = [](const Tdialogrecorder &rec, const std::string &own) {
+        ASSERT_FALSE(rec.errors().empty());
+        EXPECT_EQ(rec.errors().back(), own);
+        EXPECT_EQ(std::ranges::count(rec.errors(), own), 1);
+    };
+    {
+        SCOPED_TRACE("imputation");
+        Tdialogrecorder rec;
+        Tmyarray a = selection({{1, 2, 3}, {NA, 3, 1}, {4, 1, 2}, {5, 6, 1}, {2, 7, 3}});
+        a.arr[3][3] = std::nan("");
+        int nmiss = 0, err = 0;
+        const Timputeoutcome o = iterate_missing(a.arr, 5, 3, Tpcamatrix::covariance, nmiss, err);
+        EXPECT_EQ(o.status, Tpcastatus::failed);
+        EXPECT_EQ(err, PCA_FAILED);
+        lastonce(rec, "The singular value decomposition did not converge");
+    }
+    {
+        SCOPED_TRACE("bootstrap");
+        Tdialogrecorder rec;
+        const Tmyarray a = selection(X1);
+        const Tpcaresult r = pcacompute(a, opts(Tpcamatrix::covariance));
+        ASSERT_EQ(r.status, Tpcastatus::ok);
+        TarrayDD from = a.arr;
+        for (int i = 1; i <= a.numrows; ++i)
+            from[i][1] = std::nan("");
+        int err = 0;
+        const Tpcaboot b = pcabootstrap(from, r.V, a.numrows, a.numcolumns, r.numcomp, 10, Tpcamatrix::covariance, err);
+        EXPECT_FALSE(b.done);
+        lastonce(rec, "The singular value decomposition did not converge in bootstrap replicate");
+    }
 }
 
 // corrvec against R 4.x: cor(c(0.1, 0.5, -0.3, 0.9), c(1, 2, 2.5, 0.7))
