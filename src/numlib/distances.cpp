@@ -473,6 +473,7 @@ void mahalanobisdist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t
     gaussjordan(cov, m, rhs, 1, gjerror);
     if (gjerror != 0) {
         error = 1;
+        dialogs().error("Singular covariance matrix - the variables may be collinear or constant");
         return;
     }
     const TarrayDD &inv = cov;

@@ -111,10 +111,11 @@ void gowersim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int3
 // Mahalanobis distance sqrt(m Q / c), Q = d' S^-1 d over the common columns,
 // S the covariance matrix from pairwise-complete rows (divisor count - 1),
 // inverted by gaussjordan. With complete data the ordinary Mahalanobis
-// distance. Fails (error, dialog) when the inversion fails, when a pair has no
-// common column, or when a covariance element has fewer than 2 rows known in
-// both of its columns ("Too few known values to compute the covariance
-// matrix").
+// distance. Fails (error, dialog) when the inversion fails ("Singular
+// covariance matrix - the variables may be collinear or constant"), when a
+// pair has no common column, or when a covariance element has fewer than 2
+// rows known in both of its columns ("Too few known values to compute the
+// covariance matrix").
 void mahalanobisdist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error);
 void mahalanobissim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error);
 

@@ -432,8 +432,6 @@ const FailCase kFailCases[] = {
     {"Mahalanobis_nocommon", MEASURE_MAHALANOBIS, {{1, MISSING}, {MISSING, 2}, {2, 3}, {4, 1}, {3, 5}}, false, {kNoCommon}},
     {"Mahalanobis_fewrows", MEASURE_MAHALANOBIS, {{1, MISSING}, {MISSING, 2}, {2, 3}}, false,
      {"Too few known values to compute the covariance matrix"}},
-    {"Mahalanobis_singular", MEASURE_MAHALANOBIS, {{1, 2}, {2, 4}, {3, 6}}, false,
-     {"Error in Gauss - ill conditioned matrix"}},
     {"Hamming_nocommon", MEASURE_HAMMING, kNoOverlap, false, {kNoCommon}},
     {"Hamming_nocommon_silent", MEASURE_HAMMING, kNoOverlap, true, {}},
     {"JukesCantor_rowwithoutsites", MEASURE_JUKESCANTOR, {{1, 2}, {MISSING, MISSING}}, false, {kNoCommon}},
@@ -463,6 +461,19 @@ const FailCase kFailCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Distances, MeasureFailure, ::testing::ValuesIn(kFailCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Collinear columns: the covariance matrix cannot be inverted, and the
+// measure says so in the user's terms, last, for distance and similarity.
+TEST(MeasureFailure, MahalanobisSingularCovarianceRefusedWithItsOwnMessage) {
+    const Rows collinear = {{1, 2}, {2, 4}, {3, 6}};
+    for (const bool sim : {false, true}) {
+        Tdialogrecorder rec;
+        const Outcome r = run(MEASURE_MAHALANOBIS, collinear, sim);
+        EXPECT_EQ(r.error, 1) << sim;
+        ASSERT_FALSE(rec.errors().empty()) << sim;
+        EXPECT_EQ(rec.errors().back(), "Singular covariance matrix - the variables may be collinear or constant") << sim;
+    }
+}
 
 TEST(MeasureFailure, TamuraAndKimuraLogarithmsGiveOne) {
     Tdialogrecorder rec;
