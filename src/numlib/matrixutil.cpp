@@ -281,7 +281,7 @@ void anosimranks(const TarrayDD &r, const TarrayI &g, int n, int nw, int nb, dou
     rb = nb == 0 ? 0.0 : (total - within) / nb;
 }
 
-void rotateprincipal2d(TarrayE &x, TarrayE &y, int n) {
+bool rotateprincipal2d(TarrayE &x, TarrayE &y, int n) {
     double mx = 0.0, my = 0.0;
     for (int i = 1; i <= n; ++i) {
         mx += x[i];
@@ -304,11 +304,12 @@ void rotateprincipal2d(TarrayE &x, TarrayE &y, int n) {
     // Identical points have no axis; the eigenvector order of a zero matrix
     // would turn them by an arbitrary right angle.
     if (c[1][1] == 0.0 && c[1][2] == 0.0 && c[2][2] == 0.0)
-        return;
+        return true;
     TarrayE d(3);
     TarrayDD v(3, 3);
     int nrot = 0;
-    jacobieigen(c, 2, d, v, nrot);
+    if (!jacobieigen(c, 2, d, v, nrot))
+        return false;
     sorteigen(d, v, 2);
     for (int j = 1; j <= 2; ++j)
         if (d[j] < 0.0) {
@@ -325,9 +326,10 @@ void rotateprincipal2d(TarrayE &x, TarrayE &y, int n) {
         x[i] = ct * xi + st * yi;
         y[i] = -st * xi + ct * yi;
     }
+    return true;
 }
 
-void rotateprincipal3d(TarrayE &x, TarrayE &y, TarrayE &z, int n) {
+bool rotateprincipal3d(TarrayE &x, TarrayE &y, TarrayE &z, int n) {
     double m[4] = {0.0, 0.0, 0.0, 0.0};
     for (int i = 1; i <= n; ++i) {
         m[1] += x[i];
@@ -353,11 +355,12 @@ void rotateprincipal3d(TarrayE &x, TarrayE &y, TarrayE &z, int n) {
         for (int q = 1; q <= 3; ++q)
             spread = spread || c[p][q] != 0.0;
     if (!spread)
-        return;
+        return true;
     TarrayE d(4);
     TarrayDD v(4, 4);
     int nrot = 0;
-    jacobieigen(c, 3, d, v, nrot);
+    if (!jacobieigen(c, 3, d, v, nrot))
+        return false;
     sorteigen(d, v, 3);
     for (int j = 1; j <= 3; ++j)
         if (d[j] < 0.0) {
@@ -376,6 +379,7 @@ void rotateprincipal3d(TarrayE &x, TarrayE &y, TarrayE &z, int n) {
         y[i] = ny[i];
         z[i] = nz[i];
     }
+    return true;
 }
 
 bool insideconvex(double x0, double y0, const TarrayE &px, const TarrayE &py) {

@@ -54,14 +54,17 @@ void anosimranks(const TarrayDD &r, const TarrayI &g, int n, int nw, int nb, dou
 // first principal axis of their sample covariance matrix (divisor n-1, Jacobi
 // eigen-analysis) lies along +x: a proper rotation by the angle of the largest
 // eigenvector, the centre moving with the points. Points with no spread stay.
-void rotateprincipal2d(TarrayE &x, TarrayE &y, int n);
+// False, with the points as they were, when the eigen-analysis does not
+// converge (a coordinate that is not finite); the caller reports it.
+bool rotateprincipal2d(TarrayE &x, TarrayE &y, int n);
 
 // Replaces the points (x[i], y[i], z[i]) by their coordinates on the principal
 // axes of their 3x3 sample covariance matrix (divisor n-1), largest variance
 // first, computed from the raw (uncentred) coordinates. The eigenvector matrix
 // is used as the eigen-solver returns it, so the result may be a reflection.
-// Points with no spread stay as they are.
-void rotateprincipal3d(TarrayE &x, TarrayE &y, TarrayE &z, int n);
+// Points with no spread stay as they are. False, with the points as they
+// were, when the eigen-analysis does not converge; the caller reports it.
+bool rotateprincipal3d(TarrayE &x, TarrayE &y, TarrayE &z, int n);
 
 // True when (x0, y0) lies inside or on the convex polygon with vertices
 // (px[i], py[i]), i = 1..length-1, listed counter-clockwise (y upwards): no edge

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,31 @@ TEST(Rotateprincipal3d, IdenticalPointsStay) {
     EXPECT_EQ(y, vec1({2, 2}));
     EXPECT_EQ(z, vec1({3, 3}));
     EXPECT_TRUE(rec.errors().empty());
+}
+
+// A coordinate that is not finite leaves the eigen-analysis unconverged: the
+// points stay as they were and the caller is told, so it can refuse.
+TEST(Rotateprincipal, FailedEigenanalysisLeavesPointsAndSaysSo) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    {
+        TarrayE x = vec1({1, nan, 3}), y = vec1({2, 4, 5});
+        EXPECT_FALSE(rotateprincipal2d(x, y, 3));
+        EXPECT_EQ(x[1], 1);
+        EXPECT_TRUE(std::isnan(x[2]));
+        EXPECT_EQ(x[3], 3);
+        EXPECT_EQ(y, vec1({2, 4, 5}));
+    }
+    {
+        TarrayE x = vec1({1, nan, 3}), y = vec1({2, 4, 5}), z = vec1({0, 1, 7});
+        EXPECT_FALSE(rotateprincipal3d(x, y, z, 3));
+        EXPECT_EQ(x[1], 1);
+        EXPECT_EQ(x[3], 3);
+        EXPECT_EQ(y, vec1({2, 4, 5}));
+        EXPECT_EQ(z, vec1({0, 1, 7}));
+    }
+    TarrayE x = vec1({1, 2, 3}), y = vec1({2, 4, 6}), z = vec1({0, 1, 1});
+    EXPECT_TRUE(rotateprincipal2d(x, y, 3));
+    EXPECT_TRUE(rotateprincipal3d(x, y, z, 3));
 }
 
 TEST(Insideconvex, SquareBothWaysRound) {
