@@ -12,6 +12,9 @@
 
 namespace {
 
+const char *const kSingularW = "MANOVA failed, singular within-groups covar matrix";
+const char *const kNotConverged = "MANOVA failed, the eigenanalysis did not converge";
+
 // The upper tail of F(df1, df2) at F > 0 the way the window reads it; a
 // value above 1 from the continued fraction's rounding is folded back.
 double ftail(double F, double df1, double df2) {
@@ -25,6 +28,8 @@ double ftail(double F, double df1, double df2) {
 // eigenvalue at most 1e-10 of its largest, or a diagonal element is not
 // positive (a variable constant within every group). Inverting such a W
 // would give W^-1/2 from 1/sqrt of rounding noise and a Lambda near 0.
+// An eigen-analysis that does not converge counts as singular: its
+// eigenvalues say nothing about W.
 bool singularW(const TarrayDD &W, int n) {
     TarrayE s(n + 1);
     for (int i = 1; i <= n; ++i) {
@@ -38,7 +43,8 @@ bool singularW(const TarrayDD &W, int n) {
             R[i][j] = W[i][j] * s[i] * s[j];
     TarrayE e(n + 1);
     int nrot = 0;
-    jacobieigen(R, n, e, v, nrot);
+    if (!jacobieigen(R, n, e, v, nrot))
+        return true;
     double lo = e[1], hi = e[1];
     for (int i = 2; i <= n; ++i) {
         lo = std::min(lo, e[i]);
@@ -92,7 +98,7 @@ bool manovaprepare(const Tmyarray &a, Tmanovadata &d) {
     TarrayDD T(n + 1, n + 1);
     addgroupsscp(x, m, n, one, 1, grand, T);
     if (singularW(W, n)) {
-        dialogs().error("MANOVA failed, singular within-groups covar matrix");
+        dialogs().error(kSingularW);
         return false;
     }
 
@@ -100,7 +106,10 @@ bool manovaprepare(const Tmyarray &a, Tmanovadata &d) {
     TarrayDD Wc = W, V(n + 1, n + 1);
     TarrayE e(n + 1);
     int nrot = 0;
-    jacobieigen(Wc, n, e, V, nrot);
+    if (!jacobieigen(Wc, n, e, V, nrot)) {
+        dialogs().error(kNotConverged);
+        return false;
+    }
     sorteigen(e, V, n);
     const TarrayDD Wh = inversesqrt(V, e, n);
     // M = W^-1/2 B W^-1/2, symmetrised.
@@ -114,7 +123,10 @@ bool manovaprepare(const Tmyarray &a, Tmanovadata &d) {
             M[i][j] = M[j][i] = (M[i][j] + M[j][i]) / 2;
     r.eval = TarrayE(n + 1);
     r.evec = TarrayDD(n + 1, n + 1);
-    jacobieigen(M, n, r.eval, r.evec, nrot);
+    if (!jacobieigen(M, n, r.eval, r.evec, nrot)) {
+        dialogs().error(kNotConverged);
+        return false;
+    }
     sorteigen(r.eval, r.evec, n);
     double sum = 0;
     for (int i = 1; i <= n; ++i) {
@@ -124,15 +136,28 @@ bool manovaprepare(const Tmyarray &a, Tmanovadata &d) {
     if (sum == 0)
         dialogs().error("MANOVA failed");
 
-    // The pooled covariance and its inverse.
+    // The pooled covariance and its inverse, inverted as the correlation
+    // matrix D^-1 C D^-1 (D the standard deviations) and scaled back: the
+    // pivots then do not depend on the variables' units, so variables of very
+    // different spread are not taken for a singular matrix.
+    TarrayE sd(n + 1);
+    for (int i = 1; i <= n; ++i)
+        sd[i] = std::sqrt(W[i][i] / (m - k));
     r.covWbak = TarrayDD(n + 1, n + 1);
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j)
-            r.covWbak[i][j] = W[i][j] / (m - k);
+            r.covWbak[i][j] = W[i][j] / (m - k) / sd[i] / sd[j];
     TarrayDD rhs(n + 1, 2);
     int err = 0;
     gaussjordan(r.covWbak, n, rhs, 1, err);
-    r.inverted = err == 0;
+    if (err != 0) {
+        dialogs().error(kSingularW);
+        return false;
+    }
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            r.covWbak[i][j] = r.covWbak[i][j] / sd[i] / sd[j];
+    r.inverted = true;
     d = std::move(r);
     return true;
 }

@@ -50,8 +50,10 @@ struct Tmanovadata {
 // cell ("Missing values not allowed (row NAME)"), a group of one row ("Each
 // group must have more than one row"), and a singular W: an eigenvalue of W
 // scaled to unit diagonal at most 1e-10 of the largest, or a variable
-// constant within every group ("MANOVA failed, singular within-groups covar
-// matrix"). Informs and goes on: "MANOVA failed" when the eigenvalues of
+// constant within every group, or a pooled covariance that cannot be
+// inverted ("MANOVA failed, singular within-groups covar matrix"), and an
+// eigen-analysis that does not converge ("MANOVA failed, the eigenanalysis
+// did not converge"). Informs and goes on: "MANOVA failed" when the eigenvalues of
 // W^-1 B sum to 0 (equal group means).
 bool manovaprepare(const Tmyarray &a, Tmanovadata &d);
 

@@ -89,6 +89,29 @@ void PrintTo(const Texpected &e, std::ostream *os) { *os << "c = " << e.c; }
 INSTANTIATE_TEST_SUITE_P(Constraints, ManovaReference,
                          ::testing::Combine(::testing::ValuesIn(kExpected), ::testing::Values(0, 600, -600, 900, -900)));
 
+// One variable in units 2^60 times the others': Lambda and D^2 do not depend
+// on the units, so the pairs are tested and agree with R's values for the
+// data as given (kExpected[0]), rather than the pooled covariance being
+// taken for a singular one.
+TEST(Manova, VariablesOfVeryDifferentSpreadKeepTheirPairs) {
+    Tdialogrecorder rec;
+    Rows x = kX;
+    for (auto &row : x)
+        row[0] = std::ldexp(row[0], 60);
+    Tmanovadata d;
+    ASSERT_TRUE(manovaprepare(selection(x, kG), d));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    ASSERT_TRUE(d.inverted);
+    const Tmanovatests t = manovatests(d, 0);
+    const Texpected &e = kExpected[0];
+    near(t.wilks, e.wilks, 1e-9, "Wilks");
+    const int ij[6][2] = {{2, 1}, {3, 1}, {3, 2}, {4, 1}, {4, 2}, {4, 3}};
+    for (int q = 0; q < 6; ++q) {
+        near(t.d2arr[ij[q][0]][ij[q][1]], e.pairs[q][0], 1e-9, "D2");
+        near(t.hotparr[ij[q][0]][ij[q][1]], e.pairs[q][1], 2e-6, "pair p");
+    }
+}
+
 // Two groups of two rows with three variables: their pair is not tested
 // (-1) and Holm runs over the two others (R: p.adjust(, "holm") both FALSE).
 TEST(Manova, PairWithTooFewRowsIsNotTested) {
