@@ -110,8 +110,12 @@ bool multinorm(const Tmyarray &a, bool withingroups, Tmultinormresult &r) {
     for (int i = 1; i <= p; ++i)
         for (int j = 1; j <= p; ++j)
             C[i][j] = S[i][j] / (sd[i] * sd[j]);
+    const TarrayDD Ccopy = C;
     int nrot = 0;
-    jacobieigen(C, p, lambda, H, nrot);
+    if (!jacobieigen(C, p, lambda, H, nrot)) {
+        dialogs().error("The eigenanalysis of the correlation matrix did not converge");
+        return false;
+    }
     sorteigen(lambda, H, p);
     for (int k = 1; k <= p; ++k)
         if (lambda[k] < 1e-10) {
@@ -134,14 +138,19 @@ bool multinorm(const Tmyarray &a, bool withingroups, Tmultinormresult &r) {
             dialogs().error("Omnibus test failed");
     }
 
-    // Mardia from Z = X S^-1.
-    TarrayDD Si = S, rhs(p + 1, 2);
+    // Mardia from Z = X S^-1, S^-1 = D^-1 C^-1 D^-1: inverting the
+    // correlation matrix keeps the pivots free of the variables' units, so
+    // variables of very different spread are not taken for collinear ones.
+    TarrayDD Si = Ccopy, rhs(p + 1, 2);
     int err = 0;
     gaussjordan(Si, p, rhs, 1, err);
     if (err != 0) {
         dialogs().error("Singular covariance matrix");
         return false;
     }
+    for (int i = 1; i <= p; ++i)
+        for (int j = 1; j <= p; ++j)
+            Si[i][j] /= sd[i] * sd[j];
     const TarrayDD Z = matrixproduct(X, Si, n, p, p);
     double sum3 = 0, sum2 = 0;
     for (int i = 1; i <= n; ++i) {

@@ -38,7 +38,8 @@ bool multinormcheck(const Tmyarray &a);
 // withingroups is set (then a row without a group is refused: "Group column
 // can not contain unknown values"). False after the messages "Data contains
 // column with zero variance", "Data do not have full rank. Suggest run test
-// on PCA scores, first K axes" or "Singular covariance matrix". Informs and
+// on PCA scores, first K axes", "The eigenanalysis of the correlation matrix
+// did not converge" or "Singular covariance matrix". Informs and
 // goes on: "Omnibus test failed" (n <= 7, or alpha <= 0 for a variable: the
 // omnibus is not computed) and "Ill-conditioned data, p for skewness may be
 // inaccurate".

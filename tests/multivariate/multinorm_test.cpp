@@ -60,6 +60,21 @@ TEST_P(MultivariateNormalityAtScale, MatchesR) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, MultivariateNormalityAtScale, ::testing::Values(0, 600, -600, 900, -900));
 
+// Mardia's measures do not depend on the variables' units: one variable in
+// units 2^30 times the others' gives R's values for the data as given,
+// rather than its covariance matrix being taken for a singular one.
+TEST(MultivariateNormality, VariablesOfVeryDifferentSpread) {
+    Tdialogrecorder rec;
+    Rows y = kY;
+    for (auto &row : y)
+        row[1] = std::ldexp(row[1], 30);
+    Tmultinormresult r;
+    ASSERT_TRUE(multinorm(selection(y), false, r)) << rec.lasttext();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    near(r.b1p, 0.81424214868295808, 1e-9, "b1p");
+    near(r.b2p, 12.70871651372002908, 1e-9, "b2p");
+}
+
 // Four rows: Mardia's tests, the omnibus not (n <= 7); eight rows: both.
 TEST(MultivariateNormality, OmnibusNeedsEightRows) {
     Tdialogrecorder rec;
