@@ -90,8 +90,10 @@ bool pairhotel(const Tmyarray &a, Tpairhotelresult &r) {
     Tpairhotelresult t;
     t.n = n;
     t.p = p;
-    if (!pairedT2(D, n, p, 0, t.T2))
+    if (!pairedT2(D, n, p, 0, t.T2)) {
+        dialogs().error("Singular covariance matrix - the variables may be collinear or constant");
         return false;
+    }
     const double df2 = n - p;
     t.F = t.T2 * df2 / (p * (n - 1.0));
     t.pvalue = incompletebeta(df2 / 2, p / 2.0, df2 / (df2 + p * t.F));

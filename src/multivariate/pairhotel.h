@@ -39,12 +39,12 @@ struct Tpairhotelresult {
 // than variables"); a missing cell in a grouped row.
 bool pairhotelcheck(const Tmyarray &a);
 
-// The test. False when S of the data cannot be inverted (the inversion has
-// shown its message). An inversion failing in the exact test shows its
-// message once and ends the exact test, with exactfailed set.
+// The test. False when S of the data cannot be inverted ("Singular
+// covariance matrix - the variables may be collinear or constant"). An
+// inversion failing in the exact test ends the exact test, with exactfailed
+// set; the report says so.
 bool pairhotel(const Tmyarray &a, Tpairhotelresult &r);
 
 // T^2 of the differences D (n x p) with the signs of the pairs whose bit is
-// set in pattern reversed; false when S cannot be inverted (after the
-// inversion's message).
+// set in pattern reversed; false when S cannot be inverted.
 bool pairedT2(const TarrayDD &D, int n, int p, unsigned pattern, double &T2);

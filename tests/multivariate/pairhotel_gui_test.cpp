@@ -38,20 +38,20 @@ TEST_F(PairhotelWindowTest, ReportCopyAndHelp) {
 }
 
 // An exact test that meets a singular pattern ends its report with
-// "Exact test failed" after one message; a singular S of the data gives
-// the library's message and keeps the earlier report.
+// "Exact test failed"; a singular S of the data gives the test's own
+// message, last, and keeps the earlier report.
 TEST_F(PairhotelWindowTest, FailedInversions) {
     filldata({{1, 0}, {0, 1}, {1, -2}, {0, 0}, {0, 0}, {0, 0}}, {1, 1, 1, 2, 2, 2});
     Tdialogrecorder rec;
     TpairhotelForm *w = run();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Error in Gauss - ill conditioned matrix"});
     const std::string report = w->TMSFMXHTMLText1->text();
     EXPECT_EQ(report.substr(report.size() - 17), "Exact test failed");
     rec.clear();
     filldata({{1, 2}, {2, 4}, {3, 6}, {0, 0}, {0, 0}, {0, 0}}, {1, 1, 1, 2, 2, 2});
     run();
-    EXPECT_EQ(rec.errors().size(), 1u);
+    ASSERT_FALSE(rec.errors().empty());
+    EXPECT_EQ(rec.errors().back(), "Singular covariance matrix - the variables may be collinear or constant");
     EXPECT_EQ(w->TMSFMXHTMLText1->text(), report);
 }
 

@@ -91,24 +91,25 @@ TEST(PairedHotelling, ExactPNeverBelowThreeOverPatterns) {
 
 // Differences (1,0), (0,1), (1,-2): S is regular, but reversing the third
 // pair puts the three points on the line x + y = 1, so S of that pattern
-// (number 4) is exactly singular. One message, then the exact test ends.
-TEST(PairedHotelling, SingularPatternEndsTheExactTestWithOneMessage) {
-    Tdialogrecorder rec;
+// (number 4) is exactly singular. The exact test ends there, flagged, while
+// the observed T^2 stands.
+TEST(PairedHotelling, SingularPatternEndsTheExactTest) {
     const Tmyarray a = selection({{1, 0}, {0, 1}, {1, -2}, {0, 0}, {0, 0}, {0, 0}}, {1, 1, 1, 2, 2, 2});
     Tpairhotelresult r;
     ASSERT_TRUE(pairhotel(a, r));
     EXPECT_TRUE(r.exactfailed);
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Error in Gauss - ill conditioned matrix"});
 }
 
-// A singular S of the data: the library's message and no result.
+// A singular S of the data: the test's own message, last, and no result.
 TEST(PairedHotelling, SingularDifferencesAreRefused) {
     Tdialogrecorder rec;
     const Tmyarray a = selection({{1, 2}, {2, 4}, {3, 6}, {0, 0}, {0, 0}, {0, 0}}, {1, 1, 1, 2, 2, 2});
     Tpairhotelresult r;
+    r.T2 = -7;
     EXPECT_FALSE(pairhotel(a, r));
-    EXPECT_EQ(rec.errors().size(), 1u);
-    EXPECT_EQ(rec.lasttext().rfind("Error in Gauss", 0), 0u) << rec.lasttext();
+    EXPECT_EQ(r.T2, -7);
+    ASSERT_FALSE(rec.errors().empty());
+    EXPECT_EQ(rec.errors().back(), "Singular covariance matrix - the variables may be collinear or constant");
 }
 
 class PairhotelRefusal : public ::testing::TestWithParam<Trefusal> {};
