@@ -99,7 +99,7 @@ Tcrossproducts withoutterm(const Tcrossproducts &c, int drop) {
     return r;
 }
 
-// Inverts X'X into Ainv (gaussjordan shows its message on failure).
+// Inverts X'X into Ainv; false when it is singular.
 bool normalinverse(const Tcrossproducts &c, TarrayDD &Ainv) {
     const int q = c.XtX.length() - 1;
     Ainv = c.XtX;

@@ -5,8 +5,8 @@
 // variable (linear/wilks.h). Missing values are the caller's: the windows
 // replace them by column means first.
 //
-// Normal equations X'X b = X'y inverted by gaussjordan (which shows its own
-// message on failure); standard errors sqrt(s^2 (X'X)^-1_ii) with
+// Normal equations X'X b = X'y inverted by gaussjordan; a singular X'X is
+// refused with "Matrix not invertible - multiple regression failed"; standard errors sqrt(s^2 (X'X)^-1_ii) with
 // s^2 = SSE / (n - Q - 1); two-sided t probabilities and upper-tail F
 // probabilities from the incomplete beta function. A value that cannot be
 // formed (a negative diagonal of the inverse, no residual degrees of freedom,

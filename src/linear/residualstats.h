@@ -38,7 +38,8 @@ Tresidualstats residualstats(const TarrayE &x, const TarrayE &y, double slope, d
 // form (e'Ae = sum (e_i - e_(i-1))^2). Computed as the eigenvalues of the
 // symmetric M A M = A - q w' - w q' + (q'w) q q', q the unit vector along the
 // centred x and w = A q (A annihilates the constant), so neither X'X is
-// inverted nor an n x n product formed. Empty when x has no spread or n < 3.
+// inverted nor an n x n product formed. Empty when x has no spread, n < 3 or
+// the eigen-analysis fails: the exact p is then missing ("NA").
 std::vector<double> durbinweights(const TarrayE &x, int n);
 
 // The lower tail P(sum lambda_j z_j^2 / sum z_j^2 < d) = P(sum (lambda_j - d)

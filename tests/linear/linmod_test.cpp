@@ -346,6 +346,22 @@ TEST(Linmod, FailuresGiveTheirMessagesInOrder) {
     }
 }
 
+// A transformed x proportional to the transformed constant column (here
+// twice it, exactly) makes X'X singular: the step refuses with the
+// regression's own message alone and leaves the estimates.
+TEST(Linmod, PraisStepOnASingularDesignGivesOnlyItsOwnMessage) {
+    const double rho = 0.5, c1 = std::sqrt(1 - rho * rho);
+    const TarrayE xs = vec1({2 * c1, 2 * (1 - rho), 2 * (1 - rho)}), ys = vec1({1, 2, 4});
+    double intercept = 7, slope = 8, seintercept = 9, seslope = 10;
+    std::vector<std::string> messages;
+    EXPECT_FALSE(praislinreg(xs, ys, 3, false, intercept, slope, seintercept, seslope, rho, messages));
+    EXPECT_EQ(messages, std::vector<std::string>{"Matrix not invertible - regression failed"});
+    EXPECT_EQ(intercept, 7);
+    EXPECT_EQ(slope, 8);
+    EXPECT_EQ(seintercept, 9);
+    EXPECT_EQ(seslope, 10);
+}
+
 TEST(Linmod, PerfectCorrelationGivesAFiniteTAndATinyP) {
     const Tdata d{vec1({1, 2, 3, 4, 5}), vec1({2, 4, 6, 8, 10}), 5};
     const Tlinfit f = fit(d, Tlinmethod::ols);

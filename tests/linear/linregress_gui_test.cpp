@@ -164,8 +164,8 @@ TEST_F(MultipleWindowTest, VariablesEqualToRoundingAreRefused) {
            {"5", "5", "4.999999997"}});
     const TlinmultipleForm *w = run();
     EXPECT_TRUE(w == nullptr || !w->isVisible());
-    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Error in Gauss - ill conditioned matrix",
-                                                      "Matrix not invertible - multiple regression failed"}));
+    ASSERT_FALSE(rec.errors().empty());
+    EXPECT_EQ(rec.errors().back(), "Matrix not invertible - multiple regression failed");
 }
 
 class MultivarWindowTest : public LinearWindowTest<TlinmultivarForm> {

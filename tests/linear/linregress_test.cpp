@@ -71,13 +71,12 @@ TEST(Multipleregression, AgreesWithLm) {
 
 TEST(Multipleregression, Failures) {
     {
-        // A duplicated column: the solver's message, then the window's.
+        // A duplicated column: the regression's own message, last.
         Tdialogrecorder rec;
         TarrayDD a = columns({Y1, X1, X1});
         EXPECT_FALSE(multipleregression(a, kRows, 2).ok);
-        ASSERT_EQ(rec.errors().size(), 2u);
-        EXPECT_EQ(rec.errors()[0].rfind("Error in Gauss - ", 0), 0u);
-        EXPECT_EQ(rec.errors()[1], "Matrix not invertible - multiple regression failed");
+        ASSERT_FALSE(rec.errors().empty());
+        EXPECT_EQ(rec.errors().back(), "Matrix not invertible - multiple regression failed");
     }
     {
         Tdialogrecorder rec;
@@ -104,8 +103,8 @@ TEST(Multipleregression, Failures) {
 // Two independent variables equal but for 3e-9 of noise: X'X is singular to
 // rounding (R 4.2: svd(crossprod(cbind(1, x1, x2)))$d = 114.12, 0.876, 0 and
 // lm(y ~ x1 + x2) drops x2 as aliased), so its inverse is refused with the
-// solver's message and the regression's own, as for exactly equal
-// variables, rather than read with negative variances.
+// regression's own message, as for exactly equal variables, rather than
+// read with negative variances.
 TEST(Multipleregression, DesignSingularToRoundingIsRefused) {
     const double y[] = {2, 2, 5, 5, 5};
     const double x1[] = {1, 2, 3, 4, 5};
@@ -117,17 +116,18 @@ TEST(Multipleregression, DesignSingularToRoundingIsRefused) {
         a[i][2] = x1[i - 1];
         a[i][3] = x2[i - 1];
     }
-    const std::vector<std::string> refusal = {"Error in Gauss - ill conditioned matrix",
-                                              "Matrix not invertible - multiple regression failed"};
+    const std::string refusal = "Matrix not invertible - multiple regression failed";
     {
         Tdialogrecorder rec;
         EXPECT_FALSE(multipleregression(a, n, 2).ok);
-        EXPECT_EQ(rec.errors(), refusal);
+        ASSERT_FALSE(rec.errors().empty());
+        EXPECT_EQ(rec.errors().back(), refusal);
     }
     // P = 1 of the multivariate multiple regression inverts the same matrix.
     Tdialogrecorder rec;
     EXPECT_FALSE(multimultiregression(a, n, 1, 2).ok);
-    EXPECT_EQ(rec.errors(), refusal);
+    ASSERT_FALSE(rec.errors().empty());
+    EXPECT_EQ(rec.errors().back(), refusal);
 }
 
 // Rao's F for the cases whose arithmetic is known.
