@@ -65,9 +65,7 @@ void TremsizedistForm::burnaby() {
     Tsizeerror error = Tsizeerror::none;
     const std::vector<Tcellvalue> cells = removesize(*arr, method(), error);
     if (error != Tsizeerror::none) {
-        const std::string text = sizeerrortext(error);
-        if (!text.empty()) // the eigen-analysis has shown its own
-            dialogs().error(text);
+        dialogs().error(sizeerrortext(error));
         return;
     }
     writeback(*main_, cells, 7);

@@ -87,8 +87,9 @@ TarrayDD burnaby(const TarrayDD &x, int M, int N, Tsizeerror &error) {
 std::string sizeerrortext(Tsizeerror e) {
     switch (e) {
     case Tsizeerror::none:
-    case Tsizeerror::eigenfailed:
         return "";
+    case Tsizeerror::eigenfailed:
+        return "The eigenanalysis of the covariance matrix did not converge";
     case Tsizeerror::nonpositive:
         return "Can not log-transform zero or negative values";
     case Tsizeerror::notfinite:

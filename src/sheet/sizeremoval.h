@@ -25,7 +25,7 @@ enum class Tsizemethod { isoburnaby, alloburnaby, allostandard };
 enum class Tsizeerror {
     none,
     nonpositive,  // a logarithmic method met a value <= 0
-    eigenfailed,  // the eigen-analysis failed (its message has been shown)
+    eigenfailed,  // the eigen-analysis of the covariance matrix did not converge
     notfinite,    // the values are too large for the covariance matrix
 };
 

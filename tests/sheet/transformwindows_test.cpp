@@ -265,6 +265,15 @@ TEST(SizeRemovalEdges, LogarithmicMethodsRefuseNonPositiveValuesBeforeComputingA
     EXPECT_EQ(error, Tsizeerror::none);
 }
 
+// Every error has a text of its own for the window to show: a failed
+// eigen-analysis is not left to the decomposition to report. (Finite data do
+// not make it fail, so the text is checked directly.)
+TEST(SizeRemovalEdges, EveryErrorHasItsOwnText) {
+    EXPECT_EQ(sizeerrortext(Tsizeerror::none), "");
+    EXPECT_EQ(sizeerrortext(Tsizeerror::eigenfailed), "The eigenanalysis of the covariance matrix did not converge");
+    EXPECT_EQ(sizeerrortext(Tsizeerror::notfinite), "The values are too large to compute the covariance matrix");
+}
+
 TEST(SizeRemovalEdges, CovarianceDividesByRowsLessOne) {
     TarrayDD x(4, 3);
     const double v[3][2] = {{1, 2}, {2, 4}, {3, 9}};
