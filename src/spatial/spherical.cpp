@@ -126,6 +126,13 @@ Tbingham binghamtest(const std::array<double, 6> &t, int n) {
     T[3][3] = t[5];
     int error = 0;
     svdecomp(T, 3, 3, w, v, error);
+    if (error != 0) {
+        // No eigenvalues, no test: every figure reads "N/A".
+        b.eigenvalues = {MISSING, MISSING, MISSING};
+        b.S = b.Sstar = b.p = MISSING;
+        b.sstarshown = false;
+        return b;
+    }
     std::array<double, 3> l{w[1], w[2], w[3]};
     std::sort(l.begin(), l.end(), std::greater<>());
     b.eigenvalues = l;

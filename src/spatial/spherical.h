@@ -81,7 +81,8 @@ Tsphstat sphstat(const std::vector<std::array<double, 2>> &a, const std::vector<
 // correction for small n, meaningful for S <= 30. p is the upper tail of
 // chi-square(5) (numlib's incgammaq, about 2e-6 relative) at S* when n <= 50
 // and S <= 30, else at S. The eigenvalues are the singular values of T
-// (svdecomp), T being positive semi-definite.
+// (svdecomp), T being positive semi-definite. When the decomposition fails
+// (a tensor that is not finite) every field is MISSING and S* is not shown.
 struct Tbingham {
     std::array<double, 3> eigenvalues{}; // descending
     double S = 0, Sstar = 0, p = 1;

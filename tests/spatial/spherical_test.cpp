@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "numlib/arrays.h"
 #include "platform/numformat.h"
 #include "spatial/spherical.h"
 #include "support/near.h"
@@ -150,6 +152,19 @@ TEST(SphericalStatistics, MeanTensorAndBinghamAgainstNumpy) {
         EXPECT_EQ(b.sstarshown, c.sstarshown);
         EXPECT_TRUE(near(b.p, e[13], 1e-6, 1e-12));
     }
+}
+
+// A tensor that is not finite defeats the decomposition: no statistic, no p,
+// rather than figures computed from an unfinished decomposition.
+TEST(SphericalStatistics, FailedDecompositionGivesNoTest) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Tbingham b = binghamtest({nan, 0, 0, 0.5, 0, 0.5}, 10);
+    EXPECT_EQ(b.S, MISSING);
+    EXPECT_EQ(b.Sstar, MISSING);
+    EXPECT_EQ(b.p, MISSING);
+    EXPECT_FALSE(b.sstarshown);
+    for (double l : b.eigenvalues)
+        EXPECT_EQ(l, MISSING);
 }
 
 TEST(SphericalStatistics, ZeroResultantHasNoMeanButATest) {
