@@ -15,10 +15,10 @@ constexpr TAlphaColor blue = 0xFF0000FFu;
 
 } // namespace
 
-void addtpsgrid(grcontext &grc, const TarrayE &x1, const TarrayE &y1, const TarrayE &x2, const TarrayE &y2, int n,
+bool addtpsgrid(grcontext &grc, const TarrayE &x1, const TarrayE &y1, const TarrayE &x2, const TarrayE &y2, int n,
                 bool expansion, double xmin, double ymin, double xmax, double ymax, int m) {
     if (m < 2 || n < 0 || std::min({x1.length(), y1.length(), x2.length(), y2.length()}) <= n)
-        return;
+        return false;
     const int N = n + 3;
     TarrayDD L(N + 1, N + 1), V(N + 1, 3);
     for (int i = 1; i <= n; ++i) {
@@ -35,7 +35,7 @@ void addtpsgrid(grcontext &grc, const TarrayE &x1, const TarrayE &y1, const Tarr
     int error = 0;
     gaussjordan(L, N, V, 2, error);
     if (error != 0)
-        return; // a half-reduced system is no spline
+        return false; // a half-reduced system is no spline
     const double a1x = V[n + 1][1], axx = V[n + 2][1], ayx = V[n + 3][1];
     const double a1y = V[n + 1][2], axy = V[n + 2][2], ayy = V[n + 3][2];
 
@@ -99,4 +99,5 @@ void addtpsgrid(grcontext &grc, const TarrayE &x1, const TarrayE &y1, const Tarr
             }
             grc.grobjects.push_back(std::move(o));
         }
+    return true;
 }

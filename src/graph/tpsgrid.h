@@ -20,9 +20,10 @@
 // of nodes, whose centres lie beyond the rectangle, count towards that span.
 // Without expansion the cells are outlines only and the colour scale is off.
 //
-// A system gaussjordan cannot solve (coincident or collinear source
-// landmarks; its own message is shown), m < 2 or vectors shorter than n
-// leave the context unchanged. Cost: (n + 3)^3 for the solve, m^2 n kernel
-// terms for the nodes and as many again for the factors.
-void addtpsgrid(grcontext &grc, const TarrayE &x1, const TarrayE &y1, const TarrayE &x2, const TarrayE &y2, int n,
+// True when the grid was added. False, with the context unchanged, for a
+// system gaussjordan cannot solve (coincident or collinear source landmarks),
+// m < 2 or vectors shorter than n; the caller says why it draws no grid.
+// Cost: (n + 3)^3 for the solve, m^2 n kernel terms for the nodes and as many
+// again for the factors.
+bool addtpsgrid(grcontext &grc, const TarrayE &x1, const TarrayE &y1, const TarrayE &x2, const TarrayE &y2, int n,
                 bool expansion, double xmin, double ymin, double xmax, double ymax, int m);

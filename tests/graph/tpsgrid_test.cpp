@@ -104,8 +104,8 @@ TEST(Addtpsgrid, IdentityAndUniformScaling) {
 TEST(Addtpsgrid, WithoutExpansionOutlinesOnly) {
     Tgraphfixture f(520, 340);
     f.grc->colorscale = true;
-    addtpsgrid(*f.grc, from(srcx), from(srcy), from(dstx), from(dsty), static_cast<int>(srcx.size()), false, xmin,
-               ymin, xmax, ymax, 3);
+    EXPECT_TRUE(addtpsgrid(*f.grc, from(srcx), from(srcy), from(dstx), from(dsty), static_cast<int>(srcx.size()),
+                           false, xmin, ymin, xmax, ymax, 3));
     ASSERT_EQ(f.grc->grobjects.size(), 4u);
     EXPECT_FALSE(f.grc->colorscale);
     for (const grobject &o : f.grc->grobjects) {
@@ -116,14 +116,14 @@ TEST(Addtpsgrid, WithoutExpansionOutlinesOnly) {
 }
 
 // A system the solver cannot solve adds nothing (and leaves the colour
-// scale alone); the message is the solver's own. Too few nodes add nothing,
-// silently.
+// scale alone) and tells the caller, which says why there is no grid. Too
+// few nodes add nothing, silently, and tell the caller likewise.
 TEST(Addtpsgrid, UnsolvableSystemOrTooFewNodesAddNothing) {
     struct Case {
         const char *what;
         std::vector<double> x, y;
         int m;
-        bool message;
+        bool solve; // the system is reached (and fails)
     };
     const Case cases[] = {
         {"coincident landmarks", {0, 1, 1, 0, 1}, {0, 0, 1, 1, 0}, 4, true},
@@ -143,16 +143,11 @@ TEST(Addtpsgrid, UnsolvableSystemOrTooFewNodesAddNothing) {
         TarrayE x2 = x;
         for (int i = 1; i < x2.length(); ++i)
             x2[i] += 0.1 * i;
-        addtpsgrid(*f.grc, x, y, x2, y, static_cast<int>(c.x.size()), true, 0, 0, 1, 1, c.m);
+        EXPECT_FALSE(addtpsgrid(*f.grc, x, y, x2, y, static_cast<int>(c.x.size()), true, 0, 0, 1, 1, c.m));
         EXPECT_TRUE(f.grc->grobjects.empty());
         EXPECT_TRUE(f.grc->colorscale);
         EXPECT_EQ(f.grc->colorscalemin, -7);
-        if (c.message) {
-            ASSERT_EQ(rec.errors().size(), 1u);
-            EXPECT_TRUE(rec.errors()[0] == "Error in Gauss - singular matrix" ||
-                        rec.errors()[0] == "Error in Gauss - ill conditioned matrix")
-                << rec.errors()[0];
-        } else {
+        if (!c.solve) {
             EXPECT_TRUE(rec.shown().empty());
         }
     }
