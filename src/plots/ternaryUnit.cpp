@@ -253,8 +253,11 @@ void TternaryForm::trigrid(grcontext &g) {
         return;
     }
     TarrayDD grid(ternarygridrows + 1, ternarygridcolumns + 1);
-    if (!gridspline(grid, x, y, z, M2))
-        return; // the solver has said why; the rest of the graph is drawn
+    if (!gridspline(grid, x, y, z, M2)) {
+        // No map; the rest of the graph is drawn.
+        dialogs().error("Gridding failed - the points lie on one line");
+        return;
+    }
     for (int r = 1; r <= ternarygridrows; ++r)
         for (int j = 1; j <= ternarygridcolumns; ++j)
             grid[r][j] = std::clamp(grid[r][j], zmin, zmax);

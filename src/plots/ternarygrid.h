@@ -40,8 +40,8 @@ void mergecoincident(TarrayE &x, TarrayE &y, TarrayE &z);
 // solved by gausssolve (gaussjordan's pivots and refusals). The kernel -r
 // gives the same interpolant (the weights change sign), which is what a
 // reference with kernel "linear" computes. Nodes more than 0.03 above the triangle get 0.
-// False when the solver fails (it has shown its message: coincident or
-// collinear points make the system singular); grid is then left as it was.
+// False when the solver fails (coincident or collinear points make the
+// system singular); grid is then left as it was and the caller says so.
 // Time of order n^3 for the solve and 5,520 n for the evaluation; memory
 // (n + 3)^2 doubles.
 bool gridspline(TarrayDD &grid, const TarrayE &x, const TarrayE &y, const TarrayE &z, int n);

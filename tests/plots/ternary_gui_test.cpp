@@ -153,7 +153,7 @@ TEST_F(TernaryWindow, GriddedMapThatCannotBeMade) {
         const char *message;
     } cases[] = {
         {{"1", "2", "10", "5"}, {"1", "2", "20", "5"}, {"1", "2", "30", "5"}, "Need at least 3 unique points for gridding"},
-        {{"0", "0", "0", "0"}, {"9", "8", "7", "6"}, {"1", "2", "3", "4"}, "Error in Gauss - "},
+        {{"0", "0", "0", "0"}, {"9", "8", "7", "6"}, {"1", "2", "3", "4"}, "Gridding failed - the points lie on one line"},
     };
     for (const Case &c : cases) {
         column(1, "A", {c.a[0], c.a[1], c.a[2], c.a[3]});
@@ -167,8 +167,8 @@ TEST_F(TernaryWindow, GriddedMapThatCannotBeMade) {
         w->mapRadio->setChecked(true);
         rec.clear();
         w->columnsplot();
-        ASSERT_EQ(rec.errors().size(), 1u) << c.message;
-        EXPECT_EQ(rec.errors()[0].rfind(c.message, 0), 0u) << rec.errors()[0];
+        ASSERT_FALSE(rec.errors().empty()) << c.message;
+        EXPECT_EQ(rec.errors().back(), c.message);
         EXPECT_TRUE(objects(*w->grc, otype::Matrix).empty());
         EXPECT_EQ(objects(*w->grc, otype::Line).size(), 6u);
         w->bubblesRadio->setChecked(true);

@@ -49,9 +49,9 @@ TEST(Ternarygrid, GriddedMapMatchesScipy) {
     expectgrid(grid, gridmapref, 1e-9);
 }
 
-// Points on one line make the linear trend undetermined: the solver reports
-// it and the grid is left alone.
-TEST(Ternarygrid, CollinearPointsFailWithTheSolversMessage) {
+// Points on one line make the linear trend undetermined: the interpolation
+// fails and the grid is left alone.
+TEST(Ternarygrid, CollinearPointsFail) {
     TarrayE x(5), y(5), z(5);
     for (int i = 1; i <= 4; ++i) {
         ASSERT_TRUE(ternarypoint(0, 10 - i, i, x[i], y[i])); // along the base
@@ -61,8 +61,6 @@ TEST(Ternarygrid, CollinearPointsFailWithTheSolversMessage) {
     grid[1][1] = 42;
     Tdialogrecorder rec;
     EXPECT_FALSE(gridspline(grid, x, y, z, 4));
-    ASSERT_EQ(rec.errors().size(), 1u);
-    EXPECT_EQ(rec.errors()[0].rfind("Error in Gauss - ", 0), 0u) << rec.errors()[0];
     EXPECT_EQ(grid[1][1], 42);
 }
 
