@@ -26,16 +26,15 @@ bool xypairs(const Tcolumns &c, Txypairs &out, int minpairs) {
     }
     p.x = TarrayE(p.N + 1);
     p.y = TarrayE(p.N + 1);
-    p.minx = MISSING;
-    p.maxx = -MISSING;
+    // The range starts from the first pair, so that values of any size count.
     int i = 0;
     for (int k = 1; k <= c1.nall; ++k)
         if (isknown(c1.vec[k]) && isknown(c2.vec[k])) {
             ++i;
             p.x[i] = c1.vec[k];
             p.y[i] = c2.vec[k];
-            p.minx = std::min(p.minx, p.x[i]);
-            p.maxx = std::max(p.maxx, p.x[i]);
+            p.minx = i == 1 ? p.x[i] : std::min(p.minx, p.x[i]);
+            p.maxx = i == 1 ? p.x[i] : std::max(p.maxx, p.x[i]);
         }
     // Compared, not measured by a spread, so that tiny values whose squared
     // deviations underflow are not taken for equal ones.

@@ -5,11 +5,14 @@
 #include "support/separator.h"
 
 #include <climits>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
+#include "sheet/xypairs.h"
 
 namespace {
 
@@ -727,3 +730,50 @@ TEST(Getgroups_ascolumns, StringColumnGivesStringGroups) {
 }
 
 } // namespace
+
+namespace {
+
+Tcolumns twocolumns(const std::vector<double> &x, const std::vector<double> &y) {
+    Tcolumns c;
+    for (const std::vector<double> *v : {&x, &y}) {
+        auto col = std::make_unique<Tcolumn>();
+        col->nall = static_cast<int>(v->size());
+        col->vec = TarrayE(col->nall + 1);
+        for (int i = 1; i <= col->nall; ++i)
+            col->vec[i] = (*v)[static_cast<std::size_t>(i - 1)];
+        c.columnlist.push_back(std::move(col));
+    }
+    c.numcolumns = 2;
+    return c;
+}
+
+} // namespace
+
+// The x range of value pairs is that of the values, whatever their size
+// (the missing-value code 2147483647 is no bound), and x values are equal
+// only when they are.
+TEST(Xypairs, RangeOfAnySizeAndIdenticalXRefused) {
+    struct Case {
+        std::vector<double> x;
+        double minx, maxx;
+    };
+    const Case cases[] = {
+        {{3e9, 5e9, 4e9}, 3e9, 5e9},
+        {{-5e9, -3e9, -4e9}, -5e9, -3e9},
+        {{std::ldexp(1.0, 600), std::ldexp(3.0, 600)}, std::ldexp(1.0, 600), std::ldexp(3.0, 600)},
+        {{std::ldexp(1.0, -600), std::ldexp(1.5, -600)}, std::ldexp(1.0, -600), std::ldexp(1.5, -600)},
+    };
+    for (const Case &k : cases) {
+        Tdialogrecorder rec;
+        Txypairs p;
+        ASSERT_TRUE(xypairs(twocolumns(k.x, std::vector<double>(k.x.size(), 1.0)), p, 2));
+        EXPECT_EQ(p.minx, k.minx);
+        EXPECT_EQ(p.maxx, k.maxx);
+    }
+    for (double v : {3e9, std::ldexp(1.0, -600)}) {
+        Tdialogrecorder rec;
+        Txypairs p;
+        EXPECT_FALSE(xypairs(twocolumns({v, v, v}, {1, 2, 3}), p, 2));
+        EXPECT_EQ(rec.lasttext(), "All x values are identical");
+    }
+}
