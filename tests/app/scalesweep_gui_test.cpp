@@ -159,6 +159,22 @@ bool representable(double plainvalue, double power, int k, double &expected) {
     return plainvalue == 0 || (std::isfinite(expected) && std::fabs(expected) >= 2.2250738585072014e-308);
 }
 
+// A fitted equation written as one word ("-0.038x2+1.64x-8.56"): its
+// coefficients carry the units of the terms they multiply, and the numbers
+// beside it show them one by one.
+bool formula(const std::string &w) {
+    const bool digit = w.find_first_of("0123456789") != std::string::npos;
+    return digit && w.find('x') != std::string::npos && w.find_first_of("+-", 1) != std::string::npos;
+}
+
+// The label of an information criterion ("Akaike IC:", "AICc:").
+bool informationcriterion(const std::string &w) {
+    for (const char *end : {"IC:", "ICc:"})
+        if (w.size() >= std::strlen(end) && w.compare(w.size() - std::strlen(end), std::string::npos, end) == 0)
+            return true;
+    return false;
+}
+
 // A word shown for a value that a double cannot hold.
 bool shownasnotheld(const std::string &w) {
     double v;
@@ -188,17 +204,6 @@ const std::set<std::string> countcommands{
     "MenuItemCircOne",       // angles, whose scale is the circle's
     "MenuItemCircTwo",       // angles
     "MenuItemCircCorr",      // angles
-};
-
-// Commands whose results at these scales are not yet those of the plain
-// sheet, each with where it differs. The list only shrinks: a command
-// mended comes off it, and the sweep then holds it to every scale.
-const std::set<std::string> notyetscaled{
-    "MenuItemGLM",          // refuses: singular at 2^600, x equal at 2^-600
-    "MenuItemPolynomial",   // coefficients and their errors NA
-    "MenuItemNonlinear",    // refuses at 2^-600: x equal
-    "MenuItemSinusoidal",   // fit and amplitudes
-    "MenuItemSpiral",       // scale a and its error
 };
 
 // Records the dialogs, answers a question with its default and a prompt with
@@ -310,13 +315,18 @@ std::vector<std::string> differences(const Toutcome &p, const Toutcome &mild, co
                 for (std::size_t i = 0; why.empty() && i < x.size(); ++i) {
                     double xv, yv, mv, expected;
                     if (!wordnumber(x[i], xv)) {
-                        if (x[i] != y[i])
+                        if (x[i] != y[i] && !formula(x[i]))
                             why = "\"" + x[i] + "\" becomes \"" + y[i] + "\"";
                         continue;
                     }
                     // A number this near zero is the rounding left of a zero,
                     // and its size means nothing.
                     if (std::fabs(xv) < 1e-13)
+                        continue;
+                    // An information criterion adds a count of parameters to
+                    // a sum of squares in the data's units: at another scale
+                    // it is another number, by its definition.
+                    if (i > 0 && informationcriterion(x[i - 1]))
                         continue;
                     const double power =
                         m.size() == x.size() && wordnumber(m[i], mv)
@@ -392,10 +402,7 @@ TEST_F(ScaleSweepTest, EveryCommandShowsItsResultsAndGivesThemAtEveryScale) {
             ADD_FAILURE() << problem;
         if (p.shown.empty() && !p.refused)
             continue; // a sheet command, not an analysis window
-        // Named alone, a command not yet at every scale is compared all the
-        // same, so that its mend can be checked.
-        const bool alone = std::getenv("ZORV_SWEEP_ONLY") != nullptr;
-        if (countcommands.count(name) || (notyetscaled.count(name) && !alone))
+        if (countcommands.count(name))
             continue;
         ++compared;
         const Toutcome mild = run(*a, first, last, mildk);
