@@ -52,14 +52,25 @@ bool pairedT2(const TarrayDD &D, int n, int p, unsigned pattern, double &T2) {
             for (int j = 1; j <= i; ++j)
                 S[i][j] += d[i] * d[j];
     }
+    // T^2 does not depend on the variables' units: S is inverted as the
+    // correlation matrix and the mean taken in standard deviations, so the
+    // pivots do not see very different spreads as a singular matrix.
+    TarrayE sd(p + 1);
+    for (int i = 1; i <= p; ++i) {
+        sd[i] = std::sqrt(S[i][i] / (n - 1));
+        if (!(sd[i] > 0))
+            return false;
+    }
     for (int i = 1; i <= p; ++i)
         for (int j = 1; j <= i; ++j)
-            S[j][i] = S[i][j] = S[i][j] / (n - 1);
+            S[j][i] = S[i][j] = S[i][j] / (n - 1) / sd[i] / sd[j];
     TarrayDD rhs(p + 1, 2);
     int err = 0;
     gaussjordan(S, p, rhs, 1, err, 1);
     if (err != 0)
         return false;
+    for (int i = 1; i <= p; ++i)
+        mean[i] /= sd[i];
     T2 = 0;
     for (int j = 1; j <= p; ++j) {
         double s = 0;

@@ -51,6 +51,24 @@ TEST(PairedHotelling, SixPairsMatchR) {
     EXPECT_DOUBLE_EQ(r.exactp, 7.0 / 65);
 }
 
+// T^2 does not depend on the variables' units: one variable in units 2^30
+// times the other's gives R's T^2 for the data as given, rather than its
+// covariance matrix being taken for a singular one.
+TEST(PairedHotelling, VariablesOfVeryDifferentSpread) {
+    Tdialogrecorder rec;
+    Rows x = {{4.6, 3.0}, {4.9, 2.5}, {5.1, 3.2}, {4.8, 2.9}, {5.2, 3.1}, {5.6, 2.6},
+              {6.0, 3.8}, {5.5, 3.0}, {4.1, 3.4}, {4.9, 3.5}, {5.7, 3.3}, {5.0, 2.7}};
+    for (auto &row : x)
+        row[0] = std::ldexp(row[0], 30);
+    const Tmyarray a = selection(x, {2, 2, 1, 1, 2, 2, 1, 1, 2, 1, 1, 2});
+    Tpairhotelresult r;
+    ASSERT_TRUE(pairhotel(a, r)) << rec.lasttext();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_NEAR(r.T2, 23.03278688524593, 1e-10 * 23.03);
+    EXPECT_FALSE(r.exactfailed);
+    EXPECT_EQ(r.count, 6);
+}
+
 // n = 16 has the exact test (65,536 patterns; R counts 538), n = 17 not.
 TEST(PairedHotelling, ExactTestUpToSixteenPairs) {
     Tdialogrecorder rec;
