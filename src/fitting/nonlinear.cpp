@@ -237,7 +237,9 @@ const char *nonlinmessage(Tnlfail f) {
     case nlfit_negativey: return "Negative y values not accepted for this equation";
     case nlfit_xzero: return "Cannot fit x=0 values";
     case nlfit_nonpositive: return "Negative or zero values not accepted for this equation";
-    case nlfit_startvalues: return "Start values could not be computed for this model";
+    case nlfit_startvalues:
+    case nlfit_linefit: return "Start values could not be computed for this model";
+    case nlfit_decomposition: return "Nonlinear fit failed: the decomposition did not converge";
     default: return "";
     }
 }

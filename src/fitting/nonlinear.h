@@ -71,8 +71,8 @@ enum Tnlfail : int {
     nlfit_xzero,          // "Cannot fit x=0 values"
     nlfit_nonpositive,    // "Negative or zero values not accepted for this equation"
     nlfit_startvalues,    // "Start values could not be computed for this model"
-    nlfit_linefit,        // the straight-line fit failed (no message of its own)
-    nlfit_decomposition,  // the decomposition failed; it has shown its message
+    nlfit_linefit,        // the straight-line fit failed: as nlfit_startvalues
+    nlfit_decomposition,  // "Nonlinear fit failed: the decomposition did not converge"
 };
 // The message of a refusal, "" for those without one.
 const char *nonlinmessage(Tnlfail f);

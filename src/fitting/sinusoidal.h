@@ -57,8 +57,10 @@ struct Tsinusoidfit {
     double chisq = 0;
     double r2 = 0; // 1 - SSE/SST, NaN when SST = 0
     double F = 0;  // ((SST-SSE)/(ma-1))/(SSE/(n-ma)); 0 without residual degrees of freedom
-    int err = 0;   // SVD_FAILED after the decomposition's message
+    int err = 0;   // SVD_FAILED: the decomposition did not converge (no message)
 };
+
+inline constexpr const char *sinusoidfailedmessage = "Sinusoid fit failed: the decomposition did not converge";
 
 // The fit of the model to x[1..n], y[1..n] with periods[1..partials].
 Tsinusoidfit sinusoidfit(const TarrayE &x, const TarrayE &y, int n, double minx, double maxx, Tphasemode mode,

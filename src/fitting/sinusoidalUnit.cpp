@@ -166,8 +166,9 @@ bool TsinusoidalForm::compute() {
             return sinusoidalcompute(x, y, n, o, hooks, threads);
         },
         [this, data, searched = o.fitperiods](Tsinusoidresult &r) {
-            // Stopped, or a decomposition failed (it has shown its message):
-            // what is on show stays.
+            // Stopped, or a decomposition failed: what is on show stays.
+            if (r.err != 0 && !r.stopped)
+                dialogs().error(sinusoidfailedmessage);
             if (r.stopped || r.err != 0)
                 return;
             shown = std::move(r);

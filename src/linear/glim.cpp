@@ -290,9 +290,9 @@ Tglmresult fitinunits(const TarrayE &rawx, const TarrayE &rawy, Tglmdistrib d, T
             solver(A, c, err);
         else
             gaussjordan(A, 2, c, 1, err);
-        // A half-eliminated system is no fit: stop at the solver's message.
+        // A half-eliminated system is no fit.
         if (err != 0)
-            return fail(Tglmerror::solver, nullptr);
+            return fail(Tglmerror::solver, glmsingularmessage);
         r.scaledintercept = c[1][1];
         r.scaledslope = c[2][1];
         double D = 0;

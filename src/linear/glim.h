@@ -50,13 +50,13 @@ double initfun(Tglmdistrib d, double y);
 
 // The weighted 2 x 2 normal equations a x = b in the scaled units
 // (gaussjordan's contract: a replaced by its inverse, b by the solution,
-// err := 1 after its message). Tests put in a failing one.
+// err := 1 when it cannot be solved). Tests put in a failing one.
 using Tglmsolver = std::function<void(TarrayDD &a, TarrayDD &b, int &err)>;
 
 enum class Tglmerror {
     none,
     domain,      // y outside what the distribution or link accepts
-    solver,      // the normal equations could not be solved (message shown)
+    solver,      // the normal equations could not be solved
     outofrange,  // a mean left the family's domain, or the deviance is not finite
     notconverged,
 };
@@ -77,9 +77,10 @@ struct Tglmresult {
 // The messages of the failures the fit itself reports.
 inline constexpr const char *glmoutofrangemessage = "IRLS failed: fitted mean outside the valid range";
 inline constexpr const char *glmnotconvergedmessage = "IRLS did not converge within maximum number of iterations";
+inline constexpr const char *glmsingularmessage = "IRLS failed: singular weighted normal equations";
 
-// The fit; every failure shows its message through dialogs() once (a
-// solver's failure its own) and returns with err set, nothing else valid.
+// The fit; every failure shows its message through dialogs() once and
+// returns with err set, nothing else valid.
 Tglmresult glmfit(const TarrayE &x, const TarrayE &y, Tglmdistrib d, Tglmlink l, const Tglmsolver &solver = {});
 
 // The fitted mean at x, from the coefficients as fitted, so that a curve

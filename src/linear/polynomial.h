@@ -28,6 +28,7 @@
 
 inline constexpr int polyminorder = 1;
 inline constexpr int polymaxorder = 5;
+inline constexpr const char *polynomialfailedmessage = "Polynomial fit failed: the decomposition did not converge";
 
 struct Tpolyresult {
     int order = 0;
@@ -47,7 +48,8 @@ struct Tpolyresult {
 
 // Least squares on the basis 1, x, .., x^(ma-1) in the manner of Numerical
 // Recipes' svdfit with unit standard deviations (x, y 1-based, ndata points;
-// ndata < ma allowed). err := SVD_FAILED after the decomposition's message.
+// ndata < ma allowed). err := SVD_FAILED when the decomposition does not
+// converge (no message: the window gives polynomialfailedmessage).
 // F on (ma - 1, ndata - ma) degrees of freedom, 0 without residual degrees of
 // freedom; R^2 = 1 - SSE/SST with SST about the mean of y. Both NaN where
 // they divide 0 by 0.

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "numlib/fitnumber.h"
+#include "platform/dialogs.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
@@ -45,7 +46,8 @@ TpolynomialForm::~TpolynomialForm() = default;
 bool TpolynomialForm::compute() {
     fit = polynomialfit(pairs.x, pairs.y, orderSpin->value());
     if (fit.err != 0) {
-        // The decomposition has shown its message; what is on show stays.
+        // What is on show stays.
+        dialogs().error(polynomialfailedmessage);
         stats_HTMLText->settext("<b>FAILED</b><br>");
         return false;
     }

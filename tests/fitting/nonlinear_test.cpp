@@ -185,6 +185,9 @@ TEST(NonlinearFit, DataRefusals) {
     EXPECT_STREQ(nonlinmessage(nlfit_xzero), "Cannot fit x=0 values");
     EXPECT_STREQ(nonlinmessage(nlfit_nonpositive), "Negative or zero values not accepted for this equation");
     EXPECT_STREQ(nonlinmessage(nlfit_startvalues), "Start values could not be computed for this model");
+    // Every refusal says why.
+    EXPECT_STREQ(nonlinmessage(nlfit_linefit), "Start values could not be computed for this model");
+    EXPECT_STREQ(nonlinmessage(nlfit_decomposition), "Nonlinear fit failed: the decomposition did not converge");
 }
 
 TEST(NonlinearFit, Criterion) {

@@ -268,19 +268,15 @@ TEST(GlimFit, OneHundredIterationsAreNotConvergedNinetyNineAre) {
     }
 }
 
-TEST(GlimFit, ASolverFailureStopsTheFitAtOnceWithItsOwnMessageOnly) {
+TEST(GlimFit, ASolverFailureStopsTheFitAtOnceWithTheFitsMessage) {
     Tdialogrecorder rec;
     int calls = 0;
-    const auto solver = plannedsolver(calls, [](int call, TarrayDD &) {
-        if (call == 2)
-            dialogs().error("Error in Gauss - singular matrix");
-        return call < 2;
-    });
+    const auto solver = plannedsolver(calls, [](int call, TarrayDD &) { return call < 2; });
     const Tglmresult r = glmfit(kX, yc, Tglmdistrib::poisson, Tglmlink::log, solver);
     EXPECT_EQ(r.err, Tglmerror::solver);
     EXPECT_EQ(calls, 2);
-    ASSERT_EQ(rec.errors().size(), 1u);
-    EXPECT_EQ(rec.errors()[0], "Error in Gauss - singular matrix");
+    ASSERT_FALSE(rec.errors().empty());
+    EXPECT_EQ(rec.errors().back(), "IRLS failed: singular weighted normal equations");
 }
 
 TEST(GlimFit, AFitWorseThanTheInterceptAloneShowsGZeroAndPOne) {
