@@ -92,17 +92,6 @@ std::string casename(const ::testing::TestParamInfo<Texpected> &info) {
            linkname(static_cast<Tglmlink>(info.param.link));
 }
 
-// want (in plain units, abs as well) times 2^e: near, or exactly the
-// infinity or 0 that a double makes of a value it cannot hold.
-::testing::AssertionResult inunits(double got, double want, int e, double rel, double abs) {
-    const double held = std::ldexp(want, e);
-    if (std::isfinite(held) && std::fabs(held) >= 2.2250738585072014e-308)
-        return near(got, held, rel, std::ldexp(abs, e));
-    if (got == held)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << got << " want " << held;
-}
-
 // The same data with x (and y, where the family lets y change its unit)
 // multiplied by 2^k: R's G, p and log likelihood; the slope and intercept
 // in the new units (eta = a x + b is y's unit under the identity link, its

@@ -71,17 +71,6 @@ TEST_P(PolynomialAgainstR, CoefficientsChiSquareR2FAndP) {
     EXPECT_TRUE(near(r.aicc, e.rss + 2 * q + 2 * q * (q + 1) / (n - q - 1), 1e-9, 0));
 }
 
-// want (in plain units, abs as well) times 2^e: near, or exactly the
-// infinity or 0 that a double makes of a value it cannot hold.
-::testing::AssertionResult inunits(double got, double want, int e, double rel, double abs) {
-    const double held = std::ldexp(want, e);
-    if (std::isfinite(held) && std::fabs(held) >= 2.2250738585072014e-308)
-        return near(got, held, rel, std::ldexp(abs, e));
-    if (got == held)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << got << " want " << held;
-}
-
 // x times 2^kx and y times 2^ky: R's R^2, F and p; the coefficient of x^j
 // times 2^(ky - j kx) and chi^2 times 2^(2 ky) where a double holds them;
 // the fitted curve, R's polynomial at the plain x times 2^ky, even where

@@ -13,3 +13,14 @@ inline ::testing::AssertionResult near(double got, double want, double rel, doub
                                          << std::fabs(got - want) << ", relative "
                                          << std::fabs(got - want) / std::fabs(want) << ")";
 }
+
+// want (in plain units, abs as well) times 2^e: near, or exactly the
+// infinity or 0 that a double makes of a value it cannot hold.
+inline ::testing::AssertionResult inunits(double got, double want, int e, double rel, double abs) {
+    const double held = std::ldexp(want, e);
+    if (std::isfinite(held) && std::fabs(held) >= 2.2250738585072014e-308)
+        return near(got, held, rel, std::ldexp(abs, e));
+    if (got == held)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << got << " want " << held;
+}
