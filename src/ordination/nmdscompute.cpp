@@ -181,10 +181,10 @@ Tnmdsresult2 nmdscompute(const Tmyarray &data, const Tnmdsoptions &options, cons
         return r;
     }
     // A run that could not go on has no configuration, and the best of the
-    // others would be shown beside its failure: the computation stops. A
-    // failed start decomposition has shown its own message.
+    // others would be shown beside its failure: the computation stops.
     for (const Trunoutcome &o : outcomes)
         if (o.startfailed) {
+            dialogs().error(NMDS_MSG_STARTFAILED);
             r.status = Tnmdsstatus::failed;
             return r;
         }

@@ -20,6 +20,8 @@
 
 inline constexpr int NMDS_RUNS = 11;
 inline constexpr const char *NMDS_MSG_NEGATIVEENV = "Number of environmental variables must be 0 or more";
+inline constexpr const char *NMDS_MSG_STARTFAILED =
+    "The eigenanalysis of the principal coordinates start did not converge";
 
 struct Tnmdsoptions {
     int32_t measure = 0;              // index of the distance-index table
@@ -71,8 +73,8 @@ struct Tnmdsresult2 {
 //    its eigen-analysis messages come from the caller's thread); a later run
 //    replaces the best only with a strictly lower stress; a run whose points
 //    all coincide ("All points coincide": identical rows, or a degenerate
-//    random start) or whose start decomposition fails stops the computation
-//    with nothing to show;
+//    random start) or whose start decomposition fails (NMDS_MSG_STARTFAILED)
+//    stops the computation with nothing to show;
 // 4. principal-axis rotation, each axis negated where score(1) > score(N);
 // 5. R² per axis (Pearson r of the dissimilarities and the axis distances,
 //    clamped to 0..1, squared), environmental correlations (clamped to -1..1,

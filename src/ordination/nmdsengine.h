@@ -99,8 +99,8 @@ void prep(Tnmdsstate &s, const TarrayDD &carr);
 // -carr^2/2 Gower centred, decomposed by symeigenleading (every eigenvalue,
 // the vectors of the p largest), negative eigenvalues taken
 // as 0, X[k-1][i-1] = V[i][k] sqrt(lambda_k)), or uniform deviates in [0, 1)
-// from the hooks' random source, axis by axis. A failed decomposition (its
-// message shown by symeigenleading) sets startfailed.
+// from the hooks' random source, axis by axis. A failed decomposition sets
+// startfailed (no message here: the caller refuses).
 void init(Tnmdsstate &s, bool idxrval, const TarrayDD &carr, const Trunhooks &hooks);
 
 // Rank residuals rf of the current sort (iperm, nbdwk) against the target

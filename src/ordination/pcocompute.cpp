@@ -106,6 +106,7 @@ Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentinde
     symeigenleading(A, M, k, d, z, error);
     A = TarrayDD();
     if (error != 0) {
+        dialogs().error(PCO_MSG_EIGENFAILED);
         r.status = Tpcostatus::failed;
         return r;
     }

@@ -33,9 +33,10 @@ struct Tpcooptions {
 enum class Tpcostatus {
     ok,         // every field filled
     toolarge,   // more rows than pcomaxrows(), refused with its message
-    failed,     // the distance routine or the decomposition failed (its own message),
-                // or the transformed distances overflow (PCO_MSG_OVERFLOW)
-    degenerate, // the centred matrix is constant (identical rows): "Degenerate input matrix ..."
+    failed,     // the distance routine failed (its own message), the decomposition did not
+                // converge (PCO_MSG_EIGENFAILED) or the transformed distances overflow
+                // (PCO_MSG_OVERFLOW)
+    degenerate, // the centred matrix is constant (identical rows): PCO_MSG_DEGENERATE
     nothing,    // the absolute eigenvalues sum to 0
 };
 
@@ -43,7 +44,8 @@ enum class Tpcostatus {
 // eigenvalue: below it, it is rounding noise of a zero.
 inline constexpr double PCO_AXISTOLERANCE = 1e-10;
 
-inline constexpr const char *PCO_MSG_DEGENERATE = "Degenerate input matrix for eigenanalysis - aborting";
+inline constexpr const char *PCO_MSG_DEGENERATE = "All distances between rows are zero: nothing to ordinate";
+inline constexpr const char *PCO_MSG_EIGENFAILED = "The eigenanalysis did not converge";
 inline constexpr const char *PCO_MSG_OVERFLOW = "Values too large for the analysis: the transformed distances overflow";
 
 struct Tpcoresult {

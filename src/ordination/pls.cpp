@@ -145,6 +145,7 @@ Tplsresult plscompute(const Tmyarray &data, const Tplsoptions &options, const Tr
     int err = 0;
     thinsvd(R12, p1, p2, svd, err);
     if (err) {
+        dialogs().error(PLS_MSG_SVDFAILED);
         r.status = Tplsstatus::svdfailed;
         return r;
     }
@@ -197,15 +198,19 @@ Tplsresult plscompute(const Tmyarray &data, const Tplsoptions &options, const Tr
             Tthinsvd ps;
             int perr = 0;
             thinsvd(Rp, p1, p2, ps, perr);
-            if (!perr) {
-                double T = 0.0;
-                for (int a = 1; a <= k; ++a)
-                    T += ps.w[a] * ps.w[a];
-                for (int a = 1; a <= k; ++a) {
-                    const double observed = r.D[a] * r.D[a] / r.S;
-                    if (asextreme(ps.w[a] * ps.w[a] / T, observed))
-                        count[a] += 1;
-                }
+            // p values without this round would not be those of the test.
+            if (perr) {
+                dialogs().error(PLS_MSG_SVDFAILED);
+                r.status = Tplsstatus::svdfailed;
+                return r;
+            }
+            double T = 0.0;
+            for (int a = 1; a <= k; ++a)
+                T += ps.w[a] * ps.w[a];
+            for (int a = 1; a <= k; ++a) {
+                const double observed = r.D[a] * r.D[a] / r.S;
+                if (asextreme(ps.w[a] * ps.w[a] / T, observed))
+                    count[a] += 1;
             }
             if (round % std::max(1, P / 100) == 0 && !hooks.goon(static_cast<int>(100.0 * round / P))) {
                 r.status = Tplsstatus::cancelled;

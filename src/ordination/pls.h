@@ -20,6 +20,7 @@ inline constexpr const char *PLS_MSG_ZEROVAR = "Zero variance in column";
 inline constexpr const char *PLS_MSG_ZEROBLOCK1 = "Zero variance in block 1";
 inline constexpr const char *PLS_MSG_ZEROBLOCK2 = "Zero variance in block 2";
 inline constexpr const char *PLS_MSG_NOCOVARIANCE = "No covariance between the blocks";
+inline constexpr const char *PLS_MSG_SVDFAILED = "The singular value decomposition did not converge";
 
 struct Tplsoptions {
     int p1 = 0;               // columns of block 1 (the prompt's answer)
@@ -31,7 +32,7 @@ enum class Tplsstatus {
     ok,        // every field filled
     refused,   // a column without values, no variance (in a column under Correlation, in a block
                // under Variance-covariance) or no cross-covariance: message shown
-    svdfailed, // "SVD did not converge"
+    svdfailed, // the decomposition of the analysis or of a test round failed: PLS_MSG_SVDFAILED
     cancelled, // the progress hook asked to stop during the test
 };
 
@@ -74,8 +75,8 @@ bool plscheck(const Tmyarray &data, int p1);
 //    pass (k = M down to 2, j = hooks.draw(k) + 1) continuing from the
 //    previous round's order, pairing rows of block 1 with block 2; axis a
 //    counts when its share of squared covariance is at least the observed
-//    share less 1e-12 of it; a round whose decomposition fails counts for
-//    nothing; p = (count + 1)/(P + 1). hooks.goon is asked after every
-//    hundredth of the rounds.
+//    share less 1e-12 of it; a round whose decomposition fails stops the
+//    analysis (PLS_MSG_SVDFAILED, status svdfailed); p = (count + 1)/(P + 1).
+//    hooks.goon is asked after every hundredth of the rounds.
 // Agrees with R's svd(cov(X1, X2)) and svd(cor(X1, X2)) up to paired signs.
 Tplsresult plscompute(const Tmyarray &data, const Tplsoptions &options, const Trunhooks &hooks = {});

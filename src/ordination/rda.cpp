@@ -193,6 +193,7 @@ Trdaresult rdacompute(const Tmyarray &data, int M, int nmyst, const Trunhooks &h
     int gerr = 0;
     gaussjordan(A, M, rhs, 1, gerr);
     if (gerr) {
+        dialogs().error(RDA_MSG_SINGULAR);
         r.status = Trdastatus::singular;
         return r;
     }
@@ -212,6 +213,7 @@ Trdaresult rdacompute(const Tmyarray &data, int M, int nmyst, const Trunhooks &h
             R[i][j] = Y[i][j] - Yhat[i][j];
 
     if (!eigenof(Yhat, N, P, r.U, r.d, hooks) || !eigenof(R, N, P, r.Unon, r.dnon, hooks)) {
+        dialogs().error(RDA_MSG_SVDFAILED);
         r.status = Trdastatus::svdfailed;
         return r;
     }

@@ -21,12 +21,14 @@ inline constexpr int RDA_ROUNDS = 999;
 
 inline constexpr const char *RDA_MSG_ORDER = "Mystery rows (all ? for explanatory variables) must be at the bottom of the matrix";
 inline constexpr const char *RDA_MSG_SIZE = "At least 2 rows, 2 explanatory and 2 response data columns required";
+inline constexpr const char *RDA_MSG_SINGULAR = "Singular matrix: the explanatory variables may be collinear or constant";
+inline constexpr const char *RDA_MSG_SVDFAILED = "The singular value decomposition did not converge";
 
 enum class Trdastatus {
     ok,        // every field filled
     refused,   // layout, size or a column without values: message shown
-    singular,  // X'X could not be inverted (the library's message)
-    svdfailed, // a decomposition did not converge (its message)
+    singular,  // X'X could not be inverted: RDA_MSG_SINGULAR
+    svdfailed, // a decomposition did not converge: RDA_MSG_SVDFAILED
     cancelled, // the progress hook asked to stop during the test
 };
 
@@ -66,8 +68,9 @@ bool rdalayout(const Tmyarray &data, int M, int &nmyst);
 //    the power of two of its largest magnitude, and the responses all by
 //    one such power, which the eigenvalues (twice) and the scores take back
 //    at the end: the results are those of the data in any units;
-// 3. (X'X)^-1 by gaussjordan; C = (X'X)^-1 X' once; fitted values X C Y and
-//    residuals decomposed by singular value decomposition;
+// 3. (X'X)^-1 by gaussjordan (refused with RDA_MSG_SINGULAR); C = (X'X)^-1 X'
+//    once; fitted values X C Y and residuals decomposed by singular value
+//    decomposition (refused with RDA_MSG_SVDFAILED);
 // 4. scores, correlations, R2, adjusted R2 and F over all N*P cells;
 // 5. 999 rounds, each N swaps of two rows of a working copy of Y drawn with
 //    hooks.draw (the order carries over between rounds); a round counts when

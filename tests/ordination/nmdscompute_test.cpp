@@ -182,15 +182,18 @@ TEST(NmdsCompute, CoincidingPointsAreRefused) {
 }
 
 // Dissimilarities whose squares overflow leave the principal-coordinates
-// start without a decomposition: the computation stops after the eigen
-// routine's message, with nothing to show.
+// start without a decomposition: the computation stops with its own message,
+// last and once, and nothing to show.
 TEST(NmdsCompute, FailedStartDecompositionIsRefused) {
     Tdialogrecorder rec;
     Tnmdsoptions o;
     o.threads = 1;
     const Tnmdsresult2 r = nmdscompute(selection({{1e200, 0}, {3e200, 1}, {2e200, 5}, {7e200, 2}, {5e200, 4}}), o, seeded(3));
     EXPECT_EQ(r.status, Tnmdsstatus::failed);
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Eigenanalysis did not converge"});
+    const std::string own = "The eigenanalysis of the principal coordinates start did not converge";
+    ASSERT_FALSE(rec.errors().empty());
+    EXPECT_EQ(rec.errors().back(), own);
+    EXPECT_EQ(std::ranges::count(rec.errors(), own), 1);
     EXPECT_EQ(r.vec1.length(), 0);
 }
 

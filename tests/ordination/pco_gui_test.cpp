@@ -232,7 +232,7 @@ TEST_F(PcoWindowTest, RefusedRunsKeepWhatIsOnShow) {
     filldata({{1, 2, 3}, {1, 2, 3}, {1, 2, 3}});
     TpcoForm *w = run();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Degenerate input matrix for eigenanalysis - aborting"});
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"All distances between rows are zero: nothing to ordinate"});
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->summaryGrid->rowcount(), 0);
     EXPECT_EQ(w->pc1Combo->count(), 0);
@@ -249,7 +249,7 @@ TEST_F(PcoWindowTest, RefusedRunsKeepWhatIsOnShow) {
     const std::string before = gridtotext(*w->summaryGrid) + gridtotext(*w->TMSFMXGrid1);
     filldata({{1, 2, 3}, {1, 2, 3}, {1, 2, 3}});
     run();
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Degenerate input matrix for eigenanalysis - aborting"});
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"All distances between rows are zero: nothing to ordinate"});
     EXPECT_EQ(gridtotext(*w->summaryGrid) + gridtotext(*w->TMSFMXGrid1), before);
     EXPECT_EQ(w->M, 10);
     ASSERT_NE(w->arr, nullptr);

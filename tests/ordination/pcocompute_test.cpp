@@ -161,7 +161,7 @@ TEST(Pco, IdenticalRowsRefused) {
     Tdialogrecorder rec;
     const Tpcoresult r = pcocompute(selection({{1, 2}, {1, 2}, {1, 2}}), {});
     EXPECT_EQ(r.status, Tpcostatus::degenerate);
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Degenerate input matrix for eigenanalysis - aborting"});
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"All distances between rows are zero: nothing to ordinate"});
     EXPECT_EQ(r.numlisted, 0);
     EXPECT_EQ(r.d.length(), 0);
 }

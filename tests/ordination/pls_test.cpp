@@ -4,6 +4,7 @@
 // and its refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -148,6 +149,22 @@ TEST(PlsCompute, Refusals) {
     rec.clear();
     EXPECT_EQ(plscompute(selection(constant), o).status, Tplsstatus::refused);
     EXPECT_EQ(rec.lasttext(), PLS_MSG_ZEROVAR);
+}
+
+// A cross-covariance matrix the decomposition cannot converge on (a NaN
+// value) is refused with the analysis's own message, last and once.
+TEST(PlsCompute, FailedDecompositionIsRefused) {
+    Tdialogrecorder rec;
+    Tmyarray a = selection(kData);
+    a.arr[2][1] = std::nan("");
+    Tplsoptions o;
+    o.p1 = 2;
+    const Tplsresult r = plscompute(a, o);
+    EXPECT_EQ(r.status, Tplsstatus::svdfailed);
+    const std::string own = "The singular value decomposition did not converge";
+    ASSERT_FALSE(rec.errors().empty());
+    EXPECT_EQ(rec.errors().back(), own);
+    EXPECT_EQ(std::ranges::count(rec.errors(), own), 1);
 }
 
 // Blocks without any cross-covariance have no axes: every singular value is

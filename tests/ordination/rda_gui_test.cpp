@@ -197,7 +197,7 @@ TEST_F(RdaWindowTest, RefusedRunsKeepTheWindowAsItWas) {
         form->sheet.setcell(5, firstdatarow + i, std::to_string(2 * (int)kX[static_cast<std::size_t>(i)][0]));
     rec.queueinput("2");
     run();
-    EXPECT_EQ(rec.lasttext(), "Error in Gauss - ill conditioned matrix");
+    EXPECT_EQ(rec.lasttext(), "Singular matrix: the explanatory variables may be collinear or constant");
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), before);
     EXPECT_TRUE(w->isVisible());
 }

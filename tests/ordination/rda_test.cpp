@@ -176,13 +176,18 @@ TEST(RdaCompute, Refusals) {
     Tmyarray collinear = selection(kX, kY);
     for (int i = 1; i <= 10; ++i)
         collinear.arr[i][2] = 2 * collinear.arr[i][1];
+    // A NaN response leaves fitted values the decomposition cannot converge on.
+    Tmyarray nanresponse = selection(kX, kY);
+    nanresponse.arr[4][3] = std::nan("");
     std::vector<Case> cases = {
         {"three columns, M = 1", selection({{1}, {2}, {3}}, {{1, 2}, {2, 1}, {3, 3}}), 1, RDA_MSG_SIZE, true},
         {"three columns, M = 2", selection({{1, 2}, {2, 1}, {3, 3}}, {{1}, {2}, {3}}), 2, RDA_MSG_SIZE, true},
         {"M beyond the columns", selection(kX, kY), 9, RDA_MSG_SIZE, true},
         {"mystery row mid-table", midmystery, 2, RDA_MSG_ORDER, true},
         {"response without values", emptycol, 2, "No values for variable y2", false},
-        {"collinear explanatory columns", collinear, 2, "Error in Gauss - ill conditioned matrix", false},
+        {"collinear explanatory columns", collinear, 2,
+         "Singular matrix: the explanatory variables may be collinear or constant", false},
+        {"decomposition fails", nanresponse, 2, "The singular value decomposition did not converge", false},
     };
     for (Case &c : cases) {
         Tdialogrecorder rec;
