@@ -343,7 +343,7 @@ TEST_F(DiscrimWindowTest, AxesOfManyGroups) {
     }
 }
 
-// A constant variable: the library's message, then the window's; the
+// A constant variable: the classification is refused with its message; the
 // ordination is on show, the Classifier and Confusion tabs keep the
 // earlier run's. A variable varying through one row: an empty Jackknifed
 // column.
