@@ -279,6 +279,25 @@ TEST(Cca, RoundEigenvaluesMatchTheAnalysis) {
         EXPECT_NEAR(ev[k], eig[static_cast<std::size_t>(k - 1)], 1e-12 * eig[static_cast<std::size_t>(k - 1)]);
 }
 
+// A NaN count makes a site weight NaN, and the weighted cross-products of the
+// environmental variables cannot be decomposed: the analysis is refused with
+// its own message, last and once, and no results.
+TEST(Cca, FailedDecompositionIsRefused) {
+    Tdialogrecorder rec;
+    Table nancount = counts;
+    nancount[2][3] = std::nan("");
+    Tmyarray a = selection(env, nancount, {});
+    int Nmyst = 0;
+    ASSERT_TRUE(ccalayout(a, 3, Nmyst));
+    const Tccaresult r = ccacompute(a, 3, Nmyst);
+    EXPECT_EQ(r.status, Tccastatus::failed);
+    const std::string own = "The singular value decomposition did not converge";
+    ASSERT_FALSE(rec.errors().empty());
+    EXPECT_EQ(rec.errors().back(), own);
+    EXPECT_EQ(std::ranges::count(rec.errors(), own), 1);
+    EXPECT_EQ(r.Vhat.length(), 0);
+}
+
 // A fit whose eigen-decomposition cannot converge (a NaN in the
 // contributions) is refused with the analysis's own message, last and once.
 TEST(Cca, FailedRoundDecompositionIsRefused) {
