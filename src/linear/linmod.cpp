@@ -182,7 +182,7 @@ bool praislinreg(const TarrayE &xs, const TarrayE &ys, int n, bool zero, double 
     xtx[1][2] = xtx[2][1] = sumprod(c, xs, n);
     xtx[2][2] = sumsq(xs, n);
     int err = 0;
-    gaussjordansilent(xtx, 2, rhs, 1, err);
+    gaussjordan(xtx, 2, rhs, 1, err);
     if (err != 0) {
         messages.push_back("Matrix not invertible - regression failed");
         return false;

@@ -97,8 +97,7 @@ struct Tlinfit {
 // with its message(s): "At least 3 value pairs must be given", "Cannot
 // logplot zero or negative values", "Zero variance on X", "Zero variance on
 // Y", then the method's own ("The number of rows must be at least 5" of
-// FAST-LTS, "Error in Gauss - ..." and "Matrix not invertible - regression
-// failed" of Prais-Winsten) followed by "Error in regression". Every method
+// FAST-LTS, "Matrix not invertible - regression failed" of Prais-Winsten) followed by "Error in regression". Every method
 // but Prais-Winsten then has its bootstrap (linear/linbootstrap.h), also when
 // the fit failed; when fewer than 1999 replicates come of it "Bootstrapping
 // failed" is added (before "Error in regression") and a fitted pair keeps

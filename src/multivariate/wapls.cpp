@@ -153,9 +153,9 @@ std::string waplsfit(const TarrayDD &arr, int nmod, int ntax, int c, int leftout
                 A[q1][q2] = t / Rplus;
             }
         int error = 0;
-        const std::string message = gaussjordansilent(A, p, rhs, 0, error, 1);
+        gaussjordan(A, p, rhs, 0, error, 1);
         if (error != 0)
-            return message;
+            return waplssingularmessage;
         for (int q1 = 1; q1 <= p; ++q1) {
             double t = 0;
             for (int i = 1; i <= n; ++i) {

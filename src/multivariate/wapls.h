@@ -58,9 +58,12 @@ struct Twaplsmodel {
     TarrayE beta;          // regression coefficients of the last component: intercept, then one per component
 };
 
+inline constexpr const char *waplssingularmessage =
+    "WA-PLS failed - the components are collinear (too many components for the data?)";
+
 // Fits c components on the modern rows 1..nmod of arr other than `leftout`
 // (0: all of them). A taxon absent from every training sample is left out of
-// the model. Returns "" or the solver's message when a regression matrix is
+// the model. Returns "" or waplssingularmessage when a regression matrix is
 // singular (no dialog; the model is then unusable). When every training
 // sample has the same value the model is that value (no component).
 std::string waplsfit(const TarrayDD &arr, int nmod, int ntax, int c, int leftout, Twaplsmodel &model);
@@ -76,7 +79,7 @@ double waplsrms(const TarrayE &a, const TarrayE &b, int n);
 // Everything the window shows.
 struct Twaplsresult {
     bool fullok = false;  // the full model was fitted (else nothing below is)
-    std::string message;  // the first solver message of the computation, or ""
+    std::string message;  // waplssingularmessage when a model failed, or ""
     TarrayE x;            // observed values of the modern samples, 1..nmod
     TarrayE xhat;         // fitted values of the full model
     TarrayE crossval;     // leave-one-out predictions (MISSING where a model failed)

@@ -8,7 +8,6 @@
 
 #include "numlib/bigset.h"
 #include "numlib/linalgkernels.h"
-#include "platform/dialogs.h"
 
 #ifdef ZORV_HAVE_LAPACK
 #include <vector>
@@ -178,7 +177,6 @@ void tridiagql(TarrayE &d, TarrayE &e, int n, TarrayDD &z, int &error) {
             if (m != l) {
                 if (iter == 100000) {
                     transposeblock(z, n);
-                    dialogs().error("Eigenanalysis did not converge");
                     error = EIGEN_FAILED;
                     return;
                 }
@@ -231,7 +229,6 @@ void symeigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &z, int &error) {
 #ifdef ZORV_HAVE_LAPACK
     if (n >= lapackmin.load(std::memory_order_relaxed) && lapack::available()) {
         if (!symeigenlapack(a, n, d, z)) {
-            dialogs().error("Eigenanalysis did not converge");
             error = EIGEN_FAILED;
         }
         return;
@@ -297,7 +294,6 @@ void symeigenleading(TarrayDD &a, int n, int k, TarrayE &d, TarrayDD &z, int &er
 #ifdef ZORV_HAVE_LAPACK
     if (n >= lapackmin.load(std::memory_order_relaxed) && lapack::available()) {
         if (!symeigenleadinglapack(a, n, k, d, z)) {
-            dialogs().error("Eigenanalysis did not converge");
             error = EIGEN_FAILED;
         }
         return;
@@ -371,10 +367,8 @@ bool jacobieigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &v, int &nrot, const T
     // Only an empty matrix is degenerate: a 1x1, zero or all-equal matrix has a
     // perfectly good eigen-decomposition (a zero off-diagonal ends the first
     // sweep at once), and refusing it left callers with unset vectors.
-    if (n < 1) {
-        dialogs().error("Degenerate input matrix for eigenanalysis - aborting");
+    if (n < 1)
         return false;
-    }
     for (int p = 1; p <= n; ++p) {
         for (int q = 1; q <= n; ++q)
             v[p][q] = 0.0;
@@ -427,6 +421,5 @@ bool jacobieigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &v, int &nrot, const T
             }
         }
     }
-    dialogs().error("Jacobi did not converge");
     return false;
 }

@@ -38,17 +38,18 @@ void tridiagonalize(TarrayDD &a, int n, TarrayE &d, TarrayE &e);
 // eigenvectors in its columns. e is destroyed. Accuracy: eigenvalues to a few
 // units of roundoff times the matrix norm, vectors orthonormal to rounding.
 // A rotation whose length falls below 1e-20 ends a QL step early (deflation).
-// After 100000 steps on one eigenvalue the dialog "Eigenanalysis did not
-// converge" is shown, error is set to EIGEN_FAILED and the routine returns:
-// d[1..l-1] are final, the rest of d and z are not.
+// After 100000 steps on one eigenvalue error is set to EIGEN_FAILED and the
+// routine returns: d[1..l-1] are final, the rest of d and z are not. Like
+// every routine here it says nothing itself: its callers refuse in their
+// own words.
 void tridiagql(TarrayE &d, TarrayE &e, int n, TarrayDD &z, int &error);
 
 // Full eigen-decomposition of the symmetric a[1..n][1..n] (lower triangle
 // read): tridiagonalize, then tridiagql with the vectors accumulated in a.
 // d is resized to n+1 and receives the eigenvalues (unsorted); z, allocated by
 // the caller to at least (n+1)x(n+1), receives the eigenvectors; a is destroyed.
-// A QL failure sets error to EIGEN_FAILED after its dialog, so the caller can
-// abandon the analysis.
+// A QL failure sets error to EIGEN_FAILED, so the caller can abandon the
+// analysis.
 // Large matrices (n >= symeigenlapackmin()) go to LAPACK's dsyevr when the
 // library can be loaded (numlib/lapack.h), multi-threaded when they are large
 // enough to gain from it; the result is the same decomposition to rounding,
@@ -64,7 +65,7 @@ void symeigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &z, int &error);
 // eigenvalues of the tridiagonal by dsterf, the k wanted vectors by dstevr
 // (MRRR) and their back-transformation (dormtr), so the cost of the vectors
 // is 2 n^2 k instead of 2 n^3. Below it: symeigen and sorteigen. A failure
-// shows "Eigenanalysis did not converge" and sets error to EIGEN_FAILED.
+// sets error to EIGEN_FAILED.
 void symeigenleading(TarrayDD &a, int n, int k, TarrayE &d, TarrayDD &z, int &error);
 
 // Order from which symeigen hands the matrix to LAPACK (a huge value when the
@@ -91,9 +92,9 @@ void sorteigen2(TarrayE &d, TarrayDD &z1, TarrayDD &z2, int n, int m);
 // lower triangle stay. Very accurate for small matrices (relative accuracy of
 // small eigenvalues of well-scaled matrices), of order n^3 per sweep.
 // Any n >= 1 is accepted, including 1x1, zero and all-equal matrices (a zero
-// matrix returns at once with v the identity); n < 1 shows "Degenerate input
-// matrix for eigenanalysis - aborting" and touches nothing. After 50 sweeps
-// without convergence it shows "Jacobi did not converge" and returns the
-// current d and v. True when the decomposition converged. hooks.progress, when set, is called with -1 at the start of each sweep
-// (see runhooks.h for the re-entry rule).
+// matrix returns at once with v the identity); n < 1 touches nothing and
+// returns false. After 50 sweeps without convergence it returns false with
+// the current d and v; true when the decomposition converged. hooks.progress,
+// when set, is called with -1 at the start of each sweep (see runhooks.h for
+// the re-entry rule).
 bool jacobieigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &v, int &nrot, const Trunhooks &hooks = {});

@@ -19,7 +19,6 @@
 #endif
 
 #include "numlib/parallel.h"
-#include "platform/dialogs.h"
 
 namespace {
 
@@ -123,11 +122,6 @@ double reducerow(double *r, const double *pivot, double dum, int n) {
 }
 
 void reportgauss(Gaussfault fault, int &error) {
-    // Messages only from the calling thread, which may be the one that shows them.
-    if (fault == Gaussfault::singular)
-        dialogs().error("Error in Gauss - singular matrix");
-    else if (fault == Gaussfault::illconditioned)
-        dialogs().error("Error in Gauss - ill conditioned matrix");
     if (fault != Gaussfault::none)
         error = GAUSS_FAILED;
 }
@@ -340,14 +334,6 @@ Gaussfault gaussjordanfault(TarrayDD &a, int n, TarrayDD &b, int m, int threads)
 
 void gaussjordan(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads) {
     reportgauss(gaussjordanfault(a, n, b, m, threads), error);
-}
-
-std::string gaussjordansilent(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads) {
-    const Gaussfault fault = gaussjordanfault(a, n, b, m, threads);
-    if (fault == Gaussfault::none)
-        return {};
-    error = GAUSS_FAILED;
-    return fault == Gaussfault::singular ? "Error in Gauss - singular matrix" : "Error in Gauss - ill conditioned matrix";
 }
 
 // Gaussian elimination with the pivots of gaussjordan. Up to the choice of

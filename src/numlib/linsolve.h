@@ -7,8 +7,6 @@
 // 0 before the call and test it after.
 #pragma once
 
-#include <string>
-
 #include "numlib/arrays.h"
 
 inline constexpr int GAUSS_FAILED = 1;
@@ -18,31 +16,25 @@ inline constexpr int GAUSS_FAILED = 1;
 // columns, m may be 0) by the solutions of a x = b. Accuracy: that of full
 // pivoting, residuals a few units of roundoff times cond(a). Among pivot
 // candidates of equal magnitude the last in row-major order wins.
-// Failures, each an error dialog, error := GAUSS_FAILED and an immediate
-// return with a and b partly transformed (not to be used):
-// "Error in Gauss - singular matrix" when no pivot can be chosen (every
-// candidate is NaN; the textbook's other case, a column chosen twice, cannot
-// arise when only columns not yet pivoted are searched), and
-// "Error in Gauss - ill conditioned matrix" when a pivot is not above n
-// units of roundoff (n DBL_EPSILON) times the largest magnitude in a (exact
-// zero included), so the test is the same for a times any power of two and
-// a singular matrix that rounding left a tiny pivot is refused. The rows are reduced on `threads` threads
-// (0: as many as the size is worth); every thread count gives the same bits.
-// Dialogs are shown from the calling thread only.
+// Failures set error := GAUSS_FAILED and return at once with a and b partly
+// transformed (not to be used); the routine says nothing, and each caller
+// refuses with its own message in the user's terms. A system fails when no
+// pivot can be chosen (every candidate is NaN; the textbook's other case, a
+// column chosen twice, cannot arise when only columns not yet pivoted are
+// searched), or when a pivot is not above n units of roundoff (n DBL_EPSILON)
+// times the largest magnitude in a (exact zero included), so the test is the
+// same for a times any power of two and a singular matrix that rounding left
+// a tiny pivot is refused. The rows are reduced on `threads` threads (0: as
+// many as the size is worth); every thread count gives the same bits.
 void gaussjordan(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads = 0);
-
-// gaussjordan without its dialog, for callers that solve on worker threads or
-// report one failure for many systems: the message gaussjordan would show
-// ("" on success), with error set as there.
-std::string gaussjordansilent(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads = 0);
 
 // The solutions alone of a x = b (a n x n, b n x m as in gaussjordan), by
 // Gaussian elimination with gaussjordan's full pivoting and back
 // substitution: the same pivots are chosen, so exactly the systems that
-// gaussjordan refuses are refused, with the same dialog and flag; a third of
-// its work, as no inverse is built. On return b holds the solutions and a its
-// working (neither the inverse nor a). Accuracy: that of full pivoting.
-// Threads and dialogs as in gaussjordan.
+// gaussjordan refuses are refused, with the same flag; a third of its work,
+// as no inverse is built. On return b holds the solutions and a its working
+// (neither the inverse nor a). Accuracy: that of full pivoting. Threads as in
+// gaussjordan.
 void gausssolve(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads = 0);
 
 // Crout LU decomposition with implicit (scaled) partial pivoting (Numerical

@@ -8,7 +8,6 @@
 #include "numlib/descriptive.h"
 #include "numlib/eigen.h"
 #include "numlib/svd.h"
-#include "platform/dialogs.h"
 
 void pseudoinverse(TarrayDD &a, int n, TarrayDD &ainv, int &rank) {
     TarrayE w(n + 1);
@@ -16,7 +15,6 @@ void pseudoinverse(TarrayDD &a, int n, TarrayDD &ainv, int &rank) {
     int error = 0;
     svdecomp(a, n, n, w, v, error);
     if (error != 0) {
-        dialogs().error("SVD failed");
         ainv.setlength(0, 0);
         return;
     }

@@ -12,8 +12,8 @@
 // n * machine epsilon * the largest are taken as 0 (the LAPACK/NumPy pinv rule,
 // so rounding noise does not count as rank). ainv is resized to (n+1)x(n+1);
 // rank receives the number of singular values kept; a ends holding U. When the
-// decomposition fails (after its own dialog) the dialog "SVD failed" is shown,
-// ainv is left empty (length 0) and rank is not written; callers test for it.
+// decomposition fails ainv is left empty (length 0) and rank is not written;
+// callers test for it and refuse in their own words.
 void pseudoinverse(TarrayDD &a, int n, TarrayDD &ainv, int &rank);
 
 // Kaiser-normalised varimax rotation of the loadings a[1..nv][1..nf] by

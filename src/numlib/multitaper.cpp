@@ -6,7 +6,6 @@
 
 #include "numlib/fourier.h"
 #include "numlib/tridiag.h"
-#include "platform/dialogs.h"
 
 namespace {
 
@@ -223,7 +222,6 @@ void mtadaptweights(const TarrayE &eigenspectra, TarrayE &weights, const TarrayE
 }
 
 void mthires(const TarrayE &eigenspectra, const TarrayE &lambda, int nwin, int nfreq, TarrayE &spectrum) {
-    bool reported = false;
     for (int j = 0; j < nfreq; ++j) {
         double sum = 0.0;
         for (int k = 0; k < nwin; ++k)
@@ -232,9 +230,6 @@ void mthires(const TarrayE &eigenspectra, const TarrayE &lambda, int nwin, int n
             spectrum[j] = std::sqrt(sum);
         } else {
             spectrum[j] = sum;
-            if (!reported)
-                dialogs().error("sqrt problem in hires");
-            reported = true;
         }
     }
 }
@@ -281,10 +276,8 @@ void multitaperspectrum(const TarrayE &series, int npoints, int kind, int nwin, 
         transformlength < npoints || series.length() < npoints ||
         tapers.length() < static_cast<long long>(nwin) * npoints || tapersum.length() < nwin ||
         lambda.length() < nwin + 1 || spectrum.length() < nfreq + 1 || dof.length() < nfreq + 1 ||
-        fvalues.length() < nfreq + 1) {
-        dialogs().error("Error in index");
+        fvalues.length() < nfreq + 1)
         return;
-    }
 
     double anrm;
     switch (normalisation) {

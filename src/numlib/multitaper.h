@@ -79,9 +79,7 @@ void mtadaptweights(const TarrayE &eigenspectra, TarrayE &weights, const TarrayE
                     TarrayE &spectrum, TarrayE &dof, double variance);
 
 // High-resolution estimate: at each frequency the amplitude
-// sqrt(sum_k S_k / (lambda_k nwin)). A value <= 0 is left as it is and the
-// error dialog "sqrt problem in hires" is shown once per call (not once per
-// frequency: a zero series would otherwise raise thousands of dialogs).
+// sqrt(sum_k S_k / (lambda_k nwin)). A value <= 0 is left as it is.
 void mthires(const TarrayE &eigenspectra, const TarrayE &lambda, int nwin, int nfreq, TarrayE &spectrum);
 
 // Thomson's harmonic F test for a line component at each frequency (Thomson
@@ -106,8 +104,8 @@ void mtfvalues(const TarrayE &re, const TarrayE &im, int nfreq, int nwin, Tarray
 // estimate, the degrees of freedom and the harmonic F values.
 // npi and taperlength are accepted for the callers' convenience and unused.
 // Arguments that do not fit together (transform length not a power of two or
-// below npoints, arrays too short for npoints, nwin or nfreq) show "Error in
-// index" and leave the outputs untouched.
+// below npoints, arrays too short for npoints, nwin or nfreq) leave the
+// outputs untouched.
 void multitaperspectrum(const TarrayE &series, int npoints, int kind, int nwin, double npi, int normalisation,
                         double dt, TarrayE &spectrum, TarrayE &dof, TarrayE &fvalues, const TarrayE &lambda,
                         const TarrayE &tapers, const TarrayE &tapersum, int transformlength, int taperlength);

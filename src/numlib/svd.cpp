@@ -11,7 +11,6 @@
 #include "numlib/bigset.h"
 #include "numlib/linalgkernels.h"
 #include "numlib/parallel.h"
-#include "platform/dialogs.h"
 
 #ifdef ZORV_HAVE_LAPACK
 #include "numlib/lapack.h"
@@ -259,7 +258,6 @@ void golubreinsch(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error
                 // Only a NaN in the matrix gets here (r[1] is always 0).
                 finish();
                 error = SVD_FAILED;
-                dialogs().error("SVD did not converge");
                 return;
             }
             if (flag) {
@@ -292,7 +290,6 @@ void golubreinsch(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error
             if (its == 100) {
                 finish();
                 error = SVD_FAILED;
-                dialogs().error("SVD did not converge");
                 return;
             }
             // Shift from the bottom 2x2 minor.
@@ -438,7 +435,6 @@ template <class Route> void runlapack(Route route, int &error, const Trunhooks &
     report(hooks);
     if (!route()) {
         error = SVD_FAILED;
-        dialogs().error("SVD did not converge");
     }
     report(hooks);
 }

@@ -33,8 +33,8 @@ inline constexpr int SVD_FAILED = 1;
 // column-major copy (dgeqrf, dgesdd of R, dormqr), as dgesdd itself would
 // reduce it: the same decomposition to rounding, descending; callers sort with sortsingular as
 // always, which then moves nothing and fixes the signs.
-// Non-convergence (the 100th pass on one value): error := SVD_FAILED, the
-// dialog "SVD did not converge", and an immediate return; w[k+1..n] are final,
+// Non-convergence (the 100th pass on one value): error := SVD_FAILED (no
+// dialog: callers refuse in their own words) and an immediate return; w[k+1..n] are final,
 // the rest of w, a and v are not. hooks.progress, when set, is called with -1
 // once per outer iteration of each phase (only at the start and end on the
 // LAPACK path), so a window can keep serving its events; a decomposition is
@@ -78,8 +78,8 @@ void setsvdlapackmin(int n);
 // decomposed through its transpose, so no n x n array is ever formed; on
 // the QR route of svdecomp its rows are that transpose column-major and are
 // factored where they lie, without a copy. Signs
-// are as the decomposition leaves them. On failure ("SVD did not converge",
-// shown by svdecomp) err := SVD_FAILED and the outputs are undefined.
+// are as the decomposition leaves them. On failure (no convergence) err :=
+// SVD_FAILED and the outputs are undefined.
 struct Tthinsvd {
     int k = 0;
     TarrayE w;

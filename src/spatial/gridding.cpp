@@ -62,9 +62,11 @@ bool trendplane(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, Tgr
     a[3][1] = a[1][3];
     a[3][2] = a[2][3];
     int error = 0;
-    message = gaussjordansilent(a, 3, b, 1, error, 1);
-    if (error != 0)
+    gaussjordan(a, 3, b, 1, error, 1);
+    if (error != 0) {
+        message = gridtrendfailedmessage;
         return false;
+    }
     Tgridtrend t;
     t.ex = ex;
     t.ez = ez;
@@ -112,7 +114,7 @@ double idwat(const Tsubset &p, int k, double X, double Y) {
 double kernel(bool thinplate, double r) { return thinplate ? (r > 0 ? r * r * std::log(r) : 0.0) : r; }
 
 // Weights and plane of the spline through the subset: coef[1..m] the
-// weights, coef[m+1..m+3] a0, ax, ay. False with the solver's message.
+// weights, coef[m+1..m+3] a0, ax, ay. False with gridsingularmessage.
 bool splinefit(const Tsubset &p, bool thinplate, int threads, TarrayE &coef, std::string &message) {
     const int m = p.size(), s = m + 3;
     TarrayDD a(s + 1, s + 1), b(s + 1, 2);
@@ -128,9 +130,11 @@ bool splinefit(const Tsubset &p, bool thinplate, int threads, TarrayE &coef, std
         b[l][1] = p.r[i];
     }
     int error = 0;
-    message = gaussjordansilent(a, s, b, 1, error, threads);
-    if (error != 0)
+    gaussjordan(a, s, b, 1, error, threads);
+    if (error != 0) {
+        message = gridsingularmessage;
         return false;
+    }
     coef.setlength(s + 1);
     for (int l = 1; l <= s; ++l)
         coef[l] = b[l][1];
@@ -331,8 +335,9 @@ int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, con
         ainv = krigingmatrix(all, model);
         TarrayDD none(n + 2, 1);
         int error = 0;
-        res.message = gaussjordansilent(ainv, n + 1, none, 0, error, options.threads);
+        gaussjordan(ainv, n + 1, none, 0, error, options.threads);
         if (error != 0) {
+            res.message = gridsingularmessage;
             out.message = res.message;
             return singular;
         }
@@ -390,8 +395,9 @@ int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, con
                 for (int l = 1; l <= n - 1; ++l)
                     b[l][1] = r[others.at(l)];
                 int error = 0;
-                message = gaussjordansilent(a, n, b, 1, error, 1);
+                gaussjordan(a, n, b, 1, error, 1);
                 if (error != 0) {
+                    message = gridsingularmessage;
                     failed.put(p, message);
                     return;
                 }

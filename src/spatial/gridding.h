@@ -32,10 +32,16 @@ enum Tgriderror : int {
     toolarge,        // "Grid size is limited to 1000 rows and 1000 columns"
     badneighbourhood, // "Invalid neighbourhood value"
     nomodel,         // "Semivariogram not specified"
-    singular,        // the solver's own message, in Tgridresult::message
+    singular,        // gridsingularmessage, in Tgridresult::message
     cancelled,       // stopped through the run hooks; no message
 };
 const char *griderrortext(int error);
+
+// The refusals of systems that cannot be solved: the trend plane of points
+// on one line, and the spline or kriging system of points at one place.
+inline constexpr const char *gridtrendfailedmessage = "Gridding failed - the points lie on one line";
+inline constexpr const char *gridsingularmessage =
+    "Gridding failed - the interpolation can not be solved (points at one place?)";
 
 // The largest number of rows and of columns: a bound on the grid's memory
 // (two matrices of doubles) and on the time of a run.
@@ -53,7 +59,7 @@ Tgridsquare boundgridding(const TarrayE &x, const TarrayE &y, int n);
 
 // The trend plane z = b0 + b1 x + b2 y by least squares from the 3 x 3
 // normal equations, solved by Gauss-Jordan elimination with full pivoting.
-// False, with the solver's message, when the system is singular or ill
+// False, with gridtrendfailedmessage, when the system is singular or ill
 // conditioned (points on one line). The equations are formed on x and y
 // times 2^-ex and z times 2^-ez (ex, ez the exponents of their largest
 // magnitudes: exact), so that huge or tiny values neither overflow nor
@@ -97,7 +103,7 @@ struct Tgridresult {
     TarrayDD varians;       // kriging standard errors (0 for other methods)
     bool crossvalidated = false;
     TarrayE zjack;          // leave-one-out estimates of z at the points
-    std::string message;    // the solver's message on `singular`
+    std::string message;    // gridsingularmessage on `singular`
 };
 
 // Grids z at the points (x, y)[1..n] (n >= 4) with the trend removed and
@@ -109,7 +115,7 @@ struct Tgridresult {
 // options.threads threads with the same numbers as on one; progress is
 // reported per finished row from the calling thread and a false answer
 // stops the run (`cancelled`). On any error `out` keeps its grids (on
-// `singular` its message receives the solver's text).
+// `singular` its message receives gridsingularmessage).
 //
 // - Inverse distance: the n distances from a node sorted ascending with the
 //   residuals carried along (heap sort; among equal distances its order

@@ -637,7 +637,7 @@ bool correlationmatrix(const TarrayDD &data, int M, int N, const Tcorroptions &o
         bool singular = false;
         partialcorrelations(f, M, N, m.rvals, m.pvals, singular);
         if (singular)
-            dialogs().error("Error in Gauss - singular matrix");
+            dialogs().error(partialsingularmessage);
         return true;
     }
 

@@ -95,5 +95,10 @@ bool polyserial(const TarrayE &x, const TarrayE &y, int n, double &rho, double &
 // p from t = r sqrt(nu / (1 - r^2)), nu = M - N; MISSING when nu <= 0.
 // pairwise takes a regression for every pair instead (N^5; the tests'
 // reference).
+// Said once when some partial correlations are "NA" because the controls
+// of their pairs are linearly dependent.
+inline constexpr const char *partialsingularmessage =
+    "Singular correlation matrix - some variables are linear combinations of others (shown as NA)";
+
 void partialcorrelations(const TarrayDD &f, int M, int N, TarrayDD &r, TarrayDD &p, bool &singular,
                          bool pairwise = false);

@@ -133,13 +133,12 @@ TEST_F(MultipleWindowTest, Refusals) {
         EXPECT_EQ(rec.errors(), c.messages);
     }
     {
-        // A duplicated column: the solver's message, then the window's.
+        // A duplicated column: the window's message alone.
         Tdialogrecorder rec;
         select({Y1, X1, X1});
         const TlinmultipleForm *w = run();
         EXPECT_TRUE(w == nullptr || !w->isVisible());
-        ASSERT_EQ(rec.errors().size(), 2u);
-        EXPECT_EQ(rec.errors()[1], "Matrix not invertible - multiple regression failed");
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"Matrix not invertible - multiple regression failed"});
     }
     {
         // A column without a known value has no mean.

@@ -172,7 +172,7 @@ TEST_F(WaplsWindowTest, TooManyComponentsShowTheSolversMessageOnceAndNothingHalf
     w->ncompSpin->setValue(12); // more than six taxa can carry
     ASSERT_TRUE(waitidle(*w));
     ASSERT_EQ(rec.errors().size(), 1u);
-    EXPECT_EQ(rec.errors()[0].rfind("Error in Gauss - ", 0), 0u) << rec.errors()[0];
+    EXPECT_EQ(rec.errors()[0], "WA-PLS failed - the components are collinear (too many components for the data?)");
     EXPECT_EQ(w->rmseLabel->text(), "NA");
     EXPECT_EQ(w->rmsepLabel->text(), "NA");
     EXPECT_EQ(w->r2Label->text(), "NA");

@@ -158,8 +158,7 @@ TEST(Wapls, MoreComponentsThanTheDataCarryFailOnce) {
     EXPECT_TRUE(one.fullok);
     const Twaplsresult r = waplscompute(a, 5, 1, 2, 2, Trunhooks{});
     EXPECT_FALSE(r.fullok);
-    EXPECT_TRUE(r.message == "Error in Gauss - singular matrix" || r.message == "Error in Gauss - ill conditioned matrix")
-        << r.message;
+    EXPECT_EQ(r.message, "WA-PLS failed - the components are collinear (too many components for the data?)");
     EXPECT_TRUE(rec.shown().empty()); // the window shows it, once
 }
 

@@ -138,7 +138,7 @@ TEST(Tridiagql, TridiagonalMatrixFromTheIdentity) {
 
 // A NaN never deflates: the QL iteration gives up with its dialog, and the
 // failure now reaches symeigen's caller as a flag.
-TEST(Symeigen, NonConvergenceShowsDialogAndSetsFlag) {
+TEST(Symeigen, NonConvergenceSetsTheFlagSilently) {
     Tdialogrecorder rec;
     TarrayDD a = mat1({{1, 2, 3}, {2, std::nan(""), 1}, {3, 1, 0}});
     TarrayE d;
@@ -146,7 +146,7 @@ TEST(Symeigen, NonConvergenceShowsDialogAndSetsFlag) {
     int error = 0;
     symeigen(a, 3, d, z, error);
     EXPECT_EQ(error, EIGEN_FAILED);
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Eigenanalysis did not converge"});
+    EXPECT_TRUE(rec.shown().empty());
 }
 
 TEST(Jacobieigen, DiagonalReturnsAfterTheFirstSumUnrotated) {
@@ -191,21 +191,23 @@ TEST(Jacobieigen, EmptyMatrixIsDegenerateAndTouchesNothing) {
     TarrayDD v(2, 2);
     v[1][1] = 7;
     int nrot = 13;
-    jacobieigen(a, 0, d, v, nrot);
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Degenerate input matrix for eigenanalysis - aborting"});
+    EXPECT_FALSE(jacobieigen(a, 0, d, v, nrot));
+    EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(d[1], 42.0);
     EXPECT_EQ(v[1][1], 7.0);
     EXPECT_EQ(nrot, 13);
 }
 
-TEST(Jacobieigen, NonConvergenceShowsDialog) {
+TEST(Jacobieigen, NonConvergenceIsReturnedSilently) {
     Tdialogrecorder rec;
     TarrayDD a = mat1({{1, std::nan("")}, {std::nan(""), 2}});
     TarrayE d(3);
     TarrayDD v(3, 3);
     int nrot = 0;
-    jacobieigen(a, 2, d, v, nrot);
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Jacobi did not converge"});
+    EXPECT_FALSE(jacobieigen(a, 2, d, v, nrot));
+    EXPECT_TRUE(rec.shown().empty());
+    TarrayDD b = mat1({{2, 1}, {1, 2}});
+    EXPECT_TRUE(jacobieigen(b, 2, d, v, nrot));
 }
 
 TEST(Sorteigen, DescendingSignedTiesTakeTheHighestIndexFirst) {

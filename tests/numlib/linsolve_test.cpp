@@ -85,24 +85,23 @@ TEST(Gaussjordan, SuccessLeavesTheFlagUntouched) {
     EXPECT_EQ(error, 1);
 }
 
-TEST(Gaussjordan, FailuresShowTheirDialogAndSetTheFlag) {
+// Failures set the flag and say nothing: the callers refuse in their own
+// words.
+TEST(Gaussjordan, FailuresSetTheFlagSilently) {
     struct Case {
         const char *name;
         TarrayDD a;
-        const char *message;
     };
     const Case cases[] = {
         // The second pivot comes out exactly 0.
-        {"Singular", mat1({{1, 2}, {1, 2}}), "Error in Gauss - ill conditioned matrix"},
-        {"Zero", mat1({{0, 0}, {0, 0}}), "Error in Gauss - ill conditioned matrix"},
+        {"Singular", mat1({{1, 2}, {1, 2}})},
+        {"Zero", mat1({{0, 0}, {0, 0}})},
         // The second row is 3 times the first in decimals; rounding leaves
         // a pivot near 1e-16 where the exact one is 0. R 4.2:
         // qr(A)$rank = 2, svd(A)$d[3] = 1.1e-16 (A the 3x3 below).
-        {"SingularUpToRounding", mat1({{0.1, 0.7, 0.3}, {0.3, 2.1, 0.9}, {1, 2, 3}}),
-         "Error in Gauss - ill conditioned matrix"},
+        {"SingularUpToRounding", mat1({{0.1, 0.7, 0.3}, {0.3, 2.1, 0.9}, {1, 2, 3}})},
         // No pivot can be chosen among NaNs.
-        {"NaN", mat1({{std::nan(""), std::nan("")}, {std::nan(""), std::nan("")}}),
-         "Error in Gauss - singular matrix"},
+        {"NaN", mat1({{std::nan(""), std::nan("")}, {std::nan(""), std::nan("")}})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,13 +111,6 @@ TEST(Gaussjordan, FailuresShowTheirDialogAndSetTheFlag) {
         TarrayDD b(n + 1, 2);
         int error = 0;
         gaussjordan(a, n, b, 1, error);
-        EXPECT_EQ(error, GAUSS_FAILED);
-        EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
-        // The silent variant fails alike and hands the message back instead.
-        rec.clear();
-        a = c.a;
-        error = 0;
-        EXPECT_EQ(gaussjordansilent(a, n, b, 1, error), c.message);
         EXPECT_EQ(error, GAUSS_FAILED);
         EXPECT_TRUE(rec.shown().empty());
     }
@@ -161,20 +153,6 @@ TEST(Gaussjordan, ScaledMatrixScalesTheInverse) {
                 s[i][j] = std::ldexp(s[i][j], k);
         gaussjordan(s, 2, rhs, 1, error);
         EXPECT_EQ(error, GAUSS_FAILED);
-    }
-}
-
-TEST(Gaussjordan, SilentVariantInvertsAlike) {
-    TarrayDD a = kM, b = kB, a2 = kM, b2 = kB;
-    int error = 0, error2 = 0;
-    gaussjordan(a, 3, b, 2, error);
-    EXPECT_EQ(gaussjordansilent(a2, 3, b2, 2, error2), "");
-    EXPECT_EQ(error2, 0);
-    for (int i = 1; i <= 3; ++i) {
-        for (int j = 1; j <= 3; ++j)
-            EXPECT_EQ(a2[i][j], a[i][j]);
-        for (int j = 1; j <= 2; ++j)
-            EXPECT_EQ(b2[i][j], b[i][j]);
     }
 }
 
@@ -280,7 +258,7 @@ TEST(Gaussjordan, ThreadedFailureReportsOnce) {
         int error = 0;
         gaussjordan(w, n, v, 1, error, threads);
         EXPECT_EQ(error, GAUSS_FAILED);
-        EXPECT_EQ(rec.errors(), std::vector<std::string>{"Error in Gauss - ill conditioned matrix"});
+        EXPECT_TRUE(rec.shown().empty());
     }
 }
 
@@ -341,7 +319,7 @@ TEST(Gausssolve, AgreesWithGaussjordanOnEveryThreadCount) {
     }
 }
 
-// The refusals are gaussjordan's: the same systems, the same dialog.
+// The refusals are gaussjordan's: the same systems, the same flag, no dialog.
 TEST(Gausssolve, RefusesWhatGaussjordanRefuses) {
     const double nan = std::nan("");
     TarrayDD repeated(41, 41);
@@ -366,13 +344,10 @@ TEST(Gausssolve, RefusesWhatGaussjordanRefuses) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> expected;
         int experror = 0;
         {
-            Tdialogrecorder rec;
             TarrayDD a = c.a, b(c.n + 1, 2);
             gaussjordan(a, c.n, b, 1, experror);
-            expected = rec.errors();
         }
         for (int threads : {1, 3}) {
             SCOPED_TRACE(threads);
@@ -381,7 +356,7 @@ TEST(Gausssolve, RefusesWhatGaussjordanRefuses) {
             int error = 0;
             gausssolve(a, c.n, b, 1, error, threads);
             EXPECT_EQ(error, experror);
-            EXPECT_EQ(rec.errors(), expected);
+            EXPECT_TRUE(rec.shown().empty());
         }
     }
 }

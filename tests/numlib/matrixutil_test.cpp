@@ -59,7 +59,7 @@ TEST(Pseudoinverse, FailedDecompositionLeavesItEmpty) {
     pseudoinverse(a, 2, ainv, rank);
     EXPECT_EQ(ainv.length(), 0);
     EXPECT_EQ(rank, 77);
-    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"SVD did not converge", "SVD failed"}));
+    EXPECT_TRUE(rec.shown().empty()); // its callers say why in their own words
 }
 
 // ---- varimax -----------------------------------------------------------------

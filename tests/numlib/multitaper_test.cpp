@@ -346,10 +346,10 @@ TEST(Multitaperspectrum, ZeroSeriesGivesDefinedValues) {
         }
     }
     {
-        // Kind 1 cannot take the square root of 0: one dialog per call.
+        // Kind 1 cannot take the square root of 0: the 0 stays, unsaid.
         Tdialogrecorder rec;
         const Spectrum s = run(zeros, 48, 1, t, 3, 1, 128);
-        EXPECT_EQ(rec.errors(), std::vector<std::string>{"sqrt problem in hires"});
+        EXPECT_TRUE(rec.shown().empty());
         for (int j = 1; j <= 65; ++j)
             EXPECT_EQ(s.spectrum[j], 0.0) << j;
     }
@@ -370,7 +370,7 @@ TEST(Multitaperspectrum, InconsistentArgumentsAreRefused) {
     for (const Case &c : cases) {
         Tdialogrecorder rec;
         const Spectrum s = run(series, c.npoints, 2, t, c.nwin, 1, c.transformlength);
-        EXPECT_EQ(rec.errors(), std::vector<std::string>{"Error in index"}) << c.what;
+        EXPECT_TRUE(rec.shown().empty()) << c.what;
         for (int j = 0; j <= c.transformlength; ++j)
             ASSERT_EQ(s.spectrum[j], -7.0) << c.what;
     }

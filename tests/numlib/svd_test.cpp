@@ -176,7 +176,7 @@ TEST(Svdecomp, NonConvergenceShowsDialogAndSetsFlag) {
         else
             svdecomp(a, 3, 2, w, v, error);
         EXPECT_EQ(error, SVD_FAILED);
-        EXPECT_EQ(rec.errors(), std::vector<std::string>{"SVD did not converge"});
+        EXPECT_TRUE(rec.shown().empty()); // its callers say why in their own words
     }
 }
 

@@ -215,7 +215,7 @@ TEST_F(GriddingWindowTest, CollinearPointsAreRefusedAndTheWindowKeepsItsGrid) {
     table({{"1", "2", "1"}, {"2", "4", "5"}, {"3", "6", "2"}, {"4", "8", "7"}});
     EXPECT_EQ(run(), w);
     ASSERT_EQ(rec.shown().size(), 1u);
-    EXPECT_EQ(rec.shown()[0].text.rfind("Error in Gauss - ", 0), 0u) << rec.shown()[0].text;
+    EXPECT_EQ(rec.shown()[0].text, "Gridding failed - the points lie on one line");
     EXPECT_EQ(w->arrM, 8);
     EXPECT_EQ(w->arrx[1], x0);
     EXPECT_TRUE(w->computed);

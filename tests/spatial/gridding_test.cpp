@@ -72,7 +72,7 @@ TEST(Gridding, CollinearPointsMakeTheTrendSingular) {
     Tgridtrend t;
     std::string message;
     EXPECT_FALSE(trendplane(x, y, z, 4, t, message));
-    EXPECT_NE(message.find("Error in Gauss"), std::string::npos) << message;
+    EXPECT_EQ(message, "Gridding failed - the points lie on one line");
 }
 
 TEST(Gridding, SquareIsCentredWithSideOneAndAHalfTwentiethsLarger) {
@@ -198,7 +198,7 @@ TEST(Gridding, TwinPointsStopSplineAndKriging) {
         o.model = {semiexponential, 0.0, 8.0, 1.0};
         Tgridresult res;
         EXPECT_EQ(computegrid(x, y, z, 6, t, o, {}, res), singular);
-        EXPECT_NE(res.message.find("Error in Gauss"), std::string::npos) << res.message;
+        EXPECT_EQ(res.message, "Gridding failed - the interpolation can not be solved (points at one place?)");
         EXPECT_EQ(res.rows, 0);
     }
 }

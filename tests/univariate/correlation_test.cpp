@@ -199,7 +199,7 @@ TEST(Partial, DuplicatedControlsGiveNAWithOneMessage) {
     Tdialogrecorder rec;
     Tcorrmatrices m;
     ASSERT_TRUE(run({X, Y, W, W}, Tcorrstatistic::partial, m));
-    ASSERT_EQ(rec.errors(), std::vector<std::string>{"Error in Gauss - singular matrix"});
+    ASSERT_EQ(rec.errors(), std::vector<std::string>{partialsingularmessage});
     EXPECT_EQ(m.rvals[2][1], MISSING); // x, y given w, w
     EXPECT_EQ(m.pvals[2][1], MISSING);
     EXPECT_NEAR(m.rvals[4][3], 1, 1e-12);
@@ -213,7 +213,7 @@ TEST(Partial, ConstantColumn) {
     Tdialogrecorder rec;
     Tcorrmatrices m;
     ASSERT_TRUE(run({X, Y, W, std::vector<double>(10, 4.0)}, Tcorrstatistic::partial, m));
-    ASSERT_EQ(rec.errors(), std::vector<std::string>{"Error in Gauss - singular matrix"});
+    ASSERT_EQ(rec.errors(), std::vector<std::string>{partialsingularmessage});
     for (int i = 2; i <= 4; ++i)
         for (int j = 1; j < i; ++j)
             EXPECT_EQ(m.rvals[i][j], MISSING) << i << j;
@@ -271,7 +271,7 @@ TEST(Partial, SixtyColumnsWithADependency) {
     Tdialogrecorder rec;
     Tcorrmatrices m;
     ASSERT_TRUE(run(sixtycolumns(true), Tcorrstatistic::partial, m));
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Error in Gauss - singular matrix"});
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{partialsingularmessage});
     EXPECT_NEAR(m.rvals[2][1], -1, 1e-12);
     EXPECT_NEAR(m.rvals[60][1], 1, 1e-12);
     EXPECT_NEAR(m.rvals[60][2], 1, 1e-12);
@@ -295,7 +295,7 @@ TEST(Partial, SeveralCopiesGiveNAWithOneMessage) {
         Tcorrmatrices m;
         const int N = static_cast<int>(cols.size());
         ASSERT_TRUE(run(cols, Tcorrstatistic::partial, m));
-        EXPECT_EQ(rec.errors(), std::vector<std::string>{"Error in Gauss - singular matrix"}) << N;
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{partialsingularmessage}) << N;
         for (int i = 2; i <= N; ++i)
             for (int j = 1; j < i; ++j) {
                 EXPECT_EQ(m.rvals[i][j], MISSING) << N << ": " << i << "," << j;
