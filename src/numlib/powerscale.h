@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "numlib/arrays.h"
 
@@ -104,3 +105,14 @@ inline int powerscale(TarrayE &x) {
 // v times 2^e, the unscaled value of a result with units; MISSING stays
 // MISSING.
 inline double powerunscale(double v, int e) { return isknown(v) ? std::ldexp(v, e) : v; }
+
+// v times 2^e, as powerunscale, but NaN where a double cannot hold the
+// result (an area of coordinates near 2^600 carries 2^1200): an infinity or a
+// zero would read as a value. 0 and values that are not finite stay as they
+// are.
+inline double powerunscaleheld(double v, int e) {
+    const double u = std::ldexp(v, e);
+    if (v != 0 && std::isfinite(v) && !(std::isfinite(u) && std::fabs(u) >= std::numeric_limits<double>::min()))
+        return std::numeric_limits<double>::quiet_NaN();
+    return u;
+}

@@ -48,16 +48,6 @@ double convexarea(const TarrayE &x, const TarrayE &y) {
 
 namespace {
 
-// v, found on the coordinates times 2^-e, in the data's units (times 2^e);
-// NaN when a double cannot hold that (an area of coordinates near 2^600 or
-// 2^-600), rather than an infinity or a zero that would read as a value.
-double unscaled(double v, int e) {
-    const double u = std::ldexp(v, e);
-    if (v != 0 && std::isfinite(v) && !(std::isfinite(u) && std::fabs(u) >= std::numeric_limits<double>::min()))
-        return std::numeric_limits<double>::quiet_NaN();
-    return u;
-}
-
 // The test on coordinates near 1 in magnitude (below), so that the squared
 // distances and the area neither overflow nor underflow.
 Tnnresult nearestneighboursnear1(const TarrayE &x, const TarrayE &y, int N, Tnnarea area, Tnnedge edge) {
@@ -140,15 +130,15 @@ Tnnresult nearestneighbours(const TarrayE &x, const TarrayE &y, int N, Tnnarea a
     Tnnresult r = nearestneighboursnear1(xs, ys, N, area, edge);
     if (e == 0)
         return r;
-    r.W = unscaled(r.W, e);
-    r.H = unscaled(r.H, e);
+    r.W = powerunscaleheld(r.W, e);
+    r.H = powerunscaleheld(r.H, e);
     if (r.zeroarea)
         return r;
-    r.A = unscaled(r.A, 2 * e);
+    r.A = powerunscaleheld(r.A, 2 * e);
     for (double *v : {&r.dmean, &r.delta, &r.se})
-        *v = unscaled(*v, e);
+        *v = powerunscaleheld(*v, e);
     for (int i = 1; i <= N; ++i)
-        r.nndists[i] = unscaled(r.nndists[i], e);
+        r.nndists[i] = powerunscaleheld(r.nndists[i], e);
     return r;
 }
 

@@ -28,16 +28,6 @@ constexpr TAlphaColor blackcolour = 0xFF000000u;
 constexpr TAlphaColor redcolour = 0xFFFF0000u;
 constexpr int ripleybins = 100;
 
-// v, found on the pattern times 2^-e, in the data's units (times 2^e); NaN,
-// shown "NA", when a double cannot hold that (K of coordinates near 2^600
-// carries 2^1200).
-double unscaled(double v, int e) {
-    const double u = std::ldexp(v, e);
-    if (v != 0 && std::isfinite(v) && !(std::isfinite(u) && std::fabs(u) >= std::numeric_limits<double>::min()))
-        return std::numeric_limits<double>::quiet_NaN();
-    return u;
-}
-
 // Multiplies x and y by one power of two (exactly: they are one plane) that
 // brings the largest magnitude below 1, and returns its exponent e (the
 // points were times 2^e).
@@ -99,7 +89,7 @@ bool TripleyForm::checkselection() {
     w_ = w;
     scale_ = e;
     areanear1_ = w.area();
-    A = unscaled(areanear1_, 2 * e);
+    A = powerunscaleheld(areanear1_, 2 * e);
     areaEdit->setText(qs(std::isnan(A) ? "NA" : floattostrg(A, 6).c_str()));
     return true;
 }
@@ -111,7 +101,7 @@ bool TripleyForm::compute() {
     // be negative or zero and L the root of it.
     double typed = 0;
     if (trystrtofloat(areaEdit->text().trimmed().toStdString(), typed) && typed > 0 && std::isfinite(typed) &&
-        !std::isnan(unscaled(typed, -2 * scale_))) {
+        !std::isnan(powerunscaleheld(typed, -2 * scale_))) {
         A = typed;
         areanear1_ = std::ldexp(typed, -2 * scale_);
     }
@@ -144,7 +134,7 @@ void TripleyForm::columnsplot() {
     g.ylabeltext = titles[curve];
     TarrayE d(static_cast<int>(shown.d.size()) + 1);
     for (std::size_t k = 0; k < shown.d.size(); ++k)
-        d[static_cast<int>(k) + 1] = unscaled(shown.d[k], shownscale_);
+        d[static_cast<int>(k) + 1] = powerunscaleheld(shown.d[k], shownscale_);
     // A value a double cannot hold is left out of the curve.
     auto function = [&](const std::vector<double> &K) {
         TarrayE f(static_cast<int>(K.size()) + 1);
@@ -184,7 +174,7 @@ void TripleyForm::filltable() {
     for (int k = 1; k <= bins; ++k) {
         const std::size_t i = static_cast<std::size_t>(k - 1);
         const double d = r.d[i];
-        const double values[] = {unscaled(d, shownscale_),     ripleyvalue(0, r.K[i], d),
+        const double values[] = {powerunscaleheld(d, shownscale_),     ripleyvalue(0, r.K[i], d),
                                  ripleyvalue(1, r.K[i], d),    ripleyvalue(2, r.K[i], d),
                                  ripleyvalue(0, r.Klo[i], d),  ripleyvalue(0, r.Khi[i], d),
                                  ripleyvalue(1, r.Klo[i], d),  ripleyvalue(1, r.Khi[i], d)};
@@ -199,10 +189,10 @@ void TripleyForm::filltable() {
 double TripleyForm::ripleyvalue(int function, double K, double d) const {
     switch (function) {
     case 0:
-        return unscaled(K, 2 * shownscale_);
+        return powerunscaleheld(K, 2 * shownscale_);
     case 1:
-        return unscaled(pointpattern::ripleyl(K), shownscale_);
+        return powerunscaleheld(pointpattern::ripleyl(K), shownscale_);
     default:
-        return unscaled(pointpattern::ripleyl(K) - d, shownscale_);
+        return powerunscaleheld(pointpattern::ripleyl(K) - d, shownscale_);
     }
 }
