@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "anova/ANOVAUnit.h"
+#include "frames/mixeddistUnit.h"
 #include "graph/graphcharts.h"
 #include "graph/graphscale.h"
-#include "multivariate/mixeddistUnit.h"
 #include "multivariate/permutationwindow.h"
 #include "numlib/distanceindex.h"
 #include "platform/dialogs.h"

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frames/mixeddistUnit.h"
 #include "multivariate/dendrogram.h"
-#include "multivariate/mixeddistUnit.h"
 #include "multivariate/nexustree.h"
 #include "multivariate/treewindow.h"
 #include "ordination/pcacompute.h"

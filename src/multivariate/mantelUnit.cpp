@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "multivariate/mixeddistUnit.h"
+#include "frames/mixeddistUnit.h"
 #include "multivariate/permutationwindow.h"
 #include "numlib/distanceindex.h"
 #include "platform/dialogs.h"

@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frames/mixeddistUnit.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
 #include "graph/graphtexts.h"
-#include "multivariate/mixeddistUnit.h"
 #include "multivariate/nexustree.h"
 #include "multivariate/treewindow.h"
 #include "numlib/distanceindex.h"

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "multivariate/mixeddistUnit.h"
+#include "frames/mixeddistUnit.h"
 #include "numlib/distances.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"

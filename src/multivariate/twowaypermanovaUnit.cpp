@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "multivariate/mixeddistUnit.h"
+#include "frames/mixeddistUnit.h"
 #include "multivariate/permutationwindow.h"
 #include "numlib/distanceindex.h"
 #include "platform/dialogs.h"

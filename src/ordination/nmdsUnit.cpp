@@ -16,11 +16,11 @@
 #include <algorithm>
 #include <string>
 
+#include "frames/mixeddistUnit.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
 #include "graph/graphtexts.h"
-#include "multivariate/mixeddistUnit.h"
 #include "numlib/distanceindex.h"
 #include "ordination/scoreplot.h"
 #include "platform/dialogs.h"

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <string>
 
-#include "multivariate/mixeddistUnit.h"
+#include "frames/mixeddistUnit.h"
 #include "numlib/distanceindex.h"
 #include "ordination/scoreplot.h"
 #include "platform/dialogs.h"

@@ -11,10 +11,10 @@
 
 #include <cmath>
 
+#include "frames/mixeddistUnit.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
 #include "graph/graphtexts.h"
-#include "multivariate/mixeddistUnit.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/widgets.h"

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "numlib/distances.h"
-#include "multivariate/mixeddistUnit.h"
+#include "frames/mixeddistUnit.h"
 #include "platform/dialogs.h"
 
 namespace {

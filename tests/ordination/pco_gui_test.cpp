@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "multivariate/mixeddistUnit.h"
+#include "frames/mixeddistUnit.h"
 #include "ordination/pcoUnit.h"
 #include "platform/dialogs.h"
 #include "platform/helpUnit.h"

@@ -1,4 +1,4 @@
-#include "multivariate/mixeddistUnit.h"
+#include "frames/mixeddistUnit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
