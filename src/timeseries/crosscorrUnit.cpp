@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frames/correlogrampage.h"
 #include "frames/plotpage.h"
-#include "graph/graphcharts.h"
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
 #include "platform/dialogs.h"
@@ -34,17 +34,15 @@ TarrayE plotted(const std::vector<double> &v) {
 
 TcrosscorrForm::TcrosscorrForm(QWidget *owner)
     : Tanalysisframe(owner, divtimewindow("TcrosscorrForm"), Tanalysisdata::columns) {
-    plotCombo = combo("plotCombo", {"Line", "Bars", "Points"});
+    plotCombo = correlogramstyle(this, graphpanel(0), [this] { columnsplot(); });
     confCheck = check("confCheck", "p values");
     lagLabel = named(new QLabel, "lagLabel");
-    graphpanel(0)->addWidget(labelled("Plot style", plotCombo));
     graphpanel(0)->addWidget(confCheck);
     graphpanel(0)->addWidget(labelled("Positive lags:", lagLabel));
     TMSFMXGrid1 = grid(0);
     TMSFMXGrid1->setcolcount(3);
     for (int c = 0; c < 3; ++c)
         TMSFMXGrid1->setcolwidth(c, 150);
-    connect(plotCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     connect(confCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     resize(640, 480);
 }
@@ -78,27 +76,8 @@ void TcrosscorrForm::columnsplot() {
     if (!computed)
         return;
     Tplotpage &page = plot(0);
-    grcontext &g = page.start([](grcontext &c) {
-        c.axes = true;
-        c.xlabels = false;
-        c.xlabeltext = "Lag";
-        c.ylabeltext = "Correlation";
-    });
     const TarrayE r = plotted(shown.r);
-    switch (plotCombo->currentIndex()) {
-    case 1: {
-        TarrayCol colours(r.length());
-        for (int i = 1; i < r.length(); ++i)
-            colours[i] = bluecolour;
-        addbars(g, r, -cn, 1, 1, colours, false);
-        break;
-    }
-    case 2:
-        adddotseries(g, r, -cn, blackcolour, false);
-        break;
-    default:
-        addlineseries(g, r, -cn, bluecolour, TStrokeDash::Solid, false);
-    }
+    grcontext &g = startcorrelogram(page, {"Correlation", &r, -cn, bluecolour, blackcolour}, *plotCombo);
     if (confCheck->isChecked())
         addlineseries(g, plotted(shown.p), -cn, redcolour, TStrokeDash::Solid, false);
     autoscale(g, false, true);
@@ -109,18 +88,5 @@ void TcrosscorrForm::columnsplot() {
 }
 
 void TcrosscorrForm::filltable() {
-    Tresultgrid &t = *TMSFMXGrid1;
-    t.setUpdatesEnabled(false);
-    t.clearcells();
-    t.setrowcount(2 * cn + 2);
-    t.setcells(0, 0, "Lag");
-    t.setcells(1, 0, "Correlation");
-    t.setcells(2, 0, "p");
-    for (int q = 1; q <= 2 * cn + 1; ++q) {
-        const auto i = static_cast<std::size_t>(q - 1);
-        t.setcells(0, q, std::to_string(q - cn - 1));
-        t.setcells(1, q, resulttext(shown.r[i], 5));
-        t.setcells(2, q, resulttext(shown.p[i], 5));
-    }
-    t.setUpdatesEnabled(true);
+    filllagtable(*TMSFMXGrid1, {"Lag", "Correlation", "p"}, -cn, {&shown.r, &shown.p});
 }

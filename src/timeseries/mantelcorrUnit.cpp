@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QVBoxLayout>
 
+#include "frames/correlogrampage.h"
 #include "frames/plotpage.h"
 #include "graph/graphcharts.h"
 #include "graph/graphcolors.h"
@@ -24,9 +25,8 @@ TmantelcorrForm::TmantelcorrForm(QWidget *owner)
     for (int i = 0; i < mantelitems; ++i)
         corrCombo->addItem(QString::fromUtf8(mantelitemname(i)));
     corrCombo->setMaxVisibleItems(24);
-    plotCombo = combo("plotCombo", {"Line", "Bars", "Points"});
     graphpanel(0)->addWidget(labelled("Similarity index", corrCombo));
-    graphpanel(0)->addWidget(labelled("Plot style", plotCombo));
+    plotCombo = correlogramstyle(this, graphpanel(0), [this] { redrawcorr(); });
     TMSFMXGrid1 = grid(0);
     TMSFMXGrid2 = grid(1);
     for (Tresultgrid *g : {TMSFMXGrid1, TMSFMXGrid2})
@@ -35,7 +35,6 @@ TmantelcorrForm::TmantelcorrForm(QWidget *owner)
         if (arr)
             compute();
     });
-    connect(plotCombo, &QComboBox::currentIndexChanged, this, [this] { redrawcorr(); });
     resize(640, 480);
 }
 
@@ -76,42 +75,14 @@ void TmantelcorrForm::redrawcorr() {
     if (!computed)
         return;
     Tplotpage &page = plot(0);
-    grcontext &g = page.start([](grcontext &c) {
-        c.axes = true;
-        c.xlabels = false;
-        c.xlabeltext = "Lag";
-        c.ylabeltext = "Mean similarity";
-    });
     const TarrayE r = onebased(shown.r);
-    switch (plotCombo->currentIndex()) {
-    case 1: {
-        TarrayCol colours(r.length());
-        for (int i = 1; i < r.length(); ++i)
-            colours[i] = bluecolour;
-        addbars(g, r, 0, 1, 1, colours, false);
-        break;
-    }
-    case 2:
-        adddotseries(g, r, 0, bluecolour, false);
-        break;
-    default:
-        addlineseries(g, r, 0, bluecolour, TStrokeDash::Solid, false);
-    }
+    grcontext &g = startcorrelogram(page, {"Mean similarity", &r, 0, bluecolour, bluecolour}, *plotCombo);
     autoscale(g, false, true);
     page.finish();
 }
 
 void TmantelcorrForm::filltable() {
-    Tresultgrid &t = *TMSFMXGrid1;
-    const auto L = static_cast<int>(shown.r.size());
-    t.clearcells();
-    t.setrowcount(L + 1);
-    t.setcells(0, 0, "Lag");
-    t.setcells(1, 0, "Similarity");
-    for (int k = 0; k < L; ++k) {
-        t.setcells(0, k + 1, std::to_string(k));
-        t.setcells(1, k + 1, resulttext(shown.r[static_cast<std::size_t>(k)], 5));
-    }
+    filllagtable(*TMSFMXGrid1, {"Lag", "Similarity"}, 0, {&shown.r});
 }
 
 void TmantelcorrForm::redrawspec() {
@@ -127,18 +98,9 @@ void TmantelcorrForm::redrawspec() {
     page.finish();
 }
 
-// L rows: the titles and the frequency indices 0..L - 2.
+// The titles and the frequency indices 0..L - 2.
 void TmantelcorrForm::specfilltable() {
-    Tresultgrid &t = *TMSFMXGrid2;
-    const auto n = static_cast<int>(shown.specy.size());
-    t.clearcells();
-    t.setrowcount(n + 1);
-    t.setcells(0, 0, "Frequency");
-    t.setcells(1, 0, "Power");
-    for (int k = 0; k < n; ++k) {
-        t.setcells(0, k + 1, std::to_string(k));
-        t.setcells(1, k + 1, resulttext(shown.specy[static_cast<std::size_t>(k)], 5));
-    }
+    filllagtable(*TMSFMXGrid2, {"Frequency", "Power"}, 0, {&shown.specy});
 }
 
 // Separation d drawn d rows from the top, position m m columns from the
