@@ -4,17 +4,15 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "graph/graphcharts.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
 #include "platform/numformat.h"
-#include "platform/resultgrid.h"
 #include "platform/widgets.h"
 #include "platform/dialogs.h"
 #include "spatial/pointselection.h"
@@ -35,22 +33,10 @@ TarrayE onebased(const std::vector<double> &v, const std::vector<double> *minus)
 
 } // namespace
 
-Tlengthform::Tlengthform(QWidget *owner, const Tlengthwindow &kind)
-    : Tanalysisframe(owner, kind.spec), plot1(this, "PaintBox1", 360, 380), kind_(kind) {
-    auto *panel = new QWidget;
-    auto *options = new QVBoxLayout(panel);
-    computeButton = button("computeButton", "Compute");
-    // The simulations report how far they are.
-    showpercentdone();
+Tlengthform::Tlengthform(QWidget *owner, const Tlengthwindow &kind) : Tenvelopeframe(owner, kind.spec), kind_(kind) {
     binsEdit = edit("binsEdit", std::to_string(kind.bins).c_str());
-    confCheck = check("confCheck", "95% confidence", true);
     meanCheck = check("meanCheck", "Expected mean");
     residCheck = check("residCheck", "Residual");
-    graphsetButton = button("graphsetButton", "Graph settings");
-    options->addWidget(computeButton);
-    options->addWidget(labelled("Bins:", binsEdit));
-    for (QCheckBox *c : {confCheck, meanCheck, residCheck})
-        options->addWidget(c);
     auto *figures = new QGridLayout;
     int r = 0;
     for (auto [caption, name, label] : {std::tuple{"Mean dist:", "distLabel", &distLabel},
@@ -60,18 +46,9 @@ Tlengthform::Tlengthform(QWidget *owner, const Tlengthwindow &kind)
         figures->addWidget(new QLabel(qs(caption)), r, 0);
         figures->addWidget(*label, r++, 1);
     }
-    options->addLayout(figures);
-    options->addWidget(graphsetButton);
-    options->addStretch();
-    addpage("Plot", {nullptr, nullptr, &plot1}, graphpage(plot1, panel));
-    TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
-    addpage("Numbers", {TMSFMXGrid1}, TMSFMXGrid1);
-    addcomputecontrol(computeButton);
-    for (QCheckBox *c : {confCheck, meanCheck, residCheck})
+    addpages({computeButton, labelled("Bins:", binsEdit), confCheck, meanCheck, residCheck, figures});
+    for (QCheckBox *c : {meanCheck, residCheck})
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
-    resize(640, 520);
 }
 
 Tlengthform::~Tlengthform() = default;
@@ -161,19 +138,7 @@ void Tlengthform::columnsplot() {
 
 void Tlengthform::filltable() {
     const pointpattern::Tlengthresult &r = shown;
-    Tresultgrid &g = *TMSFMXGrid1;
-    const int bins = static_cast<int>(r.d.size());
     const std::string f = kind_.column;
-    g.setcolcount(5);
-    g.setrowcount(bins + 1);
-    g.setfixedrows(1);
-    const std::string headers[] = {"d", f + "(d)", f + "(d) 2.5%", f + "(d) 97.5%", f + "(d) mean"};
-    for (int c = 0; c < 5; ++c)
-        g.setcells(c, 0, headers[c]);
-    for (int k = 1; k <= bins; ++k) {
-        const std::size_t i = static_cast<std::size_t>(k - 1);
-        const double values[] = {r.d[i], r.f[i], r.flo[i], r.fhi[i], r.fmean[i]};
-        for (int c = 0; c < 5; ++c)
-            g.setcells(c, k, resulttext(values[c], 5));
-    }
+    fillnumbers({"d", f + "(d)", f + "(d) 2.5%", f + "(d) 97.5%", f + "(d) mean"}, static_cast<int>(r.d.size()),
+                [&](std::size_t i) { return std::vector<double>{r.d[i], r.f[i], r.flo[i], r.fhi[i], r.fmean[i]}; });
 }

@@ -6,14 +6,12 @@
 // the same window on the tree's edge lengths; both are Tlengthform.
 #pragma once
 
-#include "frames/analysisframe.h"
-#include "frames/plotpage.h"
+#include "frames/envelopeframe.h"
 #include "spatial/pointpattern.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 // What differs between the two windows.
 struct Tlengthwindow {
@@ -23,24 +21,21 @@ struct Tlengthwindow {
     const char *column;     // the table's count column: "f" or "m"
 };
 
-class Tlengthform : public Tanalysisframe {
+class Tlengthform : public Tenvelopeframe {
     Q_OBJECT
   public:
     ~Tlengthform() override;
 
-    void columnsplot();
+    void columnsplot() override;
     void filltable();
 
     pointpattern::Tlengthresult shown;
     bool computed = false;
     int BINS = 0;
 
-    Tplotpage plot1;
-    Tresultgrid *TMSFMXGrid1;
     QLineEdit *binsEdit;
-    QCheckBox *confCheck, *meanCheck, *residCheck;
+    QCheckBox *meanCheck, *residCheck;
     QLabel *distLabel, *expLabel, *pLabel;
-    QPushButton *computeButton, *graphsetButton;
 
   protected:
     Tlengthform(QWidget *owner, const Tlengthwindow &kind);

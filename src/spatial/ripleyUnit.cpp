@@ -3,12 +3,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "graph/graphcharts.h"
 #include "graph/graphscale.h"
@@ -16,7 +15,6 @@
 #include "numlib/powerscale.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
-#include "platform/resultgrid.h"
 #include "platform/widgets.h"
 #include "spatial/pointselection.h"
 
@@ -41,36 +39,15 @@ int scalenear1(std::vector<double> &x, std::vector<double> &y) {
 
 } // namespace
 
-TripleyForm::TripleyForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 360, 380) {
-    auto *panel = new QWidget;
-    auto *options = new QVBoxLayout(panel);
+TripleyForm::TripleyForm(QWidget *owner) : Tenvelopeframe(owner, spec) {
     plotCombo = combo("plotCombo", {"Graph", "Points"});
     curveCombo = combo("curveCombo", {"K(d)", "L(d)", "L(d) - d"});
     curveCombo->setCurrentIndex(2);
-    confCheck = check("confCheck", "95% confidence", true);
     areaEdit = edit("areaEdit", "");
-    computeButton = button("computeButton", "Compute");
-    // The simulations report how far they are.
-    showpercentdone();
-    graphsetButton = button("graphsetButton", "Graph settings");
-    options->addWidget(labelled("Plot style", plotCombo));
-    options->addWidget(labelled("Plot function", curveCombo));
-    options->addWidget(confCheck);
-    options->addWidget(labelled("Area:", areaEdit));
-    options->addWidget(computeButton);
-    options->addWidget(graphsetButton);
-    options->addStretch();
-    addpage("Plot", {nullptr, nullptr, &plot1}, graphpage(plot1, panel));
-    TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
-    addpage("Numbers", {TMSFMXGrid1}, TMSFMXGrid1);
-    addcomputecontrol(computeButton);
-
+    addpages({labelled("Plot style", plotCombo), labelled("Plot function", curveCombo), confCheck,
+              labelled("Area:", areaEdit), computeButton});
     for (QComboBox *c : {plotCombo, curveCombo})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    connect(confCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
-    resize(640, 520);
 }
 
 TripleyForm::~TripleyForm() = default;
@@ -163,24 +140,14 @@ void TripleyForm::columnsplot() {
 
 void TripleyForm::filltable() {
     const pointpattern::Tripleyresult &r = shown;
-    Tresultgrid &g = *TMSFMXGrid1;
-    const int bins = static_cast<int>(r.d.size());
-    g.setcolcount(8);
-    g.setrowcount(bins + 1);
-    g.setfixedrows(1);
-    const char *const headers[] = {"d", "K(d)", "L(d)", "L(d)-d", "K(d) 2.5%", "K(d) 97.5%", "L(d) 2.5%", "L(d) 97.5%"};
-    for (int c = 0; c < 8; ++c)
-        g.setcells(c, 0, headers[c]);
-    for (int k = 1; k <= bins; ++k) {
-        const std::size_t i = static_cast<std::size_t>(k - 1);
-        const double d = r.d[i];
-        const double values[] = {powerunscaleheld(d, shownscale_),     ripleyvalue(0, r.K[i], d),
-                                 ripleyvalue(1, r.K[i], d),    ripleyvalue(2, r.K[i], d),
-                                 ripleyvalue(0, r.Klo[i], d),  ripleyvalue(0, r.Khi[i], d),
-                                 ripleyvalue(1, r.Klo[i], d),  ripleyvalue(1, r.Khi[i], d)};
-        for (int c = 0; c < 8; ++c)
-            g.setcells(c, k, resulttext(values[c], 5));
-    }
+    fillnumbers({"d", "K(d)", "L(d)", "L(d)-d", "K(d) 2.5%", "K(d) 97.5%", "L(d) 2.5%", "L(d) 97.5%"},
+                static_cast<int>(r.d.size()), [&](std::size_t i) {
+                    const double d = r.d[i];
+                    return std::vector<double>{powerunscaleheld(d, shownscale_), ripleyvalue(0, r.K[i], d),
+                                               ripleyvalue(1, r.K[i], d),        ripleyvalue(2, r.K[i], d),
+                                               ripleyvalue(0, r.Klo[i], d),      ripleyvalue(0, r.Khi[i], d),
+                                               ripleyvalue(1, r.Klo[i], d),      ripleyvalue(1, r.Khi[i], d)};
+                });
 }
 
 // K, L and L - d are formed on the scaled pattern, where K is a double, and

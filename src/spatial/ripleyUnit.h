@@ -6,22 +6,19 @@
 // library's shared generator (spatial/pointpattern.h).
 #pragma once
 
-#include "frames/analysisframe.h"
-#include "frames/plotpage.h"
+#include "frames/envelopeframe.h"
 #include "spatial/pointpattern.h"
 
-class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 
-class TripleyForm : public Tanalysisframe {
+class TripleyForm : public Tenvelopeframe {
     Q_OBJECT
   public:
     explicit TripleyForm(QWidget *owner);
     ~TripleyForm() override;
 
-    void columnsplot();
+    void columnsplot() override;
     void filltable();
 
     // The results of the pattern times 2^-shownscale_ (the table and graph
@@ -30,12 +27,8 @@ class TripleyForm : public Tanalysisframe {
     bool computed = false;
     double A = 0; // the area that scales K, in the data's units (NaN beyond a double)
 
-    Tplotpage plot1;
-    Tresultgrid *TMSFMXGrid1;
     QComboBox *plotCombo, *curveCombo;
-    QCheckBox *confCheck;
     QLineEdit *areaEdit;
-    QPushButton *computeButton, *graphsetButton;
 
   protected:
     bool checkselection() override;
