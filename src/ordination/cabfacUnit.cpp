@@ -15,6 +15,7 @@
 #include <cmath>
 #include <string>
 
+#include "frames/scoreplotpage.h"
 #include "graph/graphcharts.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
@@ -64,27 +65,13 @@ TcabfacForm::TcabfacForm(QWidget *owner)
         row->addLayout(options);
     }
 
-    auto *scatter = new QWidget;
-    pc1Combo = named(new QComboBox, "pc1Combo");
-    pc2Combo = named(new QComboBox, "pc2Combo");
-    ellipseCheck = check("ellipseCheck", "95% ellipses");
-    convexCheck = check("convexCheck", "Convex hulls");
-    mstCheck = check("mstCheck", "Min. spanning tree");
-    labelsCheck = check("labelsCheck", "Row labels");
-    grouplabelsCheck = check("grouplabelsCheck", "Group labels");
-    graphsetButton = button("graphsetButton", "Graph settings");
-    {
-        auto *options = new QVBoxLayout;
-        options->addWidget(labelled("X axis:", pc1Combo));
-        options->addWidget(labelled("Y axis:", pc2Combo));
-        for (QWidget *w : std::initializer_list<QWidget *>{ellipseCheck, convexCheck, mstCheck, labelsCheck,
-                                                           grouplabelsCheck, graphsetButton})
-            options->addWidget(w);
-        options->addStretch();
-        auto *row = new QHBoxLayout(scatter);
-        row->addWidget(plot1.paintbox, 1);
-        row->addLayout(options);
-    }
+    QWidget *scatter = scoreplotpage(
+        plot1,
+        {placed(scorexaxis(pc1Combo), Tscoreplace::labelled), placed(scoreyaxis(pc2Combo), Tscoreplace::labelled),
+         scorecheck(Tscorecheck::ellipses, ellipseCheck), scorecheck(Tscorecheck::hulls, convexCheck),
+         scorecheck(Tscorecheck::mst, mstCheck), scorecheck(Tscorecheck::rowlabels, labelsCheck),
+         scorecheck(Tscorecheck::grouplabels, grouplabelsCheck), scoregraphsettings(graphsetButton)},
+        [this] { columnsplot1(); });
     factorsGrid = ::grid("factorsGrid");
 
     auto *scoreplot2 = new QWidget;
@@ -141,17 +128,10 @@ TcabfacForm::TcabfacForm(QWidget *owner)
         if (computed)
             recompute();
     });
-    for (QComboBox *c : {pc1Combo, pc2Combo})
-        connect(c, &QComboBox::currentIndexChanged, this, [this] {
-            if (computed)
-                columnsplot1();
-        });
     connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (computed)
             columnsplot2();
     });
-    for (QCheckBox *c : {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { columnsplot1(); });
     connect(crossvalCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (computed)
             columnsplot3();
@@ -159,7 +139,6 @@ TcabfacForm::TcabfacForm(QWidget *owner)
     for (QCheckBox *c : {reconellipseCheck, reconvexCheck, reconlabelsCheck, recongroupCheck})
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot3(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { saveButtonClick(); });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
     connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
     connect(graphsetButton3, &QPushButton::clicked, this, [this] { plot3.showsettings(); });
 }

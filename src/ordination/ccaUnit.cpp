@@ -16,6 +16,7 @@
 #include <cmath>
 #include <string>
 
+#include "frames/scoreplotpage.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
@@ -40,43 +41,21 @@ std::string axisname(int k) { return "Axis " + std::to_string(k); }
 } // namespace
 
 TccaForm::TccaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 410, 374) {
-    auto *scatter = new QWidget;
-    pc1Combo = named(new QComboBox, "pc1Combo");
-    pc2Combo = named(new QComboBox, "pc2Combo");
-    rowCheck = check("rowCheck", "Row (site) dots", true);
-    rowlabelsCheck = check("rowlabelsCheck", "Row labels", true);
-    grouplabelsCheck = check("grouplabelsCheck", "Group labels");
-    ellipseCheck = check("ellipseCheck", "95% ellipses");
-    convexCheck = check("convexCheck", "Convex hulls");
-    dotCheck = check("dotCheck", "Column (sp.) dots", true);
-    labelCheck = check("labelCheck", "Column labels", true);
-    triplotCheck = check("triplotCheck", "Triplot");
-    scalingCheck = check("scalingCheck", "Scaling Type 2");
     triplotSpin = named(new QDoubleSpinBox, "triplotSpin");
     triplotSpin->setRange(0.5, 9.5);
     triplotSpin->setSingleStep(0.5);
     triplotSpin->setDecimals(1);
     triplotSpin->setValue(1.0);
-    graphsetButton = button("graphsetButton", "Graph settings");
-    {
-        auto *options = new QVBoxLayout;
-        auto *axes = new QFormLayout;
-        axes->addRow(qs("X axis:"), pc1Combo);
-        axes->addRow(qs("Y axis:"), pc2Combo);
-        options->addLayout(axes);
-        for (QWidget *w : std::initializer_list<QWidget *>{rowCheck, rowlabelsCheck, grouplabelsCheck, ellipseCheck,
-                                                           convexCheck, dotCheck, labelCheck, triplotCheck,
-                                                           scalingCheck})
-            options->addWidget(w);
-        auto *amp = new QFormLayout;
-        amp->addRow(qs("Triplot amp:"), triplotSpin);
-        options->addLayout(amp);
-        options->addWidget(graphsetButton);
-        options->addStretch();
-        auto *row = new QHBoxLayout(scatter);
-        row->addWidget(plot1.paintbox, 1);
-        row->addLayout(options);
-    }
+    // The scaling also changes the score table.
+    QWidget *scatter = scoreplotpage(
+        plot1,
+        {scorexaxis(pc1Combo), scoreyaxis(pc2Combo), scorecheck(Tscorecheck::sitedots, rowCheck),
+         scorecheck(Tscorecheck::sitelabels, rowlabelsCheck), scorecheck(Tscorecheck::grouplabels, grouplabelsCheck),
+         scorecheck(Tscorecheck::ellipses, ellipseCheck), scorecheck(Tscorecheck::hulls, convexCheck),
+         scorecheck(Tscorecheck::speciesdots, dotCheck), scorecheck(Tscorecheck::specieslabels, labelCheck),
+         scorecheck("triplotCheck", "Triplot", triplotCheck), notredrawing(scorecheck(Tscorecheck::scaling2, scalingCheck)),
+         scoreown(triplotSpin, Tscoreplace::form, "Triplot amp:"), scoregraphsettings(graphsetButton)},
+        [this] { scatplot(); });
 
     auto *scores = new QWidget;
     TMSFMXGrid1 = ::grid("TMSFMXGrid1");
@@ -115,17 +94,11 @@ TccaForm::TccaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
     TMSFMXProgressBar1 = AniIndicator1;
     addcomputecontrol(permButton);
 
-    for (QComboBox *c : {pc1Combo, pc2Combo})
-        connect(c, &QComboBox::currentIndexChanged, this, [this] { scatplot(); });
-    for (QCheckBox *c : {rowCheck, rowlabelsCheck, dotCheck, labelCheck, ellipseCheck, convexCheck, grouplabelsCheck,
-                         triplotCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { scatplot(); });
     connect(triplotSpin, &QDoubleSpinBox::valueChanged, this, [this] { scatplot(); });
     connect(scalingCheck, &QCheckBox::toggled, this, [this] {
         scatplot();
         fillgrid1();
     });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
     connect(permButton, &QPushButton::clicked, this, [this] { permButtonClick(); });
 }
 

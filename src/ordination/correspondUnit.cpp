@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "frames/scoreplotpage.h"
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
 #include "graph/grouphulls.h"
@@ -35,32 +36,16 @@ TcorrespondForm::TcorrespondForm(QWidget *owner) : Tanalysisframe(owner, spec), 
     summaryGrid = ::grid("summaryGrid");
     (new QVBoxLayout(summary))->addWidget(summaryGrid);
 
-    auto *scatter = new QWidget;
-    pc1Combo = named(new QComboBox, "pc1Combo");
-    pc2Combo = named(new QComboBox, "pc2Combo");
+    // "Biplot scaling" also changes the score tables.
     scaleCombo = combo("scaleCombo", {"Row principal", "Column principal"});
-    rowsCheck = check("rowsCheck", "Plot rows", true);
-    columnsCheck = check("columnsCheck", "Plot columns", true);
-    labelsCheck = check("labelsCheck", "Labels", true);
-    grouplabelsCheck = check("grouplabelsCheck", "Group labels");
-    convexCheck = check("convexCheck", "Convex hulls (rows)");
-    ellipseCheck = check("ellipseCheck", "95% ellipses (rows)");
-    graphsetButton = button("graphsetButton", "Graph settings");
-    {
-        auto *options = new QVBoxLayout;
-        auto *axes = new QFormLayout;
-        axes->addRow(qs("X axis:"), pc1Combo);
-        axes->addRow(qs("Y axis:"), pc2Combo);
-        axes->addRow(qs("Biplot scaling:"), scaleCombo);
-        options->addLayout(axes);
-        for (QWidget *w : std::initializer_list<QWidget *>{rowsCheck, columnsCheck, labelsCheck, grouplabelsCheck,
-                                                           convexCheck, ellipseCheck, graphsetButton})
-            options->addWidget(w);
-        options->addStretch();
-        auto *row = new QHBoxLayout(scatter);
-        row->addWidget(plot1.paintbox, 1);
-        row->addLayout(options);
-    }
+    QWidget *scatter = scoreplotpage(
+        plot1,
+        {scorexaxis(pc1Combo), scoreyaxis(pc2Combo), scoreown(scaleCombo, Tscoreplace::form, "Biplot scaling:"),
+         scorecheck(Tscorecheck::rows, rowsCheck), scorecheck(Tscorecheck::columns, columnsCheck),
+         scorecheck(Tscorecheck::labels, labelsCheck), scorecheck(Tscorecheck::grouplabels, grouplabelsCheck),
+         scorecheck(Tscorecheck::rowhulls, convexCheck), scorecheck(Tscorecheck::rowellipses, ellipseCheck),
+         scoregraphsettings(graphsetButton)},
+        [this] { columnsplot(); });
 
     auto *rowscores = new QWidget;
     TMSFMXGrid1 = ::grid("TMSFMXGrid1");
@@ -75,15 +60,10 @@ TcorrespondForm::TcorrespondForm(QWidget *owner) : Tanalysisframe(owner, spec), 
     addpage("Column scores", {TMSFMXGrid2}, colscores);
     TabControl1->setCurrentIndex(1);
 
-    for (QComboBox *c : {pc1Combo, pc2Combo})
-        connect(c, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    for (QCheckBox *c : {rowsCheck, columnsCheck, labelsCheck, grouplabelsCheck, convexCheck, ellipseCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(scaleCombo, &QComboBox::currentIndexChanged, this, [this] {
         columnsplot();
         fillgrid();
     });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
 }
 
 TcorrespondForm::~TcorrespondForm() = default;

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "frames/scoreplotpage.h"
 #include "graph/graphseries.h"
 #include "numlib/linefit.h"
 #include "ordination/scoreplot.h"
@@ -36,7 +37,6 @@ std::string scoretext(double v) { return isknown(v) ? floattostrg(v, 5) : std::s
 } // namespace
 
 TdetrendForm::TdetrendForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
-    auto *scatter = new QWidget;
     detrendCheck = check("detrendCheck", "Detrending", true);
     Label1 = label("Label1", "Segments");
     MKSpin = named(new QSpinBox, "MKSpin");
@@ -46,39 +46,27 @@ TdetrendForm::TdetrendForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(t
     e2Label = label("e2Label", "");
     e3Label = label("e3Label", "");
     e4Label = label("e4Label", "");
-    axisCheck = check("axisCheck", "Axes 2+3");
-    rowsCheck = check("rowsCheck", "Plot rows", true);
-    columnsCheck = check("columnsCheck", "Plot columns", true);
-    labelsCheck = check("labelsCheck", "Labels", true);
-    grouplabelsCheck = check("grouplabelsCheck", "Group labels");
-    convexCheck = check("convexCheck", "Convex hulls (rows)");
-    ellipseCheck = check("ellipseCheck", "95% ellipses (rows)");
-    graphsetButton = button("graphsetButton", "Graph settings");
-    {
-        auto *options = new QVBoxLayout;
-        options->addWidget(detrendCheck);
-        auto *segments = new QHBoxLayout;
-        segments->addWidget(Label1);
-        segments->addWidget(MKSpin);
-        options->addLayout(segments);
-        auto *eigen = new QGridLayout;
-        eigen->addWidget(label("axisHeading", "Axis"), 0, 0);
-        eigen->addWidget(label("eigenHeading", "Eigenvalue"), 0, 1);
-        QLabel *values[] = {e1Label, e2Label, e3Label, e4Label};
-        for (int k = 1; k <= 4; ++k) {
-            eigen->addWidget(new QLabel(QString::number(k)), k, 0);
-            eigen->addWidget(values[k - 1], k, 1);
-        }
-        options->addLayout(eigen);
-        for (QWidget *w : std::initializer_list<QWidget *>{axisCheck, rowsCheck, columnsCheck, labelsCheck,
-                                                           grouplabelsCheck, convexCheck, ellipseCheck,
-                                                           graphsetButton})
-            options->addWidget(w);
-        options->addStretch();
-        auto *row = new QHBoxLayout(scatter);
-        row->addWidget(plot.paintbox, 1);
-        row->addLayout(options);
+    auto *segments = new QHBoxLayout;
+    segments->addWidget(Label1);
+    segments->addWidget(MKSpin);
+    auto *eigen = new QGridLayout;
+    eigen->addWidget(label("axisHeading", "Axis"), 0, 0);
+    eigen->addWidget(label("eigenHeading", "Eigenvalue"), 0, 1);
+    QLabel *values[] = {e1Label, e2Label, e3Label, e4Label};
+    for (int k = 1; k <= 4; ++k) {
+        eigen->addWidget(new QLabel(QString::number(k)), k, 0);
+        eigen->addWidget(values[k - 1], k, 1);
     }
+    // Detrending and the segments recompute at once; the plot controls only
+    // redraw.
+    QWidget *scatter = scoreplotpage(
+        plot,
+        {scoreown(detrendCheck), scoreown(segments), scoreown(eigen), scorecheck("axisCheck", "Axes 2+3", axisCheck),
+         scorecheck(Tscorecheck::rows, rowsCheck), scorecheck(Tscorecheck::columns, columnsCheck),
+         scorecheck(Tscorecheck::labels, labelsCheck), scorecheck(Tscorecheck::grouplabels, grouplabelsCheck),
+         scorecheck(Tscorecheck::rowhulls, convexCheck), scorecheck(Tscorecheck::rowellipses, ellipseCheck),
+         scoregraphsettings(graphsetButton)},
+        [this] { columnsplot(); });
     TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
     TMSFMXGrid2 = named(new Tresultgrid, "TMSFMXGrid2");
     auto *rows = new QWidget;
@@ -89,13 +77,8 @@ TdetrendForm::TdetrendForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(t
     addpage("Row scores", {TMSFMXGrid1}, rows);
     addpage("Column scores", {TMSFMXGrid2}, cols);
 
-    // The options recompute at once; the plot controls only redraw.
     connect(detrendCheck, &QCheckBox::toggled, this, [this] { recompute(); });
     connect(MKSpin, &QSpinBox::valueChanged, this, [this] { recompute(); });
-    for (QCheckBox *c :
-         {axisCheck, rowsCheck, columnsCheck, labelsCheck, grouplabelsCheck, convexCheck, ellipseCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
 }
 
 TdetrendForm::~TdetrendForm() = default;

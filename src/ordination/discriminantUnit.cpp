@@ -17,6 +17,7 @@
 #include <cmath>
 #include <string>
 
+#include "frames/scoreplotpage.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
 #include "graph/graphtexts.h"
@@ -55,8 +56,7 @@ void resetgrid(Tresultgrid &g, int cols, int rows, int fixedcols) {
 } // namespace
 
 TdiscrimForm::TdiscrimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346) {
-    // Plot.
-    auto *scatter = new QWidget;
+    // Plot. With one axis the Y drop-down gives way to the histogram's bins.
     pc1Combo = named(new QComboBox, "pc1Combo");
     pc2Combo = named(new QComboBox, "pc2Combo");
     pc2Label = label("Label3", "Y axis:");
@@ -64,12 +64,13 @@ TdiscrimForm::TdiscrimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(
     binsSpin = named(new QSpinBox, "binsSpin");
     binsSpin->setRange(1, 10000);
     binsSpin->setValue(10);
-    ellipseCheck = check("ellipseCheck", "95% ellipses");
-    convexCheck = check("convexCheck", "Convex hulls");
-    labelsCheck = check("labelsCheck", "Row labels");
-    grouplabelsCheck = check("grouplabelsCheck", "Group labels");
-    biplotCheck = check("biplotCheck", "Biplot");
-    graphsetButton = button("graphsetButton", "Graph settings");
+    auto *axes = new QGridLayout;
+    axes->addWidget(new QLabel(qs("X axis:")), 0, 0);
+    axes->addWidget(pc1Combo, 0, 1);
+    axes->addWidget(pc2Label, 1, 0);
+    axes->addWidget(pc2Combo, 1, 1);
+    axes->addWidget(binsLabel, 2, 0);
+    axes->addWidget(binsSpin, 2, 1);
     Label6 = label("Label6", "1");
     Label7 = label("Label7", "2");
     Label8 = label("Label8", "3");
@@ -82,37 +83,21 @@ TdiscrimForm::TdiscrimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(
     p2Label = label("p2Label");
     p3Label = label("p3Label");
     p4Label = label("p4Label");
-    {
-        auto *options = new QVBoxLayout;
-        auto *axes = new QGridLayout;
-        axes->addWidget(new QLabel(qs("X axis:")), 0, 0);
-        axes->addWidget(pc1Combo, 0, 1);
-        axes->addWidget(pc2Label, 1, 0);
-        axes->addWidget(pc2Combo, 1, 1);
-        axes->addWidget(binsLabel, 2, 0);
-        axes->addWidget(binsSpin, 2, 1);
-        options->addLayout(axes);
-        for (QWidget *w : std::initializer_list<QWidget *>{ellipseCheck, convexCheck, labelsCheck, grouplabelsCheck,
-                                                           biplotCheck})
-            options->addWidget(w);
-        auto *eig = new QGridLayout;
-        eig->addWidget(new QLabel(qs("Axis")), 0, 0);
-        eig->addWidget(new QLabel(qs("Eigval")), 0, 1);
-        eig->addWidget(new QLabel(qs("Percent")), 0, 2);
-        const QLabel *rows[4][3] = {{Label6, e1Label, p1Label},
-                                    {Label7, e2Label, p2Label},
-                                    {Label8, e3Label, p3Label},
-                                    {Label9, e4Label, p4Label}};
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 3; ++c)
-                eig->addWidget(const_cast<QLabel *>(rows[r][c]), r + 1, c);
-        options->addLayout(eig);
-        options->addWidget(graphsetButton);
-        options->addStretch();
-        auto *row = new QHBoxLayout(scatter);
-        row->addWidget(plot1.paintbox, 1);
-        row->addLayout(options);
-    }
+    auto *eig = new QGridLayout;
+    eig->addWidget(new QLabel(qs("Axis")), 0, 0);
+    eig->addWidget(new QLabel(qs("Eigval")), 0, 1);
+    eig->addWidget(new QLabel(qs("Percent")), 0, 2);
+    QLabel *const eigrows[4][3] = {
+        {Label6, e1Label, p1Label}, {Label7, e2Label, p2Label}, {Label8, e3Label, p3Label}, {Label9, e4Label, p4Label}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            eig->addWidget(eigrows[r][c], r + 1, c);
+    QWidget *scatter = scoreplotpage(
+        plot1,
+        {scoreown(axes), scorecheck(Tscorecheck::ellipses, ellipseCheck), scorecheck(Tscorecheck::hulls, convexCheck),
+         scorecheck(Tscorecheck::rowlabels, labelsCheck), scorecheck(Tscorecheck::grouplabels, grouplabelsCheck),
+         scorecheck(Tscorecheck::biplot, biplotCheck), scoreown(eig), scoregraphsettings(graphsetButton)},
+        [this] { columnsplot(); });
 
     // Scores.
     auto *scores = new QWidget;
@@ -171,8 +156,6 @@ TdiscrimForm::TdiscrimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(
 
     for (QComboBox *c : {pc1Combo, pc2Combo})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    for (QCheckBox *c : {ellipseCheck, convexCheck, labelsCheck, grouplabelsCheck, biplotCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(binsSpin, &QSpinBox::valueChanged, this, [this](int v) {
         numbins = v;
         columnsplot();
@@ -183,7 +166,6 @@ TdiscrimForm::TdiscrimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(
                 filloadtable();
         });
     connect(jackCheck, &QCheckBox::toggled, this, [this] { fillconfustable(); });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
 }
 
 TdiscrimForm::~TdiscrimForm() = default;

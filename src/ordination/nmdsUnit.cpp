@@ -17,6 +17,7 @@
 #include <string>
 
 #include "frames/mixeddistUnit.h"
+#include "frames/scoreplotpage.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
@@ -63,27 +64,14 @@ TnmdsForm::TnmdsForm(QWidget *owner)
     GroupBox2 = radiogroup(scatter, "GroupBox2", "Plot axes");
     ax12Radio = radio(GroupBox2, "ax12Radio", "1+2", true);
     ax23Radio = radio(GroupBox2, "ax23Radio", "2+3");
-    ellipseCheck = check("ellipseCheck", "95% ellipses");
-    convexCheck = check("convexCheck", "Convex hulls");
-    mstCheck = check("mstCheck", "Min. spanning tree");
-    labelsCheck = check("labelsCheck", "Row labels");
-    grouplabelsCheck = check("grouplabelsCheck", "Group labels");
-    graphsetButton = button("graphsetButton", "Graph settings");
-    {
-        auto *options = new QVBoxLayout;
-        options->addWidget(labelled("Similarity index", corrCombo));
-        options->addWidget(dimgroup);
-        options->addWidget(labelled("Environm. variabs:", envirEdit));
-        options->addWidget(recomputeButton);
-        options->addWidget(GroupBox2);
-        for (QWidget *w : std::initializer_list<QWidget *>{ellipseCheck, convexCheck, mstCheck, labelsCheck,
-                                                           grouplabelsCheck, graphsetButton})
-            options->addWidget(w);
-        options->addStretch();
-        auto *row = new QHBoxLayout(scatter);
-        row->addWidget(plot1.paintbox, 1);
-        row->addLayout(options);
-    }
+    scoreplotpage(plot1,
+                  {scoreown(corrCombo, Tscoreplace::labelled, "Similarity index"), scoreown(dimgroup),
+                   scoreown(envirEdit, Tscoreplace::labelled, "Environm. variabs:"), scoreown(recomputeButton),
+                   scoreown(GroupBox2), scorecheck(Tscorecheck::ellipses, ellipseCheck),
+                   scorecheck(Tscorecheck::hulls, convexCheck), scorecheck(Tscorecheck::mst, mstCheck),
+                   scorecheck(Tscorecheck::rowlabels, labelsCheck),
+                   scorecheck(Tscorecheck::grouplabels, grouplabelsCheck), scoregraphsettings(graphsetButton)},
+                  [this] { plotplot(); }, scatter);
 
     // Scores.
     auto *scores = new QWidget;
@@ -135,14 +123,11 @@ TnmdsForm::TnmdsForm(QWidget *owner)
     // Only "Compute" computes; the plot controls redraw the score plot.
     connect(recomputeButton, &QPushButton::clicked, this, &TnmdsForm::recomputeButtonClick);
     connect(dataCombo, &QComboBox::currentIndexChanged, this, [this] { fillscores(); });
-    for (QCheckBox *c : {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { plotplot(); });
     for (QRadioButton *r : {ax12Radio, ax23Radio})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 plotplot();
         });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
     connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "frames/scoreplotpage.h"
 #include "graph/graphcharts.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
@@ -26,8 +27,8 @@
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
 #include "platform/resultgridtext.h"
-#include "platform/windowhelpers.h"
 #include "platform/widgets.h"
+#include "platform/windowhelpers.h"
 
 namespace {
 
@@ -47,52 +48,28 @@ std::string pcname(int k) { return "PC " + std::to_string(k); }
 TpcaForm::TpcaForm(QWidget *owner)
     : Tanalysisframe(owner, spec), plot1(this, "PaintBox1"), plot2(this, "PaintBox2"), plot3(this, "PaintBox3") {
     // Summary.
-    auto *summary = new QWidget;
     matrixCombo = combo("matrixCombo", {"Variance-covariance", "Correlation"});
     groupsCombo = combo("groupsCombo", {"Disregard", "Within-group", "Between-group"});
     missingCombo = combo("missingCombo", {"Mean value imputation", "Iterative imputation"});
     bootEdit = edit("bootEdit", "0");
     recomputeButton = button("recomputeButton", "Recompute");
     summaryGrid = ::grid("summaryGrid");
-    {
-        auto *form = new QFormLayout;
-        form->addRow(qs("Matrix"), matrixCombo);
-        form->addRow(qs("Groups"), groupsCombo);
-        form->addRow(qs("Missing values"), missingCombo);
-        form->addRow(qs("Bootstrap N:"), bootEdit);
-        form->addRow(recomputeButton);
-        auto *row = new QHBoxLayout(summary);
-        row->addLayout(form);
-        row->addWidget(summaryGrid, 1);
-    }
+    QWidget *summary = summarypage({{"Matrix", matrixCombo},
+                                    {"Groups", groupsCombo},
+                                    {"Missing values", missingCombo},
+                                    {"Bootstrap N:", bootEdit},
+                                    {nullptr, recomputeButton}},
+                                   summaryGrid);
 
-    // Scatter plot.
-    auto *scatter = new QWidget;
-    pc1Combo = named(new QComboBox, "pc1Combo");
-    pc2Combo = named(new QComboBox, "pc2Combo");
-    ellipseCheck = check("ellipseCheck", "95% ellipses");
-    convexCheck = check("convexCheck", "Convex hulls");
-    mstCheck = check("mstCheck", "Min. spanning tree");
-    labelsCheck = check("labelsCheck", "Row labels");
-    grouplabelsCheck = check("grouplabelsCheck", "Group labels");
-    biplotCheck = check("biplotCheck", "Biplot");
-    scaleCheck = check("scaleCheck", "Eigenvalue scale");
-    graphsetButton = button("graphsetButton", "Graph settings");
-    {
-        auto *options = new QVBoxLayout;
-        auto *axes = new QFormLayout;
-        axes->addRow(qs("X axis:"), pc1Combo);
-        axes->addRow(qs("Y axis:"), pc2Combo);
-        options->addLayout(axes);
-        for (QWidget *w : std::initializer_list<QWidget *>{ellipseCheck, convexCheck, mstCheck, labelsCheck,
-                                                           grouplabelsCheck, biplotCheck, scaleCheck,
-                                                           graphsetButton})
-            options->addWidget(w);
-        options->addStretch();
-        auto *row = new QHBoxLayout(scatter);
-        row->addWidget(plot1.paintbox, 1);
-        row->addLayout(options);
-    }
+    // Scatter plot. "Eigenvalue scale" also changes the score table.
+    QWidget *scatter = scoreplotpage(
+        plot1,
+        {scorexaxis(pc1Combo), scoreyaxis(pc2Combo), scorecheck(Tscorecheck::ellipses, ellipseCheck),
+         scorecheck(Tscorecheck::hulls, convexCheck), scorecheck(Tscorecheck::mst, mstCheck),
+         scorecheck(Tscorecheck::rowlabels, labelsCheck), scorecheck(Tscorecheck::grouplabels, grouplabelsCheck),
+         scorecheck(Tscorecheck::biplot, biplotCheck), notredrawing(scorecheck(Tscorecheck::eigenscale, scaleCheck)),
+         scoregraphsettings(graphsetButton)},
+        [this] { columnsplot1(); });
 
     // Scores.
     auto *scores = new QWidget;
@@ -159,10 +136,6 @@ TpcaForm::TpcaForm(QWidget *owner)
         if (plot1pending)
             columnsplot1();
     });
-    for (QComboBox *c : {pc1Combo, pc2Combo})
-        connect(c, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
-    for (QCheckBox *c : {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck, biplotCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { columnsplot1(); });
     connect(scaleCheck, &QCheckBox::toggled, this, [this] {
         columnsplot1();
         fillscoretable();
@@ -174,7 +147,6 @@ TpcaForm::TpcaForm(QWidget *owner)
         });
     connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(false); });
     connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
     connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
     connect(graphsetButton3, &QPushButton::clicked, this, [this] { plot3.showsettings(); });
 }

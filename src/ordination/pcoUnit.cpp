@@ -14,6 +14,7 @@
 #include <string>
 
 #include "frames/mixeddistUnit.h"
+#include "frames/scoreplotpage.h"
 #include "numlib/distanceindex.h"
 #include "ordination/scoreplot.h"
 #include "platform/dialogs.h"
@@ -37,7 +38,6 @@ const Tscoreorder pcoorder = {Tscoreobject::rowlabels, Tscoreobject::ellipses, T
 
 TpcoForm::TpcoForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346) {
     // Summary.
-    auto *summary = new QWidget;
     corrCombo = named(new QComboBox, "corrCombo");
     for (const Tdistanceindex &m : distanceindexlist())
         corrCombo->addItem(qs(m.name));
@@ -46,41 +46,18 @@ TpcoForm::TpcoForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
     exponentCombo->setCurrentIndex(1);
     recomputeButton = button("recomputeButton", "Recompute");
     summaryGrid = ::grid("summaryGrid");
-    {
-        auto *form = new QFormLayout;
-        form->addRow(qs("Similarity index"), corrCombo);
-        form->addRow(qs("Transformation exponent"), exponentCombo);
-        form->addRow(recomputeButton);
-        auto *row = new QHBoxLayout(summary);
-        row->addLayout(form);
-        row->addWidget(summaryGrid, 1);
-    }
+    QWidget *summary = summarypage(
+        {{"Similarity index", corrCombo}, {"Transformation exponent", exponentCombo}, {nullptr, recomputeButton}},
+        summaryGrid);
 
-    // Scatter plot.
-    auto *scatter = new QWidget;
-    pc1Combo = named(new QComboBox, "pc1Combo");
-    pc2Combo = named(new QComboBox, "pc2Combo");
-    ellipseCheck = check("ellipseCheck", "95% ellipses");
-    convexCheck = check("convexCheck", "Convex hulls");
-    mstCheck = check("mstCheck", "Min. spanning tree");
-    labelsCheck = check("labelsCheck", "Row labels");
-    grouplabelsCheck = check("grouplabelsCheck", "Group labels");
-    scaleCheck = check("scaleCheck", "Eigenvalue scale");
-    graphsetButton = button("graphsetButton", "Graph settings");
-    {
-        auto *options = new QVBoxLayout;
-        auto *axes = new QFormLayout;
-        axes->addRow(qs("X axis:"), pc1Combo);
-        axes->addRow(qs("Y axis:"), pc2Combo);
-        options->addLayout(axes);
-        for (QWidget *w : std::initializer_list<QWidget *>{ellipseCheck, convexCheck, mstCheck, labelsCheck,
-                                                           grouplabelsCheck, scaleCheck, graphsetButton})
-            options->addWidget(w);
-        options->addStretch();
-        auto *row = new QHBoxLayout(scatter);
-        row->addWidget(plot1.paintbox, 1);
-        row->addLayout(options);
-    }
+    // Scatter plot. "Eigenvalue scale" also changes the score table.
+    QWidget *scatter = scoreplotpage(
+        plot1,
+        {scorexaxis(pc1Combo), scoreyaxis(pc2Combo), scorecheck(Tscorecheck::ellipses, ellipseCheck),
+         scorecheck(Tscorecheck::hulls, convexCheck), scorecheck(Tscorecheck::mst, mstCheck),
+         scorecheck(Tscorecheck::rowlabels, labelsCheck), scorecheck(Tscorecheck::grouplabels, grouplabelsCheck),
+         notredrawing(scorecheck(Tscorecheck::eigenscale, scaleCheck)), scoregraphsettings(graphsetButton)},
+        [this] { columnsplot(); });
 
     // Scores.
     auto *scores = new QWidget;
@@ -97,15 +74,10 @@ TpcoForm::TpcoForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
     // The measure and the exponent take effect at the next Recompute; the
     // plot controls only redraw.
     connect(recomputeButton, &QPushButton::clicked, this, &TpcoForm::recomputeButtonClick);
-    for (QComboBox *c : {pc1Combo, pc2Combo})
-        connect(c, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    for (QCheckBox *c : {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(scaleCheck, &QCheckBox::toggled, this, [this] {
         columnsplot();
         fillscores();
     });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
 }
 
 TpcoForm::~TpcoForm() = default;

@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "frames/scoreplotpage.h"
 #include "graph/graphcharts.h"
 #include "graph/graphscale.h"
 #include "numlib/random.h"
@@ -40,55 +41,33 @@ const Tscoreorder plsorder = {Tscoreobject::mst, Tscoreobject::rowlabels, Tscore
 TplsForm::TplsForm(QWidget *owner)
     : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346), plot2(this, "PaintBox2", 381, 346) {
     // Summary.
-    auto *summary = new QWidget;
     matrixCombo = combo("matrixCombo", {"Variance-covariance", "Correlation"});
     matrixCombo->setCurrentIndex(0);
     permutEdit = edit("permutEdit", "99");
     recomputeButton = button("recomputeButton", "Recompute");
     sqcovarLabel = named(new QLabel, "sqcovarLabel");
     summaryGrid = ::grid("summaryGrid");
-    {
-        auto *form = new QFormLayout;
-        form->addRow(qs("Matrix"), matrixCombo);
-        form->addRow(qs("Permutation N:"), permutEdit);
-        form->addRow(recomputeButton);
-        form->addRow(qs("Squared covar %:"), sqcovarLabel);
-        auto *row = new QHBoxLayout(summary);
-        row->addLayout(form);
-        row->addWidget(summaryGrid, 1);
-    }
+    QWidget *summary = summarypage({{"Matrix", matrixCombo},
+                                    {"Permutation N:", permutEdit},
+                                    {nullptr, recomputeButton},
+                                    {"Squared covar %:", sqcovarLabel}},
+                                   summaryGrid);
 
-    // Scatter plot.
-    auto *scatter = new QWidget;
-    xaxisCombo = named(new QComboBox, "xaxisCombo");
-    yaxisCombo = named(new QComboBox, "yaxisCombo");
+    // Scatter plot: an axis of either block on each side; no biplot of the
+    // two blocks.
     xblockCombo = combo("xblockCombo", {"Block 1", "Block 2"});
     yblockCombo = combo("yblockCombo", {"Block 1", "Block 2"});
     xblockCombo->setCurrentIndex(0);
     yblockCombo->setCurrentIndex(1);
-    ellipseCheck = check("ellipseCheck", "95% ellipses");
-    convexCheck = check("convexCheck", "Convex hulls");
-    mstCheck = check("mstCheck", "Min. spanning tree");
-    labelsCheck = check("labelsCheck", "Row labels");
-    biplotCheck = check("biplotCheck", "Biplot");
+    QWidget *scatter = scoreplotpage(
+        plot1,
+        {scorexaxis(xaxisCombo, "xaxisCombo"), scoreown(xblockCombo, Tscoreplace::form),
+         scoreyaxis(yaxisCombo, "yaxisCombo"), scoreown(yblockCombo, Tscoreplace::form),
+         scorecheck(Tscorecheck::ellipses, ellipseCheck), scorecheck(Tscorecheck::hulls, convexCheck),
+         scorecheck(Tscorecheck::mst, mstCheck), scorecheck(Tscorecheck::rowlabels, labelsCheck),
+         scorecheck(Tscorecheck::biplot, biplotCheck), scoregraphsettings(graphsetButton)},
+        [this] { columnsplot(); });
     biplotCheck->setEnabled(false);
-    graphsetButton = button("graphsetButton", "Graph settings");
-    {
-        auto *options = new QVBoxLayout;
-        auto *axes = new QFormLayout;
-        axes->addRow(qs("X axis:"), xaxisCombo);
-        axes->addRow(QString(), xblockCombo);
-        axes->addRow(qs("Y axis:"), yaxisCombo);
-        axes->addRow(QString(), yblockCombo);
-        options->addLayout(axes);
-        for (QWidget *w : std::initializer_list<QWidget *>{ellipseCheck, convexCheck, mstCheck, labelsCheck,
-                                                           biplotCheck, graphsetButton})
-            options->addWidget(w);
-        options->addStretch();
-        auto *row = new QHBoxLayout(scatter);
-        row->addWidget(plot1.paintbox, 1);
-        row->addLayout(options);
-    }
 
     // Loadings plot.
     auto *loadplot = new QWidget;
@@ -118,17 +97,14 @@ TplsForm::TplsForm(QWidget *owner)
     addcomputecontrol(recomputeButton);
 
     connect(recomputeButton, &QPushButton::clicked, this, [this] { recompute(); });
-    for (QComboBox *c : {xaxisCombo, yaxisCombo, xblockCombo, yblockCombo})
+    for (QComboBox *c : {xblockCombo, yblockCombo})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    for (QCheckBox *c : {ellipseCheck, convexCheck, mstCheck, labelsCheck, biplotCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(axisCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
     for (QRadioButton *r : {block1Radio, block2Radio})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on) // only the button that became checked redraws
                 columnsplot2();
         });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
     connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
 }
 

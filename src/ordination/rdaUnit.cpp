@@ -13,6 +13,7 @@
 #include <cmath>
 #include <string>
 
+#include "frames/scoreplotpage.h"
 #include "graph/graphlines.h"
 #include "graph/graphseries.h"
 #include "graph/graphsymbols.h"
@@ -49,42 +50,21 @@ const Tscoreorder rdaorder = {Tscoreobject::extra, Tscoreobject::rowlabels, Tsco
 } // namespace
 
 TrdaForm::TrdaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 470, 432) {
-    auto *scatter = new QWidget;
-    pc1Combo = named(new QComboBox, "pc1Combo");
-    pc2Combo = named(new QComboBox, "pc2Combo");
-    rowCheck = check("rowCheck", "Row (site) dots", true);
-    rowlabelsCheck = check("rowlabelsCheck", "Row labels", true);
-    grouplabelsCheck = check("grouplabelsCheck", "Group labels");
-    ellipseCheck = check("ellipseCheck", "95% ellipses");
-    convexCheck = check("convexCheck", "Convex hulls");
-    dotCheck = check("dotCheck", "Column (sp.) dots", true);
-    labelCheck = check("labelCheck", "Column labels", true);
-    triplotCheck = check("triplotCheck", "Explanatory vars", true);
-    scalingCheck = check("scalingCheck", "Scaling Type 2");
-    fittedCheck = check("fittedCheck", "Fitted site scores");
     colSpin = ampspin("colSpin");
     triplotSpin = ampspin("triplotSpin");
-    graphsetButton = button("graphsetButton", "Graph settings");
-    {
-        auto *options = new QVBoxLayout;
-        auto *axes = new QFormLayout;
-        axes->addRow(qs("X axis:"), pc1Combo);
-        axes->addRow(qs("Y axis:"), pc2Combo);
-        options->addLayout(axes);
-        for (QWidget *w : std::initializer_list<QWidget *>{rowCheck, rowlabelsCheck, grouplabelsCheck, ellipseCheck,
-                                                           convexCheck, dotCheck, labelCheck, triplotCheck,
-                                                           scalingCheck, fittedCheck})
-            options->addWidget(w);
-        auto *amps = new QFormLayout;
-        amps->addRow(qs("Col amp:"), colSpin);
-        amps->addRow(qs("Expl. amp:"), triplotSpin);
-        options->addLayout(amps);
-        options->addWidget(graphsetButton);
-        options->addStretch();
-        auto *row = new QHBoxLayout(scatter);
-        row->addWidget(plot1.paintbox, 1);
-        row->addLayout(options);
-    }
+    // The scaling and the fitted scores also change the score table.
+    QWidget *scatter = scoreplotpage(
+        plot1,
+        {scorexaxis(pc1Combo), scoreyaxis(pc2Combo), scorecheck(Tscorecheck::sitedots, rowCheck),
+         scorecheck(Tscorecheck::sitelabels, rowlabelsCheck), scorecheck(Tscorecheck::grouplabels, grouplabelsCheck),
+         scorecheck(Tscorecheck::ellipses, ellipseCheck), scorecheck(Tscorecheck::hulls, convexCheck),
+         scorecheck(Tscorecheck::speciesdots, dotCheck), scorecheck(Tscorecheck::specieslabels, labelCheck),
+         scorecheck("triplotCheck", "Explanatory vars", triplotCheck, true),
+         notredrawing(scorecheck(Tscorecheck::scaling2, scalingCheck)),
+         notredrawing(scorecheck("fittedCheck", "Fitted site scores", fittedCheck)),
+         scoreown(colSpin, Tscoreplace::form, "Col amp:"), scoreown(triplotSpin, Tscoreplace::form, "Expl. amp:"),
+         scoregraphsettings(graphsetButton)},
+        [this] { scatplot(); });
     TMSFMXGrid1 = ::grid("TMSFMXGrid1");
     TMSFMXGrid2 = ::grid("TMSFMXGrid2");
     TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
@@ -94,11 +74,6 @@ TrdaForm::TrdaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
     addpage("Eigenvalues", {TMSFMXGrid2}, TMSFMXGrid2);
     addpage("Statistics", {}, TMSFMXHTMLText1); // Copy takes nothing from the report
 
-    for (QComboBox *c : {pc1Combo, pc2Combo})
-        connect(c, &QComboBox::currentIndexChanged, this, [this] { scatplot(); });
-    for (QCheckBox *c : {rowCheck, rowlabelsCheck, dotCheck, labelCheck, ellipseCheck, convexCheck, grouplabelsCheck,
-                         triplotCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { scatplot(); });
     for (QDoubleSpinBox *s : {colSpin, triplotSpin})
         connect(s, &QDoubleSpinBox::valueChanged, this, [this] { scatplot(); });
     for (QCheckBox *c : {scalingCheck, fittedCheck})
@@ -106,7 +81,6 @@ TrdaForm::TrdaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
             scatplot();
             fillgrid1();
         });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
 }
 
 TrdaForm::~TrdaForm() = default;

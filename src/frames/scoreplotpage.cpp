@@ -1,0 +1,173 @@
+#include "frames/scoreplotpage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "frames/plotpage.h"
+#include "platform/widgets.h"
+
+namespace {
+
+struct Tstandardcheck {
+    const char *name;
+    const char *caption;
+    bool on;
+};
+
+// Indexed by Tscorecheck.
+constexpr Tstandardcheck standardchecks[] = {
+    {"ellipseCheck", "95% ellipses", false},
+    {"convexCheck", "Convex hulls", false},
+    {"mstCheck", "Min. spanning tree", false},
+    {"labelsCheck", "Row labels", false},
+    {"grouplabelsCheck", "Group labels", false},
+    {"biplotCheck", "Biplot", false},
+    {"scaleCheck", "Eigenvalue scale", false},
+    {"rowsCheck", "Plot rows", true},
+    {"columnsCheck", "Plot columns", true},
+    {"labelsCheck", "Labels", true},
+    {"convexCheck", "Convex hulls (rows)", false},
+    {"ellipseCheck", "95% ellipses (rows)", false},
+    {"rowCheck", "Row (site) dots", true},
+    {"rowlabelsCheck", "Row labels", true},
+    {"dotCheck", "Column (sp.) dots", true},
+    {"labelCheck", "Column labels", true},
+    {"scalingCheck", "Scaling Type 2", false},
+};
+
+template <class W> std::function<void(QWidget *)> keeper(W *&slot) {
+    return [&slot](QWidget *w) { slot = static_cast<W *>(w); };
+}
+
+QWidget *makecontrol(const Tscoreoption &o, Tplotpage &plot, QWidget *page, const std::function<void()> &draw) {
+    switch (o.control) {
+    case Tscorecontrol::axis: {
+        auto *c = named(new QComboBox, o.name);
+        if (o.redraws)
+            QObject::connect(c, &QComboBox::currentIndexChanged, page, [draw] { draw(); });
+        return c;
+    }
+    case Tscorecontrol::check: {
+        QCheckBox *c = check(o.name, o.caption, o.on);
+        if (o.redraws)
+            QObject::connect(c, &QCheckBox::toggled, page, [draw] { draw(); });
+        return c;
+    }
+    case Tscorecontrol::graphsettings: {
+        QPushButton *b = button(o.name, o.caption);
+        QObject::connect(b, &QPushButton::clicked, page, [&plot] { plot.showsettings(); });
+        return b;
+    }
+    case Tscorecontrol::own:
+        break;
+    }
+    return o.widget;
+}
+
+} // namespace
+
+Tscoreoption scorexaxis(QComboBox *&keep, const char *name) {
+    return {Tscorecontrol::axis, name, "X axis:", false, Tscoreplace::form, true, keeper(keep)};
+}
+
+Tscoreoption scoreyaxis(QComboBox *&keep, const char *name) {
+    return {Tscorecontrol::axis, name, "Y axis:", false, Tscoreplace::form, true, keeper(keep)};
+}
+
+Tscoreoption scorecheck(Tscorecheck which, QCheckBox *&keep) {
+    const Tstandardcheck &c = standardchecks[static_cast<int>(which)];
+    return scorecheck(c.name, c.caption, keep, c.on);
+}
+
+Tscoreoption scorecheck(const char *name, const char *caption, QCheckBox *&keep, bool on) {
+    return {Tscorecontrol::check, name, caption, on, Tscoreplace::column, true, keeper(keep)};
+}
+
+Tscoreoption scoregraphsettings(QPushButton *&keep) {
+    return {Tscorecontrol::graphsettings, "graphsetButton", "Graph settings", false, Tscoreplace::column, false,
+            keeper(keep)};
+}
+
+Tscoreoption scoreown(QWidget *widget, Tscoreplace place, const char *caption) {
+    Tscoreoption o;
+    o.control = Tscorecontrol::own;
+    o.caption = caption;
+    o.place = place;
+    o.redraws = false;
+    o.widget = widget;
+    return o;
+}
+
+Tscoreoption scoreown(QLayout *layout) {
+    Tscoreoption o = scoreown(static_cast<QWidget *>(nullptr));
+    o.layout = layout;
+    return o;
+}
+
+Tscoreoption placed(Tscoreoption option, Tscoreplace place) {
+    option.place = place;
+    return option;
+}
+
+Tscoreoption notredrawing(Tscoreoption option) {
+    option.redraws = false;
+    return option;
+}
+
+QWidget *scoreplotpage(Tplotpage &plot, const std::vector<Tscoreoption> &options, const std::function<void()> &draw,
+                       QWidget *page) {
+    if (!page)
+        page = new QWidget;
+    auto *column = new QVBoxLayout;
+    QFormLayout *form = nullptr; // the form the current run of form rows fills
+    for (const Tscoreoption &o : options) {
+        QWidget *w = makecontrol(o, plot, page, draw);
+        if (o.keep)
+            o.keep(w);
+        if (o.place != Tscoreplace::form)
+            form = nullptr;
+        if (o.layout) {
+            column->addLayout(o.layout);
+            continue;
+        }
+        switch (o.place) {
+        case Tscoreplace::column:
+            column->addWidget(w);
+            break;
+        case Tscoreplace::labelled:
+            column->addWidget(labelled(o.caption, w));
+            break;
+        case Tscoreplace::form:
+            if (!form) {
+                form = new QFormLayout;
+                column->addLayout(form);
+            }
+            form->addRow(*o.caption ? qs(o.caption) : QString(), w);
+            break;
+        }
+    }
+    column->addStretch();
+    auto *row = new QHBoxLayout(page);
+    row->addWidget(plot.paintbox, 1);
+    row->addLayout(column);
+    return page;
+}
+
+QWidget *summarypage(const std::vector<Tsummaryrow> &rows, QWidget *grid) {
+    auto *page = new QWidget;
+    auto *form = new QFormLayout;
+    for (const Tsummaryrow &r : rows) {
+        if (r.caption)
+            form->addRow(qs(r.caption), r.control);
+        else
+            form->addRow(r.control);
+    }
+    auto *row = new QHBoxLayout(page);
+    row->addLayout(form);
+    row->addWidget(grid, 1);
+    return page;
+}
