@@ -1,10 +1,11 @@
 #include "diversity/distinctUnit.h"
 
+#include <string>
 #include <vector>
 
 #include "diversity/counttable.h"
 #include "diversity/taxdistinctness.h"
-#include "platform/dialogs.h"
+#include "frames/refusal.h"
 #include "platform/resultgrid.h"
 
 TdistinctForm::TdistinctForm(QWidget *owner)
@@ -16,20 +17,11 @@ TdistinctForm::TdistinctForm(QWidget *owner)
 TdistinctForm::~TdistinctForm() = default;
 
 bool TdistinctForm::checkselection() {
-    if (arr->numrows < 2) {
-        dialogs().error("At least two rows must be selected");
-        return false;
-    }
-    if (arr->numgroups < 1) {
-        dialogs().error("At least one Group column must be included");
-        return false;
-    }
-    const std::string refusal = countsrefusal(*arr);
-    if (!refusal.empty()) {
-        dialogs().error(refusal);
-        return false;
-    }
-    return true;
+    // The first fault of the selection.
+    const char *shape = arr->numrows < 2     ? "At least two rows must be selected"
+                        : arr->numgroups < 1 ? "At least one Group column must be included"
+                                             : nullptr;
+    return !showrefusal(shape ? std::string(shape) : countsrefusal(*arr));
 }
 
 bool TdistinctForm::compute() {
@@ -39,11 +31,8 @@ bool TdistinctForm::compute() {
     std::vector<Tdistinctsample> samples;
     // The subsets draw from the library's generator, shared with the other
     // windows.
-    const std::string refusal = taxdistinctness(*arr, 1000, Trunhooks{}, samples);
-    if (!refusal.empty()) {
-        dialogs().error(refusal);
+    if (showrefusal(taxdistinctness(*arr, 1000, Trunhooks{}, samples)))
         return false;
-    }
     Tresultgrid &g = *distinctGrid;
     g.clearcells();
     g.setrowcount(7);

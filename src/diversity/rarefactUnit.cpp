@@ -12,6 +12,7 @@
 
 #include "diversity/counttable.h"
 #include "frames/plotpage.h"
+#include "frames/refusal.h"
 #include "graph/graphcharts.h"
 #include "graph/graphcolors.h"
 #include "graph/graphlines.h"
@@ -19,7 +20,6 @@
 #include "graph/graphseries.h"
 #include "graph/graphtexts.h"
 #include "numlib/parallel.h"
-#include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
@@ -88,16 +88,7 @@ TrarefactForm::TrarefactForm(QWidget *owner)
 TrarefactForm::~TrarefactForm() = default;
 
 bool TrarefactForm::checkselection() {
-    if (arr->numrows < 3) {
-        dialogs().error("More than two rows must be given");
-        return false;
-    }
-    const std::string refusal = countsrefusal(*arr);
-    if (!refusal.empty()) {
-        dialogs().error(refusal);
-        return false;
-    }
-    return true;
+    return !showrefusal(arr->numrows < 3 ? std::string("More than two rows must be given") : countsrefusal(*arr));
 }
 
 void TrarefactForm::selectiontaken() {
@@ -128,12 +119,8 @@ bool TrarefactForm::compute() { return rarefy(); }
 // Every result for the current step rule, then the graph and the table.
 bool TrarefactForm::rarefy() {
     Trarefaction r;
-    const std::string refusal =
-        individualrarefaction(arr->arr, countsn, M, CheckBox1->isChecked(), idlecores(), r);
-    if (!refusal.empty()) {
-        dialogs().error(refusal);
+    if (showrefusal(individualrarefaction(arr->arr, countsn, M, CheckBox1->isChecked(), idlecores(), r)))
         return false;
-    }
     result = std::move(r);
     computed = true;
     columnsplot();
