@@ -5,9 +5,11 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "frames/plotpage.h"
+#include "graph/graphUnit.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -155,6 +157,28 @@ QWidget *scoreplotpage(Tplotpage &plot, const std::vector<Tscoreoption> &options
     row->addWidget(plot.paintbox, 1);
     row->addLayout(column);
     return page;
+}
+
+void fillaxes(std::initializer_list<QComboBox *> combos, int n, const std::function<std::string(int)> &name) {
+    std::vector<QSignalBlocker> blocks;
+    blocks.reserve(combos.size());
+    for (QComboBox *c : combos) {
+        blocks.emplace_back(c);
+        c->clear();
+        for (int k = 1; k <= n; ++k)
+            c->addItem(QString::fromStdString(name(k)));
+    }
+    int position = 0;
+    for (QComboBox *c : combos) {
+        const bool yaxis = position++ == 1;
+        c->setCurrentIndex(yaxis && c->count() > 1 ? 1 : c->count() > 0 ? 0 : -1);
+    }
+}
+
+void centredaxes(grcontext &c) {
+    c.axes = true;
+    c.centerAx = true;
+    c.frame = false;
 }
 
 QWidget *summarypage(const std::vector<Tsummaryrow> &rows, QWidget *grid) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -20,6 +21,7 @@ class QLayout;
 class QPushButton;
 class QWidget;
 class Tplotpage;
+struct grcontext;
 
 enum class Tscorecontrol {
     axis,          // a drop-down of the axes, filled by the window after a run
@@ -73,6 +75,15 @@ Tscoreoption notredrawing(Tscoreoption option);
 // own controls have it as parent), else a new one. draw: the window's plot.
 QWidget *scoreplotpage(Tplotpage &plot, const std::vector<Tscoreoption> &options, const std::function<void()> &draw,
                        QWidget *page = nullptr);
+
+// The axis drop-downs after a run, without their signals: each lists axes
+// 1..n by name(k); the second (the Y axis) shows axis 2, or axis 1 when there
+// is only one, the others axis 1.
+void fillaxes(std::initializer_list<QComboBox *> combos, int n, const std::function<std::string(int)> &name);
+
+// The settings made once on a score plot's context (Tplotpage::start): axes
+// through the origin and no frame.
+void centredaxes(grcontext &c);
 
 // The summary page beside it: a form of the analysis's options on the left
 // (a row without caption spans the form) and the result grid with stretch.

@@ -205,17 +205,11 @@ void TcabfacForm::recompute() {
         return;
     const int k = factorsn;
     fillsummary();
-    {
-        const QSignalBlocker b1(pc1Combo), b2(pc2Combo), b3(compoCombo);
-        for (QComboBox *c : {pc1Combo, pc2Combo, compoCombo})
-            c->clear();
-        for (int i = 1; i <= k && eig.lambda[i] >= cabfacmineigen; ++i)
-            for (QComboBox *c : {pc1Combo, pc2Combo, compoCombo})
-                c->addItem(QString::fromStdString(facname(i)));
-        pc1Combo->setCurrentIndex(0);
-        pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : 0);
-        compoCombo->setCurrentIndex(0);
-    }
+    // The factors listed end at the first negligible eigenvalue.
+    int listed = 0;
+    while (listed < k && eig.lambda[listed + 1] >= cabfacmineigen)
+        ++listed;
+    fillaxes({pc1Combo, pc2Combo, compoCombo}, listed, facname);
     cabfacfactors(eig, k, fac);
     fitvalid = false;
     b.setlength(0);
@@ -315,23 +309,16 @@ void TcabfacForm::fillenv() {
 void TcabfacForm::columnsplot1() {
     if (!computed || !arr || pc1Combo->count() == 0)
         return;
-    grcontext &g = plot1.start([](grcontext &c) {
-        c.axes = true;
-        c.centerAx = true;
-        c.frame = false;
-    });
+    grcontext &g = plot1.start(centredaxes);
     const int x = pc1Combo->currentIndex() + 1, y = pc2Combo->currentIndex() + 1;
     TarrayE xs(M + 1), ys(M + 1);
     for (int i = 1; i <= M; ++i) {
         xs[i] = fac.F[i][x];
         ys[i] = fac.F[i][y];
     }
-    Tscoreoverlays o;
-    o.rowlabels = labelsCheck->isChecked();
-    o.hulls = convexCheck->isChecked();
-    o.ellipses = ellipseCheck->isChecked();
-    o.mst = mstCheck->isChecked();
-    o.grouplabels = grouplabelsCheck->isChecked();
+    const Tscoreoverlays o{.rowlabels = labelsCheck->isChecked(), .ellipses = ellipseCheck->isChecked(),
+                           .hulls = convexCheck->isChecked(), .mst = mstCheck->isChecked(),
+                           .grouplabels = grouplabelsCheck->isChecked()};
     scoreplot(g, *arr, xs, ys, "Factor " + std::to_string(x), "Factor " + std::to_string(y), o, {}, scatterorder);
     plot1.finish();
 }
@@ -399,11 +386,8 @@ void TcabfacForm::columnsplot3() {
         lo = std::min(lo, env[i]);
         hi = std::max(hi, env[i]);
     }
-    Tscoreoverlays o;
-    o.rowlabels = reconlabelsCheck->isChecked();
-    o.hulls = reconvexCheck->isChecked();
-    o.ellipses = reconellipseCheck->isChecked();
-    o.grouplabels = recongroupCheck->isChecked();
+    const Tscoreoverlays o{.rowlabels = reconlabelsCheck->isChecked(), .ellipses = reconellipseCheck->isChecked(),
+                           .hulls = reconvexCheck->isChecked(), .grouplabels = recongroupCheck->isChecked()};
     scoreplot(g, *arr, env, y, xtitle, "Reconstructed", o,
               [lo, hi](grcontext &c) { addline(c, lo, lo, hi, hi, 1, redcolour, TStrokeDash::Solid, -1); },
               reconorder);

@@ -146,14 +146,7 @@ bool TccaForm::compute() {
 }
 
 void TccaForm::fillaxislists() {
-    const QSignalBlocker b1(pc1Combo), b2(pc2Combo);
-    for (QComboBox *c : {pc1Combo, pc2Combo}) {
-        c->clear();
-        for (int k = 1; k <= result.numaxes; ++k)
-            c->addItem(QString::fromStdString(axisname(k)));
-    }
-    pc1Combo->setCurrentIndex(0);
-    pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : 0);
+    fillaxes({pc1Combo, pc2Combo}, result.numaxes, axisname);
 }
 
 void TccaForm::fillgrid1() {
@@ -259,11 +252,7 @@ void TccaForm::scatplot() {
     const Tccaresult &r = result;
     const Tmyarray &a = *arr;
     const bool type2 = scalingCheck->isChecked();
-    grcontext &g = plot1.start([](grcontext &c) {
-        c.axes = true;
-        c.centerAx = true;
-        c.frame = false;
-    });
+    grcontext &g = plot1.start(centredaxes);
     const int ka = pc1Combo->currentIndex() + 1, kb = pc2Combo->currentIndex() + 1;
     g.xlabeltext = axisname(ka);
     g.ylabeltext = axisname(kb);

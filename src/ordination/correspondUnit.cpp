@@ -140,14 +140,7 @@ void TcorrespondForm::fillsummarytable() {
 }
 
 void TcorrespondForm::fillaxislists() {
-    const QSignalBlocker b1(pc1Combo), b2(pc2Combo);
-    for (QComboBox *c : {pc1Combo, pc2Combo}) {
-        c->clear();
-        for (int k = 1; k <= result.numaxes; ++k)
-            c->addItem(QString::fromStdString(axisname(k)));
-    }
-    pc1Combo->setCurrentIndex(pc1Combo->count() > 0 ? 0 : -1);
-    pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : pc2Combo->count() - 1);
+    fillaxes({pc1Combo, pc2Combo}, result.numaxes, axisname);
 }
 
 // While a run serves events the kept selection is already the new one and
@@ -181,11 +174,7 @@ void TcorrespondForm::columnsplot() {
     const Tcaresult &r = result;
     const Tmyarray &a = *arr;
     const Tcascaling s = scaling();
-    grcontext &g = plot1.start([](grcontext &c) {
-        c.axes = true;
-        c.centerAx = true;
-        c.frame = false;
-    });
+    grcontext &g = plot1.start(centredaxes);
     const int k1 = pc1Combo->currentIndex() + 1, k2 = pc2Combo->currentIndex() + 1;
     if (rowsCheck->isChecked()) {
         TarrayE x(r.M + 1), y(r.M + 1);

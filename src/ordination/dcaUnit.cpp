@@ -192,11 +192,9 @@ void TdetrendForm::columnsplot() {
         cx[j] = result.colscores[j][a];
         cy[j] = result.colscores[j][b];
     }
-    Tscoreoverlays overlays;
-    overlays.rowlabels = labelsCheck->isChecked();
-    overlays.ellipses = rows && ellipseCheck->isChecked();
-    overlays.hulls = rows && convexCheck->isChecked();
-    overlays.grouplabels = rows && grouplabelsCheck->isChecked();
+    const Tscoreoverlays overlays{.rowlabels = labelsCheck->isChecked(), .ellipses = rows && ellipseCheck->isChecked(),
+                                  .hulls = rows && convexCheck->isChecked(),
+                                  .grouplabels = rows && grouplabelsCheck->isChecked()};
     auto species = [&](grcontext &c) {
         if (!columnsCheck->isChecked())
             return;

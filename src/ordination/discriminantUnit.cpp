@@ -322,11 +322,8 @@ void TdiscrimForm::scatterplot(grcontext &g) {
         x[i] = result.CVscores[i][a];
         y[i] = result.CVscores[i][b];
     }
-    Tscoreoverlays overlays;
-    overlays.rowlabels = labelsCheck->isChecked();
-    overlays.ellipses = ellipseCheck->isChecked();
-    overlays.hulls = convexCheck->isChecked();
-    overlays.grouplabels = grouplabelsCheck->isChecked();
+    const Tscoreoverlays overlays{.rowlabels = labelsCheck->isChecked(), .ellipses = ellipseCheck->isChecked(),
+                                  .hulls = convexCheck->isChecked(), .grouplabels = grouplabelsCheck->isChecked()};
 
     // The "WcovC" loadings, scaled so that the longest coordinate on the
     // two axes measures 0.7 of the vertical range; none when every loading

@@ -270,12 +270,9 @@ void TnmdsForm::plotplot() {
     const bool use23 = axes23 && r.p == 3;
     const TarrayE &x = use23 ? r.vec2 : r.vec1;
     const TarrayE &y = use23 ? r.vec3 : r.vec2;
-    Tscoreoverlays overlays;
-    overlays.rowlabels = labelsCheck->isChecked();
-    overlays.ellipses = ellipseCheck->isChecked();
-    overlays.hulls = convexCheck->isChecked();
-    overlays.mst = mstCheck->isChecked();
-    overlays.grouplabels = grouplabelsCheck->isChecked();
+    const Tscoreoverlays overlays{.rowlabels = labelsCheck->isChecked(), .ellipses = ellipseCheck->isChecked(),
+                                  .hulls = convexCheck->isChecked(), .mst = mstCheck->isChecked(),
+                                  .grouplabels = grouplabelsCheck->isChecked()};
     // The environmental vectors: 0.7 times the spread of the vertical axis
     // times the correlations, the column name at the tip.
     auto vectors = [&](grcontext &c) {

@@ -270,15 +270,7 @@ void TpcaForm::fillsummarytable() {
 }
 
 void TpcaForm::fillaxislists() {
-    const QSignalBlocker b1(pc1Combo), b2(pc2Combo), b3(compoCombo);
-    for (QComboBox *c : {pc1Combo, pc2Combo, compoCombo}) {
-        c->clear();
-        for (int i = 1; i <= result.numaxes; ++i)
-            c->addItem(QString::fromStdString(pcname(i)));
-    }
-    pc1Combo->setCurrentIndex(pc1Combo->count() > 0 ? 0 : -1);
-    pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : pc2Combo->count() - 1);
-    compoCombo->setCurrentIndex(compoCombo->count() > 0 ? 0 : -1);
+    fillaxes({pc1Combo, pc2Combo, compoCombo}, result.numaxes, pcname);
 }
 
 double TpcaForm::scalefactor(int k) const {
@@ -342,11 +334,7 @@ void TpcaForm::columnsplot1() {
     }
     plot1pending = false;
     const Tpcaresult &r = result;
-    grcontext &g = plot1.start([](grcontext &c) {
-        c.axes = true;
-        c.centerAx = true;
-        c.frame = false;
-    });
+    grcontext &g = plot1.start(centredaxes);
     const int a = pc1Combo->currentIndex() + 1, b = pc2Combo->currentIndex() + 1;
     const double fa = scalefactor(a), fb = scalefactor(b);
     TarrayE x(r.M + 1), y(r.M + 1);
@@ -354,12 +342,9 @@ void TpcaForm::columnsplot1() {
         x[i] = fa * r.scores[i][a];
         y[i] = fb * r.scores[i][b];
     }
-    Tscoreoverlays overlays;
-    overlays.rowlabels = labelsCheck->isChecked();
-    overlays.ellipses = ellipseCheck->isChecked();
-    overlays.hulls = convexCheck->isChecked();
-    overlays.mst = mstCheck->isChecked();
-    overlays.grouplabels = grouplabelsCheck->isChecked();
+    const Tscoreoverlays overlays{.rowlabels = labelsCheck->isChecked(), .ellipses = ellipseCheck->isChecked(),
+                                  .hulls = convexCheck->isChecked(), .mst = mstCheck->isChecked(),
+                                  .grouplabels = grouplabelsCheck->isChecked()};
 
     // Biplot vectors: their length follows the spread of the vertical axis
     // only, so they fit the plot whatever the horizontal one holds.

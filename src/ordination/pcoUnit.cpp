@@ -168,14 +168,7 @@ void TpcoForm::fillsummarytable() {
 }
 
 void TpcoForm::fillaxislists() {
-    const QSignalBlocker b1(pc1Combo), b2(pc2Combo);
-    for (QComboBox *c : {pc1Combo, pc2Combo}) {
-        c->clear();
-        for (int i = 1; i <= result.numaxes; ++i)
-            c->addItem(QString::fromStdString(coordname(i)));
-    }
-    pc1Combo->setCurrentIndex(pc1Combo->count() > 0 ? 0 : -1);
-    pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : pc2Combo->count() - 1);
+    fillaxes({pc1Combo, pc2Combo}, result.numaxes, coordname);
 }
 
 void TpcoForm::fillscores() {
@@ -204,11 +197,7 @@ void TpcoForm::columnsplot() {
     if (pc1Combo->count() == 0 || pc2Combo->count() == 0 || !hasresult() || !arr)
         return;
     const Tpcoresult &r = result;
-    grcontext &g = plot1.start([](grcontext &c) {
-        c.axes = true;
-        c.centerAx = true;
-        c.frame = false;
-    });
+    grcontext &g = plot1.start(centredaxes);
     const int a = pc1Combo->currentIndex() + 1, b = pc2Combo->currentIndex() + 1;
     // Axis items exist only for positive eigenvalues, whose roots are held.
     const double fa = scaleCheck->isChecked() ? r.root[a] : 1.0;
@@ -218,12 +207,9 @@ void TpcoForm::columnsplot() {
         x[i] = fa * r.v[i][a];
         y[i] = fb * r.v[i][b];
     }
-    Tscoreoverlays overlays;
-    overlays.rowlabels = labelsCheck->isChecked();
-    overlays.ellipses = ellipseCheck->isChecked();
-    overlays.hulls = convexCheck->isChecked();
-    overlays.mst = mstCheck->isChecked();
-    overlays.grouplabels = grouplabelsCheck->isChecked();
+    const Tscoreoverlays overlays{.rowlabels = labelsCheck->isChecked(), .ellipses = ellipseCheck->isChecked(),
+                                  .hulls = convexCheck->isChecked(), .mst = mstCheck->isChecked(),
+                                  .grouplabels = grouplabelsCheck->isChecked()};
     scoreplot(g, *arr, x, y, "Coordinate " + std::to_string(a), "Coordinate " + std::to_string(b), overlays, {},
               pcoorder);
     plot1.finish();

@@ -258,11 +258,8 @@ void TplsForm::columnsplot() {
         x[i] = r.score(xb, i, xa);
         y[i] = r.score(yb, i, ya);
     }
-    Tscoreoverlays overlays;
-    overlays.rowlabels = labelsCheck->isChecked();
-    overlays.ellipses = ellipseCheck->isChecked();
-    overlays.hulls = convexCheck->isChecked();
-    overlays.mst = mstCheck->isChecked();
+    const Tscoreoverlays overlays{.rowlabels = labelsCheck->isChecked(), .ellipses = ellipseCheck->isChecked(),
+                                  .hulls = convexCheck->isChecked(), .mst = mstCheck->isChecked()};
     scoreplot(g, *arr, x, y, "", "", overlays, {}, plsorder);
     plot1.finish();
 }

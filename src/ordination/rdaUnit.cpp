@@ -121,14 +121,7 @@ bool TrdaForm::compute() {
 }
 
 void TrdaForm::fillaxislists() {
-    const QSignalBlocker b1(pc1Combo), b2(pc2Combo);
-    for (QComboBox *c : {pc1Combo, pc2Combo}) {
-        c->clear();
-        for (int k = 1; k <= result.numaxes; ++k)
-            c->addItem(QString::fromStdString("Axis " + std::to_string(k)));
-    }
-    pc1Combo->setCurrentIndex(0);
-    pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : 0);
+    fillaxes({pc1Combo, pc2Combo}, result.numaxes, [](int k) { return "Axis " + std::to_string(k); });
 }
 
 void TrdaForm::fillreport() {
@@ -238,11 +231,7 @@ void TrdaForm::scatplot() {
     const bool type2 = scalingCheck->isChecked(), fitted = fittedCheck->isChecked();
     const int ka = pc1Combo->currentIndex() + 1, kb = pc2Combo->currentIndex() + 1;
     const double ra = r.sdev[ka], rb = r.sdev[kb];
-    grcontext &g = plot1.start([](grcontext &c) {
-        c.axes = true;
-        c.centerAx = true;
-        c.frame = false;
-    });
+    grcontext &g = plot1.start(centredaxes);
 
     // Sites: active rows, then the mystery rows unless the scores are fitted
     // (they have no fitted values); a missing coordinate leaves a row out.
@@ -284,11 +273,10 @@ void TrdaForm::scatplot() {
             }
         }
     };
-    Tscoreoverlays overlays;
-    overlays.rowlabels = rowlabelsCheck->isChecked();
-    overlays.ellipses = sites && ellipseCheck->isChecked();
-    overlays.hulls = sites && convexCheck->isChecked();
-    overlays.grouplabels = sites && grouplabelsCheck->isChecked();
+    const Tscoreoverlays overlays{.rowlabels = rowlabelsCheck->isChecked(),
+                                  .ellipses = sites && ellipseCheck->isChecked(),
+                                  .hulls = sites && convexCheck->isChecked(),
+                                  .grouplabels = sites && grouplabelsCheck->isChecked()};
     scoreplot(g, a, x, y, "Axis " + std::to_string(ka), "Axis " + std::to_string(kb), overlays, own, rdaorder);
     plot1.finish();
 }
