@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "frames/mixeddistUnit.h"
+#include "frames/treepage.h"
 #include "multivariate/dendrogram.h"
 #include "multivariate/nexustree.h"
 #include "multivariate/treewindow.h"
@@ -29,14 +30,10 @@ const Tanalysisspec spec{"clusterForm", "Hierarchical clustering", "clustering.h
 } // namespace
 
 TclusterForm::TclusterForm(QWidget *owner)
-    : Tanalysisframe(owner, spec), page(this, "ScrollBox1", "PaintBox1", 391, 380) {
+    : Tanalysisframe(owner, spec),
+      Ttreepage(this, {[this] { recomputeButtonClick(); }, [this] { saveButtonClick(); }, [this] { FormResize(); }}) {
     Label19 = named(new QLabel(qs("Algorithm")), "Label19");
     algoCombo = combo("algoCombo", {clusteralgorithmnames[0], clusteralgorithmnames[1], clusteralgorithmnames[2]});
-    Label1 = named(new QLabel(qs("Similarity index")), "Label1");
-    corrCombo = named(new QComboBox, "corrCombo");
-    for (const Tdistanceindex &d : distanceindexlist())
-        corrCombo->addItem(qs(d.name));
-    corrCombo->setCurrentIndex(0);
     twowayCheck = check("twowayCheck", "Two-way");
     GroupBox1 = radiogroup(nullptr, "GroupBox1", "Constraints");
     noneRadio = radio(GroupBox1, "noneRadio", "None", true);
@@ -44,44 +41,22 @@ TclusterForm::TclusterForm(QWidget *owner)
     groupRadio = radio(GroupBox1, "groupRadio", "Groups");
     collapseCheck = check("collapseCheck", "Collapse to groups");
     collapseCheck->setEnabled(false);
-    Label2 = named(new QLabel(qs("Boot N:")), "Label2");
-    bootEdit = edit("bootEdit", "0");
-    bootEdit->setAlignment(Qt::AlignRight);
-    recomputeButton = button("recomputeButton", "Compute");
     cophLabel1 = named(new QLabel(qs("Cophen. corr.:")), "cophLabel1");
     cophLabel2 = named(new QLabel, "cophLabel2");
-    saveButton = button("saveButton", "Save Nexus");
-    graphsetButton = button("graphsetButton", "Graph settings");
-    {
-        auto *panel = new QVBoxLayout;
-        for (QWidget *w : {static_cast<QWidget *>(Label19), static_cast<QWidget *>(algoCombo),
-                           static_cast<QWidget *>(Label1), static_cast<QWidget *>(corrCombo),
-                           static_cast<QWidget *>(twowayCheck), static_cast<QWidget *>(GroupBox1),
-                           static_cast<QWidget *>(collapseCheck)})
-            panel->addWidget(w);
-        auto *boot = new QHBoxLayout;
-        boot->addWidget(Label2);
-        boot->addWidget(bootEdit);
-        panel->addLayout(boot);
-        panel->addWidget(recomputeButton);
-        auto *coph = new QHBoxLayout;
-        coph->addWidget(cophLabel1);
-        coph->addWidget(cophLabel2, 1);
-        panel->addLayout(coph);
-        panel->addWidget(saveButton);
-        panel->addWidget(graphsetButton);
-        body()->addLayout(treepagerow(page, panel, 170), 1);
-    }
+    auto *coph = new QHBoxLayout;
+    coph->addWidget(cophLabel1);
+    coph->addWidget(cophLabel2, 1);
+    body()->addLayout(treepagerow(page,
+                                  controlpanel({Label19, algoCombo, Label1, corrCombo, twowayCheck, GroupBox1,
+                                                collapseCheck, bootrow, recomputeButton, coph, saveButton,
+                                                graphsetButton}),
+                                  170),
+                      1);
     addcomputecontrol(recomputeButton);
     addcomputecontrol(saveButton);
-    page.scrollbox->onresize = [this] { FormResize(); };
-
     copywholepicture(*this, page);
     connect(algoCombo, &QComboBox::currentIndexChanged, this, [this](int) { algoComboChange(); });
     connect(groupRadio, &QRadioButton::toggled, this, [this](bool) { groupRadioChange(); });
-    connect(recomputeButton, &QPushButton::clicked, this, &TclusterForm::recomputeButtonClick);
-    connect(graphsetButton, &QPushButton::clicked, this, &TclusterForm::graphsetButtonClick);
-    connect(saveButton, &QPushButton::clicked, this, &TclusterForm::saveButtonClick);
     resize(570, 500);
 }
 

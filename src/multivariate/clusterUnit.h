@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frames/analysisframe.h"
-#include "frames/scrollplotpage.h"
+#include "frames/treepage.h"
 #include "multivariate/clustertree.h"
 
 class QCheckBox;
@@ -19,11 +19,13 @@ class QGroupBox;
 class QLabel;
 class QRadioButton;
 
-class TclusterForm : public Tanalysisframe {
+class TclusterForm : public Tanalysisframe, public Ttreepage {
     Q_OBJECT
   public:
     explicit TclusterForm(QWidget *owner);
     ~TclusterForm() override;
+    // The tree's picture, not the frame's tab pages (the window has no tabs).
+    using Ttreepage::page;
 
     // The whole computation on the kept selection with the current settings
     // ("Compute"): the guards, the trees, the cophenetic correlation and the
@@ -49,14 +51,11 @@ class TclusterForm : public Tanalysisframe {
     // The drawing's kind: two-way, or the one-way axis of the entry's kind.
     bool drawntwoway = false;
 
-    QLabel *Label19, *Label1, *Label2, *cophLabel1, *cophLabel2;
-    QComboBox *algoCombo, *corrCombo;
+    QLabel *Label19, *cophLabel1, *cophLabel2;
+    QComboBox *algoCombo;
     QCheckBox *twowayCheck, *collapseCheck;
     QGroupBox *GroupBox1;
     QRadioButton *noneRadio, *stratRadio, *groupRadio;
-    QLineEdit *bootEdit;
-    QPushButton *recomputeButton, *saveButton, *graphsetButton;
-    Tscrollplotpage page;
 
   protected:
     bool checkselection() override;

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "frames/mixeddistUnit.h"
+#include "frames/treepage.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
 #include "graph/graphtexts.h"
@@ -31,42 +32,18 @@ constexpr TAlphaColor black = 0xFF000000u;
 } // namespace
 
 TneighjoinForm::TneighjoinForm(QWidget *owner)
-    : Tanalysisframe(owner, spec), page(this, "ScrollBox1", "PaintBox1", 391, 380) {
+    : Tanalysisframe(owner, spec),
+      Ttreepage(this, {[this] { recomputeButtonClick(); }, [this] { saveButtonClick(); }, [this] { FormResize(); }}) {
     Label19 = named(new QLabel(qs("Root")), "Label19");
     rootCombo = combo("rootCombo", {"Final branch"});
-    recomputeButton = button("recomputeButton", "Compute");
-    Label1 = named(new QLabel(qs("Similarity index")), "Label1");
-    corrCombo = named(new QComboBox, "corrCombo");
-    for (const Tdistanceindex &d : distanceindexlist())
-        corrCombo->addItem(qs(d.name));
-    corrCombo->setCurrentIndex(0);
-    Label2 = named(new QLabel(qs("Boot N:")), "Label2");
-    bootEdit = edit("bootEdit", "0");
-    bootEdit->setAlignment(Qt::AlignRight);
-    saveButton = button("saveButton", "Save Nexus");
-    graphsetButton = button("graphsetButton", "Graph settings");
-    {
-        auto *panel = new QVBoxLayout;
-        for (QWidget *w : {static_cast<QWidget *>(Label19), static_cast<QWidget *>(rootCombo),
-                           static_cast<QWidget *>(recomputeButton), static_cast<QWidget *>(Label1),
-                           static_cast<QWidget *>(corrCombo)})
-            panel->addWidget(w);
-        auto *boot = new QHBoxLayout;
-        boot->addWidget(Label2);
-        boot->addWidget(bootEdit);
-        panel->addLayout(boot);
-        panel->addWidget(saveButton);
-        panel->addWidget(graphsetButton);
-        body()->addLayout(treepagerow(page, panel, 179), 1);
-    }
+    body()->addLayout(treepagerow(page,
+                                  controlpanel({Label19, rootCombo, recomputeButton, Label1, corrCombo, bootrow,
+                                                saveButton, graphsetButton}),
+                                  179),
+                      1);
     addcomputecontrol(recomputeButton);
     addcomputecontrol(saveButton);
-    page.scrollbox->onresize = [this] { FormResize(); };
-
     copywholepicture(*this, page);
-    connect(recomputeButton, &QPushButton::clicked, this, &TneighjoinForm::recomputeButtonClick);
-    connect(saveButton, &QPushButton::clicked, this, &TneighjoinForm::saveButtonClick);
-    connect(graphsetButton, &QPushButton::clicked, this, &TneighjoinForm::graphsetButtonClick);
     resize(570, 420);
 }
 

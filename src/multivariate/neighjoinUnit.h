@@ -7,17 +7,19 @@
 #include <memory>
 
 #include "frames/analysisframe.h"
-#include "frames/scrollplotpage.h"
+#include "frames/treepage.h"
 #include "multivariate/neighjoin.h"
 
 class QComboBox;
 class QLabel;
 
-class TneighjoinForm : public Tanalysisframe {
+class TneighjoinForm : public Tanalysisframe, public Ttreepage {
     Q_OBJECT
   public:
     explicit TneighjoinForm(QWidget *owner);
     ~TneighjoinForm() override;
+    // The tree's picture, not the frame's tab pages (the window has no tabs).
+    using Ttreepage::page;
 
     // One computation from the current settings ("Compute"): errflag is 0
     // after a tree was built.
@@ -34,11 +36,8 @@ class TneighjoinForm : public Tanalysisframe {
     int index = 0;      // leaf counter while drawing
     std::unique_ptr<Tnjnode> root;
 
-    QLabel *Label19, *Label1, *Label2;
-    QComboBox *rootCombo, *corrCombo;
-    QLineEdit *bootEdit;
-    QPushButton *recomputeButton, *saveButton, *graphsetButton;
-    Tscrollplotpage page;
+    QLabel *Label19;
+    QComboBox *rootCombo;
 
   protected:
     bool checkselection() override;
