@@ -10,7 +10,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "sheet/sheetservice.h"
+#include "graph/graphcolors.h"
 #include "graph/graphprefUnit.h"
 #include "graph/graphrender.h"
 #include "graph/graphscale.h"
@@ -132,3 +135,43 @@ void Tplotframe::copyButtonClick() {
 void Tplotframe::printButtonClick() { printform(*Layout1); }
 
 void Tplotframe::closeButtonClick() { close(); }
+
+Tpairplotframe::Tpairplotframe(QWidget *owner, const Tplotframespec &spec, Tpairtaker take)
+    : Tplotframe(owner, spec), take_(take) {}
+
+bool Tpairplotframe::takeselection(Tsheetservice &sheet) {
+    // Taken aside first: a refusal keeps the earlier selection on show.
+    TcolumnsP c;
+    int pairs = 0;
+    if (!take_(sheet, c, pairs))
+        return false;
+    columns = std::move(c);
+    N2 = pairs;
+    return true;
+}
+
+Tpairplotframe::Tpairstart Tpairplotframe::startpairs(grcontext &g, bool tellapart) {
+    const bool apart = N2 > 1 && tellapart;
+    std::vector<TAlphaColor> colours(static_cast<std::size_t>(N2), claBlack);
+    makecolors(colours, N2, g);
+    setscale(g);
+    if (apart) {
+        g.legend = true;
+    } else {
+        g.xlabeltext = columns->columnlist[0]->name;
+        g.ylabeltext = columns->columnlist[1]->name;
+        g.legend = false;
+    }
+    g.legendstringlist.emplace();
+    g.legendcolors.setlength(N2 + 1);
+    return {std::move(colours), apart};
+}
+
+Tpairplotframe::Tplotpair Tpairplotframe::plotpair(grcontext &g, int p, const std::vector<TAlphaColor> &colours) {
+    const Tplotpair pair{*columns->columnlist[static_cast<std::size_t>(2 * p - 2)],
+                         *columns->columnlist[static_cast<std::size_t>(2 * p - 1)],
+                         colours[static_cast<std::size_t>(p - 1)]};
+    g.legendstringlist->push_back(pair.first.name);
+    g.legendcolors[p] = pair.colour;
+    return pair;
+}

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "frames/plotpage.h"
 #include "sheet/extraction.h"
@@ -105,4 +106,43 @@ class Tplotframe : public Tform {
   private:
     QVBoxLayout *options_;
     QWidget *graphtab_; // the graph and the option panel side by side
+};
+
+// A plot window of columns taken in pairs (x and y, angle and radius): the
+// frame keeps the number of pairs with the selection, gives each pair a
+// colour of the scheme and an entry in the legend, and names the axes after
+// the first pair while the pairs are not told apart.
+class Tpairplotframe : public Tplotframe {
+  public:
+    int N2 = 0; // number of column pairs
+
+  protected:
+    // Takes the selection as column pairs, or refuses it with its message.
+    using Tpairtaker = bool (*)(Tsheetservice &sheet, TcolumnsP &columns, int &pairs);
+    Tpairplotframe(QWidget *owner, const Tplotframespec &spec, Tpairtaker take);
+
+    bool takeselection(Tsheetservice &sheet) override;
+
+    // The start of a plot of the pairs, after startplot: one colour per
+    // pair, the scale set, and a legend of the pairs when they are told
+    // apart (asked by `tellapart`, and more than one pair), otherwise no
+    // legend and the first pair's names on the axes. The legend's lists are
+    // begun for plotpair to fill.
+    struct Tpairstart {
+        std::vector<TAlphaColor> colours;
+        bool apart;
+    };
+    Tpairstart startpairs(grcontext &g, bool tellapart);
+
+    // Pair p (1-based): its two columns and colour; its first column's name
+    // and its colour go into the legend.
+    struct Tplotpair {
+        const Tcolumn &first;
+        const Tcolumn &second;
+        TAlphaColor colour;
+    };
+    Tplotpair plotpair(grcontext &g, int p, const std::vector<TAlphaColor> &colours);
+
+  private:
+    Tpairtaker take_;
 };

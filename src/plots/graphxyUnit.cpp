@@ -66,7 +66,7 @@ Tcurve vankrevelencurve(int which) {
     return c;
 }
 
-TgraphxyForm::TgraphxyForm(QWidget *owner) : Tplotframe(owner, xyframe) {
+TgraphxyForm::TgraphxyForm(QWidget *owner) : Tpairplotframe(owner, xyframe, takecolumnpairs) {
     options()->addWidget(named(new QLabel(qs("Plot style")), "Label1"));
     pointsCheck = addoption("pointsCheck", "Points", true);
     lineCheck = addoption("lineCheck", "Line");
@@ -82,16 +82,6 @@ TgraphxyForm::TgraphxyForm(QWidget *owner) : Tplotframe(owner, xyframe) {
     flipCheck = addoption("flipCheck", "Flip axes");
     columnCheck = addoption("columnCheck", "Group by columns");
     adjustSize();
-}
-
-bool TgraphxyForm::takeselection(Tsheetservice &sheet) {
-    TcolumnsP c;
-    int pairs = 0;
-    if (!takecolumnpairs(sheet, c, pairs))
-        return false;
-    columns = std::move(c);
-    N2 = pairs;
-    return true;
 }
 
 void TgraphxyForm::setupcontrols() { columnCheck->setEnabled(N2 > 1); }
@@ -119,32 +109,15 @@ void TgraphxyForm::columnsplot() {
         return;
     const Tcolumns &cs = *columns;
     grcontext &g = startplot();
-    const bool grouped = N2 > 1 && columnCheck->isChecked();
     const bool flip = flipCheck->isChecked();
-
-    std::vector<TAlphaColor> colours(static_cast<std::size_t>(N2), claBlack);
-    makecolors(colours, N2, g);
     g.flipaxes = flip;
-    setscale(g);
-    if (grouped) {
-        g.legend = true;
-    } else {
-        g.xlabeltext = cs.columnlist[0]->name;
-        g.ylabeltext = cs.columnlist[1]->name;
-        g.legend = false;
-    }
-    g.legendstringlist.emplace();
-    g.legendcolors.setlength(N2 + 1);
+    const auto [colours, grouped] = startpairs(g, columnCheck->isChecked());
 
     if (vankrevelenCheck->isChecked())
         addvankrevelen(g, flip);
 
     for (int p = 1; p <= N2; ++p) {
-        const Tcolumn &xcol = *cs.columnlist[static_cast<std::size_t>(2 * p - 2)];
-        const Tcolumn &ycol = *cs.columnlist[static_cast<std::size_t>(2 * p - 1)];
-        const TAlphaColor colour = colours[static_cast<std::size_t>(p - 1)];
-        g.legendstringlist->push_back(xcol.name);
-        g.legendcolors[p] = colour;
+        const auto [xcol, ycol, colour] = plotpair(g, p, colours);
 
         const int n = xcol.nall;
         const TarrayE X = columnvalues(xcol, n);

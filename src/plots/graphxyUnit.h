@@ -11,20 +11,17 @@
 
 class QCheckBox;
 
-class TgraphxyForm : public Tplotframe {
+class TgraphxyForm : public Tpairplotframe {
     Q_OBJECT
   public:
     explicit TgraphxyForm(QWidget *owner);
 
     void columnsplot() override;
 
-    int N2 = 0; // number of x/y column pairs
-
     QCheckBox *pointsCheck, *lineCheck, *silhouetteCheck, *logCheck, *avgCheck, *ellipseCheck, *convexCheck,
         *mstCheck, *labelsCheck, *grouplabelsCheck, *vankrevelenCheck, *flipCheck, *columnCheck;
 
   protected:
-    bool takeselection(Tsheetservice &sheet) override;
     void setupcontrols() override;
     void setupgraph(grcontext &g) override {
         g.axes = true;

@@ -35,7 +35,7 @@ constexpr TAlphaColor gridcolour = 0xFFD3D3D3u;
 
 } // namespace
 
-TpolarplotForm::TpolarplotForm(QWidget *owner) : Tplotframe(owner, polarframe) {
+TpolarplotForm::TpolarplotForm(QWidget *owner) : Tpairplotframe(owner, polarframe, takecolumnpairs) {
     pointsCheck = addoption("pointsCheck", "Points", true);
     lineCheck = addoption("lineCheck", "Line");
     arrowCheck = addoption("arrowCheck", "Spokes");
@@ -57,16 +57,6 @@ TpolarplotForm::TpolarplotForm(QWidget *owner) : Tplotframe(owner, polarframe) {
         });
     radvalsCheck = addoption("radvalsCheck", "Radius values");
     adjustSize();
-}
-
-bool TpolarplotForm::takeselection(Tsheetservice &sheet) {
-    TcolumnsP c;
-    int pairs = 0;
-    if (!takecolumnpairs(sheet, c, pairs))
-        return false;
-    columns = std::move(c);
-    N2 = pairs;
-    return true;
 }
 
 // The graph's height follows the window's width, so that widening the window
@@ -123,29 +113,12 @@ void TpolarplotForm::addgrid(grcontext &g, double R, bool geo) {
 void TpolarplotForm::columnsplot() {
     if (!columns)
         return;
-    const Tcolumns &cs = *columns;
     grcontext &g = startplot();
-    const bool grouped = N2 > 1 && columnCheck->isChecked();
     const bool geo = geoCheck->isChecked();
-    std::vector<TAlphaColor> colours(static_cast<std::size_t>(N2), claBlack);
-    makecolors(colours, N2, g);
-    setscale(g);
-    if (grouped) {
-        g.legend = true;
-    } else {
-        g.xlabeltext = cs.columnlist[0]->name;
-        g.ylabeltext = cs.columnlist[1]->name;
-        g.legend = false;
-    }
-    g.legendstringlist.emplace();
-    g.legendcolors.setlength(N2 + 1);
+    const auto [colours, grouped] = startpairs(g, columnCheck->isChecked());
     double R = 0;
     for (int p = 1; p <= N2; ++p) {
-        const Tcolumn &acol = *cs.columnlist[static_cast<std::size_t>(2 * p - 2)];
-        const Tcolumn &rcol = *cs.columnlist[static_cast<std::size_t>(2 * p - 1)];
-        const TAlphaColor colour = colours[static_cast<std::size_t>(p - 1)];
-        g.legendstringlist->push_back(acol.name);
-        g.legendcolors[p] = colour;
+        const auto [acol, rcol, colour] = plotpair(g, p, colours);
         const int n = acol.nall;
         const TarrayE A = columnvalues(acol, n), Rad = rowvalues(rcol, acol, n);
         TarrayE X(n + 1, MISSING), Y(n + 1, MISSING);
@@ -157,7 +130,7 @@ void TpolarplotForm::columnsplot() {
             X[i] = Rad[i] * std::cos(t);
             Y[i] = Rad[i] * std::sin(t);
         }
-        auto [rows, groups, numgroups] = pairpoints(cs, acol, n, p, colour, grouped);
+        auto [rows, groups, numgroups] = pairpoints(*columns, acol, n, p, colour, grouped);
         if (lineCheck->isChecked())
             addpolyline(g, X, Y, 1, colour, TStrokeDash::Solid, false);
         if (arrowCheck->isChecked())

@@ -8,21 +8,18 @@
 class QCheckBox;
 class QRadioButton;
 
-class TpolarplotForm : public Tplotframe {
+class TpolarplotForm : public Tpairplotframe {
     Q_OBJECT
   public:
     explicit TpolarplotForm(QWidget *owner);
 
     void columnsplot() override;
 
-    int N2 = 0; // number of angle/radius pairs
-
     QCheckBox *pointsCheck, *lineCheck, *arrowCheck, *labelsCheck, *convexCheck, *geoCheck, *columnCheck;
     QRadioButton *noneRadio, *coarseRadio, *fineRadio;
     QCheckBox *radvalsCheck;
 
   protected:
-    bool takeselection(Tsheetservice &sheet) override;
     void setupgraph(grcontext &g) override;
     void resizeEvent(QResizeEvent *event) override;
 
