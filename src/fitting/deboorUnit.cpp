@@ -1,7 +1,6 @@
 #include "fitting/deboorUnit.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -33,45 +32,27 @@ constexpr int maxcurvesteps = 5000;
 } // namespace
 
 TdeboorForm::TdeboorForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 345) {
-    smoothEdit = edit("smoothEdit", "1");
-    computeButton = button("computeButton", "Compute");
     monotoneCheck = check("monotoneCheck", "Monotone optimizatn");
     crossvalButton = button("crossvalButton", "Optimize smoothing");
     bootstrapButton = button("bootstrapButton", "Bootstrap");
-    labelsCheck = check("labelsCheck", "Labels");
-    pointsCheck = check("pointsCheck", "Data points", true);
-    flipCheck = check("flipCheck", "Flip axes");
     errorbarCheck = check("errorbarCheck", "Data error bars");
     confCheck = check("confCheck", "95% confidence");
-    graphsetButton = button("graphsetButton", "Graph settings");
     // Enabled by the first bootstrap of the data.
     confCheck->setEnabled(false);
+    // The cross-validation needs three distinct x: its controls sit in a box
+    // disabled otherwise, whatever the end of a run enables.
+    crossvalBox = named(new QWidget, "crossvalBox");
+    auto *crossval = new QVBoxLayout(crossvalBox);
+    crossval->setContentsMargins(0, 0, 0, 0);
+    crossval->addWidget(monotoneCheck);
+    crossval->addWidget(crossvalButton);
 
-    auto *plotPage = new QWidget;
-    {
-        auto *panel = named(new QWidget, "Panel2");
-        panel->setFixedWidth(171);
-        auto *options = new QVBoxLayout(panel);
-        options->addWidget(labelled("Smooth:", smoothEdit));
-        // The cross-validation needs three distinct x: its controls sit in
-        // a box disabled otherwise, whatever the end of a run enables.
-        crossvalBox = named(new QWidget, "crossvalBox");
-        auto *crossval = new QVBoxLayout(crossvalBox);
-        crossval->setContentsMargins(0, 0, 0, 0);
-        crossval->addWidget(monotoneCheck);
-        crossval->addWidget(crossvalButton);
-        for (QWidget *w : std::initializer_list<QWidget *>{computeButton, crossvalBox, bootstrapButton, labelsCheck,
-                                                           pointsCheck, flipCheck, errorbarCheck, confCheck,
-                                                           graphsetButton})
-            options->addWidget(w);
-        options->addStretch();
-        auto *row = new QHBoxLayout(plotPage);
-        row->addWidget(plot.paintbox, 1);
-        row->addWidget(panel);
-    }
+    const Tsmoothpageoptions options{"Smooth:", "1", {crossvalBox, bootstrapButton}, {errorbarCheck, confCheck},
+                                    [this] { computeButtonClick(); }, [this] { columnsplot(); }};
+    QWidget *const page = smoothpage(this, plot, options, *this);
     TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
     TMSFMXGrid2 = named(new Tresultgrid, "TMSFMXGrid2");
-    addpage("Plot", {nullptr, nullptr, &plot}, plotPage);
+    addpage("Plot", {nullptr, nullptr, &plot}, page);
     addpage("Given points", {TMSFMXGrid1}, TMSFMXGrid1);
     addpage("Interpolations", {TMSFMXGrid2}, TMSFMXGrid2);
     // Everything that starts a run is held while one goes on (the monotone
@@ -79,12 +60,10 @@ TdeboorForm::TdeboorForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(thi
     for (QWidget *w : std::initializer_list<QWidget *>{computeButton, crossvalButton, bootstrapButton, smoothEdit})
         addcomputecontrol(w);
 
-    connect(computeButton, &QPushButton::clicked, this, [this] { computeButtonClick(); });
     connect(crossvalButton, &QPushButton::clicked, this, [this] { crossvalButtonClick(); });
     connect(bootstrapButton, &QPushButton::clicked, this, [this] { bootstrapButtonClick(); });
-    for (QCheckBox *c : {labelsCheck, pointsCheck, flipCheck, errorbarCheck, confCheck})
+    for (QCheckBox *c : {errorbarCheck, confCheck})
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
     resize(620, 460);
 }
 
@@ -94,12 +73,8 @@ bool TdeboorForm::checkselection() { return splineprepare(*columns, fresh_); }
 
 // A new selection: fitted at factor 1; kept only when the fit succeeds.
 bool TdeboorForm::compute() {
-    const double earlierSF = agterbergSF;
-    agterbergSF = 1;
-    if (!refit(fresh_)) {
-        agterbergSF = earlierSF;
+    if (!attemptfrom(agterbergSF, 1, [this] { return refit(fresh_); }))
         return false;
-    }
     data = std::move(fresh_);
     fresh_ = {};
     haveboot = false;

@@ -11,12 +11,12 @@
 #include "fitting/smoothspline.h"
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
+#include "frames/xyfitframe.h"
 
 class QCheckBox;
-class QLineEdit;
 class QPushButton;
 
-class TdeboorForm : public Tanalysisframe {
+class TdeboorForm : public Tanalysisframe, public Tsmoothcontrols {
     Q_OBJECT
   public:
     explicit TdeboorForm(QWidget *owner);
@@ -39,9 +39,9 @@ class TdeboorForm : public Tanalysisframe {
     Tgasdev gasdevcache;
 
     Tplotpage plot;
-    QLineEdit *smoothEdit;
-    QPushButton *computeButton, *crossvalButton, *bootstrapButton, *graphsetButton;
-    QCheckBox *monotoneCheck, *labelsCheck, *pointsCheck, *flipCheck, *errorbarCheck, *confCheck;
+    // With the controls of the "Plot" page that every smoothing window has.
+    QPushButton *crossvalButton, *bootstrapButton;
+    QCheckBox *monotoneCheck, *errorbarCheck, *confCheck;
     Tresultgrid *TMSFMXGrid1, *TMSFMXGrid2;
     QWidget *crossvalBox;
 

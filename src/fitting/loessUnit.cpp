@@ -1,14 +1,12 @@
 #include "fitting/loessUnit.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <cmath>
 #include <utility>
 
+#include "frames/xyfitframe.h"
 #include "graph/graphcharts.h"
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
@@ -33,40 +31,18 @@ std::string nameof(const std::vector<std::string> &names, std::size_t i) {
 } // namespace
 
 TloessForm::TloessForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 345) {
-    smoothEdit = edit("smoothEdit", "");
-    computeButton = button("computeButton", "Compute");
     bootCheck = check("bootCheck", "Bootstrap");
-    labelsCheck = check("labelsCheck", "Labels");
-    pointsCheck = check("pointsCheck", "Data points", true);
-    flipCheck = check("flipCheck", "Flip axes");
-    graphsetButton = button("graphsetButton", "Graph settings");
-
-    auto *plotPage = new QWidget;
-    {
-        auto *panel = named(new QWidget, "Panel2");
-        panel->setFixedWidth(171);
-        auto *options = new QVBoxLayout(panel);
-        options->addWidget(labelled("Smoothing factor:", smoothEdit));
-        for (QWidget *w : std::initializer_list<QWidget *>{computeButton, bootCheck, labelsCheck, pointsCheck,
-                                                           flipCheck, graphsetButton})
-            options->addWidget(w);
-        options->addStretch();
-        auto *row = new QHBoxLayout(plotPage);
-        row->addWidget(plot.paintbox, 1);
-        row->addWidget(panel);
-    }
+    const Tsmoothpageoptions options{"Smoothing factor:", "", {bootCheck}, {}, [this] { recompute(); },
+                                    [this] { columnsplot(); }};
+    QWidget *const page = smoothpage(this, plot, options, *this);
     TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
-    addpage("Plot", {nullptr, nullptr, &plot}, plotPage);
+    addpage("Plot", {nullptr, nullptr, &plot}, page);
     addpage("Numbers", {TMSFMXGrid1}, TMSFMXGrid1);
     // The span and the box are read by a run: held while one goes on.
     for (QWidget *w : std::initializer_list<QWidget *>{computeButton, bootCheck, smoothEdit})
         addcomputecontrol(w);
 
-    connect(computeButton, &QPushButton::clicked, this, [this] { recompute(); });
     connect(bootCheck, &QCheckBox::toggled, this, [this] { recompute(); });
-    for (QCheckBox *c : {labelsCheck, pointsCheck, flipCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
     resize(620, 460);
 }
 
@@ -76,12 +52,8 @@ bool TloessForm::checkselection() { return loessprepare(*arr, fresh_); }
 
 // A new selection: the span back to 0.2.
 bool TloessForm::compute() {
-    const double earlier = smoothfact;
-    smoothfact = 0.2;
-    if (!run(fresh_)) {
-        smoothfact = earlier;
+    if (!attemptfrom(smoothfact, 0.2, [this] { return run(fresh_); }))
         return false;
-    }
     smoothEdit->setText(QString::fromStdString(floattostr(0.2)));
     return true;
 }

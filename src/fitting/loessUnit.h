@@ -10,12 +10,11 @@
 #include "fitting/loess.h"
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
+#include "frames/xyfitframe.h"
 
 class QCheckBox;
-class QLineEdit;
-class QPushButton;
 
-class TloessForm : public Tanalysisframe {
+class TloessForm : public Tanalysisframe, public Tsmoothcontrols {
     Q_OBJECT
   public:
     explicit TloessForm(QWidget *owner);
@@ -43,9 +42,8 @@ class TloessForm : public Tanalysisframe {
     double smoothfact = 0.2;
 
     Tplotpage plot;
-    QLineEdit *smoothEdit;
-    QPushButton *computeButton, *graphsetButton;
-    QCheckBox *bootCheck, *labelsCheck, *pointsCheck, *flipCheck;
+    // With the controls of the "Plot" page that every smoothing window has.
+    QCheckBox *bootCheck;
     Tresultgrid *TMSFMXGrid1;
 
   protected:

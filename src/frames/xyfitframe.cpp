@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -138,4 +139,46 @@ void fillresidualgrid(Tresultgrid &g, const std::array<const char *, 4> &caption
         g.setcells(3, i, fitnumber(pairs.y[i] - fx, 6));
     }
     g.setUpdatesEnabled(true);
+}
+
+QWidget *smoothpage(QWidget *window, Tplotpage &plot, const Tsmoothpageoptions &options, Tsmoothcontrols &p) {
+    p.smoothEdit = edit("smoothEdit", options.smoothtext);
+    p.computeButton = button("computeButton", "Compute");
+    p.labelsCheck = check("labelsCheck", "Labels");
+    p.pointsCheck = check("pointsCheck", "Data points", true);
+    p.flipCheck = check("flipCheck", "Flip axes");
+    p.graphsetButton = button("graphsetButton", "Graph settings");
+
+    auto *panel = named(new QWidget, "Panel2");
+    panel->setFixedWidth(171);
+    auto *column = new QVBoxLayout(panel);
+    column->addWidget(labelled(options.smoothcaption, p.smoothEdit));
+    column->addWidget(p.computeButton);
+    for (QWidget *w : options.runcontrols)
+        column->addWidget(w);
+    for (QWidget *w : std::initializer_list<QWidget *>{p.labelsCheck, p.pointsCheck, p.flipCheck})
+        column->addWidget(w);
+    for (QWidget *w : options.showcontrols)
+        column->addWidget(w);
+    column->addWidget(p.graphsetButton);
+    column->addStretch();
+    auto *page = new QWidget;
+    auto *row = new QHBoxLayout(page);
+    row->addWidget(plot.paintbox, 1);
+    row->addWidget(panel);
+
+    QObject::connect(p.computeButton, &QPushButton::clicked, window, [compute = options.compute] { compute(); });
+    for (QCheckBox *c : {p.labelsCheck, p.pointsCheck, p.flipCheck})
+        QObject::connect(c, &QCheckBox::toggled, window, [redraw = options.redraw] { redraw(); });
+    QObject::connect(p.graphsetButton, &QPushButton::clicked, window, [&plot] { plot.showsettings(); });
+    return page;
+}
+
+bool attemptfrom(double &factor, double start, const std::function<bool()> &attempt) {
+    const double earlier = factor;
+    factor = start;
+    if (attempt())
+        return true;
+    factor = earlier;
+    return false;
 }

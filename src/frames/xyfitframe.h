@@ -3,17 +3,21 @@
 // right-hand panel ("Labels", "Flip axes", "Graph settings" and the
 // window's own controls), the "Statistics" report, and the scatter plot of
 // the selection with the fitted curve in red and its equation as the title.
+// Also the "Plot" page of the smoothing windows, which stand on the analysis
+// frame itself.
 #pragma once
 
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
 #include "sheet/xypairs.h"
 
 class QCheckBox;
+class QLineEdit;
 class Tresultgrid;
 class QPushButton;
 class QVBoxLayout;
@@ -69,3 +73,33 @@ void fillresidualgrid(Tresultgrid &g, const std::array<const char *, 4> &caption
 // Without `points` only the labels.
 void addcolumnpoints(grcontext &g, const Tcolumns &columns, const Tcolumn &cx, const Tcolumn &cy, bool labels,
                      bool flip, bool points = true);
+
+// The "Plot" page of a smoothing window (a spline or local lines through the
+// two columns, at a typed smoothing factor): the graph beside a panel of the
+// smoothing factor, "Compute", the window's own run controls, "Labels",
+// "Data points" (on at first), "Flip axes", the window's own display
+// controls and "Graph settings", in this order. "Compute" calls `compute`,
+// the three check boxes call `redraw` (the window connects its own
+// controls), and "Graph settings" shows the graph's settings.
+struct Tsmoothpageoptions {
+    const char *smoothcaption; // beside the smoothing factor
+    const char *smoothtext;    // the smoothing factor at first
+    std::vector<QWidget *> runcontrols;  // between "Compute" and "Labels"
+    std::vector<QWidget *> showcontrols; // between "Flip axes" and "Graph settings"
+    std::function<void()> compute;
+    std::function<void()> redraw;
+};
+// The page's own controls, kept by the window (which may inherit them).
+struct Tsmoothcontrols {
+    QLineEdit *smoothEdit = nullptr;
+    QPushButton *computeButton = nullptr, *graphsetButton = nullptr;
+    QCheckBox *labelsCheck = nullptr, *pointsCheck = nullptr, *flipCheck = nullptr;
+};
+// Returns the page and fills `controls`; `window` owns `plot` and the
+// connections.
+QWidget *smoothpage(QWidget *window, Tplotpage &plot, const Tsmoothpageoptions &options, Tsmoothcontrols &controls);
+
+// A smoothing window's run on a new selection starts from the window's first
+// smoothing factor: `attempt` runs with `factor` set to `start`, and a failed
+// attempt leaves `factor` as it was, with the earlier result on show.
+bool attemptfrom(double &factor, double start, const std::function<bool()> &attempt);
