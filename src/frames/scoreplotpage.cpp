@@ -10,6 +10,7 @@
 
 #include "frames/plotpage.h"
 #include "graph/graphUnit.h"
+#include "platform/resultgrid.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -173,6 +174,34 @@ void fillaxes(std::initializer_list<QComboBox *> combos, int n, const std::funct
         const bool yaxis = position++ == 1;
         c->setCurrentIndex(yaxis && c->count() > 1 ? 1 : c->count() > 0 ? 0 : -1);
     }
+}
+
+void emptyresults(std::initializer_list<Tresultgrid *> grids, std::initializer_list<QComboBox *> combos,
+                  std::initializer_list<Tplotpage *> plots) {
+    for (Tresultgrid *g : grids) {
+        g->setrowcount(0);
+        g->setcolcount(0);
+    }
+    for (QComboBox *c : combos) {
+        const QSignalBlocker block(c);
+        c->clear();
+    }
+    for (Tplotpage *p : plots)
+        if (p->grc) {
+            p->start();
+            p->finish();
+        }
+}
+
+void eigentablehead(Tresultgrid &g, int columns, int rows, std::initializer_list<const char *> headings) {
+    g.setcolcount(columns);
+    g.setrowcount(rows);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    g.clearcells();
+    int col = 0;
+    for (const char *h : headings)
+        g.setcells(col++, 0, h);
 }
 
 void centredaxes(grcontext &c) {

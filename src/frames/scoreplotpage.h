@@ -19,6 +19,7 @@ class QCheckBox;
 class QComboBox;
 class QLayout;
 class QPushButton;
+class Tresultgrid;
 class QWidget;
 class Tplotpage;
 struct grcontext;
@@ -80,6 +81,15 @@ QWidget *scoreplotpage(Tplotpage &plot, const std::vector<Tscoreoption> &options
 // 1..n by name(k); the second (the Y axis) shows axis 2, or axis 1 when there
 // is only one, the others axis 1.
 void fillaxes(std::initializer_list<QComboBox *> combos, int n, const std::function<std::string(int)> &name);
+
+// A window's results taken off show: the grids emptied, the axis drop-downs
+// emptied without their signals, the plots drawn so far blanked.
+void emptyresults(std::initializer_list<Tresultgrid *> grids, std::initializer_list<QComboBox *> combos,
+                  std::initializer_list<Tplotpage *> plots);
+
+// An eigenvalue table made ready: its size, the first column and row fixed,
+// the cells emptied and the headings of the columns in the first row.
+void eigentablehead(Tresultgrid &g, int columns, int rows, std::initializer_list<const char *> headings);
 
 // The settings made once on a score plot's context (Tplotpage::start): axes
 // through the origin and no frame.

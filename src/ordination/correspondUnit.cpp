@@ -101,18 +101,7 @@ bool TcorrespondForm::compute() {
 void TcorrespondForm::clearresults() {
     computed = false;
     result = Tcaresult();
-    for (Tresultgrid *g : {summaryGrid, TMSFMXGrid1, TMSFMXGrid2}) {
-        g->setrowcount(0);
-        g->setcolcount(0);
-    }
-    for (QComboBox *c : {pc1Combo, pc2Combo}) {
-        const QSignalBlocker block(c);
-        c->clear();
-    }
-    if (plot1.grc) {
-        plot1.start();
-        plot1.finish();
-    }
+    emptyresults({summaryGrid, TMSFMXGrid1, TMSFMXGrid2}, {pc1Combo, pc2Combo}, {&plot1});
 }
 
 Tcascaling TcorrespondForm::scaling() const {
@@ -122,15 +111,7 @@ Tcascaling TcorrespondForm::scaling() const {
 void TcorrespondForm::fillsummarytable() {
     const Tcaresult &r = result;
     Tresultgrid &g = *summaryGrid;
-    g.setcolcount(4);
-    g.setrowcount(r.it);
-    g.setfixedcols(1);
-    g.setfixedrows(1);
-    g.clearcells();
-    g.setcells(0, 0, "Axis");
-    g.setcells(1, 0, "Eigenvalue");
-    g.setcells(2, 0, "% of total");
-    g.setcells(3, 0, "Cumulative");
+    eigentablehead(g, 4, r.it, {"Axis", "Eigenvalue", "% of total", "Cumulative"});
     for (int k = 1; k <= r.it - 1; ++k) {
         g.setcells(0, k, std::to_string(k));
         g.setcells(1, k, resulttext(r.eigen[k], 6));

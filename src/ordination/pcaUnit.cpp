@@ -225,33 +225,14 @@ Tpcastatus TpcaForm::runcomputation() {
 void TpcaForm::clearresults() {
     result = Tpcaresult();
     plot1pending = false;
-    for (Tresultgrid *g : {summaryGrid, TMSFMXGrid1, TMSFMXGrid2}) {
-        g->setrowcount(0);
-        g->setcolcount(0);
-    }
-    for (QComboBox *c : {pc1Combo, pc2Combo, compoCombo}) {
-        const QSignalBlocker block(c);
-        c->clear();
-    }
-    for (Tplotpage *p : {&plot1, &plot2, &plot3})
-        if (p->grc) {
-            p->start();
-            p->finish();
-        }
+    emptyresults({summaryGrid, TMSFMXGrid1, TMSFMXGrid2}, {pc1Combo, pc2Combo, compoCombo}, {&plot1, &plot2, &plot3});
 }
 
 void TpcaForm::fillsummarytable() {
     const Tpcaresult &r = result;
     Tresultgrid &g = *summaryGrid;
     g.clearcells();
-    g.setcolcount(r.summarycolumns);
-    g.setrowcount(r.numcomp + 1);
-    g.setfixedcols(1);
-    g.setfixedrows(1);
-    g.clearcells();
-    g.setcells(0, 0, "PC");
-    g.setcells(1, 0, "Eigenvalue");
-    g.setcells(2, 0, "% variance");
+    eigentablehead(g, r.summarycolumns, r.numcomp + 1, {"PC", "Eigenvalue", "% variance"});
     for (int i = 1; i <= r.numcomp; ++i) {
         g.setcells(0, i, std::to_string(i));
         g.setcells(1, i, resulttext(r.d[i], 6));

@@ -134,32 +134,14 @@ Tpcostatus TpcoForm::runcomputation() {
 
 void TpcoForm::clearresults() {
     result = Tpcoresult();
-    for (Tresultgrid *g : {summaryGrid, TMSFMXGrid1}) {
-        g->setrowcount(0);
-        g->setcolcount(0);
-    }
-    for (QComboBox *c : {pc1Combo, pc2Combo}) {
-        const QSignalBlocker block(c);
-        c->clear();
-    }
-    if (plot1.grc) {
-        plot1.start();
-        plot1.finish();
-    }
+    emptyresults({summaryGrid, TMSFMXGrid1}, {pc1Combo, pc2Combo}, {&plot1});
 }
 
 void TpcoForm::fillsummarytable() {
     const Tpcoresult &r = result;
     Tresultgrid &g = *summaryGrid;
     g.clearcells();
-    g.setcolcount(3);
-    g.setrowcount(r.numlisted + 1);
-    g.setfixedcols(1);
-    g.setfixedrows(1);
-    g.clearcells();
-    g.setcells(0, 0, "Axis");
-    g.setcells(1, 0, "Eigenvalue");
-    g.setcells(2, 0, "Percent");
+    eigentablehead(g, 3, r.numlisted + 1, {"Axis", "Eigenvalue", "Percent"});
     for (int i = 1; i <= r.numlisted; ++i) {
         g.setcells(0, i, std::to_string(i));
         g.setcells(1, i, resulttext(r.d[i], 5));

@@ -187,14 +187,7 @@ void TplsForm::fillaxislists() {
 void TplsForm::fillsummary() {
     const Tplsresult &r = result;
     Tresultgrid &g = *summaryGrid;
-    g.setcolcount(r.tested ? 4 : 3);
-    g.setrowcount(r.pmin + 1);
-    g.setfixedcols(1);
-    g.setfixedrows(1);
-    g.clearcells();
-    g.setcells(0, 0, "Axis");
-    g.setcells(1, 0, "Sing.val.");
-    g.setcells(2, 0, "% covar");
+    eigentablehead(g, r.tested ? 4 : 3, r.pmin + 1, {"Axis", "Sing.val.", "% covar"});
     if (r.tested)
         g.setcells(3, 0, "Perm.p");
     for (int a = 1; a <= r.pmin; ++a) {

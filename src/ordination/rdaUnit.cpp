@@ -187,14 +187,7 @@ void TrdaForm::fillgrid2() {
     const Trdaresult &r = result;
     const int na = r.numaxes, nn = r.numnon;
     Tresultgrid &g = *TMSFMXGrid2;
-    g.setcolcount(5);
-    g.setrowcount(na + nn + 3);
-    g.setfixedcols(1);
-    g.setfixedrows(1);
-    g.clearcells();
-    const char *heads[] = {"Axis", "Eigenvalue", "%", "Cumulative %", "XY corr. (R)"};
-    for (int c = 0; c < 5; ++c)
-        g.setcells(c, 0, heads[c]);
+    eigentablehead(g, 5, na + nn + 3, {"Axis", "Eigenvalue", "%", "Cumulative %", "XY corr. (R)"});
     // Percentages of the eigenvalues shown, from their roots against the
     // total's, which a double holds whatever the responses' units.
     auto share = [&r](double root) { return (root / r.sdevtotal) * (root / r.sdevtotal); };
