@@ -66,6 +66,7 @@ QWidget *makecontrol(const Tscoreoption &o, Tplotpage &plot, QWidget *page, cons
         return b;
     }
     case Tscorecontrol::own:
+    case Tscorecontrol::set:
         break;
     }
     return o.widget;
@@ -74,11 +75,13 @@ QWidget *makecontrol(const Tscoreoption &o, Tplotpage &plot, QWidget *page, cons
 } // namespace
 
 Tscoreoption scorexaxis(QComboBox *&keep, const char *name) {
-    return {Tscorecontrol::axis, name, "X axis:", false, Tscoreplace::form, true, keeper(keep)};
+    return {.control = Tscorecontrol::axis, .name = name, .caption = "X axis:", .place = Tscoreplace::form,
+            .keep = keeper(keep)};
 }
 
 Tscoreoption scoreyaxis(QComboBox *&keep, const char *name) {
-    return {Tscorecontrol::axis, name, "Y axis:", false, Tscoreplace::form, true, keeper(keep)};
+    return {.control = Tscorecontrol::axis, .name = name, .caption = "Y axis:", .place = Tscoreplace::form,
+            .keep = keeper(keep)};
 }
 
 Tscoreoption scorecheck(Tscorecheck which, QCheckBox *&keep) {
@@ -87,22 +90,48 @@ Tscoreoption scorecheck(Tscorecheck which, QCheckBox *&keep) {
 }
 
 Tscoreoption scorecheck(const char *name, const char *caption, QCheckBox *&keep, bool on) {
-    return {Tscorecontrol::check, name, caption, on, Tscoreplace::column, true, keeper(keep)};
+    return {.control = Tscorecontrol::check, .name = name, .caption = caption, .on = on, .keep = keeper(keep)};
 }
 
 Tscoreoption scoregraphsettings(QPushButton *&keep) {
-    return {Tscorecontrol::graphsettings, "graphsetButton", "Graph settings", false, Tscoreplace::column, false,
-            keeper(keep)};
+    return {.control = Tscorecontrol::graphsettings, .name = "graphsetButton", .caption = "Graph settings",
+            .redraws = false, .keep = keeper(keep)};
+}
+
+Tscoreoption groupoverlays(QCheckBox *&ellipses, QCheckBox *&hulls, QCheckBox *&mst, QCheckBox *&rowlabels,
+                           QCheckBox *&grouplabels) {
+    Tscoreoption o;
+    o.control = Tscorecontrol::set;
+    o.set = {scorecheck(Tscorecheck::ellipses, ellipses), scorecheck(Tscorecheck::hulls, hulls),
+             scorecheck(Tscorecheck::mst, mst), scorecheck(Tscorecheck::rowlabels, rowlabels),
+             scorecheck(Tscorecheck::grouplabels, grouplabels)};
+    return o;
+}
+
+Tscoreoption biplotchecks(QCheckBox *&rows, QCheckBox *&columns, QCheckBox *&labels, QCheckBox *&grouplabels,
+                          QCheckBox *&rowhulls, QCheckBox *&rowellipses) {
+    Tscoreoption o;
+    o.control = Tscorecontrol::set;
+    o.set = {scorecheck(Tscorecheck::rows, rows),         scorecheck(Tscorecheck::columns, columns),
+             scorecheck(Tscorecheck::labels, labels),     scorecheck(Tscorecheck::grouplabels, grouplabels),
+             scorecheck(Tscorecheck::rowhulls, rowhulls), scorecheck(Tscorecheck::rowellipses, rowellipses)};
+    return o;
+}
+
+Tscoreoption triplotchecks(QCheckBox *&sitedots, QCheckBox *&sitelabels, QCheckBox *&grouplabels,
+                           QCheckBox *&ellipses, QCheckBox *&hulls, QCheckBox *&speciesdots,
+                           QCheckBox *&specieslabels) {
+    Tscoreoption o;
+    o.control = Tscorecontrol::set;
+    o.set = {scorecheck(Tscorecheck::sitedots, sitedots),       scorecheck(Tscorecheck::sitelabels, sitelabels),
+             scorecheck(Tscorecheck::grouplabels, grouplabels), scorecheck(Tscorecheck::ellipses, ellipses),
+             scorecheck(Tscorecheck::hulls, hulls),             scorecheck(Tscorecheck::speciesdots, speciesdots),
+             scorecheck(Tscorecheck::specieslabels, specieslabels)};
+    return o;
 }
 
 Tscoreoption scoreown(QWidget *widget, Tscoreplace place, const char *caption) {
-    Tscoreoption o;
-    o.control = Tscorecontrol::own;
-    o.caption = caption;
-    o.place = place;
-    o.redraws = false;
-    o.widget = widget;
-    return o;
+    return {.control = Tscorecontrol::own, .caption = caption, .place = place, .redraws = false, .widget = widget};
 }
 
 Tscoreoption scoreown(QLayout *layout) {
@@ -125,9 +154,15 @@ QWidget *scoreplotpage(Tplotpage &plot, const std::vector<Tscoreoption> &options
                        QWidget *page) {
     if (!page)
         page = new QWidget;
+    std::vector<Tscoreoption> flat;
+    for (const Tscoreoption &o : options)
+        if (o.control == Tscorecontrol::set)
+            flat.insert(flat.end(), o.set.begin(), o.set.end());
+        else
+            flat.push_back(o);
     auto *column = new QVBoxLayout;
     QFormLayout *form = nullptr; // the form the current run of form rows fills
-    for (const Tscoreoption &o : options) {
+    for (const Tscoreoption &o : flat) {
         QWidget *w = makecontrol(o, plot, page, draw);
         if (o.keep)
             o.keep(w);

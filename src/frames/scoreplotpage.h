@@ -29,6 +29,7 @@ enum class Tscorecontrol {
     check,         // a check box
     graphsettings, // the "Graph settings" button
     own,           // a control or layout the window made itself
+    set,           // several of these, in their order
 };
 
 // Where a control stands in the option column: on its own, as a row of the
@@ -44,9 +45,10 @@ struct Tscoreoption {
     bool on = false; // a check box's default
     Tscoreplace place = Tscoreplace::column;
     bool redraws = true; // a change of the control draws the plot again
-    std::function<void(QWidget *)> keep;
+    std::function<void(QWidget *)> keep = {};
     QWidget *widget = nullptr; // own: the window's control
     QLayout *layout = nullptr; // own: the window's layout, placed in the column
+    std::vector<Tscoreoption> set = {}; // set: the options it stands for
 };
 
 // The check boxes most ordinations show, with their usual names, captions and
@@ -64,6 +66,20 @@ Tscoreoption scoreyaxis(QComboBox *&keep, const char *name = "pc2Combo");
 Tscoreoption scorecheck(Tscorecheck which, QCheckBox *&keep);
 Tscoreoption scorecheck(const char *name, const char *caption, QCheckBox *&keep, bool on = false);
 Tscoreoption scoregraphsettings(QPushButton *&keep);
+// The group overlays of a score plot of rows: "95% ellipses", "Convex hulls",
+// "Min. spanning tree", "Row labels", "Group labels".
+Tscoreoption groupoverlays(QCheckBox *&ellipses, QCheckBox *&hulls, QCheckBox *&mst, QCheckBox *&rowlabels,
+                           QCheckBox *&grouplabels);
+// The controls of a biplot of rows and columns: "Plot rows", "Plot columns",
+// "Labels", "Group labels", "Convex hulls (rows)", "95% ellipses (rows)".
+Tscoreoption biplotchecks(QCheckBox *&rows, QCheckBox *&columns, QCheckBox *&labels, QCheckBox *&grouplabels,
+                          QCheckBox *&rowhulls, QCheckBox *&rowellipses);
+// The site and species controls of a triplot: "Row (site) dots", "Row
+// labels", "Group labels", "95% ellipses", "Convex hulls", "Column (sp.)
+// dots", "Column labels".
+Tscoreoption triplotchecks(QCheckBox *&sitedots, QCheckBox *&sitelabels, QCheckBox *&grouplabels,
+                           QCheckBox *&ellipses, QCheckBox *&hulls, QCheckBox *&speciesdots,
+                           QCheckBox *&specieslabels);
 // The window's own control at the given place, captioned there.
 Tscoreoption scoreown(QWidget *widget, Tscoreplace place = Tscoreplace::column, const char *caption = "");
 Tscoreoption scoreown(QLayout *layout);

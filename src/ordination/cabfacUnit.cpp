@@ -68,9 +68,8 @@ TcabfacForm::TcabfacForm(QWidget *owner)
     QWidget *scatter = scoreplotpage(
         plot1,
         {placed(scorexaxis(pc1Combo), Tscoreplace::labelled), placed(scoreyaxis(pc2Combo), Tscoreplace::labelled),
-         scorecheck(Tscorecheck::ellipses, ellipseCheck), scorecheck(Tscorecheck::hulls, convexCheck),
-         scorecheck(Tscorecheck::mst, mstCheck), scorecheck(Tscorecheck::rowlabels, labelsCheck),
-         scorecheck(Tscorecheck::grouplabels, grouplabelsCheck), scoregraphsettings(graphsetButton)},
+         groupoverlays(ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck),
+         scoregraphsettings(graphsetButton)},
         [this] { columnsplot1(); });
     factorsGrid = ::grid("factorsGrid");
 

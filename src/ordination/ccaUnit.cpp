@@ -49,11 +49,10 @@ TccaForm::TccaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
     // The scaling also changes the score table.
     QWidget *scatter = scoreplotpage(
         plot1,
-        {scorexaxis(pc1Combo), scoreyaxis(pc2Combo), scorecheck(Tscorecheck::sitedots, rowCheck),
-         scorecheck(Tscorecheck::sitelabels, rowlabelsCheck), scorecheck(Tscorecheck::grouplabels, grouplabelsCheck),
-         scorecheck(Tscorecheck::ellipses, ellipseCheck), scorecheck(Tscorecheck::hulls, convexCheck),
-         scorecheck(Tscorecheck::speciesdots, dotCheck), scorecheck(Tscorecheck::specieslabels, labelCheck),
-         scorecheck("triplotCheck", "Triplot", triplotCheck), notredrawing(scorecheck(Tscorecheck::scaling2, scalingCheck)),
+        {scorexaxis(pc1Combo), scoreyaxis(pc2Combo),
+         triplotchecks(rowCheck, rowlabelsCheck, grouplabelsCheck, ellipseCheck, convexCheck, dotCheck, labelCheck),
+         scorecheck("triplotCheck", "Triplot", triplotCheck),
+         notredrawing(scorecheck(Tscorecheck::scaling2, scalingCheck)),
          scoreown(triplotSpin, Tscoreplace::form, "Triplot amp:"), scoregraphsettings(graphsetButton)},
         [this] { scatplot(); });
 

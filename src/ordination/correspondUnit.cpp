@@ -41,9 +41,7 @@ TcorrespondForm::TcorrespondForm(QWidget *owner) : Tanalysisframe(owner, spec), 
     QWidget *scatter = scoreplotpage(
         plot1,
         {scorexaxis(pc1Combo), scoreyaxis(pc2Combo), scoreown(scaleCombo, Tscoreplace::form, "Biplot scaling:"),
-         scorecheck(Tscorecheck::rows, rowsCheck), scorecheck(Tscorecheck::columns, columnsCheck),
-         scorecheck(Tscorecheck::labels, labelsCheck), scorecheck(Tscorecheck::grouplabels, grouplabelsCheck),
-         scorecheck(Tscorecheck::rowhulls, convexCheck), scorecheck(Tscorecheck::rowellipses, ellipseCheck),
+         biplotchecks(rowsCheck, columnsCheck, labelsCheck, grouplabelsCheck, convexCheck, ellipseCheck),
          scoregraphsettings(graphsetButton)},
         [this] { columnsplot(); });
 

@@ -62,9 +62,7 @@ TdetrendForm::TdetrendForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(t
     QWidget *scatter = scoreplotpage(
         plot,
         {scoreown(detrendCheck), scoreown(segments), scoreown(eigen), scorecheck("axisCheck", "Axes 2+3", axisCheck),
-         scorecheck(Tscorecheck::rows, rowsCheck), scorecheck(Tscorecheck::columns, columnsCheck),
-         scorecheck(Tscorecheck::labels, labelsCheck), scorecheck(Tscorecheck::grouplabels, grouplabelsCheck),
-         scorecheck(Tscorecheck::rowhulls, convexCheck), scorecheck(Tscorecheck::rowellipses, ellipseCheck),
+         biplotchecks(rowsCheck, columnsCheck, labelsCheck, grouplabelsCheck, convexCheck, ellipseCheck),
          scoregraphsettings(graphsetButton)},
         [this] { columnsplot(); });
     TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");

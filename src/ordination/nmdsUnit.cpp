@@ -64,14 +64,13 @@ TnmdsForm::TnmdsForm(QWidget *owner)
     GroupBox2 = radiogroup(scatter, "GroupBox2", "Plot axes");
     ax12Radio = radio(GroupBox2, "ax12Radio", "1+2", true);
     ax23Radio = radio(GroupBox2, "ax23Radio", "2+3");
-    scoreplotpage(plot1,
-                  {scoreown(corrCombo, Tscoreplace::labelled, "Similarity index"), scoreown(dimgroup),
-                   scoreown(envirEdit, Tscoreplace::labelled, "Environm. variabs:"), scoreown(recomputeButton),
-                   scoreown(GroupBox2), scorecheck(Tscorecheck::ellipses, ellipseCheck),
-                   scorecheck(Tscorecheck::hulls, convexCheck), scorecheck(Tscorecheck::mst, mstCheck),
-                   scorecheck(Tscorecheck::rowlabels, labelsCheck),
-                   scorecheck(Tscorecheck::grouplabels, grouplabelsCheck), scoregraphsettings(graphsetButton)},
-                  [this] { plotplot(); }, scatter);
+    scoreplotpage(
+        plot1,
+        {scoreown(corrCombo, Tscoreplace::labelled, "Similarity index"), scoreown(dimgroup),
+         scoreown(envirEdit, Tscoreplace::labelled, "Environm. variabs:"), scoreown(recomputeButton),
+         scoreown(GroupBox2), groupoverlays(ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck),
+         scoregraphsettings(graphsetButton)},
+        [this] { plotplot(); }, scatter);
 
     // Scores.
     auto *scores = new QWidget;

@@ -64,9 +64,8 @@ TpcaForm::TpcaForm(QWidget *owner)
     // Scatter plot. "Eigenvalue scale" also changes the score table.
     QWidget *scatter = scoreplotpage(
         plot1,
-        {scorexaxis(pc1Combo), scoreyaxis(pc2Combo), scorecheck(Tscorecheck::ellipses, ellipseCheck),
-         scorecheck(Tscorecheck::hulls, convexCheck), scorecheck(Tscorecheck::mst, mstCheck),
-         scorecheck(Tscorecheck::rowlabels, labelsCheck), scorecheck(Tscorecheck::grouplabels, grouplabelsCheck),
+        {scorexaxis(pc1Combo), scoreyaxis(pc2Combo),
+         groupoverlays(ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck),
          scorecheck(Tscorecheck::biplot, biplotCheck), notredrawing(scorecheck(Tscorecheck::eigenscale, scaleCheck)),
          scoregraphsettings(graphsetButton)},
         [this] { columnsplot1(); });

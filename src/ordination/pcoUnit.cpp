@@ -53,9 +53,8 @@ TpcoForm::TpcoForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
     // Scatter plot. "Eigenvalue scale" also changes the score table.
     QWidget *scatter = scoreplotpage(
         plot1,
-        {scorexaxis(pc1Combo), scoreyaxis(pc2Combo), scorecheck(Tscorecheck::ellipses, ellipseCheck),
-         scorecheck(Tscorecheck::hulls, convexCheck), scorecheck(Tscorecheck::mst, mstCheck),
-         scorecheck(Tscorecheck::rowlabels, labelsCheck), scorecheck(Tscorecheck::grouplabels, grouplabelsCheck),
+        {scorexaxis(pc1Combo), scoreyaxis(pc2Combo),
+         groupoverlays(ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck),
          notredrawing(scorecheck(Tscorecheck::eigenscale, scaleCheck)), scoregraphsettings(graphsetButton)},
         [this] { columnsplot(); });
 

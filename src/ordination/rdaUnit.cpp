@@ -55,10 +55,8 @@ TrdaForm::TrdaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
     // The scaling and the fitted scores also change the score table.
     QWidget *scatter = scoreplotpage(
         plot1,
-        {scorexaxis(pc1Combo), scoreyaxis(pc2Combo), scorecheck(Tscorecheck::sitedots, rowCheck),
-         scorecheck(Tscorecheck::sitelabels, rowlabelsCheck), scorecheck(Tscorecheck::grouplabels, grouplabelsCheck),
-         scorecheck(Tscorecheck::ellipses, ellipseCheck), scorecheck(Tscorecheck::hulls, convexCheck),
-         scorecheck(Tscorecheck::speciesdots, dotCheck), scorecheck(Tscorecheck::specieslabels, labelCheck),
+        {scorexaxis(pc1Combo), scoreyaxis(pc2Combo),
+         triplotchecks(rowCheck, rowlabelsCheck, grouplabelsCheck, ellipseCheck, convexCheck, dotCheck, labelCheck),
          scorecheck("triplotCheck", "Explanatory vars", triplotCheck, true),
          notredrawing(scorecheck(Tscorecheck::scaling2, scalingCheck)),
          notredrawing(scorecheck("fittedCheck", "Fitted site scores", fittedCheck)),
