@@ -20,13 +20,8 @@ Tenvelopeframe::~Tenvelopeframe() = default;
 
 void Tenvelopeframe::addpages(std::initializer_list<Tpanelrow> rows) {
     auto *panel = new QWidget;
-    auto *options = new QVBoxLayout(panel);
-    for (const Tpanelrow &row : rows) {
-        if (row.widget)
-            options->addWidget(row.widget);
-        else
-            options->addLayout(row.layout);
-    }
+    QVBoxLayout *options = controlpanel(rows);
+    panel->setLayout(options);
     options->addWidget(graphsetButton);
     options->addStretch();
     addpage("Plot", {nullptr, nullptr, &plot1}, graphpage(plot1, panel));

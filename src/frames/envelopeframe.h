@@ -12,18 +12,10 @@
 
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
+#include "platform/widgets.h"
 
 class QCheckBox;
-class QLayout;
 class QPushButton;
-
-// A row of the graph page's panel: a control, or a layout of several.
-struct Tpanelrow {
-    Tpanelrow(QWidget *w) : widget(w) {}
-    Tpanelrow(QLayout *l) : layout(l) {}
-    QWidget *widget = nullptr;
-    QLayout *layout = nullptr;
-};
 
 class Tenvelopeframe : public Tanalysisframe {
     Q_OBJECT

@@ -32,13 +32,3 @@ Ttreepage::Ttreepage(QWidget *owner, const Ttreepanelhooks &hooks)
     page.scrollbox->onresize = hooks.resize;
 }
 
-QVBoxLayout *controlpanel(std::initializer_list<Tpanelline> lines) {
-    auto *panel = new QVBoxLayout;
-    for (const Tpanelline &l : lines) {
-        if (l.widget)
-            panel->addWidget(l.widget);
-        else
-            panel->addLayout(l.row);
-    }
-    return panel;
-}

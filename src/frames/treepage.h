@@ -8,17 +8,14 @@
 #pragma once
 
 #include <functional>
-#include <initializer_list>
 
 #include "frames/scrollplotpage.h"
 
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
-class QLayout;
 class QLineEdit;
 class QPushButton;
-class QVBoxLayout;
 class QWidget;
 
 // What the buttons and the page's scroll box call in the window.
@@ -45,14 +42,3 @@ class Ttreepage {
     QPushButton *recomputeButton, *saveButton, *graphsetButton;
     Tscrollplotpage page;
 };
-
-// One line of a control panel: a control, or a row of controls.
-struct Tpanelline {
-    Tpanelline(QWidget *w) : widget(w) {}
-    Tpanelline(QLayout *l) : row(l) {}
-    QWidget *widget = nullptr;
-    QLayout *row = nullptr;
-};
-
-// The lines stacked top to bottom.
-QVBoxLayout *controlpanel(std::initializer_list<Tpanelline> lines);

@@ -65,6 +65,17 @@ QHBoxLayout *buttonrow(std::initializer_list<QWidget *> controls) {
     return row;
 }
 
+QVBoxLayout *controlpanel(std::initializer_list<Tpanelrow> rows) {
+    auto *panel = new QVBoxLayout;
+    for (const Tpanelrow &r : rows) {
+        if (r.widget)
+            panel->addWidget(r.widget);
+        else
+            panel->addLayout(r.layout);
+    }
+    return panel;
+}
+
 QProgressBar *progressbar(const char *name) {
     auto *p = named(new QProgressBar, name);
     p->setRange(0, 100);

@@ -14,10 +14,12 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class QWidget;
 
 // A text of the program (UTF-8) as Qt takes it.
@@ -44,5 +46,14 @@ QRadioButton *radio(QGroupBox *group, const char *name, const char *caption, boo
 QWidget *labelled(const char *caption, QWidget *control);
 // A row of controls, left-aligned.
 QHBoxLayout *buttonrow(std::initializer_list<QWidget *> controls);
+// One row of a control panel: a control, or a layout of several.
+struct Tpanelrow {
+    Tpanelrow(QWidget *w) : widget(w) {}
+    Tpanelrow(QLayout *l) : layout(l) {}
+    QWidget *widget = nullptr;
+    QLayout *layout = nullptr;
+};
+// The rows stacked top to bottom.
+QVBoxLayout *controlpanel(std::initializer_list<Tpanelrow> rows);
 // A progress bar 0..100 without text, hidden.
 QProgressBar *progressbar(const char *name);
