@@ -18,7 +18,6 @@
 #include "multivariate/dendrogram.h"
 #include "multivariate/nexustree.h"
 #include "multivariate/treewindow.h"
-#include "ordination/pcacompute.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/widgets.h"
@@ -101,7 +100,7 @@ void TclusterForm::dendroplot() {
         return;
     errflag = 1;
     int typed = 0;
-    if (!pcabootcount(bootEdit->text().toStdString(), typed))
+    if (!readinteger(bootEdit->text().toStdString(), typed))
         return;
     Tclusteroptions o = readoptions();
     o.bootn = typed;

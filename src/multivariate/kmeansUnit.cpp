@@ -3,8 +3,8 @@
 #include <string>
 
 #include "multivariate/kmeans.h"
-#include "ordination/pcacompute.h"
 #include "platform/dialogs.h"
+#include "platform/numformat.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
 
@@ -33,7 +33,7 @@ bool TkmeansForm::checkselection() {
     if (!dialogs().inputquery("K-means clustering", "Number of clusters:", answer) || answer.empty())
         return false;
     int k = 0;
-    if (!pcabootcount(answer, k))
+    if (!readinteger(answer, k))
         return false;
     if (k < 2 || k > kmeansmaxclusters)
         return false;

@@ -18,8 +18,8 @@
 #include "multivariate/nexustree.h"
 #include "multivariate/treewindow.h"
 #include "numlib/distanceindex.h"
-#include "ordination/pcacompute.h"
 #include "platform/dialogs.h"
+#include "platform/numformat.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -76,7 +76,7 @@ void TneighjoinForm::rerun() {
     // Options are read once: a change during a bootstrap reaches the next
     // computation only.
     int typed = 0;
-    if (!pcabootcount(bootEdit->text().toStdString(), typed))
+    if (!readinteger(bootEdit->text().toStdString(), typed))
         return;
     const int entry = std::clamp(corrCombo->currentIndex(), 0, DISTINDEXCOUNT - 1);
     const int outgroup = std::max(rootCombo->currentIndex(), 0);

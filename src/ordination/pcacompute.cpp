@@ -15,6 +15,7 @@
 #include "ordination/pcabootstrap.h"
 #include "ordination/pcaimpute.h"
 #include "platform/dialogs.h"
+#include "platform/numformat.h"
 
 namespace {
 
@@ -192,37 +193,7 @@ int pcacountmissing(const Tmyarray &data) {
     return n;
 }
 
-bool pcabootcount(const std::string &text, int &bootn) {
-    std::size_t p = 0;
-    const std::size_t e = text.size();
-    while (p < e && std::isspace(static_cast<unsigned char>(text[p])))
-        ++p;
-    std::size_t q = e;
-    while (q > p && std::isspace(static_cast<unsigned char>(text[q - 1])))
-        --q;
-    bool negative = false;
-    if (p < q && (text[p] == '+' || text[p] == '-')) {
-        negative = text[p] == '-';
-        ++p;
-    }
-    long long v = 0;
-    bool ok = p < q;
-    for (std::size_t i = p; ok && i < q; ++i) {
-        const char ch = text[i];
-        if (ch < '0' || ch > '9') {
-            ok = false;
-            break;
-        }
-        v = v * 10 + (ch - '0');
-        ok = v <= static_cast<long long>(INT_MAX) + (negative ? 1 : 0);
-    }
-    if (!ok) {
-        dialogs().error("'" + text + "' is not a valid integer value");
-        return false;
-    }
-    bootn = static_cast<int>(negative ? -v : v);
-    return true;
-}
+bool pcabootcount(const std::string &text, int &bootn) { return readinteger(text, bootn); }
 
 TarrayE brokenstick(int p) {
     TarrayE b(p + 1 > 0 ? p + 1 : 0);

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <system_error>
+
+#include "platform/dialogs.h"
 
 // Everything here goes through std::to_chars / std::from_chars, never printf or
 // strtod: those follow the C library's LC_NUMERIC, which the GUI toolkit may set
@@ -259,6 +262,18 @@ bool trystrtofloat(std::string_view s, double &v) {
     }
     v = x;
     return true;
+}
+
+bool readinteger(const std::string &text, int &v) {
+    std::size_t p = 0, q = text.size();
+    while (p < q && std::isspace(static_cast<unsigned char>(text[p])))
+        ++p;
+    while (q > p && std::isspace(static_cast<unsigned char>(text[q - 1])))
+        --q;
+    if (trystrtoint(std::string_view(text).substr(p, q - p), v))
+        return true;
+    dialogs().error("'" + text + "' is not a valid integer value");
+    return false;
 }
 
 bool trystrtoint(std::string_view s, int &v) {

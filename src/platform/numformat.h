@@ -45,3 +45,8 @@ bool trystrtofloat(std::string_view s, double &v);
 
 // Strict parse of a decimal integer (optional sign, digits, fits in 32 bits).
 bool trystrtoint(std::string_view s, int &v);
+
+// A whole number typed into a window (blanks around it and a sign allowed);
+// otherwise shows "'<text>' is not a valid integer value" and returns false,
+// leaving v alone.
+bool readinteger(const std::string &text, int &v);
