@@ -78,7 +78,8 @@ TEST(Semivariogram, AnEmptyBinAddsTheSquaredNugget) {
     EXPECT_DOUBLE_EQ(semisserror(bins, p), 0.25 * 0.25);
 }
 
-TEST(Semivariogram, FitsAgreeWithLmAndOptimizeKeepsTheFirstMinimum) {
+// The ten bins of the reference, their means times 2^e.
+Tsemibins referencebins(int e = 0) {
     Tsemibins bins;
     bins.numbins = 10;
     bins.maxx = 0.4;
@@ -86,8 +87,13 @@ TEST(Semivariogram, FitsAgreeWithLmAndOptimizeKeepsTheFirstMinimum) {
     bins.binsvec = TarrayE(11);
     for (int k = 1; k <= 10; ++k) {
         bins.bindvec[k] = kBinx[k - 1];
-        bins.binsvec[k] = kBiny[k - 1];
+        bins.binsvec[k] = std::ldexp(kBiny[k - 1], e);
     }
+    return bins;
+}
+
+TEST(Semivariogram, FitsAgreeWithLmAndOptimizeKeepsTheFirstMinimum) {
+    Tsemibins bins = referencebins();
     TarrayE a(3), w(3);
     TarrayDD u(11, 3), v(3, 3);
     for (int m = 0; m < semimodelcount; ++m) {
@@ -133,15 +139,7 @@ TEST(Semivariogram, FitsAgreeWithLmAndOptimizeKeepsTheFirstMinimum) {
 // Semivariances of large values: every fit's squared error is far above
 // 2^31, and the search still keeps R's best fit, in the values' units.
 TEST(Semivariogram, OptimizeFindsTheBestFitOfLargeSemivariances) {
-    Tsemibins bins;
-    bins.numbins = 10;
-    bins.maxx = 0.4;
-    bins.bindvec = TarrayE(11);
-    bins.binsvec = TarrayE(11);
-    for (int k = 1; k <= 10; ++k) {
-        bins.bindvec[k] = kBinx[k - 1];
-        bins.binsvec[k] = std::ldexp(kBiny[k - 1], 40);
-    }
+    const Tsemibins bins = referencebins(40);
     double best = 0;
     const Tsemivarparams p = semioptimize(bins, &best);
     EXPECT_EQ(p.model, kBestModel);

@@ -15,6 +15,7 @@
 
 #include "numlib/arrays.h"
 #include "numlib/random.h"
+#include "patternfixture.h"
 #include "spatial/circular.h"
 
 using namespace circular;
@@ -28,19 +29,8 @@ TarrayE vec(const std::vector<double> &v) {
     return a;
 }
 
-// The golden-ratio stub: u_j = frac(j phi), j = 1, 2, ... (the R script draws
-// the same numbers).
-Trunhooks stubhooks() {
-    Trunhooks h;
-    auto j = std::make_shared<long long>(0);
-    h.uniforms = [j](double *out, int32_t count) {
-        for (int32_t i = 0; i < count; ++i) {
-            const double x = static_cast<double>(++*j) * 0.6180339887498949;
-            out[i] = x - std::floor(x);
-        }
-    };
-    return h;
-}
+// The golden-ratio stub (the R script draws the same numbers).
+using patternfixture::stubhooks;
 
 Tcirconeresult one(const std::vector<double> &x, Tcirconeoptions o = {}, const Trunhooks &h = stubhooks()) {
     const TarrayE v = vec(x);
