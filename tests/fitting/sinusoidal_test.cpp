@@ -216,13 +216,19 @@ const Tsearchcase kSearches[] = {
 
 class SinusoidSearch : public ::testing::TestWithParam<Tsearchcase> {};
 
-TEST_P(SinusoidSearch, FindsTheBruteForcePeriods) {
-    const Tsearchcase &c = GetParam();
-    const Tdata d = data(c.kind, c.n);
+// The options of a case's search: its mode, as many partials as it finds.
+Tsinusoidoptions searchoptions(const Tsearchcase &c) {
     Tsinusoidoptions o;
     o.mode = c.mode;
     o.partials = static_cast<int>(c.found.size());
     o.fitperiods = true;
+    return o;
+}
+
+TEST_P(SinusoidSearch, FindsTheBruteForcePeriods) {
+    const Tsearchcase &c = GetParam();
+    const Tdata d = data(c.kind, c.n);
+    const Tsinusoidoptions o = searchoptions(c);
     for (int threads : {1, 3}) {
         const Tsinusoidresult r = sinusoidalcompute(d.x, d.y, d.n, o, {}, threads);
         ASSERT_EQ(r.err, 0);
@@ -240,10 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SinusoidSearch, ::testing::ValuesIn(kSearches));
 TEST_P(SinusoidSearch, HugeAndTinyValuesFindTheSamePeriods) {
     const Tsearchcase &c = GetParam();
     const Tdata d = data(c.kind, c.n);
-    Tsinusoidoptions o;
-    o.mode = c.mode;
-    o.partials = static_cast<int>(c.found.size());
-    o.fitperiods = true;
+    const Tsinusoidoptions o = searchoptions(c);
     for (auto [kx, ky] : {std::pair{600, 600}, {-600, -600}, {600, -600}}) {
         TarrayE x(d.n + 1), y(d.n + 1);
         for (int i = 1; i <= d.n; ++i) {
