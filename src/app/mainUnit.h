@@ -60,6 +60,10 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     void freearray(TmyarrayP &arr) { ::freearray(arr); }
     bool getcolumns(TcolumnsP &columns) override;
     const Tsheet *activesheet() const override { return &sheet; }
+    // Write-back and landmark links for the windows (sheetwriteback.cpp).
+    bool writecells(const Tsheetwrite &w) override;
+    std::vector<std::vector<int>> landmarklinks() const override;
+    void setlandmarklinks(const std::vector<std::vector<int>> &links) override;
     void freecolumns(TcolumnsP &columns) { ::freecolumns(columns); }
     void getgroups_ascolumns(const Tcolumns &srcols, TcolumnsP &destcols) { ::getgroups_ascolumns(srcols, destcols); }
     int boundselected(int &toprow, int &botrow, int &leftcol, int &rightcol) const;

@@ -1,22 +1,35 @@
 #include "app/sheetwriteback.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"
 
 bool writeback(TmainForm &form, const std::vector<Tcellvalue> &cells, int digits) {
-    if (!cellsinside(form.sheet, cells)) {
+    Tsheetwrite w;
+    w.cells = cells;
+    w.digits = digits;
+    return form.writecells(w);
+}
+
+bool TmainForm::writecells(const Tsheetwrite &w) {
+    if (!writeinside(sheet, w)) {
         dialogs().error("The selected columns are no longer in the sheet");
         return false;
     }
-    if (!std::all_of(cells.begin(), cells.end(), [](const Tcellvalue &c) { return std::isfinite(c.value); })) {
+    if (!writefinite(w)) {
         dialogs().error("The results are too large to be written");
         return false;
     }
-    writecellvalues(form.sheet, cells, digits);
-    form.dirtyflag = true;
-    form.undosave(true);
+    writesheet(sheet, w);
+    dirtyflag = true;
+    undosave(true);
     return true;
+}
+
+std::vector<std::vector<int>> TmainForm::landmarklinks() const { return landmarkpolygons; }
+
+void TmainForm::setlandmarklinks(const std::vector<std::vector<int>> &links) {
+    if (links == landmarkpolygons)
+        return;
+    landmarkpolygons = links;
+    dirtyflag = true;
 }

@@ -6,6 +6,9 @@
 // installs itself when it is created; tests may install their own.
 #pragma once
 
+#include <vector>
+
+#include "sheet/cellwrite.h"
 #include "sheet/extraction.h"
 
 class Tsheet;
@@ -22,6 +25,19 @@ class Tsheetservice {
     // The active sheet itself, read-only, for a window that reads the
     // selection's cell texts; nullptr where the service has none.
     virtual const Tsheet *activesheet() const { return nullptr; }
+    // A window's values written back into the sheet as one undoable change
+    // that marks the sheet changed. Nothing is written, and the result is
+    // false after a message, when a cell is no longer inside the sheet or a
+    // value is not finite.
+    virtual bool writecells(const Tsheetwrite &w) {
+        (void)w;
+        return false;
+    }
+    // The landmark links of the data set: lists of 1-based landmark numbers
+    // that the landmark drawings join, kept with the data file.
+    virtual std::vector<std::vector<int>> landmarklinks() const { return {}; }
+    // Replaces the links; a change marks the sheet changed.
+    virtual void setlandmarklinks(const std::vector<std::vector<int>> &links) { (void)links; }
 };
 
 // The installed service; nullptr while there is none.
