@@ -43,6 +43,7 @@
 #include "ordination/rdaUnit.h"
 #include "ordination/plsUnit.h"
 #include "ordination/cabfacUnit.h"
+#include "morphometrics/procrustesUnit.h"
 #include "multivariate/anosimUnit.h"
 #include "multivariate/permanovaUnit.h"
 #include "multivariate/twowaypermanovaUnit.h"
@@ -497,6 +498,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemCompositional", [](TmainForm &f) { openform<TcompositionalForm>(&f)->execute(); }},
         {"MenuItemRemSizeDist", [](TmainForm &f) { openform<TremsizedistForm>(&f)->execute(); }},
         {"MenuItemRemUninform", [](TmainForm &f) { openform<TremovenodataForm>(&f)->execute(); }},
+        {"MenuItemProcrustes", [](TmainForm &f) { openform<TprocrustesForm>(&f)->execute(); }},
         {"MenuItemGroupcolMulti", &TmainForm::MenuItemGroupcolMultiClick},
         {"MenuItemGrouprowMultivar", &TmainForm::MenuItemGrouprowMultivarClick},
         {"MenuItemNomtoConting", &TmainForm::MenuItemNomtoContingClick},
