@@ -103,6 +103,7 @@
 #include "spatial/griddingUnit.h"
 #include "spatial/coordtransUnit.h"
 #include "timeseries/multitaperUnit.h"
+#include "morphometrics/landlink3dUnit.h"
 #include "timeseries/stftUnit.h"
 #include "timeseries/walshUnit.h"
 #include "timeseries/smoothUnit.h"
@@ -617,6 +618,8 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemCoordtrans", [](TmainForm &f) { openform<TcoordtransForm>(&f)->execute(); }},
         {"MenuItemMultitaper", [](TmainForm &f) { openform<TmultitaperForm>(&f)->execute(); }},
         {"MenuItemSTFT", [](TmainForm &f) { openform<TstftForm>(&f)->execute(); }},
+        {"MenuItemLandlink2D", [](TmainForm &f) { openform<Tlandlink3dForm>(&f)->execute(2); }},
+        {"MenuItemLandlink3D", [](TmainForm &f) { openform<Tlandlink3dForm>(&f)->execute(3); }},
         {"MenuItemWalsh", [](TmainForm &f) { openform<TwalshForm>(&f)->execute(); }},
         {"MenuItemSmooth", [](TmainForm &f) { openform<TsmoothForm>(&f)->execute(); }},
         {"MenuItemWavelets", [](TmainForm &f) { openform<TwaveletForm>(&f)->execute(); }},

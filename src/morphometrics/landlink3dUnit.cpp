@@ -1,1 +1,182 @@
-// placeholder, filled in by its window's work
+#include "morphometrics/landlink3dUnit.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "platform/listeditor.h"
+#include "platform/widgets.h"
+#include "platform/windowhelpers.h"
+#include "sheet/sheetservice.h"
+
+using landlink::Tcpanel;
+
+namespace {
+
+// The panels stand one below the other at fixed places in the scroll box.
+constexpr int panelleft = 2;
+constexpr int panelstep = 50;
+constexpr int paneltop = 4;
+constexpr int panelwidth = 520;
+constexpr int panelheight = 48;
+
+} // namespace
+
+namespace landlink {
+
+Tcpanel::Tcpanel(QWidget *parent) : QFrame(parent) {
+    setFrameShape(QFrame::StyledPanel);
+    addpointLabel = named(new QLabel(qs("Add landmark"), this), "addpointLabel");
+    addpointLabel->move(4, 2);
+    addpointCombo = named(new QComboBox(this), "addpointCombo");
+    addpointCombo->setGeometry(4, 20, 100, addpointCombo->sizeHint().height());
+    deletebutton = button("deletebutton", "Delete polygon");
+    deletebutton->setParent(this);
+    deletebutton->setGeometry(120, 12, 120, deletebutton->sizeHint().height());
+    listeditor = named(new Tlisteditor(this), "listeditor");
+    listeditor->setGeometry(260, 4, 250, 40);
+}
+
+void Tcpanel::place() { setGeometry(panelleft, panelstep * (index - 1) + paneltop, panelwidth, panelheight); }
+
+} // namespace landlink
+
+Tlandlink3dForm::Tlandlink3dForm(QWidget *owner) : Tform(owner) {
+    setObjectName(QStringLiteral("landlink3dForm"));
+    setWindowTitle(qs("Edit landmark lines/polygons"));
+    auto *layout = new QVBoxLayout(this);
+    ScrollBox1 = named(new QScrollArea, "ScrollBox1");
+    content_ = named(new QWidget, "ScrollBoxContent");
+    ScrollBox1->setWidget(content_);
+    ScrollBox1->setWidgetResizable(false);
+    layout->addWidget(ScrollBox1, 1);
+    addButton = button("addButton", "Add line/polygon");
+    closeButton = button("closeButton", "Update and close");
+    helpButton = button("helpButton", "Help");
+    layout->addLayout(buttonrow({addButton, closeButton, helpButton}));
+    connect(addButton, &QPushButton::clicked, this, &Tlandlink3dForm::addButtonClick);
+    connect(closeButton, &QPushButton::clicked, this, &Tlandlink3dForm::closeButtonClick);
+    connect(helpButton, &QPushButton::clicked, this, &Tlandlink3dForm::helpButtonClick);
+    resizecontent();
+    resize(panelwidth + 50, 320);
+}
+
+void Tlandlink3dForm::execute(int dims) {
+    Tsheetservice *sheet = sheetservice();
+    if (!sheet)
+        return;
+    TmyarrayP extracted;
+    if (!sheet->getarray(extracted, false) || !extracted)
+        return;
+    // Called again while open: what the panels hold is kept before they are
+    // rebuilt for the new selection, as closing would keep it.
+    if (editing_ && isVisible())
+        writeback();
+    arr = std::move(extracted);
+    d = dims;
+    K = arr->numcolumns / d;
+    clearpanels();
+    fillpanels(sheet->landmarklinks());
+    editing_ = true;
+    show();
+    raise();
+}
+
+void Tlandlink3dForm::clearpanels() {
+    for (Tcpanel *p : cpanels)
+        delete p;
+    cpanels.clear();
+    N = 0;
+    resizecontent();
+}
+
+// A stored number beyond the landmarks of this selection is shown as it is:
+// the links may have been made for a larger configuration.
+void Tlandlink3dForm::fillpanels(const std::vector<std::vector<int>> &stored) {
+    for (const std::vector<int> &link : stored) {
+        Tcpanel *p = addpanel();
+        for (int landmark : link)
+            p->listeditor->additem(QString::number(landmark), landmark);
+    }
+}
+
+Tcpanel *Tlandlink3dForm::addpanel() {
+    ++N;
+    auto *p = new Tcpanel(content_);
+    p->index = N;
+    p->place();
+    for (int k = 1; k <= K; ++k)
+        p->addpointCombo->addItem(QString::number(k));
+    p->addpointCombo->setCurrentIndex(-1);
+    // A choice counts each time it is made, also when the list already shows
+    // that number: a polygon may pass a landmark twice.
+    connect(p->addpointCombo, &QComboBox::activated, this,
+            [this, p](int position) { addpointComboChange(p, position); });
+    connect(p->deletebutton, &QPushButton::clicked, this, [this, p] { deleteButtonClick(p); });
+    cpanels.push_back(p);
+    resizecontent();
+    p->show();
+    return p;
+}
+
+void Tlandlink3dForm::addButtonClick() {
+    Tcpanel *p = addpanel();
+    ScrollBox1->ensureWidgetVisible(p, 0, 0);
+}
+
+void Tlandlink3dForm::addpointComboChange(Tcpanel *panel, int position) {
+    if (position < 0)
+        return;
+    const int landmark = position + 1;
+    panel->listeditor->additem(QString::number(landmark), landmark);
+    panel->addpointCombo->setCurrentIndex(-1);
+}
+
+void Tlandlink3dForm::deleteButtonClick(Tcpanel *panel) {
+    const auto at = std::find(cpanels.begin(), cpanels.end(), panel);
+    if (at == cpanels.end())
+        return;
+    cpanels.erase(at);
+    // The panel's own button is still delivering this click.
+    panel->hide();
+    panel->deleteLater();
+    for (std::size_t i = 0; i < cpanels.size(); ++i) {
+        cpanels[i]->index = static_cast<int>(i) + 1;
+        cpanels[i]->place();
+    }
+    --N;
+    resizecontent();
+}
+
+void Tlandlink3dForm::helpButtonClick() { showhelppage(*this, "landlink.html"); }
+
+void Tlandlink3dForm::closeButtonClick() { close(); }
+
+std::vector<std::vector<int>> Tlandlink3dForm::links() const {
+    std::vector<std::vector<int>> result;
+    for (const Tcpanel *p : cpanels)
+        if (p->listeditor->count() >= 2)
+            result.push_back(p->listeditor->tags());
+    return result;
+}
+
+void Tlandlink3dForm::writeback() {
+    if (Tsheetservice *sheet = sheetservice())
+        sheet->setlandmarklinks(links());
+}
+
+void Tlandlink3dForm::closeEvent(QCloseEvent *e) {
+    if (editing_)
+        writeback();
+    editing_ = false;
+    Tform::closeEvent(e);
+}
+
+void Tlandlink3dForm::resizecontent() {
+    content_->resize(panelleft + panelwidth + 4, std::max(1, panelstep * N + paneltop));
+}
