@@ -102,8 +102,8 @@
 #include "spatial/sphericalUnit.h"
 #include "spatial/griddingUnit.h"
 #include "spatial/coordtransUnit.h"
-#include "timeseries/multitaperUnit.h"
 #include "morphometrics/landlink3dUnit.h"
+#include "timeseries/multitaperUnit.h"
 #include "timeseries/stftUnit.h"
 #include "timeseries/walshUnit.h"
 #include "timeseries/smoothUnit.h"
@@ -616,10 +616,10 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemPointalign", [](TmainForm &f) { openform<TpointalignForm>(&f)->execute(); }},
         {"MenuItemGridding", [](TmainForm &f) { openform<TgriddingForm>(&f)->execute(); }},
         {"MenuItemCoordtrans", [](TmainForm &f) { openform<TcoordtransForm>(&f)->execute(); }},
-        {"MenuItemMultitaper", [](TmainForm &f) { openform<TmultitaperForm>(&f)->execute(); }},
-        {"MenuItemSTFT", [](TmainForm &f) { openform<TstftForm>(&f)->execute(); }},
         {"MenuItemLandlink2D", [](TmainForm &f) { openform<Tlandlink3dForm>(&f)->execute(2); }},
         {"MenuItemLandlink3D", [](TmainForm &f) { openform<Tlandlink3dForm>(&f)->execute(3); }},
+        {"MenuItemMultitaper", [](TmainForm &f) { openform<TmultitaperForm>(&f)->execute(); }},
+        {"MenuItemSTFT", [](TmainForm &f) { openform<TstftForm>(&f)->execute(); }},
         {"MenuItemWalsh", [](TmainForm &f) { openform<TwalshForm>(&f)->execute(); }},
         {"MenuItemSmooth", [](TmainForm &f) { openform<TsmoothForm>(&f)->execute(); }},
         {"MenuItemWavelets", [](TmainForm &f) { openform<TwaveletForm>(&f)->execute(); }},
