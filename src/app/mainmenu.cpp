@@ -43,6 +43,7 @@
 #include "ordination/rdaUnit.h"
 #include "ordination/plsUnit.h"
 #include "ordination/cabfacUnit.h"
+#include "morphometrics/landtransUnit.h"
 #include "morphometrics/procrustesUnit.h"
 #include "multivariate/anosimUnit.h"
 #include "multivariate/permanovaUnit.h"
@@ -500,6 +501,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemRemSizeDist", [](TmainForm &f) { openform<TremsizedistForm>(&f)->execute(); }},
         {"MenuItemRemUninform", [](TmainForm &f) { openform<TremovenodataForm>(&f)->execute(); }},
         {"MenuItemProcrustes", [](TmainForm &f) { openform<TprocrustesForm>(&f)->execute(); }},
+        {"MenuItemLMtrans", [](TmainForm &f) { openform<TlandtransForm>(&f)->execute(); }},
         {"MenuItemGroupcolMulti", &TmainForm::MenuItemGroupcolMultiClick},
         {"MenuItemGrouprowMultivar", &TmainForm::MenuItemGrouprowMultivarClick},
         {"MenuItemNomtoConting", &TmainForm::MenuItemNomtoContingClick},
