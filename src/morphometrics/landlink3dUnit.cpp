@@ -64,6 +64,8 @@ Tlandlink3dForm::Tlandlink3dForm(QWidget *owner) : Tform(owner) {
     connect(helpButton, &QPushButton::clicked, this, &Tlandlink3dForm::helpButtonClick);
     resizecontent();
     resize(panelwidth + 50, 320);
+    if (owner)
+        owner->installEventFilter(this);
 }
 
 void Tlandlink3dForm::execute(int dims) {
@@ -175,6 +177,12 @@ void Tlandlink3dForm::closeEvent(QCloseEvent *e) {
         writeback();
     editing_ = false;
     Tform::closeEvent(e);
+}
+
+bool Tlandlink3dForm::eventFilter(QObject *watched, QEvent *e) {
+    if (watched == parentWidget() && e->type() == QEvent::Close && editing_)
+        writeback();
+    return Tform::eventFilter(watched, e);
 }
 
 void Tlandlink3dForm::resizecontent() {

@@ -75,6 +75,9 @@ class Tlandlink3dForm : public Tform {
 
   protected:
     void closeEvent(QCloseEvent *e) override;
+    // The owner's closing (quitting the program) takes the panels' links
+    // first, so its question about unsaved changes knows of them.
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
   private:
     void clearpanels();

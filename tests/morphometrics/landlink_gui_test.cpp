@@ -349,6 +349,27 @@ TEST_F(LandlinkWindowTest, OpeningAgainWhileOpenKeepsTheEdits) {
     EXPECT_EQ(form->landmarkpolygons, (Links{{1, 2, 14}, {3, 4}}));
 }
 
+// Quitting while the editor is open asks about its links as about any
+// unsaved change; declined, the program and the editor stay as they were.
+TEST_F(LandlinkWindowTest, QuittingWithTheEditorOpenAsksAboutItsLinks) {
+    lay(6);
+    Tlandlink3dForm *w = run("MenuItemLandlink2D");
+    ASSERT_NE(w, nullptr);
+    w->addButton->click();
+    pick(w->cpanels[0], 1);
+    pick(w->cpanels[0], 3);
+    Tdialogrecorder rec;
+    rec.queueconfirm(Tanswer::no);
+    form->show();
+    EXPECT_FALSE(form->close());
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].text, "There are unsaved changes. Do you really want to quit?");
+    EXPECT_EQ(form->landmarkpolygons, (Links{{1, 3}}));
+    EXPECT_EQ(findeditor(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(shown(w), (Links{{1, 3}}));
+}
+
 // A refused selection shows getarray's message and no window; a window that
 // is already open keeps its panels.
 TEST_F(LandlinkWindowTest, NoDataSelectedShowsNoWindow) {
