@@ -1,5 +1,6 @@
 #include "numlib/linefit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "numlib/specialfunctions.h"
@@ -92,7 +93,23 @@ void fillmissingmeans(TarrayDD &m) {
             }
         if (known == 0)
             continue; // no mean to fill with
-        const double mean = sum / known;
+        double mean = sum / known;
+        // Values near the largest double can sum past it although their mean
+        // is a number: then the sum is taken again on the values divided by a
+        // power of two, which is exact.
+        if (!std::isfinite(sum)) {
+            double big = 0.0;
+            for (int i = 1; i <= rows; ++i)
+                if (m[i][j] != MISSING)
+                    big = std::max(big, std::fabs(m[i][j]));
+            int e = 0;
+            std::frexp(big, &e);
+            double scaled = 0.0;
+            for (int i = 1; i <= rows; ++i)
+                if (m[i][j] != MISSING)
+                    scaled += std::ldexp(m[i][j], -e);
+            mean = std::ldexp(scaled / known, e);
+        }
         for (int i = 1; i <= rows; ++i)
             if (m[i][j] == MISSING)
                 m[i][j] = mean;

@@ -177,6 +177,16 @@ TEST(Fillmissingmeans, ColumnMeansFillOnlyTheirOwnColumn) {
         EXPECT_EQ(m[i][3], M);
 }
 
+// Values near the largest double sum past it; their mean is still a number.
+TEST(Fillmissingmeans, MeanOfHugeValuesDoesNotOverflow) {
+    TarrayDD m(4, 2);
+    m[1][1] = 1.5e308;
+    m[2][1] = 1.7e308;
+    m[3][1] = M;
+    fillmissingmeans(m);
+    EXPECT_DOUBLE_EQ(m[3][1], 1.6e308);
+}
+
 TEST(Fillmissinginterp, EndsTakeTheNearestKnownValueInsideIsInterpolated) {
     struct Case {
         TarrayE in, want;
