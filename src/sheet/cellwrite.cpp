@@ -38,6 +38,14 @@ void writesheet(Tsheet &sheet, const Tsheetwrite &w) {
     const int shift = w.frontcolumn ? 1 : 0;
     if (w.frontcolumn) {
         sheet.insertcols(firstdatacol, 1);
+        // The selected cells move with the data, so the same command can be
+        // run again on them.
+        if (sheet.selmode() == TselMode::cellrange && sheet.selection().left >= firstdatacol) {
+            TgridRect r = sheet.selection();
+            ++r.left;
+            ++r.right;
+            sheet.selectcells(r);
+        }
         sheet.setcell(firstdatacol, typerow, "-");
         sheet.setcell(firstdatacol, colnamerow, w.frontname);
         sheet.setcellcolor(firstdatacol, typerow, attributecolor);

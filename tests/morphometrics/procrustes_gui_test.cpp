@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "support/mainformfixture.h"
+#include "support/screenshot.h"
 #include "support/separator.h"
 
 namespace {
@@ -110,8 +111,10 @@ TEST_F(ProcrustesWindow, SizeColumnGoesFirstAndCoordinatesStayUnderTheirNames) {
     EXPECT_FALSE(w->rescaleCheck->isChecked());
     EXPECT_FALSE(w->addsizeCheck->isChecked());
     w->addsizeCheck->setChecked(true);
+    keepscreenshot(*w, "procrustes_window.png");
     const QPointer<TprocrustesForm> window(w);
     ok(w);
+    keepscreenshot(*form, "procrustes_sheet.png");
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(!window || !window->isVisible()) << "OK closes the window";
 
@@ -143,6 +146,9 @@ TEST_F(ProcrustesWindow, SizeColumnGoesFirstAndCoordinatesStayUnderTheirNames) {
     EXPECT_NEAR(mx, 0.0, 1e-6);
     EXPECT_NEAR(my, 0.0, 1e-6);
     EXPECT_TRUE(form->dirtyflag);
+    // The selection moved with the coordinates.
+    EXPECT_EQ(form->sheet.selection().left, firstdatacol + 1);
+    EXPECT_EQ(form->sheet.selection().right, firstdatacol + 8);
 
     undo();
     EXPECT_EQ(form->sheet.cell(firstdatacol, colnamerow), "x1");
