@@ -14,7 +14,7 @@
 #include <string>
 
 #include "numlib/lapack.h"
-#include "ordination/pcacompute.h"
+#include "frames/pcacompute.h"
 
 namespace {
 

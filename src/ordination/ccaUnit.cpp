@@ -22,7 +22,7 @@
 #include "graph/graphseries.h"
 #include "graph/graphtexts.h"
 #include "graph/grouphulls.h"
-#include "ordination/pcacompute.h"
+#include "frames/pcacompute.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"

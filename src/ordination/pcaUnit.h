@@ -11,7 +11,7 @@
 
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
-#include "ordination/pcacompute.h"
+#include "frames/pcacompute.h"
 #include "ordination/scoreplot.h"
 
 class QCheckBox;

@@ -18,7 +18,7 @@
 #include "graph/graphcharts.h"
 #include "graph/graphscale.h"
 #include "numlib/random.h"
-#include "ordination/pcacompute.h"
+#include "frames/pcacompute.h"
 #include "ordination/scoreplot.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"

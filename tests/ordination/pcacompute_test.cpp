@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "numlib/svd.h"
-#include "ordination/pcabootstrap.h"
-#include "ordination/pcacompute.h"
-#include "ordination/pcaimpute.h"
+#include "frames/pcabootstrap.h"
+#include "frames/pcacompute.h"
+#include "frames/pcaimpute.h"
 #include "platform/dialogs.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ordination/pcabootstrap.h"
+#include "frames/pcabootstrap.h"
 
 #include <algorithm>
 #include <cmath>

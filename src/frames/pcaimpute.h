@@ -3,7 +3,7 @@
 #pragma once
 
 #include "numlib/arrays.h"
-#include "ordination/pcacompute.h"
+#include "frames/pcacompute.h"
 
 struct Timputeoutcome {
     Tpcastatus status = Tpcastatus::ok;

@@ -1,4 +1,4 @@
-#include "ordination/pcaimpute.h"
+#include "frames/pcaimpute.h"
 
 #include <cmath>
 #include <vector>
