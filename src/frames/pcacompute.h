@@ -20,13 +20,18 @@
 // Items of the "Matrix", "Groups" and "Missing values" combos, in their order.
 enum class Tpcamatrix { covariance = 0, correlation = 1 };
 enum class Tpcagroupmode { disregard = 0, within = 1, between = 2 };
-enum class Tpcamissing { means = 0, iterative = 1 };
+// "Pairwise deletion" keeps the missing cells out of the means, the centring
+// and the scores; they enter the decomposed matrix (and each bootstrap
+// replicate's) as 0 after centring. It is offered with covariances only.
+enum class Tpcamissing { means = 0, iterative = 1, pairwise = 2 };
 
 struct Tpcaoptions {
     Tpcamatrix matrix = Tpcamatrix::covariance;
     Tpcagroupmode groups = Tpcagroupmode::disregard; // taken only with at least 2 groups
     Tpcamissing missing = Tpcamissing::means;
     int bootn = 0;                                   // replicates; <= 0: no bootstrap
+    int progressevery = 100;                         // bootstrap replicates between progress reports
+    bool bootloadings = true;                        // the bootstrap also gives limits of the loadings
 };
 
 
@@ -85,6 +90,8 @@ struct Tpcaresult {
     TarrayDD V;                 // [1..N][1..numcomp] eigenvectors, each with a non-negative sum
     TarrayDD scores;            // [1..M][1..numcomp] sum over j of arr[r][j] V[j][k]
     TarrayDD loadcorr;          // [1..N][1..numcomp] Pearson r of variable j and score k (0 without variance)
+    TarrayE means;              // [1..N] column means of the filled data before centring (of the
+                                // known values with pairwise deletion)
     Tpcaboot boot;
 };
 

@@ -1,0 +1,71 @@
+#include "morphometrics/landpca.h"
+
+#include <cmath>
+
+#include "numlib/columns.h"
+#include "platform/dialogs.h"
+#include "sheet/extraction.h"
+
+namespace {
+
+constexpr int maxcolumns = 10000;
+
+// Below this an eigenvalue is no component worth listing.
+constexpr double listfloor = 1e-30;
+
+// Progress is reported every this many bootstrap replicates.
+constexpr int progressstep = 500;
+
+} // namespace
+
+bool landpcacheck(const Tmyarray &data) {
+    if (data.numrows < 2 || data.numcolumns < 2) {
+        dialogs().error("At least two rows and two columns must be selected");
+        return false;
+    }
+    if (data.numcolumns > maxcolumns) {
+        dialogs().error("PCA handles maximum 10,000 columns");
+        return false;
+    }
+    return true;
+}
+
+Tlandpcaresult landpcacompute(const Tmyarray &data, const Tlandpcaoptions &options, const Trunhooks &hooks) {
+    Tlandpcaresult r;
+    if (!landpcacheck(data))
+        return r;
+    Tpcaoptions o;
+    o.matrix = Tpcamatrix::covariance;
+    o.groups = options.groups;
+    o.missing = options.missing;
+    o.bootn = options.bootn;
+    o.progressevery = progressstep;
+    o.bootloadings = false;
+    r.pca = pcacompute(data, o, hooks);
+    r.meanshape = r.pca.means;
+    if (r.pca.status != Tpcastatus::ok)
+        return r;
+    while (r.numlisted < r.pca.numcomp && r.pca.d[r.numlisted + 1] >= listfloor)
+        ++r.numlisted;
+    r.ok = true;
+    return r;
+}
+
+double landpcascorefactor(const Tlandpcaresult &r, int c, bool eigenscale) {
+    if (!eigenscale)
+        return 1.0;
+    return r.pca.d[c] > 0.0 ? 1.0 / std::sqrt(r.pca.d[c]) : 0.0;
+}
+
+void landpcadeformed(const Tlandpcaresult &r, int c, double s, bool eigenscale, TarrayE &x, TarrayE &y) {
+    const int k = r.pca.N / 2;
+    double factor = 1.0;
+    if (eigenscale)
+        factor = r.pca.d[c] > 0.0 ? std::sqrt(r.pca.d[c]) : 0.0;
+    x = TarrayE(k + 1);
+    y = TarrayE(k + 1);
+    for (int i = 1; i <= k; ++i) {
+        x[i] = r.meanshape[2 * i - 1] + s * factor * r.pca.V[2 * i - 1][c];
+        y[i] = r.meanshape[2 * i] + s * factor * r.pca.V[2 * i][c];
+    }
+}
