@@ -8,6 +8,7 @@
 
 #include "numlib/descriptive.h"
 #include "numlib/columns.h"
+#include "numlib/parallel.h"
 #include "numlib/svd.h"
 #include "platform/dialogs.h"
 #include "platform/rtlrandom.h"
@@ -57,98 +58,147 @@ double corrvec(const TarrayDD &u, const TarrayDD &v, int n, int a, int b, bool &
     return sxy / std::sqrt(sxx * syy);
 }
 
+namespace {
+
+enum class Treplicatefault { none, zerovariance, svdfailed, zerototal };
+
+// One replicate from its drawn rows: percentages of the matched components
+// into P[j - 1] (stride B), their loadings into L when kept.
+Treplicatefault replicate(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N, int numcomp,
+                          const Tpcabootoptions &o, const int *rows, int B, int b, double *P, double *L) {
+    const auto at = [](int64_t k) { return static_cast<std::size_t>(k); };
+    TarrayDD S(M + 1, N + 1);
+    for (int r = 1; r <= M; ++r) {
+        const int k = rows[r - 1];
+        std::copy(bootfrom[k].data() + 1, bootfrom[k].data() + N + 1, S[r].data() + 1);
+    }
+    if (o.pairwise) {
+        // Each column centred on its known values; the missing cells are 0.
+        for (int j = 1; j <= N; ++j) {
+            int c = 0;
+            const double mean = columnmean(S, M, j, c);
+            for (int r = 1; r <= M; ++r)
+                S[r][j] = S[r][j] == MISSING ? 0.0 : S[r][j] - mean;
+        }
+    } else {
+        centrecolumns(S, M, N);
+        if (o.matrix == Tpcamatrix::correlation && scalecolumns(S, M, N) != 0)
+            return Treplicatefault::zerovariance;
+    }
+
+    // Percentages and eigenvectors do not depend on the scale: the
+    // replicate is brought within 1 so its squared singular values stay
+    // finite and non-zero whatever the units.
+    scaledown(S, M, N);
+    Tthinsvd s;
+    int err = 0;
+    thinsvd(S, M, N, s, err);
+    if (err != 0)
+        return Treplicatefault::svdfailed;
+    TarrayE w(numcomp + 1);
+    for (int j = 1; j <= numcomp; ++j)
+        w[j] = s.w[j] * s.w[j] / (M - 1);
+
+    // Match the replicate's components to the full-data ones by the cosine
+    // of the angle between the unit eigenvectors, then align their signs;
+    // perm[j] is the replicate column now in place j. (A correlation of the
+    // coefficients would centre them first, which leaves nothing of a size
+    // axis whose coefficients are nearly equal.)
+    std::vector<int> perm(static_cast<std::size_t>(numcomp + 1));
+    for (int j = 1; j <= numcomp; ++j)
+        perm[static_cast<std::size_t>(j)] = j;
+    for (int j = 1; j <= numcomp; ++j) {
+        double best = -1.0;
+        int bk = j;
+        for (int k = j; k <= numcomp; ++k) {
+            const double r = std::fabs(dotcolumns(s.v, perm[static_cast<std::size_t>(k)], V, j, N));
+            if (r > best) {
+                best = r;
+                bk = k;
+            }
+        }
+        if (bk != j) {
+            std::swap(w[j], w[bk]);
+            std::swap(perm[static_cast<std::size_t>(j)], perm[static_cast<std::size_t>(bk)]);
+        }
+    }
+
+    double T = 0.0;
+    for (int i = 1; i <= numcomp; ++i)
+        T += std::fabs(w[i]);
+    if (T == 0.0)
+        return Treplicatefault::zerototal;
+    for (int j = 1; j <= numcomp; ++j) {
+        P[at(int64_t{j - 1} * B + (b - 1))] = 100.0 * w[j] / T;
+        if (L == nullptr)
+            continue;
+        const int c = perm[static_cast<std::size_t>(j)];
+        const double sg = dotcolumns(s.v, c, V, j, N) < 0.0 ? -1.0 : 1.0;
+        double *run = L + at((int64_t{j - 1} * N) * B);
+        for (int i = 1; i <= N; ++i)
+            run[at(int64_t{i - 1} * B + (b - 1))] = sg * s.v[i][c];
+    }
+    return Treplicatefault::none;
+}
+
+} // namespace
+
 Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N, int numcomp, int bootn,
-                      Tpcamatrix matrix, int &err, const Trunhooks &hooks) {
+                      const Tpcabootoptions &options, int &err, const Trunhooks &hooks) {
     Tpcaboot out;
     const int B = bootn;
     if (B < 1 || numcomp < 1)
         return out;
-    const int64_t percomponent = int64_t{N} + 1; // N loadings and one percentage per replicate
+    // N loadings (when kept) and one percentage per component and replicate.
+    const int64_t percomponent = options.loadings ? int64_t{N} + 1 : 1;
     if (int64_t{numcomp} * percomponent * B > PCA_BOOT_MAXVALUES) {
         const int64_t fit = PCA_BOOT_MAXVALUES / (int64_t{numcomp} * percomponent);
         dialogs().error("Not enough memory for the bootstrap; at most " + std::to_string(fit) +
                         " replicates fit");
         return out;
     }
-    const auto draw = [&](int32_t range) { return hooks.draw(range); };
     const auto at = [](int64_t k) { return static_cast<std::size_t>(k); };
 
     // P: component by replicate; L: one run of B values per (component, variable).
     std::vector<double> P(at(int64_t{numcomp} * B));
-    std::vector<double> L(at(int64_t{numcomp} * N * B));
-    std::vector<int> perm(static_cast<std::size_t>(numcomp + 1));
-    std::vector<double> sign(static_cast<std::size_t>(numcomp + 1));
+    std::vector<double> L(options.loadings ? at(int64_t{numcomp} * N * B) : 0);
 
-    for (int b = 1; b <= B; ++b) {
-        if (b % 100 == 0 && !hooks.goon(static_cast<int>(100.0 * (b - 1) / B)))
-            return out;
-
-        TarrayDD S(M + 1, N + 1);
-        for (int r = 1; r <= M; ++r) {
-            const int k = draw(M) + 1;
-            std::copy(bootfrom[k].data() + 1, bootfrom[k].data() + N + 1, S[r].data() + 1);
+    // A replicate costs about 4 M N min(M, N) operations.
+    const double work = 4.0 * M * N * std::min(M, N);
+    const int threads = options.threads > 0 ? options.threads
+                                            : std::min(threadsfor(work * B, 2.0e6), idlecores());
+    const int batch = threads > 1 ? 4 * threads : 1;
+    std::vector<int> rows(static_cast<std::size_t>(batch) * M);
+    std::vector<Treplicatefault> fault(static_cast<std::size_t>(batch));
+    for (int b0 = 1; b0 <= B; b0 += batch) {
+        const int count = std::min(batch, B - b0 + 1);
+        // The draws, in replicate order, on this thread.
+        for (int t = 0; t < count; ++t) {
+            const int b = b0 + t;
+            if (b % options.progressevery == 0 && !hooks.goon(static_cast<int>(100.0 * (b - 1) / B)))
+                return out;
+            for (int r = 0; r < M; ++r)
+                rows[at(int64_t{t} * M + r)] = hooks.draw(M) + 1;
         }
-        centrecolumns(S, M, N);
-        if (matrix == Tpcamatrix::correlation && scalecolumns(S, M, N) != 0) {
-            dialogs().error("Zero variance in column in bootstrap replicate");
-            return out;
-        }
-
-        // Percentages and eigenvectors do not depend on the scale: the
-        // replicate is brought within 1 so its squared singular values stay
-        // finite and non-zero whatever the units.
-        scaledown(S, M, N);
-        Tthinsvd s;
-        thinsvd(S, M, N, s, err);
-        if (err != 0) {
-            dialogs().error(PCA_MSG_BOOTSVDFAILED);
-            return out;
-        }
-        TarrayE w(numcomp + 1);
-        for (int j = 1; j <= numcomp; ++j)
-            w[j] = s.w[j] * s.w[j] / (M - 1);
-
-        // Match the replicate's components to the full-data ones by the
-        // cosine of the angle between the unit eigenvectors, then align
-        // their signs; perm[j] is the replicate column now in place j. (A
-        // correlation of the coefficients would centre them first, which
-        // leaves nothing of a size axis whose coefficients are nearly equal.)
-        for (int j = 1; j <= numcomp; ++j)
-            perm[static_cast<std::size_t>(j)] = j;
-        for (int j = 1; j <= numcomp; ++j) {
-            double best = -1.0;
-            int bk = j;
-            for (int k = j; k <= numcomp; ++k) {
-                const double r = std::fabs(dotcolumns(s.v, perm[static_cast<std::size_t>(k)], V, j, N));
-                if (r > best) {
-                    best = r;
-                    bk = k;
-                }
+        parallelrows(count, std::min(threads, count), [&](int t) {
+            fault[at(t - 1)] = replicate(bootfrom, V, M, N, numcomp, options, rows.data() + at(int64_t{t - 1} * M),
+                                         B, b0 + t - 1, P.data(), options.loadings ? L.data() : nullptr);
+        });
+        for (int t = 0; t < count; ++t)
+            switch (fault[at(t)]) {
+            case Treplicatefault::none:
+                break;
+            case Treplicatefault::zerovariance:
+                dialogs().error("Zero variance in column in bootstrap replicate");
+                return out;
+            case Treplicatefault::svdfailed:
+                err = 1;
+                dialogs().error(PCA_MSG_BOOTSVDFAILED);
+                return out;
+            case Treplicatefault::zerototal:
+                dialogs().error("Total variance is zero in bootstrap replicate");
+                return out;
             }
-            if (bk != j) {
-                std::swap(w[j], w[bk]);
-                std::swap(perm[static_cast<std::size_t>(j)], perm[static_cast<std::size_t>(bk)]);
-            }
-        }
-        for (int k = 1; k <= numcomp; ++k)
-            sign[static_cast<std::size_t>(k)] =
-                dotcolumns(s.v, perm[static_cast<std::size_t>(k)], V, k, N) < 0.0 ? -1.0 : 1.0;
-
-        double T = 0.0;
-        for (int i = 1; i <= numcomp; ++i)
-            T += std::fabs(w[i]);
-        if (T == 0.0) {
-            dialogs().error("Total variance is zero in bootstrap replicate");
-            return out;
-        }
-        for (int j = 1; j <= numcomp; ++j) {
-            P[at(int64_t{j - 1} * B + (b - 1))] = 100.0 * w[j] / T;
-            const int c = perm[static_cast<std::size_t>(j)];
-            const double sg = sign[static_cast<std::size_t>(j)];
-            double *run = L.data() + at((int64_t{j - 1} * N) * B);
-            for (int i = 1; i <= N; ++i)
-                run[at(int64_t{i - 1} * B + (b - 1))] = sg * s.v[i][c];
-        }
     }
     // Positions in the ascending list; one replicate gives both limits from
     // its single value.
@@ -163,12 +213,15 @@ Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N,
     };
     out.booteiglo = TarrayE(numcomp + 1);
     out.booteighi = TarrayE(numcomp + 1);
-    out.bootloadlo = TarrayDD(N + 1, numcomp + 1);
-    out.bootloadhi = TarrayDD(N + 1, numcomp + 1);
-    for (int j = 1; j <= numcomp; ++j) {
+    for (int j = 1; j <= numcomp; ++j)
         limits(P.data() + at(int64_t{j - 1} * B), out.booteiglo[j], out.booteighi[j]);
-        for (int i = 1; i <= N; ++i)
-            limits(L.data() + at((int64_t{j - 1} * N + (i - 1)) * B), out.bootloadlo[i][j], out.bootloadhi[i][j]);
+    if (options.loadings) {
+        out.bootloadlo = TarrayDD(N + 1, numcomp + 1);
+        out.bootloadhi = TarrayDD(N + 1, numcomp + 1);
+        for (int j = 1; j <= numcomp; ++j)
+            for (int i = 1; i <= N; ++i)
+                limits(L.data() + at((int64_t{j - 1} * N + (i - 1)) * B), out.bootloadlo[i][j],
+                       out.bootloadhi[i][j]);
     }
     out.done = true;
     return out;

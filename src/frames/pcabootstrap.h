@@ -20,6 +20,16 @@ double corrvec(const TarrayDD &u, const TarrayDD &v, int n, int a, int b, bool &
 // bootstrap accepts: 2^27 doubles, 1 GiB.
 inline constexpr int64_t PCA_BOOT_MAXVALUES = int64_t{1} << 27;
 
+// How the bootstrap runs and what it keeps.
+struct Tpcabootoptions {
+    Tpcamatrix matrix = Tpcamatrix::covariance;
+    bool pairwise = false;  // bootfrom keeps MISSING cells: each replicate centres on its known
+                            // values and takes the missing cells as 0
+    bool loadings = true;   // limits of the loading coefficients too
+    int progressevery = 100;
+    int threads = 0;        // replicates side by side; 0: as the work merits and cores are idle
+};
+
 // Percentile intervals of the percentage of variance of components 1..numcomp
 // and of their loading coefficients by resampling the rows of
 // bootfrom[1..M][1..N] (the filled data before centring) bootn times
@@ -38,13 +48,19 @@ inline constexpr int64_t PCA_BOOT_MAXVALUES = int64_t{1} << 27;
 // them, and a size axis (coefficients nearly equal) keeps only rounding
 // noise. Percentages refer to the replicate's own first numcomp components. Limits are the values at positions
 // Trunc(0.025 B) + 1 and max(Trunc(0.975 B), 1) of the ascending B values.
-// Only the numcomp shown components are stored (N numcomp B loadings); a run
-// over PCA_BOOT_MAXVALUES is refused before anything is allocated with
-// "Not enough memory for the bootstrap; at most <n> replicates fit".
+// The rows of every replicate are drawn on the calling thread, replicate
+// after replicate, and the replicates then decomposed side by side in
+// batches: the draws, and so the limits, are the same on any number of
+// threads.
+// Only the numcomp shown components are stored (N numcomp B loadings when
+// asked); a run over PCA_BOOT_MAXVALUES is refused before anything is
+// allocated with "Not enough memory for the bootstrap; at most <n>
+// replicates fit".
 // Stops without limits (done = false): "Zero variance in column in bootstrap
 // replicate" (a constant resampled column under "Correlation"), "Total
 // variance is zero in bootstrap replicate", a failed decomposition (err := 1,
-// PCA_MSG_BOOTSVDFAILED), or a cancel from hooks.progress
-// (called every 100th replicate with Trunc(100 (b - 1) / B)).
+// PCA_MSG_BOOTSVDFAILED), the first of them in replicate order, or a cancel
+// from hooks.progress (called before every progressevery-th replicate with
+// Trunc(100 (b - 1) / B)).
 Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N, int numcomp, int bootn,
-                      Tpcamatrix matrix, int &err, const Trunhooks &hooks = {});
+                      const Tpcabootoptions &options, int &err, const Trunhooks &hooks = {});

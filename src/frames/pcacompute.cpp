@@ -70,24 +70,80 @@ bool groupshaverows(const Tmyarray &data, int M, int ng) {
     return true;
 }
 
-// Group means of the (complete) arr: ng x N.
-TarrayDD groupmeans(const Tmyarray &data, const TarrayDD &arr, int M, int N, int ng) {
+// Group means of the (complete) arr: ng x N; with a mask of the known cells
+// (pairwise deletion) the means of the known values.
+TarrayDD groupmeans(const Tmyarray &data, const TarrayDD &arr, int M, int N, int ng,
+                    const std::vector<char> *known = nullptr) {
     TarrayDD g(ng + 1, N + 1);
-    std::vector<int> count(static_cast<std::size_t>(ng + 1), 0);
+    TarrayDD count(ng + 1, N + 1);
     for (int i = 1; i <= M; ++i) {
         const int gi = groupof(data, i, ng);
         if (gi == 0)
             continue;
-        ++count[static_cast<std::size_t>(gi)];
         const double *src = arr[i].data();
         double *dst = g[gi].data();
+        double *cnt = count[gi].data();
         for (int j = 1; j <= N; ++j)
-            dst[j] += src[j];
+            if (known == nullptr || (*known)[static_cast<std::size_t>(i - 1) * N + (j - 1)]) {
+                dst[j] += src[j];
+                cnt[j] += 1.0;
+            }
     }
     for (int gi = 1; gi <= ng; ++gi)
         for (int j = 1; j <= N; ++j)
-            g[gi][j] /= count[static_cast<std::size_t>(gi)];
+            g[gi][j] /= count[gi][j];
     return g;
+}
+
+// Pairwise deletion: every group has a known value in every column, else
+// "No values for variable <name> in group <group>".
+bool groupshavevalues(const Tmyarray &data, const std::vector<char> &known, int M, int N, int ng) {
+    for (int j = 1; j <= N; ++j) {
+        std::vector<char> seen(static_cast<std::size_t>(ng + 1), 0);
+        for (int i = 1; i <= M; ++i)
+            if (known[static_cast<std::size_t>(i - 1) * N + (j - 1)])
+                seen[static_cast<std::size_t>(groupof(data, i, ng))] = 1;
+        for (int g = 1; g <= ng; ++g)
+            if (!seen[static_cast<std::size_t>(g)]) {
+                dialogs().error("No values for variable " + nameof(data.colnames, j) + " in group " +
+                                nameof(data.group1names, g));
+                return false;
+            }
+    }
+    return true;
+}
+
+// Pairwise deletion, within groups: the known values of the grouped rows
+// less their group's mean of known values, each column then centred on the
+// mean of its known residuals; a missing cell is 0.
+TarrayDD withingroupknown(const Tmyarray &data, const TarrayDD &arr, const std::vector<char> &known, int M, int N,
+                          int ng, int &rows) {
+    const TarrayDD means = groupmeans(data, arr, M, N, ng, &known);
+    rows = 0;
+    for (int i = 1; i <= M; ++i)
+        if (groupof(data, i, ng) != 0)
+            ++rows;
+    TarrayDD w(rows + 1, N + 1);
+    TarrayE sum(N + 1), count(N + 1);
+    std::vector<char> wknown(static_cast<std::size_t>(rows) * N, 0);
+    int r = 0;
+    for (int i = 1; i <= M; ++i) {
+        const int gi = groupof(data, i, ng);
+        if (gi == 0)
+            continue;
+        ++r;
+        for (int j = 1; j <= N; ++j)
+            if (known[static_cast<std::size_t>(i - 1) * N + (j - 1)]) {
+                w[r][j] = arr[i][j] - means[gi][j];
+                wknown[static_cast<std::size_t>(r - 1) * N + (j - 1)] = 1;
+                sum[j] += w[r][j];
+                count[j] += 1.0;
+            }
+    }
+    for (int r2 = 1; r2 <= rows; ++r2)
+        for (int j = 1; j <= N; ++j)
+            w[r2][j] = wknown[static_cast<std::size_t>(r2 - 1) * N + (j - 1)] ? w[r2][j] - sum[j] / count[j] : 0.0;
+    return w;
 }
 
 // Residuals of the grouped rows from their group means, in row order; rows
@@ -233,6 +289,19 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tr
         }
     }
 
+    // Pairwise deletion: the known cells are centred on their own means and
+    // the missing ones then hold 0, which is what the column means filled in
+    // give after centring; the group modes and the bootstrap need to know
+    // which cells were missing.
+    const bool pairwise = options.missing == Tpcamissing::pairwise && res.nmiss > 0;
+    std::vector<char> known;
+    if (pairwise) {
+        known.resize(static_cast<std::size_t>(M) * N);
+        for (int i = 1; i <= M; ++i)
+            for (int j = 1; j <= N; ++j)
+                known[static_cast<std::size_t>(i - 1) * N + (j - 1)] = arr[i][j] != MISSING;
+    }
+
     if (res.nmiss > 0) {
         if (options.missing == Tpcamissing::iterative) {
             int nmiss = 0;
@@ -246,22 +315,45 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tr
         }
     }
 
+    res.means = TarrayE(N + 1);
+    for (int j = 1; j <= N; ++j) {
+        int c = 0;
+        res.means[j] = columnmean(arr, M, j, c);
+    }
+
     const int ng = data.numgroups1;
     res.groupmode = ng > 1 ? options.groups : Tpcagroupmode::disregard;
     const bool booting = options.bootn > 0 && res.groupmode == Tpcagroupmode::disregard;
     TarrayDD bootfrom;
-    if (booting)
+    if (booting) {
         bootfrom = arr;
+        if (pairwise)
+            for (int i = 1; i <= M; ++i)
+                for (int j = 1; j <= N; ++j)
+                    if (!known[static_cast<std::size_t>(i - 1) * N + (j - 1)])
+                        bootfrom[i][j] = MISSING;
+    }
 
     // The matrix that is decomposed: arr itself, the within-group residuals or
     // the group means.
     const bool plain = res.groupmode == Tpcagroupmode::disregard;
     TarrayDD groupmatrix;
     int rows = M;
+    bool groupcentred = false;
     if (!plain) {
         if (!groupshaverows(data, M, ng))
             return res;
-        if (res.groupmode == Tpcagroupmode::within) {
+        if (pairwise) {
+            if (!groupshavevalues(data, known, M, N, ng))
+                return res;
+            if (res.groupmode == Tpcagroupmode::within) {
+                groupmatrix = withingroupknown(data, arr, known, M, N, ng, rows);
+                groupcentred = true;
+            } else {
+                groupmatrix = groupmeans(data, arr, M, N, ng, &known);
+                rows = ng;
+            }
+        } else if (res.groupmode == Tpcagroupmode::within) {
             groupmatrix = withingroup(data, arr, M, N, ng, rows);
         } else {
             groupmatrix = groupmeans(data, arr, M, N, ng);
@@ -269,7 +361,8 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tr
         }
     }
 
-    if (!preparecolumns(arr, M, N, options.matrix) || (!plain && !preparecolumns(groupmatrix, rows, N, options.matrix)))
+    if (!preparecolumns(arr, M, N, options.matrix) ||
+        (!plain && !groupcentred && !preparecolumns(groupmatrix, rows, N, options.matrix)))
         return res;
 
     // Centring a column near the largest double can overflow; nothing
@@ -446,7 +539,13 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tr
             dialogs().error("Bootstrapping not yet supported for within- or between-group PCA");
             res.bootn = 0;
         } else {
-            res.boot = pcabootstrap(bootfrom, res.V, M, N, numcomp, options.bootn, options.matrix, res.err, hooks);
+            Tpcabootoptions bo;
+            bo.matrix = options.matrix;
+            bo.pairwise = pairwise;
+            bo.loadings = options.bootloadings;
+            bo.progressevery = std::max(options.progressevery, 1);
+            bo.threads = options.threads;
+            res.boot = pcabootstrap(bootfrom, res.V, M, N, numcomp, options.bootn, bo, res.err, hooks);
         }
     }
     return res;

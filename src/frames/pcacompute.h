@@ -32,6 +32,7 @@ struct Tpcaoptions {
     int bootn = 0;                                   // replicates; <= 0: no bootstrap
     int progressevery = 100;                         // bootstrap replicates between progress reports
     bool bootloadings = true;                        // the bootstrap also gives limits of the loadings
+    int threads = 0;                                 // bootstrap replicates side by side; 0: as the work merits
 };
 
 

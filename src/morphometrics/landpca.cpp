@@ -41,6 +41,7 @@ Tlandpcaresult landpcacompute(const Tmyarray &data, const Tlandpcaoptions &optio
     o.bootn = options.bootn;
     o.progressevery = progressstep;
     o.bootloadings = false;
+    o.threads = options.threads;
     r.pca = pcacompute(data, o, hooks);
     r.meanshape = r.pca.means;
     if (r.pca.status != Tpcastatus::ok)

@@ -20,6 +20,7 @@ struct Tlandpcaoptions {
     Tpcagroupmode groups = Tpcagroupmode::disregard; // "Groups": taken only with at least 2 groups
     Tpcamissing missing = Tpcamissing::means;         // "Missing values": means, iterative, pairwise
     int bootn = 0;                                    // "Bootstrap N:"; <= 0: none
+    int threads = 0;                                  // bootstrap replicates side by side; 0: automatic
 };
 
 struct Tlandpcaresult {

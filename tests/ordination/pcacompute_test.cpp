@@ -897,7 +897,7 @@ TEST(PcaBootstrap, RefusesRunThatDoesNotFit) {
     const TarrayDD from(101, 2001);
     const TarrayDD V(2001, 100);
     int err = 0;
-    const Tpcaboot b = pcabootstrap(from, V, 100, 2000, 99, 1000, Tpcamatrix::covariance, err);
+    const Tpcaboot b = pcabootstrap(from, V, 100, 2000, 99, 1000, Tpcabootoptions{}, err);
     EXPECT_FALSE(b.done);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Not enough memory for the bootstrap; at most 677 replicates fit"});
 }
@@ -932,7 +932,7 @@ TEST(PcaMessages, FailedDecompositionIsRefused) {
         for (int i = 1; i <= a.numrows; ++i)
             from[i][1] = std::nan("");
         int err = 0;
-        const Tpcaboot b = pcabootstrap(from, r.V, a.numrows, a.numcolumns, r.numcomp, 10, Tpcamatrix::covariance, err);
+        const Tpcaboot b = pcabootstrap(from, r.V, a.numrows, a.numcolumns, r.numcomp, 10, Tpcabootoptions{}, err);
         EXPECT_FALSE(b.done);
         lastonce(rec, "The singular value decomposition did not converge in bootstrap replicate");
     }
