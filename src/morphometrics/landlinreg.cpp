@@ -1,1 +1,282 @@
-// placeholder, filled in by its window's work
+#include "morphometrics/landlinreg.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numlib/descriptive.h"
+#include "numlib/linefit.h"
+#include "numlib/linsolve.h"
+#include "numlib/powerscale.h"
+#include "numlib/specialfunctions.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "sheet/extraction.h"
+
+namespace {
+
+// Column j of a as a vector.
+TarrayE landlinregcolumn(const TarrayDD &a, int n, int j) {
+    TarrayE v(n + 1);
+    for (int i = 1; i <= n; ++i)
+        v[i] = a[i][j];
+    return v;
+}
+
+// ln |det| and the sign of the determinant of an LU-factored matrix. The
+// logarithm keeps a determinant of many small or large factors from
+// underflowing or overflowing before the ratio lambda is formed; the sign is
+// 0 when a pivot is exactly 0.
+void landlinreglogdet(const TarrayDD &lu, int m, double parity, double &logdet, double &sign) {
+    logdet = 0;
+    sign = parity;
+    for (int c = 1; c <= m; ++c) {
+        const double d = lu[c][c];
+        if (d == 0) {
+            sign = 0;
+            return;
+        }
+        logdet += std::log(std::fabs(d));
+        if (d < 0)
+            sign = -sign;
+    }
+}
+
+// Wilks' lambda of E and T = E + H with Rao's F; m > 0, one hypothesis
+// degree of freedom, n - 2 error degrees of freedom. E and T are overwritten.
+void landlinregwilks(TarrayDD &E, TarrayDD &T, int n, int m, Tlandlinregresult &r) {
+    // Rao's s = sqrt((m^2 - 4) / (m^2 + 1 - 5)) is 1 for every m with one
+    // hypothesis degree of freedom, so df2 = (n - 2 - m/2) - (m - 2)/2.
+    r.df1 = m;
+    r.df2 = n - m - 1;
+    TarrayI indx(m + 1);
+    double parity = 1, logdetE = 0, signE = 0, logdetT = 0, signT = 0;
+    if (!ludecomp(E, m, indx, parity)) {
+        r.test = Tlandlinregtest::failed;
+        return;
+    }
+    landlinreglogdet(E, m, parity, logdetE, signE);
+    if (!ludecomp(T, m, indx, parity)) {
+        r.test = Tlandlinregtest::failed;
+        return;
+    }
+    landlinreglogdet(T, m, parity, logdetT, signT);
+    if (signT == 0) {
+        r.test = Tlandlinregtest::failed;
+        return;
+    }
+    r.lambda = signE * signT * std::exp(logdetE - logdetT);
+    r.F = (1 - r.lambda) / r.lambda * (r.df2 / r.df1);
+    if (!(r.F > 0)) {
+        r.test = Tlandlinregtest::lambdaonly;
+        return;
+    }
+    r.p = incompletebeta(r.df2 / 2, r.df1 / 2, r.df2 / (r.df1 * r.F + r.df2));
+    if (r.p > 1)
+        r.p = 2 - r.p;
+    r.test = Tlandlinregtest::complete;
+}
+
+std::string landlinregnumber(double x) {
+    if (!std::isfinite(x) || x == MISSING)
+        return "NA";
+    return floattostrg(x, 4, 2);
+}
+
+} // namespace
+
+bool landlinregcheck(const Tmyarray &data) {
+    if (data.numrows < 3 || data.numcolumns < 3) {
+        dialogs().error("At least 3 rows and 3 columns required");
+        return false;
+    }
+    if (data.numcolumns % 2 == 0) {
+        dialogs().error("Odd number of columns required (1 indep. + xy pairs)");
+        return false;
+    }
+    for (int j = 1; j <= data.numcolumns; ++j) {
+        bool known = false;
+        for (int i = 1; i <= data.numrows && !known; ++i)
+            known = isknown(data.arr[i][j]);
+        if (!known) {
+            const std::size_t at = static_cast<std::size_t>(j - 1);
+            dialogs().error("No values for variable " + (at < data.colnames.size() ? data.colnames[at] : ""));
+            return false;
+        }
+    }
+    return true;
+}
+
+Tlandlinregresult landlinregcompute(const Tmyarray &data, const Trunhooks &hooks) {
+    Tlandlinregresult r;
+    const int n = data.numrows;
+    const int N = data.numcolumns;
+    const int m = N - 1;
+    if (!hooks.goon(0))
+        return r;
+
+    // The variable and the coordinates, each scaled below 1 by its own power
+    // of two, then filled with their column means (exact on the scaled
+    // values, so the filling is the same at every scale).
+    TarrayDD a = data.arr;
+    int ex = 0, ey = 0;
+    {
+        double bigx = 0, bigy = 0;
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= N; ++j) {
+                const double v = a[i][j];
+                if (isknown(v) && std::isfinite(v))
+                    (j == 1 ? bigx : bigy) = std::max(j == 1 ? bigx : bigy, std::fabs(v));
+            }
+        ex = powerscaledetail::exponentof(bigx);
+        ey = powerscaledetail::exponentof(bigy);
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= N; ++j)
+                if (isknown(a[i][j]) && std::isfinite(a[i][j]))
+                    a[i][j] = std::ldexp(a[i][j], j == 1 ? -ex : -ey);
+    }
+    fillmissingmeans(a);
+
+    const TarrayE x = landlinregcolumn(a, n, 1);
+    const double sx = vecstdev(x);
+    if (sx == 0) {
+        dialogs().error("Zero variance on X");
+        return r;
+    }
+
+    r.n = n;
+    r.m = m;
+    for (TarrayE *v : {&r.slopes, &r.intercepts, &r.errslopes, &r.errintercepts, &r.rs, &r.ps})
+        v->setlength(m + 1);
+    // Scaled fits, kept for the sums of squares and products.
+    TarrayE b(m + 1), a0(m + 1), ybar(m + 1);
+    double traceE = 0, traceH = 0;
+    for (int c = 1; c <= m; ++c) {
+        if (!hooks.goon(static_cast<int>(90.0 * (c - 1) / m)))
+            return Tlandlinregresult{};
+        const TarrayE y = landlinregcolumn(a, n, c + 1);
+        const double sy = vecstdev(y);
+        double rc = 0;
+        if (sy == 0)
+            r.constantcoordinate = true;
+        else
+            rc = veccovariance(x, y, n) / (sx * sy);
+        rc = std::clamp(rc, -1.0, 1.0);
+        // The 1 + 1e-15 keeps t finite for a perfect fit.
+        const double t = rc * std::sqrt((n - 2) / ((1.000000000000001 - rc) * (rc + 1.000000000000001)));
+        r.rs[c] = rc;
+        r.ps[c] = incompletebeta((n - 2) / 2.0, 0.5, (n - 2) / ((n - 2) + t * t));
+
+        double siga = 0, sigb = 0, chi2 = 0, q = 0;
+        bool err = false;
+        linefit(x, y, n, TarrayE(), 0, a0[c], b[c], siga, sigb, chi2, q, false, err);
+        r.slopes[c] = powerunscaleheld(b[c], ey - ex);
+        r.errslopes[c] = powerunscaleheld(sigb, ey - ex);
+        r.intercepts[c] = powerunscaleheld(a0[c], ey);
+        r.errintercepts[c] = powerunscaleheld(siga, ey);
+
+        ybar[c] = vecmean(y);
+        for (int i = 1; i <= n; ++i) {
+            const double fitted = b[c] * x[i] + a0[c];
+            traceE += (y[i] - fitted) * (y[i] - fitted);
+            traceH += (fitted - ybar[c]) * (fitted - ybar[c]);
+        }
+    }
+
+    if (!hooks.goon(90))
+        return Tlandlinregresult{};
+    r.R2 = traceH / (traceE + traceH);
+    r.MSE = powerunscaleheld(traceE / ((n - 2.0) * m), 2 * ey);
+    if (r.constantcoordinate) {
+        dialogs().error("Zero variance on a dependent variable, can not run MANOVA");
+    } else if (n < m + 2) {
+        dialogs().error("Need two more cases than variables for MANOVA");
+    } else {
+        // Residuals and fitted deviations, one row per specimen, then the
+        // products; made only here, where n >= m + 2 bounds m by n.
+        TarrayDD e(n + 1, m + 1), h(n + 1, m + 1);
+        for (int i = 1; i <= n; ++i)
+            for (int c = 1; c <= m; ++c) {
+                const double fitted = b[c] * x[i] + a0[c];
+                e[i][c] = a[i][c + 1] - fitted;
+                h[i][c] = fitted - ybar[c];
+            }
+        TarrayDD E(m + 1, m + 1), T(m + 1, m + 1);
+        for (int c = 1; c <= m; ++c)
+            for (int d = c; d <= m; ++d) {
+                double se = 0, sh = 0;
+                for (int i = 1; i <= n; ++i) {
+                    se += e[i][c] * e[i][d];
+                    sh += h[i][c] * h[i][d];
+                }
+                E[c][d] = E[d][c] = se;
+                T[c][d] = T[d][c] = se + sh;
+            }
+        landlinregwilks(E, T, n, m, r);
+    }
+    if (!hooks.goon(95))
+        return Tlandlinregresult{};
+
+    // The filled selection at its own scale (exact: powers of two).
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= N; ++j)
+            a[i][j] = std::ldexp(a[i][j], j == 1 ? ex : ey);
+    r.arr = std::move(a);
+    // From the first value, not from +-2147483647: the variable may lie
+    // beyond that.
+    r.minsco = r.maxsco = r.arr[1][1];
+    for (int i = 2; i <= n; ++i) {
+        r.minsco = std::min(r.minsco, r.arr[i][1]);
+        r.maxsco = std::max(r.maxsco, r.arr[i][1]);
+    }
+    r.score = (r.minsco + r.maxsco) / 2;
+    r.meanshape.setlength(m + 1);
+    for (int c = 1; c <= m; ++c)
+        r.meanshape[c] = landlinregpredict(r, c, r.score);
+    r.ok = true;
+    hooks.goon(100);
+    return r;
+}
+
+double landlinregpredict(const Tlandlinregresult &r, int c, double x) { return r.intercepts[c] + r.slopes[c] * x; }
+
+void landlinregshape(const Tlandlinregresult &r, double x, TarrayE &u, TarrayE &v) {
+    const int k = r.m / 2;
+    u = TarrayE(k + 1);
+    v = TarrayE(k + 1);
+    for (int j = 1; j <= k; ++j) {
+        u[j] = landlinregpredict(r, 2 * j - 1, x);
+        v[j] = landlinregpredict(r, 2 * j, x);
+    }
+}
+
+std::string landlinregreport(const Tlandlinregresult &r) {
+    const std::string tab = "<ind x=\"100\">";
+    std::string t = "<b>Overall statistics</b><br><b><i>R</i><sup>2</sup>:</b>" + tab + landlinregnumber(r.R2) +
+                    "<br>" + "<b>MSE:</b>" + tab + landlinregnumber(r.MSE) + "<br><br>" + "<b>MANOVA</b><br>";
+    if (r.test == Tlandlinregtest::lambdaonly || r.test == Tlandlinregtest::complete)
+        t += "<b>Wilks\u00b4 lambda:</b>" + tab + landlinregnumber(r.lambda) + "<br>";
+    if (r.test == Tlandlinregtest::complete)
+        t += "<b><i>F</i>:</b>" + tab + landlinregnumber(r.F) + "<br>" + "<b>df1:</b>" + tab +
+             std::to_string(static_cast<long long>(std::lround(r.df1))) + "<br>" + "<b>df2:</b>" + tab +
+             landlinregnumber(r.df2) + "<br>" + "<b><i>p</i>(regr):</b>" + tab + landlinregnumber(r.p) + "<br>";
+    else
+        t += "<b>FAILED</b>";
+    return t;
+}
+
+Tlandlinregscorebox landlinregscorebox(double minsco, double maxsco) {
+    Tlandlinregscorebox s;
+    s.value = (minsco + maxsco) / 2;
+    s.min = s.value - 4 * (s.value - minsco);
+    s.max = s.value + 4 * (s.value - minsco);
+    const double R = 4 * (maxsco - minsco);
+    static const double steps[][2] = {{10000, 500}, {5000, 100}, {1000, 50}, {500, 10}, {100, 5}, {50, 1},
+                                      {10, 0.5},    {1, 0.1},    {0.5, 0.05}, {0.1, 0.01}, {0.05, 0.005}};
+    s.step = 0.001;
+    for (const auto &row : steps)
+        if (R > row[0]) {
+            s.step = row[1];
+            break;
+        }
+    return s;
+}
