@@ -43,6 +43,7 @@
 #include "ordination/rdaUnit.h"
 #include "ordination/plsUnit.h"
 #include "ordination/cabfacUnit.h"
+#include "morphometrics/landTPSUnit.h"
 #include "morphometrics/landtransUnit.h"
 #include "morphometrics/procrustesUnit.h"
 #include "multivariate/anosimUnit.h"
@@ -502,6 +503,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemRemUninform", [](TmainForm &f) { openform<TremovenodataForm>(&f)->execute(); }},
         {"MenuItemProcrustes", [](TmainForm &f) { openform<TprocrustesForm>(&f)->execute(); }},
         {"MenuItemLMtrans", [](TmainForm &f) { openform<TlandtransForm>(&f)->execute(); }},
+        {"MenuItemLm2dTPS", [](TmainForm &f) { openform<TlandTPSForm>(&f)->execute(); }},
         {"MenuItemGroupcolMulti", &TmainForm::MenuItemGroupcolMultiClick},
         {"MenuItemGrouprowMultivar", &TmainForm::MenuItemGrouprowMultivarClick},
         {"MenuItemNomtoConting", &TmainForm::MenuItemNomtoContingClick},

@@ -1,1 +1,227 @@
-// placeholder, filled in by its window's work
+#include "morphometrics/landTPSUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "graph/graphtexts.h"
+#include "morphometrics/landmarklinks.h"
+#include "platform/dialogs.h"
+#include "platform/widgets.h"
+#include "sheet/sheetservice.h"
+
+namespace {
+
+const Tanalysisspec spec{"landTPSForm", "Thin-plate spline deformation", "landspline.html", Tanalysisdata::array};
+
+constexpr TAlphaColor blackcolour = 0xFF000000u;
+constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+constexpr TAlphaColor greycolour = 0xFF808080u;
+constexpr TAlphaColor marooncolour = 0xFF800000u;
+
+// A polygon of layer `tag` through the points in their order.
+grobject polygon(int tag, TAlphaColor outline) {
+    grobject o;
+    o.otyp = otype::Polygon;
+    o.tag = tag;
+    o.Color = outline;
+    o.style = TStrokeDash::Solid;
+    return o;
+}
+
+} // namespace
+
+TlandTPSForm::TlandTPSForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 369) {
+    fromCombo = combo("fromCombo", {"Mean shape"});
+    toCombo = combo("toCombo", {});
+    vectorCheck = check("vectorCheck", "Vectors", true);
+    splineCheck = check("splineCheck", "Grid", true);
+    jacobiCheck = check("jacobiCheck", "Expansion factors");
+    linkCheck = check("linkCheck", "Links", true);
+    strainCheck = check("strainCheck", "Principal strains");
+    gridlinesSpin = named(new QSpinBox, "gridlinesSpin");
+    gridlinesSpin->setRange(4, 50);
+    gridlinesSpin->setValue(20);
+    extendxCheck = check("extendxCheck", "Extend grid x");
+    extendyCheck = check("extendyCheck", "Extend grid y");
+    graphsetButton = button("graphsetButton", "Graph settings");
+
+    auto *panel = new QWidget;
+    auto *options = new QVBoxLayout(panel);
+    options->addWidget(labelled("From shape", fromCombo));
+    options->addWidget(labelled("To shape", toCombo));
+    for (QCheckBox *c : {vectorCheck, splineCheck, jacobiCheck, linkCheck, strainCheck})
+        options->addWidget(c);
+    options->addWidget(labelled("Grid lines", gridlinesSpin));
+    options->addWidget(extendxCheck);
+    options->addWidget(extendyCheck);
+    options->addStretch();
+    options->addWidget(graphsetButton);
+    body()->addWidget(graphpage(plot1, panel), 1);
+    setcopysource({nullptr, nullptr, &plot1});
+
+    for (QComboBox *c : {fromCombo, toCombo})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    for (QCheckBox *c : {vectorCheck, splineCheck, jacobiCheck, linkCheck, strainCheck, extendxCheck, extendyCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(gridlinesSpin, &QSpinBox::valueChanged, this, [this] { columnsplot(); });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+    resize(541, 409);
+}
+
+TlandTPSForm::~TlandTPSForm() = default;
+
+void TlandTPSForm::selectiontaken() {
+    M = arr->numrows;
+    k = landtpslandmarks(*arr);
+    const QSignalBlocker fromblock(fromCombo), toblock(toCombo);
+    fromCombo->clear();
+    toCombo->clear();
+    fromCombo->addItem(qs("Mean shape"));
+    for (int r = 0; r < M; ++r) {
+        const std::string name = static_cast<std::size_t>(r) < arr->rownames.size() ? arr->rownames[r] : "";
+        fromCombo->addItem(qs(name.c_str()));
+        toCombo->addItem(qs(name.c_str()));
+    }
+    fromCombo->setCurrentIndex(0);
+    toCombo->setCurrentIndex(0);
+}
+
+// A new selection starts from the mean shape, which sets the box again.
+bool TlandTPSForm::compute() {
+    box = Tlandtpsbox{};
+    columnsplot();
+    return true;
+}
+
+Tlandtpsoptions TlandTPSForm::options() const {
+    Tlandtpsoptions o;
+    o.from = std::max(fromCombo->currentIndex(), 0);
+    o.to = std::max(toCombo->currentIndex(), 0) + 1;
+    o.gridlines = gridlinesSpin->value();
+    o.grid = splineCheck->isChecked();
+    o.factors = jacobiCheck->isChecked();
+    o.strains = strainCheck->isChecked();
+    o.extendx = extendxCheck->isChecked();
+    o.extendy = extendyCheck->isChecked();
+    return o;
+}
+
+void TlandTPSForm::columnsplot() {
+    if (!arr || M < 1)
+        return;
+    error = 0;
+    grcontext &g = plot1.start([](grcontext &c) {
+        c.axes = false;
+        c.frame = false;
+    });
+    jacobiCheck->setEnabled(splineCheck->isChecked());
+    gridlinesSpin->setEnabled(splineCheck->isChecked());
+
+    last = landtps(*arr, options(), box);
+    if (last.failure != Tlandtpsfailure::none) {
+        error = 1;
+        dialogs().error(last.message);
+        plot1.finish();
+        return;
+    }
+    box = last.box;
+
+    adddots(g, last.tx, last.ty, blackcolour, false);
+    if (splineCheck->isChecked())
+        drawgrid(g);
+    if (linkCheck->isChecked())
+        drawlinks(g);
+    if (strainCheck->isChecked()) {
+        if (last.strainfailed) {
+            error = 1;
+            dialogs().error("SVD did not converge");
+        }
+        drawstrains(g);
+    }
+    if (vectorCheck->isChecked())
+        for (int i = 1; i <= k; ++i)
+            addline(g, last.fx[i], last.fy[i], last.tx[i], last.ty[i], 1, blackcolour, TStrokeDash::Solid, -1);
+    autoscale(g, true, true);
+    plot1.finish();
+}
+
+// Each cell through its four mapped nodes, outlined blue; with expansion
+// factors filled by the colour of its factor on the context's colour scale.
+void TlandTPSForm::drawgrid(grcontext &g) {
+    const Ttpsgrid &grid = last.grid;
+    const bool factors = !grid.factor.empty();
+    g.colorscale = factors;
+    if (factors) {
+        g.colorscalemin = grid.factormin;
+        g.colorscalemax = grid.factormax;
+    }
+    const int n = grid.n;
+    auto at = [n](int i, int j) { return static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + j; };
+    for (int i = 0; i + 1 < n; ++i)
+        for (int j = 0; j + 1 < n; ++j) {
+            grobject o = polygon(0, bluecolour);
+            o.colormapped = true;
+            o.setmore().fillValue = factors ? grid.factor[at(i, j)] : 0;
+            o.fillColor = factors ? greycolour : 0;
+            o.force_nofill = !factors;
+            for (const std::size_t c : {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}) {
+                o.pointlistx.push_back(grid.x[c]);
+                o.pointlisty.push_back(grid.y[c]);
+            }
+            g.grobjects.push_back(std::move(o));
+        }
+}
+
+// The data set's links on the target landmarks: two landmarks a line, more a
+// closed outline, never filled; links this drawing cannot use are skipped.
+void TlandTPSForm::drawlinks(grcontext &g) {
+    const Tsheetservice *sheet = sheetservice();
+    if (!sheet)
+        return;
+    for (const std::vector<int> &link : usablelinks(sheet->landmarklinks(), k)) {
+        if (link.size() == 2) {
+            addline(g, last.tx[link[0]], last.ty[link[0]], last.tx[link[1]], last.ty[link[1]], 1, blackcolour,
+                    TStrokeDash::Solid, -1);
+            continue;
+        }
+        grobject o = polygon(1, blackcolour);
+        o.fillColor = 0;
+        o.colormapped = false;
+        o.force_nofill = true;
+        for (const int i : link) {
+            o.pointlistx.push_back(last.tx[i]);
+            o.pointlisty.push_back(last.ty[i]);
+        }
+        g.grobjects.push_back(std::move(o));
+    }
+}
+
+// At each target landmark the major axis in black and the minor in maroon,
+// each 0.1 times its strain long, with its value at the first end.
+void TlandTPSForm::drawstrains(grcontext &g) {
+    for (int i = 1; i <= k && static_cast<std::size_t>(i) <= last.strains.size(); ++i) {
+        const Tprincipalstrain &s = last.strains[static_cast<std::size_t>(i - 1)];
+        if (!s.ok)
+            continue;
+        const double X = last.tx[i], Y = last.ty[i];
+        const struct {
+            double s, ux, uy;
+            TAlphaColor colour;
+            int digits;
+        } axes[] = {{s.s1, s.u1x, s.u1y, blackcolour, 4}, {s.s2, s.u2x, s.u2y, marooncolour, 3}};
+        for (const auto &a : axes) {
+            const double dx = 0.05 * a.s * a.ux, dy = 0.05 * a.s * a.uy;
+            addline(g, X - dx, Y - dy, X + dx, Y + dy, 1, a.colour, TStrokeDash::Solid, -1);
+            addtext(g, X - dx, Y - dy, 1, a.colour, resulttext(a.s, a.digits), true);
+        }
+    }
+}
