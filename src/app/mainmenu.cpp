@@ -43,6 +43,7 @@
 #include "ordination/rdaUnit.h"
 #include "ordination/plsUnit.h"
 #include "ordination/cabfacUnit.h"
+#include "morphometrics/landpcaUnit.h"
 #include "morphometrics/landTPSUnit.h"
 #include "morphometrics/landtransUnit.h"
 #include "morphometrics/procrustesUnit.h"
@@ -504,6 +505,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemProcrustes", [](TmainForm &f) { openform<TprocrustesForm>(&f)->execute(); }},
         {"MenuItemLMtrans", [](TmainForm &f) { openform<TlandtransForm>(&f)->execute(); }},
         {"MenuItemLm2dTPS", [](TmainForm &f) { openform<TlandTPSForm>(&f)->execute(); }},
+        {"MenuItemLm2dPCA", [](TmainForm &f) { openform<TlandpcaForm>(&f)->execute(); }},
         {"MenuItemGroupcolMulti", &TmainForm::MenuItemGroupcolMultiClick},
         {"MenuItemGrouprowMultivar", &TmainForm::MenuItemGrouprowMultivarClick},
         {"MenuItemNomtoConting", &TmainForm::MenuItemNomtoContingClick},

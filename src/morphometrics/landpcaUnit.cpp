@@ -1,1 +1,471 @@
-// placeholder, filled in by its window's work
+#include "morphometrics/landpcaUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frames/scoreplotpage.h"
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "graph/graphtexts.h"
+#include "graph/grouphulls.h"
+#include "graph/tpsgrid.h"
+#include "morphometrics/landmarklinks.h"
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
+#include "platform/widgets.h"
+#include "sheet/sheetservice.h"
+
+namespace {
+
+constexpr TAlphaColor blackcolour = 0xFF000000u;
+constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+constexpr TAlphaColor redcolour = 0xFFFF0000u;
+constexpr TAlphaColor greencolour = 0xFF008000u;
+
+const Tanalysisspec spec{"landpcaForm", "Landmarks PCA", "landpca.html", Tanalysisdata::array};
+
+std::string pcname(int k) { return "PC " + std::to_string(k); }
+
+// The landmark links as a drawing of k landmarks can use them.
+Tlandmarklinks links(int k) {
+    const Tsheetservice *sheet = sheetservice();
+    return sheet ? usablelinks(sheet->landmarklinks(), k) : Tlandmarklinks{};
+}
+
+// A link of three or more landmarks: a closed black outline through them in
+// their order, never filled, whatever the graph's preferences say of
+// polygons.
+void addlinkpolygon(grcontext &g, const std::vector<int> &link, const TarrayE &x, const TarrayE &y) {
+    grobject o;
+    o.otyp = otype::Polygon;
+    o.tag = 1;
+    o.Color = blackcolour;
+    o.fillColor = 0;
+    o.style = TStrokeDash::Solid;
+    o.colormapped = false;
+    o.force_nofill = true;
+    for (const int i : link) {
+        o.pointlistx.push_back(x[i]);
+        o.pointlisty.push_back(y[i]);
+    }
+    g.grobjects.push_back(std::move(o));
+}
+
+// The window is busy while the bootstrap lets events through: Close and
+// Recompute disabled, the progress bar shown; and idle again on every way
+// out, also when the computation throws.
+class Tbusy {
+  public:
+    Tbusy(bool on, const std::function<void(bool)> &set) : on_(on), set_(set) {
+        if (on_)
+            set_(true);
+    }
+    ~Tbusy() {
+        if (on_)
+            set_(false);
+    }
+    Tbusy(const Tbusy &) = delete;
+    Tbusy &operator=(const Tbusy &) = delete;
+
+  private:
+    bool on_;
+    std::function<void(bool)> set_;
+};
+
+} // namespace
+
+TlandpcaForm::TlandpcaForm(QWidget *owner)
+    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346), plot2(this, "PaintBox2", 381, 346),
+      plot3(this, "PaintBox3", 381, 346) {
+    // Summary.
+    groupsCombo = combo("groupsCombo", {"Disregard", "Within-group", "Between-group"});
+    missingCombo = combo("missingCombo", {"Mean value imputation", "Iterative imputation", "Pairwise deletion"});
+    bootEdit = edit("bootEdit", "0");
+    recomputeButton = button("recomputeButton", "Recompute");
+    summaryGrid = named(new Tresultgrid, "summaryGrid");
+    QWidget *summary = summarypage({{"Groups", groupsCombo},
+                                    {"Missing values", missingCombo},
+                                    {"Bootstrap N:", bootEdit},
+                                    {nullptr, recomputeButton}},
+                                   summaryGrid);
+
+    // Scatter plot. "Eigenvalue scale" also changes the score table.
+    QWidget *scatter = scoreplotpage(
+        plot1,
+        {scorexaxis(pc1Combo), scoreyaxis(pc2Combo),
+         groupoverlays(ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck),
+         scorecheck(Tscorecheck::biplot, biplotCheck), notredrawing(scorecheck(Tscorecheck::eigenscale, scaleCheck)),
+         scoregraphsettings(graphsetButton)},
+        [this] { columnsplot1(); });
+
+    // Scores, loadings.
+    auto *scores = new QWidget;
+    scoreGrid = named(new Tresultgrid, "scoreGrid");
+    (new QVBoxLayout(scores))->addWidget(scoreGrid);
+    auto *loadings = new QWidget;
+    loadGrid = named(new Tresultgrid, "loadGrid");
+    (new QVBoxLayout(loadings))->addWidget(loadGrid);
+
+    // Deformations.
+    vectorCheck = check("vectorCheck", "Vectors", true);
+    splineCheck = check("splineCheck", "Grid (relative warp)", true);
+    jacobiCheck = check("jacobiCheck", "Expansion factors");
+    linkCheck = check("linkCheck", "Links", true);
+    gridlinesSpin = named(new QSpinBox, "gridlinesSpin");
+    gridlinesSpin->setRange(4, 50);
+    gridlinesSpin->setValue(20);
+    compoCombo = named(new QComboBox, "compoCombo");
+    eigenvalCheck = check("eigenvalCheck", "Eigenvalue scale");
+    scoreSpin = named(new QDoubleSpinBox, "scoreSpin");
+    scoreSpin->setRange(-10, 10);
+    scoreSpin->setSingleStep(0.1);
+    scoreSpin->setDecimals(1);
+    scoreSpin->setValue(0.1);
+    graphsetButton2 = button("graphsetButton2", "Graph settings");
+    auto *deformpanel = new QWidget;
+    {
+        QVBoxLayout *options =
+            controlpanel({vectorCheck, splineCheck, jacobiCheck, linkCheck, labelled("Grid lines", gridlinesSpin),
+                          labelled("Component", compoCombo), eigenvalCheck, labelled("Score", scoreSpin),
+                          graphsetButton2});
+        options->addStretch();
+        deformpanel->setLayout(options);
+    }
+
+    // Scree plot.
+    brstickCheck = check("brstickCheck", "Broken stick");
+    graphsetButton3 = button("graphsetButton3", "Graph settings");
+    auto *screepanel = new QWidget;
+    {
+        QVBoxLayout *options = controlpanel({brstickCheck, graphsetButton3});
+        options->addStretch();
+        screepanel->setLayout(options);
+    }
+
+    addpage("Summary", {summaryGrid}, summary);
+    addpage("Scatter plot", {nullptr, nullptr, &plot1}, scatter);
+    addpage("Scores", {scoreGrid}, scores);
+    addpage("Deformations", {nullptr, nullptr, &plot2}, graphpage(plot2, deformpanel));
+    addpage("Loadings", {loadGrid}, loadings);
+    addpage("Scree plot", {nullptr, nullptr, &plot3}, graphpage(plot3, screepanel));
+    PageControl1 = TabControl1;
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TMSFMXProgressBar1 = AniIndicator1;
+    addcomputecontrol(recomputeButton);
+
+    // Drawing options redraw at once; the analysis changes at the next
+    // Recompute.
+    connect(recomputeButton, &QPushButton::clicked, this, &TlandpcaForm::recomputeButtonClick);
+    connect(scaleCheck, &QCheckBox::toggled, this, [this] {
+        columnsplot1();
+        fillscoretable();
+    });
+    for (QCheckBox *c : {vectorCheck, splineCheck, jacobiCheck, linkCheck, eigenvalCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot2(); });
+    connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
+    // The spin boxes redraw while a value is typed, not only when it is
+    // committed.
+    gridlinesSpin->setKeyboardTracking(true);
+    scoreSpin->setKeyboardTracking(true);
+    connect(gridlinesSpin, &QSpinBox::valueChanged, this, [this] { columnsplot2(); });
+    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot2(); });
+    connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
+    connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
+    connect(graphsetButton3, &QPushButton::clicked, this, [this] { plot3.showsettings(); });
+    resize(555, 409);
+}
+
+TlandpcaForm::~TlandpcaForm() = default;
+
+bool TlandpcaForm::checkselection() { return landpcacheck(*orgarr); }
+
+void TlandpcaForm::selectiontaken() {
+    nmiss = pcacountmissing(*orgarr);
+    missingCombo->setEnabled(nmiss > 0);
+    groupsCombo->setEnabled(orgarr->numgroups1 >= 2);
+}
+
+bool TlandpcaForm::compute() {
+    const bool earlier = hasresult();
+    const Tpcastatus status = runcomputation();
+    if (status == Tpcastatus::ok)
+        return true;
+    // A failed decomposition or a zero total variance keeps a new window
+    // hidden. Any refusal of a new selection keeps an open window's earlier
+    // selection with its results; a first run stopped by a refusal of a
+    // column or of the options shows the window without results.
+    if (status == Tpcastatus::failed || earlier)
+        return false;
+    clearresults();
+    return true;
+}
+
+void TlandpcaForm::recompute() { runcomputation(); }
+
+Tpcastatus TlandpcaForm::runcomputation() {
+    if (processing || !orgarr)
+        return Tpcastatus::stopped;
+    // The flag belongs to one run: a failure of the last one must not stop
+    // this one.
+    err = PCA_OK;
+    int bootn = 0;
+    if (!pcabootcount(bootEdit->text().toStdString(), bootn))
+        return Tpcastatus::stopped;
+    Tlandpcaoptions options;
+    options.groups = static_cast<Tpcagroupmode>(std::max(groupsCombo->currentIndex(), 0));
+    options.missing = static_cast<Tpcamissing>(std::max(missingCombo->currentIndex(), 0));
+    options.bootn = bootn;
+
+    // Only the bootstrap lets events through: the window is busy while it
+    // may run, and the progress bar follows it.
+    Trunhooks hooks;
+    if (bootn > 0)
+        hooks.progress = [this](int percent) {
+            TMSFMXProgressBar1->setValue(percent);
+            QCoreApplication::processEvents();
+            return true;
+        };
+    Tlandpcaresult r;
+    {
+        const Tbusy busy(bootn > 0, [this](bool on) { setbusy(on); });
+        r = landpcacompute(*orgarr, options, hooks);
+    }
+
+    err = r.pca.err;
+    if (r.pca.bootn != bootn)
+        bootEdit->setText(qs("0"));
+    if (!r.ok)
+        return r.pca.status == Tpcastatus::ok ? Tpcastatus::stopped : r.pca.status; // results stay as they are
+    result = std::move(r);
+    first = true;
+    fillsummarytable();
+    fillaxes({pc1Combo, pc2Combo, compoCombo}, result.numlisted, pcname);
+    columnsplot1();
+    columnsplot2();
+    columnsplot3();
+    fillscoretable();
+    filloadtable();
+    return Tpcastatus::ok;
+}
+
+void TlandpcaForm::clearresults() {
+    result = Tlandpcaresult();
+    emptyresults({summaryGrid, scoreGrid, loadGrid}, {pc1Combo, pc2Combo, compoCombo}, {&plot1, &plot2, &plot3});
+}
+
+void TlandpcaForm::fillsummarytable() {
+    const Tpcaresult &r = result.pca;
+    Tresultgrid &g = *summaryGrid;
+    eigentablehead(g, r.summarycolumns, r.numcomp + 1, {"PC", "Eigenvalue", "% variance"});
+    for (int c = 1; c <= r.numcomp; ++c) {
+        g.setcells(0, c, std::to_string(c));
+        g.setcells(1, c, resulttext(r.d[c], 6));
+        g.setcells(2, c, resulttext(r.percent[c], 5));
+    }
+    // Limits only from a bootstrap of this very run that came to its end.
+    if (r.summarycolumns == 5 && r.boot.done) {
+        g.setcells(3, 0, "Eig 2.5%");
+        g.setcells(4, 0, "Eig 97.5%");
+        for (int c = 1; c <= r.numcomp; ++c) {
+            g.setcells(3, c, resulttext(r.boot.booteiglo[c], 5));
+            g.setcells(4, c, resulttext(r.boot.booteighi[c], 5));
+        }
+    }
+}
+
+void TlandpcaForm::fillscoretable() {
+    if (!hasresult() || !orgarr)
+        return;
+    // A row per specimen: the texts are made when shown or copied, from the
+    // result and the factors of this fill.
+    const Tpcaresult &r = result.pca;
+    std::vector<double> factors(static_cast<std::size_t>(r.numcomp + 1), 1.0);
+    for (int c = 1; c <= r.numcomp; ++c)
+        factors[static_cast<std::size_t>(c)] = landpcascorefactor(result, c, scaleCheck->isChecked());
+    Tresultgrid &g = *scoreGrid;
+    setcelltext(g, r.numcomp + 1, r.M + 1,
+                [r = &result.pca, rows = orgarr.get(), factors = std::move(factors)](int col, int row) -> std::string {
+                    if (row == 0)
+                        return col == 0 ? std::string() : pcname(col);
+                    if (col == 0)
+                        return nameat(rows->rownames, row);
+                    return resulttext(r->scores[row][col] * factors[static_cast<std::size_t>(col)], 5);
+                });
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+}
+
+void TlandpcaForm::filloadtable() {
+    if (!hasresult() || !orgarr)
+        return;
+    const Tpcaresult &r = result.pca;
+    Tresultgrid &g = *loadGrid;
+    g.setcolcount(r.numcomp + 1);
+    g.setrowcount(r.N + 1);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    g.clearcells();
+    for (int c = 1; c <= r.numcomp; ++c) {
+        g.setcells(c, 0, pcname(c));
+        for (int j = 1; j <= r.N; ++j)
+            g.setcells(c, j, resulttext(r.V[j][c], 5));
+    }
+    for (int j = 1; j <= r.N; ++j)
+        g.setcells(0, j, nameat(orgarr->colnames, j));
+}
+
+void TlandpcaForm::columnsplot1() {
+    if (pc1Combo->count() == 0 || pc2Combo->count() == 0 || !hasresult() || !orgarr)
+        return;
+    const Tpcaresult &r = result.pca;
+    const Tmyarray &rows = *orgarr;
+    grcontext &g = plot1.start(centredaxes);
+    const int a = pc1Combo->currentIndex() + 1, b = pc2Combo->currentIndex() + 1;
+    g.xlabeltext = "Component " + std::to_string(a);
+    g.ylabeltext = "Component " + std::to_string(b);
+    const bool scale = scaleCheck->isChecked();
+    const double fa = landpcascorefactor(result, a, scale), fb = landpcascorefactor(result, b, scale);
+    TarrayE x(r.M + 1), y(r.M + 1);
+    for (int i = 1; i <= r.M; ++i) {
+        x[i] = fa * r.scores[i][a];
+        y[i] = fb * r.scores[i][b];
+    }
+    reserveobjects(g, 2 * static_cast<std::size_t>(r.M));
+    addsymbolpoints(g, x, y, 1, rows.rowsymbols, rows.rowcolors, false);
+
+    // Biplot vectors: their length follows the spread of the vertical axis
+    // alone, so they fit the plot whatever the horizontal one holds.
+    if (biplotCheck->isChecked()) {
+        double lo = y[1], hi = y[1];
+        for (int i = 2; i <= r.M; ++i) {
+            lo = std::min(lo, y[i]);
+            hi = std::max(hi, y[i]);
+        }
+        const double length = 0.7 * (hi - lo);
+        for (int j = 1; j <= r.N; ++j) {
+            const double ex = length * fa * r.V[j][a], ey = length * fb * r.V[j][b];
+            addline(g, 0, 0, ex, ey, 1, greencolour, TStrokeDash::Solid, -1);
+            addtext(g, ex, ey, 1, bluecolour, nameat(rows.colnames, j), true);
+        }
+    }
+    addpointlabels(g, x, y, bluecolour, rows.rownames, labelsCheck->isChecked(), false);
+    if (convexCheck->isChecked())
+        addconvexhulls(g, x, y, rows.group1nums, rows.numgroups1, rows.rowcolors, false);
+    if (ellipseCheck->isChecked())
+        addgroupellipses(g, x, y, rows.group1nums, rows.rowcolors, false);
+    if (mstCheck->isChecked())
+        addmst(g, x, y, r.M, false);
+    if (grouplabelsCheck->isChecked())
+        addgrouplabels(g, x, y, rows.group1nums, rows.group1names, false);
+    autoscale(g, true, true);
+    plot1.finish();
+}
+
+void TlandpcaForm::columnsplot2() {
+    if (compoCombo->count() == 0 || !hasresult())
+        return;
+    grcontext &g = plot2.start([](grcontext &c) {
+        c.axes = false;
+        c.frame = false;
+        c.colorscheme = 0;
+    });
+
+    // Every run first shows the mean shape.
+    if (first) {
+        const QSignalBlocker block(scoreSpin);
+        scoreSpin->setValue(0);
+    }
+    const double s = scoreSpin->value();
+    const bool grid = splineCheck->isChecked();
+    jacobiCheck->setEnabled(grid);
+    gridlinesSpin->setEnabled(grid);
+    const int lines = gridlinesSpin->value();
+
+    const int k = result.pca.N / 2;
+    const int c = compoCombo->currentIndex() + 1;
+    TarrayE x0(k + 1), y0(k + 1), x1, y1;
+    for (int i = 1; i <= k; ++i) {
+        x0[i] = result.meanshape[2 * i - 1];
+        y0[i] = result.meanshape[2 * i];
+    }
+    landpcadeformed(result, c, s, eigenvalCheck->isChecked(), x1, y1);
+
+    adddots(g, x1, y1, blackcolour, false);
+    if (linkCheck->isChecked())
+        for (const std::vector<int> &link : links(k)) {
+            if (link.size() == 2)
+                addline(g, x1[link[0]], y1[link[0]], x1[link[1]], y1[link[1]], 1, blackcolour, TStrokeDash::Solid,
+                        -1);
+            else
+                addlinkpolygon(g, link, x1, y1);
+        }
+    // The grid's extent is that of the run's first drawing (the mean shape
+    // with its links), kept while the score and component move, so the
+    // deformation shows against a fixed frame. It is fixed even with the
+    // grid off, so that ticking it later lays it over this run's shape.
+    if (first) {
+        autoscale(g, true, true);
+        xstart = g.xscalestart;
+        xend = g.xscaleend;
+        ystart = g.yscalestart;
+        yend = g.yscaleend;
+    }
+    // The spline is fitted on the mean shape, so a grid that cannot be drawn
+    // at the run's first drawing cannot be drawn in the whole run: it is said
+    // once, not at every step of the score.
+    if (grid && !addtpsgrid(g, x0, y0, x1, y1, k, jacobiCheck->isChecked() && s != 0, xstart, ystart, xend, yend,
+                            lines) && first)
+        dialogs().error("No deformation grid: the mean shape needs three landmarks not on one line");
+    if (vectorCheck->isChecked())
+        for (int i = 1; i <= k; ++i)
+            addline(g, x0[i], y0[i], x1[i], y1[i], 1, blackcolour, TStrokeDash::Solid, 3);
+    autoscale(g, true, true);
+    plot2.finish();
+    first = false;
+}
+
+void TlandpcaForm::columnsplot3() {
+    if (!hasresult())
+        return;
+    const Tpcaresult &r = result.pca;
+    const int n = r.numcomp;
+    grcontext &g = plot3.start([](grcontext &c) {
+        c.axes = true;
+        c.xlabeltext = "Component";
+        c.ylabeltext = "Eigenvalue %";
+    });
+    TarrayE x(n + 1), y(n + 1);
+    for (int c = 1; c <= n; ++c) {
+        x[c] = c;
+        y[c] = r.percent[c];
+    }
+    addlineseries(g, y, 1, bluecolour, TStrokeDash::Solid, false);
+    adddots(g, x, y, bluecolour, false);
+    if (r.bootn > 0 && r.boot.done)
+        for (int c = 1; c <= n; ++c)
+            addvertbarline(g, r.boot.booteiglo[c], r.boot.booteighi[c], c, 1, blackcolour, TStrokeDash::Solid);
+    if (brstickCheck->isChecked())
+        addlineseries(g, brokenstick(n), 1, redcolour, TStrokeDash::DashDot, false);
+    autoscale(g, true, true);
+    g.xscalestart = 0;
+    g.xscaleend = n + 1;
+    if (n < 19)
+        g.mintick = n + 2;
+    setscale(g);
+    plot3.finish();
+}
