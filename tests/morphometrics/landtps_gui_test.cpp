@@ -222,9 +222,24 @@ TEST_F(LandTPSWindowTest, RefusedDrawingsLeaveTheGraphEmpty) {
     EXPECT_TRUE(graph(*c).grobjects.empty());
 }
 
+// The specimens at the size Procrustes fitting gives them (centred, unit
+// centroid size in round terms), where the strain crosses have the length
+// they are drawn for.
 TEST_F(LandTPSWindowTest, FactorsAndStrainsPicture) {
     form->landmarkpolygons = {{1, 2, 3, 4}, {5, 6}};
-    TlandTPSForm *w = open(specimens);
+    std::vector<std::vector<std::string>> texts;
+    for (const auto &row : specimens) {
+        texts.emplace_back();
+        for (std::size_t c = 0; c < row.size(); ++c)
+            texts.back().push_back(std::string(row[c]) == "?" ? "?" : floattostrg((std::stod(row[c]) - 2) / 8, 15));
+    }
+    Rows scaled;
+    for (const auto &row : texts) {
+        scaled.emplace_back();
+        for (const std::string &t : row)
+            scaled.back().push_back(t.c_str());
+    }
+    TlandTPSForm *w = open(scaled);
     ASSERT_NE(w, nullptr);
     w->resize(760, 560);
     w->toCombo->setCurrentIndex(2);
