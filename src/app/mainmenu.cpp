@@ -45,6 +45,7 @@
 #include "ordination/cabfacUnit.h"
 #include "morphometrics/landpcaUnit.h"
 #include "morphometrics/landTPSUnit.h"
+#include "morphometrics/landlinregUnit.h"
 #include "morphometrics/landtransUnit.h"
 #include "morphometrics/procrustesUnit.h"
 #include "multivariate/anosimUnit.h"
@@ -504,6 +505,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemRemUninform", [](TmainForm &f) { openform<TremovenodataForm>(&f)->execute(); }},
         {"MenuItemProcrustes", [](TmainForm &f) { openform<TprocrustesForm>(&f)->execute(); }},
         {"MenuItemLMtrans", [](TmainForm &f) { openform<TlandtransForm>(&f)->execute(); }},
+        {"MenuItemLm2dLinreg", [](TmainForm &f) { openform<TlandlinregForm>(&f)->execute(); }},
         {"MenuItemLm2dTPS", [](TmainForm &f) { openform<TlandTPSForm>(&f)->execute(); }},
         {"MenuItemLm2dPCA", [](TmainForm &f) { openform<TlandpcaForm>(&f)->execute(); }},
         {"MenuItemGroupcolMulti", &TmainForm::MenuItemGroupcolMultiClick},

@@ -1,1 +1,334 @@
-// placeholder, filled in by its window's work
+#include "morphometrics/landlinregUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <string>
+#include <vector>
+
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "graph/tpsgrid.h"
+#include "morphometrics/landmarklinks.h"
+#include "platform/reporttext.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+#include "sheet/sheetservice.h"
+
+namespace {
+
+constexpr TAlphaColor blackcolour = 0xFF000000u;
+constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+constexpr TAlphaColor redcolour = 0xFFFF0000u;
+constexpr TAlphaColor greycolour = 0xFF808080u;
+
+const Tanalysisspec spec{"landlinregForm", "Landmarks linear regression", "landlinreg.html", Tanalysisdata::array};
+
+// Digits of the labels and tables.
+constexpr int digits = 5;
+
+std::string colname(const Tmyarray &a, int j) {
+    const std::size_t at = static_cast<std::size_t>(j - 1);
+    return at < a.colnames.size() ? a.colnames[at] : "";
+}
+
+// A link of three or more landmarks: a closed black outline through them in
+// their order, never filled.
+void addlinkpolygon(grcontext &g, const std::vector<int> &link, const TarrayE &x, const TarrayE &y) {
+    grobject o;
+    o.otyp = otype::Polygon;
+    o.tag = 1;
+    o.Color = blackcolour;
+    o.fillColor = 0;
+    o.style = TStrokeDash::Solid;
+    o.colormapped = false;
+    o.force_nofill = true;
+    for (const int i : link) {
+        o.pointlistx.push_back(x[i]);
+        o.pointlisty.push_back(y[i]);
+    }
+    g.grobjects.push_back(std::move(o));
+}
+
+// A caption with the label that shows its value.
+QHBoxLayout *valuerow(const char *caption, QLabel *&value, const char *name) {
+    value = named(new QLabel, name);
+    return buttonrow({new QLabel(qs(caption)), value});
+}
+
+} // namespace
+
+TlandlinregForm::TlandlinregForm(QWidget *owner)
+    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346), plot2(this, "PaintBox2", 381, 346) {
+    // Plot.
+    varCombo = named(new QComboBox, "varCombo");
+    labelsCheck = check("labelsCheck", "Labels");
+    graphsetButton = button("graphsetButton", "Graph settings");
+    auto *plotpanel = new QWidget;
+    {
+        QVBoxLayout *options = controlpanel({labelled("Variate", varCombo), labelsCheck,
+                                             valuerow("Slope a:", slopeLabel, "slopeLabel"),
+                                             valuerow("Intercept b:", intLabel, "intLabel"),
+                                             valuerow("Stderr a:", erraLabel, "erraLabel"),
+                                             valuerow("Stderr b:", errbLabel, "errbLabel"),
+                                             valuerow("r:", rLabel, "rLabel"),
+                                             valuerow("p(uncorr.):", pLabel, "pLabel"), graphsetButton});
+        options->addStretch();
+        plotpanel->setLayout(options);
+    }
+
+    // Statistics.
+    stat_HTMLText = named(new Treporttext, "stat_HTMLText");
+
+    // Numbers.
+    gridCombo = combo("gridCombo", {"Slopes and intercepts", "Residuals", "Predictions"});
+    TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
+    TMSFMXGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+    auto *numbers = new QWidget;
+    {
+        auto *column = new QVBoxLayout(numbers);
+        column->addWidget(gridCombo, 0, Qt::AlignLeft);
+        column->addWidget(TMSFMXGrid1, 1);
+    }
+
+    // Deformations.
+    vectorCheck = check("vectorCheck", "Vectors", true);
+    splineCheck = check("splineCheck", "Grid (relative warp)", true);
+    jacobiCheck = check("jacobiCheck", "Expansion factors");
+    linkCheck = check("linkCheck", "Links", true);
+    gridlinesSpin = named(new QSpinBox, "gridlinesSpin");
+    gridlinesSpin->setRange(4, 50);
+    gridlinesSpin->setValue(20);
+    indvarLabel = named(new QLabel, "indvarLabel");
+    scoreSpin = named(new QDoubleSpinBox, "scoreSpin");
+    scoreSpin->setDecimals(3);
+    graphsetButton2 = button("graphsetButton2", "Graph settings");
+    auto *deformpanel = new QWidget;
+    {
+        QVBoxLayout *options = controlpanel({vectorCheck, splineCheck, jacobiCheck, linkCheck,
+                                             labelled("Grid lines", gridlinesSpin), indvarLabel, scoreSpin,
+                                             graphsetButton2});
+        options->addStretch();
+        deformpanel->setLayout(options);
+    }
+
+    addpage("Plot", {nullptr, nullptr, &plot1}, graphpage(plot1, plotpanel));
+    addpage("Statistics", {nullptr, stat_HTMLText}, stat_HTMLText);
+    addpage("Numbers", {TMSFMXGrid1}, numbers);
+    addpage("Deformations", {nullptr, nullptr, &plot2}, graphpage(plot2, deformpanel));
+
+    // Every option only redraws; none of them while a computation runs.
+    connect(varCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    for (QCheckBox *c : {vectorCheck, splineCheck, jacobiCheck, linkCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsplot2(); });
+    gridlinesSpin->setKeyboardTracking(true);
+    scoreSpin->setKeyboardTracking(true);
+    connect(gridlinesSpin, &QSpinBox::valueChanged, this, [this] { columnsplot2(); });
+    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot2(); });
+    connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { filltable(); });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+    connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
+    resize(640, 480);
+}
+
+TlandlinregForm::~TlandlinregForm() = default;
+
+bool TlandlinregForm::checkselection() { return landlinregcheck(*orgarr); }
+
+bool TlandlinregForm::compute() {
+    Tlandlinregresult fresh;
+    {
+        // Events are let through between the coordinates; the guard keeps
+        // every handler from drawing, and the menu from starting again,
+        // until the new result is in place. Idle again on every way out.
+        setbusy(true);
+        struct Tidle {
+            TlandlinregForm &f;
+            ~Tidle() { f.setbusy(false); }
+        } idle{*this};
+        Trunhooks hooks;
+        hooks.progress = [this](int percent) {
+            AniIndicator1->setValue(percent);
+            QCoreApplication::processEvents();
+            return true;
+        };
+        fresh = landlinregcompute(*orgarr, hooks);
+        if (!fresh.ok)
+            return false;
+        setscorebox(fresh);
+    }
+    result = std::move(fresh);
+    computed = true;
+    first = true;
+    {
+        const QSignalBlocker block(varCombo);
+        varCombo->clear();
+        for (int j = 2; j <= orgarr->numcolumns; ++j)
+            varCombo->addItem(qs(colname(*orgarr, j).c_str()));
+        varCombo->setCurrentIndex(0);
+    }
+    indvarLabel->setText(qs(colname(*orgarr, 1).c_str()));
+    stat_HTMLText->settext(landlinregreport(result));
+    columnsplot();
+    columnsplot2();
+    filltable();
+    return true;
+}
+
+void TlandlinregForm::setscorebox(const Tlandlinregresult &r) {
+    const Tlandlinregscorebox s = landlinregscorebox(r.minsco, r.maxsco);
+    scoreSpin->setRange(s.min, s.max);
+    scoreSpin->setSingleStep(s.step);
+    scoreSpin->setValue(s.value);
+}
+
+void TlandlinregForm::columnsplot() {
+    if (!drawable())
+        return;
+    const int c = varCombo->currentIndex() + 1;
+    if (c < 1 || c > result.m)
+        return;
+    const Tmyarray &data = *orgarr;
+    grcontext &g = plot1.start([](grcontext &ctx) { ctx.axes = true; });
+    g.xlabeltext = colname(data, 1);
+    g.ylabeltext = colname(data, c + 1);
+    setscale(g);
+
+    const double b = result.slopes[c], a = result.intercepts[c];
+    slopeLabel->setText(qs(resulttext(b, digits).c_str()));
+    intLabel->setText(qs(resulttext(a, digits).c_str()));
+    erraLabel->setText(qs(resulttext(result.errslopes[c], digits).c_str()));
+    errbLabel->setText(qs(resulttext(result.errintercepts[c], digits).c_str()));
+    rLabel->setText(qs(resulttext(result.rs[c], digits).c_str()));
+    pLabel->setText(qs(resulttext(result.ps[c], digits).c_str()));
+
+    addline(g, result.minsco, a + b * result.minsco, result.maxsco, a + b * result.maxsco, 1, redcolour,
+            TStrokeDash::Solid, -1);
+    const int n = result.n;
+    TarrayE x(n + 1), y(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        x[i] = result.arr[i][1];
+        y[i] = result.arr[i][c + 1];
+    }
+    addsymbolpoints(g, x, y, 1, data.rowsymbols, data.rowcolors, false);
+    addpointlabels(g, x, y, bluecolour, data.rownames, labelsCheck->isChecked(), false);
+    autoscale(g, true, true);
+    plot1.finish();
+}
+
+void TlandlinregForm::columnsplot2() {
+    if (!drawable())
+        return;
+    grcontext &g = plot2.start([](grcontext &ctx) {
+        ctx.axes = false;
+        ctx.frame = false;
+        ctx.colorscheme = 0;
+    });
+    const double score = scoreSpin->value();
+    const bool grid = splineCheck->isChecked();
+    jacobiCheck->setEnabled(grid);
+    gridlinesSpin->setEnabled(grid);
+    const int lines = gridlinesSpin->value();
+
+    // The reference is the configuration predicted at the middle of the
+    // range, the target the one predicted at the chosen value.
+    const int k = result.m / 2;
+    TarrayE x0(k + 1), y0(k + 1), x1, y1;
+    for (int j = 1; j <= k; ++j) {
+        x0[j] = result.meanshape[2 * j - 1];
+        y0[j] = result.meanshape[2 * j];
+    }
+    landlinregshape(result, score, x1, y1);
+
+    adddots(g, x1, y1, blackcolour, false);
+    if (linkCheck->isChecked()) {
+        const Tsheetservice *sheet = sheetservice();
+        for (const std::vector<int> &link : usablelinks(sheet ? sheet->landmarklinks() : Tlandmarklinks{}, k)) {
+            if (link.size() == 2)
+                addline(g, x1[link[0]], y1[link[0]], x1[link[1]], y1[link[1]], 1, blackcolour, TStrokeDash::Solid,
+                        -1);
+            else
+                addlinkpolygon(g, link, x1, y1);
+        }
+    }
+    if (grid) {
+        // The grid's rectangle is that of the first drawing with the grid
+        // after a computation (the shape and links at the middle of the
+        // range, as the score box starts there), kept while the score moves
+        // so that the deformation shows against a fixed frame.
+        if (first) {
+            autoscale(g, true, true);
+            xstart = g.xscalestart;
+            ystart = g.yscalestart;
+            xend = g.xscaleend;
+            yend = g.yscaleend;
+            first = false;
+        }
+        // Fewer than three landmarks off one line define no spline: the
+        // grid is left out.
+        addtpsgrid(g, x0, y0, x1, y1, k, jacobiCheck->isChecked(), xstart, ystart, xend, yend, lines);
+    }
+    if (vectorCheck->isChecked())
+        for (int j = 1; j <= k; ++j)
+            addline(g, x0[j], y0[j], x1[j], y1[j], 1, greycolour, TStrokeDash::Solid, 3);
+    autoscale(g, true, true);
+    plot2.finish();
+}
+
+void TlandlinregForm::filltable() {
+    if (!drawable())
+        return;
+    const Tmyarray &data = *orgarr;
+    const int n = result.n, m = result.m, N = m + 1;
+    Tresultgrid &t = *TMSFMXGrid1;
+    t.setUpdatesEnabled(false);
+    t.clearcells();
+    t.setfixedrows(1);
+    t.setfixedcols(0);
+    if (gridCombo->currentIndex() == 0) {
+        t.setcolcount(7);
+        t.setrowcount(N);
+        const char *const heads[] = {"Variable", "Slope", "Error", "Intercept", "Error", "r", "p"};
+        for (int col = 0; col < 7; ++col)
+            t.setcells(col, 0, heads[col]);
+        for (int c = 1; c <= m; ++c) {
+            t.setcells(0, c, colname(data, c + 1));
+            const double values[] = {result.slopes[c], result.errslopes[c], result.intercepts[c],
+                                     result.errintercepts[c], result.rs[c], result.ps[c]};
+            for (int col = 1; col <= 6; ++col)
+                t.setcells(col, c, resulttext(values[col - 1], digits));
+        }
+    } else {
+        const bool residuals = gridCombo->currentIndex() == 1;
+        t.setcolcount(N);
+        t.setrowcount(n + 1);
+        for (int j = 1; j <= N; ++j)
+            t.setcells(j - 1, 0, colname(data, j));
+        for (int i = 1; i <= n; ++i) {
+            // A row whose variable was missing was fitted with its mean: it
+            // has no prediction of its own.
+            if (!isknown(data.arr[i][1])) {
+                t.setcells(0, i, "?");
+                continue;
+            }
+            const double x = result.arr[i][1];
+            t.setcells(0, i, resulttext(x, digits));
+            for (int c = 1; c <= m; ++c) {
+                const double fitted = landlinregpredict(result, c, x);
+                t.setcells(c, i, resulttext(residuals ? result.arr[i][c + 1] - fitted : fitted, digits));
+            }
+        }
+    }
+    t.setUpdatesEnabled(true);
+}
