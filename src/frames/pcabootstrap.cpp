@@ -141,6 +141,142 @@ Treplicatefault replicate(const TarrayDD &bootfrom, const TarrayDD &V, int M, in
     return Treplicatefault::none;
 }
 
+// A replicate of a wide matrix (more variables than rows) needs no pass over
+// its variables. Its centred rows S = X_r - mean span at most M directions:
+// the eigenvalues are those of the double-centred M x M matrix of inner
+// products S S^T, gathered from the full data's X X^T, and the cosine of a
+// replicate eigenvector v_k = S^T u_k / s_k with a full-data eigenvector V_j
+// is u_k^T (S V_j) / s_k, where S V_j is the centred rows r of the full
+// data's projections X V_j. Both products are formed once for the whole
+// bootstrap. Components whose singular value is below 1e-6 of the largest
+// are null (their direction is rounding noise): they match nothing.
+struct Tgramroute {
+    TarrayDD H; // [1..M][1..M] X X^T of the scaled data
+    TarrayDD Y; // [1..M][1..numcomp] X V of the scaled data
+};
+
+Tgramroute gramroute(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N, int numcomp) {
+    TarrayDD X(M + 1, N + 1);
+    for (int i = 1; i <= M; ++i)
+        std::copy(bootfrom[i].data() + 1, bootfrom[i].data() + N + 1, X[i].data() + 1);
+    // Centred (a constant shift of every row leaves the double-centred
+    // products and the centred projections as they are) and brought within 1.
+    centrecolumns(X, M, N);
+    scaledown(X, M, N);
+    Tgramroute g;
+    g.H = TarrayDD(M + 1, M + 1);
+    g.Y = TarrayDD(M + 1, numcomp + 1);
+    for (int a = 1; a <= M; ++a) {
+        const double *xa = X[a].data();
+        for (int c = 1; c <= a; ++c) {
+            const double *xc = X[c].data();
+            double s = 0.0;
+            for (int j = 1; j <= N; ++j)
+                s += xa[j] * xc[j];
+            g.H[a][c] = g.H[c][a] = s;
+        }
+        for (int j = 1; j <= N; ++j) {
+            const double x = xa[j];
+            const double *vj = V[j].data();
+            double *ya = g.Y[a].data();
+            for (int k = 1; k <= numcomp; ++k)
+                ya[k] += x * vj[k];
+        }
+    }
+    return g;
+}
+
+Treplicatefault gramreplicate(const Tgramroute &g, int M, int numcomp, const int *rows, int B, int b, double *P) {
+    TarrayDD K(M + 1, M + 1);
+    TarrayE rowmean(M + 1);
+    double grand = 0.0;
+    for (int a = 1; a <= M; ++a) {
+        const double *ha = g.H[rows[a - 1]].data();
+        for (int c = 1; c <= M; ++c) {
+            K[a][c] = ha[rows[c - 1]];
+            rowmean[a] += K[a][c];
+        }
+        rowmean[a] /= M;
+        grand += rowmean[a];
+    }
+    grand /= M;
+    for (int a = 1; a <= M; ++a)
+        for (int c = 1; c <= M; ++c)
+            K[a][c] = K[a][c] - rowmean[a] - rowmean[c] + grand;
+    // K is symmetric and positive semi-definite, so its singular value
+    // decomposition is its eigen-decomposition; the singular value routine
+    // also keeps its footing among the many zero eigenvalues of a replicate
+    // that drew rows twice, where the QL iteration of a tridiagonal may not.
+    TarrayE d(M + 1);
+    TarrayDD v(M + 1, M + 1);
+    int err = 0;
+    svdecomp(K, M, M, d, v, err);
+    if (err != 0)
+        return Treplicatefault::svdfailed;
+    const TarrayDD &z = K; // the left vectors
+    std::vector<int> order(static_cast<std::size_t>(M));
+    for (int k = 0; k < M; ++k)
+        order[static_cast<std::size_t>(k)] = k + 1;
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return d[x] > d[y]; });
+
+    // The centred projections of the drawn rows.
+    TarrayDD SV(M + 1, numcomp + 1);
+    TarrayE mean(numcomp + 1);
+    for (int a = 1; a <= M; ++a)
+        for (int j = 1; j <= numcomp; ++j) {
+            SV[a][j] = g.Y[rows[a - 1]][j];
+            mean[j] += SV[a][j];
+        }
+    for (int a = 1; a <= M; ++a)
+        for (int j = 1; j <= numcomp; ++j)
+            SV[a][j] -= mean[j] / M;
+
+    TarrayDD cosine(numcomp + 1, numcomp + 1);
+    TarrayE w(numcomp + 1);
+    const double smin = 1e-6 * std::sqrt(std::max(d[order[0]], 0.0));
+    for (int k = 1; k <= numcomp && k <= M; ++k) {
+        const int o = order[static_cast<std::size_t>(k - 1)];
+        const double ev = std::max(d[o], 0.0);
+        w[k] = ev / (M - 1);
+        const double sk = std::sqrt(ev);
+        if (!(sk > smin))
+            continue;
+        for (int a = 1; a <= M; ++a) {
+            const double u = z[a][o];
+            for (int j = 1; j <= numcomp; ++j)
+                cosine[k][j] += u * SV[a][j];
+        }
+        for (int j = 1; j <= numcomp; ++j)
+            cosine[k][j] /= sk;
+    }
+    std::vector<int> perm(static_cast<std::size_t>(numcomp + 1));
+    for (int j = 1; j <= numcomp; ++j)
+        perm[static_cast<std::size_t>(j)] = j;
+    for (int j = 1; j <= numcomp; ++j) {
+        double best = -1.0;
+        int bk = j;
+        for (int k = j; k <= numcomp; ++k) {
+            const double r = std::fabs(cosine[perm[static_cast<std::size_t>(k)]][j]);
+            if (r > best) {
+                best = r;
+                bk = k;
+            }
+        }
+        if (bk != j) {
+            std::swap(w[j], w[bk]);
+            std::swap(perm[static_cast<std::size_t>(j)], perm[static_cast<std::size_t>(bk)]);
+        }
+    }
+    double T = 0.0;
+    for (int i = 1; i <= numcomp; ++i)
+        T += std::fabs(w[i]);
+    if (T == 0.0)
+        return Treplicatefault::zerototal;
+    for (int j = 1; j <= numcomp; ++j)
+        P[static_cast<std::size_t>(int64_t{j - 1} * B + (b - 1))] = 100.0 * w[j] / T;
+    return Treplicatefault::none;
+}
+
 } // namespace
 
 Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N, int numcomp, int bootn,
@@ -163,8 +299,15 @@ Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N,
     std::vector<double> P(at(int64_t{numcomp} * B));
     std::vector<double> L(options.loadings ? at(int64_t{numcomp} * N * B) : 0);
 
-    // A replicate costs about 4 M N min(M, N) operations.
-    const double work = 4.0 * M * N * std::min(M, N);
+    // The percentages alone of a wide covariance analysis come from the
+    // replicate's inner products of rows (see Tgramroute).
+    const bool bygram = !options.loadings && !options.pairwise && options.matrix == Tpcamatrix::covariance && N > M;
+    Tgramroute gram;
+    if (bygram)
+        gram = gramroute(bootfrom, V, M, N, numcomp);
+    // A replicate costs about 4 M N min(M, N) operations, or 10 M^3 by
+    // inner products.
+    const double work = bygram ? 10.0 * M * M * M : 4.0 * M * N * std::min(M, N);
     const int threads = options.threads > 0 ? options.threads
                                             : std::min(threadsfor(work * B, 2.0e6), idlecores());
     const int batch = threads > 1 ? 4 * threads : 1;
@@ -181,8 +324,10 @@ Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N,
                 rows[at(int64_t{t} * M + r)] = hooks.draw(M) + 1;
         }
         parallelrows(count, std::min(threads, count), [&](int t) {
-            fault[at(t - 1)] = replicate(bootfrom, V, M, N, numcomp, options, rows.data() + at(int64_t{t - 1} * M),
-                                         B, b0 + t - 1, P.data(), options.loadings ? L.data() : nullptr);
+            const int *drawn = rows.data() + at(int64_t{t - 1} * M);
+            fault[at(t - 1)] = bygram ? gramreplicate(gram, M, numcomp, drawn, B, b0 + t - 1, P.data())
+                                      : replicate(bootfrom, V, M, N, numcomp, options, drawn, B, b0 + t - 1,
+                                                  P.data(), options.loadings ? L.data() : nullptr);
         });
         for (int t = 0; t < count; ++t)
             switch (fault[at(t)]) {

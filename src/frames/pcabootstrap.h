@@ -48,6 +48,12 @@ struct Tpcabootoptions {
 // them, and a size axis (coefficients nearly equal) keeps only rounding
 // noise. Percentages refer to the replicate's own first numcomp components. Limits are the values at positions
 // Trunc(0.025 B) + 1 and max(Trunc(0.975 B), 1) of the ascending B values.
+// Without loading limits, a covariance analysis of more variables than rows
+// (and no pairwise deletion) takes each replicate's eigenvalues and cosines
+// from the M x M inner products of its rows, formed once from the full data:
+// the same numbers to rounding, with no pass over the variables per
+// replicate. Components below 1e-6 of the largest singular value are then
+// null and match nothing.
 // The rows of every replicate are drawn on the calling thread, replicate
 // after replicate, and the replicates then decomposed side by side in
 // batches: the draws, and so the limits, are the same on any number of

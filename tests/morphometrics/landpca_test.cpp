@@ -470,6 +470,44 @@ TEST(LandpcaBootstrap, SeededRunsRepeatOnAnyNumberOfThreads) {
     EXPECT_TRUE(rec.errors().empty());
 }
 
+// More coordinates than specimens: the replicates' percentages come from the
+// inner products of their rows, not a decomposition of each replicate. The
+// same draws through the decomposition of every replicate (the core with
+// loading limits, as the principal-components window runs it) give the same
+// limits for the leading components, on one and four threads. (A replicate
+// that drew rows twice has fewer components than the analysis; the
+// directions of its null ones are arbitrary in a decomposition, so which
+// trailing component they are matched to differs between the two ways.)
+TEST(LandpcaBootstrap, WideDataGiveTheLimitsOfTheReplicatesDecomposition) {
+    Tdialogrecorder rec;
+    Rows x;
+    for (int i = 1; i <= 12; ++i) {
+        std::vector<double> row;
+        for (int j = 1; j <= 30; ++j)
+            row.push_back(wavy(i, j) + 0.3 * std::cos(2.1 * i * j) + 0.05 * i * std::sin(0.7 * j));
+        x.push_back(row);
+    }
+    const Tmyarray data = selection(x);
+    setrandseed(7);
+    Tpcaoptions full;
+    full.bootn = 200;
+    const Tpcaresult decomposed = pcacompute(data, full);
+    ASSERT_TRUE(decomposed.boot.done);
+    for (int threads : {1, 4}) {
+        setrandseed(7);
+        Tlandpcaoptions o = options(Tpcagroupmode::disregard, Tpcamissing::means, 200);
+        o.threads = threads;
+        const Tlandpcaresult r = landpcacompute(data, o);
+        ASSERT_TRUE(r.pca.boot.done) << (rec.errors().empty() ? "" : rec.errors().back());
+        ASSERT_EQ(r.pca.numcomp, decomposed.numcomp);
+        for (int c = 1; c <= 4; ++c) {
+            EXPECT_NEAR(r.pca.boot.booteiglo[c], decomposed.boot.booteiglo[c], 1e-9) << c;
+            EXPECT_NEAR(r.pca.boot.booteighi[c], decomposed.boot.booteighi[c], 1e-9) << c;
+        }
+    }
+    EXPECT_TRUE(rec.errors().empty());
+}
+
 // Progress every 500 replicates, Trunc(100 (b - 1) / B): a count below 500
 // never reports, 500 once at 99.
 TEST(LandpcaBootstrap, ProgressEveryFiveHundredReplicates) {
