@@ -156,6 +156,10 @@ TEST_F(LandpcaWindowTest, FromTheMenuToTheTablesAndLists) {
     for (int t = 0; t < tabs.size(); ++t)
         EXPECT_EQ(w->PageControl1->tabText(t), tabs[t]);
     EXPECT_FALSE(w->missingCombo->isEnabled()) << "nothing missing";
+    ASSERT_EQ(w->missingCombo->count(), 3);
+    EXPECT_EQ(w->missingCombo->itemText(2), "Pairwise deletion");
+    ASSERT_EQ(w->groupsCombo->count(), 3);
+    EXPECT_EQ(w->groupsCombo->itemText(2), "Between-group");
     EXPECT_TRUE(w->groupsCombo->isEnabled()) << "two groups";
 
     const Tresultgrid &summary = *w->summaryGrid;
@@ -494,6 +498,22 @@ TEST_F(LandpcaWindowTest, TheScreePlotAndItsBrokenStick) {
     EXPECT_NEAR(stick[8]->y2, 1.0, 1e-12);
 }
 
+// Three specimens on one line in shape space: two components reported, the
+// second one's eigenvalue rounding noise, so the lists hold "PC 1" alone
+// and the Y axis takes it too.
+TEST_F(LandpcaWindowTest, OneListedComponentServesBothAxes) {
+    Tdialogrecorder rec;
+    TlandpcaForm *w = open({{0, 0, 1, 0, 0, 1}, {1, 1, 2, 1, 1, 2}, {2, 2, 3, 2, 2, 3}});
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(w->summaryGrid->rowcount(), 3);
+    for (QComboBox *c : {w->pc1Combo, w->pc2Combo, w->compoCombo}) {
+        ASSERT_EQ(c->count(), 1);
+        EXPECT_EQ(c->currentIndex(), 0);
+    }
+    EXPECT_EQ(w->plot1.grc->ylabeltext, "Component 1");
+}
+
 // Nineteen specimens of nine landmarks: 18 components, mintick 20.
 TEST_F(LandpcaWindowTest, EighteenComponentsTickTheScreePlotTwentyTimes) {
     Tdialogrecorder rec;
@@ -559,6 +579,24 @@ TEST_F(LandpcaWindowTest, ABootstrapCountThatIsNoWholeNumberStopsTheRun) {
     EXPECT_TRUE(second->isVisible());
     EXPECT_EQ(second->summaryGrid->rowcount(), 0);
     EXPECT_EQ(second->pc1Combo->count(), 0);
+}
+
+// A bootstrap in a group mode is refused and its count set back to 0; the
+// analysis itself goes on.
+TEST_F(LandpcaWindowTest, NoBootstrapInAGroupMode) {
+    Tdialogrecorder rec;
+    TlandpcaForm *w = open(shapes);
+    ASSERT_NE(w, nullptr);
+    w->groupsCombo->setCurrentIndex(1);
+    w->bootEdit->setText(QStringLiteral("100"));
+    w->recomputeButton->click();
+    EXPECT_EQ(rec.errors(),
+              (std::vector<std::string>{"Bootstrapping not yet supported for within- or between-group PCA"}));
+    EXPECT_EQ(w->bootEdit->text(), "0");
+    ASSERT_EQ(w->summaryGrid->colcount(), 5);
+    EXPECT_EQ(w->summaryGrid->cells(3, 0), "");
+    EXPECT_TRUE(objects(*w->plot3.grc, otype::Vertbarline).empty());
+    EXPECT_EQ(w->pc1Combo->count(), 10);
 }
 
 // A column without values: a first run opens the window empty; an open
