@@ -508,6 +508,32 @@ TEST(LandpcaBootstrap, WideDataGiveTheLimitsOfTheReplicatesDecomposition) {
     EXPECT_TRUE(rec.errors().empty());
 }
 
+// The size axis of the principal-components window's tests (PC1 of 94.8 per
+// cent with loadings 0.69, 0.51, 0.51) and its 200 resamples from the same
+// generator give that window's intervals: both match components by the inner
+// products of unit eigenvectors. Reference: tests/ordination/
+// gen_pca_bootstrap_reference.R (R's svd() of the same resamples).
+TEST(LandpcaBootstrap, SizeAxisGivesThePrincipalComponentsIntervals) {
+    Tdialogrecorder rec;
+    const Rows x = {{2.1, 3.4, 1.0}, {3.5, 2.9, 2.2}, {4.0, 5.1, 2.9}, {5.2, 4.4, 3.7},
+                    {6.1, 6.8, 4.0}, {7.3, 6.0, 5.5}, {8.0, 8.2, 5.1}, {9.4, 7.7, 6.6}};
+    Trunhooks hooks;
+    hooks.randomindex = [state = 3u](int32_t range) mutable {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int32_t>((static_cast<unsigned long long>(state) * static_cast<unsigned>(range)) >> 32);
+    };
+    const Tlandpcaresult r = landpcacompute(selection(x), options(Tpcagroupmode::disregard, Tpcamissing::means, 200), hooks);
+    ASSERT_TRUE(r.pca.boot.done);
+    const double percent[3][2] = {{86.752519626664665, 98.860427837386112},
+                                  {0.95966257882565931, 13.197631912861251},
+                                  {1.8726172424073336e-30, 0.53753260709550466}};
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_NEAR(r.pca.boot.booteiglo[k], percent[k - 1][0], 1e-9) << "component " << k;
+        EXPECT_NEAR(r.pca.boot.booteighi[k], percent[k - 1][1], 1e-9) << "component " << k;
+    }
+    EXPECT_TRUE(rec.errors().empty());
+}
+
 // Progress every 500 replicates, Trunc(100 (b - 1) / B): a count below 500
 // never reports, 500 once at 99.
 TEST(LandpcaBootstrap, ProgressEveryFiveHundredReplicates) {
