@@ -13,7 +13,7 @@
 
 #include "graph/graphlines.h"
 #include "linear/linearformat.h"
-#include "ordination/scoreplot.h"
+#include "frames/scoreplot.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "frames/scoreplot.h"
 #include "frames/scoreplotpage.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
@@ -35,7 +36,6 @@ namespace {
 constexpr TAlphaColor blackcolour = 0xFF000000u;
 constexpr TAlphaColor bluecolour = 0xFF0000FFu;
 constexpr TAlphaColor redcolour = 0xFFFF0000u;
-constexpr TAlphaColor greencolour = 0xFF008000u;
 
 const Tanalysisspec spec{"landpcaForm", "Landmarks PCA", "landpca.html", Tanalysisdata::array};
 
@@ -336,43 +336,15 @@ void TlandpcaForm::columnsplot1() {
     const Tmyarray &rows = *orgarr;
     grcontext &g = plot1.start(centredaxes);
     const int a = pc1Combo->currentIndex() + 1, b = pc2Combo->currentIndex() + 1;
-    g.xlabeltext = "Component " + std::to_string(a);
-    g.ylabeltext = "Component " + std::to_string(b);
     const bool scale = scaleCheck->isChecked();
     const double fa = landpcascorefactor(result, a, scale), fb = landpcascorefactor(result, b, scale);
-    TarrayE x(r.M + 1), y(r.M + 1);
-    for (int i = 1; i <= r.M; ++i) {
-        x[i] = fa * r.scores[i][a];
-        y[i] = fb * r.scores[i][b];
-    }
-    reserveobjects(g, 2 * static_cast<std::size_t>(r.M));
-    addsymbolpoints(g, x, y, 1, rows.rowsymbols, rows.rowcolors, false);
-
-    // Biplot vectors: their length follows the spread of the vertical axis
-    // alone, so they fit the plot whatever the horizontal one holds.
-    if (biplotCheck->isChecked()) {
-        double lo = y[1], hi = y[1];
-        for (int i = 2; i <= r.M; ++i) {
-            lo = std::min(lo, y[i]);
-            hi = std::max(hi, y[i]);
-        }
-        const double length = 0.7 * (hi - lo);
-        for (int j = 1; j <= r.N; ++j) {
-            const double ex = length * fa * r.V[j][a], ey = length * fb * r.V[j][b];
-            addline(g, 0, 0, ex, ey, 1, greencolour, TStrokeDash::Solid, -1);
-            addtext(g, ex, ey, 1, bluecolour, nameat(rows.colnames, j), true);
-        }
-    }
-    addpointlabels(g, x, y, bluecolour, rows.rownames, labelsCheck->isChecked(), false);
-    if (convexCheck->isChecked())
-        addconvexhulls(g, x, y, rows.group1nums, rows.numgroups1, rows.rowcolors, false);
-    if (ellipseCheck->isChecked())
-        addgroupellipses(g, x, y, rows.group1nums, rows.rowcolors, false);
-    if (mstCheck->isChecked())
-        addmst(g, x, y, r.M, false);
-    if (grouplabelsCheck->isChecked())
-        addgrouplabels(g, x, y, rows.group1nums, rows.group1names, false);
-    autoscale(g, true, true);
+    Tscoreoverlays overlays;
+    overlays.rowlabels = labelsCheck->isChecked();
+    overlays.hulls = convexCheck->isChecked();
+    overlays.ellipses = ellipseCheck->isChecked();
+    overlays.mst = mstCheck->isChecked();
+    overlays.grouplabels = grouplabelsCheck->isChecked();
+    pcascoreplot(g, rows, r, a, b, fa, fb, overlays, biplotCheck->isChecked());
     plot1.finish();
 }
 

@@ -22,7 +22,7 @@
 #include "graph/graphseries.h"
 #include "graph/histograms.h"
 #include "numlib/descriptive.h"
-#include "ordination/scoreplot.h"
+#include "frames/scoreplot.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"

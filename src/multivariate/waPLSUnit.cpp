@@ -12,7 +12,7 @@
 
 #include "graph/graphlines.h"
 #include "numlib/descriptive.h"
-#include "ordination/scoreplot.h"
+#include "frames/scoreplot.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"

@@ -19,7 +19,7 @@
 #include "graph/graphcharts.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
-#include "ordination/scoreplot.h"
+#include "frames/scoreplot.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "platform/numformat.h"

@@ -14,7 +14,7 @@
 #include "frames/scoreplotpage.h"
 #include "graph/graphseries.h"
 #include "numlib/linefit.h"
-#include "ordination/scoreplot.h"
+#include "frames/scoreplot.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"

@@ -23,7 +23,7 @@
 #include "graph/graphtexts.h"
 #include "graph/histograms.h"
 #include "numlib/linefit.h"
-#include "ordination/scoreplot.h"
+#include "frames/scoreplot.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"

@@ -23,7 +23,7 @@
 #include "graph/graphseries.h"
 #include "graph/graphtexts.h"
 #include "numlib/distanceindex.h"
-#include "ordination/scoreplot.h"
+#include "frames/scoreplot.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"

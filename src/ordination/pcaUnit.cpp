@@ -35,7 +35,6 @@ namespace {
 constexpr TAlphaColor aquacolour = 0xFF00FFFFu;
 constexpr TAlphaColor bluecolour = 0xFF0000FFu;
 constexpr TAlphaColor redcolour = 0xFFFF0000u;
-constexpr TAlphaColor greencolour = 0xFF008000u;
 
 const Tanalysisspec spec{"pcaForm", "Principal components analysis", "pca.html", Tanalysisdata::array};
 
@@ -317,34 +316,10 @@ void TpcaForm::columnsplot1() {
     grcontext &g = plot1.start(centredaxes);
     const int a = pc1Combo->currentIndex() + 1, b = pc2Combo->currentIndex() + 1;
     const double fa = scalefactor(a), fb = scalefactor(b);
-    TarrayE x(r.M + 1), y(r.M + 1);
-    for (int i = 1; i <= r.M; ++i) {
-        x[i] = fa * r.scores[i][a];
-        y[i] = fb * r.scores[i][b];
-    }
     const Tscoreoverlays overlays{.rowlabels = labelsCheck->isChecked(), .ellipses = ellipseCheck->isChecked(),
                                   .hulls = convexCheck->isChecked(), .mst = mstCheck->isChecked(),
                                   .grouplabels = grouplabelsCheck->isChecked()};
-
-    // Biplot vectors: their length follows the spread of the vertical axis
-    // only, so they fit the plot whatever the horizontal one holds.
-    auto biplot = [&](grcontext &c) {
-        if (!biplotCheck->isChecked())
-            return;
-        double lo = y[1], hi = y[1];
-        for (int i = 2; i <= r.M; ++i) {
-            lo = std::min(lo, y[i]);
-            hi = std::max(hi, y[i]);
-        }
-        const double L = 0.7 * (hi - lo);
-        for (int j = 1; j <= r.N; ++j) {
-            const double ex = L * fa * r.V[j][a], ey = L * fb * r.V[j][b];
-            addline(c, 0, 0, ex, ey, 1, greencolour, TStrokeDash::Solid, -1);
-            addtext(c, ex, ey, 1, bluecolour, nameat(orgarr->colnames, j), true);
-        }
-    };
-    scoreplot(g, *orgarr, x, y, "Component " + std::to_string(a), "Component " + std::to_string(b), overlays,
-              biplot);
+    pcascoreplot(g, *orgarr, r, a, b, fa, fb, overlays, biplotCheck->isChecked());
     plot1.finish();
 }
 

@@ -12,7 +12,7 @@
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
 #include "frames/pcacompute.h"
-#include "ordination/scoreplot.h"
+#include "frames/scoreplot.h"
 
 class QCheckBox;
 class QComboBox;

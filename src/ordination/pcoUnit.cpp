@@ -16,7 +16,7 @@
 #include "frames/mixeddistUnit.h"
 #include "frames/scoreplotpage.h"
 #include "numlib/distanceindex.h"
-#include "ordination/scoreplot.h"
+#include "frames/scoreplot.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"

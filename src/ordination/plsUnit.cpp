@@ -19,7 +19,7 @@
 #include "graph/graphscale.h"
 #include "numlib/random.h"
 #include "frames/pcacompute.h"
-#include "ordination/scoreplot.h"
+#include "frames/scoreplot.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"

@@ -19,7 +19,7 @@
 #include "graph/graphsymbols.h"
 #include "graph/graphtexts.h"
 #include "frames/pcacompute.h"
-#include "ordination/scoreplot.h"
+#include "frames/scoreplot.h"
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"

@@ -43,4 +43,15 @@ void scoreplot(grcontext &grc, const Tmyarray &rows, const TarrayE &x, const Tar
                const std::function<void(grcontext &)> &extra = {},
                const Tscoreorder &order = defaultscoreorder());
 
+struct Tpcaresult;
+
+// The score plot of a principal components analysis (frames/pcacompute.h):
+// the scores of components a and b times fa and fb (1, or 1 / sqrt of the
+// eigenvalue under "Eigenvalue scale"), titled "Component a" and "Component
+// b", with, for a biplot, a green line from the origin to each variable's
+// loadings (times the factors and 0.7 of the spread of the vertical scores,
+// so the vectors fit whatever the horizontal axis holds) and the variable's
+// name in blue at its end.
+void pcascoreplot(grcontext &grc, const Tmyarray &rows, const Tpcaresult &r, int a, int b, double fa, double fb,
+                  const Tscoreoverlays &overlays, bool biplot);
 

@@ -1,13 +1,17 @@
-#include "ordination/scoreplot.h"
+#include "frames/scoreplot.h"
 
 #include <algorithm>
 
+#include "frames/pcacompute.h"
+#include "graph/graphlines.h"
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
+#include "graph/graphtexts.h"
 #include "graph/grouphulls.h"
 
 namespace {
 constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+constexpr TAlphaColor greencolour = 0xFF008000u;
 } // namespace
 
 const Tscoreorder &defaultscoreorder() {
@@ -54,3 +58,29 @@ void scoreplot(grcontext &grc, const Tmyarray &rows, const TarrayE &x, const Tar
     autoscale(grc, true, true);
 }
 
+
+void pcascoreplot(grcontext &grc, const Tmyarray &rows, const Tpcaresult &r, int a, int b, double fa, double fb,
+                  const Tscoreoverlays &overlays, bool biplot) {
+    TarrayE x(r.M + 1), y(r.M + 1);
+    for (int i = 1; i <= r.M; ++i) {
+        x[i] = fa * r.scores[i][a];
+        y[i] = fb * r.scores[i][b];
+    }
+    const auto vectors = [&](grcontext &c) {
+        if (!biplot)
+            return;
+        double lo = y[1], hi = y[1];
+        for (int i = 2; i <= r.M; ++i) {
+            lo = std::min(lo, y[i]);
+            hi = std::max(hi, y[i]);
+        }
+        const double length = 0.7 * (hi - lo);
+        for (int j = 1; j <= r.N; ++j) {
+            const double ex = length * fa * r.V[j][a], ey = length * fb * r.V[j][b];
+            addline(c, 0, 0, ex, ey, 1, greencolour, TStrokeDash::Solid, -1);
+            const auto name = static_cast<std::size_t>(j - 1);
+            addtext(c, ex, ey, 1, bluecolour, name < rows.colnames.size() ? rows.colnames[name] : std::string(), true);
+        }
+    };
+    scoreplot(grc, rows, x, y, "Component " + std::to_string(a), "Component " + std::to_string(b), overlays, vectors);
+}
