@@ -135,7 +135,12 @@ TlandlinregForm::TlandlinregForm(QWidget *owner)
     gridlinesSpin->setKeyboardTracking(true);
     scoreSpin->setKeyboardTracking(true);
     connect(gridlinesSpin, &QSpinBox::valueChanged, this, [this] { columnsplot2(); });
-    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot2(); });
+    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] {
+        if (!drawable())
+            return;
+        score = scoreSpin->value();
+        columnsplot2();
+    });
     connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { filltable(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
     connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
@@ -171,6 +176,7 @@ bool TlandlinregForm::compute() {
     result = std::move(fresh);
     computed = true;
     first = true;
+    score = result.score;
     {
         const QSignalBlocker block(varCombo);
         varCombo->clear();
@@ -235,7 +241,6 @@ void TlandlinregForm::columnsplot2() {
         ctx.frame = false;
         ctx.colorscheme = 0;
     });
-    const double score = scoreSpin->value();
     const bool grid = splineCheck->isChecked();
     jacobiCheck->setEnabled(grid);
     gridlinesSpin->setEnabled(grid);

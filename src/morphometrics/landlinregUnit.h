@@ -45,6 +45,10 @@ class TlandlinregForm : public Tanalysisframe {
     // off leaves it to the first drawing with the grid on).
     bool first = false;
     double xstart = 0, ystart = 0, xend = 0, yend = 0;
+    // The value of the variable the deformation shows: the middle of the
+    // range after a computation (exactly, whatever the score box's three
+    // decimals make of it), then the score box's value.
+    double score = 0;
 
     Tplotpage plot1, plot2;
     // Plot.

@@ -11,6 +11,9 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -268,6 +271,71 @@ TEST_F(LandlinregWindow, LinksBeyondTheLandmarksAreSkipped) {
     EXPECT_EQ(count(d, otype::Polygon, 1, 0xFF000000u), 1);
     w->linkCheck->setChecked(false);
     EXPECT_EQ(count(*w->plot2.grc, otype::Line, 1, 0xFF000000u), 0);
+}
+
+// The deformation starts at the middle of the range, where the predicted
+// shape is the reference: vectors of no length, also for values far below
+// the score box's three decimals (the fixture times 2^-600).
+TEST_F(LandlinregWindow, DeformationStartsAtTheReference) {
+    static std::vector<std::string> texts;
+    texts.clear();
+    for (const auto &row : tenthree)
+        for (const char *cell : row) {
+            char text[40];
+            std::snprintf(text, sizeof text, "%.17g", std::ldexp(std::atof(cell), -600));
+            texts.push_back(cell[0] == '?' ? "?" : text);
+        }
+    for (const double scale : {1.0, 0.0}) {
+        SCOPED_TRACE(scale);
+        Rows rows;
+        for (std::size_t i = 0; i < tenthree.size(); ++i) {
+            rows.emplace_back();
+            for (std::size_t j = 0; j < tenthree[i].size(); ++j)
+                rows.back().push_back(scale == 1.0 ? tenthree[i][j] : texts[i * tenthree[i].size() + j].c_str());
+        }
+        table(rows);
+        Tdialogrecorder rec;
+        TlandlinregForm *w = open();
+        ASSERT_NE(w, nullptr);
+        int vectors = 0;
+        for (const auto &o : w->plot2.grc->grobjects)
+            if (o.otyp == otype::Line && o.Color == 0xFF808080u) {
+                ++vectors;
+                EXPECT_EQ(o.x1, o.x2);
+                EXPECT_EQ(o.y1, o.y2);
+            }
+        EXPECT_EQ(vectors, 3);
+    }
+}
+
+// The grid's rectangle is taken by the first drawing with the grid after a
+// computation: with the grid off then, by the first drawing that shows it,
+// here at the largest value.
+TEST_F(LandlinregWindow, GridRectangleOfTheFirstDrawingWithTheGrid) {
+    table(tenthree);
+    Tdialogrecorder rec;
+    TlandlinregForm *w = open();
+    ASSERT_NE(w, nullptr);
+    const double middle[4] = {w->xstart, w->ystart, w->xend, w->yend};
+    w->splineCheck->setChecked(false);
+    EXPECT_EQ(run(), w); // computed again with the grid off
+    w->scoreSpin->setValue(w->scoreSpin->maximum());
+    EXPECT_EQ(w->xend, middle[2]);
+    w->splineCheck->setChecked(true);
+    // Taken over the shape at the largest value.
+    TarrayE u, v;
+    landlinregshape(w->result, w->scoreSpin->maximum(), u, v);
+    for (int j = 1; j <= 3; ++j) {
+        EXPECT_LE(w->xstart, u[j]);
+        EXPECT_GE(w->xend, u[j]);
+        EXPECT_LE(w->ystart, v[j]);
+        EXPECT_GE(w->yend, v[j]);
+    }
+    const double taken[4] = {w->xstart, w->ystart, w->xend, w->yend};
+    EXPECT_GT(w->xend, middle[2]);
+    // Later drawings keep it.
+    w->scoreSpin->setValue(w->scoreSpin->minimum());
+    EXPECT_EQ(w->xend, taken[2]);
 }
 
 // The deformation at the largest value of the score box, with the links of
