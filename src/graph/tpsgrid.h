@@ -18,6 +18,8 @@
 // colour-mapped fill, and the context's colour scale is switched on spanning
 // the smallest to the largest factor; the factors of the last row and column
 // of nodes, whose centres lie beyond the rectangle, count towards that span.
+// A span of rounding noise (below 1e-9 of the factors, as of an affine map)
+// is one value: the scale's two ends are then equal.
 // Without expansion the cells are outlines only and the colour scale is off.
 //
 // True when the grid was added. False, with the context unchanged, for a

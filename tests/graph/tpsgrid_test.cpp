@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "graph/graphcolors.h"
 #include "graph/tpsgrid.h"
 #include "graphtestutil.h"
 #include "platform/dialogs.h"
@@ -98,6 +99,10 @@ TEST(Addtpsgrid, IdentityAndUniformScaling) {
             EXPECT_TRUE(near(o.more().fillValue, e, 1e-10, 0));
         EXPECT_TRUE(near(f.grc->colorscalemin, e, 1e-10, 0));
         EXPECT_TRUE(near(f.grc->colorscalemax, e, 1e-10, 0));
+        // One factor everywhere is one colour: the rounding noise among the
+        // factors must not be spread over the whole gradient.
+        for (const grobject &o : f.grc->grobjects)
+            EXPECT_EQ(valuetocolor(*f.grc, o.more().fillValue), valuetocolor(*f.grc, e));
     }
 }
 
