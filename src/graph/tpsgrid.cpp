@@ -1,7 +1,6 @@
 #include "graph/tpsgrid.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "numlib/tps.h"
 
@@ -25,13 +24,6 @@ bool addtpsgrid(grcontext &grc, const TarrayE &x1, const TarrayE &y1, const Tarr
     if (expansion) {
         grc.colorscalemin = grid.factormin;
         grc.colorscalemax = grid.factormax;
-        // An affine map (three landmarks, a pure scaling) has one factor
-        // everywhere; the rounding noise among the computed factors is then
-        // no range to spread the gradient over, and the scale holds the one
-        // value (every cell in the middle colour).
-        const double big = std::max(std::fabs(grid.factormin), std::fabs(grid.factormax));
-        if (grid.factormax - grid.factormin <= 1e-9 * big)
-            grc.colorscalemin = grc.colorscalemax = 0.5 * (grid.factormin + grid.factormax);
     }
     const std::size_t M = static_cast<std::size_t>(m);
     auto at = [M](int i, int j) { return static_cast<std::size_t>(i) * M + static_cast<std::size_t>(j); };

@@ -19,7 +19,7 @@
 // the smallest to the largest factor; the factors of the last row and column
 // of nodes, whose centres lie beyond the rectangle, count towards that span.
 // A span of rounding noise (below 1e-9 of the factors, as of an affine map)
-// is one value: the scale's two ends are then equal.
+// is one value (numlib/tps.h): the scale's two ends are then equal.
 // Without expansion the cells are outlines only and the colour scale is off.
 //
 // True when the grid was added. False, with the context unchanged, for a

@@ -135,4 +135,10 @@ void tpsgrid(const Ttps &f, double xmin, double ymin, double xmax, double ymax, 
             g.factormax = first ? e : std::max(g.factormax, e);
             first = false;
         }
+    // An affine map (three landmarks, a pure scaling) has one factor
+    // everywhere; rounding noise among the computed factors is no range for
+    // a colour scale, so the span then holds the one value.
+    const double big = std::max(std::fabs(g.factormin), std::fabs(g.factormax));
+    if (factors && g.factormax - g.factormin <= 1e-9 * big)
+        g.factormin = g.factormax = 0.5 * (g.factormin + g.factormax);
 }

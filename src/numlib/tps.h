@@ -67,7 +67,9 @@ Tjacobian2 tpsjacobian(const Ttps &f, double x, double y);
 // ymax), n >= 2: the mapped nodes, and with factors the expansion factor at
 // each node's cell centre (the node plus half a step in both directions; the
 // centres of the last row and column lie beyond the rectangle) with their
-// smallest and largest value. Without factors `factor` is empty.
+// smallest and largest value (both the middle of the two when they differ by
+// no more than 1e-9 of their size, the rounding noise of the one factor of an
+// affine map). Without factors `factor` is empty.
 struct Ttpsgrid {
     int n = 0;
     std::vector<double> x, y;   // mapped node (i, j) at i n + j
