@@ -13,10 +13,9 @@
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
 #include "graph/graphtexts.h"
-#include "morphometrics/landmarklinks.h"
+#include "morphometrics/landmarkdrawing.h"
 #include "platform/dialogs.h"
 #include "platform/widgets.h"
-#include "sheet/sheetservice.h"
 
 namespace {
 
@@ -183,27 +182,7 @@ void TlandTPSForm::drawgrid(grcontext &g) {
 
 // The data set's links on the target landmarks: two landmarks a line, more a
 // closed outline, never filled; links this drawing cannot use are skipped.
-void TlandTPSForm::drawlinks(grcontext &g) {
-    const Tsheetservice *sheet = sheetservice();
-    if (!sheet)
-        return;
-    for (const std::vector<int> &link : usablelinks(sheet->landmarklinks(), k)) {
-        if (link.size() == 2) {
-            addline(g, last.tx[link[0]], last.ty[link[0]], last.tx[link[1]], last.ty[link[1]], 1, blackcolour,
-                    TStrokeDash::Solid, -1);
-            continue;
-        }
-        grobject o = polygon(1, blackcolour);
-        o.fillColor = 0;
-        o.colormapped = false;
-        o.force_nofill = true;
-        for (const int i : link) {
-            o.pointlistx.push_back(last.tx[i]);
-            o.pointlisty.push_back(last.ty[i]);
-        }
-        g.grobjects.push_back(std::move(o));
-    }
-}
+void TlandTPSForm::drawlinks(grcontext &g) { addlandmarklinks(g, last.tx, last.ty, k); }
 
 // At each target landmark the major axis in black and the minor in maroon,
 // each 0.1 times its strain long, with its value at the first end.

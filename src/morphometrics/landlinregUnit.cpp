@@ -19,11 +19,10 @@
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
 #include "graph/tpsgrid.h"
-#include "morphometrics/landmarklinks.h"
+#include "morphometrics/landmarkdrawing.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
-#include "sheet/sheetservice.h"
 
 namespace {
 
@@ -40,24 +39,6 @@ constexpr int digits = 5;
 std::string colname(const Tmyarray &a, int j) {
     const std::size_t at = static_cast<std::size_t>(j - 1);
     return at < a.colnames.size() ? a.colnames[at] : "";
-}
-
-// A link of three or more landmarks: a closed black outline through them in
-// their order, never filled.
-void addlinkpolygon(grcontext &g, const std::vector<int> &link, const TarrayE &x, const TarrayE &y) {
-    grobject o;
-    o.otyp = otype::Polygon;
-    o.tag = 1;
-    o.Color = blackcolour;
-    o.fillColor = 0;
-    o.style = TStrokeDash::Solid;
-    o.colormapped = false;
-    o.force_nofill = true;
-    for (const int i : link) {
-        o.pointlistx.push_back(x[i]);
-        o.pointlisty.push_back(y[i]);
-    }
-    g.grobjects.push_back(std::move(o));
 }
 
 // A caption with the label that shows its value.
@@ -257,16 +238,8 @@ void TlandlinregForm::columnsplot2() {
     landlinregshape(result, score, x1, y1);
 
     adddots(g, x1, y1, blackcolour, false);
-    if (linkCheck->isChecked()) {
-        const Tsheetservice *sheet = sheetservice();
-        for (const std::vector<int> &link : usablelinks(sheet ? sheet->landmarklinks() : Tlandmarklinks{}, k)) {
-            if (link.size() == 2)
-                addline(g, x1[link[0]], y1[link[0]], x1[link[1]], y1[link[1]], 1, blackcolour, TStrokeDash::Solid,
-                        -1);
-            else
-                addlinkpolygon(g, link, x1, y1);
-        }
-    }
+    if (linkCheck->isChecked())
+        addlandmarklinks(g, x1, y1, k);
     if (grid) {
         // The grid's rectangle is that of the first drawing with the grid
         // after a computation (the shape and links at the middle of the

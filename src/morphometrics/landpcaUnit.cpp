@@ -24,12 +24,11 @@
 #include "graph/graphtexts.h"
 #include "graph/grouphulls.h"
 #include "graph/tpsgrid.h"
-#include "morphometrics/landmarklinks.h"
+#include "morphometrics/landmarkdrawing.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/resultgridtext.h"
 #include "platform/widgets.h"
-#include "sheet/sheetservice.h"
 
 namespace {
 
@@ -40,31 +39,6 @@ constexpr TAlphaColor redcolour = 0xFFFF0000u;
 const Tanalysisspec spec{"landpcaForm", "Landmarks PCA", "landpca.html", Tanalysisdata::array};
 
 std::string pcname(int k) { return "PC " + std::to_string(k); }
-
-// The landmark links as a drawing of k landmarks can use them.
-Tlandmarklinks links(int k) {
-    const Tsheetservice *sheet = sheetservice();
-    return sheet ? usablelinks(sheet->landmarklinks(), k) : Tlandmarklinks{};
-}
-
-// A link of three or more landmarks: a closed black outline through them in
-// their order, never filled, whatever the graph's preferences say of
-// polygons.
-void addlinkpolygon(grcontext &g, const std::vector<int> &link, const TarrayE &x, const TarrayE &y) {
-    grobject o;
-    o.otyp = otype::Polygon;
-    o.tag = 1;
-    o.Color = blackcolour;
-    o.fillColor = 0;
-    o.style = TStrokeDash::Solid;
-    o.colormapped = false;
-    o.force_nofill = true;
-    for (const int i : link) {
-        o.pointlistx.push_back(x[i]);
-        o.pointlisty.push_back(y[i]);
-    }
-    g.grobjects.push_back(std::move(o));
-}
 
 // The window is busy while the bootstrap lets events through: Close and
 // Recompute disabled, the progress bar shown; and idle again on every way
@@ -379,13 +353,7 @@ void TlandpcaForm::columnsplot2() {
 
     adddots(g, x1, y1, blackcolour, false);
     if (linkCheck->isChecked())
-        for (const std::vector<int> &link : links(k)) {
-            if (link.size() == 2)
-                addline(g, x1[link[0]], y1[link[0]], x1[link[1]], y1[link[1]], 1, blackcolour, TStrokeDash::Solid,
-                        -1);
-            else
-                addlinkpolygon(g, link, x1, y1);
-        }
+        addlandmarklinks(g, x1, y1, k);
     // The grid's extent is that of the run's first drawing (the mean shape
     // with its links), kept while the score and component move, so the
     // deformation shows against a fixed frame. It is fixed even with the
