@@ -62,6 +62,45 @@ namespace {
 
 enum class Treplicatefault { none, zerovariance, svdfailed, zerototal };
 
+// Matches the replicate's components to the full-data ones: for j = 1..numcomp
+// in turn, the replicate component with the largest |cosine(k, j)| among
+// those not yet placed (the lowest index on ties) takes place j, with its
+// eigenvalue in w. perm[j] is the replicate component in place j.
+template <class Cosine> std::vector<int> matchcomponents(TarrayE &w, int numcomp, Cosine cosine) {
+    std::vector<int> perm(static_cast<std::size_t>(numcomp + 1));
+    for (int j = 1; j <= numcomp; ++j)
+        perm[static_cast<std::size_t>(j)] = j;
+    for (int j = 1; j <= numcomp; ++j) {
+        double best = -1.0;
+        int bk = j;
+        for (int k = j; k <= numcomp; ++k) {
+            const double r = std::fabs(cosine(perm[static_cast<std::size_t>(k)], j));
+            if (r > best) {
+                best = r;
+                bk = k;
+            }
+        }
+        if (bk != j) {
+            std::swap(w[j], w[bk]);
+            std::swap(perm[static_cast<std::size_t>(j)], perm[static_cast<std::size_t>(bk)]);
+        }
+    }
+    return perm;
+}
+
+// The replicate's percentages of variance of the matched components into P
+// (component j's run of B at (j - 1) B); false when its total is zero.
+bool storepercentages(const TarrayE &w, int numcomp, int B, int b, double *P) {
+    double T = 0.0;
+    for (int i = 1; i <= numcomp; ++i)
+        T += std::fabs(w[i]);
+    if (T == 0.0)
+        return false;
+    for (int j = 1; j <= numcomp; ++j)
+        P[static_cast<std::size_t>(int64_t{j - 1} * B + (b - 1))] = 100.0 * w[j] / T;
+    return true;
+}
+
 // One replicate from its drawn rows: percentages of the matched components
 // into P[j - 1] (stride B), their loadings into L when kept.
 Treplicatefault replicate(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N, int numcomp,
@@ -104,34 +143,12 @@ Treplicatefault replicate(const TarrayDD &bootfrom, const TarrayDD &V, int M, in
     // perm[j] is the replicate column now in place j. (A correlation of the
     // coefficients would centre them first, which leaves nothing of a size
     // axis whose coefficients are nearly equal.)
-    std::vector<int> perm(static_cast<std::size_t>(numcomp + 1));
-    for (int j = 1; j <= numcomp; ++j)
-        perm[static_cast<std::size_t>(j)] = j;
-    for (int j = 1; j <= numcomp; ++j) {
-        double best = -1.0;
-        int bk = j;
-        for (int k = j; k <= numcomp; ++k) {
-            const double r = std::fabs(dotcolumns(s.v, perm[static_cast<std::size_t>(k)], V, j, N));
-            if (r > best) {
-                best = r;
-                bk = k;
-            }
-        }
-        if (bk != j) {
-            std::swap(w[j], w[bk]);
-            std::swap(perm[static_cast<std::size_t>(j)], perm[static_cast<std::size_t>(bk)]);
-        }
-    }
-
-    double T = 0.0;
-    for (int i = 1; i <= numcomp; ++i)
-        T += std::fabs(w[i]);
-    if (T == 0.0)
+    const std::vector<int> perm =
+        matchcomponents(w, numcomp, [&](int k, int j) { return dotcolumns(s.v, k, V, j, N); });
+    if (!storepercentages(w, numcomp, B, b, P))
         return Treplicatefault::zerototal;
-    for (int j = 1; j <= numcomp; ++j) {
-        P[at(int64_t{j - 1} * B + (b - 1))] = 100.0 * w[j] / T;
-        if (L == nullptr)
-            continue;
+    // The loadings, signs aligned with the full-data ones.
+    for (int j = 1; L != nullptr && j <= numcomp; ++j) {
         const int c = perm[static_cast<std::size_t>(j)];
         const double sg = dotcolumns(s.v, c, V, j, N) < 0.0 ? -1.0 : 1.0;
         double *run = L + at((int64_t{j - 1} * N) * B);
@@ -249,31 +266,9 @@ Treplicatefault gramreplicate(const Tgramroute &g, int M, int numcomp, const int
         for (int j = 1; j <= numcomp; ++j)
             cosine[k][j] /= sk;
     }
-    std::vector<int> perm(static_cast<std::size_t>(numcomp + 1));
-    for (int j = 1; j <= numcomp; ++j)
-        perm[static_cast<std::size_t>(j)] = j;
-    for (int j = 1; j <= numcomp; ++j) {
-        double best = -1.0;
-        int bk = j;
-        for (int k = j; k <= numcomp; ++k) {
-            const double r = std::fabs(cosine[perm[static_cast<std::size_t>(k)]][j]);
-            if (r > best) {
-                best = r;
-                bk = k;
-            }
-        }
-        if (bk != j) {
-            std::swap(w[j], w[bk]);
-            std::swap(perm[static_cast<std::size_t>(j)], perm[static_cast<std::size_t>(bk)]);
-        }
-    }
-    double T = 0.0;
-    for (int i = 1; i <= numcomp; ++i)
-        T += std::fabs(w[i]);
-    if (T == 0.0)
+    matchcomponents(w, numcomp, [&](int k, int j) { return cosine[k][j]; });
+    if (!storepercentages(w, numcomp, B, b, P))
         return Treplicatefault::zerototal;
-    for (int j = 1; j <= numcomp; ++j)
-        P[static_cast<std::size_t>(int64_t{j - 1} * B + (b - 1))] = 100.0 * w[j] / T;
     return Treplicatefault::none;
 }
 
