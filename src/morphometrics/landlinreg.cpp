@@ -84,12 +84,17 @@ std::string landlinregnumber(double x) {
 
 } // namespace
 
-bool landlinregcheck(const Tmyarray &data) {
+bool landlinregcheck(const Tmyarray &data, int dim) {
+    // A 3D configuration needs the variable and one whole landmark.
+    if (dim == 3 && (data.numrows < 3 || data.numcolumns < 4)) {
+        dialogs().error("At least 3 rows and 4 columns required");
+        return false;
+    }
     if (data.numrows < 3 || data.numcolumns < 3) {
         dialogs().error("At least 3 rows and 3 columns required");
         return false;
     }
-    if (data.numcolumns % 2 == 0) {
+    if (dim == 2 && data.numcolumns % 2 == 0) {
         dialogs().error("Odd number of columns required (1 indep. + xy pairs)");
         return false;
     }
@@ -239,13 +244,24 @@ Tlandlinregresult landlinregcompute(const Tmyarray &data, const Trunhooks &hooks
 
 double landlinregpredict(const Tlandlinregresult &r, int c, double x) { return r.intercepts[c] + r.slopes[c] * x; }
 
+int landlinreglandmarks(const Tlandlinregresult &r, int dim) { return r.m / dim; }
+
+TarrayE landlinregshape(const Tlandlinregresult &r, double x, int dim) {
+    const int n = dim * landlinreglandmarks(r, dim);
+    TarrayE shape(n + 1);
+    for (int j = 1; j <= n; ++j)
+        shape[j] = landlinregpredict(r, j, x);
+    return shape;
+}
+
 void landlinregshape(const Tlandlinregresult &r, double x, TarrayE &u, TarrayE &v) {
-    const int k = r.m / 2;
+    const int k = landlinreglandmarks(r, 2);
+    const TarrayE shape = landlinregshape(r, x, 2);
     u = TarrayE(k + 1);
     v = TarrayE(k + 1);
     for (int j = 1; j <= k; ++j) {
-        u[j] = landlinregpredict(r, 2 * j - 1, x);
-        v[j] = landlinregpredict(r, 2 * j, x);
+        u[j] = shape[2 * j - 1];
+        v[j] = shape[2 * j];
     }
 }
 

@@ -1,6 +1,11 @@
-// Regression of 2D landmark configurations on one independent variable: one
-// specimen per row, the independent variable in column 1 and the landmark
-// coordinates x1 y1 x2 y2 ... in columns 2..N (m = N - 1 coordinates).
+// Regression of 2D or 3D landmark configurations on one independent
+// variable: one specimen per row, the independent variable in column 1 and
+// the landmark coordinates x1 y1 x2 y2 ... (or x1 y1 z1 x2 ...) in columns
+// 2..N (m = N - 1 coordinates). The regressions do not group the
+// coordinates into landmarks, so they are the same for either dimension; the
+// dimension enters only the shape check and the predicted configurations,
+// which hold k = m div dim landmarks (coordinates past the last whole
+// landmark take part in the regressions only).
 //
 // Every coordinate is fitted by least squares on the variable (linefit), with
 // Pearson's r and its two-sided Student p on n - 2 degrees of freedom. Over
@@ -48,11 +53,12 @@ struct Tlandlinregresult {
     TarrayE meanshape;             // [1..m]: the configuration predicted at score
 };
 
-// The selection's shape: "At least 3 rows and 3 columns required", "Odd
-// number of columns required (1 indep. + xy pairs)", and a column without any
-// known value "No values for variable NAME" (it has no mean to fill with).
-// False after the message.
-bool landlinregcheck(const Tmyarray &data);
+// The selection's shape: in 2D "At least 3 rows and 3 columns required" and
+// "Odd number of columns required (1 indep. + xy pairs)", in 3D "At least 3
+// rows and 4 columns required" (no test of whole triples); and a column
+// without any known value "No values for variable NAME" (it has no mean to
+// fill with). False after the message.
+bool landlinregcheck(const Tmyarray &data, int dim = 2);
 
 // The whole computation on a selection that passed landlinregcheck. A
 // constant variable shows "Zero variance on X" and gives ok = false. A
@@ -68,7 +74,14 @@ Tlandlinregresult landlinregcompute(const Tmyarray &data, const Trunhooks &hooks
 // The prediction a_c + b_c x of coordinate c.
 double landlinregpredict(const Tlandlinregresult &r, int c, double x);
 
-// The configuration predicted at x: k = m / 2 landmarks into u[1..k], v[1..k].
+// The landmarks of a predicted configuration: k = m div dim.
+int landlinreglandmarks(const Tlandlinregresult &r, int dim);
+
+// The configuration predicted at x, [1..dim k]: coordinate j of landmark i
+// at dim(i-1)+1 .. dim i.
+TarrayE landlinregshape(const Tlandlinregresult &r, double x, int dim);
+
+// The same 2D configuration split into u[1..k] and v[1..k], k = m div 2.
 void landlinregshape(const Tlandlinregresult &r, double x, TarrayE &u, TarrayE &v);
 
 // The report: overall statistics and the MANOVA, 4 significant digits.

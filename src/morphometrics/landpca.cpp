@@ -18,7 +18,12 @@ constexpr int progressstep = 500;
 
 } // namespace
 
-bool landpcacheck(const Tmyarray &data) {
+bool landpcacheck(const Tmyarray &data, int dim) {
+    // A 3D configuration needs one whole landmark.
+    if (dim == 3 && (data.numrows < 2 || data.numcolumns < 3)) {
+        dialogs().error("At least 2 rows and 3 columns required");
+        return false;
+    }
     if (data.numrows < 2 || data.numcolumns < 2) {
         dialogs().error("At least two rows and two columns must be selected");
         return false;
@@ -32,7 +37,7 @@ bool landpcacheck(const Tmyarray &data) {
 
 Tlandpcaresult landpcacompute(const Tmyarray &data, const Tlandpcaoptions &options, const Trunhooks &hooks) {
     Tlandpcaresult r;
-    if (!landpcacheck(data))
+    if (!landpcacheck(data, options.dim))
         return r;
     Tpcaoptions o;
     o.matrix = Tpcamatrix::covariance;
@@ -58,15 +63,33 @@ double landpcascorefactor(const Tlandpcaresult &r, int c, bool eigenscale) {
     return r.pca.d[c] > 0.0 ? 1.0 / std::sqrt(r.pca.d[c]) : 0.0;
 }
 
-void landpcadeformed(const Tlandpcaresult &r, int c, double s, bool eigenscale, TarrayE &x, TarrayE &y) {
-    const int k = r.pca.N / 2;
+int landpcalandmarks(const Tlandpcaresult &r, int dim) { return r.pca.N / dim; }
+
+TarrayE landpcadirection(const Tlandpcaresult &r, int c, bool eigenscale, int dim) {
+    const int n = dim * landpcalandmarks(r, dim);
     double factor = 1.0;
     if (eigenscale)
         factor = r.pca.d[c] > 0.0 ? std::sqrt(r.pca.d[c]) : 0.0;
+    TarrayE v(n + 1);
+    for (int j = 1; j <= n; ++j)
+        v[j] = factor * r.pca.V[j][c];
+    return v;
+}
+
+TarrayE landpcashape(const Tlandpcaresult &r, int c, double s, bool eigenscale, int dim) {
+    TarrayE v = landpcadirection(r, c, eigenscale, dim);
+    for (int j = 1; j < v.length(); ++j)
+        v[j] = r.meanshape[j] + s * v[j];
+    return v;
+}
+
+void landpcadeformed(const Tlandpcaresult &r, int c, double s, bool eigenscale, TarrayE &x, TarrayE &y) {
+    const int k = landpcalandmarks(r, 2);
+    const TarrayE shape = landpcashape(r, c, s, eigenscale, 2);
     x = TarrayE(k + 1);
     y = TarrayE(k + 1);
     for (int i = 1; i <= k; ++i) {
-        x[i] = r.meanshape[2 * i - 1] + s * factor * r.pca.V[2 * i - 1][c];
-        y[i] = r.meanshape[2 * i] + s * factor * r.pca.V[2 * i][c];
+        x[i] = shape[2 * i - 1];
+        y[i] = shape[2 * i];
     }
 }

@@ -1,10 +1,14 @@
-// Principal components of 2D landmark configurations (relative warps when
-// the configurations were superimposed first): the covariance PCA of the
-// raw coordinates, one specimen per row, x1 y1 x2 y2 ... per column, on the
+// Principal components of 2D or 3D landmark configurations (relative warps
+// when the configurations were superimposed first): the covariance PCA of
+// the raw coordinates, one specimen per row, x1 y1 x2 y2 ... (or x1 y1 z1
+// x2 ...) per column, on the
 // program's one PCA core (frames/pcacompute.h) with three group modes, three
 // treatments of missing cells and a bootstrap of the percentages of
 // variance. The mean shape and the shape deformed along a component are
-// what the window draws.
+// what the windows draw. The analysis itself does not group the columns
+// into landmarks, so it is the same for either dimension; the dimension
+// enters only the size check and the shapes, where k = N div dim landmarks
+// are drawn and the columns past the last whole landmark are left out.
 //
 // Conventions: 1-based arrays, MISSING in the data. Refusals are shown
 // through dialogs().error with the program's texts.
@@ -21,19 +25,21 @@ struct Tlandpcaoptions {
     Tpcamissing missing = Tpcamissing::means;         // "Missing values": means, iterative, pairwise
     int bootn = 0;                                    // "Bootstrap N:"; <= 0: none
     int threads = 0;                                  // bootstrap replicates side by side; 0: automatic
+    int dim = 2;                                      // coordinates per landmark: 2 or 3
 };
 
 struct Tlandpcaresult {
     bool ok = false;       // the analysis stands (the bootstrap may still have failed: pca.boot.done)
     Tpcaresult pca;        // eigenvalues d, percentages, V (sign rule applied), scores, numcomp, boot
-    TarrayE meanshape;     // [1..N] column means of the filled data: x of landmark i at 2i-1, y at 2i
+    TarrayE meanshape;     // [1..N] column means of the filled data: landmark i at dim(i-1)+1 .. dim i
     int numlisted = 0;     // leading components whose eigenvalue is at least 1e-30: the lists' entries
 };
 
-// The selection's size: "At least two rows and two columns must be selected"
-// and "PCA handles maximum 10,000 columns" (10,000 accepted); false after the
-// message.
-bool landpcacheck(const Tmyarray &data);
+// The selection's size: in 2D "At least two rows and two columns must be
+// selected", in 3D (where one landmark takes three columns) "At least 2 rows
+// and 3 columns required"; and "PCA handles maximum 10,000 columns" (10,000
+// accepted); false after the message.
+bool landpcacheck(const Tmyarray &data, int dim = 2);
 
 // The whole analysis. Progress of the bootstrap through hooks.progress every
 // 500 replicates; replicates drawn from hooks (the run-time generator by
@@ -44,7 +50,16 @@ Tlandpcaresult landpcacompute(const Tmyarray &data, const Tlandpcaoptions &optio
 // the factor 1/sqrt(d[c]), 0 for a zero eigenvalue; 1 without the scale.
 double landpcascorefactor(const Tlandpcaresult &r, int c, bool eigenscale);
 
-// The shape at score s along component c: x1_i = meanshape[2i-1] + s L[2i-1][c],
-// y1_i likewise, L the loadings, times sqrt(d[c]) with eigenscale (0 for a
-// zero eigenvalue). x and y receive k = N div 2 landmarks in [1..k].
+// The landmarks a drawing shows: k = N div dim.
+int landpcalandmarks(const Tlandpcaresult &r, int dim);
+
+// The direction of component c in shape space, [1..dim k]: the loadings
+// L[j][c], times sqrt(d[c]) with eigenscale (0 for a zero eigenvalue).
+TarrayE landpcadirection(const Tlandpcaresult &r, int c, bool eigenscale, int dim);
+
+// The shape at score s along component c, [1..dim k]: meanshape[j] + s
+// direction[j], coordinate j of landmark i at dim(i-1)+1 .. dim i.
+TarrayE landpcashape(const Tlandpcaresult &r, int c, double s, bool eigenscale, int dim);
+
+// The same 2D shape split into x[1..k] and y[1..k], k = N div 2.
 void landpcadeformed(const Tlandpcaresult &r, int c, double s, bool eigenscale, TarrayE &x, TarrayE &y);
