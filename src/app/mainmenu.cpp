@@ -107,6 +107,8 @@
 #include "spatial/griddingUnit.h"
 #include "spatial/coordtransUnit.h"
 #include "morphometrics/landlink3dUnit.h"
+#include "morphometrics/landpca3dUnit.h"
+#include "morphometrics/landlinreg3dUnit.h"
 #include "timeseries/multitaperUnit.h"
 #include "timeseries/stftUnit.h"
 #include "timeseries/walshUnit.h"
@@ -626,6 +628,8 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemCoordtrans", [](TmainForm &f) { openform<TcoordtransForm>(&f)->execute(); }},
         {"MenuItemLandlink2D", [](TmainForm &f) { openform<Tlandlink3dForm>(&f)->execute(2); }},
         {"MenuItemLandlink3D", [](TmainForm &f) { openform<Tlandlink3dForm>(&f)->execute(3); }},
+        {"MenuItemLandPCA3D", [](TmainForm &f) { openform<Tlandpca3dForm>(&f)->execute(); }},
+        {"MenuItemLandlinreg3D", [](TmainForm &f) { openform<Tlandlinreg3dForm>(&f)->execute(); }},
         {"MenuItemMultitaper", [](TmainForm &f) { openform<TmultitaperForm>(&f)->execute(); }},
         {"MenuItemSTFT", [](TmainForm &f) { openform<TstftForm>(&f)->execute(); }},
         {"MenuItemWalsh", [](TmainForm &f) { openform<TwalshForm>(&f)->execute(); }},

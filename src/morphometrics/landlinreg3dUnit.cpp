@@ -1,1 +1,264 @@
-// placeholder, filled in by its window's work
+#include "morphometrics/landlinreg3dUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <string>
+#include <vector>
+
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "graph/graphtexts.h"
+#include "morphometrics/landview3d.h"
+#include "platform/reporttext.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+#include "sheet/sheetservice.h"
+
+namespace {
+
+constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+constexpr TAlphaColor redcolour = 0xFFFF0000u;
+
+// Three coordinates per landmark.
+constexpr int dim = 3;
+
+const Tanalysisspec spec{"landlinreg3dForm", "Landmarks linear regression", "landlinreg3d.html",
+                         Tanalysisdata::array};
+
+constexpr int digits = 5;
+
+std::string colname(const Tmyarray &a, int j) {
+    const std::size_t at = static_cast<std::size_t>(j - 1);
+    return at < a.colnames.size() ? a.colnames[at] : "";
+}
+
+QHBoxLayout *valuerow(const char *caption, QLabel *&value, const char *name) {
+    value = named(new QLabel, name);
+    return buttonrow({new QLabel(qs(caption)), value});
+}
+
+// The first n values of a 1-based vector, 0-based.
+std::vector<double> zerobased(const TarrayE &v, int n) {
+    std::vector<double> out(static_cast<std::size_t>(n));
+    for (int j = 1; j <= n; ++j)
+        out[static_cast<std::size_t>(j - 1)] = v[j];
+    return out;
+}
+
+} // namespace
+
+Tlandlinreg3dForm::Tlandlinreg3dForm(QWidget *owner)
+    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346) {
+    // Plot.
+    varCombo = named(new QComboBox, "varCombo");
+    labelsCheck = check("labelsCheck", "Labels");
+    graphsetButton = button("graphsetButton", "Graph settings");
+    auto *plotpanel = new QWidget;
+    {
+        QVBoxLayout *options = controlpanel({labelled("Variate", varCombo), labelsCheck,
+                                             valuerow("Slope a:", slopeLabel, "slopeLabel"),
+                                             valuerow("Intercept b:", intLabel, "intLabel"),
+                                             valuerow("Stderr a:", erraLabel, "erraLabel"),
+                                             valuerow("Stderr b:", errbLabel, "errbLabel"),
+                                             valuerow("r:", rLabel, "rLabel"),
+                                             valuerow("p(uncorr.):", pLabel, "pLabel"), graphsetButton});
+        options->addStretch();
+        plotpanel->setLayout(options);
+    }
+
+    // Statistics.
+    stat_HTMLText = named(new Treporttext, "stat_HTMLText");
+
+    // Numbers.
+    gridCombo = combo("gridCombo", {"Slopes and intercepts", "Residuals", "Predictions"});
+    TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
+    TMSFMXGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+    auto *numbers = new QWidget;
+    {
+        auto *column = new QVBoxLayout(numbers);
+        column->addWidget(gridCombo, 0, Qt::AlignLeft);
+        column->addWidget(TMSFMXGrid1, 1);
+    }
+
+    // Deformations: the variable's name stands over the score box, whose
+    // range and step each computation sets.
+    view = new Tlandview3d;
+    scoreSpin = view->scoreSpin;
+    scoreSpin->setDecimals(3);
+    indvarLabel = view->scoreLabel;
+    indvarLabel->setObjectName(QStringLiteral("indvarLabel"));
+    indvarLabel->clear();
+
+    addpage("Plot", {nullptr, nullptr, &plot1}, graphpage(plot1, plotpanel));
+    addpage("Statistics", {nullptr, stat_HTMLText}, stat_HTMLText);
+    addpage("Numbers", {TMSFMXGrid1}, numbers);
+    // Copy takes the viewport's picture here (below), not a graph.
+    addpage("Deformations", {}, view);
+
+    connect(varCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { filltable(); });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+    connect(copyButton, &QPushButton::clicked, this, [this] {
+        if (TabControl1->currentWidget() == view)
+            view->copyimage();
+    });
+    resize(640, 480);
+}
+
+Tlandlinreg3dForm::~Tlandlinreg3dForm() = default;
+
+bool Tlandlinreg3dForm::checkselection() { return landlinregcheck(*orgarr, dim); }
+
+bool Tlandlinreg3dForm::compute() {
+    Tlandlinregresult fresh;
+    {
+        // Events are let through between the coordinates: the processing
+        // guard keeps the handlers of this window from drawing, and the
+        // view's controls are not heard until the new scene stands (the
+        // score box's new range and value among them).
+        const QSignalBlocker blockscore(view->scoreSpin), blocklinks(view->linkCheck),
+            blockvectors(view->vectorCheck);
+        setbusy(true);
+        struct Tidle {
+            Tlandlinreg3dForm &f;
+            ~Tidle() { f.setbusy(false); }
+        } idle{*this};
+        Trunhooks hooks;
+        hooks.progress = [this](int percent) {
+            AniIndicator1->setValue(percent);
+            QCoreApplication::processEvents();
+            return true;
+        };
+        fresh = landlinregcompute(*orgarr, hooks);
+        if (!fresh.ok)
+            return false;
+        setscorebox(fresh);
+        result = std::move(fresh);
+        computed = true;
+        {
+            const QSignalBlocker block(varCombo);
+            varCombo->clear();
+            for (int j = 2; j <= orgarr->numcolumns; ++j)
+                varCombo->addItem(qs(colname(*orgarr, j).c_str()));
+            varCombo->setCurrentIndex(0);
+        }
+        indvarLabel->setText(qs(colname(*orgarr, 1).c_str()));
+        plotpoints();
+    }
+    stat_HTMLText->settext(landlinregreport(result));
+    columnsplot();
+    filltable();
+    return true;
+}
+
+void Tlandlinreg3dForm::setscorebox(const Tlandlinregresult &r) {
+    const Tlandlinregscorebox s = landlinregscorebox(r.minsco, r.maxsco);
+    scoreSpin->setRange(s.min, s.max);
+    scoreSpin->setSingleStep(s.step);
+    scoreSpin->setValue(s.value);
+}
+
+void Tlandlinreg3dForm::plotpoints() {
+    // The reference is the configuration predicted at the middle of the
+    // range; the moved one is intercepts + s slopes, s the score box's value.
+    const int k = landlinreglandmarks(result, dim);
+    Tlandshape3d shape;
+    shape.k = k;
+    shape.reference = zerobased(result.meanshape, dim * k);
+    shape.origin = zerobased(result.intercepts, dim * k);
+    shape.direction = zerobased(result.slopes, dim * k);
+    view->plotpoints(shape, sheetservice() ? sheetservice()->landmarklinks() : Tlandmarklinks{}, Tlandspheres::blue);
+}
+
+void Tlandlinreg3dForm::columnsplot() {
+    if (!drawable())
+        return;
+    const int c = varCombo->currentIndex() + 1;
+    if (c < 1 || c > result.m)
+        return;
+    const Tmyarray &data = *orgarr;
+    grcontext &g = plot1.start([](grcontext &ctx) { ctx.axes = true; });
+    g.xlabeltext = colname(data, 1);
+    g.ylabeltext = colname(data, c + 1);
+    setscale(g);
+
+    const double b = result.slopes[c], a = result.intercepts[c];
+    slopeLabel->setText(qs(resulttext(b, digits).c_str()));
+    intLabel->setText(qs(resulttext(a, digits).c_str()));
+    erraLabel->setText(qs(resulttext(result.errslopes[c], digits).c_str()));
+    errbLabel->setText(qs(resulttext(result.errintercepts[c], digits).c_str()));
+    rLabel->setText(qs(resulttext(result.rs[c], digits).c_str()));
+    pLabel->setText(qs(resulttext(result.ps[c], digits).c_str()));
+
+    addline(g, result.minsco, a + b * result.minsco, result.maxsco, a + b * result.maxsco, 1, redcolour,
+            TStrokeDash::Solid, -1);
+    const int n = result.n;
+    TarrayE x(n + 1), y(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        x[i] = result.arr[i][1];
+        y[i] = result.arr[i][c + 1];
+    }
+    addsymbolpoints(g, x, y, 1, data.rowsymbols, data.rowcolors, false);
+    addpointlabels(g, x, y, bluecolour, data.rownames, labelsCheck->isChecked(), false);
+    autoscale(g, true, true);
+    plot1.finish();
+}
+
+void Tlandlinreg3dForm::filltable() {
+    if (!drawable())
+        return;
+    const Tmyarray &data = *orgarr;
+    const int n = result.n, m = result.m, N = m + 1;
+    Tresultgrid &t = *TMSFMXGrid1;
+    t.setUpdatesEnabled(false);
+    t.clearcells();
+    t.setfixedrows(1);
+    t.setfixedcols(0);
+    if (gridCombo->currentIndex() == 0) {
+        t.setcolcount(7);
+        t.setrowcount(N);
+        const char *const heads[] = {"Variable", "Slope", "Error", "Intercept", "Error", "r", "p"};
+        for (int col = 0; col < 7; ++col)
+            t.setcells(col, 0, heads[col]);
+        for (int c = 1; c <= m; ++c) {
+            t.setcells(0, c, colname(data, c + 1));
+            const double values[] = {result.slopes[c], result.errslopes[c], result.intercepts[c],
+                                     result.errintercepts[c], result.rs[c], result.ps[c]};
+            for (int col = 1; col <= 6; ++col)
+                t.setcells(col, c, resulttext(values[col - 1], digits));
+        }
+    } else {
+        const bool residuals = gridCombo->currentIndex() == 1;
+        t.setcolcount(N);
+        t.setrowcount(n + 1);
+        for (int j = 1; j <= N; ++j)
+            t.setcells(j - 1, 0, colname(data, j));
+        for (int i = 1; i <= n; ++i) {
+            // A row whose variable was missing was fitted with its mean: it
+            // has no prediction of its own.
+            if (!isknown(data.arr[i][1])) {
+                t.setcells(0, i, "?");
+                continue;
+            }
+            const double x = result.arr[i][1];
+            t.setcells(0, i, resulttext(x, digits));
+            for (int c = 1; c <= m; ++c) {
+                const double fitted = landlinregpredict(result, c, x);
+                t.setcells(c, i, resulttext(residuals ? result.arr[i][c + 1] - fitted : fitted, digits));
+            }
+        }
+    }
+    t.setUpdatesEnabled(true);
+}

@@ -1,1 +1,351 @@
-// placeholder, filled in by its window's work
+#include "morphometrics/landpca3dUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frames/scoreplot.h"
+#include "frames/scoreplotpage.h"
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "morphometrics/landview3d.h"
+#include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
+#include "platform/widgets.h"
+#include "sheet/sheetservice.h"
+
+namespace {
+
+constexpr TAlphaColor blackcolour = 0xFF000000u;
+constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+constexpr TAlphaColor redcolour = 0xFFFF0000u;
+
+// Three coordinates per landmark.
+constexpr int dim = 3;
+
+const Tanalysisspec spec{"landpca3dForm", "3D landmarks PCA", "landpca3d.html", Tanalysisdata::array};
+
+std::string pcname(int k) { return "PC " + std::to_string(k); }
+
+// A flag set for a scope and cleared on every way out of it.
+class Tflag {
+  public:
+    explicit Tflag(bool &flag) : flag_(flag) { flag_ = true; }
+    ~Tflag() { flag_ = false; }
+    Tflag(const Tflag &) = delete;
+    Tflag &operator=(const Tflag &) = delete;
+
+  private:
+    bool &flag_;
+};
+
+// 1-based [1..n] into 0-based.
+std::vector<double> zerobased(const TarrayE &v, int n) {
+    std::vector<double> out(static_cast<std::size_t>(n));
+    for (int j = 1; j <= n; ++j)
+        out[static_cast<std::size_t>(j - 1)] = v[j];
+    return out;
+}
+
+} // namespace
+
+Tlandpca3dForm::Tlandpca3dForm(QWidget *owner)
+    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346), plot3(this, "PaintBox3", 381, 346) {
+    // Summary.
+    groupsCombo = combo("groupsCombo", {"Disregard", "Within-group", "Between-group"});
+    missingCombo = combo("missingCombo", {"Mean value imputation", "Iterative imputation", "Pairwise deletion"});
+    bootEdit = edit("bootEdit", "0");
+    recomputeButton = button("recomputeButton", "Recompute");
+    summaryGrid = named(new Tresultgrid, "summaryGrid");
+    QWidget *summary = summarypage({{"Groups", groupsCombo},
+                                    {"Missing values", missingCombo},
+                                    {"Bootstrap N:", bootEdit},
+                                    {nullptr, recomputeButton}},
+                                   summaryGrid);
+
+    // Scatter plot. "Eigenvalue scale" redraws the plot only: the scores
+    // table follows it at the next computation.
+    QWidget *scatter = scoreplotpage(
+        plot1,
+        {scorexaxis(pc1Combo), scoreyaxis(pc2Combo),
+         groupoverlays(ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck),
+         scorecheck(Tscorecheck::biplot, biplotCheck), scorecheck(Tscorecheck::eigenscale, scaleCheck),
+         scoregraphsettings(graphsetButton)},
+        // The computation refills the axis lists: their changes then draw
+        // nothing, and the computation draws once at its end.
+        [this] {
+            if (!computing)
+                columnsplot1();
+        });
+
+    // Scores, loadings.
+    auto *scores = new QWidget;
+    scoreGrid = named(new Tresultgrid, "scoreGrid");
+    (new QVBoxLayout(scores))->addWidget(scoreGrid);
+    auto *loadings = new QWidget;
+    loadGrid = named(new Tresultgrid, "loadGrid");
+    (new QVBoxLayout(loadings))->addWidget(loadGrid);
+
+    // Deformations: the component and its scaling above the view's score.
+    view = new Tlandview3d;
+    compoCombo = named(new QComboBox, "compoCombo");
+    eigenvalCheck = check("eigenvalCheck", "Eigenvalue scale");
+    view->windowcontrols()->addWidget(labelled("Component", compoCombo));
+    view->windowcontrols()->addWidget(eigenvalCheck);
+
+    // Scree plot.
+    brstickCheck = check("brstickCheck", "Broken stick");
+    graphsetButton3 = button("graphsetButton3", "Graph settings");
+    auto *screepanel = new QWidget;
+    {
+        QVBoxLayout *options = controlpanel({brstickCheck, graphsetButton3});
+        options->addStretch();
+        screepanel->setLayout(options);
+    }
+
+    addpage("Summary", {summaryGrid}, summary);
+    addpage("Scatter plot", {nullptr, nullptr, &plot1}, scatter);
+    addpage("Scores", {scoreGrid}, scores);
+    // Copy takes the viewport's picture here (below), not a graph.
+    addpage("Deformations", {}, view);
+    addpage("Loadings", {loadGrid}, loadings);
+    addpage("Scree plot", {nullptr, nullptr, &plot3}, graphpage(plot3, screepanel));
+    PageControl1 = TabControl1;
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TMSFMXProgressBar1 = AniIndicator1;
+    addcomputecontrol(recomputeButton);
+
+    connect(recomputeButton, &QPushButton::clicked, this, &Tlandpca3dForm::recompute);
+    connect(compoCombo, &QComboBox::currentIndexChanged, this, &Tlandpca3dForm::setsticksize);
+    connect(eigenvalCheck, &QCheckBox::toggled, this, &Tlandpca3dForm::setsticksize);
+    connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
+    connect(graphsetButton3, &QPushButton::clicked, this, [this] { plot3.showsettings(); });
+    connect(copyButton, &QPushButton::clicked, this, [this] {
+        if (PageControl1->currentWidget() == view)
+            view->copyimage();
+    });
+    resize(575, 460);
+}
+
+Tlandpca3dForm::~Tlandpca3dForm() = default;
+
+bool Tlandpca3dForm::checkselection() { return landpcacheck(*orgarr, dim); }
+
+void Tlandpca3dForm::selectiontaken() {
+    computing = false;
+    nmiss = pcacountmissing(*orgarr);
+    missingCombo->setEnabled(nmiss > 0);
+    groupsCombo->setEnabled(orgarr->numgroups1 >= 2);
+}
+
+bool Tlandpca3dForm::compute() {
+    const bool earlier = hasresult();
+    const Tpcastatus status = runcomputation();
+    if (status == Tpcastatus::ok)
+        return true;
+    // As in the 2D window: a failed decomposition or a zero total variance
+    // keeps a new window hidden; an open window keeps its earlier selection
+    // and results; a first run stopped otherwise opens without results.
+    if (status == Tpcastatus::failed || earlier)
+        return false;
+    clearresults();
+    return true;
+}
+
+void Tlandpca3dForm::recompute() { runcomputation(); }
+
+Tpcastatus Tlandpca3dForm::runcomputation() {
+    if (computing || processing || !orgarr)
+        return Tpcastatus::stopped;
+    const Tflag busyflag(computing);
+    // The view's own controls are not heard while the results change; the
+    // scene built at the end reads them as they then stand.
+    const QSignalBlocker blockscore(view->scoreSpin), blocklinks(view->linkCheck), blockvectors(view->vectorCheck);
+    err = PCA_OK;
+    int bootn = 0;
+    if (!pcabootcount(bootEdit->text().toStdString(), bootn))
+        return Tpcastatus::stopped;
+    Tlandpcaoptions options;
+    options.groups = static_cast<Tpcagroupmode>(std::max(groupsCombo->currentIndex(), 0));
+    options.missing = static_cast<Tpcamissing>(std::max(missingCombo->currentIndex(), 0));
+    options.bootn = bootn;
+    options.dim = dim;
+
+    Trunhooks hooks;
+    if (bootn > 0)
+        hooks.progress = [this](int percent) {
+            TMSFMXProgressBar1->setValue(percent);
+            QCoreApplication::processEvents();
+            return true;
+        };
+    Tlandpcaresult r;
+    {
+        // Only the bootstrap lets events through: the window is busy while
+        // it may run, and idle again on every way out.
+        struct Tidle {
+            Tlandpca3dForm *f;
+            ~Tidle() {
+                if (f)
+                    f->setbusy(false);
+            }
+        } idle{bootn > 0 ? this : nullptr};
+        if (idle.f)
+            setbusy(true);
+        r = landpcacompute(*orgarr, options, hooks);
+    }
+
+    err = r.pca.err;
+    if (r.pca.bootn != bootn)
+        bootEdit->setText(qs("0"));
+    if (!r.ok)
+        return r.pca.status == Tpcastatus::ok ? Tpcastatus::stopped : r.pca.status;
+    result = std::move(r);
+    fillsummarytable();
+    fillaxes({pc1Combo, pc2Combo, compoCombo}, result.numlisted, pcname);
+    columnsplot1();
+    view->plotpoints(shownshape(), sheetservice() ? sheetservice()->landmarklinks() : Tlandmarklinks{},
+                     Tlandspheres::grey);
+    columnsplot3();
+    fillscoretable();
+    filloadtable();
+    return Tpcastatus::ok;
+}
+
+Tlandshape3d Tlandpca3dForm::shownshape() const {
+    const int k = landpcalandmarks(result, dim);
+    const int c = std::max(compoCombo->currentIndex(), 0) + 1;
+    if (!hasresult() || compoCombo->count() == 0)
+        return {};
+    return displacedshape(k, zerobased(result.meanshape, dim * k),
+                          zerobased(landpcadirection(result, c, eigenvalCheck->isChecked(), dim), dim * k));
+}
+
+void Tlandpca3dForm::setsticksize() {
+    if (computing || !hasresult() || compoCombo->count() == 0)
+        return;
+    view->setshape(shownshape());
+}
+
+void Tlandpca3dForm::clearresults() {
+    result = Tlandpcaresult();
+    emptyresults({summaryGrid, scoreGrid, loadGrid}, {pc1Combo, pc2Combo, compoCombo}, {&plot1, &plot3});
+}
+
+void Tlandpca3dForm::fillsummarytable() {
+    const Tpcaresult &r = result.pca;
+    Tresultgrid &g = *summaryGrid;
+    eigentablehead(g, r.summarycolumns, r.numcomp + 1, {"PC", "Eigenvalue", "% variance"});
+    for (int c = 1; c <= r.numcomp; ++c) {
+        g.setcells(0, c, std::to_string(c));
+        g.setcells(1, c, resulttext(r.d[c], 6));
+        g.setcells(2, c, resulttext(r.percent[c], 5));
+    }
+    if (r.summarycolumns == 5 && r.boot.done) {
+        g.setcells(3, 0, "Eig 2.5%");
+        g.setcells(4, 0, "Eig 97.5%");
+        for (int c = 1; c <= r.numcomp; ++c) {
+            g.setcells(3, c, resulttext(r.boot.booteiglo[c], 5));
+            g.setcells(4, c, resulttext(r.boot.booteighi[c], 5));
+        }
+    }
+}
+
+void Tlandpca3dForm::fillscoretable() {
+    if (!hasresult() || !orgarr)
+        return;
+    // The factors of this fill: the table keeps them until the next one.
+    const Tpcaresult &r = result.pca;
+    std::vector<double> factors(static_cast<std::size_t>(r.numcomp + 1), 1.0);
+    for (int c = 1; c <= r.numcomp; ++c)
+        factors[static_cast<std::size_t>(c)] = landpcascorefactor(result, c, scaleCheck->isChecked());
+    Tresultgrid &g = *scoreGrid;
+    setcelltext(g, r.numcomp + 1, r.M + 1,
+                [r = &result.pca, rows = orgarr.get(), factors = std::move(factors)](int col, int row) -> std::string {
+                    if (row == 0)
+                        return col == 0 ? std::string() : pcname(col);
+                    if (col == 0)
+                        return nameat(rows->rownames, row);
+                    return resulttext(r->scores[row][col] * factors[static_cast<std::size_t>(col)], 5);
+                });
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+}
+
+void Tlandpca3dForm::filloadtable() {
+    if (!hasresult() || !orgarr)
+        return;
+    const Tpcaresult &r = result.pca;
+    Tresultgrid &g = *loadGrid;
+    g.setcolcount(r.numcomp + 1);
+    g.setrowcount(r.N + 1);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    g.clearcells();
+    for (int c = 1; c <= r.numcomp; ++c) {
+        g.setcells(c, 0, pcname(c));
+        for (int j = 1; j <= r.N; ++j)
+            g.setcells(c, j, resulttext(r.V[j][c], 5));
+    }
+    for (int j = 1; j <= r.N; ++j)
+        g.setcells(0, j, nameat(orgarr->colnames, j));
+}
+
+void Tlandpca3dForm::columnsplot1() {
+    if (pc1Combo->count() == 0 || pc2Combo->count() == 0 || !hasresult() || !orgarr)
+        return;
+    grcontext &g = plot1.start(centredaxes);
+    const int a = pc1Combo->currentIndex() + 1, b = pc2Combo->currentIndex() + 1;
+    const bool scale = scaleCheck->isChecked();
+    Tscoreoverlays overlays;
+    overlays.rowlabels = labelsCheck->isChecked();
+    overlays.hulls = convexCheck->isChecked();
+    overlays.ellipses = ellipseCheck->isChecked();
+    overlays.mst = mstCheck->isChecked();
+    overlays.grouplabels = grouplabelsCheck->isChecked();
+    pcascoreplot(g, *orgarr, result.pca, a, b, landpcascorefactor(result, a, scale),
+                 landpcascorefactor(result, b, scale), overlays, biplotCheck->isChecked());
+    plot1.finish();
+}
+
+void Tlandpca3dForm::columnsplot3() {
+    if (!hasresult())
+        return;
+    const Tpcaresult &r = result.pca;
+    const int n = r.numcomp;
+    grcontext &g = plot3.start([](grcontext &c) {
+        c.axes = true;
+        c.xlabeltext = "Component";
+        c.ylabeltext = "Eigenvalue %";
+    });
+    TarrayE x(n + 1), y(n + 1);
+    for (int c = 1; c <= n; ++c) {
+        x[c] = c;
+        y[c] = r.percent[c];
+    }
+    addlineseries(g, y, 1, bluecolour, TStrokeDash::Solid, false);
+    adddots(g, x, y, bluecolour, false);
+    if (r.bootn > 0 && r.boot.done)
+        for (int c = 1; c <= n; ++c)
+            addvertbarline(g, r.boot.booteiglo[c], r.boot.booteighi[c], c, 1, blackcolour, TStrokeDash::Solid);
+    if (brstickCheck->isChecked())
+        addlineseries(g, brokenstick(n), 1, redcolour, TStrokeDash::DashDot, false);
+    autoscale(g, true, true);
+    g.xscalestart = 0;
+    g.xscaleend = n + 1;
+    if (n < 19)
+        g.mintick = n + 2;
+    setscale(g);
+    plot3.finish();
+}
