@@ -44,27 +44,8 @@ T3dframe::T3dframe(QWidget *owner, const T3dframespec &spec) : Tform(owner, Clos
     controls_ = new QVBoxLayout(Panel2);
     controls_->setAlignment(Qt::AlignTop);
 
-    if (openglavailable()) {
-        renderer = new Tsceneview(scene);
-        Viewport3D1 = renderer;
-    } else {
-        // A window of OpenGL content on a display without OpenGL would fail
-        // at its first paint.
-        auto *notice = new QLabel(qs("This window needs OpenGL, which this display does not offer."));
-        notice->setAlignment(Qt::AlignCenter);
-        notice->setWordWrap(true);
-        Viewport3D1 = notice;
-    }
-    named(Viewport3D1, "Viewport3D1");
-    Viewport3D1->setMinimumSize(200, 200);
-
-    AziDial = named(new QDial, "AziDial");
-    AziDial->setRange(-180, 180);
-    AziDial->setWrapping(true);
-    AziDial->setNotchesVisible(true);
-    AziDial->setFixedSize(80, 80);
-    AziDial->setValue(spec.azimuth);
-    aziLabel = named(new QLabel(QString::number(spec.azimuth)), "aziLabel");
+    Viewport3D1 = makeviewport3d(scene, renderer);
+    AziDial = makeazimuthdial(spec.azimuth, aziLabel);
     connect(AziDial, &QDial::valueChanged, this, [this](int v) {
         aziLabel->setNum(v);
         setcamera();
@@ -91,28 +72,10 @@ T3dframe::~T3dframe() = default;
 
 QSlider *T3dframe::addtrack(const char *name, const char *caption, int min, int max, int value,
                             const char *labelname, QLabel *&label) {
-    auto *track = named(new QSlider(Qt::Horizontal), name);
-    track->setRange(min, max);
-    track->setValue(value);
-    label = named(new QLabel(QString::number(value)), labelname);
-    label->setMinimumWidth(28);
-    auto *row = new QWidget;
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(track, 1);
-    h->addWidget(label);
-    controls_->addWidget(labelled(caption, row));
-    return track;
+    return addtrack3d(controls_, name, caption, min, max, value, labelname, label);
 }
 
-void T3dframe::addazimuth() {
-    auto *row = new QWidget;
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(AziDial);
-    h->addWidget(aziLabel);
-    controls_->addWidget(labelled("Azimuth:", row));
-}
+void T3dframe::addazimuth() { addazimuth3d(controls_, AziDial, aziLabel); }
 
 void T3dframe::addelevation() {
     eleTrack = addtrack("eleTrack", "Elevation:", spec_.elevationmin, spec_.elevationmax, spec_.elevation, "eLabel",
@@ -154,7 +117,72 @@ void T3dframe::execute() {
     repaint3d();
 }
 
-QImage T3dframe::viewportimage() {
+QImage T3dframe::viewportimage() { return viewportimage3d(renderer); }
+
+void T3dframe::copyButtonClick() { copyviewport3d(renderer); }
+
+void T3dframe::printButtonClick() { printform(*Layout1); }
+
+void T3dframe::closeButtonClick() { close(); }
+
+void T3dframe::savejpgButtonClick() { saveviewport3d(renderer); }
+
+QWidget *makeviewport3d(Tscene3d &scene, Tsceneview *&renderer) {
+    QWidget *viewport;
+    if (openglavailable()) {
+        renderer = new Tsceneview(scene);
+        viewport = renderer;
+    } else {
+        // A window of OpenGL content on a display without OpenGL would fail
+        // at its first paint.
+        renderer = nullptr;
+        auto *notice = new QLabel(qs("This window needs OpenGL, which this display does not offer."));
+        notice->setAlignment(Qt::AlignCenter);
+        notice->setWordWrap(true);
+        viewport = notice;
+    }
+    named(viewport, "Viewport3D1");
+    viewport->setMinimumSize(200, 200);
+    return viewport;
+}
+
+QSlider *addtrack3d(QVBoxLayout *panel, const char *name, const char *caption, int min, int max, int value,
+                    const char *labelname, QLabel *&label) {
+    auto *track = named(new QSlider(Qt::Horizontal), name);
+    track->setRange(min, max);
+    track->setValue(value);
+    label = named(new QLabel(QString::number(value)), labelname);
+    label->setMinimumWidth(28);
+    auto *row = new QWidget;
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(track, 1);
+    h->addWidget(label);
+    panel->addWidget(labelled(caption, row));
+    return track;
+}
+
+QDial *makeazimuthdial(int value, QLabel *&label) {
+    auto *dial = named(new QDial, "AziDial");
+    dial->setRange(-180, 180);
+    dial->setWrapping(true);
+    dial->setNotchesVisible(true);
+    dial->setFixedSize(80, 80);
+    dial->setValue(value);
+    label = named(new QLabel(QString::number(value)), "aziLabel");
+    return dial;
+}
+
+void addazimuth3d(QVBoxLayout *panel, QDial *dial, QLabel *label) {
+    auto *row = new QWidget;
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(dial);
+    h->addWidget(label);
+    panel->addWidget(labelled("Azimuth:", row));
+}
+
+QImage viewportimage3d(Tsceneview *renderer) {
     if (!renderer)
         return {};
     QImage image = renderer->grabFramebuffer();
@@ -163,18 +191,14 @@ QImage T3dframe::viewportimage() {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-void T3dframe::copyButtonClick() {
+void copyviewport3d(Tsceneview *renderer) {
     QClipboard *clipboard = QGuiApplication::clipboard();
-    const QImage image = viewportimage();
+    const QImage image = viewportimage3d(renderer);
     if (clipboard && !image.isNull())
         clipboard->setImage(image);
 }
 
-void T3dframe::printButtonClick() { printform(*Layout1); }
-
-void T3dframe::closeButtonClick() { close(); }
-
-void T3dframe::savejpgButtonClick() {
+void saveviewport3d(Tsceneview *renderer) {
     Tfilerequest request;
     request.filters = {{"JPG image (*.jpg)", "*.jpg"}};
     const std::optional<Tfilechoice> choice = filedialogs().savefilename(request);
@@ -193,7 +217,7 @@ void T3dframe::savejpgButtonClick() {
     for (int t = 2; t < exporttypecount; ++t)
         if (ext == exporttypeextension(t) || (ext == ".jpeg" && t == 2) || (ext == ".tiff" && t == 3))
             type = t;
-    const QImage image = viewportimage();
+    const QImage image = viewportimage3d(renderer);
     std::string error;
     if (image.isNull())
         error = "The 3D view could not be drawn, so there is no picture to save.";

@@ -25,6 +25,28 @@ class QVBoxLayout;
 class Tsceneview;
 class Tsheetservice;
 
+// The pieces of a 3D view, shared by this frame and the 3D pages that live on
+// a tab of another window (the landmark view).
+//
+// The viewport for the scene: the renderer, or where the display has no
+// OpenGL a notice saying so (renderer is then null). Named "Viewport3D1".
+QWidget *makeviewport3d(Tscene3d &scene, Tsceneview *&renderer);
+// A track bar with its caption above and its value in a label beside it,
+// added to the panel.
+QSlider *addtrack3d(QVBoxLayout *panel, const char *name, const char *caption, int min, int max, int value,
+                    const char *labelname, QLabel *&label);
+// The azimuth dial "AziDial" (-180..180, wrapping) with its value label
+// "aziLabel"; addazimuth3d puts both under "Azimuth:" into the panel.
+QDial *makeazimuthdial(int value, QLabel *&label);
+void addazimuth3d(QVBoxLayout *panel, QDial *dial, QLabel *label);
+// The renderer's picture at its current size; null without a drawn frame.
+QImage viewportimage3d(Tsceneview *renderer);
+// The picture on the clipboard; nothing without a clipboard or a picture.
+void copyviewport3d(Tsceneview *renderer);
+// "Save JPG image": asks for a file name and writes the picture in the
+// format of its extension (JPG by default); a cancelled dialog does nothing.
+void saveviewport3d(Tsceneview *renderer);
+
 // The ranges and defaults of the common controls, which differ by window.
 struct T3dframespec {
     const char *objectname;

@@ -32,11 +32,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
-#include "graph/scene3d.h"
 #include "morphometrics/landmarklinks.h"
+
+// The scene model (graph/scene3d.h) is not included here: its text
+// alignment shares a name with the graph canvas's, and the windows that
+// include this header draw 2D graphs too.
+class Tscene3d;
+struct Tvec3;
 
 // The configuration the view shows. Coordinates are x1 y1 z1 x2 y2 z2 ...
 // (landmark i, 1-based, at indices 3i-3, 3i-2, 3i-1); each vector holds at
@@ -150,7 +156,8 @@ class Tlandview3d : public QWidget {
     explicit Tlandview3d(QWidget *parent = nullptr);
     ~Tlandview3d() override;
 
-    Tscene3d scene;
+    // The scene the viewport shows.
+    Tscene3d &scene();
     Tlandscene3d landscene;
     Tlandshape3d shape; // what the scene shows
 
@@ -188,6 +195,7 @@ class Tlandview3d : public QWidget {
     void savejpgButtonClick();
 
   private:
+    std::unique_ptr<Tscene3d> scene_;
     QVBoxLayout *windowcontrols_;
     void repaint3d();
 };
