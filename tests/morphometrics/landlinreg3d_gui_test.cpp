@@ -285,7 +285,7 @@ TEST_F(Landlinreg3dWindow, DeformationsPicture) {
     ASSERT_NE(w, nullptr);
     w->resize(760, 560);
     w->TabControl1->setCurrentIndex(3);
-    w->scoreSpin->setValue(w->scoreSpin->maximum());
+    w->scoreSpin->setValue(18.9); // the largest value of the variable
     QApplication::processEvents();
     keepscreenshot(*w, "landlinreg3d_deformations.png");
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();

@@ -349,7 +349,7 @@ TEST_F(Landpca3dWindow, DeformationsPicture) {
     ASSERT_NE(w, nullptr);
     w->resize(760, 560);
     w->PageControl1->setCurrentIndex(3);
-    w->view->scoreSpin->setValue(1.5);
+    w->view->scoreSpin->setValue(0.3);
     QApplication::processEvents();
     keepscreenshot(*w, "landpca3d_deformations.png");
     EXPECT_EQ(w->view->landscene.landmarks(), 3);
