@@ -12,6 +12,8 @@
 namespace {
 constexpr TAlphaColor bluecolour = 0xFF0000FFu;
 constexpr TAlphaColor greencolour = 0xFF008000u;
+constexpr TAlphaColor redcolour = 0xFFFF0000u;
+constexpr TAlphaColor blackcolour = 0xFF000000u;
 } // namespace
 
 const Tscoreorder &defaultscoreorder() {
@@ -83,4 +85,26 @@ void pcascoreplot(grcontext &grc, const Tmyarray &rows, const Tpcaresult &r, int
         }
     };
     scoreplot(grc, rows, x, y, "Component " + std::to_string(a), "Component " + std::to_string(b), overlays, vectors);
+}
+
+void pcascreeplot(grcontext &grc, const Tpcaresult &r, bool brokenstick) {
+    const int p = r.numcomp;
+    TarrayE x(p + 1), y(p + 1);
+    for (int j = 1; j <= p; ++j) {
+        x[j] = j;
+        y[j] = r.percent[j];
+    }
+    addlineseries(grc, y, 1, bluecolour, TStrokeDash::Solid, false);
+    adddots(grc, x, y, bluecolour, false);
+    if (r.boot.done)
+        for (int j = 1; j <= p; ++j)
+            addvertbarline(grc, r.boot.booteiglo[j], r.boot.booteighi[j], j, 1, blackcolour, TStrokeDash::Solid);
+    if (brokenstick)
+        addlineseries(grc, ::brokenstick(p), 1, redcolour, TStrokeDash::DashDot, false);
+    autoscale(grc, true, true);
+    grc.xscalestart = 0;
+    grc.xscaleend = p + 1;
+    if (p <= 18)
+        grc.mintick = p + 2;
+    setscale(grc);
 }

@@ -55,3 +55,11 @@ struct Tpcaresult;
 void pcascoreplot(grcontext &grc, const Tmyarray &rows, const Tpcaresult &r, int a, int b, double fa, double fb,
                   const Tscoreoverlays &overlays, bool biplot);
 
+// The scree plot of a principal components analysis, between the caller's
+// start and finish of the drawing: the percentages of variance of the
+// reported components joined and marked in blue, the bootstrap limits as
+// black bars when a bootstrap came to its end, the broken stick in red
+// dash-dot when asked; the x axis from 0 to one past the last component, a
+// tick per component up to 18 of them.
+void pcascreeplot(grcontext &grc, const Tpcaresult &r, bool brokenstick);
+

@@ -25,16 +25,14 @@
 #include "graph/grouphulls.h"
 #include "graph/tpsgrid.h"
 #include "morphometrics/landmarkdrawing.h"
+#include "morphometrics/landpcapages.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
-#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 namespace {
 
 constexpr TAlphaColor blackcolour = 0xFF000000u;
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
 
 const Tanalysisspec spec{"landpcaForm", "Landmarks PCA", "landpca.html", Tanalysisdata::array};
 
@@ -243,64 +241,17 @@ void TlandpcaForm::clearresults() {
 }
 
 void TlandpcaForm::fillsummarytable() {
-    const Tpcaresult &r = result.pca;
-    Tresultgrid &g = *summaryGrid;
-    eigentablehead(g, r.summarycolumns, r.numcomp + 1, {"PC", "Eigenvalue", "% variance"});
-    for (int c = 1; c <= r.numcomp; ++c) {
-        g.setcells(0, c, std::to_string(c));
-        g.setcells(1, c, resulttext(r.d[c], 6));
-        g.setcells(2, c, resulttext(r.percent[c], 5));
-    }
-    // Limits only from a bootstrap of this very run that came to its end.
-    if (r.summarycolumns == 5 && r.boot.done) {
-        g.setcells(3, 0, "Eig 2.5%");
-        g.setcells(4, 0, "Eig 97.5%");
-        for (int c = 1; c <= r.numcomp; ++c) {
-            g.setcells(3, c, resulttext(r.boot.booteiglo[c], 5));
-            g.setcells(4, c, resulttext(r.boot.booteighi[c], 5));
-        }
-    }
+    landpcasummary(*summaryGrid, result.pca);
 }
 
 void TlandpcaForm::fillscoretable() {
-    if (!hasresult() || !orgarr)
-        return;
-    // A row per specimen: the texts are made when shown or copied, from the
-    // result and the factors of this fill.
-    const Tpcaresult &r = result.pca;
-    std::vector<double> factors(static_cast<std::size_t>(r.numcomp + 1), 1.0);
-    for (int c = 1; c <= r.numcomp; ++c)
-        factors[static_cast<std::size_t>(c)] = landpcascorefactor(result, c, scaleCheck->isChecked());
-    Tresultgrid &g = *scoreGrid;
-    setcelltext(g, r.numcomp + 1, r.M + 1,
-                [r = &result.pca, rows = orgarr.get(), factors = std::move(factors)](int col, int row) -> std::string {
-                    if (row == 0)
-                        return col == 0 ? std::string() : pcname(col);
-                    if (col == 0)
-                        return nameat(rows->rownames, row);
-                    return resulttext(r->scores[row][col] * factors[static_cast<std::size_t>(col)], 5);
-                });
-    g.setfixedcols(1);
-    g.setfixedrows(1);
+    if (hasresult() && orgarr)
+        landpcascores(*scoreGrid, result, *orgarr, scaleCheck->isChecked());
 }
 
 void TlandpcaForm::filloadtable() {
-    if (!hasresult() || !orgarr)
-        return;
-    const Tpcaresult &r = result.pca;
-    Tresultgrid &g = *loadGrid;
-    g.setcolcount(r.numcomp + 1);
-    g.setrowcount(r.N + 1);
-    g.setfixedcols(1);
-    g.setfixedrows(1);
-    g.clearcells();
-    for (int c = 1; c <= r.numcomp; ++c) {
-        g.setcells(c, 0, pcname(c));
-        for (int j = 1; j <= r.N; ++j)
-            g.setcells(c, j, resulttext(r.V[j][c], 5));
-    }
-    for (int j = 1; j <= r.N; ++j)
-        g.setcells(0, j, nameat(orgarr->colnames, j));
+    if (hasresult() && orgarr)
+        landpcaloadings(*loadGrid, result.pca, *orgarr);
 }
 
 void TlandpcaForm::columnsplot1() {
@@ -383,29 +334,11 @@ void TlandpcaForm::columnsplot3() {
     if (!hasresult())
         return;
     const Tpcaresult &r = result.pca;
-    const int n = r.numcomp;
     grcontext &g = plot3.start([](grcontext &c) {
         c.axes = true;
         c.xlabeltext = "Component";
         c.ylabeltext = "Eigenvalue %";
     });
-    TarrayE x(n + 1), y(n + 1);
-    for (int c = 1; c <= n; ++c) {
-        x[c] = c;
-        y[c] = r.percent[c];
-    }
-    addlineseries(g, y, 1, bluecolour, TStrokeDash::Solid, false);
-    adddots(g, x, y, bluecolour, false);
-    if (r.bootn > 0 && r.boot.done)
-        for (int c = 1; c <= n; ++c)
-            addvertbarline(g, r.boot.booteiglo[c], r.boot.booteighi[c], c, 1, blackcolour, TStrokeDash::Solid);
-    if (brstickCheck->isChecked())
-        addlineseries(g, brokenstick(n), 1, redcolour, TStrokeDash::DashDot, false);
-    autoscale(g, true, true);
-    g.xscalestart = 0;
-    g.xscaleend = n + 1;
-    if (n < 19)
-        g.mintick = n + 2;
-    setscale(g);
+    pcascreeplot(g, r, brstickCheck->isChecked());
     plot3.finish();
 }

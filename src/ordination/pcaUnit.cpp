@@ -33,8 +33,6 @@
 namespace {
 
 constexpr TAlphaColor aquacolour = 0xFF00FFFFu;
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
 
 const Tanalysisspec spec{"pcaForm", "Principal components analysis", "pca.html", Tanalysisdata::array};
 
@@ -355,29 +353,11 @@ void TpcaForm::columnsplot3() {
     if (!hasresult())
         return;
     const Tpcaresult &r = result;
-    const int p = r.numcomp;
     grcontext &g = plot3.start([](grcontext &c) {
         c.axes = true;
         c.xlabeltext = "Component";
         c.ylabeltext = "Eigenvalue %";
     });
-    TarrayE x(p + 1), y(p + 1);
-    for (int j = 1; j <= p; ++j) {
-        x[j] = j;
-        y[j] = r.percent[j];
-    }
-    addlineseries(g, y, 1, bluecolour, TStrokeDash::Solid, false);
-    adddots(g, x, y, bluecolour, false);
-    if (r.boot.done)
-        for (int j = 1; j <= p; ++j)
-            addvertbarline(g, r.boot.booteiglo[j], r.boot.booteighi[j], j, 1, claBlack, TStrokeDash::Solid);
-    if (brstickCheck->isChecked())
-        addlineseries(g, brokenstick(p), 1, redcolour, TStrokeDash::DashDot, false);
-    autoscale(g, true, true);
-    g.xscalestart = 0;
-    g.xscaleend = p + 1;
-    if (p <= 18)
-        g.mintick = p + 2;
-    setscale(g);
+    pcascreeplot(g, r, brstickCheck->isChecked());
     plot3.finish();
 }

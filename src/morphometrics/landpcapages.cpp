@@ -1,0 +1,66 @@
+#include "morphometrics/landpcapages.h"
+
+#include <string>
+#include <vector>
+
+#include "frames/analysisframe.h"
+#include "frames/scoreplotpage.h"
+#include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
+#include "sheet/extraction.h"
+
+namespace {
+
+std::string pcname(int k) { return "PC " + std::to_string(k); }
+
+} // namespace
+
+void landpcasummary(Tresultgrid &g, const Tpcaresult &r) {
+    eigentablehead(g, r.summarycolumns, r.numcomp + 1, {"PC", "Eigenvalue", "% variance"});
+    for (int c = 1; c <= r.numcomp; ++c) {
+        g.setcells(0, c, std::to_string(c));
+        g.setcells(1, c, resulttext(r.d[c], 6));
+        g.setcells(2, c, resulttext(r.percent[c], 5));
+    }
+    // Limits only from a bootstrap of this very run that came to its end.
+    if (r.summarycolumns == 5 && r.boot.done) {
+        g.setcells(3, 0, "Eig 2.5%");
+        g.setcells(4, 0, "Eig 97.5%");
+        for (int c = 1; c <= r.numcomp; ++c) {
+            g.setcells(3, c, resulttext(r.boot.booteiglo[c], 5));
+            g.setcells(4, c, resulttext(r.boot.booteighi[c], 5));
+        }
+    }
+}
+
+void landpcascores(Tresultgrid &g, const Tlandpcaresult &result, const Tmyarray &rows, bool eigenscale) {
+    const Tpcaresult &r = result.pca;
+    std::vector<double> factors(static_cast<std::size_t>(r.numcomp + 1), 1.0);
+    for (int c = 1; c <= r.numcomp; ++c)
+        factors[static_cast<std::size_t>(c)] = landpcascorefactor(result, c, eigenscale);
+    setcelltext(g, r.numcomp + 1, r.M + 1,
+                [r = &r, rows = &rows, factors = std::move(factors)](int col, int row) -> std::string {
+                    if (row == 0)
+                        return col == 0 ? std::string() : pcname(col);
+                    if (col == 0)
+                        return nameat(rows->rownames, row);
+                    return resulttext(r->scores[row][col] * factors[static_cast<std::size_t>(col)], 5);
+                });
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+}
+
+void landpcaloadings(Tresultgrid &g, const Tpcaresult &r, const Tmyarray &rows) {
+    g.setcolcount(r.numcomp + 1);
+    g.setrowcount(r.N + 1);
+    g.setfixedcols(1);
+    g.setfixedrows(1);
+    g.clearcells();
+    for (int c = 1; c <= r.numcomp; ++c) {
+        g.setcells(c, 0, pcname(c));
+        for (int j = 1; j <= r.N; ++j)
+            g.setcells(c, j, resulttext(r.V[j][c], 5));
+    }
+    for (int j = 1; j <= r.N; ++j)
+        g.setcells(0, j, nameat(rows.colnames, j));
+}
