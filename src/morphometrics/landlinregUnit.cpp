@@ -19,6 +19,7 @@
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
 #include "graph/tpsgrid.h"
+#include "morphometrics/landlinregpages.h"
 #include "morphometrics/landmarkdrawing.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
@@ -27,8 +28,6 @@
 namespace {
 
 constexpr TAlphaColor blackcolour = 0xFF000000u;
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
 constexpr TAlphaColor greycolour = 0xFF808080u;
 
 const Tanalysisspec spec{"landlinregForm", "Landmarks linear regression", "landlinreg.html", Tanalysisdata::array};
@@ -188,29 +187,14 @@ void TlandlinregForm::columnsplot() {
         return;
     const Tmyarray &data = *orgarr;
     grcontext &g = plot1.start([](grcontext &ctx) { ctx.axes = true; });
-    g.xlabeltext = colname(data, 1);
-    g.ylabeltext = colname(data, c + 1);
-    setscale(g);
-
-    const double b = result.slopes[c], a = result.intercepts[c];
-    slopeLabel->setText(qs(resulttext(b, digits).c_str()));
-    intLabel->setText(qs(resulttext(a, digits).c_str()));
+    slopeLabel->setText(qs(resulttext(result.slopes[c], digits).c_str()));
+    intLabel->setText(qs(resulttext(result.intercepts[c], digits).c_str()));
     erraLabel->setText(qs(resulttext(result.errslopes[c], digits).c_str()));
     errbLabel->setText(qs(resulttext(result.errintercepts[c], digits).c_str()));
     rLabel->setText(qs(resulttext(result.rs[c], digits).c_str()));
     pLabel->setText(qs(resulttext(result.ps[c], digits).c_str()));
 
-    addline(g, result.minsco, a + b * result.minsco, result.maxsco, a + b * result.maxsco, 1, redcolour,
-            TStrokeDash::Solid, -1);
-    const int n = result.n;
-    TarrayE x(n + 1), y(n + 1);
-    for (int i = 1; i <= n; ++i) {
-        x[i] = result.arr[i][1];
-        y[i] = result.arr[i][c + 1];
-    }
-    addsymbolpoints(g, x, y, 1, data.rowsymbols, data.rowcolors, false);
-    addpointlabels(g, x, y, bluecolour, data.rownames, labelsCheck->isChecked(), false);
-    autoscale(g, true, true);
+    landlinregscatter(g, result, data, c, labelsCheck->isChecked());
     plot1.finish();
 }
 
@@ -265,48 +249,6 @@ void TlandlinregForm::columnsplot2() {
 }
 
 void TlandlinregForm::filltable() {
-    if (!drawable())
-        return;
-    const Tmyarray &data = *orgarr;
-    const int n = result.n, m = result.m, N = m + 1;
-    Tresultgrid &t = *TMSFMXGrid1;
-    t.setUpdatesEnabled(false);
-    t.clearcells();
-    t.setfixedrows(1);
-    t.setfixedcols(0);
-    if (gridCombo->currentIndex() == 0) {
-        t.setcolcount(7);
-        t.setrowcount(N);
-        const char *const heads[] = {"Variable", "Slope", "Error", "Intercept", "Error", "r", "p"};
-        for (int col = 0; col < 7; ++col)
-            t.setcells(col, 0, heads[col]);
-        for (int c = 1; c <= m; ++c) {
-            t.setcells(0, c, colname(data, c + 1));
-            const double values[] = {result.slopes[c], result.errslopes[c], result.intercepts[c],
-                                     result.errintercepts[c], result.rs[c], result.ps[c]};
-            for (int col = 1; col <= 6; ++col)
-                t.setcells(col, c, resulttext(values[col - 1], digits));
-        }
-    } else {
-        const bool residuals = gridCombo->currentIndex() == 1;
-        t.setcolcount(N);
-        t.setrowcount(n + 1);
-        for (int j = 1; j <= N; ++j)
-            t.setcells(j - 1, 0, colname(data, j));
-        for (int i = 1; i <= n; ++i) {
-            // A row whose variable was missing was fitted with its mean: it
-            // has no prediction of its own.
-            if (!isknown(data.arr[i][1])) {
-                t.setcells(0, i, "?");
-                continue;
-            }
-            const double x = result.arr[i][1];
-            t.setcells(0, i, resulttext(x, digits));
-            for (int c = 1; c <= m; ++c) {
-                const double fitted = landlinregpredict(result, c, x);
-                t.setcells(c, i, resulttext(residuals ? result.arr[i][c + 1] - fitted : fitted, digits));
-            }
-        }
-    }
-    t.setUpdatesEnabled(true);
+    if (drawable())
+        landlinregtable(*TMSFMXGrid1, result, *orgarr, static_cast<Tlandlinregtable>(gridCombo->currentIndex()));
 }

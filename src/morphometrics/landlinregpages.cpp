@@ -1,0 +1,78 @@
+#include "morphometrics/landlinregpages.h"
+
+#include "frames/analysisframe.h"
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "graph/graphtexts.h"
+#include "platform/resultgrid.h"
+#include "sheet/extraction.h"
+
+namespace {
+
+constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+constexpr TAlphaColor redcolour = 0xFFFF0000u;
+constexpr int digits = 5;
+
+} // namespace
+
+void landlinregscatter(grcontext &g, const Tlandlinregresult &result, const Tmyarray &data, int c, bool labels) {
+    g.xlabeltext = nameat(data.colnames, 1);
+    g.ylabeltext = nameat(data.colnames, c + 1);
+    setscale(g);
+    const double b = result.slopes[c], a = result.intercepts[c];
+    addline(g, result.minsco, a + b * result.minsco, result.maxsco, a + b * result.maxsco, 1, redcolour,
+            TStrokeDash::Solid, -1);
+    const int n = result.n;
+    TarrayE x(n + 1), y(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        x[i] = result.arr[i][1];
+        y[i] = result.arr[i][c + 1];
+    }
+    addsymbolpoints(g, x, y, 1, data.rowsymbols, data.rowcolors, false);
+    addpointlabels(g, x, y, bluecolour, data.rownames, labels, false);
+    autoscale(g, true, true);
+}
+
+void landlinregtable(Tresultgrid &t, const Tlandlinregresult &result, const Tmyarray &data, Tlandlinregtable which) {
+    const int n = result.n, m = result.m, N = m + 1;
+    t.setUpdatesEnabled(false);
+    t.clearcells();
+    t.setfixedrows(1);
+    t.setfixedcols(0);
+    if (which == Tlandlinregtable::coefficients) {
+        t.setcolcount(7);
+        t.setrowcount(N);
+        const char *const heads[] = {"Variable", "Slope", "Error", "Intercept", "Error", "r", "p"};
+        for (int col = 0; col < 7; ++col)
+            t.setcells(col, 0, heads[col]);
+        for (int c = 1; c <= m; ++c) {
+            t.setcells(0, c, nameat(data.colnames, c + 1));
+            const double values[] = {result.slopes[c], result.errslopes[c], result.intercepts[c],
+                                     result.errintercepts[c], result.rs[c], result.ps[c]};
+            for (int col = 1; col <= 6; ++col)
+                t.setcells(col, c, resulttext(values[col - 1], digits));
+        }
+    } else {
+        const bool residuals = which == Tlandlinregtable::residuals;
+        t.setcolcount(N);
+        t.setrowcount(n + 1);
+        for (int j = 1; j <= N; ++j)
+            t.setcells(j - 1, 0, nameat(data.colnames, j));
+        for (int i = 1; i <= n; ++i) {
+            // A row whose variable was missing was fitted with its mean: it
+            // has no prediction of its own.
+            if (!isknown(data.arr[i][1])) {
+                t.setcells(0, i, "?");
+                continue;
+            }
+            const double x = result.arr[i][1];
+            t.setcells(0, i, resulttext(x, digits));
+            for (int c = 1; c <= m; ++c) {
+                const double fitted = landlinregpredict(result, c, x);
+                t.setcells(c, i, resulttext(residuals ? result.arr[i][c + 1] - fitted : fitted, digits));
+            }
+        }
+    }
+    t.setUpdatesEnabled(true);
+}
