@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -42,10 +41,6 @@ std::string colname(const Tmyarray &a, int j) {
     return at < a.colnames.size() ? a.colnames[at] : "";
 }
 
-QHBoxLayout *valuerow(const char *caption, QLabel *&value, const char *name) {
-    value = named(new QLabel, name);
-    return buttonrow({new QLabel(qs(caption)), value});
-}
 
 // The first n values of a 1-based vector, 0-based.
 std::vector<double> zerobased(const TarrayE &v, int n) {
@@ -59,36 +54,9 @@ std::vector<double> zerobased(const TarrayE &v, int n) {
 
 Tlandlinreg3dForm::Tlandlinreg3dForm(QWidget *owner)
     : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346) {
-    // Plot.
-    varCombo = named(new QComboBox, "varCombo");
-    labelsCheck = check("labelsCheck", "Labels");
-    graphsetButton = button("graphsetButton", "Graph settings");
-    auto *plotpanel = new QWidget;
-    {
-        QVBoxLayout *options = controlpanel({labelled("Variate", varCombo), labelsCheck,
-                                             valuerow("Slope a:", slopeLabel, "slopeLabel"),
-                                             valuerow("Intercept b:", intLabel, "intLabel"),
-                                             valuerow("Stderr a:", erraLabel, "erraLabel"),
-                                             valuerow("Stderr b:", errbLabel, "errbLabel"),
-                                             valuerow("r:", rLabel, "rLabel"),
-                                             valuerow("p(uncorr.):", pLabel, "pLabel"), graphsetButton});
-        options->addStretch();
-        plotpanel->setLayout(options);
-    }
-
-    // Statistics.
-    stat_HTMLText = named(new Treporttext, "stat_HTMLText");
-
-    // Numbers.
-    gridCombo = combo("gridCombo", {"Slopes and intercepts", "Residuals", "Predictions"});
-    TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
-    TMSFMXGrid1->setSelectionMode(QAbstractItemView::NoSelection);
-    auto *numbers = new QWidget;
-    {
-        auto *column = new QVBoxLayout(numbers);
-        column->addWidget(gridCombo, 0, Qt::AlignLeft);
-        column->addWidget(TMSFMXGrid1, 1);
-    }
+    // Plot, Statistics, Numbers.
+    const Tlandlinregpages pages = landlinregpages(controls());
+    QWidget *plotpanel = pages.plotpanel, *numbers = pages.numbers;
 
     // Deformations: the variable's name stands over the score box, whose
     // range and step each computation sets.
@@ -189,15 +157,14 @@ void Tlandlinreg3dForm::columnsplot() {
         return;
     const Tmyarray &data = *orgarr;
     grcontext &g = plot1.start([](grcontext &ctx) { ctx.axes = true; });
-    slopeLabel->setText(qs(resulttext(result.slopes[c], digits).c_str()));
-    intLabel->setText(qs(resulttext(result.intercepts[c], digits).c_str()));
-    erraLabel->setText(qs(resulttext(result.errslopes[c], digits).c_str()));
-    errbLabel->setText(qs(resulttext(result.errintercepts[c], digits).c_str()));
-    rLabel->setText(qs(resulttext(result.rs[c], digits).c_str()));
-    pLabel->setText(qs(resulttext(result.ps[c], digits).c_str()));
-
+    landlinreglabels(controls(), result, c);
     landlinregscatter(g, result, data, c, labelsCheck->isChecked());
     plot1.finish();
+}
+
+Tlandlinregcontrols Tlandlinreg3dForm::controls() {
+    return {varCombo, labelsCheck, graphsetButton, slopeLabel, intLabel, erraLabel, errbLabel,
+            rLabel,   pLabel,      stat_HTMLText,  gridCombo,  TMSFMXGrid1};
 }
 
 void Tlandlinreg3dForm::filltable() {

@@ -15,6 +15,7 @@
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
 #include "morphometrics/landlinreg.h"
+#include "morphometrics/landlinregpages.h"
 
 class QCheckBox;
 class QComboBox;
@@ -43,6 +44,8 @@ class Tlandlinreg3dForm : public Tanalysisframe {
     QComboBox *varCombo;
     QCheckBox *labelsCheck;
     QLabel *slopeLabel, *intLabel, *erraLabel, *errbLabel, *rLabel, *pLabel;
+    // The controls of the pages the 2D and 3D windows share.
+    Tlandlinregcontrols controls();
     QPushButton *graphsetButton;
     // Statistics.
     Treporttext *stat_HTMLText;

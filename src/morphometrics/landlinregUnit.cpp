@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -40,46 +39,14 @@ std::string colname(const Tmyarray &a, int j) {
     return at < a.colnames.size() ? a.colnames[at] : "";
 }
 
-// A caption with the label that shows its value.
-QHBoxLayout *valuerow(const char *caption, QLabel *&value, const char *name) {
-    value = named(new QLabel, name);
-    return buttonrow({new QLabel(qs(caption)), value});
-}
 
 } // namespace
 
 TlandlinregForm::TlandlinregForm(QWidget *owner)
     : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346), plot2(this, "PaintBox2", 381, 346) {
-    // Plot.
-    varCombo = named(new QComboBox, "varCombo");
-    labelsCheck = check("labelsCheck", "Labels");
-    graphsetButton = button("graphsetButton", "Graph settings");
-    auto *plotpanel = new QWidget;
-    {
-        QVBoxLayout *options = controlpanel({labelled("Variate", varCombo), labelsCheck,
-                                             valuerow("Slope a:", slopeLabel, "slopeLabel"),
-                                             valuerow("Intercept b:", intLabel, "intLabel"),
-                                             valuerow("Stderr a:", erraLabel, "erraLabel"),
-                                             valuerow("Stderr b:", errbLabel, "errbLabel"),
-                                             valuerow("r:", rLabel, "rLabel"),
-                                             valuerow("p(uncorr.):", pLabel, "pLabel"), graphsetButton});
-        options->addStretch();
-        plotpanel->setLayout(options);
-    }
-
-    // Statistics.
-    stat_HTMLText = named(new Treporttext, "stat_HTMLText");
-
-    // Numbers.
-    gridCombo = combo("gridCombo", {"Slopes and intercepts", "Residuals", "Predictions"});
-    TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
-    TMSFMXGrid1->setSelectionMode(QAbstractItemView::NoSelection);
-    auto *numbers = new QWidget;
-    {
-        auto *column = new QVBoxLayout(numbers);
-        column->addWidget(gridCombo, 0, Qt::AlignLeft);
-        column->addWidget(TMSFMXGrid1, 1);
-    }
+    // Plot, Statistics, Numbers.
+    const Tlandlinregpages pages = landlinregpages(controls());
+    QWidget *plotpanel = pages.plotpanel, *numbers = pages.numbers;
 
     // Deformations.
     vectorCheck = check("vectorCheck", "Vectors", true);
@@ -187,13 +154,7 @@ void TlandlinregForm::columnsplot() {
         return;
     const Tmyarray &data = *orgarr;
     grcontext &g = plot1.start([](grcontext &ctx) { ctx.axes = true; });
-    slopeLabel->setText(qs(resulttext(result.slopes[c], digits).c_str()));
-    intLabel->setText(qs(resulttext(result.intercepts[c], digits).c_str()));
-    erraLabel->setText(qs(resulttext(result.errslopes[c], digits).c_str()));
-    errbLabel->setText(qs(resulttext(result.errintercepts[c], digits).c_str()));
-    rLabel->setText(qs(resulttext(result.rs[c], digits).c_str()));
-    pLabel->setText(qs(resulttext(result.ps[c], digits).c_str()));
-
+    landlinreglabels(controls(), result, c);
     landlinregscatter(g, result, data, c, labelsCheck->isChecked());
     plot1.finish();
 }
@@ -246,6 +207,11 @@ void TlandlinregForm::columnsplot2() {
             addline(g, x0[j], y0[j], x1[j], y1[j], 1, greycolour, TStrokeDash::Solid, 3);
     autoscale(g, true, true);
     plot2.finish();
+}
+
+Tlandlinregcontrols TlandlinregForm::controls() {
+    return {varCombo, labelsCheck, graphsetButton, slopeLabel, intLabel, erraLabel, errbLabel,
+            rLabel,   pLabel,      stat_HTMLText,  gridCombo,  TMSFMXGrid1};
 }
 
 void TlandlinregForm::filltable() {

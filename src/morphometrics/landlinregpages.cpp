@@ -1,11 +1,19 @@
 #include "morphometrics/landlinregpages.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
 #include "frames/analysisframe.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
 #include "graph/graphtexts.h"
+#include "platform/reporttext.h"
 #include "platform/resultgrid.h"
+#include "platform/widgets.h"
 #include "sheet/extraction.h"
 
 namespace {
@@ -14,7 +22,49 @@ constexpr TAlphaColor bluecolour = 0xFF0000FFu;
 constexpr TAlphaColor redcolour = 0xFFFF0000u;
 constexpr int digits = 5;
 
+// A caption with the label that shows its value.
+QHBoxLayout *valuerow(const char *caption, QLabel *&value, const char *name) {
+    value = named(new QLabel, name);
+    return buttonrow({new QLabel(qs(caption)), value});
+}
+
 } // namespace
+
+Tlandlinregpages landlinregpages(const Tlandlinregcontrols &c) {
+    Tlandlinregpages p;
+    c.varCombo = named(new QComboBox, "varCombo");
+    c.labelsCheck = check("labelsCheck", "Labels");
+    c.graphsetButton = button("graphsetButton", "Graph settings");
+    p.plotpanel = new QWidget;
+    QVBoxLayout *options = controlpanel({labelled("Variate", c.varCombo), c.labelsCheck,
+                                         valuerow("Slope a:", c.slopeLabel, "slopeLabel"),
+                                         valuerow("Intercept b:", c.intLabel, "intLabel"),
+                                         valuerow("Stderr a:", c.erraLabel, "erraLabel"),
+                                         valuerow("Stderr b:", c.errbLabel, "errbLabel"),
+                                         valuerow("r:", c.rLabel, "rLabel"),
+                                         valuerow("p(uncorr.):", c.pLabel, "pLabel"), c.graphsetButton});
+    options->addStretch();
+    p.plotpanel->setLayout(options);
+
+    c.stat_HTMLText = named(new Treporttext, "stat_HTMLText");
+
+    c.gridCombo = combo("gridCombo", {"Slopes and intercepts", "Residuals", "Predictions"});
+    c.TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
+    c.TMSFMXGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+    p.numbers = new QWidget;
+    auto *column = new QVBoxLayout(p.numbers);
+    column->addWidget(c.gridCombo, 0, Qt::AlignLeft);
+    column->addWidget(c.TMSFMXGrid1, 1);
+    return p;
+}
+
+void landlinreglabels(const Tlandlinregcontrols &c, const Tlandlinregresult &result, int c1) {
+    const double values[] = {result.slopes[c1],      result.intercepts[c1], result.errslopes[c1],
+                             result.errintercepts[c1], result.rs[c1],         result.ps[c1]};
+    QLabel *const labels[] = {c.slopeLabel, c.intLabel, c.erraLabel, c.errbLabel, c.rLabel, c.pLabel};
+    for (int i = 0; i < 6; ++i)
+        labels[i]->setText(qs(resulttext(values[i], digits).c_str()));
+}
 
 void landlinregscatter(grcontext &g, const Tlandlinregresult &result, const Tmyarray &data, int c, bool labels) {
     g.xlabeltext = nameat(data.colnames, 1);

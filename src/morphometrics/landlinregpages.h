@@ -7,8 +7,39 @@
 #include "graph/graphUnit.h"
 #include "morphometrics/landlinreg.h"
 
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+class Treporttext;
 class Tresultgrid;
 struct Tmyarray;
+
+// The controls of the "Plot", "Statistics" and "Numbers" pages, as the
+// window keeps them: the builder makes each with its object name and
+// caption and stores it where the window holds it.
+struct Tlandlinregcontrols {
+    QComboBox *&varCombo;      // "Variate"
+    QCheckBox *&labelsCheck;   // "Labels"
+    QPushButton *&graphsetButton;
+    QLabel *&slopeLabel, *&intLabel, *&erraLabel, *&errbLabel, *&rLabel, *&pLabel;
+    Treporttext *&stat_HTMLText;
+    QComboBox *&gridCombo;     // "Slopes and intercepts", "Residuals", "Predictions"
+    Tresultgrid *&TMSFMXGrid1;
+};
+
+// The option column of the "Plot" page (without its graph) and the
+// "Numbers" page; the report of "Statistics" is stored in the controls.
+struct Tlandlinregpages {
+    QWidget *plotpanel = nullptr;
+    QWidget *numbers = nullptr;
+};
+Tlandlinregpages landlinregpages(const Tlandlinregcontrols &c);
+
+// The labels beside the plot: slope, intercept, their errors, r and p of
+// coordinate c, 5 significant digits.
+void landlinreglabels(const Tlandlinregcontrols &c, const Tlandlinregresult &result, int c1);
 
 // Coordinate c (1..m) against the independent variable, axis titles their
 // column names, the fitted line in red over the observed range, each row's
