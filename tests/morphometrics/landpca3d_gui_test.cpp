@@ -9,6 +9,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -24,6 +28,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/windowhelpers.h"
 #include "platform/rtlrandom.h"
 #include "sheet/sheetservice.h"
 #include "support/analysiswindowfixture.h"
@@ -354,6 +359,32 @@ TEST_F(Landpca3dWindow, DeformationsPicture) {
     keepscreenshot(*w, "landpca3d_deformations.png");
     EXPECT_EQ(w->view->landscene.landmarks(), 3);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+
+    // Print with the view on show: the page holds the window's picture, not
+    // a black rectangle where the viewport is.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("page.pdf");
+    {
+        Tprinttopdf printer(pdf.toStdString());
+        w->printButton->click();
+    }
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (pdftoppm.isEmpty())
+        return;
+    QProcess::execute(pdftoppm, {"-png", "-r", "60", "-singlefile", pdf, dir.filePath("page")});
+    const QImage page(dir.filePath("page.png"));
+    ASSERT_FALSE(page.isNull());
+    if (const QByteArray kept = qgetenv("ZORV_SCREENSHOTS"); !kept.isEmpty())
+        page.save(QString::fromLocal8Bit(kept) + "/landpca3d_print.png");
+    // The window's picture sits from 20 % to 80 % of the page's width.
+    const QImage picture = page.copy(int(0.2 * page.width()), int(0.2 * page.height()), int(0.6 * page.width()),
+                                     int(0.6 * page.width() * w->Layout1->height() / w->Layout1->width()));
+    int dark = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            dark += QColor(picture.pixel(x, y)).value() < 40;
+    EXPECT_LT(dark, picture.width() * picture.height() / 5);
 }
 
 } // namespace
