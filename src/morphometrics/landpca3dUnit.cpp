@@ -163,6 +163,10 @@ bool Tlandpca3dForm::compute() {
 
 void Tlandpca3dForm::recompute() { runcomputation(); }
 
+Tlandpcarun Tlandpca3dForm::runoptions() {
+    return {bootEdit, groupsCombo, missingCombo, TMSFMXProgressBar1, [this](bool on) { setbusy(on); }, dim};
+}
+
 Tpcastatus Tlandpca3dForm::runcomputation() {
     if (computing || processing || !orgarr)
         return Tpcastatus::stopped;
@@ -170,44 +174,10 @@ Tpcastatus Tlandpca3dForm::runcomputation() {
     // The view's own controls are not heard while the results change; the
     // scene built at the end reads them as they then stand.
     const QSignalBlocker blockscore(view->scoreSpin), blocklinks(view->linkCheck), blockvectors(view->vectorCheck);
-    err = PCA_OK;
-    int bootn = 0;
-    if (!pcabootcount(bootEdit->text().toStdString(), bootn))
-        return Tpcastatus::stopped;
-    Tlandpcaoptions options;
-    options.groups = static_cast<Tpcagroupmode>(std::max(groupsCombo->currentIndex(), 0));
-    options.missing = static_cast<Tpcamissing>(std::max(missingCombo->currentIndex(), 0));
-    options.bootn = bootn;
-    options.dim = dim;
-
-    Trunhooks hooks;
-    if (bootn > 0)
-        hooks.progress = [this](int percent) {
-            TMSFMXProgressBar1->setValue(percent);
-            QCoreApplication::processEvents();
-            return true;
-        };
     Tlandpcaresult r;
-    {
-        // Only the bootstrap lets events through: the window is busy while
-        // it may run, and idle again on every way out.
-        struct Tidle {
-            Tlandpca3dForm *f;
-            ~Tidle() {
-                if (f)
-                    f->setbusy(false);
-            }
-        } idle{bootn > 0 ? this : nullptr};
-        if (idle.f)
-            setbusy(true);
-        r = landpcacompute(*orgarr, options, hooks);
-    }
-
-    err = r.pca.err;
-    if (r.pca.bootn != bootn)
-        bootEdit->setText(qs("0"));
-    if (!r.ok)
-        return r.pca.status == Tpcastatus::ok ? Tpcastatus::stopped : r.pca.status;
+    const Tpcastatus status = runlandpca(runoptions(), *orgarr, err, r);
+    if (status != Tpcastatus::ok)
+        return status;
     result = std::move(r);
     fillsummarytable();
     fillaxes({pc1Combo, pc2Combo, compoCombo}, result.numlisted, pcname);

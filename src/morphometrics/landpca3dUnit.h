@@ -15,6 +15,7 @@
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
 #include "morphometrics/landpca.h"
+#include "morphometrics/landpcapages.h"
 
 class QCheckBox;
 class QComboBox;
@@ -79,6 +80,8 @@ class Tlandpca3dForm : public Tanalysisframe {
     bool compute() override;
 
   private:
+    // The options and busy state of a run, for runlandpca.
+    Tlandpcarun runoptions();
     Tpcastatus runcomputation();
     void clearresults();
     void fillsummarytable();

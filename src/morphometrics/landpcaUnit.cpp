@@ -38,27 +38,6 @@ const Tanalysisspec spec{"landpcaForm", "Landmarks PCA", "landpca.html", Tanalys
 
 std::string pcname(int k) { return "PC " + std::to_string(k); }
 
-// The window is busy while the bootstrap lets events through: Close and
-// Recompute disabled, the progress bar shown; and idle again on every way
-// out, also when the computation throws.
-class Tbusy {
-  public:
-    Tbusy(bool on, const std::function<void(bool)> &set) : on_(on), set_(set) {
-        if (on_)
-            set_(true);
-    }
-    ~Tbusy() {
-        if (on_)
-            set_(false);
-    }
-    Tbusy(const Tbusy &) = delete;
-    Tbusy &operator=(const Tbusy &) = delete;
-
-  private:
-    bool on_;
-    std::function<void(bool)> set_;
-};
-
 } // namespace
 
 TlandpcaForm::TlandpcaForm(QWidget *owner)
@@ -189,40 +168,17 @@ bool TlandpcaForm::compute() {
 
 void TlandpcaForm::recompute() { runcomputation(); }
 
+Tlandpcarun TlandpcaForm::runoptions() {
+    return {bootEdit, groupsCombo, missingCombo, TMSFMXProgressBar1, [this](bool on) { setbusy(on); }, 2};
+}
+
 Tpcastatus TlandpcaForm::runcomputation() {
     if (processing || !orgarr)
         return Tpcastatus::stopped;
-    // The flag belongs to one run: a failure of the last one must not stop
-    // this one.
-    err = PCA_OK;
-    int bootn = 0;
-    if (!pcabootcount(bootEdit->text().toStdString(), bootn))
-        return Tpcastatus::stopped;
-    Tlandpcaoptions options;
-    options.groups = static_cast<Tpcagroupmode>(std::max(groupsCombo->currentIndex(), 0));
-    options.missing = static_cast<Tpcamissing>(std::max(missingCombo->currentIndex(), 0));
-    options.bootn = bootn;
-
-    // Only the bootstrap lets events through: the window is busy while it
-    // may run, and the progress bar follows it.
-    Trunhooks hooks;
-    if (bootn > 0)
-        hooks.progress = [this](int percent) {
-            TMSFMXProgressBar1->setValue(percent);
-            QCoreApplication::processEvents();
-            return true;
-        };
     Tlandpcaresult r;
-    {
-        const Tbusy busy(bootn > 0, [this](bool on) { setbusy(on); });
-        r = landpcacompute(*orgarr, options, hooks);
-    }
-
-    err = r.pca.err;
-    if (r.pca.bootn != bootn)
-        bootEdit->setText(qs("0"));
-    if (!r.ok)
-        return r.pca.status == Tpcastatus::ok ? Tpcastatus::stopped : r.pca.status; // results stay as they are
+    const Tpcastatus status = runlandpca(runoptions(), *orgarr, err, r);
+    if (status != Tpcastatus::ok)
+        return status; // results stay as they are
     result = std::move(r);
     first = true;
     fillsummarytable();

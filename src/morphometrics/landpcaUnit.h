@@ -12,6 +12,7 @@
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
 #include "morphometrics/landpca.h"
+#include "morphometrics/landpcapages.h"
 
 class QCheckBox;
 class QComboBox;
@@ -83,6 +84,8 @@ class TlandpcaForm : public Tanalysisframe {
     bool compute() override;
 
   private:
+    // The options and busy state of a run, for runlandpca.
+    Tlandpcarun runoptions();
     // recompute, telling execute how it ended.
     Tpcastatus runcomputation();
     void clearresults();

@@ -1,5 +1,12 @@
 #include "morphometrics/landpcapages.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -13,7 +20,61 @@ namespace {
 
 std::string pcname(int k) { return "PC " + std::to_string(k); }
 
+// The window is busy while the bootstrap lets events through: Close and
+// Recompute disabled, the progress bar shown; and idle again on every way
+// out, also when the computation throws.
+class Tbusy {
+  public:
+    Tbusy(bool on, const std::function<void(bool)> &set) : on_(on), set_(set) {
+        if (on_)
+            set_(true);
+    }
+    ~Tbusy() {
+        if (on_)
+            set_(false);
+    }
+    Tbusy(const Tbusy &) = delete;
+    Tbusy &operator=(const Tbusy &) = delete;
+
+  private:
+    bool on_;
+    std::function<void(bool)> set_;
+};
+
 } // namespace
+
+Tpcastatus runlandpca(const Tlandpcarun &run, const Tmyarray &data, int &err, Tlandpcaresult &out) {
+    // The flag belongs to one run: a failure of the last one must not stop
+    // this one.
+    err = PCA_OK;
+    int bootn = 0;
+    if (!pcabootcount(run.bootEdit->text().toStdString(), bootn))
+        return Tpcastatus::stopped;
+    Tlandpcaoptions options;
+    options.groups = static_cast<Tpcagroupmode>(std::max(run.groupsCombo->currentIndex(), 0));
+    options.missing = static_cast<Tpcamissing>(std::max(run.missingCombo->currentIndex(), 0));
+    options.bootn = bootn;
+    options.dim = run.dim;
+    Trunhooks hooks;
+    if (bootn > 0)
+        hooks.progress = [bar = run.progress](int percent) {
+            bar->setValue(percent);
+            QCoreApplication::processEvents();
+            return true;
+        };
+    Tlandpcaresult r;
+    {
+        const Tbusy busy(bootn > 0, run.setbusy);
+        r = landpcacompute(data, options, hooks);
+    }
+    err = r.pca.err;
+    if (r.pca.bootn != bootn)
+        run.bootEdit->setText(QStringLiteral("0"));
+    if (!r.ok)
+        return r.pca.status == Tpcastatus::ok ? Tpcastatus::stopped : r.pca.status;
+    out = std::move(r);
+    return Tpcastatus::ok;
+}
 
 void landpcasummary(Tresultgrid &g, const Tpcaresult &r) {
     eigentablehead(g, r.summarycolumns, r.numcomp + 1, {"PC", "Eigenvalue", "% variance"});

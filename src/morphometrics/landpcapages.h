@@ -4,8 +4,32 @@
 
 #include "morphometrics/landpca.h"
 
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
 class Tresultgrid;
 struct Tmyarray;
+
+// The options and busy state of a landmark PCA window's run.
+struct Tlandpcarun {
+    QLineEdit *bootEdit;       // "Bootstrap N:"
+    QComboBox *groupsCombo;    // "Groups"
+    QComboBox *missingCombo;   // "Missing values"
+    QProgressBar *progress;    // follows the bootstrap
+    std::function<void(bool)> setbusy; // the window's busy state while the bootstrap may run
+    int dim = 2;               // coordinates per landmark
+};
+
+// One run of the analysis with the window's options: the count of
+// "Bootstrap N:" read first (not a whole number: its message, status
+// stopped, nothing computed); the window busy, and the message loop served
+// with the progress bar following, only while a bootstrap may run, idle
+// again on every way out; "0" put back into the box when the bootstrap was
+// refused. err receives the run's failure flag (cleared at its start).
+// The status of the run, and out filled when it is ok.
+Tpcastatus runlandpca(const Tlandpcarun &run, const Tmyarray &data, int &err, Tlandpcaresult &out);
 
 // "PC", "Eigenvalue" (6 significant digits), "% variance" (5), and the
 // bootstrap limits "Eig 2.5%", "Eig 97.5%" (5) when a bootstrap of this run

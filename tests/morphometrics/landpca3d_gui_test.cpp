@@ -336,8 +336,9 @@ TEST_F(Landpca3dWindow, CopyTakesTheTabOnShowAndHelpItsPage) {
             const QImage view = w->view->viewportimage();
             const QImage got = clipboard->image();
             EXPECT_EQ(got.isNull(), view.isNull());
-            if (!view.isNull())
+            if (!view.isNull()) {
                 EXPECT_EQ(got.size(), view.size());
+            }
         }
     }
     expecthelp(*w, "landpca3d.html");
