@@ -60,40 +60,15 @@ std::vector<double> zerobased(const TarrayE &v, int n) {
 
 Tlandpca3dForm::Tlandpca3dForm(QWidget *owner)
     : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346), plot3(this, "PaintBox3", 381, 346) {
-    // Summary.
-    groupsCombo = combo("groupsCombo", {"Disregard", "Within-group", "Between-group"});
-    missingCombo = combo("missingCombo", {"Mean value imputation", "Iterative imputation", "Pairwise deletion"});
-    bootEdit = edit("bootEdit", "0");
-    recomputeButton = button("recomputeButton", "Recompute");
-    summaryGrid = named(new Tresultgrid, "summaryGrid");
-    QWidget *summary = summarypage({{"Groups", groupsCombo},
-                                    {"Missing values", missingCombo},
-                                    {"Bootstrap N:", bootEdit},
-                                    {nullptr, recomputeButton}},
-                                   summaryGrid);
-
-    // Scatter plot. "Eigenvalue scale" redraws the plot only: the scores
-    // table follows it at the next computation.
-    QWidget *scatter = scoreplotpage(
-        plot1,
-        {scorexaxis(pc1Combo), scoreyaxis(pc2Combo),
-         groupoverlays(ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck),
-         scorecheck(Tscorecheck::biplot, biplotCheck), scorecheck(Tscorecheck::eigenscale, scaleCheck),
-         scoregraphsettings(graphsetButton)},
-        // The computation refills the axis lists: their changes then draw
-        // nothing, and the computation draws once at its end.
-        [this] {
-            if (!computing)
-                columnsplot1();
-        });
-
-    // Scores, loadings.
-    auto *scores = new QWidget;
-    scoreGrid = named(new Tresultgrid, "scoreGrid");
-    (new QVBoxLayout(scores))->addWidget(scoreGrid);
-    auto *loadings = new QWidget;
-    loadGrid = named(new Tresultgrid, "loadGrid");
-    (new QVBoxLayout(loadings))->addWidget(loadGrid);
+    // Summary, scatter plot ("Eigenvalue scale" redraws the plot only: the
+    // scores table follows it at the next computation), scores, loadings,
+    // the scree plot's options. The computation refills the axis lists:
+    // their changes then draw nothing, and the computation draws once at
+    // its end.
+    const Tlandpcapages pages = landpcapages(controls(), plot1, true, [this] {
+        if (!computing)
+            columnsplot1();
+    });
 
     // Deformations: the component and its scaling above the view's score.
     view = new Tlandview3d;
@@ -102,23 +77,13 @@ Tlandpca3dForm::Tlandpca3dForm(QWidget *owner)
     view->windowcontrols()->addWidget(labelled("Component", compoCombo));
     view->windowcontrols()->addWidget(eigenvalCheck);
 
-    // Scree plot.
-    brstickCheck = check("brstickCheck", "Broken stick");
-    graphsetButton3 = button("graphsetButton3", "Graph settings");
-    auto *screepanel = new QWidget;
-    {
-        QVBoxLayout *options = controlpanel({brstickCheck, graphsetButton3});
-        options->addStretch();
-        screepanel->setLayout(options);
-    }
-
-    addpage("Summary", {summaryGrid}, summary);
-    addpage("Scatter plot", {nullptr, nullptr, &plot1}, scatter);
-    addpage("Scores", {scoreGrid}, scores);
+    addpage("Summary", {summaryGrid}, pages.summary);
+    addpage("Scatter plot", {nullptr, nullptr, &plot1}, pages.scatter);
+    addpage("Scores", {scoreGrid}, pages.scores);
     // Copy takes the viewport's picture here (below), not a graph.
     addpage("Deformations", {}, view);
-    addpage("Loadings", {loadGrid}, loadings);
-    addpage("Scree plot", {nullptr, nullptr, &plot3}, graphpage(plot3, screepanel));
+    addpage("Loadings", {loadGrid}, pages.loadings);
+    addpage("Scree plot", {nullptr, nullptr, &plot3}, graphpage(plot3, pages.screepanel));
     PageControl1 = TabControl1;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TMSFMXProgressBar1 = AniIndicator1;
@@ -162,6 +127,13 @@ bool Tlandpca3dForm::compute() {
 }
 
 void Tlandpca3dForm::recompute() { runcomputation(); }
+
+Tlandpcacontrols Tlandpca3dForm::controls() {
+    return {groupsCombo, missingCombo, bootEdit,    recomputeButton, summaryGrid,      pc1Combo,
+            pc2Combo,    ellipseCheck, convexCheck, mstCheck,        labelsCheck,      grouplabelsCheck,
+            biplotCheck, scaleCheck,   graphsetButton, scoreGrid,    loadGrid,         brstickCheck,
+            graphsetButton3};
+}
 
 Tlandpcarun Tlandpca3dForm::runoptions() {
     return {bootEdit, groupsCombo, missingCombo, TMSFMXProgressBar1, [this](bool on) { setbusy(on); }, dim};

@@ -80,6 +80,8 @@ class Tlandpca3dForm : public Tanalysisframe {
     bool compute() override;
 
   private:
+    // The controls of the pages the 2D and 3D windows share.
+    Tlandpcacontrols controls();
     // The options and busy state of a run, for runlandpca.
     Tlandpcarun runoptions();
     Tpcastatus runcomputation();

@@ -43,34 +43,9 @@ std::string pcname(int k) { return "PC " + std::to_string(k); }
 TlandpcaForm::TlandpcaForm(QWidget *owner)
     : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346), plot2(this, "PaintBox2", 381, 346),
       plot3(this, "PaintBox3", 381, 346) {
-    // Summary.
-    groupsCombo = combo("groupsCombo", {"Disregard", "Within-group", "Between-group"});
-    missingCombo = combo("missingCombo", {"Mean value imputation", "Iterative imputation", "Pairwise deletion"});
-    bootEdit = edit("bootEdit", "0");
-    recomputeButton = button("recomputeButton", "Recompute");
-    summaryGrid = named(new Tresultgrid, "summaryGrid");
-    QWidget *summary = summarypage({{"Groups", groupsCombo},
-                                    {"Missing values", missingCombo},
-                                    {"Bootstrap N:", bootEdit},
-                                    {nullptr, recomputeButton}},
-                                   summaryGrid);
-
-    // Scatter plot. "Eigenvalue scale" also changes the score table.
-    QWidget *scatter = scoreplotpage(
-        plot1,
-        {scorexaxis(pc1Combo), scoreyaxis(pc2Combo),
-         groupoverlays(ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck),
-         scorecheck(Tscorecheck::biplot, biplotCheck), notredrawing(scorecheck(Tscorecheck::eigenscale, scaleCheck)),
-         scoregraphsettings(graphsetButton)},
-        [this] { columnsplot1(); });
-
-    // Scores, loadings.
-    auto *scores = new QWidget;
-    scoreGrid = named(new Tresultgrid, "scoreGrid");
-    (new QVBoxLayout(scores))->addWidget(scoreGrid);
-    auto *loadings = new QWidget;
-    loadGrid = named(new Tresultgrid, "loadGrid");
-    (new QVBoxLayout(loadings))->addWidget(loadGrid);
+    // Summary, scatter plot ("Eigenvalue scale" also changes the score
+    // table), scores, loadings, the scree plot's options.
+    const Tlandpcapages pages = landpcapages(controls(), plot1, false, [this] { columnsplot1(); });
 
     // Deformations.
     vectorCheck = check("vectorCheck", "Vectors", true);
@@ -98,22 +73,12 @@ TlandpcaForm::TlandpcaForm(QWidget *owner)
         deformpanel->setLayout(options);
     }
 
-    // Scree plot.
-    brstickCheck = check("brstickCheck", "Broken stick");
-    graphsetButton3 = button("graphsetButton3", "Graph settings");
-    auto *screepanel = new QWidget;
-    {
-        QVBoxLayout *options = controlpanel({brstickCheck, graphsetButton3});
-        options->addStretch();
-        screepanel->setLayout(options);
-    }
-
-    addpage("Summary", {summaryGrid}, summary);
-    addpage("Scatter plot", {nullptr, nullptr, &plot1}, scatter);
-    addpage("Scores", {scoreGrid}, scores);
+    addpage("Summary", {summaryGrid}, pages.summary);
+    addpage("Scatter plot", {nullptr, nullptr, &plot1}, pages.scatter);
+    addpage("Scores", {scoreGrid}, pages.scores);
     addpage("Deformations", {nullptr, nullptr, &plot2}, graphpage(plot2, deformpanel));
-    addpage("Loadings", {loadGrid}, loadings);
-    addpage("Scree plot", {nullptr, nullptr, &plot3}, graphpage(plot3, screepanel));
+    addpage("Loadings", {loadGrid}, pages.loadings);
+    addpage("Scree plot", {nullptr, nullptr, &plot3}, graphpage(plot3, pages.screepanel));
     PageControl1 = TabControl1;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TMSFMXProgressBar1 = AniIndicator1;
@@ -167,6 +132,13 @@ bool TlandpcaForm::compute() {
 }
 
 void TlandpcaForm::recompute() { runcomputation(); }
+
+Tlandpcacontrols TlandpcaForm::controls() {
+    return {groupsCombo, missingCombo, bootEdit,    recomputeButton, summaryGrid,      pc1Combo,
+            pc2Combo,    ellipseCheck, convexCheck, mstCheck,        labelsCheck,      grouplabelsCheck,
+            biplotCheck, scaleCheck,   graphsetButton, scoreGrid,    loadGrid,         brstickCheck,
+            graphsetButton3};
+}
 
 Tlandpcarun TlandpcaForm::runoptions() {
     return {bootEdit, groupsCombo, missingCombo, TMSFMXProgressBar1, [this](bool on) { setbusy(on); }, 2};

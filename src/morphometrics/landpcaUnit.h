@@ -84,6 +84,8 @@ class TlandpcaForm : public Tanalysisframe {
     bool compute() override;
 
   private:
+    // The controls of the pages the 2D and 3D windows share.
+    Tlandpcacontrols controls();
     // The options and busy state of a run, for runlandpca.
     Tlandpcarun runoptions();
     // recompute, telling execute how it ended.

@@ -1,9 +1,12 @@
 #include "morphometrics/landpcapages.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -13,6 +16,7 @@
 #include "frames/analysisframe.h"
 #include "frames/scoreplotpage.h"
 #include "platform/resultgrid.h"
+#include "platform/widgets.h"
 #include "platform/resultgridtext.h"
 #include "sheet/extraction.h"
 
@@ -124,4 +128,44 @@ void landpcaloadings(Tresultgrid &g, const Tpcaresult &r, const Tmyarray &rows) 
     }
     for (int j = 1; j <= r.N; ++j)
         g.setcells(0, j, nameat(rows.colnames, j));
+}
+
+Tlandpcapages landpcapages(const Tlandpcacontrols &c, Tplotpage &plot1, bool eigenscaleredraws,
+                           const std::function<void()> &draw) {
+    Tlandpcapages p;
+    c.groupsCombo = combo("groupsCombo", {"Disregard", "Within-group", "Between-group"});
+    c.missingCombo = combo("missingCombo", {"Mean value imputation", "Iterative imputation", "Pairwise deletion"});
+    c.bootEdit = edit("bootEdit", "0");
+    c.recomputeButton = button("recomputeButton", "Recompute");
+    c.summaryGrid = named(new Tresultgrid, "summaryGrid");
+    p.summary = summarypage({{"Groups", c.groupsCombo},
+                             {"Missing values", c.missingCombo},
+                             {"Bootstrap N:", c.bootEdit},
+                             {nullptr, c.recomputeButton}},
+                            c.summaryGrid);
+
+    const Tscoreoption eigenscale = scorecheck(Tscorecheck::eigenscale, c.scaleCheck);
+    p.scatter = scoreplotpage(plot1,
+                              {scorexaxis(c.pc1Combo), scoreyaxis(c.pc2Combo),
+                               groupoverlays(c.ellipseCheck, c.convexCheck, c.mstCheck, c.labelsCheck,
+                                             c.grouplabelsCheck),
+                               scorecheck(Tscorecheck::biplot, c.biplotCheck),
+                               eigenscaleredraws ? eigenscale : notredrawing(eigenscale),
+                               scoregraphsettings(c.graphsetButton)},
+                              draw);
+
+    p.scores = new QWidget;
+    c.scoreGrid = named(new Tresultgrid, "scoreGrid");
+    (new QVBoxLayout(p.scores))->addWidget(c.scoreGrid);
+    p.loadings = new QWidget;
+    c.loadGrid = named(new Tresultgrid, "loadGrid");
+    (new QVBoxLayout(p.loadings))->addWidget(c.loadGrid);
+
+    c.brstickCheck = check("brstickCheck", "Broken stick");
+    c.graphsetButton3 = button("graphsetButton3", "Graph settings");
+    p.screepanel = new QWidget;
+    QVBoxLayout *options = controlpanel({c.brstickCheck, c.graphsetButton3});
+    options->addStretch();
+    p.screepanel->setLayout(options);
+    return p;
 }

@@ -6,9 +6,13 @@
 
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QProgressBar;
+class QPushButton;
+class QWidget;
+class Tplotpage;
 class Tresultgrid;
 struct Tmyarray;
 
@@ -41,3 +45,33 @@ void landpcasummary(Tresultgrid &g, const Tpcaresult &r);
 void landpcascores(Tresultgrid &g, const Tlandpcaresult &result, const Tmyarray &rows, bool eigenscale);
 // A row per coordinate (its column name) and a column per component, 5 digits.
 void landpcaloadings(Tresultgrid &g, const Tpcaresult &r, const Tmyarray &rows);
+
+// The controls of the pages that both windows show alike, as each window
+// keeps them: the builder makes every one with its object name, caption and
+// default and stores it where the window holds it.
+struct Tlandpcacontrols {
+    QComboBox *&groupsCombo, *&missingCombo;
+    QLineEdit *&bootEdit;
+    QPushButton *&recomputeButton;
+    Tresultgrid *&summaryGrid;
+    QComboBox *&pc1Combo, *&pc2Combo;
+    QCheckBox *&ellipseCheck, *&convexCheck, *&mstCheck, *&labelsCheck, *&grouplabelsCheck, *&biplotCheck,
+        *&scaleCheck;
+    QPushButton *&graphsetButton;
+    Tresultgrid *&scoreGrid, *&loadGrid;
+    QCheckBox *&brstickCheck;
+    QPushButton *&graphsetButton3;
+};
+
+// "Summary" (groups, missing values, "Bootstrap N:", "Recompute" beside the
+// eigenvalue table), "Scatter plot" on plot1 (the axis lists, the group
+// overlays, "Biplot", "Eigenvalue scale", "Graph settings"; draw redraws it,
+// and "Eigenvalue scale" too when eigenscaleredraws, else the window
+// connects it), "Scores", "Loadings" and the option column of "Scree plot"
+// ("Broken stick", "Graph settings").
+struct Tlandpcapages {
+    QWidget *summary = nullptr, *scatter = nullptr, *scores = nullptr, *loadings = nullptr, *screepanel = nullptr;
+};
+Tlandpcapages landpcapages(const Tlandpcacontrols &c, Tplotpage &plot1, bool eigenscaleredraws,
+                           const std::function<void()> &draw);
+
