@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -35,12 +34,6 @@ const Tanalysisspec spec{"landlinreg3dForm", "Landmarks linear regression", "lan
                          Tanalysisdata::array};
 
 constexpr int digits = 5;
-
-std::string colname(const Tmyarray &a, int j) {
-    const std::size_t at = static_cast<std::size_t>(j - 1);
-    return at < a.colnames.size() ? a.colnames[at] : "";
-}
-
 
 // The first n values of a 1-based vector, 0-based.
 std::vector<double> zerobased(const TarrayE &v, int n) {
@@ -89,7 +82,6 @@ Tlandlinreg3dForm::~Tlandlinreg3dForm() = default;
 bool Tlandlinreg3dForm::checkselection() { return landlinregcheck(*orgarr, dim); }
 
 bool Tlandlinreg3dForm::compute() {
-    Tlandlinregresult fresh;
     {
         // Events are let through between the coordinates: the processing
         // guard keeps the handlers of this window from drawing, and the
@@ -97,31 +89,13 @@ bool Tlandlinreg3dForm::compute() {
         // score box's new range and value among them).
         const QSignalBlocker blockscore(view->scoreSpin), blocklinks(view->linkCheck),
             blockvectors(view->vectorCheck);
-        setbusy(true);
-        struct Tidle {
-            Tlandlinreg3dForm &f;
-            ~Tidle() { f.setbusy(false); }
-        } idle{*this};
-        Trunhooks hooks;
-        hooks.progress = [this](int percent) {
-            AniIndicator1->setValue(percent);
-            QCoreApplication::processEvents();
-            return true;
-        };
-        fresh = landlinregcompute(*orgarr, hooks);
+        Tlandlinregresult fresh = runlandlinreg(*orgarr, AniIndicator1, [this](bool on) { setbusy(on); },
+                                                [this](const Tlandlinregresult &r) { setscorebox(r); });
         if (!fresh.ok)
             return false;
-        setscorebox(fresh);
         result = std::move(fresh);
         computed = true;
-        {
-            const QSignalBlocker block(varCombo);
-            varCombo->clear();
-            for (int j = 2; j <= orgarr->numcolumns; ++j)
-                varCombo->addItem(qs(colname(*orgarr, j).c_str()));
-            varCombo->setCurrentIndex(0);
-        }
-        indvarLabel->setText(qs(colname(*orgarr, 1).c_str()));
+        landlinregvariates(controls(), indvarLabel, *orgarr);
         plotpoints();
     }
     stat_HTMLText->settext(landlinregreport(result));

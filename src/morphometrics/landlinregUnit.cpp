@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -33,12 +32,6 @@ const Tanalysisspec spec{"landlinregForm", "Landmarks linear regression", "landl
 
 // Digits of the labels and tables.
 constexpr int digits = 5;
-
-std::string colname(const Tmyarray &a, int j) {
-    const std::size_t at = static_cast<std::size_t>(j - 1);
-    return at < a.colnames.size() ? a.colnames[at] : "";
-}
-
 
 } // namespace
 
@@ -99,39 +92,18 @@ TlandlinregForm::~TlandlinregForm() = default;
 bool TlandlinregForm::checkselection() { return landlinregcheck(*orgarr); }
 
 bool TlandlinregForm::compute() {
-    Tlandlinregresult fresh;
-    {
-        // Events are let through between the coordinates; the guard keeps
-        // every handler from drawing, and the menu from starting again,
-        // until the new result is in place. Idle again on every way out.
-        setbusy(true);
-        struct Tidle {
-            TlandlinregForm &f;
-            ~Tidle() { f.setbusy(false); }
-        } idle{*this};
-        Trunhooks hooks;
-        hooks.progress = [this](int percent) {
-            AniIndicator1->setValue(percent);
-            QCoreApplication::processEvents();
-            return true;
-        };
-        fresh = landlinregcompute(*orgarr, hooks);
-        if (!fresh.ok)
-            return false;
-        setscorebox(fresh);
-    }
+    // Events are let through between the coordinates; the guard keeps every
+    // handler from drawing, and the menu from starting again, until the new
+    // result is in place.
+    Tlandlinregresult fresh = runlandlinreg(*orgarr, AniIndicator1, [this](bool on) { setbusy(on); },
+                                            [this](const Tlandlinregresult &r) { setscorebox(r); });
+    if (!fresh.ok)
+        return false;
     result = std::move(fresh);
     computed = true;
     first = true;
     score = result.score;
-    {
-        const QSignalBlocker block(varCombo);
-        varCombo->clear();
-        for (int j = 2; j <= orgarr->numcolumns; ++j)
-            varCombo->addItem(qs(colname(*orgarr, j).c_str()));
-        varCombo->setCurrentIndex(0);
-    }
-    indvarLabel->setText(qs(colname(*orgarr, 1).c_str()));
+    landlinregvariates(controls(), indvarLabel, *orgarr);
     stat_HTMLText->settext(landlinregreport(result));
     columnsplot();
     columnsplot2();

@@ -2,8 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "frames/analysisframe.h"
@@ -125,4 +128,35 @@ void landlinregtable(Tresultgrid &t, const Tlandlinregresult &result, const Tmya
         }
     }
     t.setUpdatesEnabled(true);
+}
+
+Tlandlinregresult runlandlinreg(const Tmyarray &data, QProgressBar *progress,
+                                const std::function<void(bool)> &setbusy,
+                                const std::function<void(const Tlandlinregresult &)> &settle) {
+    setbusy(true);
+    struct Tidle {
+        const std::function<void(bool)> &set;
+        ~Tidle() { set(false); }
+    } idle{setbusy};
+    Trunhooks hooks;
+    hooks.progress = [progress](int percent) {
+        progress->setValue(percent);
+        QCoreApplication::processEvents();
+        return true;
+    };
+    Tlandlinregresult fresh = landlinregcompute(data, hooks);
+    if (fresh.ok)
+        settle(fresh);
+    return fresh;
+}
+
+void landlinregvariates(const Tlandlinregcontrols &c, QLabel *indvarLabel, const Tmyarray &data) {
+    {
+        const QSignalBlocker block(c.varCombo);
+        c.varCombo->clear();
+        for (int j = 2; j <= data.numcolumns; ++j)
+            c.varCombo->addItem(qs(nameat(data.colnames, j).c_str()));
+        c.varCombo->setCurrentIndex(0);
+    }
+    indvarLabel->setText(qs(nameat(data.colnames, 1).c_str()));
 }

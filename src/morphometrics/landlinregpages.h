@@ -4,12 +4,15 @@
 // predictions.
 #pragma once
 
+#include <functional>
+
 #include "graph/graphUnit.h"
 #include "morphometrics/landlinreg.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QWidget;
 class Treporttext;
@@ -54,3 +57,16 @@ enum class Tlandlinregtable { coefficients = 0, residuals = 1, predictions = 2 }
 // independent variable first ("?" and an empty row where it was missing).
 // 5 significant digits.
 void landlinregtable(Tresultgrid &t, const Tlandlinregresult &result, const Tmyarray &data, Tlandlinregtable which);
+
+// One computation of a regression window: busy (the message loop served
+// between the coordinates, the progress bar following) until it ends, idle
+// again on every way out; settle runs while still busy once the result
+// stands (the score box takes its range and value there, unheard).
+Tlandlinregresult runlandlinreg(const Tmyarray &data, QProgressBar *progress,
+                                const std::function<void(bool)> &setbusy,
+                                const std::function<void(const Tlandlinregresult &)> &settle);
+
+// The coordinates in "Variate" (the first chosen, without a redraw) and the
+// independent variable's name in its label.
+void landlinregvariates(const Tlandlinregcontrols &c, QLabel *indvarLabel, const Tmyarray &data);
+

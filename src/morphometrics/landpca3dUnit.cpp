@@ -107,23 +107,12 @@ bool Tlandpca3dForm::checkselection() { return landpcacheck(*orgarr, dim); }
 
 void Tlandpca3dForm::selectiontaken() {
     computing = false;
-    nmiss = pcacountmissing(*orgarr);
-    missingCombo->setEnabled(nmiss > 0);
-    groupsCombo->setEnabled(orgarr->numgroups1 >= 2);
+    nmiss = landpcaenable(controls(), *orgarr);
 }
 
 bool Tlandpca3dForm::compute() {
     const bool earlier = hasresult();
-    const Tpcastatus status = runcomputation();
-    if (status == Tpcastatus::ok)
-        return true;
-    // As in the 2D window: a failed decomposition or a zero total variance
-    // keeps a new window hidden; an open window keeps its earlier selection
-    // and results; a first run stopped otherwise opens without results.
-    if (status == Tpcastatus::failed || earlier)
-        return false;
-    clearresults();
-    return true;
+    return landpcaoutcome(runcomputation(), earlier, [this] { clearresults(); });
 }
 
 void Tlandpca3dForm::recompute() { runcomputation(); }

@@ -111,24 +111,12 @@ TlandpcaForm::~TlandpcaForm() = default;
 bool TlandpcaForm::checkselection() { return landpcacheck(*orgarr); }
 
 void TlandpcaForm::selectiontaken() {
-    nmiss = pcacountmissing(*orgarr);
-    missingCombo->setEnabled(nmiss > 0);
-    groupsCombo->setEnabled(orgarr->numgroups1 >= 2);
+    nmiss = landpcaenable(controls(), *orgarr);
 }
 
 bool TlandpcaForm::compute() {
     const bool earlier = hasresult();
-    const Tpcastatus status = runcomputation();
-    if (status == Tpcastatus::ok)
-        return true;
-    // A failed decomposition or a zero total variance keeps a new window
-    // hidden. Any refusal of a new selection keeps an open window's earlier
-    // selection with its results; a first run stopped by a refusal of a
-    // column or of the options shows the window without results.
-    if (status == Tpcastatus::failed || earlier)
-        return false;
-    clearresults();
-    return true;
+    return landpcaoutcome(runcomputation(), earlier, [this] { clearresults(); });
 }
 
 void TlandpcaForm::recompute() { runcomputation(); }

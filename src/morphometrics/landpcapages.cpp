@@ -169,3 +169,19 @@ Tlandpcapages landpcapages(const Tlandpcacontrols &c, Tplotpage &plot1, bool eig
     p.screepanel->setLayout(options);
     return p;
 }
+
+int landpcaenable(const Tlandpcacontrols &c, const Tmyarray &data) {
+    const int nmiss = pcacountmissing(data);
+    c.missingCombo->setEnabled(nmiss > 0);
+    c.groupsCombo->setEnabled(data.numgroups1 >= 2);
+    return nmiss;
+}
+
+bool landpcaoutcome(Tpcastatus status, bool earlier, const std::function<void()> &clear) {
+    if (status == Tpcastatus::ok)
+        return true;
+    if (status == Tpcastatus::failed || earlier)
+        return false;
+    clear();
+    return true;
+}

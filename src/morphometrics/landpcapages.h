@@ -75,3 +75,14 @@ struct Tlandpcapages {
 Tlandpcapages landpcapages(const Tlandpcacontrols &c, Tplotpage &plot1, bool eigenscaleredraws,
                            const std::function<void()> &draw);
 
+// The options a new selection allows: "Missing values" only with missing
+// cells (their number is returned), "Groups" only with two groups or more.
+int landpcaenable(const Tlandpcacontrols &c, const Tmyarray &data);
+
+// What a window's computation answers its frame after a run of the given
+// status: a failed decomposition or a zero total variance keeps a new window
+// hidden; a refusal keeps an open window's earlier selection with its
+// results (earlier); a first run stopped by a refusal of a column or of the
+// options opens the window without results (clear is called).
+bool landpcaoutcome(Tpcastatus status, bool earlier, const std::function<void()> &clear);
+
