@@ -24,7 +24,7 @@ void outlineincrements(int n, const TarrayE &x, const TarrayE &y, TarrayE &dx, T
 
 void efacoefficients(int n, const TarrayE &dx, const TarrayE &dy, int H, double x0, double y0, TarrayE &a,
                      TarrayE &b, TarrayE &c, TarrayE &d, double &A0, double &C0, double &T, TarrayE &ux,
-                     TarrayE &uy, TarrayE &dt, int &error) {
+                     TarrayE &uy, TarrayE &dt, int &error, bool report) {
     error = EFA_OK;
     A0 = 0.0;
     C0 = 0.0;
@@ -36,7 +36,8 @@ void efacoefficients(int n, const TarrayE &dx, const TarrayE &dy, int H, double 
     for (int i = 1; i <= n; ++i) {
         dt[i] = std::sqrt(dx[i] * dx[i] + dy[i] * dy[i]);
         if (dt[i] == 0.0) {
-            dialogs().error("Consecutive points identical - can not compute");
+            if (report)
+                dialogs().error(EFA_MSG_ZEROSEGMENT);
             error = EFA_ZEROSEGMENT;
             return;
         }

@@ -30,11 +30,15 @@ void outlineincrements(int n, const TarrayE &x, const TarrayE &y, TarrayE &dx, T
 // segment lengths. The phase uses the full double 2 pi, so the harmonics of a
 // symmetric outline keep its symmetry to rounding.
 // Failure: a segment of length 0 shows "Consecutive points identical - can not
-// compute", sets error to EFA_ZEROSEGMENT and returns at once (the outputs are
-// then incomplete); otherwise error = EFA_OK.
+// compute" (unless report is false: loops over many outlines on several
+// threads say it once themselves), sets error to EFA_ZEROSEGMENT and returns
+// at once (the outputs are then incomplete); otherwise error = EFA_OK.
 void efacoefficients(int n, const TarrayE &dx, const TarrayE &dy, int H, double x0, double y0, TarrayE &a,
                      TarrayE &b, TarrayE &c, TarrayE &d, double &A0, double &C0, double &T, TarrayE &ux,
-                     TarrayE &uy, TarrayE &dt, int &error);
+                     TarrayE &uy, TarrayE &dt, int &error, bool report = true);
+
+// The message of a segment of length 0.
+inline constexpr const char *EFA_MSG_ZEROSEGMENT = "Consecutive points identical - can not compute";
 
 // Kuhl-Giardina normalisation of harmonics 1..H. From the first harmonic: the
 // starting-point phase theta (of the semi-major axis), the rotation psi of that

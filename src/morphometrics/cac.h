@@ -1,0 +1,65 @@
+// The common allometric component (Mitteroecker et al. 2004, J. Hum. Evol.
+// 46:679): the direction in shape space along which shape changes with size
+// within groups, and the principal components of the shape variation left
+// when that direction is taken out (the residual shape components). One core
+// for 2D and 3D landmark coordinates and for outline coefficients.
+//
+// Conventions: 1-based arrays. Refusals are shown through dialogs().error
+// with the program's texts.
+#pragma once
+
+#include <string>
+
+#include "numlib/arrays.h"
+#include "numlib/runhooks.h"
+
+struct Tcacresult {
+    bool ok = false;     // false: a refusal was shown, nothing else is valid
+    int M = 0, N = 0;    // specimens, shape variables
+    int numcomp = 0;     // list positions: the CAC and numcomp - 1 residual components
+    int numlisted = 0;   // residual components listed: leading ones with an eigenvalue of at least 1e-30
+    TarrayE meanshape;   // [1..N] column means of the coordinates
+    TarrayE a;           // [1..N] the CAC, unit length
+    TarrayE d;           // [1..numcomp - 1] residual eigenvalues w^2 / (M - 1), descending
+    TarrayE percent;     // [1..numcomp - 1] 100 d / total
+    double total = 0.0;  // sum of |d| over the residual components
+    TarrayDD V;          // [1..N][1..numcomp - 1] residual eigenvectors, each with a non-negative sum
+    TarrayE cacscores;   // [1..M] grand-centred coordinates times a (never scaled)
+    TarrayDD scores;     // [1..M][1..numcomp - 1] grand-centred coordinates times V (unscaled)
+    double r2 = 0.0;     // "CAC R2:": the share of the group-centred shape variation explained by size
+};
+
+// The number of list positions: N - reduce (3 for 2D landmarks, 5 for 3D, 0
+// for outline coefficients), but M - 1 whenever M - 1 < N.
+int cacnumcomp(int M, int N, int reduce);
+
+// The analysis of coords[1..M][1..N] (one specimen a row) on the size
+// predictor s[1..M] (already logged where the window logs it), with the
+// groups groups[1..M] (1..ng; any other value: no group). X is the
+// coordinates centred within their groups (rows of no group 0), then on the
+// column means; a = X's s / sum s^2, made unit length; R = X - (X a) a',
+// centred, decomposed by a thin SVD (never the N x N matrix a a'), scaled by
+// a power of two near its largest magnitude first, so data near 1e300 or
+// 1e-300 give the same directions and percentages.
+// Refusals, in this order: coordinates that do not vary within the groups
+// "Total variance is zero"; sizes that do not vary within the groups, or an
+// X's s shorter than 1e-12 |X| |s|, "Size does not vary within groups"; a
+// failed decomposition "The singular value decomposition did not converge";
+// zero residual variance over the listed positions "Total variance is zero".
+// hooks.progress may be called with -1 during the decomposition.
+Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, const TarrayI &groups, int ng,
+                      int reduce, const Trunhooks &hooks = {});
+
+// Scores of residual component k scaled for "Eigenvalue scale": 1/sqrt(d[k]),
+// 0 for a zero eigenvalue; 1 without the scale.
+double cacscorefactor(const Tcacresult &r, int k, bool eigenscale);
+
+// The shape at score t along list position p (1: the CAC, never scaled;
+// k + 1: residual component k, times sqrt(d[k]) with eigenscale, 0 for a zero
+// eigenvalue): meanshape + t direction, [1..N].
+TarrayE cacshape(const Tcacresult &r, int p, double t, bool eigenscale);
+
+// The name of list position p: "CAC", "RSC k"; and the axis titles of the
+// scatter: "Commmon Allometric Component", "Residual Shape Component k".
+std::string cacname(int p);
+std::string cacaxistitle(int p);
