@@ -1,1 +1,351 @@
-// placeholder: written next
+#include "morphometrics/cac.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "frames/pcacompute.h"
+#include "numlib/columns.h"
+#include "numlib/matmul.h"
+#include "numlib/parallel.h"
+#include "numlib/svd.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+const char *const MSG_NOVARIANCE = "Total variance is zero";
+const char *const MSG_NOSIZEVARIANCE = "Size does not vary within groups";
+
+// Residual components are listed while their eigenvalue is at least this.
+constexpr double LISTFLOOR = 1e-30;
+
+// A cross-product or a residual norm this small beside the norms it is
+// formed from is rounding noise of a zero.
+constexpr double ZERORATIO = 1e-12;
+
+// Below this many columns a tall residual matrix is reduced to its triangle
+// and only the right factor is formed (wider ones go to LAPACK whole).
+constexpr int TALLMAXCOLUMNS = 64;
+
+int groupof(const TarrayI &groups, int i, int ng) {
+    if (i >= groups.length())
+        return 0;
+    const int g = groups[i];
+    return g >= 1 && g <= ng ? g : 0;
+}
+
+// True when some column of v (rows 1..M, columns 1..n) differs between two
+// rows of one group. Compared exactly: a group mean of equal values need not
+// round back to them, so a test of the centred values would see noise.
+bool varieswithin(const TarrayDD &v, int M, int n, const TarrayI &groups, int ng) {
+    std::vector<int> first(static_cast<std::size_t>(ng + 1), 0);
+    for (int i = 1; i <= M; ++i) {
+        const int g = groupof(groups, i, ng);
+        if (g == 0)
+            continue;
+        int &f = first[static_cast<std::size_t>(g)];
+        if (f == 0) {
+            f = i;
+            continue;
+        }
+        const double *a = v[f].data();
+        const double *b = v[i].data();
+        for (int j = 1; j <= n; ++j)
+            if (a[j] != b[j])
+                return true;
+    }
+    return false;
+}
+
+bool sizevarieswithin(const TarrayE &s, int M, const TarrayI &groups, int ng) {
+    std::vector<int> first(static_cast<std::size_t>(ng + 1), 0);
+    for (int i = 1; i <= M; ++i) {
+        const int g = groupof(groups, i, ng);
+        if (g == 0)
+            continue;
+        int &f = first[static_cast<std::size_t>(g)];
+        if (f == 0)
+            f = i;
+        else if (s[i] != s[f])
+            return true;
+    }
+    return false;
+}
+
+// v[1..M][1..n] less the mean of each row's group, rows of no group 0; then
+// each column centred on its mean over all M rows.
+TarrayDD groupcentred(const TarrayDD &v, int M, int n, const TarrayI &groups, int ng) {
+    TarrayDD means(ng + 1, n + 1);
+    std::vector<int> count(static_cast<std::size_t>(ng + 1), 0);
+    for (int i = 1; i <= M; ++i) {
+        const int g = groupof(groups, i, ng);
+        if (g == 0)
+            continue;
+        ++count[static_cast<std::size_t>(g)];
+        const double *src = v[i].data();
+        double *dst = means[g].data();
+        for (int j = 1; j <= n; ++j)
+            dst[j] += src[j];
+    }
+    for (int g = 1; g <= ng; ++g)
+        if (count[static_cast<std::size_t>(g)] > 0) {
+            double *m = means[g].data();
+            for (int j = 1; j <= n; ++j)
+                m[j] /= count[static_cast<std::size_t>(g)];
+        }
+    TarrayDD x(M + 1, n + 1);
+    for (int i = 1; i <= M; ++i) {
+        const int g = groupof(groups, i, ng);
+        if (g == 0)
+            continue;
+        const double *src = v[i].data();
+        const double *m = means[g].data();
+        double *dst = x[i].data();
+        for (int j = 1; j <= n; ++j)
+            dst[j] = src[j] - m[j];
+    }
+    centrecolumns(x, M, n);
+    return x;
+}
+
+// The sizes less their group's mean, 0 in rows of no group.
+TarrayE groupcentred(const TarrayE &s, int M, const TarrayI &groups, int ng) {
+    TarrayE mean(ng + 1);
+    std::vector<int> count(static_cast<std::size_t>(ng + 1), 0);
+    for (int i = 1; i <= M; ++i) {
+        const int g = groupof(groups, i, ng);
+        if (g != 0) {
+            mean[g] += s[i];
+            ++count[static_cast<std::size_t>(g)];
+        }
+    }
+    for (int g = 1; g <= ng; ++g)
+        if (count[static_cast<std::size_t>(g)] > 0)
+            mean[g] /= count[static_cast<std::size_t>(g)];
+    TarrayE w(M + 1);
+    for (int i = 1; i <= M; ++i) {
+        const int g = groupof(groups, i, ng);
+        w[i] = g != 0 ? s[i] - mean[g] : 0.0;
+    }
+    return w;
+}
+
+double sumofsquares(const double *x, int n) {
+    double s = 0.0;
+    for (int j = 0; j < n; ++j)
+        s += x[j] * x[j];
+    return s;
+}
+
+// C[1..M][1..k] = A[1..M][1..n] B[1..n][1..k], blocks of rows side by side.
+void product(const TarrayDD &a, const TarrayDD &b, int M, int n, int k, TarrayDD &c) {
+    if (k < 1 || M < 1)
+        return;
+    constexpr int blockrows = 64;
+    const int blocks = (M + blockrows - 1) / blockrows;
+    const auto lda = static_cast<std::size_t>(a.rowlength());
+    const auto ldb = static_cast<std::size_t>(b.rowlength());
+    const auto ldc = static_cast<std::size_t>(c.rowlength());
+    parallelrows(blocks, std::min(blocks, threadsfor(2.0 * M * n * k, 1.0e7)), [&](int blk) {
+        const int i0 = (blk - 1) * blockrows + 1;
+        const int rows = std::min(M, blk * blockrows) - i0 + 1;
+        matmul::Tworkspace work;
+        matmul::multiplyadd(rows, k, n, a.data() + i0 * lda + 1, static_cast<int>(lda), b.data() + ldb + 1,
+                            static_cast<int>(ldb), c.data() + i0 * ldc + 1, static_cast<int>(ldc), false, work);
+    });
+}
+
+} // namespace
+
+int cacnumcomp(int M, int N, int reduce) { return M - 1 < N ? M - 1 : N - reduce; }
+
+Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, const TarrayI &groups, int ng,
+                      int reduce, const Trunhooks &hooks) {
+    Tcacresult r;
+    r.M = M;
+    r.N = N;
+    r.numcomp = cacnumcomp(M, N, reduce);
+
+    // Without variation of the coordinates within the groups there is no
+    // shape variation to relate to size, and nothing may be divided by it.
+    if (M < 2 || N < 1 || !varieswithin(coords, M, N, groups, ng)) {
+        dialogs().error(MSG_NOVARIANCE);
+        return r;
+    }
+    if (!sizevarieswithin(s, M, groups, ng)) {
+        dialogs().error(MSG_NOSIZEVARIANCE);
+        return r;
+    }
+
+    r.meanshape = TarrayE(N + 1);
+    for (int i = 1; i <= M; ++i) {
+        const double *ci = coords[i].data();
+        for (int j = 1; j <= N; ++j)
+            r.meanshape[j] += ci[j];
+    }
+    for (int j = 1; j <= N; ++j)
+        r.meanshape[j] /= M;
+
+    // X and the sizes are brought near 1 by powers of two (exact), so the
+    // sums of squares below neither overflow nor vanish; the direction, the
+    // percentages and R2 do not depend on either scale.
+    TarrayDD x = groupcentred(coords, M, N, groups, ng);
+    const int scale = scaledown(x, M, N);
+    double sbig = 0.0;
+    for (int i = 1; i <= M; ++i)
+        sbig = std::max(sbig, std::fabs(s[i]));
+    const int sscale = binaryexponent(sbig);
+    TarrayE sg(M + 1);
+    for (int i = 1; i <= M; ++i)
+        sg[i] = std::ldexp(s[i], -sscale);
+    const TarrayE sw = groupcentred(sg, M, groups, ng);
+    double smean = 0.0;
+    for (int i = 1; i <= M; ++i)
+        smean += sg[i];
+    smean /= M;
+    double sss = 0.0; // sum of squares of the sizes about their grand mean
+    for (int i = 1; i <= M; ++i)
+        sss += (sg[i] - smean) * (sg[i] - smean);
+
+    // X's s, with s centred within the groups: the same vector (the columns
+    // of X sum to 0 within every group), without the rounding that a large
+    // mean size would bring into it.
+    TarrayE xs(N + 1);
+    double xss = 0.0;
+    for (int i = 1; i <= M; ++i) {
+        const double si = sw[i];
+        const double *xi = x[i].data();
+        for (int j = 1; j <= N; ++j)
+            xs[j] += xi[j] * si;
+        xss += sumofsquares(xi + 1, N);
+    }
+    const double swss = sumofsquares(sw.data() + 1, M);
+    const double xsnorm = std::sqrt(sumofsquares(xs.data() + 1, N));
+    if (xss == 0.0) {
+        dialogs().error(MSG_NOVARIANCE);
+        return r;
+    }
+    if (!(xsnorm >= ZERORATIO * std::sqrt(xss) * std::sqrt(swss))) {
+        dialogs().error(MSG_NOSIZEVARIANCE);
+        return r;
+    }
+    r.a = TarrayE(N + 1);
+    for (int j = 1; j <= N; ++j)
+        r.a[j] = xs[j] / xsnorm;
+
+    // The regression of each column of X on s has the slope (X's)_j / sss and
+    // the fitted values slope (s - mean s): their squares sum to |X's|^2 / sss.
+    r.r2 = sss > 0.0 ? (xsnorm * xsnorm / sss) / xss : 0.0;
+
+    // R = X - (X a) a', a rank-one update row by row, then centred.
+    for (int i = 1; i <= M; ++i) {
+        double *xi = x[i].data();
+        double p = 0.0;
+        for (int j = 1; j <= N; ++j)
+            p += xi[j] * r.a[j];
+        for (int j = 1; j <= N; ++j)
+            xi[j] -= p * r.a[j];
+    }
+    centrecolumns(x, M, N);
+
+    const bool tall = M > N && N < TALLMAXCOLUMNS;
+    Tthinsvd sv;
+    int err = 0;
+    if (tall)
+        tallsvd(x, M, N, sv, err);
+    else
+        thinsvd(x, M, N, sv, err, hooks);
+    x = TarrayDD();
+    if (err != 0) {
+        dialogs().error(PCA_MSG_SVDFAILED);
+        return r;
+    }
+
+    const int K = std::max(r.numcomp - 1, 0);
+    TarrayE dscaled(K + 1);
+    double totalscaled = 0.0, residualss = 0.0;
+    for (int k = 1; k <= sv.k; ++k)
+        residualss += sv.w[k] * sv.w[k];
+    for (int k = 1; k <= K; ++k) {
+        dscaled[k] = sv.w[k] * sv.w[k] / (M - 1);
+        totalscaled += std::fabs(dscaled[k]);
+    }
+    // Residuals that are rounding noise of nothing are no variance either.
+    if (totalscaled == 0.0 || residualss <= ZERORATIO * ZERORATIO * xss) {
+        dialogs().error(MSG_NOVARIANCE);
+        return r;
+    }
+    r.d = TarrayE(K + 1);
+    r.percent = TarrayE(K + 1);
+    for (int k = 1; k <= K; ++k) {
+        r.d[k] = std::ldexp(dscaled[k], 2 * scale);
+        r.percent[k] = 100.0 * dscaled[k] / totalscaled;
+    }
+    r.total = std::ldexp(totalscaled, 2 * scale);
+    while (r.numlisted < K && r.d[r.numlisted + 1] >= LISTFLOOR)
+        ++r.numlisted;
+
+    // Each eigenvector with a non-negative sum. The decomposition's array
+    // becomes the result's as it is (its columns beyond K are not used).
+    r.V = std::move(sv.v);
+    for (int k = 1; k <= K; ++k) {
+        double sum = 0.0;
+        for (int j = 1; j <= N; ++j)
+            sum += r.V[j][k];
+        if (sum < 0.0)
+            for (int j = 1; j <= N; ++j)
+                r.V[j][k] = -r.V[j][k];
+    }
+
+    // Scores of the grand-centred coordinates, so that the differences
+    // between the groups show.
+    TarrayDD centred(M + 1, N + 1);
+    for (int i = 1; i <= M; ++i) {
+        const double *ci = coords[i].data();
+        double *di = centred[i].data();
+        for (int j = 1; j <= N; ++j)
+            di[j] = ci[j] - r.meanshape[j];
+    }
+    r.cacscores = TarrayE(M + 1);
+    for (int i = 1; i <= M; ++i) {
+        const double *di = centred[i].data();
+        double p = 0.0;
+        for (int j = 1; j <= N; ++j)
+            p += di[j] * r.a[j];
+        r.cacscores[i] = p;
+    }
+    r.scores = TarrayDD(M + 1, K + 1);
+    product(centred, r.V, M, N, K, r.scores);
+    r.ok = true;
+    return r;
+}
+
+double cacscorefactor(const Tcacresult &r, int k, bool eigenscale) {
+    if (!eigenscale)
+        return 1.0;
+    return r.d[k] > 0.0 ? 1.0 / std::sqrt(r.d[k]) : 0.0;
+}
+
+TarrayE cacshape(const Tcacresult &r, int p, double t, bool eigenscale) {
+    TarrayE v(r.N + 1);
+    if (p <= 1) {
+        for (int j = 1; j <= r.N; ++j)
+            v[j] = r.meanshape[j] + t * r.a[j];
+        return v;
+    }
+    const int k = p - 1;
+    double f = 1.0;
+    if (eigenscale)
+        f = r.d[k] > 0.0 ? std::sqrt(r.d[k]) : 0.0;
+    for (int j = 1; j <= r.N; ++j)
+        v[j] = r.meanshape[j] + t * f * r.V[j][k];
+    return v;
+}
+
+std::string cacname(int p) { return p <= 1 ? std::string("CAC") : "RSC " + std::to_string(p - 1); }
+
+std::string cacaxistitle(int p) {
+    return p <= 1 ? std::string("Commmon Allometric Component") : "Residual Shape Component " + std::to_string(p - 1);
+}
