@@ -24,6 +24,7 @@ struct Tcacresult {
     TarrayE percent;     // [1..numcomp - 1] 100 d / total
     double total = 0.0;  // sum of |d| over the residual components
     TarrayDD V;          // [1..N][1..numcomp - 1] residual eigenvectors, each with a non-negative sum
+                         // (may be wider: the decomposition's further columns, to be ignored)
     TarrayE cacscores;   // [1..M] grand-centred coordinates times a (never scaled)
     TarrayDD scores;     // [1..M][1..numcomp - 1] grand-centred coordinates times V (unscaled)
     double r2 = 0.0;     // "CAC R2:": the share of the group-centred shape variation explained by size
@@ -46,6 +47,10 @@ int cacnumcomp(int M, int N, int reduce);
 // X's s shorter than 1e-12 |X| |s|, "Size does not vary within groups"; a
 // failed decomposition "The singular value decomposition did not converge";
 // zero residual variance over the listed positions "Total variance is zero".
+// X's s is formed with s centred within the groups (the same vector, as X's
+// columns sum to 0 within every group), and that s is the |s| of the test.
+// A residual R whose sum of squares is below 1e-24 |X|^2 is rounding noise of
+// nothing (all shape variation lies along a) and counts as zero variance.
 // hooks.progress may be called with -1 during the decomposition.
 Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, const TarrayI &groups, int ng,
                       int reduce, const Trunhooks &hooks = {});
