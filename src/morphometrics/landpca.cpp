@@ -58,9 +58,13 @@ Tlandpcaresult landpcacompute(const Tmyarray &data, const Tlandpcaoptions &optio
 }
 
 double landpcascorefactor(const Tlandpcaresult &r, int c, bool eigenscale) {
+    return landpcascorefactor(r.pca, c, eigenscale);
+}
+
+double landpcascorefactor(const Tpcaresult &r, int c, bool eigenscale) {
     if (!eigenscale)
         return 1.0;
-    return r.pca.d[c] > 0.0 ? 1.0 / std::sqrt(r.pca.d[c]) : 0.0;
+    return r.d[c] > 0.0 ? 1.0 / std::sqrt(r.d[c]) : 0.0;
 }
 
 int landpcalandmarks(const Tlandpcaresult &r, int dim) { return r.pca.N / dim; }

@@ -49,6 +49,8 @@ Tlandpcaresult landpcacompute(const Tmyarray &data, const Tlandpcaoptions &optio
 // Scores of component c scaled for "Eigenvalue scale" on the scatter plot:
 // the factor 1/sqrt(d[c]), 0 for a zero eigenvalue; 1 without the scale.
 double landpcascorefactor(const Tlandpcaresult &r, int c, bool eigenscale);
+// The same for any PCA result (the outline PCA's too).
+double landpcascorefactor(const Tpcaresult &r, int c, bool eigenscale);
 
 // The landmarks a drawing shows: k = N div dim.
 int landpcalandmarks(const Tlandpcaresult &r, int dim);

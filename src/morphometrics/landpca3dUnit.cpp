@@ -177,7 +177,7 @@ void Tlandpca3dForm::fillsummarytable() {
 
 void Tlandpca3dForm::fillscoretable() {
     if (hasresult() && orgarr)
-        landpcascores(*scoreGrid, result, *orgarr, scaleCheck->isChecked());
+        landpcascores(*scoreGrid, result.pca, *orgarr, scaleCheck->isChecked());
 }
 
 void Tlandpca3dForm::filloadtable() {
@@ -188,29 +188,17 @@ void Tlandpca3dForm::filloadtable() {
 void Tlandpca3dForm::columnsplot1() {
     if (pc1Combo->count() == 0 || pc2Combo->count() == 0 || !hasresult() || !orgarr)
         return;
-    grcontext &g = plot1.start(centredaxes);
-    const int a = pc1Combo->currentIndex() + 1, b = pc2Combo->currentIndex() + 1;
-    const bool scale = scaleCheck->isChecked();
     Tscoreoverlays overlays;
     overlays.rowlabels = labelsCheck->isChecked();
     overlays.hulls = convexCheck->isChecked();
     overlays.ellipses = ellipseCheck->isChecked();
     overlays.mst = mstCheck->isChecked();
     overlays.grouplabels = grouplabelsCheck->isChecked();
-    pcascoreplot(g, *orgarr, result.pca, a, b, landpcascorefactor(result, a, scale),
-                 landpcascorefactor(result, b, scale), overlays, biplotCheck->isChecked());
-    plot1.finish();
+    landpcascatter(plot1, *orgarr, result.pca, pc1Combo->currentIndex() + 1, pc2Combo->currentIndex() + 1,
+                   scaleCheck->isChecked(), overlays, biplotCheck->isChecked());
 }
 
 void Tlandpca3dForm::columnsplot3() {
-    if (!hasresult())
-        return;
-    const Tpcaresult &r = result.pca;
-    grcontext &g = plot3.start([](grcontext &c) {
-        c.axes = true;
-        c.xlabeltext = "Component";
-        c.ylabeltext = "Eigenvalue %";
-    });
-    pcascreeplot(g, r, brstickCheck->isChecked());
-    plot3.finish();
+    if (hasresult())
+        landpcascree(plot3, result.pca, brstickCheck->isChecked());
 }

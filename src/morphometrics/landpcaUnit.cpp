@@ -162,7 +162,7 @@ void TlandpcaForm::fillsummarytable() {
 
 void TlandpcaForm::fillscoretable() {
     if (hasresult() && orgarr)
-        landpcascores(*scoreGrid, result, *orgarr, scaleCheck->isChecked());
+        landpcascores(*scoreGrid, result.pca, *orgarr, scaleCheck->isChecked());
 }
 
 void TlandpcaForm::filloadtable() {
@@ -173,20 +173,14 @@ void TlandpcaForm::filloadtable() {
 void TlandpcaForm::columnsplot1() {
     if (pc1Combo->count() == 0 || pc2Combo->count() == 0 || !hasresult() || !orgarr)
         return;
-    const Tpcaresult &r = result.pca;
-    const Tmyarray &rows = *orgarr;
-    grcontext &g = plot1.start(centredaxes);
-    const int a = pc1Combo->currentIndex() + 1, b = pc2Combo->currentIndex() + 1;
-    const bool scale = scaleCheck->isChecked();
-    const double fa = landpcascorefactor(result, a, scale), fb = landpcascorefactor(result, b, scale);
     Tscoreoverlays overlays;
     overlays.rowlabels = labelsCheck->isChecked();
     overlays.hulls = convexCheck->isChecked();
     overlays.ellipses = ellipseCheck->isChecked();
     overlays.mst = mstCheck->isChecked();
     overlays.grouplabels = grouplabelsCheck->isChecked();
-    pcascoreplot(g, rows, r, a, b, fa, fb, overlays, biplotCheck->isChecked());
-    plot1.finish();
+    landpcascatter(plot1, *orgarr, result.pca, pc1Combo->currentIndex() + 1, pc2Combo->currentIndex() + 1,
+                   scaleCheck->isChecked(), overlays, biplotCheck->isChecked());
 }
 
 void TlandpcaForm::columnsplot2() {
@@ -247,14 +241,6 @@ void TlandpcaForm::columnsplot2() {
 }
 
 void TlandpcaForm::columnsplot3() {
-    if (!hasresult())
-        return;
-    const Tpcaresult &r = result.pca;
-    grcontext &g = plot3.start([](grcontext &c) {
-        c.axes = true;
-        c.xlabeltext = "Component";
-        c.ylabeltext = "Eigenvalue %";
-    });
-    pcascreeplot(g, r, brstickCheck->isChecked());
-    plot3.finish();
+    if (hasresult())
+        landpcascree(plot3, result.pca, brstickCheck->isChecked());
 }

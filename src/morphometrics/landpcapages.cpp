@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "frames/analysisframe.h"
+#include "frames/plotpage.h"
+#include "frames/scoreplot.h"
 #include "frames/scoreplotpage.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
@@ -24,9 +26,9 @@ namespace {
 
 std::string pcname(int k) { return "PC " + std::to_string(k); }
 
-// The window is busy while the bootstrap lets events through: Close and
-// Recompute disabled, the progress bar shown; and idle again on every way
-// out, also when the computation throws.
+// The window is busy while its work lets events through: Close and the
+// controls that start a computation disabled, the progress bar shown; and
+// idle again on every way out, also when the computation throws.
 class Tbusy {
   public:
     Tbusy(bool on, const std::function<void(bool)> &set) : on_(on), set_(set) {
@@ -47,33 +49,51 @@ class Tbusy {
 
 } // namespace
 
+bool runpcawindow(const Tpcawindowrun &run, const std::function<bool(int bootn)> &busy,
+                  const std::function<const Tpcaresult &(int bootn, const Trunhooks &hooks)> &work) {
+    int bootn = 0;
+    if (!pcabootcount(run.bootEdit->text().toStdString(), bootn))
+        return false;
+    const bool mayrunlong = busy(bootn);
+    Trunhooks hooks;
+    if (mayrunlong)
+        hooks.progress = [bar = run.progress](int percent) {
+            if (percent >= 0)
+                bar->setValue(percent);
+            QCoreApplication::processEvents();
+            return true;
+        };
+    int taken = 0;
+    {
+        const Tbusy guard(mayrunlong, run.setbusy);
+        if (mayrunlong)
+            QCoreApplication::processEvents();
+        taken = work(bootn, hooks).bootn;
+    }
+    if (taken != bootn)
+        run.bootEdit->setText(QStringLiteral("0"));
+    return true;
+}
+
 Tpcastatus runlandpca(const Tlandpcarun &run, const Tmyarray &data, int &err, Tlandpcaresult &out) {
     // The flag belongs to one run: a failure of the last one must not stop
     // this one.
     err = PCA_OK;
-    int bootn = 0;
-    if (!pcabootcount(run.bootEdit->text().toStdString(), bootn))
-        return Tpcastatus::stopped;
-    Tlandpcaoptions options;
-    options.groups = static_cast<Tpcagroupmode>(std::max(run.groupsCombo->currentIndex(), 0));
-    options.missing = static_cast<Tpcamissing>(std::max(run.missingCombo->currentIndex(), 0));
-    options.bootn = bootn;
-    options.dim = run.dim;
-    Trunhooks hooks;
-    if (bootn > 0)
-        hooks.progress = [bar = run.progress](int percent) {
-            bar->setValue(percent);
-            QCoreApplication::processEvents();
-            return true;
-        };
     Tlandpcaresult r;
-    {
-        const Tbusy busy(bootn > 0, run.setbusy);
-        r = landpcacompute(data, options, hooks);
-    }
+    const bool ran = runpcawindow(
+        {run.bootEdit, run.progress, run.setbusy}, [](int bootn) { return bootn > 0; },
+        [&](int bootn, const Trunhooks &hooks) -> const Tpcaresult & {
+            Tlandpcaoptions options;
+            options.groups = static_cast<Tpcagroupmode>(std::max(run.groupsCombo->currentIndex(), 0));
+            options.missing = static_cast<Tpcamissing>(std::max(run.missingCombo->currentIndex(), 0));
+            options.bootn = bootn;
+            options.dim = run.dim;
+            r = landpcacompute(data, options, hooks);
+            return r.pca;
+        });
+    if (!ran)
+        return Tpcastatus::stopped;
     err = r.pca.err;
-    if (r.pca.bootn != bootn)
-        run.bootEdit->setText(QStringLiteral("0"));
     if (!r.ok)
         return r.pca.status == Tpcastatus::ok ? Tpcastatus::stopped : r.pca.status;
     out = std::move(r);
@@ -98,11 +118,10 @@ void landpcasummary(Tresultgrid &g, const Tpcaresult &r) {
     }
 }
 
-void landpcascores(Tresultgrid &g, const Tlandpcaresult &result, const Tmyarray &rows, bool eigenscale) {
-    const Tpcaresult &r = result.pca;
+void landpcascores(Tresultgrid &g, const Tpcaresult &r, const Tmyarray &rows, bool eigenscale) {
     std::vector<double> factors(static_cast<std::size_t>(r.numcomp + 1), 1.0);
     for (int c = 1; c <= r.numcomp; ++c)
-        factors[static_cast<std::size_t>(c)] = landpcascorefactor(result, c, eigenscale);
+        factors[static_cast<std::size_t>(c)] = landpcascorefactor(r, c, eigenscale);
     setcelltext(g, r.numcomp + 1, r.M + 1,
                 [r = &r, rows = &rows, factors = std::move(factors)](int col, int row) -> std::string {
                     if (row == 0)
@@ -130,6 +149,41 @@ void landpcaloadings(Tresultgrid &g, const Tpcaresult &r, const Tmyarray &rows) 
         g.setcells(0, j, nameat(rows.colnames, j));
 }
 
+void landpcascatter(Tplotpage &plot1, const Tmyarray &rows, const Tpcaresult &r, int a, int b, bool eigenscale,
+                    const Tscoreoverlays &overlays, bool biplot) {
+    grcontext &g = plot1.start(centredaxes);
+    pcascoreplot(g, rows, r, a, b, landpcascorefactor(r, a, eigenscale), landpcascorefactor(r, b, eigenscale),
+                 overlays, biplot);
+    plot1.finish();
+}
+
+void landpcascree(Tplotpage &plot3, const Tpcaresult &r, bool brokenstick) {
+    grcontext &g = plot3.start([](grcontext &c) {
+        c.axes = true;
+        c.xlabeltext = "Component";
+        c.ylabeltext = "Eigenvalue %";
+    });
+    pcascreeplot(g, r, brokenstick);
+    plot3.finish();
+}
+
+QWidget *landpcagridpage(Tresultgrid *&grid, const char *name) {
+    auto *page = new QWidget;
+    grid = named(new Tresultgrid, name);
+    (new QVBoxLayout(page))->addWidget(grid);
+    return page;
+}
+
+QWidget *landpcascreepanel(QCheckBox *&brstick, QPushButton *&graphsetbutton, const char *graphsetname) {
+    brstick = check("brstickCheck", "Broken stick");
+    graphsetbutton = button(graphsetname, "Graph settings");
+    auto *panel = new QWidget;
+    QVBoxLayout *options = controlpanel({brstick, graphsetbutton});
+    options->addStretch();
+    panel->setLayout(options);
+    return panel;
+}
+
 Tlandpcapages landpcapages(const Tlandpcacontrols &c, Tplotpage &plot1, bool eigenscaleredraws,
                            const std::function<void()> &draw) {
     Tlandpcapages p;
@@ -154,19 +208,9 @@ Tlandpcapages landpcapages(const Tlandpcacontrols &c, Tplotpage &plot1, bool eig
                                scoregraphsettings(c.graphsetButton)},
                               draw);
 
-    p.scores = new QWidget;
-    c.scoreGrid = named(new Tresultgrid, "scoreGrid");
-    (new QVBoxLayout(p.scores))->addWidget(c.scoreGrid);
-    p.loadings = new QWidget;
-    c.loadGrid = named(new Tresultgrid, "loadGrid");
-    (new QVBoxLayout(p.loadings))->addWidget(c.loadGrid);
-
-    c.brstickCheck = check("brstickCheck", "Broken stick");
-    c.graphsetButton3 = button("graphsetButton3", "Graph settings");
-    p.screepanel = new QWidget;
-    QVBoxLayout *options = controlpanel({c.brstickCheck, c.graphsetButton3});
-    options->addStretch();
-    p.screepanel->setLayout(options);
+    p.scores = landpcagridpage(c.scoreGrid, "scoreGrid");
+    p.loadings = landpcagridpage(c.loadGrid, "loadGrid");
+    p.screepanel = landpcascreepanel(c.brstickCheck, c.graphsetButton3, "graphsetButton3");
     return p;
 }
 

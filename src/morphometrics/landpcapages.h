@@ -1,5 +1,7 @@
-// The tables that the 2D and 3D landmark PCA windows fill alike from a
-// result: the summary of eigenvalues, the scores and the loadings.
+// What the PCA windows of shapes (2D and 3D landmarks, outlines) do alike:
+// the run with its bootstrap count and busy state, the summary of
+// eigenvalues, the scores and the loadings, the score scatter and the scree
+// plot, and the pages that hold them.
 #pragma once
 
 #include "morphometrics/landpca.h"
@@ -15,6 +17,25 @@ class QWidget;
 class Tplotpage;
 class Tresultgrid;
 struct Tmyarray;
+struct Tscoreoverlays;
+
+// The bootstrap count and busy state of a shape PCA window's run.
+struct Tpcawindowrun {
+    QLineEdit *bootEdit;               // "Bootstrap N:"
+    QProgressBar *progress;            // follows the work while the window is busy
+    std::function<void(bool)> setbusy; // the window's busy state
+};
+
+// One run of a shape PCA window's analysis: the count of "Bootstrap N:" read
+// first (not a whole number: its message, false, work not called); then
+// work(count, hooks), the window busy while busy(count) says the work may
+// take long: the message loop served once at the start and at every report
+// of progress, the progress bar following, idle again on every way out (also
+// when the work throws). "0" is put back into the box when the analysis
+// refused the bootstrap (the count its PCA took differs). work returns the
+// PCA of its run.
+bool runpcawindow(const Tpcawindowrun &run, const std::function<bool(int bootn)> &busy,
+                  const std::function<const Tpcaresult &(int bootn, const Trunhooks &hooks)> &work);
 
 // The options and busy state of a landmark PCA window's run.
 struct Tlandpcarun {
@@ -41,10 +62,24 @@ Tpcastatus runlandpca(const Tlandpcarun &run, const Tmyarray &data, int &err, Tl
 void landpcasummary(Tresultgrid &g, const Tpcaresult &r);
 // A row per specimen and a column per component ("PC 1", ...), 5 digits,
 // scaled for "Eigenvalue scale" when eigenscale. The texts are made when
-// shown or copied: result and rows must outlive the fill.
-void landpcascores(Tresultgrid &g, const Tlandpcaresult &result, const Tmyarray &rows, bool eigenscale);
+// shown or copied: r and rows must outlive the fill.
+void landpcascores(Tresultgrid &g, const Tpcaresult &r, const Tmyarray &rows, bool eigenscale);
 // A row per coordinate (its column name) and a column per component, 5 digits.
 void landpcaloadings(Tresultgrid &g, const Tpcaresult &r, const Tmyarray &rows);
+
+// The score scatter of components a and b on plot1 (axes through the
+// origin), the scores divided by the root of their eigenvalue with
+// eigenscale, with the overlays that are on and, for a biplot, the
+// variables' vectors.
+void landpcascatter(Tplotpage &plot1, const Tmyarray &rows, const Tpcaresult &r, int a, int b, bool eigenscale,
+                    const Tscoreoverlays &overlays, bool biplot);
+// The scree plot on plot3: x titled "Component", y "Eigenvalue %".
+void landpcascree(Tplotpage &plot3, const Tpcaresult &r, bool brokenstick);
+
+// A page holding one result grid, made with its object name and kept.
+QWidget *landpcagridpage(Tresultgrid *&grid, const char *name);
+// The option column of "Scree plot": "Broken stick", "Graph settings".
+QWidget *landpcascreepanel(QCheckBox *&brstick, QPushButton *&graphsetbutton, const char *graphsetname);
 
 // The controls of the pages that both windows show alike, as each window
 // keeps them: the builder makes every one with its object name, caption and
