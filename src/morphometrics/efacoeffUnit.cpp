@@ -1,1 +1,147 @@
-// placeholder: written next
+#include "morphometrics/efacoeffUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <string>
+
+#include "morphometrics/efadrawing.h"
+#include "platform/numformat.h"
+#include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
+#include "platform/widgets.h"
+#include "sheet/extraction.h"
+
+namespace {
+
+const Tanalysisspec spec{"efacoeffForm", "Elliptic Fourier shape coefficients", "efacoeff.html",
+                         Tanalysisdata::array};
+
+// Significant digits of the table, which the drawing reads back.
+constexpr int digits = 6;
+
+// What the table shows, held by the table itself: its texts are made when
+// they are shown or copied, also while a new selection is being checked.
+struct Ttable {
+    Tstrings names;
+    Tefaoutlines outlines;
+};
+
+} // namespace
+
+TefacoeffForm::TefacoeffForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
+    // Coefficients.
+    coeffGrid = named(new Tresultgrid, "coeffGrid");
+    coeffGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    rotCheck = check("rotCheck", "Invariant to rotation+start");
+    auto *coefficients = new QWidget;
+    {
+        auto *column = new QVBoxLayout(coefficients);
+        column->addWidget(coeffGrid, 1);
+        column->addLayout(buttonrow({rotCheck}));
+    }
+
+    // Shapes.
+    shapeCombo = named(new QComboBox, "shapeCombo");
+    modesSpin = named(new QSpinBox, "modesSpin");
+    modesSpin->setRange(1, kmax);
+    modesSpin->setValue(5);
+    // The drawing follows a number while it is typed.
+    modesSpin->setKeyboardTracking(true);
+    graphsetButton = button("graphsetButton", "Graph settings");
+    auto *panel = new QWidget;
+    {
+        QVBoxLayout *options = controlpanel({labelled("Shape:", shapeCombo), labelled("Modes:", modesSpin)});
+        options->addStretch();
+        options->addWidget(graphsetButton);
+        panel->setLayout(options);
+    }
+
+    addpage("Coefficients", {coeffGrid}, coefficients);
+    addpage("Shapes", {nullptr, nullptr, &plot}, graphpage(plot, panel));
+
+    connect(rotCheck, &QCheckBox::toggled, this, &TefacoeffForm::rotCheckChange);
+    connect(shapeCombo, &QComboBox::currentIndexChanged, this, [this] { drawshape(); });
+    connect(modesSpin, &QSpinBox::valueChanged, this, [this] { drawshape(); });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
+    resize(586, 409);
+}
+
+TefacoeffForm::~TefacoeffForm() = default;
+
+bool TefacoeffForm::checkselection() { return efacheckcolumns(*arr) && efacheckmissing(*arr); }
+
+bool TefacoeffForm::compute() {
+    // A failed extraction has said why and leaves the table as it was.
+    Tefaoutlines fresh;
+    if (efaextract(*arr, kmax, rotCheck->isChecked(), fresh) != Tefaextract::ok)
+        return false;
+    outlines = std::move(fresh);
+    filltable();
+    fillshapes();
+    drawshape();
+    return true;
+}
+
+void TefacoeffForm::rotCheckChange() {
+    if (!arr || !hasresult())
+        return;
+    Tefaoutlines fresh;
+    if (efaextract(*arr, kmax, rotCheck->isChecked(), fresh) != Tefaextract::ok) {
+        // The outlines extracted before cannot fail now; should they, the
+        // table stays, and the box goes back to the state it was made with.
+        const QSignalBlocker block(rotCheck);
+        rotCheck->setChecked(!rotCheck->isChecked());
+        return;
+    }
+    outlines = std::move(fresh);
+    filltable();
+    drawshape();
+}
+
+void TefacoeffForm::filltable() {
+    auto table = std::make_shared<const Ttable>(Ttable{arr->rownames, outlines});
+    setcelltext(*coeffGrid, 2 + 4 * kmax, outlines.M + 1, [table](int col, int row) -> std::string {
+        if (row == 0) {
+            if (col == 0)
+                return {};
+            return col == 1 ? "Size" : efacoefname(col - 1);
+        }
+        if (col == 0)
+            return nameat(table->names, row);
+        if (col == 1)
+            return resulttext(table->outlines.sizes[row], digits);
+        return resulttext(table->outlines.coeffs[row][col - 1], digits);
+    });
+    coeffGrid->setfixedcols(1);
+    coeffGrid->setfixedrows(1);
+}
+
+void TefacoeffForm::fillshapes() {
+    const QSignalBlocker block(shapeCombo);
+    shapeCombo->clear();
+    for (int r = 1; r <= outlines.M; ++r)
+        shapeCombo->addItem(QString::fromStdString(nameat(arr->rownames, r)));
+    shapeCombo->setCurrentIndex(0);
+}
+
+void TefacoeffForm::drawshape() {
+    if (!hasresult() || shapeCombo->currentIndex() < 0)
+        return;
+    const int row = shapeCombo->currentIndex() + 1;
+    // The coefficients as the table shows them; a text that no double holds
+    // (a value rounded past the largest one) is taken as extracted.
+    TarrayE coef(4 * kmax + 1);
+    for (int k = 1; k <= 4 * kmax; ++k)
+        if (!trystrtofloat(coeffGrid->cells(k + 1, row), coef[k]))
+            coef[k] = outlines.coeffs[row][k];
+    grcontext &g = plot.start(efaoutlinecontext);
+    addefaoutline(g, coef, modesSpin->value(), outlines.ea0, outlines.ec0);
+    plot.finish();
+}
