@@ -30,6 +30,10 @@ void efaoutlinecontext(grcontext &g) {
 void addefaoutline(grcontext &g, const TarrayE &coef, int nharm, double A0, double C0) {
     TarrayE x, y;
     efashape(coef, nharm, A0, C0, EFA_DRAWPOINTS, x, y);
+    addoutlinepolygon(g, x, y, EFA_DRAWPOINTS);
+}
+
+void addoutlinepolygon(grcontext &g, const TarrayE &x, const TarrayE &y, int n) {
     grobject o;
     o.otyp = otype::Polygon;
     o.tag = 0;
@@ -40,7 +44,7 @@ void addefaoutline(grcontext &g, const TarrayE &coef, int nharm, double A0, doub
     o.transparent = false;
     o.nostroke = false;
     o.force_nofill = false;
-    for (int i = 1; i <= EFA_DRAWPOINTS; ++i) {
+    for (int i = 1; i <= n; ++i) {
         o.pointlistx.push_back(x[i]);
         o.pointlisty.push_back(y[i]);
     }

@@ -13,6 +13,16 @@
 // rounding, the smaller range widened about its centre to the larger.
 void addefaoutline(grcontext &g, const TarrayE &coef, int nharm, double A0, double C0);
 
+// The closed outline of points (x[i], y[i]), i = 1..n, drawn as the outline
+// windows draw every outline: one Polygon in layer 0 (opaque blue outline,
+// transparent fill, solid stroke), then autoscale with rounding and the
+// smaller data range widened about its centre to the larger.
+void addoutlinepolygon(grcontext &g, const TarrayE &x, const TarrayE &y, int n);
+
+// A closed outline of the points x, y[1..n] drawn the same way: the one
+// Polygon and the viewport of equal data ranges.
+void addoutlinepolygon(grcontext &g, const TarrayE &x, const TarrayE &y, int n);
+
 // The settings of an outline drawing's context (Tplotpage::start): no axes,
 // polygons filled as their objects say.
 void efaoutlinecontext(grcontext &g);
