@@ -88,17 +88,24 @@ void pcascoreplot(grcontext &grc, const Tmyarray &rows, const Tpcaresult &r, int
 }
 
 void pcascreeplot(grcontext &grc, const Tpcaresult &r, bool brokenstick) {
-    const int p = r.numcomp;
+    if (r.boot.done)
+        screeplot(grc, r.percent, r.numcomp, brokenstick, &r.boot.booteiglo, &r.boot.booteighi);
+    else
+        screeplot(grc, r.percent, r.numcomp, brokenstick);
+}
+
+void screeplot(grcontext &grc, const TarrayE &percent, int p, bool brokenstick, const TarrayE *lo,
+               const TarrayE *hi) {
     TarrayE x(p + 1), y(p + 1);
     for (int j = 1; j <= p; ++j) {
         x[j] = j;
-        y[j] = r.percent[j];
+        y[j] = percent[j];
     }
     addlineseries(grc, y, 1, bluecolour, TStrokeDash::Solid, false);
     adddots(grc, x, y, bluecolour, false);
-    if (r.boot.done)
+    if (lo && hi)
         for (int j = 1; j <= p; ++j)
-            addvertbarline(grc, r.boot.booteiglo[j], r.boot.booteighi[j], j, 1, blackcolour, TStrokeDash::Solid);
+            addvertbarline(grc, (*lo)[j], (*hi)[j], j, 1, blackcolour, TStrokeDash::Solid);
     if (brokenstick)
         addlineseries(grc, ::brokenstick(p), 1, redcolour, TStrokeDash::DashDot, false);
     autoscale(grc, true, true);

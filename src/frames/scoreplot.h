@@ -63,3 +63,8 @@ void pcascoreplot(grcontext &grc, const Tmyarray &rows, const Tpcaresult &r, int
 // tick per component up to 18 of them.
 void pcascreeplot(grcontext &grc, const Tpcaresult &r, bool brokenstick);
 
+// The same scree plot of any p percentages percent[1..p], with bootstrap
+// limits as bars when lo and hi are given ([1..p]).
+void screeplot(grcontext &grc, const TarrayE &percent, int p, bool brokenstick, const TarrayE *lo = nullptr,
+               const TarrayE *hi = nullptr);
+
