@@ -1,7 +1,21 @@
 #include "morphometrics/landmarkdrawing.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "frames/plotpage.h"
 #include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "graph/tpsgrid.h"
 #include "morphometrics/landmarklinks.h"
+#include "platform/dialogs.h"
+#include "platform/widgets.h"
 #include "sheet/sheetservice.h"
 
 namespace {
@@ -31,4 +45,96 @@ void addlandmarklinks(grcontext &g, const TarrayE &x, const TarrayE &y, int k) {
         }
         g.grobjects.push_back(std::move(o));
     }
+}
+
+void landmarksof(const TarrayE &shape, int k, TarrayE &x, TarrayE &y) {
+    x.setlength(k + 1);
+    y.setlength(k + 1);
+    for (int i = 1; i <= k; ++i) {
+        x[i] = shape[2 * i - 1];
+        y[i] = shape[2 * i];
+    }
+}
+
+void drawdeformation(Tplotpage &plot, const TarrayE &x0, const TarrayE &y0, const TarrayE &x1, const TarrayE &y1,
+                     int k, const Tdeformoptions &o, bool first, Tdeformextent &extent) {
+    grcontext &g = plot.start([](grcontext &c) {
+        c.axes = false;
+        c.frame = false;
+        c.colorscheme = 0;
+    });
+    adddots(g, x1, y1, blackcolour, false);
+    if (o.links)
+        addlandmarklinks(g, x1, y1, k);
+    // The grid's extent is that of the run's first drawing (the mean shape
+    // with its links), kept while the score and component move, so the
+    // deformation shows against a fixed frame.
+    if (first) {
+        autoscale(g, true, true);
+        extent = {g.xscalestart, g.xscaleend, g.yscalestart, g.yscaleend};
+    }
+    // The spline is fitted on the mean shape, so a grid that cannot be drawn
+    // at the run's first drawing cannot be drawn in the whole run: it is said
+    // once, not at every step of the score.
+    if (o.grid && !addtpsgrid(g, x0, y0, x1, y1, k, o.factors && o.score != 0, extent.xstart, extent.ystart,
+                              extent.xend, extent.yend, o.gridlines) && first)
+        dialogs().error("No deformation grid: the mean shape needs three landmarks not on one line");
+    if (o.vectors)
+        for (int i = 1; i <= k; ++i)
+            addline(g, x0[i], y0[i], x1[i], y1[i], 1, blackcolour, TStrokeDash::Solid, 3);
+    autoscale(g, true, true);
+    plot.finish();
+}
+
+QWidget *deformpanel(const Tdeformcontrols &c, Tplotpage &plot, const std::function<void()> &draw) {
+    c.vectorCheck = check("vectorCheck", "Vectors", true);
+    c.splineCheck = check("splineCheck", "Grid (relative warp)", true);
+    c.jacobiCheck = check("jacobiCheck", "Expansion factors");
+    c.linkCheck = check("linkCheck", "Links", true);
+    c.gridlinesSpin = named(new QSpinBox, "gridlinesSpin");
+    c.gridlinesSpin->setRange(4, 50);
+    c.gridlinesSpin->setValue(20);
+    c.compoCombo = named(new QComboBox, "compoCombo");
+    c.eigenvalCheck = check("eigenvalCheck", "Eigenvalue scale");
+    c.scoreSpin = named(new QDoubleSpinBox, "scoreSpin");
+    c.scoreSpin->setRange(-10, 10);
+    c.scoreSpin->setSingleStep(0.1);
+    c.scoreSpin->setDecimals(1);
+    c.scoreSpin->setValue(0.1);
+    c.graphsetButton2 = button("graphsetButton2", "Graph settings");
+    auto *panel = new QWidget;
+    QVBoxLayout *options = controlpanel({c.vectorCheck, c.splineCheck, c.jacobiCheck, c.linkCheck,
+                                         labelled("Grid lines", c.gridlinesSpin), labelled("Component", c.compoCombo),
+                                         c.eigenvalCheck, labelled("Score", c.scoreSpin), c.graphsetButton2});
+    options->addStretch();
+    panel->setLayout(options);
+
+    for (QCheckBox *box : {c.vectorCheck, c.splineCheck, c.jacobiCheck, c.linkCheck, c.eigenvalCheck})
+        QObject::connect(box, &QCheckBox::toggled, panel, [draw] { draw(); });
+    QObject::connect(c.compoCombo, &QComboBox::currentIndexChanged, panel, [draw] { draw(); });
+    // The spin boxes redraw while a value is typed, not only when it is
+    // committed.
+    c.gridlinesSpin->setKeyboardTracking(true);
+    c.scoreSpin->setKeyboardTracking(true);
+    QObject::connect(c.gridlinesSpin, &QSpinBox::valueChanged, panel, [draw] { draw(); });
+    QObject::connect(c.scoreSpin, &QDoubleSpinBox::valueChanged, panel, [draw] { draw(); });
+    QObject::connect(c.graphsetButton2, &QPushButton::clicked, panel, [&plot] { plot.showsettings(); });
+    return panel;
+}
+
+Tdeformoptions deformoptions(const Tdeformcontrols &c, bool first) {
+    if (first) {
+        const QSignalBlocker block(c.scoreSpin);
+        c.scoreSpin->setValue(0);
+    }
+    Tdeformoptions o;
+    o.vectors = c.vectorCheck->isChecked();
+    o.grid = c.splineCheck->isChecked();
+    o.factors = c.jacobiCheck->isChecked();
+    o.links = c.linkCheck->isChecked();
+    o.gridlines = c.gridlinesSpin->value();
+    o.score = c.scoreSpin->value();
+    c.jacobiCheck->setEnabled(o.grid);
+    c.gridlinesSpin->setEnabled(o.grid);
+    return o;
 }

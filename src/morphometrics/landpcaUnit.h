@@ -11,6 +11,7 @@
 
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
+#include "morphometrics/landmarkdrawing.h"
 #include "morphometrics/landpca.h"
 #include "morphometrics/landpcapages.h"
 
@@ -86,6 +87,8 @@ class TlandpcaForm : public Tanalysisframe {
   private:
     // The controls of the pages the 2D and 3D windows share.
     Tlandpcacontrols controls();
+    // The controls of the Deformations page the 2D windows share.
+    Tdeformcontrols deformcontrols();
     // The options and busy state of a run, for runlandpca.
     Tlandpcarun runoptions();
     // recompute, telling execute how it ended.
