@@ -135,6 +135,23 @@ TEST(Hanglematchdist, AnOutlineAgainstItselfIsAtDistanceZeroAtAngleZero) {
     }
 }
 
+TEST(Hanglematchdist, AWalkThatNeverSettlesEndsAtTheStepGuard) {
+    // A coefficient that is not a number makes every slope NaN: no stop of
+    // the walk's own ever comes, and only the guard ends it.
+    std::mt19937 g(31);
+    Toutline a = randomoutline(g), b = randomoutline(g);
+    b[2] = {std::nan(""), 0.0};
+    const Ttables t = harmonicmajor({a, b}, NCOEFF);
+    double dmin = 0.0, smin = 0.0;
+    DIST(NCOEFF, 1, 2, t.re, t.im, dmin, smin);
+    EXPECT_TRUE(std::isnan(dmin));
+    // The tree finishes too, with the outline's own coefficients turned.
+    Ttables tt = tables({a, b, randomoutline(g), randomoutline(g)});
+    const Thtreeresult r = HTREE(NCOEFF, 4, tt.re, tt.im, {}, 1);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.joins.size(), 3u);
+}
+
 TEST(Hanglematchdist, WeightedMeanOfTurnedColumnsByHand) {
     // k = 3: 0.25 * 1 * e^(2i pi/2) + 0.75 * 2 * e^(-2i pi/4) = -0.25 - 1.5i;
     // k = 4: 0.25 * i * e^(3i pi/2) + 0.75 * 1 * e^(-3i pi/4)
