@@ -44,6 +44,7 @@
 #include "ordination/plsUnit.h"
 #include "ordination/cabfacUnit.h"
 #include "morphometrics/landpcaUnit.h"
+#include "morphometrics/land2dCACUnit.h"
 #include "morphometrics/efapcaUnit.h"
 #include "morphometrics/efacoeffUnit.h"
 #include "morphometrics/landTPSUnit.h"
@@ -512,6 +513,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemLm2dLinreg", [](TmainForm &f) { openform<TlandlinregForm>(&f)->execute(); }},
         {"MenuItemLm2dTPS", [](TmainForm &f) { openform<TlandTPSForm>(&f)->execute(); }},
         {"MenuItemLm2dPCA", [](TmainForm &f) { openform<TlandpcaForm>(&f)->execute(); }},
+        {"MenuItemLm2dCAC", [](TmainForm &f) { openform<Tland2dCACForm>(&f)->execute(); }},
         {"MenuItemEFAPCA", [](TmainForm &f) { openform<TefapcaForm>(&f)->execute(); }},
         {"MenuItemEFA2", [](TmainForm &f) { openform<TefacoeffForm>(&f)->execute(); }},
         {"MenuItemGroupcolMulti", &TmainForm::MenuItemGroupcolMultiClick},
