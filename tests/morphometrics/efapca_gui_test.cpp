@@ -92,8 +92,10 @@ class EfapcaWindowTest : public AnalysisWindowFixture<TefapcaForm> {
             form->sheet.setcell(colorcol, row, a ? "Red" : "Blue");
             form->sheet.setcell(symbolcol, row, a ? "Square" : "O");
             form->sheet.setcell(firstdatacol, row, a ? "A" : "B");
-            for (int j = 0; j < N; ++j)
-                form->sheet.setcell(firstdatacol + 1 + j, row, floattostrg(x[i][static_cast<std::size_t>(j)], 15));
+            for (int j = 0; j < N; ++j) {
+                const double v = x[i][static_cast<std::size_t>(j)];
+                form->sheet.setcell(firstdatacol + 1 + j, row, std::isnan(v) ? "?" : floattostrg(v, 17));
+            }
         }
         selectcells(grouped ? firstdatacol : firstdatacol + 1, firstdatarow, firstdatacol + N,
                     firstdatarow + static_cast<int>(x.size()) - 1);
@@ -383,6 +385,44 @@ TEST_F(EfapcaWindowTest, AFailedExtractionKeepsTheEarlierResults) {
     EXPECT_NEAR(objects(*w->plot2.grc, otype::Polygon)[0]->pointlistx[0], pc1first[0], 1e-9)
         << "the earlier run's outline with its own offsets";
     EXPECT_EQ(rec.errors().size(), 2u) << rec.lasttext();
+}
+
+// The coefficients are divided by each outline's size, so outlines scaled
+// by 2^600 or 2^-600 give the same tables, to the digit.
+TEST_F(EfapcaWindowTest, ScaledOutlinesGiveTheSameTables) {
+    Tdialogrecorder rec;
+    TefapcaForm *w = computed();
+    ASSERT_NE(w, nullptr);
+    const std::string summary = gridtotext(*w->summaryGrid), scores = gridtotext(*w->TMSFMXGrid1),
+                      loadings = gridtotext(*w->TMSFMXGrid2);
+    for (int k : {600, -600}) {
+        SCOPED_TRACE(k);
+        Table x = outlines;
+        for (auto &row : x)
+            for (double &v : row)
+                v = std::ldexp(v, k);
+        ASSERT_EQ(computed(x), w);
+        EXPECT_EQ(gridtotext(*w->summaryGrid), summary);
+        EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), scores);
+        EXPECT_EQ(gridtotext(*w->TMSFMXGrid2), loadings);
+    }
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+// A missing cell is no coordinate: the run is refused with the row named,
+// the window idle and without results.
+TEST_F(EfapcaWindowTest, AMissingCellIsRefusedAtCompute) {
+    Tdialogrecorder rec;
+    Table x = outlines;
+    x[2][5] = std::nan("");
+    TefapcaForm *w = computed(x);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Missing values not allowed (row o3)"}));
+    EXPECT_FALSE(w->processing);
+    EXPECT_TRUE(w->recomputeButton->isEnabled());
+    EXPECT_EQ(w->summaryGrid->rowcount(), 0);
+    EXPECT_EQ(w->pc1Combo->count(), 0);
 }
 
 // A bootstrap in a group mode is refused and its count set back to 0; the
