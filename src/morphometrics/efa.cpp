@@ -19,6 +19,10 @@ constexpr double listfloor = 1e-30;
 // The deformation list offers at most this many components.
 constexpr int maxdeform = 10;
 
+// A first harmonic shorter than this fraction of the perimeter is rounding
+// noise of a zero one: a real outline's is of the order of its perimeter.
+constexpr double firstharmonicfloor = 1e-12;
+
 // Outlines extracted between two progress reports.
 constexpr int progressblock = 100;
 // Progress of the bootstrap is reported every this many replicates.
@@ -72,13 +76,21 @@ int efaoutline(const double *row, int n, int H, bool invariant, double *coef, do
     efacoefficients(n, dx, dy, H, x1 - cx, y1 - cy, a, b, c, d, A0, C0, T, ux, uy, dt, error, false);
     if (error != EFA_OK)
         return error;
-    // A first harmonic of length 0 leaves the outline undivided: then the
-    // coefficients keep the outline's own scale.
-    const bool degenerate = a[1] == 0.0 && b[1] == 0.0 && c[1] == 0.0 && d[1] == 0.0;
+    // An outline without a first harmonic (one traced twice over, say) is
+    // left undivided, unturned and unmoved: its coefficients keep the
+    // outline's own scale. The sums leave such a harmonic at rounding level
+    // (some n 1e-16 of the perimeter), not at 0, and dividing by that would
+    // blow the rounding up into the result; so a first harmonic below
+    // firstharmonicfloor of the perimeter is none.
+    const bool degenerate = std::hypot(std::hypot(a[1], b[1]), std::hypot(c[1], d[1])) <= firstharmonicfloor * T;
+    if (degenerate)
+        a[1] = b[1] = c[1] = d[1] = 0.0;
     const int on = invariant ? 1 : 0;
     double psi = 0, theta = 0;
     efanormalize(H, a, b, c, d, 1, on, on, size, psi, theta, A0, C0);
-    size = std::ldexp(size, exponent);
+    // The size is in the outline's units; without a first harmonic it is 1.
+    if (!degenerate)
+        size = std::ldexp(size, exponent);
     const int back = degenerate ? exponent : 0;
     for (int i = 1; i <= H; ++i) {
         coef[4 * i - 3] = std::ldexp(a[i], back);

@@ -32,7 +32,8 @@ struct Tefaoutlines {
     int M = 0;        // outlines
     int kmax = 0;     // harmonics per outline
     TarrayDD coeffs;  // [1..M][1..4 kmax]
-    TarrayE sizes;    // [1..M] the size each outline was divided by (1 for a degenerate first harmonic)
+    TarrayE sizes;    // [1..M] the size each outline was divided by (1 for a degenerate first
+                      // harmonic: one below 1e-12 of the perimeter)
     TarrayE A0, C0;   // [1..M] the normalised offsets of each outline
     double ea0 = 0.0, ec0 = 0.0; // the offsets of the outline computed last (row M): every drawing's
 };
@@ -50,7 +51,10 @@ bool efacheckmissing(const Tmyarray &data);
 // row[2k]) with H harmonics into coef[1..4H], its size and normalised
 // offsets. The outline is divided by a power of two near its largest
 // coordinate first and the size multiplied back, so outlines near 1e300 or
-// 1e-300 give the coefficients of the same outline near 1. Returns EFA_OK,
+// 1e-300 give the coefficients of the same outline near 1. A first harmonic
+// below 1e-12 of the perimeter (an outline traced twice) is taken as none:
+// size 1, nothing turned or moved, the coefficients in the outline's own
+// units. Returns EFA_OK,
 // or EFA_ZEROSEGMENT (no message) when two consecutive points coincide.
 int efaoutline(const double *row, int n, int H, bool invariant, double *coef, double &size, double &A0, double &C0);
 
