@@ -44,9 +44,10 @@
 #include "ordination/plsUnit.h"
 #include "ordination/cabfacUnit.h"
 #include "morphometrics/landpcaUnit.h"
-#include "morphometrics/land2dCACUnit.h"
 #include "morphometrics/efapcaUnit.h"
+#include "morphometrics/land2dCACUnit.h"
 #include "morphometrics/efacoeffUnit.h"
+#include "morphometrics/hangleUnit.h"
 #include "morphometrics/landTPSUnit.h"
 #include "morphometrics/landlinregUnit.h"
 #include "morphometrics/landtransUnit.h"
@@ -112,6 +113,7 @@
 #include "morphometrics/landlink3dUnit.h"
 #include "morphometrics/landpca3dUnit.h"
 #include "morphometrics/landlinreg3dUnit.h"
+#include "morphometrics/landmark3dCACUnit.h"
 #include "timeseries/multitaperUnit.h"
 #include "timeseries/stftUnit.h"
 #include "timeseries/walshUnit.h"
@@ -513,9 +515,10 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemLm2dLinreg", [](TmainForm &f) { openform<TlandlinregForm>(&f)->execute(); }},
         {"MenuItemLm2dTPS", [](TmainForm &f) { openform<TlandTPSForm>(&f)->execute(); }},
         {"MenuItemLm2dPCA", [](TmainForm &f) { openform<TlandpcaForm>(&f)->execute(); }},
-        {"MenuItemLm2dCAC", [](TmainForm &f) { openform<Tland2dCACForm>(&f)->execute(); }},
         {"MenuItemEFAPCA", [](TmainForm &f) { openform<TefapcaForm>(&f)->execute(); }},
+        {"MenuItemLm2dCAC", [](TmainForm &f) { openform<Tland2dCACForm>(&f)->execute(); }},
         {"MenuItemEFA2", [](TmainForm &f) { openform<TefacoeffForm>(&f)->execute(); }},
+        {"MenuItemHangle2", [](TmainForm &f) { openform<ThangleForm>(&f)->execute(); }},
         {"MenuItemGroupcolMulti", &TmainForm::MenuItemGroupcolMultiClick},
         {"MenuItemGrouprowMultivar", &TmainForm::MenuItemGrouprowMultivarClick},
         {"MenuItemNomtoConting", &TmainForm::MenuItemNomtoContingClick},
@@ -636,6 +639,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemLandlink3D", [](TmainForm &f) { openform<Tlandlink3dForm>(&f)->execute(3); }},
         {"MenuItemLandPCA3D", [](TmainForm &f) { openform<Tlandpca3dForm>(&f)->execute(); }},
         {"MenuItemLandlinreg3D", [](TmainForm &f) { openform<Tlandlinreg3dForm>(&f)->execute(); }},
+        {"MenuItemLm3dCAC", [](TmainForm &f) { openform<Tlandmark3dCACForm>(&f)->execute(); }},
         {"MenuItemMultitaper", [](TmainForm &f) { openform<TmultitaperForm>(&f)->execute(); }},
         {"MenuItemSTFT", [](TmainForm &f) { openform<TstftForm>(&f)->execute(); }},
         {"MenuItemWalsh", [](TmainForm &f) { openform<TwalshForm>(&f)->execute(); }},

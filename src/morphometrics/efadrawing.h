@@ -19,10 +19,6 @@ void addefaoutline(grcontext &g, const TarrayE &coef, int nharm, double A0, doub
 // smaller data range widened about its centre to the larger.
 void addoutlinepolygon(grcontext &g, const TarrayE &x, const TarrayE &y, int n);
 
-// A closed outline of the points x, y[1..n] drawn the same way: the one
-// Polygon and the viewport of equal data ranges.
-void addoutlinepolygon(grcontext &g, const TarrayE &x, const TarrayE &y, int n);
-
 // The settings of an outline drawing's context (Tplotpage::start): no axes,
 // polygons filled as their objects say.
 void efaoutlinecontext(grcontext &g);

@@ -1,1 +1,213 @@
-// placeholder: written next
+#include "morphometrics/hangleUnit.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <string>
+#include <utility>
+
+#include "morphometrics/efadrawing.h"
+#include "morphometrics/hanglematch.h"
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
+#include "platform/widgets.h"
+#include "sheet/extraction.h"
+
+namespace {
+
+const Tanalysisspec spec{"hangleForm", "Hangle Fourier shape analysis", "hangle.html", Tanalysisdata::array};
+
+// Significant digits of the table.
+constexpr int digits = 6;
+
+// startCombo's positions: the first four give the start-point index as
+// their position (position 1 normalises on harmonic 1), the last two match.
+constexpr int hmatchposition = 4;
+constexpr int htreeposition = 5;
+
+// smoothCombo's least numbers of smoothing passes, by position.
+constexpr int smoothcounts[] = {0, 1, 5, 10, 20, 30};
+
+// What the table shows, held by the table itself: its texts are made when
+// they are shown or copied.
+struct Ttable {
+    Tstrings names;
+    TarrayDD re, im;
+};
+
+// One computation: the coefficients of every row, then the matching.
+struct Thanglerun {
+    Thangleresult result;
+    // A refused or failed matching (the tables are then not shown).
+    std::string matchfailure;
+};
+
+} // namespace
+
+ThangleForm::ThangleForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
+    // Coefficients.
+    coeffGrid = named(new Tresultgrid, "coeffGrid");
+    coeffGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    startCombo = combo("startCombo", {"None", "2nd harmonic", "3rd harmonic", "4th harmonic", "Match all (Hmatch)",
+                                      "Match all (Htree)"});
+    startCombo->setCurrentIndex(hmatchposition);
+    smoothCombo = combo("smoothCombo", {"0", "1", "5", "10", "20", "30"});
+    smoothCombo->setCurrentIndex(2);
+    auto *coefficients = new QWidget;
+    {
+        auto *row = new QHBoxLayout(coefficients);
+        row->addWidget(coeffGrid, 1);
+        QVBoxLayout *options =
+            controlpanel({labelled("Starting point normal.:", startCombo), labelled("Smooth at least N times:", smoothCombo)});
+        options->addStretch();
+        row->addLayout(options);
+    }
+    addcomputecontrol(startCombo);
+    addcomputecontrol(smoothCombo);
+
+    // Shapes.
+    shapeCombo = named(new QComboBox, "shapeCombo");
+    modeSpin = named(new QSpinBox, "modeSpin");
+    modeSpin->setRange(1, HANGLE_COLUMNS);
+    modeSpin->setValue(5);
+    modeSpin->setKeyboardTracking(true);
+    graphsetButton = button("graphsetButton", "Graph settings");
+    auto *panel = new QWidget;
+    {
+        QVBoxLayout *options = controlpanel({labelled("Shape:", shapeCombo), labelled("Modes:", modeSpin)});
+        options->addStretch();
+        options->addWidget(graphsetButton);
+        panel->setLayout(options);
+    }
+
+    addpage("Coefficients", {coeffGrid}, coefficients);
+    addpage("Shapes", {nullptr, nullptr, &plot}, graphpage(plot, panel));
+
+    connect(startCombo, &QComboBox::currentIndexChanged, this, &ThangleForm::startComboChange);
+    connect(smoothCombo, &QComboBox::currentIndexChanged, this, &ThangleForm::smoothComboChange);
+    connect(shapeCombo, &QComboBox::currentIndexChanged, this, [this] { drawshape(); });
+    connect(modeSpin, &QSpinBox::valueChanged, this, [this] { drawshape(); });
+    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
+    resize(541, 409);
+}
+
+ThangleForm::~ThangleForm() = default;
+
+bool ThangleForm::checkselection() {
+    auto fresh = std::make_shared<Thangleinput>();
+    if (const std::string refusal = hanglepack(*arr, *fresh); !refusal.empty()) {
+        dialogs().error(refusal);
+        return false;
+    }
+    input_ = std::move(fresh);
+    return true;
+}
+
+void ThangleForm::selectiontaken() {
+    // A new selection starts a fresh graph with its first settings.
+    if (plot.grc)
+        freegraph(plot.grc);
+    newselection_ = true;
+}
+
+bool ThangleForm::compute() {
+    if (!input_ || processing)
+        return true;
+    Thangleoptions o;
+    const int start = startCombo->currentIndex();
+    o.startindex = start < hmatchposition ? start : 0;
+    o.smooth = smoothcounts[std::max(smoothCombo->currentIndex(), 0)];
+    o.maxsteps = newtonlimit;
+    starttask<Thanglerun>(
+        [in = input_, o, start](const Trunhooks &hooks) {
+            Thanglerun run;
+            run.result = hanglecompute(*in, o, hooks);
+            Thangleresult &r = run.result;
+            if (!r.ok)
+                return run;
+            if (start == hmatchposition)
+                HMATCH(HANGLE_NFFT, HANGLE_NCOEFF, in->M, r.outcoeffsre, r.outcoeffsim, hooks);
+            else if (start == htreeposition) {
+                if (!HTREE(HANGLE_NCOEFF, in->M, r.outcoeffsre, r.outcoeffsim, hooks).ok)
+                    run.matchfailure = HANGLE_MSG_HTREETOOMANY;
+            }
+            return run;
+        },
+        [this, in = input_](Thanglerun &run) {
+            // The dialogs of the rows first, as a loop over them shows them.
+            for (const Thanglemessage &m : run.result.messages) {
+                if (m.error)
+                    dialogs().error(m.text);
+                else
+                    dialogs().message(m.text);
+            }
+            if (!run.matchfailure.empty())
+                dialogs().error(run.matchfailure);
+            if (!run.result.ok || !run.matchfailure.empty())
+                return;
+            outcoeffsre = std::move(run.result.outcoeffsre);
+            outcoeffsim = std::move(run.result.outcoeffsim);
+            filltable(in->names);
+            if (newselection_ || shapeCombo->count() != in->M)
+                fillshapes(in->names);
+            newselection_ = false;
+            computed = true;
+            drawshape();
+        });
+    return true;
+}
+
+void ThangleForm::smoothComboChange() { compute(); }
+
+void ThangleForm::startComboChange() { compute(); }
+
+void ThangleForm::filltable(const Tstrings &names) {
+    auto table = std::make_shared<const Ttable>(Ttable{names, outcoeffsre, outcoeffsim});
+    const int rows = outcoeffsre.length() - 1;
+    setcelltext(*coeffGrid, 2 * HANGLE_COLUMNS + 1, rows + 1, [table](int col, int row) -> std::string {
+        // Harmonic n fills columns 2n - 3 (real part) and 2n - 2.
+        const int n = (col + 3) / 2;
+        if (row == 0) {
+            if (col == 0)
+                return {};
+            return (col % 2 == 1 ? "cos " : "sin ") + std::to_string(n);
+        }
+        if (col == 0)
+            return nameat(table->names, row);
+        return resulttext(col % 2 == 1 ? table->re[row][n - 1] : table->im[row][n - 1], digits);
+    });
+    coeffGrid->setfixedcols(1);
+    coeffGrid->setfixedrows(1);
+}
+
+void ThangleForm::fillshapes(const Tstrings &names) {
+    const QSignalBlocker block(shapeCombo);
+    shapeCombo->clear();
+    for (int r = 1; r <= outcoeffsre.length() - 1; ++r)
+        shapeCombo->addItem(QString::fromStdString(nameat(names, r)));
+    shapeCombo->setCurrentIndex(0);
+}
+
+void ThangleForm::drawshape() {
+    if (!computed || shapeCombo->currentIndex() < 0)
+        return;
+    const int o = shapeCombo->currentIndex() + 1;
+    if (o >= outcoeffsre.length())
+        return;
+    const Thangleshape shape = hangleshape(outcoeffsre, outcoeffsim, o, modeSpin->value());
+    grcontext &g = plot.start(efaoutlinecontext);
+    g.title = "Shape " + std::to_string(o);
+    if (shape.status != Thangleshapestatus::ok) {
+        // The graph keeps no objects and is not rendered: the picture before
+        // stays until the next drawing.
+        dialogs().error(shape.status == Thangleshapestatus::argzero ? HANGLE_MSG_ARGZERO : HANGLE_MSG_NOTCLOSED);
+        return;
+    }
+    addoutlinepolygon(g, shape.X, shape.Y, HANGLE_SHAPENFFT + 1);
+    plot.finish();
+}
