@@ -44,8 +44,8 @@
 #include "ordination/plsUnit.h"
 #include "ordination/cabfacUnit.h"
 #include "morphometrics/landpcaUnit.h"
-#include "morphometrics/efapcaUnit.h"
 #include "morphometrics/land2dCACUnit.h"
+#include "morphometrics/efapcaUnit.h"
 #include "morphometrics/efacoeffUnit.h"
 #include "morphometrics/hangleUnit.h"
 #include "morphometrics/landTPSUnit.h"
@@ -113,7 +113,6 @@
 #include "morphometrics/landlink3dUnit.h"
 #include "morphometrics/landpca3dUnit.h"
 #include "morphometrics/landlinreg3dUnit.h"
-#include "morphometrics/landmark3dCACUnit.h"
 #include "timeseries/multitaperUnit.h"
 #include "timeseries/stftUnit.h"
 #include "timeseries/walshUnit.h"
@@ -515,8 +514,8 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemLm2dLinreg", [](TmainForm &f) { openform<TlandlinregForm>(&f)->execute(); }},
         {"MenuItemLm2dTPS", [](TmainForm &f) { openform<TlandTPSForm>(&f)->execute(); }},
         {"MenuItemLm2dPCA", [](TmainForm &f) { openform<TlandpcaForm>(&f)->execute(); }},
-        {"MenuItemEFAPCA", [](TmainForm &f) { openform<TefapcaForm>(&f)->execute(); }},
         {"MenuItemLm2dCAC", [](TmainForm &f) { openform<Tland2dCACForm>(&f)->execute(); }},
+        {"MenuItemEFAPCA", [](TmainForm &f) { openform<TefapcaForm>(&f)->execute(); }},
         {"MenuItemEFA2", [](TmainForm &f) { openform<TefacoeffForm>(&f)->execute(); }},
         {"MenuItemHangle2", [](TmainForm &f) { openform<ThangleForm>(&f)->execute(); }},
         {"MenuItemGroupcolMulti", &TmainForm::MenuItemGroupcolMultiClick},
@@ -639,7 +638,6 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemLandlink3D", [](TmainForm &f) { openform<Tlandlink3dForm>(&f)->execute(3); }},
         {"MenuItemLandPCA3D", [](TmainForm &f) { openform<Tlandpca3dForm>(&f)->execute(); }},
         {"MenuItemLandlinreg3D", [](TmainForm &f) { openform<Tlandlinreg3dForm>(&f)->execute(); }},
-        {"MenuItemLm3dCAC", [](TmainForm &f) { openform<Tlandmark3dCACForm>(&f)->execute(); }},
         {"MenuItemMultitaper", [](TmainForm &f) { openform<TmultitaperForm>(&f)->execute(); }},
         {"MenuItemSTFT", [](TmainForm &f) { openform<TstftForm>(&f)->execute(); }},
         {"MenuItemWalsh", [](TmainForm &f) { openform<TwalshForm>(&f)->execute(); }},
