@@ -113,6 +113,7 @@
 #include "morphometrics/landlink3dUnit.h"
 #include "morphometrics/landpca3dUnit.h"
 #include "morphometrics/landlinreg3dUnit.h"
+#include "morphometrics/landmark3dCACUnit.h"
 #include "timeseries/multitaperUnit.h"
 #include "timeseries/stftUnit.h"
 #include "timeseries/walshUnit.h"
@@ -638,6 +639,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemLandlink3D", [](TmainForm &f) { openform<Tlandlink3dForm>(&f)->execute(3); }},
         {"MenuItemLandPCA3D", [](TmainForm &f) { openform<Tlandpca3dForm>(&f)->execute(); }},
         {"MenuItemLandlinreg3D", [](TmainForm &f) { openform<Tlandlinreg3dForm>(&f)->execute(); }},
+        {"MenuItemLm3dCAC", [](TmainForm &f) { openform<Tlandmark3dCACForm>(&f)->execute(); }},
         {"MenuItemMultitaper", [](TmainForm &f) { openform<TmultitaperForm>(&f)->execute(); }},
         {"MenuItemSTFT", [](TmainForm &f) { openform<TstftForm>(&f)->execute(); }},
         {"MenuItemWalsh", [](TmainForm &f) { openform<TwalshForm>(&f)->execute(); }},
