@@ -332,19 +332,33 @@ TEST_F(EfapcaWindowTest, ComputeFillsTheTablesListsAndGraphs) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
-// Two outlines: one component, which both axes show.
-TEST_F(EfapcaWindowTest, TwoOutlinesGiveOneAxis) {
-    Tdialogrecorder rec;
-    TefapcaForm *w = computed(cut(outlines, 2, 20));
-    ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
-    EXPECT_EQ(w->summaryGrid->rowcount(), 2);
-    for (QComboBox *c : {w->pc1Combo, w->pc2Combo, w->shapeCombo}) {
-        ASSERT_EQ(c->count(), 1);
-        EXPECT_EQ(c->currentIndex(), 0);
+// Two outlines: one component, which both axes show. Twelve: eleven
+// components, of which the deformation list offers ten.
+TEST_F(EfapcaWindowTest, TheComponentLists) {
+    Table twelve;
+    for (std::size_t i = 0; i < 12; ++i) {
+        twelve.push_back(outlines[i % 6]);
+        for (std::size_t j = 0; j < 20; ++j)
+            twelve.back()[j] += 0.05 * std::sin(1.0 + 0.7 * static_cast<double>(i * (j + 1)) + static_cast<double>(j));
     }
-    EXPECT_EQ(w->plot1.grc->xlabeltext, "Component 1");
-    EXPECT_EQ(w->plot1.grc->ylabeltext, "Component 1");
+    struct Tcase {
+        Table x;
+        int listed, deformed;
+    };
+    for (const Tcase &c : {Tcase{cut(outlines, 2, 20), 1, 1}, Tcase{twelve, 11, 10}}) {
+        SCOPED_TRACE(c.listed);
+        Tdialogrecorder rec;
+        TefapcaForm *w = computed(c.x);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        EXPECT_EQ(w->summaryGrid->rowcount(), c.listed + 1);
+        EXPECT_EQ(w->pc1Combo->count(), c.listed);
+        EXPECT_EQ(w->pc2Combo->count(), c.listed);
+        EXPECT_EQ(w->shapeCombo->count(), c.deformed);
+        EXPECT_EQ(w->shapeCombo->itemText(c.deformed - 1).toStdString(), "PC " + std::to_string(c.deformed));
+        EXPECT_EQ(w->pc2Combo->currentIndex(), c.listed > 1 ? 1 : 0);
+        EXPECT_EQ(w->plot1.grc->ylabeltext, c.listed > 1 ? "Component 2" : "Component 1");
+    }
 }
 
 // A new selection with an outline whose two consecutive points coincide
