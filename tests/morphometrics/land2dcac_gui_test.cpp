@@ -271,6 +271,38 @@ TEST_F(Land2dcacWindow, TheSizesAreLoggedAtTheNextComputation) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
+// Sizes and coordinates multiplied by 2^600 or 2^-600 give the same
+// direction, the same percentages and the same R2, logged or not; the
+// eigenvalues and scores carry the square and the power of the scale.
+TEST_F(Land2dcacWindow, HugeAndTinyDataGiveTheSameShares) {
+    for (const int power : {600, -600}) {
+        for (const bool logged : {true, false}) {
+            SCOPED_TRACE(std::to_string(power) + (logged ? " logged" : " not logged"));
+            Table scaled = specimens;
+            for (auto &r : scaled)
+                for (double &v : r)
+                    v = std::ldexp(v, power);
+            closeall();
+            form->sheet.clearcells(0, 0);
+            Tland2dCACForm *w = fresh();
+            w->logCheck->setChecked(logged);
+            Tdialogrecorder rec;
+            ASSERT_EQ(open(scaled), w);
+            EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+            expectshown(w->R2Label->text().toStdString(), logged ? r2 : r2unlogged, 6);
+            for (int k = 1; k <= 6 && logged; ++k)
+                expectcell(*w->summaryGrid, 2, k, percents[static_cast<std::size_t>(k - 1)], 5);
+            for (int j = 1; j <= 10 && logged; ++j)
+                expectcell(*w->loadGrid, 1, j, cac[static_cast<std::size_t>(j - 1)], 5);
+            if (logged) {
+                expectcell(*w->scoreGrid, 1, 1, std::ldexp(cacscores[0], power), 5);
+                if (power < 0)
+                    expectcell(*w->summaryGrid, 1, 1, std::ldexp(eigenvalues[0], 2 * power), 6);
+            }
+        }
+    }
+}
+
 // The checks of a selection, in their order, each refusing a new window.
 TEST_F(Land2dcacWindow, RefusalsInTheirOrder) {
     const auto columns = [](int n) {
