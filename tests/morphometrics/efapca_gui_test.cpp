@@ -401,6 +401,24 @@ TEST_F(EfapcaWindowTest, AFailedExtractionKeepsTheEarlierResults) {
     EXPECT_EQ(rec.errors().size(), 2u) << rec.lasttext();
 }
 
+// A refused selection leaves the open window its earlier selection and
+// results, and Compute works on them.
+TEST_F(EfapcaWindowTest, ARefusedSelectionKeepsTheEarlierOne) {
+    Tdialogrecorder rec;
+    TefapcaForm *w = computed();
+    ASSERT_NE(w, nullptr);
+    const std::string summary = gridtotext(*w->summaryGrid);
+    ASSERT_EQ(open(cut(outlines, 6, 19)), w);
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"At least 20 columns required (10 x,y pairs)"}));
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_NE(w->orgarr, nullptr);
+    EXPECT_EQ(w->orgarr->numcolumns, 20);
+    EXPECT_EQ(gridtotext(*w->summaryGrid), summary);
+    w->recomputeButton->click();
+    EXPECT_EQ(rec.errors().size(), 1u) << rec.lasttext();
+    EXPECT_EQ(gridtotext(*w->summaryGrid), summary);
+}
+
 // The coefficients are divided by each outline's size, so outlines scaled
 // by 2^600 or 2^-600 give the same tables, to the digit.
 TEST_F(EfapcaWindowTest, ScaledOutlinesGiveTheSameTables) {
