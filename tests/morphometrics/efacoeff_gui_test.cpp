@@ -23,6 +23,7 @@
 #include "platform/resultgrid.h"
 #include "platform/windowhelpers.h"
 #include "support/analysiswindowfixture.h"
+#include "support/menusweep.h"
 #include "support/screenshot.h"
 
 namespace {
@@ -74,6 +75,8 @@ class EfacoeffWindowTest : public AnalysisWindowFixture<TefacoeffForm> {
     // of it selected; NaN writes "?".
     void lay(const Table &x, int scale = 0) {
         const int N = static_cast<int>(x[0].size());
+        if (form->sheet.colcount() <= firstdatacol + N)
+            form->sheet.setcolcount(firstdatacol + N + 1);
         for (int j = 0; j < N; ++j)
             form->sheet.setcell(firstdatacol + j, colnamerow, (j % 2 == 0 ? "x" : "y") + std::to_string(j / 2 + 1));
         for (std::size_t i = 0; i < x.size(); ++i) {
@@ -184,6 +187,45 @@ TEST_F(EfacoeffWindowTest, FromTheMenuToTheTable) {
     EXPECT_EQ(w->shapeCombo->currentIndex(), 0);
     ASSERT_NE(w->plot.grc, nullptr) << "the first outline drawn";
     EXPECT_EQ(polygons(*w->plot.grc).size(), 1u);
+    // The table and the drawing lie inside the window (the menu sweeps'
+    // sheets are too narrow for an outline, so they never get here).
+    const std::vector<QWidget *> outputs = resultoutputs(*w);
+    EXPECT_EQ(outputs.size(), 2u);
+    for (QWidget *o : outputs)
+        EXPECT_EQ(unseen(*w, *o), "");
+}
+
+// An outline traced twice over has no first harmonic: its size is 1 and its
+// coefficients keep its units. A regular 10-gon of radius 2 traced twice
+// has for its second harmonic the 10-gon's first: the circle of radius
+// 2 (sin(pi/10) / (pi/10))^2 = 1.9350622..., the points joined by straight
+// lines damping harmonic 1 by the square of the sinc of half a step
+// (the Fourier series of linear interpolation).
+TEST_F(EfacoeffWindowTest, AnOutlineTracedTwiceKeepsItsUnits) {
+    std::vector<double> twice;
+    for (int k = 0; k < 20; ++k) {
+        const double t = 2 * M_PI * k / 10;
+        twice.push_back(5 + 2 * std::cos(t));
+        twice.push_back(-1 + 2 * std::sin(t));
+    }
+    const double s = std::sin(M_PI / 10) / (M_PI / 10), radius = 2 * s * s;
+    Tdialogrecorder rec;
+    for (bool invariant : {false, true}) {
+        SCOPED_TRACE(invariant);
+        deletewindows([](QWidget *x) { return dynamic_cast<TefacoeffForm *>(x) != nullptr; });
+        openform<TefacoeffForm>(form.get())->rotCheck->setChecked(invariant);
+        TefacoeffForm *w = open({twice, twice});
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        const Tresultgrid &g = *w->coeffGrid;
+        EXPECT_EQ(g.cells(1, 1), "1");
+        for (int c = 2; c <= 5; ++c)
+            EXPECT_LT(std::fabs(cellnumber(g, c, 1)), 1e-12) << g.cells(c, 1);
+        expectcell(g, 6, 1, radius);
+        EXPECT_LT(std::fabs(cellnumber(g, 7, 1)), 1e-12) << g.cells(7, 1);
+        EXPECT_LT(std::fabs(cellnumber(g, 8, 1)), 1e-12) << g.cells(8, 1);
+        expectcell(g, 9, 1, radius);
+    }
 }
 
 // Ten points are the fewest; an odd count, a closing point equal to the
@@ -414,12 +456,14 @@ TEST_F(EfacoeffWindowTest, CopyTakesTheTabOnShowAndHelpItsPage) {
     EXPECT_EQ(got, w->plot.bitmap.convertToFormat(got.format()));
 }
 
-// A picture for a person to look at (under Xvfb): the second outline drawn
-// again from eight harmonics.
+// Pictures for a person to look at (under Xvfb): the table, and the second
+// outline drawn again from eight harmonics.
 TEST_F(EfacoeffWindowTest, TheRedrawnOutline) {
     Tdialogrecorder rec;
     TefacoeffForm *w = open(outlines);
     ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    keepscreenshot(*w, "efacoeff_table.png");
     w->TabControl1->setCurrentIndex(1);
     w->shapeCombo->setCurrentIndex(1);
     w->modesSpin->setValue(8);
