@@ -8,8 +8,6 @@
 
 #include "frames/pcacompute.h"
 #include "numlib/columns.h"
-#include "numlib/matmul.h"
-#include "numlib/parallel.h"
 #include "numlib/svd.h"
 #include "platform/dialogs.h"
 
@@ -74,10 +72,36 @@ bool sizevarieswithin(const TarrayE &s, int M, const TarrayI &groups, int ng) {
     return false;
 }
 
-// v[1..M][1..n] less the mean of each row's group, rows of no group 0; then
-// each column centred on its mean over all M rows.
-TarrayDD groupcentred(const TarrayDD &v, int M, int n, const TarrayI &groups, int ng) {
-    TarrayDD means(ng + 1, n + 1);
+// Subtracts each column's mean from x[1..M][1..n], in row order: a wide
+// matrix's columns are a whole row apart in memory, and walking them one by
+// one would miss the cache on every element. Returns the means [1..n].
+std::vector<double> centrecolumnsbyrows(TarrayDD &x, int M, int n) {
+    std::vector<double> mean(static_cast<std::size_t>(n + 1), 0.0);
+    for (int i = 1; i <= M; ++i) {
+        const double *xi = x[i].data();
+        for (int j = 1; j <= n; ++j)
+            mean[static_cast<std::size_t>(j)] += xi[j];
+    }
+    for (int j = 1; j <= n; ++j)
+        mean[static_cast<std::size_t>(j)] /= M;
+    for (int i = 1; i <= M; ++i) {
+        double *xi = x[i].data();
+        for (int j = 1; j <= n; ++j)
+            xi[j] -= mean[static_cast<std::size_t>(j)];
+    }
+    return mean;
+}
+
+// X: v[1..M][1..n] less the mean of each row's group (means[g]), rows of no
+// group 0; then each column centred on its mean over all M rows (shift).
+struct Tgroupcentring {
+    TarrayDD x, means;
+    std::vector<double> shift;
+};
+
+Tgroupcentring groupcentred(const TarrayDD &v, int M, int n, const TarrayI &groups, int ng) {
+    Tgroupcentring c;
+    c.means = TarrayDD(ng + 1, n + 1);
     std::vector<int> count(static_cast<std::size_t>(ng + 1), 0);
     for (int i = 1; i <= M; ++i) {
         const int g = groupof(groups, i, ng);
@@ -85,29 +109,29 @@ TarrayDD groupcentred(const TarrayDD &v, int M, int n, const TarrayI &groups, in
             continue;
         ++count[static_cast<std::size_t>(g)];
         const double *src = v[i].data();
-        double *dst = means[g].data();
+        double *dst = c.means[g].data();
         for (int j = 1; j <= n; ++j)
             dst[j] += src[j];
     }
     for (int g = 1; g <= ng; ++g)
         if (count[static_cast<std::size_t>(g)] > 0) {
-            double *m = means[g].data();
+            double *m = c.means[g].data();
             for (int j = 1; j <= n; ++j)
                 m[j] /= count[static_cast<std::size_t>(g)];
         }
-    TarrayDD x(M + 1, n + 1);
+    c.x = TarrayDD(M + 1, n + 1);
     for (int i = 1; i <= M; ++i) {
         const int g = groupof(groups, i, ng);
         if (g == 0)
             continue;
         const double *src = v[i].data();
-        const double *m = means[g].data();
-        double *dst = x[i].data();
+        const double *m = c.means[g].data();
+        double *dst = c.x[i].data();
         for (int j = 1; j <= n; ++j)
             dst[j] = src[j] - m[j];
     }
-    centrecolumns(x, M, n);
-    return x;
+    c.shift = centrecolumnsbyrows(c.x, M, n);
+    return c;
 }
 
 // The sizes less their group's mean, 0 in rows of no group.
@@ -139,22 +163,81 @@ double sumofsquares(const double *x, int n) {
     return s;
 }
 
-// C[1..M][1..k] = A[1..M][1..n] B[1..n][1..k], blocks of rows side by side.
-void product(const TarrayDD &a, const TarrayDD &b, int M, int n, int k, TarrayDD &c) {
-    if (k < 1 || M < 1)
-        return;
-    constexpr int blockrows = 64;
-    const int blocks = (M + blockrows - 1) / blockrows;
-    const auto lda = static_cast<std::size_t>(a.rowlength());
-    const auto ldb = static_cast<std::size_t>(b.rowlength());
-    const auto ldc = static_cast<std::size_t>(c.rowlength());
-    parallelrows(blocks, std::min(blocks, threadsfor(2.0 * M * n * k, 1.0e7)), [&](int blk) {
-        const int i0 = (blk - 1) * blockrows + 1;
-        const int rows = std::min(M, blk * blockrows) - i0 + 1;
-        matmul::Tworkspace work;
-        matmul::multiplyadd(rows, k, n, a.data() + i0 * lda + 1, static_cast<int>(lda), b.data() + ldb + 1,
-                            static_cast<int>(ldb), c.data() + i0 * ldc + 1, static_cast<int>(ldc), false, work);
-    });
+// c a and c V[.][1..K] of one row c[1..N] into ca and cv[1..K].
+void rowscores(const double *c, const TarrayE &a, const TarrayDD &V, int N, int K, double &ca, double *cv) {
+    ca = 0.0;
+    std::fill(cv + 1, cv + K + 1, 0.0);
+    for (int j = 1; j <= N; ++j) {
+        ca += c[j] * a[j];
+        const double *vj = V[j].data();
+        for (int k = 1; k <= K; ++k)
+            cv[k] += c[j] * vj[k];
+    }
+}
+
+// The scores of the grand-centred coordinates C, row by row.
+void directscores(const TarrayDD &coords, const TarrayE &meanshape, Tcacresult &r, int K) {
+    std::vector<double> c(static_cast<std::size_t>(r.N + 1));
+    for (int i = 1; i <= r.M; ++i) {
+        for (int j = 1; j <= r.N; ++j)
+            c[static_cast<std::size_t>(j)] = coords[i][j] - meanshape[j];
+        rowscores(c.data(), r.a, r.V, r.N, K, r.cacscores[i], r.scores[i].data());
+    }
+}
+
+// The same scores from the decomposition, without another pass over C V
+// (M N K operations, as many as the decomposition's). C = X + D, where row i
+// of D is the row's group mean less the mean shape plus the centring shift of
+// X (a row of no group: the row itself less the mean shape plus the shift),
+// one row per group; and X = R + (X a) a' + 1 rho', rho the centring of R;
+// R V = 2^e U W. So C V = 2^e U W + (X a)(a' V) + 1 (rho' V) + D V, and
+// C a = X a + D a. xa and rho are those of the scaled X; the signs of V's
+// columns are already fixed and sign holds them for U's.
+void decompositionscores(const TarrayDD &coords, const TarrayI &groups, int ng, const Tgroupcentring &gc,
+                         const std::vector<double> &xa, const std::vector<double> &rho, const Tthinsvd &sv,
+                         const std::vector<double> &sign, int scale, Tcacresult &r, int K) {
+    const int M = r.M, N = r.N;
+    // a' V and rho' V, in one row pass over V.
+    std::vector<double> av(static_cast<std::size_t>(K + 1), 0.0), rv(av);
+    for (int j = 1; j <= N; ++j) {
+        const double *vj = r.V[j].data();
+        for (int k = 1; k <= K; ++k) {
+            av[static_cast<std::size_t>(k)] += r.a[j] * vj[k];
+            rv[static_cast<std::size_t>(k)] += rho[static_cast<std::size_t>(j)] * vj[k];
+        }
+    }
+    // D a and D V of each group's row.
+    std::vector<double> d(static_cast<std::size_t>(N + 1));
+    std::vector<double> da(static_cast<std::size_t>(ng + 1), 0.0);
+    TarrayDD dv(ng + 1, K + 1);
+    for (int g = 1; g <= ng; ++g) {
+        for (int j = 1; j <= N; ++j)
+            d[static_cast<std::size_t>(j)] = gc.means[g][j] - r.meanshape[j] + gc.shift[static_cast<std::size_t>(j)];
+        rowscores(d.data(), r.a, r.V, N, K, da[static_cast<std::size_t>(g)], dv[g].data());
+    }
+    std::vector<double> rowv(static_cast<std::size_t>(K + 1));
+    for (int i = 1; i <= M; ++i) {
+        const int g = groupof(groups, i, ng);
+        double rowa = 0.0;
+        const double *dvi = nullptr;
+        if (g != 0) {
+            rowa = da[static_cast<std::size_t>(g)];
+            dvi = dv[g].data();
+        } else {
+            for (int j = 1; j <= N; ++j)
+                d[static_cast<std::size_t>(j)] = coords[i][j] - r.meanshape[j] + gc.shift[static_cast<std::size_t>(j)];
+            rowscores(d.data(), r.a, r.V, N, K, rowa, rowv.data());
+            dvi = rowv.data();
+        }
+        const double x = xa[static_cast<std::size_t>(i)];
+        r.cacscores[i] = std::ldexp(x, scale) + rowa;
+        const double *ui = sv.u[i].data();
+        double *si = r.scores[i].data();
+        for (int k = 1; k <= K; ++k) {
+            const auto kk = static_cast<std::size_t>(k);
+            si[k] = std::ldexp(sign[kk] * ui[k] * sv.w[k] + x * av[kk] + rv[kk], scale) + dvi[k];
+        }
+    }
 }
 
 } // namespace
@@ -191,7 +274,8 @@ Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, co
     // X and the sizes are brought near 1 by powers of two (exact), so the
     // sums of squares below neither overflow nor vanish; the direction, the
     // percentages and R2 do not depend on either scale.
-    TarrayDD x = groupcentred(coords, M, N, groups, ng);
+    Tgroupcentring gc = groupcentred(coords, M, N, groups, ng);
+    TarrayDD &x = gc.x;
     const int scale = scaledown(x, M, N);
     double sbig = 0.0;
     for (int i = 1; i <= M; ++i)
@@ -240,16 +324,21 @@ Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, co
     r.r2 = sss > 0.0 ? (xsnorm * xsnorm / sss) / xss : 0.0;
 
     // R = X - (X a) a', a rank-one update row by row, then centred.
+    std::vector<double> xa(static_cast<std::size_t>(M + 1), 0.0);
     for (int i = 1; i <= M; ++i) {
         double *xi = x[i].data();
         double p = 0.0;
         for (int j = 1; j <= N; ++j)
             p += xi[j] * r.a[j];
+        xa[static_cast<std::size_t>(i)] = p;
         for (int j = 1; j <= N; ++j)
             xi[j] -= p * r.a[j];
     }
-    centrecolumns(x, M, N);
+    const std::vector<double> rho = centrecolumnsbyrows(x, M, N);
 
+    // A tall matrix of few columns needs only its right factor (the scores
+    // are then formed row by row); any other gives U as well, from which the
+    // scores follow without another product of the data's size.
     const bool tall = M > N && N < TALLMAXCOLUMNS;
     Tthinsvd sv;
     int err = 0;
@@ -290,34 +379,28 @@ Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, co
     // Each eigenvector with a non-negative sum. The decomposition's array
     // becomes the result's as it is (its columns beyond K are not used).
     r.V = std::move(sv.v);
-    for (int k = 1; k <= K; ++k) {
-        double sum = 0.0;
-        for (int j = 1; j <= N; ++j)
-            sum += r.V[j][k];
-        if (sum < 0.0)
-            for (int j = 1; j <= N; ++j)
-                r.V[j][k] = -r.V[j][k];
+    std::vector<double> sign(static_cast<std::size_t>(K + 1), 0.0);
+    for (int j = 1; j <= N; ++j) {
+        const double *vj = r.V[j].data();
+        for (int k = 1; k <= K; ++k)
+            sign[static_cast<std::size_t>(k)] += vj[k];
+    }
+    for (int k = 1; k <= K; ++k)
+        sign[static_cast<std::size_t>(k)] = sign[static_cast<std::size_t>(k)] < 0.0 ? -1.0 : 1.0;
+    for (int j = 1; j <= N; ++j) {
+        double *vj = r.V[j].data();
+        for (int k = 1; k <= K; ++k)
+            vj[k] *= sign[static_cast<std::size_t>(k)];
     }
 
     // Scores of the grand-centred coordinates, so that the differences
     // between the groups show.
-    TarrayDD centred(M + 1, N + 1);
-    for (int i = 1; i <= M; ++i) {
-        const double *ci = coords[i].data();
-        double *di = centred[i].data();
-        for (int j = 1; j <= N; ++j)
-            di[j] = ci[j] - r.meanshape[j];
-    }
     r.cacscores = TarrayE(M + 1);
-    for (int i = 1; i <= M; ++i) {
-        const double *di = centred[i].data();
-        double p = 0.0;
-        for (int j = 1; j <= N; ++j)
-            p += di[j] * r.a[j];
-        r.cacscores[i] = p;
-    }
     r.scores = TarrayDD(M + 1, K + 1);
-    product(centred, r.V, M, N, K, r.scores);
+    if (tall)
+        directscores(coords, r.meanshape, r, K);
+    else
+        decompositionscores(coords, groups, ng, gc, xa, rho, sv, sign, scale, r, K);
     r.ok = true;
     return r;
 }

@@ -18,7 +18,9 @@ struct Tcacreference {
     const std::vector<double> *x;     // M x N, row by row
     const std::vector<double> *size;  // [i - 1]
     const std::vector<int> *groups;   // [i - 1]; 0: no group
-    int numcomp, numlisted;
+    int numcomp;
+    int numlisted;                        // -1: not compared (the list holds rounding noise of 0)
+    int ncheck;                           // residual components compared; the rest are noise of 0
     std::vector<double> a, d, percent;    // [j - 1], [k - 1]
     std::vector<double> V, cacscores;     // V row by row: V[j][k]
     std::vector<double> scores;           // row by row: scores[i][k]
@@ -87,13 +89,15 @@ TEST_P(CacReference, AgreesWithR) {
     ASSERT_TRUE(r.ok) << rec.lasttext();
     EXPECT_TRUE(rec.shown().empty());
     ASSERT_EQ(r.numcomp, ref.numcomp);
-    EXPECT_EQ(r.numlisted, ref.numlisted);
+    if (ref.numlisted >= 0) {
+        EXPECT_EQ(r.numlisted, ref.numlisted);
+    }
     const int K = ref.numcomp - 1;
     constexpr double tol = 1e-10;
     for (int j = 1; j <= ref.N; ++j) {
         EXPECT_NEAR(r.a[j], ref.a[j - 1], tol) << "a " << j;
         EXPECT_NEAR(r.meanshape[j], ref.meanshape[j - 1], tol) << "mean " << j;
-        for (int k = 1; k <= K; ++k)
+        for (int k = 1; k <= ref.ncheck; ++k)
             EXPECT_NEAR(r.V[j][k], ref.V[static_cast<std::size_t>((j - 1) * K + k - 1)], tol) << j << "," << k;
     }
     for (int k = 1; k <= K; ++k) {
@@ -102,14 +106,14 @@ TEST_P(CacReference, AgreesWithR) {
     }
     for (int i = 1; i <= ref.M; ++i) {
         EXPECT_NEAR(r.cacscores[i], ref.cacscores[i - 1], tol) << "CAC score " << i;
-        for (int k = 1; k <= K; ++k)
+        for (int k = 1; k <= ref.ncheck; ++k)
             EXPECT_NEAR(r.scores[i][k], ref.scores[static_cast<std::size_t>((i - 1) * K + k - 1)], tol)
                 << "score " << i << "," << k;
     }
     EXPECT_NEAR(r.r2, ref.r2, tol);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, CacReference, ::testing::Values(twodonegroup, twodthreegroups, threed, outline),
+INSTANTIATE_TEST_SUITE_P(Fixtures, CacReference, ::testing::Values(twodonegroup, twodthreegroups, threed, widegroups, outline),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Coordinates multiplied by 2^600 or 2^-600 (sizes as they were) give the

@@ -18,7 +18,11 @@
 #   scores: the grand-centred coordinates, scale(X, scale = FALSE), times a
 #      and times the eigenvectors;
 #   R2: sum(fitted(lm(X ~ s))^2) / sum(X^2), X the group-centred matrix;
-#   numlisted: the leading residual eigenvalues of at least 1e-30.
+#   numlisted: the leading residual eigenvalues of at least 1e-30;
+#   ncheck: the leading residual components above 1e-20 of the first
+#      eigenvalue. Beyond them (a matrix of lower rank than the list) the
+#      eigenvalues are rounding noise of 0 and their directions arbitrary, so
+#      only their smallness is compared, and numlisted is not (-1).
 options(digits = 17)
 
 fmt <- function(x) paste(trimws(formatC(as.vector(x), digits = 17, format = "g")), collapse = ", ")
@@ -57,7 +61,9 @@ cac <- function(X, s, groups, reduce) {
   C <- scale(X, scale = FALSE)
   listed <- 0
   while (listed < K && d[listed + 1] >= 1e-30) listed <- listed + 1
-  list(numcomp = numcomp, numlisted = listed, a = a, d = d, percent = 100 * d / sum(abs(d)), V = V,
+  ncheck <- sum(d > 1e-20 * d[1])
+  if (ncheck < K) listed <- -1
+  list(numcomp = numcomp, numlisted = listed, ncheck = ncheck, a = a, d = d, percent = 100 * d / sum(abs(d)), V = V,
        cacscores = C %*% a, scores = C %*% V, meanshape = colMeans(X),
        r2 = sum(fitted(lm(Xc ~ s))^2) / sum(Xc^2))
 }
@@ -72,9 +78,9 @@ emit <- function(name, M, N, reduce, groups, logsize, seed) {
   cat(sprintf("const std::vector<double> %s_x = {%s};\n", name, fmtdata(t(f$X))))
   cat(sprintf("const std::vector<double> %s_size = {%s};\n", name, fmtdata(f$size)))
   cat(sprintf("const std::vector<int> %s_groups = {%s};\n", name, paste(groups, collapse = ", ")))
-  cat(sprintf("const Tcacreference %s = {\"%s\", %d, %d, %d, %d, %s, &%s_x, &%s_size, &%s_groups, %d, %d,\n",
+  cat(sprintf("const Tcacreference %s = {\"%s\", %d, %d, %d, %d, %s, &%s_x, &%s_size, &%s_groups, %d, %d, %d,\n",
               name, name, M, N, reduce, ng, if (logsize) "true" else "false", name, name, name,
-              r$numcomp, r$numlisted))
+              r$numcomp, r$numlisted, r$ncheck))
   cat(sprintf("    {%s},\n", fmt(r$a)))
   cat(sprintf("    {%s},\n", fmt(r$d)))
   cat(sprintf("    {%s},\n", fmt(r$percent)))
@@ -93,5 +99,8 @@ emit("twodthreegroups", 15, 10, 3, c(1, 1, 1, 1, 2, 2, 2, 2, 2, 0, 3, 3, 3, 3, 3
 # 3D landmarks, 4 landmarks, as many specimens as coordinates: M - 1 list
 # positions, more than N - 5.
 emit("threed", 12, 12, 5, rep(1, 12), TRUE, 13)
+# 2D landmarks, more coordinates than specimens, three groups and a row of no
+# group: the residuals have 5 dimensions, the list 8 positions.
+emit("widegroups", 10, 30, 3, c(1, 1, 1, 2, 2, 2, 0, 3, 3, 3), FALSE, 15)
 # Outline coefficients, more columns than rows.
 emit("outline", 8, 24, 0, rep(1, 8), TRUE, 14)
