@@ -142,6 +142,7 @@ TEST_F(HangleWindowTest, FromTheMenuToTheTable) {
         EXPECT_NEAR(cellnumber(*w->coeffGrid, 2 * n - 2, 1), ellipse_specim[n], 1e-4) << n;
     }
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    keepscreenshot(*w, "hangle_table.png");
     expectcopyandhelp(*w, *w->coeffGrid, "hangle.html");
 }
 
@@ -333,6 +334,113 @@ TEST_F(HangleWindowTest, TheOutlineDrawnBack) {
     EXPECT_FALSE(got.isNull());
     EXPECT_EQ(got, w->plot.bitmap.convertToFormat(got.format()));
     keepscreenshot(*w, "hangle_shape.png");
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+// Both matchings from the option box recompute every row; the shape list
+// and the number of modes only draw again. Pictures of a matched outline at
+// 5 and 23 modes.
+TEST_F(HangleWindowTest, MatchedOutlinesRedrawnAt5And23Modes) {
+    Tdialogrecorder rec;
+    ThangleForm *w = open(outlines);
+    ASSERT_NE(w, nullptr);
+    w->TabControl1->setCurrentIndex(1);
+    ASSERT_EQ(w->startCombo->currentText(), "Match all (Hmatch)");
+    const auto hmatched = cells(*w);
+    w->startCombo->setCurrentIndex(5);
+    EXPECT_TRUE(w->processing);
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_NE(cells(*w), hmatched);
+    w->startCombo->setCurrentIndex(4);
+    EXPECT_TRUE(w->processing);
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(cells(*w), hmatched);
+
+    w->shapeCombo->setCurrentIndex(1);
+    const auto table = cells(*w);
+    std::vector<std::vector<double>> drawn;
+    for (const int modes : {5, 23}) {
+        w->modeSpin->setValue(modes);
+        EXPECT_FALSE(w->processing) << modes;
+        const grobject *p = polygon(*w);
+        ASSERT_NE(p, nullptr) << modes;
+        ASSERT_EQ(p->pointlistx.size(), 1025u);
+        EXPECT_EQ(p->pointlistx.front(), p->pointlistx.back());
+        EXPECT_EQ(p->pointlisty.front(), p->pointlisty.back());
+        EXPECT_EQ(p->Color, 0xFF0000FFu);
+        EXPECT_EQ(w->plot.grc->title, "Shape 2");
+        EXPECT_DOUBLE_EQ(w->plot.grc->xscaleend - w->plot.grc->xscalestart,
+                         w->plot.grc->yscaleend - w->plot.grc->yscalestart);
+        drawn.push_back(p->pointlistx);
+        QApplication::processEvents();
+        keepscreenshot(*w, modes == 5 ? "hangle_matched5.png" : "hangle_matched23.png");
+    }
+    EXPECT_NE(drawn[0], drawn[1]);
+    EXPECT_EQ(cells(*w), table);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+// A curve the closing corrections cannot close: the message, no objects in
+// the graph and the picture before left on show.
+TEST_F(HangleWindowTest, AShapeThatCannotBeClosedKeepsThePicture) {
+    Tdialogrecorder rec;
+    ThangleForm *w = open(outlines);
+    ASSERT_NE(w, nullptr);
+    w->TabControl1->setCurrentIndex(1);
+    ASSERT_NE(polygon(*w), nullptr);
+    const QImage before = w->plot.bitmap.copy();
+    // Harmonics 2..18 on which the damped corrections reach a zero
+    // determinant (hanglematch_test.cpp), then one that is not a number.
+    const double re[] = {0.08007969225283261,   -0.84245974643629928, -1.0258770833542592, -0.340416502565351,
+                         -0.19766759444120605,  -0.13035145711449472, -0.11503810890614781, -0.31756330237797492,
+                         -0.52844908542978219,  0.038326169686990048, 0.013973180694043961, -0.2506691248823863,
+                         -0.056625146577279455, -0.22329306113859798, 0.15807958533681707,  -0.20168419909979168,
+                         -0.29215092893036643};
+    const double im[] = {-1.774253806639539,    -3.4480570612906112,  -0.67655842186067938, 0.61278848335548541,
+                         -0.1520025845024108,   0.33000263607024377,  -0.63758940773020534, 0.21747985229909095,
+                         -0.25526371232788042,  0.043320734070620565, -0.10985165151435049, -0.052914537464845784,
+                         0.24107108614087866,   -0.11904886397159455, 0.39230849460825307,  0.083431905788697747,
+                         -0.12007445898927213};
+    for (int c = 1; c <= HANGLE_COLUMNS; ++c) {
+        w->outcoeffsre[1][c] = c <= 17 ? re[c - 1] : 0.0;
+        w->outcoeffsim[1][c] = c <= 17 ? im[c - 1] : 0.0;
+    }
+    w->modeSpin->setValue(17);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"FAILED: NEED TO CATER FOR THE CASE ARG=0"});
+    EXPECT_EQ(polygon(*w), nullptr);
+    EXPECT_EQ(w->plot.bitmap, before);
+    rec.clear();
+    w->outcoeffsre[1][3] = std::nan("");
+    w->modeSpin->setValue(5);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"FAILED: curve did not close"});
+    EXPECT_EQ(polygon(*w), nullptr);
+    EXPECT_EQ(w->plot.bitmap, before);
+    // The next outline is drawn again.
+    rec.clear();
+    w->shapeCombo->setCurrentIndex(1);
+    EXPECT_NE(polygon(*w), nullptr);
+    EXPECT_NE(w->plot.bitmap, before);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+// The graph's settings hold over redraws and recomputations; a menu call
+// starts a fresh graph.
+TEST_F(HangleWindowTest, TheGraphKeepsItsSettingsUntilTheNextMenuCall) {
+    Tdialogrecorder rec;
+    ThangleForm *w = open(outlines);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->plot.grc);
+    EXPECT_FALSE(w->plot.grc->axes);
+    w->plot.grc->axes = true;
+    w->modeSpin->setValue(9);
+    EXPECT_TRUE(w->plot.grc->axes);
+    w->startCombo->setCurrentIndex(5);
+    ASSERT_TRUE(waitidle(*w));
+    ASSERT_TRUE(w->plot.grc);
+    EXPECT_TRUE(w->plot.grc->axes);
+    EXPECT_EQ(open(outlines), w);
+    ASSERT_TRUE(w->plot.grc);
+    EXPECT_FALSE(w->plot.grc->axes);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
