@@ -191,7 +191,10 @@ void tridiagql(TarrayE &d, TarrayE &e, int n, TarrayDD &z, int &error) {
                     const double b = c * ep[i];
                     r = std::sqrt(f * f + g * g);
                     ep[i + 1] = r;
-                    if (r < 1e-20) {
+                    // Only an exact zero ends the sweep early: a matrix of
+                    // tiny values (a covariance of data near 1e-30) has all
+                    // its rotations below any fixed threshold.
+                    if (r == 0.0) {
                         dp[i + 1] -= p;
                         ep[m] = 0.0;
                         break;
@@ -211,7 +214,7 @@ void tridiagql(TarrayE &d, TarrayE &e, int n, TarrayDD &z, int &error) {
                         zi[k] = c * zi[k] - s * f;
                     }
                 }
-                if (r < 1e-20 && i >= l)
+                if (r == 0.0 && i >= l)
                     continue;
                 dp[l] -= p;
                 ep[l] = g;

@@ -42,6 +42,13 @@ std::vector<EigenCase> eigencases() {
         {"OneByOne", mat1({{-3.5}}), {-3.5}, 0.0},
         {"Zero", TarrayDD(4, 4), {0, 0, 0}, 0.0},
         {"Diagonal", mat1({{1, 0, 0}, {0, -2, 0}, {0, 0, 5}}), {5, 1, -2}, 0.0},
+        // Symmetric4 times 1e-30 (a covariance of tiny values): the values
+        // scale with it; no threshold may be absolute.
+        {"Symmetric4Tiny",
+         mat1({{4e-30, 1e-30, -2e-30, 2e-30}, {1e-30, 2e-30, 0, 1e-30}, {-2e-30, 0, 3e-30, -2e-30},
+               {2e-30, 1e-30, -2e-30, -1e-30}}),
+         {6.844621107234965e-30, 2.2685314064312423e-30, 1.0843644637732166e-30, -2.1975169774394243e-30},
+         1e-43},
     };
 }
 
