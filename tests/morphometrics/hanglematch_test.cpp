@@ -258,7 +258,7 @@ TEST(Hanglematchhmatchcases, RunningAndRecomputedMeansMakeTheSameMoves) {
     EXPECT_TRUE(moved);
 }
 
-TEST(Hanglematchhmatchcases, ProgressAtMostEvery50ms) {
+TEST(Hanglematchhmatchcases, ProgressOfBothMatchingsAtMostEvery50ms) {
     // A clock that advances 1 ms at every reading: every report must be at
     // least 50 readings after the one before.
     std::mt19937 g(5);
@@ -282,6 +282,15 @@ TEST(Hanglematchhmatchcases, ProgressAtMostEvery50ms) {
         EXPECT_GE(reported[i] - reported[i - 1], 0.05 - 1e-9);
     for (int i = 2; i <= 40; ++i)
         EXPECT_LT(rowdiff(t, 1, i), 1e-12);
+    // The tree likewise, its pair table on one thread and on several.
+    for (const int threads : {1, 3}) {
+        reported.clear();
+        Ttables u = tables(outlines);
+        EXPECT_TRUE(HTREE(NCOEFF, 40, u.re, u.im, hooks, threads).ok);
+        ASSERT_GE(reported.size(), 1u) << threads; // the clock is read only on the calling thread
+        for (std::size_t i = 1; i < reported.size(); ++i)
+            EXPECT_GE(reported[i] - reported[i - 1], 0.05 - 1e-9) << threads;
+    }
 }
 
 // ---------------------------------------------------------------------------
