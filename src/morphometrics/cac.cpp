@@ -368,9 +368,11 @@ Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, co
     }
     r.d = TarrayE(K + 1);
     r.percent = TarrayE(K + 1);
+    r.root = TarrayE(K + 1);
     for (int k = 1; k <= K; ++k) {
         r.d[k] = std::ldexp(dscaled[k], 2 * scale);
         r.percent[k] = 100.0 * dscaled[k] / totalscaled;
+        r.root[k] = std::ldexp(std::sqrt(dscaled[k]), scale);
     }
     r.total = std::ldexp(totalscaled, 2 * scale);
     while (r.numlisted < K && r.d[r.numlisted + 1] >= LISTFLOOR)
@@ -408,7 +410,7 @@ Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, co
 double cacscorefactor(const Tcacresult &r, int k, bool eigenscale) {
     if (!eigenscale)
         return 1.0;
-    return r.d[k] > 0.0 ? 1.0 / std::sqrt(r.d[k]) : 0.0;
+    return r.root[k] > 0.0 ? 1.0 / r.root[k] : 0.0;
 }
 
 TarrayE cacshape(const Tcacresult &r, int p, double t, bool eigenscale) {
@@ -421,7 +423,7 @@ TarrayE cacshape(const Tcacresult &r, int p, double t, bool eigenscale) {
     const int k = p - 1;
     double f = 1.0;
     if (eigenscale)
-        f = r.d[k] > 0.0 ? std::sqrt(r.d[k]) : 0.0;
+        f = r.root[k];
     for (int j = 1; j <= r.N; ++j)
         v[j] = r.meanshape[j] + t * f * r.V[j][k];
     return v;

@@ -22,6 +22,8 @@ struct Tcacresult {
     TarrayE a;           // [1..N] the CAC, unit length
     TarrayE d;           // [1..numcomp - 1] residual eigenvalues w^2 / (M - 1), descending
     TarrayE percent;     // [1..numcomp - 1] 100 d / total
+    TarrayE root;        // [1..numcomp - 1] sqrt(d), held also where d itself overflows or
+                         // underflows (coordinates near 2^600 or 2^-600)
     double total = 0.0;  // sum of |d| over the residual components
     TarrayDD V;          // [1..N][1..numcomp - 1] residual eigenvectors, each with a non-negative sum
                          // (may be wider: the decomposition's further columns, to be ignored)
@@ -56,12 +58,13 @@ Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, co
                       int reduce, const Trunhooks &hooks = {});
 
 // Scores of residual component k scaled for "Eigenvalue scale": 1/sqrt(d[k]),
-// 0 for a zero eigenvalue; 1 without the scale.
+// 0 for a zero eigenvalue; 1 without the scale. Taken from root, so the
+// scaled scores are the same for data near 2^600 or 2^-600.
 double cacscorefactor(const Tcacresult &r, int k, bool eigenscale);
 
 // The shape at score t along list position p (1: the CAC, never scaled;
-// k + 1: residual component k, times sqrt(d[k]) with eigenscale, 0 for a zero
-// eigenvalue): meanshape + t direction, [1..N].
+// k + 1: residual component k, times sqrt(d[k]) (root[k]) with eigenscale, 0
+// for a zero eigenvalue): meanshape + t direction, [1..N].
 TarrayE cacshape(const Tcacresult &r, int p, double t, bool eigenscale);
 
 // The name of list position p: "CAC", "RSC k"; and the axis titles of the

@@ -145,8 +145,21 @@ TEST_F(Cac, ScaledCoordinatesGiveTheSameDirectionsPercentagesAndR2) {
         }
         for (int i = 1; i <= in.M; ++i) {
             EXPECT_DOUBLE_EQ(r.cacscores[i], std::ldexp(r0.cacscores[i], e)) << e;
-            for (int k = 1; k <= K; ++k)
+            for (int k = 1; k <= K; ++k) {
                 EXPECT_DOUBLE_EQ(r.scores[i][k], std::ldexp(r0.scores[i][k], e)) << e;
+                // "Eigenvalue scale" makes them free of the scale, also where
+                // the eigenvalue itself is beyond the doubles.
+                EXPECT_DOUBLE_EQ(r.scores[i][k] * cacscorefactor(r, k, true),
+                                 r0.scores[i][k] * cacscorefactor(r0, k, true))
+                    << e;
+            }
+        }
+        // The residual directions scaled by sqrt(d) carry the data's unit.
+        for (int p = 2; p <= r.numcomp; ++p) {
+            const TarrayE shape = cacshape(r, p, 0.5, true);
+            const TarrayE shape0 = cacshape(r0, p, 0.5, true);
+            for (int j = 1; j <= in.N; ++j)
+                EXPECT_DOUBLE_EQ(shape[j], std::ldexp(shape0[j], e)) << e << " " << p;
         }
     }
     // Sizes multiplied alike leave everything as it was.
