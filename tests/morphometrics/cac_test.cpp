@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "morphometrics/cac.h"
+#include "numlib/svd.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -83,9 +85,7 @@ class CacReference : public ::testing::TestWithParam<Tcacreference> {
     Trecordingdialogs rec;
 };
 
-TEST_P(CacReference, AgreesWithR) {
-    const Tcacreference &ref = GetParam();
-    const Tcacresult r = run(input(ref), ref.reduce);
+void expectreference(const Tcacreference &ref, const Tcacresult &r, const Trecordingdialogs &rec) {
     ASSERT_TRUE(r.ok) << rec.lasttext();
     EXPECT_TRUE(rec.shown().empty());
     ASSERT_EQ(r.numcomp, ref.numcomp);
@@ -111,6 +111,20 @@ TEST_P(CacReference, AgreesWithR) {
                 << "score " << i << "," << k;
     }
     EXPECT_NEAR(r.r2, ref.r2, tol);
+}
+
+// On the textbook decomposition and on LAPACK's (through the transpose's QR
+// factor for the wide fixtures).
+TEST_P(CacReference, AgreesWithR) {
+    const Tcacreference &ref = GetParam();
+    const int saved = svdlapackmin();
+    for (const int lapackmin : {std::numeric_limits<int>::max(), 1}) {
+        SCOPED_TRACE(lapackmin == 1 ? "LAPACK" : "textbook");
+        setsvdlapackmin(lapackmin);
+        const Tcacresult r = run(input(ref), ref.reduce);
+        setsvdlapackmin(saved);
+        expectreference(ref, r, rec);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, CacReference, ::testing::Values(twodonegroup, twodthreegroups, threed, widegroups, outline),
