@@ -148,8 +148,13 @@ bool ThangleForm::compute() {
             }
             if (!run.matchfailure.empty())
                 dialogs().error(run.matchfailure);
-            if (!run.result.ok || !run.matchfailure.empty())
+            if (!run.result.ok || !run.matchfailure.empty()) {
+                // A window whose first computation failed has nothing to
+                // show: it goes back to hidden, as after a refused selection.
+                if (!computed)
+                    hide();
                 return;
+            }
             outcoeffsre = std::move(run.result.outcoeffsre);
             outcoeffsim = std::move(run.result.outcoeffsim);
             filltable(in->names);

@@ -261,6 +261,15 @@ INSTANTIATE_TEST_SUITE_P(
 // the table it had.
 TEST_F(HangleWindowTest, FailedRunsLeaveAnIdleWindowWithItsTable) {
     Tdialogrecorder rec;
+    {
+        // a first computation that fails leaves nothing on show
+        ThangleForm *w = open({blob, {0, 0, 1, 1, 0, 0, 1, 1}});
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"Fewer than three distinct points (row o2)"});
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_FALSE(w->processing);
+        rec.clear();
+    }
     ThangleForm *w = open(outlines);
     ASSERT_NE(w, nullptr);
     const auto before = cells(*w);
