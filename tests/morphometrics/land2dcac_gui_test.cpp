@@ -11,9 +11,11 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <cmath>
 #include <string>
@@ -301,6 +303,49 @@ TEST_F(Land2dcacWindow, HugeAndTinyDataGiveTheSameShares) {
             }
         }
     }
+}
+
+// While the decomposition lets events through the window is busy: Close and
+// Recompute disabled, the indicator shown, closing refused; idle after.
+TEST_F(Land2dcacWindow, BusyWhileTheDecompositionServesEvents) {
+    Tdialogrecorder rec;
+    // Fewer specimens than coordinates: the decomposition that reports.
+    const Table six(specimens.begin(), specimens.begin() + 6);
+    Tland2dCACForm *w = open(six);
+    ASSERT_NE(w, nullptr);
+    struct Tseen {
+        bool fired = false, processing = false, close = true, recompute = true, indicator = false, visible = false;
+    } seen;
+    QTimer::singleShot(0, w, [&] {
+        seen.fired = true;
+        seen.processing = w->processing;
+        seen.close = w->closeButton->isEnabled();
+        seen.recompute = w->recomputeButton->isEnabled();
+        seen.indicator = w->AniIndicator1->isVisible();
+        w->close();
+        seen.visible = w->isVisible();
+    });
+    w->recomputeButton->click();
+    ASSERT_TRUE(seen.fired);
+    EXPECT_TRUE(seen.processing);
+    EXPECT_FALSE(seen.close);
+    EXPECT_FALSE(seen.recompute);
+    EXPECT_TRUE(seen.indicator);
+    EXPECT_TRUE(seen.visible) << "closing is refused while it computes";
+    EXPECT_FALSE(w->processing);
+    EXPECT_TRUE(w->closeButton->isEnabled());
+    EXPECT_TRUE(w->recomputeButton->isEnabled());
+    EXPECT_FALSE(w->AniIndicator1->isVisible());
+    // Six specimens in two groups: five list positions, of which the fourth
+    // residual component has no variance but rounding (the lists stop
+    // below 1e-30, the table shows every position).
+    ASSERT_EQ(w->summaryGrid->rowcount(), 5);
+    int listed = 0;
+    while (listed < 4 && cellnumber(*w->summaryGrid, 1, listed + 1) >= 1e-30)
+        ++listed;
+    EXPECT_GE(listed, 3);
+    EXPECT_EQ(w->pc1Combo->count(), 1 + listed);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
 // The checks of a selection, in their order, each refusing a new window.
