@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frames/analysisframe.h"
+#include "frames/plotpage.h"
 #include "frames/scoreplot.h"
 #include "frames/scoreplotpage.h"
 #include "graph/graphUnit.h"
@@ -96,6 +97,18 @@ bool caclandcheck(const Tmyarray &data, int dim) {
     return efacheckmissing(data);
 }
 
+void runbusy(const std::function<void(bool)> &setbusy, const std::function<void(const Trunhooks &)> &work) {
+    Trunhooks hooks;
+    hooks.progress = [](int) {
+        QCoreApplication::processEvents();
+        return true;
+    };
+    const Tbusy busy(setbusy);
+    // The busy state shows before the work starts.
+    QCoreApplication::processEvents();
+    work(hooks);
+}
+
 Tcacresult runcac(const Tcacrun &run, const Tmyarray &data) {
     const int M = data.numrows, N = data.numcolumns - 1;
     const bool logsizes = run.logCheck->isChecked();
@@ -106,13 +119,11 @@ Tcacresult runcac(const Tcacrun &run, const Tmyarray &data) {
         for (int j = 1; j <= N; ++j)
             coords[i][j] = data.arr[i][j + 1];
     }
-    Trunhooks hooks;
-    hooks.progress = [](int) {
-        QCoreApplication::processEvents();
-        return true;
-    };
-    const Tbusy busy(run.setbusy);
-    return caccompute(coords, M, N, s, data.group1nums, data.numgroups1, reduceof(run.dim), hooks);
+    Tcacresult r;
+    runbusy(run.setbusy, [&](const Trunhooks &hooks) {
+        r = caccompute(coords, M, N, s, data.group1nums, data.numgroups1, reduceof(run.dim), hooks);
+    });
+    return r;
 }
 
 Tcacpages cacpages(const Tcaccontrols &c, Tplotpage &plot1, const std::function<void()> &draw) {
@@ -124,12 +135,9 @@ Tcacpages cacpages(const Tcaccontrols &c, Tplotpage &plot1, const std::function<
     p.summary = summarypage({{"CAC R2:", c.R2Label}, {nullptr, c.logCheck}, {nullptr, c.recomputeButton}},
                             c.summaryGrid);
 
-    p.scatter = scoreplotpage(plot1,
-                              {scorexaxis(c.pc1Combo), scoreyaxis(c.pc2Combo),
-                               groupoverlays(c.ellipseCheck, c.convexCheck, c.mstCheck, c.labelsCheck,
-                                             c.grouplabelsCheck),
-                               scorecheck(Tscorecheck::eigenscale, c.scaleCheck), scoregraphsettings(c.graphsetButton)},
-                              draw);
+    p.scatter = cacscatterpage({c.pc1Combo, c.pc2Combo, c.ellipseCheck, c.convexCheck, c.mstCheck, c.labelsCheck,
+                                c.grouplabelsCheck, c.scaleCheck, c.graphsetButton},
+                               plot1, draw);
 
     p.scores = landpcagridpage(c.scoreGrid, "scoreGrid");
     p.loadings = landpcagridpage(c.loadGrid, "loadGrid");
@@ -137,17 +145,47 @@ Tcacpages cacpages(const Tcaccontrols &c, Tplotpage &plot1, const std::function<
     return p;
 }
 
+QWidget *cacscatterpage(const Tcacscattercontrols &c, Tplotpage &plot1, const std::function<void()> &draw,
+                        const std::vector<Tscoreoption> &extra) {
+    std::vector<Tscoreoption> options{
+        scorexaxis(c.pc1Combo), scoreyaxis(c.pc2Combo),
+        groupoverlays(c.ellipseCheck, c.convexCheck, c.mstCheck, c.labelsCheck, c.grouplabelsCheck)};
+    options.insert(options.end(), extra.begin(), extra.end());
+    options.push_back(scorecheck(Tscorecheck::eigenscale, c.scaleCheck));
+    options.push_back(scoregraphsettings(c.graphsetButton));
+    return scoreplotpage(plot1, options, draw);
+}
+
+void cacscatterplot(Tplotpage &plot1, const Tcacscattercontrols &c, const Tmyarray &rows, const Tcacresult &r) {
+    if (c.pc1Combo->count() == 0 || c.pc2Combo->count() == 0)
+        return;
+    Tscoreoverlays overlays;
+    overlays.rowlabels = c.labelsCheck->isChecked();
+    overlays.hulls = c.convexCheck->isChecked();
+    overlays.ellipses = c.ellipseCheck->isChecked();
+    overlays.mst = c.mstCheck->isChecked();
+    overlays.grouplabels = c.grouplabelsCheck->isChecked();
+    grcontext &g = plot1.start(centredaxes);
+    cacscatter(g, rows, r, c.pc1Combo->currentIndex() + 1, c.pc2Combo->currentIndex() + 1, c.scaleCheck->isChecked(),
+               overlays);
+    plot1.finish();
+}
+
 void cacaxes(std::initializer_list<QComboBox *> combos, const Tcacresult &r) {
     fillaxes(combos, r.numlisted + 1, cacname);
 }
 
-void cacsummary(Tresultgrid &g, QLabel &R2Label, const Tcacresult &r) {
+void caceigentable(Tresultgrid &g, const Tcacresult &r) {
     eigentablehead(g, 3, r.numcomp, {"RSC", "Eigenvalue", "% variance"});
     for (int k = 1; k < r.numcomp; ++k) {
         g.setcells(0, k, std::to_string(k));
         g.setcells(1, k, resulttext(r.d[k], 6));
         g.setcells(2, k, resulttext(r.percent[k], 5));
     }
+}
+
+void cacsummary(Tresultgrid &g, QLabel &R2Label, const Tcacresult &r) {
+    caceigentable(g, r);
     R2Label.setText(QString::fromStdString(resulttext(r.r2, 6)));
 }
 
@@ -165,12 +203,16 @@ void cacscores(Tresultgrid &g, const Tcacresult &r, const Tmyarray &rows, bool e
 }
 
 void cacloadings(Tresultgrid &g, const Tcacresult &r, const Tmyarray &rows) {
+    // The coordinates' names follow the size column's.
+    cacloadings(g, r, [&rows](int j) { return nameat(rows.colnames, j + 1); });
+}
+
+void cacloadings(Tresultgrid &g, const Tcacresult &r, const std::function<std::string(int)> &name) {
     tablehead(g, r.numcomp + 1, r.N + 1);
     for (int p = 1; p <= r.numcomp; ++p)
         g.setcells(p, 0, cacname(p));
     for (int j = 1; j <= r.N; ++j) {
-        // The coordinates' names follow the size column's.
-        g.setcells(0, j, nameat(rows.colnames, j + 1));
+        g.setcells(0, j, name(j));
         g.setcells(1, j, resulttext(r.a[j], 5));
         for (int k = 1; k < r.numcomp; ++k)
             g.setcells(k + 1, j, resulttext(r.V[j][k], 5));

@@ -8,7 +8,10 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
+#include "frames/scoreplotpage.h"
 #include "morphometrics/cac.h"
 
 class QCheckBox;
@@ -43,6 +46,11 @@ struct Tcacrun {
     int dim = 2;                       // coordinates per landmark
 };
 
+// Runs work with the window busy (setbusy(true), the message loop served
+// once, then setbusy(false) on every way out, also when work throws); the
+// hooks handed to work serve the message loop whenever they are called.
+void runbusy(const std::function<void(bool)> &setbusy, const std::function<void(const Trunhooks &)> &work);
+
 // One run on a checked selection: sizes (column 1) logged with "Log
 // transform sizes", coordinates from column 2, the first group column's
 // groups; the window busy while the decomposition lets the message loop run,
@@ -66,6 +74,25 @@ struct Tcaccontrols {
     QPushButton *&graphsetButton3;
 };
 
+// The controls of the scatter page of every common allometric component
+// window, landmarks and outlines alike.
+struct Tcacscattercontrols {
+    QComboBox *&pc1Combo, *&pc2Combo;
+    QCheckBox *&ellipseCheck, *&convexCheck, *&mstCheck, *&labelsCheck, *&grouplabelsCheck, *&scaleCheck;
+    QPushButton *&graphsetButton;
+};
+
+// The scatter page on plot1: "X axis:", "Y axis:", the group overlays, the
+// window's own options (extra), "Eigenvalue scale", "Graph settings"; every
+// one but extra redraws through draw.
+QWidget *cacscatterpage(const Tcacscattercontrols &c, Tplotpage &plot1, const std::function<void()> &draw,
+                        const std::vector<Tscoreoption> &extra = {});
+
+// The scatter on plot1 as its controls stand (nothing while the axis lists
+// are empty): the scores of list positions pc1 + 1 and pc2 + 1 of r, rows
+// the names, symbols, colours and groups of r's rows.
+void cacscatterplot(Tplotpage &plot1, const Tcacscattercontrols &c, const Tmyarray &rows, const Tcacresult &r);
+
 // "Summary" ("CAC R2:" with its value "-", "Log transform sizes" checked,
 // "Recompute" beside the eigenvalue table), the scatter page on plot1 ("X
 // axis:", "Y axis:", the group overlays, "Eigenvalue scale", "Graph
@@ -83,8 +110,9 @@ Tcacpages cacpages(const Tcaccontrols &c, Tplotpage &plot1, const std::function<
 void cacaxes(std::initializer_list<QComboBox *> combos, const Tcacresult &r);
 
 // The eigenvalue table ("RSC", "Eigenvalue" 6 digits, "% variance" 5) and
-// the "CAC R2:" figure (6 digits).
+// the "CAC R2:" figure (6 digits); caceigentable the table alone.
 void cacsummary(Tresultgrid &g, QLabel &R2Label, const Tcacresult &r);
+void caceigentable(Tresultgrid &g, const Tcacresult &r);
 // A row per specimen, "CAC" and "RSC k" columns, 5 digits; the residual
 // scores divided by the square roots of their eigenvalues when eigenscale,
 // the CAC scores never. The texts are made when shown or copied: r and rows
@@ -93,6 +121,8 @@ void cacscores(Tresultgrid &g, const Tcacresult &r, const Tmyarray &rows, bool e
 // A row per coordinate (its column name, the size column not counted),
 // "CAC" and "RSC k" columns, 5 digits.
 void cacloadings(Tresultgrid &g, const Tcacresult &r, const Tmyarray &rows);
+// The same with variable j (1..N) named name(j).
+void cacloadings(Tresultgrid &g, const Tcacresult &r, const std::function<std::string(int)> &name);
 
 // The scatter of the scores on list positions p and q (1: the CAC, k + 1:
 // residual component k), titled cacaxistitle, residual axes scaled as in

@@ -2,10 +2,25 @@
 // outline windows show it: one blue closed outline without fill, axes off,
 // scaled to its extent with the two data ranges made equal, so the shape is
 // not stretched.
+//
+// And the controls that the outline analyses (their PCA and common
+// allometric component) show alike: the options read at Compute and the
+// option column of the outline along a component.
 #pragma once
+
+#include <functional>
 
 #include "graph/graphUnit.h"
 #include "numlib/arrays.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QPushButton;
+class QSpinBox;
+class QWidget;
+class Tplotpage;
+struct Tefaoutlines;
 
 // The outline of harmonics 1..nharm of coef[1..4 H] with offsets A0, C0 at
 // EFA_DRAWPOINTS points, as one Polygon in layer 0 (opaque blue outline,
@@ -22,3 +37,20 @@ void addoutlinepolygon(grcontext &g, const TarrayE &x, const TarrayE &y, int n);
 // The settings of an outline drawing's context (Tplotpage::start): no axes,
 // polygons filled as their objects say.
 void efaoutlinecontext(grcontext &g);
+
+// The outline of the coefficients coef[1..4 kmax] of a run on plot, with
+// every harmonic of the run at the offsets of its last outline.
+void drawefaoutline(Tplotpage &plot, const TarrayE &coef, const Tefaoutlines &outlines);
+
+// The options of an outline analysis, read at its next Compute: "Modes:"
+// (modesSpin, 4 to 40, initially 20) and "Invariant to rotation+start"
+// (rotCheck, unchecked).
+void efaoutlineoptions(QSpinBox *&modesSpin, QCheckBox *&rotCheck);
+
+// The option column of "Deformations": "Component:" (shapeCombo), "Score"
+// (scoreSpin, -10 to 10 in steps of 0.01, initially 0.1, followed while it is
+// typed), "Eigenvalue scale" (eigenvalCheck) and "Graph settings" named
+// graphsetname; the first three redraw through draw, the button is the
+// window's to connect.
+QWidget *efadeformpanel(QComboBox *&shapeCombo, QDoubleSpinBox *&scoreSpin, QCheckBox *&eigenvalCheck,
+                        QPushButton *&graphsetbutton, const char *graphsetname, const std::function<void()> &draw);

@@ -34,10 +34,7 @@ TefapcaForm::TefapcaForm(QWidget *owner)
     helpButton->hide();
 
     // Summary: options read at the next Compute, none of them computes.
-    modesSpin = named(new QSpinBox, "modesSpin");
-    modesSpin->setRange(4, 40);
-    modesSpin->setValue(20);
-    rotCheck = check("rotCheck", "Invariant to rotation+start");
+    efaoutlineoptions(modesSpin, rotCheck);
     groupsCombo = combo("groupsCombo", {"Disregard", "Within-group", "Between-group"});
     bootEdit = edit("bootEdit", "0");
     recomputeButton = button("recomputeButton", "Compute");
@@ -59,24 +56,8 @@ TefapcaForm::TefapcaForm(QWidget *owner)
          scoreown(graphsetButton = button("graphsetButton", "Graph settings"))},
         [this] { columnsplot1(); });
 
-    // Deformations.
-    shapeCombo = named(new QComboBox, "shapeCombo");
-    scoreSpin = named(new QDoubleSpinBox, "scoreSpin");
-    scoreSpin->setRange(-10, 10);
-    scoreSpin->setSingleStep(0.01);
-    scoreSpin->setDecimals(2);
-    scoreSpin->setValue(0.1);
-    // The outline follows the score while it is typed.
-    scoreSpin->setKeyboardTracking(true);
-    eigenvalCheck = check("eigenvalCheck", "Eigenvalue scale");
-    graphsetbutton2 = button("graphsetbutton2", "Graph settings");
-    auto *deformpanel = new QWidget;
-    {
-        QVBoxLayout *options = controlpanel(
-            {labelled("Component:", shapeCombo), labelled("Score", scoreSpin), eigenvalCheck, graphsetbutton2});
-        options->addStretch();
-        deformpanel->setLayout(options);
-    }
+    QWidget *deformpanel = efadeformpanel(shapeCombo, scoreSpin, eigenvalCheck, graphsetbutton2, "graphsetbutton2",
+                                          [this] { columnsplot2(); });
 
     QWidget *scores = landpcagridpage(TMSFMXGrid1, "TMSFMXGrid1");
     QWidget *loadings = landpcagridpage(TMSFMXGrid2, "TMSFMXGrid2");
@@ -95,9 +76,6 @@ TefapcaForm::TefapcaForm(QWidget *owner)
     // Drawing options redraw at once; the analysis changes at the next
     // Compute.
     connect(recomputeButton, &QPushButton::clicked, this, &TefapcaForm::recomputeButtonClick);
-    connect(shapeCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
-    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot2(); });
-    connect(eigenvalCheck, &QCheckBox::toggled, this, [this] { columnsplot2(); });
     connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
     // Without a result there is no graph to set.
     connect(graphsetButton, &QPushButton::clicked, this, [this] {
@@ -190,12 +168,9 @@ void TefapcaForm::columnsplot1() {
 void TefapcaForm::columnsplot2() {
     if (shapeCombo->count() == 0 || !hasresult())
         return;
-    grcontext &g = plot2.start(efaoutlinecontext);
-    const TarrayE coef =
-        efapcashape(result, shapeCombo->currentIndex() + 1, scoreSpin->value(), eigenvalCheck->isChecked());
-    // Every harmonic of the run, placed at the offsets of its last outline.
-    addefaoutline(g, coef, result.outlines.kmax, result.outlines.ea0, result.outlines.ec0);
-    plot2.finish();
+    drawefaoutline(plot2,
+                   efapcashape(result, shapeCombo->currentIndex() + 1, scoreSpin->value(), eigenvalCheck->isChecked()),
+                   result.outlines);
 }
 
 void TefapcaForm::columnsplot3() {

@@ -56,6 +56,11 @@ Tcaccontrols Tland2dCACForm::controls() {
             graphsetButton3};
 }
 
+Tcacscattercontrols Tland2dCACForm::scattercontrols() {
+    return {pc1Combo,    pc2Combo,         ellipseCheck, convexCheck,   mstCheck,
+            labelsCheck, grouplabelsCheck, scaleCheck,   graphsetButton};
+}
+
 Tdeformcontrols Tland2dCACForm::deformcontrols() {
     return {vectorCheck, splineCheck,   jacobiCheck, linkCheck,      gridlinesSpin,
             compoCombo,  eigenvalCheck, scoreSpin,   graphsetButton2};
@@ -97,18 +102,8 @@ void Tland2dCACForm::filloadtable() {
 }
 
 void Tland2dCACForm::columnsplot1() {
-    if (pc1Combo->count() == 0 || pc2Combo->count() == 0 || !hasresult() || !orgarr)
-        return;
-    Tscoreoverlays overlays;
-    overlays.rowlabels = labelsCheck->isChecked();
-    overlays.hulls = convexCheck->isChecked();
-    overlays.ellipses = ellipseCheck->isChecked();
-    overlays.mst = mstCheck->isChecked();
-    overlays.grouplabels = grouplabelsCheck->isChecked();
-    grcontext &g = plot1.start(centredaxes);
-    cacscatter(g, *orgarr, result, pc1Combo->currentIndex() + 1, pc2Combo->currentIndex() + 1,
-               scaleCheck->isChecked(), overlays);
-    plot1.finish();
+    if (hasresult() && orgarr)
+        cacscatterplot(plot1, scattercontrols(), *orgarr, result);
 }
 
 void Tland2dCACForm::columnsplot2() {

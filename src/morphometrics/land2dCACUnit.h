@@ -85,6 +85,7 @@ class Tland2dCACForm : public Tanalysisframe {
 
   private:
     Tcaccontrols controls();
+    Tcacscattercontrols scattercontrols();
     Tdeformcontrols deformcontrols();
     // recompute, telling execute whether it gave results.
     bool runcomputation();

@@ -177,18 +177,11 @@ void Tlandmark3dCACForm::filloadtable() {
 }
 
 void Tlandmark3dCACForm::columnsplot1() {
-    if (pc1Combo->count() == 0 || pc2Combo->count() == 0 || !hasresult() || !orgarr)
-        return;
-    grcontext &g = plot1.start(centredaxes);
-    Tscoreoverlays overlays;
-    overlays.rowlabels = labelsCheck->isChecked();
-    overlays.hulls = convexCheck->isChecked();
-    overlays.ellipses = ellipseCheck->isChecked();
-    overlays.mst = mstCheck->isChecked();
-    overlays.grouplabels = grouplabelsCheck->isChecked();
-    cacscatter(g, *orgarr, result, pc1Combo->currentIndex() + 1, pc2Combo->currentIndex() + 1,
-               scaleCheck->isChecked(), overlays);
-    plot1.finish();
+    if (hasresult() && orgarr)
+        cacscatterplot(plot1,
+                       {pc1Combo, pc2Combo, ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck,
+                        scaleCheck, graphsetButton},
+                       *orgarr, result);
 }
 
 void Tlandmark3dCACForm::columnsplot3() {
