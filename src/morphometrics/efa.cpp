@@ -233,3 +233,28 @@ TarrayE efapcashape(const Tefapcaresult &r, int c, double s, bool eigenscale) {
         v[j] = r.meanshape[j] + s * factor * r.pca.V[j][c];
     return v;
 }
+
+Tefacacresult efacaccompute(const Tmyarray &data, int kmax, bool invariant, const Trunhooks &hooks) {
+    Tefacacresult r;
+    if (!efacheckmissing(data))
+        return r;
+    // One outline has no variation to relate to its size.
+    if (data.numrows < 2) {
+        dialogs().error("At least two rows required");
+        return r;
+    }
+    switch (efaextract(data, kmax, invariant, r.outlines, hooks)) {
+    case Tefaextract::ok: break;
+    case Tefaextract::failed: dialogs().error("Error in EFA"); return r;
+    case Tefaextract::cancelled: return r;
+    }
+    const int M = r.outlines.M;
+    // Sizes are positive: a semi-major axis, or 1 for an outline without a
+    // first harmonic.
+    TarrayE s(M + 1);
+    for (int i = 1; i <= M; ++i)
+        s[i] = std::log(r.outlines.sizes[i]);
+    r.cac = caccompute(r.outlines.coeffs, M, 4 * kmax, s, data.group1nums, data.numgroups1, 0, hooks);
+    r.ok = r.cac.ok;
+    return r;
+}

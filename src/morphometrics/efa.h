@@ -19,6 +19,7 @@
 #include <string>
 
 #include "frames/pcacompute.h"
+#include "morphometrics/cac.h"
 #include "numlib/arrays.h"
 #include "numlib/runhooks.h"
 
@@ -114,3 +115,21 @@ TarrayE efapcashape(const Tefapcaresult &r, int c, double s, bool eigenscale);
 // columns named by efacoefname: rows, their names, symbols, colours and
 // groups as in data.
 Tmyarray efacoefarray(const Tmyarray &data, const Tefaoutlines &outlines);
+
+// The outline common allometric component: the direction in coefficient
+// space along which outline shape changes with log size within the groups of
+// the first group column, and the principal components of the rest.
+struct Tefacacresult {
+    bool ok = false;       // the analysis stands
+    Tefaoutlines outlines; // every outline's coefficients, size and offsets
+    Tcacresult cac;        // on the coefficients (4 kmax variables) and ln(size)
+};
+
+// The whole analysis of a selection whose columns efacheckcolumns passed:
+// a missing cell "Missing values not allowed (row NAME)", one outline "At
+// least two rows required", the extraction with kmax harmonics (a failure
+// shows its message and then "Error in EFA"), then caccompute on the
+// coefficients with the natural logarithm of each outline's size (so outlines
+// that differ only in scale coincide) and every coefficient a variable
+// (nothing taken out of the count of components), with its refusals.
+Tefacacresult efacaccompute(const Tmyarray &data, int kmax, bool invariant, const Trunhooks &hooks = {});
