@@ -46,6 +46,7 @@
 #include "morphometrics/landpcaUnit.h"
 #include "morphometrics/land2dCACUnit.h"
 #include "morphometrics/efapcaUnit.h"
+#include "morphometrics/efacacUnit.h"
 #include "morphometrics/efacoeffUnit.h"
 #include "morphometrics/hangleUnit.h"
 #include "morphometrics/landTPSUnit.h"
@@ -517,6 +518,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemLm2dPCA", [](TmainForm &f) { openform<TlandpcaForm>(&f)->execute(); }},
         {"MenuItemLm2dCAC", [](TmainForm &f) { openform<Tland2dCACForm>(&f)->execute(); }},
         {"MenuItemEFAPCA", [](TmainForm &f) { openform<TefapcaForm>(&f)->execute(); }},
+        {"MenuItemCAC", [](TmainForm &f) { openform<TefacacForm>(&f)->execute(); }},
         {"MenuItemEFA2", [](TmainForm &f) { openform<TefacoeffForm>(&f)->execute(); }},
         {"MenuItemHangle2", [](TmainForm &f) { openform<ThangleForm>(&f)->execute(); }},
         {"MenuItemGroupcolMulti", &TmainForm::MenuItemGroupcolMultiClick},
