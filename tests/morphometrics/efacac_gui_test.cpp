@@ -603,15 +603,16 @@ TEST_F(EfacacWindowTest, CopyTakesTheTabOnShow) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
-// A picture for a person to look at (under Xvfb): the outline along the
-// CAC, the largest outlines' shape.
+// A picture for a person to look at (under Xvfb): the outline at score 0.1
+// along the CAC, near the largest outline's score (0.100), flatter than the
+// mean outline.
 TEST_F(EfacacWindowTest, TheOutlineAlongTheCac) {
     Tdialogrecorder rec;
     TefacacForm *w = computed();
     ASSERT_NE(w, nullptr);
     w->resize(760, 560);
     w->PageControl1->setCurrentIndex(3);
-    w->scoreSpin->setValue(0.5);
+    w->scoreSpin->setValue(0.1);
     QApplication::processEvents();
     ASSERT_NE(outline(*w), nullptr);
     keepscreenshot(*w, "efacac_deformation.png");
