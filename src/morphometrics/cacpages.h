@@ -3,7 +3,8 @@
 // the run of the analysis with the window busy, the pages "Summary",
 // "Scatter", "Scores", "Loadings" and the option column of "Scree plot", the
 // tables, the scatter plot and the scree plot. Each window adds its own
-// Deformations tab.
+// Deformations tab. The outline window takes the busy run, the scatter page
+// and its drawing, the tables and the scree plot from here as well.
 #pragma once
 
 #include <functional>
