@@ -1,1 +1,430 @@
-// placeholder: written next
+// The stratigraphic chart without its window: the nice level ticks, the
+// level and value mapping, the level range of the panels, and the drawing
+// pass recorded on a canvas that checks every coordinate it is given.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/numformat.h"
+#include "stratigraphy/stratchart.h"
+#include "support/separator.h"
+
+namespace {
+
+// Records the pass: lines and texts, and whether any coordinate was not
+// finite.
+class Trecordingcanvas : public Tchartcanvas {
+  public:
+    struct Line {
+        double x1, y1, x2, y2;
+    };
+    std::vector<Line> lines;
+    std::vector<Tcharttext> texts;
+    bool allfinite = true;
+    int width = 0, height = 0;
+
+    void begin(int w, int h, const std::string &, double) override {
+        width = w;
+        height = h;
+        lines.clear();
+        texts.clear();
+    }
+    void end() override {}
+    void setstroke(TAlphaColor, double) override {}
+    void setfill(TAlphaColor) override {}
+    void line(double x1, double y1, double x2, double y2) override {
+        check({x1, y1, x2, y2});
+        lines.push_back({x1, y1, x2, y2});
+    }
+    void polyline(std::span<const Tchartpoint> pts) override {
+        for (const auto &p : pts)
+            check({p.x, p.y});
+    }
+    void fillpolygon(std::span<const Tchartpoint> pts) override { polyline(pts); }
+    void fillrect(double l, double t, double r, double b) override { check({l, t, r, b}); }
+    void circle(double x, double y, double r, bool) override { check({x, y, r}); }
+    void text(const Tcharttext &t) override {
+        check({t.left, t.top, t.right, t.bottom, t.x, t.y});
+        texts.push_back(t);
+    }
+    // Every character 6 pixels wide, a line 12 high.
+    double textwidth(const std::string &s) const override { return 6.0 * static_cast<double>(s.size()); }
+    double textheight(const std::string &) const override { return 12; }
+
+    std::vector<std::string> labels() const {
+        std::vector<std::string> v;
+        for (const auto &t : texts)
+            v.push_back(t.text);
+        return v;
+    }
+    bool hastext(const std::string &s) const {
+        for (const auto &t : texts)
+            if (t.text == s)
+                return true;
+        return false;
+    }
+
+  private:
+    void check(std::initializer_list<double> v) {
+        for (double d : v)
+            if (!std::isfinite(d))
+                allfinite = false;
+    }
+};
+
+struct Col {
+    const char *name;
+    std::vector<double> values; // MISSING for an empty cell
+    bool text = false;
+};
+
+Tcolumns makecolumns(const std::vector<Col> &cols) {
+    Tcolumns c;
+    for (const Col &k : cols) {
+        auto col = std::make_unique<Tcolumn>();
+        col->name = k.name;
+        col->nall = static_cast<int>(k.values.size());
+        if (k.text) {
+            col->datatype = "String";
+            for (double v : k.values)
+                col->strings.push_back(std::to_string(v));
+            col->n = col->nall;
+        } else {
+            col->datatype = "-";
+            col->vec = TarrayE(col->nall + 1);
+            for (int i = 1; i <= col->nall; ++i) {
+                col->vec[i] = k.values[static_cast<std::size_t>(i - 1)];
+                col->n += isknown(col->vec[i]) ? 1 : 0;
+            }
+        }
+        c.columnlist.push_back(std::move(col));
+    }
+    c.numcolumns = static_cast<int>(c.columnlist.size());
+    return c;
+}
+
+Tchartpanel panel(int level, int data, int data2, bool left = true, const char *title = "P") {
+    Tchartpanel p;
+    p.depthindex = level;
+    p.dataindex = data;
+    p.data2index = data2;
+    p.levelsleft = left;
+    p.title = title;
+    return p;
+}
+
+// ---- SCALE ----
+
+struct ScaleCase {
+    double low, high;
+    int n;
+    double first, step, end;
+    int decimals;
+};
+
+// Worked by hand from the steps 1, 1.5, 2, 2.5, 5, 7.5, 10: (0, 1, 11) has the
+// raw step 0.1 = 1 x 0.1; (3, 3, 5) is an empty range, taken as 0 to 3, raw
+// step 0.75 = 7.5 x 0.1; (-1, -0.1, 5) has the raw step 0.225, the next nice
+// value 2.5 x 0.1, and ends at 0 as a range below zero does; (0, 100, 5) the
+// step 25; (2, 97, 6) the raw step 19, taken as 20, the first tick 0.
+const ScaleCase scalecases[] = {
+    {0, 1, 11, 0, 0.1, 1, 1},   {3, 3, 5, 0, 0.75, 3, 0},   {-1, -0.1, 5, -1, 0.25, 0, 2},
+    {0, 100, 5, 0, 25, 100, 0}, {2, 97, 6, 0, 20, 100, 0},
+};
+
+TEST(StratchartScale, NiceTicksAsTable) {
+    for (const ScaleCase &c : scalecases) {
+        double first = -9, step = -9, end = -9;
+        bool failed = true;
+        int decimals = -9;
+        SCALE(c.low, c.high, c.n, first, step, end, failed, decimals);
+        SCOPED_TRACE(std::to_string(c.low) + " " + std::to_string(c.high));
+        EXPECT_FALSE(failed);
+        EXPECT_NEAR(first, c.first, 1e-12);
+        EXPECT_NEAR(step, c.step, 1e-12);
+        EXPECT_NEAR(end, c.end, 1e-12);
+        EXPECT_EQ(decimals, c.decimals);
+    }
+}
+
+TEST(StratchartScale, RefusedRequestsKeepThePreviousOutputs) {
+    struct Bad {
+        double low, high;
+        int n;
+    } const bad[] = {{0, 1, 1}, {0, 1, 0}, {2, 1, 5}, {0, INFINITY, 5}, {-1e308, 1e308, 5}};
+    for (const Bad &b : bad) {
+        double first = 7, step = 8, end = 9;
+        bool failed = false;
+        int decimals = 3;
+        SCALE(b.low, b.high, b.n, first, step, end, failed, decimals);
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(first, 7);
+        EXPECT_EQ(step, 8);
+        EXPECT_EQ(end, 9);
+        EXPECT_EQ(decimals, 3);
+    }
+}
+
+// The ticks of a pass stop before the end when repeated addition does not
+// stay below it: 0 to 1 by 0.1 adds up to 0.9999999999999999, so the tick
+// at 1 is drawn, while 0 to 3 by 0.75 reaches 3 exactly and stops.
+TEST(StratchartScale, TheLastTickOnlyWhileTheSumStaysBelowTheEnd) {
+    const Tcolumns cols = makecolumns({{"L", {0, 1}}, {"V", {1, 2}}});
+    for (auto [top, count] : {std::pair{1.0, 11}, std::pair{3.0, 4}}) {
+        Tchartsetup s;
+        s.toplevel = top;
+        s.leveltick = top == 1.0 ? 11 : 5;
+        s.panels = {panel(0, 1, 1)};
+        Tchartticks t;
+        Trecordingcanvas c;
+        redrawchart(s, t, &cols, c, true);
+        int ticks = 0;
+        for (const auto &l : c.lines)
+            if (l.x1 == s.leftmargin - 5)
+                ++ticks;
+        EXPECT_EQ(ticks, count) << top;
+    }
+}
+
+// ---- mapping ----
+
+TEST(StratchartMapping, TopLevelOnTheTopMarginDepthsGrowDownwards) {
+    Tchartsetup s; // height 375: the band from 40 to 335
+    s.bottomlevel = 0;
+    s.toplevel = 10;
+    EXPECT_DOUBLE_EQ(dconvert(s, 10), 40);
+    EXPECT_DOUBLE_EQ(dconvert(s, 0), 335);
+    EXPECT_DOUBLE_EQ(dconvert(s, 5), 187.5);
+    s.depth = true;
+    s.bottomlevel = 10;
+    s.toplevel = 0;
+    EXPECT_DOUBLE_EQ(dconvert(s, 0), 40);
+    EXPECT_DOUBLE_EQ(dconvert(s, 10), 335);
+    EXPECT_DOUBLE_EQ(dconvert(s, 2.5), 40 + 295 / 4.0);
+
+    Tchartpanel p;
+    p.xstart = 1;
+    p.xend = 3;
+    EXPECT_TRUE(inside(s, p, 0, 1));
+    EXPECT_TRUE(inside(s, p, 10, 3));
+    EXPECT_FALSE(inside(s, p, 10.000001, 2));
+    EXPECT_FALSE(inside(s, p, -0.000001, 2));
+    EXPECT_FALSE(inside(s, p, 5, 3.000001));
+    EXPECT_FALSE(inside(s, p, MISSING, 2));
+    EXPECT_FALSE(inside(s, p, 5, MISSING));
+
+    double level = 10, value = 2; // the bottom level, mid range of a 100 wide panel at 50
+    transpoint(s, p, 50, level, value);
+    EXPECT_DOUBLE_EQ(level, 335);
+    EXPECT_DOUBLE_EQ(value, 50 + 40);
+}
+
+// ---- level range ----
+
+TEST(StratchartLevels, FirstPanelBracketsOthersWidenDepthsSwap) {
+    const Tcolumns cols = makecolumns({{"A", {5, 2, MISSING, 9}}, {"B", {1, 3, 7}}, {"C", {4, 6}}});
+    Tchartsetup s;
+    s.panels = {panel(2, 0, 0)};
+    double b = -1, t = -1;
+    ASSERT_TRUE(bracketlevels(s, cols, b, t));
+    EXPECT_EQ(b, 4);
+    EXPECT_EQ(t, 6);
+    s.bottomlevel = b;
+    s.toplevel = t;
+    s.panels.push_back(panel(0, 1, 1));
+    extendlevels(s, cols);
+    EXPECT_EQ(s.bottomlevel, 2);
+    EXPECT_EQ(s.toplevel, 9);
+    s.panels.push_back(panel(2, 0, 0)); // inside the range: no narrowing
+    s.bottomlevel = 0;
+    extendlevels(s, cols);
+    EXPECT_EQ(s.bottomlevel, 0);
+    EXPECT_EQ(s.toplevel, 9);
+    s.depth = true;
+    ASSERT_TRUE(bracketlevels(s, cols, b, t));
+    EXPECT_EQ(b, 9);
+    EXPECT_EQ(t, 2);
+    // Level columns beyond the selection or without a level leave it alone.
+    s.panels = {panel(7, 0, 0)};
+    b = t = -1;
+    EXPECT_FALSE(bracketlevels(s, cols, b, t));
+    EXPECT_EQ(b, -1);
+}
+
+// ---- the pass ----
+
+TEST(StratchartPass, FramesTitlesAndLevelLabelsOfADepthChart) {
+    const Tcolumns cols = makecolumns({{"Depth", {0, 5, 10}}, {"V", {1, 2, 4}}});
+    Tchartsetup s;
+    s.depth = true;
+    s.bottomlevel = 10;
+    s.toplevel = 0;
+    s.panels = {panel(0, 1, 1, true, "First"), panel(0, 1, 1, false, "Second")};
+    s.panels[1].levelsright = true;
+    Tchartticks t;
+    Trecordingcanvas c;
+    const auto messages = redrawchart(s, t, &cols, c, true);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(c.allfinite);
+    EXPECT_EQ(c.width, 60 + 200);
+    EXPECT_TRUE(c.hastext("First"));
+    EXPECT_TRUE(c.hastext("Second"));
+    // Eleven level labels 0..10 on the left of the first panel and the right
+    // of the second; 0 at the top margin.
+    int zeros = 0;
+    for (const auto &x : c.texts)
+        if (x.text == "0" && x.vcentre) {
+            EXPECT_DOUBLE_EQ(x.y, 40 + 4);
+            ++zeros;
+        }
+    EXPECT_EQ(zeros, 2);
+    // The X range from the data, written with "." in a "," locale too.
+    EXPECT_EQ(s.panels[0].xstarttext, "1");
+    EXPECT_EQ(s.panels[0].xendtext, "4");
+    // Value ticks of SCALE(1, 4, 5): by 0.75 from 0.75, those within 1..4.
+    EXPECT_TRUE(c.hastext("1.50"));
+    EXPECT_TRUE(c.hastext("3.75") == false);
+    EXPECT_TRUE(c.hastext("3.00"));
+}
+
+TEST(StratchartPass, XTextsWithEitherSeparatorAndUnreadableOnesKeepTheRange) {
+    Separator comma(',');
+    const Tcolumns cols = makecolumns({{"L", {1, 2, 3}}, {"V", {0.25, 2.5, 3}}});
+    Tchartsetup s;
+    s.toplevel = 3;
+    s.bottomlevel = 1;
+    s.panels = {panel(0, 1, 1)};
+    Tchartticks t;
+    Trecordingcanvas c;
+    redrawchart(s, t, &cols, c, true);
+    EXPECT_EQ(s.panels[0].xstarttext, "0.25");
+    for (const char *text : {"2,5", "2.5"}) {
+        s.panels[0].xstarttext = text;
+        redrawchart(s, t, &cols, c, false);
+        EXPECT_EQ(s.panels[0].xstart, 2.5) << text;
+        EXPECT_EQ(s.panels[0].xend, 3);
+    }
+    s.panels[0].xstarttext = "-";
+    s.panels[0].xendtext = "abc";
+    const auto messages = redrawchart(s, t, &cols, c, false);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(s.panels[0].xstart, 2.5);
+    EXPECT_EQ(s.panels[0].xend, 3);
+    EXPECT_EQ(decimalseparator(), ',');
+    EXPECT_TRUE(c.hastext("P"));
+}
+
+// The cases that once divided by zero, read beyond the selection or wrote
+// the missing value into the X edits.
+TEST(StratchartPass, DegenerateSetupsDrawFramesWithFiniteCoordinates) {
+    const Tcolumns big = makecolumns({{"L", {3, 3, 3}}, {"V", {1, 2, 3}}, {"W", {4, 5}}});
+    Tchartticks t;
+    Trecordingcanvas c;
+    {
+        SCOPED_TRACE("one distinct level");
+        Tchartsetup s;
+        s.panels = {panel(0, 1, 1)};
+        double b, tp;
+        ASSERT_TRUE(bracketlevels(s, big, b, tp));
+        s.bottomlevel = b;
+        s.toplevel = tp;
+        redrawchart(s, t, &big, c, true);
+        EXPECT_TRUE(c.allfinite);
+        EXPECT_TRUE(c.hastext("P"));
+        for (const auto &x : c.texts)
+            EXPECT_FALSE(x.vcentre) << x.text; // no level labels
+        EXPECT_EQ(s.panels[0].xstarttext, "1");
+    }
+    {
+        SCOPED_TRACE("a new panel: X from 100 to 100");
+        const Tcolumns cols = makecolumns({{"L", {1, 2}}, {"V", {1, 2}}});
+        Tchartsetup s;
+        s.toplevel = 2;
+        s.bottomlevel = 1;
+        s.panels = {panel(0, 1, 1)};
+        redrawchart(s, t, &cols, c, false);
+        EXPECT_TRUE(c.allfinite);
+        for (const auto &l : c.lines)
+            EXPECT_FALSE(l.y2 == l.y1 + 5) << "a value tick"; // only the axis
+        for (const auto &x : c.texts)
+            EXPECT_NE(x.y, s.chartheight - s.botmargin + 14) << "a value label " << x.text;
+    }
+    {
+        SCOPED_TRACE("indices beyond a smaller selection");
+        const Tcolumns small = makecolumns({{"L", {1, 2}}, {"V", {1, 2}}});
+        Tchartsetup s;
+        s.toplevel = 2;
+        s.bottomlevel = 1;
+        s.panels = {panel(2, 1, 1), panel(0, 2, 2), panel(0, 1, 5), panel(0, 1, 1)};
+        const auto messages = redrawchart(s, t, &small, c, true);
+        EXPECT_EQ(messages, std::vector<std::string>(3, "Mismatch between data selection and chart setup"));
+        EXPECT_TRUE(c.allfinite);
+        EXPECT_EQ(s.panels[0].xstarttext, "100"); // kept
+        EXPECT_EQ(s.panels[3].xstarttext, "1");
+    }
+    {
+        SCOPED_TRACE("a data column shorter than its levels");
+        Tchartsetup s;
+        s.toplevel = 3;
+        s.bottomlevel = 3;
+        s.panels = {panel(0, 2, 2)};
+        const Tcolumns cols = makecolumns({{"L", {1, 2, 3}}, {"V", {1}}, {"W", {9, 8}}});
+        redrawchart(s, t, &cols, c, true);
+        EXPECT_EQ(s.panels[0].xstarttext, "8");
+        EXPECT_EQ(s.panels[0].xendtext, "9");
+    }
+    {
+        SCOPED_TRACE("no complete (level, value) pair");
+        const Tcolumns cols = makecolumns({{"L", {MISSING, 2}}, {"V", {1, MISSING}}});
+        Tchartsetup s;
+        s.panels = {panel(0, 1, 1)};
+        s.panels[0].xstarttext = "5";
+        s.panels[0].xendtext = "7";
+        redrawchart(s, t, &cols, c, true);
+        EXPECT_EQ(s.panels[0].xstarttext, "5");
+        EXPECT_EQ(s.panels[0].xendtext, "7");
+        EXPECT_TRUE(c.allfinite);
+    }
+    {
+        SCOPED_TRACE("huge and tiny values");
+        const Tcolumns cols = makecolumns({{"L", {-1e300, 1e300}}, {"V", {-1e307, 1e307}}});
+        Tchartsetup s;
+        s.panels = {panel(0, 1, 1)};
+        s.bottomlevel = -1e308;
+        s.toplevel = 1e308;
+        redrawchart(s, t, &cols, c, true);
+        EXPECT_TRUE(c.allfinite);
+        s.bottomlevel = 1e-300;
+        s.toplevel = 2e-300;
+        redrawchart(s, t, &cols, c, false);
+        EXPECT_TRUE(c.allfinite);
+    }
+}
+
+TEST(StratchartLimits, HeightAndWidthKeepTheBitmapWithinBounds) {
+    Tchartsetup s;
+    EXPECT_EQ(maxchartheight(s), 32767);
+    s.panels = {Tchartpanel{}, Tchartpanel{}};
+    EXPECT_EQ(maxpanelwidth(s, 0), 32767 - 60 - 100);
+    s.chartheight = 32767; // 2^28 / 32767 = 8192 pixels wide at most
+    EXPECT_EQ(maxpanelwidth(s, 0), 8192 - 160);
+    s.panels[1].graphwidth = 16384 - 160; // a chart 16384 wide: at most 16384 high
+    EXPECT_EQ(maxchartheight(s), 16384);
+    EXPECT_FALSE(roomfornewpanel(s));
+}
+
+TEST(StratchartNumbers, LabelsWithAPointWhateverTheLocale) {
+    Separator comma(',');
+    EXPECT_EQ(chartfixed(2.5, 2), "2.50");
+    EXPECT_EQ(chartfixed(-0.0000001, 1), "0.0");
+    EXPECT_EQ(chartfixed(12345678, 0), "1.234568E7");
+    EXPECT_EQ(chartgeneral(0.00012345678, 5), "0.00012346");
+    double v = 0;
+    EXPECT_TRUE(readchartnumber(" 2,5 ", v));
+    EXPECT_EQ(v, 2.5);
+    EXPECT_FALSE(readchartnumber("-", v));
+}
+
+} // namespace

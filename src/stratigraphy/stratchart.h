@@ -1,0 +1,178 @@
+// The stratigraphic chart: panels of data columns side by side against one
+// shared level axis, drawn in one pass onto an abstract canvas.
+//
+// The set-up (`Tchartsetup`) is plain data that the window edits; the pass
+// (`redrawchart`) reads the selection's columns and draws the level ticks,
+// each panel's title, level axes, bottom axis and value ticks, and the panel's
+// data marks through the style of the panel. The same pass feeds the bitmap
+// the window shows and the vector writers, which are canvases too.
+//
+// Numbers drawn by the pass and written into the X edits always use "." (a
+// local formatter, not the process's separator); texts typed by the user are
+// read with either separator.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "numlib/arrays.h"
+#include "sheet/extraction.h"
+
+// Where a text lies: the bitmap aligns it in a box; the vector writers place
+// it at an anchor point (x at the aligned edge or centre, y the baseline).
+enum class Tchartalign { left, center, right };
+
+struct Tcharttext {
+    std::string text;
+    double left = 0, top = 0, right = 0, bottom = 0; // the box of the bitmap
+    Tchartalign horizontal = Tchartalign::left;
+    bool vcentre = false; // centred vertically in the box, else at its top
+    double x = 0, y = 0;  // the anchor of the vector writers
+};
+
+struct Tchartpoint {
+    double x = 0;
+    double y = 0;
+};
+
+// What the pass draws on. Coordinates are chart pixels, y downwards.
+class Tchartcanvas {
+  public:
+    virtual ~Tchartcanvas() = default;
+    // The start of a pass on a chart of the given size: the bitmap clears
+    // to white, a writer writes its opening part.
+    virtual void begin(int width, int height, const std::string &fontname, double fontsize) = 0;
+    virtual void end() = 0;
+    virtual void setstroke(TAlphaColor colour, double width) = 0;
+    virtual void setfill(TAlphaColor colour) = 0;
+    virtual void line(double x1, double y1, double x2, double y2) = 0;
+    virtual void polyline(std::span<const Tchartpoint> points) = 0;
+    virtual void fillpolygon(std::span<const Tchartpoint> points) = 0;
+    virtual void fillrect(double left, double top, double right, double bottom) = 0;
+    virtual void circle(double cx, double cy, double r, bool filled) = 0;
+    // A black text in the current font.
+    virtual void text(const Tcharttext &t) = 0;
+    // Width and height of a text in the current font.
+    virtual double textwidth(const std::string &s) const = 0;
+    virtual double textheight(const std::string &s) const = 0;
+};
+
+// Panel styles, by the index the type list and the data file use.
+enum class Tpaneltype { line, dots, linedots, silhouette, bars, stacked, spindle, zones };
+inline constexpr int paneltypecount = 8;
+extern const char *const paneltypenames[paneltypecount];
+// Stacked, Spindle and Zones panels span 0 to 100 and have no value ticks.
+bool percentpanel(int typeindex);
+
+struct Tchartpanel {
+    int graphwidth = 100;
+    std::string widthtext = "100";
+    std::string title;
+    int depthindex = 0; // level column, 0-based into the selection
+    int dataindex = 0;  // first data column
+    int data2index = 0; // last data column
+    int typeindex = 0;
+    bool levelsleft = false;
+    bool levelsright = false;
+    // The X edits' texts and the range of the last drawing.
+    std::string xstarttext = "100";
+    std::string xendtext = "100";
+    double xstart = 100;
+    double xend = 100;
+};
+
+struct Tchartsetup {
+    int leftmargin = 50, rightmargin = 10, topmargin = 40, botmargin = 40;
+    int chartheight = 375;
+    double bottomlevel = 0;
+    double toplevel = 0;
+    bool depth = false; // "Levels are depths"
+    int leveltick = 11;
+    std::string fontname = "Segoe UI";
+    double fontsize = 9;
+    std::vector<Tchartpanel> panels;
+
+    // The margins and all panel widths.
+    int chartwidth() const;
+};
+
+// The level ticks of the last pass that computed them (a failed SCALE keeps
+// the previous ones).
+struct Tchartticks {
+    double valmin = 0;
+    double step = 0;
+    double valmax = 0;
+    int maxdecimals = 0;
+};
+
+// The size limits: a chart at most 32767 pixels each way and its bitmap at
+// most 2^28 pixels (1 GiB at four bytes a pixel).
+inline constexpr int maxchartpixels = 32767;
+inline constexpr std::int64_t maxbitmappixels = std::int64_t{1} << 28;
+inline constexpr int minchartheight = 81; // the margins and one pixel
+inline constexpr int minpanelwidth = 21;  // the gap and one pixel
+int maxchartheight(const Tchartsetup &s);
+// The widest panel p may be with the other panels as they are.
+int maxpanelwidth(const Tchartsetup &s, int p);
+// Room for one more panel of the default width.
+bool roomfornewpanel(const Tchartsetup &s);
+
+// Nice ticks for n ticks over [low, high]: first, step and end, and the most
+// decimals a tick within [low, high] needs in general format with five
+// significant digits. The steps are 1, 1.5, 2, 2.5, 5, 7.5 and 10 times a
+// power of ten. failed is set and the outputs are left alone when
+// low > high, n <= 1 or an end is not finite.
+void SCALE(double low, double high, int n, double &first, double &step, double &end, bool &failed,
+           int &decimals);
+
+// A level's vertical pixel: the top level on the top margin line, the bottom
+// level on the bottom margin line, depths growing downwards. A level range of
+// zero or non-finite width maps every level onto the bottom line.
+double dconvert(const Tchartsetup &s, double level);
+// Whether the level range is one that levels can be drawn in (finite, not
+// empty, the right way round).
+bool levelrangedrawable(const Tchartsetup &s);
+// Whether a point lies within the level range and the panel's X range; never
+// for an empty range, where no mark has a place.
+bool inside(const Tchartsetup &s, const Tchartpanel &p, double level, double value);
+// A (level, value) pair of a panel whose left edge is at startx, in pixels.
+void transpoint(const Tchartsetup &s, const Tchartpanel &p, int startx, double &level, double &value);
+
+// The level range of all panels' level columns (bottom the greatest with
+// depths, else the smallest); false, leaving both alone, when no panel has a
+// level.
+bool bracketlevels(const Tchartsetup &s, const Tcolumns &columns, double &bottom, double &top);
+// Widens the level range to take in bracketlevels'.
+void extendlevels(Tchartsetup &s, const Tcolumns &columns);
+
+// The data range of panel p (0 to 100 for the percent styles); false when it
+// has no complete (level, value) pair.
+bool panelxrange(const Tchartpanel &p, const Tcolumns &columns, double &xstart, double &xend);
+
+// Numbers as the chart writes them, always with ".": general format with the
+// given significant digits, and the fixed tick labels.
+std::string chartgeneral(double x, int digits);
+std::string chartfixed(double x, int decimals);
+// A typed number with either separator; false when it is none.
+bool readchartnumber(const std::string &text, double &v);
+
+inline constexpr const char *mismatchmessage = "Mismatch between data selection and chart setup";
+
+// A panel's levels sorted ascending with the rows they came from, kept until
+// the panel's level column changes.
+struct Tlevelorder {
+    const Tcolumn *column = nullptr;
+    int nall = -1;
+    TarrayE levels;
+    TarrayE rows;
+};
+
+// The whole pass. With resetscale each panel's X range comes from its data
+// and is written into its X texts; otherwise it is read from them (a text
+// that is no number keeps the previous range). columns may be null (no
+// selection yet). Returns the messages to show, one per panel that does not
+// fit the selection.
+std::vector<std::string> redrawchart(Tchartsetup &s, Tchartticks &ticks, const Tcolumns *columns, Tchartcanvas &c,
+                                     bool resetscale, std::vector<Tlevelorder> *orders = nullptr);
