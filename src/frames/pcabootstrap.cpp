@@ -8,6 +8,8 @@
 
 #include "numlib/descriptive.h"
 #include "numlib/columns.h"
+#include "numlib/eigen.h"
+#include "numlib/matmul.h"
 #include "numlib/parallel.h"
 #include "numlib/svd.h"
 #include "platform/dialogs.h"
@@ -101,6 +103,48 @@ bool storepercentages(const TarrayE &w, int numcomp, int B, int b, double *P) {
     return true;
 }
 
+// A replicate without loading limits whose variables are no more than its
+// rows needs only its eigenvalues and the directions to match them by: those
+// of the N x N cross products S'S of its centred rows, a third of the work of
+// decomposing S. Their error is that of the largest eigenvalue's rounding, far
+// below anything the percentile limits show.
+Treplicatefault crossreplicate(const TarrayDD &S, const TarrayDD &V, int M, int N, int numcomp, int B, int b,
+                               double *P) {
+    const auto at = [](int64_t k) { return static_cast<std::size_t>(k); };
+    std::vector<double> st(at(int64_t{N} * M));
+    for (int r = 1; r <= M; ++r)
+        for (int j = 1; j <= N; ++j)
+            st[at(int64_t{j - 1} * M + (r - 1))] = S[r][j];
+    TarrayDD C(N + 1, N + 1);
+    // One workspace per thread: fresh packing blocks would be faulted in at
+    // every replicate.
+    thread_local matmul::Tworkspace work;
+    matmul::multiplyadd(N, N, M, st.data(), M, &S[1][1], S.rowlength(), &C[1][1], C.rowlength(), false, work);
+    TarrayE d;
+    TarrayDD z(N + 1, N + 1);
+    int err = 0;
+    symeigen(C, N, d, z, err);
+    if (err != 0)
+        return Treplicatefault::svdfailed;
+    sorteigen(d, z, N);
+    TarrayE w(numcomp + 1);
+    for (int j = 1; j <= numcomp; ++j)
+        w[j] = std::max(d[j], 0.0) / (M - 1);
+    // The cosines of the replicate's and the full data's directions, z'V,
+    // by one blocked product rather than column by column.
+    std::vector<double> zt(at(int64_t{numcomp} * N)), cosine(at(int64_t{numcomp} * numcomp), 0.0);
+    for (int i = 1; i <= N; ++i)
+        for (int k = 1; k <= numcomp; ++k)
+            zt[at(int64_t{k - 1} * N + (i - 1))] = z[i][k];
+    matmul::multiplyadd(numcomp, numcomp, N, zt.data(), N, &V[1][1], V.rowlength(), cosine.data(), numcomp, false,
+                        work);
+    matchcomponents(w, numcomp,
+                    [&](int k, int j) { return cosine[at(int64_t{k - 1} * numcomp + (j - 1))]; });
+    if (!storepercentages(w, numcomp, B, b, P))
+        return Treplicatefault::zerototal;
+    return Treplicatefault::none;
+}
+
 // One replicate from its drawn rows: percentages of the matched components
 // into P[j - 1] (stride B), their loadings into L when kept.
 Treplicatefault replicate(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N, int numcomp,
@@ -129,6 +173,8 @@ Treplicatefault replicate(const TarrayDD &bootfrom, const TarrayDD &V, int M, in
     // replicate is brought within 1 so its squared singular values stay
     // finite and non-zero whatever the units.
     scaledown(S, M, N);
+    if (L == nullptr && N <= M)
+        return crossreplicate(S, V, M, N, numcomp, B, b, P);
     Tthinsvd s;
     int err = 0;
     thinsvd(S, M, N, s, err);
