@@ -49,6 +49,8 @@
 #include "morphometrics/efacacUnit.h"
 #include "morphometrics/efacoeffUnit.h"
 #include "morphometrics/hangleUnit.h"
+#include "stratigraphy/rangeconfUnit.h"
+#include "stratigraphy/rangefreeUnit.h"
 #include "morphometrics/landTPSUnit.h"
 #include "morphometrics/landlinregUnit.h"
 #include "morphometrics/landtransUnit.h"
@@ -521,6 +523,8 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemCAC", [](TmainForm &f) { openform<TefacacForm>(&f)->execute(); }},
         {"MenuItemEFA2", [](TmainForm &f) { openform<TefacoeffForm>(&f)->execute(); }},
         {"MenuItemHangle2", [](TmainForm &f) { openform<ThangleForm>(&f)->execute(); }},
+        {"MenuItemRangeConf", [](TmainForm &f) { openform<TrangeconfForm>(&f)->execute(); }},
+        {"MenuItemRangeFree", [](TmainForm &f) { openform<TrangefreeForm>(&f)->execute(); }},
         {"MenuItemGroupcolMulti", &TmainForm::MenuItemGroupcolMultiClick},
         {"MenuItemGrouprowMultivar", &TmainForm::MenuItemGrouprowMultivarClick},
         {"MenuItemNomtoConting", &TmainForm::MenuItemNomtoContingClick},
