@@ -1,1 +1,395 @@
-// placeholder: written next
+// Ranking and scaling of stratigraphic events: the events kept, the pair
+// counts, the presort, the interchanges with a broken cycle and the limits,
+// the ranges, the z values and distances of the scaling, and whole runs
+// against an independent transcription of the published method
+// (gen_ranking_reference.py).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "numlib/distributions.h"
+#include "stratigraphy/ranking.h"
+
+namespace {
+
+struct Trascreference {
+    int M, C;
+    std::vector<double> cells; // row by row
+    Trankingoptions options;
+    int N, interchanges, cycles, passes;
+    std::vector<int> rank;
+    std::vector<int> irange; // lower and upper bound of each position
+    std::vector<int> ircode;
+    std::vector<double> qdar;
+    std::vector<int> ssize;
+    std::vector<double> wgt, st;
+};
+
+#include "stratigraphy/ranking_reference.inc"
+
+using Rows = std::vector<std::vector<double>>;
+
+TarrayDD sheet(const Rows &rows) {
+    const int M = static_cast<int>(rows.size());
+    const int C = M ? static_cast<int>(rows[0].size()) : 0;
+    TarrayDD a(M + 1, C + 1);
+    for (int w = 1; w <= M; ++w)
+        for (int c = 1; c <= C; ++c)
+            a[w][c] = rows[static_cast<std::size_t>(w - 1)][static_cast<std::size_t>(c - 1)];
+    return a;
+}
+
+TarrayDD refsheet(const Trascreference &r) {
+    TarrayDD a(r.M + 1, r.C + 1);
+    for (int w = 1; w <= r.M; ++w)
+        for (int c = 1; c <= r.C; ++c)
+            a[w][c] = r.cells[static_cast<std::size_t>((w - 1) * r.C + c - 1)];
+    return a;
+}
+
+// The ranking steps up to the interchanges.
+Trasc ranked(const TarrayDD &cells, const Trankingoptions &o) {
+    Trasc r;
+    r.options = o;
+    selectevents(r, cells, o.kc);
+    compute_s(r);
+    presort(r);
+    haymethod(r);
+    return r;
+}
+
+// ZTOF against scipy.stats.norm.cdf(x) (SciPy 1.10.1); the polynomial's
+// stated error bound is 7.5e-8 (measured 7.45e-8 on a grid of 160,001 points
+// over [-8, 8]).
+TEST(RascZTOF, AgainstSciPyAndExactlySymmetric) {
+    const std::vector<std::pair<double, double>> cases = {
+        {-8.0, 6.22096057427174e-16},     {-6.0, 9.865876450376946e-10}, {-4.0, 3.167124183311986e-05},
+        {-3.0, 0.0013498980316300933},    {-2.5, 0.006209665325776132},  {-1.96, 0.024997895148220435},
+        {-1.645, 0.049984905539121376},   {-1.0, 0.15865525393145707},   {-0.5, 0.3085375387259869},
+        {-0.1, 0.460172162722971},        {0.0, 0.5},                    {0.1, 0.539827837277029},
+        {0.5, 0.6914624612740131},        {1.0, 0.8413447460685429},     {1.645, 0.9500150944608786},
+        {1.96, 0.9750021048517795},       {2.5, 0.9937903346742238},     {3.0, 0.9986501019683699},
+        {4.0, 0.9999683287581669},        {6.0, 0.9999999990134123},     {8.0, 0.9999999999999993}};
+    for (auto [x, p] : cases) {
+        EXPECT_NEAR(ZTOF(x), p, 7.5e-8) << x;
+        // at 0 both sides take the polynomial's value, 0.5 within its error
+        if (x != 0.0) {
+            EXPECT_EQ(ZTOF(-x), 1.0 - ZTOF(x)) << x;
+        }
+    }
+}
+
+// Steps 5 and 6: which columns become events. An empty or "?" cell is no
+// observation, like 0.
+struct Tselectcase {
+    const char *name;
+    int kc;
+    std::vector<int> kept;
+};
+void PrintTo(const Tselectcase &c, std::ostream *os) { *os << c.name; }
+
+class RascEvents : public ::testing::TestWithParam<Tselectcase> {};
+
+TEST_P(RascEvents, KeptColumnsInOrder) {
+    const Tselectcase &c = GetParam();
+    // columns: seen in 3, 2, 1, 0 wells; the last seen once and missing once
+    const TarrayDD cells = sheet({{1, 2, 0, 0, MISSING}, {2, 3, 0, 0, 4}, {3, 0, 7, 0, 0}});
+    Trasc r;
+    selectevents(r, cells, c.kc);
+    ASSERT_EQ(r.N, static_cast<int>(c.kept.size()));
+    for (int e = 1; e <= r.N; ++e) {
+        EXPECT_EQ(r.eventindices[e], c.kept[static_cast<std::size_t>(e - 1)]);
+        for (int w = 1; w <= 3; ++w) {
+            const double v = cells[w][r.eventindices[e]];
+            EXPECT_EQ(r.events[w][e], v == MISSING ? 0.0 : v);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Thresholds, RascEvents,
+                         ::testing::Values(Tselectcase{"zero_keeps_all", 0, {1, 2, 3, 4, 5}},
+                                           Tselectcase{"one", 1, {1, 2, 3, 5}},
+                                           Tselectcase{"two_drops_single_wells", 2, {1, 2}},
+                                           Tselectcase{"three", 3, {1}},
+                                           Tselectcase{"above_wells_keeps_none", 4, {}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RascEvents, NoneKeptRunsToEmptyResults) {
+    Trankingoptions o;
+    o.kc = 4;
+    const Trasc r = rankingcompute(sheet({{1, 2}, {2, 3}, {3, 1}}), o);
+    EXPECT_EQ(r.N, 0);
+    EXPECT_EQ(r.interchanges, 0);
+    EXPECT_EQ(r.cycles, 0);
+    EXPECT_TRUE(r.rankingended);
+    EXPECT_EQ(r.passes, 1);
+    EXPECT_EQ(r.qdar[1], 0.0);
+}
+
+// A missing cell is no occurrence: it neither counts for the well threshold
+// nor takes part in a pair (as a depth of 2147483647 it would be deepest).
+TEST(RascEvents, MissingCellIsNotAnOccurrence) {
+    Trasc r;
+    r.options.mc1 = 1;
+    selectevents(r, sheet({{1, 2}, {2, MISSING}, {3, 1}}), 1);
+    compute_s(r);
+    EXPECT_EQ(r.s[1][2], 1.0); // well 1 only
+    EXPECT_EQ(r.s[2][1], 1.0); // well 3 only
+    selectevents(r, sheet({{1, 0}, {2, MISSING}, {3, 1}}), 2);
+    EXPECT_EQ(r.N, 1);
+}
+
+// Pair counts: deeper in how many wells, a tie half a well to each side;
+// the pair threshold zeroes both counts of a rare pair, which then takes no
+// part in the presort scores.
+TEST(RascRanking, PairCountsTiesAndThreshold) {
+    // events 1 and 2 tie in well 1, 2 deeper in wells 2 and 3; event 3 occurs
+    // with 1 and 2 in well 4 only, below both
+    const TarrayDD cells = sheet({{5, 5, 0}, {1, 4, 0}, {2, 3, 0}, {1, 2, 9}});
+    Trasc r;
+    r.options.mc1 = 1;
+    selectevents(r, cells, 1);
+    compute_s(r);
+    EXPECT_EQ(r.s[1][2], 3.5);
+    EXPECT_EQ(r.s[2][1], 0.5);
+    EXPECT_EQ(r.s[1][3], 1.0);
+    EXPECT_EQ(r.s[3][1], 0.0);
+    r.options.mc1 = 2;
+    compute_s(r);
+    EXPECT_EQ(r.s[1][2], 3.5);
+    for (auto [i, j] : {std::pair{1, 3}, {3, 1}, {2, 3}, {3, 2}})
+        EXPECT_EQ(r.s[i][j], 0.0) << i << j;
+    presort(r);
+    // scores: event 1 above 2 -> 1 * 2 / 1; event 2 below 1 -> 0; event 3
+    // without pairs -> 0
+    EXPECT_EQ(r.Ai[1], 2.0);
+    EXPECT_EQ(r.rank[1], 1.0);
+}
+
+TEST(RascRanking, PresortOrdersByDecreasingScore) {
+    TarrayE Ai(4), rank;
+    Ai[1] = 1;
+    Ai[2] = 2;
+    Ai[3] = 2;
+    presortorder(Ai, rank);
+    EXPECT_EQ((std::vector<double>{rank[1], rank[2], rank[3]}), (std::vector<double>{2, 3, 1}));
+}
+
+// A tolerance at least as large as every count difference keeps the
+// presort order; with none, the same sheet is reordered.
+TEST(RascRanking, ToleranceKeepsThePresortOrder) {
+    const TarrayDD cells = refsheet(cycle_ref);
+    Trankingoptions o;
+    const Trasc loose = ranked(cells, o);
+    EXPECT_GT(loose.interchanges, 0);
+    o.tol = 12;
+    const Trasc tight = ranked(cells, o);
+    EXPECT_EQ(tight.interchanges, 0);
+    for (int p = 1; p <= tight.N; ++p)
+        EXPECT_EQ(tight.rank[p], p);
+}
+
+TEST(RascRanking, NoOrOneEventNoInterchange) {
+    for (const Rows &rows : {Rows{{1}, {2}}, Rows{{0}, {0}}}) {
+        for (int kc : {1, 3}) {
+            Trankingoptions o;
+            o.kc = kc;
+            const Trasc r = rankingcompute(sheet(rows), o);
+            EXPECT_EQ(r.interchanges, 0);
+            EXPECT_EQ(r.cycles, 0);
+            EXPECT_TRUE(r.rankingended);
+            EXPECT_EQ(r.passes, 1);
+        }
+    }
+}
+
+// Three events in a cycle: after the 101st interchange at one position the
+// weakest link is cut, once; the counts come back in s2 at the end.
+TEST(RascRanking, ThreeEventCycleBrokenOnceAndRestored) {
+    Trankingoptions o;
+    Trasc r = ranked(refsheet(cycle_ref), {});
+    EXPECT_TRUE(r.rankingended);
+    EXPECT_EQ(r.cycles, 1);
+    EXPECT_EQ(r.interchanges, cycle_ref.interchanges);
+    Trasc counts;
+    counts.options = r.options;
+    selectevents(counts, refsheet(cycle_ref), 1);
+    compute_s(counts);
+    for (int p = 1; p <= r.N; ++p)
+        for (int q = 1; q <= r.N; ++q)
+            EXPECT_EQ(r.s2[p][q], counts.s[static_cast<int>(r.rank[p])][static_cast<int>(r.rank[q])]) << p << q;
+    // the cycle is met at 101 interchanges, not before
+    o.maxinterchanges = 101;
+    r = ranked(refsheet(cycle_ref), o);
+    EXPECT_EQ(r.cycles, 0);
+}
+
+// The two limits, small: their messages, the ranking ended where it was,
+// and the run going on to the scaling.
+TEST(RascRanking, LimitsStopTheRankingAndTheRunGoesOn) {
+    const TarrayDD cells = refsheet(cycle_ref);
+    Trankingoptions o;
+    o.maxinterchanges = 50;
+    Trasc r = rankingcompute(cells, o);
+    EXPECT_EQ(r.limitmessage, "NUMBER OF ALLOWED MATRIX TRANSFORMATIONS EXCEEDED");
+    EXPECT_FALSE(r.rankingended);
+    EXPECT_EQ(r.interchanges, 50);
+    EXPECT_GE(r.passes, 1);
+    EXPECT_EQ(r.ircode.length(), r.N + 1);
+    o = {};
+    o.maxcycles = 1;
+    r = rankingcompute(cells, o);
+    EXPECT_EQ(r.limitmessage, "NUMBER OF CYCLES HAS EXCEEDED THE ALLOWED MAXIMUM");
+    EXPECT_FALSE(r.rankingended);
+    EXPECT_EQ(r.cycles, 1);
+    EXPECT_GE(r.passes, 1);
+}
+
+TEST(RascRanking, RangesOfNeighboursAndEnds) {
+    Trasc r;
+    r.N = 4;
+    r.s2 = TarrayDD(5, 5);
+    // 1 strictly above 2, 2 above 3 and 4; 3 and 4 not ordered
+    r.s2[1][2] = 3;
+    r.s2[2][3] = 2;
+    r.s2[2][4] = 2;
+    computeranges(r);
+    const std::vector<std::pair<int, int>> want = {{0, 2}, {1, 3}, {2, 5}, {2, 5}};
+    for (int p = 1; p <= 4; ++p) {
+        EXPECT_EQ(r.irange[p][1], want[static_cast<std::size_t>(p - 1)].first) << p;
+        EXPECT_EQ(r.irange[p][2], want[static_cast<std::size_t>(p - 1)].second) << p;
+    }
+}
+
+// compute_z on a pair of positions: its counts f (upper) and the opposite
+// order (lower).
+TEST(RascScaling, ZValuesOfAPair) {
+    const double a = RASC_SATURATION;
+    struct Tcase {
+        double f, g, z, recover;
+    };
+    const std::vector<Tcase> cases = {
+        {0, 0, 9.0, 0.0},                                  // no counts
+        {4, 0, a, ZTOF(-a) * 4},                           // one order only
+        {0, 3, -a, ZTOF(a) * 3},                           // the other only
+        {3, 1, normalinvapprox(0.75), 1.0},                // ordinary
+    };
+    for (const Tcase &c : cases) {
+        Trasc r;
+        r.N = 2;
+        r.z = TarrayDD(3, 3);
+        r.z[1][2] = c.f;
+        r.z[2][1] = c.g;
+        compute_z(r, a);
+        EXPECT_EQ(r.z[1][2], c.z) << c.f << " " << c.g;
+        EXPECT_EQ(r.z[2][1], c.recover) << c.f << " " << c.g;
+    }
+    // phi(-1.645) n is about 0.05 n (scipy.stats.norm.cdf(-1.645) = 0.0499849)
+    EXPECT_NEAR(ZTOF(-a) * 4, 4 * 0.049984905539121376, 3e-7);
+}
+
+// Five pairs in a row saturated on both sides end a scan; four at its end
+// are not counted.
+TEST(RascScaling, SaturatedRunsInTheUnweightedDistance) {
+    const double a = RASC_SATURATION;
+    struct Tcase {
+        const char *name;
+        std::vector<std::pair<double, double>> others; // z[1][m], z[2][m] for m = 3..
+        int mpair;
+        double distance;
+    };
+    const std::vector<Tcase> cases = {
+        {"five_end_the_scan", {{a, a}, {a, a}, {a, a}, {a, a}, {a, a}, {0.9, 0.2}}, 1, 0.3},
+        {"four_at_the_end", {{0.9, 0.2}, {a, a}, {a, a}, {a, a}, {a, a}}, 2, 0.5},
+        {"none", {{0.9, 0.2}}, 2, 0.5},
+    };
+    for (const Tcase &c : cases) {
+        Trasc r;
+        r.N = 2 + static_cast<int>(c.others.size());
+        r.z = TarrayDD(r.N + 1, r.N + 1);
+        r.z[1][2] = 0.3;
+        for (int m = 3; m <= r.N; ++m) {
+            r.z[1][m] = c.others[static_cast<std::size_t>(m - 3)].first;
+            r.z[2][m] = c.others[static_cast<std::size_t>(m - 3)].second;
+        }
+        for (int p = 3; p <= r.N; ++p)
+            for (int q = p + 1; q <= r.N; ++q)
+                r.z[p][q] = 9.0;
+        r.qdar = TarrayE(r.N + 2);
+        r.mpair = TarrayI(r.N + 1);
+        dist(r, a);
+        EXPECT_EQ(r.mpair[1], c.mpair) << c.name;
+        // sum 0.3 (neighbours) + 0.7 (the ordinary pair, if counted)
+        EXPECT_NEAR(r.qdar[2], c.distance, 1e-15) << c.name;
+    }
+}
+
+// The standard deviation codes of the weighted distance: one pair, and a
+// negative variance (no pairs counted, but weight from two different
+// differences).
+TEST(RascScaling, StandardDeviationCodes) {
+    const double a = RASC_SATURATION;
+    for (auto [mpair, code] : {std::pair{1, RASC_NODF}, {0, RASC_NEGATIVEVARIANCE}}) {
+        Trasc r;
+        r.N = 3;
+        r.z = TarrayDD(4, 4);
+        r.z[1][2] = 0.4;
+        r.z[2][1] = 3;
+        r.z[1][3] = -0.2;
+        r.z[3][1] = 4;
+        r.z[2][3] = 0.6;
+        r.z[3][2] = 2;
+        r.qdar = TarrayE(5);
+        r.mpair = TarrayI(4, mpair);
+        r.ircode = r.jircod = r.ssize = TarrayI(4);
+        r.st = r.wgt = TarrayE(4);
+        wdist(r, a);
+        EXPECT_EQ(r.st[1], code) << mpair;
+        EXPECT_EQ(r.ssize[1], mpair);
+        EXPECT_GT(r.wgt[1], 0.0);
+    }
+}
+
+TEST(RascScaling, OneEventOnePass) {
+    const Trasc r = rankingcompute(sheet({{1}, {2}}), {});
+    EXPECT_EQ(r.N, 1);
+    EXPECT_EQ(r.qdar[1], 0.0);
+    EXPECT_EQ(r.passes, 1);
+}
+
+// Whole runs against gen_ranking_reference.py: a clean order with ties (the
+// order unchanged: 1 pass), noisy wells, a three-event cycle, and a sheet
+// whose scaled order changes at every pass (5).
+const char *const refnames[] = {"clean", "noisy", "cycle", "restless"};
+
+class RascReference : public ::testing::TestWithParam<const Trascreference *> {};
+
+TEST_P(RascReference, MatchesTheTranscription) {
+    const Trascreference &ref = *GetParam();
+    const Trasc r = rankingcompute(refsheet(ref), ref.options);
+    ASSERT_EQ(r.N, ref.N);
+    EXPECT_EQ(r.interchanges, ref.interchanges);
+    EXPECT_EQ(r.cycles, ref.cycles);
+    EXPECT_EQ(r.passes, ref.passes);
+    for (int p = 1; p <= r.N; ++p) {
+        const auto k = static_cast<std::size_t>(p - 1);
+        EXPECT_EQ(r.rank[p], ref.rank[k]) << p;
+        EXPECT_EQ(r.irange[p][1], ref.irange[2 * k]) << p;
+        EXPECT_EQ(r.irange[p][2], ref.irange[2 * k + 1]) << p;
+        EXPECT_EQ(r.ircode[p], ref.ircode[k]) << p;
+        EXPECT_NEAR(r.qdar[p], ref.qdar[k], 1e-9) << p;
+        if (p < r.N) {
+            EXPECT_EQ(r.ssize[p], ref.ssize[k]) << p;
+            EXPECT_NEAR(r.wgt[p], ref.wgt[k], 1e-9 * std::max(1.0, std::fabs(ref.wgt[k]))) << p;
+            EXPECT_NEAR(r.st[p], ref.st[k], 1e-9) << p;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, RascReference, ::testing::Values(&clean_ref, &noisy_ref, &cycle_ref, &restless_ref),
+                         [](const auto &info) { return std::string(refnames[info.index]); });
+
+} // namespace

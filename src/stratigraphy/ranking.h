@@ -1,0 +1,120 @@
+// Ranking and scaling of stratigraphic events (RASC; Agterberg and
+// Gradstein): one well a row, one event a column, a cell holding the event's
+// depth in the well, 0 (or an empty or "?" cell) where it was not seen.
+//
+// Ranking: for every pair of events, in how many wells each lies deeper
+// (half a well for each tie); a presort by a score of these counts; pairwise
+// interchanges of neighbours in the order while one order is seen in more
+// wells than the other by more than the tolerance; a loop of interchanges at
+// one position (a cycle of three to nine events) broken at its weakest link,
+// whose counts come back when the interchanges end; the range of positions
+// within which each event is not strictly ordered.
+//
+// Scaling: every pair's relative frequency becomes a standard normal value
+// z; the distance between two neighbours of the order is the mean difference
+// of their z values against all other events, unweighted and weighted by the
+// inverse variance of each z; the cumulative distances are sorted, which may
+// reorder the events, and the scaling is repeated on the new order for at
+// most five passes.
+//
+// Every routine works on one Trasc record, as the steps of one run; the
+// names are the method's own. Nothing here shows a dialog: the two messages
+// of a ranking stopped at a limit are returned in the record.
+//
+// Conventions: 1-based arrays (element 0 unused); event e is kept event e
+// (events numbered in column order), position p a place in an order.
+#pragma once
+
+#include <string>
+
+#include "numlib/arrays.h"
+#include "numlib/runhooks.h"
+
+// The defaults of the two limits of the interchanges.
+inline constexpr int RASC_MAXCYCLES = 1500;
+inline constexpr int RASC_MAXINTERCHANGES = 90000;
+// Interchanges at one position before the history is searched for a cycle.
+inline constexpr int RASC_CYCLESEARCH = 100;
+// The saturation value of the z values: a pair seen in one order only.
+inline constexpr double RASC_SATURATION = 1.645;
+// The most scaling passes.
+inline constexpr int RASC_MAXPASSES = 5;
+// The z value of a pair without counts; outside every range that is used.
+inline constexpr double RASC_NOPAIR = 9.0;
+// Standard deviation codes: a negative variance, no degrees of freedom.
+inline constexpr double RASC_NEGATIVEVARIANCE = -111.1111;
+inline constexpr double RASC_NODF = 999.9999;
+
+inline constexpr const char *RASC_MSG_CYCLES = "NUMBER OF CYCLES HAS EXCEEDED THE ALLOWED MAXIMUM";
+inline constexpr const char *RASC_MSG_INTERCHANGES = "NUMBER OF ALLOWED MATRIX TRANSFORMATIONS EXCEEDED";
+
+struct Trankingoptions {
+    int kc = 1;     // well threshold: wells an event needs to be kept
+    int mc1 = 1;    // pair threshold of the ranking
+    int mc2 = 1;    // pair threshold of the scaling
+    double tol = 0; // tolerance of the interchanges
+    int maxcycles = RASC_MAXCYCLES;
+    int maxinterchanges = RASC_MAXINTERCHANGES;
+};
+
+struct Trasc {
+    int M = 0; // wells
+    int N = 0; // kept events
+    Trankingoptions options;
+
+    TarrayI eventindices; // selection column of each event
+    TarrayDD events;      // [w][e]: value of event e in well w, 0 where absent
+    TarrayDD s;           // pair counts: s[i][j] = wells with j deeper than i (+1/2 per tie)
+    TarrayDD s2;          // the counts in ranking order
+    TarrayE Ai;           // presort score
+    TarrayE rank;         // event at each ranked position (whole numbers)
+    TarrayII irange;      // (N+1) x 3: range bounds of each position in columns 1 and 2
+
+    TarrayDD z;         // z values of the pairs (upper triangle) and what recovers their counts
+    TarrayE qdar;       // N+2: cumulative distance of each position of the scaled order
+    TarrayI mpair;      // pairs behind each unweighted distance
+    TarrayI ircode;     // scaled order
+    TarrayI jircod;     // order in which z is laid out (the previous pass)
+    TarrayI temporder;  // position before the last sort of the element at each position
+    TarrayE wgt, st;    // weight sum and standard deviation (or its code) of each distance
+    TarrayI ssize;      // pairs behind each weighted distance
+
+    int interchanges = 0;  // of the ranking
+    int cycles = 0;        // links broken
+    bool rankingended = false; // false when a limit (or a stop) ended the interchanges
+    std::string limitmessage;  // the message of the limit reached, if any
+    int passes = 0;            // of the scaling
+};
+
+// The standard normal distribution function of the method: Abramowitz and
+// Stegun 26.2.17 with 2 pi taken as 6.283185308 (absolute error below
+// 7.5e-8), exactly symmetric, ZTOF(-x) = 1 - ZTOF(x).
+double ZTOF(double x);
+
+// Steps of the ranking.
+// The columns of cells ((M+1) x (C+1)) seen in at least kc wells become the
+// events, in column order, with their table; a cell is an observation when
+// it is neither 0 nor the missing value.
+void selectevents(Trasc &r, const TarrayDD &cells, int kc);
+void compute_s(Trasc &r);
+void presort(Trasc &r);
+// The ordering part of presort: rank := 1..N sorted by decreasing Ai (Ai
+// permuted alike, an exchange only on a strictly smaller earlier score).
+void presortorder(TarrayE &Ai, TarrayE &rank);
+// The interchanges; false when a limit stopped them (the message in
+// r.limitmessage) or the hooks asked to stop.
+bool haymethod(Trasc &r, const Trunhooks &hooks = {});
+void computeranges(Trasc &r);
+void compute_s_again(Trasc &r);
+
+// Steps of the scaling, with the saturation value a.
+void compute_z(Trasc &r, double a);
+void dist(Trasc &r, double a);
+void ORDER(Trasc &r);
+void wdist(Trasc &r, double a);
+void REORD(Trasc &r, double a);
+// The scaling passes on r.s and r.rank; returns their number (1..5).
+int scalingrun(Trasc &r, double a = RASC_SATURATION);
+
+// The whole run: events, ranking, scaling. cells is the selection's matrix.
+Trasc rankingcompute(const TarrayDD &cells, const Trankingoptions &options, const Trunhooks &hooks = {});
