@@ -163,12 +163,19 @@ void readuagridtext(std::string_view text, Tuagrid &grid) {
             while (q < line.size() && !breaks(line[q]))
                 ++q;
             std::string_view token = line.substr(p, q - p);
+            p = q;
+            // Blanks at the ends of a TAB-separated field are layout, not name.
+            while (!token.empty() && token.front() == ' ')
+                token.remove_prefix(1);
+            while (!token.empty() && token.back() == ' ')
+                token.remove_suffix(1);
+            if (token.empty())
+                continue;
             if (token.front() == '.')
                 token = {};
             if (column < grid.columns)
                 grid.setcell(column, row, std::string(token));
             ++column;
-            p = q;
         }
         if (end >= n)
             break;

@@ -136,7 +136,8 @@ Tuagrid newmarkergrid();
 // Reads the text of a hard superposition or marker bed file into the grid from
 // data row 1, growing it as needed. A row ends at CR, LF or CR LF. A line
 // holding a TAB is split at TABs only (a run of TABs is one break, blanks
-// belong to the name); a line without one is split at blanks. A token starting
+// inside a field belong to the name, blanks at its ends are dropped); a line
+// without one is split at blanks. A token starting
 // with "." is an empty cell; tokens beyond the grid's columns are dropped; the
 // last token is kept without a separator after it.
 void readuagridtext(std::string_view text, Tuagrid &grid);
