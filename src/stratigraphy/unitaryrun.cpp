@@ -73,42 +73,83 @@ class Trangesearch {
                                                   bga_[static_cast<std::size_t>(p)].section;
     }
 
-    bool found(int32_t p, bool up) {
+    // Depth-first, with the path on an explicit stack so that a long section
+    // cannot exhaust the call stack.
+    bool found(int32_t start, bool up) {
         std::vector<uint8_t> &answer = up ? above_ : below_;
-        const auto pi = static_cast<std::size_t>(p);
-        if (answer[pi] != unknown)
-            return answer[pi] == yes;
-        levelT &lv = bga_[pi];
-        if (lv.visited) {
-            if (!error_)
-                dialogs().error("Cycle in section superpositions");
-            error_ = true;
-            return false;
-        }
-        if (inbigset(t_, lv.taxa)) {
-            answer[pi] = yes;
-            return true;
-        }
-        lv.visited = true;
-        const int32_t next = up ? p - 1 : p + 1;
-        bool r = samesection(p, next) && found(next, up);
-        if (!r && !error_) {
-            for (int32_t q : up ? links_.ups[pi] : links_.downs[pi]) {
-                r = found(q, up);
-                if (r || error_)
-                    break;
+        const std::vector<std::vector<int32_t>> &links = up ? links_.ups : links_.downs;
+        bool r = false;
+        // true when the answer for p is known at once (in r); otherwise p is
+        // put on the path
+        auto enter = [&](int32_t p) {
+            const auto pi = static_cast<std::size_t>(p);
+            if (answer[pi] != unknown) {
+                r = answer[pi] == yes;
+                return true;
             }
+            levelT &lv = bga_[pi];
+            if (lv.visited) {
+                if (!error_)
+                    dialogs().error("Cycle in section superpositions");
+                error_ = true;
+                r = false;
+                return true;
+            }
+            if (inbigset(t_, lv.taxa)) {
+                answer[pi] = yes;
+                r = true;
+                return true;
+            }
+            lv.visited = true;
+            path_.push_back({p, false, 0});
+            return false;
+        };
+        path_.clear();
+        if (enter(start))
+            return r;
+        bool fromchild = false; // r holds the answer of the level just left
+        while (!path_.empty()) {
+            Tstep &step = path_.back();
+            const int32_t p = step.p;
+            const auto pi = static_cast<std::size_t>(p);
+            int32_t q = -1;
+            if (!(fromchild && (r || error_))) {
+                if (!step.neighbourtried) {
+                    step.neighbourtried = true;
+                    if (samesection(p, up ? p - 1 : p + 1))
+                        q = up ? p - 1 : p + 1;
+                }
+                if (q < 0 && step.link < links[pi].size())
+                    q = links[pi][step.link++];
+            } else {
+                q = -2; // settled by the level just left
+            }
+            if (q >= 0) {
+                fromchild = enter(q);
+                continue;
+            }
+            const bool result = q == -2 && r;
+            bga_[pi].visited = false;
+            if (!error_)
+                answer[pi] = result ? yes : no;
+            path_.pop_back();
+            r = result;
+            fromchild = true;
         }
-        lv.visited = false;
-        if (!error_)
-            answer[pi] = r ? yes : no;
         return r;
     }
+
+    struct Tstep {
+        int32_t p;
+        bool neighbourtried;
+        std::size_t link; // the next link to follow
+    };
 
     levellist &bga_;
     const Tlinkneighbours &links_;
     int32_t t_ = 0;
     std::vector<uint8_t> above_, below_;
+    std::vector<Tstep> path_;
     bool error_ = false;
 };
 

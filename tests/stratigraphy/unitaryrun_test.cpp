@@ -182,6 +182,22 @@ TEST_F(UnitaryRun, RangesFilledThroughSectionsAndMarkerBeds) {
     }
 }
 
+TEST_F(UnitaryRun, ALongSectionIsFilledWithoutExhaustingTheStack) {
+    // one taxon at the top and the bottom of 50,000 samples: the search from
+    // the second sample goes down the whole section
+    constexpr int32_t m = 50000;
+    std::vector<Trow> rows(m, Trow{1, "", "01"});
+    rows.front().cells = "11";
+    rows.back().cells = "11";
+    rows.push_back({2, "other", "01"});
+    Tunitarydata d;
+    buildsamplelevels(d, makearray({"t1", "t2"}, rows), {});
+    ASSERT_TRUE(fillranges(d, 2));
+    for (int32_t p = 0; p < m; ++p)
+        ASSERT_TRUE(inbigset(1, d.BGA[static_cast<std::size_t>(p)].taxa)) << p;
+    EXPECT_FALSE(inbigset(1, d.BGA.back().taxa));
+}
+
 // ---------------------------------------------------------------- the taxon matrix
 
 enum class Tmethod { fast, markers };
