@@ -190,37 +190,46 @@ struct Tappearances {
 };
 
 // Whether level b lies at or below level a: reached from a by going down its
-// section or across a marker link. Rows are made on first use.
+// section or across a marker link. What a reaches in a section is everything
+// below the highest level it reaches there, so a row holds that level for
+// each section: the table grows with levels times sections, not levels
+// squared. Rows are made on first use.
 class Treach {
   public:
-    Treach(const Tunitarydata &d, const Tlinkneighbours &links) : d_(d), links_(links), rows_(d.BGA.size()) {}
+    Treach(const Tunitarydata &d, const Tlinkneighbours &links)
+        : d_(d), links_(links), sections_(1), rows_(d.BGA.size()), mark_(d.BGA.size(), -1) {
+        for (const levelT &lv : d.BGA)
+            sections_ = std::max(sections_, lv.section + 1);
+    }
 
     bool atorbelow(int32_t a, int32_t b) {
         if (a < 0 || b < 0 || a >= size32(d_.BGA) || b >= size32(d_.BGA))
             return false;
-        std::vector<uint8_t> &row = rows_[static_cast<std::size_t>(a)];
+        std::vector<int32_t> &row = rows_[static_cast<std::size_t>(a)];
         if (row.empty())
             fill(a, row);
-        return row[static_cast<std::size_t>(b)] != 0;
+        return row[static_cast<std::size_t>(d_.BGA[static_cast<std::size_t>(b)].section)] <= b;
     }
 
   private:
-    void fill(int32_t a, std::vector<uint8_t> &row) {
+    void fill(int32_t a, std::vector<int32_t> &row) {
         const int32_t m = size32(d_.BGA);
-        row.assign(static_cast<std::size_t>(m), 0);
+        row.assign(static_cast<std::size_t>(sections_), nolevelbelow);
         std::vector<int32_t> stack{a};
-        row[static_cast<std::size_t>(a)] = 1;
+        mark_[static_cast<std::size_t>(a)] = a;
         while (!stack.empty()) {
             const int32_t p = stack.back();
             stack.pop_back();
+            const levelT &lp = d_.BGA[static_cast<std::size_t>(p)];
+            int32_t &top = row[static_cast<std::size_t>(lp.section)];
+            top = std::min(top, p);
             auto visit = [&](int32_t q) {
-                if (row[static_cast<std::size_t>(q)] == 0) {
-                    row[static_cast<std::size_t>(q)] = 1;
+                if (mark_[static_cast<std::size_t>(q)] != a) {
+                    mark_[static_cast<std::size_t>(q)] = a;
                     stack.push_back(q);
                 }
             };
-            if (p + 1 < m && d_.BGA[static_cast<std::size_t>(p + 1)].section ==
-                                 d_.BGA[static_cast<std::size_t>(p)].section)
+            if (p + 1 < m && d_.BGA[static_cast<std::size_t>(p + 1)].section == lp.section)
                 visit(p + 1);
             for (int32_t q : links_.downs[static_cast<std::size_t>(p)])
                 visit(q);
@@ -229,7 +238,9 @@ class Treach {
 
     const Tunitarydata &d_;
     const Tlinkneighbours &links_;
-    std::vector<std::vector<uint8_t>> rows_;
+    int32_t sections_;
+    std::vector<std::vector<int32_t>> rows_;
+    std::vector<int32_t> mark_; // the source of the walk that last passed a level
 };
 
 // The start both methods share: the hard pairs marked, every other pair
