@@ -100,6 +100,7 @@
 #include "timeseries/spectralUnit.h"
 #include "spatial/circcorrUnit.h"
 #include "spatial/osmapsUnit.h"
+#include "stratigraphy/rankingUnit.h"
 #include "spatial/neighbourUnit.h"
 #include "spatial/pointalignUnit.h"
 #include "spatial/quadratcountUnit.h"
@@ -523,6 +524,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemCAC", [](TmainForm &f) { openform<TefacacForm>(&f)->execute(); }},
         {"MenuItemEFA2", [](TmainForm &f) { openform<TefacoeffForm>(&f)->execute(); }},
         {"MenuItemHangle2", [](TmainForm &f) { openform<ThangleForm>(&f)->execute(); }},
+        {"MenuItemRASC", [](TmainForm &f) { openform<TrankingForm>(&f)->execute(); }},
         {"MenuItemRangeConf", [](TmainForm &f) { openform<TrangeconfForm>(&f)->execute(); }},
         {"MenuItemRangeFree", [](TmainForm &f) { openform<TrangefreeForm>(&f)->execute(); }},
         {"MenuItemGroupcolMulti", &TmainForm::MenuItemGroupcolMultiClick},

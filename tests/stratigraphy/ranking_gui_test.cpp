@@ -1,1 +1,260 @@
-// placeholder: written next
+// Stratigraphy > "Ranking-Scaling" from the menu: the selection taken
+// without computing, Compute with the three counters against the
+// transcription of the published method (gen_ranking_reference.py), the
+// messages of the four parameters in their order, a tolerance that is no
+// number leaving everything as it was, the well threshold changed between
+// runs, and the guard while the run is a task.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstdio>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "stratigraphy/rankingUnit.h"
+#include "support/analysiswindowfixture.h"
+#include "support/separator.h"
+
+namespace {
+
+struct Trascreference {
+    int M, C;
+    std::vector<double> cells; // row by row
+    Trankingoptions options;
+    int N, interchanges, cycles, passes;
+    std::vector<int> rank;
+    std::vector<int> irange;
+    std::vector<int> ircode;
+    std::vector<double> qdar;
+    std::vector<int> ssize;
+    std::vector<double> wgt, st;
+};
+
+#include "stratigraphy/ranking_reference.inc"
+
+class RankingWindowTest : public AnalysisWindowFixture<TrankingForm> {
+  protected:
+    RankingWindowTest() : AnalysisWindowFixture("MenuItemRASC") {}
+
+    // The reference sheet selected; an empty text leaves a cell empty.
+    void lay(const Trascreference &r, const std::vector<std::pair<int, int>> &empty = {}) {
+        texts_.assign(static_cast<std::size_t>(r.M), std::vector<std::string>(static_cast<std::size_t>(r.C)));
+        for (int w = 0; w < r.M; ++w)
+            for (int c = 0; c < r.C; ++c) {
+                char buf[40];
+                std::snprintf(buf, sizeof buf, "%.17g", r.cells[static_cast<std::size_t>(w * r.C + c)]);
+                texts_[static_cast<std::size_t>(w)][static_cast<std::size_t>(c)] = buf;
+            }
+        for (auto [w, c] : empty)
+            texts_[static_cast<std::size_t>(w)][static_cast<std::size_t>(c)].clear();
+        std::vector<std::vector<const char *>> rows;
+        for (const auto &row : texts_) {
+            rows.emplace_back();
+            for (const std::string &t : row)
+                rows.back().push_back(t.c_str());
+        }
+        table(rows);
+    }
+
+    TrankingForm *open(const Trascreference &r) {
+        lay(r);
+        TrankingForm *w = run();
+        EXPECT_TRUE(w && w->isVisible());
+        return w;
+    }
+
+    static void set(TrankingForm &w, const char *well, const char *tol, const char *pair, const char *scaling) {
+        w.TMSFMXEdit1->setText(QString::fromUtf8(well));
+        w.TMSFMXEdit2->setText(QString::fromUtf8(tol));
+        w.TMSFMXEdit3->setText(QString::fromUtf8(pair));
+        w.TMSFMXEdit4->setText(QString::fromUtf8(scaling));
+    }
+
+    static bool computed(TrankingForm &w) {
+        w.goButton->click();
+        return waitidle(w);
+    }
+
+    static std::vector<std::string> counters(const TrankingForm &w) {
+        return {w.Label8->text().toStdString(), w.Label6->text().toStdString(), w.Label10->text().toStdString()};
+    }
+
+  private:
+    std::vector<std::vector<std::string>> texts_;
+};
+
+TEST_F(RankingWindowTest, FromTheMenuToTheCounters) {
+    Tdialogrecorder rec;
+    TrankingForm *w = open(cycle_ref);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle().toStdString(), "Ranking-scaling");
+    EXPECT_FALSE(w->helpButton->isVisible());
+    // taking the selection computes nothing
+    EXPECT_EQ(w->M, cycle_ref.M);
+    EXPECT_EQ(w->N, cycle_ref.C);
+    EXPECT_FALSE(w->processing);
+    EXPECT_EQ(counters(*w), (std::vector<std::string>{"0", "0", "0"}));
+    for (auto [e, text] : {std::pair{w->TMSFMXEdit1, "1"}, {w->TMSFMXEdit2, "0"}, {w->TMSFMXEdit3, "1"},
+                           {w->TMSFMXEdit4, "1"}})
+        EXPECT_EQ(e->text().toStdString(), text);
+
+    w->goButton->click();
+    // The hand-back waits for the event loop: the window is busy till then.
+    ASSERT_TRUE(w->processing);
+    EXPECT_FALSE(w->goButton->isEnabled());
+    EXPECT_FALSE(w->closeButton->isEnabled());
+    w->closeButton->click();
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    w->goButton->click(); // nothing: disabled
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(w->goButton->isEnabled());
+    EXPECT_TRUE(w->closeButton->isEnabled());
+    // gen_ranking_reference.py, the cycle sheet: 102 interchanges, one
+    // cycle, one scaling pass
+    EXPECT_EQ(counters(*w), (std::vector<std::string>{"102", "1", "1"}));
+    ASSERT_EQ(w->result.N, cycle_ref.N);
+    for (int p = 1; p <= w->result.N; ++p)
+        EXPECT_EQ(w->result.ircode[p], cycle_ref.ircode[static_cast<std::size_t>(p - 1)]);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    w->closeButton->click();
+    EXPECT_FALSE(w->isVisible());
+}
+
+// The parameters: each bad one replaced after its message, in the order
+// well, pair, scaling, tolerance.
+struct Tparamcase {
+    const char *name;
+    const char *well, *tol, *pair, *scaling;
+    char separator;
+    std::vector<std::string> messages;
+    Trankingoptions want;
+};
+void PrintTo(const Tparamcase &c, std::ostream *os) { *os << c.name; }
+
+class RankingParameters : public RankingWindowTest, public ::testing::WithParamInterface<Tparamcase> {};
+
+TEST_P(RankingParameters, MessagesAndValues) {
+    const Tparamcase &c = GetParam();
+    Separator sep(c.separator);
+    TrankingForm *w = open(clean_ref);
+    ASSERT_NE(w, nullptr);
+    set(*w, c.well, c.tol, c.pair, c.scaling);
+    Tdialogrecorder rec;
+    ASSERT_TRUE(computed(*w));
+    EXPECT_EQ(rec.errors(), c.messages);
+    EXPECT_EQ(w->options.kc, c.want.kc);
+    EXPECT_EQ(w->options.mc1, c.want.mc1);
+    EXPECT_EQ(w->options.mc2, c.want.mc2);
+    EXPECT_EQ(w->options.tol, c.want.tol);
+    EXPECT_EQ(w->result.options.tol, c.want.tol);
+    EXPECT_NE(w->Label6->text().toStdString(), "0");
+}
+
+const std::string wellmsg = "Invalid well threshold, using 1";
+const std::string pairmsg = "Invalid pair threshold, using 1";
+const std::string scalemsg = "Invalid scaling pair threshold, using 1";
+const std::string tolmsg = "Invalid tolerance value, using 0";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RankingParameters,
+    ::testing::Values(Tparamcase{"defaults", "1", "0", "1", "1", '.', {}, {1, 1, 1, 0.0}},
+                      Tparamcase{"well_not_whole", "1.5", "0", "1", "1", '.', {wellmsg}, {1, 1, 1, 0.0}},
+                      Tparamcase{"well_negative", "-3", "0", "1", "1", '.', {wellmsg}, {1, 1, 1, 0.0}},
+                      Tparamcase{"zero_accepted", "0", "0", "0", "0", '.', {}, {0, 0, 0, 0.0}},
+                      Tparamcase{"pair_negative", "2", "0", "-1", "3", '.', {pairmsg}, {2, 1, 3, 0.0}},
+                      Tparamcase{"scaling_text", "2", "0", "2", "y", '.', {scalemsg}, {2, 2, 1, 0.0}},
+                      Tparamcase{"tolerance_negative", "1", "-0.5", "1", "1", '.', {tolmsg}, {1, 1, 1, 0.0}},
+                      Tparamcase{"point_under_point", "1", "0.5", "1", "1", '.', {}, {1, 1, 1, 0.5}},
+                      Tparamcase{"comma_under_point", "1", "0,5", "1", "1", '.', {}, {1, 1, 1, 0.5}},
+                      Tparamcase{"point_under_comma", "1", "0.5", "1", "1", ',', {}, {1, 1, 1, 0.5}},
+                      Tparamcase{"comma_under_comma", "1", "0,5", "1", "1", ',', {}, {1, 1, 1, 0.5}},
+                      Tparamcase{"four_bad_in_order", "x", "-1", "1.5", "-2", '.',
+                                 {wellmsg, pairmsg, scalemsg, tolmsg}, {1, 1, 1, 0.0}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A tolerance that is no number: its message, no run, the last results and
+// counters kept.
+TEST_F(RankingWindowTest, ToleranceNotANumberChangesNothing) {
+    TrankingForm *w = open(cycle_ref);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(computed(*w));
+    const auto before = counters(*w);
+    const TarrayE qdar = w->result.qdar;
+    set(*w, "3", "x", "1", "1");
+    Tdialogrecorder rec;
+    w->goButton->click();
+    EXPECT_FALSE(w->processing);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"'x' is not a valid floating point value"});
+    EXPECT_EQ(counters(*w), before);
+    EXPECT_EQ(w->result.qdar.length(), qdar.length());
+    for (int p = 1; p < qdar.length(); ++p)
+        EXPECT_EQ(w->result.qdar[p], qdar[p]);
+    EXPECT_EQ(w->options.kc, 1);
+}
+
+// A ranking stopped at a limit: its message, the two ranking counters as
+// they were, and the scaling done on the order reached.
+TEST_F(RankingWindowTest, LimitKeepsTheRankingCounters) {
+    TrankingForm *w = open(cycle_ref);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(computed(*w));
+    for (auto [cycles, interchanges, message] :
+         {std::tuple{RASC_MAXCYCLES, 50, RASC_MSG_INTERCHANGES}, {1, RASC_MAXINTERCHANGES, RASC_MSG_CYCLES}}) {
+        w->options.maxcycles = cycles;
+        w->options.maxinterchanges = interchanges;
+        w->Label6->setText(QStringLiteral("0"));
+        Tdialogrecorder rec;
+        ASSERT_TRUE(computed(*w));
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{message});
+        EXPECT_EQ(counters(*w), (std::vector<std::string>{"102", "1", "1"})) << message;
+        EXPECT_EQ(w->result.ircode.length(), cycle_ref.N + 1);
+    }
+}
+
+// Every Compute starts from the data taken: at 1 then at 3 as at 3 at once.
+TEST_F(RankingWindowTest, ThresholdChangedBetweenRuns) {
+    auto summary = [](const Trasc &r) {
+        std::vector<double> v{static_cast<double>(r.N), static_cast<double>(r.passes)};
+        for (int p = 1; p <= r.N; ++p)
+            v.insert(v.end(), {r.rank[p], static_cast<double>(r.ircode[p]), r.qdar[p],
+                               static_cast<double>(r.irange[p][1]), static_cast<double>(r.irange[p][2])});
+        return v;
+    };
+    TrankingForm *w = open(noisy_ref);
+    ASSERT_NE(w, nullptr);
+    set(*w, "6", "0", "1", "1");
+    ASSERT_TRUE(computed(*w));
+    const auto direct = summary(w->result);
+    EXPECT_LT(w->result.N, noisy_ref.C);
+    set(*w, "1", "0", "1", "1");
+    ASSERT_TRUE(computed(*w));
+    EXPECT_EQ(w->result.N, noisy_ref.C);
+    set(*w, "6", "0", "1", "1");
+    ASSERT_TRUE(computed(*w));
+    EXPECT_EQ(summary(w->result), direct);
+}
+
+// An empty cell is no occurrence: with the well threshold at the number of
+// wells, a column with an empty cell is not kept.
+TEST_F(RankingWindowTest, EmptyCellIsNoOccurrence) {
+    Tdialogrecorder rec;
+    lay(cycle_ref, {{0, 0}});
+    TrankingForm *w = run();
+    ASSERT_NE(w, nullptr);
+    set(*w, "12", "0", "1", "1");
+    ASSERT_TRUE(computed(*w));
+    // columns 4 and 5 miss wells 10 to 12; column 1 now misses well 1
+    EXPECT_EQ(w->result.N, 2);
+    EXPECT_EQ(w->result.eventindices[1], 2);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+} // namespace
