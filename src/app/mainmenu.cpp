@@ -51,6 +51,7 @@
 #include "morphometrics/hangleUnit.h"
 #include "stratigraphy/rangeconfUnit.h"
 #include "stratigraphy/rangefreeUnit.h"
+#include "stratigraphy/unitaryUnit.h"
 #include "morphometrics/landTPSUnit.h"
 #include "morphometrics/landlinregUnit.h"
 #include "morphometrics/landtransUnit.h"
@@ -525,6 +526,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemEFA2", [](TmainForm &f) { openform<TefacoeffForm>(&f)->execute(); }},
         {"MenuItemHangle2", [](TmainForm &f) { openform<ThangleForm>(&f)->execute(); }},
         {"MenuItemRASC", [](TmainForm &f) { openform<TrankingForm>(&f)->execute(); }},
+        {"MenuItemUA", [](TmainForm &f) { openform<TunitaryForm>(&f)->execute(); }},
         {"MenuItemRangeConf", [](TmainForm &f) { openform<TrangeconfForm>(&f)->execute(); }},
         {"MenuItemRangeFree", [](TmainForm &f) { openform<TrangefreeForm>(&f)->execute(); }},
         {"MenuItemGroupcolMulti", &TmainForm::MenuItemGroupcolMultiClick},

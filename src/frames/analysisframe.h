@@ -142,6 +142,9 @@ class Tanalysisframe : public Tform {
     QWidget *addpage(const char *caption, const Tcopysource &copy, QWidget *page = nullptr);
     // What Copy takes in a window without pages.
     void setcopysource(const Tcopysource &copy) { single_ = copy; }
+    // What Copy takes from page `tab` from now on: for a page whose own tabs
+    // show different outputs, set as its shown tab changes.
+    void setpagecopy(int tab, const Tcopysource &copy) { pages_.at(static_cast<std::size_t>(tab)) = copy; }
     // Controls that start a computation: disabled while one runs.
     void addcomputecontrol(QWidget *w) { computecontrols_.push_back(w); }
 

@@ -1,1 +1,229 @@
-// placeholder: written next
+#include "stratigraphy/unitaryUnit.h"
+
+#include <QCheckBox>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+#include "platform/codepage.h"
+#include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "platform/numformat.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+// The window has no manual page, so no Help button.
+const Tanalysisspec spec{"unitaryForm", "Unitary Associations", "", Tanalysisdata::array};
+
+// The tabs of "Control", in order.
+enum Tcontroltab { runtab, hardtab, markertab };
+
+QLabel *label(const char *name, const char *text = "") { return named(new QLabel(qs(text)), name); }
+
+// A read-only grid of the file texts: the header row fixed, the design's
+// column width.
+Tresultgrid *uagrid(const char *name) { return named(new Tresultgrid, name); }
+
+void showuagrid(Tresultgrid &g, const Tuagrid &t, int width) {
+    g.setcolcount(t.columns);
+    g.setrowcount(t.rowcount());
+    g.setfixedrows(1);
+    g.setfixedcols(0);
+    for (int r = 0; r < t.rowcount(); ++r)
+        for (int c = 0; c < t.columns; ++c)
+            g.setcells(c, r, t.cell(c, r));
+    for (int c = 0; c < t.columns; ++c)
+        g.setcolwidth(c, width);
+}
+
+// A grid page: an optional note, the grid, and its two buttons below.
+QWidget *gridpage(const char *note, Tresultgrid *grid, QPushButton *load, QPushButton *save) {
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    if (note)
+        v->addWidget(label("noteLabel", note));
+    v->addWidget(grid, 1);
+    v->addLayout(buttonrow({load, save}));
+    return page;
+}
+
+} // namespace
+
+TunitaryForm::TunitaryForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+    helpButton->hide();
+
+    // "Run": the sections, the options and the counts of the last run.
+    sectionListBox = named(new QListWidget, "sectionListBox");
+    sectionListBox->setSelectionMode(QAbstractItemView::MultiSelection);
+    endemicCheck = check("endemicCheck", "Null endemic taxa");
+    skipmaxCheck = check("skipmaxCheck", "Skip max cliques step");
+    mergeEdit = edit("mergeEdit", "0");
+    mergeEdit->setValidator(new QDoubleValidator(mergeEdit));
+    goButton = button("goButton", "Compute");
+    // The run comes with the method's later steps.
+    goButton->setEnabled(false);
+    statusLabel = label("statusLabel");
+    auto *counts = new QGridLayout;
+    int row = 0;
+    for (auto [value, name, caption] :
+         {std::tuple{&reshorLabel, "reshorLabel", "Residual horizons:"}, {&maxcliqLabel, "maxcliqLabel", "Maximal cliques:"},
+          {&uaLabel, "uaLabel", "Unitary associations:"}, {&contraLabel, "contraLabel", "Contradictions:"},
+          {&cyclesLabel, "cyclesLabel", "Cliques in cycles:"}, {&virtuaLabel, "virtuaLabel", "Resid. virtual edges:"}}) {
+        *value = label(name);
+        counts->addWidget(new QLabel(qs(caption)), row, 0);
+        counts->addWidget(*value, row, 1);
+        ++row;
+    }
+    auto *run = new QWidget;
+    auto *runrow = new QHBoxLayout(run);
+    runrow->addWidget(labelled("Select sections from list:", sectionListBox), 1);
+    QVBoxLayout *options = controlpanel({endemicCheck, skipmaxCheck, labelled("Gk merge threshold:", mergeEdit),
+                                         goButton, statusLabel, counts});
+    options->addStretch(1);
+    runrow->addLayout(options);
+
+    // The outside knowledge: loaded from files, read at every run.
+    hardsuperposGrid = uagrid("hardsuperposGrid");
+    markerGrid = uagrid("markerGrid");
+    hardsuperpos_loadButton = button("hardsuperpos_loadButton", "Load from file");
+    hardsuperpos_saveButton = button("hardsuperpos_saveButton", "Save to file");
+    loadmarkerButton = button("loadmarkerButton", "Load from file");
+    savemarkerButton = button("savemarkerButton", "Save to file");
+
+    controlTabs = named(new QTabWidget, "controlTabs");
+    controlTabs->addTab(run, qs("Run"));
+    controlTabs->addTab(gridpage(nullptr, hardsuperposGrid, hardsuperpos_loadButton, hardsuperpos_saveButton),
+                        qs("Hard taxon superpositions"));
+    controlTabs->addTab(gridpage("Note: Only one of \"Sample below\" or \"Sample above\" needed", markerGrid,
+                                 loadmarkerButton, savemarkerButton),
+                        qs("Hard marker beds"));
+    addpage("Control", {}, controlTabs);
+    hardsuperposfillgrid();
+    markerfillgrid();
+
+    connect(goButton, &QPushButton::clicked, this, &TunitaryForm::goButtonClick);
+    connect(hardsuperpos_loadButton, &QPushButton::clicked, this, &TunitaryForm::hardsuperpos_loadButtonClick);
+    connect(hardsuperpos_saveButton, &QPushButton::clicked, this, &TunitaryForm::hardsuperpos_saveButtonClick);
+    connect(loadmarkerButton, &QPushButton::clicked, this, &TunitaryForm::loadmarkerButtonClick);
+    connect(savemarkerButton, &QPushButton::clicked, this, &TunitaryForm::savemarkerButtonClick);
+    connect(controlTabs, &QTabWidget::currentChanged, this, &TunitaryForm::controltabchanged);
+    resize(640, 480);
+}
+
+TunitaryForm::~TunitaryForm() = default;
+
+bool TunitaryForm::checkselection() {
+    const std::string refusal = unitaryselectionerror(*arr);
+    if (refusal.empty())
+        return true;
+    dialogs().error(refusal);
+    return false;
+}
+
+void TunitaryForm::selectiontaken() {
+    statusLabel->clear();
+    for (QLabel *l : {reshorLabel, maxcliqLabel, uaLabel, contraLabel, cyclesLabel, virtuaLabel})
+        l->clear();
+    // The grids keep their texts: the next run reads them again.
+    uadata.droplists();
+    sectionListBox->clear();
+    for (const std::string &name : arr->group1names)
+        sectionListBox->addItem(QString::fromStdString(name));
+    sectionListBox->selectAll();
+    hardsuperposfillgrid();
+    markerfillgrid();
+}
+
+// Taking a selection computes nothing: the run starts from "Compute".
+bool TunitaryForm::compute() { return true; }
+
+Tunitaryoptions TunitaryForm::runoptions() const {
+    Tunitaryoptions o;
+    for (int i = 0; i < sectionListBox->count(); ++i)
+        o.sectionselected.push_back(sectionListBox->item(i)->isSelected());
+    o.endemic = endemicCheck->isChecked();
+    o.skipmax = skipmaxCheck->isChecked();
+    double merge = 0.0;
+    if (trystrtofloat(mergeEdit->text().toStdString(), merge))
+        o.mergethreshold = merge;
+    return o;
+}
+
+void TunitaryForm::goButtonClick() {
+    if (processing || !arr)
+        return;
+    runua();
+}
+
+void TunitaryForm::runua() {}
+
+void TunitaryForm::hardsuperposfillgrid() { showuagrid(*hardsuperposGrid, hardgrid, 200); }
+
+void TunitaryForm::markerfillgrid() { showuagrid(*markerGrid, markergrid, 150); }
+
+void TunitaryForm::controltabchanged() {
+    Tcopysource copy;
+    if (controlTabs->currentIndex() == hardtab)
+        copy.grid = hardsuperposGrid;
+    else if (controlTabs->currentIndex() == markertab)
+        copy.grid = markerGrid;
+    setpagecopy(0, copy);
+}
+
+bool TunitaryForm::loadgrid(Tuagrid &grid) {
+    Tfilerequest request;
+    request.filters = {{"All files (*.*)", "*.*"}, {"Text files (*.*)", "*.txt"}};
+    const std::optional<Tfilechoice> choice = filedialogs().openfilename(request);
+    return choice && loaduagridfile(choice->path, grid);
+}
+
+// The save dialog asks before it accepts the name of an existing file.
+void TunitaryForm::savegrid(const Tuagrid &grid) {
+    Tfilerequest request;
+    request.filters = {{"Text (*.txt)", "*.txt"}};
+    if (const std::optional<Tfilechoice> choice = filedialogs().savefilename(request))
+        saveuagridfile(choice->path, grid);
+}
+
+void TunitaryForm::hardsuperpos_loadButtonClick() {
+    if (loadgrid(hardgrid))
+        hardsuperposfillgrid();
+}
+
+void TunitaryForm::hardsuperpos_saveButtonClick() { savegrid(hardgrid); }
+
+void TunitaryForm::loadmarkerButtonClick() {
+    if (loadgrid(markergrid))
+        markerfillgrid();
+}
+
+void TunitaryForm::savemarkerButtonClick() { savegrid(markergrid); }
+
+bool loaduagridfile(const std::string &path, Tuagrid &grid) {
+    std::string bytes;
+    if (!readwholefile(path, bytes)) {
+        dialogs().error("Could not open file");
+        return false;
+    }
+    readuagridtext(decodefiletext(std::move(bytes)), grid);
+    return true;
+}
+
+bool saveuagridfile(const std::string &path, const Tuagrid &grid) {
+    std::string error;
+    if (!savewholefile(path, encodefiletext(uagridtext(grid)), error)) {
+        dialogs().error(error);
+        return false;
+    }
+    return true;
+}

@@ -1,1 +1,307 @@
-// placeholder: written next
+// Stratigraphy > "Unitary Associations" from the menu: the refusals of a
+// selection, the sections listed and selected, the options as the run reads
+// them, the hard superposition and marker bed files loaded and saved, a new
+// selection emptying the lists and keeping the grids, Copy and Print.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "platform/resultgrid.h"
+#include "platform/windowhelpers.h"
+#include "stratigraphy/unitaryUnit.h"
+#include "support/analysiswindowfixture.h"
+
+namespace {
+
+std::string readfile(const QString &path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writefile(const QString &path, const std::string &bytes) {
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out << bytes;
+}
+
+class UnitaryWindowTest : public AnalysisWindowFixture<TunitaryForm> {
+  protected:
+    UnitaryWindowTest() : AnalysisWindowFixture("MenuItemUA") {}
+
+    // A group column "Section" and `taxa` taxon columns after it, one row per
+    // entry of `sections` (its section name), rows named s1, s2, ..; taxon j
+    // present in row i when (i + j) is odd. Selected with the group column
+    // unless told otherwise.
+    void lay(const std::vector<const char *> &sections, int taxa, bool withgroup = true) {
+        if (form->sheet.colcount() <= firstdatacol + taxa)
+            form->sheet.setcolcount(firstdatacol + taxa + 1);
+        form->sheet.setcell(firstdatacol, typerow, "Group");
+        form->sheet.setcell(firstdatacol, colnamerow, "Section");
+        for (int j = 1; j <= taxa; ++j)
+            form->sheet.setcell(firstdatacol + j, colnamerow, "t" + std::to_string(j));
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            const int row = firstdatarow + static_cast<int>(i);
+            form->sheet.setcell(namecol, row, "s" + std::to_string(i + 1));
+            form->sheet.setcell(firstdatacol, row, sections[i]);
+            for (int j = 1; j <= taxa; ++j)
+                form->sheet.setcell(firstdatacol + j, row, (static_cast<int>(i) + j) % 2 ? "1" : "0");
+        }
+        selectcells(withgroup ? firstdatacol : firstdatacol + 1, firstdatarow, firstdatacol + taxa,
+                    firstdatarow + static_cast<int>(sections.size()) - 1);
+    }
+
+    TunitaryForm *open(const std::vector<const char *> &sections, int taxa, bool withgroup = true) {
+        lay(sections, taxa, withgroup);
+        return run();
+    }
+
+    static std::vector<std::string> listed(const QListWidget &l) {
+        std::vector<std::string> out;
+        for (int i = 0; i < l.count(); ++i)
+            out.push_back(l.item(i)->text().toStdString() + (l.item(i)->isSelected() ? "+" : "-"));
+        return out;
+    }
+};
+
+const std::vector<const char *> threesections = {"North", "North", "Quarry", "Quarry", "Quarry", "Coast"};
+
+// Selections the window refuses, with its messages; it stays hidden.
+struct RefusalCase {
+    const char *name;
+    std::vector<const char *> sections;
+    int taxa;
+    bool withgroup;
+    const char *message;
+};
+
+class UnitaryRefusals : public UnitaryWindowTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(UnitaryRefusals, KeepTheWindowHidden) {
+    Tdialogrecorder rec;
+    TunitaryForm *w = open(GetParam().sections, GetParam().taxa, GetParam().withgroup);
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{GetParam().message}));
+    EXPECT_TRUE(w == nullptr || !w->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, UnitaryRefusals,
+    testing::Values(RefusalCase{"taxa4096", {"A", "B"}, 4096, true, "Too many taxa (max 4095)"},
+                    RefusalCase{"onetaxon", {"A", "B"}, 1, true, "Too few taxa (min 2)"},
+                    RefusalCase{"nogroup", {"A", "B"}, 3, false, "Need one group column (sections)"},
+                    RefusalCase{"nosection", {"A", "?", "B"}, 3, true, "Missing values not allowed (row s2)"},
+                    RefusalCase{"splitsection", {"A", "A", "B", "A"}, 3, true, "Section A is not in contiguous rows"}),
+    [](const testing::TestParamInfo<RefusalCase> &i) { return std::string(i.param.name); });
+
+TEST_F(UnitaryWindowTest, TheMostTaxaAreAccepted) {
+    Tdialogrecorder rec;
+    TunitaryForm *w = open({"A", "B"}, 4095);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->arr->numcolumns, 4095);
+}
+
+TEST_F(UnitaryWindowTest, TheMenuListsTheSectionsAndComputesNothing) {
+    Tdialogrecorder rec;
+    TunitaryForm *w = open(threesections, 3);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Unitary Associations");
+    EXPECT_FALSE(w->helpButton->isVisibleTo(w)) << "no manual page";
+    EXPECT_EQ(w->TabControl1->tabText(0), "Control");
+    ASSERT_EQ(w->controlTabs->count(), 3);
+    EXPECT_EQ(w->controlTabs->tabText(0), "Run");
+    EXPECT_EQ(w->controlTabs->tabText(1), "Hard taxon superpositions");
+    EXPECT_EQ(w->controlTabs->tabText(2), "Hard marker beds");
+    EXPECT_EQ(listed(*w->sectionListBox), (std::vector<std::string>{"North+", "Quarry+", "Coast+"}));
+    EXPECT_EQ(w->endemicCheck->text(), "Null endemic taxa");
+    EXPECT_FALSE(w->endemicCheck->isChecked());
+    EXPECT_EQ(w->skipmaxCheck->text(), "Skip max cliques step");
+    EXPECT_FALSE(w->skipmaxCheck->isChecked());
+    EXPECT_EQ(w->mergeEdit->text(), "0");
+    EXPECT_EQ(w->goButton->text(), "Compute");
+    EXPECT_FALSE(w->goButton->isEnabled()) << "the run is not there yet";
+    for (QLabel *l : {w->statusLabel, w->reshorLabel, w->maxcliqLabel, w->uaLabel, w->contraLabel, w->cyclesLabel,
+                      w->virtuaLabel})
+        EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString();
+    EXPECT_EQ(w->hardsuperposGrid->cells(0, 0), "Taxon above");
+    EXPECT_EQ(w->hardsuperposGrid->cells(1, 0), "Taxon below");
+    EXPECT_EQ(w->markerGrid->cells(0, 0), "Sample below");
+    EXPECT_EQ(w->markerGrid->cells(1, 0), "Sample above");
+    EXPECT_EQ(w->markerGrid->cells(2, 0), "Marker name");
+    EXPECT_EQ(w->hardsuperposGrid->rowcount(), 21);
+    EXPECT_TRUE(w->uadata.BGA.empty());
+
+    // The options as the run takes them: a deselected section, the checks,
+    // the threshold.
+    w->sectionListBox->item(1)->setSelected(false);
+    w->endemicCheck->setChecked(true);
+    w->mergeEdit->setText("12");
+    const Tunitaryoptions o = w->runoptions();
+    EXPECT_EQ(o.sectionselected, (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(o.endemic);
+    EXPECT_FALSE(o.skipmax);
+    EXPECT_DOUBLE_EQ(o.mergethreshold, 12.0);
+}
+
+TEST_F(UnitaryWindowTest, ARefusedSelectionKeepsTheEarlierOne) {
+    Tdialogrecorder rec;
+    TunitaryForm *w = open(threesections, 3);
+    ASSERT_NE(w, nullptr);
+    w->sectionListBox->item(2)->setSelected(false);
+    const Tmyarray *kept = w->arr.get();
+    selectcells(firstdatacol + 1, firstdatarow, firstdatacol + 3, firstdatarow + 5); // no group column
+    EXPECT_EQ(run(), w);
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Need one group column (sections)"}));
+    EXPECT_EQ(w->arr.get(), kept);
+    EXPECT_EQ(w->arr->numrows, 6);
+    EXPECT_EQ(listed(*w->sectionListBox), (std::vector<std::string>{"North+", "Quarry+", "Coast-"}));
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(UnitaryWindowTest, ANewSelectionEmptiesTheListsAndKeepsTheGridTexts) {
+    Tdialogrecorder rec;
+    TunitaryForm *w = open(threesections, 3);
+    ASSERT_NE(w, nullptr);
+    w->hardgrid.setcell(0, 1, "t1");
+    w->hardgrid.setcell(1, 1, "t2");
+    w->markergrid.setcell(0, 1, "s1");
+    w->markergrid.setcell(2, 1, "ash");
+    w->uadata.BGA.push_back(newlevel(1, 1, 1));
+    w->uadata.markerlist.emplace(1);
+    w->uadata.markerlinklist.emplace(1);
+    w->uadata.hardsupertaxlist.push_back({"t1", "t2"});
+    w->uadata.computed = true;
+    w->reshorLabel->setText("4");
+    w->statusLabel->setText("Setting up data ...");
+    lay({"A", "A", "B"}, 2);
+    EXPECT_EQ(run(), w);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_TRUE(w->uadata.BGA.empty());
+    EXPECT_FALSE(w->uadata.markerlist.has_value());
+    EXPECT_FALSE(w->uadata.markerlinklist.has_value());
+    EXPECT_TRUE(w->uadata.hardsupertaxlist.empty());
+    EXPECT_TRUE(w->uadata.computed) << "kept until the window goes";
+    EXPECT_TRUE(w->reshorLabel->text().isEmpty());
+    EXPECT_TRUE(w->statusLabel->text().isEmpty());
+    EXPECT_EQ(listed(*w->sectionListBox), (std::vector<std::string>{"A+", "B+"}));
+    EXPECT_EQ(w->hardsuperposGrid->cells(0, 1), "t1");
+    EXPECT_EQ(w->markerGrid->cells(2, 1), "ash");
+}
+
+TEST_F(UnitaryWindowTest, FilesLoadedSavedCopiedAndPrinted) {
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    TunitaryForm *w = open(threesections, 3);
+    ASSERT_NE(w, nullptr);
+    w->sectionListBox->item(1)->setSelected(false);
+    QTemporaryDir dir;
+    const QString hardin = dir.filePath("hard.txt"), markerin = dir.filePath("marker.txt");
+    // Written by hand: LF ends, a name with a blank, Windows-1252 letters.
+    writefile(hardin, "t1\tt2\nTaxon \xE9\xE9\tt3");
+    writefile(markerin, "s2\t.\tash\r\n.\ts6\tash\r\n");
+
+    // Load: the dialog's filters, then the grids filled.
+    files.queue(Tfilechoice{hardin.toStdString()});
+    w->hardsuperpos_loadButton->click();
+    files.queue(Tfilechoice{markerin.toStdString()});
+    w->loadmarkerButton->click();
+    ASSERT_EQ(files.asked().size(), 2u);
+    EXPECT_FALSE(files.asked()[0].save);
+    ASSERT_EQ(files.asked()[0].request.filters.size(), 2u);
+    EXPECT_EQ(files.asked()[0].request.filters[0].description, "All files (*.*)");
+    EXPECT_EQ(files.asked()[0].request.filters[1].description, "Text files (*.*)");
+    EXPECT_EQ(files.asked()[0].request.filters[1].mask, "*.txt");
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(w->hardsuperposGrid->cells(0, 1), "t1");
+    EXPECT_EQ(w->hardsuperposGrid->cells(1, 1), "t2");
+    EXPECT_EQ(w->hardsuperposGrid->cells(0, 2), "Taxon \xC3\xA9\xC3\xA9");
+    EXPECT_EQ(w->hardsuperposGrid->cells(1, 2), "t3");
+    EXPECT_EQ(w->markerGrid->cells(0, 1), "s2");
+    EXPECT_EQ(w->markerGrid->cells(1, 1), "");
+    EXPECT_EQ(w->markerGrid->cells(1, 2), "s6");
+    EXPECT_EQ(w->markerGrid->cells(2, 2), "ash");
+
+    // A file that cannot be read changes nothing.
+    files.queue(Tfilechoice{dir.filePath("missing.txt").toStdString()});
+    w->loadmarkerButton->click();
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Could not open file"}));
+    EXPECT_EQ(w->markerGrid->cells(0, 1), "s2");
+    rec.clear();
+
+    // Save: both through the save dialog, which asks before it takes an
+    // existing file; its cancel leaves that file as it was.
+    const QString hardout = dir.filePath("hardout.txt"), markerout = dir.filePath("markerout.txt");
+    files.queue(Tfilechoice{hardout.toStdString()});
+    w->hardsuperpos_saveButton->click();
+    files.queue(Tfilechoice{markerout.toStdString()});
+    w->savemarkerButton->click();
+    ASSERT_EQ(files.asked().size(), 5u);
+    for (std::size_t k : {3u, 4u}) {
+        EXPECT_TRUE(files.asked()[k].save);
+        ASSERT_EQ(files.asked()[k].request.filters.size(), 1u);
+        EXPECT_EQ(files.asked()[k].request.filters[0].description, "Text (*.txt)");
+    }
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    // The letters fit Windows-1252, so the file is written in it.
+    EXPECT_EQ(readfile(hardout), "t1\tt2\t\r\nTaxon \xE9\xE9\tt3\t\r\n");
+    EXPECT_EQ(readfile(markerout), "s2\t.\tash\t\r\n.\ts6\tash\t\r\n");
+    w->markergrid.setcell(2, 1, "changed");
+    for (QPushButton *save : {w->hardsuperpos_saveButton, w->savemarkerButton}) {
+        files.queue(std::nullopt);
+        save->click();
+    }
+    EXPECT_EQ(readfile(markerout), "s2\t.\tash\t\r\n.\ts6\tash\t\r\n");
+    EXPECT_EQ(files.asked().size(), 7u);
+    EXPECT_TRUE(files.asked()[6].save);
+
+    // Read back, the saved grid is the grid.
+    Tuagrid back = newhardsuperposgrid();
+    ASSERT_TRUE(loaduagridfile(hardout.toStdString(), back));
+    EXPECT_EQ(back.rows[2], (std::vector<std::string>{"Taxon \xC3\xA9\xC3\xA9", "t3"}));
+
+    // Copy takes the grid of the shown tab, nothing from "Run".
+    w->controlTabs->setCurrentIndex(1);
+    QApplication::clipboard()->clear();
+    w->copyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(*w->hardsuperposGrid));
+    w->controlTabs->setCurrentIndex(2);
+    w->copyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(*w->markerGrid));
+    EXPECT_NE(gridtotext(*w->markerGrid).find("s6\tash"), std::string::npos);
+    w->controlTabs->setCurrentIndex(0);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    w->copyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+
+    // The run reads the deselected section from the list.
+    EXPECT_EQ(w->runoptions().sectionselected, (std::vector<bool>{true, false, true}));
+
+    // Print: the window's picture on a page.
+    w->controlTabs->setCurrentIndex(2);
+    const QString pdf = dir.filePath("page.pdf");
+    {
+        Tprinttopdf printer(pdf.toStdString());
+        w->printButton->click();
+        EXPECT_EQ(printer.asked, 1);
+    }
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+// Stratigraphy > "Unitary Associations": taxa as columns, samples as rows,
+// each row's section from the first group column. Taking the selection lists
+// the sections (all selected) and computes nothing; the run starts from
+// "Compute" with the options then set, on the sections then selected, with
+// the hard taxon superpositions and marker beds then in their grids.
+//
+// The grids of hard superpositions and marker beds are read-only: only
+// "Load from file" fills them, and a cell keeps its text until a later load
+// overwrites it, also across new selections. The data model and the file
+// text are in stratigraphy/unitary.h.
+#pragma once
+
+#include <string>
+
+#include "frames/analysisframe.h"
+#include "stratigraphy/unitary.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+
+class TunitaryForm : public Tanalysisframe {
+    Q_OBJECT
+  public:
+    explicit TunitaryForm(QWidget *owner);
+    ~TunitaryForm() override;
+
+    // The run's data: every list and matrix of the method, emptied (with the
+    // marker and hard superposition lists) by each new selection.
+    Tunitarydata uadata;
+    // The texts of the two grids; row 0 their column headers.
+    Tuagrid hardgrid = newhardsuperposgrid();
+    Tuagrid markergrid = newmarkergrid();
+
+    // The options of the "Run" tab as the run reads them.
+    Tunitaryoptions runoptions() const;
+
+    // "Compute": one run of the method on the kept selection.
+    void goButtonClick();
+
+    void hardsuperpos_loadButtonClick();
+    void hardsuperpos_saveButtonClick();
+    void loadmarkerButtonClick();
+    void savemarkerButtonClick();
+
+    // Shows the texts of hardgrid and markergrid in their grids.
+    void hardsuperposfillgrid();
+    void markerfillgrid();
+
+    QTabWidget *controlTabs; // "Control": "Run", "Hard taxon superpositions", "Hard marker beds"
+    QListWidget *sectionListBox;
+    QCheckBox *endemicCheck, *skipmaxCheck;
+    QLineEdit *mergeEdit;
+    QPushButton *goButton;
+    QLabel *statusLabel;
+    QLabel *reshorLabel, *maxcliqLabel, *uaLabel, *contraLabel, *cyclesLabel, *virtuaLabel;
+    Tresultgrid *hardsuperposGrid, *markerGrid;
+    QPushButton *hardsuperpos_loadButton, *hardsuperpos_saveButton;
+    QPushButton *loadmarkerButton, *savemarkerButton;
+
+  protected:
+    bool checkselection() override;
+    void selectiontaken() override;
+    bool compute() override;
+
+  private:
+    // The run itself comes with the method's later steps: until then Compute
+    // stays disabled and this does nothing.
+    void runua();
+    // Copy follows the shown tab of "Control".
+    void controltabchanged();
+    bool loadgrid(Tuagrid &grid);
+    void savegrid(const Tuagrid &grid);
+};
+
+// The file of a hard superposition or marker bed grid read into it with the
+// program's text decoding; "Could not open file" and false (the grid
+// unchanged) when it cannot be read.
+bool loaduagridfile(const std::string &path, Tuagrid &grid);
+// The grid written to the file atomically in the program's data-file
+// encoding; false after the failure's message (the old file then stays).
+bool saveuagridfile(const std::string &path, const Tuagrid &grid);
