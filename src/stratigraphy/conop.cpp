@@ -1,0 +1,235 @@
+#include "stratigraphy/conop.h"
+
+#include <cmath>
+
+namespace {
+
+template <class Keys> void shellsort(const Keys &X, TarrayI &L, int N) {
+    for (int i = 1; i <= N; ++i)
+        L[i] = i;
+    int gap = 1;
+    while (2 * gap <= N)
+        gap *= 2;
+    gap -= 1; // 2^floor(log2 N) - 1; 0 for N <= 1
+    while (gap >= 1) {
+        for (int j = 1; j <= N - gap; ++j)
+            if (X[L[j]] > X[L[j + gap]]) {
+                const int t = L[j + gap];
+                L[j + gap] = L[j];
+                int p = j;
+                while (p - gap >= 1 && X[L[p - gap]] >= X[t]) {
+                    L[p] = L[p - gap];
+                    p -= gap;
+                }
+                L[p] = t;
+            }
+        gap /= 2;
+    }
+}
+
+// The section tables: each section's observed events in ascending level
+// order; a section without any keeps an empty table and is listed.
+void bbsct(Tconopdata &d) {
+    TarrayE key(d.TWOSPC + 1);
+    TarrayI L(d.TWOSPC + 1);
+    for (int s = 1; s <= d.NSCT; ++s) {
+        for (int t = 1; t <= d.NSPC; ++t) {
+            key[t] = d.A[t][s];
+            key[d.NSPC + t] = d.B[t][s];
+        }
+        asort(key, L, d.TWOSPC);
+        int p0 = 1;
+        while (p0 <= d.TWOSPC && key[L[p0]] == 0)
+            ++p0;
+        if (p0 > d.TWOSPC) {
+            d.emptysections.push_back(s);
+            continue;
+        }
+        d.NSE[s] = d.TWOSPC - p0 + 1;
+        for (int p = p0; p <= d.TWOSPC; ++p) {
+            const int e = L[p], r = p - p0 + 1;
+            const bool lad = e > d.NSPC;
+            const int t = lad ? e - d.NSPC : e;
+            d.BLDSCT[r][3 * s - 2] = t;
+            d.BLDSCT[r][3 * s - 1] = lad ? 2 : 1;
+            d.BLDSCT[r][3 * s] = lad ? d.B[t][s] : d.A[t][s];
+        }
+    }
+}
+
+void ftgts(Tconopdata &d) {
+    for (int s = 1; s <= d.NSCT; ++s) {
+        const int n = d.NSE[s];
+        d.LOLROW[s] = 1;
+        for (int r = 1; r <= n; ++r)
+            if (d.BLDSCT[r][3 * s - 1] == 2) {
+                d.LOLROW[s] = r;
+                break;
+            }
+        d.HOFROW[s] = n;
+        for (int r = n; r >= 1; --r)
+            if (d.BLDSCT[r][3 * s - 1] == 1) {
+                d.HOFROW[s] = r;
+                break;
+            }
+        // An empty table has no rows: its levels are 0 (row 0 is all 0).
+        if (n == 0)
+            d.LOLROW[s] = d.HOFROW[s] = 0;
+        d.LOL[s] = d.BLDSCT[d.LOLROW[s]][3 * s];
+        d.HOF[s] = d.BLDSCT[d.HOFROW[s]][3 * s];
+    }
+}
+
+void broref(Tconopdata &d) {
+    for (int t = 1; t <= d.NSPC; ++t)
+        for (int s = 1; s <= d.NSCT; ++s) {
+            if (d.EXIST[t][1] == 1)
+                d.ROWREF[t][2 * s - 1] = d.HOFROW[s];
+            if (d.EXIST[t][2] == 1)
+                d.ROWREF[t][2 * s] = d.LOLROW[s];
+        }
+    for (int s = 1; s <= d.NSCT; ++s)
+        for (int r = 1; r <= d.NSE[s]; ++r) {
+            const int t = static_cast<int>(d.BLDSCT[r][3 * s - 2]);
+            d.ROWREF[t][d.BLDSCT[r][3 * s - 1] == 1 ? 2 * s - 1 : 2 * s] = r;
+        }
+}
+
+// The events of a sequence into EVENTS, from the top down.
+void bvent(const Tconopdata &d, const TarrayI &sequence, Tplacement &p) {
+    for (int n = 1; n <= d.TWOSPC; ++n)
+        for (int c = 1; c <= d.NSCT + 5; ++c)
+            p.EVENTS[n][c] = 0;
+    iasort(sequence, p.order, d.TWOSPC);
+    for (int n = 1; n <= d.NOBS; ++n) {
+        const int e = p.order[d.TWOSPC - n + 1];
+        const bool lad = e > d.NSPC;
+        p.EVENTS[n][1] = lad ? e - d.NSPC : e;
+        p.EVENTS[n][2] = lad ? 2 : 1;
+    }
+}
+
+void btgt(const Tconopdata &d, Tplacement &p, int s) {
+    for (int n = 1; n <= d.NOBS; ++n) {
+        const int t = static_cast<int>(p.EVENTS[n][1]);
+        const int r = d.ROWREF[t][p.EVENTS[n][2] == 1 ? 2 * s - 1 : 2 * s];
+        p.EVENTS[n][3] = d.BLDSCT[r][3 * s];
+        p.EVENTS[n][4] = r;
+        p.EVENTS[n][5] = 0;
+    }
+}
+
+// The block of events at row r ending at event n, placed at row r1's level.
+double dppen(const Tconopdata &d, const Tplacement &p, int n, int r, int r1, int s) {
+    const double e = d.BLDSCT[r1][3 * s];
+    double sum = 0;
+    for (int a = n; a >= 1 && p.EVENTS[a][5] == r; --a)
+        sum += epen(d, p, a, e, s);
+    return sum;
+}
+
+double places(const Tconopdata &d, Tplacement &p, int s) {
+    const int nse = d.NSE[s];
+    for (int r = 1; r <= d.TWOSPC; ++r)
+        p.acc[r] = 0;
+    int cur = nse;
+    for (int n = 1; n <= d.NOBS; ++n) {
+        const int f = static_cast<int>(p.EVENTS[n][4]);
+        if (f > cur) {
+            p.EVENTS[n][5] = cur;
+            p.acc[cur] += epen(d, p, n, d.BLDSCT[cur][3 * s], s);
+            while (cur + 1 <= nse) {
+                const double H = dppen(d, p, n, cur, cur + 1, s);
+                if (H > p.acc[cur])
+                    break;
+                // Lift the block; a lift that leaves the penalty equal is
+                // taken too.
+                for (int a = n; a >= 1 && p.EVENTS[a][5] == cur; --a)
+                    p.EVENTS[a][5] = cur + 1;
+                p.acc[cur + 1] += H;
+                p.acc[cur] = 0;
+                ++cur;
+            }
+        } else {
+            p.EVENTS[n][5] = f;
+            cur = f;
+        }
+    }
+    for (int n = 1; n <= d.NOBS; ++n)
+        p.EVENTS[n][5 + s] = d.BLDSCT[static_cast<int>(p.EVENTS[n][5])][3 * s];
+    double pen = 0;
+    for (int r = 1; r <= nse; ++r)
+        pen += p.acc[r];
+    return pen;
+}
+
+} // namespace
+
+void asort(const TarrayE &X, TarrayI &L, int N) { shellsort(X, L, N); }
+void iasort(const TarrayI &X, TarrayI &L, int N) { shellsort(X, L, N); }
+
+Tconopdata conopdata(const TarrayDD &arr, int rows, int cols) {
+    Tconopdata d;
+    d.NSCT = rows;
+    d.NSPC = cols / 2;
+    d.TWOSPC = 2 * d.NSPC;
+    d.A = TarrayDD(d.NSPC + 1, d.NSCT + 1);
+    d.B = TarrayDD(d.NSPC + 1, d.NSCT + 1);
+    d.EXIST = TarrayII(d.NSPC + 1, 3);
+    for (int j = 1; j <= rows; ++j)
+        for (int c = 1; c <= 2 * d.NSPC; ++c) {
+            const double v = arr[j][c];
+            if (v == 0 || v == MISSING)
+                continue;
+            const int t = (c - 1) / 2 + 1, type = (c - 1) % 2 + 1;
+            (type == 1 ? d.A : d.B)[t][j] = v;
+            d.EXIST[t][type] = 1;
+        }
+    d.BLDSCT = TarrayDD(d.TWOSPC + 1, 3 * d.NSCT + 2);
+    d.NSE = TarrayI(d.NSCT + 1);
+    d.LOL = TarrayE(d.NSCT + 1);
+    d.HOF = TarrayE(d.NSCT + 1);
+    d.LOLROW = TarrayI(d.NSCT + 1);
+    d.HOFROW = TarrayI(d.NSCT + 1);
+    d.ROWREF = TarrayII(d.NSPC + 1, 2 * d.NSCT + 1);
+    bbsct(d);
+    ftgts(d);
+    broref(d);
+    for (int y = 1; y <= 2; ++y) {
+        d.W[y] = TarrayDD(d.NSPC + 1, d.NSCT + 1);
+        for (int i = 1; i <= d.NSPC; ++i)
+            for (int j = 1; j <= d.NSCT; ++j)
+                d.W[y][i][j] = (y == 1 ? d.A : d.B)[i][j] == 0 ? 0 : 1;
+    }
+    for (int i = 1; i <= d.NSPC; ++i)
+        d.NOBS += d.EXIST[i][1] + d.EXIST[i][2];
+    return d;
+}
+
+Tplacement newplacement(const Tconopdata &d) {
+    Tplacement p;
+    p.EVENTS = TarrayDD(d.TWOSPC + 1, d.NSCT + 6);
+    p.acc = TarrayE(d.TWOSPC + 1);
+    p.order = TarrayI(d.TWOSPC + 1);
+    return p;
+}
+
+double epen(const Tconopdata &d, const Tplacement &p, int n, double x, int s) {
+    const int t = static_cast<int>(p.EVENTS[n][1]);
+    const int y = static_cast<int>(p.EVENTS[n][2]);
+    const double g = p.EVENTS[n][3];
+    // At or below the target a FAD's range grows (1), a LAD's shrinks
+    // (LARGE); above it the other way round.
+    const double h = g >= x ? (y == 1 ? -1.0 : -d.LARGE) : (y == 1 ? d.LARGE : 1.0);
+    return d.W[y][t][s] * h * (x - g);
+}
+
+double fnabr(const Tconopdata &d, const TarrayI &sequence, Tplacement &p) {
+    bvent(d, sequence, p);
+    double pen = 0;
+    for (int s = 1; s <= d.NSCT; ++s) {
+        btgt(d, p, s);
+        pen += places(d, p, s);
+    }
+    return pen;
+}

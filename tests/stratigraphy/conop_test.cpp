@@ -1,0 +1,178 @@
+// Constrained optimization: the Shell sorts with ties, the section tables
+// and the penalty of a sequence. Sort orders are pinned by hand traces of
+// the procedure; penalties are worked by hand from the published placement
+// rule (an event moved so that a range grows costs 1 per level unit, so that
+// it shrinks 77), each case's arithmetic in its comment.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "stratigraphy/conop.h"
+
+namespace {
+
+TarrayI ivec1(const std::vector<int> &v) {
+    TarrayI a(static_cast<int>(v.size()) + 1);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        a[static_cast<int>(i) + 1] = v[i];
+    return a;
+}
+
+std::vector<int> tovector(const TarrayI &a, int n) {
+    std::vector<int> v;
+    for (int i = 1; i <= n; ++i)
+        v.push_back(a[i]);
+    return v;
+}
+
+TEST(ConopSort, ShellSortOrdersWithTies) {
+    // Hand traces: gap 2^floor(log2 N) - 1, then halved; a strict > starts
+    // a move, >= lets it sink past equal keys, so equal keys can swap.
+    const struct {
+        std::vector<int> keys, order;
+    } cases[] = {
+        {{5}, {1}},
+        {{2, 1}, {2, 1}},
+        {{1, 1}, {1, 2}},
+        {{2, 1, 1}, {3, 2, 1}},    // gap 1: 2 passes, the last 1 sinks past the other
+        {{1, 2, 3}, {1, 2, 3}},
+        {{0, 0, 5, 0}, {4, 1, 2, 3}}, // gap 3 leaves it, gap 1 sinks key 4 to the front
+        {{1, 1, 1, 1}, {1, 2, 3, 4}},
+        {{1, 1, 1, 1, 1, 1, 1, 0}, {8, 2, 3, 4, 5, 6, 7, 1}}, // gap 7 swaps the ends
+        {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0},       // gap 7: 8 <-> 15 sinks to 1
+         {15, 2, 3, 4, 5, 6, 7, 1, 9, 10, 11, 12, 13, 14, 8}},
+        {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}, // gap 15 swaps the ends
+         {16, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1}},
+        {{16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1},
+         {16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+    };
+    for (const auto &c : cases) {
+        const int N = static_cast<int>(c.keys.size());
+        TarrayI L(N + 1);
+        const TarrayI ik = ivec1(c.keys);
+        iasort(ik, L, N);
+        EXPECT_EQ(tovector(L, N), c.order) << "IASORT N = " << N;
+        TarrayE dk(N + 1);
+        for (int i = 1; i <= N; ++i)
+            dk[i] = c.keys[static_cast<std::size_t>(i - 1)] * 0.5;
+        L = TarrayI(N + 1);
+        asort(dk, L, N);
+        EXPECT_EQ(tovector(L, N), c.order) << "ASORT N = " << N;
+        EXPECT_EQ(tovector(ik, N), c.keys); // keys untouched
+    }
+}
+
+// Sections as rows: FAD and LAD columns per taxon.
+TarrayDD sections(const std::vector<std::vector<double>> &rows) {
+    TarrayDD a(static_cast<int>(rows.size()) + 1, static_cast<int>(rows[0].size()) + 1);
+    for (std::size_t j = 0; j < rows.size(); ++j)
+        for (std::size_t c = 0; c < rows[j].size(); ++c)
+            a[static_cast<int>(j) + 1][static_cast<int>(c) + 1] = rows[j][c];
+    return a;
+}
+
+Tconopdata data(const std::vector<std::vector<double>> &rows) {
+    return conopdata(sections(rows), static_cast<int>(rows.size()), static_cast<int>(rows[0].size()));
+}
+
+TEST(ConopTables, SectionTablesTargetsAndRowReferences) {
+    // Section 1: FAD1 1, LAD1 3, FAD2 2, LAD2 4. Section 2: taxon 1 only,
+    // its LAD an empty cell (not observed, like 0).
+    const Tconopdata d = data({{1, 3, 2, 4}, {5, MISSING, 0, 0}});
+    EXPECT_EQ(d.NSPC, 2);
+    EXPECT_EQ(d.TWOSPC, 4);
+    EXPECT_EQ(d.NOBS, 4);
+    EXPECT_EQ(d.NSE[1], 4);
+    EXPECT_EQ(d.NSE[2], 1);
+    const double rows1[4][3] = {{1, 1, 1}, {2, 1, 2}, {1, 2, 3}, {2, 2, 4}};
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(d.BLDSCT[r][c + 1], rows1[r - 1][c]) << r << " " << c;
+    EXPECT_EQ(d.BLDSCT[1][4], 1);
+    EXPECT_EQ(d.BLDSCT[1][6], 5);
+    EXPECT_EQ(d.LOLROW[1], 3);
+    EXPECT_EQ(d.HOFROW[1], 2);
+    EXPECT_EQ(d.LOL[1], 3);
+    EXPECT_EQ(d.HOF[1], 2);
+    // No LAD in section 2: row 1; the only FAD is row 1.
+    EXPECT_EQ(d.LOLROW[2], 1);
+    EXPECT_EQ(d.HOFROW[2], 1);
+    // Taxon 2 is unseen in section 2: its events refer to the highest FAD
+    // and lowest LAD rows; taxon 1's LAD too.
+    EXPECT_EQ(d.ROWREF[1][3], 1);
+    EXPECT_EQ(d.ROWREF[1][4], 1);
+    EXPECT_EQ(d.ROWREF[2][3], 1);
+    EXPECT_EQ(d.ROWREF[2][4], 1);
+    EXPECT_EQ(d.ROWREF[1][1], 1);
+    EXPECT_EQ(d.ROWREF[2][2], 4);
+    EXPECT_EQ(d.W[2][1][2], 0);
+    EXPECT_EQ(d.W[1][1][2], 1);
+    EXPECT_EQ(d.EXIST[2][1], 1);
+    EXPECT_TRUE(d.emptysections.empty());
+}
+
+TEST(ConopPenalty, PlacementsAndLifts) {
+    // Events: FAD1, FAD2, LAD1, LAD2; a sequence gives their positions.
+    const struct {
+        std::vector<std::vector<double>> rows;
+        std::vector<int> sequence;
+        double penalty;
+        std::vector<std::vector<double>> placed; // per section, top down
+    } cases[] = {
+        // The order the section shows: nothing moves.
+        {{{1, 3, 2, 4}}, {1, 2, 3, 4}, 0, {{4, 3, 2, 1}}},
+        // LAD1 above LAD2: LAD2 first placed at 3 (77 x 1), then both lifted
+        // to 4 where LAD1's range grows by 1: 1.
+        {{{1, 3, 2, 4}}, {1, 2, 4, 3}, 1, {{4, 4, 2, 1}}},
+        // FADs at one level: either order costs nothing.
+        {{{1, 3, 1, 4}}, {2, 1, 3, 4}, 0, {{4, 3, 1, 1}}},
+        // Taxon 2 seen only in section 2, taxon 1 only in section 1; FAD2 on
+        // top. Section 1: FAD2 and LAD2 cost nothing there, yet the block
+        // is lifted from level 1 to 2 at equal penalty (0 <= 0). Section 2:
+        // LAD2 placed at 1 costs 77; lifting both to 2 costs FAD2 77 x 1,
+        // equal again, so they are lifted: 77.
+        {{{1, 2, 0, 0}, {0, 0, 1, 2}}, {1, 4, 2, 3}, 77, {{2, 2, 2, 1}, {2, 2, 2, 1}}},
+    };
+    for (const auto &c : cases) {
+        const Tconopdata d = data(c.rows);
+        Tplacement p = newplacement(d);
+        EXPECT_EQ(fnabr(d, ivec1(c.sequence), p), c.penalty) << c.sequence[2] << c.sequence[3];
+        for (std::size_t s = 0; s < c.placed.size(); ++s)
+            for (int n = 1; n <= 4; ++n)
+                EXPECT_EQ(p.EVENTS[n][6 + static_cast<int>(s)], c.placed[s][static_cast<std::size_t>(n - 1)])
+                    << "section " << s + 1 << " event row " << n;
+    }
+}
+
+TEST(ConopPenalty, AnEmptySectionAddsNothingAndTheOthersStillCount) {
+    // The first and third sections as in the case above that costs 1; the
+    // middle one holds no event: its table is empty, its events sit at
+    // level 0, and the third still counts.
+    const Tconopdata d = data({{1, 3, 2, 4}, {0, 0, MISSING, 0}, {1, 3, 2, 4}});
+    EXPECT_EQ(d.emptysections, std::vector<int>{2});
+    EXPECT_EQ(d.NSE[2], 0);
+    EXPECT_EQ(d.NSE[3], 4);
+    Tplacement p = newplacement(d);
+    EXPECT_EQ(fnabr(d, ivec1({1, 2, 4, 3}), p), 2);
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(p.EVENTS[n][7], 0);
+    EXPECT_EQ(p.EVENTS[1][8], 4);
+}
+
+TEST(ConopPenalty, EventPenaltyFactors) {
+    // One section, FAD1 at 2 and LAD1 at 5: row 1 of a sequence's events is
+    // the LAD, row 2 the FAD. Down or up by 1.5 level units.
+    const Tconopdata d = data({{2, 5}});
+    Tplacement p = newplacement(d);
+    fnabr(d, ivec1({1, 2}), p);
+    EXPECT_EQ(p.EVENTS[1][2], 2);
+    EXPECT_EQ(p.EVENTS[1][3], 5);
+    EXPECT_EQ(epen(d, p, 1, 6.5, 1), 1.5);   // LAD up: range grows
+    EXPECT_EQ(epen(d, p, 1, 3.5, 1), 115.5); // LAD down: 77 x 1.5
+    EXPECT_EQ(p.EVENTS[2][3], 2);
+    EXPECT_EQ(epen(d, p, 2, 0.5, 1), 1.5);   // FAD down
+    EXPECT_EQ(epen(d, p, 2, 3.5, 1), 115.5); // FAD up
+    EXPECT_EQ(epen(d, p, 2, 2, 1), 0);
+}
+
+} // namespace
