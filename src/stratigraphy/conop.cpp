@@ -1,6 +1,9 @@
 #include "stratigraphy/conop.h"
 
 #include <cmath>
+#include <utility>
+
+#include "platform/numformat.h"
 
 namespace {
 
@@ -232,4 +235,249 @@ double fnabr(const Tconopdata &d, const TarrayI &sequence, Tplacement &p) {
         pen += places(d, p, s);
     }
     return pen;
+}
+
+TarrayII bcoxst(const Tconopdata &d) {
+    TarrayII C(d.NSPC + 1, d.NSPC + 1);
+    const auto mark = [&C](int i, int k) { C[i][k] = C[k][i] = 1; };
+    for (int j = 1; j <= d.NSCT; ++j)
+        for (int i = 1; i <= d.NSPC; ++i)
+            for (int k = 1; k <= d.NSPC; ++k) {
+                const double ai = d.A[i][j], bi = d.B[i][j], ak = d.A[k][j], bk = d.B[k][j];
+                if (ai > 0) {
+                    if (ai == ak || ai == bk)
+                        mark(i, k);
+                    else if ((ak > ai && bi >= ak) || (bk > ai && bi >= bk))
+                        mark(i, k);
+                    else if (bi == 0 && (ak > ai || bk > ai))
+                        mark(i, k);
+                }
+                if (bi > 0) {
+                    if (bi == bk)
+                        mark(i, k);
+                    else if (ai == 0 && ((bk > 0 && bi > bk) || (ak > 0 && bi > ak)))
+                        mark(i, k);
+                }
+            }
+    // Implied: i wholly below k's FAD in one section, k's LAD below i's FAD
+    // in another.
+    for (int i = 1; i <= d.NSPC; ++i)
+        for (int k = i + 1; k <= d.NSPC; ++k) {
+            if (C[i][k])
+                continue;
+            bool below = false, above = false;
+            for (int l = 1; l <= d.NSCT; ++l) {
+                below = below || (d.B[i][l] > 0 && d.A[k][l] > d.B[i][l]);
+                above = above || (d.B[k][l] > 0 && d.B[k][l] < d.A[i][l]);
+            }
+            if (below && above)
+                mark(i, k);
+        }
+    return C;
+}
+
+bool coexistok(const Tconopdata &d, const TarrayII &COEXST, const TarrayI &U, int t) {
+    const int n = d.NSPC;
+    for (int j = 1; j <= n; ++j) {
+        if (j == t || !COEXST[t][j])
+            continue;
+        if (U[n + t] > 0 && U[n + t] < U[j])
+            return false;
+        if (U[n + j] > 0 && U[n + j] < U[t])
+            return false;
+    }
+    return true;
+}
+
+bool coexistok(const Tconopdata &d, const TarrayII &COEXST, const TarrayI &U) {
+    const int n = d.NSPC;
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            if (i != j && COEXST[i][j] && U[n + i] > 0 && U[n + i] < U[j])
+                return false;
+    return true;
+}
+
+TarrayI start(const Tconopdata &d, const TarrayII &COEXST, int s, const Tconopsource &source) {
+    const int n = d.NSPC;
+    TarrayI seq(d.TWOSPC + 1);
+    TarrayE key(d.TWOSPC + 1);
+    int k = 0, m = 0;
+    for (int t = 1; t <= n; ++t) {
+        key[t] = d.A[t][s];
+        key[n + t] = d.B[t][s];
+        k += key[t] == 0 && d.EXIST[t][1] == 1;
+        m += key[n + t] == 0 && d.EXIST[t][2] == 1;
+    }
+    TarrayI L(d.TWOSPC + 1);
+    asort(key, L, d.TWOSPC);
+    for (int p = k + m + 1; p <= d.TWOSPC; ++p)
+        seq[L[p]] = p - m;
+    // A random arrangement of 1..c: the order of c uniform deviates.
+    const auto arrangement = [&source](int c) {
+        TarrayE u(c + 1);
+        for (int i = 1; i <= c; ++i)
+            u[i] = source.unif();
+        TarrayI order(c + 1);
+        asort(u, order, c);
+        return order;
+    };
+    if (k > 0) {
+        const TarrayI r = arrangement(k);
+        int next = 1;
+        for (int e = 1; e <= n && next <= k; ++e)
+            if (seq[e] == 0)
+                seq[e] = r[next++];
+    }
+    if (m > 0) {
+        const TarrayI r = arrangement(m);
+        int next = 1;
+        for (int e = n + 1; e <= d.TWOSPC && next <= m; ++e)
+            if (seq[e] == 0)
+                seq[e] = r[next++] + d.TWOSPC - m;
+    }
+    for (int u = 1; u <= n; ++u) {
+        if (seq[n + u] <= 0)
+            continue;
+        for (int i = 1; i <= n; ++i)
+            if (i != u && COEXST[u][i] == 1 && seq[n + u] < seq[i])
+                std::swap(seq[n + u], seq[i]);
+    }
+    return seq;
+}
+
+bool nabr(const Tconopdata &d, const TarrayII &COEXST, const TarrayI &S, TarrayI &U, TarrayI &order,
+          const Tconopsource &source, const std::function<void(bool, bool)> &allpairs) {
+    const int n = d.NSPC;
+    iasort(S, order, d.TWOSPC);
+    for (long long draw = 0; draw < maxmovedraws; ++draw) {
+        const int dd = source.irand(d.NOBS);
+        const int e = order[dd + d.TWOSPC - d.NOBS];
+        const bool fad = e <= n;
+        const int q = S[fad ? e + n : e - n];
+        int np;
+        if (q == 0)
+            np = source.irand(d.NOBS);
+        else if (fad)
+            np = source.irand(q - 1);
+        else
+            np = q + source.irand(d.NOBS - q);
+        // A LAD whose FAD is on top has no place above it.
+        if (np == dd || np > d.NOBS)
+            continue;
+        for (int x = 1; x <= d.TWOSPC; ++x) {
+            const int l = S[x];
+            if (np > dd) {
+                if (l == dd)
+                    U[x] = np;
+                else if (l > dd && l <= np)
+                    U[x] = l - 1;
+                else if (l <= d.NOBS)
+                    U[x] = l;
+            } else {
+                if (l == dd)
+                    U[x] = np;
+                else if (l >= np && l < dd)
+                    U[x] = l + 1;
+                else if (l <= d.NOBS)
+                    U[x] = l;
+            }
+        }
+        const int t = fad ? e : e - n;
+        const bool ok = coexistok(d, COEXST, U, t);
+        if (allpairs)
+            allpairs(ok, coexistok(d, COEXST, U));
+        if (ok)
+            return true;
+    }
+    U = S;
+    return false;
+}
+
+void anneal(const Tconopdata &d, const TarrayII &COEXST, TarrayI &S, const Tconopoptions &o,
+            const Tconophooks &hooks, Tconopresult &r) {
+    Tplacement p = newplacement(d);
+    double pen = fnabr(d, S, p);
+    r.best = pen;
+    r.BSTPRM = S;
+    r.histnum = o.steps;
+    r.Thistory = TarrayE(o.steps + 1);
+    r.Phistory = TarrayE(o.steps + 1);
+    TarrayI trial = S, order(d.TWOSPC + 1);
+    double T = o.temperature;
+    for (int i = 1; i <= o.steps; ++i) {
+        if (i % 10 == 0) {
+            if (hooks.temperature)
+                hooks.temperature(T);
+            if (hooks.progress && !hooks.progress(static_cast<int>(100LL * i / o.steps)))
+                break;
+        }
+        for (int k = 1; k <= o.trials; ++k) {
+            if (!nabr(d, COEXST, S, trial, order, hooks.source, hooks.movecheck))
+                continue;
+            const double pt = fnabr(d, trial, p);
+            if (pt - pen <= 0) {
+                pen = pt;
+                S = trial;
+                if (pt < r.best) {
+                    r.best = pt;
+                    r.BSTPRM = trial;
+                }
+            } else if (std::exp(-(pt - pen) / T) > hooks.source.unif()) {
+                pen = pt;
+                S = trial;
+            }
+        }
+        T *= o.ratio;
+        if (i % 10 == 0 && hooks.penalty)
+            hooks.penalty(r.best);
+        r.Thistory[i] = T;
+        r.Phistory[i] = r.best;
+    }
+    r.T = T;
+}
+
+Tconopresult simana(const Tconopdata &d, const Tconopoptions &o, const Tconophooks &hooks) {
+    Tconopresult r;
+    r.COEXST = bcoxst(d);
+    TarrayI S = start(d, r.COEXST, o.startsection, hooks.source);
+    anneal(d, r.COEXST, S, o, hooks, r);
+    r.placement = newplacement(d);
+    r.best = fnabr(d, r.BSTPRM, r.placement);
+    return r;
+}
+
+Tconopoptions conopoptions(const std::string &steps, const std::string &trials, const std::string &temperature,
+                           const std::string &ratio, std::vector<std::string> &messages) {
+    Tconopoptions o;
+    const auto integer = [](const std::string &text) {
+        int v = -1;
+        return trystrtoint(text, v) ? v : -1;
+    };
+    const auto real = [](const std::string &text) {
+        double v = -1.0;
+        return trystrtofloat(text, v) ? v : -1.0;
+    };
+    o.steps = integer(steps);
+    if (o.steps < 2) {
+        messages.push_back("Invalid cooling steps, using 300");
+        o.steps = 300;
+    }
+    o.trials = integer(trials);
+    if (o.trials < 1) {
+        messages.push_back("Invalid trials per step, using 100");
+        o.trials = 100;
+    }
+    o.temperature = real(temperature);
+    if (!(o.temperature > 0)) {
+        messages.push_back("Invalid initial temperature, using 400");
+        o.temperature = 400;
+    }
+    const double percent = real(ratio);
+    o.ratio = percent == -1.0 ? -1.0 : percent / 100;
+    if (!(o.ratio > 0 && o.ratio <= 1)) {
+        messages.push_back("Invalid cooling ratio, using 95");
+        o.ratio = 0.95;
+    }
+    return o;
 }

@@ -14,10 +14,13 @@
 // come back in the records.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
+#include "platform/rtlrandom.h"
 
 // Shell sort of an index vector: L[1..N] := the order of X[1..N] ascending,
 // X unchanged. The gap starts at 2^floor(log2 N) - 1 and halves; an element
@@ -70,3 +73,91 @@ double fnabr(const Tconopdata &d, const TarrayI &sequence, Tplacement &p);
 
 // The penalty of placing event row n at level x of section s.
 double epen(const Tconopdata &d, const Tplacement &p, int n, double x, int s);
+
+// ---- The search ----
+
+// COEXST[i][k] = 1 where taxa i and k are taken to coexist: their ranges
+// overlap in some section (only positive levels count as observations), or
+// are implied to, i's range lying below k's FAD in one section while k's
+// LAD lies below i's FAD in another.
+TarrayII bcoxst(const Tconopdata &d);
+
+// True when no coexisting pair of distinct taxa has the LAD of one below the
+// FAD of the other in sequence U (an unplaced LAD, position 0, excepted).
+bool coexistok(const Tconopdata &d, const TarrayII &COEXST, const TarrayI &U);
+// The same for the pairs of one taxon t with the others: enough after a move
+// of one of t's events, which keeps the order of all other events.
+bool coexistok(const Tconopdata &d, const TarrayII &COEXST, const TarrayI &U, int t);
+
+// The random source of a run: the run-time generator unless a stream is
+// given (tests).
+struct Tconopsource {
+    Trtlstream *stream = nullptr;
+    double unif() const { return stream ? stream->next() : randomfloat(); }
+    // 1..n; 1 for n <= 0.
+    int irand(int n) const { return 1 + (stream ? stream->draw(n) : randomint(n)); }
+};
+
+// The initial sequence from the order of the events in section s: the
+// events seen there in their level order (equal levels as asort leaves
+// them), FADs seen only elsewhere at random at the bottom, LADs at random on
+// top; then one pass lifting the LAD of a taxon above the FAD of every
+// coexisting taxon.
+TarrayI start(const Tconopdata &d, const TarrayII &COEXST, int s, const Tconopsource &source);
+
+// A neighbour of S in U: one observed event moved to a random position on
+// its own side of its partner, the events between shifted; drawn again
+// until it moves and keeps every coexisting pair overlapping (and again
+// where the chosen LAD's FAD holds the top position, which leaves it no
+// place). allpairs, when given, is told the one-taxon test's verdict and the
+// all-pairs test's for every draw (tests). Data that leave no move gives up
+// after maxmovedraws draws: false, U = S (the trial is skipped), rather than
+// hanging.
+inline constexpr long long maxmovedraws = 1000000;
+bool nabr(const Tconopdata &d, const TarrayII &COEXST, const TarrayI &S, TarrayI &U, TarrayI &order,
+          const Tconopsource &source, const std::function<void(bool onetaxon, bool all)> &allpairs = {});
+
+// The options of a run, read by the window.
+struct Tconopoptions {
+    int steps = 300;       // cooling steps
+    int trials = 20;       // trials per step
+    double temperature = 400;
+    double ratio = 0.95;   // T is multiplied by it after each step
+    int startsection = 1;
+};
+
+// What a run tells its window: every 10th cooling step, the progress in per
+// cent (the whole part of 100 i / steps) and the temperature before the
+// trials, and the best penalty after the cooling. progress returning false
+// stops the run.
+struct Tconophooks {
+    std::function<bool(int percent)> progress;
+    std::function<void(double T)> temperature;
+    std::function<void(double best)> penalty;
+    std::function<void(bool onetaxon, bool all)> movecheck; // tests
+    Tconopsource source;
+};
+
+struct Tconopresult {
+    TarrayII COEXST;
+    TarrayI BSTPRM;        // the best sequence
+    double best = 0;       // and its penalty
+    int histnum = 0;
+    TarrayE Thistory, Phistory; // after each cooling step, 1-based
+    double T = 0;          // the final temperature
+    Tplacement placement;  // of the best sequence
+};
+
+// The annealing from sequence S (left at the last accepted state).
+void anneal(const Tconopdata &d, const TarrayII &COEXST, TarrayI &S, const Tconopoptions &o,
+            const Tconophooks &hooks, Tconopresult &r);
+
+// One run (simana): coexistence, initial sequence, annealing, and the
+// placement of the best sequence.
+Tconopresult simana(const Tconopdata &d, const Tconopoptions &o, const Tconophooks &hooks);
+
+// The run's parameters from the texts of their edits, in order, each with
+// its check; a failed check appends its message and takes the fallback.
+// The ratio is typed in per cent.
+Tconopoptions conopoptions(const std::string &steps, const std::string &trials, const std::string &temperature,
+                           const std::string &ratio, std::vector<std::string> &messages);

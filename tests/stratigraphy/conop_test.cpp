@@ -5,6 +5,9 @@
 // it shrinks 77), each case's arithmetic in its comment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "stratigraphy/conop.h"
@@ -173,6 +176,198 @@ TEST(ConopPenalty, EventPenaltyFactors) {
     EXPECT_EQ(epen(d, p, 2, 0.5, 1), 1.5);   // FAD down
     EXPECT_EQ(epen(d, p, 2, 3.5, 1), 115.5); // FAD up
     EXPECT_EQ(epen(d, p, 2, 2, 1), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConopSearch, CoexistenceRules) {
+    const struct {
+        std::vector<std::vector<double>> rows;
+        std::vector<std::pair<int, int>> coexisting; // i < k
+    } cases[] = {
+        // Overlapping ranges 1-3 and 2-4 coexist; 5-6 meets neither.
+        {{{1, 3, 2, 4, 5, 6}}, {{1, 2}}},
+        // A shared level: the LAD of 1 at the FAD of 2.
+        {{{1, 3, 3, 4}}, {{1, 2}}},
+        // Taxon 1 without a LAD here: any later event of 2 marks it.
+        {{{1, 0, 2, 3}}, {{1, 2}}},
+        // Taxon 1 without a FAD here: its LAD above 2's LAD.
+        {{{0, 5, 1, 3}}, {{1, 2}}},
+        // Implied: 1 wholly below 2 in one section, 2 wholly below 1 in the
+        // other.
+        {{{1, 2, 3, 4}, {3, 4, 1, 2}}, {{1, 2}}},
+        // Disjoint in the same order everywhere: nothing.
+        {{{1, 2, 3, 4}, {1, 2, 5, 6}}, {}},
+        // Negative levels are not observations: taxon 1 at -1 meets nothing.
+        {{{-1, -1, 2, 3}}, {}},
+    };
+    for (const auto &c : cases) {
+        const Tconopdata d = data(c.rows);
+        const TarrayII C = bcoxst(d);
+        for (int i = 1; i <= d.NSPC; ++i)
+            for (int k = i + 1; k <= d.NSPC; ++k) {
+                const bool want =
+                    std::find(c.coexisting.begin(), c.coexisting.end(), std::pair{i, k}) != c.coexisting.end();
+                EXPECT_EQ(C[i][k], want ? 1 : 0) << i << " " << k << " case " << c.rows[0][0];
+                EXPECT_EQ(C[k][i], C[i][k]);
+            }
+    }
+}
+
+TEST(ConopSearch, InitialSequence) {
+    // Section 1 sees every event: its level order. Events of taxon 3 are
+    // missing in section 1: its FAD goes to the bottom, its LAD to the top.
+    Trtlstream stream{12345};
+    Tconopsource source{&stream};
+    {
+        const Tconopdata d = data({{1, 3, 2, 4}});
+        const TarrayII C = bcoxst(d);
+        EXPECT_EQ(tovector(start(d, C, 1, source), 4), (std::vector<int>{1, 2, 3, 4}));
+    }
+    {
+        // Taxa 3 and 4 only in section 2; two FADs and two LADs go to the
+        // bottom and top in an order drawn from the stream.
+        const Tconopdata d = data({{2, 3, 2.5, 4, 0, 0, 0, 0}, {1, 2, 3, 4, 5, 6, 7, 8}});
+        const TarrayII C = bcoxst(d);
+        const TarrayI seq = start(d, C, 1, source);
+        EXPECT_EQ(seq[1], 3);
+        EXPECT_EQ(seq[2], 4);
+        EXPECT_EQ(seq[5], 5);
+        EXPECT_EQ(seq[6], 6);
+        std::vector<int> bottom{seq[3], seq[4]}, top{seq[7], seq[8]};
+        std::sort(bottom.begin(), bottom.end());
+        std::sort(top.begin(), top.end());
+        EXPECT_EQ(bottom, (std::vector<int>{1, 2}));
+        EXPECT_EQ(top, (std::vector<int>{7, 8}));
+        EXPECT_TRUE(coexistok(d, C, seq));
+    }
+    {
+        // Coexisting taxa (implied) with the LAD of 1 below the FAD of 2 in
+        // the start section: the swap pass puts it right.
+        const Tconopdata d = data({{1, 2, 3, 4}, {3, 4, 1, 2}});
+        const TarrayII C = bcoxst(d);
+        ASSERT_EQ(C[1][2], 1);
+        const TarrayI seq = start(d, C, 1, source);
+        EXPECT_EQ(tovector(seq, 4), (std::vector<int>{1, 2, 3, 4})); // LAD1 (was 2) and FAD2 (was 3) swapped
+        EXPECT_TRUE(coexistok(d, C, seq));
+    }
+}
+
+// Ten taxa in three sections with overlaps, every event observed.
+Tconopdata fixture() {
+    return data({{1, 5, 2, 6, 3, 9, 7, 8, 4, 10, 11, 14, 12, 13, 15, 18, 16, 17, 19, 20},
+                 {2, 6, 1, 4, 5, 9, 3, 8, 7, 10, 12, 13, 11, 16, 14, 17, 15, 20, 18, 19},
+                 {3, 4, 1, 7, 2, 6, 5, 10, 8, 9, 11, 12, 13, 18, 14, 15, 16, 17, 19, 20}});
+}
+
+TEST(ConopSearch, SeededAnnealingRepeatsAndKeepsCoexistence) {
+    const Tconopdata d = fixture();
+    Tconopoptions o;
+    o.steps = 100;
+    o.trials = 5;
+    o.temperature = 50;
+    o.ratio = 0.9;
+    const auto run = [&](uint32_t seed, std::vector<int> *progress, std::vector<double> *temps, int *disagree,
+                         int *moves) {
+        Trtlstream stream{seed};
+        Tconophooks h;
+        h.source.stream = &stream;
+        h.progress = [progress](int p) {
+            if (progress)
+                progress->push_back(p);
+            return true;
+        };
+        h.temperature = [temps](double T) {
+            if (temps)
+                temps->push_back(T);
+        };
+        h.movecheck = [disagree, moves](bool one, bool all) {
+            if (disagree) {
+                *disagree += one != all;
+                ++*moves;
+            }
+        };
+        return simana(d, o, h);
+    };
+    std::vector<int> progress;
+    std::vector<double> temps;
+    int disagree = 0, moves = 0;
+    const Tconopresult a = run(7, &progress, &temps, &disagree, &moves);
+    const Tconopresult b = run(7, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(tovector(a.BSTPRM, d.TWOSPC), tovector(b.BSTPRM, d.TWOSPC));
+    EXPECT_EQ(a.best, b.best);
+    EXPECT_EQ(a.Phistory, b.Phistory);
+    EXPECT_EQ(a.Thistory, b.Thistory);
+    EXPECT_EQ(progress, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+    ASSERT_EQ(temps.size(), 10u);
+    EXPECT_DOUBLE_EQ(temps[0], 50 * std::pow(0.9, 9)); // before step 10's trials
+    EXPECT_EQ(a.histnum, 100);
+    EXPECT_DOUBLE_EQ(a.Thistory[1], 45);
+    EXPECT_GT(moves, 500);
+    EXPECT_EQ(disagree, 0);
+    EXPECT_TRUE(coexistok(d, a.COEXST, a.BSTPRM));
+    // The best penalty never rises and is that of the best sequence.
+    for (int i = 2; i <= 100; ++i)
+        EXPECT_LE(a.Phistory[i], a.Phistory[i - 1]);
+    Tplacement p = newplacement(d);
+    EXPECT_EQ(fnabr(d, a.BSTPRM, p), a.best);
+    EXPECT_EQ(a.Phistory[100], a.best);
+    // Each position once.
+    std::vector<int> pos = tovector(a.BSTPRM, d.TWOSPC);
+    std::sort(pos.begin(), pos.end());
+    for (int i = 1; i <= d.TWOSPC; ++i)
+        EXPECT_EQ(pos[static_cast<std::size_t>(i - 1)], i);
+}
+
+TEST(ConopSearch, ShortRunsAndAFlatTemperature) {
+    const Tconopdata d = fixture();
+    Trtlstream stream{3};
+    Tconophooks h;
+    h.source.stream = &stream;
+    int calls = 0;
+    h.progress = [&calls](int) { return ++calls > 0; };
+    h.penalty = [&calls](double) { ++calls; };
+    Tconopoptions o;
+    o.steps = 9;
+    o.trials = 2;
+    o.ratio = 1;
+    const Tconopresult r = simana(d, o, h);
+    EXPECT_EQ(calls, 0);
+    for (int i = 1; i <= 9; ++i)
+        EXPECT_EQ(r.Thistory[i], 400);
+}
+
+TEST(ConopSearch, ParametersWithTheirMessages) {
+    const struct {
+        const char *steps, *trials, *temperature, *ratio;
+        int wantsteps, wanttrials;
+        double wanttemperature, wantratio;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"300", "20", "400", "95", 300, 20, 400, 0.95, {}},
+        {"1", "20", "400", "95", 300, 20, 400, 0.95, {"Invalid cooling steps, using 300"}},
+        {"2", "0", "400", "95", 2, 100, 400, 0.95, {"Invalid trials per step, using 100"}},
+        {"300", "20", "0", "95", 300, 20, 400, 0.95, {"Invalid initial temperature, using 400"}},
+        {"300", "20", "abc", "95", 300, 20, 400, 0.95, {"Invalid initial temperature, using 400"}},
+        {"300", "20", "12.5", "0", 300, 20, 12.5, 0.95, {"Invalid cooling ratio, using 95"}},
+        {"300", "20", "12.5", "150", 300, 20, 12.5, 0.95, {"Invalid cooling ratio, using 95"}},
+        {"300", "20", "400", "0.95", 300, 20, 400, 0.0095, {}},
+        {"300", "20", "400", "100", 300, 20, 400, 1, {}},
+        {"x", "-1", "-5", "", 300, 100, 400, 0.95,
+         {"Invalid cooling steps, using 300", "Invalid trials per step, using 100",
+          "Invalid initial temperature, using 400", "Invalid cooling ratio, using 95"}},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> messages;
+        const Tconopoptions o = conopoptions(c.steps, c.trials, c.temperature, c.ratio, messages);
+        EXPECT_EQ(o.steps, c.wantsteps) << c.steps;
+        EXPECT_EQ(o.trials, c.wanttrials) << c.trials;
+        EXPECT_DOUBLE_EQ(o.temperature, c.wanttemperature) << c.temperature;
+        EXPECT_DOUBLE_EQ(o.ratio, c.wantratio) << c.ratio;
+        EXPECT_EQ(messages, c.messages) << c.steps << " " << c.trials << " " << c.temperature << " " << c.ratio;
+    }
 }
 
 } // namespace
