@@ -84,9 +84,6 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     void MenuSaveAsClick();
     // False when the user declines to drop unsaved changes for another file.
     bool mayreplacesheet();
-    // The stratigraphic chart set-up carried by the data file, kept here until
-    // the chart window holds it.
-    Tstratchartstate stratchart;
     // The caption: the file name of PathName, or "Untitled".
     void updatecaption();
     // Loads image symbol n (1..8) from an image file and keeps its path.

@@ -17,6 +17,8 @@
 #include "app/importfileUnit.h"
 #include "app/importsettingsUnit.h"
 #include "app/windowregistry.h"
+#include "sheet/sheetedit.h"
+#include "stratigraphy/stratchartUnit.h"
 #include "sheet/arlequinfile.h"
 #include "sheet/nativefile.h"
 #include "sheet/nexusfile.h"
@@ -39,6 +41,9 @@ namespace {
 
 QString q(const std::string &s) { return QString::fromStdString(s); }
 
+// The stratigraphic chart window, the keeper of the chart set-up.
+TstratchartForm *chartwindow() { return qobject_cast<TstratchartForm *>(startupwindow(Tstartupwindow::stratchart)); }
+
 std::string folderof(const std::string &path) { return QFileInfo(q(path)).absolutePath().toStdString(); }
 
 // The document the window holds now: what a reader starts from (so that state
@@ -49,7 +54,8 @@ Tdocument currentdocument(const TmainForm &form) {
     doc.decimals = form.decimalCombo->currentIndex() - 1;
     doc.symbitmapnames = form.symbitmapnames;
     doc.landmarkpolygons = form.landmarkpolygons;
-    doc.chart = form.stratchart;
+    if (const auto *chart = chartwindow())
+        doc.chart = chart->takestate();
     return doc;
 }
 
@@ -356,6 +362,8 @@ bool TmainForm::openfile(const std::string &path) {
 
     Tdocument doc = currentdocument(*this);
     initializesheet(doc.sheet);
+    // The chart window keeps its set-up unless the file brings one.
+    doc.chart = {};
     std::string message;
     int cutrow = -1;
     const int result = format == Tfileformat::excel ? readexcel(path, doc.sheet, message)
@@ -376,8 +384,11 @@ bool TmainForm::openfile(const std::string &path) {
     decimalCombo->setCurrentIndex(std::clamp(doc.decimals + 1, 0, decimalCombo->count() - 1));
     loadsymbitmaps(*this, doc.symbitmapnames);
     landmarkpolygons = doc.landmarkpolygons;
-    stratchart = doc.chart;
     MainGrid->viewport()->update();
+    // The chart set-up is rebuilt on the sheet just read, from all its cells.
+    if (doc.chart.present)
+        if (auto *chart = chartwindow())
+            chart->applystate(doc.chart, [this] { selectall(sheet); });
 
     PathName = path;
     opendir = folderof(path);

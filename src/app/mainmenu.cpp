@@ -49,6 +49,7 @@
 #include "morphometrics/efacacUnit.h"
 #include "morphometrics/efacoeffUnit.h"
 #include "morphometrics/hangleUnit.h"
+#include "stratigraphy/conopUnit.h"
 #include "stratigraphy/rangeconfUnit.h"
 #include "stratigraphy/rangefreeUnit.h"
 #include "stratigraphy/unitaryUnit.h"
@@ -102,6 +103,7 @@
 #include "spatial/circcorrUnit.h"
 #include "spatial/osmapsUnit.h"
 #include "stratigraphy/rankingUnit.h"
+#include "stratigraphy/stratchartUnit.h"
 #include "spatial/neighbourUnit.h"
 #include "spatial/pointalignUnit.h"
 #include "spatial/quadratcountUnit.h"
@@ -469,6 +471,8 @@ void executestartupwindow(Tstartupwindow which) {
         w->execute();
     else if (auto *m = qobject_cast<TOSmapsForm *>(startupwindow(which)))
         m->execute();
+    else if (auto *c = qobject_cast<TstratchartForm *>(startupwindow(which)))
+        c->execute();
 }
 
 void showbasket(TmainForm &) {
@@ -527,6 +531,7 @@ const std::vector<Tdispatchentry> &dispatchtable() {
         {"MenuItemHangle2", [](TmainForm &f) { openform<ThangleForm>(&f)->execute(); }},
         {"MenuItemRASC", [](TmainForm &f) { openform<TrankingForm>(&f)->execute(); }},
         {"MenuItemUA", [](TmainForm &f) { openform<TunitaryForm>(&f)->execute(); }},
+        {"MenuItemCONOP", [](TmainForm &f) { openform<TconopForm>(&f)->execute(); }},
         {"MenuItemRangeConf", [](TmainForm &f) { openform<TrangeconfForm>(&f)->execute(); }},
         {"MenuItemRangeFree", [](TmainForm &f) { openform<TrangefreeForm>(&f)->execute(); }},
         {"MenuItemGroupcolMulti", &TmainForm::MenuItemGroupcolMultiClick},

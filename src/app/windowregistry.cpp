@@ -8,6 +8,7 @@
 #include "app/startupwindows.h"
 #include "plots/basketUnit.h"
 #include "spatial/osmapsUnit.h"
+#include "stratigraphy/stratchartUnit.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ const std::array<Tstartupentry, startupwindowcount> &entries() {
         {Tstartupwindow::expression, "TexpressionForm", [] { return new TexpressionForm(); }},
         {Tstartupwindow::basket, "TbasketForm", [] { return new TbasketForm(); }},
         {Tstartupwindow::importsettings, "TimportsettingsForm", [] { return new TimportsettingsForm(); }},
-        {Tstartupwindow::stratchart, "TstratchartForm",
-         [] { return new Tplaceholderform("TstratchartForm", "Stratigraphic chart"); }},
+        {Tstartupwindow::stratchart, "TstratchartForm", [] { return new TstratchartForm(); }},
         {Tstartupwindow::script, "TscriptForm", [] { return new Tplaceholderform("TscriptForm", "Scripting"); }},
         {Tstartupwindow::scriptoutput, "TscriptoutputForm",
          [] { return new Tplaceholderform("TscriptoutputForm", "Script output"); }},

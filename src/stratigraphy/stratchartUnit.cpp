@@ -1,1 +1,726 @@
-// placeholder: written next
+#include "stratigraphy/stratchartUnit.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "sheet/sheetservice.h"
+
+namespace {
+
+QString qs(const std::string &s) { return QString::fromStdString(s); }
+std::string ss(const QString &s) { return s.toStdString(); }
+
+// The pass drawn with QPainter onto the window's bitmap.
+class Timagechartcanvas : public Tchartcanvas {
+  public:
+    explicit Timagechartcanvas(QImage &image) : image_(image) {}
+    ~Timagechartcanvas() override {
+        if (painter_.isActive())
+            painter_.end();
+    }
+
+    void begin(int width, int height, const std::string &fontname, double fontsize) override {
+        if (image_.width() != width || image_.height() != height)
+            image_ = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        image_.fill(Qt::white);
+        painter_.begin(&image_);
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+        painter_.setRenderHint(QPainter::TextAntialiasing, true);
+        // The stored name is kept; a family the system lacks is drawn with
+        // its substitute.
+        font_ = QFont(qs(fontname));
+        font_.setPointSizeF(fontsize > 0 ? fontsize : 9);
+        painter_.setFont(font_);
+        metrics_.emplace(font_, &image_);
+    }
+    void end() override { painter_.end(); }
+    void setstroke(TAlphaColor colour, double width) override {
+        QPen pen{QColor::fromRgba(colour)};
+        pen.setWidthF(width);
+        painter_.setPen(pen);
+    }
+    void setfill(TAlphaColor colour) override { painter_.setBrush(QColor::fromRgba(colour)); }
+    void line(double x1, double y1, double x2, double y2) override {
+        painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    }
+    void polyline(std::span<const Tchartpoint> points) override {
+        QPolygonF poly;
+        for (const auto &p : points)
+            poly << QPointF(p.x, p.y);
+        painter_.drawPolyline(poly);
+    }
+    void fillpolygon(std::span<const Tchartpoint> points) override {
+        QPolygonF poly;
+        for (const auto &p : points)
+            poly << QPointF(p.x, p.y);
+        painter_.save();
+        painter_.setPen(Qt::NoPen);
+        painter_.drawPolygon(poly);
+        painter_.restore();
+    }
+    void fillrect(double left, double top, double right, double bottom) override {
+        painter_.fillRect(QRectF(QPointF(left, top), QPointF(right, bottom)), painter_.brush());
+    }
+    void circle(double cx, double cy, double r, bool filled) override {
+        painter_.save();
+        if (!filled)
+            painter_.setBrush(Qt::NoBrush);
+        painter_.drawEllipse(QPointF(cx, cy), r, r);
+        painter_.restore();
+    }
+    void text(const Tcharttext &t) override {
+        int flags = Qt::TextDontClip | (t.vcentre ? Qt::AlignVCenter : Qt::AlignTop);
+        flags |= t.horizontal == Tchartalign::center  ? Qt::AlignHCenter
+                 : t.horizontal == Tchartalign::right ? Qt::AlignRight
+                                                      : Qt::AlignLeft;
+        painter_.save();
+        painter_.setPen(Qt::black);
+        painter_.drawText(QRectF(QPointF(t.left, t.top), QPointF(t.right, t.bottom)), flags, qs(t.text));
+        painter_.restore();
+    }
+    double textwidth(const std::string &s) const override { return metrics_->horizontalAdvance(qs(s)); }
+    double textheight(const std::string &) const override { return metrics_->height(); }
+
+  private:
+    QImage &image_;
+    QPainter painter_;
+    QFont font_;
+    std::optional<QFontMetricsF> metrics_;
+};
+
+QLabel *labelat(QWidget *parent, const char *text, int x, int y) {
+    auto *l = new QLabel(QString::fromUtf8(text), parent);
+    l->move(x, y);
+    return l;
+}
+
+template <class W> W *at(W *w, const char *name, int x, int y, int width = 70, int height = 18) {
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(x, y, width, height);
+    return w;
+}
+
+QToolButton *toolbutton(const char *name, const char *text, const char *tip, QWidget *parent = nullptr) {
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QString::fromUtf8(text));
+    b->setToolTip(QString::fromUtf8(tip));
+    return b;
+}
+
+constexpr int stripwidth = 300, stripheight = 158, stripstep = 301;
+
+} // namespace
+
+// ---- the panel strip ----
+
+Tspanel::Tspanel(QWidget *parent) : QFrame(parent) {
+    setFrameShape(QFrame::StyledPanel);
+    resize(stripwidth, stripheight);
+    deletebutton = toolbutton("deletebutton", "\u2715", "Delete panel", this);
+    leftbutton = toolbutton("leftbutton", "\u2190", "Move left", this);
+    rightbutton = toolbutton("rightbutton", "\u2192", "Move right", this);
+    deletebutton->setGeometry(0, 0, 25, 25);
+    leftbutton->setGeometry(30, 0, 25, 25);
+    rightbutton->setGeometry(60, 0, 25, 25);
+    labelat(this, "Width:", 4, 31);
+    widthEdit = at(new QLineEdit(QStringLiteral("100"), this), "widthEdit", 70, 30);
+    labelat(this, "Title:", 160, 31);
+    titleEdit = at(new QLineEdit(this), "titleEdit", 220, 30);
+    labelat(this, "Level:", 4, 56);
+    depthCombo = at(new QComboBox(this), "depthCombo", 70, 55);
+    labelat(this, "Data start:", 4, 81);
+    dataCombo = at(new QComboBox(this), "dataCombo", 70, 80);
+    labelat(this, "Data end:", 4, 106);
+    data2combo = at(new QComboBox(this), "data2combo", 70, 105);
+    labelat(this, "Type:", 160, 56);
+    typecombo = at(new QComboBox(this), "typecombo", 220, 55);
+    for (const char *t : paneltypenames)
+        typecombo->addItem(QString::fromLatin1(t));
+    labelat(this, "X start:", 160, 81);
+    xstartEdit = at(new QLineEdit(QStringLiteral("100"), this), "xstartEdit", 220, 80);
+    labelat(this, "X end:", 160, 106);
+    xendEdit = at(new QLineEdit(QStringLiteral("100"), this), "xendEdit", 220, 105);
+    levelsCheck = new QCheckBox(QStringLiteral("Levels left"), this);
+    levelsCheck->setObjectName(QStringLiteral("levelsCheck"));
+    levelsCheck->move(4, 132);
+    levelsrCheck = new QCheckBox(QStringLiteral("Levels right"), this);
+    levelsrCheck->setObjectName(QStringLiteral("levelsrCheck"));
+    levelsrCheck->move(160, 132);
+}
+
+// ---- the chart view ----
+
+Tchartview::Tchartview(const QImage &bitmap, const double &scale, QWidget *parent)
+    : QWidget(parent), bitmap_(bitmap), scale_(scale) {}
+
+void Tchartview::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.scale(scale_, scale_);
+    p.drawImage(0, 0, bitmap_);
+}
+
+// ---- the window ----
+
+TstratchartForm::TstratchartForm() : Tform(nullptr, Closing::hide) {
+    setObjectName(QStringLiteral("stratchartForm"));
+    setWindowTitle(QStringLiteral("Stratigraphic chart"));
+    resize(711, 640);
+
+    auto *top = new QWidget(this);
+    top->setObjectName(QStringLiteral("Panel1"));
+    top->setFixedHeight(81);
+    addgraphButton = new QPushButton(QStringLiteral("Add panel"), top);
+    addgraphButton->setObjectName(QStringLiteral("addgraphButton"));
+    heightEdit = new QLineEdit(QStringLiteral("375"), top);
+    heightEdit->setObjectName(QStringLiteral("heightEdit"));
+    bottomlevelEdit = new QLineEdit(QStringLiteral("0"), top);
+    bottomlevelEdit->setObjectName(QStringLiteral("bottomlevelEdit"));
+    toplevelEdit = new QLineEdit(QStringLiteral("0"), top);
+    toplevelEdit->setObjectName(QStringLiteral("toplevelEdit"));
+    depthCheck = new QCheckBox(QStringLiteral("Levels are depths"), top);
+    depthCheck->setObjectName(QStringLiteral("depthCheck"));
+    leveltickSpinBox = new QSpinBox(top);
+    leveltickSpinBox->setObjectName(QStringLiteral("leveltickSpinBox"));
+    leveltickSpinBox->setRange(1, 25);
+    leveltickSpinBox->setValue(11);
+    FontNamePicker1 = new QFontComboBox(top);
+    FontNamePicker1->setObjectName(QStringLiteral("FontNamePicker1"));
+    FontNamePicker1->setCurrentFont(QFont(QStringLiteral("Segoe UI")));
+    FontSizePicker1 = new QComboBox(top);
+    FontSizePicker1->setObjectName(QStringLiteral("FontSizePicker1"));
+    for (int size : {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72})
+        FontSizePicker1->addItem(QString::number(size));
+    FontSizePicker1->setCurrentText(QStringLiteral("9"));
+    expImageButton = new QPushButton(QStringLiteral("Save as..."), top);
+    expImageButton->setObjectName(QStringLiteral("expImageButton"));
+    // The export comes with the vector writers.
+    expImageButton->setEnabled(false);
+    ComboBox1 = new QComboBox(top);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    for (const char *f : {"SVG", "PDF", "JPG", "TIF", "GIF", "PNG", "BMP"})
+        ComboBox1->addItem(QString::fromLatin1(f));
+    ComboBox1->setEnabled(false);
+    copyButton = toolbutton("copyButton", "Copy", "Copy the chart");
+    zoominButton = toolbutton("zoominButton", "+", "Zoom in");
+    zoomoutButton = toolbutton("zoomoutButton", "\u2212", "Zoom out");
+    closeButton = toolbutton("closeButton", "Close", "Close");
+
+    auto *row1 = new QHBoxLayout;
+    row1->addWidget(addgraphButton);
+    row1->addWidget(new QLabel(QStringLiteral("Chart height:")));
+    row1->addWidget(heightEdit);
+    row1->addWidget(new QLabel(QStringLiteral("Bottom level:")));
+    row1->addWidget(bottomlevelEdit);
+    row1->addWidget(new QLabel(QStringLiteral("Top level:")));
+    row1->addWidget(toplevelEdit);
+    row1->addWidget(depthCheck);
+    row1->addStretch();
+    auto *row2 = new QHBoxLayout;
+    row2->addWidget(new QLabel(QStringLiteral("Level tick marks")));
+    row2->addWidget(leveltickSpinBox);
+    row2->addWidget(new QLabel(QStringLiteral("Font")));
+    row2->addWidget(FontNamePicker1);
+    row2->addWidget(FontSizePicker1);
+    row2->addWidget(expImageButton);
+    row2->addWidget(ComboBox1);
+    row2->addWidget(copyButton);
+    row2->addWidget(zoominButton);
+    row2->addWidget(zoomoutButton);
+    row2->addWidget(closeButton);
+    row2->addStretch();
+    auto *toplayout = new QVBoxLayout(top);
+    toplayout->setContentsMargins(4, 4, 4, 4);
+    toplayout->addLayout(row1);
+    toplayout->addLayout(row2);
+    for (QLineEdit *e : {heightEdit, bottomlevelEdit, toplevelEdit})
+        e->setMaximumWidth(80);
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    PaintBox1 = new Tchartview(bitmap, chartscale, nullptr);
+    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
+    ScrollBox1->setWidget(PaintBox1);
+    ScrollBox1->setBackgroundRole(QPalette::Dark);
+
+    ScrollBox2 = new QScrollArea(this);
+    ScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
+    ScrollBox2->setFixedHeight(174);
+    stripbox_ = new QWidget;
+    stripbox_->resize(1, stripheight);
+    ScrollBox2->setWidget(stripbox_);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(top);
+    layout->addWidget(ScrollBox1, 1);
+    layout->addWidget(ScrollBox2);
+
+    bitmap = QImage(setup.chartwidth(), setup.chartheight, QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(Qt::white);
+    resizeview();
+
+    connect(addgraphButton, &QPushButton::clicked, this, &TstratchartForm::addgraphButtonClick);
+    connect(heightEdit, &QLineEdit::editingFinished, this, &TstratchartForm::heightEditChange);
+    connect(bottomlevelEdit, &QLineEdit::editingFinished, this, &TstratchartForm::bottomlevelEditChange);
+    connect(toplevelEdit, &QLineEdit::editingFinished, this, &TstratchartForm::toplevelEditChange);
+    connect(depthCheck, &QCheckBox::toggled, this, &TstratchartForm::depthCheckChange);
+    connect(leveltickSpinBox, &QSpinBox::valueChanged, this, [this](int v) {
+        setup.leveltick = v;
+        redrawchart(false);
+    });
+    connect(FontNamePicker1, &QFontComboBox::currentFontChanged, this, [this](const QFont &f) {
+        setup.fontname = ss(f.family());
+        redrawchart(false);
+    });
+    connect(FontSizePicker1, &QComboBox::currentTextChanged, this, [this](const QString &t) {
+        double v;
+        if (trystrtofloat(ss(t), v) && v > 0 && v <= 1000) {
+            setup.fontsize = v;
+            redrawchart(false);
+        }
+    });
+    connect(copyButton, &QToolButton::clicked, this, &TstratchartForm::copyButtonClick);
+    connect(zoominButton, &QToolButton::clicked, this, &TstratchartForm::zoominButtonClick);
+    connect(zoomoutButton, &QToolButton::clicked, this, &TstratchartForm::zoomoutButtonClick);
+    connect(closeButton, &QToolButton::clicked, this, &TstratchartForm::closeButtonClick);
+}
+
+TstratchartForm::~TstratchartForm() = default;
+
+void TstratchartForm::execute() {
+    Tsheetservice *service = sheetservice();
+    const Tsheet *sheet = service ? service->activesheet() : nullptr;
+    if (!sheet)
+        return;
+    TcolumnsP taken;
+    // Texts that are no numbers are missing here, not an error: a chart
+    // column may hold zone names beside the numbers.
+    if (!getcolumns(*sheet, taken, true))
+        return;
+    if (taken->columnlist.empty()) {
+        dialogs().error("No data selected");
+        return;
+    }
+    columns = std::move(taken);
+    orders_.clear(); // the level orders belong to the columns they came from
+    redrawchart(true);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TstratchartForm::addgraph() {
+    auto *p = new Tspanel(stripbox_);
+    p->index = static_cast<int>(graphs.size());
+    if (columns)
+        for (const auto &c : columns->columnlist)
+            for (QComboBox *box : {p->depthCombo, p->dataCombo, p->data2combo})
+                box->addItem(qs(c->name));
+    for (QComboBox *box : {p->depthCombo, p->dataCombo, p->data2combo, p->typecombo})
+        box->setCurrentIndex(0);
+    setup.panels.emplace_back();
+    graphs.push_back(p);
+
+    // The handlers come after the defaults, so making a panel fires none.
+    connect(p->deletebutton, &QToolButton::clicked, this, [this, p] { deleteButtonClick(p); });
+    connect(p->leftbutton, &QToolButton::clicked, this, [this, p] { moveButtonClick(p, -1); });
+    connect(p->rightbutton, &QToolButton::clicked, this, [this, p] { moveButtonClick(p, 1); });
+    connect(p->widthEdit, &QLineEdit::editingFinished, this, [this, p] { widthEditChange(p); });
+    connect(p->titleEdit, &QLineEdit::editingFinished, this, [this, p] {
+        if (model(p).title == ss(p->titleEdit->text()))
+            return;
+        model(p).title = ss(p->titleEdit->text());
+        redrawchart(false);
+    });
+    connect(p->xstartEdit, &QLineEdit::editingFinished, this, [this, p] { xEditChange(p, false); });
+    connect(p->xendEdit, &QLineEdit::editingFinished, this, [this, p] { xEditChange(p, true); });
+    connect(p->levelsCheck, &QCheckBox::toggled, this, [this, p](bool on) {
+        model(p).levelsleft = on;
+        redrawchart(false);
+    });
+    connect(p->levelsrCheck, &QCheckBox::toggled, this, [this, p](bool on) {
+        model(p).levelsright = on;
+        redrawchart(false);
+    });
+    connect(p->depthCombo, &QComboBox::currentIndexChanged, this, [this, p] { depthComboChange(p); });
+    connect(p->dataCombo, &QComboBox::currentIndexChanged, this, [this, p] { dataComboChange(p); });
+    connect(p->data2combo, &QComboBox::currentIndexChanged, this, [this, p](int i) {
+        model(p).data2index = i;
+        redrawchart(true);
+    });
+    connect(p->typecombo, &QComboBox::currentIndexChanged, this, [this, p](int i) {
+        model(p).typeindex = i;
+        redrawchart(true);
+    });
+    placestrips();
+    p->show();
+    resizeview();
+}
+
+void TstratchartForm::redrawchart(bool resetscale) {
+    Timagechartcanvas canvas(bitmap);
+    const std::vector<std::string> messages =
+        ::redrawchart(setup, ticks, columns.get(), canvas, resetscale, &orders_);
+    for (const std::string &m : messages)
+        dialogs().error(m);
+    for (Tspanel *p : graphs) {
+        const Tchartpanel &m = model(p);
+        const QSignalBlocker b1(p->xstartEdit), b2(p->xendEdit);
+        p->xstartEdit->setText(qs(m.xstarttext));
+        p->xendEdit->setText(qs(m.xendtext));
+    }
+    resizeview();
+    PaintBox1->update();
+}
+
+// ---- set-up kept in the data file ----
+
+Tstratchartstate TstratchartForm::takestate() const {
+    Tstratchartstate st;
+    if (setup.panels.empty())
+        return st;
+    st.present = true;
+    st.height = std::to_string(setup.chartheight);
+    st.bottomlevel = chartgeneral(setup.bottomlevel, 15);
+    st.toplevel = chartgeneral(setup.toplevel, 15);
+    st.depth = setup.depth;
+    st.fontname = setup.fontname;
+    st.fontsize = chartgeneral(setup.fontsize, 15);
+    st.leveltick = std::to_string(setup.leveltick);
+    for (const Tchartpanel &p : setup.panels) {
+        Tstratpanelstate ps;
+        ps.width = std::to_string(p.graphwidth);
+        ps.title = p.title;
+        ps.depthindex = p.depthindex;
+        ps.dataindex = p.dataindex;
+        ps.data2index = p.data2index;
+        ps.typeindex = p.typeindex;
+        ps.levelsleft = p.levelsleft;
+        ps.levelsright = p.levelsright;
+        ps.xstart = p.xstarttext;
+        st.panels.push_back(ps);
+    }
+    return st;
+}
+
+void TstratchartForm::applystate(const Tstratchartstate &state, const std::function<void()> &selectall) {
+    for (Tspanel *p : graphs)
+        delete p;
+    graphs.clear();
+    setup.panels.clear();
+    orders_.clear();
+    if (!state.height.empty() && takeheight(state.height))
+        heightEdit->setText(qs(state.height));
+    if (!state.bottomlevel.empty())
+        takelevel(state.bottomlevel, setup.bottomlevel, bottomlevelEdit);
+    if (!state.toplevel.empty())
+        takelevel(state.toplevel, setup.toplevel, toplevelEdit);
+    writelevels();
+    setup.depth = state.depth;
+    {
+        const QSignalBlocker b(depthCheck);
+        depthCheck->setChecked(state.depth);
+    }
+    if (!state.fontname.empty()) {
+        setup.fontname = state.fontname;
+        const QSignalBlocker b(FontNamePicker1);
+        FontNamePicker1->setCurrentFont(QFont(qs(state.fontname)));
+    }
+    double size;
+    if (readchartnumber(state.fontsize, size) && size > 0 && size <= 1000) {
+        setup.fontsize = size;
+        const QSignalBlocker b(FontSizePicker1);
+        FontSizePicker1->setCurrentText(qs(chartgeneral(size, 15)));
+    }
+    int tick;
+    if (trystrtoint(state.leveltick, tick)) {
+        setup.leveltick = std::clamp(tick, 1, 25);
+        const QSignalBlocker b(leveltickSpinBox);
+        leveltickSpinBox->setValue(setup.leveltick);
+    }
+    // The columns of the sheet before belong to no panel of this file.
+    columns.reset();
+    if (selectall)
+        selectall();
+    execute();
+    if (!columns)
+        return; // no selection: the panels of the file cannot be drawn
+    for (const Tstratpanelstate &ps : state.panels) {
+        if (!roomfornewpanel(setup))
+            break;
+        addgraph();
+        Tspanel *p = graphs.back();
+        Tchartpanel &m = model(p);
+        if (takewidth(p, ps.width))
+            p->widthEdit->setText(qs(ps.width));
+        m.title = ps.title;
+        m.depthindex = ps.depthindex;
+        m.dataindex = ps.dataindex;
+        m.data2index = ps.data2index;
+        m.typeindex = ps.typeindex;
+        m.levelsleft = ps.levelsleft;
+        m.levelsright = ps.levelsright;
+        const QSignalBlocker b1(p->titleEdit), b2(p->depthCombo), b3(p->dataCombo), b4(p->data2combo),
+            b5(p->typecombo), b6(p->levelsCheck), b7(p->levelsrCheck);
+        p->titleEdit->setText(qs(m.title));
+        // An index beyond the selection stays in the set-up (the pass reports
+        // it) while the box shows the first column.
+        const auto show = [](QComboBox *box, int i) { box->setCurrentIndex(i >= 0 && i < box->count() ? i : 0); };
+        show(p->depthCombo, m.depthindex);
+        show(p->dataCombo, m.dataindex);
+        show(p->data2combo, m.data2index);
+        show(p->typecombo, m.typeindex);
+        p->levelsCheck->setChecked(m.levelsleft);
+        p->levelsrCheck->setChecked(m.levelsright);
+        // X start as stored; X end from the data.
+        double xs, xe;
+        if (panelxrange(m, *columns, xs, xe)) {
+            m.xend = xe;
+            m.xendtext = chartgeneral(xe, 5);
+        }
+        if (!ps.xstart.empty())
+            m.xstarttext = ps.xstart;
+    }
+    redrawchart(false);
+}
+
+// ---- handlers ----
+
+bool TstratchartForm::takeheight(const std::string &text) {
+    int v;
+    if (!readinteger(text, v))
+        return false;
+    const int most = maxchartheight(setup);
+    if (v < minchartheight || v > most) {
+        dialogs().error("Chart height must be from " + std::to_string(minchartheight) + " to " +
+                        std::to_string(most));
+        return false;
+    }
+    setup.chartheight = v;
+    return true;
+}
+
+bool TstratchartForm::takelevel(const std::string &text, double &level, QLineEdit *) {
+    double v;
+    if (!readchartnumber(text, v)) {
+        dialogs().error("'" + text + "' is not a valid floating point value");
+        return false;
+    }
+    level = v;
+    return true;
+}
+
+bool TstratchartForm::takewidth(Tspanel *p, const std::string &text) {
+    int v;
+    if (!readinteger(text, v))
+        return false;
+    const int most = maxpanelwidth(setup, p->index);
+    if (v < minpanelwidth || v > most) {
+        dialogs().error("Panel width must be from " + std::to_string(minpanelwidth) + " to " +
+                        std::to_string(most));
+        return false;
+    }
+    model(p).graphwidth = v;
+    return true;
+}
+
+void TstratchartForm::heightEditChange() {
+    const std::string text = ss(heightEdit->text());
+    if (text.empty() || text == std::to_string(setup.chartheight))
+        return;
+    if (!takeheight(text)) {
+        heightEdit->setText(QString::number(setup.chartheight));
+        return;
+    }
+    redrawchart(false);
+}
+
+void TstratchartForm::bottomlevelEditChange() {
+    const std::string text = ss(bottomlevelEdit->text());
+    if (text.empty() || text == chartgeneral(setup.bottomlevel, 15))
+        return;
+    if (!takelevel(text, setup.bottomlevel, bottomlevelEdit)) {
+        writelevels();
+        return;
+    }
+    redrawchart(false);
+}
+
+void TstratchartForm::toplevelEditChange() {
+    const std::string text = ss(toplevelEdit->text());
+    if (text.empty() || text == chartgeneral(setup.toplevel, 15))
+        return;
+    if (!takelevel(text, setup.toplevel, toplevelEdit)) {
+        writelevels();
+        return;
+    }
+    redrawchart(false);
+}
+
+void TstratchartForm::depthCheckChange() {
+    setup.depth = depthCheck->isChecked();
+    bracket();
+    redrawchart(false);
+}
+
+void TstratchartForm::addgraphButtonClick() {
+    if (!columns)
+        return;
+    if (!roomfornewpanel(setup)) {
+        dialogs().error("No room for another panel: the chart would pass " + std::to_string(maxchartpixels) +
+                        " pixels or its bitmap " + std::to_string(maxbitmappixels) + " pixels");
+        return;
+    }
+    addgraph();
+    if (graphs.size() == 1)
+        bracket();
+    else {
+        extendlevels(setup, *columns);
+        writelevels();
+    }
+    redrawchart(false);
+}
+
+void TstratchartForm::widthEditChange(Tspanel *p) {
+    const std::string text = ss(p->widthEdit->text());
+    if (text.empty() || text == std::to_string(model(p).graphwidth))
+        return;
+    if (!takewidth(p, text)) {
+        p->widthEdit->setText(QString::number(model(p).graphwidth));
+        return;
+    }
+    redrawchart(false);
+}
+
+void TstratchartForm::xEditChange(Tspanel *p, bool end) {
+    QLineEdit *e = end ? p->xendEdit : p->xstartEdit;
+    std::string &kept = end ? model(p).xendtext : model(p).xstarttext;
+    const std::string text = ss(e->text());
+    double v;
+    if (text == kept || !readchartnumber(text, v))
+        return; // not a number (yet): nothing is drawn from it
+    kept = text;
+    redrawchart(false);
+}
+
+void TstratchartForm::depthComboChange(Tspanel *p) {
+    model(p).depthindex = p->depthCombo->currentIndex();
+    bracket();
+    redrawchart(true);
+}
+
+void TstratchartForm::dataComboChange(Tspanel *p) {
+    const int i = p->dataCombo->currentIndex();
+    model(p).dataindex = i;
+    model(p).data2index = i;
+    {
+        const QSignalBlocker b(p->data2combo);
+        p->data2combo->setCurrentIndex(i);
+    }
+    redrawchart(true);
+}
+
+void TstratchartForm::deleteButtonClick(Tspanel *p) {
+    const auto at = static_cast<std::size_t>(p->index);
+    setup.panels.erase(setup.panels.begin() + static_cast<std::ptrdiff_t>(at));
+    if (at < orders_.size())
+        orders_.erase(orders_.begin() + static_cast<std::ptrdiff_t>(at));
+    graphs.erase(graphs.begin() + static_cast<std::ptrdiff_t>(at));
+    p->hide();
+    p->deleteLater();
+    for (std::size_t i = 0; i < graphs.size(); ++i)
+        graphs[i]->index = static_cast<int>(i);
+    placestrips();
+    if (!graphs.empty())
+        bracket();
+    redrawchart(false);
+}
+
+void TstratchartForm::moveButtonClick(Tspanel *p, int by) {
+    const int other = p->index + by;
+    if (other >= 0 && other < static_cast<int>(graphs.size())) {
+        const auto a = static_cast<std::size_t>(p->index), b = static_cast<std::size_t>(other);
+        std::swap(graphs[a], graphs[b]);
+        std::swap(setup.panels[a], setup.panels[b]);
+        if (a < orders_.size() && b < orders_.size())
+            std::swap(orders_[a], orders_[b]);
+        graphs[a]->index = static_cast<int>(a);
+        graphs[b]->index = static_cast<int>(b);
+        placestrips();
+    }
+    redrawchart(false);
+}
+
+void TstratchartForm::zoominButtonClick() {
+    if (chartscale > 50)
+        return;
+    chartscale *= 1.25;
+    resizeview();
+}
+
+void TstratchartForm::zoomoutButtonClick() {
+    if (chartscale < 0.02)
+        return;
+    chartscale /= 1.25;
+    resizeview();
+}
+
+void TstratchartForm::copyButtonClick() {
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setImage(bitmap);
+}
+
+void TstratchartForm::closeButtonClick() { hide(); }
+
+// ---- helpers ----
+
+void TstratchartForm::bracket() {
+    if (columns) {
+        double b, t;
+        if (bracketlevels(setup, *columns, b, t)) {
+            setup.bottomlevel = b;
+            setup.toplevel = t;
+        }
+    }
+    writelevels();
+}
+
+void TstratchartForm::writelevels() {
+    bottomlevelEdit->setText(qs(chartgeneral(setup.bottomlevel, 15)));
+    toplevelEdit->setText(qs(chartgeneral(setup.toplevel, 15)));
+}
+
+void TstratchartForm::placestrips() {
+    for (Tspanel *p : graphs)
+        p->move(stripstep * p->index, 0);
+    stripbox_->resize(std::max(1, stripstep * static_cast<int>(graphs.size())), stripheight);
+}
+
+void TstratchartForm::resizeview() {
+    PaintBox1->resize(static_cast<int>(std::lround(setup.chartwidth() * chartscale)),
+                      static_cast<int>(std::lround(setup.chartheight * chartscale)));
+    PaintBox1->update();
+}

@@ -424,7 +424,6 @@ TEST_F(MainMenuTest, StartUpWindowItemsCallTheirOneInstance) {
         const char *shows;
     };
     const Tcase cases[] = {
-        {"MenuItemStratchart", "Stratigraphic chart is not available in this version."},
         {"MenuItemScript2", "Scripting is not available in this version."},
     };
     for (const Tcase &c : cases) {
@@ -436,6 +435,21 @@ TEST_F(MainMenuTest, StartUpWindowItemsCallTheirOneInstance) {
         ASSERT_EQ(shown.size(), 1u) << c.name;
         EXPECT_EQ(shown[0].kind, Trecordingdialogs::Kind::message) << c.name;
         EXPECT_EQ(shown[0].text, c.shows);
+    }
+
+    // The chart takes the selection, here none: it says so and stays hidden.
+    {
+        Tform *chart = startupwindow(Tstartupwindow::stratchart);
+        ASSERT_NE(chart, nullptr);
+        Tdialogrecorder rec;
+        QAction *a = leaf("MenuItemStratchart");
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::error);
+        EXPECT_EQ(rec.shown()[0].text, "No data columns selected");
+        EXPECT_FALSE(chart->isVisible());
+        EXPECT_EQ(startupwindow(Tstartupwindow::stratchart), chart) << "never created again";
     }
 
     Tform *basket = startupwindow(Tstartupwindow::basket);

@@ -1,1 +1,284 @@
-// placeholder: written next
+// Stratigraphy > "Stratigraphic chart" from the menu: panels added, moved and
+// deleted, the level range bracketed and typed, refused sizes, zoom, Copy,
+// the window hidden and shown again with its panels, and the set-up kept in
+// the data file.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <string>
+#include <vector>
+
+#include "app/windowregistry.h"
+#include "platform/dialogs.h"
+#include "sheet/nativefile.h"
+#include "stratigraphy/stratchartUnit.h"
+#include "support/filefixture.h"
+#include "support/screenshot.h"
+#include "support/separator.h"
+
+namespace {
+
+class StratchartWindowTest : public FileFixture {
+  protected:
+    void SetUp() override {
+        FileFixture::SetUp();
+        createstartupwindows();
+        setdialogs(&rec);
+        // Depth, two data columns and a text column.
+        column(4, "Depth", {"0", "2,5", "5", "7.5", "10"});
+        column(5, "A", {"1", "3", "2", "x", "4"});
+        column(6, "B", {"10", "20", "30", "40", "50"});
+        selectcells(4, 3, 6, 7);
+    }
+    void TearDown() override {
+        setdialogs(nullptr);
+        destroystartupwindows();
+        FileFixture::TearDown();
+    }
+    void column(int col, const char *name, const std::vector<const char *> &cells) {
+        form->sheet.setcell(col, 2, name);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            form->sheet.setcell(col, 3 + static_cast<int>(i), cells[i]);
+    }
+    TstratchartForm *run() {
+        auto *action = form->findChild<QAction *>(QStringLiteral("MenuItemStratchart"));
+        EXPECT_TRUE(action && action->isEnabled());
+        if (action)
+            action->trigger();
+        return qobject_cast<TstratchartForm *>(startupwindow(Tstartupwindow::stratchart));
+    }
+    // Types a text into an edit and leaves it, as the user does.
+    static void typein(QLineEdit *e, const std::string &text) {
+        e->setText(QString::fromStdString(text));
+        emit e->editingFinished();
+    }
+    static int stripx(const TstratchartForm &w, int i) { return w.graphs[static_cast<std::size_t>(i)]->x(); }
+
+    Trecordingdialogs rec;
+};
+
+TEST_F(StratchartWindowTest, FromTheMenuPanelsLevelsAndCopy) {
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Stratigraphic chart");
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+
+    w->addgraphButton->click(); // brackets the level column Depth
+    EXPECT_EQ(w->bottomlevelEdit->text(), "0");
+    EXPECT_EQ(w->toplevelEdit->text(), "10");
+    EXPECT_EQ(w->graphs[0]->xstartEdit->text(), "100") << "a new panel is drawn from its edits";
+    w->graphs[0]->dataCombo->setCurrentIndex(1); // A: data end follows
+    EXPECT_EQ(w->graphs[0]->data2combo->currentIndex(), 1);
+    EXPECT_EQ(w->graphs[0]->xstartEdit->text(), "1");
+    EXPECT_EQ(w->graphs[0]->xendEdit->text(), "4") << "the text x is missing";
+
+    typein(w->bottomlevelEdit, "-5"); // typed levels widen the range
+    w->addgraphButton->click();
+    EXPECT_EQ(w->bottomlevelEdit->text(), "-5") << "a second panel never narrows";
+    w->graphs[1]->depthCombo->setCurrentIndex(2); // B as levels: 10..50
+    EXPECT_EQ(w->bottomlevelEdit->text(), "0");
+    EXPECT_EQ(w->toplevelEdit->text(), "50");
+    w->addgraphButton->click();
+    ASSERT_EQ(w->graphs.size(), 3u);
+    EXPECT_EQ(w->bitmap.width(), 60 + 300);
+    EXPECT_EQ(stripx(*w, 2), 602);
+
+    w->depthCheck->setChecked(true);
+    EXPECT_EQ(w->bottomlevelEdit->text(), "50");
+    EXPECT_EQ(w->toplevelEdit->text(), "0");
+
+    // Delete the middle one: renumbered and moved, the range bracketed again.
+    Tspanel *right = w->graphs[2];
+    w->graphs[1]->deletebutton->click();
+    QApplication::processEvents();
+    ASSERT_EQ(w->graphs.size(), 2u);
+    EXPECT_EQ(w->graphs[1], right);
+    EXPECT_EQ(right->index, 1);
+    EXPECT_EQ(right->x(), 301);
+    EXPECT_EQ(w->bottomlevelEdit->text(), "10");
+    EXPECT_EQ(w->setup.panels.size(), 2u);
+    EXPECT_EQ(w->bitmap.width(), 60 + 200);
+
+    // The leftmost moved left and the rightmost right only redraw.
+    Tspanel *left = w->graphs[0];
+    left->leftbutton->click();
+    right->rightbutton->click();
+    EXPECT_EQ(w->graphs[0], left);
+    left->rightbutton->click();
+    EXPECT_EQ(w->graphs[0], right);
+    EXPECT_EQ(right->x(), 0);
+    EXPECT_EQ(w->setup.panels[1].dataindex, 1) << "the set-up moves with its strip";
+
+    // Zoom stops past 50 and below 0.02.
+    for (int i = 0; i < 40; ++i)
+        w->zoominButton->click();
+    EXPECT_GT(w->chartscale, 50);
+    EXPECT_LE(w->chartscale, 62.5);
+    for (int i = 0; i < 80; ++i)
+        w->zoomoutButton->click();
+    EXPECT_LT(w->chartscale, 0.02);
+    EXPECT_GE(w->chartscale, 0.02 / 1.25);
+
+    QApplication::clipboard()->clear();
+    w->copyButton->click();
+    const QImage got = QApplication::clipboard()->image();
+    EXPECT_EQ(got.size(), w->bitmap.size());
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+
+    // Closed and called again: the panels are still there.
+    w->closeButton->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(run(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->graphs.size(), 2u);
+}
+
+TEST_F(StratchartWindowTest, RefusedSizesAndTextsKeepTheOldValues) {
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->addgraphButton->click();
+    struct Case {
+        QLineEdit *edit;
+        const char *text;
+        const char *message;
+    };
+    const Case cases[] = {
+        {w->heightEdit, "80", "Chart height must be from 81 to 32767"},
+        {w->heightEdit, "abc", "'abc' is not a valid integer value"},
+        {w->graphs[0]->widthEdit, "20", "Panel width must be from 21 to 32707"},
+        {w->bottomlevelEdit, "1,2,3", "'1,2,3' is not a valid floating point value"},
+    };
+    for (const Case &c : cases) {
+        rec.clear();
+        const QString before = c.edit->text();
+        typein(c.edit, c.text);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message}) << c.text;
+        EXPECT_EQ(c.edit->text(), before);
+    }
+    EXPECT_EQ(w->setup.chartheight, 375);
+    EXPECT_EQ(w->setup.panels[0].graphwidth, 100);
+    // A height that would pass 2^28 pixels with a wide chart.
+    typein(w->graphs[0]->widthEdit, "16324"); // the chart 16384 wide
+    rec.clear();
+    typein(w->heightEdit, "20000");
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Chart height must be from 81 to 16384"});
+    typein(w->heightEdit, "16384");
+    EXPECT_EQ(w->bitmap.height(), 16384);
+    typein(w->heightEdit, "375");
+
+    // An X edit that is no number changes nothing and reports nothing.
+    rec.clear();
+    typein(w->graphs[0]->xstartEdit, "-");
+    EXPECT_TRUE(rec.shown().empty());
+    EXPECT_EQ(w->setup.panels[0].xstarttext, "100");
+}
+
+TEST_F(StratchartWindowTest, ASmallerSelectionReportsThePanelsBeyondIt) {
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->addgraphButton->click();
+    w->addgraphButton->click();
+    w->graphs[1]->depthCombo->setCurrentIndex(2);
+    selectcells(4, 3, 5, 7);
+    rec.clear();
+    run();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Mismatch between data selection and chart setup"});
+}
+
+TEST_F(StratchartWindowTest, TheSetUpKeptInTheDataFile) {
+    Separator comma(',');
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 3; ++i)
+        w->addgraphButton->click();
+    typein(w->graphs[0]->titleEdit, "Say \"when\"");
+    w->graphs[0]->levelsCheck->setChecked(true);
+    w->graphs[2]->levelsrCheck->setChecked(true);
+    w->graphs[1]->dataCombo->setCurrentIndex(1);
+    w->graphs[1]->typecombo->setCurrentIndex(1);
+    w->graphs[2]->dataCombo->setCurrentIndex(2); // resets every panel's X range
+    typein(w->graphs[1]->xstartEdit, "2,5");
+    typein(w->graphs[2]->widthEdit, "150");
+    typein(w->heightEdit, "400");
+    typein(w->toplevelEdit, "12,5");
+    w->leveltickSpinBox->setValue(6);
+    const Tstratchartstate saved = w->takestate();
+    ASSERT_EQ(saved.panels.size(), 3u);
+    EXPECT_EQ(saved.panels[1].xstart, "2,5");
+    EXPECT_EQ(saved.toplevel, "12.5");
+
+    const std::string file = path("chart.zorv");
+    form->PathName = file;
+    form->updatecaption();
+    form->MenuSaveClick();
+    const std::string bytes = readbytes(file);
+    ASSERT_NE(bytes.find("<stratchart "), std::string::npos) << bytes;
+
+    // A fresh window state: the panels go, then the file brings them back.
+    for (int i = 0; i < 3; ++i)
+        w->graphs[0]->deletebutton->click();
+    ASSERT_TRUE(w->graphs.empty());
+    rec.clear();
+    ASSERT_TRUE(form->openfile(file));
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    EXPECT_EQ(w->takestate(), saved);
+    ASSERT_EQ(w->graphs.size(), 3u);
+    EXPECT_EQ(w->graphs[1]->xstartEdit->text(), "2,5");
+    EXPECT_EQ(w->graphs[1]->xendEdit->text(), "4") << "X end from the data";
+    EXPECT_EQ(w->setup.panels[1].xstart, 2.5);
+    EXPECT_EQ(w->graphs[0]->titleEdit->text(), "Say \"when\"");
+    EXPECT_EQ(w->bitmap.size(), QSize(60 + 350, 400));
+
+    // Saved again unchanged.
+    form->MenuSaveClick();
+    EXPECT_EQ(readbytes(file), bytes);
+}
+
+TEST_F(StratchartWindowTest, PanelRecordsWithoutASelectionAreSkipped) {
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    Tdocument doc;
+    doc.chart.present = true;
+    doc.chart.height = "300";
+    doc.chart.panels = {Tstratpanelstate{}, Tstratpanelstate{}};
+    const std::string file = path("empty.zorv");
+    writebytes(file, writezorvtext(doc)); // an empty sheet with a chart
+    ASSERT_TRUE(form->openfile(file));
+    EXPECT_TRUE(w->graphs.empty());
+    EXPECT_EQ(w->setup.chartheight, 300);
+}
+
+TEST_F(StratchartWindowTest, FramesTitlesAndLevelAxesInDepthMode) {
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    const char *titles[] = {"Depth", "A", "B"};
+    for (int i = 0; i < 3; ++i) {
+        w->addgraphButton->click();
+        Tspanel *p = w->graphs[static_cast<std::size_t>(i)];
+        typein(p->titleEdit, titles[i]);
+        p->dataCombo->setCurrentIndex(i);
+    }
+    w->depthCheck->setChecked(true);
+    w->graphs[0]->levelsCheck->setChecked(true);
+    w->graphs[2]->levelsrCheck->setChecked(true);
+    typein(w->heightEdit, "300");
+    QApplication::processEvents();
+    // Black pixels on the left level axis from the top to the bottom margin.
+    for (int y : {40, 150, 260})
+        EXPECT_EQ(w->bitmap.pixelColor(50, y), QColor(Qt::black)) << y;
+    EXPECT_EQ(w->bitmap.pixelColor(50, 20), QColor(Qt::white));
+    keepscreenshot(*w, "stratchart_depth.png");
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+// Stratigraphy > "Stratigraphic chart": panels of the selected columns side
+// by side against one level axis, each with its own width, title, columns,
+// style, X range and level axes.
+//
+// The window lives as long as the program (made at start-up, hidden when
+// closed) so its panels survive between uses; the data file keeps its set-up
+// (takestate/applystate). The set-up is a Tchartsetup that the controls edit;
+// every user action redraws once through the pass of stratchart.h onto the
+// window's bitmap. Typed values take effect on Return or when the edit is
+// left, so a partial entry such as "-" is never read.
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+
+#include <functional>
+#include <vector>
+
+#include "platform/form.h"
+#include "sheet/document.h"
+#include "sheet/extraction.h"
+#include "stratigraphy/stratchart.h"
+
+class QCheckBox;
+class QComboBox;
+class QFontComboBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QSpinBox;
+class QToolButton;
+class QPushButton;
+
+// One panel's control strip, 300 x 158 at x = 301 x index.
+class Tspanel : public QFrame {
+    Q_OBJECT
+  public:
+    explicit Tspanel(QWidget *parent);
+    QToolButton *deletebutton, *leftbutton, *rightbutton;
+    QLineEdit *widthEdit, *titleEdit, *xstartEdit, *xendEdit;
+    QComboBox *depthCombo, *dataCombo, *data2combo, *typecombo;
+    QCheckBox *levelsCheck, *levelsrCheck;
+    int index = 0;
+};
+
+// The chart as the window shows it, drawn at the zoom factor.
+class Tchartview : public QWidget {
+    Q_OBJECT
+  public:
+    Tchartview(const QImage &bitmap, const double &scale, QWidget *parent);
+
+  protected:
+    void paintEvent(QPaintEvent *) override;
+
+  private:
+    const QImage &bitmap_;
+    const double &scale_;
+};
+
+class TstratchartForm : public Tform {
+    Q_OBJECT
+  public:
+    TstratchartForm();
+    ~TstratchartForm() override;
+
+    // Takes the selection as separate columns (texts that are no numbers
+    // as missing) and shows the chart; the panels are kept.
+    void execute();
+    // Appends a panel with the defaults; no redraw.
+    void addgraph();
+    // The whole pass; with resetscale every panel's X range from its data.
+    void redrawchart(bool resetscale);
+
+    // The set-up as the data file keeps it (nothing without panels).
+    Tstratchartstate takestate() const;
+    // A file's set-up: the panels freed, the chart values applied, the
+    // sheet selected whole by selectall and taken, then each panel added
+    // with its values while there is a selection; one redraw at the end.
+    void applystate(const Tstratchartstate &state, const std::function<void()> &selectall);
+
+    Tchartsetup setup;
+    Tchartticks ticks;
+    TcolumnsP columns;
+    QImage bitmap;
+    double chartscale = 1;
+    std::vector<Tspanel *> graphs;
+
+    // Top bar.
+    QPushButton *addgraphButton;
+    QLineEdit *heightEdit, *bottomlevelEdit, *toplevelEdit;
+    QCheckBox *depthCheck;
+    QSpinBox *leveltickSpinBox;
+    QFontComboBox *FontNamePicker1;
+    QComboBox *FontSizePicker1;
+    QPushButton *expImageButton;
+    QComboBox *ComboBox1;
+    QToolButton *copyButton, *zoominButton, *zoomoutButton, *closeButton;
+    QScrollArea *ScrollBox1, *ScrollBox2;
+    Tchartview *PaintBox1;
+
+    // Commands and change handlers.
+    void addgraphButtonClick();
+    void heightEditChange();
+    void bottomlevelEditChange();
+    void toplevelEditChange();
+    void depthCheckChange();
+    void zoominButtonClick();
+    void zoomoutButtonClick();
+    void copyButtonClick();
+    void closeButtonClick();
+    void widthEditChange(Tspanel *p);
+    void xEditChange(Tspanel *p, bool end);
+    void depthComboChange(Tspanel *p);
+    void dataComboChange(Tspanel *p);
+    void deleteButtonClick(Tspanel *p);
+    void moveButtonClick(Tspanel *p, int by);
+
+  private:
+    // Each takes a typed value into the set-up, or shows why not and puts
+    // the edit's text back; true when taken.
+    bool takeheight(const std::string &text);
+    bool takelevel(const std::string &text, double &level, QLineEdit *edit);
+    bool takewidth(Tspanel *p, const std::string &text);
+    void bracket();
+    void writelevels();
+    void placestrips();
+    void resizeview();
+    Tchartpanel &model(Tspanel *p) { return setup.panels[static_cast<std::size_t>(p->index)]; }
+
+    QWidget *stripbox_;
+    std::vector<Tlevelorder> orders_;
+};
