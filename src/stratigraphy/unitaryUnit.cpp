@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -70,8 +71,7 @@ TunitaryForm::TunitaryForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     mergeEdit = edit("mergeEdit", "0");
     mergeEdit->setValidator(new QDoubleValidator(mergeEdit));
     goButton = button("goButton", "Compute");
-    // The run comes with the method's later steps.
-    goButton->setEnabled(false);
+    addcomputecontrol(goButton);
     statusLabel = label("statusLabel");
     auto *counts = new QGridLayout;
     int row = 0;
@@ -165,7 +165,66 @@ void TunitaryForm::goButtonClick() {
     runua();
 }
 
-void TunitaryForm::runua() {}
+// The run is a task of the frame: Compute and Close are off and closing is
+// refused until it hands back. What it reads is taken here, on this thread;
+// the selection cannot change meanwhile, since the menu only raises a busy
+// window. Its status texts and counts come back as queued calls, which
+// arrive before the hand-back. It works on a record of its own, which
+// replaces uadata only when the run gets to the end: a run that ends early
+// leaves every output on the last completed run (the count labels show what
+// it reached).
+void TunitaryForm::runua() {
+    statusLabel->clear();
+    for (QLabel *l : {reshorLabel, maxcliqLabel, uaLabel, contraLabel, cyclesLabel, virtuaLabel})
+        l->clear();
+    struct Trun {
+        Tunitarydata data;
+        Tunitaryend end = Tunitaryend::stopped;
+    };
+    Tunitaryfeedback feedback;
+    feedback.status = [label = statusLabel](const std::string &text) {
+        QMetaObject::invokeMethod(label, [label, t = QString::fromStdString(text)] { label->setText(t); }, Qt::QueuedConnection);
+    };
+    feedback.count = [this](Tuacount which, int32_t value) {
+        QLabel *label = countlabel(which);
+        QMetaObject::invokeMethod(label, [label, value] { label->setText(QString::number(value)); },
+                                  Qt::QueuedConnection);
+    };
+    starttask<Trun>(
+        [selection = arr.get(), options = runoptions(), hard = hardgrid, markers = markergrid, feedback,
+         pause = runpause](const Trunhooks &hooks) {
+            Trun run;
+            Tunitaryfeedback f = feedback;
+            f.hooks = hooks;
+            f.hooks.progress = [hooks, pause](int percent) {
+                if (pause)
+                    pause();
+                return hooks.goon(percent);
+            };
+            run.end = unitaryrun(run.data, *selection, options, hard, markers, f);
+            return run;
+        },
+        [this](Trun &run) {
+            if (run.end == Tunitaryend::cliques) {
+                run.data.computed = uadata.computed;
+                run.data.numspecies = uadata.numspecies;
+                uadata = std::move(run.data);
+            }
+            statusLabel->clear();
+        });
+}
+
+QLabel *TunitaryForm::countlabel(Tuacount which) const {
+    switch (which) {
+    case Tuacount::reshor: return reshorLabel;
+    case Tuacount::maxcliq: return maxcliqLabel;
+    case Tuacount::ua: return uaLabel;
+    case Tuacount::contra: return contraLabel;
+    case Tuacount::cycles: return cyclesLabel;
+    case Tuacount::virtua: return virtuaLabel;
+    }
+    return statusLabel;
+}
 
 void TunitaryForm::hardsuperposfillgrid() { showuagrid(*hardsuperposGrid, hardgrid, 200); }
 

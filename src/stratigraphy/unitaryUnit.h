@@ -10,10 +10,12 @@
 // text are in stratigraphy/unitary.h.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "frames/analysisframe.h"
 #include "stratigraphy/unitary.h"
+#include "stratigraphy/unitaryrun.h"
 
 class QCheckBox;
 class QLabel;
@@ -40,6 +42,9 @@ class TunitaryForm : public Tanalysisframe {
 
     // "Compute": one run of the method on the kept selection.
     void goButtonClick();
+    // Called by the run, on its own thread, wherever it lets the message
+    // loop run: tests slow the run with it.
+    std::function<void()> runpause;
 
     void hardsuperpos_loadButtonClick();
     void hardsuperpos_saveButtonClick();
@@ -67,9 +72,9 @@ class TunitaryForm : public Tanalysisframe {
     bool compute() override;
 
   private:
-    // The run itself comes with the method's later steps: until then Compute
-    // stays disabled and this does nothing.
+    // The run as the frame's task, to the maximal cliques.
     void runua();
+    QLabel *countlabel(Tuacount which) const;
     // Copy follows the shown tab of "Control".
     void controltabchanged();
     bool loadgrid(Tuagrid &grid);

@@ -1,10 +1,12 @@
 // Stratigraphy > "Unitary Associations" from the menu: the refusals of a
 // selection, the sections listed and selected, the options as the run reads
 // them, the hard superposition and marker bed files loaded and saved, a new
-// selection emptying the lists and keeping the grids, Copy and Print.
+// selection emptying the lists and keeping the grids, Copy and Print; Compute
+// running to the maximal cliques as the window's task.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
@@ -15,8 +17,11 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dialogs.h"
@@ -135,7 +140,7 @@ TEST_F(UnitaryWindowTest, TheMenuListsTheSectionsAndComputesNothing) {
     EXPECT_FALSE(w->skipmaxCheck->isChecked());
     EXPECT_EQ(w->mergeEdit->text(), "0");
     EXPECT_EQ(w->goButton->text(), "Compute");
-    EXPECT_FALSE(w->goButton->isEnabled()) << "the run is not there yet";
+    EXPECT_TRUE(w->goButton->isEnabled());
     for (QLabel *l : {w->statusLabel, w->reshorLabel, w->maxcliqLabel, w->uaLabel, w->contraLabel, w->cyclesLabel,
                       w->virtuaLabel})
         EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString();
@@ -302,6 +307,128 @@ TEST_F(UnitaryWindowTest, FilesLoadedSavedCopiedAndPrinted) {
     }
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+// ---------------------------------------------------------------- the run
+
+// Five taxa A..E in three sections, youngest sample first:
+//   North: n1 A B, n2 B C, n3 C D   Quarry: q1 A, q2 D E   Coast: c1 B, c2 E
+// n1, n2, n3 and q2 are the residual horizons (q1 and c1 lie in n1, c2 in
+// q2); A-B, B-C, C-D and D-E co-occur and no horizon grows: four cliques.
+class UnitaryRunWindowTest : public UnitaryWindowTest {
+  protected:
+    TunitaryForm *openthree() {
+        const std::vector<std::pair<const char *, const char *>> rows = {
+            {"North", "11000"}, {"North", "01100"}, {"North", "00110"}, {"Quarry", "10000"},
+            {"Quarry", "00011"}, {"Coast", "01000"}, {"Coast", "00001"}};
+        const char *names[] = {"n1", "n2", "n3", "q1", "q2", "c1", "c2"};
+        form->sheet.setcell(firstdatacol, typerow, "Group");
+        form->sheet.setcell(firstdatacol, colnamerow, "Section");
+        for (int j = 1; j <= 5; ++j)
+            form->sheet.setcell(firstdatacol + j, colnamerow, std::string(1, static_cast<char>('A' + j - 1)));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const int row = firstdatarow + static_cast<int>(i);
+            form->sheet.setcell(namecol, row, names[i]);
+            form->sheet.setcell(firstdatacol, row, rows[i].first);
+            for (int j = 1; j <= 5; ++j)
+                form->sheet.setcell(firstdatacol + j, row, std::string(1, rows[i].second[j - 1]));
+        }
+        selectcells(firstdatacol, firstdatarow, firstdatacol + 5, firstdatarow + static_cast<int>(rows.size()) - 1);
+        return run();
+    }
+    static std::vector<std::string> cliquelabels(const TunitaryForm &w) {
+        std::vector<std::string> out;
+        for (const levelT &c : w.uadata.BGE)
+            out.push_back(c.levelabel);
+        return out;
+    }
+};
+
+TEST_F(UnitaryRunWindowTest, ComputeRunsToTheCliques) {
+    Tdialogrecorder rec;
+    TunitaryForm *w = openthree();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->goButton->isEnabled());
+    w->goButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(w->reshorLabel->text().toStdString(), "4");
+    EXPECT_EQ(w->maxcliqLabel->text().toStdString(), "4");
+    EXPECT_EQ(w->statusLabel->text().toStdString(), "");
+    EXPECT_TRUE(w->goButton->isEnabled());
+    EXPECT_EQ(cliquelabels(*w), (std::vector<std::string>{"n1", "n2", "n3", "q2"}));
+    EXPECT_EQ(w->uadata.numsections, 3);
+}
+
+TEST_F(UnitaryRunWindowTest, ARunThatEndsEarlyKeepsTheLastCompletedRun) {
+    Tdialogrecorder rec;
+    TunitaryForm *w = openthree();
+    ASSERT_NE(w, nullptr);
+    w->goButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    // a bed above n3 and below n1 puts n3 above n1 in their own section
+    w->markergrid.setcell(1, 1, "n3");
+    w->markergrid.setcell(2, 1, "m");
+    w->markergrid.setcell(0, 2, "n1");
+    w->markergrid.setcell(2, 2, "m");
+    w->goButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Cycle in section superpositions"}));
+    EXPECT_EQ(cliquelabels(*w), (std::vector<std::string>{"n1", "n2", "n3", "q2"}));
+    EXPECT_EQ(w->reshorLabel->text().toStdString(), "");
+    EXPECT_EQ(w->maxcliqLabel->text().toStdString(), "");
+    EXPECT_EQ(w->statusLabel->text().toStdString(), "");
+    EXPECT_TRUE(w->goButton->isEnabled());
+}
+
+TEST_F(UnitaryRunWindowTest, WhileTheRunWorksTheWindowStaysOnThePreviousRun) {
+    Tdialogrecorder rec;
+    TunitaryForm *w = openthree();
+    ASSERT_NE(w, nullptr);
+    w->goButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    // Quarry and Coast: q1 A, q2 D E and c1 B are the residual horizons, and
+    // the cliques, q2 first as the greatest
+    w->sectionListBox->item(0)->setSelected(false);
+    std::atomic<bool> release{false};
+    std::atomic<int> reached{0};
+    struct Trelease {
+        std::atomic<bool> &r;
+        ~Trelease() { r = true; }
+    } releaseonexit{release};
+    w->runpause = [&] {
+        ++reached;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    w->goButton->click();
+    QElapsedTimer t;
+    t.start();
+    while (reached == 0 && t.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_GT(reached.load(), 0);
+    EXPECT_TRUE(w->processing);
+    EXPECT_FALSE(w->goButton->isEnabled());
+    EXPECT_FALSE(w->closeButton->isEnabled());
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    // a menu call only raises the busy window
+    EXPECT_EQ(run(), w);
+    EXPECT_EQ(w->sectionListBox->count(), 3);
+    EXPECT_EQ(cliquelabels(*w), (std::vector<std::string>{"n1", "n2", "n3", "q2"}));
+    w->controlTabs->setCurrentIndex(2);
+    w->copyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(*w->markerGrid));
+    w->controlTabs->setCurrentIndex(0);
+    release = true;
+    ASSERT_TRUE(waitidle(*w));
+    w->runpause = nullptr;
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(cliquelabels(*w), (std::vector<std::string>{"q2", "q1", "c1"}));
+    EXPECT_EQ(w->reshorLabel->text().toStdString(), "3");
+    EXPECT_EQ(w->maxcliqLabel->text().toStdString(), "3");
+    EXPECT_TRUE(w->goButton->isEnabled());
+    EXPECT_TRUE(w->closeButton->isEnabled());
 }
 
 } // namespace
