@@ -593,9 +593,11 @@ TEST_F(UnitaryRun, EveryCliqueIsAMaximalCliqueOfTheCooccurrenceGraph) {
             const std::vector<int32_t> mine = members(d.BGE[c].taxa, g.n);
             EXPECT_NE(std::find(g.cliques.begin(), g.cliques.end(), mine), g.cliques.end())
                 << "clique " << c << " " << ::testing::PrintToString(mine);
-            for (std::size_t o = 0; o < d.BGE.size(); ++o)
-                if (o != c)
+            for (std::size_t o = 0; o < d.BGE.size(); ++o) {
+                if (o != c) {
                     EXPECT_FALSE(setsetin(d.BGE[c].taxa, d.BGE[o].taxa)) << c << " within " << o;
+                }
+            }
         }
     }
 }
