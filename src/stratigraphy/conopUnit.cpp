@@ -1,0 +1,269 @@
+#include "stratigraphy/conopUnit.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "graph/graphsymbols.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+
+namespace {
+
+const Tanalysisspec spec{"conopForm", "Constrained optimization", "", Tanalysisdata::array};
+
+} // namespace
+
+TconopForm::TconopForm(QWidget *owner)
+    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 424, 370), plot2(this, "PaintBox2", 424, 370) {
+    helpButton->hide();
+    showpercentdone();
+    coolstepsEdit = edit("coolstepsEdit", "300");
+    trialsEdit = edit("trialsEdit", "20");
+    tempEdit = edit("tempEdit", "400");
+    // In per cent: "0,95" would read as 0.0095 where "," is the separator.
+    coolEdit = edit("coolEdit", "95");
+    goButton = button("goButton", "Compute");
+    tempLabel = named(new QLabel(qs("-")), "tempLabel");
+    penaltyLabel = named(new QLabel(qs("-")), "penaltyLabel");
+
+    auto *control = named(new QWidget, "TabItemControl");
+    {
+        auto *column = new QVBoxLayout(control);
+        auto *params = new QFormLayout;
+        params->addRow(qs("Cooling steps"), coolstepsEdit);
+        params->addRow(qs("Trials per step"), trialsEdit);
+        params->addRow(qs("Initial temperature"), tempEdit);
+        params->addRow(qs("Cooling ratio"), coolEdit);
+        column->addLayout(params);
+        startGroup = radiogroup(control, "startGroup", "Intitial sequence");
+        firstRadio = radio(startGroup, "firstRadio", "First section", true);
+        randomRadio = radio(startGroup, "randomRadio", "Random");
+        column->addWidget(startGroup);
+        auto *status = new QHBoxLayout;
+        status->addWidget(new QLabel(qs("Temperature:")));
+        status->addWidget(tempLabel);
+        status->addWidget(new QLabel(qs("Penalty:")));
+        status->addWidget(penaltyLabel);
+        status->addStretch();
+        column->addLayout(status);
+        column->addWidget(goButton);
+        column->addStretch();
+    }
+    addpage("Control", {}, control);
+
+    graphsetButton1 = button("graphsetButton1", "Graph settings");
+    auto *panel1 = new QWidget;
+    (new QVBoxLayout(panel1))->addWidget(graphsetButton1);
+    addpage("Optimization history", {nullptr, nullptr, &plot1}, graphpage(plot1, panel1));
+
+    rangeGrid = named(new Tresultgrid, "rangeGrid");
+    rangeGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    rangeGrid->setcolcount(3);
+    rangeGrid->setrowcount(2);
+    rangeGrid->setfixedrows(1);
+    for (int c = 0; c < 3; ++c)
+        rangeGrid->setcolwidth(c, 90);
+    addpage("Composite ranges", {rangeGrid}, rangeGrid);
+
+    sectionCombo = named(new QComboBox, "sectionCombo");
+    graphsetButton2 = button("graphsetButton2", "Graph settings");
+    auto *panel2 = new QWidget;
+    {
+        auto *side = new QVBoxLayout(panel2);
+        side->addWidget(new QLabel(qs("Section:")));
+        side->addWidget(sectionCombo);
+        side->addStretch();
+        side->addWidget(graphsetButton2);
+    }
+    addpage("Section ranges", {nullptr, nullptr, &plot2}, graphpage(plot2, panel2));
+    TabControl1->setCurrentIndex(0);
+
+    addcomputecontrol(goButton);
+    connect(goButton, &QPushButton::clicked, this, &TconopForm::goButtonClick);
+    connect(sectionCombo, &QComboBox::currentIndexChanged, this, [this] { sectionsplot(); });
+    connect(graphsetButton1, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+    connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
+    resize(584, 434);
+}
+
+bool TconopForm::checkselection() {
+    const Tmyarray &a = *arr;
+    if (a.numcolumns % 2 != 0) {
+        dialogs().error("FAD and LAD columns must come in pairs");
+        return false;
+    }
+    if (a.numcolumns < 4) {
+        dialogs().error("At least 2 taxa (4 columns) required");
+        return false;
+    }
+    for (int j = 1; j <= a.numrows; ++j)
+        for (int c = 1; c <= a.numcolumns; ++c)
+            if (a.arr[j][c] != MISSING && a.arr[j][c] < 0) {
+                dialogs().error("Negative level (row " + a.rownames[static_cast<std::size_t>(j - 1)] + ", column " +
+                                a.colnames[static_cast<std::size_t>(c - 1)] + ")");
+                return false;
+            }
+    for (int c = 1; c <= a.numcolumns; ++c) {
+        bool seen = false;
+        for (int j = 1; j <= a.numrows && !seen; ++j)
+            seen = a.arr[j][c] != 0 && a.arr[j][c] != MISSING;
+        if (!seen) {
+            dialogs().error("No FAD or LAD observed for taxon " +
+                            a.colnames[static_cast<std::size_t>(c % 2 == 1 ? c - 1 : c - 2)]);
+            return false;
+        }
+    }
+    // Each trial places every event in every section.
+    if (a.numrows > 20)
+        dialogs().error(std::to_string(a.numrows) + " sections - will be slow!");
+    if (a.numcolumns > 75)
+        dialogs().error(std::to_string(a.numcolumns) + " taxa - will be slow!");
+    return true;
+}
+
+bool TconopForm::compute() {
+    // Only the selection is taken here; Compute runs.
+    computed = false;
+    const QSignalBlocker quiet(sectionCombo);
+    sectionCombo->clear();
+    for (const std::string &name : arr->rownames)
+        sectionCombo->addItem(QString::fromStdString(name));
+    sectionCombo->setCurrentIndex(0);
+    return true;
+}
+
+void TconopForm::goButtonClick() {
+    if (processing || !arr)
+        return;
+    std::vector<std::string> messages;
+    const Tconopoptions o =
+        conopoptions(coolstepsEdit->text().trimmed().toStdString(), trialsEdit->text().trimmed().toStdString(),
+                     tempEdit->text().trimmed().toStdString(), coolEdit->text().trimmed().toStdString(), messages);
+    for (const std::string &m : messages)
+        dialogs().error(m);
+    const Tmyarray &a = *arr;
+    Tconopdata d = conopdata(a.arr, a.numrows, a.numcolumns);
+    for (std::size_t k = 0; k < d.emptysections.size(); ++k)
+        dialogs().error("I>TWOSPC");
+
+    struct Tidle {
+        TconopForm &f;
+        ~Tidle() { f.setbusy(false); }
+    };
+    setbusy(true);
+    AniIndicator1->setRange(0, 100);
+    Tconopresult r;
+    {
+        Tidle idle{*this};
+        Tconophooks h;
+        h.source = source;
+        h.progress = [this](int percent) {
+            AniIndicator1->setValue(percent);
+            QCoreApplication::processEvents();
+            return true;
+        };
+        h.temperature = [this](double T) { tempLabel->setText(QString::fromStdString(floattostrg(T, 4, 2) + "       ")); };
+        h.penalty = [this](double best) {
+            QCoreApplication::processEvents();
+            penaltyLabel->setText(QString::fromStdString(floattostrg(best, 5) + "   "));
+        };
+        r = simana(d, o, h);
+    }
+    data = std::move(d);
+    result = std::move(r);
+    taxa.clear();
+    for (int t = 1; t <= data.NSPC; ++t)
+        taxa.push_back(a.colnames[static_cast<std::size_t>(2 * t - 2)]);
+    computed = true;
+    optimplot();
+    fillrangegrid();
+    sectionsplot();
+}
+
+void TconopForm::optimplot() {
+    if (!computed)
+        return;
+    grcontext &g = plot1.start([](grcontext &c) {
+        c.axes = true;
+        c.xlabeltext = "Cooling step";
+        c.ylabeltext = "T and penalty";
+    });
+    addlineseries(g, result.Thistory, 1, 0xFFFF0000u, TStrokeDash::Dash, false);
+    addlineseries(g, result.Phistory, 1, 0xFF0000FFu, TStrokeDash::Solid, false);
+    autoscale(g, false, false);
+    plot1.finish();
+}
+
+void TconopForm::fillrangegrid() {
+    if (!computed)
+        return;
+    Tresultgrid &g = *rangeGrid;
+    g.setUpdatesEnabled(false);
+    g.setrowcount(data.NSPC + 1);
+    g.clearcells();
+    g.setcells(0, 0, "Taxon");
+    g.setcells(1, 0, "FAD");
+    g.setcells(2, 0, "LAD");
+    for (int r = 1; r <= data.NSPC; ++r) {
+        g.setcells(0, r, taxa[static_cast<std::size_t>(r - 1)]);
+        g.setcells(1, r, std::to_string(result.BSTPRM[r]));
+        g.setcells(2, r, std::to_string(result.BSTPRM[data.NSPC + r]));
+    }
+    g.setUpdatesEnabled(true);
+}
+
+void TconopForm::sectionsplot() {
+    if (!computed)
+        return;
+    const int s = sectionCombo->currentIndex() + 1;
+    if (s < 1 || s > data.NSCT)
+        return;
+    grcontext &g = plot2.start(
+        [](grcontext &c) {
+            c.axes = true;
+            c.ylabeltext = "Ranked level";
+            c.xlabels = true;
+        },
+        false);
+    g.M = data.NSPC;
+    g.xlabelstringlist = taxa;
+    setscale(g);
+    const TarrayDD &E = result.placement.EVENTS;
+    constexpr TAlphaColor blue = 0xFF0000FFu;
+    for (int n = 1; n <= data.NOBS; ++n) {
+        if (E[n][2] != 1)
+            continue;
+        const int t = static_cast<int>(E[n][1]);
+        // Both ends as placed: a range at a single level is a dot.
+        const double y1 = E[n][5 + s];
+        for (int k = 1; k <= data.NOBS; ++k)
+            if (static_cast<int>(E[k][1]) == t && E[k][2] == 2) {
+                const double y2 = E[k][5 + s];
+                if (y1 != y2)
+                    addline(g, t, y1, t, y2, 1, blue, TStrokeDash::Solid, -1);
+                else
+                    adddot(g, t, y1, 1, blue);
+                break;
+            }
+    }
+    autoscale(g, false, false);
+    g.xscalestart = 0;
+    g.xscaleend = data.NSPC + 1;
+    setscale(g);
+    plot2.finish();
+}

@@ -1,0 +1,58 @@
+// Stratigraphy > "Constrained optimization": sections as rows, a FAD and a
+// LAD column per taxon. Taking the selection only checks it; "Compute"
+// anneals a composite sequence with the parameters then typed
+// (stratigraphy/conop.h), showing temperature, penalty and progress while
+// the window stays responsive and cannot be closed; then the history of
+// temperature and best penalty, the composite positions of each taxon and
+// the ranges placed in a chosen section.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frames/analysisframe.h"
+#include "frames/plotpage.h"
+#include "stratigraphy/conop.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class Tresultgrid;
+
+class TconopForm : public Tanalysisframe {
+    Q_OBJECT
+  public:
+    explicit TconopForm(QWidget *owner);
+
+    Tplotpage plot1, plot2;
+    QLineEdit *coolstepsEdit, *trialsEdit, *tempEdit, *coolEdit;
+    QGroupBox *startGroup;
+    QRadioButton *firstRadio, *randomRadio;
+    QLabel *tempLabel, *penaltyLabel;
+    QPushButton *goButton;
+    Tresultgrid *rangeGrid;
+    QComboBox *sectionCombo;
+    QPushButton *graphsetButton1, *graphsetButton2;
+
+    // A run has finished on the kept selection; the views draw only then.
+    bool computed = false;
+    // The data and result of the last run, and its taxon names.
+    Tconopdata data;
+    Tconopresult result;
+    std::vector<std::string> taxa;
+    // The random source of runs: the run-time generator (empty) or a
+    // stream a test gives.
+    Tconopsource source;
+
+    void goButtonClick();
+    void optimplot();
+    void fillrangegrid();
+    void sectionsplot();
+
+  protected:
+    bool checkselection() override;
+    bool compute() override;
+};

@@ -1,0 +1,200 @@
+// Stratigraphy > "Constrained optimization" as the user reaches it: the
+// selection's checks and warnings, Compute with its parameters, the busy
+// state during a run, the history, composite table and section plot, Copy
+// per tab and Print. Runs draw from a seeded stream.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+#include "platform/widgets.h"
+#include "platform/windowhelpers.h"
+#include "stratigraphy/conopUnit.h"
+#include "support/analysiswindowfixture.h"
+#include "support/screenshot.h"
+
+namespace {
+
+class ConopWindowTest : public AnalysisWindowFixture<TconopForm> {
+  protected:
+    ConopWindowTest() : AnalysisWindowFixture("MenuItemCONOP") {}
+
+    // Sections as rows r1, r2, ..; columns c1, c2, .. (FAD, LAD per taxon).
+    TconopForm *sections(const std::vector<std::vector<const char *>> &rows) {
+        table(rows);
+        return run();
+    }
+    // Three sections of four taxa.
+    TconopForm *fourtaxa() {
+        return sections({{"1", "5", "2", "6", "3", "9", "7", "8"},
+                         {"2", "6", "1", "4", "5", "9", "3", "8"},
+                         {"3", "4", "1", "7", "2", "6", "5", "10"}});
+    }
+    Trtlstream stream{42};
+
+    static void copiesbitmap(TconopForm &w, int tab, const Tplotpage &plot) {
+        w.TabControl1->setCurrentIndex(tab);
+        QApplication::clipboard()->clear();
+        w.copyButton->click();
+        const QImage got = QApplication::clipboard()->image();
+        EXPECT_FALSE(got.isNull());
+        EXPECT_EQ(got, plot.bitmap.convertToFormat(got.format()));
+    }
+};
+
+TEST_F(ConopWindowTest, RefusalsAndWarnings) {
+    const struct {
+        std::vector<std::vector<const char *>> rows;
+        const char *message;
+    } cases[] = {
+        {{{"1", "2"}, {"1", "3"}}, "At least 2 taxa (4 columns) required"},
+        {{{"1", "2", "3"}, {"1", "3", "4"}}, "FAD and LAD columns must come in pairs"},
+        {{{"1", "2", "3", "4"}, {"1", "-3", "4", "5"}}, "Negative level (row r2, column c2)"},
+        {{{"1", "2", "3", "0"}, {"1", "3", "4", ""}}, "No FAD or LAD observed for taxon c3"},
+    };
+    for (const auto &c : cases) {
+        Tdialogrecorder rec;
+        TconopForm *w = sections(c.rows);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(w == nullptr || !w->isVisible()) << c.message;
+        deletewindows([](QWidget *x) { return dynamic_cast<TconopForm *>(x) != nullptr; });
+    }
+    // 21 sections of 40 taxa: the sections warning, and the window opens.
+    std::vector<std::vector<const char *>> big(21, std::vector<const char *>(80, "1"));
+    form->sheet.setcolcount(firstdatacol + 81);
+    form->sheet.setrowcount(firstdatarow + 22);
+    Tdialogrecorder rec;
+    TconopForm *w = sections(big);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"21 sections - will be slow!", "80 taxa - will be slow!"}));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->sectionCombo->count(), 21);
+}
+
+TEST_F(ConopWindowTest, ComputeBusyResultsAndCopy) {
+    Tdialogrecorder rec;
+    TconopForm *w = fourtaxa();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Constrained optimization");
+    EXPECT_FALSE(w->helpButton->isVisible());
+    ASSERT_EQ(w->TabControl1->count(), 4);
+    const char *const tabs[] = {"Control", "Optimization history", "Composite ranges", "Section ranges"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(w->TabControl1->tabText(i).toStdString(), tabs[i]);
+    EXPECT_EQ(w->coolEdit->text(), "95");
+    EXPECT_EQ(w->tempLabel->text(), "-");
+    // Graph settings before a run: nothing.
+    w->graphsetButton1->click();
+    w->graphsetButton2->click();
+    EXPECT_FALSE(w->plot1.grc);
+
+    w->source.stream = &stream;
+    w->coolstepsEdit->setText("30");
+    w->trialsEdit->setText("5");
+    // During the run (served by its own event processing): busy, Compute
+    // disabled, progress shown, closing refused.
+    bool sawbusy = false;
+    QTimer::singleShot(0, w, [&] {
+        sawbusy = w->processing && !w->goButton->isEnabled() && w->AniIndicator1->isVisible();
+        w->close();
+    });
+    w->goButton->click();
+    EXPECT_TRUE(sawbusy);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->processing);
+    EXPECT_TRUE(w->goButton->isEnabled());
+    EXPECT_TRUE(w->computed);
+    EXPECT_NE(w->tempLabel->text(), "-");
+    EXPECT_NE(w->penaltyLabel->text(), "-");
+    EXPECT_TRUE(rec.errors().empty());
+
+    // Two 30-point series; the table of positions within 1..8.
+    ASSERT_TRUE(w->plot1.grc);
+    EXPECT_EQ(objectcount(*w->plot1.grc, otype::Line), 2 * 29);
+    const Tresultgrid &g = *w->rangeGrid;
+    ASSERT_EQ(g.rowcount(), 5);
+    EXPECT_EQ(g.cells(0, 0), "Taxon");
+    EXPECT_EQ(g.cells(1, 0), "FAD");
+    EXPECT_EQ(g.cells(2, 0), "LAD");
+    const char *const names[] = {"c1", "c3", "c5", "c7"};
+    for (int r = 1; r <= 4; ++r) {
+        EXPECT_EQ(g.cells(0, r), names[r - 1]);
+        for (int c = 1; c <= 2; ++c) {
+            const int p = std::stoi(g.cells(c, r));
+            EXPECT_GE(p, 1);
+            EXPECT_LE(p, 8);
+        }
+    }
+    ASSERT_TRUE(w->plot2.grc);
+    EXPECT_EQ(w->plot2.grc->xscaleend, 5);
+
+    // Copy: nothing on "Control", each page's output elsewhere.
+    QApplication::clipboard()->setText("kept");
+    w->TabControl1->setCurrentIndex(0);
+    w->copyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+    copiesbitmap(*w, 1, w->plot1);
+    w->TabControl1->setCurrentIndex(2);
+    w->copyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(g));
+    copiesbitmap(*w, 3, w->plot2);
+    w->TabControl1->setCurrentIndex(1);
+    keepscreenshot(*w, "conop_history.png");
+    w->TabControl1->setCurrentIndex(3);
+    keepscreenshot(*w, "conop_section.png");
+
+    QTemporaryDir dir;
+    {
+        Tprinttopdf printer(dir.filePath("page.pdf").toStdString());
+        w->printButton->click();
+    }
+    EXPECT_TRUE(QFile::exists(dir.filePath("page.pdf")));
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(ConopWindowTest, ParametersAndASingleLevelRangeAsADot) {
+    // Taxon 2 at the single level 12.5 in both sections.
+    TconopForm *w = sections({{"10", "14", "12.5", "12.5"}, {"11", "13", "12.5", "12.5"}});
+    ASSERT_NE(w, nullptr);
+    w->source.stream = &stream;
+    w->coolstepsEdit->setText("1");
+    w->trialsEdit->setText("0");
+    w->tempEdit->setText("abc");
+    w->coolEdit->setText("150");
+    Tdialogrecorder rec;
+    w->goButton->click();
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Invalid cooling steps, using 300",
+                                                       "Invalid trials per step, using 100",
+                                                       "Invalid initial temperature, using 400",
+                                                       "Invalid cooling ratio, using 95"}));
+    EXPECT_EQ(w->result.histnum, 300);
+    EXPECT_DOUBLE_EQ(w->result.Thistory[1], 400 * 0.95);
+    // Taxon 2 placed at 12.5 at both ends: a dot, not a line from 12.
+    bool dot = false;
+    for (const grobject &o : w->plot2.grc->grobjects) {
+        if (o.otyp == otype::Dot && o.x1 == 2) {
+            dot = true;
+            EXPECT_EQ(o.y1, 12.5);
+        }
+        EXPECT_FALSE(o.otyp == otype::Line && o.x1 == 2) << o.y1 << " " << o.y2;
+    }
+    EXPECT_TRUE(dot);
+}
+
+} // namespace
