@@ -1,12 +1,15 @@
 #include "stratigraphy/ranking.h"
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
 
 #include "numlib/distributions.h"
+#include "numlib/linefit.h"
+#include "numlib/svd.h"
 
 double ZTOF(double x) { return normalcdf(x); }
 
@@ -483,4 +486,156 @@ Trasc rankingcompute(const TarrayDD &cells, const Trankingoptions &options, cons
     compute_s_again(r);
     scalingrun(r, RASC_SATURATION);
     return r;
+}
+
+TarrayE eventdistribution(const TarrayDD &cells) {
+    const int M = std::max(cells.length() - 1, 0);
+    const int C = M >= 1 ? cells.rowlength() - 1 : 0;
+    std::vector<double> n(static_cast<std::size_t>(M));
+    for (int w = 1; w <= M; ++w)
+        for (int c = 1; c <= C; ++c)
+            n[static_cast<std::size_t>(w - 1)] += observed(cells[w][c]);
+    std::sort(n.begin(), n.end(), std::greater<>());
+    TarrayE v(M + 1);
+    for (int i = 1; i <= M; ++i)
+        v[i] = n[static_cast<std::size_t>(i - 1)];
+    return v;
+}
+
+Tdendrogram dendrogram(const TarrayE &qdar, int N) {
+    Tdendrogram d;
+    std::vector<char> active(static_cast<std::size_t>(N + 1), 1);
+    for (;;) {
+        int q = 0;
+        double least = 99;
+        for (int p = 2; p <= N; ++p)
+            if (active[static_cast<std::size_t>(p)] && qdar[p] - qdar[p - 1] < least) {
+                least = qdar[p] - qdar[p - 1];
+                q = p;
+            }
+        if (q == 0) {
+            // Gaps of 99 or more are never the minimum: such positions
+            // merge in order, so the loop ends.
+            for (int p = 2; p <= N; ++p)
+                if (active[static_cast<std::size_t>(p)]) {
+                    q = p;
+                    break;
+                }
+            if (q == 0)
+                break;
+        }
+        const double g = qdar[q] - qdar[q - 1];
+        int into = q - 1;
+        while (into > 1 && !active[static_cast<std::size_t>(into)])
+            --into;
+        active[static_cast<std::size_t>(q)] = 0;
+        d.lines.push_back({0.0, double(q), g, double(q)});
+        d.lines.push_back({g, double(q), g, double(into)});
+        d.glast = g;
+    }
+    return d;
+}
+
+Twellpoints wellpoints(const Trasc &r, const TarrayDD &cells, int w, bool ranked, bool scaled) {
+    Twellpoints pts;
+    pts.x = TarrayE(r.N + 1);
+    pts.y = TarrayE(r.N + 1);
+    pts.col = TarrayI(r.N + 1);
+    if (w < 1 || w >= cells.length())
+        return pts;
+    for (int p = 1; p <= r.N; ++p) {
+        const int c = r.eventindices[r.ircode[p]];
+        const double v = cells[w][c];
+        if (!observed(v))
+            continue;
+        ++pts.k;
+        pts.x[pts.k] = scaled ? r.qdar[p] : p;
+        pts.y[pts.k] = v;
+        pts.col[pts.k] = c;
+    }
+    if (ranked && pts.k > 0) {
+        // Dense ranks written back to each point's own place, so that a
+        // point keeps its column and its place in the order.
+        std::vector<int> byvalue(static_cast<std::size_t>(pts.k));
+        for (int j = 0; j < pts.k; ++j)
+            byvalue[static_cast<std::size_t>(j)] = j + 1;
+        std::stable_sort(byvalue.begin(), byvalue.end(), [&](int a, int b) { return pts.y[a] < pts.y[b]; });
+        TarrayE rank(pts.k + 1);
+        double previous = 0;
+        int current = 0;
+        for (int j = 0; j < pts.k; ++j) {
+            const int i = byvalue[static_cast<std::size_t>(j)];
+            if (j == 0 || pts.y[i] != previous)
+                ++current;
+            previous = pts.y[i];
+            rank[i] = current;
+        }
+        for (int i = 1; i <= pts.k; ++i)
+            pts.y[i] = rank[i];
+    }
+    return pts;
+}
+
+Tloc fitquad(const TarrayE &x, const TarrayE &y, int k) {
+    Tloc l;
+    if (k < 3)
+        return l;
+    double xm = 0, ym = 0;
+    for (int j = 1; j <= k; ++j) {
+        xm += x[j];
+        ym += y[j];
+    }
+    xm /= k;
+    ym /= k;
+    double ss = 0;
+    for (int j = 1; j <= k; ++j)
+        ss += (x[j] - xm) * (x[j] - xm);
+    const double s = std::sqrt(ss / (k - 1));
+    if (!(s > 0))
+        return l;
+    TarrayEE a(k + 1, 4);
+    TarrayE Y(k + 1);
+    for (int j = 1; j <= k; ++j) {
+        const double X = (x[j] - xm) / s;
+        a[j][1] = 1.0;
+        a[j][2] = X;
+        a[j][3] = X * X;
+        Y[j] = y[j] - ym;
+    }
+    TarrayE w(4), b(4);
+    TarrayEE v(4, 4);
+    int err = 0;
+    svdecompext(a, k, 3, w, v, err);
+    if (err != 0)
+        return l;
+    svcutoff(w, 3, 1e-5);
+    svbacksubext(a, w, v, k, 3, Y, b);
+    // Back to the data's scale, in the order of the method.
+    double c2 = b[2] / s;
+    double c1 = b[1] - c2 * xm;
+    const double c3 = b[3] / (s * s);
+    c1 += c3 * xm * xm;
+    c2 -= 2.0 * c3 * xm;
+    c1 += ym;
+    l.c1 = c1;
+    l.c2 = c2;
+    l.c3 = c3;
+    const double vertex = -c2 / (2.0 * c3);
+    if (x[1] < vertex && vertex < x[k]) {
+        double siga = 0, sigb = 0, chi2 = 0, q = 0;
+        bool failed = false;
+        TarrayE sig(k + 1);
+        linefit(x, y, k, sig, 0, l.c1, l.c2, siga, sigb, chi2, q, false, failed);
+        l.c3 = 0.0;
+    }
+    double rm = 0;
+    for (int j = 1; j <= k; ++j)
+        rm += y[j] - l.at(x[j]);
+    rm /= k;
+    double dev = 0;
+    for (int j = 1; j <= k; ++j)
+        dev += (y[j] - l.at(x[j]) - rm) * (y[j] - l.at(x[j]) - rm);
+    l.sigma = std::sqrt(dev / (k - 1));
+    l.ok = true;
+    return l;
 }

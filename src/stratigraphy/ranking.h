@@ -26,6 +26,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "numlib/arrays.h"
 #include "numlib/runhooks.h"
@@ -118,3 +119,52 @@ int scalingrun(Trasc &r, double a = RASC_SATURATION);
 
 // The whole run: events, ranking, scaling. cells is the selection's matrix.
 Trasc rankingcompute(const TarrayDD &cells, const Trankingoptions &options, const Trunhooks &hooks = {});
+
+// What the result graphs show, from a run and the selection it came from
+// (cells: the selection's matrix, its columns the selected columns).
+
+// The observations of each well in all selected columns (kept as events or
+// not), sorted in decreasing order: element i the i-th largest.
+TarrayE eventdistribution(const TarrayDD &cells);
+
+// The dendrogram of the scaled order: leaves at y = 1..N, the gap of
+// position q is qdar[q] - qdar[q-1]; the smallest gap among the positions
+// still active (the first of equal gaps) merges into the nearest active
+// position below it, drawn as a line from (0, q) to (gap, q) and one from
+// there to (gap, that position). glast is the gap of the last merge, 0
+// without any.
+struct Tdendroline {
+    double x1, y1, x2, y2;
+};
+struct Tdendrogram {
+    std::vector<Tdendroline> lines;
+    double glast = 0;
+};
+Tdendrogram dendrogram(const TarrayE &qdar, int N);
+
+// The points of well w against the scaled order: one per position p whose
+// event is observed in the well, x = p (or qdar[p] with scaled), y = its
+// value (or, with ranked, its dense rank among the well's values: equal
+// values one rank, the next value one more), col = its selected column.
+// Points stay in the order of the positions whatever the ranks.
+struct Twellpoints {
+    int k = 0;
+    TarrayE x, y;
+    TarrayI col;
+};
+Twellpoints wellpoints(const Trasc &r, const TarrayDD &cells, int w, bool ranked, bool scaled);
+
+// The line of correlation of k points in increasing x: y = c1 + c2 x +
+// c3 x^2 by least squares on x standardised by its mean and sample standard
+// deviation (SVD, singular values below 1e-5 of the largest dropped), back
+// on the data's scale; when the parabola turns strictly inside (x_1, x_k)
+// the ordinary least-squares straight line instead. sigma is the sample
+// standard deviation (n - 1) of the residuals. ok is false (no line) for
+// fewer than three points or all x equal, which cannot determine the
+// three coefficients.
+struct Tloc {
+    bool ok = false;
+    double c1 = 0, c2 = 0, c3 = 0, sigma = 0;
+    double at(double x) const { return c1 + c2 * x + c3 * x * x; }
+};
+Tloc fitquad(const TarrayE &x, const TarrayE &y, int k);

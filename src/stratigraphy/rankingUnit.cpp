@@ -1,15 +1,25 @@
 #include "stratigraphy/rankingUnit.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
+#include "graph/graphcharts.h"
+#include "graph/graphlines.h"
+#include "graph/graphscale.h"
+#include "graph/graphseries.h"
+#include "graph/graphtexts.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
+#include "platform/resultgrid.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -30,9 +40,20 @@ int threshold(const QLineEdit &e, const char *message) {
     return v;
 }
 
+// Significant digits of the tables and graph texts.
+constexpr int digits = 4;
+
+constexpr TAlphaColor blue = 0xFF0000FFu, red = 0xFFFF0000u, black = 0xFF000000u;
+
+std::string name(const Tstrings &names, int index) {
+    return index >= 0 && index < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(index)] : "";
+}
+
 } // namespace
 
-TrankingForm::TrankingForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TrankingForm::TrankingForm(QWidget *owner)
+    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 424, 370), plot2(this, "PaintBox2", 424, 370),
+      plot3(this, "PaintBox3", 424, 370), plot4(this, "PaintBox4", 424, 370) {
     helpButton->hide();
 
     TMSFMXEdit1 = edit("TMSFMXEdit1", "1");
@@ -62,9 +83,68 @@ TrankingForm::TrankingForm(QWidget *owner) : Tanalysisframe(owner, spec) {
         panel->addStretch();
         control->setLayout(panel);
     }
+    rankingGrid = named(new Tresultgrid, "rankingGrid");
+    scalingGrid = named(new Tresultgrid, "scalingGrid");
+    for (Tresultgrid *g : {rankingGrid, scalingGrid}) {
+        g->setfixedrows(1);
+        g->setrowcount(1);
+    }
+    fillranking();
+    fillscaling();
+
+    graphsetButton1 = button("graphsetButton1", "Graph settings");
+    graphsetButton2 = button("graphsetButton2", "Graph settings");
+    graphsetButton3 = button("graphsetButton3", "Graph settings");
+    graphsetButton4 = button("graphsetButton4", "Graph settings");
+    auto panelof = [](std::initializer_list<Tpanelrow> rows) {
+        auto *w = new QWidget;
+        QVBoxLayout *l = controlpanel(rows);
+        l->addStretch();
+        w->setLayout(l);
+        return w;
+    };
+    auto spin = [](const char *objectname) {
+        auto *s = named(new QSpinBox, objectname);
+        s->setRange(1, 1);
+        s->setValue(1);
+        return s;
+    };
+    wellSpin = spin("wellSpin");
+    wellLabel = named(new QLabel, "wellLabel");
+    rankdepthCheck = check("rankdepthCheck", "Ranked depths");
+    scaledoptseqCheck = check("scaledoptseqCheck", "Scaled opt.seq.");
+    LOCCheck = check("LOCCheck", "Line of corr.");
+    labelCheck = check("labelCheck", "Event labels");
+    varianceSpin = spin("varianceSpin");
+    eventLabel = named(new QLabel, "eventLabel");
+    rankdepthvarCheck = check("rankdepthvarCheck", "Ranked depths");
+    scaledoptseqvarCheck = check("scaledoptseqvarCheck", "Scaled opt.seq.");
+
     addpage("Control", {}, control);
+    addpage("Ranking", {rankingGrid}, rankingGrid);
+    addpage("Scaling", {scalingGrid}, scalingGrid);
+    addpage("Event distrib.", {nullptr, nullptr, &plot1}, graphpage(plot1, panelof({graphsetButton1})));
+    addpage("Scattergrams", {nullptr, nullptr, &plot2},
+            graphpage(plot2, panelof({labelled("Well", wellSpin), wellLabel, rankdepthCheck, scaledoptseqCheck,
+                                      LOCCheck, labelCheck, graphsetButton2})));
+    addpage("Dendrogram", {nullptr, nullptr, &plot3}, graphpage(plot3, panelof({graphsetButton3})));
+    addpage("Variance", {nullptr, nullptr, &plot4},
+            graphpage(plot4, panelof({labelled("Event", varianceSpin), eventLabel, rankdepthvarCheck,
+                                      scaledoptseqvarCheck, graphsetButton4})));
     addcomputecontrol(goButton);
+    enablegraphcontrols(false);
+
     connect(goButton, &QPushButton::clicked, this, &TrankingForm::goButtonClick);
+    connect(wellSpin, &QSpinBox::valueChanged, this, [this] { plotscatter(); });
+    for (QCheckBox *c : {rankdepthCheck, scaledoptseqCheck, LOCCheck, labelCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { plotscatter(); });
+    connect(varianceSpin, &QSpinBox::valueChanged, this, [this] { plotvariance(); });
+    for (QCheckBox *c : {rankdepthvarCheck, scaledoptseqvarCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { plotvariance(); });
+    connect(graphsetButton1, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+    connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
+    connect(graphsetButton3, &QPushButton::clicked, this, [this] { plot3.showsettings(); });
+    connect(graphsetButton4, &QPushButton::clicked, this, [this] { plot4.showsettings(); });
     resize(584, 434);
 }
 
@@ -105,11 +185,19 @@ void TrankingForm::goButtonClick() {
     if (!readparameters(o))
         return;
     options = o;
-    starttask<Trasc>([cells = arr->arr, o](const Trunhooks &hooks) { return rankingcompute(cells, o, hooks); },
-                     [this](Trasc &r) { showresult(r); });
+    auto source = std::make_shared<const Tmyarray>(*arr);
+    starttask<Trasc>([source, o](const Trunhooks &hooks) { return rankingcompute(source->arr, o, hooks); },
+                     [this, source](Trasc &r) { showresult(r, source); });
 }
 
-void TrankingForm::showresult(Trasc &r) {
+void TrankingForm::enablegraphcontrols(bool on) {
+    for (QWidget *c : std::initializer_list<QWidget *>{
+             graphsetButton1, graphsetButton2, graphsetButton3, graphsetButton4, wellSpin, rankdepthCheck,
+             scaledoptseqCheck, LOCCheck, labelCheck, varianceSpin, rankdepthvarCheck, scaledoptseqvarCheck})
+        c->setEnabled(on);
+}
+
+void TrankingForm::showresult(Trasc &r, std::shared_ptr<const Tmyarray> source) {
     if (!r.limitmessage.empty())
         dialogs().error(r.limitmessage);
     // A ranking stopped at a limit leaves its counters as they were.
@@ -120,4 +208,187 @@ void TrankingForm::showresult(Trasc &r) {
     Label6->setText(QString::number(r.passes));
     N = r.N;
     result = std::move(r);
+    resultarr = std::move(source);
+    ++computecount;
+    {
+        // The maxima first, without drawing from the spin boxes.
+        const QSignalBlocker quietwell(wellSpin), quietevent(varianceSpin);
+        wellSpin->setMaximum(std::max(resultarr->numrows, 1));
+        varianceSpin->setMaximum(std::max(resultarr->numcolumns, 1));
+    }
+    enablegraphcontrols(true);
+    fillranking();
+    fillscaling();
+    plotevdistrib();
+    plotscatter();
+    plotdendro();
+    plotvariance();
+}
+
+void TrankingForm::fillranking() {
+    Tresultgrid &g = *rankingGrid;
+    const int n = resultarr ? result.N : 0;
+    g.setcolcount(3);
+    g.setrowcount(n + 1);
+    g.clearcells();
+    g.setcolwidth(0, 60);
+    g.setcolwidth(1, 120);
+    g.setcolwidth(2, 200);
+    g.setcells(0, 0, "Position");
+    g.setcells(1, 0, "Range");
+    g.setcells(2, 0, "Event");
+    for (int p = 1; p <= n; ++p) {
+        const int row = n + 1 - p;
+        const int a = result.irange[p][1] - p + 1;
+        const int b = result.irange[p][2] - p - 1;
+        g.setcells(0, row, std::to_string(p));
+        g.setcells(1, row, a == 0 && b == 0 ? "" : std::to_string(a) + "-" + std::to_string(b));
+        const int e = static_cast<int>(result.rank[p]);
+        g.setcells(2, row, name(resultarr->colnames, result.eventindices[e] - 1));
+    }
+}
+
+void TrankingForm::fillscaling() {
+    Tresultgrid &g = *scalingGrid;
+    const int n = resultarr ? result.N : 0;
+    g.setcolcount(7);
+    g.setrowcount(n + 1);
+    g.clearcells();
+    g.setcolwidth(0, 60);
+    g.setcolwidth(1, 170);
+    for (int c = 2; c <= 6; ++c)
+        g.setcolwidth(c, 75);
+    int c = 0;
+    for (const char *h : {"Position", "Event", "Distance", "Cum. Dist.", "Sample size", "Weight", "Stdev"})
+        g.setcells(c++, 0, h);
+    for (int p = 1; p <= n; ++p) {
+        const int row = n + 1 - p;
+        g.setcells(0, row, std::to_string(p));
+        g.setcells(1, row, name(resultarr->colnames, result.eventindices[result.ircode[p]] - 1));
+        if (p == n)
+            continue;
+        g.setcells(2, row, resulttext(result.qdar[p + 1] - result.qdar[p], digits));
+        g.setcells(3, row, resulttext(result.qdar[p + 1], digits));
+        g.setcells(4, row, std::to_string(result.ssize[p]));
+        g.setcells(5, row, resulttext(result.wgt[p], digits));
+        g.setcells(6, row, resulttext(result.st[p], digits));
+    }
+}
+
+void TrankingForm::plotevdistrib() {
+    if (!resultarr)
+        return;
+    grcontext &g = plot1.start([](grcontext &c) { c.axes = true; });
+    g.xlabeltext = "Wells";
+    g.ylabeltext = "Events";
+    addlineseries(g, eventdistribution(resultarr->arr), 1, red, TStrokeDash::Solid, false);
+    autoscale(g, true, true);
+    plot1.finish();
+}
+
+void TrankingForm::plotdendro() {
+    if (!resultarr)
+        return;
+    grcontext &g = plot3.start([](grcontext &c) {
+        c.axes = true;
+        c.xlabeltext = "Interevent distance";
+    });
+    const int n = result.N;
+    const Tdendrogram d = dendrogram(result.qdar, n);
+    for (const Tdendroline &l : d.lines)
+        addline(g, l.x1, l.y1, l.x2, l.y2, 1, blue, TStrokeDash::Solid, -1);
+    autoscale(g, false, false);
+    for (int p = 1; p <= n; ++p) {
+        addtext(g, d.glast + 0.4, p + 0.2, 0, black,
+                name(resultarr->colnames, result.eventindices[result.ircode[p]] - 1), true);
+        if (p < n)
+            addtext(g, d.glast + 0.05, p + 0.6, 0, black, resulttext(result.qdar[p + 1] - result.qdar[p], digits),
+                    true);
+    }
+    g.xscaleend = d.glast + 0.8;
+    g.yscalestart = 0;
+    g.yscaleend = n + 1;
+    setscale(g);
+    plot3.finish();
+}
+
+void TrankingForm::plotscatter() {
+    if (!resultarr)
+        return;
+    grcontext &g = plot2.start([](grcontext &c) {
+        c.axes = true;
+        c.xlabeltext = "Optimal sequence";
+        c.ylabeltext = "Depth in well";
+    });
+    const int w = wellSpin->value();
+    wellLabel->setText(qs(name(resultarr->rownames, w - 1).c_str()));
+    const Twellpoints pts =
+        wellpoints(result, resultarr->arr, w, rankdepthCheck->isChecked(), scaledoptseqCheck->isChecked());
+    TarrayE x(pts.k + 1), y(pts.k + 1);
+    for (int j = 1; j <= pts.k; ++j) {
+        x[j] = pts.x[j];
+        y[j] = pts.y[j];
+    }
+    adddots(g, x, y, blue, false);
+    for (int j = 1; j <= pts.k; ++j)
+        addtext(g, x[j], y[j], 1, blue, name(resultarr->colnames, pts.col[j] - 1), labelCheck->isChecked());
+    if (LOCCheck->isChecked()) {
+        // A well of fewer than three points or of one x has no line.
+        const Tloc loc = fitquad(x, y, pts.k);
+        if (loc.ok) {
+            TarrayE cx(51), cy(51), up(51), down(51);
+            for (int t = 1; t <= 50; ++t) {
+                cx[t] = x[1] + ((t - 1) / 49.0) * (x[pts.k] - x[1]);
+                cy[t] = loc.at(cx[t]);
+                up[t] = cy[t] + 2.0 * loc.sigma;
+                down[t] = cy[t] - 2.0 * loc.sigma;
+            }
+            addpolyline(g, cx, cy, 1, red, TStrokeDash::Solid, false);
+            addpolyline(g, cx, up, 1, blue, TStrokeDash::Solid, false);
+            addpolyline(g, cx, down, 1, blue, TStrokeDash::Solid, false);
+        }
+    }
+    autoscale(g, true, true);
+    g.xscaleend += 1;
+    setscale(g);
+    plot2.finish();
+}
+
+void TrankingForm::plotvariance() {
+    if (!resultarr)
+        return;
+    grcontext &g = plot4.start([](grcontext &c) {
+        c.axes = true;
+        c.centerAx = true;
+        c.xlabels = true;
+        c.ylabeltext = "Deviation from LOC";
+    });
+    const int ev = varianceSpin->value();
+    eventLabel->setText(qs(name(resultarr->colnames, ev - 1).c_str()));
+    const int M = resultarr->numrows;
+    g.M = M;
+    g.xlabelstringlist = std::vector<std::string>(resultarr->rownames.begin(), resultarr->rownames.end());
+    TarrayE deviation(M + 1, MISSING);
+    for (int w = 1; w <= M; ++w) {
+        const Twellpoints pts = wellpoints(result, resultarr->arr, w, rankdepthvarCheck->isChecked(),
+                                           scaledoptseqvarCheck->isChecked());
+        TarrayE x(pts.k + 1), y(pts.k + 1);
+        for (int j = 1; j <= pts.k; ++j) {
+            x[j] = pts.x[j];
+            y[j] = pts.y[j];
+        }
+        // A well without a line of correlation has no deviation.
+        const Tloc loc = fitquad(x, y, pts.k);
+        if (!loc.ok)
+            continue;
+        for (int j = 1; j <= pts.k; ++j)
+            if (pts.col[j] == ev)
+                deviation[w] = y[j] - loc.at(x[j]);
+    }
+    addbars(g, deviation, 1, 1, 1, TarrayCol(M + 1, blue), false);
+    autoscale(g, false, true);
+    g.xscalestart = 0;
+    g.xscaleend = M + 1;
+    setscale(g);
+    plot4.finish();
 }

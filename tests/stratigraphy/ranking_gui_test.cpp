@@ -7,10 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QImage>
 #include <QLabel>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -20,6 +27,8 @@
 #include "platform/dialogs.h"
 #include "stratigraphy/rankingUnit.h"
 #include "support/analysiswindowfixture.h"
+#include "platform/resultgrid.h"
+#include "support/screenshot.h"
 #include "support/separator.h"
 
 namespace {
@@ -254,6 +263,180 @@ TEST_F(RankingWindowTest, EmptyCellIsNoOccurrence) {
     // columns 4 and 5 miss wells 10 to 12; column 1 now misses well 1
     EXPECT_EQ(w->result.N, 2);
     EXPECT_EQ(w->result.eventindices[1], 2);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+// The tables after Compute, against the transcription's results: position
+// N on the first row, the range texts from its bounds, the scaled order with
+// its distances, the last row only position and event; Copy by tab.
+TEST_F(RankingWindowTest, TablesAndCopyByTab) {
+    Tdialogrecorder rec;
+    TrankingForm *w = open(cycle_ref);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->graphsetButton2->isEnabled()); // before the first Compute
+    EXPECT_FALSE(w->wellSpin->isEnabled());
+    ASSERT_TRUE(computed(*w));
+    EXPECT_TRUE(w->wellSpin->isEnabled());
+    const int N = cycle_ref.N;
+    const Tresultgrid &r = *w->rankingGrid;
+    ASSERT_EQ(r.rowcount(), N + 1);
+    EXPECT_EQ(r.cells(0, 0), "Position");
+    EXPECT_EQ(r.cells(1, 0), "Range");
+    EXPECT_EQ(r.cells(2, 0), "Event");
+    for (int p = 1; p <= N; ++p) {
+        const int row = N + 1 - p;
+        const auto k = static_cast<std::size_t>(p - 1);
+        const int a = cycle_ref.irange[2 * k] - p + 1, b = cycle_ref.irange[2 * k + 1] - p - 1;
+        EXPECT_EQ(r.cells(0, row), std::to_string(p));
+        EXPECT_EQ(r.cells(1, row), a == 0 && b == 0 ? "" : std::to_string(a) + "-" + std::to_string(b)) << p;
+        EXPECT_EQ(r.cells(2, row), "c" + std::to_string(cycle_ref.rank[k])) << p;
+    }
+    const Tresultgrid &s = *w->scalingGrid;
+    ASSERT_EQ(s.rowcount(), N + 1);
+    ASSERT_EQ(s.colcount(), 7);
+    EXPECT_EQ(s.cells(6, 0), "Stdev");
+    for (int p = 1; p <= N; ++p) {
+        const int row = N + 1 - p;
+        const auto k = static_cast<std::size_t>(p - 1);
+        EXPECT_EQ(s.cells(1, row), "c" + std::to_string(cycle_ref.ircode[k])) << p;
+        if (p == N) {
+            for (int c = 2; c <= 6; ++c)
+                EXPECT_EQ(s.cells(c, row), "") << c;
+            continue;
+        }
+        const double d = cycle_ref.qdar[k + 1] - cycle_ref.qdar[k];
+        EXPECT_NEAR(cellnumber(s, 2, row), d, 5e-4 * std::max(1.0, std::fabs(d))) << p;
+        EXPECT_NEAR(cellnumber(s, 3, row), cycle_ref.qdar[k + 1], 5e-4 * std::max(1.0, cycle_ref.qdar[k + 1])) << p;
+        EXPECT_EQ(s.cells(4, row), std::to_string(cycle_ref.ssize[k])) << p;
+        EXPECT_NEAR(cellnumber(s, 6, row), cycle_ref.st[k], 5e-4 * std::max(1.0, std::fabs(cycle_ref.st[k]))) << p;
+    }
+    // Copy: nothing on "Control", the grids as text, the graphs as bitmaps.
+    QClipboard *clip = QApplication::clipboard();
+    clip->setText(QStringLiteral("before"));
+    w->TabControl1->setCurrentIndex(0);
+    w->copyButton->click();
+    EXPECT_EQ(clip->text().toStdString(), "before");
+    for (auto [tab, grid] : {std::pair{1, w->rankingGrid}, {2, w->scalingGrid}}) {
+        w->TabControl1->setCurrentIndex(tab);
+        w->copyButton->click();
+        EXPECT_EQ(clip->text().toStdString(), gridtotext(*grid)) << tab;
+    }
+    for (auto [tab, plot] : {std::pair{3, &w->plot1}, {4, &w->plot2}, {5, &w->plot3}, {6, &w->plot4}}) {
+        w->TabControl1->setCurrentIndex(tab);
+        clip->clear();
+        w->copyButton->click();
+        const QImage got = clip->image();
+        ASSERT_FALSE(got.isNull()) << tab;
+        EXPECT_EQ(got, plot->bitmap.convertToFormat(got.format())) << tab;
+    }
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+TEST_F(RankingWindowTest, NoEventLeavesHeaderRows) {
+    TrankingForm *w = open(cycle_ref);
+    ASSERT_NE(w, nullptr);
+    set(*w, "13", "0", "1", "1");
+    ASSERT_TRUE(computed(*w));
+    EXPECT_EQ(w->rankingGrid->rowcount(), 1);
+    EXPECT_EQ(w->scalingGrid->rowcount(), 1);
+    EXPECT_EQ(objectcount(*w->plot3.grc, otype::Line), 0);
+    EXPECT_EQ(objectcount(*w->plot2.grc, otype::Dot), 0);
+}
+
+// The dendrogram of the scaled sequence: one pair of lines per merge, the
+// labels right of the last merge, the x axis ending 0.8 beyond it.
+TEST_F(RankingWindowTest, Dendrogram) {
+    TrankingForm *w = open(noisy_ref);
+    ASSERT_NE(w, nullptr);
+    set(*w, "2", "0", "2", "3"); // the reference's parameters
+    ASSERT_TRUE(computed(*w));
+    const grcontext &g = *w->plot3.grc;
+    const int N = w->result.N;
+    EXPECT_EQ(objectcount(g, otype::Line), 2 * (N - 1));
+    // the last merge is the largest gap of the scaled order (noisy_ref.qdar)
+    double glast = 0;
+    for (std::size_t k = 1; k < noisy_ref.qdar.size(); ++k)
+        glast = std::max(glast, noisy_ref.qdar[k] - noisy_ref.qdar[k - 1]);
+    EXPECT_NEAR(g.xscaleend, glast + 0.8, 1e-9);
+    EXPECT_EQ(g.yscalestart, 0.0);
+    EXPECT_EQ(g.yscaleend, N + 1.0);
+    int labels = 0;
+    for (const grobject &o : g.grobjects)
+        if (o.otyp == otype::Txt && std::fabs(o.x1r - (glast + 0.4)) < 1e-9) // the anchor, before label placement
+            ++labels;
+    EXPECT_EQ(labels, N);
+    w->TabControl1->setCurrentIndex(5);
+    QApplication::processEvents();
+    keepscreenshot(*w, "ranking_dendrogram.png");
+}
+
+// Scattergrams and variance on wells of 4, 4, 2, 1, 4 and 0 events: no point
+// for a 0, a line and band only for wells of three points or more, a bar for
+// the chosen event only in such wells; the controls redraw without
+// computing.
+TEST_F(RankingWindowTest, ScattergramsAndVariance) {
+    Tdialogrecorder rec;
+    table({{"1", "2", "3", "4"},
+           {"2", "3", "4", "5"},
+           {"1", "0", "0", "2"},
+           {"0", "0", "5", "0"},
+           {"3", "4", "5", "7"},
+           {"0", "0", "0", "0"}});
+    TrankingForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(computed(*w));
+    const int runs = w->computecount;
+    EXPECT_EQ(w->wellSpin->maximum(), 6);
+    EXPECT_EQ(w->varianceSpin->maximum(), 4);
+    const grcontext &s = *w->plot2.grc;
+    EXPECT_EQ(objectcount(s, otype::Dot), 4);
+    EXPECT_EQ(w->wellLabel->text().toStdString(), "r1");
+    w->LOCCheck->setChecked(true);
+    EXPECT_EQ(objectcount(s, otype::Polyline), 3);
+    for (auto [well, dots] : {std::pair{3, 2}, {4, 1}, {6, 0}}) {
+        w->wellSpin->setValue(well);
+        EXPECT_EQ(objectcount(s, otype::Dot), dots) << well;
+        EXPECT_EQ(objectcount(s, otype::Polyline), 0) << well;
+    }
+    w->wellSpin->setValue(5);
+    EXPECT_EQ(objectcount(s, otype::Polyline), 3);
+    // the band: +-2 sigma of the residuals about the red curve
+    std::vector<const grobject *> lines;
+    for (const grobject &o : s.grobjects)
+        if (o.otyp == otype::Polyline)
+            lines.push_back(&o);
+    ASSERT_EQ(lines.size(), 3u);
+    const double up = lines[1]->pointlisty[0] - lines[0]->pointlisty[0];
+    EXPECT_GT(up, 0.0);
+    EXPECT_NEAR(lines[0]->pointlisty[49] - lines[2]->pointlisty[49], up, 1e-9);
+    w->labelCheck->setChecked(true);
+    w->scaledoptseqCheck->setChecked(true);
+    w->TabControl1->setCurrentIndex(4);
+    QApplication::processEvents();
+    keepscreenshot(*w, "ranking_scattergram.png");
+    w->rankdepthCheck->setChecked(true);
+    EXPECT_EQ(objectcount(s, otype::Polyline), 3);
+
+    const grcontext &v = *w->plot4.grc;
+    // event c1: wells 1, 2 and 5 have a line; well 3 has c1 but two points
+    EXPECT_EQ(objectcount(v, otype::Rec), 3);
+    ASSERT_TRUE(v.xlabelstringlist.has_value());
+    EXPECT_EQ(v.xlabelstringlist->size(), 6u);
+    EXPECT_EQ(v.xscalestart, 0.0);
+    EXPECT_EQ(v.xscaleend, 7.0);
+    w->varianceSpin->setValue(3);
+    EXPECT_EQ(w->eventLabel->text().toStdString(), "c3");
+    EXPECT_EQ(objectcount(v, otype::Rec), 3);
+    w->rankdepthvarCheck->setChecked(true);
+    w->scaledoptseqvarCheck->setChecked(true);
+    EXPECT_EQ(objectcount(v, otype::Rec), 3);
+    EXPECT_EQ(w->computecount, runs);
+    // an event the threshold dropped has no bar, only the well names
+    set(*w, "4", "0", "1", "1");
+    ASSERT_TRUE(computed(*w));
+    w->varianceSpin->setValue(2);
+    EXPECT_EQ(objectcount(v, otype::Rec), 0);
+    EXPECT_EQ(v.xlabelstringlist->size(), 6u);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 

@@ -5,6 +5,7 @@
 // (gen_ranking_reference.py).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -391,5 +392,123 @@ TEST_P(RascReference, MatchesTheTranscription) {
 
 INSTANTIATE_TEST_SUITE_P(Sheets, RascReference, ::testing::Values(&clean_ref, &noisy_ref, &cycle_ref, &restless_ref),
                          [](const auto &info) { return std::string(refnames[info.index]); });
+
+} // namespace
+
+namespace {
+
+TarrayE vec(const std::vector<double> &v) {
+    TarrayE a(static_cast<int>(v.size()) + 1);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        a[static_cast<int>(i) + 1] = v[i];
+    return a;
+}
+
+// The line of correlation against gen_ranking_loc_reference.py: a parabola
+// turning outside the points (numpy.polyfit(x, y, 2)), one turning inside
+// (the straight line, numpy.polyfit(x, y, 1)); sigma =
+// numpy.std(residuals, ddof=1).
+TEST(RascGraphs, LineOfCorrelation) {
+    struct Tcase {
+        const char *name;
+        std::vector<double> x, y;
+        double c1, c2, c3, sigma;
+    };
+    const std::vector<Tcase> cases = {
+        {"outside",
+         {1, 2, 3, 4, 5, 6},
+         {2.9, 4.2, 6.3, 8.8, 12.1, 15.6},
+         1.9800000000000098,
+         0.5878571428571381,
+         0.28214285714285775,
+         0.08035634920242968},
+        {"inside",
+         {1, 2, 3, 4, 5, 6, 7},
+         {9.2, 3.8, 1.1, 0.2, 0.9, 4.1, 8.8},
+         4.128571428571426,
+         -0.02857142857142796,
+         0.0,
+         3.7095757683261277},
+    };
+    for (const Tcase &c : cases) {
+        const Tloc l = fitquad(vec(c.x), vec(c.y), static_cast<int>(c.x.size()));
+        ASSERT_TRUE(l.ok) << c.name;
+        EXPECT_NEAR(l.c1, c.c1, 1e-9) << c.name;
+        EXPECT_NEAR(l.c2, c.c2, 1e-9) << c.name;
+        EXPECT_NEAR(l.c3, c.c3, 1e-9) << c.name;
+        EXPECT_NEAR(l.sigma, c.sigma, 1e-9) << c.name;
+    }
+}
+
+// Wells that cannot determine three coefficients get no line.
+TEST(RascGraphs, NoLineForFewPointsOrOneX) {
+    for (const auto &[x, y] : {std::pair<std::vector<double>, std::vector<double>>{{}, {}},
+                               {{1}, {5}},
+                               {{1, 2}, {5, 6}},
+                               {{3, 3, 3}, {1, 2, 3}}}) {
+        const Tloc l = fitquad(vec(x), vec(y), static_cast<int>(x.size()));
+        EXPECT_FALSE(l.ok) << x.size();
+    }
+}
+
+// The dendrogram of gaps 0.5, 0.2, 0.8 at positions 2, 3, 4: 3 into 2 at
+// 0.2, 2 into 1 at 0.5, 4 into 1 at 0.8.
+TEST(RascGraphs, DendrogramMerges) {
+    const Tdendrogram d = dendrogram(vec({0.0, 0.5, 0.7, 1.5}), 4);
+    ASSERT_EQ(d.lines.size(), 6u);
+    const std::vector<std::array<double, 4>> want = {{0, 3, 0.2, 3}, {0.2, 3, 0.2, 2}, {0, 2, 0.5, 2},
+                                                     {0.5, 2, 0.5, 1}, {0, 4, 0.8, 4}, {0.8, 4, 0.8, 1}};
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(d.lines[i].x1, want[i][0], 1e-12) << i;
+        EXPECT_EQ(d.lines[i].y1, want[i][1]) << i;
+        EXPECT_NEAR(d.lines[i].x2, want[i][2], 1e-12) << i;
+        EXPECT_EQ(d.lines[i].y2, want[i][3]) << i;
+    }
+    EXPECT_NEAR(d.glast, 0.8, 1e-12);
+    EXPECT_TRUE(dendrogram(vec({0.0}), 1).lines.empty());
+    EXPECT_EQ(dendrogram(vec({0.0}), 1).glast, 0.0);
+}
+
+// Every selected column counts, missing cells do not.
+TEST(RascGraphs, EventDistribution) {
+    const TarrayE v = eventdistribution(sheet({{1, 0, 3}, {1, 2, 3}, {MISSING, 0, 0}, {0, 4, MISSING}}));
+    EXPECT_EQ((std::vector<double>{v[1], v[2], v[3], v[4]}), (std::vector<double>{3, 2, 1, 0}));
+}
+
+// A well's points: positions of the scaled order whose event it holds, or
+// their cumulative distances; dense ranks (scipy.stats.rankdata(y,
+// method="dense")); two events at one cumulative distance each keep their
+// column and rank.
+TEST(RascGraphs, WellPoints) {
+    Trasc r;
+    r.N = 5;
+    r.eventindices = TarrayI(6);
+    r.ircode = TarrayI(6);
+    for (int e = 1; e <= 5; ++e) {
+        r.eventindices[e] = e + 1;  // column e + 1
+        r.ircode[e] = 6 - e;        // the order 5, 4, 3, 2, 1
+    }
+    r.qdar = vec({0.0, 0.4, 0.4, 1.0, 1.5, 0.0});
+    // well 1: column 1 unused, columns 2..6 hold 2, 0, 3.5, 9, 1
+    const TarrayDD cells = sheet({{7, 2, 0, 3.5, 9, 1}});
+    // positions: 1 event 5 (col 6) value 1; 2 event 4 (col 5) value 9;
+    // 3 event 3 (col 4) value 3.5; 4 event 2 (col 3) 0 -> no point; 5 event 1
+    // (col 2) value 2
+    Twellpoints p = wellpoints(r, cells, 1, false, false);
+    ASSERT_EQ(p.k, 4);
+    EXPECT_EQ((std::vector<double>{p.x[1], p.x[2], p.x[3], p.x[4]}), (std::vector<double>{1, 2, 3, 5}));
+    EXPECT_EQ((std::vector<int>{p.col[1], p.col[2], p.col[3], p.col[4]}), (std::vector<int>{6, 5, 4, 2}));
+    // ranks of 1, 9, 3.5, 2: 1, 4, 3, 2
+    p = wellpoints(r, cells, 1, true, true);
+    ASSERT_EQ(p.k, 4);
+    EXPECT_EQ((std::vector<double>{p.x[1], p.x[2], p.x[3], p.x[4]}), (std::vector<double>{0.0, 0.4, 0.4, 1.5}));
+    EXPECT_EQ((std::vector<double>{p.y[1], p.y[2], p.y[3], p.y[4]}), (std::vector<double>{1, 4, 3, 2}));
+    EXPECT_EQ((std::vector<int>{p.col[1], p.col[2], p.col[3], p.col[4]}), (std::vector<int>{6, 5, 4, 2}));
+    // 10, 10, 25 -> 1, 1, 2
+    r.N = 3;
+    const Twellpoints t = wellpoints(r, sheet({{0, 0, 0, 25, 10, 10}}), 1, true, false);
+    ASSERT_EQ(t.k, 3);
+    EXPECT_EQ((std::vector<double>{t.y[1], t.y[2], t.y[3]}), (std::vector<double>{1, 1, 2}));
+}
 
 } // namespace
