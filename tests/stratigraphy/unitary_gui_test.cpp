@@ -311,17 +311,18 @@ TEST_F(UnitaryWindowTest, FilesLoadedSavedCopiedAndPrinted) {
 
 // ---------------------------------------------------------------- the run
 
-// Five taxa A..E in three sections, youngest sample first:
+// Five taxa A..E in four sections, youngest sample first:
 //   North: n1 A B, n2 B C, n3 C D   Quarry: q1 A, q2 D E   Coast: c1 B, c2 E
-// n1, n2, n3 and q2 are the residual horizons (q1 and c1 lie in n1, c2 in
-// q2); A-B, B-C, C-D and D-E co-occur and no horizon grows: four cliques.
+//   Pit: p1 A
+// n1, n2, n3 and q2 are the residual horizons (q1, c1 and p1 lie in n1, c2
+// in q2); A-B, B-C, C-D and D-E co-occur and no horizon grows: four cliques.
 class UnitaryRunWindowTest : public UnitaryWindowTest {
   protected:
     TunitaryForm *openthree() {
         const std::vector<std::pair<const char *, const char *>> rows = {
             {"North", "11000"}, {"North", "01100"}, {"North", "00110"}, {"Quarry", "10000"},
-            {"Quarry", "00011"}, {"Coast", "01000"}, {"Coast", "00001"}};
-        const char *names[] = {"n1", "n2", "n3", "q1", "q2", "c1", "c2"};
+            {"Quarry", "00011"}, {"Coast", "01000"}, {"Coast", "00001"}, {"Pit", "10000"}};
+        const char *names[] = {"n1", "n2", "n3", "q1", "q2", "c1", "c2", "p1"};
         form->sheet.setcell(firstdatacol, typerow, "Group");
         form->sheet.setcell(firstdatacol, colnamerow, "Section");
         for (int j = 1; j <= 5; ++j)
@@ -357,7 +358,7 @@ TEST_F(UnitaryRunWindowTest, ComputeRunsToTheCliques) {
     EXPECT_EQ(w->statusLabel->text().toStdString(), "");
     EXPECT_TRUE(w->goButton->isEnabled());
     EXPECT_EQ(cliquelabels(*w), (std::vector<std::string>{"n1", "n2", "n3", "q2"}));
-    EXPECT_EQ(w->uadata.numsections, 3);
+    EXPECT_EQ(w->uadata.numsections, 4);
 }
 
 TEST_F(UnitaryRunWindowTest, ARunThatEndsEarlyKeepsTheLastCompletedRun) {
@@ -379,6 +380,20 @@ TEST_F(UnitaryRunWindowTest, ARunThatEndsEarlyKeepsTheLastCompletedRun) {
     EXPECT_EQ(w->maxcliqLabel->text().toStdString(), "");
     EXPECT_EQ(w->statusLabel->text().toStdString(), "");
     EXPECT_TRUE(w->goButton->isEnabled());
+
+    // Pit alone, without the beds: its one sample is the one residual horizon
+    rec.clear();
+    w->markergrid = newmarkergrid();
+    for (int i = 0; i < 3; ++i)
+        w->sectionListBox->item(i)->setSelected(false);
+    w->goButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Only one residual horizon - no stratigraphic information"}));
+    EXPECT_EQ(cliquelabels(*w), (std::vector<std::string>{"n1", "n2", "n3", "q2"}));
+    EXPECT_EQ(w->reshorLabel->text().toStdString(), "1");
+    EXPECT_EQ(w->maxcliqLabel->text().toStdString(), "");
+    EXPECT_EQ(w->statusLabel->text().toStdString(), "");
+    EXPECT_TRUE(w->goButton->isEnabled());
 }
 
 TEST_F(UnitaryRunWindowTest, WhileTheRunWorksTheWindowStaysOnThePreviousRun) {
@@ -390,6 +405,7 @@ TEST_F(UnitaryRunWindowTest, WhileTheRunWorksTheWindowStaysOnThePreviousRun) {
     // Quarry and Coast: q1 A, q2 D E and c1 B are the residual horizons, and
     // the cliques, q2 first as the greatest
     w->sectionListBox->item(0)->setSelected(false);
+    w->sectionListBox->item(3)->setSelected(false);
     std::atomic<bool> release{false};
     std::atomic<int> reached{0};
     struct Trelease {
@@ -414,7 +430,7 @@ TEST_F(UnitaryRunWindowTest, WhileTheRunWorksTheWindowStaysOnThePreviousRun) {
     EXPECT_TRUE(w->isVisible());
     // a menu call only raises the busy window
     EXPECT_EQ(run(), w);
-    EXPECT_EQ(w->sectionListBox->count(), 3);
+    EXPECT_EQ(w->sectionListBox->count(), 4);
     EXPECT_EQ(cliquelabels(*w), (std::vector<std::string>{"n1", "n2", "n3", "q2"}));
     w->controlTabs->setCurrentIndex(2);
     w->copyButton->click();
