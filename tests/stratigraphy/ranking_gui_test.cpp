@@ -310,6 +310,9 @@ TEST_F(RankingWindowTest, TablesAndCopyByTab) {
         EXPECT_EQ(s.cells(4, row), std::to_string(cycle_ref.ssize[k])) << p;
         EXPECT_NEAR(cellnumber(s, 6, row), cycle_ref.st[k], 5e-4 * std::max(1.0, std::fabs(cycle_ref.st[k]))) << p;
     }
+    // the code of a distance of one pair at 4 digits (position 4: 999.9999)
+    ASSERT_EQ(cycle_ref.st[3], 999.9999);
+    EXPECT_EQ(s.cells(6, N + 1 - 4), "1000");
     // Copy: nothing on "Control", the grids as text, the graphs as bitmaps.
     QClipboard *clip = QApplication::clipboard();
     clip->setText(QStringLiteral("before"));

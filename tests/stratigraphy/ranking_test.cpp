@@ -390,6 +390,25 @@ TEST_P(RascReference, MatchesTheTranscription) {
     }
 }
 
+// Only the order of the depths matters: the sheet times 2^600 and 2^-600
+// gives the same run.
+TEST(RascReferenceScale, HugeAndTinyDepths) {
+    const Trasc plain = rankingcompute(refsheet(noisy_ref), noisy_ref.options);
+    for (int e : {600, -600}) {
+        TarrayDD cells = refsheet(noisy_ref);
+        for (int w = 1; w < cells.length(); ++w)
+            for (int c = 1; c < cells.rowlength(); ++c)
+                cells[w][c] = std::ldexp(cells[w][c], e);
+        const Trasc r = rankingcompute(cells, noisy_ref.options);
+        ASSERT_EQ(r.N, plain.N) << e;
+        EXPECT_EQ(r.passes, plain.passes) << e;
+        for (int p = 1; p <= r.N; ++p) {
+            EXPECT_EQ(r.ircode[p], plain.ircode[p]) << e;
+            EXPECT_EQ(r.qdar[p], plain.qdar[p]) << e;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sheets, RascReference, ::testing::Values(&clean_ref, &noisy_ref, &cycle_ref, &restless_ref),
                          [](const auto &info) { return std::string(refnames[info.index]); });
 
