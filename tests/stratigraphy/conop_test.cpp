@@ -371,3 +371,33 @@ TEST(ConopSearch, ParametersWithTheirMessages) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ConopPenalty, EverySequenceAgainstATranscription) {
+    // gen_conop_reference.py: the placement rule transcribed on its own, the
+    // penalty of every sequence of 2- and 3-taxon fixtures in 1 and 2
+    // sections, positions over the permutations in lexicographic order.
+    const struct {
+        std::vector<std::vector<double>> rows;
+        std::vector<double> penalties;
+    } fixtures[] = {
+#include "conop_reference.inc"
+    };
+    for (const auto &f : fixtures) {
+        const Tconopdata d = data(f.rows);
+        Tplacement p = newplacement(d);
+        std::vector<int> perm(static_cast<std::size_t>(d.TWOSPC));
+        for (int i = 0; i < d.TWOSPC; ++i)
+            perm[static_cast<std::size_t>(i)] = i + 1;
+        std::size_t k = 0;
+        do {
+            ASSERT_LT(k, f.penalties.size());
+            EXPECT_EQ(fnabr(d, ivec1(perm), p), f.penalties[k]) << "fixture " << f.rows[0][0] << " sequence " << k;
+            ++k;
+        } while (std::next_permutation(perm.begin(), perm.end()));
+        EXPECT_EQ(k, f.penalties.size());
+    }
+}
+
+} // namespace
