@@ -25,6 +25,7 @@ class Tcountingcanvas : public Tchartcanvas {
     void polyline(std::span<const Tchartpoint> p) override { calls += static_cast<std::int64_t>(p.size()); }
     void fillpolygon(std::span<const Tchartpoint> p) override { calls += static_cast<std::int64_t>(p.size()); }
     void fillrect(double, double, double, double) override { ++calls; }
+    void strokerect(double, double, double, double) override { ++calls; }
     void circle(double, double, double, bool) override { ++calls; }
     void text(const Tcharttext &) override { ++calls; }
     double textwidth(const std::string &s) const override { return 6.0 * static_cast<double>(s.size()); }

@@ -11,6 +11,9 @@
 const char *const paneltypenames[paneltypecount] = {"Line",    "Dots",    "Line+dots", "Silhouette",
                                                     "Bars",    "Stacked", "Spindle",   "Zones"};
 
+const TAlphaColor bandcolours[bandcolourcount] = {0xFF808080u, 0xFF0000FFu, 0xFFFFA500u, 0xFF90EE90u, 0xFFFFC0CBu,
+                                                  0xFFA52A2Au, 0xFF800080u, 0xFFFFFF00u, 0xFFFF0000u};
+
 bool percentpanel(int typeindex) {
     return typeindex == static_cast<int>(Tpaneltype::stacked) || typeindex == static_cast<int>(Tpaneltype::spindle) ||
            typeindex == static_cast<int>(Tpaneltype::zones);
@@ -435,12 +438,196 @@ const Tlevelorder &levelorder(const Tcolumn &level, Tlevelorder &cache) {
     return cache;
 }
 
+// ---- the curve styles: one numeric column, its values following the levels ----
+
+// The column's visible points in level order, in pixels.
+std::vector<Tchartpoint> visiblepoints(const Tpass &ps, const Tchartpanel &p, int startx, const TarrayE &levels,
+                                       const TarrayE &values) {
+    std::vector<Tchartpoint> pts;
+    for (int i = 1; i < levels.length(); ++i) {
+        double y = levels[i], x = values[i];
+        if (!inside(ps.s, p, y, x))
+            continue;
+        transpoint(ps.s, p, startx, y, x);
+        pts.push_back({x, y});
+    }
+    return pts;
+}
+
+void drawpolyline(Tpass &ps, const std::vector<Tchartpoint> &pts) {
+    if (!pts.empty())
+        ps.c.polyline(pts);
+}
+
+void drawdots(Tpass &ps, const std::vector<Tchartpoint> &pts) {
+    for (const Tchartpoint &q : pts)
+        ps.c.circle(q.x, q.y, 2, true);
+}
+
+// The area between the curve and the panel's left edge, closed at the first
+// and last known levels (missing levels sort last and have no height).
+void drawsilhouette(Tpass &ps, int startx, const TarrayE &levels, const std::vector<Tchartpoint> &pts) {
+    int first = 0, last = 0;
+    for (int i = 1; i < levels.length(); ++i)
+        if (isknown(levels[i])) {
+            if (first == 0)
+                first = i;
+            last = i;
+        }
+    if (first == 0)
+        return;
+    std::vector<Tchartpoint> poly;
+    poly.reserve(pts.size() + 2);
+    poly.push_back({static_cast<double>(startx), dconvert(ps.s, levels[first])});
+    poly.insert(poly.end(), pts.begin(), pts.end());
+    poly.push_back({static_cast<double>(startx), dconvert(ps.s, levels[last])});
+    ps.c.setfill(0x40000000u); // 25 % black
+    ps.c.fillpolygon(poly);
+    ps.c.setfill(black);
+}
+
+void drawbars(Tpass &ps, int startx, const std::vector<Tchartpoint> &pts) {
+    for (const Tchartpoint &q : pts) {
+        ps.c.setfill(0x80000000u); // 50 % black: overlapping columns show darker
+        ps.c.fillrect(startx, q.y - 2, q.x, q.y + 2);
+        ps.c.strokerect(startx, q.y - 2, q.x, q.y + 2);
+    }
+    ps.c.setfill(black);
+}
+
 // The data marks of one column in the panel's style, from the levels in
 // order and the values that follow them.
-void drawcolumnmarks(Tpass &, const Tchartpanel &, int, const Tlevelorder &, const TarrayE &) {}
+void drawcolumnmarks(Tpass &ps, const Tchartpanel &p, int startx, const Tlevelorder &order, const TarrayE &values) {
+    const std::vector<Tchartpoint> pts = visiblepoints(ps, p, startx, order.levels, values);
+    switch (static_cast<Tpaneltype>(p.typeindex)) {
+    case Tpaneltype::line:
+        drawpolyline(ps, pts);
+        break;
+    case Tpaneltype::dots:
+        drawdots(ps, pts);
+        break;
+    case Tpaneltype::linedots:
+        drawpolyline(ps, pts);
+        drawdots(ps, pts);
+        break;
+    case Tpaneltype::silhouette:
+        drawsilhouette(ps, startx, order.levels, pts);
+        break;
+    case Tpaneltype::bars:
+        drawbars(ps, startx, pts);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Stacked and Spindle: the panel's columns together ----
+
+// Value of column c at sorted position k: the row the level sort carries
+// there, as the curve styles read it.
+double sortedvalue(const Tcolumn &c, const Tlevelorder &order, int k) {
+    return valueat(c, static_cast<int>(order.rows[k]));
+}
+
+// Cumulative percentage bands, one per column, in the band colours; missing
+// values count as 0 and a level whose values sum to 0 collapses to 0.
+void drawstack(Tpass &ps, const Tchartpanel &p, int startx, const Tlevelorder &order,
+               const std::vector<const Tcolumn *> &cols) {
+    const int n = order.levels.length() - 1;
+    const int c = static_cast<int>(cols.size());
+    std::vector<std::vector<double>> S(static_cast<std::size_t>(n + 1), std::vector<double>(c + 1, 0.0));
+    for (int k = 1; k <= n; ++k) {
+        const auto v = [&](int j) {
+            const Tcolumn *col = cols[static_cast<std::size_t>(j - 1)];
+            if (col->isstring())
+                return 0.0;
+            const double x = sortedvalue(*col, order, k);
+            return isknown(x) ? x : 0.0;
+        };
+        double T = 0;
+        for (int j = 1; j <= c; ++j)
+            T += v(j);
+        if (T == 0)
+            T = 1;
+        for (int j = 1; j <= c; ++j)
+            S[k][j] = S[k][j - 1] + 100 * v(j) / T;
+    }
+    const auto add = [&](std::vector<Tchartpoint> &poly, int k, double x) {
+        double y = order.levels[k];
+        if (!inside(ps.s, p, y, x))
+            return;
+        transpoint(ps.s, p, startx, y, x);
+        poly.push_back({x, y});
+    };
+    for (int i = 1; i <= c; ++i) {
+        std::vector<Tchartpoint> poly;
+        for (int k = 1; k <= n; ++k)
+            add(poly, k, S[k][i - 1]);
+        for (int k = n; k >= 1; --k)
+            add(poly, k, S[k][i]);
+        if (n >= 1)
+            add(poly, 1, S[1][i - 1]);
+        if (poly.empty())
+            continue;
+        ps.c.setfill(bandcolours[(i - 1) % bandcolourcount]);
+        ps.c.fillpolygon(poly);
+    }
+    ps.c.setfill(black);
+}
+
+// One slot of centred bars per numeric column, each bar from its level to
+// the next, as wide as its value in proportion to the columns' maxima.
+void drawspindle(Tpass &ps, const Tchartpanel &p, int startx, const Tlevelorder &order,
+                 const std::vector<const Tcolumn *> &cols) {
+    const int n = order.levels.length() - 1;
+    const int c = static_cast<int>(cols.size());
+    const double W = p.graphwidth;
+    std::vector<double> M(static_cast<std::size_t>(c), 0.0);
+    double T = 0;
+    for (int j = 0; j < c; ++j) {
+        if (!cols[static_cast<std::size_t>(j)]->isstring())
+            for (int k = 1; k <= n; ++k) {
+                const double v = sortedvalue(*cols[static_cast<std::size_t>(j)], order, k);
+                if (isknown(v))
+                    M[static_cast<std::size_t>(j)] = std::max(M[static_cast<std::size_t>(j)], v);
+            }
+        T += M[static_cast<std::size_t>(j)];
+    }
+    if (!(T > 0) || !std::isfinite(T))
+        return; // nothing to draw, and no 0/0
+    double x0 = startx + 10;
+    for (int j = 0; j < c; ++j) {
+        const Tcolumn &col = *cols[static_cast<std::size_t>(j)];
+        if (col.isstring())
+            continue;
+        const double w = M[static_cast<std::size_t>(j)] * (W - 20.0 * c - 20) / T;
+        const double centre = x0 + w / 2;
+        for (int k = 1; k < n; ++k) {
+            const double v = sortedvalue(col, order, k);
+            if (!isknown(v) || !(v > 0) || !isknown(order.levels[k]) || !isknown(order.levels[k + 1]))
+                continue;
+            const double y1 = dconvert(ps.s, order.levels[k]);
+            const double y2 = dconvert(ps.s, order.levels[k + 1]);
+            const double h = v * (W - 20.0 * (c - 1) - 20) / T * 0.5;
+            ps.c.fillrect(centre - h, std::min(y1, y2), centre + h, std::max(y1, y2));
+            ps.c.strokerect(centre - h, std::min(y1, y2), centre + h, std::max(y1, y2));
+        }
+        x0 += w + 20;
+    }
+}
 
 // The marks a Stacked or Spindle panel draws over its whole column range.
-void drawpanelmarks(Tpass &, const Tchartpanel &, int, const Tlevelorder &, const Tcolumns &) {}
+void drawpanelmarks(Tpass &ps, const Tchartpanel &p, int startx, const Tlevelorder &order, const Tcolumns &columns) {
+    std::vector<const Tcolumn *> cols;
+    for (int j = p.dataindex; j <= p.data2index; ++j)
+        cols.push_back(columns.columnlist[static_cast<std::size_t>(j)].get());
+    if (cols.empty())
+        return;
+    if (static_cast<Tpaneltype>(p.typeindex) == Tpaneltype::stacked)
+        drawstack(ps, p, startx, order, cols);
+    else
+        drawspindle(ps, p, startx, order, cols);
+}
 
 // The zones of a text column in a Zones panel.
 void drawzones(Tpass &, const Tchartpanel &, int, const Tlevelorder &, const Tcolumn &) {}

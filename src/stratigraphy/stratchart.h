@@ -50,7 +50,9 @@ class Tchartcanvas {
     virtual void line(double x1, double y1, double x2, double y2) = 0;
     virtual void polyline(std::span<const Tchartpoint> points) = 0;
     virtual void fillpolygon(std::span<const Tchartpoint> points) = 0;
+    // In the fill colour, its alpha included.
     virtual void fillrect(double left, double top, double right, double bottom) = 0;
+    virtual void strokerect(double left, double top, double right, double bottom) = 0;
     virtual void circle(double cx, double cy, double r, bool filled) = 0;
     // A black text in the current font.
     virtual void text(const Tcharttext &t) = 0;
@@ -65,6 +67,10 @@ inline constexpr int paneltypecount = 8;
 extern const char *const paneltypenames[paneltypecount];
 // Stacked, Spindle and Zones panels span 0 to 100 and have no value ticks.
 bool percentpanel(int typeindex);
+// The fill colours of Stacked bands, repeated from the first after the last:
+// gray, blue, orange, light green, pink, brown, purple, yellow, red.
+inline constexpr int bandcolourcount = 9;
+extern const TAlphaColor bandcolours[bandcolourcount];
 
 struct Tchartpanel {
     int graphwidth = 100;

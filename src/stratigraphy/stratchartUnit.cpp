@@ -82,6 +82,12 @@ class Timagechartcanvas : public Tchartcanvas {
     void fillrect(double left, double top, double right, double bottom) override {
         painter_.fillRect(QRectF(QPointF(left, top), QPointF(right, bottom)), painter_.brush());
     }
+    void strokerect(double left, double top, double right, double bottom) override {
+        painter_.save();
+        painter_.setBrush(Qt::NoBrush);
+        painter_.drawRect(QRectF(QPointF(left, top), QPointF(right, bottom)));
+        painter_.restore();
+    }
     void circle(double cx, double cy, double r, bool filled) override {
         painter_.save();
         if (!filled)

@@ -30,21 +30,35 @@ class Trecordingcanvas : public Tchartcanvas {
         height = h;
         lines.clear();
         texts.clear();
+        polylines.clear();
+        polygons.clear();
+        circles.clear();
+        rects.clear();
     }
     void end() override {}
+    struct Shape {
+        std::vector<Tchartpoint> points;
+        TAlphaColor fill;
+    };
+    std::vector<Shape> polylines, polygons, circles, rects;
+    TAlphaColor fill = 0;
+
     void setstroke(TAlphaColor, double) override {}
-    void setfill(TAlphaColor) override {}
+    void setfill(TAlphaColor c) override { fill = c; }
     void line(double x1, double y1, double x2, double y2) override {
         check({x1, y1, x2, y2});
         lines.push_back({x1, y1, x2, y2});
     }
-    void polyline(std::span<const Tchartpoint> pts) override {
-        for (const auto &p : pts)
-            check({p.x, p.y});
+    void polyline(std::span<const Tchartpoint> pts) override { polylines.push_back(take(pts)); }
+    void fillpolygon(std::span<const Tchartpoint> pts) override { polygons.push_back(take(pts)); }
+    void fillrect(double l, double t, double r, double b) override {
+        rects.push_back(take(std::vector<Tchartpoint>{{l, t}, {r, b}}));
     }
-    void fillpolygon(std::span<const Tchartpoint> pts) override { polyline(pts); }
-    void fillrect(double l, double t, double r, double b) override { check({l, t, r, b}); }
-    void circle(double x, double y, double r, bool) override { check({x, y, r}); }
+    void strokerect(double l, double t, double r, double b) override { check({l, t, r, b}); }
+    void circle(double x, double y, double r, bool) override {
+        check({r});
+        circles.push_back(take(std::vector<Tchartpoint>{{x, y}}));
+    }
     void text(const Tcharttext &t) override {
         check({t.left, t.top, t.right, t.bottom, t.x, t.y});
         texts.push_back(t);
@@ -67,6 +81,11 @@ class Trecordingcanvas : public Tchartcanvas {
     }
 
   private:
+    Shape take(std::span<const Tchartpoint> pts) {
+        for (const auto &p : pts)
+            check({p.x, p.y});
+        return {std::vector<Tchartpoint>(pts.begin(), pts.end()), fill};
+    }
     void check(std::initializer_list<double> v) {
         for (double d : v)
             if (!std::isfinite(d))
@@ -425,6 +444,139 @@ TEST(StratchartNumbers, LabelsWithAPointWhateverTheLocale) {
     EXPECT_TRUE(readchartnumber(" 2,5 ", v));
     EXPECT_EQ(v, 2.5);
     EXPECT_FALSE(readchartnumber("-", v));
+}
+
+// ---- the panel styles ----
+
+// A panel 120 wide (100 pixels of plotting) at x = 50, X from 0 to 100, the
+// levels 0 to 10 on the band from 335 (level 0) up to 40: level L lies at
+// 335 - 295 L / 10 and value v at 50 + v.
+struct StyleRun {
+    Trecordingcanvas c;
+    Tchartsetup s;
+    StyleRun(const Tcolumns &cols, Tpaneltype type, int data2 = 1) {
+        s.toplevel = 10;
+        Tchartpanel p = panel(0, 1, data2, false, "");
+        p.graphwidth = 120;
+        p.typeindex = static_cast<int>(type);
+        p.xstarttext = "0";
+        p.xendtext = "100";
+        s.panels = {p};
+        Tchartticks t;
+        redrawchart(s, t, &cols, c, false);
+        EXPECT_TRUE(c.allfinite);
+    }
+};
+
+double Y(double level) { return 335 - level / 10 * 295; }
+
+std::vector<std::pair<double, double>> xy(const std::vector<Tchartpoint> &pts) {
+    std::vector<std::pair<double, double>> v;
+    for (const auto &p : pts)
+        v.emplace_back(p.x, p.y);
+    return v;
+}
+using XY = std::vector<std::pair<double, double>>;
+
+TEST(StratchartStyles, CurvesTakeTheVisiblePointsInLevelOrder) {
+    {
+        SCOPED_TRACE("a value at X start on the left edge, one below it left out and joined across");
+        StyleRun r(makecolumns({{"L", {10, 0, 5}}, {"V", {100, 0, -1}}}), Tpaneltype::line);
+        ASSERT_EQ(r.c.polylines.size(), 1u);
+        EXPECT_EQ(xy(r.c.polylines[0].points), (XY{{50, Y(0)}, {150, Y(10)}}));
+    }
+    {
+        SCOPED_TRACE("missing levels and values skipped: one point, a move only");
+        StyleRun r(makecolumns({{"L", {0, MISSING, 10}}, {"V", {10, 20, MISSING}}}), Tpaneltype::line);
+        ASSERT_EQ(r.c.polylines.size(), 1u);
+        EXPECT_EQ(xy(r.c.polylines[0].points), (XY{{60, Y(0)}}));
+    }
+    {
+        SCOPED_TRACE("no visible point: nothing");
+        StyleRun r(makecolumns({{"L", {0, 10}}, {"V", {-1, 101}}}), Tpaneltype::line);
+        EXPECT_TRUE(r.c.polylines.empty());
+    }
+    {
+        SCOPED_TRACE("dots, and line with dots");
+        StyleRun d(makecolumns({{"L", {0, 5, 10}}, {"V", {10, 20, 200}}}), Tpaneltype::dots);
+        EXPECT_EQ(d.c.circles.size(), 2u);
+        EXPECT_TRUE(d.c.polylines.empty());
+        StyleRun ld(makecolumns({{"L", {0, 5, 10}}, {"V", {10, 20, 200}}}), Tpaneltype::linedots);
+        EXPECT_EQ(ld.c.circles.size(), 2u);
+        EXPECT_EQ(ld.c.polylines.size(), 1u);
+    }
+    {
+        SCOPED_TRACE("silhouette all outside: along the left edge");
+        StyleRun r(makecolumns({{"L", {0, 5, 10}}, {"V", {-5, -5, -5}}}), Tpaneltype::silhouette);
+        ASSERT_EQ(r.c.polygons.size(), 1u);
+        EXPECT_EQ(xy(r.c.polygons[0].points), (XY{{50, Y(0)}, {50, Y(10)}}));
+        EXPECT_EQ(r.c.polygons[0].fill, 0x40000000u);
+    }
+    {
+        SCOPED_TRACE("silhouette closed at the last known level, not at the missing one");
+        StyleRun r(makecolumns({{"L", {5, MISSING, 0}}, {"V", {20, 30, 10}}}), Tpaneltype::silhouette);
+        ASSERT_EQ(r.c.polygons.size(), 1u);
+        EXPECT_EQ(xy(r.c.polygons[0].points), (XY{{50, Y(0)}, {60, Y(0)}, {70, Y(5)}, {50, Y(5)}}));
+    }
+    {
+        SCOPED_TRACE("bars from the left edge, half transparent, two columns overlaid");
+        StyleRun r(makecolumns({{"L", {0, 10}}, {"V", {10, 20}}, {"W", {30, MISSING}}}), Tpaneltype::bars, 2);
+        ASSERT_EQ(r.c.rects.size(), 3u);
+        EXPECT_EQ(xy(r.c.rects[0].points), (XY{{50, Y(0) - 2}, {60, Y(0) + 2}}));
+        EXPECT_EQ(xy(r.c.rects[2].points), (XY{{50, Y(0) - 2}, {80, Y(0) + 2}}));
+        EXPECT_EQ(r.c.rects[0].fill, 0x80000000u);
+    }
+}
+
+// The x of each band polygon's points, in order.
+std::vector<double> xs(const Trecordingcanvas::Shape &s) {
+    std::vector<double> v;
+    for (const auto &p : s.points)
+        v.push_back(p.x);
+    return v;
+}
+
+TEST(StratchartStyles, StackedBandsArePercentagesOfTheLevelsSum) {
+    // Values 1, 1, 2 at both levels: edges 0, 25, 50, 100; a row of zeros
+    // (missing counting as 0) collapses to 0.
+    StyleRun r(makecolumns({{"L", {0, 10, 5}}, {"A", {1, 1, 0}}, {"B", {1, 1, MISSING}}, {"C", {2, 2, 0}}}),
+               Tpaneltype::stacked, 3);
+    ASSERT_EQ(r.c.polygons.size(), 3u);
+    // Band i: lower edge at levels 0, 5, 10, upper edge back, the first again.
+    EXPECT_EQ(xs(r.c.polygons[0]), (std::vector<double>{50, 50, 50, 75, 50, 75, 50}));
+    EXPECT_EQ(xs(r.c.polygons[1]), (std::vector<double>{75, 50, 75, 100, 50, 100, 75}));
+    EXPECT_EQ(xs(r.c.polygons[2]), (std::vector<double>{100, 50, 100, 150, 50, 150, 100}));
+    EXPECT_EQ(r.c.polygons[0].fill, 0xFF808080u);
+    EXPECT_EQ(r.c.polygons[1].fill, 0xFF0000FFu);
+
+    // Eleven columns: the eleventh band blue like the second.
+    std::vector<Col> cols = {{"L", {0, 10}}};
+    for (int j = 0; j < 11; ++j)
+        cols.push_back({"c", {1, 1}});
+    StyleRun e(makecolumns(cols), Tpaneltype::stacked, 11);
+    ASSERT_EQ(e.c.polygons.size(), 11u);
+    EXPECT_EQ(e.c.polygons[10].fill, 0xFF0000FFu);
+
+    // Unsorted levels give the marks of the sheet sorted by level.
+    StyleRun sorted(makecolumns({{"L", {0, 5, 10}}, {"A", {1, 3, 2}}, {"B", {3, 1, 2}}}), Tpaneltype::stacked, 2);
+    StyleRun unsorted(makecolumns({{"L", {10, 0, 5}}, {"A", {2, 1, 3}}, {"B", {2, 3, 1}}}), Tpaneltype::stacked, 2);
+    ASSERT_EQ(sorted.c.polygons.size(), unsorted.c.polygons.size());
+    for (std::size_t i = 0; i < sorted.c.polygons.size(); ++i)
+        EXPECT_EQ(xy(sorted.c.polygons[i].points), xy(unsorted.c.polygons[i].points));
+}
+
+TEST(StratchartStyles, SpindleBarsSpanFromEachLevelToTheNext) {
+    // One column: its largest value spans the plotting width 50..150; the
+    // last level draws nothing; 0, negative and missing values draw nothing.
+    StyleRun r(makecolumns({{"L", {0, 5, 10, 2, 3, 4}}, {"V", {2, 4, 1, 0, -1, MISSING}}}), Tpaneltype::spindle);
+    ASSERT_EQ(r.c.rects.size(), 2u);
+    EXPECT_EQ(xy(r.c.rects[0].points), (XY{{75, Y(2)}, {125, Y(0)}})); // the value 2 from level 0 to 2
+    EXPECT_EQ(xy(r.c.rects[1].points), (XY{{50, Y(10)}, {150, Y(5)}}));
+    // Text columns only, or nothing above 0: nothing.
+    StyleRun t(makecolumns({{"L", {0, 10}}, {"T", {1, 2}, true}}), Tpaneltype::spindle);
+    EXPECT_TRUE(t.c.rects.empty());
+    StyleRun z(makecolumns({{"L", {0, 10}}, {"V", {0, -3}}}), Tpaneltype::spindle);
+    EXPECT_TRUE(z.c.rects.empty());
 }
 
 } // namespace
