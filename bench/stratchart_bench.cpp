@@ -28,6 +28,7 @@ class Tcountingcanvas : public Tchartcanvas {
     void strokerect(double, double, double, double) override { ++calls; }
     void circle(double, double, double, bool) override { ++calls; }
     void text(const Tcharttext &) override { ++calls; }
+    void rotatedtext(const std::string &, double, double, double) override { ++calls; }
     double textwidth(const std::string &s) const override { return 6.0 * static_cast<double>(s.size()); }
     double textheight(const std::string &) const override { return 12; }
 };

@@ -14,6 +14,204 @@ const char *const paneltypenames[paneltypecount] = {"Line",    "Dots",    "Line+
 const TAlphaColor bandcolours[bandcolourcount] = {0xFF808080u, 0xFF0000FFu, 0xFFFFA500u, 0xFF90EE90u, 0xFFFFC0CBu,
                                                   0xFFA52A2Au, 0xFF800080u, 0xFFFFFF00u, 0xFFFF0000u};
 
+namespace stratchartimpl {
+
+// In the order of the standard table; a name may come twice, the later entry
+// deciding.
+const Tchronostratunit chronostrattable[] = {
+    {"Hadean", 174, 2, 126},
+    {"Eoarchean", 218, 3, 127},
+    {"Paleoarchean", 244, 68, 159},
+    {"Mesoarchean", 247, 104, 169},
+    {"Neoarchean", 249, 155, 193},
+    {"Archean", 240, 4, 127},
+    {"Siderian", 247, 79, 124},
+    {"Rhyacian", 247, 91, 137},
+    {"Orosirian", 247, 104, 152},
+    {"Statherian", 248, 117, 167},
+    {"Paleoproterozoic", 247, 67, 112},
+    {"Calymmian", 253, 192, 122},
+    {"Ectasian", 253, 204, 138},
+    {"Stenian", 254, 217, 154},
+    {"Mesoproterozoic", 253, 180, 98},
+    {"Tonian", 254, 191, 78},
+    {"Cryogenian", 254, 204, 92},
+    {"Ediacarian", 254, 217, 106},
+    {"Neoproterozoic", 254, 179, 66},
+    {"Proterozoic", 247, 53, 99},
+    {"Precambrian", 247, 53, 99},
+    {"Fortunian", 153, 181, 117},
+    {"Stage 2", 166, 186, 128},
+    {"Stage 3", 166, 197, 131},
+    {"Stage 4", 179, 202, 142},
+    {"Stage 5", 179, 212, 146},
+    {"Drumian", 191, 217, 157},
+    {"Guzhangian", 204, 223, 170},
+    {"Paibian", 204, 235, 174},
+    {"Jiangshanian", 217, 240, 187},
+    {"Stage 10", 230, 245, 201},
+    {"Terreneuvian", 140, 176, 108},
+    {"Series 2", 153, 192, 120},
+    {"Series 3", 166, 207, 134},
+    {"Furongian", 179, 224, 149},
+    {"Cambrian", 127, 160, 86},
+    {"Tremadocian", 51, 169, 126},
+    {"Floian", 65, 176, 135},
+    {"Lower Ordovician", 26, 157, 111},
+    {"Dapingian", 102, 192, 146},
+    {"Darriwilian", 116, 198, 156},
+    {"Middle Ordovician", 77, 180, 126},
+    {"Sandbian", 140, 208, 148},
+    {"Katian", 153, 214, 159},
+    {"Hirnantian", 166, 219, 171},
+    {"Upper Ordovician", 127, 202, 147},
+    {"Ordovician", 0, 146, 112},
+    {"Rhuddanian", 166, 220, 181},
+    {"Aeronian", 179, 225, 194},
+    {"Telychian", 191, 230, 207},
+    {"Llandovery", 153, 215, 179},
+    {"Sheinwoodian", 191, 230, 195},
+    {"Homerian", 204, 235, 209},
+    {"Wenlock", 179, 225, 194},
+    {"Gorstian", 204, 236, 221},
+    {"Ludfordian", 217, 240, 223},
+    {"Ludlow", 191, 230, 207},
+    {"Pridoli", 230, 245, 225},
+    {"Silurian", 179, 225, 182},
+    {"Lochkovian", 229, 183, 90},
+    {"Pragian", 229, 196, 104},
+    {"Emsian", 229, 208, 117},
+    {"Lower Devonian", 229, 172, 77},
+    {"Eifelian", 241, 213, 118},
+    {"Givetian", 241, 225, 133},
+    {"Middle Devonian", 241, 200, 104},
+    {"Frasnian", 242, 237, 173},
+    {"Famennian", 242, 237, 197},
+    {"Upper Devonian", 241, 225, 157},
+    {"Devonian", 203, 140, 55},
+    {"Tournaisian", 140, 176, 108},
+    {"Visean", 166, 185, 108},
+    {"Serpukhovian", 191, 194, 107},
+    {"Lower Mississippian", 128, 171, 108},
+    {"Middle Mississippian", 153, 180, 108},
+    {"Upper Mississippian", 179, 190, 108},
+    {"Mississippian", 103, 143, 102},
+    {"Bashkirian", 153, 194, 181},
+    {"Moscovian", 179, 203, 185},
+    {"Kasimovian", 191, 208, 197},
+    {"Gzhelian", 204, 212, 199},
+    {"Lower Pennsylvanian", 140, 190, 180},
+    {"Middle Pennsylvanian", 166, 199, 183},
+    {"Upper Pennnsylvanian", 191, 208, 186},
+    {"Pennsylvanian", 153, 194, 181},
+    {"Carboniferous", 103, 165, 153},
+    {"Asselian", 227, 99, 80},
+    {"Sakmarian", 227, 111, 92},
+    {"Artinskian", 227, 123, 104},
+    {"Kungurian", 227, 135, 118},
+    {"Cisuralian", 239, 88, 69},
+    {"Roadian", 251, 128, 105},
+    {"Wordian", 251, 141, 118},
+    {"Capitanian", 251, 154, 133},
+    {"Guadalupian", 251, 116, 92},
+    {"Wuchiapingian", 252, 180, 162},
+    {"Changhsingian", 252, 192, 178},
+    {"Lopingian", 251, 167, 148},
+    {"Permian", 240, 64, 40},
+    {"Paleozoic", 153, 192, 141},
+    {"Induan", 164, 70, 159},
+    {"Olenekian", 176, 81, 165},
+    {"Lower Triassic", 152, 57, 153},
+    {"Anisian", 188, 117, 183},
+    {"Ladinian", 201, 131, 191},
+    {"Middle Triassic", 177, 104, 177},
+    {"Carnian", 201, 155, 203},
+    {"Norian", 214, 170, 211},
+    {"Rhaetian", 227, 185, 219},
+    {"Upper Triassic", 189, 140, 195},
+    {"Triassic", 129, 43, 146},
+    {"Hettangian", 78, 179, 211},
+    {"Sinemurian", 103, 188, 216},
+    {"Pliensbachian", 128, 197, 221},
+    {"Toarcian", 153, 206, 227},
+    {"Lower Jurassic", 66, 174, 208},
+    {"Aalenian", 154, 217, 221},
+    {"Bajocian", 166, 221, 224},
+    {"Bathonian", 179, 226, 227},
+    {"Callovian", 191, 231, 229},
+    {"Middle Jurassic", 128, 207, 216},
+    {"Oxfordian", 191, 231, 241},
+    {"Kimmeridgian", 204, 236, 244},
+    {"Tithonian", 217, 241, 247},
+    {"Upper Jurassic", 179, 227, 238},
+    {"Jurassic", 52, 178, 201},
+    {"Berriasian", 140, 205, 96},
+    {"Valanginian", 153, 211, 106},
+    {"Hauterivian", 166, 217, 117},
+    {"Barremian", 179, 223, 127},
+    {"Aptian", 191, 228, 138},
+    {"Albian", 204, 234, 151},
+    {"Lower Cretaceous", 140, 205, 87},
+    {"Cenomanian", 179, 222, 83},
+    {"Turonian", 191, 227, 93},
+    {"Coniacian", 204, 233, 104},
+    {"Santonian", 217, 239, 116},
+    {"Campanian", 230, 244, 127},
+    {"Maastrichtian", 242, 250, 140},
+    {"Upper Cretaceous", 166, 216, 74},
+    {"Cretaceous", 127, 198, 78},
+    {"Mesozoic", 103, 197, 202},
+    {"Danian", 253, 180, 98},
+    {"Selandian", 254, 191, 101},
+    {"Thanetian", 253, 191, 111},
+    {"Paleogene", 253, 167, 95},
+    {"Ypresian", 252, 167, 115},
+    {"Lutetian", 252, 180, 130},
+    {"Bartonian", 253, 192, 145},
+    {"Priabonian", 253, 205, 161},
+    {"Eocene", 253, 180, 108},
+    {"Rupelian", 254, 217, 154},
+    {"Chattian", 254, 230, 170},
+    {"Oligocene", 253, 192, 122},
+    {"Paleogene", 253, 154, 82},
+    {"Aquitanian", 255, 255, 51},
+    {"Burdigalian", 255, 255, 65},
+    {"Langhian", 255, 255, 77},
+    {"Serravallian", 255, 255, 89},
+    {"Tortonian", 255, 255, 102},
+    {"Messinian", 255, 255, 115},
+    {"Miocene", 255, 255, 0},
+    {"Zanclean", 255, 255, 179},
+    {"Piacenzian", 255, 255, 191},
+    {"Pliocene", 255, 255, 153},
+    {"Neogene", 255, 230, 25},
+    {"Gelasian", 255, 237, 179},
+    {"Calabrian", 255, 242, 186},
+    {"Ionian", 255, 242, 199},
+    {"Upper Pleistocene", 255, 242, 211},
+    {"Pleistocene", 255, 242, 174},
+    {"Holocene", 254, 242, 224},
+    {"Quaternary", 249, 249, 127},
+    {"Cenozoic", 242, 249, 29},
+    {"Phanerozoic", 154, 217, 221},
+    // Correct spellings of two names misspelt above, which stay for old sheets.
+    {"Upper Pennsylvanian", 191, 208, 186},
+    {"Ediacaran", 254, 217, 106},
+};
+
+} // namespace stratchartimpl
+
+std::span<const Tchronostratunit> chronostratunits() { return stratchartimpl::chronostrattable; }
+
+TAlphaColor zonecolour(const std::string &name) {
+    TAlphaColor c = 0xFFFFFFFFu;
+    for (const Tchronostratunit &u : stratchartimpl::chronostrattable)
+        if (name == u.name)
+            c = 0xFF000000u | static_cast<TAlphaColor>(u.red) << 16 | static_cast<TAlphaColor>(u.green) << 8 |
+                static_cast<TAlphaColor>(u.blue);
+    return c;
+}
+
 bool percentpanel(int typeindex) {
     return typeindex == static_cast<int>(Tpaneltype::stacked) || typeindex == static_cast<int>(Tpaneltype::spindle) ||
            typeindex == static_cast<int>(Tpaneltype::zones);
@@ -45,7 +243,7 @@ bool roomfornewpanel(const Tchartsetup &s) {
 
 // ---- numbers ----
 
-namespace {
+namespace stratchartimpl {
 
 // x rounded to the given significant digits, through the shortest decimal
 // text of that precision.
@@ -57,7 +255,7 @@ double roundsignificant(double x, int digits) {
     return v;
 }
 
-} // namespace
+} // namespace stratchartimpl
 
 std::string chartgeneral(double x, int digits) {
     if (x == 0 || !std::isfinite(x))
@@ -74,7 +272,7 @@ std::string chartfixed(double x, int decimals) {
     // is written in general format instead.
     if (std::fabs(x) >= 1e7)
         return chartgeneral(x, 7);
-    const double v = roundsignificant(x, 7);
+    const double v = stratchartimpl::roundsignificant(x, 7);
     char buf[400];
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, std::clamp(decimals, 0, 18));
     std::string out(buf, r.ptr);
@@ -160,7 +358,7 @@ void SCALE(double low, double high, int n, double &first, double &step, double &
 
 // ---- coordinates ----
 
-namespace {
+namespace stratchartimpl {
 
 double levelspan(const Tchartsetup &s) { return s.depth ? s.bottomlevel - s.toplevel : s.toplevel - s.bottomlevel; }
 
@@ -169,10 +367,10 @@ bool xrangedrawable(const Tchartpanel &p) {
     return std::isfinite(w) && w > 0;
 }
 
-} // namespace
+} // namespace stratchartimpl
 
 bool levelrangedrawable(const Tchartsetup &s) {
-    const double w = levelspan(s);
+    const double w = stratchartimpl::levelspan(s);
     return std::isfinite(w) && w > 0;
 }
 
@@ -181,14 +379,14 @@ double dconvert(const Tchartsetup &s, double level) {
     const double band = h - s.topmargin - s.botmargin;
     if (!levelrangedrawable(s))
         return h - s.botmargin;
-    const double span = levelspan(s);
+    const double span = stratchartimpl::levelspan(s);
     if (s.depth)
         return s.topmargin + (level - s.toplevel) / span * band;
     return (h - s.botmargin) - (level - s.bottomlevel) / span * band;
 }
 
 bool inside(const Tchartsetup &s, const Tchartpanel &p, double level, double value) {
-    if (!levelrangedrawable(s) || !xrangedrawable(p))
+    if (!levelrangedrawable(s) || !stratchartimpl::xrangedrawable(p))
         return false;
     if (!(p.xstart <= value && value <= p.xend))
         return false;
@@ -199,7 +397,7 @@ bool inside(const Tchartsetup &s, const Tchartpanel &p, double level, double val
 
 void transpoint(const Tchartsetup &s, const Tchartpanel &p, int startx, double &level, double &value) {
     const double y = dconvert(s, level);
-    const double x = xrangedrawable(p) ? startx + (value - p.xstart) / (p.xend - p.xstart) * (p.graphwidth - 20)
+    const double x = stratchartimpl::xrangedrawable(p) ? startx + (value - p.xstart) / (p.xend - p.xstart) * (p.graphwidth - 20)
                                        : static_cast<double>(startx);
     level = y;
     value = x;
@@ -207,7 +405,7 @@ void transpoint(const Tchartsetup &s, const Tchartpanel &p, int startx, double &
 
 // ---- level range ----
 
-namespace {
+namespace stratchartimpl {
 
 const Tcolumn *columnat(const Tcolumns &columns, int index) {
     if (index < 0 || index >= static_cast<int>(columns.columnlist.size()))
@@ -222,17 +420,17 @@ double valueat(const Tcolumn &c, int i) {
     return c.vec[i];
 }
 
-} // namespace
+} // namespace stratchartimpl
 
 bool bracketlevels(const Tchartsetup &s, const Tcolumns &columns, double &bottom, double &top) {
     double lo = 2147483647.0, hi = -2147483647.0;
     bool any = false;
     for (const Tchartpanel &p : s.panels) {
-        const Tcolumn *c = columnat(columns, p.depthindex);
+        const Tcolumn *c = stratchartimpl::columnat(columns, p.depthindex);
         if (!c)
             continue;
         for (int i = 1; i <= c->nall; ++i) {
-            const double v = valueat(*c, i);
+            const double v = stratchartimpl::valueat(*c, i);
             if (!isknown(v))
                 continue;
             lo = std::min(lo, v);
@@ -261,7 +459,7 @@ void extendlevels(Tchartsetup &s, const Tcolumns &columns) {
 }
 
 bool panelxrange(const Tchartpanel &p, const Tcolumns &columns, double &xstart, double &xend) {
-    const Tcolumn *level = columnat(columns, p.depthindex);
+    const Tcolumn *level = stratchartimpl::columnat(columns, p.depthindex);
     if (!level)
         return false;
     if (percentpanel(p.typeindex)) {
@@ -272,12 +470,12 @@ bool panelxrange(const Tchartpanel &p, const Tcolumns &columns, double &xstart, 
     double lo = 2147483647.0, hi = -2147483647.0;
     bool any = false;
     for (int j = p.dataindex; j <= p.data2index; ++j) {
-        const Tcolumn *c = columnat(columns, j);
+        const Tcolumn *c = stratchartimpl::columnat(columns, j);
         if (!c || c->isstring())
             continue;
         for (int i = 1; i <= level->nall; ++i) {
-            const double v = valueat(*c, i);
-            if (!isknown(valueat(*level, i)) || !isknown(v))
+            const double v = stratchartimpl::valueat(*c, i);
+            if (!isknown(stratchartimpl::valueat(*level, i)) || !isknown(v))
                 continue;
             lo = std::min(lo, v);
             hi = std::max(hi, v);
@@ -293,7 +491,7 @@ bool panelxrange(const Tchartpanel &p, const Tcolumns &columns, double &xstart, 
 
 // ---- the pass ----
 
-namespace {
+namespace stratchartimpl {
 
 constexpr TAlphaColor black = 0xFF000000u;
 
@@ -629,8 +827,27 @@ void drawpanelmarks(Tpass &ps, const Tchartpanel &p, int startx, const Tlevelord
         drawspindle(ps, p, startx, order, cols);
 }
 
-// The zones of a text column in a Zones panel.
-void drawzones(Tpass &, const Tchartpanel &, int, const Tlevelorder &, const Tcolumn &) {}
+// The zones of a text column in a Zones panel: each interval from one level
+// to the next across the panel, named and coloured by the text of the row
+// its first level came from. The topmost level names nothing.
+void drawzones(Tpass &ps, const Tchartpanel &p, int startx, const Tlevelorder &order, const Tcolumn &col) {
+    const int n = order.levels.length() - 1;
+    const double w = p.graphwidth - 20;
+    for (int i = 1; i < n; ++i) {
+        const double l1 = order.levels[i], l2 = order.levels[i + 1];
+        const auto row = static_cast<std::size_t>(order.rows[i]);
+        if (row < 1 || row > col.strings.size() || !isknown(l2) || !inside(ps.s, p, l1, p.xstart))
+            continue;
+        const std::string &name = col.strings[row - 1];
+        const double y1 = dconvert(ps.s, l1), y2 = dconvert(ps.s, l2);
+        ps.c.setfill(zonecolour(name));
+        ps.c.fillrect(startx, std::min(y1, y2), startx + w, std::max(y1, y2));
+        ps.c.strokerect(startx, std::min(y1, y2), startx + w, std::max(y1, y2));
+        ps.c.setfill(black);
+        const double th = ps.c.textheight(name), tw = ps.c.textwidth(name);
+        ps.c.rotatedtext(name, startx + (w - th) / 2, (y1 + y2 + tw) / 2, -90);
+    }
+}
 
 // One panel; false when its columns do not fit the selection.
 bool redrawgraph(Tpass &ps, Tchartpanel &p, int startx, const Tcolumns *columns, bool resetscale,
@@ -669,7 +886,7 @@ bool redrawgraph(Tpass &ps, Tchartpanel &p, int startx, const Tcolumns *columns,
     return true;
 }
 
-} // namespace
+} // namespace stratchartimpl
 
 std::vector<std::string> redrawchart(Tchartsetup &s, Tchartticks &ticks, const Tcolumns *columns, Tchartcanvas &c,
                                      bool resetscale, std::vector<Tlevelorder> *orders) {
@@ -679,8 +896,8 @@ std::vector<std::string> redrawchart(Tchartsetup &s, Tchartticks &ticks, const T
     cache.resize(s.panels.size());
 
     c.begin(s.chartwidth(), s.chartheight, s.fontname, std::trunc(s.fontsize));
-    c.setstroke(black, 1);
-    c.setfill(black);
+    c.setstroke(stratchartimpl::black, 1);
+    c.setfill(stratchartimpl::black);
 
     bool failed = true;
     if (s.depth)
@@ -690,11 +907,11 @@ std::vector<std::string> redrawchart(Tchartsetup &s, Tchartticks &ticks, const T
         SCALE(s.bottomlevel, s.toplevel, s.leveltick, ticks.valmin, ticks.step, ticks.valmax, failed,
               ticks.maxdecimals);
 
-    Tpass ps{s, ticks, c};
+    stratchartimpl::Tpass ps{s, ticks, c};
     int x = s.leftmargin;
     for (std::size_t g = 0; g < s.panels.size(); ++g) {
         Tchartpanel &p = s.panels[g];
-        if (!redrawgraph(ps, p, x, columns, resetscale, cache[g]))
+        if (!stratchartimpl::redrawgraph(ps, p, x, columns, resetscale, cache[g]))
             messages.emplace_back(mismatchmessage);
         x += p.graphwidth;
     }

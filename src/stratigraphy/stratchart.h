@@ -56,6 +56,9 @@ class Tchartcanvas {
     virtual void circle(double cx, double cy, double r, bool filled) = 0;
     // A black text in the current font.
     virtual void text(const Tcharttext &t) = 0;
+    // A text in the fill colour with its top left corner at (x, y), turned
+    // about that corner by angle degrees (-90 reads from bottom to top).
+    virtual void rotatedtext(const std::string &s, double x, double y, double angle) = 0;
     // Width and height of a text in the current font.
     virtual double textwidth(const std::string &s) const = 0;
     virtual double textheight(const std::string &s) const = 0;
@@ -71,6 +74,17 @@ bool percentpanel(int typeindex);
 // gray, blue, orange, light green, pink, brown, purple, yellow, red.
 inline constexpr int bandcolourcount = 9;
 extern const TAlphaColor bandcolours[bandcolourcount];
+
+// The international chronostratigraphic units and their standard colours,
+// which colour the zones of a Zones panel.
+struct Tchronostratunit {
+    const char *name;
+    int red, green, blue;
+};
+std::span<const Tchronostratunit> chronostratunits();
+// A zone's colour: that of the last unit of exactly this name (case
+// counts), white for any other name.
+TAlphaColor zonecolour(const std::string &name);
 
 struct Tchartpanel {
     int graphwidth = 100;

@@ -105,6 +105,14 @@ class Timagechartcanvas : public Tchartcanvas {
         painter_.drawText(QRectF(QPointF(t.left, t.top), QPointF(t.right, t.bottom)), flags, qs(t.text));
         painter_.restore();
     }
+    void rotatedtext(const std::string &s, double x, double y, double angle) override {
+        painter_.save();
+        painter_.setPen(painter_.brush().color());
+        painter_.translate(x, y);
+        painter_.rotate(angle);
+        painter_.drawText(QRectF(0, 0, 1, 1), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, qs(s));
+        painter_.restore();
+    }
     double textwidth(const std::string &s) const override { return metrics_->horizontalAdvance(qs(s)); }
     double textheight(const std::string &) const override { return metrics_->height(); }
 

@@ -34,6 +34,7 @@ class Trecordingcanvas : public Tchartcanvas {
         polygons.clear();
         circles.clear();
         rects.clear();
+        rotated.clear();
     }
     void end() override {}
     struct Shape {
@@ -62,6 +63,11 @@ class Trecordingcanvas : public Tchartcanvas {
     void text(const Tcharttext &t) override {
         check({t.left, t.top, t.right, t.bottom, t.x, t.y});
         texts.push_back(t);
+    }
+    std::vector<std::string> rotated;
+    void rotatedtext(const std::string &s, double x, double y, double) override {
+        check({x, y});
+        rotated.push_back(s);
     }
     // Every character 6 pixels wide, a line 12 high.
     double textwidth(const std::string &s) const override { return 6.0 * static_cast<double>(s.size()); }
@@ -97,6 +103,7 @@ struct Col {
     const char *name;
     std::vector<double> values; // MISSING for an empty cell
     bool text = false;
+    std::vector<std::string> texts = {}; // a text column's cells
 };
 
 Tcolumns makecolumns(const std::vector<Col> &cols) {
@@ -107,8 +114,9 @@ Tcolumns makecolumns(const std::vector<Col> &cols) {
         col->nall = static_cast<int>(k.values.size());
         if (k.text) {
             col->datatype = "String";
-            for (double v : k.values)
-                col->strings.push_back(std::to_string(v));
+            col->strings = k.texts;
+            for (std::size_t i = col->strings.size(); i < k.values.size(); ++i)
+                col->strings.push_back(std::to_string(k.values[i]));
             col->n = col->nall;
         } else {
             col->datatype = "-";
@@ -577,6 +585,38 @@ TEST(StratchartStyles, SpindleBarsSpanFromEachLevelToTheNext) {
     EXPECT_TRUE(t.c.rects.empty());
     StyleRun z(makecolumns({{"L", {0, 10}}, {"V", {0, -3}}}), Tpaneltype::spindle);
     EXPECT_TRUE(z.c.rects.empty());
+}
+
+TEST(StratchartStyles, ZonesNamedAndColouredByTheChronostratigraphicTable) {
+    struct Zone {
+        const char *name;
+        TAlphaColor colour;
+    } const zones[] = {
+        {"Danian", 0xFFFDB462u},       {"Selandian", 0xFFFEBF65u},          {"danian", 0xFFFFFFFFu},
+        {"Paleogene", 0xFFFD9A52u},    {"Upper Pennsylvanian", 0xFFBFD0BAu}, {"Ediacaran", 0xFFFED96Au},
+        {"Ediacarian", 0xFFFED96Au},   {"Upper Pennnsylvanian", 0xFFBFD0BAu}, {"", 0xFFFFFFFFu},
+    };
+    for (const Zone &z : zones)
+        EXPECT_EQ(zonecolour(z.name), z.colour) << z.name;
+    EXPECT_EQ(chronostratunits().size(), 175u + 2u);
+
+    // Levels 0, 10, 25 (unsorted in the sheet): two zones, the last text unused.
+    StyleRun r(makecolumns({{"L", {10, 0, 25}},
+                            {"V", {1, 2, 3}},
+                            {"T", {0, 0, 0}, true, {"Selandian", "Danian", "Thanetian"}}}),
+               Tpaneltype::zones, 2);
+    ASSERT_EQ(r.c.rects.size(), 2u);
+    EXPECT_EQ(r.c.rects[0].fill, 0xFFFDB462u);
+    EXPECT_EQ(r.c.rects[1].fill, 0xFFFEBF65u);
+    EXPECT_EQ(xy(r.c.rects[0].points), (XY{{50, Y(10)}, {150, Y(0)}}));
+    EXPECT_EQ(r.c.rotated, (std::vector<std::string>{"Danian", "Selandian"}));
+
+    // A first level outside the range skips its zone even when the second
+    // lies inside; the range here is 0 to 10.
+    StyleRun o(makecolumns({{"L", {-5, 5, 8}}, {"T", {0, 0, 0}, true, {"Danian", "Selandian", "Thanetian"}}}),
+               Tpaneltype::zones);
+    ASSERT_EQ(o.c.rects.size(), 1u);
+    EXPECT_EQ(o.c.rects[0].fill, 0xFFFEBF65u);
 }
 
 } // namespace
