@@ -401,3 +401,31 @@ TEST(ConopPenalty, EverySequenceAgainstATranscription) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ConopSearch, AMoveStaysWithinThePositions) {
+    // Taxon 1 below taxon 2, not coexisting. In S the FAD of taxon 1 holds
+    // the top position above its own LAD: that LAD has no place above its
+    // FAD, so a draw of it is drawn again; every trial keeps each position
+    // once.
+    const Tconopdata d = data({{1, 2, 3, 4}});
+    const TarrayII C = bcoxst(d);
+    ASSERT_EQ(C[1][2], 0);
+    const TarrayI S = ivec1({4, 1, 3, 2});
+    Trtlstream stream{99};
+    const Tconopsource source{&stream};
+    TarrayI U = S, order(5);
+    int moved = 0;
+    for (int k = 0; k < 500; ++k) {
+        U = S;
+        ASSERT_TRUE(nabr(d, C, S, U, order, source));
+        std::vector<int> pos = tovector(U, 4);
+        moved += pos != tovector(S, 4);
+        std::sort(pos.begin(), pos.end());
+        ASSERT_EQ(pos, (std::vector<int>{1, 2, 3, 4})) << "draw " << k;
+    }
+    EXPECT_EQ(moved, 500);
+}
+
+} // namespace
