@@ -1,1 +1,631 @@
-// placeholder: written next
+// The interpreter: walks the compiled tree with the variables in slots.
+//
+// Control flow (break, continue, exit) travels back as the return value of
+// exec; runtime errors travel as C++ exceptions that the innermost construct
+// stamps with its row and column. A stop request is its own exception, which
+// `try … except` and `try … finally` let pass, so a script cannot catch it.
+#include "scripting/scriptengine.h"
+
+#include "scripting/scriptprogram.h"
+
+#include <cmath>
+#include <cctype>
+#include <cstring>
+#include <exception>
+
+namespace scriptrun {
+namespace {
+
+struct Stopped {
+    int row, col;
+};
+
+enum class Flow { normal, breakloop, continueloop, exitroutine };
+
+[[noreturn]] void fault(const char *msg) { throw Tscriptfault{msg}; }
+
+class Interpreter {
+  public:
+    Interpreter(const Tscriptprogram &prog, std::vector<Tscriptengine::Thostroutine> &hosts,
+                const std::atomic<bool> &stop, uint64_t budget)
+        : prog_(prog), hosts_(hosts), stop_(stop), budget_(budget), globals_(prog.globalnames.size()) {}
+
+    void run() {
+        stackbase_ = static_cast<const char *>(__builtin_frame_address(0));
+        exec(*prog_.main);
+    }
+    std::vector<Tscriptvalue> &globals() { return globals_; }
+
+  private:
+    struct Frame {
+        Tscriptvalue *locals = nullptr;
+        Tscriptvalue **refs = nullptr;
+    };
+
+    void checkstop(const Tscriptnode &n) {
+        if (stop_.load(std::memory_order_relaxed))
+            throw Stopped{n.row, n.col};
+    }
+
+    Tscriptvalue *slotof(const Tscriptnode &n) {
+        switch (n.op) {
+        case Tscriptop::global: return &globals_[size_t(n.slot)];
+        case Tscriptop::local: return &frame_.locals[n.slot];
+        case Tscriptop::ref: return frame_.refs[n.slot];
+        default: return nullptr;
+        }
+    }
+
+    // ---- statements ----
+    Flow exec(const Tscriptnode &n) {
+        if (++steps_ >= nextcheck_) {
+            if (budget_ && steps_ > budget_)
+                throw Stopped{n.row, n.col};
+            nextcheck_ = steps_ + 1;
+        }
+        checkstop(n);
+        try {
+            return execinner(n);
+        } catch (const Tscriptfault &f) {
+            throw Tscripterror{f.message, n.row, n.col};
+        }
+    }
+
+    Flow execinner(const Tscriptnode &n) {
+        switch (n.op) {
+        case Tscriptop::block:
+            for (const auto &k : n.kids) {
+                const Flow f = exec(*k);
+                if (f != Flow::normal)
+                    return f;
+            }
+            return Flow::normal;
+        case Tscriptop::assign: {
+            Tscriptvalue v = eval(*n.kids[1]);
+            *slotof(*n.kids[0]) = std::move(v);
+            return Flow::normal;
+        }
+        case Tscriptop::assignindex: storeelement(n); return Flow::normal;
+        case Tscriptop::call: eval(*n.kids[0]); return Flow::normal;
+        case Tscriptop::ifop:
+            if (truth(eval(*n.kids[0])))
+                return exec(*n.kids[1]);
+            if (n.kids.size() > 2)
+                return exec(*n.kids[2]);
+            return Flow::normal;
+        case Tscriptop::whileop:
+            for (;;) {
+                checkstop(n);
+                if (!truth(eval(*n.kids[0])))
+                    return Flow::normal;
+                const Flow f = exec(*n.kids[1]);
+                if (f == Flow::breakloop)
+                    return Flow::normal;
+                if (f == Flow::exitroutine)
+                    return f;
+            }
+        case Tscriptop::repeatop:
+            for (;;) {
+                checkstop(n);
+                const Flow f = exec(*n.kids[0]);
+                if (f == Flow::breakloop)
+                    return Flow::normal;
+                if (f == Flow::exitroutine)
+                    return f;
+                if (truth(eval(*n.kids[1])))
+                    return Flow::normal;
+            }
+        case Tscriptop::forop: return execfor(n);
+        case Tscriptop::caseop: return execcase(n);
+        case Tscriptop::tryexcept: {
+            Flow f;
+            try {
+                f = exec(*n.kids[0]);
+            } catch (const Tscripterror &) {
+                return exec(*n.kids[1]);
+            }
+            return f;
+        }
+        case Tscriptop::tryfinally: {
+            Flow f;
+            try {
+                f = exec(*n.kids[0]);
+            } catch (const Tscripterror &) {
+                exec(*n.kids[1]);
+                throw;
+            }
+            const Flow g = exec(*n.kids[1]);
+            return g != Flow::normal ? g : f;
+        }
+        case Tscriptop::exitop: return Flow::exitroutine;
+        case Tscriptop::breakop: return Flow::breakloop;
+        case Tscriptop::continueop: return Flow::continueloop;
+        default: return Flow::normal;
+        }
+    }
+
+    Flow execfor(const Tscriptnode &n) {
+        // Both bounds are evaluated once, before the first pass.
+        Tscriptvalue *var = slotof(*n.kids[0]);
+        const int64_t from = eval(*n.kids[1]).toint();
+        const int64_t to = eval(*n.kids[2]).toint();
+        const Tscriptnode &body = *n.kids[3];
+        if (n.flag ? from < to : from > to)
+            return Flow::normal;
+        for (int64_t i = from;; n.flag ? --i : ++i) {
+            checkstop(n);
+            var = slotof(*n.kids[0]);
+            *var = Tscriptvalue::fromint(i);
+            const Flow f = exec(body);
+            if (f == Flow::breakloop)
+                return Flow::normal;
+            if (f == Flow::exitroutine)
+                return f;
+            if (i == to)
+                return Flow::normal;
+        }
+    }
+
+    Flow execcase(const Tscriptnode &n) {
+        const Tscriptvalue sel = eval(*n.kids[0]);
+        for (const auto &arm : *n.arms) {
+            for (const auto &[lo, hi] : arm.labels) {
+                const Tscriptvalue a = eval(*lo);
+                bool hit;
+                if (hi) {
+                    const Tscriptvalue b = eval(*hi);
+                    hit = compare(sel, a) >= 0 && compare(sel, b) <= 0;
+                } else {
+                    hit = compare(sel, a) == 0;
+                }
+                if (hit)
+                    return exec(*arm.body);
+            }
+        }
+        if (!n.kids.empty() && n.kids.size() > 1)
+            return exec(*n.kids[1]);
+        return Flow::normal;
+    }
+
+    static int64_t indexvalue(const Tscriptvalue &v) {
+        if (v.kind() == Tscriptvalue::Kind::integer)
+            return v.intvalue();
+        return v.toint();
+    }
+
+    static size_t position(const Tscriptarray &a, int64_t i, int64_t j, bool two) {
+        if (two != (a.dims == 2))
+            fault("Index out of bounds");
+        if (i < 1 || i > a.n1)
+            fault("Index out of bounds");
+        if (!two)
+            return size_t(i - 1);
+        if (j < 1 || j > a.n2)
+            fault("Index out of bounds");
+        return size_t((i - 1) * a.n2 + (j - 1));
+    }
+
+    void storeelement(const Tscriptnode &n) {
+        // kids: variable, index, [index,] value
+        const bool two = n.kids.size() == 4;
+        const int64_t i = indexvalue(eval(*n.kids[1]));
+        const int64_t j = two ? indexvalue(eval(*n.kids[2])) : 0;
+        Tscriptvalue v = eval(*n.kids.back());
+        Tscriptvalue *target = slotof(*n.kids[0]);
+        if (target->kind() != Tscriptvalue::Kind::array)
+            fault("Type mismatch");
+        Tscriptarray &a = target->mutablearray();
+        const size_t p = position(a, i, j, two);
+        if (v.kind() == Tscriptvalue::Kind::array) {
+            if (v.array().nesting + 1 > scriptlimits::maxnesting)
+                fault("Array too large");
+            a.nesting = std::max(a.nesting, v.array().nesting + 1);
+        }
+        a.items[p] = std::move(v);
+    }
+
+    // ---- expressions ----
+    static bool truth(const Tscriptvalue &v) { return v.tobool(); }
+
+    Tscriptvalue eval(const Tscriptnode &n) {
+        switch (n.op) {
+        // the commonest nodes need no position
+        case Tscriptop::constant: return n.value;
+        case Tscriptop::global: return globals_[size_t(n.slot)];
+        case Tscriptop::local: return frame_.locals[n.slot];
+        case Tscriptop::ref: return *frame_.refs[n.slot];
+        default: break;
+        }
+        try {
+            return evalinner(n);
+        } catch (const Tscriptfault &f) {
+            throw Tscripterror{f.message, n.row, n.col};
+        }
+    }
+
+    Tscriptvalue evalinner(const Tscriptnode &n) {
+        switch (n.op) {
+        case Tscriptop::index: {
+            Tscriptvalue base = eval(*n.kids[0]);
+            const bool two = n.kids.size() == 3;
+            const int64_t i = indexvalue(eval(*n.kids[1]));
+            const int64_t j = two ? indexvalue(eval(*n.kids[2])) : 0;
+            if (base.kind() == Tscriptvalue::Kind::string && !two) {
+                const std::string &s = base.text();
+                if (i < 1 || size_t(i) > s.size())
+                    fault("Index out of bounds");
+                return Tscriptvalue::fromstring(std::string(1, s[size_t(i - 1)]));
+            }
+            if (base.kind() != Tscriptvalue::Kind::array)
+                fault("Type mismatch");
+            return base.array().items[position(base.array(), i, j, two)];
+        }
+        case Tscriptop::neg: {
+            Tscriptvalue v = eval(*n.kids[0]);
+            if (v.kind() == Tscriptvalue::Kind::integer) {
+                int64_t r;
+                if (__builtin_sub_overflow(int64_t(0), v.intvalue(), &r))
+                    fault("Integer overflow");
+                return Tscriptvalue::fromint(r);
+            }
+            if (v.kind() == Tscriptvalue::Kind::empty)
+                return Tscriptvalue::fromint(0);
+            if (v.kind() == Tscriptvalue::Kind::boolean || v.kind() == Tscriptvalue::Kind::array)
+                fault("Type mismatch");
+            Tscriptvalue num = number(v);
+            if (num.kind() == Tscriptvalue::Kind::integer)
+                return Tscriptvalue::fromint(-num.intvalue());
+            return Tscriptvalue::fromreal(-num.realvalue());
+        }
+        case Tscriptop::notop: {
+            Tscriptvalue v = eval(*n.kids[0]);
+            if (v.kind() == Tscriptvalue::Kind::integer)
+                return Tscriptvalue::fromint(~v.intvalue());
+            if (v.kind() == Tscriptvalue::Kind::boolean)
+                return Tscriptvalue::frombool(!v.boolvalue());
+            fault("Type mismatch");
+        }
+        case Tscriptop::andop:
+        case Tscriptop::orop: {
+            Tscriptvalue a = eval(*n.kids[0]);
+            const bool isand = n.op == Tscriptop::andop;
+            if (a.kind() == Tscriptvalue::Kind::boolean) {
+                // short circuit: the right side is not evaluated when decided
+                if (isand ? !a.boolvalue() : a.boolvalue())
+                    return a;
+                Tscriptvalue b = eval(*n.kids[1]);
+                if (b.kind() != Tscriptvalue::Kind::boolean)
+                    fault("Type mismatch");
+                return b;
+            }
+            Tscriptvalue b = eval(*n.kids[1]);
+            if (a.kind() == Tscriptvalue::Kind::array || b.kind() == Tscriptvalue::Kind::array ||
+                b.kind() == Tscriptvalue::Kind::boolean)
+                fault("Type mismatch");
+            const int64_t x = integral(a), y = integral(b);
+            return Tscriptvalue::fromint(isand ? (x & y) : (x | y));
+        }
+        case Tscriptop::xorop: {
+            Tscriptvalue a = eval(*n.kids[0]);
+            Tscriptvalue b = eval(*n.kids[1]);
+            if (a.kind() == Tscriptvalue::Kind::boolean && b.kind() == Tscriptvalue::Kind::boolean)
+                return Tscriptvalue::frombool(a.boolvalue() != b.boolvalue());
+            if (a.kind() == Tscriptvalue::Kind::boolean || b.kind() == Tscriptvalue::Kind::boolean)
+                fault("Type mismatch");
+            return Tscriptvalue::fromint(integral(a) ^ integral(b));
+        }
+        case Tscriptop::shl:
+        case Tscriptop::shr: {
+            const int64_t a = integral(eval(*n.kids[0]));
+            const int64_t b = integral(eval(*n.kids[1]));
+            if (b < 0 || b > 63)
+                return Tscriptvalue::fromint(0);
+            if (n.op == Tscriptop::shl)
+                return Tscriptvalue::fromint(int64_t(uint64_t(a) << b));
+            return Tscriptvalue::fromint(int64_t(uint64_t(a) >> b));
+        }
+        case Tscriptop::add:
+        case Tscriptop::sub:
+        case Tscriptop::mul:
+        case Tscriptop::divide:
+        case Tscriptop::intdiv:
+        case Tscriptop::mod: {
+            Tscriptvalue a = eval(*n.kids[0]);
+            Tscriptvalue b = eval(*n.kids[1]);
+            return arith(n.op, a, b);
+        }
+        case Tscriptop::eq: return Tscriptvalue::frombool(compare(eval(*n.kids[0]), eval(*n.kids[1])) == 0);
+        case Tscriptop::ne: return Tscriptvalue::frombool(compare(eval(*n.kids[0]), eval(*n.kids[1])) != 0);
+        case Tscriptop::lt: return Tscriptvalue::frombool(compare(eval(*n.kids[0]), eval(*n.kids[1])) < 0);
+        case Tscriptop::le: return Tscriptvalue::frombool(compare(eval(*n.kids[0]), eval(*n.kids[1])) <= 0);
+        case Tscriptop::gt: return Tscriptvalue::frombool(compare(eval(*n.kids[0]), eval(*n.kids[1])) > 0);
+        case Tscriptop::ge: return Tscriptvalue::frombool(compare(eval(*n.kids[0]), eval(*n.kids[1])) >= 0);
+        case Tscriptop::setlit: {
+            // A set of small integers as a bit mask: [mbOK, mbCancel].
+            int64_t mask = 0;
+            for (const auto &k : n.kids) {
+                const int64_t v = integral(eval(*k));
+                if (v < 0 || v > 62)
+                    fault("Type mismatch");
+                mask |= int64_t(1) << v;
+            }
+            return Tscriptvalue::fromint(mask);
+        }
+        case Tscriptop::calluser: return calluser(n);
+        case Tscriptop::callhost: return callhost(n);
+        case Tscriptop::calllib: return calllib(n);
+        default: fault("Type mismatch");
+        }
+    }
+
+    static Tscriptvalue number(const Tscriptvalue &v) {
+        switch (v.kind()) {
+        case Tscriptvalue::Kind::integer:
+        case Tscriptvalue::Kind::real: return v;
+        case Tscriptvalue::Kind::empty: return Tscriptvalue::fromint(0);
+        case Tscriptvalue::Kind::string: {
+            Tscriptvalue r;
+            if (!scriptparsenumber(v.text(), r))
+                fault("Type mismatch");
+            return r;
+        }
+        default: fault("Type mismatch");
+        }
+    }
+
+    static int64_t integral(const Tscriptvalue &v) {
+        if (v.kind() == Tscriptvalue::Kind::integer)
+            return v.intvalue();
+        if (v.kind() == Tscriptvalue::Kind::boolean || v.kind() == Tscriptvalue::Kind::array)
+            fault("Type mismatch");
+        return number(v).toint();
+    }
+
+    static Tscriptvalue arith(Tscriptop op, const Tscriptvalue &a0, const Tscriptvalue &b0) {
+        using K = Tscriptvalue::Kind;
+        if (op == Tscriptop::add && a0.kind() == K::string && b0.kind() == K::string) {
+            if (a0.text().size() + b0.text().size() > scriptlimits::maxstring)
+                fault("String too long");
+            std::string s;
+            s.reserve(a0.text().size() + b0.text().size());
+            s += a0.text();
+            s += b0.text();
+            return Tscriptvalue::fromstring(std::move(s));
+        }
+        if (a0.kind() == K::boolean || b0.kind() == K::boolean || a0.kind() == K::array || b0.kind() == K::array)
+            fault("Type mismatch");
+        const Tscriptvalue a = a0.kind() == K::integer || a0.kind() == K::real ? a0 : number(a0);
+        const Tscriptvalue b = b0.kind() == K::integer || b0.kind() == K::real ? b0 : number(b0);
+        if (op == Tscriptop::intdiv || op == Tscriptop::mod) {
+            const int64_t x = a.toint(), y = b.toint();
+            if (y == 0)
+                fault("Division by zero");
+            if (x == INT64_MIN && y == -1) {
+                if (op == Tscriptop::mod)
+                    return Tscriptvalue::fromint(0);
+                fault("Integer overflow");
+            }
+            // C++ truncates toward zero and gives mod the dividend's sign,
+            // which is Pascal's rule.
+            return Tscriptvalue::fromint(op == Tscriptop::intdiv ? x / y : x % y);
+        }
+        if (op == Tscriptop::divide) {
+            const double y = b.toreal();
+            if (y == 0.0)
+                fault("Division by zero");
+            return Tscriptvalue::fromreal(a.toreal() / y);
+        }
+        if (a.kind() == K::integer && b.kind() == K::integer) {
+            int64_t r;
+            bool over;
+            switch (op) {
+            case Tscriptop::add: over = __builtin_add_overflow(a.intvalue(), b.intvalue(), &r); break;
+            case Tscriptop::sub: over = __builtin_sub_overflow(a.intvalue(), b.intvalue(), &r); break;
+            default: over = __builtin_mul_overflow(a.intvalue(), b.intvalue(), &r); break;
+            }
+            if (over)
+                fault("Integer overflow");
+            return Tscriptvalue::fromint(r);
+        }
+        const double x = a.toreal(), y = b.toreal();
+        switch (op) {
+        case Tscriptop::add: return Tscriptvalue::fromreal(x + y);
+        case Tscriptop::sub: return Tscriptvalue::fromreal(x - y);
+        default: return Tscriptvalue::fromreal(x * y);
+        }
+    }
+
+    // -1, 0 or 1; strings by bytes, numbers by value, a numeric string
+    // against a number as a number.
+    static int compare(const Tscriptvalue &a, const Tscriptvalue &b) {
+        using K = Tscriptvalue::Kind;
+        if (a.kind() == K::integer && b.kind() == K::integer)
+            return a.intvalue() < b.intvalue() ? -1 : a.intvalue() > b.intvalue();
+        if (a.kind() == K::array || b.kind() == K::array)
+            fault("Type mismatch");
+        if (a.kind() == K::string && b.kind() == K::string) {
+            const int c = a.text().compare(b.text());
+            return c < 0 ? -1 : c > 0;
+        }
+        if (a.kind() == K::boolean || b.kind() == K::boolean) {
+            if (a.kind() != b.kind())
+                fault("Type mismatch");
+            return int(a.boolvalue()) - int(b.boolvalue());
+        }
+        if (a.kind() == K::empty && b.kind() == K::empty)
+            return 0;
+        if ((a.kind() == K::empty && b.kind() == K::string) || (a.kind() == K::string && b.kind() == K::empty))
+            return a.kind() == K::empty ? (b.text().empty() ? 0 : -1) : (a.text().empty() ? 0 : 1);
+        const Tscriptvalue x = number(a), y = number(b);
+        if (x.kind() == K::integer && y.kind() == K::integer)
+            return x.intvalue() < y.intvalue() ? -1 : x.intvalue() > y.intvalue();
+        const double p = x.toreal(), q = y.toreal();
+        return p < q ? -1 : p > q;
+    }
+
+    // ---- calls ----
+    void enter(const Tscriptnode &n) {
+        checkstop(n);
+        const char *here = static_cast<const char *>(__builtin_frame_address(0));
+        if (stackbase_ - here > std::ptrdiff_t(scriptlimits::stackbudget) || depth_ >= 100000)
+            throw Tscripterror{"Stack overflow", n.row, n.col};
+    }
+
+    Tscriptvalue calluser(const Tscriptnode &n) {
+        enter(n);
+        const Tscriptroutinedef &def = *n.routine;
+        std::vector<Tscriptvalue> locals(size_t(def.nlocals));
+        std::vector<Tscriptvalue *> refs(size_t(def.nrefs));
+        for (size_t i = 0; i < def.isvar.size(); ++i) {
+            if (def.isvar[i])
+                refs[size_t(def.paramslot[i])] = slotof(*n.kids[i]);
+            else
+                locals[size_t(def.paramslot[i])] = eval(*n.kids[i]);
+        }
+        const Frame saved = frame_;
+        frame_ = Frame{locals.data(), refs.data()};
+        ++depth_;
+        struct Restore {
+            Interpreter &in;
+            Frame f;
+            ~Restore() {
+                in.frame_ = f;
+                --in.depth_;
+            }
+        } restore{*this, saved};
+        exec(*def.body);
+        if (def.isfunction)
+            return std::move(locals[0]);
+        return {};
+    }
+
+    Tscriptvalue runroutine(const Tscriptnode &n, void (*lib)(Tscriptargs &), Tscriptroutine *host) {
+        enter(n);
+        std::vector<Tscriptvalue> argv;
+        argv.reserve(n.kids.size());
+        for (const auto &k : n.kids)
+            argv.push_back(eval(*k));
+        Tscriptargs args(argv.data(), int(argv.size()), &stop_);
+        try {
+            if (lib)
+                lib(args);
+            else
+                (*host)(args);
+        } catch (const Tscriptfault &f) {
+            throw Tscripterror{f.message, n.row, n.col};
+        } catch (const Tscripterror &) {
+            throw;
+        } catch (const std::bad_alloc &) {
+            throw Tscripterror{"Out of memory", n.row, n.col};
+        } catch (const std::exception &e) {
+            throw Tscripterror{e.what(), n.row, n.col};
+        }
+        if (stop_.load(std::memory_order_relaxed))
+            throw Stopped{n.row, n.col};
+        return std::move(args.result());
+    }
+
+    Tscriptvalue callhost(const Tscriptnode &n) {
+        auto &h = hosts_[size_t(n.slot)];
+        Tscriptvalue r = runroutine(n, nullptr, &h.routine);
+        switch (h.kind) {
+        case Tscriptresultkind::none: return {};
+        case Tscriptresultkind::string: return Tscriptvalue::fromstring(r.tostring());
+        case Tscriptresultkind::integer: return Tscriptvalue::fromint(r.toint());
+        case Tscriptresultkind::real: return Tscriptvalue::fromreal(r.toreal());
+        case Tscriptresultkind::value: return r;
+        }
+        return r;
+    }
+
+    Tscriptvalue calllib(const Tscriptnode &n) { return runroutine(n, scriptlibrary()[size_t(n.slot)].run, nullptr); }
+
+    const Tscriptprogram &prog_;
+    std::vector<Tscriptengine::Thostroutine> &hosts_;
+    const std::atomic<bool> &stop_;
+    uint64_t budget_;
+    uint64_t steps_ = 0, nextcheck_ = 0;
+    std::vector<Tscriptvalue> globals_;
+    Frame frame_;
+    int depth_ = 0;
+    const char *stackbase_ = nullptr;
+};
+
+} // namespace
+} // namespace scriptrun
+
+const Tscriptvalue &Tscriptargs::value(int i) const {
+    if (i < 0 || i >= count_)
+        throw Tscriptfault{"Index out of bounds"};
+    return args_[i];
+}
+double Tscriptargs::asreal(int i) const { return value(i).toreal(); }
+int64_t Tscriptargs::asinteger(int i) const { return value(i).toint(); }
+std::string Tscriptargs::asstring(int i) const { return value(i).tostring(); }
+bool Tscriptargs::asboolean(int i) const { return value(i).tobool(); }
+
+Tscriptengine::Tscriptengine() = default;
+Tscriptengine::~Tscriptengine() = default;
+
+void Tscriptengine::addconstant(const std::string &name, Tscriptvalue value) {
+    constants_.push_back({name, std::move(value)});
+    program_.reset();
+}
+
+void Tscriptengine::defineroutine(const std::string &name, int argcount, Tscriptresultkind kind, Tscriptroutine routine) {
+    routines_.push_back({name, argcount, kind, std::move(routine)});
+    program_.reset();
+}
+
+void Tscriptengine::setsource(std::string source) {
+    source_ = std::move(source);
+    program_.reset();
+}
+
+bool Tscriptengine::compile() {
+    error_ = {};
+    try {
+        program_ = compilescript(source_, constants_, routines_);
+        return true;
+    } catch (const Tscripterror &e) {
+        error_ = e;
+    } catch (const std::bad_alloc &) {
+        error_ = {"Out of memory", 1, 1};
+    }
+    program_.reset();
+    return false;
+}
+
+bool Tscriptengine::execute() {
+    stop_.store(false, std::memory_order_relaxed);
+    if (!program_ && !compile())
+        return false;
+    error_ = {};
+    lastglobals_.clear();
+    scriptrun::Interpreter in(*program_, routines_, stop_, budget_);
+    bool ok = false;
+    try {
+        in.run();
+        ok = true;
+    } catch (const Tscripterror &e) {
+        error_ = e;
+    } catch (const scriptrun::Stopped &s) {
+        error_ = {"Script stopped", s.row, s.col};
+    } catch (const std::bad_alloc &) {
+        error_ = {"Out of memory", 1, 1};
+    }
+    lastglobals_ = std::move(in.globals());
+    return ok;
+}
+
+Tscriptvalue Tscriptengine::global(const std::string &name) const {
+    if (!program_)
+        return {};
+    std::string low;
+    for (char c : name)
+        low += char(std::tolower(static_cast<unsigned char>(c)));
+    for (size_t i = 0; i < program_->globalnames.size() && i < lastglobals_.size(); ++i)
+        if (program_->globalnames[i] == low)
+            return lastglobals_[i];
+    return {};
+}

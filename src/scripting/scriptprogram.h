@@ -1,0 +1,79 @@
+// The compiled form of a script: a tree whose names are already slots.
+// Shared by the compiler and the interpreter only.
+#pragma once
+
+#include "scripting/scriptengine.h"
+#include "scripting/scriptvalue.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class Tscriptop : uint8_t {
+    // expressions
+    constant, global, local, ref, index, neg, notop,
+    add, sub, mul, divide, intdiv, mod, andop, orop, xorop, shl, shr,
+    eq, ne, lt, le, gt, ge, setlit, calluser, callhost, calllib,
+    // statements
+    block, assign, assignindex, ifop, forop, whileop, repeatop, caseop,
+    tryexcept, tryfinally, exitop, breakop, continueop, call, empty
+};
+
+struct Tscriptroutinedef;
+struct Tscriptcasearm;
+
+struct Tscriptnode {
+    Tscriptop op = Tscriptop::empty;
+    bool flag = false;   // downto for `for`
+    int row = 0, col = 0;
+    int slot = 0;        // variable slot, routine index or library index
+    int depth = 1;       // height of the subtree, kept under the nesting limit
+    Tscriptvalue value;  // constants
+    std::vector<std::unique_ptr<Tscriptnode>> kids;
+    std::unique_ptr<std::vector<Tscriptcasearm>> arms;
+    Tscriptroutinedef *routine = nullptr;
+};
+
+struct Tscriptcasearm {
+    // Each label is a value (high null) or a range low..high.
+    std::vector<std::pair<std::unique_ptr<Tscriptnode>, std::unique_ptr<Tscriptnode>>> labels;
+    std::unique_ptr<Tscriptnode> body;
+};
+
+struct Tscriptroutinedef {
+    std::string name;
+    bool isfunction = false;
+    std::vector<bool> isvar;      // per parameter
+    std::vector<int> paramslot;   // local slot (value) or reference index (var)
+    int nlocals = 0;              // Result is local 0 of a function
+    int nrefs = 0;
+    std::unique_ptr<Tscriptnode> body;
+};
+
+// The library routines the language brings (messages, conversions, maths).
+struct Tscriptlibroutine {
+    const char *name;
+    int minargs, maxargs;
+    void (*run)(Tscriptargs &);
+};
+const std::vector<Tscriptlibroutine> &scriptlibrary();
+// Constants of the library (message dialog kinds and buttons).
+const std::vector<std::pair<const char *, int64_t>> &scriptlibraryconstants();
+
+struct Tscriptprogram {
+    std::vector<std::unique_ptr<Tscriptroutinedef>> routines;
+    std::unique_ptr<Tscriptnode> main;
+    std::vector<std::string> globalnames;   // lower case, by slot
+};
+
+// Compiles source against the registered constants and routines; throws
+// Tscripterror on a compile error.
+std::unique_ptr<Tscriptprogram> compilescript(const std::string &source,
+                                              const std::vector<Tscriptengine::Tconstant> &constants,
+                                              const std::vector<Tscriptengine::Thostroutine> &routines);
+
+// Limits of the compiled tree and of the run.
+namespace scriptlimits {
+inline constexpr int maxdepth = 1000;                 // nesting of expressions and statements
+inline constexpr size_t stackbudget = size_t(3) << 20; // bytes of machine stack a run may use
+} // namespace scriptlimits

@@ -1,0 +1,130 @@
+// The values of the script language.
+//
+// A value is sixteen bytes: a kind and either a scalar held in place (no
+// allocation for integers, reals and Booleans) or a pointer to a reference
+// counted string or array. Copying a value shares the string or array;
+// changing an element first clones an array that is shared (copy on write), so
+// `b := a` copies in O(1) and an element store into an unshared array is O(1).
+// The counts are not atomic: a value belongs to the one thread running its
+// script.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A fault found while computing, without a position: the interpreter adds the
+// row and column of the construct that raised it.
+struct Tscriptfault {
+    std::string message;
+};
+
+namespace scriptlimits {
+// Longest string and largest array a script may build; beyond them the
+// operation fails with a message instead of exhausting memory.
+inline constexpr size_t maxstring = size_t(1) << 24;
+inline constexpr int64_t maxelements = 10'000'000;
+// Arrays held inside arrays, deepest chain (their release is recursive).
+inline constexpr int maxnesting = 64;
+} // namespace scriptlimits
+
+struct Tscriptarray;
+struct Tscriptstring {
+    int64_t refs = 1;
+    std::string text;
+};
+
+class Tscriptvalue {
+  public:
+    enum class Kind : uint8_t { empty, integer, real, boolean, string, array };
+
+    Tscriptvalue() noexcept { u_.i = 0; }
+    static Tscriptvalue fromint(int64_t v) noexcept {
+        Tscriptvalue r;
+        r.kind_ = Kind::integer;
+        r.u_.i = v;
+        return r;
+    }
+    static Tscriptvalue fromreal(double v) noexcept {
+        Tscriptvalue r;
+        r.kind_ = Kind::real;
+        r.u_.r = v;
+        return r;
+    }
+    static Tscriptvalue frombool(bool v) noexcept {
+        Tscriptvalue r;
+        r.kind_ = Kind::boolean;
+        r.u_.b = v;
+        return r;
+    }
+    static Tscriptvalue fromstring(std::string text);
+    // A one- (n2 == 0) or two-dimensional array of real zeros, bounds from 1.
+    static Tscriptvalue makearray(int64_t n1, int64_t n2);
+
+    Tscriptvalue(const Tscriptvalue &o) noexcept : kind_(o.kind_), u_(o.u_) { retain(); }
+    Tscriptvalue(Tscriptvalue &&o) noexcept : kind_(o.kind_), u_(o.u_) { o.kind_ = Kind::empty; }
+    Tscriptvalue &operator=(const Tscriptvalue &o) noexcept {
+        if (this != &o) {
+            o.retain();
+            release();
+            kind_ = o.kind_;
+            u_ = o.u_;
+        }
+        return *this;
+    }
+    Tscriptvalue &operator=(Tscriptvalue &&o) noexcept {
+        if (this != &o) {
+            release();
+            kind_ = o.kind_;
+            u_ = o.u_;
+            o.kind_ = Kind::empty;
+        }
+        return *this;
+    }
+    ~Tscriptvalue() { release(); }
+
+    Kind kind() const { return kind_; }
+    bool isempty() const { return kind_ == Kind::empty; }
+    bool isnumber() const { return kind_ == Kind::integer || kind_ == Kind::real; }
+    int64_t intvalue() const { return u_.i; }
+    double realvalue() const { return u_.r; }
+    bool boolvalue() const { return u_.b; }
+    const std::string &text() const { return u_.s->text; }
+    const Tscriptarray &array() const { return *u_.a; }
+    // The array for changing: cloned first when another value shares it.
+    Tscriptarray &mutablearray();
+
+    // Conversions with the language's rules; each throws a fault ("Type
+    // mismatch") for a value that has no such reading.
+    double toreal() const;
+    int64_t toint() const;          // reals rounded half to even
+    bool tobool() const;
+    std::string tostring() const;   // numbers as FloatToStr / IntToStr write them
+
+  private:
+    void retain() const noexcept;
+    void release() noexcept;
+
+    Kind kind_ = Kind::empty;
+    union {
+        int64_t i;
+        double r;
+        bool b;
+        Tscriptstring *s;
+        Tscriptarray *a;
+    } u_;
+};
+
+struct Tscriptarray {
+    int64_t refs = 1;
+    int dims = 1;
+    int64_t n1 = 0, n2 = 0;   // upper bounds; n2 is 0 for one dimension
+    int nesting = 1;          // 1 + the deepest array held (never lowered)
+    std::vector<Tscriptvalue> items;
+};
+
+// Reals as the script's FloatToStr writes them: the shortest text that reads
+// back to the same double.
+std::string scriptrealtostring(double v);
+// Reads a whole string as a number ("12", " 3.5 ", "-1e3"); false when it is none.
+bool scriptparsenumber(const std::string &text, Tscriptvalue &out);
