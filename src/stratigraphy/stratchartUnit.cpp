@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -23,6 +26,8 @@
 #include <string>
 
 #include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "stratigraphy/stratchartexport.h"
 #include "platform/numformat.h"
 #include "sheet/sheetservice.h"
 
@@ -229,13 +234,10 @@ TstratchartForm::TstratchartForm() : Tform(nullptr, Closing::hide) {
     FontSizePicker1->setCurrentText(QStringLiteral("9"));
     expImageButton = new QPushButton(QStringLiteral("Save as..."), top);
     expImageButton->setObjectName(QStringLiteral("expImageButton"));
-    // The export comes with the vector writers.
-    expImageButton->setEnabled(false);
     ComboBox1 = new QComboBox(top);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     for (const char *f : {"SVG", "PDF", "JPG", "TIF", "GIF", "PNG", "BMP"})
         ComboBox1->addItem(QString::fromLatin1(f));
-    ComboBox1->setEnabled(false);
     copyButton = toolbutton("copyButton", "Copy", "Copy the chart");
     zoominButton = toolbutton("zoominButton", "+", "Zoom in");
     zoomoutButton = toolbutton("zoomoutButton", "\u2212", "Zoom out");
@@ -317,6 +319,7 @@ TstratchartForm::TstratchartForm() : Tform(nullptr, Closing::hide) {
         }
     });
     connect(copyButton, &QToolButton::clicked, this, &TstratchartForm::copyButtonClick);
+    connect(expImageButton, &QPushButton::clicked, this, &TstratchartForm::expImageButtonClick);
     connect(zoominButton, &QToolButton::clicked, this, &TstratchartForm::zoominButtonClick);
     connect(zoomoutButton, &QToolButton::clicked, this, &TstratchartForm::zoomoutButtonClick);
     connect(closeButton, &QToolButton::clicked, this, &TstratchartForm::closeButtonClick);
@@ -708,6 +711,53 @@ void TstratchartForm::copyButtonClick() {
 }
 
 void TstratchartForm::closeButtonClick() { hide(); }
+
+namespace {
+
+const char *const exportextensions[] = {"svg", "pdf", "jpg", "tif", "gif", "png", "bmp"};
+
+} // namespace
+
+void TstratchartForm::expImageButtonClick() {
+    const int format = std::clamp(ComboBox1->currentIndex(), 0, 6);
+    const std::string ext = exportextensions[format];
+    Tfilerequest request;
+    request.filters.push_back({ss(ComboBox1->currentText()) + " (*." + ext + ")", "*." + ext});
+    const std::optional<Tfilechoice> choice = filedialogs().savefilename(request);
+    if (!choice)
+        return;
+    const QFileInfo info(qs(choice->path));
+    const QString path = info.dir().filePath(info.completeBaseName() + "." + QString::fromLatin1(ext.c_str()));
+    exportchart(ss(path), format);
+}
+
+bool TstratchartForm::exportchart(const std::string &path, int format) {
+    if (format <= 1) {
+        Timagechartcanvas canvas(bitmap);
+        Tchartwriter writer(format == 0 ? Tchartformat::svg : Tchartformat::pdf, canvas);
+        Tteecanvas both(canvas, writer);
+        const std::vector<std::string> messages =
+            ::redrawchart(setup, ticks, columns.get(), both, false, &orders_);
+        for (const std::string &m : messages)
+            dialogs().error(m);
+        PaintBox1->update();
+        std::string error;
+        if (!savewholefile(path, writer.document(), error)) {
+            dialogs().error(error);
+            return false;
+        }
+        return true;
+    }
+    // Qt writes no GIF: the chart reduced to 256 colours is the most a GIF
+    // could hold, and without a GIF writer the export says so.
+    QSaveFile file(qs(path));
+    const char *fmt = exportextensions[format];
+    if (!file.open(QIODevice::WriteOnly) || !bitmap.save(&file, fmt) || !file.commit()) {
+        dialogs().error("Could not save the chart as " + ss(ComboBox1->itemText(format)) + " to " + path);
+        return false;
+    }
+    return true;
+}
 
 // ---- helpers ----
 

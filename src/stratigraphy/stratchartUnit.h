@@ -107,6 +107,11 @@ class TstratchartForm : public Tform {
     void zoominButtonClick();
     void zoomoutButtonClick();
     void copyButtonClick();
+    // "Save as...": the chart as SVG, PDF or an image, in the format of
+    // ComboBox1, whose extension replaces the chosen name's.
+    void expImageButtonClick();
+    // The export itself, to a path that already has its extension.
+    bool exportchart(const std::string &path, int format);
     void closeButtonClick();
     void widthEditChange(Tspanel *p);
     void xEditChange(Tspanel *p, bool end);

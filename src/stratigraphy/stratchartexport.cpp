@@ -1,1 +1,312 @@
-// placeholder: written next
+#include "stratigraphy/stratchartexport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr std::size_t chunkpoints = 30000;
+
+// Path coordinates keep single precision.
+std::string pathnumber(double x) { return svgnumber(static_cast<double>(static_cast<float>(x))); }
+
+std::string pad10(std::size_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%010zu", v);
+    return buf;
+}
+
+unsigned alphaof(TAlphaColor c) { return c >> 24; }
+
+// The Windows-1252 byte of a code point from 0x80 to 0x9F's special range.
+int cp1252special(char32_t u) {
+    static const char32_t specials[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                          0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    for (int i = 0; i < 32; ++i)
+        if (specials[i] == u && u != 0)
+            return 0x80 + i;
+    return -1;
+}
+
+} // namespace
+
+std::string svgnumber(double x) { return chartgeneral(x, 15); }
+
+std::string svgcolor(TAlphaColor c) {
+    return "rgb(" + std::to_string((c >> 16) & 0xFF) + "," + std::to_string((c >> 8) & 0xFF) + "," +
+           std::to_string(c & 0xFF) + ")";
+}
+
+std::string pdfcolor(TAlphaColor c) {
+    return chartgeneral(((c >> 16) & 0xFF) / 255.0, 3) + " " + chartgeneral(((c >> 8) & 0xFF) / 255.0, 3) + " " +
+           chartgeneral((c & 0xFF) / 255.0, 3);
+}
+
+std::string svgescape(const std::string &s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char ch : s)
+        switch (ch) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += ch;
+        }
+    return out;
+}
+
+std::string pdfstring(const std::string &s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        char32_t u = b;
+        std::size_t len = 1;
+        if (b >= 0xF0 && i + 3 < s.size() + 0)
+            u = (b & 0x07u) << 18 | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12 |
+                (static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6 | (static_cast<unsigned char>(s[i + 3]) & 0x3Fu),
+            len = 4;
+        else if (b >= 0xE0 && i + 2 < s.size())
+            u = (b & 0x0Fu) << 12 | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6 |
+                (static_cast<unsigned char>(s[i + 2]) & 0x3Fu),
+            len = 3;
+        else if (b >= 0xC0 && i + 1 < s.size())
+            u = (b & 0x1Fu) << 6 | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu), len = 2;
+        else if (b >= 0x80)
+            u = U'?'; // a stray byte
+        i += len;
+        if (u == U'\\' || u == U'(' || u == U')') {
+            out += '\\';
+            out += static_cast<char>(u);
+        } else if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+            out += static_cast<char>(u);
+        else if (const int c = cp1252special(u); c >= 0)
+            out += static_cast<char>(c);
+        else
+            out += '?';
+    }
+    return out;
+}
+
+Tchartwriter::Tchartwriter(Tchartformat format, const Tchartcanvas &measure) : format_(format), measure_(measure) {}
+
+void Tchartwriter::svgline(const std::string &s) {
+    out_ += s;
+    out_ += "\r\n";
+}
+
+void Tchartwriter::pdfstream(const std::string &s) {
+    pdfs_ += s;
+    pdfs_ += "\r\n";
+}
+
+void Tchartwriter::begin(int width, int height, const std::string &, double fontsize) {
+    width_ = width;
+    height_ = height;
+    fontsize_ = static_cast<int>(fontsize);
+    out_.clear();
+    pdfs_.clear();
+    if (format_ == Tchartformat::svg)
+        svgline("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                "viewBox=\"0 0 " +
+                std::to_string(width) + " " + std::to_string(height) + "\" width=\"100%\" height=\"100%\">");
+}
+
+void Tchartwriter::end() {
+    if (format_ == Tchartformat::svg) {
+        svgline("</svg>");
+        return;
+    }
+    // Object positions are the bytes written before each object's first line.
+    std::string doc;
+    std::size_t offsets[7] = {};
+    const auto put = [&doc](const std::string &s) {
+        doc += s;
+        doc += "\r\n";
+    };
+    put("%PDF-1.4");
+    offsets[1] = doc.size();
+    put("1 0 obj <</Type /Catalog /Pages 2 0 R>>");
+    put("endobj");
+    offsets[2] = doc.size();
+    put("2 0 obj <</Type /Pages /Kids [3 0 R] /Count 1>>");
+    put("endobj");
+    offsets[3] = doc.size();
+    put("3 0 obj<</Type /Page /Parent 2 0 R /Resources 4 0 R /MediaBox [0 0 " + std::to_string(width_) + " " +
+        std::to_string(height_) + "] /Contents 6 0 R>>");
+    put("endobj");
+    offsets[4] = doc.size();
+    put("4 0 obj<</Font <</F1 5 0 R>> /ExtGState << /GS1 <</ca 0.25>> >>");
+    put(">>");
+    put("endobj");
+    offsets[5] = doc.size();
+    put("5 0 obj<</Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding>>");
+    put("endobj");
+    offsets[6] = doc.size();
+    put("6 0 obj");
+    put("<< /Length " + std::to_string(pdfs_.size()) + ">>");
+    put("stream");
+    put(pdfs_);
+    put("endstream");
+    put("endobj");
+    const std::size_t xref = doc.size();
+    put("xref");
+    put("0 7");
+    put("0000000000 65535 f");
+    for (int i = 1; i <= 6; ++i)
+        put(pad10(offsets[i]) + " 00000 n");
+    put("trailer <</Size 7/Root 1 0 R>>");
+    put("startxref");
+    put(std::to_string(xref));
+    put("%%EOF");
+    out_ = std::move(doc);
+}
+
+void Tchartwriter::setstroke(TAlphaColor colour, double width) {
+    stroke_ = colour;
+    thickness_ = width;
+}
+
+void Tchartwriter::setfill(TAlphaColor colour) { fill_ = colour; }
+
+void Tchartwriter::line(double x1, double y1, double x2, double y2) {
+    if (format_ == Tchartformat::svg)
+        svgline("<line x1=\"" + svgnumber(x1) + "\" y1=\"" + svgnumber(y1) + "\" x2=\"" + svgnumber(x2) + "\" y2=\"" +
+                svgnumber(y2) + "\" stroke-width=\"1\" stroke=\"black\"/>");
+    else
+        pdfstream("0 0 0 RG 1 w " + svgnumber(x1) + " " + svgnumber(pdfy(y1)) + " m " + svgnumber(x2) + " " +
+                  svgnumber(pdfy(y2)) + " l S ");
+}
+
+void Tchartwriter::path(std::span<const Tchartpoint> p, Tpathkind kind) {
+    if (p.empty())
+        return;
+    std::string closing, prefix, paint;
+    switch (kind) {
+    case Tpathkind::line:
+        closing = "\" stroke=\"" + svgcolor(stroke_) + "\" fill=\"none\" stroke-width=\"" + svgnumber(thickness_) +
+                  "\"/>";
+        prefix = pdfcolor(stroke_) + " RG " + svgnumber(thickness_) + " w ";
+        paint = "S ";
+        break;
+    case Tpathkind::silhouette:
+        closing = "\" stroke=\"none\" fill=\"" + svgcolor(fill_) + "\" fill-opacity=\"0.25\"/>";
+        prefix = "q " + pdfcolor(fill_) + " rg /GS1 gs ";
+        paint = "f Q ";
+        break;
+    case Tpathkind::stacked:
+        closing = "\" stroke=\"none\" fill=\"" + svgcolor(fill_) + "\" fill-opacity=\"1.0\"/>";
+        prefix = pdfcolor(fill_) + " rg ";
+        paint = "f ";
+        break;
+    }
+    // Only a Line is split: a filled area split in pieces would fill each
+    // piece on its own.
+    const std::size_t chunk = kind == Tpathkind::line ? chunkpoints : p.size();
+    const auto xy = [&](std::size_t i) {
+        const double y = format_ == Tchartformat::svg ? p[i].y : pdfy(p[i].y);
+        return pathnumber(p[i].x) + " " + pathnumber(y);
+    };
+    std::size_t start = 0; // the point the element moves to
+    std::size_t last = std::min(p.size() - 1, chunk);
+    bool first = true;
+    for (;;) {
+        if (format_ == Tchartformat::svg) {
+            std::string e = "<path d=\"M " + xy(start);
+            if (last > start) {
+                e += " L";
+                for (std::size_t i = start + 1; i <= last; ++i)
+                    e += " " + xy(i);
+            }
+            svgline(e + closing);
+        } else {
+            pdfstream((first ? prefix : std::string()) + xy(start) + " m ");
+            for (std::size_t i = start + 1; i <= last; ++i)
+                pdfstream(xy(i) + " l ");
+            pdfstream(paint);
+        }
+        if (last + 1 >= p.size())
+            break;
+        first = false;
+        start = last;
+        last = std::min(p.size() - 1, start + chunk + 1);
+    }
+}
+
+void Tchartwriter::polyline(std::span<const Tchartpoint> points) { path(points, Tpathkind::line); }
+
+void Tchartwriter::fillpolygon(std::span<const Tchartpoint> points) {
+    path(points, alphaof(fill_) == 0xFF ? Tpathkind::stacked : Tpathkind::silhouette);
+}
+
+void Tchartwriter::fillrect(double left, double top, double right, double bottom) {
+    // Bars are half transparent; zones and spindle bars opaque.
+    const bool bar = alphaof(fill_) != 0xFF;
+    const double w = right - left, h = bottom - top;
+    if (format_ == Tchartformat::svg)
+        svgline("<rect width=\"" + svgnumber(w) + "\" height=\"" + svgnumber(h) + "\" x=\"" + svgnumber(left) +
+                "\" y=\"" + svgnumber(top) + "\" fill=\"" + svgcolor(fill_) +
+                "\" stroke=\"black\" stroke-width=\"1\" fill-opacity=\"" + (bar ? "0.5" : "1.0") + "\"/>");
+    else
+        pdfstream("q 0 0 0 RG " + pdfcolor(fill_) + " rg " + (bar ? "/GS1 gs " : "") + "1 w " + svgnumber(left) + " " +
+                  svgnumber(height_ - top - h) + " " + svgnumber(w) + " " + svgnumber(h) + " re b Q ");
+}
+
+// The rectangle element carries its outline.
+void Tchartwriter::strokerect(double, double, double, double) {}
+
+void Tchartwriter::circle(double cx, double cy, double r, bool) {
+    if (format_ == Tchartformat::svg) {
+        svgline("<circle cx=\"" + svgnumber(cx) + "\" cy=\"" + svgnumber(cy) + "\" r=\"" + svgnumber(r) + "\" fill=\"" +
+                svgcolor(fill_) + "\" stroke=\"none\"/>");
+        return;
+    }
+    // Four Bezier quarters.
+    const double k = 0.551784, x = cx, y = pdfy(cy), a = r * k, b = r * k;
+    const auto n = [](double v) { return svgnumber(v); };
+    const auto c = [&](double x1, double y1, double x2, double y2, double x3, double y3) {
+        return n(x1) + " " + n(y1) + " " + n(x2) + " " + n(y2) + " " + n(x3) + " " + n(y3) + " c ";
+    };
+    pdfstream("q " + pdfcolor(fill_) + " rg " + n(x - r) + " " + n(y) + " m " +
+              c(x - r, y + b, x - a, y + r, x, y + r) + c(x + a, y + r, x + r, y + b, x + r, y) +
+              c(x + r, y - b, x + a, y - r, x, y - r) + c(x - a, y - r, x - r, y - b, x - r, y) + "f Q ");
+}
+
+void Tchartwriter::text(const Tcharttext &t) {
+    if (format_ == Tchartformat::svg) {
+        const char *anchor = t.horizontal == Tchartalign::center  ? " text-anchor=\"middle\""
+                             : t.horizontal == Tchartalign::right ? " text-anchor=\"end\""
+                                                                  : "";
+        svgline("<text x=\"" + svgnumber(t.x) + "\" y=\"" + svgnumber(t.y) + "\" font-size=\"" +
+                std::to_string(fontsize_) + "\"" + anchor + " fill=\"black\" font-family=\"Arial\">" +
+                svgescape(t.text) + "</text>");
+        return;
+    }
+    const double w = measure_.textwidth(t.text);
+    const double x = t.horizontal == Tchartalign::center ? t.x - w / 2 : t.horizontal == Tchartalign::right ? t.x - w : t.x;
+    // Level labels sit 3 pixels below their tick in PDF, 4 in SVG.
+    const double y = t.vcentre ? pdfy(t.y - 1) : pdfy(t.y);
+    pdfstream("0 0 0 rg BT /F1 " + std::to_string(fontsize_) + " Tf " + svgnumber(x) + " " + svgnumber(y) + " Td (" +
+              pdfstring(t.text) + ")Tj ET ");
+}
+
+void Tchartwriter::rotatedtext(const std::string &s, double x, double y, double angle) {
+    if (format_ == Tchartformat::svg) {
+        svgline("<text transform=\"translate(" + svgnumber(x + 10) + "," + svgnumber(y) + "),rotate(" +
+                svgnumber(angle) + ")\" font-size=\"" + std::to_string(fontsize_) + "\" fill=\"" + svgcolor(fill_) +
+                "\" font-family=\"Arial\">" + svgescape(s) + "</text>");
+        return;
+    }
+    const double rad = -angle * 3.14159265358979323846 / 180;
+    double c = std::cos(rad), sn = std::sin(rad);
+    if (std::fabs(c) < 1e-8)
+        c = 0;
+    if (std::fabs(sn) < 1e-8)
+        sn = 0;
+    pdfstream(pdfcolor(fill_) + " rg BT /F1 " + std::to_string(fontsize_) + " Tf " + svgnumber(c) + " " +
+              svgnumber(sn) + " " + svgnumber(-sn) + " " + svgnumber(c) + " " + svgnumber(x + 10) + " " +
+              svgnumber(pdfy(y)) + " Tm 0 0 Td (" + pdfstring(s) + ")Tj ET ");
+}

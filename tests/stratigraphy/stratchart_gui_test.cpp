@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QClipboard>
 #include <QComboBox>
 #include <QImage>
@@ -20,6 +21,7 @@
 
 #include "app/windowregistry.h"
 #include "platform/dialogs.h"
+#include "platform/fileio.h"
 #include "sheet/nativefile.h"
 #include "stratigraphy/stratchartUnit.h"
 #include "support/filefixture.h"
@@ -279,6 +281,46 @@ TEST_F(StratchartWindowTest, FramesTitlesAndLevelAxesInDepthMode) {
         EXPECT_EQ(w->bitmap.pixelColor(50, y), QColor(Qt::black)) << y;
     EXPECT_EQ(w->bitmap.pixelColor(50, 20), QColor(Qt::white));
     keepscreenshot(*w, "stratchart_depth.png");
+}
+
+TEST_F(StratchartWindowTest, SaveAsInEveryFormat) {
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->addgraphButton->click();
+    w->graphs[0]->levelsCheck->setChecked(true);
+    Tfiledialogrecorder files;
+    files.queue(std::nullopt); // cancelled: nothing written
+    w->expImageButton->click();
+    EXPECT_TRUE(QDir(QString::fromStdString(path(""))).entryList(QDir::Files).isEmpty());
+
+    const char *formats[] = {"SVG", "PDF", "JPG", "TIF", "GIF", "PNG", "BMP"};
+    const char *extensions[] = {"svg", "pdf", "jpg", "tif", "gif", "png", "bmp"};
+    for (int f = 0; f < 7; ++f) {
+        SCOPED_TRACE(formats[f]);
+        rec.clear();
+        w->ComboBox1->setCurrentIndex(f);
+        files.queue(Tfilechoice{path("chart.svg"), 1}); // the format's extension replaces this one
+        w->expImageButton->click();
+        const std::string written = path((std::string("chart.") + extensions[f]).c_str());
+        const std::string bytes = readbytes(written);
+        if (f == 4) {
+            // Qt has no GIF writer: the export says so and writes nothing.
+            EXPECT_EQ(rec.errors().size(), 1u);
+            EXPECT_EQ(bytes, "<missing>");
+            continue;
+        }
+        EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+        ASSERT_NE(bytes, "<missing>");
+        if (f == 0)
+            EXPECT_EQ(bytes.rfind("<svg ", 0), 0u);
+        else if (f == 1)
+            EXPECT_EQ(bytes.rfind("%PDF-1.4\r\n", 0), 0u);
+        else {
+            QImage back;
+            ASSERT_TRUE(back.loadFromData(QByteArray::fromStdString(bytes)));
+            EXPECT_EQ(back.size(), w->bitmap.size());
+        }
+    }
 }
 
 } // namespace

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/numformat.h"
 #include "stratigraphy/stratchart.h"
+#include "stratigraphy/stratchartexport.h"
 #include "support/separator.h"
 
 namespace {
@@ -617,6 +622,122 @@ TEST(StratchartStyles, ZonesNamedAndColouredByTheChronostratigraphicTable) {
                Tpaneltype::zones);
     ASSERT_EQ(o.c.rects.size(), 1u);
     EXPECT_EQ(o.c.rects[0].fill, 0xFFFEBF65u);
+}
+
+// ---- the SVG and PDF writers ----
+
+std::string written(Tchartformat f, Tchartsetup &s, const Tcolumns *cols) {
+    Trecordingcanvas measure;
+    Tchartwriter w(f, measure);
+    Tchartticks t;
+    redrawchart(s, t, cols, w, false);
+    return w.document();
+}
+
+int count(const std::string &text, const std::string &what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// Runs a checking tool on the document; skipped where the tool is missing.
+int tool(const std::string &command, const std::string &doc, const char *suffix, std::string *output = nullptr) {
+    const std::string path = ::testing::TempDir() + "stratchart_doc" + suffix;
+    std::ofstream(path, std::ios::binary) << doc;
+    const std::string out = path + ".out";
+    const int rc = std::system((command + " '" + path + "' > '" + out + "' 2>&1").c_str());
+    if (output) {
+        std::ifstream in(out, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        *output = ss.str();
+    }
+    return rc;
+}
+bool have(const char *program) { return std::system((std::string("command -v ") + program + " >/dev/null").c_str()) == 0; }
+
+TEST(StratchartWriters, AChartWithoutPanels) {
+    Tchartsetup s;
+    EXPECT_EQ(written(Tchartformat::svg, s, nullptr),
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+              "viewBox=\"0 0 60 375\" width=\"100%\" height=\"100%\">\r\n</svg>\r\n");
+    const std::string pdf = written(Tchartformat::pdf, s, nullptr);
+    EXPECT_EQ(pdf.rfind("%PDF-1.4\r\n1 0 obj", 0), 0u);
+    EXPECT_NE(pdf.find("<< /Length 0>>\r\nstream\r\n\r\nendstream"), std::string::npos);
+    EXPECT_NE(pdf.find("0000000000 65535 f\r\n0000000010 00000 n\r\n"), std::string::npos);
+    if (have("qpdf"))
+        EXPECT_EQ(tool("qpdf --check", pdf, ".pdf"), 0);
+}
+
+TEST(StratchartWriters, LongLinesSplitFilledAreasWhole) {
+    std::vector<double> levels, values;
+    for (int i = 0; i < 30002; ++i) {
+        levels.push_back(i);
+        values.push_back(i % 7);
+    }
+    const Tcolumns cols = makecolumns({{"L", levels}, {"V", values}});
+    Tchartsetup s;
+    s.toplevel = 30001;
+    Tchartpanel p = panel(0, 1, 1, false, "");
+    p.xstarttext = "0";
+    p.xendtext = "6";
+    s.panels = {p};
+    const std::string svg = written(Tchartformat::svg, s, &cols);
+    ASSERT_EQ(count(svg, "<path "), 2);
+    // The second element moves to the first one's last point (index 30000).
+    const std::size_t second = svg.find("<path d=\"M ", svg.find("<path ") + 1);
+    const std::size_t firstend = svg.rfind(" ", svg.find("\" stroke=", svg.find("<path ")));
+    const std::string lastpoint = svg.substr(svg.rfind(" ", firstend - 1) + 1,
+                                             svg.find("\" stroke=", svg.find("<path ")) - svg.rfind(" ", firstend - 1) - 1);
+    EXPECT_EQ(svg.substr(second + 11, svg.find(' ', second + 11) - second - 11),
+              lastpoint.substr(0, lastpoint.find(' ')));
+    s.panels[0].typeindex = static_cast<int>(Tpaneltype::silhouette);
+    EXPECT_EQ(count(written(Tchartformat::svg, s, &cols), "<path "), 1);
+    const std::string pdf = written(Tchartformat::pdf, s, &cols);
+    EXPECT_EQ(count(pdf, "f Q "), 1);
+    EXPECT_EQ(count(pdf, " m \r\n"), 1);
+}
+
+TEST(StratchartWriters, TextsEscapedAndEveryStyleWellFormed) {
+    const Tcolumns cols = makecolumns({{"L", {0, 2.5, 5, 7.5, 10}},
+                                       {"A", {1, 3, 2, MISSING, 4}},
+                                       {"B", {4, 1, 2, 3, 5}},
+                                       {"T", {0, 0, 0, 0, 0}, true, {"Danian", "Selandian", "<&\"()\\ \xC3\x9C", "Ypresian", "x"}}});
+    Tchartsetup s;
+    s.toplevel = 10;
+    for (int type = 0; type < paneltypecount; ++type) {
+        Tchartpanel p = panel(0, 1, type == static_cast<int>(Tpaneltype::zones) ? 3 : 2, true,
+                              type == 0 ? "<&\"()\\ \xC3\x9C" : paneltypenames[type]);
+        p.levelsright = true;
+        p.typeindex = type;
+        p.xstarttext = type >= 5 ? "0" : "1";
+        p.xendtext = type >= 5 ? "100" : "5";
+        s.panels.push_back(p);
+    }
+    const std::string svg = written(Tchartformat::svg, s, &cols);
+    EXPECT_NE(svg.find(">&lt;&amp;&quot;()\\ \xC3\x9C</text>"), std::string::npos);
+    // Bars: 4 of A (one missing) and 5 of B; spindle: 3 and 4 (the last level
+    // none); zones: 4 (the last text none).
+    EXPECT_EQ(count(svg, "<rect "), 9 + 7 + 4);
+    const std::string pdf = written(Tchartformat::pdf, s, &cols);
+    EXPECT_NE(pdf.find("(<&\"\\(\\)\\\\ \xDC)Tj"), std::string::npos);
+    if (have("xmllint")) {
+        std::string out;
+        EXPECT_EQ(tool("xmllint --noout", svg, ".svg", &out), 0) << out;
+    }
+    if (have("qpdf")) {
+        std::string out;
+        EXPECT_EQ(tool("qpdf --check", pdf, ".pdf", &out), 0) << out;
+    }
+    if (have("pdftotext")) {
+        std::string out;
+        tool("pdftotext -enc UTF-8", pdf, ".pdf");
+        std::ifstream in(::testing::TempDir() + "stratchart_doc.txt", std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        EXPECT_NE(ss.str().find("<&\"()\\ \xC3\x9C"), std::string::npos) << ss.str();
+    }
 }
 
 } // namespace
