@@ -429,3 +429,34 @@ TEST(ConopSearch, AMoveStaysWithinThePositions) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ConopSearch, AnEqualPenaltyTrialIsAcceptedWithoutReplacingTheBest) {
+    // Both taxa from 1 to 3 in one section: FAD1, FAD2 at level 1 and LAD1,
+    // LAD2 at level 3, so the orders that keep both ranges cost 0 alike. At
+    // a temperature far below any penalty step only such trials are taken;
+    // every move that keeps the ranges overlapping costs 0 here, so the one
+    // trial is taken (the state moves) but the best stays the first.
+    const Tconopdata d = data({{1, 3, 1, 3}});
+    const TarrayII C = bcoxst(d);
+    Trtlstream stream{5};
+    Tconophooks h;
+    h.source.stream = &stream;
+    TarrayI S = start(d, C, 1, h.source);
+    const TarrayI first = S;
+    Tplacement p = newplacement(d);
+    ASSERT_EQ(fnabr(d, S, p), 0);
+    Tconopoptions o;
+    o.steps = 1;
+    o.trials = 1;
+    o.temperature = 1e-300;
+    Tconopresult r;
+    anneal(d, C, S, o, h, r);
+    EXPECT_EQ(r.best, 0);
+    EXPECT_EQ(tovector(r.BSTPRM, 4), tovector(first, 4));
+    EXPECT_NE(tovector(S, 4), tovector(first, 4));
+    EXPECT_EQ(fnabr(d, S, p), 0);
+}
+
+} // namespace
