@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <gif_lib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -716,6 +718,39 @@ namespace {
 
 const char *const exportextensions[] = {"svg", "pdf", "jpg", "tif", "gif", "png", "bmp"};
 
+int appendgifbytes(GifFileType *gif, const GifByteType *data, int length) {
+    static_cast<std::string *>(gif->UserData)->append(reinterpret_cast<const char *>(data),
+                                                      static_cast<std::size_t>(length));
+    return length;
+}
+
+// The chart as a GIF: Qt reduces it to at most 256 colours and giflib writes
+// it (Qt has no GIF writer). False when giflib fails.
+bool gifbytes(const QImage &image, std::string &bytes) {
+    const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    QList<QRgb> table = indexed.colorTable();
+    int bits = 1;
+    while ((1 << bits) < table.size())
+        ++bits;
+    std::vector<GifColorType> colours(static_cast<std::size_t>(1) << bits, GifColorType{0, 0, 0});
+    for (qsizetype i = 0; i < table.size(); ++i)
+        colours[static_cast<std::size_t>(i)] = {static_cast<GifByteType>(qRed(table[i])),
+                                                static_cast<GifByteType>(qGreen(table[i])),
+                                                static_cast<GifByteType>(qBlue(table[i]))};
+    int error = 0;
+    GifFileType *gif = EGifOpen(&bytes, appendgifbytes, &error);
+    if (!gif)
+        return false;
+    ColorMapObject *map = GifMakeMapObject(1 << bits, colours.data());
+    bool ok = map && EGifPutScreenDesc(gif, indexed.width(), indexed.height(), bits, 0, map) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < indexed.height(); ++y)
+        ok = EGifPutLine(gif, const_cast<GifPixelType *>(indexed.constScanLine(y)), indexed.width()) == GIF_OK;
+    if (map)
+        GifFreeMapObject(map);
+    return EGifCloseFile(gif, &error) == GIF_OK && ok;
+}
+
 } // namespace
 
 void TstratchartForm::expImageButtonClick() {
@@ -748,12 +783,23 @@ bool TstratchartForm::exportchart(const std::string &path, int format) {
         }
         return true;
     }
-    // Qt writes no GIF: the chart reduced to 256 colours is the most a GIF
-    // could hold, and without a GIF writer the export says so.
+    const std::string failed = "Could not save the chart as " + ss(ComboBox1->itemText(format)) + " to " + path;
+    if (std::string(exportextensions[format]) == "gif") {
+        std::string bytes, error;
+        if (!gifbytes(bitmap, bytes)) {
+            dialogs().error(failed);
+            return false;
+        }
+        if (!savewholefile(path, bytes, error)) {
+            dialogs().error(error);
+            return false;
+        }
+        return true;
+    }
     QSaveFile file(qs(path));
     const char *fmt = exportextensions[format];
     if (!file.open(QIODevice::WriteOnly) || !bitmap.save(&file, fmt) || !file.commit()) {
-        dialogs().error("Could not save the chart as " + ss(ComboBox1->itemText(format)) + " to " + path);
+        dialogs().error(failed);
         return false;
     }
     return true;

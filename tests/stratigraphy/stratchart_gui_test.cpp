@@ -303,12 +303,6 @@ TEST_F(StratchartWindowTest, SaveAsInEveryFormat) {
         w->expImageButton->click();
         const std::string written = path((std::string("chart.") + extensions[f]).c_str());
         const std::string bytes = readbytes(written);
-        if (f == 4) {
-            // Qt has no GIF writer: the export says so and writes nothing.
-            EXPECT_EQ(rec.errors().size(), 1u);
-            EXPECT_EQ(bytes, "<missing>");
-            continue;
-        }
         EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
         ASSERT_NE(bytes, "<missing>");
         if (f == 0)
