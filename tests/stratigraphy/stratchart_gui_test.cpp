@@ -317,4 +317,31 @@ TEST_F(StratchartWindowTest, SaveAsInEveryFormat) {
     }
 }
 
+TEST_F(StratchartWindowTest, AllEightStyles) {
+    column(7, "Zone", {"Danian", "Selandian", "Thanetian", "Ypresian", "Lutetian"});
+    form->sheet.setcell(7, 1, "String");
+    selectcells(4, 3, 7, 7);
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    for (int type = 0; type < 8; ++type) {
+        w->addgraphButton->click();
+        Tspanel *p = w->graphs.back();
+        typein(p->titleEdit, paneltypenames[type]);
+        p->dataCombo->setCurrentIndex(1);
+        p->data2combo->setCurrentIndex(type == 7 ? 3 : 2);
+        p->typecombo->setCurrentIndex(type);
+        p->levelsCheck->setChecked(type == 0);
+    }
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    w->resize(1000, 640);
+    QApplication::processEvents();
+    // The zones are filled: Danian's colour in the first zone of the last panel.
+    const int zonex = 50 + 7 * 100 + 5;
+    bool danian = false;
+    for (int y = 40; y < 335; ++y)
+        danian = danian || w->bitmap.pixelColor(zonex, y) == QColor(253, 180, 98);
+    EXPECT_TRUE(danian);
+    keepscreenshot(*w, "stratchart_styles.png");
+}
+
 } // namespace
