@@ -161,7 +161,7 @@ struct Tunitaryoptions {
     std::vector<bool> sectionselected; // one per group of the first group column, in group order
     bool endemic = false;              // "Null endemic taxa"
     bool skipmax = false;              // "Skip max cliques step"
-    double mergethreshold = 0.0;       // "Gk merge threshold:"
+    int32_t mergethreshold = 0;        // "Gk merge threshold:"
 };
 
 // The fields the run builds and the outputs read. Taxa 1..N, cliques 1..C

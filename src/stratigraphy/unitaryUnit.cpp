@@ -1,7 +1,7 @@
 #include "stratigraphy/unitaryUnit.h"
 
 #include <QCheckBox>
-#include <QDoubleValidator>
+#include <QIntValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,7 +69,7 @@ TunitaryForm::TunitaryForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     endemicCheck = check("endemicCheck", "Null endemic taxa");
     skipmaxCheck = check("skipmaxCheck", "Skip max cliques step");
     mergeEdit = edit("mergeEdit", "0");
-    mergeEdit->setValidator(new QDoubleValidator(mergeEdit));
+    mergeEdit->setValidator(new QIntValidator(mergeEdit));
     goButton = button("goButton", "Compute");
     addcomputecontrol(goButton);
     statusLabel = label("statusLabel");
@@ -153,14 +153,20 @@ Tunitaryoptions TunitaryForm::runoptions() const {
         o.sectionselected.push_back(sectionListBox->item(i)->isSelected());
     o.endemic = endemicCheck->isChecked();
     o.skipmax = skipmaxCheck->isChecked();
-    double merge = 0.0;
-    if (trystrtofloat(mergeEdit->text().toStdString(), merge))
+    // goButtonClick has refused a text that is not a whole number
+    int merge = 0;
+    if (trystrtoint(mergeEdit->text().trimmed().toStdString(), merge))
         o.mergethreshold = merge;
     return o;
 }
 
 void TunitaryForm::goButtonClick() {
     if (processing || !arr)
+        return;
+    // The threshold is read before the long steps, not when the run gets to
+    // the placement of the cliques.
+    int merge = 0;
+    if (!readinteger(mergeEdit->text().toStdString(), merge))
         return;
     runua();
 }
@@ -205,7 +211,7 @@ void TunitaryForm::runua() {
             return run;
         },
         [this](Trun &run) {
-            if (run.end == Tunitaryend::cliques) {
+            if (run.end == Tunitaryend::associations) {
                 run.data.computed = uadata.computed;
                 run.data.numspecies = uadata.numspecies;
                 uadata = std::move(run.data);

@@ -5,6 +5,7 @@
 
 #include "platform/dialogs.h"
 #include "sheet/extraction.h"
+#include "stratigraphy/unitaryassoc.h"
 
 namespace {
 
@@ -601,5 +602,29 @@ Tunitaryend unitaryrun(Tunitarydata &d, const Tmyarray &arr, const Tunitaryoptio
     showstatus(feedback, "");
     if (!pump(feedback))
         return Tunitaryend::stopped;
-    return Tunitaryend::cliques;
+
+    showcount(feedback, Tuacount::contra, makematrix_h(d, n));
+    if (!pump(feedback))
+        return Tunitaryend::stopped;
+    const int32_t incycles = connexe(d, n, feedback);
+    if (incycles < 0)
+        return Tunitaryend::stopped;
+    showcount(feedback, Tuacount::cycles, incycles);
+    if (!pump(feedback))
+        return Tunitaryend::stopped;
+    if (maximumpath(d, n, options.mergethreshold) != 0)
+        return Tunitaryend::nosuperpositions;
+
+    showstatus(feedback, "Generating UAs ...");
+    if (!pump(feedback))
+        return Tunitaryend::stopped;
+    continuity(d, n);
+    showcount(feedback, Tuacount::virtua, insertedge(d, n));
+    if (!pump(feedback))
+        return Tunitaryend::stopped;
+    residualarcs(d, n);
+    showcount(feedback, Tuacount::ua, size32(d.BGI));
+    if (!pump(feedback))
+        return Tunitaryend::stopped;
+    return Tunitaryend::associations;
 }

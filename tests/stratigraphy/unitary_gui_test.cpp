@@ -345,7 +345,7 @@ class UnitaryRunWindowTest : public UnitaryWindowTest {
     }
 };
 
-TEST_F(UnitaryRunWindowTest, ComputeRunsToTheCliques) {
+TEST_F(UnitaryRunWindowTest, ComputeRunsToTheAssociations) {
     Tdialogrecorder rec;
     TunitaryForm *w = openthree();
     ASSERT_NE(w, nullptr);
@@ -355,9 +355,16 @@ TEST_F(UnitaryRunWindowTest, ComputeRunsToTheCliques) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(w->reshorLabel->text().toStdString(), "4");
     EXPECT_EQ(w->maxcliqLabel->text().toStdString(), "4");
+    // n2, n3 and q2 below n1, n3 and q2 below n2, nothing contradicted; the
+    // path n3, n2, n1 takes q2 (sharing D) into its first position
+    EXPECT_EQ(w->contraLabel->text().toStdString(), "0");
+    EXPECT_EQ(w->cyclesLabel->text().toStdString(), "0");
+    EXPECT_EQ(w->virtuaLabel->text().toStdString(), "0");
+    EXPECT_EQ(w->uaLabel->text().toStdString(), "3");
     EXPECT_EQ(w->statusLabel->text().toStdString(), "");
     EXPECT_TRUE(w->goButton->isEnabled());
     EXPECT_EQ(cliquelabels(*w), (std::vector<std::string>{"n1", "n2", "n3", "q2"}));
+    EXPECT_EQ(w->uadata.BGI.size(), 3u);
     EXPECT_EQ(w->uadata.numsections, 4);
 }
 
@@ -439,12 +446,79 @@ TEST_F(UnitaryRunWindowTest, WhileTheRunWorksTheWindowStaysOnThePreviousRun) {
     release = true;
     ASSERT_TRUE(waitidle(*w));
     w->runpause = nullptr;
-    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    // q2 lies below q1 and c1; the path q2, q1 leaves c1 above q2 only,
+    // sharing nothing with q1
+    EXPECT_EQ(rec.errors(),
+              (std::vector<std::string>{"Some cliques left unconnected - compositing of sections recommended"}));
     EXPECT_EQ(cliquelabels(*w), (std::vector<std::string>{"q2", "q1", "c1"}));
+    EXPECT_EQ(w->uaLabel->text().toStdString(), "2");
     EXPECT_EQ(w->reshorLabel->text().toStdString(), "3");
     EXPECT_EQ(w->maxcliqLabel->text().toStdString(), "3");
     EXPECT_TRUE(w->goButton->isEnabled());
     EXPECT_TRUE(w->closeButton->isEnabled());
+}
+
+// Seven taxa A..G in four sections, youngest sample first:
+//   One: C, A B   Two: E F, C D   Three: A B, E F   Four: A, G
+// AB lies below CD, CD below EF and EF below AB, none contradicted: a cycle
+// of three cliques, which loses its first arc in clique order (CD above
+// AB). The path CD, EF, AB then meets A and B (seen below C) at EF, two
+// virtual edges; G lies below AB only and shares no taxon: unmerged.
+TEST_F(UnitaryRunWindowTest, ACycleAndAnUnmergedClique) {
+    Tdialogrecorder rec;
+    const std::vector<std::pair<const char *, const char *>> rows = {
+        {"One", "0010000"},   {"One", "1100000"},   {"Two", "0000110"},  {"Two", "0011000"},
+        {"Three", "1100000"}, {"Three", "0000110"}, {"Four", "1000000"}, {"Four", "0000001"}};
+    form->sheet.setcell(firstdatacol, typerow, "Group");
+    form->sheet.setcell(firstdatacol, colnamerow, "Section");
+    for (int j = 1; j <= 7; ++j)
+        form->sheet.setcell(firstdatacol + j, colnamerow, std::string(1, static_cast<char>('A' + j - 1)));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int row = firstdatarow + static_cast<int>(i);
+        form->sheet.setcell(namecol, row, "s" + std::to_string(i + 1));
+        form->sheet.setcell(firstdatacol, row, rows[i].first);
+        for (int j = 1; j <= 7; ++j)
+            form->sheet.setcell(firstdatacol + j, row, std::string(1, rows[i].second[j - 1]));
+    }
+    selectcells(firstdatacol, firstdatarow, firstdatacol + 7, firstdatarow + static_cast<int>(rows.size()) - 1);
+    TunitaryForm *w = run();
+    ASSERT_NE(w, nullptr);
+
+    // a threshold that is no whole number starts no run
+    for (const char *text : {"abc", ""}) {
+        rec.clear();
+        w->mergeEdit->setText(text);
+        w->goButton->click();
+        EXPECT_FALSE(w->processing);
+        EXPECT_EQ(rec.errors(), (std::vector<std::string>{"'" + std::string(text) + "' is not a valid integer value"}));
+        EXPECT_EQ(w->uaLabel->text().toStdString(), "");
+        EXPECT_TRUE(w->uadata.BGA.empty());
+    }
+
+    rec.clear();
+    w->mergeEdit->setText("-5");
+    EXPECT_EQ(w->runoptions().mergethreshold, -5);
+    w->goButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(rec.errors(),
+              (std::vector<std::string>{"Some cliques left unconnected - compositing of sections recommended"}));
+    EXPECT_EQ(w->maxcliqLabel->text().toStdString(), "4");
+    EXPECT_EQ(w->contraLabel->text().toStdString(), "0");
+    EXPECT_EQ(w->cyclesLabel->text().toStdString(), "3");
+    EXPECT_EQ(w->virtuaLabel->text().toStdString(), "2");
+    EXPECT_EQ(w->uaLabel->text().toStdString(), "3");
+    EXPECT_EQ(w->uadata.pathmax.size(), 3u);
+    ASSERT_EQ(w->uadata.BGE.size(), 4u);
+    EXPECT_TRUE(w->uadata.BGE[3].notmerged);
+    EXPECT_TRUE(w->uadata.BGE[3].cherry);
+
+    // an earlier run's results stay when a later threshold is refused
+    rec.clear();
+    w->mergeEdit->setText("abc");
+    w->goButton->click();
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"'abc' is not a valid integer value"}));
+    EXPECT_EQ(w->uadata.BGI.size(), 3u);
+    EXPECT_EQ(w->uaLabel->text().toStdString(), "3");
 }
 
 } // namespace

@@ -638,18 +638,33 @@ struct Trecorder {
     }
 };
 
-TEST_F(UnitaryRun, ThreeSectionsToTheCliques) {
+TEST_F(UnitaryRun, ThreeSectionsToTheAssociations) {
     const Tmyarray a = makearray(taxaAE, threesections);
     Tunitaryoptions o;
     o.sectionselected = {true, true, true};
     Tunitarydata d;
     Trecorder r;
-    EXPECT_EQ(unitaryrun(d, a, o, newhardsuperposgrid(), newmarkergrid(), r.feedback()), Tunitaryend::cliques);
+    EXPECT_EQ(unitaryrun(d, a, o, newhardsuperposgrid(), newmarkergrid(), r.feedback()), Tunitaryend::associations);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(r.statuses, (std::vector<std::string>{"Setting up data ...", "Residual horizons ...",
-                                                    "Superpositions of taxa ...", "Maximal cliques ...", "", ""}));
+                                                    "Superpositions of taxa ...", "Maximal cliques ...", "",
+                                                    "Removing cycles pass 1", "Generating UAs ...", ""}));
     EXPECT_EQ(r.last(Tuacount::reshor), 4);
     EXPECT_EQ(r.last(Tuacount::maxcliq), 4);
+    // Cliques AB, BC, CD, DE: BC, CD and DE lie below AB, CD and DE below
+    // BC, CD and DE unordered, nothing contradicted. The longest path runs
+    // CD, BC, AB; DE shares D with CD and merges into position 1. The ranges
+    // are continuous, no pair is observed against the path and no position
+    // holds an ending taxon below a starting one: 3 associations.
+    EXPECT_EQ(r.last(Tuacount::contra), 0);
+    EXPECT_EQ(r.last(Tuacount::cycles), 0);
+    EXPECT_EQ(r.last(Tuacount::virtua), 0);
+    EXPECT_EQ(r.last(Tuacount::ua), 3);
+    EXPECT_EQ(d.pathmax, (std::vector<int32_t>{3, 2, 1}));
+    ASSERT_EQ(d.BGI.size(), 3u);
+    EXPECT_EQ(digits(d.BGI[0].taxa), "345");
+    EXPECT_EQ(digits(d.BGI[1].taxa), "23");
+    EXPECT_EQ(digits(d.BGI[2].taxa), "12");
     EXPECT_GE(r.pumps, 6);
     EXPECT_EQ(labels(d.BGB).size(), 7u);
     EXPECT_EQ(labels(d.BGC), (std::vector<std::string>{"r1", "r2", "r3", "r5"}));
@@ -672,7 +687,7 @@ TEST_F(UnitaryRun, OptionsOfTheRun) {
     // level and no clique
     o.endemic = true;
     Tunitarydata d;
-    EXPECT_EQ(unitaryrun(d, a, o, newhardsuperposgrid(), newmarkergrid(), {}), Tunitaryend::cliques);
+    EXPECT_EQ(unitaryrun(d, a, o, newhardsuperposgrid(), newmarkergrid(), {}), Tunitaryend::associations);
     for (const levelT &c : d.BGE)
         EXPECT_FALSE(inbigset(3, c.taxa)) << c.levelabel;
     EXPECT_EQ(d.BGD[3][3], 0);
@@ -682,7 +697,7 @@ TEST_F(UnitaryRun, OptionsOfTheRun) {
     o.endemic = false;
     o.skipmax = true;
     Tunitarydata s;
-    EXPECT_EQ(unitaryrun(s, a, o, newhardsuperposgrid(), newmarkergrid(), {}), Tunitaryend::cliques);
+    EXPECT_EQ(unitaryrun(s, a, o, newhardsuperposgrid(), newmarkergrid(), {}), Tunitaryend::associations);
     EXPECT_EQ(labels(s.BGE), labels(s.BGC));
     EXPECT_TRUE(rec.shown().empty());
 }
@@ -690,7 +705,7 @@ TEST_F(UnitaryRun, OptionsOfTheRun) {
 TEST_F(UnitaryRun, DuplicateNamesAreReportedAndTheRunGoesOn) {
     const Tmyarray a = makearray({"A", "B", "A", "D", "A"}, threesections);
     Tunitarydata d;
-    EXPECT_EQ(unitaryrun(d, a, {}, newhardsuperposgrid(), newmarkergrid(), {}), Tunitaryend::cliques);
+    EXPECT_EQ(unitaryrun(d, a, {}, newhardsuperposgrid(), newmarkergrid(), {}), Tunitaryend::associations);
     EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Taxon A duplicated", "Taxon A duplicated"}));
     EXPECT_EQ(d.BGE.size(), 4u);
 }
