@@ -208,8 +208,8 @@ class Interpreter {
     void storeelement(const Tscriptnode &n) {
         // kids: variable, index, [index,] value
         const bool two = n.kids.size() == 4;
-        const int64_t i = indexvalue(eval(*n.kids[1]));
-        const int64_t j = two ? indexvalue(eval(*n.kids[2])) : 0;
+        const int64_t i = indexof(*n.kids[1]);
+        const int64_t j = two ? indexof(*n.kids[2]) : 0;
         Tscriptvalue v = eval(*n.kids.back());
         Tscriptvalue *target = slotof(*n.kids[0]);
         if (target->kind() != Tscriptvalue::Kind::array)
@@ -243,13 +243,35 @@ class Interpreter {
         }
     }
 
+    // The value a node names, without a copy; null when it must be computed.
+    const Tscriptvalue *direct(const Tscriptnode &n) const {
+        switch (n.op) {
+        case Tscriptop::constant: return &n.value;
+        case Tscriptop::global: return &globals_[size_t(n.slot)];
+        case Tscriptop::local: return &frame_.locals[n.slot];
+        case Tscriptop::ref: return frame_.refs[n.slot];
+        default: return nullptr;
+        }
+    }
+    const Tscriptvalue &operand(const Tscriptnode &n, Tscriptvalue &scratch) {
+        if (const Tscriptvalue *p = direct(n))
+            return *p;
+        scratch = eval(n);
+        return scratch;
+    }
+    int64_t indexof(const Tscriptnode &n) {
+        Tscriptvalue scratch;
+        return indexvalue(operand(n, scratch));
+    }
+
     Tscriptvalue evalinner(const Tscriptnode &n) {
         switch (n.op) {
         case Tscriptop::index: {
-            Tscriptvalue base = eval(*n.kids[0]);
+            Tscriptvalue scratch;
+            const Tscriptvalue &base = operand(*n.kids[0], scratch);
             const bool two = n.kids.size() == 3;
-            const int64_t i = indexvalue(eval(*n.kids[1]));
-            const int64_t j = two ? indexvalue(eval(*n.kids[2])) : 0;
+            const int64_t i = indexof(*n.kids[1]);
+            const int64_t j = two ? indexof(*n.kids[2]) : 0;
             if (base.kind() == Tscriptvalue::Kind::string && !two) {
                 const std::string &s = base.text();
                 if (i < 1 || size_t(i) > s.size())
@@ -330,16 +352,41 @@ class Interpreter {
         case Tscriptop::divide:
         case Tscriptop::intdiv:
         case Tscriptop::mod: {
-            Tscriptvalue a = eval(*n.kids[0]);
-            Tscriptvalue b = eval(*n.kids[1]);
+            Tscriptvalue sa, sb;
+            const Tscriptvalue &a = operand(*n.kids[0], sa);
+            const Tscriptvalue &b = operand(*n.kids[1], sb);
+            if (a.kind() == Tscriptvalue::Kind::integer && b.kind() == Tscriptvalue::Kind::integer) {
+                // the common case of integers that do not overflow, inline
+                const int64_t x = a.intvalue(), y = b.intvalue();
+                int64_t r;
+                switch (n.op) {
+                case Tscriptop::add:
+                    if (!__builtin_add_overflow(x, y, &r))
+                        return Tscriptvalue::fromint(r);
+                    break;
+                case Tscriptop::sub:
+                    if (!__builtin_sub_overflow(x, y, &r))
+                        return Tscriptvalue::fromint(r);
+                    break;
+                case Tscriptop::mul:
+                    if (!__builtin_mul_overflow(x, y, &r))
+                        return Tscriptvalue::fromint(r);
+                    break;
+                case Tscriptop::mod:
+                    if (y > 0)
+                        return Tscriptvalue::fromint(x % y);
+                    break;
+                default: break;
+                }
+            }
             return arith(n.op, a, b);
         }
-        case Tscriptop::eq: return Tscriptvalue::frombool(compare(eval(*n.kids[0]), eval(*n.kids[1])) == 0);
-        case Tscriptop::ne: return Tscriptvalue::frombool(compare(eval(*n.kids[0]), eval(*n.kids[1])) != 0);
-        case Tscriptop::lt: return Tscriptvalue::frombool(compare(eval(*n.kids[0]), eval(*n.kids[1])) < 0);
-        case Tscriptop::le: return Tscriptvalue::frombool(compare(eval(*n.kids[0]), eval(*n.kids[1])) <= 0);
-        case Tscriptop::gt: return Tscriptvalue::frombool(compare(eval(*n.kids[0]), eval(*n.kids[1])) > 0);
-        case Tscriptop::ge: return Tscriptvalue::frombool(compare(eval(*n.kids[0]), eval(*n.kids[1])) >= 0);
+        case Tscriptop::eq: return Tscriptvalue::frombool(comparekids(n) == 0);
+        case Tscriptop::ne: return Tscriptvalue::frombool(comparekids(n) != 0);
+        case Tscriptop::lt: return Tscriptvalue::frombool(comparekids(n) < 0);
+        case Tscriptop::le: return Tscriptvalue::frombool(comparekids(n) <= 0);
+        case Tscriptop::gt: return Tscriptvalue::frombool(comparekids(n) > 0);
+        case Tscriptop::ge: return Tscriptvalue::frombool(comparekids(n) >= 0);
         case Tscriptop::setlit: {
             // A set of small integers as a bit mask: [mbOK, mbCancel].
             int64_t mask = 0;
@@ -356,6 +403,13 @@ class Interpreter {
         case Tscriptop::calllib: return calllib(n);
         default: fault("Type mismatch");
         }
+    }
+
+    int comparekids(const Tscriptnode &n) {
+        Tscriptvalue sa, sb;
+        const Tscriptvalue &a = operand(*n.kids[0], sa);
+        const Tscriptvalue &b = operand(*n.kids[1], sb);
+        return compare(a, b);
     }
 
     static Tscriptvalue number(const Tscriptvalue &v) {

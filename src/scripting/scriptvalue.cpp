@@ -37,14 +37,14 @@ Tscriptvalue Tscriptvalue::makearray(int64_t n1, int64_t n2) {
     return r;
 }
 
-void Tscriptvalue::retain() const noexcept {
+void Tscriptvalue::retainheap() const noexcept {
     if (kind_ == Kind::string)
         ++u_.s->refs;
     else if (kind_ == Kind::array)
         ++u_.a->refs;
 }
 
-void Tscriptvalue::release() noexcept {
+void Tscriptvalue::releaseheap() noexcept {
     if (kind_ == Kind::string) {
         if (--u_.s->refs == 0)
             delete u_.s;
@@ -52,7 +52,6 @@ void Tscriptvalue::release() noexcept {
         if (--u_.a->refs == 0)
             delete u_.a;
     }
-    kind_ = Kind::empty;
 }
 
 Tscriptarray &Tscriptvalue::mutablearray() {

@@ -102,8 +102,18 @@ class Tscriptvalue {
     std::string tostring() const;   // numbers as FloatToStr / IntToStr write them
 
   private:
-    void retain() const noexcept;
-    void release() noexcept;
+    // Scalars need nothing; the heap kinds go out of line.
+    void retain() const noexcept {
+        if (kind_ >= Kind::string)
+            retainheap();
+    }
+    void release() noexcept {
+        if (kind_ >= Kind::string)
+            releaseheap();
+        kind_ = Kind::empty;
+    }
+    void retainheap() const noexcept;
+    void releaseheap() noexcept;
 
     Kind kind_ = Kind::empty;
     union {

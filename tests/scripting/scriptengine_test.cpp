@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -373,3 +376,23 @@ const Stopcase stopcases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ScriptStopTest, ::testing::ValuesIn(stopcases));
 
 } // namespace
+
+// The fuzzing seeds: each one compiles and runs under a budget to an end,
+// normally or with a message and a position.
+TEST(ScriptFuzzSeedsTest, EverySeedRunsToAnEnd) {
+    Tdialogrecorder dialogs;
+    const std::filesystem::path dir = std::filesystem::path(ZORV_SOURCE_DIR) / "fuzz/corpus/fuzz_script";
+    int seen = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const Outcome o = run(source, 20000);
+        if (!o.ok) {
+            EXPECT_FALSE(o.error.message.empty()) << entry.path();
+            EXPECT_GE(o.error.row, 1) << entry.path();
+            EXPECT_GE(o.error.col, 1) << entry.path();
+        }
+        ++seen;
+    }
+    EXPECT_GE(seen, 10);
+}

@@ -1,0 +1,1 @@
+function f(x: integer): integer; external 'libc.so.6';

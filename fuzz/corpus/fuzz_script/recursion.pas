@@ -1,0 +1,2 @@
+procedure p; begin p end;
+p

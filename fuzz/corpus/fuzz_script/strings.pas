@@ -1,0 +1,2 @@
+s := 'ab';
+while true do s := s + s
