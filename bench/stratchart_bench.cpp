@@ -4,6 +4,9 @@
 // pass after one control change, which keeps each panel's level order. The
 // canvas only counts, so the figures are the pass's own. No anchor: nothing
 // outside the program draws this chart. Aim: under 0.2 s a pass.
+// Then the SVG and PDF export of the same chart with the panels Line,
+// Silhouette, Stacked, Bars, Dots and Spindle: time, peak memory and the
+// file's size. Aim: under 2 s each, memory linear in the output.
 //   zorv_bench --benchmark_filter=BM_stratchart
 #include <benchmark/benchmark.h>
 
@@ -11,6 +14,7 @@
 
 #include "benchselection.h"
 #include "stratigraphy/stratchart.h"
+#include "stratigraphy/stratchartexport.h"
 
 namespace {
 
@@ -104,5 +108,29 @@ void BM_stratchart_controlchange(benchmark::State &state) {
     benchpeak(state);
 }
 BENCHMARK(BM_stratchart_controlchange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_stratchart_export(benchmark::State &state) {
+    static const Tcolumns cols = chartcolumns();
+    Tchartsetup s = chartsetup();
+    const Tpaneltype types[panels] = {Tpaneltype::line, Tpaneltype::silhouette, Tpaneltype::stacked,
+                                      Tpaneltype::bars, Tpaneltype::dots,       Tpaneltype::spindle};
+    for (int p = 0; p < panels; ++p) {
+        s.panels[static_cast<std::size_t>(p)].typeindex = static_cast<int>(types[p]);
+        s.panels[static_cast<std::size_t>(p)].xstarttext = "0";
+        s.panels[static_cast<std::size_t>(p)].xendtext = "100";
+    }
+    Tchartticks t;
+    Tcountingcanvas measure;
+    const auto format = state.range(0) == 0 ? Tchartformat::svg : Tchartformat::pdf;
+    std::size_t size = 0;
+    for (auto _ : state) {
+        Tchartwriter w(format, measure);
+        redrawchart(s, t, &cols, w, false);
+        size = w.document().size();
+    }
+    state.counters["file_MB"] = static_cast<double>(size) / 1e6;
+    benchpeak(state);
+}
+BENCHMARK(BM_stratchart_export)->Arg(0)->Arg(1)->ArgName("pdf")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -499,6 +499,7 @@ struct Tpass {
     Tchartsetup &s;
     const Tchartticks &ticks;
     Tchartcanvas &c;
+    std::vector<Tchartpoint> points = {}; // the visible points of one column
 };
 
 void drawline(Tpass &ps, double x1, double y1, double x2, double y2) { ps.c.line(x1, y1, x2, y2); }
@@ -639,9 +640,13 @@ const Tlevelorder &levelorder(const Tcolumn &level, Tlevelorder &cache) {
 // ---- the curve styles: one numeric column, its values following the levels ----
 
 // The column's visible points in level order, in pixels.
-std::vector<Tchartpoint> visiblepoints(const Tpass &ps, const Tchartpanel &p, int startx, const TarrayE &levels,
-                                       const TarrayE &values) {
-    std::vector<Tchartpoint> pts;
+const std::vector<Tchartpoint> &visiblepoints(Tpass &ps, const Tchartpanel &p, int startx, const TarrayE &levels,
+                                              const TarrayE &values) {
+    // One buffer for every column of the pass: large columns would otherwise
+    // fault in fresh pages for each.
+    std::vector<Tchartpoint> &pts = ps.points;
+    pts.clear();
+    pts.reserve(static_cast<std::size_t>(levels.length()));
     for (int i = 1; i < levels.length(); ++i) {
         double y = levels[i], x = values[i];
         if (!inside(ps.s, p, y, x))
@@ -696,7 +701,7 @@ void drawbars(Tpass &ps, int startx, const std::vector<Tchartpoint> &pts) {
 // The data marks of one column in the panel's style, from the levels in
 // order and the values that follow them.
 void drawcolumnmarks(Tpass &ps, const Tchartpanel &p, int startx, const Tlevelorder &order, const TarrayE &values) {
-    const std::vector<Tchartpoint> pts = visiblepoints(ps, p, startx, order.levels, values);
+    const std::vector<Tchartpoint> &pts = visiblepoints(ps, p, startx, order.levels, values);
     switch (static_cast<Tpaneltype>(p.typeindex)) {
     case Tpaneltype::line:
         drawpolyline(ps, pts);

@@ -1,26 +1,50 @@
 #include "stratigraphy/stratchartexport.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "platform/numformat.h"
+
 namespace {
 
-constexpr std::size_t chunkpoints = 30000;
+constexpr std::size_t chartpathchunk = 30000;
+
+// x in the general format of 15 significant digits appended to out. The
+// common case goes through to_chars, whose "%.15g" form is the same text
+// until an exponent appears; those few take the program's formatter.
+void appendchartnumber(std::string &out, double x) {
+    if (x == 0 || !std::isfinite(x)) {
+        out += '0';
+        return;
+    }
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
+    if (std::find(buf, r.ptr, 'e') != r.ptr) {
+        appendgeneral(out, x, 15, '.', -4);
+        return;
+    }
+    out.append(buf, r.ptr);
+}
 
 // Path coordinates keep single precision.
-std::string pathnumber(double x) { return svgnumber(static_cast<double>(static_cast<float>(x))); }
+void appendchartpoint(std::string &out, double x, double y) {
+    appendchartnumber(out, static_cast<double>(static_cast<float>(x)));
+    out += ' ';
+    appendchartnumber(out, static_cast<double>(static_cast<float>(y)));
+}
 
-std::string pad10(std::size_t v) {
+std::string chartxrefoffset(std::size_t v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%010zu", v);
     return buf;
 }
 
-unsigned alphaof(TAlphaColor c) { return c >> 24; }
+unsigned chartalpha(TAlphaColor c) { return c >> 24; }
 
 // The Windows-1252 byte of a code point from 0x80 to 0x9F's special range.
-int cp1252special(char32_t u) {
+int cp1252byte(char32_t u) {
     static const char32_t specials[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -33,7 +57,11 @@ int cp1252special(char32_t u) {
 
 } // namespace
 
-std::string svgnumber(double x) { return chartgeneral(x, 15); }
+std::string svgnumber(double x) {
+    std::string out;
+    appendchartnumber(out, x);
+    return out;
+}
 
 std::string svgcolor(TAlphaColor c) {
     return "rgb(" + std::to_string((c >> 16) & 0xFF) + "," + std::to_string((c >> 8) & 0xFF) + "," +
@@ -83,7 +111,7 @@ std::string pdfstring(const std::string &s) {
             out += static_cast<char>(u);
         } else if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
             out += static_cast<char>(u);
-        else if (const int c = cp1252special(u); c >= 0)
+        else if (const int c = cp1252byte(u); c >= 0)
             out += static_cast<char>(c);
         else
             out += '?';
@@ -149,7 +177,10 @@ void Tchartwriter::end() {
     put("6 0 obj");
     put("<< /Length " + std::to_string(pdfs_.size()) + ">>");
     put("stream");
+    doc.reserve(doc.size() + pdfs_.size() + 512);
     put(pdfs_);
+    pdfs_.clear();
+    pdfs_.shrink_to_fit();
     put("endstream");
     put("endobj");
     const std::size_t xref = doc.size();
@@ -157,7 +188,7 @@ void Tchartwriter::end() {
     put("0 7");
     put("0000000000 65535 f");
     for (int i = 1; i <= 6; ++i)
-        put(pad10(offsets[i]) + " 00000 n");
+        put(chartxrefoffset(offsets[i]) + " 00000 n");
     put("trailer <</Size 7/Root 1 0 R>>");
     put("startxref");
     put(std::to_string(xref));
@@ -205,27 +236,34 @@ void Tchartwriter::path(std::span<const Tchartpoint> p, Tpathkind kind) {
     }
     // Only a Line is split: a filled area split in pieces would fill each
     // piece on its own.
-    const std::size_t chunk = kind == Tpathkind::line ? chunkpoints : p.size();
-    const auto xy = [&](std::size_t i) {
-        const double y = format_ == Tchartformat::svg ? p[i].y : pdfy(p[i].y);
-        return pathnumber(p[i].x) + " " + pathnumber(y);
-    };
+    const std::size_t chunk = kind == Tpathkind::line ? chartpathchunk : p.size();
+    const bool svg = format_ == Tchartformat::svg;
+    const auto xy = [&](std::string &out, std::size_t i) { appendchartpoint(out, p[i].x, svg ? p[i].y : pdfy(p[i].y)); };
     std::size_t start = 0; // the point the element moves to
     std::size_t last = std::min(p.size() - 1, chunk);
     bool first = true;
     for (;;) {
-        if (format_ == Tchartformat::svg) {
-            std::string e = "<path d=\"M " + xy(start);
+        if (svg) {
+            out_ += "<path d=\"M ";
+            xy(out_, start);
             if (last > start) {
-                e += " L";
-                for (std::size_t i = start + 1; i <= last; ++i)
-                    e += " " + xy(i);
+                out_ += " L";
+                for (std::size_t i = start + 1; i <= last; ++i) {
+                    out_ += ' ';
+                    xy(out_, i);
+                }
             }
-            svgline(e + closing);
+            out_ += closing;
+            out_ += "\r\n";
         } else {
-            pdfstream((first ? prefix : std::string()) + xy(start) + " m ");
-            for (std::size_t i = start + 1; i <= last; ++i)
-                pdfstream(xy(i) + " l ");
+            if (first)
+                pdfs_ += prefix;
+            xy(pdfs_, start);
+            pdfs_ += " m \r\n";
+            for (std::size_t i = start + 1; i <= last; ++i) {
+                xy(pdfs_, i);
+                pdfs_ += " l \r\n";
+            }
             pdfstream(paint);
         }
         if (last + 1 >= p.size())
@@ -239,12 +277,12 @@ void Tchartwriter::path(std::span<const Tchartpoint> p, Tpathkind kind) {
 void Tchartwriter::polyline(std::span<const Tchartpoint> points) { path(points, Tpathkind::line); }
 
 void Tchartwriter::fillpolygon(std::span<const Tchartpoint> points) {
-    path(points, alphaof(fill_) == 0xFF ? Tpathkind::stacked : Tpathkind::silhouette);
+    path(points, chartalpha(fill_) == 0xFF ? Tpathkind::stacked : Tpathkind::silhouette);
 }
 
 void Tchartwriter::fillrect(double left, double top, double right, double bottom) {
     // Bars are half transparent; zones and spindle bars opaque.
-    const bool bar = alphaof(fill_) != 0xFF;
+    const bool bar = chartalpha(fill_) != 0xFF;
     const double w = right - left, h = bottom - top;
     if (format_ == Tchartformat::svg)
         svgline("<rect width=\"" + svgnumber(w) + "\" height=\"" + svgnumber(h) + "\" x=\"" + svgnumber(left) +
