@@ -1,7 +1,6 @@
 #include "stratigraphy/conopUnit.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +24,9 @@
 namespace {
 
 const Tanalysisspec spec{"conopForm", "Constrained optimization", "", Tanalysisdata::array};
+
+std::string temperaturetext(double T) { return floattostrg(T, 4, 2) + "       "; }
+std::string penaltytext(double best) { return floattostrg(best, 5) + "   "; }
 
 } // namespace
 
@@ -161,34 +163,48 @@ void TconopForm::goButtonClick() {
     for (std::size_t k = 0; k < d.emptysections.size(); ++k)
         dialogs().error("I>TWOSPC");
 
-    struct Tidle {
-        TconopForm &f;
-        ~Tidle() { f.setbusy(false); }
-    };
-    setbusy(true);
-    AniIndicator1->setRange(0, 100);
-    Tconopresult r;
-    {
-        Tidle idle{*this};
-        Tconophooks h;
-        h.source = source;
-        h.progress = [this](int percent) {
-            AniIndicator1->setValue(percent);
-            QCoreApplication::processEvents();
-            return true;
-        };
-        h.temperature = [this](double T) { tempLabel->setText(QString::fromStdString(floattostrg(T, 4, 2) + "       ")); };
-        h.penalty = [this](double best) {
-            QCoreApplication::processEvents();
-            penaltyLabel->setText(QString::fromStdString(floattostrg(best, 5) + "   "));
-        };
-        r = simana(d, o, h);
-    }
-    data = std::move(d);
-    result = std::move(r);
-    taxa.clear();
-    for (int t = 1; t <= data.NSPC; ++t)
-        taxa.push_back(a.colnames[static_cast<std::size_t>(2 * t - 2)]);
+    // The run works on its own copies; the labels follow it through queued
+    // calls (the window outlives its task, so they do too) and are set once
+    // more from what was last reported when it hands back.
+    auto shared = std::make_shared<const Tconopdata>(std::move(d));
+    const Tconopsource src = source;
+    std::vector<std::string> names;
+    for (int t = 1; t <= shared->NSPC; ++t)
+        names.push_back(a.colnames[static_cast<std::size_t>(2 * t - 2)]);
+    QLabel *templ = tempLabel, *penl = penaltyLabel;
+    starttask<Tconoprun>(
+        [shared, o, src, templ, penl](const Trunhooks &frame) {
+            Tconoprun run;
+            Tconophooks h;
+            h.source = src;
+            h.progress = [&frame](int percent) { return frame.goon(percent); };
+            h.temperature = [&run, templ](double T) {
+                run.temperature = temperaturetext(T);
+                QMetaObject::invokeMethod(
+                    templ, [templ, text = run.temperature] { templ->setText(QString::fromStdString(text)); },
+                    Qt::QueuedConnection);
+            };
+            h.penalty = [&run, penl](double best) {
+                run.penalty = penaltytext(best);
+                QMetaObject::invokeMethod(
+                    penl, [penl, text = run.penalty] { penl->setText(QString::fromStdString(text)); },
+                    Qt::QueuedConnection);
+            };
+            run.result = simana(*shared, o, h);
+            run.data = shared;
+            return run;
+        },
+        [this, names = std::move(names)](Tconoprun &run) { showrun(run, names); });
+}
+
+void TconopForm::showrun(Tconoprun &run, const std::vector<std::string> &names) {
+    if (!run.temperature.empty())
+        tempLabel->setText(QString::fromStdString(run.temperature));
+    if (!run.penalty.empty())
+        penaltyLabel->setText(QString::fromStdString(run.penalty));
+    data = *run.data;
+    result = std::move(run.result);
+    taxa = names;
     computed = true;
     optimplot();
     fillrangegrid();

@@ -1,12 +1,13 @@
 // Stratigraphy > "Constrained optimization": sections as rows, a FAD and a
 // LAD column per taxon. Taking the selection only checks it; "Compute"
 // anneals a composite sequence with the parameters then typed
-// (stratigraphy/conop.h), showing temperature, penalty and progress while
-// the window stays responsive and cannot be closed; then the history of
-// temperature and best penalty, the composite positions of each taxon and
-// the ranges placed in a chosen section.
+// (stratigraphy/conop.h) as the window's task, showing temperature, penalty
+// and progress while the window stays responsive and cannot be closed; then
+// the history of temperature and best penalty, the composite positions of
+// each taxon and the ranges placed in a chosen section.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,14 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class Tresultgrid;
+
+// What a run hands back: its result on the data it ran on, and the texts
+// the status labels last showed.
+struct Tconoprun {
+    std::shared_ptr<const Tconopdata> data;
+    Tconopresult result;
+    std::string temperature, penalty;
+};
 
 class TconopForm : public Tanalysisframe {
     Q_OBJECT
@@ -47,7 +56,9 @@ class TconopForm : public Tanalysisframe {
     // stream a test gives.
     Tconopsource source;
 
+    // Starts a run as the window's task; showrun takes its hand-back.
     void goButtonClick();
+    void showrun(Tconoprun &run, const std::vector<std::string> &names);
     void optimplot();
     void fillrangegrid();
     void sectionsplot();

@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <string>
 #include <vector>
@@ -106,15 +105,17 @@ TEST_F(ConopWindowTest, ComputeBusyResultsAndCopy) {
     w->source.stream = &stream;
     w->coolstepsEdit->setText("30");
     w->trialsEdit->setText("5");
-    // During the run (served by its own event processing): busy, Compute
-    // disabled, progress shown, closing refused.
-    bool sawbusy = false;
-    QTimer::singleShot(0, w, [&] {
-        sawbusy = w->processing && !w->goButton->isEnabled() && w->AniIndicator1->isVisible();
-        w->close();
-    });
+    // The run is the window's task: until it hands back the window is busy,
+    // Compute disabled, progress shown and closing refused.
     w->goButton->click();
-    EXPECT_TRUE(sawbusy);
+    ASSERT_TRUE(w->processing);
+    EXPECT_FALSE(w->goButton->isEnabled());
+    EXPECT_FALSE(w->closeButton->isEnabled());
+    EXPECT_TRUE(w->AniIndicator1->isVisible());
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    w->goButton->click(); // nothing: disabled
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->processing);
     EXPECT_TRUE(w->goButton->isEnabled());
@@ -179,6 +180,7 @@ TEST_F(ConopWindowTest, ParametersAndASingleLevelRangeAsADot) {
     w->coolEdit->setText("150");
     Tdialogrecorder rec;
     w->goButton->click();
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Invalid cooling steps, using 300",
                                                        "Invalid trials per step, using 100",
                                                        "Invalid initial temperature, using 400",
