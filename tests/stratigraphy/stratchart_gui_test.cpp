@@ -344,4 +344,22 @@ TEST_F(StratchartWindowTest, AllEightStyles) {
     keepscreenshot(*w, "stratchart_styles.png");
 }
 
+TEST_F(StratchartWindowTest, AFailedExportKeepsTheOldFile) {
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->addgraphButton->click();
+    const std::string file = path("old.svg");
+    writebytes(file, "old");
+    setsavefault([](const std::string &) { return std::optional<std::string>("Disk full"); });
+    rec.clear();
+    EXPECT_FALSE(w->exportchart(file, 0));
+    setsavefault(nullptr);
+    EXPECT_EQ(rec.errors().size(), 1u);
+    EXPECT_EQ(readbytes(file), "old");
+    // Into a folder that does not exist: an image, nothing written.
+    rec.clear();
+    EXPECT_FALSE(w->exportchart(path("no/such/chart.png"), 5));
+    EXPECT_EQ(rec.errors().size(), 1u);
+}
+
 } // namespace

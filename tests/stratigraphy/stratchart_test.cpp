@@ -624,6 +624,29 @@ TEST(StratchartStyles, ZonesNamedAndColouredByTheChronostratigraphicTable) {
     EXPECT_EQ(o.c.rects[0].fill, 0xFFFEBF65u);
 }
 
+TEST(StratchartStyles, UnsortedLevelsGiveTheMarksOfTheSortedSheet) {
+    for (Tpaneltype type : {Tpaneltype::stacked, Tpaneltype::spindle, Tpaneltype::zones}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        StyleRun sorted(makecolumns({{"L", {0, 5, 10}},
+                                     {"A", {1, 3, 2}},
+                                     {"T", {0, 0, 0}, true, {"Danian", "Selandian", "Thanetian"}}}),
+                        type, 2);
+        StyleRun unsorted(makecolumns({{"L", {10, 0, 5}},
+                                       {"A", {2, 1, 3}},
+                                       {"T", {0, 0, 0}, true, {"Thanetian", "Danian", "Selandian"}}}),
+                          type, 2);
+        ASSERT_EQ(sorted.c.polygons.size(), unsorted.c.polygons.size());
+        for (std::size_t i = 0; i < sorted.c.polygons.size(); ++i)
+            EXPECT_EQ(xy(sorted.c.polygons[i].points), xy(unsorted.c.polygons[i].points));
+        ASSERT_EQ(sorted.c.rects.size(), unsorted.c.rects.size());
+        for (std::size_t i = 0; i < sorted.c.rects.size(); ++i) {
+            EXPECT_EQ(xy(sorted.c.rects[i].points), xy(unsorted.c.rects[i].points));
+            EXPECT_EQ(sorted.c.rects[i].fill, unsorted.c.rects[i].fill);
+        }
+        EXPECT_FALSE(sorted.c.polygons.empty() && sorted.c.rects.empty());
+    }
+}
+
 // ---- the SVG and PDF writers ----
 
 std::string written(Tchartformat f, Tchartsetup &s, const Tcolumns *cols) {
