@@ -763,4 +763,41 @@ TEST(StratchartWriters, TextsEscapedAndEveryStyleWellFormed) {
     }
 }
 
+// The file of each style on a small chart, compared byte for byte with its
+// golden file in tests/stratigraphy/golden; ZORV_UPDATE_GOLDEN=1 rewrites
+// them (to be reviewed like code).
+TEST(StratchartWriters, GoldenFilesOfEachStyle) {
+    const Tcolumns cols = makecolumns({{"Level", {0, 2.5, 5, 7.5, 10}},
+                                       {"A", {1, 3, 2, MISSING, 4}},
+                                       {"B", {4, 1, 2, 3, 5}},
+                                       {"Zone", {0, 0, 0, 0, 0}, true, {"Danian", "Selandian", "Thanetian", "Ypresian", "x"}}});
+    const char *names[] = {"line", "dots", "linedots", "silhouette", "bars", "stacked", "spindle", "zones"};
+    const bool update = std::getenv("ZORV_UPDATE_GOLDEN") && std::string(std::getenv("ZORV_UPDATE_GOLDEN")) == "1";
+    for (int type = 0; type < paneltypecount; ++type)
+        for (Tchartformat f : {Tchartformat::svg, Tchartformat::pdf}) {
+            Tchartsetup s;
+            s.toplevel = 10;
+            s.leveltick = 5;
+            s.chartheight = 200;
+            Tchartpanel p = panel(0, 1, type == static_cast<int>(Tpaneltype::zones) ? 3 : 2, true, paneltypenames[type]);
+            p.typeindex = type;
+            p.levelsright = true;
+            s.panels = {p};
+            Trecordingcanvas measure;
+            Tchartwriter w(f, measure);
+            Tchartticks t;
+            redrawchart(s, t, &cols, w, true);
+            const std::string name = std::string(ZORV_STRATCHART_GOLDEN_DIR "/") + names[type] +
+                                     (f == Tchartformat::svg ? ".svg" : ".pdf");
+            SCOPED_TRACE(name);
+            if (update)
+                std::ofstream(name, std::ios::binary) << w.document();
+            std::ifstream in(name, std::ios::binary);
+            std::stringstream golden;
+            golden << in.rdbuf();
+            ASSERT_FALSE(golden.str().empty()) << "missing golden file";
+            EXPECT_TRUE(golden.str() == w.document());
+        }
+}
+
 } // namespace
