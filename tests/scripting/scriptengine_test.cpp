@@ -127,6 +127,10 @@ const Printcase printcases[] = {
     {"comments", "// line\n{ block } (* other *) print(1)", "1|"},
     {"a numeric string is a number", "print('2' * 3); print('10' > 9)", "6|True|"},
     {"main block without begin", "var x;\nx := 4;\nprint(x)", "4|"},
+    {"types are accepted", "var a: array of integer; b: array [1..3] of real; s: string;\n"
+     "function f(const x: double; var y: integer): string; begin y := 1; result := 'f' end;\n"
+     "begin print(f(1, a)); print(a) end.",
+     "f|1|"},
     {"host constants", "print(mrOk + mrCancel); print(Round(pi * 100))", "3|314|"},
 };
 
@@ -319,6 +323,8 @@ TEST(ScriptLimitsTest, TheStatementBudgetEndsARun) {
     const Outcome o = run("while true do ;", 100000);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.error.message, "Script stopped");
+    EXPECT_EQ(o.error.row, 1);
+    EXPECT_EQ(o.error.col, 15);   // the empty statement the loop repeats
 }
 
 // ---- Stop ----
