@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QClipboard>
 #include <QComboBox>
 #include <QImage>
@@ -360,6 +362,41 @@ TEST_F(StratchartWindowTest, AFailedExportKeepsTheOldFile) {
     rec.clear();
     EXPECT_FALSE(w->exportchart(path("no/such/chart.png"), 5));
     EXPECT_EQ(rec.errors().size(), 1u);
+}
+
+// The PDF drawn by poppler at 72 dpi (one pixel a unit) against the bitmap,
+// between the margins where the marks are and no text is, so fonts play no
+// part; Bars are left out (25 % fill in PDF, 50 % on the bitmap).
+TEST_F(StratchartWindowTest, ThePdfLooksLikeTheBitmap) {
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "no pdftoppm";
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    const int types[] = {0, 1, 3, 5, 6};
+    for (int type : types) {
+        w->addgraphButton->click();
+        Tspanel *p = w->graphs.back();
+        p->dataCombo->setCurrentIndex(1);
+        p->data2combo->setCurrentIndex(2);
+        p->typecombo->setCurrentIndex(type);
+    }
+    const std::string pdf = path("chart.pdf");
+    ASSERT_TRUE(w->exportchart(pdf, 1));
+    QProcess::execute(pdftoppm, {"-png", "-r", "72", "-singlefile", QString::fromStdString(pdf),
+                                 QString::fromStdString(path("page"))});
+    const QImage page(QString::fromStdString(path("page.png")));
+    ASSERT_FALSE(page.isNull());
+    ASSERT_EQ(page.size(), w->bitmap.size());
+    int differ = 0, inked = 0;
+    for (int y = w->setup.topmargin; y < page.height() - w->setup.botmargin; ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor a = page.pixelColor(x, y), b = w->bitmap.pixelColor(x, y);
+            inked += b != QColor(Qt::white);
+            differ += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 96;
+        }
+    EXPECT_GT(inked, 1000);
+    EXPECT_LT(differ, inked / 10) << differ << " of " << inked;
 }
 
 } // namespace
