@@ -280,7 +280,7 @@ class Parser {
             if (cur().kind == Tok::eof)
                 break;
             if (isword("var")) {
-                varsection(main.get());
+                varsection();
                 continue;
             }
             if (isword("const")) {
@@ -386,8 +386,7 @@ class Parser {
         }
     }
 
-    void varsection(Tscriptnode *block) {
-        (void)block;
+    void varsection() {
         ++pos_;
         // Without a main `begin` the statements follow the section directly:
         // a name that is assigned, indexed or called starts them.
@@ -482,7 +481,7 @@ class Parser {
         scope_ = &scope;
         while (isword("var") || isword("const")) {
             if (isword("var"))
-                varsection(nullptr);
+                varsection();
             else
                 constsection();
         }

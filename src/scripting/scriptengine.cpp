@@ -58,12 +58,9 @@ class Interpreter {
 
     // ---- statements ----
     Flow exec(const Tscriptnode &n) {
-        if (++steps_ >= nextcheck_) {
-            if (budget_ && steps_ > budget_)
-                throw Stopped{n.row, n.col};
-            nextcheck_ = steps_ + 1;
-        }
-        checkstop(n);
+        if (++steps_ > budget_ && budget_ != 0)
+            throw Stopped{n.row, n.col};
+        checkstop(n);   // every statement: one relaxed load
         try {
             return execinner(n);
         } catch (const Tscriptfault &f) {
@@ -598,7 +595,7 @@ class Interpreter {
     std::vector<Tscriptengine::Thostroutine> &hosts_;
     const std::atomic<bool> &stop_;
     uint64_t budget_;
-    uint64_t steps_ = 0, nextcheck_ = 0;
+    uint64_t steps_ = 0;
     std::vector<Tscriptvalue> globals_;
     Frame frame_;
     int depth_ = 0;
