@@ -122,44 +122,108 @@ void btgt(const Tconopdata &d, Tplacement &p, int s) {
     }
 }
 
-// The block of events at row r ending at event n, placed at row r1's level.
-double dppen(const Tconopdata &d, const Tplacement &p, int n, int r, int r1, int s) {
-    const double e = d.BLDSCT[r1][3 * s];
-    double sum = 0;
-    for (int a = n; a >= 1 && p.EVENTS[a][5] == r; --a)
-        sum += epen(d, p, a, e, s);
-    return sum;
-}
-
+// Placing a section's events from the top of the sequence down: an event
+// whose target row lies above the row reached so far is put there and its
+// block (the events at that row) lifted row by row while the lift costs no
+// more than the block's penalty where it is. The events of a block lie
+// consecutive in the sequence and the rows of successive blocks descend, so
+// the blocks form a stack; a lift onto the row of the block below it on the
+// stack merges the two.
+//
+// The block's penalty at a level x is a sum of pieces linear in x, one
+// slope for the events whose target lies at or above x and another for
+// those below, so each block keeps the four sums that give it at any x.
+// Lifts only go up: an event crosses from the first kind to the second
+// once, when a lift out of the last row of its target's level is weighed
+// (at its own level an event costs nothing either way), and the
+// events of a block with targets at one level are summed together (by the
+// lowest row of that level) to cross at once. No other block can then hold
+// an event of the first kind at that level, as all lie higher. A lift then
+// costs the same however long the block, and placing a section costs its
+// events plus its lifts. In exact arithmetic (levels of
+// whole numbers or binary fractions) the penalties are those of summing the
+// block event by event; other levels may differ by rounding.
 double places(const Tconopdata &d, Tplacement &p, int s) {
     const int nse = d.NSE[s];
+    const int col = 3 * s;
+    const auto level = [&d, col](int r) { return d.BLDSCT[r][col]; };
     for (int r = 1; r <= d.TWOSPC; ++r)
         p.acc[r] = 0;
+    std::vector<int> &lowrow = p.lowrow;
+    lowrow[0] = 0;
+    for (int r = 1; r <= nse; ++r)
+        lowrow[r] = r > 1 && level(r) == level(r - 1) ? lowrow[r - 1] : r;
+    for (int r = 0; r <= nse; ++r)
+        p.above[r] = p.below[r] = Tplacement::Tsums{};
+    std::vector<Tplacement::Tblock> &stack = p.blocks;
+    stack.clear();
+    const auto place = [&](int n, int r) {
+        if (stack.empty() || stack.back().row != r)
+            stack.push_back({r, n, {}, {}});
+        Tplacement::Tblock &b = stack.back();
+        const int t = static_cast<int>(p.EVENTS[n][1]);
+        const int y = static_cast<int>(p.EVENTS[n][2]);
+        const double g = p.EVENTS[n][3], w = d.W[y][t][s];
+        // Slopes of epen: a FAD costs 1 per unit below its target and LARGE
+        // above, a LAD the other way round.
+        const double up = w * (y == 1 ? 1.0 : d.LARGE), down = w * (y == 1 ? d.LARGE : 1.0);
+        if (g >= level(r)) {
+            const int k = lowrow[static_cast<int>(p.EVENTS[n][4])];
+            b.above.add(up, g);
+            p.above[k].add(up, g);
+            p.below[k].add(down, g);
+        } else {
+            b.below.add(down, g);
+        }
+    };
     int cur = nse;
     for (int n = 1; n <= d.NOBS; ++n) {
         const int f = static_cast<int>(p.EVENTS[n][4]);
         if (f > cur) {
-            p.EVENTS[n][5] = cur;
-            p.acc[cur] += epen(d, p, n, d.BLDSCT[cur][3 * s], s);
+            place(n, cur);
+            p.acc[cur] += epen(d, p, n, level(cur), s);
             while (cur + 1 <= nse) {
-                const double H = dppen(d, p, n, cur, cur + 1, s);
+                Tplacement::Tblock &b = stack.back();
+                const double x = level(cur + 1);
+                if (x > level(cur)) {
+                    // Targets at the level left behind are now below.
+                    const int k = lowrow[cur];
+                    b.above.c -= p.above[k].c;
+                    b.above.cg -= p.above[k].cg;
+                    b.below.c += p.below[k].c;
+                    b.below.cg += p.below[k].cg;
+                    p.above[k] = p.below[k] = Tplacement::Tsums{};
+                }
+                const double H = (b.above.cg - x * b.above.c) + (x * b.below.c - b.below.cg);
                 if (H > p.acc[cur])
                     break;
                 // Lift the block; a lift that leaves the penalty equal is
                 // taken too.
-                for (int a = n; a >= 1 && p.EVENTS[a][5] == cur; --a)
-                    p.EVENTS[a][5] = cur + 1;
+                b.row = cur + 1;
+                if (stack.size() >= 2 && stack[stack.size() - 2].row == cur + 1) {
+                    Tplacement::Tblock &under = stack[stack.size() - 2];
+                    under.above.c += b.above.c;
+                    under.above.cg += b.above.cg;
+                    under.below.c += b.below.c;
+                    under.below.cg += b.below.cg;
+                    stack.pop_back();
+                }
                 p.acc[cur + 1] += H;
                 p.acc[cur] = 0;
                 ++cur;
             }
         } else {
-            p.EVENTS[n][5] = f;
+            place(n, f);
             cur = f;
         }
     }
+    for (std::size_t k = 0; k < stack.size(); ++k) {
+        const int last = k + 1 < stack.size() ? stack[k + 1].first - 1 : d.NOBS;
+        for (int n = stack[k].first; n <= last; ++n)
+            p.EVENTS[n][5] = stack[k].row;
+    }
     for (int n = 1; n <= d.NOBS; ++n)
-        p.EVENTS[n][5 + s] = d.BLDSCT[static_cast<int>(p.EVENTS[n][5])][3 * s];
+        p.EVENTS[n][5 + s] = d.BLDSCT[static_cast<int>(p.EVENTS[n][5])][col];
     double pen = 0;
     for (int r = 1; r <= nse; ++r)
         pen += p.acc[r];
@@ -214,6 +278,10 @@ Tplacement newplacement(const Tconopdata &d) {
     p.EVENTS = TarrayDD(d.TWOSPC + 1, d.NSCT + 6);
     p.acc = TarrayE(d.TWOSPC + 1);
     p.order = TarrayI(d.TWOSPC + 1);
+    p.lowrow.assign(static_cast<std::size_t>(d.TWOSPC + 1), 0);
+    p.above.assign(static_cast<std::size_t>(d.TWOSPC + 1), {});
+    p.below.assign(static_cast<std::size_t>(d.TWOSPC + 1), {});
+    p.blocks.reserve(static_cast<std::size_t>(d.TWOSPC + 1));
     return p;
 }
 

@@ -60,11 +60,33 @@ Tconopdata conopdata(const TarrayDD &arr, int rows, int cols);
 // The placement of a sequence: EVENTS[n][1..5 + NSCT] for the n-th event
 // from the top (1 taxon, 2 type, 3 target level and 4 target row in the
 // section last placed, 5 placed row there, 5 + s the placed level in section
-// s), and the accumulator of one section's rows.
+// s), and the workspace of placing one section: the accumulator of its
+// rows and the blocks of events being lifted with the sums that give their
+// penalty at any level.
 struct Tplacement {
     TarrayDD EVENTS;
     TarrayE acc;
     TarrayI order;
+    // Sums of slopes c and of slopes times targets cg.
+    struct Tsums {
+        double c = 0, cg = 0;
+        void add(double slope, double target) {
+            c += slope;
+            cg += slope * target;
+        }
+    };
+    // The events first..(the next block's first - 1) at a row: those with
+    // targets at or above its level, and those below.
+    struct Tblock {
+        int row = 0, first = 0;
+        Tsums above, below;
+    };
+    std::vector<Tblock> blocks;
+    // By the lowest row of a target level, for the events with targets
+    // there not yet lifted past that level: their slopes while at or below
+    // their targets (above) and once above them (below).
+    std::vector<Tsums> above, below;
+    std::vector<int> lowrow; // the lowest row of each row's level
 };
 Tplacement newplacement(const Tconopdata &d);
 

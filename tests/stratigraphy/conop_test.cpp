@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -398,6 +399,122 @@ TEST(ConopPenalty, EverySequenceAgainstATranscription) {
         } while (std::next_permutation(perm.begin(), perm.end()));
         EXPECT_EQ(k, f.penalties.size());
     }
+}
+
+// The placement summing a block event by event at every lift, as first
+// written (quadratic where blocks grow long): the reference the block sums
+// must equal.
+namespace reference {
+
+void bvent(const Tconopdata &d, const TarrayI &sequence, Tplacement &p) {
+    for (int n = 1; n <= d.TWOSPC; ++n)
+        for (int c = 1; c <= d.NSCT + 5; ++c)
+            p.EVENTS[n][c] = 0;
+    iasort(sequence, p.order, d.TWOSPC);
+    for (int n = 1; n <= d.NOBS; ++n) {
+        const int e = p.order[d.TWOSPC - n + 1];
+        const bool lad = e > d.NSPC;
+        p.EVENTS[n][1] = lad ? e - d.NSPC : e;
+        p.EVENTS[n][2] = lad ? 2 : 1;
+    }
+}
+
+void btgt(const Tconopdata &d, Tplacement &p, int s) {
+    for (int n = 1; n <= d.NOBS; ++n) {
+        const int t = static_cast<int>(p.EVENTS[n][1]);
+        const int r = d.ROWREF[t][p.EVENTS[n][2] == 1 ? 2 * s - 1 : 2 * s];
+        p.EVENTS[n][3] = d.BLDSCT[r][3 * s];
+        p.EVENTS[n][4] = r;
+        p.EVENTS[n][5] = 0;
+    }
+}
+
+double dppen(const Tconopdata &d, const Tplacement &p, int n, int r, int r1, int s) {
+    const double e = d.BLDSCT[r1][3 * s];
+    double sum = 0;
+    for (int a = n; a >= 1 && p.EVENTS[a][5] == r; --a)
+        sum += epen(d, p, a, e, s);
+    return sum;
+}
+
+double places(const Tconopdata &d, Tplacement &p, int s) {
+    const int nse = d.NSE[s];
+    for (int r = 1; r <= d.TWOSPC; ++r)
+        p.acc[r] = 0;
+    int cur = nse;
+    for (int n = 1; n <= d.NOBS; ++n) {
+        const int f = static_cast<int>(p.EVENTS[n][4]);
+        if (f > cur) {
+            p.EVENTS[n][5] = cur;
+            p.acc[cur] += epen(d, p, n, d.BLDSCT[cur][3 * s], s);
+            while (cur + 1 <= nse) {
+                const double H = dppen(d, p, n, cur, cur + 1, s);
+                if (H > p.acc[cur])
+                    break;
+                for (int a = n; a >= 1 && p.EVENTS[a][5] == cur; --a)
+                    p.EVENTS[a][5] = cur + 1;
+                p.acc[cur + 1] += H;
+                p.acc[cur] = 0;
+                ++cur;
+            }
+        } else {
+            p.EVENTS[n][5] = f;
+            cur = f;
+        }
+    }
+    for (int n = 1; n <= d.NOBS; ++n)
+        p.EVENTS[n][5 + s] = d.BLDSCT[static_cast<int>(p.EVENTS[n][5])][3 * s];
+    double pen = 0;
+    for (int r = 1; r <= nse; ++r)
+        pen += p.acc[r];
+    return pen;
+}
+
+double fnabr(const Tconopdata &d, const TarrayI &sequence, Tplacement &p) {
+    bvent(d, sequence, p);
+    double pen = 0;
+    for (int s = 1; s <= d.NSCT; ++s) {
+        btgt(d, p, s);
+        pen += places(d, p, s);
+    }
+    return pen;
+}
+
+} // namespace reference
+
+TEST(ConopPenalty, BlockSumsEqualSummingEventByEvent) {
+    // Random sections of quarter levels (exact in binary, many ties, some
+    // events unseen, now and then an empty section), random sequences: the
+    // same penalty and the same placed levels in every section.
+    std::mt19937 rng(127);
+    int compared = 0;
+    for (int fixture = 0; fixture < 300; ++fixture) {
+        const int nsct = 1 + static_cast<int>(rng() % 4), nspc = 2 + static_cast<int>(rng() % 14);
+        const int span = 2 + static_cast<int>(rng() % 40);
+        std::vector<std::vector<double>> rows(static_cast<std::size_t>(nsct),
+                                              std::vector<double>(static_cast<std::size_t>(2 * nspc)));
+        for (auto &row : rows) {
+            const bool empty = rng() % 8 == 0;
+            for (double &v : row)
+                v = empty || rng() % 5 == 0 ? 0 : (1 + static_cast<int>(rng() % static_cast<unsigned>(span))) / 4.0;
+        }
+        const auto &fixed = rows;
+        const Tconopdata d = data(fixed);
+        Tplacement p = newplacement(d), q = newplacement(d);
+        std::vector<int> perm(static_cast<std::size_t>(d.TWOSPC));
+        for (int i = 0; i < d.TWOSPC; ++i)
+            perm[static_cast<std::size_t>(i)] = i + 1;
+        for (int k = 0; k < 20; ++k) {
+            std::shuffle(perm.begin(), perm.end(), rng);
+            const TarrayI S = ivec1(perm);
+            ASSERT_EQ(fnabr(d, S, p), reference::fnabr(d, S, q)) << "fixture " << fixture << " sequence " << k;
+            for (int n = 1; n <= d.NOBS; ++n)
+                for (int c = 1; c <= d.NSCT + 5; ++c)
+                    ASSERT_EQ(p.EVENTS[n][c], q.EVENTS[n][c]) << "fixture " << fixture << " event " << n;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 6000);
 }
 
 } // namespace
