@@ -57,6 +57,9 @@ class Interpreter {
     }
 
     // ---- statements ----
+    // The bulky cases stay out of line (noinline): folded into the two
+    // dispatch functions they made them spill around every node, and the
+    // loops ran at half speed at -O3.
     Flow exec(const Tscriptnode &n) {
         if (++steps_ > budget_ && budget_ != 0)
             throw Stopped{n.row, n.col};
@@ -68,7 +71,7 @@ class Interpreter {
         }
     }
 
-    Flow execinner(const Tscriptnode &n) {
+    [[gnu::noinline]] Flow execinner(const Tscriptnode &n) {
         switch (n.op) {
         case Tscriptop::block:
             for (const auto &k : n.kids) {
@@ -141,7 +144,7 @@ class Interpreter {
         }
     }
 
-    Flow execfor(const Tscriptnode &n) {
+    [[gnu::noinline]] Flow execfor(const Tscriptnode &n) {
         // Both bounds are evaluated once, before the first pass.
         Tscriptvalue *var = slotof(*n.kids[0]);
         const int64_t from = eval(*n.kids[1]).toint();
@@ -163,7 +166,7 @@ class Interpreter {
         }
     }
 
-    Flow execcase(const Tscriptnode &n) {
+    [[gnu::noinline]] Flow execcase(const Tscriptnode &n) {
         const Tscriptvalue sel = eval(*n.kids[0]);
         for (const auto &arm : *n.arms) {
             for (const auto &[lo, hi] : arm.labels) {
@@ -202,7 +205,7 @@ class Interpreter {
         return size_t((i - 1) * a.n2 + (j - 1));
     }
 
-    void storeelement(const Tscriptnode &n) {
+    [[gnu::noinline]] void storeelement(const Tscriptnode &n) {
         // kids: variable, index, [index,] value
         const bool two = n.kids.size() == 4;
         const int64_t i = indexof(*n.kids[1]);
@@ -261,7 +264,7 @@ class Interpreter {
         return indexvalue(operand(n, scratch));
     }
 
-    Tscriptvalue evalinner(const Tscriptnode &n) {
+    [[gnu::noinline]] Tscriptvalue evalinner(const Tscriptnode &n) {
         switch (n.op) {
         case Tscriptop::index: {
             Tscriptvalue scratch;
@@ -522,7 +525,7 @@ class Interpreter {
             throw Tscripterror{"Stack overflow", n.row, n.col};
     }
 
-    Tscriptvalue calluser(const Tscriptnode &n) {
+    [[gnu::noinline]] Tscriptvalue calluser(const Tscriptnode &n) {
         enter(n);
         const Tscriptroutinedef &def = *n.routine;
         std::vector<Tscriptvalue> locals(size_t(def.nlocals));
@@ -550,7 +553,7 @@ class Interpreter {
         return {};
     }
 
-    Tscriptvalue runroutine(const Tscriptnode &n, void (*lib)(Tscriptargs &), Tscriptroutine *host) {
+    [[gnu::noinline]] Tscriptvalue runroutine(const Tscriptnode &n, void (*lib)(Tscriptargs &), Tscriptroutine *host) {
         enter(n);
         std::vector<Tscriptvalue> argv;
         argv.reserve(n.kids.size());
