@@ -3,7 +3,8 @@
 // a[k] := a[k] + i) and a 1000 x 1000 matrix fill (m[i, j] := i + j),
 // compiled once outside the timing. Element stores must not copy the array,
 // so memory stays flat: growth_MB is the rise of the peak resident size
-// during one run (the matrix itself is 16 MB).
+// during one run once the allocator holds the matrix's 16 MB, peak_MB the
+// process's peak over the last run.
 // Anchor (script_anchor.R): R 4.2's byte-compiled loops, 0.15-0.20 s and
 // 0.04 s here; the target is at least twice as fast.
 #include <benchmark/benchmark.h>
@@ -48,6 +49,7 @@ void runscript(benchmark::State &state, const char *source) {
         growth = std::max(growth, statusmegabytes("VmHWM") - before);
     }
     state.counters["growth_MB"] = growth;
+    state.counters["peak_MB"] = statusmegabytes("VmHWM");
 }
 
 void BM_ScriptElementUpdates(benchmark::State &state) {
