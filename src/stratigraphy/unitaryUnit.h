@@ -72,7 +72,7 @@ class TunitaryForm : public Tanalysisframe {
     bool compute() override;
 
   private:
-    // The run as the frame's task, to the maximal cliques.
+    // The run as the frame's task, to the unitary associations.
     void runua();
     QLabel *countlabel(Tuacount which) const;
     // Copy follows the shown tab of "Control".

@@ -1,8 +1,9 @@
 // The run of the unitary associations method, without widgets, from the
-// selection to the maximal cliques: the sample levels of the selected
+// selection to the unitary associations: the sample levels of the selected
 // sections, the removal of endemic taxa, the filling of every taxon's range
 // through its sections (across marker beds), the taxon superposition matrix,
-// and the maximal horizons and cliques.
+// and the maximal horizons and cliques; the steps after the cliques are in
+// unitaryassoc.h.
 //
 // Method: J. Guex (1991), Biochronological Correlations, Springer. Two taxa
 // co-occur when their ranges overlap in some section; otherwise they are

@@ -745,6 +745,23 @@ TEST_F(UnitaryRun, RunsThatEndEarly) {
         EXPECT_EQ(r.statuses.back(), "");
     }
     {
+        SCOPED_TRACE("cliques without superpositions");
+        rec.clear();
+        // t1 and t2 never meet in a section: neither co-occur nor superposed
+        const Tmyarray a = makearray({"t1", "t2"}, {{1, "a", "10"}, {2, "b", "01"}});
+        Tunitarydata d;
+        Trecorder r;
+        EXPECT_EQ(unitaryrun(d, a, {}, newhardsuperposgrid(), newmarkergrid(), r.feedback()),
+                  Tunitaryend::nosuperpositions);
+        EXPECT_EQ(rec.errors(),
+                  (std::vector<std::string>{"No superpositions between cliques - no stratigraphic information"}));
+        EXPECT_EQ(r.last(Tuacount::maxcliq), 2);
+        EXPECT_EQ(r.last(Tuacount::cycles), 0);
+        EXPECT_EQ(r.last(Tuacount::ua), -1);
+        EXPECT_TRUE(d.BGI.empty());
+        EXPECT_EQ(r.statuses.back(), "");
+    }
+    {
         SCOPED_TRACE("stopped by the hooks");
         rec.clear();
         Tunitarydata d;
