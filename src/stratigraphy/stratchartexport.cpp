@@ -55,8 +55,6 @@ int cp1252byte(char32_t u) {
     return -1;
 }
 
-} // namespace
-
 std::string svgnumber(double x) {
     std::string out;
     appendchartnumber(out, x);
@@ -119,6 +117,8 @@ std::string pdfstring(const std::string &s) {
     return out;
 }
 
+} // namespace
+
 Tchartwriter::Tchartwriter(Tchartformat format, const Tchartcanvas &measure) : format_(format), measure_(measure) {}
 
 void Tchartwriter::svgline(const std::string &s) {
@@ -149,51 +149,52 @@ void Tchartwriter::end() {
         return;
     }
     // Object positions are the bytes written before each object's first line.
-    std::string doc;
+    // The header goes in front of the content stream in its own buffer, so
+    // the document is never held twice.
+    std::string head;
     std::size_t offsets[7] = {};
-    const auto put = [&doc](const std::string &s) {
-        doc += s;
-        doc += "\r\n";
+    const auto put = [](std::string &to, const std::string &s) {
+        to += s;
+        to += "\r\n";
     };
-    put("%PDF-1.4");
-    offsets[1] = doc.size();
-    put("1 0 obj <</Type /Catalog /Pages 2 0 R>>");
-    put("endobj");
-    offsets[2] = doc.size();
-    put("2 0 obj <</Type /Pages /Kids [3 0 R] /Count 1>>");
-    put("endobj");
-    offsets[3] = doc.size();
-    put("3 0 obj<</Type /Page /Parent 2 0 R /Resources 4 0 R /MediaBox [0 0 " + std::to_string(width_) + " " +
-        std::to_string(height_) + "] /Contents 6 0 R>>");
-    put("endobj");
-    offsets[4] = doc.size();
-    put("4 0 obj<</Font <</F1 5 0 R>> /ExtGState << /GS1 <</ca 0.25>> >>");
-    put(">>");
-    put("endobj");
-    offsets[5] = doc.size();
-    put("5 0 obj<</Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding>>");
-    put("endobj");
-    offsets[6] = doc.size();
-    put("6 0 obj");
-    put("<< /Length " + std::to_string(pdfs_.size()) + ">>");
-    put("stream");
-    doc.reserve(doc.size() + pdfs_.size() + 512);
-    put(pdfs_);
-    pdfs_.clear();
-    pdfs_.shrink_to_fit();
-    put("endstream");
-    put("endobj");
-    const std::size_t xref = doc.size();
-    put("xref");
-    put("0 7");
-    put("0000000000 65535 f");
+    put(head, "%PDF-1.4");
+    offsets[1] = head.size();
+    put(head, "1 0 obj <</Type /Catalog /Pages 2 0 R>>");
+    put(head, "endobj");
+    offsets[2] = head.size();
+    put(head, "2 0 obj <</Type /Pages /Kids [3 0 R] /Count 1>>");
+    put(head, "endobj");
+    offsets[3] = head.size();
+    put(head, "3 0 obj<</Type /Page /Parent 2 0 R /Resources 4 0 R /MediaBox [0 0 " + std::to_string(width_) + " " +
+                  std::to_string(height_) + "] /Contents 6 0 R>>");
+    put(head, "endobj");
+    offsets[4] = head.size();
+    put(head, "4 0 obj<</Font <</F1 5 0 R>> /ExtGState << /GS1 <</ca 0.25>> >>");
+    put(head, ">>");
+    put(head, "endobj");
+    offsets[5] = head.size();
+    put(head, "5 0 obj<</Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding>>");
+    put(head, "endobj");
+    offsets[6] = head.size();
+    put(head, "6 0 obj");
+    put(head, "<< /Length " + std::to_string(pdfs_.size()) + ">>");
+    put(head, "stream");
+    std::string tail = "\r\nendstream\r\nendobj\r\n";
+    const std::size_t xref = head.size() + pdfs_.size() + tail.size();
+    put(tail, "xref");
+    put(tail, "0 7");
+    put(tail, "0000000000 65535 f");
     for (int i = 1; i <= 6; ++i)
-        put(chartxrefoffset(offsets[i]) + " 00000 n");
-    put("trailer <</Size 7/Root 1 0 R>>");
-    put("startxref");
-    put(std::to_string(xref));
-    put("%%EOF");
-    out_ = std::move(doc);
+        put(tail, chartxrefoffset(offsets[i]) + " 00000 n");
+    put(tail, "trailer <</Size 7/Root 1 0 R>>");
+    put(tail, "startxref");
+    put(tail, std::to_string(xref));
+    put(tail, "%%EOF");
+    out_ = std::move(pdfs_);
+    pdfs_ = std::string();
+    out_.reserve(out_.size() + head.size() + tail.size());
+    out_.insert(0, head);
+    out_ += tail;
 }
 
 void Tchartwriter::setstroke(TAlphaColor colour, double width) {

@@ -87,13 +87,3 @@ class Tteecanvas : public Tchartcanvas {
     Tchartcanvas &a_;
     Tchartcanvas &b_;
 };
-
-// Number and colour texts of the writers.
-std::string svgnumber(double x);
-std::string svgcolor(TAlphaColor c);
-std::string pdfcolor(TAlphaColor c);
-// UTF-8 to Windows-1252 ("?" for what it lacks), with "\", "(" and ")"
-// escaped for a PDF string.
-std::string pdfstring(const std::string &utf8);
-// "<", ">", "&" and '"' as entities.
-std::string svgescape(const std::string &utf8);
