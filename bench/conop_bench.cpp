@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "stratigraphy/conop.h"
 
@@ -88,6 +89,38 @@ BENCHMARK(BM_Conoppenalty)
     ->Args({40, 100})
     ->Args({80, 100})
     ->Args({160, 100})
+    ->Args({300, 100})
+    ->Args({40, 200})
+    ->Args({40, 400})
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
+
+// The same on shuffled sequences, as the hot early steps of a run try them:
+// events far from their targets gather in long blocks that are lifted
+// together.
+void BM_Conoppenaltyshuffled(benchmark::State &state) {
+    const Tconopdata d = sections(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    std::mt19937_64 rng(2);
+    std::vector<int> perm(static_cast<std::size_t>(d.TWOSPC));
+    for (int i = 0; i < d.TWOSPC; ++i)
+        perm[static_cast<std::size_t>(i)] = i + 1;
+    std::vector<TarrayI> sequences;
+    for (int k = 0; k < 16; ++k) {
+        std::shuffle(perm.begin(), perm.end(), rng);
+        TarrayI S(d.TWOSPC + 1);
+        for (int i = 0; i < d.TWOSPC; ++i)
+            S[i + 1] = perm[static_cast<std::size_t>(i)];
+        sequences.push_back(S);
+    }
+    Tplacement p = newplacement(d);
+    std::size_t k = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fnabr(d, sequences[k++ % sequences.size()], p));
+    state.SetComplexityN(state.range(0) * state.range(1));
+}
+BENCHMARK(BM_Conoppenaltyshuffled)
+    ->Args({40, 100})
+    ->Args({300, 100})
     ->Args({40, 200})
     ->Args({40, 400})
     ->Unit(benchmark::kMicrosecond)

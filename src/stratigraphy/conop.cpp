@@ -1,5 +1,6 @@
 #include "stratigraphy/conop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -139,10 +140,13 @@ void btgt(const Tconopdata &d, Tplacement &p, int s) {
 // events of a block with targets at one level are summed together (by the
 // lowest row of that level) to cross at once. No other block can then hold
 // an event of the first kind at that level, as all lie higher. A lift then
-// costs the same however long the block, and placing a section costs its
-// events plus its lifts. In exact arithmetic (levels of
+// costs the same however long the block. Between the levels where its slope
+// changes the penalty is linear in the level, so the lifts over those rows
+// are weighed at once (all taken where it falls or stays flat); a section
+// is thus placed in time about linear in its events (a set of levels adds
+// a logarithm), not in events times rows. In exact arithmetic (levels of
 // whole numbers or binary fractions) the penalties are those of summing the
-// block event by event; other levels may differ by rounding.
+// block event by event, lift by lift; other levels may differ by rounding.
 double places(const Tconopdata &d, Tplacement &p, int s) {
     const int nse = d.NSE[s];
     const int col = 3 * s;
@@ -153,6 +157,11 @@ double places(const Tconopdata &d, Tplacement &p, int s) {
     lowrow[0] = 0;
     for (int r = 1; r <= nse; ++r)
         lowrow[r] = r > 1 && level(r) == level(r - 1) ? lowrow[r - 1] : r;
+    std::vector<int> &lastrow = p.lastrow;
+    lastrow[0] = 0;
+    for (int r = nse; r >= 1; --r)
+        lastrow[r] = r < nse && level(r) == level(r + 1) ? lastrow[r + 1] : r;
+    p.ahead.clear();
     for (int r = 0; r <= nse; ++r)
         p.above[r] = p.below[r] = Tplacement::Tsums{};
     std::vector<Tplacement::Tblock> &stack = p.blocks;
@@ -172,11 +181,31 @@ double places(const Tconopdata &d, Tplacement &p, int s) {
             b.above.add(up, g);
             p.above[k].add(up, g);
             p.below[k].add(down, g);
+            p.ahead.insert(k);
         } else {
             b.below.add(down, g);
         }
     };
     int cur = nse;
+    // The top block lifted to row J at level x: merged with the block there
+    // if any, its penalty moved up with it.
+    const auto lift = [&](int J, double x) {
+        Tplacement::Tblock &b = stack.back();
+        const double H = (b.above.cg - x * b.above.c) + (x * b.below.c - b.below.cg);
+        b.row = J;
+        if (stack.size() >= 2 && stack[stack.size() - 2].row == J) {
+            Tplacement::Tblock &under = stack[stack.size() - 2];
+            under.above.c += b.above.c;
+            under.above.cg += b.above.cg;
+            under.below.c += b.below.c;
+            under.below.cg += b.below.cg;
+            stack.pop_back();
+        }
+        // A lift that leaves the penalty equal is taken too.
+        p.acc[J] += H;
+        p.acc[cur] = 0;
+        cur = J;
+    };
     for (int n = 1; n <= d.NOBS; ++n) {
         const int f = static_cast<int>(p.EVENTS[n][4]);
         if (f > cur) {
@@ -184,6 +213,22 @@ double places(const Tconopdata &d, Tplacement &p, int s) {
             p.acc[cur] += epen(d, p, n, level(cur), s);
             while (cur + 1 <= nse) {
                 Tplacement::Tblock &b = stack.back();
+                const bool under = stack.size() >= 2;
+                // How far the block's penalty keeps one slope: up to the
+                // block below it, and up to the last row of the lowest
+                // target level still ahead of some event. Falling or flat,
+                // every lift there is taken; rising, only those between
+                // rows of one level.
+                int J = under ? stack[stack.size() - 2].row : nse;
+                const auto ahead = p.ahead.lower_bound(lowrow[cur]);
+                if (ahead != p.ahead.end())
+                    J = std::min(J, lastrow[*ahead]);
+                if (b.below.c - b.above.c > 0)
+                    J = std::min(J, lastrow[cur]);
+                if (J > cur) {
+                    lift(J, level(J));
+                    continue;
+                }
                 const double x = level(cur + 1);
                 if (x > level(cur)) {
                     // Targets at the level left behind are now below.
@@ -193,24 +238,12 @@ double places(const Tconopdata &d, Tplacement &p, int s) {
                     b.below.c += p.below[k].c;
                     b.below.cg += p.below[k].cg;
                     p.above[k] = p.below[k] = Tplacement::Tsums{};
+                    p.ahead.erase(k);
                 }
                 const double H = (b.above.cg - x * b.above.c) + (x * b.below.c - b.below.cg);
                 if (H > p.acc[cur])
                     break;
-                // Lift the block; a lift that leaves the penalty equal is
-                // taken too.
-                b.row = cur + 1;
-                if (stack.size() >= 2 && stack[stack.size() - 2].row == cur + 1) {
-                    Tplacement::Tblock &under = stack[stack.size() - 2];
-                    under.above.c += b.above.c;
-                    under.above.cg += b.above.cg;
-                    under.below.c += b.below.c;
-                    under.below.cg += b.below.cg;
-                    stack.pop_back();
-                }
-                p.acc[cur + 1] += H;
-                p.acc[cur] = 0;
-                ++cur;
+                lift(cur + 1, x);
             }
         } else {
             place(n, f);
@@ -281,6 +314,7 @@ Tplacement newplacement(const Tconopdata &d) {
     p.lowrow.assign(static_cast<std::size_t>(d.TWOSPC + 1), 0);
     p.above.assign(static_cast<std::size_t>(d.TWOSPC + 1), {});
     p.below.assign(static_cast<std::size_t>(d.TWOSPC + 1), {});
+    p.lastrow.assign(static_cast<std::size_t>(d.TWOSPC + 1), 0);
     p.blocks.reserve(static_cast<std::size_t>(d.TWOSPC + 1));
     return p;
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,8 @@ struct Tplacement {
     // there not yet lifted past that level: their slopes while at or below
     // their targets (above) and once above them (below).
     std::vector<Tsums> above, below;
-    std::vector<int> lowrow; // the lowest row of each row's level
+    std::vector<int> lowrow, lastrow; // the lowest and last row of each row's level
+    std::set<int> ahead;              // the lowest rows of the levels with such events
 };
 Tplacement newplacement(const Tconopdata &d);
 
