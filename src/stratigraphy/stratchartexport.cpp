@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/numformat.h"
@@ -28,11 +29,73 @@ void appendchartnumber(std::string &out, double x) {
     out.append(buf, r.ptr);
 }
 
+// A single-precision value from 1 up to 2^24 in the same "%.15g" text, by
+// integer arithmetic: such a value has no bits below 2^-23, so its fraction
+// times 10^d over 2^23 is exact and is rounded half to even as printf does.
+// Path coordinates are nearly all in this range; false for the others.
+bool appendchartfloat(std::string &out, float f) {
+    const double v = f;
+    const double a = std::fabs(v);
+    if (!(a >= 1 && a < 16777216.0))
+        return false;
+    static constexpr std::uint64_t pow10[] = {1ull,
+                                              10ull,
+                                              100ull,
+                                              1000ull,
+                                              10000ull,
+                                              100000ull,
+                                              1000000ull,
+                                              10000000ull,
+                                              100000000ull,
+                                              1000000000ull,
+                                              10000000000ull,
+                                              100000000000ull,
+                                              1000000000000ull,
+                                              10000000000000ull,
+                                              100000000000000ull};
+    const auto scaled = static_cast<std::uint64_t>(a * 8388608.0);
+    std::uint64_t whole = scaled >> 23;
+    const std::uint64_t frac = scaled & ((1u << 23) - 1);
+    int n = 1;
+    while (n < 8 && whole >= pow10[n])
+        ++n;
+    const int d = 15 - n; // decimals left of 15 significant digits
+    const unsigned __int128 q = static_cast<unsigned __int128>(frac) * pow10[d];
+    std::uint64_t dec = static_cast<std::uint64_t>(q >> 23);
+    const std::uint64_t rem = static_cast<std::uint64_t>(q & ((1u << 23) - 1)), half = 1u << 22;
+    if (rem > half || (rem == half && (dec & 1)))
+        ++dec;
+    if (dec == pow10[d]) {
+        ++whole;
+        dec = 0;
+    }
+    char buf[40];
+    char *p = buf;
+    if (v < 0)
+        *p++ = '-';
+    p = std::to_chars(p, buf + sizeof buf, whole).ptr;
+    if (dec != 0) {
+        *p++ = '.';
+        for (int i = d - 1; i >= 0; --i) {
+            p[i] = static_cast<char>('0' + dec % 10);
+            dec /= 10;
+        }
+        p += d;
+        while (p[-1] == '0')
+            --p;
+    }
+    out.append(buf, p);
+    return true;
+}
+
 // Path coordinates keep single precision.
 void appendchartpoint(std::string &out, double x, double y) {
-    appendchartnumber(out, static_cast<double>(static_cast<float>(x)));
+    const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+    if (!appendchartfloat(out, fx))
+        appendchartnumber(out, static_cast<double>(fx));
     out += ' ';
-    appendchartnumber(out, static_cast<double>(static_cast<float>(y)));
+    if (!appendchartfloat(out, fy))
+        appendchartnumber(out, static_cast<double>(fy));
 }
 
 std::string chartxrefoffset(std::size_t v) {
@@ -289,9 +352,17 @@ void Tchartwriter::fillrect(double left, double top, double right, double bottom
         svgline("<rect width=\"" + svgnumber(w) + "\" height=\"" + svgnumber(h) + "\" x=\"" + svgnumber(left) +
                 "\" y=\"" + svgnumber(top) + "\" fill=\"" + svgcolor(fill_) +
                 "\" stroke=\"black\" stroke-width=\"1\" fill-opacity=\"" + (bar ? "0.5" : "1.0") + "\"/>");
-    else
-        pdfstream("q 0 0 0 RG " + pdfcolor(fill_) + " rg " + (bar ? "/GS1 gs " : "") + "1 w " + svgnumber(left) + " " +
-                  svgnumber(height_ - top - h) + " " + svgnumber(w) + " " + svgnumber(h) + " re b Q ");
+    else {
+        std::string &o = pdfs_;
+        o += "q 0 0 0 RG ";
+        o += pdfcolor(fill_);
+        o += bar ? " rg /GS1 gs 1 w " : " rg 1 w ";
+        for (const double v : {left, height_ - top - h, w, h}) {
+            appendchartnumber(o, v);
+            o += ' ';
+        }
+        o += "re b Q \r\n";
+    }
 }
 
 // The rectangle element carries its outline.
@@ -299,19 +370,40 @@ void Tchartwriter::strokerect(double, double, double, double) {}
 
 void Tchartwriter::circle(double cx, double cy, double r, bool) {
     if (format_ == Tchartformat::svg) {
-        svgline("<circle cx=\"" + svgnumber(cx) + "\" cy=\"" + svgnumber(cy) + "\" r=\"" + svgnumber(r) + "\" fill=\"" +
-                svgcolor(fill_) + "\" stroke=\"none\"/>");
+        std::string &o = out_;
+        o += "<circle cx=\"";
+        appendchartnumber(o, cx);
+        o += "\" cy=\"";
+        appendchartnumber(o, cy);
+        o += "\" r=\"";
+        appendchartnumber(o, r);
+        o += "\" fill=\"";
+        o += svgcolor(fill_);
+        o += "\" stroke=\"none\"/>\r\n";
         return;
     }
-    // Four Bezier quarters.
+    // Four Bezier quarters, written straight into the stream: a Dots panel
+    // has one circle per row.
     const double k = 0.551784, x = cx, y = pdfy(cy), a = r * k, b = r * k;
-    const auto n = [](double v) { return svgnumber(v); };
-    const auto c = [&](double x1, double y1, double x2, double y2, double x3, double y3) {
-        return n(x1) + " " + n(y1) + " " + n(x2) + " " + n(y2) + " " + n(x3) + " " + n(y3) + " c ";
+    std::string &o = pdfs_;
+    const auto n = [&o](double v) {
+        appendchartnumber(o, v);
+        o += ' ';
     };
-    pdfstream("q " + pdfcolor(fill_) + " rg " + n(x - r) + " " + n(y) + " m " +
-              c(x - r, y + b, x - a, y + r, x, y + r) + c(x + a, y + r, x + r, y + b, x + r, y) +
-              c(x + r, y - b, x + a, y - r, x, y - r) + c(x - a, y - r, x - r, y - b, x - r, y) + "f Q ");
+    const auto c = [&](double x1, double y1, double x2, double y2, double x3, double y3) {
+        n(x1), n(y1), n(x2), n(y2), n(x3), n(y3);
+        o += "c ";
+    };
+    o += "q ";
+    o += pdfcolor(fill_);
+    o += " rg ";
+    n(x - r), n(y);
+    o += "m ";
+    c(x - r, y + b, x - a, y + r, x, y + r);
+    c(x + a, y + r, x + r, y + b, x + r, y);
+    c(x + r, y - b, x + a, y - r, x, y - r);
+    c(x - a, y - r, x - r, y - b, x - r, y);
+    o += "f Q \r\n";
 }
 
 void Tchartwriter::text(const Tcharttext &t) {
