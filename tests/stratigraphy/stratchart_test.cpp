@@ -693,6 +693,23 @@ TEST(StratchartWriters, AChartWithoutPanels) {
         EXPECT_EQ(tool("qpdf --check", pdf, ".pdf"), 0);
 }
 
+// Path coordinates are the single-precision values in "%.15g" form; the
+// expected texts are Python's '%.15g' % struct-rounded float, which rounds
+// exact halves to even as C's printf does (1 + 2^-15 is such a half).
+TEST(StratchartWriters, PathCoordinatesInSinglePrecision) {
+    Trecordingcanvas measure;
+    Tchartwriter w(Tchartformat::svg, measure);
+    w.begin(100, 100, "", 9);
+    const std::vector<Tchartpoint> p = {
+        {100.1, 0.3}, {-2.5, 1234567.89}, {3.14159, 1.000030517578125}, {16777215, -12345.678}, {1048575.9, 0.000123}};
+    w.polyline(p);
+    w.end();
+    EXPECT_NE(w.document().find("<path d=\"M 100.099998474121 0.300000011920929 L -2.5 1234567.875 3.1415901184082 "
+                                "1.00003051757812 16777215 -12345.677734375 1048575.875 0.00012300000526011\""),
+              std::string::npos)
+        << w.document();
+}
+
 TEST(StratchartWriters, LongLinesSplitFilledAreasWhole) {
     std::vector<double> levels, values;
     for (int i = 0; i < 30002; ++i) {
