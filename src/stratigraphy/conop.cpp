@@ -1,6 +1,7 @@
 #include "stratigraphy/conop.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -161,7 +162,8 @@ double places(const Tconopdata &d, Tplacement &p, int s) {
     lastrow[0] = 0;
     for (int r = nse; r >= 1; --r)
         lastrow[r] = r < nse && level(r) == level(r + 1) ? lastrow[r + 1] : r;
-    p.ahead.clear();
+    std::fill(p.ahead.begin(), p.ahead.end(), 0);
+    std::fill(p.aheadwords.begin(), p.aheadwords.end(), 0);
     for (int r = 0; r <= nse; ++r)
         p.above[r] = p.below[r] = Tplacement::Tsums{};
     std::vector<Tplacement::Tblock> &stack = p.blocks;
@@ -181,7 +183,7 @@ double places(const Tconopdata &d, Tplacement &p, int s) {
             b.above.add(up, g);
             p.above[k].add(up, g);
             p.below[k].add(down, g);
-            p.ahead.insert(k);
+            p.setahead(k);
         } else {
             b.below.add(down, g);
         }
@@ -220,9 +222,9 @@ double places(const Tconopdata &d, Tplacement &p, int s) {
                 // every lift there is taken; rising, only those between
                 // rows of one level.
                 int J = under ? stack[stack.size() - 2].row : nse;
-                const auto ahead = p.ahead.lower_bound(lowrow[cur]);
-                if (ahead != p.ahead.end())
-                    J = std::min(J, lastrow[*ahead]);
+                const int ahead = p.nextahead(lowrow[cur]);
+                if (ahead >= 0)
+                    J = std::min(J, lastrow[ahead]);
                 if (b.below.c - b.above.c > 0)
                     J = std::min(J, lastrow[cur]);
                 if (J > cur) {
@@ -238,7 +240,7 @@ double places(const Tconopdata &d, Tplacement &p, int s) {
                     b.below.c += p.below[k].c;
                     b.below.cg += p.below[k].cg;
                     p.above[k] = p.below[k] = Tplacement::Tsums{};
-                    p.ahead.erase(k);
+                    p.clearahead(k);
                 }
                 const double H = (b.above.cg - x * b.above.c) + (x * b.below.c - b.below.cg);
                 if (H > p.acc[cur])
@@ -306,6 +308,28 @@ Tconopdata conopdata(const TarrayDD &arr, int rows, int cols) {
     return d;
 }
 
+int Tplacement::nextahead(int k) const {
+    std::size_t w = static_cast<std::size_t>(k) >> 6;
+    if (w >= ahead.size())
+        return -1;
+    const std::uint64_t here = ahead[w] & (~std::uint64_t{0} << (k & 63));
+    if (here != 0)
+        return static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(here)));
+    // The next word that is not 0.
+    ++w;
+    std::size_t v = w >> 6;
+    if (v >= aheadwords.size())
+        return -1;
+    std::uint64_t words = (w & 63) == 0 ? aheadwords[v] : aheadwords[v] & (~std::uint64_t{0} << (w & 63));
+    while (words == 0) {
+        if (++v >= aheadwords.size())
+            return -1;
+        words = aheadwords[v];
+    }
+    w = v * 64 + static_cast<std::size_t>(std::countr_zero(words));
+    return static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(ahead[w])));
+}
+
 Tplacement newplacement(const Tconopdata &d) {
     Tplacement p;
     p.EVENTS = TarrayDD(d.TWOSPC + 1, d.NSCT + 6);
@@ -315,6 +339,9 @@ Tplacement newplacement(const Tconopdata &d) {
     p.above.assign(static_cast<std::size_t>(d.TWOSPC + 1), {});
     p.below.assign(static_cast<std::size_t>(d.TWOSPC + 1), {});
     p.lastrow.assign(static_cast<std::size_t>(d.TWOSPC + 1), 0);
+    const std::size_t words = static_cast<std::size_t>(d.TWOSPC) / 64 + 1;
+    p.ahead.assign(words, 0);
+    p.aheadwords.assign(words / 64 + 1, 0);
     p.blocks.reserve(static_cast<std::size_t>(d.TWOSPC + 1));
     return p;
 }

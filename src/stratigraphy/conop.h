@@ -14,8 +14,8 @@
 // come back in the records.
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -88,7 +88,21 @@ struct Tplacement {
     // their targets (above) and once above them (below).
     std::vector<Tsums> above, below;
     std::vector<int> lowrow, lastrow; // the lowest and last row of each row's level
-    std::set<int> ahead;              // the lowest rows of the levels with such events
+    // The lowest rows of the levels with such events, as bits, and a bit
+    // for each word of them that is not 0.
+    std::vector<std::uint64_t> ahead, aheadwords;
+    void setahead(int k) {
+        ahead[static_cast<std::size_t>(k) >> 6] |= std::uint64_t{1} << (k & 63);
+        aheadwords[static_cast<std::size_t>(k) >> 12] |= std::uint64_t{1} << ((k >> 6) & 63);
+    }
+    void clearahead(int k) {
+        const std::size_t w = static_cast<std::size_t>(k) >> 6;
+        ahead[w] &= ~(std::uint64_t{1} << (k & 63));
+        if (ahead[w] == 0)
+            aheadwords[w >> 6] &= ~(std::uint64_t{1} << (w & 63));
+    }
+    // The lowest such row from k on, or -1.
+    int nextahead(int k) const;
 };
 Tplacement newplacement(const Tconopdata &d);
 
