@@ -489,7 +489,9 @@ TEST(ConopPenalty, BlockSumsEqualSummingEventByEvent) {
     std::mt19937 rng(127);
     int compared = 0;
     for (int fixture = 0; fixture < 300; ++fixture) {
-        const int nsct = 1 + static_cast<int>(rng() % 4), nspc = 2 + static_cast<int>(rng() % 14);
+        // The last few with enough rows for several words of levels ahead.
+        const int nsct = 1 + static_cast<int>(rng() % 4);
+        const int nspc = fixture < 295 ? 2 + static_cast<int>(rng() % 14) : 40 + static_cast<int>(rng() % 60);
         const int span = 2 + static_cast<int>(rng() % 40);
         std::vector<std::vector<double>> rows(static_cast<std::size_t>(nsct),
                                               std::vector<double>(static_cast<std::size_t>(2 * nspc)));
@@ -515,6 +517,28 @@ TEST(ConopPenalty, BlockSumsEqualSummingEventByEvent) {
         }
     }
     EXPECT_EQ(compared, 6000);
+}
+
+TEST(ConopPenalty, LevelsAheadAcrossWords) {
+    // Bits past one and past 64 words, found from below, at and after each.
+    Tconopdata d;
+    d.NSCT = 1;
+    d.TWOSPC = 6000;
+    Tplacement p = newplacement(d);
+    const int set[] = {3, 64, 700, 4095, 4096, 5999};
+    for (const int k : set)
+        p.setahead(k);
+    const struct {
+        int from, found;
+    } cases[] = {{0, 3}, {3, 3}, {4, 64}, {65, 700}, {701, 4095}, {4096, 4096}, {4097, 5999}, {6000, -1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(p.nextahead(c.from), c.found) << c.from;
+    p.clearahead(4095);
+    p.clearahead(4096);
+    EXPECT_EQ(p.nextahead(701), 5999);
+    p.clearahead(5999);
+    EXPECT_EQ(p.nextahead(701), -1);
+    EXPECT_EQ(p.nextahead(0), 3);
 }
 
 } // namespace
