@@ -86,7 +86,8 @@ double statusmegabytes(const char *field) {
     return 0;
 }
 
-// The whole run to the cliques; range(0) 1 with the beds, 0 without.
+// The whole run, the steps after the cliques included; range(0) 1 with the
+// beds, 0 without.
 void BM_UnitaryRun(benchmark::State &state) {
     static const Tsections data = sections(500, 10);
     const Tuagrid markers = state.range(0) != 0 ? data.markers : newmarkergrid();
@@ -96,7 +97,8 @@ void BM_UnitaryRun(benchmark::State &state) {
         std::ofstream("/proc/self/clear_refs") << "5"; // a new peak from the present size
         const double before = statusmegabytes("VmRSS");
         Tunitarydata d;
-        if (unitaryrun(d, data.arr, {}, newhardsuperposgrid(), markers, {}) != Tunitaryend::cliques)
+        const Tunitaryend end = unitaryrun(d, data.arr, {}, newhardsuperposgrid(), markers, {});
+        if (end != Tunitaryend::associations && end != Tunitaryend::nosuperpositions)
             state.SkipWithError("the run did not reach the cliques");
         if (state.range(0) != 0 && (!d.markerlinklist || d.markerlinklist->empty()))
             state.SkipWithError("no marker links");

@@ -297,16 +297,19 @@ void setlengths(int32_t s, int32_t m, const TarrayII &matrix, const std::vector<
     const auto at = std::find(order.begin() + 1, order.end(), s);
     if (at == order.end())
         return;
-    for (auto it = at + 1; it != order.end(); ++it) {
-        const int32_t v = *it;
-        if (v == 0)
+    // Each vertex's length is the greatest over the vertices below it plus
+    // one; every vertex below comes earlier in the order, so pushing each
+    // reached vertex's length up its row, in order, gives the same lengths
+    // while reading the matrix by rows.
+    for (auto it = at; it != order.end(); ++it) {
+        const int32_t u = *it;
+        if (u == 0 || lengths[static_cast<std::size_t>(u)] < 0)
             continue;
-        int32_t b = -1;
-        for (int32_t u = 1; u <= m; ++u)
-            if (matrix[u][v] > 0)
-                b = std::max(b, lengths[static_cast<std::size_t>(u)]);
-        if (b >= 0)
-            lengths[static_cast<std::size_t>(v)] = b + 1;
+        const int32_t next = lengths[static_cast<std::size_t>(u)] + 1;
+        const auto row = matrix[u];
+        for (int32_t v = 1; v <= m; ++v)
+            if (row[v] > 0 && lengths[static_cast<std::size_t>(v)] < next)
+                lengths[static_cast<std::size_t>(v)] = next;
     }
 }
 
@@ -378,16 +381,34 @@ int32_t maximumpath(Tunitarydata &d, int32_t n, int32_t threshold) {
     }
     auto clique = [&](int32_t pos) { return d.pathmax[static_cast<std::size_t>(pos - 1)]; };
 
+    // the cliques below and above each clique (findpredecessors and
+    // findsuccessors) from rows of bits, C / 64 words a clique reached
+    Tuabitrows uprows(c), downrows(c);
+    for (int32_t u = 1; u <= c; ++u)
+        for (int32_t w = 1; w <= c; ++w) {
+            if (d.BGG[u][w] > 0)
+                uprows.set(u, w);
+            else if (d.BGG[u][w] < 0)
+                downrows.set(u, w);
+        }
+    std::vector<uint64_t> belowbits(uprows.words()), abovebits(uprows.words());
+    std::vector<int32_t> stack;
+    auto bit = [](const std::vector<uint64_t> &bits, int32_t q) {
+        return ((bits[static_cast<std::size_t>(q / 64)] >> (q % 64)) & 1u) != 0;
+    };
+
     bool unmerged = false;
-    std::vector<char> below, above;
+    std::vector<char> below(static_cast<std::size_t>(c + 1)), above(static_cast<std::size_t>(c + 1));
     for (int32_t v = 1; v <= c; ++v) {
         if (position[static_cast<std::size_t>(v)] != 0)
             continue;
         levelT &cv = d.BGE[static_cast<std::size_t>(v - 1)];
-        below.assign(static_cast<std::size_t>(c + 1), 0);
-        above.assign(static_cast<std::size_t>(c + 1), 0);
-        findpredecessors(v, below, c, d.BGG);
-        findsuccessors(v, above, c, d.BGG);
+        uareachable(v, downrows, belowbits, stack);
+        uareachable(v, uprows, abovebits, stack);
+        for (int32_t q = 1; q <= c; ++q) {
+            below[static_cast<std::size_t>(q)] = bit(belowbits, q) ? 1 : 0;
+            above[static_cast<std::size_t>(q)] = bit(abovebits, q) ? 1 : 0;
+        }
         auto inbelow = [&](int32_t pos) { return below[static_cast<std::size_t>(clique(pos))] != 0; };
         auto inabove = [&](int32_t pos) { return above[static_cast<std::size_t>(clique(pos))] != 0; };
         bool anybelow = false, anyabove = false;

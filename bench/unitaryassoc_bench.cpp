@@ -1,0 +1,207 @@
+// The unitary associations run from the cliques on: the clique superposition
+// matrix, the removal of cycles (with its pass count), the longest path with
+// the placement of the other cliques, and the construction of the
+// associations. First on the cliques of a run over 300 taxa in 30 sections of
+// 40 samples in which every taxon's range is shifted at random per section
+// (so that sections disagree), then on made-up clique sets of 200, 400 and
+// 800 cliques over 2 C taxa, one taxon superposition in 500 reversed,
+// to show the growth in C. No other implementation exists to anchor them.
+// Counters: growth_MB, the rise of the peak resident size during one call.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sheet/extraction.h"
+#include "stratigraphy/unitary.h"
+#include "stratigraphy/unitaryassoc.h"
+#include "stratigraphy/unitaryrun.h"
+
+namespace {
+
+double uastatusmegabytes(const char *field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return std::stod(line.substr(key.size())) / 1024.0;
+    return 0;
+}
+
+struct Tcliqueset {
+    Tunitarydata d;
+    int32_t n = 0;
+};
+
+// 300 taxa in 30 sections of 40 samples, each taxon's span moved by up to
+// 0.05 in each section; the run's steps to the cliques.
+Tcliqueset fromsections() {
+    constexpr int taxa = 300, sections = 30, samples = 40;
+    std::mt19937_64 rng(122);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    Tmyarray a;
+    a.numrows = sections * samples;
+    a.numcolumns = taxa;
+    a.arr = TarrayDD(a.numrows + 1, taxa + 1);
+    a.group1nums = TarrayI(a.numrows + 1);
+    a.numgroups = 1;
+    a.numgroups1 = sections;
+    std::vector<double> first(taxa + 1), last(taxa + 1);
+    for (int t = 1; t <= taxa; ++t) {
+        a.colnames.push_back("t" + std::to_string(t));
+        first[t] = u(rng);
+        last[t] = std::min(1.0, first[t] + 0.03 + 0.1 * u(rng));
+    }
+    for (int k = 1; k <= sections; ++k) {
+        a.group1names.push_back("S" + std::to_string(k));
+        std::vector<double> age, shift(taxa + 1);
+        for (int l = 0; l < samples; ++l)
+            age.push_back(u(rng));
+        std::sort(age.begin(), age.end());
+        for (int t = 1; t <= taxa; ++t)
+            shift[t] = 0.1 * (u(rng) - 0.5);
+        for (int l = 0; l < samples; ++l) {
+            const int r = (k - 1) * samples + l + 1;
+            a.rownames.push_back("s" + std::to_string(k) + "_" + std::to_string(l + 1));
+            a.group1nums[r] = k;
+            for (int t = 1; t <= taxa; ++t) {
+                const double x = age[l] - shift[t];
+                a.arr[r][t] = x >= first[t] && x <= last[t] && u(rng) < 0.5 ? 1.0 : 0.0;
+            }
+        }
+    }
+    Tcliqueset s;
+    s.n = taxa;
+    buildsamplelevels(s.d, a, {});
+    for (levelT &lv : s.d.BGA)
+        lv.origtaxa = lv.taxa;
+    fillranges(s.d, taxa);
+    local_maximal_horizons(s.d);
+    residual_maximal_horizons(s.d);
+    makematrix_A_fast(s.d, newhardsuperposgrid(), a.colnames, taxa, {});
+    maximal_cliques(s.d, taxa, {});
+    return s;
+}
+
+// c cliques over 2c taxa placed on one time line: a clique holds about half
+// the taxa living at its age; taxa whose spans overlap co-occur, the others
+// are superposed, one pair in 500 the wrong way round.
+Tcliqueset madeup(int32_t c) {
+    const int32_t n = 2 * c;
+    std::mt19937_64 rng(static_cast<uint64_t>(c));
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::vector<double> age(static_cast<std::size_t>(n + 1));
+    for (double &x : age)
+        x = u(rng);
+    const double span = 8.0 / n;
+    Tcliqueset s;
+    s.n = n;
+    s.d.BGD = TarrayII(n + 1, n + 1);
+    for (int32_t x = 1; x <= n; ++x)
+        for (int32_t y = x + 1; y <= n; ++y) {
+            if (std::abs(age[x] - age[y]) < span) {
+                s.d.BGD[x][y] = s.d.BGD[y][x] = -1;
+                continue;
+            }
+            const bool xbelow = (age[x] < age[y]) != (u(rng) < 0.002);
+            (xbelow ? s.d.BGD[x][y] : s.d.BGD[y][x]) = 1 + static_cast<int32_t>(rng() % 3);
+        }
+    s.d.BGDOrig = s.d.BGD;
+    for (int32_t q = 1; q <= c; ++q) {
+        levelT r = newlevel(1, q, 0);
+        const double at = u(rng);
+        for (int32_t t = 1; t <= n; ++t)
+            if (std::abs(age[t] - at) < span / 2 && u(rng) < 0.5)
+                includebigset(r.taxa, t);
+        r.levelabel = "c" + std::to_string(q);
+        s.d.BGE.push_back(r);
+    }
+    return s;
+}
+
+const Tcliqueset &cliqueset(int64_t which) {
+    static const Tcliqueset sections = fromsections();
+    static const Tcliqueset c200 = madeup(200), c400 = madeup(400), c800 = madeup(800);
+    switch (which) {
+    case 200: return c200;
+    case 400: return c400;
+    case 800: return c800;
+    default: return sections;
+    }
+}
+
+// The steps from the cliques, each timed alone on a copy of the record left
+// by the steps before it. range(0): 0 the sections, else the made-up size.
+enum Tstep { matrix, cycles, path, construction };
+
+void runstep(benchmark::State &state, Tstep step) {
+    const Tcliqueset &set = cliqueset(state.range(0));
+    Tunitarydata start = set.d;
+    const int32_t n = set.n;
+    int32_t contradictions = 0, incycles = 0, passes = 0, uas = 0;
+    if (step > matrix) {
+        contradictions = makematrix_h(start, n);
+        Tunitaryfeedback f;
+        f.status = [&](const std::string &) { ++passes; };
+        incycles = connexe(start, n, f);
+    }
+    if (step > cycles && maximumpath(start, n, 0) != 0)
+        state.SkipWithError("no path");
+    if (step > path)
+        continuity(start, n);
+    double growth = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Tunitarydata d = start;
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const double before = uastatusmegabytes("VmRSS");
+        state.ResumeTiming();
+        switch (step) {
+        case matrix: contradictions = makematrix_h(d, n); break;
+        case cycles: {
+            int32_t count = 0;
+            Tunitaryfeedback f;
+            f.status = [&](const std::string &) { ++count; };
+            incycles = connexe(d, n, f);
+            passes = count;
+            break;
+        }
+        case path: maximumpath(d, n, 0); break;
+        case construction:
+            continuity(d, n);
+            insertedge(d, n);
+            residualarcs(d, n);
+            uas = static_cast<int32_t>(d.BGI.size());
+            break;
+        }
+        state.PauseTiming();
+        growth = std::max(growth, uastatusmegabytes("VmHWM") - before);
+        state.ResumeTiming();
+    }
+    state.counters["cliques"] = static_cast<double>(set.d.BGE.size());
+    state.counters["growth_MB"] = growth;
+    if (step == matrix)
+        state.counters["contradictions"] = contradictions;
+    if (step == cycles) {
+        state.counters["in_cycles"] = incycles;
+        state.counters["passes"] = passes;
+    }
+    if (step == construction)
+        state.counters["UAs"] = uas;
+}
+
+void BM_UnitaryCliqueMatrix(benchmark::State &state) { runstep(state, matrix); }
+void BM_UnitaryCycles(benchmark::State &state) { runstep(state, cycles); }
+void BM_UnitaryLongestPath(benchmark::State &state) { runstep(state, path); }
+void BM_UnitaryConstruction(benchmark::State &state) { runstep(state, construction); }
+BENCHMARK(BM_UnitaryCliqueMatrix)->Arg(0)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnitaryCycles)->Arg(0)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnitaryLongestPath)->Arg(0)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnitaryConstruction)->Arg(0)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond);
+
+} // namespace
