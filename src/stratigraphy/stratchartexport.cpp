@@ -12,31 +12,13 @@ namespace {
 
 constexpr std::size_t chartpathchunk = 30000;
 
-// x in the general format of 15 significant digits appended to out. The
-// common case goes through to_chars, whose "%.15g" form is the same text
-// until an exponent appears; those few take the program's formatter.
-void appendchartnumber(std::string &out, double x) {
-    if (x == 0 || !std::isfinite(x)) {
-        out += '0';
-        return;
-    }
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
-    if (std::find(buf, r.ptr, 'e') != r.ptr) {
-        appendgeneral(out, x, 15, '.', -4);
-        return;
-    }
-    out.append(buf, r.ptr);
-}
-
-// A single-precision value from 1 up to 2^24 in the same "%.15g" text, by
-// integer arithmetic: such a value has no bits below 2^-23, so its fraction
-// times 10^d over 2^23 is exact and is rounded half to even as printf does.
-// Path coordinates are nearly all in this range; false for the others.
-bool appendchartfloat(std::string &out, float f) {
-    const double v = f;
+// x from 1 up to 10^15 in the same "%.15g" text, by integer arithmetic: x
+// times 2^k is an integer below 2^53, so the fraction times 10^d over 2^k
+// is exact and is rounded half to even as printf does. Chart coordinates are
+// nearly all in this range; false for the others.
+bool appendchartfixed(std::string &out, double v) {
     const double a = std::fabs(v);
-    if (!(a >= 1 && a < 16777216.0))
+    if (!(a >= 1 && a < 1e15))
         return false;
     static constexpr std::uint64_t pow10[] = {1ull,
                                               10ull,
@@ -52,22 +34,27 @@ bool appendchartfloat(std::string &out, float f) {
                                               100000000000ull,
                                               1000000000000ull,
                                               10000000000000ull,
-                                              100000000000000ull};
-    const auto scaled = static_cast<std::uint64_t>(a * 8388608.0);
-    std::uint64_t whole = scaled >> 23;
-    const std::uint64_t frac = scaled & ((1u << 23) - 1);
+                                              100000000000000ull,
+                                              1000000000000000ull};
+    const int k = 52 - std::ilogb(a); // a times 2^k is an integer below 2^53
+    const auto scaled = static_cast<std::uint64_t>(std::ldexp(a, k));
+    std::uint64_t whole = scaled >> k;
+    const std::uint64_t mask = (std::uint64_t{1} << k) - 1, frac = scaled & mask;
     int n = 1;
-    while (n < 8 && whole >= pow10[n])
+    while (n < 15 && whole >= pow10[n])
         ++n;
     const int d = 15 - n; // decimals left of 15 significant digits
     const unsigned __int128 q = static_cast<unsigned __int128>(frac) * pow10[d];
-    std::uint64_t dec = static_cast<std::uint64_t>(q >> 23);
-    const std::uint64_t rem = static_cast<std::uint64_t>(q & ((1u << 23) - 1)), half = 1u << 22;
-    if (rem > half || (rem == half && (dec & 1)))
+    std::uint64_t dec = static_cast<std::uint64_t>(q >> k);
+    const std::uint64_t rem = static_cast<std::uint64_t>(q) & mask;
+    const std::uint64_t half = k > 0 ? std::uint64_t{1} << (k - 1) : 1;
+    if (k > 0 && (rem > half || (rem == half && ((d > 0 ? dec : whole) & 1))))
         ++dec;
     if (dec == pow10[d]) {
         ++whole;
         dec = 0;
+        if (whole == pow10[15])
+            return false; // "1e+15"
     }
     char buf[40];
     char *p = buf;
@@ -88,14 +75,31 @@ bool appendchartfloat(std::string &out, float f) {
     return true;
 }
 
+// x in the general format of 15 significant digits appended to out. Values
+// outside the integer path go through to_chars, whose "%.15g" form is the
+// same text until an exponent appears; those few take the program's
+// formatter.
+void appendchartnumber(std::string &out, double x) {
+    if (x == 0 || !std::isfinite(x)) {
+        out += '0';
+        return;
+    }
+    if (appendchartfixed(out, x))
+        return;
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
+    if (std::find(buf, r.ptr, 'e') != r.ptr) {
+        appendgeneral(out, x, 15, '.', -4);
+        return;
+    }
+    out.append(buf, r.ptr);
+}
+
 // Path coordinates keep single precision.
 void appendchartpoint(std::string &out, double x, double y) {
-    const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
-    if (!appendchartfloat(out, fx))
-        appendchartnumber(out, static_cast<double>(fx));
+    appendchartnumber(out, static_cast<double>(static_cast<float>(x)));
     out += ' ';
-    if (!appendchartfloat(out, fy))
-        appendchartnumber(out, static_cast<double>(fy));
+    appendchartnumber(out, static_cast<double>(static_cast<float>(y)));
 }
 
 std::string chartxrefoffset(std::size_t v) {

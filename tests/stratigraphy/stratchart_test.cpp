@@ -708,6 +708,14 @@ TEST(StratchartWriters, PathCoordinatesInSinglePrecision) {
                                 "1.00003051757812 16777215 -12345.677734375 1048575.875 0.00012300000526011\""),
               std::string::npos)
         << w.document();
+    // Other numbers keep double precision (Python's '%.15g' % x).
+    Tchartwriter d(Tchartformat::svg, measure);
+    d.begin(100, 100, "", 9);
+    d.line(1.1, 2.0 / 3 * 1000, 123456789012345.5, 1 + 0x1p-52);
+    d.end();
+    EXPECT_NE(d.document().find("<line x1=\"1.1\" y1=\"666.666666666667\" x2=\"123456789012346\" y2=\"1\""),
+              std::string::npos)
+        << d.document();
 }
 
 TEST(StratchartWriters, LongLinesSplitFilledAreasWhole) {
