@@ -1,0 +1,1 @@
+#include "scripting/scriptnumeric.h"

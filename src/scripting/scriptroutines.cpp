@@ -1,0 +1,1 @@
+#include "scripting/scriptroutines.h"

@@ -1,0 +1,1 @@
+#include "stratigraphy/unitarytaxa.h"
