@@ -26,9 +26,6 @@ namespace {
 // The window has no manual page, so no Help button.
 const Tanalysisspec spec{"unitaryForm", "Unitary Associations", "", Tanalysisdata::array};
 
-// The tabs of "Control", in order.
-enum Tcontroltab { runtab, hardtab, markertab };
-
 QLabel *label(const char *name, const char *text = "") { return named(new QLabel(qs(text)), name); }
 
 // A read-only grid of the file texts: the header row fixed, the design's
@@ -102,12 +99,51 @@ TunitaryForm::TunitaryForm(QWidget *owner) : Tanalysisframe(owner, spec) {
 
     controlTabs = named(new QTabWidget, "controlTabs");
     controlTabs->addTab(run, qs("Run"));
+    control_secsimPage = named(new QWidget, "control_secsimPage");
+    controlTabs->addTab(control_secsimPage, qs("Section similarities"));
     controlTabs->addTab(gridpage(nullptr, hardsuperposGrid, hardsuperpos_loadButton, hardsuperpos_saveButton),
                         qs("Hard taxon superpositions"));
     controlTabs->addTab(gridpage("Note: Only one of \"Sample below\" or \"Sample above\" needed", markerGrid,
                                  loadmarkerButton, savemarkerButton),
                         qs("Hard marker beds"));
     addpage("Control", {}, controlTabs);
+
+    // The results of a run, each main tab a tab widget of its pages.
+    auto subpage = [](QTabWidget *tabs, const char *name, const char *caption) {
+        QWidget *page = named(new QWidget, name);
+        tabs->addTab(page, qs(caption));
+        return page;
+    };
+    taxaTabs = named(new QTabWidget, "taxaTabs");
+    taxa_biostratPage = subpage(taxaTabs, "taxa_biostratPage", "Biostrat graph");
+    taxa_cooccurPage = subpage(taxaTabs, "taxa_cooccurPage", "Co-occurrences");
+    taxa_virtualedgesPage = subpage(taxaTabs, "taxa_virtualedgesPage", "Virtual Edges");
+    taxa_frequencyPage = subpage(taxaTabs, "taxa_frequencyPage", "Frequency");
+    taxa_distributionPage = subpage(taxaTabs, "taxa_distributionPage", "Distribution");
+    taxa_diachronPage = subpage(taxaTabs, "taxa_diachronPage", "Diachronism");
+    addpage("Taxa", {}, taxaTabs);
+    cliquesTabs = named(new QTabWidget, "cliquesTabs");
+    cliques_maxcliqPage = subpage(cliquesTabs, "cliques_maxcliqPage", "Maximal cliques");
+    cliques_contrasPage = subpage(cliquesTabs, "cliques_contrasPage", "Contradictions");
+    cliques_statsPage = subpage(cliquesTabs, "cliques_statsPage", "Statistics");
+    addpage("Cliques", {}, cliquesTabs);
+    cliquesgraphTabs = named(new QTabWidget, "cliquesgraphTabs");
+    cliquesgraph_graphPage = subpage(cliquesgraphTabs, "cliquesgraph_graphPage", "Graph of cliques");
+    cliquesgraph_longestPage = subpage(cliquesgraphTabs, "cliquesgraph_longestPage", "Longest path");
+    cliquesgraph_cherryPage = subpage(cliquesgraphTabs, "cliquesgraph_cherryPage", "Dead ends+islands");
+    cliquesgraph_unmergedPage = subpage(cliquesgraphTabs, "cliquesgraph_unmergedPage", "Unmerged cliques");
+    addpage("Cliques graph", {}, cliquesgraphTabs);
+    uasTabs = named(new QTabWidget, "uasTabs");
+    uas_tablePage = subpage(uasTabs, "uas_tablePage", "UA table");
+    uas_corrPage = subpage(uasTabs, "uas_corrPage", "Correlations");
+    uas_reproPage = subpage(uasTabs, "uas_reproPage", "Reproducibility");
+    uas_reprographPage = subpage(uasTabs, "uas_reprographPage", "Reprod. graph");
+    uas_realarcsPage = subpage(uasTabs, "uas_realarcsPage", "Real arcs");
+    uas_cumulPage = subpage(uasTabs, "uas_cumulPage", "Cumulative");
+    addpage("UAs", {}, uasTabs);
+    setsubpagecopy(controlTabs->widget(2), {hardsuperposGrid});
+    setsubpagecopy(controlTabs->widget(3), {markerGrid});
+
     hardsuperposfillgrid();
     markerfillgrid();
 
@@ -116,7 +152,8 @@ TunitaryForm::TunitaryForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     connect(hardsuperpos_saveButton, &QPushButton::clicked, this, &TunitaryForm::hardsuperpos_saveButtonClick);
     connect(loadmarkerButton, &QPushButton::clicked, this, &TunitaryForm::loadmarkerButtonClick);
     connect(savemarkerButton, &QPushButton::clicked, this, &TunitaryForm::savemarkerButtonClick);
-    connect(controlTabs, &QTabWidget::currentChanged, this, &TunitaryForm::controltabchanged);
+    for (QTabWidget *tabs : {controlTabs, taxaTabs, cliquesTabs, cliquesgraphTabs, uasTabs})
+        connect(tabs, &QTabWidget::currentChanged, this, &TunitaryForm::subtabchanged);
     resize(640, 480);
 }
 
@@ -236,13 +273,37 @@ void TunitaryForm::hardsuperposfillgrid() { showuagrid(*hardsuperposGrid, hardgr
 
 void TunitaryForm::markerfillgrid() { showuagrid(*markerGrid, markergrid, 150); }
 
-void TunitaryForm::controltabchanged() {
-    Tcopysource copy;
-    if (controlTabs->currentIndex() == hardtab)
-        copy.grid = hardsuperposGrid;
-    else if (controlTabs->currentIndex() == markertab)
-        copy.grid = markerGrid;
-    setpagecopy(0, copy);
+QTabWidget *TunitaryForm::subtabs(Tmaintab which) const {
+    switch (which) {
+    case controlmain: return controlTabs;
+    case taxamain: return taxaTabs;
+    case cliquesmain: return cliquesTabs;
+    case cliquesgraphmain: return cliquesgraphTabs;
+    case uasmain: return uasTabs;
+    }
+    return controlTabs;
+}
+
+void TunitaryForm::setsubpagecopy(QWidget *page, const Tcopysource &copy) {
+    for (auto &[p, c] : subcopies_)
+        if (p == page) {
+            c = copy;
+            subtabchanged();
+            return;
+        }
+    subcopies_.emplace_back(page, copy);
+    subtabchanged();
+}
+
+void TunitaryForm::subtabchanged() {
+    for (Tmaintab main : {controlmain, taxamain, cliquesmain, cliquesgraphmain, uasmain}) {
+        Tcopysource copy;
+        const QWidget *shown = subtabs(main)->currentWidget();
+        for (const auto &[p, c] : subcopies_)
+            if (p == shown)
+                copy = c;
+        setpagecopy(main, copy);
+    }
 }
 
 bool TunitaryForm::loadgrid(Tuagrid &grid) {

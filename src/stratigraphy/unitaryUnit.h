@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frames/analysisframe.h"
 #include "stratigraphy/unitary.h"
@@ -55,7 +57,30 @@ class TunitaryForm : public Tanalysisframe {
     void hardsuperposfillgrid();
     void markerfillgrid();
 
-    QTabWidget *controlTabs; // "Control": "Run", "Hard taxon superpositions", "Hard marker beds"
+    // The main tabs (TabControl1), each a tab widget of its own pages.
+    enum Tmaintab { controlmain, taxamain, cliquesmain, cliquesgraphmain, uasmain };
+    QTabWidget *maintabs() const { return TabControl1; }
+    QTabWidget *subtabs(Tmaintab which) const;
+    // "Control": "Run", "Section similarities", "Hard taxon superpositions", "Hard marker beds"
+    QTabWidget *controlTabs;
+    // "Taxa": "Biostrat graph", "Co-occurrences", "Virtual Edges", "Frequency", "Distribution", "Diachronism"
+    QTabWidget *taxaTabs;
+    // "Cliques": "Maximal cliques", "Contradictions", "Statistics"
+    QTabWidget *cliquesTabs;
+    // "Cliques graph": "Graph of cliques", "Longest path", "Dead ends+islands", "Unmerged cliques"
+    QTabWidget *cliquesgraphTabs;
+    // "UAs": "UA table", "Correlations", "Reproducibility", "Reprod. graph", "Real arcs", "Cumulative"
+    QTabWidget *uasTabs;
+    QWidget *control_secsimPage;
+    QWidget *taxa_biostratPage, *taxa_cooccurPage, *taxa_virtualedgesPage, *taxa_frequencyPage,
+        *taxa_distributionPage, *taxa_diachronPage;
+    QWidget *cliques_maxcliqPage, *cliques_contrasPage, *cliques_statsPage;
+    QWidget *cliquesgraph_graphPage, *cliquesgraph_longestPage, *cliquesgraph_cherryPage, *cliquesgraph_unmergedPage;
+    QWidget *uas_tablePage, *uas_corrPage, *uas_reproPage, *uas_reprographPage, *uas_realarcsPage, *uas_cumulPage;
+    // What Copy takes while `page`, a page of one of the tab widgets above,
+    // is shown; a page without one copies nothing.
+    void setsubpagecopy(QWidget *page, const Tcopysource &copy);
+
     QListWidget *sectionListBox;
     QCheckBox *endemicCheck, *skipmaxCheck;
     QLineEdit *mergeEdit;
@@ -75,8 +100,9 @@ class TunitaryForm : public Tanalysisframe {
     // The run as the frame's task, to the unitary associations.
     void runua();
     QLabel *countlabel(Tuacount which) const;
-    // Copy follows the shown tab of "Control".
-    void controltabchanged();
+    // Copy follows the shown page of each main tab.
+    void subtabchanged();
+    std::vector<std::pair<QWidget *, Tcopysource>> subcopies_;
     bool loadgrid(Tuagrid &grid);
     void savegrid(const Tuagrid &grid);
 };

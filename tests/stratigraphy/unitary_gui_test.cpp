@@ -129,10 +129,28 @@ TEST_F(UnitaryWindowTest, TheMenuListsTheSectionsAndComputesNothing) {
     EXPECT_EQ(w->windowTitle(), "Unitary Associations");
     EXPECT_FALSE(w->helpButton->isVisibleTo(w)) << "no manual page";
     EXPECT_EQ(w->TabControl1->tabText(0), "Control");
-    ASSERT_EQ(w->controlTabs->count(), 3);
+    ASSERT_EQ(w->controlTabs->count(), 4);
     EXPECT_EQ(w->controlTabs->tabText(0), "Run");
-    EXPECT_EQ(w->controlTabs->tabText(1), "Hard taxon superpositions");
-    EXPECT_EQ(w->controlTabs->tabText(2), "Hard marker beds");
+    EXPECT_EQ(w->controlTabs->tabText(1), "Section similarities");
+    EXPECT_EQ(w->controlTabs->tabText(2), "Hard taxon superpositions");
+    EXPECT_EQ(w->controlTabs->tabText(3), "Hard marker beds");
+    // The results' tabs and their pages, in order.
+    const std::vector<std::pair<QString, std::vector<QString>>> tabs{
+        {"Control", {"Run", "Section similarities", "Hard taxon superpositions", "Hard marker beds"}},
+        {"Taxa", {"Biostrat graph", "Co-occurrences", "Virtual Edges", "Frequency", "Distribution", "Diachronism"}},
+        {"Cliques", {"Maximal cliques", "Contradictions", "Statistics"}},
+        {"Cliques graph", {"Graph of cliques", "Longest path", "Dead ends+islands", "Unmerged cliques"}},
+        {"UAs", {"UA table", "Correlations", "Reproducibility", "Reprod. graph", "Real arcs", "Cumulative"}}};
+    ASSERT_EQ(w->maintabs()->count(), 5);
+    for (int m = 0; m < 5; ++m) {
+        EXPECT_EQ(w->maintabs()->tabText(m), tabs[m].first);
+        QTabWidget *sub = w->subtabs(static_cast<TunitaryForm::Tmaintab>(m));
+        EXPECT_EQ(w->maintabs()->widget(m), sub);
+        std::vector<QString> texts;
+        for (int k = 0; k < sub->count(); ++k)
+            texts.push_back(sub->tabText(k));
+        EXPECT_EQ(texts, tabs[m].second) << m;
+    }
     EXPECT_EQ(listed(*w->sectionListBox), (std::vector<std::string>{"North+", "Quarry+", "Coast+"}));
     EXPECT_EQ(w->endemicCheck->text(), "Null endemic taxa");
     EXPECT_FALSE(w->endemicCheck->isChecked());
@@ -281,11 +299,11 @@ TEST_F(UnitaryWindowTest, FilesLoadedSavedCopiedAndPrinted) {
     EXPECT_EQ(back.rows[2], (std::vector<std::string>{"Taxon \xC3\xA9\xC3\xA9", "t3"}));
 
     // Copy takes the grid of the shown tab, nothing from "Run".
-    w->controlTabs->setCurrentIndex(1);
+    w->controlTabs->setCurrentIndex(2);
     QApplication::clipboard()->clear();
     w->copyButton->click();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(*w->hardsuperposGrid));
-    w->controlTabs->setCurrentIndex(2);
+    w->controlTabs->setCurrentIndex(3);
     w->copyButton->click();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(*w->markerGrid));
     EXPECT_NE(gridtotext(*w->markerGrid).find("s6\tash"), std::string::npos);
@@ -298,7 +316,7 @@ TEST_F(UnitaryWindowTest, FilesLoadedSavedCopiedAndPrinted) {
     EXPECT_EQ(w->runoptions().sectionselected, (std::vector<bool>{true, false, true}));
 
     // Print: the window's picture on a page.
-    w->controlTabs->setCurrentIndex(2);
+    w->controlTabs->setCurrentIndex(3);
     const QString pdf = dir.filePath("page.pdf");
     {
         Tprinttopdf printer(pdf.toStdString());
@@ -439,7 +457,7 @@ TEST_F(UnitaryRunWindowTest, WhileTheRunWorksTheWindowStaysOnThePreviousRun) {
     EXPECT_EQ(run(), w);
     EXPECT_EQ(w->sectionListBox->count(), 4);
     EXPECT_EQ(cliquelabels(*w), (std::vector<std::string>{"n1", "n2", "n3", "q2"}));
-    w->controlTabs->setCurrentIndex(2);
+    w->controlTabs->setCurrentIndex(3);
     w->copyButton->click();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(*w->markerGrid));
     w->controlTabs->setCurrentIndex(0);
