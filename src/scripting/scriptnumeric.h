@@ -3,6 +3,16 @@
 // special functions and random numbers. Each converts the script's arrays to
 // the numerical library's 1-based vectors and matrices and back; a fault ends
 // the run with its message (thrown as std::runtime_error).
+//
+// Conventions: vectors are one-dimensional arrays [1..n], matrices
+// two-dimensional [1..m, 1..n], new ones hold reals. An element equal to
+// 2147483647 is the missing value: mean, skew, kurtosis, cov and linfit leave
+// it out, the other routines compute with it as a number. A result that is
+// not finite (ln 0, the root of a negative number, a covariance of fewer than
+// two complete rows) is returned as the missing value, never as NaN or
+// infinity. A routine given no array where it wants one (inv, arrmult, svd,
+// eig, cov, linfit) returns nothing; an array of the wrong shape, or a
+// library failure, ends the run with a message.
 #pragma once
 
 #include "scripting/scriptengine.h"
