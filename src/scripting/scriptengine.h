@@ -92,6 +92,9 @@ class Tscriptengine {
         std::string name;
         Tscriptvalue value;
     };
+    // What has been registered, in order.
+    const std::vector<Tconstant> &constants() const { return constants_; }
+    const std::vector<Thostroutine> &routines() const { return routines_; }
 
   private:
     std::vector<Tconstant> constants_;
