@@ -1,1 +1,278 @@
+// The taxon grids and clique statistics of the unitary associations on hand
+// fixtures whose expected texts are worked from the definitions: two taxa
+// co-occur in a section when their ranges of horizons overlap; a four-cycle
+// of co-occurrences without a diagonal counts once for each of its taxa; a
+// contradiction of p and q pairs weighs min^2/max. The bit-set count of the
+// four-cycles is compared with the plain loop over every four taxa on seeded
+// random matrices.
 #include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "stratigraphy/unitary.h"
+#include "stratigraphy/unitarytaxa.h"
+
+namespace {
+
+setofbyte16 setof(const std::vector<int32_t> &taxa) {
+    setofbyte16 s;
+    for (int32_t t : taxa)
+        includebigset(s, t);
+    return s;
+}
+
+levelT level(int32_t section, int32_t number, const std::vector<int32_t> &taxa, const std::string &label = "",
+             int32_t ua1 = 0, int32_t ua2 = 0) {
+    levelT l = newlevel(section, number, number);
+    l.taxa = setof(taxa);
+    l.levelabel = label;
+    l.ua1 = ua1;
+    l.ua2 = ua2;
+    return l;
+}
+
+// A run record of n taxa with empty matrices.
+Tunitarydata record(int32_t n) {
+    Tunitarydata d;
+    d.BGD = TarrayII(n + 1, n + 1);
+    d.BGDOrig = TarrayII(n + 1, n + 1);
+    d.revers = DynMatrix<uint8_t>(n + 1, n + 1);
+    return d;
+}
+
+std::vector<std::string> names(int32_t n) {
+    std::vector<std::string> out;
+    for (int32_t t = 1; t <= n; ++t)
+        out.push_back("t" + std::to_string(t));
+    return out;
+}
+
+std::vector<std::string> row(const Tuagrid &g, int32_t r) { return g.rows.at(static_cast<std::size_t>(r)); }
+
+using Trow = std::vector<std::string>;
+
+// ---------------------------------------------------------------- co-occurrences
+
+struct Tcoocase {
+    const char *what;
+    levellist horizons;  // BGB, top of each section first
+    int32_t origab;      // BGDOrig[2][1]
+    std::vector<Trow> rows; // after the title row
+};
+
+class Cooccurrences : public ::testing::TestWithParam<Tcoocase> {};
+
+TEST_P(Cooccurrences, PairsListedWithCountsAndSample) {
+    const Tcoocase &c = GetParam();
+    Tunitarydata d = record(3);
+    d.BGB = c.horizons;
+    d.BGDOrig[2][1] = c.origab;
+    const Tuagrid g = cooccurgrid(d, names(3));
+    ASSERT_EQ(g.rowcount(), static_cast<int32_t>(c.rows.size()) + 1) << c.what;
+    EXPECT_EQ(row(g, 0), (Trow{"Taxon 1", "Taxon 2", "Cooccurrences", "Superpositions", "Ratio", "FAD tax 1 (sol)"}));
+    for (std::size_t r = 0; r < c.rows.size(); ++r)
+        EXPECT_EQ(row(g, static_cast<int32_t>(r + 1)), c.rows[r]) << c.what << " row " << r + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grid, Cooccurrences,
+    ::testing::Values(
+        // t1 and t2 together in one horizon of each section; t3 alone.
+        Tcoocase{"together in two sections",
+                 {level(1, 1, {3}, "a1"), level(1, 2, {1, 2}, "a2"), level(2, 1, {1, 2}, "b1"), level(2, 2, {3}, "b2")},
+                 0,
+                 {{"t2", "t1", "2", "", "", ""}}},
+        // Section 2 shows t2 (positions 2..3) entirely below t1 (position 2):
+        // only section 1 counts, and its lowest horizon with t2 names the
+        // sample. Both sections count as superpositions (t1 begins at or
+        // above t2 in each), ratio 2/1.
+        Tcoocase{"one section shows t2 below t1",
+                 {level(1, 1, {1, 2}, "a1"), level(1, 2, {2}, "a2"), level(2, 1, {1}, "b1"), level(2, 2, {2}, "b2"),
+                  level(2, 3, {2, 3}, "b3")},
+                 1,
+                 {{"t2", "t1", "1", "2", "2", "a2"}, {"t3", "t2", "1", "", "", "b3"}}},
+        // A pair never in one range is not listed whatever its superpositions.
+        Tcoocase{"no co-occurrence", {level(1, 1, {1}, "a1"), level(1, 2, {2}, "a2"), level(1, 3, {3}, "a3")}, 3, {}}));
+
+// ---------------------------------------------------------------- virtual edges, frequency
+
+TEST(UnitaryTaxa, VirtualEdgesAndFrequency) {
+    Tunitarydata d = record(4);
+    d.numsections = 2;
+    d.BGDOrig[3][1] = 2;
+    d.revers[3][1] = 1;
+    d.BGDOrig[4][2] = 1; // below only: not a virtual edge
+    d.BGDOrig[2][1] = 0;
+    d.revers[2][1] = 1; // reversed but never below: not listed
+    const Tuagrid v = virtualedgesgrid(d, names(4));
+    ASSERT_EQ(v.rowcount(), 2);
+    EXPECT_EQ(row(v, 1), (Trow{"t3", "t1", "2"}));
+
+    // t1 in both sections (twice in section 1), t2 in one, t4 in none.
+    d.BGA = {level(1, 1, {1, 2}), level(1, 2, {1}), level(2, 1, {1, 3})};
+    const Tuagrid f = taxfreqgrid(d, names(4), false);
+    ASSERT_EQ(f.rowcount(), 5);
+    EXPECT_EQ(row(f, 0), (Trow{"Taxon", "Localities"}));
+    EXPECT_EQ(row(f, 1), (Trow{"t1", "2"}));
+    EXPECT_EQ(row(f, 2), (Trow{"t2", "1"}));
+    EXPECT_EQ(row(f, 4), (Trow{"t4", "0"}));
+    const Tuagrid fd = taxfreqgrid(d, names(4), true);
+    EXPECT_EQ(row(fd, 0), (Trow{"Taxon", "", "Localities"}));
+    EXPECT_EQ(row(fd, 3), (Trow{"t3", "t3", "1"}));
+}
+
+// ---------------------------------------------------------------- distribution
+
+TEST(UnitaryTaxa, DistributionCodesPerUAAndSection) {
+    Tunitarydata d = record(2);
+    d.numsections = 2;
+    d.seclist = TarrayI(3);
+    d.seclist[0] = 1;
+    d.seclist[1] = 3;
+    d.BGI = {level(0, 1, {1}), level(0, 2, {1, 2})};
+    // Section 1: t1 in a level fitting UA 1 alone; section 2: t1 in a level
+    // spanning UAs 1..2.
+    d.BGA = {level(1, 1, {1}, "", 1, 1), level(2, 1, {1, 2}, "", 1, 2)};
+    const Tuagrid g = distributiongrid(d, 1);
+    ASSERT_EQ(g.rowcount(), 3);
+    EXPECT_EQ(row(g, 0), (Trow{"", "1", "3"}));
+    EXPECT_EQ(row(g, 1), (Trow{"2", "1", "1"})); // UA 2 holds t1, seen in both sections
+    EXPECT_EQ(row(g, 2), (Trow{"1", "2", "1"}));
+    // t2 is not in UA 1.
+    EXPECT_EQ(row(distributiongrid(d, 2), 2), (Trow{"1", "0", "0"}));
+}
+
+// ---------------------------------------------------------------- diachronism
+
+struct Tdiacase {
+    const char *what;
+    levellist levels;
+    Trow cells; // columns 2..16 of taxon 1
+};
+
+class Diachronism : public ::testing::TestWithParam<Tdiacase> {};
+
+TEST_P(Diachronism, ExtremesKeepTheirSections) {
+    const Tdiacase &c = GetParam();
+    Tunitarydata d = record(2);
+    d.BGA = c.levels;
+    const Tuagrid g = diachrongrid(d, names(2));
+    ASSERT_EQ(g.rowcount(), 3);
+    const Trow all = row(g, 1);
+    const Trow cells(all.begin() + 2, all.end());
+    EXPECT_EQ(cells, c.cells) << c.what;
+    EXPECT_EQ(row(g, 1)[0], "1");
+    EXPECT_EQ(row(g, 1)[1], "t1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grid, Diachronism,
+    ::testing::Values(
+        Tdiacase{"in no level", {level(1, 1, {2}, "", 1, 1)}, Trow(15, "")},
+        // Both sections first show t1 in UA range 1..2: FADmin and FADmax name
+        // section 1. Last appearances: section 1 at 3..3, section 2 at 2..4,
+        // which is both LADmin (2 < 3) and LADmax (4 > 3). Da = 1 - 2 -> 0,
+        // Dd = 2 - 4 -> 0.
+        Tdiacase{"equal first ranges keep the first section",
+                 {level(1, 1, {1}, "", 3, 3), level(1, 2, {1}, "", 1, 2), level(2, 1, {1}, "", 2, 4),
+                  level(2, 2, {1}, "", 1, 2)},
+                 {"1", "2", "1", "1", "2", "1", "0", "2", "4", "2", "2", "4", "2", "0", "0"}},
+        // Section 3's first appearance 2..3 has FADmin's ua1 and a smaller ua2:
+        // it replaces FADmin. FADmax stays 4..6 (section 2). Da = 4 - 3 = 1;
+        // last appearances 2..5 (s1), 5..6 (s2), 2..3 (s3): LADmin 2..3 (s3),
+        // LADmax 5..6 (s2), Dd = 5 - 3 = 2, Dt = 3.
+        Tdiacase{"a later equal ua1 with smaller ua2 replaces FADmin",
+                 {level(1, 1, {1}, "", 2, 5), level(1, 2, {1}, "", 2, 4), level(2, 1, {1}, "", 5, 6),
+                  level(2, 2, {1}, "", 4, 6), level(3, 1, {1}, "", 2, 3)},
+                 {"2", "3", "3", "4", "6", "2", "1", "2", "3", "3", "5", "6", "2", "2", "3"}}));
+
+// ---------------------------------------------------------------- clique statistics
+
+// co-occurrence of the pairs given, both ways.
+void cooccur(Tunitarydata &d, const std::vector<std::pair<int32_t, int32_t>> &pairs) {
+    for (auto [a, b] : pairs) {
+        d.BGD[a][b] = -1;
+        d.BGD[b][a] = -1;
+    }
+}
+
+TEST(UnitaryTaxa, FourCycleCountsAndCliqueStatistics) {
+    // 1-2-3-4-1 without 1-3 or 2-4; taxon 5 joined to 1 and 2 only (a
+    // triangle adds no four-cycle).
+    Tunitarydata d = record(5);
+    cooccur(d, {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 1}, {5, 2}});
+    d.BGD[1][3] = 2;
+    EXPECT_EQ(chordlessfourcycles(d.BGD, 5), (std::vector<int64_t>{0, 1, 1, 1, 1, 0}));
+
+    // Cliques {1, 2, 5} (2 of the cycle, n = 3) and {3, 4}; a contradiction
+    // of 2 and 4 pairs adds 2^2 / 4 = 1 to both.
+    d.BGE = {level(1, 1, {1, 2, 5}, "q1"), level(1, 2, {3, 4}, "q2")};
+    contraT x;
+    x.cliq1 = 1;
+    x.cliq2 = 2;
+    x.ibelowj = 2;
+    x.jbelowi = 4;
+    d.contralist = {x};
+    // D: UA 1 holds {1, 2}, only 1 seen in a level fitting it alone; UA 2
+    // holds {2, 3}, neither seen alone. V: the pair 5 > 1 seen both ways.
+    d.BGI = {level(0, 1, {1, 2}), level(0, 2, {2, 3})};
+    d.BGA = {level(1, 1, {1}, "", 1, 1), level(1, 2, {2, 3}, "", 1, 2)};
+    d.BGDOrig[5][1] = 1;
+    d.revers[5][1] = 1;
+    const Tcliquecounts k = cliquecounts(d, 5);
+    EXPECT_EQ(k.D, (std::vector<int32_t>{0, 0, 2, 1, 0, 0}));
+    EXPECT_EQ(k.V, (std::vector<int32_t>{0, 1, 0, 0, 0, 1}));
+    EXPECT_EQ(k.C, (std::vector<double>{0, 1, 1}));
+
+    const Tuagrid g = statsgrid(d, 5);
+    ASSERT_EQ(g.rowcount(), 3);
+    EXPECT_EQ(row(g, 0), (Trow{"Clique", "Z", "Zfrac", "D", "Dfrac", "V", "Vfrac", "C", "Cfrac"}));
+    // Clique 1 at the bottom: Z 2, Zfrac 2/3, D 2, V 2, C 1, Cfrac 1/3.
+    EXPECT_EQ(row(g, 2), (Trow{"q1", "2", "0.66667", "2", "0.66667", "2", "0.66667", "1", "0.3333"}));
+    EXPECT_EQ(row(g, 1), (Trow{"q2", "2", "1", "1", "0.5", "0", "0", "1", "0.5"}));
+}
+
+// The four-cycles as a plain loop over every four taxa, as the definition
+// reads: a < b, a < c, a < d, b < d, c != b, d != c, a->b, b->c, c->d and d
+// joined to a either way co-occurring, a->c and b->d not.
+std::vector<int64_t> fourloop(const TarrayII &m, int32_t n) {
+    std::vector<int64_t> z(static_cast<std::size_t>(n + 1), 0);
+    for (int32_t a = 1; a <= n; ++a)
+        for (int32_t b = a + 1; b <= n; ++b)
+            for (int32_t c = a + 1; c <= n; ++c)
+                for (int32_t dd = b + 1; dd <= n; ++dd) {
+                    if (c == b || dd == c)
+                        continue;
+                    if (m[a][b] == -1 && m[b][c] == -1 && m[c][dd] == -1 && (m[dd][a] == -1 || m[a][dd] == -1) &&
+                        m[a][c] >= 0 && m[b][dd] >= 0)
+                        for (int32_t t : {a, b, c, dd})
+                            ++z[static_cast<std::size_t>(t)];
+                }
+    return z;
+}
+
+TEST(UnitaryTaxa, FourCyclesMatchEveryFourTaxaOnRandomMatrices) {
+    std::mt19937 gen(20261214);
+    // Sizes across a word boundary; densities from sparse to dense; the
+    // matrix symmetric as the run makes it, and asymmetric.
+    for (int32_t n : {7, 30, 70})
+        for (double p : {0.2, 0.5, 0.8})
+            for (bool symmetric : {true, false}) {
+                TarrayII m(n + 1, n + 1);
+                std::bernoulli_distribution joined(p);
+                std::uniform_int_distribution<int32_t> other(0, 3);
+                for (int32_t i = 1; i <= n; ++i)
+                    for (int32_t j = symmetric ? i + 1 : 1; j <= n; ++j) {
+                        if (i == j)
+                            continue;
+                        m[i][j] = joined(gen) ? -1 : other(gen);
+                        if (symmetric)
+                            m[j][i] = m[i][j] == -1 ? -1 : other(gen);
+                    }
+                EXPECT_EQ(chordlessfourcycles(m, n), fourloop(m, n)) << n << " " << p << " " << symmetric;
+            }
+}
+
+} // namespace
