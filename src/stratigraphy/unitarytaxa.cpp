@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "platform/numformat.h"
+#include "stratigraphy/unitaryresults.h"
 
 namespace {
 
@@ -158,7 +159,9 @@ std::vector<int32_t> taxonlocalities(const Tunitarydata &d, int32_t n) {
     return count;
 }
 
-Tuagrid taxfreqgrid(const Tunitarydata &d, const std::vector<std::string> &colnames, bool dictionary) {
+Tuagrid taxfreqgrid(const Tunitarydata &d, const std::vector<std::string> &colnames,
+                    const std::vector<Tdictionaryentry> &dict) {
+    const bool dictionary = !dict.empty();
     const int32_t n = static_cast<int32_t>(colnames.size());
     const std::vector<int32_t> count = taxonlocalities(d, n);
     Tuagrid g(dictionary ? std::vector<std::string>{"Taxon", "", "Localities"}
@@ -167,9 +170,8 @@ Tuagrid taxfreqgrid(const Tunitarydata &d, const std::vector<std::string> &colna
     const int32_t countcol = dictionary ? 2 : 1;
     for (int32_t t = 1; t <= n; ++t) {
         g.setcell(0, t, txname(colnames, t));
-        // The dictionary gives every taxon its own name.
         if (dictionary)
-            g.setcell(1, t, txname(colnames, t));
+            g.setcell(1, t, finddict(txname(colnames, t), dict));
         g.setcell(countcol, t, txnum(count[static_cast<std::size_t>(t)]));
     }
     return g;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/datumfile.h"
 #include "stratigraphy/unitary.h"
 
 // "Taxon 1", "Taxon 2", "Cooccurrences", "Superpositions", "Ratio", "FAD tax
@@ -33,9 +34,10 @@ Tuagrid virtualedgesgrid(const Tunitarydata &d, const std::vector<std::string> &
 // The number of selected sections in which some sample level holds taxon t,
 // for t = 1..n (element 0 unused).
 std::vector<int32_t> taxonlocalities(const Tunitarydata &d, int32_t n);
-// "Taxon", "Localities"; with a dictionary a middle, untitled column with the
-// dictionary name.
-Tuagrid taxfreqgrid(const Tunitarydata &d, const std::vector<std::string> &colnames, bool dictionary);
+// "Taxon", "Localities"; with a dictionary (not empty) a middle, untitled
+// column with each taxon's dictionary name.
+Tuagrid taxfreqgrid(const Tunitarydata &d, const std::vector<std::string> &colnames,
+                    const std::vector<Tdictionaryentry> &dictionary);
 
 // The presence of taxon t per UA (rows, UA 1 at the bottom) and selected
 // section (columns, headed by the section's number among all sections): "2"

@@ -7,11 +7,15 @@
 // random matrices.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "stratigraphy/unitary.h"
+#include "stratigraphy/unitaryassoc.h"
+#include "stratigraphy/unitarygraphs.h"
 #include "stratigraphy/unitarytaxa.h"
 
 namespace {
@@ -112,15 +116,16 @@ TEST(UnitaryTaxa, VirtualEdgesAndFrequency) {
 
     // t1 in both sections (twice in section 1), t2 in one, t4 in none.
     d.BGA = {level(1, 1, {1, 2}), level(1, 2, {1}), level(2, 1, {1, 3})};
-    const Tuagrid f = taxfreqgrid(d, names(4), false);
+    const Tuagrid f = taxfreqgrid(d, names(4), {});
     ASSERT_EQ(f.rowcount(), 5);
     EXPECT_EQ(row(f, 0), (Trow{"Taxon", "Localities"}));
     EXPECT_EQ(row(f, 1), (Trow{"t1", "2"}));
     EXPECT_EQ(row(f, 2), (Trow{"t2", "1"}));
     EXPECT_EQ(row(f, 4), (Trow{"t4", "0"}));
-    const Tuagrid fd = taxfreqgrid(d, names(4), true);
+    const Tuagrid fd = taxfreqgrid(d, names(4), {{"t3", "Globigerina"}});
     EXPECT_EQ(row(fd, 0), (Trow{"Taxon", "", "Localities"}));
-    EXPECT_EQ(row(fd, 3), (Trow{"t3", "t3", "1"}));
+    EXPECT_EQ(row(fd, 3), (Trow{"t3", "Globigerina", "1"}));
+    EXPECT_EQ(row(fd, 1), (Trow{"t1", "t1", "2"}));
 }
 
 // ---------------------------------------------------------------- distribution
@@ -273,6 +278,160 @@ TEST(UnitaryTaxa, FourCyclesMatchEveryFourTaxaOnRandomMatrices) {
                     }
                 EXPECT_EQ(chordlessfourcycles(m, n), fourloop(m, n)) << n << " " << p << " " << symmetric;
             }
+}
+
+// ---------------------------------------------------------------- graphs
+
+std::vector<Tuagraphobject> linesof(const Tuagraph &g) {
+    std::vector<Tuagraphobject> out;
+    for (const Tuagraphobject &o : g)
+        if (o.kind == Tuagraphobject::line)
+            out.push_back(o);
+    return out;
+}
+
+// A directed relation as its two halves: tail to midpoint, midpoint to head.
+std::vector<Tuagraphobject> directed(int32_t i, int32_t j, int32_t n, uint32_t colour, Tuadash s1, Tuadash s2) {
+    const Tuapoint a = uanode(i, n), b = uanode(j, n), m{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    return {Tuagraphobject{Tuagraphobject::line, a.x, a.y, m.x, m.y, colour, s1, 0, ""},
+            Tuagraphobject{Tuagraphobject::line, m.x, m.y, b.x, b.y, colour, s2, 0, ""}};
+}
+
+Tuagraphobject undirected(int32_t i, int32_t j, int32_t n, uint32_t colour) {
+    const Tuapoint a = uanode(i, n), b = uanode(j, n);
+    return Tuagraphobject{Tuagraphobject::line, a.x, a.y, b.x, b.y, colour, Tuadash::solid, 0, ""};
+}
+
+std::vector<Tuagraphobject> joined(std::initializer_list<std::vector<Tuagraphobject>> parts) {
+    std::vector<Tuagraphobject> out;
+    for (const auto &p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+TEST(UnitaryGraphs, CircleNodesAndLabels) {
+    // n = 4: node 2 at 90 degrees, node 3 at 180.
+    EXPECT_NEAR(uanode(1, 4).x, 1.0, 1e-15);
+    EXPECT_NEAR(uanode(2, 4).x, 0.0, 1e-15);
+    EXPECT_NEAR(uanode(2, 4).y, 1.0, 1e-15);
+    EXPECT_NEAR(uanode(3, 4).x, -1.0, 1e-15);
+    // One clique: one label at (1.08 - 0.03, 0.03), no line.
+    Tunitarydata d = record(2);
+    d.BGE = {level(1, 1, {1, 2}, "q1")};
+    d.BGF = TarrayII(2, 2);
+    const Tuagraph g = cliquegraph(d, {});
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(g[0].kind, Tuagraphobject::label);
+    EXPECT_EQ(g[0].text, "1");
+    EXPECT_NEAR(g[0].x1, 1.05, 1e-15);
+    EXPECT_NEAR(g[0].y1, 0.03, 1e-15);
+    EXPECT_EQ(g[0].layer, 1);
+    EXPECT_EQ(g[0].colour, uablack);
+    // Label of node 2 of 3 at 120 degrees.
+    d.BGE.push_back(level(1, 2, {1}, "q2"));
+    d.BGE.push_back(level(1, 3, {2}, "q3"));
+    d.BGF = TarrayII(4, 4);
+    const Tuagraph g3 = cliquegraph(d, {});
+    ASSERT_EQ(g3.size(), 3u);
+    EXPECT_NEAR(g3[1].x1, 1.08 * std::cos(2 * std::numbers::pi / 3) - 0.03, 1e-15);
+    EXPECT_NEAR(g3[1].y1, 1.08 * std::sin(2 * std::numbers::pi / 3) + 0.03, 1e-15);
+}
+
+TEST(UnitaryGraphs, CliqueLinesByKindSelectorAndCycles) {
+    // Three cliques: 1 below 2 hard, 2 below 3 simple, 3 below 1 contradicted
+    // (a cycle), and 1 above 3 the other way round.
+    Tunitarydata d = record(1);
+    d.BGE = {level(1, 1, {}, "q1"), level(1, 2, {}, "q2"), level(1, 3, {}, "q3")};
+    d.BGF = TarrayII(4, 4);
+    d.BGF[1][2] = cliquehard;
+    d.BGF[2][1] = -cliquehard;
+    d.BGF[2][3] = cliqueclear;
+    d.BGF[3][2] = -cliqueclear;
+    d.BGF[3][1] = 5;
+    d.BGF[1][3] = -5;
+    const auto hard12 = directed(1, 2, 3, uablack, Tuadash::dash, Tuadash::solid);
+    const auto simple23 = directed(2, 3, 3, uablue, Tuadash::dash, Tuadash::solid);
+    const auto contra31 = directed(3, 1, 3, uared, Tuadash::dash, Tuadash::solid);
+    EXPECT_EQ(linesof(cliquegraph(d, {})), joined({hard12, simple23, contra31}));
+    Tcliquegraphoptions o;
+    o.show = 1;
+    EXPECT_EQ(linesof(cliquegraph(d, o)), joined({hard12, contra31}));
+    o.show = 0;
+    o.hard = false;
+    o.contradictory = false;
+    EXPECT_EQ(linesof(cliquegraph(d, o)), simple23);
+    o.cycles = true;
+    EXPECT_EQ(linesof(cliquegraph(d, o)),
+              joined({directed(1, 2, 3, uagreen, Tuadash::dash, Tuadash::solid), simple23,
+                      directed(2, 3, 3, uagreen, Tuadash::dash, Tuadash::solid),
+                      directed(3, 1, 3, uagreen, Tuadash::dash, Tuadash::solid)}));
+}
+
+TEST(UnitaryGraphs, ReproducibilitySuperpositionsAndMerges) {
+    Tunitarydata d = record(1);
+    d.Bp = TarrayII(4, 4);
+    d.Bp[1][2] = 1;
+    d.Bp[2][3] = 11; // below and suggested for a merge
+    const auto up12 = directed(1, 2, 3, uablue, Tuadash::dot, Tuadash::dash);
+    const auto up23 = directed(2, 3, 3, uablue, Tuadash::dot, Tuadash::dash);
+    EXPECT_EQ(linesof(reprograph(d, true, false)), joined({up12, up23}));
+    EXPECT_EQ(linesof(reprograph(d, true, true)), joined({up12, up23, {undirected(2, 3, 3, uared)}}));
+    EXPECT_EQ(linesof(reprograph(d, false, true)), (std::vector<Tuagraphobject>{undirected(2, 3, 3, uared)}));
+    EXPECT_EQ(reprograph(d, false, false).size(), 3u); // the labels
+}
+
+TEST(UnitaryGraphs, TaxaCooccurrencesOnceSuperpositionsAndTriangles) {
+    // 1 and 3 co-occur; 1 below 2, 2 below 3 (an S3 triangle over 1-3); 4
+    // below 5 and 5 below 4 (a cycle).
+    Tunitarydata d = record(5);
+    cooccur(d, {{1, 3}});
+    d.BGD[1][2] = 2;
+    d.BGD[2][3] = 1;
+    d.BGD[4][5] = 1;
+    d.BGD[5][4] = 1;
+    Tbiographoptions o;
+    const Tuagraph g = biograph(d, names(5), 5, o);
+    EXPECT_EQ(linesof(g), (std::vector<Tuagraphobject>{undirected(3, 1, 5, uablue)}));
+    EXPECT_EQ(g[0].text, "1");
+    o.names = true;
+    EXPECT_EQ(biograph(d, names(5), 5, o)[4].text, "t5");
+    o.cooccurrences = false;
+    o.superpositions = true;
+    const auto red12 = directed(1, 2, 5, uared, Tuadash::dot, Tuadash::dash);
+    const auto red23 = directed(2, 3, 5, uared, Tuadash::dot, Tuadash::dash);
+    const auto red45 = directed(4, 5, 5, uared, Tuadash::dot, Tuadash::dash);
+    const auto red54 = directed(5, 4, 5, uared, Tuadash::dot, Tuadash::dash);
+    EXPECT_EQ(linesof(biograph(d, names(5), 5, o)), joined({red12, red23, red45, red54}));
+    o.superpositions = false;
+    o.cycles = true;
+    EXPECT_EQ(linesof(biograph(d, names(5), 5, o)),
+              joined({directed(4, 5, 5, uagreen, Tuadash::dot, Tuadash::dash),
+                      directed(5, 4, 5, uagreen, Tuadash::dot, Tuadash::dash)}));
+    o.cycles = false;
+    o.s3 = true;
+    // From pair (3, 1): k = 2 with 2 below 3 and 1 below 2 (the second form).
+    EXPECT_EQ(linesof(biograph(d, names(5), 5, o)),
+              joined({{undirected(3, 1, 5, uapurple)}, directed(2, 3, 5, uapurple, Tuadash::dot, Tuadash::dash),
+                      directed(1, 2, 5, uapurple, Tuadash::dot, Tuadash::dash)}));
+    o.s3 = false;
+    o.superpositions = true;
+    o.show = 4;
+    EXPECT_EQ(linesof(biograph(d, names(5), 5, o)), joined({red45, red54}));
+}
+
+TEST(UnitaryGraphs, CumulativeFirstAgainstLastAppearances) {
+    Tunitarydata d = record(3);
+    // Unbroken runs: t1 in UAs 1-2, t2 in 1-3, t3 in 2-3. T = 3.
+    d.BGI = {level(0, 1, {1, 2}), level(0, 2, {1, 2, 3}), level(0, 3, {2, 3})};
+    std::vector<Tuapoint> p = cumulativepoints(d, 3);
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(std::vector<double>({p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y}),
+              std::vector<double>({2, 0, 3, 1, 3, 3}));
+    // t2 missing from UA 2: it ends in UA 1 and appears again in UA 3.
+    d.BGI[1].taxa = setof({1, 3});
+    p = cumulativepoints(d, 3);
+    EXPECT_EQ(std::vector<double>({p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y}),
+              std::vector<double>({2, 1, 3, 2, 4, 4}));
 }
 
 } // namespace
