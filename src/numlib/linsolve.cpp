@@ -85,6 +85,43 @@ __attribute__((target("avx2"))) double reducerowavx2(double *r, const double *pi
     return m;
 }
 
+// A Gauss-Jordan row step: reducerowavx2 with each magnitude weighted as in
+// rowlargest, so a pivoted column (weight 0) drops out of the largest.
+__attribute__((target("avx2"))) double reducerowweightedavx2(double *r, const double *pivot, double dum,
+                                                             const double *weight, int n) {
+    int l = 1;
+    const __m256d sign = _mm256_set1_pd(-0.0), d = _mm256_set1_pd(dum);
+    __m256d m0 = _mm256_setzero_pd(), m1 = _mm256_setzero_pd();
+    for (; l + 7 <= n; l += 8) {
+        const __m256d v0 = _mm256_sub_pd(_mm256_loadu_pd(r + l), _mm256_mul_pd(_mm256_loadu_pd(pivot + l), d));
+        const __m256d v1 =
+            _mm256_sub_pd(_mm256_loadu_pd(r + l + 4), _mm256_mul_pd(_mm256_loadu_pd(pivot + l + 4), d));
+        _mm256_storeu_pd(r + l, v0);
+        _mm256_storeu_pd(r + l + 4, v1);
+        m0 = _mm256_max_pd(_mm256_mul_pd(_mm256_andnot_pd(sign, v0), _mm256_loadu_pd(weight + l)), m0);
+        m1 = _mm256_max_pd(_mm256_mul_pd(_mm256_andnot_pd(sign, v1), _mm256_loadu_pd(weight + l + 4)), m1);
+    }
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, _mm256_max_pd(m0, m1));
+    double m = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+    for (; l <= n; ++l) {
+        r[l] -= pivot[l] * dum;
+        const double v = std::fabs(r[l]) * weight[l];
+        m = v > m ? v : m;
+    }
+    return m;
+}
+
+// r[l] -= pivot[l] * dum alone, for a row whose largest is not wanted.
+__attribute__((target("avx2"))) void subtractrowavx2(double *r, const double *pivot, double dum, int n) {
+    int l = 1;
+    const __m256d d = _mm256_set1_pd(dum);
+    for (; l + 3 <= n; l += 4)
+        _mm256_storeu_pd(r + l, _mm256_sub_pd(_mm256_loadu_pd(r + l), _mm256_mul_pd(_mm256_loadu_pd(pivot + l), d)));
+    for (; l <= n; ++l)
+        r[l] -= pivot[l] * dum;
+}
+
 const bool haveavx2 = __builtin_cpu_supports("avx2");
 #endif
 
@@ -119,6 +156,26 @@ double reducerow(double *r, const double *pivot, double dum, int n) {
         m = v > m ? v : m;
     }
     return m;
+}
+
+// r[l] -= pivot[l] * dum for l = 1..n; when weight is given, returns the
+// largest |r[l]| * weight[l] after it as rowlargest does, in the same pass.
+// Every entry gets the same two roundings on every path (no fused
+// multiply-add), and the largest does not depend on the order it is taken in,
+// so the pivots are those of the plain loops.
+double reducerowweighted(double *r, const double *pivot, double dum, const double *weight, int n) {
+#ifdef LINSOLVE_AVX2
+    if (haveavx2) {
+        if (weight == nullptr) {
+            subtractrowavx2(r, pivot, dum, n);
+            return 0.0;
+        }
+        return reducerowweightedavx2(r, pivot, dum, weight, n);
+    }
+#endif
+    for (int l = 1; l <= n; ++l)
+        r[l] -= pivot[l] * dum;
+    return weight == nullptr ? 0.0 : rowlargest(r, weight, n);
 }
 
 void reportgauss(Gaussfault fault, int &error) {
@@ -299,16 +356,18 @@ Gaussfault gaussjordanfault(TarrayDD &a, int n, TarrayDD &b, int m, int threads)
                     continue;
                 double *al = a[ll].data();
                 const double dum = al[icol];
+                const bool candidate = ipiv[static_cast<std::size_t>(ll)] == 0;
                 if (dum != 0.0) { // subtracting 0 times the row changes nothing
                     al[icol] = 0.0;
-                    for (int l = 1; l <= n; ++l)
-                        al[l] -= ac[l] * dum;
+                    const double big = reducerowweighted(al, ac, dum, candidate ? weight.data() : nullptr, n);
+                    if (candidate)
+                        rowbig[static_cast<std::size_t>(ll)] = big;
                     double *bl = b[ll].data();
                     for (int l = 1; l <= m; ++l)
                         bl[l] -= bc[l] * dum;
-                }
-                if (ipiv[static_cast<std::size_t>(ll)] == 0)
+                } else if (candidate) {
                     rowbig[static_cast<std::size_t>(ll)] = rowlargest(al, weight.data(), n);
+                }
             }
             sync();
         }
