@@ -16,6 +16,7 @@
 #include "stratigraphy/unitary.h"
 #include "stratigraphy/unitaryassoc.h"
 #include "stratigraphy/unitarygraphs.h"
+#include "stratigraphy/unitarytable.h"
 #include "stratigraphy/unitarytaxa.h"
 
 namespace {
@@ -432,6 +433,78 @@ TEST(UnitaryGraphs, CumulativeFirstAgainstLastAppearances) {
     p = cumulativepoints(d, 3);
     EXPECT_EQ(std::vector<double>({p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y}),
               std::vector<double>({2, 1, 3, 2, 4, 4}));
+}
+
+// ---------------------------------------------------------------- the UA table
+
+// A run record whose UA table has the codes given, codes[u-1][x-1].
+Tunitarydata withtable(const std::vector<std::vector<int32_t>> &codes) {
+    Tunitarydata d;
+    d.uaM = static_cast<int32_t>(codes.size());
+    d.uaN = d.uaM > 0 ? static_cast<int32_t>(codes[0].size()) : 0;
+    d.uar2 = TarrayII(d.uaM + 1, d.uaN + 1);
+    for (int32_t u = 1; u <= d.uaM; ++u)
+        for (int32_t x = 1; x <= d.uaN; ++x)
+            d.uar2[u][x] = codes[static_cast<std::size_t>(u - 1)][static_cast<std::size_t>(x - 1)];
+    return d;
+}
+
+TEST(UnitaryTable, RowsCountsAndSortOnAndOff) {
+    // Taxa a..d over UA 1 and UA 2: a [0, 2], b [2, 0], c [3, 2], d [1, 0].
+    // N1 = 2 (b, and c by range filling), N2 = 2; D2 = 1/2 (a new) + 1/2 (b
+    // gone) = 1.
+    const Tunitarydata d = withtable({{0, 2, 3, 1}, {2, 0, 2, 0}});
+    const std::vector<std::string> cols{"a", "b", "c", "d"};
+    Tuatableoptions o;
+    o.sort = false;
+    Tuatable t = drawuatable(d, cols, {}, o);
+    EXPECT_EQ(row(t.grid, 0), (Trow{"UA", "N", "D", "a", "b", "c", "d"}));
+    EXPECT_EQ(row(t.grid, 1), (Trow{"2", "2", "1", "1", "0", "1", "0"}));
+    EXPECT_EQ(row(t.grid, 2), (Trow{"1", "2", "", "0", "1", "1", "0"}));
+    // Sorted by first, then last UA present: b (1, 1), c (1, 2), a (2, 2),
+    // and d, never present, last.
+    o.sort = true;
+    t = drawuatable(d, cols, {}, o);
+    EXPECT_EQ(row(t.grid, 0), (Trow{"UA", "N", "D", "b", "c", "a", "d"}));
+    EXPECT_EQ(row(t.grid, 1), (Trow{"2", "2", "1", "0", "1", "1", "0"}));
+    EXPECT_EQ(row(t.grid, 2), (Trow{"1", "2", "", "1", "1", "0", "0"}));
+    EXPECT_EQ(uatablecode(t, 3, 2), 2);
+    EXPECT_EQ(uatablecode(t, 4, 2), 3);
+    EXPECT_EQ(uatablecode(t, 6, 2), 1);
+    EXPECT_EQ(uatablecode(t, 2, 2), -1);
+    EXPECT_EQ(uatablecode(t, 3, 0), -1);
+    EXPECT_EQ(uatablecode(t, 7, 1), -1);
+    // And off again: the selection's order, as every drawing starts from the
+    // computed codes.
+    o.sort = false;
+    EXPECT_EQ(row(drawuatable(d, cols, {}, o).grid, 0), (Trow{"UA", "N", "D", "a", "b", "c", "d"}));
+    // Dictionary names in the titles.
+    o.dictionary = true;
+    EXPECT_EQ(row(drawuatable(d, cols, {{"c", "Cardium"}}, o).grid, 0),
+              (Trow{"UA", "N", "D", "a", "b", "Cardium", "d"}));
+}
+
+TEST(UnitaryTable, DissimilarityOneUAAndPainting) {
+    // UA 1 [2, 2, 2, 0], UA 2 [0, 3, 0, 2]: N1 = 3, N2 = 2; a = 1 (taxon 4),
+    // b = 2 (taxa 1 and 3): D = 1/2 + 2/3 = 1.1667, 4 digits 1.167.
+    Tuatableoptions o;
+    o.sort = false;
+    const Tuatable t = drawuatable(withtable({{2, 2, 2, 0}, {0, 3, 0, 2}}), {"p", "q", "r", "s"}, {}, o);
+    EXPECT_EQ(row(t.grid, 1), (Trow{"2", "2", "1.167", "0", "1", "0", "1"}));
+    // A single UA: one row, no D.
+    const Tuatable one = drawuatable(withtable({{2, 0}}), {"p", "q"}, {}, o);
+    ASSERT_EQ(one.grid.rowcount(), 2);
+    EXPECT_EQ(row(one.grid, 1), (Trow{"1", "1", "", "1", "0"}));
+
+    struct {
+        int32_t code;
+        bool discontinuities;
+        Tuapaint paint;
+    } const cases[] = {{2, false, Tuapaint::black}, {2, true, Tuapaint::black}, {3, false, Tuapaint::black},
+                       {3, true, Tuapaint::crossed}, {1, false, Tuapaint::grey},  {1, true, Tuapaint::grey},
+                       {0, false, Tuapaint::white}, {0, true, Tuapaint::white}};
+    for (const auto &c : cases)
+        EXPECT_EQ(uapaint(c.code, c.discontinuities), c.paint) << c.code << " " << c.discontinuities;
 }
 
 } // namespace
