@@ -117,7 +117,12 @@ Tpermutationcount permutationtest(TarrayI &labels, const std::vector<double> &ob
         }
         drawn += t.count;
         finishrunning();
-        const int threads = plan.threads > 0 ? plan.threads : threadsfor(plan.work * t.count);
+        // Threads only as many as the work pays for and other work leaves
+        // cores to: a pass ends when its slowest thread does, so on a busy
+        // machine a thread that waits for a core holds up the whole pass.
+        // Asked again at each pass, with only this thread of ours running.
+        const int threads =
+            plan.threads > 0 ? plan.threads : std::min(threadsfor(plan.work * t.count), idlecores());
         if (threads <= 1) {
             evaluate(t, 1);
             tally(t);

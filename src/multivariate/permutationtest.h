@@ -77,7 +77,8 @@ struct Tpermutationplan {
     std::function<void(const TarrayI &labels, double *out)> statisticsof;
     // Elementary operations of one statistic, for the number of threads.
     double work = 1;
-    // Threads for the statistics; 0: as many as the work is worth.
+    // Threads for the statistics; 0: as many as the work is worth and the
+    // other work on the machine leaves cores free for.
     int threads = 0;
     // Shuffles between two progress reports.
     int32_t block = 1000;

@@ -8,12 +8,18 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <dirent.h>
+#endif
 
 // Threads worth starting for about `work` elementary operations, one per
 // `perthread` of them up to the cores: one below twice that (starting
@@ -27,12 +33,63 @@ inline int threadsfor(double work, double perthread = 1.0e5) {
     return byload >= cores ? cores : std::max(1, static_cast<int>(byload));
 }
 
-// Cores the system's load average over the last minute leaves free, at least
-// 1; `own` running threads of the caller's, which are in that load, count
-// as free. All the cores where the system does not tell.
+#if defined(__linux__)
+// Tasks of other processes running or ready to run on the machine now: the
+// kernel's count in /proc/loadavg less this process's threads in that state
+// (the caller among them, and team threads still spinning after a step), or
+// less `own` when that is more; -1 when /proc cannot be read.
+inline int othersrunningnow(int own) {
+    int running = 0;
+    if (std::FILE *f = std::fopen("/proc/loadavg", "r")) {
+        double l1 = 0, l5 = 0, l15 = 0;
+        int total = 0;
+        if (std::fscanf(f, "%lf %lf %lf %d/%d", &l1, &l5, &l15, &running, &total) != 5)
+            running = 0;
+        std::fclose(f);
+    }
+    if (running <= 0)
+        return -1;
+    int mine = 0;
+    if (DIR *d = opendir("/proc/self/task")) {
+        while (const dirent *e = readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            char path[64];
+            std::snprintf(path, sizeof path, "/proc/self/task/%.20s/stat", e->d_name);
+            if (std::FILE *f = std::fopen(path, "r")) {
+                char buf[512];
+                const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+                std::fclose(f);
+                buf[n] = '\0';
+                // The state follows the parenthesised name, which may itself
+                // hold blanks and parentheses.
+                const char *p = std::strrchr(buf, ')');
+                if (p != nullptr && p[1] == ' ' && p[2] == 'R')
+                    ++mine;
+            }
+        }
+        closedir(d);
+    }
+    return std::max(running - std::max({mine, own, 1}), 0);
+}
+#endif
+
+// Cores that other work leaves free now, at least 1: all the cores less the
+// tasks of other processes running or ready to run at this moment; `own`
+// running threads of the caller's, which may be in that count, count as free
+// (its threads seen running count so in any case). The count of this moment,
+// not the load average: that trails a load by a minute, so it missed a
+// machine that had just become busy and still held the caller's own earlier
+// threads against it after they had ended. Where the moment's count cannot
+// be read, the load average over the last minute stands in for it, less
+// `own`; all the cores where the system tells neither.
 inline int idlecores(int own = 1) {
     const unsigned hc = std::thread::hardware_concurrency();
     const int cores = hc == 0 ? 1 : static_cast<int>(hc);
+#if defined(__linux__)
+    if (const int others = othersrunningnow(own); others >= 0)
+        return std::clamp(cores - others, 1, cores);
+#endif
 #if defined(__unix__) || defined(__APPLE__)
     double load = 0.0;
     if (getloadavg(&load, 1) == 1) {

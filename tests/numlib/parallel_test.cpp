@@ -6,8 +6,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "numlib/parallel.h"
 
@@ -64,4 +71,33 @@ TEST(Idlecores, WithinTheCoresWhateverTheLoad) {
         EXPECT_LE(idlecores(own), cores) << own;
     }
     EXPECT_EQ(idlecores(1 << 20), cores);
+}
+
+// A machine that has just become busy leaves no core free: here every core
+// is taken by a spinning process for a moment, far too short to move the
+// load average of the last minute.
+TEST(Idlecores, NoneFreeTheMomentOtherProcessesTakeEveryCore) {
+#if defined(__linux__)
+    const int cores = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+    std::vector<pid_t> others;
+    for (int t = 0; t < cores; ++t) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            alarm(10); // ends the child should the test die before it
+            for (volatile unsigned long spin = 0;; spin = spin + 1) {
+            }
+        }
+        ASSERT_GT(pid, 0);
+        others.push_back(pid);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int withothers = idlecores();
+    for (const pid_t pid : others) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    EXPECT_EQ(withothers, 1);
+#else
+    GTEST_SKIP() << "the count of running tasks is read from /proc";
+#endif
 }
