@@ -107,6 +107,12 @@ struct Tspan {
 // similarities over the leaf pairs, added up merge by merge in another order
 // than the recomputation's; for single linkage their largest, which no order
 // changes, so its values and decisions are exact.
+//
+// When the leaves' similarities are symmetric bit for bit (the measures'
+// matrices are, but for odd codes in Kimura's; a user's matrix need not be),
+// so are the kept values up to the order of the additions, which the bounds
+// allow for: then only the pairs x > y are kept, at x (x - 1) / 2 + y, half
+// the memory of the square beside the caller's matrix.
 class Tlinkagerun {
   public:
     Tlinkagerun(const TarrayDD &s, Tnodelist &l, Tclusterconstraint constraint, bool average)
@@ -131,8 +137,18 @@ class Tlinkagerun {
         bool mutual = false;
     };
 
+    static std::size_t triat(std::size_t hi, std::size_t lo) { return hi * (hi - 1) / 2 + lo; }
+    // Where C_ keeps the value of (x, y), x != y.
+    std::size_t at(std::size_t y, std::size_t x) const {
+        if (!tri_)
+            return y * S_ + x;
+        return x > y ? triat(x, y) : triat(y, x);
+    }
+    double &cell(std::size_t y, std::size_t x) { return C_[at(y, x)]; }
+    double cell(std::size_t y, std::size_t x) const { return C_[at(y, x)]; }
+
     double linkage(std::size_t x, std::size_t y) const {
-        return average_ ? pg_lcmat(*l_[x], *l_[y], s_) : C_[y * S_ + x];
+        return average_ ? pg_lcmat(*l_[x], *l_[y], s_) : cell(y, x);
     }
 
     // Bounds of linkage(x, y) as recomputation would give it. The updated
@@ -149,7 +165,7 @@ class Tlinkagerun {
             return {};
         return {f - e, f + e, true};
     }
-    Tspan span(std::size_t x, std::size_t y) const { return spanof(C_[y * S_ + x], size_[x] * size_[y]); }
+    Tspan span(std::size_t x, std::size_t y) const { return spanof(cell(y, x), size_[x] * size_[y]); }
 
     bool admissible(std::size_t p, std::size_t q) const {
         switch (constraint_) {
@@ -182,8 +198,9 @@ class Tlinkagerun {
     // Kept averages as the row summaries read them: v * (1 / size_x) * (1 /
     // size_y), four roundings from v / k, so a span's upper end lies at
     // most ebyk * k_max + 12.5 u |f|_max above one.
-    double kept(const double *row, std::size_t p, double ry) const {
-        return average_ ? row[p] * rsize_[p] * ry : row[p];
+    double kept(std::size_t y, std::size_t p, double ry) const {
+        const double v = cell(y, p);
+        return average_ ? v * rsize_[p] * ry : v;
     }
 
     // The largest kept averages of a row (its admissible slots), in
@@ -216,8 +233,8 @@ class Tlinkagerun {
         rl.e[t] = {f, p};
     }
 
-    void takeinto(Trowlist &rl, const double *row, std::size_t p, double ry) const {
-        const double f = kept(row, p, ry);
+    void takeinto(Trowlist &rl, std::size_t y, std::size_t p, double ry) const {
+        const double f = kept(y, p, ry);
         if (!std::isfinite(f) || !std::isfinite(rsize_[p]))
             rl.open = true;
         insertlarge(rl, f, p);
@@ -227,11 +244,10 @@ class Tlinkagerun {
 
     void fullrow(std::size_t y) {
         Trowlist rl;
-        const double *row = &C_[y * S_];
         const double ry = rsize_[y];
         int32_t seen = 0;
         admissibles(y, [&](std::size_t p) {
-            takeinto(rl, row, p, ry);
+            takeinto(rl, y, p, ry);
             ++seen;
             return true;
         });
@@ -263,11 +279,10 @@ class Tlinkagerun {
             return;
         }
         const double threshold = rl.e[rl.count - 1].first;
-        const double *row = &C_[y * S_];
         const double ry = rsize_[y];
         for (const std::size_t p : newslots_)
             if (p != y && admissible(p, y))
-                takeinto(rl, row, p, ry);
+                takeinto(rl, y, p, ry);
         while (rl.depth < rl.count && rl.e[rl.depth].first >= threshold)
             ++rl.depth;
         rows_[y] = rl;
@@ -408,6 +423,7 @@ class Tlinkagerun {
         group_.resize(S_);
         alive_.assign(S_, 1);
         changed_.assign(S_, 0);
+        infold_.assign(S_, 0);
         pos_.resize(S_);
         posof_.resize(S_);
         smax_ = 0.0;
@@ -426,12 +442,26 @@ class Tlinkagerun {
                     smax_ = std::isnan(a) ? std::numeric_limits<double>::infinity() : a;
             }
         ebyk_ = 1.01 * 2.0 * 1.0001 * kunit * smax_;
-        // Filled whole below, in parallel: no zeroing pass first.
-        C_.clear();
-        C_.resize(S_ * S_);
         const bool allleaves =
             std::all_of(l_.begin(), l_.end(), [](const std::unique_ptr<Tnode> &x) { return x->leaflist.size() == 1; });
-        if (allleaves) {
+        tri_ = allleaves && symmetric(rows);
+        // Filled whole below, in parallel: no zeroing pass first.
+        C_.clear();
+        C_.shrink_to_fit();
+        C_.resize(tri_ ? S_ * (S_ - 1) / 2 : S_ * S_);
+        if (tri_) {
+            // Row x of the triangle, s[leaf x][leaf y] for y < x.
+            auto fillrow = [&](int32_t x1) {
+                const std::size_t x = static_cast<std::size_t>(x1 - 1);
+                const double *sx = &s_[rows[x]][0];
+                double *out = C_.data() + triat(x, 0);
+                for (std::size_t y = 0; y < x; ++y) {
+                    const double v = sx[rows[y]];
+                    out[y] = average_ || v > -1e20 ? v : -1e20;
+                }
+            };
+            runner.run(static_cast<int32_t>(S_), m * m / 2, fillrow);
+        } else if (allleaves) {
             // C[y][x] = s[leaf x][leaf y]: a transpose, in blocks of rows
             // and columns so that both sides stay in cache.
             std::vector<int32_t> leaf(S_);
@@ -550,10 +580,12 @@ class Tlinkagerun {
             node->left = std::move(l_[j]);
             node->right = std::move(l_[b]);
             l_[j] = std::move(node);
-            double *cj = &C_[j * S_];
-            const double *cb = &C_[b * S_];
-            for (const std::size_t p : pos_)
-                cj[p] = average_ ? cj[p] + cb[p] : (cb[p] > cj[p] ? cb[p] : cj[p]);
+            if (!tri_) {
+                double *cj = &C_[j * S_];
+                const double *cb = &C_[b * S_];
+                for (const std::size_t p : pos_)
+                    cj[p] = average_ ? cj[p] + cb[p] : (cb[p] > cj[p] ? cb[p] : cj[p]);
+            }
             size_[j] += size_[b];
             rsize_[j] = 1.0 / size_[j];
             group_[j] = l_[j]->group;
@@ -561,15 +593,19 @@ class Tlinkagerun {
             changed_[j] = 1;
             newslots_.push_back(j);
         }
-        // The columns, row by row once the rows are done: every row takes
-        // its partners' columns into its initiators'.
-        auto foldrow = [&](int32_t p1) {
-            double *row = &C_[pos_[static_cast<std::size_t>(p1 - 1)] * S_];
-            for (const auto &[j, b] : folds_)
-                row[j] = average_ ? row[j] + row[b] : (row[b] > row[j] ? row[b] : row[j]);
-        };
-        runner.run(static_cast<int32_t>(n_), static_cast<double>(n_) * static_cast<double>(folds_.size()) * 4.0,
-                   foldrow);
+        if (tri_) {
+            foldtriangle(runner);
+        } else {
+            // The columns, row by row once the rows are done: every row takes
+            // its partners' columns into its initiators'.
+            auto foldrow = [&](int32_t p1) {
+                double *row = &C_[pos_[static_cast<std::size_t>(p1 - 1)] * S_];
+                for (const auto &[j, b] : folds_)
+                    row[j] = average_ ? row[j] + row[b] : (row[b] > row[j] ? row[b] : row[j]);
+            };
+            runner.run(static_cast<int32_t>(n_), static_cast<double>(n_) * static_cast<double>(folds_.size()) * 4.0,
+                       foldrow);
+        }
         std::size_t live = 0;
         for (std::size_t p = 0; p < n_; ++p)
             if (alive_[pos_[p]]) {
@@ -583,15 +619,65 @@ class Tlinkagerun {
             closeup();
     }
 
+    // Whether s[i][j] and s[j][i] are equal for all the rows, NaN counting
+    // as unequal.
+    bool symmetric(const std::vector<int32_t> &rows) const {
+        for (std::size_t a = 1; a < rows.size(); ++a) {
+            const double *sa = &s_[rows[a]][0];
+            for (std::size_t b = 0; b < a; ++b)
+                if (!(sa[rows[b]] == s_[rows[b]][rows[a]]))
+                    return false;
+        }
+        return true;
+    }
+
+    // The triangle's share of a merge: each partner's values go into its
+    // initiator's, (j, p) taking (b, p), as the square's rows do fold after
+    // fold. For a p in no pair of the level the folds touch distinct
+    // values, so the positions run in parallel; the values between two
+    // clusters of the level's pairs then follow, fold after fold.
+    void foldtriangle(Tlevelrunner &runner) {
+        auto fold = [this](std::size_t j, std::size_t b, std::size_t p) {
+            double &v = cell(j, p);
+            const double w = cell(b, p);
+            v = average_ ? v + w : (w > v ? w : v);
+        };
+        for (const auto &[j, b] : folds_)
+            infold_[j] = infold_[b] = 1;
+        auto foldposition = [&](int32_t p1) {
+            const std::size_t p = pos_[static_cast<std::size_t>(p1 - 1)];
+            if (infold_[p])
+                return;
+            for (const auto &[j, b] : folds_)
+                fold(j, b, p);
+        };
+        runner.run(static_cast<int32_t>(n_), static_cast<double>(n_) * static_cast<double>(folds_.size()) * 4.0,
+                   foldposition);
+        for (const auto &[j, b] : folds_)
+            for (const auto &[pj, pb] : folds_)
+                for (const std::size_t p : {pj, pb})
+                    if (p != j && p != b)
+                        fold(j, b, p);
+        for (const auto &[j, b] : folds_)
+            infold_[j] = infold_[b] = 0;
+    }
+
     // Moves the live slots down to 0..n-1 with stride n. In place: the new
     // index r * n + c never exceeds the old pos[r] * S + pos[c], and writes
     // go in increasing order, so nothing is read after it is overwritten.
+    // The same holds for the triangle's r (r - 1) / 2 + c.
     void closeup() {
-        for (std::size_t r = 0; r < n_; ++r) {
-            const double *old = &C_[pos_[r] * S_];
-            double *row = &C_[r * n_];
-            for (std::size_t c = 0; c < n_; ++c)
-                row[c] = old[pos_[c]];
+        if (tri_) {
+            for (std::size_t r = 1; r < n_; ++r)
+                for (std::size_t c = 0; c < r; ++c)
+                    C_[triat(r, c)] = C_[triat(pos_[r], pos_[c])];
+        } else {
+            for (std::size_t r = 0; r < n_; ++r) {
+                const double *old = &C_[pos_[r] * S_];
+                double *row = &C_[r * n_];
+                for (std::size_t c = 0; c < n_; ++c)
+                    row[c] = old[pos_[c]];
+            }
         }
         for (std::size_t r = 0; r < n_; ++r) {
             const std::size_t x = pos_[r];
@@ -616,6 +702,8 @@ class Tlinkagerun {
     Tclusterconstraint constraint_;
     bool average_;
     std::size_t S_ = 0; // slots, the stride of C_
+    bool tri_ = false;  // C_ holds the pairs x > y only
+    std::vector<char> infold_; // slot is in a pair of the level being merged
     std::size_t n_ = 0; // live slots
     Tbigrawvector<double> C_;
     std::vector<double> size_;

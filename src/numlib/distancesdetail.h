@@ -51,6 +51,9 @@ inline std::vector<char> rowshavemissing(const TarrayDD &data, int32_t n, int32_
 // first failing pair in row-major order (FAIL_NONE if none); rows after a
 // known failure are skipped. pairwork: operations per pair, to size the pool.
 template <class Pair> int fillpairs(TarrayDD &result, int32_t n, bool symmetric, double pairwork, Pair pair) {
+    // The matrix of an earlier call goes before the new one is made, so a
+    // caller that computes again holds one matrix at a time, not two.
+    result = TarrayDD();
     result = TarrayDD(n + 1, n + 1);
     if (n <= 0)
         return FAIL_NONE;

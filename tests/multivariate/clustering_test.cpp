@@ -502,4 +502,37 @@ TEST(Clustering, KeptLinkagesGiveTheSameTreesOnAnyNumberOfThreads) {
     }
 }
 
+// At thousands of rows the merges of a level are themselves spread over the
+// team (the folds of the pairs into the kept values of every other cluster,
+// then those between the level's pairs): one thread and several give the
+// same tree, node for node and level for level, for both linkages.
+TEST(Clustering, KeptLinkagesGiveTheSameTreesWhenTheMergesAreSpread) {
+    std::mt19937_64 gen(11);
+    const int32_t n = 2100, m = 3;
+    TarrayDD data(n + 1, m + 1);
+    for (int32_t i = 1; i <= n; ++i)
+        for (int32_t k = 1; k <= m; ++k)
+            data[i][k] = static_cast<double>(gen() % 1000) / 10.0;
+    TarrayDD s;
+    int32_t error = 0;
+    similarityindex(4, data, s, n, m, error);
+    ASSERT_EQ(error, 0);
+    for (const bool average : {true, false}) {
+        std::unique_ptr<Tnode> trees[2];
+        int32_t levels[2] = {0, 0};
+        for (const int t : {0, 1}) {
+            Tclusterrun run;
+            run.threads = t == 0 ? 1 : 4;
+            int32_t e = 0;
+            trees[t] = average ? pairgroup3(s, leaves(n, 1.0), Tclusterconstraint::none, e, &run)
+                               : singlelink(s, leaves(n, 1.0), Tclusterconstraint::none, e, &run);
+            ASSERT_EQ(e, 0);
+            ASSERT_TRUE(trees[t]);
+            levels[t] = run.levels;
+        }
+        EXPECT_EQ(levels[0], levels[1]);
+        expectsametree(*trees[1], *trees[0], average ? "average" : "single");
+    }
+}
+
 } // namespace
