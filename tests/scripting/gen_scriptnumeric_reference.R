@@ -15,6 +15,8 @@ M <- matrix(c(1, 2, 3, 4, 5, 6), 3, byrow = TRUE)
 s <- svd(M, nv = ncol(M)); show("svd(M)$d", s$d); show("svd(M)$v by rows", t(s$v))
 N <- matrix(c(2, 0, 1, 1, 3, 2, 0, 1, 4, 5, 2, 1), 4, byrow = TRUE)
 s <- svd(N, nv = ncol(N)); show("svd(N)$d", s$d); show("svd(N)$v by rows", t(s$v))
+W <- matrix(c(1, 2, 3, 4, 5, 6), 2, byrow = TRUE)   # wider than tall: the third value is 0
+s <- svd(W, nv = ncol(W)); show("svd(W)$d", s$d); show("svd(W)$v by rows", t(s$v))
 
 # eig: eigen(S, symmetric = TRUE)
 S <- matrix(c(4, 1, 2, 1, 3, 0.5, 2, 0.5, 5), 3, byrow = TRUE)

@@ -142,6 +142,7 @@ TEST(ScriptNumeric, WrongShapesSizesAndLibraryFailuresEndTheRun) {
         {"eig not square", script_eig, {m23}, "Matrix must be square"},
         {"eig not symmetric", script_eig, {mat({{1, 2}, {2.001, 1}})}, "Matrix must be symmetric"},
         {"svd of a vector", script_svd, {vec({1, 2})}, "Matrix expected"},
+        {"svd of NaN", script_svd, {mat({{NAN, 1}, {1, 1}})}, "SVD did not converge"},
         {"arrmult sizes", script_arrmult, {m23, m23}, "Matrix sizes do not match"},
         {"invchi2 search cannot reach", script_invchi2, {num(1e-300), num(1)}, "Error in GETCHI2: Iter > ItMax"},
         {"linfit one x", script_linfit, {vec({2, 2, 2}), vec({1, 2, 3})},
@@ -281,6 +282,13 @@ TEST(ScriptNumeric, SingularValueDecompositionMatchesR) {
                          -0.51662215176911375, -0.74131602695118581, -0.42842980812118986};
     expectvectorsandvalues(call(script_svd, {mat({{2, 0, 1}, {1, 3, 2}, {0, 1, 4}, {5, 2, 1}})}), 3, d2, v2,
                            1e-13, "svd 4x3");
+    // svd(W, nv = ncol(W)), W = rbind(c(1, 2, 3), c(4, 5, 6)): R gives two
+    // values; the third, of the null space, is 0
+    const double d3[] = {9.50803200069572441, 0.77286963567348443, 0};
+    const double v3[] = {-0.42866713354862618, 0.80596390858929756, 0.40824829046386291,
+                         -0.56630691884803519, 0.11238241409659372, -0.81649658092772603,
+                         -0.70394670414744420, -0.58119908039611001, 0.40824829046386313};
+    expectvectorsandvalues(call(script_svd, {mat({{1, 2, 3}, {4, 5, 6}})}), 3, d3, v3, 1e-13, "svd 2x3");
 }
 
 TEST(ScriptNumeric, SymmetricEigenDecompositionMatchesR) {
