@@ -62,6 +62,8 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     const Tsheet *activesheet() const override { return &sheet; }
     // Write-back and landmark links for the windows (sheetwriteback.cpp).
     bool writecells(const Tsheetwrite &w) override;
+    std::string writecelltext(int col, int row, const std::string &text) override;
+    void endcellwrites() override;
     std::vector<std::vector<int>> landmarklinks() const override;
     void setlandmarklinks(const std::vector<std::vector<int>> &links) override;
     void freecolumns(TcolumnsP &columns) { ::freecolumns(columns); }

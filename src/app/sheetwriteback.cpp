@@ -2,6 +2,7 @@
 
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"
+#include "scripting/scriptroutines.h"
 
 bool writeback(TmainForm &form, const std::vector<Tcellvalue> &cells, int digits) {
     Tsheetwrite w;
@@ -24,6 +25,15 @@ bool TmainForm::writecells(const Tsheetwrite &w) {
     undosave(true);
     return true;
 }
+
+std::string TmainForm::writecelltext(int col, int row, const std::string &text) {
+    std::string error = writesheetcell(sheet, col, row, text);
+    if (error.empty())
+        dirtyflag = true;
+    return error;
+}
+
+void TmainForm::endcellwrites() { undosave(true); }
 
 std::vector<std::vector<int>> TmainForm::landmarklinks() const { return landmarkpolygons; }
 

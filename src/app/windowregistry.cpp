@@ -7,6 +7,7 @@
 #include "app/importsettingsUnit.h"
 #include "app/startupwindows.h"
 #include "plots/basketUnit.h"
+#include "scripting/scriptoutputUnit.h"
 #include "spatial/osmapsUnit.h"
 #include "stratigraphy/stratchartUnit.h"
 
@@ -27,8 +28,7 @@ const std::array<Tstartupentry, startupwindowcount> &entries() {
         {Tstartupwindow::importsettings, "TimportsettingsForm", [] { return new TimportsettingsForm(); }},
         {Tstartupwindow::stratchart, "TstratchartForm", [] { return new TstratchartForm(); }},
         {Tstartupwindow::script, "TscriptForm", [] { return new Tplaceholderform("TscriptForm", "Scripting"); }},
-        {Tstartupwindow::scriptoutput, "TscriptoutputForm",
-         [] { return new Tplaceholderform("TscriptoutputForm", "Script output"); }},
+        {Tstartupwindow::scriptoutput, "TscriptoutputForm", [] { return new TscriptoutputForm(); }},
         {Tstartupwindow::osmaps, "TOSmapsForm", [] { return new TOSmapsForm(); }},
     }};
     return table;

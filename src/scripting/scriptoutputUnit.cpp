@@ -1,1 +1,403 @@
 #include "scripting/scriptoutputUnit.h"
+#include "scripting/scriptoutputhost.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QThread>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+#include "graph/graphcharts.h"
+#include "graph/graphcolors.h"
+#include "graph/graphexport.h"
+#include "graph/graphlines.h"
+#include "graph/graphprefUnit.h"
+#include "graph/graphrender.h"
+#include "graph/graphscale.h"
+#include "graph/graphshapes.h"
+#include "graph/graphsymbols.h"
+#include "graph/graphtexts.h"
+#include "graph/grouphulls.h"
+#include "graph/histograms.h"
+#include "platform/resultgrid.h"
+#include "platform/windowhelpers.h"
+#include "sheet/sheetservice.h"
+
+namespace {
+
+inline constexpr TAlphaColor boxplotcolor = 0xFFD2B48C; // tan
+
+// The values as the library's 1-based vector.
+TarrayE vector1(const std::vector<double> &v) {
+    TarrayE out(static_cast<int>(v.size()) + 1);
+    for (size_t i = 0; i < v.size(); ++i)
+        out[static_cast<int>(i) + 1] = v[i];
+    return out;
+}
+
+QToolButton *button(QWidget *parent, const char *name, const char *caption, int x, int w) {
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(QLatin1String(caption));
+    b->setGeometry(x, 8, w, 24);
+    return b;
+}
+
+} // namespace
+
+TscriptoutputForm::TscriptoutputForm() : Tform(nullptr, Closing::hide), plot(this, "PaintBox1", 408, 354) {
+    setObjectName(QStringLiteral("scriptoutputForm"));
+    setWindowTitle(QStringLiteral("Script output"));
+    resize(568, 418);
+
+    Layout1 = new QWidget(this);
+    Layout1->setObjectName(QStringLiteral("Layout1"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(Layout1);
+    auto *column = new QVBoxLayout(Layout1);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    TabControl1 = new QTabWidget(Layout1);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    Memo1 = new QPlainTextEdit;
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TabControl1->addTab(Memo1, QStringLiteral("Text"));
+
+    auto *panel2 = new QWidget;
+    panel2->setObjectName(QStringLiteral("Panel2"));
+    panel2->setFixedWidth(160);
+    graphsetButton = new QPushButton(QStringLiteral("Graph settings"), panel2);
+    graphsetButton->setObjectName(QStringLiteral("graphsetButton"));
+    graphsetButton->setGeometry(12, 305, 133, 24);
+    TabControl1->addTab(graphpage(plot, panel2), QStringLiteral("Graphic"));
+
+    TMSFMXGrid1 = new Tresultgrid;
+    TMSFMXGrid1->setObjectName(QStringLiteral("TMSFMXGrid1"));
+    TMSFMXGrid1->setfixedrows(0);
+    TMSFMXGrid1->setfixedcols(0);
+    TMSFMXGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+    TabControl1->addTab(TMSFMXGrid1, QStringLiteral("Table"));
+    TabControl1->setCurrentIndex(0);
+    column->addWidget(TabControl1, 1);
+
+    auto *panel1 = new QWidget(Layout1);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    panel1->setFixedHeight(40);
+    closeButton = button(panel1, "closeButton", "Close", 20, 85);
+    copyButton = button(panel1, "copyButton", "Copy", 164, 85);
+    printButton = button(panel1, "printButton", "Print", 316, 69);
+    column->addWidget(panel1);
+
+    connect(closeButton, &QToolButton::clicked, this, &QWidget::close);
+    connect(copyButton, &QToolButton::clicked, this, &TscriptoutputForm::copyButtonClick);
+    connect(printButton, &QToolButton::clicked, this, &TscriptoutputForm::printButtonClick);
+    connect(graphsetButton, &QPushButton::clicked, this, &TscriptoutputForm::graphsetButtonClick);
+
+    // The context exists from the start: scripts add to it before anything
+    // has been drawn.
+    plot.start();
+}
+
+TscriptoutputForm::~TscriptoutputForm() = default;
+
+void TscriptoutputForm::appendtext(const std::vector<std::string> &lines) {
+    for (const std::string &line : lines)
+        Memo1->appendPlainText(QString::fromStdString(line));
+}
+
+void TscriptoutputForm::cleartext() { Memo1->clear(); }
+
+void TscriptoutputForm::cleargraphic() { cleargraph(*plot.grc); }
+
+void TscriptoutputForm::redrawgraphic() {
+    autoscale(*plot.grc, true, true);
+    plot.finish();
+}
+
+void TscriptoutputForm::setaxes(double x1, double x2, double y1, double y2) {
+    grcontext &g = *plot.grc;
+    g.xscalestart = x1;
+    g.xscaleend = x2;
+    g.yscalestart = y1;
+    g.yscaleend = y2;
+    setscale(g);
+    plot.finish();
+}
+
+void TscriptoutputForm::drawline(double x1, double y1, double x2, double y2, TAlphaColor color) {
+    addline(*plot.grc, x1, y1, x2, y2, 1, color, TStrokeDash::Solid, -1);
+}
+
+void TscriptoutputForm::drawpoints(const std::vector<double> &x, const std::vector<double> &y, TAlphaColor color) {
+    for (size_t i = 0; i < x.size(); ++i)
+        adddot(*plot.grc, x[i], y[i], 1, color);
+}
+
+void TscriptoutputForm::drawsymbols(const std::vector<double> &x, const std::vector<double> &y, TAlphaColor color,
+                                    const std::string &symbol) {
+    for (size_t i = 0; i < x.size(); ++i)
+        addsymbol(*plot.grc, x[i], y[i], 1, symbol, color);
+}
+
+void TscriptoutputForm::drawtext(double x, double y, const std::string &text, TAlphaColor color) {
+    addtext(*plot.grc, x, y, 2, color, text, true);
+}
+
+void TscriptoutputForm::drawconvexhull(const std::vector<double> &x, const std::vector<double> &y, TAlphaColor color) {
+    const int n = static_cast<int>(x.size());
+    addconvexhulls(*plot.grc, vector1(x), vector1(y), TarrayI(n + 1, 1), 1, TarrayCol(n + 1, color), false);
+}
+
+void TscriptoutputForm::drawhistogram(const std::vector<double> &x, int nbins, TAlphaColor color, bool kde) {
+    double start = MISSING, end = MISSING;
+    addhistogram(*plot.grc, vector1(x), 0, 1, color, nbins, start, end, false, kde, false, false, false);
+}
+
+void TscriptoutputForm::drawbars(const std::vector<double> &x, TAlphaColor color) {
+    addbars(*plot.grc, vector1(x), 1.0, 1, 1, TarrayCol(static_cast<int>(x.size()) + 1, color), false);
+}
+
+void TscriptoutputForm::drawboxplot(const std::vector<double> &x, double xpos, bool outliers) {
+    TarrayE values = vector1(x);
+    addboxplot(*plot.grc, values, xpos, 1.0, 1, false, outliers, false, boxplotcolor);
+}
+
+void TscriptoutputForm::drawrose(const std::vector<double> &x, int nbins, bool equalarea, bool kde) {
+    int largest = 0;
+    const TarrayE angles = vector1(x);
+    addrose(*plot.grc, angles, TarrayE(), nbins, equalarea, false, true, true, kde, false, largest);
+}
+
+void TscriptoutputForm::drawellipse(double cx, double cy, double major, double minor, double angle, TAlphaColor color) {
+    addellipse(*plot.grc, cx, cy, major, minor, angle, 1, color, TStrokeDash::Solid, 0, true, false);
+}
+
+void TscriptoutputForm::drawrectangle(double x1, double y1, double x2, double y2, TAlphaColor color) {
+    addrect(*plot.grc, x1, y1, x2, y2, 1, color, false);
+}
+
+void TscriptoutputForm::drawmatrix(const TarrayDD &a, int m, int n, double lo, double hi, bool interpol) {
+    grcontext &g = *plot.grc;
+    // Row 1 at the top, column 1 at the left.
+    addmatrix(g, a, 0, -m, n, 0, 0, 0, interpol);
+    g.colorscale = true;
+    g.colorscalemin = lo;
+    g.colorscalemax = hi;
+    g.xscalestart = 0;
+    g.xscaleend = n;
+    g.yscalestart = -m;
+    g.yscaleend = 0;
+    g.negativey = true;
+    setscale(g);
+    plot.finish();
+}
+
+void TscriptoutputForm::tablesize(int rows, int cols) {
+    TMSFMXGrid1->setrowcount(rows);
+    TMSFMXGrid1->setcolcount(cols);
+}
+
+void TscriptoutputForm::tableout(int row, int col, const std::string &s) {
+    // A cell outside the table is left alone, as the grid itself would.
+    if (row < TMSFMXGrid1->rowcount() && col < TMSFMXGrid1->colcount())
+        TMSFMXGrid1->setcells(col, row, s);
+}
+
+std::string TscriptoutputForm::savegraphic(const std::string &name, Tgraphicfile kind) {
+    switch (kind) {
+    case Tgraphicfile::svg:
+    case Tgraphicfile::pdf:
+        // The export shows its own message when it fails; the script goes on.
+        exportgraph(*plot.grc, name, kind == Tgraphicfile::svg ? Texportkind::svg : Texportkind::pdf);
+        return {};
+    default: break;
+    }
+    // The export types of the graph settings: JPG 2, TIF 3, PNG 5, BMP 6.
+    const int type = kind == Tgraphicfile::jpeg ? 2 : kind == Tgraphicfile::tiff ? 3 : kind == Tgraphicfile::png ? 5 : 6;
+    std::string error;
+    if (!saveimagefile(plot.bitmap, name, type, error))
+        return error.empty() ? "Cannot write " + name : error;
+    return {};
+}
+
+void TscriptoutputForm::copyButtonClick() {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    switch (TabControl1->currentIndex()) {
+    case 0: Memo1->copy(); break;
+    case 1: clipboard->setImage(plot.bitmap); break;
+    case 2: copytexttoclipboard(gridtotext(*TMSFMXGrid1)); break;
+    default: break;
+    }
+}
+
+void TscriptoutputForm::printButtonClick() { printform(*Layout1); }
+
+void TscriptoutputForm::graphsetButtonClick() { plot.showsettings(); }
+
+TscriptoutputForm *scriptoutputform() {
+    TscriptoutputForm *found = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<TscriptoutputForm *>(w))
+            found = f;
+    return found;
+}
+
+void showscriptoutput() {
+    if (TscriptoutputForm *f = scriptoutputform()) {
+        f->show();
+        f->raise();
+    }
+}
+
+namespace {
+
+// Runs f on the user-interface thread and returns when it has finished; an
+// exception it throws is thrown again here, on the caller's thread.
+template <class F> void onuithread(F &&f) {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        f();
+        return;
+    }
+    std::exception_ptr failure;
+    QMetaObject::invokeMethod(
+        app,
+        [&] {
+            try {
+                f();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// The routines' host in the program: the output window and the sheet service,
+// reached on the user-interface thread; with no output window the output
+// routines do nothing.
+class Tguiscripthost : public Tscripthost {
+  public:
+    template <class F> void onoutput(F &&f) {
+        onuithread([&] {
+            if (TscriptoutputForm *form = scriptoutputform())
+                f(*form);
+        });
+    }
+
+    void textout(const std::vector<std::string> &lines) override {
+        onoutput([&](TscriptoutputForm &o) { o.appendtext(lines); });
+    }
+    void cleartext() override {
+        onoutput([](TscriptoutputForm &o) { o.cleartext(); });
+    }
+    void cleargraphic() override {
+        onoutput([](TscriptoutputForm &o) { o.cleargraphic(); });
+    }
+    void redrawgraphic() override {
+        onoutput([](TscriptoutputForm &o) { o.redrawgraphic(); });
+    }
+    void setaxes(double x1, double x2, double y1, double y2) override {
+        onoutput([&](TscriptoutputForm &o) { o.setaxes(x1, x2, y1, y2); });
+    }
+    void drawline(double x1, double y1, double x2, double y2, TAlphaColor c) override {
+        onoutput([&](TscriptoutputForm &o) { o.drawline(x1, y1, x2, y2, c); });
+    }
+    void drawpoints(const std::vector<double> &x, const std::vector<double> &y, TAlphaColor c) override {
+        onoutput([&](TscriptoutputForm &o) { o.drawpoints(x, y, c); });
+    }
+    void drawsymbols(const std::vector<double> &x, const std::vector<double> &y, TAlphaColor c,
+                     const std::string &symbol) override {
+        onoutput([&](TscriptoutputForm &o) { o.drawsymbols(x, y, c, symbol); });
+    }
+    void drawtext(double x, double y, const std::string &text, TAlphaColor c) override {
+        onoutput([&](TscriptoutputForm &o) { o.drawtext(x, y, text, c); });
+    }
+    void drawconvexhull(const std::vector<double> &x, const std::vector<double> &y, TAlphaColor c) override {
+        onoutput([&](TscriptoutputForm &o) { o.drawconvexhull(x, y, c); });
+    }
+    void drawhistogram(const std::vector<double> &x, int nbins, TAlphaColor c, bool kde) override {
+        onoutput([&](TscriptoutputForm &o) { o.drawhistogram(x, nbins, c, kde); });
+    }
+    void drawbars(const std::vector<double> &x, TAlphaColor c) override {
+        onoutput([&](TscriptoutputForm &o) { o.drawbars(x, c); });
+    }
+    void drawboxplot(const std::vector<double> &x, double xpos, bool outliers) override {
+        onoutput([&](TscriptoutputForm &o) { o.drawboxplot(x, xpos, outliers); });
+    }
+    void drawrose(const std::vector<double> &x, int nbins, bool equalarea, bool kde) override {
+        onoutput([&](TscriptoutputForm &o) { o.drawrose(x, nbins, equalarea, kde); });
+    }
+    void drawellipse(double cx, double cy, double a, double b, double angle, TAlphaColor c) override {
+        onoutput([&](TscriptoutputForm &o) { o.drawellipse(cx, cy, a, b, angle, c); });
+    }
+    void drawrectangle(double x1, double y1, double x2, double y2, TAlphaColor c) override {
+        onoutput([&](TscriptoutputForm &o) { o.drawrectangle(x1, y1, x2, y2, c); });
+    }
+    void drawmatrix(const TarrayDD &a, int m, int n, double lo, double hi, bool interpol) override {
+        onoutput([&](TscriptoutputForm &o) { o.drawmatrix(a, m, n, lo, hi, interpol); });
+    }
+    std::string savegraphic(const std::string &name, Tgraphicfile kind) override {
+        std::string error;
+        onoutput([&](TscriptoutputForm &o) { error = o.savegraphic(name, kind); });
+        return error;
+    }
+    void tablesize(int rows, int cols) override {
+        onoutput([&](TscriptoutputForm &o) { o.tablesize(rows, cols); });
+    }
+    void tableout(int row, int col, const std::string &s) override {
+        onoutput([&](TscriptoutputForm &o) { o.tableout(row, col, s); });
+    }
+
+    bool readselection(TmyarrayP &arr) override {
+        bool ok = false;
+        onuithread([&] {
+            if (Tsheetservice *s = sheetservice())
+                ok = s->getarray(arr, false);
+        });
+        return ok;
+    }
+    std::vector<std::string> columntexts(int gridcol) override {
+        std::vector<std::string> texts;
+        onuithread([&] {
+            const Tsheetservice *s = sheetservice();
+            const Tsheet *sheet = s ? s->activesheet() : nullptr;
+            if (!sheet || gridcol < 0 || gridcol >= sheet->colcount())
+                return;
+            for (int r = firstdatarow; r < sheet->rowcount(); ++r)
+                texts.push_back(sheet->cell(gridcol, r));
+        });
+        return texts;
+    }
+    std::string writecell(int gridcol, int gridrow, const std::string &text) override {
+        std::string error = "There is no data sheet";
+        onuithread([&] {
+            if (Tsheetservice *s = sheetservice())
+                error = s->writecelltext(gridcol, gridrow, text);
+        });
+        return error;
+    }
+
+  protected:
+    void cellswritten() override {
+        onuithread([] {
+            if (Tsheetservice *s = sheetservice())
+                s->endcellwrites();
+        });
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Tscripthost> makescripthost() { return std::make_unique<Tguiscripthost>(); }

@@ -33,6 +33,15 @@ class Tsheetservice {
         (void)w;
         return false;
     }
+    // A script's text written into cell (col, row) of the active sheet as it
+    // is, the sheet grown when the cell lies beyond it and marked changed;
+    // the failure's message, empty on success.
+    virtual std::string writecelltext(int col, int row, const std::string &text) {
+        (void)col, (void)row, (void)text;
+        return "There is no data sheet";
+    }
+    // The end of a series of writecelltext: one undo step for all of them.
+    virtual void endcellwrites() {}
     // The landmark links of the data set: lists of 1-based landmark numbers
     // that the landmark drawings join, kept with the data file.
     virtual std::vector<std::vector<int>> landmarklinks() const { return {}; }
