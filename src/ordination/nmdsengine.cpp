@@ -170,12 +170,16 @@ void nmdsallocate(Tnmdsstate &s, int N, int p) {
     s.X = TarrayDD(p, N);
     s.X0 = TarrayDD(p, N);
     s.dist0 = TarrayDD(N, N);
-    s.dist1 = TarrayDD(N, N);
-    s.rf = TarrayDD(N, N);
+    s.dist1.resize(N);
+    s.rf.resize(N);
     s.rbdwk = TarrayE(T + 1);
+    s.target.assign(static_cast<std::size_t>(T) + 1, Tnmdsstate::Trange{1, 1});
     s.sortwork.assign(static_cast<std::size_t>(T) + 1, Tsortitem{});
     s.sortwork2.assign(static_cast<std::size_t>(T) + 1, Tsortitem{});
-    s.radixcount.assign(6 * ((1 << 11) + 1), 0);
+    s.radixcount.assign(2 * ((1 << 11) + 1), 0);
+    // Three axes' room whatever p is: the sums are added axes side by side.
+    s.sums.assign(3 * static_cast<std::size_t>(N), 0.0);
+    s.terms.assign(3 * static_cast<std::size_t>(N), 0.0);
 }
 
 void distcal1(int notus1, const TarrayDD &carr, TarrayDD &dist0, TarrayDD &dist1, int distindx) {
@@ -250,7 +254,7 @@ void pairvalues(Tnmdsstate &s, const TarrayDD &dist) {
 
 void prep(Tnmdsstate &s, const TarrayDD &carr) {
     const int T = s.ntbnd;
-    distcal1(s.N - 1, carr, s.dist0, s.dist1, 0);
+    distcal1(s.N - 1, carr, s.dist0, s.dist0, 0);
     pairvalues(s, s.dist0);
     if (T < 1)
         return;
@@ -260,6 +264,7 @@ void prep(Tnmdsstate &s, const TarrayDD &carr) {
         for (int k = 1; k <= T; ++k)
             s.nbdsrt[m][k] = s.nbdwk[m][s.iperm[k]];
     // Maximal blocks of exactly equal sorted values share their positions.
+    s.singleranks = true;
     int a = 1;
     while (a <= T) {
         int b = a;
@@ -269,7 +274,9 @@ void prep(Tnmdsstate &s, const TarrayDD &carr) {
             const int i = s.nbdsrt[0][k], j = s.nbdsrt[1][k];
             s.nbdrnk[0][i][j] = a;
             s.nbdrnk[1][i][j] = b;
+            s.target[static_cast<std::size_t>(s.iperm[k])] = {a, b};
         }
+        s.singleranks = s.singleranks && a == b;
         a = b + 1;
     }
 }
@@ -306,74 +313,204 @@ void init(Tnmdsstate &s, bool idxrval, const TarrayDD &carr, const Trunhooks &ho
 }
 
 void fcal(Tnmdsstate &s) {
+    const Tnmdsstate::Trange *target = s.target.data();
+    const int32_t *iperm = s.iperm.data();
+    int32_t *rf = s.rf.data();
     for (int o = 1; o <= s.ntbnd; ++o) {
-        const int k = s.iperm[o];
-        const int i = s.nbdwk[0][k], j = s.nbdwk[1][k];
-        const int a = s.nbdrnk[0][i][j], b = s.nbdrnk[1][i][j];
-        const double r = o < a ? a - o : (o > b ? b - o : 0);
-        s.rf[i][j] = r;
-        s.rf[j][i] = r;
+        const int32_t k = iperm[o];
+        const int32_t a = target[k].a, b = target[k].b;
+        rf[k] = o < a ? a - o : (o > b ? b - o : 0);
     }
 }
 
 namespace {
 
+// The distances of the pairs of X0 in pair-list order into dist1 and rbdwk;
+// per pair the same sum over the axes in the same order as the full matrix.
+void pairdistances(Tnmdsstate &s) {
+    const int N = s.N, p = s.p;
+    double *d = s.dist1.data() + 1;
+    for (int i = 0; i < N - 1; ++i) {
+        const int len = N - 1 - i;
+        for (int k = 0; k < p; ++k) {
+            const double *x = s.X0[k].data() + i + 1;
+            const double xi = x[-1];
+            if (k == 0)
+                for (int t = 0; t < len; ++t) {
+                    const double e = xi - x[t];
+                    d[t] = e * e;
+                }
+            else
+                for (int t = 0; t < len; ++t) {
+                    const double e = xi - x[t];
+                    d[t] += e * e;
+                }
+        }
+        for (int t = 0; t < len; ++t)
+            d[t] = std::sqrt(d[t]);
+        d += len;
+    }
+    std::copy(s.dist1.data() + 1, s.dist1.data() + 1 + s.ntbnd, s.rbdwk.data() + 1);
+}
+
+// Sorts a[0..T-1] by the keys (bits(v) - low) >> shift, 22 bits or fewer,
+// least significant 11 bits first (a stable pass each); returns the buffer (a
+// or b) that holds the result.
+Tsortitem *bucketsort(Tsortitem *a, Tsortitem *b, std::size_t T, uint64_t low, int shift, std::vector<int> &count) {
+    constexpr int bits = 11, buckets = 1 << bits;
+    count.assign(2 * (buckets + 1), 0);
+    int *c0 = count.data(), *c1 = count.data() + buckets + 1;
+    auto key = [low, shift](double v) { return static_cast<uint32_t>((std::bit_cast<uint64_t>(v) - low) >> shift); };
+    for (std::size_t k = 0; k < T; ++k) {
+        const uint32_t q = key(a[k].v);
+        ++c0[(q & (buckets - 1)) + 1];
+        ++c1[(q >> bits) + 1];
+    }
+    for (int p = 0; p < 2; ++p) {
+        int *c = p == 0 ? c0 : c1;
+        if (static_cast<std::size_t>(*std::max_element(c + 1, c + buckets + 1)) == T)
+            continue; // these bits are the same in every key
+        for (int d = 1; d <= buckets; ++d)
+            c[d] += c[d - 1];
+        for (std::size_t k = 0; k < T; ++k) {
+            const uint32_t q = key(a[k].v);
+            b[c[p == 0 ? q & (buckets - 1) : q >> bits]++] = a[k];
+        }
+        std::swap(a, b);
+    }
+    return a;
+}
+
+// Straight insertion of a[0..T-1]; false (the items still a permutation of
+// what they were) once more than limit items have been shifted.
+bool insertionsort(Tsortitem *a, std::size_t T, std::size_t limit) {
+    std::size_t shifted = 0;
+    for (std::size_t o = 1; o < T; ++o) {
+        const Tsortitem x = a[o];
+        if (!(x.v < a[o - 1].v))
+            continue;
+        std::size_t j = o;
+        do {
+            a[j] = a[j - 1];
+            --j;
+        } while (j > 0 && x.v < a[j - 1].v);
+        a[j] = x;
+        shifted += o - j;
+        if (shifted > limit)
+            return false;
+    }
+    return true;
+}
+
 // The order of the distances rbdwk[1..T] into iperm, as SPSORT with KFLAG 1
-// gives it. Without two exactly equal values the ascending order is unique,
-// so any correct sort gives SPSORT's permutation; the distances are sorted by
-// their bits (a non-negative double orders as its 64-bit pattern), 11 bits
-// per pass from the lowest, in O(T). Only when two values tie (or one is
-// not a number) does SPSORT itself decide, since then its order of equal
-// values is the one that counts.
+// gives it (see nmdsiterate), and the residuals of that order (fcal's,
+// reading the target ranges that travel with the pairs).
 void rankdistances(Tnmdsstate &s) {
     const int T = s.ntbnd;
     if (T < 1)
         return;
     const auto uT = static_cast<std::size_t>(T);
-    if (s.sortwork.size() < uT + 1)
-        s.sortwork.resize(uT + 1);
-    if (s.sortwork2.size() < uT + 1)
-        s.sortwork2.resize(uT + 1);
     Tsortitem *a = s.sortwork.data() + 1, *b = s.sortwork2.data() + 1;
-    constexpr int passes = 6, bits = 11, buckets = 1 << bits;
-    std::vector<int> &count = s.radixcount;
-    count.assign(static_cast<std::size_t>(passes) * (buckets + 1), 0);
-    auto digit = [](double v, int p) {
-        return static_cast<std::size_t>((std::bit_cast<uint64_t>(v) >> (bits * p)) & (buckets - 1));
-    };
+    const double *d = s.rbdwk.data();
+    const Tnmdsstate::Trange *target = s.target.data();
     bool ordinary = true;
-    for (int k = 1; k <= T; ++k) {
-        const double v = s.rbdwk[k];
+    uint64_t low = ~uint64_t{0}, high = 0;
+    for (std::size_t k = 1; k <= uT; ++k) {
+        const double v = d[k];
         ordinary = ordinary && v >= 0.0; // false for a NaN too
-        a[k - 1] = {v, k};
-        for (int p = 0; p < passes; ++p)
-            ++count[static_cast<std::size_t>(p) * (buckets + 1) + digit(v, p) + 1];
+        const uint64_t u = std::bit_cast<uint64_t>(v);
+        low = std::min(low, u);
+        high = std::max(high, u);
+        a[k - 1] = {v, static_cast<int32_t>(k), target[k].a};
     }
     bool ties = !ordinary;
     if (ordinary) {
-        for (int p = 0; p < passes; ++p) {
-            int *c = count.data() + static_cast<std::size_t>(p) * (buckets + 1);
-            bool onebucket = false;
-            for (int d = 1; d <= buckets && !onebucket; ++d)
-                onebucket = c[d] == T;
-            if (onebucket)
-                continue; // these bits are the same in every value
-            for (int d = 1; d <= buckets; ++d)
-                c[d] += c[d - 1];
-            for (std::size_t k = 0; k < uT; ++k)
-                b[c[digit(a[k].v, p)]++] = a[k];
-            std::swap(a, b);
-        }
+        const int shift = std::max(0, static_cast<int>(std::bit_width(high - low)) - 22);
+        a = bucketsort(a, b, uT, low, shift, s.radixcount);
+        if (!insertionsort(a, uT, 8 * uT))
+            std::sort(a, a + uT, [](const Tsortitem &x, const Tsortitem &y) { return x.v < y.v; });
         for (std::size_t k = 0; k + 1 < uT && !ties; ++k)
             ties = a[k].v == a[k + 1].v;
     }
     if (ties) {
         int ier = 0;
         SPSORT(s.rbdwk, T, s.iperm, 1, ier, 1, s.sortwork);
+        fcal(s);
         return;
     }
-    for (int o = 1; o <= T; ++o)
-        s.iperm[o] = a[o - 1].i;
+    // a - o below the range, b - o above it, 0 inside: as one sum without
+    // branches, since whether a pair hits its range is a coin toss.
+    int32_t *iperm = s.iperm.data();
+    int32_t *rf = s.rf.data();
+    for (std::size_t o = 0; o < uT; ++o) {
+        const int32_t k = a[o].i, lo = a[o].a, rank = static_cast<int32_t>(o + 1);
+        iperm[rank] = k;
+        const int32_t hi = s.singleranks ? lo : target[k].b;
+        rf[k] = std::max(lo - rank, 0) + std::min(hi - rank, 0);
+    }
+}
+
+// The move of every point from X0 into X; returns Q.
+double move(Tnmdsstate &s) {
+    const int N = s.N, p = s.p;
+    const auto uN = static_cast<std::size_t>(N);
+    const float n = static_cast<float>(N);
+    const double factor = 1.0 / static_cast<double>(n * n * n);
+    std::fill(s.sums.begin(), s.sums.end(), 0.0);
+    const int32_t *rf = s.rf.data() + 1;
+    const double *dist = s.dist1.data() + 1;
+    for (int i = 0; i < N - 1; ++i) {
+        const int len = N - 1 - i;
+        for (int k = 0; k < p; ++k) {
+            const double *x = s.X0[k].data() + i + 1;
+            const double xi = x[-1];
+            double *sum = s.sums.data() + k * uN + i + 1;
+            double *term = s.terms.data() + k * uN;
+            // A pair at distance 0 adds a zero of either sign: the sums are
+            // never -0, so that changes nothing. (Arithmetic instead of a
+            // branch, so that the loop runs in vector registers: d + 0 = d
+            // and r * 1 = r exactly.)
+            for (int t = 0; t < len; ++t) {
+                const double together = dist[t] == 0.0 ? 1.0 : 0.0;
+                const double r = static_cast<double>(rf[t]) * (1.0 - together);
+                term[t] = r * (x[t] - xi) / (dist[t] + together);
+            }
+            for (int t = 0; t < len; ++t)
+                sum[t] -= term[t];
+        }
+        // Point i's sum in ascending j: the terms of j < i came in with the
+        // rows before, those of j > i follow. One term after the other, so
+        // the axes go side by side to overlap their additions.
+        const auto ui = static_cast<std::size_t>(i);
+        const double *t0 = s.terms.data(), *t1 = t0 + uN, *t2 = t1 + uN;
+        double s0 = s.sums[ui], s1 = s.sums[uN + ui];
+        if (p == 2) {
+            for (int t = 0; t < len; ++t) {
+                s0 += t0[t];
+                s1 += t1[t];
+            }
+        } else {
+            double s2 = s.sums[2 * uN + ui];
+            for (int t = 0; t < len; ++t) {
+                s0 += t0[t];
+                s1 += t1[t];
+                s2 += t2[t];
+            }
+            s.sums[2 * uN + ui] = s2;
+        }
+        s.sums[ui] = s0;
+        s.sums[uN + ui] = s1;
+        rf += len;
+        dist += len;
+    }
+    double Q = 0.0;
+    for (int i = 0; i < N; ++i)
+        for (int k = 0; k < p; ++k) {
+            const double delta = -factor * s.sums[k * uN + static_cast<std::size_t>(i)];
+            s.X[k][i] = s.X0[k][i] + delta;
+            Q += delta * delta;
+        }
+    return Q;
 }
 
 } // namespace
@@ -387,29 +524,9 @@ double nmdsiterate(Tnmdsstate &s) {
     for (int k = 0; k < p; ++k)
         for (int i = 0; i < N; ++i)
             s.X0[k][i] = s.X[k][i];
-    distcal(s.X, s.dist0, s.dist1, 1, N - 1, p - 1);
-    pairvalues(s, s.dist1);
+    pairdistances(s);
     rankdistances(s);
-    fcal(s);
-
-    const float n = static_cast<float>(N);
-    const double factor = 1.0 / static_cast<double>(n * n * n);
-    double Q = 0.0;
-    for (int i = 0; i < N; ++i) {
-        const double *rfi = s.rf[i].data();
-        const double *di = s.dist1[i].data();
-        for (int k = 0; k < p; ++k) {
-            const double *x0 = s.X0[k].data();
-            double sum = 0.0;
-            for (int j = 0; j < N; ++j)
-                if (j != i && di[j] != 0.0)
-                    sum += rfi[j] * (x0[j] - x0[i]) / di[j];
-            const double delta = -factor * sum;
-            s.X[k][i] = x0[i] + delta;
-            Q += delta * delta;
-        }
-    }
-    return std::sqrt(Q) / N;
+    return std::sqrt(move(s)) / N;
 }
 
 Tnmdsresult mds(Tnmdsstate &s, const TarrayDD &carr, int N, int p, bool pcoinit, const Trunhooks &hooks) {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -43,8 +44,47 @@ void SPSORT(TarrayE &X, int N, TarrayI &IPERM, int KFLAG, int &IER, int startind
 struct Tsortitem {
     double v;
     int32_t i;
+    int32_t a = 0; // not read by the sort; the iterations carry a target rank in it
 };
 void SPSORT(TarrayE &X, int N, TarrayI &IPERM, int KFLAG, int &IER, int startindex, std::vector<Tsortitem> &work);
+
+// A symmetric N x N matrix with a zero diagonal, held as its upper triangle in
+// pair-list order (element k = 1..T of data() is pair k), so that the loops
+// over pairs run through it front to back. m[i][j] reads it like a square
+// matrix of doubles, in either order of i and j.
+template <class T> class Tpairmatrix {
+public:
+    void resize(int n) {
+        n_ = n;
+        v_.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n > 0 ? n - 1 : 0) / 2 + 1, T{});
+    }
+    T *data() { return v_.data(); }
+    const T *data() const { return v_.data(); }
+    // List position of pair i < j.
+    std::size_t position(int i, int j) const {
+        const auto a = static_cast<std::size_t>(i);
+        return a * (2 * static_cast<std::size_t>(n_) - a - 1) / 2 + static_cast<std::size_t>(j - i);
+    }
+    class Row {
+    public:
+        double operator[](int j) const {
+            if (i_ == j)
+                return 0.0;
+            return static_cast<double>(m_->v_[i_ < j ? m_->position(i_, j) : m_->position(j, i_)]);
+        }
+
+    private:
+        friend class Tpairmatrix;
+        Row(const Tpairmatrix *m, int i) : m_(m), i_(i) {}
+        const Tpairmatrix *m_;
+        int i_;
+    };
+    Row operator[](int i) const { return Row(this, i); }
+
+private:
+    int n_ = 0;
+    std::vector<T> v_;
+};
 
 // The state of one run: the pair list, the target ranges and the sort order
 // that the caller reads after the run (stress, Shepard plot), and the working
@@ -64,11 +104,21 @@ struct Tnmdsstate {
     bool startfailed = false;
     // Working arrays.
     TarrayDD X, X0;                  // p x N: X[k][i] coordinate of point i on axis k
-    TarrayDD dist0, dist1, rf;       // N x N: dissimilarities, distances, rank residuals
+    TarrayDD dist0;                  // N x N: dissimilarities
+    Tpairmatrix<double> dist1;       // distances of the pairs
+    Tpairmatrix<int32_t> rf;         // rank residuals of the pairs (whole ranks)
     TarrayE rbdwk;                   // 1..T
     std::array<TarrayI, 2> nbdsrt;   // pairs in ascending order of dissimilarity
-    std::vector<Tsortitem> sortwork, sortwork2; // the sorts' working space, 1..T
+    // The target range of list position k (nbdrnk's, in pair-list order, so
+    // that the residuals read it with one look-up).
+    struct Trange {
+        int32_t a, b;
+    };
+    std::vector<Trange> target;                  // 1..T
+    bool singleranks = true;                     // a = b in every target range (no tied dissimilarities)
+    std::vector<Tsortitem> sortwork, sortwork2;  // the sorts' working space, 1..T
     std::vector<int> radixcount;                 // the radix sort's counts
+    std::vector<double> sums, terms;             // 3 x N: the moves' sums, one row's terms
 };
 
 // Sizes every array of the state for N points in p dimensions.
@@ -107,12 +157,26 @@ void init(Tnmdsstate &s, bool idxrval, const TarrayDD &carr, const Trunhooks &ho
 // ranges: a - o below the range, b - o above it, 0 inside; symmetric.
 void fcal(Tnmdsstate &s);
 
-// One iteration: renorm, X0 = X, distances, their order as SPSORT (KFLAG 1)
-// gives it (found by a radix sort when no two distances are equal, which
-// gives the same permutation), residuals, and the move of
-// every point from X0 with step factor 1/N^3 (N^3 in single precision); pairs
-// at distance 0 add nothing. Returns sqrt(Q) / N, Q the sum of the squared
-// moves; when the points coincide, sets coincident and returns 0 at once.
+// One iteration: renorm, X0 = X, the distances of the pairs (dist1 and
+// rbdwk), their order as SPSORT (KFLAG 1) gives it, residuals, and the move
+// of every point from X0 with step factor 1/N^3 (N^3 in single precision);
+// pairs at distance 0 add nothing. Returns sqrt(Q) / N, Q the sum of the
+// squared moves; when the points coincide, sets coincident and returns 0 at
+// once.
+// The order: without two exactly equal distances the ascending order is
+// unique, so any correct sort gives SPSORT's permutation. The pairs are
+// bucketed by the leading bits of their distances (a non-negative double
+// orders as its bit pattern) in two radix passes over 22 bits spanning the
+// range of the patterns, and a straight-insertion pass on the full values
+// puts each bucket in order (O(T) while the buckets stay small; a
+// comparison sort takes over when they do not). Only when two distances tie
+// (or one is not a number) does SPSORT itself sort, since then its order of
+// equal values is the one that counts.
+// The move: pair (i, j) adds r (x_j - x_i) / d to point i's sum and exactly
+// its negative to point j's, so each pair is evaluated once; the rows of
+// pairs are taken in order, so every point's sum receives its terms in
+// ascending j, the order of the sum over j, and the result is the same to the
+// last bit.
 double nmdsiterate(Tnmdsstate &s);
 
 struct Tnmdsresult {

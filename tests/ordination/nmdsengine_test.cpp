@@ -371,4 +371,46 @@ TEST(Nmds, IterationOrderIsTheSortsOrder) {
     }
 }
 
+
+// Distances that agree in their leading digits and differ further on come
+// out in the order SPSORT gives them too: points of a 40-point grid moved by
+// amounts below 1e-9, so that every class of grid distance is a crowd of
+// distinct values within a relative 1e-8 (dozens in the largest); and the
+// same with two points 3e-6 apart, which stretches the range of the values.
+TEST(Nmds, NearlyTiedDistancesInTheSortsOrder) {
+    Tdialogrecorder rec;
+    for (bool stretched : {false, true}) {
+        const int n = 40;
+        std::vector<double> upper;
+        for (int k = 0; k < n * (n - 1) / 2; ++k)
+            upper.push_back(std::fmod(k * 0.618034, 1.0));
+        const TarrayDD c = dissimilarities(n, upper);
+        Tnmdsstate s;
+        nmdsallocate(s, n, 2);
+        prep(s, c);
+        uint64_t r = 12345;
+        auto jitter = [&r] {
+            r = r * 6364136223846793005ULL + 1442695040888963407ULL;
+            return 1e-9 * static_cast<double>(r >> 11) / 9007199254740992.0;
+        };
+        for (int i = 0; i < n; ++i) {
+            s.X[0][i] = i % 8 + jitter();
+            s.X[1][i] = i / 8 + jitter();
+        }
+        if (stretched) {
+            s.X[0][1] = s.X[0][0] + 3e-6;
+            s.X[1][1] = s.X[1][0];
+        }
+        nmdsiterate(s);
+        TarrayE values = s.rbdwk;
+        std::vector<double> sorted(values.data() + 1, values.data() + 1 + s.ntbnd);
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "no exact ties wanted";
+        TarrayI order(s.ntbnd + 1);
+        int ier = 0;
+        SPSORT(values, s.ntbnd, order, 1, ier, 1);
+        EXPECT_EQ(permutation(order, s.ntbnd), permutation(s.iperm, s.ntbnd)) << stretched;
+    }
+}
+
 } // namespace
