@@ -430,9 +430,11 @@ const std::vector<Tentry> &routinetable() {
          [](Tscripthost &h, Tscriptargs &a) {
              const std::vector<double> x = seriesof(a.value(0));
              const int64_t bins = a.asinteger(1);
-             if (bins < 1 || bins > 100000)
+             if (bins > 100000)
                  fail("Range check error");
-             h.drawhistogram(x, int(bins), colorarg(a, 2), a.asboolean(3));
+             // No bins: the histogram adds nothing, and the script goes on.
+             if (bins >= 1)
+                 h.drawhistogram(x, int(bins), colorarg(a, 2), a.asboolean(3));
          },
          nullptr},
         {"drawbars", 2, K::none,
@@ -466,8 +468,6 @@ const std::vector<Tentry> &routinetable() {
          [](Tscripthost &h, Tscriptargs &a) {
              const int64_t rows = a.asinteger(0), cols = a.asinteger(1);
              scriptchecksize(rows, cols);
-             scriptchecksize(rows, 0);
-             scriptchecksize(cols, 0);
              h.tablesize(int(rows), int(cols));
          },
          nullptr},

@@ -306,6 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {std::string("bars 1 ") + M + " 3", std::string("box 1 ") + M + " 3 at 2", "histogram 10 20 bins 5 kde",
                     "rose 10 20 bins 8"}},
+        Outputcase{"a histogram without bins adds nothing", "v := vector(2); drawhistogram(v, 0, 1, false)", {}, {}},
         Outputcase{"the other graph and table routines",
                    "cleargraphic; setaxes(0, 10, -1, 1); drawtext(1, 2, 'hi', 2); drawellipse(1, 2, 3, 4, 0.5, 0); "
                    "drawrectangle(1, 2, 3, 4, 0); x := vector(3); drawconvexhull(x, x, 1); redraw; "
@@ -342,7 +343,9 @@ TEST(ScriptOutputErrors, EndTheRunWithTheirMessage) {
         {"drawbars(3, 1)", "Type mismatch; Line 1", {}},
         {"drawconvexhull(1, 2, 1)", "Type mismatch; Line 1", {}},
         {"sleep(-1)", "Range check error; Line 1", {}},
-        {"tablesize(-1, 2)", nullptr, {}},
+        {"tablesize(-1, 2)", "Size out of range (0 to 10000000 cells); Line 1", {}},
+        {"tablesize(4000, 4000)", "Size out of range (0 to 10000000 cells); Line 1", {}},
+        {"v := vector(2); drawhistogram(v, 100001, 1, false)", "Range check error; Line 1", {}},
         {"tableout(-1, 0, 'a')", "Cell index out of range; Line 1", {}},
     };
     for (const auto &c : cases) {
@@ -350,8 +353,7 @@ TEST(ScriptOutputErrors, EndTheRunWithTheirMessage) {
         Trecordinghost host;
         const Runresult r = run(host, c.source);
         EXPECT_FALSE(r.ok) << c.source;
-        if (c.error)
-            EXPECT_EQ(r.error, c.error) << c.source;
+        EXPECT_EQ(r.error, c.error) << c.source;
         EXPECT_EQ(host.calls, c.calls) << c.source;
     }
 }
@@ -436,6 +438,20 @@ TEST_F(ScriptSheetTest, TheSelectionIsReadOncePerRun) {
     runok("textout(1)");
     EXPECT_EQ(host.selectionreads, 2) << "a run without sheet routines reads nothing";
     EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(ScriptSheetTest, GroupColumnsOneToSix) {
+    // Six group columns, then one data column; row 1 in groups "p", row 2 in "q".
+    for (int g = 0; g < 6; ++g) {
+        host.sheet.setcell(4 + g, typerow, "Group");
+        put(4 + g, 3, {g % 2 ? "p" : "q", g % 2 ? "q" : "p"});
+    }
+    put(10, 3, {"1", "2"});
+    host.sheet.selectcells({4, 3, 10, 4});
+    runok("for k := 0 to 7 do textout(spreadsheet_groups(k))");
+    EXPECT_EQ(host.text, (std::vector<std::string>{"0", "0", "1", "2", "1", "2", "1", "2", "1", "2", "1", "2", "1",
+                                                   "2", "0"}));
+    EXPECT_EQ(host.selectionreads, 1);
 }
 
 TEST_F(ScriptSheetTest, NothingSelectedGivesTheMessageAndZeroEachTime) {
