@@ -109,8 +109,16 @@ TscriptoutputForm::TscriptoutputForm() : Tform(nullptr, Closing::hide), plot(thi
 TscriptoutputForm::~TscriptoutputForm() = default;
 
 void TscriptoutputForm::appendtext(const std::vector<std::string> &lines) {
-    for (const std::string &line : lines)
-        Memo1->appendPlainText(QString::fromStdString(line));
+    if (lines.empty())
+        return;
+    // One append for all the lines: the text is laid out once, not per line.
+    std::string text;
+    for (const std::string &line : lines) {
+        if (&line != &lines.front())
+            text += '\n';
+        text += line;
+    }
+    Memo1->appendPlainText(QString::fromStdString(text));
 }
 
 void TscriptoutputForm::cleartext() { Memo1->clear(); }

@@ -145,7 +145,8 @@ void textout(Tscripthost &host, Tscriptargs &a) {
     const Tscriptvalue &v = a.value(0);
     std::vector<std::string> lines;
     if (v.kind() != Tscriptvalue::Kind::array) {
-        lines.push_back(elementtext(v));
+        // A whole number keeps all its digits; reals take the general format.
+        lines.push_back(v.kind() == Tscriptvalue::Kind::integer ? v.tostring() : elementtext(v));
     } else {
         const Tscriptarray &arr = v.array();
         if (arr.dims == 1) {

@@ -263,8 +263,9 @@ INSTANTIATE_TEST_SUITE_P(
     Routines, ScriptOutputTest,
     ::testing::Values(
         Outputcase{"a number is one line", "textout(2.5)", {"2.5"}, {}},
-        Outputcase{"reals with 15 significant digits", "textout(1/3); textout(7); textout('a b')",
-                   {"0.333333333333333", "7", "a b"}, {}},
+        Outputcase{"reals with 15 significant digits, whole numbers whole",
+                   "textout(1/3); textout(7); textout('a b'); textout(12345678901234567)",
+                   {"0.333333333333333", "7", "a b", "12345678901234567"}, {}},
         Outputcase{"a vector is a line per element", "v := vector(3); v[1] := 1; v[2] := 2.5; v[3] := -4; textout(v)",
                    {"1", "2.5", "-4"}, {}},
         Outputcase{"a matrix row is a line, a TAB after each number",
