@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "scripting/scriptroutines.h"
+#include "sheet/rearrange.h"
 #include "sheet/sheetdisplay.h"
 
 #include <gtest/gtest.h>
@@ -519,6 +520,11 @@ TEST_F(ScriptSheetTest, NegativeIndicesEndTheRun) {
         EXPECT_EQ(run(host, c.source).error, c.error) << c.source;
         EXPECT_EQ(host.sheet.cell(symbolcol, firstdatarow), "Dot") << c.source;
     }
+    EXPECT_EQ(host.undosteps, 0);
+    // Far beyond what the sheet may grow to: the sheet's own refusal.
+    const int rows = host.sheet.rowcount();
+    EXPECT_EQ(run(host, "spreadsheet_set(2000000000, 1, 'a')").error, toolargetext() + "; Line 1");
+    EXPECT_EQ(host.sheet.rowcount(), rows);
     EXPECT_EQ(host.undosteps, 0);
     // Cells written before the error stay, as one step.
     EXPECT_FALSE(run(host, "spreadsheet_set(1, 1, 'kept'); spreadsheet_set(-1, 1, 'a')").ok);
