@@ -29,6 +29,7 @@
 #include "platform/colornames.h"
 #include "platform/dialogs.h"
 #include "platform/form.h"
+#include "scripting/scriptUnit.h"
 
 TmainForm *mainForm = nullptr;
 
@@ -263,6 +264,10 @@ void TmainForm::setVisible(bool visible) {
 }
 
 void TmainForm::closeEvent(QCloseEvent *e) {
+    // A running script may still write to the sheet: it ends first, so the
+    // question below covers everything it wrote.
+    if (auto *script = qobject_cast<TscriptForm *>(startupwindow(Tstartupwindow::script)))
+        script->stopandwait();
     // Counts the counter has not yet written are changes to the sheet too:
     // written now, they are asked about with the rest.
     for (QWidget *w : QApplication::topLevelWidgets())

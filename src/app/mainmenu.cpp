@@ -104,6 +104,7 @@
 #include "spatial/osmapsUnit.h"
 #include "stratigraphy/rankingUnit.h"
 #include "stratigraphy/stratchartUnit.h"
+#include "scripting/scriptUnit.h"
 #include "spatial/neighbourUnit.h"
 #include "spatial/pointalignUnit.h"
 #include "spatial/quadratcountUnit.h"
@@ -473,6 +474,8 @@ void executestartupwindow(Tstartupwindow which) {
         m->execute();
     else if (auto *c = qobject_cast<TstratchartForm *>(startupwindow(which)))
         c->execute();
+    else if (auto *s = qobject_cast<TscriptForm *>(startupwindow(which)))
+        s->execute();
 }
 
 void showbasket(TmainForm &) {

@@ -8,6 +8,7 @@
 #include "app/startupwindows.h"
 #include "plots/basketUnit.h"
 #include "scripting/scriptoutputUnit.h"
+#include "scripting/scriptUnit.h"
 #include "spatial/osmapsUnit.h"
 #include "stratigraphy/stratchartUnit.h"
 
@@ -27,7 +28,7 @@ const std::array<Tstartupentry, startupwindowcount> &entries() {
         {Tstartupwindow::basket, "TbasketForm", [] { return new TbasketForm(); }},
         {Tstartupwindow::importsettings, "TimportsettingsForm", [] { return new TimportsettingsForm(); }},
         {Tstartupwindow::stratchart, "TstratchartForm", [] { return new TstratchartForm(); }},
-        {Tstartupwindow::script, "TscriptForm", [] { return new Tplaceholderform("TscriptForm", "Scripting"); }},
+        {Tstartupwindow::script, "TscriptForm", [] { return new TscriptForm(); }},
         {Tstartupwindow::scriptoutput, "TscriptoutputForm", [] { return new TscriptoutputForm(); }},
         {Tstartupwindow::osmaps, "TOSmapsForm", [] { return new TOSmapsForm(); }},
     }};

@@ -1,1 +1,133 @@
+// Script > "Open scripting": the editor in which scripts are written, opened,
+// saved and run.
+//
+// The window lives as long as the program (made at start-up, hidden when
+// closed), so its text and its error mark stay between showings. It owns the
+// one script engine, on which the constants and routines of the script
+// language are registered once. A run goes on a background thread so that
+// the window stays alive: "Stop" (or Esc in the editor) ends it, while the
+// routines that touch a window or the sheet are carried over to the
+// user-interface thread by the host. "Run" and "Open" are disabled during a
+// run, so a second run can never start inside the first.
 #pragma once
+
+#include <QPlainTextEdit>
+#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
+
+#include <atomic>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/form.h"
+#include "scripting/scriptengine.h"
+
+class QFrame;
+class QToolButton;
+class Tscripthost;
+
+// Keywords, comments (navy italic), numbers (fuchsia bold) and strings of
+// the script language. A block comment's state is carried from line to
+// line: 1 inside "{ }", 2 inside "(* *)".
+class Tscripthighlighter : public QSyntaxHighlighter {
+    Q_OBJECT
+  public:
+    explicit Tscripthighlighter(QTextDocument *document);
+    QTextCharFormat keywordformat, commentformat, numberformat, stringformat;
+
+  protected:
+    void highlightBlock(const QString &text) override;
+};
+
+// The editor with a gutter of line numbers in which a line can carry a mark
+// (the line of the last error).
+class Tscripteditor : public QPlainTextEdit {
+    Q_OBJECT
+  public:
+    explicit Tscripteditor(QWidget *parent);
+    // Marks or unmarks a 0-based line.
+    void setbreakpoint(int line, bool on);
+    bool hasbreakpoint(int line) const { return marks_.count(line) != 0; }
+    const std::set<int> &breakpoints() const { return marks_; }
+    int gutterwidth() const;
+
+  signals:
+    void escapepressed();
+
+  protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+  private:
+    friend class Tscriptgutter;
+    void paintgutter(QPaintEvent *e);
+    void showmarks();
+    QWidget *gutter_;
+    std::set<int> marks_;
+};
+
+class TscriptForm : public Tform {
+    Q_OBJECT
+  public:
+    // The routines reach the output window and the sheet through the
+    // program's host, which carries each call to the user-interface thread;
+    // tests give their own.
+    TscriptForm();
+    explicit TscriptForm(std::unique_ptr<Tscripthost> host);
+    ~TscriptForm() override;
+
+    // Shows the window; the text is kept between showings.
+    void execute();
+
+    // The run: the earlier mark switched off, the text handed over, the
+    // output window shown, the selection forgotten; then the script runs in
+    // the background and runfinished() follows its end.
+    void runSpeedButtonClick();
+    // Ends a running script ("Script stopped", reported as any error).
+    void stopSpeedButtonClick();
+    void openSpeedButtonClick();
+    void saveSpeedButtonClick();
+    void copySpeedButtonClick();
+    void pasteSpeedButtonClick();
+    void undoSpeedButtonClick();
+    void redoSpeedButtonClick();
+    void closeSpeedButtonClick();
+
+    bool running() const { return running_; }
+    // Stops a running script and returns once it has ended and been
+    // reported (the program's quitting calls it before asking about unsaved
+    // data); the message loop runs meanwhile, so routines waiting on it end.
+    void stopandwait();
+
+    Tscriptengine Scripter;
+    // 0-based editor line of the last reported error; -1 before any.
+    int lasterrorline = -1;
+
+    Tscripteditor *TMSFMXMemo1;
+    Tscripthighlighter *styler;
+    QFrame *Panel1;
+    QToolButton *runSpeedButton, *stopSpeedButton, *openSpeedButton, *saveSpeedButton, *copySpeedButton,
+        *pasteSpeedButton, *undoSpeedButton, *redoSpeedButton, *closeSpeedButton;
+
+  signals:
+    void runfinished();
+
+  private:
+    void reporterror(const Tscripterror &e);
+    void endrun(bool ok, const std::string &failure);
+    void setrunning(bool on);
+
+    std::unique_ptr<Tscripthost> host_;
+    bool running_ = false;
+    bool closing_ = false;
+    // Set by the worker while the engine runs, cleared as it leaves.
+    std::shared_ptr<std::atomic<bool>> workerbusy_;
+};
+
+// Script files: read as the program's text files are (UTF-8 with or without
+// a byte-order mark, else Windows-1252; CR LF, CR or LF line breaks, the
+// break after the last line dropped); written as the program's text files
+// are, each line ended by CR LF. False with the system's reason in `error`.
+bool readscriptfile(const std::string &path, std::string &text, std::string &error);
+bool writescriptfile(const std::string &path, const std::string &text, std::string &error);

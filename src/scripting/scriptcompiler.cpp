@@ -1051,3 +1051,5 @@ std::unique_ptr<Tscriptprogram> compilescript(const std::string &source,
         throw Tscripterror{f.message, 1, 1};
     }
 }
+
+bool isscriptreservedword(const std::string &lowercaseword) { return scriptcompiler::isreserved(lowercaseword); }

@@ -51,6 +51,10 @@ class Tscriptargs {
     Tscriptvalue result_;
 };
 
+// Whether a word (in lower case) is one of the language's reserved words;
+// the editor colours these.
+bool isscriptreservedword(const std::string &lowercaseword);
+
 // A host routine; an exception it throws ends the run with its message.
 using Tscriptroutine = std::function<void(Tscriptargs &)>;
 

@@ -419,22 +419,20 @@ TEST_F(MainMenuTest, EveryEnabledItemRunsSafelyOnTheEmptySheet) {
 }
 
 TEST_F(MainMenuTest, StartUpWindowItemsCallTheirOneInstance) {
-    struct Tcase {
-        const char *name;
-        const char *shows;
-    };
-    const Tcase cases[] = {
-        {"MenuItemScript2", "Scripting is not available in this version."},
-    };
-    for (const Tcase &c : cases) {
+    // The script editor is only shown.
+    {
+        Tform *script = startupwindow(Tstartupwindow::script);
+        ASSERT_NE(script, nullptr);
+        EXPECT_FALSE(script->isVisible());
         Tdialogrecorder rec;
-        QAction *a = leaf(c.name);
+        QAction *a = leaf("MenuItemScript2");
         ASSERT_NE(a, nullptr);
         a->trigger();
-        const auto shown = rec.shown();
-        ASSERT_EQ(shown.size(), 1u) << c.name;
-        EXPECT_EQ(shown[0].kind, Trecordingdialogs::Kind::message) << c.name;
-        EXPECT_EQ(shown[0].text, c.shows);
+        EXPECT_TRUE(script->isVisible());
+        EXPECT_EQ(script->windowTitle(), "Scripting");
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        EXPECT_EQ(startupwindow(Tstartupwindow::script), script) << "never created again";
+        script->hide();
     }
 
     // The chart takes the selection, here none: it says so and stays hidden.

@@ -1,1 +1,502 @@
+// Script > "Open scripting" as the user reaches it: typing and running a
+// script, errors reported with their line and marked in the gutter, the run
+// sequence around the engine, Stop (button, Esc, sleep, quitting), the
+// buttons' state during a run, opening and saving files in the program's
+// text encoding, undo and redo, and the colouring.
 #include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+#include <QToolButton>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/windowregistry.h"
+#include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "scripting/scriptUnit.h"
+
+#include "scripting/scriptroutines.h"
+#include "support/filefixture.h"
+#include "support/screenshot.h"
+
+namespace {
+
+// Records what the run sequence asks of the host; the routines that draw,
+// tabulate or write cells do nothing. Routines call it from the script's
+// thread, the window from the user-interface thread.
+class Trecordinghost : public Tscripthost {
+  public:
+    void textout(const std::vector<std::string> &) override {}
+    void cleartext() override {}
+    void cleargraphic() override {}
+    void redrawgraphic() override { ++redraws; }
+    void setaxes(double, double, double, double) override {}
+    void drawline(double, double, double, double, TAlphaColor) override {}
+    void drawpoints(const std::vector<double> &, const std::vector<double> &, TAlphaColor) override {}
+    void drawsymbols(const std::vector<double> &, const std::vector<double> &, TAlphaColor,
+                     const std::string &) override {}
+    void drawtext(double, double, const std::string &, TAlphaColor) override {}
+    void drawconvexhull(const std::vector<double> &, const std::vector<double> &, TAlphaColor) override {}
+    void drawhistogram(const std::vector<double> &, int, TAlphaColor, bool) override {}
+    void drawbars(const std::vector<double> &, TAlphaColor) override {}
+    void drawboxplot(const std::vector<double> &, double, bool) override {}
+    void drawrose(const std::vector<double> &, int, bool, bool) override {}
+    void drawellipse(double, double, double, double, double, TAlphaColor) override {}
+    void drawrectangle(double, double, double, double, TAlphaColor) override {}
+    void drawmatrix(const TarrayDD &, int, int, double, double, bool) override {}
+    std::string savegraphic(const std::string &, Tgraphicfile) override { return {}; }
+    void tablesize(int, int) override {}
+    void tableout(int, int, const std::string &) override {}
+    // A one-cell selection holding 5.
+    bool readselection(TmyarrayP &arr) override {
+        ++reads;
+        arr = std::make_unique<Tmyarray>();
+        arr->numrows = 1;
+        arr->numcolumns = 1;
+        arr->arr.setlength(2, 2);
+        arr->arr[1][1] = 5;
+        return true;
+    }
+    std::vector<std::string> columntexts(int) override { return {}; }
+    std::string writecell(int, int, const std::string &) override { return {}; }
+
+    std::atomic<int> redraws{0}, reads{0};
+};
+
+class ScriptWindowTest : public FileFixture {
+  protected:
+    void SetUp() override {
+        FileFixture::SetUp();
+        createstartupwindows();
+        setdialogs(&rec);
+    }
+    void TearDown() override {
+        setdialogs(nullptr);
+        destroystartupwindows();
+        FileFixture::TearDown();
+    }
+    TscriptForm *open() {
+        auto *action = form->findChild<QAction *>(QStringLiteral("MenuItemScript2"));
+        EXPECT_TRUE(action && action->isEnabled());
+        if (action)
+            action->trigger();
+        return qobject_cast<TscriptForm *>(startupwindow(Tstartupwindow::script));
+    }
+    static QWidget *outputwindow() { return startupwindow(Tstartupwindow::scriptoutput); }
+    // Lets the message loop run until the run has ended or ms have passed;
+    // false when it has not ended.
+    static bool waitfor(TscriptForm &w, int ms = 20000) {
+        if (!w.running())
+            return true;
+        QEventLoop loop;
+        QObject::connect(&w, &TscriptForm::runfinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        return !w.running();
+    }
+    static void pause(int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    // Clicks Run and waits for the run to end; false when it did not.
+    static bool run(TscriptForm &w, const char *text = nullptr) {
+        if (text)
+            w.TMSFMXMemo1->setPlainText(QString::fromUtf8(text));
+        w.runSpeedButton->click();
+        return waitfor(w);
+    }
+    // Starts a run that goes on until stopped.
+    static void start(TscriptForm &w, const char *text) {
+        w.TMSFMXMemo1->setPlainText(QString::fromUtf8(text));
+        w.runSpeedButton->click();
+        pause(100);
+        ASSERT_TRUE(w.running());
+    }
+    // Keys as the keyboard sends them.
+    static void key(QWidget *to, int code, const QString &text = {}) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+        QApplication::sendEvent(to, &release);
+    }
+    static void typein(QWidget *to, const QString &text) {
+        for (QChar c : text)
+            key(to, 0, QString(c));
+    }
+
+    Trecordingdialogs rec;
+};
+
+TEST_F(ScriptWindowTest, FromTheMenuRunShowsTheMessageAndAnErrorIsMarkedAtItsLine) {
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Scripting");
+    EXPECT_EQ(w->lasterrorline, -1);
+
+    typein(w->TMSFMXMemo1, QStringLiteral("ShowMessage('Hello')"));
+    ASSERT_TRUE(run(*w));
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::message);
+    EXPECT_EQ(rec.shown()[0].text, "Hello");
+    EXPECT_TRUE(outputwindow()->isVisible());
+    EXPECT_TRUE(w->TMSFMXMemo1->breakpoints().empty());
+
+    rec.clear();
+    ASSERT_TRUE(run(*w, "x := 1;\nfor i := 1 to 3 do\n  brak;"));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Unknown identifier: brak; Line 3"});
+    EXPECT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(w->lasterrorline, 2);
+    EXPECT_EQ(w->TMSFMXMemo1->breakpoints(), std::set<int>{2});
+    EXPECT_TRUE(w->runSpeedButton->isEnabled());
+
+    // Closing only hides; the text and the mark are there when it is shown again.
+    w->closeSpeedButton->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(qobject_cast<TscriptForm *>(open()), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->TMSFMXMemo1->breakpoints(), std::set<int>{2});
+    EXPECT_TRUE(w->TMSFMXMemo1->toPlainText().endsWith(QStringLiteral("brak;")));
+}
+
+// Compile and runtime errors alike: one dialog, "msg; Line n", the mark on
+// line n - 1 and nothing redrawn.
+TEST_F(ScriptWindowTest, ErrorsReportedOnceWithTheirLine) {
+    auto host = std::make_unique<Trecordinghost>();
+    Trecordinghost &h = *host;
+    TscriptForm w(std::move(host));
+    const struct {
+        const char *script;
+        const char *shown;
+        int line;
+    } cases[] = {
+        {"x := ;", "Syntax error: expression expected; Line 1", 0},
+        {"x := 0;\ny := 1 div x;", "Division by zero; Line 2", 1},
+        {"a := vector(3);\n\n\nb := a[4];", "Index out of bounds; Line 4", 3},
+        {"Form1.Caption := 'x'", "Unknown identifier: Form1; Line 1", 0},
+        {"runSpeedButton.Click", "Unknown identifier: runSpeedButton; Line 1", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        rec.clear();
+        ASSERT_TRUE(run(w, c.script));
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::error);
+        EXPECT_EQ(rec.shown()[0].text, c.shown);
+        EXPECT_EQ(w.lasterrorline, c.line);
+        EXPECT_EQ(w.TMSFMXMemo1->breakpoints(), std::set<int>{c.line});
+        EXPECT_EQ(h.redraws.load(), 0);
+    }
+}
+
+TEST_F(ScriptWindowTest, RunSequenceMarkOutputWindowSelectionAndRedraw) {
+    auto host = std::make_unique<Trecordinghost>();
+    Trecordinghost &h = *host;
+    TscriptForm w(std::move(host));
+
+    // An error on the first row marks line 0.
+    ASSERT_TRUE(run(w, "x := ;\ny := 2;"));
+    EXPECT_EQ(w.lasterrorline, 0);
+    EXPECT_TRUE(w.TMSFMXMemo1->hasbreakpoint(0));
+    EXPECT_EQ(h.redraws.load(), 0) << "no redraw after an error";
+    rec.clear();
+
+    // The next run switches the mark off before anything else happens.
+    outputwindow()->hide();
+    w.TMSFMXMemo1->setPlainText(QStringLiteral("x := 1;\nsleep(200);"));
+    w.runSpeedButton->click();
+    EXPECT_FALSE(w.TMSFMXMemo1->hasbreakpoint(0));
+    EXPECT_TRUE(outputwindow()->isVisible()) << "every run shows the output window";
+    ASSERT_TRUE(waitfor(w));
+    EXPECT_EQ(h.redraws.load(), 1) << "redrawn after a run without error";
+    EXPECT_EQ(w.lasterrorline, 0) << "the stored line is kept";
+    EXPECT_EQ(h.reads.load(), 0) << "no sheet routine, no selection read";
+    EXPECT_FALSE(h.selectionheld());
+
+    // A second successful run: the mark is off again (harmless), redrawn again.
+    w.TMSFMXMemo1->setbreakpoint(0, true);
+    outputwindow()->hide();
+    ASSERT_TRUE(run(w, "x := 2;"));
+    EXPECT_TRUE(w.TMSFMXMemo1->breakpoints().empty());
+    EXPECT_TRUE(outputwindow()->isVisible());
+    EXPECT_EQ(h.redraws.load(), 2);
+
+    // A sheet routine reads the selection once; it is released however the
+    // run ends.
+    ASSERT_TRUE(run(w, "a := spreadsheet_array;\nb := spreadsheet_array;\ntextout(a[1, 1]);"));
+    EXPECT_EQ(h.reads.load(), 1);
+    EXPECT_FALSE(h.selectionheld());
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    ASSERT_TRUE(run(w, "a := spreadsheet_array;\nb := 1 div 0;"));
+    EXPECT_EQ(h.reads.load(), 2) << "each run reads afresh";
+    EXPECT_FALSE(h.selectionheld());
+    EXPECT_EQ(h.redraws.load(), 3);
+}
+
+// Stop ends an endless loop and a long sleep within half a second, reported
+// as a runtime error at the line where the script was; Run and Open are
+// disabled meanwhile.
+TEST_F(ScriptWindowTest, StopEndsTheRunWithinHalfASecond) {
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    const struct {
+        const char *script;
+        const char *shown;
+        bool escape;
+    } cases[] = {
+        {"x := 0;\nwhile true do ;", "Script stopped; Line 2", false},
+        {"x := 0;\n\nsleep(100000);", "Script stopped; Line 3", false},
+        {"x := 0;\n\nwhile true do x := x + 1;", "Script stopped; Line 3", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        rec.clear();
+        start(*w, c.script);
+        EXPECT_FALSE(w->runSpeedButton->isEnabled());
+        EXPECT_FALSE(w->openSpeedButton->isEnabled());
+        EXPECT_TRUE(w->stopSpeedButton->isEnabled());
+        // A second Run while the first goes on does nothing.
+        w->runSpeedButtonClick();
+        QElapsedTimer clock;
+        clock.start();
+        if (c.escape)
+            key(w->TMSFMXMemo1, Qt::Key_Escape);
+        else
+            w->stopSpeedButton->click();
+        ASSERT_TRUE(waitfor(*w, 5000));
+        EXPECT_LT(clock.elapsed(), 500);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{c.shown});
+        EXPECT_EQ(rec.shown().size(), 1u);
+        EXPECT_FALSE(w->running());
+        EXPECT_TRUE(w->runSpeedButton->isEnabled());
+        EXPECT_TRUE(w->openSpeedButton->isEnabled());
+        EXPECT_FALSE(w->stopSpeedButton->isEnabled());
+    }
+}
+
+// Quitting during a run: the script is stopped first, then the question
+// about unsaved data is asked as usual.
+TEST_F(ScriptWindowTest, QuittingDuringARunStopsItThenAsks) {
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    form->dirtyflag = true;
+    start(*w, "while true do ;");
+    rec.queueconfirm(Tanswer::no);
+    EXPECT_FALSE(form->close()) << "the user answered No";
+    EXPECT_FALSE(w->running());
+    const auto shown = rec.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "Script stopped; Line 1");
+    EXPECT_EQ(shown[1].kind, Trecordingdialogs::Kind::confirm);
+    EXPECT_EQ(shown[1].text, "There are unsaved changes. Do you really want to quit?");
+    EXPECT_TRUE(w->runSpeedButton->isEnabled());
+}
+
+// Files in the program's text encoding: read as UTF-8 (with or without a
+// byte-order mark), else Windows-1252; written in Windows-1252 when every
+// character fits, else UTF-8 with a byte-order mark; each line ended by
+// CR LF. The expected bytes are those of the two encodings' tables (é is E9
+// in Windows-1252 and C3 A9 in UTF-8, ł is C5 82 in UTF-8 and has no
+// Windows-1252 code).
+TEST_F(ScriptWindowTest, OpenAndSaveInTheProgramsEncoding) {
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    Tfiledialogrecorder files;
+    const struct {
+        const char *bytes;
+        const char *text;
+    } reads[] = {
+        {"textout('\xC3\xA9');\r\n", "textout('\xC3\xA9');"},
+        {"\xEF\xBB\xBFtextout('\xC3\xA9');\n", "textout('\xC3\xA9');"},
+        {"textout('\xE9');\r\nx := 1;", "textout('\xC3\xA9');\nx := 1;"},
+        {"a\rb\n\r\n", "a\nb\n"},
+        {"", ""},
+    };
+    for (const auto &c : reads) {
+        SCOPED_TRACE(c.text);
+        writebytes(path("in.pas"), c.bytes);
+        files.queue(Tfilechoice{path("in.pas"), 1});
+        w->openSpeedButton->click();
+        EXPECT_EQ(w->TMSFMXMemo1->toPlainText().toStdString(), c.text);
+    }
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    ASSERT_FALSE(files.asked().empty());
+    EXPECT_FALSE(files.asked()[0].save);
+    EXPECT_TRUE(files.asked()[0].request.filters.empty()) << "no filter";
+
+    const struct {
+        const char *text;
+        const char *bytes;
+    } writes[] = {
+        {"textout('\xC3\xA9');\nx := 1;", "textout('\xE9');\r\nx := 1;\r\n"},
+        {"textout('\xC5\x82\xC3\xA9');", "\xEF\xBB\xBFtextout('\xC5\x82\xC3\xA9');\r\n"},
+        {"a\n", "a\r\n\r\n"},
+    };
+    for (const auto &c : writes) {
+        SCOPED_TRACE(c.text);
+        w->TMSFMXMemo1->setPlainText(QString::fromUtf8(c.text));
+        // The name exactly as chosen: no extension added.
+        files.queue(Tfilechoice{path("out"), 1});
+        w->saveSpeedButton->click();
+        EXPECT_EQ(readbytes(path("out")), c.bytes);
+        // And back.
+        files.queue(Tfilechoice{path("out"), 1});
+        w->TMSFMXMemo1->clear();
+        w->openSpeedButton->click();
+        EXPECT_EQ(w->TMSFMXMemo1->toPlainText().toStdString(), c.text);
+    }
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+
+    // Cancelled dialogs change nothing.
+    w->TMSFMXMemo1->setPlainText(QStringLiteral("kept"));
+    const std::string before = readbytes(path("out"));
+    w->openSpeedButton->click();
+    w->saveSpeedButton->click();
+    EXPECT_EQ(w->TMSFMXMemo1->toPlainText(), "kept");
+    EXPECT_EQ(readbytes(path("out")), before);
+
+    // A file that cannot be read or written: the system's reason, the
+    // editor and the old file as they were.
+    files.queue(Tfilechoice{path("missing.pas"), 1});
+    w->openSpeedButton->click();
+    files.queue(Tfilechoice{path("nofolder/x.pas"), 1});
+    w->saveSpeedButton->click();
+    ASSERT_EQ(rec.errors().size(), 2u);
+    EXPECT_EQ(rec.errors()[0], "Cannot open file \"" + path("missing.pas") + "\". No such file or directory");
+    EXPECT_EQ(rec.errors()[1].rfind("Cannot create file \"" + path("nofolder/x.pas") + "\". ", 0), 0u)
+        << rec.errors()[1];
+    EXPECT_EQ(w->TMSFMXMemo1->toPlainText(), "kept");
+}
+
+TEST_F(ScriptWindowTest, UndoRedoAndClipboard) {
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    w->TMSFMXMemo1->setFocus();
+    typein(w->TMSFMXMemo1, QStringLiteral("x := 1;"));
+    EXPECT_EQ(w->TMSFMXMemo1->toPlainText(), "x := 1;");
+    w->undoSpeedButton->click();
+    EXPECT_EQ(w->TMSFMXMemo1->toPlainText(), "");
+    w->redoSpeedButton->click();
+    EXPECT_EQ(w->TMSFMXMemo1->toPlainText(), "x := 1;");
+
+    w->TMSFMXMemo1->selectAll();
+    QApplication::clipboard()->clear();
+    w->copySpeedButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), "x := 1;");
+    QTextCursor end = w->TMSFMXMemo1->textCursor();
+    end.movePosition(QTextCursor::End);
+    w->TMSFMXMemo1->setTextCursor(end);
+    w->pasteSpeedButton->click();
+    EXPECT_EQ(w->TMSFMXMemo1->toPlainText(), "x := 1;x := 1;");
+    w->undoSpeedButton->click();
+    EXPECT_EQ(w->TMSFMXMemo1->toPlainText(), "x := 1;");
+}
+
+// The format of the character at (line, column) as the colouring left it.
+QTextCharFormat formatat(const QPlainTextEdit &e, int line, int col) {
+    const QTextBlock b = e.document()->findBlockByNumber(line);
+    for (const QTextLayout::FormatRange &r : b.layout()->formats())
+        if (col >= r.start && col < r.start + r.length)
+            return r.format;
+    return {};
+}
+
+// Keywords bold, comments navy italic (also across lines), numbers fuchsia
+// bold, the tab four spaces wide, the font a fixed-pitch one; then the
+// picture of the editor with an error marked.
+TEST_F(ScriptWindowTest, ColouringTabsAndTheErrorMarkOnScreen) {
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    const char *script = "// squares\n"
+                         "for i := 1 to $1F do { a\n"
+                         "  comment } x := i * 2.5e3;\n"
+                         "(* more *) textout('begin 7');\n"
+                         "\ty := bad;";
+    w->TMSFMXMemo1->setPlainText(QString::fromUtf8(script));
+    const QColor navy(0, 0, 128), fuchsia(255, 0, 255);
+    const struct {
+        int line, col;
+        const char *what;
+        QColor colour;
+        bool bold, italic;
+    } cases[] = {
+        {0, 3, "line comment", navy, false, true},
+        {1, 0, "for", QColor(), true, false},
+        {1, 9, "1", fuchsia, true, false},
+        {1, 14, "$1F", fuchsia, true, false},
+        {1, 18, "do", QColor(), true, false},
+        {1, 22, "{ comment", navy, false, true},
+        {2, 4, "comment }", navy, false, true},
+        {2, 22, "2.5e3", fuchsia, true, false},
+        {3, 2, "(* comment *)", navy, false, true},
+        {3, 20, "'begin 7' is a string", QColor(0, 0, 255), false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QTextCharFormat f = formatat(*w->TMSFMXMemo1, c.line, c.col);
+        if (c.colour.isValid()) {
+            EXPECT_EQ(f.foreground().color(), c.colour);
+        }
+        EXPECT_EQ(f.fontWeight() == QFont::Bold, c.bold);
+        EXPECT_EQ(f.fontItalic(), c.italic);
+    }
+    EXPECT_FALSE(formatat(*w->TMSFMXMemo1, 2, 12).fontWeight() == QFont::Bold) << "x is a plain name";
+    EXPECT_TRUE(QFontInfo(w->TMSFMXMemo1->font()).fixedPitch());
+    const QFontMetricsF m(w->TMSFMXMemo1->font());
+    EXPECT_DOUBLE_EQ(w->TMSFMXMemo1->tabStopDistance(), 4 * m.horizontalAdvance(u' '));
+
+    ASSERT_TRUE(run(*w));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Unknown identifier: bad; Line 5"});
+    EXPECT_EQ(w->TMSFMXMemo1->breakpoints(), std::set<int>{4});
+    w->raise();
+    w->activateWindow();
+    QApplication::processEvents();
+    keepscreenshot(*w, "script_editor.png");
+
+    // The picture holds the mark (red) in the gutter on line 5, navy
+    // comments and fuchsia numbers (text pixels are smoothed at their
+    // edges, so a colour is counted by its hue).
+    const QImage shot = w->grab().toImage();
+    auto count = [&](auto is, int x0, int x1) {
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = x0; x < std::min(x1, shot.width()); ++x)
+                if (is(shot.pixelColor(x, y)))
+                    ++n;
+        return n;
+    };
+    const int gutter = w->TMSFMXMemo1->gutterwidth();
+    auto ismark = [](QColor c) { return c == QColor(220, 0, 0); };
+    auto isnavy = [](QColor c) { return c.red() < 70 && c.green() < 70 && c.blue() >= 100 && c.blue() <= 180; };
+    auto isfuchsia = [](QColor c) { return c.red() > 200 && c.blue() > 200 && c.green() < 100; };
+    EXPECT_GT(count(ismark, 0, gutter), 20) << "the error mark";
+    EXPECT_GT(count(isnavy, gutter, shot.width()), 20) << "comments";
+    EXPECT_GT(count(isfuchsia, gutter, shot.width()), 20) << "numbers";
+    // The mark stands on the fifth line: its red lies below the fourth line.
+    const QRectF line4 = w->TMSFMXMemo1->document()->documentLayout()->blockBoundingRect(
+        w->TMSFMXMemo1->document()->findBlockByNumber(3));
+    const int mapped = w->TMSFMXMemo1->viewport()->mapTo(w, QPoint(0, qRound(line4.bottom()))).y();
+    int redtop = shot.height();
+    for (int y = 0; y < shot.height() && redtop == shot.height(); ++y)
+        for (int x = 0; x < gutter; ++x)
+            if (shot.pixelColor(x, y) == QColor(220, 0, 0)) {
+                redtop = y;
+                break;
+            }
+    EXPECT_GE(redtop, mapped);
+}
+
+} // namespace
