@@ -66,6 +66,7 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     void endcellwrites() override;
     std::vector<std::vector<int>> landmarklinks() const override;
     void setlandmarklinks(const std::vector<std::vector<int>> &links) override;
+    std::vector<Tdictionaryentry> dictionary() const override;
     void freecolumns(TcolumnsP &columns) { ::freecolumns(columns); }
     void getgroups_ascolumns(const Tcolumns &srcols, TcolumnsP &destcols) { ::getgroups_ascolumns(srcols, destcols); }
     int boundselected(int &toprow, int &botrow, int &leftcol, int &rightcol) const;

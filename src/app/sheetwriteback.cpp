@@ -43,3 +43,10 @@ void TmainForm::setlandmarklinks(const std::vector<std::vector<int>> &links) {
     landmarkpolygons = links;
     dirtyflag = true;
 }
+
+std::vector<Tdictionaryentry> TmainForm::dictionary() const {
+    std::vector<Tdictionaryentry> out;
+    for (int k = 1; k <= dictionarynum && k < static_cast<int>(dictionarycode.size()); ++k)
+        out.push_back({dictionarycode[static_cast<std::size_t>(k)], dictionaryname[static_cast<std::size_t>(k)]});
+    return out;
+}

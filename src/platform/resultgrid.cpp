@@ -2,6 +2,8 @@
 #include "platform/resultgridtext.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include <QAbstractTableModel>
 #include <QFont>
@@ -23,6 +25,15 @@ class Tresultmodel : public QAbstractTableModel {
         const bool fixed = index.row() < fixedrows_ || index.column() < fixedcols_;
         if (role == Qt::DisplayRole)
             return QString::fromStdString(cell(index.column(), index.row()));
+        if (islink(index.column(), index.row())) {
+            if (role == Qt::ForegroundRole)
+                return QColor(Qt::blue);
+            if (role == Qt::FontRole) {
+                QFont f;
+                f.setUnderline(true);
+                return f;
+            }
+        }
         if (istitle(index.row())) {
             if (role == Qt::FontRole) {
                 QFont f;
@@ -123,9 +134,11 @@ class Tresultmodel : public QAbstractTableModel {
     }
 
     bool istitle(int row) const { return std::find(titlerows_.begin(), titlerows_.end(), row) != titlerows_.end(); }
+    bool islink(int col, int row) const { return links_.count({col, row}) > 0; }
 
     int cols_ = 0, rows_ = 0, fixedcols_ = 1, fixedrows_ = 1;
     std::vector<int> titlerows_;
+    std::map<std::pair<int, int>, int> links_; // (column, row) -> target
 
   private:
     std::vector<std::string> cells_;
@@ -153,6 +166,8 @@ class Tresultdelegate : public QStyledItemDelegate {
             painter->restore();
         } else
             QStyledItemDelegate::paint(painter, option, index);
+        if (const TAlphaColor c = codecolor(col, row))
+            painter->fillRect(option.rect.adjusted(1, 1, -1, -1), QColor::fromRgba(c));
         if (painter_) {
             painter->save();
             painter_(*painter, option.rect, col, row);
@@ -160,7 +175,16 @@ class Tresultdelegate : public QStyledItemDelegate {
         }
     }
 
+    TAlphaColor codecolor(int col, int row) const {
+        if (!code_)
+            return 0;
+        const int k = code_(col, row);
+        return k >= 0 && static_cast<std::size_t>(k) < colours_.size() ? colours_[static_cast<std::size_t>(k)] : 0;
+    }
+
     Tcellpainter painter_;
+    Tcellcode code_;
+    std::vector<TAlphaColor> colours_;
     bool rotated = false;
 
   private:
@@ -175,6 +199,11 @@ Tresultgrid::Tresultgrid(QWidget *parent) : QTableView(parent), model_(new Tresu
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(20);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+        const int target = linktarget(i.column(), i.row());
+        if (target >= 0)
+            emit linkclicked(target);
+    });
 }
 
 int Tresultgrid::colcount() const { return model_->cols_; }
@@ -217,6 +246,29 @@ void Tresultgrid::settitlerows(const std::vector<int> &rows) {
         if (r >= 0 && r < model_->rows_ && model_->cols_ > 1)
             setSpan(r, 0, 1, model_->cols_);
     viewport()->update();
+}
+
+void Tresultgrid::setcodepainting(Tcellcode code, std::vector<TAlphaColor> colours) {
+    delegate_->code_ = std::move(code);
+    delegate_->colours_ = std::move(colours);
+    viewport()->update();
+}
+
+TAlphaColor Tresultgrid::codecolor(int col, int row) const { return delegate_->codecolor(col, row); }
+
+void Tresultgrid::setlinkcell(int col, int row, int target) {
+    model_->links_[{col, row}] = target;
+    viewport()->update();
+}
+
+void Tresultgrid::clearlinks() {
+    model_->links_.clear();
+    viewport()->update();
+}
+
+int Tresultgrid::linktarget(int col, int row) const {
+    const auto it = model_->links_.find({col, row});
+    return it == model_->links_.end() ? -1 : it->second;
 }
 
 void setcelltext(Tresultgrid &grid, int cols, int rows, Tcelltext text) {

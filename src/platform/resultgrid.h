@@ -18,6 +18,9 @@ class Tresultmodel;
 // Paints over a cell after the grid has drawn it: the painter, the cell's
 // rectangle, its column and row.
 using Tcellpainter = std::function<void(QPainter &, const QRect &, int col, int row)>;
+// The code a cell carries, for grids painted by code; -1 for a cell that is
+// not painted.
+using Tcellcode = std::function<int(int col, int row)>;
 
 class Tresultgrid : public QTableView {
     Q_OBJECT
@@ -49,6 +52,24 @@ class Tresultgrid : public QTableView {
     // Title rows: each one's text (in column 0) spans all columns, bold and
     // centred. Replaces the earlier title rows.
     void settitlerows(const std::vector<int> &rows);
+
+    // Painting by code: after a cell is drawn, the rectangle from (1, 1) to
+    // (width - 2, height - 2) of a cell whose code k has an entry in colours
+    // is filled with colours[k], hiding its text. An empty code function
+    // paints nothing.
+    void setcodepainting(Tcellcode code, std::vector<TAlphaColor> colours);
+    // The colour painted over a cell; 0 for none.
+    TAlphaColor codecolor(int col, int row) const;
+
+    // A link cell shows its text as a link; a click on it reports target
+    // through linkclicked. The links stay where they are until clearlinks.
+    void setlinkcell(int col, int row, int target);
+    void clearlinks();
+    // The target of the link in a cell, -1 for none.
+    int linktarget(int col, int row) const;
+
+  signals:
+    void linkclicked(int target);
 
   private:
     Tresultmodel *model_;

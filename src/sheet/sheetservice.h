@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sheet/cellwrite.h"
+#include "sheet/datumfile.h"
 #include "sheet/extraction.h"
 
 class Tsheet;
@@ -47,6 +48,9 @@ class Tsheetservice {
     virtual std::vector<std::vector<int>> landmarklinks() const { return {}; }
     // Replaces the links; a change marks the sheet changed.
     virtual void setlandmarklinks(const std::vector<std::vector<int>> &links) { (void)links; }
+    // The taxon dictionary read with the last biostratigraphic datum file
+    // (code and full name per entry); empty without one.
+    virtual std::vector<Tdictionaryentry> dictionary() const { return {}; }
 };
 
 // The installed service; nullptr while there is none.

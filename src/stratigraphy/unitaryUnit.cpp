@@ -20,6 +20,10 @@
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "platform/windowhelpers.h"
+#include "sheet/sheetservice.h"
+#include "stratigraphy/unitarydetailsUnit.h"
+#include "stratigraphy/unitaryresults.h"
 
 namespace {
 
@@ -32,17 +36,39 @@ QLabel *label(const char *name, const char *text = "") { return named(new QLabel
 // column width.
 Tresultgrid *uagrid(const char *name) { return named(new Tresultgrid, name); }
 
-void showuagrid(Tresultgrid &g, const Tuagrid &t, int width) {
+// The texts shown in a grid, row 0 fixed as its title row or not, every
+// column `width` wide (0 keeps the grid's widths), rows 20 high; in one
+// update of the grid.
+void showuagrid(Tresultgrid &g, const Tuagrid &t, int width, bool titlerow = true) {
+    g.setUpdatesEnabled(false);
     g.setcolcount(t.columns);
     g.setrowcount(t.rowcount());
-    g.setfixedrows(1);
+    g.clearcells();
+    g.setfixedrows(titlerow ? 1 : 0);
     g.setfixedcols(0);
-    for (int r = 0; r < t.rowcount(); ++r)
+    for (int r = 0; r < t.rowcount(); ++r) {
         for (int c = 0; c < t.columns; ++c)
             g.setcells(c, r, t.cell(c, r));
-    for (int c = 0; c < t.columns; ++c)
-        g.setcolwidth(c, width);
+        g.setrowheight(r, 20);
+    }
+    if (width > 0)
+        for (int c = 0; c < t.columns; ++c)
+            g.setcolwidth(c, width);
+    g.setUpdatesEnabled(true);
 }
+
+// A page holding one grid, with an optional control above it.
+Tresultgrid *gridon(QWidget *page, const char *name, QWidget *above = nullptr) {
+    auto *grid = named(new Tresultgrid, name);
+    auto *v = new QVBoxLayout(page);
+    if (above)
+        v->addWidget(above);
+    v->addWidget(grid, 1);
+    return grid;
+}
+
+// The painting of the presence grids: white, grey, black by code.
+constexpr TAlphaColor white = 0xFFFFFFFFu, grey = 0xFF808080u, black = 0xFF000000u;
 
 // A grid page: an optional note, the grid, and its two buttons below.
 QWidget *gridpage(const char *note, Tresultgrid *grid, QPushButton *load, QPushButton *save) {
@@ -141,8 +167,37 @@ TunitaryForm::TunitaryForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     uas_realarcsPage = subpage(uasTabs, "uas_realarcsPage", "Real arcs");
     uas_cumulPage = subpage(uasTabs, "uas_cumulPage", "Cumulative");
     addpage("UAs", {}, uasTabs);
+
+    secsimGrid = gridon(control_secsimPage, "secsimGrid");
+    maxcliq_dictCheck = check("maxcliq_dictCheck", "Dictionary names");
+    maxcliqGrid = gridon(cliques_maxcliqPage, "maxcliqGrid", maxcliq_dictCheck);
+    maxcliqGrid->setrotatedheaders(true);
+    maxcliqGrid->setcodepainting([this](int c, int r) { return maxcliqcode(uadata, c, r); }, {white, black});
+    contrasGrid = gridon(cliques_contrasPage, "contrasGrid");
+    longestGrid = gridon(cliquesgraph_longestPage, "longestGrid");
+    cherryGrid = gridon(cliquesgraph_cherryPage, "cherryGrid");
+    unmergedGrid = gridon(cliquesgraph_unmergedPage, "unmergedGrid");
+    corrGrid = gridon(uas_corrPage, "corrGrid");
+    reproGrid = gridon(uas_reproPage, "reproGrid");
+    reproGrid->setcodepainting([this](int c, int r) { return reprocode(uadata, c, r); }, {white, grey, black});
+    realarcsGrid = gridon(uas_realarcsPage, "realarcsGrid");
+    for (auto [page, grid] : {std::pair{control_secsimPage, secsimGrid}, {cliques_maxcliqPage, maxcliqGrid},
+                              {cliques_contrasPage, contrasGrid}, {cliquesgraph_longestPage, longestGrid},
+                              {cliquesgraph_cherryPage, cherryGrid}, {cliquesgraph_unmergedPage, unmergedGrid},
+                              {uas_corrPage, corrGrid}, {uas_reproPage, reproGrid}, {uas_realarcsPage, realarcsGrid}})
+        setsubpagecopy(page, {grid});
     setsubpagecopy(controlTabs->widget(2), {hardsuperposGrid});
     setsubpagecopy(controlTabs->widget(3), {markerGrid});
+    uapages = std::make_unique<Tuaresultpages>(
+        this,
+        Tuapagehosts{taxa_biostratPage, taxa_cooccurPage, taxa_virtualedgesPage, taxa_frequencyPage,
+                     taxa_distributionPage, taxa_diachronPage, cliques_statsPage, cliquesgraph_graphPage,
+                     uas_tablePage, uas_reprographPage, uas_cumulPage},
+        uadata, [this] { return arr ? arr->colnames : std::vector<std::string>{}; }, dictionary);
+    for (auto [page, grid] : uapages->grids())
+        setsubpagecopy(page, {grid});
+    for (auto [page, plot] : uapages->plots())
+        setsubpagecopy(page, {nullptr, nullptr, plot});
 
     hardsuperposfillgrid();
     markerfillgrid();
@@ -152,6 +207,8 @@ TunitaryForm::TunitaryForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     connect(hardsuperpos_saveButton, &QPushButton::clicked, this, &TunitaryForm::hardsuperpos_saveButtonClick);
     connect(loadmarkerButton, &QPushButton::clicked, this, &TunitaryForm::loadmarkerButtonClick);
     connect(savemarkerButton, &QPushButton::clicked, this, &TunitaryForm::savemarkerButtonClick);
+    connect(maxcliq_dictCheck, &QCheckBox::clicked, this, [this] { maxcliqfillgrid(uadata.numspecies); });
+    connect(contrasGrid, &Tresultgrid::linkclicked, this, &TunitaryForm::contrasGridCellAnchorClick);
     for (QTabWidget *tabs : {controlTabs, taxaTabs, cliquesTabs, cliquesgraphTabs, uasTabs})
         connect(tabs, &QTabWidget::currentChanged, this, &TunitaryForm::subtabchanged);
     resize(640, 480);
@@ -179,6 +236,12 @@ void TunitaryForm::selectiontaken() {
     sectionListBox->selectAll();
     hardsuperposfillgrid();
     markerfillgrid();
+    fillsecsimgrid();
+    // The results of a run on the earlier selection go with its lists.
+    for (Tresultgrid *g : {maxcliqGrid, contrasGrid, longestGrid, cherryGrid, unmergedGrid, corrGrid, reproGrid,
+                           realarcsGrid})
+        g->setrowcount(0);
+    contrasGrid->clearlinks();
 }
 
 // Taking a selection computes nothing: the run starts from "Compute".
@@ -245,16 +308,131 @@ void TunitaryForm::runua() {
                 return hooks.goon(percent);
             };
             run.end = unitaryrun(run.data, *selection, options, hard, markers, f);
+            if (run.end != Tunitaryend::associations)
+                return run;
+            const int32_t n = selection->numcolumns;
+            correlate(run.data, n);
+            reproducibility(run.data);
+            computeBp(run.data);
+            reducebiozones(run.data, n);
+            if (f.status)
+                f.status("Postprocessing ...");
+            if (!f.hooks.goon(-1))
+                run.end = Tunitaryend::stopped;
+            else
+                prepareUA(run.data, n);
+            if (f.status)
+                f.status("");
             return run;
         },
         [this](Trun &run) {
             if (run.end == Tunitaryend::associations) {
-                run.data.computed = uadata.computed;
-                run.data.numspecies = uadata.numspecies;
+                run.data.computed = true;
+                run.data.numspecies = arr->numcolumns;
                 uadata = std::move(run.data);
+                const Tsheetservice *sheet = sheetservice();
+                dictionary = sheet ? sheet->dictionary() : std::vector<Tdictionaryentry>{};
+                fillresults();
             }
             statusLabel->clear();
         });
+}
+
+// The order of the outputs: UA table, correlations, maximal cliques,
+// reproducibility, longest path, co-occurrences, dead ends, frequency,
+// diachronism, unmerged cliques, statistics, contradictions, real arcs,
+// virtual edges, distribution.
+void TunitaryForm::fillresults() {
+    uapages->drawUAtable();
+    fillcorrtable();
+    maxcliqfillgrid(uadata.numspecies);
+    uareprofillgrid();
+    longestfillgrid();
+    uapages->cooccurfillgrid();
+    fillcherrygrid();
+    uapages->filltaxfreqgrid();
+    uapages->filldiachrongrid();
+    fillunmergedgrid();
+    uapages->fillstatsgrid();
+    fillcontrasgrid();
+    fillrealarcsgrid();
+    uapages->fillvirtualedges();
+    uapages->setupdistribution();
+    uapages->filldistributiongrid();
+    uapages->fillselectors();
+    uapages->graphcliqplot();
+    uapages->graphreproplot();
+    uapages->graphbioplot();
+    uapages->cumulplot();
+}
+
+void TunitaryForm::fillsecsimgrid() {
+    if (arr)
+        showuagrid(*secsimGrid, secsimgrid(*arr), 120);
+}
+
+void TunitaryForm::maxcliqfillgrid(int32_t n) {
+    maxcliq_dictCheck->setChecked(false);
+    maxcliq_dictCheck->setEnabled(false);
+    const Tuagrid t = maxcliqgrid(uadata, arr ? arr->colnames : std::vector<std::string>{}, n);
+    showuagrid(*maxcliqGrid, t, 20);
+    maxcliqGrid->setfixedcols(2);
+    if (t.columns > 1) {
+        maxcliqGrid->setcolwidth(0, 32);
+        maxcliqGrid->setcolwidth(1, 96);
+    }
+    maxcliqGrid->setrowheight(0, 80);
+}
+
+void TunitaryForm::fillcontrasgrid() {
+    ratecontradictions(uadata.contralist);
+    const Tuagrid t = contrasgrid(uadata.contralist);
+    showuagrid(*contrasGrid, t, 0);
+    contrasGrid->setcolwidth(0, 96);
+    contrasGrid->setcolwidth(1, 96);
+    contrasGrid->clearlinks();
+    for (int r = 1; r < t.rowcount(); ++r)
+        contrasGrid->setlinkcell(5, r, r);
+}
+
+void TunitaryForm::contrasGridCellAnchorClick(int r) {
+    if (r < 1 || r > static_cast<int>(uadata.contralist.size()) || !arr)
+        return;
+    // Owned by the program's main window, not by this one: it outlives it.
+    auto *details = openform<TuacontdetailForm>(parentWidget());
+    details->execute(uadata.contralist[static_cast<std::size_t>(r - 1)], arr->colnames);
+}
+
+// The path and the cliques off it: a clique number and a label per row.
+void TunitaryForm::longestfillgrid() {
+    showuagrid(*longestGrid, longestgrid(uadata), 0, false);
+    longestGrid->setcolwidth(0, 40);
+    longestGrid->setcolwidth(1, 185);
+}
+
+void TunitaryForm::fillcherrygrid() {
+    showuagrid(*cherryGrid, cherrygrid(uadata), 0, false);
+    cherryGrid->setcolwidth(0, 40);
+    cherryGrid->setcolwidth(1, 185);
+}
+
+void TunitaryForm::fillunmergedgrid() {
+    showuagrid(*unmergedGrid, unmergedgrid(uadata), 0, false);
+    unmergedGrid->setcolwidth(0, 40);
+    unmergedGrid->setcolwidth(1, 185);
+}
+
+void TunitaryForm::fillcorrtable() {
+    if (arr)
+        showuagrid(*corrGrid, corrgrid(uadata, *arr), 100);
+}
+
+void TunitaryForm::uareprofillgrid() {
+    showuagrid(*reproGrid, reprogrid(uadata), 32);
+}
+
+void TunitaryForm::fillrealarcsgrid() {
+    showuagrid(*realarcsGrid, realarcsgrid(uadata, uadata.numspecies), 120);
 }
 
 QLabel *TunitaryForm::countlabel(Tuacount which) const {

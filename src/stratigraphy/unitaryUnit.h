@@ -11,13 +11,16 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "frames/analysisframe.h"
+#include "sheet/datumfile.h"
 #include "stratigraphy/unitary.h"
 #include "stratigraphy/unitaryrun.h"
+#include "stratigraphy/unitarypagesUnit.h"
 
 class QCheckBox;
 class QLabel;
@@ -77,6 +80,32 @@ class TunitaryForm : public Tanalysisframe {
     QWidget *cliques_maxcliqPage, *cliques_contrasPage, *cliques_statsPage;
     QWidget *cliquesgraph_graphPage, *cliquesgraph_longestPage, *cliquesgraph_cherryPage, *cliquesgraph_unmergedPage;
     QWidget *uas_tablePage, *uas_corrPage, *uas_reproPage, *uas_reprographPage, *uas_realarcsPage, *uas_cumulPage;
+    // The result grids of the sections, cliques, path, correlations,
+    // reproducibility and real arcs, on their pages.
+    Tresultgrid *secsimGrid, *maxcliqGrid, *contrasGrid, *longestGrid, *cherryGrid, *unmergedGrid, *corrGrid,
+        *reproGrid, *realarcsGrid;
+    QCheckBox *maxcliq_dictCheck; // "Dictionary names" of "Maximal cliques"
+
+    // The dictionary of the sheet's datum file, read at the end of each
+    // completed run; empty without one.
+    std::vector<Tdictionaryentry> dictionary;
+    // The taxon grids, clique statistics, graphs and UA table, on their pages.
+    std::unique_ptr<Tuaresultpages> uapages;
+
+    // The grids' fillers, from the kept selection and the last completed run.
+    void fillsecsimgrid();
+    void maxcliqfillgrid(int32_t n);
+    void fillcontrasgrid();
+    void longestfillgrid();
+    void fillcherrygrid();
+    void fillunmergedgrid();
+    void fillcorrtable();
+    void uareprofillgrid();
+    void fillrealarcsgrid();
+    // The link of contradiction r (1-based in contralist): the details
+    // window, found or made, shows it.
+    void contrasGridCellAnchorClick(int r);
+
     // What Copy takes while `page`, a page of one of the tab widgets above,
     // is shown; a page without one copies nothing.
     void setsubpagecopy(QWidget *page, const Tcopysource &copy);
@@ -99,6 +128,8 @@ class TunitaryForm : public Tanalysisframe {
   private:
     // The run as the frame's task, to the unitary associations.
     void runua();
+    // The outputs of a completed run, in order.
+    void fillresults();
     QLabel *countlabel(Tuacount which) const;
     // Copy follows the shown page of each main tab.
     void subtabchanged();
