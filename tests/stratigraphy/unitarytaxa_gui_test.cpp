@@ -1,1 +1,372 @@
+// The Unitary Associations window's pages about taxa, clique statistics, the
+// graphs and the UA table, driven from the menu through Compute: the grids as
+// worked by hand, every check box and selector redrawing its graph, "Graph
+// settings" waiting for the first drawing, the UA table's options, "Save as
+// SVG" (valid XML, atomic, a golden file), Copy on every page and Print.
+//
+// The data: taxa A..D in five sections, youngest sample first,
+//   S1: a1 A, a2 C   S2: b1 D, b2 B   S3: c1 A B   S4: d1 C D   S5: e1 D, e2 A
+// A and B co-occur only in S3, C and D only in S4; C lies below A (S1), B
+// below D (S2) and A below D (S5), so C, A, D run upwards while C and D
+// co-occur; no pair is seen in both orders. The two
+// cliques {A, B} and {C, D} contradict each other with 1 and 2 pairs, a
+// weight of 1^2/2 = 0.5 for each.
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "graph/graphUnit.h"
+#include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "platform/resultgrid.h"
+#include "platform/windowhelpers.h"
+#include "stratigraphy/unitaryUnit.h"
+#include "stratigraphy/unitarypagesUnit.h"
+#include "stratigraphy/unitarytable.h"
+#include "support/analysiswindowfixture.h"
+#include "support/screenshot.h"
+
+namespace {
+
+using Trows = std::vector<std::vector<std::string>>;
+
+Trows gridrows(const Tresultgrid &g) {
+    Trows out;
+    for (int r = 0; r < g.rowcount(); ++r) {
+        out.emplace_back();
+        for (int c = 0; c < g.colcount(); ++c)
+            out.back().push_back(g.cells(c, r));
+    }
+    return out;
+}
+
+std::string readfile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The exit code of a tool on a file, or -1 when the tool is missing.
+int tool(const QString &program, const QStringList &args) {
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        return -1;
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return p.exitCode();
+}
+
+std::size_t objects(const Tplotpage &p) { return p.grc ? p.grc->grobjects.size() : 0; }
+
+class UnitaryTaxaWindowTest : public AnalysisWindowFixture<TunitaryForm> {
+  protected:
+    UnitaryTaxaWindowTest() : AnalysisWindowFixture("MenuItemUA") {}
+
+    TunitaryForm *openfive() {
+        const std::vector<std::tuple<const char *, const char *, const char *>> rows = {
+            {"a1", "S1", "1000"}, {"a2", "S1", "0010"}, {"b1", "S2", "0001"}, {"b2", "S2", "0100"},
+            {"c1", "S3", "1100"}, {"d1", "S4", "0011"}, {"e1", "S5", "0001"}, {"e2", "S5", "1000"}};
+        form->sheet.setcell(firstdatacol, typerow, "Group");
+        form->sheet.setcell(firstdatacol, colnamerow, "Section");
+        for (int j = 1; j <= 4; ++j)
+            form->sheet.setcell(firstdatacol + j, colnamerow, std::string(1, static_cast<char>('A' + j - 1)));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto &[name, section, cells] = rows[i];
+            const int row = firstdatarow + static_cast<int>(i);
+            form->sheet.setcell(namecol, row, name);
+            form->sheet.setcell(firstdatacol, row, section);
+            for (int j = 1; j <= 4; ++j)
+                form->sheet.setcell(firstdatacol + j, row, std::string(1, cells[j - 1]));
+        }
+        selectcells(firstdatacol, firstdatarow, firstdatacol + 4, firstdatarow + static_cast<int>(rows.size()) - 1);
+        return run();
+    }
+
+    static void show(TunitaryForm &w, TunitaryForm::Tmaintab main, QWidget *page) {
+        w.maintabs()->setCurrentIndex(main);
+        w.subtabs(main)->setCurrentWidget(page);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(UnitaryTaxaWindowTest, TaxaGridsStatisticsAndGraphsAfterCompute) {
+    Tdialogrecorder rec;
+    TunitaryForm *w = openfive();
+    ASSERT_NE(w, nullptr);
+    Tuaresultpages &p = *w->uapages;
+    // Before the first run no graph exists: settings wait, a resize draws
+    // nothing.
+    for (QPushButton *b : {p.graphsetButton1, p.graphsetButton2, p.graphsetButton3, p.graphsetButton4})
+        EXPECT_FALSE(b->isEnabled());
+    EXPECT_FALSE(p.uasaveButton->isEnabled());
+    w->resize(700, 560);
+    QApplication::processEvents();
+    EXPECT_EQ(p.plot1.grc, nullptr);
+
+    w->goButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    for (QPushButton *b : {p.graphsetButton1, p.graphsetButton2, p.graphsetButton3, p.graphsetButton4})
+        EXPECT_TRUE(b->isEnabled());
+    EXPECT_TRUE(p.uasaveButton->isEnabled());
+
+    EXPECT_EQ(gridrows(*p.cooccurGrid),
+              (Trows{{"Taxon 1", "Taxon 2", "Cooccurrences", "Superpositions", "Ratio", "FAD tax 1 (sol)"},
+                     {"B", "A", "1", "1", "1", "c1"},
+                     {"D", "C", "1", "1", "1", "d1"}}));
+    EXPECT_EQ(gridrows(*p.virtualedgesGrid), (Trows{{"Taxon 1", "Taxon 2", "Frequency"}}));
+    EXPECT_EQ(gridrows(*p.taxfreqGrid),
+              (Trows{{"Taxon", "Localities"}, {"A", "3"}, {"B", "2"}, {"C", "2"}, {"D", "3"}}));
+    const Trows stats = gridrows(*p.statsGrid);
+    ASSERT_EQ(stats.size(), 3u);
+    EXPECT_EQ(stats[0], (std::vector<std::string>{"Clique", "Z", "Zfrac", "D", "Dfrac", "V", "Vfrac", "C", "Cfrac"}));
+    for (int r : {1, 2}) {
+        EXPECT_EQ(stats[static_cast<std::size_t>(r)][1], "0");
+        EXPECT_EQ(stats[static_cast<std::size_t>(r)][5], "0");
+        EXPECT_EQ(stats[static_cast<std::size_t>(r)][7], "0.5");
+        EXPECT_EQ(stats[static_cast<std::size_t>(r)][8], "0.25");
+    }
+    // Distribution: the spin box up to N, the label naming the taxon.
+    EXPECT_EQ(p.taxdistribSpin->maximum(), 4);
+    EXPECT_EQ(p.taxLabel2->text().toStdString(), "A");
+    p.taxdistribSpin->setValue(3);
+    EXPECT_EQ(p.taxLabel2->text().toStdString(), "C");
+    EXPECT_EQ(p.taxLabel3->text().toStdString(), "");
+    const int u = static_cast<int>(w->uadata.BGI.size());
+    EXPECT_EQ(p.distributionGrid->rowcount(), u + 1);
+    EXPECT_EQ(p.distributionGrid->colcount(), 6);
+    EXPECT_EQ(gridrows(*p.diachronGrid).size(), 5u);
+
+    // The biostratigraphic graph: 4 labels and the two co-occurrences;
+    // superpositions C-A, B-D, A-D add two halves each.
+    EXPECT_EQ(objects(p.plot3), 6u);
+    p.biostratarcCheck->setChecked(true);
+    EXPECT_EQ(objects(p.plot3), 12u);
+    p.biostratCombo->setCurrentIndex(1); // A: B-A, and the halves of C-A and A-D
+    EXPECT_EQ(objects(p.plot3), 9u);
+    p.biostratCombo->setCurrentIndex(0);
+    EXPECT_EQ(objects(p.plot3), 12u);
+    p.biostratedgeCheck->setChecked(false);
+    p.biostratarcCheck->setChecked(false);
+    EXPECT_EQ(objects(p.plot3), 4u);
+    p.biostratcycleCheck->setChecked(true); // no cycle
+    EXPECT_EQ(objects(p.plot3), 4u);
+    // C below A below D while C and D co-occur: the line D-C and the halves
+    // of C-A and A-D in purple.
+    p.biostrats3Check->setChecked(true);
+    EXPECT_EQ(objects(p.plot3), 9u);
+    EXPECT_EQ(p.plot3.grc->grobjects[4].Color, 0xFF800080u);
+    p.biostratlabelCheck->setChecked(true);
+    EXPECT_EQ(p.plot3.grc->grobjects[0].text, "A");
+
+    // The graph of cliques: two labels and the contradicted superposition.
+    EXPECT_GT(objects(p.plot1), 2u);
+    p.contraCheck->setChecked(false);
+    EXPECT_EQ(objects(p.plot1), 2u);
+    p.contraCheck->setChecked(true);
+    const std::size_t all = objects(p.plot1);
+    p.maxcliqCombo->setCurrentIndex(2);
+    EXPECT_EQ(objects(p.plot1), all);
+    EXPECT_EQ(p.maxcliqCombo->count(), 3);
+    for (QCheckBox *c : {p.hardCheck, p.noncontraCheck, p.cycleCheck})
+        c->toggle();
+    EXPECT_GE(objects(p.plot1), all);
+
+    // Reproducibility: one label per UA without the lines.
+    p.reprosuperCheck->setChecked(false);
+    p.repromergeCheck->setChecked(false);
+    EXPECT_EQ(objects(p.plot2), static_cast<std::size_t>(u));
+    p.reprosuperCheck->setChecked(true);
+    p.repromergeCheck->setChecked(true);
+    EXPECT_GE(objects(p.plot2), static_cast<std::size_t>(u));
+    // Cumulative: a dot per UA, its axes titled.
+    EXPECT_EQ(objects(p.plot4), static_cast<std::size_t>(u));
+    EXPECT_EQ(p.plot4.grc->xlabeltext, "Cumulated FADs");
+    EXPECT_EQ(p.plot4.grc->ylabeltext, "Cumulated LADs");
+
+    for (auto [main, page, name] :
+         {std::tuple{TunitaryForm::taxamain, w->taxa_biostratPage, "unitary_biostrat_graph.png"},
+          {TunitaryForm::cliquesgraphmain, w->cliquesgraph_graphPage, "unitary_cliques_graph.png"},
+          {TunitaryForm::uasmain, w->uas_reprographPage, "unitary_repro_graph.png"},
+          {TunitaryForm::uasmain, w->uas_cumulPage, "unitary_cumulative.png"},
+          {TunitaryForm::uasmain, w->uas_tablePage, "unitary_ua_table.png"}}) {
+        show(*w, main, page);
+        keepscreenshot(*w, name);
+    }
+    // The graphs hold more than white.
+    for (Tplotpage *plot : {&p.plot1, &p.plot2, &p.plot3, &p.plot4}) {
+        const QImage img = plot->bitmap.convertToFormat(QImage::Format_RGB32);
+        int dark = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                dark += qGray(img.pixel(x, y)) < 128;
+        EXPECT_GT(dark, 20);
+    }
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+TEST_F(UnitaryTaxaWindowTest, UATableOptionsSaveCopyAndPrint) {
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    TunitaryForm *w = openfive();
+    ASSERT_NE(w, nullptr);
+    Tuaresultpages &p = *w->uapages;
+    w->goButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    const int u = static_cast<int>(w->uadata.BGI.size());
+    ASSERT_GE(u, 1);
+    ASSERT_EQ(p.uaGrid->rowcount(), u + 1);
+    ASSERT_EQ(p.uaGrid->colcount(), 7);
+    EXPECT_EQ(p.uaGrid->cells(0, 0), "UA");
+    EXPECT_EQ(p.uaGrid->cells(1, 0), "N");
+    EXPECT_EQ(p.uaGrid->cells(2, 0), "D");
+    EXPECT_EQ(p.uaGrid->cells(0, u), "1");
+    EXPECT_EQ(p.uaGrid->cells(2, u), "");
+    // No dictionary: "Dictionary names" off and disabled.
+    EXPECT_FALSE(p.dictCheck->isEnabled());
+    // "Sort taxa" off: the selection's order; on again and off again.
+    p.sortCheck->setChecked(false);
+    std::vector<std::string> titles;
+    for (int c = 3; c < 7; ++c)
+        titles.push_back(p.uaGrid->cells(c, 0));
+    EXPECT_EQ(titles, (std::vector<std::string>{"A", "B", "C", "D"}));
+    const std::string unsorted = gridtotext(*p.uaGrid);
+    p.sortCheck->setChecked(true);
+    p.sortCheck->setChecked(false);
+    EXPECT_EQ(gridtotext(*p.uaGrid), unsorted);
+    // "Discontinuities" and "Transpose" change no text.
+    p.observedCheck->setChecked(true);
+    p.transposeCheck->setChecked(true);
+    EXPECT_EQ(gridtotext(*p.uaGrid), unsorted);
+
+    // Save as SVG: valid XML; a failed save keeps the old file and says why.
+    QTemporaryDir dir;
+    const std::string svg = dir.filePath("table.svg").toStdString();
+    files.queue(Tfilechoice{svg});
+    p.uasaveButton->click();
+    ASSERT_EQ(files.asked().size(), 1u);
+    EXPECT_TRUE(files.asked()[0].save);
+    EXPECT_EQ(files.asked()[0].request.filters[0].description, "SVG (*.svg)");
+    const std::string written = readfile(svg);
+    EXPECT_EQ(written, uatablesvg(p.uatable, true));
+    EXPECT_EQ(written.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\"", 0), 0u);
+    if (tool("xmllint", {"--noout", QString::fromStdString(svg)}) >= 0)
+        EXPECT_EQ(tool("xmllint", {"--noout", QString::fromStdString(svg)}), 0);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    files.queue(Tfilechoice{dir.filePath("missing/table.svg").toStdString()});
+    p.uasaveButton->click();
+    EXPECT_EQ(rec.errors().size(), 1u);
+    EXPECT_EQ(readfile(svg), written);
+    files.queue(std::nullopt);
+    p.uasaveButton->click();
+    EXPECT_EQ(readfile(svg), written);
+
+    // Copy: a grid as its text, a graph as its bitmap, "Run" nothing.
+    struct Tcase {
+        TunitaryForm::Tmaintab main;
+        QWidget *page;
+        Tresultgrid *grid;
+        Tplotpage *plot;
+    };
+    const Tcase cases[] = {{TunitaryForm::taxamain, w->taxa_biostratPage, nullptr, &p.plot3},
+                           {TunitaryForm::taxamain, w->taxa_cooccurPage, p.cooccurGrid, nullptr},
+                           {TunitaryForm::taxamain, w->taxa_virtualedgesPage, p.virtualedgesGrid, nullptr},
+                           {TunitaryForm::taxamain, w->taxa_frequencyPage, p.taxfreqGrid, nullptr},
+                           {TunitaryForm::taxamain, w->taxa_distributionPage, p.distributionGrid, nullptr},
+                           {TunitaryForm::taxamain, w->taxa_diachronPage, p.diachronGrid, nullptr},
+                           {TunitaryForm::cliquesmain, w->cliques_statsPage, p.statsGrid, nullptr},
+                           {TunitaryForm::cliquesgraphmain, w->cliquesgraph_graphPage, nullptr, &p.plot1},
+                           {TunitaryForm::uasmain, w->uas_tablePage, p.uaGrid, nullptr},
+                           {TunitaryForm::uasmain, w->uas_reprographPage, nullptr, &p.plot2},
+                           {TunitaryForm::uasmain, w->uas_cumulPage, nullptr, &p.plot4}};
+    for (const Tcase &c : cases) {
+        show(*w, c.main, c.page);
+        QApplication::clipboard()->clear();
+        w->copyButton->click();
+        if (c.grid)
+            EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(*c.grid));
+        else
+            EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+                      c.plot->bitmap.convertToFormat(QImage::Format_RGB32));
+    }
+    w->maintabs()->setCurrentIndex(TunitaryForm::controlmain);
+    w->controlTabs->setCurrentIndex(0);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    w->copyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before"));
+
+    // Print: the whole window on a PDF page.
+    show(*w, TunitaryForm::uasmain, w->uas_tablePage);
+    const QString pdf = dir.filePath("page.pdf");
+    {
+        Tprinttopdf printer(pdf.toStdString());
+        w->printButton->click();
+        EXPECT_EQ(printer.asked, 1);
+    }
+    ASSERT_TRUE(QFile::exists(pdf));
+    if (tool("qpdf", {"--check", pdf}) >= 0)
+        EXPECT_EQ(tool("qpdf", {"--check", pdf}), 0);
+}
+
+// ---------------------------------------------------------------- the SVG file
+
+// A table of the codes given, taxon x titled titles[x-1], unsorted.
+Tuatable tableof(const std::vector<std::vector<int32_t>> &codes, const std::vector<std::string> &titles) {
+    Tunitarydata d;
+    d.uaM = static_cast<int32_t>(codes.size());
+    d.uaN = static_cast<int32_t>(codes[0].size());
+    d.uar2 = TarrayII(d.uaM + 1, d.uaN + 1);
+    for (int32_t u = 1; u <= d.uaM; ++u)
+        for (int32_t x = 1; x <= d.uaN; ++x)
+            d.uar2[u][x] = codes[static_cast<std::size_t>(u - 1)][static_cast<std::size_t>(x - 1)];
+    Tuatableoptions o;
+    o.sort = false;
+    return drawuatable(d, titles, {}, o);
+}
+
+TEST(UnitaryTableSvg, LayoutGoldenFileAndEscapedNames) {
+    // 3 taxa, 2 UAs: W = 20*3 + 110 = 170, H = 20*3 + 80 = 140; taxon 1 in
+    // the top row (UA 2) at x = 20 + 92, y = 20 + 82.
+    const Tuatable t = tableof({{2, 1, 3}, {2, 0, 3}}, {"a<b", "c&d", "\xC3\xA9t\xC3\xA9"});
+    const std::string plain = uatablesvg(t, false), crossed = uatablesvg(t, true);
+    EXPECT_NE(plain.find("viewBox=\"0 0 170 140\""), std::string::npos);
+    EXPECT_NE(plain.find("<rect x=\"112\" y=\"102\" width=\"16\" height=\"16\" fill=\"black\" stroke=\"none\" />\r\n"),
+              std::string::npos);
+    EXPECT_NE(plain.find("fill=\"gray\""), std::string::npos);
+    EXPECT_NE(crossed.find("<line x1=\"152\" y1=\"102\" x2=\"168\" y2=\"118\" stroke-width=\"1\" stroke=\"black\" />"),
+              std::string::npos);
+    EXPECT_NE(plain.find(">a&#60;b</text>"), std::string::npos);
+    EXPECT_NE(plain.find(">c&#38;d</text>"), std::string::npos);
+
+    const std::filesystem::path golden = std::filesystem::path(__FILE__).parent_path() / "golden" / "uatable.svg";
+    if (qEnvironmentVariableIsSet("ZORV_UPDATE_GOLDEN")) {
+        std::ofstream(golden, std::ios::binary) << crossed;
+    }
+    EXPECT_EQ(crossed, readfile(golden.string()));
+
+    QTemporaryDir dir;
+    for (const std::string &text : {plain, crossed}) {
+        const std::string path = dir.filePath("t.svg").toStdString();
+        std::ofstream(path, std::ios::binary) << text;
+        if (tool("xmllint", {"--noout", QString::fromStdString(path)}) >= 0)
+            EXPECT_EQ(tool("xmllint", {"--noout", QString::fromStdString(path)}), 0);
+    }
+}
+
+} // namespace
