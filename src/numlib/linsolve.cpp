@@ -232,9 +232,17 @@ double pivotfloor(const TarrayDD &a, int n) {
     return n * DBL_EPSILON * big;
 }
 
+// Every step of the elimination ends at a barrier, so a thread is worth its
+// place only with some 10^5 operations of its own in each step (a matrix of
+// a few hundred rows stays on one thread, which the vectorised rows make
+// quick), and only on a core that other work leaves free: a team member
+// waiting for a busy core stalls every step.
 int gaussthreads(int n, int m, int threads) {
-    if (threads <= 0)
-        threads = threadsfor(static_cast<double>(n) * n * (n + m), 1.0e6);
+    if (threads <= 0) {
+        threads = threadsfor(static_cast<double>(n) * (n + m), 1.0e5);
+        if (threads > 1)
+            threads = std::min(threads, idlecores());
+    }
     return std::clamp(threads, 1, n);
 }
 
