@@ -144,15 +144,19 @@ void TscriptoutputForm::drawline(double x1, double y1, double x2, double y2, TAl
     addline(*plot.grc, x1, y1, x2, y2, 1, color, TStrokeDash::Solid, -1);
 }
 
+// A point with a missing coordinate is left out, as the lines leave out
+// theirs: drawn at 2147483647 it would stretch the axes over nothing.
 void TscriptoutputForm::drawpoints(const std::vector<double> &x, const std::vector<double> &y, TAlphaColor color) {
     for (size_t i = 0; i < x.size(); ++i)
-        adddot(*plot.grc, x[i], y[i], 1, color);
+        if (isknown(x[i]) && isknown(y[i]))
+            adddot(*plot.grc, x[i], y[i], 1, color);
 }
 
 void TscriptoutputForm::drawsymbols(const std::vector<double> &x, const std::vector<double> &y, TAlphaColor color,
                                     const std::string &symbol) {
     for (size_t i = 0; i < x.size(); ++i)
-        addsymbol(*plot.grc, x[i], y[i], 1, symbol, color);
+        if (isknown(x[i]) && isknown(y[i]))
+            addsymbol(*plot.grc, x[i], y[i], 1, symbol, color);
 }
 
 void TscriptoutputForm::drawtext(double x, double y, const std::string &text, TAlphaColor color) {
