@@ -22,11 +22,11 @@ invisible(enableJIT(0))
 updates2 <- eval(parse(text = deparse(updates))); fill2 <- eval(parse(text = deparse(fill)))
 cat(sprintf("interpreted:   updates %.3f s, fill %.3f s\n", time3(updates2), time3(fill2)))
 
-# inv and svd of the benchmark's matrices, a[i, j] = sin(1.37 (1000 i + j))
+# inv and svd of the benchmark's matrices, a[i, j] = sin(1.37 i j)
 # (plus 300 on the diagonal of the one inverted):
 # solve(A) and svd(A, nv = ncol(A)), then without U (nu = 0)
 mk <- function(m, n, diagonal) {
-  a <- outer(1:m, 1:n, function(i, j) sin(1.37 * (1000 * i + j)))
+  a <- outer(1:m, 1:n, function(i, j) sin(1.37 * i * j))
   a + diagonal * (row(a) == col(a))
 }
 A <- mk(300, 300, 300); S <- mk(1000, 200, 0)

@@ -81,16 +81,16 @@ void BM_ScriptMatrixFill(benchmark::State &state) {
 }
 BENCHMARK(BM_ScriptMatrixFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The matrix of the anchor: a[i, j] = sin(1.37 (1000 i + j)), plus n on the
-// diagonal when it is to be inverted (well conditioned, like a covariance
-// matrix).
+// The matrix of the anchor: a[i, j] = sin(1.37 i j), of full rank, plus
+// `diagonal` on the diagonal of the one inverted (well conditioned, like a
+// covariance matrix).
 Tscriptvalue benchmatrix(int m, int n, double diagonal) {
     Tscriptvalue a = Tscriptvalue::makearray(m, n);
     auto &items = a.mutablearray().items;
     for (int i = 1; i <= m; ++i)
         for (int j = 1; j <= n; ++j)
             items[size_t(i - 1) * n + (j - 1)] =
-                Tscriptvalue::fromreal(std::sin(1.37 * (1000.0 * i + j)) + (i == j ? diagonal : 0.0));
+                Tscriptvalue::fromreal(std::sin(1.37 * i * j) + (i == j ? diagonal : 0.0));
     return a;
 }
 
