@@ -464,12 +464,18 @@ Tuagrid realarcsgrid(const Tunitarydata &d, int32_t n) {
         setofbyte16 onlylower, onlyupper;
         subtractsets(onlylower, lower, upper);
         subtractsets(onlyupper, upper, lower);
+        // Only the taxa that differ are paired: few, next to all N.
+        std::vector<int32_t> below, above;
+        for (int32_t t = 1; t <= n; ++t) {
+            if (inbigset(t, onlylower))
+                below.push_back(t);
+            if (inbigset(t, onlyupper))
+                above.push_back(t);
+        }
         int64_t freq = 0;
-        for (int32_t a = 1; a <= n; ++a)
-            if (inbigset(a, onlylower))
-                for (int32_t b = 1; b <= n; ++b)
-                    if (inbigset(b, onlyupper) && d.BGD[a][b] > 0)
-                        ++freq;
+        for (int32_t a : below)
+            for (int32_t b : above)
+                freq += d.BGD[a][b] > 0;
         g.rows[static_cast<std::size_t>(u - i)] = {urnum(i + 1), urnum(i), urnum(freq)};
     }
     return g;
