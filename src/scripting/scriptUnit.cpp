@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -343,6 +344,9 @@ TscriptForm::TscriptForm(std::unique_ptr<Tscripthost> host)
     connect(redoSpeedButton, &QToolButton::clicked, this, &TscriptForm::redoSpeedButtonClick);
     connect(closeSpeedButton, &QToolButton::clicked, this, &TscriptForm::closeSpeedButtonClick);
     connect(TMSFMXMemo1, &Tscripteditor::escapepressed, this, &TscriptForm::stopSpeedButtonClick);
+    stoprepeat_ = new QTimer(this);
+    stoprepeat_->setInterval(20);
+    connect(stoprepeat_, &QTimer::timeout, this, [this] { Scripter.stop(); });
 
     registerscriptroutines(Scripter, *host_);
 }
@@ -350,9 +354,10 @@ TscriptForm::TscriptForm(std::unique_ptr<Tscripthost> host)
 TscriptForm::~TscriptForm() {
     // The engine is a member: a run still going must end before it goes.
     closing_ = true;
-    Scripter.stop();
-    while (workerbusy_->load())
+    while (workerbusy_->load()) {
+        Scripter.stop();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
 }
 
 void TscriptForm::execute() {
@@ -402,6 +407,7 @@ void TscriptForm::endrun(bool ok, const std::string &failure) {
     else
         host_->redrawgraphic();
     host_->releaseselection();
+    stoprepeat_->stop();
     setrunning(false);
     emit runfinished();
 }
@@ -413,8 +419,10 @@ void TscriptForm::reporterror(const Tscripterror &e) {
 }
 
 void TscriptForm::stopSpeedButtonClick() {
-    if (running_)
-        Scripter.stop();
+    if (!running_)
+        return;
+    Scripter.stop();
+    stoprepeat_->start();
 }
 
 void TscriptForm::stopandwait() {
@@ -422,7 +430,7 @@ void TscriptForm::stopandwait() {
         return;
     QEventLoop loop;
     connect(this, &TscriptForm::runfinished, &loop, &QEventLoop::quit);
-    Scripter.stop();
+    stopSpeedButtonClick();
     loop.exec();
 }
 

@@ -24,6 +24,7 @@
 #include "scripting/scriptengine.h"
 
 class QFrame;
+class QTimer;
 class QToolButton;
 class Tscripthost;
 
@@ -120,6 +121,10 @@ class TscriptForm : public Tform {
 
     std::unique_ptr<Tscripthost> host_;
     bool running_ = false;
+    // The engine forgets a stop request made before its run begins, and the
+    // run's thread may begin after Stop: the request is repeated until the
+    // run has ended.
+    QTimer *stoprepeat_;
     bool closing_ = false;
     // Set by the worker while the engine runs, cleared as it leaves.
     std::shared_ptr<std::atomic<bool>> workerbusy_;

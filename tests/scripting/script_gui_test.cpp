@@ -305,6 +305,30 @@ TEST_F(ScriptWindowTest, QuittingDuringARunStopsItThenAsks) {
     EXPECT_TRUE(w->runSpeedButton->isEnabled());
 }
 
+// Stop given at once after Run, before the script's thread has begun, still
+// ends the run (a request made before the engine starts must not be lost).
+TEST_F(ScriptWindowTest, StopRightAfterRunIsNotLost) {
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        rec.clear();
+        w->TMSFMXMemo1->setPlainText(QStringLiteral("while true do ;"));
+        // A rescue, so that a lost request fails the test instead of hanging it.
+        QTimer rescue;
+        rescue.setInterval(3000);
+        QObject::connect(&rescue, &QTimer::timeout, w, [w] { w->Scripter.stop(); });
+        rescue.start();
+        QElapsedTimer clock;
+        clock.start();
+        w->runSpeedButton->click();
+        w->stopandwait();
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_FALSE(w->running());
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"Script stopped; Line 1"});
+    }
+}
+
 // Files in the program's text encoding: read as UTF-8 (with or without a
 // byte-order mark), else Windows-1252; written in Windows-1252 when every
 // character fits, else UTF-8 with a byte-order mark; each line ended by
