@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "numlib/distanceindex.h"
@@ -327,7 +328,9 @@ namespace {
 
 // The distances of the pairs of X0 in pair-list order into dist1 and rbdwk;
 // per pair the same sum over the axes in the same order as the full matrix.
-void pairdistances(Tnmdsstate &s) {
+// Returns the smallest and the largest (a NaN may go unseen).
+std::pair<double, double> pairdistances(Tnmdsstate &s) {
+    double smallest = HUGE_VAL, largest = 0.0;
     const int N = s.N, p = s.p;
     double *d = s.dist1.data() + 1;
     for (int i = 0; i < N - 1; ++i) {
@@ -346,35 +349,40 @@ void pairdistances(Tnmdsstate &s) {
                     d[t] += e * e;
                 }
         }
-        for (int t = 0; t < len; ++t)
+        for (int t = 0; t < len; ++t) {
             d[t] = std::sqrt(d[t]);
+            smallest = std::min(smallest, d[t]);
+            largest = std::max(largest, d[t]);
+        }
         d += len;
     }
     std::copy(s.dist1.data() + 1, s.dist1.data() + 1 + s.ntbnd, s.rbdwk.data() + 1);
+    return {smallest, largest};
 }
 
-// Sorts a[0..T-1] by the keys (bits(v) - low) >> shift, 22 bits or fewer,
-// least significant 11 bits first (a stable pass each); returns the buffer (a
-// or b) that holds the result.
-Tsortitem *bucketsort(Tsortitem *a, Tsortitem *b, std::size_t T, uint64_t low, int shift, std::vector<int> &count) {
-    constexpr int bits = 11, buckets = 1 << bits;
-    count.assign(2 * (buckets + 1), 0);
-    int *c0 = count.data(), *c1 = count.data() + buckets + 1;
-    auto key = [low, shift](double v) { return static_cast<uint32_t>((std::bit_cast<uint64_t>(v) - low) >> shift); };
-    for (std::size_t k = 0; k < T; ++k) {
-        const uint32_t q = key(a[k].v);
-        ++c0[(q & (buckets - 1)) + 1];
-        ++c1[(q >> bits) + 1];
-    }
+// The keys of the order: (bits(v) - low) >> shift, 22 bits or fewer (a
+// non-negative double orders as its bit pattern).
+struct Tbucketkey {
+    uint64_t low;
+    int shift;
+    uint32_t operator()(double v) const { return static_cast<uint32_t>((std::bit_cast<uint64_t>(v) - low) >> shift); }
+};
+constexpr int bucketbits = 11, buckets = 1 << bucketbits;
+
+// Sorts a[0..T-1] by key, least significant 11 bits first (a stable pass
+// each), from the counts of both digits that the caller made (count[0..2048]
+// and count[2049..4097], each shifted up by one); returns the buffer (a or b)
+// that holds the result.
+Tsortitem *bucketsort(Tsortitem *a, Tsortitem *b, std::size_t T, Tbucketkey key, int *count) {
     for (int p = 0; p < 2; ++p) {
-        int *c = p == 0 ? c0 : c1;
+        int *c = count + p * (buckets + 1);
         if (static_cast<std::size_t>(*std::max_element(c + 1, c + buckets + 1)) == T)
             continue; // these bits are the same in every key
         for (int d = 1; d <= buckets; ++d)
             c[d] += c[d - 1];
         for (std::size_t k = 0; k < T; ++k) {
             const uint32_t q = key(a[k].v);
-            b[c[p == 0 ? q & (buckets - 1) : q >> bits]++] = a[k];
+            b[c[p == 0 ? q & (buckets - 1) : q >> bucketbits]++] = a[k];
         }
         std::swap(a, b);
     }
@@ -402,10 +410,11 @@ bool insertionsort(Tsortitem *a, std::size_t T, std::size_t limit) {
     return true;
 }
 
-// The order of the distances rbdwk[1..T] into iperm, as SPSORT with KFLAG 1
-// gives it (see nmdsiterate), and the residuals of that order (fcal's,
-// reading the target ranges that travel with the pairs).
-void rankdistances(Tnmdsstate &s) {
+// The order of the distances rbdwk[1..T] (smallest and largest as given)
+// into iperm, as SPSORT with KFLAG 1 gives it (see nmdsiterate), and the
+// residuals of that order (fcal's, reading the target ranges that travel with
+// the pairs).
+void rankdistances(Tnmdsstate &s, double smallest, double largest) {
     const int T = s.ntbnd;
     if (T < 1)
         return;
@@ -413,40 +422,45 @@ void rankdistances(Tnmdsstate &s) {
     Tsortitem *a = s.sortwork.data() + 1, *b = s.sortwork2.data() + 1;
     const double *d = s.rbdwk.data();
     const Tnmdsstate::Trange *target = s.target.data();
-    bool ordinary = true;
-    uint64_t low = ~uint64_t{0}, high = 0;
-    for (std::size_t k = 1; k <= uT; ++k) {
-        const double v = d[k];
-        ordinary = ordinary && v >= 0.0; // false for a NaN too
-        const uint64_t u = std::bit_cast<uint64_t>(v);
-        low = std::min(low, u);
-        high = std::max(high, u);
-        a[k - 1] = {v, static_cast<int32_t>(k), target[k].a};
-    }
-    bool ties = !ordinary;
+    bool ordinary = smallest >= 0.0;
+    bool ties = false;
     if (ordinary) {
-        const int shift = std::max(0, static_cast<int>(std::bit_width(high - low)) - 22);
-        a = bucketsort(a, b, uT, low, shift, s.radixcount);
-        if (!insertionsort(a, uT, 8 * uT))
-            std::sort(a, a + uT, [](const Tsortitem &x, const Tsortitem &y) { return x.v < y.v; });
-        for (std::size_t k = 0; k + 1 < uT && !ties; ++k)
-            ties = a[k].v == a[k + 1].v;
+        const uint64_t low = std::bit_cast<uint64_t>(smallest);
+        const int width = static_cast<int>(std::bit_width(std::bit_cast<uint64_t>(largest) - low));
+        const Tbucketkey key{low, std::max(0, width - 2 * bucketbits)};
+        s.radixcount.assign(2 * (buckets + 1), 0);
+        int *c0 = s.radixcount.data(), *c1 = c0 + buckets + 1;
+        for (std::size_t k = 1; k <= uT; ++k) {
+            const double v = d[k];
+            ordinary = ordinary && v >= 0.0; // false for a NaN too
+            a[k - 1] = {v, static_cast<int32_t>(k), target[k].a};
+            // (A NaN's key would fall outside the counts; it is never sorted.)
+            const uint32_t q = std::min(key(v), (uint32_t{1} << 2 * bucketbits) - 1);
+            ++c0[(q & (buckets - 1)) + 1];
+            ++c1[(q >> bucketbits) + 1];
+        }
+        if (ordinary) {
+            a = bucketsort(a, b, uT, key, c0);
+            if (!insertionsort(a, uT, 8 * uT))
+                std::sort(a, a + uT, [](const Tsortitem &x, const Tsortitem &y) { return x.v < y.v; });
+            // a - o below the range, b - o above it, 0 inside: as one sum
+            // without branches, since whether a pair hits its range is a coin
+            // toss. Undone below if two distances tie.
+            int32_t *iperm = s.iperm.data();
+            int32_t *rf = s.rf.data();
+            for (std::size_t o = 0; o < uT; ++o) {
+                const int32_t k = a[o].i, lo = a[o].a, rank = static_cast<int32_t>(o + 1);
+                iperm[rank] = k;
+                const int32_t hi = s.singleranks ? lo : target[k].b;
+                rf[k] = std::max(lo - rank, 0) + std::min(hi - rank, 0);
+                ties = ties || (o > 0 && a[o].v == a[o - 1].v);
+            }
+        }
     }
-    if (ties) {
+    if (!ordinary || ties) {
         int ier = 0;
         SPSORT(s.rbdwk, T, s.iperm, 1, ier, 1, s.sortwork);
         fcal(s);
-        return;
-    }
-    // a - o below the range, b - o above it, 0 inside: as one sum without
-    // branches, since whether a pair hits its range is a coin toss.
-    int32_t *iperm = s.iperm.data();
-    int32_t *rf = s.rf.data();
-    for (std::size_t o = 0; o < uT; ++o) {
-        const int32_t k = a[o].i, lo = a[o].a, rank = static_cast<int32_t>(o + 1);
-        iperm[rank] = k;
-        const int32_t hi = s.singleranks ? lo : target[k].b;
-        rf[k] = std::max(lo - rank, 0) + std::min(hi - rank, 0);
     }
 }
 
@@ -524,8 +538,8 @@ double nmdsiterate(Tnmdsstate &s) {
     for (int k = 0; k < p; ++k)
         for (int i = 0; i < N; ++i)
             s.X0[k][i] = s.X[k][i];
-    pairdistances(s);
-    rankdistances(s);
+    const auto [smallest, largest] = pairdistances(s);
+    rankdistances(s, smallest, largest);
     return std::sqrt(move(s)) / N;
 }
 
