@@ -23,6 +23,7 @@
 #include <QTabWidget>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -300,28 +301,36 @@ TEST_F(UnitaryResultsWindowTest, GridsAfterARun) {
     show(*w, TunitaryForm::cliquesgraphmain, w->cliquesgraph_cherryPage);
     EXPECT_EQ(copied(w->copyButton), "\t\r\n");
 
-    // The UAs and the samples fitting them.
+    // The UAs: C, seen below A against the cliques' order, joins A and B
+    // in UA 1 {A, B, C}; UA 2 is {C, D}. Each sample fits the UAs holding
+    // its taxa; a2 {C} fits both.
+    ASSERT_EQ(w->uadata.BGI.size(), 2u);
     show(*w, TunitaryForm::uasmain, w->uas_corrPage);
-    const Trows corr = gridrows(*w->corrGrid);
-    ASSERT_EQ(corr.size(), 9u);
-    EXPECT_EQ(corr[0], (std::vector<std::string>{"Section", "Level", "First UA", "Last UA"}));
+    EXPECT_EQ(gridrows(*w->corrGrid), (Trows{{"Section", "Level", "First UA", "Last UA"},
+                                             {"S1", "a1", "1", "1"},
+                                             {"S1", "a2", "1", "2"},
+                                             {"S2", "b1", "2", "2"},
+                                             {"S2", "b2", "1", "1"},
+                                             {"S3", "c1", "1", "1"},
+                                             {"S4", "d1", "2", "2"},
+                                             {"S5", "e1", "2", "2"},
+                                             {"S5", "e2", "1", "1"}}));
     EXPECT_EQ(copied(w->copyButton), gridtotext(*w->corrGrid));
-    const std::size_t u = w->uadata.BGI.size();
+    // Reproducibility, UA 2 on top: in S1 a2's range 1-2 holds the accepted
+    // UA 1 and is rejected, so UA 2 stays 0 there.
     show(*w, TunitaryForm::uasmain, w->uas_reproPage);
-    ASSERT_EQ(w->reproGrid->rowcount(), static_cast<int>(u) + 1);
-    EXPECT_EQ(w->reproGrid->colcount(), 6);
-    EXPECT_EQ(gridrows(*w->reproGrid)[0], (std::vector<std::string>{"", "1", "2", "3", "4", "5"}));
-    for (int r = 1; r <= static_cast<int>(u); ++r)
-        for (int c = 1; c <= 5; ++c) {
-            const std::string t = w->reproGrid->cells(c, r);
-            const TAlphaColor expected = t == "2" ? 0xFF000000u : t == "1" ? 0xFF808080u : 0xFFFFFFFFu;
-            EXPECT_EQ(w->reproGrid->codecolor(c, r), expected) << c << "," << r;
-        }
-    EXPECT_EQ(w->reproGrid->codecolor(0, 1), 0u);
+    EXPECT_EQ(gridrows(*w->reproGrid),
+              (Trows{{"", "1", "2", "3", "4", "5"}, {"2", "0", "2", "0", "2", "2"}, {"1", "2", "2", "2", "0", "2"}}));
+    const std::tuple<int, int, TAlphaColor> colours[] = {{1, 1, 0xFFFFFFFFu}, {2, 1, 0xFF000000u},
+                                                         {1, 2, 0xFF000000u}, {4, 2, 0xFFFFFFFFu},
+                                                         {0, 1, 0u},          {1, 0, 0u}};
+    for (auto [c, r, colour] : colours)
+        EXPECT_EQ(w->reproGrid->codecolor(c, r), colour) << c << "," << r;
     EXPECT_EQ(copied(w->copyButton), gridtotext(*w->reproGrid));
+    // Real arcs: A and B only in UA 1, D only in UA 2; A below D (S5) and B
+    // below D (S2).
     show(*w, TunitaryForm::uasmain, w->uas_realarcsPage);
-    EXPECT_EQ(w->realarcsGrid->rowcount(), static_cast<int>(u));
-    EXPECT_EQ(gridrows(*w->realarcsGrid)[0], (std::vector<std::string>{"UA above", "UA below", "Frequency"}));
+    EXPECT_EQ(gridrows(*w->realarcsGrid), (Trows{{"UA above", "UA below", "Frequency"}, {"2", "1", "2"}}));
     EXPECT_EQ(copied(w->copyButton), gridtotext(*w->realarcsGrid));
 
     // A new selection takes the old run's grids away.
