@@ -254,6 +254,34 @@ TEST_F(UnitaryTaxaWindowTest, UATableOptionsSaveCopyAndPrint) {
     p.observedCheck->setChecked(true);
     p.transposeCheck->setChecked(true);
     EXPECT_EQ(gridtotext(*p.uaGrid), unsorted);
+    // A code-3 cell (UA 1, taxon A, bottom row): white with a cross under
+    // "Discontinuities", black without; counted in N either way.
+    show(*w, TunitaryForm::uasmain, w->uas_tablePage);
+    w->uadata.uar2[1][1] = 3;
+    p.drawUAtable();
+    QApplication::processEvents();
+    const QRect cell = p.uaGrid->visualRect(p.uaGrid->model()->index(u, 3));
+    auto pixel = [&](int dx, int dy) {
+        const QImage img = p.uaGrid->viewport()->grab().toImage();
+        return qGray(img.pixel(cell.left() + dx, cell.top() + dy));
+    };
+    EXPECT_GT(pixel(cell.width() / 2 + 3, cell.height() / 2 - 5), 200);
+    EXPECT_LT(pixel(cell.width() / 2, cell.height() / 2), 100);
+    EXPECT_EQ(p.uaGrid->cells(1, u), "3");
+    p.observedCheck->setChecked(false);
+    QApplication::processEvents();
+    EXPECT_LT(pixel(cell.width() / 2 + 3, cell.height() / 2 - 5), 100);
+    EXPECT_EQ(gridtotext(*p.uaGrid), unsorted);
+    // With a dictionary: "Dictionary names" enabled, the names in the
+    // titles, the title row 128 high.
+    EXPECT_EQ(p.uaGrid->rowHeight(0), 80);
+    w->dictionary = {{"B", "Bolivina"}};
+    p.drawUAtable();
+    ASSERT_TRUE(p.dictCheck->isEnabled());
+    p.dictCheck->setChecked(true);
+    EXPECT_EQ(p.uaGrid->rowHeight(0), 128);
+    EXPECT_EQ(p.uaGrid->cells(4, 0), "Bolivina");
+    p.dictCheck->setChecked(false);
 
     // Save as SVG: valid XML; a failed save keeps the old file and says why.
     QTemporaryDir dir;
@@ -264,7 +292,7 @@ TEST_F(UnitaryTaxaWindowTest, UATableOptionsSaveCopyAndPrint) {
     EXPECT_TRUE(files.asked()[0].save);
     EXPECT_EQ(files.asked()[0].request.filters[0].description, "SVG (*.svg)");
     const std::string written = readfile(svg);
-    EXPECT_EQ(written, uatablesvg(p.uatable, true));
+    EXPECT_EQ(written, uatablesvg(p.uatable, false));
     EXPECT_EQ(written.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\"", 0), 0u);
     if (tool("xmllint", {"--noout", QString::fromStdString(svg)}) >= 0)
         EXPECT_EQ(tool("xmllint", {"--noout", QString::fromStdString(svg)}), 0);
