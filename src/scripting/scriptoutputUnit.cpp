@@ -178,7 +178,13 @@ void TscriptoutputForm::drawbars(const std::vector<double> &x, TAlphaColor color
 }
 
 void TscriptoutputForm::drawboxplot(const std::vector<double> &x, double xpos, bool outliers) {
-    TarrayE values = vector1(x);
+    // The box plot sorts what it is given: the missing value would become
+    // the top of the whisker.
+    std::vector<double> known;
+    for (double v : x)
+        if (isknown(v))
+            known.push_back(v);
+    TarrayE values = vector1(known);
     addboxplot(*plot.grc, values, xpos, 1.0, 1, false, outliers, false, boxplotcolor);
 }
 

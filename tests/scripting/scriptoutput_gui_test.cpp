@@ -171,6 +171,22 @@ TEST_F(ScriptOutputWindowTest, BarsSkipAMissingValue) {
     EXPECT_EQ(spans, (std::vector<std::pair<double, double>>{{0.75, 1.25}, {2.75, 3.25}}));
 }
 
+TEST_F(ScriptOutputWindowTest, ABoxPlotLeavesOutTheMissingValue) {
+    const auto shapes = [this] {
+        std::vector<std::vector<double>> v;
+        for (const grobject &o : objects())
+            v.push_back({double(o.otyp), o.x1, o.y1, o.x2, o.y2});
+        return v;
+    };
+    ASSERT_EQ(run("cleargraphic; v := vector(6); for i := 1 to 6 do v[i] := i * i; drawboxplot(v, 1, true)"), "");
+    const auto without = shapes();
+    ASSERT_FALSE(without.empty());
+    ASSERT_EQ(run("cleargraphic; v := vector(7); for i := 1 to 6 do v[i] := i * i; v[7] := 2147483647;\n"
+                  "drawboxplot(v, 1, true)"),
+              "");
+    EXPECT_EQ(shapes(), without);
+}
+
 TEST_F(ScriptOutputWindowTest, AMatrixTakesTheRangeOfItsCells) {
     ASSERT_EQ(run("cleargraphic; a := array(2, 3);\n"
                   "for i := 1 to 2 do for j := 1 to 3 do a[i, j] := 2e6 + (i - 1) * 6e5 + (j - 1) * 2e5;\n"
