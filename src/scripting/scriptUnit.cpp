@@ -147,6 +147,13 @@ Tscripteditor::Tscripteditor(QWidget *parent) : QPlainTextEdit(parent) {
     setFont(font);
     setTabStopDistance(4 * QFontMetricsF(font).horizontalAdvance(u' '));
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Selected text white on green, as in the colouring's scheme.
+    QPalette pal = palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Highlight, QColor(0, 128, 0));
+        pal.setColor(g, QPalette::HighlightedText, Qt::white);
+    }
+    setPalette(pal);
     setUndoRedoEnabled(true);
     gutter_ = new Tscriptgutter(this);
     gutter_->setFont(font);

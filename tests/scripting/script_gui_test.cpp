@@ -479,6 +479,8 @@ TEST_F(ScriptWindowTest, ColouringTabsAndTheErrorMarkOnScreen) {
     }
     EXPECT_FALSE(formatat(*w->TMSFMXMemo1, 2, 12).fontWeight() == QFont::Bold) << "x is a plain name";
     EXPECT_TRUE(QFontInfo(w->TMSFMXMemo1->font()).fixedPitch());
+    EXPECT_EQ(w->TMSFMXMemo1->palette().color(QPalette::Highlight), QColor(0, 128, 0)) << "selection on green";
+    EXPECT_EQ(w->TMSFMXMemo1->palette().color(QPalette::HighlightedText), QColor(Qt::white));
     const QFontMetricsF m(w->TMSFMXMemo1->font());
     EXPECT_DOUBLE_EQ(w->TMSFMXMemo1->tabStopDistance(), 4 * m.horizontalAdvance(u' '));
 
