@@ -106,11 +106,11 @@ const Tscriptvalue &element(const Tscriptarray &a, int64_t i) {
 // The values drawn from x: a vector's elements, or a matrix's first column.
 std::vector<double> seriesof(const Tscriptvalue &v) {
     const Tscriptarray &a = arrayof(v);
+    if (a.dims != 1 && a.n2 < 1 && a.n1 > 0)
+        fail("Index out of bounds");
     std::vector<double> out(size_t(a.n1));
     for (int64_t i = 0; i < a.n1; ++i)
         out[size_t(i)] = (a.dims == 1 ? a.items[size_t(i)] : a.items[size_t(i * a.n2)]).toreal();
-    if (a.dims != 1 && a.n2 < 1 && a.n1 > 0)
-        fail("Index out of bounds");
     return out;
 }
 

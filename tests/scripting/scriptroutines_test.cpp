@@ -343,6 +343,7 @@ TEST(ScriptOutputErrors, EndTheRunWithTheirMessage) {
         {"savegraphic('noextension')", "Cannot save the graph as noextension: no writer for this file type; Line 1", {}},
         {"x := vector(3); y := vector(2); drawpoints(x, y, 1)", "Index out of bounds; Line 1", {}},
         {"drawbars(3, 1)", "Type mismatch; Line 1", {}},
+        {"a := array(3, 0); drawbars(a, 1)", "Index out of bounds; Line 1", {}},
         {"drawconvexhull(1, 2, 1)", "Type mismatch; Line 1", {}},
         {"sleep(-1)", "Range check error; Line 1", {}},
         {"tablesize(-1, 2)", "Size out of range (0 to 10000000 cells); Line 1", {}},
