@@ -5,7 +5,10 @@
 // read and written (one undo step, the sheet marked changed).
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QClipboard>
 #include <QImage>
 #include <QPlainTextEdit>
@@ -27,6 +30,7 @@
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
 #include "platform/windowhelpers.h"
+#include "scripting/scriptUnit.h"
 #include "scripting/scriptoutputUnit.h"
 #include "scripting/scriptoutputhost.h"
 #include "support/filefixture.h"
@@ -320,6 +324,37 @@ TEST_F(ScriptOutputWindowTest, TheSheetReadAndWrittenFromTheScriptThread) {
     ASSERT_EQ(run("cleartext; textout(spreadsheet_array); textout(spreadsheet_array)"), "");
     EXPECT_EQ(out->Memo1->toPlainText().toStdString(), "0\n0");
     EXPECT_EQ(rec.shown().size(), 2u);
+}
+
+// The whole road: Script > "Open scripting", a script typed and run, its
+// text, table, graph and cells in the output window and the sheet.
+TEST_F(ScriptOutputWindowTest, FromTheScriptWindowToTheOutput) {
+    auto *action = form->findChild<QAction *>(QStringLiteral("MenuItemScript2"));
+    ASSERT_TRUE(action && action->isEnabled());
+    action->trigger();
+    auto *w = qobject_cast<TscriptForm *>(startupwindow(Tstartupwindow::script));
+    ASSERT_TRUE(w && w->isVisible());
+    w->TMSFMXMemo1->setPlainText(QString::fromStdString(
+        "cleartext; cleargraphic;\n" + fivepoints +
+        "textout(x);\ntablesize(1, 2); tableout(0, 1, 'b');\ndrawpoints(x, y, red);\nspreadsheet_set(1, 1, 'from script')"));
+    form->dirtyflag = false;
+    QEventLoop loop;
+    QObject::connect(w, &TscriptForm::runfinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    w->runSpeedButton->click();
+    if (w->running())
+        loop.exec();
+    ASSERT_FALSE(w->running());
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_TRUE(out->isVisible());
+    EXPECT_EQ(out->Memo1->toPlainText().toStdString(), "1\n2\n3\n4\n5");
+    EXPECT_EQ(out->TMSFMXGrid1->cells(1, 0), "b");
+    EXPECT_EQ(count(otype::Dot), 5);
+    // Redrawn after the run: the viewport takes in the points.
+    EXPECT_LE(out->plot.grc->xscalestart, 1);
+    EXPECT_GE(out->plot.grc->xscaleend, 5);
+    EXPECT_EQ(form->sheet.cell(4, 3), "from script");
+    EXPECT_TRUE(form->dirtyflag);
 }
 
 // The graphic tab with every kind of object, for the screenshot run.
