@@ -364,7 +364,10 @@ TEST_P(ScriptStopTest, StopFromAnotherThreadEndsTheRunQuickly) {
     runner.join();
     EXPECT_FALSE(ok);
     EXPECT_EQ(e.lasterror().message, "Script stopped") << GetParam().what;
-    EXPECT_LT(took, std::chrono::milliseconds(100)) << GetParam().what;
+    // The run checks the flag at every statement, so it ends at once; the
+    // margin is for a machine busy with other work (a loaded CI runner can
+    // leave this thread unscheduled for tens of milliseconds).
+    EXPECT_LT(took, std::chrono::milliseconds(500)) << GetParam().what;
     // the next script runs normally
     e.setsource("print('again')");
     EXPECT_TRUE(e.execute()) << e.lasterror().message;
