@@ -1,7 +1,8 @@
 // One-way ANOSIM at the size of a large survey: M = 1000 rows of 10 columns
 // in 10 groups of 100, Euclidean distances, P = 9999 permutations of the
 // whole test and of each of its 45 pairs (every pair's distances computed
-// and ranked afresh), on 1 and 4 threads. The anchor is vegan's anosim on the
+// and ranked afresh), on 1, 4 and 8 threads and on the default count
+// (threads=0, what the work and the idle cores allow). The anchor is vegan's anosim on the
 // same data (bench/anosim_anchor.R), which at P = 999 already takes minutes.
 //   zorv_bench --benchmark_filter=BM_anosim
 #include <benchmark/benchmark.h>
@@ -29,6 +30,6 @@ void BM_anosim(benchmark::State &state) {
     state.counters["p"] = r.p;
     state.counters["R21"] = r.rvals[2][1];
 }
-BENCHMARK(BM_anosim)->Arg(1)->Arg(4)->ArgName("threads")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_anosim)->Arg(0)->Arg(1)->Arg(4)->Arg(8)->ArgName("threads")->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

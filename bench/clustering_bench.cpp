@@ -5,12 +5,18 @@
 // levels: the merging levels of the run (not the tree's depth).
 // Anchor: R hclust(vegdist(X), "average") and hclust(dist(X), "ward.D2").
 // peak_MB is the process's peak resident size (one benchmark per process);
+// growth_MB the rise of the peak over the resident size with the data made
+// (the similarity matrix, the clustering's own and the tree; the anchor
+// bench/clustering_anchor.R measures R's the same way);
 // CPU is the whole process's, every thread's.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "multivariate/clustering.h"
@@ -41,6 +47,20 @@ Tnodelist leaves(int M, double level) {
     return l;
 }
 
+// A field of /proc/self/status in MB ("VmRSS", "VmHWM").
+double statusmegabytes(const char *field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return std::stod(line.substr(key.size())) / 1024.0;
+    return 0;
+}
+
+// Starts a new peak from the present resident size.
+void resetpeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 void peak(benchmark::State &state) {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -51,7 +71,10 @@ void BM_pairgroup_braycurtis(benchmark::State &state) {
     const int M = static_cast<int>(state.range(0));
     const TarrayDD x = data(M, 50);
     int levels = 0;
+    double growth = 0.0;
     for (auto _ : state) {
+        const double base = statusmegabytes("VmRSS");
+        resetpeak();
         TarrayDD s;
         int32_t error = 0;
         Tclusterrun run;
@@ -59,8 +82,10 @@ void BM_pairgroup_braycurtis(benchmark::State &state) {
         auto root = pairgroup3(s, leaves(M, 1.0), Tclusterconstraint::none, error, &run);
         levels = root ? run.levels : -1;
         benchmark::DoNotOptimize(root);
+        growth = std::max(growth, statusmegabytes("VmHWM") - base);
     }
     state.counters["levels"] = levels;
+    state.counters["growth_MB"] = growth;
     peak(state);
 }
 BENCHMARK(BM_pairgroup_braycurtis)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);

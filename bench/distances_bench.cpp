@@ -1,14 +1,34 @@
 // Distance matrices on community-sized data. Compare with R on the same
 // machine, e.g. system.time(vegan::vegdist(x, "bray")) and system.time(dist(x))
 // for x <- matrix(rpois(2000 * 100, 3), 2000).
+// Euclidean 4000 x 100 also tells the memory the matrix takes: growth_MB, the
+// rise of the process's peak resident size over its size with the data made
+// (the anchor bench/distances_anchor.R measures R's dist() the same way).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <string>
 
 #include "numlib/distances.h"
 #include "numlib/random.h"
 
 namespace {
+
+// A field of /proc/self/status in MB ("VmRSS", "VmHWM").
+double statusmegabytes(const char *field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return std::stod(line.substr(key.size())) / 1024.0;
+    return 0;
+}
+
+// Starts a new peak from the present resident size.
+void resetpeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Counts 0..9 with many zeros (a community table) from a fixed LCG, so runs compare.
 TarrayDD counts(int n, int m, unsigned presencepercent) {
@@ -34,6 +54,22 @@ void runmeasure(benchmark::State &state, int32_t measure, int n, int m, unsigned
     }
 }
 
+void BM_Euclidean_4000x100(benchmark::State &state) {
+    const int n = 4000, m = 100;
+    const TarrayDD data = counts(n, m, 60);
+    double growth = 0.0;
+    for (auto _ : state) {
+        const double base = statusmegabytes("VmRSS");
+        resetpeak();
+        TarrayDD result;
+        int32_t error = 0;
+        euclideandist(data, result, n, m, error);
+        benchmark::DoNotOptimize(result.data());
+        growth = std::max(growth, statusmegabytes("VmHWM") - base);
+    }
+    state.counters["growth_MB"] = growth;
+}
+
 void BM_BrayCurtis_2000x100(benchmark::State &s) { runmeasure(s, MEASURE_BRAYCURTIS, 2000, 100, 60); }
 void BM_Euclidean_2000x100(benchmark::State &s) { runmeasure(s, MEASURE_EUCLIDEAN, 2000, 100, 60); }
 // Every cell nonzero, so the covariance matrix is well conditioned.
@@ -47,5 +83,6 @@ void BM_RaupCrick_200x200(benchmark::State &s) {
 
 BENCHMARK(BM_BrayCurtis_2000x100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Euclidean_2000x100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Euclidean_4000x100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Mahalanobis_1000x50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RaupCrick_200x200)->Unit(benchmark::kMillisecond)->UseRealTime();

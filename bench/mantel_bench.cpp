@@ -2,7 +2,8 @@
 // large survey.
 //
 // Mantel: 500 objects, blocks of 5, 5 and 3 columns, Euclidean distances,
-// P = 9999, plain and partial, on 1 and 4 threads; the anchor is vegan's
+// P = 9999, plain and partial, on 1, 4 and 8 threads and on the default count
+// (threads=0, what the work and the idle cores allow); the anchor is vegan's
 // mantel and mantel.partial on the same data (bench/mantel_anchor.R).
 // Without replication: 20 x 20 levels (400 rows, 10 columns), Euclidean,
 // P = 9999 for each factor, on 1 and 4 threads; no R routine does this test.
@@ -53,10 +54,14 @@ void BM_mantel(benchmark::State &state) {
     state.counters["p"] = r.p;
 }
 BENCHMARK(BM_mantel)
+    ->Args({2, 0})
     ->Args({2, 1})
     ->Args({2, 4})
+    ->Args({2, 8})
+    ->Args({3, 0})
     ->Args({3, 1})
     ->Args({3, 4})
+    ->Args({3, 8})
     ->ArgNames({"blocks", "threads"})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);

@@ -1,4 +1,5 @@
-// PERMANOVA at the size of a large survey, on 1 and 4 threads: the one-way
+// PERMANOVA at the size of a large survey, on 1, 4 and 8 threads and on the
+// default count (threads=0, what the work and the idle cores allow): the one-way
 // test of M = 1000 rows of 10 columns in 10 groups of 100 with its 45 pairs,
 // and the two-way test of 2 x 5 cells of 100 rows, Euclidean distances,
 // P = 9999. The anchor is vegan's adonis2 on the same data
@@ -44,7 +45,7 @@ void BM_permanova_oneway(benchmark::State &state) {
     state.counters["p"] = r.p;
     state.counters["F21"] = r.pairs.stat[2][1];
 }
-BENCHMARK(BM_permanova_oneway)->Arg(1)->Arg(4)->ArgName("threads")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_permanova_oneway)->Arg(0)->Arg(1)->Arg(4)->Arg(8)->ArgName("threads")->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_permanova_twoway(benchmark::State &state) {
     const Tmyarray a = data(true);
@@ -61,6 +62,6 @@ void BM_permanova_twoway(benchmark::State &state) {
     state.counters["FB"] = t.F[1];
     state.counters["FAB"] = t.F[2];
 }
-BENCHMARK(BM_permanova_twoway)->Arg(1)->Arg(4)->ArgName("threads")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_permanova_twoway)->Arg(0)->Arg(1)->Arg(4)->Arg(8)->ArgName("threads")->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
