@@ -111,8 +111,11 @@ struct Tspan {
 // When the leaves' similarities are symmetric bit for bit (the measures'
 // matrices are, but for odd codes in Kimura's; a user's matrix need not be),
 // so are the kept values up to the order of the additions, which the bounds
-// allow for: then only the pairs x > y are kept, at x (x - 1) / 2 + y, half
-// the memory of the square beside the caller's matrix.
+// allow for: then, for a large run, only the pairs x > y are kept, at
+// x (x - 1) / 2 + y, half the memory of the square beside the caller's
+// matrix. A row of the triangle past its diagonal lies down a column, read a
+// cache line a value, so the triangle is kept only where the square would
+// take more memory than time is worth (Tclusterrun::trianglefrom).
 class Tlinkagerun {
   public:
     Tlinkagerun(const TarrayDD &s, Tnodelist &l, Tclusterconstraint constraint, bool average)
@@ -444,7 +447,11 @@ class Tlinkagerun {
         ebyk_ = 1.01 * 2.0 * 1.0001 * kunit * smax_;
         const bool allleaves =
             std::all_of(l_.begin(), l_.end(), [](const std::unique_ptr<Tnode> &x) { return x->leaflist.size() == 1; });
-        tri_ = allleaves && symmetric(rows);
+        // The square costs memory, the triangle time: the triangle only
+        // where the square would be large.
+        const double squarebytes = static_cast<double>(S_) * static_cast<double>(S_) * sizeof(double);
+        const double trianglefrom = run ? run->trianglefrom : Tclusterrun{}.trianglefrom;
+        tri_ = allleaves && squarebytes > trianglefrom && symmetric(rows);
         // Filled whole below, in parallel: no zeroing pass first.
         C_.clear();
         C_.shrink_to_fit();

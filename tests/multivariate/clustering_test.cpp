@@ -345,38 +345,48 @@ void expectsametree(const Tnode &fast, const Tnode &ref, const std::string &wher
 
 enum class Tmethod { average, single, ward };
 
-// Runs one method both ways on the same leaves and compares; threads: the
-// kept versions' thread count (0: their own choice).
+// Runs one method both ways on the same leaves and compares, the kept
+// linkages held as a square and as a triangle; threads: the kept versions'
+// thread count (0: their own choice).
 void expectsameclustering(Tmethod method, const TarrayDD &s, const TarrayDD &data, int32_t nvars, int32_t n,
                           const std::vector<double> &colmeans, Tclusterconstraint constraint,
                           const std::vector<int32_t> &groups, int threads, const std::string &where) {
-    int32_t fasterror = 0;
     int32_t referror = 0;
     int32_t reflevels = 0;
-    Tclusterrun run;
-    run.threads = threads;
-    std::unique_ptr<Tnode> fast;
     std::unique_ptr<Tnode> ref;
     switch (method) {
     case Tmethod::average:
-        fast = pairgroup3(s, leaves(n, 1.0, groups), constraint, fasterror, &run);
         ref = recomputing::pairgroup3(s, leaves(n, 1.0, groups), constraint, referror, reflevels);
         break;
     case Tmethod::single:
-        fast = singlelink(s, leaves(n, 1.0, groups), constraint, fasterror, &run);
         ref = recomputing::singlelink(s, leaves(n, 1.0, groups), constraint, referror, reflevels);
         break;
     case Tmethod::ward:
-        fast = ward(data, leaves(n, 0.0, groups), nvars, colmeans, fasterror, &run);
         ref = recomputing::ward(data, leaves(n, 0.0, groups), nvars, colmeans, referror, reflevels);
         break;
     }
-    ASSERT_EQ(fasterror, referror) << where;
-    ASSERT_EQ(static_cast<bool>(fast), static_cast<bool>(ref)) << where;
-    if (!ref)
-        return;
-    EXPECT_EQ(run.levels, reflevels) << where;
-    expectsametree(*fast, *ref, where);
+    for (const bool triangle : {false, true}) {
+        if (triangle && method == Tmethod::ward)
+            break;
+        const std::string at = where + (triangle ? " triangle" : " square");
+        int32_t fasterror = 0;
+        Tclusterrun run;
+        run.threads = threads;
+        if (triangle)
+            run.trianglefrom = 0.0;
+        std::unique_ptr<Tnode> fast;
+        switch (method) {
+        case Tmethod::average: fast = pairgroup3(s, leaves(n, 1.0, groups), constraint, fasterror, &run); break;
+        case Tmethod::single: fast = singlelink(s, leaves(n, 1.0, groups), constraint, fasterror, &run); break;
+        case Tmethod::ward: fast = ward(data, leaves(n, 0.0, groups), nvars, colmeans, fasterror, &run); break;
+        }
+        ASSERT_EQ(fasterror, referror) << at;
+        ASSERT_EQ(static_cast<bool>(fast), static_cast<bool>(ref)) << at;
+        if (!ref)
+            return;
+        EXPECT_EQ(run.levels, reflevels) << at;
+        expectsametree(*fast, *ref, at);
+    }
 }
 
 // Every fixture above, each method and constraint it was written for.
@@ -503,9 +513,10 @@ TEST(Clustering, KeptLinkagesGiveTheSameTreesOnAnyNumberOfThreads) {
 }
 
 // At thousands of rows the merges of a level are themselves spread over the
-// team (the folds of the pairs into the kept values of every other cluster,
-// then those between the level's pairs): one thread and several give the
-// same tree, node for node and level for level, for both linkages.
+// team (in a triangle of kept values, the folds of the pairs into those of
+// every other cluster, then those between the level's pairs): one thread and
+// several give the same tree, node for node and level for level, for both
+// linkages.
 TEST(Clustering, KeptLinkagesGiveTheSameTreesWhenTheMergesAreSpread) {
     std::mt19937_64 gen(11);
     const int32_t n = 2100, m = 3;
@@ -523,6 +534,7 @@ TEST(Clustering, KeptLinkagesGiveTheSameTreesWhenTheMergesAreSpread) {
         for (const int t : {0, 1}) {
             Tclusterrun run;
             run.threads = t == 0 ? 1 : 4;
+            run.trianglefrom = 0.0;
             int32_t e = 0;
             trees[t] = average ? pairgroup3(s, leaves(n, 1.0), Tclusterconstraint::none, e, &run)
                                : singlelink(s, leaves(n, 1.0), Tclusterconstraint::none, e, &run);
