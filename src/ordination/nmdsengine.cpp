@@ -150,8 +150,9 @@ L120:
 
 long long nmdsbytes(int N) {
     const long long n = N, T = n * (n - 1) / 2;
-    // dist0, dist1, rf as doubles, the two range matrices as integers, and
-    // the pair arrays.
+    // The count the row limit rests on, kept so that the limit stays where
+    // it was: 32 N^2 + 28 T bytes. A run holds about 16 N^2 + 80 T (the
+    // pair arrays and the sort's working space included), a little more.
     return n * n * (3 * 8 + 2 * 4) + T * (8 + 5 * 4);
 }
 
