@@ -90,6 +90,32 @@ void BM_pairgroup_braycurtis(benchmark::State &state) {
 }
 BENCHMARK(BM_pairgroup_braycurtis)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
 
+// The same with the linkages kept as a triangle (a run's setting; by default
+// only past 512 MiB of square): the memory against the time.
+void BM_pairgroup_braycurtis_triangle(benchmark::State &state) {
+    const int M = static_cast<int>(state.range(0));
+    const TarrayDD x = data(M, 50);
+    int levels = 0;
+    double growth = 0.0;
+    for (auto _ : state) {
+        const double base = statusmegabytes("VmRSS");
+        resetpeak();
+        TarrayDD s;
+        int32_t error = 0;
+        Tclusterrun run;
+        run.trianglefrom = 0.0;
+        similarityindex(4, x, s, M, 50, error);
+        auto root = pairgroup3(s, leaves(M, 1.0), Tclusterconstraint::none, error, &run);
+        levels = root ? run.levels : -1;
+        benchmark::DoNotOptimize(root);
+        growth = std::max(growth, statusmegabytes("VmHWM") - base);
+    }
+    state.counters["levels"] = levels;
+    state.counters["growth_MB"] = growth;
+    peak(state);
+}
+BENCHMARK(BM_pairgroup_braycurtis_triangle)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+
 void BM_ward_euclidean(benchmark::State &state) {
     const int M = static_cast<int>(state.range(0));
     const TarrayDD x = data(M, 50);
