@@ -1,6 +1,5 @@
 #include "numlib/lapack.h"
 
-#include <dirent.h>
 #include <dlfcn.h>
 #include <sched.h>
 #include <sys/mman.h>
@@ -18,6 +17,7 @@
 #include <thread>
 
 #include "numlib/bigallocator.h"
+#include "numlib/parallel.h"
 
 namespace lapack {
 
@@ -114,43 +114,10 @@ int cores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Tasks running or ready to run on the machine now, less those of this
-// process (the caller itself, and pool threads still spinning after an
-// earlier call): the kernel's count of runnable tasks in /proc/loadavg and
-// the states of our own threads. 0 when /proc cannot be read.
-int othersrunning() {
-    int running = 0;
-    if (FILE *f = std::fopen("/proc/loadavg", "r")) {
-        double l1, l5, l15;
-        int total;
-        if (std::fscanf(f, "%lf %lf %lf %d/%d", &l1, &l5, &l15, &running, &total) != 5)
-            running = 0;
-        std::fclose(f);
-    }
-    if (running == 0)
-        return 0;
-    int own = 0;
-    if (DIR *d = opendir("/proc/self/task")) {
-        while (dirent *e = readdir(d)) {
-            if (e->d_name[0] == '.')
-                continue;
-            const std::string path = std::string("/proc/self/task/") + e->d_name + "/stat";
-            if (FILE *f = std::fopen(path.c_str(), "r")) {
-                char buf[512];
-                const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-                std::fclose(f);
-                buf[n] = '\0';
-                // The state follows the parenthesised name, which may itself
-                // hold blanks and parentheses.
-                const char *p = std::strrchr(buf, ')');
-                if (p != nullptr && p[1] == ' ' && p[2] == 'R')
-                    ++own;
-            }
-        }
-        closedir(d);
-    }
-    return std::max(0, running - std::max(own, 1));
-}
+// Tasks of other processes running or ready to run on the machine now (the
+// pool threads still spinning after an earlier call are ours); 0 when /proc
+// cannot be read.
+int othersrunning() { return std::max(othersrunningnow(1), 0); }
 
 } // namespace
 
