@@ -31,6 +31,7 @@
 #include "platform/application.h"
 #include "plots/graphformUnit.h"
 #include "plots/graphxyUnit.h"
+#include "benchmemory.h"
 
 namespace {
 
@@ -48,20 +49,6 @@ bool widgetapplication() {
     }
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
-
-// A field of /proc/self/status in MB ("VmRSS", "VmHWM").
-double statusmegabytes(const char *field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0;
-}
-
-// Starts a new peak from the present resident size.
-void resetpeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Numbers as a user's measurements: six significant digits, every column a
 // mix of a few shared factors and noise, so that the components differ.

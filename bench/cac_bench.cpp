@@ -15,6 +15,7 @@
 #include <string>
 
 #include "morphometrics/cac.h"
+#include "benchmemory.h"
 
 namespace {
 
@@ -56,16 +57,6 @@ Tcacdata configurations(int M) {
         }
     }
     return d;
-}
-
-double statusmegabytes(const char *field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0;
 }
 
 void BM_Cac(benchmark::State &state) {

@@ -21,6 +21,7 @@
 
 #include "multivariate/clustering.h"
 #include "numlib/distanceindex.h"
+#include "benchmemory.h"
 
 namespace {
 
@@ -46,20 +47,6 @@ Tnodelist leaves(int M, double level) {
     }
     return l;
 }
-
-// A field of /proc/self/status in MB ("VmRSS", "VmHWM").
-double statusmegabytes(const char *field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0;
-}
-
-// Starts a new peak from the present resident size.
-void resetpeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void peak(benchmark::State &state) {
     rusage u{};

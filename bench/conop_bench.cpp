@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "stratigraphy/conop.h"
+#include "benchmemory.h"
 
 namespace {
 
@@ -34,16 +35,6 @@ Tconopdata sections(int nsct, int nspc) {
         }
     }
     return conopdata(arr, nsct, 2 * nspc);
-}
-
-double statusmegabytes(const char *field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0;
 }
 
 void BM_Conoprun(benchmark::State &state) {

@@ -13,22 +13,9 @@
 
 #include "numlib/distances.h"
 #include "numlib/random.h"
+#include "benchmemory.h"
 
 namespace {
-
-// A field of /proc/self/status in MB ("VmRSS", "VmHWM").
-double statusmegabytes(const char *field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0;
-}
-
-// Starts a new peak from the present resident size.
-void resetpeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Counts 0..9 with many zeros (a community table) from a fixed LCG, so runs compare.
 TarrayDD counts(int n, int m, unsigned presencepercent) {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "morphometrics/hanglematch.h"
+#include "benchmemory.h"
 
 namespace {
 
@@ -48,16 +49,6 @@ Ttables outlines() {
         }
     }
     return t;
-}
-
-double statusmegabytes(const char *field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0;
 }
 
 void BM_Hmatch(benchmark::State &state) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "stratigraphy/rangeconf.h"
+#include "benchmemory.h"
 
 namespace {
 
@@ -28,16 +29,6 @@ std::vector<std::vector<double>> taxa(int count, int levels) {
         std::shuffle(x.begin(), x.end(), rng);
     }
     return t;
-}
-
-double statusmegabytes(const char *field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0;
 }
 
 void BM_Rangefree(benchmark::State &state) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "stratigraphy/ranking.h"
+#include "benchmemory.h"
 
 namespace {
 
@@ -30,16 +31,6 @@ TarrayDD sheet(int N) {
             cells[w][e] = u(rng) < 0.7 ? depth : 0.0;
         }
     return cells;
-}
-
-double statusmegabytes(const char *field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0;
 }
 
 void BM_RankingCompute(benchmark::State &state) {

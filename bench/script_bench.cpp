@@ -22,18 +22,9 @@
 #include "scripting/scriptnumeric.h"
 
 #include <cmath>
+#include "benchmemory.h"
 
 namespace {
-
-double statusmegabytes(const char *field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0;
-}
 
 void runscript(benchmark::State &state, const char *source, Tscriptvalue matrix = {}) {
     Tscriptengine engine;

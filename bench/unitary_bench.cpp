@@ -16,6 +16,7 @@
 #include "sheet/extraction.h"
 #include "stratigraphy/unitary.h"
 #include "stratigraphy/unitaryrun.h"
+#include "benchmemory.h"
 
 namespace {
 
@@ -74,16 +75,6 @@ Tsections sections(int taxa, int beds) {
         }
     }
     return s;
-}
-
-double statusmegabytes(const char *field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0;
 }
 
 // The whole run, the steps after the cliques included; range(0) 1 with the

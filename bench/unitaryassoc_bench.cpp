@@ -20,18 +20,9 @@
 #include "stratigraphy/unitary.h"
 #include "stratigraphy/unitaryassoc.h"
 #include "stratigraphy/unitaryrun.h"
+#include "benchmemory.h"
 
 namespace {
-
-double uastatusmegabytes(const char *field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0;
-}
 
 struct Tcliqueset {
     Tunitarydata d;
@@ -159,7 +150,7 @@ void runstep(benchmark::State &state, Tstep step) {
         state.PauseTiming();
         Tunitarydata d = start;
         std::ofstream("/proc/self/clear_refs") << "5";
-        const double before = uastatusmegabytes("VmRSS");
+        const double before = statusmegabytes("VmRSS");
         state.ResumeTiming();
         switch (step) {
         case matrix: contradictions = makematrix_h(d, n); break;
@@ -180,7 +171,7 @@ void runstep(benchmark::State &state, Tstep step) {
             break;
         }
         state.PauseTiming();
-        growth = std::max(growth, uastatusmegabytes("VmHWM") - before);
+        growth = std::max(growth, statusmegabytes("VmHWM") - before);
         state.ResumeTiming();
     }
     state.counters["cliques"] = static_cast<double>(set.d.BGE.size());

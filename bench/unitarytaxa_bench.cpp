@@ -17,18 +17,9 @@
 
 #include "stratigraphy/unitary.h"
 #include "stratigraphy/unitarytaxa.h"
+#include "benchmemory.h"
 
 namespace {
-
-double taxastatusmegabytes(const char *field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    return 0;
-}
 
 struct Ttaxarun {
     Tunitarydata d;
@@ -117,15 +108,15 @@ template <class F> void measure(benchmark::State &state, F work) {
     for (auto _ : state) {
         state.PauseTiming();
         std::ofstream("/proc/self/clear_refs") << "5";
-        const double before = taxastatusmegabytes("VmRSS");
+        const double before = statusmegabytes("VmRSS");
         state.ResumeTiming();
         work();
         state.PauseTiming();
-        growth = std::max(growth, taxastatusmegabytes("VmHWM") - before);
+        growth = std::max(growth, statusmegabytes("VmHWM") - before);
         state.ResumeTiming();
     }
     state.counters["growth_MB"] = growth;
-    state.counters["peak_MB"] = taxastatusmegabytes("VmHWM");
+    state.counters["peak_MB"] = statusmegabytes("VmHWM");
 }
 
 void BM_UnitaryTaxaGrids(benchmark::State &state) {
