@@ -36,27 +36,6 @@ QLabel *label(const char *name, const char *text = "") { return named(new QLabel
 // column width.
 Tresultgrid *uagrid(const char *name) { return named(new Tresultgrid, name); }
 
-// The texts shown in a grid, row 0 fixed as its title row or not, every
-// column `width` wide (0 keeps the grid's widths), rows 20 high; in one
-// update of the grid.
-void showuagrid(Tresultgrid &g, const Tuagrid &t, int width, bool titlerow = true) {
-    g.setUpdatesEnabled(false);
-    g.setcolcount(t.columns);
-    g.setrowcount(t.rowcount());
-    g.clearcells();
-    g.setfixedrows(titlerow ? 1 : 0);
-    g.setfixedcols(0);
-    for (int r = 0; r < t.rowcount(); ++r) {
-        for (int c = 0; c < t.columns; ++c)
-            g.setcells(c, r, t.cell(c, r));
-        g.setrowheight(r, 20);
-    }
-    if (width > 0)
-        for (int c = 0; c < t.columns; ++c)
-            g.setcolwidth(c, width);
-    g.setUpdatesEnabled(true);
-}
-
 // A page holding one grid, with an optional control above it.
 Tresultgrid *gridon(QWidget *page, const char *name, QWidget *above = nullptr) {
     auto *grid = named(new Tresultgrid, name);
@@ -368,14 +347,14 @@ void TunitaryForm::fillresults() {
 
 void TunitaryForm::fillsecsimgrid() {
     if (arr)
-        showuagrid(*secsimGrid, secsimgrid(*arr), 120);
+        showuagrid(*secsimGrid, secsimgrid(*arr), 120, 1);
 }
 
 void TunitaryForm::maxcliqfillgrid(int32_t n) {
     maxcliq_dictCheck->setChecked(false);
     maxcliq_dictCheck->setEnabled(false);
     const Tuagrid t = maxcliqgrid(uadata, arr ? arr->colnames : std::vector<std::string>{}, n);
-    showuagrid(*maxcliqGrid, t, 20);
+    showuagrid(*maxcliqGrid, t, 20, 1);
     maxcliqGrid->setfixedcols(2);
     if (t.columns > 1) {
         maxcliqGrid->setcolwidth(0, 32);
@@ -387,7 +366,7 @@ void TunitaryForm::maxcliqfillgrid(int32_t n) {
 void TunitaryForm::fillcontrasgrid() {
     ratecontradictions(uadata.contralist);
     const Tuagrid t = contrasgrid(uadata.contralist);
-    showuagrid(*contrasGrid, t, 0);
+    showuagrid(*contrasGrid, t, 0, 1);
     contrasGrid->setcolwidth(0, 96);
     contrasGrid->setcolwidth(1, 96);
     contrasGrid->clearlinks();
@@ -405,34 +384,34 @@ void TunitaryForm::contrasGridCellAnchorClick(int r) {
 
 // The path and the cliques off it: a clique number and a label per row.
 void TunitaryForm::longestfillgrid() {
-    showuagrid(*longestGrid, longestgrid(uadata), 0, false);
+    showuagrid(*longestGrid, longestgrid(uadata), 0, 0);
     longestGrid->setcolwidth(0, 40);
     longestGrid->setcolwidth(1, 185);
 }
 
 void TunitaryForm::fillcherrygrid() {
-    showuagrid(*cherryGrid, cherrygrid(uadata), 0, false);
+    showuagrid(*cherryGrid, cherrygrid(uadata), 0, 0);
     cherryGrid->setcolwidth(0, 40);
     cherryGrid->setcolwidth(1, 185);
 }
 
 void TunitaryForm::fillunmergedgrid() {
-    showuagrid(*unmergedGrid, unmergedgrid(uadata), 0, false);
+    showuagrid(*unmergedGrid, unmergedgrid(uadata), 0, 0);
     unmergedGrid->setcolwidth(0, 40);
     unmergedGrid->setcolwidth(1, 185);
 }
 
 void TunitaryForm::fillcorrtable() {
     if (arr)
-        showuagrid(*corrGrid, corrgrid(uadata, *arr), 100);
+        showuagrid(*corrGrid, corrgrid(uadata, *arr), 100, 1);
 }
 
 void TunitaryForm::uareprofillgrid() {
-    showuagrid(*reproGrid, reprogrid(uadata), 32);
+    showuagrid(*reproGrid, reprogrid(uadata), 32, 1);
 }
 
 void TunitaryForm::fillrealarcsgrid() {
-    showuagrid(*realarcsGrid, realarcsgrid(uadata, uadata.numspecies), 120);
+    showuagrid(*realarcsGrid, realarcsgrid(uadata, uadata.numspecies), 120, 1);
 }
 
 QLabel *TunitaryForm::countlabel(Tuacount which) const {
@@ -447,9 +426,9 @@ QLabel *TunitaryForm::countlabel(Tuacount which) const {
     return statusLabel;
 }
 
-void TunitaryForm::hardsuperposfillgrid() { showuagrid(*hardsuperposGrid, hardgrid, 200); }
+void TunitaryForm::hardsuperposfillgrid() { showuagrid(*hardsuperposGrid, hardgrid, 200, 1); }
 
-void TunitaryForm::markerfillgrid() { showuagrid(*markerGrid, markergrid, 150); }
+void TunitaryForm::markerfillgrid() { showuagrid(*markerGrid, markergrid, 150, 1); }
 
 QTabWidget *TunitaryForm::subtabs(Tmaintab which) const {
     switch (which) {

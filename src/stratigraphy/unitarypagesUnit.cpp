@@ -24,18 +24,12 @@
 #include "stratigraphy/unitaryresults.h"
 #include "stratigraphy/unitarytaxa.h"
 
-namespace {
-
-constexpr TAlphaColor pwhite = 0xFFFFFFFFu, pgrey = 0xFF808080u, pblack = 0xFF000000u, pblue = 0xFF0000FFu;
-
-// The texts in the grid, row 0 fixed, every column `width` wide (0 keeps
-// the grid's), rows 20 high; in one update.
-void showpagegrid(Tresultgrid &g, const Tuagrid &t, int width, int fixedcols = 0) {
+void showuagrid(Tresultgrid &g, const Tuagrid &t, int width, int fixedrows, int fixedcols) {
     g.setUpdatesEnabled(false);
     g.setcolcount(t.columns);
     g.setrowcount(t.rowcount());
     g.clearcells();
-    g.setfixedrows(t.rowcount() > 1 ? 1 : 0);
+    g.setfixedrows(fixedrows);
     g.setfixedcols(std::min(fixedcols, t.columns));
     for (int r = 0; r < t.rowcount(); ++r) {
         for (int c = 0; c < t.columns; ++c)
@@ -46,6 +40,15 @@ void showpagegrid(Tresultgrid &g, const Tuagrid &t, int width, int fixedcols = 0
         for (int c = 0; c < t.columns; ++c)
             g.setcolwidth(c, width);
     g.setUpdatesEnabled(true);
+}
+
+namespace {
+
+constexpr TAlphaColor pwhite = 0xFFFFFFFFu, pgrey = 0xFF808080u, pblack = 0xFF000000u, pblue = 0xFF0000FFu;
+
+// A result page's grid: its title row fixed unless it is the only row.
+void showpagegrid(Tresultgrid &g, const Tuagrid &t, int width, int fixedcols = 0) {
+    showuagrid(g, t, width, t.rowcount() > 1 ? 1 : 0, fixedcols);
 }
 
 Tresultgrid *pagegrid(QWidget *page, const char *name, QLayout *above = nullptr) {

@@ -25,6 +25,11 @@ class QSpinBox;
 class QWidget;
 class Tresultgrid;
 
+// The texts of `t` in grid `g` with `fixedrows` title rows and `fixedcols`
+// fixed columns, every column `width` wide (0 keeps the grid's widths), rows
+// 20 high; in one update of the grid.
+void showuagrid(Tresultgrid &g, const Tuagrid &t, int width, int fixedrows, int fixedcols = 0);
+
 // The window's pages the results go on.
 struct Tuapagehosts {
     QWidget *biostrat, *cooccur, *virtualedges, *frequency, *distribution, *diachron; // "Taxa"

@@ -244,8 +244,9 @@ TEST_F(UnitaryResultsWindowTest, GridsAfterARun) {
     for (std::size_t r = 1; r < secsim.size(); ++r) {
         thirds += secsim[r][2] == "1" && secsim[r][3] == "33";
         zeros += secsim[r][2] == "0" && secsim[r][3] == "0";
-        if (r > 1)
+        if (r > 1) {
             EXPECT_GE(std::stoi(secsim[r - 1][3]), std::stoi(secsim[r][3]));
+        }
     }
     EXPECT_EQ(thirds, 8);
     EXPECT_EQ(zeros, 2);

@@ -294,8 +294,9 @@ TEST_F(UnitaryTaxaWindowTest, UATableOptionsSaveCopyAndPrint) {
     const std::string written = readfile(svg);
     EXPECT_EQ(written, uatablesvg(p.uatable, false));
     EXPECT_EQ(written.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\"", 0), 0u);
-    if (tool("xmllint", {"--noout", QString::fromStdString(svg)}) >= 0)
-        EXPECT_EQ(tool("xmllint", {"--noout", QString::fromStdString(svg)}), 0);
+    if (const int rc = tool("xmllint", {"--noout", QString::fromStdString(svg)}); rc >= 0) {
+        EXPECT_EQ(rc, 0);
+    }
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     files.queue(Tfilechoice{dir.filePath("missing/table.svg").toStdString()});
     p.uasaveButton->click();
@@ -348,8 +349,9 @@ TEST_F(UnitaryTaxaWindowTest, UATableOptionsSaveCopyAndPrint) {
         EXPECT_EQ(printer.asked, 1);
     }
     ASSERT_TRUE(QFile::exists(pdf));
-    if (tool("qpdf", {"--check", pdf}) >= 0)
-        EXPECT_EQ(tool("qpdf", {"--check", pdf}), 0);
+    if (const int rc = tool("qpdf", {"--check", pdf}); rc >= 0) {
+        EXPECT_EQ(rc, 0);
+    }
 }
 
 // ---------------------------------------------------------------- the SVG file
@@ -392,8 +394,9 @@ TEST(UnitaryTableSvg, LayoutGoldenFileAndEscapedNames) {
     for (const std::string &text : {plain, crossed}) {
         const std::string path = dir.filePath("t.svg").toStdString();
         std::ofstream(path, std::ios::binary) << text;
-        if (tool("xmllint", {"--noout", QString::fromStdString(path)}) >= 0)
-            EXPECT_EQ(tool("xmllint", {"--noout", QString::fromStdString(path)}), 0);
+        if (const int rc = tool("xmllint", {"--noout", QString::fromStdString(path)}); rc >= 0) {
+            EXPECT_EQ(rc, 0);
+        }
     }
 }
 
