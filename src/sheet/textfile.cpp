@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sheet/nativefile.h"
+#include "numlib/parallel.h"
 
 std::vector<std::string> splittextlines(std::string_view text) {
     std::vector<std::string> lines;
@@ -55,11 +56,6 @@ std::vector<std::string> splitimportline(std::string_view line, Tseparator sep) 
 
 namespace {
 
-void namedatacolumn(Tsheet &sheet, int col) {
-    sheet.setcell(col, typerow, "-");
-    sheet.setcell(col, colnamerow, std::to_string(col - firstdatacol + 1));
-}
-
 // The number of fields splitimportline gives for `line`.
 std::size_t countfields(std::string_view line, Tseparator sep) {
     std::size_t n = 0;
@@ -101,30 +97,67 @@ void importtextlines(Tsheet &sheet, const std::vector<std::string> &lines, int f
     // its attribute rows and a row to type into.
     const int rows = std::max(static_cast<int>(lines.size()) + firstrow, firstdatarow + 1);
     sheet.setrowcount(rows);
-    for (int r = firstdatarow; r < sheet.rowcount(); ++r) {
-        sheet.setcell(colorcol, r, "Black");
-        sheet.setcell(symbolcol, r, "Dot");
-        sheet.setcell(namecol, r, std::to_string(r - firstdatarow + 1));
-        for (int c = firstdatacol; c < sheet.colcount(); ++c)
-            sheet.setcell(c, r, std::string());
-    }
-    for (int c = firstdatacol; c < sheet.colcount(); ++c)
-        namedatacolumn(sheet, c);
+    const int n = static_cast<int>(lines.size());
+    constexpr int blocklines = 8192;
+    const int parts = (n + blocklines - 1) / blocklines;
+    const int threads = threadsfor(200.0 * n);
+    std::vector<std::size_t> widest(static_cast<std::size_t>(parts), 0);
+    parallelrows(parts, threads, [&](int b) {
+        std::size_t w = 0;
+        for (int k = (b - 1) * blocklines; k < std::min(n, b * blocklines); ++k)
+            w = std::max(w, countfields(lines[static_cast<std::size_t>(k)], sep));
+        widest[static_cast<std::size_t>(b - 1)] = w;
+    });
+    std::size_t most = 0;
+    for (std::size_t w : widest)
+        most = std::max(most, w);
+    const int cols = std::max(sheet.colcount(), firstcol + static_cast<int>(most));
+    sheet.setcolcount(cols);
 
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        const int row = firstrow + static_cast<int>(k);
-        int col = firstcol;
-        eachfield(lines[k], sep, [&](std::string_view text) {
-            if (col >= sheet.colcount()) {
-                sheet.setcolcount(col + 1);
-                namedatacolumn(sheet, col);
-            }
-            const std::size_t last = text.find_last_not_of(" \t");
-            text = text.substr(0, last == std::string_view::npos ? 0 : last + 1);
-            sheet.setcell(col, row, std::string(text));
-            ++col;
-        });
-    }
+    // Every column the import writes is built whole, side by side, and laid
+    // in as the column's storage: first what the import gives every row and
+    // column (the row attributes, emptied data cells, the data columns' type
+    // and name), then the fields, numbers straight into their cells.
+    const int c0 = std::min(firstcol, static_cast<int>(colorcol));
+    const int width = cols - c0;
+    std::vector<Tcelltexts> block(static_cast<std::size_t>(width));
+    parallelrows(width, std::min(threadsfor(static_cast<double>(width) * rows, 2.0e5), width), [&](int j1) {
+        const int c = c0 + j1 - 1;
+        Tcelltexts &t = block[static_cast<std::size_t>(j1 - 1)];
+        t = sheet.columncells(c);
+        t.resize(static_cast<std::size_t>(rows));
+        for (int r = firstdatarow; r < rows; ++r) {
+            const auto at = static_cast<std::size_t>(r);
+            if (c == colorcol)
+                t.set(at, std::string_view("Black"));
+            else if (c == symbolcol)
+                t.set(at, std::string_view("Dot"));
+            else if (c == namecol)
+                t.set(at, std::to_string(r - firstdatarow + 1));
+            else if (c >= firstdatacol)
+                t.clear(at);
+        }
+        if (c >= firstdatacol) {
+            t.set(static_cast<std::size_t>(typerow), std::string_view("-"));
+            t.set(static_cast<std::size_t>(colnamerow), std::to_string(c - firstdatacol + 1));
+        }
+    });
+    std::vector<Tcelltexts *> targets;
+    for (Tcelltexts &t : block)
+        targets.push_back(&t);
+    Tcolumnfill fill(std::move(targets), parts);
+    parallelrows(parts, threads, [&](int b) {
+        for (int k = (b - 1) * blocklines; k < std::min(n, b * blocklines); ++k) {
+            const auto row = static_cast<std::size_t>(firstrow + k);
+            std::size_t j = static_cast<std::size_t>(firstcol - c0);
+            eachfield(lines[static_cast<std::size_t>(k)], sep, [&](std::string_view text) {
+                const std::size_t last = text.find_last_not_of(" \t");
+                fill.put(b - 1, j++, row, text.substr(0, last == std::string_view::npos ? 0 : last + 1));
+            });
+        }
+    });
+    fill.apply();
+    sheet.setblock(c0, 0, std::move(block));
     sheet.setcell(0, 0, std::string());
     sheet.endupdate();
     fixgrid(sheet);
@@ -136,8 +169,10 @@ std::string sheettotext(const Tsheet &sheet) {
     const Tsheet::Cells cells = sheet.snapshot();
     std::size_t size = 0;
     for (int c = colorcol; c < sheet.colcount(); ++c) {
-        for (const std::string &t : cells.columns[static_cast<std::size_t>(c)]->texts)
-            size += t.size();
+        const Tcelltexts &texts = cells.columns[static_cast<std::size_t>(c)]->texts;
+        // A number's text is no longer than its 9 bytes' worth, near enough.
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            size += texts.kind(i) == Tcelltexts::textcell ? texts.text(i).size() : texts.isempty(i) ? 0 : 10;
     }
     const auto lines = static_cast<std::size_t>(std::max(sheet.rowcount() - typerow, 0));
     std::string out;
@@ -146,7 +181,9 @@ std::string sheettotext(const Tsheet &sheet) {
         for (int c = colorcol; c < sheet.colcount(); ++c) {
             if (c > colorcol)
                 out += '\t';
-            out += sheet.cell(c, r);
+            const Tcelltexts &texts = cells.columns[static_cast<std::size_t>(c)]->texts;
+            if (static_cast<std::size_t>(r) < texts.size())
+                texts.appendto(out, static_cast<std::size_t>(r));
         }
         out += "\r\n";
     }
