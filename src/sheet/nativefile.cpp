@@ -187,12 +187,15 @@ struct Tblock {
     std::size_t end = 0;
     long long rows = 0;
     long long maxfield = -1;
+    // A field's text for `count` rows from `row` down.
     struct Field {
         int32_t row;
+        int32_t count;
         std::string_view raw;
     };
     // Fields kept for the second, per-column pass: the texts (the numbers
-    // and empties go straight into their cells), by column.
+    // and empties go straight into their cells), by column, a text repeated
+    // down a column (a colour, a group) as one run.
     std::vector<std::vector<Field>> texts;
     std::vector<std::string_view> keywords;
 };
@@ -240,13 +243,13 @@ class Tblockfiller {
         double v;
         char sep;
         if (cells.kind(r) == Tcelltexts::textcell || raw[0] == '"')
-            b_.texts[col].push_back({row_, raw});
+            later(col, raw);
         else if (raw[0] == '.')
             cells.putempty(r);
         else if (isnumbertext(raw, v, sep))
             cells.putnumber(r, v, sep);
         else
-            b_.texts[col].push_back({row_, raw});
+            later(col, raw);
         return true;
     }
     bool emptyfield(std::size_t) { return true; }
@@ -257,6 +260,14 @@ class Tblockfiller {
     bool keyword(std::string_view) { return true; }
 
   private:
+    void later(std::size_t col, std::string_view raw) {
+        auto &l = b_.texts[col];
+        if (!l.empty() && l.back().row + l.back().count == row_ && l.back().raw == raw)
+            ++l.back().count;
+        else
+            l.push_back({row_, 1, raw});
+    }
+
     Tblock &b_;
     int32_t row_;
     std::vector<Tsheetcolumn *> &target_;
@@ -730,6 +741,8 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
                     texts.set(r, dequotecell(f.raw));
                 else
                     texts.set(r, f.raw);
+                for (int32_t k = 1; k < f.count; ++k)
+                    texts.repeat(r + static_cast<std::size_t>(k), r);
             }
             std::vector<Tblock::Field>().swap(b.texts[c]);
         }
@@ -917,7 +930,7 @@ void fixgrid(Tsheet &sheet) {
         const std::string &symbol = sheet.cell(symbolcol, r);
         if (validsymbol(symbol) != symbol)
             sheet.setcell(symbolcol, r, "Dot");
-        if (sheet.cell(namecol, r).empty())
+        if (sheet.cellempty(namecol, r))
             sheet.setcell(namecol, r, std::to_string(r - 2));
         for (int a : {symbolcol, namecol})
             if (sheet.cellcolor(a, r) == 0)

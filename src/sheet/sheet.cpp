@@ -717,26 +717,46 @@ bool Tcelltexts::operator==(const Tcelltexts &o) const {
 }
 
 void Tcelltexts::droptext(std::size_t i) {
-    if (kinds_[i] != textcell)
-        return;
-    std::string().swap(pool_[static_cast<std::size_t>(slots_[i])]);
-    ++dead_;
+    // The text may be another cell's too: it stays until the pool is compacted.
+    if (kinds_[i] == textcell)
+        ++dead_;
 }
 
 void Tcelltexts::compact() {
-    // Texts of cells overwritten or cut away are let go once they are the
-    // greater part of the pool.
-    if (dead_ < 64 || dead_ * 2 < pool_.size())
+    if (kinds_.empty()) {
+        pool_.clear();
+        dead_ = 0;
         return;
+    }
+    // Texts of cells overwritten or cut away are let go once they may be the
+    // greater part of the pool, and often enough against the column's length
+    // that compacting costs a few steps per text let go.
+    if (dead_ < 64 || dead_ * 2 < pool_.size() || dead_ * 8 < kinds_.size())
+        return;
+    constexpr uint64_t none = ~uint64_t{0};
+    std::vector<uint64_t> moved(pool_.size(), none);
     std::vector<std::string> live;
-    live.reserve(pool_.size() - dead_);
     for (std::size_t i = 0; i < kinds_.size(); ++i)
         if (kinds_[i] == textcell) {
-            live.push_back(std::move(pool_[static_cast<std::size_t>(slots_[i])]));
-            slots_[i] = live.size() - 1;
+            uint64_t &m = moved[static_cast<std::size_t>(slots_[i])];
+            if (m == none) {
+                live.push_back(std::move(pool_[static_cast<std::size_t>(slots_[i])]));
+                m = live.size() - 1;
+            }
+            slots_[i] = m;
         }
     pool_ = std::move(live);
     dead_ = 0;
+}
+
+void Tcelltexts::repeat(std::size_t i, std::size_t from) {
+    ZORV_INDEX_CHECK(i, kinds_.size());
+    ZORV_INDEX_CHECK(from, kinds_.size());
+    if (i == from)
+        return;
+    droptext(i);
+    kinds_[i] = kinds_[from];
+    slots_[i] = slots_[from];
 }
 
 void Tcelltexts::setnumber(std::size_t i, double v, char separator) {
@@ -748,10 +768,7 @@ void Tcelltexts::setnumber(std::size_t i, double v, char separator) {
 
 void Tcelltexts::settext(std::size_t i, std::string text) {
     ZORV_INDEX_CHECK(i, kinds_.size());
-    if (kinds_[i] == textcell) {
-        pool_[static_cast<std::size_t>(slots_[i])] = std::move(text);
-        return;
-    }
+    droptext(i);
     kinds_[i] = textcell;
     slots_[i] = pool_.size();
     pool_.push_back(std::move(text));
@@ -804,10 +821,6 @@ void Tcelltexts::resize(std::size_t n) {
         droptext(i);
     kinds_.resize(n, emptycell);
     slots_.resize(n, 0);
-    if (pool_.size() == dead_) {
-        pool_.clear();
-        dead_ = 0;
-    }
     compact();
 }
 
@@ -858,6 +871,7 @@ Tcolumnfill::Tcolumnfill(std::vector<Tcelltexts *> columns, int parts)
       later_(static_cast<std::size_t>(parts_) * columns_.size()) {}
 
 void Tcolumnfill::put(int part, std::size_t j, std::size_t row, std::string_view text) {
+    // A text repeated down a column (a group name, a colour) waits as one run.
     Tcelltexts &cells = *columns_[j];
     if (cells.kind(row) != Tcelltexts::textcell) {
         double v;
@@ -871,7 +885,11 @@ void Tcolumnfill::put(int part, std::size_t j, std::size_t row, std::string_view
             return;
         }
     }
-    later_[static_cast<std::size_t>(part) * columns_.size() + j].push_back({row, std::string(text)});
+    auto &later = later_[static_cast<std::size_t>(part) * columns_.size() + j];
+    if (!later.empty() && later.back().row + later.back().count == row && later.back().text == text)
+        ++later.back().count;
+    else
+        later.push_back({row, 1, std::string(text)});
 }
 
 void Tcolumnfill::apply() {
@@ -883,8 +901,11 @@ void Tcolumnfill::apply() {
         const auto j = idx(j1 - 1);
         for (int p = 0; p < parts_; ++p) {
             auto &l = later_[idx(p) * columns_.size() + j];
-            for (Tlater &t : l)
+            for (Tlater &t : l) {
                 columns_[j]->set(t.row, std::move(t.text));
+                for (std::size_t k = 1; k < t.count; ++k)
+                    columns_[j]->repeat(t.row + k, t.row);
+            }
             std::vector<Tlater>().swap(l);
         }
     });

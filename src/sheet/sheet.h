@@ -139,6 +139,9 @@ class Tcelltexts {
     // to be a number text (not empty).
     void setnumber(std::size_t i, double v, char separator);
     void settext(std::size_t i, std::string text);
+    // Cell i takes what cell `from` holds; a text is then shared, not copied
+    // (a column of a few names repeated a million times holds each once).
+    void repeat(std::size_t i, std::size_t from);
     // For filling disjoint cells from several threads: sets cell i, which
     // must not be a text cell, to a number or to empty without touching the
     // text pool.
@@ -169,8 +172,8 @@ class Tcelltexts {
 
     std::vector<uint8_t> kinds_;
     std::vector<uint64_t> slots_; // a number's bits, or a text's place in pool_
-    std::vector<std::string> pool_;
-    std::size_t dead_ = 0; // pool entries no cell refers to any more
+    std::vector<std::string> pool_; // entries may be shared by several cells
+    std::size_t dead_ = 0;          // texts let go since the pool was last compacted
 };
 
 // Fills the cells of several columns from several threads at once, each
@@ -185,8 +188,10 @@ class Tcolumnfill {
     void apply();
 
   private:
+    // A text for `count` cells from `row` down.
     struct Tlater {
         std::size_t row;
+        std::size_t count;
         std::string text;
     };
     std::vector<Tcelltexts *> columns_;

@@ -245,9 +245,16 @@ void defaultrowattributes(Tsheet &sheet, int lo, int hi) {
                     c = blackcolor;
                 }
                 colors[static_cast<std::size_t>(k)] = c;
-                t.set(at, std::move(color));
+                // A colour repeated down the rows is held once.
+                if (k > 0 && t.kind(at - 1) == Tcelltexts::textcell && t.text(at - 1) == color)
+                    t.repeat(at, at - 1);
+                else
+                    t.set(at, std::move(color));
             } else if (t.isempty(at)) {
-                t.set(at, j1 == 2 ? std::string("Dot") : std::to_string(r - 2));
+                if (j1 == 2 && k > 0 && t.kind(at - 1) == Tcelltexts::textcell && t.text(at - 1) == "Dot")
+                    t.repeat(at, at - 1);
+                else
+                    t.set(at, j1 == 2 ? std::string("Dot") : std::to_string(r - 2));
             }
         }
     });

@@ -128,7 +128,9 @@ void importtextlines(Tsheet &sheet, const std::vector<std::string> &lines, int f
         t.resize(static_cast<std::size_t>(rows));
         for (int r = firstdatarow; r < rows; ++r) {
             const auto at = static_cast<std::size_t>(r);
-            if (c == colorcol)
+            if ((c == colorcol || c == symbolcol) && r > firstdatarow)
+                t.repeat(at, at - 1); // one text for the whole column
+            else if (c == colorcol)
                 t.set(at, std::string_view("Black"));
             else if (c == symbolcol)
                 t.set(at, std::string_view("Dot"));

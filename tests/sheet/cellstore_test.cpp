@@ -121,6 +121,26 @@ TEST(NumberCell, TextsOverwrittenManyTimesAreLetGo) {
         EXPECT_EQ(s.cell(0, r), (r + 39) % 3 == 0 ? std::to_string(r + 39) : "t" + std::to_string(r * 39));
 }
 
+TEST(NumberCell, ATextPastedDownAColumnStaysWithEveryCellWhileOthersChange) {
+    // A pasted run of one text is held once for all its cells; rewriting
+    // some of them many times (until the column's texts are compacted) must
+    // not reach the others.
+    Tsheet s;
+    s.setcolcount(2);
+    s.setrowcount(2000);
+    std::string text;
+    for (int r = 0; r < 2000; ++r)
+        text += "Black\n";
+    ASSERT_EQ(pastetext(s, 1, 0, text), 2000);
+    for (int round = 0; round < 30; ++round)
+        for (int r = 0; r < 1000; ++r)
+            s.setcell(1, r, round % 2 == 0 ? "t" + std::to_string(round) : std::to_string(round));
+    for (int r = 0; r < 1000; ++r)
+        ASSERT_EQ(s.cell(1, r), "29") << r;
+    for (int r = 1000; r < 2000; ++r)
+        ASSERT_EQ(s.cell(1, r), "Black") << r;
+}
+
 // ---- one column of mixed cells through everything ----
 
 // The data column's texts: numbers, texts that look like numbers, the
