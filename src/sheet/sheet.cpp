@@ -844,6 +844,12 @@ void Tcelltexts::trimfoot() {
     if (n < kinds_.size()) {
         kinds_.resize(n);
         slots_.resize(n);
+        // A column emptied from far up lets its memory go too.
+        if (kinds_.capacity() > 2 * n + 4096) {
+            kinds_.shrink_to_fit();
+            slots_.shrink_to_fit();
+        }
+        compact();
     }
 }
 

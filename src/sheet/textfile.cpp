@@ -5,10 +5,13 @@
 #include "sheet/nativefile.h"
 #include "numlib/parallel.h"
 
-std::vector<std::string> splittextlines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
+namespace {
+
+// The lines of text[begin, end), where begin is the start of a line and end
+// the start of a line or the end of the text.
+void appendlines(std::string_view text, std::size_t begin, std::size_t end, std::vector<std::string> &lines) {
+    std::size_t start = begin;
+    while (start < end) {
         const std::size_t brk = text.find_first_of("\r\n", start);
         if (brk == std::string_view::npos) {
             lines.emplace_back(text.substr(start));
@@ -16,6 +19,40 @@ std::vector<std::string> splittextlines(std::string_view text) {
         }
         lines.emplace_back(text.substr(start, brk - start));
         start = brk + (text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n' ? 2 : 1);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> splittextlines(std::string_view text) {
+    // A long text is cut into slices at line starts, each split by a thread
+    // of its own (a CR LF is never cut in two).
+    const std::size_t n = text.size();
+    const int slices = std::max(threadsfor(static_cast<double>(n), 4.0e6), 1);
+    std::vector<std::size_t> cut(static_cast<std::size_t>(slices) + 1, n);
+    cut[0] = 0;
+    for (int k = 1; k < slices; ++k) {
+        std::size_t p = std::max(n / static_cast<std::size_t>(slices) * static_cast<std::size_t>(k), cut[static_cast<std::size_t>(k) - 1]);
+        while (p < n && p > 0 && !((text[p - 1] == '\n') || (text[p - 1] == '\r' && text[p] != '\n')))
+            ++p;
+        cut[static_cast<std::size_t>(k)] = p;
+    }
+    std::vector<std::vector<std::string>> parts(static_cast<std::size_t>(slices));
+    parallelrows(slices, slices, [&](int k1) {
+        const auto k = static_cast<std::size_t>(k1 - 1);
+        appendlines(text, cut[k], cut[k + 1], parts[k]);
+    });
+    if (slices == 1)
+        return std::move(parts[0]);
+    std::size_t total = 0;
+    for (const auto &p : parts)
+        total += p.size();
+    std::vector<std::string> lines;
+    lines.reserve(total);
+    for (auto &p : parts) {
+        for (std::string &l : p)
+            lines.push_back(std::move(l));
+        std::vector<std::string>().swap(p);
     }
     return lines;
 }
@@ -125,8 +162,14 @@ void importtextlines(Tsheet &sheet, const std::vector<std::string> &lines, int f
         const int c = c0 + j1 - 1;
         Tcelltexts &t = block[static_cast<std::size_t>(j1 - 1)];
         t = sheet.columncells(c);
-        t.resize(static_cast<std::size_t>(rows));
-        for (int r = firstdatarow; r < rows; ++r) {
+        // Only the attribute columns and those that take fields reach down
+        // the sheet; the other data columns are emptied from the data rows.
+        if (c <= namecol || c < firstcol + static_cast<int>(most))
+            t.resize(static_cast<std::size_t>(rows));
+        else
+            t.resize(std::max(std::min(t.size(), static_cast<std::size_t>(firstdatarow)),
+                              static_cast<std::size_t>(colnamerow) + 1));
+        for (int r = firstdatarow; r < static_cast<int>(t.size()); ++r) {
             const auto at = static_cast<std::size_t>(r);
             if ((c == colorcol || c == symbolcol) && r > firstdatarow)
                 t.repeat(at, at - 1); // one text for the whole column

@@ -235,6 +235,29 @@ TEST(MixedColumn, ExtractionReadsNumbersAndNumericTextsAlike) {
         EXPECT_EQ(c.vec[k], want[k - 1]) << "row " << k;
 }
 
+TEST(CellStoreFiles, ALongTextIsCutIntoTheSameLinesWhereverItsSlicesFall) {
+    // Long enough to be split by several threads: lines of every length and
+    // every line break, so that slice boundaries fall everywhere, between a
+    // CR and its LF too.
+    const char *const breaks[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\n"};
+    std::string text;
+    std::vector<std::string> want;
+    for (int k = 0; text.size() < 9000000; ++k) {
+        std::string line(static_cast<std::size_t>(k % 173), static_cast<char>('a' + k % 26));
+        text += line;
+        text += breaks[k % 5];
+        want.push_back(line);
+        if (k % 5 >= 3)
+            want.push_back(""); // the doubled break ends an empty line
+    }
+    text += "tail";
+    want.push_back("tail");
+    const std::vector<std::string> got = splittextlines(text);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(got[i], want[i]) << "line " << i;
+}
+
 // ---- files written from the doubles are those written from the texts ----
 
 std::string slurp(const std::filesystem::path &p) {
