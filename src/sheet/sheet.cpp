@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "numlib/hugepages.h"
 #include "numlib/parallel.h"
 #include "platform/numformat.h"
 
@@ -626,6 +627,49 @@ int numbertext(double v, char separator, char *buf) {
     return static_cast<int>(o - buf);
 }
 
+namespace {
+
+// True when t (separator already ".") is laid out as numbertext lays out a
+// number in fixed notation with at most 15 significant digits: "-"
+// optional, no leading zero but the one before the point, no point without
+// digits after it and no trailing zero after it, decimal exponent from -4 to
+// 14. Every such text is the shortest form of the number it reads as: two
+// different decimals of at most 15 significant digits read as different
+// doubles, so no shorter text reads as the same one.
+bool isshortfixed(std::string_view t) {
+    std::size_t i = t[0] == '-' ? 1 : 0;
+    const std::size_t n = t.size();
+    const std::size_t intstart = i;
+    while (i < n && t[i] >= '0' && t[i] <= '9')
+        ++i;
+    const std::size_t intdigits = i - intstart;
+    if (intdigits == 0 || (intdigits > 1 && t[intstart] == '0'))
+        return false;
+    std::size_t significant = t[intstart] == '0' ? 0 : intdigits;
+    int exponent = static_cast<int>(intdigits) - 1;
+    if (i < n) {
+        if (t[i] != '.' || i + 1 == n || t[n - 1] == '0')
+            return false;
+        const std::size_t fracstart = ++i;
+        while (i < n && t[i] >= '0' && t[i] <= '9')
+            ++i;
+        if (i != n)
+            return false;
+        if (significant == 0) {
+            std::size_t z = fracstart;
+            while (z < n && t[z] == '0')
+                ++z;
+            exponent = -static_cast<int>(z - fracstart) - 1;
+            significant = n - z;
+        } else {
+            significant += n - fracstart;
+        }
+    }
+    return significant <= 15 && exponent >= -4 && exponent < 15;
+}
+
+} // namespace
+
 bool isnumbertext(std::string_view text, double &v, char &separator) {
     // The longest number text: sign, 17 digits, separator, "E-308".
     const std::size_t n = text.size();
@@ -652,6 +696,11 @@ bool isnumbertext(std::string_view text, double &v, char &separator) {
     const auto res = std::from_chars(buf, buf + n, x, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != buf + n || !std::isfinite(x))
         return false;
+    if (isshortfixed(std::string_view(buf, n))) {
+        v = x;
+        separator = sep;
+        return true;
+    }
     char back[40];
     const int m = numbertext(x, sep, back);
     if (static_cast<std::size_t>(m) != n || std::memcmp(back, text.data(), n) != 0)
@@ -819,6 +868,17 @@ void Tcelltexts::reserve(std::size_t n) {
 void Tcelltexts::resize(std::size_t n) {
     for (std::size_t i = n; i < kinds_.size(); ++i)
         droptext(i);
+    if (n > slots_.capacity()) {
+        // Grown by half at least, so that a column written cell by cell down
+        // the sheet is not copied for each; a long column's fresh memory is
+        // mapped in huge pages: a few faults instead of thousands as it is
+        // first written.
+        const std::size_t room = std::max(n, slots_.capacity() + slots_.capacity() / 2);
+        slots_.reserve(room);
+        hugepageadvice(slots_.data(), slots_.capacity() * sizeof(uint64_t));
+        kinds_.reserve(room);
+        hugepageadvice(kinds_.data(), kinds_.capacity());
+    }
     kinds_.resize(n, emptycell);
     slots_.resize(n, 0);
     compact();
