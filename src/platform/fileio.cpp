@@ -1,6 +1,12 @@
 #include "platform/fileio.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include <QApplication>
 #include <QFile>
@@ -88,18 +94,36 @@ bool readwholefile(const std::string &path, std::string &bytes) {
     QFile file(q(path));
     if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
-    // Straight into the caller's string: a large data file is not held twice.
-    bytes.resize(static_cast<std::size_t>(std::max<qint64>(file.size(), 0)));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const qint64 n = file.read(bytes.data() + got, static_cast<qint64>(bytes.size() - got));
+    // Into the caller's string through a small buffer: a large data file is
+    // not held twice, and its pages are written once (a string grown by
+    // resize is first filled with zeros, which on a fresh 100 MB takes as
+    // long as reading the file). The file is read rather than mapped: a
+    // mapped file cut short by another program while it is read would end
+    // the program.
+    const auto size = static_cast<std::size_t>(std::max<qint64>(file.size(), 0));
+    bytes.clear();
+    bytes.reserve(size);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Mapped in huge pages, a fresh 100 MB takes a few dozen faults as it is
+    // first written instead of tens of thousands.
+    {
+        constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+        const auto a = reinterpret_cast<std::uintptr_t>(bytes.data());
+        const std::uintptr_t b = (a + huge - 1) / huge * huge, e = (a + bytes.capacity()) / huge * huge;
+        if (e > b)
+            madvise(reinterpret_cast<void *>(b), e - b, MADV_HUGEPAGE);
+    }
+#endif
+    constexpr std::size_t chunk = 256 * 1024;
+    std::unique_ptr<char[]> buffer(new char[chunk]);
+    while (bytes.size() < size) {
+        const qint64 n = file.read(buffer.get(), static_cast<qint64>(std::min(chunk, size - bytes.size())));
         if (n < 0)
             return false;
         if (n == 0)
             break;
-        got += static_cast<std::size_t>(n);
+        bytes.append(buffer.get(), static_cast<std::size_t>(n));
     }
-    bytes.resize(got);
     // A file that grew while it was read is read to its end.
     const QByteArray rest = file.readAll();
     if (file.error() != QFileDevice::NoError)

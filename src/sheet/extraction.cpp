@@ -68,7 +68,7 @@ std::vector<Tspan> filledcolumns(const Tsheet &sheet, const Tregion &g) {
             continue;
         int first = -1, last = -1;
         for (int r = g.top; r <= g.bottom; ++r)
-            if (!sheet.cell(c, r).empty()) {
+            if (!sheet.cellempty(c, r)) {
                 if (first < 0)
                     first = r;
                 last = r;
@@ -161,6 +161,20 @@ bool cellvalue(const std::string &raw, std::string &text, double &v) {
     return trystrtofloat(text, v);
 }
 
+// cellvalue for cell i of a column's cells: a number cell gives its double
+// without parsing, an empty one (or one below the stored cells) MISSING.
+bool cellvalueat(const Tcelltexts &cells, std::size_t i, std::string &text, double &v) {
+    if (i >= cells.size() || cells.isempty(i)) {
+        v = MISSING;
+        return true;
+    }
+    if (cells.isnumber(i)) {
+        v = cells.number(i);
+        return true;
+    }
+    return cellvalue(cells.text(i), text, v);
+}
+
 // The numbers of a column's cells into col.vec (from 1) and their count into
 // col.n, the column's grid column, first row and length already set. Blocks
 // of rows are read on as many threads as pay off, each noting its first text
@@ -176,9 +190,10 @@ bool readnumbers(const Tsheet &sheet, Tcolumn &col, bool silent) {
     parallelrows(blocks, threadsfor(50.0 * nall), [&](int b) {
         std::string text;
         int count = 0, bad = 0;
+        const Tcelltexts &cells = sheet.columncells(col.colnum);
         for (int k = (b - 1) * blockrows + 1, k1 = std::min(nall, b * blockrows); k <= k1; ++k) {
             double v = MISSING;
-            if (!cellvalue(sheet.cell(col.colnum, col.firstrow + k - 1), text, v)) {
+            if (!cellvalueat(cells, static_cast<std::size_t>(col.firstrow + k - 1), text, v)) {
                 if (!silent) {
                     bad = k;
                     break;
@@ -382,9 +397,10 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty) {
             // The flags of the blocks share cache lines: each is written once
             // per column, not per cell, or the threads would queue on them.
             bool numbers = false;
+            const Tcelltexts &cells = sheet.columncells(c);
             for (int i = i0; i <= i1; ++i) {
                 double v = MISSING;
-                if (!cellvalue(sheet.cell(c, a->firstrow + i - 1), text, v)) {
+                if (!cellvalueat(cells, static_cast<std::size_t>(a->firstrow + i - 1), text, v)) {
                     badrow[at(b, j)] = i;
                     break;
                 }

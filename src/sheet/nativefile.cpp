@@ -179,37 +179,33 @@ class Tsheetscanner {
     std::size_t failedfrom_ = std::string_view::npos;
 };
 
-// What one block of lines holds: its sheet lines, the widest of them, the
-// fields with text (still quoted, to be stored) and the keyword lines in
-// their order. Field m of a block's line k goes to column m + 1 of the row
-// the block starts at plus k.
+// What one block of lines holds: its sheet lines, the widest of them, and
+// the keyword lines in their order. Field m of a block's line k goes to
+// column m + 1 of the row the block starts at plus k.
 struct Tblock {
     std::size_t begin = 0;
     std::size_t end = 0;
     long long rows = 0;
     long long maxfield = -1;
+    // A field's text for `count` rows from `row` down.
     struct Field {
         int32_t row;
-        int32_t col;
+        int32_t count;
         std::string_view raw;
     };
-    std::vector<Field> fields;
+    // Fields kept for the second, per-column pass: the texts (the numbers
+    // and empties go straight into their cells), by column, a text repeated
+    // down a column (a colour, a group) as one run.
+    std::vector<std::vector<Field>> texts;
     std::vector<std::string_view> keywords;
 };
 
-// Reads one block: counts its lines and fields and keeps the fields with
-// text while the file as a whole still fits a sheet (`kept` counts them over
-// all blocks), so a file asking for too large a sheet is counted whole, to
-// name its size, without holding more than a sheet's worth of fields.
-class Tblockreader {
+// The first pass over a block: counts its lines and fields.
+class Tblockcounter {
   public:
-    Tblockreader(Tblock &b, std::atomic<long long> &kept) : b_(b), kept_(kept) {}
-    bool field(std::size_t m, std::string_view raw) {
+    explicit Tblockcounter(Tblock &b) : b_(b) {}
+    bool field(std::size_t m, std::string_view) {
         grow(m);
-        if (keeping_ && ++pending_ == 4096 && !flush())
-            keeping_ = false;
-        if (keeping_)
-            b_.fields.push_back({static_cast<int32_t>(b_.rows), static_cast<int32_t>(m) + 1, raw});
         return true;
     }
     bool emptyfield(std::size_t m) {
@@ -227,16 +223,54 @@ class Tblockreader {
 
   private:
     void grow(std::size_t m) { b_.maxfield = std::max(b_.maxfield, static_cast<long long>(m)); }
-    bool flush() {
-        const long long all = kept_.fetch_add(pending_, std::memory_order_relaxed) + pending_;
-        pending_ = 0;
-        return all <= maxsheetcells;
+    Tblock &b_;
+};
+
+// The second pass: numbers and missing marks straight into their cells (the
+// blocks own disjoint rows), texts kept for their columns.
+class Tblockfiller {
+  public:
+    Tblockfiller(Tblock &b, int32_t firstrow, std::vector<Tsheetcolumn *> &target)
+        : b_(b), row_(firstrow), target_(target) {
+        b_.texts.resize(target.size());
+    }
+    bool field(std::size_t m, std::string_view raw) {
+        const std::size_t col = m + 1;
+        if (row_ == typerow && col == static_cast<std::size_t>(namecol))
+            return true; // the Name column of the Type row is never stored
+        Tcelltexts &cells = target_[col]->texts;
+        const auto r = static_cast<std::size_t>(row_);
+        double v;
+        char sep;
+        if (cells.kind(r) == Tcelltexts::textcell || raw[0] == '"')
+            later(col, raw);
+        else if (raw[0] == '.')
+            cells.putempty(r);
+        else if (isnumbertext(raw, v, sep))
+            cells.putnumber(r, v, sep);
+        else
+            later(col, raw);
+        return true;
+    }
+    bool emptyfield(std::size_t) { return true; }
+    bool endrow() {
+        ++row_;
+        return true;
+    }
+    bool keyword(std::string_view) { return true; }
+
+  private:
+    void later(std::size_t col, std::string_view raw) {
+        auto &l = b_.texts[col];
+        if (!l.empty() && l.back().row + l.back().count == row_ && l.back().raw == raw)
+            ++l.back().count;
+        else
+            l.push_back({row_, 1, raw});
     }
 
     Tblock &b_;
-    std::atomic<long long> &kept_;
-    long long pending_ = 0;
-    bool keeping_ = true;
+    int32_t row_;
+    std::vector<Tsheetcolumn *> &target_;
 };
 
 // The blocks of lines the sheet lines are read in, about `parts` of them.
@@ -633,16 +667,17 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
     const bool marked = firstfieldis(text, quotedmark);
     const std::string_view all(text);
 
-    // One pass over the text, in blocks of lines on as many threads as pay:
-    // each block counts its lines and keeps where its fields are.
+    // Two passes over the text, in blocks of lines on as many threads as
+    // pay: the first counts each block's lines, so that the second knows the
+    // rows it fills and writes the cells in place. Nothing per cell is kept
+    // between them but the texts that are no numbers.
     const int threads = threadsfor(static_cast<double>(text.size()), blockbytes);
     std::vector<Tblock> blocks = splitblocks(all, marked, threads == 1 ? 1 : 4 * threads);
-    std::atomic<long long> kept{0};
     parallelrows(static_cast<int32_t>(blocks.size()), threads, [&](int32_t i) {
         Tblock &b = blocks[static_cast<std::size_t>(i - 1)];
         Tsheetscanner scanner(all.substr(b.begin, b.end - b.begin), marked);
-        Tblockreader reader(b, kept);
-        scanner.scan(reader);
+        Tblockcounter counter(b);
+        scanner.scan(counter);
     });
     long long lines = 0, maxfield = -1;
     std::vector<int32_t> firstrow(blocks.size());
@@ -687,27 +722,31 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
     });
     old = {};
     parallelrows(static_cast<int32_t>(blocks.size()), threads, [&](int32_t i) {
-        const auto k = static_cast<std::size_t>(i - 1);
-        for (const Tblock::Field &f : blocks[k].fields) {
-            const int32_t row = firstrow[k] + f.row;
-            if (row == typerow && f.col == namecol)
-                continue; // the Name column of the Type row is never stored
-            std::string &cell = target[static_cast<std::size_t>(f.col)]->texts[static_cast<std::size_t>(row)];
-            if (f.raw[0] == '.')
-                cell.clear();
-            else if (f.raw[0] == '"')
-                cell = dequotecell(f.raw);
-            else
-                cell.assign(f.raw);
-        }
-        blocks[k].fields = {};
+        Tblock &b = blocks[static_cast<std::size_t>(i - 1)];
+        Tsheetscanner scanner(all.substr(b.begin, b.end - b.begin), marked);
+        Tblockfiller filler(b, firstrow[static_cast<std::size_t>(i - 1)], target);
+        scanner.scan(filler);
     });
     parallelrows(cols, threadsfor(static_cast<double>(cells), 1.0e5), [&](int32_t i) {
-        auto &texts = target[static_cast<std::size_t>(i - 1)]->texts;
-        std::size_t size = texts.size();
-        while (size > 0 && texts[size - 1].empty())
-            --size;
-        texts.resize(size);
+        const auto c = static_cast<std::size_t>(i - 1);
+        Tcelltexts &texts = target[c]->texts;
+        for (Tblock &b : blocks) {
+            if (c >= b.texts.size())
+                continue;
+            for (const Tblock::Field &f : b.texts[c]) {
+                const auto r = static_cast<std::size_t>(f.row);
+                if (f.raw[0] == '.')
+                    texts.clear(r);
+                else if (f.raw[0] == '"')
+                    texts.set(r, dequotecell(f.raw));
+                else
+                    texts.set(r, f.raw);
+                for (int32_t k = 1; k < f.count; ++k)
+                    texts.repeat(r + static_cast<std::size_t>(k), r);
+            }
+            std::vector<Tblock::Field>().swap(b.texts[c]);
+        }
+        texts.trimfoot();
     });
 
     sheet.beginupdate();
@@ -743,51 +782,82 @@ std::string writezorvtext(const Tdocument &doc) {
     int maxrow = 0, maxcol = 0;
     boundgrid(sheet, maxrow, maxcol);
 
-    // The sheet lines are written in blocks of rows, each into a buffer of
-    // its own in one pass over the cells, on as many threads as pay; the
-    // blocks are then laid end to end behind the corner's mark, which says
-    // whether any cell holds a line break.
-    const auto text = [&](int c, int r) -> const std::string & { return sheet.cell(c, r); };
-    const int threads = threadsfor(static_cast<double>(maxrow) * maxcol, 1.0e5);
-    const int nblocks = threads == 1 ? 1 : std::min(maxrow, 4 * threads);
-    const auto blockrow = [&](int k) { return 1 + static_cast<int>(static_cast<long long>(maxrow) * k / nblocks); };
-    std::vector<std::string> blocks(static_cast<std::size_t>(nblocks));
+    // The cells straight from the columns: a number is written from its
+    // double (its text never needs quoting), a text as it stands. The corner's
+    // mark says whether any text holds a TAB or line break, so the texts are
+    // looked at first.
+    const Tsheet::Cells columns = sheet.snapshot();
     std::atomic<bool> marked{false};
-    if (maxrow > 0)
-        parallelrows(nblocks, threads, [&](int32_t k) {
-            std::string &b = blocks[static_cast<std::size_t>(k - 1)];
-            bool breaks = false;
-            const int first = blockrow(k - 1), last = blockrow(k);
-            for (int r = first; r < last; ++r) {
-                for (int c = r == 1 ? 2 : 1; c <= maxcol; ++c) {
-                    appendcell(b, text(c, r), c, r, breaks);
-                    b += '\t';
-                }
-                b += "\r\n";
-                // The first line tells what the others will take, near enough.
-                if (r == first && last - first > 1)
-                    b.reserve(b.size() * static_cast<std::size_t>(last - first) * 9 / 8 + 64);
-            }
-            if (breaks)
-                marked.store(true, std::memory_order_relaxed);
-        });
+    parallelrows(maxcol, std::min(threadsfor(static_cast<double>(maxrow) * maxcol, 1.0e6), std::max(maxcol, 1)),
+                 [&](int32_t c) {
+                     const Tcelltexts &cells = columns.columns[static_cast<std::size_t>(c)]->texts;
+                     const std::size_t end = std::min(cells.size(), static_cast<std::size_t>(maxrow) + 1);
+                     for (std::size_t i = c == 1 ? 2 : 1; i < end; ++i)
+                         if (cells.kind(i) == Tcelltexts::textcell &&
+                             cells.text(i).find_first_of("\t\r\n") != std::string::npos) {
+                             marked.store(true, std::memory_order_relaxed);
+                             return;
+                         }
+                 });
+    const auto write = [&](std::string &out, int c, int r) {
+        const Tcelltexts &cells = columns.columns[static_cast<std::size_t>(c)]->texts;
+        const auto i = static_cast<std::size_t>(r);
+        static const std::string none;
+        bool breaks = false;
+        if (i >= cells.size() || cells.isempty(i))
+            appendcell(out, none, c, r, breaks);
+        else if (cells.isnumber(i))
+            cells.appendto(out, i);
+        else
+            appendcell(out, cells.text(i), c, r, breaks);
+    };
 
+    // The sheet lines are written in blocks of rows, each into a buffer of
+    // its own, a wave of blocks at a time on as many threads as pay; each
+    // wave is laid behind the last, so the file is held once and a wave's
+    // worth more.
+    const int threads = threadsfor(static_cast<double>(maxrow) * maxcol, 1.0e5);
+    const int nblocks = threads == 1 ? 1 : std::min(maxrow, 16 * threads);
+    const auto blockrow = [&](int k) { return 1 + static_cast<int>(static_cast<long long>(maxrow) * k / nblocks); };
     std::string out;
     if (maxrow == 0) {
         out += cornermark;
         out += "\t\r\n";
     } else {
-        const std::string_view mark = marked.load() ? quotedmark : cornermark;
-        std::size_t size = mark.size() + 1;
-        for (const std::string &b : blocks)
-            size += b.size();
-        out.reserve(size + 1024);
-        hugepageadvice(out.data(), out.capacity());
-        out += mark;
+        out += marked.load() ? quotedmark : cornermark;
         out += '\t';
-        for (std::string &b : blocks) {
-            out += b;
-            std::string().swap(b);
+        std::vector<std::string> blocks(static_cast<std::size_t>(threads));
+        for (int k0 = 0; k0 < nblocks; k0 += threads) {
+            const int wave = std::min(threads, nblocks - k0);
+            parallelrows(wave, wave, [&](int32_t w) {
+                std::string &b = blocks[static_cast<std::size_t>(w - 1)];
+                const int first = blockrow(k0 + w - 1), last = blockrow(k0 + w);
+                for (int r = first; r < last; ++r) {
+                    for (int c = r == 1 ? 2 : 1; c <= maxcol; ++c) {
+                        write(b, c, r);
+                        b += '\t';
+                    }
+                    b += "\r\n";
+                    // The first line tells what the others will take, near enough.
+                    if (r == first && last - first > 1)
+                        b.reserve(b.size() * static_cast<std::size_t>(last - first) * 9 / 8 + 64);
+                }
+            });
+            if (k0 == 0) {
+                // The first wave tells what the whole will take, near enough:
+                // room that is never written costs no memory.
+                std::size_t size = 0;
+                for (int w = 0; w < wave; ++w)
+                    size += blocks[static_cast<std::size_t>(w)].size();
+                const int rows = blockrow(wave) - 1;
+                out.reserve(out.size() + size / static_cast<std::size_t>(std::max(rows, 1)) *
+                                             static_cast<std::size_t>(maxrow) * 5 / 4 + 4096);
+                hugepageadvice(out.data(), out.capacity());
+            }
+            for (int w = 0; w < wave; ++w) {
+                out += blocks[static_cast<std::size_t>(w)];
+                blocks[static_cast<std::size_t>(w)].clear();
+            }
         }
     }
 
@@ -860,7 +930,7 @@ void fixgrid(Tsheet &sheet) {
         const std::string &symbol = sheet.cell(symbolcol, r);
         if (validsymbol(symbol) != symbol)
             sheet.setcell(symbolcol, r, "Dot");
-        if (sheet.cell(namecol, r).empty())
+        if (sheet.cellempty(namecol, r))
             sheet.setcell(namecol, r, std::to_string(r - 2));
         for (int a : {symbolcol, namecol})
             if (sheet.cellcolor(a, r) == 0)

@@ -1,23 +1,22 @@
 #include "sheet/sheet.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 
+#include "numlib/hugepages.h"
 #include "numlib/parallel.h"
+#include "platform/numformat.h"
 
 namespace {
-const std::string emptytext;
+const Tcelltexts nocells;
 
 std::size_t idx(int i) { return static_cast<std::size_t>(i); }
 
-// Lets the empty cells at the foot of a column go.
-void trimfoot(std::vector<std::string> &texts) {
-    std::size_t n = texts.size();
-    while (n > 0 && texts[n - 1].empty())
-        --n;
-    if (n < texts.size())
-        texts.resize(n);
-}
+void trimfoot(Tcelltexts &texts) { texts.trimfoot(); }
 
 // Threads for a loop over the columns of a sheet of `rows` rows, at most one
 // per column.
@@ -94,12 +93,25 @@ void Tsheet::setcolcount(int n) {
     changed(Tsheetlistener::structureChanged);
 }
 
-const std::string &Tsheet::cell(int col, int row) const {
+std::string Tsheet::cell(int col, int row) const {
     checkcell(col, row, colcount(), rowcount_);
     if (col < 0 || col >= colcount() || row < 0 || row >= rowcount_)
-        return emptytext;
+        return {};
     const auto &texts = cols_[idx(col)]->texts;
-    return idx(row) < texts.size() ? texts[idx(row)] : emptytext;
+    return idx(row) < texts.size() ? texts[idx(row)] : std::string();
+}
+
+const Tcelltexts &Tsheet::columncells(int col) const {
+    ZORV_INDEX_CHECK(col, colcount());
+    return col >= 0 && col < colcount() ? cols_[idx(col)]->texts : nocells;
+}
+
+bool Tsheet::cellempty(int col, int row) const {
+    checkcell(col, row, colcount(), rowcount_);
+    if (col < 0 || col >= colcount() || row < 0 || row >= rowcount_)
+        return true;
+    const auto &texts = cols_[idx(col)]->texts;
+    return idx(row) >= texts.size() || texts.isempty(idx(row));
 }
 
 void Tsheet::setcell(int col, int row, std::string text) {
@@ -111,7 +123,7 @@ void Tsheet::setcell(int col, int row, std::string text) {
     auto &texts = writable(col).texts;
     if (texts.size() <= idx(row))
         texts.resize(idx(row) + 1); // text is not empty here: it differs from the empty foot
-    texts[idx(row)] = std::move(text);
+    texts.set(idx(row), std::move(text));
     if (idx(row) + 1 == texts.size())
         trimfoot(texts);
     if (updating_ > 0)
@@ -143,6 +155,23 @@ void Tsheet::setcellcolor(int col, int row, TAlphaColor c) {
 }
 
 void Tsheet::setblock(int col, int row, std::vector<std::vector<std::string>> columns) {
+    std::vector<Tcelltexts> cells(columns.size());
+    std::size_t most = 0;
+    for (const auto &c : columns)
+        most = std::max(most, c.size());
+    parallelrows(static_cast<int>(columns.size()), columnthreads(static_cast<int>(columns.size()), static_cast<int>(most)),
+                 [&](int j1) {
+                     std::vector<std::string> &in = columns[idx(j1 - 1)];
+                     Tcelltexts &out = cells[idx(j1 - 1)];
+                     out.resize(in.size());
+                     for (std::size_t i = 0; i < in.size(); ++i)
+                         out.set(i, std::move(in[i]));
+                     std::vector<std::string>().swap(in);
+                 });
+    setblock(col, row, std::move(cells));
+}
+
+void Tsheet::setblock(int col, int row, std::vector<Tcelltexts> columns) {
     const int width = static_cast<int>(columns.size());
     if (width == 0)
         return;
@@ -160,29 +189,32 @@ void Tsheet::setblock(int col, int row, std::vector<std::vector<std::string>> co
     for (const auto &c : columns)
         most = std::max(most, c.size());
     parallelrows(width, columnthreads(width, static_cast<int>(most)), [&](int j1) {
-        std::vector<std::string> &in = columns[idx(j1 - 1)];
+        Tcelltexts &in = columns[idx(j1 - 1)];
         if (in.empty())
             return;
         auto &p = cols_[idx(col + j1 - 1)];
-        const std::vector<std::string> &old = p->texts;
-        const bool own = p.use_count() == 1;
+        const Tcelltexts &old = p->texts;
         const std::size_t end = idx(row) + in.size();
-        std::vector<std::string> texts;
-        if (row == 0 && old.size() <= end) {
-            texts = std::move(in);
-        } else {
-            texts.reserve(std::max(old.size(), end));
-            for (std::size_t i = 0; i < idx(row); ++i)
-                texts.push_back(i < old.size() ? (own ? std::move(p->texts[i]) : old[i]) : std::string());
-            for (auto &t : in)
-                texts.push_back(std::move(t));
-            for (std::size_t i = end; i < old.size(); ++i)
-                texts.push_back(own ? std::move(p->texts[i]) : old[i]);
-        }
-        trimfoot(texts);
         auto fresh = std::make_shared<Tsheetcolumn>();
-        fresh->texts = std::move(texts);
-        fresh->colors = own ? std::move(p->colors) : p->colors;
+        if (row == 0 && old.size() <= end) {
+            fresh->texts = std::move(in);
+        } else {
+            // The column's own cells around the block, the block's in it.
+            fresh->texts = p.use_count() == 1 ? std::move(p->texts) : old;
+            Tcelltexts &t = fresh->texts;
+            if (t.size() < end)
+                t.resize(end);
+            for (std::size_t i = 0; i < in.size(); ++i) {
+                switch (in.kind(i)) {
+                case Tcelltexts::emptycell: t.clear(idx(row) + i); break;
+                case Tcelltexts::pointnumber: t.setnumber(idx(row) + i, in.number(i), '.'); break;
+                case Tcelltexts::commanumber: t.setnumber(idx(row) + i, in.number(i), ','); break;
+                case Tcelltexts::textcell: t.settext(idx(row) + i, in.text(i)); break;
+                }
+            }
+        }
+        fresh->texts.trimfoot();
+        fresh->colors = p.use_count() == 1 ? std::move(p->colors) : p->colors;
         p = std::move(fresh);
     });
     changed(Tsheetlistener::cellsChanged);
@@ -230,7 +262,7 @@ void Tsheet::insertrows(int at, int count) {
             continue; // nothing stored below the insertion
         Tsheetcolumn &col = writable(c);
         if (col.texts.size() > idx(at))
-            col.texts.insert(col.texts.begin() + at, idx(count), std::string());
+            col.texts.insertempty(idx(at), idx(count));
         if (col.colors.size() > idx(at))
             col.colors.insert(col.colors.begin() + at, idx(count), 0);
     }
@@ -253,7 +285,7 @@ void Tsheet::deleterows(int at, int count) {
         Tsheetcolumn &col = writable(c);
         if (col.texts.size() > idx(at)) {
             const auto end = std::min(col.texts.size(), idx(at + count));
-            col.texts.erase(col.texts.begin() + at, col.texts.begin() + static_cast<std::ptrdiff_t>(end));
+            col.texts.erase(idx(at), end);
             trimfoot(col.texts);
         }
         if (col.colors.size() > static_cast<std::size_t>(at)) {
@@ -301,7 +333,8 @@ void Tsheet::reorderrows(int from, const std::vector<int> &order) {
     // the order, found once for all columns: no cell is copied and no fresh
     // memory is touched (on a long sheet the first touch of a new column's
     // pages costs more than moving its cells). A column an undo snapshot
-    // shares is copied once, in its new order. The columns go in parallel.
+    // shares is copied once and then permuted the same way (its colours
+    // copied in their new order). The columns go in parallel.
     std::vector<int> cyclestarts;
     {
         std::vector<char> seen(idx(n), 0);
@@ -347,7 +380,7 @@ void Tsheet::reorderrows(int from, const std::vector<int> &order) {
             if (texts) {
                 if (p->texts.size() < idx(from + n))
                     p->texts.resize(idx(from + n));
-                inplace(p->texts);
+                p->texts.permute(idx(from), order, cyclestarts);
                 trimfoot(p->texts);
             }
             if (colors) {
@@ -358,8 +391,13 @@ void Tsheet::reorderrows(int from, const std::vector<int> &order) {
             return;
         }
         auto col = std::make_shared<Tsheetcolumn>();
-        col->texts = texts ? copied(p->texts, std::string()) : p->texts;
-        trimfoot(col->texts);
+        col->texts = p->texts;
+        if (texts) {
+            if (col->texts.size() < idx(from + n))
+                col->texts.resize(idx(from + n));
+            col->texts.permute(idx(from), order, cyclestarts);
+            trimfoot(col->texts);
+        }
         col->colors = colors ? copied(p->colors, TAlphaColor{0}) : p->colors;
         p = std::move(col);
     });
@@ -539,4 +577,402 @@ void Tsheet::changed(unsigned what) {
         pending_ |= what;
     else if (listener_)
         listener_->sheetchanged(what);
+}
+
+// ---- number cells ----
+
+int numbertext(double v, char separator, char *buf) {
+    // The shortest round-trip digits and their decimal exponent, from the
+    // library's shortest scientific form ("-d.ddde+XX").
+    char sci[40];
+    const auto res = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific);
+    const char *p = sci;
+    char *o = buf;
+    if (*p == '-')
+        *o++ = *p++;
+    char digits[24];
+    int nd = 0;
+    for (; *p != 'e'; ++p)
+        if (*p != '.')
+            digits[nd++] = *p;
+    int e = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), res.ptr, e);
+    if (e >= -4 && e < 15) {
+        if (e >= 0) {
+            for (int k = 0; k <= e; ++k)
+                *o++ = k < nd ? digits[k] : '0';
+            if (nd > e + 1) {
+                *o++ = separator;
+                for (int k = e + 1; k < nd; ++k)
+                    *o++ = digits[k];
+            }
+        } else {
+            *o++ = '0';
+            *o++ = separator;
+            for (int k = 0; k < -e - 1; ++k)
+                *o++ = '0';
+            for (int k = 0; k < nd; ++k)
+                *o++ = digits[k];
+        }
+    } else {
+        *o++ = digits[0];
+        if (nd > 1) {
+            *o++ = separator;
+            for (int k = 1; k < nd; ++k)
+                *o++ = digits[k];
+        }
+        *o++ = 'E';
+        o = std::to_chars(o, o + 8, e).ptr;
+    }
+    return static_cast<int>(o - buf);
+}
+
+namespace {
+
+// True when t (separator already ".") is laid out as numbertext lays out a
+// number in fixed notation with at most 15 significant digits: "-"
+// optional, no leading zero but the one before the point, no point without
+// digits after it and no trailing zero after it, decimal exponent from -4 to
+// 14. Every such text is the shortest form of the number it reads as: two
+// different decimals of at most 15 significant digits read as different
+// doubles, so no shorter text reads as the same one.
+bool isshortfixed(std::string_view t) {
+    std::size_t i = t[0] == '-' ? 1 : 0;
+    const std::size_t n = t.size();
+    const std::size_t intstart = i;
+    while (i < n && t[i] >= '0' && t[i] <= '9')
+        ++i;
+    const std::size_t intdigits = i - intstart;
+    if (intdigits == 0 || (intdigits > 1 && t[intstart] == '0'))
+        return false;
+    std::size_t significant = t[intstart] == '0' ? 0 : intdigits;
+    int exponent = static_cast<int>(intdigits) - 1;
+    if (i < n) {
+        if (t[i] != '.' || i + 1 == n || t[n - 1] == '0')
+            return false;
+        const std::size_t fracstart = ++i;
+        while (i < n && t[i] >= '0' && t[i] <= '9')
+            ++i;
+        if (i != n)
+            return false;
+        if (significant == 0) {
+            std::size_t z = fracstart;
+            while (z < n && t[z] == '0')
+                ++z;
+            exponent = -static_cast<int>(z - fracstart) - 1;
+            significant = n - z;
+        } else {
+            significant += n - fracstart;
+        }
+    }
+    return significant <= 15 && exponent >= -4 && exponent < 15;
+}
+
+} // namespace
+
+bool isnumbertext(std::string_view text, double &v, char &separator) {
+    // The longest number text: sign, 17 digits, separator, "E-308".
+    const std::size_t n = text.size();
+    if (n == 0 || n > 24)
+        return false;
+    const char c0 = text[0];
+    if (!((c0 >= '0' && c0 <= '9') || (c0 == '-' && n > 1 && text[1] >= '0' && text[1] <= '9')))
+        return false;
+    char buf[32];
+    char sep = '.';
+    for (std::size_t i = 0; i < n; ++i) {
+        char c = text[i];
+        if (c == ',') {
+            if (decimalseparator() != ',')
+                return false;
+            sep = ',';
+            c = '.';
+        } else if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'E')) {
+            return false;
+        }
+        buf[i] = c;
+    }
+    double x = 0;
+    const auto res = std::from_chars(buf, buf + n, x, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != buf + n || !std::isfinite(x))
+        return false;
+    if (isshortfixed(std::string_view(buf, n))) {
+        v = x;
+        separator = sep;
+        return true;
+    }
+    char back[40];
+    const int m = numbertext(x, sep, back);
+    if (static_cast<std::size_t>(m) != n || std::memcmp(back, text.data(), n) != 0)
+        return false;
+    v = x;
+    separator = sep;
+    return true;
+}
+
+// ---- the cells of a column ----
+
+std::string Tcelltexts::operator[](std::size_t i) const {
+    ZORV_INDEX_CHECK(i, kinds_.size());
+    switch (kinds_[i]) {
+    case pointnumber:
+    case commanumber: {
+        char buf[40];
+        const int m = numbertext(std::bit_cast<double>(slots_[i]), kinds_[i] == pointnumber ? '.' : ',', buf);
+        return std::string(buf, static_cast<std::size_t>(m));
+    }
+    case textcell:
+        return pool_[static_cast<std::size_t>(slots_[i])];
+    default:
+        return {};
+    }
+}
+
+void Tcelltexts::appendto(std::string &out, std::size_t i) const {
+    ZORV_INDEX_CHECK(i, kinds_.size());
+    switch (kinds_[i]) {
+    case pointnumber:
+    case commanumber: {
+        char buf[40];
+        const int m = numbertext(std::bit_cast<double>(slots_[i]), kinds_[i] == pointnumber ? '.' : ',', buf);
+        out.append(buf, static_cast<std::size_t>(m));
+        break;
+    }
+    case textcell:
+        out += pool_[static_cast<std::size_t>(slots_[i])];
+        break;
+    default:
+        break;
+    }
+}
+
+double Tcelltexts::number(std::size_t i) const {
+    ZORV_INDEX_CHECK(i, kinds_.size());
+    return std::bit_cast<double>(slots_[i]);
+}
+
+bool Tcelltexts::operator==(const Tcelltexts &o) const {
+    if (size() != o.size())
+        return false;
+    for (std::size_t i = 0; i < size(); ++i) {
+        if (kinds_[i] != o.kinds_[i] || kinds_[i] == textcell) {
+            if ((*this)[i] != o[i])
+                return false;
+        } else if (kinds_[i] != emptycell && slots_[i] != o.slots_[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Tcelltexts::droptext(std::size_t i) {
+    // The text may be another cell's too: it stays until the pool is compacted.
+    if (kinds_[i] == textcell)
+        ++dead_;
+}
+
+void Tcelltexts::compact() {
+    if (kinds_.empty()) {
+        pool_.clear();
+        dead_ = 0;
+        return;
+    }
+    // Texts of cells overwritten or cut away are let go once they may be the
+    // greater part of the pool, and often enough against the column's length
+    // that compacting costs a few steps per text let go.
+    if (dead_ < 64 || dead_ * 2 < pool_.size() || dead_ * 8 < kinds_.size())
+        return;
+    constexpr uint64_t none = ~uint64_t{0};
+    std::vector<uint64_t> moved(pool_.size(), none);
+    std::vector<std::string> live;
+    for (std::size_t i = 0; i < kinds_.size(); ++i)
+        if (kinds_[i] == textcell) {
+            uint64_t &m = moved[static_cast<std::size_t>(slots_[i])];
+            if (m == none) {
+                live.push_back(std::move(pool_[static_cast<std::size_t>(slots_[i])]));
+                m = live.size() - 1;
+            }
+            slots_[i] = m;
+        }
+    pool_ = std::move(live);
+    dead_ = 0;
+}
+
+void Tcelltexts::repeat(std::size_t i, std::size_t from) {
+    ZORV_INDEX_CHECK(i, kinds_.size());
+    ZORV_INDEX_CHECK(from, kinds_.size());
+    if (i == from)
+        return;
+    droptext(i);
+    kinds_[i] = kinds_[from];
+    slots_[i] = slots_[from];
+}
+
+void Tcelltexts::setnumber(std::size_t i, double v, char separator) {
+    ZORV_INDEX_CHECK(i, kinds_.size());
+    droptext(i);
+    kinds_[i] = separator == ',' ? commanumber : pointnumber;
+    slots_[i] = std::bit_cast<uint64_t>(v);
+}
+
+void Tcelltexts::settext(std::size_t i, std::string text) {
+    ZORV_INDEX_CHECK(i, kinds_.size());
+    droptext(i);
+    kinds_[i] = textcell;
+    slots_[i] = pool_.size();
+    pool_.push_back(std::move(text));
+}
+
+void Tcelltexts::clear(std::size_t i) {
+    ZORV_INDEX_CHECK(i, kinds_.size());
+    droptext(i);
+    kinds_[i] = emptycell;
+    slots_[i] = 0;
+}
+
+void Tcelltexts::set(std::size_t i, std::string text) {
+    double v;
+    char sep;
+    if (text.empty())
+        clear(i);
+    else if (isnumbertext(text, v, sep))
+        setnumber(i, v, sep);
+    else
+        settext(i, std::move(text));
+    compact();
+}
+
+void Tcelltexts::set(std::size_t i, std::string_view text) {
+    double v;
+    char sep;
+    if (text.empty())
+        clear(i);
+    else if (isnumbertext(text, v, sep))
+        setnumber(i, v, sep);
+    else
+        settext(i, std::string(text));
+    compact();
+}
+
+void Tcelltexts::push_back(std::string text) {
+    kinds_.push_back(emptycell);
+    slots_.push_back(0);
+    set(kinds_.size() - 1, std::move(text));
+}
+
+void Tcelltexts::reserve(std::size_t n) {
+    kinds_.reserve(n);
+    slots_.reserve(n);
+}
+
+void Tcelltexts::resize(std::size_t n) {
+    for (std::size_t i = n; i < kinds_.size(); ++i)
+        droptext(i);
+    if (n > slots_.capacity()) {
+        // Grown by half at least, so that a column written cell by cell down
+        // the sheet is not copied for each; a long column's fresh memory is
+        // mapped in huge pages: a few faults instead of thousands as it is
+        // first written.
+        const std::size_t room = std::max(n, slots_.capacity() + slots_.capacity() / 2);
+        slots_.reserve(room);
+        hugepageadvice(slots_.data(), slots_.capacity() * sizeof(uint64_t));
+        kinds_.reserve(room);
+        hugepageadvice(kinds_.data(), kinds_.capacity());
+    }
+    kinds_.resize(n, emptycell);
+    slots_.resize(n, 0);
+    compact();
+}
+
+void Tcelltexts::insertempty(std::size_t at, std::size_t count) {
+    kinds_.insert(kinds_.begin() + static_cast<std::ptrdiff_t>(at), count, emptycell);
+    slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(at), count, 0);
+}
+
+void Tcelltexts::erase(std::size_t first, std::size_t last) {
+    for (std::size_t i = first; i < last; ++i)
+        droptext(i);
+    kinds_.erase(kinds_.begin() + static_cast<std::ptrdiff_t>(first), kinds_.begin() + static_cast<std::ptrdiff_t>(last));
+    slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(first), slots_.begin() + static_cast<std::ptrdiff_t>(last));
+    compact();
+}
+
+void Tcelltexts::trimfoot() {
+    std::size_t n = kinds_.size();
+    while (n > 0 && kinds_[n - 1] == emptycell)
+        --n;
+    if (n < kinds_.size()) {
+        kinds_.resize(n);
+        slots_.resize(n);
+        // A column emptied from far up lets its memory go too.
+        if (kinds_.capacity() > 2 * n + 4096) {
+            kinds_.shrink_to_fit();
+            slots_.shrink_to_fit();
+        }
+        compact();
+    }
+}
+
+void Tcelltexts::permute(std::size_t from, const std::vector<int> &order, const std::vector<int> &cyclestarts) {
+    auto inplace = [&](auto &v) {
+        for (int s0 : cyclestarts) {
+            auto held = v[from + idx(s0)];
+            int j = s0;
+            for (int src = order[idx(j)] - static_cast<int>(from); src != s0;
+                 src = order[idx(j)] - static_cast<int>(from)) {
+                v[from + idx(j)] = v[from + idx(src)];
+                j = src;
+            }
+            v[from + idx(j)] = held;
+        }
+    };
+    inplace(kinds_);
+    inplace(slots_);
+}
+
+// ---- filling columns in parallel ----
+
+Tcolumnfill::Tcolumnfill(std::vector<Tcelltexts *> columns, int parts)
+    : columns_(std::move(columns)), parts_(std::max(parts, 1)),
+      later_(static_cast<std::size_t>(parts_) * columns_.size()) {}
+
+void Tcolumnfill::put(int part, std::size_t j, std::size_t row, std::string_view text) {
+    // A text repeated down a column (a group name, a colour) waits as one run.
+    Tcelltexts &cells = *columns_[j];
+    if (cells.kind(row) != Tcelltexts::textcell) {
+        double v;
+        char sep;
+        if (text.empty()) {
+            cells.putempty(row);
+            return;
+        }
+        if (isnumbertext(text, v, sep)) {
+            cells.putnumber(row, v, sep);
+            return;
+        }
+    }
+    auto &later = later_[static_cast<std::size_t>(part) * columns_.size() + j];
+    if (!later.empty() && later.back().row + later.back().count == row && later.back().text == text)
+        ++later.back().count;
+    else
+        later.push_back({row, 1, std::string(text)});
+}
+
+void Tcolumnfill::apply() {
+    const int n = static_cast<int>(columns_.size());
+    std::size_t waiting = 0;
+    for (const auto &l : later_)
+        waiting += l.size();
+    parallelrows(n, std::min(threadsfor(static_cast<double>(waiting), 2.0e5), std::max(n, 1)), [&](int j1) {
+        const auto j = idx(j1 - 1);
+        for (int p = 0; p < parts_; ++p) {
+            auto &l = later_[idx(p) * columns_.size() + j];
+            for (Tlater &t : l) {
+                columns_[j]->set(t.row, std::move(t.text));
+                for (std::size_t k = 1; k < t.count; ++k)
+                    columns_[j]->repeat(t.row + k, t.row);
+            }
+            std::vector<Tlater>().swap(l);
+        }
+    });
 }

@@ -11,16 +11,20 @@
 // of the whole sheet (for undo) costs one pointer per column and an edit copies
 // only the column it touches. A column keeps its texts only down to its last
 // filled cell (its empty foot is let go, as its colours are), so the empty
-// columns and rows that pad a sheet out cost nothing.
+// columns and rows that pad a sheet out cost nothing. A cell whose text is the
+// shortest form of a number is held as that number (see Tcelltexts), so a
+// column of numbers costs 9 bytes a cell and hands its numbers out unparsed.
 //
 // A view (the Qt table model) listens through Tsheetlistener. Changes made
 // between beginupdate() and endupdate() are announced once, at the outermost
 // endupdate(), so a command that writes a million cells repaints once.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "numlib/arrays.h"
@@ -38,10 +42,11 @@ inline constexpr int firstdatarow = 3;
 inline constexpr int emptysheetrows = 102;
 inline constexpr int emptysheetcols = 30;
 
-// How large a sheet may become. Every cell above the last filled one of its
-// column costs its std::string even when empty (longer texts add their own
-// bytes, which the file being read already holds), so a memory budget gives a
-// number of cells, counting the worst case of a sheet filled to its corner.
+// How large a sheet may become. The budget is counted in cells, each at the
+// cost of a text cell's std::string (a number or an empty cell above the last
+// filled one of its column costs 9 bytes; longer texts add their own bytes,
+// which the file being read already holds), counting the worst case of a
+// sheet filled to its corner.
 //  - maxsheetcells: the most a data file or a text import may make, 4 GiB of
 //    empty cells. A file asking for more gets a message instead of exhausting
 //    the memory.
@@ -87,10 +92,117 @@ class Tsheetlistener {
     virtual void sheetcellchanged(int col, int row) = 0;
 };
 
+// The text a number cell shows: the shortest digits that read back as v (the
+// round-trip digits of the double), laid out as the program writes numbers,
+// fixed while the decimal exponent e lies in -4 <= e < 15, else mantissa + "E"
+// + exponent ("2.5", "-0.001", "100000", "1E-5", "1.5E20"), with `separator`
+// as the decimal separator. v must be finite. Writes at most 32 chars to buf
+// and returns their number.
+int numbertext(double v, char separator, char *buf);
+
+// True when `text` is exactly numbertext of the number it reads as, with "."
+// or (when the locale's separator is ",") ","; v and separator are then set.
+// Such a text is held as its double: the strict reading of the text gives v.
+bool isnumbertext(std::string_view text, double &v, char &separator);
+
+// One column's cell texts. A cell is empty, a number (a text that is exactly
+// numbertext of its double, held as the double and its separator: 9 bytes) or
+// any other text (held in a pool of its own). What a cell shows is its text
+// either way; the storage only makes the common cells small and lets the
+// extraction and the file writers take numbers without parsing them.
+class Tcelltexts {
+  public:
+    enum Tkind : uint8_t { emptycell = 0, pointnumber = 1, commanumber = 2, textcell = 3 };
+
+    std::size_t size() const { return kinds_.size(); }
+    bool empty() const { return kinds_.empty(); }
+    // The text of cell i (i < size()).
+    std::string operator[](std::size_t i) const;
+    std::string back() const { return (*this)[size() - 1]; }
+    // Equal when every cell reads the same.
+    bool operator==(const Tcelltexts &o) const;
+
+    Tkind kind(std::size_t i) const { return static_cast<Tkind>(kinds_[i]); }
+    bool isempty(std::size_t i) const { return kinds_[i] == emptycell; }
+    bool isnumber(std::size_t i) const { return kinds_[i] == pointnumber || kinds_[i] == commanumber; }
+    // The double of a number cell.
+    double number(std::size_t i) const;
+    // The text of a text cell.
+    const std::string &text(std::size_t i) const { return pool_[static_cast<std::size_t>(slots_[i])]; }
+    // Appends the text of cell i to out.
+    void appendto(std::string &out, std::size_t i) const;
+
+    // Sets cell i (i < size()) to the text, held as a number when it is one.
+    void set(std::size_t i, std::string text);
+    void set(std::size_t i, std::string_view text);
+    // Sets cell i to a number cell (v finite) or to a text already known not
+    // to be a number text (not empty).
+    void setnumber(std::size_t i, double v, char separator);
+    void settext(std::size_t i, std::string text);
+    // Cell i takes what cell `from` holds; a text is then shared, not copied
+    // (a column of a few names repeated a million times holds each once).
+    void repeat(std::size_t i, std::size_t from);
+    // For filling disjoint cells from several threads: sets cell i, which
+    // must not be a text cell, to a number or to empty without touching the
+    // text pool.
+    void putnumber(std::size_t i, double v, char separator) {
+        kinds_[i] = separator == ',' ? commanumber : pointnumber;
+        slots_[i] = std::bit_cast<uint64_t>(v);
+    }
+    void putempty(std::size_t i) { kinds_[i] = emptycell; }
+    void clear(std::size_t i);
+    void push_back(std::string text);
+    void reserve(std::size_t n);
+    // Grows with empty cells or cuts.
+    void resize(std::size_t n);
+    void insertempty(std::size_t at, std::size_t count);
+    void erase(std::size_t first, std::size_t last);
+    // Lets the empty cells at the foot go.
+    void trimfoot();
+    // Moves the cells along the cycles of a permutation of the cells
+    // from..from+order.size()-1: cell from+k takes the old cell order[k]
+    // (indices absolute). `cyclestarts` are the cycles' first positions
+    // (relative to from) where order differs from the identity. The cells
+    // must be stored that far.
+    void permute(std::size_t from, const std::vector<int> &order, const std::vector<int> &cyclestarts);
+
+  private:
+    void droptext(std::size_t i);
+    void compact();
+
+    std::vector<uint8_t> kinds_;
+    std::vector<uint64_t> slots_; // a number's bits, or a text's place in pool_
+    std::vector<std::string> pool_; // entries may be shared by several cells
+    std::size_t dead_ = 0;          // texts let go since the pool was last compacted
+};
+
+// Fills the cells of several columns from several threads at once, each
+// thread (a "part") owning rows no other writes: numbers and empty texts go
+// straight into their cells, other texts wait in the part's own list until
+// apply() lays them in, column by column, the parts in order.
+class Tcolumnfill {
+  public:
+    Tcolumnfill(std::vector<Tcelltexts *> columns, int parts);
+    // Part p (0-based) sets cell `row` of column j to the text.
+    void put(int part, std::size_t j, std::size_t row, std::string_view text);
+    void apply();
+
+  private:
+    // A text for `count` cells from `row` down.
+    struct Tlater {
+        std::size_t row;
+        std::size_t count;
+        std::string text;
+    };
+    std::vector<Tcelltexts *> columns_;
+    int parts_;
+    std::vector<std::vector<Tlater>> later_; // [part * columns + j]
+};
+
 // One column of cells. Texts are kept only down to the last non-empty one (the
-// last stored text is never empty), colours only as far down as one was set.
+// last stored cell is never empty), colours only as far down as one was set.
 struct Tsheetcolumn {
-    std::vector<std::string> texts;
+    Tcelltexts texts;
     std::vector<TAlphaColor> colors;
 };
 
@@ -118,7 +230,12 @@ class Tsheet {
     void setrowcount(int n);
     void setcolcount(int n);
 
-    const std::string &cell(int col, int row) const;
+    // The text of a cell (by value: a number cell makes its text on demand).
+    std::string cell(int col, int row) const;
+    // The cell's storage, for readers that take numbers without their texts:
+    // the column's cells (shorter than the sheet where its foot is empty).
+    const Tcelltexts &columncells(int col) const;
+    bool cellempty(int col, int row) const;
     void setcell(int col, int row, std::string text);
     // Writes columns[j][k] into (col + j, row + k) for every j and k, as one
     // change of the cells; the cells must lie inside the sheet. For commands
@@ -126,6 +243,8 @@ class Tsheet {
     // storage is built once, the columns in parallel, and a column that was
     // empty from `row` down takes the given texts without a copy.
     void setblock(int col, int row, std::vector<std::vector<std::string>> columns);
+    // The same with the columns already held as cells.
+    void setblock(int col, int row, std::vector<Tcelltexts> columns);
     // Sets the colours of (col, row + k) to colors[k], as one change.
     void setcolumncolors(int col, int row, const std::vector<TAlphaColor> &colors);
     // 0 means "no colour of its own".

@@ -4,7 +4,6 @@
 #include <numeric>
 #include <vector>
 
-#include "numlib/hugepages.h"
 #include "numlib/parallel.h"
 #include "sheet/extraction.h"
 #include "sheet/rearrange.h"
@@ -53,7 +52,7 @@ void sortrows(Tsheet &sheet, int keycol, bool ascending) {
         return;
     // Each key is normalised and parsed once, not once per comparison.
     struct Key {
-        const std::string *text;
+        std::string text;
         bool isnumber;
         double value;
     };
@@ -63,8 +62,8 @@ void sortrows(Tsheet &sheet, int keycol, bool ascending) {
         std::string norm;
         for (int k = (b - 1) * block; k < std::min(n, b * block); ++k) {
             Key &key = keys[static_cast<std::size_t>(k)];
-            key.text = &sheet.cell(keycol, first + k);
-            norm = *key.text;
+            key.text = sheet.cell(keycol, first + k);
+            norm = key.text;
             changecommas(norm);
             key.isnumber = trystrtofloat(norm, key.value);
         }
@@ -73,13 +72,13 @@ void sortrows(Tsheet &sheet, int keycol, bool ascending) {
     std::iota(order.begin(), order.end(), 0);
     mergesort(order, [&](int p, int q) {
         const Key &a = keys[static_cast<std::size_t>(p)], &b = keys[static_cast<std::size_t>(q)];
-        if (a.text->empty() || b.text->empty())
-            return !a.text->empty() && b.text->empty(); // empty cells last in both directions
+        if (a.text.empty() || b.text.empty())
+            return !a.text.empty() && b.text.empty(); // empty cells last in both directions
         int c;
         if (a.isnumber && b.isnumber)
             c = a.value < b.value ? -1 : a.value == b.value ? 0 : 1;
         else
-            c = a.text->compare(*b.text);
+            c = a.text.compare(b.text);
         return ascending ? c < 0 : c > 0;
     });
     for (int &o : order)
@@ -201,59 +200,62 @@ template <class Body> void inblocks(int n, Body body) {
     });
 }
 
-// Columns col..col+width-1 as blocks for setblock from row 0 down to row
-// row+n-1: the rows above `row` hold the sheet's texts, the rest is left for
-// the caller to fill. Written from row 0, a column stored no further down
-// than the block takes the block's storage as it is, without a copy.
-std::vector<std::vector<std::string>> columnsabove(const Tsheet &sheet, int col, int width, int row, int n) {
-    std::vector<std::vector<std::string>> block(static_cast<std::size_t>(width));
-    parallelrows(width, std::min(threadsfor(static_cast<double>(width) * (row + n)), width), [&](int j1) {
-        auto &v = block[static_cast<std::size_t>(j1 - 1)];
-        // A million-row column is 32 MB of fresh memory: mapped in huge pages
-        // it takes a few faults instead of thousands.
-        v.reserve(static_cast<std::size_t>(row) + static_cast<std::size_t>(n));
-        hugepageadvice(v.data(), v.capacity() * sizeof(std::string));
-        v.resize(static_cast<std::size_t>(row) + static_cast<std::size_t>(n));
-        for (int r = 0; r < row; ++r)
-            v[static_cast<std::size_t>(r)] = sheet.cell(col + j1 - 1, r);
+// Columns col..col+width-1 as blocks for setblock from row 0 down to at least
+// row `rows` - 1: each a copy of the sheet's column, so that the cells a
+// paste leaves alone keep their texts, and long enough that setblock takes it
+// as the column's storage without another copy.
+std::vector<Tcelltexts> columncopies(const Tsheet &sheet, int col, int width, int rows) {
+    std::vector<Tcelltexts> block(static_cast<std::size_t>(width));
+    parallelrows(width, std::min(threadsfor(static_cast<double>(width) * rows), width), [&](int j1) {
+        Tcelltexts &v = block[static_cast<std::size_t>(j1 - 1)];
+        v = sheet.columncells(col + j1 - 1);
+        v.resize(std::max(v.size(), static_cast<std::size_t>(rows)));
     });
     return block;
 }
 
 // The attribute cells of the pasted rows lo..hi-1 that are empty get the
 // defaults; the colour cell's colour always follows its text, and a text that
-// names no colour becomes Black.
+// names no colour becomes Black. The three columns are filled side by side.
 void defaultrowattributes(Tsheet &sheet, int lo, int hi) {
     if (lo >= hi || sheet.colcount() <= namecol)
         return;
     const int n = hi - lo;
-    std::vector<std::vector<std::string>> texts = columnsabove(sheet, colorcol, 3, lo, n);
+    std::vector<Tcelltexts> texts = columncopies(sheet, colorcol, 3, hi);
     std::vector<TAlphaColor> colors(static_cast<std::size_t>(n));
-    inblocks(n, [&](int b0, int b1) {
+    parallelrows(3, std::min(threadsfor(3.0 * 40.0 * n), 3), [&](int j1) {
+        Tcelltexts &t = texts[static_cast<std::size_t>(j1 - 1)];
         std::string lastname;
         TAlphaColor lastcolor = blackcolor;
-        for (int k = b0; k < b1; ++k) {
+        for (int k = 0; k < n; ++k) {
             const int r = lo + k;
-            const auto i = static_cast<std::size_t>(k);
-            std::string &color = texts[0][static_cast<std::size_t>(r)];
-            color = sheet.cell(colorcol, r);
-            if (color.empty())
-                color = "Black";
-            TAlphaColor c = blackcolor;
-            if (!lastname.empty() && color == lastname) {
-                c = lastcolor; // a column of colours repeats its few names
-            } else if (stringtoalphacolor(color, c)) {
-                lastname = color;
-                lastcolor = c;
-            } else {
-                color = "Black";
-                c = blackcolor;
+            const auto at = static_cast<std::size_t>(r);
+            if (j1 == 1) {
+                std::string color = t[at];
+                if (color.empty())
+                    color = "Black";
+                TAlphaColor c = blackcolor;
+                if (!lastname.empty() && color == lastname) {
+                    c = lastcolor; // a column of colours repeats its few names
+                } else if (stringtoalphacolor(color, c)) {
+                    lastname = color;
+                    lastcolor = c;
+                } else {
+                    color = "Black";
+                    c = blackcolor;
+                }
+                colors[static_cast<std::size_t>(k)] = c;
+                // A colour repeated down the rows is held once.
+                if (k > 0 && t.kind(at - 1) == Tcelltexts::textcell && t.text(at - 1) == color)
+                    t.repeat(at, at - 1);
+                else
+                    t.set(at, std::move(color));
+            } else if (t.isempty(at)) {
+                if (j1 == 2 && k > 0 && t.kind(at - 1) == Tcelltexts::textcell && t.text(at - 1) == "Dot")
+                    t.repeat(at, at - 1);
+                else
+                    t.set(at, j1 == 2 ? std::string("Dot") : std::to_string(r - 2));
             }
-            colors[i] = c;
-            const std::string &symbol = sheet.cell(symbolcol, r);
-            texts[1][static_cast<std::size_t>(r)] = symbol.empty() ? std::string("Dot") : symbol;
-            const std::string &name = sheet.cell(namecol, r);
-            texts[2][static_cast<std::size_t>(r)] = name.empty() ? std::to_string(r - 2) : name;
         }
     });
     sheet.setblock(colorcol, 0, std::move(texts));
@@ -291,31 +293,36 @@ int pastetext(Tsheet &sheet, int col, int row, std::string_view text) {
     sheet.setcolcount(static_cast<int>(cols));
     // The block is laid out by column and written in one go. A line shorter
     // than the widest leaves the cells right of it as they were.
-    std::vector<std::vector<std::string>> block = columnsabove(sheet, col, width, row, n);
-    std::vector<long long> written((n + pasteblock - 1) / pasteblock + 1, 0);
+    std::vector<Tcelltexts> block = columncopies(sheet, col, width, row + n);
+    std::vector<Tcelltexts *> targets;
+    for (Tcelltexts &t : block)
+        targets.push_back(&t);
+    const int parts = (n + pasteblock - 1) / pasteblock;
+    Tcolumnfill fill(std::move(targets), parts);
+    std::vector<long long> written(static_cast<std::size_t>(parts) + 1, 0);
     inblocks(n, [&](int lo, int hi) {
         long long cells = 0;
+        const int part = lo / pasteblock;
         for (int i = lo; i < hi; ++i) {
             const auto ui = static_cast<std::size_t>(i), at = static_cast<std::size_t>(row + i);
             std::size_t p = lines.begin[ui];
             const std::size_t e = lines.end[ui];
-            int j = 0;
+            std::size_t j = 0;
             for (;;) {
                 std::size_t q = p;
                 while (q < e && text[q] != '\t')
                     ++q;
-                block[static_cast<std::size_t>(j)][at].assign(text.data() + p, q - p);
+                fill.put(part, j, at, text.substr(p, q - p));
                 ++j;
                 if (q >= e)
                     break;
                 p = q + 1;
             }
-            cells += j;
-            for (; j < width; ++j)
-                block[static_cast<std::size_t>(j)][at] = sheet.cell(col + j, row + i);
+            cells += static_cast<long long>(j);
         }
-        written[static_cast<std::size_t>(lo / pasteblock)] = cells;
+        written[static_cast<std::size_t>(part)] = cells;
     });
+    fill.apply();
     sheet.setblock(col, 0, std::move(block));
     // Every row and column that received a cell gets its defaults (every line
     // holds at least one cell); they only fill what is empty.

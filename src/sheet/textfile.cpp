@@ -3,11 +3,15 @@
 #include <algorithm>
 
 #include "sheet/nativefile.h"
+#include "numlib/parallel.h"
 
-std::vector<std::string> splittextlines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
+namespace {
+
+// The lines of text[begin, end), where begin is the start of a line and end
+// the start of a line or the end of the text.
+void appendlines(std::string_view text, std::size_t begin, std::size_t end, std::vector<std::string> &lines) {
+    std::size_t start = begin;
+    while (start < end) {
         const std::size_t brk = text.find_first_of("\r\n", start);
         if (brk == std::string_view::npos) {
             lines.emplace_back(text.substr(start));
@@ -15,6 +19,40 @@ std::vector<std::string> splittextlines(std::string_view text) {
         }
         lines.emplace_back(text.substr(start, brk - start));
         start = brk + (text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n' ? 2 : 1);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> splittextlines(std::string_view text) {
+    // A long text is cut into slices at line starts, each split by a thread
+    // of its own (a CR LF is never cut in two).
+    const std::size_t n = text.size();
+    const int slices = std::max(threadsfor(static_cast<double>(n), 4.0e6), 1);
+    std::vector<std::size_t> cut(static_cast<std::size_t>(slices) + 1, n);
+    cut[0] = 0;
+    for (int k = 1; k < slices; ++k) {
+        std::size_t p = std::max(n / static_cast<std::size_t>(slices) * static_cast<std::size_t>(k), cut[static_cast<std::size_t>(k) - 1]);
+        while (p < n && p > 0 && !((text[p - 1] == '\n') || (text[p - 1] == '\r' && text[p] != '\n')))
+            ++p;
+        cut[static_cast<std::size_t>(k)] = p;
+    }
+    std::vector<std::vector<std::string>> parts(static_cast<std::size_t>(slices));
+    parallelrows(slices, slices, [&](int k1) {
+        const auto k = static_cast<std::size_t>(k1 - 1);
+        appendlines(text, cut[k], cut[k + 1], parts[k]);
+    });
+    if (slices == 1)
+        return std::move(parts[0]);
+    std::size_t total = 0;
+    for (const auto &p : parts)
+        total += p.size();
+    std::vector<std::string> lines;
+    lines.reserve(total);
+    for (auto &p : parts) {
+        for (std::string &l : p)
+            lines.push_back(std::move(l));
+        std::vector<std::string>().swap(p);
     }
     return lines;
 }
@@ -54,11 +92,6 @@ std::vector<std::string> splitimportline(std::string_view line, Tseparator sep) 
 }
 
 namespace {
-
-void namedatacolumn(Tsheet &sheet, int col) {
-    sheet.setcell(col, typerow, "-");
-    sheet.setcell(col, colnamerow, std::to_string(col - firstdatacol + 1));
-}
 
 // The number of fields splitimportline gives for `line`.
 std::size_t countfields(std::string_view line, Tseparator sep) {
@@ -101,30 +134,75 @@ void importtextlines(Tsheet &sheet, const std::vector<std::string> &lines, int f
     // its attribute rows and a row to type into.
     const int rows = std::max(static_cast<int>(lines.size()) + firstrow, firstdatarow + 1);
     sheet.setrowcount(rows);
-    for (int r = firstdatarow; r < sheet.rowcount(); ++r) {
-        sheet.setcell(colorcol, r, "Black");
-        sheet.setcell(symbolcol, r, "Dot");
-        sheet.setcell(namecol, r, std::to_string(r - firstdatarow + 1));
-        for (int c = firstdatacol; c < sheet.colcount(); ++c)
-            sheet.setcell(c, r, std::string());
-    }
-    for (int c = firstdatacol; c < sheet.colcount(); ++c)
-        namedatacolumn(sheet, c);
+    const int n = static_cast<int>(lines.size());
+    constexpr int blocklines = 8192;
+    const int parts = (n + blocklines - 1) / blocklines;
+    const int threads = threadsfor(200.0 * n);
+    std::vector<std::size_t> widest(static_cast<std::size_t>(parts), 0);
+    parallelrows(parts, threads, [&](int b) {
+        std::size_t w = 0;
+        for (int k = (b - 1) * blocklines; k < std::min(n, b * blocklines); ++k)
+            w = std::max(w, countfields(lines[static_cast<std::size_t>(k)], sep));
+        widest[static_cast<std::size_t>(b - 1)] = w;
+    });
+    std::size_t most = 0;
+    for (std::size_t w : widest)
+        most = std::max(most, w);
+    const int cols = std::max(sheet.colcount(), firstcol + static_cast<int>(most));
+    sheet.setcolcount(cols);
 
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        const int row = firstrow + static_cast<int>(k);
-        int col = firstcol;
-        eachfield(lines[k], sep, [&](std::string_view text) {
-            if (col >= sheet.colcount()) {
-                sheet.setcolcount(col + 1);
-                namedatacolumn(sheet, col);
-            }
-            const std::size_t last = text.find_last_not_of(" \t");
-            text = text.substr(0, last == std::string_view::npos ? 0 : last + 1);
-            sheet.setcell(col, row, std::string(text));
-            ++col;
-        });
-    }
+    // Every column the import writes is built whole, side by side, and laid
+    // in as the column's storage: first what the import gives every row and
+    // column (the row attributes, emptied data cells, the data columns' type
+    // and name), then the fields, numbers straight into their cells.
+    const int c0 = std::min(firstcol, static_cast<int>(colorcol));
+    const int width = cols - c0;
+    std::vector<Tcelltexts> block(static_cast<std::size_t>(width));
+    parallelrows(width, std::min(threadsfor(static_cast<double>(width) * rows, 2.0e5), width), [&](int j1) {
+        const int c = c0 + j1 - 1;
+        Tcelltexts &t = block[static_cast<std::size_t>(j1 - 1)];
+        t = sheet.columncells(c);
+        // Only the attribute columns and those that take fields reach down
+        // the sheet; the other data columns are emptied from the data rows.
+        if (c <= namecol || c < firstcol + static_cast<int>(most))
+            t.resize(static_cast<std::size_t>(rows));
+        else
+            t.resize(std::max(std::min(t.size(), static_cast<std::size_t>(firstdatarow)),
+                              static_cast<std::size_t>(colnamerow) + 1));
+        for (int r = firstdatarow; r < static_cast<int>(t.size()); ++r) {
+            const auto at = static_cast<std::size_t>(r);
+            if ((c == colorcol || c == symbolcol) && r > firstdatarow)
+                t.repeat(at, at - 1); // one text for the whole column
+            else if (c == colorcol)
+                t.set(at, std::string_view("Black"));
+            else if (c == symbolcol)
+                t.set(at, std::string_view("Dot"));
+            else if (c == namecol)
+                t.set(at, std::to_string(r - firstdatarow + 1));
+            else if (c >= firstdatacol)
+                t.clear(at);
+        }
+        if (c >= firstdatacol) {
+            t.set(static_cast<std::size_t>(typerow), std::string_view("-"));
+            t.set(static_cast<std::size_t>(colnamerow), std::to_string(c - firstdatacol + 1));
+        }
+    });
+    std::vector<Tcelltexts *> targets;
+    for (Tcelltexts &t : block)
+        targets.push_back(&t);
+    Tcolumnfill fill(std::move(targets), parts);
+    parallelrows(parts, threads, [&](int b) {
+        for (int k = (b - 1) * blocklines; k < std::min(n, b * blocklines); ++k) {
+            const auto row = static_cast<std::size_t>(firstrow + k);
+            std::size_t j = static_cast<std::size_t>(firstcol - c0);
+            eachfield(lines[static_cast<std::size_t>(k)], sep, [&](std::string_view text) {
+                const std::size_t last = text.find_last_not_of(" \t");
+                fill.put(b - 1, j++, row, text.substr(0, last == std::string_view::npos ? 0 : last + 1));
+            });
+        }
+    });
+    fill.apply();
+    sheet.setblock(c0, 0, std::move(block));
     sheet.setcell(0, 0, std::string());
     sheet.endupdate();
     fixgrid(sheet);
@@ -136,8 +214,10 @@ std::string sheettotext(const Tsheet &sheet) {
     const Tsheet::Cells cells = sheet.snapshot();
     std::size_t size = 0;
     for (int c = colorcol; c < sheet.colcount(); ++c) {
-        for (const std::string &t : cells.columns[static_cast<std::size_t>(c)]->texts)
-            size += t.size();
+        const Tcelltexts &texts = cells.columns[static_cast<std::size_t>(c)]->texts;
+        // A number's text is no longer than its 9 bytes' worth, near enough.
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            size += texts.kind(i) == Tcelltexts::textcell ? texts.text(i).size() : texts.isempty(i) ? 0 : 10;
     }
     const auto lines = static_cast<std::size_t>(std::max(sheet.rowcount() - typerow, 0));
     std::string out;
@@ -146,7 +226,9 @@ std::string sheettotext(const Tsheet &sheet) {
         for (int c = colorcol; c < sheet.colcount(); ++c) {
             if (c > colorcol)
                 out += '\t';
-            out += sheet.cell(c, r);
+            const Tcelltexts &texts = cells.columns[static_cast<std::size_t>(c)]->texts;
+            if (static_cast<std::size_t>(r) < texts.size())
+                texts.appendto(out, static_cast<std::size_t>(r));
         }
         out += "\r\n";
     }

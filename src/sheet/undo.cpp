@@ -46,7 +46,7 @@ void boundgrid(const Tsheet &sheet, int &maxrow, int &maxcol) {
     for (int c = firstdatacol; c < static_cast<int>(cells.columns.size()); ++c) {
         const auto &texts = cells.columns[idx(c)]->texts;
         for (int r = static_cast<int>(texts.size()) - 1; r >= firstdatarow; --r) {
-            if (!texts[idx(r)].empty()) {
+            if (!texts.isempty(idx(r))) {
                 if (r > maxrow)
                     maxrow = r;
                 maxcol = c;

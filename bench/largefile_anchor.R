@@ -1,0 +1,27 @@
+# The anchor of BM_openlargenativefile, BM_savelargenativefile and
+# BM_importlargetextfile (largefile_bench.cpp): data.table writing and reading
+# a tab-separated table of 1,000,000 rows by 10 columns of uniform numbers
+# with 6 significant digits (as measurements are), with a header line of
+# column names. All threads data.table uses by default.
+#   Rscript bench/largefile_anchor.R            both, timed
+#   Rscript bench/largefile_anchor.R read       only the reading (for its peak
+#                                               memory, e.g. under /usr/bin/time -v)
+#   Rscript bench/largefile_anchor.R write      only the making and writing
+suppressPackageStartupMessages(library(data.table))
+mode <- commandArgs(trailingOnly = TRUE)
+mode <- if (length(mode) == 0) "both" else mode[1]
+path <- file.path(Sys.getenv("TMPDIR", "/tmp"), "zorv_anchor_large.tsv")
+reps <- 3
+if (mode != "read") {
+  set.seed(1)
+  dt <- as.data.table(matrix(signif(runif(1e6 * 10), 6), 1e6))
+  tw <- system.time(for (r in 1:reps) fwrite(dt, path, sep = "\t"))[["elapsed"]] / reps
+  cat(sprintf("fwrite %.4f s (%d threads, %.1f MB)\n", tw, getDTthreads(), file.size(path) / 1e6))
+  rm(dt)
+  invisible(gc())
+}
+if (mode != "write") {
+  tr <- system.time(for (r in 1:reps) x <- fread(path, sep = "\t"))[["elapsed"]] / reps
+  cat(sprintf("fread %.4f s (%d threads, %d x %d)\n", tr, getDTthreads(), nrow(x), ncol(x)))
+}
+if (mode == "both") unlink(path)

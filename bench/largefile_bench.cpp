@@ -1,0 +1,243 @@
+// A table of 1,000,000 rows by 10 columns of uniform numbers with 6
+// significant digits, as measurements are (about 90 MB as text): opening and
+// saving it as a native file, importing it as tab-separated text, each from
+// and to disk, and pasting it (anchor: bench/largefile_anchor.R, data.table's
+// fread and fwrite on the same table); and a round trip of a million rows of
+// mixed cells. The counter peakMB is the process's peak resident memory
+// during the timed runs (its high-water mark is reset after the set-up),
+// setupMB what the process held before them.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "sheet/nativefile.h"
+#include "sheet/sheetdisplay.h"
+#include "sheet/sheetedit.h"
+#include "sheet/textfile.h"
+#include "platform/codepage.h"
+#include "platform/fileio.h"
+
+namespace {
+
+constexpr int tablerows = 1000000, tablecols = 10;
+
+// VmRSS or VmHWM of /proc/self/status, in MB.
+double statusmb(const char *key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string k = std::string(key) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(k, 0) == 0)
+            return std::stod(line.substr(k.size())) / 1024.0;
+    return 0;
+}
+
+// Starts the peak over from what the process holds now.
+void resetpeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+std::string benchfile(const char *name) {
+    return (std::filesystem::temp_directory_path() / name).string();
+}
+
+// The table's data lines: fields each followed by a TAB in the native
+// layout (colour, symbol, name, then the numbers), or separated by TABs as
+// a text export writes them.
+std::string tabletext(bool native) {
+    std::mt19937_64 rng(1);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::string out;
+    out.reserve(static_cast<std::size_t>(tablerows) * 180);
+    char buf[40];
+    if (native) {
+        out += ":\t\t\t";
+        for (int c = 0; c < tablecols; ++c)
+            out += "-\t";
+        out += "\r\n\t\t\t";
+        for (int c = 0; c < tablecols; ++c)
+            out += "V" + std::to_string(c + 1) + "\t";
+        out += "\r\n";
+    } else {
+        for (int c = 0; c < tablecols; ++c)
+            out += (c > 0 ? "\tV" : "V") + std::to_string(c + 1);
+        out += "\n";
+    }
+    for (int r = 0; r < tablerows; ++r) {
+        if (native)
+            out += "Black\tDot\t" + std::to_string(r + 1) + "\t";
+        for (int c = 0; c < tablecols; ++c) {
+            const int n = std::snprintf(buf, sizeof buf, "%.6g", u(rng));
+            out.append(buf, static_cast<std::size_t>(n));
+            out += native ? "\t" : c + 1 < tablecols ? "\t" : "";
+        }
+        out += native ? "\r\n" : "\n";
+    }
+    return out;
+}
+
+void writefile(const std::string &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// From the file on disk into a sheet, as File > Open does.
+bool opennative(const std::string &path, Tdocument &d) {
+    std::string bytes;
+    if (!readwholefile(path, bytes))
+        return false;
+    const std::string text = decodefiletext(std::move(bytes));
+    initializesheet(d.sheet);
+    std::string msg;
+    if (readzorvfile(text, d, msg) != 0)
+        return false;
+    fixgrid(d.sheet);
+    return d.sheet.rowcount() == tablerows + firstdatarow;
+}
+
+void BM_openlargenativefile(benchmark::State &state) {
+    const std::string path = benchfile("zorv_bench_large_open.dat");
+    writefile(path, tabletext(true));
+    const double setup = statusmb("VmRSS");
+    resetpeak();
+    for (auto _ : state) {
+        auto d = std::make_unique<Tdocument>();
+        if (!opennative(path, *d)) {
+            state.SkipWithError("the file did not read back");
+            break;
+        }
+        benchmark::DoNotOptimize(d->sheet.rowcount());
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peakMB"] = statusmb("VmHWM");
+    state.counters["setupMB"] = setup;
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_openlargenativefile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_savelargenativefile(benchmark::State &state) {
+    const std::string in = benchfile("zorv_bench_large_in.dat");
+    const std::string path = benchfile("zorv_bench_large_save.dat");
+    writefile(in, tabletext(true));
+    Tdocument d;
+    if (!opennative(in, d)) {
+        state.SkipWithError("the table did not read");
+        return;
+    }
+    std::filesystem::remove(in);
+    const double setup = statusmb("VmRSS");
+    resetpeak();
+    for (auto _ : state) {
+        std::string error;
+        if (!savewholefile(path, encodefiletext(writezorvtext(d)), error)) {
+            state.SkipWithError("the file could not be written");
+            break;
+        }
+    }
+    state.counters["peakMB"] = statusmb("VmHWM");
+    state.counters["setupMB"] = setup;
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_savelargenativefile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Importing the table as tab-separated text with names in its first line, as
+// the import window does: the bytes, the text, its lines, the emptied sheet.
+void BM_importlargetextfile(benchmark::State &state) {
+    const std::string path = benchfile("zorv_bench_large_import.txt");
+    writefile(path, tabletext(false));
+    const double setup = statusmb("VmRSS");
+    resetpeak();
+    for (auto _ : state) {
+        auto d = std::make_unique<Tdocument>();
+        std::string bytes;
+        if (!readwholefile(path, bytes)) {
+            state.SkipWithError("the file could not be read");
+            break;
+        }
+        const std::vector<std::string> lines = splittextlines(decodefiletext(std::move(bytes)));
+        initializesheet(d->sheet);
+        importtextlines(d->sheet, lines, firstdatacol, colnamerow, Tseparator::tab);
+        if (d->sheet.rowcount() != tablerows + firstdatarow) {
+            state.SkipWithError("the table did not import");
+            break;
+        }
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peakMB"] = statusmb("VmHWM");
+    state.counters["setupMB"] = setup;
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_importlargetextfile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Pasting the table's rows (its text as the clipboard holds it) into the
+// emptied sheet at the first data cell, as Edit > Paste does.
+void BM_pastelargetable(benchmark::State &state) {
+    const std::string text = tabletext(false);
+    const std::string_view rows = std::string_view(text).substr(text.find('\n') + 1);
+    const double setup = statusmb("VmRSS");
+    resetpeak();
+    for (auto _ : state) {
+        auto d = std::make_unique<Tdocument>();
+        initializesheet(d->sheet);
+        if (pastetext(d->sheet, firstdatacol, firstdatarow, rows) != tablerows * tablecols) {
+            state.SkipWithError("the table did not paste");
+            break;
+        }
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peakMB"] = statusmb("VmHWM");
+    state.counters["setupMB"] = setup;
+}
+BENCHMARK(BM_pastelargetable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A sheet of 1,000,000 rows of mixed cells (numbers, numeric texts that are
+// no shortest form, "?", empty cells, names, a line break) written, read and
+// written again: the two files must be the same bytes and every cell the same
+// text.
+void BM_mixedsheetroundtrip(benchmark::State &state) {
+    static const char *const mixed[] = {"3.25", "1.50", "?", "", "Taxon A", "1e5", "-7", "0,5",
+                                        "", "2E-7", "1.5E20", "12", "x\ny", "0.1", "\"q\"", ".5"};
+    Tdocument d;
+    initializesheet(d.sheet);
+    d.sheet.setrowcount(tablerows + firstdatarow);
+    d.sheet.setcolcount(firstdatacol + 4);
+    d.sheet.beginupdate();
+    for (int r = firstdatarow; r < tablerows + firstdatarow; ++r) {
+        d.sheet.setcell(firstdatacol, r, mixed[r % 16]);
+        d.sheet.setcell(firstdatacol + 1, r, std::to_string(r) + "." + std::to_string(r % 10));
+        d.sheet.setcell(firstdatacol + 2, r, std::to_string(r * 0.001));
+        d.sheet.setcell(firstdatacol + 3, r, mixed[(r * 7) % 16]);
+    }
+    d.sheet.endupdate();
+    fixgrid(d.sheet);
+    for (auto _ : state) {
+        const std::string once = writezorvtext(d);
+        Tdocument back;
+        initializesheet(back.sheet);
+        std::string msg;
+        if (readzorvfile(once, back, msg) != 0 || writezorvtext(back) != once) {
+            state.SkipWithError("the sheet did not come back byte for byte");
+            break;
+        }
+        for (int c = firstdatacol; c < firstdatacol + 4; ++c)
+            for (int r = firstdatarow; r < tablerows + firstdatarow; ++r)
+                if (back.sheet.cell(c, r) != d.sheet.cell(c, r)) {
+                    state.SkipWithError("a cell came back with another text");
+                    return;
+                }
+    }
+}
+BENCHMARK(BM_mixedsheetroundtrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+} // namespace

@@ -1,0 +1,332 @@
+// The sheet holds a number cell as its double: which texts are numbers, that
+// every cell still reads as its own text through edits, undo, sort, files and
+// paste, and that the files written from the doubles are those written from
+// the texts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "sheet/extraction.h"
+#include "sheet/nativefile.h"
+#include "sheet/sheetdisplay.h"
+#include "sheet/sheetedit.h"
+#include "sheet/textfile.h"
+#include "numlib/arrays.h"
+#include "support/separator.h"
+
+namespace {
+
+std::size_t ix(int i) { return static_cast<std::size_t>(i); }
+
+// ---- which texts are held as numbers ----
+
+struct Tnumbercase {
+    const char *text;
+    char locale;     // the decimal separator in force
+    bool isnumber;   // held as a double
+    double value;    // the number the text reads as (when isnumber)
+};
+
+// The values are the decimal literals themselves, read by the compiler.
+const Tnumbercase numbercases[] = {
+    {"2.5", '.', true, 2.5},
+    {"-0.001", '.', true, -0.001},
+    {"0", '.', true, 0.0},
+    {"-7", '.', true, -7.0},
+    {"100000", '.', true, 100000.0},
+    {"123456789012345", '.', true, 123456789012345.0},
+    {"1E15", '.', true, 1e15},
+    {"0.0001", '.', true, 0.0001},
+    {"1E-5", '.', true, 1e-5},
+    {"1.5E20", '.', true, 1.5e20},
+    {"-2.2250738585072014E-308", '.', true, -2.2250738585072014e-308},
+    {"0.1", '.', true, 0.1},
+    {"0.30000000000000004", '.', true, 0.30000000000000004},
+    {"0.000123456789012345", '.', true, 0.000123456789012345},
+    {"-0.0001", '.', true, -0.0001},
+    {"10.5", '.', true, 10.5},
+    {"123456789012345.5", '.', true, 123456789012345.5},
+    {"0,5", ',', true, 0.5},
+    {"-12,25", ',', true, -12.25},
+    // Texts that read as numbers but are not the shortest form of theirs.
+    {"1.50", '.', false, 0},
+    {"1000.50", '.', false, 0},
+    {"00.5", '.', false, 0},
+    {"-05", '.', false, 0},
+    {"1e5", '.', false, 0},
+    {"1e-05", '.', false, 0},
+    {"0,5", '.', false, 0},
+    {"0.5", ',', true, 0.5},
+    {"1000000000000000", '.', false, 0},
+    {"0.00001", '.', false, 0},
+    {"1E+20", '.', false, 0},
+    {"+1", '.', false, 0},
+    {"01", '.', false, 0},
+    {"1.", '.', false, 0},
+    {".5", '.', false, 0},
+    {"-0.0", '.', false, 0},
+    {"0.3", '.', true, 0.3},
+    {"0.299999999999999988898", '.', false, 0},
+    {"1E400", '.', false, 0},
+    {"1E-400", '.', false, 0},
+    {"?", '.', false, 0},
+    {"NAN", '.', false, 0},
+    {"inf", '.', false, 0},
+    {" 1", '.', false, 0},
+    {"1 ", '.', false, 0},
+    {"Taxon 1", '.', false, 0},
+};
+
+class NumberCell : public ::testing::TestWithParam<Tnumbercase> {};
+
+TEST_P(NumberCell, IsHeldAsANumberOnlyWhenItIsTheShortestFormAndReadsBackAsItsText) {
+    const Tnumbercase &k = GetParam();
+    Separator sep(k.locale);
+    Tsheet s;
+    s.setcolcount(2);
+    s.setrowcount(3);
+    s.setcell(1, 1, k.text);
+    const Tcelltexts &cells = s.columncells(1);
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells.isnumber(1), k.isnumber);
+    if (k.isnumber) {
+        EXPECT_EQ(cells.number(1), k.value);
+        EXPECT_EQ(std::signbit(cells.number(1)), std::signbit(k.value));
+    }
+    EXPECT_EQ(s.cell(1, 1), k.text);
+    // Under the other separator the cell still reads as it was typed.
+    Separator other(k.locale == '.' ? ',' : '.');
+    EXPECT_EQ(s.cell(1, 1), k.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, NumberCell, ::testing::ValuesIn(numbercases));
+
+TEST(NumberCell, NegativeZeroKeepsItsSign) {
+    Tsheet s;
+    s.setcolcount(1);
+    s.setrowcount(1);
+    s.setcell(0, 0, "-0");
+    ASSERT_TRUE(s.columncells(0).isnumber(0));
+    EXPECT_TRUE(std::signbit(s.columncells(0).number(0)));
+    EXPECT_EQ(s.cell(0, 0), "-0");
+}
+
+TEST(NumberCell, TextsOverwrittenManyTimesAreLetGo) {
+    // A column whose text cells are rewritten again and again reads its
+    // latest texts, and numbers and texts change places freely.
+    Tsheet s;
+    s.setcolcount(1);
+    s.setrowcount(50);
+    for (int round = 0; round < 40; ++round)
+        for (int r = 0; r < 50; ++r)
+            s.setcell(0, r, (r + round) % 3 == 0 ? std::to_string(r + round) : "t" + std::to_string(r * round));
+    for (int r = 0; r < 50; ++r)
+        EXPECT_EQ(s.cell(0, r), (r + 39) % 3 == 0 ? std::to_string(r + 39) : "t" + std::to_string(r * 39));
+}
+
+TEST(NumberCell, ATextPastedDownAColumnStaysWithEveryCellWhileOthersChange) {
+    // A pasted run of one text is held once for all its cells; rewriting
+    // some of them many times (until the column's texts are compacted) must
+    // not reach the others.
+    Tsheet s;
+    s.setcolcount(2);
+    s.setrowcount(2000);
+    std::string text;
+    for (int r = 0; r < 2000; ++r)
+        text += "Black\n";
+    ASSERT_EQ(pastetext(s, 1, 0, text), 2000);
+    for (int round = 0; round < 30; ++round)
+        for (int r = 0; r < 1000; ++r)
+            s.setcell(1, r, round % 2 == 0 ? "t" + std::to_string(round) : std::to_string(round));
+    for (int r = 0; r < 1000; ++r)
+        ASSERT_EQ(s.cell(1, r), "29") << r;
+    for (int r = 1000; r < 2000; ++r)
+        ASSERT_EQ(s.cell(1, r), "Black") << r;
+}
+
+// ---- one column of mixed cells through everything ----
+
+// The data column's texts: numbers, texts that look like numbers, the
+// missing mark, empty cells, names.
+const std::vector<std::string> mixed = {"3.25", "1.50", "?",  "",     "Taxon A", "1e5",  "-7",
+                                        "0,5",  "",     "2E-7", "1.5E20", "12",     "x\ty", "0.1"};
+
+Tdocument mixeddoc(int rows) {
+    Tdocument d;
+    initializesheet(d.sheet);
+    d.sheet.setrowcount(firstdatarow + rows);
+    d.sheet.setcolcount(firstdatacol + 2);
+    for (int i = 0; i < rows; ++i) {
+        const int r = firstdatarow + i;
+        d.sheet.setcell(namecol, r, "row " + std::to_string(i + 1));
+        d.sheet.setcell(firstdatacol, r, mixed[ix(i) % mixed.size()]);
+        d.sheet.setcell(firstdatacol + 1, r, std::to_string(i) + "." + std::to_string(i % 7));
+    }
+    fixgrid(d.sheet);
+    return d;
+}
+
+// The texts of the data rows of a column, the first `rows` of them (all when
+// -1): a file reopens with at least the emptied sheet's rows.
+std::vector<std::string> columntexts(const Tsheet &s, int col, int rows = -1) {
+    std::vector<std::string> out;
+    const int end = rows < 0 ? s.rowcount() : std::min(s.rowcount(), firstdatarow + rows);
+    for (int r = firstdatarow; r < end; ++r)
+        out.push_back(s.cell(col, r));
+    return out;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST(MixedColumn, EveryCellKeepsItsTextThroughEditUndoSortSaveReopenAndPaste) {
+    const int rows = static_cast<int>(mixed.size());
+    Tdocument d = mixeddoc(rows);
+    const std::vector<std::string> want(mixed.begin(), mixed.end());
+    ASSERT_EQ(columntexts(d.sheet, firstdatacol), want);
+
+    // Edit: every cell rewritten with another's text, then undone.
+    const Tsheet::Cells before = d.sheet.snapshot();
+    for (int i = 0; i < rows; ++i)
+        d.sheet.setcell(firstdatacol, firstdatarow + i, mixed[ix(rows - 1 - i)]);
+    EXPECT_EQ(columntexts(d.sheet, firstdatacol), std::vector<std::string>(want.rbegin(), want.rend()));
+    d.sheet.restore(before);
+    EXPECT_EQ(columntexts(d.sheet, firstdatacol), want);
+
+    // Sort: the same texts, numbers ascending before the other texts' order.
+    sortrows(d.sheet, firstdatacol, true);
+    const std::vector<std::string> sortedcol = columntexts(d.sheet, firstdatacol);
+    EXPECT_EQ(sorted(sortedcol), sorted(want));
+    d.sheet.restore(before);
+
+    // Save and reopen: the same texts, and the file written again the same.
+    const std::string file = writezorvtext(d);
+    Tdocument back;
+    initializesheet(back.sheet);
+    std::string msg;
+    ASSERT_EQ(readzorvfile(file, back, msg), 0) << msg;
+    EXPECT_EQ(columntexts(back.sheet, firstdatacol, rows), want);
+    EXPECT_EQ(writezorvtext(back), file);
+
+    // Copy and paste into the next column: the same texts (a copied TAB
+    // would part the cell, as it does in any tab-separated text).
+    std::vector<std::string> plain = want;
+    plain[12] = "x y";
+    d.sheet.setcell(firstdatacol, firstdatarow + 12, plain[12]);
+    d.sheet.selectcells({firstdatacol, firstdatarow, firstdatacol, firstdatarow + rows - 1});
+    const std::string copied = selectiontext(d.sheet);
+    ASSERT_GT(pastetext(d.sheet, firstdatacol + 1, firstdatarow, copied), 0);
+    EXPECT_EQ(columntexts(d.sheet, firstdatacol + 1), plain);
+}
+
+TEST(MixedColumn, ExtractionReadsNumbersAndNumericTextsAlike) {
+    Separator sep('.');
+    Tdocument d = mixeddoc(static_cast<int>(mixed.size()));
+    // "x\ty" is no number: blank it so the column reads.
+    d.sheet.setcell(firstdatacol, firstdatarow + 12, "");
+    d.sheet.selectcolumns({firstdatacol});
+    TcolumnsP cols;
+    ASSERT_TRUE(getcolumns(d.sheet, cols, true));
+    ASSERT_EQ(cols->columnlist.size(), 1u);
+    const Tcolumn &c = *cols->columnlist[0];
+    // The values of the texts as written (decimal literals).
+    const double want[] = {3.25, 1.5, MISSING, MISSING, MISSING, 1e5, -7, 0.5, MISSING, 2e-7, 1.5e20, 12, MISSING, 0.1};
+    ASSERT_EQ(c.nall, 14);
+    for (int k = 1; k <= c.nall; ++k)
+        EXPECT_EQ(c.vec[k], want[k - 1]) << "row " << k;
+}
+
+TEST(CellStoreFiles, ALongTextIsCutIntoTheSameLinesWhereverItsSlicesFall) {
+    // Long enough to be split by several threads: lines of every length and
+    // every line break, so that slice boundaries fall everywhere, between a
+    // CR and its LF too.
+    const char *const breaks[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\n"};
+    std::string text;
+    std::vector<std::string> want;
+    for (int k = 0; text.size() < 9000000; ++k) {
+        std::string line(static_cast<std::size_t>(k % 173), static_cast<char>('a' + k % 26));
+        text += line;
+        text += breaks[k % 5];
+        want.push_back(line);
+        if (k % 5 >= 3)
+            want.push_back(""); // the doubled break ends an empty line
+    }
+    text += "tail";
+    want.push_back("tail");
+    const std::vector<std::string> got = splittextlines(text);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        ASSERT_EQ(got[i], want[i]) << "line " << i;
+}
+
+// ---- files written from the doubles are those written from the texts ----
+
+std::string slurp(const std::filesystem::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(CellStoreFiles, NativeFixturesComeBackByteForByte) {
+    const auto dir = std::filesystem::path(ZORV_SOURCE_DIR) / "fuzz/corpus/fuzz_readzorvfile";
+    int read = 0;
+    for (const auto &e : std::filesystem::directory_iterator(dir)) {
+        SCOPED_TRACE(e.path().filename().string());
+        Tdocument d;
+        initializesheet(d.sheet);
+        std::string msg;
+        if (readzorvfile(slurp(e.path()), d, msg) != 0)
+            continue;
+        ++read;
+        const std::string once = writezorvtext(d);
+        Tdocument again;
+        initializesheet(again.sheet);
+        ASSERT_EQ(readzorvfile(once, again, msg), 0) << msg;
+        EXPECT_EQ(writezorvtext(again), once);
+        for (int c = 0; c < d.sheet.colcount(); ++c)
+            for (int r = 0; r < d.sheet.rowcount(); ++r)
+                ASSERT_EQ(again.sheet.cell(c, r), d.sheet.cell(c, r)) << c << "," << r;
+    }
+    EXPECT_GE(read, 3);
+}
+
+TEST(CellStoreFiles, ATallMixedSheetComesBackByteForByteAsNativeAndAsText) {
+    for (const char locale : {'.', ','}) {
+        Separator sep(locale);
+        const int rows = 3000;
+        Tdocument d = mixeddoc(rows);
+        // The TAB cell marks the file as quoted; the other cells stand as
+        // their texts.
+        const std::string file = writezorvtext(d);
+        Tdocument back;
+        initializesheet(back.sheet);
+        std::string msg;
+        ASSERT_EQ(readzorvfile(file, back, msg), 0) << msg;
+        EXPECT_EQ(writezorvtext(back), file);
+        for (int c = firstdatacol; c < firstdatacol + 2; ++c)
+            EXPECT_EQ(columntexts(back.sheet, c, rows), columntexts(d.sheet, c)) << "column " << c;
+        // The data line of a row: its cells' texts, each followed by a TAB.
+        std::string line = "\r\n";
+        for (int c = colorcol; c < d.sheet.colcount(); ++c)
+            line += d.sheet.cell(c, firstdatarow + 7) + "\t";
+        EXPECT_NE(file.find(line), std::string::npos);
+
+        const std::string text = sheettotext(d.sheet);
+        std::string expect;
+        for (int r = typerow; r < d.sheet.rowcount(); ++r) {
+            for (int c = colorcol; c < d.sheet.colcount(); ++c)
+                expect += (c > colorcol ? "\t" : "") + d.sheet.cell(c, r);
+            expect += "\r\n";
+        }
+        EXPECT_EQ(text, expect);
+    }
+}
+
+} // namespace
