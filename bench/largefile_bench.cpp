@@ -21,26 +21,11 @@
 #include "sheet/textfile.h"
 #include "platform/codepage.h"
 #include "platform/fileio.h"
+#include "benchmemory.h"
 
 namespace {
 
 constexpr int tablerows = 1000000, tablecols = 10;
-
-// VmRSS or VmHWM of /proc/self/status, in MB.
-double statusmb(const char *key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string k = std::string(key) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(k, 0) == 0)
-            return std::stod(line.substr(k.size())) / 1024.0;
-    return 0;
-}
-
-// Starts the peak over from what the process holds now.
-void resetpeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 std::string benchfile(const char *name) {
     return (std::filesystem::temp_directory_path() / name).string();
@@ -102,7 +87,7 @@ bool opennative(const std::string &path, Tdocument &d) {
 void BM_openlargenativefile(benchmark::State &state) {
     const std::string path = benchfile("zorv_bench_large_open.dat");
     writefile(path, tabletext(true));
-    const double setup = statusmb("VmRSS");
+    const double setup = statusmegabytes("VmRSS");
     resetpeak();
     for (auto _ : state) {
         auto d = std::make_unique<Tdocument>();
@@ -115,7 +100,7 @@ void BM_openlargenativefile(benchmark::State &state) {
         d.reset();
         state.ResumeTiming();
     }
-    state.counters["peakMB"] = statusmb("VmHWM");
+    state.counters["peakMB"] = statusmegabytes("VmHWM");
     state.counters["setupMB"] = setup;
     std::filesystem::remove(path);
 }
@@ -131,7 +116,7 @@ void BM_savelargenativefile(benchmark::State &state) {
         return;
     }
     std::filesystem::remove(in);
-    const double setup = statusmb("VmRSS");
+    const double setup = statusmegabytes("VmRSS");
     resetpeak();
     for (auto _ : state) {
         std::string error;
@@ -140,7 +125,7 @@ void BM_savelargenativefile(benchmark::State &state) {
             break;
         }
     }
-    state.counters["peakMB"] = statusmb("VmHWM");
+    state.counters["peakMB"] = statusmegabytes("VmHWM");
     state.counters["setupMB"] = setup;
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     std::filesystem::remove(path);
@@ -152,7 +137,7 @@ BENCHMARK(BM_savelargenativefile)->Unit(benchmark::kMillisecond)->UseRealTime()-
 void BM_importlargetextfile(benchmark::State &state) {
     const std::string path = benchfile("zorv_bench_large_import.txt");
     writefile(path, tabletext(false));
-    const double setup = statusmb("VmRSS");
+    const double setup = statusmegabytes("VmRSS");
     resetpeak();
     for (auto _ : state) {
         auto d = std::make_unique<Tdocument>();
@@ -172,7 +157,7 @@ void BM_importlargetextfile(benchmark::State &state) {
         d.reset();
         state.ResumeTiming();
     }
-    state.counters["peakMB"] = statusmb("VmHWM");
+    state.counters["peakMB"] = statusmegabytes("VmHWM");
     state.counters["setupMB"] = setup;
     std::filesystem::remove(path);
 }
@@ -183,7 +168,7 @@ BENCHMARK(BM_importlargetextfile)->Unit(benchmark::kMillisecond)->UseRealTime()-
 void BM_pastelargetable(benchmark::State &state) {
     const std::string text = tabletext(false);
     const std::string_view rows = std::string_view(text).substr(text.find('\n') + 1);
-    const double setup = statusmb("VmRSS");
+    const double setup = statusmegabytes("VmRSS");
     resetpeak();
     for (auto _ : state) {
         auto d = std::make_unique<Tdocument>();
@@ -196,7 +181,7 @@ void BM_pastelargetable(benchmark::State &state) {
         d.reset();
         state.ResumeTiming();
     }
-    state.counters["peakMB"] = statusmb("VmHWM");
+    state.counters["peakMB"] = statusmegabytes("VmHWM");
     state.counters["setupMB"] = setup;
 }
 BENCHMARK(BM_pastelargetable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
