@@ -384,11 +384,13 @@ TEST(UnitaryTableSvg, LayoutGoldenFileAndEscapedNames) {
     EXPECT_NE(plain.find(">a&#60;b</text>"), std::string::npos);
     EXPECT_NE(plain.find(">c&#38;d</text>"), std::string::npos);
 
-    const std::filesystem::path golden = std::filesystem::path(__FILE__).parent_path() / "golden" / "uatable.svg";
+    const std::filesystem::path golden = std::filesystem::path(ZORV_UNITARY_GOLDEN_DIR) / "uatable.svg";
     if (qEnvironmentVariableIsSet("ZORV_UPDATE_GOLDEN")) {
         std::ofstream(golden, std::ios::binary) << crossed;
     }
-    EXPECT_EQ(crossed, readfile(golden.string()));
+    const std::string expected = readfile(golden.string());
+    ASSERT_FALSE(expected.empty()) << "missing golden file " << golden;
+    EXPECT_EQ(crossed, expected);
 
     QTemporaryDir dir;
     for (const std::string &text : {plain, crossed}) {
