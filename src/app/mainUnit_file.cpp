@@ -70,8 +70,21 @@ int writefile(const std::string &filename, std::string text) {
     return 0;
 }
 
+// Text that is all ASCII is its own file bytes, so it goes to the disk in
+// pieces as it is made; other text is encoded whole first, as every text
+// file is.
 int writeZorv(TmainForm &form, const std::string &filename) {
-    return writefile(filename, writezorvtext(currentdocument(form)));
+    const Tdocument doc = currentdocument(form);
+    const Tzorvlayout layout = zorvlayout(doc);
+    if (!layout.ascii)
+        return writefile(filename, writezorvtext(doc));
+    Tfilesaver saver(filename);
+    if (!writezorvpieces(doc, layout, [&saver](std::string_view piece) { return saver.write(piece); }) ||
+        !saver.commit()) {
+        dialogs().message(saver.error());
+        return 1;
+    }
+    return 0;
 }
 
 int writeText(TmainForm &form, const std::string &filename) { return writefile(filename, sheettotext(form.sheet)); }

@@ -83,20 +83,6 @@ std::size_t utf8sequence(std::string_view s, std::size_t pos, char32_t &cp) {
     return len;
 }
 
-// True when no byte has its high bit set, looked at eight bytes at a time.
-bool allascii(std::string_view s) {
-    std::size_t pos = 0;
-    std::uint64_t any = 0;
-    for (; pos + 8 <= s.size(); pos += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, s.data() + pos, 8);
-        any |= w;
-    }
-    for (; pos < s.size(); ++pos)
-        any |= static_cast<unsigned char>(s[pos]);
-    return (any & 0x8080808080808080ULL) == 0;
-}
-
 bool validutf8(std::string_view s) {
     char32_t cp;
     for (std::size_t pos = 0; pos < s.size();) {
@@ -144,6 +130,20 @@ std::string cp1252toutf8(std::string_view bytes) {
 }
 
 } // namespace
+
+// Looked at eight bytes at a time.
+bool allascii(std::string_view s) {
+    std::size_t pos = 0;
+    std::uint64_t any = 0;
+    for (; pos + 8 <= s.size(); pos += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + pos, 8);
+        any |= w;
+    }
+    for (; pos < s.size(); ++pos)
+        any |= static_cast<unsigned char>(s[pos]);
+    return (any & 0x8080808080808080ULL) == 0;
+}
 
 std::string decodefiletext(std::string_view bytes) {
     if (bytes.starts_with(utf8bom)) {

@@ -16,6 +16,9 @@ std::string decodefiletext(std::string_view bytes);
 std::string decodefiletext(std::string &&bytes);
 inline std::string decodefiletext(const char *bytes) { return decodefiletext(std::string_view(bytes)); }
 
+// True when no byte has its high bit set: such text is its own file bytes.
+bool allascii(std::string_view s);
+
 // UTF-8 text -> file bytes. Given the text to keep, ASCII text (most files)
 // becomes the bytes without a copy.
 std::string encodefiletext(std::string_view utf8);

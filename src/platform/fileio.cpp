@@ -5,6 +5,7 @@
 #include <memory>
 
 #if defined(__linux__)
+#include <fcntl.h>
 #include <sys/mman.h>
 #endif
 
@@ -132,25 +133,71 @@ bool readwholefile(const std::string &path, std::string &bytes) {
     return true;
 }
 
-bool savewholefile(const std::string &path, std::string_view bytes, std::string &error) {
-    QSaveFile file(q(path));
-    auto fail = [&](const QString &why) {
-        file.cancelWriting();
-        error = "Cannot create file \"" + path + "\". " + why.toStdString();
+struct Tfilesaver::Impl {
+    explicit Impl(const std::string &path) : file(q(path)) {}
+    QSaveFile file;
+    long long flushed = 0, written = 0;
+};
+
+Tfilesaver::Tfilesaver(const std::string &path) : d_(std::make_unique<Impl>(path)), path_(path) {
+    if (!d_->file.open(QIODevice::WriteOnly))
+        fail(d_->file.errorString().toStdString());
+}
+
+Tfilesaver::~Tfilesaver() {
+    if (d_->file.isOpen())
+        d_->file.cancelWriting();
+}
+
+bool Tfilesaver::fail(const std::string &why) {
+    if (!failed_) {
+        failed_ = true;
+        error_ = "Cannot create file \"" + path_ + "\". " + why;
+    }
+    if (d_->file.isOpen())
+        d_->file.cancelWriting();
+    return false;
+}
+
+bool Tfilesaver::write(std::string_view bytes) {
+    if (failed_)
         return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
-        return fail(file.errorString());
+    if (d_->file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+        return fail(d_->file.errorString().toStdString());
+    d_->written += static_cast<long long>(bytes.size());
+#if defined(__linux__)
+    // The disk starts on what is written while the rest is made, so the
+    // wait for it at commit is short. Only a hint: commit still waits for
+    // every byte to be on the disk before the file is replaced.
+    constexpr long long unit = 8ll << 20;
+    if (d_->written - d_->flushed >= unit && d_->file.flush()) {
+        sync_file_range(d_->file.handle(), d_->flushed, d_->written - d_->flushed, SYNC_FILE_RANGE_WRITE);
+        d_->flushed = d_->written;
+    }
+#endif
+    return true;
+}
+
+bool Tfilesaver::commit() {
+    if (failed_)
+        return false;
     if (savefault)
-        if (std::optional<std::string> why = savefault(path))
-            return fail(q(*why));
-    if (!file.commit()) {
-        error = "Cannot create file \"" + path + "\". " + file.errorString().toStdString();
+        if (std::optional<std::string> why = savefault(path_))
+            return fail(*why);
+    if (!d_->file.commit()) {
+        failed_ = true;
+        error_ = "Cannot create file \"" + path_ + "\". " + d_->file.errorString().toStdString();
         return false;
     }
     return true;
+}
+
+bool savewholefile(const std::string &path, std::string_view bytes, std::string &error) {
+    Tfilesaver saver(path);
+    if (saver.write(bytes) && saver.commit())
+        return true;
+    error = saver.error();
+    return false;
 }
 
 void setsavefault(Tsavefault fault) { savefault = std::move(fault); }

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,30 @@ bool readwholefile(const std::string &path, std::string &bytes);
 // written, a full disk) leaves any old file exactly as it was. False with a
 // message for the user in `error`.
 bool savewholefile(const std::string &path, std::string_view bytes, std::string &error);
+
+// The same save for a file made in pieces: each piece goes to the temporary
+// file as it comes, so a large file is never held whole, and the disk is
+// asked to start writing it out while the rest is still being made; commit
+// renames it over `path`. A saver dropped before commit, or one whose write
+// failed, leaves any old file as it was. After a failure write and commit
+// return false and error() holds the message for the user.
+class Tfilesaver {
+  public:
+    explicit Tfilesaver(const std::string &path);
+    ~Tfilesaver();
+    Tfilesaver(const Tfilesaver &) = delete;
+    Tfilesaver &operator=(const Tfilesaver &) = delete;
+    bool write(std::string_view bytes);
+    bool commit();
+    const std::string &error() const { return error_; }
+
+  private:
+    struct Impl;
+    bool fail(const std::string &why);
+    std::unique_ptr<Impl> d_;
+    std::string path_, error_;
+    bool failed_ = false;
+};
 
 // Tests: when set, called just before a save would replace its file; a
 // message returned makes that save fail with it, as a disk that fails at the

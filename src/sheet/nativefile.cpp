@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <memory>
 
 #include "sheet/extraction.h"
@@ -13,6 +15,7 @@
 #include "sheet/undo.h"
 #include "numlib/hugepages.h"
 #include "numlib/parallel.h"
+#include "platform/codepage.h"
 #include "platform/colornames.h"
 #include "platform/numformat.h"
 
@@ -777,90 +780,12 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
     return 0;
 }
 
-std::string writezorvtext(const Tdocument &doc) {
+namespace {
+
+// The keyword lines that follow the sheet lines.
+std::string zorvkeywords(const Tdocument &doc, int maxcol) {
     const Tsheet &sheet = doc.sheet;
-    int maxrow = 0, maxcol = 0;
-    boundgrid(sheet, maxrow, maxcol);
-
-    // The cells straight from the columns: a number is written from its
-    // double (its text never needs quoting), a text as it stands. The corner's
-    // mark says whether any text holds a TAB or line break, so the texts are
-    // looked at first.
-    const Tsheet::Cells columns = sheet.snapshot();
-    std::atomic<bool> marked{false};
-    parallelrows(maxcol, std::min(threadsfor(static_cast<double>(maxrow) * maxcol, 1.0e6), std::max(maxcol, 1)),
-                 [&](int32_t c) {
-                     const Tcelltexts &cells = columns.columns[static_cast<std::size_t>(c)]->texts;
-                     const std::size_t end = std::min(cells.size(), static_cast<std::size_t>(maxrow) + 1);
-                     for (std::size_t i = c == 1 ? 2 : 1; i < end; ++i)
-                         if (cells.kind(i) == Tcelltexts::textcell &&
-                             cells.text(i).find_first_of("\t\r\n") != std::string::npos) {
-                             marked.store(true, std::memory_order_relaxed);
-                             return;
-                         }
-                 });
-    const auto write = [&](std::string &out, int c, int r) {
-        const Tcelltexts &cells = columns.columns[static_cast<std::size_t>(c)]->texts;
-        const auto i = static_cast<std::size_t>(r);
-        static const std::string none;
-        bool breaks = false;
-        if (i >= cells.size() || cells.isempty(i))
-            appendcell(out, none, c, r, breaks);
-        else if (cells.isnumber(i))
-            cells.appendto(out, i);
-        else
-            appendcell(out, cells.text(i), c, r, breaks);
-    };
-
-    // The sheet lines are written in blocks of rows, each into a buffer of
-    // its own, a wave of blocks at a time on as many threads as pay; each
-    // wave is laid behind the last, so the file is held once and a wave's
-    // worth more.
-    const int threads = threadsfor(static_cast<double>(maxrow) * maxcol, 1.0e5);
-    const int nblocks = threads == 1 ? 1 : std::min(maxrow, 16 * threads);
-    const auto blockrow = [&](int k) { return 1 + static_cast<int>(static_cast<long long>(maxrow) * k / nblocks); };
     std::string out;
-    if (maxrow == 0) {
-        out += cornermark;
-        out += "\t\r\n";
-    } else {
-        out += marked.load() ? quotedmark : cornermark;
-        out += '\t';
-        std::vector<std::string> blocks(static_cast<std::size_t>(threads));
-        for (int k0 = 0; k0 < nblocks; k0 += threads) {
-            const int wave = std::min(threads, nblocks - k0);
-            parallelrows(wave, wave, [&](int32_t w) {
-                std::string &b = blocks[static_cast<std::size_t>(w - 1)];
-                const int first = blockrow(k0 + w - 1), last = blockrow(k0 + w);
-                for (int r = first; r < last; ++r) {
-                    for (int c = r == 1 ? 2 : 1; c <= maxcol; ++c) {
-                        write(b, c, r);
-                        b += '\t';
-                    }
-                    b += "\r\n";
-                    // The first line tells what the others will take, near enough.
-                    if (r == first && last - first > 1)
-                        b.reserve(b.size() * static_cast<std::size_t>(last - first) * 9 / 8 + 64);
-                }
-            });
-            if (k0 == 0) {
-                // The first wave tells what the whole will take, near enough:
-                // room that is never written costs no memory.
-                std::size_t size = 0;
-                for (int w = 0; w < wave; ++w)
-                    size += blocks[static_cast<std::size_t>(w)].size();
-                const int rows = blockrow(wave) - 1;
-                out.reserve(out.size() + size / static_cast<std::size_t>(std::max(rows, 1)) *
-                                             static_cast<std::size_t>(maxrow) * 5 / 4 + 4096);
-                hugepageadvice(out.data(), out.capacity());
-            }
-            for (int w = 0; w < wave; ++w) {
-                out += blocks[static_cast<std::size_t>(w)];
-                blocks[static_cast<std::size_t>(w)].clear();
-            }
-        }
-    }
-
     for (std::size_t i = 1; i <= 8; ++i) {
         const std::string &path = doc.symbitmapnames[i];
         if (path.empty() || path.find_first_of("\r\n") != std::string::npos)
@@ -912,6 +837,148 @@ std::string writezorvtext(const Tdocument &doc) {
             appendint(out, sheet.colwidth(c));
         out += ">\r\n";
     }
+    return out;
+}
+
+// The blocks of rows the sheet lines are made in: as many threads as pay,
+// each wave of blocks a thread each.
+struct Tzorvblocks {
+    int maxrow, threads, count;
+    explicit Tzorvblocks(const Tzorvlayout &layout)
+        : maxrow(layout.maxrow), threads(threadsfor(static_cast<double>(layout.maxrow) * layout.maxcol, 1.0e5)),
+          count(threads == 1 ? 1 : std::min(layout.maxrow, 16 * threads)) {}
+    // The first row of block k (0-based); block `count` is one past the end.
+    int firstrow(int k) const { return 1 + static_cast<int>(static_cast<long long>(maxrow) * k / count); }
+};
+
+} // namespace
+
+Tzorvlayout zorvlayout(const Tdocument &doc) {
+    Tzorvlayout layout;
+    boundgrid(doc.sheet, layout.maxrow, layout.maxcol);
+    const int maxrow = layout.maxrow, maxcol = layout.maxcol;
+    // Numbers never need quoting and are ASCII: only the texts are looked at.
+    const Tsheet::Cells columns = doc.sheet.snapshot();
+    std::atomic<bool> marked{false}, ascii{true};
+    parallelrows(maxcol, std::min(threadsfor(static_cast<double>(maxrow) * maxcol, 1.0e6), std::max(maxcol, 1)),
+                 [&](int32_t c) {
+                     const Tcelltexts &cells = columns.columns[static_cast<std::size_t>(c)]->texts;
+                     const std::size_t end = std::min(cells.size(), static_cast<std::size_t>(maxrow) + 1);
+                     bool breaks = false, plain = true;
+                     for (std::size_t i = c == 1 ? 2 : 1; i < end && !(breaks && !plain); ++i)
+                         if (cells.kind(i) == Tcelltexts::textcell) {
+                             const std::string &t = cells.text(i);
+                             breaks = breaks || t.find_first_of("\t\r\n") != std::string::npos;
+                             plain = plain && allascii(t);
+                         }
+                     if (breaks)
+                         marked.store(true, std::memory_order_relaxed);
+                     if (!plain)
+                         ascii.store(false, std::memory_order_relaxed);
+                 });
+    layout.marked = marked.load();
+    layout.ascii = ascii.load() && allascii(zorvkeywords(doc, maxcol));
+    return layout;
+}
+
+bool writezorvpieces(const Tdocument &doc, const Tzorvlayout &layout,
+                     const std::function<bool(std::string_view)> &sink) {
+    const int maxrow = layout.maxrow, maxcol = layout.maxcol;
+    if (maxrow == 0) {
+        std::string head(cornermark);
+        head += "\t\r\n";
+        return sink(head) && sink(zorvkeywords(doc, maxcol));
+    }
+
+    // The cells straight from the columns: a number is written from its
+    // double (its text never needs quoting), a text as it stands.
+    const Tsheet::Cells columns = doc.sheet.snapshot();
+    const auto write = [&](std::string &out, int c, int r) {
+        const Tcelltexts &cells = columns.columns[static_cast<std::size_t>(c)]->texts;
+        const auto i = static_cast<std::size_t>(r);
+        static const std::string none;
+        bool breaks = false;
+        if (i >= cells.size() || cells.isempty(i))
+            appendcell(out, none, c, r, breaks);
+        else if (cells.isnumber(i))
+            cells.appendto(out, i);
+        else
+            appendcell(out, cells.text(i), c, r, breaks);
+    };
+
+    std::string head(layout.marked ? quotedmark : cornermark);
+    head += '\t';
+    if (!sink(head))
+        return false;
+
+    // The sheet lines are made in blocks of rows, each into a buffer of its
+    // own, a wave of blocks at a time on as many threads as pay. While one
+    // wave is made, the one before it goes to the sink on a thread of its
+    // own; the two waves' buffers take turns and keep their memory, so a
+    // file of any size costs two waves' worth.
+    const Tzorvblocks split(layout);
+    const int threads = split.threads, nblocks = split.count;
+    const auto blockrow = [&](int k) { return split.firstrow(k); };
+    std::vector<std::string> buffers[2] = {std::vector<std::string>(static_cast<std::size_t>(threads)),
+                                           std::vector<std::string>(static_cast<std::size_t>(threads))};
+    const auto hand = [&sink](std::vector<std::string> &wave, int count) {
+        for (int w = 0; w < count; ++w) {
+            std::string &b = wave[static_cast<std::size_t>(w)];
+            if (!sink(b))
+                return false;
+            b.clear();
+        }
+        return true;
+    };
+    std::future<bool> handing;
+    bool ok = true;
+    for (int k0 = 0, turn = 0; k0 < nblocks && ok; k0 += threads, turn ^= 1) {
+        const int wave = std::min(threads, nblocks - k0);
+        std::vector<std::string> &blocks = buffers[turn];
+        parallelrows(wave, wave, [&](int32_t w) {
+            std::string &b = blocks[static_cast<std::size_t>(w - 1)];
+            const int first = blockrow(k0 + w - 1), last = blockrow(k0 + w);
+            for (int r = first; r < last; ++r) {
+                for (int c = r == 1 ? 2 : 1; c <= maxcol; ++c) {
+                    write(b, c, r);
+                    b += '\t';
+                }
+                b += "\r\n";
+                // The first line tells what the others will take, near enough.
+                if (r == first && last - first > 1 && b.capacity() < b.size() * static_cast<std::size_t>(last - first))
+                    b.reserve(b.size() * static_cast<std::size_t>(last - first) * 9 / 8 + 64);
+            }
+        });
+        if (handing.valid())
+            ok = handing.get();
+        if (!ok)
+            break;
+        if (threads == 1)
+            ok = hand(blocks, wave);
+        else
+            handing = std::async(std::launch::async, hand, std::ref(blocks), wave);
+    }
+    if (handing.valid())
+        ok = handing.get() && ok;
+    return ok && sink(zorvkeywords(doc, maxcol));
+}
+
+std::string writezorvtext(const Tdocument &doc) {
+    const Tzorvlayout layout = zorvlayout(doc);
+    const int firstrows = Tzorvblocks(layout).firstrow(1) - 1;
+    std::string out;
+    int pieces = 0;
+    writezorvpieces(doc, layout, [&](std::string_view piece) {
+        out += piece;
+        // The first block of rows tells what the whole will take, near
+        // enough: room that is never written costs no memory.
+        if (++pieces == 2 && firstrows > 0) {
+            out.reserve(out.size() / static_cast<std::size_t>(firstrows) * static_cast<std::size_t>(layout.maxrow) * 5 / 4 +
+                        4096);
+            hugepageadvice(out.data(), out.capacity());
+        }
+        return true;
+    });
     return out;
 }
 

@@ -33,6 +33,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,24 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
 
 // The warning for a file cut short in data row `row`.
 std::string zorvcutmessage(int row);
+
+// What the writer finds out about a document before writing it: the filled
+// part of the sheet (boundgrid), whether a text cell holds a TAB or line
+// break (the file is then marked ":quoted"), and whether all its text is
+// plain ASCII, so that the file's bytes are the text itself (encodefiletext
+// leaves such text as it is).
+struct Tzorvlayout {
+    int maxrow = 0, maxcol = 0;
+    bool marked = false, ascii = true;
+};
+Tzorvlayout zorvlayout(const Tdocument &doc);
+
+// The file content for `doc` handed to `sink` in order, piece by piece as it
+// is made: the sheet lines in blocks of rows (made on several threads while
+// the sink takes the blocks before), then the keyword lines. False as soon as
+// the sink refuses a piece. The pieces joined are writezorvtext's text.
+bool writezorvpieces(const Tdocument &doc, const Tzorvlayout &layout,
+                     const std::function<bool(std::string_view)> &sink);
 
 // The whole file content for `doc`, UTF-8 with CR LF line ends. A sheet without
 // data still gets its first line ":" TAB, so the file is recognised when it

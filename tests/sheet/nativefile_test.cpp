@@ -285,6 +285,88 @@ TEST(NativeWrite, CellWithLineBreakMarksTheFile) {
     EXPECT_NE(text.find("\t\"two\nlines\"\t"), std::string::npos);
 }
 
+// A sheet large enough to be made in several blocks on several threads:
+// the pieces, joined in the order the sink gets them, are the file laid out
+// row by row here; a sink that refuses a piece stops the writing there.
+TEST(NativeWrite, PiecesOfALargeSheetJoinToTheRowsInOrder) {
+    constexpr int rows = 6000, cols = 60;
+    Tdocument d = freshdoc();
+    d.sheet.setrowcount(rows + firstdatarow);
+    d.sheet.setcolcount(firstdatacol + cols);
+    d.sheet.beginupdate();
+    for (int c = firstdatacol; c < firstdatacol + cols; ++c) {
+        d.sheet.setcell(c, colnamerow, "V" + std::to_string(c));
+        for (int r = firstdatarow; r < rows + firstdatarow; ++r) {
+            const int k = r * cols + c;
+            d.sheet.setcell(c, r, k % 7 == 0 ? "t" + std::to_string(k) : k % 11 == 0 ? std::string()
+                                              : std::to_string(k / 2) + (k % 2 ? ".5" : ""));
+        }
+    }
+    d.sheet.endupdate();
+    fixgrid(d.sheet);
+
+    std::string expected = ":\t";
+    for (int r = 1; r < rows + firstdatarow; ++r) {
+        for (int c = r == 1 ? 2 : 1; c < firstdatacol + cols; ++c)
+            expected += d.sheet.cell(c, r) + "\t";
+        expected += "\r\n";
+    }
+
+    const Tzorvlayout layout = zorvlayout(d);
+    EXPECT_EQ(layout.maxrow, rows + firstdatarow - 1);
+    EXPECT_EQ(layout.maxcol, firstdatacol + cols - 1);
+    EXPECT_FALSE(layout.marked);
+    EXPECT_TRUE(layout.ascii);
+    std::string joined;
+    int pieces = 0;
+    EXPECT_TRUE(writezorvpieces(d, layout, [&](std::string_view piece) {
+        joined += piece;
+        ++pieces;
+        return true;
+    }));
+    EXPECT_EQ(joined, expected);
+    EXPECT_EQ(writezorvtext(d), expected);
+
+    int offered = 0;
+    EXPECT_FALSE(writezorvpieces(d, layout, [&](std::string_view) { return ++offered < 2; }));
+    EXPECT_EQ(offered, 2);
+}
+
+// The file's text is plain ASCII only when every text written is: a cell, a
+// name, an image path or a chart text out of ASCII makes the whole file go
+// through the code page.
+TEST(NativeWrite, LayoutTellsWhetherTheTextIsAllAscii) {
+    const struct {
+        const char *what;
+        void (*change)(Tdocument &);
+        bool ascii, marked;
+    } cases[] = {
+        {"numbers and plain texts", [](Tdocument &) {}, true, false},
+        {"a cell", [](Tdocument &d) { d.sheet.setcell(5, 4, "Gr\xC3\xB6\xC3\x9F" "e"); }, false, false},
+        {"a column name", [](Tdocument &d) { d.sheet.setcell(4, colnamerow, "\xC3\xA9t\xC3\xA9"); }, false, false},
+        {"an image path", [](Tdocument &d) { d.symbitmapnames[2] = "/tmp/\xC3\xA9.png"; }, false, false},
+        {"a chart title",
+         [](Tdocument &d) {
+             Tstratpanelstate p;
+             p.title = "\xC3\x85";
+             d.chart.panels = {p};
+         },
+         false, false},
+        {"a line break", [](Tdocument &d) { d.sheet.setcell(5, 4, "two\nlines"); }, true, true},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        Tdocument d = freshdoc();
+        d.sheet.setcell(4, 3, "1.5");
+        d.sheet.setcell(4, 4, "x");
+        k.change(d);
+        const Tzorvlayout layout = zorvlayout(d);
+        EXPECT_EQ(layout.ascii, k.ascii);
+        EXPECT_EQ(layout.marked, k.marked);
+        EXPECT_EQ(layout.ascii, writezorvtext(d) == encodefiletext(writezorvtext(d)));
+    }
+}
+
 TEST(NativeWrite, NumbersFollowTheLocaleAndReadInEither) {
     Tdocument d = freshdoc();
     d.sheet.setcell(4, 3, "1");

@@ -1,0 +1,89 @@
+// Saving a file in pieces: what arrives on the disk, and what a failure or
+// an abandoned save leaves there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <stdlib.h>
+
+#include "platform/fileio.h"
+
+namespace {
+
+std::string readall(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class FileSaverTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string name = (std::filesystem::temp_directory_path() / "zorv_saver_XXXXXX").string();
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        dir = name;
+    }
+    void TearDown() override {
+        setsavefault(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    std::string path(const char *name) const { return (dir / name).string(); }
+    std::size_t files() const {
+        return static_cast<std::size_t>(
+            std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()));
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(FileSaverTest, PiecesArriveInOrderAndReplaceTheOldFile) {
+    const std::string target = path("a.dat");
+    std::ofstream(target, std::ios::binary) << "old";
+    // Pieces small and large, past the size at which the disk is asked to
+    // start writing, so the file is flushed between pieces.
+    std::string expected;
+    Tfilesaver saver(target);
+    for (int k = 0; k < 40; ++k) {
+        const std::string piece(static_cast<std::size_t>(k % 3 == 0 ? 1 : (k % 3 == 1 ? 700000 : 17)),
+                                static_cast<char>('a' + k % 26));
+        expected += piece;
+        ASSERT_TRUE(saver.write(piece));
+    }
+    EXPECT_EQ(readall(target), "old") << "nothing replaced before commit";
+    ASSERT_TRUE(saver.commit()) << saver.error();
+    EXPECT_EQ(readall(target), expected);
+    EXPECT_EQ(files(), 1u) << "no temporary file is left behind";
+}
+
+TEST_F(FileSaverTest, AFailureOrAnAbandonedSaveKeepsTheOldFile) {
+    const std::string target = path("keep.dat");
+    std::ofstream(target, std::ios::binary) << "old bytes";
+    {
+        Tfilesaver abandoned(target);
+        EXPECT_TRUE(abandoned.write(std::string(1 << 20, 'x')));
+    }
+    EXPECT_EQ(readall(target), "old bytes");
+    EXPECT_EQ(files(), 1u);
+
+    setsavefault([](const std::string &) { return std::optional<std::string>("No space left on device"); });
+    Tfilesaver faulty(target);
+    EXPECT_TRUE(faulty.write("new"));
+    EXPECT_FALSE(faulty.commit());
+    EXPECT_EQ(faulty.error(), "Cannot create file \"" + target + "\". No space left on device");
+    EXPECT_FALSE(faulty.write("more")) << "a failed saver takes nothing more";
+    EXPECT_EQ(readall(target), "old bytes");
+    EXPECT_EQ(files(), 1u);
+
+    // A folder that cannot be made: the parent is a plain file.
+    std::ofstream(path("plain"), std::ios::binary) << "x";
+    Tfilesaver nowhere(path("plain") + "/sub.dat");
+    EXPECT_FALSE(nowhere.write("abc"));
+    EXPECT_FALSE(nowhere.commit());
+    EXPECT_TRUE(nowhere.error().starts_with("Cannot create file \"" + path("plain") + "/sub.dat\". "))
+        << nowhere.error();
+}
+
+} // namespace
