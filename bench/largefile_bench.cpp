@@ -119,8 +119,11 @@ void BM_savelargenativefile(benchmark::State &state) {
     const double setup = statusmegabytes("VmRSS");
     resetpeak();
     for (auto _ : state) {
-        std::string error;
-        if (!savewholefile(path, encodefiletext(writezorvtext(d)), error)) {
+        // As File > Save does it: ASCII text goes to the disk as it is made.
+        const Tzorvlayout layout = zorvlayout(d);
+        Tfilesaver saver(path);
+        if (!layout.ascii || !writezorvpieces(d, layout, [&saver](std::string_view piece) { return saver.write(piece); }) ||
+            !saver.commit()) {
             state.SkipWithError("the file could not be written");
             break;
         }

@@ -936,7 +936,10 @@ bool writezorvpieces(const Tdocument &doc, const Tzorvlayout &layout,
         const int wave = std::min(threads, nblocks - k0);
         std::vector<std::string> &blocks = buffers[turn];
         parallelrows(wave, wave, [&](int32_t w) {
-            std::string &b = blocks[static_cast<std::size_t>(w - 1)];
+            // Made in a string of the thread's own and put back at the end:
+            // the buffers' strings lie side by side, and threads appending to
+            // neighbours would fight over the cache line that holds both.
+            std::string b = std::move(blocks[static_cast<std::size_t>(w - 1)]);
             const int first = blockrow(k0 + w - 1), last = blockrow(k0 + w);
             for (int r = first; r < last; ++r) {
                 for (int c = r == 1 ? 2 : 1; c <= maxcol; ++c) {
@@ -948,6 +951,7 @@ bool writezorvpieces(const Tdocument &doc, const Tzorvlayout &layout,
                 if (r == first && last - first > 1 && b.capacity() < b.size() * static_cast<std::size_t>(last - first))
                     b.reserve(b.size() * static_cast<std::size_t>(last - first) * 9 / 8 + 64);
             }
+            blocks[static_cast<std::size_t>(w - 1)] = std::move(b);
         });
         if (handing.valid())
             ok = handing.get();

@@ -581,7 +581,72 @@ void Tsheet::changed(unsigned what) {
 
 // ---- number cells ----
 
+namespace {
+
+// Most numbers in a sheet have at most 15 significant digits and lie where
+// the layout is fixed. Scaled to an integer of at most 15 digits, trailing
+// zeros dropped, such a number gives a decimal m / 10^k; when that reads
+// back as v (m and 10^k are exact doubles, and one division rounds
+// correctly, as reading the decimal does) it is the shortest form: no two
+// decimals of at most 15 significant digits read as the same double. 0 when
+// v is not such a number (the general way then decides).
+int shortfixedtext(double v, char separator, char *buf) {
+    constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr uint64_t itens[] = {1ULL,
+                                  10ULL,
+                                  100ULL,
+                                  1000ULL,
+                                  10000ULL,
+                                  100000ULL,
+                                  1000000ULL,
+                                  10000000ULL,
+                                  100000000ULL,
+                                  1000000000ULL,
+                                  10000000000ULL,
+                                  100000000000ULL,
+                                  1000000000000ULL,
+                                  10000000000000ULL,
+                                  100000000000000ULL,
+                                  1000000000000000ULL};
+    const double a = std::fabs(v);
+    if (!(a >= 1e-3 && a < 1e14))
+        return 0;
+    int intdigits = 0;
+    while (intdigits < 14 && a >= tens[intdigits])
+        ++intdigits;
+    int k = 15 - intdigits;
+    const double scaled = std::nearbyint(a * tens[k]);
+    if (scaled >= tens[15])
+        return 0;
+    auto m = static_cast<uint64_t>(scaled);
+    while (k > 0 && m % 10 == 0) {
+        m /= 10;
+        --k;
+    }
+    if (static_cast<double>(m) / tens[k] != a)
+        return 0;
+    char *o = buf;
+    if (v < 0)
+        *o++ = '-';
+    o = std::to_chars(o, o + 20, m / itens[k]).ptr;
+    if (k > 0) {
+        *o++ = separator;
+        char frac[20];
+        const char *e = std::to_chars(frac, frac + sizeof frac, m % itens[k]).ptr;
+        const int digits = static_cast<int>(e - frac);
+        for (int z = digits; z < k; ++z)
+            *o++ = '0';
+        for (const char *p = frac; p < e; ++p)
+            *o++ = *p;
+    }
+    return static_cast<int>(o - buf);
+}
+
+} // namespace
+
 int numbertext(double v, char separator, char *buf) {
+    if (const int n = shortfixedtext(v, separator, buf))
+        return n;
     // The shortest round-trip digits and their decimal exponent, from the
     // library's shortest scientific form ("-d.ddde+XX").
     char sci[40];

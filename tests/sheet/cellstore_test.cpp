@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "sheet/extraction.h"
@@ -113,6 +115,43 @@ TEST(NumberCell, NegativeZeroKeepsItsSign) {
     ASSERT_TRUE(s.columncells(0).isnumber(0));
     EXPECT_TRUE(std::signbit(s.columncells(0).number(0)));
     EXPECT_EQ(s.cell(0, 0), "-0");
+}
+
+// Where the layout is fixed, the text of a number is the standard library's
+// shortest fixed form (std::to_chars, which is exact by the standard), with
+// the separator asked for: numbers of 1 to 17 significant digits at every
+// scale of the fixed layout, on both sides of zero.
+TEST(NumberCell, TextIsTheShortestFixedFormWhereTheLayoutIsFixed) {
+    std::mt19937_64 rng(11);
+    char ours[40], theirs[64];
+    int checked = 0;
+    for (int digits = 1; digits <= 17; ++digits)
+        for (int scale = -4; scale < 15; ++scale)
+            for (int k = 0; k < 300; ++k) {
+                // A decimal of `digits` significant digits read as a double.
+                std::uniform_int_distribution<long long> mantissa(1, 9);
+                std::string d = std::to_string(mantissa(rng));
+                for (int i = 1; i < digits; ++i)
+                    d += static_cast<char>('0' + rng() % 10);
+                double v = std::stod(d + "e" + std::to_string(scale - digits + 1));
+                if (k % 2)
+                    v = -v;
+                const auto r = std::to_chars(theirs, theirs + sizeof theirs, v, std::chars_format::fixed);
+                std::string expected(theirs, r.ptr);
+                // Only where the shortest digits keep the decimal exponent in
+                // the fixed range (rounding may carry 9.99.. to 10).
+                const double a = std::fabs(v);
+                if (!(a >= 1e-4 && a < 1e15))
+                    continue;
+                for (char sep : {'.', ','}) {
+                    std::string want = expected;
+                    std::replace(want.begin(), want.end(), '.', sep);
+                    ASSERT_EQ(std::string(ours, static_cast<std::size_t>(numbertext(v, sep, ours))), want)
+                        << d << " at scale " << scale;
+                }
+                ++checked;
+            }
+    EXPECT_GT(checked, 90000);
 }
 
 TEST(NumberCell, TextsOverwrittenManyTimesAreLetGo) {
