@@ -22,6 +22,7 @@
 #include "platform/codepage.h"
 #include "platform/fileio.h"
 #include "benchmemory.h"
+#include "benchsave.h"
 
 namespace {
 
@@ -119,11 +120,7 @@ void BM_savelargenativefile(benchmark::State &state) {
     const double setup = statusmegabytes("VmRSS");
     resetpeak();
     for (auto _ : state) {
-        // As File > Save does it: ASCII text goes to the disk as it is made.
-        const Tzorvlayout layout = zorvlayout(d);
-        Tfilesaver saver(path);
-        if (!layout.ascii || !writezorvpieces(d, layout, [&saver](std::string_view piece) { return saver.write(piece); }) ||
-            !saver.commit()) {
+        if (!savenative(d, path)) {
             state.SkipWithError("the file could not be written");
             break;
         }

@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/fileio.h"
 #include "platform/numformat.h"
+#include "benchsave.h"
 
 namespace {
 
@@ -82,13 +83,6 @@ Tdocument numericdocument() {
 
 std::string benchfile(const char *name) {
     return (std::filesystem::temp_directory_path() / name).string();
-}
-
-// What File > Save does with a native file: the text, its bytes, the file
-// written through a temporary one.
-bool savenative(const Tdocument &d, const std::string &path) {
-    std::string error;
-    return savewholefile(path, encodefiletext(writezorvtext(d)), error);
 }
 
 // From a sheet to the file on disk.
