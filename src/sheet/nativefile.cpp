@@ -7,13 +7,12 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <memory>
 
 #include "sheet/extraction.h"
+#include "sheet/rowblocks.h"
 #include "sheet/sheetdisplay.h"
 #include "sheet/undo.h"
-#include "numlib/hugepages.h"
 #include "numlib/parallel.h"
 #include "platform/codepage.h"
 #include "platform/colornames.h"
@@ -840,15 +839,35 @@ std::string zorvkeywords(const Tdocument &doc, int maxcol) {
     return out;
 }
 
-// The blocks of rows the sheet lines are made in: as many threads as pay,
-// each wave of blocks a thread each.
-struct Tzorvblocks {
-    int maxrow, threads, count;
-    explicit Tzorvblocks(const Tzorvlayout &layout)
-        : maxrow(layout.maxrow), threads(threadsfor(static_cast<double>(layout.maxrow) * layout.maxcol, 1.0e5)),
-          count(threads == 1 ? 1 : std::min(layout.maxrow, 16 * threads)) {}
-    // The first row of block k (0-based); block `count` is one past the end.
-    int firstrow(int k) const { return 1 + static_cast<int>(static_cast<long long>(maxrow) * k / count); }
+// The first line's start: the corner cell's mark, and for a sheet without
+// rows the line's end too.
+std::string zorvhead(const Tzorvlayout &layout) {
+    std::string head(layout.marked ? quotedmark : cornermark);
+    head += layout.maxrow == 0 ? "\t\r\n" : "\t";
+    return head;
+}
+
+// The sheet lines, straight from the columns: a number is written from its
+// double (its text never needs quoting), a text as it stands.
+struct Tzorvrows {
+    Tsheet::Cells columns;
+    int maxcol;
+    void operator()(std::string &out, int r) const {
+        static const std::string none;
+        const auto i = static_cast<std::size_t>(r);
+        bool breaks = false;
+        for (int c = r == 1 ? 2 : 1; c <= maxcol; ++c) {
+            const Tcelltexts &cells = columns.columns[static_cast<std::size_t>(c)]->texts;
+            if (i >= cells.size() || cells.isempty(i))
+                appendcell(out, none, c, r, breaks);
+            else if (cells.isnumber(i))
+                cells.appendto(out, i);
+            else
+                appendcell(out, cells.text(i), c, r, breaks);
+            out += '\t';
+        }
+        out += "\r\n";
+    }
 };
 
 } // namespace
@@ -883,106 +902,16 @@ Tzorvlayout zorvlayout(const Tdocument &doc) {
 
 bool writezorvpieces(const Tdocument &doc, const Tzorvlayout &layout,
                      const std::function<bool(std::string_view)> &sink) {
-    const int maxrow = layout.maxrow, maxcol = layout.maxcol;
-    if (maxrow == 0) {
-        std::string head(cornermark);
-        head += "\t\r\n";
-        return sink(head) && sink(zorvkeywords(doc, maxcol));
-    }
-
-    // The cells straight from the columns: a number is written from its
-    // double (its text never needs quoting), a text as it stands.
-    const Tsheet::Cells columns = doc.sheet.snapshot();
-    const auto write = [&](std::string &out, int c, int r) {
-        const Tcelltexts &cells = columns.columns[static_cast<std::size_t>(c)]->texts;
-        const auto i = static_cast<std::size_t>(r);
-        static const std::string none;
-        bool breaks = false;
-        if (i >= cells.size() || cells.isempty(i))
-            appendcell(out, none, c, r, breaks);
-        else if (cells.isnumber(i))
-            cells.appendto(out, i);
-        else
-            appendcell(out, cells.text(i), c, r, breaks);
-    };
-
-    std::string head(layout.marked ? quotedmark : cornermark);
-    head += '\t';
-    if (!sink(head))
-        return false;
-
-    // The sheet lines are made in blocks of rows, each into a buffer of its
-    // own, a wave of blocks at a time on as many threads as pay. While one
-    // wave is made, the one before it goes to the sink on a thread of its
-    // own; the two waves' buffers take turns and keep their memory, so a
-    // file of any size costs two waves' worth.
-    const Tzorvblocks split(layout);
-    const int threads = split.threads, nblocks = split.count;
-    const auto blockrow = [&](int k) { return split.firstrow(k); };
-    std::vector<std::string> buffers[2] = {std::vector<std::string>(static_cast<std::size_t>(threads)),
-                                           std::vector<std::string>(static_cast<std::size_t>(threads))};
-    const auto hand = [&sink](std::vector<std::string> &wave, int count) {
-        for (int w = 0; w < count; ++w) {
-            std::string &b = wave[static_cast<std::size_t>(w)];
-            if (!sink(b))
-                return false;
-            b.clear();
-        }
-        return true;
-    };
-    std::future<bool> handing;
-    bool ok = true;
-    for (int k0 = 0, turn = 0; k0 < nblocks && ok; k0 += threads, turn ^= 1) {
-        const int wave = std::min(threads, nblocks - k0);
-        std::vector<std::string> &blocks = buffers[turn];
-        parallelrows(wave, wave, [&](int32_t w) {
-            // Made in a string of the thread's own and put back at the end:
-            // the buffers' strings lie side by side, and threads appending to
-            // neighbours would fight over the cache line that holds both.
-            std::string b = std::move(blocks[static_cast<std::size_t>(w - 1)]);
-            const int first = blockrow(k0 + w - 1), last = blockrow(k0 + w);
-            for (int r = first; r < last; ++r) {
-                for (int c = r == 1 ? 2 : 1; c <= maxcol; ++c) {
-                    write(b, c, r);
-                    b += '\t';
-                }
-                b += "\r\n";
-                // The first line tells what the others will take, near enough.
-                if (r == first && last - first > 1 && b.capacity() < b.size() * static_cast<std::size_t>(last - first))
-                    b.reserve(b.size() * static_cast<std::size_t>(last - first) * 9 / 8 + 64);
-            }
-            blocks[static_cast<std::size_t>(w - 1)] = std::move(b);
-        });
-        if (handing.valid())
-            ok = handing.get();
-        if (!ok)
-            break;
-        if (threads == 1)
-            ok = hand(blocks, wave);
-        else
-            handing = std::async(std::launch::async, hand, std::ref(blocks), wave);
-    }
-    if (handing.valid())
-        ok = handing.get() && ok;
-    return ok && sink(zorvkeywords(doc, maxcol));
+    return sink(zorvhead(layout)) &&
+           Trowblocks(1, layout.maxrow + 1, layout.maxcol).write(Tzorvrows{doc.sheet.snapshot(), layout.maxcol}, sink) &&
+           sink(zorvkeywords(doc, layout.maxcol));
 }
 
 std::string writezorvtext(const Tdocument &doc) {
     const Tzorvlayout layout = zorvlayout(doc);
-    const int firstrows = Tzorvblocks(layout).firstrow(1) - 1;
-    std::string out;
-    int pieces = 0;
-    writezorvpieces(doc, layout, [&](std::string_view piece) {
-        out += piece;
-        // The first block of rows tells what the whole will take, near
-        // enough: room that is never written costs no memory.
-        if (++pieces == 2 && firstrows > 0) {
-            out.reserve(out.size() / static_cast<std::size_t>(firstrows) * static_cast<std::size_t>(layout.maxrow) * 5 / 4 +
-                        4096);
-            hugepageadvice(out.data(), out.capacity());
-        }
-        return true;
-    });
+    std::string out = zorvhead(layout);
+    Trowblocks(1, layout.maxrow + 1, layout.maxcol).appendto(out, Tzorvrows{doc.sheet.snapshot(), layout.maxcol});
+    out += zorvkeywords(doc, layout.maxcol);
     return out;
 }
 

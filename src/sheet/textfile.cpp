@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sheet/nativefile.h"
+#include "sheet/rowblocks.h"
 #include "numlib/parallel.h"
 
 namespace {
@@ -209,28 +210,19 @@ void importtextlines(Tsheet &sheet, const std::vector<std::string> &lines, int f
 }
 
 std::string sheettotext(const Tsheet &sheet) {
-    // The cells straight from the columns, and the text's length first, so
-    // it is written in one piece.
+    // The cells straight from the columns, the lines made in blocks.
     const Tsheet::Cells cells = sheet.snapshot();
-    std::size_t size = 0;
-    for (int c = colorcol; c < sheet.colcount(); ++c) {
-        const Tcelltexts &texts = cells.columns[static_cast<std::size_t>(c)]->texts;
-        // A number's text is no longer than its 9 bytes' worth, near enough.
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            size += texts.kind(i) == Tcelltexts::textcell ? texts.text(i).size() : texts.isempty(i) ? 0 : 10;
-    }
-    const auto lines = static_cast<std::size_t>(std::max(sheet.rowcount() - typerow, 0));
+    const int cols = sheet.colcount();
     std::string out;
-    out.reserve(size + lines * (static_cast<std::size_t>(std::max(sheet.colcount() - colorcol, 0)) + 2));
-    for (int r = typerow; r < sheet.rowcount(); ++r) {
-        for (int c = colorcol; c < sheet.colcount(); ++c) {
+    Trowblocks(typerow, sheet.rowcount(), cols).appendto(out, [&](std::string &line, int r) {
+        for (int c = colorcol; c < cols; ++c) {
             if (c > colorcol)
-                out += '\t';
+                line += '\t';
             const Tcelltexts &texts = cells.columns[static_cast<std::size_t>(c)]->texts;
             if (static_cast<std::size_t>(r) < texts.size())
-                texts.appendto(out, static_cast<std::size_t>(r));
+                texts.appendto(line, static_cast<std::size_t>(r));
         }
-        out += "\r\n";
-    }
+        line += "\r\n";
+    });
     return out;
 }
