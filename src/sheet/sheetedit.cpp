@@ -7,6 +7,7 @@
 #include "numlib/parallel.h"
 #include "sheet/extraction.h"
 #include "sheet/rearrange.h"
+#include "sheet/rowblocks.h"
 #include "platform/colornames.h"
 #include "platform/numformat.h"
 
@@ -108,16 +109,21 @@ void selectedlines(const Tsheet &sheet, std::vector<int> &rows, std::vector<int>
 std::string selectiontext(const Tsheet &sheet) {
     std::vector<int> rows, cols;
     selectedlines(sheet, rows, cols);
+    // The cells straight from the columns, the lines made in blocks.
+    const Tsheet::Cells cells = sheet.snapshot();
     std::string out;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    Trowblocks(0, static_cast<int>(rows.size()), static_cast<int>(cols.size())).appendto(out, [&](std::string &line, int i) {
         if (i > 0)
-            out += "\r\n";
+            line += "\r\n";
+        const auto r = static_cast<std::size_t>(rows[static_cast<std::size_t>(i)]);
         for (std::size_t j = 0; j < cols.size(); ++j) {
             if (j > 0)
-                out += '\t';
-            out += sheet.cell(cols[j], rows[i]);
+                line += '\t';
+            const Tcelltexts &texts = cells.columns[static_cast<std::size_t>(cols[j])]->texts;
+            if (r < texts.size())
+                texts.appendto(line, r);
         }
-    }
+    });
     return out;
 }
 

@@ -151,6 +151,44 @@ TEST(SelectionText, CellRangeAndDisjointColumns) {
     EXPECT_EQ(s.cell(6, 3), "3");
 }
 
+// A selection large enough to be copied in blocks on several threads: the
+// lines come in the sheet's order, each with its own cells, chosen rows only.
+TEST(SelectionText, ALargeSelectionKeepsItsRowsInOrder) {
+    constexpr int rows = 20000, cols = 12;
+    Tsheet s = emptysheet();
+    s.setrowcount(rows + firstdatarow);
+    s.setcolcount(cols + firstdatacol);
+    s.beginupdate();
+    for (int c = firstdatacol; c < cols + firstdatacol; ++c)
+        for (int r = firstdatarow; r < rows + firstdatarow; ++r)
+            s.setcell(c, r, (r + c) % 13 == 0 ? "" : (r + c) % 5 == 0 ? "n" + std::to_string(r) : std::to_string(r * 0.5 + c));
+    s.endupdate();
+    std::vector<int> chosen;
+    for (int r = firstdatarow; r < rows + firstdatarow; r += 1 + r % 3)
+        chosen.push_back(r);
+    for (const bool disjoint : {false, true}) {
+        SCOPED_TRACE(disjoint ? "chosen rows" : "a block of cells");
+        std::vector<int> lines;
+        if (disjoint) {
+            s.selectrows(chosen);
+            lines = chosen;
+        } else {
+            s.selectcells({firstdatacol + 1, firstdatarow, firstdatacol + cols - 1, rows + firstdatarow - 1});
+            for (int r = firstdatarow; r < rows + firstdatarow; ++r)
+                lines.push_back(r);
+        }
+        const int left = disjoint ? s.fixedcols() : firstdatacol + 1;
+        std::string want;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                want += "\r\n";
+            for (int c = left; c < cols + firstdatacol; ++c)
+                want += (c > left ? "\t" : "") + s.cell(c, lines[i]);
+        }
+        EXPECT_TRUE(selectiontext(s) == want);
+    }
+}
+
 TEST(SelectionText, HiddenHeaderCellsAreNeverCopiedOrCleared) {
     Tsheet s = emptysheet();
     s.selectcolumns({4});
