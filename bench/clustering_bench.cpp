@@ -62,10 +62,11 @@ void BM_pairgroup_braycurtis(benchmark::State &state) {
     for (auto _ : state) {
         const double base = statusmegabytes("VmRSS");
         resetpeak();
-        TarrayDD s;
+        Ttriangle s;
+        TarrayDD square;
         int32_t error = 0;
         Tclusterrun run;
-        similarityindex(4, x, s, M, 50, error);
+        similaritytriangle(4, x, s, square, M, 50, error);
         auto root = pairgroup3(s, leaves(M, 1.0), Tclusterconstraint::none, error, &run);
         levels = root ? run.levels : -1;
         benchmark::DoNotOptimize(root);
@@ -77,9 +78,10 @@ void BM_pairgroup_braycurtis(benchmark::State &state) {
 }
 BENCHMARK(BM_pairgroup_braycurtis)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
 
-// The same with the linkages kept as a triangle (a run's setting; by default
-// only past 512 MiB of square): the memory against the time.
-void BM_pairgroup_braycurtis_triangle(benchmark::State &state) {
+// The same on the square similarity matrix (a matrix that is not symmetric
+// bit for bit is kept so), the linkages then square up to 512 MiB: the
+// memory against the time.
+void BM_pairgroup_braycurtis_square(benchmark::State &state) {
     const int M = static_cast<int>(state.range(0));
     const TarrayDD x = data(M, 50);
     int levels = 0;
@@ -90,7 +92,6 @@ void BM_pairgroup_braycurtis_triangle(benchmark::State &state) {
         TarrayDD s;
         int32_t error = 0;
         Tclusterrun run;
-        run.trianglefrom = 0.0;
         similarityindex(4, x, s, M, 50, error);
         auto root = pairgroup3(s, leaves(M, 1.0), Tclusterconstraint::none, error, &run);
         levels = root ? run.levels : -1;
@@ -101,17 +102,19 @@ void BM_pairgroup_braycurtis_triangle(benchmark::State &state) {
     state.counters["growth_MB"] = growth;
     peak(state);
 }
-BENCHMARK(BM_pairgroup_braycurtis_triangle)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
+BENCHMARK(BM_pairgroup_braycurtis_square)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
 
 void BM_ward_euclidean(benchmark::State &state) {
     const int M = static_cast<int>(state.range(0));
     const TarrayDD x = data(M, 50);
     int levels = 0;
     for (auto _ : state) {
-        TarrayDD s;
+        Ttriangle s;
+        TarrayDD square;
         int32_t error = 0;
         Tclusterrun run;
-        similarityindex(0, x, s, M, 50, error); // the cophenetic correlation's matrix
+        similaritytriangle(0, x, s, square, M, 50, error); // the cophenetic correlation's matrix
         auto root = ward(x, leaves(M, 0.0), 50, std::vector<double>(51, 0.0), error, &run);
         levels = root ? run.levels : -1;
         benchmark::DoNotOptimize(root);

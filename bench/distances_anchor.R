@@ -2,8 +2,9 @@
 # on 4000 rows of 100 columns of counts 1..9 at 60 per cent presence (the
 # benchmark's kind of data), its time and the memory it takes: growth_MB, the
 # rise of the process's peak resident size over its size with the data made,
-# measured as the benchmark measures it. With "square" the full matrix as well
-# (as.matrix), the square that every distance measure of ours returns.
+# measured as the benchmark measures it (the benchmark keeps one triangle, as
+# dist() does). With "square" the full matrix as well (as.matrix), the anchor
+# of BM_Euclidean_4000x100_square, the square that the similarity window shows.
 # Rscript bench/distances_anchor.R [square] [repeats]
 args <- commandArgs(trailingOnly = TRUE)
 square <- length(args) > 0 && args[1] == "square"

@@ -3,7 +3,9 @@
 // for x <- matrix(rpois(2000 * 100, 3), 2000).
 // Euclidean 4000 x 100 also tells the memory the matrix takes: growth_MB, the
 // rise of the process's peak resident size over its size with the data made
-// (the anchor bench/distances_anchor.R measures R's dist() the same way).
+// (the anchor bench/distances_anchor.R measures R's dist() the same way). It
+// computes the matrix as clustering takes it, one triangle of -d;
+// BM_Euclidean_4000x100_square the square that the similarity window shows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "numlib/distanceindex.h"
 #include "numlib/distances.h"
 #include "numlib/random.h"
 #include "benchmemory.h"
@@ -48,6 +51,23 @@ void BM_Euclidean_4000x100(benchmark::State &state) {
     for (auto _ : state) {
         const double base = statusmegabytes("VmRSS");
         resetpeak();
+        Ttriangle result;
+        TarrayDD square;
+        int32_t error = 0;
+        similaritytriangle(0, data, result, square, n, m, error);
+        benchmark::DoNotOptimize(result.data());
+        growth = std::max(growth, statusmegabytes("VmHWM") - base);
+    }
+    state.counters["growth_MB"] = growth;
+}
+
+void BM_Euclidean_4000x100_square(benchmark::State &state) {
+    const int n = 4000, m = 100;
+    const TarrayDD data = counts(n, m, 60);
+    double growth = 0.0;
+    for (auto _ : state) {
+        const double base = statusmegabytes("VmRSS");
+        resetpeak();
         TarrayDD result;
         int32_t error = 0;
         euclideandist(data, result, n, m, error);
@@ -71,5 +91,6 @@ void BM_RaupCrick_200x200(benchmark::State &s) {
 BENCHMARK(BM_BrayCurtis_2000x100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Euclidean_2000x100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Euclidean_4000x100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Euclidean_4000x100_square)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Mahalanobis_1000x50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RaupCrick_200x200)->Unit(benchmark::kMillisecond)->UseRealTime();

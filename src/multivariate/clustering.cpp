@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "numlib/bigallocator.h"
@@ -29,28 +30,35 @@ namespace {
 
 // Sequential sum of s over a's leaves (outer) and b's (inner): the order is
 // part of pg_lcmat's result, which the kept sums must reproduce.
-double linksum(const Tnode &a, const Tnode &b, const TarrayDD &s) {
+template <class Matrix> double linksum(const Tnode &a, const Tnode &b, const Matrix &s) {
     double sum = 0.0;
     for (const int32_t i : a.leaflist)
         for (const int32_t j : b.leaflist)
-            sum += s[i][j];
+            sum += matrixat(s, i, j);
     return sum;
+}
+
+template <class Matrix> double meanlink(const Tnode &a, const Tnode &b, const Matrix &s) {
+    return linksum(a, b, s) / (static_cast<double>(a.leaflist.size()) * static_cast<double>(b.leaflist.size()));
+}
+
+template <class Matrix> double largestlink(const Tnode &a, const Tnode &b, const Matrix &s) {
+    double best = -1e20;
+    for (const int32_t i : a.leaflist)
+        for (const int32_t j : b.leaflist) {
+            const double v = matrixat(s, i, j);
+            if (v > best)
+                best = v;
+        }
+    return best;
 }
 
 } // namespace
 
-double pg_lcmat(const Tnode &a, const Tnode &b, const TarrayDD &s) {
-    return linksum(a, b, s) / (static_cast<double>(a.leaflist.size()) * static_cast<double>(b.leaflist.size()));
-}
-
-double lcmat(const Tnode &a, const Tnode &b, const TarrayDD &s) {
-    double best = -1e20;
-    for (const int32_t i : a.leaflist)
-        for (const int32_t j : b.leaflist)
-            if (s[i][j] > best)
-                best = s[i][j];
-    return best;
-}
+double pg_lcmat(const Tnode &a, const Tnode &b, const TarrayDD &s) { return meanlink(a, b, s); }
+double pg_lcmat(const Tnode &a, const Tnode &b, const Ttriangle &s) { return meanlink(a, b, s); }
+double lcmat(const Tnode &a, const Tnode &b, const TarrayDD &s) { return largestlink(a, b, s); }
+double lcmat(const Tnode &a, const Tnode &b, const Ttriangle &s) { return largestlink(a, b, s); }
 
 namespace {
 
@@ -115,10 +123,11 @@ struct Tspan {
 // x (x - 1) / 2 + y, half the memory of the square beside the caller's
 // matrix. A row of the triangle past its diagonal lies down a column, read a
 // cache line a value, so the triangle is kept only where the square would
-// take more memory than time is worth (Tclusterrun::trianglefrom).
-class Tlinkagerun {
+// take more memory than time is worth (Tclusterrun::trianglefrom), and
+// always when the caller's similarities are themselves a triangle.
+template <class Matrix> class Tlinkagerun {
   public:
-    Tlinkagerun(const TarrayDD &s, Tnodelist &l, Tclusterconstraint constraint, bool average)
+    Tlinkagerun(const Matrix &s, Tnodelist &l, Tclusterconstraint constraint, bool average)
         : s_(s), l_(l), constraint_(constraint), average_(average) {}
 
     std::unique_ptr<Tnode> cluster(int32_t &error, Tclusterrun *run) {
@@ -144,14 +153,14 @@ class Tlinkagerun {
     // Where C_ keeps the value of (x, y), x != y.
     std::size_t at(std::size_t y, std::size_t x) const {
         if (!tri_)
-            return y * S_ + x;
+            return base_ + y * S_ + x;
         return x > y ? triat(x, y) : triat(y, x);
     }
     double &cell(std::size_t y, std::size_t x) { return C_[at(y, x)]; }
     double cell(std::size_t y, std::size_t x) const { return C_[at(y, x)]; }
 
     double linkage(std::size_t x, std::size_t y) const {
-        return average_ ? pg_lcmat(*l_[x], *l_[y], s_) : cell(y, x);
+        return average_ ? meanlink(*l_[x], *l_[y], s_) : cell(y, x);
     }
 
     // Bounds of linkage(x, y) as recomputation would give it. The updated
@@ -438,12 +447,21 @@ class Tlinkagerun {
             pos_[x] = posof_[x] = x;
             rows.insert(rows.end(), l_[x]->leaflist.begin(), l_[x]->leaflist.end());
         }
-        for (const int32_t i : rows)
-            for (const int32_t j : rows) {
-                const double a = std::fabs(s_[i][j]);
-                if (!(a <= smax_))
-                    smax_ = std::isnan(a) ? std::numeric_limits<double>::infinity() : a;
-            }
+        auto takemax = [this](double v) {
+            const double a = std::fabs(v);
+            if (!(a <= smax_))
+                smax_ = std::isnan(a) ? std::numeric_limits<double>::infinity() : a;
+        };
+        if constexpr (triangular) {
+            // Half the pairs give every value, the diagonal the rest.
+            for (std::size_t a = 0; a < rows.size(); ++a)
+                for (std::size_t b = 0; b <= a; ++b)
+                    takemax(s_(rows[a], rows[b]));
+        } else {
+            for (const int32_t i : rows)
+                for (const int32_t j : rows)
+                    takemax(s_[i][j]);
+        }
         ebyk_ = 1.01 * 2.0 * 1.0001 * kunit * smax_;
         const bool allleaves =
             std::all_of(l_.begin(), l_.end(), [](const std::unique_ptr<Tnode> &x) { return x->leaflist.size() == 1; });
@@ -451,20 +469,28 @@ class Tlinkagerun {
         // where the square would be large.
         const double squarebytes = static_cast<double>(S_) * static_cast<double>(S_) * sizeof(double);
         const double trianglefrom = run ? run->trianglefrom : Tclusterrun{}.trianglefrom;
-        tri_ = allleaves && squarebytes > trianglefrom && symmetric(rows);
+        // A triangle of similarities gets a triangle of linkages whatever
+        // its size: its caller chose the memory.
+        tri_ = allleaves && (triangular || (squarebytes > trianglefrom && symmetric(rows)));
         // Filled whole below, in parallel: no zeroing pass first.
         C_.clear();
         C_.shrink_to_fit();
+        base_ = 0;
+        reservehuge(C_, tri_ ? S_ * (S_ - 1) / 2 : S_ * S_);
         C_.resize(tri_ ? S_ * (S_ - 1) / 2 : S_ * S_);
         if (tri_) {
             // Row x of the triangle, s[leaf x][leaf y] for y < x.
             auto fillrow = [&](int32_t x1) {
                 const std::size_t x = static_cast<std::size_t>(x1 - 1);
-                const double *sx = &s_[rows[x]][0];
                 double *out = C_.data() + triat(x, 0);
-                for (std::size_t y = 0; y < x; ++y) {
-                    const double v = sx[rows[y]];
-                    out[y] = average_ || v > -1e20 ? v : -1e20;
+                auto put = [&](std::size_t y, double v) { out[y] = average_ || v > -1e20 ? v : -1e20; };
+                if constexpr (triangular) {
+                    for (std::size_t y = 0; y < x; ++y)
+                        put(y, s_(rows[x], rows[y]));
+                } else {
+                    const double *sx = &s_[rows[x]][0];
+                    for (std::size_t y = 0; y < x; ++y)
+                        put(y, sx[rows[y]]);
                 }
             };
             runner.run(static_cast<int32_t>(S_), m * m / 2, fillrow);
@@ -481,9 +507,8 @@ class Tlinkagerun {
                 for (std::size_t x0 = 0; x0 < S_; x0 += kblock) {
                     const std::size_t x1 = std::min(S_, x0 + kblock);
                     for (std::size_t x = x0; x < x1; ++x) {
-                        const double *sx = &s_[leaf[x]][0];
                         for (std::size_t y = y0; y < y1; ++y) {
-                            const double v = sx[leaf[y]];
+                            const double v = matrixat(s_, leaf[x], leaf[y]);
                             C_[y * S_ + x] = average_ || v > -1e20 ? v : -1e20;
                         }
                     }
@@ -494,7 +519,7 @@ class Tlinkagerun {
             auto fill = [&](int32_t y1) {
                 const std::size_t y = static_cast<std::size_t>(y1 - 1);
                 for (std::size_t x = 0; x < S_; ++x)
-                    C_[y * S_ + x] = average_ ? linksum(*l_[x], *l_[y], s_) : lcmat(*l_[x], *l_[y], s_);
+                    C_[y * S_ + x] = average_ ? linksum(*l_[x], *l_[y], s_) : largestlink(*l_[x], *l_[y], s_);
             };
             runner.run(static_cast<int32_t>(S_), m * m, fill);
         }
@@ -588,8 +613,8 @@ class Tlinkagerun {
             node->right = std::move(l_[b]);
             l_[j] = std::move(node);
             if (!tri_) {
-                double *cj = &C_[j * S_];
-                const double *cb = &C_[b * S_];
+                double *cj = &C_[base_ + j * S_];
+                const double *cb = &C_[base_ + b * S_];
                 for (const std::size_t p : pos_)
                     cj[p] = average_ ? cj[p] + cb[p] : (cb[p] > cj[p] ? cb[p] : cj[p]);
             }
@@ -606,7 +631,7 @@ class Tlinkagerun {
             // The columns, row by row once the rows are done: every row takes
             // its partners' columns into its initiators'.
             auto foldrow = [&](int32_t p1) {
-                double *row = &C_[pos_[static_cast<std::size_t>(p1 - 1)] * S_];
+                double *row = &C_[base_ + pos_[static_cast<std::size_t>(p1 - 1)] * S_];
                 for (const auto &[j, b] : folds_)
                     row[j] = average_ ? row[j] + row[b] : (row[b] > row[j] ? row[b] : row[j]);
             };
@@ -629,11 +654,13 @@ class Tlinkagerun {
     // Whether s[i][j] and s[j][i] are equal for all the rows, NaN counting
     // as unequal.
     bool symmetric(const std::vector<int32_t> &rows) const {
-        for (std::size_t a = 1; a < rows.size(); ++a) {
-            const double *sa = &s_[rows[a]][0];
-            for (std::size_t b = 0; b < a; ++b)
-                if (!(sa[rows[b]] == s_[rows[b]][rows[a]]))
-                    return false;
+        if constexpr (!triangular) {
+            for (std::size_t a = 1; a < rows.size(); ++a) {
+                const double *sa = &s_[rows[a]][0];
+                for (std::size_t b = 0; b < a; ++b)
+                    if (!(sa[rows[b]] == s_[rows[b]][rows[a]]))
+                        return false;
+            }
         }
         return true;
     }
@@ -673,15 +700,39 @@ class Tlinkagerun {
     // index r * n + c never exceeds the old pos[r] * S + pos[c], and writes
     // go in increasing order, so nothing is read after it is overwritten.
     // The same holds for the triangle's r (r - 1) / 2 + c.
+    //
+    // A triangle then turns into a square when the square fits behind it
+    // in C_ (it does once fewer than half the slots are live, n^2 < S^2 /
+    // 4): no more memory, and the rest of the run reads rows and columns
+    // alike along rows. The values are the triangle's, mirrored.
     void closeup() {
         if (tri_) {
             for (std::size_t r = 1; r < n_; ++r)
                 for (std::size_t c = 0; c < r; ++c)
                     C_[triat(r, c)] = C_[triat(pos_[r], pos_[c])];
+            const std::size_t from = n_ * (n_ - 1) / 2;
+            if (from + n_ * n_ <= C_.size()) {
+                for (std::size_t r = 0; r < n_; ++r) {
+                    double *row = &C_[from + r * n_];
+                    for (std::size_t c = 0; c < r; ++c)
+                        row[c] = C_[triat(r, c)];
+                    row[r] = 0.0; // never read: no slot is its own partner
+                }
+                // The columns from the rows just made, in blocks so both
+                // sides stay in cache.
+                constexpr std::size_t kblock = 64;
+                for (std::size_t r0 = 0; r0 < n_; r0 += kblock)
+                    for (std::size_t c0 = r0; c0 < n_; c0 += kblock)
+                        for (std::size_t r = r0; r < std::min(n_, r0 + kblock); ++r)
+                            for (std::size_t c = std::max(c0, r + 1); c < std::min(n_, c0 + kblock); ++c)
+                                C_[from + r * n_ + c] = C_[from + c * n_ + r];
+                base_ = from;
+                tri_ = false;
+            }
         } else {
             for (std::size_t r = 0; r < n_; ++r) {
-                const double *old = &C_[pos_[r] * S_];
-                double *row = &C_[r * n_];
+                const double *old = &C_[base_ + pos_[r] * S_];
+                double *row = &C_[base_ + r * n_];
                 for (std::size_t c = 0; c < n_; ++c)
                     row[c] = old[pos_[c]];
             }
@@ -704,12 +755,14 @@ class Tlinkagerun {
         full_ = true; // the row lists name old slots
     }
 
-    const TarrayDD &s_;
+    static constexpr bool triangular = std::is_same_v<Matrix, Ttriangle>;
+    const Matrix &s_;
     Tnodelist &l_;
     Tclusterconstraint constraint_;
     bool average_;
     std::size_t S_ = 0; // slots, the stride of C_
     bool tri_ = false;  // C_ holds the pairs x > y only
+    std::size_t base_ = 0; // where the square starts in C_
     std::vector<char> infold_; // slot is in a pair of the level being merged
     std::size_t n_ = 0; // live slots
     Tbigrawvector<double> C_;
@@ -1227,12 +1280,22 @@ class Twardrun {
 
 std::unique_ptr<Tnode> pairgroup3(const TarrayDD &s, Tnodelist list, Tclusterconstraint constraint, int32_t &error,
                                   Tclusterrun *run) {
-    return Tlinkagerun(s, list, constraint, true).cluster(error, run);
+    return Tlinkagerun<TarrayDD>(s, list, constraint, true).cluster(error, run);
+}
+
+std::unique_ptr<Tnode> pairgroup3(const Ttriangle &s, Tnodelist list, Tclusterconstraint constraint, int32_t &error,
+                                  Tclusterrun *run) {
+    return Tlinkagerun<Ttriangle>(s, list, constraint, true).cluster(error, run);
 }
 
 std::unique_ptr<Tnode> singlelink(const TarrayDD &s, Tnodelist list, Tclusterconstraint constraint, int32_t &error,
                                   Tclusterrun *run) {
-    return Tlinkagerun(s, list, constraint, false).cluster(error, run);
+    return Tlinkagerun<TarrayDD>(s, list, constraint, false).cluster(error, run);
+}
+
+std::unique_ptr<Tnode> singlelink(const Ttriangle &s, Tnodelist list, Tclusterconstraint constraint, int32_t &error,
+                                  Tclusterrun *run) {
+    return Tlinkagerun<Ttriangle>(s, list, constraint, false).cluster(error, run);
 }
 
 std::unique_ptr<Tnode> ward(const TarrayDD &data, Tnodelist list, int32_t nvars, const std::vector<double> &colmeans,

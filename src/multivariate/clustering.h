@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/triangle.h"
 
 struct Tnode {
     std::string name;      // leaf: row (or column) name
@@ -66,9 +67,17 @@ struct Tclusterrun {
 // recomputing would give bit for bit: an updated average carries a bound on
 // how far it can lie from the recomputed one, and where that leaves a
 // comparison open the values are recomputed in the leaf lists' order.
+//
+// s may also be a triangle (symmetric by construction): the linkages are
+// then kept as a triangle too, whatever trianglefrom says, and the tree is
+// the one the square of the same values gives.
 std::unique_ptr<Tnode> pairgroup3(const TarrayDD &s, Tnodelist list, Tclusterconstraint constraint,
                                   int32_t &error, Tclusterrun *run = nullptr);
+std::unique_ptr<Tnode> pairgroup3(const Ttriangle &s, Tnodelist list, Tclusterconstraint constraint,
+                                  int32_t &error, Tclusterrun *run = nullptr);
 std::unique_ptr<Tnode> singlelink(const TarrayDD &s, Tnodelist list, Tclusterconstraint constraint,
+                                  int32_t &error, Tclusterrun *run = nullptr);
+std::unique_ptr<Tnode> singlelink(const Ttriangle &s, Tnodelist list, Tclusterconstraint constraint,
                                   int32_t &error, Tclusterrun *run = nullptr);
 
 // Ward's method on data (rows = the leaves' indx, columns 1..nvars), a missing
@@ -85,7 +94,9 @@ std::unique_ptr<Tnode> ward(const TarrayDD &data, Tnodelist list, int32_t nvars,
 // Mean (pg_lcmat) and largest (lcmat, from -1e20) of s[i][j] over i in a's
 // leaves and j in b's.
 double pg_lcmat(const Tnode &a, const Tnode &b, const TarrayDD &s);
+double pg_lcmat(const Tnode &a, const Tnode &b, const Ttriangle &s);
 double lcmat(const Tnode &a, const Tnode &b, const TarrayDD &s);
+double lcmat(const Tnode &a, const Tnode &b, const Ttriangle &s);
 
 // Under the stratigraphic constraint, after any algorithm: internal nodes get
 // the mean ordpos of their children, then every node's level becomes the

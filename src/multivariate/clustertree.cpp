@@ -11,6 +11,35 @@
 
 namespace {
 
+// The similarity matrix of a tree: one triangle where the measure's matrix
+// is symmetric bit for bit (half the memory), else the square.
+struct Tsimilarities {
+    Ttriangle tri;
+    TarrayDD square;
+    bool packed = false;
+
+    void compute(int32_t index, const TarrayDD &data, int32_t n, int32_t m, int32_t &error, Tmixedargs *mixed) {
+        packed = similaritytriangle(index, data, tri, square, n, m, error, mixed);
+    }
+    int exponent() const {
+        return packed ? powerscaleexponent(tri.data(), Ttriangle::count(tri.size())) : powerscaleexponent(square);
+    }
+    // Multiplies the known finite values by 2^-e.
+    void scaleby(int e) {
+        if (!packed) {
+            powerscaleby(square, e);
+            return;
+        }
+        if (e == 0)
+            return;
+        double *v = tri.data();
+        const std::size_t count = Ttriangle::count(tri.size());
+        for (std::size_t k = 0; k < count; ++k)
+            if (powerscaledetail::scalable(v[k]))
+                v[k] = std::ldexp(v[k], -e);
+    }
+};
+
 // A refusal after the verdict so far, resetting the bootstrap count or not.
 Tclusterguards refuse(Tclusterguards g, Tclusteroptions &options, const char *message, bool resetboot) {
     dialogs().error(message);
@@ -46,7 +75,7 @@ void scalelevels(Tnode &node, int e) {
 // the same tree at any scale, and huge or tiny values neither beyond the
 // margins nor within them. The levels are scaled back (similarities and
 // Ward's root sums of squares scale as the data).
-std::unique_ptr<Tnode> buildtree(Tclusteralgorithm algorithm, TarrayDD &s, const TarrayDD &data,
+std::unique_ptr<Tnode> buildtree(Tclusteralgorithm algorithm, Tsimilarities &s, const TarrayDD &data,
                                  Tnodelist leaves, int32_t nvars, const std::vector<double> &means,
                                  Tclusterconstraint constraint, int32_t &error) {
     std::unique_ptr<Tnode> root;
@@ -61,11 +90,16 @@ std::unique_ptr<Tnode> buildtree(Tclusteralgorithm algorithm, TarrayDD &s, const
         root = ward(scaled, std::move(leaves), nvars, scaledmeans, error);
     } else {
         // In place, and back afterwards: s may be as large as memory allows.
-        e = powerscaleexponent(s);
-        powerscaleby(s, e);
-        root = algorithm == Tclusteralgorithm::pairgroup ? pairgroup3(s, std::move(leaves), constraint, error)
-                                                         : singlelink(s, std::move(leaves), constraint, error);
-        powerscaleby(s, -e);
+        e = s.exponent();
+        s.scaleby(e);
+        const bool pg = algorithm == Tclusteralgorithm::pairgroup;
+        if (s.packed)
+            root = pg ? pairgroup3(s.tri, std::move(leaves), constraint, error)
+                      : singlelink(s.tri, std::move(leaves), constraint, error);
+        else
+            root = pg ? pairgroup3(s.square, std::move(leaves), constraint, error)
+                      : singlelink(s.square, std::move(leaves), constraint, error);
+        s.scaleby(-e);
     }
     if (root && e != 0)
         scalelevels(*root, e);
@@ -182,11 +216,13 @@ Tnodelist clusterleaves(const Tmyarray &data, double leaflevel) {
 
 void leavesinorder(const Tnode &root, std::vector<const Tnode *> &leaves) { leavesbelow(root, leaves); }
 
-double copheneticcorrelation(const Tnode &root, const TarrayDD &s, int32_t M, bool &defined) {
-    // C[i][j] for every pair: each internal node is the lowest common
+namespace {
+
+template <class Matrix> double cophenetic(const Tnode &root, const Matrix &s, int32_t M, bool &defined) {
+    // C[i][j] for every pair i > j: each internal node is the lowest common
     // ancestor of exactly the pairs split between its two subtrees, so one
     // walk fills the M(M-1)/2 values in quadratic time.
-    TarrayDD c(M + 1, M + 1);
+    Ttriangle c(M);
     std::vector<const Tnode *> stack{&root};
     std::vector<const Tnode *> a, b;
     while (!stack.empty()) {
@@ -200,18 +236,16 @@ double copheneticcorrelation(const Tnode &root, const TarrayDD &s, int32_t M, bo
         leavesbelow(*n->right, b);
         for (const Tnode *p : a)
             for (const Tnode *q : b)
-                if (p->indx >= 1 && p->indx <= M && q->indx >= 1 && q->indx <= M) {
-                    c[p->indx][q->indx] = n->level;
-                    c[q->indx][p->indx] = n->level;
-                }
+                if (p->indx >= 1 && p->indx <= M && q->indx >= 1 && q->indx <= M)
+                    c(p->indx, q->indx) = n->level;
         stack.push_back(n->left.get());
         stack.push_back(n->right.get());
     }
     double ms = 0, mc = 0, pairs = 0;
     for (int32_t i = 2; i <= M; ++i)
         for (int32_t j = 1; j < i; ++j) {
-            ms += s[i][j];
-            mc += c[i][j];
+            ms += matrixat(s, i, j);
+            mc += c.lower(i, j);
             pairs += 1;
         }
     defined = false;
@@ -222,7 +256,7 @@ double copheneticcorrelation(const Tnode &root, const TarrayDD &s, int32_t M, bo
     double sef = 0, see = 0, sff = 0;
     for (int32_t i = 2; i <= M; ++i)
         for (int32_t j = 1; j < i; ++j) {
-            const double e = s[i][j] - ms, f = c[i][j] - mc;
+            const double e = matrixat(s, i, j) - ms, f = c.lower(i, j) - mc;
             sef += e * f;
             see += e * e;
             sff += f * f;
@@ -231,6 +265,16 @@ double copheneticcorrelation(const Tnode &root, const TarrayDD &s, int32_t M, bo
         return 0;
     defined = true;
     return sef / std::sqrt(see * sff);
+}
+
+} // namespace
+
+double copheneticcorrelation(const Tnode &root, const TarrayDD &s, int32_t M, bool &defined) {
+    return cophenetic(root, s, M, defined);
+}
+
+double copheneticcorrelation(const Tnode &root, const Ttriangle &s, int32_t M, bool &defined) {
+    return cophenetic(root, s, M, defined);
 }
 
 Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &o, Tmixedargs *mixed) {
@@ -245,8 +289,8 @@ Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &o, Tmixed
     setrandseed(5);
 
     int32_t error = 0;
-    TarrayDD s;
-    similarityindex(r.index, data.arr, s, M, N, error, mixed);
+    Tsimilarities s;
+    s.compute(r.index, data.arr, M, N, error, mixed);
     std::unique_ptr<Tnode> root;
     if (error == 0)
         root = buildtree(o.algorithm, s, data.arr, clusterleaves(data, r.leaflevel), N, varmeans(data.arr, M, N),
@@ -261,7 +305,8 @@ Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &o, Tmixed
     }
     r.root = std::move(root);
     if (!o.twoway) {
-        r.cophenetic = copheneticcorrelation(*r.root, s, M, r.copheneticdefined);
+        r.cophenetic = s.packed ? copheneticcorrelation(*r.root, s.tri, M, r.copheneticdefined)
+                                : copheneticcorrelation(*r.root, s.square, M, r.copheneticdefined);
         r.failed = false;
         return r;
     }
@@ -282,9 +327,9 @@ Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &o, Tmixed
         leaves.push_back(std::move(leaf));
     }
     error = 0;
-    TarrayDD s2;
+    Tsimilarities s2;
     if (!isward)
-        similarityindex(r.index, t, s2, N, M, error, mixed);
+        s2.compute(r.index, t, N, M, error, mixed);
     std::unique_ptr<Tnode> root2;
     // Ward's variables are now the rows: a missing value counts as its
     // row's mean. The stratigraphic constraint pairs neighbouring columns
@@ -329,9 +374,9 @@ int32_t clusterboot(Tnode &root, const Tmyarray &data, const Tclusteroptions &o,
             leaves.push_back(std::move(leaf));
         }
         int32_t error = 0;
-        TarrayDD s;
+        Tsimilarities s;
         if (!isward)
-            similarityindex(index, rep, s, M, N, error);
+            s.compute(index, rep, M, N, error, nullptr);
         std::unique_ptr<Tnode> tree;
         if (error == 0)
             tree = buildtree(o.algorithm, s, rep, std::move(leaves), N, isward ? varmeans(rep, M, N) : std::vector<double>{},

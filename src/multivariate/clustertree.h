@@ -90,6 +90,7 @@ Tnodelist clusterleaves(const Tmyarray &data, double leaflevel);
 // leaves; defined false (and 0) when the product of the two sums of squared
 // deviations is 0.
 double copheneticcorrelation(const Tnode &root, const TarrayDD &s, int32_t M, bool &defined);
+double copheneticcorrelation(const Tnode &root, const Ttriangle &s, int32_t M, bool &defined);
 
 // The leaves of a tree from left to right.
 void leavesinorder(const Tnode &root, std::vector<const Tnode *> &leaves);

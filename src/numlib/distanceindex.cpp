@@ -75,6 +75,34 @@ void similarityindex(int32_t index, const TarrayDD &data, TarrayDD &result, int3
             result[i][j] = -result[i][j];
 }
 
+bool similaritytriangle(int32_t index, const TarrayDD &data, Ttriangle &result, TarrayDD &square, int32_t n,
+                        int32_t m, int32_t &error, Tmixedargs *mixed) {
+    if (index < 0 || index >= DISTINDEXCOUNT) {
+        result.releasestorage();
+        square = TarrayDD();
+        error = 1;
+        return false;
+    }
+    if (mixed != nullptr)
+        mixed->reuse = false;
+    const int32_t measure = kindex[static_cast<std::size_t>(index)].measure;
+    const bool tamura = measure == MEASURE_TAMURA;
+    const bool packed = computemeasuretriangle(measure, !tamura, data, result, square, n, m, error, false, mixed);
+    if (!tamura || error != 0)
+        return packed;
+    if (packed) {
+        double *r = result.data();
+        const std::size_t count = Ttriangle::count(result.size());
+        for (std::size_t k = 0; k < count; ++k)
+            r[k] = -r[k];
+    } else {
+        for (int32_t i = 1; i <= n; ++i)
+            for (int32_t j = 1; j <= n; ++j)
+                square[i][j] = -square[i][j];
+    }
+    return packed;
+}
+
 void distanceindex(int32_t index, const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error,
                    Tmixedargs *mixed) {
     if (index < 0 || index >= DISTINDEXCOUNT) {

@@ -48,6 +48,11 @@ Tindexkindlook indexkindlook(Tindexkind kind);
 // similarity routines; "Tamura", which has none, gives its negated distance.
 void similarityindex(int32_t index, const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error,
                      Tmixedargs *mixed = nullptr);
+// The same kept as one triangle where the matrix is symmetric bit for bit
+// (computemeasuretriangle): true with the matrix in result, false with it in
+// square (Kimura's on codes outside 1..4, a user's matrix).
+bool similaritytriangle(int32_t index, const TarrayDD &data, Ttriangle &result, TarrayDD &square, int32_t n,
+                        int32_t m, int32_t &error, Tmixedargs *mixed = nullptr);
 
 // The Mantel test's third list: the measure list (26 entries, measurelist())
 // without "Tamura", as measure-list indices in the order shown.

@@ -28,6 +28,13 @@ void tosimilarity(TarrayDD &result, bool oneminus) {
     }
 }
 
+void tosimilarity(Ttriangle &result, bool oneminus) {
+    double *r = result.data();
+    const std::size_t count = Ttriangle::count(result.size());
+    for (std::size_t k = 0; k < count; ++k)
+        r[k] = oneminus ? 1.0 - r[k] : -r[k];
+}
+
 } // namespace distdetail
 
 namespace {
@@ -89,7 +96,8 @@ template <class F> inline double fastsum(const double *x, const double *y, int32
 
 // Minkowski-type sums scaled up to all m columns (Euclidean: power 2, rooted;
 // Manhattan: power 1).
-void scaledsumdist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m, int32_t &error, bool squared) {
+template <class Out>
+void scaledsumdist(const TarrayDD &plain, Out &result, int32_t n, int32_t m, int32_t &error, bool squared) {
     const Tscaledrows rows(plain, n, m);
     const TarrayDD &data = rows.data();
     const int e = rows.exponent();
@@ -194,7 +202,7 @@ void manhattandist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m,
     scaledsumdist(data, result, n, m, error, false);
 }
 
-void braycurtisdist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m) {
+template <class Out> static void braycurtisinto(const TarrayDD &plain, Out &result, int32_t n, int32_t m) {
     const Tscaledrows rows(plain, n, m);
     const TarrayDD &data = rows.data();
     const std::vector<char> hasmissing = rowshavemissing(data, n, m);
@@ -226,7 +234,11 @@ void braycurtisdist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t 
     });
 }
 
-void cosinedist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m) {
+void braycurtisdist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m) {
+    braycurtisinto(plain, result, n, m);
+}
+
+template <class Out> static void cosineinto(const TarrayDD &plain, Out &result, int32_t n, int32_t m) {
     const Tscaledrows rows(plain, n, m);
     const TarrayDD &data = rows.data();
     fillpairs(result, n, true, 2.0 * m, [&](int32_t i, int32_t j, double &v) {
@@ -237,7 +249,11 @@ void cosinedist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m) {
     });
 }
 
-void chorddist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m) {
+void cosinedist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m) {
+    cosineinto(plain, result, n, m);
+}
+
+template <class Out> static void chordinto(const TarrayDD &plain, Out &result, int32_t n, int32_t m) {
     const Tscaledrows rows(plain, n, m);
     const TarrayDD &data = rows.data();
     fillpairs(result, n, true, 3.0 * m, [&](int32_t i, int32_t j, double &v) {
@@ -261,7 +277,11 @@ void chorddist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m) {
     });
 }
 
-void horndist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
+void chorddist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m) {
+    chordinto(plain, result, n, m);
+}
+
+template <class Out> static void horninto(const TarrayDD &data, Out &result, int32_t n, int32_t m) {
     fillpairs(result, n, true, 4.0 * m, [&](int32_t i, int32_t j, double &v) {
         const double *x = rowof(data, i);
         const double *y = rowof(data, j);
@@ -293,7 +313,11 @@ void horndist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
     });
 }
 
-void morisitadist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m) {
+void horndist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
+    horninto(data, result, n, m);
+}
+
+template <class Out> static void morisitainto(const TarrayDD &plain, Out &result, int32_t n, int32_t m) {
     const Tscaledrows rows(plain, n, m);
     const TarrayDD &data = rows.data();
     // Each row's total and lambda describe that sample as a whole, so they
@@ -319,7 +343,11 @@ void morisitadist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m)
     });
 }
 
-void correlationdist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m) {
+void morisitadist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m) {
+    morisitainto(plain, result, n, m);
+}
+
+template <class Out> static void correlationinto(const TarrayDD &plain, Out &result, int32_t n, int32_t m) {
     const Tscaledrows rows(plain, n, m);
     const TarrayDD &data = rows.data();
     fillpairs(result, n, true, 3.0 * m, [&](int32_t i, int32_t j, double &v) {
@@ -359,7 +387,11 @@ void correlationdist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t
     });
 }
 
-void rhodist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
+void correlationdist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m) {
+    correlationinto(plain, result, n, m);
+}
+
+template <class Out> static void rhointo(const TarrayDD &data, Out &result, int32_t n, int32_t m) {
     const Trowranks rr = rankrows(data, n, m);
     const double en3n = static_cast<double>(m) * m * m - m;
     fillpairs(result, n, true, m, [&](int32_t i, int32_t j, double &v) {
@@ -379,7 +411,12 @@ void rhodist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
     });
 }
 
-void gowerdist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m, int32_t &error, bool silent) {
+void rhodist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
+    rhointo(data, result, n, m);
+}
+
+template <class Out>
+static void gowerinto(const TarrayDD &plain, Out &result, int32_t n, int32_t m, int32_t &error, bool silent) {
     const Tscaledrows rows(plain, n, m);
     const TarrayDD &data = rows.data();
     // Ranges from the data themselves: any seed value would cap them.
@@ -422,7 +459,12 @@ void gowerdist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m, in
         failnocommon(error, !silent);
 }
 
-void mahalanobisdist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m, int32_t &error) {
+void gowerdist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m, int32_t &error, bool silent) {
+    gowerinto(plain, result, n, m, error, silent);
+}
+
+template <class Out>
+static void mahalanobisinto(const TarrayDD &plain, Out &result, int32_t n, int32_t m, int32_t &error) {
     const Tscaledrows rows(plain, n, m);
     const TarrayDD &data = rows.data();
     // Column means over each column's known values.
@@ -527,6 +569,10 @@ void mahalanobisdist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t
         dialogs().error(MSG_NOCOMMON);
         error = 1;
     }
+}
+
+void mahalanobisdist(const TarrayDD &plain, TarrayDD &result, int32_t n, int32_t m, int32_t &error) {
+    mahalanobisinto(plain, result, n, m, error);
 }
 
 // ---------------------------------------------------------------------------
@@ -709,6 +755,76 @@ void computemeasure(int32_t index, bool similarity, const TarrayDD &data, Tarray
         return;
     }
     routine(data, result, n, m, error, silent);
+}
+
+namespace {
+
+// The distances of a measure that fills a triangle directly, and whether its
+// similarity is 1 - d (else -d); false, nothing done, for the others.
+bool directtriangle(int32_t index, const TarrayDD &data, Ttriangle &result, int32_t n, int32_t m, int32_t &error,
+                    bool silent, bool &oneminus) {
+    oneminus = true;
+    switch (index) {
+    case MEASURE_EUCLIDEAN:
+    case MEASURE_MANHATTAN:
+        oneminus = false;
+        scaledsumdist(data, result, n, m, error, index == MEASURE_EUCLIDEAN);
+        return true;
+    case MEASURE_GOWER:
+        oneminus = false;
+        gowerinto(data, result, n, m, error, silent);
+        return true;
+    case MEASURE_CHORD:
+        oneminus = false;
+        chordinto(data, result, n, m);
+        return true;
+    case MEASURE_MAHALANOBIS:
+        oneminus = false;
+        mahalanobisinto(data, result, n, m, error);
+        return true;
+    case MEASURE_BRAYCURTIS:
+        braycurtisinto(data, result, n, m);
+        return true;
+    case MEASURE_COSINE:
+        cosineinto(data, result, n, m);
+        return true;
+    case MEASURE_MORISITA:
+        morisitainto(data, result, n, m);
+        return true;
+    case MEASURE_HORN:
+        horninto(data, result, n, m);
+        return true;
+    case MEASURE_CORRELATION:
+        correlationinto(data, result, n, m);
+        return true;
+    case MEASURE_RHO:
+        rhointo(data, result, n, m);
+        return true;
+    default:
+        return countingtriangle(index, data, result, n, m);
+    }
+}
+
+} // namespace
+
+bool computemeasuretriangle(int32_t index, bool similarity, const TarrayDD &data, Ttriangle &result,
+                            TarrayDD &square, int32_t n, int32_t m, int32_t &error, bool silent, Tmixedargs *mixed) {
+    square = TarrayDD();
+    result.releasestorage();
+    bool oneminus = true;
+    const bool hassimilarity = index >= 0 && index < MEASURECOUNT &&
+                               (!similarity || kmeasures[static_cast<std::size_t>(index)].similarity != nullptr);
+    if (hassimilarity && directtriangle(index, data, result, n, m, error, silent, oneminus)) {
+        if (similarity && error == 0)
+            tosimilarity(result, oneminus);
+        return true;
+    }
+    computemeasure(index, similarity, data, square, n, m, error, silent, mixed);
+    if (error != 0 || !Ttriangle::symmetric(square, std::min(n, square.length() - 1)))
+        return false;
+    result.fromsquare(square, std::min(n, square.length() - 1));
+    square = TarrayDD();
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/triangle.h"
 
 // ---------------------------------------------------------------------------
 // Quantitative measures
@@ -349,3 +350,16 @@ struct Tmixedargs {
 // measure but "Mixed" (a null there acts as an empty type list).
 void computemeasure(int32_t index, bool similarity, const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m,
                     int32_t &error, bool silent = false, Tmixedargs *mixed = nullptr);
+
+// The same matrix kept as one triangle, for a caller that reads a symmetric
+// matrix and never needs the square laid out: half the memory. Every value
+// is the one computemeasure gives, bit for bit. The quantitative measures
+// (Euclidean to Rho) and the counting presence/absence measures fill the
+// triangle directly; the others are computed as the square and packed.
+// Returns true when result holds the matrix (square left empty), false when
+// the square is not symmetric bit for bit (Kimura's on codes outside 1..4, a
+// user's matrix): square then holds it and result is empty. After a failure
+// (error set) neither must be used.
+bool computemeasuretriangle(int32_t index, bool similarity, const TarrayDD &data, Ttriangle &result,
+                            TarrayDD &square, int32_t n, int32_t m, int32_t &error, bool silent = false,
+                            Tmixedargs *mixed = nullptr);

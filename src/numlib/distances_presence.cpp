@@ -29,7 +29,8 @@ inline Tabc countabc(const double *x, const double *y, int32_t m) {
     return t;
 }
 
-template <class Index> void countingdist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, Index index) {
+template <class Out, class Index>
+void countingdist(const TarrayDD &data, Out &result, int32_t n, int32_t m, Index index) {
     fillpairs(result, n, true, m, [&](int32_t i, int32_t j, double &v) {
         v = index(countabc(rowof(data, i), rowof(data, j), m));
         return static_cast<int>(FAIL_NONE);
@@ -42,43 +43,54 @@ template <class Dist> void simfromdist(TarrayDD &result, int32_t &error, Dist di
         tosimilarity(result, true);
 }
 
+// The indices of a, b and c'.
+constexpr auto diceindex = [](const Tabc &t) {
+    const int32_t den = 2 * t.a + t.b + t.c;
+    return t.a + t.b + t.c == 0 ? 1.0 : 1.0 - 2.0 * t.a / den;
+};
+
+constexpr auto jaccardindex = [](const Tabc &t) {
+    const int32_t den = t.a + t.b + t.c;
+    return den == 0 ? 1.0 : 1.0 - static_cast<double>(t.a) / den;
+};
+
+constexpr auto ochiaiindex = [](const Tabc &t) {
+    if (t.a + t.b == 0 || t.a + t.c == 0)
+        return 1.0;
+    return 1.0 - t.a / std::sqrt(static_cast<double>(t.a + t.b) * static_cast<double>(t.a + t.c));
+};
+
+constexpr auto kulczynskiindex = [](const Tabc &t) {
+    if (t.a + t.b == 0 || t.a + t.c == 0)
+        return 1.0;
+    return 1.0 - (static_cast<double>(t.a) / (t.a + t.b) + static_cast<double>(t.a) / (t.a + t.c)) / 2.0;
+};
+
+constexpr auto simpsonindex = [](const Tabc &t) {
+    const int32_t den = t.a + std::min(t.b, t.c);
+    return den == 0 ? 1.0 : 1.0 - static_cast<double>(t.a) / den;
+};
+
 } // namespace
 
 void dicedist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
-    countingdist(data, result, n, m, [](const Tabc &t) {
-        const int32_t den = 2 * t.a + t.b + t.c;
-        return t.a + t.b + t.c == 0 ? 1.0 : 1.0 - 2.0 * t.a / den;
-    });
+    countingdist(data, result, n, m, diceindex);
 }
 
 void jaccarddist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
-    countingdist(data, result, n, m, [](const Tabc &t) {
-        const int32_t den = t.a + t.b + t.c;
-        return den == 0 ? 1.0 : 1.0 - static_cast<double>(t.a) / den;
-    });
+    countingdist(data, result, n, m, jaccardindex);
 }
 
 void ochiaidist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
-    countingdist(data, result, n, m, [](const Tabc &t) {
-        if (t.a + t.b == 0 || t.a + t.c == 0)
-            return 1.0;
-        return 1.0 - t.a / std::sqrt(static_cast<double>(t.a + t.b) * static_cast<double>(t.a + t.c));
-    });
+    countingdist(data, result, n, m, ochiaiindex);
 }
 
 void kulczynskidist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
-    countingdist(data, result, n, m, [](const Tabc &t) {
-        if (t.a + t.b == 0 || t.a + t.c == 0)
-            return 1.0;
-        return 1.0 - (static_cast<double>(t.a) / (t.a + t.b) + static_cast<double>(t.a) / (t.a + t.c)) / 2.0;
-    });
+    countingdist(data, result, n, m, kulczynskiindex);
 }
 
 void simpsondist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m) {
-    countingdist(data, result, n, m, [](const Tabc &t) {
-        const int32_t den = t.a + std::min(t.b, t.c);
-        return den == 0 ? 1.0 : 1.0 - static_cast<double>(t.a) / den;
-    });
+    countingdist(data, result, n, m, simpsonindex);
 }
 
 void dicesim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error) {
@@ -96,6 +108,32 @@ void kulczynskisim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m,
 void simpsonsim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error) {
     simfromdist(result, error, [&] { simpsondist(data, result, n, m); });
 }
+
+namespace distdetail {
+
+bool countingtriangle(int32_t measure, const TarrayDD &data, Ttriangle &result, int32_t n, int32_t m) {
+    switch (measure) {
+    case MEASURE_DICE:
+        countingdist(data, result, n, m, diceindex);
+        return true;
+    case MEASURE_JACCARD:
+        countingdist(data, result, n, m, jaccardindex);
+        return true;
+    case MEASURE_OCHIAI:
+        countingdist(data, result, n, m, ochiaiindex);
+        return true;
+    case MEASURE_KULCZYNSKI:
+        countingdist(data, result, n, m, kulczynskiindex);
+        return true;
+    case MEASURE_SIMPSON:
+        countingdist(data, result, n, m, simpsonindex);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace distdetail
 
 // ---------------------------------------------------------------------------
 // Raup-Crick

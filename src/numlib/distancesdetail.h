@@ -12,6 +12,7 @@
 
 #include "numlib/arrays.h"
 #include "numlib/parallel.h"
+#include "numlib/triangle.h"
 
 namespace distdetail {
 
@@ -92,7 +93,50 @@ template <class Pair> int fillpairs(TarrayDD &result, int32_t n, bool symmetric,
     return FAIL_NONE;
 }
 
-// d -> 1 - d or d -> -d over result[1..n][1..n].
+// The same for a symmetric measure into a triangle of n rows: pair(j, i, v)
+// for every j <= i, so each value is computed by the same call as in the
+// square. Rows go out longest first, each filled left to right. The code
+// returned is the square's: that of the failing pair (j, i) with the least
+// j, then the least i.
+template <class Pair> int fillpairs(Ttriangle &result, int32_t n, bool /*symmetric*/, double pairwork, Pair pair) {
+    result.assignraw(n);
+    if (n <= 0)
+        return FAIL_NONE;
+    std::vector<int> failcode(static_cast<std::size_t>(n) + 1, FAIL_NONE);
+    std::vector<int32_t> failat(static_cast<std::size_t>(n) + 1, INT32_MAX);
+    std::atomic<int32_t> failfirst{INT32_MAX};
+    parallelrows(n, threadsfor(0.5 * n * (n + 1.0) * pairwork), [&](int32_t k) {
+        const int32_t i = n + 1 - k;
+        double *r = result.row(i);
+        for (int32_t j = 1; j <= i; ++j) {
+            if (j > failfirst.load(std::memory_order_relaxed))
+                return; // a pair found failing already comes first
+            double v = 0.0;
+            const int code = pair(j, i, v);
+            if (code != FAIL_NONE) {
+                failcode[i] = code;
+                failat[i] = j;
+                int32_t cur = failfirst.load(std::memory_order_relaxed);
+                while (j < cur && !failfirst.compare_exchange_weak(cur, j, std::memory_order_relaxed)) {
+                }
+                return;
+            }
+            r[j - 1] = v;
+        }
+    });
+    int32_t best = 0;
+    for (int32_t i = 1; i <= n; ++i)
+        if (failcode[i] != FAIL_NONE && (best == 0 || failat[i] < failat[best]))
+            best = i;
+    return best == 0 ? FAIL_NONE : failcode[best];
+}
+
+// d -> 1 - d or d -> -d over result[1..n][1..n], or over the triangle.
 void tosimilarity(TarrayDD &result, bool oneminus);
+void tosimilarity(Ttriangle &result, bool oneminus);
+
+// The distances of a counting presence/absence measure (Dice .. Simpson) into
+// a triangle; false, nothing done, for any other measure.
+bool countingtriangle(int32_t measure, const TarrayDD &data, Ttriangle &result, int32_t n, int32_t m);
 
 } // namespace distdetail

@@ -512,6 +512,92 @@ TEST(Clustering, KeptLinkagesGiveTheSameTreesOnAnyNumberOfThreads) {
     }
 }
 
+// The similarities given as one triangle (the linkages then kept as one too,
+// turning into a square once fewer than half the clusters are left): the
+// recomputing procedure's tree on the square of the same values, on the
+// fixtures, on tied random data of odd and even sizes under every
+// constraint, and at sizes where the levels are spread over threads.
+void expectsamepacked(bool average, const TarrayDD &s, int32_t n, Tclusterconstraint constraint,
+                      const std::vector<int32_t> &groups, int threads, const std::string &where) {
+    ASSERT_TRUE(Ttriangle::symmetric(s, n)) << where;
+    Ttriangle t;
+    t.fromsquare(s, n);
+    int32_t referror = 0;
+    int32_t reflevels = 0;
+    const std::unique_ptr<Tnode> ref =
+        average ? recomputing::pairgroup3(s, leaves(n, 1.0, groups), constraint, referror, reflevels)
+                : recomputing::singlelink(s, leaves(n, 1.0, groups), constraint, referror, reflevels);
+    int32_t error = 0;
+    Tclusterrun run;
+    run.threads = threads;
+    const std::unique_ptr<Tnode> packed = average ? pairgroup3(t, leaves(n, 1.0, groups), constraint, error, &run)
+                                                  : singlelink(t, leaves(n, 1.0, groups), constraint, error, &run);
+    ASSERT_EQ(error, referror) << where;
+    ASSERT_EQ(static_cast<bool>(packed), static_cast<bool>(ref)) << where;
+    if (!ref)
+        return;
+    EXPECT_EQ(run.levels, reflevels) << where;
+    expectsametree(*packed, *ref, where + " packed");
+}
+
+TEST(Clustering, PackedSimilaritiesGiveTheRecomputedTrees) {
+    const std::vector<int32_t> groups5 = {1, 1, 2, 2, 3};
+    for (const auto &[name, s] : std::vector<std::pair<const char *, TarrayDD>>{
+             {"one row", linesim({0.0})},
+             {"two rows", linesim({0.0, 1.0})},
+             {"two clear pairs", linesim({0.0, 1.0, 10.0, 11.0})},
+             {"far group members", linesim({0.0, 10.0, 1.0, 11.0, 5.0})},
+             {"tied line", linesim({0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0})}})
+        for (const bool average : {true, false})
+            for (const Tclusterconstraint c :
+                 {Tclusterconstraint::none, Tclusterconstraint::stratigraphic, Tclusterconstraint::groups}) {
+                const int32_t n = s.length() - 1;
+                if (c == Tclusterconstraint::groups && n != 5)
+                    continue;
+                expectsamepacked(average, s, n, c, c == Tclusterconstraint::groups ? groups5 : std::vector<int32_t>{},
+                                 0, name);
+            }
+    std::mt19937_64 gen(20261214);
+    for (int trial = 0; trial < 60; ++trial) {
+        const int32_t n = 2 + static_cast<int32_t>(gen() % 40);
+        const int32_t m = 1 + static_cast<int32_t>(gen() % 4);
+        TarrayDD data(n + 1, m + 1);
+        for (int32_t i = 1; i <= n; ++i)
+            for (int32_t k = 1; k <= m; ++k)
+                data[i][k] = static_cast<double>(gen() % 4);
+        std::vector<int32_t> groups(static_cast<std::size_t>(n));
+        for (auto &g : groups)
+            g = 1 + static_cast<int32_t>(gen() % 3);
+        for (const int32_t position : {0, 4}) {
+            TarrayDD s;
+            int32_t error = 0;
+            similarityindex(position, data, s, n, m, error);
+            if (error != 0)
+                continue;
+            for (const bool average : {true, false})
+                for (const Tclusterconstraint c :
+                     {Tclusterconstraint::none, Tclusterconstraint::stratigraphic, Tclusterconstraint::groups})
+                    expectsamepacked(average, s, n, c,
+                                     c == Tclusterconstraint::groups ? groups : std::vector<int32_t>{}, 0,
+                                     "trial " + std::to_string(trial) + " measure " + std::to_string(position));
+        }
+    }
+    for (const int32_t n : {301, 320}) {
+        TarrayDD data(n + 1, 7);
+        for (int32_t i = 1; i <= n; ++i)
+            for (int32_t k = 1; k <= 6; ++k)
+                data[i][k] = static_cast<double>(gen() % 1000) / 10.0;
+        TarrayDD s;
+        int32_t error = 0;
+        similarityindex(4, data, s, n, 6, error);
+        ASSERT_EQ(error, 0);
+        for (const int threads : {1, 4})
+            for (const bool average : {true, false})
+                expectsamepacked(average, s, n, Tclusterconstraint::none, {}, threads,
+                                 std::to_string(n) + " rows, threads " + std::to_string(threads));
+    }
+}
+
 // At thousands of rows the merges of a level are themselves spread over the
 // team (in a triangle of kept values, the folds of the pairs into those of
 // every other cluster, then those between the level's pairs): one thread and

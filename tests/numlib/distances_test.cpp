@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -699,6 +701,162 @@ TEST(MixedMeasure, NoClassLeft) {
     EXPECT_EQ(f.error, 1);
     EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Undefined Jukes-Cantor distance (p>0.75)",
                                                       "Matrix contains too many unknowns"}));
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Matrices kept as one triangle
+
+TEST(Triangle, PacksRowAfterRowWithTheDiagonal) {
+    for (const int32_t n : {0, 1, 2, 3, 4, 5}) {
+        Ttriangle t(n);
+        ASSERT_EQ(t.size(), n);
+        ASSERT_EQ(Ttriangle::count(n), static_cast<std::size_t>(n * (n + 1) / 2)) << n;
+        std::size_t next = 0;
+        for (int32_t i = 1; i <= n; ++i) {
+            EXPECT_EQ(t.row(i), t.data() + next) << "row " << i << " of " << n;
+            for (int32_t j = 1; j <= i; ++j) {
+                EXPECT_EQ(Ttriangle::offset(i, j), next) << "(" << i << ", " << j << ") of " << n;
+                EXPECT_EQ(&t(i, j), &t(j, i));
+                EXPECT_EQ(&t.lower(i, j), t.data() + next);
+                ++next;
+            }
+        }
+        EXPECT_EQ(next, Ttriangle::count(n));
+    }
+}
+
+TEST(Triangle, SquareRoundTripAndTheSymmetryItNeeds) {
+    const TarrayDD a = matrix1({{1, 2, 4}, {2, 3, 5}, {4, 5, 6}});
+    ASSERT_TRUE(Ttriangle::symmetric(a, 3));
+    Ttriangle t;
+    t.fromsquare(a, 3);
+    EXPECT_EQ(std::vector<double>(t.data(), t.data() + 6), (std::vector<double>{1, 2, 3, 4, 5, 6}));
+    TarrayDD back;
+    t.tosquare(back);
+    EXPECT_EQ(back, a);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Tcase {
+        const char *what;
+        Rows rows;
+        bool symmetric;
+    };
+    const Tcase cases[] = {
+        {"one row", {{7}}, true},
+        {"mirrored", {{0, 1}, {1, 0}}, true},
+        {"not mirrored", {{0, 1}, {2, 0}}, false},
+        {"last pair differs", {{0, 1, 2}, {1, 0, 3}, {2, 3.5, 0}}, false},
+        {"zero against minus zero", {{0, 0.0}, {-0.0, 0}}, false},
+        {"NaN", {{0, nan}, {nan, 0}}, false},
+        {"NaN on the diagonal only", {{nan, 1}, {1, 0}}, true},
+    };
+    for (const Tcase &c : cases)
+        EXPECT_EQ(Ttriangle::symmetric(matrix1(c.rows), static_cast<int32_t>(c.rows.size())), c.symmetric) << c.what;
+}
+
+// Hand-worked: rows (0,0), (3,4), (6,8), (0,8) are 3-4-5 triangles apart,
+// and (6,8) to (0,8) is 6; the clustering's similarity is -d.
+TEST(Triangle, EuclideanByHandAtEveryCorner) {
+    const TarrayDD data = matrix1({{0, 0}, {3, 4}, {6, 8}, {0, 8}});
+    const double want[4][4] = {{0, 5, 10, 8}, {5, 0, 5, 5}, {10, 5, 0, 6}, {8, 5, 6, 0}};
+    for (const bool similarity : {false, true})
+        for (const int32_t n : {1, 2, 3, 4}) {
+            Ttriangle t;
+            TarrayDD square;
+            int32_t error = 0;
+            ASSERT_TRUE(computemeasuretriangle(MEASURE_EUCLIDEAN, similarity, data, t, square, n, 2, error));
+            EXPECT_EQ(error, 0);
+            EXPECT_EQ(square.length(), 0);
+            ASSERT_EQ(t.size(), n);
+            for (int32_t i = 1; i <= n; ++i)
+                for (int32_t j = 1; j <= i; ++j)
+                    EXPECT_EQ(t.lower(i, j), (similarity ? -1.0 : 1.0) * want[i - 1][j - 1])
+                        << n << " rows, (" << i << ", " << j << ")";
+        }
+}
+
+// Every measure of the list, as a distance and as a similarity, on odd and
+// even numbers of rows: the triangle holds the square's lower half bit for
+// bit, with the same flag and messages, or hands the square back.
+TEST(Triangle, EveryMeasureGivesTheSquaresValues) {
+    // Codes 1..4 (valid nucleotides, latitudes and longitudes too) with
+    // enough spread for the covariance matrix.
+    const Rows all = {{1, 2, 3, 4}, {2, 2, 4, 1}, {4, 1, 1, 3}, {3, 3, 2, 2},
+                      {1, 4, 2, 1}, {2, 1, 3, 3}, {4, 4, 1, 2}};
+    for (int32_t index = 0; index < MEASURECOUNT; ++index)
+        for (const bool similarity : {false, true})
+            for (const int32_t n : {1, 2, 3, 6, 7}) {
+                const std::string what = std::string(measurelist()[index].name) + (similarity ? " sim " : " dist ") +
+                                         std::to_string(n) + " rows";
+                const Rows rows(all.begin(), all.begin() + n);
+                // The user-supplied measures read the selection as the square
+                // (n rows of row 1's first n values: not symmetric past 1 row).
+                const bool user = index == MEASURE_USERDIST || index == MEASURE_USERSIM;
+                const std::vector<double> first(all[0].begin(), all[0].begin() + std::min(n, 4));
+                const Rows cells = user ? Rows(static_cast<std::size_t>(n), first) : rows;
+                const TarrayDD data = matrix1(cells);
+                const int32_t m = static_cast<int32_t>(cells[0].size());
+                Tdialogrecorder rec;
+                setrandomseed(-3);
+                TarrayDD want;
+                int32_t wanterror = 0;
+                computemeasure(index, similarity, data, want, n, m, wanterror);
+                const std::vector<std::string> wantmessages = rec.errors();
+                rec.clear();
+                setrandomseed(-3);
+                Ttriangle t;
+                TarrayDD square;
+                int32_t error = 0;
+                const bool packed = computemeasuretriangle(index, similarity, data, t, square, n, m, error);
+                EXPECT_EQ(error, wanterror) << what;
+                EXPECT_EQ(rec.errors(), wantmessages) << what;
+                if (error != 0)
+                    continue;
+                if (!packed) {
+                    EXPECT_EQ(square, want) << what;
+                    EXPECT_FALSE(Ttriangle::symmetric(want, n)) << what;
+                    continue;
+                }
+                EXPECT_EQ(square.length(), 0) << what;
+                ASSERT_EQ(t.size(), n) << what;
+                for (int32_t i = 1; i <= n; ++i)
+                    for (int32_t j = 1; j <= i; ++j)
+                        EXPECT_EQ(std::memcmp(&t.lower(i, j), &want[i][j], sizeof(double)), 0)
+                            << what << " (" << i << ", " << j << "): " << t.lower(i, j) << " vs " << want[i][j];
+            }
+}
+
+TEST(Triangle, AMatrixThatIsNotSymmetricStaysSquare) {
+    const TarrayDD user = matrix1({{0, 1, 2}, {1, 0, 3}, {2, 4, 0}});
+    Ttriangle t;
+    TarrayDD square;
+    int32_t error = 0;
+    EXPECT_FALSE(computemeasuretriangle(MEASURE_USERDIST, false, user, t, square, 3, 3, error));
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(t.size(), 0);
+    EXPECT_EQ(square, user);
+}
+
+// The failures of the list: the triangle reports as the square does.
+TEST_P(MeasureFailure, TriangleSetsTheSameFlagAndMessages) {
+    const FailCase &c = GetParam();
+    const TarrayDD data = matrix1(c.data);
+    const int32_t n = static_cast<int32_t>(c.data.size());
+    const int32_t m = static_cast<int32_t>(c.data[0].size());
+    for (const bool similarity : {false, true}) {
+        if (similarity && measurelist()[c.measure].similarity == nullptr)
+            continue;
+        Tdialogrecorder rec;
+        Ttriangle t;
+        TarrayDD square;
+        int32_t error = 0;
+        computemeasuretriangle(c.measure, similarity, data, t, square, n, m, error, c.silent);
+        EXPECT_EQ(error, 1) << c.name;
+        EXPECT_EQ(rec.errors(), c.messages) << c.name;
+    }
 }
 
 } // namespace
