@@ -31,3 +31,31 @@ inline void hugepageadvice(void *p, std::size_t bytes) {
     (void)bytes;
 #endif
 }
+
+// Maps the pages of [p, p + bytes), a part of a block about to be written
+// for the first time, in one call instead of a fault per page; the whole
+// 2 MiB pages inside it are asked for as huge pages first. Parts under
+// 64 KiB are left alone. The contents are not changed; where the kernel
+// cannot, the pages are mapped as they are first written, as usual.
+inline void prefault(void *p, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes < (std::size_t{64} << 10))
+        return;
+    const auto a = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t hb = (a + khugepage - 1) / khugepage * khugepage;
+    const std::uintptr_t he = (a + bytes) / khugepage * khugepage;
+    if (he > hb)
+        madvise(reinterpret_cast<void *>(hb), he - hb, MADV_HUGEPAGE);
+#if defined(MADV_POPULATE_WRITE)
+    // The pages holding the part: every byte of them belongs to the block's
+    // own mapping.
+    constexpr std::uintptr_t page = 4096;
+    const std::uintptr_t b = a / page * page;
+    const std::uintptr_t e = (a + bytes + page - 1) / page * page;
+    madvise(reinterpret_cast<void *>(b), e - b, MADV_POPULATE_WRITE);
+#endif
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}

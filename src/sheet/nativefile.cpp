@@ -48,9 +48,22 @@ std::size_t skipbreak(std::string_view t, std::size_t pos) {
     return pos;
 }
 
+// The first line break from `pos` on, or the end of t. A plain loop: the
+// library's find_first_of looks each character up in the set with a call of
+// its own, which took most of the time of reading a file.
 std::size_t lineend(std::string_view t, std::size_t pos) {
-    const std::size_t e = t.find_first_of("\r\n", pos);
-    return e == std::string_view::npos ? t.size() : e;
+    const char *p = t.data() + pos, *const e = t.data() + t.size();
+    while (p < e && *p != '\r' && *p != '\n')
+        ++p;
+    return static_cast<std::size_t>(p - t.data());
+}
+
+// The first TAB or line break from `pos` on, or the end of t.
+std::size_t fieldend(std::string_view t, std::size_t pos) {
+    const char *p = t.data() + pos, *const e = t.data() + t.size();
+    while (p < e && *p != '\t' && *p != '\r' && *p != '\n')
+        ++p;
+    return static_cast<std::size_t>(p - t.data());
 }
 
 } // namespace
@@ -133,13 +146,13 @@ class Tsheetscanner {
             const std::size_t close = closingquote(pos);
             if (close != std::string_view::npos) {
                 // Anything between the closing quote and the TAB is dropped.
-                pos = std::min(t_.find_first_of("\t\r\n", close + 1), t_.size());
+                pos = fieldend(t_, close + 1);
                 if (pos < t_.size() && t_[pos] == '\t')
                     ++pos;
                 return t_.substr(start, close + 1 - start);
             }
         }
-        pos = std::min(t_.find_first_of("\t\r\n", start), t_.size());
+        pos = fieldend(t_, start);
         const std::string_view raw = t_.substr(start, pos - start);
         if (pos < t_.size() && t_[pos] == '\t')
             ++pos;
@@ -228,6 +241,34 @@ class Tblockcounter {
     Tblock &b_;
 };
 
+// The first pass over a block of a file without the quoted mark, where no
+// field runs past its line: what the scanner finds with Tblockcounter, from
+// each line's TABs alone (a line of k TABs holds k fields, one more when it
+// does not end in a TAB; every line break ends a line, and an empty line is
+// none).
+void countplainblock(std::string_view t, Tblock &b) {
+    const char *p = t.data();
+    const char *const e = p + t.size();
+    while (p < e) {
+        if (*p == '\r' || *p == '\n') {
+            ++p;
+            continue;
+        }
+        const char *const s = p;
+        long long tabs = 0;
+        while (p < e && *p != '\r' && *p != '\n') {
+            tabs += *p == '\t';
+            ++p;
+        }
+        if (*s == '<') {
+            b.keywords.push_back(std::string_view(s, static_cast<std::size_t>(p - s)));
+            continue;
+        }
+        ++b.rows;
+        b.maxfield = std::max(b.maxfield, tabs - (p[-1] == '\t' ? 1 : 0));
+    }
+}
+
 // The second pass: numbers and missing marks straight into their cells (the
 // blocks own disjoint rows), texts kept for their columns.
 class Tblockfiller {
@@ -287,8 +328,8 @@ std::vector<Tblock> splitblocks(std::string_view t, bool marked, int parts) {
         std::size_t end = n;
         if (!marked && k < parts) {
             const std::size_t target = std::max(begin, n / static_cast<std::size_t>(parts) * static_cast<std::size_t>(k));
-            const std::size_t brk = t.find_first_of("\r\n", target);
-            end = brk == std::string_view::npos ? n : brk + 1;
+            const std::size_t brk = lineend(t, target);
+            end = brk == n ? n : brk + 1;
         }
         Tblock b;
         b.begin = begin;
@@ -658,6 +699,121 @@ std::string zorvcutmessage(int row) {
     return "The file ends in the middle of row " + std::to_string(row) + " and may be incomplete";
 }
 
+namespace {
+
+// Calls f(r, text, shared) for the cells of a column from `first` down to
+// `rows`, with the text of each. A text cell's text is handed over as the
+// column's own string (`shared`), which a run of cells repeating it (a colour
+// or symbol down the column) shares, so f may remember what it found for it
+// by its address; a number's text is made for the call.
+template <class F> void eachcell(const Tcelltexts &cells, int first, int rows, F f) {
+    static const std::string none;
+    std::string made;
+    for (int r = first; r < rows; ++r) {
+        const auto i = static_cast<std::size_t>(r);
+        if (i >= cells.size() || cells.isempty(i)) {
+            f(r, none, true);
+        } else if (cells.kind(i) == Tcelltexts::textcell) {
+            f(r, cells.text(i), true);
+        } else {
+            made = cells[i];
+            f(r, made, false);
+        }
+    }
+}
+
+// The row attribute column `col` (colorcol, symbolcol or namecol) from
+// firstdatarow down to `rows`, as fixgrid leaves it: a colour that reads
+// (else "Black") with the Color cell in that colour, a known symbol (else
+// "Dot"), a name (else the row's number), and the attribute colour behind a
+// symbol or name without a background of its own. Returns the rows whose
+// text must change; `recolour` tells whether any cell's colour must.
+std::vector<int> badattributes(int col, const Tsheetcolumn &c, int rows, bool &recolour) {
+    std::vector<int> bad;
+    recolour = false;
+    const auto colourat = [&](int r) {
+        return static_cast<std::size_t>(r) < c.colors.size() ? c.colors[static_cast<std::size_t>(r)] : 0;
+    };
+    if (col == namecol) {
+        for (int r = firstdatarow; r < rows; ++r) {
+            if (static_cast<std::size_t>(r) >= c.texts.size() || c.texts.isempty(static_cast<std::size_t>(r)))
+                bad.push_back(r);
+            recolour = recolour || colourat(r) == 0;
+        }
+        return bad;
+    }
+    const std::string *seen = nullptr;
+    bool valid = false;
+    TAlphaColor colour = 0;
+    eachcell(c.texts, firstdatarow, rows, [&](int r, const std::string &t, bool shared) {
+        if (&t != seen || !shared) {
+            seen = shared ? &t : nullptr;
+            valid = col == colorcol ? !t.empty() && stringtoalphacolor(t, colour) : validsymbol(t) == t;
+        }
+        if (!valid)
+            bad.push_back(r);
+        const TAlphaColor now = colourat(r);
+        recolour = recolour || (col == colorcol ? now != (valid ? colour : blackcolor) : now == 0);
+    });
+    return bad;
+}
+
+// Makes the changes badattributes found in the column.
+void fixattributes(int col, Tsheetcolumn &c, int rows, const std::vector<int> &bad) {
+    Tcelltexts &cells = c.texts;
+    if (!bad.empty()) {
+        const auto first = static_cast<std::size_t>(bad.front());
+        if (cells.size() <= static_cast<std::size_t>(bad.back()))
+            cells.resize(static_cast<std::size_t>(bad.back()) + 1);
+        for (int r : bad) {
+            if (col == namecol)
+                cells.set(static_cast<std::size_t>(r), std::to_string(r - 2));
+            else if (static_cast<std::size_t>(r) != first)
+                cells.repeat(static_cast<std::size_t>(r), first); // the one text shared down the column
+            else
+                cells.set(first, std::string(col == colorcol ? "Black" : "Dot"));
+        }
+    }
+    if (c.colors.size() < static_cast<std::size_t>(rows)) {
+        c.colors.reserve(static_cast<std::size_t>(rows));
+        const std::size_t fresh = static_cast<std::size_t>(rows) - c.colors.size();
+        prefault(c.colors.data() + c.colors.size(), fresh * sizeof(TAlphaColor));
+        c.colors.resize(static_cast<std::size_t>(rows), 0);
+    }
+    if (col == colorcol) {
+        const std::string *seen = nullptr;
+        TAlphaColor colour = blackcolor;
+        eachcell(cells, firstdatarow, rows, [&](int r, const std::string &t, bool shared) {
+            if (&t != seen || !shared) {
+                seen = shared ? &t : nullptr;
+                if (!stringtoalphacolor(t, colour))
+                    colour = blackcolor;
+            }
+            c.colors[static_cast<std::size_t>(r)] = colour;
+        });
+    } else {
+        for (int r = firstdatarow; r < rows; ++r)
+            if (c.colors[static_cast<std::size_t>(r)] == 0)
+                c.colors[static_cast<std::size_t>(r)] = attributecolor;
+    }
+}
+
+// The column types of a sheet as fixgrid leaves them.
+void fixtypes(Tsheet &sheet) {
+    static const char *const types[] = {"-", "Group", "Ordinal", "Nominal", "Binary", "String"};
+    const int cols = sheet.rowcount() > colnamerow ? sheet.colcount() : 0;
+    for (int col = firstdatacol; col < cols; ++col) {
+        const std::string &type = sheet.cell(col, typerow);
+        if (std::find(std::begin(types), std::end(types), type) == std::end(types))
+            sheet.setcell(col, typerow, "-");
+        for (int a : {typerow, colnamerow})
+            if (sheet.cellcolor(col, a) == 0)
+                sheet.setcellcolor(col, a, attributecolor);
+    }
+}
+
+} // namespace
+
 int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, int *cutrow) {
     message.clear();
     if (cutrow)
@@ -677,6 +833,10 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
     std::vector<Tblock> blocks = splitblocks(all, marked, threads == 1 ? 1 : 4 * threads);
     parallelrows(static_cast<int32_t>(blocks.size()), threads, [&](int32_t i) {
         Tblock &b = blocks[static_cast<std::size_t>(i - 1)];
+        if (!marked) {
+            countplainblock(all.substr(b.begin, b.end - b.begin), b);
+            return;
+        }
         Tsheetscanner scanner(all.substr(b.begin, b.end - b.begin), marked);
         Tblockcounter counter(b);
         scanner.scan(counter);
@@ -750,6 +910,17 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
         }
         texts.trimfoot();
     });
+    // The row attributes as fixgrid leaves them, in the new columns while
+    // they are still this reader's alone, the three in parallel.
+    if (cols > namecol)
+        parallelrows(3, 3, [&](int32_t k) {
+            const int col = colorcol + k - 1;
+            Tsheetcolumn &c = *target[static_cast<std::size_t>(col)];
+            bool recolour = false;
+            const std::vector<int> bad = badattributes(col, c, rows, recolour);
+            if (!bad.empty() || recolour)
+                fixattributes(col, c, rows, bad);
+        });
 
     sheet.beginupdate();
     sheet.restore(fresh);
@@ -769,10 +940,13 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
     for (const Tblock &b : blocks)
         for (std::string_view line : b.keywords)
             loader.keyword(line);
+    // What fixgrid would still find to mend: the row attributes are mended
+    // in the columns already (the rows past the file's lines above are
+    // filled as they are), the types are left.
+    fixtypes(sheet);
     sheet.endupdate();
     if (!loader.hadecimals())
         doc.decimals = -1;
-    fixgrid(sheet);
     message = notes.text();
     if (cutrow && text.back() != '\n' && text.back() != '\r')
         *cutrow = std::max(n - (firstdatarow - 1), 0);
@@ -917,34 +1091,28 @@ std::string writezorvtext(const Tdocument &doc) {
 
 void fixgrid(Tsheet &sheet) {
     sheet.beginupdate();
+    // The row attributes column by column, the three in parallel, each text
+    // repeated down a column judged once; a column that needs a change is
+    // copied, mended and laid back with the others as one change.
     const int rows = sheet.colcount() > namecol ? sheet.rowcount() : 0;
-    for (int r = firstdatarow; r < rows; ++r) {
-        std::string colour = sheet.cell(colorcol, r);
-        TAlphaColor c;
-        if (colour.empty() || !stringtoalphacolor(colour, c)) {
-            colour = "Black";
-            c = blackcolor;
-            sheet.setcell(colorcol, r, colour);
-        }
-        sheet.setcellcolor(colorcol, r, c);
-        const std::string &symbol = sheet.cell(symbolcol, r);
-        if (validsymbol(symbol) != symbol)
-            sheet.setcell(symbolcol, r, "Dot");
-        if (sheet.cellempty(namecol, r))
-            sheet.setcell(namecol, r, std::to_string(r - 2));
-        for (int a : {symbolcol, namecol})
-            if (sheet.cellcolor(a, r) == 0)
-                sheet.setcellcolor(a, r, attributecolor);
+    if (rows > firstdatarow) {
+        Tsheet::Cells cells = sheet.snapshot();
+        std::atomic<bool> changes{false};
+        parallelrows(3, threadsfor(3.0 * rows, 2.0e5), [&](int32_t k) {
+            const int col = colorcol + k - 1;
+            auto &c = cells.columns[static_cast<std::size_t>(col)];
+            bool recolour = false;
+            const std::vector<int> bad = badattributes(col, *c, rows, recolour);
+            if (bad.empty() && !recolour)
+                return;
+            auto fresh = std::make_shared<Tsheetcolumn>(*c);
+            fixattributes(col, *fresh, rows, bad);
+            c = std::move(fresh);
+            changes.store(true, std::memory_order_relaxed);
+        });
+        if (changes.load())
+            sheet.restore(cells);
     }
-    static const char *const types[] = {"-", "Group", "Ordinal", "Nominal", "Binary", "String"};
-    const int cols = sheet.rowcount() > colnamerow ? sheet.colcount() : 0;
-    for (int col = firstdatacol; col < cols; ++col) {
-        const std::string &type = sheet.cell(col, typerow);
-        if (std::find(std::begin(types), std::end(types), type) == std::end(types))
-            sheet.setcell(col, typerow, "-");
-        for (int a : {typerow, colnamerow})
-            if (sheet.cellcolor(col, a) == 0)
-                sheet.setcellcolor(col, a, attributecolor);
-    }
+    fixtypes(sheet);
     sheet.endupdate();
 }

@@ -18,6 +18,16 @@ std::size_t idx(int i) { return static_cast<std::size_t>(i); }
 
 void trimfoot(Tcelltexts &texts) { texts.trimfoot(); }
 
+// Resizes a vector kept per row, the pages of a long new part mapped at once
+// rather than one fault each.
+template <class T> void growrows(std::vector<T> &v, std::size_t n, T value) {
+    if (n > v.capacity())
+        v.reserve(std::max(n, 2 * v.size())); // as resize grows it
+    if (n > v.size())
+        prefault(v.data() + v.size(), (n - v.size()) * sizeof(T));
+    v.resize(n, value);
+}
+
 // Threads for a loop over the columns of a sheet of `rows` rows, at most one
 // per column.
 int columnthreads(int columns, int rows) {
@@ -74,8 +84,8 @@ void Tsheet::setrowcount(int n) {
         if (col.colors.size() > idx(n))
             col.colors.resize(idx(n));
     }
-    rowheights_.resize(static_cast<std::size_t>(n), defaultrowheight);
-    rowsel_.resize(static_cast<std::size_t>(n), 0);
+    growrows(rowheights_, idx(n), defaultrowheight);
+    growrows(rowsel_, idx(n), char{0});
     rowcount_ = n;
     changed(Tsheetlistener::structureChanged);
 }
@@ -547,8 +557,8 @@ void Tsheet::restore(const Cells &cells) {
         cols_.push_back(std::const_pointer_cast<Tsheetcolumn>(c));
     colwidths_.resize(cols_.size(), defaultcolwidth);
     colsel_.resize(cols_.size(), 0);
-    rowheights_.resize(static_cast<std::size_t>(rowcount_), defaultrowheight);
-    rowsel_.resize(static_cast<std::size_t>(rowcount_), 0);
+    growrows(rowheights_, idx(rowcount_), defaultrowheight);
+    growrows(rowsel_, idx(rowcount_), char{0});
     changed(structural ? Tsheetlistener::structureChanged : Tsheetlistener::cellsChanged);
 }
 
@@ -733,6 +743,63 @@ bool isshortfixed(std::string_view t) {
     return significant <= 15 && exponent >= -4 && exponent < 15;
 }
 
+// The common case of isnumbertext without the library's reading: a text
+// laid out as isshortfixed accepts, with "." or "," (when it is the
+// locale's) as its separator, read as its digits m over 10^f. Below 10^15
+// and with f at most 18 both are exact doubles and one division rounds
+// correctly, so v is the number the strict reading gives. False for any
+// other text, which this leaves undecided (the general test follows).
+bool shortfixedvalue(std::string_view t, double &v, char &separator) {
+    constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
+                               1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    constexpr uint64_t limit = 1000000000000000ULL; // 10^15
+    const std::size_t n = t.size();
+    std::size_t i = t[0] == '-' ? 1 : 0;
+    const std::size_t intstart = i;
+    uint64_t m = 0;
+    while (i < n && t[i] >= '0' && t[i] <= '9') {
+        m = m * 10 + static_cast<uint64_t>(t[i] - '0');
+        if (m >= limit)
+            return false;
+        ++i;
+    }
+    const std::size_t intdigits = i - intstart;
+    if (intdigits == 0 || (intdigits > 1 && t[intstart] == '0'))
+        return false;
+    char sep = '.';
+    std::size_t f = 0;
+    if (i < n) {
+        if (t[i] == ',' && decimalseparator() == ',')
+            sep = ',';
+        else if (t[i] != '.')
+            return false;
+        const std::size_t fracstart = ++i;
+        if (fracstart == n || t[n - 1] == '0')
+            return false;
+        // Zeros before the first significant digit: at most three (the
+        // exponent -4 of "0.0001").
+        if (m == 0) {
+            while (i < n && t[i] == '0')
+                ++i;
+            if (i - fracstart > 3)
+                return false;
+        }
+        while (i < n && t[i] >= '0' && t[i] <= '9') {
+            m = m * 10 + static_cast<uint64_t>(t[i] - '0');
+            if (m >= limit)
+                return false;
+            ++i;
+        }
+        if (i != n)
+            return false;
+        f = n - fracstart;
+    }
+    const double x = f == 0 ? static_cast<double>(m) : static_cast<double>(m) / tens[f];
+    v = intstart == 1 ? -x : x;
+    separator = sep;
+    return true;
+}
+
 } // namespace
 
 bool isnumbertext(std::string_view text, double &v, char &separator) {
@@ -743,6 +810,8 @@ bool isnumbertext(std::string_view text, double &v, char &separator) {
     const char c0 = text[0];
     if (!((c0 >= '0' && c0 <= '9') || (c0 == '-' && n > 1 && text[1] >= '0' && text[1] <= '9')))
         return false;
+    if (shortfixedvalue(text, v, separator))
+        return true;
     char buf[32];
     char sep = '.';
     for (std::size_t i = 0; i < n; ++i) {
@@ -943,6 +1012,10 @@ void Tcelltexts::resize(std::size_t n) {
         hugepageadvice(slots_.data(), slots_.capacity() * sizeof(uint64_t));
         kinds_.reserve(room);
         hugepageadvice(kinds_.data(), kinds_.capacity());
+    }
+    if (n > kinds_.size()) {
+        // The new cells' pages mapped at once rather than one fault each.
+        prefault(kinds_.data() + kinds_.size(), n - kinds_.size());
     }
     kinds_.resize(n, emptycell);
     slots_.resize(n, 0);

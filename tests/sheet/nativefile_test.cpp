@@ -868,6 +868,76 @@ TEST(FixGrid, NormalisesAttributesAndColours) {
     EXPECT_EQ(s.cellcolor(33, colnamerow), attributecolor);
 }
 
+// A file's row attributes in runs, as the reader keeps a text repeated down
+// a column once: each cell is mended by itself, whatever its neighbours
+// share; the columns are mended on copies, so a snapshot taken before keeps
+// its cells; and a sheet already mended is not changed again.
+TEST(FixGrid, RunsOfSharedAttributeTextsAreMendedCellByCell) {
+    struct Trun {
+        const char *colour, *symbol, *name;
+        int count;
+        const char *wantcolour, *wantsymbol;
+        TAlphaColor rgb;
+    };
+    const Trun runs[] = {
+        {"Mauveish", "Star", "", 3, "Black", "Star", blackcolor},
+        {"Red", "Circle", "a", 2, "Red", "Dot", 0xFFFF0000u},
+        {"5", "Dot", "7", 2, "Black", "Dot", blackcolor},
+        {"", "", "b", 1, "Black", "Dot", blackcolor},
+        {"#FF00FF00", "12", "", 2, "#FF00FF00", "Dot", 0xFF00FF00u},
+        {"red", "Image 8", "c", 45, "red", "Image 8", 0xFFFF0000u},
+    };
+    std::string file = ":\t\t\t-\t\r\n\t\t\tA\t\r\n";
+    for (const Trun &k : runs)
+        for (int i = 0; i < k.count; ++i)
+            file += std::string(k.colour) + "\t" + k.symbol + "\t" + k.name + "\t1\t\r\n";
+    Tdocument d = readback(file);
+    int r = firstdatarow;
+    for (const Trun &k : runs)
+        for (int i = 0; i < k.count; ++i, ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(d.sheet.cell(colorcol, r), k.wantcolour);
+            EXPECT_EQ(d.sheet.cellcolor(colorcol, r), k.rgb);
+            EXPECT_EQ(d.sheet.cell(symbolcol, r), k.wantsymbol);
+            EXPECT_EQ(d.sheet.cell(namecol, r), *k.name ? k.name : std::to_string(r - 2));
+            EXPECT_EQ(d.sheet.cellcolor(symbolcol, r), attributecolor);
+            EXPECT_EQ(d.sheet.cellcolor(namecol, r), attributecolor);
+        }
+
+    // Spoilt again on a sheet an undo snapshot shares, then mended.
+    const Tsheet::Cells before = d.sheet.snapshot();
+    d.sheet.setcell(colorcol, 4, "Mauveish");
+    d.sheet.setcell(symbolcol, 6, "Circle");
+    d.sheet.setcell(namecol, 5, "");
+    d.sheet.setcellcolor(namecol, 7, 0);
+    const Tsheet::Cells spoilt = d.sheet.snapshot();
+    fixgrid(d.sheet);
+    EXPECT_EQ(spoilt.columns[colorcol]->texts[4], "Mauveish");
+    EXPECT_EQ(spoilt.columns[symbolcol]->texts[6], "Circle");
+    EXPECT_TRUE(spoilt.columns[namecol]->texts.isempty(5));
+    EXPECT_EQ(spoilt.columns[namecol]->colors[7], 0u);
+    for (int c : {colorcol, symbolcol, namecol}) {
+        EXPECT_TRUE(d.sheet.columncells(c) == before.columns[static_cast<std::size_t>(c)]->texts) << c;
+        EXPECT_EQ(d.sheet.snapshot().columns[static_cast<std::size_t>(c)]->colors,
+                  before.columns[static_cast<std::size_t>(c)]->colors)
+            << c;
+    }
+
+    // Mended already: nothing changes, and no change is announced.
+    struct Tlistener : Tsheetlistener {
+        unsigned what = 0;
+        void sheetchanged(unsigned w) override { what |= w; }
+        void sheetcellchanged(int, int) override { what |= cellsChanged; }
+    } listener;
+    d.sheet.setlistener(&listener);
+    const Tsheet::Cells mended = d.sheet.snapshot();
+    fixgrid(d.sheet);
+    d.sheet.setlistener(nullptr);
+    EXPECT_EQ(listener.what, 0u);
+    for (std::size_t c = 0; c < mended.columns.size(); ++c)
+        EXPECT_EQ(d.sheet.snapshot().columns[c], mended.columns[c]) << c;
+}
+
 // ---- files on disk: malformed corpus and fuzz seeds ----
 
 std::vector<std::filesystem::path> filesin(const std::filesystem::path &dir) {
