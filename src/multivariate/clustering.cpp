@@ -153,7 +153,7 @@ template <class Matrix> class Tlinkagerun {
     // Where C_ keeps the value of (x, y), x != y.
     std::size_t at(std::size_t y, std::size_t x) const {
         if (!tri_)
-            return base_ + y * S_ + x;
+            return y * S_ + x;
         return x > y ? triat(x, y) : triat(y, x);
     }
     double &cell(std::size_t y, std::size_t x) { return C_[at(y, x)]; }
@@ -207,13 +207,6 @@ template <class Matrix> class Tlinkagerun {
                 return;
     }
 
-    // Kept averages as the row summaries read them: v * (1 / size_x) * (1 /
-    // size_y), four roundings from v / k, so a span's upper end lies at
-    // most ebyk * k_max + 12.5 u |f|_max above one.
-    double kept(std::size_t y, std::size_t p, double ry) const {
-        const double v = cell(y, p);
-        return average_ ? v * rsize_[p] * ry : v;
-    }
 
     // The largest kept averages of a row (its admissible slots), in
     // decreasing order, the first `depth` of them surely the row's largest;
@@ -245,8 +238,14 @@ template <class Matrix> class Tlinkagerun {
         rl.e[t] = {f, p};
     }
 
-    void takeinto(Trowlist &rl, std::size_t y, std::size_t p, double ry) const {
-        const double f = kept(y, p, ry);
+    void takeinto(Trowlist &rl, std::size_t y, std::size_t p, double ry) const { takevalue(rl, p, cell(y, p), ry); }
+
+    // Row y takes the kept value v of (p, y), ry = 1 / size_y. Averages as
+    // the row summaries read them: v * (1 / size_p) * (1 / size_y), four
+    // roundings from v / k, so a span's upper end lies at most ebyk * k_max
+    // + 12.5 u |f|_max above one.
+    void takevalue(Trowlist &rl, std::size_t p, double v, double ry) const {
+        const double f = average_ ? v * rsize_[p] * ry : v;
         if (!std::isfinite(f) || !std::isfinite(rsize_[p]))
             rl.open = true;
         insertlarge(rl, f, p);
@@ -266,6 +265,46 @@ template <class Matrix> class Tlinkagerun {
         rl.depth = rl.count;
         rl.complete = seen <= kkeep;
         rows_[y] = rl;
+    }
+
+    // fullrow and topof of the rows at positions i0..i1-1 of a triangle,
+    // every slot live and in its own position (a level after which every
+    // row is summarised afresh). A row's part past its diagonal lies down a
+    // column: for the block together it is read as runs along the rows
+    // below. Each row still takes its slots in position order, so its list
+    // is fullrow's.
+    static constexpr std::size_t krowblock = 32;
+    void fulltrianglerows(std::size_t i0, std::size_t i1) {
+        Trowlist rl[krowblock];
+        int32_t seen[krowblock] = {};
+        const std::size_t count = i1 - i0;
+        for (std::size_t t = 0; t < count; ++t) {
+            const std::size_t y = i0 + t;
+            const double ry = rsize_[y];
+            const double *row = &C_[triat(y, 0)];
+            for (std::size_t p = 0; p < y; ++p)
+                if (admissible(p, y)) {
+                    takevalue(rl[t], p, row[p], ry);
+                    ++seen[t];
+                }
+        }
+        for (std::size_t p = i0 + 1; p < n_; ++p) {
+            const double *row = &C_[triat(p, 0)];
+            for (std::size_t t = 0; t < count && i0 + t < p; ++t) {
+                const std::size_t y = i0 + t;
+                if (admissible(p, y)) {
+                    takevalue(rl[t], p, row[y], rsize_[y]);
+                    ++seen[t];
+                }
+            }
+        }
+        for (std::size_t t = 0; t < count; ++t) {
+            const std::size_t y = i0 + t;
+            rl[t].depth = rl[t].count;
+            rl[t].complete = seen[t] <= kkeep;
+            rows_[y] = rl[t];
+            top_[y] = topof(y);
+        }
     }
 
     // After a level: the row keeps its sure entries whose clusters are
@@ -475,7 +514,6 @@ template <class Matrix> class Tlinkagerun {
         // Filled whole below, in parallel: no zeroing pass first.
         C_.clear();
         C_.shrink_to_fit();
-        base_ = 0;
         reservehuge(C_, tri_ ? S_ * (S_ - 1) / 2 : S_ * S_);
         C_.resize(tri_ ? S_ * (S_ - 1) / 2 : S_ * S_);
         if (tri_) {
@@ -532,12 +570,20 @@ template <class Matrix> class Tlinkagerun {
             ++levels;
             const double nn = static_cast<double>(n_);
             const double rowwork = full_ ? nn * nn : nn * (static_cast<double>(newslots_.size()) + 8.0) * 4.0;
-            auto summary = [&](int32_t i1) {
-                const std::size_t y = pos_[static_cast<std::size_t>(i1 - 1)];
-                updaterow(y);
-                top_[y] = topof(y);
-            };
-            runner.run(static_cast<int32_t>(n_), rowwork, summary);
+            if (full_ && tri_ && S_ == n_ && constraint_ != Tclusterconstraint::stratigraphic) {
+                auto block = [&](int32_t b1) {
+                    const std::size_t i0 = static_cast<std::size_t>(b1 - 1) * krowblock;
+                    fulltrianglerows(i0, std::min(n_, i0 + krowblock));
+                };
+                runner.run(static_cast<int32_t>((n_ + krowblock - 1) / krowblock), rowwork, block);
+            } else {
+                auto summary = [&](int32_t i1) {
+                    const std::size_t y = pos_[static_cast<std::size_t>(i1 - 1)];
+                    updaterow(y);
+                    top_[y] = topof(y);
+                };
+                runner.run(static_cast<int32_t>(n_), rowwork, summary);
+            }
             full_ = false;
             choice.assign(n_, Tchoice{});
             scratch.resize(n_);
@@ -613,8 +659,8 @@ template <class Matrix> class Tlinkagerun {
             node->right = std::move(l_[b]);
             l_[j] = std::move(node);
             if (!tri_) {
-                double *cj = &C_[base_ + j * S_];
-                const double *cb = &C_[base_ + b * S_];
+                double *cj = &C_[j * S_];
+                const double *cb = &C_[b * S_];
                 for (const std::size_t p : pos_)
                     cj[p] = average_ ? cj[p] + cb[p] : (cb[p] > cj[p] ? cb[p] : cj[p]);
             }
@@ -631,7 +677,7 @@ template <class Matrix> class Tlinkagerun {
             // The columns, row by row once the rows are done: every row takes
             // its partners' columns into its initiators'.
             auto foldrow = [&](int32_t p1) {
-                double *row = &C_[base_ + pos_[static_cast<std::size_t>(p1 - 1)] * S_];
+                double *row = &C_[pos_[static_cast<std::size_t>(p1 - 1)] * S_];
                 for (const auto &[j, b] : folds_)
                     row[j] = average_ ? row[j] + row[b] : (row[b] > row[j] ? row[b] : row[j]);
             };
@@ -647,7 +693,7 @@ template <class Matrix> class Tlinkagerun {
             }
         pos_.resize(live);
         n_ = live;
-        if (2 * n_ < S_ && S_ > 64)
+        if ((2 * n_ < S_ || (tri_ && n_ * n_ <= C_.size())) && S_ > 64)
             closeup();
     }
 
@@ -701,38 +747,40 @@ template <class Matrix> class Tlinkagerun {
     // go in increasing order, so nothing is read after it is overwritten.
     // The same holds for the triangle's r (r - 1) / 2 + c.
     //
-    // A triangle then turns into a square when the square fits behind it
-    // in C_ (it does once fewer than half the slots are live, n^2 < S^2 /
-    // 4): no more memory, and the rest of the run reads rows and columns
-    // alike along rows. The values are the triangle's, mirrored.
+    // A triangle then turns into a square where the square fits in C_ (once
+    // at most 1/sqrt(2) of the slots are live): no more memory, and the rest
+    // of the run reads rows and columns alike along rows. In place, rows
+    // from the last: square row r's first r values, the triangle's row r,
+    // land beyond the end of triangle row r (r n >= r (r + 1) / 2), so they
+    // overwrite only triangle rows already copied. The upper half is then
+    // the mirror of the lower.
     void closeup() {
         if (tri_) {
             for (std::size_t r = 1; r < n_; ++r)
                 for (std::size_t c = 0; c < r; ++c)
                     C_[triat(r, c)] = C_[triat(pos_[r], pos_[c])];
-            const std::size_t from = n_ * (n_ - 1) / 2;
-            if (from + n_ * n_ <= C_.size()) {
-                for (std::size_t r = 0; r < n_; ++r) {
-                    double *row = &C_[from + r * n_];
+            if (n_ * n_ <= C_.size()) {
+                for (std::size_t r = n_; r-- > 0;) {
+                    double *row = &C_[r * n_];
+                    const std::size_t from = r > 0 ? triat(r, 0) : 0;
                     for (std::size_t c = 0; c < r; ++c)
-                        row[c] = C_[triat(r, c)];
-                    row[r] = 0.0; // never read: no slot is its own partner
+                        row[c] = C_[from + c];
                 }
-                // The columns from the rows just made, in blocks so both
-                // sides stay in cache.
+                // The upper half in blocks, so both sides stay in cache.
                 constexpr std::size_t kblock = 64;
                 for (std::size_t r0 = 0; r0 < n_; r0 += kblock)
                     for (std::size_t c0 = r0; c0 < n_; c0 += kblock)
-                        for (std::size_t r = r0; r < std::min(n_, r0 + kblock); ++r)
+                        for (std::size_t r = r0; r < std::min(n_, r0 + kblock); ++r) {
+                            C_[r * n_ + r] = 0.0; // never read: no slot is its own partner
                             for (std::size_t c = std::max(c0, r + 1); c < std::min(n_, c0 + kblock); ++c)
-                                C_[from + r * n_ + c] = C_[from + c * n_ + r];
-                base_ = from;
+                                C_[r * n_ + c] = C_[c * n_ + r];
+                        }
                 tri_ = false;
             }
         } else {
             for (std::size_t r = 0; r < n_; ++r) {
-                const double *old = &C_[base_ + pos_[r] * S_];
-                double *row = &C_[base_ + r * n_];
+                const double *old = &C_[pos_[r] * S_];
+                double *row = &C_[r * n_];
                 for (std::size_t c = 0; c < n_; ++c)
                     row[c] = old[pos_[c]];
             }
@@ -762,7 +810,6 @@ template <class Matrix> class Tlinkagerun {
     bool average_;
     std::size_t S_ = 0; // slots, the stride of C_
     bool tri_ = false;  // C_ holds the pairs x > y only
-    std::size_t base_ = 0; // where the square starts in C_
     std::vector<char> infold_; // slot is in a pair of the level being merged
     std::size_t n_ = 0; // live slots
     Tbigrawvector<double> C_;

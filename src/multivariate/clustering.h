@@ -46,10 +46,11 @@ enum class Tclusterconstraint { none, stratigraphic, groups };
 
 // Optional settings and counts of one clustering run: threads to use (0: as
 // many as the size of the run pays for; the tree is the same on any number);
-// the size in bytes above which the linkage methods keep their linkages as
-// one triangle instead of a square (half the memory, read about a third
-// slower; the tree is the same either way); and, on return, the number of
-// levels that merged.
+// the size in bytes above which the linkage methods on a square similarity
+// matrix keep their linkages as one triangle instead of a square (half the
+// memory, read slower until the clusters left are few enough for their
+// square to take its place; the tree is the same either way); and, on
+// return, the number of levels that merged.
 struct Tclusterrun {
     int threads = 0;
     double trianglefrom = 512.0 * 1024 * 1024;
