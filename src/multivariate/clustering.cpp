@@ -486,22 +486,6 @@ template <class Matrix> class Tlinkagerun {
             pos_[x] = posof_[x] = x;
             rows.insert(rows.end(), l_[x]->leaflist.begin(), l_[x]->leaflist.end());
         }
-        auto takemax = [this](double v) {
-            const double a = std::fabs(v);
-            if (!(a <= smax_))
-                smax_ = std::isnan(a) ? std::numeric_limits<double>::infinity() : a;
-        };
-        if constexpr (triangular) {
-            // Half the pairs give every value, the diagonal the rest.
-            for (std::size_t a = 0; a < rows.size(); ++a)
-                for (std::size_t b = 0; b <= a; ++b)
-                    takemax(s_(rows[a], rows[b]));
-        } else {
-            for (const int32_t i : rows)
-                for (const int32_t j : rows)
-                    takemax(s_[i][j]);
-        }
-        ebyk_ = 1.01 * 2.0 * 1.0001 * kunit * smax_;
         const bool allleaves =
             std::all_of(l_.begin(), l_.end(), [](const std::unique_ptr<Tnode> &x) { return x->leaflist.size() == 1; });
         // The square costs memory, the triangle time: the triangle only
@@ -516,6 +500,9 @@ template <class Matrix> class Tlinkagerun {
         C_.shrink_to_fit();
         reservehuge(C_, tri_ ? S_ * (S_ - 1) / 2 : S_ * S_);
         C_.resize(tri_ ? S_ * (S_ - 1) / 2 : S_ * S_);
+        std::vector<double> rowmax;
+        if (triangular && tri_)
+            rowmax.assign(S_, 0.0);
         if (tri_) {
             // Row x of the triangle, s[leaf x][leaf y] for y < x.
             auto fillrow = [&](int32_t x1) {
@@ -523,8 +510,19 @@ template <class Matrix> class Tlinkagerun {
                 double *out = C_.data() + triat(x, 0);
                 auto put = [&](std::size_t y, double v) { out[y] = average_ || v > -1e20 ? v : -1e20; };
                 if constexpr (triangular) {
-                    for (std::size_t y = 0; y < x; ++y)
-                        put(y, s_(rows[x], rows[y]));
+                    double big = 0.0;
+                    auto take = [&big](double v) {
+                        const double a = std::fabs(v);
+                        if (!(a <= big))
+                            big = std::isnan(a) ? std::numeric_limits<double>::infinity() : a;
+                    };
+                    take(s_(rows[x], rows[x]));
+                    for (std::size_t y = 0; y < x; ++y) {
+                        const double v = s_(rows[x], rows[y]);
+                        take(v);
+                        put(y, v);
+                    }
+                    rowmax[x] = big;
                 } else {
                     const double *sx = &s_[rows[x]][0];
                     for (std::size_t y = 0; y < x; ++y)
@@ -561,6 +559,27 @@ template <class Matrix> class Tlinkagerun {
             };
             runner.run(static_cast<int32_t>(S_), m * m, fill);
         }
+        // smax over the leaves: from the fill's row maxima where it read
+        // every value of a triangle, else here.
+        auto takemax = [](double &big, double v) {
+            const double a = std::fabs(v);
+            if (!(a <= big))
+                big = std::isnan(a) ? std::numeric_limits<double>::infinity() : a;
+        };
+        if (!rowmax.empty()) {
+            for (const double v : rowmax)
+                takemax(smax_, v);
+        } else if constexpr (triangular) {
+            // Half the pairs give every value, the diagonal the rest.
+            for (std::size_t a = 0; a < rows.size(); ++a)
+                for (std::size_t b = 0; b <= a; ++b)
+                    takemax(smax_, s_(rows[a], rows[b]));
+        } else {
+            for (const int32_t i : rows)
+                for (const int32_t j : rows)
+                    takemax(smax_, s_[i][j]);
+        }
+        ebyk_ = 1.01 * 2.0 * 1.0001 * kunit * smax_;
         rows_.assign(S_, Trowlist{});
         top_.assign(S_, Trowtop{});
         full_ = true;

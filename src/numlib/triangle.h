@@ -8,6 +8,7 @@
 // contiguous and starts right after row i - 1. (i, j) with j > i reads (j, i).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -67,8 +68,8 @@ class Ttriangle {
     double lower(int32_t i, int32_t j) const { return d_[offset(i, j)]; }
     double &lower(int32_t i, int32_t j) { return d_[offset(i, j)]; }
     // (i, j) in either order.
-    double operator()(int32_t i, int32_t j) const { return j <= i ? d_[offset(i, j)] : d_[offset(j, i)]; }
-    double &operator()(int32_t i, int32_t j) { return j <= i ? d_[offset(i, j)] : d_[offset(j, i)]; }
+    double operator()(int32_t i, int32_t j) const { return d_[offset(std::max(i, j), std::min(i, j))]; }
+    double &operator()(int32_t i, int32_t j) { return d_[offset(std::max(i, j), std::min(i, j))]; }
     // Row i: row(i)[j - 1] is (i, j) for j = 1..i.
     const double *row(int32_t i) const { return d_.data() + offset(i, 1); }
     double *row(int32_t i) { return d_.data() + offset(i, 1); }
