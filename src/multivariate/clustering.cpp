@@ -713,7 +713,7 @@ template <class Matrix> class Tlinkagerun {
         pos_.resize(live);
         n_ = live;
         if ((2 * n_ < S_ || (tri_ && n_ * n_ <= C_.size())) && S_ > 64)
-            closeup();
+            closeup(runner);
     }
 
     // Whether s[i][j] and s[j][i] are equal for all the rows, NaN counting
@@ -773,7 +773,7 @@ template <class Matrix> class Tlinkagerun {
     // land beyond the end of triangle row r (r n >= r (r + 1) / 2), so they
     // overwrite only triangle rows already copied. The upper half is then
     // the mirror of the lower.
-    void closeup() {
+    void closeup(Tlevelrunner &runner) {
         if (tri_) {
             for (std::size_t r = 1; r < n_; ++r)
                 for (std::size_t c = 0; c < r; ++c)
@@ -785,15 +785,22 @@ template <class Matrix> class Tlinkagerun {
                     for (std::size_t c = 0; c < r; ++c)
                         row[c] = C_[from + c];
                 }
-                // The upper half in blocks, so both sides stay in cache.
+                // The upper half in blocks of rows and columns, so both
+                // sides stay in cache; each block of rows writes only its
+                // own upper part and reads only lower parts.
                 constexpr std::size_t kblock = 64;
-                for (std::size_t r0 = 0; r0 < n_; r0 += kblock)
+                auto mirror = [&](int32_t b1) {
+                    const std::size_t r0 = static_cast<std::size_t>(b1 - 1) * kblock;
+                    const std::size_t r1 = std::min(n_, r0 + kblock);
                     for (std::size_t c0 = r0; c0 < n_; c0 += kblock)
-                        for (std::size_t r = r0; r < std::min(n_, r0 + kblock); ++r) {
+                        for (std::size_t r = r0; r < r1; ++r) {
                             C_[r * n_ + r] = 0.0; // never read: no slot is its own partner
                             for (std::size_t c = std::max(c0, r + 1); c < std::min(n_, c0 + kblock); ++c)
                                 C_[r * n_ + c] = C_[c * n_ + r];
                         }
+                };
+                const double nn = static_cast<double>(n_);
+                runner.run(static_cast<int32_t>((n_ + kblock - 1) / kblock), nn * nn, mirror);
                 tri_ = false;
             }
         } else {
