@@ -1018,7 +1018,7 @@ void Tcelltexts::resize(std::size_t n) {
         prefault(kinds_.data() + kinds_.size(), n - kinds_.size());
     }
     kinds_.resize(n, emptycell);
-    slots_.resize(n, 0);
+    slots_.resize(n);
     compact();
 }
 

@@ -171,7 +171,10 @@ class Tcelltexts {
     void compact();
 
     std::vector<uint8_t> kinds_;
-    std::vector<uint64_t> slots_; // a number's bits, or a text's place in pool_
+    // A number's bits, or a text's place in pool_. An empty cell's slot is
+    // never read, so new slots are left unwritten: the fill that follows a
+    // resize is their first write, on the thread that fills them.
+    Tbigrawvector<uint64_t> slots_;
     std::vector<std::string> pool_; // entries may be shared by several cells
     std::size_t dead_ = 0;          // texts let go since the pool was last compacted
 };
