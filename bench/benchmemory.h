@@ -2,6 +2,7 @@
 // counters (one benchmark per process gives a clean peak).
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -18,3 +19,17 @@ inline double statusmegabytes(const char *field) {
 
 // Starts a new peak from the present resident size.
 inline void resetpeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Runs `body` once per timed iteration and sets the counter growth_MB: the
+// most the process's peak resident size rose in one run over its size just
+// before it.
+template <class State, class Body> void measuregrowth(State &state, Body body) {
+    double growth = 0.0;
+    for (auto _ : state) {
+        const double base = statusmegabytes("VmRSS");
+        resetpeak();
+        body();
+        growth = std::max(growth, statusmegabytes("VmHWM") - base);
+    }
+    state.counters["growth_MB"] = growth;
+}

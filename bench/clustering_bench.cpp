@@ -58,10 +58,7 @@ void BM_pairgroup_braycurtis(benchmark::State &state) {
     const int M = static_cast<int>(state.range(0));
     const TarrayDD x = data(M, 50);
     int levels = 0;
-    double growth = 0.0;
-    for (auto _ : state) {
-        const double base = statusmegabytes("VmRSS");
-        resetpeak();
+    measuregrowth(state, [&] {
         Ttriangle s;
         TarrayDD square;
         int32_t error = 0;
@@ -70,10 +67,8 @@ void BM_pairgroup_braycurtis(benchmark::State &state) {
         auto root = pairgroup3(s, leaves(M, 1.0), Tclusterconstraint::none, error, &run);
         levels = root ? run.levels : -1;
         benchmark::DoNotOptimize(root);
-        growth = std::max(growth, statusmegabytes("VmHWM") - base);
-    }
+    });
     state.counters["levels"] = levels;
-    state.counters["growth_MB"] = growth;
     peak(state);
 }
 BENCHMARK(BM_pairgroup_braycurtis)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
@@ -85,10 +80,7 @@ void BM_pairgroup_braycurtis_square(benchmark::State &state) {
     const int M = static_cast<int>(state.range(0));
     const TarrayDD x = data(M, 50);
     int levels = 0;
-    double growth = 0.0;
-    for (auto _ : state) {
-        const double base = statusmegabytes("VmRSS");
-        resetpeak();
+    measuregrowth(state, [&] {
         TarrayDD s;
         int32_t error = 0;
         Tclusterrun run;
@@ -96,10 +88,8 @@ void BM_pairgroup_braycurtis_square(benchmark::State &state) {
         auto root = pairgroup3(s, leaves(M, 1.0), Tclusterconstraint::none, error, &run);
         levels = root ? run.levels : -1;
         benchmark::DoNotOptimize(root);
-        growth = std::max(growth, statusmegabytes("VmHWM") - base);
-    }
+    });
     state.counters["levels"] = levels;
-    state.counters["growth_MB"] = growth;
     peak(state);
 }
 BENCHMARK(BM_pairgroup_braycurtis_square)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)

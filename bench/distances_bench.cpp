@@ -47,34 +47,24 @@ void runmeasure(benchmark::State &state, int32_t measure, int n, int m, unsigned
 void BM_Euclidean_4000x100(benchmark::State &state) {
     const int n = 4000, m = 100;
     const TarrayDD data = counts(n, m, 60);
-    double growth = 0.0;
-    for (auto _ : state) {
-        const double base = statusmegabytes("VmRSS");
-        resetpeak();
+    measuregrowth(state, [&] {
         Ttriangle result;
         TarrayDD square;
         int32_t error = 0;
         similaritytriangle(0, data, result, square, n, m, error);
         benchmark::DoNotOptimize(result.data());
-        growth = std::max(growth, statusmegabytes("VmHWM") - base);
-    }
-    state.counters["growth_MB"] = growth;
+    });
 }
 
 void BM_Euclidean_4000x100_square(benchmark::State &state) {
     const int n = 4000, m = 100;
     const TarrayDD data = counts(n, m, 60);
-    double growth = 0.0;
-    for (auto _ : state) {
-        const double base = statusmegabytes("VmRSS");
-        resetpeak();
+    measuregrowth(state, [&] {
         TarrayDD result;
         int32_t error = 0;
         euclideandist(data, result, n, m, error);
         benchmark::DoNotOptimize(result.data());
-        growth = std::max(growth, statusmegabytes("VmHWM") - base);
-    }
-    state.counters["growth_MB"] = growth;
+    });
 }
 
 void BM_BrayCurtis_2000x100(benchmark::State &s) { runmeasure(s, MEASURE_BRAYCURTIS, 2000, 100, 60); }

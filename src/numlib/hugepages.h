@@ -14,13 +14,9 @@
 
 #include "numlib/bigallocator.h"
 
-// The whole 2 MiB pages inside [p, p + bytes) of a block of kbigblock bytes
-// or more, before it is written; smaller blocks are left alone. Advice only:
-// where the kernel refuses, ordinary pages are used and no value changes.
-inline void hugepageadvice(void *p, std::size_t bytes) {
+// Asks for the whole 2 MiB pages inside [p, p + bytes) as huge pages.
+inline void hugepagesinside(void *p, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (bytes < kbigblock)
-        return;
     const auto a = reinterpret_cast<std::uintptr_t>(p);
     const std::uintptr_t b = (a + khugepage - 1) / khugepage * khugepage;
     const std::uintptr_t e = (a + bytes) / khugepage * khugepage;
@@ -32,6 +28,14 @@ inline void hugepageadvice(void *p, std::size_t bytes) {
 #endif
 }
 
+// The whole 2 MiB pages inside [p, p + bytes) of a block of kbigblock bytes
+// or more, before it is written; smaller blocks are left alone. Advice only:
+// where the kernel refuses, ordinary pages are used and no value changes.
+inline void hugepageadvice(void *p, std::size_t bytes) {
+    if (bytes >= kbigblock)
+        hugepagesinside(p, bytes);
+}
+
 // Maps the pages of [p, p + bytes), a part of a block about to be written
 // for the first time, in one call instead of a fault per page; the whole
 // 2 MiB pages inside it are asked for as huge pages first. Parts under
@@ -41,14 +45,11 @@ inline void prefault(void *p, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (bytes < (std::size_t{64} << 10))
         return;
-    const auto a = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t hb = (a + khugepage - 1) / khugepage * khugepage;
-    const std::uintptr_t he = (a + bytes) / khugepage * khugepage;
-    if (he > hb)
-        madvise(reinterpret_cast<void *>(hb), he - hb, MADV_HUGEPAGE);
+    hugepagesinside(p, bytes);
 #if defined(MADV_POPULATE_WRITE)
     // The pages holding the part: every byte of them belongs to the block's
     // own mapping.
+    const auto a = reinterpret_cast<std::uintptr_t>(p);
     constexpr std::uintptr_t page = 4096;
     const std::uintptr_t b = a / page * page;
     const std::uintptr_t e = (a + bytes + page - 1) / page * page;
