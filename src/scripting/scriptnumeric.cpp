@@ -174,35 +174,30 @@ void script_nrows(Tscriptargs &a) { a.setresult(Tscriptvalue::fromint(numanyarra
 
 void script_ncols(Tscriptargs &a) { a.setresult(Tscriptvalue::fromint(nummatrixof(a.value(0)).n2)); }
 
-// Beyond the last row (column) the result is zeros, as asked for; an index
-// below 1 is no row at all.
-void script_row(Tscriptargs &a) {
+namespace {
+
+// Row (or column) k of a matrix as a vector. Beyond the last row (column)
+// the result is zeros, as asked for; an index below 1 is no row at all.
+void matrixline(Tscriptargs &a, bool row) {
     const Tscriptarray &x = nummatrixof(a.value(0));
     const int64_t k = a.asinteger(1);
     if (k < 1)
         numfail("Index out of bounds");
-    Tscriptvalue r = numnewvector(x.n2);
-    if (k <= x.n1) {
+    const int64_t length = row ? x.n2 : x.n1, lines = row ? x.n1 : x.n2;
+    Tscriptvalue r = numnewvector(length);
+    if (k <= lines) {
         Tscriptarray &out = r.mutablearray();
-        for (int64_t j = 1; j <= x.n2; ++j)
-            out.items[size_t(j - 1)] = Tscriptvalue::fromreal(numelement(x, k, j));
+        for (int64_t j = 1; j <= length; ++j)
+            out.items[size_t(j - 1)] = Tscriptvalue::fromreal(row ? numelement(x, k, j) : numelement(x, j, k));
     }
     a.setresult(std::move(r));
 }
 
-void script_column(Tscriptargs &a) {
-    const Tscriptarray &x = nummatrixof(a.value(0));
-    const int64_t k = a.asinteger(1);
-    if (k < 1)
-        numfail("Index out of bounds");
-    Tscriptvalue r = numnewvector(x.n1);
-    if (k <= x.n2) {
-        Tscriptarray &out = r.mutablearray();
-        for (int64_t i = 1; i <= x.n1; ++i)
-            out.items[size_t(i - 1)] = Tscriptvalue::fromreal(numelement(x, i, k));
-    }
-    a.setresult(std::move(r));
-}
+} // namespace
+
+void script_row(Tscriptargs &a) { matrixline(a, true); }
+
+void script_column(Tscriptargs &a) { matrixline(a, false); }
 
 // ---- statistics of a vector -------------------------------------------------
 

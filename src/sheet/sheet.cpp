@@ -976,17 +976,7 @@ void Tcelltexts::set(std::size_t i, std::string text) {
     compact();
 }
 
-void Tcelltexts::set(std::size_t i, std::string_view text) {
-    double v;
-    char sep;
-    if (text.empty())
-        clear(i);
-    else if (isnumbertext(text, v, sep))
-        setnumber(i, v, sep);
-    else
-        settext(i, std::string(text));
-    compact();
-}
+void Tcelltexts::set(std::size_t i, std::string_view text) { set(i, std::string(text)); }
 
 void Tcelltexts::push_back(std::string text) {
     kinds_.push_back(emptycell);
