@@ -33,20 +33,9 @@
 #include "stratigraphy/unitarydetailsUnit.h"
 #include "support/analysiswindowfixture.h"
 #include "support/screenshot.h"
+#include "unitaryfixture.h"
 
 namespace {
-
-using Trows = std::vector<std::vector<std::string>>;
-
-Trows gridrows(const Tresultgrid &g) {
-    Trows out;
-    for (int r = 0; r < g.rowcount(); ++r) {
-        out.emplace_back();
-        for (int c = 0; c < g.colcount(); ++c)
-            out.back().push_back(g.cells(c, r));
-    }
-    return out;
-}
 
 // A left click in the middle of a cell, as the mouse gives it.
 void clickcell(Tresultgrid &g, int col, int row) {
@@ -85,40 +74,13 @@ int countcolour(const QImage &img, QRgb colour) {
     return n;
 }
 
-class UnitaryResultsWindowTest : public AnalysisWindowFixture<TunitaryForm> {
+class UnitaryResultsWindowTest : public UnitaryFiveSectionsFixture {
   protected:
-    UnitaryResultsWindowTest() : AnalysisWindowFixture("MenuItemUA") {}
-
     void TearDown() override {
         deletewindows([](QWidget *w) { return dynamic_cast<TuacontdetailForm *>(w) != nullptr; });
         AnalysisWindowFixture::TearDown();
     }
 
-    TunitaryForm *openfive() {
-        const std::vector<std::tuple<const char *, const char *, const char *>> rows = {
-            {"a1", "S1", "1000"}, {"a2", "S1", "0010"}, {"b1", "S2", "0001"}, {"b2", "S2", "0100"},
-            {"c1", "S3", "1100"}, {"d1", "S4", "0011"}, {"e1", "S5", "0001"}, {"e2", "S5", "1000"}};
-        form->sheet.setcell(firstdatacol, typerow, "Group");
-        form->sheet.setcell(firstdatacol, colnamerow, "Section");
-        for (int j = 1; j <= 4; ++j)
-            form->sheet.setcell(firstdatacol + j, colnamerow, std::string(1, static_cast<char>('A' + j - 1)));
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto &[name, section, cells] = rows[i];
-            const int row = firstdatarow + static_cast<int>(i);
-            form->sheet.setcell(namecol, row, name);
-            form->sheet.setcell(firstdatacol, row, section);
-            for (int j = 1; j <= 4; ++j)
-                form->sheet.setcell(firstdatacol + j, row, std::string(1, cells[j - 1]));
-        }
-        selectcells(firstdatacol, firstdatarow, firstdatacol + 4, firstdatarow + static_cast<int>(rows.size()) - 1);
-        return run();
-    }
-
-    static void show(TunitaryForm &w, TunitaryForm::Tmaintab main, QWidget *page) {
-        w.maintabs()->setCurrentIndex(main);
-        w.subtabs(main)->setCurrentWidget(page);
-        QApplication::processEvents();
-    }
 
     static std::string copied(QPushButton *copy) {
         QApplication::clipboard()->clear();

@@ -42,20 +42,9 @@
 #include "stratigraphy/unitarytable.h"
 #include "support/analysiswindowfixture.h"
 #include "support/screenshot.h"
+#include "unitaryfixture.h"
 
 namespace {
-
-using Trows = std::vector<std::vector<std::string>>;
-
-Trows gridrows(const Tresultgrid &g) {
-    Trows out;
-    for (int r = 0; r < g.rowcount(); ++r) {
-        out.emplace_back();
-        for (int c = 0; c < g.colcount(); ++c)
-            out.back().push_back(g.cells(c, r));
-    }
-    return out;
-}
 
 std::string readfile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -74,36 +63,7 @@ int tool(const QString &program, const QStringList &args) {
 
 std::size_t objects(const Tplotpage &p) { return p.grc ? p.grc->grobjects.size() : 0; }
 
-class UnitaryTaxaWindowTest : public AnalysisWindowFixture<TunitaryForm> {
-  protected:
-    UnitaryTaxaWindowTest() : AnalysisWindowFixture("MenuItemUA") {}
-
-    TunitaryForm *openfive() {
-        const std::vector<std::tuple<const char *, const char *, const char *>> rows = {
-            {"a1", "S1", "1000"}, {"a2", "S1", "0010"}, {"b1", "S2", "0001"}, {"b2", "S2", "0100"},
-            {"c1", "S3", "1100"}, {"d1", "S4", "0011"}, {"e1", "S5", "0001"}, {"e2", "S5", "1000"}};
-        form->sheet.setcell(firstdatacol, typerow, "Group");
-        form->sheet.setcell(firstdatacol, colnamerow, "Section");
-        for (int j = 1; j <= 4; ++j)
-            form->sheet.setcell(firstdatacol + j, colnamerow, std::string(1, static_cast<char>('A' + j - 1)));
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto &[name, section, cells] = rows[i];
-            const int row = firstdatarow + static_cast<int>(i);
-            form->sheet.setcell(namecol, row, name);
-            form->sheet.setcell(firstdatacol, row, section);
-            for (int j = 1; j <= 4; ++j)
-                form->sheet.setcell(firstdatacol + j, row, std::string(1, cells[j - 1]));
-        }
-        selectcells(firstdatacol, firstdatarow, firstdatacol + 4, firstdatarow + static_cast<int>(rows.size()) - 1);
-        return run();
-    }
-
-    static void show(TunitaryForm &w, TunitaryForm::Tmaintab main, QWidget *page) {
-        w.maintabs()->setCurrentIndex(main);
-        w.subtabs(main)->setCurrentWidget(page);
-        QApplication::processEvents();
-    }
-};
+class UnitaryTaxaWindowTest : public UnitaryFiveSectionsFixture {};
 
 TEST_F(UnitaryTaxaWindowTest, TaxaGridsStatisticsAndGraphsAfterCompute) {
     Tdialogrecorder rec;
