@@ -1,14 +1,32 @@
-// Saving a native file as File > Save does: text that is all ASCII goes to
-// the disk in pieces as it is made, other text is encoded whole first.
+// Opening and saving a native file as File > Open and File > Save do.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "sheet/nativefile.h"
+#include "sheet/sheetdisplay.h"
 #include "platform/codepage.h"
 #include "platform/fileio.h"
 
+// The bytes, the text, the emptied sheet the reader lays the file into, the
+// attribute check; false when the file cannot be read.
+inline bool opennative(const std::string &path, Tdocument &d) {
+    std::string bytes;
+    if (!readwholefile(path, bytes))
+        return false;
+    const std::string text = decodefiletext(std::move(bytes));
+    initializesheet(d.sheet);
+    std::string msg;
+    if (readzorvfile(text, d, msg) != 0)
+        return false;
+    fixgrid(d.sheet);
+    return true;
+}
+
+// Text that is all ASCII goes to the disk in pieces as it is made, other
+// text is encoded whole first.
 inline bool savenative(const Tdocument &d, const std::string &path) {
     const Tzorvlayout layout = zorvlayout(d);
     std::string error;

@@ -71,18 +71,10 @@ void writefile(const std::string &path, const std::string &text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// From the file on disk into a sheet, as File > Open does.
-bool opennative(const std::string &path, Tdocument &d) {
-    std::string bytes;
-    if (!readwholefile(path, bytes))
-        return false;
-    const std::string text = decodefiletext(std::move(bytes));
-    initializesheet(d.sheet);
-    std::string msg;
-    if (readzorvfile(text, d, msg) != 0)
-        return false;
-    fixgrid(d.sheet);
-    return d.sheet.rowcount() == tablerows + firstdatarow;
+// From the file on disk into a sheet, as File > Open does; true when the
+// whole table came back.
+bool opentable(const std::string &path, Tdocument &d) {
+    return opennative(path, d) && d.sheet.rowcount() == tablerows + firstdatarow;
 }
 
 void BM_openlargenativefile(benchmark::State &state) {
@@ -92,7 +84,7 @@ void BM_openlargenativefile(benchmark::State &state) {
     resetpeak();
     for (auto _ : state) {
         auto d = std::make_unique<Tdocument>();
-        if (!opennative(path, *d)) {
+        if (!opentable(path, *d)) {
             state.SkipWithError("the file did not read back");
             break;
         }
@@ -112,7 +104,7 @@ void BM_savelargenativefile(benchmark::State &state) {
     const std::string path = benchfile("zorv_bench_large_save.dat");
     writefile(in, tabletext(true));
     Tdocument d;
-    if (!opennative(in, d)) {
+    if (!opentable(in, d)) {
         state.SkipWithError("the table did not read");
         return;
     }

@@ -109,19 +109,10 @@ void BM_opennativefile(benchmark::State &state) {
     }
     for (auto _ : state) {
         auto d = std::make_unique<Tdocument>();
-        std::string bytes;
-        if (!readwholefile(path, bytes)) {
-            state.SkipWithError("the file could not be read");
-            break;
-        }
-        const std::string text = decodefiletext(std::move(bytes));
-        initializesheet(d->sheet);
-        std::string msg;
-        if (readzorvfile(text, *d, msg) != 0 || d->sheet.colcount() != 1000 + firstdatacol) {
+        if (!opennative(path, *d) || d->sheet.colcount() != 1000 + firstdatacol) {
             state.SkipWithError("the file did not read back");
             break;
         }
-        fixgrid(d->sheet);
         benchmark::DoNotOptimize(d->sheet.rowcount());
         // Letting the sheet go is not part of opening it.
         state.PauseTiming();

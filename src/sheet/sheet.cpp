@@ -847,19 +847,9 @@ bool isnumbertext(std::string_view text, double &v, char &separator) {
 // ---- the cells of a column ----
 
 std::string Tcelltexts::operator[](std::size_t i) const {
-    ZORV_INDEX_CHECK(i, kinds_.size());
-    switch (kinds_[i]) {
-    case pointnumber:
-    case commanumber: {
-        char buf[40];
-        const int m = numbertext(std::bit_cast<double>(slots_[i]), kinds_[i] == pointnumber ? '.' : ',', buf);
-        return std::string(buf, static_cast<std::size_t>(m));
-    }
-    case textcell:
-        return pool_[static_cast<std::size_t>(slots_[i])];
-    default:
-        return {};
-    }
+    std::string text;
+    appendto(text, i);
+    return text;
 }
 
 void Tcelltexts::appendto(std::string &out, std::size_t i) const {
