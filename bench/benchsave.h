@@ -10,8 +10,8 @@
 #include "platform/codepage.h"
 #include "platform/fileio.h"
 
-// The bytes, the text, the emptied sheet the reader lays the file into, the
-// attribute check; false when the file cannot be read.
+// The bytes, the text, the emptied sheet the reader lays the file into;
+// false when the file cannot be read.
 inline bool opennative(const std::string &path, Tdocument &d) {
     std::string bytes;
     if (!readwholefile(path, bytes))
@@ -19,10 +19,7 @@ inline bool opennative(const std::string &path, Tdocument &d) {
     const std::string text = decodefiletext(std::move(bytes));
     initializesheet(d.sheet);
     std::string msg;
-    if (readzorvfile(text, d, msg) != 0)
-        return false;
-    fixgrid(d.sheet);
-    return true;
+    return readzorvfile(text, d, msg) == 0; // ends as fixgrid leaves a sheet, as File > Open relies on
 }
 
 // Text that is all ASCII goes to the disk in pieces as it is made, other

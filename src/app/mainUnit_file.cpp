@@ -388,7 +388,10 @@ bool TmainForm::openfile(const std::string &path) {
         readtextfile(*this, path);
         return false;
     }
-    fixgrid(doc.sheet);
+    // The native reader leaves its sheet as fixgrid would (a second pass over
+    // a million rows costs as much as a tenth of reading them).
+    if (format != Tfileformat::zorv)
+        fixgrid(doc.sheet);
     // The reader loaded what it could; say which lines it had to pass over.
     if (!message.empty())
         dialogs().message(message);

@@ -967,7 +967,19 @@ void readsafely(const std::string &bytes, bool old) {
         EXPECT_FALSE(msg.empty());
         return;
     }
+    const Tsheet::Cells read = d.sheet.snapshot();
     fixgrid(d.sheet);
+    if (!old) {
+        // File > Open leaves fixgrid out after this reader: it must have left
+        // nothing for fixgrid to mend.
+        const Tsheet::Cells fixed = d.sheet.snapshot();
+        ASSERT_EQ(fixed.rowcount, read.rowcount);
+        ASSERT_EQ(fixed.columns.size(), read.columns.size());
+        for (std::size_t c = 0; c < read.columns.size(); ++c) {
+            EXPECT_TRUE(fixed.columns[c]->texts == read.columns[c]->texts) << "column " << c;
+            EXPECT_EQ(fixed.columns[c]->colors, read.columns[c]->colors) << "column " << c;
+        }
+    }
     const std::string once = writezorvtext(d);
     const Tdocument again = readback(once);
     EXPECT_EQ(writezorvtext(again), once);
