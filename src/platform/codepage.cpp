@@ -1,10 +1,14 @@
 #include "platform/codepage.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -83,10 +87,22 @@ std::size_t utf8sequence(std::string_view s, std::size_t pos, char32_t &cp) {
     return len;
 }
 
-bool validutf8(std::string_view s) {
+namespace {
+
+// validutf8 on one part of a text.
+bool validutf8part(std::string_view s) {
     char32_t cp;
     for (std::size_t pos = 0; pos < s.size();) {
-        // Runs of ASCII, the bulk of a data file, are passed over a word at a time.
+        // Runs of ASCII, the bulk of a data file, are passed over 32 bytes at
+        // a time, then a word at a time.
+        if (s.size() - pos >= 32) {
+            std::uint64_t w[4];
+            std::memcpy(w, s.data() + pos, 32);
+            if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) == 0) {
+                pos += 32;
+                continue;
+            }
+        }
         if (s.size() - pos >= 8) {
             std::uint64_t w;
             std::memcpy(&w, s.data() + pos, 8);
@@ -101,6 +117,49 @@ bool validutf8(std::string_view s) {
         pos += n;
     }
     return true;
+}
+
+} // namespace
+
+bool validutf8(std::string_view s) {
+    // A large text (a data file of a million rows) is checked in parts on
+    // several threads: one thread reads memory at a fraction of what the
+    // machine can. Each part after the first starts at a byte that is no
+    // continuation byte, so in a valid text each part is whole characters and
+    // the text is valid exactly when every part is.
+    constexpr std::size_t partbytes = std::size_t{8} << 20;
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t parts = std::min(cores, s.size() / partbytes);
+    if (parts < 2)
+        return validutf8part(s);
+    std::vector<std::size_t> starts{0};
+    for (std::size_t k = 1; k < parts; ++k) {
+        std::size_t b = std::max(starts.back(), s.size() / parts * k);
+        while (b < s.size() && (static_cast<unsigned char>(s[b]) & 0xC0) == 0x80)
+            ++b;
+        starts.push_back(b);
+    }
+    starts.push_back(s.size());
+    std::atomic<bool> valid{true};
+    const auto check = [&](std::size_t k) {
+        if (!validutf8part(s.substr(starts[k], starts[k + 1] - starts[k])))
+            valid.store(false, std::memory_order_relaxed);
+    };
+    std::vector<std::thread> helpers;
+    std::size_t k = 1;
+    for (; k < parts; ++k) {
+        try {
+            helpers.emplace_back(check, k);
+        } catch (...) {
+            break; // out of threads: this one checks the rest
+        }
+    }
+    for (std::size_t rest = k; rest < parts; ++rest)
+        check(rest);
+    check(0);
+    for (std::thread &t : helpers)
+        t.join();
+    return valid.load();
 }
 
 void appendutf8(std::string &out, char32_t cp) {

@@ -212,4 +212,32 @@ TEST(Codepage, ArbitraryBytesAreHandled) {
     }
 }
 
+// A text of many megabytes is checked in parts, split where no character
+// continues: a character, or a broken one, lying across the middle of the
+// text (where two parts meet on any machine of two or more cores) is judged
+// as in a short text.
+TEST(Decodefiletext, LargeTextIsJudgedWholeAcrossItsParts) {
+    std::string bytes(17u << 20, 'a');
+    for (std::size_t i = 80; i < bytes.size(); i += 81)
+        bytes[i] = '\n';
+    const std::size_t mid = bytes.size() / 2;
+    const std::string pieces[] = {"\xC3\xA9",         "\xE2\x82\xAC",      "\xF0\x9F\x98\x80", // whole
+                                  "\x80",             "\xE2\x82",          "\xF0\x9F\x98",     // broken
+                                  "\xC3\xA9\xA9"};
+    for (const std::string &piece : pieces) {
+        // Every place where the piece starts at the middle or lies across it.
+        for (std::size_t at = mid + 1 - piece.size(); at <= mid; ++at) {
+            SCOPED_TRACE(testing::Message() << "piece of " << piece.size() << " bytes at middle" << static_cast<long>(at - mid));
+            const std::string kept = bytes.substr(at, piece.size());
+            bytes.replace(at, piece.size(), piece);
+            const bool whole = wellformedutf8(piece);
+            const std::string text = decodefiletext(bytes);
+            // A text that is UTF-8 comes back as it is; one that is not is
+            // read through the code page, each high byte becoming a character.
+            EXPECT_EQ(text.size() == bytes.size() && text == bytes, whole);
+            bytes.replace(at, piece.size(), kept);
+        }
+    }
+}
+
 } // namespace
