@@ -1,12 +1,18 @@
 #include "platform/fileio.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #if defined(__linux__)
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #include <QApplication>
@@ -91,17 +97,110 @@ std::optional<Tfilechoice> Tfiledialogrecorder::savefilename(const Tfilerequest 
     return answer();
 }
 
+namespace {
+
+#if defined(__linux__)
+// Calls part(from, to) for the `parts` even parts [from, to) of [0, size),
+// each on a thread of its own (the calling thread takes the first, and any
+// the system has no thread for).
+template <class F> void inparts(std::size_t size, std::size_t parts, F part) {
+    const auto run = [&](std::size_t k) { part(size / parts * k, k + 1 == parts ? size : size / parts * (k + 1)); };
+    std::vector<std::thread> helpers;
+    std::size_t k = 1;
+    for (; k < parts; ++k) {
+        try {
+            helpers.emplace_back(run, k);
+        } catch (...) {
+            break;
+        }
+    }
+    for (std::size_t rest = k; rest < parts; ++rest)
+        run(rest);
+    run(0);
+    for (std::thread &t : helpers)
+        t.join();
+}
+
+// Reads a large file whole into `bytes` on several threads: its memory is
+// mapped in parallel first (in huge pages where the kernel gives them), as
+// the first write of each page is what costs most in a fresh block, then the
+// parts are read in parallel. False when the file changed size while it was
+// read or could not be read; `bytes` is then to be read again in one piece.
+bool readinparts(int fd, std::size_t size, std::string &bytes) {
+    constexpr std::size_t partbytes = std::size_t{8} << 20;
+    const std::size_t parts = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), size / partbytes);
+    if (parts < 2)
+        return false;
+    bytes.clear();
+    bytes.reserve(size);
+    char *const base = bytes.data();
+#if defined(MADV_HUGEPAGE)
+    {
+        constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+        const auto a = reinterpret_cast<std::uintptr_t>(base);
+        const std::uintptr_t b = (a + huge - 1) / huge * huge, e = (a + size) / huge * huge;
+        if (e > b)
+            madvise(reinterpret_cast<void *>(b), e - b, MADV_HUGEPAGE);
+    }
+#endif
+#if defined(MADV_POPULATE_WRITE)
+    // Maps the pages that hold the block, leaving what they hold as it is; a
+    // kernel without the advice maps them as they are written, as usual.
+    inparts(size, parts, [base](std::size_t from, std::size_t to) {
+        constexpr std::uintptr_t page = 4096;
+        const auto a = reinterpret_cast<std::uintptr_t>(base + from) / page * page;
+        const auto e = (reinterpret_cast<std::uintptr_t>(base + to) + page - 1) / page * page;
+        madvise(reinterpret_cast<void *>(a), e - a, MADV_POPULATE_WRITE);
+    });
+#endif
+    bytes.resize(size);
+    char *const out = bytes.data();
+    std::atomic<bool> whole{true};
+    inparts(size, parts, [&](std::size_t from, std::size_t to) {
+        while (from < to) {
+            const ssize_t n = pread(fd, out + from, to - from, static_cast<off_t>(from));
+            if (n <= 0) {
+                if (n < 0 && errno == EINTR)
+                    continue;
+                whole.store(false, std::memory_order_relaxed); // an error, or the file shrank
+                return;
+            }
+            from += static_cast<std::size_t>(n);
+        }
+    });
+    return whole.load();
+}
+#endif
+
+} // namespace
+
 bool readwholefile(const std::string &path, std::string &bytes) {
     QFile file(q(path));
     if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
+    const auto size = static_cast<std::size_t>(std::max<qint64>(file.size(), 0));
+#if defined(__linux__)
+    // A file of many megabytes (a data file of a million rows) is read on
+    // several threads; one that changes while it is read is read again
+    // below, from its start to its end.
+    if (file.handle() >= 0 && readinparts(file.handle(), size, bytes)) {
+        if (!file.seek(static_cast<qint64>(size)))
+            return false;
+        const QByteArray rest = file.readAll(); // a file that grew while it was read
+        if (file.error() != QFileDevice::NoError)
+            return false;
+        bytes.append(rest.constData(), static_cast<std::size_t>(rest.size()));
+        return true;
+    }
+    if (!file.seek(0))
+        return false;
+#endif
     // Into the caller's string through a small buffer: a large data file is
     // not held twice, and its pages are written once (a string grown by
     // resize is first filled with zeros, which on a fresh 100 MB takes as
     // long as reading the file). The file is read rather than mapped: a
     // mapped file cut short by another program while it is read would end
     // the program.
-    const auto size = static_cast<std::size_t>(std::max<qint64>(file.size(), 0));
     bytes.clear();
     bytes.reserve(size);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)

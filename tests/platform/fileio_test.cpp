@@ -1,9 +1,10 @@
 // Saving a file in pieces: what arrives on the disk, and what a failure or
-// an abandoned save leaves there.
+// an abandoned save leaves there; reading a file whole.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -84,6 +85,28 @@ TEST_F(FileSaverTest, AFailureOrAnAbandonedSaveKeepsTheOldFile) {
     EXPECT_FALSE(nowhere.commit());
     EXPECT_TRUE(nowhere.error().starts_with("Cannot create file \"" + path("plain") + "/sub.dat\". "))
         << nowhere.error();
+}
+
+// Files of every size come back byte for byte: small ones read in one
+// piece, large ones (a data file of many megabytes) in parts read side by
+// side, of a size no part count divides; a folder or a missing file is
+// refused.
+TEST_F(FileSaverTest, WholeFilesReadBackByteForByte) {
+    std::mt19937_64 gen(7);
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{70001}, (std::size_t{33} << 20) + 12345}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (char &c : bytes)
+            c = static_cast<char>(gen());
+        const std::string target = path("whole.dat");
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << bytes;
+        std::string got = "left from before";
+        ASSERT_TRUE(readwholefile(target, got));
+        EXPECT_TRUE(got == bytes) << "read " << got.size() << " bytes";
+    }
+    std::string got;
+    EXPECT_FALSE(readwholefile(dir.string(), got));
+    EXPECT_FALSE(readwholefile(path("missing.dat"), got));
 }
 
 } // namespace
