@@ -247,25 +247,36 @@ class Tblockcounter {
 // does not end in a TAB; every line break ends a line, and an empty line is
 // none).
 void countplainblock(std::string_view t, Tblock &b) {
-    const char *p = t.data();
-    const char *const e = p + t.size();
-    while (p < e) {
-        if (*p == '\r' || *p == '\n') {
-            ++p;
+    const char *const base = t.data();
+    const auto n = static_cast<std::ptrdiff_t>(t.size());
+    // The next "\n" and the next "\r" at or after pos, each found by one
+    // search (memchr, many bytes at a time) and kept until pos passes it, so
+    // that no byte is searched twice for the same character whatever the
+    // line ends.
+    std::ptrdiff_t pos = 0, nl = -1, cr = -1;
+    const auto next = [&](std::ptrdiff_t &at, char c) {
+        if (at < pos) {
+            const void *hit = std::memchr(base + pos, c, static_cast<std::size_t>(n - pos));
+            at = hit ? static_cast<const char *>(hit) - base : n;
+        }
+        return at;
+    };
+    while (pos < n) {
+        if (base[pos] == '\r' || base[pos] == '\n') {
+            ++pos;
             continue;
         }
-        const char *const s = p;
+        const std::ptrdiff_t start = pos;
+        pos = std::min(next(nl, '\n'), next(cr, '\r'));
+        if (base[start] == '<') {
+            b.keywords.push_back(t.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(pos - start)));
+            continue;
+        }
         long long tabs = 0;
-        while (p < e && *p != '\r' && *p != '\n') {
-            tabs += *p == '\t';
-            ++p;
-        }
-        if (*s == '<') {
-            b.keywords.push_back(std::string_view(s, static_cast<std::size_t>(p - s)));
-            continue;
-        }
+        for (std::ptrdiff_t i = start; i < pos; ++i)
+            tabs += base[i] == '\t';
         ++b.rows;
-        b.maxfield = std::max(b.maxfield, tabs - (p[-1] == '\t' ? 1 : 0));
+        b.maxfield = std::max(b.maxfield, tabs - (base[pos - 1] == '\t' ? 1 : 0));
     }
 }
 
@@ -273,8 +284,9 @@ void countplainblock(std::string_view t, Tblock &b) {
 // blocks own disjoint rows), texts kept for their columns.
 class Tblockfiller {
   public:
-    Tblockfiller(Tblock &b, int32_t firstrow, std::vector<Tsheetcolumn *> &target)
-        : b_(b), row_(firstrow), target_(target) {
+    // Cells of column c from row oldrows[c] down are empty before the fill.
+    Tblockfiller(Tblock &b, int32_t firstrow, std::vector<Tsheetcolumn *> &target, const std::vector<std::size_t> &oldrows)
+        : b_(b), row_(firstrow), target_(target), oldrows_(oldrows) {
         b_.texts.resize(target.size());
     }
     bool field(std::size_t m, std::string_view raw) {
@@ -285,7 +297,10 @@ class Tblockfiller {
         const auto r = static_cast<std::size_t>(row_);
         double v;
         char sep;
-        if (cells.kind(r) == Tcelltexts::textcell || raw[0] == '"')
+        // A text cell is replaced by the per-column pass, which lets its text
+        // go; below the sheet's old cells there is none, and the cell's kind
+        // is not read (in a fresh column that read is a cache miss per cell).
+        if ((r < oldrows_[col] && cells.kind(r) == Tcelltexts::textcell) || raw[0] == '"')
             later(col, raw);
         else if (raw[0] == '.')
             cells.putempty(r);
@@ -314,6 +329,7 @@ class Tblockfiller {
     Tblock &b_;
     int32_t row_;
     std::vector<Tsheetcolumn *> &target_;
+    const std::vector<std::size_t> &oldrows_;
 };
 
 // The blocks of lines the sheet lines are read in, about `parts` of them.
@@ -871,10 +887,12 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
     fresh.rowcount = rows;
     fresh.columns.resize(static_cast<std::size_t>(cols));
     std::vector<Tsheetcolumn *> target(static_cast<std::size_t>(cols));
+    std::vector<std::size_t> oldrows(static_cast<std::size_t>(cols));
     parallelrows(cols, threadsfor(static_cast<double>(cells), 1.0e5), [&](int32_t i) {
         const auto c = static_cast<std::size_t>(i - 1);
         auto col = c < old.columns.size() ? std::make_shared<Tsheetcolumn>(*old.columns[c])
                                           : std::make_shared<Tsheetcolumn>();
+        oldrows[c] = col->texts.size();
         if (static_cast<long long>(c) <= maxfield + 1 || col->texts.size() > static_cast<std::size_t>(rows))
             col->texts.resize(static_cast<std::size_t>(rows));
         if (col->colors.size() > static_cast<std::size_t>(rows))
@@ -886,7 +904,7 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
     parallelrows(static_cast<int32_t>(blocks.size()), threads, [&](int32_t i) {
         Tblock &b = blocks[static_cast<std::size_t>(i - 1)];
         Tsheetscanner scanner(all.substr(b.begin, b.end - b.begin), marked);
-        Tblockfiller filler(b, firstrow[static_cast<std::size_t>(i - 1)], target);
+        Tblockfiller filler(b, firstrow[static_cast<std::size_t>(i - 1)], target, oldrows);
         scanner.scan(filler);
     });
     parallelrows(cols, threadsfor(static_cast<double>(cells), 1.0e5), [&](int32_t i) {
