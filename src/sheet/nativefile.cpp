@@ -921,8 +921,7 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
                     texts.set(r, dequotecell(f.raw));
                 else
                     texts.set(r, f.raw);
-                for (int32_t k = 1; k < f.count; ++k)
-                    texts.repeat(r + static_cast<std::size_t>(k), r);
+                texts.repeat(r, r + 1, static_cast<std::size_t>(f.count) - 1);
             }
             std::vector<Tblock::Field>().swap(b.texts[c]);
         }

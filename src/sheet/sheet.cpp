@@ -932,6 +932,23 @@ void Tcelltexts::repeat(std::size_t i, std::size_t from) {
     slots_[i] = slots_[from];
 }
 
+void Tcelltexts::repeat(std::size_t from, std::size_t first, std::size_t count) {
+    if (count == 0)
+        return;
+    ZORV_INDEX_CHECK(from, kinds_.size());
+    ZORV_INDEX_CHECK(first + count - 1, kinds_.size());
+    const auto begin = kinds_.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = begin + static_cast<std::ptrdiff_t>(count);
+    const bool inside = from >= first && from - first < count;
+    // The texts the cells let go (droptext for each but `from`).
+    dead_ += static_cast<std::size_t>(std::count(begin, end, uint8_t{textcell})) -
+             (inside && kinds_[from] == textcell ? 1 : 0);
+    const uint8_t kind = kinds_[from];
+    const uint64_t slot = slots_[from];
+    std::fill(begin, end, kind);
+    std::fill_n(slots_.begin() + static_cast<std::ptrdiff_t>(first), count, slot);
+}
+
 void Tcelltexts::setnumber(std::size_t i, double v, char separator) {
     ZORV_INDEX_CHECK(i, kinds_.size());
     droptext(i);

@@ -142,6 +142,9 @@ class Tcelltexts {
     // Cell i takes what cell `from` holds; a text is then shared, not copied
     // (a column of a few names repeated a million times holds each once).
     void repeat(std::size_t i, std::size_t from);
+    // Cells first .. first + count - 1 take what cell `from` holds, as repeat
+    // does for each (`from` may lie among them).
+    void repeat(std::size_t from, std::size_t first, std::size_t count);
     // For filling disjoint cells from several threads: sets cell i, which
     // must not be a text cell, to a number or to empty without touching the
     // text pool.

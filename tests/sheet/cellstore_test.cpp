@@ -204,6 +204,34 @@ TEST(NumberCell, ATextPastedDownAColumnStaysWithEveryCellWhileOthersChange) {
         ASSERT_EQ(s.cell(1, r), "Black") << r;
 }
 
+TEST(NumberCell, ARunRepeatedAtOnceReadsAsEachCellRepeatedInTurn) {
+    // Cells of texts, numbers and empties; a run takes one cell's content,
+    // with the source before, inside or at the head of the run; then the
+    // column is rewritten until its texts are compacted.
+    struct Case {
+        std::size_t from, first, count;
+    };
+    const Case cases[] = {{0, 1, 9}, {4, 2, 6}, {3, 3, 5}, {7, 0, 12}, {1, 5, 0}, {9, 10, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << ", cells " << c.first << " + " << c.count);
+        Tcelltexts once, each;
+        for (std::size_t i = 0; i < 12; ++i) {
+            const std::string t = i % 3 == 0 ? "t" + std::to_string(i) : i % 3 == 1 ? std::to_string(i) + ".5" : "";
+            once.push_back(t);
+            each.push_back(t);
+        }
+        once.repeat(c.from, c.first, c.count);
+        for (std::size_t i = c.first; i < c.first + c.count; ++i)
+            each.repeat(i, c.from);
+        for (std::size_t i = 0; i < 12; ++i)
+            EXPECT_EQ(once[i], each[i]) << "cell " << i;
+        for (int round = 0; round < 200; ++round)
+            once.set(static_cast<std::size_t>(round) % 12 == c.from ? 11 : 0, "r" + std::to_string(round));
+        for (std::size_t i = 1; i < 11; ++i)
+            EXPECT_EQ(once[i], each[i]) << "cell " << i << " after compaction";
+    }
+}
+
 // ---- one column of mixed cells through everything ----
 
 // The data column's texts: numbers, texts that look like numbers, the
