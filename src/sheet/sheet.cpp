@@ -602,22 +602,6 @@ namespace {
 // v is not such a number (the general way then decides).
 int shortfixedtext(double v, char separator, char *buf) {
     constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    constexpr uint64_t itens[] = {1ULL,
-                                  10ULL,
-                                  100ULL,
-                                  1000ULL,
-                                  10000ULL,
-                                  100000ULL,
-                                  1000000ULL,
-                                  10000000ULL,
-                                  100000000ULL,
-                                  1000000000ULL,
-                                  10000000000ULL,
-                                  100000000000ULL,
-                                  1000000000000ULL,
-                                  10000000000000ULL,
-                                  100000000000000ULL,
-                                  1000000000000000ULL};
     const double a = std::fabs(v);
     if (!(a >= 1e-3 && a < 1e14))
         return 0;
@@ -629,25 +613,45 @@ int shortfixedtext(double v, char separator, char *buf) {
     if (scaled >= tens[15])
         return 0;
     auto m = static_cast<uint64_t>(scaled);
-    while (k > 0 && m % 10 == 0) {
+    // Its trailing zeros dropped, at most k of them (fewer than 16): eight,
+    // four, two and one at a time.
+    if (k >= 8 && m % 100000000 == 0) {
+        m /= 100000000;
+        k -= 8;
+    }
+    if (k >= 4 && m % 10000 == 0) {
+        m /= 10000;
+        k -= 4;
+    }
+    if (k >= 2 && m % 100 == 0) {
+        m /= 100;
+        k -= 2;
+    }
+    if (k >= 1 && m % 10 == 0) {
         m /= 10;
-        --k;
+        k -= 1;
     }
     if (static_cast<double>(m) / tens[k] != a)
         return 0;
+    // m's digits with the separator k from their end (no division by a
+    // power of ten known only at run time: that is the slow instruction).
+    char digits[20];
+    const char *const end = std::to_chars(digits, digits + sizeof digits, m).ptr;
+    const int nd = static_cast<int>(end - digits);
     char *o = buf;
     if (v < 0)
         *o++ = '-';
-    o = std::to_chars(o, o + 20, m / itens[k]).ptr;
-    if (k > 0) {
+    if (nd > k) {
+        o = std::copy(static_cast<const char *>(digits), end - k, o);
+        if (k > 0) {
+            *o++ = separator;
+            o = std::copy(end - k, end, o);
+        }
+    } else {
+        *o++ = '0';
         *o++ = separator;
-        char frac[20];
-        const char *e = std::to_chars(frac, frac + sizeof frac, m % itens[k]).ptr;
-        const int digits = static_cast<int>(e - frac);
-        for (int z = digits; z < k; ++z)
-            *o++ = '0';
-        for (const char *p = frac; p < e; ++p)
-            *o++ = *p;
+        o = std::fill_n(o, k - nd, '0');
+        o = std::copy(static_cast<const char *>(digits), end, o);
     }
     return static_cast<int>(o - buf);
 }
