@@ -601,14 +601,17 @@ namespace {
 // decimals of at most 15 significant digits read as the same double. 0 when
 // v is not such a number (the general way then decides).
 int shortfixedtext(double v, char separator, char *buf) {
-    constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                               1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
     const double a = std::fabs(v);
     if (!(a >= 1e-3 && a < 1e14))
         return 0;
     int intdigits = 0;
     while (intdigits < 14 && a >= tens[intdigits])
         ++intdigits;
-    int k = 15 - intdigits;
+    // Fifteen significant digits: below 0.1 and 0.01 they reach one and two
+    // places further right.
+    int k = 15 - intdigits + (a < 0.1) + (a < 0.01);
     const double scaled = std::nearbyint(a * tens[k]);
     if (scaled >= tens[15])
         return 0;
