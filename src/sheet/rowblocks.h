@@ -47,10 +47,13 @@ class Trowblocks {
         };
         std::future<bool> handing;
         bool ok = true;
+        // One team of threads for every wave: a file of 16 waves would
+        // otherwise start a hundred threads.
+        Tthreadteam team(threads_);
         for (int k0 = 0, turn = 0; k0 < count_ && ok; k0 += threads_, turn ^= 1) {
             const int wave = std::min(threads_, count_ - k0);
             std::vector<std::string> &blocks = buffers[turn];
-            parallelrows(wave, wave, [&](int32_t w) {
+            auto makeblock = [&](int32_t w) {
                 // Made in a string of the thread's own and put back at the
                 // end: the buffers' strings lie side by side, and threads
                 // appending to neighbours would fight over the cache line
@@ -64,7 +67,8 @@ class Trowblocks {
                         b.reserve(b.size() * static_cast<std::size_t>(to - from) * 9 / 8 + 64);
                 }
                 blocks[static_cast<std::size_t>(w - 1)] = std::move(b);
-            });
+            };
+            team.run(wave, makeblock);
             if (handing.valid())
                 ok = handing.get();
             if (!ok)
