@@ -847,7 +847,10 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
     // between them but the texts that are no numbers.
     const int threads = threadsfor(static_cast<double>(text.size()), blockbytes);
     std::vector<Tblock> blocks = splitblocks(all, marked, threads == 1 ? 1 : 4 * threads);
-    parallelrows(static_cast<int32_t>(blocks.size()), threads, [&](int32_t i) {
+    // One team of threads for every pass.
+    Tthreadteam team(threads);
+    const auto inparallel = [&team](int32_t n, auto body) { team.run(n, body); };
+    inparallel(static_cast<int32_t>(blocks.size()), [&](int32_t i) {
         Tblock &b = blocks[static_cast<std::size_t>(i - 1)];
         if (!marked) {
             countplainblock(all.substr(b.begin, b.end - b.begin), b);
@@ -888,7 +891,7 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
     fresh.columns.resize(static_cast<std::size_t>(cols));
     std::vector<Tsheetcolumn *> target(static_cast<std::size_t>(cols));
     std::vector<std::size_t> oldrows(static_cast<std::size_t>(cols));
-    parallelrows(cols, threadsfor(static_cast<double>(cells), 1.0e5), [&](int32_t i) {
+    inparallel(cols, [&](int32_t i) {
         const auto c = static_cast<std::size_t>(i - 1);
         auto col = c < old.columns.size() ? std::make_shared<Tsheetcolumn>(*old.columns[c])
                                           : std::make_shared<Tsheetcolumn>();
@@ -901,13 +904,13 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
         fresh.columns[c] = std::move(col);
     });
     old = {};
-    parallelrows(static_cast<int32_t>(blocks.size()), threads, [&](int32_t i) {
+    inparallel(static_cast<int32_t>(blocks.size()), [&](int32_t i) {
         Tblock &b = blocks[static_cast<std::size_t>(i - 1)];
         Tsheetscanner scanner(all.substr(b.begin, b.end - b.begin), marked);
         Tblockfiller filler(b, firstrow[static_cast<std::size_t>(i - 1)], target, oldrows);
         scanner.scan(filler);
     });
-    parallelrows(cols, threadsfor(static_cast<double>(cells), 1.0e5), [&](int32_t i) {
+    inparallel(cols, [&](int32_t i) {
         const auto c = static_cast<std::size_t>(i - 1);
         Tcelltexts &texts = target[c]->texts;
         for (Tblock &b : blocks) {
@@ -930,7 +933,7 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
     // The row attributes as fixgrid leaves them, in the new columns while
     // they are still this reader's alone, the three in parallel.
     if (cols > namecol)
-        parallelrows(3, 3, [&](int32_t k) {
+        inparallel(3, [&](int32_t k) {
             const int col = colorcol + k - 1;
             Tsheetcolumn &c = *target[static_cast<std::size_t>(col)];
             bool recolour = false;
