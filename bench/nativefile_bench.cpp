@@ -100,7 +100,7 @@ void BM_savenativefile(benchmark::State &state) {
 BENCHMARK(BM_savenativefile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // From the file on disk into a sheet, as File > Open does: the bytes, the
-// text, the emptied sheet the reader lays the file into, the attribute check.
+// text, the emptied sheet the reader lays the file into.
 void BM_opennativefile(benchmark::State &state) {
     const std::string path = benchfile("zorv_bench_open.dat");
     if (!savenative(numericdocument(), path)) {
