@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/inparts.h"
 
 namespace {
 
@@ -127,9 +128,7 @@ bool validutf8(std::string_view s) {
     // machine can. Each part after the first starts at a byte that is no
     // continuation byte, so in a valid text each part is whole characters and
     // the text is valid exactly when every part is.
-    constexpr std::size_t partbytes = std::size_t{8} << 20;
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t parts = std::min(cores, s.size() / partbytes);
+    const std::size_t parts = partsfor(s.size(), std::size_t{8} << 20);
     if (parts < 2)
         return validutf8part(s);
     std::vector<std::size_t> starts{0};
@@ -141,24 +140,10 @@ bool validutf8(std::string_view s) {
     }
     starts.push_back(s.size());
     std::atomic<bool> valid{true};
-    const auto check = [&](std::size_t k) {
+    eachpart(parts, [&](std::size_t k) {
         if (!validutf8part(s.substr(starts[k], starts[k + 1] - starts[k])))
             valid.store(false, std::memory_order_relaxed);
-    };
-    std::vector<std::thread> helpers;
-    std::size_t k = 1;
-    for (; k < parts; ++k) {
-        try {
-            helpers.emplace_back(check, k);
-        } catch (...) {
-            break; // out of threads: this one checks the rest
-        }
-    }
-    for (std::size_t rest = k; rest < parts; ++rest)
-        check(rest);
-    check(0);
-    for (std::thread &t : helpers)
-        t.join();
+    });
     return valid.load();
 }
 

@@ -5,9 +5,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/inparts.h"
 
 #if defined(__linux__)
 #include <fcntl.h>
@@ -101,24 +102,9 @@ namespace {
 
 #if defined(__linux__)
 // Calls part(from, to) for the `parts` even parts [from, to) of [0, size),
-// each on a thread of its own (the calling thread takes the first, and any
-// the system has no thread for).
+// each on a thread of its own.
 template <class F> void inparts(std::size_t size, std::size_t parts, F part) {
-    const auto run = [&](std::size_t k) { part(size / parts * k, k + 1 == parts ? size : size / parts * (k + 1)); };
-    std::vector<std::thread> helpers;
-    std::size_t k = 1;
-    for (; k < parts; ++k) {
-        try {
-            helpers.emplace_back(run, k);
-        } catch (...) {
-            break;
-        }
-    }
-    for (std::size_t rest = k; rest < parts; ++rest)
-        run(rest);
-    run(0);
-    for (std::thread &t : helpers)
-        t.join();
+    eachpart(parts, [&](std::size_t k) { part(size / parts * k, k + 1 == parts ? size : size / parts * (k + 1)); });
 }
 
 // Reads a large file whole into `bytes` on several threads: its memory is
@@ -127,8 +113,7 @@ template <class F> void inparts(std::size_t size, std::size_t parts, F part) {
 // parts are read in parallel. False when the file changed size while it was
 // read or could not be read; `bytes` is then to be read again in one piece.
 bool readinparts(int fd, std::size_t size, std::string &bytes) {
-    constexpr std::size_t partbytes = std::size_t{8} << 20;
-    const std::size_t parts = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), size / partbytes);
+    const std::size_t parts = partsfor(size, std::size_t{8} << 20);
     if (parts < 2)
         return false;
     bytes.clear();
