@@ -100,6 +100,21 @@ std::optional<Tfilechoice> Tfiledialogrecorder::savefilename(const Tfilerequest 
 
 namespace {
 
+// Asks for the string's reserved room to be mapped in huge pages: a fresh
+// 100 MB then takes a few dozen faults as it is first written instead of
+// tens of thousands.
+void hugepagesfor(std::string &bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+    const auto a = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const std::uintptr_t b = (a + huge - 1) / huge * huge, e = (a + bytes.capacity()) / huge * huge;
+    if (e > b)
+        madvise(reinterpret_cast<void *>(b), e - b, MADV_HUGEPAGE);
+#else
+    (void)bytes;
+#endif
+}
+
 #if defined(__linux__)
 // Calls part(from, to) for the `parts` even parts [from, to) of [0, size),
 // each on a thread of its own.
@@ -118,16 +133,8 @@ bool readinparts(int fd, std::size_t size, std::string &bytes) {
         return false;
     bytes.clear();
     bytes.reserve(size);
+    hugepagesfor(bytes);
     char *const base = bytes.data();
-#if defined(MADV_HUGEPAGE)
-    {
-        constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
-        const auto a = reinterpret_cast<std::uintptr_t>(base);
-        const std::uintptr_t b = (a + huge - 1) / huge * huge, e = (a + size) / huge * huge;
-        if (e > b)
-            madvise(reinterpret_cast<void *>(b), e - b, MADV_HUGEPAGE);
-    }
-#endif
 #if defined(MADV_POPULATE_WRITE)
     // Maps the pages that hold the block, leaving what they hold as it is; a
     // kernel without the advice maps them as they are written, as usual.
@@ -188,17 +195,7 @@ bool readwholefile(const std::string &path, std::string &bytes) {
     // the program.
     bytes.clear();
     bytes.reserve(size);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    // Mapped in huge pages, a fresh 100 MB takes a few dozen faults as it is
-    // first written instead of tens of thousands.
-    {
-        constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
-        const auto a = reinterpret_cast<std::uintptr_t>(bytes.data());
-        const std::uintptr_t b = (a + huge - 1) / huge * huge, e = (a + bytes.capacity()) / huge * huge;
-        if (e > b)
-            madvise(reinterpret_cast<void *>(b), e - b, MADV_HUGEPAGE);
-    }
-#endif
+    hugepagesfor(bytes);
     constexpr std::size_t chunk = 256 * 1024;
     std::unique_ptr<char[]> buffer(new char[chunk]);
     while (bytes.size() < size) {
