@@ -23,12 +23,14 @@
 #include "support/mainformfixture.h"
 #include "support/manualfolder.h"
 
-// Serves events until the window's computation has handed back (at most a
-// minute); false when it is still busy.
+// Serves events until the window's computation has handed back; false when
+// it is still busy after five minutes. The bound only turns a hang into a
+// failure: a bootstrap under the sanitizers on a busy two-core machine takes
+// well over a minute.
 inline bool waitidle(const Tanalysisframe &w) {
     QElapsedTimer t;
     t.start();
-    while (w.processing && t.elapsed() < 60000)
+    while (w.processing && t.elapsed() < 300000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     return !w.processing;
 }
