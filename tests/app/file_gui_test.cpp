@@ -118,42 +118,61 @@ TEST_F(FileMenuTest, SaveOfAnUntitledSheetRunsSaveAsAndOpenReadsItBack) {
     EXPECT_EQ(files.asked().size(), 2u) << "a named sheet is saved without a dialog";
 }
 
-// Undo brings back the file name with the caption, so Save after Undo writes
-// the file the restored sheet came from, or asks for a name.
-TEST_F(FileMenuTest, SaveAfterUndoWritesTheFileOfTheStateShown) {
+// Undo and Redo change cells, never the file the sheet is saved to nor its
+// saved state. Open A, edit, Save as B, Undo, Redo, Save: the sheet is B's
+// all along, and A keeps its own data.
+TEST_F(FileMenuTest, UndoAndRedoNeverMoveTheSheetToAnotherFile) {
     writebytes(path("a.dat"), ":\t\t\t-\t\r\n\t\t\tA\t\r\n\t\t\tfrom a\t\r\n");
-    writebytes(path("b.dat"), ":\t\t\t-\t\r\n\t\t\tB\t\r\n\t\t\tfrom b\t\r\n");
-    const std::string b = readbytes(path("b.dat"));
+    const std::string a = readbytes(path("a.dat"));
     Tdialogrecorder rec;
     Tfiledialogrecorder files;
-    ASSERT_TRUE(form->openfile(path("a.dat")));
-    ASSERT_TRUE(form->openfile(path("b.dat")));
-    form->undo();
+    files.queue(Tfilechoice{path("a.dat"), 1});
+    form->MenuOpenClick();
     ASSERT_EQ(form->windowTitle(), "a.dat");
-    EXPECT_EQ(form->PathName, path("a.dat"));
-    form->dirtyflag = true;
+    type(5, 3, "edited");
+    files.queue(Tfilechoice{path("b.dat"), 1});
+    form->MenuSaveAsClick();
+    ASSERT_EQ(form->windowTitle(), "b.dat");
+    ASSERT_FALSE(form->dirtyflag);
+    const auto onb = [&](const char *step) {
+        EXPECT_EQ(form->windowTitle(), "b.dat") << step;
+        EXPECT_EQ(form->PathName, path("b.dat")) << step;
+    };
+
+    form->undo();
+    EXPECT_EQ(form->sheet.cell(5, 3), "") << "the cell comes back";
+    onb("after Undo");
+    EXPECT_FALSE(form->dirtyflag) << "undo does not change the saved state";
+    form->redo();
+    EXPECT_EQ(form->sheet.cell(5, 3), "edited");
+    onb("after Redo");
+    form->undo();
     form->MenuSaveClick();
-    EXPECT_EQ(readbytes(path("b.dat")), b) << "b.dat keeps its own data";
-    EXPECT_NE(readbytes(path("a.dat")).find("from a"), std::string::npos);
+    EXPECT_EQ(files.asked().size(), 2u) << "b.dat is saved without a dialog";
+    EXPECT_EQ(readbytes(path("a.dat")), a) << "a.dat keeps its own data";
+    EXPECT_EQ(readbytes(path("b.dat")).find("edited"), std::string::npos) << "b.dat holds the sheet shown";
     EXPECT_FALSE(form->dirtyflag);
 
-    // Open, New, Undo, edit, Save: the sheet is a.dat's again and goes there.
-    form->MenuNewClick();
+    // Unsaved changes stay unsaved through Undo and Redo.
+    type(5, 3, "again");
     form->undo();
-    ASSERT_EQ(form->windowTitle(), "a.dat");
-    type(4, 3, "edited");
-    form->MenuSaveClick();
-    EXPECT_TRUE(files.asked().empty());
-    EXPECT_NE(readbytes(path("a.dat")).find("edited"), std::string::npos);
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("Untitled"))) << "nothing written in the working folder";
+    EXPECT_TRUE(form->dirtyflag);
+    form->redo();
+    EXPECT_TRUE(form->dirtyflag);
 
-    // Undo back to the start-up sheet: it belongs to no file, so Save asks.
+    // Back past the open to the start-up sheet: still b.dat's sheet, never
+    // another file's, and New's untitled sheet stays untitled through Undo.
     while (form->undopt > 0)
         form->undo();
-    ASSERT_EQ(form->windowTitle(), "Untitled");
-    form->MenuSaveClick();
-    ASSERT_EQ(files.asked().size(), 1u) << "an untitled sheet is saved through Save as";
-    EXPECT_TRUE(files.asked()[0].save);
+    onb("at the start of the history");
+    rec.queueconfirm(Tanswer::yes); // the typed value is given up
+    form->MenuNewClick();
+    form->undo();
+    EXPECT_EQ(form->windowTitle(), "Untitled");
+    form->MenuSaveClick(); // asks, and is cancelled
+    ASSERT_EQ(files.asked().size(), 3u);
+    EXPECT_TRUE(files.asked()[2].save);
+    EXPECT_EQ(readbytes(path("a.dat")), a);
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
 }
 
