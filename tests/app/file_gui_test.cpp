@@ -178,36 +178,59 @@ TEST_F(FileMenuTest, UndoAndRedoNeverMoveTheSheetToAnotherFile) {
 
 // A data file cut short opens with a warning, as an unsaved sheet of no
 // file, so Save asks for a name instead of overwriting the whole file with
-// the rows that survived.
+// the rows that survived. The writer ends every line with CR LF, so a file
+// whose last line lacks its LF was cut too, even right after the CR.
 TEST_F(FileMenuTest, AFileCutShortOpensUnsavedWithoutItsNameAndSaveAsks) {
     const std::string whole = ":\t\t\t-\t-\t\r\n\t\t\tA\tB\t\r\nRed\tDot\tr1\t1\t2\t\r\nRed\tDot\tr2\t3\t4\t\r\n"
                               "Red\tDot\tr3\t5\tversicolor\t\r\nRed\tDot\tr4\t6\tvirginica\t\r\n";
-    const std::string cut = whole.substr(0, whole.find("sicolor"));
-    writebytes(path("cut.dat"), cut);
-    Tdialogrecorder rec;
-    Tfiledialogrecorder files;
-    ASSERT_TRUE(form->openfile(path("cut.dat")));
-    ASSERT_EQ(rec.shown().size(), 1u);
-    EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::message);
-    EXPECT_EQ(rec.shown()[0].text, "The file ends in the middle of row 3 and may be incomplete");
-    EXPECT_EQ(form->sheet.cell(5, 5), "ver") << "what was read is shown";
-    EXPECT_TRUE(form->dirtyflag);
-    EXPECT_EQ(form->PathName, "");
-    EXPECT_EQ(form->windowTitle(), "Untitled");
+    struct Tcut {
+        const char *what;
+        std::string bytes;
+        const char *message;
+        const char *cell54; // what was read of row 3's second value
+    };
+    const Tcut cuts[] = {
+        {"in the middle of a row", whole.substr(0, whole.find("sicolor")),
+         "The file ends in the middle of row 3 and may be incomplete", "ver"},
+        {"between the last CR and its LF", whole.substr(0, whole.size() - 1),
+         "The file ends in the middle of row 4 and may be incomplete", "versicolor"},
+        {"after the last row's TAB", whole.substr(0, whole.size() - 2),
+         "The file ends in the middle of row 4 and may be incomplete", "versicolor"},
+        {"in a keyword line", whole + "<decimals>2",
+         "The file ends in the middle of row 4 and may be incomplete", "versicolor"},
+    };
+    for (const Tcut &c : cuts) {
+        SCOPED_TRACE(c.what);
+        writebytes(path("cut.dat"), c.bytes);
+        form->dirtyflag = false;
+        Tdialogrecorder rec;
+        Tfiledialogrecorder files;
+        files.queue(Tfilechoice{path("cut.dat"), 1});
+        form->MenuOpenClick();
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::message);
+        EXPECT_EQ(rec.shown()[0].text, c.message);
+        EXPECT_EQ(form->sheet.cell(5, 5), c.cell54) << "what was read is shown";
+        EXPECT_TRUE(form->dirtyflag);
+        EXPECT_EQ(form->windowTitle(), "Untitled");
 
-    form->MenuSaveClick(); // the dialog is cancelled: nothing is written
-    ASSERT_EQ(files.asked().size(), 1u);
-    EXPECT_TRUE(files.asked()[0].save);
-    EXPECT_EQ(readbytes(path("cut.dat")), cut);
+        form->MenuSaveClick(); // the dialog is cancelled: nothing is written
+        ASSERT_EQ(files.asked().size(), 2u);
+        EXPECT_TRUE(files.asked()[1].save);
+        EXPECT_EQ(readbytes(path("cut.dat")), c.bytes);
+    }
 
-    // The whole file still opens as before, silently and saved.
-    rec.clear();
-    form->dirtyflag = false;
-    writebytes(path("whole.dat"), whole);
-    ASSERT_TRUE(form->openfile(path("whole.dat")));
-    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
-    EXPECT_FALSE(form->dirtyflag);
-    EXPECT_EQ(form->PathName, path("whole.dat"));
+    // The whole file still opens as before, silently and saved; so does one
+    // whose lines end in LF alone, as a text editor may leave it.
+    for (const std::string &bytes : {whole, std::string(":\t\t\t-\t\n\t\t\tA\t\n\t\t\t1\t\n")}) {
+        Tdialogrecorder rec;
+        form->dirtyflag = false;
+        writebytes(path("whole.dat"), bytes);
+        ASSERT_TRUE(form->openfile(path("whole.dat")));
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        EXPECT_FALSE(form->dirtyflag);
+        EXPECT_EQ(form->PathName, path("whole.dat"));
+    }
 }
 
 TEST_F(FileMenuTest, SaveWritesTheNativeFormatWhateverTheExtension) {
