@@ -429,9 +429,11 @@ bool TmainForm::openfile(const std::string &path) {
 }
 
 void TmainForm::MenuNewClick() {
+    writecounts();
     if (dirtyflag &&
         dialogs().confirm("There are unsaved changes. Do you really want to delete all?", true) == Tanswer::no)
         return;
+    closecounter();
     initializeGrid();
     PathName = "Untitled";
     updatecaption();
@@ -440,6 +442,7 @@ void TmainForm::MenuNewClick() {
 }
 
 bool TmainForm::mayreplacesheet() {
+    writecounts();
     return !dirtyflag || dialogs().confirm("There are unsaved changes. Do you really want to open another file?",
                                            true) != Tanswer::no;
 }
