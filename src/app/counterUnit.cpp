@@ -227,9 +227,9 @@ void TcounterForm::keyPressEvent(QKeyEvent *e) {
     Tform::keyPressEvent(e);
 }
 
-void TcounterForm::writecounts() {
+bool TcounterForm::writecounts() {
     if (!main_ || cpanels.empty())
-        return;
+        return false;
     Tsheet &sheet = main_->sheet;
     bool changed = false;
     sheet.beginupdate();
@@ -249,6 +249,7 @@ void TcounterForm::writecounts() {
         main_->dirtyflag = true;
         main_->undosave(true);
     }
+    return changed;
 }
 
 void TcounterForm::closeEvent(QCloseEvent *e) {

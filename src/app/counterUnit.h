@@ -66,8 +66,9 @@ class TcounterForm : public Tform {
     void updateprogress();
     void changefonts();
     void closeButtonClick();
-    // Writes the counts that changed into their cells, as one undo step.
-    void writecounts();
+    // Writes the counts that changed into their cells, as one undo step;
+    // true when any was written.
+    bool writecounts();
 
   protected:
     void keyPressEvent(QKeyEvent *e) override;

@@ -80,6 +80,12 @@ void TimportfileForm::okButtonClick() {
                             " cells, more than " + std::to_string(maxsheetcells) + ".");
             return;
         }
+        // Counts made since the file was chosen are changes the question
+        // before the open did not cover: they are asked about now.
+        if (form->writecounts() &&
+            dialogs().confirm("There are unsaved changes. Do you really want to open another file?", true) ==
+                Tanswer::no)
+            return;
         // The text goes into an emptied sheet that replaces the current one
         // only now, so cancelling the window leaves the sheet as it was.
         Tsheet imported;
@@ -108,6 +114,9 @@ void readtextfile(TmainForm &form, const std::string &fname) {
 }
 
 void replacesheet(TmainForm &form, const Tsheet &sheet) {
+    // The counter counts into a row of this sheet: it must not write into
+    // the next one. Its counts were written and asked about by the command.
+    form.closecounter();
     form.MainGrid->closePersistentEditor(form.MainGrid->currentIndex());
     form.sheet = sheet;
     // Unchecking a box runs its handler on the new sheet.

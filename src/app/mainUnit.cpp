@@ -263,6 +263,28 @@ void TmainForm::setVisible(bool visible) {
     QMainWindow::setVisible(visible);
 }
 
+namespace {
+
+// The counter window, while one is open.
+TcounterForm *counterwindow() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *counter = qobject_cast<TcounterForm *>(w))
+            return counter;
+    return nullptr;
+}
+
+} // namespace
+
+bool TmainForm::writecounts() {
+    TcounterForm *counter = counterwindow();
+    return counter && counter->writecounts();
+}
+
+void TmainForm::closecounter() {
+    if (TcounterForm *counter = counterwindow())
+        counter->close();
+}
+
 void TmainForm::closeEvent(QCloseEvent *e) {
     // A running script may still write to the sheet: it ends first, so the
     // question below covers everything it wrote.
@@ -270,9 +292,7 @@ void TmainForm::closeEvent(QCloseEvent *e) {
         script->stopandwait();
     // Counts the counter has not yet written are changes to the sheet too:
     // written now, they are asked about with the rest.
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *counter = qobject_cast<TcounterForm *>(w))
-            counter->writecounts();
+    writecounts();
     if (dirtyflag &&
         dialogs().confirm("There are unsaved changes. Do you really want to quit?", true) == Tanswer::no) {
         e->ignore();

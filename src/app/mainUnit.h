@@ -86,7 +86,17 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     void MenuSaveClick();
     void MenuSaveAsClick();
     // False when the user declines to drop unsaved changes for another file.
+    // Counts the counter has not yet written are written into the sheet
+    // first, so they are among the changes asked about.
     bool mayreplacesheet();
+    // The counter's counts not yet in the sheet are written into it (the
+    // sheet they were counted in) as one undo step; true when there were
+    // any. Every command that replaces the sheet calls it before asking about
+    // unsaved changes.
+    bool writecounts();
+    // Closes the counter window, if open: its row and columns belong to the
+    // sheet about to be replaced.
+    void closecounter();
     // The caption: the file name of PathName, or "Untitled".
     void updatecaption();
     // Loads image symbol n (1..8) from an image file and keeps its path.

@@ -253,6 +253,17 @@ bool TmainForm::loadsymbitmap(int n, const std::string &path) {
 
 namespace {
 
+// The name a successful open leaves. Only a native file (or one of the older
+// native layout) becomes the sheet's file, which Save writes in the native
+// format without asking. After any other format the sheet is untitled, so
+// that Save asks where to write the native file instead of putting it in
+// place of the spreadsheet, matrix or sequence file that was opened.
+void takefilename(TmainForm &form, const std::string &path, bool native) {
+    form.PathName = native ? path : "Untitled";
+    form.updatecaption();
+    form.opendir = folderof(path);
+}
+
 // Reads a file of a format that fills the sheet only into a fresh sheet,
 // which replaces the window's only when the read succeeded; otherwise the file
 // goes on to the text import.
@@ -270,9 +281,7 @@ bool opensheetfile(TmainForm &form, int (*reader)(std::string_view, Tsheet &, st
     fixgrid(sheet);
     replacesheet(form, sheet);
     form.MainGrid->viewport()->update();
-    form.PathName = path;
-    form.updatecaption();
-    form.opendir = folderof(path);
+    takefilename(form, path, false);
     form.doundo = true;
     form.undosave(false);
     form.dirtyflag = false;
@@ -339,9 +348,7 @@ bool openexchangefile(TmainForm &form, const std::string &path, const std::strin
             dialogs().message("Dictionary file found and included");
         }
     }
-    form.PathName = path;
-    form.updatecaption();
-    form.opendir = folderof(path);
+    takefilename(form, path, false);
     form.doundo = true;
     form.undosave(false);
     form.dirtyflag = false;
@@ -406,16 +413,15 @@ bool TmainForm::openfile(const std::string &path) {
         if (auto *chart = chartwindow())
             chart->applystate(doc.chart, [this] { selectall(sheet); });
 
-    PathName = path;
-    opendir = folderof(path);
+    takefilename(*this, path, format != Tfileformat::excel);
     if (cutrow >= 0) {
         // A file cut short: what was read is shown, but it belongs to no file,
         // so Save asks where to write rather than overwrite the whole file
         // with the part that survived.
         dialogs().message(zorvcutmessage(cutrow));
         PathName.clear();
+        updatecaption();
     }
-    updatecaption();
     doundo = true;
     undosave(false);
     dirtyflag = cutrow >= 0;
@@ -423,9 +429,11 @@ bool TmainForm::openfile(const std::string &path) {
 }
 
 void TmainForm::MenuNewClick() {
+    writecounts();
     if (dirtyflag &&
         dialogs().confirm("There are unsaved changes. Do you really want to delete all?", true) == Tanswer::no)
         return;
+    closecounter();
     initializeGrid();
     PathName = "Untitled";
     updatecaption();
@@ -434,6 +442,7 @@ void TmainForm::MenuNewClick() {
 }
 
 bool TmainForm::mayreplacesheet() {
+    writecounts();
     return !dirtyflag || dialogs().confirm("There are unsaved changes. Do you really want to open another file?",
                                            true) != Tanswer::no;
 }

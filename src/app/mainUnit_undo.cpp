@@ -1,6 +1,7 @@
-// Undo and redo of the main window: the history itself lives in app/undo.h;
-// the window adds its scroll position, caption and file name, the messages and the
-// unsaved-changes flag.
+// Undo and redo of the main window: the history itself lives in sheet/undo.h;
+// the window adds its scroll position, the messages and the unsaved-changes
+// flag. The caption and the file name stay as they are: undo and redo change
+// cells, never the file the sheet is saved to.
 #include "app/mainUnit.h"
 
 #include "app/sheetgrid.h"
@@ -12,16 +13,10 @@ Tundoview currentview(const TmainForm &form) {
     Tundoview v;
     v.cursrow = form.MainGrid->firstvisiblerow();
     v.curscol = form.MainGrid->firstvisiblecol();
-    v.formcaption = form.windowTitle().toStdString();
-    v.pathname = form.PathName;
     return v;
 }
 
-void showview(TmainForm &form, const undostateT &state) {
-    form.setWindowTitle(QString::fromStdString(state.formcaption));
-    form.PathName = state.pathname;
-    form.MainGrid->scrolltotopleft(state.curscol, state.cursrow);
-}
+void showview(TmainForm &form, const undostateT &state) { form.MainGrid->scrolltotopleft(state.curscol, state.cursrow); }
 
 } // namespace
 

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "platform/codepage.h"
 
@@ -408,6 +410,214 @@ grcontextP readgraphic(Tvaluereader &r) {
     return g;
 }
 
+// ---- the section of the later fields ----
+//
+// The graphic records hold the fields a graph had when their layout was
+// fixed. The fields it gained since follow the last graphic in a section of
+// their own, where a reader of the records alone stops: its files load here
+// with those fields at their defaults, and files with the section still load
+// there. The section is written only when some graphic has one of its fields
+// off the default, so a basket of plain graphs is the file it always was.
+
+constexpr std::string_view fieldsmark = "Zorv basket fields 1";
+// One object's entry: its index, pin and three Booleans.
+constexpr std::int64_t minflagentry = 2 * minvalue + 3 * minboolean;
+
+bool hasobjectflags(const grobject &o) {
+    return o.more().pin != 0 || o.transparent || o.nostroke || o.force_nofill;
+}
+
+// The section's fields of one graphic, read whole before any is applied.
+struct Tlaterfields {
+    struct Tobjectflags {
+        std::int32_t object, pin;
+        bool transparent, nostroke, force_nofill;
+    };
+    int N = 0, discretecolorscheme = 0;
+    bool ylabels = false, linearizey = false, logx = false, logy = false, fixedlabels = false;
+    TAlphaColor framecol = 0;
+    std::optional<std::vector<std::string>> xlabelstringlist, ylabelstringlist, legendstringlist;
+    DynArray<TAlphaColor> legendcolors;
+    std::vector<Tobjectflags> objects;
+
+    static Tlaterfields of(const grcontext &g) {
+        Tlaterfields f;
+        f.N = g.N;
+        f.discretecolorscheme = g.discretecolorscheme;
+        f.ylabels = g.ylabels;
+        f.linearizey = g.linearizey;
+        f.logx = g.logx;
+        f.logy = g.logy;
+        f.fixedlabels = g.fixedlabels;
+        f.framecol = g.framecol;
+        f.xlabelstringlist = g.xlabelstringlist;
+        f.ylabelstringlist = g.ylabelstringlist;
+        f.legendstringlist = g.legendstringlist;
+        f.legendcolors = g.legendcolors;
+        for (std::size_t k = 0; k < g.grobjects.size(); ++k) {
+            const grobject &o = g.grobjects[k];
+            if (hasobjectflags(o))
+                f.objects.push_back({static_cast<std::int32_t>(k), o.more().pin, o.transparent, o.nostroke,
+                                     o.force_nofill});
+        }
+        return f;
+    }
+
+    // As a new context has them, which is also what a graphic read from a
+    // file without the section keeps.
+    bool isdefault() const {
+        static const Tlaterfields d = of(grcontext{});
+        return N == d.N && discretecolorscheme == d.discretecolorscheme && ylabels == d.ylabels &&
+               linearizey == d.linearizey && logx == d.logx && logy == d.logy && fixedlabels == d.fixedlabels &&
+               framecol == d.framecol && !xlabelstringlist && !ylabelstringlist && !legendstringlist &&
+               legendcolors.length() == 0 && objects.empty();
+    }
+
+    void applyto(grcontext &g) const {
+        g.N = N;
+        g.discretecolorscheme = discretecolorscheme;
+        g.ylabels = ylabels;
+        g.linearizey = linearizey;
+        g.logx = logx;
+        g.logy = logy;
+        g.fixedlabels = fixedlabels;
+        g.framecol = framecol;
+        g.xlabelstringlist = xlabelstringlist;
+        g.ylabelstringlist = ylabelstringlist;
+        g.legendstringlist = legendstringlist;
+        g.legendcolors = legendcolors;
+        for (const Tobjectflags &e : objects) {
+            grobject &o = g.grobjects[static_cast<std::size_t>(e.object)];
+            if (e.pin != 0)
+                o.setmore().pin = e.pin;
+            o.transparent = e.transparent;
+            o.nostroke = e.nostroke;
+            o.force_nofill = e.force_nofill;
+        }
+    }
+};
+
+// A label list: its length, -1 for a list the graph does not have, then the
+// texts.
+void writelabels(Tvaluewriter &w, const std::optional<std::vector<std::string>> &labels) {
+    if (!labels) {
+        w.writeinteger(-1);
+        return;
+    }
+    w.writeinteger(static_cast<std::int64_t>(labels->size()));
+    for (const std::string &t : *labels)
+        w.writestring(t);
+}
+
+std::optional<std::vector<std::string>> readlabels(Tvaluereader &r) {
+    const std::int32_t n = r.readinteger();
+    if (n < -1)
+        invalid();
+    if (n < 0)
+        return std::nullopt;
+    r.checkroom(n, minvalue);
+    std::vector<std::string> labels;
+    labels.reserve(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i)
+        labels.push_back(r.readstring());
+    return labels;
+}
+
+void writelaterfields(Tvaluewriter &w, const Tlaterfields &f) {
+    w.writeinteger(f.N);
+    w.writeinteger(f.discretecolorscheme);
+    for (bool v : {f.ylabels, f.linearizey, f.logx, f.logy, f.fixedlabels})
+        w.writeboolean(v);
+    writecolor(w, f.framecol);
+    for (const auto *labels : {&f.xlabelstringlist, &f.ylabelstringlist, &f.legendstringlist})
+        writelabels(w, *labels);
+    w.writeinteger(f.legendcolors.length());
+    for (TAlphaColor c : f.legendcolors)
+        writecolor(w, c);
+    w.writeinteger(static_cast<std::int64_t>(f.objects.size()));
+    for (const Tlaterfields::Tobjectflags &e : f.objects) {
+        w.writeinteger(e.object);
+        w.writeinteger(e.pin);
+        for (bool v : {e.transparent, e.nostroke, e.force_nofill})
+            w.writeboolean(v);
+    }
+}
+
+// One graphic's fields; its objects are named by their place among the
+// graphic's `objects`, each at most once and in order.
+Tlaterfields readlaterfields(Tvaluereader &r, std::size_t objects) {
+    Tlaterfields f;
+    f.N = r.readinteger();
+    f.discretecolorscheme = r.readinteger();
+    for (bool *v : {&f.ylabels, &f.linearizey, &f.logx, &f.logy, &f.fixedlabels})
+        *v = r.readboolean();
+    f.framecol = readcolor(r);
+    for (auto *labels : {&f.xlabelstringlist, &f.ylabelstringlist, &f.legendstringlist})
+        *labels = readlabels(r);
+    const std::int32_t colours = r.readinteger();
+    if (colours < 0)
+        invalid();
+    r.checkroom(colours, 2 * minvalue);
+    f.legendcolors.setlength(colours);
+    for (std::int32_t i = 0; i < colours; ++i)
+        f.legendcolors[i] = readcolor(r);
+    const std::int32_t entries = r.readinteger();
+    if (entries < 0)
+        invalid();
+    r.checkroom(entries, minflagentry);
+    f.objects.reserve(static_cast<std::size_t>(entries));
+    for (std::int32_t i = 0; i < entries; ++i) {
+        Tlaterfields::Tobjectflags e{};
+        e.object = r.readinteger();
+        const std::int32_t previous = f.objects.empty() ? -1 : f.objects.back().object;
+        if (e.object <= previous || static_cast<std::size_t>(e.object) >= objects)
+            invalid();
+        e.pin = r.readinteger();
+        e.transparent = r.readboolean();
+        e.nostroke = r.readboolean();
+        e.force_nofill = r.readboolean();
+        f.objects.push_back(e);
+    }
+    return f;
+}
+
+void writelatersection(Tvaluewriter &w, const std::vector<grcontextP> &basket) {
+    std::vector<Tlaterfields> fields;
+    fields.reserve(basket.size());
+    bool needed = false;
+    for (const grcontextP &g : basket) {
+        fields.push_back(Tlaterfields::of(*g));
+        needed = needed || !fields.back().isdefault();
+    }
+    if (!needed)
+        return;
+    w.writestring(std::string(fieldsmark));
+    w.writeinteger(static_cast<std::int64_t>(basket.size()));
+    for (const Tlaterfields &f : fields)
+        writelaterfields(w, f);
+}
+
+// Reads the section after the graphics, when there is one, and gives each
+// graphic its fields as soon as they are read whole. Bytes after the
+// graphics that do not begin with the section's mark are passed over, as
+// they always were.
+void readlatersection(Tvaluereader &r, std::vector<grcontextP> &graphics) {
+    if (r.remaining() == 0)
+        return;
+    Tvaluereader probe = r;
+    try {
+        if (probe.readstring() != fieldsmark)
+            return;
+    } catch (const Tbasketerror &) {
+        return;
+    }
+    r = probe;
+    if (r.readinteger() != static_cast<std::int32_t>(graphics.size()))
+        invalid();
+    for (grcontextP &g : graphics)
+        readlaterfields(r, g->grobjects.size()).applyto(*g);
+}
+
 } // namespace
 
 grcontextP basketcopy(const grcontext &source) {
@@ -423,6 +633,10 @@ grcontextP basketcopy(const grcontext &source) {
     c->ternarylabel1 = source.ternarylabel1;
     c->ternarylabel2 = source.ternarylabel2;
     c->ternarylabel3 = source.ternarylabel3;
+    // The label lists, the legend's colours, the frame colour and the
+    // objects' own flags too: a box plot or stacked chart keeps its group
+    // names there, and the basket keeps every field of a graph.
+    Tlaterfields::of(source).applyto(*c);
     return c;
 }
 
@@ -432,6 +646,7 @@ std::string writebasket(const std::vector<grcontextP> &basket) {
     w.writeinteger(static_cast<std::int64_t>(basket.size()));
     for (const grcontextP &g : basket)
         writegraphic(w, *g);
+    writelatersection(w, basket);
     return out;
 }
 
@@ -445,6 +660,7 @@ Tbasketread readbasket(std::string_view bytes) {
         r.checkroom(count, mingraphic);
         for (std::int32_t i = 0; i < count; ++i)
             result.graphics.push_back(readgraphic(r));
+        readlatersection(r, result.graphics);
     } catch (const Tbasketerror &e) {
         result.error = e.what();
     }

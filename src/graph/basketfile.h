@@ -16,15 +16,31 @@
 // PNG image, untagged.
 //
 // The file: the number of graphics, then per graphic its name, thumbnail,
-// objects and the context settings the basket keeps (writebasket lists them
-// in order). Other fields of a loaded context start empty, zero or false.
+// objects and the context settings of the original layout (writegraphic
+// lists them in order). Then, only when some graphic has one of them off its
+// default, the section of the fields a graph gained since:
+//   String "Zorv basket fields 1", Integer: the number of graphics again,
+//   and per graphic: Integers N and discretecolorscheme; Booleans ylabels,
+//   linearizey, logx, logy, fixedlabels; framecol (Integers rgb and alpha);
+//   the x labels, y labels and legend texts, each an Integer count (-1: the
+//   graph has no such list) and that many Strings; legendcolors, an Integer
+//   length and that many colours (index 0 included); an Integer count of
+//   objects whose pin, transparent, nostroke or force_nofill is set, and for
+//   each, in object order, Integers index (from 0) and pin and Booleans
+//   transparent, nostroke and force_nofill.
+// A file without the section (as written before it existed) loads with
+// those fields as a new context has them; bytes after the graphics that do
+// not begin with the section's mark are passed over. The export flags (svg,
+// pdf) are never in force in a loaded graphic.
 //
 // Files are untrusted. Every count and length is checked against the bytes
 // left before anything is allocated, so a damaged or hostile file can never
 // make the reader allocate more than the file's own size. A value with an
 // unexpected tag or out of its range is "Invalid property value", a file that
 // ends before its values do (or a length pointing past its end) is "Stream
-// read error". Graphics read completely before an error are kept.
+// read error". Graphics read completely before an error are kept; an error
+// in the section keeps them all, each with its section fields when its entry
+// was read whole and with the defaults otherwise.
 #pragma once
 
 #include <QImage>
@@ -119,9 +135,10 @@ void WriteBitmapToWriter(const QImage &bitmap, Tvaluewriter &writer);
 // decode as an image are "Invalid property value".
 void ReadBitmapFromReader(QImage &bitmap, Tvaluereader &reader);
 
-// The copy the basket keeps of a graph: copygraph's, and with it the settings
-// the basket file holds that copygraph leaves out (the plot-area size, the
-// scale factors, the colour scheme and its limits, the ternary labels), so a
+// The copy the basket keeps of a graph: copygraph's, and with it every field
+// copygraph leaves out (the plot-area size, the scale factors, the colour
+// scheme and its limits, the ternary labels, the label lists, the legend's
+// colours, the frame colour and the objects' pin and drawing flags), so a
 // graphic put in the basket, or loaded, writes back what it came with.
 grcontextP basketcopy(const grcontext &source);
 

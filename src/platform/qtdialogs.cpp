@@ -20,24 +20,38 @@ QWidget *dialogparent() { return QApplication::activeWindow(); }
 
 QString q(const std::string &s) { return QString::fromStdString(s); }
 
+// Every message box of the program is made here. Its text is shown as it is
+// written: messages carry names from the sheet and from files ("Negative
+// values not allowed (row NAME)"), which Qt would otherwise take for markup
+// whenever they look like it. A question (a default button given) has no
+// escape button: closing it otherwise gives neither answer.
+int showbox(QMessageBox::Icon icon, const QString &title, const std::string &text,
+            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+            QMessageBox::StandardButton defaultbutton = QMessageBox::NoButton) {
+    QMessageBox box(icon, title, q(text), buttons, dialogparent());
+    box.setTextFormat(Qt::PlainText);
+    if (defaultbutton != QMessageBox::NoButton) {
+        box.setDefaultButton(defaultbutton);
+        box.setEscapeButton(QMessageBox::NoButton);
+    }
+    return box.exec();
+}
+
 } // namespace
 
 void Tqtdialogs::error(const std::string &text) {
-    onuithread([&] { QMessageBox::critical(dialogparent(), QStringLiteral("Error"), q(text)); });
+    onuithread([&] { showbox(QMessageBox::Critical, QStringLiteral("Error"), text); });
 }
 
 void Tqtdialogs::message(const std::string &text) {
-    onuithread([&] { QMessageBox::information(dialogparent(), QApplication::applicationName(), q(text)); });
+    onuithread([&] { showbox(QMessageBox::Information, QApplication::applicationName(), text); });
 }
 
 Tanswer Tqtdialogs::confirm(const std::string &text, bool defaultyes) {
     Tanswer answer = Tanswer::cancel;
     onuithread([&] {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), q(text),
-                        QMessageBox::Yes | QMessageBox::No, dialogparent());
-        box.setDefaultButton(defaultyes ? QMessageBox::Yes : QMessageBox::No);
-        box.setEscapeButton(QMessageBox::NoButton);
-        const int r = box.exec();
+        const int r = showbox(QMessageBox::Question, QStringLiteral("Confirm"), text,
+                              QMessageBox::Yes | QMessageBox::No, defaultyes ? QMessageBox::Yes : QMessageBox::No);
         answer = r == QMessageBox::Yes ? Tanswer::yes : r == QMessageBox::No ? Tanswer::no : Tanswer::cancel;
     });
     return answer;

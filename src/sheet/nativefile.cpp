@@ -968,7 +968,9 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
     if (!loader.hadecimals())
         doc.decimals = -1;
     message = notes.text();
-    if (cutrow && text.back() != '\n' && text.back() != '\r')
+    // The writer ends every line with CR LF: a last line without its LF (a
+    // lone CR included) was cut short.
+    if (cutrow && text.back() != '\n')
         *cutrow = std::max(n - (firstdatarow - 1), 0);
     return 0;
 }

@@ -51,8 +51,9 @@ bool iszorvfile(std::string_view text);
 // were ignored because they were malformed (empty when none). Returns 1 when
 // the text is not of this layout or asks for a sheet larger than
 // maxsheetcells (sheet.h); `message` says why and `doc` is left untouched.
-// Every file the writer makes ends with a line end, so one whose last line
-// has none was cut short (a full disk, a broken copy): `cutrow`, when given,
+// Every file the writer makes ends with CR LF, so one whose last line has no
+// LF (no line end at all, or the CR alone) was cut short (a full disk, a
+// broken copy): `cutrow`, when given,
 // is then set to the number of the last data row read (0 when the cut fell in
 // the type or name line), and to -1 for a file that ends with a line end.
 int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, int *cutrow = nullptr);

@@ -60,8 +60,8 @@ bool pushsnapshot(std::vector<undostateT> &states, int &undopt, const Tsheet &sh
                   const Tundoview &view) {
     if (sheet.rowcount() > undosizelimit || sheet.colcount() > undosizelimit) {
         // The change that made this sheet cannot be undone, so no earlier
-        // state may come back either: it would bring another sheet back
-        // under this one's file name, and Redo could not return.
+        // state may come back either: it would replace this sheet with one
+        // Redo could not return from.
         states.clear();
         undopt = -1;
         return false;
@@ -72,8 +72,6 @@ bool pushsnapshot(std::vector<undostateT> &states, int &undopt, const Tsheet &sh
     state.colcount = sheet.colcount();
     state.cursrow = view.cursrow;
     state.curscol = view.curscol;
-    state.formcaption = view.formcaption;
-    state.pathname = view.pathname;
     if (bound) {
         boundgrid(sheet, state.maxrow, state.maxcol);
     } else {
@@ -112,8 +110,6 @@ bool pushcellstate(std::vector<undostateT> &states, int &undopt, const Tsheet &s
     state.cellcol = col;
     state.maxrow = sheet.rowcount() - 1;
     state.maxcol = sheet.colcount() - 1;
-    state.formcaption = view.formcaption;
-    state.pathname = view.pathname;
     state.cellstring = sheet.cell(col, row);
     append(states, undopt, std::move(state));
     return true;

@@ -17,9 +17,11 @@
 // back.
 //
 // These functions know nothing of windows: the caller supplies the scroll
-// position, caption and file name to store (Tundoview), applies the ones of
-// the state it gets back, shows the error when a step is impossible and keeps
-// the unsaved-changes flag.
+// position to store (Tundoview), applies the one of the state it gets back,
+// shows the error when a step is impossible and keeps the unsaved-changes
+// flag. A state holds no file name or caption: undo and redo change cells,
+// never the file the sheet is saved to, so Save after an Undo writes to the
+// file the window names, whichever state it shows.
 #pragma once
 
 #include <string>
@@ -43,21 +45,14 @@ struct undostateT {
     int maxrow = 0; // full snapshot: last filled data row when bound, else rowcount - 1
     int maxcol = 0; // full snapshot: last filled data column when bound, else colcount - 1
     Tsheet::Cells cells; // full snapshot: the sheet's cells, shared copy-on-write
-    std::string formcaption;
-    // The file the sheet then belonged to. It goes with the caption: Save
-    // decides by the caption whether to ask for a name and writes to this
-    // path, so a state that restored one without the other would let Save
-    // overwrite another file with this sheet.
-    std::string pathname;
     std::string cellstring;
 };
 
-// What a state remembers of the window around the sheet.
+// What a state remembers of the window around the sheet: where it was
+// scrolled to.
 struct Tundoview {
     int cursrow = 0;
     int curscol = 0;
-    std::string formcaption;
-    std::string pathname;
 };
 
 // The largest row and the largest column (each on its own) of the data area

@@ -65,7 +65,7 @@ TEST_F(ExchangeFilesTest, OpenTpsFillsTheSheetAsOneUndoStep) {
     EXPECT_EQ(form->sheet.cell(namecol, 4), "s2");
     EXPECT_EQ(form->sheet.cell(7, 4), "8");
     EXPECT_EQ(form->sheet.cell(7, colnamerow), "Y2");
-    EXPECT_EQ(form->windowTitle(), "a.tps");
+    EXPECT_EQ(form->windowTitle(), "Untitled") << "only a native file is the sheet's file";
     EXPECT_FALSE(form->dirtyflag);
     EXPECT_EQ(form->undostatelist.size(), undos + 1);
 }
@@ -78,7 +78,7 @@ TEST_F(ExchangeFilesTest, OpenNtsysAndRascAndDatum) {
     EXPECT_EQ(form->sheet.colcount(), 6);
     EXPECT_EQ(form->sheet.cell(5, 4), "4");
     EXPECT_EQ(form->sheet.cell(5, colnamerow), "c2");
-    EXPECT_EQ(form->windowTitle(), "m.nts");
+    EXPECT_EQ(form->windowTitle(), "Untitled");
 
     writebytes(path("set.dic"), "First event\r\nSecond\r\nLAST\r\n");
     writebytes(path("set.dat"), "Well A\r\n   2  -1-999\r\nLAST\r\n");
@@ -88,7 +88,7 @@ TEST_F(ExchangeFilesTest, OpenNtsysAndRascAndDatum) {
     EXPECT_EQ(form->sheet.cell(4, colnamerow), "First_event");
     EXPECT_EQ(form->sheet.cell(4, 3), "12.5");
     EXPECT_EQ(form->sheet.cell(5, 3), "12.5");
-    EXPECT_EQ(form->windowTitle(), "set.dat");
+    EXPECT_EQ(form->windowTitle(), "Untitled");
 
     // Without a dictionary beside it no message is shown and the
     // dictionary is empty.

@@ -118,77 +118,119 @@ TEST_F(FileMenuTest, SaveOfAnUntitledSheetRunsSaveAsAndOpenReadsItBack) {
     EXPECT_EQ(files.asked().size(), 2u) << "a named sheet is saved without a dialog";
 }
 
-// Undo brings back the file name with the caption, so Save after Undo writes
-// the file the restored sheet came from, or asks for a name.
-TEST_F(FileMenuTest, SaveAfterUndoWritesTheFileOfTheStateShown) {
+// Undo and Redo change cells, never the file the sheet is saved to nor its
+// saved state. Open A, edit, Save as B, Undo, Redo, Save: the sheet is B's
+// all along, and A keeps its own data.
+TEST_F(FileMenuTest, UndoAndRedoNeverMoveTheSheetToAnotherFile) {
     writebytes(path("a.dat"), ":\t\t\t-\t\r\n\t\t\tA\t\r\n\t\t\tfrom a\t\r\n");
-    writebytes(path("b.dat"), ":\t\t\t-\t\r\n\t\t\tB\t\r\n\t\t\tfrom b\t\r\n");
-    const std::string b = readbytes(path("b.dat"));
+    const std::string a = readbytes(path("a.dat"));
     Tdialogrecorder rec;
     Tfiledialogrecorder files;
-    ASSERT_TRUE(form->openfile(path("a.dat")));
-    ASSERT_TRUE(form->openfile(path("b.dat")));
-    form->undo();
+    files.queue(Tfilechoice{path("a.dat"), 1});
+    form->MenuOpenClick();
     ASSERT_EQ(form->windowTitle(), "a.dat");
-    EXPECT_EQ(form->PathName, path("a.dat"));
-    form->dirtyflag = true;
+    type(5, 3, "edited");
+    files.queue(Tfilechoice{path("b.dat"), 1});
+    form->MenuSaveAsClick();
+    ASSERT_EQ(form->windowTitle(), "b.dat");
+    ASSERT_FALSE(form->dirtyflag);
+    const auto onb = [&](const char *step) {
+        EXPECT_EQ(form->windowTitle(), "b.dat") << step;
+        EXPECT_EQ(form->PathName, path("b.dat")) << step;
+    };
+
+    form->undo();
+    EXPECT_EQ(form->sheet.cell(5, 3), "") << "the cell comes back";
+    onb("after Undo");
+    EXPECT_FALSE(form->dirtyflag) << "undo does not change the saved state";
+    form->redo();
+    EXPECT_EQ(form->sheet.cell(5, 3), "edited");
+    onb("after Redo");
+    form->undo();
     form->MenuSaveClick();
-    EXPECT_EQ(readbytes(path("b.dat")), b) << "b.dat keeps its own data";
-    EXPECT_NE(readbytes(path("a.dat")).find("from a"), std::string::npos);
+    EXPECT_EQ(files.asked().size(), 2u) << "b.dat is saved without a dialog";
+    EXPECT_EQ(readbytes(path("a.dat")), a) << "a.dat keeps its own data";
+    EXPECT_EQ(readbytes(path("b.dat")).find("edited"), std::string::npos) << "b.dat holds the sheet shown";
     EXPECT_FALSE(form->dirtyflag);
 
-    // Open, New, Undo, edit, Save: the sheet is a.dat's again and goes there.
-    form->MenuNewClick();
+    // Unsaved changes stay unsaved through Undo and Redo.
+    type(5, 3, "again");
     form->undo();
-    ASSERT_EQ(form->windowTitle(), "a.dat");
-    type(4, 3, "edited");
-    form->MenuSaveClick();
-    EXPECT_TRUE(files.asked().empty());
-    EXPECT_NE(readbytes(path("a.dat")).find("edited"), std::string::npos);
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("Untitled"))) << "nothing written in the working folder";
+    EXPECT_TRUE(form->dirtyflag);
+    form->redo();
+    EXPECT_TRUE(form->dirtyflag);
 
-    // Undo back to the start-up sheet: it belongs to no file, so Save asks.
+    // Back past the open to the start-up sheet: still b.dat's sheet, never
+    // another file's, and New's untitled sheet stays untitled through Undo.
     while (form->undopt > 0)
         form->undo();
-    ASSERT_EQ(form->windowTitle(), "Untitled");
-    form->MenuSaveClick();
-    ASSERT_EQ(files.asked().size(), 1u) << "an untitled sheet is saved through Save as";
-    EXPECT_TRUE(files.asked()[0].save);
+    onb("at the start of the history");
+    rec.queueconfirm(Tanswer::yes); // the typed value is given up
+    form->MenuNewClick();
+    form->undo();
+    EXPECT_EQ(form->windowTitle(), "Untitled");
+    form->MenuSaveClick(); // asks, and is cancelled
+    ASSERT_EQ(files.asked().size(), 3u);
+    EXPECT_TRUE(files.asked()[2].save);
+    EXPECT_EQ(readbytes(path("a.dat")), a);
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
 }
 
 // A data file cut short opens with a warning, as an unsaved sheet of no
 // file, so Save asks for a name instead of overwriting the whole file with
-// the rows that survived.
+// the rows that survived. The writer ends every line with CR LF, so a file
+// whose last line lacks its LF was cut too, even right after the CR.
 TEST_F(FileMenuTest, AFileCutShortOpensUnsavedWithoutItsNameAndSaveAsks) {
     const std::string whole = ":\t\t\t-\t-\t\r\n\t\t\tA\tB\t\r\nRed\tDot\tr1\t1\t2\t\r\nRed\tDot\tr2\t3\t4\t\r\n"
                               "Red\tDot\tr3\t5\tversicolor\t\r\nRed\tDot\tr4\t6\tvirginica\t\r\n";
-    const std::string cut = whole.substr(0, whole.find("sicolor"));
-    writebytes(path("cut.dat"), cut);
-    Tdialogrecorder rec;
-    Tfiledialogrecorder files;
-    ASSERT_TRUE(form->openfile(path("cut.dat")));
-    ASSERT_EQ(rec.shown().size(), 1u);
-    EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::message);
-    EXPECT_EQ(rec.shown()[0].text, "The file ends in the middle of row 3 and may be incomplete");
-    EXPECT_EQ(form->sheet.cell(5, 5), "ver") << "what was read is shown";
-    EXPECT_TRUE(form->dirtyflag);
-    EXPECT_EQ(form->PathName, "");
-    EXPECT_EQ(form->windowTitle(), "Untitled");
+    struct Tcut {
+        const char *what;
+        std::string bytes;
+        const char *message;
+        const char *cell54; // what was read of row 3's second value
+    };
+    const Tcut cuts[] = {
+        {"in the middle of a row", whole.substr(0, whole.find("sicolor")),
+         "The file ends in the middle of row 3 and may be incomplete", "ver"},
+        {"between the last CR and its LF", whole.substr(0, whole.size() - 1),
+         "The file ends in the middle of row 4 and may be incomplete", "versicolor"},
+        {"after the last row's TAB", whole.substr(0, whole.size() - 2),
+         "The file ends in the middle of row 4 and may be incomplete", "versicolor"},
+        {"in a keyword line", whole + "<decimals>2",
+         "The file ends in the middle of row 4 and may be incomplete", "versicolor"},
+    };
+    for (const Tcut &c : cuts) {
+        SCOPED_TRACE(c.what);
+        writebytes(path("cut.dat"), c.bytes);
+        form->dirtyflag = false;
+        Tdialogrecorder rec;
+        Tfiledialogrecorder files;
+        files.queue(Tfilechoice{path("cut.dat"), 1});
+        form->MenuOpenClick();
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::message);
+        EXPECT_EQ(rec.shown()[0].text, c.message);
+        EXPECT_EQ(form->sheet.cell(5, 5), c.cell54) << "what was read is shown";
+        EXPECT_TRUE(form->dirtyflag);
+        EXPECT_EQ(form->windowTitle(), "Untitled");
 
-    form->MenuSaveClick(); // the dialog is cancelled: nothing is written
-    ASSERT_EQ(files.asked().size(), 1u);
-    EXPECT_TRUE(files.asked()[0].save);
-    EXPECT_EQ(readbytes(path("cut.dat")), cut);
+        form->MenuSaveClick(); // the dialog is cancelled: nothing is written
+        ASSERT_EQ(files.asked().size(), 2u);
+        EXPECT_TRUE(files.asked()[1].save);
+        EXPECT_EQ(readbytes(path("cut.dat")), c.bytes);
+    }
 
-    // The whole file still opens as before, silently and saved.
-    rec.clear();
-    form->dirtyflag = false;
-    writebytes(path("whole.dat"), whole);
-    ASSERT_TRUE(form->openfile(path("whole.dat")));
-    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
-    EXPECT_FALSE(form->dirtyflag);
-    EXPECT_EQ(form->PathName, path("whole.dat"));
+    // The whole file still opens as before, silently and saved; so does one
+    // whose lines end in LF alone, as a text editor may leave it.
+    for (const std::string &bytes : {whole, std::string(":\t\t\t-\t\n\t\t\tA\t\n\t\t\t1\t\n")}) {
+        Tdialogrecorder rec;
+        form->dirtyflag = false;
+        writebytes(path("whole.dat"), bytes);
+        ASSERT_TRUE(form->openfile(path("whole.dat")));
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        EXPECT_FALSE(form->dirtyflag);
+        EXPECT_EQ(form->PathName, path("whole.dat"));
+    }
 }
 
 TEST_F(FileMenuTest, SaveWritesTheNativeFormatWhateverTheExtension) {

@@ -114,8 +114,8 @@ TEST_F(ImportWindowTest, EachSeparatorAndLayoutChoiceReachesTheSheet) {
 }
 
 // After an import the sheet belongs to no file: Save asks for a name instead
-// of writing the table over the file opened before, and Undo gives that file's
-// sheet back with its name.
+// of writing the table over the file opened before, also after Undo has
+// given that file's cells back.
 TEST_F(ImportWindowTest, AnImportedTableBelongsToNoFileUntilSaved) {
     const std::string iris = file("iris.dat", ":\t\t\t-\t\r\n\t\t\tLength\t\r\n\t\t\t5.1\t\r\n");
     QFile original(QString::fromStdString(iris));
@@ -140,10 +140,17 @@ TEST_F(ImportWindowTest, AnImportedTableBelongsToNoFileUntilSaved) {
     EXPECT_EQ(original.readAll(), bytes) << "iris.dat keeps its data";
     original.close();
 
+    // Undo brings iris.dat's cells back but not its name: the sheet stays
+    // the untitled import's, and Save still asks.
     form->undo();
     EXPECT_EQ(form->sheet.cell(4, 3), "5.1");
-    EXPECT_EQ(form->windowTitle(), "iris.dat");
-    EXPECT_EQ(form->PathName, iris);
+    EXPECT_EQ(form->windowTitle(), "Untitled");
+    EXPECT_EQ(form->PathName, "Untitled");
+    form->MenuSaveClick();
+    EXPECT_EQ(files.asked().size(), 2u);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), bytes) << "iris.dat keeps its data";
+    original.close();
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 

@@ -6,8 +6,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "app/windowregistry.h"
 #include "platform/dialogs.h"
 #include "platform/form.h"
+#include "platform/qtdialogs.h"
 #include "support/mainformfixture.h"
 
 namespace {
@@ -497,4 +500,40 @@ TEST_F(MainMenuTest, ExitAsksAboutUnsavedChangesBeforeQuitting) {
         exit->trigger();
         EXPECT_TRUE(closed);
     }
+}
+
+// A message shows its text as it is written: a row name holding markup, in
+// the message of a window reached from the menu, is not read as markup.
+TEST_F(MainMenuTest, AMessageShowsARowNameAsItIsWritten) {
+    Tsheet &s = form->sheet;
+    s.setcell(namecol, firstdatarow, "<b>x</b>&");
+    s.setcell(namecol, firstdatarow + 1, "<img src=y.png>");
+    const char *cells[2][2] = {{"-1", "2"}, {"3", "4"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            s.setcell(firstdatacol + c, firstdatarow + r, cells[r][c]);
+    s.selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 1});
+    QAction *indices = leaf("MenuItemDivind");
+    ASSERT_NE(indices, nullptr);
+
+    Tqtdialogs qt;
+    setdialogs(&qt);
+    QString text;
+    Qt::TextFormat format = Qt::AutoText, labelformat = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        text = box->text();
+        format = box->textFormat();
+        if (const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            labelformat = label->textFormat();
+        box->reject();
+    });
+    indices->trigger();
+    QApplication::processEvents();
+    setdialogs(nullptr);
+    EXPECT_EQ(text.toStdString(), "Negative values not allowed (row <b>x</b>&)");
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(labelformat, Qt::PlainText);
 }

@@ -67,8 +67,9 @@ TEST_F(SequenceFilesTest, OpenReadsEachFormatIntoTheSheet) {
         EXPECT_EQ(form->sheet.cell(namecol, 3), c.name3);
         EXPECT_EQ(form->sheet.cell(4, 3), c.cell43);
         EXPECT_EQ(form->sheet.cell(5, 3), c.cell53);
-        EXPECT_EQ(form->PathName, path(c.name));
-        EXPECT_EQ(form->windowTitle().toStdString(), c.name);
+        EXPECT_EQ(form->PathName, "Untitled") << "only a native file is the sheet's file";
+        EXPECT_EQ(form->windowTitle().toStdString(), "Untitled");
+        EXPECT_EQ(form->opendir, dir.path().toStdString());
         EXPECT_FALSE(form->dirtyflag);
     }
 }
@@ -79,7 +80,7 @@ TEST_F(SequenceFilesTest, AMatrixWithStateGroupsOpensAndSaysSo) {
     open(path("g.nex"));
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Polymorphisms not supported"});
     EXPECT_EQ(form->sheet.cell(4, 3), "(01)");
-    EXPECT_EQ(form->PathName, path("g.nex"));
+    EXPECT_EQ(form->windowTitle(), "Untitled");
 }
 
 // A file its reader refuses keeps the sheet and goes to the text import,

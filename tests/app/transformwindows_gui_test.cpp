@@ -15,17 +15,21 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/boxcoxUnit.h"
 #include "app/compositionalUnit.h"
 #include "app/counterUnit.h"
+#include "app/importfileUnit.h"
 #include "app/remsizedistUnit.h"
 #include "platform/dialogs.h"
+#include "platform/fileio.h"
 #include "platform/helpUnit.h"
 #include "platform/numformat.h"
 #include "platform/qttone.h"
@@ -566,6 +570,82 @@ TEST_F(CounterWindow, ClosingTheMainWindowCountsUnwrittenCountsAsUnsaved) {
     EXPECT_EQ(rec.shown()[0].text, "There are unsaved changes. Do you really want to quit?");
     EXPECT_EQ(cell(1, 0), "6");
     EXPECT_TRUE(form->dirtyflag);
+}
+
+// Counts not yet written belong to the sheet they were counted in. A command
+// that replaces the sheet (File > Open, File > New, the text import) writes
+// them there first and asks about them as unsaved changes, and closes the
+// counter before the sheet is replaced, so no count lands in another file's
+// cells and none is lost without a question.
+TEST_F(CounterWindow, CountsAreAskedAboutBeforeTheSheetIsReplaced) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string other = dir.filePath("a.dat").toStdString();
+    const std::string text = dir.filePath("t.txt").toStdString();
+    std::string error;
+    ASSERT_TRUE(savewholefile(other, ":\t\t\t-\t-\t\r\n\t\t\tA\tB\t\r\n\t\t\t10\t20\t\r\n", error)) << error;
+    ASSERT_TRUE(savewholefile(text, "10\t20\n", error)) << error;
+    const auto importwindow = [this] { return form->findChild<TimportfileForm *>(); };
+    struct Troad {
+        const char *what;
+        const char *question;
+        std::function<void()> before;  // what the user did before counting
+        std::function<void()> replace; // the command that replaces the sheet
+    };
+    const Troad roads[] = {
+        {"File > Open", "There are unsaved changes. Do you really want to open another file?", [] {},
+         [&] {
+             Tfiledialogrecorder files;
+             files.queue(Tfilechoice{other, 1});
+             form->MenuOpenClick();
+         }},
+        {"File > New", "There are unsaved changes. Do you really want to delete all?", [] {},
+         [&] { form->MenuNewClick(); }},
+        {"the text import", "There are unsaved changes. Do you really want to open another file?",
+         [&] {
+             Tfiledialogrecorder files;
+             files.queue(Tfilechoice{text, 1});
+             form->MenuOpenClick();
+             ASSERT_NE(importwindow(), nullptr);
+         },
+         [&] { importwindow()->okButton->click(); }},
+    };
+    for (const Troad &road : roads) {
+        SCOPED_TRACE(road.what);
+        lay(Cols{{"2"}, {"5"}});
+        Tdialogrecorder rec;
+        road.before();
+        ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+        TcounterForm *w = open(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow);
+        ASSERT_NE(w, nullptr);
+        w->cpanels[1]->plusbutton->click();
+
+        // No: the counts are in their own sheet, the counter counts on.
+        rec.queueconfirm(Tanswer::no);
+        road.replace();
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::confirm);
+        EXPECT_EQ(rec.shown()[0].text, road.question);
+        EXPECT_EQ(cell(1, 0), "6");
+        EXPECT_TRUE(form->dirtyflag);
+        EXPECT_EQ(findwindow<TcounterForm>(), w);
+        w->cpanels[1]->plusbutton->click();
+
+        // Yes: the counter closes with its counts written, then the sheet is
+        // replaced; Undo brings the counted sheet back.
+        rec.clear();
+        rec.queueconfirm(Tanswer::yes);
+        road.replace();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(rec.shown().size(), 1u) << rec.lasttext();
+        EXPECT_EQ(findwindow<TcounterForm>(), nullptr);
+        EXPECT_NE(cell(1, 0), "7") << "no count in the new sheet";
+        EXPECT_NE(cell(1, 0), "6");
+        undo();
+        EXPECT_EQ(cell(1, 0), "7") << "the counts went into the sheet they were counted in";
+        deletewindows([](QWidget *t) { return qobject_cast<TimportfileForm *>(t) != nullptr; });
+        form->dirtyflag = false;
+    }
 }
 
 TEST_F(CounterWindow, TonesAndKeysOfManyCounters) {

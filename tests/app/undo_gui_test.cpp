@@ -1,5 +1,6 @@
-// Undo and redo in the main window: the messages, the caption and scroll
-// position that come back with a state, and the unsaved-changes flag.
+// Undo and redo in the main window: the messages, the scroll position that
+// comes back with a state, the caption and file name that never do, and the
+// unsaved-changes flag.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -73,10 +74,10 @@ TEST_F(UndoWindow, ATypedValueIsUndoneAndRedone) {
     EXPECT_TRUE(rec.errors().empty());
 }
 
-// The caption, the file name and the scroll position are those of the state
-// shown: Save decides by the caption and writes to the file name, so the two
-// must always belong to the same state.
-TEST_F(UndoWindow, UndoOfACommandRestoresSizeCaptionAndScrollPosition) {
+// The size and the scroll position are those of the state shown; the
+// caption and the file name stay the sheet's own, so Save after Undo writes
+// to the file the window names. Neither step changes the saved state.
+TEST_F(UndoWindow, UndoOfACommandRestoresSizeAndScrollPositionButNotTheFile) {
     Tdialogrecorder rec;
     form->MainGrid->scrolltotopleft(8, 40);
     command([](Tsheet &s) { s.setcell(6, 50, "7"); });
@@ -93,10 +94,10 @@ TEST_F(UndoWindow, UndoOfACommandRestoresSizeCaptionAndScrollPosition) {
     EXPECT_EQ(form->sheet.colcount(), 30);
     EXPECT_EQ(form->MainGrid->model()->rowCount(), 101);
     EXPECT_EQ(form->sheet.cell(6, 50), "7");
-    EXPECT_EQ(form->windowTitle(), "Untitled");
+    EXPECT_EQ(form->windowTitle(), "grown.dat");
     EXPECT_EQ(form->MainGrid->firstvisiblerow(), 40);
     EXPECT_EQ(form->MainGrid->firstvisiblecol(), 8);
-    EXPECT_EQ(form->PathName, "Untitled");
+    EXPECT_EQ(form->PathName, "/data/grown.dat");
     EXPECT_FALSE(form->dirtyflag) << "undo does not change the flag";
     form->redo();
     EXPECT_EQ(form->sheet.rowcount(), 300);

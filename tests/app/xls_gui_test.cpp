@@ -99,8 +99,10 @@ TEST_F(XlsFileTest, OpenWithTheFullLayoutThenSaveAsExcelAndRichText) {
     form->MenuOpenClick();
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_FALSE(settings->isVisible());
-    EXPECT_EQ(form->windowTitle(), "layout.xls");
-    EXPECT_EQ(form->PathName, file);
+    // Read, but not the sheet's file: Save asks for a native file rather than
+    // replace the spreadsheet.
+    EXPECT_EQ(form->windowTitle(), "Untitled");
+    EXPECT_EQ(form->PathName, "Untitled");
     EXPECT_FALSE(form->dirtyflag);
     EXPECT_EQ(form->sheet.cell(colorcol, 3), "Red");
     EXPECT_EQ(form->sheet.cell(symbolcol, 3), "Square");
@@ -110,16 +112,15 @@ TEST_F(XlsFileTest, OpenWithTheFullLayoutThenSaveAsExcelAndRichText) {
     EXPECT_EQ(form->sheet.cell(4, colnamerow), "len");
     EXPECT_EQ(form->sheet.cell(4, 4), "2.5");
 
-    // Save as Excel: written, while the title and path stay the sheet's own
-    // and the sheet stays unsaved, as an export holds only part of what the
-    // native file keeps.
+    // Save as Excel: written, while the sheet stays untitled and unsaved, as
+    // an export holds only part of what the native file keeps.
     type(6, 5, "new");
     ASSERT_TRUE(form->dirtyflag);
     saveas(path("out.dat"), "Excel (*.xls)");
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(exists(path("out.xls")));
-    EXPECT_EQ(form->windowTitle(), "layout.xls");
-    EXPECT_EQ(form->PathName, file);
+    EXPECT_EQ(form->windowTitle(), "Untitled");
+    EXPECT_EQ(form->PathName, "Untitled");
     EXPECT_TRUE(form->dirtyflag);
 
     saveas(path("out"), "Rich text (*.rtf)");
@@ -129,7 +130,7 @@ TEST_F(XlsFileTest, OpenWithTheFullLayoutThenSaveAsExcelAndRichText) {
     EXPECT_TRUE(rtf.starts_with("{\\rtf1"));
     EXPECT_NE(rtf.find("new\\cell"), std::string::npos);
     EXPECT_EQ(rtf.find("Red"), std::string::npos);
-    EXPECT_EQ(form->windowTitle(), "layout.xls");
+    EXPECT_EQ(form->windowTitle(), "Untitled");
     EXPECT_TRUE(form->dirtyflag);
 
     saveas(path("out"), "Text (*.txt)");

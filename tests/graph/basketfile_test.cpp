@@ -69,6 +69,17 @@ void mallochook(const volatile void *, std::size_t size) {
 void freehook(const volatile void *) {}
 #endif
 
+// Installs the allocation hooks, once for the whole program (a second
+// installation would count every allocation twice).
+bool watchallocations() {
+#ifdef ZORV_WATCH_ALLOCATIONS
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(mallochook, freehook);
+    return installed != 0;
+#else
+    return true;
+#endif
+}
+
 // ---- tagged values ----
 
 struct Tintegercase {
@@ -321,9 +332,10 @@ TEST(BasketFile, EveryKindAndEveryCarriedFieldComesBack) {
         if (!b.more().bitmap.isNull()) {
             EXPECT_EQ(argb(a.more().bitmap), argb(b.more().bitmap));
         }
-        // not carried
-        EXPECT_EQ(a.more().pin, 0);
-        EXPECT_FALSE(a.transparent || a.nostroke || a.force_nofill);
+        EXPECT_EQ(a.more().pin, b.more().pin);
+        EXPECT_EQ(a.transparent, b.transparent);
+        EXPECT_EQ(a.nostroke, b.nostroke);
+        EXPECT_EQ(a.force_nofill, b.force_nofill);
     }
     const grobject &m = g.grobjects[static_cast<std::size_t>(otype::Matrix)];
     ASSERT_EQ(m.more().matrix.length(), 3);
@@ -350,12 +362,19 @@ TEST(BasketFile, EveryKindAndEveryCarriedFieldComesBack) {
 
     // The file carries svg, but a loaded graphic never renders into a file.
     EXPECT_FALSE(g.svg);
-    // What the file does not carry starts empty, zero or false.
-    EXPECT_EQ(g.N, 0);
-    EXPECT_EQ(g.discretecolorscheme, 0);
-    EXPECT_FALSE(g.ylabels || g.linearizey || g.logx || g.logy || g.fixedlabels || g.pdf);
-    EXPECT_FALSE(g.xlabelstringlist || g.ylabelstringlist || g.legendstringlist);
-    EXPECT_EQ(g.legendcolors.length(), 0);
+    EXPECT_FALSE(g.pdf);
+    // The fields of the later section.
+    EXPECT_EQ(g.N, s.N);
+    EXPECT_EQ(g.discretecolorscheme, s.discretecolorscheme);
+    for (auto f : {&grcontext::ylabels, &grcontext::linearizey, &grcontext::logx, &grcontext::logy,
+                   &grcontext::fixedlabels})
+        EXPECT_EQ(g.*f, s.*f);
+    EXPECT_EQ(g.framecol, s.framecol);
+    EXPECT_EQ(g.xlabelstringlist, s.xlabelstringlist);
+    EXPECT_EQ(g.ylabelstringlist, s.ylabelstringlist);
+    EXPECT_EQ(g.legendstringlist, s.legendstringlist);
+    EXPECT_TRUE(g.legendcolors == s.legendcolors);
+    // What belongs to the window, not to the graph, starts empty.
     EXPECT_EQ(g.bitmap, nullptr);
     EXPECT_EQ(g.paintbox, nullptr);
     EXPECT_EQ(g.prefForm, nullptr);
@@ -373,8 +392,130 @@ TEST(BasketFile, TheBasketsCopyWritesTheBytesOfItsSource) {
     EXPECT_EQ(copy[0]->scaley, source[0]->scaley);
 }
 
+// A change spliced into a good file, and the message it must give.
+struct Tdamage {
+    const char *what;
+    std::size_t offset, oldlength;
+    const char *replacement;
+    const char *message;
+};
+
+// ---- the section of the later fields ----
+
+// The fields a graph gained after the layout above was fixed follow the
+// graphics in a section of their own, written by hand here from the format:
+// a graphic with log x and one transparent object.
+const char *const polylinefields =
+    "06 14 5A 6F 72 76 20 62 61 73 6B 65 74 20 66 69 65 6C 64 73 20 31 " // "Zorv basket fields 1"
+    "02 01 "                                      // one graphic
+    "02 00 02 00 "                                // N, discretecolorscheme
+    "08 08 09 08 08 "                             // ylabels, linearizey, logx on, logy, fixedlabels
+    "04 E6 D8 AD 00 03 FF 00 "                    // framecol $FFADD8E6: rgb, alpha
+    "02 FF 02 FF 02 FF "                          // no x labels, y labels or legend texts
+    "02 00 "                                      // no legend colours
+    "02 01 02 00 02 00 09 08 08";                 // one object's flags: object 0, pin 0, transparent
+
+// Offsets into polylinefields.
+constexpr std::size_t atsectioncount = 22, atflags = 28, atalphafield = 38, atlabels = 41, atlegendcolors = 47,
+                      atentries = 49, atentryobject = 51;
+
+grcontextP logpolylinegraphic() {
+    grcontextP g = polylinegraphic();
+    g->logx = true;
+    g->grobjects[0].transparent = true;
+    return g;
+}
+
+TEST(BasketFields, TheSectionWritesExactlyTheHandWrittenBytes) {
+    const std::string expected = bytes(onepolyline) + bytes(polylinefields);
+    EXPECT_EQ(hex(writebasket(one(logpolylinegraphic()))), hex(expected));
+    const Tbasketread read = readbasket(expected);
+    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(read.graphics.size(), 1u);
+    EXPECT_TRUE(read.graphics[0]->logx);
+    EXPECT_TRUE(read.graphics[0]->grobjects.at(0).transparent);
+    EXPECT_FALSE(read.graphics[0]->logy);
+}
+
+// A file written before the section existed (or a basket whose graphs have
+// none of its fields off their defaults, which writes none) loads with those
+// fields at the defaults a loaded graphic always had; bytes after the
+// graphics that are not the section are passed over, as they always were.
+TEST(BasketFields, AFileWithoutTheSectionLoadsWithTheDefaults) {
+    const std::string full = writebasket(one(everybasketfield()));
+    const std::size_t section = full.find("Zorv basket fields 1");
+    ASSERT_NE(section, std::string::npos);
+    for (const std::string &file : {bytes(onepolyline), full.substr(0, section - 2),
+                                    bytes(onepolyline) + bytes("02 00 06 01 41")}) {
+        const Tbasketread read = readbasket(file);
+        ASSERT_EQ(read.error, "");
+        ASSERT_EQ(read.graphics.size(), 1u);
+        const grcontext &g = *read.graphics[0];
+        EXPECT_EQ(g.N, 0);
+        EXPECT_EQ(g.discretecolorscheme, 0);
+        EXPECT_FALSE(g.ylabels || g.linearizey || g.logx || g.logy || g.fixedlabels);
+        EXPECT_EQ(g.framecol, claLightblue);
+        EXPECT_FALSE(g.xlabelstringlist || g.ylabelstringlist || g.legendstringlist);
+        EXPECT_EQ(g.legendcolors.length(), 0);
+        for (const grobject &o : g.grobjects) {
+            EXPECT_EQ(o.more().pin, 0);
+            EXPECT_FALSE(o.transparent || o.nostroke || o.force_nofill);
+        }
+    }
+    EXPECT_EQ(readbasket(full.substr(0, section - 2)).graphics[0]->title, "Title \xC2\xB5m");
+    EXPECT_EQ(hex(writebasket(one(polylinegraphic()))), hex(bytes(onepolyline))) << "no section when none is needed";
+}
+
+TEST(BasketFields, ADamagedSectionKeepsTheGraphicsWithTheirDefaults) {
+    const Tdamage cases[] = {
+        {"graphic count unlike the file's", atsectioncount, 2, "02 02", invalidpropertyvalue},
+        {"a Boolean given as an Integer", atflags, 1, "02 00", invalidpropertyvalue},
+        {"frame alpha 256", atalphafield, 3, "03 00 01", invalidpropertyvalue},
+        {"label count below -1", atlabels, 2, "02 FE", invalidpropertyvalue},
+        {"label count 2^31-1", atlabels, 2, "04 FF FF FF 7F", streamreaderror},
+        {"legend colour count negative", atlegendcolors, 2, "02 FF", invalidpropertyvalue},
+        {"legend colour count 2^31-1", atlegendcolors, 2, "04 FF FF FF 7F", streamreaderror},
+        {"flag entries 2^31-1", atentries, 2, "04 FF FF FF 7F", streamreaderror},
+        {"flag entries negative", atentries, 2, "02 FF", invalidpropertyvalue},
+        {"object beyond the graphic's", atentryobject, 2, "02 01", invalidpropertyvalue},
+        {"object negative", atentryobject, 2, "02 FF", invalidpropertyvalue},
+    };
+    ASSERT_TRUE(watchallocations());
+    const std::string good = bytes(onepolyline) + bytes(polylinefields);
+    const std::size_t start = bytes(onepolyline).size();
+    for (const Tdamage &c : cases) {
+        const std::string file = splice(good, start + c.offset, c.oldlength, c.replacement);
+        largestallocation = 0;
+        const Tbasketread read = readbasket(file);
+        EXPECT_EQ(read.error, c.message) << c.what;
+        ASSERT_EQ(read.graphics.size(), 1u) << c.what;
+        EXPECT_FALSE(read.graphics[0]->logx) << c.what;
+        EXPECT_FALSE(read.graphics[0]->grobjects.at(0).transparent) << c.what;
+        EXPECT_LT(largestallocation, 1u << 20) << c.what;
+    }
+    // The same object twice: its entries must come in the order of the objects.
+    grcontextP two = logpolylinegraphic();
+    two->grobjects.push_back(two->grobjects[0]);
+    std::string file = writebasket(one(std::move(two)));
+    const std::size_t entries = file.rfind(bytes("02 02 02 00"));
+    ASSERT_NE(entries, std::string::npos);
+    file = splice(file, entries + 9, 2, "02 00");
+    EXPECT_EQ(readbasket(file).error, invalidpropertyvalue);
+}
+
 // ---- damaged files ----
 
+// Where a file's graphic records end: at the section of the later fields,
+// or at the end of a file without one.
+std::size_t graphicsend(const std::string &file) {
+    const std::size_t marker = file.find("Zorv basket fields 1");
+    return marker == std::string::npos ? file.size() : marker - 2;
+}
+
+// A file cut among the graphics is a stream read error keeping the graphics
+// before the cut. Cut right after them (or inside the section's mark) it is
+// a file written before the section, read whole; cut inside the section it
+// is a stream read error keeping every graphic.
 TEST(BasketFile, EveryTruncationIsAStreamReadErrorKeepingTheCompleteGraphics) {
     std::vector<grcontextP> basket;
     basket.push_back(polylinegraphic());
@@ -388,26 +529,21 @@ TEST(BasketFile, EveryTruncationIsAStreamReadErrorKeepingTheCompleteGraphics) {
     for (grcontextP &g : basket) {
         std::vector<grcontextP> alone;
         alone.push_back(std::move(g));
-        end += writebasket(alone).size() - 2;
+        end += graphicsend(writebasket(alone)) - 2;
         ends.push_back(end);
     }
-    ASSERT_EQ(ends.back(), file.size());
+    const std::size_t section = ends.back(), markend = section + 22;
+    ASSERT_EQ(graphicsend(file), section);
+    ASSERT_GT(file.size(), markend);
     for (std::size_t k = 0; k < file.size(); ++k) {
         const Tbasketread read = readbasket(std::string_view(file).substr(0, k));
-        ASSERT_EQ(read.error, streamreaderror) << "cut at " << k;
+        ASSERT_EQ(read.error, k >= section && k < markend ? "" : streamreaderror) << "cut at " << k;
         std::size_t complete = 0;
         while (complete < ends.size() && ends[complete] <= k)
             ++complete;
         ASSERT_EQ(read.graphics.size(), complete) << "cut at " << k;
     }
 }
-
-struct Tdamage {
-    const char *what;
-    std::size_t offset, oldlength;
-    const char *replacement;
-    const char *message;
-};
 
 TEST(BasketFile, DamagedValuesGiveTheirMessageWithoutAllocatingWhatTheyClaim) {
     const Tdamage cases[] = {
@@ -440,9 +576,7 @@ TEST(BasketFile, DamagedValuesGiveTheirMessageWithoutAllocatingWhatTheyClaim) {
         {"matrix columns negative", atmatrixflag, 1, "09 02 00 02 FE", invalidpropertyvalue},
         {"a Double given as a Single", atcount + 2, 9, "0F 00 00 00 00", invalidpropertyvalue},
     };
-#ifdef ZORV_WATCH_ALLOCATIONS
-    ASSERT_EQ(__sanitizer_install_malloc_and_free_hooks(mallochook, freehook), 1);
-#endif
+    ASSERT_TRUE(watchallocations());
     const std::string good = bytes(onepolyline);
     for (const Tdamage &c : cases) {
         const std::string file = splice(good, c.offset, c.oldlength, c.replacement);
@@ -469,7 +603,8 @@ TEST(BasketFile, AGraphicAfterADamagedOneIsNotRead) {
 
 // ---- the fuzz target's seeds ----
 
-// The seeds: an empty basket, the hand-written graphic and every kind. With
+// The seeds: an empty basket, the hand-written graphic and every kind, with
+// and without the section of the later fields. With
 // ZORV_UPDATE_GOLDEN=1 they are written afresh from this test; otherwise each
 // must read completely.
 TEST(BasketFile, TheFuzzSeedsReadCompletely) {
@@ -481,7 +616,10 @@ TEST(BasketFile, TheFuzzSeedsReadCompletely) {
         };
         write("empty.bin", bytes("02 00"));
         write("polyline.bin", bytes(onepolyline));
-        write("everykind.bin", writebasket(one(everybasketfield())));
+        const std::string every = writebasket(one(everybasketfield()));
+        write("everykind.bin", every);
+        // as written before the section of the later fields
+        write("everykind_before_fields.bin", every.substr(0, graphicsend(every)));
     }
     int seeds = 0;
     for (const auto &entry : std::filesystem::directory_iterator(dir)) {
@@ -490,7 +628,7 @@ TEST(BasketFile, TheFuzzSeedsReadCompletely) {
         EXPECT_EQ(readbasket(b).error, "") << entry.path();
         ++seeds;
     }
-    EXPECT_GE(seeds, 3);
+    EXPECT_GE(seeds, 4);
 }
 
 } // namespace

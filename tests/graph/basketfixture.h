@@ -1,8 +1,7 @@
 // A graphic for the basket's tests: every object kind, each with values of
-// its own in every field the basket file carries (and a value in the fields it
-// does not), a Matrix with its row and column 0, a Bbitmap with an image of
-// its own; the context with every carried field off its default, its export
-// flag (svg) alone left false.
+// its own in every field, a Matrix with its row and column 0, a Bbitmap with
+// an image of its own; the context with every field of a graph off its
+// default, its export flags (svg, pdf) alone left false.
 #pragma once
 
 #include <QColor>
@@ -37,8 +36,11 @@ inline grcontextP everybasketfield() {
         o.symbol = k * 3;
         o.visible = k % 2 == 0;
         o.colormapped = k % 3 == 0;
-        o.setmore().pin = 5;
-        o.transparent = o.nostroke = o.force_nofill = true;
+        // Each of the four flags both ways over the kinds, pin too.
+        o.setmore().pin = k % 5 - 1;
+        o.transparent = k % 2 == 1;
+        o.nostroke = k % 4 >= 2;
+        o.force_nofill = k % 8 >= 4;
         // The file carries the point lists of every kind, not only of the
         // kinds that draw them.
         o.pointlistx = {1.5, -2, 1e300, b};
@@ -78,14 +80,17 @@ inline grcontextP everybasketfield() {
     g->ternarylabel2 = "";
     g->ternarylabel3 = "\xE6\x97\xA5\xE6\x9C\xAC";
     g->font = "Segoe UI";
-    // fields the file does not carry
+    // the fields of the basket file's later section
     g->N = 4;
-    g->ylabels = g->linearizey = g->logx = g->logy = g->fixedlabels = g->pdf = true;
+    g->ylabels = g->linearizey = g->logx = g->logy = g->fixedlabels = true;
     g->discretecolorscheme = 2;
-    g->xlabelstringlist = std::vector<std::string>{"a"};
-    g->ylabelstringlist = std::vector<std::string>{"b"};
-    g->legendstringlist = std::vector<std::string>{"c"};
-    g->legendcolors.setlength(2);
+    g->framecol = 0x80123456u;
+    g->xlabelstringlist = std::vector<std::string>{"Group A", "", "\xC2\xB5 B"};
+    g->ylabelstringlist = std::vector<std::string>{};
+    g->legendstringlist = std::vector<std::string>{"first", std::string(300, 'l')};
+    g->legendcolors.setlength(3);
+    g->legendcolors[1] = 0xFFFF0000u;
+    g->legendcolors[2] = 0x7F00FF00u;
     return g;
 }
 

@@ -462,4 +462,138 @@ TEST_F(BasketWindow, PutInBasketKeepsEverySettingTheFileHolds) {
     freegraph(g);
 }
 
+// Every field of a graph as the basket must keep it: the window's own parts
+// (bitmap, paint box, settings window, callback, export state) and the
+// thumbnail, which the basket makes its own, aside.
+void expectsamegraph(const grcontext &a, const grcontext &b) {
+    EXPECT_EQ(a.name, b.name);
+    for (auto f : {&grcontext::height, &grcontext::width, &grcontext::xscalestart, &grcontext::yscalestart,
+                   &grcontext::ellipselevel, &grcontext::symbolsize, &grcontext::xscaleend, &grcontext::yscaleend,
+                   &grcontext::doublescalefact, &grcontext::colorscalemin, &grcontext::colorscalemax,
+                   &grcontext::scalex, &grcontext::scaley, &grcontext::xlabeloffset})
+        EXPECT_EQ(a.*f, b.*f);
+    for (auto f : {&grcontext::M, &grcontext::N, &grcontext::vertfontrotation, &grcontext::mintick,
+                   &grcontext::mintick2, &grcontext::penwidth, &grcontext::colorscheme,
+                   &grcontext::discretecolorscheme})
+        EXPECT_EQ(a.*f, b.*f);
+    EXPECT_EQ(a.fontsize, b.fontsize);
+    for (auto f : {&grcontext::xlabels, &grcontext::ylabels, &grcontext::grid, &grcontext::axes, &grcontext::centerAx,
+                   &grcontext::colors, &grcontext::polargrid, &grcontext::colorscale, &grcontext::ternary,
+                   &grcontext::legend, &grcontext::absolutey, &grcontext::negativey, &grcontext::linearizey,
+                   &grcontext::pointsymbols, &grcontext::filledpoly, &grcontext::frame, &grcontext::blue,
+                   &grcontext::nohorizaxis, &grcontext::doublescale, &grcontext::flipaxes, &grcontext::logx,
+                   &grcontext::logy, &grcontext::fixedlabels})
+        EXPECT_EQ(a.*f, b.*f);
+    EXPECT_EQ(a.xlabelstringlist, b.xlabelstringlist);
+    EXPECT_EQ(a.ylabelstringlist, b.ylabelstringlist);
+    EXPECT_EQ(a.legendstringlist, b.legendstringlist);
+    for (auto f : {&grcontext::xlabeltext, &grcontext::ylabeltext, &grcontext::title, &grcontext::ternarylabel1,
+                   &grcontext::ternarylabel2, &grcontext::ternarylabel3, &grcontext::font})
+        EXPECT_EQ(a.*f, b.*f);
+    EXPECT_EQ(a.framecol, b.framecol);
+    EXPECT_TRUE(a.legendcolors == b.legendcolors);
+    ASSERT_EQ(a.grobjects.size(), b.grobjects.size());
+    for (std::size_t k = 0; k < a.grobjects.size(); ++k) {
+        const grobject &x = a.grobjects[k], &y = b.grobjects[k];
+        SCOPED_TRACE("object " + std::to_string(k));
+        for (auto f : {&grobject::x1, &grobject::y1, &grobject::z1, &grobject::x2, &grobject::y2, &grobject::z2,
+                       &grobject::x1r, &grobject::y1r, &grobject::r, &grobject::width})
+            EXPECT_EQ(x.*f, y.*f);
+        for (auto f : {&grobjectmore::x2r, &grobjectmore::y2r, &grobjectmore::z1r, &grobjectmore::z2r,
+                       &grobjectmore::a1, &grobjectmore::a2, &grobjectmore::fillValue})
+            EXPECT_EQ(x.more().*f, y.more().*f);
+        EXPECT_EQ(x.more().pin, y.more().pin);
+        EXPECT_TRUE(x.more().matrix == y.more().matrix);
+        EXPECT_EQ(x.more().bitmap.convertToFormat(QImage::Format_ARGB32),
+                  y.more().bitmap.convertToFormat(QImage::Format_ARGB32));
+        EXPECT_EQ(x.Color, y.Color);
+        EXPECT_EQ(x.fillColor, y.fillColor);
+        EXPECT_EQ(x.text, y.text);
+        EXPECT_EQ(x.tag, y.tag);
+        EXPECT_EQ(x.symbol, y.symbol);
+        EXPECT_EQ(x.pointlistx, y.pointlistx);
+        EXPECT_EQ(x.pointlisty, y.pointlisty);
+        EXPECT_EQ(x.style, y.style);
+        EXPECT_EQ(x.otyp, y.otyp);
+        for (auto f : {&grobject::visible, &grobject::colormapped, &grobject::transparent, &grobject::nostroke,
+                       &grobject::force_nofill})
+            EXPECT_EQ(x.*f, y.*f);
+    }
+}
+
+// A graph with every object kind and every field off its default goes
+// through "Put in basket", Save and Load into an emptied basket and comes
+// back whole: its category labels, legend texts and colours, frame colour,
+// log scales and options, and each object's own flags.
+TEST_F(BasketWindow, EveryFieldOfAGraphGoesThroughPutInBasketSaveAndLoad) {
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    QTemporaryDir dir;
+    QImage bitmap(400, 340, QImage::Format_ARGB32_Premultiplied);
+    grcontextP g = creategraph(&bitmap, nullptr, nullptr);
+    {
+        grcontextP fields = everybasketfield();
+        std::swap(fields->prefForm, g->prefForm);
+        std::swap(fields->bitmap, g->bitmap);
+        std::swap(*g, *fields);
+    }
+    rec.queueinput(g->name);
+    prefwindow(*g)->basketButton->click();
+    ASSERT_EQ(basket->basket.size(), 1u);
+    {
+        SCOPED_TRACE("put in basket");
+        expectsamegraph(*basket->basket[0], *g);
+    }
+
+    const std::string path = dir.path().toStdString() + "/every";
+    files.queue(Tfilechoice{path, 1});
+    basket->saveButton->click();
+    select(0);
+    basket->deleteButton->click();
+    ASSERT_TRUE(basket->basket.empty());
+    files.queue(Tfilechoice{path, 1});
+    basket->loadButton->click();
+    ASSERT_EQ(basket->basket.size(), 1u);
+    {
+        SCOPED_TRACE("saved and loaded");
+        expectsamegraph(*basket->basket[0], *g);
+    }
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    freegraph(g);
+}
+
+// A basket file of an earlier version, which ends with the graphics, loads
+// with the fields it lacks at the defaults a loaded graphic always had, and
+// saved again it is the same file.
+TEST_F(BasketWindow, ABasketFileOfAnEarlierVersionLoadsAndSavesAsItWas) {
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    QTemporaryDir dir;
+    std::vector<grcontextP> source;
+    source.push_back(everybasketfield());
+    const std::string now = writebasket(source);
+    const std::size_t section = now.find("Zorv basket fields 1");
+    ASSERT_NE(section, std::string::npos);
+    const std::string before = now.substr(0, section - 2);
+    const std::string first = dir.path().toStdString() + "/before", second = dir.path().toStdString() + "/again";
+    std::string error;
+    ASSERT_TRUE(savewholefile(first, before, error)) << error;
+    files.queue(Tfilechoice{first, 1});
+    basket->loadButton->click();
+    ASSERT_EQ(basket->basket.size(), 1u);
+    const grcontext &g = *basket->basket[0];
+    EXPECT_EQ(g.title, source[0]->title);
+    EXPECT_EQ(g.grobjects.size(), source[0]->grobjects.size());
+    EXPECT_FALSE(g.logx || g.logy || g.linearizey || g.ylabels || g.fixedlabels);
+    EXPECT_EQ(g.N, 0);
+    EXPECT_EQ(g.discretecolorscheme, 0);
+    EXPECT_EQ(g.framecol, claLightblue);
+    EXPECT_FALSE(g.xlabelstringlist || g.ylabelstringlist || g.legendstringlist);
+    EXPECT_EQ(g.legendcolors.length(), 0);
+    files.queue(Tfilechoice{second, 1});
+    basket->saveButton->click();
+    EXPECT_EQ(firstdifference(readfile(second), before), std::string::npos);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+}
+
 } // namespace

@@ -459,8 +459,9 @@ TEST(NativeRead, RowsTwelveToThirtyNineOfATenLineFile) {
     EXPECT_EQ(d.sheet.cellcolor(colorcol, 20), blackcolor);
 }
 
-// A file whose last line has no line end was cut short: the reader reads
-// what there is and tells the last data row it reached.
+// A file whose last line has no line end, or its CR without the LF, was cut
+// short: the reader reads what there is and tells the last data row it
+// reached.
 TEST(NativeRead, TellsWhereAFileWithoutItsLastLineEndWasCut) {
     const std::string whole = crlf({":\t\t\t-\t-\t", "\t\t\tA\tB\t", "Red\tDot\tr1\t1\t2\t", "Red\tDot\tr2\t3\t4\t",
                                     "Red\tDot\tr3\t5\tversicolor\t", "<decimals>2"});
@@ -474,7 +475,8 @@ TEST(NativeRead, TellsWhereAFileWithoutItsLastLineEndWasCut) {
         {whole.substr(0, whole.find("sicolor")), 3},      // in the middle of a cell
         {whole.substr(0, lastrow + 9), 3},                // after a TAB
         {whole.substr(0, lastrow), -1},                   // at a line end: nothing tells
-        {whole.substr(0, lastrow - 1), -1},               // between CR and LF
+        {whole.substr(0, lastrow - 1), 2},                // between CR and LF: the writer ends lines with both
+        {":\t\t\t-\t\n\t\t\tA\t\n\t\t\t1\t\n", -1},       // lines ended by LF alone, as an editor may leave them
         {whole.substr(0, whole.find("\tB")), 0},          // in the name line
     };
     for (const auto &c : cases) {

@@ -153,24 +153,20 @@ TEST_F(UndoHistory, ACellEditIsUndoneAndRedoneOnItsOwn) {
     EXPECT_EQ(redo(), nullptr);
 }
 
-// The window's caption, file name and scroll position come back with the
-// state: undo shows those the sheet had before the command, redo those after.
-TEST_F(UndoHistory, StatesCarryTheCaptionFileNameAndScrollPositionOfTheirTime) {
-    view = {40, 10, "before.dat", "/d/before.dat"};
+// The scroll position comes back with the state: undo shows the one the
+// sheet had before the command, redo the one after.
+TEST_F(UndoHistory, StatesCarryTheScrollPositionOfTheirTime) {
+    view = {40, 10};
     restart();
-    view = {3, 4, "after.dat", "/d/after.dat"};
+    view = {3, 4};
     ASSERT_TRUE(command([](Tsheet &s) { s.setrowcount(300); }));
     const undostateT *back = undo();
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->formcaption, "before.dat");
-    EXPECT_EQ(back->pathname, "/d/before.dat");
     EXPECT_EQ(back->cursrow, 40);
     EXPECT_EQ(back->curscol, 10);
     EXPECT_EQ(sheet.rowcount(), 102);
     const undostateT *forward = redo();
     ASSERT_NE(forward, nullptr);
-    EXPECT_EQ(forward->formcaption, "after.dat");
-    EXPECT_EQ(forward->pathname, "/d/after.dat");
     EXPECT_EQ(forward->cursrow, 3);
     EXPECT_EQ(sheet.rowcount(), 300);
 }
