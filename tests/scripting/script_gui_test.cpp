@@ -12,10 +12,13 @@
 #include <QImage>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
+
+#include <sys/resource.h>
 
 #include <atomic>
 #include <memory>
@@ -327,6 +330,56 @@ TEST_F(ScriptWindowTest, StopRightAfterRunIsNotLost) {
         EXPECT_FALSE(w->running());
         EXPECT_EQ(rec.errors(), std::vector<std::string>{"Script stopped; Line 1"});
     }
+}
+
+// A script recursing a million levels on a machine whose stack limit is
+// 2 MB (`ulimit -s 2048`, which also gives every thread of the program a
+// 2 MB stack by default): "Stack overflow" is reported, and the program and
+// its unsaved sheet live on. A process's threads take their default stack
+// from the limit the process started with, so the case runs again in a child
+// process started under that limit, and the parent checks that it passed.
+TEST_F(ScriptWindowTest, DeepRecursionUnderATwoMegabyteStackLimit) {
+    const char *child = "ZORV_SMALL_STACK_CHILD";
+    if (!qEnvironmentVariableIsSet(child)) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(child), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+        p.setChildProcessModifier([] {
+            rlimit limit{};
+            getrlimit(RLIMIT_STACK, &limit);
+            limit.rlim_cur = rlim_t(2) << 20;
+            setrlimit(RLIMIT_STACK, &limit);
+        });
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ScriptWindowTest.DeepRecursionUnderATwoMegabyteStackLimit")});
+        ASSERT_TRUE(p.waitForFinished(300000));
+        const QString out = QString::fromLocal8Bit(p.readAll());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out.toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test."))) << out.toStdString();
+        return;
+    }
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_STACK, &limit), 0);
+    ASSERT_EQ(limit.rlim_cur, rlim_t(2) << 20);
+    type(1, 1, "3.5");
+    type(2, 4, "kept");
+    form->dirtyflag = true;
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(run(*w, "procedure p(n);\nbegin\n  if n < 1000000 then p(n + 1)\nend;\np(1);"));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Stack overflow; Line 3"});
+    EXPECT_EQ(w->TMSFMXMemo1->breakpoints(), std::set<int>{2});
+    EXPECT_EQ(model().data(at(1, 1)).toString(), "3.5");
+    EXPECT_EQ(model().data(at(2, 4)).toString(), "kept");
+    EXPECT_TRUE(form->dirtyflag);
+    // And the window runs the next script.
+    rec.clear();
+    ASSERT_TRUE(run(*w, "ShowMessage('after')"));
+    EXPECT_EQ(rec.lasttext(), "after");
+    EXPECT_TRUE(rec.errors().empty());
 }
 
 // Files in the program's text encoding: read as UTF-8 (with or without a
