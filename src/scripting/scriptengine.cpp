@@ -646,28 +646,30 @@ void Tscriptengine::setsource(std::string source) {
 // the engine's own thread, whose stack size is known.
 bool Tscriptengine::compile() {
     bool ok = false;
-    runwithstack(scriptlimits::threadstack, [&] {
-        error_ = {};
-        try {
-            program_ = compilescript(source_, constants_, routines_);
-            ok = true;
-            return;
-        } catch (const Tscripterror &e) {
-            error_ = e;
-        } catch (const std::bad_alloc &) {
-            error_ = {"Out of memory", 1, 1};
-        }
-        program_.reset();
-    });
+    runwithstack(scriptlimits::threadstack, [&] { ok = compilehere(); });
     return ok;
+}
+
+bool Tscriptengine::compilehere() {
+    error_ = {};
+    try {
+        program_ = compilescript(source_, constants_, routines_);
+        return true;
+    } catch (const Tscripterror &e) {
+        error_ = e;
+    } catch (const std::bad_alloc &) {
+        error_ = {"Out of memory", 1, 1};
+    }
+    program_.reset();
+    return false;
 }
 
 bool Tscriptengine::execute() {
     stop_.store(false, std::memory_order_relaxed);
-    if (!program_ && !compile())
-        return false;
     bool ok = false;
     runwithstack(scriptlimits::threadstack, [&] {
+        if (!program_ && !compilehere())
+            return;
         error_ = {};
         lastglobals_.clear();
         scriptrun::Interpreter in(*program_, routines_, stop_, budget_);

@@ -107,6 +107,8 @@ class Tscriptengine {
     const std::vector<Thostroutine> &routines() const { return routines_; }
 
   private:
+    bool compilehere();   // compile() on the calling thread
+
     std::vector<Tconstant> constants_;
     std::vector<Thostroutine> routines_;
     std::string source_;

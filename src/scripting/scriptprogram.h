@@ -79,11 +79,15 @@ inline constexpr int maxdepth = 1000;                 // nesting of expressions 
 // stack, whatever the stack of the thread that asks for the run. Compiling a
 // nesting of maxdepth takes about 6 MB in an AddressSanitizer build, whose
 // frames are some ten times the optimised ones.
-inline constexpr size_t threadstack = size_t(64) << 20;
+inline constexpr size_t threadstack = size_t(12) << 20;
 // Stack kept free below the deepest routine call: one routine body nested to
 // maxdepth (about 0.5 MB with AddressSanitizer) and the host or library
-// routine it calls still need room there.
-inline constexpr size_t stackreserve = size_t(16) << 20;
+// routine it calls still need room there. The rest, about 4 MB, is what
+// recursion may use: some 10,000 calls of a small routine in an optimised
+// build, 2,000 with AddressSanitizer. More would be of little use to a
+// script and would make a Stop or an error at that depth slow, since it
+// unwinds every call.
+inline constexpr size_t stackreserve = size_t(8) << 20;
 // Recursion ends with "Stack overflow" when the stack left falls to the
 // reserve; stackleft is what the run's thread had when the run began.
 inline constexpr size_t stackbudget(size_t stackleft) {
