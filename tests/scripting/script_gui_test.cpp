@@ -12,6 +12,10 @@
 #include <QImage>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextDocument>
 #include <QProcess>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -21,6 +25,7 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +33,7 @@
 #include "app/windowregistry.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "platform/qtdialogs.h"
 #include "scripting/scriptUnit.h"
 
 #include "scripting/scriptroutines.h"
@@ -250,8 +256,8 @@ TEST_F(ScriptWindowTest, RunSequenceMarkOutputWindowSelectionAndRedraw) {
 }
 
 // Stop ends an endless loop and a long sleep within half a second, reported
-// as a runtime error at the line where the script was; Run and Open are
-// disabled meanwhile.
+// as information with the line where the script was (the user asked for it:
+// no error, no mark); Run and Open are disabled meanwhile.
 TEST_F(ScriptWindowTest, StopEndsTheRunWithinHalfASecond) {
     TscriptForm *w = open();
     ASSERT_NE(w, nullptr);
@@ -281,8 +287,10 @@ TEST_F(ScriptWindowTest, StopEndsTheRunWithinHalfASecond) {
             w->stopSpeedButton->click();
         ASSERT_TRUE(waitfor(*w, 5000));
         EXPECT_LT(clock.elapsed(), 500);
-        EXPECT_EQ(rec.errors(), std::vector<std::string>{c.shown});
-        EXPECT_EQ(rec.shown().size(), 1u);
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::message);
+        EXPECT_EQ(rec.shown()[0].text, c.shown);
+        EXPECT_TRUE(w->TMSFMXMemo1->breakpoints().empty());
         EXPECT_FALSE(w->running());
         EXPECT_TRUE(w->runSpeedButton->isEnabled());
         EXPECT_TRUE(w->openSpeedButton->isEnabled());
@@ -302,6 +310,7 @@ TEST_F(ScriptWindowTest, QuittingDuringARunStopsItThenAsks) {
     EXPECT_FALSE(w->running());
     const auto shown = rec.shown();
     ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].kind, Trecordingdialogs::Kind::message);
     EXPECT_EQ(shown[0].text, "Script stopped; Line 1");
     EXPECT_EQ(shown[1].kind, Trecordingdialogs::Kind::confirm);
     EXPECT_EQ(shown[1].text, "There are unsaved changes. Do you really want to quit?");
@@ -328,8 +337,128 @@ TEST_F(ScriptWindowTest, StopRightAfterRunIsNotLost) {
         w->stopandwait();
         EXPECT_LT(clock.elapsed(), 1000);
         EXPECT_FALSE(w->running());
-        EXPECT_EQ(rec.errors(), std::vector<std::string>{"Script stopped; Line 1"});
+        EXPECT_EQ(rec.lasttext(), "Script stopped; Line 1");
+        EXPECT_TRUE(rec.errors().empty());
     }
+}
+
+// The message boxes as the program shows them: a Stop the user asked for
+// carries the information icon, a fault in the script the error icon.
+TEST_F(ScriptWindowTest, AUsersStopIsShownAsInformationAFaultAsAnError) {
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    Tqtdialogs boxes;
+    setdialogs(&boxes);
+    struct Seen {
+        QMessageBox::Icon icon;
+        QString text;
+    };
+    std::vector<Seen> seen;
+    // Each box is read and answered as soon as it is up.
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            seen.push_back({box->icon(), box->text()});
+            box->accept();
+        }
+    });
+    answer.start();
+
+    start(*w, "x := 0;\nwhile true do ;");
+    w->stopSpeedButton->click();
+    ASSERT_TRUE(waitfor(*w));
+    ASSERT_TRUE(run(*w, "x := 0;\ny := 1 div x;"));
+    setdialogs(&rec);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].icon, QMessageBox::Information);
+    EXPECT_EQ(seen[0].text, "Script stopped; Line 2");
+    EXPECT_EQ(seen[1].icon, QMessageBox::Critical);
+    EXPECT_EQ(seen[1].text, "Division by zero; Line 2");
+    EXPECT_EQ(w->TMSFMXMemo1->breakpoints(), std::set<int>{1}) << "only the fault is marked";
+}
+
+// The screen as the user sees it (both windows), kept under Xvfb.
+void keepscreen(const char *name) {
+    const QByteArray dir = qgetenv("ZORV_SCREENSHOTS");
+    if (!dir.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(dir) + "/" + name);
+}
+
+// Each run brings the output window to the front, where it may cover the
+// script window's Stop. Stop stays within reach: the output window has its
+// own, clear of its other buttons and on top at its place, and that Stop,
+// Esc in either window and closing either window end the run (a run that
+// writes to the output window all the while).
+TEST_F(ScriptWindowTest, StopStaysWithinReachDuringARun) {
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    QWidget *out = outputwindow();
+    auto *outstop = out->findChild<QToolButton *>(QStringLiteral("stopButton"));
+    ASSERT_NE(outstop, nullptr) << "the output window has a Stop of its own";
+    EXPECT_EQ(outstop->text(), "Stop");
+    EXPECT_FALSE(outstop->isEnabled()) << "no run yet";
+    auto *grid = out->findChild<QWidget *>(QStringLiteral("TMSFMXGrid1"));
+    auto *text = out->findChild<QWidget *>(QStringLiteral("Memo1"));
+    ASSERT_TRUE(grid && text);
+    const struct {
+        const char *how;
+        std::function<void()> act;
+    } ways[] = {
+        {"the output window's Stop", [&] { outstop->click(); }},
+        {"Esc in the output window's text", [&] { key(text, Qt::Key_Escape); }},
+        {"Esc in the output window's table", [&] { key(grid, Qt::Key_Escape); }},
+        {"Esc on the script window's buttons", [&] { key(w->closeSpeedButton, Qt::Key_Escape); }},
+        {"closing the output window", [&] { out->close(); }},
+        {"closing the script window", [&] { w->close(); }},
+    };
+    bool first = true;
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        rec.clear();
+        w->execute();
+        start(*w, "x := 0;\nwhile true do textout(x);");
+        ASSERT_TRUE(out->isVisible());
+        EXPECT_TRUE(outstop->isVisible());
+        EXPECT_TRUE(outstop->isEnabled());
+        const QRect stoprect(outstop->mapTo(out, QPoint(0, 0)), outstop->size());
+        EXPECT_TRUE(out->rect().contains(stoprect));
+        for (const char *other : {"closeButton", "copyButton", "printButton"}) {
+            const auto *b = out->findChild<QToolButton *>(QLatin1String(other));
+            ASSERT_NE(b, nullptr);
+            EXPECT_FALSE(stoprect.intersects(QRect(b->mapTo(out, QPoint(0, 0)), b->size()))) << other;
+        }
+        EXPECT_EQ(QApplication::widgetAt(outstop->mapToGlobal(outstop->rect().center())), outstop)
+            << "nothing covers it";
+        if (first) {
+            QApplication::processEvents();
+            keepscreen("script_run.png");
+            first = false;
+        }
+        way.act();
+        ASSERT_TRUE(waitfor(*w));
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::message);
+        EXPECT_EQ(rec.shown()[0].text, "Script stopped; Line 2");
+        EXPECT_FALSE(outstop->isEnabled());
+    }
+    // Esc after the run changes nothing.
+    rec.clear();
+    out->show();
+    key(text, Qt::Key_Escape);
+    EXPECT_TRUE(out->isVisible());
+    EXPECT_TRUE(rec.shown().empty());
+}
+
+// The program ending during a run that writes to the output window: the
+// windows go (the output window first) and the run ends with them.
+TEST_F(ScriptWindowTest, TheWindowsGoingDuringARunEndIt) {
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    start(*w, "x := 0;\nwhile true do begin textout(x); x := x + 1 end;");
+    destroystartupwindows();
+    EXPECT_EQ(startupwindow(Tstartupwindow::script), nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
 // A script recursing a million levels on a machine whose stack limit is
