@@ -461,6 +461,50 @@ TEST_F(ScriptWindowTest, TheWindowsGoingDuringARunEndIt) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
+// textout of a long vector reaches the output window in parts of bounded
+// size; the window serves its events between two parts, and a Stop given
+// while a part is being added ends the output after that part.
+TEST_F(ScriptWindowTest, ALargeOutputGoesInPartsThatStopEnds) {
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    auto *text = outputwindow()->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+    ASSERT_NE(text, nullptr);
+    text->clear();
+    const int n = 5 * int(textoutbatchlines) + 7;
+    std::vector<int> parts;   // lines added by each change of the text
+    int servedafter = -1;     // parts in the text when an event posted during the first one ran
+    int lines = 0;
+    QObject::connect(text->document(), &QTextDocument::contentsChange, w, [&] {
+        const int now = text->document()->isEmpty() ? 0 : text->blockCount();
+        parts.push_back(now - lines);
+        lines = now;
+        if (parts.size() == 1)
+            QTimer::singleShot(0, w, [&] { servedafter = int(parts.size()); });
+        if (parts.size() == 2)
+            w->stopSpeedButton->click();
+    });
+    ASSERT_TRUE(run(*w, ("v := vector(" + std::to_string(n) + ");\ntextout(v);\ntextout('after')").c_str()));
+    ASSERT_EQ(parts.size(), 2u) << "no part after the Stop";
+    for (int p : parts)
+        EXPECT_EQ(p, int(textoutbatchlines));
+    EXPECT_EQ(servedafter, 1) << "the window served its events between the parts";
+    EXPECT_EQ(text->blockCount(), 2 * int(textoutbatchlines));
+    EXPECT_EQ(text->document()->lastBlock().text(), "0");
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::message);
+    EXPECT_EQ(rec.shown()[0].text, "Script stopped; Line 2");
+
+    // Run to its end, the whole vector arrives in order, part by part.
+    QObject::disconnect(text->document(), &QTextDocument::contentsChange, w, nullptr);
+    text->clear();
+    rec.clear();
+    ASSERT_TRUE(run(*w, ("v := vector(" + std::to_string(n) + ");\nv[" + std::to_string(n) +
+                         "] := 7;\ntextout(v)").c_str()));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(text->blockCount(), n);
+    EXPECT_EQ(text->document()->lastBlock().text(), "7");
+}
+
 // A script recursing a million levels on a machine whose stack limit is
 // 2 MB (`ulimit -s 2048`, which also gives every thread of the program a
 // 2 MB stack by default): "Stack overflow" is reported, and the program and
