@@ -20,6 +20,7 @@
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "scripting/scriptoutputUnit.h"
 #include "scripting/scriptoutputhost.h"
 
 namespace {
@@ -378,6 +379,8 @@ void TscriptForm::setrunning(bool on) {
     runSpeedButton->setEnabled(!on);
     openSpeedButton->setEnabled(!on);
     stopSpeedButton->setEnabled(on);
+    if (TscriptoutputForm *out = scriptoutputform())
+        out->setrunning(on);
 }
 
 void TscriptForm::runSpeedButtonClick() {
@@ -387,7 +390,11 @@ void TscriptForm::runSpeedButtonClick() {
         TMSFMXMemo1->setbreakpoint(lasterrorline, false);
     Scripter.setsource(TMSFMXMemo1->toPlainText().toStdString());
     showscriptoutput();
+    if (TscriptoutputForm *out = scriptoutputform())
+        connect(out, &TscriptoutputForm::stoprequested, this, &TscriptForm::stopSpeedButtonClick,
+                Qt::UniqueConnection);
     host_->forgetselection();
+    stopasked_ = false;
     setrunning(true);
     workerbusy_->store(true);
     auto busy = workerbusy_;
@@ -409,6 +416,8 @@ void TscriptForm::endrun(bool ok, const std::string &failure) {
         return;
     if (!failure.empty())
         dialogs().error(failure);
+    else if (!ok && stopasked_ && Scripter.lasterror().stopped)
+        dialogs().message(Scripter.lasterror().message + "; Line " + std::to_string(Scripter.lasterror().row));
     else if (!ok)
         reporterror(Scripter.lasterror());
     else
@@ -428,6 +437,7 @@ void TscriptForm::reporterror(const Tscripterror &e) {
 void TscriptForm::stopSpeedButtonClick() {
     if (!running_)
         return;
+    stopasked_ = true;
     Scripter.stop();
     stoprepeat_->start();
 }
@@ -469,3 +479,20 @@ void TscriptForm::pasteSpeedButtonClick() { TMSFMXMemo1->paste(); }
 void TscriptForm::undoSpeedButtonClick() { TMSFMXMemo1->undo(); }
 void TscriptForm::redoSpeedButtonClick() { TMSFMXMemo1->redo(); }
 void TscriptForm::closeSpeedButtonClick() { close(); }
+
+// Esc left unhandled by the part of the window that has the focus (the
+// editor handles its own).
+void TscriptForm::keyPressEvent(QKeyEvent *e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        stopSpeedButtonClick();
+        e->accept();
+        return;
+    }
+    Tform::keyPressEvent(e);
+}
+
+// Closing only hides the window; a script left running would go on unseen.
+void TscriptForm::closeEvent(QCloseEvent *e) {
+    stopSpeedButtonClick();
+    Tform::closeEvent(e);
+}

@@ -5,7 +5,8 @@
 // closed), so its text and its error mark stay between showings. It owns the
 // one script engine, on which the constants and routines of the script
 // language are registered once. A run goes on a background thread so that
-// the window stays alive: "Stop" (or Esc in the editor) ends it, while the
+// the window stays alive: "Stop", Esc or closing the window ends it (and the
+// same in the output window, which each run brings to the front), while the
 // routines that touch a window or the sheet are carried over to the
 // user-interface thread by the host. "Run" and "Open" are disabled during a
 // run, so a second run can never start inside the first.
@@ -85,7 +86,8 @@ class TscriptForm : public Tform {
     // output window shown, the selection forgotten; then the script runs in
     // the background and runfinished() follows its end.
     void runSpeedButtonClick();
-    // Ends a running script ("Script stopped", reported as any error).
+    // Ends a running script. The user asked for it, so "Script stopped" and
+    // the line reached are shown as information, not as an error.
     void stopSpeedButtonClick();
     void openSpeedButtonClick();
     void saveSpeedButtonClick();
@@ -114,6 +116,10 @@ class TscriptForm : public Tform {
   signals:
     void runfinished();
 
+  protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
   private:
     void reporterror(const Tscripterror &e);
     void endrun(bool ok, const std::string &failure);
@@ -121,6 +127,8 @@ class TscriptForm : public Tform {
 
     std::unique_ptr<Tscripthost> host_;
     bool running_ = false;
+    // Stop asked for during the current run.
+    bool stopasked_ = false;
     // The engine forgets a stop request made before its run begins, and the
     // run's thread may begin after Stop: the request is repeated until the
     // run has ended.

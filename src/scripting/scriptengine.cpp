@@ -6,6 +6,7 @@
 // `try … except` and `try … finally` let pass, so a script cannot catch it.
 #include "scripting/scriptengine.h"
 
+#include "platform/stackthread.h"
 #include "scripting/scriptprogram.h"
 
 #include <cmath>
@@ -32,6 +33,10 @@ class Interpreter {
 
     void run() {
         stackbase_ = static_cast<const char *>(__builtin_frame_address(0));
+        // What this thread's stack has left decides how deep routines may
+        // call, so that recursion ends in an error before the stack does.
+        const size_t left = stackleft();
+        stackbudget_ = scriptlimits::stackbudget(left != 0 ? left : scriptlimits::threadstack);
         exec(*prog_.main);
     }
     std::vector<Tscriptvalue> &globals() { return globals_; }
@@ -521,7 +526,7 @@ class Interpreter {
     void enter(const Tscriptnode &n) {
         checkstop(n);
         const char *here = static_cast<const char *>(__builtin_frame_address(0));
-        if (stackbase_ - here > std::ptrdiff_t(scriptlimits::stackbudget) || depth_ >= 100000)
+        if (stackbase_ - here > std::ptrdiff_t(stackbudget_) || depth_ >= 100000)
             throw Tscripterror{"Stack overflow", n.row, n.col};
     }
 
@@ -603,6 +608,7 @@ class Interpreter {
     Frame frame_;
     int depth_ = 0;
     const char *stackbase_ = nullptr;
+    size_t stackbudget_ = 0;
 };
 
 } // namespace
@@ -636,7 +642,15 @@ void Tscriptengine::setsource(std::string source) {
     program_.reset();
 }
 
+// Compiling and running recurse as deep as the script nests, so both go on
+// the engine's own thread, whose stack size is known.
 bool Tscriptengine::compile() {
+    bool ok = false;
+    runwithstack(scriptlimits::threadstack, [&] { ok = compilehere(); });
+    return ok;
+}
+
+bool Tscriptengine::compilehere() {
     error_ = {};
     try {
         program_ = compilescript(source_, constants_, routines_);
@@ -652,23 +666,25 @@ bool Tscriptengine::compile() {
 
 bool Tscriptengine::execute() {
     stop_.store(false, std::memory_order_relaxed);
-    if (!program_ && !compile())
-        return false;
-    error_ = {};
-    lastglobals_.clear();
-    scriptrun::Interpreter in(*program_, routines_, stop_, budget_);
     bool ok = false;
-    try {
-        in.run();
-        ok = true;
-    } catch (const Tscripterror &e) {
-        error_ = e;
-    } catch (const scriptrun::Stopped &s) {
-        error_ = {"Script stopped", s.row, s.col};
-    } catch (const std::bad_alloc &) {
-        error_ = {"Out of memory", 1, 1};
-    }
-    lastglobals_ = std::move(in.globals());
+    runwithstack(scriptlimits::threadstack, [&] {
+        if (!program_ && !compilehere())
+            return;
+        error_ = {};
+        lastglobals_.clear();
+        scriptrun::Interpreter in(*program_, routines_, stop_, budget_);
+        try {
+            in.run();
+            ok = true;
+        } catch (const Tscripterror &e) {
+            error_ = e;
+        } catch (const scriptrun::Stopped &s) {
+            error_ = {"Script stopped", s.row, s.col, true};
+        } catch (const std::bad_alloc &) {
+            error_ = {"Out of memory", 1, 1};
+        }
+        lastglobals_ = std::move(in.globals());
+    });
     return ok;
 }
 

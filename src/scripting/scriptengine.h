@@ -9,6 +9,11 @@
 // stop() may be called from any thread: the run checks the flag at every
 // statement, loop iteration and routine call and ends with "Script stopped".
 // Host routines that take long can poll Tscriptargs::stopped().
+//
+// Compiling and running take place on a thread of the engine's own with a
+// stack of a fixed size (scriptlimits::threadstack); the caller waits for it.
+// A recursion ends with "Stack overflow" while that stack still has room,
+// whatever the stack of the caller's thread.
 #pragma once
 
 #include "scripting/scriptvalue.h"
@@ -24,6 +29,7 @@ struct Tscripterror {
     std::string message;
     int row = 0;   // 1-based
     int col = 0;   // 1-based
+    bool stopped = false;   // ended by stop() or the statement budget, not by a fault
 };
 
 enum class Tscriptresultkind { none, string, integer, real, value };
@@ -101,6 +107,8 @@ class Tscriptengine {
     const std::vector<Thostroutine> &routines() const { return routines_; }
 
   private:
+    bool compilehere();   // compile() on the calling thread
+
     std::vector<Tconstant> constants_;
     std::vector<Thostroutine> routines_;
     std::string source_;

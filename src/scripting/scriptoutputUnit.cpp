@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -94,12 +95,15 @@ TscriptoutputForm::TscriptoutputForm() : Tform(nullptr, Closing::hide), plot(thi
     closeButton = button(panel1, "closeButton", "Close", 20, 85);
     copyButton = button(panel1, "copyButton", "Copy", 164, 85);
     printButton = button(panel1, "printButton", "Print", 316, 69);
+    stopButton = button(panel1, "stopButton", "Stop", 405, 69);
+    stopButton->setEnabled(false);
     column->addWidget(panel1);
 
     connect(closeButton, &QToolButton::clicked, this, &QWidget::close);
     connect(copyButton, &QToolButton::clicked, this, &TscriptoutputForm::copyButtonClick);
     connect(printButton, &QToolButton::clicked, this, &TscriptoutputForm::printButtonClick);
     connect(graphsetButton, &QPushButton::clicked, this, &TscriptoutputForm::graphsetButtonClick);
+    connect(stopButton, &QToolButton::clicked, this, &TscriptoutputForm::stopButtonClick);
 
     // The context exists from the start: scripts add to it before anything
     // has been drawn.
@@ -261,6 +265,33 @@ void TscriptoutputForm::copyButtonClick() {
 void TscriptoutputForm::printButtonClick() { printform(*Layout1); }
 
 void TscriptoutputForm::graphsetButtonClick() { plot.showsettings(); }
+
+void TscriptoutputForm::stopButtonClick() {
+    if (running_)
+        emit stoprequested();
+}
+
+void TscriptoutputForm::setrunning(bool on) {
+    running_ = on;
+    stopButton->setEnabled(on);
+}
+
+// Esc reaches the window from whichever of its parts has the focus (the text,
+// the table and the buttons leave it unhandled).
+void TscriptoutputForm::keyPressEvent(QKeyEvent *e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        stopButtonClick();
+        e->accept();
+        return;
+    }
+    Tform::keyPressEvent(e);
+}
+
+// Closing hides the window, and a script writing to it would run on unseen.
+void TscriptoutputForm::closeEvent(QCloseEvent *e) {
+    stopButtonClick();
+    Tform::closeEvent(e);
+}
 
 TscriptoutputForm *scriptoutputform() {
     TscriptoutputForm *found = nullptr;

@@ -5,6 +5,10 @@
 // The methods below are the window's side of the script routines; they run on
 // the user-interface thread. The script window reaches them through the host
 // of scriptoutputhost.h.
+//
+// Each run brings this window to the front, often over the script window's
+// Stop: during a run it has its own "Stop", and that button, Esc, and closing
+// the window all ask the script window to stop the run.
 #pragma once
 
 #include <QImage>
@@ -56,14 +60,30 @@ class TscriptoutputForm : public Tform {
     void copyButtonClick();
     void printButtonClick();
     void graphsetButtonClick();
+    void stopButtonClick();
+
+    // Set by the script window at the start and the end of a run.
+    void setrunning(bool on);
+    bool running() const { return running_; }
 
     QTabWidget *TabControl1;
     QPlainTextEdit *Memo1;
     Tplotpage plot;   // PaintBox1, its bitmap and the context grc
     QPushButton *graphsetButton;
     Tresultgrid *TMSFMXGrid1;
-    QToolButton *closeButton, *copyButton, *printButton;
+    QToolButton *closeButton, *copyButton, *printButton, *stopButton;
     QWidget *Layout1;
+
+  signals:
+    // The user asked from this window to end the running script.
+    void stoprequested();
+
+  protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+  private:
+    bool running_ = false;
 };
 
 // The script output window among the application's windows; nullptr when

@@ -75,5 +75,22 @@ std::unique_ptr<Tscriptprogram> compilescript(const std::string &source,
 // Limits of the compiled tree and of the run.
 namespace scriptlimits {
 inline constexpr int maxdepth = 1000;                 // nesting of expressions and statements
-inline constexpr size_t stackbudget = size_t(3) << 20; // bytes of machine stack a run may use
+// A script compiles and runs on a thread of its own with this much machine
+// stack, whatever the stack of the thread that asks for the run. Compiling a
+// nesting of maxdepth takes about 6 MB in an AddressSanitizer build, whose
+// frames are some ten times the optimised ones.
+inline constexpr size_t threadstack = size_t(12) << 20;
+// Stack kept free below the deepest routine call: one routine body nested to
+// maxdepth (about 0.5 MB with AddressSanitizer) and the host or library
+// routine it calls still need room there. The rest, about 4 MB, is what
+// recursion may use: some 10,000 calls of a small routine in an optimised
+// build, 2,000 with AddressSanitizer. More would be of little use to a
+// script and would make a Stop or an error at that depth slow, since it
+// unwinds every call.
+inline constexpr size_t stackreserve = size_t(8) << 20;
+// Recursion ends with "Stack overflow" when the stack left falls to the
+// reserve; stackleft is what the run's thread had when the run began.
+inline constexpr size_t stackbudget(size_t stackleft) {
+    return stackleft > 2 * stackreserve ? stackleft - stackreserve : stackleft / 2;
+}
 } // namespace scriptlimits

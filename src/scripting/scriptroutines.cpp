@@ -147,23 +147,40 @@ void textout(Tscripthost &host, Tscriptargs &a) {
     if (v.kind() != Tscriptvalue::Kind::array) {
         // A whole number keeps all its digits; reals take the general format.
         lines.push_back(v.kind() == Tscriptvalue::Kind::integer ? v.tostring() : elementtext(v));
+        host.textout(lines);
+        return;
+    }
+    // An array goes out in parts; a stop between two ends the output (the
+    // run then ends as stopped).
+    size_t bytes = 0;
+    auto add = [&](std::string line) {
+        bytes += line.size() + 1;
+        lines.push_back(std::move(line));
+        if (lines.size() < textoutbatchlines && bytes < textoutbatchbytes)
+            return true;
+        host.textout(lines);
+        lines.clear();
+        bytes = 0;
+        return !a.stopped();
+    };
+    const Tscriptarray &arr = v.array();
+    if (arr.dims == 1) {
+        for (const Tscriptvalue &e : arr.items)
+            if (!add(elementtext(e)))
+                return;
     } else {
-        const Tscriptarray &arr = v.array();
-        if (arr.dims == 1) {
-            for (const Tscriptvalue &e : arr.items)
-                lines.push_back(elementtext(e));
-        } else {
-            for (int64_t i = 0; i < arr.n1; ++i) {
-                std::string line;
-                for (int64_t j = 0; j < arr.n2; ++j) {
-                    line += elementtext(arr.items[size_t(i * arr.n2 + j)]);
-                    line += '\t';
-                }
-                lines.push_back(std::move(line));
+        for (int64_t i = 0; i < arr.n1; ++i) {
+            std::string line;
+            for (int64_t j = 0; j < arr.n2; ++j) {
+                line += elementtext(arr.items[size_t(i * arr.n2 + j)]);
+                line += '\t';
             }
+            if (!add(std::move(line)))
+                return;
         }
     }
-    host.textout(lines);
+    if (!lines.empty())
+        host.textout(lines);
 }
 
 void sleepfor(Tscriptargs &a) {

@@ -91,6 +91,12 @@ class Tscripthost {
     bool written_ = false;
 };
 
+// textout hands a long array to the host in parts of at most this many lines
+// or, when its lines are long, about this many bytes: between two parts the
+// output window draws and answers the user, and a stop ends the output.
+inline constexpr size_t textoutbatchlines = 4096;
+inline constexpr size_t textoutbatchbytes = size_t(256) << 10;
+
 // The 11 constants and the 58 routines, in their order; the routines call host.
 void registerscriptroutines(Tscriptengine &engine, Tscripthost &host);
 

@@ -12,12 +12,20 @@
 #include <QImage>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextDocument>
+#include <QProcess>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +33,7 @@
 #include "app/windowregistry.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "platform/qtdialogs.h"
 #include "scripting/scriptUnit.h"
 
 #include "scripting/scriptroutines.h"
@@ -247,8 +256,8 @@ TEST_F(ScriptWindowTest, RunSequenceMarkOutputWindowSelectionAndRedraw) {
 }
 
 // Stop ends an endless loop and a long sleep within half a second, reported
-// as a runtime error at the line where the script was; Run and Open are
-// disabled meanwhile.
+// as information with the line where the script was (the user asked for it:
+// no error, no mark); Run and Open are disabled meanwhile.
 TEST_F(ScriptWindowTest, StopEndsTheRunWithinHalfASecond) {
     TscriptForm *w = open();
     ASSERT_NE(w, nullptr);
@@ -278,8 +287,10 @@ TEST_F(ScriptWindowTest, StopEndsTheRunWithinHalfASecond) {
             w->stopSpeedButton->click();
         ASSERT_TRUE(waitfor(*w, 5000));
         EXPECT_LT(clock.elapsed(), 500);
-        EXPECT_EQ(rec.errors(), std::vector<std::string>{c.shown});
-        EXPECT_EQ(rec.shown().size(), 1u);
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::message);
+        EXPECT_EQ(rec.shown()[0].text, c.shown);
+        EXPECT_TRUE(w->TMSFMXMemo1->breakpoints().empty());
         EXPECT_FALSE(w->running());
         EXPECT_TRUE(w->runSpeedButton->isEnabled());
         EXPECT_TRUE(w->openSpeedButton->isEnabled());
@@ -299,6 +310,7 @@ TEST_F(ScriptWindowTest, QuittingDuringARunStopsItThenAsks) {
     EXPECT_FALSE(w->running());
     const auto shown = rec.shown();
     ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].kind, Trecordingdialogs::Kind::message);
     EXPECT_EQ(shown[0].text, "Script stopped; Line 1");
     EXPECT_EQ(shown[1].kind, Trecordingdialogs::Kind::confirm);
     EXPECT_EQ(shown[1].text, "There are unsaved changes. Do you really want to quit?");
@@ -325,8 +337,222 @@ TEST_F(ScriptWindowTest, StopRightAfterRunIsNotLost) {
         w->stopandwait();
         EXPECT_LT(clock.elapsed(), 1000);
         EXPECT_FALSE(w->running());
-        EXPECT_EQ(rec.errors(), std::vector<std::string>{"Script stopped; Line 1"});
+        EXPECT_EQ(rec.lasttext(), "Script stopped; Line 1");
+        EXPECT_TRUE(rec.errors().empty());
     }
+}
+
+// The message boxes as the program shows them: a Stop the user asked for
+// carries the information icon, a fault in the script the error icon.
+TEST_F(ScriptWindowTest, AUsersStopIsShownAsInformationAFaultAsAnError) {
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    Tqtdialogs boxes;
+    setdialogs(&boxes);
+    struct Seen {
+        QMessageBox::Icon icon;
+        QString text;
+    };
+    std::vector<Seen> seen;
+    // Each box is read and answered as soon as it is up.
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            seen.push_back({box->icon(), box->text()});
+            box->accept();
+        }
+    });
+    answer.start();
+
+    start(*w, "x := 0;\nwhile true do ;");
+    w->stopSpeedButton->click();
+    ASSERT_TRUE(waitfor(*w));
+    ASSERT_TRUE(run(*w, "x := 0;\ny := 1 div x;"));
+    setdialogs(&rec);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].icon, QMessageBox::Information);
+    EXPECT_EQ(seen[0].text, "Script stopped; Line 2");
+    EXPECT_EQ(seen[1].icon, QMessageBox::Critical);
+    EXPECT_EQ(seen[1].text, "Division by zero; Line 2");
+    EXPECT_EQ(w->TMSFMXMemo1->breakpoints(), std::set<int>{1}) << "only the fault is marked";
+}
+
+// The screen as the user sees it (both windows), kept under Xvfb.
+void keepscreen(const char *name) {
+    const QByteArray dir = qgetenv("ZORV_SCREENSHOTS");
+    if (!dir.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(dir) + "/" + name);
+}
+
+// Each run brings the output window to the front, where it may cover the
+// script window's Stop. Stop stays within reach: the output window has its
+// own, clear of its other buttons and on top at its place, and that Stop,
+// Esc in either window and closing either window end the run (a run that
+// writes to the output window all the while).
+TEST_F(ScriptWindowTest, StopStaysWithinReachDuringARun) {
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    QWidget *out = outputwindow();
+    auto *outstop = out->findChild<QToolButton *>(QStringLiteral("stopButton"));
+    ASSERT_NE(outstop, nullptr) << "the output window has a Stop of its own";
+    EXPECT_EQ(outstop->text(), "Stop");
+    EXPECT_FALSE(outstop->isEnabled()) << "no run yet";
+    auto *grid = out->findChild<QWidget *>(QStringLiteral("TMSFMXGrid1"));
+    auto *text = out->findChild<QWidget *>(QStringLiteral("Memo1"));
+    ASSERT_TRUE(grid && text);
+    const struct {
+        const char *how;
+        std::function<void()> act;
+    } ways[] = {
+        {"the output window's Stop", [&] { outstop->click(); }},
+        {"Esc in the output window's text", [&] { key(text, Qt::Key_Escape); }},
+        {"Esc in the output window's table", [&] { key(grid, Qt::Key_Escape); }},
+        {"Esc on the script window's buttons", [&] { key(w->closeSpeedButton, Qt::Key_Escape); }},
+        {"closing the output window", [&] { out->close(); }},
+        {"closing the script window", [&] { w->close(); }},
+    };
+    bool first = true;
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        rec.clear();
+        w->execute();
+        start(*w, "x := 0;\nwhile true do textout(x);");
+        ASSERT_TRUE(out->isVisible());
+        EXPECT_TRUE(outstop->isVisible());
+        EXPECT_TRUE(outstop->isEnabled());
+        const QRect stoprect(outstop->mapTo(out, QPoint(0, 0)), outstop->size());
+        EXPECT_TRUE(out->rect().contains(stoprect));
+        for (const char *other : {"closeButton", "copyButton", "printButton"}) {
+            const auto *b = out->findChild<QToolButton *>(QLatin1String(other));
+            ASSERT_NE(b, nullptr);
+            EXPECT_FALSE(stoprect.intersects(QRect(b->mapTo(out, QPoint(0, 0)), b->size()))) << other;
+        }
+        EXPECT_EQ(QApplication::widgetAt(outstop->mapToGlobal(outstop->rect().center())), outstop)
+            << "nothing covers it";
+        if (first) {
+            QApplication::processEvents();
+            keepscreen("script_run.png");
+            first = false;
+        }
+        way.act();
+        ASSERT_TRUE(waitfor(*w));
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::message);
+        EXPECT_EQ(rec.shown()[0].text, "Script stopped; Line 2");
+        EXPECT_FALSE(outstop->isEnabled());
+    }
+    // Esc after the run changes nothing.
+    rec.clear();
+    out->show();
+    key(text, Qt::Key_Escape);
+    EXPECT_TRUE(out->isVisible());
+    EXPECT_TRUE(rec.shown().empty());
+}
+
+// The program ending during a run that writes to the output window: the
+// windows go (the output window first) and the run ends with them.
+TEST_F(ScriptWindowTest, TheWindowsGoingDuringARunEndIt) {
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    start(*w, "x := 0;\nwhile true do begin textout(x); x := x + 1 end;");
+    destroystartupwindows();
+    EXPECT_EQ(startupwindow(Tstartupwindow::script), nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+// textout of a long vector reaches the output window in parts of bounded
+// size; the window serves its events between two parts, and a Stop given
+// while a part is being added ends the output after that part.
+TEST_F(ScriptWindowTest, ALargeOutputGoesInPartsThatStopEnds) {
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    auto *text = outputwindow()->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+    ASSERT_NE(text, nullptr);
+    text->clear();
+    const int n = 5 * int(textoutbatchlines) + 7;
+    std::vector<int> parts;   // lines added by each change of the text
+    int servedafter = -1;     // parts in the text when an event posted during the first one ran
+    int lines = 0;
+    QObject::connect(text->document(), &QTextDocument::contentsChange, w, [&] {
+        const int now = text->document()->isEmpty() ? 0 : text->blockCount();
+        parts.push_back(now - lines);
+        lines = now;
+        if (parts.size() == 1)
+            QTimer::singleShot(0, w, [&] { servedafter = int(parts.size()); });
+        if (parts.size() == 2)
+            w->stopSpeedButton->click();
+    });
+    ASSERT_TRUE(run(*w, ("v := vector(" + std::to_string(n) + ");\ntextout(v);\ntextout('after')").c_str()));
+    ASSERT_EQ(parts.size(), 2u) << "no part after the Stop";
+    for (int p : parts)
+        EXPECT_EQ(p, int(textoutbatchlines));
+    EXPECT_EQ(servedafter, 1) << "the window served its events between the parts";
+    EXPECT_EQ(text->blockCount(), 2 * int(textoutbatchlines));
+    EXPECT_EQ(text->document()->lastBlock().text(), "0");
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::message);
+    EXPECT_EQ(rec.shown()[0].text, "Script stopped; Line 2");
+
+    // Run to its end, the whole vector arrives in order, part by part.
+    QObject::disconnect(text->document(), &QTextDocument::contentsChange, w, nullptr);
+    text->clear();
+    rec.clear();
+    ASSERT_TRUE(run(*w, ("v := vector(" + std::to_string(n) + ");\nv[" + std::to_string(n) +
+                         "] := 7;\ntextout(v)").c_str()));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(text->blockCount(), n);
+    EXPECT_EQ(text->document()->lastBlock().text(), "7");
+}
+
+// A script recursing a million levels on a machine whose stack limit is
+// 2 MB (`ulimit -s 2048`, which also gives every thread of the program a
+// 2 MB stack by default): "Stack overflow" is reported, and the program and
+// its unsaved sheet live on. A process's threads take their default stack
+// from the limit the process started with, so the case runs again in a child
+// process started under that limit, and the parent checks that it passed.
+TEST_F(ScriptWindowTest, DeepRecursionUnderATwoMegabyteStackLimit) {
+    const char *child = "ZORV_SMALL_STACK_CHILD";
+    if (!qEnvironmentVariableIsSet(child)) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(child), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+        p.setChildProcessModifier([] {
+            rlimit limit{};
+            getrlimit(RLIMIT_STACK, &limit);
+            limit.rlim_cur = rlim_t(2) << 20;
+            setrlimit(RLIMIT_STACK, &limit);
+        });
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ScriptWindowTest.DeepRecursionUnderATwoMegabyteStackLimit")});
+        ASSERT_TRUE(p.waitForFinished(300000));
+        const QString out = QString::fromLocal8Bit(p.readAll());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out.toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test."))) << out.toStdString();
+        return;
+    }
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_STACK, &limit), 0);
+    ASSERT_EQ(limit.rlim_cur, rlim_t(2) << 20);
+    type(1, 1, "3.5");
+    type(2, 4, "kept");
+    form->dirtyflag = true;
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(run(*w, "procedure p(n);\nbegin\n  if n < 1000000 then p(n + 1)\nend;\np(1);"));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Stack overflow; Line 3"});
+    EXPECT_EQ(w->TMSFMXMemo1->breakpoints(), std::set<int>{2});
+    EXPECT_EQ(model().data(at(1, 1)).toString(), "3.5");
+    EXPECT_EQ(model().data(at(2, 4)).toString(), "kept");
+    EXPECT_TRUE(form->dirtyflag);
+    // And the window runs the next script.
+    rec.clear();
+    ASSERT_TRUE(run(*w, "ShowMessage('after')"));
+    EXPECT_EQ(rec.lasttext(), "after");
+    EXPECT_TRUE(rec.errors().empty());
 }
 
 // Files in the program's text encoding: read as UTF-8 (with or without a

@@ -2,6 +2,7 @@
 // its error texts with their row and column, the host interface, the limits,
 // and Stop from another thread.
 #include "platform/dialogs.h"
+#include "platform/stackthread.h"
 #include "scripting/scriptengine.h"
 
 #include <gtest/gtest.h>
@@ -317,6 +318,48 @@ TEST(ScriptLimitsTest, DeepNestingIsAnErrorNotACrash) {
     o = run("a := vector(1);\nfor i := 1 to 1000 do a[1] := a");
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.error.message, "Array too large");
+}
+
+// Recursion ends with "Stack overflow" however small the stack of the
+// thread that asks for the run (here 256 KB, below any system's default; a
+// thread's default stack follows `ulimit -s`): the script runs on a thread
+// whose stack the engine chooses.
+TEST(ScriptLimitsTest, DeepRecursionIsAnErrorWhateverTheCallersStack) {
+    const struct {
+        const char *what;
+        const char *source;
+        int row;
+    } cases[] = {
+        {"a procedure", "procedure p(n); begin if n < 1000000 then p(n + 1) end;\np(1)", 1},
+        {"a function inside an expression",
+         "function f(n): integer;\nbegin\n  if n = 0 then result := 0 else result := 1 + f(n - 1)\nend;\nx := f(1000000)",
+         3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome o;
+        runwithstack(size_t(256) << 10, [&] { o = run(c.source); });
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.error.message, "Stack overflow");
+        EXPECT_EQ(o.error.row, c.row);
+        EXPECT_FALSE(o.error.stopped);
+    }
+
+    // The handler of the deepest call's overflow runs a body nested near the
+    // limit with the stack all but used up: the room kept below the last
+    // call holds it, also with the sanitizers' larger frames.
+    std::string nested;
+    for (int i = 0; i < 900; ++i)
+        nested += "begin ";
+    nested += "y := n";
+    for (int i = 0; i < 900; ++i)
+        nested += " end";
+    Tscriptengine e;
+    runwithstack(size_t(256) << 10, [&] {
+        e.setsource("var y: integer;\nprocedure p(n);\nbegin\n  try p(n + 1) except " + nested + " end\nend;\np(1)");
+        EXPECT_TRUE(e.execute()) << e.lasterror().message;
+    });
+    EXPECT_GT(e.global("y").toint(), 1000);
 }
 
 TEST(ScriptLimitsTest, TheStatementBudgetEndsARun) {
