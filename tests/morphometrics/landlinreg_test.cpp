@@ -1,5 +1,7 @@
 // The regression of landmark coordinates on one variable against R
-// (gen_landlinreg_reference.R), its refusals and failed tests, the score
+// (gen_landlinreg_reference.R): free coordinates, and superimposed 2D and 3D
+// configurations, whose multivariate test R's manova makes on the principal
+// components the coordinates span; its refusals and failed tests, the score
 // box's range and step, and the same statistics at 2^600 and 2^-600.
 #include <gtest/gtest.h>
 
@@ -49,17 +51,15 @@ Tmyarray selection(const Tlinregreference &ref, int scale = 0) { return selectio
 
 // R's values are printed to 17 digits; ours differ in the last few bits of a
 // few sums. The p values come from the library's incomplete beta function,
-// whose continued fraction stops at a relative change of 3e-7; on these
-// fixtures it lands within 2e-10 of R's pt and pf.
-constexpr double tol = 1e-10, ptol = 1e-9;
+// whose continued fraction stops at a relative change of 3e-7: the test's p
+// lands within 2e-10 of R's pf on these fixtures, the coordinates' p within
+// 2e-10 of R's pt on the free ones and within 6e-8 on the fitted ones.
+constexpr double tol = 1e-10, ptol = 1e-9, coordinateptol = 1e-7;
 
-class LandlinregReference : public ::testing::TestWithParam<Tlinregreference> {};
-
-TEST_P(LandlinregReference, MatchesR) {
-    const Tlinregreference &ref = GetParam();
+void expectreference(const Tlinregreference &ref, int dim) {
     const Tmyarray data = selection(ref);
     Tdialogrecorder rec;
-    ASSERT_TRUE(landlinregcheck(data));
+    ASSERT_TRUE(landlinregcheck(data, dim));
     const Tlandlinregresult r = landlinregcompute(data);
     ASSERT_TRUE(r.ok);
     const int m = ref.N - 1;
@@ -72,7 +72,7 @@ TEST_P(LandlinregReference, MatchesR) {
         EXPECT_TRUE(near(r.intercepts[c], ref.intercept[k], tol, 1e-14));
         EXPECT_TRUE(near(r.errintercepts[c], ref.errintercept[k], tol, 1e-14));
         EXPECT_TRUE(near(r.rs[c], ref.r[k], tol, 1e-14));
-        EXPECT_TRUE(near(r.ps[c], ref.p[k], ptol, 1e-14));
+        EXPECT_TRUE(near(r.ps[c], ref.p[k], coordinateptol, 1e-14));
     }
     EXPECT_TRUE(near(r.R2, ref.R2, tol, 0));
     EXPECT_TRUE(near(r.MSE, ref.MSE, tol, 0));
@@ -93,14 +93,31 @@ TEST_P(LandlinregReference, MatchesR) {
     }
 }
 
+// The fitted fixtures: before the test was made on the principal components
+// the coordinates span, it ran on all 16 (18) coordinates, two thirds of
+// whose error and total matrices are rounding noise, and on 15 specimens it
+// was refused as needing m + 2 = 18.
+class LandlinregReference : public ::testing::TestWithParam<Tlinregreference> {};
+
+TEST_P(LandlinregReference, MatchesR) { expectreference(GetParam(), 2); }
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, LandlinregReference, ::testing::ValuesIn(linregreferences),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+class Landlinreg3dReference : public ::testing::TestWithParam<Tlinregreference> {};
+
+TEST_P(Landlinreg3dReference, MatchesR) { expectreference(GetParam(), 3); }
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, Landlinreg3dReference, ::testing::ValuesIn(linreg3dreferences),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The scale-free statistics of the data times 2^600 and 2^-600 are those of
 // the data; the sums of squares are formed on values scaled by powers of two,
 // so they agree to the bit. Results with units carry the power along.
 TEST(Landlinreg, SameStatisticsAtHugeAndTinyScales) {
-    for (const Tlinregreference &ref : linregreferences) {
+    std::vector<Tlinregreference> all = linregreferences;
+    all.insert(all.end(), linreg3dreferences.begin(), linreg3dreferences.end());
+    for (const Tlinregreference &ref : all) {
         SCOPED_TRACE(ref.name);
         Tdialogrecorder rec;
         const Tlandlinregresult plain = landlinregcompute(selection(ref));
