@@ -285,13 +285,6 @@ Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, co
     for (int i = 1; i <= M; ++i)
         sg[i] = std::ldexp(s[i], -sscale);
     const TarrayE sw = groupcentred(sg, M, groups, ng);
-    double smean = 0.0;
-    for (int i = 1; i <= M; ++i)
-        smean += sg[i];
-    smean /= M;
-    double sss = 0.0; // sum of squares of the sizes about their grand mean
-    for (int i = 1; i <= M; ++i)
-        sss += (sg[i] - smean) * (sg[i] - smean);
 
     // X's s, with s centred within the groups: the same vector (the columns
     // of X sum to 0 within every group), without the rounding that a large
@@ -311,7 +304,7 @@ Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, co
         dialogs().error(MSG_NOVARIANCE);
         return r;
     }
-    if (!(xsnorm >= ZERORATIO * std::sqrt(xss) * std::sqrt(swss))) {
+    if (swss == 0.0 || !(xsnorm >= ZERORATIO * std::sqrt(xss) * std::sqrt(swss))) {
         dialogs().error(MSG_NOSIZEVARIANCE);
         return r;
     }
@@ -319,9 +312,13 @@ Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, co
     for (int j = 1; j <= N; ++j)
         r.a[j] = xs[j] / xsnorm;
 
-    // The regression of each column of X on s has the slope (X's)_j / sss and
-    // the fitted values slope (s - mean s): their squares sum to |X's|^2 / sss.
-    r.r2 = sss > 0.0 ? (xsnorm * xsnorm / sss) / xss : 0.0;
+    // R2 is the share of X's sum of squares that the pooled within-group
+    // regression fits, the regression the CAC is the direction of: size is
+    // centred within the groups as the shape is, so the variation of the
+    // group mean sizes (which X does not hold) stays out of it. The
+    // regression of each column of X on sw has the slope (X'sw)_j / |sw|^2
+    // and the fitted values slope sw: their squares sum to |X'sw|^2 / |sw|^2.
+    r.r2 = (xsnorm * xsnorm / swss) / xss;
 
     // R = X - (X a) a', a rank-one update row by row, then centred.
     std::vector<double> xa(static_cast<std::size_t>(M + 1), 0.0);

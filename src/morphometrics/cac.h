@@ -29,7 +29,8 @@ struct Tcacresult {
                          // (may be wider: the decomposition's further columns, to be ignored)
     TarrayE cacscores;   // [1..M] grand-centred coordinates times a (never scaled)
     TarrayDD scores;     // [1..M][1..numcomp - 1] grand-centred coordinates times V (unscaled)
-    double r2 = 0.0;     // "CAC R2:": the share of the group-centred shape variation explained by size
+    double r2 = 0.0;     // "CAC R2:": the share of the group-centred shape variation explained by the
+                         // size centred within the groups alike (the pooled within-group regression)
 };
 
 // The number of list positions: N - reduce (3 for 2D landmarks, 5 for 3D, 0

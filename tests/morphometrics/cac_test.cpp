@@ -114,7 +114,10 @@ void expectreference(const Tcacreference &ref, const Tcacresult &r, const Trecor
 }
 
 // On the textbook decomposition and on LAPACK's (through the transpose's QR
-// factor for the wide fixtures).
+// factor for the wide fixtures). R2 is R's lm on the group-centred data, the
+// size centred within the groups as the shape (gen_cac_reference.R): before
+// the size was, the fixtures with groups showed 0.1016 and 0.1992 where R
+// gives 0.2130 and 0.5669.
 TEST_P(CacReference, AgreesWithR) {
     const Tcacreference &ref = GetParam();
     const int saved = svdlapackmin();
