@@ -20,7 +20,7 @@
 #   R2: sum(fitted(lm(X ~ sw))^2) / sum(X^2), the pooled within-group
 #      regression: X the group-centred matrix and sw the size centred within
 #      the groups alike (0 in rows of no group);
-#   numlisted: the leading residual eigenvalues of at least 1e-30;
+#   numlisted: the leading residual eigenvalues above 1e-10 of the largest;
 #   ncheck: the leading residual components above 1e-20 of the first
 #      eigenvalue. Beyond them (a matrix of lower rank than the list) the
 #      eigenvalues are rounding noise of 0 and their directions arbitrary, so
@@ -67,7 +67,7 @@ cac <- function(X, s, groups, reduce) {
   V <- sweep(V, 2, ifelse(colSums(V) < 0, -1, 1), "*")
   C <- scale(X, scale = FALSE)
   listed <- 0
-  while (listed < K && d[listed + 1] >= 1e-30) listed <- listed + 1
+  while (listed < K && d[listed + 1] > 1e-10 * d[1]) listed <- listed + 1
   ncheck <- sum(d > 1e-20 * d[1])
   if (ncheck < K) listed <- -1
   list(numcomp = numcomp, numlisted = listed, ncheck = ncheck, a = a, d = d, percent = 100 * d / sum(abs(d)), V = V,

@@ -275,8 +275,9 @@ TEST_F(Land2dcacWindow, TheSizesAreLoggedAtTheNextComputation) {
 }
 
 // Sizes and coordinates multiplied by 2^600 or 2^-600 give the same
-// direction, the same percentages and the same R2, logged or not; the
-// eigenvalues and scores carry the square and the power of the scale.
+// direction, the same percentages, the same listed components and the same
+// R2, logged or not; the scores carry the power of the scale, and the
+// eigenvalues, which would carry its square, show "NA".
 TEST_F(Land2dcacWindow, HugeAndTinyDataGiveTheSameShares) {
     for (const int power : {600, -600}) {
         for (const bool logged : {true, false}) {
@@ -299,9 +300,12 @@ TEST_F(Land2dcacWindow, HugeAndTinyDataGiveTheSameShares) {
                 expectcell(*w->loadGrid, 1, j, cac[static_cast<std::size_t>(j - 1)], 5);
             if (logged) {
                 expectcell(*w->scoreGrid, 1, 1, std::ldexp(cacscores[0], power), 5);
-                if (power < 0)
-                    expectcell(*w->summaryGrid, 1, 1, std::ldexp(eigenvalues[0], 2 * power), 6);
+                // 2^1200 and 2^-1200 times an eigenvalue are no doubles: "NA",
+                // never "0".
+                EXPECT_EQ(w->summaryGrid->cells(1, 1), "NA");
             }
+            // The same residual components offered, "CAC" and six.
+            EXPECT_EQ(w->pc1Combo->count(), 7);
         }
     }
 }
