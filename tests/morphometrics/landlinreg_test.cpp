@@ -146,6 +146,31 @@ TEST(Landlinreg, SameStatisticsAtHugeAndTinyScales) {
     }
 }
 
+// Superimposed configurations moved to survey coordinates near 1e5 (and
+// their variable with them) keep ten of a double's digits for the shapes:
+// the rounding that the move adds to the four fixed directions stays far
+// below 1e-10 of the largest variance, so R's test on the twelve free ones
+// holds, to the digits left.
+TEST(Landlinreg, FittedShapesAtSurveyCoordinates) {
+    for (const Tlinregreference &fixture : linregreferences) {
+        if (std::string(fixture.name).rfind("fitted", 0) != 0)
+            continue;
+        const Tlinregreference *ref = &fixture;
+        SCOPED_TRACE(ref->name);
+        std::vector<double> moved = ref->data;
+        for (double &v : moved)
+            v += 1e5;
+        Tdialogrecorder rec;
+        const Tlandlinregresult r = landlinregcompute(selection(ref->n, ref->N, moved));
+        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(r.test, Tlandlinregtest::complete) << rec.lasttext();
+        EXPECT_EQ(r.df1, ref->wilks[2]);
+        EXPECT_EQ(r.df2, ref->wilks[3]);
+        EXPECT_TRUE(near(r.lambda, ref->wilks[0], 1e-6, 0));
+        EXPECT_TRUE(near(r.p, ref->wilks[4], 1e-5, 0));
+    }
+}
+
 // The selections refused before anything is computed, with their messages.
 struct Trefusal {
     const char *name;

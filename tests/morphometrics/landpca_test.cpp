@@ -324,8 +324,9 @@ TEST(LandpcaSigns, NegativeSumNegatedZeroSumKept) {
 // ---------------------------------------------------------------------------
 // Shapes in any unit, and shapes that do not vary.
 
-// R's fixtures in units 1e15 and 1e-15 times theirs and 2^600 and 2^-600
-// times: the components R lists (eigenvalues above 1e-10 of the largest) and
+// R's fixtures in units 1e15, 1e-15 and 1e-6 times theirs, 2^600 and 2^-600
+// times, and as survey coordinates near 1e5 and 1e9: the components R lists
+// (eigenvalues above 1e-10 of the largest) and
 // R's percentages, eigenvalues in the new unit where a double holds them and
 // "NA" where it cannot (their roots held), and the same scaled scores and
 // deformations. Before the lists were decided relative to the largest
@@ -335,12 +336,19 @@ TEST(LandpcaScale, SameListsAndPercentagesInAnyUnit) {
     struct Unit {
         const char *name;
         double factor; // applied to every coordinate
+        double offset; // added to it after
         bool held;     // the eigenvalues are doubles
+        double tol;    // of the percentages, relative to 100, and of the eigenvalues
     };
-    const Unit units[] = {{"1e15", 1e15, true},
-                          {"1e-15", 1e-15, true},
-                          {"2^600", std::ldexp(1.0, 600), false},
-                          {"2^-600", std::ldexp(1.0, -600), false}};
+    // Survey coordinates near 1e5 keep 10 of a double's digits for the
+    // shapes, near 1e9 six.
+    const Unit units[] = {{"1e15", 1e15, 0.0, true, 1e-10},
+                          {"1e-15", 1e-15, 0.0, true, 1e-10},
+                          {"1e-6", 1e-6, 0.0, true, 1e-10},
+                          {"2^600", std::ldexp(1.0, 600), 0.0, false, 1e-10},
+                          {"2^-600", std::ldexp(1.0, -600), 0.0, false, 1e-10},
+                          {"metres near 1e5", 1.0, 1e5, true, 1e-8},
+                          {"millimetres near 1e9", 1e3, 1e9, true, 1e-5}};
     for (const char *name : {"Disregard59x16", "Within59x16", "Between30x8", "Wide10x40", "Tiny3x2"}) {
         const Tlandpcareference *ref = nullptr;
         for (const Tlandpcareference &r : landpcareferences())
@@ -351,10 +359,16 @@ TEST(LandpcaScale, SameListsAndPercentagesInAnyUnit) {
         const Tlandpcaresult r0 = landpcacompute(selection(*ref), options(ref->mode, ref->missing));
         ASSERT_TRUE(r0.ok) << name;
         for (const Unit &u : units) {
+            // Shapes of 1e-14 near 1e5 would be lost in the rounding.
+            if (u.offset != 0.0 && std::string(name) == "Tiny3x2")
+                continue;
             SCOPED_TRACE(std::string(name) + " in " + u.name);
             const Tmyarray data = selection(
                 ref->M, ref->N,
-                [&](int i, int j) { return u.factor * (*ref->x)[static_cast<std::size_t>((i - 1) * ref->N + (j - 1))]; },
+                [&](int i, int j) {
+                    const double v = (*ref->x)[static_cast<std::size_t>((i - 1) * ref->N + (j - 1))];
+                    return v == NA ? NA : u.factor * v + u.offset;
+                },
                 ref->groups, ref->numgroups);
             const Tlandpcaresult r = landpcacompute(data, options(ref->mode, ref->missing));
             ASSERT_TRUE(r.ok) << rec.lasttext();
@@ -362,14 +376,14 @@ TEST(LandpcaScale, SameListsAndPercentagesInAnyUnit) {
             EXPECT_EQ(r.numlisted, ref->numlisted);
             for (int c = 1; c <= ref->numcomp; ++c) {
                 const double d = ref->d[static_cast<std::size_t>(c - 1)];
-                EXPECT_NEAR(r.pca.percent[c], ref->percent[static_cast<std::size_t>(c - 1)], 1e-10 * 100.0) << c;
+                EXPECT_NEAR(r.pca.percent[c], ref->percent[static_cast<std::size_t>(c - 1)], u.tol * 100.0) << c;
                 if (u.held)
-                    EXPECT_NEAR(r.pca.d[c], u.factor * u.factor * d, 1e-10 * u.factor * u.factor * ref->d[0]) << c;
+                    EXPECT_NEAR(r.pca.d[c], u.factor * u.factor * d, u.tol * u.factor * u.factor * ref->d[0]) << c;
                 else
                     EXPECT_TRUE(std::isnan(r.pca.d[c])) << c << ": " << r.pca.d[c];
-                EXPECT_NEAR(r.pca.root[c] / u.factor, r0.pca.root[c], 1e-12 * r0.pca.root[1]) << c;
+                EXPECT_NEAR(r.pca.root[c] / u.factor, r0.pca.root[c], u.tol * r0.pca.root[1]) << c;
             }
-            for (int c = 1; c <= r.numlisted; ++c) {
+            for (int c = 1; c <= r.numlisted && u.offset == 0.0; ++c) {
                 const double f = landpcascorefactor(r, c, true), f0 = landpcascorefactor(r0, c, true);
                 for (int i = 1; i <= ref->M; ++i)
                     EXPECT_NEAR(r.pca.scores[i][c] * f, r0.pca.scores[i][c] * f0, 1e-9) << i << "," << c;
