@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "morphometrics/efa.h"
 #include "morphometrics/landlinreg.h"
 #include "platform/dialogs.h"
 #include "sheet/extraction.h"
@@ -169,6 +170,57 @@ TEST(Landlinreg, FittedShapesAtSurveyCoordinates) {
         EXPECT_TRUE(near(r.lambda, ref->wilks[0], 1e-6, 0));
         EXPECT_TRUE(near(r.p, ref->wilks[4], 1e-5, 0));
     }
+}
+
+// Outline coefficients normalised for size, rotation and start point are
+// fitted data too: a1 is 1 and b1 and c1 are 0, to rounding. Their test is
+// that of the other coefficients alone (a hand derivation: Wilks' lambda of
+// the space the data span does not see directions they do not vary in);
+// before, the rounding of b1 and c1 made it a ratio of singular
+// determinants.
+TEST(Landlinreg, NormalisedOutlineCoefficients) {
+    constexpr int M = 16, points = 16, kmax = 3;
+    Tmyarray outlines;
+    outlines.numrows = M;
+    outlines.numcolumns = 2 * points;
+    outlines.arr = TarrayDD(M + 1, 2 * points + 1);
+    std::vector<double> size(M + 1);
+    for (int i = 1; i <= M; ++i) {
+        size[static_cast<std::size_t>(i)] = 1.0 + 0.15 * i + 0.05 * std::sin(2.3 * i);
+        const double s = size[static_cast<std::size_t>(i)], turn = 0.4 * i;
+        for (int k = 1; k <= points; ++k) {
+            const double t = 2 * M_PI * (k - 1) / points;
+            const double r = 1 + 0.08 * s * std::cos(2 * t) + 0.05 * std::sin(3 * t + i) + 0.03 * std::cos(t + 0.7 * i);
+            const double x = 1.6 * r * std::cos(t), y = r * std::sin(t);
+            outlines.arr[i][2 * k - 1] = s * (std::cos(turn) * x - std::sin(turn) * y) + i;
+            outlines.arr[i][2 * k] = s * (std::sin(turn) * x + std::cos(turn) * y) - 2 * i;
+        }
+    }
+    Tdialogrecorder rec;
+    Tefaoutlines o;
+    ASSERT_EQ(efaextract(outlines, kmax, true, o), Tefaextract::ok);
+    // The size, then every coefficient; and the size with all but a1, b1, c1.
+    std::vector<double> all, free;
+    for (int i = 1; i <= M; ++i) {
+        all.push_back(size[static_cast<std::size_t>(i)]);
+        free.push_back(size[static_cast<std::size_t>(i)]);
+        for (int k = 1; k <= 4 * kmax; ++k) {
+            all.push_back(o.coeffs[i][k]);
+            if (k > 3)
+                free.push_back(o.coeffs[i][k]);
+        }
+    }
+    ASSERT_NEAR(o.coeffs[1][1], 1.0, 1e-15);
+    const Tlandlinregresult r = landlinregcompute(selection(M, 4 * kmax + 1, all));
+    const Tlandlinregresult reduced = landlinregcompute(selection(M, 4 * kmax - 2, free));
+    ASSERT_EQ(reduced.test, Tlandlinregtest::complete) << rec.lasttext();
+    ASSERT_EQ(r.test, Tlandlinregtest::complete) << rec.lasttext();
+    EXPECT_EQ(reduced.df1, 4 * kmax - 3);
+    EXPECT_EQ(r.df1, reduced.df1);
+    EXPECT_EQ(r.df2, reduced.df2);
+    EXPECT_TRUE(near(r.lambda, reduced.lambda, 1e-9, 0));
+    EXPECT_TRUE(near(r.F, reduced.F, 1e-9, 0));
+    EXPECT_TRUE(near(r.p, reduced.p, 1e-8, 0));
 }
 
 // The selections refused before anything is computed, with their messages.
