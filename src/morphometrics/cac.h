@@ -49,10 +49,11 @@ int cacnumcomp(int M, int N, int reduce);
 // 1e-300 give the same directions and percentages.
 // Refusals, in this order: coordinates that do not vary within the groups,
 // or only by rounding (a root of X's variance at most SHAPE_NOISE of the
-// coordinates' largest magnitude), "Total variance is zero"; sizes that do not vary within the groups, or an
-// X's s shorter than 1e-12 |X| |s|, "Size does not vary within groups"; a
-// failed decomposition "The singular value decomposition did not converge";
-// zero residual variance over the listed positions "Total variance is zero".
+// coordinates' largest magnitude), "Total variance is zero"; sizes that do
+// not vary within the groups, or an X's s shorter than 1e-12 |X| |s|, "Size
+// does not vary within groups"; a failed decomposition "The singular value
+// decomposition did not converge"; zero residual variance over the listed
+// positions "Total variance is zero".
 // X's s is formed with s centred within the groups (the same vector, as X's
 // columns sum to 0 within every group), and that s is the |s| of the test.
 // A residual R whose sum of squares is below 1e-24 |X|^2 is rounding noise of

@@ -50,12 +50,13 @@ inline constexpr double SHAPE_NOISE = 1e-10;
 
 // What a shape PCA (of landmarks or of outline coefficients) decides on the
 // core's result pca of the matrix data: a total variance that is the
-// rounding noise of identical shapes (SHAPE_NOISE of data's largest known
-// magnitude) shows "Total variance is zero" and fails the result (status
-// failed, err PCA_FAILED), returning -1; otherwise an eigenvalue that a
-// double cannot hold (of shapes near 2^600 or 2^-600: root still holds it)
-// becomes NaN, shown as "NA", and the number of components to list is
-// returned: the core's axes, above PCA_AXISTOLERANCE of the largest.
+// rounding noise of identical shapes (its root at most SHAPE_NOISE of the
+// data's largest known magnitude) shows "Total variance is zero" and fails
+// the result (status failed, err PCA_FAILED), returning -1; otherwise an
+// eigenvalue that a double cannot hold (of shapes near 2^600 or 2^-600:
+// root still holds it) becomes NaN, shown as "NA", and the number of
+// components to list is returned: the core's axes, above PCA_AXISTOLERANCE
+// of the largest.
 int shapepcasettle(Tpcaresult &pca, const Tmyarray &data);
 
 // The selection's size: in 2D "At least two rows and two columns must be
