@@ -418,7 +418,7 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tr
         totalscaled += std::fabs(dscaled[k]);
     }
     if (totalscaled == 0.0) {
-        dialogs().error("Total variance is zero");
+        dialogs().error(PCA_MSG_NOVARIANCE);
         res.err = PCA_FAILED;
         res.status = Tpcastatus::failed;
         return res;

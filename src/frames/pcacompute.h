@@ -52,6 +52,9 @@ inline constexpr double PCA_AXISTOLERANCE = 1e-10;
 inline constexpr int PCA_OK = 0;
 inline constexpr int PCA_FAILED = 1;
 
+// The refusal of data that do not vary.
+inline constexpr const char *PCA_MSG_NOVARIANCE = "Total variance is zero";
+
 // The refusals when a decomposition does not converge: of the analysis (or of
 // a round of the iterative imputation), and of a bootstrap replicate.
 inline constexpr const char *PCA_MSG_SVDFAILED = "The singular value decomposition did not converge";

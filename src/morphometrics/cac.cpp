@@ -7,17 +7,16 @@
 #include <vector>
 
 #include "frames/pcacompute.h"
+#include "morphometrics/landpca.h"
 #include "numlib/columns.h"
+#include "numlib/powerscale.h"
 #include "numlib/svd.h"
 #include "platform/dialogs.h"
 
 namespace {
 
-const char *const MSG_NOVARIANCE = "Total variance is zero";
+const char *const MSG_NOVARIANCE = PCA_MSG_NOVARIANCE;
 const char *const MSG_NOSIZEVARIANCE = "Size does not vary within groups";
-
-// Residual components are listed while their eigenvalue is at least this.
-constexpr double LISTFLOOR = 1e-30;
 
 // A cross-product or a residual norm this small beside the norms it is
 // formed from is rounding noise of a zero.
@@ -257,10 +256,6 @@ Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, co
         dialogs().error(MSG_NOVARIANCE);
         return r;
     }
-    if (!sizevarieswithin(s, M, groups, ng)) {
-        dialogs().error(MSG_NOSIZEVARIANCE);
-        return r;
-    }
 
     r.meanshape = TarrayE(N + 1);
     for (int i = 1; i <= M; ++i) {
@@ -277,6 +272,28 @@ Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, co
     Tgroupcentring gc = groupcentred(coords, M, N, groups, ng);
     TarrayDD &x = gc.x;
     const int scale = scaledown(x, M, N);
+
+    // Shapes that differ within their groups only by the rounding of their
+    // fitting (identical shapes, superimposed) have no variation either: the
+    // root of X's variance against the coordinates' largest magnitude, both
+    // in X's scaled unit.
+    double xss = 0.0, largest = 0.0;
+    for (int i = 1; i <= M; ++i) {
+        xss += sumofsquares(x[i].data() + 1, N);
+        const double *ci = coords[i].data();
+        for (int j = 1; j <= N; ++j)
+            if (std::isfinite(ci[j]))
+                largest = std::max(largest, std::fabs(ci[j]));
+    }
+    if (xss == 0.0 || !(std::sqrt(xss / (M - 1)) > SHAPE_NOISE * std::ldexp(largest, -scale))) {
+        dialogs().error(MSG_NOVARIANCE);
+        return r;
+    }
+    if (!sizevarieswithin(s, M, groups, ng)) {
+        dialogs().error(MSG_NOSIZEVARIANCE);
+        return r;
+    }
+
     double sbig = 0.0;
     for (int i = 1; i <= M; ++i)
         sbig = std::max(sbig, std::fabs(s[i]));
@@ -285,33 +302,20 @@ Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, co
     for (int i = 1; i <= M; ++i)
         sg[i] = std::ldexp(s[i], -sscale);
     const TarrayE sw = groupcentred(sg, M, groups, ng);
-    double smean = 0.0;
-    for (int i = 1; i <= M; ++i)
-        smean += sg[i];
-    smean /= M;
-    double sss = 0.0; // sum of squares of the sizes about their grand mean
-    for (int i = 1; i <= M; ++i)
-        sss += (sg[i] - smean) * (sg[i] - smean);
 
     // X's s, with s centred within the groups: the same vector (the columns
     // of X sum to 0 within every group), without the rounding that a large
     // mean size would bring into it.
     TarrayE xs(N + 1);
-    double xss = 0.0;
     for (int i = 1; i <= M; ++i) {
         const double si = sw[i];
         const double *xi = x[i].data();
         for (int j = 1; j <= N; ++j)
             xs[j] += xi[j] * si;
-        xss += sumofsquares(xi + 1, N);
     }
     const double swss = sumofsquares(sw.data() + 1, M);
     const double xsnorm = std::sqrt(sumofsquares(xs.data() + 1, N));
-    if (xss == 0.0) {
-        dialogs().error(MSG_NOVARIANCE);
-        return r;
-    }
-    if (!(xsnorm >= ZERORATIO * std::sqrt(xss) * std::sqrt(swss))) {
+    if (swss == 0.0 || !(xsnorm >= ZERORATIO * std::sqrt(xss) * std::sqrt(swss))) {
         dialogs().error(MSG_NOSIZEVARIANCE);
         return r;
     }
@@ -319,9 +323,13 @@ Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, co
     for (int j = 1; j <= N; ++j)
         r.a[j] = xs[j] / xsnorm;
 
-    // The regression of each column of X on s has the slope (X's)_j / sss and
-    // the fitted values slope (s - mean s): their squares sum to |X's|^2 / sss.
-    r.r2 = sss > 0.0 ? (xsnorm * xsnorm / sss) / xss : 0.0;
+    // R2 is the share of X's sum of squares that the pooled within-group
+    // regression fits, the regression the CAC is the direction of: size is
+    // centred within the groups as the shape is, so the variation of the
+    // group mean sizes (which X does not hold) stays out of it. The
+    // regression of each column of X on sw has the slope (X'sw)_j / |sw|^2
+    // and the fitted values slope sw: their squares sum to |X'sw|^2 / |sw|^2.
+    r.r2 = (xsnorm * xsnorm / swss) / xss;
 
     // R = X - (X a) a', a rank-one update row by row, then centred.
     std::vector<double> xa(static_cast<std::size_t>(M + 1), 0.0);
@@ -370,12 +378,16 @@ Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, co
     r.percent = TarrayE(K + 1);
     r.root = TarrayE(K + 1);
     for (int k = 1; k <= K; ++k) {
-        r.d[k] = std::ldexp(dscaled[k], 2 * scale);
+        // An eigenvalue of coordinates near 2^600 or 2^-600 is no double: NaN,
+        // shown "NA"; its root holds it.
+        r.d[k] = powerunscaleheld(dscaled[k], 2 * scale);
         r.percent[k] = 100.0 * dscaled[k] / totalscaled;
         r.root[k] = std::ldexp(std::sqrt(dscaled[k]), scale);
     }
     r.total = std::ldexp(totalscaled, 2 * scale);
-    while (r.numlisted < K && r.d[r.numlisted + 1] >= LISTFLOOR)
+    // Listed as the PCA's axes: above rounding noise of 0 relative to the
+    // largest, on the scaled values, so that the unit does not matter.
+    while (r.numlisted < K && dscaled[r.numlisted + 1] > PCA_AXISTOLERANCE * dscaled[1])
         ++r.numlisted;
 
     // Each eigenvector with a non-negative sum. The decomposition's array

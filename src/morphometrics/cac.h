@@ -17,10 +17,12 @@ struct Tcacresult {
     bool ok = false;     // false: a refusal was shown, nothing else is valid
     int M = 0, N = 0;    // specimens, shape variables
     int numcomp = 0;     // list positions: the CAC and numcomp - 1 residual components
-    int numlisted = 0;   // residual components listed: leading ones with an eigenvalue of at least 1e-30
+    int numlisted = 0;   // residual components listed: the leading ones whose eigenvalue is above
+                         // PCA_AXISTOLERANCE of the largest
     TarrayE meanshape;   // [1..N] column means of the coordinates
     TarrayE a;           // [1..N] the CAC, unit length
-    TarrayE d;           // [1..numcomp - 1] residual eigenvalues w^2 / (M - 1), descending
+    TarrayE d;           // [1..numcomp - 1] residual eigenvalues w^2 / (M - 1), descending; NaN
+                         // where a double cannot hold one (coordinates near 2^600 or 2^-600)
     TarrayE percent;     // [1..numcomp - 1] 100 d / total
     TarrayE root;        // [1..numcomp - 1] sqrt(d), held also where d itself overflows or
                          // underflows (coordinates near 2^600 or 2^-600)
@@ -29,7 +31,8 @@ struct Tcacresult {
                          // (may be wider: the decomposition's further columns, to be ignored)
     TarrayE cacscores;   // [1..M] grand-centred coordinates times a (never scaled)
     TarrayDD scores;     // [1..M][1..numcomp - 1] grand-centred coordinates times V (unscaled)
-    double r2 = 0.0;     // "CAC R2:": the share of the group-centred shape variation explained by size
+    double r2 = 0.0;     // "CAC R2:": the share of the group-centred shape variation explained by the
+                         // size centred within the groups alike (the pooled within-group regression)
 };
 
 // The number of list positions: N - reduce (3 for 2D landmarks, 5 for 3D, 0
@@ -44,11 +47,13 @@ int cacnumcomp(int M, int N, int reduce);
 // centred, decomposed by a thin SVD (never the N x N matrix a a'), scaled by
 // a power of two near its largest magnitude first, so data near 1e300 or
 // 1e-300 give the same directions and percentages.
-// Refusals, in this order: coordinates that do not vary within the groups
-// "Total variance is zero"; sizes that do not vary within the groups, or an
-// X's s shorter than 1e-12 |X| |s|, "Size does not vary within groups"; a
-// failed decomposition "The singular value decomposition did not converge";
-// zero residual variance over the listed positions "Total variance is zero".
+// Refusals, in this order: coordinates that do not vary within the groups,
+// or only by rounding (a root of X's variance at most SHAPE_NOISE of the
+// coordinates' largest magnitude), "Total variance is zero"; sizes that do
+// not vary within the groups, or an X's s shorter than 1e-12 |X| |s|, "Size
+// does not vary within groups"; a failed decomposition "The singular value
+// decomposition did not converge"; zero residual variance over the listed
+// positions "Total variance is zero".
 // X's s is formed with s centred within the groups (the same vector, as X's
 // columns sum to 0 within every group), and that s is the |s| of the test.
 // A residual R whose sum of squares is below 1e-24 |X|^2 is rounding noise of

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "morphometrics/landpca.h"
 #include "numlib/outline.h"
 #include "numlib/parallel.h"
 #include "platform/dialogs.h"
@@ -14,8 +15,6 @@ namespace {
 constexpr int mincolumns = 20;
 constexpr int maxcolumns = 10000;
 
-// Below this an eigenvalue is no component worth listing.
-constexpr double listfloor = 1e-30;
 // The deformation list offers at most this many components.
 constexpr int maxdeform = 10;
 
@@ -216,8 +215,10 @@ Tefapcaresult efapcacompute(const Tmyarray &data, const Tefapcaoptions &options,
     r.meanshape = r.pca.means;
     if (r.pca.status != Tpcastatus::ok)
         return r;
-    while (r.numlisted < r.pca.numcomp && r.pca.d[r.numlisted + 1] >= listfloor)
-        ++r.numlisted;
+    const int listed = shapepcasettle(r.pca, coefs);
+    if (listed < 0)
+        return r;
+    r.numlisted = listed;
     r.numdeform = std::min(r.numlisted, maxdeform);
     r.ok = true;
     return r;
@@ -227,7 +228,7 @@ TarrayE efapcashape(const Tefapcaresult &r, int c, double s, bool eigenscale) {
     const int KM = r.pca.N;
     double factor = 1.0;
     if (eigenscale)
-        factor = r.pca.d[c] > 0.0 ? std::sqrt(r.pca.d[c]) : 0.0;
+        factor = r.pca.root[c] > 0.0 ? r.pca.root[c] : 0.0;
     TarrayE v(KM + 1);
     for (int j = 1; j <= KM; ++j)
         v[j] = r.meanshape[j] + s * factor * r.pca.V[j][c];

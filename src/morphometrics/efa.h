@@ -94,9 +94,10 @@ struct Tefapcaresult {
     bool ok = false;          // the analysis stands (the bootstrap may still have failed: pca.boot.done)
     bool extracted = false;   // the outlines were extracted (false: "Error in EFA" was shown)
     Tefaoutlines outlines;
-    Tpcaresult pca;           // on the coefficients: d, percent, V (sign rule), scores, numcomp, boot
+    Tpcaresult pca;           // on the coefficients: d (NaN where not held), root, percent, V (sign
+                              // rule), scores, numcomp, boot
     TarrayE meanshape;        // [1..4 kmax] mean coefficients: the mean outline
-    int numlisted = 0;        // leading components with an eigenvalue of at least 1e-30
+    int numlisted = 0;        // leading components above PCA_AXISTOLERANCE of the largest eigenvalue
     int numdeform = 0;        // of which the deformation list offers the first 10 at most
 };
 
@@ -104,11 +105,13 @@ struct Tefapcaresult {
 // cells), extraction (a failure shows its message and then "Error in EFA"),
 // and the covariance PCA of the coefficients with the group mode and the
 // bootstrap of the percentages of variance (progress every 1000 replicates,
-// replicates drawn from hooks).
+// replicates drawn from hooks), settled as every shape PCA
+// (shapepcasettle: identical outlines have zero total variance).
 Tefapcaresult efapcacompute(const Tmyarray &data, const Tefapcaoptions &options, const Trunhooks &hooks = {});
 
 // The coefficients along component c at score s: meanshape + s L_c, L_c the
-// loadings of c, times sqrt(d[c]) with eigenscale (0 for a zero eigenvalue).
+// loadings of c, times sqrt(d[c]) (root) with eigenscale (0 for a zero
+// eigenvalue).
 TarrayE efapcashape(const Tefapcaresult &r, int c, double s, bool eigenscale);
 
 // The selection with its numbers replaced by the coefficient matrix and its

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frames/pcacompute.h"
 #include "numlib/descriptive.h"
 #include "numlib/linefit.h"
 #include "numlib/linsolve.h"
 #include "numlib/powerscale.h"
 #include "numlib/specialfunctions.h"
+#include "numlib/svd.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "sheet/extraction.h"
@@ -41,25 +43,26 @@ void landlinreglogdet(const TarrayDD &lu, int m, double parity, double &logdet, 
     }
 }
 
-// Wilks' lambda of E and T = E + H with Rao's F; m > 0, one hypothesis
-// degree of freedom, n - 2 error degrees of freedom. E and T are overwritten.
-void landlinregwilks(TarrayDD &E, TarrayDD &T, int n, int m, Tlandlinregresult &r) {
-    // Rao's s = sqrt((m^2 - 4) / (m^2 + 1 - 5)) is 1 for every m with one
-    // hypothesis degree of freedom, so df2 = (n - 2 - m/2) - (m - 2)/2.
-    r.df1 = m;
-    r.df2 = n - m - 1;
-    TarrayI indx(m + 1);
+// Wilks' lambda of E and T = E + H (q x q) with Rao's F; q > 0, one
+// hypothesis degree of freedom, n - 2 error degrees of freedom. E and T are
+// overwritten.
+void landlinregwilks(TarrayDD &E, TarrayDD &T, int n, int q, Tlandlinregresult &r) {
+    // Rao's s = sqrt((q^2 - 4) / (q^2 + 1 - 5)) is 1 for every q with one
+    // hypothesis degree of freedom, so df2 = (n - 2 - q/2) - (q - 2)/2.
+    r.df1 = q;
+    r.df2 = n - q - 1;
+    TarrayI indx(q + 1);
     double parity = 1, logdetE = 0, signE = 0, logdetT = 0, signT = 0;
-    if (!ludecomp(E, m, indx, parity)) {
+    if (!ludecomp(E, q, indx, parity)) {
         r.test = Tlandlinregtest::failed;
         return;
     }
-    landlinreglogdet(E, m, parity, logdetE, signE);
-    if (!ludecomp(T, m, indx, parity)) {
+    landlinreglogdet(E, q, parity, logdetE, signE);
+    if (!ludecomp(T, q, indx, parity)) {
         r.test = Tlandlinregtest::failed;
         return;
     }
-    landlinreglogdet(T, m, parity, logdetT, signT);
+    landlinreglogdet(T, q, parity, logdetT, signT);
     if (signT == 0) {
         r.test = Tlandlinregtest::failed;
         return;
@@ -74,6 +77,88 @@ void landlinregwilks(TarrayDD &E, TarrayDD &T, int n, int m, Tlandlinregresult &
     if (r.p > 1)
         r.p = 2 - r.p;
     r.test = Tlandlinregtest::complete;
+}
+
+// The multivariate test in the space the coordinates span. Superimposed
+// configurations vary in fewer directions than they have coordinates (2k - 4
+// of 2k in 2D, 3k - 7 of 3k in 3D): the error and total matrices of the
+// coordinates themselves are then singular, and the ratio of their
+// determinants is rounding noise. The principal components of the centred
+// coordinates y (columns 2..m+1 of a, all n rows) whose variance exceeds
+// PCA_AXISTOLERANCE of the largest span the space the data vary in; the test
+// is that of the regression of their q scores on x, with df1 = q and
+// df2 = n - q - 1. Coordinates that vary freely give q = m and the lambda of
+// the coordinates, which a rotation of the variables does not change. The
+// residuals and fitted deviations are formed directly, as for the
+// coordinates, so a small lambda keeps its digits.
+void landlinregtest(const TarrayDD &a, const TarrayE &x, int n, int m, Tlandlinregresult &r) {
+    TarrayDD y(n + 1, m + 1);
+    for (int c = 1; c <= m; ++c) {
+        double mean = 0;
+        for (int i = 1; i <= n; ++i)
+            mean += a[i][c + 1];
+        mean /= n;
+        for (int i = 1; i <= n; ++i)
+            y[i][c] = a[i][c + 1] - mean;
+    }
+    Tthinsvd s;
+    int err = 0;
+    {
+        TarrayDD work = y;
+        thinsvd(work, n, m, s, err);
+    }
+    if (err != 0 || s.k < 1 || !(s.w[1] > 0)) {
+        r.test = Tlandlinregtest::failed;
+        return;
+    }
+    const double largest = s.w[1] * s.w[1];
+    int q = 0;
+    while (q < s.k && s.w[q + 1] * s.w[q + 1] > PCA_AXISTOLERANCE * largest)
+        ++q;
+    if (n < q + 2) {
+        dialogs().error("Need two more cases than variables for MANOVA");
+        return;
+    }
+
+    double xbar = 0, sxx = 0;
+    for (int i = 1; i <= n; ++i)
+        xbar += x[i];
+    xbar /= n;
+    for (int i = 1; i <= n; ++i)
+        sxx += (x[i] - xbar) * (x[i] - xbar);
+    // Residuals and fitted deviations of the scores, one row per specimen.
+    TarrayDD e(n + 1, q + 1), h(n + 1, q + 1);
+    for (int k = 1; k <= q; ++k) {
+        TarrayE z(n + 1);
+        double zbar = 0, sxz = 0;
+        for (int i = 1; i <= n; ++i) {
+            double v = 0;
+            for (int j = 1; j <= m; ++j)
+                v += y[i][j] * s.v[j][k];
+            z[i] = v;
+            zbar += v;
+        }
+        zbar /= n;
+        for (int i = 1; i <= n; ++i)
+            sxz += (x[i] - xbar) * (z[i] - zbar);
+        const double b = sxz / sxx;
+        for (int i = 1; i <= n; ++i) {
+            h[i][k] = b * (x[i] - xbar);
+            e[i][k] = z[i] - zbar - h[i][k];
+        }
+    }
+    TarrayDD E(q + 1, q + 1), T(q + 1, q + 1);
+    for (int c = 1; c <= q; ++c)
+        for (int d = c; d <= q; ++d) {
+            double se = 0, sh = 0;
+            for (int i = 1; i <= n; ++i) {
+                se += e[i][c] * e[i][d];
+                sh += h[i][c] * h[i][d];
+            }
+            E[c][d] = E[d][c] = se;
+            T[c][d] = T[d][c] = se + sh;
+        }
+    landlinregwilks(E, T, n, q, r);
 }
 
 std::string landlinregnumber(double x) {
@@ -191,33 +276,10 @@ Tlandlinregresult landlinregcompute(const Tmyarray &data, const Trunhooks &hooks
         return Tlandlinregresult{};
     r.R2 = traceH / (traceE + traceH);
     r.MSE = powerunscaleheld(traceE / ((n - 2.0) * m), 2 * ey);
-    if (r.constantcoordinate) {
+    if (r.constantcoordinate)
         dialogs().error("Zero variance on a dependent variable, can not run MANOVA");
-    } else if (n < m + 2) {
-        dialogs().error("Need two more cases than variables for MANOVA");
-    } else {
-        // Residuals and fitted deviations, one row per specimen, then the
-        // products; made only here, where n >= m + 2 bounds m by n.
-        TarrayDD e(n + 1, m + 1), h(n + 1, m + 1);
-        for (int i = 1; i <= n; ++i)
-            for (int c = 1; c <= m; ++c) {
-                const double fitted = b[c] * x[i] + a0[c];
-                e[i][c] = a[i][c + 1] - fitted;
-                h[i][c] = fitted - ybar[c];
-            }
-        TarrayDD E(m + 1, m + 1), T(m + 1, m + 1);
-        for (int c = 1; c <= m; ++c)
-            for (int d = c; d <= m; ++d) {
-                double se = 0, sh = 0;
-                for (int i = 1; i <= n; ++i) {
-                    se += e[i][c] * e[i][d];
-                    sh += h[i][c] * h[i][d];
-                }
-                E[c][d] = E[d][c] = se;
-                T[c][d] = T[d][c] = se + sh;
-            }
-        landlinregwilks(E, T, n, m, r);
-    }
+    else
+        landlinregtest(a, x, n, m, r);
     if (!hooks.goon(95))
         return Tlandlinregresult{};
 

@@ -13,7 +13,12 @@
 // E and H the error and regression matrices of sums of squares and products;
 // and the multivariate test of the regression by Wilks' lambda with Rao's F
 // (one hypothesis degree of freedom, so Rao's s is 1 and the F is exact:
-// df1 = m, df2 = n - m - 1).
+// df1 = q, df2 = n - q - 1), made in the space the coordinates span: on the
+// scores of their q principal components with a variance above 1e-10 of the
+// largest (PCA_AXISTOLERANCE). Superimposed configurations keep 2k - 4 of
+// their 2k coordinates free (3k - 7 of 3k in 3D), and the test on all of them
+// would be a ratio of singular determinants; coordinates that vary freely
+// have q = m, and the test is theirs.
 //
 // Conventions: 1-based arrays; a missing cell (MISSING) counts as its
 // column's mean in every statistic. Sums of squares and products are formed
@@ -63,12 +68,13 @@ bool landlinregcheck(const Tmyarray &data, int dim = 2);
 // The whole computation on a selection that passed landlinregcheck. A
 // constant variable shows "Zero variance on X" and gives ok = false. A
 // constant coordinate ("Zero variance on a dependent variable, can not run
-// MANOVA") or n < m + 2 ("Need two more cases than variables for MANOVA")
+// MANOVA") or n < q + 2 ("Need two more cases than variables for MANOVA")
 // leave the test out; the rest is filled. hooks.progress is called once per
 // coordinate and between the steps (a window lets its events through there);
 // false stops the run with ok = false.
-// Memory: the m x m matrices E and E + H are made only when the test runs,
-// that is when n >= m + 2.
+// Memory: the test takes two n x m copies of the coordinates and the m x
+// min(n, m) directions of their decomposition; its q x q matrices E and
+// E + H have q < n.
 Tlandlinregresult landlinregcompute(const Tmyarray &data, const Trunhooks &hooks = {});
 
 // The prediction a_c + b_c x of coordinate c.

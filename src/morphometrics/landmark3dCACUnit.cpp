@@ -52,12 +52,13 @@ std::vector<double> zerobased(const TarrayE &v, int n) {
 // The displacement per unit score along list position p: the CAC itself,
 // never scaled by an eigenvalue; residual component k's eigenvector, times
 // the root of its eigenvalue under "Eigenvalue scale" (0 for a zero
-// eigenvalue). Taken from the result rather than as a moved shape minus the
-// mean, which would lose the direction under a mean far larger than 1.
+// eigenvalue; root holds it also where the eigenvalue is no double). Taken
+// from the result rather than as a moved shape minus the mean, which would
+// lose the direction under a mean far larger than 1.
 std::vector<double> cacdirection(const Tcacresult &r, int p, bool eigenscale) {
     std::vector<double> out(static_cast<std::size_t>(r.N));
     const int k = p - 1;
-    const double f = k == 0 || !eigenscale ? 1.0 : (r.d[k] > 0 ? std::sqrt(r.d[k]) : 0.0);
+    const double f = k == 0 || !eigenscale ? 1.0 : (r.root[k] > 0 ? r.root[k] : 0.0);
     for (int j = 1; j <= r.N; ++j)
         out[static_cast<std::size_t>(j - 1)] = k == 0 ? r.a[j] : f * r.V[j][k];
     return out;

@@ -1,6 +1,8 @@
 #include "morphometrics/landpca.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "numlib/columns.h"
 #include "platform/dialogs.h"
@@ -9,9 +11,6 @@
 namespace {
 
 constexpr int maxcolumns = 10000;
-
-// Below this an eigenvalue is no component worth listing.
-constexpr double listfloor = 1e-30;
 
 // Progress is reported every this many bootstrap replicates.
 constexpr int progressstep = 500;
@@ -51,10 +50,42 @@ Tlandpcaresult landpcacompute(const Tmyarray &data, const Tlandpcaoptions &optio
     r.meanshape = r.pca.means;
     if (r.pca.status != Tpcastatus::ok)
         return r;
-    while (r.numlisted < r.pca.numcomp && r.pca.d[r.numlisted + 1] >= listfloor)
-        ++r.numlisted;
+    const int listed = shapepcasettle(r.pca, data);
+    if (listed < 0)
+        return r;
+    r.numlisted = listed;
     r.ok = true;
     return r;
+}
+
+int shapepcasettle(Tpcaresult &pca, const Tmyarray &data) {
+    double largest = 0.0;
+    for (int i = 1; i <= data.numrows; ++i)
+        for (int j = 1; j <= data.numcolumns; ++j) {
+            const double v = data.arr[i][j];
+            if (isknown(v) && std::isfinite(v))
+                largest = std::max(largest, std::fabs(v));
+        }
+    // The total variance's root relative to the largest magnitude, summed in
+    // that unit: neither squares near 2^1200 nor near 2^-1200 arise.
+    double spread = 0.0;
+    if (largest > 0.0)
+        for (int k = 1; k <= pca.numcomp; ++k) {
+            const double t = pca.root[k] / largest;
+            spread += t * t;
+        }
+    if (!(std::sqrt(spread) > SHAPE_NOISE)) {
+        dialogs().error(PCA_MSG_NOVARIANCE);
+        pca.err = PCA_FAILED;
+        pca.status = Tpcastatus::failed;
+        return -1;
+    }
+    // An eigenvalue of 0 or below the normal doubles beside a root above 0
+    // has underflowed, and an infinite one overflowed: neither is a value.
+    for (int k = 1; k <= pca.numcomp; ++k)
+        if (!std::isfinite(pca.d[k]) || (pca.root[k] > 0.0 && pca.d[k] < std::numeric_limits<double>::min()))
+            pca.d[k] = std::numeric_limits<double>::quiet_NaN();
+    return pca.numaxes;
 }
 
 double landpcascorefactor(const Tlandpcaresult &r, int c, bool eigenscale) {
@@ -64,7 +95,7 @@ double landpcascorefactor(const Tlandpcaresult &r, int c, bool eigenscale) {
 double landpcascorefactor(const Tpcaresult &r, int c, bool eigenscale) {
     if (!eigenscale)
         return 1.0;
-    return r.d[c] > 0.0 ? 1.0 / std::sqrt(r.d[c]) : 0.0;
+    return r.root[c] > 0.0 ? 1.0 / r.root[c] : 0.0;
 }
 
 int landpcalandmarks(const Tlandpcaresult &r, int dim) { return r.pca.N / dim; }
@@ -73,7 +104,7 @@ TarrayE landpcadirection(const Tlandpcaresult &r, int c, bool eigenscale, int di
     const int n = dim * landpcalandmarks(r, dim);
     double factor = 1.0;
     if (eigenscale)
-        factor = r.pca.d[c] > 0.0 ? std::sqrt(r.pca.d[c]) : 0.0;
+        factor = r.pca.root[c] > 0.0 ? r.pca.root[c] : 0.0;
     TarrayE v(n + 1);
     for (int j = 1; j <= n; ++j)
         v[j] = factor * r.pca.V[j][c];

@@ -10,6 +10,11 @@
 // enters only the size check and the shapes, where k = N div dim landmarks
 // are drawn and the columns past the last whole landmark are left out.
 //
+// Whatever the unit of the shapes, the same components are listed and the
+// same messages shown: the decomposition runs on the data scaled by a power of
+// two (frames/pcacompute.h), and every decision about zero is relative (to
+// the largest eigenvalue, or to the data's largest magnitude).
+//
 // Conventions: 1-based arrays, MISSING in the data. Refusals are shown
 // through dialogs().error with the program's texts.
 #pragma once
@@ -30,10 +35,29 @@ struct Tlandpcaoptions {
 
 struct Tlandpcaresult {
     bool ok = false;       // the analysis stands (the bootstrap may still have failed: pca.boot.done)
-    Tpcaresult pca;        // eigenvalues d, percentages, V (sign rule applied), scores, numcomp, boot
+    Tpcaresult pca;        // eigenvalues d (NaN where a double cannot hold them), root, percentages,
+                           // V (sign rule applied), scores, numcomp, boot
     TarrayE meanshape;     // [1..N] column means of the filled data: landmark i at dim(i-1)+1 .. dim i
-    int numlisted = 0;     // leading components whose eigenvalue is at least 1e-30: the lists' entries
+    int numlisted = 0;     // the lists' entries: the leading components whose eigenvalue is above
+                           // PCA_AXISTOLERANCE of the largest
 };
+
+// Shapes spread by less than this fraction of their largest coordinate (the
+// root of their total variance) differ only by the rounding of centring and
+// fitting, some 1e-16 to 1e-13 of it: identical shapes. Real shape variation
+// lies many orders of magnitude above.
+inline constexpr double SHAPE_NOISE = 1e-10;
+
+// What a shape PCA (of landmarks or of outline coefficients) decides on the
+// core's result pca of the matrix data: a total variance that is the
+// rounding noise of identical shapes (its root at most SHAPE_NOISE of the
+// data's largest known magnitude) shows "Total variance is zero" and fails
+// the result (status failed, err PCA_FAILED), returning -1; otherwise an
+// eigenvalue that a double cannot hold (of shapes near 2^600 or 2^-600:
+// root still holds it) becomes NaN, shown as "NA", and the number of
+// components to list is returned: the core's axes, above PCA_AXISTOLERANCE
+// of the largest.
+int shapepcasettle(Tpcaresult &pca, const Tmyarray &data);
 
 // The selection's size: in 2D "At least two rows and two columns must be
 // selected", in 3D (where one landmark takes three columns) "At least 2 rows
@@ -48,6 +72,7 @@ Tlandpcaresult landpcacompute(const Tmyarray &data, const Tlandpcaoptions &optio
 
 // Scores of component c scaled for "Eigenvalue scale" on the scatter plot:
 // the factor 1/sqrt(d[c]), 0 for a zero eigenvalue; 1 without the scale.
+// Taken from root, which holds sqrt(d) also where d itself does not.
 double landpcascorefactor(const Tlandpcaresult &r, int c, bool eigenscale);
 // The same for any PCA result (the outline PCA's too).
 double landpcascorefactor(const Tpcaresult &r, int c, bool eigenscale);
@@ -56,7 +81,7 @@ double landpcascorefactor(const Tpcaresult &r, int c, bool eigenscale);
 int landpcalandmarks(const Tlandpcaresult &r, int dim);
 
 // The direction of component c in shape space, [1..dim k]: the loadings
-// L[j][c], times sqrt(d[c]) with eigenscale (0 for a zero eigenvalue).
+// L[j][c], times sqrt(d[c]) (root) with eigenscale (0 for a zero eigenvalue).
 TarrayE landpcadirection(const Tlandpcaresult &r, int c, bool eigenscale, int dim);
 
 // The shape at score s along component c, [1..dim k]: meanshape[j] + s

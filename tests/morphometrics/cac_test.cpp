@@ -114,7 +114,10 @@ void expectreference(const Tcacreference &ref, const Tcacresult &r, const Trecor
 }
 
 // On the textbook decomposition and on LAPACK's (through the transpose's QR
-// factor for the wide fixtures).
+// factor for the wide fixtures). R2 is R's lm on the group-centred data, the
+// size centred within the groups as the shape (gen_cac_reference.R): before
+// the size was, the fixtures with groups showed 0.1016 and 0.1992 where R
+// gives 0.2130 and 0.5669.
 TEST_P(CacReference, AgreesWithR) {
     const Tcacreference &ref = GetParam();
     const int saved = svdlapackmin();
@@ -131,8 +134,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, CacReference, ::testing::Values(twodonegroup,
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Coordinates multiplied by 2^600 or 2^-600 (sizes as they were) give the
-// same direction, residual directions, percentages and R2, and the scores
-// and eigenvalues multiplied by the power of two and its square.
+// same direction, residual directions, percentages, listed components and
+// R2, and the scores and roots of the eigenvalues multiplied by the power of
+// two. Before the list was decided relative to the largest eigenvalue,
+// coordinates near 2^-600 listed no residual component.
 TEST_F(Cac, ScaledCoordinatesGiveTheSameDirectionsPercentagesAndR2) {
     const Tcacinput base = input(twodthreegroups);
     const Tcacresult r0 = run(base, twodthreegroups.reduce);
@@ -151,11 +156,13 @@ TEST_F(Cac, ScaledCoordinatesGiveTheSameDirectionsPercentagesAndR2) {
             for (int k = 1; k <= K; ++k)
                 EXPECT_DOUBLE_EQ(r.V[j][k], r0.V[j][k]) << e;
         }
+        // The same residual components listed; eigenvalues near 2^1200 or
+        // 2^-1200 are no doubles (NaN, "NA"), their roots are.
+        EXPECT_EQ(r.numlisted, r0.numlisted) << e;
         for (int k = 1; k <= K; ++k) {
             EXPECT_DOUBLE_EQ(r.percent[k], r0.percent[k]) << e;
-            if (e > 0) {
-                EXPECT_DOUBLE_EQ(r.d[k], std::ldexp(r0.d[k], 2 * e));
-            }
+            EXPECT_TRUE(std::isnan(r.d[k])) << e << " " << k << ": " << r.d[k];
+            EXPECT_DOUBLE_EQ(r.root[k], std::ldexp(r0.root[k], e)) << e;
         }
         for (int i = 1; i <= in.M; ++i) {
             EXPECT_DOUBLE_EQ(r.cacscores[i], std::ldexp(r0.cacscores[i], e)) << e;
@@ -247,6 +254,16 @@ INSTANTIATE_TEST_SUITE_P(
         Trefusal{"ShapeUnrelatedToSize", 4, 4, 3, 1,
                  {0.7, 0.1, 0.35, -0.1, -0.7, -0.3, -0.35, 0.3, -0.7, 0.3, -0.35, -0.3, 0.7, -0.1, 0.35, 0.1},
                  {0.1, 0.2, 0.3, 0.4}, {}, 3, NOSIZE},
+        // One shape, superimposed: the rows differ in their last bits only
+        // (rounding, as a fit leaves them), and sizes vary. That is no shape
+        // variation either; before, the rounding was analysed as shape.
+        Trefusal{"OneShapeToRounding", 5, 6, 3, 1,
+                 {0.1, 0.2, 0.5, 0.3, 0.9, 0.1,
+                  0.1 * (1 + 0x1p-52), 0.2, 0.5 * (1 - 0x1p-53), 0.3, 0.9 * (1 + 0x1p-52), 0.1 * (1 - 0x1p-53),
+                  0.1, 0.2 * (1 + 0x1p-51), 0.5, 0.3 * (1 - 0x1p-53), 0.9, 0.1 * (1 + 0x1p-51),
+                  0.1 * (1 - 0x1p-53), 0.2 * (1 - 0x1p-53), 0.5 * (1 + 0x1p-51), 0.3, 0.9 * (1 - 0x1p-53), 0.1,
+                  0.1 * (1 + 0x1p-51), 0.2 * (1 + 0x1p-52), 0.5, 0.3 * (1 + 0x1p-51), 0.9, 0.1 * (1 - 0x1p-53)},
+                 {1.0, 1.3, 0.7, 1.1, 1.5}, {}, 4, NOVARIANCE},
         // Three specimens on one line of shapes: all shape variation lies
         // along the CAC, and the residual is rounding noise.
         Trefusal{"NoResidualShape", 3, 6, 3, 1,

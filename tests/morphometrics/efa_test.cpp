@@ -517,6 +517,57 @@ TEST(EfapcaCounts, ComponentsAndVariables) {
     }
 }
 
+// Outlines of one shape, copied, or set in other sizes and places (and
+// turned, with "Invariant to rotation+start"), have normalised coefficients
+// equal to rounding: no variance ("Total variance is zero", no results), in
+// the outline PCA and in the outline common allometric component. Before, the
+// rounding came out as a component of eigenvalue near 1e-32 with 100 % of
+// the variance. Reference: a hand derivation (equal rows have no variance).
+TEST(EfapcaZero, OneShapeHasNoVariance) {
+    const Tefareference &ten = reference("Ten");
+    const auto outlines = [&](double turn, bool grow) {
+        Rows rows;
+        for (int i = 0; i < 6; ++i) {
+            const double a = turn * i, s = grow ? 1.0 + 0.45 * i : 1.0, dx = grow ? 2.5 * i - 4 : 0.0;
+            std::vector<double> r;
+            for (std::size_t k = 0; k < 10; ++k) {
+                const double x = ten.xy[2 * k], y = ten.xy[2 * k + 1];
+                r.push_back(s * (std::cos(a) * x - std::sin(a) * y) + dx);
+                r.push_back(s * (std::sin(a) * x + std::cos(a) * y) - dx);
+            }
+            rows.push_back(r);
+        }
+        return rows;
+    };
+    struct Case {
+        const char *name;
+        Rows rows;
+        bool invariant;
+    };
+    const Case cases[] = {{"Copies", outlines(0.0, false), false},
+                          {"SizesAndPlaces", outlines(0.0, true), false},
+                          {"TurnedSizesAndPlaces", outlines(0.4, true), true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Tdialogrecorder rec;
+            Tefapcaoptions o;
+            o.kmax = 5;
+            o.invariant = c.invariant;
+            const Tefapcaresult r = efapcacompute(selection(c.rows), o);
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.pca.err, PCA_FAILED);
+            EXPECT_EQ(rec.errors(), std::vector<std::string>{"Total variance is zero"});
+        }
+        {
+            Tdialogrecorder rec;
+            const Tefacacresult r = efacaccompute(selection(c.rows), 5, c.invariant);
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(rec.errors(), std::vector<std::string>{"Total variance is zero"});
+        }
+    }
+}
+
 // The deformation at score 0 is the mean outline, which draws as the series
 // of the mean coefficients.
 TEST(EfapcaShape, ScoreZeroIsTheMeanOutline) {

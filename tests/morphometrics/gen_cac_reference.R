@@ -17,8 +17,10 @@
 #      each eigenvector negated when its entries sum below 0;
 #   scores: the grand-centred coordinates, scale(X, scale = FALSE), times a
 #      and times the eigenvectors;
-#   R2: sum(fitted(lm(X ~ s))^2) / sum(X^2), X the group-centred matrix;
-#   numlisted: the leading residual eigenvalues of at least 1e-30;
+#   R2: sum(fitted(lm(X ~ sw))^2) / sum(X^2), the pooled within-group
+#      regression: X the group-centred matrix and sw the size centred within
+#      the groups alike (0 in rows of no group);
+#   numlisted: the leading residual eigenvalues above 1e-10 of the largest;
 #   ncheck: the leading residual components above 1e-20 of the first
 #      eigenvalue. Beyond them (a matrix of lower rank than the list) the
 #      eigenvalues are rounding noise of 0 and their directions arbitrary, so
@@ -49,6 +51,11 @@ cac <- function(X, s, groups, reduce) {
     Xc[rows, ] <- sweep(X[rows, , drop = FALSE], 2, colMeans(X[rows, , drop = FALSE]))
   }
   Xc <- scale(Xc, scale = FALSE)
+  sw <- numeric(M)
+  for (g in setdiff(unique(groups), 0)) {
+    rows <- which(groups == g)
+    sw[rows] <- s[rows] - mean(s[rows])
+  }
   a <- crossprod(Xc, s); a <- a / sqrt(sum(a^2))
   R <- Xc - (Xc %*% a) %*% t(a)
   R <- scale(R, scale = FALSE)
@@ -60,12 +67,12 @@ cac <- function(X, s, groups, reduce) {
   V <- sweep(V, 2, ifelse(colSums(V) < 0, -1, 1), "*")
   C <- scale(X, scale = FALSE)
   listed <- 0
-  while (listed < K && d[listed + 1] >= 1e-30) listed <- listed + 1
+  while (listed < K && d[listed + 1] > 1e-10 * d[1]) listed <- listed + 1
   ncheck <- sum(d > 1e-20 * d[1])
   if (ncheck < K) listed <- -1
   list(numcomp = numcomp, numlisted = listed, ncheck = ncheck, a = a, d = d, percent = 100 * d / sum(abs(d)), V = V,
        cacscores = C %*% a, scores = C %*% V, meanshape = colMeans(X),
-       r2 = sum(fitted(lm(Xc ~ s))^2) / sum(Xc^2))
+       r2 = sum(fitted(lm(Xc ~ sw))^2) / sum(Xc^2))
 }
 
 emit <- function(name, M, N, reduce, groups, logsize, seed) {

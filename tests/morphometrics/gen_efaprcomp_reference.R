@@ -16,7 +16,7 @@
 # - within-group: prcomp of the coefficients minus their group means;
 #   between-group: prcomp of the group means;
 # - the mean shape is the column means of the coefficients; numlisted counts
-#   the leading eigenvalues of at least 1e-30.
+#   the leading eigenvalues above 1e-10 of the largest.
 options(digits = 17)
 
 fmt <- function(x) paste(trimws(formatC(as.vector(x), digits = 17, format = "g")), collapse = ", ")
@@ -44,7 +44,7 @@ emit <- function(name, set, kmax, invariant, mode) {
   V <- signfix(p$rotation[, 1:k, drop = FALSE])
   scores <- sweep(C, 2, meanshape) %*% V
   numlisted <- 0
-  while (numlisted < k && d[numlisted + 1] >= 1e-30) numlisted <- numlisted + 1
+  while (numlisted < k && d[numlisted + 1] > 1e-10 * d[1]) numlisted <- numlisted + 1
   cat(sprintf("    // %s: prcomp(%s, center = TRUE, scale. = FALSE) on the %s coefficients, kmax %d%s\n",
               name, switch(mode, disregard = "C", within = "C - group means", between = "group means"),
               set, kmax, if (invariant) ", invariant to rotation and start" else ""))

@@ -28,7 +28,8 @@ cac <- function(X, s, g) {
   p <- prcomp(R)                                   # centred, divisor M - 1
   V <- sweep(p$rotation, 2, ifelse(colSums(p$rotation) < 0, -1, 1), "*")
   C <- sweep(X, 2, colMeans(X))                    # scores: grand-centred
-  f <- fitted(lm(W ~ s))                           # the share explained by size
+  sw <- s - ave(s, g)                              # size centred within groups, as the shape
+  f <- fitted(lm(W ~ sw))                          # the share the pooled within-group regression fits
   list(d = p$sdev^2, a = a, V = V, cac = drop(C %*% a), rsc = C %*% V,
        r2 = sum(sweep(f, 2, colMeans(f))^2) / sum(W^2), mean = colMeans(X))
 }

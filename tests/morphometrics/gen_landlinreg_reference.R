@@ -10,20 +10,24 @@
 # standard errors) and cor.test(x, y) (r and its two-sided p). Overall, for
 # f <- lm(Y ~ x) with Y all coordinates: R^2 = sum of the squared centred
 # fitted values / sum of the squared centred Y, MSE = sum(resid(f)^2) /
-# ((n - 2) m); and summary(manova(Y ~ x), test = "Wilks") for lambda, the
-# approximate F, its degrees of freedom and p (only where n >= m + 2, as
-# manova needs).
+# ((n - 2) m); and the multivariate test in the space the coordinates span:
+# Z, the scores of the q principal components of prcomp(Y) whose variance
+# exceeds 1e-10 of the largest (all m for coordinates that vary freely;
+# 2k - 4 for superimposed 2D configurations, 3k - 7 for 3D ones, whose other
+# directions hold rounding noise only), and summary(manova(Z ~ x), test =
+# "Wilks") for lambda, the approximate F, its degrees of freedom (q and
+# n - q - 1) and p (only where n >= q + 2, as manova needs).
 options(digits = 17)
 
 fmt <- function(x) paste(trimws(formatC(as.vector(x), digits = 17, format = "g")), collapse = ", ")
-fmtdata <- function(x) paste(ifelse(is.na(x), "MISSING", trimws(formatC(as.vector(x), digits = 15, format = "g"))), collapse = ", ")
+fmtdata <- function(x, digits = 15) paste(ifelse(is.na(x), "MISSING", trimws(formatC(as.vector(x), digits = digits, format = "g"))), collapse = ", ")
 
 fillmeans <- function(X) {
   for (j in seq_len(ncol(X))) X[is.na(X[, j]), j] <- mean(X[, j], na.rm = TRUE)
   X
 }
 
-reference <- function(name, X) {
+reference <- function(name, X, digits = 15) {
   F <- fillmeans(X)
   n <- nrow(F); m <- ncol(F) - 1
   x <- F[, 1]; Y <- F[, -1, drop = FALSE]
@@ -37,14 +41,17 @@ reference <- function(name, X) {
   f <- lm(Y ~ x)
   R2 <- sum(scale(fitted(f), scale = FALSE)^2) / sum(scale(Y, scale = FALSE)^2)
   MSE <- sum(resid(f)^2) / ((n - 2) * m)
-  manova_ok <- n >= m + 2
+  pc <- prcomp(Y)
+  q <- sum(pc$sdev^2 > 1e-10 * pc$sdev[1]^2)
+  Z <- pc$x[, 1:q, drop = FALSE]
+  manova_ok <- n >= q + 2
   st <- c(0, 0, 0, 0, 0)
   if (manova_ok) {
-    s <- summary(manova(Y ~ x), test = "Wilks")$stats
+    s <- summary(manova(Z ~ x), test = "Wilks")$stats
     st <- s[1, c("Wilks", "approx F", "num Df", "den Df", "Pr(>F)")]
   }
   cat("    {\"", name, "\", ", n, ", ", m + 1, ",\n", sep = "")
-  cat("     {", fmtdata(t(X)), "},\n", sep = "")
+  cat("     {", fmtdata(t(X), digits), "},\n", sep = "")
   cat("     {", fmt(sl), "},\n", sep = "")
   cat("     {", fmt(se_sl), "},\n", sep = "")
   cat("     {", fmt(ic), "},\n", sep = "")
@@ -85,9 +92,78 @@ threeone <- matrix(c(
   2, 2.9, 5.1,
   4, 5.2, 4.6), ncol = 3, byrow = TRUE)
 
+# Generalized Procrustes superimposition of n configurations of k landmarks
+# in d dimensions (A: k x d x n): each centred and scaled to unit centroid
+# size, rotated onto the mean (reflections allowed, as in Zorv's fit) until
+# the mean settles, then rotated once more onto the final mean and projected
+# onto the plane tangent to the shape space there. The fitted coordinates
+# keep d (centring) + d(d - 1)/2 (rotation) + 1 (size) fewer dimensions than
+# the kd coordinates: 2k - 4 in 2D, 3k - 7 in 3D.
+gpa <- function(A) {
+  n <- dim(A)[3]
+  for (i in 1:n) {
+    X <- sweep(A[, , i], 2, colMeans(A[, , i]))
+    A[, , i] <- X / sqrt(sum(X^2))
+  }
+  rot <- function(Y, T) { s <- svd(t(Y) %*% T); Y %*% s$u %*% t(s$v) }
+  mean <- A[, , 1]
+  for (it in 1:200) {
+    for (i in 1:n) A[, , i] <- rot(A[, , i], mean)
+    new <- apply(A, c(1, 2), mean); new <- new / sqrt(sum(new^2))
+    done <- sum((new - mean)^2) < 1e-28
+    mean <- new
+    if (done) break
+  }
+  for (i in 1:n) A[, , i] <- rot(A[, , i], mean)
+  mu <- as.vector(mean)
+  for (i in 1:n) {
+    v <- as.vector(A[, , i])
+    A[, , i] <- v - sum(v * mu) * mu
+  }
+  A
+}
+
+# Skull-like configurations of k landmarks in d dimensions in two groups (the
+# sexes), each specimen at its own position, orientation and centroid size;
+# the shape changes with log size and between the groups. One row per
+# specimen: its centroid size, then its fitted coordinates x1 y1 (z1) x2 ...
+superimposed <- function(n1, n2, k, d, seed) {
+  set.seed(seed)
+  n <- n1 + n2
+  g <- rep(0:1, c(n1, n2))
+  base <- matrix(runif(k * d, -1, 1), k, d)
+  allo <- matrix(rnorm(k * d, sd = 0.15), k, d)
+  sex <- matrix(rnorm(k * d, sd = 0.05), k, d)
+  cs <- exp(rnorm(n, 0, 0.12) + 0.15 * g) * 100
+  A <- array(0, c(k, d, n))
+  for (i in 1:n) {
+    X <- base + log(cs[i] / 100) * allo + g[i] * sex + matrix(rnorm(k * d, sd = 0.03), k, d)
+    Q <- qr.Q(qr(matrix(rnorm(d * d), d)))
+    A[, , i] <- cs[i] * (X %*% Q) + matrix(rep(rnorm(d, sd = 20), each = k), k, d)
+  }
+  for (i in 1:n) {
+    X <- sweep(A[, , i], 2, colMeans(A[, , i]))
+    cs[i] <- sqrt(sum(X^2))
+  }
+  P <- gpa(A)
+  cbind(cs, t(apply(P, 3, function(X) as.vector(t(X)))))
+}
+
 cat("// Written by gen_landlinreg_reference.R; do not edit.\n")
 cat("const std::vector<Tlinregreference> linregreferences = {\n")
 reference("tenthree", tenthree)
 reference("seventwo", seventwo)
 reference("threeone", threeone)
+# Superimposed configurations of 8 landmarks in 2D, 10 and 10 specimens, on
+# their centroid sizes: 12 of the 16 coordinates vary independently. The
+# coordinates with all 17 digits, so that both sides fit the same numbers.
+reference("fitted2d", superimposed(10, 10, 8, 2, 2024), 17)
+# The first 15 of them: fewer than m + 2 = 18 specimens, but the test on the
+# 12 dimensions the coordinates span needs only 14.
+reference("fitted2dfew", superimposed(10, 10, 8, 2, 2024)[1:15, ], 17)
+cat("};\n")
+cat("// 3D: superimposed configurations of 6 landmarks, 9 and 10 specimens:\n")
+cat("// 11 of the 18 coordinates vary independently.\n")
+cat("const std::vector<Tlinregreference> linreg3dreferences = {\n")
+reference("fitted3d", superimposed(9, 10, 6, 3, 2025), 17)
 cat("};\n")

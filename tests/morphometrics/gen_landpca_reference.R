@@ -21,8 +21,8 @@
 #   "pairwise": svd of the data centred on the known values' means with 0 in
 #   the missing cells, eigenvalues d^2 / (M - 1), scores of that matrix;
 # - the mean shape is the column means of the filled data (of the known values
-#   with pairwise deletion); numlisted counts the leading eigenvalues of at
-#   least 1e-30.
+#   with pairwise deletion); numlisted counts the leading eigenvalues above
+#   1e-10 of the largest.
 options(digits = 17)
 
 fmt <- function(x) paste(trimws(formatC(as.vector(x), digits = 17, format = "g")), collapse = ", ")
@@ -105,7 +105,7 @@ emit <- function(name, dataname, X, groups = NULL, mode = "disregard", missing =
                     switch(mode, disregard = "X", within = "X - group means", between = "rowsum(X, g) / n_g"))
   }
   numlisted <- 0
-  while (numlisted < k && ev[numlisted + 1] >= 1e-30) numlisted <- numlisted + 1
+  while (numlisted < k && ev[numlisted + 1] > 1e-10 * ev[1]) numlisted <- numlisted + 1
   cat(sprintf("    // %s: %s, %s missing cells, %d components\n", name, call, missing, k))
   cat(sprintf("    {\"%s\", %d, %d, &%s, %s, %s, Tpcagroupmode::%s, Tpcamissing::%s, %d, %d, %d,\n",
               name, M, N, dataname, if (is.null(groups)) "nullptr" else paste0("&", dataname, "_groups"),

@@ -41,7 +41,8 @@ using Table = std::vector<std::vector<double>>;
 // published construction written out: coordinates centred within the
 // groups, a = X's normalised with s = log(size), prcomp of X - X a a',
 // eigenvector signs by colSums, scores of the grand-centred coordinates,
-// R2 the share of the group-centred variation fitted by lm(X ~ s).
+// R2 the share of the group-centred variation fitted by lm(X ~ sw), sw the
+// size centred within the groups alike.
 const Table specimens = {
     {41.7, 15.73, 0.54, 0.82, 16.57, -5.90, 1.92, -8.57, -2.56, -0.49, -15.90},
     {27.5, 14.91, 1.39, -0.06, 15.45, -5.73, 1.65, -9.15, -2.77, 0.35, -15.56},
@@ -59,8 +60,8 @@ const std::vector<double> eigenvalues = {1.71118092935108,   0.0441762619463704,
                                         0.0182375995913584, 0.0155261457701197, 0.0058667175855558};
 const std::vector<double> percents = {93.8649155668943,  2.42323942870819,  1.53796029437397,
                                       1.00040312302619,  0.851669356988593, 0.321812230008803};
-const double r2 = 0.314085348258298;
-const double r2unlogged = 0.307130090431554;
+const double r2 = 0.314754058535186;
+const double r2unlogged = 0.308634667519168;
 const double eigenvalue1unlogged = 1.71761977098421;
 const std::vector<double> cac = {0.432474072762935,  -0.00889658985028948, -0.0755399897286516, 0.618607710110434,
                                  0.113341628028348,  -0.217244177834334,   0.0540855516392917,  0.221054589070546,
@@ -183,7 +184,7 @@ TEST_F(Land2dcacWindow, FromTheMenuToTheTablesListsAndFigure) {
         expectcell(summary, 2, k, percents[static_cast<std::size_t>(k - 1)], 5);
     }
     // Six significant digits, the locale's separator.
-    EXPECT_EQ(w->R2Label->text().toStdString(), floattostrg(0.314085, 6, 2));
+    EXPECT_EQ(w->R2Label->text().toStdString(), floattostrg(0.314754, 6, 2));
     expectshown(w->R2Label->text().toStdString(), r2, 6);
 
     for (QComboBox *c : {w->pc1Combo, w->pc2Combo, w->compoCombo}) {
@@ -274,8 +275,9 @@ TEST_F(Land2dcacWindow, TheSizesAreLoggedAtTheNextComputation) {
 }
 
 // Sizes and coordinates multiplied by 2^600 or 2^-600 give the same
-// direction, the same percentages and the same R2, logged or not; the
-// eigenvalues and scores carry the square and the power of the scale.
+// direction, the same percentages, the same listed components and the same
+// R2, logged or not; the scores carry the power of the scale, and the
+// eigenvalues, which would carry its square, show "NA".
 TEST_F(Land2dcacWindow, HugeAndTinyDataGiveTheSameShares) {
     for (const int power : {600, -600}) {
         for (const bool logged : {true, false}) {
@@ -298,9 +300,12 @@ TEST_F(Land2dcacWindow, HugeAndTinyDataGiveTheSameShares) {
                 expectcell(*w->loadGrid, 1, j, cac[static_cast<std::size_t>(j - 1)], 5);
             if (logged) {
                 expectcell(*w->scoreGrid, 1, 1, std::ldexp(cacscores[0], power), 5);
-                if (power < 0)
-                    expectcell(*w->summaryGrid, 1, 1, std::ldexp(eigenvalues[0], 2 * power), 6);
+                // 2^1200 and 2^-1200 times an eigenvalue are no doubles: "NA",
+                // never "0".
+                EXPECT_EQ(w->summaryGrid->cells(1, 1), "NA");
             }
+            // The same residual components offered, "CAC" and six.
+            EXPECT_EQ(w->pc1Combo->count(), 7);
         }
     }
 }

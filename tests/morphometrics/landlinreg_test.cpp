@@ -1,5 +1,7 @@
 // The regression of landmark coordinates on one variable against R
-// (gen_landlinreg_reference.R), its refusals and failed tests, the score
+// (gen_landlinreg_reference.R): free coordinates, and superimposed 2D and 3D
+// configurations, whose multivariate test R's manova makes on the principal
+// components the coordinates span; its refusals and failed tests, the score
 // box's range and step, and the same statistics at 2^600 and 2^-600.
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "morphometrics/efa.h"
 #include "morphometrics/landlinreg.h"
 #include "platform/dialogs.h"
 #include "sheet/extraction.h"
@@ -49,17 +52,15 @@ Tmyarray selection(const Tlinregreference &ref, int scale = 0) { return selectio
 
 // R's values are printed to 17 digits; ours differ in the last few bits of a
 // few sums. The p values come from the library's incomplete beta function,
-// whose continued fraction stops at a relative change of 3e-7; on these
-// fixtures it lands within 2e-10 of R's pt and pf.
-constexpr double tol = 1e-10, ptol = 1e-9;
+// whose continued fraction stops at a relative change of 3e-7: the test's p
+// lands within 2e-10 of R's pf on these fixtures, the coordinates' p within
+// 2e-10 of R's pt on the free ones and within 6e-8 on the fitted ones.
+constexpr double tol = 1e-10, ptol = 1e-9, coordinateptol = 1e-7;
 
-class LandlinregReference : public ::testing::TestWithParam<Tlinregreference> {};
-
-TEST_P(LandlinregReference, MatchesR) {
-    const Tlinregreference &ref = GetParam();
+void expectreference(const Tlinregreference &ref, int dim) {
     const Tmyarray data = selection(ref);
     Tdialogrecorder rec;
-    ASSERT_TRUE(landlinregcheck(data));
+    ASSERT_TRUE(landlinregcheck(data, dim));
     const Tlandlinregresult r = landlinregcompute(data);
     ASSERT_TRUE(r.ok);
     const int m = ref.N - 1;
@@ -72,7 +73,7 @@ TEST_P(LandlinregReference, MatchesR) {
         EXPECT_TRUE(near(r.intercepts[c], ref.intercept[k], tol, 1e-14));
         EXPECT_TRUE(near(r.errintercepts[c], ref.errintercept[k], tol, 1e-14));
         EXPECT_TRUE(near(r.rs[c], ref.r[k], tol, 1e-14));
-        EXPECT_TRUE(near(r.ps[c], ref.p[k], ptol, 1e-14));
+        EXPECT_TRUE(near(r.ps[c], ref.p[k], coordinateptol, 1e-14));
     }
     EXPECT_TRUE(near(r.R2, ref.R2, tol, 0));
     EXPECT_TRUE(near(r.MSE, ref.MSE, tol, 0));
@@ -93,14 +94,31 @@ TEST_P(LandlinregReference, MatchesR) {
     }
 }
 
+// The fitted fixtures: before the test was made on the principal components
+// the coordinates span, it ran on all 16 (18) coordinates, two thirds of
+// whose error and total matrices are rounding noise, and on 15 specimens it
+// was refused as needing m + 2 = 18.
+class LandlinregReference : public ::testing::TestWithParam<Tlinregreference> {};
+
+TEST_P(LandlinregReference, MatchesR) { expectreference(GetParam(), 2); }
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, LandlinregReference, ::testing::ValuesIn(linregreferences),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+class Landlinreg3dReference : public ::testing::TestWithParam<Tlinregreference> {};
+
+TEST_P(Landlinreg3dReference, MatchesR) { expectreference(GetParam(), 3); }
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, Landlinreg3dReference, ::testing::ValuesIn(linreg3dreferences),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The scale-free statistics of the data times 2^600 and 2^-600 are those of
 // the data; the sums of squares are formed on values scaled by powers of two,
 // so they agree to the bit. Results with units carry the power along.
 TEST(Landlinreg, SameStatisticsAtHugeAndTinyScales) {
-    for (const Tlinregreference &ref : linregreferences) {
+    std::vector<Tlinregreference> all = linregreferences;
+    all.insert(all.end(), linreg3dreferences.begin(), linreg3dreferences.end());
+    for (const Tlinregreference &ref : all) {
         SCOPED_TRACE(ref.name);
         Tdialogrecorder rec;
         const Tlandlinregresult plain = landlinregcompute(selection(ref));
@@ -127,6 +145,82 @@ TEST(Landlinreg, SameStatisticsAtHugeAndTinyScales) {
             EXPECT_EQ(s.score, std::ldexp(plain.score, e));
         }
     }
+}
+
+// Superimposed configurations moved to survey coordinates near 1e5 (and
+// their variable with them) keep ten of a double's digits for the shapes:
+// the rounding that the move adds to the four fixed directions stays far
+// below 1e-10 of the largest variance, so R's test on the twelve free ones
+// holds, to the digits left.
+TEST(Landlinreg, FittedShapesAtSurveyCoordinates) {
+    for (const Tlinregreference &fixture : linregreferences) {
+        if (std::string(fixture.name).rfind("fitted", 0) != 0)
+            continue;
+        const Tlinregreference *ref = &fixture;
+        SCOPED_TRACE(ref->name);
+        std::vector<double> moved = ref->data;
+        for (double &v : moved)
+            v += 1e5;
+        Tdialogrecorder rec;
+        const Tlandlinregresult r = landlinregcompute(selection(ref->n, ref->N, moved));
+        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(r.test, Tlandlinregtest::complete) << rec.lasttext();
+        EXPECT_EQ(r.df1, ref->wilks[2]);
+        EXPECT_EQ(r.df2, ref->wilks[3]);
+        EXPECT_TRUE(near(r.lambda, ref->wilks[0], 1e-6, 0));
+        EXPECT_TRUE(near(r.p, ref->wilks[4], 1e-5, 0));
+    }
+}
+
+// Outline coefficients normalised for size, rotation and start point are
+// fitted data too: a1 is 1 and b1 and c1 are 0, to rounding. Their test is
+// that of the other coefficients alone (a hand derivation: Wilks' lambda of
+// the space the data span does not see directions they do not vary in);
+// before, the rounding of b1 and c1 made it a ratio of singular
+// determinants.
+TEST(Landlinreg, NormalisedOutlineCoefficients) {
+    constexpr int M = 16, points = 16, kmax = 3;
+    Tmyarray outlines;
+    outlines.numrows = M;
+    outlines.numcolumns = 2 * points;
+    outlines.arr = TarrayDD(M + 1, 2 * points + 1);
+    std::vector<double> size(M + 1);
+    for (int i = 1; i <= M; ++i) {
+        size[static_cast<std::size_t>(i)] = 1.0 + 0.15 * i + 0.05 * std::sin(2.3 * i);
+        const double s = size[static_cast<std::size_t>(i)], turn = 0.4 * i;
+        for (int k = 1; k <= points; ++k) {
+            const double t = 2 * M_PI * (k - 1) / points;
+            const double r = 1 + 0.08 * s * std::cos(2 * t) + 0.05 * std::sin(3 * t + i) + 0.03 * std::cos(t + 0.7 * i);
+            const double x = 1.6 * r * std::cos(t), y = r * std::sin(t);
+            outlines.arr[i][2 * k - 1] = s * (std::cos(turn) * x - std::sin(turn) * y) + i;
+            outlines.arr[i][2 * k] = s * (std::sin(turn) * x + std::cos(turn) * y) - 2 * i;
+        }
+    }
+    Tdialogrecorder rec;
+    Tefaoutlines o;
+    ASSERT_EQ(efaextract(outlines, kmax, true, o), Tefaextract::ok);
+    // The size, then every coefficient; and the size with all but a1, b1, c1.
+    std::vector<double> all, free;
+    for (int i = 1; i <= M; ++i) {
+        all.push_back(size[static_cast<std::size_t>(i)]);
+        free.push_back(size[static_cast<std::size_t>(i)]);
+        for (int k = 1; k <= 4 * kmax; ++k) {
+            all.push_back(o.coeffs[i][k]);
+            if (k > 3)
+                free.push_back(o.coeffs[i][k]);
+        }
+    }
+    ASSERT_NEAR(o.coeffs[1][1], 1.0, 1e-15);
+    const Tlandlinregresult r = landlinregcompute(selection(M, 4 * kmax + 1, all));
+    const Tlandlinregresult reduced = landlinregcompute(selection(M, 4 * kmax - 2, free));
+    ASSERT_EQ(reduced.test, Tlandlinregtest::complete) << rec.lasttext();
+    ASSERT_EQ(r.test, Tlandlinregtest::complete) << rec.lasttext();
+    EXPECT_EQ(reduced.df1, 4 * kmax - 3);
+    EXPECT_EQ(r.df1, reduced.df1);
+    EXPECT_EQ(r.df2, reduced.df2);
+    EXPECT_TRUE(near(r.lambda, reduced.lambda, 1e-9, 0));
+    EXPECT_TRUE(near(r.F, reduced.F, 1e-9, 0));
+    EXPECT_TRUE(near(r.p, reduced.p, 1e-8, 0));
 }
 
 // The selections refused before anything is computed, with their messages.

@@ -530,6 +530,54 @@ TEST_F(LandpcaWindowTest, EighteenComponentsTickTheScreePlotTwentyTimes) {
     EXPECT_EQ(g.xscaleend, 19);
 }
 
+// The shapes in units 1e-15, 2^600 and 2^-600 times theirs list the same
+// ten components with the same percentages and draw the scatter and the
+// deformation; the eigenvalues show in the new unit, or "NA" where no double
+// holds them (2^1200 and 2^-1200 times R's). Before, units of 1e-15 and
+// 2^-600 listed no component (eigenvalues below 1e-30), and nothing was drawn.
+TEST_F(LandpcaWindowTest, ShapesInAnyUnitListTheSameComponents) {
+    struct Unit {
+        double factor;
+        bool held;
+    };
+    for (const Unit u : {Unit{1e-15, true}, Unit{std::ldexp(1.0, 600), false}, Unit{std::ldexp(1.0, -600), false}}) {
+        SCOPED_TRACE(u.factor);
+        Table x = shapes;
+        for (auto &r : x)
+            for (double &v : r)
+                v *= u.factor;
+        deletewindows([](QWidget *w) { return dynamic_cast<TlandpcaForm *>(w) != nullptr; });
+        Tdialogrecorder rec;
+        TlandpcaForm *w = open(x);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        for (int c = 1; c <= 10; ++c) {
+            expectcell(*w->summaryGrid, 2, c, percents[static_cast<std::size_t>(c - 1)], 5);
+            if (u.held)
+                expectcell(*w->summaryGrid, 1, c, u.factor * u.factor * eigenvalues[static_cast<std::size_t>(c - 1)], 6);
+            else
+                EXPECT_EQ(w->summaryGrid->cells(1, c), "NA") << c;
+        }
+        for (QComboBox *c : {w->pc1Combo, w->pc2Combo, w->compoCombo})
+            EXPECT_EQ(c->count(), 10);
+        ASSERT_NE(w->plot1.grc, nullptr);
+        EXPECT_EQ(objects(*w->plot1.grc, otype::Square).size(), 6u);
+        ASSERT_NE(w->plot2.grc, nullptr);
+        EXPECT_FALSE(w->plot2.grc->grobjects.empty());
+    }
+}
+
+// Specimens that are all one shape: "Total variance is zero", and a first
+// run leaves the window hidden. Before, the rounding of their mean came out
+// as a component of eigenvalue near 1e-32 with 100 % of the variance.
+TEST_F(LandpcaWindowTest, SpecimensOfOneShapeHaveNoVariance) {
+    Tdialogrecorder rec;
+    TlandpcaForm *w = open(Table(7, shapes[0]));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Total variance is zero"});
+    EXPECT_TRUE(w == nullptr || !w->isVisible());
+}
+
 // A failed run (zero total variance of the between-group means) is followed
 // by a working Recompute with "Disregard".
 TEST_F(LandpcaWindowTest, RecomputeWorksAfterAFailedRun) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "frames/pcacompute.h"
 #include "frames/pcaimpute.h"
 #include "morphometrics/landpca.h"
+#include "morphometrics/procrustes.h"
 #include "numlib/svd.h"
 #include "platform/dialogs.h"
 #include "platform/rtlrandom.h"
@@ -317,6 +319,164 @@ TEST(LandpcaSigns, NegativeSumNegatedZeroSumKept) {
                 EXPECT_NEAR(r.pca.V[j][1], rawsum < 0.0 ? -s.v[j][1] : s.v[j][1], 1e-15) << j;
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Shapes in any unit, and shapes that do not vary.
+
+// R's fixtures in units 1e15, 1e-15 and 1e-6 times theirs, 2^600 and 2^-600
+// times, and as survey coordinates near 1e5 and 1e9: the components R lists
+// (eigenvalues above 1e-10 of the largest) and
+// R's percentages, eigenvalues in the new unit where a double holds them and
+// "NA" where it cannot (their roots held), and the same scaled scores and
+// deformations. Before the lists were decided relative to the largest
+// eigenvalue, shapes in units of 1e-15 (eigenvalues near 1e-32) listed no
+// component, and eigenvalues near 2^-1200 showed as 0.
+TEST(LandpcaScale, SameListsAndPercentagesInAnyUnit) {
+    struct Unit {
+        const char *name;
+        double factor; // applied to every coordinate
+        double offset; // added to it after
+        bool held;     // the eigenvalues are doubles
+        double tol;    // of the percentages, relative to 100, and of the eigenvalues
+    };
+    // Survey coordinates near 1e5 keep 10 of a double's digits for the
+    // shapes, near 1e9 six.
+    const Unit units[] = {{"1e15", 1e15, 0.0, true, 1e-10},
+                          {"1e-15", 1e-15, 0.0, true, 1e-10},
+                          {"1e-6", 1e-6, 0.0, true, 1e-10},
+                          {"2^600", std::ldexp(1.0, 600), 0.0, false, 1e-10},
+                          {"2^-600", std::ldexp(1.0, -600), 0.0, false, 1e-10},
+                          {"metres near 1e5", 1.0, 1e5, true, 1e-8},
+                          {"millimetres near 1e9", 1e3, 1e9, true, 1e-5}};
+    for (const char *name : {"Disregard59x16", "Within59x16", "Between30x8", "Wide10x40", "Tiny3x2"}) {
+        const Tlandpcareference *ref = nullptr;
+        for (const Tlandpcareference &r : landpcareferences())
+            if (std::string(r.name) == name)
+                ref = &r;
+        ASSERT_NE(ref, nullptr) << name;
+        Tdialogrecorder rec;
+        const Tlandpcaresult r0 = landpcacompute(selection(*ref), options(ref->mode, ref->missing));
+        ASSERT_TRUE(r0.ok) << name;
+        for (const Unit &u : units) {
+            // Shapes of 1e-14 near 1e5 would be lost in the rounding.
+            if (u.offset != 0.0 && std::string(name) == "Tiny3x2")
+                continue;
+            SCOPED_TRACE(std::string(name) + " in " + u.name);
+            const Tmyarray data = selection(
+                ref->M, ref->N,
+                [&](int i, int j) {
+                    const double v = (*ref->x)[static_cast<std::size_t>((i - 1) * ref->N + (j - 1))];
+                    return v == NA ? NA : u.factor * v + u.offset;
+                },
+                ref->groups, ref->numgroups);
+            const Tlandpcaresult r = landpcacompute(data, options(ref->mode, ref->missing));
+            ASSERT_TRUE(r.ok) << rec.lasttext();
+            EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+            EXPECT_EQ(r.numlisted, ref->numlisted);
+            for (int c = 1; c <= ref->numcomp; ++c) {
+                const double d = ref->d[static_cast<std::size_t>(c - 1)];
+                EXPECT_NEAR(r.pca.percent[c], ref->percent[static_cast<std::size_t>(c - 1)], u.tol * 100.0) << c;
+                if (u.held)
+                    EXPECT_NEAR(r.pca.d[c], u.factor * u.factor * d, u.tol * u.factor * u.factor * ref->d[0]) << c;
+                else
+                    EXPECT_TRUE(std::isnan(r.pca.d[c])) << c << ": " << r.pca.d[c];
+                EXPECT_NEAR(r.pca.root[c] / u.factor, r0.pca.root[c], u.tol * r0.pca.root[1]) << c;
+            }
+            for (int c = 1; c <= r.numlisted && u.offset == 0.0; ++c) {
+                const double f = landpcascorefactor(r, c, true), f0 = landpcascorefactor(r0, c, true);
+                for (int i = 1; i <= ref->M; ++i)
+                    EXPECT_NEAR(r.pca.scores[i][c] * f, r0.pca.scores[i][c] * f0, 1e-9) << i << "," << c;
+                const TarrayE along = landpcadirection(r, c, true, 2), along0 = landpcadirection(r0, c, true, 2);
+                for (int j = 1; j < along.length(); ++j)
+                    EXPECT_NEAR(along[j] / u.factor, along0[j], 1e-12 * r0.pca.root[1]) << j << "," << c;
+            }
+        }
+    }
+}
+
+// Shapes that are all the same, also after a superimposition that leaves
+// them equal to rounding only, or within each group: a total variance of
+// rounding noise is no variance ("Total variance is zero", no results), in
+// any unit. Before, such noise came out as components of eigenvalues near
+// 1e-32 with 100 % of the variance. Reference: a hand derivation (equal rows
+// have no variance about their mean).
+TEST(LandpcaZero, IdenticalShapesHaveNoVariance) {
+    const Rows shape = {{0.11, 0.73, 0.37, -0.29, -0.41, 0.19, 0.23, 0.61}};
+    // Copies of the shape, each turned by its own angle, scaled and moved,
+    // then superimposed: the fitted rows are equal to rounding only.
+    const auto superimposed = [&](int M, double unit) {
+        Rows moved;
+        for (int i = 0; i < M; ++i) {
+            const double a = 0.7 * i + 0.3, s = 1.0 + 0.37 * i, dx = 3.1 * i - 5, dy = 1.7 - 2.3 * i;
+            std::vector<double> row;
+            for (std::size_t l = 0; l < 4; ++l) {
+                const double x = shape[0][2 * l], y = shape[0][2 * l + 1];
+                row.push_back(s * (std::cos(a) * x - std::sin(a) * y) + dx);
+                row.push_back(s * (std::sin(a) * x + std::cos(a) * y) + dy);
+            }
+            moved.push_back(row);
+        }
+        Tprocrustesoptions o;
+        o.dims = 2;
+        const Tprocrustesresult f = procrustesfit(selection(moved), o);
+        Rows fitted;
+        for (int i = 1; i <= M; ++i) {
+            std::vector<double> row;
+            for (int j = 1; j <= 8; ++j)
+                row.push_back(unit * f.coords[i][j]);
+            fitted.push_back(row);
+        }
+        return fitted;
+    };
+    const auto copies = [&](int M, double unit) {
+        Rows x;
+        for (int i = 0; i < M; ++i) {
+            std::vector<double> row;
+            for (double v : shape[0])
+                row.push_back(unit * v);
+            x.push_back(row);
+        }
+        return x;
+    };
+    // Two groups, each of one shape copied, the groups' shapes apart.
+    const auto twoshapes = [&](int M) {
+        Rows x = copies(M, 1.0);
+        for (int i = M / 2; i < M; ++i)
+            for (double &v : x[static_cast<std::size_t>(i)])
+                v += 0.3;
+        return x;
+    };
+    const std::vector<int> halves = {1, 1, 1, 2, 2, 2};
+    struct Case {
+        const char *name;
+        Rows x;
+        const std::vector<int> *groups;
+        Tpcagroupmode mode;
+    };
+    const Case cases[] = {
+        {"Copies", copies(7, 1.0), nullptr, Tpcagroupmode::disregard},
+        {"CopiesIn1e-15", copies(7, 1e-15), nullptr, Tpcagroupmode::disregard},
+        {"CopiesIn2^-600", copies(7, std::ldexp(1.0, -600)), nullptr, Tpcagroupmode::disregard},
+        {"CopiesIn2^600", copies(7, std::ldexp(1.0, 600)), nullptr, Tpcagroupmode::disregard},
+        {"Superimposed", superimposed(9, 1.0), nullptr, Tpcagroupmode::disregard},
+        {"SuperimposedIn2^-600", superimposed(9, std::ldexp(1.0, -600)), nullptr, Tpcagroupmode::disregard},
+        {"WithinGroupsOfCopies", twoshapes(6), &halves, Tpcagroupmode::within},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tdialogrecorder rec;
+        const Tlandpcaresult r = landpcacompute(selection(c.x, c.groups, c.groups ? 2 : 0), options(c.mode));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.pca.status, Tpcastatus::failed);
+        EXPECT_EQ(r.pca.err, PCA_FAILED);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"Total variance is zero"});
+    }
+    // The groups' shapes do differ: between them there is variance.
+    Tdialogrecorder rec;
+    const Tlandpcaresult between = landpcacompute(selection(twoshapes(6), &halves, 2), options(Tpcagroupmode::between));
+    EXPECT_TRUE(between.ok);
+    EXPECT_TRUE(rec.errors().empty());
 }
 
 // ---------------------------------------------------------------------------
