@@ -134,11 +134,21 @@ int readexcel(const std::string &fname, Tsheet &sheet, std::string &message) {
     return 0;
 }
 
+// A cell the reader would not read back as one state in its place refuses
+// the export before any file is touched.
 int writeNexus(TmainForm &form, const std::string &filename) {
+    if (const std::string refusal = sequencewriterefusal(form.sheet, Tsequencewriter::nexus); !refusal.empty()) {
+        dialogs().message(refusal);
+        return 1;
+    }
     return writefile(filename, writenexustext(form.sheet));
 }
 
 int writeFASTA(TmainForm &form, const std::string &filename) {
+    if (const std::string refusal = sequencewriterefusal(form.sheet, Tsequencewriter::fasta); !refusal.empty()) {
+        dialogs().message(refusal);
+        return 1;
+    }
     return writefile(filename, writefastatext(form.sheet));
 }
 

@@ -86,6 +86,52 @@ std::string onelinename(std::string_view name) {
     return line;
 }
 
+namespace {
+
+// Why a cell is not one state its reader reads back in its place, or
+// nullptr; `first`: the cell begins the row's sequence.
+const char *stateproblem(const std::string &state, Tsequencewriter writer, bool first) {
+    const bool nexus = writer == Tsequencewriter::nexus;
+    const std::size_t n = charactercount(state);
+    if (n == 0)
+        return nullptr; // written "?"
+    if (n > 1) {
+        // A group is read up to its first closing bracket, so that must be
+        // its last character.
+        const bool group = (state.front() == '(' || state.front() == '{') &&
+                           state.find_first_of(")}") == state.size() - 1;
+        return nexus && group ? nullptr : nexus ? "one character or a polymorphism such as (01)" : "one character";
+    }
+    if (state.find_first_of(" \t\r\n") != std::string::npos)
+        return "a blank or line break is none";
+    if (nexus && (state == "(" || state == "{"))
+        return "it opens a polymorphism";
+    if (!nexus && first && state == ">")
+        return "at the start of a sequence it begins a new record";
+    return nullptr;
+}
+
+// A row or column by its name, by its number among the data rows or
+// columns when it has none.
+std::string label(const std::string &name, int number) { return name.empty() ? std::to_string(number) : name; }
+
+} // namespace
+
+std::string sequencewriterefusal(const Tsheet &sheet, Tsequencewriter writer) {
+    int maxrow = 0, maxcol = 0;
+    boundgrid(sheet, maxrow, maxcol);
+    for (int r = firstdatarow; r <= maxrow; ++r)
+        for (int c = firstdatacol; c <= maxcol; ++c) {
+            const std::string &state = sheet.cell(c, r);
+            if (const char *why = stateproblem(state, writer, c == firstdatacol))
+                return "Row " + label(sheet.cell(namecol, r), r - firstdatarow + 1) + ", column " +
+                       label(sheet.cell(c, colnamerow), c - firstdatacol + 1) + " holds \"" + state +
+                       "\", which is not one " + (writer == Tsequencewriter::nexus ? "Nexus" : "FASTA") +
+                       " state (" + why + "); nothing was written";
+        }
+    return {};
+}
+
 std::string writefastatext(const Tsheet &sheet) {
     int maxrow = 0, maxcol = 0;
     boundgrid(sheet, maxrow, maxcol);

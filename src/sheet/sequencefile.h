@@ -20,8 +20,23 @@ int readfastafile(std::string_view text, Tsheet &sheet, std::string &message);
 // The FASTA file of the sheet's filled part (boundgrid): for each row a header
 // ">" + name (onelinename) and one unwrapped line of its states written as they stand. An
 // empty cell before the row's last state is written "?", so the states after
-// it keep their sites. CR LF line ends.
+// it keep their sites. CR LF line ends. The caller has checked the states
+// (sequencewriterefusal).
 std::string writefastatext(const Tsheet &sheet);
+
+// The writers of one state per cell and site.
+enum class Tsequencewriter { nexus, fasta };
+
+// Why the writer cannot write the sheet's filled part (boundgrid) so that
+// every state reads back in its place, naming the first data cell, row by
+// row, that its reader would not read back as one state: more than one
+// character (unless, in Nexus, one polymorphism group "(...)" or "{...}"), a
+// blank or line break (passed over or ending the line), in Nexus a lone "("
+// or "{" (opening a group) and in FASTA a ">" beginning a sequence (a new
+// record). Empty when every cell can be written. A state of "10" would read
+// back as two sites, moving every later state and losing the last, so the
+// writer refuses before it touches the disk.
+std::string sequencewriterefusal(const Tsheet &sheet, Tsequencewriter writer);
 
 // A row name as the line-based exchange files (FASTA headers, Nexus matrix
 // lines) hold it: each line break (CR LF, LF or CR) becomes one blank. A

@@ -160,4 +160,62 @@ TEST_F(SequenceFilesTest, SaveAsNexusAndFastaWriteTheMatrixAndLeaveChangesUnsave
     }
 }
 
+// A cell of two characters would be read back as two sites, moving every
+// later state and losing the last: Save as refuses before it touches the
+// disk, naming the cell, so an earlier file of that name keeps its bytes and
+// a new name gets no file. A polymorphism Nexus can write is exported and
+// opens again as it was.
+TEST_F(SequenceFilesTest, SaveAsNexusAndFastaRefuseACellOfSeveralCharactersAndKeepTheOldFile) {
+    struct Tcase {
+        const char *description, *file, *state, *message;
+    };
+    const Tcase cases[] = {
+        {"Nexus (*.nex)", "old.nex", "10",
+         "Row a, column B holds \"10\", which is not one Nexus state (one character or a polymorphism such as "
+         "(01)); nothing was written"},
+        {"FASTA (*.fas)", "old.fas", "1.5",
+         "Row a, column B holds \"1.5\", which is not one FASTA state (one character); nothing was written"},
+        {"FASTA (*.fas)", "old2.fas", "(01)",
+         "Row a, column B holds \"(01)\", which is not one FASTA state (one character); nothing was written"},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.file);
+        form->dirtyflag = false;
+        form->MenuNewClick();
+        type(namecol, 3, "a");
+        type(4, 3, "A");
+        type(5, 3, c.state);
+        type(6, 3, "C");
+        const int index = savetype(c.description);
+        writebytes(path(c.file), "earlier file");
+        for (const std::string name : {std::string(c.file), std::string("new_") + c.file}) {
+            Tfiledialogrecorder files;
+            Tdialogrecorder rec;
+            files.queue(Tfilechoice{path(name.c_str()), index});
+            form->MenuSaveAsClick();
+            EXPECT_EQ(rec.lasttext(), c.message);
+        }
+        EXPECT_EQ(readbytes(path(c.file)), "earlier file");
+        EXPECT_EQ(readbytes(path((std::string("new_") + c.file).c_str())), "<missing>");
+    }
+
+    form->dirtyflag = false;
+    form->MenuNewClick();
+    type(namecol, 3, "a");
+    type(4, 3, "A");
+    type(5, 3, "(01)");
+    type(6, 3, "{AG}");
+    const int index = savetype("Nexus (*.nex)");
+    Tfiledialogrecorder files;
+    Tdialogrecorder rec;
+    files.queue(Tfilechoice{path("groups.nex"), index});
+    form->MenuSaveAsClick();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    open(path("groups.nex"));
+    EXPECT_EQ(form->sheet.cell(4, 3), "A");
+    EXPECT_EQ(form->sheet.cell(5, 3), "(01)");
+    EXPECT_EQ(form->sheet.cell(6, 3), "{AG}");
+    EXPECT_EQ(form->sheet.cell(7, 3), "");
+}
+
 } // namespace

@@ -329,6 +329,82 @@ TEST(SequenceFiles, NamesWithLineBreaksAndSeparatorsReadBackOnTheirRows) {
     }
 }
 
+// A state the reader would not read back as one state in its place ("10"
+// read as two sites shifts every later one) makes the writers refuse the
+// whole sheet, naming the first such cell row by row; what they accept is
+// exported and read back unchanged.
+TEST(SequenceFiles, WritersRefuseACellThatIsNotOneStateAndWhatTheyWriteReadsBack) {
+    enum Tformat { nex, fas };
+    struct Tcase {
+        const char *what;
+        Tformat format;
+        Tstrings row3, row4; // states from column 4 on
+        std::string refusal; // "" when written
+    };
+    const std::string nexusstate = "which is not one Nexus state (one character or a polymorphism such as (01))";
+    const std::string fastastate = "which is not one FASTA state (one character)";
+    const std::string nothing = "; nothing was written";
+    const std::vector<Tcase> cases{
+        {"Nexus, two digits", nex, {"A", "10", "C"}, {"G", "T", "A"},
+         "Row t1, column c2 holds \"10\", " + nexusstate + nothing},
+        {"FASTA, a decimal", fas, {"A", "C", "G"}, {"G", "1.5", "A"},
+         "Row t2, column c2 holds \"1.5\", " + fastastate + nothing},
+        {"the first one row by row", nex, {"A", "C", "AB"}, {"GT", "T", "A"},
+         "Row t1, column c3 holds \"AB\", " + nexusstate + nothing},
+        {"Nexus, a group not closed at its end", nex, {"(01", "C"}, {"G", "T"},
+         "Row t1, column c1 holds \"(01\", " + nexusstate + nothing},
+        {"Nexus, two groups in one cell", nex, {"(0)(1)", "C"}, {"G", "T"},
+         "Row t1, column c1 holds \"(0)(1)\", " + nexusstate + nothing},
+        {"Nexus, a lone bracket", nex, {"A", "{"}, {"G", "T"},
+         "Row t1, column c2 holds \"{\", which is not one Nexus state (it opens a polymorphism)" + nothing},
+        {"Nexus, a blank", nex, {"A", " "}, {"G", "T"},
+         "Row t1, column c2 holds \" \", which is not one Nexus state (a blank or line break is none)" + nothing},
+        {"FASTA, a line break", fas, {"A", "C"}, {"G", "\n"},
+         "Row t2, column c2 holds \"\n\", which is not one FASTA state (a blank or line break is none)" + nothing},
+        {"FASTA, a group", fas, {"(01)", "C"}, {"G", "T"},
+         "Row t1, column c1 holds \"(01)\", " + fastastate + nothing},
+        {"FASTA, > beginning a sequence", fas, {"A", "C"}, {">", "T"},
+         "Row t2, column c1 holds \">\", which is not one FASTA state (at the start of a sequence it begins a "
+         "new record)" + nothing},
+        {"Nexus, groups of both kinds", nex, {"(01)", "C", "{AG}"}, {"G", "?", "T"}, ""},
+        {"one character beyond ASCII", nex, {"\xC3\xA9", "C"}, {"G", "T"}, ""},
+        {"one character beyond ASCII", fas, {"\xC3\xA9", "C"}, {"G", "T"}, ""},
+        {"FASTA, > inside a sequence", fas, {"A", ">"}, {"G", "T"}, ""},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tsheet s = fresh();
+        s.setcell(namecol, 3, "t1");
+        s.setcell(namecol, 4, "t2");
+        for (std::size_t k = 0; k < c.row3.size(); ++k) {
+            const int col = firstdatacol + static_cast<int>(k);
+            s.setcell(col, colnamerow, "c" + std::to_string(k + 1));
+            s.setcell(col, 3, c.row3[k]);
+            s.setcell(col, 4, c.row4[k]);
+        }
+        EXPECT_EQ(sequencewriterefusal(s, c.format == nex ? Tsequencewriter::nexus : Tsequencewriter::fasta),
+                  c.refusal);
+        if (!c.refusal.empty())
+            continue;
+        Tsheet back = fresh();
+        std::string message;
+        const std::string text = c.format == nex ? writenexustext(s) : writefastatext(s);
+        ASSERT_EQ((c.format == nex ? ReadNexusFile : readfastafile)(decodefiletext(encodefiletext(text)), back,
+                                                                    message),
+                  0);
+        const int last = firstdatacol + static_cast<int>(c.row3.size()) - 1;
+        EXPECT_EQ(states(back, 3, last), c.row3);
+        EXPECT_EQ(states(back, 4, last), c.row4);
+        EXPECT_EQ(back.cell(last + 1, 3), "") << "no state beyond the last";
+    }
+    // Without names the row and column are given by their numbers.
+    Tsheet s = fresh();
+    s.setcell(namecol, 3, "");
+    s.setcell(5, colnamerow, "");
+    s.setcell(5, 3, "10");
+    EXPECT_EQ(sequencewriterefusal(s, Tsequencewriter::fasta), "Row 1, column 2 holds \"10\", " + fastastate + nothing);
+}
+
 // Files our writers make, read by R's ape 5.7 (gen_ape_reference.R):
 //   ape::read.nexus.data("tests/sheet/data/ape_sample.nex")
 //   ape::read.dna("tests/sheet/data/ape_sample.fas", format = "fasta", as.character = TRUE)
