@@ -236,8 +236,9 @@ class SaveAfterExport : public FileFixture, public ::testing::WithParamInterface
 
 TEST_P(SaveAfterExport, SaveWritesTheNativeFileNeverTheExport) {
     const Texportcase &c = GetParam();
-    type(4, 3, "1.5");
-    type(5, 3, "2.5");
+    // One character a cell, numbers all: states every format can write.
+    type(4, 3, "1");
+    type(5, 3, "2");
     type(4, 4, "3");
     type(5, 4, "4");
     selectcells(4, 3, 5, 4);
