@@ -320,6 +320,8 @@ bool openexchangefile(TmainForm &form, const std::string &path, const std::strin
         std::string dictionary;
         if (companiontext(path, ".dep", depths) && companiontext(path, ".dic", dictionary))
             result = readrascfile(text, depths, dictionary, fresh, message);
+        else
+            message = "A RASC sequence file is read with its depth file (.dep) and dictionary (.dic) beside it";
         break;
     }
     case Tfileformat::bgdatum: result = readbgdatumfile(text, fresh, message, warnings); break;

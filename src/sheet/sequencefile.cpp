@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "sheet/formathelpers.h"
 #include "sheet/sheetgrowth.h"
 #include "sheet/undo.h"
 
@@ -170,21 +171,34 @@ int readphylipfile(std::string_view text, Tsheet &sheet, std::string &message) {
     };
     const int taxa = nextcount();
     const int chars = taxa < 0 ? -1 : nextcount();
-    if (taxa < 0 || chars < 0)
-        return 1;
-    const std::size_t first = line + 1; // the rest of the counts' line is ignored
-    if (static_cast<std::size_t>(taxa) > lines.size() - std::min(first, lines.size()))
-        return 1;
-    // Every taxon line is checked before the sheet is sized, so a short file
-    // costs nothing.
-    for (int i = 0; i < taxa; ++i)
-        if (charactercount(lines[first + static_cast<std::size_t>(i)]) < static_cast<std::size_t>(chars) + 10)
-            return 1;
-    const long long rows = taxa + 3LL, cols = chars + 4LL;
-    if (rows * cols > maxsheetcells) {
-        message = sheetlimitmessage(rows, cols);
+    if (taxa < 0 || chars < 0) {
+        message = "The PHYLIP file does not begin with the numbers of taxa and characters";
         return 1;
     }
+    // What the counts announce must stand in the file: every taxon its line,
+    // long enough for its name and characters, and characters only with a
+    // taxon to hold them. All is checked before the sheet is sized, so a short
+    // file costs nothing.
+    if (taxa == 0 && chars > 0) {
+        message = "The PHYLIP file announces " + std::to_string(chars) + " characters but no taxa";
+        return 1;
+    }
+    const std::size_t first = line + 1; // the rest of the counts' line is ignored
+    const std::size_t held = lines.size() - std::min(first, lines.size());
+    if (static_cast<std::size_t>(taxa) > held) {
+        message = "The PHYLIP file announces " + std::to_string(taxa) + " taxa but ends after " +
+                  std::to_string(held) + " of them";
+        return 1;
+    }
+    for (int i = 0; i < taxa; ++i)
+        if (charactercount(lines[first + static_cast<std::size_t>(i)]) < static_cast<std::size_t>(chars) + 10) {
+            message = "PHYLIP taxon line " + std::to_string(i + 1) + " is shorter than its 10-character name and " +
+                      std::to_string(chars) + " characters";
+            return 1;
+        }
+    const long long rows = taxa + 3LL, cols = chars + 4LL;
+    if (!sheetsizeallowed(rows, cols, message))
+        return 1;
 
     sheet.beginupdate();
     sheet.setcolcount(static_cast<int>(cols));

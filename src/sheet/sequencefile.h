@@ -48,8 +48,9 @@ std::string onelinename(std::string_view name);
 // characters, then per taxon a line of a 10-character name followed by one
 // character per site. The sheet is laid out as exactly taxa + 3 rows and
 // characters + 4 columns, the data columns named 1, 2, ... Returns 0 on
-// success; 1 when the counts are not non-negative integers, when there are
-// fewer taxon lines than taxa or a taxon line is too short for its
-// characters (the sheet is then not touched), or when the sheet would pass
-// the cell limit (`message` says so).
+// success; 1, with `message` saying why and the sheet not touched, when the
+// counts are not non-negative integers, when characters are announced
+// without taxa, when there are fewer taxon lines than taxa or a taxon line
+// is too short for its characters, or when the sheet would pass the size
+// rule (sheetsizeallowed).
 int readphylipfile(std::string_view text, Tsheet &sheet, std::string &message);

@@ -465,9 +465,9 @@ TEST_F(FileMenuTest, AFileItsReaderCannotTakeGoesToTheTextImport) {
         const char *message; // shown before the import window opens
     };
     const Tcase cases[] = {
-        {"x.phy", "Name\tX\nA\t1\n", ""},
-        {"x.nts", "Name\tX\nA\t1\n", ""},
-        {"DATA.NTS", "Name\tX\nA\t1\n", ""},
+        {"x.phy", "Name\tX\nA\t1\n", "The PHYLIP file does not begin with the numbers of taxa and characters"},
+        {"x.nts", "Name\tX\nA\t1\n", "The NTSYS file does not begin with a header line"},
+        {"DATA.NTS", "Name\tX\nA\t1\n", "The NTSYS file does not begin with a header line"},
         {"x.xls", "Name\tX\nA\t1\n", ""},
         {"x.txt", ":" + std::string(3400000, '\t'), "This data file holds 1 lines"},
     };

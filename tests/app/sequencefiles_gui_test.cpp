@@ -83,7 +83,7 @@ TEST_F(SequenceFilesTest, AMatrixWithStateGroupsOpensAndSaysSo) {
 }
 
 // A file its reader refuses keeps the sheet and goes to the text import,
-// after the reader's message when it has one.
+// after the reader's message saying why.
 TEST_F(SequenceFilesTest, ARefusedFileKeepsTheSheetAndGoesToTheTextImport) {
     struct Tcase {
         const char *name;
@@ -95,9 +95,11 @@ TEST_F(SequenceFilesTest, ARefusedFileKeepsTheSheetAndGoesToTheTextImport) {
          "Invalid dimensions in Nexus file"},
         {"zero.nex", "#NEXUS\r\nbegin data; dimensions ntax=0 nchar=4; format interleave; matrix\r\nx ACGT\r\n;\r\n",
          "Invalid dimensions in Nexus file"},
-        {"short.phy", "2 5\r\nAlpha     ACGTA\r\nBeta      AC\r\n", ""},
-        {"missing.phy", "2 5\r\nAlpha     ACGTA\r\n", ""},
-        {"huge.phy", "1000000000 1000000000\r\n", ""},
+        {"short.phy", "2 5\r\nAlpha     ACGTA\r\nBeta      AC\r\n",
+         "PHYLIP taxon line 2 is shorter than its 10-character name and 5 characters"},
+        {"missing.phy", "2 5\r\nAlpha     ACGTA\r\n", "The PHYLIP file announces 2 taxa but ends after 1 of them"},
+        {"huge.phy", "1000000000 1000000000\r\n", "The PHYLIP file announces 1000000000 taxa but ends after 0 of them"},
+        {"columns.phy", "0 22424401\n", "The PHYLIP file announces 22424401 characters but no taxa"},
         {"size.arp", "[Profile]\r\n[Data]\r\n[[Samples]]\r\n  SampleSize=x\r\n", "Invalid SampleSize in Arlequin file"},
         {"nodata.arp", "[Profile]\r\n  DataType=DNA\r\n", "No [Data] section in Arlequin file"},
     };

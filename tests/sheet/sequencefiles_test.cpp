@@ -490,6 +490,7 @@ TEST(FastaFiles, WriterKeepsSitesAcrossEmptyCells) {
 // ---- PHYLIP ----
 
 TEST(PhylipFiles, ReaderCases) {
+    const std::string notcounts = "The PHYLIP file does not begin with the numbers of taxa and characters";
     const std::vector<Treadcase> cases{
         {"2 x 5", "2 5\r\nAlpha     ACGTA\r\nBeta      AC-TA\r\n", 0, "",
          [](const Tsheet &s) {
@@ -504,12 +505,23 @@ TEST(PhylipFiles, ReaderCases) {
          }},
         {"counts on two lines after a blank one", "\r\n 1\r\n3 ignored\r\nOne       xyz\r\n", 0, "",
          [](const Tsheet &s) { EXPECT_EQ(states(s, 3, 6), (Tstrings{"x", "y", "z"})); }},
-        {"a short taxon line", "2 5\r\nAlpha     ACGTA\r\nBeta      AC\r\n", 1, "", nullptr},
-        {"a missing line", "2 5\r\nAlpha     ACGTA\r\n", 1, "", nullptr},
-        {"counts that are not integers", "Name\tX\r\nA\t1\r\n", 1, "", nullptr},
-        {"a negative count", "-2 5\r\n", 1, "", nullptr},
-        {"far more taxa than lines", "1000000000 1000000000\r\n", 1, "", nullptr},
-        {"empty", "", 1, "", nullptr},
+        {"no taxa and no characters", "0 0\r\n", 0, "",
+         [](const Tsheet &s) {
+             EXPECT_EQ(s.rowcount(), 3);
+             EXPECT_EQ(s.colcount(), 4);
+         }},
+        // Every refusal says why: the file then goes on to the text import.
+        {"a short taxon line", "2 5\r\nAlpha     ACGTA\r\nBeta      AC\r\n", 1,
+         "PHYLIP taxon line 2 is shorter than its 10-character name and 5 characters", nullptr},
+        {"a missing line", "2 5\r\nAlpha     ACGTA\r\n", 1, "The PHYLIP file announces 2 taxa but ends after 1 of them",
+         nullptr},
+        {"counts that are not integers", "Name\tX\r\nA\t1\r\n", 1, notcounts, nullptr},
+        {"a negative count", "-2 5\r\n", 1, notcounts, nullptr},
+        {"far more taxa than lines", "1000000000 1000000000\r\n", 1,
+         "The PHYLIP file announces 1000000000 taxa but ends after 0 of them", nullptr},
+        {"characters without taxa", "0 22424401\n", 1, "The PHYLIP file announces 22424401 characters but no taxa",
+         nullptr},
+        {"empty", "", 1, notcounts, nullptr},
     };
     runcases(cases, readphylipfile);
 }
@@ -599,8 +611,8 @@ TEST(ArlequinFiles, ReaderCases) {
 // 1 400 004 columns) is refused before the sheet grows.
 TEST(SequenceFiles, SheetsPastTheCellLimitAreRefused) {
     const std::string line(1400000, 'A');
-    const std::string expected = "This file needs a sheet of 102 rows and 1400004 columns, 142800408 cells, more than the " +
-                                 std::to_string(maxsheetcells) + " a sheet may have.";
+    const std::string expected = "The file would make a sheet of 102 rows and 1400004 columns, more than the " +
+                                 std::to_string(maxsheetcells) + " cells a sheet may have.";
     ASSERT_LT(maxsheetcells, 142800408LL);
     const std::string fasta = ">a\r\n" + line + "\r\n";
     const std::string arp = arlequin("  LocusSeparator=NONE\r\n", sample("p", 1, "id 1 " + line.substr(1) + "\r\n"));
@@ -631,19 +643,21 @@ std::string slurp(const std::filesystem::path &p) {
     return s.str();
 }
 
-// Each reader takes any file: it reads it, or refuses it (Nexus and
-// Arlequin always saying why), never crashing or hanging.
+// Each reader takes any file: it reads it, or refuses it (Nexus, Arlequin
+// and PHYLIP always saying why, FASTA unless the text does not begin as
+// FASTA), never crashing or hanging.
 void readsafely(const std::string &bytes) {
     const std::string text = decodefiletext(bytes);
     std::string message;
-    for (auto reader : {ReadNexusFile, readarlequinFile}) {
+    for (auto reader : {ReadNexusFile, readarlequinFile, readphylipfile}) {
         Tsheet s = fresh();
-        if (reader(text, s, message) != 0)
+        if (reader(text, s, message) != 0) {
             EXPECT_FALSE(message.empty());
+        }
     }
-    for (auto reader : {readfastafile, readphylipfile}) {
-        Tsheet s = fresh();
-        reader(text, s, message);
+    Tsheet s = fresh();
+    if (readfastafile(text, s, message) == 1) {
+        EXPECT_FALSE(message.empty());
     }
 }
 
