@@ -1,5 +1,5 @@
-// Fuzz target for the NTSYS reader: any input is read or refused, and a
-// matrix read fills exactly the sheet its header announced.
+// Fuzz target for the NTSYS reader: any input is read or refused with a
+// message, and a matrix read fills exactly the sheet its header announced.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (sheet.rowcount() < 4 || sheet.colcount() < 5)
             std::abort();
         fixgrid(sheet);
+    } else if (message.empty()) {
+        std::abort(); // every .nts file comes here: a refusal says why
     }
     return 0;
 }

@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int result = readphylipfile(text, sheet, message);
     if (static_cast<long long>(sheet.rowcount()) * sheet.colcount() > maxsheetcells)
         std::abort();
-    (void)result; // a refused file goes to the text import without a word
+    if (result != 0 && message.empty())
+        std::abort(); // a refused file goes on to the text import, but never without a word
     return 0;
 }

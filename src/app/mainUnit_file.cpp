@@ -134,11 +134,21 @@ int readexcel(const std::string &fname, Tsheet &sheet, std::string &message) {
     return 0;
 }
 
+// A cell the reader would not read back as one state in its place refuses
+// the export before any file is touched.
 int writeNexus(TmainForm &form, const std::string &filename) {
+    if (const std::string refusal = sequencewriterefusal(form.sheet, Tsequencewriter::nexus); !refusal.empty()) {
+        dialogs().message(refusal);
+        return 1;
+    }
     return writefile(filename, writenexustext(form.sheet));
 }
 
 int writeFASTA(TmainForm &form, const std::string &filename) {
+    if (const std::string refusal = sequencewriterefusal(form.sheet, Tsequencewriter::fasta); !refusal.empty()) {
+        dialogs().message(refusal);
+        return 1;
+    }
     return writefile(filename, writefastatext(form.sheet));
 }
 
@@ -319,6 +329,8 @@ bool openexchangefile(TmainForm &form, const std::string &path, const std::strin
         std::string dictionary;
         if (companiontext(path, ".dep", depths) && companiontext(path, ".dic", dictionary))
             result = readrascfile(text, depths, dictionary, fresh, message);
+        else
+            message = "A RASC sequence file is read with its depth file (.dep) and dictionary (.dic) beside it";
         break;
     }
     case Tfileformat::bgdatum: result = readbgdatumfile(text, fresh, message, warnings); break;

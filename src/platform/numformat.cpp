@@ -61,6 +61,15 @@ void splitscientific(std::string_view text, std::string &digits, int &exponent) 
     std::from_chars(ex.data(), ex.data() + ex.size(), exponent);
 }
 
+// Whether the decimal d.ddd * 10^exponent, its digits `mantissa`, reads as a
+// finite double.
+bool readsasdouble(const std::string &mantissa, int exponent) {
+    const std::string text = mantissa.substr(0, 1) + "." + mantissa.substr(1) + "e" + std::to_string(exponent);
+    double v = 0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::scientific);
+    return res.ec == std::errc() && std::isfinite(v);
+}
+
 // Mantissa digits (no point, no trailing zeros, at least one digit) and decimal
 // exponent e of |x| rounded to `digits` significant digits: |x| ~ d.ddd * 10^e.
 // x must be finite and non-zero.
@@ -81,11 +90,26 @@ void decimaldigits(double x, int digits, std::string &mantissa, int &exponent) {
         splitscientific(std::string_view(big, static_cast<std::size_t>(res.ptr - big)), exact, e);
         up = exact[static_cast<std::size_t>(digits)] >= '5';
     }
-    mantissa = all.substr(0, static_cast<std::size_t>(digits));
+    const std::string towardzero = all.substr(0, static_cast<std::size_t>(digits));
+    const int truncatedexponent = exponent;
+    mantissa = towardzero;
     if (up && increment(mantissa)) {
         mantissa.insert(mantissa.begin(), '1');
         mantissa.pop_back();
         ++exponent;
+    }
+    // Within about 7e292 of the largest double, rounding up gives a decimal
+    // beyond it, which reads back as no number. A value written to be read
+    // back (15 digits or more) then gets all 17 digits, which read back as
+    // the same double and never pass the largest one (its own 17-digit
+    // rounding is down); fewer digits are cut toward zero instead.
+    if (up && exponent >= 308 && digits < 17 && !readsasdouble(mantissa, exponent)) {
+        if (digits >= 15) {
+            decimaldigits(x, 17, mantissa, exponent);
+            return;
+        }
+        mantissa = towardzero;
+        exponent = truncatedexponent;
     }
     while (mantissa.size() > 1 && mantissa.back() == '0')
         mantissa.pop_back();

@@ -25,6 +25,9 @@ std::string floattostr(double x);
 // exponent (0.0001 stays "0.0001", 0.00001 is "1E-5"). The exponent has at
 // least minexpdigits digits, padded with zeros: the result tables of the
 // analyses write "1.2345E-06" and "1E20" with two.
+// Every text reads back as a number: where rounding up would pass the
+// largest double (within about 7e292 of it), 15 digits and more become 17
+// ("1.7976931348623157E308"), fewer are cut toward zero ("1.7976E308").
 std::string floattostrg(double x, int digits, int minexpdigits = 1);
 
 // The general format with a given separator and lowest fixed-notation

@@ -93,6 +93,49 @@ struct Tsection {
     int toprow = 0; // the row of the last level
 };
 
+// A taxon entry's range as the rows it marks.
+struct Tmark {
+    int taxon;
+    int fromrow, torow;
+};
+
+// Levels on which no taxon of the file is found are barren samples, and a
+// section may well begin or end with a few; but every level is a row, so a
+// file of a few bytes ("SECTION S x 1 x 4000000") would announce millions of
+// rows that nothing in it fills. Such levels are counted over the whole file
+// before the sheet is sized; false, with `message` naming the section where
+// the count passes maxemptylevels.
+constexpr long long maxemptylevels = 10000;
+
+bool fewemptylevels(const std::vector<Tsection> &sections, std::vector<Tmark> marks, std::string &message) {
+    // Sections lie in row order and their marks within their rows, so one
+    // sweep over the marks by first row serves them all.
+    std::sort(marks.begin(), marks.end(), [](const Tmark &a, const Tmark &b) { return a.fromrow < b.fromrow; });
+    long long empty = 0;
+    std::size_t k = 0;
+    for (const Tsection &sec : sections) {
+        const long long top = sec.toprow;
+        const long long bottom = top + (static_cast<long long>(sec.last) - sec.first);
+        long long covered = 0, reached = top - 1;
+        for (; k < marks.size() && marks[k].fromrow <= bottom; ++k) {
+            const long long from = std::max<long long>(marks[k].fromrow, reached + 1);
+            if (marks[k].torow >= from) {
+                covered += marks[k].torow - from + 1;
+                reached = marks[k].torow;
+            }
+        }
+        const long long levels = bottom - top + 1;
+        empty += levels - covered;
+        if (empty > maxemptylevels) {
+            message = "Section " + sec.name + " spans " + std::to_string(levels) + " levels and no taxon is found on " +
+                      std::to_string(levels - covered) + " of them; at most " + std::to_string(maxemptylevels) +
+                      " empty levels are read from a datum file";
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int readbgdatumfile(const std::string &text, Tsheet &sheet, std::string &message,
@@ -109,10 +152,6 @@ int readbgdatumfile(const std::string &text, Tsheet &sheet, std::string &message
     std::vector<Tsection> sections;
     std::vector<std::string> taxa;
     std::unordered_map<std::string, int> taxoncol; // taxon -> index in taxa
-    struct Tmark {
-        int taxon;
-        int fromrow, torow;
-    };
     std::vector<Tmark> marks;
     long long rowsused = 2;
 
@@ -172,6 +211,9 @@ int readbgdatumfile(const std::string &text, Tsheet &sheet, std::string &message
             more = rd.token(t);
         }
     }
+
+    if (!fewemptylevels(sections, marks, message))
+        return 2;
 
     const int rows = static_cast<int>(rowsused) + 1;
     const int cols = static_cast<int>(taxa.size()) + 5;

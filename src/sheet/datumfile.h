@@ -23,8 +23,10 @@
 // on. Returns 0 on success; 2 on failure, with `message` saying why (empty
 // when the text does not start with DATUM): a section whose first level lies
 // above its last, a level, FAD or LAD that is no integer, something other than
-// TITLE or SECTION where a section belongs, or a sheet larger than
-// maxsheetcells.
+// TITLE or SECTION where a section belongs, a sheet past the size rule
+// (sheetsizeallowed), or more than 10000 levels, over the whole file, on
+// which no taxon of the file is found (a few bytes could otherwise announce
+// millions of empty rows). Everything is checked before the sheet is sized.
 int readbgdatumfile(const std::string &text, Tsheet &sheet, std::string &message,
                     std::vector<std::string> &warnings);
 

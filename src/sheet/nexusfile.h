@@ -35,5 +35,6 @@ int ReadNexusFile(std::string_view text, Tsheet &sheet, std::string &message);
 // break in a name is written as a blank (onelinename). A name that the reader
 // would split or misread (a blank, TAB, quote, one of ( ) [ ] , ; =) is
 // written in single quotes with inner quotes doubled.
-// Column names and types are not written. CR LF line ends.
+// Column names and types are not written. CR LF line ends. The caller has
+// checked the states (sequencewriterefusal in sequencefile.h).
 std::string writenexustext(const Tsheet &sheet);

@@ -11,6 +11,18 @@
 
 namespace {
 
+// The number of fields of a line, as fieldsof splits it.
+long long countfields(std::string_view line) {
+    long long n = 0;
+    bool infield = false;
+    for (const char c : line) {
+        const bool separator = c == ' ' || c == ',';
+        n += !separator && !infield;
+        infield = !separator;
+    }
+    return n;
+}
+
 std::vector<std::string> fieldsof(std::string_view line) {
     std::vector<std::string> fields;
     std::size_t pos = 0;
@@ -43,6 +55,15 @@ class Tntsyslines {
                 return true;
         }
         return false;
+    }
+
+    // The fields on the lines not read yet, comment lines included: at least
+    // what the rest of the file can give.
+    long long fieldsleft() const {
+        long long n = 0;
+        for (std::size_t k = next_; k < lines_.size(); ++k)
+            n += countfields(lines_[k]);
+        return n;
     }
 
     // The fields of the next line that continues a data row.
@@ -83,11 +104,16 @@ int readntsysfile(const std::string &text, Tsheet &sheet, std::string &message) 
     message.clear();
     Tntsyslines lines(text);
     std::vector<std::string> f;
-    if (!lines.newline(f) || f.size() < 4)
+    const auto refuse = [&message](std::string why) {
+        message = std::move(why);
         return 1;
+    };
+    if (!lines.newline(f) || f.size() < 4)
+        return refuse("The NTSYS file does not begin with a header line of matrix type, rows, columns and "
+                      "missing-value flag");
     int type = 0;
     if (!trystrtoint(f[0], type) || type < 1 || type > 3)
-        return 1;
+        return refuse("The NTSYS matrix type " + f[0] + " is not 1, 2 or 3");
     char rowmode = ' ';
     std::string rowfield = f[1];
     const char last = static_cast<char>(rowfield.back() & ~0x20);
@@ -102,21 +128,28 @@ int readntsysfile(const std::string &text, Tsheet &sheet, std::string &message) 
     long long rows = 0;
     long long cols = 0;
     if (!positivecount(rowfield, rows) || !positivecount(colfield, cols))
-        return 1;
+        return refuse("The NTSYS numbers of rows and columns must be positive integers");
     int flag = 0;
     int code = 0;
-    if (!trystrtoint(f[3], flag))
-        return 1;
-    if (flag == 1 && (f.size() < 5 || !trystrtoint(f[4], code)))
-        return 1;
+    if (!trystrtoint(f[3], flag) || (flag == 1 && (f.size() < 5 || !trystrtoint(f[4], code))))
+        return refuse("The NTSYS missing-value flag and code must be integers");
     const std::string missingcode = code != 0 ? std::to_string(code) : std::string();
     // The lower triangle of a symmetric matrix runs to column `rows` and is
     // mirrored to row `cols`.
     const bool symmetric = type != 1;
     if (symmetric && rows != cols)
-        return 1;
+        return refuse("A symmetric NTSYS matrix must have as many rows as columns");
     if (!sheetsizeallowed(rows + 3, cols + 4, message))
         return 1;
+    // The fields the header announces must follow it before the sheet is
+    // sized for them: a header of a million rows over an empty file would
+    // otherwise cost the memory of a million rows.
+    const long long values = symmetric ? rows * (rows + 1) / 2 : rows * cols;
+    const long long needed = values + (rowmode == ' ' ? 0 : rows) + (collabels ? cols : 0);
+    if (const long long held = lines.fieldsleft(); held < needed)
+        return refuse("The NTSYS header announces a matrix of " + std::to_string(rows) + " rows by " +
+                      std::to_string(cols) + " columns, " + std::to_string(needed) +
+                      " fields with its labels, but the rest of the file holds " + std::to_string(held));
 
     resizesheet(sheet, static_cast<int>(rows) + 3, static_cast<int>(cols) + 4);
     const auto setrowname = [&](long long i, const std::string &name) {
@@ -128,7 +161,7 @@ int readntsysfile(const std::string &text, Tsheet &sheet, std::string &message) 
 
     if (rowmode == 'L') {
         if (!lines.newline(f) || static_cast<long long>(f.size()) < rows)
-            return 1;
+            return refuse("The NTSYS line of row labels holds fewer than " + std::to_string(rows) + " labels");
         for (long long j = 1; j <= rows; ++j) {
             setrowname(j, f[static_cast<std::size_t>(j - 1)]);
             if (symmetric)
@@ -137,7 +170,7 @@ int readntsysfile(const std::string &text, Tsheet &sheet, std::string &message) 
     }
     if (collabels) {
         if (!lines.newline(f) || static_cast<long long>(f.size()) < cols)
-            return 1;
+            return refuse("The NTSYS line of column labels holds fewer than " + std::to_string(cols) + " labels");
         for (long long j = 1; j <= cols; ++j) {
             setcolname(j, f[static_cast<std::size_t>(j - 1)]);
             if (symmetric)
@@ -145,9 +178,11 @@ int readntsysfile(const std::string &text, Tsheet &sheet, std::string &message) 
         }
     }
 
-    for (long long i = 1; lines.newline(f); ++i) {
+    long long i = 1;
+    for (; lines.newline(f); ++i) {
         if (i > rows)
-            return 1;
+            return refuse("The NTSYS file holds more data rows than the " + std::to_string(rows) +
+                          " its header announces");
         std::size_t pos = 0;
         if (rowmode == 'B')
             setrowname(i, f[pos++]);
@@ -155,7 +190,8 @@ int readntsysfile(const std::string &text, Tsheet &sheet, std::string &message) 
         for (long long j = 1; j <= count; ++j) {
             if (pos >= f.size()) {
                 if (!lines.continuation(f))
-                    return 1;
+                    return refuse("NTSYS row " + std::to_string(i) + " ends with the file before its " +
+                                  std::to_string(count) + " values");
                 pos = 0;
             }
             std::string value = f[pos++];
@@ -167,10 +203,13 @@ int readntsysfile(const std::string &text, Tsheet &sheet, std::string &message) 
         }
         if (rowmode == 'E') {
             if (pos >= f.size())
-                return 1;
+                return refuse("NTSYS row " + std::to_string(i) + " has no label after its values");
             setrowname(i, f[pos]);
         }
     }
+    if (i <= rows)
+        return refuse("The NTSYS file holds " + std::to_string(i - 1) + " of the " + std::to_string(rows) +
+                      " data rows its header announces");
     return 0;
 }
 

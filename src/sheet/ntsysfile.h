@@ -16,11 +16,12 @@
 // which ends with exactly rows + 3 rows and columns + 4 columns. Values are
 // stored as the file's texts, "?" for the missing-value code; a symmetric
 // matrix fills both triangles, and its label line names rows and columns
-// alike. Returns 0 on success, 1 when the text does not have the layout: a
-// type other than 1 to 3, counts that are no positive integers or would make
-// a sheet larger than maxsheetcells, missing labels, a row cut short by the
-// end of the file, or more data rows than the header announced. `message`
-// is set only for a sheet that would be too large.
+// alike. Returns 0 on success, 1 with `message` saying why when the text
+// does not have the layout: a type other than 1 to 3, counts that are no
+// positive integers or would pass the size rule (sheetsizeallowed), fewer
+// fields after the header than its counts announce (checked before the
+// sheet is sized), missing labels, a row cut short by the end of the file,
+// or more or fewer data rows than the header announced.
 int readntsysfile(const std::string &text, Tsheet &sheet, std::string &message);
 
 // The NTSYS text of an extracted selection as a rectangular matrix with its

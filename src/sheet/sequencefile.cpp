@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "sheet/formathelpers.h"
 #include "sheet/sheetgrowth.h"
 #include "sheet/undo.h"
 
@@ -86,6 +87,52 @@ std::string onelinename(std::string_view name) {
     return line;
 }
 
+namespace {
+
+// Why a cell is not one state its reader reads back in its place, or
+// nullptr; `first`: the cell begins the row's sequence.
+const char *stateproblem(const std::string &state, Tsequencewriter writer, bool first) {
+    const bool nexus = writer == Tsequencewriter::nexus;
+    const std::size_t n = charactercount(state);
+    if (n == 0)
+        return nullptr; // written "?"
+    if (n > 1) {
+        // A group is read up to its first closing bracket, so that must be
+        // its last character.
+        const bool group = (state.front() == '(' || state.front() == '{') &&
+                           state.find_first_of(")}") == state.size() - 1;
+        return nexus && group ? nullptr : nexus ? "one character or a polymorphism such as (01)" : "one character";
+    }
+    if (state.find_first_of(" \t\r\n") != std::string::npos)
+        return "a blank or line break is none";
+    if (nexus && (state == "(" || state == "{"))
+        return "it opens a polymorphism";
+    if (!nexus && first && state == ">")
+        return "at the start of a sequence it begins a new record";
+    return nullptr;
+}
+
+// A row or column by its name, by its number among the data rows or
+// columns when it has none.
+std::string label(const std::string &name, int number) { return name.empty() ? std::to_string(number) : name; }
+
+} // namespace
+
+std::string sequencewriterefusal(const Tsheet &sheet, Tsequencewriter writer) {
+    int maxrow = 0, maxcol = 0;
+    boundgrid(sheet, maxrow, maxcol);
+    for (int r = firstdatarow; r <= maxrow; ++r)
+        for (int c = firstdatacol; c <= maxcol; ++c) {
+            const std::string &state = sheet.cell(c, r);
+            if (const char *why = stateproblem(state, writer, c == firstdatacol))
+                return "Row " + label(sheet.cell(namecol, r), r - firstdatarow + 1) + ", column " +
+                       label(sheet.cell(c, colnamerow), c - firstdatacol + 1) + " holds \"" + state +
+                       "\", which is not one " + (writer == Tsequencewriter::nexus ? "Nexus" : "FASTA") +
+                       " state (" + why + "); nothing was written";
+        }
+    return {};
+}
+
 std::string writefastatext(const Tsheet &sheet) {
     int maxrow = 0, maxcol = 0;
     boundgrid(sheet, maxrow, maxcol);
@@ -124,21 +171,34 @@ int readphylipfile(std::string_view text, Tsheet &sheet, std::string &message) {
     };
     const int taxa = nextcount();
     const int chars = taxa < 0 ? -1 : nextcount();
-    if (taxa < 0 || chars < 0)
-        return 1;
-    const std::size_t first = line + 1; // the rest of the counts' line is ignored
-    if (static_cast<std::size_t>(taxa) > lines.size() - std::min(first, lines.size()))
-        return 1;
-    // Every taxon line is checked before the sheet is sized, so a short file
-    // costs nothing.
-    for (int i = 0; i < taxa; ++i)
-        if (charactercount(lines[first + static_cast<std::size_t>(i)]) < static_cast<std::size_t>(chars) + 10)
-            return 1;
-    const long long rows = taxa + 3LL, cols = chars + 4LL;
-    if (rows * cols > maxsheetcells) {
-        message = sheetlimitmessage(rows, cols);
+    if (taxa < 0 || chars < 0) {
+        message = "The PHYLIP file does not begin with the numbers of taxa and characters";
         return 1;
     }
+    // What the counts announce must stand in the file: every taxon its line,
+    // long enough for its name and characters, and characters only with a
+    // taxon to hold them. All is checked before the sheet is sized, so a short
+    // file costs nothing.
+    if (taxa == 0 && chars > 0) {
+        message = "The PHYLIP file announces " + std::to_string(chars) + " characters but no taxa";
+        return 1;
+    }
+    const std::size_t first = line + 1; // the rest of the counts' line is ignored
+    const std::size_t held = lines.size() - std::min(first, lines.size());
+    if (static_cast<std::size_t>(taxa) > held) {
+        message = "The PHYLIP file announces " + std::to_string(taxa) + " taxa but ends after " +
+                  std::to_string(held) + " of them";
+        return 1;
+    }
+    for (int i = 0; i < taxa; ++i)
+        if (charactercount(lines[first + static_cast<std::size_t>(i)]) < static_cast<std::size_t>(chars) + 10) {
+            message = "PHYLIP taxon line " + std::to_string(i + 1) + " is shorter than its 10-character name and " +
+                      std::to_string(chars) + " characters";
+            return 1;
+        }
+    const long long rows = taxa + 3LL, cols = chars + 4LL;
+    if (!sheetsizeallowed(rows, cols, message))
+        return 1;
 
     sheet.beginupdate();
     sheet.setcolcount(static_cast<int>(cols));

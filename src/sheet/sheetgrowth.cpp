@@ -4,19 +4,13 @@
 #include <charconv>
 #include <vector>
 
-std::string sheetlimitmessage(long long rows, long long cols) {
-    return "This file needs a sheet of " + std::to_string(rows) + " rows and " + std::to_string(cols) +
-           " columns, " + std::to_string(rows * cols) + " cells, more than the " + std::to_string(maxsheetcells) +
-           " a sheet may have.";
-}
+#include "sheet/formathelpers.h"
 
 bool growrows(Tsheet &sheet, long long rows, std::string &message) {
     if (rows <= sheet.rowcount())
         return true;
-    if (rows * sheet.colcount() > maxsheetcells) {
-        message = sheetlimitmessage(rows, sheet.colcount());
+    if (!sheetsizeallowed(rows, sheet.colcount(), message))
         return false;
-    }
     const int old = sheet.rowcount();
     sheet.setrowcount(static_cast<int>(rows));
     for (int r = std::max(old, firstdatarow); r < sheet.rowcount(); ++r) {
@@ -29,10 +23,8 @@ bool growrows(Tsheet &sheet, long long rows, std::string &message) {
 bool growcols(Tsheet &sheet, long long cols, bool nameindex, std::string &message) {
     if (cols <= sheet.colcount())
         return true;
-    if (cols * sheet.rowcount() > maxsheetcells) {
-        message = sheetlimitmessage(sheet.rowcount(), cols);
+    if (!sheetsizeallowed(sheet.rowcount(), cols, message))
         return false;
-    }
     const int old = sheet.colcount();
     sheet.setcolcount(static_cast<int>(cols));
     for (int c = std::max(old, firstdatacol); c < sheet.colcount(); ++c) {

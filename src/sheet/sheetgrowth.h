@@ -2,9 +2,9 @@
 // the sequence and population formats, which learn the sheet's size only as
 // the lines come.
 //
-// Every growth is checked against maxsheetcells (sheet.h) before it is made,
-// so a file asking for more fails with a message instead of exhausting the
-// memory.
+// Every growth is checked by the size rule of every reader
+// (sheetsizeallowed) before it is made, so a file asking for more fails with
+// a message instead of exhausting the memory.
 #pragma once
 
 #include <string>
@@ -12,9 +12,6 @@
 #include <vector>
 
 #include "sheet/sheet.h"
-
-// The message of a file that would need a sheet of rows x cols.
-std::string sheetlimitmessage(long long rows, long long cols);
 
 // Grows the sheet to at least `rows` rows; each new row gets the colour
 // "Black" and the symbol "Dot". False, with the sheet unchanged and `message`

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/numformat.h"
+#include "sheet/xlscheck.h"
+#include "sheet/xlscheck.h"
 
 namespace {
 
@@ -387,171 +389,6 @@ void appendrtftext(std::string &out, std::string_view text) {
 }
 
 
-// ---------------------------------------------------------------------------
-// A guard for libfreexl 1.0.6, which reads past its buffer (or gives up
-// without saying so) on a shared-string-table text whose characters run on
-// through more than one CONTINUE record: texts of more than about 8,000
-// characters, which any writer may produce. Such a file is refused before the
-// library sees it. The guard reads only as far as it needs; a file it cannot
-// follow is left to the library's own checks.
-
-std::uint32_t le32(std::string_view b, std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-}
-unsigned le16(std::string_view b, std::size_t at) {
-    return static_cast<unsigned>(static_cast<unsigned char>(b[at])) |
-           static_cast<unsigned>(static_cast<unsigned char>(b[at + 1])) << 8;
-}
-
-// The workbook stream of a compound file, or "" when it cannot be followed or
-// is small enough to live in the mini stream (too small for the fault).
-std::string workbookstream(std::string_view file) {
-    if (file.size() < 512 || file.substr(0, 8) != std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
-        return {};
-    const unsigned shift = le16(file, 30);
-    if (shift != 9 && shift != 12)
-        return {};
-    const std::size_t ss = std::size_t{1} << shift;
-    const std::size_t nsectors = (file.size() - std::min(file.size(), ss)) / ss;
-    auto sector = [&](std::uint32_t k) -> std::string_view {
-        return k < nsectors ? file.substr(ss + k * ss, ss) : std::string_view();
-    };
-    // The FAT's own sectors: 109 in the header, then the DIFAT chain.
-    std::vector<std::uint32_t> fatsectors;
-    const std::uint32_t nfat = le32(file, 44);
-    for (std::uint32_t k = 0; k < 109 && fatsectors.size() < nfat; ++k)
-        fatsectors.push_back(le32(file, 76 + 4 * k));
-    std::uint32_t difat = le32(file, 68);
-    for (std::size_t hops = 0; fatsectors.size() < nfat && hops < nsectors; ++hops) {
-        const std::string_view d = sector(difat);
-        if (d.empty())
-            return {};
-        for (std::size_t e = 0; e + 4 < ss && fatsectors.size() < nfat; e += 4)
-            fatsectors.push_back(le32(d, e));
-        difat = le32(d, ss - 4);
-    }
-    std::vector<std::uint32_t> fat;
-    for (const std::uint32_t f : fatsectors) {
-        const std::string_view d = sector(f);
-        if (d.empty())
-            return {};
-        for (std::size_t e = 0; e < ss; e += 4)
-            fat.push_back(le32(d, e));
-    }
-    // A stream's sectors; `exact`: the chain must reach `size`, else it may
-    // end sooner (the directory, whose size is not stored).
-    auto chain = [&](std::uint32_t start, std::uint64_t size, bool exact) {
-        std::string out;
-        for (std::uint32_t k = start; out.size() < size; k = fat[k]) {
-            const std::string_view d = sector(k);
-            if (d.empty() || k >= fat.size() || out.size() > file.size())
-                return exact ? std::string() : out;
-            out.append(d);
-        }
-        out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, out.size())));
-        return out;
-    };
-    const std::string dir = chain(le32(file, 48), std::min<std::uint64_t>(file.size(), 128 * 4096), false);
-    for (std::size_t at = 0; at + 128 <= dir.size(); at += 128) {
-        const unsigned namebytes = le16(dir, at + 64);
-        if (dir[at + 66] != 2 || namebytes < 2 || namebytes > 64)
-            continue;
-        std::u16string name;
-        for (unsigned k = 0; k + 2 < namebytes; k += 2)
-            name.push_back(static_cast<char16_t>(le16(dir, at + k)));
-        if (name != u"Workbook" && name != u"Book")
-            continue;
-        const std::uint32_t size = le32(dir, at + 120);
-        if (size < 4096 || size > file.size())
-            return {};
-        return chain(le32(dir, at + 116), size, true);
-    }
-    return {};
-}
-
-// True when a text of the shared string table has characters in more than two
-// records.
-bool hasoverlongtext(std::string_view stream) {
-    // The SST record and its CONTINUE records.
-    std::vector<std::string_view> recs;
-    for (std::size_t p = 0; p + 4 <= stream.size();) {
-        const unsigned type = le16(stream, p), len = le16(stream, p + 2);
-        if (p + 4 + len > stream.size())
-            break;
-        if (!recs.empty() && type != 0x003C)
-            break;
-        if (type == 0x00FC || !recs.empty())
-            recs.push_back(stream.substr(p + 4, len));
-        p += 4 + len;
-    }
-    if (recs.empty() || recs[0].size() < 8)
-        return false;
-    std::size_t r = 0, at = 8;
-    // Moves to the next record when the current one is used up.
-    auto avail = [&]() {
-        while (r < recs.size() && at >= recs[r].size()) {
-            ++r;
-            at = 0;
-        }
-        return r < recs.size();
-    };
-    // Skips n bytes that may run over record ends (no flag bytes there).
-    auto skip = [&](std::size_t n) {
-        while (n > 0 && avail()) {
-            const std::size_t k = std::min(n, recs[r].size() - at);
-            at += k;
-            n -= k;
-        }
-        return n == 0;
-    };
-    const std::uint32_t count = le32(recs[0], 4);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (!avail() || recs[r].size() - at < 3)
-            return false;
-        std::size_t cch = le16(recs[r], at);
-        unsigned flags = static_cast<unsigned char>(recs[r][at + 2]);
-        at += 3;
-        std::size_t runs = 0, ext = 0;
-        if (flags & 0x08) {
-            if (!avail() || recs[r].size() - at < 2)
-                return false;
-            runs = le16(recs[r], at);
-            at += 2;
-        }
-        if (flags & 0x04) {
-            if (!avail() || recs[r].size() - at < 4)
-                return false;
-            ext = le32(recs[r], at);
-            at += 4;
-        }
-        int crossings = 0;
-        while (cch > 0) {
-            if (at >= recs[r].size()) {
-                ++r;
-                at = 0;
-                if (r >= recs.size() || recs[r].empty())
-                    return false;
-                flags = static_cast<unsigned char>(recs[r][0]); // a continued text restates its width
-                at = 1;
-                if (++crossings > 1)
-                    return true;
-            }
-            const std::size_t width = (flags & 1) ? 2 : 1;
-            const std::size_t k = std::min(cch, (recs[r].size() - at) / width);
-            if (k == 0)
-                return false;
-            at += k * width;
-            cch -= k;
-        }
-        if (!skip(4 * runs) || !skip(ext))
-            return false;
-    }
-    return false;
-}
-
 } // namespace
 
 int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstrow, std::string &message) {
@@ -561,8 +398,10 @@ int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstr
         std::ifstream in(path, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    if (hasoverlongtext(workbookstream(bytes))) {
-        message = "it holds a text longer than the Excel reader can take (about 8000 characters).";
+    // What would make the library read outside its buffers is refused
+    // before it sees the file.
+    if (std::string problem = xlsstructureproblem(bytes); !problem.empty()) {
+        message = std::move(problem);
         return 1;
     }
     bytes.clear();

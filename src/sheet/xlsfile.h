@@ -1,7 +1,8 @@
 // Excel .xls (BIFF8) exchange of the data sheet, and the sheet as an RTF table.
 //
 // Reading goes through libfreexl, which knows the many variants of the format
-// that spreadsheet programs write; only the first worksheet is read. Writing
+// that spreadsheet programs write, once our own check has found the file's
+// structure sound (xlscheck.h); only the first worksheet is read. Writing
 // is our own: one BIFF8 workbook stream with a single worksheet, in an OLE2
 // compound file of 512-byte sectors.
 //
@@ -33,9 +34,10 @@ inline constexpr const char *xlstoolargemessage =
 // they are, dates and times as the text libfreexl gives. The caller
 // normalises the attribute cells (fixgrid).
 // Returns 0 on success. Returns 1 when the file cannot be read as an .xls
-// workbook, holds a text that libfreexl cannot read safely (one running
-// through more than two records of the string table), or would make a sheet
-// larger than maxsheetcells: `message` says why and `sheet` is left untouched.
+// workbook, has a structure that libfreexl cannot read safely
+// (xlsstructureproblem, checked before the library sees the file), or would
+// make a sheet larger than maxsheetcells: `message` says why and `sheet` is
+// left untouched.
 int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstrow, std::string &message);
 
 // True when the sheet fits an .xls worksheet as the export lays it out: grid

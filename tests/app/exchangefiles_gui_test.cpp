@@ -129,9 +129,19 @@ TEST_F(ExchangeFilesTest, AFailedReadKeepsTheSheetAndGoesToTheTextImport) {
     const Tcase cases[] = {
         {"bad.tps", "LM=3\r\n1 2\r\n", "Invalid point count in TPS file"},
         {"bad.txt", "DATUM SECTION S a 3 b 1", "Invalid section in datum file"},
-        {"bad.nts", "1 2 2 0\r\n1 2\r\n3\r\n", ""},
-        {"type4.nts", "4 3 3 0\r\n1 2 3\r\n", ""},
-        {"lone.dat", "Well\r\n   1-999\r\nLAST\r\n", ""}, // no depth file and no dictionary
+        {"bad.nts", "1 2 2 0\r\n1 2\r\n3\r\n",
+         "The NTSYS header announces a matrix of 2 rows by 2 columns, 4 fields with its labels, but the rest of the "
+         "file holds 3"},
+        {"type4.nts", "4 3 3 0\r\n1 2 3\r\n", "The NTSYS matrix type 4 is not 1, 2 or 3"},
+        {"lone.dat", "Well\r\n   1-999\r\nLAST\r\n", // no depth file and no dictionary
+         "A RASC sequence file is read with its depth file (.dep) and dictionary (.dic) beside it"},
+        // Found by fuzzing: a few bytes that announced millions of rows.
+        {"levels.dat", "DATUM SECTION S x 1 x 4000000\n",
+         "Section S spans 4000000 levels and no taxon is found on 4000000 of them; at most 10000 empty levels are "
+         "read from a datum file"},
+        {"labels.nts", " 1 1224003L 1  -991 1  24u",
+         "The NTSYS header announces a matrix of 1224003 rows by 1 columns, 2448006 fields with its labels, but the "
+         "rest of the file holds 0"},
     };
     type(4, 3, "keep");
     for (const Tcase &c : cases) {

@@ -278,8 +278,9 @@ class SaveAfterExport : public FileFixture, public ::testing::WithParamInterface
 
 TEST_P(SaveAfterExport, SaveWritesTheNativeFileNeverTheExport) {
     const Texportcase &c = GetParam();
-    type(4, 3, "1.5");
-    type(5, 3, "2.5");
+    // One character a cell, numbers all: states every format can write.
+    type(4, 3, "1");
+    type(5, 3, "2");
     type(4, 4, "3");
     type(5, 4, "4");
     selectcells(4, 3, 5, 4);
@@ -506,9 +507,9 @@ TEST_F(FileMenuTest, AFileItsReaderCannotTakeGoesToTheTextImport) {
         const char *message; // shown before the import window opens
     };
     const Tcase cases[] = {
-        {"x.phy", "Name\tX\nA\t1\n", ""},
-        {"x.nts", "Name\tX\nA\t1\n", ""},
-        {"DATA.NTS", "Name\tX\nA\t1\n", ""},
+        {"x.phy", "Name\tX\nA\t1\n", "The PHYLIP file does not begin with the numbers of taxa and characters"},
+        {"x.nts", "Name\tX\nA\t1\n", "The NTSYS file does not begin with a header line"},
+        {"DATA.NTS", "Name\tX\nA\t1\n", "The NTSYS file does not begin with a header line"},
         {"x.xls", "Name\tX\nA\t1\n", ""},
         {"x.txt", ":" + std::string(3400000, '\t'), "This data file holds 1 lines"},
     };

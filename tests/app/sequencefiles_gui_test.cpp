@@ -84,7 +84,7 @@ TEST_F(SequenceFilesTest, AMatrixWithStateGroupsOpensAndSaysSo) {
 }
 
 // A file its reader refuses keeps the sheet and goes to the text import,
-// after the reader's message when it has one.
+// after the reader's message saying why.
 TEST_F(SequenceFilesTest, ARefusedFileKeepsTheSheetAndGoesToTheTextImport) {
     struct Tcase {
         const char *name;
@@ -96,9 +96,11 @@ TEST_F(SequenceFilesTest, ARefusedFileKeepsTheSheetAndGoesToTheTextImport) {
          "Invalid dimensions in Nexus file"},
         {"zero.nex", "#NEXUS\r\nbegin data; dimensions ntax=0 nchar=4; format interleave; matrix\r\nx ACGT\r\n;\r\n",
          "Invalid dimensions in Nexus file"},
-        {"short.phy", "2 5\r\nAlpha     ACGTA\r\nBeta      AC\r\n", ""},
-        {"missing.phy", "2 5\r\nAlpha     ACGTA\r\n", ""},
-        {"huge.phy", "1000000000 1000000000\r\n", ""},
+        {"short.phy", "2 5\r\nAlpha     ACGTA\r\nBeta      AC\r\n",
+         "PHYLIP taxon line 2 is shorter than its 10-character name and 5 characters"},
+        {"missing.phy", "2 5\r\nAlpha     ACGTA\r\n", "The PHYLIP file announces 2 taxa but ends after 1 of them"},
+        {"huge.phy", "1000000000 1000000000\r\n", "The PHYLIP file announces 1000000000 taxa but ends after 0 of them"},
+        {"columns.phy", "0 22424401\n", "The PHYLIP file announces 22424401 characters but no taxa"},
         {"size.arp", "[Profile]\r\n[Data]\r\n[[Samples]]\r\n  SampleSize=x\r\n", "Invalid SampleSize in Arlequin file"},
         {"nodata.arp", "[Profile]\r\n  DataType=DNA\r\n", "No [Data] section in Arlequin file"},
     };
@@ -159,6 +161,64 @@ TEST_F(SequenceFilesTest, SaveAsNexusAndFastaWriteTheMatrixAndLeaveChangesUnsave
         EXPECT_EQ(form->sheet.cell(5, 4), "G");
         EXPECT_EQ(form->sheet.cell(4, 4), "?");
     }
+}
+
+// A cell of two characters would be read back as two sites, moving every
+// later state and losing the last: Save as refuses before it touches the
+// disk, naming the cell, so an earlier file of that name keeps its bytes and
+// a new name gets no file. A polymorphism Nexus can write is exported and
+// opens again as it was.
+TEST_F(SequenceFilesTest, SaveAsNexusAndFastaRefuseACellOfSeveralCharactersAndKeepTheOldFile) {
+    struct Tcase {
+        const char *description, *file, *state, *message;
+    };
+    const Tcase cases[] = {
+        {"Nexus (*.nex)", "old.nex", "10",
+         "Row a, column B holds \"10\", which is not one Nexus state (one character or a polymorphism such as "
+         "(01)); nothing was written"},
+        {"FASTA (*.fas)", "old.fas", "1.5",
+         "Row a, column B holds \"1.5\", which is not one FASTA state (one character); nothing was written"},
+        {"FASTA (*.fas)", "old2.fas", "(01)",
+         "Row a, column B holds \"(01)\", which is not one FASTA state (one character); nothing was written"},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.file);
+        form->dirtyflag = false;
+        form->MenuNewClick();
+        type(namecol, 3, "a");
+        type(4, 3, "A");
+        type(5, 3, c.state);
+        type(6, 3, "C");
+        const int index = savetype(c.description);
+        writebytes(path(c.file), "earlier file");
+        for (const std::string name : {std::string(c.file), std::string("new_") + c.file}) {
+            Tfiledialogrecorder files;
+            Tdialogrecorder rec;
+            files.queue(Tfilechoice{path(name.c_str()), index});
+            form->MenuSaveAsClick();
+            EXPECT_EQ(rec.lasttext(), c.message);
+        }
+        EXPECT_EQ(readbytes(path(c.file)), "earlier file");
+        EXPECT_EQ(readbytes(path((std::string("new_") + c.file).c_str())), "<missing>");
+    }
+
+    form->dirtyflag = false;
+    form->MenuNewClick();
+    type(namecol, 3, "a");
+    type(4, 3, "A");
+    type(5, 3, "(01)");
+    type(6, 3, "{AG}");
+    const int index = savetype("Nexus (*.nex)");
+    Tfiledialogrecorder files;
+    Tdialogrecorder rec;
+    files.queue(Tfilechoice{path("groups.nex"), index});
+    form->MenuSaveAsClick();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    open(path("groups.nex"));
+    EXPECT_EQ(form->sheet.cell(4, 3), "A");
+    EXPECT_EQ(form->sheet.cell(5, 3), "(01)");
+    EXPECT_EQ(form->sheet.cell(6, 3), "{AG}");
+    EXPECT_EQ(form->sheet.cell(7, 3), "");
 }
 
 } // namespace

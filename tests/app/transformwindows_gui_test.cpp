@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,26 @@ TEST_F(TransformWindows, BoxcoxRefusesResultsBeyondTheLargestNumber) {
     EXPECT_EQ(form->undostatelist.size(), undosteps) << "no undo snapshot";
     EXPECT_EQ(form->undopt, undoat);
     EXPECT_EQ(findwindow<TboxcoxForm>(), w);
+}
+
+// At lambda 1 the transform is x - 1, which is x itself this near the largest
+// double; written back with 15 digits, each value must still read as a
+// number, not as a text beyond the largest double.
+TEST_F(TransformWindows, BoxcoxWritesValuesNearTheLargestNumberAsNumbers) {
+    const double big = std::numeric_limits<double>::max();
+    const double x[] = {big, std::nextafter(big, 0.0), big - 5e292, big - 2e292};
+    lay(Cols{texts(x, 4)});
+    TboxcoxForm *w = run<TboxcoxForm>("MenuItemBoxcox");
+    ASSERT_NE(w, nullptr);
+    typeinto(w->lambdaEdit, "1");
+    EXPECT_EQ(w->lambdaval, 1.0);
+    Tdialogrecorder rec;
+    w->computeButton->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    for (int r = 0; r < 4; ++r)
+        EXPECT_TRUE(near(number(cell(0, r)), x[r], 1e-15, 0)) << cell(0, r);
+    EXPECT_TRUE(form->dirtyflag);
 }
 
 TEST_F(TransformWindows, BoxcoxWritesPooledColumnsBackToTheirOwnRows) {

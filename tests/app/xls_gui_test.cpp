@@ -183,11 +183,22 @@ TEST_F(XlsFileTest, CancelSendsTheFileToTheTextImport) {
 }
 
 TEST_F(XlsFileTest, AFileTheReaderRefusesIsReportedAndLeavesTheSheet) {
-    const char *names[] = {"text.xls", "empty.xls", "truncated_8.xls", "truncated_1024.xls", "truncated_2816.xls"};
+    // The damaged files found by fuzzing that made the Excel library read
+    // outside its buffers are refused before it sees them.
+    const std::pair<const char *, const char *> names[] = {
+        {"tests/sheet/data/malformed/", "text.xls"},
+        {"tests/sheet/data/malformed/", "empty.xls"},
+        {"tests/sheet/data/malformed/", "truncated_8.xls"},
+        {"tests/sheet/data/malformed/", "truncated_1024.xls"},
+        {"tests/sheet/data/malformed/", "truncated_2816.xls"},
+        {"fuzz/corpus/fuzz_readxlsfile/", "xls-stack-overread.xls"},
+        {"fuzz/corpus/fuzz_readxlsfile/", "xls-heap-overread.xls"},
+        {"fuzz/corpus/fuzz_readxlsfile/", "xls-dimensions-upside-down.xls"},
+    };
     type(4, 3, "keep");
-    for (const char *name : names) {
+    for (const auto &[folder, name] : names) {
         SCOPED_TRACE(name);
-        const std::string file = fixture(name, "tests/sheet/data/malformed/");
+        const std::string file = fixture(name, folder);
         const std::size_t undos = form->undostatelist.size();
         Tdialogrecorder rec;
         answer(nullptr);

@@ -99,6 +99,34 @@ TEST(Floattostrg, SeventeenDigitsReadBackExactly) {
     }
 }
 
+// Within about 7e292 of the largest double, rounding to 15 digits rounds up
+// to 1.79769313486232E308, a decimal beyond it that reads back as no number.
+// Every text still reads back as a number: 15 digits and more become 17
+// there (those read back as the same double), fewer are cut toward zero.
+TEST(Floattostrg, ValuesNearTheLargestDoubleReadBackAsNumbers) {
+    const double big = std::numeric_limits<double>::max();
+    const double near[] = {big, std::nextafter(big, 0.0), big - 5e292, big - 2e292};
+    for (const double magnitude : near)
+        for (const double x : {magnitude, -magnitude})
+            for (const int digits : {17, 15, 7, 6, 5, 1}) {
+                SCOPED_TRACE(floattostrg(x, 17) + " to " + std::to_string(digits) + " digits");
+                double y = 0;
+                ASSERT_TRUE(trystrtofloat(floattostrg(x, digits), y)) << floattostrg(x, digits);
+                const double slack = digits >= 15 ? 1e-15 : std::pow(10.0, 1 - digits);
+                EXPECT_LE(std::fabs(y - x), slack * std::fabs(x));
+                EXPECT_LE(std::fabs(y), std::fabs(x)) << "toward zero, never beyond";
+            }
+    // Python 3.11: format(sys.float_info.max, '.17G'); the 5 digits of
+    // Decimal(sys.float_info.max) rounded down (ROUND_DOWN); and a value
+    // just outside the band, format(sys.float_info.max - 7.1e292, '.15G').
+    EXPECT_EQ(floattostr(big), "1.7976931348623157E308");
+    EXPECT_EQ(floattostr(-big), "-1.7976931348623157E308");
+    EXPECT_EQ(floattostrg(big, 5), "1.7976E308");
+    EXPECT_EQ(floattostr(big - 7.1e292), "1.79769313486231E308");
+    Separator s(',');
+    EXPECT_EQ(floattostr(big), "1,7976931348623157E308");
+}
+
 TEST(Floattostrfixed, DecimalsAndSeparator) {
     // Python 3.11: format(3.14159, '.2f'), format(1234.5678, '.3f')
     EXPECT_EQ(floattostrfixed(3.14159, 2), "3.14");

@@ -104,6 +104,42 @@ INSTANTIATE_TEST_SUITE_P(
                               "134217728 cells a sheet may have."}),
     [](const testing::TestParamInfo<Tbaddatum> &i) { return std::string(i.param.name); });
 
+// Every level is a row, so levels on which no taxon of the file is found
+// are counted over the whole file before the sheet is sized: up to 10000
+// are read (barren samples), one more is refused. Levels inside a taxon's
+// range are held by the file, however many; overlapping ranges count once,
+// and a reversed entry holds none.
+TEST(DatumRead, EmptyLevelsBeyondTenThousandAreRefused) {
+    const struct {
+        const char *what;
+        std::string text;
+        std::string message; // "" when read
+    } cases[] = {
+        {"10000 empty levels", "DATUM SECTION S a 1 b 10000", ""},
+        {"10001 empty levels", "DATUM SECTION S a 1 b 10001",
+         "Section S spans 10001 levels and no taxon is found on 10001 of them; at most 10000 empty levels are read "
+         "from a datum file"},
+        {"a range holds its levels", "DATUM SECTION S a 1 b 20000 T 1 15000", ""},
+        {"overlapping ranges count once", "DATUM SECTION S a 1 b 30000 T 1 15000 U 10000 19999",
+         "Section S spans 30000 levels and no taxon is found on 10001 of them; at most 10000 empty levels are read "
+         "from a datum file"},
+        {"a reversed entry holds nothing", "DATUM SECTION S a 1 b 10001 T 10001 1",
+         "Section S spans 10001 levels and no taxon is found on 10001 of them; at most 10000 empty levels are read "
+         "from a datum file"},
+        {"counted over all sections", "DATUM SECTION A a 1 b 6000 SECTION B a 1 b 5000 T 1 100",
+         "Section B spans 5000 levels and no taxon is found on 4900 of them; at most 10000 empty levels are read "
+         "from a datum file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Tread r = readdatum(c.text);
+        EXPECT_EQ(r.rc, c.message.empty() ? 0 : 2);
+        EXPECT_EQ(r.message, c.message);
+        if (!c.message.empty())
+            EXPECT_EQ(r.sheet.rowcount(), emptysheetrows) << "refused before the sheet grows";
+    }
+}
+
 TEST(DatumDictionary, CodesAndNamesUpToThreeThousand) {
     std::string text = "Ab1 Abies alba var. x\r\nQu\tQuercus\trobur\r\n";
     for (int k = 3; k <= 3500; ++k)

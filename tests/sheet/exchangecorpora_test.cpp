@@ -1,12 +1,13 @@
 // The malformed TPS, NTSYS, RASC and datum files and the seeds of their fuzz
 // targets, replayed: each file is read or refused (with a message wherever the
-// text started as the format), never crashes or hangs, and a sheet read stays
-// within the size a file may make.
+// text started as the format, and always for NTSYS), never crashes or hangs,
+// and a sheet read stays within the size a file may make.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -15,6 +16,7 @@
 #include "sheet/nativefile.h"
 #include "sheet/ntsysfile.h"
 #include "sheet/rascfile.h"
+#include "sheet/sequencefile.h"
 #include "sheet/sheetdisplay.h"
 #include "sheet/tpsfile.h"
 #include "platform/codepage.h"
@@ -53,12 +55,16 @@ void readtps(const std::string &text) {
         expectsane(sheet);
 }
 
+// NTSYS has no sniffer (every .nts file comes here), so every refusal says
+// why before the file goes to the text import.
 void readnts(const std::string &text) {
     Tsheet sheet;
     initializesheet(sheet);
     std::string message;
     if (readntsysfile(text, sheet, message) == 0)
         expectsane(sheet);
+    else
+        EXPECT_FALSE(message.empty());
 }
 
 void readdatum(const std::string &text) {
@@ -145,6 +151,46 @@ TEST(ExchangeFiles, FuzzSeedCorporaReplay) {
             rest = nul == std::string_view::npos ? std::string_view() : rest.substr(nul + 1);
         }
         readrasc(parts[0], parts[1], parts[2]);
+    }
+}
+
+// Files of a few bytes found by fuzzing, each now a seed of its reader's fuzz
+// target: counts that announce millions of rows or columns which nothing in
+// the file fills. Each is refused with its reader's message before the sheet
+// is sized, so the sheet handed to the reader keeps the emptied sheet's size
+// (and the refusal takes no time).
+TEST(ExchangeFiles, CountsTheFileContradictsAreRefusedBeforeTheSheetIsSized) {
+    using Treadfn = std::function<int(const std::string &, Tsheet &, std::string &)>;
+    struct Tcase {
+        const char *file;
+        Treadfn read;
+        std::string message;
+    };
+    const Tcase cases[] = {
+        {"fuzz_readphylipfile/phylip-huge-columns.phy",
+         [](const std::string &t, Tsheet &s, std::string &m) { return readphylipfile(t, s, m); },
+         "The PHYLIP file announces 22424401 characters but no taxa"},
+        {"fuzz_readbgdatumfile/datum-four-million-levels.dat",
+         [](const std::string &t, Tsheet &s, std::string &m) {
+             std::vector<std::string> warnings;
+             return readbgdatumfile(t, s, m, warnings);
+         },
+         "Section S spans 4000000 levels and no taxon is found on 4000000 of them; at most 10000 empty levels are "
+         "read from a datum file"},
+        {"fuzz_readntsysfile/ntsys-silent-refusal.nts",
+         [](const std::string &t, Tsheet &s, std::string &m) { return readntsysfile(t, s, m); },
+         "The NTSYS header announces a matrix of 1224003 rows by 1 columns, 2448006 fields with its labels, but "
+         "the rest of the file holds 0"},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.file);
+        Tsheet sheet;
+        initializesheet(sheet);
+        std::string message;
+        EXPECT_NE(c.read(slurp(source / "fuzz/corpus" / c.file), sheet, message), 0);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(sheet.rowcount(), emptysheetrows);
+        EXPECT_EQ(sheet.colcount(), emptysheetcols);
     }
 }
 

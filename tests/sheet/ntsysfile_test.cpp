@@ -81,24 +81,53 @@ TEST(NtsysRead, FiveRowsLeaveEightSheetRows) {
     EXPECT_EQ(r.sheet.cell(colorcol, 7), "Black");
 }
 
-class NtsysRefused : public testing::TestWithParam<const char *> {};
+struct Tntsysrefusal {
+    const char *text;
+    const char *message;
+};
 
-TEST_P(NtsysRefused, AsNotThisLayout) {
-    const Tread r = readnts(GetParam());
+class NtsysRefused : public testing::TestWithParam<Tntsysrefusal> {};
+
+// NTSYS has no sniffer: every refusal says why before the file goes on to
+// the text import.
+TEST_P(NtsysRefused, AsNotThisLayoutWithItsMessage) {
+    const Tread r = readnts(GetParam().text);
     EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.message, GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NtsysRefused,
-                         testing::Values("4 3 3 0\r\n1 2 3\r\n", // type 4
-                                         "", "1 3\r\n", "1 3 3\r\n", "1 0 3 0\r\n", "1 -2 3 0\r\n", "1 3 x 0\r\n",
-                                         "1 3.5 3 0\r\n", "1 B 3 0\r\n", "1 3 3 1\r\n", "1 3 3 z\r\n",
-                                         "1 99999 99999 0\r\n",           // beyond the cell limit
-                                         "2 3 4 0\r\n1\r\n",             // a symmetric matrix not square
-                                         "1 2L 2 0\r\nonlyone\r\n1 2\r\n", // too few labels
-                                         "1 2 2L 0\r\nc1\r\n",
-                                         "1 2 2 0\r\n1 2\r\n3\r\n",      // a row cut short
-                                         "1 2E 2 0\r\n1 2\r\n",          // a missing end label
-                                         "1 1 2 0\r\n1 2\r\n3 4\r\n"));  // a row beyond the count
+const char *const noheader =
+    "The NTSYS file does not begin with a header line of matrix type, rows, columns and missing-value flag";
+const char *const nocounts = "The NTSYS numbers of rows and columns must be positive integers";
+const char *const noflag = "The NTSYS missing-value flag and code must be integers";
+
+// A quoted comment line after the header still counts among the fields that
+// follow it, so the refusals after the count check can be reached.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NtsysRefused,
+    testing::Values(
+        Tntsysrefusal{"4 3 3 0\r\n1 2 3\r\n", "The NTSYS matrix type 4 is not 1, 2 or 3"},
+        Tntsysrefusal{"", noheader}, Tntsysrefusal{"1 3\r\n", noheader}, Tntsysrefusal{"1 3 3\r\n", noheader},
+        Tntsysrefusal{"1 0 3 0\r\n", nocounts}, Tntsysrefusal{"1 -2 3 0\r\n", nocounts},
+        Tntsysrefusal{"1 3 x 0\r\n", nocounts}, Tntsysrefusal{"1 3.5 3 0\r\n", nocounts},
+        Tntsysrefusal{"1 B 3 0\r\n", nocounts}, Tntsysrefusal{"1 3 3 1\r\n", noflag},
+        Tntsysrefusal{"1 3 3 z\r\n", noflag},
+        Tntsysrefusal{"1 99999 99999 0\r\n", "The file would make a sheet of 100002 rows and 100003 columns, more "
+                                              "than the 134217728 cells a sheet may have."},
+        Tntsysrefusal{"2 3 4 0\r\n1\r\n", "A symmetric NTSYS matrix must have as many rows as columns"},
+        Tntsysrefusal{"1 2L 2 0\r\nonlyone\r\n1 2\r\n", "The NTSYS header announces a matrix of 2 rows by 2 "
+                                                          "columns, 6 fields with its labels, but the rest of the "
+                                                          "file holds 3"},
+        Tntsysrefusal{"1 2L 2 0\r\nonlyone\r\n1 2\r\n3 4 5\r\n",
+                      "The NTSYS line of row labels holds fewer than 2 labels"},
+        Tntsysrefusal{"1 2 2L 0\r\nc1\r\n1 2\r\n3 4 5\r\n",
+                      "The NTSYS line of column labels holds fewer than 2 labels"},
+        Tntsysrefusal{"1 2 2 0\r\n'c c\r\n1 2\r\n3\r\n", "NTSYS row 2 ends with the file before its 2 values"},
+        Tntsysrefusal{"1 2E 2 0\r\n'a b\r\n1 2 x\r\n3 4\r\n", "NTSYS row 2 has no label after its values"},
+        Tntsysrefusal{"1 1 2 0\r\n1 2\r\n3 4\r\n",
+                      "The NTSYS file holds more data rows than the 1 its header announces"},
+        Tntsysrefusal{"1 3 2 0\r\n'a b\r\n1 2\r\n3 4\r\n",
+                      "The NTSYS file holds 2 of the 3 data rows its header announces"}));
 
 TEST(NtsysRead, CellLimitIsNamed) {
     const Tread r = readnts("1 2000000000 2000000000 0\r\n");

@@ -329,6 +329,82 @@ TEST(SequenceFiles, NamesWithLineBreaksAndSeparatorsReadBackOnTheirRows) {
     }
 }
 
+// A state the reader would not read back as one state in its place ("10"
+// read as two sites shifts every later one) makes the writers refuse the
+// whole sheet, naming the first such cell row by row; what they accept is
+// exported and read back unchanged.
+TEST(SequenceFiles, WritersRefuseACellThatIsNotOneStateAndWhatTheyWriteReadsBack) {
+    enum Tformat { nex, fas };
+    struct Tcase {
+        const char *what;
+        Tformat format;
+        Tstrings row3, row4; // states from column 4 on
+        std::string refusal; // "" when written
+    };
+    const std::string nexusstate = "which is not one Nexus state (one character or a polymorphism such as (01))";
+    const std::string fastastate = "which is not one FASTA state (one character)";
+    const std::string nothing = "; nothing was written";
+    const std::vector<Tcase> cases{
+        {"Nexus, two digits", nex, {"A", "10", "C"}, {"G", "T", "A"},
+         "Row t1, column c2 holds \"10\", " + nexusstate + nothing},
+        {"FASTA, a decimal", fas, {"A", "C", "G"}, {"G", "1.5", "A"},
+         "Row t2, column c2 holds \"1.5\", " + fastastate + nothing},
+        {"the first one row by row", nex, {"A", "C", "AB"}, {"GT", "T", "A"},
+         "Row t1, column c3 holds \"AB\", " + nexusstate + nothing},
+        {"Nexus, a group not closed at its end", nex, {"(01", "C"}, {"G", "T"},
+         "Row t1, column c1 holds \"(01\", " + nexusstate + nothing},
+        {"Nexus, two groups in one cell", nex, {"(0)(1)", "C"}, {"G", "T"},
+         "Row t1, column c1 holds \"(0)(1)\", " + nexusstate + nothing},
+        {"Nexus, a lone bracket", nex, {"A", "{"}, {"G", "T"},
+         "Row t1, column c2 holds \"{\", which is not one Nexus state (it opens a polymorphism)" + nothing},
+        {"Nexus, a blank", nex, {"A", " "}, {"G", "T"},
+         "Row t1, column c2 holds \" \", which is not one Nexus state (a blank or line break is none)" + nothing},
+        {"FASTA, a line break", fas, {"A", "C"}, {"G", "\n"},
+         "Row t2, column c2 holds \"\n\", which is not one FASTA state (a blank or line break is none)" + nothing},
+        {"FASTA, a group", fas, {"(01)", "C"}, {"G", "T"},
+         "Row t1, column c1 holds \"(01)\", " + fastastate + nothing},
+        {"FASTA, > beginning a sequence", fas, {"A", "C"}, {">", "T"},
+         "Row t2, column c1 holds \">\", which is not one FASTA state (at the start of a sequence it begins a "
+         "new record)" + nothing},
+        {"Nexus, groups of both kinds", nex, {"(01)", "C", "{AG}"}, {"G", "?", "T"}, ""},
+        {"one character beyond ASCII", nex, {"\xC3\xA9", "C"}, {"G", "T"}, ""},
+        {"one character beyond ASCII", fas, {"\xC3\xA9", "C"}, {"G", "T"}, ""},
+        {"FASTA, > inside a sequence", fas, {"A", ">"}, {"G", "T"}, ""},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tsheet s = fresh();
+        s.setcell(namecol, 3, "t1");
+        s.setcell(namecol, 4, "t2");
+        for (std::size_t k = 0; k < c.row3.size(); ++k) {
+            const int col = firstdatacol + static_cast<int>(k);
+            s.setcell(col, colnamerow, "c" + std::to_string(k + 1));
+            s.setcell(col, 3, c.row3[k]);
+            s.setcell(col, 4, c.row4[k]);
+        }
+        EXPECT_EQ(sequencewriterefusal(s, c.format == nex ? Tsequencewriter::nexus : Tsequencewriter::fasta),
+                  c.refusal);
+        if (!c.refusal.empty())
+            continue;
+        Tsheet back = fresh();
+        std::string message;
+        const std::string text = c.format == nex ? writenexustext(s) : writefastatext(s);
+        ASSERT_EQ((c.format == nex ? ReadNexusFile : readfastafile)(decodefiletext(encodefiletext(text)), back,
+                                                                    message),
+                  0);
+        const int last = firstdatacol + static_cast<int>(c.row3.size()) - 1;
+        EXPECT_EQ(states(back, 3, last), c.row3);
+        EXPECT_EQ(states(back, 4, last), c.row4);
+        EXPECT_EQ(back.cell(last + 1, 3), "") << "no state beyond the last";
+    }
+    // Without names the row and column are given by their numbers.
+    Tsheet s = fresh();
+    s.setcell(namecol, 3, "");
+    s.setcell(5, colnamerow, "");
+    s.setcell(5, 3, "10");
+    EXPECT_EQ(sequencewriterefusal(s, Tsequencewriter::fasta), "Row 1, column 2 holds \"10\", " + fastastate + nothing);
+}
+
 // Files our writers make, read by R's ape 5.7 (gen_ape_reference.R):
 //   ape::read.nexus.data("tests/sheet/data/ape_sample.nex")
 //   ape::read.dna("tests/sheet/data/ape_sample.fas", format = "fasta", as.character = TRUE)
@@ -414,6 +490,7 @@ TEST(FastaFiles, WriterKeepsSitesAcrossEmptyCells) {
 // ---- PHYLIP ----
 
 TEST(PhylipFiles, ReaderCases) {
+    const std::string notcounts = "The PHYLIP file does not begin with the numbers of taxa and characters";
     const std::vector<Treadcase> cases{
         {"2 x 5", "2 5\r\nAlpha     ACGTA\r\nBeta      AC-TA\r\n", 0, "",
          [](const Tsheet &s) {
@@ -428,12 +505,23 @@ TEST(PhylipFiles, ReaderCases) {
          }},
         {"counts on two lines after a blank one", "\r\n 1\r\n3 ignored\r\nOne       xyz\r\n", 0, "",
          [](const Tsheet &s) { EXPECT_EQ(states(s, 3, 6), (Tstrings{"x", "y", "z"})); }},
-        {"a short taxon line", "2 5\r\nAlpha     ACGTA\r\nBeta      AC\r\n", 1, "", nullptr},
-        {"a missing line", "2 5\r\nAlpha     ACGTA\r\n", 1, "", nullptr},
-        {"counts that are not integers", "Name\tX\r\nA\t1\r\n", 1, "", nullptr},
-        {"a negative count", "-2 5\r\n", 1, "", nullptr},
-        {"far more taxa than lines", "1000000000 1000000000\r\n", 1, "", nullptr},
-        {"empty", "", 1, "", nullptr},
+        {"no taxa and no characters", "0 0\r\n", 0, "",
+         [](const Tsheet &s) {
+             EXPECT_EQ(s.rowcount(), 3);
+             EXPECT_EQ(s.colcount(), 4);
+         }},
+        // Every refusal says why: the file then goes on to the text import.
+        {"a short taxon line", "2 5\r\nAlpha     ACGTA\r\nBeta      AC\r\n", 1,
+         "PHYLIP taxon line 2 is shorter than its 10-character name and 5 characters", nullptr},
+        {"a missing line", "2 5\r\nAlpha     ACGTA\r\n", 1, "The PHYLIP file announces 2 taxa but ends after 1 of them",
+         nullptr},
+        {"counts that are not integers", "Name\tX\r\nA\t1\r\n", 1, notcounts, nullptr},
+        {"a negative count", "-2 5\r\n", 1, notcounts, nullptr},
+        {"far more taxa than lines", "1000000000 1000000000\r\n", 1,
+         "The PHYLIP file announces 1000000000 taxa but ends after 0 of them", nullptr},
+        {"characters without taxa", "0 22424401\n", 1, "The PHYLIP file announces 22424401 characters but no taxa",
+         nullptr},
+        {"empty", "", 1, notcounts, nullptr},
     };
     runcases(cases, readphylipfile);
 }
@@ -523,8 +611,8 @@ TEST(ArlequinFiles, ReaderCases) {
 // 1 400 004 columns) is refused before the sheet grows.
 TEST(SequenceFiles, SheetsPastTheCellLimitAreRefused) {
     const std::string line(1400000, 'A');
-    const std::string expected = "This file needs a sheet of 102 rows and 1400004 columns, 142800408 cells, more than the " +
-                                 std::to_string(maxsheetcells) + " a sheet may have.";
+    const std::string expected = "The file would make a sheet of 102 rows and 1400004 columns, more than the " +
+                                 std::to_string(maxsheetcells) + " cells a sheet may have.";
     ASSERT_LT(maxsheetcells, 142800408LL);
     const std::string fasta = ">a\r\n" + line + "\r\n";
     const std::string arp = arlequin("  LocusSeparator=NONE\r\n", sample("p", 1, "id 1 " + line.substr(1) + "\r\n"));
@@ -555,19 +643,21 @@ std::string slurp(const std::filesystem::path &p) {
     return s.str();
 }
 
-// Each reader takes any file: it reads it, or refuses it (Nexus and
-// Arlequin always saying why), never crashing or hanging.
+// Each reader takes any file: it reads it, or refuses it (Nexus, Arlequin
+// and PHYLIP always saying why, FASTA unless the text does not begin as
+// FASTA), never crashing or hanging.
 void readsafely(const std::string &bytes) {
     const std::string text = decodefiletext(bytes);
     std::string message;
-    for (auto reader : {ReadNexusFile, readarlequinFile}) {
+    for (auto reader : {ReadNexusFile, readarlequinFile, readphylipfile}) {
         Tsheet s = fresh();
-        if (reader(text, s, message) != 0)
+        if (reader(text, s, message) != 0) {
             EXPECT_FALSE(message.empty());
+        }
     }
-    for (auto reader : {readfastafile, readphylipfile}) {
-        Tsheet s = fresh();
-        reader(text, s, message);
+    Tsheet s = fresh();
+    if (readfastafile(text, s, message) == 1) {
+        EXPECT_FALSE(message.empty());
     }
 }
 

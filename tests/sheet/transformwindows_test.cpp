@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -456,6 +457,36 @@ TEST(CellWrite, WritesWithTheGivenDigitsAndTheLocaleSeparator) {
     EXPECT_EQ(sheet.cell(4, 3), "0,333333");
     EXPECT_EQ(sheet.cell(5, 4), "-2,5");
     EXPECT_EQ(sheet.cell(6, 5), "1,23457E6");
+}
+
+// Box-Cox writes 15 digits, size removal 7 and the compositional transforms
+// 6. Values within 5e292 of the largest double, of both signs, each read
+// back from the sheet as a number: 15-digit writes within 1e-15 relative,
+// the shorter ones within their last digit.
+TEST(CellWrite, ValuesNearTheLargestDoubleReadBackAsNumbers) {
+    const double big = std::numeric_limits<double>::max();
+    const std::vector<double> values = {big, -big, std::nextafter(big, 0.0), -std::nextafter(big, 0.0),
+                                        big - 5e292, -(big - 5e292), big - 3e292, -(big - 1e292)};
+    for (const char separator : {'.', ','})
+        for (const int digits : {15, 7, 6}) {
+            SCOPED_TRACE(std::to_string(digits) + " digits, separator " + separator);
+            Separator sep(separator);
+            Tsheet sheet;
+            initializesheet(sheet);
+            Tsheetwrite w;
+            w.digits = digits;
+            for (std::size_t i = 0; i < values.size(); ++i)
+                w.cells.push_back({firstdatacol, firstdatarow + static_cast<int>(i), values[i]});
+            ASSERT_TRUE(writeinside(sheet, w) && writefinite(w));
+            writesheet(sheet, w);
+            const double slack = digits == 15 ? 1e-15 : std::pow(10.0, 1 - digits);
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                const std::string text = sheet.cell(firstdatacol, firstdatarow + static_cast<int>(i));
+                double y = 0;
+                ASSERT_TRUE(trystrtofloat(text, y)) << text;
+                EXPECT_LE(std::fabs(y - values[i]), slack * big) << text;
+            }
+        }
 }
 
 TEST(CellWrite, CellsOutsideTheSheetAreRecognised) {
