@@ -22,7 +22,10 @@ void setscale(grcontext &grc);
 // Sets the viewport to the extent of all objects, each axis rounded to plain
 // numbers on request, then calls setscale. An empty context changes nothing.
 // Points with a NaN or infinite coordinate are left out, like missing ones.
-// A rounded axis always holds every finite value of the objects.
+// A rounded axis always holds every finite value of the objects. An axis on
+// which every object has one value is widened about it by one unit of its
+// decimal magnitude (7 gives 6..8; 0 gives -1..1), rounded or not, so that a
+// constant column or a single category still draws.
 void autoscale(grcontext &grc, bool roundx, bool roundy);
 
 // Data point -> bitmap pixel (y downwards).

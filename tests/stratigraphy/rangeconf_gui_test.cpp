@@ -26,6 +26,7 @@
 #include "platform/windowhelpers.h"
 #include "stratigraphy/rangeconfUnit.h"
 #include "stratigraphy/rangefreeUnit.h"
+#include "graph/graphscale.h"
 #include "support/analysiswindowfixture.h"
 #include "support/screenshot.h"
 
@@ -290,6 +291,29 @@ TEST_F(RangefreeWindowTest, GridPlotAndLevelsAgainstR) {
     }
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_TRUE(rec.shown().empty());
+}
+
+// A taxon found six times at one level: its range has no height, its gaps
+// are 0. The plot still shows it: the dots at that level, inside a view
+// that has height.
+TEST_F(RangefreeWindowTest, AConstantColumnIsDrawn) {
+    Tdialogrecorder rec;
+    TrangefreeForm *w = taxa({{"Flat", {"12", "12", "12", "12", "12", "12"}}});
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    w->TabControl1->setCurrentIndex(1);
+    QApplication::processEvents();
+    const grcontext &p = *w->plot.grc;
+    EXPECT_LT(p.yscalestart, 12.0);
+    EXPECT_GT(p.yscaleend, 12.0);
+    double x = 1, y = 12;
+    toscreen(p, x, y);
+    int dark = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx)
+            dark += qGray(w->plot.bitmap.pixel(static_cast<int>(x) + dx, static_cast<int>(y) + dy)) < 100;
+    EXPECT_GT(dark, 4) << "the dots at the level";
+    keepscreenshot(*w, "rangefree_constant.png");
 }
 
 TEST_F(RangefreeWindowTest, TooFewLevelsChangeNothing) {

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "graph/graphscale.h"
 #include "platform/dialogs.h"
 #include "stratigraphy/rankingUnit.h"
 #include "support/analysiswindowfixture.h"
@@ -371,6 +372,32 @@ TEST_F(RankingWindowTest, Dendrogram) {
     w->TabControl1->setCurrentIndex(5);
     QApplication::processEvents();
     keepscreenshot(*w, "ranking_dendrogram.png");
+}
+
+// Complete data: every well holds every event, so the event distribution is
+// one level. It is drawn, in red, across the middle of the graph.
+TEST_F(RankingWindowTest, EventDistributionOfCompleteData) {
+    table({{"1", "2", "3", "4"}, {"2", "1", "3", "4"}, {"1", "3", "2", "4"}});
+    TrankingForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(computed(*w));
+    w->TabControl1->setCurrentIndex(3);
+    QApplication::processEvents();
+    const grcontext &g = *w->plot1.grc;
+    EXPECT_LT(g.yscalestart, 4.0);
+    EXPECT_GT(g.yscaleend, 4.0);
+    const QImage &b = w->plot1.bitmap;
+    double x = 2, y = 4;
+    toscreen(g, x, y);
+    int red = 0;
+    std::string seen;
+    for (int dy = -2; dy <= 2; ++dy) {
+        const QColor c = b.pixelColor(static_cast<int>(x), static_cast<int>(y) + dy);
+        red += c.red() > 200 && c.red() - c.green() > 80 && c.green() == c.blue();
+        seen += c.name().toStdString() + " ";
+    }
+    EXPECT_GT(red, 0) << "the level line is drawn: " << seen;
+    keepscreenshot(*w, "ranking_eventdistribution.png");
 }
 
 // Scattergrams and variance on wells of 4, 4, 2, 1, 4 and 0 events: no point
