@@ -1,11 +1,47 @@
 #include "graph/graphscale.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graph/fcritical.h"
 #include "graph/graphformat.h"
 
 double safelog10(double x) { return x <= 0 ? -10 : std::log10(x); }
+
+namespace {
+
+// The viewport of a context with equal scales on a plot area of w x h
+// pixels: the extent centred, a data unit the same number of pixels along
+// both axes, and the extent filling nine tenths of the plot area along its
+// tighter axis, so that a line on its edge is drawn whole inside the frame.
+// The extent is the viewport the owner last set: setscale's own widening of
+// it is recognised and undone, so that resizing never compounds it.
+void equalview(grcontext &grc, double w, double h) {
+    double *view[4] = {&grc.xscalestart, &grc.xscaleend, &grc.yscalestart, &grc.yscaleend};
+    bool shown = grc.equalheld;
+    for (int i = 0; i < 4; ++i)
+        shown = shown && *view[i] == grc.equalshown[i];
+    if (!shown)
+        for (int i = 0; i < 4; ++i)
+            grc.equalextent[i] = *view[i];
+    const double *e = grc.equalextent;
+    const double dx = e[1] - e[0], dy = e[3] - e[2];
+    grc.equalheld = false;
+    if (!(dx > 0) || !(dy > 0) || !std::isfinite(dx) || !std::isfinite(dy))
+        return;
+    const double s = 0.9 * std::min(w / dx, h / dy); // pixels per data unit
+    const double cx = e[0] / 2 + e[1] / 2, cy = e[2] / 2 + e[3] / 2;
+    const double hx = w / s / 2, hy = h / s / 2;
+    const double v[4] = {cx - hx, cx + hx, cy - hy, cy + hy};
+    for (double x : v)
+        if (!std::isfinite(x))
+            return;
+    for (int i = 0; i < 4; ++i)
+        *view[i] = grc.equalshown[i] = v[i];
+    grc.equalheld = true;
+}
+
+} // namespace
 
 void setscale(grcontext &grc) {
     const double bw = graphwidth(grc);
@@ -18,6 +54,8 @@ void setscale(grcontext &grc) {
         h = 1;
     grc.width = w;
     grc.height = h;
+    if (grc.equalscales)
+        equalview(grc, w, h);
     if (grc.xscaleend != grc.xscalestart)
         grc.scalex = w / (grc.xscaleend - grc.xscalestart);
     if (grc.yscaleend != grc.yscalestart)
@@ -205,7 +243,13 @@ void autoscale(grcontext &grc, bool roundx, bool roundy) {
     grc.xscaleend = e.xmax;
     grc.yscalestart = e.ymin;
     grc.yscaleend = e.ymax;
+    grc.equalheld = false; // a new extent
     setscale(grc);
+}
+
+void autoscaleshape(grcontext &grc) {
+    grc.equalscales = true;
+    autoscale(grc, false, false);
 }
 
 void toscreen(const grcontext &grc, double &x, double &y) {
