@@ -484,6 +484,12 @@ bool panelxrange(const Tchartpanel &p, const Tcolumns &columns, double &xstart, 
     }
     if (!any)
         return false;
+    // Bars are drawn from 0, so their axis takes in 0: from the data's
+    // minimum the smallest value would get no bar.
+    if (static_cast<Tpaneltype>(p.typeindex) == Tpaneltype::bars) {
+        lo = std::min(lo, 0.0);
+        hi = std::max(hi, 0.0);
+    }
     xstart = lo;
     xend = hi;
     return true;
@@ -689,11 +695,15 @@ void drawsilhouette(Tpass &ps, int startx, const TarrayE &levels, const std::vec
     ps.c.setfill(black);
 }
 
-void drawbars(Tpass &ps, int startx, const std::vector<Tchartpoint> &pts) {
+// Horizontal bars from 0 to each value; where the X range the user set
+// leaves 0 out, from the end of the axis nearest to it.
+void drawbars(Tpass &ps, const Tchartpanel &p, int startx, const std::vector<Tchartpoint> &pts) {
+    double base = std::clamp(0.0, std::min(p.xstart, p.xend), std::max(p.xstart, p.xend)), level = 0;
+    transpoint(ps.s, p, startx, level, base);
     for (const Tchartpoint &q : pts) {
         ps.c.setfill(0x80000000u); // 50 % black: overlapping columns show darker
-        ps.c.fillrect(startx, q.y - 2, q.x, q.y + 2);
-        ps.c.strokerect(startx, q.y - 2, q.x, q.y + 2);
+        ps.c.fillrect(std::min(base, q.x), q.y - 2, std::max(base, q.x), q.y + 2);
+        ps.c.strokerect(std::min(base, q.x), q.y - 2, std::max(base, q.x), q.y + 2);
     }
     ps.c.setfill(black);
 }
@@ -717,7 +727,7 @@ void drawcolumnmarks(Tpass &ps, const Tchartpanel &p, int startx, const Tlevelor
         drawsilhouette(ps, startx, order.levels, pts);
         break;
     case Tpaneltype::bars:
-        drawbars(ps, startx, pts);
+        drawbars(ps, p, startx, pts);
         break;
     default:
         break;

@@ -388,6 +388,26 @@ TEST_F(StratchartWindowTest, AStageColumnAsTypedMakesOneZonePerRun) {
     keepscreenshot(*w, "stratchart_zones.png");
 }
 
+// A Bars panel's axis from its data takes in 0, and every bar starts there:
+// the smallest value has a bar too.
+TEST_F(StratchartWindowTest, BarsStartFromZero) {
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->addgraphButton->click();
+    Tspanel *p = w->graphs.back();
+    p->dataCombo->setCurrentIndex(2); // B: 10 to 50
+    p->typecombo->setCurrentIndex(4);
+    EXPECT_EQ(p->xstartEdit->text().toStdString(), "0");
+    EXPECT_EQ(p->xendEdit->text().toStdString(), "50");
+    // The bar of 10 at level 0 (the bottom line, y 335): from the panel's
+    // left edge (x 50, value 0) to a fifth of its 80 plotting pixels.
+    int dark = 0;
+    for (int x = 51; x < 50 + 16; ++x)
+        dark += qGray(w->bitmap.pixel(x, 334)) < 200;
+    EXPECT_GE(dark, 12) << "the smallest value's bar";
+    keepscreenshot(*w, "stratchart_bars.png");
+}
+
 TEST_F(StratchartWindowTest, AFailedExportKeepsTheOldFile) {
     TstratchartForm *w = run();
     ASSERT_NE(w, nullptr);

@@ -672,6 +672,48 @@ TEST(StratchartStyles, ALabelIsCutToItsZone) {
     }
 }
 
+// Bars start from 0: an axis from the data takes 0 in, so the smallest
+// value has a bar; values below 0 reach to the left of it; where the X
+// range set leaves 0 out, the bars start at the end of the axis nearest 0.
+TEST(StratchartStyles, BarsFromZero) {
+    const auto bars = [](const Tcolumns &cols, const char *xstart, const char *xend, bool reset) {
+        Trecordingcanvas c;
+        Tchartsetup s;
+        s.toplevel = 10;
+        Tchartpanel p = panel(0, 1, 1, false, "");
+        p.graphwidth = 120;
+        p.typeindex = static_cast<int>(Tpaneltype::bars);
+        p.xstarttext = xstart;
+        p.xendtext = xend;
+        s.panels = {p};
+        Tchartticks t;
+        redrawchart(s, t, &cols, c, reset);
+        EXPECT_TRUE(c.allfinite);
+        return std::pair{c.rects, s.panels[0]};
+    };
+    {
+        SCOPED_TRACE("from the data: 0 to 50");
+        const auto [rects, p] = bars(makecolumns({{"L", {0, 10}}, {"V", {25, 50}}}), "", "", true);
+        EXPECT_EQ(p.xstart, 0);
+        EXPECT_EQ(p.xend, 50);
+        ASSERT_EQ(rects.size(), 2u);
+        EXPECT_EQ(xy(rects[0].points), (XY{{50, Y(0) - 2}, {100, Y(0) + 2}}));
+    }
+    {
+        SCOPED_TRACE("values below 0: from -50 to 50, bars both ways from the middle");
+        const auto [rects, p] = bars(makecolumns({{"L", {0, 10}}, {"V", {-50, 50}}}), "", "", true);
+        ASSERT_EQ(rects.size(), 2u);
+        EXPECT_EQ(xy(rects[0].points), (XY{{50, Y(0) - 2}, {100, Y(0) + 2}}));
+        EXPECT_EQ(xy(rects[1].points), (XY{{100, Y(10) - 2}, {150, Y(10) + 2}}));
+    }
+    {
+        SCOPED_TRACE("an X range set from 20 to 70: from its left edge");
+        const auto [rects, p] = bars(makecolumns({{"L", {0, 10}}, {"V", {45, 70}}}), "20", "70", false);
+        ASSERT_EQ(rects.size(), 2u);
+        EXPECT_EQ(xy(rects[0].points), (XY{{50, Y(0) - 2}, {100, Y(0) + 2}}));
+    }
+}
+
 TEST(StratchartStyles, UnsortedLevelsGiveTheMarksOfTheSortedSheet) {
     for (Tpaneltype type : {Tpaneltype::stacked, Tpaneltype::spindle, Tpaneltype::zones}) {
         SCOPED_TRACE(static_cast<int>(type));
