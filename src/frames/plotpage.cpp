@@ -76,6 +76,12 @@ void Tplotpage::showsettings() {
     showgraphsettings(*grc);
 }
 
+QSize Tplotpage::drawsize() const {
+    if (paintbox->isVisible() && paintbox->width() > 0 && paintbox->height() > 0)
+        return paintbox->size();
+    return bitmap.size();
+}
+
 void Tplotpage::paint() {
     QPainter painter(paintbox);
     painter.fillRect(paintbox->rect(), Qt::white);
@@ -86,6 +92,10 @@ void Tplotpage::resized() {
     if (!grc || paintbox->width() <= 0 || paintbox->height() <= 0)
         return;
     fitbitmap();
+    if (redraw) {
+        redraw(); // laid out again at the bitmap's new size
+        return;
+    }
     drawgraph(*grc);
     paintbox->update();
 }

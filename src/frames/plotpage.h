@@ -57,6 +57,13 @@ class Tplotpage {
     // "Graph settings": the context's preferences window loaded and shown;
     // nothing before the first drawing.
     void showsettings();
+    // The size in pixels the next finish() renders at: the paint box's once
+    // it is shown, else the bitmap's.
+    QSize drawsize() const;
+
+    // A drawing laid out in pixels (texts placed beside its lines at so many
+    // pixels) is drawn again by this on a resize, rather than rescaled.
+    std::function<void()> redraw;
 
     QImage bitmap;
     Tpaintbox *paintbox;
