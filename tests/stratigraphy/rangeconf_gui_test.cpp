@@ -28,6 +28,7 @@
 #include "stratigraphy/rangefreeUnit.h"
 #include "graph/graphscale.h"
 #include "support/analysiswindowfixture.h"
+#include "support/menusweep.h"
 #include "support/screenshot.h"
 
 namespace {
@@ -314,6 +315,26 @@ TEST_F(RangefreeWindowTest, AConstantColumnIsDrawn) {
             dark += qGray(w->plot.bitmap.pixel(static_cast<int>(x) + dx, static_cast<int>(y) + dy)) < 100;
     EXPECT_GT(dark, 4) << "the dots at the level";
     keepscreenshot(*w, "rangefree_constant.png");
+}
+
+// Bounds of many digits in the grid's 100-pixel columns: shown rounded to
+// the digits that fit, never cut off with an ellipsis.
+TEST_F(RangefreeWindowTest, LongBoundsAreShownWhole) {
+    Tdialogrecorder rec;
+    TrangefreeForm *w = taxa({{"Thirds",
+                               {"0", "0.333333333333333", "1", "2", "3.33333333333333", "5", "7", "9.33333333333333",
+                                "12", "15", "18.3333333333333"}}});
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    w->TabControl1->setCurrentIndex(0);
+    QApplication::processEvents();
+    const Tresultgrid &g = *w->stringgrid1;
+    bool long_ = false;
+    for (int r = 1; r < g.rowcount(); ++r)
+        long_ = long_ || g.cells(2, r).size() >= 15;
+    EXPECT_TRUE(long_) << "a bound of many digits to show";
+    EXPECT_EQ(cutnumber(g), "");
+    keepscreenshot(*w, "rangefree_numbers.png");
 }
 
 TEST_F(RangefreeWindowTest, TooFewLevelsChangeNothing) {

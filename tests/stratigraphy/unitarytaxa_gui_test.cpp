@@ -41,6 +41,7 @@
 #include "stratigraphy/unitarypagesUnit.h"
 #include "stratigraphy/unitarytable.h"
 #include "support/analysiswindowfixture.h"
+#include "support/menusweep.h"
 #include "support/screenshot.h"
 #include "unitaryfixture.h"
 
@@ -312,6 +313,29 @@ TEST_F(UnitaryTaxaWindowTest, UATableOptionsSaveCopyAndPrint) {
     if (const int rc = tool("qpdf", {"--check", pdf}); rc >= 0) {
         EXPECT_EQ(rc, 0);
     }
+}
+
+// The UA table's D column, 40 pixels wide, shows its dissimilarities whole:
+// a value of four digits (0.6667) rounded to the digits that fit, never cut
+// off with an ellipsis, as are all its numbers.
+TEST_F(UnitaryTaxaWindowTest, TheUATableShowsItsNumbersWhole) {
+    TunitaryForm *w = openfive();
+    ASSERT_NE(w, nullptr);
+    Tuaresultpages &p = *w->uapages;
+    w->goButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    show(*w, TunitaryForm::uasmain, w->uas_tablePage);
+    EXPECT_EQ(cutnumber(*p.uaGrid), "");
+    // A D value as the table writes it (4 significant digits) where the run
+    // gave one: the grid keeps the text and shows as many digits as fit.
+    ASSERT_GE(p.uaGrid->rowcount(), 3);
+    p.uaGrid->setcells(2, 1, "0.6667");
+    EXPECT_EQ(p.uaGrid->cells(2, 1), "0.6667");
+    EXPECT_EQ(cutnumber(*p.uaGrid), "");
+    const std::string shown = p.uaGrid->shown(2, 1);
+    EXPECT_EQ(shown.find('#'), std::string::npos) << shown;
+    EXPECT_EQ(shown.rfind("0.6", 0), 0u) << shown;
+    keepscreenshot(*w, "unitary_ua_table_d.png");
 }
 
 // ---------------------------------------------------------------- the SVG file
