@@ -221,6 +221,7 @@ void TunitaryForm::selectiontaken() {
                            realarcsGrid})
         g->setrowcount(0);
     contrasGrid->clearlinks();
+    uapages->clearresults();
 }
 
 // Taking a selection computes nothing: the run starts from "Compute".

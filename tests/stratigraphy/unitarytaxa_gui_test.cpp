@@ -338,6 +338,53 @@ TEST_F(UnitaryTaxaWindowTest, TheUATableShowsItsNumbersWhole) {
     keepscreenshot(*w, "unitary_ua_table_d.png");
 }
 
+// The window reused from the menu after it was minimised: restored and
+// shown, and every page emptied of the run on the earlier selection (the
+// result lists went with it), until the next "Compute".
+TEST_F(UnitaryTaxaWindowTest, AReusedWindowIsRestoredAndShowsNoOldRun) {
+    Tdialogrecorder rec;
+    TunitaryForm *w = openfive();
+    ASSERT_NE(w, nullptr);
+    Tuaresultpages &p = *w->uapages;
+    w->goButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    ASSERT_GT(p.uaGrid->rowcount(), 1);
+    ASSERT_GT(objects(p.plot3), 0u);
+    w->showMinimized();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->isMinimized());
+
+    EXPECT_EQ(run(), w);
+    QApplication::processEvents();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_FALSE(w->isMinimized());
+    EXPECT_TRUE(w->isVisible());
+    for (Tresultgrid *g : {p.uaGrid, p.cooccurGrid, p.virtualedgesGrid, p.taxfreqGrid, p.distributionGrid,
+                           p.diachronGrid, p.statsGrid, w->maxcliqGrid, w->contrasGrid, w->longestGrid,
+                           w->corrGrid, w->reproGrid})
+        EXPECT_LE(g->rowcount(), 0) << g->objectName().toStdString();
+    EXPECT_FALSE(p.uasaveButton->isEnabled());
+    for (auto [main, page, plot] :
+         {std::tuple{TunitaryForm::taxamain, w->taxa_biostratPage, &p.plot3},
+          {TunitaryForm::cliquesgraphmain, w->cliquesgraph_graphPage, &p.plot1},
+          {TunitaryForm::uasmain, w->uas_reprographPage, &p.plot2},
+          {TunitaryForm::uasmain, w->uas_cumulPage, &p.plot4}}) {
+        show(*w, main, page);
+        EXPECT_EQ(objects(*plot), 0u);
+        const QImage img = plot->bitmap.convertToFormat(QImage::Format_RGB32);
+        int dark = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                dark += qGray(img.pixel(x, y)) < 200;
+        EXPECT_EQ(dark, 0) << "the picture of the old run is gone";
+    }
+    // The next run fills them again.
+    w->goButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_GT(p.uaGrid->rowcount(), 1);
+    EXPECT_GT(objects(p.plot3), 0u);
+}
+
 // ---------------------------------------------------------------- the SVG file
 
 // A table of the codes given, taxon x titled titles[x-1], unsorted.
