@@ -26,8 +26,7 @@
 
 namespace {
 
-// The window has no manual page, so no Help button.
-const Tanalysisspec spec{"rankingForm", "Ranking-scaling", "", Tanalysisdata::array};
+const Tanalysisspec spec{"rankingForm", "Ranking-scaling", "ranking.html", Tanalysisdata::array};
 
 // A threshold typed into an edit: a whole number 0 or more, otherwise 1
 // after the message.
@@ -56,7 +55,6 @@ std::string name(const Tstrings &names, int index) {
 TrankingForm::TrankingForm(QWidget *owner)
     : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 424, 370), plot2(this, "PaintBox2", 424, 370),
       plot3(this, "PaintBox3", 424, 370), plot4(this, "PaintBox4", 424, 370) {
-    helpButton->hide();
 
     TMSFMXEdit1 = edit("TMSFMXEdit1", "1");
     TMSFMXEdit2 = edit("TMSFMXEdit2", "0");

@@ -76,7 +76,7 @@ TEST_F(RangeconfWindowTest, InitialInputsReportCopyAndPrint) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Confidence interval on stratigraphic range");
-    EXPECT_FALSE(w->helpButton->isVisible());
+    expecthelp(*w, "rangeconf.html");
     EXPECT_EQ(w->NEdit->text(), "5");
     EXPECT_EQ(w->x1Edit->text(), "0");
     EXPECT_EQ(w->x2Edit->text(), "1");
@@ -221,7 +221,7 @@ TEST_F(RangefreeWindowTest, GridPlotAndLevelsAgainstR) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Distrib. free range conf. intervals");
-    EXPECT_FALSE(w->helpButton->isVisible());
+    expecthelp(*w, "rangefree.html");
     ASSERT_EQ(w->TabControl1->count(), 2);
     EXPECT_EQ(w->TabControl1->tabText(0), "Numbers");
     EXPECT_EQ(w->TabControl1->tabText(1), "Plot");

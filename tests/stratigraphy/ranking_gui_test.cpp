@@ -107,7 +107,7 @@ TEST_F(RankingWindowTest, FromTheMenuToTheCounters) {
     TrankingForm *w = open(cycle_ref);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle().toStdString(), "Ranking-scaling");
-    EXPECT_FALSE(w->helpButton->isVisible());
+    expecthelp(*w, "ranking.html");
     // taking the selection computes nothing
     EXPECT_EQ(w->M, cycle_ref.M);
     EXPECT_EQ(w->N, cycle_ref.C);
