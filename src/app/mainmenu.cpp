@@ -468,6 +468,8 @@ const std::vector<Tmenuentry> &menutree() {
 // The windows created at start-up are called on their one instance rather
 // than found or created like the analysis windows.
 void executestartupwindow(Tstartupwindow which) {
+    if (Tform *f = startupwindow(which))
+        bringtofront(*f);
     if (auto *w = qobject_cast<Tplaceholderform *>(startupwindow(which)))
         w->execute();
     else if (auto *m = qobject_cast<TOSmapsForm *>(startupwindow(which)))
@@ -482,7 +484,7 @@ void showbasket(TmainForm &) {
     // The basket only collects graphs; showing it is all the item does.
     if (Tform *w = startupwindow(Tstartupwindow::basket)) {
         w->show();
-        w->raise();
+        bringtofront(*w);
     }
 }
 

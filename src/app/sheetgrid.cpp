@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "platform/numformat.h"
 #include "sheet/sheetdisplay.h"
 #include "sheet/extraction.h"
 #include "platform/colornames.h"

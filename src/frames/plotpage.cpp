@@ -60,6 +60,7 @@ grcontext &Tplotpage::start(const std::function<void(grcontext &)> &setup, bool 
 }
 
 void Tplotpage::finish() {
+    blank_ = false;
     // A paint box shown before the first drawing had its resize while there
     // was nothing to draw: the drawing takes its size now, rather than
     // leaving the graph at the initial size until the next resize.
@@ -76,6 +77,20 @@ void Tplotpage::showsettings() {
     showgraphsettings(*grc);
 }
 
+void Tplotpage::blank() {
+    if (grc)
+        cleargraph(*grc);
+    bitmap.fill(Qt::white);
+    blank_ = true;
+    paintbox->update();
+}
+
+QSize Tplotpage::drawsize() const {
+    if (paintbox->isVisible() && paintbox->width() > 0 && paintbox->height() > 0)
+        return paintbox->size();
+    return bitmap.size();
+}
+
 void Tplotpage::paint() {
     QPainter painter(paintbox);
     painter.fillRect(paintbox->rect(), Qt::white);
@@ -86,6 +101,15 @@ void Tplotpage::resized() {
     if (!grc || paintbox->width() <= 0 || paintbox->height() <= 0)
         return;
     fitbitmap();
+    if (blank_) {
+        bitmap.fill(Qt::white);
+        paintbox->update();
+        return;
+    }
+    if (redraw) {
+        redraw(); // laid out again at the bitmap's new size
+        return;
+    }
     drawgraph(*grc);
     paintbox->update();
 }

@@ -57,6 +57,16 @@ class Tplotpage {
     // "Graph settings": the context's preferences window loaded and shown;
     // nothing before the first drawing.
     void showsettings();
+    // The page shows nothing until its next drawing (what it showed belongs
+    // to results that are gone); the context keeps its settings.
+    void blank();
+    // The size in pixels the next finish() renders at: the paint box's once
+    // it is shown, else the bitmap's.
+    QSize drawsize() const;
+
+    // A drawing laid out in pixels (texts placed beside its lines at so many
+    // pixels) is drawn again by this on a resize, rather than rescaled.
+    std::function<void()> redraw;
 
     QImage bitmap;
     Tpaintbox *paintbox;
@@ -68,6 +78,7 @@ class Tplotpage {
     // The bitmap made the paint box's size (white) and the scale set for it.
     void fitbitmap();
     QWidget *owner_;
+    bool blank_ = false;
 };
 
 // A page of an analysis window: the plot's paint box, stretching, with the

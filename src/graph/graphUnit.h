@@ -269,6 +269,16 @@ struct grcontext {
     bool logx = false;
     bool logy = false;
     bool fixedlabels = false;
+    // One scale for x and y, as drawings of shapes need (outlines, landmark
+    // configurations): setscale widens the viewport along the axis with room
+    // to spare, about the centre of the extent the owner set (equalextent),
+    // so that a shape keeps its proportions at any size of the bitmap.
+    // equalshown is the viewport setscale made of it; a viewport that differs
+    // from it is a new extent.
+    bool equalscales = false;
+    bool equalheld = false;
+    double equalextent[4] = {0, 0, 0, 0}; // x start, x end, y start, y end
+    double equalshown[4] = {0, 0, 0, 0};
     std::optional<std::vector<std::string>> xlabelstringlist;
     std::optional<std::vector<std::string>> ylabelstringlist;
     std::optional<std::vector<std::string>> legendstringlist;

@@ -598,6 +598,10 @@ void TgraphprefForm::viewportedit(const QLineEdit *edit, double &field) {
     if (!editnumber(edit, v))
         return;
     field = v;
+    // A viewport typed here is shown as typed: a drawing of shapes gives up
+    // its equal scales, which would otherwise rewrite the boxes while they
+    // are being typed in.
+    mygrc->equalscales = false;
     scaleandrender();
 }
 

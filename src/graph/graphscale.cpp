@@ -1,11 +1,47 @@
 #include "graph/graphscale.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graph/fcritical.h"
 #include "graph/graphformat.h"
 
 double safelog10(double x) { return x <= 0 ? -10 : std::log10(x); }
+
+namespace {
+
+// The viewport of a context with equal scales on a plot area of w x h
+// pixels: the extent centred, a data unit the same number of pixels along
+// both axes, and the extent filling nine tenths of the plot area along its
+// tighter axis, so that a line on its edge is drawn whole inside the frame.
+// The extent is the viewport the owner last set: setscale's own widening of
+// it is recognised and undone, so that resizing never compounds it.
+void equalview(grcontext &grc, double w, double h) {
+    double *view[4] = {&grc.xscalestart, &grc.xscaleend, &grc.yscalestart, &grc.yscaleend};
+    bool shown = grc.equalheld;
+    for (int i = 0; i < 4; ++i)
+        shown = shown && *view[i] == grc.equalshown[i];
+    if (!shown)
+        for (int i = 0; i < 4; ++i)
+            grc.equalextent[i] = *view[i];
+    const double *e = grc.equalextent;
+    const double dx = e[1] - e[0], dy = e[3] - e[2];
+    grc.equalheld = false;
+    if (!(dx > 0) || !(dy > 0) || !std::isfinite(dx) || !std::isfinite(dy))
+        return;
+    const double s = 0.9 * std::min(w / dx, h / dy); // pixels per data unit
+    const double cx = e[0] / 2 + e[1] / 2, cy = e[2] / 2 + e[3] / 2;
+    const double hx = w / s / 2, hy = h / s / 2;
+    const double v[4] = {cx - hx, cx + hx, cy - hy, cy + hy};
+    for (double x : v)
+        if (!std::isfinite(x))
+            return;
+    for (int i = 0; i < 4; ++i)
+        *view[i] = grc.equalshown[i] = v[i];
+    grc.equalheld = true;
+}
+
+} // namespace
 
 void setscale(grcontext &grc) {
     const double bw = graphwidth(grc);
@@ -18,6 +54,8 @@ void setscale(grcontext &grc) {
         h = 1;
     grc.width = w;
     grc.height = h;
+    if (grc.equalscales)
+        equalview(grc, w, h);
     if (grc.xscaleend != grc.xscalestart)
         grc.scalex = w / (grc.xscaleend - grc.xscalestart);
     if (grc.yscaleend != grc.yscalestart)
@@ -136,6 +174,30 @@ void roundrange(double &lo, double &hi) {
     }
 }
 
+// A range of one value (all objects on one level, a constant column, one
+// category) is widened about that value by one unit of its decimal magnitude
+// (7 gives 6..8, 0.35 gives 0.25..0.45, 350 gives 250..450), and 0 to -1..1:
+// widening by a tenth of the range, as the rounding does, leaves it empty and
+// the graph blank. A value too near either end of the doubles for its unit
+// keeps the side that fits; a subnormal one, whose power of ten vanishes,
+// widens by itself.
+void widenempty(double &lo, double &hi) {
+    if (lo != hi || !std::isfinite(lo))
+        return;
+    const double v = lo;
+    if (v == 0) {
+        lo = -1;
+        hi = 1;
+        return;
+    }
+    double unit = tenpower(1, static_cast<int>(std::floor(std::log10(std::fabs(v)))));
+    if (!(unit > 0) || v - unit == v)
+        unit = std::fabs(v);
+    const double below = v - unit, above = v + unit;
+    lo = std::isfinite(below) ? below : v;
+    hi = std::isfinite(above) ? above : v;
+}
+
 } // namespace
 
 void autoscale(grcontext &grc, bool roundx, bool roundy) {
@@ -175,11 +237,19 @@ void autoscale(grcontext &grc, bool roundx, bool roundy) {
         roundrange(e.xmin, e.xmax);
     if (roundy)
         roundrange(e.ymin, e.ymax);
+    widenempty(e.xmin, e.xmax);
+    widenempty(e.ymin, e.ymax);
     grc.xscalestart = e.xmin;
     grc.xscaleend = e.xmax;
     grc.yscalestart = e.ymin;
     grc.yscaleend = e.ymax;
+    grc.equalheld = false; // a new extent
     setscale(grc);
+}
+
+void autoscaleshape(grcontext &grc) {
+    grc.equalscales = true;
+    autoscale(grc, false, false);
 }
 
 void toscreen(const grcontext &grc, double &x, double &y) {

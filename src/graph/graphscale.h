@@ -16,14 +16,25 @@ double safelog10(double x);
 
 // Plot-area size (never below 1 pixel) and the pixels per data unit from the
 // bitmap and the viewport; an axis whose viewport is empty keeps its old
-// scale. Shows the viewport in the preferences window.
+// scale. With equalscales the viewport is first widened along one axis so
+// that both scales are equal (see grcontext). Shows the viewport in the
+// preferences window.
 void setscale(grcontext &grc);
 
 // Sets the viewport to the extent of all objects, each axis rounded to plain
 // numbers on request, then calls setscale. An empty context changes nothing.
 // Points with a NaN or infinite coordinate are left out, like missing ones.
-// A rounded axis always holds every finite value of the objects.
+// A rounded axis always holds every finite value of the objects. An axis on
+// which every object has one value is widened about it by one unit of its
+// decimal magnitude (7 gives 6..8; 0 gives -1..1), rounded or not, so that a
+// constant column or a single category still draws.
 void autoscale(grcontext &grc, bool roundx, bool roundy);
+
+// The viewport of a drawing of shapes (outlines, landmark configurations):
+// the objects' extent, unrounded, with equal scales switched on, so that
+// every setscale (a resize, an export) shows the shape centred, in its own
+// proportions and wholly inside the frame.
+void autoscaleshape(grcontext &grc);
 
 // Data point -> bitmap pixel (y downwards).
 void toscreen(const grcontext &grc, double &x, double &y);

@@ -17,8 +17,7 @@
 
 namespace {
 
-// The window has no manual page, so no Help button.
-const Tanalysisspec spec{"efacacForm", "EFA Common Allometric Component", "", Tanalysisdata::array};
+const Tanalysisspec spec{"efacacForm", "EFA Common Allometric Component", "efacac.html", Tanalysisdata::array};
 
 // A flag set for a scope and cleared on every way out of it.
 class Tflag {
@@ -37,7 +36,6 @@ class Tflag {
 TefacacForm::TefacacForm(QWidget *owner)
     : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 394, 345), plot2(this, "PaintBox2", 394, 345),
       plot3(this, "PaintBox3", 394, 345) {
-    helpButton->hide();
 
     // Summary: options read at the next Compute, none of them computes. The
     // analysis has no bootstrap; its count is shown as in the outline PCA,

@@ -14,21 +14,6 @@
 
 namespace {
 constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-
-// Widens the smaller of [lo1, hi1] and [lo2, hi2] about its centre to the
-// length of the larger.
-void equalrange(double &lo1, double &hi1, double &lo2, double &hi2) {
-    const double r1 = hi1 - lo1, r2 = hi2 - lo2;
-    if (r1 > r2) {
-        const double c = 0.5 * (lo2 + hi2);
-        lo2 = c - 0.5 * r1;
-        hi2 = c + 0.5 * r1;
-    } else if (r2 > r1) {
-        const double c = 0.5 * (lo1 + hi1);
-        lo1 = c - 0.5 * r2;
-        hi1 = c + 0.5 * r2;
-    }
-}
 } // namespace
 
 void efaoutlinecontext(grcontext &g) {
@@ -58,9 +43,7 @@ void addoutlinepolygon(grcontext &g, const TarrayE &x, const TarrayE &y, int n) 
         o.pointlisty.push_back(y[i]);
     }
     g.grobjects.push_back(std::move(o));
-    autoscale(g, true, true);
-    equalrange(g.xscalestart, g.xscaleend, g.yscalestart, g.yscaleend);
-    setscale(g);
+    autoscaleshape(g);
 }
 
 void drawefaoutline(Tplotpage &plot, const TarrayE &coef, const Tefaoutlines &outlines) {

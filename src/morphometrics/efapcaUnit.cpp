@@ -21,8 +21,7 @@
 
 namespace {
 
-// The window has no manual page, so no Help button.
-const Tanalysisspec spec{"efapcaForm", "EFA PCA", "", Tanalysisdata::array};
+const Tanalysisspec spec{"efapcaForm", "EFA PCA", "efapca.html", Tanalysisdata::array};
 
 std::string pcname(int k) { return "PC " + std::to_string(k); }
 
@@ -31,7 +30,6 @@ std::string pcname(int k) { return "PC " + std::to_string(k); }
 TefapcaForm::TefapcaForm(QWidget *owner)
     : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346), plot2(this, "PaintBox2", 381, 346),
       plot3(this, "PaintBox3", 381, 346) {
-    helpButton->hide();
 
     // Summary: options read at the next Compute, none of them computes.
     efaoutlineoptions(modesSpin, rotCheck);

@@ -149,7 +149,7 @@ void TlandTPSForm::columnsplot() {
     if (vectorCheck->isChecked())
         for (int i = 1; i <= k; ++i)
             addline(g, last.fx[i], last.fy[i], last.tx[i], last.ty[i], 1, blackcolour, TStrokeDash::Solid, -1);
-    autoscale(g, true, true);
+    autoscaleshape(g);
     plot1.finish();
 }
 

@@ -163,6 +163,7 @@ void TlandlinregForm::columnsplot2() {
         // range, as the score box starts there), kept while the score moves
         // so that the deformation shows against a fixed frame.
         if (first) {
+            g.equalscales = false; // the grid's rectangle on rounded values
             autoscale(g, true, true);
             xstart = g.xscalestart;
             ystart = g.yscalestart;
@@ -177,7 +178,7 @@ void TlandlinregForm::columnsplot2() {
     if (vectorCheck->isChecked())
         for (int j = 1; j <= k; ++j)
             addline(g, x0[j], y0[j], x1[j], y1[j], 1, greycolour, TStrokeDash::Solid, 3);
-    autoscale(g, true, true);
+    autoscaleshape(g);
     plot2.finish();
 }
 

@@ -70,6 +70,7 @@ void drawdeformation(Tplotpage &plot, const TarrayE &x0, const TarrayE &y0, cons
     // with its links), kept while the score and component move, so the
     // deformation shows against a fixed frame.
     if (first) {
+        g.equalscales = false; // the extent on rounded values, not the picture's view
         autoscale(g, true, true);
         extent = {g.xscalestart, g.xscaleend, g.yscalestart, g.yscaleend};
     }
@@ -82,7 +83,7 @@ void drawdeformation(Tplotpage &plot, const TarrayE &x0, const TarrayE &y0, cons
     if (o.vectors)
         for (int i = 1; i <= k; ++i)
             addline(g, x0[i], y0[i], x1[i], y1[i], 1, blackcolour, TStrokeDash::Solid, 3);
-    autoscale(g, true, true);
+    autoscaleshape(g);
     plot.finish();
 }
 

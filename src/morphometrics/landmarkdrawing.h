@@ -47,7 +47,8 @@ struct Tdeformextent {
 // 0): the mean landmarks (x0, y0)[1..k] moved to (x1, y1) as black dots, the
 // links on the moved landmarks, the thin-plate spline grid from the mean to
 // the moved landmarks over the kept extent with gridlines x gridlines nodes,
-// the vectors from mean to moved; scaled to the content on rounded values.
+// the vectors from mean to moved; the view of a shape (autoscaleshape:
+// centred, one scale for x and y, inside the frame).
 // With first the extent is fixed from the dots and links (also with the grid
 // off, so that ticking it later lays it over this run's shape), and a mean
 // shape that defines no spline is said once: "No deformation grid: the mean

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <system_error>
 
 #include "platform/dialogs.h"
@@ -315,4 +317,32 @@ bool trystrtoint(std::string_view s, int &v) {
         return false;
     v = x;
     return true;
+}
+
+std::string fitnumbertext(const std::string &text, int width, const std::function<int(const std::string &)> &measure) {
+    if (measure(text) <= width)
+        return text;
+    double v;
+    if (!trystrtofloat(text, v))
+        return text;
+    if (v != 0) {
+        // From the most digits down, the general form first and the exponent
+        // form where that alone fits: 0.000123456 keeps three digits as
+        // "1.23E-4" where "0.000123" is too wide.
+        for (int digits = 15; digits >= 1; --digits) {
+            const std::string general = floattostrg(v, digits);
+            if (measure(general) <= width)
+                return general;
+            std::string exponent;
+            appendgeneral(exponent, v, digits, decimalseparator(), std::numeric_limits<int>::max());
+            if (measure(exponent) <= width)
+                return exponent;
+        }
+    } else if (measure("0") <= width) {
+        return "0";
+    }
+    std::string hashes;
+    while (static_cast<int>(hashes.size()) < width && measure(hashes + '#') <= width)
+        hashes += '#';
+    return hashes;
 }

@@ -6,6 +6,7 @@
 // by tests to exercise both conventions).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -53,3 +54,12 @@ bool trystrtoint(std::string_view s, int &v);
 // otherwise shows "'<text>' is not a valid integer value" and returns false,
 // leaving v alone.
 bool readinteger(const std::string &text, int &v);
+
+// The text a number shows in a cell of `width` pixels (the data sheet, the
+// result grids), `measure` giving the width of a text. A number is never cut
+// short: it shows whole if it fits, else
+// rounded to as many significant digits as fit (3.14159265358979 becomes
+// "3.1416" or "3.14"), in exponent form where that is shorter ("1E15"), and
+// when not even one digit fits, as "#" filling the width. A text that is not a
+// number comes back unchanged, for the view to clip.
+std::string fitnumbertext(const std::string &text, int width, const std::function<int(const std::string &)> &measure);

@@ -6,11 +6,16 @@
 #include <utility>
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPalette>
+#include <QStyle>
 #include <QStyledItemDelegate>
+
+#include "platform/numformat.h"
 
 class Tresultmodel : public QAbstractTableModel {
   public:
@@ -164,8 +169,14 @@ class Tresultdelegate : public QStyledItemDelegate {
             painter->drawText(QRect(2, 0, r.height() - 2, r.width()), Qt::AlignLeft | Qt::AlignVCenter,
                               QString::fromStdString(model_->cell(col, row)));
             painter->restore();
-        } else
-            QStyledItemDelegate::paint(painter, option, index);
+        } else {
+            QStyleOptionViewItem opt = option;
+            initStyleOption(&opt, index);
+            fitnumber(opt);
+            const QWidget *widget = opt.widget;
+            QStyle *style = widget ? widget->style() : QApplication::style();
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        }
         if (const TAlphaColor c = codecolor(col, row))
             painter->fillRect(option.rect.adjusted(1, 1, -1, -1), QColor::fromRgba(c));
         if (painter_) {
@@ -173,6 +184,35 @@ class Tresultdelegate : public QStyledItemDelegate {
             painter_(*painter, option.rect, col, row);
             painter->restore();
         }
+    }
+
+    // A number too wide for its cell shows rounded to the digits that fit
+    // rather than cut off with an ellipsis, which would read as another
+    // number ("0.…" for 0.6667); other texts are elided as the style does.
+    void fitnumber(QStyleOptionViewItem &opt) const {
+        if (!opt.features.testFlag(QStyleOptionViewItem::HasDisplay))
+            return;
+        const QWidget *widget = opt.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        // The style draws the text inside its text rectangle less a margin on each side.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int width = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).width() - 2 * margin;
+        const QFontMetrics metrics(opt.font);
+        const std::string text = opt.text.toStdString();
+        const std::string shown = fitnumbertext(
+            text, width, [&](const std::string &t) { return metrics.horizontalAdvance(QString::fromStdString(t)); });
+        if (shown == text)
+            return; // fits, or is not a number
+        opt.text = QString::fromStdString(shown);
+        opt.textElideMode = Qt::ElideNone;
+    }
+
+    // The text of a cell as painted at the column's present width.
+    std::string shown(const QStyleOptionViewItem &option, const QModelIndex &index) const {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        fitnumber(opt);
+        return opt.text.toStdString();
     }
 
     TAlphaColor codecolor(int col, int row) const {
@@ -224,6 +264,16 @@ void Tresultgrid::setfixedrows(int n) {
 }
 
 std::string Tresultgrid::cells(int col, int row) const { return model_->cell(col, row); }
+
+std::string Tresultgrid::shown(int col, int row) const {
+    const QModelIndex index = model_->index(row, col);
+    if (!index.isValid())
+        return {};
+    QStyleOptionViewItem opt;
+    initViewItemOption(&opt);
+    opt.rect = visualRect(index);
+    return delegate_->shown(opt, index);
+}
 void Tresultgrid::setcells(int col, int row, const std::string &text) { model_->setcell(col, row, text); }
 void Tresultgrid::setcolwidth(int col, int width) { setColumnWidth(col, width); }
 void Tresultgrid::clearcells() { model_->clear(); }

@@ -36,6 +36,10 @@ class Tresultgrid : public QTableView {
     void setfixedcols(int n);
     void setfixedrows(int n);
     std::string cells(int col, int row) const;
+    // The text a cell shows at its column's present width: a number too
+    // wide for it rounded to the digits that fit (never cut off with an
+    // ellipsis), any other text as it is, for the grid to elide.
+    std::string shown(int col, int row) const;
     void setcells(int col, int row, const std::string &text);
     void setcolwidth(int col, int width);
     // Empties every cell, keeping the size and the cell colours.

@@ -83,6 +83,14 @@ void printimage(const QImage &shot, QWidget &layout) {
         dialogs().error("The window could not be printed.");
 }
 
+void bringtofront(QWidget &window) {
+    if (window.isMinimized())
+        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.raise();
+    if (window.isVisible())
+        window.activateWindow();
+}
+
 ThelpForm *showhelppage(QWidget &owner, const std::string &page) {
     auto *help = new ThelpForm(&owner);
     help->execute(page);

@@ -7,10 +7,15 @@
 
 #include <string>
 
+// A window the user asked for again: restored if it was minimised, raised
+// and made the active window. A hidden window stays hidden (its own execute
+// shows it when it has something to show).
+void bringtofront(QWidget &window);
+
 // The window of class T: the last one of that class (or a class derived from
 // it) among all the application's windows, hidden ones included; otherwise a
-// new one created with `owner`. It is brought to the front, which does not
-// show a hidden window.
+// new one created with `owner`. It is brought to the front (bringtofront), so
+// that a window reused from the menu never stays minimised.
 template <class T> T *openform(QWidget *owner) {
     T *found = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -18,7 +23,7 @@ template <class T> T *openform(QWidget *owner) {
             found = t;
     if (!found)
         found = new T(owner);
-    found->raise();
+    bringtofront(*found);
     return found;
 }
 

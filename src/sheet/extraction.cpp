@@ -454,6 +454,29 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty) {
 
 void freearray(TmyarrayP &arr) { arr.reset(); }
 
+namespace {
+
+// A column read silently that holds no number: when it holds texts (not
+// only "?"), it is taken as a "String" column of them.
+void takeastexts(const Tsheet &sheet, Tcolumn &col) {
+    bool texts = false;
+    for (int r = col.firstrow; r < col.firstrow + col.nall && !texts; ++r) {
+        const std::string &t = sheet.cell(col.colnum, r);
+        texts = !t.empty() && t != "?";
+    }
+    if (!texts)
+        return;
+    col.datatype = "String";
+    col.vec.setlength(0);
+    col.strings.clear();
+    col.strings.reserve(static_cast<std::size_t>(col.nall));
+    for (int r = col.firstrow; r < col.firstrow + col.nall; ++r)
+        col.strings.push_back(sheet.cell(col.colnum, r));
+    col.n = col.nall;
+}
+
+} // namespace
+
 // The selection as separate columns, each trimmed to its own first and last
 // non-empty selected cell.
 bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent) {
@@ -500,6 +523,8 @@ bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent) {
         } else {
             if (!readnumbers(sheet, *col, silent))
                 return false;
+            if (silent && col->n == 0)
+                takeastexts(sheet, *col);
         }
         if (col->n == 0) {
             dialogs().error("No valid data in column " + col->name);

@@ -107,7 +107,10 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty);
 void freearray(TmyarrayP &arr);
 
 // The selection as columns. With silent true, texts that are no numbers are
-// taken as missing without a message.
+// taken as missing without a message, and a column that holds texts but no
+// number at all is taken as the "String" column it is, its type in the sheet
+// notwithstanding (the stratigraphic chart's zone names in a column left
+// numeric).
 bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent);
 void getgroups_ascolumns(const Tcolumns &srcols, TcolumnsP &destcols);
 void freecolumns(TcolumnsP &columns);

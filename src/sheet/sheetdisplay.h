@@ -2,7 +2,6 @@
 // Plain functions on Tsheet so the display rules are testable without a window.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "sheet/sheet.h"
@@ -16,14 +15,6 @@ void initializesheet(Tsheet &sheet);
 // the row name in the row header, the column name in the column header, and a
 // numeric data cell rounded to `decimals` places (decimals < 0: as typed).
 std::string displaytext(const Tsheet &sheet, int col, int row, int decimals);
-
-// The text a number cell shows in `width` pixels, `measure` giving the width
-// of a text. A number is never cut short: it shows whole if it fits, else
-// rounded to as many significant digits as fit (3.14159265358979 becomes
-// "3.1416" or "3.14"), in exponent form where that is shorter ("1E15"), and
-// when not even one digit fits, as "#" filling the width. A text that is not a
-// number comes back unchanged, for the view to clip.
-std::string fitnumbertext(const std::string &text, int width, const std::function<int(const std::string &)> &measure);
 
 // 0..23: the position of a symbol name in the symbol list; any other text
 // draws as "Dot" (0).

@@ -23,7 +23,7 @@
 
 namespace {
 
-const Tanalysisspec spec{"conopForm", "Constrained optimization", "", Tanalysisdata::array};
+const Tanalysisspec spec{"conopForm", "Constrained optimization", "conop.html", Tanalysisdata::array};
 
 std::string temperaturetext(double T) { return floattostrg(T, 4, 2) + "       "; }
 std::string penaltytext(double best) { return floattostrg(best, 5) + "   "; }
@@ -32,7 +32,6 @@ std::string penaltytext(double best) { return floattostrg(best, 5) + "   "; }
 
 TconopForm::TconopForm(QWidget *owner)
     : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 424, 370), plot2(this, "PaintBox2", 424, 370) {
-    helpButton->hide();
     showpercentdone();
     coolstepsEdit = edit("coolstepsEdit", "300");
     trialsEdit = edit("trialsEdit", "20");

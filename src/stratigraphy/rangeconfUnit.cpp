@@ -13,7 +13,8 @@
 
 namespace {
 
-const Tanalysisspec spec{"rangeconfForm", "Confidence interval on stratigraphic range", "", Tanalysisdata::none};
+const Tanalysisspec spec{"rangeconfForm", "Confidence interval on stratigraphic range", "rangeconf.html",
+                         Tanalysisdata::none};
 
 const char *const conflabels[3] = {"80% conf: (", "95% conf: (", "99% conf: ("};
 
@@ -31,7 +32,6 @@ template <class Lo, class Hi> std::string block(Lo lo, Hi hi, const char *last) 
 } // namespace
 
 TrangeconfForm::TrangeconfForm(QWidget *owner) : Tanalysisframe(owner, spec) {
-    helpButton->hide();
     NEdit = edit("NEdit", "5");
     x1Edit = edit("x1Edit", "0");
     x2Edit = edit("x2Edit", "1");

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
 #include "graph/graphtexts.h"
+#include "graph/textmeasure.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
@@ -24,8 +26,7 @@
 
 namespace {
 
-// The window has no manual page, so no Help button.
-const Tanalysisspec spec{"rankingForm", "Ranking-scaling", "", Tanalysisdata::array};
+const Tanalysisspec spec{"rankingForm", "Ranking-scaling", "ranking.html", Tanalysisdata::array};
 
 // A threshold typed into an edit: a whole number 0 or more, otherwise 1
 // after the message.
@@ -54,7 +55,6 @@ std::string name(const Tstrings &names, int index) {
 TrankingForm::TrankingForm(QWidget *owner)
     : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 424, 370), plot2(this, "PaintBox2", 424, 370),
       plot3(this, "PaintBox3", 424, 370), plot4(this, "PaintBox4", 424, 370) {
-    helpButton->hide();
 
     TMSFMXEdit1 = edit("TMSFMXEdit1", "1");
     TMSFMXEdit2 = edit("TMSFMXEdit2", "0");
@@ -144,6 +144,7 @@ TrankingForm::TrankingForm(QWidget *owner)
     connect(graphsetButton1, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
     connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
     connect(graphsetButton3, &QPushButton::clicked, this, [this] { plot3.showsettings(); });
+    plot3.redraw = [this] { plotdendro(); };
     connect(graphsetButton4, &QPushButton::clicked, this, [this] { plot4.showsettings(); });
     resize(584, 434);
 }
@@ -286,28 +287,77 @@ void TrankingForm::plotevdistrib() {
     plot1.finish();
 }
 
+// The dendrogram laid out in pixels of the picture it is drawn on: each
+// event's name right-aligned beside its leaf (the left end of its row's line,
+// at distance 0) and centred on the line, the tree in the middle at one
+// scale of interevent distance, each gap between two rows in a column at the
+// right, and beneath the tree its own axis of that distance, from 0 to the
+// last merge, with its title. A row's line has a place of its own, so the
+// picture is laid out again when it is resized (plot3.redraw).
 void TrankingForm::plotdendro() {
     if (!resultarr)
         return;
     grcontext &g = plot3.start([](grcontext &c) {
-        c.axes = true;
+        c.axes = false;
+        c.frame = false;
         c.xlabeltext = "Interevent distance";
     });
     const int n = result.N;
+    if (n < 1) {
+        plot3.finish();
+        return;
+    }
     const Tdendrogram d = dendrogram(result.qdar, n);
+    std::vector<std::string> names(static_cast<std::size_t>(n) + 1), gaps(static_cast<std::size_t>(n) + 1);
+    const auto size = [&g](const std::string &t) { return textmeasure().measure(t, g.font, g.fontsize); };
+    double namew = 0, gapw = 0, th = size("0").height;
+    for (int p = 1; p <= n; ++p) {
+        names[static_cast<std::size_t>(p)] = name(resultarr->colnames, result.eventindices[result.ircode[p]] - 1);
+        namew = std::max(namew, size(names[static_cast<std::size_t>(p)]).width);
+        if (p < n) {
+            gaps[static_cast<std::size_t>(p)] = resulttext(result.qdar[p + 1] - result.qdar[p], digits);
+            gapw = std::max(gapw, size(gaps[static_cast<std::size_t>(p)]).width);
+        }
+    }
+
+    // Pixels of the plot area and how they are shared out.
+    const QSize picture = plot3.drawsize();
+    const double w = std::max(picture.width() - 2 * plotleft, 1.0), h = std::max(picture.height() - 2 * plottop, 1.0);
+    constexpr double pad = 6, tick = 5;
+    const double reach = d.glast > 0 && std::isfinite(d.glast) ? d.glast : 1; // the distance the tree spans
+    const double treew = std::max(w - namew - gapw - 3 * pad, 0.25 * w);
+    const double sx = treew / reach;                       // pixels per unit of distance
+    const double axish = tick + 2 + th + 4 + th + 2;       // axis, tick labels and title below the rows
+    const double sy = std::max(h - axish, 0.5 * h) / n;    // pixels per row
+    g.xscalestart = -(namew + pad) / sx;
+    g.xscaleend = g.xscalestart + w / sx;
+    g.yscaleend = n + 0.5;
+    g.yscalestart = g.yscaleend - h / sy;
+
     for (const Tdendroline &l : d.lines)
         addline(g, l.x1, l.y1, l.x2, l.y2, 1, blue, TStrokeDash::Solid, -1);
-    autoscale(g, false, false);
     for (int p = 1; p <= n; ++p) {
-        addtext(g, d.glast + 0.4, p + 0.2, 0, black,
-                name(resultarr->colnames, result.eventindices[result.ircode[p]] - 1), true);
+        addtextright(g, -pad / sx, p, 0, black, names[static_cast<std::size_t>(p)], true);
         if (p < n)
-            addtext(g, d.glast + 0.05, p + 0.6, 0, black, resulttext(result.qdar[p + 1] - result.qdar[p], digits),
-                    true);
+            addtextright(g, g.xscaleend - pad / sx, p + 0.5, 0, black, gaps[static_cast<std::size_t>(p)], true);
     }
-    g.xscaleend = d.glast + 0.8;
-    g.yscalestart = 0;
-    g.yscaleend = n + 1;
+
+    // The axis of distance under the tree.
+    const double yaxis = 0.5 - 2 / sy;
+    addline(g, 0, yaxis, reach, yaxis, 0, black, TStrokeDash::Solid, 1);
+    double first = 0, step = 0, last = 0;
+    int failed = 1, decimals = 0;
+    bool exponential = false;
+    niceticks(0, reach, 5, first, step, last, failed, decimals, exponential);
+    if (failed == 0 && step > 0)
+        for (double v = first; v <= reach * (1 + 1e-12) && v <= first + 20 * step; v = snaptick(v + step, step)) {
+            if (v < 0)
+                continue;
+            addline(g, v, yaxis, v, yaxis - tick / sy, 0, black, TStrokeDash::Solid, 1);
+            addtextcenter(g, v, yaxis - (tick + 2 + th / 2) / sy, 0, black,
+                          exponential ? resulttext(v, 5) : floattostrfixed(v, decimals), true);
+        }
+    addtextcenter(g, reach / 2, yaxis - (tick + 2 + th + 4 + th / 2) / sy, 0, black, g.xlabeltext, true);
     setscale(g);
     plot3.finish();
 }

@@ -484,6 +484,12 @@ bool panelxrange(const Tchartpanel &p, const Tcolumns &columns, double &xstart, 
     }
     if (!any)
         return false;
+    // Bars are drawn from 0, so their axis takes in 0: from the data's
+    // minimum the smallest value would get no bar.
+    if (static_cast<Tpaneltype>(p.typeindex) == Tpaneltype::bars) {
+        lo = std::min(lo, 0.0);
+        hi = std::max(hi, 0.0);
+    }
     xstart = lo;
     xend = hi;
     return true;
@@ -689,11 +695,15 @@ void drawsilhouette(Tpass &ps, int startx, const TarrayE &levels, const std::vec
     ps.c.setfill(black);
 }
 
-void drawbars(Tpass &ps, int startx, const std::vector<Tchartpoint> &pts) {
+// Horizontal bars from 0 to each value; where the X range the user set
+// leaves 0 out, from the end of the axis nearest to it.
+void drawbars(Tpass &ps, const Tchartpanel &p, int startx, const std::vector<Tchartpoint> &pts) {
+    double base = std::clamp(0.0, std::min(p.xstart, p.xend), std::max(p.xstart, p.xend)), level = 0;
+    transpoint(ps.s, p, startx, level, base);
     for (const Tchartpoint &q : pts) {
         ps.c.setfill(0x80000000u); // 50 % black: overlapping columns show darker
-        ps.c.fillrect(startx, q.y - 2, q.x, q.y + 2);
-        ps.c.strokerect(startx, q.y - 2, q.x, q.y + 2);
+        ps.c.fillrect(std::min(base, q.x), q.y - 2, std::max(base, q.x), q.y + 2);
+        ps.c.strokerect(std::min(base, q.x), q.y - 2, std::max(base, q.x), q.y + 2);
     }
     ps.c.setfill(black);
 }
@@ -717,7 +727,7 @@ void drawcolumnmarks(Tpass &ps, const Tchartpanel &p, int startx, const Tlevelor
         drawsilhouette(ps, startx, order.levels, pts);
         break;
     case Tpaneltype::bars:
-        drawbars(ps, startx, pts);
+        drawbars(ps, p, startx, pts);
         break;
     default:
         break;
@@ -832,25 +842,69 @@ void drawpanelmarks(Tpass &ps, const Tchartpanel &p, int startx, const Tlevelord
         drawspindle(ps, p, startx, order, cols);
 }
 
-// The zones of a text column in a Zones panel: each interval from one level
-// to the next across the panel, named and coloured by the text of the row
-// its first level came from. The topmost level names nothing.
+// The longest start of a name, in whole characters, whose width is at most
+// room: a label that would run out of its zone is cut there, so that it
+// never reaches into the zones next to it.
+std::string fittinglabel(const Tchartcanvas &c, const std::string &name, double room) {
+    if (c.textwidth(name) <= room)
+        return name;
+    std::string cut = name;
+    while (!cut.empty()) {
+        // Back to the start of the last UTF-8 character, then drop it.
+        std::size_t last = cut.size() - 1;
+        while (last > 0 && (static_cast<unsigned char>(cut[last]) & 0xC0) == 0x80)
+            --last;
+        cut.erase(last);
+        if (c.textwidth(cut) <= room)
+            return cut;
+    }
+    return cut;
+}
+
+// The zones of a text column in a Zones panel. Each interval from one level
+// to the next is named by the text of the row its first level came from (the
+// topmost level names nothing); a run of intervals with one name is one zone
+// with one label, as a stage column that repeats its name down the rows
+// means. A zone is drawn where it lies within the level range, and its
+// label, centred on what is drawn of it, is cut to fit there.
 void drawzones(Tpass &ps, const Tchartpanel &p, int startx, const Tlevelorder &order, const Tcolumn &col) {
     const int n = order.levels.length() - 1;
     const double w = p.graphwidth - 20;
-    for (int i = 1; i < n; ++i) {
-        const double l1 = order.levels[i], l2 = order.levels[i + 1];
+    const double bandtop = ps.s.topmargin, bandbottom = ps.s.chartheight - ps.s.botmargin;
+    // The name of interval i, or null where the interval has no place.
+    const auto nameof = [&](int i) -> const std::string * {
         const auto row = static_cast<std::size_t>(order.rows[i]);
-        if (row < 1 || row > col.strings.size() || !isknown(l2) || !inside(ps.s, p, l1, p.xstart))
+        if (row < 1 || row > col.strings.size() || !isknown(order.levels[i]) || !isknown(order.levels[i + 1]))
+            return nullptr;
+        return &col.strings[row - 1];
+    };
+    if (!levelrangedrawable(ps.s))
+        return;
+    for (int i = 1; i < n;) {
+        const std::string *name = nameof(i);
+        if (!name) {
+            ++i;
             continue;
-        const std::string &name = col.strings[row - 1];
-        const double y1 = dconvert(ps.s, l1), y2 = dconvert(ps.s, l2);
-        ps.c.setfill(zonecolour(name));
-        ps.c.fillrect(startx, std::min(y1, y2), startx + w, std::max(y1, y2));
-        ps.c.strokerect(startx, std::min(y1, y2), startx + w, std::max(y1, y2));
+        }
+        int j = i;
+        while (j + 1 < n && nameof(j + 1) && *nameof(j + 1) == *name)
+            ++j;
+        const double y1 = dconvert(ps.s, order.levels[i]), y2 = dconvert(ps.s, order.levels[j + 1]);
+        const double top = std::max(std::min(y1, y2), bandtop), bottom = std::min(std::max(y1, y2), bandbottom);
+        i = j + 1;
+        if (!(top < bottom))
+            continue;
+        ps.c.setfill(zonecolour(*name));
+        ps.c.fillrect(startx, top, startx + w, bottom);
+        ps.c.strokerect(startx, top, startx + w, bottom);
         ps.c.setfill(black);
-        const double th = ps.c.textheight(name), tw = ps.c.textwidth(name);
-        ps.c.rotatedtext(name, startx + (w - th) / 2, (y1 + y2 + tw) / 2, -90);
+        const double th = ps.c.textheight(*name);
+        if (th > w)
+            continue; // no room across the panel
+        const std::string label = fittinglabel(ps.c, *name, bottom - top - 2);
+        if (label.empty())
+            continue;
+        ps.c.rotatedtext(label, startx + (w - th) / 2, (top + bottom + ps.c.textwidth(label)) / 2, -90);
     }
 }
 

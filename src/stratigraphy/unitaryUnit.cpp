@@ -27,8 +27,7 @@
 
 namespace {
 
-// The window has no manual page, so no Help button.
-const Tanalysisspec spec{"unitaryForm", "Unitary Associations", "", Tanalysisdata::array};
+const Tanalysisspec spec{"unitaryForm", "Unitary Associations", "unitary.html", Tanalysisdata::array};
 
 QLabel *label(const char *name, const char *text = "") { return named(new QLabel(qs(text)), name); }
 
@@ -63,7 +62,6 @@ QWidget *gridpage(const char *note, Tresultgrid *grid, QPushButton *load, QPushB
 } // namespace
 
 TunitaryForm::TunitaryForm(QWidget *owner) : Tanalysisframe(owner, spec) {
-    helpButton->hide();
 
     // "Run": the sections, the options and the counts of the last run.
     sectionListBox = named(new QListWidget, "sectionListBox");
@@ -221,6 +219,7 @@ void TunitaryForm::selectiontaken() {
                            realarcsGrid})
         g->setrowcount(0);
     contrasGrid->clearlinks();
+    uapages->clearresults();
 }
 
 // Taking a selection computes nothing: the run starts from "Compute".

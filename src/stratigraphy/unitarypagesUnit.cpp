@@ -355,6 +355,19 @@ void Tuaresultpages::cumulplot() {
     enablesettings();
 }
 
+void Tuaresultpages::clearresults() {
+    for (Tresultgrid *g : {cooccurGrid, virtualedgesGrid, taxfreqGrid, distributionGrid, diachronGrid, statsGrid, uaGrid})
+        g->setrowcount(0);
+    uatable = Tuatable{};
+    uasaveButton->setEnabled(false);
+    taxLabel2->clear();
+    taxLabel3->clear();
+    fillselector(maxcliqCombo, 0);
+    fillselector(biostratCombo, 0);
+    for (Tplotpage *p : {&plot1, &plot2, &plot3, &plot4})
+        p->blank();
+}
+
 void Tuaresultpages::uasaveButtonClick() {
     if (uatable.grid.columns == 0)
         return;

@@ -63,6 +63,10 @@ class Tuaresultpages : public QObject {
     void graphbioplot();
     void cumulplot();
 
+    // Every page emptied: its grid or graph belonged to a run on a
+    // selection that is gone.
+    void clearresults();
+
     // "Save as SVG": the table as shown, written atomically.
     void uasaveButtonClick();
 

@@ -1,7 +1,8 @@
 // Every enabled menu command on selections of the pathological sheet: a
 // result or a recorded message, never a crash, no window that shows NaN or
 // infinity, every result grid, report and graph of a window that shows
-// results visible inside it, and every column name a report shows written
+// results visible inside it, every number of a result grid shown whole (not
+// cut off with an ellipsis), and every column name a report shows written
 // out whole, markup characters and all. New windows join the sweep by being
 // in the menu.
 #include <gtest/gtest.h>
@@ -106,13 +107,15 @@ TEST_P(SweepTest, EveryEnabledCommandGivesAResultOrAMessage) {
                         << f->objectName().toStdString() << " " << r->objectName().toStdString() << " shows \""
                         << shown << "\"";
                 }
-                for (const Tresultgrid *g : f->findChildren<Tresultgrid *>())
+                for (const Tresultgrid *g : f->findChildren<Tresultgrid *>()) {
                     for (int r = 0; r < g->rowcount(); ++r)
                         for (int c = 0; c < g->colcount(); ++c) {
                             const std::string cell = g->cells(c, r);
                             EXPECT_FALSE(shownotanumber(cell))
                                 << f->objectName().toStdString() << " shows \"" << cell << "\"";
                         }
+                    EXPECT_EQ(cutnumber(*g), "") << f->objectName().toStdString();
+                }
             } else {
                 // A cancelled file dialog is the user's own answer, like a
                 // cancelled question.

@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+#include "graph/graphlines.h"
+#include "graph/graphrender.h"
 #include "graph/graphscale.h"
 #include "graph/graphsymbols.h"
 #include "graphtestutil.h"
@@ -59,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         // widened float 0.100000001490116.
         Autoscalecase{"0.12..0.47 rounds to tenths", 0.12, 0.47, true, 0.1, 0.5, 0},
         Autoscalecase{"unrounded is the extent", 1.25, 3.5, false, 1.25, 3.5, 0},
-        Autoscalecase{"a single value gives an empty axis", 7, 7, true, 7, 7, 1e-12}));
+        Autoscalecase{"a single value widens by a unit of its magnitude", 7, 7, true, 6, 8, 0},
+        Autoscalecase{"unrounded a single value widens too", 7, 7, false, 6, 8, 0}));
 
 TEST(Autoscale, RoundedToTenthsTheEdgePointsAreDrawn) {
     // Plot > Graph of 0.2, 0.35, 0.5: y from 0.2 to 0.6 exactly, so the first
@@ -78,7 +81,7 @@ TEST(Autoscale, RoundedToTenthsTheEdgePointsAreDrawn) {
 }
 
 // Whatever the data, a rounded view is finite, holds every finite value and
-// is empty only when the data have a single value.
+// is never empty, also when the data have a single value.
 struct Holdcase {
     const char *name;
     std::vector<double> values;
@@ -105,8 +108,8 @@ TEST_P(RoundedViewHolds, EveryFiniteValue) {
         lo = std::min(lo, v);
         hi = std::max(hi, v);
     }
-    EXPECT_EQ(g.xscalestart < g.xscaleend, lo < hi);
-    EXPECT_EQ(g.yscalestart < g.yscaleend, lo < hi);
+    EXPECT_LT(g.xscalestart, g.xscaleend);
+    EXPECT_LT(g.yscalestart, g.yscaleend);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,8 +129,71 @@ INSTANTIATE_TEST_SUITE_P(
                       Holdcase{"one_value", {0.35}},
                       Holdcase{"one_tiny_value", {1e-46}},
                       Holdcase{"zero", {0}},
+                      Holdcase{"one_subnormal_value", {5e-324}},
+                      Holdcase{"one_largest_value", {1.7976931348623157e308}},
+                      Holdcase{"one_most_negative_value", {-1.7976931348623157e308}},
                       Holdcase{"narrow", {41, 44}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// An axis on which every object has one value: widened about it by one unit
+// of its decimal magnitude, so that the graph still draws. Worked by hand:
+// the unit of 0.35 is 0.1, of -0.03 is 0.01, of 350 is 100.
+struct Widencase {
+    const char *name;
+    double value;
+    double start, end;
+};
+
+class EmptyAxisWidens : public ::testing::TestWithParam<Widencase> {};
+
+TEST_P(EmptyAxisWidens, AboutTheValue) {
+    const Widencase &c = GetParam();
+    for (const bool rounded : {false, true}) {
+        SCOPED_TRACE(rounded ? "rounded" : "unrounded");
+        Tgraphfixture f(520, 340);
+        // A level line: one y throughout, x from 1 to 4.
+        addline(*f.grc, 1, c.value, 4, c.value, 1, claBlack, TStrokeDash::Solid, -1);
+        autoscale(*f.grc, rounded, rounded);
+        EXPECT_NEAR(f.grc->yscalestart, c.start, 1e-12 * std::fabs(c.start) + 1e-300);
+        EXPECT_NEAR(f.grc->yscaleend, c.end, 1e-12 * std::fabs(c.end) + 1e-300);
+        EXPECT_NEAR(f.grc->scaley, 200 / (c.end - c.start), 1e-9 * std::fabs(f.grc->scaley));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EmptyAxisWidens,
+                         ::testing::Values(Widencase{"seven", 7, 6, 8}, Widencase{"zero", 0, -1, 1},
+                                           Widencase{"tenths", 0.35, 0.25, 0.45},
+                                           Widencase{"negative_hundredths", -0.03, -0.04, -0.02},
+                                           Widencase{"hundreds", 350, 250, 450},
+                                           Widencase{"tiny", 2e-46, 1e-46, 3e-46},
+                                           Widencase{"huge", -4e25, -5e25, -3e25}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A normal range scales as it always did: only an empty one is widened.
+TEST(Autoscale, ARangeWithHeightIsNotWidened) {
+    Tgraphfixture f(520, 340);
+    addline(*f.grc, 1, 41, 4, 44, 1, claBlack, TStrokeDash::Solid, -1);
+    autoscale(*f.grc, false, false);
+    EXPECT_EQ(f.grc->yscalestart, 41);
+    EXPECT_EQ(f.grc->yscaleend, 44);
+}
+
+// What a user sees of a level line: drawn across the plot area, halfway up.
+TEST(Autoscale, ALevelLineIsDrawn) {
+    Tgraphfixture f(520, 340);
+    f.bitmap.fill(Qt::white);
+    addline(*f.grc, 1, 5, 4, 5, 1, 0xFFFF0000u, TStrokeDash::Solid, 2);
+    autoscale(*f.grc, true, true);
+    drawgraph(*f.grc);
+    // The plot area runs from y = 70 to 270: the line lies on row 170.
+    int red = 0;
+    for (int x = 60; x < 460; ++x)
+        for (int y = 165; y <= 175; ++y) {
+            const QColor c = f.bitmap.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+        }
+    EXPECT_GT(red, 300);
+}
 
 struct Countingprefs : Tgraphprefs {
     int *calls;

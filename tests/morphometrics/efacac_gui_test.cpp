@@ -209,7 +209,7 @@ TEST_F(EfacacWindowTest, TheMenuOpensTheWindowWithNothingComputed) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "EFA Common Allometric Component");
-    EXPECT_FALSE(w->helpButton->isVisibleTo(w)) << "no manual page";
+    expecthelp(*w, "efacac.html");
     const QStringList tabs = {"Summary", "Scatter plot", "Scores", "Deformations", "Loadings", "Scree plot"};
     ASSERT_EQ(w->PageControl1->count(), tabs.size());
     for (int t = 0; t < tabs.size(); ++t)

@@ -25,6 +25,7 @@
 #include "support/analysiswindowfixture.h"
 #include "support/menusweep.h"
 #include "support/screenshot.h"
+#include "support/shapeview.h"
 
 namespace {
 
@@ -409,7 +410,7 @@ TEST_F(EfacoeffWindowTest, TheShapeFromTheTable) {
     const std::vector<double> extracted = {w->outlines.coeffs[2][1], w->outlines.coeffs[2][2],
                                            w->outlines.coeffs[2][3], w->outlines.coeffs[2][4]};
     EXPECT_GT(offellipse(*p[0], extracted, lastA0, lastC0), 1e-9);
-    EXPECT_NEAR(g.xscaleend - g.xscalestart, g.yscaleend - g.yscalestart, 1e-12) << "equal data ranges";
+    EXPECT_EQ(shapeviewfault(g), "");
 
     // Thirty harmonics start near the outline's first point, relative to the
     // mean of its points, divided by its size: its own constant terms
@@ -465,11 +466,25 @@ TEST_F(EfacoeffWindowTest, TheRedrawnOutline) {
     QApplication::processEvents();
     keepscreenshot(*w, "efacoeff_table.png");
     w->TabControl1->setCurrentIndex(1);
+    QApplication::processEvents();
+    // Outline 1, drawn at the offsets of the last one: centred all the same.
+    EXPECT_EQ(shapeviewfault(*w->plot.grc), "");
+    keepscreenshot(*w, "efacoeff_shape1.png");
     w->shapeCombo->setCurrentIndex(1);
     w->modesSpin->setValue(8);
     QApplication::processEvents();
     EXPECT_EQ(polygons(*w->plot.grc).size(), 1u);
+    EXPECT_EQ(shapeviewfault(*w->plot.grc), "");
     keepscreenshot(*w, "efacoeff_shape.png");
+    // A wider window, then a taller one: the outline keeps its proportions,
+    // whatever the proportions of the picture.
+    for (const QSize size : {QSize(w->width() + 300, w->height()), QSize(w->width(), w->height() + 300)}) {
+        w->resize(size);
+        QApplication::processEvents();
+        ASSERT_EQ(w->plot.bitmap.size(), w->plot.paintbox->size());
+        EXPECT_EQ(shapeviewfault(*w->plot.grc), "") << size.width() << " x " << size.height();
+    }
+    keepscreenshot(*w, "efacoeff_shape_tall.png");
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 

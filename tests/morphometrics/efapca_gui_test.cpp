@@ -28,6 +28,7 @@
 #include "platform/windowhelpers.h"
 #include "support/analysiswindowfixture.h"
 #include "support/screenshot.h"
+#include "support/shapeview.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ TEST_F(EfapcaWindowTest, TheMenuOpensTheWindowWithNothingComputed) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "EFA PCA");
-    EXPECT_FALSE(w->helpButton->isVisibleTo(w)) << "no manual page";
+    expecthelp(*w, "efapca.html");
     const QStringList tabs = {"Summary", "Scatter plot", "Scores", "Deformations", "Loadings", "Scree plot"};
     ASSERT_EQ(w->PageControl1->count(), tabs.size());
     for (int t = 0; t < tabs.size(); ++t)
@@ -293,6 +294,9 @@ TEST_F(EfapcaWindowTest, ComputeFillsTheTablesListsAndGraphs) {
     EXPECT_EQ(outline()->pointlistx.size(), 100u);
     EXPECT_EQ(outline()->Color, 0xFF0000FFu);
     EXPECT_FALSE(w->plot2.grc->axes);
+    w->TabControl1->setCurrentIndex(3);
+    QApplication::processEvents();
+    EXPECT_EQ(shapeviewfault(*w->plot2.grc), "") << "the outline in its own proportions";
     struct Tpoint {
         int component;
         double score;

@@ -23,6 +23,7 @@
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
 #include "support/screenshot.h"
+#include "support/shapeview.h"
 
 namespace {
 
@@ -324,9 +325,8 @@ TEST_F(HangleWindowTest, TheOutlineDrawnBack) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->pointlistx.size(), 1025u);
     EXPECT_EQ(w->plot.grc->title, "Shape 1");
-    const double xr = w->plot.grc->xscaleend - w->plot.grc->xscalestart;
-    const double yr = w->plot.grc->yscaleend - w->plot.grc->yscalestart;
-    EXPECT_DOUBLE_EQ(xr, yr);
+    QApplication::processEvents();
+    EXPECT_EQ(shapeviewfault(*w->plot.grc), "");
     const std::vector<double> first = p->pointlistx;
     w->shapeCombo->setCurrentIndex(2);
     EXPECT_FALSE(w->processing); // only redrawn
@@ -378,8 +378,8 @@ TEST_F(HangleWindowTest, MatchedOutlinesRedrawnAt5And23Modes) {
         EXPECT_EQ(p->pointlisty.front(), p->pointlisty.back());
         EXPECT_EQ(p->Color, 0xFF0000FFu);
         EXPECT_EQ(w->plot.grc->title, "Shape 2");
-        EXPECT_DOUBLE_EQ(w->plot.grc->xscaleend - w->plot.grc->xscalestart,
-                         w->plot.grc->yscaleend - w->plot.grc->yscalestart);
+        QApplication::processEvents();
+        EXPECT_EQ(shapeviewfault(*w->plot.grc), "") << modes;
         drawn.push_back(p->pointlistx);
         QApplication::processEvents();
         keepscreenshot(*w, modes == 5 ? "hangle_matched5.png" : "hangle_matched23.png");

@@ -22,6 +22,7 @@
 #include "platform/reporttext.h"
 #include "support/analysiswindowfixture.h"
 #include "support/screenshot.h"
+#include "support/shapeview.h"
 
 namespace {
 
@@ -354,6 +355,7 @@ TEST_F(LandlinregWindow, DeformationAtTheLargestValue) {
     EXPECT_EQ(count(d, otype::Polygon, 0, 0xFF0000FFu), 19 * 19);
     w->resize(760, 560);
     QApplication::processEvents();
+    EXPECT_EQ(shapeviewfault(d), "") << "the configuration in its own proportions";
     keepscreenshot(*w, "landlinreg_deformation.png");
 }
 

@@ -31,6 +31,7 @@
 #include "sheet/sheetservice.h"
 #include "support/analysiswindowfixture.h"
 #include "support/screenshot.h"
+#include "support/shapeview.h"
 
 namespace {
 
@@ -356,6 +357,9 @@ TEST_F(LandpcaWindowTest, TheDeformationStartsAtTheMeanShapeAndKeepsItsGrid) {
     }
     EXPECT_TRUE(w->plot2.grc->colorscale) << "expansion factors away from the mean";
     EXPECT_EQ(objects(*w->plot2.grc, otype::Polygon).size(), 19u * 19u);
+    w->TabControl1->setCurrentIndex(3);
+    QApplication::processEvents();
+    EXPECT_EQ(shapeviewfault(*w->plot2.grc), "") << "the configuration in its own proportions";
     EXPECT_EQ(w->xstart, x0);
     EXPECT_EQ(w->yend, y1);
     // "Eigenvalue scale" (deformations): the loadings times sqrt(d1).

@@ -26,6 +26,7 @@
 #include "platform/numformat.h"
 #include "support/analysiswindowfixture.h"
 #include "support/screenshot.h"
+#include "support/shapeview.h"
 
 namespace {
 
@@ -99,6 +100,9 @@ TEST_F(LandTPSWindowTest, FromTheMenuTheGridFromTheMeanShapeWithVectorsAndLinks)
             EXPECT_EQ(o.pointlistx[2], 1.1); // landmark 6 of r1
             EXPECT_TRUE(o.force_nofill);
         }
+
+    QApplication::processEvents();
+    EXPECT_EQ(shapeviewfault(g), "") << "the configuration in its own proportions";
 
     // Copy puts the graph's bitmap on the clipboard; Help its page.
     QApplication::clipboard()->clear();

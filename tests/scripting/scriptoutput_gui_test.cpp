@@ -34,6 +34,7 @@
 #include "scripting/scriptoutputUnit.h"
 #include "scripting/scriptoutputhost.h"
 #include "support/filefixture.h"
+#include "support/menusweep.h"
 #include "support/screenshot.h"
 
 namespace {
@@ -290,6 +291,19 @@ TEST_F(ScriptOutputWindowTest, PrintsTabulatesDrawsAndCopiesEachTab) {
     out->closeButton->click();
     EXPECT_FALSE(out->isVisible());
     EXPECT_EQ(scriptoutputform(), out);
+}
+
+// The table shows a number of fifteen digits whole at its column's width:
+// rounded to the digits that fit, never cut off with an ellipsis.
+TEST_F(ScriptOutputWindowTest, TheTableShowsItsNumbersWhole) {
+    ASSERT_EQ(run("tablesize(2, 2); tableout(0, 0, '0.333333333333333'); tableout(0, 1, '-123456.789012345');\n"
+                  "tableout(1, 0, 'x'); tableout(1, 1, '7')"),
+              "");
+    out->TabControl1->setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_EQ(out->TMSFMXGrid1->cells(0, 0), "0.333333333333333");
+    EXPECT_EQ(cutnumber(*out->TMSFMXGrid1), "");
+    keepscreenshot(*out, "scriptoutput_table.png");
 }
 
 TEST_F(ScriptOutputWindowTest, TheSheetReadAndWrittenFromTheScriptThread) {

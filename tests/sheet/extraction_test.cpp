@@ -486,7 +486,7 @@ const Messagecase columncases[] = {
     {"text in a numeric column, silent", {{"-", "", {"1", "zz"}}}, true, {}},
     {"question marks only", {{"-", "", {"?", "?"}}}, false, {"No valid data in column A"}},
     {"question marks only, silent", {{"-", "", {"?", "?"}}}, true, {"No valid data in column A"}},
-    {"texts only, silent", {{"-", "", {"p", "q"}}}, true, {"No valid data in column A"}},
+    {"texts only, silent: taken as texts", {{"-", "", {"p", "q"}}}, true, {}},
     {"left column first: its empty data", {{"-", "", {"?"}}, {"-", "", {"x"}}}, false, {"No valid data in column A"}},
     {"left column first: its invalid value",
      {{"-", "", {"1", "2", "x"}}, {"-", "", {"?"}}},
@@ -613,6 +613,44 @@ TEST(Getcolumns, ALongColumnIsReadWholeAndReportsItsTopmostInvalidText) {
     EXPECT_EQ(b.vec[9000 - start + 1], M);
     EXPECT_EQ(b.vec[25000 - start + 1], M);
     EXPECT_EQ(b.vec[25001 - start + 1], 2 * 25001);
+}
+
+// Read silently (the stratigraphic chart), a column of texts and no number,
+// its type left as it was, is taken as the "String" column it is; a column
+// of numbers and a few texts stays numeric with the texts missing; one of
+// only "?" has no data.
+TEST(Getcolumns, SilentlyATextColumnIsTakenAsTexts) {
+    Testsheet t({{"-", "", {"1", "2", "3", "4"}},
+                 {"-", "Stage", {"Danian", "Danian", "", "Selandian"}},
+                 {"-", "Mixed", {"1", "x", "3", ""}}});
+    {
+        Tdialogrecorder rec;
+        TcolumnsP cs;
+        ASSERT_TRUE(getcolumns(t.sheet, cs, true));
+        EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+        ASSERT_EQ(cs->numcolumns, 3);
+        const Tcolumn &stage = *cs->columnlist[1];
+        EXPECT_TRUE(stage.isstring());
+        EXPECT_EQ(stage.strings, (Tstrings{"Danian", "Danian", "", "Selandian"}));
+        EXPECT_EQ(stage.n, 4);
+        EXPECT_EQ(stage.vec.length(), 0);
+        const Tcolumn &mixed = *cs->columnlist[2];
+        EXPECT_FALSE(mixed.isstring());
+        EXPECT_EQ(mixed.n, 2);
+        EXPECT_EQ(mixed.vec[2], MISSING);
+    }
+    {
+        // Not silently: the first text is named, as ever.
+        Tdialogrecorder rec;
+        TcolumnsP cs;
+        EXPECT_FALSE(getcolumns(t.sheet, cs, false));
+        EXPECT_EQ(rec.errors().size(), 1u);
+    }
+    Testsheet q({{"-", "", {"1", "2"}}, {"-", "Unknown", {"?", "?"}}});
+    Tdialogrecorder rec;
+    TcolumnsP cs;
+    EXPECT_FALSE(getcolumns(q.sheet, cs, true));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"No valid data in column Unknown"});
 }
 
 TEST(Getcolumns, StringColumnKeepsRawTextsAndNoNumbers) {

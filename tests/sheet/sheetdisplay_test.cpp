@@ -97,37 +97,6 @@ TEST(DisplayDecimals, AttributeCellsAreNeverRounded) {
     EXPECT_EQ(displaytext(s, 6, colnamerow, 1), "9.87654");
 }
 
-struct Fitcase {
-    char locale;
-    const char *text;
-    int width; // in characters: the measure below gives each character one unit
-    const char *shown;
-};
-
-class FitNumber : public ::testing::TestWithParam<Fitcase> {};
-
-// The rounded forms are Python's "%.<digits>g" of the value (e.g. "%.6g" %
-// 123456789012345 gives 1.23457e+14), written in the sheet's notation.
-TEST_P(FitNumber, RoundsToTheDigitsThatFitAndNeverCutsANumber) {
-    const Fitcase &c = GetParam();
-    Separator locale(c.locale);
-    const auto measure = [](const std::string &t) { return static_cast<int>(t.size()); };
-    EXPECT_EQ(fitnumbertext(c.text, c.width, measure), c.shown);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FitNumber,
-    ::testing::Values(Fitcase{'.', "3.14159265358979", 16, "3.14159265358979"},
-                      Fitcase{'.', "3.14159265358979", 6, "3.1416"}, Fitcase{'.', "3.14159265358979", 4, "3.14"},
-                      Fitcase{'.', "3.14159265358979", 1, "3"}, Fitcase{',', "3.14159265358979", 4, "3,14"},
-                      Fitcase{'.', "123456789012345", 10, "1.23457E14"},
-                      Fitcase{'.', "1000000000000000", 4, "1E15"}, Fitcase{'.', "1000000000000000", 3, "###"},
-                      Fitcase{'.', "0.000123456", 8, "1.235E-4"}, Fitcase{'.', "0.000123456", 7, "1.23E-4"},
-                      Fitcase{'.', "-2.71828", 4, "-2.7"}, Fitcase{'.', "12345.678", 5, "12346"},
-                      Fitcase{'.', "99.99", 3, "100"}, Fitcase{'.', "99.99", 2, "##"},
-                      Fitcase{'.', "0.000", 1, "0"}, Fitcase{'.', "0.000", 0, ""},
-                      Fitcase{'.', "long text", 3, "long text"}, Fitcase{'.', "?", 0, "?"}));
-
 TEST(SymbolIndex, KnownNamesKeepTheirPlaceAndAnythingElseIsADot) {
     EXPECT_EQ(symbolindex("Dot"), 0);
     EXPECT_EQ(symbolindex("Fill diamond"), 15);

@@ -90,7 +90,7 @@ TEST_F(ConopWindowTest, ComputeBusyResultsAndCopy) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Constrained optimization");
-    EXPECT_FALSE(w->helpButton->isVisible());
+    expecthelp(*w, "conop.html");
     ASSERT_EQ(w->TabControl1->count(), 4);
     const char *const tabs[] = {"Control", "Optimization history", "Composite ranges", "Section ranges"};
     for (int i = 0; i < 4; ++i)

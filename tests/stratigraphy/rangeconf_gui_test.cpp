@@ -26,7 +26,9 @@
 #include "platform/windowhelpers.h"
 #include "stratigraphy/rangeconfUnit.h"
 #include "stratigraphy/rangefreeUnit.h"
+#include "graph/graphscale.h"
 #include "support/analysiswindowfixture.h"
+#include "support/menusweep.h"
 #include "support/screenshot.h"
 
 namespace {
@@ -74,7 +76,7 @@ TEST_F(RangeconfWindowTest, InitialInputsReportCopyAndPrint) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Confidence interval on stratigraphic range");
-    EXPECT_FALSE(w->helpButton->isVisible());
+    expecthelp(*w, "rangeconf.html");
     EXPECT_EQ(w->NEdit->text(), "5");
     EXPECT_EQ(w->x1Edit->text(), "0");
     EXPECT_EQ(w->x2Edit->text(), "1");
@@ -219,7 +221,7 @@ TEST_F(RangefreeWindowTest, GridPlotAndLevelsAgainstR) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Distrib. free range conf. intervals");
-    EXPECT_FALSE(w->helpButton->isVisible());
+    expecthelp(*w, "rangefree.html");
     ASSERT_EQ(w->TabControl1->count(), 2);
     EXPECT_EQ(w->TabControl1->tabText(0), "Numbers");
     EXPECT_EQ(w->TabControl1->tabText(1), "Plot");
@@ -290,6 +292,49 @@ TEST_F(RangefreeWindowTest, GridPlotAndLevelsAgainstR) {
     }
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_TRUE(rec.shown().empty());
+}
+
+// A taxon found six times at one level: its range has no height, its gaps
+// are 0. The plot still shows it: the dots at that level, inside a view
+// that has height.
+TEST_F(RangefreeWindowTest, AConstantColumnIsDrawn) {
+    Tdialogrecorder rec;
+    TrangefreeForm *w = taxa({{"Flat", {"12", "12", "12", "12", "12", "12"}}});
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    w->TabControl1->setCurrentIndex(1);
+    QApplication::processEvents();
+    const grcontext &p = *w->plot.grc;
+    EXPECT_LT(p.yscalestart, 12.0);
+    EXPECT_GT(p.yscaleend, 12.0);
+    double x = 1, y = 12;
+    toscreen(p, x, y);
+    int dark = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx)
+            dark += qGray(w->plot.bitmap.pixel(static_cast<int>(x) + dx, static_cast<int>(y) + dy)) < 100;
+    EXPECT_GT(dark, 4) << "the dots at the level";
+    keepscreenshot(*w, "rangefree_constant.png");
+}
+
+// Bounds of many digits in the grid's 100-pixel columns: shown rounded to
+// the digits that fit, never cut off with an ellipsis.
+TEST_F(RangefreeWindowTest, LongBoundsAreShownWhole) {
+    Tdialogrecorder rec;
+    TrangefreeForm *w = taxa({{"Thirds",
+                               {"0", "0.333333333333333", "1", "2", "3.33333333333333", "5", "7", "9.33333333333333",
+                                "12", "15", "18.3333333333333"}}});
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    w->TabControl1->setCurrentIndex(0);
+    QApplication::processEvents();
+    const Tresultgrid &g = *w->stringgrid1;
+    bool long_ = false;
+    for (int r = 1; r < g.rowcount(); ++r)
+        long_ = long_ || g.cells(2, r).size() >= 15;
+    EXPECT_TRUE(long_) << "a bound of many digits to show";
+    EXPECT_EQ(cutnumber(g), "");
+    keepscreenshot(*w, "rangefree_numbers.png");
 }
 
 TEST_F(RangefreeWindowTest, TooFewLevelsChangeNothing) {

@@ -24,7 +24,10 @@
 #include <utility>
 #include <vector>
 
+#include "graph/graphscale.h"
+#include "graph/textmeasure.h"
 #include "platform/dialogs.h"
+#include "platform/numformat.h"
 #include "stratigraphy/rankingUnit.h"
 #include "support/analysiswindowfixture.h"
 #include "platform/resultgrid.h"
@@ -104,7 +107,7 @@ TEST_F(RankingWindowTest, FromTheMenuToTheCounters) {
     TrankingForm *w = open(cycle_ref);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle().toStdString(), "Ranking-scaling");
-    EXPECT_FALSE(w->helpButton->isVisible());
+    expecthelp(*w, "ranking.html");
     // taking the selection computes nothing
     EXPECT_EQ(w->M, cycle_ref.M);
     EXPECT_EQ(w->N, cycle_ref.C);
@@ -346,31 +349,112 @@ TEST_F(RankingWindowTest, NoEventLeavesHeaderRows) {
     EXPECT_EQ(objectcount(*w->plot2.grc, otype::Dot), 0);
 }
 
-// The dendrogram of the scaled sequence: one pair of lines per merge, the
-// labels right of the last merge, the x axis ending 0.8 beyond it.
+// The dendrogram of the scaled sequence as a user reads it: one pair of blue
+// lines per merge; each event's name right-aligned just left of its leaf
+// (the line's left end, at distance 0) and centred on that line; beneath
+// the tree an axis of interevent distance from 0, with its ticks where the
+// tree's distances lie and its title, and no axis of row numbers. Laid out
+// again, with the names still beside their leaves, when the picture is
+// resized.
 TEST_F(RankingWindowTest, Dendrogram) {
     TrankingForm *w = open(noisy_ref);
     ASSERT_NE(w, nullptr);
     set(*w, "2", "0", "2", "3"); // the reference's parameters
     ASSERT_TRUE(computed(*w));
+    w->TabControl1->setCurrentIndex(5);
+    QApplication::processEvents();
     const grcontext &g = *w->plot3.grc;
     const int N = w->result.N;
-    EXPECT_EQ(objectcount(g, otype::Line), 2 * (N - 1));
+    ASSERT_GE(N, 3);
     // the last merge is the largest gap of the scaled order (noisy_ref.qdar)
     double glast = 0;
     for (std::size_t k = 1; k < noisy_ref.qdar.size(); ++k)
         glast = std::max(glast, noisy_ref.qdar[k] - noisy_ref.qdar[k - 1]);
-    EXPECT_NEAR(g.xscaleend, glast + 0.8, 1e-9);
-    EXPECT_EQ(g.yscalestart, 0.0);
-    EXPECT_EQ(g.yscaleend, N + 1.0);
-    int labels = 0;
-    for (const grobject &o : g.grobjects)
-        if (o.otyp == otype::Txt && std::fabs(o.x1r - (glast + 0.4)) < 1e-9) // the anchor, before label placement
-            ++labels;
-    EXPECT_EQ(labels, N);
-    w->TabControl1->setCurrentIndex(5);
+    const auto pixel = [&g](double x, double y) {
+        toscreen(g, x, y);
+        return std::pair{x, y};
+    };
+    const auto check = [&](const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_FALSE(g.axes) << "no axis of row numbers";
+        int tree = 0;
+        for (const grobject &o : g.grobjects)
+            tree += o.otyp == otype::Line && o.Color == 0xFF0000FFu;
+        EXPECT_EQ(tree, 2 * (N - 1));
+        const int W = w->plot3.bitmap.width(), H = w->plot3.bitmap.height();
+        const auto [leafx, _] = pixel(0, 1);
+        int names = 0;
+        for (const grobject &o : g.grobjects) {
+            if (o.otyp != otype::TxtRight || o.x1 >= 0)
+                continue;
+            ++names;
+            const auto [px, py] = pixel(o.x1, o.y1);
+            EXPECT_NEAR(o.y1, std::round(o.y1), 1e-12) << o.text << " stands on its leaf's row";
+            EXPECT_GT(px, leafx - 12) << o.text << " beside its leaf";
+            EXPECT_LT(px, leafx) << o.text;
+            const double tw = textmeasure().measure(o.text, g.font, g.fontsize).width;
+            EXPECT_GE(px - tw, 0) << o.text << " inside the picture";
+            EXPECT_TRUE(py > 0 && py < H) << o.text;
+        }
+        EXPECT_EQ(names, N);
+        // the axis: its title centred under the tree, ticks from 0 to the
+        // last merge at the tree's own scale
+        bool title = false;
+        std::vector<double> ticks;
+        for (const grobject &o : g.grobjects)
+            if (o.otyp == otype::TxtCenter) {
+                if (o.text == "Interevent distance")
+                    title = true;
+                else
+                    ticks.push_back(o.x1);
+            }
+        EXPECT_TRUE(title);
+        ASSERT_GE(ticks.size(), 2u);
+        EXPECT_EQ(ticks.front(), 0.0);
+        EXPECT_LE(ticks.back(), glast * (1 + 1e-9));
+        for (const grobject &o : g.grobjects)
+            if (o.otyp == otype::TxtCenter && o.text != "Interevent distance") {
+                double v = 0;
+                ASSERT_TRUE(trystrtofloat(o.text, v)) << o.text;
+                EXPECT_NEAR(v, o.x1, 1e-9 * std::max(1.0, glast)) << "the tick's label is its distance";
+                const auto [px, py] = pixel(o.x1, o.y1);
+                EXPECT_TRUE(px >= 0 && px <= W && py > pixel(0, 1).second && py < H) << o.text;
+            }
+        // the tree's widest merge lies inside the picture
+        EXPECT_LT(pixel(glast, 1).first, W);
+    };
+    check("at first");
+    w->resize(w->width() + 200, w->height() + 120);
     QApplication::processEvents();
+    ASSERT_EQ(w->plot3.bitmap.size(), w->plot3.paintbox->size());
+    check("resized");
     keepscreenshot(*w, "ranking_dendrogram.png");
+}
+
+// Complete data: every well holds every event, so the event distribution is
+// one level. It is drawn, in red, across the middle of the graph.
+TEST_F(RankingWindowTest, EventDistributionOfCompleteData) {
+    table({{"1", "2", "3", "4"}, {"2", "1", "3", "4"}, {"1", "3", "2", "4"}});
+    TrankingForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(computed(*w));
+    w->TabControl1->setCurrentIndex(3);
+    QApplication::processEvents();
+    const grcontext &g = *w->plot1.grc;
+    EXPECT_LT(g.yscalestart, 4.0);
+    EXPECT_GT(g.yscaleend, 4.0);
+    const QImage &b = w->plot1.bitmap;
+    double x = 2, y = 4;
+    toscreen(g, x, y);
+    int red = 0;
+    std::string seen;
+    for (int dy = -2; dy <= 2; ++dy) {
+        const QColor c = b.pixelColor(static_cast<int>(x), static_cast<int>(y) + dy);
+        red += c.red() > 200 && c.red() - c.green() > 80 && c.green() == c.blue();
+        seen += c.name().toStdString() + " ";
+    }
+    EXPECT_GT(red, 0) << "the level line is drawn: " << seen;
+    keepscreenshot(*w, "ranking_eventdistribution.png");
 }
 
 // Scattergrams and variance on wells of 4, 4, 2, 1, 4 and 0 events: no point

@@ -346,6 +346,68 @@ TEST_F(StratchartWindowTest, AllEightStyles) {
     keepscreenshot(*w, "stratchart_styles.png");
 }
 
+// A stage column as a user types it: the names repeated down the rows and
+// the column's type left as it was. It is taken as its texts (no "No valid
+// data in column Stage"), and each run of one name is one zone with one
+// label, within the panel: two zones, two labels, not one per row.
+TEST_F(StratchartWindowTest, AStageColumnAsTypedMakesOneZonePerRun) {
+    column(7, "Stage", {"Danian", "Danian", "Selandian", "Selandian", "Selandian"});
+    selectcells(4, 3, 7, 7);
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    ASSERT_TRUE(w->isVisible());
+    w->addgraphButton->click();
+    Tspanel *p = w->graphs.back();
+    p->dataCombo->setCurrentIndex(3);
+    p->typecombo->setCurrentIndex(7);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    QApplication::processEvents();
+    // On the bitmap: Danian's colour and Selandian's in the panel.
+    const int zonex = 50 + 5;
+    bool danian = false, selandian = false;
+    for (int y = 40; y <= 335; ++y) {
+        danian = danian || w->bitmap.pixelColor(zonex, y) == QColor(253, 180, 98);
+        selandian = selandian || w->bitmap.pixelColor(zonex, y) == QColor(254, 191, 101);
+    }
+    EXPECT_TRUE(danian && selandian);
+    // In the SVG of the same pass: two zones and two labels.
+    ASSERT_TRUE(w->exportchart(path("zones.svg"), 0));
+    const std::string svg = readbytes(path("zones.svg"));
+    int zones = 0, labels = 0;
+    for (std::size_t at = svg.find("<rect "); at != std::string::npos; at = svg.find("<rect ", at + 1))
+        ++zones;
+    for (std::size_t at = svg.find("rotate(-90)"); at != std::string::npos; at = svg.find("rotate(-90)", at + 1))
+        ++labels;
+    EXPECT_EQ(zones, 2);
+    EXPECT_EQ(labels, 2);
+    EXPECT_NE(svg.find(">Danian</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">Selandian</text>"), std::string::npos);
+    w->resize(500, 640);
+    QApplication::processEvents();
+    keepscreenshot(*w, "stratchart_zones.png");
+}
+
+// A Bars panel's axis from its data takes in 0, and every bar starts there:
+// the smallest value has a bar too.
+TEST_F(StratchartWindowTest, BarsStartFromZero) {
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->addgraphButton->click();
+    Tspanel *p = w->graphs.back();
+    p->dataCombo->setCurrentIndex(2); // B: 10 to 50
+    p->typecombo->setCurrentIndex(4);
+    EXPECT_EQ(p->xstartEdit->text().toStdString(), "0");
+    EXPECT_EQ(p->xendEdit->text().toStdString(), "50");
+    // The bar of 10 at level 0 (the bottom line, y 335): from the panel's
+    // left edge (x 50, value 0) to a fifth of its 80 plotting pixels.
+    int dark = 0;
+    for (int x = 51; x < 50 + 16; ++x)
+        dark += qGray(w->bitmap.pixel(x, 334)) < 200;
+    EXPECT_GE(dark, 12) << "the smallest value's bar";
+    keepscreenshot(*w, "stratchart_bars.png");
+}
+
 TEST_F(StratchartWindowTest, AFailedExportKeepsTheOldFile) {
     TstratchartForm *w = run();
     ASSERT_NE(w, nullptr);

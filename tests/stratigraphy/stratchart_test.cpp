@@ -40,6 +40,7 @@ class Trecordingcanvas : public Tchartcanvas {
         circles.clear();
         rects.clear();
         rotated.clear();
+        rotatedat.clear();
     }
     void end() override {}
     struct Shape {
@@ -70,9 +71,11 @@ class Trecordingcanvas : public Tchartcanvas {
         texts.push_back(t);
     }
     std::vector<std::string> rotated;
+    std::vector<Tchartpoint> rotatedat;
     void rotatedtext(const std::string &s, double x, double y, double) override {
         check({x, y});
         rotated.push_back(s);
+        rotatedat.push_back({x, y});
     }
     // Every character 6 pixels wide, a line 12 high.
     double textwidth(const std::string &s) const override { return 6.0 * static_cast<double>(s.size()); }
@@ -605,23 +608,110 @@ TEST(StratchartStyles, ZonesNamedAndColouredByTheChronostratigraphicTable) {
         EXPECT_EQ(zonecolour(z.name), z.colour) << z.name;
     EXPECT_EQ(chronostratunits().size(), 175u + 2u);
 
-    // Levels 0, 10, 25 (unsorted in the sheet): two zones, the last text unused.
-    StyleRun r(makecolumns({{"L", {10, 0, 25}},
+    // Levels 0, 5, 10 (unsorted in the sheet): two zones, the last text unused.
+    StyleRun r(makecolumns({{"L", {5, 0, 10}},
                             {"V", {1, 2, 3}},
                             {"T", {0, 0, 0}, true, {"Selandian", "Danian", "Thanetian"}}}),
                Tpaneltype::zones, 2);
     ASSERT_EQ(r.c.rects.size(), 2u);
     EXPECT_EQ(r.c.rects[0].fill, 0xFFFDB462u);
     EXPECT_EQ(r.c.rects[1].fill, 0xFFFEBF65u);
-    EXPECT_EQ(xy(r.c.rects[0].points), (XY{{50, Y(10)}, {150, Y(0)}}));
+    EXPECT_EQ(xy(r.c.rects[0].points), (XY{{50, Y(5)}, {150, Y(0)}}));
     EXPECT_EQ(r.c.rotated, (std::vector<std::string>{"Danian", "Selandian"}));
 
-    // A first level outside the range skips its zone even when the second
-    // lies inside; the range here is 0 to 10.
-    StyleRun o(makecolumns({{"L", {-5, 5, 8}}, {"T", {0, 0, 0}, true, {"Danian", "Selandian", "Thanetian"}}}),
+    // A zone reaching out of the level range (0 to 10 here) is drawn where
+    // it lies within it, its label centred there; one wholly outside is not
+    // drawn.
+    StyleRun o(makecolumns({{"L", {-5, 5, 8, 12, 15}},
+                            {"T", {0, 0, 0, 0, 0}, true, {"Danian", "Selandian", "Thanetian", "Ypresian", "x"}}}),
                Tpaneltype::zones);
-    ASSERT_EQ(o.c.rects.size(), 1u);
-    EXPECT_EQ(o.c.rects[0].fill, 0xFFFEBF65u);
+    ASSERT_EQ(o.c.rects.size(), 3u);
+    EXPECT_EQ(o.c.rects[0].fill, 0xFFFDB462u);
+    EXPECT_EQ(xy(o.c.rects[0].points), (XY{{50, Y(5)}, {150, Y(0)}}));
+    EXPECT_EQ(xy(o.c.rects[2].points), (XY{{50, Y(10)}, {150, Y(8)}}));
+    EXPECT_EQ(o.c.rotated, (std::vector<std::string>{"Danian", "Selandian", "Thanetian"}));
+    EXPECT_DOUBLE_EQ(o.c.rotatedat[0].y, (Y(5) + Y(0) + 6.0 * 6) / 2);
+}
+
+// A stage column repeats its name down the rows: each run of one name is
+// one zone with one label, however many rows it spans; a name met again
+// after another is a zone of its own.
+TEST(StratchartStyles, ARunOfOneNameIsOneZone) {
+    StyleRun r(makecolumns({{"L", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+                            {"T",
+                             {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                             true,
+                             {"Danian", "Danian", "Danian", "Danian", "Selandian", "Selandian", "Selandian", "Danian",
+                              "Danian", "Danian", "unused"}}}),
+               Tpaneltype::zones);
+    ASSERT_EQ(r.c.rects.size(), 3u);
+    EXPECT_EQ(xy(r.c.rects[0].points), (XY{{50, Y(4)}, {150, Y(0)}}));
+    EXPECT_EQ(xy(r.c.rects[1].points), (XY{{50, Y(7)}, {150, Y(4)}}));
+    EXPECT_EQ(xy(r.c.rects[2].points), (XY{{50, Y(10)}, {150, Y(7)}}));
+    EXPECT_EQ(r.c.rotated, (std::vector<std::string>{"Danian", "Selandian", "Danian"}));
+}
+
+// A label longer than its zone is cut to the whole characters that fit, so
+// that it never runs into the zones beside it or out of the panel; in a
+// zone too short for one character it is left out.
+TEST(StratchartStyles, ALabelIsCutToItsZone) {
+    // Level 1 is 29.5 pixels: four characters of 6 fit in 27.5.
+    StyleRun r(makecolumns({{"L", {0, 1, 1.1, 10}},
+                            {"T", {0, 0, 0, 0}, true, {"Maastrichtian", "Campanian", "Santonian", "x"}}}),
+               Tpaneltype::zones);
+    ASSERT_EQ(r.c.rects.size(), 3u);
+    EXPECT_EQ(r.c.rotated, (std::vector<std::string>{"Maas", "Santonian"}));
+    for (std::size_t i = 0; i < r.c.rotated.size(); ++i) {
+        // the rotated text runs upwards from its point by its width
+        const double bottom = r.c.rotatedat[i].y, top = bottom - 6.0 * static_cast<double>(r.c.rotated[i].size());
+        const auto &zone = r.c.rects[i == 0 ? 0 : 2].points;
+        EXPECT_GE(top, zone[0].y) << r.c.rotated[i];
+        EXPECT_LE(bottom, zone[1].y) << r.c.rotated[i];
+        EXPECT_GE(r.c.rotatedat[i].x, 50);
+        EXPECT_LE(r.c.rotatedat[i].x + 12, 150);
+    }
+}
+
+// Bars start from 0: an axis from the data takes 0 in, so the smallest
+// value has a bar; values below 0 reach to the left of it; where the X
+// range set leaves 0 out, the bars start at the end of the axis nearest 0.
+TEST(StratchartStyles, BarsFromZero) {
+    const auto bars = [](const Tcolumns &cols, const char *xstart, const char *xend, bool reset) {
+        Trecordingcanvas c;
+        Tchartsetup s;
+        s.toplevel = 10;
+        Tchartpanel p = panel(0, 1, 1, false, "");
+        p.graphwidth = 120;
+        p.typeindex = static_cast<int>(Tpaneltype::bars);
+        p.xstarttext = xstart;
+        p.xendtext = xend;
+        s.panels = {p};
+        Tchartticks t;
+        redrawchart(s, t, &cols, c, reset);
+        EXPECT_TRUE(c.allfinite);
+        return std::pair{c.rects, s.panels[0]};
+    };
+    {
+        SCOPED_TRACE("from the data: 0 to 50");
+        const auto [rects, p] = bars(makecolumns({{"L", {0, 10}}, {"V", {25, 50}}}), "", "", true);
+        EXPECT_EQ(p.xstart, 0);
+        EXPECT_EQ(p.xend, 50);
+        ASSERT_EQ(rects.size(), 2u);
+        EXPECT_EQ(xy(rects[0].points), (XY{{50, Y(0) - 2}, {100, Y(0) + 2}}));
+    }
+    {
+        SCOPED_TRACE("values below 0: from -50 to 50, bars both ways from the middle");
+        const auto [rects, p] = bars(makecolumns({{"L", {0, 10}}, {"V", {-50, 50}}}), "", "", true);
+        ASSERT_EQ(rects.size(), 2u);
+        EXPECT_EQ(xy(rects[0].points), (XY{{50, Y(0) - 2}, {100, Y(0) + 2}}));
+        EXPECT_EQ(xy(rects[1].points), (XY{{100, Y(10) - 2}, {150, Y(10) + 2}}));
+    }
+    {
+        SCOPED_TRACE("an X range set from 20 to 70: from its left edge");
+        const auto [rects, p] = bars(makecolumns({{"L", {0, 10}}, {"V", {45, 70}}}), "20", "70", false);
+        ASSERT_EQ(rects.size(), 2u);
+        EXPECT_EQ(xy(rects[0].points), (XY{{50, Y(0) - 2}, {100, Y(0) + 2}}));
+    }
 }
 
 TEST(StratchartStyles, UnsortedLevelsGiveTheMarksOfTheSortedSheet) {

@@ -127,7 +127,7 @@ TEST_F(UnitaryWindowTest, TheMenuListsTheSectionsAndComputesNothing) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Unitary Associations");
-    EXPECT_FALSE(w->helpButton->isVisibleTo(w)) << "no manual page";
+    expecthelp(*w, "unitary.html");
     EXPECT_EQ(w->TabControl1->tabText(0), "Control");
     ASSERT_EQ(w->controlTabs->count(), 4);
     EXPECT_EQ(w->controlTabs->tabText(0), "Run");

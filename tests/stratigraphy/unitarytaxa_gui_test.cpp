@@ -41,6 +41,7 @@
 #include "stratigraphy/unitarypagesUnit.h"
 #include "stratigraphy/unitarytable.h"
 #include "support/analysiswindowfixture.h"
+#include "support/menusweep.h"
 #include "support/screenshot.h"
 #include "unitaryfixture.h"
 
@@ -312,6 +313,76 @@ TEST_F(UnitaryTaxaWindowTest, UATableOptionsSaveCopyAndPrint) {
     if (const int rc = tool("qpdf", {"--check", pdf}); rc >= 0) {
         EXPECT_EQ(rc, 0);
     }
+}
+
+// The UA table's D column, 40 pixels wide, shows its dissimilarities whole:
+// a value of four digits (0.6667) rounded to the digits that fit, never cut
+// off with an ellipsis, as are all its numbers.
+TEST_F(UnitaryTaxaWindowTest, TheUATableShowsItsNumbersWhole) {
+    TunitaryForm *w = openfive();
+    ASSERT_NE(w, nullptr);
+    Tuaresultpages &p = *w->uapages;
+    w->goButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    show(*w, TunitaryForm::uasmain, w->uas_tablePage);
+    EXPECT_EQ(cutnumber(*p.uaGrid), "");
+    // A D value as the table writes it (4 significant digits) where the run
+    // gave one: the grid keeps the text and shows as many digits as fit.
+    ASSERT_GE(p.uaGrid->rowcount(), 3);
+    p.uaGrid->setcells(2, 1, "0.6667");
+    EXPECT_EQ(p.uaGrid->cells(2, 1), "0.6667");
+    EXPECT_EQ(cutnumber(*p.uaGrid), "");
+    const std::string shown = p.uaGrid->shown(2, 1);
+    EXPECT_EQ(shown.find('#'), std::string::npos) << shown;
+    EXPECT_EQ(shown.rfind("0.6", 0), 0u) << shown;
+    keepscreenshot(*w, "unitary_ua_table_d.png");
+}
+
+// The window reused from the menu after it was minimised: restored and
+// shown, and every page emptied of the run on the earlier selection (the
+// result lists went with it), until the next "Compute".
+TEST_F(UnitaryTaxaWindowTest, AReusedWindowIsRestoredAndShowsNoOldRun) {
+    Tdialogrecorder rec;
+    TunitaryForm *w = openfive();
+    ASSERT_NE(w, nullptr);
+    Tuaresultpages &p = *w->uapages;
+    w->goButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    ASSERT_GT(p.uaGrid->rowcount(), 1);
+    ASSERT_GT(objects(p.plot3), 0u);
+    w->showMinimized();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->isMinimized());
+
+    EXPECT_EQ(run(), w);
+    QApplication::processEvents();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_FALSE(w->isMinimized());
+    EXPECT_TRUE(w->isVisible());
+    for (Tresultgrid *g : {p.uaGrid, p.cooccurGrid, p.virtualedgesGrid, p.taxfreqGrid, p.distributionGrid,
+                           p.diachronGrid, p.statsGrid, w->maxcliqGrid, w->contrasGrid, w->longestGrid,
+                           w->corrGrid, w->reproGrid})
+        EXPECT_LE(g->rowcount(), 0) << g->objectName().toStdString();
+    EXPECT_FALSE(p.uasaveButton->isEnabled());
+    for (auto [main, page, plot] :
+         {std::tuple{TunitaryForm::taxamain, w->taxa_biostratPage, &p.plot3},
+          {TunitaryForm::cliquesgraphmain, w->cliquesgraph_graphPage, &p.plot1},
+          {TunitaryForm::uasmain, w->uas_reprographPage, &p.plot2},
+          {TunitaryForm::uasmain, w->uas_cumulPage, &p.plot4}}) {
+        show(*w, main, page);
+        EXPECT_EQ(objects(*plot), 0u);
+        const QImage img = plot->bitmap.convertToFormat(QImage::Format_RGB32);
+        int dark = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                dark += qGray(img.pixel(x, y)) < 200;
+        EXPECT_EQ(dark, 0) << "the picture of the old run is gone";
+    }
+    // The next run fills them again.
+    w->goButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_GT(p.uaGrid->rowcount(), 1);
+    EXPECT_GT(objects(p.plot3), 0u);
 }
 
 // ---------------------------------------------------------------- the SVG file

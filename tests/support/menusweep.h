@@ -8,7 +8,10 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFontMetrics>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 
 #include <set>
@@ -18,6 +21,7 @@
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
 #include "platform/form.h"
+#include "platform/numformat.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 
@@ -30,6 +34,45 @@ inline bool shownotanumber(const std::string &cell) {
             if ((at == 0 || !letter(cell[at - 1])) && (at + 3 >= cell.size() || !letter(cell[at + 3])))
                 return true;
     return false;
+}
+
+// The first number of a result grid that is not shown whole ("" when every
+// one is): a cell holding a number whose text, as the grid paints it, is
+// wider than the room the style leaves it, so that the style would cut it
+// off with an ellipsis ("0.…"). The room is Qt's own rule for eliding an
+// item's text: its text rectangle less the focus frame's margin and one
+// pixel on each side. A number too wide for even one digit shows as "#"s.
+inline std::string cutnumber(const Tresultgrid &g) {
+    const QStyle *style = g.style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1;
+    const QFontMetrics metrics(g.font());
+    for (int r = 0; r < g.rowcount(); ++r) {
+        if (g.isRowHidden(r) || g.rowHeight(r) <= 0 || g.columnSpan(r, 0) > 1)
+            continue; // hidden, or a title row across the grid
+        for (int c = 0; c < g.colcount(); ++c) {
+            double v = 0;
+            const std::string text = g.cells(c, r);
+            if (g.isColumnHidden(c) || g.columnWidth(c) <= 0 || !trystrtofloat(text, v))
+                continue;
+            const std::string shown = g.shown(c, r);
+            QStyleOptionViewItem opt;
+            opt.initFrom(g.viewport());
+            opt.widget = &g;
+            opt.rect = g.visualRect(g.model()->index(r, c));
+            opt.font = g.font();
+            opt.fontMetrics = metrics;
+            opt.features = QStyleOptionViewItem::HasDisplay;
+            opt.text = QString::fromStdString(shown);
+            opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+            const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, &g).width() - 2 * margin;
+            const bool hashes = !shown.empty() && shown.find_first_not_of('#') == std::string::npos;
+            double w = 0;
+            if ((!hashes && !trystrtofloat(shown, w)) || metrics.horizontalAdvance(opt.text) > room)
+                return g.objectName().toStdString() + " (" + std::to_string(c) + ", " + std::to_string(r) + ") \"" +
+                       text + "\" shown as \"" + shown + "\" in " + std::to_string(room) + " pixels";
+        }
+    }
+    return "";
 }
 
 // The leaf commands of a menu tree, in menu order.
