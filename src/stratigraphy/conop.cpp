@@ -465,6 +465,13 @@ TarrayI start(const Tconopdata &d, const TarrayII &COEXST, int s, const Tconopso
             if (seq[e] == 0)
                 seq[e] = r[next++] + d.TWOSPC - m;
     }
+    // A taxon seen at a single level of the section has equal keys, and the
+    // sort may leave its LAD below its FAD (as it does a LAD recorded below
+    // its FAD); every range starts the right way up. The coexistence pass
+    // below only lifts LADs and lowers FADs, so it keeps this.
+    for (int t = 1; t <= n; ++t)
+        if (seq[t] > 0 && seq[n + t] > 0 && seq[n + t] < seq[t])
+            std::swap(seq[t], seq[n + t]);
     for (int u = 1; u <= n; ++u) {
         if (seq[n + u] <= 0)
             continue;

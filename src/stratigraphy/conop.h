@@ -139,8 +139,10 @@ struct Tconopsource {
 // The initial sequence from the order of the events in section s: the
 // events seen there in their level order (equal levels as asort leaves
 // them), FADs seen only elsewhere at random at the bottom, LADs at random on
-// top; then one pass lifting the LAD of a taxon above the FAD of every
-// coexisting taxon.
+// top; a taxon's FAD and LAD exchanged where its LAD came out below its FAD
+// (a single level, or a LAD recorded below the FAD); then one pass lifting
+// the LAD of a taxon above the FAD of every coexisting taxon. Every taxon's
+// FAD lies below its LAD, and the moves of nabr keep it so.
 TarrayI start(const Tconopdata &d, const TarrayII &COEXST, int s, const Tconopsource &source);
 
 // A neighbour of S in U: one observed event moved to a random position on

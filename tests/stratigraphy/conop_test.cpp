@@ -256,6 +256,82 @@ TEST(ConopSearch, InitialSequence) {
     }
 }
 
+// True when every taxon's FAD lies below its LAD in the sequence.
+bool rightwayup(const Tconopdata &d, const TarrayI &seq) {
+    for (int t = 1; t <= d.NSPC; ++t)
+        if (seq[t] > 0 && seq[d.NSPC + t] > 0 && seq[d.NSPC + t] < seq[t])
+            return false;
+    return true;
+}
+
+TEST(ConopSearch, EveryRangeStartsTheRightWayUp) {
+    Trtlstream stream{1};
+    const Tconopsource source{&stream};
+    const struct {
+        std::vector<std::vector<double>> rows;
+        std::vector<int> want; // FAD1, FAD2, LAD1, LAD2
+    } cases[] = {
+        // Taxon 1 at the single level 1. Keys FAD1 1, FAD2 2, LAD1 1, LAD2 3;
+        // by hand, the Shell sort (gap 3 leaves them, gap 1 moves LAD1 down
+        // past the equal FAD1) orders LAD1, FAD1, FAD2, LAD2, which gave
+        // taxon 1 the range 2..1. Its FAD and LAD trade places.
+        {{{1, 1, 2, 3}}, {1, 3, 2, 4}},
+        // Taxon 1's LAD recorded below its FAD: sorted LAD1 2, FAD1 3,
+        // FAD2 4, LAD2 5, then the pair exchanged.
+        {{{3, 2, 4, 5}}, {1, 3, 2, 4}},
+    };
+    for (const auto &c : cases) {
+        const Tconopdata d = data(c.rows);
+        const TarrayII C = bcoxst(d);
+        ASSERT_EQ(C[1][2], 0);
+        EXPECT_EQ(tovector(start(d, C, 1, source), 4), c.want) << c.rows[0][0];
+    }
+}
+
+// Seeded small random sections, some taxa at a single level: every initial
+// sequence, every move from it and the best sequence of a run keep each
+// taxon's FAD below its LAD (before, about one set in fifty started with a
+// range upside down and could keep it to the end).
+TEST(ConopSearch, RangesStayTheRightWayUpOnRandomSections) {
+    std::mt19937 rng(2024);
+    const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int flat = 0;
+    for (int set = 0; set < 300; ++set) {
+        const int taxa = pick(2, 5), nsect = pick(1, 3);
+        std::vector<std::vector<double>> rows(static_cast<std::size_t>(nsect),
+                                              std::vector<double>(static_cast<std::size_t>(2 * taxa), 0.0));
+        for (int t = 0; t < taxa; ++t)
+            for (int j = 0; j < nsect; ++j) {
+                if (j > 0 && pick(0, 4) == 0)
+                    continue; // not in this section
+                const int fad = pick(1, 6), lad = fad + pick(0, 2);
+                flat += fad == lad && j == 0;
+                rows[static_cast<std::size_t>(j)][static_cast<std::size_t>(2 * t)] = fad;
+                rows[static_cast<std::size_t>(j)][static_cast<std::size_t>(2 * t + 1)] = lad;
+            }
+        const Tconopdata d = ::data(rows); // not std::data
+        const TarrayII C = bcoxst(d);
+        Trtlstream stream{static_cast<uint32_t>(set + 1)};
+        Tconophooks h;
+        h.source.stream = &stream;
+        TarrayI S = start(d, C, 1, h.source);
+        ASSERT_TRUE(rightwayup(d, S)) << "set " << set;
+        TarrayI U = S, order(d.TWOSPC + 1);
+        for (int k = 0; k < 50; ++k) {
+            if (!nabr(d, C, S, U, order, h.source))
+                break;
+            ASSERT_TRUE(rightwayup(d, U)) << "set " << set << " move " << k;
+            S = U;
+        }
+        Tconopoptions o;
+        o.steps = 10;
+        o.trials = 5;
+        const Tconopresult r = simana(d, o, h);
+        ASSERT_TRUE(rightwayup(d, r.BSTPRM)) << "set " << set;
+    }
+    EXPECT_GT(flat, 100); // the sets do hold single-level taxa
+}
+
 // Ten taxa in three sections with overlaps, every event observed.
 Tconopdata fixture() {
     return data({{1, 5, 2, 6, 3, 9, 7, 8, 4, 10, 11, 14, 12, 13, 15, 18, 16, 17, 19, 20},
