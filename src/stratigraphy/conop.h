@@ -169,9 +169,11 @@ struct Tconopoptions {
 // What a run tells its window: every 10th cooling step, the progress in per
 // cent (the whole part of 100 i / steps) and the temperature before the
 // trials, and the best penalty after the cooling. progress returning false
-// stops the run.
+// stops the run, and so does stop returning true (asked before every trial,
+// so that a step of many trials can be left at once).
 struct Tconophooks {
     std::function<bool(int percent)> progress;
+    std::function<bool()> stop;
     std::function<void(double T)> temperature;
     std::function<void(double best)> penalty;
     std::function<void(bool onetaxon, bool all)> movecheck; // tests
@@ -182,7 +184,10 @@ struct Tconopresult {
     TarrayII COEXST;
     TarrayI BSTPRM;        // the best sequence
     double best = 0;       // and its penalty
-    int histnum = 0;
+    // The hooks stopped the run: the history holds the finished cooling
+    // steps only, and BSTPRM the best sequence found until the stop.
+    bool stopped = false;
+    int histnum = 0;       // cooling steps in the history
     TarrayE Thistory, Phistory; // after each cooling step, 1-based
     double T = 0;          // the final temperature
     Tplacement placement;  // of the best sequence

@@ -398,6 +398,42 @@ TEST(ConopSearch, SeededAnnealingRepeatsAndKeepsCoexistence) {
         EXPECT_EQ(pos[static_cast<std::size_t>(i - 1)], i);
 }
 
+// A stop asked before a trial ends the run there: the history holds the
+// finished steps, and the best sequence is the best of every trial made
+// (its penalty recomputed), at most the last recorded best.
+TEST(ConopSearch, AStoppedRunKeepsTheBestSoFar) {
+    const Tconopdata d = fixture();
+    Tconopoptions o;
+    o.steps = 100;
+    o.trials = 5;
+    for (const int after : {0, 1, 37, 5 * 23}) {
+        Trtlstream stream{11};
+        Tconophooks h;
+        h.source.stream = &stream;
+        int asked = 0;
+        h.stop = [&asked, after] { return asked++ == after; };
+        const Tconopresult r = simana(d, o, h);
+        EXPECT_TRUE(r.stopped) << after;
+        EXPECT_EQ(r.histnum, after / o.trials) << after;
+        EXPECT_EQ(r.Thistory.length(), r.histnum + 1);
+        EXPECT_EQ(r.Phistory.length(), r.histnum + 1);
+        Tplacement p = newplacement(d);
+        EXPECT_EQ(fnabr(d, r.BSTPRM, p), r.best) << after;
+        if (r.histnum > 0) {
+            EXPECT_LE(r.best, r.Phistory[r.histnum]) << after;
+        }
+        EXPECT_TRUE(rightwayup(d, r.BSTPRM));
+        EXPECT_TRUE(coexistok(d, r.COEXST, r.BSTPRM));
+    }
+    // The same seed unstopped: not stopped, the whole history.
+    Trtlstream stream{11};
+    Tconophooks h;
+    h.source.stream = &stream;
+    const Tconopresult r = simana(d, o, h);
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(r.histnum, 100);
+}
+
 TEST(ConopSearch, ShortRunsAndAFlatTemperature) {
     const Tconopdata d = fixture();
     Trtlstream stream{3};
