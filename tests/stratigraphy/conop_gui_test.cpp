@@ -228,18 +228,22 @@ TEST_F(ConopWindowTest, StopKeepsTheBestSoFarAndCloseStopsTheRun) {
     EXPECT_LE(r.best, r.Phistory[r.histnum]);
     EXPECT_EQ(w->penaltyLabel->text().toStdString(), floattostrg(r.best, 5) + "   ");
 
-    // Close during a run: the run stops and the window goes.
+    // Close during a run: the run stops and the window goes when it has
+    // handed back, long before a million steps (each trial draws at least
+    // twice from the stream) could be done.
     QPointer<TconopForm> alive(w);
     w->goButton->click();
     ASSERT_TRUE(waitreport(*w));
+    const int64_t before = stream.draws;
     w->closeButton->click();
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->stopButton->isEnabled());
-    ASSERT_TRUE(waitidle(*w));
-    EXPECT_TRUE(w->result.stopped);
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(alive.isNull());
+    QElapsedTimer t;
+    t.start();
+    while (alive && t.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(alive.isNull());
+    EXPECT_LT(stream.draws - before, 2000000);
     EXPECT_TRUE(rec.errors().empty());
 }
 
