@@ -680,9 +680,9 @@ TEST_F(UnitaryRun, ThreeSectionsToTheAssociations) {
 }
 
 // "B above C" with "C above B": the two could never co-occur nor lie in any
-// order, and the run used to go on, losing the associations of B and C
-// behind "Some cliques left unconnected". It is refused before any step,
-// the record untouched.
+// order. On these sections the run used to go on to 1 association instead
+// of 3, with only "Some cliques left unconnected" to show for it. It is
+// refused before any step, the record untouched.
 TEST_F(UnitaryRun, ContradictoryHardSuperpositionsAreRefusedBeforeTheRun) {
     const Tmyarray a = makearray(taxaAE, threesections);
     Tunitaryoptions o;
