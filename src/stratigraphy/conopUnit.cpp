@@ -108,6 +108,10 @@ TconopForm::TconopForm(QWidget *owner)
     resize(584, 434);
 }
 
+// The frame tells a run to stop only at its reports, every tenth cooling step;
+// many trials would keep the window's end (and the program's) waiting.
+TconopForm::~TconopForm() { stop_->store(true); }
+
 bool TconopForm::checkselection() {
     const Tmyarray &a = *arr;
     if (a.numcolumns % 2 != 0) {

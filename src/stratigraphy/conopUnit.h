@@ -38,6 +38,8 @@ class TconopForm : public Tanalysisframe {
     Q_OBJECT
   public:
     explicit TconopForm(QWidget *owner);
+    // Stops a run still going, which the frame then waits for.
+    ~TconopForm() override;
 
     Tplotpage plot1, plot2;
     QLineEdit *coolstepsEdit, *trialsEdit, *tempEdit, *coolEdit;

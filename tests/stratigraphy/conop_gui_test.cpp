@@ -247,6 +247,20 @@ TEST_F(ConopWindowTest, StopKeepsTheBestSoFarAndCloseStopsTheRun) {
     EXPECT_TRUE(rec.errors().empty());
 }
 
+// A window freed during a run (as when the program ends) stops the run at
+// its next trial rather than waiting for a step of a billion trials.
+TEST_F(ConopWindowTest, AWindowFreedDuringARunStopsIt) {
+    TconopForm *w = fourtaxa();
+    ASSERT_NE(w, nullptr);
+    w->source.stream = &stream;
+    w->coolstepsEdit->setText("2");
+    w->trialsEdit->setText("1000000000");
+    w->goButton->click();
+    ASSERT_TRUE(w->processing);
+    delete w;
+    EXPECT_LT(stream.draws, 1000000000);
+}
+
 TEST_F(ConopWindowTest, ParametersAndASingleLevelRangeAsADot) {
     // Taxon 2 at the single level 12.5 in both sections.
     TconopForm *w = sections({{"10", "14", "12.5", "12.5"}, {"11", "13", "12.5", "12.5"}});
