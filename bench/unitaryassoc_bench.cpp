@@ -5,15 +5,20 @@
 // 40 samples in which every taxon's range is shifted at random per section
 // (so that sections disagree), then on made-up clique sets of 200, 400 and
 // 800 cliques over 2 C taxa, one taxon superposition in 500 reversed,
-// to show the growth in C. No other implementation exists to anchor them.
+// to show the growth in C. The removal of cycles also alone on 200 taxa in 30
+// sections as the sections disagree more and more (BM_UnitaryCyclesNoisy:
+// ranges shifted per section, then stray finds).
+// No other implementation exists to anchor them.
 // Counters: growth_MB, the rise of the peak resident size during one call.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sheet/extraction.h"
@@ -76,6 +81,61 @@ Tcliqueset fromsections() {
     residual_maximal_horizons(s.d);
     makematrix_A_fast(s.d, newhardsuperposgrid(), a.colnames, taxa, {});
     maximal_cliques(s.d, taxa, {});
+    return s;
+}
+
+// The clique matrix of a run over 200 taxa in 30 sections of 40 samples
+// made up from a fixed seed: each taxon's span moved in each section by up
+// to shift/2 either way, and besides the occurrences within the spans, a
+// taxon found in any sample with the probability stray (reworked or
+// misidentified specimens). Without either every section agrees.
+Tcliqueset noisysections(double shift, double stray) {
+    constexpr int taxa = 200, sections = 30, samples = 40;
+    std::mt19937_64 rng(143);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    Tmyarray a;
+    a.numrows = sections * samples;
+    a.numcolumns = taxa;
+    a.arr = TarrayDD(a.numrows + 1, taxa + 1);
+    a.group1nums = TarrayI(a.numrows + 1);
+    a.numgroups = 1;
+    a.numgroups1 = sections;
+    std::vector<double> first(taxa + 1), last(taxa + 1);
+    for (int t = 1; t <= taxa; ++t) {
+        a.colnames.push_back("t" + std::to_string(t));
+        first[t] = u(rng);
+        last[t] = std::min(1.0, first[t] + 0.03 + 0.1 * u(rng));
+    }
+    for (int k = 1; k <= sections; ++k) {
+        a.group1names.push_back("S" + std::to_string(k));
+        std::vector<double> age, moved(taxa + 1);
+        for (int l = 0; l < samples; ++l)
+            age.push_back(u(rng));
+        std::sort(age.begin(), age.end());
+        for (int t = 1; t <= taxa; ++t)
+            moved[t] = shift * (u(rng) - 0.5);
+        for (int l = 0; l < samples; ++l) {
+            const int r = (k - 1) * samples + l + 1;
+            a.rownames.push_back("s" + std::to_string(k) + "_" + std::to_string(l + 1));
+            a.group1nums[r] = k;
+            for (int t = 1; t <= taxa; ++t) {
+                const double x = age[l] - moved[t];
+                const bool inspan = x >= first[t] && x <= last[t] && u(rng) < 0.5;
+                a.arr[r][t] = inspan || u(rng) < stray ? 1.0 : 0.0;
+            }
+        }
+    }
+    Tcliqueset s;
+    s.n = taxa;
+    buildsamplelevels(s.d, a, {});
+    for (levelT &lv : s.d.BGA)
+        lv.origtaxa = lv.taxa;
+    fillranges(s.d, taxa);
+    local_maximal_horizons(s.d);
+    residual_maximal_horizons(s.d);
+    makematrix_A_fast(s.d, newhardsuperposgrid(), a.colnames, taxa, {});
+    maximal_cliques(s.d, taxa, {});
+    makematrix_h(s.d, taxa);
     return s;
 }
 
@@ -185,6 +245,43 @@ void runstep(benchmark::State &state, Tstep step) {
     if (step == construction)
         state.counters["UAs"] = uas;
 }
+
+// The removal of cycles alone on the made-up sections: range(0) the shift in
+// per cent of the time line, range(1) the stray finds per thousand samples
+// (0, 0: consistent sections). The clique matrix is made once, outside the
+// timing.
+void BM_UnitaryCyclesNoisy(benchmark::State &state) {
+    static std::map<std::pair<int64_t, int64_t>, Tcliqueset> sets;
+    const std::pair<int64_t, int64_t> key{state.range(0), state.range(1)};
+    auto it = sets.find(key);
+    if (it == sets.end())
+        it = sets.emplace(key, noisysections(static_cast<double>(key.first) / 100.0,
+                                             static_cast<double>(key.second) / 1000.0))
+                 .first;
+    const Tcliqueset &set = it->second;
+    int32_t incycles = 0, passes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Tunitarydata d = set.d;
+        int32_t count = 0;
+        Tunitaryfeedback f;
+        f.status = [&](const std::string &) { ++count; };
+        state.ResumeTiming();
+        incycles = connexe(d, set.n, f);
+        passes = count;
+    }
+    state.counters["cliques"] = static_cast<double>(set.d.BGE.size());
+    state.counters["in_cycles"] = incycles;
+    state.counters["passes"] = passes;
+}
+BENCHMARK(BM_UnitaryCyclesNoisy)
+    ->Args({0, 0})
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Args({10, 2})
+    ->Args({10, 4})
+    ->Args({10, 8})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_UnitaryCliqueMatrix(benchmark::State &state) { runstep(state, matrix); }
 void BM_UnitaryCycles(benchmark::State &state) { runstep(state, cycles); }

@@ -310,6 +310,7 @@ void Tanalysisframe::handback(const std::function<void()> &part) {
             if (f.progress_ != Tprogressdisplay::busy)
                 f.AniIndicator1->setRange(0, 100);
             f.setbusy(false);
+            f.taskended();
         }
     } idle{*this};
     try {

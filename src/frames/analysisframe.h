@@ -151,6 +151,10 @@ class Tanalysisframe : public Tform {
     // The computing state: processing set, Close and the compute controls
     // disabled, the indicator shown; and back.
     void setbusy(bool busy);
+    // A task of the window has handed back (after its results, or after the
+    // message of its failure) and the window is idle again; not called when
+    // the window is being destroyed.
+    virtual void taskended() {}
 
     // Runs work on the thread pool as the window's one task: the window is
     // busy until the hand-back, which runs on the user-interface thread on

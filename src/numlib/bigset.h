@@ -41,5 +41,11 @@ struct contraT {
     int32_t cliq2 = 0;
     double ratio = 0.0;
     std::vector<int32_t> arcs;
+    // The weights of the evidence that cliq1 lies below cliq2 and above it,
+    // as the clique matrix summed them (a hard superposition counting
+    // 2147483647), kept so that the removal of cycles need not weigh the pair
+    // again.
+    int64_t wbelow = 0;
+    int64_t wabove = 0;
 };
 using contraP = contraT *;

@@ -465,6 +465,13 @@ TarrayI start(const Tconopdata &d, const TarrayII &COEXST, int s, const Tconopso
             if (seq[e] == 0)
                 seq[e] = r[next++] + d.TWOSPC - m;
     }
+    // A taxon seen at a single level of the section has equal keys, and the
+    // sort may leave its LAD below its FAD (as it does a LAD recorded below
+    // its FAD); every range starts the right way up. The coexistence pass
+    // below only lifts LADs and lowers FADs, so it keeps this.
+    for (int t = 1; t <= n; ++t)
+        if (seq[t] > 0 && seq[n + t] > 0 && seq[n + t] < seq[t])
+            std::swap(seq[t], seq[n + t]);
     for (int u = 1; u <= n; ++u) {
         if (seq[n + u] <= 0)
             continue;
@@ -529,19 +536,27 @@ void anneal(const Tconopdata &d, const TarrayII &COEXST, TarrayI &S, const Tcono
     double pen = fnabr(d, S, p);
     r.best = pen;
     r.BSTPRM = S;
+    r.stopped = false;
     r.histnum = o.steps;
     r.Thistory = TarrayE(o.steps + 1);
     r.Phistory = TarrayE(o.steps + 1);
     TarrayI trial = S, order(d.TWOSPC + 1);
     double T = o.temperature;
-    for (int i = 1; i <= o.steps; ++i) {
+    int done = 0;
+    for (int i = 1; i <= o.steps && !r.stopped; ++i) {
         if (i % 10 == 0) {
             if (hooks.temperature)
                 hooks.temperature(T);
-            if (hooks.progress && !hooks.progress(static_cast<int>(100LL * i / o.steps)))
+            if (hooks.progress && !hooks.progress(static_cast<int>(100LL * i / o.steps))) {
+                r.stopped = true;
                 break;
+            }
         }
         for (int k = 1; k <= o.trials; ++k) {
+            if (hooks.stop && hooks.stop()) {
+                r.stopped = true;
+                break;
+            }
             if (!nabr(d, COEXST, S, trial, order, hooks.source, hooks.movecheck))
                 continue;
             const double pt = fnabr(d, trial, p);
@@ -557,11 +572,21 @@ void anneal(const Tconopdata &d, const TarrayII &COEXST, TarrayI &S, const Tcono
                 S = trial;
             }
         }
+        // An unfinished step is left out of the history; the best sequence
+        // keeps what its trials found.
+        if (r.stopped)
+            break;
         T *= o.ratio;
         if (i % 10 == 0 && hooks.penalty)
             hooks.penalty(r.best);
         r.Thistory[i] = T;
         r.Phistory[i] = r.best;
+        done = i;
+    }
+    if (r.stopped) {
+        r.histnum = done;
+        r.Thistory.setlength(done + 1);
+        r.Phistory.setlength(done + 1);
     }
     r.T = T;
 }

@@ -139,8 +139,10 @@ struct Tconopsource {
 // The initial sequence from the order of the events in section s: the
 // events seen there in their level order (equal levels as asort leaves
 // them), FADs seen only elsewhere at random at the bottom, LADs at random on
-// top; then one pass lifting the LAD of a taxon above the FAD of every
-// coexisting taxon.
+// top; a taxon's FAD and LAD exchanged where its LAD came out below its FAD
+// (a single level, or a LAD recorded below the FAD); then one pass lifting
+// the LAD of a taxon above the FAD of every coexisting taxon. Every taxon's
+// FAD lies below its LAD, and the moves of nabr keep it so.
 TarrayI start(const Tconopdata &d, const TarrayII &COEXST, int s, const Tconopsource &source);
 
 // A neighbour of S in U: one observed event moved to a random position on
@@ -167,9 +169,11 @@ struct Tconopoptions {
 // What a run tells its window: every 10th cooling step, the progress in per
 // cent (the whole part of 100 i / steps) and the temperature before the
 // trials, and the best penalty after the cooling. progress returning false
-// stops the run.
+// stops the run, and so does stop returning true (asked before every trial,
+// so that a step of many trials can be left at once).
 struct Tconophooks {
     std::function<bool(int percent)> progress;
+    std::function<bool()> stop;
     std::function<void(double T)> temperature;
     std::function<void(double best)> penalty;
     std::function<void(bool onetaxon, bool all)> movecheck; // tests
@@ -180,7 +184,10 @@ struct Tconopresult {
     TarrayII COEXST;
     TarrayI BSTPRM;        // the best sequence
     double best = 0;       // and its penalty
-    int histnum = 0;
+    // The hooks stopped the run: the history holds the finished cooling
+    // steps only, and BSTPRM the best sequence found until the stop.
+    bool stopped = false;
+    int histnum = 0;       // cooling steps in the history
     TarrayE Thistory, Phistory; // after each cooling step, 1-based
     double T = 0;          // the final temperature
     Tplacement placement;  // of the best sequence

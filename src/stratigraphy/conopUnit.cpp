@@ -1,5 +1,6 @@
 #include "stratigraphy/conopUnit.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -94,13 +95,21 @@ TconopForm::TconopForm(QWidget *owner)
     addpage("Section ranges", {nullptr, nullptr, &plot2}, graphpage(plot2, panel2));
     TabControl1->setCurrentIndex(0);
 
+    stopButton = button("stopButton", "Stop");
+    stopButton->setVisible(false);
+    addbarcontrol(stopButton);
     addcomputecontrol(goButton);
     connect(goButton, &QPushButton::clicked, this, &TconopForm::goButtonClick);
+    connect(stopButton, &QPushButton::clicked, this, &TconopForm::stopButtonClick);
     connect(sectionCombo, &QComboBox::currentIndexChanged, this, [this] { sectionsplot(); });
     connect(graphsetButton1, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
     connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
     resize(584, 434);
 }
+
+// The frame tells a run to stop only at its reports, every tenth cooling step;
+// many trials would keep the window's end (and the program's) waiting.
+TconopForm::~TconopForm() { stop_->store(true); }
 
 bool TconopForm::checkselection() {
     const Tmyarray &a = *arr;
@@ -171,12 +180,14 @@ void TconopForm::goButtonClick() {
     for (int t = 1; t <= shared->NSPC; ++t)
         names.push_back(a.colnames[static_cast<std::size_t>(2 * t - 2)]);
     QLabel *templ = tempLabel, *penl = penaltyLabel;
+    stop_->store(false);
     starttask<Tconoprun>(
-        [shared, o, src, templ, penl](const Trunhooks &frame) {
+        [shared, o, src, templ, penl, stop = stop_](const Trunhooks &frame) {
             Tconoprun run;
             Tconophooks h;
             h.source = src;
             h.progress = [&frame](int percent) { return frame.goon(percent); };
+            h.stop = [stop] { return stop->load(std::memory_order_relaxed); };
             h.temperature = [&run, templ](double T) {
                 run.temperature = temperaturetext(T);
                 QMetaObject::invokeMethod(
@@ -190,10 +201,42 @@ void TconopForm::goButtonClick() {
                     Qt::QueuedConnection);
             };
             run.result = simana(*shared, o, h);
+            // The best penalty kept, also when the stop came between two
+            // reports of it.
+            if (run.result.stopped)
+                run.penalty = penaltytext(run.result.best);
             run.data = shared;
             return run;
         },
         [this, names = std::move(names)](Tconoprun &run) { showrun(run, names); });
+    // Closing stops the run, so Close stays at hand.
+    closeButton->setEnabled(true);
+    stopButton->setEnabled(true);
+    stopButton->setVisible(true);
+}
+
+void TconopForm::stopButtonClick() {
+    stop_->store(true);
+    stopButton->setEnabled(false);
+}
+
+// Also after a run that failed.
+void TconopForm::taskended() {
+    stopButton->setVisible(false);
+    if (closeafterrun_) {
+        closeafterrun_ = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+}
+
+void TconopForm::closeEvent(QCloseEvent *event) {
+    if (processing) {
+        stopButtonClick();
+        closeafterrun_ = true;
+        event->ignore();
+        return;
+    }
+    Tanalysisframe::closeEvent(event);
 }
 
 void TconopForm::showrun(Tconoprun &run, const std::vector<std::string> &names) {

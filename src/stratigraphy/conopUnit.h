@@ -2,11 +2,14 @@
 // LAD column per taxon. Taking the selection only checks it; "Compute"
 // anneals a composite sequence with the parameters then typed
 // (stratigraphy/conop.h) as the window's task, showing temperature, penalty
-// and progress while the window stays responsive and cannot be closed; then
-// the history of temperature and best penalty, the composite positions of
-// each taxon and the ranges placed in a chosen section.
+// and progress while the window stays responsive; then the history of
+// temperature and best penalty, the composite positions of each taxon and
+// the ranges placed in a chosen section. "Stop" ends a run early and shows
+// the best sequence found so far; closing the window during a run stops it
+// and closes the window when the run has handed back.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +38,8 @@ class TconopForm : public Tanalysisframe {
     Q_OBJECT
   public:
     explicit TconopForm(QWidget *owner);
+    // Stops a run still going, which the frame then waits for.
+    ~TconopForm() override;
 
     Tplotpage plot1, plot2;
     QLineEdit *coolstepsEdit, *trialsEdit, *tempEdit, *coolEdit;
@@ -42,6 +47,7 @@ class TconopForm : public Tanalysisframe {
     QRadioButton *firstRadio, *randomRadio;
     QLabel *tempLabel, *penaltyLabel;
     QPushButton *goButton;
+    QPushButton *stopButton; // in the bottom panel while a run goes on
     Tresultgrid *rangeGrid;
     QComboBox *sectionCombo;
     QPushButton *graphsetButton1, *graphsetButton2;
@@ -58,6 +64,8 @@ class TconopForm : public Tanalysisframe {
 
     // Starts a run as the window's task; showrun takes its hand-back.
     void goButtonClick();
+    // Asks the run to stop after the trial it is at.
+    void stopButtonClick();
     void showrun(Tconoprun &run, const std::vector<std::string> &names);
     void optimplot();
     void fillrangegrid();
@@ -66,4 +74,11 @@ class TconopForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     bool compute() override;
+    // During a run: stops it, and the window closes after the hand-back.
+    void closeEvent(QCloseEvent *event) override;
+    void taskended() override;
+
+  private:
+    std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
+    bool closeafterrun_ = false;
 };

@@ -4,6 +4,7 @@
 #include <functional>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -354,6 +355,24 @@ void ORDER(Trasc &r) {
     }
 }
 
+namespace {
+
+// Q - mean^2 W = Q - S^2 / W, the weighted sum of squares about the mean,
+// which cannot be negative: S^2 <= W Q for positive weights (Cauchy-Schwarz;
+// a pair whose weight is left out of W adds 0 to S and Q). Computed as a
+// difference of two sums of `terms` products it may come out a few units in
+// the last place either side of 0 when every D is the same. A difference
+// within the rounding of its terms, about 8 (terms + 2) units of the larger
+// of them (summing n products errs by up to n + 2 units, the mean squared
+// and weighted by about twice that), is 0.
+double weightedspread(double Q, double mean2W, int terms) {
+    const double spread = Q - mean2W;
+    const double rounding = 8.0 * (terms + 2) * std::numeric_limits<double>::epsilon();
+    return std::abs(spread) <= rounding * std::max(std::abs(Q), std::abs(mean2W)) ? 0.0 : spread;
+}
+
+} // namespace
+
 void wdist(Trasc &r, double a) {
     const int N = r.N;
     for (int p = 1; p <= N; ++p)
@@ -362,6 +381,7 @@ void wdist(Trasc &r, double a) {
     const double lo = ZTOF(-a);
     for (int i = 1; i < N; ++i) {
         double W = 0, S = 0, Q = 0;
+        int terms = 0;
         // u, v: the z values of the two neighbours against one other event;
         // ru, rv: their recovering entries.
         auto scan = [&](auto pairat, int from, int to, int step, bool backwards) {
@@ -379,6 +399,7 @@ void wdist(Trasc &r, double a) {
                 const double D = backwards ? wv.x - wu.x : wu.x - wv.x;
                 S += D * w;
                 Q += D * D * w;
+                ++terms;
                 if (!(D * w == 0.0 && u == a))
                     W += w;
             }
@@ -391,12 +412,13 @@ void wdist(Trasc &r, double a) {
             W += wd.w;
             S += wd.w * wd.x;
             Q += wd.w * wd.x * wd.x;
+            ++terms;
         }
         scan([&](int m) { return std::array{r.z[i][m], r.z[m][i], r.z[i + 1][m], r.z[m][i + 1]}; }, i + 2, N, 1,
              false);
         const double mean = W == 0.0 ? 0.0 : S / W;
         const double L = (r.mpair[i] - 1) * W;
-        const double var = L != 0.0 ? (Q - mean * mean * W) / L : 0.0;
+        const double var = L != 0.0 ? weightedspread(Q, mean * mean * W, terms) / L : 0.0;
         double sd = var >= 0.0 ? std::sqrt(var) : RASC_NEGATIVEVARIANCE;
         if (L == 0.0 || r.mpair[i] == 1)
             sd = RASC_NODF;

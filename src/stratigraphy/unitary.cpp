@@ -285,6 +285,78 @@ void hardsuperpositions(Tunitarydata &d, const Tuagrid &grid, const std::vector<
         d.BGD[find(h.belowtaxon)][find(h.abovetaxon)] = hardmark;
 }
 
+std::string hardsuperpositionconflict(const Tuagrid &grid) {
+    // Names as vertices in order of first mention, each entry an arc from
+    // the taxon above to the taxon below.
+    std::unordered_map<std::string, int32_t> number;
+    std::vector<std::string> names;
+    std::vector<std::vector<int32_t>> below;
+    const auto vertex = [&](const std::string &name) {
+        const auto [it, added] = number.try_emplace(name, static_cast<int32_t>(names.size()));
+        if (added) {
+            names.push_back(name);
+            below.emplace_back();
+        }
+        return it->second;
+    };
+    const int32_t last = lastfilledrow(grid, true);
+    for (int32_t r = 1; r <= last; ++r) {
+        const std::string &a = grid.cell(0, r), &b = grid.cell(1, r);
+        if (a.empty() || b.empty())
+            continue;
+        const int32_t u = vertex(a), v = vertex(b);
+        below[static_cast<std::size_t>(u)].push_back(v);
+    }
+    // A depth-first search on an explicit stack (a file may hold a long
+    // chain); an arc back to a vertex on the path closes a chain.
+    enum : uint8_t { unseen, onpath, done };
+    std::vector<uint8_t> state(names.size(), unseen);
+    struct Tframe {
+        int32_t v;
+        std::size_t next;
+    };
+    std::vector<Tframe> path;
+    for (int32_t root = 0; root < static_cast<int32_t>(names.size()); ++root) {
+        if (state[static_cast<std::size_t>(root)] != unseen)
+            continue;
+        path.push_back({root, 0});
+        state[static_cast<std::size_t>(root)] = onpath;
+        while (!path.empty()) {
+            Tframe &f = path.back();
+            const std::vector<int32_t> &arcs = below[static_cast<std::size_t>(f.v)];
+            if (f.next == arcs.size()) {
+                state[static_cast<std::size_t>(f.v)] = done;
+                path.pop_back();
+                continue;
+            }
+            const int32_t w = arcs[f.next++];
+            if (state[static_cast<std::size_t>(w)] == unseen) {
+                state[static_cast<std::size_t>(w)] = onpath;
+                path.push_back({w, 0});
+                continue;
+            }
+            if (state[static_cast<std::size_t>(w)] == done)
+                continue;
+            // The chain from w along the path back to w.
+            std::size_t from = path.size() - 1;
+            while (path[from].v != w)
+                --from;
+            std::vector<std::string> links;
+            for (std::size_t k = from; k < path.size(); ++k) {
+                const int32_t next = k + 1 < path.size() ? path[k + 1].v : w;
+                links.push_back(names[static_cast<std::size_t>(path[k].v)] + " above " +
+                                names[static_cast<std::size_t>(next)]);
+            }
+            std::string text = links.size() == 1 ? "Contradictory hard superposition: "
+                                                 : "Contradictory hard superpositions: ";
+            for (std::size_t k = 0; k < links.size(); ++k)
+                text += (k == 0 ? "" : k + 1 == links.size() ? " and " : ", ") + links[k];
+            return text;
+        }
+    }
+    return {};
+}
+
 void setupmarkers(Tunitarydata &d, const Tuagrid &grid) {
     d.markerlist.reset();
     const int32_t last = lastfilledrow(grid, false);

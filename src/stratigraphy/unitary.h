@@ -217,6 +217,15 @@ struct Tunitarydata {
 // taxon and the entry has no effect.
 void hardsuperpositions(Tunitarydata &d, const Tuagrid &grid, const std::vector<std::string> &colnames, int32_t n);
 
+// The hard superpositions of the grid (the entries hardsuperpositions takes,
+// those with both names) that no order of the taxa can meet: a taxon above
+// itself, or a chain of entries leading back to its start ("B above C" with
+// "C above B"). The message naming the first such chain a depth-first search
+// meets, taxa in order of first mention and entries in row order, e.g.
+// "Contradictory hard superpositions: B above C and C above B"; "" when there
+// is none. Names are compared exactly, whether in the selection or not.
+std::string hardsuperpositionconflict(const Tuagrid &grid);
+
 // Builds markerlist from the grid: every row up to the last whose column 0 or
 // 1 is not empty; absent when there is none.
 void setupmarkers(Tunitarydata &d, const Tuagrid &grid);

@@ -477,9 +477,18 @@ void TunitaryForm::savegrid(const Tuagrid &grid) {
         saveuagridfile(choice->path, grid);
 }
 
+// A file whose superpositions contradict each other (together with the rows
+// of an earlier file it leaves in the grid) is refused, the grid unchanged.
 void TunitaryForm::hardsuperpos_loadButtonClick() {
-    if (loadgrid(hardgrid))
-        hardsuperposfillgrid();
+    Tuagrid loaded = hardgrid;
+    if (!loadgrid(loaded))
+        return;
+    if (const std::string conflict = hardsuperpositionconflict(loaded); !conflict.empty()) {
+        dialogs().error(conflict);
+        return;
+    }
+    hardgrid = std::move(loaded);
+    hardsuperposfillgrid();
 }
 
 void TunitaryForm::hardsuperpos_saveButtonClick() { savegrid(hardgrid); }

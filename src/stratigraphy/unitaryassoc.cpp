@@ -5,6 +5,7 @@
 #include <functional>
 #include <queue>
 #include <string>
+#include <unordered_map>
 
 #include "platform/dialogs.h"
 
@@ -105,6 +106,134 @@ void uareachable(int32_t v, Tuabitrows &adj, std::vector<uint64_t> &reach, std::
     }
 }
 
+// Whether `to` is reachable from `from` along the rows of adj within the
+// cliques of mask.
+bool uareaches(int32_t from, int32_t to, Tuabitrows &adj, const std::vector<uint64_t> &mask,
+               std::vector<uint64_t> &reach, std::vector<int32_t> &stack) {
+    std::fill(reach.begin(), reach.end(), 0);
+    reach[static_cast<std::size_t>(from / 64)] |= uint64_t{1} << (from % 64);
+    stack.assign(1, from);
+    while (!stack.empty()) {
+        const int32_t u = stack.back();
+        stack.pop_back();
+        const uint64_t *row = adj.row(u);
+        for (std::size_t w = 0; w < reach.size(); ++w) {
+            uint64_t fresh = row[w] & mask[w] & ~reach[w];
+            reach[w] |= fresh;
+            while (fresh) {
+                const int32_t x = static_cast<int32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(fresh)));
+                if (x == to)
+                    return true;
+                stack.push_back(x);
+                fresh &= fresh - 1;
+            }
+        }
+    }
+    return false;
+}
+
+// An arc that may be dropped from a cycle: its ratio and its cliques a < b.
+struct Tuaarc {
+    double ratio;
+    int32_t a, b;
+};
+
+// The order in which a pass would choose among arcs: the greatest ratio
+// first, of equal ratios the pair (a, b) first in increasing order.
+bool uafirstcandidate(const Tuaarc &x, const Tuaarc &y) {
+    if (x.ratio != y.ratio)
+        return x.ratio > y.ratio;
+    return x.a != y.a ? x.a < y.a : x.b < y.b;
+}
+
+// The components of two cliques or more of the clique graph, each with its
+// arcs still to be chosen in the order of uafirstcandidate (next: the
+// first); of[v] the component of clique v, -1 when v lies in none.
+struct Tuacomponents {
+    struct Tpart {
+        std::vector<int32_t> members; // increasing
+        std::vector<Tuaarc> arcs;
+        std::size_t next = 0;
+    };
+    std::vector<Tpart> list;
+    std::vector<int32_t> of;
+
+    explicit Tuacomponents(int32_t c) : of(static_cast<std::size_t>(c + 1), -1) {}
+
+    void drop(int32_t k) {
+        Tpart &part = list[static_cast<std::size_t>(k)];
+        for (int32_t m : part.members)
+            of[static_cast<std::size_t>(m)] = -1;
+        part = Tpart{};
+    }
+
+    // The strongly connected components of the cliques `vertices` (in
+    // increasing order; mask their bits) along the rows of up, by Tarjan's
+    // algorithm with an explicit stack; those of two cliques or more are
+    // added, without arcs.
+    void split(const std::vector<int32_t> &vertices, const std::vector<uint64_t> &mask, Tuabitrows &up) {
+        struct Tframe {
+            int32_t v;
+            std::size_t word;
+            uint64_t bits;
+        };
+        std::vector<int32_t> index(of.size(), -1), low(of.size(), 0), path;
+        std::vector<char> onpath(of.size(), 0);
+        std::vector<Tframe> frames;
+        int32_t counter = 0;
+        const auto enter = [&](int32_t v) {
+            index[static_cast<std::size_t>(v)] = low[static_cast<std::size_t>(v)] = counter++;
+            path.push_back(v);
+            onpath[static_cast<std::size_t>(v)] = 1;
+            frames.push_back({v, 0, up.row(v)[0] & mask[0]});
+        };
+        for (int32_t root : vertices) {
+            if (index[static_cast<std::size_t>(root)] >= 0)
+                continue;
+            enter(root);
+            while (!frames.empty()) {
+                Tframe &f = frames.back();
+                while (f.bits == 0 && f.word + 1 < mask.size()) {
+                    ++f.word;
+                    f.bits = up.row(f.v)[f.word] & mask[f.word];
+                }
+                if (f.bits != 0) {
+                    const int32_t w =
+                        static_cast<int32_t>(f.word * 64 + static_cast<std::size_t>(std::countr_zero(f.bits)));
+                    f.bits &= f.bits - 1;
+                    if (index[static_cast<std::size_t>(w)] < 0)
+                        enter(w);
+                    else if (onpath[static_cast<std::size_t>(w)])
+                        low[static_cast<std::size_t>(f.v)] =
+                            std::min(low[static_cast<std::size_t>(f.v)], index[static_cast<std::size_t>(w)]);
+                    continue;
+                }
+                const int32_t v = f.v;
+                frames.pop_back();
+                if (!frames.empty())
+                    low[static_cast<std::size_t>(frames.back().v)] =
+                        std::min(low[static_cast<std::size_t>(frames.back().v)], low[static_cast<std::size_t>(v)]);
+                if (low[static_cast<std::size_t>(v)] != index[static_cast<std::size_t>(v)])
+                    continue;
+                Tpart part;
+                int32_t w;
+                do {
+                    w = path.back();
+                    path.pop_back();
+                    onpath[static_cast<std::size_t>(w)] = 0;
+                    part.members.push_back(w);
+                } while (w != v);
+                if (part.members.size() < 2)
+                    continue;
+                std::sort(part.members.begin(), part.members.end());
+                for (int32_t m : part.members)
+                    of[static_cast<std::size_t>(m)] = static_cast<int32_t>(list.size());
+                list.push_back(std::move(part));
+            }
+        }
+    }
+};
+
 void uafindalong(int32_t v, std::vector<char> &set, int32_t m, const TarrayII &matrix, bool up) {
     if (set[static_cast<std::size_t>(v)])
         return;
@@ -159,6 +288,8 @@ int32_t makematrix_h(Tunitarydata &d, int32_t n) {
                     r.jbelowi = e.nabove;
                     r.cliq1 = j;
                     r.cliq2 = k;
+                    r.wbelow = e.below;
+                    r.wabove = e.above;
                     for (int32_t x : cj.taxlist)
                         for (int32_t y : ck.taxlist) {
                             if (d.BGD[x][y] >= 1)
@@ -175,36 +306,88 @@ int32_t makematrix_h(Tunitarydata &d, int32_t n) {
     return static_cast<int32_t>(count / 2);
 }
 
+// The removal of cycles. Taking each clique v in turn, a pass drops one arc
+// of v's component (the cliques both below and above v) when it holds two
+// cliques or more: the arc of the greatest ratio, of equal ratios the one
+// whose pair (a, b), a < b, comes first. The components are the strongly
+// connected components of the graph, and dropping arcs only ever splits
+// them, so rather than searching each clique's component anew this keeps
+// the components as they are now with each one's candidate arcs in that
+// order: a dropped arc is a component's first candidate, and only the
+// component that lost it is looked at again (it stays whole when the lower
+// clique of the arc still reaches the upper one; otherwise it is split).
+// The arcs dropped, their order and the passes are those of the search
+// anew; a clique met in a cycle is one of a component of the graph as it
+// starts, since every clique of such a component is met by the pass before
+// any of its arcs is dropped.
 int32_t connexe(Tunitarydata &d, int32_t n, const Tunitaryfeedback &feedback) {
     const int32_t c = uacount(d.BGE);
     for (levelT &q : d.BGE)
         if (q.taxlist.empty())
             q.taxlist = uataxonlist(q.taxa, n);
     d.BGG = d.BGF;
-    // The arcs' ratios, once: the weaker evidence over the stronger.
-    DynMatrix<double> ratio(c + 1, c + 1);
-    Tuabitrows up(c), down(c);
+    // The arcs upwards, from each clique to those above it.
+    Tuabitrows up(c);
     for (int32_t p = 1; p <= c; ++p)
-        for (int32_t q = 1; q <= c; ++q) {
-            const int32_t g = d.BGG[p][q];
-            if (g == 0)
-                continue;
-            if (g > 0)
+        for (int32_t q = 1; q <= c; ++q)
+            if (d.BGG[p][q] > 0)
                 up.set(p, q);
-            else
-                down.set(p, q);
-            const Tuaevidence e =
-                uaweigh(d, d.BGE[static_cast<std::size_t>(p - 1)], d.BGE[static_cast<std::size_t>(q - 1)]);
-            if (e.hardbelow || e.hardabove)
-                ratio[p][q] = -1.0;
-            else if (std::max(e.below, e.above) > 0)
-                ratio[p][q] = static_cast<double>(std::min(e.below, e.above)) /
-                              static_cast<double>(std::max(e.below, e.above));
-        }
-
+    Tuacomponents parts(c);
+    std::vector<uint64_t> all(up.words(), 0);
+    for (int32_t v = 1; v <= c; ++v)
+        all[static_cast<std::size_t>(v / 64)] |= uint64_t{1} << (v % 64);
+    std::vector<int32_t> everyone(static_cast<std::size_t>(c));
+    for (int32_t v = 1; v <= c; ++v)
+        everyone[static_cast<std::size_t>(v - 1)] = v;
+    parts.split(everyone, all, up);
+    // The ratios of the arcs within components, once: the weaker evidence
+    // over the stronger; -1 for a hard superposition, 0 for an uncontradicted
+    // one (the codes makematrix_h gave them say so), and for a contradicted
+    // one from the weights makematrix_h kept in its record of the pair, which
+    // are what weighing the pair again would give.
+    std::unordered_map<int64_t, const contraT *> contradiction;
+    for (const contraT &r : d.contralist)
+        contradiction.emplace(int64_t{r.cliq1} * (c + 1) + r.cliq2, &r);
     std::vector<char> incycle(static_cast<std::size_t>(c + 1), 0);
-    std::vector<uint64_t> below(up.words()), above(up.words());
-    std::vector<int32_t> stack, members;
+    for (Tuacomponents::Tpart &part : parts.list) {
+        for (int32_t a : part.members) {
+            incycle[static_cast<std::size_t>(a)] = 1;
+            for (int32_t b : part.members) {
+                const int32_t g = b > a ? d.BGG[a][b] : 0;
+                if (g == 0)
+                    continue;
+                double ratio = 0.0;
+                if (g == cliquehard || g == -cliquehard) {
+                    ratio = -1.0;
+                } else if (g != cliqueclear && g != -cliqueclear) {
+                    // Recorded as (b, a), the greater clique first; a code
+                    // of this kind has no hard superposition behind it.
+                    int64_t below = 0, above = 0;
+                    bool hard = false;
+                    if (const auto it = contradiction.find(int64_t{b} * (c + 1) + a); it != contradiction.end()) {
+                        below = it->second->wbelow;
+                        above = it->second->wabove;
+                    } else {
+                        const Tuaevidence e = uaweigh(d, d.BGE[static_cast<std::size_t>(a - 1)],
+                                                      d.BGE[static_cast<std::size_t>(b - 1)]);
+                        below = e.below;
+                        above = e.above;
+                        hard = e.hardbelow || e.hardabove;
+                    }
+                    if (hard)
+                        ratio = -1.0;
+                    else if (std::max(below, above) > 0)
+                        ratio = static_cast<double>(std::min(below, above)) /
+                                static_cast<double>(std::max(below, above));
+                }
+                part.arcs.push_back({ratio, a, b});
+            }
+        }
+        std::sort(part.arcs.begin(), part.arcs.end(), uafirstcandidate);
+    }
+
+    std::vector<uint64_t> reach(up.words()), mask(up.words());
+    std::vector<int32_t> stack;
     for (int32_t pass = 1;; ++pass) {
         if (feedback.status)
             feedback.status("Removing cycles pass " + std::to_string(pass));
@@ -212,33 +395,33 @@ int32_t connexe(Tunitarydata &d, int32_t n, const Tunitaryfeedback &feedback) {
             return -1;
         bool cycle = false;
         for (int32_t v = 1; v <= c; ++v) {
-            uareachable(v, down, below, stack);
-            uareachable(v, up, above, stack);
-            members.clear();
-            for (std::size_t w = 0; w < below.size(); ++w)
-                for (uint64_t both = below[w] & above[w]; both; both &= both - 1)
-                    members.push_back(static_cast<int32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(both))));
-            if (members.size() < 2)
+            const int32_t k = parts.of[static_cast<std::size_t>(v)];
+            if (k < 0)
                 continue;
             cycle = true;
-            int32_t besta = 0, bestb = 0;
-            double best = -2.0;
-            for (int32_t a : members) {
-                incycle[static_cast<std::size_t>(a)] = 1;
-                for (int32_t b : members)
-                    if (d.BGG[a][b] != 0 && ratio[a][b] > best) {
-                        best = ratio[a][b];
-                        besta = a;
-                        bestb = b;
-                    }
-            }
-            if (besta == 0)
+            Tuacomponents::Tpart &part = parts.list[static_cast<std::size_t>(k)];
+            const Tuaarc arc = part.arcs[part.next++];
+            // The arc from the lower clique to the upper.
+            const bool abelow = d.BGG[arc.a][arc.b] > 0;
+            const int32_t lower = abelow ? arc.a : arc.b, upper = abelow ? arc.b : arc.a;
+            d.BGG[arc.a][arc.b] = 0;
+            d.BGG[arc.b][arc.a] = 0;
+            up.clear(lower, upper);
+            std::fill(mask.begin(), mask.end(), 0);
+            for (int32_t m : part.members)
+                mask[static_cast<std::size_t>(m / 64)] |= uint64_t{1} << (m % 64);
+            if (uareaches(lower, upper, up, mask, reach, stack))
                 continue;
-            d.BGG[besta][bestb] = 0;
-            d.BGG[bestb][besta] = 0;
-            for (Tuabitrows *rows : {&up, &down}) {
-                rows->clear(besta, bestb);
-                rows->clear(bestb, besta);
+            const std::vector<int32_t> members = part.members;
+            const std::vector<Tuaarc> arcs(part.arcs.begin() + static_cast<std::ptrdiff_t>(part.next),
+                                           part.arcs.end());
+            parts.drop(k);
+            parts.split(members, mask, up);
+            // Each new component keeps its arcs in their order.
+            for (const Tuaarc &x : arcs) {
+                const int32_t ka = parts.of[static_cast<std::size_t>(x.a)];
+                if (ka >= 0 && ka == parts.of[static_cast<std::size_t>(x.b)])
+                    parts.list[static_cast<std::size_t>(ka)].arcs.push_back(x);
             }
         }
         if (!cycle)

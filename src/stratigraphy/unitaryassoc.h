@@ -39,6 +39,10 @@ int32_t makematrix_h(Tunitarydata &d, int32_t n);
 // BGG: BGF with the cycles broken, the most contradictory arc of each
 // component going first. The number of cliques that were in a cycle, or -1
 // when the hooks asked to stop. The cliques' taxlists are dropped at the end.
+// The ratios of contradicted arcs come from the weights makematrix_h kept
+// in contralist (a pair without a record there is weighed again). The
+// components are kept as arcs go rather than searched anew for each clique,
+// so that a pass costs about the arcs it drops, not cliques times pairs.
 int32_t connexe(Tunitarydata &d, int32_t n, const Tunitaryfeedback &feedback);
 
 // ---------------------------------------------------------------- graphs

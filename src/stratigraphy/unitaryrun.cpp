@@ -549,6 +549,12 @@ Tunitaryend unitaryrun(Tunitarydata &d, const Tmyarray &arr, const Tunitaryoptio
         ~Tclearstatus() { showstatus(f, ""); }
     } clearstatus{feedback};
 
+    // Contradictory hard superpositions would keep their taxa from ever
+    // co-occurring and so drop them from the associations without a word.
+    if (const std::string conflict = hardsuperpositionconflict(hardgrid); !conflict.empty()) {
+        dialogs().error(conflict);
+        return Tunitaryend::hardconflict;
+    }
     const int32_t n = std::min(arr.numcolumns, maxunitarytaxa);
     checkduplicatetaxa(arr.colnames);
     showstatus(feedback, "Setting up data ...");

@@ -44,15 +44,18 @@ struct Tunitaryfeedback {
 // How a run ended.
 enum class Tunitaryend {
     associations,     // the unitary associations are built: the run is complete so far
+    hardconflict,     // contradictory hard superpositions, refused before the run
     cycle,            // "Cycle in section superpositions" while filling ranges
     onehorizon,       // fewer than 2 residual horizons
     nosuperpositions, // no arc between cliques
     stopped,    // the hooks asked the run to stop
 };
 
-// One run on the selection: taxon names checked, levels, marker beds, ranges,
-// horizons, the matrix, the cliques, their superpositions without cycles, the
-// longest path and the unitary associations (unitaryassoc.h). d receives every list the run makes
+// One run on the selection: the hard superpositions checked (contradictory
+// ones are refused with their message before anything else, d untouched),
+// taxon names checked, levels, marker beds, ranges, horizons, the matrix, the
+// cliques, their superpositions without cycles, the longest path and the
+// unitary associations (unitaryassoc.h). d receives every list the run makes
 // (also when it ends early); computed and numspecies are left alone. The
 // status line is cleared on every exit.
 Tunitaryend unitaryrun(Tunitarydata &d, const Tmyarray &arr, const Tunitaryoptions &options,

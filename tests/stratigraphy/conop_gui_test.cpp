@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/numformat.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
 #include "platform/windowhelpers.h"
@@ -106,18 +109,21 @@ TEST_F(ConopWindowTest, ComputeBusyResultsAndCopy) {
     w->coolstepsEdit->setText("30");
     w->trialsEdit->setText("5");
     // The run is the window's task: until it hands back the window is busy,
-    // Compute disabled, progress shown and closing refused.
+    // Compute disabled, progress and Stop shown; Close stays at hand (it
+    // stops the run, below).
+    EXPECT_FALSE(w->stopButton->isVisible());
     w->goButton->click();
     ASSERT_TRUE(w->processing);
     EXPECT_FALSE(w->goButton->isEnabled());
-    EXPECT_FALSE(w->closeButton->isEnabled());
+    EXPECT_TRUE(w->closeButton->isEnabled());
+    EXPECT_TRUE(w->stopButton->isVisible());
     EXPECT_TRUE(w->AniIndicator1->isVisible());
-    w->close();
-    EXPECT_TRUE(w->isVisible());
     w->goButton->click(); // nothing: disabled
     ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->processing);
+    EXPECT_FALSE(w->stopButton->isVisible());
+    EXPECT_FALSE(w->result.stopped);
     EXPECT_TRUE(w->goButton->isEnabled());
     EXPECT_TRUE(w->computed);
     EXPECT_NE(w->tempLabel->text(), "-");
@@ -167,6 +173,92 @@ TEST_F(ConopWindowTest, ComputeBusyResultsAndCopy) {
     EXPECT_TRUE(QFile::exists(dir.filePath("page.pdf")));
     w->close();
     EXPECT_FALSE(w->isVisible());
+}
+
+// Serves events until the run has reported its temperature (at its tenth
+// cooling step) or has handed back.
+bool waitreport(const TconopForm &w) {
+    QElapsedTimer t;
+    t.start();
+    while (w.processing && w.tempLabel->text() == "-" && t.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return w.processing && w.tempLabel->text() != "-";
+}
+
+// A run of a million cooling steps, stopped once under way: the window
+// shows the best sequence found so far, its penalty and the history of the
+// finished steps. Closing the window during a second run stops that run,
+// and the window closes when it has handed back.
+TEST_F(ConopWindowTest, StopKeepsTheBestSoFarAndCloseStopsTheRun) {
+    TconopForm *w = fourtaxa();
+    ASSERT_NE(w, nullptr);
+    w->source.stream = &stream;
+    w->coolstepsEdit->setText("1000000");
+    w->trialsEdit->setText("1");
+    Tdialogrecorder rec;
+    w->goButton->click();
+    ASSERT_TRUE(waitreport(*w));
+    ASSERT_TRUE(w->stopButton->isEnabled());
+    w->stopButton->click();
+    EXPECT_FALSE(w->stopButton->isEnabled());
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->stopButton->isVisible());
+    EXPECT_TRUE(w->goButton->isEnabled());
+    ASSERT_TRUE(w->computed);
+    const Tconopresult &r = w->result;
+    EXPECT_TRUE(r.stopped);
+    EXPECT_GE(r.histnum, 9); // the report comes before step 10's trials
+    EXPECT_LT(r.histnum, 1000000);
+    // The history of the finished steps only.
+    ASSERT_TRUE(w->plot1.grc);
+    EXPECT_EQ(objectcount(*w->plot1.grc, otype::Line), 2 * (r.histnum - 1));
+    // The best sequence shown, each range the right way up, with its own
+    // penalty, no worse than the best of the last finished step.
+    const Tresultgrid &g = *w->rangeGrid;
+    ASSERT_EQ(g.rowcount(), 5);
+    for (int t = 1; t <= 4; ++t) {
+        EXPECT_EQ(std::stoi(g.cells(1, t)), r.BSTPRM[t]);
+        EXPECT_EQ(std::stoi(g.cells(2, t)), r.BSTPRM[4 + t]);
+        EXPECT_LT(r.BSTPRM[t], r.BSTPRM[4 + t]);
+    }
+    Tplacement p = newplacement(w->data);
+    EXPECT_EQ(fnabr(w->data, r.BSTPRM, p), r.best);
+    EXPECT_LE(r.best, r.Phistory[r.histnum]);
+    EXPECT_EQ(w->penaltyLabel->text().toStdString(), floattostrg(r.best, 5) + "   ");
+
+    // Close during a run: the run stops and the window goes when it has
+    // handed back, long before a million steps (each trial draws at least
+    // twice from the stream) could be done.
+    QPointer<TconopForm> alive(w);
+    w->goButton->click();
+    ASSERT_TRUE(waitreport(*w));
+    const int64_t before = stream.draws;
+    w->closeButton->click();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->stopButton->isEnabled());
+    QElapsedTimer t;
+    t.start();
+    while (alive && t.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(alive.isNull());
+    EXPECT_LT(stream.draws - before, 2000000);
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+// A window freed during a run (as when the program ends) stops the run at
+// its next trial rather than waiting for a step of a billion trials.
+TEST_F(ConopWindowTest, AWindowFreedDuringARunStopsIt) {
+    TconopForm *w = fourtaxa();
+    ASSERT_NE(w, nullptr);
+    w->source.stream = &stream;
+    w->coolstepsEdit->setText("2");
+    w->trialsEdit->setText("1000000000");
+    w->goButton->click();
+    ASSERT_TRUE(w->processing);
+    delete w;
+    EXPECT_LT(stream.draws, 1000000000);
 }
 
 TEST_F(ConopWindowTest, ParametersAndASingleLevelRangeAsADot) {

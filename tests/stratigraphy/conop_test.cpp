@@ -256,6 +256,82 @@ TEST(ConopSearch, InitialSequence) {
     }
 }
 
+// True when every taxon's FAD lies below its LAD in the sequence.
+bool rightwayup(const Tconopdata &d, const TarrayI &seq) {
+    for (int t = 1; t <= d.NSPC; ++t)
+        if (seq[t] > 0 && seq[d.NSPC + t] > 0 && seq[d.NSPC + t] < seq[t])
+            return false;
+    return true;
+}
+
+TEST(ConopSearch, EveryRangeStartsTheRightWayUp) {
+    Trtlstream stream{1};
+    const Tconopsource source{&stream};
+    const struct {
+        std::vector<std::vector<double>> rows;
+        std::vector<int> want; // FAD1, FAD2, LAD1, LAD2
+    } cases[] = {
+        // Taxon 1 at the single level 1. Keys FAD1 1, FAD2 2, LAD1 1, LAD2 3;
+        // by hand, the Shell sort (gap 3 leaves them, gap 1 moves LAD1 down
+        // past the equal FAD1) orders LAD1, FAD1, FAD2, LAD2, which gave
+        // taxon 1 the range 2..1. Its FAD and LAD trade places.
+        {{{1, 1, 2, 3}}, {1, 3, 2, 4}},
+        // Taxon 1's LAD recorded below its FAD: sorted LAD1 2, FAD1 3,
+        // FAD2 4, LAD2 5, then the pair exchanged.
+        {{{3, 2, 4, 5}}, {1, 3, 2, 4}},
+    };
+    for (const auto &c : cases) {
+        const Tconopdata d = data(c.rows);
+        const TarrayII C = bcoxst(d);
+        ASSERT_EQ(C[1][2], 0);
+        EXPECT_EQ(tovector(start(d, C, 1, source), 4), c.want) << c.rows[0][0];
+    }
+}
+
+// Seeded small random sections, some taxa at a single level: every initial
+// sequence, every move from it and the best sequence of a run keep each
+// taxon's FAD below its LAD (before, about one set in fifty started with a
+// range upside down and could keep it to the end).
+TEST(ConopSearch, RangesStayTheRightWayUpOnRandomSections) {
+    std::mt19937 rng(2024);
+    const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int flat = 0;
+    for (int set = 0; set < 300; ++set) {
+        const int taxa = pick(2, 5), nsect = pick(1, 3);
+        std::vector<std::vector<double>> rows(static_cast<std::size_t>(nsect),
+                                              std::vector<double>(static_cast<std::size_t>(2 * taxa), 0.0));
+        for (int t = 0; t < taxa; ++t)
+            for (int j = 0; j < nsect; ++j) {
+                if (j > 0 && pick(0, 4) == 0)
+                    continue; // not in this section
+                const int fad = pick(1, 6), lad = fad + pick(0, 2);
+                flat += fad == lad && j == 0;
+                rows[static_cast<std::size_t>(j)][static_cast<std::size_t>(2 * t)] = fad;
+                rows[static_cast<std::size_t>(j)][static_cast<std::size_t>(2 * t + 1)] = lad;
+            }
+        const Tconopdata d = ::data(rows); // not std::data
+        const TarrayII C = bcoxst(d);
+        Trtlstream stream{static_cast<uint32_t>(set + 1)};
+        Tconophooks h;
+        h.source.stream = &stream;
+        TarrayI S = start(d, C, 1, h.source);
+        ASSERT_TRUE(rightwayup(d, S)) << "set " << set;
+        TarrayI U = S, order(d.TWOSPC + 1);
+        for (int k = 0; k < 50; ++k) {
+            if (!nabr(d, C, S, U, order, h.source))
+                break;
+            ASSERT_TRUE(rightwayup(d, U)) << "set " << set << " move " << k;
+            S = U;
+        }
+        Tconopoptions o;
+        o.steps = 10;
+        o.trials = 5;
+        const Tconopresult r = simana(d, o, h);
+        ASSERT_TRUE(rightwayup(d, r.BSTPRM)) << "set " << set;
+    }
+    EXPECT_GT(flat, 100); // the sets do hold single-level taxa
+}
+
 // Ten taxa in three sections with overlaps, every event observed.
 Tconopdata fixture() {
     return data({{1, 5, 2, 6, 3, 9, 7, 8, 4, 10, 11, 14, 12, 13, 15, 18, 16, 17, 19, 20},
@@ -320,6 +396,42 @@ TEST(ConopSearch, SeededAnnealingRepeatsAndKeepsCoexistence) {
     std::sort(pos.begin(), pos.end());
     for (int i = 1; i <= d.TWOSPC; ++i)
         EXPECT_EQ(pos[static_cast<std::size_t>(i - 1)], i);
+}
+
+// A stop asked before a trial ends the run there: the history holds the
+// finished steps, and the best sequence is the best of every trial made
+// (its penalty recomputed), at most the last recorded best.
+TEST(ConopSearch, AStoppedRunKeepsTheBestSoFar) {
+    const Tconopdata d = fixture();
+    Tconopoptions o;
+    o.steps = 100;
+    o.trials = 5;
+    for (const int after : {0, 1, 37, 5 * 23}) {
+        Trtlstream stream{11};
+        Tconophooks h;
+        h.source.stream = &stream;
+        int asked = 0;
+        h.stop = [&asked, after] { return asked++ == after; };
+        const Tconopresult r = simana(d, o, h);
+        EXPECT_TRUE(r.stopped) << after;
+        EXPECT_EQ(r.histnum, after / o.trials) << after;
+        EXPECT_EQ(r.Thistory.length(), r.histnum + 1);
+        EXPECT_EQ(r.Phistory.length(), r.histnum + 1);
+        Tplacement p = newplacement(d);
+        EXPECT_EQ(fnabr(d, r.BSTPRM, p), r.best) << after;
+        if (r.histnum > 0) {
+            EXPECT_LE(r.best, r.Phistory[r.histnum]) << after;
+        }
+        EXPECT_TRUE(rightwayup(d, r.BSTPRM));
+        EXPECT_TRUE(coexistok(d, r.COEXST, r.BSTPRM));
+    }
+    // The same seed unstopped: not stopped, the whole history.
+    Trtlstream stream{11};
+    Tconophooks h;
+    h.source.stream = &stream;
+    const Tconopresult r = simana(d, o, h);
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(r.histnum, 100);
 }
 
 TEST(ConopSearch, ShortRunsAndAFlatTemperature) {

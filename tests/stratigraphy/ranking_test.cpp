@@ -354,6 +354,45 @@ TEST(RascScaling, StandardDeviationCodes) {
     }
 }
 
+// Neighbours 1 and 2 whose z values differ by exactly 0.75 against each
+// other event (3 and 4) and between themselves: every difference D is 0.75,
+// so by hand the weighted variance about the weighted mean is 0, whatever
+// the weights, and so is the standard deviation. Summed in floating point
+// the two terms of the variance here differ by a few units in the last
+// place below 0, which used to show as the negative-variance code. A
+// difference of 2^-20 in one D is a spread, not rounding.
+TEST(RascScaling, AVarianceZeroUpToRoundingIsZero) {
+    const double a = RASC_SATURATION;
+    for (const double nudge : {0.0, std::ldexp(1.0, -20)}) {
+        Trasc r;
+        r.N = 4;
+        r.z = TarrayDD(5, 5);
+        r.z[1][2] = 0.75;
+        r.z[2][1] = 7;
+        r.z[1][3] = 1.125;
+        r.z[2][3] = 0.375;
+        r.z[3][1] = 5;
+        r.z[3][2] = 5;
+        r.z[1][4] = -0.25 + nudge;
+        r.z[2][4] = -1;
+        r.z[4][1] = 9;
+        r.z[4][2] = 2;
+        r.z[3][4] = RASC_NOPAIR;
+        r.qdar = TarrayE(6);
+        r.mpair = TarrayI(5, 3);
+        r.ircode = r.jircod = r.ssize = TarrayI(5);
+        r.st = r.wgt = TarrayE(5);
+        wdist(r, a);
+        if (nudge == 0.0) {
+            EXPECT_EQ(r.st[1], 0.0);
+            EXPECT_NEAR(r.qdar[2], 0.75, 1e-15);
+        } else {
+            EXPECT_GT(r.st[1], 0.0);
+            EXPECT_LT(r.st[1], 1e-6);
+        }
+    }
+}
+
 TEST(RascScaling, OneEventOnePass) {
     const Trasc r = rankingcompute(sheet({{1}, {2}}), {});
     EXPECT_EQ(r.N, 1);

@@ -227,6 +227,42 @@ TEST_F(UnitaryWindowTest, ANewSelectionEmptiesTheListsAndKeepsTheGridTexts) {
     EXPECT_EQ(w->markerGrid->cells(2, 1), "ash");
 }
 
+// A hard superposition file that contradicts itself, or the rows an earlier
+// file left in the grid, is refused with the message naming the pair; the
+// grid keeps what it held.
+TEST_F(UnitaryWindowTest, AContradictoryHardSuperpositionFileIsRefused) {
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    TunitaryForm *w = open(threesections, 3);
+    ASSERT_NE(w, nullptr);
+    QTemporaryDir dir;
+    const QString first = dir.filePath("first.txt"), itself = dir.filePath("itself.txt"),
+                  against = dir.filePath("against.txt");
+    writefile(first, "t9\tt8\r\nt1\tt2\r\nt2\tt3\r\n");
+    writefile(itself, "t3\tt1\r\nt1\tt3\r\n");
+    writefile(against, "t3\tt1\r\n"); // with the rows "t1 t2" and "t2 t3" still there
+    files.queue(Tfilechoice{first.toStdString()});
+    w->hardsuperpos_loadButton->click();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const struct {
+        const QString &file;
+        const char *message;
+    } cases[] = {
+        {itself, "Contradictory hard superpositions: t3 above t1 and t1 above t3"},
+        {against, "Contradictory hard superpositions: t3 above t1, t1 above t2 and t2 above t3"},
+    };
+    for (const auto &c : cases) {
+        rec.clear();
+        files.queue(Tfilechoice{c.file.toStdString()});
+        w->hardsuperpos_loadButton->click();
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
+        EXPECT_EQ(w->hardgrid.cell(0, 1), "t9");
+        EXPECT_EQ(w->hardgrid.cell(0, 2), "t1");
+        EXPECT_EQ(w->hardsuperposGrid->cells(0, 1), "t9");
+        EXPECT_EQ(w->hardsuperposGrid->cells(1, 1), "t8");
+    }
+}
+
 TEST_F(UnitaryWindowTest, FilesLoadedSavedCopiedAndPrinted) {
     Tdialogrecorder rec;
     Tfiledialogrecorder files;

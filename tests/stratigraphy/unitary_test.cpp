@@ -368,6 +368,38 @@ TEST(UnitaryHardSuperpositionTest, MarksTheKnownPairsOnly) {
     EXPECT_EQ(d.BGD[1][2], 0);
 }
 
+// Hard superpositions that no order of the taxa can meet, each found by hand:
+// the message names the chain the search meets first (taxa in order of
+// first mention), the entries in order along it.
+TEST(UnitaryHardSuperpositionTest, ContradictionsAreNamed) {
+    const struct {
+        const char *name;
+        std::vector<std::pair<const char *, const char *>> rows; // above, below
+        const char *message;
+    } cases[] = {
+        {"consistent, a row twice", {{"B", "A"}, {"C", "B"}, {"B", "A"}}, ""},
+        {"two roads to one taxon", {{"A", "B"}, {"A", "C"}, {"B", "D"}, {"C", "D"}}, ""},
+        {"a pair both ways", {{"B", "C"}, {"C", "B"}},
+         "Contradictory hard superpositions: B above C and C above B"},
+        {"a taxon above itself", {{"A", "B"}, {"C", "C"}}, "Contradictory hard superposition: C above C"},
+        {"a chain of three", {{"A", "B"}, {"B", "C"}, {"C", "A"}},
+         "Contradictory hard superpositions: A above B, B above C and C above A"},
+        {"after a consistent entry", {{"X", "Y"}, {"A b", "B"}, {"B", "A b"}},
+         "Contradictory hard superpositions: A b above B and B above A b"},
+        // Empty cells before the last entry are no entry.
+        {"empty rows", {{"", ""}, {"A", ""}, {"A", "B"}}, ""},
+    };
+    for (const auto &c : cases) {
+        Tuagrid g = newhardsuperposgrid();
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            g.setcell(0, static_cast<int32_t>(r + 1), c.rows[r].first);
+            g.setcell(1, static_cast<int32_t>(r + 1), c.rows[r].second);
+        }
+        EXPECT_EQ(hardsuperpositionconflict(g), c.message) << c.name;
+    }
+    EXPECT_EQ(hardsuperpositionconflict(newhardsuperposgrid()), "");
+}
+
 // ---------------------------------------------------------------- marker beds
 
 // The level list as the run builds it: the rows of the selected sections in

@@ -23,6 +23,8 @@
 #include "platform/dialogs.h"
 #include "stratigraphy/unitary.h"
 #include "stratigraphy/unitaryassoc.h"
+#include "stratigraphy/unitaryrun.h"
+#include "sheet/extraction.h"
 
 namespace {
 
@@ -284,6 +286,203 @@ TEST_F(UnitaryAssoc, CycleRemovalLeavesAnAcyclicGraph) {
             }
     }
     EXPECT_GE(withcycles, 3);
+}
+
+// The removal of cycles as the method states it, on the matrices alone: the
+// ratio of every arc from the taxa of its two cliques, then passes in which
+// each clique in turn has its component (the cliques both below and above
+// it) found by a search over the whole graph and loses the arc of the
+// greatest ratio, the first met with both cliques taken in increasing order.
+// The graph at the start of each pass, the cliques met in a cycle and the
+// number of passes.
+struct Tplaincycles {
+    std::vector<TarrayII> passes; // BGG as each pass starts
+    TarrayII BGG;
+    int32_t incycles = 0;
+};
+
+Tplaincycles plainconnexe(const Tunitarydata &d, int32_t n) {
+    const int32_t c = static_cast<int32_t>(d.BGE.size());
+    Tplaincycles out;
+    TarrayII &g = out.BGG;
+    g = d.BGF;
+    std::vector<std::vector<double>> ratio(static_cast<std::size_t>(c + 1),
+                                           std::vector<double>(static_cast<std::size_t>(c + 1), 0.0));
+    std::vector<std::vector<int32_t>> taxa;
+    for (const levelT &q : d.BGE)
+        taxa.push_back(members(q.taxa, n));
+    for (int32_t p = 1; p <= c; ++p)
+        for (int32_t q = 1; q <= c; ++q) {
+            if (g[p][q] == 0)
+                continue;
+            int64_t b = 0, e = 0;
+            bool hard = false;
+            for (int32_t x : taxa[static_cast<std::size_t>(p - 1)])
+                for (int32_t y : taxa[static_cast<std::size_t>(q - 1)]) {
+                    if (d.BGD[x][y] >= 1) {
+                        if (d.BGD[x][y] == hardmark)
+                            hard = true;
+                        else
+                            b += d.BGD[x][y] + 1;
+                    } else if (d.BGD[y][x] >= 1) {
+                        if (d.BGD[y][x] == hardmark)
+                            hard = true;
+                        else
+                            e += d.BGD[y][x] + 1;
+                    }
+                }
+            ratio[static_cast<std::size_t>(p)][static_cast<std::size_t>(q)] =
+                hard ? -1.0 : static_cast<double>(std::min(b, e)) / static_cast<double>(std::max(b, e));
+        }
+    const auto reach = [&](int32_t v, bool up) {
+        std::vector<char> seen(static_cast<std::size_t>(c + 1), 0);
+        std::vector<int32_t> stack{v};
+        seen[static_cast<std::size_t>(v)] = 1;
+        while (!stack.empty()) {
+            const int32_t u = stack.back();
+            stack.pop_back();
+            for (int32_t w = 1; w <= c; ++w)
+                if ((up ? g[u][w] > 0 : g[u][w] < 0) && !seen[static_cast<std::size_t>(w)]) {
+                    seen[static_cast<std::size_t>(w)] = 1;
+                    stack.push_back(w);
+                }
+        }
+        return seen;
+    };
+    std::vector<char> incycle(static_cast<std::size_t>(c + 1), 0);
+    for (bool cycle = true; cycle;) {
+        out.passes.push_back(g);
+        cycle = false;
+        for (int32_t v = 1; v <= c; ++v) {
+            const std::vector<char> below = reach(v, false), above = reach(v, true);
+            std::vector<int32_t> component;
+            for (int32_t w = 1; w <= c; ++w)
+                if (below[static_cast<std::size_t>(w)] && above[static_cast<std::size_t>(w)])
+                    component.push_back(w);
+            if (component.size() < 2)
+                continue;
+            cycle = true;
+            int32_t besta = 0, bestb = 0;
+            double best = -2.0;
+            for (int32_t a : component) {
+                incycle[static_cast<std::size_t>(a)] = 1;
+                for (int32_t b : component)
+                    if (g[a][b] != 0 && ratio[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] > best) {
+                        best = ratio[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+                        besta = a;
+                        bestb = b;
+                    }
+            }
+            g[besta][bestb] = 0;
+            g[bestb][besta] = 0;
+        }
+    }
+    out.incycles = static_cast<int32_t>(std::count(incycle.begin(), incycle.end(), 1));
+    return out;
+}
+
+// The cliques of a run on made-up sections: taxa with spans on one time
+// line, each span moved at random in each section by up to noise / 2, and
+// stray finds of any taxon in any sample with the probability stray.
+Tunitarydata noisysections(std::mt19937 &rng, int32_t taxa, int sections, int samples, double noise,
+                           double stray) {
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    Tmyarray a;
+    a.numrows = sections * samples;
+    a.numcolumns = taxa;
+    a.arr = TarrayDD(a.numrows + 1, taxa + 1);
+    a.group1nums = TarrayI(a.numrows + 1);
+    a.numgroups = 1;
+    a.numgroups1 = sections;
+    std::vector<double> first(static_cast<std::size_t>(taxa + 1)), last(first);
+    for (int32_t t = 1; t <= taxa; ++t) {
+        a.colnames.push_back("t" + std::to_string(t));
+        first[static_cast<std::size_t>(t)] = u(rng);
+        last[static_cast<std::size_t>(t)] = std::min(1.0, first[static_cast<std::size_t>(t)] + 0.05 + 0.15 * u(rng));
+    }
+    for (int k = 1; k <= sections; ++k) {
+        a.group1names.push_back("S" + std::to_string(k));
+        std::vector<double> age, shift(static_cast<std::size_t>(taxa + 1));
+        for (int l = 0; l < samples; ++l)
+            age.push_back(u(rng));
+        std::sort(age.begin(), age.end());
+        for (double &x : shift)
+            x = noise * (u(rng) - 0.5);
+        for (int l = 0; l < samples; ++l) {
+            const int r = (k - 1) * samples + l + 1;
+            a.rownames.push_back("s" + std::to_string(r));
+            a.group1nums[r] = k;
+            for (int32_t t = 1; t <= taxa; ++t) {
+                const double x = age[static_cast<std::size_t>(l)] - shift[static_cast<std::size_t>(t)];
+                const bool inspan =
+                    x >= first[static_cast<std::size_t>(t)] && x <= last[static_cast<std::size_t>(t)] && u(rng) < 0.6;
+                a.arr[r][t] = inspan || u(rng) < stray ? 1.0 : 0.0;
+            }
+        }
+    }
+    Tunitarydata d;
+    buildsamplelevels(d, a, {});
+    for (levelT &lv : d.BGA)
+        lv.origtaxa = lv.taxa;
+    fillranges(d, taxa);
+    local_maximal_horizons(d);
+    residual_maximal_horizons(d);
+    makematrix_A_fast(d, newhardsuperposgrid(), a.colnames, taxa, {});
+    maximal_cliques(d, taxa, {});
+    return d;
+}
+
+// The removal of cycles breaks the same arcs in the same passes as the
+// method stated plainly above, on seeded noisy sections (from consistent to
+// sections that disagree widely) and on random clique sets with hard
+// superpositions among their taxa.
+TEST_F(UnitaryAssoc, CycleRemovalBreaksTheCyclesOfThePlainMethod) {
+    std::mt19937 rng(143);
+    int cyclic = 0, manypasses = 0;
+    const auto compare = [&](Tunitarydata &d, int32_t n, const std::string &what) {
+        makematrix_h(d, n);
+        const Tplaincycles want = plainconnexe(d, n);
+        std::vector<TarrayII> passes;
+        Tunitaryfeedback f;
+        f.status = [&](const std::string &) { passes.push_back(d.BGG); };
+        const int32_t got = connexe(d, n, f);
+        EXPECT_EQ(got, want.incycles) << what;
+        EXPECT_TRUE(d.BGG == want.BGG) << what;
+        ASSERT_EQ(passes.size(), want.passes.size()) << what;
+        for (std::size_t k = 1; k < passes.size(); ++k)
+            EXPECT_TRUE(passes[k] == want.passes[k]) << what << " pass " << k + 1;
+        cyclic += got > 0;
+        manypasses += passes.size() > 2;
+    };
+    for (int round = 0; round < 24; ++round) {
+        const double noise = 0.1 * (round % 3), stray = 0.004 * (round % 5);
+        Tunitarydata d = noisysections(rng, 60, 10, 15, noise, stray);
+        compare(d, 60, "sections, round " + std::to_string(round));
+    }
+    for (int round = 0; round < 16; ++round) {
+        const int32_t n = 40, c = 20 + round * 2;
+        std::vector<std::vector<int32_t>> cliques;
+        for (int q = 0; q < c; ++q) {
+            std::vector<int32_t> taxa;
+            for (int32_t t = 1; t <= n; ++t)
+                if (rng() % 8 == 0)
+                    taxa.push_back(t);
+            cliques.push_back(taxa);
+        }
+        Tunitarydata d = withcliques(cliques, n);
+        for (int32_t x = 1; x <= n; ++x)
+            for (int32_t y = x + 1; y <= n; ++y) {
+                const int32_t w = rng() % 60 == 0 ? hardmark : static_cast<int32_t>(1 + rng() % 3);
+                switch (rng() % 3) {
+                case 0: d.BGD[x][y] = w; break;
+                case 1: d.BGD[y][x] = w; break;
+                default: d.BGD[x][y] = d.BGD[y][x] = -1; break;
+                }
+            }
+        compare(d, n, "cliques, round " + std::to_string(round));
+    }
+    EXPECT_GE(cyclic, 30);
+    EXPECT_GE(manypasses, 20);
 }
 
 // ---------------------------------------------------------------- longest path

@@ -679,6 +679,35 @@ TEST_F(UnitaryRun, ThreeSectionsToTheAssociations) {
     EXPECT_FALSE(d.computed);
 }
 
+// "B above C" with "C above B": the two could never co-occur nor lie in any
+// order. On these sections the run used to go on to 1 association instead
+// of 3, with only "Some cliques left unconnected" to show for it. It is
+// refused before any step, the record untouched.
+TEST_F(UnitaryRun, ContradictoryHardSuperpositionsAreRefusedBeforeTheRun) {
+    const Tmyarray a = makearray(taxaAE, threesections);
+    Tunitaryoptions o;
+    o.sectionselected = {true, true, true};
+    Tuagrid hard = newhardsuperposgrid();
+    hard.setcell(0, 1, "B");
+    hard.setcell(1, 1, "C");
+    hard.setcell(0, 2, "C");
+    hard.setcell(1, 2, "B");
+    Tunitarydata d;
+    Trecorder r;
+    EXPECT_EQ(unitaryrun(d, a, o, hard, newmarkergrid(), r.feedback()), Tunitaryend::hardconflict);
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Contradictory hard superpositions: B above C and C above B"}));
+    EXPECT_TRUE(d.BGA.empty());
+    EXPECT_TRUE(d.BGI.empty());
+    EXPECT_TRUE(r.counts.empty());
+    EXPECT_EQ(r.statuses, std::vector<std::string>{""});
+    // One of the two alone is a superposition like any other.
+    rec.clear();
+    hard.setcell(0, 2, "");
+    hard.setcell(1, 2, "");
+    EXPECT_EQ(unitaryrun(d, a, o, hard, newmarkergrid(), {}), Tunitaryend::associations);
+    EXPECT_EQ(d.BGD[3][2], hardmark);
+}
+
 TEST_F(UnitaryRun, OptionsOfTheRun) {
     const Tmyarray a = makearray(taxaAE, threesections);
     Tunitaryoptions o;
