@@ -4,6 +4,10 @@
 // exec; runtime errors travel as C++ exceptions that the innermost construct
 // stamps with its row and column. A stop request is its own exception, which
 // `try … except` and `try … finally` let pass, so a script cannot catch it.
+//
+// Each routine's activation is a frame on the machine stack holding its
+// locals and var parameters and a link to the frame of the routine it is
+// declared in, through which a nested routine reaches its outer variables.
 #include "scripting/scriptengine.h"
 
 #include "scripting/scriptprogram.h"
@@ -32,6 +36,8 @@ class Interpreter {
 
     void run() {
         stackbase_ = static_cast<const char *>(__builtin_frame_address(0));
+        const Frame main;
+        curframe_ = &main;
         exec(*prog_.main);
     }
     std::vector<Tscriptvalue> &globals() { return globals_; }
@@ -40,7 +46,16 @@ class Interpreter {
     struct Frame {
         Tscriptvalue *locals = nullptr;
         Tscriptvalue **refs = nullptr;
+        const Frame *up = nullptr;   // the frame of the routine this one is declared in
+        int level = 0;               // 0 for the main program
     };
+
+    const Frame *frameat(int hops) const {
+        const Frame *f = curframe_;
+        while (hops-- > 0)
+            f = f->up;
+        return f;
+    }
 
     void checkstop(const Tscriptnode &n) {
         if (stop_.load(std::memory_order_relaxed))
@@ -52,8 +67,15 @@ class Interpreter {
         case Tscriptop::global: return &globals_[size_t(n.slot)];
         case Tscriptop::local: return &frame_.locals[n.slot];
         case Tscriptop::ref: return frame_.refs[n.slot];
+        case Tscriptop::outer: return &frameat(n.hops)->locals[n.slot];
+        case Tscriptop::outerref: return frameat(n.hops)->refs[n.slot];
         default: return nullptr;
         }
+    }
+
+    static bool isvariable(const Tscriptnode &n) {
+        return n.op == Tscriptop::global || n.op == Tscriptop::local || n.op == Tscriptop::ref ||
+               n.op == Tscriptop::outer || n.op == Tscriptop::outerref;
     }
 
     // ---- statements ----
@@ -86,6 +108,12 @@ class Interpreter {
             return Flow::normal;
         }
         case Tscriptop::assignindex: storeelement(n); return Flow::normal;
+        case Tscriptop::assignpath: {
+            Tpath path = pathof(*n.kids[0]);
+            storepath(path, eval(*n.kids[1]));
+            return Flow::normal;
+        }
+        case Tscriptop::setlength: setlength(n); return Flow::normal;
         case Tscriptop::call: eval(*n.kids[0]); return Flow::normal;
         case Tscriptop::ifop:
             if (truth(eval(*n.kids[0])))
@@ -121,11 +149,21 @@ class Interpreter {
             Flow f;
             try {
                 f = exec(*n.kids[0]);
-            } catch (const Tscripterror &) {
+            } catch (const Tscripterror &e) {
+                // the handler sees the error (E.Message, raise) until it ends
+                handling_.push_back(e);
+                struct Handled {
+                    std::vector<Tscripterror> &h;
+                    ~Handled() { h.pop_back(); }
+                } handled{handling_};
                 return exec(*n.kids[1]);
             }
             return f;
         }
+        case Tscriptop::raiseop:
+            if (n.kids.empty())
+                throw handling_.back();   // passed on with its own message and place
+            throw Tscripterror{eval(*n.kids[0]).tostring(), n.row, n.col};
         case Tscriptop::tryfinally: {
             Flow f;
             try {
@@ -144,11 +182,30 @@ class Interpreter {
         }
     }
 
+    // A for loop's bound: an integer (a real is a type mismatch, as in Pascal).
+    int64_t ordinal(const Tscriptnode &n) {
+        const Tscriptvalue v = eval(n);
+        try {
+            if (v.kind() == Tscriptvalue::Kind::integer)
+                return v.intvalue();
+            if (v.kind() == Tscriptvalue::Kind::empty)
+                return 0;
+            if (v.kind() == Tscriptvalue::Kind::string) {
+                const Tscriptvalue x = number(v);
+                if (x.kind() == Tscriptvalue::Kind::integer)
+                    return x.intvalue();
+            }
+            fault("Type mismatch");
+        } catch (const Tscriptfault &f) {
+            throw Tscripterror{f.message, n.row, n.col};
+        }
+    }
+
     [[gnu::noinline]] Flow execfor(const Tscriptnode &n) {
         // Both bounds are evaluated once, before the first pass.
         Tscriptvalue *var = slotof(*n.kids[0]);
-        const int64_t from = eval(*n.kids[1]).toint();
-        const int64_t to = eval(*n.kids[2]).toint();
+        const int64_t from = ordinal(*n.kids[1]);
+        const int64_t to = ordinal(*n.kids[2]);
         const Tscriptnode &body = *n.kids[3];
         if (n.flag ? from < to : from > to)
             return Flow::normal;
@@ -196,13 +253,92 @@ class Interpreter {
     static size_t position(const Tscriptarray &a, int64_t i, int64_t j, bool two) {
         if (two != (a.dims == 2))
             fault("Index out of bounds");
-        if (i < 1 || i > a.n1)
+        const uint64_t r = uint64_t(i) - uint64_t(a.lo1);
+        if (r >= uint64_t(a.n1))
             fault("Index out of bounds");
         if (!two)
-            return size_t(i - 1);
-        if (j < 1 || j > a.n2)
+            return size_t(r);
+        const uint64_t c = uint64_t(j) - uint64_t(a.lo2);
+        if (c >= uint64_t(a.n2))
             fault("Index out of bounds");
-        return size_t((i - 1) * a.n2 + (j - 1));
+        return size_t(r * uint64_t(a.n2) + c);
+    }
+
+    // The place an element store reaches: a variable's slot (which nothing a
+    // script does moves), then per step one or two indices, all evaluated
+    // first, left to right, before anything is changed. Two indices into a
+    // one-dimensional array of arrays take one element of the element, as
+    // a[i][j].
+    struct Tstep {
+        int64_t i, j;
+        bool two;
+    };
+    struct Tpath {
+        Tscriptvalue *base;
+        std::vector<Tstep> steps;
+    };
+
+    Tpath pathof(const Tscriptnode &target) {
+        if (isvariable(target))
+            return Tpath{slotof(target), {}};
+        Tpath p = pathof(*target.kids[0]);
+        const bool two = target.kids.size() == 3;
+        const int64_t i = indexof(*target.kids[1]);
+        p.steps.push_back({i, two ? indexof(*target.kids[2]) : 0, two});
+        return p;
+    }
+
+    // The element one step below v, made unshared for changing.
+    static Tscriptvalue &elementof(Tscriptvalue &v, const Tstep &s, std::vector<Tscriptarray *> &arrays) {
+        if (v.kind() != Tscriptvalue::Kind::array)
+            fault("Type mismatch");
+        Tscriptarray &a = v.mutablearray();
+        arrays.push_back(&a);
+        if (s.two && a.dims == 1) {
+            Tscriptvalue &row = a.items[position(a, s.i, 0, false)];
+            return elementof(row, Tstep{s.j, 0, false}, arrays);
+        }
+        return a.items[position(a, s.i, s.j, s.two)];
+    }
+
+    // Stores v at the path's place; the last step may name one character of
+    // a string, which then takes v, a one-character string.
+    void storepath(const Tpath &path, Tscriptvalue v, Tscriptvalue *base) {
+        std::vector<Tscriptarray *> arrays;
+        Tscriptvalue *place = base;
+        for (size_t k = 0; k + 1 < path.steps.size(); ++k)
+            place = &elementof(*place, path.steps[k], arrays);
+        const Tstep &last = path.steps.back();
+        if (place->kind() == Tscriptvalue::Kind::string && !last.two) {
+            *place = withcharacter(*place, last.i, v);
+            return;
+        }
+        Tscriptvalue &slot = elementof(*place, last, arrays);
+        if (v.kind() == Tscriptvalue::Kind::array) {
+            // The arrays on the way now hold v that many levels down.
+            int depth = v.array().nesting + 1;
+            for (auto it = arrays.rbegin(); it != arrays.rend(); ++it, ++depth) {
+                if (depth > scriptlimits::maxnesting)
+                    fault("Array too large");
+                (*it)->nesting = std::max((*it)->nesting, depth);
+            }
+        }
+        slot = std::move(v);
+    }
+    void storepath(const Tpath &path, Tscriptvalue v) { storepath(path, std::move(v), path.base); }
+
+    // s with its i-th character (from 1) replaced by c.
+    static Tscriptvalue withcharacter(const Tscriptvalue &s, int64_t i, const Tscriptvalue &c) {
+        if (c.kind() != Tscriptvalue::Kind::string || c.textlength() != 1)
+            fault("Type mismatch");
+        const std::string &t = s.text();
+        if (i < 1 || i > s.textlength())
+            fault("Index out of bounds");
+        const size_t p = scripttext::offset(t, i - 1);
+        std::string r = t.substr(0, p);
+        r += c.text();
+        r.append(t, p + scripttext::charbytes(t, p), std::string::npos);
+        return Tscriptvalue::fromstring(std::move(r));
     }
 
     [[gnu::noinline]] void storeelement(const Tscriptnode &n) {
@@ -212,8 +348,12 @@ class Interpreter {
         const int64_t j = two ? indexof(*n.kids[2]) : 0;
         Tscriptvalue v = eval(*n.kids.back());
         Tscriptvalue *target = slotof(*n.kids[0]);
-        if (target->kind() != Tscriptvalue::Kind::array)
-            fault("Type mismatch");
+        if (target->kind() != Tscriptvalue::Kind::array || (two && target->array().dims == 1)) {
+            // a character of a string, or a[i, j] of an array of arrays
+            Tpath path{target, {Tstep{i, j, two}}};
+            storepath(path, std::move(v), target);
+            return;
+        }
         Tscriptarray &a = target->mutablearray();
         const size_t p = position(a, i, j, two);
         if (v.kind() == Tscriptvalue::Kind::array) {
@@ -222,6 +362,68 @@ class Interpreter {
             a.nesting = std::max(a.nesting, v.array().nesting + 1);
         }
         a.items[p] = std::move(v);
+    }
+
+    // SetLength(a, n) and SetLength(a, n, m): the array keeps its elements
+    // as far as they reach and its low bound (0 for a new one); new elements
+    // take the fill value. With two lengths every element becomes an array
+    // of m, so a[i][j] and a[i, j] reach them.
+    [[gnu::noinline]] void setlength(const Tscriptnode &n) {
+        const bool two = n.slot == 2;
+        const int64_t len = integral(eval(*n.kids[1]));
+        const int64_t len2 = two ? integral(eval(*n.kids[2])) : 0;
+        const Tscriptvalue fill = eval(*n.kids.back());
+        if (len < 0 || len2 < 0)
+            fault("Index out of bounds");
+        const Tscriptvalue row = two ? Tscriptvalue::makearray(0, len2, 1, -1, fill) : fill;
+        Tpath path = pathof(*n.kids[0]);
+        Tscriptvalue resized = resize(path.steps.empty() ? *path.base : readpath(path), len, row, two ? len2 : -1, fill);
+        if (path.steps.empty())
+            *path.base = std::move(resized);
+        else
+            storepath(path, std::move(resized));
+    }
+
+    // The value at a path, for reading.
+    static Tscriptvalue readpath(const Tpath &path) {
+        std::vector<Tscriptarray *> arrays;
+        Tscriptvalue *place = path.base;
+        for (size_t k = 0; k + 1 < path.steps.size(); ++k)
+            place = &elementof(*place, path.steps[k], arrays);
+        const Tstep &last = path.steps.back();
+        if (place->kind() == Tscriptvalue::Kind::string && !last.two)
+            return characterof(*place, last.i);
+        return elementof(*place, last, arrays);
+    }
+
+    // The i-th character (from 1) of a string.
+    static Tscriptvalue characterof(const Tscriptvalue &base, int64_t i) {
+        const std::string &s = base.text();
+        if (i < 1 || i > base.textlength())
+            fault("Index out of bounds");
+        const size_t p = size_t(base.textlength()) == s.size() ? size_t(i - 1) : scripttext::offset(s, i - 1);
+        return Tscriptvalue::fromstring(s.substr(p, scripttext::charbytes(s, p)));
+    }
+
+    static Tscriptvalue resize(const Tscriptvalue &old, int64_t len, const Tscriptvalue &fill, int64_t len2,
+                               const Tscriptvalue &innerfill) {
+        if (old.kind() == Tscriptvalue::Kind::array && old.array().dims == 2)
+            fault("Type mismatch");
+        const bool keep = old.kind() == Tscriptvalue::Kind::array;
+        Tscriptvalue r = Tscriptvalue::makearray(keep ? old.array().lo1 : 0, len, 1, -1, fill);
+        Tscriptarray &a = r.mutablearray();
+        if (keep) {
+            const auto &items = old.array().items;
+            const size_t kept = std::min(items.size(), size_t(len));
+            for (size_t k = 0; k < kept; ++k) {
+                a.items[k] = len2 >= 0 ? resize(items[k], len2, innerfill, -1, innerfill) : items[k];
+                if (a.items[k].kind() == Tscriptvalue::Kind::array)
+                    a.nesting = std::max(a.nesting, a.items[k].array().nesting + 1);
+            }
+            if (a.nesting > scriptlimits::maxnesting)
+                fault("Array too large");
+        }
+        return r;
     }
 
     // ---- expressions ----
@@ -250,6 +452,8 @@ class Interpreter {
         case Tscriptop::global: return &globals_[size_t(n.slot)];
         case Tscriptop::local: return &frame_.locals[n.slot];
         case Tscriptop::ref: return frame_.refs[n.slot];
+        case Tscriptop::outer: return &frameat(n.hops)->locals[n.slot];
+        case Tscriptop::outerref: return frameat(n.hops)->refs[n.slot];
         default: return nullptr;
         }
     }
@@ -272,15 +476,32 @@ class Interpreter {
             const bool two = n.kids.size() == 3;
             const int64_t i = indexof(*n.kids[1]);
             const int64_t j = two ? indexof(*n.kids[2]) : 0;
-            if (base.kind() == Tscriptvalue::Kind::string && !two) {
-                const std::string &s = base.text();
-                if (i < 1 || size_t(i) > s.size())
-                    fault("Index out of bounds");
-                return Tscriptvalue::fromstring(std::string(1, s[size_t(i - 1)]));
-            }
+            if (base.kind() == Tscriptvalue::Kind::string && !two)
+                return characterof(base, i);
             if (base.kind() != Tscriptvalue::Kind::array)
                 fault("Type mismatch");
-            return base.array().items[position(base.array(), i, j, two)];
+            const Tscriptarray &a = base.array();
+            if (two && a.dims == 1) {
+                // a[i, j] of an array of arrays is a[i][j]
+                const Tscriptvalue &row = a.items[position(a, i, 0, false)];
+                if (row.kind() != Tscriptvalue::Kind::array)
+                    fault("Type mismatch");
+                return row.array().items[position(row.array(), j, 0, false)];
+            }
+            return a.items[position(a, i, j, two)];
+        }
+        case Tscriptop::errortext: return Tscriptvalue::fromstring(handling_.back().message);
+        case Tscriptop::newarray: {
+            // a declared array: bounds low..high per dimension
+            const bool two = n.slot == 2;
+            const int64_t lo1 = integral(eval(*n.kids[0])), hi1 = integral(eval(*n.kids[1]));
+            const int64_t lo2 = two ? integral(eval(*n.kids[2])) : 1, hi2 = two ? integral(eval(*n.kids[3])) : 0;
+            const Tscriptvalue fill = eval(*n.kids.back());
+            int64_t n1, n2 = -1;
+            if (__builtin_sub_overflow(hi1, lo1, &n1) || __builtin_add_overflow(n1, 1, &n1) ||
+                (two && (__builtin_sub_overflow(hi2, lo2, &n2) || __builtin_add_overflow(n2, 1, &n2))))
+                fault("Array too large");
+            return Tscriptvalue::makearray(lo1, n1, lo2, n2, fill);
         }
         case Tscriptop::neg: {
             Tscriptvalue v = eval(*n.kids[0]);
@@ -427,12 +648,27 @@ class Interpreter {
         }
     }
 
+    // The operand of an integer operator (div, mod, shl, shr, bitwise and,
+    // or, xor): an integer; a real is a type mismatch, as in Pascal.
     static int64_t integral(const Tscriptvalue &v) {
         if (v.kind() == Tscriptvalue::Kind::integer)
             return v.intvalue();
         if (v.kind() == Tscriptvalue::Kind::boolean || v.kind() == Tscriptvalue::Kind::array)
             fault("Type mismatch");
-        return number(v).toint();
+        const Tscriptvalue x = number(v);
+        if (x.kind() != Tscriptvalue::Kind::integer)
+            fault("Type mismatch");
+        return x.intvalue();
+    }
+
+    // A real result that is not a number stops the run, as the integer
+    // operations' overflow does.
+    static Tscriptvalue finitereal(double r) {
+        if (std::isnan(r))
+            fault("Invalid floating point operation");
+        if (std::isinf(r))
+            fault("Floating point overflow");
+        return Tscriptvalue::fromreal(r);
     }
 
     static Tscriptvalue arith(Tscriptop op, const Tscriptvalue &a0, const Tscriptvalue &b0) {
@@ -451,7 +687,7 @@ class Interpreter {
         const Tscriptvalue a = a0.kind() == K::integer || a0.kind() == K::real ? a0 : number(a0);
         const Tscriptvalue b = b0.kind() == K::integer || b0.kind() == K::real ? b0 : number(b0);
         if (op == Tscriptop::intdiv || op == Tscriptop::mod) {
-            const int64_t x = a.toint(), y = b.toint();
+            const int64_t x = integral(a), y = integral(b);
             if (y == 0)
                 fault("Division by zero");
             if (x == INT64_MIN && y == -1) {
@@ -467,7 +703,7 @@ class Interpreter {
             const double y = b.toreal();
             if (y == 0.0)
                 fault("Division by zero");
-            return Tscriptvalue::fromreal(a.toreal() / y);
+            return finitereal(a.toreal() / y);
         }
         if (a.kind() == K::integer && b.kind() == K::integer) {
             int64_t r;
@@ -483,9 +719,9 @@ class Interpreter {
         }
         const double x = a.toreal(), y = b.toreal();
         switch (op) {
-        case Tscriptop::add: return Tscriptvalue::fromreal(x + y);
-        case Tscriptop::sub: return Tscriptvalue::fromreal(x - y);
-        default: return Tscriptvalue::fromreal(x * y);
+        case Tscriptop::add: return finitereal(x + y);
+        case Tscriptop::sub: return finitereal(x - y);
+        default: return finitereal(x * y);
         }
     }
 
@@ -530,24 +766,73 @@ class Interpreter {
         const Tscriptroutinedef &def = *n.routine;
         std::vector<Tscriptvalue> locals(size_t(def.nlocals));
         std::vector<Tscriptvalue *> refs(size_t(def.nrefs));
+        // An element (or a string's character) given for a var parameter is
+        // copied in and written back when the routine returns: a reference
+        // into the array could outlive the array, which the routine may
+        // change or let go.
+        std::vector<Tpath> paths;
+        std::vector<Tscriptvalue> copies;
+        size_t elements = 0;
+        for (size_t i = 0; i < def.isvar.size(); ++i)
+            elements += def.isvar[i] && !isvariable(*n.kids[i]);
+        if (elements > 0)
+            copies.reserve(elements);   // the references into it must not move
         for (size_t i = 0; i < def.isvar.size(); ++i) {
-            if (def.isvar[i])
-                refs[size_t(def.paramslot[i])] = slotof(*n.kids[i]);
-            else
-                locals[size_t(def.paramslot[i])] = eval(*n.kids[i]);
+            const Tscriptnode &arg = *n.kids[i];
+            if (!def.isvar[i]) {
+                locals[size_t(def.paramslot[i])] = eval(arg);
+            } else if (isvariable(arg)) {
+                refs[size_t(def.paramslot[i])] = slotof(arg);
+            } else {
+                paths.push_back(pathof(arg));
+                copies.push_back(readpath(paths.back()));
+                refs[size_t(def.paramslot[i])] = &copies.back();
+            }
         }
-        const Frame saved = frame_;
-        frame_ = Frame{locals.data(), refs.data()};
-        ++depth_;
+        // The frame of the routine this one is declared in.
+        const Frame *up = nullptr;
+        if (def.level > 1) {
+            up = curframe_;
+            while (up->level >= def.level)
+                up = up->up;
+        }
+        const Frame mine{locals.data(), refs.data(), up, def.level};
         struct Restore {
             Interpreter &in;
             Frame f;
+            const Frame *cur;
             ~Restore() {
                 in.frame_ = f;
+                in.curframe_ = cur;
                 --in.depth_;
             }
-        } restore{*this, saved};
-        exec(*def.body);
+        } restore{*this, frame_, curframe_};
+        frame_ = mine;
+        curframe_ = &mine;
+        ++depth_;
+        if (paths.empty()) {
+            exec(*def.body);
+        } else {
+            auto writeback = [&] {
+                for (size_t k = 0; k < paths.size(); ++k)
+                    storepath(paths[k], copies[k]);
+            };
+            try {
+                exec(*def.body);
+            } catch (...) {
+                // what the routine set before its error stays set, as through a reference
+                try {
+                    writeback();
+                } catch (const Tscriptfault &) {
+                }
+                throw;
+            }
+            try {
+                writeback();
+            } catch (const Tscriptfault &f) {
+                throw Tscripterror{f.message, n.row, n.col};
+            }
+        }
         if (def.isfunction)
             return std::move(locals[0]);
         return {};
@@ -600,7 +885,9 @@ class Interpreter {
     uint64_t budget_;
     uint64_t steps_ = 0;
     std::vector<Tscriptvalue> globals_;
-    Frame frame_;
+    Frame frame_;                        // the running routine's, copied for quick access
+    const Frame *curframe_ = nullptr;    // the same frame where it lives
+    std::vector<Tscripterror> handling_;  // the errors of the except handlers running
     int depth_ = 0;
     const char *stackbase_ = nullptr;
 };
