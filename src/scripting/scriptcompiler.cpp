@@ -600,12 +600,11 @@ class Parser {
     Tvar &declare(const Token &name, Ttypep type) {
         mention(name.text, true);
         auto it = scope_->vars.find(name.text);
-        if (it == scope_->vars.end())
-            it = scope_->vars.emplace(name.text, newvar(*scope_)).first;
-        it->second.declared = true;
+        Tvar &v = it != scope_->vars.end() ? it->second : newnamed(*scope_, name.text);
+        v.declared = true;
         if (type)
-            it->second.type = std::move(type);
-        return it->second;
+            v.type = std::move(type);
+        return v;
     }
 
     Tvar newvar(Scope &s) {

@@ -470,6 +470,26 @@ TEST(ScriptHostTest, ArgumentsReadInEachKind) {
     EXPECT_EQ(h.e.lasterror().message, "Type mismatch");
 }
 
+TEST(ScriptHostTest, DeclaredArraysKeepTheirBoundsInTheValue) {
+    Hostfixture h;
+    ASSERT_TRUE(h.run("var a: array[0..1] of integer; m: array[-1..1, 2..3] of real;\na[1] := 4; m[1, 3] := 2"))
+        << h.e.lasterror().message;
+    const Tscriptvalue a = h.e.global("a"), m = h.e.global("m");
+    ASSERT_EQ(a.kind(), Tscriptvalue::Kind::array);
+    EXPECT_EQ(a.array().lo1, 0);
+    EXPECT_EQ(a.array().n1, 2);
+    EXPECT_EQ(a.array().items[1].kind(), Tscriptvalue::Kind::integer);
+    EXPECT_EQ(a.array().items[1].intvalue(), 4);
+    ASSERT_EQ(m.kind(), Tscriptvalue::Kind::array);
+    EXPECT_EQ(m.array().dims, 2);
+    EXPECT_EQ(m.array().lo1, -1);
+    EXPECT_EQ(m.array().lo2, 2);
+    EXPECT_EQ(m.array().n1, 3);
+    EXPECT_EQ(m.array().n2, 2);
+    EXPECT_EQ(m.array().items[5].toreal(), 2.0);   // the last cell
+    EXPECT_EQ(m.array().items[0].kind(), Tscriptvalue::Kind::real);
+}
+
 TEST(ScriptHostTest, WrongArgumentCountIsACompileError) {
     Hostfixture h;
     EXPECT_FALSE(h.run("print('ran');\nreadargs(1)"));
