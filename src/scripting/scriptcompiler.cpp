@@ -627,6 +627,7 @@ class Parser {
     // ---- routines ----
 
     void routine() {
+        Nest guard(*this);
         const bool isfunction = isword("function");
         ++pos_;
         const int key = int(pos_);
@@ -1493,6 +1494,8 @@ class Parser {
                         Nodep v = target(at, true);
                         if (!(issym(",") || issym(")")))
                             fail("Syntax error: variable expected", at.row, at.col);
+                        if (v->op == Tscriptop::index)
+                            call->flag = true;   // an element: copied in and back
                         add(call, std::move(v));
                     } else {
                         add(call, expression());

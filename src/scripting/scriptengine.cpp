@@ -108,11 +108,7 @@ class Interpreter {
             return Flow::normal;
         }
         case Tscriptop::assignindex: storeelement(n); return Flow::normal;
-        case Tscriptop::assignpath: {
-            Tpath path = pathof(*n.kids[0]);
-            storepath(path, eval(*n.kids[1]));
-            return Flow::normal;
-        }
+        case Tscriptop::assignpath: storepath(n); return Flow::normal;
         case Tscriptop::setlength: setlength(n); return Flow::normal;
         case Tscriptop::call: eval(*n.kids[0]); return Flow::normal;
         case Tscriptop::ifop:
@@ -145,25 +141,8 @@ class Interpreter {
             }
         case Tscriptop::forop: return execfor(n);
         case Tscriptop::caseop: return execcase(n);
-        case Tscriptop::tryexcept: {
-            Flow f;
-            try {
-                f = exec(*n.kids[0]);
-            } catch (const Tscripterror &e) {
-                // the handler sees the error (E.Message, raise) until it ends
-                handling_.push_back(e);
-                struct Handled {
-                    std::vector<Tscripterror> &h;
-                    ~Handled() { h.pop_back(); }
-                } handled{handling_};
-                return exec(*n.kids[1]);
-            }
-            return f;
-        }
-        case Tscriptop::raiseop:
-            if (n.kids.empty())
-                throw handling_.back();   // passed on with its own message and place
-            throw Tscripterror{eval(*n.kids[0]).tostring(), n.row, n.col};
+        case Tscriptop::tryexcept: return exectry(n);
+        case Tscriptop::raiseop: raise(n);
         case Tscriptop::tryfinally: {
             Flow f;
             try {
@@ -199,6 +178,28 @@ class Interpreter {
         } catch (const Tscriptfault &f) {
             throw Tscripterror{f.message, n.row, n.col};
         }
+    }
+
+    [[gnu::noinline]] Flow exectry(const Tscriptnode &n) {
+        Flow f;
+        try {
+            f = exec(*n.kids[0]);
+        } catch (const Tscripterror &e) {
+            // the handler sees the error (E.Message, raise) until it ends
+            handling_.push_back(e);
+            struct Handled {
+                std::vector<Tscripterror> &h;
+                ~Handled() { h.pop_back(); }
+            } handled{handling_};
+            return exec(*n.kids[1]);
+        }
+        return f;
+    }
+
+    [[noreturn, gnu::noinline]] void raise(const Tscriptnode &n) {
+        if (n.kids.empty())
+            throw handling_.back();   // passed on with its own message and place
+        throw Tscripterror{eval(*n.kids[0]).tostring(), n.row, n.col};
     }
 
     [[gnu::noinline]] Flow execfor(const Tscriptnode &n) {
@@ -326,6 +327,10 @@ class Interpreter {
         slot = std::move(v);
     }
     void storepath(const Tpath &path, Tscriptvalue v) { storepath(path, std::move(v), path.base); }
+    [[gnu::noinline]] void storepath(const Tscriptnode &n) {
+        const Tpath path = pathof(*n.kids[0]);
+        storepath(path, eval(*n.kids[1]));
+    }
 
     // s with its i-th character (from 1) replaced by c.
     static Tscriptvalue withcharacter(const Tscriptvalue &s, int64_t i, const Tscriptvalue &c) {
@@ -481,28 +486,12 @@ class Interpreter {
             if (base.kind() != Tscriptvalue::Kind::array)
                 fault("Type mismatch");
             const Tscriptarray &a = base.array();
-            if (two && a.dims == 1) {
-                // a[i, j] of an array of arrays is a[i][j]
-                const Tscriptvalue &row = a.items[position(a, i, 0, false)];
-                if (row.kind() != Tscriptvalue::Kind::array)
-                    fault("Type mismatch");
-                return row.array().items[position(row.array(), j, 0, false)];
-            }
+            if (two && a.dims == 1)
+                return jagged(a, i, j);
             return a.items[position(a, i, j, two)];
         }
         case Tscriptop::errortext: return Tscriptvalue::fromstring(handling_.back().message);
-        case Tscriptop::newarray: {
-            // a declared array: bounds low..high per dimension
-            const bool two = n.slot == 2;
-            const int64_t lo1 = integral(eval(*n.kids[0])), hi1 = integral(eval(*n.kids[1]));
-            const int64_t lo2 = two ? integral(eval(*n.kids[2])) : 1, hi2 = two ? integral(eval(*n.kids[3])) : 0;
-            const Tscriptvalue fill = eval(*n.kids.back());
-            int64_t n1, n2 = -1;
-            if (__builtin_sub_overflow(hi1, lo1, &n1) || __builtin_add_overflow(n1, 1, &n1) ||
-                (two && (__builtin_sub_overflow(hi2, lo2, &n2) || __builtin_add_overflow(n2, 1, &n2))))
-                fault("Array too large");
-            return Tscriptvalue::makearray(lo1, n1, lo2, n2, fill);
-        }
+        case Tscriptop::newarray: return newarray(n);
         case Tscriptop::neg: {
             Tscriptvalue v = eval(*n.kids[0]);
             if (v.kind() == Tscriptvalue::Kind::integer) {
@@ -624,6 +613,27 @@ class Interpreter {
         case Tscriptop::calllib: return calllib(n);
         default: fault("Type mismatch");
         }
+    }
+
+    // a[i, j] of an array of arrays is a[i][j].
+    [[gnu::noinline]] static Tscriptvalue jagged(const Tscriptarray &a, int64_t i, int64_t j) {
+        const Tscriptvalue &row = a.items[position(a, i, 0, false)];
+        if (row.kind() != Tscriptvalue::Kind::array)
+            fault("Type mismatch");
+        return row.array().items[position(row.array(), j, 0, false)];
+    }
+
+    // A declared array: bounds low..high per dimension.
+    [[gnu::noinline]] Tscriptvalue newarray(const Tscriptnode &n) {
+        const bool two = n.slot == 2;
+        const int64_t lo1 = integral(eval(*n.kids[0])), hi1 = integral(eval(*n.kids[1]));
+        const int64_t lo2 = two ? integral(eval(*n.kids[2])) : 1, hi2 = two ? integral(eval(*n.kids[3])) : 0;
+        const Tscriptvalue fill = eval(*n.kids.back());
+        int64_t n1, n2 = -1;
+        if (__builtin_sub_overflow(hi1, lo1, &n1) || __builtin_add_overflow(n1, 1, &n1) ||
+            (two && (__builtin_sub_overflow(hi2, lo2, &n2) || __builtin_add_overflow(n2, 1, &n2))))
+            fault("Array too large");
+        return Tscriptvalue::makearray(lo1, n1, lo2, n2, fill);
     }
 
     int comparekids(const Tscriptnode &n) {
@@ -762,21 +772,37 @@ class Interpreter {
     }
 
     [[gnu::noinline]] Tscriptvalue calluser(const Tscriptnode &n) {
+        if (n.flag)
+            return callcopying(n);
         enter(n);
         const Tscriptroutinedef &def = *n.routine;
         std::vector<Tscriptvalue> locals(size_t(def.nlocals));
         std::vector<Tscriptvalue *> refs(size_t(def.nrefs));
-        // An element (or a string's character) given for a var parameter is
-        // copied in and written back when the routine returns: a reference
-        // into the array could outlive the array, which the routine may
-        // change or let go.
+        for (size_t i = 0; i < def.isvar.size(); ++i) {
+            if (def.isvar[i])
+                refs[size_t(def.paramslot[i])] = slotof(*n.kids[i]);
+            else
+                locals[size_t(def.paramslot[i])] = eval(*n.kids[i]);
+        }
+        runbody(def, locals, refs);
+        if (def.isfunction)
+            return std::move(locals[0]);
+        return {};
+    }
+
+    // A call that gives an element (or a string's character) for a var
+    // parameter: the element is copied in and written back when the routine
+    // returns, also after an error, since a reference into the array could
+    // outlive the array, which the routine may change or let go. Kept apart
+    // so that other calls take no more stack per level.
+    [[gnu::noinline]] Tscriptvalue callcopying(const Tscriptnode &n) {
+        enter(n);
+        const Tscriptroutinedef &def = *n.routine;
+        std::vector<Tscriptvalue> locals(size_t(def.nlocals));
+        std::vector<Tscriptvalue *> refs(size_t(def.nrefs));
         std::vector<Tpath> paths;
         std::vector<Tscriptvalue> copies;
-        size_t elements = 0;
-        for (size_t i = 0; i < def.isvar.size(); ++i)
-            elements += def.isvar[i] && !isvariable(*n.kids[i]);
-        if (elements > 0)
-            copies.reserve(elements);   // the references into it must not move
+        copies.reserve(def.isvar.size());   // the references into it must not move
         for (size_t i = 0; i < def.isvar.size(); ++i) {
             const Tscriptnode &arg = *n.kids[i];
             if (!def.isvar[i]) {
@@ -789,7 +815,33 @@ class Interpreter {
                 refs[size_t(def.paramslot[i])] = &copies.back();
             }
         }
-        // The frame of the routine this one is declared in.
+        auto writeback = [&] {
+            for (size_t k = 0; k < paths.size(); ++k)
+                storepath(paths[k], copies[k]);
+        };
+        try {
+            runbody(def, locals, refs);
+        } catch (...) {
+            try {
+                writeback();
+            } catch (const Tscriptfault &) {
+            }
+            throw;
+        }
+        try {
+            writeback();
+        } catch (const Tscriptfault &f) {
+            throw Tscripterror{f.message, n.row, n.col};
+        }
+        if (def.isfunction)
+            return std::move(locals[0]);
+        return {};
+    }
+
+    // Runs a routine's body in a frame of its own, linked to the frame of
+    // the routine it is declared in.
+    [[gnu::always_inline]] void runbody(const Tscriptroutinedef &def, std::vector<Tscriptvalue> &locals,
+                                        std::vector<Tscriptvalue *> &refs) {
         const Frame *up = nullptr;
         if (def.level > 1) {
             up = curframe_;
@@ -810,32 +862,7 @@ class Interpreter {
         frame_ = mine;
         curframe_ = &mine;
         ++depth_;
-        if (paths.empty()) {
-            exec(*def.body);
-        } else {
-            auto writeback = [&] {
-                for (size_t k = 0; k < paths.size(); ++k)
-                    storepath(paths[k], copies[k]);
-            };
-            try {
-                exec(*def.body);
-            } catch (...) {
-                // what the routine set before its error stays set, as through a reference
-                try {
-                    writeback();
-                } catch (const Tscriptfault &) {
-                }
-                throw;
-            }
-            try {
-                writeback();
-            } catch (const Tscriptfault &f) {
-                throw Tscripterror{f.message, n.row, n.col};
-            }
-        }
-        if (def.isfunction)
-            return std::move(locals[0]);
-        return {};
+        exec(*def.body);
     }
 
     [[gnu::noinline]] Tscriptvalue runroutine(const Tscriptnode &n, void (*lib)(Tscriptargs &), Tscriptroutine *host) {

@@ -40,7 +40,7 @@ struct Tscriptcasearm;
 //   error being handled when it has no kids.
 struct Tscriptnode {
     Tscriptop op = Tscriptop::empty;
-    bool flag = false;   // downto for `for`
+    bool flag = false;   // downto for `for`; a var argument that is an element for calluser
     int row = 0, col = 0;
     int slot = 0;        // variable slot, routine index or library index
     int hops = 0;        // frames up for outer and outerref
