@@ -383,6 +383,7 @@ class Parser {
         int slot = 0;
         bool declared = false;   // by a var section, as a parameter or Result
         Ttypep type;
+        bool parameter = false;  // or Result
     };
     struct Scope {
         Scope *parent = nullptr;
@@ -600,6 +601,8 @@ class Parser {
     Tvar &declare(const Token &name, Ttypep type) {
         mention(name.text, true);
         auto it = scope_->vars.find(name.text);
+        if (it != scope_->vars.end() && it->second.parameter)
+            fail("Syntax error: identifier expected", name.row, name.col);   // a parameter declared again
         Tvar &v = it != scope_->vars.end() ? it->second : newnamed(*scope_, name.text);
         v.declared = true;
         if (type)
@@ -725,9 +728,9 @@ class Parser {
         scope.key = key;
         scope.level = def->level;
         if (isfunction)
-            scope.vars["result"] = Tvar{false, 0, true, nullptr};
+            scope.vars["result"] = Tvar{false, 0, true, nullptr, true};
         for (size_t i = 0; i < def->isvar.size(); ++i)
-            scope.vars[def->paramnames[i]] = Tvar{def->isvar[i], def->paramslot[i], true, nullptr};
+            scope.vars[def->paramnames[i]] = Tvar{def->isvar[i], def->paramslot[i], true, nullptr, true};
         Scope *outer = scope_;
         scope_ = &scope;
         // Declarations: the first values of its variables are made on entry.
@@ -744,8 +747,12 @@ class Parser {
         }
         if (!isword("begin"))
             expected("begin");
-        add(body.get(), statement());
-        def->body = std::move(body);
+        if (body->kids.empty()) {
+            def->body = statement();
+        } else {
+            add(body.get(), statement());
+            def->body = std::move(body);
+        }
         scope_ = outer;
         expect(";");
     }

@@ -162,7 +162,7 @@ class Interpreter {
     }
 
     // A for loop's bound: an integer (a real is a type mismatch, as in Pascal).
-    int64_t ordinal(const Tscriptnode &n) {
+    [[gnu::cold, gnu::noinline]] int64_t ordinal(const Tscriptnode &n) {
         const Tscriptvalue v = eval(n);
         try {
             if (v.kind() == Tscriptvalue::Kind::integer)
@@ -196,7 +196,7 @@ class Interpreter {
         return f;
     }
 
-    [[noreturn, gnu::noinline]] void raise(const Tscriptnode &n) {
+    [[noreturn, gnu::cold, gnu::noinline]] void raise(const Tscriptnode &n) {
         if (n.kids.empty())
             throw handling_.back();   // passed on with its own message and place
         throw Tscripterror{eval(*n.kids[0]).tostring(), n.row, n.col};
@@ -252,34 +252,18 @@ class Interpreter {
     }
 
     static size_t position(const Tscriptarray &a, int64_t i, int64_t j, bool two) {
-        if (two != (a.dims == 2))
-            fault("Index out of bounds");
-        const uint64_t r = uint64_t(i) - uint64_t(a.lo1);
-        if (r >= uint64_t(a.n1))
-            fault("Index out of bounds");
-        if (!two)
-            return size_t(r);
-        const uint64_t c = uint64_t(j) - uint64_t(a.lo2);
-        if (c >= uint64_t(a.n2))
-            fault("Index out of bounds");
-        return size_t(r * uint64_t(a.n2) + c);
+        return scriptelements::position(a, i, j, two);
     }
 
     // The place an element store reaches: a variable's slot (which nothing a
     // script does moves), then per step one or two indices, all evaluated
-    // first, left to right, before anything is changed. Two indices into a
-    // one-dimensional array of arrays take one element of the element, as
-    // a[i][j].
-    struct Tstep {
-        int64_t i, j;
-        bool two;
-    };
+    // first, left to right, before anything is changed.
     struct Tpath {
         Tscriptvalue *base;
-        std::vector<Tstep> steps;
+        std::vector<scriptelements::Tstep> steps;
     };
 
-    Tpath pathof(const Tscriptnode &target) {
+    [[gnu::cold, gnu::noinline]] Tpath pathof(const Tscriptnode &target) {
         if (isvariable(target))
             return Tpath{slotof(target), {}};
         Tpath p = pathof(*target.kids[0]);
@@ -289,61 +273,9 @@ class Interpreter {
         return p;
     }
 
-    // The element one step below v, made unshared for changing.
-    static Tscriptvalue &elementof(Tscriptvalue &v, const Tstep &s, std::vector<Tscriptarray *> &arrays) {
-        if (v.kind() != Tscriptvalue::Kind::array)
-            fault("Type mismatch");
-        Tscriptarray &a = v.mutablearray();
-        arrays.push_back(&a);
-        if (s.two && a.dims == 1) {
-            Tscriptvalue &row = a.items[position(a, s.i, 0, false)];
-            return elementof(row, Tstep{s.j, 0, false}, arrays);
-        }
-        return a.items[position(a, s.i, s.j, s.two)];
-    }
-
-    // Stores v at the path's place; the last step may name one character of
-    // a string, which then takes v, a one-character string.
-    void storepath(const Tpath &path, Tscriptvalue v, Tscriptvalue *base) {
-        std::vector<Tscriptarray *> arrays;
-        Tscriptvalue *place = base;
-        for (size_t k = 0; k + 1 < path.steps.size(); ++k)
-            place = &elementof(*place, path.steps[k], arrays);
-        const Tstep &last = path.steps.back();
-        if (place->kind() == Tscriptvalue::Kind::string && !last.two) {
-            *place = withcharacter(*place, last.i, v);
-            return;
-        }
-        Tscriptvalue &slot = elementof(*place, last, arrays);
-        if (v.kind() == Tscriptvalue::Kind::array) {
-            // The arrays on the way now hold v that many levels down.
-            int depth = v.array().nesting + 1;
-            for (auto it = arrays.rbegin(); it != arrays.rend(); ++it, ++depth) {
-                if (depth > scriptlimits::maxnesting)
-                    fault("Array too large");
-                (*it)->nesting = std::max((*it)->nesting, depth);
-            }
-        }
-        slot = std::move(v);
-    }
-    void storepath(const Tpath &path, Tscriptvalue v) { storepath(path, std::move(v), path.base); }
-    [[gnu::noinline]] void storepath(const Tscriptnode &n) {
+    [[gnu::cold, gnu::noinline]] void storepath(const Tscriptnode &n) {
         const Tpath path = pathof(*n.kids[0]);
-        storepath(path, eval(*n.kids[1]));
-    }
-
-    // s with its i-th character (from 1) replaced by c.
-    static Tscriptvalue withcharacter(const Tscriptvalue &s, int64_t i, const Tscriptvalue &c) {
-        if (c.kind() != Tscriptvalue::Kind::string || c.textlength() != 1)
-            fault("Type mismatch");
-        const std::string &t = s.text();
-        if (i < 1 || i > s.textlength())
-            fault("Index out of bounds");
-        const size_t p = scripttext::offset(t, i - 1);
-        std::string r = t.substr(0, p);
-        r += c.text();
-        r.append(t, p + scripttext::charbytes(t, p), std::string::npos);
-        return Tscriptvalue::fromstring(std::move(r));
+        scriptelements::store(*path.base, path.steps, eval(*n.kids[1]));
     }
 
     [[gnu::noinline]] void storeelement(const Tscriptnode &n) {
@@ -355,8 +287,7 @@ class Interpreter {
         Tscriptvalue *target = slotof(*n.kids[0]);
         if (target->kind() != Tscriptvalue::Kind::array || (two && target->array().dims == 1)) {
             // a character of a string, or a[i, j] of an array of arrays
-            Tpath path{target, {Tstep{i, j, two}}};
-            storepath(path, std::move(v), target);
+            scriptelements::store(*target, {{i, j, two}}, std::move(v));
             return;
         }
         Tscriptarray &a = target->mutablearray();
@@ -369,66 +300,21 @@ class Interpreter {
         a.items[p] = std::move(v);
     }
 
-    // SetLength(a, n) and SetLength(a, n, m): the array keeps its elements
-    // as far as they reach and its low bound (0 for a new one); new elements
-    // take the fill value. With two lengths every element becomes an array
-    // of m, so a[i][j] and a[i, j] reach them.
-    [[gnu::noinline]] void setlength(const Tscriptnode &n) {
+    // SetLength(a, n) and SetLength(a, n, m).
+    [[gnu::cold, gnu::noinline]] void setlength(const Tscriptnode &n) {
         const bool two = n.slot == 2;
         const int64_t len = integral(eval(*n.kids[1]));
-        const int64_t len2 = two ? integral(eval(*n.kids[2])) : 0;
+        const int64_t len2 = two ? integral(eval(*n.kids[2])) : -1;
+        if (two && len2 < 0)
+            fault("Index out of bounds");
         const Tscriptvalue fill = eval(*n.kids.back());
-        if (len < 0 || len2 < 0)
-            fault("Index out of bounds");
-        const Tscriptvalue row = two ? Tscriptvalue::makearray(0, len2, 1, -1, fill) : fill;
-        Tpath path = pathof(*n.kids[0]);
-        Tscriptvalue resized = resize(path.steps.empty() ? *path.base : readpath(path), len, row, two ? len2 : -1, fill);
-        if (path.steps.empty())
-            *path.base = std::move(resized);
-        else
-            storepath(path, std::move(resized));
-    }
-
-    // The value at a path, for reading.
-    static Tscriptvalue readpath(const Tpath &path) {
-        std::vector<Tscriptarray *> arrays;
-        Tscriptvalue *place = path.base;
-        for (size_t k = 0; k + 1 < path.steps.size(); ++k)
-            place = &elementof(*place, path.steps[k], arrays);
-        const Tstep &last = path.steps.back();
-        if (place->kind() == Tscriptvalue::Kind::string && !last.two)
-            return characterof(*place, last.i);
-        return elementof(*place, last, arrays);
-    }
-
-    // The i-th character (from 1) of a string.
-    static Tscriptvalue characterof(const Tscriptvalue &base, int64_t i) {
-        const std::string &s = base.text();
-        if (i < 1 || i > base.textlength())
-            fault("Index out of bounds");
-        const size_t p = size_t(base.textlength()) == s.size() ? size_t(i - 1) : scripttext::offset(s, i - 1);
-        return Tscriptvalue::fromstring(s.substr(p, scripttext::charbytes(s, p)));
-    }
-
-    static Tscriptvalue resize(const Tscriptvalue &old, int64_t len, const Tscriptvalue &fill, int64_t len2,
-                               const Tscriptvalue &innerfill) {
-        if (old.kind() == Tscriptvalue::Kind::array && old.array().dims == 2)
-            fault("Type mismatch");
-        const bool keep = old.kind() == Tscriptvalue::Kind::array;
-        Tscriptvalue r = Tscriptvalue::makearray(keep ? old.array().lo1 : 0, len, 1, -1, fill);
-        Tscriptarray &a = r.mutablearray();
-        if (keep) {
-            const auto &items = old.array().items;
-            const size_t kept = std::min(items.size(), size_t(len));
-            for (size_t k = 0; k < kept; ++k) {
-                a.items[k] = len2 >= 0 ? resize(items[k], len2, innerfill, -1, innerfill) : items[k];
-                if (a.items[k].kind() == Tscriptvalue::Kind::array)
-                    a.nesting = std::max(a.nesting, a.items[k].array().nesting + 1);
-            }
-            if (a.nesting > scriptlimits::maxnesting)
-                fault("Array too large");
+        const Tpath path = pathof(*n.kids[0]);
+        if (path.steps.empty()) {
+            *path.base = scriptelements::resized(*path.base, len, len2, fill);
+        } else {
+            Tscriptvalue r = scriptelements::resized(scriptelements::read(*path.base, path.steps), len, len2, fill);
+            scriptelements::store(*path.base, path.steps, std::move(r));
         }
-        return r;
     }
 
     // ---- expressions ----
@@ -457,9 +343,7 @@ class Interpreter {
         case Tscriptop::global: return &globals_[size_t(n.slot)];
         case Tscriptop::local: return &frame_.locals[n.slot];
         case Tscriptop::ref: return frame_.refs[n.slot];
-        case Tscriptop::outer: return &frameat(n.hops)->locals[n.slot];
-        case Tscriptop::outerref: return frameat(n.hops)->refs[n.slot];
-        default: return nullptr;
+        default: return nullptr;   // an outer variable too: kept out, so that this stays inline
         }
     }
     const Tscriptvalue &operand(const Tscriptnode &n, Tscriptvalue &scratch) {
@@ -482,14 +366,16 @@ class Interpreter {
             const int64_t i = indexof(*n.kids[1]);
             const int64_t j = two ? indexof(*n.kids[2]) : 0;
             if (base.kind() == Tscriptvalue::Kind::string && !two)
-                return characterof(base, i);
+                return scriptelements::character(base, i);
             if (base.kind() != Tscriptvalue::Kind::array)
                 fault("Type mismatch");
             const Tscriptarray &a = base.array();
             if (two && a.dims == 1)
-                return jagged(a, i, j);
+                return scriptelements::jagged(a, i, j);
             return a.items[position(a, i, j, two)];
         }
+        case Tscriptop::outer:
+        case Tscriptop::outerref: return *slotof(n);
         case Tscriptop::errortext: return Tscriptvalue::fromstring(handling_.back().message);
         case Tscriptop::newarray: return newarray(n);
         case Tscriptop::neg: {
@@ -615,25 +501,12 @@ class Interpreter {
         }
     }
 
-    // a[i, j] of an array of arrays is a[i][j].
-    [[gnu::noinline]] static Tscriptvalue jagged(const Tscriptarray &a, int64_t i, int64_t j) {
-        const Tscriptvalue &row = a.items[position(a, i, 0, false)];
-        if (row.kind() != Tscriptvalue::Kind::array)
-            fault("Type mismatch");
-        return row.array().items[position(row.array(), j, 0, false)];
-    }
-
     // A declared array: bounds low..high per dimension.
-    [[gnu::noinline]] Tscriptvalue newarray(const Tscriptnode &n) {
+    [[gnu::cold, gnu::noinline]] Tscriptvalue newarray(const Tscriptnode &n) {
         const bool two = n.slot == 2;
         const int64_t lo1 = integral(eval(*n.kids[0])), hi1 = integral(eval(*n.kids[1]));
         const int64_t lo2 = two ? integral(eval(*n.kids[2])) : 1, hi2 = two ? integral(eval(*n.kids[3])) : 0;
-        const Tscriptvalue fill = eval(*n.kids.back());
-        int64_t n1, n2 = -1;
-        if (__builtin_sub_overflow(hi1, lo1, &n1) || __builtin_add_overflow(n1, 1, &n1) ||
-            (two && (__builtin_sub_overflow(hi2, lo2, &n2) || __builtin_add_overflow(n2, 1, &n2))))
-            fault("Array too large");
-        return Tscriptvalue::makearray(lo1, n1, lo2, n2, fill);
+        return scriptelements::declared(lo1, hi1, lo2, hi2, two, eval(*n.kids.back()));
     }
 
     int comparekids(const Tscriptnode &n) {
@@ -681,7 +554,7 @@ class Interpreter {
         return Tscriptvalue::fromreal(r);
     }
 
-    static Tscriptvalue arith(Tscriptop op, const Tscriptvalue &a0, const Tscriptvalue &b0) {
+    [[gnu::noinline]] static Tscriptvalue arith(Tscriptop op, const Tscriptvalue &a0, const Tscriptvalue &b0) {
         using K = Tscriptvalue::Kind;
         if (op == Tscriptop::add && a0.kind() == K::string && b0.kind() == K::string) {
             if (a0.text().size() + b0.text().size() > scriptlimits::maxstring)
@@ -795,7 +668,7 @@ class Interpreter {
     // returns, also after an error, since a reference into the array could
     // outlive the array, which the routine may change or let go. Kept apart
     // so that other calls take no more stack per level.
-    [[gnu::noinline]] Tscriptvalue callcopying(const Tscriptnode &n) {
+    [[gnu::cold, gnu::noinline]] Tscriptvalue callcopying(const Tscriptnode &n) {
         enter(n);
         const Tscriptroutinedef &def = *n.routine;
         std::vector<Tscriptvalue> locals(size_t(def.nlocals));
@@ -811,13 +684,13 @@ class Interpreter {
                 refs[size_t(def.paramslot[i])] = slotof(arg);
             } else {
                 paths.push_back(pathof(arg));
-                copies.push_back(readpath(paths.back()));
+                copies.push_back(scriptelements::read(*paths.back().base, paths.back().steps));
                 refs[size_t(def.paramslot[i])] = &copies.back();
             }
         }
         auto writeback = [&] {
             for (size_t k = 0; k < paths.size(); ++k)
-                storepath(paths[k], copies[k]);
+                scriptelements::store(*paths[k].base, paths[k].steps, copies[k]);
         };
         try {
             runbody(def, locals, refs);

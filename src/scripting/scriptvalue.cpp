@@ -2,6 +2,7 @@
 
 #include "platform/numformat.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -195,6 +196,122 @@ bool scriptparsenumber(const std::string &text, Tscriptvalue &out) {
     }
     return false;
 }
+
+namespace scriptelements {
+
+void outofbounds() { throw Tscriptfault{"Index out of bounds"}; }
+
+namespace {
+// The element one step below v, made unshared for changing; the arrays
+// passed are listed in `arrays`.
+Tscriptvalue &elementof(Tscriptvalue &v, const Tstep &s, std::vector<Tscriptarray *> &arrays) {
+    if (v.kind() != Tscriptvalue::Kind::array)
+        scriptvaluemismatch();
+    Tscriptarray &a = v.mutablearray();
+    arrays.push_back(&a);
+    if (s.two && a.dims == 1) {
+        Tscriptvalue &row = a.items[position(a, s.i, 0, false)];
+        return elementof(row, Tstep{s.j, 0, false}, arrays);
+    }
+    return a.items[position(a, s.i, s.j, s.two)];
+}
+
+// s with its i-th character (from 1) replaced by c.
+Tscriptvalue withcharacter(const Tscriptvalue &s, int64_t i, const Tscriptvalue &c) {
+    if (c.kind() != Tscriptvalue::Kind::string || c.textlength() != 1)
+        scriptvaluemismatch();
+    const std::string &t = s.text();
+    if (i < 1 || i > s.textlength())
+        outofbounds();
+    const size_t p = scripttext::offset(t, i - 1);
+    std::string r = t.substr(0, p);
+    r += c.text();
+    r.append(t, p + scripttext::charbytes(t, p), std::string::npos);
+    return Tscriptvalue::fromstring(std::move(r));
+}
+} // namespace
+
+Tscriptvalue read(Tscriptvalue &base, const std::vector<Tstep> &steps) {
+    std::vector<Tscriptarray *> arrays;
+    Tscriptvalue *place = &base;
+    for (size_t k = 0; k + 1 < steps.size(); ++k)
+        place = &elementof(*place, steps[k], arrays);
+    const Tstep &last = steps.back();
+    if (place->kind() == Tscriptvalue::Kind::string && !last.two)
+        return character(*place, last.i);
+    return elementof(*place, last, arrays);
+}
+
+void store(Tscriptvalue &base, const std::vector<Tstep> &steps, Tscriptvalue v) {
+    std::vector<Tscriptarray *> arrays;
+    Tscriptvalue *place = &base;
+    for (size_t k = 0; k + 1 < steps.size(); ++k)
+        place = &elementof(*place, steps[k], arrays);
+    const Tstep &last = steps.back();
+    if (place->kind() == Tscriptvalue::Kind::string && !last.two) {
+        *place = withcharacter(*place, last.i, v);
+        return;
+    }
+    Tscriptvalue &slot = elementof(*place, last, arrays);
+    if (v.kind() == Tscriptvalue::Kind::array) {
+        // The arrays on the way now hold v that many levels down.
+        int depth = v.array().nesting + 1;
+        for (auto it = arrays.rbegin(); it != arrays.rend(); ++it, ++depth) {
+            if (depth > scriptlimits::maxnesting)
+                throw Tscriptfault{"Array too large"};
+            (*it)->nesting = std::max((*it)->nesting, depth);
+        }
+    }
+    slot = std::move(v);
+}
+
+Tscriptvalue character(const Tscriptvalue &s, int64_t i) {
+    const std::string &t = s.text();
+    if (i < 1 || i > s.textlength())
+        outofbounds();
+    const size_t p = size_t(s.textlength()) == t.size() ? size_t(i - 1) : scripttext::offset(t, i - 1);
+    return Tscriptvalue::fromstring(t.substr(p, scripttext::charbytes(t, p)));
+}
+
+const Tscriptvalue &jagged(const Tscriptarray &a, int64_t i, int64_t j) {
+    const Tscriptvalue &row = a.items[position(a, i, 0, false)];
+    if (row.kind() != Tscriptvalue::Kind::array)
+        scriptvaluemismatch();
+    return row.array().items[position(row.array(), j, 0, false)];
+}
+
+Tscriptvalue resized(const Tscriptvalue &old, int64_t n1, int64_t n2, const Tscriptvalue &fill) {
+    if (n1 < 0)
+        outofbounds();
+    if (old.kind() == Tscriptvalue::Kind::array && old.array().dims == 2)
+        scriptvaluemismatch();
+    const Tscriptvalue element = n2 >= 0 ? Tscriptvalue::makearray(0, n2, 1, -1, fill) : fill;
+    const bool keep = old.kind() == Tscriptvalue::Kind::array;
+    Tscriptvalue r = Tscriptvalue::makearray(keep ? old.array().lo1 : 0, n1, 1, -1, element);
+    if (keep) {
+        Tscriptarray &a = r.mutablearray();
+        const auto &items = old.array().items;
+        const size_t kept = std::min(items.size(), size_t(n1));
+        for (size_t k = 0; k < kept; ++k) {
+            a.items[k] = n2 >= 0 ? resized(items[k], n2, -1, fill) : items[k];
+            if (a.items[k].kind() == Tscriptvalue::Kind::array)
+                a.nesting = std::max(a.nesting, a.items[k].array().nesting + 1);
+        }
+        if (a.nesting > scriptlimits::maxnesting)
+            throw Tscriptfault{"Array too large"};
+    }
+    return r;
+}
+
+Tscriptvalue declared(int64_t lo1, int64_t hi1, int64_t lo2, int64_t hi2, bool two, const Tscriptvalue &fill) {
+    int64_t n1, n2 = -1;
+    if (__builtin_sub_overflow(hi1, lo1, &n1) || __builtin_add_overflow(n1, 1, &n1) ||
+        (two && (__builtin_sub_overflow(hi2, lo2, &n2) || __builtin_add_overflow(n2, 1, &n2))))
+        throw Tscriptfault{"Array too large"};
+    return Tscriptvalue::makearray(lo1, n1, lo2, n2, fill);
+}
+
+} // namespace scriptelements
 
 namespace scripttext {
 

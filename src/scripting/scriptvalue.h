@@ -156,6 +156,51 @@ std::string scriptrealtostring(double v);
 // decimal separator accepted; false when it is none.
 bool scriptparsenumber(const std::string &text, Tscriptvalue &out);
 
+// Elements of arrays and characters of strings, as the interpreter reads and
+// changes them. Each fails with "Index out of bounds" for an index outside
+// the bounds (or a wrong number of indices) and "Type mismatch" for a value
+// that has no such element.
+namespace scriptelements {
+[[noreturn]] void outofbounds();
+// Where a[i] (a[i, j] when two) lies in a's items.
+inline size_t position(const Tscriptarray &a, int64_t i, int64_t j, bool two) {
+    if (two != (a.dims == 2))
+        outofbounds();
+    const uint64_t r = uint64_t(i) - uint64_t(a.lo1);
+    if (r >= uint64_t(a.n1))
+        outofbounds();
+    if (!two)
+        return size_t(r);
+    const uint64_t c = uint64_t(j) - uint64_t(a.lo2);
+    if (c >= uint64_t(a.n2))
+        outofbounds();
+    return size_t(r * uint64_t(a.n2) + c);
+}
+// One step down from a value: one index or two. Two indices into a
+// one-dimensional array of arrays take one element of the element, as
+// a[i][j] does.
+struct Tstep {
+    int64_t i, j;
+    bool two;
+};
+// The value the steps lead to from base; the last step may take one
+// character of a string.
+Tscriptvalue read(Tscriptvalue &base, const std::vector<Tstep> &steps);
+// Stores v there, the arrays on the way unshared first (copy on write); a
+// string's character takes v, which must be a one-character string.
+void store(Tscriptvalue &base, const std::vector<Tstep> &steps, Tscriptvalue v);
+// The i-th character (from 1) of a string.
+Tscriptvalue character(const Tscriptvalue &s, int64_t i);
+// a[i][j] of a one-dimensional array of arrays.
+const Tscriptvalue &jagged(const Tscriptarray &a, int64_t i, int64_t j);
+// SetLength: old with n1 elements (old's low bound kept, 0 for a new array),
+// those it had as far as they reach and new ones fill; with n2 >= 0 every
+// element an array of n2 (from 0), kept ones resized alike.
+Tscriptvalue resized(const Tscriptvalue &old, int64_t n1, int64_t n2, const Tscriptvalue &fill);
+// A declared array [lo1..hi1] (or [lo1..hi1, lo2..hi2]) of fill.
+Tscriptvalue declared(int64_t lo1, int64_t hi1, int64_t lo2, int64_t hi2, bool two, const Tscriptvalue &fill);
+} // namespace scriptelements
+
 // UTF-8 text by characters.
 namespace scripttext {
 // The number of characters.

@@ -179,10 +179,15 @@ const Dialectcase dialectcases[] = {
      "  begin c; if y > 1 then b(y - 1) end;\nbegin b(2); if x > 1 then a(x - 1) end;\na(2)",
      "202|201|102|101|"},
     {"nested routines", "function f: integer;\n  procedure setit; begin Result := 7 end;\nbegin setit end;\nprint(f)", "7|"},
+    {"nested routines",   // an outer variable read as a whole value, an argument, an index
+     "procedure a;\nvar x: integer; v: array[1..2] of string;\n  procedure b(k: integer); begin v[x] := 'b'; print(x); print(k); print(v[x]) end;\n"
+     "begin x := 2; b(x) end;\na",
+     "2|2|b|"},
     {"nested routines",
      "procedure p;\nvar v: integer;\n  procedure bump(var z: integer); begin z := z + 5 end;\nbegin v := 1; bump(v); print(v) end;\np",
      "6|"},
     {"nested routines", "procedure p;\n  procedure q; begin end;\nbegin q end;\nq", "error: Unknown identifier: q 4:1"},
+    {"names in routines", "procedure p(x: integer);\nvar x: integer;\nbegin end;", "error: Syntax error: identifier expected 2:5"},
 
     // forward declarations let two routines call each other
     {"forward",
