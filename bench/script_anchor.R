@@ -40,7 +40,8 @@ cat(sprintf("svd 1000 x 200: %.4f s, without U %.4f s\n",
 # number), then the same with texts, and preallocated
 n <- 1e6
 grown <- cmpfun(function() { v <- numeric(0); for (i in 1:n) v[i] <- i; v })
+prenum <- cmpfun(function() { v <- numeric(n); for (i in 1:n) v[i] <- i; v })
 growntext <- cmpfun(function() { v <- character(0); for (i in 1:n) v[i] <- as.character(i); v })
 pretext <- cmpfun(function() { v <- character(n); for (i in 1:n) v[i] <- as.character(i); v })
-cat(sprintf("column of 1e6: grown numbers %.3f s, grown texts %.3f s, preallocated texts %.3f s\n",
-            time3(grown), time3(growntext), time3(pretext)))
+cat(sprintf("column of 1e6: grown numbers %.3f s, preallocated %.3f s; grown texts %.3f s, preallocated %.3f s\n",
+            time3(grown), time3(prenum), time3(growntext), time3(pretext)))

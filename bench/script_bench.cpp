@@ -17,12 +17,14 @@
 // end (spreadsheet_set(i, 1, i)) through the routines' own road: the number
 // made a text, the cell written beyond the sheet with its row's attributes,
 // the spare rows cut at the end of the run (the sheet as the program makes
-// it, 102 rows, each iteration a fresh one). The interpreter's thread carrying
-// each call to the user-interface thread is not part of it. Anchor
-// (script_anchor.R): a vector grown one element at a time in R's
-// byte-compiled loop, v[i] <- i from numeric(0), since the sheet keeps a
-// number written as a text as its number: 1.3 s (with as.character(i) into a
-// character vector 24 s, preallocated 8.4 s).
+// it, 102 rows, each iteration a fresh one): 0.28-0.30 s here, 130 MB peak
+// (the one-cell pastes it replaces took 25 s for 20,000 cells, growing
+// quadratically). The interpreter's thread carrying each call to the
+// user-interface thread is not part of it. Anchor (script_anchor.R): a
+// vector grown one element at a time in R's byte-compiled loop, v[i] <- i
+// from numeric(0), since the sheet keeps a number written as a text as its
+// number: 0.24-0.37 s (preallocated 0.05 s; as.character(i) into a character
+// vector grown 3.4-4.2 s, preallocated 1.9-3.0 s).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
