@@ -559,10 +559,19 @@ class Parser {
     void varsection(Tscriptnode *into) {
         ++pos_;
         // Without a main `begin` the statements follow the section directly:
-        // a name that is assigned, indexed or called starts them.
-        while (cur().kind == Tok::ident && !isreserved(cur().text) && !isroutine(cur().text) &&
-               !(peekat(1).kind == Tok::symbol &&
-                 (peekat(1).text == ":=" || peekat(1).text == "[" || peekat(1).text == "(" || peekat(1).text == "."))) {
+        // a name that is assigned, indexed or called starts them. A name
+        // followed by ":" or "," is declared, also when a routine has it.
+        auto declares = [&] {
+            if (cur().kind != Tok::ident || isreserved(cur().text))
+                return false;
+            const Token &next = peekat(1);
+            if (next.kind == Tok::symbol && (next.text == ":" || next.text == ","))
+                return true;
+            return !isroutine(cur().text) &&
+                   !(next.kind == Tok::symbol &&
+                     (next.text == ":=" || next.text == "[" || next.text == "(" || next.text == "."));
+        };
+        while (declares()) {
             std::vector<Token> names;
             do
                 names.push_back(expectident());

@@ -259,6 +259,8 @@ const Dialectcase dialectcases[] = {
      "2|1|"},
     {"declared arrays", "var i: integer; x: real; s: string; b: boolean;\nprint(i); print(x); print('[' + s + ']'); print(b)",
      "0|0|[]|False|"},
+    {"declared arrays",   // a declared name hides a routine of the program
+     "var vector: integer;\nvector := 3; print(vector)", "3|"},
     {"declared arrays", "var a: array[3..1] of integer;", "error: Index out of bounds 1:5"},
     {"declared arrays", "var a: array[1..2, 1..2, 1..2] of integer;", "error: Syntax error: ] expected 1:24"},
 
