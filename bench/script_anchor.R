@@ -33,3 +33,15 @@ A <- mk(300, 300, 300); S <- mk(1000, 200, 0)
 cat(sprintf("solve 300 x 300: %.4f s\n", time3(function() solve(A))))
 cat(sprintf("svd 1000 x 200: %.4f s, without U %.4f s\n",
             time3(function() svd(S, nv = ncol(S))), time3(function() svd(S, nu = 0, nv = ncol(S)))))
+
+# spreadsheet_set down a column below the sheet's end, 10^6 cells: a vector
+# grown one element at a time by its index (the fair equivalent: the sheet's
+# column is grown cell by cell, and a number written as a text is kept as its
+# number), then the same with texts, and preallocated
+n <- 1e6
+grown <- cmpfun(function() { v <- numeric(0); for (i in 1:n) v[i] <- i; v })
+prenum <- cmpfun(function() { v <- numeric(n); for (i in 1:n) v[i] <- i; v })
+growntext <- cmpfun(function() { v <- character(0); for (i in 1:n) v[i] <- as.character(i); v })
+pretext <- cmpfun(function() { v <- character(n); for (i in 1:n) v[i] <- as.character(i); v })
+cat(sprintf("column of 1e6: grown numbers %.3f s, preallocated %.3f s; grown texts %.3f s, preallocated %.3f s\n",
+            time3(grown), time3(prenum), time3(growntext), time3(pretext)))

@@ -12,6 +12,19 @@
 // (the matrix is a constant of the engine, its result a global of the run).
 // Anchors: solve(A) 0.019 s and svd(A, nv = ncol(A)) 0.051 s (0.028 s with
 // nu = 0) in R 4.2 with OpenBLAS.
+//
+// Then a script writing 10^6 cells down one data column below the sheet's
+// end (spreadsheet_set(i, 1, i)) through the routines' own road: the number
+// made a text, the cell written beyond the sheet with its row's attributes,
+// the spare rows cut at the end of the run (the sheet as the program makes
+// it, 102 rows, each iteration a fresh one): 0.28-0.30 s here, 130 MB peak
+// (the one-cell pastes it replaces took 25 s for 20,000 cells, growing
+// quadratically). The interpreter's thread carrying each call to the
+// user-interface thread is not part of it. Anchor (script_anchor.R): a
+// vector grown one element at a time in R's byte-compiled loop, v[i] <- i
+// from numeric(0), since the sheet keeps a number written as a text as its
+// number: 0.24-0.37 s (preallocated 0.05 s; as.character(i) into a character
+// vector grown 3.4-4.2 s, preallocated 1.9-3.0 s).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +33,9 @@
 
 #include "scripting/scriptengine.h"
 #include "scripting/scriptnumeric.h"
+#include "scripting/scriptroutines.h"
+#include "sheet/sheetdisplay.h"
+#include "sheet/sheetedit.h"
 
 #include <cmath>
 #include "benchmemory.h"
@@ -90,5 +106,68 @@ BENCHMARK(BM_ScriptInverse)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ScriptSvd(benchmark::State &state) { runscript(state, "s := svd(A)", benchmatrix(1000, 200, 0)); }
 BENCHMARK(BM_ScriptSvd)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The routines' host with only the sheet: the cells go into a sheet through
+// the cell writer, as the main window writes them.
+class Tsheethost : public Tscripthost {
+  public:
+    Tsheet sheet;
+    Tcellwriter writer;
+    void textout(const std::vector<std::string> &) override {}
+    void cleartext() override {}
+    void cleargraphic() override {}
+    void redrawgraphic() override {}
+    void setaxes(double, double, double, double) override {}
+    void drawline(double, double, double, double, TAlphaColor) override {}
+    void drawpoints(const std::vector<double> &, const std::vector<double> &, TAlphaColor) override {}
+    void drawsymbols(const std::vector<double> &, const std::vector<double> &, TAlphaColor, const std::string &) override {}
+    void drawtext(double, double, const std::string &, TAlphaColor) override {}
+    void drawconvexhull(const std::vector<double> &, const std::vector<double> &, TAlphaColor) override {}
+    void drawhistogram(const std::vector<double> &, int, TAlphaColor, bool) override {}
+    void drawbars(const std::vector<double> &, TAlphaColor) override {}
+    void drawboxplot(const std::vector<double> &, double, bool) override {}
+    void drawrose(const std::vector<double> &, int, bool, bool) override {}
+    void drawellipse(double, double, double, double, double, TAlphaColor) override {}
+    void drawrectangle(double, double, double, double, TAlphaColor) override {}
+    void drawmatrix(const TarrayDD &, int, int, double, double, bool) override {}
+    std::string savegraphic(const std::string &, Tgraphicfile) override { return {}; }
+    void tablesize(int, int) override {}
+    void tableout(int, int, const std::string &) override {}
+    bool readselection(TmyarrayP &) override { return false; }
+    std::vector<std::string> columntexts(int) override { return {}; }
+    std::string writecell(int gridcol, int gridrow, const std::string &text) override {
+        return writer.write(sheet, gridcol, gridrow, text);
+    }
+
+  protected:
+    void cellswritten() override { writer.finish(sheet); }
+};
+
+void BM_ScriptColumnDownTheSheet(benchmark::State &state) {
+    const int64_t n = state.range(0);
+    Tsheethost host;
+    Tscriptengine engine;
+    registerscriptroutines(engine, host);
+    engine.setsource("for i := 1 to " + std::to_string(n) + " do spreadsheet_set(i, 1, i)");
+    if (!engine.compile()) {
+        state.SkipWithError(engine.lasterror().message.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.sheet = Tsheet();
+        initializesheet(host.sheet);
+        state.ResumeTiming();
+        host.forgetselection();
+        const bool ok = engine.execute();
+        host.releaseselection();
+        if (!ok || host.sheet.rowcount() != n + 3) {
+            state.SkipWithError(ok ? "wrong row count" : engine.lasterror().message.c_str());
+            return;
+        }
+    }
+    state.counters["peak_MB"] = statusmegabytes("VmHWM");
+}
+BENCHMARK(BM_ScriptColumnDownTheSheet)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "sheet/document.h"
 #include "sheet/extraction.h"
 #include "sheet/sheet.h"
+#include "sheet/sheetedit.h"
 #include "sheet/undo.h"
 #include "sheet/sheetservice.h"
 
@@ -54,6 +55,8 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     // The sheet.
     Tsheet sheet;
     Tsheetgrid *MainGrid = nullptr;
+    // A script's cell writes between writecelltext and endcellwrites.
+    Tcellwriter cellwriter;
 
     void initializeGrid();
     bool getarray(TmyarrayP &arr, bool acceptempty) override;

@@ -2,7 +2,6 @@
 
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"
-#include "scripting/scriptroutines.h"
 
 bool writeback(TmainForm &form, const std::vector<Tcellvalue> &cells, int digits) {
     Tsheetwrite w;
@@ -27,13 +26,16 @@ bool TmainForm::writecells(const Tsheetwrite &w) {
 }
 
 std::string TmainForm::writecelltext(int col, int row, const std::string &text) {
-    std::string error = writesheetcell(sheet, col, row, text);
+    std::string error = cellwriter.write(sheet, col, row, text);
     if (error.empty())
         dirtyflag = true;
     return error;
 }
 
-void TmainForm::endcellwrites() { undosave(true); }
+void TmainForm::endcellwrites() {
+    cellwriter.finish(sheet);
+    undosave(true);
+}
 
 std::vector<std::vector<int>> TmainForm::landmarklinks() const { return landmarkpolygons; }
 

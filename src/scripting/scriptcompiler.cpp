@@ -1,15 +1,26 @@
 // Lexer and recursive-descent parser of the script language. Names are
-// resolved while parsing: variables to global or local slots, routines to
-// their definitions, constants to their values. A variable comes into being
-// at its declaration or its first assignment, so a name read before either
-// is unknown.
+// resolved while parsing: variables to global, local or outer slots, routines
+// to their definitions, constants to their values.
+//
+// The text is parsed twice. The first pass only learns which names each block
+// (the main program, each routine) uses as variables, and which names are
+// ever given a value; the second builds the tree with that knowledge, so that
+// what a name means never depends on the order of the text:
+// - a name declared (var section, parameter, Result) follows Pascal's scopes:
+//   a nested routine sees the variables of the routines around it;
+// - an undeclared name is a variable of the outermost block that uses it: a
+//   global when the main program uses it anywhere, else a local of the
+//   outermost enclosing routine that uses it, else of the routine itself;
+// - a name that nothing ever gives a value (assignment, for, var argument,
+//   declaration) is unknown.
 #include "scripting/scriptprogram.h"
 
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <map>
+#include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace scriptcompiler {
 namespace {
@@ -142,9 +153,9 @@ class Lexer {
                     if (hex)
                         advance();
                     const int64_t code = readint(hex, t.row, t.col);
-                    if (code > 255)
+                    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
                         fail("Syntax error: character code expected", t.row, t.col);
-                    text += char(code);
+                    scripttext::append(text, uint32_t(code));
                 } else {
                     advance();
                     for (;;) {
@@ -234,7 +245,7 @@ class Lexer {
 const char *const reservedwords[] = {
     "and", "array", "begin", "break", "case", "const", "continue", "div", "do", "downto", "else", "end",
     "except", "exit", "finally", "for", "function", "if", "mod", "not", "of", "or", "procedure",
-    "program", "repeat", "shl", "shr", "then", "to", "try", "until", "uses", "var", "while", "xor"};
+    "program", "raise", "repeat", "shl", "shr", "then", "to", "try", "until", "uses", "var", "while", "xor"};
 
 bool isreserved(const std::string &w) {
     for (const char *r : reservedwords)
@@ -245,15 +256,63 @@ bool isreserved(const std::string &w) {
 
 using Nodep = std::unique_ptr<Tscriptnode>;
 
+// What the first pass learns: the names each block uses as variables (by the
+// token index of its routine's name; -1 for the main program) and the names
+// that something gives a value.
+struct Tnameuse {
+    std::unordered_map<int, std::unordered_set<std::string>> mentions;
+    std::unordered_set<std::string> assigned;
+};
+
+// A declared type, as far as it decides a variable's first value: a scalar's
+// zero, or an array with its bounds and the type of its elements.
+struct Ttype {
+    enum Kind { scalar, fixedarray, dynarray } kind = scalar;
+    Tscriptvalue zero;            // scalar
+    std::vector<Nodep> bounds;    // fixedarray: low and high of each dimension
+    std::shared_ptr<Ttype> element;
+};
+using Ttypep = std::shared_ptr<Ttype>;
+
+// The first value of a variable of a scalar type named `name` (lower case):
+// the number 0, the empty string, False; empty for variants and the types
+// the language does not know.
+Tscriptvalue zeroof(const std::string &name) {
+    static const std::unordered_set<std::string> integers = {
+        "integer", "int64", "longint", "cardinal", "longword", "shortint", "smallint",
+        "byte", "word", "uint64", "nativeint", "nativeuint"};
+    static const std::unordered_set<std::string> reals = {"real", "double", "single", "extended", "currency",
+                                                          "comp", "tdatetime"};
+    static const std::unordered_set<std::string> strings = {"string", "ansistring", "widestring", "unicodestring",
+                                                            "shortstring", "char", "ansichar", "widechar"};
+    static const std::unordered_set<std::string> booleans = {"boolean", "bytebool", "wordbool", "longbool"};
+    if (integers.count(name))
+        return Tscriptvalue::fromint(0);
+    if (reals.count(name))
+        return Tscriptvalue::fromreal(0.0);
+    if (strings.count(name))
+        return Tscriptvalue::fromstring("");
+    if (booleans.count(name))
+        return Tscriptvalue::frombool(false);
+    return {};
+}
+
+// Calling conventions mean nothing to a script's routines and are skipped.
+bool isconvention(const std::string &w) {
+    return w == "stdcall" || w == "cdecl" || w == "register" || w == "pascal" || w == "safecall";
+}
+
 class Parser {
   public:
-    Parser(const std::string &source, const std::vector<Tscriptengine::Tconstant> &constants,
-           const std::vector<Tscriptengine::Thostroutine> &routines)
-        : toks_(Lexer(source).all()), hosts_(routines) {
+    // With `learn` the pass only records what names are used (and is lenient
+    // about unknown ones); with `known` it builds the program.
+    Parser(const std::vector<Token> &toks, const std::vector<Tscriptengine::Tconstant> &constants,
+           const std::vector<Tscriptengine::Thostroutine> &routines, const Tnameuse *known, Tnameuse *learn)
+        : toks_(toks), hosts_(routines), known_(known), learn_(learn) {
         for (const auto &[name, v] : scriptlibraryconstants())
-            consts_[name] = Tscriptvalue::fromint(v);
+            hostconsts_[name] = Tscriptvalue::fromint(v);
         for (const auto &c : constants)
-            consts_[lower(c.name)] = c.value;
+            hostconsts_[lower(c.name)] = c.value;
         for (size_t i = 0; i < routines.size(); ++i)
             hostindex_[lower(routines[i].name)] = int(i);
         const auto &lib = scriptlibrary();
@@ -263,7 +322,9 @@ class Parser {
 
     std::unique_ptr<Tscriptprogram> program() {
         prog_ = std::make_unique<Tscriptprogram>();
-        auto main = node(Tscriptop::block, cur());
+        Scope main;
+        scope_ = &main;
+        auto block = node(Tscriptop::block, cur());
         if (isword("program")) {
             ++pos_;
             expectident();
@@ -280,7 +341,7 @@ class Parser {
             if (cur().kind == Tok::eof)
                 break;
             if (isword("var")) {
-                varsection();
+                varsection(block.get());
                 continue;
             }
             if (isword("const")) {
@@ -295,7 +356,7 @@ class Parser {
                 // `begin … end.` closes the program; without the dot it is a
                 // statement among others.
                 auto b = statement();
-                add(main.get(), std::move(b));
+                add(block.get(), std::move(b));
                 if (accept("."))
                     break;
                 if (cur().kind == Tok::eof)
@@ -303,19 +364,48 @@ class Parser {
                 expect(";");
                 continue;
             }
-            add(main.get(), statement());
+            add(block.get(), statement());
             if (cur().kind == Tok::eof)
                 break;
             expect(";");
         }
-        prog_->main = std::move(main);
+        for (const auto &r : prog_->routines)
+            if (!r->body)
+                fail("Unsatisfied forward declaration: " + r->name, r->row, r->col);
+        prog_->main = std::move(block);
         return std::move(prog_);
     }
 
   private:
-    struct Localscope {
-        Tscriptroutinedef *def;
-        std::unordered_map<std::string, std::pair<bool, int>> names;   // isref, index
+    struct Scope;
+    struct Tvar {
+        bool isref = false;
+        int slot = 0;
+        bool declared = false;   // by a var section, as a parameter or Result
+        Ttypep type;
+        bool parameter = false;  // or Result
+    };
+    struct Scope {
+        Scope *parent = nullptr;
+        Tscriptroutinedef *def = nullptr;   // null for the main program
+        int key = -1;                       // token index of the routine's name
+        int level = 0;
+        std::unordered_map<std::string, Tvar> vars;   // the main program's: global slots
+        std::unordered_map<std::string, Tscriptvalue> consts;
+        std::unordered_map<std::string, Tscriptroutinedef *> routines;
+    };
+    // A variable as the loop check compares them.
+    struct Tvarid {
+        const Scope *scope = nullptr;
+        bool isref = false;
+        int slot = -1;
+        bool operator==(const Tvarid &) const = default;
+    };
+    // The name an `on E: Exception do` handler gives the error.
+    struct Thandlername {
+        std::string name;
+        bool global;
+        int slot;
     };
 
     static std::string lower(const std::string &s) {
@@ -356,6 +446,11 @@ class Parser {
         n->col = at.col;
         return n;
     }
+    Nodep constant(const Token &at, Tscriptvalue v) {
+        auto n = node(Tscriptop::constant, at);
+        n->value = std::move(v);
+        return n;
+    }
     void add(Tscriptnode *parent, Nodep kid) {
         parent->depth = std::max(parent->depth, kid->depth + 1);
         if (parent->depth > scriptlimits::maxdepth)
@@ -372,8 +467,26 @@ class Parser {
         ~Nest() { --p.nest_; }
     };
 
+    static Nodep clone(const Tscriptnode *n) {
+        auto c = std::make_unique<Tscriptnode>();
+        c->op = n->op;
+        c->flag = n->flag;
+        c->row = n->row;
+        c->col = n->col;
+        c->slot = n->slot;
+        c->hops = n->hops;
+        c->depth = n->depth;
+        c->value = n->value;
+        c->routine = n->routine;
+        for (const auto &k : n->kids)
+            c->kids.push_back(clone(k.get()));
+        return c;
+    }
+
+    // ---- types and declarations ----
+
     void skiptype() {
-        // Types are accepted and ignored: every variable holds a variant.
+        // What the language does not model is accepted and ignored.
         int paren = 0;
         while (cur().kind != Tok::eof) {
             if (paren == 0 && (issym(";") || issym(")") || issym("=")))
@@ -386,21 +499,96 @@ class Parser {
         }
     }
 
-    void varsection() {
+    // A type after "name:" in a var section; null for one that gives no
+    // first value.
+    Ttypep parsetype() {
+        Nest guard(*this);
+        accept("packed");
+        if (isword("array")) {
+            auto t = std::make_shared<Ttype>();
+            ++pos_;
+            if (accept("[")) {
+                t->kind = Ttype::fixedarray;
+                for (;;) {
+                    t->bounds.push_back(expression());
+                    expect("..");
+                    t->bounds.push_back(expression());
+                    if (t->bounds.size() == 4 || !accept(","))
+                        break;
+                }
+                expect("]");
+            } else {
+                t->kind = Ttype::dynarray;
+            }
+            expect("of");
+            t->element = parsetype();
+            return t;
+        }
+        if (cur().kind == Tok::ident && !isreserved(cur().text)) {
+            Tscriptvalue zero = zeroof(cur().text);
+            ++pos_;
+            if (issym("[") || issym("("))
+                skiptype();   // string[20]
+            if (zero.isempty())
+                return nullptr;
+            auto t = std::make_shared<Ttype>();
+            t->zero = std::move(zero);
+            return t;
+        }
+        skiptype();
+        return nullptr;
+    }
+
+    // The node that makes a variable's first value (null type: none).
+    Nodep initializer(const Ttype *t, const Token &at) {
+        if (!t)
+            return constant(at, {});
+        switch (t->kind) {
+        case Ttype::scalar: return constant(at, t->zero);
+        case Ttype::dynarray: return constant(at, Tscriptvalue::makearray(0, 0, 1, -1, {}));
+        case Ttype::fixedarray: break;
+        }
+        auto n = node(Tscriptop::newarray, at);
+        n->slot = int(t->bounds.size() / 2);
+        for (const auto &b : t->bounds)
+            add(n.get(), clone(b.get()));
+        add(n.get(), initializer(t->element.get(), at));
+        return n;
+    }
+
+    void varsection(Tscriptnode *into) {
         ++pos_;
         // Without a main `begin` the statements follow the section directly:
-        // a name that is assigned, indexed or called starts them.
-        while (cur().kind == Tok::ident && !isreserved(cur().text) && !isroutine(cur().text) &&
-               !(peekat(1).kind == Tok::symbol &&
-                 (peekat(1).text == ":=" || peekat(1).text == "[" || peekat(1).text == "(" || peekat(1).text == "."))) {
+        // a name that is assigned, indexed or called starts them. A name
+        // followed by ":" or "," is declared, also when a routine has it.
+        auto declares = [&] {
+            if (cur().kind != Tok::ident || isreserved(cur().text))
+                return false;
+            const Token &next = peekat(1);
+            if (next.kind == Tok::symbol && (next.text == ":" || next.text == ","))
+                return true;
+            return !isroutine(cur().text) &&
+                   !(next.kind == Tok::symbol &&
+                     (next.text == ":=" || next.text == "[" || next.text == "(" || next.text == "."));
+        };
+        while (declares()) {
             std::vector<Token> names;
             do
                 names.push_back(expectident());
             while (accept(","));
+            Ttypep type;
             if (accept(":"))
-                skiptype();
-            for (const auto &n : names)
-                declare(n);
+                type = parsetype();
+            for (const auto &n : names) {
+                Tvar &v = declare(n, type);
+                if (type) {
+                    // The declared value is made where the declaration stands.
+                    auto s = node(Tscriptop::assign, n);
+                    add(s.get(), varnode(*scope_, v, n));
+                    add(s.get(), initializer(type.get(), n));
+                    add(into, std::move(s));
+                }
+            }
             expect(";");
         }
     }
@@ -414,35 +602,56 @@ class Parser {
             auto e = expression();
             if (e->op != Tscriptop::constant)
                 fail("Syntax error: constant expected", e->row, e->col);
-            consts_[name.text] = e->value;
+            scope_->consts[name.text] = e->value;
             expect(";");
         }
     }
 
-    void declare(const Token &name) {
-        if (scope_) {
-            if (!scope_->names.count(name.text))
-                scope_->names[name.text] = {false, scope_->def->nlocals++};
-        } else if (!globals_.count(name.text)) {
-            globals_[name.text] = int(prog_->globalnames.size());
-            prog_->globalnames.push_back(name.text);
-        }
+    Tvar &declare(const Token &name, Ttypep type) {
+        mention(name.text, true);
+        auto it = scope_->vars.find(name.text);
+        if (it != scope_->vars.end() && it->second.parameter)
+            fail("Syntax error: identifier expected", name.row, name.col);   // a parameter declared again
+        Tvar &v = it != scope_->vars.end() ? it->second : newnamed(*scope_, name.text);
+        v.declared = true;
+        if (type)
+            v.type = std::move(type);
+        return v;
     }
 
+    Tvar newvar(Scope &s) {
+        Tvar v;
+        if (s.def) {
+            v.slot = s.def->nlocals++;
+        } else {
+            v.slot = int(prog_->globalnames.size());
+            prog_->globalnames.push_back("");
+        }
+        return v;
+    }
+    Tvar &newnamed(Scope &s, const std::string &name) {
+        Tvar v = newvar(s);
+        if (!s.def)
+            prog_->globalnames[size_t(v.slot)] = name;
+        return s.vars.emplace(name, v).first->second;
+    }
+
+    // ---- routines ----
+
     void routine() {
+        Nest guard(*this);
         const bool isfunction = isword("function");
         ++pos_;
+        const int key = int(pos_);
         const Token name = expectident();
-        if (scope_)
-            fail("Syntax error: begin expected", name.row, name.col);
-        auto def = std::make_unique<Tscriptroutinedef>();
-        def->name = name.orig;
-        def->isfunction = isfunction;
-        Localscope scope{def.get(), {}};
-        if (isfunction) {
-            scope.names["result"] = {false, def->nlocals++};
-        }
+        struct Param {
+            Token name;
+            bool isvar;
+        };
+        std::vector<Param> params;
+        bool hasparams = false;
         if (accept("(")) {
+            hasparams = true;
             if (!issym(")")) {
                 do {
                     bool isvar = false;
@@ -457,12 +666,10 @@ class Parser {
                     if (accept(":"))
                         skiptype();
                     for (const auto &n : names) {
-                        if (scope.names.count(n.text))
-                            fail("Syntax error: identifier expected", n.row, n.col);
-                        def->isvar.push_back(isvar);
-                        const int idx = isvar ? def->nrefs++ : def->nlocals++;
-                        def->paramslot.push_back(idx);
-                        scope.names[n.text] = {isvar, idx};
+                        for (const auto &p : params)
+                            if (p.name.text == n.text)
+                                fail("Syntax error: identifier expected", n.row, n.col);
+                        params.push_back({n, isvar});
                     }
                 } while (accept(";"));
             }
@@ -471,54 +678,274 @@ class Parser {
         if (isfunction && accept(":"))
             skiptype();
         expect(";");
-        if (isword("external"))
-            fail("External routines are not supported", cur().row, cur().col);
-        if (isword("forward"))
-            fail("Syntax error: begin expected", cur().row, cur().col);
-        Tscriptroutinedef *raw = def.get();
-        routines_[name.text] = raw;
-        prog_->routines.push_back(std::move(def));
+        bool isforward = false;
+        for (;;) {
+            if (isword("external"))
+                fail("External routines are not supported", cur().row, cur().col);
+            if (isword("forward")) {
+                ++pos_;
+                expect(";");
+                isforward = true;
+            } else if (cur().kind == Tok::ident && isconvention(cur().text)) {
+                ++pos_;
+                expect(";");
+            } else {
+                break;
+            }
+        }
+
+        // The body of a routine declared forward in this block completes it.
+        Tscriptroutinedef *def = nullptr;
+        auto earlier = scope_->routines.find(name.text);
+        if (earlier != scope_->routines.end() && !earlier->second->body && !isforward) {
+            def = earlier->second;
+            bool same = def->isfunction == isfunction;
+            if (hasparams) {
+                same = same && params.size() == def->isvar.size();
+                for (size_t i = 0; same && i < params.size(); ++i)
+                    same = params[i].isvar == def->isvar[i];
+                if (same)
+                    for (size_t i = 0; i < params.size(); ++i)
+                        def->paramnames[i] = params[i].name.text;
+            }
+            if (!same)
+                fail("Declaration of " + name.orig + " differs from the forward declaration", name.row, name.col);
+        } else {
+            auto made = std::make_unique<Tscriptroutinedef>();
+            def = made.get();
+            def->name = name.orig;
+            def->isfunction = isfunction;
+            def->level = scope_->level + 1;
+            def->row = name.row;
+            def->col = name.col;
+            if (isfunction)
+                def->nlocals = 1;   // Result
+            for (const auto &p : params) {
+                def->isvar.push_back(p.isvar);
+                def->paramslot.push_back(p.isvar ? def->nrefs++ : def->nlocals++);
+                def->paramnames.push_back(p.name.text);
+            }
+            scope_->routines[name.text] = def;
+            prog_->routines.push_back(std::move(made));
+        }
+        if (isforward)
+            return;
+
+        Scope scope;
+        scope.parent = scope_;
+        scope.def = def;
+        scope.key = key;
+        scope.level = def->level;
+        if (isfunction)
+            scope.vars["result"] = Tvar{false, 0, true, nullptr, true};
+        for (size_t i = 0; i < def->isvar.size(); ++i)
+            scope.vars[def->paramnames[i]] = Tvar{def->isvar[i], def->paramslot[i], true, nullptr, true};
+        Scope *outer = scope_;
         scope_ = &scope;
-        while (isword("var") || isword("const")) {
+        // Declarations: the first values of its variables are made on entry.
+        auto body = node(Tscriptop::block, cur());
+        for (;;) {
             if (isword("var"))
-                varsection();
-            else
+                varsection(body.get());
+            else if (isword("const"))
                 constsection();
+            else if (isword("procedure") || isword("function"))
+                routine();
+            else
+                break;
         }
         if (!isword("begin"))
             expected("begin");
-        raw->body = statement();
-        scope_ = nullptr;
+        if (body->kids.empty()) {
+            def->body = statement();
+        } else {
+            add(body.get(), statement());
+            def->body = std::move(body);
+        }
+        scope_ = outer;
         expect(";");
     }
 
-    // Looks a name up as a variable: global, local or reference node, or null.
-    Nodep variable(const Token &t) {
-        if (scope_) {
-            auto it = scope_->names.find(t.text);
-            if (it != scope_->names.end()) {
-                auto n = node(it->second.first ? Tscriptop::ref : Tscriptop::local, t);
-                n->slot = it->second.second;
-                return n;
-            }
-            if (scope_->def->isfunction && t.text == lower(scope_->def->name) && issym(":=")) {
-                auto n = node(Tscriptop::local, t);   // the function's name as its result
-                n->slot = 0;
-                return n;
-            }
-        }
-        auto g = globals_.find(t.text);
-        if (g != globals_.end()) {
-            auto n = node(Tscriptop::global, t);
-            n->slot = g->second;
-            return n;
+    Tscriptroutinedef *findroutine(const std::string &w) const {
+        for (const Scope *s = scope_; s; s = s->parent) {
+            auto it = s->routines.find(w);
+            if (it != s->routines.end())
+                return it->second;
         }
         return nullptr;
     }
 
     bool isroutine(const std::string &w) const {
-        return routines_.count(w) || hostindex_.count(w) || libindex_.count(w);
+        return findroutine(w) || hostindex_.count(w) || libindex_.count(w);
     }
+
+    const Tscriptvalue *findconstant(const std::string &w) const {
+        for (const Scope *s = scope_; s; s = s->parent) {
+            auto it = s->consts.find(w);
+            if (it != s->consts.end())
+                return &it->second;
+        }
+        auto h = hostconsts_.find(w);
+        return h != hostconsts_.end() ? &h->second : nullptr;
+    }
+
+    // ---- variables ----
+
+    // Records, in the first pass, that the current block uses the name as a
+    // variable (and gives it a value).
+    void mention(const std::string &w, bool assigns) {
+        if (!learn_)
+            return;
+        learn_->mentions[scope_->key].insert(w);
+        if (assigns)
+            learn_->assigned.insert(w);
+    }
+
+    // The node of variable v of scope s, seen from the current scope.
+    Nodep varnode(const Scope &s, const Tvar &v, const Token &t) {
+        Nodep n;
+        if (!s.def) {
+            n = node(Tscriptop::global, t);
+        } else if (&s == scope_) {
+            n = node(v.isref ? Tscriptop::ref : Tscriptop::local, t);
+        } else {
+            n = node(v.isref ? Tscriptop::outerref : Tscriptop::outer, t);
+            n->hops = scope_->level - s.level;
+        }
+        n->slot = v.slot;
+        lastvar_ = Tvarid{&s, v.isref, v.slot};
+        lasttype_ = v.type;
+        return n;
+    }
+
+    const Thandlername *handlername(const std::string &w) const {
+        for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it)
+            if (it->name == w)
+                return &*it;
+        return nullptr;
+    }
+
+    // The variable a name stands for, or null when it is none: a constant, a
+    // routine, or (reading) a name that nothing gives a value. An undeclared
+    // name is made a variable of the block the rules above give it.
+    Nodep variable(const Token &t, bool assigns) {
+        lastvar_ = {};
+        lasttype_ = nullptr;
+        for (const Scope *s = scope_; s; s = s->parent) {
+            auto it = s->vars.find(t.text);
+            if (it != s->vars.end()) {
+                mention(t.text, assigns);
+                return varnode(*s, it->second, t);
+            }
+            // Inside a function (or a routine nested in it) its name on the
+            // left of := is its result.
+            if (s->def && s->def->isfunction && t.text == lower(s->def->name) && issym(":="))
+                return varnode(*s, Tvar{false, 0, true, nullptr}, t);
+        }
+        if (findconstant(t.text) || isroutine(t.text))
+            return nullptr;
+        mention(t.text, assigns);
+        Scope *owner = scope_;
+        if (known_) {
+            if (!assigns && !known_->assigned.count(t.text))
+                return nullptr;
+            auto used = [&](const Scope *s) {
+                auto m = known_->mentions.find(s->key);
+                return m != known_->mentions.end() && m->second.count(t.text) > 0;
+            };
+            for (Scope *s = scope_; s->def; s = s->parent)
+                if (used(s))
+                    owner = s;
+            Scope *main = scope_;
+            while (main->parent)
+                main = main->parent;
+            if (used(main))
+                owner = main;
+        }
+        return varnode(*owner, newnamed(*owner, t.text), t);
+    }
+
+    // Declared in this scope or one around it (the names that may hide a
+    // routine of the same name).
+    bool declaredname(const std::string &w) const {
+        for (const Scope *s = scope_; s; s = s->parent) {
+            auto it = s->vars.find(w);
+            if (it != s->vars.end() && it->second.declared)
+                return true;
+        }
+        return false;
+    }
+
+    // Fails when a statement inside a for loop would assign the loop's variable.
+    void checkloopvar(const Token &t) {
+        for (const Tvarid &v : loopvars_)
+            if (v == lastvar_)
+                fail("Cannot assign to loop variable " + t.orig, t.row, t.col);
+    }
+
+    // The element type one index step below t (null when not known).
+    static Ttypep elementtype(const Ttypep &t, int &indices) {
+        if (!t || t->kind == Ttype::scalar) {
+            indices = 0;
+            return nullptr;
+        }
+        const int dims = t->kind == Ttype::fixedarray ? int(t->bounds.size() / 2) : 1;
+        if (indices >= dims) {
+            indices -= dims;
+            return t->element;
+        }
+        indices = 0;
+        return nullptr;
+    }
+
+    // A variable, one of its elements, an element of an element, or one
+    // character of a string held there: the target of :=, Inc, Dec, SetLength
+    // and var arguments. `assigns` tells whether a plain variable is given a
+    // value by it. Sets lasttype_ to the target's declared type.
+    Nodep target(const Token &name, bool assigns) {
+        if (handlername(name.text))
+            fail("Cannot assign to " + name.orig, name.row, name.col);
+        const bool indexed = peekat(1).kind == Tok::symbol && peekat(1).text == "[";
+        ++pos_;
+        Nodep v = variable(name, assigns && !indexed);
+        if (!v) {
+            if (findconstant(name.text))
+                fail("Cannot assign to constant " + name.orig, name.row, name.col);
+            fail("Unknown identifier: " + name.orig, name.row, name.col);
+        }
+        if (!indexed)
+            checkloopvar(name);
+        Ttypep type = lasttype_;
+        while (issym("[")) {
+            auto ix = node(Tscriptop::index, cur());
+            ++pos_;
+            add(ix.get(), std::move(v));
+            indices(ix.get());
+            int k = int(ix->kids.size()) - 1;
+            while (k > 0)
+                type = elementtype(type, k);
+            v = std::move(ix);
+        }
+        lasttype_ = type;
+        return v;
+    }
+
+    // target := value, through the fastest store that reaches it.
+    Nodep store(const Token &at, Nodep to, Nodep value) {
+        if (to->op == Tscriptop::index && to->kids[0]->op != Tscriptop::index) {
+            auto s = node(Tscriptop::assignindex, at);
+            for (auto &k : to->kids)
+                add(s.get(), std::move(k));
+            add(s.get(), std::move(value));
+            return s;
+        }
+        auto s = node(to->op == Tscriptop::index ? Tscriptop::assignpath : Tscriptop::assign, at);
+        add(s.get(), std::move(to));
+        add(s.get(), std::move(value));
+        return s;
+    }
+
+    // ---- statements ----
 
     Nodep statement() {
         Nest guard(*this);
@@ -558,16 +985,16 @@ class Parser {
             }
             if (w == "case") return casestatement();
             if (w == "try") return trystatement();
+            if (w == "raise") return raisestatement();
             if (w == "exit") {
                 ++pos_;
                 if (accept("(")) {
                     // exit(value) in a function sets Result first
                     auto b = node(Tscriptop::block, t);
-                    if (!scope_ || !scope_->def->isfunction)
+                    if (!scope_->def || !scope_->def->isfunction)
                         expected(")");
                     auto a = node(Tscriptop::assign, t);
-                    auto r = node(Tscriptop::local, t);
-                    add(a.get(), std::move(r));
+                    add(a.get(), node(Tscriptop::local, t));
                     add(a.get(), expression());
                     expect(")");
                     add(b.get(), std::move(a));
@@ -582,19 +1009,16 @@ class Parser {
                 ++pos_;
                 return node(w == "break" ? Tscriptop::breakop : Tscriptop::continueop, t);
             }
-            if (w == "inc" || w == "dec") {
-                if (peekat(1).kind == Tok::symbol && peekat(1).text == "(" && !variablename(w))
-                    return incdec();
-            }
+            const bool call = peekat(1).kind == Tok::symbol && peekat(1).text == "(" && !declaredname(w);
+            if ((w == "inc" || w == "dec") && call)
+                return incdec();
+            if (w == "setlength" && call)
+                return setlength();
             if (isreserved(w) && w != "array")
                 return node(Tscriptop::empty, t);
             return simplestatement();
         }
         return node(Tscriptop::empty, t);
-    }
-
-    bool variablename(const std::string &w) const {
-        return (scope_ && scope_->names.count(w)) || globals_.count(w);
     }
 
     void statements(Tscriptnode *block, const char *end) {
@@ -615,68 +1039,50 @@ class Parser {
         const Token t = toks_[pos_++];
         expect("(");
         const Token name = cur();
-        Nodep target = lvalue();
+        if (name.kind != Tok::ident || isreserved(name.text))
+            expected("variable");
+        Nodep to = target(name, false);
         Nodep by;
         if (accept(","))
             by = expression();
-        else {
-            by = node(Tscriptop::constant, name);
-            by->value = Tscriptvalue::fromint(1);
-        }
+        else
+            by = constant(name, Tscriptvalue::fromint(1));
         expect(")");
         // x := x ± by, the target read through the same path it is written
-        Nodep readback = clonereader(target.get());
+        Nodep readback = clone(to.get());
         auto op = node(t.text == "inc" ? Tscriptop::add : Tscriptop::sub, t);
         add(op.get(), std::move(readback));
         add(op.get(), std::move(by));
-        if (target->op == Tscriptop::index) {
-            auto s = node(Tscriptop::assignindex, t);
-            for (auto &k : target->kids)
-                add(s.get(), std::move(k));
-            add(s.get(), std::move(op));
-            return s;
-        }
-        auto s = node(Tscriptop::assign, t);
-        add(s.get(), std::move(target));
-        add(s.get(), std::move(op));
-        return s;
+        return store(t, std::move(to), std::move(op));
     }
 
-    static Nodep clonereader(const Tscriptnode *n) {
-        auto c = std::make_unique<Tscriptnode>();
-        c->op = n->op;
-        c->flag = n->flag;
-        c->row = n->row;
-        c->col = n->col;
-        c->slot = n->slot;
-        c->depth = n->depth;
-        c->value = n->value;
-        c->routine = n->routine;
-        for (const auto &k : n->kids)
-            c->kids.push_back(clonereader(k.get()));
-        return c;
-    }
-
-    // A variable or one element of it, for Inc and Dec.
-    Nodep lvalue() {
+    Nodep setlength() {
+        const Token t = toks_[pos_++];
+        expect("(");
         const Token name = cur();
-        if (name.kind != Tok::ident)
+        if (name.kind != Tok::ident || isreserved(name.text))
             expected("variable");
-        ++pos_;
-        Nodep v = variable(name);
-        if (!v) {
-            if (consts_.count(name.text))
-                fail("Cannot assign to constant " + name.orig, name.row, name.col);
-            fail("Unknown identifier: " + name.orig, name.row, name.col);
+        auto n = node(Tscriptop::setlength, t);
+        add(n.get(), target(name, true));
+        Ttypep type = lasttype_;
+        int lengths = 0;
+        while (accept(",")) {
+            add(n.get(), expression());
+            ++lengths;
         }
-        if (issym("[")) {
-            auto ix = node(Tscriptop::index, cur());
-            ++pos_;
-            add(ix.get(), std::move(v));
-            indices(ix.get());
-            return ix;
-        }
-        return v;
+        expect(")");
+        if (lengths < 1 || lengths > 2)
+            fail("Wrong number of arguments for " + t.orig, t.row, t.col);
+        n->slot = lengths;
+        // New elements start as the declared element type's first value (a
+        // real 0, as in `vector`, when the type is not known).
+        for (int k = 0; k < lengths && type; ++k)
+            type = type->kind == Ttype::dynarray ? type->element : nullptr;
+        if (type)
+            add(n.get(), initializer(type.get(), t));
+        else
+            add(n.get(), constant(t, Tscriptvalue::fromreal(0.0)));
+        return n;
     }
 
     void indices(Tscriptnode *ix) {
@@ -688,53 +1094,50 @@ class Parser {
 
     Nodep simplestatement() {
         const Token name = toks_[pos_];
-        if (name.text == "array" || (isreserved(name.text)))
+        if (name.text == "array" || isreserved(name.text))
             expected("identifier");
-        ++pos_;
-        if (issym(":=") || issym("[")) {
-            Nodep v = variable(name);
-            if (!v) {
-                if (consts_.count(name.text))
-                    fail("Cannot assign to constant " + name.orig, name.row, name.col);
-                if (issym("[") || isroutine(name.text))
-                    fail("Unknown identifier: " + name.orig, name.row, name.col);
-            }
-            if (issym("[")) {
-                const Token at = cur();
+        const bool assigned = peekat(1).kind == Tok::symbol && (peekat(1).text == ":=" || peekat(1).text == "[");
+        if (handlername(name.text) && peekat(1).kind == Tok::symbol && peekat(1).text == ".")
+            fail("Cannot assign to " + name.orig + "." + peekat(2).orig, name.row, name.col);
+        if (assigned) {
+            if (!(peekat(1).text == "[") && isroutine(name.text) && !findconstant(name.text)) {
+                // a routine's name is no variable (except a function's own, as its result)
                 ++pos_;
-                auto s = node(Tscriptop::assignindex, at);
-                add(s.get(), std::move(v));
-                indices(s.get());
-                if (issym("["))
-                    fail("Syntax error: := expected", cur().row, cur().col);
-                expect(":=");
-                add(s.get(), expression());
-                return s;
+                Nodep v = variable(name, true);
+                if (!v)
+                    fail("Unknown identifier: " + name.orig, name.row, name.col);
+                checkloopvar(name);
+                return finishassign(std::move(v));
             }
-            const Token op = cur();
-            ++pos_;
-            Nodep value = expression();
-            if (!v) {
-                declare(name);
-                v = variable(name);
-            }
-            auto s = node(Tscriptop::assign, op);
-            add(s.get(), std::move(v));
-            add(s.get(), std::move(value));
-            return s;
+            return finishassign(target(name, true));
         }
+        ++pos_;
         if (issym("."))
             fail("Unknown identifier: " + name.orig, name.row, name.col);
-        if (isroutine(name.text) && !variablename(name.text)) {
+        if (isroutine(name.text) && !declaredname(name.text)) {
             --pos_;
             auto call = primary();
             auto s = node(Tscriptop::call, name);
             add(s.get(), std::move(call));
             return s;
         }
-        if (variablename(name.text) || consts_.count(name.text))
+        if (declaredname(name.text) || findconstant(name.text) || (known_ && known_->assigned.count(name.text)))
             expected(":=");
         fail("Unknown identifier: " + name.orig, name.row, name.col);
+    }
+
+    Nodep finishassign(Nodep to) {
+        Token at = cur();
+        expect(":=");
+        if (to->op == Tscriptop::index) {
+            // an element store reports its errors at the first bracket
+            const Tscriptnode *first = to.get();
+            while (first->kids[0]->op == Tscriptop::index)
+                first = first->kids[0].get();
+            at.row = first->row;
+            at.col = first->col;
+        }
+        return store(at, std::move(to), expression());
     }
 
     Nodep ifstatement() {
@@ -752,15 +1155,16 @@ class Parser {
         auto n = node(Tscriptop::forop, cur());
         ++pos_;
         const Token name = expectident();
-        Nodep v = variable(name);
+        if (handlername(name.text))
+            fail("Cannot assign to " + name.orig, name.row, name.col);
+        Nodep v = variable(name, true);
         if (!v) {
-            if (consts_.count(name.text))
+            if (findconstant(name.text))
                 fail("Cannot assign to constant " + name.orig, name.row, name.col);
-            if (isroutine(name.text))
-                fail("Syntax error: variable expected", name.row, name.col);
-            declare(name);
-            v = variable(name);
+            fail("Syntax error: variable expected", name.row, name.col);
         }
+        checkloopvar(name);
+        const Tvarid loopvar = lastvar_;
         expect(":=");
         add(n.get(), std::move(v));
         add(n.get(), expression());
@@ -771,7 +1175,9 @@ class Parser {
         add(n.get(), expression());
         expect("do");
         ++loops_;
+        loopvars_.push_back(loopvar);
         add(n.get(), statement());
+        loopvars_.pop_back();
         --loops_;
         return n;
     }
@@ -825,15 +1231,113 @@ class Parser {
         const bool isexcept = isword("except");
         ++pos_;
         auto n = node(isexcept ? Tscriptop::tryexcept : Tscriptop::tryfinally, t);
-        auto handler = node(Tscriptop::block, cur());
-        statements(handler.get(), "end");
+        Nodep handler;
+        if (isexcept && isword("on") && peekat(1).kind == Tok::ident &&
+            ((peekat(2).kind == Tok::symbol && peekat(2).text == ":") ||
+             (peekat(2).kind == Tok::ident && peekat(2).text == "do"))) {
+            handler = handlers();
+        } else {
+            handler = node(Tscriptop::block, cur());
+            if (isexcept)
+                ++inhandler_;
+            statements(handler.get(), "end");
+            if (isexcept)
+                --inhandler_;
+        }
         expect("end");
         add(n.get(), std::move(body));
         add(n.get(), std::move(handler));
         return n;
     }
 
-    // Expressions, by Pascal's four levels of precedence.
+    // `on [E:] Exception do statement; … [else statements]`: every error the
+    // language raises is an Exception, so the first handler takes it and
+    // those after it are never reached.
+    Nodep handlers() {
+        Nodep first;
+        while (isword("on")) {
+            const Token on = toks_[pos_++];
+            Token var;
+            const bool named = peekat(1).kind == Tok::symbol && peekat(1).text == ":";
+            if (named) {
+                var = expectident();
+                expect(":");
+            }
+            const Token cls = expectident();
+            if (cls.text != "exception")
+                fail("Unknown identifier: " + cls.orig, cls.row, cls.col);
+            expect("do");
+            auto h = node(Tscriptop::block, on);
+            if (named) {
+                Thandlername b{var.text, !scope_->def, 0};
+                if (scope_->def) {
+                    b.slot = scope_->def->nlocals++;
+                } else {
+                    b.slot = int(prog_->globalnames.size());
+                    prog_->globalnames.push_back(" on " + var.text);   // no script name can match
+                }
+                auto a = node(Tscriptop::assign, var);
+                auto slot = node(b.global ? Tscriptop::global : Tscriptop::local, var);
+                slot->slot = b.slot;
+                add(a.get(), std::move(slot));
+                add(a.get(), node(Tscriptop::errortext, var));
+                add(h.get(), std::move(a));
+                handlers_.push_back(std::move(b));
+            }
+            ++inhandler_;
+            add(h.get(), statement());
+            --inhandler_;
+            if (named)
+                handlers_.pop_back();
+            if (!first)
+                first = std::move(h);
+            if (!accept(";"))
+                break;
+        }
+        if (accept("else")) {
+            auto unreached = node(Tscriptop::block, cur());
+            ++inhandler_;
+            statements(unreached.get(), "end");
+            --inhandler_;
+        }
+        return first;
+    }
+
+    Nodep raisestatement() {
+        const Token t = toks_[pos_++];
+        auto n = node(Tscriptop::raiseop, t);
+        if (issym(";") || isword("end") || isword("else") || isword("until") || isword("except") ||
+            isword("finally") || cur().kind == Tok::eof) {
+            // raise; passes on the error being handled
+            if (inhandler_ == 0)
+                expected("exception");
+            return n;
+        }
+        const Token what = cur();
+        if (what.kind != Tok::ident || isreserved(what.text))
+            expected("exception");
+        if (const Thandlername *h = handlername(what.text); h && !(peekat(1).kind == Tok::symbol && peekat(1).text == ".")) {
+            ++pos_;
+            auto slot = node(h->global ? Tscriptop::global : Tscriptop::local, what);
+            slot->slot = h->slot;
+            add(n.get(), std::move(slot));
+            return n;
+        }
+        if (what.text != "exception")
+            fail("Unknown identifier: " + what.orig, what.row, what.col);
+        ++pos_;
+        expect(".");
+        const Token create = expectident();
+        if (create.text != "create")
+            fail("Unknown identifier: " + what.orig + "." + create.orig, create.row, create.col);
+        expect("(");
+        add(n.get(), expression());
+        expect(")");
+        return n;
+    }
+
+    // ---- expressions, by Pascal's four levels of precedence ----
+
     Nodep expression() {
         Nest guard(*this);
         Nodep left = simpleexpression();
@@ -914,8 +1418,7 @@ class Parser {
         Nodep n;
         if (t.kind == Tok::integer || t.kind == Tok::real || t.kind == Tok::string) {
             ++pos_;
-            n = node(Tscriptop::constant, t);
-            n->value = t.value;
+            n = constant(t, t.value);
         } else if (accept("(")) {
             n = expression();
             expect(")");
@@ -927,10 +1430,9 @@ class Parser {
                 while (accept(","));
             }
             expect("]");
-        } else if (t.kind == Tok::ident && (t.text == "true" || t.text == "false") && !variablename(t.text)) {
+        } else if (t.kind == Tok::ident && (t.text == "true" || t.text == "false") && !declaredname(t.text)) {
             ++pos_;
-            n = node(Tscriptop::constant, t);
-            n->value = Tscriptvalue::frombool(t.text == "true");
+            n = constant(t, Tscriptvalue::frombool(t.text == "true"));
         } else if (t.kind == Tok::ident && (!isreserved(t.text) || t.text == "array")) {
             ++pos_;
             n = name(t);
@@ -948,28 +1450,29 @@ class Parser {
     }
 
     Nodep name(const Token &t) {
+        if (const Thandlername *h = handlername(t.text)) {
+            // E.Message: the text of the error being handled
+            expect(".");
+            const Token member = expectident();
+            if (member.text != "message")
+                fail("Unknown identifier: " + t.orig + "." + member.orig, member.row, member.col);
+            auto n = node(h->global ? Tscriptop::global : Tscriptop::local, t);
+            n->slot = h->slot;
+            return n;
+        }
         if (issym("."))
             fail("Unknown identifier: " + t.orig, t.row, t.col);
         const bool array = t.text == "array";
         if (!array) {
-            if (Nodep v = variable(t)) {
-                // Inside a function its own name followed by arguments is a call.
-                if (!(v->op == Tscriptop::local && v->slot == 0 && scope_ && scope_->def->isfunction &&
-                      t.text == lower(scope_->def->name)))
-                    return v;
-            }
-            auto c = consts_.find(t.text);
-            if (c != consts_.end()) {
-                auto n = node(Tscriptop::constant, t);
-                n->value = c->second;
-                return n;
-            }
+            if (Nodep v = variable(t, false))
+                return v;
+            if (const Tscriptvalue *c = findconstant(t.text))
+                return constant(t, *c);
         }
-        auto r = routines_.find(t.text);
-        if (r != routines_.end()) {
+        if (Tscriptroutinedef *r = findroutine(t.text)) {
             auto n = node(Tscriptop::calluser, t);
-            n->routine = r->second;
-            args(n.get(), t, int(r->second->isvar.size()), int(r->second->isvar.size()), &r->second->isvar);
+            n->routine = r;
+            args(n.get(), t, int(r->isvar.size()), int(r->isvar.size()), &r->isvar);
             return n;
         }
         auto h = hostindex_.find(t.text);
@@ -998,19 +1501,17 @@ class Parser {
                 do {
                     const bool byref = isvar && size_t(count) < isvar->size() && (*isvar)[size_t(count)];
                     if (byref) {
+                        // a variable, or an element of one (passed in and
+                        // written back when the routine returns)
                         const Token at = cur();
-                        Nodep v;
-                        if (at.kind == Tok::ident && !isreserved(at.text) &&
-                            !(peekat(1).kind == Tok::symbol && peekat(1).text == "[")) {
-                            ++pos_;
-                            v = variable(at);
-                            if (!v && !consts_.count(at.text) && !isroutine(at.text)) {
-                                declare(at);
-                                v = variable(at);
-                            }
-                        }
-                        if (!v || !(issym(",") || issym(")")))
+                        if (at.kind != Tok::ident || isreserved(at.text) || findconstant(at.text) ||
+                            (isroutine(at.text) && !declaredname(at.text)))
                             fail("Syntax error: variable expected", at.row, at.col);
+                        Nodep v = target(at, true);
+                        if (!(issym(",") || issym(")")))
+                            fail("Syntax error: variable expected", at.row, at.col);
+                        if (v->op == Tscriptop::index)
+                            call->flag = true;   // an element: copied in and back
                         add(call, std::move(v));
                     } else {
                         add(call, expression());
@@ -1024,18 +1525,23 @@ class Parser {
             fail("Wrong number of arguments for " + t.orig, t.row, t.col);
     }
 
-    std::vector<Token> toks_;
+    const std::vector<Token> &toks_;
     size_t pos_ = 0;
     int nest_ = 0;
     int loops_ = 0;
+    int inhandler_ = 0;
     const std::vector<Tscriptengine::Thostroutine> &hosts_;
+    const Tnameuse *known_;
+    Tnameuse *learn_;
     std::unique_ptr<Tscriptprogram> prog_;
-    std::unordered_map<std::string, Tscriptvalue> consts_;
-    std::unordered_map<std::string, int> globals_;
-    std::unordered_map<std::string, Tscriptroutinedef *> routines_;
+    std::unordered_map<std::string, Tscriptvalue> hostconsts_;
     std::unordered_map<std::string, int> hostindex_;
     std::unordered_map<std::string, int> libindex_;
-    Localscope *scope_ = nullptr;
+    Scope *scope_ = nullptr;
+    std::vector<Thandlername> handlers_;
+    std::vector<Tvarid> loopvars_;
+    Tvarid lastvar_;
+    Ttypep lasttype_;
 };
 
 } // namespace
@@ -1045,8 +1551,17 @@ std::unique_ptr<Tscriptprogram> compilescript(const std::string &source,
                                               const std::vector<Tscriptengine::Tconstant> &constants,
                                               const std::vector<Tscriptengine::Thostroutine> &routines) {
     try {
-        scriptcompiler::Parser p(source, constants, routines);
-        return p.program();
+        using namespace scriptcompiler;
+        const std::vector<Token> toks = Lexer(source).all();
+        // The first pass learns the names; an error it meets, the second
+        // meets again at the same place or earlier, and reports.
+        Tnameuse use;
+        try {
+            Parser(toks, constants, routines, nullptr, &use).program();
+        } catch (const Tscripterror &) {
+        } catch (const Tscriptfault &) {
+        }
+        return Parser(toks, constants, routines, &use, nullptr).program();
     } catch (const Tscriptfault &f) {
         throw Tscripterror{f.message, 1, 1};
     }

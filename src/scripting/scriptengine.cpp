@@ -4,6 +4,10 @@
 // exec; runtime errors travel as C++ exceptions that the innermost construct
 // stamps with its row and column. A stop request is its own exception, which
 // `try … except` and `try … finally` let pass, so a script cannot catch it.
+//
+// Each routine's activation is a frame on the machine stack holding its
+// locals and var parameters and a link to the frame of the routine it is
+// declared in, through which a nested routine reaches its outer variables.
 #include "scripting/scriptengine.h"
 
 #include "platform/stackthread.h"
@@ -37,6 +41,8 @@ class Interpreter {
         // call, so that recursion ends in an error before the stack does.
         const size_t left = stackleft();
         stackbudget_ = scriptlimits::stackbudget(left != 0 ? left : scriptlimits::threadstack);
+        const Frame main;
+        curframe_ = &main;
         exec(*prog_.main);
     }
     std::vector<Tscriptvalue> &globals() { return globals_; }
@@ -45,7 +51,16 @@ class Interpreter {
     struct Frame {
         Tscriptvalue *locals = nullptr;
         Tscriptvalue **refs = nullptr;
+        const Frame *up = nullptr;   // the frame of the routine this one is declared in
+        int level = 0;               // 0 for the main program
     };
+
+    const Frame *frameat(int hops) const {
+        const Frame *f = curframe_;
+        while (hops-- > 0)
+            f = f->up;
+        return f;
+    }
 
     void checkstop(const Tscriptnode &n) {
         if (stop_.load(std::memory_order_relaxed))
@@ -57,8 +72,15 @@ class Interpreter {
         case Tscriptop::global: return &globals_[size_t(n.slot)];
         case Tscriptop::local: return &frame_.locals[n.slot];
         case Tscriptop::ref: return frame_.refs[n.slot];
+        case Tscriptop::outer: return &frameat(n.hops)->locals[n.slot];
+        case Tscriptop::outerref: return frameat(n.hops)->refs[n.slot];
         default: return nullptr;
         }
+    }
+
+    static bool isvariable(const Tscriptnode &n) {
+        return n.op == Tscriptop::global || n.op == Tscriptop::local || n.op == Tscriptop::ref ||
+               n.op == Tscriptop::outer || n.op == Tscriptop::outerref;
     }
 
     // ---- statements ----
@@ -91,6 +113,8 @@ class Interpreter {
             return Flow::normal;
         }
         case Tscriptop::assignindex: storeelement(n); return Flow::normal;
+        case Tscriptop::assignpath: storepath(n); return Flow::normal;
+        case Tscriptop::setlength: setlength(n); return Flow::normal;
         case Tscriptop::call: eval(*n.kids[0]); return Flow::normal;
         case Tscriptop::ifop:
             if (truth(eval(*n.kids[0])))
@@ -122,15 +146,8 @@ class Interpreter {
             }
         case Tscriptop::forop: return execfor(n);
         case Tscriptop::caseop: return execcase(n);
-        case Tscriptop::tryexcept: {
-            Flow f;
-            try {
-                f = exec(*n.kids[0]);
-            } catch (const Tscripterror &) {
-                return exec(*n.kids[1]);
-            }
-            return f;
-        }
+        case Tscriptop::tryexcept: return exectry(n);
+        case Tscriptop::raiseop: raise(n);
         case Tscriptop::tryfinally: {
             Flow f;
             try {
@@ -149,11 +166,52 @@ class Interpreter {
         }
     }
 
+    // A for loop's bound: an integer (a real is a type mismatch, as in Pascal).
+    [[gnu::cold, gnu::noinline]] int64_t ordinal(const Tscriptnode &n) {
+        const Tscriptvalue v = eval(n);
+        try {
+            if (v.kind() == Tscriptvalue::Kind::integer)
+                return v.intvalue();
+            if (v.kind() == Tscriptvalue::Kind::empty)
+                return 0;
+            if (v.kind() == Tscriptvalue::Kind::string) {
+                const Tscriptvalue x = number(v);
+                if (x.kind() == Tscriptvalue::Kind::integer)
+                    return x.intvalue();
+            }
+            fault("Type mismatch");
+        } catch (const Tscriptfault &f) {
+            throw Tscripterror{f.message, n.row, n.col};
+        }
+    }
+
+    [[gnu::noinline]] Flow exectry(const Tscriptnode &n) {
+        Flow f;
+        try {
+            f = exec(*n.kids[0]);
+        } catch (const Tscripterror &e) {
+            // the handler sees the error (E.Message, raise) until it ends
+            handling_.push_back(e);
+            struct Handled {
+                std::vector<Tscripterror> &h;
+                ~Handled() { h.pop_back(); }
+            } handled{handling_};
+            return exec(*n.kids[1]);
+        }
+        return f;
+    }
+
+    [[noreturn, gnu::cold, gnu::noinline]] void raise(const Tscriptnode &n) {
+        if (n.kids.empty())
+            throw handling_.back();   // passed on with its own message and place
+        throw Tscripterror{eval(*n.kids[0]).tostring(), n.row, n.col};
+    }
+
     [[gnu::noinline]] Flow execfor(const Tscriptnode &n) {
         // Both bounds are evaluated once, before the first pass.
         Tscriptvalue *var = slotof(*n.kids[0]);
-        const int64_t from = eval(*n.kids[1]).toint();
-        const int64_t to = eval(*n.kids[2]).toint();
+        const int64_t from = ordinal(*n.kids[1]);
+        const int64_t to = ordinal(*n.kids[2]);
         const Tscriptnode &body = *n.kids[3];
         if (n.flag ? from < to : from > to)
             return Flow::normal;
@@ -199,15 +257,30 @@ class Interpreter {
     }
 
     static size_t position(const Tscriptarray &a, int64_t i, int64_t j, bool two) {
-        if (two != (a.dims == 2))
-            fault("Index out of bounds");
-        if (i < 1 || i > a.n1)
-            fault("Index out of bounds");
-        if (!two)
-            return size_t(i - 1);
-        if (j < 1 || j > a.n2)
-            fault("Index out of bounds");
-        return size_t((i - 1) * a.n2 + (j - 1));
+        return scriptelements::position(a, i, j, two);
+    }
+
+    // The place an element store reaches: a variable's slot (which nothing a
+    // script does moves), then per step one or two indices, all evaluated
+    // first, left to right, before anything is changed.
+    struct Tpath {
+        Tscriptvalue *base;
+        std::vector<scriptelements::Tstep> steps;
+    };
+
+    [[gnu::cold, gnu::noinline]] Tpath pathof(const Tscriptnode &target) {
+        if (isvariable(target))
+            return Tpath{slotof(target), {}};
+        Tpath p = pathof(*target.kids[0]);
+        const bool two = target.kids.size() == 3;
+        const int64_t i = indexof(*target.kids[1]);
+        p.steps.push_back({i, two ? indexof(*target.kids[2]) : 0, two});
+        return p;
+    }
+
+    [[gnu::cold, gnu::noinline]] void storepath(const Tscriptnode &n) {
+        const Tpath path = pathof(*n.kids[0]);
+        scriptelements::store(*path.base, path.steps, eval(*n.kids[1]));
     }
 
     [[gnu::noinline]] void storeelement(const Tscriptnode &n) {
@@ -217,8 +290,11 @@ class Interpreter {
         const int64_t j = two ? indexof(*n.kids[2]) : 0;
         Tscriptvalue v = eval(*n.kids.back());
         Tscriptvalue *target = slotof(*n.kids[0]);
-        if (target->kind() != Tscriptvalue::Kind::array)
-            fault("Type mismatch");
+        if (target->kind() != Tscriptvalue::Kind::array || (two && target->array().dims == 1)) {
+            // a character of a string, or a[i, j] of an array of arrays
+            scriptelements::store(*target, {{i, j, two}}, std::move(v));
+            return;
+        }
         Tscriptarray &a = target->mutablearray();
         const size_t p = position(a, i, j, two);
         if (v.kind() == Tscriptvalue::Kind::array) {
@@ -227,6 +303,23 @@ class Interpreter {
             a.nesting = std::max(a.nesting, v.array().nesting + 1);
         }
         a.items[p] = std::move(v);
+    }
+
+    // SetLength(a, n) and SetLength(a, n, m).
+    [[gnu::cold, gnu::noinline]] void setlength(const Tscriptnode &n) {
+        const bool two = n.slot == 2;
+        const int64_t len = integral(eval(*n.kids[1]));
+        const int64_t len2 = two ? integral(eval(*n.kids[2])) : -1;
+        if (two && len2 < 0)
+            fault("Index out of bounds");
+        const Tscriptvalue fill = eval(*n.kids.back());
+        const Tpath path = pathof(*n.kids[0]);
+        if (path.steps.empty()) {
+            *path.base = scriptelements::resized(*path.base, len, len2, fill);
+        } else {
+            Tscriptvalue r = scriptelements::resized(scriptelements::read(*path.base, path.steps), len, len2, fill);
+            scriptelements::store(*path.base, path.steps, std::move(r));
+        }
     }
 
     // ---- expressions ----
@@ -255,7 +348,7 @@ class Interpreter {
         case Tscriptop::global: return &globals_[size_t(n.slot)];
         case Tscriptop::local: return &frame_.locals[n.slot];
         case Tscriptop::ref: return frame_.refs[n.slot];
-        default: return nullptr;
+        default: return nullptr;   // an outer variable too: kept out, so that this stays inline
         }
     }
     const Tscriptvalue &operand(const Tscriptnode &n, Tscriptvalue &scratch) {
@@ -277,16 +370,19 @@ class Interpreter {
             const bool two = n.kids.size() == 3;
             const int64_t i = indexof(*n.kids[1]);
             const int64_t j = two ? indexof(*n.kids[2]) : 0;
-            if (base.kind() == Tscriptvalue::Kind::string && !two) {
-                const std::string &s = base.text();
-                if (i < 1 || size_t(i) > s.size())
-                    fault("Index out of bounds");
-                return Tscriptvalue::fromstring(std::string(1, s[size_t(i - 1)]));
-            }
+            if (base.kind() == Tscriptvalue::Kind::string && !two)
+                return scriptelements::character(base, i);
             if (base.kind() != Tscriptvalue::Kind::array)
                 fault("Type mismatch");
-            return base.array().items[position(base.array(), i, j, two)];
+            const Tscriptarray &a = base.array();
+            if (two && a.dims == 1)
+                return scriptelements::jagged(a, i, j);
+            return a.items[position(a, i, j, two)];
         }
+        case Tscriptop::outer:
+        case Tscriptop::outerref: return *slotof(n);
+        case Tscriptop::errortext: return Tscriptvalue::fromstring(handling_.back().message);
+        case Tscriptop::newarray: return newarray(n);
         case Tscriptop::neg: {
             Tscriptvalue v = eval(*n.kids[0]);
             if (v.kind() == Tscriptvalue::Kind::integer) {
@@ -410,6 +506,14 @@ class Interpreter {
         }
     }
 
+    // A declared array: bounds low..high per dimension.
+    [[gnu::cold, gnu::noinline]] Tscriptvalue newarray(const Tscriptnode &n) {
+        const bool two = n.slot == 2;
+        const int64_t lo1 = integral(eval(*n.kids[0])), hi1 = integral(eval(*n.kids[1]));
+        const int64_t lo2 = two ? integral(eval(*n.kids[2])) : 1, hi2 = two ? integral(eval(*n.kids[3])) : 0;
+        return scriptelements::declared(lo1, hi1, lo2, hi2, two, eval(*n.kids.back()));
+    }
+
     int comparekids(const Tscriptnode &n) {
         Tscriptvalue sa, sb;
         const Tscriptvalue &a = operand(*n.kids[0], sa);
@@ -432,15 +536,30 @@ class Interpreter {
         }
     }
 
+    // The operand of an integer operator (div, mod, shl, shr, bitwise and,
+    // or, xor): an integer; a real is a type mismatch, as in Pascal.
     static int64_t integral(const Tscriptvalue &v) {
         if (v.kind() == Tscriptvalue::Kind::integer)
             return v.intvalue();
         if (v.kind() == Tscriptvalue::Kind::boolean || v.kind() == Tscriptvalue::Kind::array)
             fault("Type mismatch");
-        return number(v).toint();
+        const Tscriptvalue x = number(v);
+        if (x.kind() != Tscriptvalue::Kind::integer)
+            fault("Type mismatch");
+        return x.intvalue();
     }
 
-    static Tscriptvalue arith(Tscriptop op, const Tscriptvalue &a0, const Tscriptvalue &b0) {
+    // A real result that is not a number stops the run, as the integer
+    // operations' overflow does.
+    static Tscriptvalue finitereal(double r) {
+        if (std::isnan(r))
+            fault("Invalid floating point operation");
+        if (std::isinf(r))
+            fault("Floating point overflow");
+        return Tscriptvalue::fromreal(r);
+    }
+
+    [[gnu::noinline]] static Tscriptvalue arith(Tscriptop op, const Tscriptvalue &a0, const Tscriptvalue &b0) {
         using K = Tscriptvalue::Kind;
         if (op == Tscriptop::add && a0.kind() == K::string && b0.kind() == K::string) {
             if (a0.text().size() + b0.text().size() > scriptlimits::maxstring)
@@ -456,7 +575,7 @@ class Interpreter {
         const Tscriptvalue a = a0.kind() == K::integer || a0.kind() == K::real ? a0 : number(a0);
         const Tscriptvalue b = b0.kind() == K::integer || b0.kind() == K::real ? b0 : number(b0);
         if (op == Tscriptop::intdiv || op == Tscriptop::mod) {
-            const int64_t x = a.toint(), y = b.toint();
+            const int64_t x = integral(a), y = integral(b);
             if (y == 0)
                 fault("Division by zero");
             if (x == INT64_MIN && y == -1) {
@@ -472,7 +591,7 @@ class Interpreter {
             const double y = b.toreal();
             if (y == 0.0)
                 fault("Division by zero");
-            return Tscriptvalue::fromreal(a.toreal() / y);
+            return finitereal(a.toreal() / y);
         }
         if (a.kind() == K::integer && b.kind() == K::integer) {
             int64_t r;
@@ -488,9 +607,9 @@ class Interpreter {
         }
         const double x = a.toreal(), y = b.toreal();
         switch (op) {
-        case Tscriptop::add: return Tscriptvalue::fromreal(x + y);
-        case Tscriptop::sub: return Tscriptvalue::fromreal(x - y);
-        default: return Tscriptvalue::fromreal(x * y);
+        case Tscriptop::add: return finitereal(x + y);
+        case Tscriptop::sub: return finitereal(x - y);
+        default: return finitereal(x * y);
         }
     }
 
@@ -531,6 +650,8 @@ class Interpreter {
     }
 
     [[gnu::noinline]] Tscriptvalue calluser(const Tscriptnode &n) {
+        if (n.flag)
+            return callcopying(n);
         enter(n);
         const Tscriptroutinedef &def = *n.routine;
         std::vector<Tscriptvalue> locals(size_t(def.nlocals));
@@ -541,21 +662,85 @@ class Interpreter {
             else
                 locals[size_t(def.paramslot[i])] = eval(*n.kids[i]);
         }
-        const Frame saved = frame_;
-        frame_ = Frame{locals.data(), refs.data()};
-        ++depth_;
-        struct Restore {
-            Interpreter &in;
-            Frame f;
-            ~Restore() {
-                in.frame_ = f;
-                --in.depth_;
-            }
-        } restore{*this, saved};
-        exec(*def.body);
+        runbody(def, locals, refs);
         if (def.isfunction)
             return std::move(locals[0]);
         return {};
+    }
+
+    // A call that gives an element (or a string's character) for a var
+    // parameter: the element is copied in and written back when the routine
+    // returns, also after an error, since a reference into the array could
+    // outlive the array, which the routine may change or let go. Kept apart
+    // so that other calls take no more stack per level.
+    [[gnu::cold, gnu::noinline]] Tscriptvalue callcopying(const Tscriptnode &n) {
+        enter(n);
+        const Tscriptroutinedef &def = *n.routine;
+        std::vector<Tscriptvalue> locals(size_t(def.nlocals));
+        std::vector<Tscriptvalue *> refs(size_t(def.nrefs));
+        std::vector<Tpath> paths;
+        std::vector<Tscriptvalue> copies;
+        copies.reserve(def.isvar.size());   // the references into it must not move
+        for (size_t i = 0; i < def.isvar.size(); ++i) {
+            const Tscriptnode &arg = *n.kids[i];
+            if (!def.isvar[i]) {
+                locals[size_t(def.paramslot[i])] = eval(arg);
+            } else if (isvariable(arg)) {
+                refs[size_t(def.paramslot[i])] = slotof(arg);
+            } else {
+                paths.push_back(pathof(arg));
+                copies.push_back(scriptelements::read(*paths.back().base, paths.back().steps));
+                refs[size_t(def.paramslot[i])] = &copies.back();
+            }
+        }
+        auto writeback = [&] {
+            for (size_t k = 0; k < paths.size(); ++k)
+                scriptelements::store(*paths[k].base, paths[k].steps, copies[k]);
+        };
+        try {
+            runbody(def, locals, refs);
+        } catch (...) {
+            try {
+                writeback();
+            } catch (const Tscriptfault &) {
+            }
+            throw;
+        }
+        try {
+            writeback();
+        } catch (const Tscriptfault &f) {
+            throw Tscripterror{f.message, n.row, n.col};
+        }
+        if (def.isfunction)
+            return std::move(locals[0]);
+        return {};
+    }
+
+    // Runs a routine's body in a frame of its own, linked to the frame of
+    // the routine it is declared in.
+    [[gnu::always_inline]] void runbody(const Tscriptroutinedef &def, std::vector<Tscriptvalue> &locals,
+                                        std::vector<Tscriptvalue *> &refs) {
+        const Frame *up = nullptr;
+        if (def.level > 1) {
+            up = curframe_;
+            while (up->level >= def.level)
+                up = up->up;
+        }
+        const Frame mine{locals.data(), refs.data(), up, def.level};
+        struct Restore {
+            Interpreter &in;
+            Frame f;
+            const Frame *cur;
+            ~Restore() {
+                in.frame_ = f;
+                in.curframe_ = cur;
+                --in.depth_;
+            }
+        } restore{*this, frame_, curframe_};
+        frame_ = mine;
+        curframe_ = &mine;
+        ++depth_;
+        exec(*def.body);
     }
 
     [[gnu::noinline]] Tscriptvalue runroutine(const Tscriptnode &n, void (*lib)(Tscriptargs &), Tscriptroutine *host) {
@@ -605,7 +790,9 @@ class Interpreter {
     uint64_t budget_;
     uint64_t steps_ = 0;
     std::vector<Tscriptvalue> globals_;
-    Frame frame_;
+    Frame frame_;                        // the running routine's, copied for quick access
+    const Frame *curframe_ = nullptr;    // the same frame where it lives
+    std::vector<Tscripterror> handling_;  // the errors of the except handlers running
     int depth_ = 0;
     const char *stackbase_ = nullptr;
     size_t stackbudget_ = 0;

@@ -1,6 +1,11 @@
 // The routines every script has: messages through the dialog service,
-// conversions, strings and maths. Inc and Dec change a variable and are
-// compiled as assignments instead.
+// conversions, strings and maths. Inc, Dec and SetLength change a variable
+// and are compiled as assignments instead.
+//
+// Strings count in characters (UTF-8 code points). A real function whose
+// result is not a finite number stops the run, as the arithmetic does:
+// "Floating point overflow" for a result too large, "Invalid floating point
+// operation" for an argument outside the function's domain.
 #include "platform/dialogs.h"
 #include "platform/rtlrandom.h"
 #include "scripting/scriptprogram.h"
@@ -19,8 +24,10 @@ constexpr int64_t mrOk = 1, mrCancel = 2;
 [[noreturn]] void fault(const char *msg) { throw Tscriptfault{msg}; }
 
 double finite(double v) {
-    if (!std::isfinite(v))
+    if (std::isnan(v))
         fault("Invalid floating point operation");
+    if (std::isinf(v))
+        fault("Floating point overflow");
     return v;
 }
 
@@ -43,6 +50,9 @@ void messagedlg(Tscriptargs &a) {
 }
 
 void inttostr(Tscriptargs &a) { a.setresult(Tscriptvalue::fromstring(std::to_string(a.asinteger(0)))); }
+// The separator of the program (as textout and the sheet write numbers);
+// StrToFloat reads either, so a number written and read back is the same
+// number to its 15 digits.
 void floattostr(Tscriptargs &a) { a.setresult(Tscriptvalue::fromstring(scriptrealtostring(a.asreal(0)))); }
 void strtoint(Tscriptargs &a) {
     Tscriptvalue v;
@@ -60,39 +70,52 @@ void length(Tscriptargs &a) {
     const Tscriptvalue &v = a.value(0);
     if (v.kind() == Tscriptvalue::Kind::array)
         a.setresult(Tscriptvalue::fromint(v.array().n1));
+    else if (v.kind() == Tscriptvalue::Kind::string)
+        a.setresult(Tscriptvalue::fromint(v.textlength()));
     else
-        a.setresult(Tscriptvalue::fromint(int64_t(v.tostring().size())));
+        a.setresult(Tscriptvalue::fromint(scripttext::length(v.tostring())));
+}
+// The first and last index of an array (its first dimension) or a string.
+void low(Tscriptargs &a) {
+    const Tscriptvalue &v = a.value(0);
+    if (v.kind() == Tscriptvalue::Kind::array)
+        a.setresult(Tscriptvalue::fromint(v.array().lo1));
+    else if (v.kind() == Tscriptvalue::Kind::string)
+        a.setresult(Tscriptvalue::fromint(1));
+    else
+        fault("Type mismatch");
+}
+void high(Tscriptargs &a) {
+    const Tscriptvalue &v = a.value(0);
+    if (v.kind() == Tscriptvalue::Kind::array)
+        a.setresult(Tscriptvalue::fromint(v.array().lo1 + v.array().n1 - 1));
+    else if (v.kind() == Tscriptvalue::Kind::string)
+        a.setresult(Tscriptvalue::fromint(v.textlength()));
+    else
+        fault("Type mismatch");
 }
 void copy(Tscriptargs &a) {
     const std::string s = a.asstring(0);
     int64_t from = a.asinteger(1), count = a.asinteger(2);
     if (from < 1)
         from = 1;
-    if (count < 0 || from > int64_t(s.size())) {
+    const int64_t n = scripttext::length(s);
+    if (count <= 0 || from > n) {
         a.setresult(Tscriptvalue::fromstring(""));
         return;
     }
-    a.setresult(Tscriptvalue::fromstring(s.substr(size_t(from - 1), size_t(count))));
+    const size_t b = scripttext::offset(s, from - 1);
+    const size_t e = b + scripttext::offset(std::string_view(s).substr(b), count);
+    a.setresult(Tscriptvalue::fromstring(s.substr(b, e - b)));
 }
 void pos(Tscriptargs &a) {
     const std::string sub = a.asstring(0), s = a.asstring(1);
     const auto p = sub.empty() ? std::string::npos : s.find(sub);
-    a.setresult(Tscriptvalue::fromint(p == std::string::npos ? 0 : int64_t(p) + 1));
+    a.setresult(Tscriptvalue::fromint(
+        p == std::string::npos ? 0 : scripttext::length(std::string_view(s).substr(0, p)) + 1));
 }
-void uppercase(Tscriptargs &a) {
-    std::string s = a.asstring(0);
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 32);
-    a.setresult(Tscriptvalue::fromstring(std::move(s)));
-}
-void lowercase(Tscriptargs &a) {
-    std::string s = a.asstring(0);
-    for (char &c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + 32);
-    a.setresult(Tscriptvalue::fromstring(std::move(s)));
-}
+void uppercase(Tscriptargs &a) { a.setresult(Tscriptvalue::fromstring(scripttext::upper(a.asstring(0)))); }
+void lowercase(Tscriptargs &a) { a.setresult(Tscriptvalue::fromstring(scripttext::lower(a.asstring(0)))); }
 void trim(Tscriptargs &a) {
     const std::string s = a.asstring(0);
     size_t b = 0, e = s.size();
@@ -121,7 +144,7 @@ void sqr(Tscriptargs &a) {
         a.setresult(Tscriptvalue::fromint(r));
     } else {
         const double x = a.asreal(0);
-        a.setresult(Tscriptvalue::fromreal(x * x));
+        a.setresult(Tscriptvalue::fromreal(finite(x * x)));
     }
 }
 void sqrt_(Tscriptargs &a) { a.setresult(Tscriptvalue::fromreal(finite(std::sqrt(a.asreal(0))))); }
@@ -132,7 +155,7 @@ void exp_(Tscriptargs &a) { a.setresult(Tscriptvalue::fromreal(finite(std::exp(a
 void ln(Tscriptargs &a) {
     const double x = a.asreal(0);
     if (!(x > 0))
-        fault("Invalid floating point operation");
+        fault("Invalid floating point operation");   // no real logarithm
     a.setresult(Tscriptvalue::fromreal(std::log(x)));
 }
 void round_(Tscriptargs &a) { a.setresult(Tscriptvalue::fromint(a.asinteger(0))); }
@@ -158,9 +181,9 @@ void random_(Tscriptargs &a) {
 void ord(Tscriptargs &a) {
     const Tscriptvalue &v = a.value(0);
     if (v.kind() == Tscriptvalue::Kind::string) {
-        if (v.text().size() != 1)
+        if (v.textlength() != 1)
             fault("Type mismatch");
-        a.setresult(Tscriptvalue::fromint(static_cast<unsigned char>(v.text()[0])));
+        a.setresult(Tscriptvalue::fromint(scripttext::codepoint(v.text(), 0)));
     } else if (v.kind() == Tscriptvalue::Kind::boolean) {
         a.setresult(Tscriptvalue::fromint(v.boolvalue() ? 1 : 0));
     } else {
@@ -169,9 +192,11 @@ void ord(Tscriptargs &a) {
 }
 void chr(Tscriptargs &a) {
     const int64_t c = a.asinteger(0);
-    if (c < 0 || c > 255)
+    if (c < 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
         fault("Index out of bounds");
-    a.setresult(Tscriptvalue::fromstring(std::string(1, char(c))));
+    std::string s;
+    scripttext::append(s, uint32_t(c));
+    a.setresult(Tscriptvalue::fromstring(std::move(s)));
 }
 
 const std::vector<Tscriptlibroutine> &table() {
@@ -180,6 +205,7 @@ const std::vector<Tscriptlibroutine> &table() {
         {"IntToStr", 1, 1, inttostr},       {"FloatToStr", 1, 1, floattostr},
         {"StrToInt", 1, 1, strtoint},       {"StrToFloat", 1, 1, strtofloat},
         {"Length", 1, 1, length},           {"Copy", 3, 3, copy},
+        {"Low", 1, 1, low},                 {"High", 1, 1, high},
         {"Pos", 2, 2, pos},                 {"UpperCase", 1, 1, uppercase},
         {"LowerCase", 1, 1, lowercase},     {"Trim", 1, 1, trim},
         {"Abs", 1, 1, abs_},                {"Sqr", 1, 1, sqr},

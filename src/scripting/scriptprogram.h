@@ -11,22 +11,39 @@
 
 enum class Tscriptop : uint8_t {
     // expressions
-    constant, global, local, ref, index, neg, notop,
+    constant, global, local, ref, outer, outerref, index, neg, notop,
     add, sub, mul, divide, intdiv, mod, andop, orop, xorop, shl, shr,
     eq, ne, lt, le, gt, ge, setlit, calluser, callhost, calllib,
+    errortext, newarray,
     // statements
-    block, assign, assignindex, ifop, forop, whileop, repeatop, caseop,
-    tryexcept, tryfinally, exitop, breakop, continueop, call, empty
+    block, assign, assignindex, assignpath, ifop, forop, whileop, repeatop, caseop,
+    tryexcept, tryfinally, raiseop, exitop, breakop, continueop, call, setlength, empty
 };
 
 struct Tscriptroutinedef;
 struct Tscriptcasearm;
 
+// What the nodes hold:
+// - global, local, ref: a variable by its slot (ref: a var parameter);
+//   outer, outerref: a local or var parameter of an enclosing routine, `hops`
+//   frames up the chain of enclosing routines.
+// - index: kids[0] indexed by kids[1] (and kids[2]).
+// - assignindex: variable kids[0], indices kids[1] (, kids[2]), value last;
+//   assignpath: an index chain kids[0] (an element of an element, or one
+//   character of a string), value kids[1].
+// - newarray: a declared array; `slot` dimensions, kids[0..2 slot) the low
+//   and high bounds, then the initial value of every element.
+// - setlength: SetLength(kids[0], kids[1] (, kids[2])); `slot` lengths, the
+//   initial value of new elements last.
+// - tryexcept: body kids[0], handler kids[1]; errortext is the message of
+//   the error being handled; raiseop raises kids[0]'s text, or again the
+//   error being handled when it has no kids.
 struct Tscriptnode {
     Tscriptop op = Tscriptop::empty;
-    bool flag = false;   // downto for `for`
+    bool flag = false;   // downto for `for`; a var argument that is an element for calluser
     int row = 0, col = 0;
     int slot = 0;        // variable slot, routine index or library index
+    int hops = 0;        // frames up for outer and outerref
     int depth = 1;       // height of the subtree, kept under the nesting limit
     Tscriptvalue value;  // constants
     std::vector<std::unique_ptr<Tscriptnode>> kids;
@@ -43,11 +60,14 @@ struct Tscriptcasearm {
 struct Tscriptroutinedef {
     std::string name;
     bool isfunction = false;
+    int level = 1;                // 1 for a routine of the program, +1 per enclosing routine
     std::vector<bool> isvar;      // per parameter
     std::vector<int> paramslot;   // local slot (value) or reference index (var)
+    std::vector<std::string> paramnames;
     int nlocals = 0;              // Result is local 0 of a function
     int nrefs = 0;
-    std::unique_ptr<Tscriptnode> body;
+    int row = 0, col = 0;         // where it was declared
+    std::unique_ptr<Tscriptnode> body;   // null while only declared forward
 };
 
 // The library routines the language brings (messages, conversions, maths).

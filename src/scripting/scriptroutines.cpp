@@ -3,8 +3,6 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "scripting/scriptnumeric.h"
-#include "sheet/rearrange.h"
-#include "sheet/sheetedit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,24 +31,6 @@ void Tscripthost::releaseselection() {
         written_ = false;
         cellswritten();
     }
-}
-
-std::string writesheetcell(Tsheet &sheet, int col, int row, const std::string &text) {
-    if (col < 0 || row < 0)
-        return "Cell index out of range";
-    if (col < sheet.colcount() && row < sheet.rowcount()) {
-        sheet.setcell(col, row, text);
-        return {};
-    }
-    // A paste of one cell grows the sheet and gives the new rows and columns
-    // their attributes; the text goes in afterwards, as it is, since a paste
-    // would split it at tabs and line breaks.
-    sheet.beginupdate();
-    const int pasted = pastetext(sheet, col, row, "?");
-    if (pasted > 0)
-        sheet.setcell(col, row, text);
-    sheet.endupdate();
-    return pasted > 0 ? std::string() : toolargetext();
 }
 
 // ---- colours and symbols ----

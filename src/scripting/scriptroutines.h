@@ -100,12 +100,6 @@ inline constexpr size_t textoutbatchbytes = size_t(256) << 10;
 // The 11 constants and the 58 routines, in their order; the routines call host.
 void registerscriptroutines(Tscriptengine &engine, Tscripthost &host);
 
-// Writes text into cell (col, row) of the sheet as it stands, or, for a cell
-// beyond it, grows the sheet as a paste does (the new rows and columns get
-// their default attributes), within what a command may build. The failure's
-// message, empty on success.
-std::string writesheetcell(Tsheet &sheet, int col, int row, const std::string &text);
-
 // The colour of a script's colour number (black for any number without one).
 TAlphaColor scriptcolor(int64_t number);
 // The graph engine's symbol name of a script's symbol number; empty outside 0..15.

@@ -1,11 +1,13 @@
 #include "scripting/scriptvalue.h"
 
+#include "platform/numformat.h"
+
+#include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <locale.h>
+#include <wctype.h>
 
 namespace {
 [[noreturn]] void scriptvaluemismatch() { throw Tscriptfault{"Type mismatch"}; }
@@ -21,20 +23,40 @@ Tscriptvalue Tscriptvalue::fromstring(std::string text) {
 }
 
 Tscriptvalue Tscriptvalue::makearray(int64_t n1, int64_t n2) {
-    if (n1 < 0 || n2 < 0)
+    return makearray(1, n1, 1, n2 == 0 ? -1 : n2, Tscriptvalue::fromreal(0.0));
+}
+
+Tscriptvalue Tscriptvalue::makearray(int64_t lo1, int64_t n1, int64_t lo2, int64_t n2, const Tscriptvalue &fill) {
+    const bool two = n2 >= 0;
+    if (n1 < 0 || (two && n2 < 0))
         throw Tscriptfault{"Index out of bounds"};
-    const int64_t cells = n2 == 0 ? n1 : n1 * n2;
-    if (n1 > scriptlimits::maxelements || n2 > scriptlimits::maxelements || cells > scriptlimits::maxelements)
+    if (n1 > scriptlimits::maxelements || n2 > scriptlimits::maxelements ||
+        (two && n1 * n2 > scriptlimits::maxelements))
         throw Tscriptfault{"Array too large"};
+    int nesting = 1;
+    if (fill.kind() == Kind::array) {
+        if (fill.array().nesting + 1 > scriptlimits::maxnesting)
+            throw Tscriptfault{"Array too large"};
+        nesting = fill.array().nesting + 1;
+    }
     auto *a = new Tscriptarray;
-    a->dims = n2 == 0 ? 1 : 2;
+    a->dims = two ? 2 : 1;
     a->n1 = n1;
-    a->n2 = n2;
-    a->items.assign(size_t(cells), Tscriptvalue::fromreal(0.0));
+    a->n2 = two ? n2 : 0;
+    a->lo1 = lo1;
+    a->lo2 = two ? lo2 : 1;
+    a->nesting = nesting;
+    a->items.assign(size_t(two ? n1 * n2 : n1), fill);
     Tscriptvalue r;
     r.kind_ = Kind::array;
     r.u_.a = a;
     return r;
+}
+
+int64_t Tscriptvalue::textlength() const {
+    if (u_.s->chars < 0)
+        u_.s->chars = scripttext::length(u_.s->text);
+    return u_.s->chars;
 }
 
 void Tscriptvalue::retainheap() const noexcept {
@@ -140,34 +162,7 @@ std::string Tscriptvalue::tostring() const {
     scriptvaluemismatch();
 }
 
-std::string scriptrealtostring(double v) {
-    if (std::isnan(v))
-        return "NAN";
-    if (std::isinf(v))
-        return v > 0 ? "INF" : "-INF";
-    // Fifteen significant digits, as the host language's FloatToStr; no
-    // exponent for ordinary magnitudes.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15G", v);
-    std::string s = buf;
-    const auto e = s.find('E');
-    std::string mant = e == std::string::npos ? s : s.substr(0, e);
-    std::string expo = e == std::string::npos ? "" : s.substr(e);
-    if (mant.find('.') != std::string::npos) {
-        while (!mant.empty() && mant.back() == '0')
-            mant.pop_back();
-        if (!mant.empty() && mant.back() == '.')
-            mant.pop_back();
-    }
-    if (!expo.empty()) {
-        // E+05 -> E5, E-05 -> E-5
-        std::string digits = expo.substr(2);
-        while (digits.size() > 1 && digits[0] == '0')
-            digits.erase(0, 1);
-        expo = std::string("E") + (expo[1] == '-' ? "-" : "") + digits;
-    }
-    return mant + expo;
-}
+std::string scriptrealtostring(double v) { return floattostr(v); }
 
 bool scriptparsenumber(const std::string &text, Tscriptvalue &out) {
     size_t b = 0, e = text.size();
@@ -187,11 +182,236 @@ bool scriptparsenumber(const std::string &text, Tscriptvalue &out) {
         out = Tscriptvalue::fromint(i);
         return true;
     }
+    // A decimal comma reads as a point, as in the sheet's cells.
+    std::string point(p, last);
+    const size_t comma = point.find(',');
+    if (comma != std::string::npos && point.find_first_of(".,", comma + 1) == std::string::npos &&
+        point.find('.') == std::string::npos)
+        point[comma] = '.';
     double d = 0;
-    auto rd = std::from_chars(p, last, d);
-    if (rd.ec == std::errc() && rd.ptr == last && std::isfinite(d)) {
+    auto rd = std::from_chars(point.data(), point.data() + point.size(), d);
+    if (rd.ec == std::errc() && rd.ptr == point.data() + point.size() && std::isfinite(d)) {
         out = Tscriptvalue::fromreal(d);
         return true;
     }
     return false;
 }
+
+namespace scriptelements {
+
+void outofbounds() { throw Tscriptfault{"Index out of bounds"}; }
+
+namespace {
+// The element one step below v, made unshared for changing; the arrays
+// passed are listed in `arrays`.
+Tscriptvalue &elementof(Tscriptvalue &v, const Tstep &s, std::vector<Tscriptarray *> &arrays) {
+    if (v.kind() != Tscriptvalue::Kind::array)
+        scriptvaluemismatch();
+    Tscriptarray &a = v.mutablearray();
+    arrays.push_back(&a);
+    if (s.two && a.dims == 1) {
+        Tscriptvalue &row = a.items[position(a, s.i, 0, false)];
+        return elementof(row, Tstep{s.j, 0, false}, arrays);
+    }
+    return a.items[position(a, s.i, s.j, s.two)];
+}
+
+// s with its i-th character (from 1) replaced by c.
+Tscriptvalue withcharacter(const Tscriptvalue &s, int64_t i, const Tscriptvalue &c) {
+    if (c.kind() != Tscriptvalue::Kind::string || c.textlength() != 1)
+        scriptvaluemismatch();
+    const std::string &t = s.text();
+    if (i < 1 || i > s.textlength())
+        outofbounds();
+    const size_t p = scripttext::offset(t, i - 1);
+    std::string r = t.substr(0, p);
+    r += c.text();
+    r.append(t, p + scripttext::charbytes(t, p), std::string::npos);
+    return Tscriptvalue::fromstring(std::move(r));
+}
+} // namespace
+
+Tscriptvalue read(Tscriptvalue &base, const std::vector<Tstep> &steps) {
+    std::vector<Tscriptarray *> arrays;
+    Tscriptvalue *place = &base;
+    for (size_t k = 0; k + 1 < steps.size(); ++k)
+        place = &elementof(*place, steps[k], arrays);
+    const Tstep &last = steps.back();
+    if (place->kind() == Tscriptvalue::Kind::string && !last.two)
+        return character(*place, last.i);
+    return elementof(*place, last, arrays);
+}
+
+void store(Tscriptvalue &base, const std::vector<Tstep> &steps, Tscriptvalue v) {
+    std::vector<Tscriptarray *> arrays;
+    Tscriptvalue *place = &base;
+    for (size_t k = 0; k + 1 < steps.size(); ++k)
+        place = &elementof(*place, steps[k], arrays);
+    const Tstep &last = steps.back();
+    if (place->kind() == Tscriptvalue::Kind::string && !last.two) {
+        *place = withcharacter(*place, last.i, v);
+        return;
+    }
+    Tscriptvalue &slot = elementof(*place, last, arrays);
+    if (v.kind() == Tscriptvalue::Kind::array) {
+        // The arrays on the way now hold v that many levels down.
+        int depth = v.array().nesting + 1;
+        for (auto it = arrays.rbegin(); it != arrays.rend(); ++it, ++depth) {
+            if (depth > scriptlimits::maxnesting)
+                throw Tscriptfault{"Array too large"};
+            (*it)->nesting = std::max((*it)->nesting, depth);
+        }
+    }
+    slot = std::move(v);
+}
+
+Tscriptvalue character(const Tscriptvalue &s, int64_t i) {
+    const std::string &t = s.text();
+    if (i < 1 || i > s.textlength())
+        outofbounds();
+    const size_t p = size_t(s.textlength()) == t.size() ? size_t(i - 1) : scripttext::offset(t, i - 1);
+    return Tscriptvalue::fromstring(t.substr(p, scripttext::charbytes(t, p)));
+}
+
+const Tscriptvalue &jagged(const Tscriptarray &a, int64_t i, int64_t j) {
+    const Tscriptvalue &row = a.items[position(a, i, 0, false)];
+    if (row.kind() != Tscriptvalue::Kind::array)
+        scriptvaluemismatch();
+    return row.array().items[position(row.array(), j, 0, false)];
+}
+
+Tscriptvalue resized(const Tscriptvalue &old, int64_t n1, int64_t n2, const Tscriptvalue &fill) {
+    if (n1 < 0)
+        outofbounds();
+    if (old.kind() == Tscriptvalue::Kind::array && old.array().dims == 2)
+        scriptvaluemismatch();
+    const Tscriptvalue element = n2 >= 0 ? Tscriptvalue::makearray(0, n2, 1, -1, fill) : fill;
+    const bool keep = old.kind() == Tscriptvalue::Kind::array;
+    Tscriptvalue r = Tscriptvalue::makearray(keep ? old.array().lo1 : 0, n1, 1, -1, element);
+    if (keep) {
+        Tscriptarray &a = r.mutablearray();
+        const auto &items = old.array().items;
+        const size_t kept = std::min(items.size(), size_t(n1));
+        for (size_t k = 0; k < kept; ++k) {
+            a.items[k] = n2 >= 0 ? resized(items[k], n2, -1, fill) : items[k];
+            if (a.items[k].kind() == Tscriptvalue::Kind::array)
+                a.nesting = std::max(a.nesting, a.items[k].array().nesting + 1);
+        }
+        if (a.nesting > scriptlimits::maxnesting)
+            throw Tscriptfault{"Array too large"};
+    }
+    return r;
+}
+
+Tscriptvalue declared(int64_t lo1, int64_t hi1, int64_t lo2, int64_t hi2, bool two, const Tscriptvalue &fill) {
+    int64_t n1, n2 = -1;
+    if (__builtin_sub_overflow(hi1, lo1, &n1) || __builtin_add_overflow(n1, 1, &n1) ||
+        (two && (__builtin_sub_overflow(hi2, lo2, &n2) || __builtin_add_overflow(n2, 1, &n2))))
+        throw Tscriptfault{"Array too large"};
+    return Tscriptvalue::makearray(lo1, n1, lo2, n2, fill);
+}
+
+} // namespace scriptelements
+
+namespace scripttext {
+
+size_t charbytes(std::string_view s, size_t p) {
+    const auto c = static_cast<unsigned char>(s[p]);
+    size_t n;
+    if (c < 0x80)
+        return 1;
+    else if (c >= 0xC2 && c <= 0xDF)
+        n = 2;
+    else if (c >= 0xE0 && c <= 0xEF)
+        n = 3;
+    else if (c >= 0xF0 && c <= 0xF4)
+        n = 4;
+    else
+        return 1;   // a stray continuation byte or one no sequence starts with
+    if (p + n > s.size())
+        return 1;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[p + k]) & 0xC0) != 0x80)
+            return 1;
+    return n;
+}
+
+uint32_t codepoint(std::string_view s, size_t p) {
+    const size_t n = charbytes(s, p);
+    const auto c = static_cast<unsigned char>(s[p]);
+    if (n == 1)
+        return c;
+    uint32_t v = c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k)
+        v = (v << 6) | (static_cast<unsigned char>(s[p + k]) & 0x3F);
+    return v;
+}
+
+int64_t length(std::string_view s) {
+    int64_t n = 0;
+    for (size_t p = 0; p < s.size(); ++n)
+        p += static_cast<unsigned char>(s[p]) < 0x80 ? 1 : charbytes(s, p);
+    return n;
+}
+
+size_t offset(std::string_view s, int64_t k) {
+    size_t p = 0;
+    for (; k > 0 && p < s.size(); --k)
+        p += static_cast<unsigned char>(s[p]) < 0x80 ? 1 : charbytes(s, p);
+    return p;
+}
+
+void append(std::string &out, uint32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+namespace {
+// The C library's Unicode case tables, without touching the process's locale;
+// where the system lacks them, only ASCII letters change case.
+locale_t unicodectype() {
+    static const locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    return l;
+}
+
+template <class Map> std::string mapcase(std::string_view s, Map map, char from, char to) {
+    std::string out;
+    out.reserve(s.size());
+    const locale_t l = unicodectype();
+    for (size_t p = 0; p < s.size();) {
+        const auto c = static_cast<unsigned char>(s[p]);
+        if (c < 0x80) {
+            out += c >= static_cast<unsigned char>(from) && c <= static_cast<unsigned char>(to) ? char(c ^ 0x20) : char(c);
+            ++p;
+            continue;
+        }
+        const size_t n = charbytes(s, p);
+        if (n == 1 || !l) {
+            out.append(s.substr(p, n));
+        } else {
+            const auto m = static_cast<uint32_t>(map(static_cast<wint_t>(codepoint(s, p)), l));
+            append(out, m);
+        }
+        p += n;
+    }
+    return out;
+}
+} // namespace
+
+std::string upper(std::string_view s) { return mapcase(s, towupper_l, 'a', 'z'); }
+std::string lower(std::string_view s) { return mapcase(s, towlower_l, 'A', 'Z'); }
+
+} // namespace scripttext

@@ -7,10 +7,17 @@
 // `b := a` copies in O(1) and an element store into an unshared array is O(1).
 // The counts are not atomic: a value belongs to the one thread running its
 // script.
+//
+// Strings are UTF-8 text and the language counts them in characters (code
+// points; a byte that starts no valid sequence counts as one character), so
+// 'héllo' has length 5. An array has one or two dimensions, each with its own
+// low bound: 1 for the arrays the program's routines make, the declared one
+// for `array[0..9] of T`, 0 for the dynamic arrays of SetLength.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A fault found while computing, without a position: the interpreter adds the
@@ -32,6 +39,7 @@ struct Tscriptarray;
 struct Tscriptstring {
     int64_t refs = 1;
     std::string text;
+    mutable int64_t chars = -1;   // its length in characters, once counted
 };
 
 class Tscriptvalue {
@@ -60,6 +68,10 @@ class Tscriptvalue {
     static Tscriptvalue fromstring(std::string text);
     // A one- (n2 == 0) or two-dimensional array of real zeros, bounds from 1.
     static Tscriptvalue makearray(int64_t n1, int64_t n2);
+    // A one- (n2 < 0) or two-dimensional array of n1 (x n2) copies of fill,
+    // its first element at index lo1 (, lo2). Counts beyond the limit fail
+    // with "Array too large", negative ones with "Index out of bounds".
+    static Tscriptvalue makearray(int64_t lo1, int64_t n1, int64_t lo2, int64_t n2, const Tscriptvalue &fill);
 
     Tscriptvalue(const Tscriptvalue &o) noexcept : kind_(o.kind_), u_(o.u_) { retain(); }
     Tscriptvalue(Tscriptvalue &&o) noexcept : kind_(o.kind_), u_(o.u_) { o.kind_ = Kind::empty; }
@@ -90,6 +102,8 @@ class Tscriptvalue {
     double realvalue() const { return u_.r; }
     bool boolvalue() const { return u_.b; }
     const std::string &text() const { return u_.s->text; }
+    // A string's length in characters (counted once, then kept).
+    int64_t textlength() const;
     const Tscriptarray &array() const { return *u_.a; }
     // The array for changing: cloned first when another value shares it.
     Tscriptarray &mutablearray();
@@ -128,13 +142,79 @@ class Tscriptvalue {
 struct Tscriptarray {
     int64_t refs = 1;
     int dims = 1;
-    int64_t n1 = 0, n2 = 0;   // upper bounds; n2 is 0 for one dimension
-    int nesting = 1;          // 1 + the deepest array held (never lowered)
-    std::vector<Tscriptvalue> items;
+    int64_t n1 = 0, n2 = 0;     // element counts; n2 is 0 for one dimension
+    int64_t lo1 = 1, lo2 = 1;   // low bounds
+    int nesting = 1;            // 1 + the deepest array held (never lowered)
+    std::vector<Tscriptvalue> items;   // by rows
 };
 
-// Reals as the script's FloatToStr writes them: the shortest text that reads
-// back to the same double.
+// Reals as the script's FloatToStr, textout and the sheet write them: the
+// general format with up to 15 significant digits and the program's decimal
+// separator.
 std::string scriptrealtostring(double v);
-// Reads a whole string as a number ("12", " 3.5 ", "-1e3"); false when it is none.
+// Reads a whole string as a number ("12", " 3.5 ", "2,5", "-1e3"), either
+// decimal separator accepted; false when it is none.
 bool scriptparsenumber(const std::string &text, Tscriptvalue &out);
+
+// Elements of arrays and characters of strings, as the interpreter reads and
+// changes them. Each fails with "Index out of bounds" for an index outside
+// the bounds (or a wrong number of indices) and "Type mismatch" for a value
+// that has no such element.
+namespace scriptelements {
+[[noreturn]] void outofbounds();
+// Where a[i] (a[i, j] when two) lies in a's items.
+inline size_t position(const Tscriptarray &a, int64_t i, int64_t j, bool two) {
+    if (two != (a.dims == 2))
+        outofbounds();
+    const uint64_t r = uint64_t(i) - uint64_t(a.lo1);
+    if (r >= uint64_t(a.n1))
+        outofbounds();
+    if (!two)
+        return size_t(r);
+    const uint64_t c = uint64_t(j) - uint64_t(a.lo2);
+    if (c >= uint64_t(a.n2))
+        outofbounds();
+    return size_t(r * uint64_t(a.n2) + c);
+}
+// One step down from a value: one index or two. Two indices into a
+// one-dimensional array of arrays take one element of the element, as
+// a[i][j] does.
+struct Tstep {
+    int64_t i, j;
+    bool two;
+};
+// The value the steps lead to from base; the last step may take one
+// character of a string.
+Tscriptvalue read(Tscriptvalue &base, const std::vector<Tstep> &steps);
+// Stores v there, the arrays on the way unshared first (copy on write); a
+// string's character takes v, which must be a one-character string.
+void store(Tscriptvalue &base, const std::vector<Tstep> &steps, Tscriptvalue v);
+// The i-th character (from 1) of a string.
+Tscriptvalue character(const Tscriptvalue &s, int64_t i);
+// a[i][j] of a one-dimensional array of arrays.
+const Tscriptvalue &jagged(const Tscriptarray &a, int64_t i, int64_t j);
+// SetLength: old with n1 elements (old's low bound kept, 0 for a new array),
+// those it had as far as they reach and new ones fill; with n2 >= 0 every
+// element an array of n2 (from 0), kept ones resized alike.
+Tscriptvalue resized(const Tscriptvalue &old, int64_t n1, int64_t n2, const Tscriptvalue &fill);
+// A declared array [lo1..hi1] (or [lo1..hi1, lo2..hi2]) of fill.
+Tscriptvalue declared(int64_t lo1, int64_t hi1, int64_t lo2, int64_t hi2, bool two, const Tscriptvalue &fill);
+} // namespace scriptelements
+
+// UTF-8 text by characters.
+namespace scripttext {
+// The number of characters.
+int64_t length(std::string_view s);
+// The byte offset of character k (from 0); s.size() when k is the length or
+// beyond.
+size_t offset(std::string_view s, int64_t k);
+// The length in bytes of the character that starts at s[p].
+size_t charbytes(std::string_view s, size_t p);
+// The code point of the character at s[p] (a stray byte as itself).
+uint32_t codepoint(std::string_view s, size_t p);
+// Appends a code point (at most U+10FFFF, not a surrogate) as UTF-8.
+void append(std::string &out, uint32_t c);
+// Upper and lower case of each character (the one-to-one mappings).
+std::string upper(std::string_view s);
+std::string lower(std::string_view s);
+} // namespace scripttext

@@ -133,7 +133,13 @@ void Tsheet::setcell(int col, int row, std::string text) {
     auto &texts = writable(col).texts;
     if (texts.size() <= idx(row))
         texts.resize(idx(row) + 1); // text is not empty here: it differs from the empty foot
-    texts.set(idx(row), std::move(text));
+    const std::size_t i = idx(row);
+    // A text equal to the one above is held once (a column of a few names
+    // written down cell by cell).
+    if (i > 0 && texts.kind(i - 1) == Tcelltexts::textcell && texts.text(i - 1) == text)
+        texts.repeat(i, i - 1);
+    else
+        texts.set(i, std::move(text));
     if (idx(row) + 1 == texts.size())
         trimfoot(texts);
     if (updating_ > 0)

@@ -343,6 +343,102 @@ int pastetext(Tsheet &sheet, int col, int row, std::string_view text) {
     return static_cast<int>(total);
 }
 
+namespace {
+
+// The attributes a pasted row r gets, for one row: the colour, symbol and
+// name cells that are empty get "Black", "Dot" and the row's number, the
+// colour cell's colour follows its text (a text naming no colour becomes
+// Black), and the symbol and name cells take the attribute colour.
+void defaultattributesofrow(Tsheet &sheet, int r) {
+    std::string color = sheet.cell(colorcol, r);
+    TAlphaColor c = blackcolor;
+    if (color.empty() || !stringtoalphacolor(color, c)) {
+        color = "Black";
+        c = blackcolor;
+    }
+    sheet.setcell(colorcol, r, color);
+    sheet.setcellcolor(colorcol, r, c);
+    if (sheet.cellempty(symbolcol, r))
+        sheet.setcell(symbolcol, r, "Dot");
+    if (sheet.cellempty(namecol, r))
+        sheet.setcell(namecol, r, std::to_string(r - 2));
+    sheet.setcellcolor(symbolcol, r, attributecolor);
+    sheet.setcellcolor(namecol, r, attributecolor);
+}
+
+// A size grown by half for a cell at index `at` (at >= size).
+long long grownsize(int size, int at) { return std::max<long long>(at + 1LL, size + size / 2LL); }
+
+} // namespace
+
+std::string Tcellwriter::write(Tsheet &sheet, int col, int row, const std::string &text) {
+    if (col < 0 || row < 0)
+        return "Cell index out of range";
+    if (rows_ >= 0 && (sheet.rowcount() != rows_ || sheet.colcount() != cols_))
+        rows_ = cols_ = -1;   // resized by something else: begin afresh
+    if (col < sheet.colcount() && row < sheet.rowcount() && (rows_ < 0 || (row < baserows_ && col < basecols_))) {
+        sheet.setcell(col, row, text);
+        return {};
+    }
+    const int rows = sheet.rowcount(), cols = sheet.colcount();
+    if (row >= rows || col >= cols) {
+        const long long needrows = std::max<long long>(rows, row + 1LL);
+        const long long needcols = std::max<long long>(cols, col + 1LL);
+        if (!withinbuildlimit(needrows, needcols))
+            return toolargetext();
+        if (rows_ < 0) {
+            baserows_ = keeprows_ = rows;
+            basecols_ = keepcols_ = cols;
+        }
+        // Grown by half, as far as the limit lets it, never less than needed.
+        long long newcols = col >= cols ? grownsize(cols, col) : cols;
+        newcols = std::max(needcols, std::min(newcols, maxbuildcells / std::max<long long>(needrows, emptysheetrows)));
+        long long newrows = row >= rows ? grownsize(rows, row) : rows;
+        newrows = std::max(needrows, std::min(newrows, maxbuildcells / std::max<long long>(newcols, emptysheetcols)));
+        if (!withinbuildlimit(newrows, newcols)) {
+            newrows = needrows;
+            newcols = needcols;
+        }
+        sheet.beginupdate();
+        sheet.setrowcount(static_cast<int>(newrows));
+        sheet.setcolcount(static_cast<int>(newcols));
+        sheet.endupdate();
+        rows_ = static_cast<int>(newrows);
+        cols_ = static_cast<int>(newcols);
+    }
+    keeprows_ = std::max(keeprows_, row + 1);
+    keepcols_ = std::max(keepcols_, col + 1);
+    // A cell beyond the sheet as it was: its row and column get what a pasted
+    // cell's get; the text goes in as it is.
+    sheet.beginupdate();
+    sheet.setcell(col, row, text);
+    if (row >= firstdatarow)
+        defaultattributesofrow(sheet, row);
+    if (col >= firstdatacol)
+        defaultcolumnattributes(sheet, col);
+    sheet.endupdate();
+    return {};
+}
+
+void Tcellwriter::finish(Tsheet &sheet) {
+    if (rows_ >= 0 && sheet.rowcount() == rows_ && sheet.colcount() == cols_) {
+        // Never a cell with text: growth adds only empty rows and columns, but
+        // the user may have typed into them while the script ran.
+        int rows = keeprows_, cols = keepcols_;
+        for (int c = 0; c < sheet.colcount(); ++c) {
+            const int filled = static_cast<int>(sheet.columncells(c).size());
+            rows = std::max(rows, filled);
+            if (filled > 0)
+                cols = std::max(cols, c + 1);
+        }
+        sheet.beginupdate();
+        sheet.setrowcount(rows);
+        sheet.setcolcount(cols);
+        sheet.endupdate();
+    }
+    rows_ = cols_ = -1;
+}
+
 bool movedatacolumn(Tsheet &sheet, int s, int t) {
     if (s < firstdatacol || t < firstdatacol || s >= sheet.colcount() || t >= sheet.colcount())
         return false;

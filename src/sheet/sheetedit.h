@@ -37,6 +37,30 @@ void clearselection(Tsheet &sheet);
 // otherwise reserve gigabytes and make a sheet that no reader takes back.
 int pastetext(Tsheet &sheet, int col, int row, std::string_view text);
 
+// Single cells written one after another, as a script writes them. A cell
+// beyond the sheet grows it, within what a command may build (withinbuildlimit,
+// rearrange.h), and each cell written beyond the sheet as it was gets the
+// attributes of its row and column as a pasted cell does. Growing one row at
+// a time would cost a pass over the sheet (and over a view's rows) per row,
+// so the sheet grows by half its size at a time; finish() then cuts the rows
+// and columns that were added but hold nothing, so that the sheet ends as
+// large as what was written, as if it had grown to each written cell at once.
+class Tcellwriter {
+  public:
+    // The text, as it is, into cell (col, row); the failure's message (a
+    // negative index, a sheet that would pass the build limit, with the sheet
+    // unchanged), empty on success.
+    std::string write(Tsheet &sheet, int col, int row, const std::string &text);
+    // The end of the series: the spare rows and columns let go. Nothing is
+    // cut when something else has changed the sheet's size meanwhile.
+    void finish(Tsheet &sheet);
+
+  private:
+    int rows_ = -1, cols_ = -1;         // the size this series grew the sheet to; -1 before any growth
+    int baserows_ = 0, basecols_ = 0;   // the size before the first growth
+    int keeprows_ = 0, keepcols_ = 0;   // the size the written cells need
+};
+
 // The program's move of data column s to target t (both >= 4): the column
 // keeps its texts, type and name and lands at t. False when either lies in the
 // attribute columns, so nothing moves.

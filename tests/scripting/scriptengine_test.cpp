@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/stackthread.h"
 #include "scripting/scriptengine.h"
+#include "support/separator.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,228 @@ const Printcase printcases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, ScriptLanguageTest, ::testing::ValuesIn(printcases));
 
+// The Pascal forms and rules that ordinary scripts rely on, one script a row,
+// grouped by feature. `expected` is what the script prints (each print(x)
+// adds x and "|") and, when the run ends with an error, "error: " with the
+// message and its row:column. The outputs are those Pascal's semantics give
+// (Free Pascal and Delphi agree on each of them).
+struct Dialectcase {
+    const char *group;
+    const char *source;
+    const char *expected;
+};
+
+std::string outcometext(const Outcome &o) {
+    std::string s = o.out;
+    if (!o.ok)
+        s += "error: " + o.error.message + " " + std::to_string(o.error.row) + ":" + std::to_string(o.error.col);
+    return s;
+}
+
+class ScriptDialectTest : public ::testing::TestWithParam<Dialectcase> {};
+
+TEST_P(ScriptDialectTest, RunsAsPascalSays) {
+    const Dialectcase &c = GetParam();
+    Tdialogrecorder dialogs;
+    Separator point('.');
+    EXPECT_EQ(outcometext(run(c.source)), c.expected) << c.group << ":\n" << c.source;
+}
+
+const Dialectcase dialectcases[] = {
+    // nested routines see the parameters and locals of the routines around them
+    {"nested routines",
+     "procedure outer(n: integer);\nvar total: integer;\n  procedure addn(k: integer);\n  begin total := total + k * n end;\n"
+     "begin addn(1); addn(2); print(total) end;\nouter(10)",
+     "30|"},
+    {"nested routines",
+     "function sumto(n: integer): integer;\n  function rec(k: integer): integer;\n"
+     "  begin if k = 0 then rec := 0 else rec := k + rec(k - 1) end;\nbegin sumto := rec(n) end;\nprint(sumto(4))",
+     "10|"},
+    {"nested routines",   // recursion at two levels: each call reaches its own outer frames
+     "procedure a(x: integer);\n  procedure b(y: integer);\n    procedure c; begin print(x * 100 + y) end;\n"
+     "  begin c; if y > 1 then b(y - 1) end;\nbegin b(2); if x > 1 then a(x - 1) end;\na(2)",
+     "202|201|102|101|"},
+    {"nested routines", "function f: integer;\n  procedure setit; begin Result := 7 end;\nbegin setit end;\nprint(f)", "7|"},
+    {"nested routines",   // an outer variable read as a whole value, an argument, an index
+     "procedure a;\nvar x: integer; v: array[1..2] of string;\n  procedure b(k: integer); begin v[x] := 'b'; print(x); print(k); print(v[x]) end;\n"
+     "begin x := 2; b(x) end;\na",
+     "2|2|b|"},
+    {"nested routines",
+     "procedure p;\nvar v: integer;\n  procedure bump(var z: integer); begin z := z + 5 end;\nbegin v := 1; bump(v); print(v) end;\np",
+     "6|"},
+    {"nested routines", "procedure p;\n  procedure q; begin end;\nbegin q end;\nq", "error: Unknown identifier: q 4:1"},
+    {"names in routines", "procedure p(x: integer);\nvar x: integer;\nbegin end;", "error: Syntax error: identifier expected 2:5"},
+
+    // forward declarations let two routines call each other
+    {"forward",
+     "function isodd(n: integer): boolean; forward;\n"
+     "function iseven(n: integer): boolean;\nbegin if n = 0 then iseven := true else iseven := isodd(n - 1) end;\n"
+     "function isodd(n: integer): boolean;\nbegin if n = 0 then isodd := false else isodd := iseven(n - 1) end;\n"
+     "print(iseven(10)); print(isodd(7)); print(isodd(4))",
+     "True|True|False|"},
+    {"forward", "procedure p(x: integer); forward;\nprocedure q; begin p(3) end;\nprocedure p; begin print(x * 2) end;\nq",
+     "6|"},
+    {"forward", "procedure p; forward;\np", "error: Unsatisfied forward declaration: p 1:11"},
+    {"forward", "procedure p(x); forward;\nprocedure p(var x); begin end;",
+     "error: Declaration of p differs from the forward declaration 2:11"},
+
+    // try … except on E: Exception do, E.Message, raise
+    {"exceptions", "try x := 1 div 0 except on E: Exception do print(E.Message) end", "Division by zero|"},
+    {"exceptions", "a := vector(2);\ntry a[3] := 1 except on E: Exception do print(E.message) end", "Index out of bounds|"},
+    {"exceptions", "try raise Exception.Create('bad ' + IntToStr(3)) except on E: Exception do print(E.Message) end",
+     "bad 3|"},
+    {"exceptions", "print(1);\nraise Exception.Create('stop here')", "1|error: stop here 2:1"},
+    {"exceptions",   // raise passes the error on with its own text and line
+     "try\n  x := StrToInt('x')\nexcept\n  on E: Exception do begin print('seen'); raise end\nend",
+     "seen|error: 'x' is not a valid integer value 2:8"},
+    {"exceptions", "try try x := 1 div 0 except on E: Exception do raise E end except on E: Exception do print(E.Message) end",
+     "Division by zero|"},
+    {"exceptions", "try raise Exception.Create('a') except print('caught') end", "caught|"},
+    {"exceptions", "try x := 1 div 0 except on Exception do print('any'); else print('never') end", "any|"},
+    {"exceptions",
+     "try raise Exception.Create('outer') except on E: Exception do begin\n"
+     "  try raise Exception.Create('inner') except on F: Exception do print(F.Message) end;\n"
+     "  print(E.Message) end end",
+     "inner|outer|"},
+    {"exceptions", "procedure p;\nbegin try x := 1 div 0 except on E: Exception do print('in p: ' + E.Message) end end;\np",
+     "in p: Division by zero|"},
+    {"exceptions", "e := 5;\ntry raise Exception.Create('x') except on E: Exception do print(E.Message) end;\nprint(e)",
+     "x|5|"},
+    {"exceptions", "raise;", "error: Syntax error: exception expected 1:6"},
+    {"exceptions", "try x := 1 except on E: EConvertError do print(1) end", "error: Unknown identifier: EConvertError 1:25"},
+    {"exceptions", "try x := 1 except on E: Exception do print(E) end", "error: Syntax error: . expected 1:45"},
+
+    // declared arrays have their declared bounds and element type
+    {"declared arrays",
+     "var a: array[1..3] of integer;\nprint(Length(a)); print(Low(a)); print(High(a)); a[3] := 7; print(a[1] + a[3])",
+     "3|1|3|7|"},
+    {"declared arrays", "var a: array[0..2] of integer;\na[0] := 5; print(a[0]);\na[3] := 1",
+     "5|error: Index out of bounds 3:2"},
+    {"declared arrays",
+     "const n = 2; m = 3;\nvar b: array[1..n, 1..m] of real;\nb[2, 3] := 1.5; print(b[2, 3] + b[1, 1]); print(Length(b))",
+     "1.5|2|"},
+    {"declared arrays",
+     "var s: array[1..2] of string; f: array[1..2] of boolean; r: array[-1..1] of real;\n"
+     "print(s[1] + 'x'); print(f[2]); print(r[-1] / 4)",
+     "x|False|0|"},
+    {"declared arrays",
+     "var d: array of integer;\nprint(Length(d)); SetLength(d, 3); d[0] := 4; d[2] := 6;\n"
+     "print(Low(d)); print(High(d)); SetLength(d, 4); print(d[0] + d[2] + d[3])",
+     "0|0|2|10|"},
+    {"declared arrays",
+     "var d: array of string;\nSetLength(d, 2); d[1] := 'b'; SetLength(d, 1); SetLength(d, 2);\nprint(Length(d)); print('[' + d[1] + ']')",
+     "2|[]|"},
+    {"declared arrays",
+     "var g: array of array of integer;\nSetLength(g, 2, 3); g[1][2] := 5; g[0, 1] := 2;\nprint(g[1, 2] + g[0][1]); print(Length(g[1]))",
+     "7|3|"},
+    {"declared arrays",
+     "var v: array[1..2] of array[1..2, 1..2] of integer;\nv[1][2, 2] := 9; print(v[1][2, 2]); print(v[2][2, 2])", "9|0|"},
+    {"declared arrays", "var a, b: array[1..2] of integer;\na[1] := 1; b := a; b[1] := 2; print(a[1]); print(b[1])", "1|2|"},
+    {"declared arrays",   // a local array is made afresh by each call
+     "procedure p(k: integer);\nvar t: array[1..2] of integer;\nbegin t[1] := t[1] + k; print(t[1]); if k > 1 then p(k - 1) end;\np(2)",
+     "2|1|"},
+    {"declared arrays", "var i: integer; x: real; s: string; b: boolean;\nprint(i); print(x); print('[' + s + ']'); print(b)",
+     "0|0|[]|False|"},
+    {"declared arrays",   // a declared name hides a routine of the program
+     "var vector: integer;\nvector := 3; print(vector)", "3|"},
+    {"declared arrays", "var a: array[3..1] of integer;", "error: Index out of bounds 1:5"},
+    {"declared arrays", "var a: array[1..2, 1..2, 1..2] of integer;", "error: Syntax error: ] expected 1:24"},
+
+    // one character of a string, an element as a var argument, an element of an element
+    {"element targets", "s := 'hello'; s[1] := 'J'; print(s)", "Jello|"},
+    {"element targets", "s := 'héllo'; s[2] := 'e'; print(s); s[1] := 'É'; print(s)", "hello|Éello|"},
+    {"element targets", "s := 'abc';\ns[2] := 'xy'", "error: Type mismatch 2:2"},
+    {"element targets", "s := 'abc';\ns[4] := 'x'", "error: Index out of bounds 2:2"},
+    {"element targets",
+     "procedure inc1(var x: integer); begin x := x + 1 end;\na := vector(3); inc1(a[1]); inc1(a[1]); print(a[1]);\n"
+     "m := array(2, 2); inc1(m[2, 1]); print(m[2, 1])",
+     "2|1|"},
+    {"element targets",
+     "procedure up(var c: string); begin c := UpperCase(c) end;\ns := 'abc'; up(s[2]); print(s)", "aBc|"},
+    {"element targets",   // the routine lets the array go: the element is gone, not written anywhere else
+     "procedure swapout(var x: integer); begin a := vector(1); x := 5 end;\na := vector(3); swapout(a[3])",
+     "error: Index out of bounds 2:17"},
+    {"element targets",
+     "v := vector(2); v[1] := array(2, 2); v[1][2, 2] := 9; print(v[1][2, 2]);\n"
+     "w := v; w[1][1, 1] := 3; print(v[1][1, 1]); print(w[1][1, 1]); Inc(v[1][2, 2], 2); print(v[1][2, 2])",
+     "9|0|3|11|"},
+    {"element targets", "v := vector(2);\nv[1][1] := 3", "error: Type mismatch 2:2"},
+
+    // routines of external libraries get the language's own message
+    {"external", "function MessageBeep(k: integer): integer; stdcall; external 'user32.dll';",
+     "error: External routines are not supported 1:53"},
+    {"external", "procedure p; cdecl; begin print(1) end;\np", "1|"},
+
+    // one rule for undeclared names in routines, whatever the order of the text
+    {"names in routines", "procedure init; begin total := 5; tmp := 1 end;\ninit; print(total)", "5|"},
+    {"names in routines", "total := 0;\nprocedure add(k); begin total := total + k end;\nadd(2); add(3); print(total)", "5|"},
+    {"names in routines",   // a name only the routine uses is its own, a copy per call
+     "function f(n: integer): integer;\nbegin t := n; if n > 0 then f(n - 1); f := t end;\nprint(f(3))", "3|"},
+    {"names in routines",
+     "procedure outer;\n  procedure inner; begin count := count + 1 end;\nbegin count := 0; inner; inner; print(count) end;\nouter",
+     "2|"},
+    {"names in routines", "procedure show; begin print(g) end;\nvar g: integer;\ng := 3; show", "3|"},
+    {"names in routines", "procedure p; begin print(zz) end;\np", "error: Unknown identifier: zz 1:26"},
+    {"names in routines", "print(x);\nx := 1", "|"},
+
+    // a real result that is not a finite number stops the run
+    {"real arithmetic", "x := 1e300 * 1e300", "error: Floating point overflow 1:12"},
+    {"real arithmetic", "x := -1e308 - 1e308", "error: Floating point overflow 1:13"},
+    {"real arithmetic", "x := 1e300 / 1e-300", "error: Floating point overflow 1:12"},
+    {"real arithmetic", "x := Exp(1000)", "error: Floating point overflow 1:6"},
+    {"real arithmetic", "x := Sqr(1e200)", "error: Floating point overflow 1:6"},
+    {"real arithmetic", "x := Sqrt(-1)", "error: Invalid floating point operation 1:6"},
+    {"real arithmetic", "x := Ln(0)", "error: Invalid floating point operation 1:6"},
+    {"real arithmetic", "print(1e-300 / 1e300); print(Exp(-1000))", "0|0|"},
+    {"real arithmetic", "try x := 1e200 * 1e200 except on E: Exception do print(E.Message) end", "Floating point overflow|"},
+
+    // div, mod and the other integer operators take integers; for loops count in integers
+    {"div and mod", "print(7 div 2); print('7' div 2); print(-7 mod 3); print(Trunc(7.6) div 2)", "3|3|-1|3|"},
+    {"div and mod", "x := 7.6 div 2", "error: Type mismatch 1:10"},
+    {"div and mod", "x := 7 mod 2.0", "error: Type mismatch 1:8"},
+    {"div and mod", "x := 6 / 3;\ny := x div 2", "error: Type mismatch 2:8"},
+    {"div and mod", "x := 5.0 and 1", "error: Type mismatch 1:10"},
+    {"for loops", "for i := 1 to 2.5 do print(i)", "error: Type mismatch 1:15"},
+    {"for loops", "n := 3.0;\nfor i := 1 to n do print(i)", "error: Type mismatch 2:15"},
+    {"for loops", "for i := 1 to 3 do i := i + 1", "error: Cannot assign to loop variable i 1:20"},
+    {"for loops", "for i := 1 to 3 do begin Inc(i) end", "error: Cannot assign to loop variable i 1:30"},
+    {"for loops", "procedure p(var k: integer); begin end;\nfor i := 1 to 3 do p(i)",
+     "error: Cannot assign to loop variable i 2:22"},
+    {"for loops", "for i := 1 to 2 do for i := 1 to 2 do print(i)", "error: Cannot assign to loop variable i 1:24"},
+    {"for loops", "for i := 1 to 2 do for j := 1 to i do print(i * 10 + j); i := 10; print(i)", "11|21|22|10|"},
+
+    // numbers and text: either separator read, the program's written
+    {"numbers and text", "print(StrToFloat('2,5') = StrToFloat('2.5')); print('2,5' * 2); print(StrToFloat(' -1,25e2 '))",
+     "True|5|-125|"},
+    {"numbers and text", "x := 1234.5678; print(StrToFloat(FloatToStr(x)) = x); print(FloatToStr(1e20)); print(1 / 3)",
+     "True|1E20|0.333333333333333|"},
+    {"numbers and text", "x := StrToFloat('1,2.5')", "error: '1,2.5' is not a valid floating point value 1:6"},
+
+    // strings are UTF-8 text counted in characters
+    {"characters", "s := 'héllo'; print(Length(s)); print(UpperCase(s)); print(s[2]); print(Copy(s, 2, 3)); print(Pos('l', s))",
+     "5|HÉLLO|é|éll|3|"},
+    {"characters", "print(LowerCase('ÀÉÎ Straße')); print(UpperCase('straße αβγ жзи'))", "àéî straße|STRAßE ΑΒΓ ЖЗИ|"},
+    {"characters", "print(Ord('é')); print(Chr(233)); print(#233 = 'é'); print(Length('日本語')); print(#$20AC)",
+     "233|é|True|3|€|"},
+    {"characters", "s := 'añb'; for i := 1 to Length(s) do print(s[i]); print(High(s))", "a|ñ|b|3|"},
+    {"characters", "print(Copy('€100', 1, 1)); print(Pos('1', '€100')); print(Copy('€100', 2, 10))", "€|2|100|"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ScriptDialectTest, ::testing::ValuesIn(dialectcases));
+
+TEST(ScriptNumbersTest, FloatToStrWritesTheProgramsSeparatorAndStrToFloatReadsEither) {
+    const struct {
+        char separator;
+        const char *printed;
+    } cases[] = {{'.', "2.5|2.5|-1|-0.125|"}, {',', "2,5|2,5|-1|-0,125|"}};
+    for (const auto &c : cases) {
+        Separator sep(c.separator);
+        const Outcome o = run("print(FloatToStr(2.5)); print(2.5); x := StrToFloat(FloatToStr(-0.125)); print(x * 8); print(x)");
+        ASSERT_TRUE(o.ok) << o.error.message;
+        EXPECT_EQ(o.out, c.printed) << c.separator;
+    }
+}
+
 struct Errorcase {
     const char *source;
     const char *message;
@@ -253,6 +476,26 @@ TEST(ScriptHostTest, ArgumentsReadInEachKind) {
     EXPECT_EQ(h.e.lasterror().col, 7);
     EXPECT_FALSE(h.run("print(asint(array(1, 1)))"));
     EXPECT_EQ(h.e.lasterror().message, "Type mismatch");
+}
+
+TEST(ScriptHostTest, DeclaredArraysKeepTheirBoundsInTheValue) {
+    Hostfixture h;
+    ASSERT_TRUE(h.run("var a: array[0..1] of integer; m: array[-1..1, 2..3] of real;\na[1] := 4; m[1, 3] := 2"))
+        << h.e.lasterror().message;
+    const Tscriptvalue a = h.e.global("a"), m = h.e.global("m");
+    ASSERT_EQ(a.kind(), Tscriptvalue::Kind::array);
+    EXPECT_EQ(a.array().lo1, 0);
+    EXPECT_EQ(a.array().n1, 2);
+    EXPECT_EQ(a.array().items[1].kind(), Tscriptvalue::Kind::integer);
+    EXPECT_EQ(a.array().items[1].intvalue(), 4);
+    ASSERT_EQ(m.kind(), Tscriptvalue::Kind::array);
+    EXPECT_EQ(m.array().dims, 2);
+    EXPECT_EQ(m.array().lo1, -1);
+    EXPECT_EQ(m.array().lo2, 2);
+    EXPECT_EQ(m.array().n1, 3);
+    EXPECT_EQ(m.array().n2, 2);
+    EXPECT_EQ(m.array().items[5].toreal(), 2.0);   // the last cell
+    EXPECT_EQ(m.array().items[0].kind(), Tscriptvalue::Kind::real);
 }
 
 TEST(ScriptHostTest, WrongArgumentCountIsACompileError) {

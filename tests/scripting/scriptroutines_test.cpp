@@ -7,6 +7,7 @@
 #include "scripting/scriptroutines.h"
 #include "sheet/rearrange.h"
 #include "sheet/sheetdisplay.h"
+#include "sheet/sheetedit.h"
 
 #include <gtest/gtest.h>
 
@@ -118,11 +119,15 @@ class Trecordinghost : public Tscripthost {
         return v;
     }
     std::string writecell(int gridcol, int gridrow, const std::string &t) override {
-        return writesheetcell(sheet, gridcol, gridrow, t);
+        return writer.write(sheet, gridcol, gridrow, t);
     }
+    Tcellwriter writer;
 
   protected:
-    void cellswritten() override { ++undosteps; }
+    void cellswritten() override {
+        writer.finish(sheet);
+        ++undosteps;
+    }
 };
 
 struct Runresult {
@@ -273,6 +278,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "a := array(2, 3); a[1, 1] := 1; a[1, 3] := 3; a[2, 2] := 0.5; textout(a)",
                    {"1\t0\t3\t", "0\t0.5\t0\t"}, {}},
         Outputcase{"cleartext removes the lines", "textout(1); cleartext; textout(2)", {"2"}, {}},
+        Outputcase{"an array with other bounds is read whole, from its first element",
+                   "var a: array[0..2] of real;\na[0] := 1.5; a[2] := -0.5; textout(a); textout(mean(a)); drawpoints(a, a, 0)",
+                   {"1.5", "0", "-0.5", "0.333333333333333"},
+                   {"dot 1.5 1.5 FF000000", "dot 0 0 FF000000", "dot -0.5 -0.5 FF000000"}},
         Outputcase{"two numbers make one dot", "drawpoints(2, 3, red)", {}, {"dot 2 3 FFFF0000"}},
         Outputcase{"two vectors of 5 make five dots",
                    "x := vector(5); y := vector(5); for i := 1 to 5 do begin x[i] := i; y[i] := 2 * i end; "
@@ -506,6 +515,15 @@ TEST_F(ScriptSheetTest, CellsWrittenAsOneUndoStep) {
     EXPECT_EQ(host.sheet.rowcount(), 203);
     EXPECT_EQ(host.sheet.colcount(), 44);
     EXPECT_EQ(host.sheet.cell(symbolcol, 202), "Dot");
+
+    // A column written downwards far below the end: the sheet ends at the
+    // last row written, every row named, one undo step.
+    runok("for i := 1 to 3000 do spreadsheet_set(i, 2, IntToStr(i * 2))");
+    EXPECT_EQ(host.undosteps, 3);
+    EXPECT_EQ(host.sheet.rowcount(), 3003);
+    EXPECT_EQ(host.sheet.colcount(), 44);
+    EXPECT_EQ(host.sheet.cell(5, 3002), "6000");
+    EXPECT_EQ(host.sheet.cell(namecol, 3002), "3000");
 }
 
 TEST_F(ScriptSheetTest, NegativeIndicesEndTheRun) {

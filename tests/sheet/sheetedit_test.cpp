@@ -136,6 +136,101 @@ TEST(Paste, AColourCellThatIsNoColourBecomesBlack) {
     EXPECT_EQ(s.cellcolor(colorcol, 4), blackcolor);
 }
 
+// Counts the changes of the sheet's size that a view would be told of.
+struct Tstructurecount : Tsheetlistener {
+    int structure = 0;
+    void sheetchanged(unsigned what) override { structure += (what & structureChanged) != 0; }
+    void sheetcellchanged(int, int) override {}
+};
+
+TEST(CellWriter, AColumnWrittenDownwardsGrowsByHalfAndEndsAsLargeAsWritten) {
+    Tsheet s = emptysheet();
+    Tstructurecount count;
+    s.setlistener(&count);
+    Tcellwriter w;
+    const int n = 20000;   // data rows 1..n, grid rows 3..n + 2
+    for (int i = 1; i <= n; ++i)
+        ASSERT_EQ(w.write(s, 4, i + 2, std::to_string(i)), "") << i;
+    EXPECT_LE(count.structure, 16) << "102 rows grown by half 14 times reach 20003; a row at a time would be 19901";
+    w.finish(s);
+    s.setlistener(nullptr);
+    EXPECT_EQ(s.rowcount(), n + 3);
+    EXPECT_EQ(s.colcount(), 30);
+    EXPECT_EQ(s.cell(4, n + 2), "20000");
+    // The rows written beyond the sheet have a pasted row's attributes.
+    EXPECT_EQ(s.cell(namecol, n + 2), "20000");
+    EXPECT_EQ(s.cell(symbolcol, 5000), "Dot");
+    EXPECT_EQ(s.cell(colorcol, 102), "Black");
+    EXPECT_EQ(s.cellcolor(colorcol, 102), blackcolor);
+    EXPECT_EQ(s.cellcolor(namecol, n + 2), attributecolor);
+    EXPECT_EQ(s.cell(namecol, 101), "99") << "the rows the sheet had keep theirs";
+}
+
+TEST(CellWriter, DownwardsAndUpwardsMakeTheSameSheet) {
+    const int last = 400;
+    Tsheet down = emptysheet(), up = emptysheet();
+    Tcellwriter w;
+    for (int r = 3; r <= last; ++r)
+        ASSERT_EQ(w.write(down, 5, r, "x" + std::to_string(r % 7)), "");
+    w.write(down, 33, 2, "far");
+    w.finish(down);
+    w.write(up, 33, 2, "far");
+    for (int r = last; r >= 3; --r)
+        ASSERT_EQ(w.write(up, 5, r, "x" + std::to_string(r % 7)), "");
+    w.finish(up);
+    ASSERT_EQ(down.rowcount(), last + 1);
+    ASSERT_EQ(up.rowcount(), last + 1);
+    ASSERT_EQ(down.colcount(), 34);
+    ASSERT_EQ(up.colcount(), 34);
+    for (int c = 0; c < 34; ++c)
+        for (int r = 0; r <= last; ++r) {
+            ASSERT_EQ(down.cell(c, r), up.cell(c, r)) << c << ", " << r;
+            ASSERT_EQ(down.cellcolor(c, r), up.cellcolor(c, r)) << c << ", " << r;
+        }
+    EXPECT_EQ(up.cell(33, typerow), "-");
+    EXPECT_EQ(up.cell(33, colnamerow), "far") << "the written text stays, the default only fills what is empty";
+    EXPECT_EQ(up.cell(32, colnamerow), "") << "a column passed over gets nothing";
+}
+
+TEST(CellWriter, WhatFinishKeepsAndWhatItRefuses) {
+    {
+        // A cell typed into a spare row while the script ran is kept.
+        Tsheet s = emptysheet();
+        Tcellwriter w;
+        w.write(s, 4, 150, "a");
+        ASSERT_GT(s.rowcount(), 152);
+        s.setcell(6, 152, "typed");
+        w.finish(s);
+        EXPECT_EQ(s.rowcount(), 153);
+        EXPECT_EQ(s.cell(6, 152), "typed");
+    }
+    {
+        // The sheet resized by something else meanwhile: nothing is cut.
+        Tsheet s = emptysheet();
+        Tcellwriter w;
+        w.write(s, 4, 150, "a");
+        s.setrowcount(170);
+        w.finish(s);
+        EXPECT_EQ(s.rowcount(), 170);
+    }
+    {
+        // Beyond what a command may build (32 columns of 1048577 rows), or
+        // before the sheet: refused, the sheet unchanged.
+        Tsheet s = emptysheet();
+        Tcellwriter w;
+        EXPECT_EQ(w.write(s, 31, 1048576, "x"), toolargetext());
+        EXPECT_EQ(w.write(s, -1, 3, "x"), "Cell index out of range");
+        EXPECT_EQ(w.write(s, 4, -1, "x"), "Cell index out of range");
+        w.finish(s);
+        EXPECT_EQ(s.rowcount(), 102);
+        EXPECT_EQ(s.colcount(), 30);
+        EXPECT_EQ(w.write(s, 30, 1048576, "x"), "") << "one column less fits";
+        w.finish(s);
+        EXPECT_EQ(s.rowcount(), 1048577);
+        EXPECT_EQ(s.colcount(), 31);
+    }
+}
+
 TEST(SelectionText, CellRangeAndDisjointColumns) {
     Tsheet s = emptysheet();
     pastetext(s, 4, 3, "1\t2\t3\r\n4\t5\t6");

@@ -1,0 +1,1 @@
+for i := 1 to 3 do begin print(i); i := 2 end
