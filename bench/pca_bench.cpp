@@ -14,7 +14,7 @@
 #include <string>
 
 #include "numlib/lapack.h"
-#include "frames/pcacompute.h"
+#include "shared/pcacompute.h"
 
 namespace {
 

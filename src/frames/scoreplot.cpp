@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frames/pcacompute.h"
+#include "shared/pcacompute.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"

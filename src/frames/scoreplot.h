@@ -45,7 +45,7 @@ void scoreplot(grcontext &grc, const Tmyarray &rows, const TarrayE &x, const Tar
 
 struct Tpcaresult;
 
-// The score plot of a principal components analysis (frames/pcacompute.h):
+// The score plot of a principal components analysis (shared/pcacompute.h):
 // the scores of components a and b times fa and fb (1, or 1 / sqrt of the
 // eigenvalue under "Eigenvalue scale"), titled "Component a" and "Component
 // b", with, for a biplot, a green line from the origin to each variable's

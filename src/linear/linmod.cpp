@@ -6,7 +6,7 @@
 
 #include "linear/fastlts.h"
 #include "linear/linbootstrap.h"
-#include "multivariate/permutationtest.h"
+#include "shared/permutationtest.h"
 #include "numlib/descriptive.h"
 #include "numlib/distributions.h"
 #include "numlib/linefit.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "frames/pcacompute.h"
+#include "shared/pcacompute.h"
 #include "morphometrics/landpca.h"
 #include "numlib/columns.h"
 #include "numlib/powerscale.h"

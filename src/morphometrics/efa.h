@@ -2,7 +2,7 @@
 // selection (x1 y1 x2 y2 ... xn yn, the last point joined back to the first):
 // the normalised coefficients of every outline, the outline drawn back from
 // them, and the principal components of the coefficients on the program's
-// one PCA core (frames/pcacompute.h).
+// one PCA core (shared/pcacompute.h).
 //
 // The coefficient windows, the outline PCA and the outline common allometric
 // component all extract the outlines the same way: increments of the closed
@@ -18,7 +18,7 @@
 
 #include <string>
 
-#include "frames/pcacompute.h"
+#include "shared/pcacompute.h"
 #include "morphometrics/cac.h"
 #include "numlib/arrays.h"
 #include "numlib/runhooks.h"

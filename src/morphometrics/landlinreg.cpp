@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frames/pcacompute.h"
+#include "shared/pcacompute.h"
 #include "numlib/descriptive.h"
 #include "numlib/linefit.h"
 #include "numlib/linsolve.h"

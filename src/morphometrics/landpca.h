@@ -2,7 +2,7 @@
 // when the configurations were superimposed first): the covariance PCA of
 // the raw coordinates, one specimen per row, x1 y1 x2 y2 ... (or x1 y1 z1
 // x2 ...) per column, on the
-// program's one PCA core (frames/pcacompute.h) with three group modes, three
+// program's one PCA core (shared/pcacompute.h) with three group modes, three
 // treatments of missing cells and a bootstrap of the percentages of
 // variance. The mean shape and the shape deformed along a component are
 // what the windows draw. The analysis itself does not group the columns
@@ -12,14 +12,14 @@
 //
 // Whatever the unit of the shapes, the same components are listed and the
 // same messages shown: the decomposition runs on the data scaled by a power of
-// two (frames/pcacompute.h), and every decision about zero is relative (to
+// two (shared/pcacompute.h), and every decision about zero is relative (to
 // the largest eigenvalue, or to the data's largest magnitude).
 //
 // Conventions: 1-based arrays, MISSING in the data. Refusals are shown
 // through dialogs().error with the program's texts.
 #pragma once
 
-#include "frames/pcacompute.h"
+#include "shared/pcacompute.h"
 #include "numlib/arrays.h"
 #include "numlib/runhooks.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "anova/anovatests.h"
-#include "multivariate/permutationtest.h"
+#include "shared/permutationtest.h"
 #include "numlib/distanceindex.h"
 #include "numlib/matrixutil.h"
 #include "sheet/sheet.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "multivariate/permutationtest.h"
+#include "shared/permutationtest.h"
 
 std::string mantelblocks(const Tmyarray &a, Tmantelblocks &blocks) {
     if (a.numrows < 6)

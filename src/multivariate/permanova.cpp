@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "anova/anovatests.h"
-#include "multivariate/permutationtest.h"
+#include "shared/permutationtest.h"
 #include "numlib/powerscale.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "multivariate/anosim.h"
 #include "multivariate/groupdistances.h"
-#include "multivariate/permutationtest.h"
+#include "shared/permutationtest.h"
 #include "numlib/distanceindex.h"
 #include "numlib/matrixutil.h"
 

@@ -9,7 +9,7 @@
 #include "numlib/powerscale.h"
 #include "numlib/svd.h"
 #include "numlib/twosample.h"
-#include "frames/pcacompute.h"
+#include "shared/pcacompute.h"
 #include "platform/dialogs.h"
 
 namespace {

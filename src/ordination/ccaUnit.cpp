@@ -22,7 +22,7 @@
 #include "graph/graphseries.h"
 #include "graph/graphtexts.h"
 #include "graph/grouphulls.h"
-#include "frames/pcacompute.h"
+#include "shared/pcacompute.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"

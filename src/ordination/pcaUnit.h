@@ -2,7 +2,7 @@
 // loadings tables, the score plot with biplot and group overlays, the
 // loadings plot and the scree plot.
 //
-// The analysis itself is pcacompute (ordination/pcacompute.h); this window
+// The analysis itself is pcacompute (shared/pcacompute.h); this window
 // reads its controls into the options, keeps the selection and the last
 // result, and turns the result into grids and graphs.
 #pragma once
@@ -11,7 +11,7 @@
 
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
-#include "frames/pcacompute.h"
+#include "shared/pcacompute.h"
 #include "frames/scoreplot.h"
 
 class QCheckBox;

@@ -18,7 +18,7 @@
 #include "graph/graphcharts.h"
 #include "graph/graphscale.h"
 #include "numlib/random.h"
-#include "frames/pcacompute.h"
+#include "shared/pcacompute.h"
 #include "frames/scoreplot.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"

@@ -18,7 +18,7 @@
 #include "graph/graphseries.h"
 #include "graph/graphsymbols.h"
 #include "graph/graphtexts.h"
-#include "frames/pcacompute.h"
+#include "shared/pcacompute.h"
 #include "frames/scoreplot.h"
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"

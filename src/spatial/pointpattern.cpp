@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "multivariate/permutationtest.h"
+#include "shared/permutationtest.h"
 #include "numlib/powerscale.h"
 #include "numlib/twosample.h"
 

@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "multivariate/permutationtest.h"
+#include "shared/permutationtest.h"
 #include "numlib/descriptive.h"
 #include "numlib/specialfunctions.h"
 #include "numlib/twosample.h"

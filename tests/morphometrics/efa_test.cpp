@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frames/pcacompute.h"
+#include "shared/pcacompute.h"
 #include "morphometrics/efa.h"
 #include "numlib/eigen.h"
 #include "numlib/outline.h"

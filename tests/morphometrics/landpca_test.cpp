@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frames/pcacompute.h"
-#include "frames/pcaimpute.h"
+#include "shared/pcacompute.h"
+#include "shared/pcaimpute.h"
 #include "morphometrics/landpca.h"
 #include "morphometrics/procrustes.h"
 #include "numlib/svd.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "multivariate/permanova.h"
-#include "multivariate/permutationtest.h"
+#include "shared/permutationtest.h"
 #include "numlib/distanceindex.h"
 #include "numlib/random.h"
 #include "platform/dialogs.h"

@@ -1,5 +1,5 @@
-# Prints the expected values of tests/ordination/pcacompute_test.cpp.
-# Run: Rscript tests/ordination/gen_pca_reference.R   (R 4.x, stats::prcomp)
+# Prints the expected values of tests/shared/pcacompute_test.cpp.
+# Run: Rscript tests/shared/gen_pca_reference.R   (R 4.x, stats::prcomp)
 #
 # Every component's sign is flipped so that its loadings (rotation column) sum
 # to zero or more, as Zorv reports them. Eigenvalues are prcomp's sdev^2

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "numlib/arrays.h"
-#include "frames/pcacompute.h"
+#include "shared/pcacompute.h"
 
 struct Timputeoutcome {
     Tpcastatus status = Tpcastatus::ok;

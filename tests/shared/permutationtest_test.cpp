@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#include "multivariate/permutationtest.h"
+#include "shared/permutationtest.h"
 #include "numlib/random.h"
-#include "permutationsupport.h"
+#include "multivariate/permutationsupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frames/pcaimpute.h"
+#include "shared/pcaimpute.h"
 
 #include <cmath>
 #include <vector>

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "numlib/svd.h"
-#include "frames/pcabootstrap.h"
-#include "frames/pcacompute.h"
-#include "frames/pcaimpute.h"
+#include "shared/pcabootstrap.h"
+#include "shared/pcacompute.h"
+#include "shared/pcaimpute.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -71,7 +71,7 @@ struct Reference {
     std::vector<double> eig, pct, load, scores, corr;
 };
 
-// Printed by tests/ordination/gen_pca_reference.R (R 4.x, stats::prcomp), the
+// Printed by tests/shared/gen_pca_reference.R (R 4.x, stats::prcomp), the
 // data being those of the cases below. Signs: each component flipped so its
 // loadings sum to zero or more.
 const std::vector<Reference> &references() {
@@ -842,7 +842,7 @@ TEST(PcaBootstrap, EqualLoadingsAreMatchedWithoutNotice) {
 
 // A size axis (PC1 of 94.8 per cent with loadings 0.69, 0.51, 0.51): matching
 // by the correlation of the loadings lost it (interval 0.002 to 98.3 per
-// cent). Reference: tests/ordination/gen_pca_bootstrap_reference.R, the same
+// cent). Reference: tests/shared/gen_pca_bootstrap_reference.R, the same
 // 200 resamples (lcg(3)) analysed by R's svd() and matched by the inner
 // products of the unit eigenvectors.
 TEST(PcaBootstrap, SizeAxisKeepsItsInterval) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "numlib/arrays.h"
-#include "frames/pcacompute.h"
+#include "shared/pcacompute.h"
 
 // Pearson's correlation of column a of u and column b of v over rows 1..n
 // (two passes: means, then centred products, so loadings near 0 keep their

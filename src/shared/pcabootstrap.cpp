@@ -1,4 +1,4 @@
-#include "frames/pcabootstrap.h"
+#include "shared/pcabootstrap.h"
 
 #include <algorithm>
 #include <cmath>

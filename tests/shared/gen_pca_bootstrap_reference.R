@@ -5,7 +5,7 @@
 # the largest absolute inner product of the unit eigenvectors (signs aligned
 # so that it is not negative); percentile limits at positions
 # trunc(0.025 B) + 1 and trunc(0.975 B) of the sorted values.
-# Run: Rscript tests/ordination/gen_pca_bootstrap_reference.R   (R 4.x)
+# Run: Rscript tests/shared/gen_pca_bootstrap_reference.R   (R 4.x)
 options(digits = 17)
 x <- matrix(c(2.1,3.4,1.0, 3.5,2.9,2.2, 4.0,5.1,2.9, 5.2,4.4,3.7, 6.1,6.8,4.0,
               7.3,6.0,5.5, 8.0,8.2,5.1, 9.4,7.7,6.6), ncol = 3, byrow = TRUE)

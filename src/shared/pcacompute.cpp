@@ -1,4 +1,4 @@
-#include "frames/pcacompute.h"
+#include "shared/pcacompute.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,8 +12,8 @@
 #include "numlib/linefit.h"
 #include "numlib/parallel.h"
 #include "numlib/svd.h"
-#include "frames/pcabootstrap.h"
-#include "frames/pcaimpute.h"
+#include "shared/pcabootstrap.h"
+#include "shared/pcaimpute.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 

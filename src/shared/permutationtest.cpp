@@ -1,4 +1,4 @@
-#include "multivariate/permutationtest.h"
+#include "shared/permutationtest.h"
 
 #include <algorithm>
 #include <future>
