@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int mincolumns = 20;
-constexpr int maxcolumns = 10000;
 
 // The deformation list offers at most this many components.
 constexpr int maxdeform = 10;
@@ -166,8 +165,8 @@ bool efapcacheck(const Tmyarray &data) {
         dialogs().error("At least two rows required");
         return false;
     }
-    if (data.numcolumns > maxcolumns) {
-        dialogs().error("PCA handles maximum 10,000 columns");
+    if (data.numcolumns > PCA_MAXCOLUMNS) {
+        dialogs().error(PCA_MSG_MAXCOLUMNS);
         return false;
     }
     return true;

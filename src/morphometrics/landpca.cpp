@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int maxcolumns = 10000;
-
 // Progress is reported every this many bootstrap replicates.
 constexpr int progressstep = 500;
 
@@ -27,8 +25,8 @@ bool landpcacheck(const Tmyarray &data, int dim) {
         dialogs().error("At least two rows and two columns must be selected");
         return false;
     }
-    if (data.numcolumns > maxcolumns) {
-        dialogs().error("PCA handles maximum 10,000 columns");
+    if (data.numcolumns > PCA_MAXCOLUMNS) {
+        dialogs().error(PCA_MSG_MAXCOLUMNS);
         return false;
     }
     return true;

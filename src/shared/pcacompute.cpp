@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int MAXCOLUMNS = 10000;
-
 bool allfinite(const TarrayDD &a, int rows, int cols) {
     for (int i = 1; i <= rows; ++i)
         for (int j = 1; j <= cols; ++j)
@@ -233,8 +231,8 @@ bool pcacheck(const Tmyarray &data) {
         dialogs().error("At least 2 rows and 2 columns required");
         return false;
     }
-    if (data.numcolumns > MAXCOLUMNS) {
-        dialogs().error("PCA handles maximum 10,000 columns");
+    if (data.numcolumns > PCA_MAXCOLUMNS) {
+        dialogs().error(PCA_MSG_MAXCOLUMNS);
         return false;
     }
     return true;

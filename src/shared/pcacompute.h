@@ -52,6 +52,11 @@ inline constexpr double PCA_AXISTOLERANCE = 1e-10;
 inline constexpr int PCA_OK = 0;
 inline constexpr int PCA_FAILED = 1;
 
+// The most variables any PCA takes (the windows of ordination and of shapes
+// alike), and the refusal of more.
+inline constexpr int PCA_MAXCOLUMNS = 10000;
+inline constexpr const char *PCA_MSG_MAXCOLUMNS = "PCA handles maximum 10,000 columns";
+
 // The refusal of data that do not vary.
 inline constexpr const char *PCA_MSG_NOVARIANCE = "Total variance is zero";
 
