@@ -13,6 +13,8 @@
 #include "numlib/arrays.h"
 #include "numlib/runhooks.h"
 
+struct Tmyarray;
+
 struct Tcacresult {
     bool ok = false;     // false: a refusal was shown, nothing else is valid
     int M = 0, N = 0;    // specimens, shape variables
@@ -62,6 +64,26 @@ int cacnumcomp(int M, int N, int reduce);
 Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, const TarrayI &groups, int ng,
                       int reduce, const Trunhooks &hooks = {});
 
+// The checks of a landmark selection with the size in column 1 and dim
+// (2 or 3) coordinates per landmark after it, in this order:
+//   fewer than 2 rows or 2 landmarks: "At least 2 rows and 5 columns
+//     required" (2D), "At least 2 rows and 7 columns required" (3D);
+//   coordinates not whole landmarks: "Odd number of columns required (size
+//     plus x-y landmarks)" (2D), "Incorrect number of columns (require size
+//     plus x-y-z landmarks)" (3D);
+//   more than 10,000 coordinates: "PCA handles maximum 10,000 columns";
+//   a size not above 0, whether logged or not: "Size values (column 1) must
+//     be non-zero, positive";
+//   a missing cell: "Missing values not allowed (row NAME)".
+// False after the message.
+bool caclandcheck(const Tmyarray &data, int dim);
+
+// The analysis of a selection that caclandcheck passed: the sizes of column
+// 1 (their natural logarithms with logsizes), the coordinates from column 2,
+// the groups of the first group column; the registration of dim-dimensional
+// landmarks takes 3 (2D) or 5 (3D) components out of the count.
+Tcacresult caclandcompute(const Tmyarray &data, bool logsizes, int dim, const Trunhooks &hooks = {});
+
 // Scores of residual component k scaled for "Eigenvalue scale": 1/sqrt(d[k]),
 // 0 for a zero eigenvalue; 1 without the scale. Taken from root, so the
 // scaled scores are the same for data near 2^600 or 2^-600.
@@ -71,6 +93,14 @@ double cacscorefactor(const Tcacresult &r, int k, bool eigenscale);
 // k + 1: residual component k, times sqrt(d[k]) (root[k]) with eigenscale, 0
 // for a zero eigenvalue): meanshape + t direction, [1..N].
 TarrayE cacshape(const Tcacresult &r, int p, double t, bool eigenscale);
+
+// The displacement per unit score along list position p, [1..N]: the CAC
+// itself, never scaled by an eigenvalue; residual component k's
+// eigenvector, times the root of its eigenvalue under "Eigenvalue scale" (0
+// for a zero eigenvalue; root holds it also where the eigenvalue is no
+// double). Taken from the result rather than as a moved shape minus the
+// mean, which would lose the direction under a mean far larger than 1.
+TarrayE cacdirection(const Tcacresult &r, int p, bool eigenscale);
 
 // The name of list position p: "CAC", "RSC k"; and the axis titles of the
 // scatter: "Commmon Allometric Component", "Residual Shape Component k".

@@ -2,10 +2,6 @@
 // outline windows show it: one blue closed outline without fill, axes off,
 // centred at one scale for x and y (autoscaleshape), so the shape is not
 // stretched by the proportions of the window.
-//
-// And the controls that the outline analyses (their PCA and common
-// allometric component) show alike: the options read at Compute and the
-// option column of the outline along a component.
 #pragma once
 
 #include <functional>
@@ -13,12 +9,6 @@
 #include "graph/graphUnit.h"
 #include "numlib/arrays.h"
 
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QPushButton;
-class QSpinBox;
-class QWidget;
 class Tplotpage;
 struct Tefaoutlines;
 
@@ -41,16 +31,3 @@ void efaoutlinecontext(grcontext &g);
 // The outline of the coefficients coef[1..4 kmax] of a run on plot, with
 // every harmonic of the run at the offsets of its last outline.
 void drawefaoutline(Tplotpage &plot, const TarrayE &coef, const Tefaoutlines &outlines);
-
-// The options of an outline analysis, read at its next Compute: "Modes:"
-// (modesSpin, 4 to 40, initially 20) and "Invariant to rotation+start"
-// (rotCheck, unchecked).
-void efaoutlineoptions(QSpinBox *&modesSpin, QCheckBox *&rotCheck);
-
-// The option column of "Deformations": "Component:" (shapeCombo), "Score"
-// (scoreSpin, -10 to 10 in steps of 0.01, initially 0.1, followed while it is
-// typed), "Eigenvalue scale" (eigenvalCheck) and "Graph settings" named
-// graphsetname; the first three redraw through draw, the button is the
-// window's to connect.
-QWidget *efadeformpanel(QComboBox *&shapeCombo, QDoubleSpinBox *&scoreSpin, QCheckBox *&eigenvalCheck,
-                        QPushButton *&graphsetbutton, const char *graphsetname, const std::function<void()> &draw);

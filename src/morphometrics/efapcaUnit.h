@@ -8,79 +8,24 @@
 // only checks it; the analysis runs when "Compute" is pressed, with the
 // options then set. The window keeps the last good result (with its number
 // of harmonics, offsets and rows) and draws only from it, so neither a
-// failed run nor a new selection mixes with the results on show.
+// failed run nor a new selection mixes with the results on show. The pages
+// are those of every shape component window (shapeframe.h, shapedeform.h).
 #pragma once
 
-#include "frames/analysisframe.h"
-#include "frames/plotpage.h"
 #include "morphometrics/efa.h"
+#include "morphometrics/shapedeform.h"
 
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class QTabWidget;
-
-class TefapcaForm : public Tanalysisframe {
+class TefapcaForm : public Toutlineframe {
     Q_OBJECT
   public:
     explicit TefapcaForm(QWidget *owner);
     ~TefapcaForm() override;
 
-    // The whole analysis of the kept selection with the current options;
-    // on success the tables and the three graphs.
-    void recompute();
-
-    void columnsplot1(); // scatter plot of the scores
-    void columnsplot2(); // the outline along a component
-    void columnsplot3(); // scree plot
-    void fillscoretable();
-    void filloadtable();
-
-    // The kept selection (the frame's); the last good result and the rows it
-    // was computed from (names, symbols, colours, groups, with the
-    // coefficients as its columns), which a later selection does not change.
-    TmyarrayP &orgarr = arr;
+    // The last good result (its rows: resultrows).
     Tefapcaresult result;
-    Tmyarray resultrows;
-    int err = PCA_OK; // of the last run
-
-    Tplotpage plot1, plot2, plot3;
-
-    QTabWidget *PageControl1;
-    // Summary.
-    QSpinBox *modesSpin;
-    QCheckBox *rotCheck;
-    QComboBox *groupsCombo;
-    QLineEdit *bootEdit;
-    QPushButton *recomputeButton;
-    Tresultgrid *summaryGrid;
-    // Scatter plot.
-    QComboBox *pc1Combo = nullptr, *pc2Combo = nullptr;
-    QCheckBox *ellipseCheck = nullptr, *convexCheck = nullptr, *mstCheck = nullptr, *labelsCheck = nullptr,
-              *scaleCheck = nullptr;
-    QPushButton *graphsetButton = nullptr;
-    // Scores, loadings.
-    Tresultgrid *TMSFMXGrid1, *TMSFMXGrid2;
-    // Deformations.
-    QComboBox *shapeCombo;
-    QDoubleSpinBox *scoreSpin;
-    QCheckBox *eigenvalCheck;
-    QPushButton *graphsetbutton2;
-    // Scree plot.
-    QCheckBox *brstickCheck;
-    QPushButton *graphsetButton3;
-
-    void recomputeButtonClick() { recompute(); }
-
-  protected:
-    bool checkselection() override;
-    void selectiontaken() override;
-    bool compute() override;
+    // The Deformations page's "Graph settings", as this window names it.
+    QPushButton *&graphsetbutton2 = graphsetButton2;
 
   private:
-    void fillsummarytable();
-    bool hasresult() const { return result.ok; }
+    Tpcastatus run();
 };

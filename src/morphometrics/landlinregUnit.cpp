@@ -1,26 +1,17 @@
 #include "morphometrics/landlinregUnit.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-#include <string>
-#include <vector>
 
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
 #include "graph/tpsgrid.h"
-#include "morphometrics/landlinregpages.h"
 #include "morphometrics/landmarkdrawing.h"
-#include "platform/reporttext.h"
-#include "platform/resultgrid.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -30,105 +21,39 @@ constexpr TAlphaColor greycolour = 0xFF808080u;
 
 const Tanalysisspec spec{"landlinregForm", "Landmarks linear regression", "landlinreg.html", Tanalysisdata::array};
 
-// Digits of the labels and tables.
-constexpr int digits = 5;
-
 } // namespace
 
 TlandlinregForm::TlandlinregForm(QWidget *owner)
-    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346), plot2(this, "PaintBox2", 381, 346) {
-    // Plot, Statistics, Numbers.
-    const Tlandlinregpages pages = landlinregpages(controls());
-    QWidget *plotpanel = pages.plotpanel, *numbers = pages.numbers;
-
-    // Deformations.
-    vectorCheck = check("vectorCheck", "Vectors", true);
-    splineCheck = check("splineCheck", "Grid (relative warp)", true);
-    jacobiCheck = check("jacobiCheck", "Expansion factors");
-    linkCheck = check("linkCheck", "Links", true);
-    gridlinesSpin = named(new QSpinBox, "gridlinesSpin");
-    gridlinesSpin->setRange(4, 50);
-    gridlinesSpin->setValue(20);
+    : Tlandlinregframe(owner, spec, 2), plot2(this, "PaintBox2", 381, 346) {
+    // Every option only redraws; none of them while a computation runs.
+    QVBoxLayout *grid = gridoptions({vectorCheck, splineCheck, jacobiCheck, linkCheck, gridlinesSpin}, this,
+                                    [this] { columnsplot2(); });
     indvarLabel = named(new QLabel, "indvarLabel");
     scoreSpin = named(new QDoubleSpinBox, "scoreSpin");
     scoreSpin->setDecimals(3);
     graphsetButton2 = button("graphsetButton2", "Graph settings");
     auto *deformpanel = new QWidget;
-    {
-        QVBoxLayout *options = controlpanel({vectorCheck, splineCheck, jacobiCheck, linkCheck,
-                                             labelled("Grid lines", gridlinesSpin), indvarLabel, scoreSpin,
-                                             graphsetButton2});
-        options->addStretch();
-        deformpanel->setLayout(options);
-    }
+    QVBoxLayout *options = controlpanel({grid, indvarLabel, scoreSpin, graphsetButton2});
+    options->addStretch();
+    deformpanel->setLayout(options);
+    placepages(graphpage(plot2, deformpanel), {nullptr, nullptr, &plot2});
 
-    addpage("Plot", {nullptr, nullptr, &plot1}, graphpage(plot1, plotpanel));
-    addpage("Statistics", {nullptr, stat_HTMLText}, stat_HTMLText);
-    addpage("Numbers", {TMSFMXGrid1}, numbers);
-    addpage("Deformations", {nullptr, nullptr, &plot2}, graphpage(plot2, deformpanel));
-
-    // Every option only redraws; none of them while a computation runs.
-    connect(varCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    for (QCheckBox *c : {vectorCheck, splineCheck, jacobiCheck, linkCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { columnsplot2(); });
-    gridlinesSpin->setKeyboardTracking(true);
     scoreSpin->setKeyboardTracking(true);
-    connect(gridlinesSpin, &QSpinBox::valueChanged, this, [this] { columnsplot2(); });
     connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] {
         if (!drawable())
             return;
         score = scoreSpin->value();
         columnsplot2();
     });
-    connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { filltable(); });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
     connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
-    resize(640, 480);
 }
 
 TlandlinregForm::~TlandlinregForm() = default;
 
-bool TlandlinregForm::checkselection() { return landlinregcheck(*orgarr); }
-
-bool TlandlinregForm::compute() {
-    // Events are let through between the coordinates; the guard keeps every
-    // handler from drawing, and the menu from starting again, until the new
-    // result is in place.
-    Tlandlinregresult fresh = runlandlinreg(*orgarr, AniIndicator1, [this](bool on) { setbusy(on); },
-                                            [this](const Tlandlinregresult &r) { setscorebox(r); });
-    if (!fresh.ok)
-        return false;
-    result = std::move(fresh);
-    computed = true;
+void TlandlinregForm::deformationrun() {
     first = true;
     score = result.score;
-    landlinregvariates(controls(), indvarLabel, *orgarr);
-    stat_HTMLText->settext(landlinregreport(result));
-    columnsplot();
     columnsplot2();
-    filltable();
-    return true;
-}
-
-void TlandlinregForm::setscorebox(const Tlandlinregresult &r) {
-    const Tlandlinregscorebox s = landlinregscorebox(r.minsco, r.maxsco);
-    scoreSpin->setRange(s.min, s.max);
-    scoreSpin->setSingleStep(s.step);
-    scoreSpin->setValue(s.value);
-}
-
-void TlandlinregForm::columnsplot() {
-    if (!drawable())
-        return;
-    const int c = varCombo->currentIndex() + 1;
-    if (c < 1 || c > result.m)
-        return;
-    const Tmyarray &data = *orgarr;
-    grcontext &g = plot1.start([](grcontext &ctx) { ctx.axes = true; });
-    landlinreglabels(controls(), result, c);
-    landlinregscatter(g, result, data, c, labelsCheck->isChecked());
-    plot1.finish();
 }
 
 void TlandlinregForm::columnsplot2() {
@@ -180,14 +105,4 @@ void TlandlinregForm::columnsplot2() {
             addline(g, x0[j], y0[j], x1[j], y1[j], 1, greycolour, TStrokeDash::Solid, 3);
     autoscaleshape(g);
     plot2.finish();
-}
-
-Tlandlinregcontrols TlandlinregForm::controls() {
-    return {varCombo, labelsCheck, graphsetButton, slopeLabel, intLabel, erraLabel, errbLabel,
-            rLabel,   pLabel,      stat_HTMLText,  gridCombo,  TMSFMXGrid1};
-}
-
-void TlandlinregForm::filltable() {
-    if (drawable())
-        landlinregtable(*TMSFMXGrid1, result, *orgarr, static_cast<Tlandlinregtable>(gridCombo->currentIndex()));
 }

@@ -1,10 +1,6 @@
 #include "morphometrics/landmarkdrawing.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QPushButton>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -87,7 +83,7 @@ void drawdeformation(Tplotpage &plot, const TarrayE &x0, const TarrayE &y0, cons
     plot.finish();
 }
 
-QWidget *deformpanel(const Tdeformcontrols &c, Tplotpage &plot, const std::function<void()> &draw) {
+QVBoxLayout *gridoptions(const Tgridoptions &c, QObject *context, const std::function<void()> &draw) {
     c.vectorCheck = check("vectorCheck", "Vectors", true);
     c.splineCheck = check("splineCheck", "Grid (relative warp)", true);
     c.jacobiCheck = check("jacobiCheck", "Expansion factors");
@@ -95,47 +91,10 @@ QWidget *deformpanel(const Tdeformcontrols &c, Tplotpage &plot, const std::funct
     c.gridlinesSpin = named(new QSpinBox, "gridlinesSpin");
     c.gridlinesSpin->setRange(4, 50);
     c.gridlinesSpin->setValue(20);
-    c.compoCombo = named(new QComboBox, "compoCombo");
-    c.eigenvalCheck = check("eigenvalCheck", "Eigenvalue scale");
-    c.scoreSpin = named(new QDoubleSpinBox, "scoreSpin");
-    c.scoreSpin->setRange(-10, 10);
-    c.scoreSpin->setSingleStep(0.1);
-    c.scoreSpin->setDecimals(1);
-    c.scoreSpin->setValue(0.1);
-    c.graphsetButton2 = button("graphsetButton2", "Graph settings");
-    auto *panel = new QWidget;
-    QVBoxLayout *options = controlpanel({c.vectorCheck, c.splineCheck, c.jacobiCheck, c.linkCheck,
-                                         labelled("Grid lines", c.gridlinesSpin), labelled("Component", c.compoCombo),
-                                         c.eigenvalCheck, labelled("Score", c.scoreSpin), c.graphsetButton2});
-    options->addStretch();
-    panel->setLayout(options);
-
-    for (QCheckBox *box : {c.vectorCheck, c.splineCheck, c.jacobiCheck, c.linkCheck, c.eigenvalCheck})
-        QObject::connect(box, &QCheckBox::toggled, panel, [draw] { draw(); });
-    QObject::connect(c.compoCombo, &QComboBox::currentIndexChanged, panel, [draw] { draw(); });
-    // The spin boxes redraw while a value is typed, not only when it is
-    // committed.
+    for (QCheckBox *box : {c.vectorCheck, c.splineCheck, c.jacobiCheck, c.linkCheck})
+        QObject::connect(box, &QCheckBox::toggled, context, [draw] { draw(); });
     c.gridlinesSpin->setKeyboardTracking(true);
-    c.scoreSpin->setKeyboardTracking(true);
-    QObject::connect(c.gridlinesSpin, &QSpinBox::valueChanged, panel, [draw] { draw(); });
-    QObject::connect(c.scoreSpin, &QDoubleSpinBox::valueChanged, panel, [draw] { draw(); });
-    QObject::connect(c.graphsetButton2, &QPushButton::clicked, panel, [&plot] { plot.showsettings(); });
-    return panel;
-}
-
-Tdeformoptions deformoptions(const Tdeformcontrols &c, bool first) {
-    if (first) {
-        const QSignalBlocker block(c.scoreSpin);
-        c.scoreSpin->setValue(0);
-    }
-    Tdeformoptions o;
-    o.vectors = c.vectorCheck->isChecked();
-    o.grid = c.splineCheck->isChecked();
-    o.factors = c.jacobiCheck->isChecked();
-    o.links = c.linkCheck->isChecked();
-    o.gridlines = c.gridlinesSpin->value();
-    o.score = c.scoreSpin->value();
-    c.jacobiCheck->setEnabled(o.grid);
-    c.gridlinesSpin->setEnabled(o.grid);
-    return o;
+    QObject::connect(c.gridlinesSpin, &QSpinBox::valueChanged, context, [draw] { draw(); });
+    return controlpanel({c.vectorCheck, c.splineCheck, c.jacobiCheck, c.linkCheck,
+                         labelled("Grid lines", c.gridlinesSpin)});
 }

@@ -1,7 +1,8 @@
 // The landmark links of the data set drawn on a 2D configuration, as every
-// landmark deformation plot shows them; and the deformation diagram with its
-// page of options that the 2D landmark PCA and common allometric component
-// windows share.
+// landmark deformation plot shows them; the deformation diagram that the 2D
+// landmark PCA and common allometric component windows show on their
+// Deformations page (shapedeform.h); and the grid options of that page and
+// of the landmark regression's.
 #pragma once
 
 #include <functional>
@@ -10,11 +11,9 @@
 #include "numlib/arrays.h"
 
 class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QPushButton;
+class QObject;
 class QSpinBox;
-class QWidget;
+class QVBoxLayout;
 class Tplotpage;
 
 // The links (sheetservice()->landmarklinks()) on the k landmarks (x[1..k],
@@ -56,24 +55,13 @@ struct Tdeformextent {
 void drawdeformation(Tplotpage &plot, const TarrayE &x0, const TarrayE &y0, const TarrayE &x1, const TarrayE &y1,
                      int k, const Tdeformoptions &o, bool first, Tdeformextent &extent);
 
-// The controls of the Deformations page, as each window keeps them.
-struct Tdeformcontrols {
+// The grid options of a deformation page, made with their object names:
+// "Vectors", "Grid (relative warp)" and "Links" checked, "Expansion factors"
+// not, "Grid lines" (20, 4..50) under its caption; each redraws through draw
+// (in context), the spin box while a value is typed. The column the page's
+// panel shows them in.
+struct Tgridoptions {
     QCheckBox *&vectorCheck, *&splineCheck, *&jacobiCheck, *&linkCheck;
     QSpinBox *&gridlinesSpin;
-    QComboBox *&compoCombo;
-    QCheckBox *&eigenvalCheck;
-    QDoubleSpinBox *&scoreSpin;
-    QPushButton *&graphsetButton2;
 };
-
-// The option column of the page: "Vectors", "Grid (relative warp)",
-// "Expansion factors", "Links", "Grid lines" (20, 4..50), "Component",
-// "Eigenvalue scale", "Score" (0.1, -10..10 in steps of 0.1) and "Graph
-// settings" (plot's preferences); every option redraws through draw, the
-// spin boxes while a value is typed.
-QWidget *deformpanel(const Tdeformcontrols &c, Tplotpage &plot, const std::function<void()> &draw);
-
-// The options the page shows; with first the score box is put to 0 (without
-// a redraw), so that every computation starts at the mean shape. "Expansion
-// factors" and "Grid lines" are enabled only with the grid.
-Tdeformoptions deformoptions(const Tdeformcontrols &c, bool first);
+QVBoxLayout *gridoptions(const Tgridoptions &c, QObject *context, const std::function<void()> &draw);

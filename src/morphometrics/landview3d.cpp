@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <numbers>
 
+#include "frames/analysisframe.h"
 #include "frames/frame3d.h"
 #include "graph/scene3d.h"
 #include "frames/sceneview3d.h"
@@ -93,6 +95,13 @@ int landmarkcount(const Tlandshape3d &shape) {
 }
 
 } // namespace
+
+std::vector<double> landcoordinates(const TarrayE &v, int n) {
+    std::vector<double> out(static_cast<std::size_t>(n));
+    for (int j = 1; j <= n; ++j)
+        out[static_cast<std::size_t>(j - 1)] = v[j];
+    return out;
+}
 
 Tlandshape3d displacedshape(int k, const std::vector<double> &reference, const std::vector<double> &displacement) {
     Tlandshape3d s;
@@ -365,6 +374,13 @@ void Tlandview3d::setcamera() {
 QImage Tlandview3d::viewportimage() { return viewportimage3d(renderer); }
 
 void Tlandview3d::copyimage() { copyviewport3d(renderer); }
+
+void Tlandview3d::copiesfor(Tanalysisframe &window) {
+    connect(window.copyButton, &QPushButton::clicked, this, [this, &window] {
+        if (window.TabControl1 && window.TabControl1->currentWidget() == this)
+            copyimage();
+    });
+}
 
 void Tlandview3d::savejpgButtonClick() { saveviewport3d(renderer); }
 

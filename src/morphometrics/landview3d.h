@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "morphometrics/landmarklinks.h"
+#include "numlib/arrays.h"
 
 // The scene model (graph/scene3d.h) is not included here: its text
 // alignment shares a name with the graph canvas's, and the windows that
@@ -60,6 +61,8 @@ struct Tlandshape3d {
 
 // The reference shape moved by score times the displacement (PCA and CAC).
 Tlandshape3d displacedshape(int k, const std::vector<double> &reference, const std::vector<double> &displacement);
+// The first n values of a 1-based vector, as the shape holds them.
+std::vector<double> landcoordinates(const TarrayE &v, int n);
 
 // The state of the controls the objects follow.
 struct Tlandviewoptions {
@@ -144,6 +147,7 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QVBoxLayout;
+class Tanalysisframe;
 class Tsceneview;
 
 // The page of the "Deformations" tab. The window puts its own controls
@@ -192,6 +196,9 @@ class Tlandview3d : public QWidget {
     QImage viewportimage();
     // Copy: the viewport's picture on the clipboard (nothing without one).
     void copyimage();
+    // Copy of the window takes the viewport's picture while this page is
+    // on show.
+    void copiesfor(Tanalysisframe &window);
     void savejpgButtonClick();
 
   private:
