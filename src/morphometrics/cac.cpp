@@ -40,30 +40,10 @@ int groupof(const TarrayI &groups, int i, int ng) {
     return g >= 1 && g <= ng ? g : 0;
 }
 
-// True when some column of v (rows 1..M, columns 1..n) differs between two
-// rows of one group. Compared exactly: a group mean of equal values need not
-// round back to them, so a test of the centred values would see noise.
-bool varieswithin(const TarrayDD &v, int M, int n, const TarrayI &groups, int ng) {
-    std::vector<int> first(static_cast<std::size_t>(ng + 1), 0);
-    for (int i = 1; i <= M; ++i) {
-        const int g = groupof(groups, i, ng);
-        if (g == 0)
-            continue;
-        int &f = first[static_cast<std::size_t>(g)];
-        if (f == 0) {
-            f = i;
-            continue;
-        }
-        const double *a = v[f].data();
-        const double *b = v[i].data();
-        for (int j = 1; j <= n; ++j)
-            if (a[j] != b[j])
-                return true;
-    }
-    return false;
-}
-
-bool sizevarieswithin(const TarrayE &s, int M, const TarrayI &groups, int ng) {
+// True when some row of a group differs from the group's first row by
+// differ(row, first). Compared exactly: a group mean of equal values need
+// not round back to them, so a test of the centred values would see noise.
+template <class D> bool differswithin(int M, const TarrayI &groups, int ng, D differ) {
     std::vector<int> first(static_cast<std::size_t>(ng + 1), 0);
     for (int i = 1; i <= M; ++i) {
         const int g = groupof(groups, i, ng);
@@ -72,10 +52,27 @@ bool sizevarieswithin(const TarrayE &s, int M, const TarrayI &groups, int ng) {
         int &f = first[static_cast<std::size_t>(g)];
         if (f == 0)
             f = i;
-        else if (s[i] != s[f])
+        else if (differ(i, f))
             return true;
     }
     return false;
+}
+
+// True when some column of v (rows 1..M, columns 1..n) differs between two
+// rows of one group.
+bool varieswithin(const TarrayDD &v, int M, int n, const TarrayI &groups, int ng) {
+    return differswithin(M, groups, ng, [&v, n](int i, int f) {
+        const double *a = v[f].data();
+        const double *b = v[i].data();
+        for (int j = 1; j <= n; ++j)
+            if (a[j] != b[j])
+                return true;
+        return false;
+    });
+}
+
+bool sizevarieswithin(const TarrayE &s, int M, const TarrayI &groups, int ng) {
+    return differswithin(M, groups, ng, [&s](int i, int f) { return s[i] != s[f]; });
 }
 
 // Subtracts each column's mean from x[1..M][1..n], in row order: a wide

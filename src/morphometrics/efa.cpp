@@ -204,17 +204,11 @@ Tefapcaresult efapcacompute(const Tmyarray &data, const Tefapcaoptions &options,
     r.extracted = true;
     const Tmyarray coefs = efacoefarray(data, r.outlines);
     Tpcaoptions o;
-    o.matrix = Tpcamatrix::covariance;
     o.groups = options.groups;
     o.bootn = options.bootn;
     o.progressevery = bootprogress;
-    o.bootloadings = false;
     o.threads = options.threads;
-    r.pca = pcacompute(coefs, o, hooks);
-    r.meanshape = r.pca.means;
-    if (r.pca.status != Tpcastatus::ok)
-        return r;
-    const int listed = shapepcasettle(r.pca, coefs);
+    const int listed = shapepca(coefs, o, hooks, r.pca, r.meanshape);
     if (listed < 0)
         return r;
     r.numlisted = listed;

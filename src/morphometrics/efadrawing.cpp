@@ -20,16 +20,10 @@ void addefaoutline(grcontext &g, const TarrayE &coef, int nharm, double A0, doub
 }
 
 void addoutlinepolygon(grcontext &g, const TarrayE &x, const TarrayE &y, int n) {
+    // Layer 0, no fill colour, a solid stroke: the object's defaults.
     grobject o;
     o.otyp = otype::Polygon;
-    o.tag = 0;
     o.Color = bluecolour;
-    o.fillColor = 0;
-    o.style = TStrokeDash::Solid;
-    o.colormapped = false;
-    o.transparent = false;
-    o.nostroke = false;
-    o.force_nofill = false;
     for (int i = 1; i <= n; ++i) {
         o.pointlistx.push_back(x[i]);
         o.pointlisty.push_back(y[i]);

@@ -27,13 +27,11 @@ void addlandmarklinks(grcontext &g, const TarrayE &x, const TarrayE &y, int k) {
             addline(g, x[link[0]], y[link[0]], x[link[1]], y[link[1]], 1, blackcolour, TStrokeDash::Solid, -1);
             continue;
         }
+        // No fill colour, a solid stroke: the object's defaults.
         grobject o;
         o.otyp = otype::Polygon;
         o.tag = 1;
         o.Color = blackcolour;
-        o.fillColor = 0;
-        o.style = TStrokeDash::Solid;
-        o.colormapped = false;
         o.force_nofill = true;
         for (const int i : link) {
             o.pointlistx.push_back(x[i]);

@@ -37,23 +37,25 @@ Tlandpcaresult landpcacompute(const Tmyarray &data, const Tlandpcaoptions &optio
     if (!landpcacheck(data, options.dim))
         return r;
     Tpcaoptions o;
-    o.matrix = Tpcamatrix::covariance;
     o.groups = options.groups;
     o.missing = options.missing;
     o.bootn = options.bootn;
     o.progressevery = progressstep;
-    o.bootloadings = false;
     o.threads = options.threads;
-    r.pca = pcacompute(data, o, hooks);
-    r.meanshape = r.pca.means;
-    if (r.pca.status != Tpcastatus::ok)
-        return r;
-    const int listed = shapepcasettle(r.pca, data);
-    if (listed < 0)
-        return r;
-    r.numlisted = listed;
-    r.ok = true;
+    const int listed = shapepca(data, o, hooks, r.pca, r.meanshape);
+    r.ok = listed >= 0;
+    r.numlisted = r.ok ? listed : 0;
     return r;
+}
+
+int shapepca(const Tmyarray &data, Tpcaoptions options, const Trunhooks &hooks, Tpcaresult &pca, TarrayE &meanshape) {
+    options.matrix = Tpcamatrix::covariance;
+    options.bootloadings = false;
+    pca = pcacompute(data, options, hooks);
+    meanshape = pca.means;
+    if (pca.status != Tpcastatus::ok)
+        return -1;
+    return shapepcasettle(pca, data);
 }
 
 int shapepcasettle(Tpcaresult &pca, const Tmyarray &data) {

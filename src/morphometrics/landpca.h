@@ -59,6 +59,15 @@ inline constexpr double SHAPE_NOISE = 1e-10;
 // of the largest.
 int shapepcasettle(Tpcaresult &pca, const Tmyarray &data);
 
+// The covariance PCA of shapes (landmark coordinates or outline
+// coefficients, one shape a row) on the core with the options' groups,
+// missing cells, bootstrap (progress every options.progressevery replicates,
+// no bootstrap of the loadings) and threads, then settled: the number of
+// components to list, or -1 when the result does not stand (its message
+// shown by the core or by shapepcasettle). meanshape: the column means
+// [1..N] the shapes are centred on.
+int shapepca(const Tmyarray &data, Tpcaoptions options, const Trunhooks &hooks, Tpcaresult &pca, TarrayE &meanshape);
+
 // The selection's size: in 2D "At least two rows and two columns must be
 // selected", in 3D (where one landmark takes three columns) "At least 2 rows
 // and 3 columns required"; and "PCA handles maximum 10,000 columns" (10,000
