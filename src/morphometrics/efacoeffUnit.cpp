@@ -47,29 +47,11 @@ TefacoeffForm::TefacoeffForm(QWidget *owner) : Tanalysisframe(owner, spec), plot
         column->addLayout(buttonrow({rotCheck}));
     }
 
-    // Shapes.
-    shapeCombo = named(new QComboBox, "shapeCombo");
-    modesSpin = named(new QSpinBox, "modesSpin");
-    modesSpin->setRange(1, kmax);
-    modesSpin->setValue(5);
-    // The drawing follows a number while it is typed.
-    modesSpin->setKeyboardTracking(true);
-    graphsetButton = button("graphsetButton", "Graph settings");
-    auto *panel = new QWidget;
-    {
-        QVBoxLayout *options = controlpanel({labelled("Shape:", shapeCombo), labelled("Modes:", modesSpin)});
-        options->addStretch();
-        options->addWidget(graphsetButton);
-        panel->setLayout(options);
-    }
-
     addpage("Coefficients", {coeffGrid}, coefficients);
-    addpage("Shapes", {nullptr, nullptr, &plot}, graphpage(plot, panel));
+    addpage("Shapes", {nullptr, nullptr, &plot},
+            shapespage({shapeCombo, modesSpin, graphsetButton}, "modesSpin", kmax, plot, this, [this] { drawshape(); }));
 
     connect(rotCheck, &QCheckBox::toggled, this, &TefacoeffForm::rotCheckChange);
-    connect(shapeCombo, &QComboBox::currentIndexChanged, this, [this] { drawshape(); });
-    connect(modesSpin, &QSpinBox::valueChanged, this, [this] { drawshape(); });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
     resize(586, 409);
 }
 

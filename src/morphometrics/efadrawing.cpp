@@ -1,8 +1,14 @@
 #include "morphometrics/efadrawing.h"
 
+#include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
 #include "frames/plotpage.h"
 #include "graph/graphscale.h"
 #include "morphometrics/efa.h"
+#include "platform/widgets.h"
 
 namespace {
 constexpr TAlphaColor bluecolour = 0xFF0000FFu;
@@ -36,4 +42,24 @@ void drawefaoutline(Tplotpage &plot, const TarrayE &coef, const Tefaoutlines &ou
     grcontext &g = plot.start(efaoutlinecontext);
     addefaoutline(g, coef, outlines.kmax, outlines.ea0, outlines.ec0);
     plot.finish();
+}
+
+QWidget *shapespage(const Tshapescontrols &c, const char *modesname, int maxmodes, Tplotpage &plot, QObject *context,
+                    const std::function<void()> &draw) {
+    c.shapeCombo = named(new QComboBox, "shapeCombo");
+    c.modesSpin = named(new QSpinBox, modesname);
+    c.modesSpin->setRange(1, maxmodes);
+    c.modesSpin->setValue(5);
+    // The drawing follows a number while it is typed.
+    c.modesSpin->setKeyboardTracking(true);
+    c.graphsetButton = button("graphsetButton", "Graph settings");
+    auto *panel = new QWidget;
+    QVBoxLayout *options = controlpanel({labelled("Shape:", c.shapeCombo), labelled("Modes:", c.modesSpin)});
+    options->addStretch();
+    options->addWidget(c.graphsetButton);
+    panel->setLayout(options);
+    QObject::connect(c.shapeCombo, &QComboBox::currentIndexChanged, context, [draw] { draw(); });
+    QObject::connect(c.modesSpin, &QSpinBox::valueChanged, context, [draw] { draw(); });
+    QObject::connect(c.graphsetButton, &QPushButton::clicked, context, [&plot] { plot.showsettings(); });
+    return graphpage(plot, panel);
 }

@@ -70,29 +70,13 @@ ThangleForm::ThangleForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(thi
     addcomputecontrol(startCombo);
     addcomputecontrol(smoothCombo);
 
-    // Shapes.
-    shapeCombo = named(new QComboBox, "shapeCombo");
-    modeSpin = named(new QSpinBox, "modeSpin");
-    modeSpin->setRange(1, HANGLE_COLUMNS);
-    modeSpin->setValue(5);
-    modeSpin->setKeyboardTracking(true);
-    graphsetButton = button("graphsetButton", "Graph settings");
-    auto *panel = new QWidget;
-    {
-        QVBoxLayout *options = controlpanel({labelled("Shape:", shapeCombo), labelled("Modes:", modeSpin)});
-        options->addStretch();
-        options->addWidget(graphsetButton);
-        panel->setLayout(options);
-    }
-
     addpage("Coefficients", {coeffGrid}, coefficients);
-    addpage("Shapes", {nullptr, nullptr, &plot}, graphpage(plot, panel));
+    addpage("Shapes", {nullptr, nullptr, &plot},
+            shapespage({shapeCombo, modeSpin, graphsetButton}, "modeSpin", HANGLE_COLUMNS, plot, this,
+                       [this] { drawshape(); }));
 
     connect(startCombo, &QComboBox::currentIndexChanged, this, &ThangleForm::startComboChange);
     connect(smoothCombo, &QComboBox::currentIndexChanged, this, &ThangleForm::smoothComboChange);
-    connect(shapeCombo, &QComboBox::currentIndexChanged, this, [this] { drawshape(); });
-    connect(modeSpin, &QSpinBox::valueChanged, this, [this] { drawshape(); });
-    connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
     resize(541, 409);
 }
 
