@@ -18,7 +18,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -1338,61 +1340,51 @@ class Parser {
 
     // ---- expressions, by Pascal's four levels of precedence ----
 
+    // The binary operators of the three lower levels, loosest first: the
+    // relations, the adding and the multiplying operators. An operand of a
+    // level is a run of the next level's joined left to right; the fourth
+    // level is a factor.
+    struct Tbinaryop {
+        const char *text;
+        bool word; // a reserved word, not a symbol
+        Tscriptop op;
+    };
+    static constexpr Tbinaryop relations[] = {{"=", false, Tscriptop::eq}, {"<>", false, Tscriptop::ne},
+                                              {"<", false, Tscriptop::lt}, {"<=", false, Tscriptop::le},
+                                              {">", false, Tscriptop::gt}, {">=", false, Tscriptop::ge}};
+    static constexpr Tbinaryop adding[] = {{"+", false, Tscriptop::add}, {"-", false, Tscriptop::sub},
+                                           {"or", true, Tscriptop::orop}, {"xor", true, Tscriptop::xorop}};
+    static constexpr Tbinaryop multiplying[] = {
+        {"*", false, Tscriptop::mul},   {"/", false, Tscriptop::divide}, {"div", true, Tscriptop::intdiv},
+        {"mod", true, Tscriptop::mod},  {"and", true, Tscriptop::andop}, {"shl", true, Tscriptop::shl},
+        {"shr", true, Tscriptop::shr}};
+    static constexpr std::span<const Tbinaryop> binarylevels[] = {relations, adding, multiplying};
+
     Nodep expression() {
         Nest guard(*this);
-        Nodep left = simpleexpression();
-        for (;;) {
-            Tscriptop op;
-            if (issym("=")) op = Tscriptop::eq;
-            else if (issym("<>")) op = Tscriptop::ne;
-            else if (issym("<")) op = Tscriptop::lt;
-            else if (issym("<=")) op = Tscriptop::le;
-            else if (issym(">")) op = Tscriptop::gt;
-            else if (issym(">=")) op = Tscriptop::ge;
-            else return left;
-            auto n = node(op, cur());
-            ++pos_;
-            add(n.get(), std::move(left));
-            add(n.get(), simpleexpression());
-            left = std::move(n);
-        }
+        return binary(0);
     }
 
-    Nodep simpleexpression() {
-        Nodep left = term();
-        for (;;) {
-            Tscriptop op;
-            if (issym("+")) op = Tscriptop::add;
-            else if (issym("-")) op = Tscriptop::sub;
-            else if (isword("or")) op = Tscriptop::orop;
-            else if (isword("xor")) op = Tscriptop::xorop;
-            else return left;
-            auto n = node(op, cur());
+    Nodep binary(std::size_t level) {
+        if (level == std::size(binarylevels))
+            return factor();
+        Nodep left = binary(level + 1);
+        while (const Tbinaryop *o = binaryop(level)) {
+            auto n = node(o->op, cur());
             ++pos_;
             add(n.get(), std::move(left));
-            add(n.get(), term());
+            add(n.get(), binary(level + 1));
             left = std::move(n);
         }
+        return left;
     }
 
-    Nodep term() {
-        Nodep left = factor();
-        for (;;) {
-            Tscriptop op;
-            if (issym("*")) op = Tscriptop::mul;
-            else if (issym("/")) op = Tscriptop::divide;
-            else if (isword("div")) op = Tscriptop::intdiv;
-            else if (isword("mod")) op = Tscriptop::mod;
-            else if (isword("and")) op = Tscriptop::andop;
-            else if (isword("shl")) op = Tscriptop::shl;
-            else if (isword("shr")) op = Tscriptop::shr;
-            else return left;
-            auto n = node(op, cur());
-            ++pos_;
-            add(n.get(), std::move(left));
-            add(n.get(), factor());
-            left = std::move(n);
-        }
+    // The operator of the level at the current token, or nullptr.
+    const Tbinaryop *binaryop(std::size_t level) const {
+        for (const Tbinaryop &o : binarylevels[level])
+            if (o.word ? isword(o.text) : issym(o.text))
+                return &o;
+        return nullptr;
     }
 
     Nodep factor() {
