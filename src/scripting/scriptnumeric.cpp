@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -33,6 +34,27 @@ double numfinite(double v) { return std::isfinite(v) ? v : MISSING; }
 
 const Tscriptarray *numarrayof(const Tscriptvalue &v) {
     return v.kind() == Tscriptvalue::Kind::array ? &v.array() : nullptr;
+}
+
+// The array arguments 0, 1, ... of a routine that takes arrays of dims
+// dimensions, into the pointers given: false when one of them is not an
+// array at all (the call then gives no result); "Vector expected" or
+// "Matrix expected" when one has other dimensions.
+bool numarrays(Tscriptargs &a, std::initializer_list<const Tscriptarray **> arrays, int dims) {
+    int k = 0;
+    for (const Tscriptarray **x : arrays)
+        if ((*x = numarrayof(a.value(k++))) == nullptr)
+            return false;
+    for (const Tscriptarray **x : arrays)
+        if ((*x)->dims != dims)
+            numfail(dims == 1 ? "Vector expected" : "Matrix expected");
+    return true;
+}
+
+// A square matrix, refused otherwise.
+void numsquare(const Tscriptarray &x) {
+    if (x.n1 != x.n2)
+        numfail("Matrix must be square");
 }
 
 const Tscriptarray &numanyarray(const Tscriptvalue &v) {
@@ -241,8 +263,7 @@ void script_inv(Tscriptargs &a) {
     const Tscriptarray *x = numarrayof(a.value(0));
     if (x == nullptr || x->dims != 2)
         return;
-    if (x->n1 != x->n2)
-        numfail("Matrix must be square");
+    numsquare(*x);
     const int n = numrows(*x);
     TarrayDD m = numtolibrary(*x, n, n);
     // The library's only refusal of a finite matrix is a pivot too small for
@@ -257,12 +278,9 @@ void script_inv(Tscriptargs &a) {
 }
 
 void script_arrmult(Tscriptargs &a) {
-    const Tscriptarray *x = numarrayof(a.value(0));
-    const Tscriptarray *y = numarrayof(a.value(1));
-    if (x == nullptr || y == nullptr)
+    const Tscriptarray *x, *y;
+    if (!numarrays(a, {&x, &y}, 2))
         return;
-    if (x->dims != 2 || y->dims != 2)
-        numfail("Matrix expected");
     if (x->n2 != y->n1)
         numfail("Matrix sizes do not match");
     const int m = numrows(*x), p = numcols(*x), n = numcols(*y);
@@ -284,11 +302,9 @@ void script_arrmult(Tscriptargs &a) {
 }
 
 void script_svd(Tscriptargs &a) {
-    const Tscriptarray *x = numarrayof(a.value(0));
-    if (x == nullptr)
+    const Tscriptarray *x;
+    if (!numarrays(a, {&x}, 2))
         return;
-    if (x->dims != 2)
-        numfail("Matrix expected");
     const int m = numrows(*x), n = numcols(*x);
     if (m == 0 || n == 0)
         numfail("Matrix is empty");
@@ -304,13 +320,10 @@ void script_svd(Tscriptargs &a) {
 }
 
 void script_eig(Tscriptargs &a) {
-    const Tscriptarray *x = numarrayof(a.value(0));
-    if (x == nullptr)
+    const Tscriptarray *x;
+    if (!numarrays(a, {&x}, 2))
         return;
-    if (x->dims != 2)
-        numfail("Matrix expected");
-    if (x->n1 != x->n2)
-        numfail("Matrix must be square");
+    numsquare(*x);
     const int n = numrows(*x);
     if (n == 0)
         numfail("Matrix is empty");
@@ -338,11 +351,9 @@ void script_eig(Tscriptargs &a) {
 // Column means over every known value of the column; each product sum over
 // the rows complete for its pair, divided by their count less one.
 void script_cov(Tscriptargs &a) {
-    const Tscriptarray *x = numarrayof(a.value(0));
-    if (x == nullptr)
+    const Tscriptarray *x;
+    if (!numarrays(a, {&x}, 2))
         return;
-    if (x->dims != 2)
-        numfail("Matrix expected");
     const int m = numrows(*x), n = numcols(*x);
     const TarrayDD A = numtolibrary(*x, m, n);
     TarrayE mean(n + 1);
@@ -419,12 +430,9 @@ void script_invchi2(Tscriptargs &a) {
 }
 
 void script_linfit(Tscriptargs &a) {
-    const Tscriptarray *xs = numarrayof(a.value(0));
-    const Tscriptarray *ys = numarrayof(a.value(1));
-    if (xs == nullptr || ys == nullptr)
+    const Tscriptarray *xs, *ys;
+    if (!numarrays(a, {&xs, &ys}, 1))
         return;
-    if (xs->dims != 1 || ys->dims != 1)
-        numfail("Vector expected");
     if (ys->n1 < xs->n1)
         numfail("Index out of bounds");
     const int n = numrows(*xs);
