@@ -35,18 +35,16 @@ QLabel *label(const char *name, const char *text = "") { return named(new QLabel
 // column width.
 Tresultgrid *uagrid(const char *name) { return named(new Tresultgrid, name); }
 
-// A page holding one grid, with an optional control above it.
-Tresultgrid *gridon(QWidget *page, const char *name, QWidget *above = nullptr) {
-    auto *grid = named(new Tresultgrid, name);
-    auto *v = new QVBoxLayout(page);
-    if (above)
-        v->addWidget(above);
-    v->addWidget(grid, 1);
-    return grid;
-}
-
 // The painting of the presence grids: white, grey, black by code.
 constexpr TAlphaColor white = 0xFFFFFFFFu, grey = 0xFF808080u, black = 0xFF000000u;
+
+// The path and the cliques off it, the dead ends and the unmerged cliques: a
+// clique number and a label per row.
+void showcliquelist(Tresultgrid &g, const Tuagrid &t) {
+    showuagrid(g, t, 0, 0);
+    g.setcolwidth(0, 40);
+    g.setcolwidth(1, 185);
+}
 
 // A grid page: an optional note, the grid, and its two buttons below.
 QWidget *gridpage(const char *note, Tresultgrid *grid, QPushButton *load, QPushButton *save) {
@@ -111,58 +109,72 @@ TunitaryForm::TunitaryForm(QWidget *owner) : Tanalysisframe(owner, spec) {
                         qs("Hard marker beds"));
     addpage("Control", {}, controlTabs);
 
-    // The results of a run, each main tab a tab widget of its pages.
-    auto subpage = [](QTabWidget *tabs, const char *name, const char *caption) {
-        QWidget *page = named(new QWidget, name);
-        tabs->addTab(page, qs(caption));
-        return page;
+    // The results of a run: each main tab a tab widget of its pages.
+    struct Tsubpage {
+        QWidget *TunitaryForm::*page;
+        const char *name, *caption;
     };
-    taxaTabs = named(new QTabWidget, "taxaTabs");
-    taxa_biostratPage = subpage(taxaTabs, "taxa_biostratPage", "Biostrat graph");
-    taxa_cooccurPage = subpage(taxaTabs, "taxa_cooccurPage", "Co-occurrences");
-    taxa_virtualedgesPage = subpage(taxaTabs, "taxa_virtualedgesPage", "Virtual Edges");
-    taxa_frequencyPage = subpage(taxaTabs, "taxa_frequencyPage", "Frequency");
-    taxa_distributionPage = subpage(taxaTabs, "taxa_distributionPage", "Distribution");
-    taxa_diachronPage = subpage(taxaTabs, "taxa_diachronPage", "Diachronism");
-    addpage("Taxa", {}, taxaTabs);
-    cliquesTabs = named(new QTabWidget, "cliquesTabs");
-    cliques_maxcliqPage = subpage(cliquesTabs, "cliques_maxcliqPage", "Maximal cliques");
-    cliques_contrasPage = subpage(cliquesTabs, "cliques_contrasPage", "Contradictions");
-    cliques_statsPage = subpage(cliquesTabs, "cliques_statsPage", "Statistics");
-    addpage("Cliques", {}, cliquesTabs);
-    cliquesgraphTabs = named(new QTabWidget, "cliquesgraphTabs");
-    cliquesgraph_graphPage = subpage(cliquesgraphTabs, "cliquesgraph_graphPage", "Graph of cliques");
-    cliquesgraph_longestPage = subpage(cliquesgraphTabs, "cliquesgraph_longestPage", "Longest path");
-    cliquesgraph_cherryPage = subpage(cliquesgraphTabs, "cliquesgraph_cherryPage", "Dead ends+islands");
-    cliquesgraph_unmergedPage = subpage(cliquesgraphTabs, "cliquesgraph_unmergedPage", "Unmerged cliques");
-    addpage("Cliques graph", {}, cliquesgraphTabs);
-    uasTabs = named(new QTabWidget, "uasTabs");
-    uas_tablePage = subpage(uasTabs, "uas_tablePage", "UA table");
-    uas_corrPage = subpage(uasTabs, "uas_corrPage", "Correlations");
-    uas_reproPage = subpage(uasTabs, "uas_reproPage", "Reproducibility");
-    uas_reprographPage = subpage(uasTabs, "uas_reprographPage", "Reprod. graph");
-    uas_realarcsPage = subpage(uasTabs, "uas_realarcsPage", "Real arcs");
-    uas_cumulPage = subpage(uasTabs, "uas_cumulPage", "Cumulative");
-    addpage("UAs", {}, uasTabs);
+    struct Ttabset {
+        QTabWidget *TunitaryForm::*tabs;
+        const char *name, *caption;
+        std::vector<Tsubpage> pages;
+    };
+    using F = TunitaryForm;
+    const Ttabset tabsets[] = {
+        {&F::taxaTabs, "taxaTabs", "Taxa",
+         {{&F::taxa_biostratPage, "taxa_biostratPage", "Biostrat graph"},
+          {&F::taxa_cooccurPage, "taxa_cooccurPage", "Co-occurrences"},
+          {&F::taxa_virtualedgesPage, "taxa_virtualedgesPage", "Virtual Edges"},
+          {&F::taxa_frequencyPage, "taxa_frequencyPage", "Frequency"},
+          {&F::taxa_distributionPage, "taxa_distributionPage", "Distribution"},
+          {&F::taxa_diachronPage, "taxa_diachronPage", "Diachronism"}}},
+        {&F::cliquesTabs, "cliquesTabs", "Cliques",
+         {{&F::cliques_maxcliqPage, "cliques_maxcliqPage", "Maximal cliques"},
+          {&F::cliques_contrasPage, "cliques_contrasPage", "Contradictions"},
+          {&F::cliques_statsPage, "cliques_statsPage", "Statistics"}}},
+        {&F::cliquesgraphTabs, "cliquesgraphTabs", "Cliques graph",
+         {{&F::cliquesgraph_graphPage, "cliquesgraph_graphPage", "Graph of cliques"},
+          {&F::cliquesgraph_longestPage, "cliquesgraph_longestPage", "Longest path"},
+          {&F::cliquesgraph_cherryPage, "cliquesgraph_cherryPage", "Dead ends+islands"},
+          {&F::cliquesgraph_unmergedPage, "cliquesgraph_unmergedPage", "Unmerged cliques"}}},
+        {&F::uasTabs, "uasTabs", "UAs",
+         {{&F::uas_tablePage, "uas_tablePage", "UA table"},
+          {&F::uas_corrPage, "uas_corrPage", "Correlations"},
+          {&F::uas_reproPage, "uas_reproPage", "Reproducibility"},
+          {&F::uas_reprographPage, "uas_reprographPage", "Reprod. graph"},
+          {&F::uas_realarcsPage, "uas_realarcsPage", "Real arcs"},
+          {&F::uas_cumulPage, "uas_cumulPage", "Cumulative"}}},
+    };
+    for (const Ttabset &set : tabsets) {
+        QTabWidget *tabs = this->*set.tabs = named(new QTabWidget, set.name);
+        for (const Tsubpage &p : set.pages)
+            tabs->addTab(this->*p.page = named(new QWidget, p.name), qs(p.caption));
+        addpage(set.caption, {}, tabs);
+    }
 
-    secsimGrid = gridon(control_secsimPage, "secsimGrid");
+    // The window's own grid pages, each what Copy takes on its page.
     maxcliq_dictCheck = check("maxcliq_dictCheck", "Dictionary names");
-    maxcliqGrid = gridon(cliques_maxcliqPage, "maxcliqGrid", maxcliq_dictCheck);
+    const struct {
+        Tresultgrid *TunitaryForm::*grid;
+        QWidget *page;
+        const char *name;
+        QWidget *above;
+    } gridpages[] = {
+        {&F::secsimGrid, control_secsimPage, "secsimGrid", nullptr},
+        {&F::maxcliqGrid, cliques_maxcliqPage, "maxcliqGrid", maxcliq_dictCheck},
+        {&F::contrasGrid, cliques_contrasPage, "contrasGrid", nullptr},
+        {&F::longestGrid, cliquesgraph_longestPage, "longestGrid", nullptr},
+        {&F::cherryGrid, cliquesgraph_cherryPage, "cherryGrid", nullptr},
+        {&F::unmergedGrid, cliquesgraph_unmergedPage, "unmergedGrid", nullptr},
+        {&F::corrGrid, uas_corrPage, "corrGrid", nullptr},
+        {&F::reproGrid, uas_reproPage, "reproGrid", nullptr},
+        {&F::realarcsGrid, uas_realarcsPage, "realarcsGrid", nullptr},
+    };
+    for (const auto &g : gridpages)
+        setsubpagecopy(g.page, {this->*g.grid = uapagegrid(g.page, g.name, g.above)});
     maxcliqGrid->setrotatedheaders(true);
     maxcliqGrid->setcodepainting([this](int c, int r) { return maxcliqcode(uadata, c, r); }, {white, black});
-    contrasGrid = gridon(cliques_contrasPage, "contrasGrid");
-    longestGrid = gridon(cliquesgraph_longestPage, "longestGrid");
-    cherryGrid = gridon(cliquesgraph_cherryPage, "cherryGrid");
-    unmergedGrid = gridon(cliquesgraph_unmergedPage, "unmergedGrid");
-    corrGrid = gridon(uas_corrPage, "corrGrid");
-    reproGrid = gridon(uas_reproPage, "reproGrid");
     reproGrid->setcodepainting([this](int c, int r) { return reprocode(uadata, c, r); }, {white, grey, black});
-    realarcsGrid = gridon(uas_realarcsPage, "realarcsGrid");
-    for (auto [page, grid] : {std::pair{control_secsimPage, secsimGrid}, {cliques_maxcliqPage, maxcliqGrid},
-                              {cliques_contrasPage, contrasGrid}, {cliquesgraph_longestPage, longestGrid},
-                              {cliquesgraph_cherryPage, cherryGrid}, {cliquesgraph_unmergedPage, unmergedGrid},
-                              {uas_corrPage, corrGrid}, {uas_reproPage, reproGrid}, {uas_realarcsPage, realarcsGrid}})
-        setsubpagecopy(page, {grid});
     setsubpagecopy(controlTabs->widget(2), {hardsuperposGrid});
     setsubpagecopy(controlTabs->widget(3), {markerGrid});
     uapages = std::make_unique<Tuaresultpages>(
@@ -381,24 +393,11 @@ void TunitaryForm::contrasGridCellAnchorClick(int r) {
     details->execute(uadata.contralist[static_cast<std::size_t>(r - 1)], arr->colnames);
 }
 
-// The path and the cliques off it: a clique number and a label per row.
-void TunitaryForm::longestfillgrid() {
-    showuagrid(*longestGrid, longestgrid(uadata), 0, 0);
-    longestGrid->setcolwidth(0, 40);
-    longestGrid->setcolwidth(1, 185);
-}
+void TunitaryForm::longestfillgrid() { showcliquelist(*longestGrid, longestgrid(uadata)); }
 
-void TunitaryForm::fillcherrygrid() {
-    showuagrid(*cherryGrid, cherrygrid(uadata), 0, 0);
-    cherryGrid->setcolwidth(0, 40);
-    cherryGrid->setcolwidth(1, 185);
-}
+void TunitaryForm::fillcherrygrid() { showcliquelist(*cherryGrid, cherrygrid(uadata)); }
 
-void TunitaryForm::fillunmergedgrid() {
-    showuagrid(*unmergedGrid, unmergedgrid(uadata), 0, 0);
-    unmergedGrid->setcolwidth(0, 40);
-    unmergedGrid->setcolwidth(1, 185);
-}
+void TunitaryForm::fillunmergedgrid() { showcliquelist(*unmergedGrid, unmergedgrid(uadata)); }
 
 void TunitaryForm::fillcorrtable() {
     if (arr)

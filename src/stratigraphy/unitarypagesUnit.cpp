@@ -24,6 +24,17 @@
 #include "stratigraphy/unitaryresults.h"
 #include "stratigraphy/unitarytaxa.h"
 
+Tresultgrid *uapagegrid(QWidget *page, const char *name, QObject *above) {
+    auto *grid = named(new Tresultgrid, name);
+    auto *v = new QVBoxLayout(page);
+    if (auto *w = qobject_cast<QWidget *>(above))
+        v->addWidget(w);
+    else if (auto *l = qobject_cast<QLayout *>(above))
+        v->addLayout(l);
+    v->addWidget(grid, 1);
+    return grid;
+}
+
 void showuagrid(Tresultgrid &g, const Tuagrid &t, int width, int fixedrows, int fixedcols) {
     g.setUpdatesEnabled(false);
     g.setcolcount(t.columns);
@@ -49,15 +60,6 @@ constexpr TAlphaColor pwhite = 0xFFFFFFFFu, pgrey = 0xFF808080u, pblack = 0xFF00
 // A result page's grid: its title row fixed unless it is the only row.
 void showpagegrid(Tresultgrid &g, const Tuagrid &t, int width, int fixedcols = 0) {
     showuagrid(g, t, width, t.rowcount() > 1 ? 1 : 0, fixedcols);
-}
-
-Tresultgrid *pagegrid(QWidget *page, const char *name, QLayout *above = nullptr) {
-    auto *grid = named(new Tresultgrid, name);
-    auto *v = new QVBoxLayout(page);
-    if (above)
-        v->addLayout(above);
-    v->addWidget(grid, 1);
-    return grid;
 }
 
 // A graph page: the plot with its options and "Graph settings" at the right.
@@ -135,9 +137,9 @@ Tuaresultpages::Tuaresultpages(QWidget *owner, const Tuapagehosts &hosts, const 
                {biostratlabelCheck, biostratedgeCheck, biostratarcCheck, biostratcycleCheck, biostrats3Check,
                 labelled("Show taxa", biostratCombo)},
                graphsetButton3);
-    cooccurGrid = pagegrid(hosts.cooccur, "cooccurGrid");
-    virtualedgesGrid = pagegrid(hosts.virtualedges, "virtualedgesGrid");
-    taxfreqGrid = pagegrid(hosts.frequency, "taxfreqGrid");
+    cooccurGrid = uapagegrid(hosts.cooccur, "cooccurGrid");
+    virtualedgesGrid = uapagegrid(hosts.virtualedges, "virtualedgesGrid");
+    taxfreqGrid = uapagegrid(hosts.frequency, "taxfreqGrid");
     taxdistribSpin = named(new QSpinBox, "taxdistribSpin");
     taxdistribSpin->setMinimum(1);
     taxdistribSpin->setMaximum(1);
@@ -149,7 +151,7 @@ Tuaresultpages::Tuaresultpages(QWidget *owner, const Tuapagehosts &hosts, const 
     spinrow->addWidget(taxLabel2);
     spinrow->addWidget(taxLabel3);
     spinrow->addStretch(1);
-    distributionGrid = pagegrid(hosts.distribution, "distributionGrid", spinrow);
+    distributionGrid = uapagegrid(hosts.distribution, "distributionGrid", spinrow);
     distributionGrid->setcodepainting(
         [this](int c, int r) {
             if (r < 1 || c < 1 || r >= distributionGrid->rowcount() || c >= distributionGrid->colcount())
@@ -158,9 +160,9 @@ Tuaresultpages::Tuaresultpages(QWidget *owner, const Tuapagehosts &hosts, const 
             return t == "2" ? 2 : t == "1" ? 1 : 0;
         },
         {pwhite, pgrey, pblack});
-    diachronGrid = pagegrid(hosts.diachron, "diachronGrid");
+    diachronGrid = uapagegrid(hosts.diachron, "diachronGrid");
     // "Cliques"
-    statsGrid = pagegrid(hosts.stats, "statsGrid");
+    statsGrid = uapagegrid(hosts.stats, "statsGrid");
     // "Cliques graph"
     hardCheck = check("hardCheck", "Hard superpositions", true);
     noncontraCheck = check("noncontraCheck", "Simple superpositions", true);
@@ -182,7 +184,7 @@ Tuaresultpages::Tuaresultpages(QWidget *owner, const Tuapagehosts &hosts, const 
     for (QWidget *w : std::initializer_list<QWidget *>{observedCheck, dictCheck, sortCheck, transposeCheck, uasaveButton})
         tableoptions->addWidget(w);
     tableoptions->addStretch(1);
-    uaGrid = pagegrid(hosts.uatable, "uaGrid", tableoptions);
+    uaGrid = uapagegrid(hosts.uatable, "uaGrid", tableoptions);
     uaGrid->setrotatedheaders(true);
     uaGrid->setcellpainter([this](QPainter &p, const QRect &rect, int col, int row) {
         const int32_t code = uatablecode(uatable, col, row);

@@ -20,6 +20,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QObject;
 class QPushButton;
 class QSpinBox;
 class QWidget;
@@ -29,6 +30,10 @@ class Tresultgrid;
 // fixed columns, every column `width` wide (0 keeps the grid's widths), rows
 // 20 high; in one update of the grid.
 void showuagrid(Tresultgrid &g, const Tuagrid &t, int width, int fixedrows, int fixedcols = 0);
+
+// A page holding grid `name` with stretch, and above it a control or a row
+// of controls (a widget or a layout), if any.
+Tresultgrid *uapagegrid(QWidget *page, const char *name, QObject *above = nullptr);
 
 // The window's pages the results go on.
 struct Tuapagehosts {
