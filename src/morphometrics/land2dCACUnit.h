@@ -13,7 +13,7 @@
 // those of every shape component window (shapeframe.h, shapedeform.h).
 #pragma once
 
-#include "morphometrics/cac.h"
+#include "morphometrics/landcac.h"
 #include "morphometrics/shapedeform.h"
 
 class Tland2dCACForm : public Tlanddiagramframe {

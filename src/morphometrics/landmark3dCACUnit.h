@@ -10,7 +10,7 @@
 // they then stand, the score never reset (shapedeform.h).
 #pragma once
 
-#include "morphometrics/cac.h"
+#include "morphometrics/landcac.h"
 #include "morphometrics/shapedeform.h"
 
 class Tlandmark3dCACForm : public Tlandviewframe {

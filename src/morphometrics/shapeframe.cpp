@@ -20,7 +20,7 @@
 
 #include "frames/scoreplot.h"
 #include "frames/scoreplotpage.h"
-#include "morphometrics/cac.h"
+#include "morphometrics/landcac.h"
 #include "morphometrics/landpca.h"
 #include "platform/resultgrid.h"
 #include "platform/resultgridtext.h"
