@@ -166,10 +166,10 @@ Tanova onewayanova(const Tsamples &s) {
         return r;
     for (std::vector<double> *v : {&r.means, &r.medians, &r.residuals, &r.residualmeans})
         for (double &x : *v)
-            x = std::ldexp(x, e);
-    r.grandmean = std::ldexp(r.grandmean, e);
+            x = powerunscale(x, e);
+    r.grandmean = powerunscale(r.grandmean, e);
     for (double *x : {&r.SSB, &r.SSW, &r.MSB, &r.MSW, &r.vargroup, &r.varerror})
-        *x = std::ldexp(*x, 2 * e);
+        *x = powerunscale(*x, 2 * e);
     return r;
 }
 

@@ -86,7 +86,8 @@ std::unique_ptr<Tnode> buildtree(Tclusteralgorithm algorithm, Tsimilarities &s, 
         powerscaleby(scaled, e);
         std::vector<double> scaledmeans = means;
         for (double &m : scaledmeans)
-            m = powerunscale(m, -e);
+            if (isknown(m))
+                m = std::ldexp(m, -e);
         root = ward(scaled, std::move(leaves), nvars, scaledmeans, error);
     } else {
         // In place, and back afterwards: s may be as large as memory allows.

@@ -178,7 +178,7 @@ bool informationcriterion(const std::string &w) {
 // A word shown for a value that a double cannot hold.
 bool shownasnotheld(const std::string &w) {
     double v;
-    return w == "NA" || w == "-" || w == "?" || (wordnumber(w, v) && (v == 0 || !std::isfinite(v)));
+    return w == "NA" || w == "-" || w == "?" || (wordnumber(w, v) && !std::isfinite(v));
 }
 
 // Commands whose data are counts, codes or angles: multiplied by 2^600 they
