@@ -9,8 +9,9 @@
 // than 45 points), the first change measured from 1; 100 iterations without
 // that are a failure. An absolute tolerance would stop a fit whose deviance
 // is small in its units (or scaled) short of the maximum-likelihood fit;
-// this one stops at the same step in every unit, some 7 digits from it. The dispersion is the Pearson statistic over N - 2 for Normal
-// and Gamma, 1 for Binomial and Poisson; the "log likelihood" is -D/(2 phi)
+// this one stops at the same step in every unit, some 7 digits from it.
+// The dispersion is the Pearson statistic over N - 2 for Normal and Gamma,
+// 1 for Binomial and Poisson; the "log likelihood" is -D/(2 phi)
 // for every family (a scaled deviance, not the full likelihood); G compares
 // with the intercept-only model fitted by the same iteration, p from the
 // chi-square tail on 1 df (erfc of sqrt(G/2), to rounding).
