@@ -205,15 +205,21 @@ TEST(Gridding, TwinPointsStopSplineAndKriging) {
 }
 
 // Survey coordinates near 1.8e5 and 3.3e5 a few kilometres apart (the meuse
-// zinc data, gen_meuse_reference.R): both splines grid them, with the values
-// of R's solve() of the bordered system in kilometres (fields::Tps agrees).
-// Built in coordinates scaled below 1 and then divided by 1000, the
-// thin-plate system had rcond 3.2e-17 and was refused, by R's solve too.
+// zinc data, gen_meuse_reference.R): the trend plane is R's
+// coef(lm(zinc ~ x + y, data = meuse)) = -22444.184210185002,
+// -0.41290568560101143, 0.29321043324846646, and both splines grid them,
+// with the values of R's solve() of the bordered system in kilometres
+// (fields::Tps agrees). Built in coordinates scaled below 1 and then
+// divided by 1000, the thin-plate system had rcond 3.2e-17 and was refused,
+// by R's solve too.
 TEST(Gridding, SurveyCoordinatesGridByBothSplines) {
     TarrayE x = vec(kMeuseX, kMeuseN), y = vec(kMeuseY, kMeuseN), z = vec(kMeuseZinc, kMeuseN);
     Tgridtrend t;
     std::string message;
     ASSERT_TRUE(trendplane(x, y, z, kMeuseN, t, message)) << message;
+    EXPECT_NEAR(t.b0, -22444.184210185002, 1e-8 * 22444.2);
+    EXPECT_NEAR(t.b1, -0.41290568560101143, 1e-8 * 0.413);
+    EXPECT_NEAR(t.b2, 0.29321043324846646, 1e-8 * 0.293);
     for (const auto &[method, want] : {std::pair{spline, kMeuseTps}, {multiquadric, kMeuseLin}}) {
         SCOPED_TRACE(method);
         Tgridoptions o;
