@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenuBar>
 
 #include <algorithm>
@@ -180,12 +181,12 @@ bool close(double a, double b, double tolerance) {
 
 // The power of the scale a number carries, from the plain run's value and
 // the mildly scaled run's (by 2^mildk): 0 for a scale-free number, 1 for a
-// mean, 2 for a variance, 0.5 for a root; NaN when it carries none of these
-// (it then has to be the same).
+// mean, 2 for a variance, 4 for a sum of squared variances, 0.5 for a root;
+// NaN when it carries none of these (it then has to be the same).
 double unitpower(double plainvalue, double mild, int mildk, double tolerance) {
     if (close(plainvalue, mild, tolerance))
         return 0;
-    for (double m : {1.0, 2.0, 3.0, 0.5, -1.0, -2.0, -0.5})
+    for (double m : {1.0, 2.0, 3.0, 4.0, 0.5, -1.0, -2.0, -0.5})
         if (close(std::ldexp(plainvalue, static_cast<int>(m * mildk)), mild, tolerance))
             return m;
     return std::nan("");
@@ -212,6 +213,15 @@ bool formula(const std::string &w) {
 bool informationcriterion(const std::string &w) {
     for (const char *end : {"IC:", "ICc:"})
         if (w.size() >= std::strlen(end) && w.compare(w.size() - std::strlen(end), std::string::npos, end) == 0)
+            return true;
+    return false;
+}
+
+// The name of a label that shows a log likelihood or an information
+// criterion ("loglikeLabel", "lhoodLabel", "akaikeLabel", "aiccLabel").
+bool ofdataunits(const std::string &name) {
+    for (const char *part : {"lik", "lhood", "aka", "aic"})
+        if (name.find(part) != std::string::npos)
             return true;
     return false;
 }
@@ -246,6 +256,7 @@ const std::set<std::string> countcommands{
     "MenuItemCircOne",       // angles, whose scale is the circle's
     "MenuItemCircTwo",       // angles
     "MenuItemCircCorr",      // angles
+    "MenuItemSpherical",     // angles
     "MenuItemAbundance",     // individuals per taxon
 };
 
@@ -325,6 +336,16 @@ class ScaleSweepTest : public MainFormFixture {
                 }
                 s.texts.push_back(std::move(texts));
             }
+            // The figures a window shows in labels beside its grids (an
+            // eigenvalue, a chi-square), one cell each; but for a log
+            // likelihood or an information criterion, which adds counts or
+            // logarithms to figures in the data's units, and is at another
+            // scale another number by its definition.
+            std::vector<std::string> labels;
+            for (const QLabel *l : f->findChildren<QLabel *>())
+                if (!ofdataunits(l->objectName().toLower().toStdString()))
+                    labels.push_back(l->text().toStdString());
+            s.texts.push_back(std::move(labels));
             out.shown.push_back(std::move(s));
         }
         for (const QPointer<Tform> &f : made)
