@@ -157,7 +157,7 @@ Tanova onewayanovascaled(const Tsamples &s) {
 // 1e-154 neither overflow nor underflow: F, p, Q and the other ratios are
 // those of the data at any scale. Means and residuals are multiplied back by
 // 2^e, sums of squares, mean squares and variance components by 2^2e (they
-// become infinite, shown "NA", where not representable).
+// become infinite or NaN, shown "NA", where not representable).
 Tanova onewayanova(const Tsamples &s) {
     Tsamples scaled;
     const int e = scaledsamples(s, scaled);

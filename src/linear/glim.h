@@ -23,7 +23,7 @@
 // and deviance) are multiplied back. So data times 2^k give the same G, p
 // and log likelihood for any k whose data a double holds, and results with
 // units that are exact multiples (or, for the log link's intercept, shifts)
-// of the plain ones; one that a double cannot hold is infinite or 0.
+// of the plain ones; one that a double cannot hold is infinite or NaN.
 // Proportions and counts are not scaled: in another unit they are other
 // data. The convergence test is on the deviance of the scaled data, which
 // is the same number at every scale, so the iteration stops at the same step.
