@@ -11,6 +11,7 @@
 #include "numlib/columns.h"
 #include "numlib/linefit.h"
 #include "numlib/parallel.h"
+#include "numlib/powerscale.h"
 #include "numlib/svd.h"
 #include "frames/pcabootstrap.h"
 #include "frames/pcaimpute.h"
@@ -427,11 +428,11 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tr
     res.root = TarrayE(numcomp + 1);
     res.percent = TarrayE(numcomp + 1);
     for (int k = 1; k <= numcomp; ++k) {
-        res.d[k] = std::ldexp(dscaled[k], 2 * scale);
+        res.d[k] = powerunscale(dscaled[k], 2 * scale);
         res.root[k] = std::ldexp(std::sqrt(std::max(dscaled[k], 0.0)), scale);
         res.percent[k] = 100.0 * dscaled[k] / totalscaled;
     }
-    res.total = std::ldexp(totalscaled, 2 * scale);
+    res.total = powerunscale(totalscaled, 2 * scale);
     // A component is an axis when its eigenvalue is above rounding noise of
     // 0 relative to the largest, on the scaled values: the unscaled ones may
     // not be held (huge data) or lie below any fixed floor (tiny data).

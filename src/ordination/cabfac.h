@@ -19,6 +19,9 @@ inline constexpr const char *CABFAC_MSG_SINGULAR =
 inline constexpr const char *CABFAC_MSG_EIGENFAILED = "The eigenanalysis did not converge";
 inline constexpr const char *CABFAC_MSG_ZEROVARX = "Zero variance on X";
 inline constexpr const char *CABFAC_MSG_ZEROVARY = "Zero variance on Y";
+// No eigenvalue reaches cabfacmineigen: no factor to show. (Rows of zeros,
+// which have no unit length and alone give it, are refused before.)
+inline constexpr const char *CABFAC_MSG_NOFACTORS = "No factors - every eigenvalue is below 0.0001";
 
 // At most this many eigenvalues are listed and kept, each at least
 // cabfacmineigen.

@@ -174,8 +174,12 @@ bool TcabfacForm::compute() {
             e.abund[i][p] = a.arr[i][p + off];
     }
     cabfacunitscale(e.abund, e.M, e.N);
-    if (!cabfaceigenanalysis(e) || e.eigensretain < 1)
+    if (!cabfaceigenanalysis(e))
         return false;
+    if (e.eigensretain < 1) {
+        dialogs().error(CABFAC_MSG_NOFACTORS);
+        return false;
+    }
     hasenv = newhasenv_;
     env = std::move(envv);
     eig = std::move(e);

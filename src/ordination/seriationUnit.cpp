@@ -159,7 +159,7 @@ void TseriationForm::paintcell(QPainter &painter, const QRect &rect, int col, in
         return;
     const QRect inner(QPoint(rect.left() + 1, rect.top() + 1), QPoint(rect.left() + rect.width() - 2,
                                                                        rect.top() + rect.height() - 2));
-    painter.fillRect(inner, result.serdata[row][col] > 0 ? Qt::black : Qt::white);
+    painter.fillRect(inner, seriationblack(result.serdata[row][col]) ? Qt::black : Qt::white);
 }
 
 void TseriationForm::saveButtonClick() {

@@ -168,4 +168,20 @@ TEST_F(CabfacWindowTest, RefusedSelections) {
     }
 }
 
+// All-zero data: no sample has a unit length and no factor exists; the
+// refusal says which row has none.
+TEST_F(CabfacWindowTest, AllZeroDataIsRefusedWithAMessage) {
+    for (Tanswer answer : {Tanswer::no, Tanswer::yes}) {
+        filldata();
+        for (int i = 0; i < 10; ++i)
+            for (int j = answer == Tanswer::yes ? 1 : 0; j < 6; ++j)
+                form->sheet.setcell(4 + j, firstdatarow + i, "0");
+        Tdialogrecorder rec;
+        rec.queueconfirm(answer);
+        TcabfacForm *w = run();
+        EXPECT_TRUE(w == nullptr || !w->isVisible());
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"All-zero row not allowed (row r1)"});
+    }
+}
+
 } // namespace
