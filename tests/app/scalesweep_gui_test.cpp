@@ -265,8 +265,6 @@ const std::set<std::string> countcommands{
 // differences are printed, not failed; a known difference that is gone
 // fails, so that its entry goes with its mend.
 const std::map<std::string, std::string> knowndifferences{
-    {"MenuItemLm2dPCA", "the landmark PCA lists no component whose eigenvalue is below 1e-30 in the data's "
-                        "units, so at 2^-600 it draws no deformation grid and does not say why"},
     {"MenuItemLm2dCAC", "the common allometric component's residuals and scores change with the data's unit, "
                         "and its eigenvalues show 0 at 2^-600"},
     {"MenuItemLm3dCAC", "the common allometric component's residuals and scores change with the data's unit, "
