@@ -1,6 +1,7 @@
 #include "ordination/cabfac.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -353,11 +354,24 @@ std::string cabfaccoefficient(double x) {
         return std::string(20, ' ') + "Nan";
     if (std::isinf(x))
         return std::string(19, ' ') + (x > 0 ? "+Inf" : "-Inf");
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14E", std::fabs(x));
-    // buf: d.ddddddddddddddE+XX (C prints at least two exponent digits).
-    std::string s(buf);
-    const std::size_t epos = s.find('E');
+    const double a = std::fabs(x);
+    // d.dddddddddddddde+XX, rounded to nearest, with "." whatever the C
+    // library's locale.
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 14);
+    std::string s(buf, res.ptr);
+    double back = 0.0;
+    if (!trystrtofloat(s, back)) {
+        // Within about 7e292 of the largest double, rounding up at the 15th
+        // digit gives a decimal beyond it, which reads back as no number.
+        // The digits are then cut toward zero, as the program's general
+        // format cuts them (the fixed width has no room for the 17 digits it
+        // would rather write). 330 digits hold such a double exactly.
+        res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 330);
+        const std::string exact(buf, res.ptr);
+        s = exact.substr(0, 16) + exact.substr(exact.find('e'));
+    }
+    const std::size_t epos = s.find('e');
     const char esign = s[epos + 1];
     const int exponent = std::atoi(s.c_str() + epos + 2);
     char tail[16];

@@ -122,13 +122,16 @@ struct Tcabfacmodel {
 
 // The file's text, CR LF after every line: N, M, r, k; N lines of r
 // eigenvector components and M lines of N scaled values, each value in the
-// general format (15 significant digits, the locale's separator) followed by
-// a TAB; the coefficient count; one coefficient a line in the 23-character
+// general format (floattostr: 15 significant digits, 17 where 15 would
+// round beyond the largest double; the locale's separator) followed by a TAB; the coefficient count; one coefficient a line in the 23-character
 // scientific format with ".".
 std::string cabfacfiletext(const Tcabfacmodel &m);
 
 // One coefficient in the 23-character format: sign position, d.14 digits, E,
-// exponent sign and 4 digits ("+Inf", "-Inf", "Nan" right-aligned).
+// exponent sign and 4 digits ("+Inf", "-Inf", "Nan" right-aligned). Every
+// finite value reads back as a number: where rounding at the 15th digit
+// would pass the largest double, the digits are cut toward zero
+// (" 1.79769313486231E+0308").
 std::string cabfaccoefficient(double x);
 
 // Reads a transfer-function file's text: "." and "," both decimal separators,
