@@ -615,6 +615,60 @@ TEST(PcaMessages, DataRefusals) {
     }
 }
 
+// Identical rows hold no variance, though centring leaves the rounding of
+// their means (three times 0.1 sums to 0.30000000000000004, so their mean is
+// not 0.1; likewise in the other columns). Each column is judged on its own
+// scale, whatever its units and the data's power of two: no component of
+// that noise with 100 per cent, and no column of it scaled up to unit
+// variance, but the messages of constant data. Within groups of identical
+// rows, and between groups with equal means, the same.
+TEST(PcaMessages, IdenticalRowsHaveNoVarianceInAnyUnits) {
+    // Values whose mean of three does not come out exact, in every column.
+    const std::vector<double> row = {0.1, 123456.78, 9.1e-7, -7.1};
+    const Rows same(3, row);
+    Rows twogroups = same;
+    for (int i = 0; i < 3; ++i)
+        twogroups.push_back({0.7, 1e9 + 0.7, 1.3e-8, -3.3});
+    Rows gap = twogroups; // pairwise deletion takes its own route within groups
+    gap[1][2] = NA;
+    // Group b spread about group a's rows: the same means, up to rounding.
+    Rows equalmeans = same;
+    equalmeans.push_back({0.1 + 0.05, 123456.78 + 1000, 9.1e-7 + 1e-7, -7.1 + 2});
+    equalmeans.push_back({0.1 - 0.05, 123456.78 - 1000, 9.1e-7 - 1e-7, -7.1 - 2});
+    equalmeans.push_back(row);
+    const std::vector<int> groups = {1, 1, 1, 2, 2, 2};
+    for (int power : {0, 600, -600}) {
+        const auto scaled = [power](Rows x) {
+            for (auto &r : x)
+                for (double &v : r)
+                    if (v != NA)
+                        v = std::ldexp(v, power);
+            return x;
+        };
+        const RefusalCase cases[] = {
+            {"Covariance", scaled(same), {}, 0, opts(Tpcamatrix::covariance), Tpcastatus::failed, 1,
+             {"Total variance is zero"}},
+            {"Correlation", scaled(same), {}, 0, opts(Tpcamatrix::correlation), Tpcastatus::stopped, 0,
+             {"Zero variance in column"}},
+            {"WithinGroups", scaled(twogroups), groups, 2, opts(Tpcamatrix::covariance, Tpcagroupmode::within),
+             Tpcastatus::failed, 1, {"Total variance is zero"}},
+            {"WithinGroupsPairwise", scaled(gap), groups, 2,
+             opts(Tpcamatrix::covariance, Tpcagroupmode::within, 0, Tpcamissing::pairwise), Tpcastatus::failed, 1,
+             {"Total variance is zero"}},
+            {"BetweenGroups", scaled(equalmeans), groups, 2, opts(Tpcamatrix::covariance, Tpcagroupmode::between),
+             Tpcastatus::failed, 1, {"Total variance is zero"}},
+        };
+        for (const RefusalCase &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " 2^" + std::to_string(power));
+            Tdialogrecorder rec;
+            const Tpcaresult r = pcacompute(selection(c.x, c.groups, c.numgroups), c.options);
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_EQ(r.err, c.err);
+            EXPECT_EQ(rec.errors(), c.messages);
+        }
+    }
+}
+
 TEST(PcaMessages, BootstrapInGroupModeResetsCount) {
     Tdialogrecorder rec;
     const Tpcaresult r = pcacompute(selection(X1, G1, 3), opts(Tpcamatrix::covariance, Tpcagroupmode::between, 100));
