@@ -378,6 +378,30 @@ INSTANTIATE_TEST_SUITE_P(
         UnitsCase{"CorrelationTimes2To600", Tpcamatrix::correlation, 0x1p600, 1.0, "Corr10x4"}),
     [](const ::testing::TestParamInfo<UnitsCase> &i) { return std::string(i.param.name); });
 
+// Columns in awkward units keep their variation beside the rounding rule:
+// survey coordinates near 1e5 varying by millimetres, counts near 1e9, and
+// measurements near 1e-6. A correlation does not change under a positive
+// scale and a shift of a column, so the analysis is R's of X1 (Corr10x4),
+// to the digits the shifts leave (1e9 + 3.4 keeps about 7 of them).
+TEST(PcaShapes, AwkwardUnitsKeepTheirVariation) {
+    Rows x = X1;
+    for (auto &row : x) {
+        row[0] = 1e5 + row[0] * 1e-3;
+        row[1] = 1e9 + row[1];
+        row[2] = row[2] * 1e-6;
+    }
+    Tdialogrecorder rec;
+    Tpcaoptions o;
+    o.matrix = Tpcamatrix::correlation;
+    const Tpcaresult r = pcacompute(selection(x), o);
+    ASSERT_EQ(r.status, Tpcastatus::ok);
+    EXPECT_TRUE(rec.errors().empty());
+    const Reference &ref = reference("Corr10x4");
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_NEAR(r.percent[k], ref.pct[static_cast<std::size_t>(k - 1)], 1e-5) << k;
+    expectnear(ref.load, r.V, 4, 4, 1e-6, "loadings");
+}
+
 // A variance near 1e400 is no double: its eigenvalue is infinite (shown as
 // "NA"), never a wrong number, while its root, the percentages and the
 // scores are held; no message.
