@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,21 @@ TEST_F(CabfacWindowTest, EnvironmentalRunTransferFunctionAndSave) {
     files.queue(Tfilechoice{path("no_such_folder_zorv/x/f.txt"), 1});
     w->saveButton->click();
     EXPECT_EQ(rec.errors().size(), 1u);
+
+    // A save that fails when it would replace the file leaves the old file
+    // as it was, and says why.
+    rec.clear();
+    std::string error;
+    ASSERT_TRUE(savewholefile(first, "the old function", error));
+    setsavefault([](const std::string &) { return std::optional<std::string>("The disk is full."); });
+    files.queue(Tfilechoice{first, 1});
+    w->saveButton->click();
+    setsavefault(nullptr);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Cannot create file \"" + first + "\". The disk is full."});
+    std::string kept;
+    ASSERT_TRUE(readwholefile(first, kept));
+    EXPECT_EQ(kept, "the old function");
+    std::filesystem::remove(first);
 }
 
 TEST_F(CabfacWindowTest, RefusedSelections) {
