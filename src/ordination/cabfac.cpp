@@ -214,12 +214,17 @@ bool cabfacfit(const TarrayEE &F, int M, int k, const TarrayE &env, TarrayE &b, 
         yhat.setlength(0);
         return false;
     }
-    // b = G^-1 D' env.
+    // b = G^-1 D' env, on env divided by a power of two (exactly): D's terms
+    // lie within 1, so neither D' env nor b overflows for values near the
+    // largest double. b and yhat are multiplied back, the values the plain
+    // sums give where those hold; a fit a double cannot hold is refused
+    // rather than written as infinite or undefined coefficients.
+    const int ey = powerscaleexponent(env.data() + 1, static_cast<std::size_t>(M));
     TarrayE dty(C + 1);
     for (int p = 1; p <= C; ++p) {
         double s = 0.0;
         for (int i = 1; i <= M; ++i)
-            s += D[i][p] * env[i];
+            s += D[i][p] * std::ldexp(env[i], -ey);
         dty[p] = s;
     }
     b.setlength(C + 1);
@@ -235,6 +240,22 @@ bool cabfacfit(const TarrayEE &F, int M, int k, const TarrayE &env, TarrayE &b, 
         for (int t = 1; t <= T; ++t)
             s += b[t + 1] * D[i][t + 1];
         yhat[i] = s;
+    }
+    bool held = true;
+    for (int p = 1; p <= C; ++p) {
+        b[p] = std::ldexp(b[p], ey);
+        held = held && std::isfinite(b[p]);
+    }
+    for (int i = 1; i <= M; ++i) {
+        yhat[i] = std::ldexp(yhat[i], ey);
+        held = held && std::isfinite(yhat[i]);
+    }
+    if (!held) {
+        if (!quiet)
+            dialogs().error(CABFAC_MSG_OVERFLOW);
+        b.setlength(0);
+        yhat.setlength(0);
+        return false;
     }
     return true;
 }
@@ -329,6 +350,12 @@ bool cabfacrecstats(const TarrayE &env, const TarrayE &y, int M, double &r2, dou
         a[i] = env[i];
         c[i] = y[i];
     }
+    // Both brought below 1 by one power of two (exactly): r does not change,
+    // and squares of values near 2^600 neither overflow nor vanish. The RMSE
+    // is multiplied back, NaN where a double cannot hold it.
+    const int e = powerscaleexponent(a, c);
+    powerscaleby(a, e);
+    powerscaleby(c, e);
     const double sx = vecstdev(a);
     if (sx == 0.0) {
         dialogs().error(CABFAC_MSG_ZEROVARX);
@@ -345,7 +372,7 @@ bool cabfacrecstats(const TarrayE &env, const TarrayE &y, int M, double &r2, dou
     double ss = 0.0;
     for (int i = 1; i <= M; ++i)
         ss += (c[i] - a[i]) * (c[i] - a[i]);
-    rmse = std::sqrt(ss / M);
+    rmse = powerunscaleheld(std::sqrt(ss / M), e);
     return true;
 }
 

@@ -19,6 +19,8 @@ inline constexpr const char *CABFAC_MSG_SINGULAR =
 inline constexpr const char *CABFAC_MSG_EIGENFAILED = "The eigenanalysis did not converge";
 inline constexpr const char *CABFAC_MSG_ZEROVARX = "Zero variance on X";
 inline constexpr const char *CABFAC_MSG_ZEROVARY = "Zero variance on Y";
+inline constexpr const char *CABFAC_MSG_OVERFLOW =
+    "Values too large for the transfer function: its coefficients overflow";
 
 // At most this many eigenvalues are listed and kept, each at least
 // cabfacmineigen.
@@ -85,7 +87,10 @@ double cabfacpredict(const TarrayE &b, const TarrayE &terms, int T);
 // the normal equations inverted by gaussjordan: b[1..T+1], yhat[1..M]. False
 // when the normal equations are singular or ill conditioned, which fewer
 // samples than coefficients always are (after CABFAC_MSG_SINGULAR, unless
-// quiet): b and yhat are then emptied.
+// quiet), and when a coefficient or fitted value is beyond the largest double
+// (after CABFAC_MSG_OVERFLOW, unless quiet): b and yhat are then emptied.
+// env is divided by a power of two for the sums, so values near the largest
+// double fit as long as the results are held.
 bool cabfacfit(const TarrayEE &F, int M, int k, const TarrayE &env, TarrayE &b, TarrayE &yhat, bool quiet = false);
 
 // Fold limits L[1..K+1] of K folds over M positions: L[f] = trunc((f-1) M/K + 1),
@@ -108,7 +113,8 @@ enum class Tcabfaccvstatus {
 Tcabfaccvstatus cabfaccrossvalidate(const TarrayDD &raw, const TarrayE &env, int M, int N, int k, int K, TarrayE &y);
 
 // Statistics of the plotted values: r^2 between env and y (r limited to
-// -1..1) and RMSE with the divisor M. False after "Zero variance on X" or
+// -1..1) and RMSE with the divisor M (NaN where a double cannot hold it),
+// formed on both divided by one power of two. False after "Zero variance on X" or
 // "Zero variance on Y" (sample standard deviation exactly 0).
 bool cabfacrecstats(const TarrayE &env, const TarrayE &y, int M, double &r2, double &rmse);
 

@@ -45,13 +45,14 @@ class CabfacWindowTest : public AnalysisWindowFixture<TcabfacForm> {
   protected:
     CabfacWindowTest() : AnalysisWindowFixture("MenuItemCABFAC") {}
 
-    void filldata(const char *blank = nullptr) {
+    // envpower: the environmental column times 2^envpower.
+    void filldata(const char *blank = nullptr, int envpower = 0) {
         for (int i = 0; i < 10; ++i) {
             const int row = firstdatarow + i;
             form->sheet.setcell(namecol, row, "r" + std::to_string(i + 1));
             for (int j = 0; j < 6; ++j) {
                 char buf[64];
-                std::snprintf(buf, sizeof buf, "%.17g", kEnvX[i][j]);
+                std::snprintf(buf, sizeof buf, "%.17g", j == 0 ? std::ldexp(kEnvX[i][j], envpower) : kEnvX[i][j]);
                 form->sheet.setcell(4 + j, row, buf);
             }
         }
@@ -159,6 +160,39 @@ TEST_F(CabfacWindowTest, EnvironmentalRunTransferFunctionAndSave) {
     ASSERT_TRUE(readwholefile(first, kept));
     EXPECT_EQ(kept, "the old function");
     std::filesystem::remove(first);
+}
+
+// The environmental values in huge and tiny units: R^2 is the same as for
+// the plain values, the RMSE (after its own units) too, the saved file reads
+// back; never "NAN" or "INF".
+TEST_F(CabfacWindowTest, TheTransferFunctionInAnyUnits) {
+    std::vector<std::string> r2;
+    for (int power : {0, 600, -600, 1012}) {
+        SCOPED_TRACE(power);
+        filldata(nullptr, power);
+        Tdialogrecorder rec;
+        rec.queueconfirm(Tanswer::yes);
+        TcabfacForm *w = run();
+        ASSERT_NE(w, nullptr);
+        rec.clear();
+        w->factorsSpin->setValue(2);
+        EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+        ASSERT_TRUE(w->saveButton->isEnabled());
+        r2.push_back(w->r2Label->text().toStdString());
+        EXPECT_EQ(r2.back(), r2.front());
+        EXPECT_NEAR(std::ldexp(number(w->rmsepLabel->text().toStdString()), -power), kRmse[0], 1e-3);
+        Tfiledialogrecorder files;
+        const std::string file = path("zorv_cabfac_units.txt");
+        files.queue(Tfilechoice{file, 1});
+        w->saveButton->click();
+        std::string text;
+        ASSERT_TRUE(readwholefile(file, text));
+        Tcabfacmodel m;
+        int bad = 0;
+        EXPECT_TRUE(cabfacparse(text, m, bad)) << "line " << bad;
+        std::filesystem::remove(file);
+        w->close();
+    }
 }
 
 TEST_F(CabfacWindowTest, RefusedSelections) {
