@@ -126,8 +126,8 @@ TEST_F(SeriationWindowTest, FromTheMenuInBothModes) {
 
 // The grid shows each value's integer part, also beyond the int range: 1e300
 // is not shown as 2147483647 (the missing value's number) nor -1e300 as
-// -2147483648; empty and "?" cells are absences and show 0, as the Part's
-// missing values do. Rows by their mean presence: r1 (1), r2 (1.5), r3 (none).
+// -2147483648; empty and "?" cells are absences and show 0. Rows by their
+// mean presence: r1 (1), r2 (1.5), r3 (none).
 TEST_F(SeriationWindowTest, HugeValuesAndMissingCellsShowWhatTheyAre) {
     Tdialogrecorder rec;
     table({{"1e300", ""}, {"2.5e9", "5"}, {"-1e300", "?"}});
