@@ -383,7 +383,7 @@ void TcabfacForm::columnsplot3() {
     if (!cabfacrecstats(env, y, M, r2, rmse))
         return;
     r2Label->setText(QString::fromStdString(floattostrg(r2, 5)));
-    rmsepLabel->setText(QString::fromStdString(floattostrg(rmse, 4)));
+    rmsepLabel->setText(QString::fromStdString(std::isfinite(rmse) ? floattostrg(rmse, 4) : "NA"));
     double lo = env[1], hi = env[1];
     for (int i = 2; i <= M; ++i) {
         lo = std::min(lo, env[i]);
