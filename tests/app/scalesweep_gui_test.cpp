@@ -264,12 +264,7 @@ const std::set<std::string> countcommands{
 // through faults that are being mended on their own, with why. Their
 // differences are printed, not failed; a known difference that is gone
 // fails, so that its entry goes with its mend.
-const std::map<std::string, std::string> knowndifferences{
-    {"MenuItemLm2dCAC", "the common allometric component's residuals and scores change with the data's unit, "
-                        "and its eigenvalues show 0 at 2^-600"},
-    {"MenuItemLm3dCAC", "the common allometric component's residuals and scores change with the data's unit, "
-                        "and its eigenvalues show 0 at 2^-600"},
-};
+const std::map<std::string, std::string> knowndifferences{};
 
 // Records the dialogs, answers a question with its default and a prompt with
 // the number it proposes, or 2 where it proposes none (two clusters, two
