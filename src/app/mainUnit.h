@@ -41,6 +41,10 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     bool pasting = false;
     std::vector<undostateT> undostatelist;
     int undopt = 0;
+    // The document the sheet shows, by number: every open, New and text
+    // import begins a new one (newdocument), and each undo state carries the
+    // number of its time. PathName, when set, is the file of this document.
+    int document = 0;
     int findstartcol = 4;
     int findstartrow = 3;
     int dictionarynum = 0;
@@ -80,6 +84,9 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     void redo();
     // Records the end of a single cell edit as its own undo step.
     void cellundo(int col, int row);
+    // The sheet is about to hold another document (a file opened, New, a
+    // text imported): the states that follow belong to it.
+    void newdocument() { document = ++lastdocument_; }
     void boundgrid(int &maxrow, int &maxcol) const;
     // Files (mainUnit_file.cpp). openfile opens a data file as File > Open
     // does; false when it could not be read.
@@ -187,6 +194,9 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     void closeEvent(QCloseEvent *e) override;
 
   private:
+    int lastdocument_ = 0;
+    // After an Undo or Redo brought back `state`: see mainUnit_undo.cpp.
+    void historystepped(const undostateT &state);
     void sortrowsclick(bool ascending);
     // A command changed the sheet: mark it changed and take one undo step.
     void sheetchangedbycommand(bool bound);
