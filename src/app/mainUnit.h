@@ -107,6 +107,11 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     // Closes the counter window, if open: its row and columns belong to the
     // sheet about to be replaced.
     void closecounter();
+    // Before a command that moves, inserts or removes rows or columns (or
+    // brings back another state of the sheet): the counter counts into fixed
+    // cells, so its counts not yet written go there now, as their own undo
+    // step, and the counter closes before they could land in another row.
+    void endcounting();
     // The caption: the file name of PathName, or "Untitled".
     void updatecaption();
     // Loads image symbol n (1..8) from an image file and keeps its path.

@@ -53,6 +53,10 @@ void TmainForm::historystepped(const undostateT &state) {
 }
 
 void TmainForm::undo() {
+    // The counter's pending counts are the newest change: written first, they
+    // are what this Undo takes back, and they never land in a row the
+    // restored sheet holds for another sample.
+    endcounting();
     const bool dirty = dirtyflag;
     const bool wasundo = doundo;
     doundo = false;
@@ -68,6 +72,7 @@ void TmainForm::undo() {
 }
 
 void TmainForm::redo() {
+    endcounting();
     const bool dirty = dirtyflag;
     const bool wasundo = doundo;
     doundo = false;
