@@ -70,6 +70,7 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     // Write-back and landmark links for the windows (sheetwriteback.cpp).
     bool writecells(const Tsheetwrite &w) override;
     std::string writecelltext(int col, int row, const std::string &text) override;
+    std::string writecelltexts(const std::vector<Ttextcell> &cells) override;
     void endcellwrites() override;
     std::vector<std::vector<int>> landmarklinks() const override;
     void setlandmarklinks(const std::vector<std::vector<int>> &links) override;
