@@ -447,6 +447,7 @@ void TmainForm::MenuNewClick() {
         return;
     closecounter();
     initializeGrid();
+    newdocument();
     PathName = "Untitled";
     updatecaption();
     dirtyflag = true; // the new sheet counts as unsaved

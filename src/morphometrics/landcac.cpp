@@ -1,7 +1,5 @@
 #include "morphometrics/landcac.h"
 
-#include <cmath>
-
 #include "morphometrics/efa.h"
 #include "platform/dialogs.h"
 #include "shared/pcacompute.h"
@@ -43,12 +41,13 @@ bool caclandcheck(const Tmyarray &data, int dim) {
 
 Tcacresult caclandcompute(const Tmyarray &data, bool logsizes, int dim, const Trunhooks &hooks) {
     const int M = data.numrows, N = data.numcolumns - 1;
-    TarrayE s(M + 1);
+    TarrayE size(M + 1);
     TarrayDD coords(M + 1, N + 1);
     for (int i = 1; i <= M; ++i) {
-        s[i] = logsizes ? std::log(data.arr[i][1]) : data.arr[i][1];
+        size[i] = data.arr[i][1];
         for (int j = 1; j <= N; ++j)
             coords[i][j] = data.arr[i][j + 1];
     }
-    return caccompute(coords, M, N, s, data.group1nums, data.numgroups1, registeredcomponents(dim), hooks);
+    return caccompute(coords, M, N, size, logsizes ? Tcacsize::logged : Tcacsize::raw, data.group1nums,
+                      data.numgroups1, registeredcomponents(dim), hooks);
 }
