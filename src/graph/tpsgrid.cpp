@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "numlib/tps.h"
-
 namespace {
 
 constexpr TAlphaColor blue = 0xFF0000FFu;
@@ -19,16 +17,21 @@ bool addtpsgrid(grcontext &grc, const TarrayE &x1, const TarrayE &y1, const Tarr
         return false; // a half-reduced system is no spline
     Ttpsgrid grid;
     tpsgrid(spline, xmin, ymin, xmax, ymax, m, expansion, grid);
+    addtpsgridcells(grc, grid);
+    return true;
+}
 
+void addtpsgridcells(grcontext &grc, const Ttpsgrid &grid) {
+    const bool expansion = !grid.factor.empty();
     grc.colorscale = expansion;
     if (expansion) {
         grc.colorscalemin = grid.factormin;
         grc.colorscalemax = grid.factormax;
     }
-    const std::size_t M = static_cast<std::size_t>(m);
+    const std::size_t M = static_cast<std::size_t>(grid.n);
     auto at = [M](int i, int j) { return static_cast<std::size_t>(i) * M + static_cast<std::size_t>(j); };
-    for (int i = 0; i + 1 < m; ++i)
-        for (int j = 0; j + 1 < m; ++j) {
+    for (int i = 0; i + 1 < grid.n; ++i)
+        for (int j = 0; j + 1 < grid.n; ++j) {
             grobject o;
             o.otyp = otype::Polygon;
             o.tag = 0;
@@ -44,5 +47,4 @@ bool addtpsgrid(grcontext &grc, const TarrayE &x1, const TarrayE &y1, const Tarr
             }
             grc.grobjects.push_back(std::move(o));
         }
-    return true;
 }

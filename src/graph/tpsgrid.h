@@ -4,6 +4,7 @@
 
 #include "graph/graphUnit.h"
 #include "numlib/arrays.h"
+#include "numlib/tps.h"
 
 // Fits the interpolating thin-plate spline (Bookstein 1989, IEEE PAMI
 // 11:567) that carries the source landmarks (x1[i], y1[i]) onto the targets
@@ -29,3 +30,9 @@
 // again for the factors.
 bool addtpsgrid(grcontext &grc, const TarrayE &x1, const TarrayE &y1, const TarrayE &x2, const TarrayE &y2, int n,
                 bool expansion, double xmin, double ymin, double xmax, double ymax, int m);
+
+// The cells of a computed grid (numlib/tps.h) added as addtpsgrid adds them:
+// blue outlined Polygons in layer 0, filled by their expansion factors on
+// the context's colour scale when the grid holds factors, the scale spanning
+// their smallest to largest; without factors outlines only, the scale off.
+void addtpsgridcells(grcontext &grc, const Ttpsgrid &grid);

@@ -13,6 +13,7 @@
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
 #include "graph/graphtexts.h"
+#include "graph/tpsgrid.h"
 #include "morphometrics/landmarkdrawing.h"
 #include "platform/dialogs.h"
 #include "platform/widgets.h"
@@ -22,19 +23,7 @@ namespace {
 const Tanalysisspec spec{"landTPSForm", "Thin-plate spline deformation", "landspline.html", Tanalysisdata::array};
 
 constexpr TAlphaColor blackcolour = 0xFF000000u;
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor greycolour = 0xFF808080u;
 constexpr TAlphaColor marooncolour = 0xFF800000u;
-
-// A polygon of layer `tag` through the points in their order.
-grobject polygon(int tag, TAlphaColor outline) {
-    grobject o;
-    o.otyp = otype::Polygon;
-    o.tag = tag;
-    o.Color = outline;
-    o.style = TStrokeDash::Solid;
-    return o;
-}
 
 } // namespace
 
@@ -153,32 +142,9 @@ void TlandTPSForm::columnsplot() {
     plot1.finish();
 }
 
-// Each cell through its four mapped nodes, outlined blue; with expansion
-// factors filled by the colour of its factor on the context's colour scale.
-void TlandTPSForm::drawgrid(grcontext &g) {
-    const Ttpsgrid &grid = last.grid;
-    const bool factors = !grid.factor.empty();
-    g.colorscale = factors;
-    if (factors) {
-        g.colorscalemin = grid.factormin;
-        g.colorscalemax = grid.factormax;
-    }
-    const int n = grid.n;
-    auto at = [n](int i, int j) { return static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + j; };
-    for (int i = 0; i + 1 < n; ++i)
-        for (int j = 0; j + 1 < n; ++j) {
-            grobject o = polygon(0, bluecolour);
-            o.colormapped = true;
-            o.setmore().fillValue = factors ? grid.factor[at(i, j)] : 0;
-            o.fillColor = factors ? greycolour : 0;
-            o.force_nofill = !factors;
-            for (const std::size_t c : {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}) {
-                o.pointlistx.push_back(grid.x[c]);
-                o.pointlisty.push_back(grid.y[c]);
-            }
-            g.grobjects.push_back(std::move(o));
-        }
-}
+// The cells of the spline's grid, filled by their expansion factors when
+// they were asked for (graph/tpsgrid.h).
+void TlandTPSForm::drawgrid(grcontext &g) { addtpsgridcells(g, last.grid); }
 
 // The data set's links on the target landmarks: two landmarks a line, more a
 // closed outline, never filled; links this drawing cannot use are skipped.
