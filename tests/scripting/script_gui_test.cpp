@@ -38,36 +38,17 @@
 
 #include "scripting/scriptroutines.h"
 #include "support/filefixture.h"
+#include "support/quietscripthost.h"
 #include "support/screenshot.h"
 
 namespace {
 
-// Records what the run sequence asks of the host; the routines that draw,
-// tabulate or write cells do nothing. Routines call it from the script's
-// thread, the window from the user-interface thread.
-class Trecordinghost : public Tscripthost {
+// Counts the redraws and selection reads the run sequence asks of the
+// host. Routines call it from the script's thread, the window from the
+// user-interface thread.
+class Trecordinghost : public Tquietscripthost {
   public:
-    void textout(const std::vector<std::string> &) override {}
-    void cleartext() override {}
-    void cleargraphic() override {}
     void redrawgraphic() override { ++redraws; }
-    void setaxes(double, double, double, double) override {}
-    void drawline(double, double, double, double, TAlphaColor) override {}
-    void drawpoints(const std::vector<double> &, const std::vector<double> &, TAlphaColor) override {}
-    void drawsymbols(const std::vector<double> &, const std::vector<double> &, TAlphaColor,
-                     const std::string &) override {}
-    void drawtext(double, double, const std::string &, TAlphaColor) override {}
-    void drawconvexhull(const std::vector<double> &, const std::vector<double> &, TAlphaColor) override {}
-    void drawhistogram(const std::vector<double> &, int, TAlphaColor, bool) override {}
-    void drawbars(const std::vector<double> &, TAlphaColor) override {}
-    void drawboxplot(const std::vector<double> &, double, bool) override {}
-    void drawrose(const std::vector<double> &, int, bool, bool) override {}
-    void drawellipse(double, double, double, double, double, TAlphaColor) override {}
-    void drawrectangle(double, double, double, double, TAlphaColor) override {}
-    void drawmatrix(const TarrayDD &, int, int, double, double, bool) override {}
-    std::string savegraphic(const std::string &, Tgraphicfile) override { return {}; }
-    void tablesize(int, int) override {}
-    void tableout(int, int, const std::string &) override {}
     // A one-cell selection holding 5.
     bool readselection(TmyarrayP &arr) override {
         ++reads;
@@ -78,8 +59,6 @@ class Trecordinghost : public Tscripthost {
         arr->arr[1][1] = 5;
         return true;
     }
-    std::vector<std::string> columntexts(int) override { return {}; }
-    std::string writecell(int, int, const std::string &) override { return {}; }
 
     std::atomic<int> redraws{0}, reads{0};
 };

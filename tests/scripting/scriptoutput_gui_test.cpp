@@ -35,6 +35,7 @@
 #include "scripting/scriptoutputhost.h"
 #include "support/filefixture.h"
 #include "support/menusweep.h"
+#include "support/quietscripthost.h"
 #include "support/screenshot.h"
 
 namespace {
@@ -343,7 +344,7 @@ TEST_F(ScriptOutputWindowTest, TheSheetReadAndWrittenFromTheScriptThread) {
 // The host as it was before cell writes were batched: every call waits for
 // the user-interface thread to carry it out, each cell written on its own.
 // Output goes to the same window; the drawing routines are not used here.
-class Tplainhost : public Tscripthost {
+class Tplainhost : public Tquietscripthost {
   public:
     template <class F> static void onui(F &&f) {
         QMetaObject::invokeMethod(qApp, std::forward<F>(f), Qt::BlockingQueuedConnection);
@@ -354,24 +355,6 @@ class Tplainhost : public Tscripthost {
     void cleartext() override {
         onui([] { scriptoutputform()->cleartext(); });
     }
-    void cleargraphic() override {}
-    void redrawgraphic() override {}
-    void setaxes(double, double, double, double) override {}
-    void drawline(double, double, double, double, TAlphaColor) override {}
-    void drawpoints(const std::vector<double> &, const std::vector<double> &, TAlphaColor) override {}
-    void drawsymbols(const std::vector<double> &, const std::vector<double> &, TAlphaColor, const std::string &) override {}
-    void drawtext(double, double, const std::string &, TAlphaColor) override {}
-    void drawconvexhull(const std::vector<double> &, const std::vector<double> &, TAlphaColor) override {}
-    void drawhistogram(const std::vector<double> &, int, TAlphaColor, bool) override {}
-    void drawbars(const std::vector<double> &, TAlphaColor) override {}
-    void drawboxplot(const std::vector<double> &, double, bool) override {}
-    void drawrose(const std::vector<double> &, int, bool, bool) override {}
-    void drawellipse(double, double, double, double, double, TAlphaColor) override {}
-    void drawrectangle(double, double, double, double, TAlphaColor) override {}
-    void drawmatrix(const TarrayDD &, int, int, double, double, bool) override {}
-    std::string savegraphic(const std::string &, Tgraphicfile) override { return {}; }
-    void tablesize(int, int) override {}
-    void tableout(int, int, const std::string &) override {}
     bool readselection(TmyarrayP &arr) override {
         bool ok = false;
         onui([&] { ok = sheetservice()->getarray(arr, false); });
