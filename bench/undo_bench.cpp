@@ -51,7 +51,7 @@ void BM_undosave_1000x1000(benchmark::State &state) {
     Tsheet sheet = sharedsheet();
     std::vector<undostateT> states;
     int undopt = 0;
-    const Tundoview view{3, 4, "Untitled", "Untitled"};
+    const Tundoview view{3, 4};
     for (int k = 0; k < maxfullsnapshots; ++k)
         pushsnapshot(states, undopt, sheet, false, view);
     int n = 0;
@@ -70,7 +70,7 @@ void BM_undo_redo_1000x1000(benchmark::State &state) {
     Tsheet sheet = sharedsheet();
     std::vector<undostateT> states;
     int undopt = 0;
-    const Tundoview view{3, 4, "Untitled", "Untitled"};
+    const Tundoview view{3, 4};
     pushsnapshot(states, undopt, sheet, false, view);
     for (int k = 0; k < 20; ++k) {
         sheet.setcell(firstdatacol + k, firstdatarow + k, "edited");
