@@ -52,10 +52,14 @@ test)
     # benchmarks are built by `bench` alone.
     configure build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DZORV_SANITIZE=ON \
         -DZORV_SHARED_LIBS=ON -DZORV_UNITY=ON -DZORV_BENCH=OFF
-    cmake --build build/asan -j "$jobs"
     # The one test that needs ThreadSanitizer, which cannot share a build
-    # with AddressSanitizer.
-    bash tests/timeseries/pointspectrum_tsan.sh build/tsan
+    # with AddressSanitizer, builds and runs beside the main build: alone
+    # after it, it left all cores but one idle.
+    mkdir -p build/tsan
+    bash tests/timeseries/pointspectrum_tsan.sh build/tsan > build/tsan/log 2>&1 &
+    tsan=$!
+    cmake --build build/asan -j "$jobs"
+    wait "$tsan" || { cat build/tsan/log; exit 1; }
     export QT_QPA_PLATFORM=offscreen
     ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 300
     ;;

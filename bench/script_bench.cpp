@@ -20,16 +20,28 @@
 // it, 102 rows, each iteration a fresh one): 0.28-0.30 s here, 130 MB peak
 // (the one-cell pastes it replaces took 25 s for 20,000 cells, growing
 // quadratically). The interpreter's thread carrying each call to the
-// user-interface thread is not part of it. Anchor (script_anchor.R): a
+// user-interface thread is not part of it; BM_ScriptColumnThroughTheWindow
+// below adds it: 0.48-0.53 s for 10^6 cells, 34 ms for 20,000 (17.6 s for
+// 20,000 when every write crossed alone and each cell below the sheet's end
+// told the grid that all its rows had changed). Anchor (script_anchor.R): a
 // vector grown one element at a time in R's byte-compiled loop, v[i] <- i
 // from numeric(0), since the sheet keeps a number written as a text as its
 // number: 0.24-0.37 s (preallocated 0.05 s; as.character(i) into a character
 // vector grown 3.4-4.2 s, preallocated 1.9-3.0 s).
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QEventLoop>
+
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
+
+#include "app/mainUnit.h"
+#include "guiapp.h"
+#include "scripting/scriptoutputhost.h"
 
 #include "scripting/scriptengine.h"
 #include "scripting/scriptnumeric.h"
@@ -169,5 +181,61 @@ void BM_ScriptColumnDownTheSheet(benchmark::State &state) {
     state.counters["peak_MB"] = statusmegabytes("VmHWM");
 }
 BENCHMARK(BM_ScriptColumnDownTheSheet)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same column written through the script window's host into the main
+// window's sheet, shown with its grid: the script on a worker thread, as the
+// window runs it, its writes carried to the user-interface thread in batches
+// and applied there, the spare rows cut and the run's undo step taken at the
+// end. Same anchor.
+void BM_ScriptColumnThroughTheWindow(benchmark::State &state) {
+    if (!ensurewidgetapp()) {
+        state.SkipWithError("no widget application");
+        return;
+    }
+    const int64_t n = state.range(0);
+    const std::unique_ptr<Tscripthost> host = makescripthost();
+    Tscriptengine engine;
+    registerscriptroutines(engine, *host);
+    engine.setsource("for i := 1 to " + std::to_string(n) + " do spreadsheet_set(i, 1, i)");
+    if (!engine.compile()) {
+        state.SkipWithError(engine.lasterror().message.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = std::make_unique<TmainForm>();
+        form->show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        host->forgetselection();
+        QEventLoop loop;
+        bool ok = false;
+        std::thread worker([&] {
+            ok = engine.execute();
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec();
+        worker.join();
+        host->releaseselection();
+        QApplication::processEvents(); // the grid repaints
+        state.PauseTiming();
+        const bool written = form->sheet.rowcount() == n + 3 && form->sheet.cell(4, static_cast<int>(n) + 2) ==
+                                                                      std::to_string(n);
+        form->dirtyflag = false;
+        form.reset();
+        state.ResumeTiming();
+        if (!ok || !written) {
+            state.SkipWithError(ok ? "wrong cells" : engine.lasterror().message.c_str());
+            return;
+        }
+    }
+    state.counters["peak_MB"] = statusmegabytes("VmHWM");
+}
+BENCHMARK(BM_ScriptColumnThroughTheWindow)
+    ->Arg(20000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace

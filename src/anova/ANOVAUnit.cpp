@@ -22,6 +22,7 @@
 #include "graph/histograms.h"
 #include "numlib/descriptive.h"
 #include "numlib/distributions.h"
+#include "numlib/powerscale.h"
 #include "numlib/rankcorr.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
@@ -348,6 +349,10 @@ void TANOVAForm::residualsetup() {
     TarrayE sorted = e;
     const int N = static_cast<int>(result.residuals.size());
     heapsortvec(N, sorted);
+    // W and its p are free of the residuals' unit, but the routine takes a
+    // range below 1e-19 for equal values: it is given the residuals divided
+    // by a power of two, as the normality window gives its data.
+    powerscale(sorted);
     bool init = false;
     TarrayE a(N / 2 + 1);
     double w = 0, pw = 1;

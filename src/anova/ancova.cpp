@@ -11,7 +11,7 @@ namespace {
 
 Tancova ancovascaled(const std::vector<Tancovagroup> &groups);
 
-double scaledback(double v, int e) { return isknown(v) ? std::ldexp(v, e) : v; }
+double scaledback(double v, int e) { return powerunscale(v, e); }
 
 } // namespace
 

@@ -157,7 +157,7 @@ Tanova onewayanovascaled(const Tsamples &s) {
 // 1e-154 neither overflow nor underflow: F, p, Q and the other ratios are
 // those of the data at any scale. Means and residuals are multiplied back by
 // 2^e, sums of squares, mean squares and variance components by 2^2e (they
-// become infinite, shown "NA", where not representable).
+// become infinite or NaN, shown "NA", where not representable).
 Tanova onewayanova(const Tsamples &s) {
     Tsamples scaled;
     const int e = scaledsamples(s, scaled);
@@ -166,10 +166,10 @@ Tanova onewayanova(const Tsamples &s) {
         return r;
     for (std::vector<double> *v : {&r.means, &r.medians, &r.residuals, &r.residualmeans})
         for (double &x : *v)
-            x = std::ldexp(x, e);
-    r.grandmean = std::ldexp(r.grandmean, e);
+            x = powerunscale(x, e);
+    r.grandmean = powerunscale(r.grandmean, e);
     for (double *x : {&r.SSB, &r.SSW, &r.MSB, &r.MSW, &r.vargroup, &r.varerror})
-        *x = std::ldexp(*x, 2 * e);
+        *x = powerunscale(*x, 2 * e);
     return r;
 }
 

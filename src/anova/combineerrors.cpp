@@ -3,14 +3,21 @@
 #include <cmath>
 #include <numbers>
 
+#include "numlib/powerscale.h"
+
 Tweightedmean weightedmean(const TarrayE &x, const TarrayE &s) {
+    // On x and s divided by one power of two near the largest of them
+    // (exact): the weights 1/s^2 of values near 2^600 or 2^-600 would
+    // underflow or overflow, while the mean and its error only change unit.
+    const int e = powerscaleexponent(x, s);
     double sw = 0, swx = 0;
     for (int i = 1; i < x.length(); ++i) {
-        const double w = 1 / (s[i] * s[i]);
+        const double si = std::ldexp(s[i], -e);
+        const double w = 1 / (si * si);
         sw += w;
-        swx += w * x[i];
+        swx += w * std::ldexp(x[i], -e);
     }
-    return {swx / sw, std::sqrt(1 / sw)};
+    return {powerunscale(swx / sw, e), powerunscale(std::sqrt(1 / sw), e)};
 }
 
 Tcombinecurve combinecurve(const TarrayE &x, const TarrayE &s, int numbins, double start, double end) {

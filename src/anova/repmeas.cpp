@@ -122,12 +122,12 @@ Trepmeasanova repmeasanova(const TarrayDD &x, int n, int k) {
     powerscaleby(scaled, e);
     Trepmeasanova r = repmeasscaled(scaled, n, k);
     for (double &m : r.means)
-        m = std::ldexp(m, e);
+        m = powerunscale(m, e);
     for (double &m : r.medians)
-        m = std::ldexp(m, e);
-    r.grandmean = std::ldexp(r.grandmean, e);
+        m = powerunscale(m, e);
+    r.grandmean = powerunscale(r.grandmean, e);
     for (double *ss : {&r.SSB, &r.SSW, &r.SSS, &r.SSE, &r.SST, &r.MSB, &r.MSW, &r.MSS, &r.MSE})
-        *ss = std::ldexp(*ss, 2 * e);
+        *ss = powerunscale(*ss, 2 * e);
     return r;
 }
 

@@ -17,9 +17,9 @@ Ttwowaynorep twowaynorep(const TarrayDD &x, int R, int C) {
     const int e = powerscaleexponent(scaled);
     powerscaleby(scaled, e);
     Ttwowaynorep r = twowaynorepscaled(scaled, R, C);
-    r.ss.grandmean = std::ldexp(r.ss.grandmean, e);
+    r.ss.grandmean = powerunscale(r.ss.grandmean, e);
     for (double *v : {&r.ss.total, &r.ss.betweenrows, &r.ss.betweencols, &r.ss.error, &r.MSrows, &r.MScols, &r.MSerror})
-        *v = std::ldexp(*v, 2 * e);
+        *v = powerunscale(*v, 2 * e);
     return r;
 }
 

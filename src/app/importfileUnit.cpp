@@ -118,6 +118,7 @@ void replacesheet(TmainForm &form, const Tsheet &sheet) {
     // the next one. Its counts were written and asked about by the command.
     form.closecounter();
     form.MainGrid->closePersistentEditor(form.MainGrid->currentIndex());
+    form.newdocument();
     form.sheet = sheet;
     // Unchecking a box runs its handler on the new sheet.
     form.rowAttribCheck->setChecked(false);

@@ -285,6 +285,11 @@ void TmainForm::closecounter() {
         counter->close();
 }
 
+void TmainForm::endcounting() {
+    writecounts();
+    closecounter();
+}
+
 void TmainForm::closeEvent(QCloseEvent *e) {
     // A running script may still write to the sheet: it ends first, so the
     // question below covers everything it wrote.
@@ -407,6 +412,7 @@ void TmainForm::sortrowsclick(bool ascending) {
         dialogs().error("No data columns selected");
         return;
     }
+    endcounting();
     sortrows(sheet, std::max(left, firstdatacol), ascending);
     sheetchangedbycommand(false);
 }
@@ -416,6 +422,8 @@ void TmainForm::sortascMenuItemClick() { sortrowsclick(true); }
 void TmainForm::MenuItemSortdescClick() { sortrowsclick(false); }
 
 void TmainForm::columndropped(int from, int to) {
+    if (from != to)
+        endcounting();
     if (movedatacolumn(sheet, from, to))
         sheetchangedbycommand(true);
 }
@@ -423,6 +431,7 @@ void TmainForm::columndropped(int from, int to) {
 void TmainForm::rowdropped(int from, int to) {
     if (from < firstdatarow || to < firstdatarow)
         return;
+    endcounting();
     sheet.moverow(from, to);
     sheetchangedbycommand(false);
 }

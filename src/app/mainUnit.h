@@ -41,6 +41,10 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     bool pasting = false;
     std::vector<undostateT> undostatelist;
     int undopt = 0;
+    // The document the sheet shows, by number: every open, New and text
+    // import begins a new one (newdocument), and each undo state carries the
+    // number of its time. PathName, when set, is the file of this document.
+    int document = 0;
     int findstartcol = 4;
     int findstartrow = 3;
     int dictionarynum = 0;
@@ -66,6 +70,7 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     // Write-back and landmark links for the windows (sheetwriteback.cpp).
     bool writecells(const Tsheetwrite &w) override;
     std::string writecelltext(int col, int row, const std::string &text) override;
+    std::string writecelltexts(const std::vector<Ttextcell> &cells) override;
     void endcellwrites() override;
     std::vector<std::vector<int>> landmarklinks() const override;
     void setlandmarklinks(const std::vector<std::vector<int>> &links) override;
@@ -80,6 +85,9 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     void redo();
     // Records the end of a single cell edit as its own undo step.
     void cellundo(int col, int row);
+    // The sheet is about to hold another document (a file opened, New, a
+    // text imported): the states that follow belong to it.
+    void newdocument() { document = ++lastdocument_; }
     void boundgrid(int &maxrow, int &maxcol) const;
     // Files (mainUnit_file.cpp). openfile opens a data file as File > Open
     // does; false when it could not be read.
@@ -100,6 +108,11 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     // Closes the counter window, if open: its row and columns belong to the
     // sheet about to be replaced.
     void closecounter();
+    // Before a command that moves, inserts or removes rows or columns (or
+    // brings back another state of the sheet): the counter counts into fixed
+    // cells, so its counts not yet written go there now, as their own undo
+    // step, and the counter closes before they could land in another row.
+    void endcounting();
     // The caption: the file name of PathName, or "Untitled".
     void updatecaption();
     // Loads image symbol n (1..8) from an image file and keeps its path.
@@ -187,6 +200,9 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     void closeEvent(QCloseEvent *e) override;
 
   private:
+    int lastdocument_ = 0;
+    // After an Undo or Redo brought back `state`: see mainUnit_undo.cpp.
+    void historystepped(const undostateT &state);
     void sortrowsclick(bool ascending);
     // A command changed the sheet: mark it changed and take one undo step.
     void sheetchangedbycommand(bool bound);

@@ -80,6 +80,7 @@ void TmainForm::MenuItemInsertrowsClick() {
     }
     if (!maygrow(sheet.rowcount() + static_cast<long long>(*n), sheet.colcount()))
         return;
+    endcounting();
     doundo = false;
     insertdatarows(sheet, *n);
     dirtyflag = true;
@@ -99,12 +100,14 @@ void TmainForm::MenuItemInsertcolsClick() {
     }
     if (!maygrow(sheet.rowcount(), sheet.colcount() + static_cast<long long>(*n)))
         return;
+    endcounting();
     insertdatacols(sheet, *n);
     dirtyflag = true;
     undosave(false);
 }
 
 void TmainForm::MenuItemRemoveClick() {
+    endcounting();
     removeselected(sheet);
     dirtyflag = true;
     undosave(false);
@@ -115,6 +118,7 @@ void TmainForm::MenuItemTransposeClick() {
     boundgrid(maxrow, maxcol);
     if (maxrow < firstdatarow || maxcol < firstdatacol)
         return;
+    endcounting();
     doundo = false;
     transposesheet(sheet, maxrow, maxcol);
     MainGrid->scrolltotopleft(1, 1);

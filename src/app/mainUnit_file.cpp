@@ -472,6 +472,7 @@ void TmainForm::MenuNewClick() {
         return;
     closecounter();
     initializeGrid();
+    newdocument();
     PathName = "Untitled";
     updatecaption();
     dirtyflag = true; // the new sheet counts as unsaved

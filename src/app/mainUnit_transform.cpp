@@ -22,6 +22,7 @@ int askgroupsize(const char *caption, const char *prompt) {
 // Runs a rearranging change; a finished one marks the sheet changed and takes
 // its snapshot of the whole sheet.
 template <class Change> void rearrange(TmainForm &form, Change change) {
+    form.endcounting();
     form.doundo = false;
     const Trearranged result = change();
     form.doundo = true;

@@ -1,7 +1,14 @@
 // Undo and redo of the main window: the history itself lives in sheet/undo.h;
 // the window adds its scroll position, the messages and the unsaved-changes
-// flag. The caption and the file name stay as they are: undo and redo change
-// cells, never the file the sheet is saved to.
+// flag.
+//
+// A step changes cells, so the sheet no longer matches its file: it counts as
+// unsaved afterwards, and a step never marks unsaved changes saved. The file
+// the sheet is saved to stays as it is within one document (edit, Save as B,
+// Undo: still B). A step that brings back another document's cells (from
+// before the last open, New or import, or after it when redoing across it)
+// leaves the sheet untitled instead, so Save asks where to write and never
+// puts one file's cells into another file.
 #include "app/mainUnit.h"
 
 #include "app/sheetgrid.h"
@@ -13,6 +20,7 @@ Tundoview currentview(const TmainForm &form) {
     Tundoview v;
     v.cursrow = form.MainGrid->firstvisiblerow();
     v.curscol = form.MainGrid->firstvisiblecol();
+    v.document = form.document;
     return v;
 }
 
@@ -34,9 +42,21 @@ void TmainForm::cellundo(int col, int row) {
         dirtyflag = true;
 }
 
+void TmainForm::historystepped(const undostateT &state) {
+    showview(*this, state);
+    dirtyflag = true;
+    if (state.document != document) {
+        document = state.document;
+        PathName = "Untitled";
+        updatecaption();
+    }
+}
+
 void TmainForm::undo() {
-    // Stepping through the history is not a change of its own: whatever the
-    // sheet reports while it is rebuilt must not mark it unsaved.
+    // The counter's pending counts are the newest change: written first, they
+    // are what this Undo takes back, and they never land in a row the
+    // restored sheet holds for another sample.
+    endcounting();
     const bool dirty = dirtyflag;
     const bool wasundo = doundo;
     doundo = false;
@@ -47,11 +67,12 @@ void TmainForm::undo() {
         dialogs().error("Cannot undo");
         return;
     }
-    showview(*this, *state);
+    historystepped(*state);
     doundo = true;
 }
 
 void TmainForm::redo() {
+    endcounting();
     const bool dirty = dirtyflag;
     const bool wasundo = doundo;
     doundo = false;
@@ -62,7 +83,7 @@ void TmainForm::redo() {
         dialogs().error("Cannot redo");
         return;
     }
-    showview(*this, *state);
+    historystepped(*state);
     doundo = true;
 }
 

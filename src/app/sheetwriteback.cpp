@@ -32,6 +32,21 @@ std::string TmainForm::writecelltext(int col, int row, const std::string &text) 
     return error;
 }
 
+std::string TmainForm::writecelltexts(const std::vector<Ttextcell> &cells) {
+    // One bracket: a cell written below the sheet's end tells the grid that
+    // every cell changed, which costs a pass over all its rows.
+    std::string error;
+    sheet.beginupdate();
+    for (const Ttextcell &c : cells) {
+        error = cellwriter.write(sheet, c.col, c.row, c.text);
+        if (!error.empty())
+            break;
+        dirtyflag = true;
+    }
+    sheet.endupdate();
+    return error;
+}
+
 void TmainForm::endcellwrites() {
     cellwriter.finish(sheet);
     undosave(true);

@@ -271,6 +271,9 @@ Tspiralfit spiralfit(const TarrayE &xin, const TarrayE &yin, int N, Tspiraltype 
         fit.thmax = std::max(fit.thmax, th[k]);
         fit.thmin = std::min(fit.thmin, th[k]);
     }
+    // The square in the scaled units first: that of the rms of points near
+    // 2^-600 would underflow to a 0 that reads as a value.
+    fit.mse = powerunscale(fit.rms * fit.rms, 2 * scaled.e);
     scaled.up(type, fit.a, fit.b);
     for (double *v : {&fit.xc, &fit.yc, &fit.rms, &fit.startx, &fit.starty})
         *v = scaled.up(*v);

@@ -31,6 +31,7 @@ struct Tspiralfit {
     double a = 0, b = 0;         // for the logarithmic spiral a = e^intercept
     double xc = 0, yc = 0;       // the fitted centre
     double rms = 0;              // root mean squared radial residual there
+    double mse = 0;              // its square, NaN where a double cannot hold it
     double thmin = 0, thmax = 0; // range of the unwrapped angles about it (radians)
     double startx = 0, starty = 0; // the centre the search started from
     int evaluations = 0;         // counted by the simplex search

@@ -168,7 +168,7 @@ void TlogspiralForm::setlabels() {
     }
     t += line("Center <i>x</i>", fit.xc);
     t += line("Center <i>y</i>", fit.yc);
-    t += line("MSE", fit.rms * fit.rms);
+    t += line("MSE", fit.mse);
     t += line("Angle (degrees)", (fit.thmax - fit.thmin) * 180 / pi);
     stat_HTMLText->settext(t);
     wLabel->setText(QString::fromStdString(g5(fit.type == Tspiraltype::logarithmic ? W : absb)));

@@ -238,7 +238,9 @@ double sinusoidvalue(const TarrayE &a, Tphasemode mode, int partials, const Tsin
 double sinusoidamplitude(const TarrayE &a, Tphasemode mode, int j) {
     if (mode != Tphasemode::free)
         return std::fabs(a[j + 1]);
-    return std::sqrt(a[2 * j] * a[2 * j] + a[2 * j + 1] * a[2 * j + 1]);
+    // hypot: the squares of coefficients near 2^600 or 2^-600 would
+    // overflow or underflow.
+    return std::hypot(a[2 * j], a[2 * j + 1]);
 }
 
 double sinusoidsignedamplitude(const TarrayE &a, Tphasemode mode, int j) {
@@ -391,8 +393,12 @@ Tsinusoidresult sinusoidalcompute(const TarrayE &xin, const TarrayE &yin, int n,
         P = std::ldexp(P, ex);
     for (int j = 1; j < r.a.length(); ++j)
         r.a[j] = std::ldexp(r.a[j], ey);
-    r.chisq = std::ldexp(r.chisq, 2 * ey);
+    // The criterion adds counts to the sum of squares in the data's units,
+    // which at 2^-600 rightly leaves the counts; the sum itself a double
+    // cannot hold there is not a number.
+    const double chisq = std::ldexp(r.chisq, 2 * ey);
+    r.chisq = powerunscale(r.chisq, 2 * ey);
     const int k = o.mode == Tphasemode::free ? 2 * o.partials : o.partials;
-    r.aic = n - k - 1 > 0 ? r.chisq + 2.0 * k + 2.0 * k * (k + 1) / (n - k - 1) : notanumber;
+    r.aic = n - k - 1 > 0 ? chisq + 2.0 * k + 2.0 * k * (k + 1) / (n - k - 1) : notanumber;
     return r;
 }

@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "sheet/negativecounts.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ bool TspeciespackForm::checkselection() {
         dialogs().error("At least two columns required");
         return false;
     }
-    return true;
+    // The first column is the gradient, the others abundances.
+    return countsnonnegative(*arr, 2);
 }
 
 // The taxa list of the kept selection: "All", then the taxa's names.

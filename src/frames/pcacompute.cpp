@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "numlib/columns.h"
 #include "numlib/linefit.h"
 #include "numlib/parallel.h"
+#include "numlib/powerscale.h"
 #include "numlib/svd.h"
 #include "frames/pcabootstrap.h"
 #include "frames/pcaimpute.h"
@@ -31,10 +33,41 @@ bool allfinite(const TarrayDD &a, int rows, int cols) {
 
 const char *const MSG_OVERFLOW = "Values too large for the analysis: eigenvalues or scores overflow";
 
-// Centres the columns of a, scaled to unit variance under "Correlation":
-// false after "Zero variance in column".
-bool preparecolumns(TarrayDD &a, int m, int n, Tpcamatrix matrix) {
+// The largest magnitude of each column of the filled selection, before
+// anything is subtracted: the scale each column's rounding is judged on.
+TarrayE columnmagnitudes(const TarrayDD &a, int m, int n) {
+    TarrayE big(n + 1);
+    for (int i = 1; i <= m; ++i)
+        for (int j = 1; j <= n; ++j)
+            big[j] = std::max(big[j], std::fabs(a[i][j]));
+    return big;
+}
+
+// Centring a column of equal values leaves the rounding of their mean, at
+// most one unit in the last place of the column's magnitude per value
+// summed. A centred column within count such units of its own magnitude is
+// constant up to that rounding and becomes exactly 0: each column is judged
+// on its own scale, so a constant column beside others in other units adds
+// no noise component, identical rows have a total variance of exactly 0,
+// and under "Correlation" such a column has no spread to scale.
+void zeroroundingcolumns(TarrayDD &a, int rows, int n, const TarrayE &magnitude, int count) {
+    const double units = count * std::numeric_limits<double>::epsilon();
+    for (int j = 1; j <= n; ++j) {
+        double spread = 0.0;
+        for (int i = 1; i <= rows; ++i)
+            spread = std::max(spread, std::fabs(a[i][j]));
+        if (spread > 0.0 && spread <= units * magnitude[j])
+            for (int i = 1; i <= rows; ++i)
+                a[i][j] = 0.0;
+    }
+}
+
+// Centres the columns of a, clears those constant up to rounding (see
+// zeroroundingcolumns) and scales the rest to unit variance under
+// "Correlation": false after "Zero variance in column".
+bool preparecolumns(TarrayDD &a, int m, int n, Tpcamatrix matrix, const TarrayE &magnitude, int count) {
     centrecolumns(a, m, n);
+    zeroroundingcolumns(a, m, n, magnitude, count);
     if (matrix == Tpcamatrix::correlation && scalecolumns(a, m, n) != 0) {
         dialogs().error("Zero variance in column");
         return false;
@@ -361,9 +394,12 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tr
         }
     }
 
-    if (!preparecolumns(arr, M, N, options.matrix) ||
-        (!plain && !groupcentred && !preparecolumns(groupmatrix, rows, N, options.matrix)))
+    const TarrayE magnitude = columnmagnitudes(arr, M, N);
+    if (!preparecolumns(arr, M, N, options.matrix, magnitude, M) ||
+        (!plain && !groupcentred && !preparecolumns(groupmatrix, rows, N, options.matrix, magnitude, M)))
         return res;
+    if (groupcentred)
+        zeroroundingcolumns(groupmatrix, rows, N, magnitude, M);
 
     // Centring a column near the largest double can overflow; nothing
     // sensible can be computed from it.
@@ -427,11 +463,11 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tr
     res.root = TarrayE(numcomp + 1);
     res.percent = TarrayE(numcomp + 1);
     for (int k = 1; k <= numcomp; ++k) {
-        res.d[k] = std::ldexp(dscaled[k], 2 * scale);
+        res.d[k] = powerunscale(dscaled[k], 2 * scale);
         res.root[k] = std::ldexp(std::sqrt(std::max(dscaled[k], 0.0)), scale);
         res.percent[k] = 100.0 * dscaled[k] / totalscaled;
     }
-    res.total = std::ldexp(totalscaled, 2 * scale);
+    res.total = powerunscale(totalscaled, 2 * scale);
     // A component is an axis when its eigenvalue is above rounding noise of
     // 0 relative to the largest, on the scaled values: the unscaled ones may
     // not be held (huge data) or lie below any fixed floor (tiny data).

@@ -82,13 +82,14 @@ struct Tpcaresult {
     Tpcagroupmode groupmode = Tpcagroupmode::disregard; // the mode actually used
     int bootn = 0;              // replicates asked for; set to 0 when the group mode refuses them
     int summarycolumns = 3;     // columns of the eigenvalue table: 5 when bootn was not 0
-    double total = 0.0;         // sum of |d| over the reported components (infinite when d is)
+    double total = 0.0;         // sum of |d| over the reported components (not finite when d is not)
     // Columns 1..numcomp of V and scores are the result; they may be one
     // column wider (the null component of a square or wide matrix), to be
     // ignored. arr in the comments is the selection filled, centred and,
     // with "Correlation", scaled (the whole-sample matrix in every mode).
-    TarrayE d;                  // [1..numcomp] eigenvalues, descending; infinite when beyond the
-                                // largest double (data near 2^600), shown as "NA"
+    TarrayE d;                  // [1..numcomp] eigenvalues, descending; infinite beyond the largest
+                                // double (data near 2^600), NaN below the smallest normal one (near
+                                // 2^-600), shown as "NA"; numaxes and percent are free of the scale
     TarrayE root;               // [1..numcomp] sqrt(d), held even where d is not
     TarrayE percent;            // [1..numcomp] 100 d / total
     TarrayDD V;                 // [1..N][1..numcomp] eigenvectors, each with a non-negative sum

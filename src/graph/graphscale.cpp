@@ -5,6 +5,7 @@
 
 #include "graph/fcritical.h"
 #include "graph/graphformat.h"
+#include "numlib/emptyrange.h"
 
 double safelog10(double x) { return x <= 0 ? -10 : std::log10(x); }
 
@@ -174,30 +175,6 @@ void roundrange(double &lo, double &hi) {
     }
 }
 
-// A range of one value (all objects on one level, a constant column, one
-// category) is widened about that value by one unit of its decimal magnitude
-// (7 gives 6..8, 0.35 gives 0.25..0.45, 350 gives 250..450), and 0 to -1..1:
-// widening by a tenth of the range, as the rounding does, leaves it empty and
-// the graph blank. A value too near either end of the doubles for its unit
-// keeps the side that fits; a subnormal one, whose power of ten vanishes,
-// widens by itself.
-void widenempty(double &lo, double &hi) {
-    if (lo != hi || !std::isfinite(lo))
-        return;
-    const double v = lo;
-    if (v == 0) {
-        lo = -1;
-        hi = 1;
-        return;
-    }
-    double unit = tenpower(1, static_cast<int>(std::floor(std::log10(std::fabs(v)))));
-    if (!(unit > 0) || v - unit == v)
-        unit = std::fabs(v);
-    const double below = v - unit, above = v + unit;
-    lo = std::isfinite(below) ? below : v;
-    hi = std::isfinite(above) ? above : v;
-}
-
 } // namespace
 
 void autoscale(grcontext &grc, bool roundx, bool roundy) {
@@ -237,8 +214,8 @@ void autoscale(grcontext &grc, bool roundx, bool roundy) {
         roundrange(e.xmin, e.xmax);
     if (roundy)
         roundrange(e.ymin, e.ymax);
-    widenempty(e.xmin, e.xmax);
-    widenempty(e.ymin, e.ymax);
+    widenemptyrange(e.xmin, e.xmax);
+    widenemptyrange(e.ymin, e.ymax);
     grc.xscalestart = e.xmin;
     grc.xscaleend = e.xmax;
     grc.yscalestart = e.ymin;

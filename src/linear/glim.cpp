@@ -1,5 +1,7 @@
 #include "linear/glim.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -12,8 +14,23 @@ namespace {
 
 constexpr double tiny = 1e-9;          // stands for a mean or variance of 0
 constexpr double nearone = 0.999999999; // stands for a probability of 1
-constexpr double tolerance = 1e-6;     // on the change of the deviance
 constexpr int maxiterations = 100;
+
+// Whether a change of the deviance from `previous` to D (a sum of N terms)
+// goes on: R's rule, |change| > eps (|D| + 0.1), on the deviance of the data
+// scaled by powers of two, which is the same number at every scale of the
+// data, so the iteration stops at the same step for the data in any unit.
+// Being relative, it stops as near the maximum-likelihood fit for a deviance
+// of 1e4 as for one of 1e-4; the 0.1 (in the scaled units, below 1) lets an
+// exact fit, whose deviance goes to 0, stop at rounding. eps is 1e-14, the
+// tolerance at which R's glm reaches the fit to the digits shown (the
+// slowest fits, a Poisson identity link, converge by a factor of about 2.4
+// a step and need it for 7 digits), or the rounding of the sum, N units of
+// roundoff, when that is larger.
+bool goeson(double D, double previous, int N) {
+    const double eps = std::max(1e-14, N * DBL_EPSILON);
+    return std::fabs(D - previous) > eps * (std::fabs(D) + 0.1);
+}
 
 // The domain of y, checked in row order: the first offending value's message.
 const char *refusal(Tglmdistrib d, Tglmlink l, double y) {
@@ -202,8 +219,9 @@ double dev_interceptonly(const TarrayE &y, Tglmdistrib d, Tglmlink l) {
         mu[i] = initfun(d, y[i]);
         eta[i] = linkfun(l, mu[i]);
     }
-    double previous = 1, change = 1;
-    for (int k = 0; std::fabs(change) > tolerance && k < maxiterations; ++k) {
+    double previous = 1;
+    bool going = true;
+    for (int k = 0; going && k < maxiterations; ++k) {
         double swz = 0, sw = 0;
         for (int i = 1; i <= N; ++i) {
             const double g = linkderivfun(l, mu[i]);
@@ -218,7 +236,7 @@ double dev_interceptonly(const TarrayE &y, Tglmdistrib d, Tglmlink l) {
             mu[i] = linkinvfun(l, etastar);
             D += devfun(d, mu[i], y[i]);
         }
-        change = D - previous;
+        going = goeson(D, previous, N);
         previous = D;
         if (!std::isfinite(D))
             break;
@@ -268,9 +286,10 @@ Tglmresult fitinunits(const TarrayE &rawx, const TarrayE &rawy, Tglmdistrib d, T
         eta[i] = linkfun(l, mu[i]);
     }
     TarrayDD A(3, 3), c(3, 2);
-    double previous = 1, change = 1;
+    double previous = 1;
+    bool going = true;
     int k = 0;
-    while (std::fabs(change) > tolerance && k < maxiterations) {
+    while (going && k < maxiterations) {
         // The weighted normal equations of the working response.
         A = TarrayDD(3, 3);
         c = TarrayDD(3, 2);
@@ -306,7 +325,7 @@ Tglmresult fitinunits(const TarrayE &rawx, const TarrayE &rawy, Tglmdistrib d, T
         if (!std::isfinite(D))
             return fail(Tglmerror::outofrange, glmoutofrangemessage);
         ++k;
-        change = D - previous;
+        going = goeson(D, previous, N);
         previous = D;
     }
     r.iterations = k;

@@ -5,9 +5,13 @@
 //
 // Conventions: x, y 1-based, complete pairs only. The iteration starts from
 // the family's starting mean and stops when the deviance changes by at most
-// 1e-6 (the first change measured from 1); 100 iterations without that are
-// a failure. The dispersion is the Pearson statistic over N - 2 for Normal
-// and Gamma, 1 for Binomial and Poisson; the "log likelihood" is -D/(2 phi)
+// 1e-14 of itself plus 0.1 (R's rule; N units of roundoff instead for more
+// than 45 points), the first change measured from 1; 100 iterations without
+// that are a failure. An absolute tolerance would stop a fit whose deviance
+// is small in its units (or scaled) short of the maximum-likelihood fit;
+// this one stops at the same step in every unit, some 7 digits from it.
+// The dispersion is the Pearson statistic over N - 2 for Normal and Gamma,
+// 1 for Binomial and Poisson; the "log likelihood" is -D/(2 phi)
 // for every family (a scaled deviance, not the full likelihood); G compares
 // with the intercept-only model fitted by the same iteration, p from the
 // chi-square tail on 1 df (erfc of sqrt(G/2), to rounding).
@@ -19,9 +23,10 @@
 // and deviance) are multiplied back. So data times 2^k give the same G, p
 // and log likelihood for any k whose data a double holds, and results with
 // units that are exact multiples (or, for the log link's intercept, shifts)
-// of the plain ones; one that a double cannot hold is infinite or 0.
+// of the plain ones; one that a double cannot hold is infinite or NaN.
 // Proportions and counts are not scaled: in another unit they are other
-// data. The convergence test is on the deviance of the scaled data.
+// data. The convergence test is on the deviance of the scaled data, which
+// is the same number at every scale, so the iteration stops at the same step.
 //
 // Guards (fixed values, not tolerances): a mean of 0 becomes 1e-9 where a
 // logarithm or division needs it, a logit mean is kept within

@@ -154,7 +154,8 @@ int scalecolumns(TarrayDD &a, int n, int first, int last) {
     const int e = powerscaleexponent(v.data(), v.size());
     for (int i = 1; i <= n; ++i)
         for (int j = first; j <= last; ++j)
-            a[i][j] = powerunscale(a[i][j], -e);
+            if (isknown(a[i][j]))
+                a[i][j] = std::ldexp(a[i][j], -e);
     return e;
 }
 

@@ -14,7 +14,7 @@
 // coefficient of x^k found on those is multiplied back by 2^(ey - k ex),
 // chi^2 by 2^(2 ey). So data times powers of two give the same R^2, F and p
 // and coefficients in the new units; one that a double cannot hold is
-// infinite or 0, while the fitted curve, taken from the scaled coefficients,
+// infinite or NaN, while the fitted curve, taken from the scaled coefficients,
 // is still there.
 //
 // Accuracy: the fitted values and chi^2 to rounding of the decomposition;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -155,6 +156,34 @@ TarrayE groupcentred(const TarrayE &s, int M, const TarrayI &groups, int ng) {
     return w;
 }
 
+// The size predictor of size[1..M] brought near 1 by a power of two, 2^-E
+// with E the exponent of the largest size: the sizes times 2^-E, or their
+// logarithms ln(size 2^-E) = ln(m) + (e - E) ln 2 for size = m 2^e, m in
+// [1/2, 1). Both are the same bit for bit for the sizes times any power of
+// two, and the logarithms differ from ln(size) by the constant E ln 2 only,
+// which the centring within the groups takes out. So the logarithms of
+// sizes near 2^600 are as exact as those of sizes near 1, where ln(size),
+// near 416, would be rounded by up to 3e-14 and lose the digits in which
+// close sizes differ. Formed size by size, none of them underflows however
+// far the sizes lie apart.
+TarrayE sizepredictor(const TarrayE &size, int M, Tcacsize mode) {
+    double big = 0.0;
+    for (int i = 1; i <= M; ++i)
+        big = std::max(big, std::fabs(size[i]));
+    const int E = binaryexponent(big);
+    TarrayE s(M + 1);
+    for (int i = 1; i <= M; ++i) {
+        if (mode == Tcacsize::raw) {
+            s[i] = std::ldexp(size[i], -E);
+            continue;
+        }
+        int e = 0;
+        const double m = std::frexp(size[i], &e);
+        s[i] = std::log(m) + (e - E) * std::numbers::ln2;
+    }
+    return s;
+}
+
 double sumofsquares(const double *x, int n) {
     double s = 0.0;
     for (int j = 0; j < n; ++j)
@@ -243,8 +272,8 @@ void decompositionscores(const TarrayDD &coords, const TarrayI &groups, int ng, 
 
 int cacnumcomp(int M, int N, int reduce) { return M - 1 < N ? M - 1 : N - reduce; }
 
-Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, const TarrayI &groups, int ng,
-                      int reduce, const Trunhooks &hooks) {
+Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &size, Tcacsize sizemode,
+                      const TarrayI &groups, int ng, int reduce, const Trunhooks &hooks) {
     Tcacresult r;
     r.M = M;
     r.N = N;
@@ -289,19 +318,11 @@ Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, co
         dialogs().error(MSG_NOVARIANCE);
         return r;
     }
-    if (!sizevarieswithin(s, M, groups, ng)) {
+    if (!sizevarieswithin(size, M, groups, ng)) {
         dialogs().error(MSG_NOSIZEVARIANCE);
         return r;
     }
-
-    double sbig = 0.0;
-    for (int i = 1; i <= M; ++i)
-        sbig = std::max(sbig, std::fabs(s[i]));
-    const int sscale = binaryexponent(sbig);
-    TarrayE sg(M + 1);
-    for (int i = 1; i <= M; ++i)
-        sg[i] = std::ldexp(s[i], -sscale);
-    const TarrayE sw = groupcentred(sg, M, groups, ng);
+    const TarrayE sw = groupcentred(sizepredictor(size, M, sizemode), M, groups, ng);
 
     // X's s, with s centred within the groups: the same vector (the columns
     // of X sum to 0 within every group), without the rounding that a large

@@ -35,18 +35,27 @@ struct Tcacresult {
                          // size centred within the groups alike (the pooled within-group regression)
 };
 
+// How the sizes enter the analysis: as they stand, or their natural
+// logarithms ("Log transform sizes"; the sizes must then be above 0).
+enum class Tcacsize { raw, logged };
+
 // The number of list positions: N - reduce (3 for 2D landmarks, 5 for 3D, 0
 // for outline coefficients), but M - 1 whenever M - 1 < N.
 int cacnumcomp(int M, int N, int reduce);
 
-// The analysis of coords[1..M][1..N] (one specimen a row) on the size
-// predictor s[1..M] (already logged where the window logs it), with the
-// groups groups[1..M] (1..ng; any other value: no group). X is the
-// coordinates centred within their groups (rows of no group 0), then on the
-// column means; a = X's s / sum s^2, made unit length; R = X - (X a) a',
-// centred, decomposed by a thin SVD (never the N x N matrix a a'), scaled by
-// a power of two near its largest magnitude first, so data near 1e300 or
-// 1e-300 give the same directions and percentages.
+// The analysis of coords[1..M][1..N] (one specimen a row) on the sizes
+// size[1..M], as they stand or logged (sizemode), with the groups
+// groups[1..M] (1..ng; any other value: no group). X is the coordinates
+// centred within their groups (rows of no group 0), then on the column
+// means; s the size predictor; a = X's s / sum s^2, made unit length; R = X -
+// (X a) a', centred, decomposed by a thin SVD (never the N x N matrix a a').
+// X and the sizes are scaled by a power of two near their largest magnitude
+// first, and the logarithms are taken of the scaled sizes (they differ from
+// those of the sizes by one constant, which the centring within the groups
+// takes out): coordinates and sizes multiplied together by a power of two
+// (as long as they stay normal doubles) give the same analysis bit for bit,
+// the figures in the data's unit multiplied by that power, and sizes near
+// 2^600 or 2^-600 keep in their logarithms the digits in which they differ.
 // Refusals, in this order: coordinates that do not vary within the groups,
 // or only by rounding (a root of X's variance at most SHAPE_NOISE of the
 // coordinates' largest magnitude), "Total variance is zero"; sizes that do
@@ -59,8 +68,8 @@ int cacnumcomp(int M, int N, int reduce);
 // A residual R whose sum of squares is below 1e-24 |X|^2 is rounding noise of
 // nothing (all shape variation lies along a) and counts as zero variance.
 // hooks.progress may be called with -1 during the decomposition.
-Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &s, const TarrayI &groups, int ng,
-                      int reduce, const Trunhooks &hooks = {});
+Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &size, Tcacsize sizemode,
+                      const TarrayI &groups, int ng, int reduce, const Trunhooks &hooks = {});
 
 // Scores of residual component k scaled for "Eigenvalue scale": 1/sqrt(d[k]),
 // 0 for a zero eigenvalue; 1 without the scale. Taken from root, so the

@@ -111,17 +111,17 @@ void runbusy(const std::function<void(bool)> &setbusy, const std::function<void(
 
 Tcacresult runcac(const Tcacrun &run, const Tmyarray &data) {
     const int M = data.numrows, N = data.numcolumns - 1;
-    const bool logsizes = run.logCheck->isChecked();
+    const Tcacsize sizemode = run.logCheck->isChecked() ? Tcacsize::logged : Tcacsize::raw;
     TarrayE s(M + 1);
     TarrayDD coords(M + 1, N + 1);
     for (int i = 1; i <= M; ++i) {
-        s[i] = logsizes ? std::log(data.arr[i][1]) : data.arr[i][1];
+        s[i] = data.arr[i][1];
         for (int j = 1; j <= N; ++j)
             coords[i][j] = data.arr[i][j + 1];
     }
     Tcacresult r;
     runbusy(run.setbusy, [&](const Trunhooks &hooks) {
-        r = caccompute(coords, M, N, s, data.group1nums, data.numgroups1, reduceof(run.dim), hooks);
+        r = caccompute(coords, M, N, s, sizemode, data.group1nums, data.numgroups1, reduceof(run.dim), hooks);
     });
     return r;
 }

@@ -252,10 +252,8 @@ Tefacacresult efacaccompute(const Tmyarray &data, int kmax, bool invariant, cons
     const int M = r.outlines.M;
     // Sizes are positive: a semi-major axis, or 1 for an outline without a
     // first harmonic.
-    TarrayE s(M + 1);
-    for (int i = 1; i <= M; ++i)
-        s[i] = std::log(r.outlines.sizes[i]);
-    r.cac = caccompute(r.outlines.coeffs, M, 4 * kmax, s, data.group1nums, data.numgroups1, 0, hooks);
+    r.cac = caccompute(r.outlines.coeffs, M, 4 * kmax, r.outlines.sizes, Tcacsize::logged, data.group1nums,
+                       data.numgroups1, 0, hooks);
     r.ok = r.cac.ok;
     return r;
 }

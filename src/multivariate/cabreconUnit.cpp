@@ -1,5 +1,6 @@
 #include "multivariate/cabreconUnit.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -61,8 +62,10 @@ bool TcabreconForm::compute() {
     g.clearcells();
     for (int p = 1; p <= n; ++p) {
         g.setcells(0, p - 1, static_cast<std::size_t>(p) <= arr->rownames.size() ? arr->rownames[static_cast<std::size_t>(p - 1)] : "");
-        // An all-zero sample has no unit length and so no estimate.
-        g.setcells(1, p - 1, known[static_cast<std::size_t>(p)] ? floattostrg(y[p], 3, 2) : "NA");
+        // An all-zero sample has no unit length and so no estimate; nor has
+        // one whose estimate passes the largest double (coefficients near it).
+        const bool held = known[static_cast<std::size_t>(p)] && std::isfinite(y[p]);
+        g.setcells(1, p - 1, held ? floattostrg(y[p], 3, 2) : "NA");
     }
     return true;
 }

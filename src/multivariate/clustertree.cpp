@@ -1,5 +1,6 @@
 #include "multivariate/clustertree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -86,7 +87,8 @@ std::unique_ptr<Tnode> buildtree(Tclusteralgorithm algorithm, Tsimilarities &s, 
         powerscaleby(scaled, e);
         std::vector<double> scaledmeans = means;
         for (double &m : scaledmeans)
-            m = powerunscale(m, -e);
+            if (isknown(m))
+                m = std::ldexp(m, -e);
         root = ward(scaled, std::move(leaves), nvars, scaledmeans, error);
     } else {
         // In place, and back afterwards: s may be as large as memory allows.
@@ -253,10 +255,20 @@ template <class Matrix> double cophenetic(const Tnode &root, const Matrix &s, in
         return 0;
     ms /= pairs;
     mc /= pairs;
+    // The deviations in units of the powers of two near the largest of each
+    // (exact): the correlation does not depend on them, and the products of
+    // distances near 2^600 or 2^-600 neither overflow nor underflow.
+    double bigs = 0, bigc = 0;
+    for (int32_t i = 2; i <= M; ++i)
+        for (int32_t j = 1; j < i; ++j) {
+            bigs = std::max(bigs, std::fabs(matrixat(s, i, j) - ms));
+            bigc = std::max(bigc, std::fabs(c.lower(i, j) - mc));
+        }
+    const int es = powerscaleexponent(&bigs, 1), ec = powerscaleexponent(&bigc, 1);
     double sef = 0, see = 0, sff = 0;
     for (int32_t i = 2; i <= M; ++i)
         for (int32_t j = 1; j < i; ++j) {
-            const double e = matrixat(s, i, j) - ms, f = c.lower(i, j) - mc;
+            const double e = std::ldexp(matrixat(s, i, j) - ms, -es), f = std::ldexp(c.lower(i, j) - mc, -ec);
             sef += e * f;
             see += e * e;
             sff += f * f;

@@ -1,5 +1,7 @@
 #include "multivariate/multinorm.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -68,10 +70,20 @@ bool multinorm(const Tmyarray &a, bool withingroups, Tmultinormresult &r) {
         return false;
     // Every statistic is scale-free: dividing the data by a power of two
     // near their largest magnitude changes none of them, and keeps the
-    // products of huge or tiny values finite and the zero-variance test
-    // below relative to the data's scale.
+    // products of huge or tiny values finite.
     TarrayDD X = a.arr;
     powerscaleby(X, powerscaleexponent(X));
+    // A variance is zero when it is no more than the rounding that centring
+    // leaves of a constant column, n units of roundoff of the column's own
+    // largest magnitude: a variable in units far smaller than the others'
+    // keeps its variance.
+    TarrayE roundoff(p + 1);
+    for (int j = 1; j <= p; ++j) {
+        double big = 0;
+        for (int i = 1; i <= n; ++i)
+            big = std::max(big, std::fabs(X[i][j]));
+        roundoff[j] = n * DBL_EPSILON * big;
+    }
     // Centring: on the group means first when asked, then on the column means.
     if (withingroups) {
         TarrayDD means;
@@ -99,7 +111,7 @@ bool multinorm(const Tmyarray &a, bool withingroups, Tmultinormresult &r) {
         for (int j = 1; j <= p; ++j)
             S[i][j] /= n - 1;
     for (int j = 1; j <= p; ++j)
-        if (std::fabs(S[j][j]) < 1e-30) {
+        if (!(S[j][j] > roundoff[j] * roundoff[j])) {
             dialogs().error("Data contains column with zero variance");
             return false;
         }

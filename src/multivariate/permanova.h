@@ -40,6 +40,7 @@
 
 #include "multivariate/groupdistances.h"
 #include "numlib/arrays.h"
+#include "numlib/powerscale.h"
 #include "numlib/runhooks.h"
 #include "sheet/extraction.h"
 
@@ -48,12 +49,13 @@
 // step), so that squares and sums of distances beyond 1e154 or below
 // 1e-154 neither overflow nor underflow: every sum here is in units of
 // 2^(2 unit), F and p do not depend on it, and unscaled gives a sum of
-// squares in the data's units (infinite when it cannot be represented).
+// squares in the data's units (infinite or not a number when it cannot be
+// represented).
 class Tsquaredpairs {
   public:
     // dist: an (n+1) x (n+1) distance matrix, read below the diagonal.
     Tsquaredpairs(const TarrayDD &dist, int32_t n);
-    double unscaled(double ss) const { return std::ldexp(ss, 2 * unit); }
+    double unscaled(double ss) const { return powerunscale(ss, 2 * unit); }
     // sums[g] = the sum of d2 over the pairs whose labels are both g, for
     // labels[1..n] in 1..nlabels (sums has nlabels + 1 elements).
     void withinsums(const TarrayI &labels, int32_t nlabels, double *sums) const;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "numlib/powerscale.h"
+
 void heapsortvec(int n, TarrayE &a) {
     if (n < 2)
         return;
@@ -225,7 +227,14 @@ double vecvariance(const TarrayE &a) {
     return m < 2 ? 0.0 : ss / (m - 1);
 }
 
-double vecstdev(const TarrayE &a) { return std::sqrt(vecvariance(a)); }
+double vecstdev(const TarrayE &a) {
+    const int e = powerscaleexponent(a);
+    if (e == 0)
+        return std::sqrt(vecvariance(a));
+    TarrayE scaled = a;
+    powerscaleby(scaled, e);
+    return std::ldexp(std::sqrt(vecvariance(scaled)), e);
+}
 
 double vecmedian(const TarrayE &a) {
     const int n = a.length() - 1;

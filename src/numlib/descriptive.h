@@ -68,7 +68,11 @@ double vecmean(const TarrayE &a);
 // deviations from vecmean; 0 when m < 2.
 double vecvariance(const TarrayE &a);
 
-// Square root of vecvariance.
+// Square root of vecvariance, formed on the values divided by the power of
+// two near their largest magnitude and multiplied back: the same bits as
+// sqrt(vecvariance) wherever the squares are held, and the standard
+// deviation of values near 2^-600 or 2^600, whose squares underflow to 0
+// or overflow.
 double vecstdev(const TarrayE &a);
 
 // Median of a[1..n]: the middle value, or the mean of the two middle values for

@@ -9,7 +9,8 @@
 // carry units: by 2^e a mean or a slope's unit, by 2^(2e) a variance. Test
 // statistics, p values and correlations need nothing. A unit-carrying result
 // may not be representable once multiplied back (the variance of values near
-// 1e200): it becomes infinite, and the windows show "NA" for it.
+// 1e200 or 1e-200): powerunscale makes it infinite or NaN, and the windows
+// show "NA" for it.
 //
 // Missing values (MISSING) and values that are not finite are left alone and
 // do not count toward the largest magnitude. Vectors and matrices are
@@ -102,9 +103,22 @@ inline int powerscale(TarrayE &x) {
     return e;
 }
 
-// v times 2^e, the unscaled value of a result with units; MISSING stays
-// MISSING.
-inline double powerunscale(double v, int e) { return isknown(v) ? std::ldexp(v, e) : v; }
+// v times 2^e, the unscaled value of a result with units. MISSING stays
+// MISSING, and 0 and values that are not finite stay as they are. A result
+// beyond the largest double (the variance of values near 2^600 carries
+// 2^1200) is infinite, as the product makes it; one below the smallest
+// normal double (the variance of values near 2^-600) is NaN, not the 0 the
+// product makes, which would read as a value: the windows show "NA" for
+// both. Data brought to a scale (a negative e on values) are multiplied by
+// ldexp, where a value too small to hold is rightly 0.
+inline double powerunscale(double v, int e) {
+    if (!isknown(v) || v == 0 || !std::isfinite(v))
+        return v;
+    const double u = std::ldexp(v, e);
+    if (std::fabs(u) < std::numeric_limits<double>::min())
+        return std::numeric_limits<double>::quiet_NaN();
+    return u;
+}
 
 // v times 2^e, as powerunscale, but NaN where a double cannot hold the
 // result (an area of coordinates near 2^600 carries 2^1200): an infinity or a

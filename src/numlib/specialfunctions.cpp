@@ -76,7 +76,11 @@ void incgammaseries(double a, double x, double &gamser, double &gln) {
 void incgammacontfrac(double a, double x, double &gammcf, double &gln) {
     gln = lngammashort(a);
     double gold = 0.0, g = 0.0;
-    double a0 = 1.0, a1 = x, b0 = 0.0, b1 = 1.0, fac = 1.0;
+    // The textbook starts with fac = 1, so that its first round forms x^2,
+    // which overflows from x near 1.3e154 on and leaves NaN for any shape.
+    // Renormalising by 1/x from the start, as each later round does by its
+    // own a1, gives the same convergents without that product.
+    double a0 = 1.0, a1 = x, b0 = 0.0, b1 = 1.0, fac = 1.0 / x;
     for (int n = 1; n <= kGammaItmax; ++n) {
         const double an = n;
         const double ana = an - a;

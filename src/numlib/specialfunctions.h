@@ -29,9 +29,11 @@ double lngamma(double x);
 void incgammaseries(double a, double x, double &gamser, double &gln);
 
 // Q(a, x) by its continued fraction, evaluated with the three-term recurrence
-// and renormalised each round (Numerical Recipes gcf, first edition):
-// gammcf := Q(a, x), gln := lngammashort(a). Relative convergence 3e-7 within
-// 1000 rounds; without convergence the last value is used silently.
+// and renormalised each round (Numerical Recipes gcf, first edition), the
+// first round included, so that no term grows beyond x (the textbook's first
+// round squares x): gammcf := Q(a, x), gln := lngammashort(a), 0 for every x
+// up to the largest double where Q underflows. Relative convergence 3e-7
+// within 1000 rounds; without convergence the last value is used silently.
 void incgammacontfrac(double a, double x, double &gammcf, double &gln);
 
 // Regularised lower incomplete gamma P(a, x) = gamma(a, x) / Gamma(a): the

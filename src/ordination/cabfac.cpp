@@ -1,6 +1,7 @@
 #include "ordination/cabfac.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -213,12 +214,17 @@ bool cabfacfit(const TarrayEE &F, int M, int k, const TarrayE &env, TarrayE &b, 
         yhat.setlength(0);
         return false;
     }
-    // b = G^-1 D' env.
+    // b = G^-1 D' env, on env divided by a power of two (exactly): D's terms
+    // lie within 1, so neither D' env nor b overflows for values near the
+    // largest double. b and yhat are multiplied back, the values the plain
+    // sums give where those hold; a fit a double cannot hold is refused
+    // rather than written as infinite or undefined coefficients.
+    const int ey = powerscaleexponent(env.data() + 1, static_cast<std::size_t>(M));
     TarrayE dty(C + 1);
     for (int p = 1; p <= C; ++p) {
         double s = 0.0;
         for (int i = 1; i <= M; ++i)
-            s += D[i][p] * env[i];
+            s += D[i][p] * std::ldexp(env[i], -ey);
         dty[p] = s;
     }
     b.setlength(C + 1);
@@ -234,6 +240,22 @@ bool cabfacfit(const TarrayEE &F, int M, int k, const TarrayE &env, TarrayE &b, 
         for (int t = 1; t <= T; ++t)
             s += b[t + 1] * D[i][t + 1];
         yhat[i] = s;
+    }
+    bool held = true;
+    for (int p = 1; p <= C; ++p) {
+        b[p] = std::ldexp(b[p], ey);
+        held = held && std::isfinite(b[p]);
+    }
+    for (int i = 1; i <= M; ++i) {
+        yhat[i] = std::ldexp(yhat[i], ey);
+        held = held && std::isfinite(yhat[i]);
+    }
+    if (!held) {
+        if (!quiet)
+            dialogs().error(CABFAC_MSG_OVERFLOW);
+        b.setlength(0);
+        yhat.setlength(0);
+        return false;
     }
     return true;
 }
@@ -328,6 +350,12 @@ bool cabfacrecstats(const TarrayE &env, const TarrayE &y, int M, double &r2, dou
         a[i] = env[i];
         c[i] = y[i];
     }
+    // Both brought below 1 by one power of two (exactly): r does not change,
+    // and squares of values near 2^600 neither overflow nor vanish. The RMSE
+    // is multiplied back, NaN where a double cannot hold it.
+    const int e = powerscaleexponent(a, c);
+    powerscaleby(a, e);
+    powerscaleby(c, e);
     const double sx = vecstdev(a);
     if (sx == 0.0) {
         dialogs().error(CABFAC_MSG_ZEROVARX);
@@ -344,7 +372,7 @@ bool cabfacrecstats(const TarrayE &env, const TarrayE &y, int M, double &r2, dou
     double ss = 0.0;
     for (int i = 1; i <= M; ++i)
         ss += (c[i] - a[i]) * (c[i] - a[i]);
-    rmse = std::sqrt(ss / M);
+    rmse = powerunscaleheld(std::sqrt(ss / M), e);
     return true;
 }
 
@@ -353,11 +381,24 @@ std::string cabfaccoefficient(double x) {
         return std::string(20, ' ') + "Nan";
     if (std::isinf(x))
         return std::string(19, ' ') + (x > 0 ? "+Inf" : "-Inf");
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14E", std::fabs(x));
-    // buf: d.ddddddddddddddE+XX (C prints at least two exponent digits).
-    std::string s(buf);
-    const std::size_t epos = s.find('E');
+    const double a = std::fabs(x);
+    // d.dddddddddddddde+XX, rounded to nearest, with "." whatever the C
+    // library's locale.
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 14);
+    std::string s(buf, res.ptr);
+    double back = 0.0;
+    if (!trystrtofloat(s, back)) {
+        // Within about 7e292 of the largest double, rounding up at the 15th
+        // digit gives a decimal beyond it, which reads back as no number.
+        // The digits are then cut toward zero, as the program's general
+        // format cuts them (the fixed width has no room for the 17 digits it
+        // would rather write). 330 digits hold such a double exactly.
+        res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 330);
+        const std::string exact(buf, res.ptr);
+        s = exact.substr(0, 16) + exact.substr(exact.find('e'));
+    }
+    const std::size_t epos = s.find('e');
     const char esign = s[epos + 1];
     const int exponent = std::atoi(s.c_str() + epos + 2);
     char tail[16];

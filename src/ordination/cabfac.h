@@ -19,6 +19,11 @@ inline constexpr const char *CABFAC_MSG_SINGULAR =
 inline constexpr const char *CABFAC_MSG_EIGENFAILED = "The eigenanalysis did not converge";
 inline constexpr const char *CABFAC_MSG_ZEROVARX = "Zero variance on X";
 inline constexpr const char *CABFAC_MSG_ZEROVARY = "Zero variance on Y";
+// No eigenvalue reaches cabfacmineigen: no factor to show. (Rows of zeros,
+// which have no unit length and alone give it, are refused before.)
+inline constexpr const char *CABFAC_MSG_NOFACTORS = "No factors - every eigenvalue is below 0.0001";
+inline constexpr const char *CABFAC_MSG_OVERFLOW =
+    "Values too large for the transfer function: its coefficients overflow";
 
 // At most this many eigenvalues are listed and kept, each at least
 // cabfacmineigen.
@@ -85,7 +90,10 @@ double cabfacpredict(const TarrayE &b, const TarrayE &terms, int T);
 // the normal equations inverted by gaussjordan: b[1..T+1], yhat[1..M]. False
 // when the normal equations are singular or ill conditioned, which fewer
 // samples than coefficients always are (after CABFAC_MSG_SINGULAR, unless
-// quiet): b and yhat are then emptied.
+// quiet), and when a coefficient or fitted value is beyond the largest double
+// (after CABFAC_MSG_OVERFLOW, unless quiet): b and yhat are then emptied.
+// env is divided by a power of two for the sums, so values near the largest
+// double fit as long as the results are held.
 bool cabfacfit(const TarrayEE &F, int M, int k, const TarrayE &env, TarrayE &b, TarrayE &yhat, bool quiet = false);
 
 // Fold limits L[1..K+1] of K folds over M positions: L[f] = trunc((f-1) M/K + 1),
@@ -108,7 +116,8 @@ enum class Tcabfaccvstatus {
 Tcabfaccvstatus cabfaccrossvalidate(const TarrayDD &raw, const TarrayE &env, int M, int N, int k, int K, TarrayE &y);
 
 // Statistics of the plotted values: r^2 between env and y (r limited to
-// -1..1) and RMSE with the divisor M. False after "Zero variance on X" or
+// -1..1) and RMSE with the divisor M (NaN where a double cannot hold it),
+// formed on both divided by one power of two. False after "Zero variance on X" or
 // "Zero variance on Y" (sample standard deviation exactly 0).
 bool cabfacrecstats(const TarrayE &env, const TarrayE &y, int M, double &r2, double &rmse);
 
@@ -122,13 +131,16 @@ struct Tcabfacmodel {
 
 // The file's text, CR LF after every line: N, M, r, k; N lines of r
 // eigenvector components and M lines of N scaled values, each value in the
-// general format (15 significant digits, the locale's separator) followed by
-// a TAB; the coefficient count; one coefficient a line in the 23-character
+// general format (floattostr: 15 significant digits, 17 where 15 would
+// round beyond the largest double; the locale's separator) followed by a TAB; the coefficient count; one coefficient a line in the 23-character
 // scientific format with ".".
 std::string cabfacfiletext(const Tcabfacmodel &m);
 
 // One coefficient in the 23-character format: sign position, d.14 digits, E,
-// exponent sign and 4 digits ("+Inf", "-Inf", "Nan" right-aligned).
+// exponent sign and 4 digits ("+Inf", "-Inf", "Nan" right-aligned). Every
+// finite value reads back as a number: where rounding at the 15th digit
+// would pass the largest double, the digits are cut toward zero
+// (" 1.79769313486231E+0308").
 std::string cabfaccoefficient(double x);
 
 // Reads a transfer-function file's text: "." and "," both decimal separators,

@@ -174,8 +174,12 @@ bool TcabfacForm::compute() {
             e.abund[i][p] = a.arr[i][p + off];
     }
     cabfacunitscale(e.abund, e.M, e.N);
-    if (!cabfaceigenanalysis(e) || e.eigensretain < 1)
+    if (!cabfaceigenanalysis(e))
         return false;
+    if (e.eigensretain < 1) {
+        dialogs().error(CABFAC_MSG_NOFACTORS);
+        return false;
+    }
     hasenv = newhasenv_;
     env = std::move(envv);
     eig = std::move(e);
@@ -379,7 +383,7 @@ void TcabfacForm::columnsplot3() {
     if (!cabfacrecstats(env, y, M, r2, rmse))
         return;
     r2Label->setText(QString::fromStdString(floattostrg(r2, 5)));
-    rmsepLabel->setText(QString::fromStdString(floattostrg(rmse, 4)));
+    rmsepLabel->setText(QString::fromStdString(std::isfinite(rmse) ? floattostrg(rmse, 4) : "NA"));
     double lo = env[1], hi = env[1];
     for (int i = 2; i <= M; ++i) {
         lo = std::min(lo, env[i]);

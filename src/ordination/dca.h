@@ -12,8 +12,9 @@
 // the same eigenvalues and, up to the sign of an axis, the same scores.
 //
 // Only positive values are stored (one entry each); zeros, negative values
-// and missing values are absences. A sample or species without a positive
-// value takes no part and gets no scores. Everything is indexed from 1.
+// (which the window refuses as counts) and missing values are absences. A
+// sample or species without a positive value takes no part and gets no
+// scores. Everything is indexed from 1.
 #pragma once
 
 #include <cstdint>

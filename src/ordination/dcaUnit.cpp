@@ -11,14 +11,15 @@
 
 #include <string>
 
+#include "frames/scoreplot.h"
 #include "frames/scoreplotpage.h"
 #include "graph/graphseries.h"
 #include "numlib/linefit.h"
-#include "frames/scoreplot.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "sheet/negativecounts.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ bool TdetrendForm::checkselection() {
         dialogs().error("At least 4 rows and 2 coumns required");
         return false;
     }
-    return true;
+    return countsnonnegative(*arr);
 }
 
 // A table above the store's capacity is refused: the earlier selection and

@@ -121,7 +121,7 @@ Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentinde
         return r;
     }
     const int scale = c * e;
-    r.total = std::ldexp(total, scale);
+    r.total = powerunscale(total, scale);
     r.numlisted = k;
     r.percent = TarrayE(k + 1);
     for (int i = 1; i <= k; ++i)
@@ -135,7 +135,7 @@ Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentinde
     for (int i = 1; i <= r.numaxes; ++i)
         r.root[i] = std::ldexp(std::sqrt(d[i]), scale / 2);
     for (int i = 1; i <= M; ++i)
-        d[i] = std::ldexp(d[i], scale);
+        d[i] = powerunscale(d[i], scale);
     r.v = std::move(z);
     r.d = std::move(d);
     r.status = Tpcostatus::ok;

@@ -225,16 +225,16 @@ Tplsresult plscompute(const Tmyarray &data, const Tplsoptions &options, const Tr
     }
     // Back to the data's units: the SDs and, under Variance-covariance,
     // the centred data and the covariances (beyond a double's range they
-    // become infinite or 0, shown as not available).
+    // become infinite or not a number, shown as not available).
     for (int j = 1; j <= N; ++j)
-        r.s[j] = std::ldexp(r.s[j], j <= p1 ? e1 : e2);
+        r.s[j] = powerunscale(r.s[j], j <= p1 ? e1 : e2);
     if (!options.correlation) {
         for (int i = 1; i <= M; ++i)
             for (int j = 1; j <= N; ++j)
-                r.arr[i][j] = std::ldexp(r.arr[i][j], j <= p1 ? e1 : e2);
+                r.arr[i][j] = powerunscale(r.arr[i][j], j <= p1 ? e1 : e2);
         for (int a = 1; a <= k; ++a)
-            r.D[a] = std::ldexp(r.D[a], e1 + e2);
-        r.S = std::ldexp(r.S, 2 * (e1 + e2));
+            r.D[a] = powerunscale(r.D[a], e1 + e2);
+        r.S = powerunscale(r.S, 2 * (e1 + e2));
     }
     r.status = Tplsstatus::ok;
     return r;

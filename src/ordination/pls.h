@@ -42,7 +42,7 @@ struct Tplsresult {
     TarrayDD arr;       // [1..M][1..N] centred (and, for correlation, standardised) data
     TarrayE s;          // [1..N] standard deviations of the centred columns
     TarrayDD F1, F2;    // [1..p1][1..pmin], [1..p2][1..pmin] loadings of the blocks
-    TarrayE D;          // [1..pmin] singular values, descending (infinite or 0 beyond a double's range)
+    TarrayE D;          // [1..pmin] singular values, descending (infinite or NaN beyond a double's range)
     double S = 0.0;     // sum of D[a]^2 (likewise)
     TarrayE percent;    // [1..pmin] 100 D[a]^2 / S, formed on the scaled blocks
     double sqcovar = 0.0; // total squared covariance in per cent of its maximum

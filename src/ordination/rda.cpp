@@ -241,19 +241,19 @@ Trdaresult rdacompute(const Tmyarray &data, int M, int nmyst, const Trunhooks &h
     }
 
     // Back to the responses' units (an eigenvalue beyond a double's range
-    // becomes infinite or 0; its root, in the responses' own units, stays).
+    // becomes infinite or not a number; its root, in the responses' own units, stays).
     for (int k = 1; k <= P; ++k) {
-        r.d[k] = std::ldexp(r.d[k], 2 * ey);
-        r.dnon[k] = std::ldexp(r.dnon[k], 2 * ey);
-        r.sdev[k] = std::ldexp(r.sdev[k], ey);
-        r.sdevnon[k] = std::ldexp(r.sdevnon[k], ey);
+        r.d[k] = powerunscale(r.d[k], 2 * ey);
+        r.dnon[k] = powerunscale(r.dnon[k], 2 * ey);
+        r.sdev[k] = powerunscale(r.sdev[k], ey);
+        r.sdevnon[k] = powerunscale(r.sdevnon[k], ey);
     }
-    r.sumeig = std::ldexp(r.sumeig, 2 * ey);
-    r.sdevtotal = std::ldexp(r.sdevtotal, ey);
+    r.sumeig = powerunscale(r.sumeig, 2 * ey);
+    r.sdevtotal = powerunscale(r.sdevtotal, ey);
     for (TarrayDD *m : {&r.F, &r.Z, &r.Fnon, &r.Fmyst})
         for (int i = 1; i < m->length(); ++i)
             for (int j = 1; j <= P; ++j)
-                (*m)[i][j] = std::ldexp((*m)[i][j], ey);
+                (*m)[i][j] = powerunscale((*m)[i][j], ey);
 
     // R2 over all N*P cells about the grand means.
     auto ssabout = [N, P](const TarrayDD &m) {

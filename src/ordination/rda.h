@@ -38,7 +38,7 @@ struct Trdaresult {
     int numaxes = 0;  // canonical axes shown: min(M, P, N - 1)
     int numnon = 0;   // residual axes shown: min(P, N - 1)
     TarrayDD U, Unon; // [1..P][1..P] loadings, columns by decreasing eigenvalue
-    TarrayE d, dnon;  // [1..P] eigenvalues (zero beyond the rank; infinite or 0 beyond a double's range)
+    TarrayE d, dnon;  // [1..P] eigenvalues (zero beyond the rank; infinite or NaN beyond a double's range)
     TarrayE sdev, sdevnon; // [1..P] their square roots, in the responses' units
     TarrayDD F, Z, Fnon; // [1..N][1..P] site scores, fitted site scores, residual scores
     TarrayDD Fmyst;      // [1..Nmyst][1..P]

@@ -183,7 +183,7 @@ std::string seriationsvg(const Tstrings &colnames, const Tstrings &rownames, con
              "\" font-size=\"12\" fill=\"black\" font-family=\"Arial\" text-anchor=\"end\">" +
              xmlescaped(nameat(rownames, r)) + "</text>" + eol;
         for (int c = 1; c <= N; ++c)
-            if (serdata[r][c] >= 1)
+            if (seriationblack(serdata[r][c]))
                 s += "<rect x=\"" + n(20 * c + 192) + "\" y=\"" + n(20 * r + 82) +
                      "\" width=\"16\" height=\"16\" fill=\"black\" stroke=\"none\" />" + eol;
     }

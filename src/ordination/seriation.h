@@ -64,9 +64,14 @@ struct Tseriationresult {
 // source.
 Tseriationresult seriate(const TarrayDD &x, int M, int N, bool constrained, const Trunhooks &hooks = {});
 
+// Whether a cell of the seriated matrix is drawn black, on the screen and in
+// the SVG drawing alike: its shown value (the integer part) is above 0, the
+// presence rule of the analysis applied to what is shown.
+inline bool seriationblack(int shown) { return shown > 0; }
+
 // The seriated matrix as an SVG drawing: column names written vertically
 // above a grid of lines, row names to its left, a black 16 x 16 square at
-// every cell whose value is at least 1. Every line ends with CR LF; names are
+// every cell that seriationblack draws black. Every line ends with CR LF; names are
 // XML-escaped and written as UTF-8. colnames[j-1] and rownames[i-1] name
 // column j and row i in their seriated order.
 std::string seriationsvg(const Tstrings &colnames, const Tstrings &rownames, const TarrayII &serdata, int M, int N);

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <string>
 
 #include "platform/dialogs.h"
@@ -135,8 +136,11 @@ void TseriationForm::fillgrid() {
     for (int i = 1; i <= M; ++i) {
         const int from = result.rows[static_cast<std::size_t>(i - 1)];
         g.setcells(0, i, a.rownames[static_cast<std::size_t>(from - 1)]);
+        // The integer part of the value itself: serdata's integers stop at
+        // the int range, where 1e300 would read as 2147483647 (the missing
+        // value's number) and -1e300 as -2147483648.
         for (int j = 1; j <= N; ++j)
-            g.setcells(j, i, std::to_string(result.serdata[i][j]));
+            g.setcells(j, i, floattostr(std::trunc(result.data[i][j])));
     }
     for (int j = 1; j <= N; ++j)
         g.setcells(j, 0, a.colnames[static_cast<std::size_t>(result.cols[static_cast<std::size_t>(j - 1)] - 1)]);
@@ -159,7 +163,7 @@ void TseriationForm::paintcell(QPainter &painter, const QRect &rect, int col, in
         return;
     const QRect inner(QPoint(rect.left() + 1, rect.top() + 1), QPoint(rect.left() + rect.width() - 2,
                                                                        rect.top() + rect.height() - 2));
-    painter.fillRect(inner, result.serdata[row][col] > 0 ? Qt::black : Qt::white);
+    painter.fillRect(inner, seriationblack(result.serdata[row][col]) ? Qt::black : Qt::white);
 }
 
 void TseriationForm::saveButtonClick() {

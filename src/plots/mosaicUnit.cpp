@@ -19,6 +19,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/widgets.h"
+#include "sheet/negativecounts.h"
 #include "sheet/sheetservice.h"
 
 namespace {
@@ -94,6 +95,8 @@ bool TmosaicForm::takeselection(Tsheetservice &sheet) {
             return false;
         }
     }
+    if (!countsnonnegative(*a))
+        return false;
     for (int i = 1; i <= a->numrows; ++i)
         for (int j = 1; j <= a->numcolumns; ++j)
             if (a->arr[i][j] == MISSING)

@@ -12,7 +12,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <utility>
 
 #include "graph/graphcharts.h"
 #include "graph/graphcolors.h"
@@ -26,6 +30,7 @@
 #include "graph/graphtexts.h"
 #include "graph/grouphulls.h"
 #include "graph/histograms.h"
+#include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/windowhelpers.h"
 #include "sheet/sheetservice.h"
@@ -333,13 +338,104 @@ template <class F> void onuithread(F &&f) {
         std::rethrow_exception(failure);
 }
 
+// A run's cell writes on their way to the sheet. Carrying a call over to the
+// user-interface thread and waiting for it costs many times the write itself,
+// so writes that cannot fail (inside the sheet as it was last seen) wait here
+// and cross together. When the first one waits, a hand-off that applies all
+// waiting writes is posted to the user-interface thread; everything the run
+// hands over later (output, a read of the sheet, a message box) is queued
+// behind it, so the writes land first, in the script's order.
+struct Tcellbatch {
+    std::mutex m;
+    std::vector<Ttextcell> cells; // waiting, in the script's order
+    std::size_t bytes = 0;
+    bool posted = false;  // a hand-off that applies them is on its way
+    int rows = 0;         // the sheet's size when last seen; none before
+    int cols = 0;
+    std::string error;    // a waiting write that failed: the run ends with it
+};
+
+// Bytes of waiting writes (their texts and places) that make the run wait
+// for them to land, as scriptcellbatch cells do.
+inline constexpr std::size_t cellbatchbytes = std::size_t(8) << 20;
+
+// On the user-interface thread: the sheet's size as the next writes will find
+// it.
+void seesheetsize(Tcellbatch &b) {
+    const Tsheetservice *s = sheetservice();
+    const Tsheet *sheet = s ? s->activesheet() : nullptr;
+    const std::lock_guard lock(b.m);
+    b.rows = sheet ? sheet->rowcount() : 0;
+    b.cols = sheet ? sheet->colcount() : 0;
+}
+
+// On the user-interface thread: the waiting writes applied, in order, as one
+// change of the sheet. After a failure the writes behind it are dropped, as
+// the run would have ended before making them.
+void applywaitingcells(Tcellbatch &b) {
+    std::vector<Ttextcell> cells;
+    {
+        const std::lock_guard lock(b.m);
+        cells.swap(b.cells);
+        b.bytes = 0;
+        b.posted = false;
+        if (!b.error.empty() || cells.empty())
+            return;
+    }
+    Tsheetservice *s = sheetservice();
+    const std::string error = s ? s->writecelltexts(cells) : "There is no data sheet";
+    if (!error.empty()) {
+        const std::lock_guard lock(b.m);
+        b.error = error;
+    }
+    seesheetsize(b);
+}
+
+// The failure a waiting write met, taken (empty when none).
+std::string takewriteerror(Tcellbatch &b) {
+    const std::lock_guard lock(b.m);
+    return std::exchange(b.error, std::string());
+}
+
+bool cellwritefailed(Tcellbatch &b) {
+    const std::lock_guard lock(b.m);
+    return !b.error.empty();
+}
+
+bool onuserinterfacethread() {
+    const QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
 // The routines' host in the program: the output window and the sheet service,
 // reached on the user-interface thread; with no output window the output
-// routines do nothing.
+// routines do nothing. Every call but a cell write first lands the waiting
+// cell writes, in the same hand-off.
 class Tguiscripthost : public Tscripthost {
   public:
-    template <class F> void onoutput(F &&f) {
+    explicit Tguiscripthost(std::size_t batchcells) : batchcells_(std::max<std::size_t>(batchcells, 1)) {}
+    ~Tguiscripthost() override {
+        // A run cut short by the window going: its writes still land.
+        onuithread([this] { applywaitingcells(*batch_); });
+    }
+
+    // f on the user-interface thread after the waiting writes. A write that
+    // failed ends the run here, before f, with its message, as it would have
+    // where it was made; called after the run, f is skipped and the failure
+    // left for the run's end (cellswritten) to show.
+    template <class F> void handoff(F &&f) {
+        bool failed = false;
         onuithread([&] {
+            applywaitingcells(*batch_);
+            failed = cellwritefailed(*batch_);
+            if (!failed)
+                f();
+        });
+        if (failed && !onuserinterfacethread())
+            throw std::runtime_error(takewriteerror(*batch_));
+    }
+    template <class F> void onoutput(F &&f) {
+        handoff([&] {
             if (TscriptoutputForm *form = scriptoutputform())
                 f(*form);
         });
@@ -411,7 +507,7 @@ class Tguiscripthost : public Tscripthost {
 
     bool readselection(TmyarrayP &arr) override {
         bool ok = false;
-        onuithread([&] {
+        handoff([&] {
             if (Tsheetservice *s = sheetservice())
                 ok = s->getarray(arr, false);
         });
@@ -419,7 +515,7 @@ class Tguiscripthost : public Tscripthost {
     }
     std::vector<std::string> columntexts(int gridcol) override {
         std::vector<std::string> texts;
-        onuithread([&] {
+        handoff([&] {
             const Tsheetservice *s = sheetservice();
             const Tsheet *sheet = s ? s->activesheet() : nullptr;
             if (!sheet || gridcol < 0 || gridcol >= sheet->colcount())
@@ -429,24 +525,78 @@ class Tguiscripthost : public Tscripthost {
         });
         return texts;
     }
+    // A cell inside the sheet as last seen waits with the others; one beyond
+    // it may grow the sheet or fail, so it crosses at once, after them, and
+    // brings back the sheet's new size.
     std::string writecell(int gridcol, int gridrow, const std::string &text) override {
-        std::string error = "There is no data sheet";
+        Tcellbatch &b = *batch_;
+        bool inside = false, post = false, full = false;
+        {
+            const std::lock_guard lock(b.m);
+            if (!b.error.empty())
+                return std::exchange(b.error, std::string());
+            inside = gridcol >= 0 && gridrow >= 0 && gridcol < b.cols && gridrow < b.rows;
+            if (inside) {
+                b.bytes += sizeof(Ttextcell) + text.size();
+                b.cells.push_back(Ttextcell{gridcol, gridrow, text});
+                post = !std::exchange(b.posted, true);
+                full = b.cells.size() >= batchcells_ || b.bytes >= cellbatchbytes;
+            }
+        }
+        if (inside) {
+            if (post)
+                postapply();
+            if (!full)
+                return {};
+            onuithread([&] { applywaitingcells(b); });
+            return takewriteerror(b);
+        }
+        std::string error;
         onuithread([&] {
-            if (Tsheetservice *s = sheetservice())
-                error = s->writecelltext(gridcol, gridrow, text);
+            applywaitingcells(b);
+            if (cellwritefailed(b))
+                return;
+            Tsheetservice *s = sheetservice();
+            error = s ? s->writecelltext(gridcol, gridrow, text) : "There is no data sheet";
+            seesheetsize(b);
         });
+        if (std::string waiting = takewriteerror(b); !waiting.empty())
+            return waiting;
         return error;
     }
 
   protected:
     void cellswritten() override {
-        onuithread([] {
+        std::string error;
+        onuithread([&] {
+            applywaitingcells(*batch_);
+            error = takewriteerror(*batch_);
             if (Tsheetservice *s = sheetservice())
                 s->endcellwrites();
         });
+        // The run has ended: a waiting write that failed is not passed over.
+        if (!error.empty())
+            dialogs().error(error);
     }
+
+  private:
+    // Posts the hand-off that applies the waiting writes; it holds the
+    // batch, not the host, which may be gone by the time it runs.
+    void postapply() {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app) {
+            applywaitingcells(*batch_);
+            return;
+        }
+        QMetaObject::invokeMethod(app, [b = batch_] { applywaitingcells(*b); }, Qt::QueuedConnection);
+    }
+
+    std::shared_ptr<Tcellbatch> batch_ = std::make_shared<Tcellbatch>();
+    std::size_t batchcells_;
 };
 
 } // namespace
 
-std::unique_ptr<Tscripthost> makescripthost() { return std::make_unique<Tguiscripthost>(); }
+std::unique_ptr<Tscripthost> makescripthost(std::size_t batchcells) {
+    return std::make_unique<Tguiscripthost>(batchcells);
+}

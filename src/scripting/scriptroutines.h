@@ -67,7 +67,10 @@ class Tscripthost {
     virtual std::vector<std::string> columntexts(int gridcol) = 0;
     // Writes the text into grid cell (gridcol, gridrow), growing the sheet
     // when the cell lies beyond it, and marks the sheet changed. The
-    // failure's message, empty on success.
+    // failure's message, empty on success. A host may hold writes and apply
+    // them together, in order, before anything else it is asked to do and at
+    // the end of the run; a held write that fails then ends the run at the
+    // next call.
     virtual std::string writecell(int gridcol, int gridrow, const std::string &text) = 0;
 
     // The selection of the current run, read at the first call that succeeds

@@ -1,5 +1,7 @@
 #include "sheet/negativecounts.h"
 
+#include <algorithm>
+
 #include "platform/dialogs.h"
 
 namespace {
@@ -15,9 +17,9 @@ bool shown(const std::string &refusal) {
 
 } // namespace
 
-std::string negativecountrefusal(const Tmyarray &a) {
+std::string negativecountrefusal(const Tmyarray &a, int firstcolumn) {
     for (int i = 1; i <= a.numrows; ++i)
-        for (int j = 1; j <= a.numcolumns; ++j)
+        for (int j = std::max(firstcolumn, 1); j <= a.numcolumns; ++j)
             if (a.arr[i][j] < 0.0)
                 return refusal(nameat(a.rownames, i));
     return {};
@@ -43,6 +45,6 @@ std::string negativecountrefusal(const Tcolumns &c) {
     return refusal(nameat(c.rownames, row - c.firstrow + 1));
 }
 
-bool countsnonnegative(const Tmyarray &a) { return shown(negativecountrefusal(a)); }
+bool countsnonnegative(const Tmyarray &a, int firstcolumn) { return shown(negativecountrefusal(a, firstcolumn)); }
 
 bool countsnonnegative(const Tcolumns &c) { return shown(negativecountrefusal(c)); }

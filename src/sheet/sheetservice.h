@@ -6,6 +6,7 @@
 // installs itself when it is created; tests may install their own.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "sheet/cellwrite.h"
@@ -13,6 +14,13 @@
 #include "sheet/extraction.h"
 
 class Tsheet;
+
+// A text for one cell of the sheet, as a script writes it.
+struct Ttextcell {
+    int col = 0;
+    int row = 0;
+    std::string text;
+};
 
 class Tsheetservice {
   public:
@@ -40,6 +48,15 @@ class Tsheetservice {
     virtual std::string writecelltext(int col, int row, const std::string &text) {
         (void)col, (void)row, (void)text;
         return "There is no data sheet";
+    }
+    // The cells written in order, each as writecelltext writes it, as one
+    // change of the sheet (its views are told once). Writing stops at the
+    // first cell that fails: its message, empty when every cell was written.
+    virtual std::string writecelltexts(const std::vector<Ttextcell> &cells) {
+        for (const Ttextcell &c : cells)
+            if (std::string error = writecelltext(c.col, c.row, c.text); !error.empty())
+                return error;
+        return {};
     }
     // The end of a series of writecelltext: one undo step for all of them.
     virtual void endcellwrites() {}

@@ -72,6 +72,7 @@ bool pushsnapshot(std::vector<undostateT> &states, int &undopt, const Tsheet &sh
     state.colcount = sheet.colcount();
     state.cursrow = view.cursrow;
     state.curscol = view.curscol;
+    state.document = view.document;
     if (bound) {
         boundgrid(sheet, state.maxrow, state.maxcol);
     } else {
@@ -106,6 +107,7 @@ bool pushcellstate(std::vector<undostateT> &states, int &undopt, const Tsheet &s
     state.colcount = sheet.colcount();
     state.cursrow = view.cursrow;
     state.curscol = view.curscol;
+    state.document = view.document;
     state.cellrow = row;
     state.cellcol = col;
     state.maxrow = sheet.rowcount() - 1;

@@ -21,7 +21,10 @@
 // shows the error when a step is impossible and keeps the unsaved-changes
 // flag. A state holds no file name or caption: undo and redo change cells,
 // never the file the sheet is saved to, so Save after an Undo writes to the
-// file the window names, whichever state it shows.
+// file the window names, whichever state it shows. A state does carry the
+// number of the document it belongs to (the window counts one up at every
+// open, New and import), so that the window can tell a step that brings back
+// another document's cells, which no longer belong to the window's file.
 #pragma once
 
 #include <string>
@@ -40,6 +43,7 @@ struct undostateT {
     int colcount = 0;
     int cursrow = 0; // first visible row
     int curscol = 0; // first visible column
+    int document = 0; // the window's number of the document the cells belong to
     int cellrow = 0;
     int cellcol = 0;
     int maxrow = 0; // full snapshot: last filled data row when bound, else rowcount - 1
@@ -49,10 +53,11 @@ struct undostateT {
 };
 
 // What a state remembers of the window around the sheet: where it was
-// scrolled to.
+// scrolled to, and which document the sheet held.
 struct Tundoview {
     int cursrow = 0;
     int curscol = 0;
+    int document = 0;
 };
 
 // The largest row and the largest column (each on its own) of the data area

@@ -24,6 +24,7 @@ constexpr Tcoordformatrow formats[] = {
 };
 
 constexpr int maxutmzone = 60;
+constexpr double datelineslack = 1e-6; // degrees
 
 using Tutmforward = void (*)(double &, double &, int &);
 using Tutminverse = void (*)(double &, double &, int, bool);
@@ -133,9 +134,19 @@ bool readcells(Tcoordformat from, std::span<const double> cells, double &lat, do
 } // namespace
 
 bool readposition(Tcoordformat from, std::span<const double> cells, double &lat, double &lon) {
-    // A latitude beyond a pole is no place on the globe: no projection of it
-    // means anything, and degrees written from it would look like a place.
-    return readcells(from, cells, lat, lon) && !(std::fabs(lat) > 90);
+    // A latitude beyond a pole or a longitude beyond the date line is no
+    // place on the globe: no projection of it means anything, degrees
+    // written from it would look like a place, and a UTM zone taken from it
+    // (0, 61 and beyond) is no zone. UTM cells off the globe come back from
+    // the inverse projection as such a longitude, or as not a number. A
+    // longitude past the date line by no more than the rounding of cells
+    // written to the centimetre (1e-6 degrees up to 84 degrees of latitude)
+    // is on it, so that a position there reads back.
+    if (!readcells(from, cells, lat, lon))
+        return false;
+    if (std::fabs(lon) > 180 && std::fabs(lon) <= 180 + datelineslack)
+        lon = std::copysign(180.0, lon);
+    return std::fabs(lat) <= 90 && std::fabs(lon) <= 180;
 }
 
 std::vector<std::string> writeposition(Tcoordformat to, double lat, double lon) {

@@ -31,8 +31,9 @@ const Tcoordformatrow &coordformat(Tcoordformat f);
 // their own signs (-10, -30 is -10.5). A UTM zone cell's integer part
 // (toward zero) is the zone, negative in the southern hemisphere. False for
 // a row that names no position: a missing cell, a zone whose integer part
-// is 0 or beyond 60 either way (its central meridian would be no zone's), or
-// a latitude read beyond 90 either way.
+// is 0 or beyond 60 either way (its central meridian would be no zone's), a
+// latitude read beyond 90 or a longitude beyond 180 either way (also from
+// UTM cells off the globe), or a position that is not a number.
 bool readposition(Tcoordformat from, std::span<const double> cells, double &lat, double &lon);
 
 // The cell texts of a position in a format, with the locale's decimal

@@ -110,23 +110,60 @@ double idwat(const Tsubset &p, int k, double X, double Y) {
     return swr / sw;
 }
 
-// The spline's kernel at a distance in coordinates / 1000.
 double kernel(bool thinplate, double r) { return thinplate ? (r > 0 ? r * r * std::log(r) : 0.0) : r; }
 
+// The coordinates the spline is built in: centred on the middle of the
+// points' range and in units of 2^e, e the exponent of the largest distance
+// from that middle. The spline through the points is the same in any such
+// frame (a change of unit scales the kernel r and adds to r^2 ln r a
+// multiple of r^2, which the side conditions take into the plane), but its
+// system is well posed only where the kernel, the ones and the coordinates
+// are of one size: coordinates far from their origin (survey coordinates
+// near 1e5 a few km apart) leave the columns 1, x and y nearly equal, and a
+// unit far from the spread leaves the kernel tiny or huge beside them.
+struct Tsplineframe {
+    double cx = 0, cy = 0;
+    int e = 0;
+    double u(double x) const { return std::ldexp(x - cx, -e); }
+    double v(double y) const { return std::ldexp(y - cy, -e); }
+    double r(double dx, double dy) const { return std::ldexp(std::hypot(dx, dy), -e); }
+};
+
+Tsplineframe splineframe(const TarrayE &x, const TarrayE &y, int n) {
+    double x0 = x[1], x1 = x[1], y0 = y[1], y1 = y[1];
+    for (int i = 2; i <= n; ++i) {
+        x0 = std::min(x0, x[i]);
+        x1 = std::max(x1, x[i]);
+        y0 = std::min(y0, y[i]);
+        y1 = std::max(y1, y[i]);
+    }
+    Tsplineframe f;
+    f.cx = x0 + (x1 - x0) / 2;
+    f.cy = y0 + (y1 - y0) / 2;
+    double spread = 0;
+    for (int i = 1; i <= n; ++i)
+        spread = std::max({spread, std::fabs(x[i] - f.cx), std::fabs(y[i] - f.cy)});
+    if (spread > 0)
+        std::frexp(spread, &f.e);
+    return f;
+}
+
 // Weights and plane of the spline through the subset: coef[1..m] the
-// weights, coef[m+1..m+3] a0, ax, ay. False with gridsingularmessage.
-bool splinefit(const Tsubset &p, bool thinplate, int threads, TarrayE &coef, std::string &message) {
+// weights, coef[m+1..m+3] a0, ax, ay in the frame. False with
+// gridsingularmessage.
+bool splinefit(const Tsubset &p, const Tsplineframe &f, bool thinplate, int threads, TarrayE &coef,
+               std::string &message) {
     const int m = p.size(), s = m + 3;
     TarrayDD a(s + 1, s + 1), b(s + 1, 2);
     for (int l = 1; l <= m; ++l) {
         const int i = p.at(l);
         for (int q = 1; q <= m; ++q) {
             const int j = p.at(q);
-            a[l][q] = kernel(thinplate, std::hypot(p.x[i] - p.x[j], p.y[i] - p.y[j]) / 1000);
+            a[l][q] = kernel(thinplate, f.r(p.x[i] - p.x[j], p.y[i] - p.y[j]));
         }
         a[l][m + 1] = a[m + 1][l] = 1;
-        a[l][m + 2] = a[m + 2][l] = p.x[i] / 1000;
-        a[l][m + 3] = a[m + 3][l] = p.y[i] / 1000;
+        a[l][m + 2] = a[m + 2][l] = f.u(p.x[i]);
+        a[l][m + 3] = a[m + 3][l] = f.v(p.y[i]);
         b[l][1] = p.r[i];
     }
     int error = 0;
@@ -141,13 +178,12 @@ bool splinefit(const Tsubset &p, bool thinplate, int threads, TarrayE &coef, std
     return true;
 }
 
-double splineat(const Tsubset &p, bool thinplate, const TarrayE &coef, double X, double Y) {
+double splineat(const Tsubset &p, const Tsplineframe &f, bool thinplate, const TarrayE &coef, double X, double Y) {
     const int m = p.size();
-    const double xs = X / 1000, ys = Y / 1000;
-    double v = coef[m + 1] + coef[m + 2] * xs + coef[m + 3] * ys;
+    double v = coef[m + 1] + coef[m + 2] * f.u(X) + coef[m + 3] * f.v(Y);
     for (int l = 1; l <= m; ++l) {
         const int i = p.at(l);
-        v += coef[l] * kernel(thinplate, std::hypot(p.x[i] / 1000 - xs, p.y[i] / 1000 - ys));
+        v += coef[l] * kernel(thinplate, f.r(p.x[i] - X, p.y[i] - Y));
     }
     return v;
 }
@@ -303,6 +339,7 @@ int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, con
     model.scale = std::ldexp(model.scale, 2 * (options.modelexponent - ez));
     const Tsubset all{xs, ys, r, n, 0};
     const bool thinplate = method == spline;
+    const Tsplineframe frame = splineframe(xs, ys, n);
 
     Tgridresult res;
     res.method = method;
@@ -327,7 +364,7 @@ int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, con
     std::vector<double> upper; // kriging: (n+1) x (n+1), row-major
     Tscratchpool pool;
     if (method == spline || method == multiquadric) {
-        if (!splinefit(all, thinplate, options.threads, coef, res.message)) {
+        if (!splinefit(all, frame, thinplate, options.threads, coef, res.message)) {
             out.message = res.message;
             return singular;
         }
@@ -372,7 +409,7 @@ int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, con
         }
         for (int j = 1; j <= N; ++j) {
             const double X = nodex(j);
-            const double v = method == inverse ? idwat(all, k, X, Y) : splineat(all, thinplate, coef, X, Y);
+            const double v = method == inverse ? idwat(all, k, X, Y) : splineat(all, frame, thinplate, coef, X, Y);
             res.grd[i][j] = unscaled(v, X, Y);
         }
     });
@@ -407,11 +444,11 @@ int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, con
                 v += b[n][1];
             } else {
                 TarrayE c;
-                if (!splinefit(others, thinplate, 1, c, message)) {
+                if (!splinefit(others, frame, thinplate, 1, c, message)) {
                     failed.put(p, message);
                     return;
                 }
-                v = splineat(others, thinplate, c, xs[p], ys[p]);
+                v = splineat(others, frame, thinplate, c, xs[p], ys[p]);
             }
             res.zjack[p] = unscaled(v, xs[p], ys[p]);
         });

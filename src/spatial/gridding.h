@@ -122,8 +122,13 @@ struct Tgridresult {
 //   decides which fall among the k nearest); the k nearest weighted 1/d; a
 //   point at distance 0 among them gives its residual.
 // - Spline: weights w and plane a0 + ax X + ay Y solving the (n+3) system
-//   [K(r_ij) 1 x y; 1 x y 0] [w; a] = [r; 0] in scaled coordinates / 1000
-//   (no smoothing), K(r) = r^2 ln r (K(0) = 0), or K(r) = r for multiquadric.
+//   [K(r_ij) 1 x y; 1 x y 0] [w; a] = [r; 0] (no smoothing), K(r) = r^2 ln r
+//   (K(0) = 0), or K(r) = r for multiquadric. The spline of coordinates
+//   / 1000, built in coordinates centred on the middle of their range and
+//   in units of the power of two near their spread from it: the same
+//   interpolant (a shift or change of unit of the coordinates changes the
+//   weights and the plane, not the spline), in a system that is well posed
+//   whatever the coordinates' offset and unit.
 // - Kriging: the (n+1) matrix [gamma(d_ij) (zero diagonal) 1; 1 0] inverted
 //   once; at a node g = (gamma(d_i0); 1), estimate g' A^-1 (r; 0), variance
 //   g' A^-1 g (the weights times g plus the Lagrange multiplier), standard

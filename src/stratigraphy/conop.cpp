@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/numformat.h"
+#include "sheet/sheet.h"
 
 namespace {
 
@@ -599,6 +600,29 @@ Tconopresult simana(const Tconopdata &d, const Tconopoptions &o, const Tconophoo
     r.placement = newplacement(d);
     r.best = fnabr(d, r.BSTPRM, r.placement);
     return r;
+}
+
+std::int64_t conopbytes(const Tconopoptions &o, int sections, int columns, std::int64_t perstep) {
+    using I = std::int64_t;
+    const I S = sections, T = columns / 2, E = 2 * T;
+    constexpr I dbl = sizeof(double), in = sizeof(std::int32_t);
+    // Tconopdata: A, B and W[1..2]; EXIST; BLDSCT; ROWREF; the per-section
+    // rows NSE, LOL, HOF, LOLROW and HOFROW.
+    const I tables = 4 * (T + 1) * (S + 1) * dbl + (T + 1) * 3 * in + (E + 1) * (3 * S + 2) * dbl +
+                     (T + 1) * (2 * S + 1) * in + (S + 1) * (3 * in + 2 * dbl);
+    const I coexist = (T + 1) * (T + 1) * in;
+    const I placement = (E + 1) * (S + 6) * dbl + (E + 1) * (dbl + in);
+    const I sequences = 4 * (E + 1) * in; // the current, the trial, the best and the move's order
+    const I histories = 2 * (I(o.steps) + 1) * dbl + I(o.steps) * perstep;
+    return 2 * tables + coexist + 2 * placement + sequences + histories;
+}
+
+std::string conoprefusal(const Tconopoptions &o, int sections, int columns, std::int64_t perstep) {
+    const std::int64_t bytes = conopbytes(o, sections, columns, perstep);
+    if (bytes <= sheetmemorybudget)
+        return {};
+    return "This computation needs " + std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB, more than the limit of " +
+           std::to_string(sheetmemorybudget >> 20) + " MB";
 }
 
 Tconopoptions conopoptions(const std::string &steps, const std::string &trials, const std::string &temperature,

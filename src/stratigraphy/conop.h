@@ -201,6 +201,18 @@ void anneal(const Tconopdata &d, const TarrayII &COEXST, TarrayI &S, const Tcono
 // placement of the best sequence.
 Tconopresult simana(const Tconopdata &d, const Tconopoptions &o, const Tconophooks &hooks);
 
+// The bytes a run of o holds at once on `sections` sections and `columns`
+// FAD and LAD columns: the data tables (the run's, and the copy its window
+// keeps), the coexistence matrix, the two placements, the sequences, and the
+// two histories of o.steps cooling steps, with perstep bytes more a step for
+// whatever shows the histories. Worked out from the sizes alone, before
+// anything is allocated.
+std::int64_t conopbytes(const Tconopoptions &o, int sections, int columns, std::int64_t perstep = 0);
+
+// "" when a run fits the program's memory budget (sheetmemorybudget), else
+// "This computation needs N MB, more than the limit of L MB".
+std::string conoprefusal(const Tconopoptions &o, int sections, int columns, std::int64_t perstep = 0);
+
 // The run's parameters from the texts of their edits, in order, each with
 // its check; a failed check appends its message and takes the fallback.
 // The ratio is typed in per cent.

@@ -13,6 +13,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <cstdint>
+
+#include "graph/graphUnit.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
@@ -167,6 +170,15 @@ void TconopForm::goButtonClick() {
     for (const std::string &m : messages)
         dialogs().error(m);
     const Tmyarray &a = *arr;
+    // The histories grow with the cooling steps, and their plot draws two
+    // lines a step: a run that memory cannot hold is refused before any of
+    // it is allocated.
+    const std::string refusal =
+        conoprefusal(o, a.numrows, a.numcolumns, 2 * static_cast<std::int64_t>(sizeof(grobject)));
+    if (!refusal.empty()) {
+        dialogs().error(refusal);
+        return;
+    }
     Tconopdata d = conopdata(a.arr, a.numrows, a.numcolumns);
     for (std::size_t k = 0; k < d.emptysections.size(); ++k)
         dialogs().error("I>TWOSPC");

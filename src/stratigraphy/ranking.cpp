@@ -10,6 +10,7 @@
 
 #include "numlib/distributions.h"
 #include "numlib/linefit.h"
+#include "numlib/powerscale.h"
 #include "numlib/svd.h"
 
 double ZTOF(double x) { return normalcdf(x); }
@@ -598,10 +599,16 @@ Twellpoints wellpoints(const Trasc &r, const TarrayDD &cells, int w, bool ranked
     return pts;
 }
 
-Tloc fitquad(const TarrayE &x, const TarrayE &y, int k) {
+Tloc fitquad(const TarrayE &x, const TarrayE &yplain, int k) {
     Tloc l;
     if (k < 3)
         return l;
+    // The depths in units of 2^e: every sum below is that of the plain
+    // depths times a power of two, exactly, and none overflows or underflows.
+    const int e = powerscaleexponent(yplain.data() + 1, static_cast<std::size_t>(k));
+    TarrayE y(k + 1);
+    for (int j = 1; j <= k; ++j)
+        y[j] = std::ldexp(yplain[j], -e);
     double xm = 0, ym = 0;
     for (int j = 1; j <= k; ++j) {
         xm += x[j];
@@ -639,25 +646,33 @@ Tloc fitquad(const TarrayE &x, const TarrayE &y, int k) {
     c1 += c3 * xm * xm;
     c2 -= 2.0 * c3 * xm;
     c1 += ym;
-    l.c1 = c1;
-    l.c2 = c2;
-    l.c3 = c3;
+    l.e = e;
+    l.s1 = c1;
+    l.s2 = c2;
+    l.s3 = c3;
     const double vertex = -c2 / (2.0 * c3);
     if (x[1] < vertex && vertex < x[k]) {
         double siga = 0, sigb = 0, chi2 = 0, q = 0;
         bool failed = false;
         TarrayE sig(k + 1);
-        linefit(x, y, k, sig, 0, l.c1, l.c2, siga, sigb, chi2, q, false, failed);
-        l.c3 = 0.0;
+        linefit(x, y, k, sig, 0, l.s1, l.s2, siga, sigb, chi2, q, false, failed);
+        l.s3 = 0.0;
     }
+    // sigma of the residuals in the fitted units, whose squares neither
+    // overflow nor underflow.
+    auto fitted = [&l](double X) { return l.s1 + l.s2 * X + l.s3 * X * X; };
     double rm = 0;
     for (int j = 1; j <= k; ++j)
-        rm += y[j] - l.at(x[j]);
+        rm += y[j] - fitted(x[j]);
     rm /= k;
     double dev = 0;
     for (int j = 1; j <= k; ++j)
-        dev += (y[j] - l.at(x[j]) - rm) * (y[j] - l.at(x[j]) - rm);
-    l.sigma = std::sqrt(dev / (k - 1));
+        dev += (y[j] - fitted(x[j]) - rm) * (y[j] - fitted(x[j]) - rm);
+    l.ssigma = std::sqrt(dev / (k - 1));
+    l.c1 = std::ldexp(l.s1, e);
+    l.c2 = std::ldexp(l.s2, e);
+    l.c3 = std::ldexp(l.s3, e);
+    l.sigma = std::ldexp(l.ssigma, e);
     l.ok = true;
     return l;
 }

@@ -25,6 +25,7 @@
 // (events numbered in column order), position p a place in an order.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -162,9 +163,22 @@ Twellpoints wellpoints(const Trasc &r, const TarrayDD &cells, int w, bool ranked
 // standard deviation (n - 1) of the residuals. ok is false (no line) for
 // fewer than three points or all x equal, which cannot determine the
 // three coefficients.
+//
+// The fit and the residuals are formed on y in units of 2^e, e the exponent
+// of the largest |y| (exact), so that depths near 1e300 or 1e-300 give the
+// line and sigma of the plain depths times 2^e rather than infinite or zero
+// sums; c1..c3 and sigma are in the data's units (not finite, or 0, where a
+// double cannot hold them), s1..s3 and ssigma as fitted. The line, its band
+// and a residual are evaluated in the fitted units and brought back.
 struct Tloc {
     bool ok = false;
     double c1 = 0, c2 = 0, c3 = 0, sigma = 0;
-    double at(double x) const { return c1 + c2 * x + c3 * x * x; }
+    int e = 0;
+    double s1 = 0, s2 = 0, s3 = 0, ssigma = 0;
+    double at(double x) const { return std::ldexp(s1 + s2 * x + s3 * x * x, e); }
+    // The line plus k sigma (the band's edges at k = +-2).
+    double edge(double x, double k) const { return std::ldexp(s1 + s2 * x + s3 * x * x + k * ssigma, e); }
+    // y's deviation from the line.
+    double residual(double x, double y) const { return std::ldexp(std::ldexp(y, -e) - (s1 + s2 * x + s3 * x * x), e); }
 };
 Tloc fitquad(const TarrayE &x, const TarrayE &y, int k);

@@ -390,8 +390,10 @@ void TrankingForm::plotscatter() {
             for (int t = 1; t <= 50; ++t) {
                 cx[t] = x[1] + ((t - 1) / 49.0) * (x[pts.k] - x[1]);
                 cy[t] = loc.at(cx[t]);
-                up[t] = cy[t] + 2.0 * loc.sigma;
-                down[t] = cy[t] - 2.0 * loc.sigma;
+                // A point of the band beyond the largest double is not drawn.
+                const double u = loc.edge(cx[t], 2.0), d = loc.edge(cx[t], -2.0);
+                up[t] = std::isfinite(u) ? u : MISSING;
+                down[t] = std::isfinite(d) ? d : MISSING;
             }
             addpolyline(g, cx, cy, 1, red, TStrokeDash::Solid, false);
             addpolyline(g, cx, up, 1, blue, TStrokeDash::Solid, false);
@@ -432,8 +434,11 @@ void TrankingForm::plotvariance() {
         if (!loc.ok)
             continue;
         for (int j = 1; j <= pts.k; ++j)
-            if (pts.col[j] == ev)
-                deviation[w] = y[j] - loc.at(x[j]);
+            if (pts.col[j] == ev) {
+                // A deviation beyond the largest double gets no bar.
+                const double r = loc.residual(x[j], y[j]);
+                deviation[w] = std::isfinite(r) ? r : MISSING;
+            }
     }
     addbars(g, deviation, 1, 1, 1, TarrayCol(M + 1, blue), false);
     autoscale(g, false, true);

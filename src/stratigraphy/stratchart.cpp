@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "numlib/descriptive.h"
+#include "numlib/emptyrange.h"
 #include "platform/numformat.h"
 
 const char *const paneltypenames[paneltypecount] = {"Line",    "Dots",    "Line+dots", "Silhouette",
@@ -490,6 +491,9 @@ bool panelxrange(const Tchartpanel &p, const Tcolumns &columns, double &xstart, 
         lo = std::min(lo, 0.0);
         hi = std::max(hi, 0.0);
     }
+    // A constant column would leave the panel no width to place its marks
+    // in: it is widened about its value as the graph engine widens an axis.
+    widenemptyrange(lo, hi);
     xstart = lo;
     xend = hi;
     return true;

@@ -168,7 +168,8 @@ bool bracketlevels(const Tchartsetup &s, const Tcolumns &columns, double &bottom
 void extendlevels(Tchartsetup &s, const Tcolumns &columns);
 
 // The data range of panel p (0 to 100 for the percent styles); false when it
-// has no complete (level, value) pair.
+// has no complete (level, value) pair. A range of one value is widened about
+// it by a unit of its decimal magnitude (7 gives 6..8, 0 gives -1..1).
 bool panelxrange(const Tchartpanel &p, const Tcolumns &columns, double &xstart, double &xend);
 
 // Numbers as the chart writes them, always with ".": general format with the

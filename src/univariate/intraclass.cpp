@@ -27,10 +27,10 @@ Tintraclass intraclass(const TarrayDD &x, int n, int k) {
     const int e = powerscaleexponent(scaled);
     powerscaleby(scaled, e);
     Tintraclass r = intraclassscaled(scaled, n, k);
-    r.ss.grandmean = std::ldexp(r.ss.grandmean, e);
+    r.ss.grandmean = powerunscale(r.ss.grandmean, e);
     for (double *v : {&r.ss.total, &r.ss.betweenrows, &r.ss.betweencols, &r.ss.error, &r.SSwithin, &r.MSC, &r.MSR,
                       &r.MSW, &r.MSE})
-        *v = std::ldexp(*v, 2 * e);
+        *v = powerunscale(*v, 2 * e);
     return r;
 }
 

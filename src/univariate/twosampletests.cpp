@@ -303,8 +303,8 @@ Tttests ttests(const TarrayE &x, const TarrayE &y, int bootn, int permn, const T
     Tttests r = ttestsscaled(xs, ys, bootn, permn, hooks);
     for (double *v : {&r.m1, &r.m2, &r.lo1, &r.hi1, &r.lo2, &r.hi2, &r.d, &r.parlo, &r.parhi, &r.bootlo, &r.boothi})
         *v = powerunscale(*v, e);
-    r.V1 = std::ldexp(r.V1, 2 * e);
-    r.V2 = std::ldexp(r.V2, 2 * e);
+    r.V1 = powerunscale(r.V1, 2 * e);
+    r.V2 = powerunscale(r.V2, 2 * e);
     return r;
 }
 
@@ -326,8 +326,8 @@ Tftests ftests(const TarrayE &x, const TarrayE &y, int permn, const Trunhooks &h
         if (n <= twosampleexactmax)
             r.pexact = exactp(exactvars(pool(xs, ys), n, std::min(n1, n2), r.F, 0, hooks));
     }
-    r.V1 = std::ldexp(r.V1, 2 * e);
-    r.V2 = std::ldexp(r.V2, 2 * e);
+    r.V1 = powerunscale(r.V1, 2 * e);
+    r.V2 = powerunscale(r.V2, 2 * e);
     return r;
 }
 

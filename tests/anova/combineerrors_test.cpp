@@ -2,6 +2,8 @@
 // summed normal densities scaled to the histogram's bars.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "anova/combineerrors.h"
 
 namespace {
@@ -28,6 +30,18 @@ TEST(CombineErrors, WeightedMeanAgainstMetafor) {
         const Tweightedmean m = weightedmean(c.x, c.s);
         EXPECT_NEAR(m.mean, c.mean, 1e-9);
         EXPECT_NEAR(m.se, c.se, 1e-9);
+        // Measurements and errors times 2^k: the mean and its error in the
+        // new unit, where the weights 1/s^2 underflow or overflow.
+        for (const int k : {600, -600}) {
+            TarrayE x = c.x, s = c.s;
+            for (int i = 1; i < x.length(); ++i) {
+                x[i] = std::ldexp(x[i], k);
+                s[i] = std::ldexp(s[i], k);
+            }
+            const Tweightedmean u = weightedmean(x, s);
+            EXPECT_NEAR(std::ldexp(u.mean, -k), c.mean, 1e-9) << k;
+            EXPECT_NEAR(std::ldexp(u.se, -k), c.se, 1e-9) << k;
+        }
     }
 }
 

@@ -231,6 +231,16 @@ TEST(Contingency, GoodnessOfFitAgainstR) {
     EXPECT_EQ(montecarl_exp(a, 4, g.chisq, 0, Trunhooks{}), 1.0);
 }
 
+// A statistic beyond the square root of the largest double has the tail
+// 0, not "NA": chi-square 3.96e154 on 1 df (R 4.2:
+// pchisq(3.9601e154, 1, lower.tail = FALSE) = 0).
+TEST(Contingency, GoodnessOfFitOfAHugeStatisticHasPZero) {
+    const TarrayDD a = matrix({{2e152, 1e150}, {0, 1e150}});
+    const Tgoodnessoffit g = goodnessoffit(a, 2);
+    EXPECT_NEAR(g.chisq, 1.99e152 * 1.99e152 / 1e150 + 1e150, 1e-12 * g.chisq);
+    EXPECT_EQ(g.p, 0.0);
+}
+
 TEST(Contingency, GoodnessOfFitRowsWithoutExpectedCounts) {
     // Expected 10, 10, 0: the third row adds nothing, df stays 2; with df 2
     // the chi-square tail is exp(-x/2).

@@ -18,6 +18,7 @@
 
 #include "anova/anovatests.h"
 #include "anova/twoway.h"
+#include "support/near.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ TEST_P(Hugevalues, OnewayAnovaWelchAndTukey) {
     const Tanova plain = onewayanova(samples(0));
     EXPECT_NEAR(plain.SSB, 6.0376666666666683, 1e-12 * 6.04);
     EXPECT_NEAR(plain.SSW, 6.0663333333333416, 1e-12 * 6.07);
-    EXPECT_EQ(a.SSB, std::ldexp(plain.SSB, 2 * k)); // infinite for k = 600 and 900
-    EXPECT_EQ(a.MSW, std::ldexp(plain.MSW, 2 * k));
+    EXPECT_TRUE(inunits(a.SSB, plain.SSB, 2 * k, 0, 0)); // not held (NA) for k = +-600 and +-900
+    EXPECT_TRUE(inunits(a.MSW, plain.MSW, 2 * k, 0, 0));
     EXPECT_EQ(a.means[1], std::ldexp(plain.means[1], k));
     EXPECT_EQ(a.levenemeans, plain.levenemeans);
     EXPECT_EQ(a.omega2, plain.omega2);
@@ -92,7 +93,7 @@ TEST_P(Hugevalues, TwowayAnova) {
     // Sum Sq of the residuals 3.12999999999999678
     const Ttwowayanova plain = twowayanova(rows(0), Ttwowaymodel::fixed);
     EXPECT_NEAR(plain.SSW, 3.12999999999999678, 1e-12 * 3.13);
-    EXPECT_EQ(t.SSW, std::ldexp(plain.SSW, 2 * k));
+    EXPECT_TRUE(inunits(t.SSW, plain.SSW, 2 * k, 0, 0));
     EXPECT_EQ(t.Bmeans[2], std::ldexp(plain.Bmeans[2], k));
     EXPECT_EQ(t.meang[2][3], std::ldexp(plain.meang[2][3], k));
     // Tukey's Q and p are free of the data's units: the same at every scale,

@@ -2,6 +2,7 @@
 // file dialogs answered from a queue and files in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,12 @@ class FileMenuTest : public FileFixture {
         EXPECT_EQ(a.rows, b.rows);
     }
 
+    // Runs a menu item as the user picks it.
+    void menu(const char *name) {
+        auto *action = form->findChild<QAction *>(QString::fromLatin1(name));
+        ASSERT_TRUE(action && action->isEnabled()) << name;
+        action->trigger();
+    }
 };
 
 TEST_F(FileMenuTest, SaveOfAnUntitledSheetRunsSaveAsAndOpenReadsItBack) {
@@ -118,36 +126,38 @@ TEST_F(FileMenuTest, SaveOfAnUntitledSheetRunsSaveAsAndOpenReadsItBack) {
     EXPECT_EQ(files.asked().size(), 2u) << "a named sheet is saved without a dialog";
 }
 
-// Undo and Redo change cells, never the file the sheet is saved to nor its
-// saved state. Open A, edit, Save as B, Undo, Redo, Save: the sheet is B's
-// all along, and A keeps its own data.
+// Undo and Redo change cells, never the file the sheet is saved to within
+// one document. Open A, edit, Save as B, Undo, Redo, Save: the sheet is B's
+// all along, and A keeps its own data. The cells a step brings back no longer
+// match the file, so the sheet counts as unsaved after each step.
 TEST_F(FileMenuTest, UndoAndRedoNeverMoveTheSheetToAnotherFile) {
     writebytes(path("a.dat"), ":\t\t\t-\t\r\n\t\t\tA\t\r\n\t\t\tfrom a\t\r\n");
     const std::string a = readbytes(path("a.dat"));
     Tdialogrecorder rec;
     Tfiledialogrecorder files;
     files.queue(Tfilechoice{path("a.dat"), 1});
-    form->MenuOpenClick();
-    ASSERT_EQ(form->windowTitle(), "a.dat");
+    menu("MenuOpen");
+    ASSERT_EQ(form->windowTitle().toStdString(), "a.dat");
     type(5, 3, "edited");
     files.queue(Tfilechoice{path("b.dat"), 1});
-    form->MenuSaveAsClick();
-    ASSERT_EQ(form->windowTitle(), "b.dat");
+    menu("MenuSaveAs");
+    ASSERT_EQ(form->windowTitle().toStdString(), "b.dat");
     ASSERT_FALSE(form->dirtyflag);
     const auto onb = [&](const char *step) {
-        EXPECT_EQ(form->windowTitle(), "b.dat") << step;
+        EXPECT_EQ(form->windowTitle().toStdString(), "b.dat") << step;
         EXPECT_EQ(form->PathName, path("b.dat")) << step;
     };
 
-    form->undo();
+    menu("MenuItemUndo");
     EXPECT_EQ(form->sheet.cell(5, 3), "") << "the cell comes back";
     onb("after Undo");
-    EXPECT_FALSE(form->dirtyflag) << "undo does not change the saved state";
-    form->redo();
+    EXPECT_TRUE(form->dirtyflag) << "the sheet no longer matches b.dat";
+    menu("MenuItemRedo");
     EXPECT_EQ(form->sheet.cell(5, 3), "edited");
     onb("after Redo");
-    form->undo();
-    form->MenuSaveClick();
+    EXPECT_TRUE(form->dirtyflag);
+    menu("MenuItemUndo");
+    menu("MenuSave");
     EXPECT_EQ(files.asked().size(), 2u) << "b.dat is saved without a dialog";
     EXPECT_EQ(readbytes(path("a.dat")), a) << "a.dat keeps its own data";
     EXPECT_EQ(readbytes(path("b.dat")).find("edited"), std::string::npos) << "b.dat holds the sheet shown";
@@ -155,24 +165,133 @@ TEST_F(FileMenuTest, UndoAndRedoNeverMoveTheSheetToAnotherFile) {
 
     // Unsaved changes stay unsaved through Undo and Redo.
     type(5, 3, "again");
-    form->undo();
+    menu("MenuItemUndo");
     EXPECT_TRUE(form->dirtyflag);
-    form->redo();
+    menu("MenuItemRedo");
     EXPECT_TRUE(form->dirtyflag);
 
-    // Back past the open to the start-up sheet: still b.dat's sheet, never
-    // another file's, and New's untitled sheet stays untitled through Undo.
+    // Back past the open to the start-up sheet, another document: it is
+    // untitled, never b.dat's; New's untitled sheet stays untitled through
+    // Undo.
     while (form->undopt > 0)
-        form->undo();
-    onb("at the start of the history");
+        menu("MenuItemUndo");
+    EXPECT_EQ(form->windowTitle().toStdString(), "Untitled");
     rec.queueconfirm(Tanswer::yes); // the typed value is given up
-    form->MenuNewClick();
-    form->undo();
-    EXPECT_EQ(form->windowTitle(), "Untitled");
-    form->MenuSaveClick(); // asks, and is cancelled
+    menu("MenuNew");
+    menu("MenuItemUndo");
+    EXPECT_EQ(form->windowTitle().toStdString(), "Untitled");
+    menu("MenuSave"); // asks, and is cancelled
     ASSERT_EQ(files.asked().size(), 3u);
     EXPECT_TRUE(files.asked()[2].save);
     EXPECT_EQ(readbytes(path("a.dat")), a);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+}
+
+// Open A, edit, Save, then Undo or Redo: the sheet differs from A.dat, so
+// quitting, opening another file and New each ask before it is lost; the
+// file stays A.dat, which Save writes without a dialog.
+TEST_F(FileMenuTest, UndoOrRedoAfterASaveLeavesTheSheetUnsaved) {
+    struct Troad {
+        const char *what;
+        const char *question;
+        std::function<void()> command;
+    };
+    const Troad roads[] = {
+        {"quit", "There are unsaved changes. Do you really want to quit?", [&] { EXPECT_FALSE(form->close()); }},
+        {"File > Open", "There are unsaved changes. Do you really want to open another file?",
+         [&] { menu("MenuOpen"); }},
+        {"File > New", "There are unsaved changes. Do you really want to delete all?", [&] { menu("MenuNew"); }},
+    };
+    for (const char *step : {"MenuItemUndo", "MenuItemRedo"})
+        for (const Troad &road : roads) {
+            SCOPED_TRACE(std::string(step) + ", then " + road.what);
+            Tdialogrecorder rec;
+            Tfiledialogrecorder files;
+            writebytes(path("a.dat"), ":\t\t\t-\t\r\n\t\t\tA\t\r\n\t\t\t1\t\r\n");
+            form->dirtyflag = false;
+            files.queue(Tfilechoice{path("a.dat"), 1});
+            menu("MenuOpen");
+            ASSERT_EQ(form->windowTitle().toStdString(), "a.dat");
+            type(4, 3, "2");
+            menu("MenuSave");
+            ASSERT_FALSE(form->dirtyflag);
+            if (std::string(step) == "MenuItemRedo") {
+                menu("MenuItemUndo");
+                menu("MenuSave"); // A.dat holds 1 again
+                ASSERT_FALSE(form->dirtyflag);
+            }
+            const std::string saved = readbytes(path("a.dat"));
+            menu(step);
+            EXPECT_EQ(form->sheet.cell(4, 3), std::string(step) == "MenuItemUndo" ? "1" : "2");
+            EXPECT_TRUE(form->dirtyflag);
+            EXPECT_EQ(form->windowTitle().toStdString(), "a.dat");
+
+            rec.queueconfirm(Tanswer::no);
+            road.command();
+            ASSERT_EQ(rec.shown().size(), 1u);
+            EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::confirm);
+            EXPECT_EQ(rec.shown()[0].text, road.question);
+            EXPECT_EQ(files.asked().size(), 1u) << "No: nothing else happens";
+            EXPECT_EQ(form->sheet.cell(4, 3), std::string(step) == "MenuItemUndo" ? "1" : "2");
+
+            menu("MenuSave");
+            EXPECT_EQ(files.asked().size(), 1u) << "A.dat is saved without a dialog";
+            EXPECT_NE(readbytes(path("a.dat")), saved);
+            EXPECT_FALSE(form->dirtyflag);
+        }
+}
+
+// Opening is an undo step, so that a sheet replaced unsaved can be had back;
+// but the cells an Undo or Redo brings back across the open belong to
+// another document than the file the sheet was named after. Open B, edit,
+// open A, Undo: B's edited cells, untitled and unsaved, and Save asks where
+// to write; Redo: A's cells, likewise. Neither file is written.
+TEST_F(FileMenuTest, UndoAndRedoAcrossAnOpenLeaveTheSheetUntitled) {
+    writebytes(path("a.dat"), ":\t\t\t-\t\r\n\t\t\tA\t\r\n\t\t\tfrom a\t\r\n");
+    writebytes(path("b.dat"), ":\t\t\t-\t\r\n\t\t\tB\t\r\n\t\t\tfrom b\t\r\n");
+    const std::string a = readbytes(path("a.dat"));
+    const std::string b = readbytes(path("b.dat"));
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    files.queue(Tfilechoice{path("b.dat"), 1});
+    menu("MenuOpen");
+    ASSERT_EQ(form->windowTitle().toStdString(), "b.dat");
+    type(4, 3, "edited b");
+    rec.queueconfirm(Tanswer::yes); // the edit is given up
+    files.queue(Tfilechoice{path("a.dat"), 1});
+    menu("MenuOpen");
+    ASSERT_EQ(form->windowTitle().toStdString(), "a.dat");
+    ASSERT_EQ(form->sheet.cell(4, 3), "from a");
+    ASSERT_FALSE(form->dirtyflag);
+
+    std::size_t asked = files.asked().size();
+    const auto untitled = [&](const char *step, const char *a1) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(form->sheet.cell(4, 3), a1);
+        EXPECT_EQ(form->windowTitle().toStdString(), "Untitled");
+        EXPECT_EQ(form->PathName, "Untitled");
+        EXPECT_TRUE(form->dirtyflag);
+        menu("MenuSave"); // asks, and is cancelled
+        ASSERT_EQ(files.asked().size(), ++asked);
+        EXPECT_TRUE(files.asked().back().save);
+        EXPECT_EQ(readbytes(path("a.dat")), a);
+        EXPECT_EQ(readbytes(path("b.dat")), b);
+    };
+    menu("MenuItemUndo");
+    untitled("Undo across the open", "edited b");
+    menu("MenuItemRedo");
+    untitled("Redo across the open", "from a");
+
+    // Saved under a new name, the sheet is that file's within its document;
+    // an Undo across the open leaves it again.
+    files.queue(Tfilechoice{path("c.dat"), 1});
+    menu("MenuSaveAs");
+    ++asked;
+    ASSERT_EQ(form->windowTitle().toStdString(), "c.dat");
+    const std::string c = readbytes(path("c.dat"));
+    menu("MenuItemUndo");
+    untitled("Undo after Save as", "edited b");
+    EXPECT_EQ(readbytes(path("c.dat")), c);
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
 }
 

@@ -1,22 +1,28 @@
 // Every enabled menu command on a plain sheet, on the first selection it
 // takes (the groups with all columns, then one, two or three columns, then
-// two group columns with the rest or with one column), run
+// two group columns with the rest or with one column, then the outlines of
+// a sheet of shapes for the landmark and outline windows), run
 // as it stands, multiplied by 2^600 and by 2^-600 (and by 2^10, which tells
 // the power of the scale each number shown carries). Each run's result
 // grids, reports and graphs are visible inside the window, and the scaled runs
-// give what the plain run gives: the same p values and scale-free statistics,
-// results that carry units scaled by a power of 2^600, or the same refusal.
-// New windows join the sweep by being in the menu.
+// give what the plain run gives: the same messages, the same p values and
+// scale-free statistics, results that carry units scaled by a power of
+// 2^600 or, where a double cannot hold them, "NA" (never a 0 that reads as a
+// value), or the same refusal. New windows join the sweep by being in the
+// menu.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenuBar>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -85,6 +91,42 @@ void fillplain(Tsheet &s, int scaleexponent, Tfactorb b = Tfactorb::none) {
         s.setcell(col0, firstdatarow + i, levels[i % 5]);
 }
 
+// Shapes for the landmark and outline windows: a size, then twelve points
+// of each row's outline (x and y in turn), which serve as twelve 2D or
+// eight 3D landmarks too: lobed closed curves about centres that move from
+// row to row, their size and their lobes varying with the row, so that
+// neither two shapes nor two points coincide.
+constexpr int shapepoints = 12;
+const int sizecol = firstdatacol + 1, shapecol0 = firstdatacol + 2, shapecol1 = shapecol0 + 2 * shapepoints - 1;
+
+void fillshapes(Tsheet &s, int scaleexponent) {
+    s.setcolcount(std::max(s.colcount(), shapecol1 + 1));
+    s.setcell(groupcol, colnamerow, "Group");
+    s.setcell(groupcol, typerow, "Group");
+    s.setcell(sizecol, colnamerow, "Size");
+    for (int j = 0; j < 2 * shapepoints; ++j)
+        s.setcell(shapecol0 + j, colnamerow, (j % 2 ? "y" : "x") + std::to_string(j / 2 + 1));
+    auto put = [&](int col, int row, double v) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", std::ldexp(std::round(v * 1e4) / 1e4, scaleexponent));
+        s.setcell(col, row, text);
+    };
+    for (int i = 0; i < nrows; ++i) {
+        const int row = firstdatarow + i;
+        s.setcell(groupcol, row, groups[i]);
+        const double size = 5 + 0.7 * i + (i % 3);
+        const double lobe = 0.3 + 0.02 * ((i * 7) % 5), twist = 0.04 * ((i * 3) % 5 - 2);
+        const double cx = 20 + 3 * (i % 4), cy = 30 + 2 * (i % 3);
+        put(sizecol, row, size);
+        for (int j = 0; j < shapepoints; ++j) {
+            const double t = 2 * 3.141592653589793 * j / shapepoints;
+            const double r = size * (1 + lobe * std::cos(2 * t) + twist * std::sin(3 * t));
+            put(shapecol0 + 2 * j, row, cx + r * std::cos(t));
+            put(shapecol0 + 2 * j + 1, row, cy + r * std::sin(t));
+        }
+    }
+}
+
 // A text cut into words at blanks, tabs, line ends and "=".
 std::vector<std::string> words(const std::string &text) {
     std::vector<std::string> out;
@@ -139,12 +181,12 @@ bool close(double a, double b, double tolerance) {
 
 // The power of the scale a number carries, from the plain run's value and
 // the mildly scaled run's (by 2^mildk): 0 for a scale-free number, 1 for a
-// mean, 2 for a variance, 0.5 for a root; NaN when it carries none of these
-// (it then has to be the same).
+// mean, 2 for a variance, 4 for a sum of squared variances, 0.5 for a root;
+// NaN when it carries none of these (it then has to be the same).
 double unitpower(double plainvalue, double mild, int mildk, double tolerance) {
     if (close(plainvalue, mild, tolerance))
         return 0;
-    for (double m : {1.0, 2.0, 3.0, 0.5, -1.0, -2.0, -0.5})
+    for (double m : {1.0, 2.0, 3.0, 4.0, 0.5, -1.0, -2.0, -0.5})
         if (close(std::ldexp(plainvalue, static_cast<int>(m * mildk)), mild, tolerance))
             return m;
     return std::nan("");
@@ -175,10 +217,20 @@ bool informationcriterion(const std::string &w) {
     return false;
 }
 
-// A word shown for a value that a double cannot hold.
+// The name of a label that shows a log likelihood or an information
+// criterion ("loglikeLabel", "lhoodLabel", "akaikeLabel", "aiccLabel").
+bool ofdataunits(const std::string &name) {
+    for (const char *part : {"lik", "lhood", "aka", "aic"})
+        if (name.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+// A word shown for a value that a double cannot hold: "NA" (or a dash or
+// question mark), never a 0 or a number that would read as a value.
 bool shownasnotheld(const std::string &w) {
     double v;
-    return w == "NA" || w == "-" || w == "?" || (wordnumber(w, v) && (v == 0 || !std::isfinite(v)));
+    return w == "NA" || w == "-" || w == "?" || (wordnumber(w, v) && !std::isfinite(v));
 }
 
 // Commands whose data are counts, codes or angles: multiplied by 2^600 they
@@ -204,7 +256,15 @@ const std::set<std::string> countcommands{
     "MenuItemCircOne",       // angles, whose scale is the circle's
     "MenuItemCircTwo",       // angles
     "MenuItemCircCorr",      // angles
+    "MenuItemSpherical",     // angles
+    "MenuItemAbundance",     // individuals per taxon
 };
+
+// Windows whose runs at 2^600 or 2^-600 still differ from the plain run
+// through faults that are being mended on their own, with why. Their
+// differences are printed, not failed; a known difference that is gone
+// fails, so that its entry goes with its mend.
+const std::map<std::string, std::string> knowndifferences{};
 
 // Records the dialogs, answers a question with its default and a prompt with
 // the number it proposes, or 2 where it proposes none (two clusters, two
@@ -228,7 +288,10 @@ class ScaleSweepTest : public MainFormFixture {
     Toutcome run(QAction &a, int firstcol, int lastcol, int scaleexponent) {
         Toutcome out;
         form->sheet.restore(start_);
-        fillplain(form->sheet, scaleexponent, factorb_);
+        if (shapes_)
+            fillshapes(form->sheet, scaleexponent);
+        else
+            fillplain(form->sheet, scaleexponent, factorb_);
         form->dirtyflag = false;
         selectcells(firstcol, firstdatarow, lastcol, firstdatarow + nrows - 1);
         const std::set<QWidget *> before = toplevelwindows();
@@ -266,6 +329,16 @@ class ScaleSweepTest : public MainFormFixture {
                 }
                 s.texts.push_back(std::move(texts));
             }
+            // The figures a window shows in labels beside its grids (an
+            // eigenvalue, a chi-square), one cell each; but for a log
+            // likelihood or an information criterion, which adds counts or
+            // logarithms to figures in the data's units, and is at another
+            // scale another number by its definition.
+            std::vector<std::string> labels;
+            for (const QLabel *l : f->findChildren<QLabel *>())
+                if (!ofdataunits(l->objectName().toLower().toStdString()))
+                    labels.push_back(l->text().toStdString());
+            s.texts.push_back(std::move(labels));
             out.shown.push_back(std::move(s));
         }
         for (const QPointer<Tform> &f : made)
@@ -276,6 +349,7 @@ class ScaleSweepTest : public MainFormFixture {
 
     Tsheet::Cells start_;
     Tfactorb factorb_ = Tfactorb::none;
+    bool shapes_ = false; // the shapes instead of the plain columns
 };
 
 constexpr int mildk = 10;
@@ -290,6 +364,11 @@ std::vector<std::string> differences(const Toutcome &p, const Toutcome &mild, co
                       (s.refused ? "refused" : "ran") + "; plain said " + p.said + "scaled said " + s.said);
         return out;
     }
+    // The same messages: a scaled run that warns where the plain run does
+    // not (a zero variance of values whose squares underflow) shows a
+    // failure of the arithmetic, not of the data.
+    if (p.said != s.said)
+        out.push_back("plain said " + p.said + "; scaled said " + s.said);
     const bool powers = mild.shown.size() == p.shown.size() && !mild.refused;
     for (std::size_t w = 0; w < p.shown.size(); ++w) {
         const Tshown &a = p.shown[w], &b = s.shown[w];
@@ -371,6 +450,7 @@ TEST_F(ScaleSweepTest, EveryCommandShowsItsResultsAndGivesThemAtEveryScale) {
         // all columns, then one, two and three columns.
         int first = groupcol, last = col1;
         factorb_ = Tfactorb::none;
+        shapes_ = false;
         Toutcome p = run(*a, first, last, 0);
         for (int n = 1; n <= 3 && p.refused; ++n) {
             Toutcome q = run(*a, col0, col0 + n - 1, 0);
@@ -395,9 +475,24 @@ TEST_F(ScaleSweepTest, EveryCommandShowsItsResultsAndGivesThemAtEveryScale) {
                     p = std::move(q);
                 }
             }
+        // Then the shapes: their coordinates, with the size before them,
+        // and with the groups.
+        for (int firstcol : {shapecol0, sizecol, groupcol}) {
+            if (!p.refused)
+                break;
+            shapes_ = true;
+            Toutcome q = run(*a, firstcol, shapecol1, 0);
+            if (q.refused) {
+                shapes_ = false;
+            } else {
+                first = firstcol;
+                last = shapecol1;
+                p = std::move(q);
+            }
+        }
         if (std::getenv("ZORV_SWEEP_ONLY"))
-            std::printf("%s %s on columns %d-%d; said %s\n", name.c_str(), p.refused ? "refused" : "ran", first, last,
-                        p.said.c_str());
+            std::printf("%s %s on %s columns %d-%d; said %s\n", name.c_str(), p.refused ? "refused" : "ran",
+                        shapes_ ? "shape" : "plain", first, last, p.said.c_str());
         for (const std::string &problem : p.problems)
             ADD_FAILURE() << problem;
         if (p.shown.empty() && !p.refused)
@@ -406,11 +501,21 @@ TEST_F(ScaleSweepTest, EveryCommandShowsItsResultsAndGivesThemAtEveryScale) {
             continue;
         ++compared;
         const Toutcome mild = run(*a, first, last, mildk);
+        const auto known = knowndifferences.find(name);
+        bool differed = false;
         for (int k : {600, -600}) {
             const Toutcome s = run(*a, first, last, k);
-            for (const std::string &d : differences(p, mild, s, k))
-                ADD_FAILURE() << "times 2^" << k << ": " << d;
+            for (const std::string &d : differences(p, mild, s, k)) {
+                differed = true;
+                if (known == knowndifferences.end())
+                    ADD_FAILURE() << "times 2^" << k << ": " << d;
+                else if (std::getenv("ZORV_SWEEP_ONLY"))
+                    std::printf("known: times 2^%d: %s\n", k, d.c_str());
+            }
         }
+        if (known != knowndifferences.end() && !differed)
+            ADD_FAILURE() << "gives the plain results at every scale now: take it off knowndifferences (\""
+                          << known->second << "\")";
     }
     if (!std::getenv("ZORV_SWEEP_ONLY")) {
         EXPECT_GE(compared, 20);

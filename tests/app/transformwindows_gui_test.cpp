@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,7 @@
 #include "app/counterUnit.h"
 #include "app/importfileUnit.h"
 #include "app/remsizedistUnit.h"
+#include "app/sheetgrid.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "platform/helpUnit.h"
@@ -667,6 +669,93 @@ TEST_F(CounterWindow, CountsAreAskedAboutBeforeTheSheetIsReplaced) {
         deletewindows([](QWidget *t) { return qobject_cast<TimportfileForm *>(t) != nullptr; });
         form->dirtyflag = false;
     }
+}
+
+// The counter counts into fixed cells of one row. A command that moves,
+// inserts or removes rows or columns, or brings back another state of the
+// sheet, first writes the pending counts into their own cells as one undo
+// step and closes the counter, so no count lands in another sample's cells.
+TEST_F(CounterWindow, CountsLandInTheirOwnSampleWhenRowsMove) {
+    // The text of sample `row`'s cell in column `col`, found by their names
+    // wherever the command put them (transposed too).
+    const auto sample = [this](const char *row, const char *col) -> std::string {
+        const Tsheet &sh = form->sheet;
+        for (int c = firstdatacol; c < sh.colcount(); ++c)
+            for (int r = firstdatarow; r < sh.rowcount(); ++r)
+                if ((sh.cell(namecol, r) == row && sh.cell(c, colnamerow) == col) ||
+                    (sh.cell(namecol, r) == col && sh.cell(c, colnamerow) == row))
+                    return sh.cell(c, r);
+        return "<none>";
+    };
+    const auto samples = [&] {
+        return Strings{sample("S1", "A"), sample("S1", "B"), sample("S2", "A"),
+                       sample("S2", "B"), sample("S3", "A"), sample("S3", "B")};
+    };
+    const Strings counted{"3", "30", "1", "11", "2", "20"};
+    const Strings laid{"3", "30", "1", "10", "2", "20"};
+    struct Troad {
+        const char *what;
+        std::function<void(Tdialogrecorder &)> command;
+    };
+    const Troad roads[] = {
+        {"Sort ascending",
+         [&](Tdialogrecorder &) {
+             form->sheet.selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol, firstdatarow + 2});
+             run<QWidget>("sortascMenuItem");
+         }},
+        {"Transpose", [&](Tdialogrecorder &) { run<QWidget>("MenuItemTranspose"); }},
+        {"Insert more rows",
+         [&](Tdialogrecorder &rec) {
+             rec.queueinput("1");
+             run<QWidget>("MenuItemInsertrows");
+         }},
+        {"a row dragged",
+         [&](Tdialogrecorder &) {
+             form->dragRadio->setChecked(true);
+             form->MainGrid->verticalHeader()->moveSection(firstdatarow, firstdatarow - 1); // S2 to S1's place
+             form->selectRadio->setChecked(true);
+         }},
+    };
+    for (const Troad &road : roads) {
+        SCOPED_TRACE(road.what);
+        form->initializeGrid();
+        lay(Cols{{"3", "1", "2"}, {"30", "10", "20"}});
+        TcounterForm *w = open(firstdatacol, firstdatarow + 1, firstdatacol + 1, firstdatarow + 1);
+        ASSERT_NE(w, nullptr);
+        w->cpanels[1]->plusbutton->click();
+        Tdialogrecorder rec;
+        road.command(rec);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(findwindow<TcounterForm>(), nullptr) << "the counter closed";
+        if (TcounterForm *left = findwindow<TcounterForm>())
+            left->close(); // the counts it would write now
+        EXPECT_EQ(samples(), counted);
+        EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+        EXPECT_TRUE(form->dirtyflag);
+
+        // The command and the counts are two steps of the history.
+        undo();
+        EXPECT_EQ(samples(), counted);
+        EXPECT_EQ(form->sheet.cell(namecol, firstdatarow + 1), "S2");
+        undo();
+        EXPECT_EQ(samples(), laid);
+    }
+
+    // Undo and Redo themselves: the pending counts are the newest change,
+    // which Undo takes back and Redo brings back, in their own row.
+    form->initializeGrid();
+    lay(Cols{{"3", "1", "2"}, {"30", "10", "20"}});
+    TcounterForm *w = open(firstdatacol, firstdatarow + 1, firstdatacol + 1, firstdatarow + 1);
+    ASSERT_NE(w, nullptr);
+    w->cpanels[1]->plusbutton->click();
+    undo();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(findwindow<TcounterForm>(), nullptr) << "the counter closed";
+    if (TcounterForm *left = findwindow<TcounterForm>())
+        left->close();
+    EXPECT_EQ(samples(), laid);
+    form->findChild<QAction *>(QStringLiteral("MenuItemRedo"))->trigger();
+    EXPECT_EQ(samples(), counted);
 }
 
 TEST_F(CounterWindow, TonesAndKeysOfManyCounters) {

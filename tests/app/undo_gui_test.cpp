@@ -76,7 +76,8 @@ TEST_F(UndoWindow, ATypedValueIsUndoneAndRedone) {
 
 // The size and the scroll position are those of the state shown; the
 // caption and the file name stay the sheet's own, so Save after Undo writes
-// to the file the window names. Neither step changes the saved state.
+// to the file the window names. Each step leaves the sheet unsaved: its cells
+// no longer match the file.
 TEST_F(UndoWindow, UndoOfACommandRestoresSizeAndScrollPositionButNotTheFile) {
     Tdialogrecorder rec;
     form->MainGrid->scrolltotopleft(8, 40);
@@ -98,12 +99,13 @@ TEST_F(UndoWindow, UndoOfACommandRestoresSizeAndScrollPositionButNotTheFile) {
     EXPECT_EQ(form->MainGrid->firstvisiblerow(), 40);
     EXPECT_EQ(form->MainGrid->firstvisiblecol(), 8);
     EXPECT_EQ(form->PathName, "/data/grown.dat");
-    EXPECT_FALSE(form->dirtyflag) << "undo does not change the flag";
+    EXPECT_TRUE(form->dirtyflag) << "the cells are no longer the saved ones";
+    form->dirtyflag = false; // as after a save
     form->redo();
     EXPECT_EQ(form->sheet.rowcount(), 300);
     EXPECT_EQ(form->windowTitle(), "grown.dat");
     EXPECT_EQ(form->PathName, "/data/grown.dat");
-    EXPECT_FALSE(form->dirtyflag) << "redo does not change the flag";
+    EXPECT_TRUE(form->dirtyflag) << "the cells are no longer the saved ones";
     form->undo();
     type(4, 3, "new");
     form->redo();

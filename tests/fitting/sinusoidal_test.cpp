@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(PhaseModes, SinusoidFit, ::testing::ValuesIn(kFits));
 
 // The same fits with x times 2^kx and y times 2^ky (periods in x units):
 // the offset and amplitudes come back in y units, R^2 and p unchanged, and
-// chisq in y units squared where that is representable.
+// chisq, in y units squared, is not a number a double could hold.
 TEST_P(SinusoidFit, HugeAndTinyValuesGiveTheSameFit) {
     const Tfitcase &c = GetParam();
     const Tdata d = data('A', 15);
@@ -132,10 +132,17 @@ TEST_P(SinusoidFit, HugeAndTinyValuesGiveTheSameFit) {
             EXPECT_EQ(r.periods[static_cast<std::size_t>(j)], o.periods[static_cast<std::size_t>(j)]);
         EXPECT_TRUE(near(r.r2, c.r2, 1e-10, 1e-12));
         EXPECT_TRUE(near(r.p, c.p, 1e-6, 1e-12));
-        if (ky > 0)
-            EXPECT_EQ(r.chisq, HUGE_VAL); // 2^1200 times the plain one
-        else
-            EXPECT_TRUE(near(r.chisq, std::ldexp(c.chisq, 2 * ky), 1e-10, 0));
+        // 2^1200 or 2^-1200 times the plain one: no double holds it, and it
+        // is not the 0 that would read as a value.
+        EXPECT_FALSE(std::isfinite(r.chisq)) << r.chisq;
+        // An amplitude is in y's units, held at both scales.
+        for (int j = 1; j <= o.partials; ++j) {
+            TarrayE plain(static_cast<int>(c.a.size()) + 1);
+            for (std::size_t q = 0; q < c.a.size(); ++q)
+                plain[static_cast<int>(q) + 1] = c.a[q];
+            EXPECT_TRUE(near(sinusoidamplitude(r.a, r.mode, j),
+                             std::ldexp(sinusoidamplitude(plain, r.mode, j), ky), 1e-9, 0)) << j;
+        }
     }
 }
 

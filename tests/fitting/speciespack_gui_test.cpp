@@ -231,6 +231,25 @@ TEST_F(SpeciespackWindowTest, OneColumnIsRefused) {
     EXPECT_EQ(open->taxaCombo->count(), static_cast<int>(std::size(kTaxa)) + 2);
 }
 
+// A negative abundance is refused with the count windows' one message; the
+// gradient may be negative.
+TEST_F(SpeciespackWindowTest, NegativeAbundanceIsRefusedNegativeGradientIsNot) {
+    Tdialogrecorder rec;
+    filldata();
+    form->sheet.setcell(firstdatacol + 2, firstdatarow + 3, "-1");
+    const TspeciespackForm *w = run();
+    EXPECT_TRUE(w == nullptr || !w->isVisible());
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Negative values not allowed (row s4)"});
+
+    rec.clear();
+    filldata();
+    form->sheet.setcell(firstdatacol, firstdatarow + 3, "-1");
+    const TspeciespackForm *ok = run();
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isVisible());
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+}
+
 TEST_F(SpeciespackWindowTest, HelpShowsTheWindowsManualPage) {
     Tdialogrecorder rec;
     filldata();

@@ -17,6 +17,7 @@
 #include "linear/linregress.h"
 #include "numlib/random.h"
 #include "platform/dialogs.h"
+#include "support/near.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_P(Hugevalues, BivariateLeastSquaresAndMajorAxis) {
     EXPECT_EQ(f.residuals.SEE, std::ldexp(plain.residuals.SEE, k));
     EXPECT_EQ(f.slopelo, plain.slopelo);
     EXPECT_EQ(f.interceptlo, std::ldexp(plain.interceptlo, k));
-    EXPECT_EQ(f.s2, std::ldexp(plain.s2, 2 * k)); // infinite for k = 600 and 900
+    EXPECT_TRUE(inunits(f.s2, plain.s2, 2 * k, 0, 0)); // not held (NA) for k = +-600 and +-900
     // The confidence band stays in the units of the data.
     const Tlinband b = linband(f, false, false), bp = linband(plain, false, false);
     for (std::size_t i = 0; i <= 10; ++i) {

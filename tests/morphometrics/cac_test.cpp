@@ -40,6 +40,7 @@ struct Tcacinput {
     TarrayDD x;
     TarrayE s;
     TarrayI groups;
+    Tcacsize sizemode = Tcacsize::raw;
 };
 
 Tcacinput input(int M, int N, const std::vector<double> &x, const std::vector<double> &s,
@@ -60,15 +61,21 @@ Tcacinput input(int M, int N, const std::vector<double> &x, const std::vector<do
     return in;
 }
 
-Tcacinput input(const Tcacreference &ref) {
-    std::vector<double> s = *ref.size;
-    if (ref.logsize)
-        for (double &v : s)
-            v = std::log(v);
-    return input(ref.M, ref.N, *ref.x, s, *ref.groups, ref.ng);
+// A reference's data, the coordinates and the sizes multiplied by 2^e.
+Tcacinput input(const Tcacreference &ref, int e = 0) {
+    std::vector<double> x = *ref.x, s = *ref.size;
+    for (double &v : x)
+        v = std::ldexp(v, e);
+    for (double &v : s)
+        v = std::ldexp(v, e);
+    Tcacinput in = input(ref.M, ref.N, x, s, *ref.groups, ref.ng);
+    in.sizemode = ref.logsize ? Tcacsize::logged : Tcacsize::raw;
+    return in;
 }
 
-Tcacresult run(const Tcacinput &in, int reduce) { return caccompute(in.x, in.M, in.N, in.s, in.groups, in.ng, reduce); }
+Tcacresult run(const Tcacinput &in, int reduce) {
+    return caccompute(in.x, in.M, in.N, in.s, in.sizemode, in.groups, in.ng, reduce);
+}
 
 // Records the dialogs of one test.
 class Cac : public ::testing::Test {
@@ -85,7 +92,11 @@ class CacReference : public ::testing::TestWithParam<Tcacreference> {
     Trecordingdialogs rec;
 };
 
-void expectreference(const Tcacreference &ref, const Tcacresult &r, const Trecordingdialogs &rec) {
+// r, the analysis of the reference's data multiplied by 2^e, against R's
+// analysis of the data as they are: figures in the data's unit are brought
+// back by 2^-e (exactly) first. The eigenvalues of data near 2^600 or 2^-600
+// are no doubles; their roots are compared there.
+void expectreference(const Tcacreference &ref, const Tcacresult &r, const Trecordingdialogs &rec, int e = 0) {
     ASSERT_TRUE(r.ok) << rec.lasttext();
     EXPECT_TRUE(rec.shown().empty());
     ASSERT_EQ(r.numcomp, ref.numcomp);
@@ -93,45 +104,106 @@ void expectreference(const Tcacreference &ref, const Tcacresult &r, const Trecor
         EXPECT_EQ(r.numlisted, ref.numlisted);
     }
     const int K = ref.numcomp - 1;
-    constexpr double tol = 1e-10;
+    constexpr double tol = 1e-12;
     for (int j = 1; j <= ref.N; ++j) {
         EXPECT_NEAR(r.a[j], ref.a[j - 1], tol) << "a " << j;
-        EXPECT_NEAR(r.meanshape[j], ref.meanshape[j - 1], tol) << "mean " << j;
+        EXPECT_NEAR(std::ldexp(r.meanshape[j], -e), ref.meanshape[j - 1], tol) << "mean " << j;
         for (int k = 1; k <= ref.ncheck; ++k)
             EXPECT_NEAR(r.V[j][k], ref.V[static_cast<std::size_t>((j - 1) * K + k - 1)], tol) << j << "," << k;
     }
     for (int k = 1; k <= K; ++k) {
-        EXPECT_NEAR(r.d[k], ref.d[k - 1], tol * ref.d[0]) << "d " << k;
+        if (e == 0) {
+            EXPECT_NEAR(r.d[k], ref.d[k - 1], tol * ref.d[0]) << "d " << k;
+        }
+        EXPECT_NEAR(std::ldexp(r.root[k], -e), std::sqrt(ref.d[k - 1]), tol * std::sqrt(ref.d[0])) << "root " << k;
         EXPECT_NEAR(r.percent[k], ref.percent[k - 1], tol * 100) << "% " << k;
     }
     for (int i = 1; i <= ref.M; ++i) {
-        EXPECT_NEAR(r.cacscores[i], ref.cacscores[i - 1], tol) << "CAC score " << i;
+        EXPECT_NEAR(std::ldexp(r.cacscores[i], -e), ref.cacscores[i - 1], tol) << "CAC score " << i;
         for (int k = 1; k <= ref.ncheck; ++k)
-            EXPECT_NEAR(r.scores[i][k], ref.scores[static_cast<std::size_t>((i - 1) * K + k - 1)], tol)
+            EXPECT_NEAR(std::ldexp(r.scores[i][k], -e), ref.scores[static_cast<std::size_t>((i - 1) * K + k - 1)],
+                        tol)
                 << "score " << i << "," << k;
     }
     EXPECT_NEAR(r.r2, ref.r2, tol);
 }
 
 // On the textbook decomposition and on LAPACK's (through the transpose's QR
-// factor for the wide fixtures). R2 is R's lm on the group-centred data, the
-// size centred within the groups as the shape (gen_cac_reference.R): before
-// the size was, the fixtures with groups showed 0.1016 and 0.1992 where R
-// gives 0.2130 and 0.5669.
+// factor for the wide fixtures), with the data as they are and with sizes
+// and coordinates multiplied by 2^600 and by 2^-600. R2 is R's lm on the
+// group-centred data, the size centred within the groups as the shape
+// (gen_cac_reference.R): before the size was, the fixtures with groups showed
+// 0.1016 and 0.1992 where R gives 0.2130 and 0.5669. The sizes of closesizes
+// differ in their fifth or sixth digit: before their logarithms were taken
+// without the power of two, the logarithms of those sizes times 2^600 (near
+// 420, rounded by up to 3e-14) held their differences only to about 1e-9,
+// and the CAC and the residual directions missed R's by 5e-11 and 6e-11 at
+// 2^600 and by 4e-11 at 2^-600. Every fixture now agrees with R to 7e-14 at
+// each scale; the tolerance, 1e-12, leaves room for another LAPACK.
 TEST_P(CacReference, AgreesWithR) {
     const Tcacreference &ref = GetParam();
     const int saved = svdlapackmin();
-    for (const int lapackmin : {std::numeric_limits<int>::max(), 1}) {
-        SCOPED_TRACE(lapackmin == 1 ? "LAPACK" : "textbook");
-        setsvdlapackmin(lapackmin);
-        const Tcacresult r = run(input(ref), ref.reduce);
-        setsvdlapackmin(saved);
-        expectreference(ref, r, rec);
-    }
+    for (const int e : {0, 600, -600})
+        for (const int lapackmin : {std::numeric_limits<int>::max(), 1}) {
+            SCOPED_TRACE((lapackmin == 1 ? "LAPACK, 2^" : "textbook, 2^") + std::to_string(e));
+            setsvdlapackmin(lapackmin);
+            const Tcacresult r = run(input(ref, e), ref.reduce);
+            setsvdlapackmin(saved);
+            expectreference(ref, r, rec, e);
+        }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, CacReference, ::testing::Values(twodonegroup, twodthreegroups, threed, widegroups, outline),
+INSTANTIATE_TEST_SUITE_P(Fixtures, CacReference,
+                         ::testing::Values(twodonegroup, twodthreegroups, threed, widegroups, outline, closesizes),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Sizes and coordinates multiplied together by a power of two are the same
+// data in another unit, and the analysis is the same bit for bit: the
+// directions, percentages, listed components and R2 as they were, the
+// scores and the roots of the eigenvalues multiplied by the power, the
+// eigenvalues too where a double holds them. closesizes has residual
+// components beyond the residuals' rank, whose directions any rounding
+// turns at will (the residuals do not fix them): only an analysis that is
+// the same bit for bit gives the same ones. Before the logarithms were taken
+// without the power of two, those directions differed at 2^10 already.
+TEST_F(Cac, SizesAndCoordinatesScaledTogetherGiveTheSameAnalysis) {
+    for (const bool logged : {true, false}) {
+        Tcacreference ref = closesizes;
+        ref.logsize = logged;
+        const Tcacresult r0 = run(input(ref), ref.reduce);
+        ASSERT_TRUE(r0.ok) << rec.lasttext();
+        const int K = r0.numcomp - 1;
+        ASSERT_GT(K, ref.ncheck); // components beyond the residuals' rank
+        for (const int e : {10, 600, -600}) {
+            SCOPED_TRACE(std::string(logged ? "logged" : "raw") + ", 2^" + std::to_string(e));
+            const Tcacresult r = run(input(ref, e), ref.reduce);
+            ASSERT_TRUE(r.ok) << rec.lasttext();
+            EXPECT_EQ(r.numcomp, r0.numcomp);
+            EXPECT_EQ(r.numlisted, r0.numlisted);
+            EXPECT_EQ(r.r2, r0.r2);
+            for (int j = 1; j <= r.N; ++j) {
+                EXPECT_EQ(r.a[j], r0.a[j]) << j;
+                EXPECT_EQ(r.meanshape[j], std::ldexp(r0.meanshape[j], e)) << j;
+                for (int k = 1; k <= K; ++k)
+                    EXPECT_EQ(r.V[j][k], r0.V[j][k]) << j << "," << k;
+            }
+            for (int k = 1; k <= K; ++k) {
+                EXPECT_EQ(r.percent[k], r0.percent[k]) << k;
+                EXPECT_EQ(r.root[k], std::ldexp(r0.root[k], e)) << k;
+                if (e == 10) {
+                    EXPECT_EQ(r.d[k], std::ldexp(r0.d[k], 2 * e)) << k;
+                } else {
+                    EXPECT_TRUE(std::isnan(r.d[k])) << k << ": " << r.d[k];
+                }
+            }
+            for (int i = 1; i <= r.M; ++i) {
+                EXPECT_EQ(r.cacscores[i], std::ldexp(r0.cacscores[i], e)) << i;
+                for (int k = 1; k <= K; ++k)
+                    EXPECT_EQ(r.scores[i][k], std::ldexp(r0.scores[i][k], e)) << i << "," << k;
+            }
+        }
+    }
+}
 
 // Coordinates multiplied by 2^600 or 2^-600 (sizes as they were) give the
 // same direction, residual directions, percentages, listed components and
@@ -299,11 +371,15 @@ TEST_F(Cac, OneGroupScoresAreThoseOfTheDecomposedMatrix) {
         const int K = r.numcomp - 1;
         double worst = 0.0;
         for (int k = 1; k <= K; ++k) {
+            // The size predictor: the sizes, or their logarithms.
+            const auto predictor = [&](int i) {
+                return in.sizemode == Tcacsize::logged ? std::log(in.s[i]) : in.s[i];
+            };
             double withsize = 0.0, smean = 0.0;
             for (int i = 1; i <= in.M; ++i)
-                smean += in.s[i] / in.M;
+                smean += predictor(i) / in.M;
             for (int i = 1; i <= in.M; ++i)
-                withsize += (in.s[i] - smean) * r.scores[i][k];
+                withsize += (predictor(i) - smean) * r.scores[i][k];
             worst = std::max(worst, std::fabs(withsize));
             for (int l = 1; l <= K; ++l) {
                 double p = 0.0;

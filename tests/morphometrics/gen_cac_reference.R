@@ -10,7 +10,10 @@
 # The computation, written out from its definition:
 #   X: the coordinates less their group's means (rows of group 0 belong to no
 #      group and are 0), then column-centred;
-#   a: crossprod(X, s), made unit length (s the size, or its logarithm);
+#   a: crossprod(X, s), made unit length (s the size, or its logarithm;
+#      for closesizes taken by closelog, which keeps every digit in which
+#      close sizes differ), checked against the slopes of the pooled
+#      within-group regression lm(X ~ sw) made unit length;
 #   R: X - (X a) a', column-centred; svd(R): eigenvalues d^2 / (M - 1);
 #   numcomp: N - reduce, but M - 1 whenever M - 1 < N; the first numcomp - 1
 #      eigenvalues are the residual components, percentages of their sum,
@@ -57,6 +60,8 @@ cac <- function(X, s, groups, reduce) {
     sw[rows] <- s[rows] - mean(s[rows])
   }
   a <- crossprod(Xc, s); a <- a / sqrt(sum(a^2))
+  slopes <- coef(lm(Xc ~ sw))[2, ]
+  stopifnot(isTRUE(all.equal(as.vector(a), as.vector(slopes) / sqrt(sum(slopes^2)), tolerance = 1e-12)))
   R <- Xc - (Xc %*% a) %*% t(a)
   R <- scale(R, scale = FALSE)
   sv <- svd(R)
@@ -75,9 +80,34 @@ cac <- function(X, s, groups, reduce) {
        r2 = sum(fitted(lm(Xc ~ sw))^2) / sum(Xc^2))
 }
 
-emit <- function(name, M, N, reduce, groups, logsize, seed) {
-  f <- fixture(M, N, groups, seed)
-  s <- if (logsize) log(f$size) else f$size
+# M specimens whose sizes (near 100) differ only in their fifth or sixth
+# digit, the shape moved along one direction with them; groups shift the
+# mean shape and the size alike. Multiplied by 2^600 or 2^-600, sizes like
+# these keep the digits in which they differ only where their logarithms are
+# taken without the power of two.
+closesizes <- function(M, N, groups, seed) {
+  set.seed(seed)
+  mean <- runif(N, -1, 1)
+  fa <- rnorm(N); fg <- rnorm(N)
+  z <- rnorm(M)
+  size <- 100 * (1 + 1e-5 * z + 3e-5 * groups)
+  X <- t(sapply(1:M, function(i) mean + 0.15 * z[i] * fa + 0.1 * groups[i] * fg + rnorm(N, sd = 0.02)))
+  list(X = signif(X, 10), size = signif(size, 10))
+}
+
+# The natural logarithms of sizes within a factor 2 of each other, less the
+# logarithm of the first (a constant, which the centring within the groups
+# takes out): log1p of the exact differences, so that the digits in which
+# the sizes differ are all kept; log(size) would keep them only to about
+# 1e-16 of the logarithm itself.
+closelog <- function(size) {
+  stopifnot(all(size / size[1] > 0.5 & size / size[1] < 2))
+  log1p((size - size[1]) / size[1])
+}
+
+emit <- function(name, M, N, reduce, groups, logsize, seed, make = fixture, logof = log) {
+  f <- make(M, N, groups, seed)
+  s <- if (logsize) logof(f$size) else f$size
   r <- cac(f$X, s, groups, reduce)
   ng <- max(groups)
   cat(sprintf("// %s: %d specimens, %d variables, reduce %d, %d group(s)%s, %s sizes\n", name, M, N, reduce, ng,
@@ -111,3 +141,7 @@ emit("threed", 12, 12, 5, rep(1, 12), TRUE, 13)
 emit("widegroups", 10, 30, 3, c(1, 1, 1, 2, 2, 2, 0, 3, 3, 3), FALSE, 15)
 # Outline coefficients, more columns than rows.
 emit("outline", 8, 24, 0, rep(1, 8), TRUE, 14)
+# 2D landmarks, 8 landmarks, more coordinates than specimens, two groups and
+# a row of no group, log sizes that differ in their fifth or sixth digit: the
+# residuals have 6 dimensions, the list 9 positions.
+emit("closesizes", 10, 16, 3, c(1, 1, 1, 1, 2, 2, 2, 2, 0, 2), TRUE, 16, closesizes, closelog)

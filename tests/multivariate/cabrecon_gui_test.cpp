@@ -100,12 +100,51 @@ TEST_F(CabreconWindowTest, CalibrationSamplesGiveTheirFittedValues) {
     EXPECT_EQ(g.cells(1, 10), "NA");
 }
 
+// Coefficients near the largest double, as the CABFAC window now writes them,
+// are read; an estimate that then passes the largest double shows "NA",
+// never "INF". Intercept and squares at the largest double, the rest 0: every
+// estimate is that times 1 + a1^2 + a2^2.
+TEST_F(CabreconWindowTest, AnEstimateBeyondTheLargestDoubleShowsNA) {
+    savefunction();
+    std::string text;
+    ASSERT_TRUE(readwholefile(file, text));
+    std::size_t at = text.find("\r\n6\r\n"); // the coefficient count of two factors
+    ASSERT_NE(at, std::string::npos);
+    at += 5;
+    for (int t = 1; t <= 6; ++t) {
+        const std::size_t end = text.find("\r\n", at);
+        text.replace(at, end - at, t <= 3 ? " 1.79769313486231E+0308" : " 0.00000000000000E+0000");
+        at = text.find("\r\n", at) + 2;
+    }
+    std::string error;
+    ASSERT_TRUE(savewholefile(file, text, error));
+    selectcells(5, firstdatarow, 9, firstdatarow + 10);
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    files.queue(Tfilechoice{file, 1});
+    TcabreconForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    const Tresultgrid &g = *w->stringGrid1;
+    ASSERT_EQ(g.rowcount(), 11);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(g.cells(1, i), "NA") << i;
+}
+
 TEST_F(CabreconWindowTest, Refusals) {
     savefunction();
     std::string good;
     ASSERT_TRUE(readwholefile(file, good));
     std::string bad = good;
     bad.replace(bad.find("\r\n", bad.find("\r\n", bad.find("\r\n") + 2) + 2) + 2, 1, "7"); // k = 7 > r
+    // The last coefficient beyond the largest double, as an earlier writer
+    // rounded it: refused on its line, not computed with as infinity.
+    std::string huge = good;
+    const std::size_t lastline = huge.rfind("\r\n", huge.size() - 3) + 2;
+    huge.replace(lastline, huge.size() - 2 - lastline, " 1.79769313486232E+0308");
+    int lines = 0;
+    for (std::size_t at = good.find("\r\n"); at != std::string::npos; at = good.find("\r\n", at + 2))
+        ++lines;
     struct Case {
         int lastcol;
         const char *blank;
@@ -115,6 +154,7 @@ TEST_F(CabreconWindowTest, Refusals) {
     const Case cases[] = {
         {8, nullptr, good, "Unequal number of species in spreadsheet and transfer function"},
         {9, nullptr, bad, "Invalid transfer function file (line 4)"},
+        {9, nullptr, huge, "Invalid transfer function file (line " + std::to_string(lines) + ")"},
         {9, "", good, "Missing values not allowed (row r2)"},
     };
     for (const Case &c : cases) {

@@ -110,6 +110,19 @@ TEST_P(Cophenetic, EqualsRsCorrelationOfCopheneticAndOriginalDistances) {
     ASSERT_TRUE(r.copheneticdefined);
     EXPECT_NEAR(r.cophenetic, c.expected, 1e-12);
     EXPECT_TRUE(rec.errors().empty());
+    // The data times 2^600 or 2^-600: the correlation is free of the unit,
+    // though the squares of distances there overflow or underflow.
+    for (const int k : {600, -600}) {
+        SCOPED_TRACE(k);
+        std::vector<std::vector<double>> x = kx;
+        for (auto &row : x)
+            for (double &v : row)
+                v = std::ldexp(v, k);
+        const Tclusterresult s = clusterrun(clusterselection(x), o, nullptr);
+        ASSERT_FALSE(s.failed);
+        ASSERT_TRUE(s.copheneticdefined);
+        EXPECT_NEAR(s.cophenetic, c.expected, 1e-12);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -75,6 +75,21 @@ TEST(MultivariateNormality, VariablesOfVeryDifferentSpread) {
     near(r.b2p, 12.70871651372002908, 1e-9, "b2p");
 }
 
+// The zero-variance test goes with each variable's own size: a variable in
+// units 2^50 smaller than another's (its variance 2^-100 of theirs) is no
+// constant, and gives R's values for the data as given.
+TEST(MultivariateNormality, AVariableFarSmallerThanTheOthersKeepsItsVariance) {
+    Tdialogrecorder rec;
+    Rows y = kY;
+    for (auto &row : y)
+        row[2] = std::ldexp(row[2], -50);
+    Tmultinormresult r;
+    ASSERT_TRUE(multinorm(selection(y), false, r)) << rec.lasttext();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    near(r.b1p, 0.81424214868295808, 1e-9, "b1p");
+    near(r.b2p, 12.70871651372002908, 1e-9, "b2p");
+}
+
 // Four rows: Mardia's tests, the omnibus not (n <= 7); eight rows: both.
 TEST(MultivariateNormality, OmnibusNeedsEightRows) {
     Tdialogrecorder rec;
@@ -134,6 +149,9 @@ const Trefusal kRefusals[] = {
     {"one variable", {{1}, {2}, {3}, {4}}, {}, "At least 4 rows and 2 columns required"},
     {"a missing cell", {{1, 2}, {2, 3}, {3, 1}, {MISSING, 4}}, {}, "Missing values not allowed (row r4)"},
     {"a constant column", {{1, 2}, {2, 2}, {3, 2}, {5, 2}}, {}, "Data contains column with zero variance"},
+    // Its mean is not 0.1 in binary: centring leaves rounding, no variance.
+    {"a constant column of tenths", {{1, 0.1}, {2, 0.1}, {3, 0.1}, {5, 0.1}, {4, 0.1}, {7, 0.1}, {6, 0.1}}, {},
+     "Data contains column with zero variance"},
     {"two identical columns", {{1, 1, 3}, {2, 2, 1}, {4, 4, 2}, {3, 3, 5}, {6, 6, 1}}, {},
      "Data do not have full rank. Suggest run test on PCA scores, first 2 axes"},
     {"identical pair of two", {{1, 1}, {2, 2}, {4, 4}, {3, 3}, {6, 6}}, {},

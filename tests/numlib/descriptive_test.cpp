@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "numlib/descriptive.h"
+#include "numlib/powerscale.h"
 
 namespace {
 
@@ -183,6 +184,27 @@ TEST(Descriptive, SmallDataSetAgainstR) {
     EXPECT_NEAR(vecstdev(kX), 1.7607132393184051, 1e-14);
     EXPECT_EQ(vecmedian(kX), 3.4);
     EXPECT_NEAR(vecgeomean(kX), 3.6956179793858364, 1e-14);
+}
+
+// The standard deviation of the same data times 2^k is R's sd(x) times 2^k,
+// with missing values left alone, where the squares of values near 2^-600
+// underflow to 0 and those near 2^600 overflow; and a figure of the squared
+// units brought back that a double cannot hold is not finite (shown "NA"),
+// never the 0 that would read as a value.
+TEST(Descriptive, StandardDeviationAndUnitsAtEveryScale) {
+    for (const int k : {600, -600, 1000, -1000}) {
+        SCOPED_TRACE(k);
+        TarrayE x = vec1({MISSING, 2.1, 3.4, 1.9, 5.6, 4.4, 3.4, 7.2, 2.8, 3.4, 6.1});
+        for (int i = 2; i < x.length(); ++i)
+            x[i] = std::ldexp(x[i], k);
+        EXPECT_NEAR(std::ldexp(vecstdev(x), -k), 1.7607132393184051, 1e-14);
+        // var(x) = 3.1001111111111110 in units of 2^(2k).
+        const double v = powerunscale(3.1001111111111110, 2 * k);
+        EXPECT_FALSE(std::isfinite(v)) << v;
+        EXPECT_NEAR(std::ldexp(powerunscale(3.1001111111111110, k / 2), -k / 2), 3.1001111111111110, 1e-15);
+    }
+    EXPECT_EQ(powerunscale(0.0, -2000), 0.0);
+    EXPECT_EQ(powerunscale(MISSING, -2000), MISSING);
 }
 
 TEST(Descriptive, MissingValuesAreSkippedSingly) {

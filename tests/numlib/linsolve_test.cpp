@@ -10,6 +10,7 @@
 
 #include "linalg_testutil.h"
 #include "numlib/linsolve.h"
+#include "numlib/tps.h"
 #include "platform/dialogs.h"
 
 using namespace linalgtest;
@@ -154,6 +155,47 @@ TEST(Gaussjordan, ScaledMatrixScalesTheInverse) {
                 s[i][j] = std::ldexp(s[i][j], k);
         gaussjordan(s, 2, rhs, 1, error);
         EXPECT_EQ(error, GAUSS_FAILED);
+    }
+}
+
+// The pivot test decides as R's solve() does (LAPACK dgesv, refused when
+// dgecon's reciprocal condition number is below DBL_EPSILON), whatever the
+// scale: tests/numlib/gen_gaussjordan_decisions.R gives Hilbert 11 solved
+// (rcond 8.1e-16), 12 refused (2.5e-17), Hilbert 8 times 2^-900 and 2^900
+// solved (2.9e-11), and the bordered thin-plate system of five landmarks
+// that leave a line by 1e-3 solved (1.5e-6), by 1e-9 refused (1.5e-18).
+TEST(Gaussjordan, DecidesAsRsSolve) {
+    struct Case {
+        const char *name;
+        TarrayDD a;
+        bool solved;
+    };
+    auto scaled = [](TarrayDD a, int k) {
+        for (int i = 1; i < a.length(); ++i)
+            for (int j = 1; j < a.rowlength(); ++j)
+                a[i][j] = std::ldexp(a[i][j], k);
+        return a;
+    };
+    const Case cases[] = {{"Hilbert11", hilbert(11), true},
+                          {"Hilbert12", hilbert(12), false},
+                          {"TinyHilbert8", scaled(hilbert(8), -900), true},
+                          {"HugeHilbert8", scaled(hilbert(8), 900), true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = c.a.length() - 1;
+        TarrayDD a = c.a, b(n + 1, 2), a2 = c.a, b2(n + 1, 2);
+        int error = 0, error2 = 0;
+        gaussjordan(a, n, b, 1, error);
+        EXPECT_EQ(error == 0, c.solved);
+        gausssolve(a2, n, b2, 1, error2);
+        EXPECT_EQ(error2, error);
+    }
+    // The landmarks through the spline fit, which builds that system.
+    for (const auto &[e, solved] : {std::pair{1e-3, true}, {1e-9, false}}) {
+        SCOPED_TRACE(e);
+        const TarrayE x = vec1({0, 1, 2, 3, 4}), y = vec1({0, e, -e, 2 * e, 0});
+        Ttps f;
+        EXPECT_EQ(tpsfit(x, y, x, y, 5, f), solved);
     }
 }
 

@@ -159,6 +159,32 @@ TEST(Incgamma, ClosedFormsOnBothSidesOfTheSwitch) {
     }
 }
 
+// The continued fraction for x beyond the square root of the largest
+// double: every shape gives the tail's 0 (and P = 1), not NaN. R 4.2,
+// pgamma(x, a, lower.tail = FALSE) for a in 0.5, 1, 2.5, 10, 50:
+// 2.1010145162641344e-306, 9.8596765437597708e-305,
+// 1.3765875143944421e-300, 1.1106924650193635e-284,
+// 4.4774296035997468e-228 at x = 700, and 0 at x = 1e10, 1.7e154, 1.9e154,
+// 1e200 and 1e300.
+TEST(Incgamma, UpperTailOfHugeXIsZeroForEveryShape) {
+    struct Tcase {
+        double a, q700;
+    };
+    const Tcase cases[] = {{0.5, 2.1010145162641344e-306},
+                           {1, 9.8596765437597708e-305},
+                           {2.5, 1.3765875143944421e-300},
+                           {10, 1.1106924650193635e-284},
+                           {50, 4.4774296035997468e-228}};
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.a);
+        EXPECT_TRUE(near(incgammaq(c.a, 700), c.q700, 2e-6, 0.0));
+        for (double x : {1e10, 1.7e154, 1.9e154, 1e200, 1e300, 1.7e308}) {
+            EXPECT_EQ(incgammaq(c.a, x), 0.0) << x;
+            EXPECT_EQ(incgammap(c.a, x), 1.0) << x;
+        }
+    }
+}
+
 TEST(Incgamma, OutputParametersOfTheSeriesAndTheFraction) {
     double v = -1.0, gln = -1.0;
     incgammaseries(2.0, 1.0, v, gln);

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,13 +45,14 @@ class CabfacWindowTest : public AnalysisWindowFixture<TcabfacForm> {
   protected:
     CabfacWindowTest() : AnalysisWindowFixture("MenuItemCABFAC") {}
 
-    void filldata(const char *blank = nullptr) {
+    // envpower: the environmental column times 2^envpower.
+    void filldata(const char *blank = nullptr, int envpower = 0) {
         for (int i = 0; i < 10; ++i) {
             const int row = firstdatarow + i;
             form->sheet.setcell(namecol, row, "r" + std::to_string(i + 1));
             for (int j = 0; j < 6; ++j) {
                 char buf[64];
-                std::snprintf(buf, sizeof buf, "%.17g", kEnvX[i][j]);
+                std::snprintf(buf, sizeof buf, "%.17g", j == 0 ? std::ldexp(kEnvX[i][j], envpower) : kEnvX[i][j]);
                 form->sheet.setcell(4 + j, row, buf);
             }
         }
@@ -143,6 +145,54 @@ TEST_F(CabfacWindowTest, EnvironmentalRunTransferFunctionAndSave) {
     files.queue(Tfilechoice{path("no_such_folder_zorv/x/f.txt"), 1});
     w->saveButton->click();
     EXPECT_EQ(rec.errors().size(), 1u);
+
+    // A save that fails when it would replace the file leaves the old file
+    // as it was, and says why.
+    rec.clear();
+    std::string error;
+    ASSERT_TRUE(savewholefile(first, "the old function", error));
+    setsavefault([](const std::string &) { return std::optional<std::string>("The disk is full."); });
+    files.queue(Tfilechoice{first, 1});
+    w->saveButton->click();
+    setsavefault(nullptr);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Cannot create file \"" + first + "\". The disk is full."});
+    std::string kept;
+    ASSERT_TRUE(readwholefile(first, kept));
+    EXPECT_EQ(kept, "the old function");
+    std::filesystem::remove(first);
+}
+
+// The environmental values in huge and tiny units: R^2 is the same as for
+// the plain values, the RMSE (after its own units) too, the saved file reads
+// back; never "NAN" or "INF".
+TEST_F(CabfacWindowTest, TheTransferFunctionInAnyUnits) {
+    std::vector<std::string> r2;
+    for (int power : {0, 600, -600, 1012}) {
+        SCOPED_TRACE(power);
+        filldata(nullptr, power);
+        Tdialogrecorder rec;
+        rec.queueconfirm(Tanswer::yes);
+        TcabfacForm *w = run();
+        ASSERT_NE(w, nullptr);
+        rec.clear();
+        w->factorsSpin->setValue(2);
+        EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+        ASSERT_TRUE(w->saveButton->isEnabled());
+        r2.push_back(w->r2Label->text().toStdString());
+        EXPECT_EQ(r2.back(), r2.front());
+        EXPECT_NEAR(std::ldexp(number(w->rmsepLabel->text().toStdString()), -power), kRmse[0], 1e-3);
+        Tfiledialogrecorder files;
+        const std::string file = path("zorv_cabfac_units.txt");
+        files.queue(Tfilechoice{file, 1});
+        w->saveButton->click();
+        std::string text;
+        ASSERT_TRUE(readwholefile(file, text));
+        Tcabfacmodel m;
+        int bad = 0;
+        EXPECT_TRUE(cabfacparse(text, m, bad)) << "line " << bad;
+        std::filesystem::remove(file);
+        w->close();
+    }
 }
 
 TEST_F(CabfacWindowTest, RefusedSelections) {
@@ -165,6 +215,22 @@ TEST_F(CabfacWindowTest, RefusedSelections) {
             EXPECT_TRUE(rec.errors().empty());
         else
             EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
+    }
+}
+
+// All-zero data: no sample has a unit length and no factor exists; the
+// refusal says which row has none.
+TEST_F(CabfacWindowTest, AllZeroDataIsRefusedWithAMessage) {
+    for (Tanswer answer : {Tanswer::no, Tanswer::yes}) {
+        filldata();
+        for (int i = 0; i < 10; ++i)
+            for (int j = answer == Tanswer::yes ? 1 : 0; j < 6; ++j)
+                form->sheet.setcell(4 + j, firstdatarow + i, "0");
+        Tdialogrecorder rec;
+        rec.queueconfirm(answer);
+        TcabfacForm *w = run();
+        EXPECT_TRUE(w == nullptr || !w->isVisible());
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"All-zero row not allowed (row r1)"});
     }
 }
 

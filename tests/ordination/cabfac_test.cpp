@@ -173,6 +173,51 @@ TEST(Cabfac, FitAgreesWithLm) {
     EXPECT_TRUE(rec.errors().empty());
 }
 
+// The fit of the environmental values times 2^p is R's times 2^p (lm is
+// equivariant), exactly the fit of the plain values so scaled; r^2 is R's and
+// the RMSE R's times 2^p. Near the largest double (2^1012: D' env and G^-1
+// D' env overflowed, giving NaN coefficients) the fit still holds; at 2^1014
+// the coefficient 1528 x 2^1014 is beyond the largest double and the fit is
+// refused with its message instead of giving infinite coefficients.
+TEST(Cabfac, FitAndStatisticsInAnyUnits) {
+    TarrayEE F(kM + 1, 3);
+    for (int i = 1; i <= kM; ++i)
+        for (int j = 1; j <= 2; ++j)
+            F[i][j] = kRotated[static_cast<std::size_t>((i - 1) * 2 + j - 1)];
+    TarrayE b0, yhat0;
+    ASSERT_TRUE(cabfacfit(F, kM, 2, envdata(), b0, yhat0));
+    for (int p : {600, -600, 1012}) {
+        SCOPED_TRACE(p);
+        TarrayE env = envdata();
+        for (int i = 1; i <= kM; ++i)
+            env[i] = std::ldexp(env[i], p);
+        TarrayE b, yhat;
+        Tdialogrecorder rec;
+        ASSERT_TRUE(cabfacfit(F, kM, 2, env, b, yhat));
+        for (int t = 1; t <= 6; ++t) {
+            EXPECT_EQ(b[t], std::ldexp(b0[t], p)) << t;
+            const double want = std::ldexp(kCoef[static_cast<std::size_t>(t - 1)], p);
+            EXPECT_NEAR(b[t], want, 1e-6 * std::fabs(want)) << t;
+        }
+        for (int i = 1; i <= kM; ++i)
+            EXPECT_EQ(yhat[i], std::ldexp(yhat0[i], p)) << i;
+        double r2 = 0, rmse = 0;
+        ASSERT_TRUE(cabfacrecstats(env, yhat, kM, r2, rmse));
+        EXPECT_NEAR(r2, kR2[0], 1e-8);
+        EXPECT_NEAR(std::ldexp(rmse, -p), kRmse[0], 1e-8);
+        EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    }
+    TarrayE env = envdata();
+    for (int i = 1; i <= kM; ++i)
+        env[i] = std::ldexp(env[i], 1014);
+    TarrayE b, yhat;
+    Tdialogrecorder rec;
+    EXPECT_FALSE(cabfacfit(F, kM, 2, env, b, yhat));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{CABFAC_MSG_OVERFLOW});
+    EXPECT_EQ(b.length(), 0);
+    EXPECT_EQ(yhat.length(), 0);
+}
+
 // A transfer function the normal equations cannot give is refused with the
 // analysis's own message, last and once, and b and yhat are emptied.
 const char *const singularfit = "Singular matrix in the transfer function fit - too few samples or collinear factors";

@@ -3,6 +3,7 @@
 // the reader's refusal of malformed files with the line at fault.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -111,12 +112,70 @@ TEST(Cabfacfile, MalformedFilesNameTheirLine) {
         {replaced("6\r\n", "15\r\n"), 9},                            // wrong count
         {good.substr(0, good.find("-1.0")), 15},                     // early end
         {good.substr(0, good.find("1\t0\t")), 8},
+        // Values that are no finite number: infinite and undefined ones as
+        // the format spells them, and decimals beyond the largest double (an
+        // earlier writer's rounding of it among them).
+        {replaced(" 1.50000000000000E+0000", "                   +Inf"), 11},
+        {replaced("-2.50000000000000E-0001", "                    Nan"), 12},
+        {replaced(" 1.50000000000000E+0000", " 1.79769313486232E+0308"), 11},
+        {replaced("0,6\t0,8\t", "0,6\t1E999\t"), 7},
+        {replaced("0,5\t-0,25\t", "-1,79769313486232E308\t-0,25\t"), 5},
     };
     for (const Case &c : cases) {
         Tcabfacmodel m;
         int bad = 0;
         EXPECT_FALSE(cabfacparse(c.text, m, bad)) << c.text;
         EXPECT_EQ(bad, c.line) << c.text;
+    }
+}
+
+// Values near the largest double: a coefficient rounded up at its 15th digit
+// would pass it and read back as no number, so the writer cuts the digits
+// toward zero there (texts from Python 3.11: Decimal(v) quantized to 15
+// digits with ROUND_DOWN, and format(v, '.14E') below the band); the
+// general-format lines take the 17 digits of the shared formatter. The
+// whole file reads back, every value finite and within the last digit.
+TEST(Cabfacfile, ValuesNearTheLargestDoubleReadBack) {
+    const double big = DBL_MAX;
+    const double below = std::nextafter(DBL_MAX, 0.0);
+    struct Case {
+        double x;
+        const char *text;
+    };
+    const Case cases[] = {
+        {big, " 1.79769313486231E+0308"},
+        {-big, "-1.79769313486231E+0308"},
+        {below, " 1.79769313486231E+0308"},
+        {big - 5e292, " 1.79769313486231E+0308"},
+        {big - 1e293, " 1.79769313486231E+0308"}, // below the band: rounded, and it rounds down
+        {1.5, " 1.50000000000000E+0000"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(cabfaccoefficient(c.x), c.text) << c.x;
+
+    Tcabfacmodel m = smallmodel();
+    m.Fpca[1][1] = big;
+    m.Fpca[2][2] = -below;
+    m.abund[2][2] = big - 5e292;
+    const double b[6] = {big, -big, below, -(big - 2e292), big - 5e292, 1.5};
+    for (int t = 1; t <= 6; ++t)
+        m.b[t] = b[t - 1];
+    for (char sep : {'.', ','}) {
+        Separator s(sep);
+        const std::string text = cabfacfiletext(m);
+        Tcabfacmodel back;
+        int bad = -1;
+        ASSERT_TRUE(cabfacparse(text, back, bad)) << "line " << bad << "\n" << text;
+        const auto near = [](double got, double want, double rel) {
+            return std::isfinite(got) && std::fabs(got - want) <= rel * std::fabs(want);
+        };
+        EXPECT_TRUE(near(back.Fpca[1][1], big, 1e-16));
+        EXPECT_TRUE(near(back.Fpca[2][2], -below, 1e-16));
+        EXPECT_TRUE(near(back.abund[2][2], big - 5e292, 1e-16));
+        for (int t = 1; t <= 6; ++t) {
+            EXPECT_TRUE(near(back.b[t], b[t - 1], 1e-14)) << t;
+            EXPECT_LE(std::fabs(back.b[t]), std::fabs(b[t - 1])) << t; // cut, never rounded past
+        }
     }
 }
 

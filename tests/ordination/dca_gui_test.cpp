@@ -287,7 +287,6 @@ TEST_F(DcaWindowTest, RowWithoutPositiveValuesHasEmptyCells) {
     Tdialogrecorder rec;
     Table t = random_data;
     t.insert(t.begin() + 4, std::vector<double>(t[0].size(), 0.0));
-    t[4][2] = -3;
     TdetrendForm *w = openandrun(t);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->TMSFMXGrid1->cells(0, 5), "r5");
@@ -298,6 +297,21 @@ TEST_F(DcaWindowTest, RowWithoutPositiveValuesHasEmptyCells) {
     for (const grobject &o : w->plot.grc->grobjects)
         symbols += o.otyp != otype::Dot && o.otyp != otype::Txt;
     EXPECT_EQ(symbols, 18);
+}
+
+// A negative count is refused as correspondence analysis refuses it, with
+// the count windows' one message, and an open window keeps its results.
+TEST_F(DcaWindowTest, NegativeCountIsRefused) {
+    Tdialogrecorder rec;
+    TdetrendForm *w = openandrun(random_data);
+    ASSERT_NE(w, nullptr);
+    const std::string before = w->TMSFMXGrid1->cells(1, 1);
+    Table t = random_data;
+    t[4][2] = -3;
+    openandrun(t);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Negative values not allowed (row r5)"});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->TMSFMXGrid1->cells(1, 1), before);
 }
 
 TEST_F(DcaWindowTest, FailedAxisShowsTheMessageAndNA) {

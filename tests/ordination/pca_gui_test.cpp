@@ -513,6 +513,19 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"onerow", {{1, 2, 3}}, {}, "At least 2 rows and 2 columns required", false},
         MessageCase{"onecolumn", {{1}, {2}, {4}}, {}, "At least 2 rows and 2 columns required", false, 1},
         MessageCase{"allconstant", {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}}, {}, "Total variance is zero", false},
+        // Identical rows whose means do not come out exact (three times 0.1
+        // sums to 0.30000000000000004, and so on): no component of rounding
+        // noise, and no column of it scaled up to unit variance.
+        MessageCase{"identicalrows",
+                    {{0.1, 123456.78, 9.1e-7}, {0.1, 123456.78, 9.1e-7}, {0.1, 123456.78, 9.1e-7}},
+                    {},
+                    "Total variance is zero",
+                    false},
+        MessageCase{"identicalrowscorrelation",
+                    {{0.1, 123456.78, 9.1e-7}, {0.1, 123456.78, 9.1e-7}, {0.1, 123456.78, 9.1e-7}},
+                    [](TpcaForm &w) { w.matrixCombo->setCurrentIndex(1); },
+                    "Zero variance in column",
+                    true},
         MessageCase{"constantcorrelation",
                     {{1, 2, 3}, {2, 2, 5}, {4, 2, 4}},
                     [](TpcaForm &w) { w.matrixCombo->setCurrentIndex(1); },

@@ -378,6 +378,30 @@ INSTANTIATE_TEST_SUITE_P(
         UnitsCase{"CorrelationTimes2To600", Tpcamatrix::correlation, 0x1p600, 1.0, "Corr10x4"}),
     [](const ::testing::TestParamInfo<UnitsCase> &i) { return std::string(i.param.name); });
 
+// Columns in awkward units keep their variation beside the rounding rule:
+// survey coordinates near 1e5 varying by millimetres, counts near 1e9, and
+// measurements near 1e-6. A correlation does not change under a positive
+// scale and a shift of a column, so the analysis is R's of X1 (Corr10x4),
+// to the digits the shifts leave (1e9 + 3.4 keeps about 7 of them).
+TEST(PcaShapes, AwkwardUnitsKeepTheirVariation) {
+    Rows x = X1;
+    for (auto &row : x) {
+        row[0] = 1e5 + row[0] * 1e-3;
+        row[1] = 1e9 + row[1];
+        row[2] = row[2] * 1e-6;
+    }
+    Tdialogrecorder rec;
+    Tpcaoptions o;
+    o.matrix = Tpcamatrix::correlation;
+    const Tpcaresult r = pcacompute(selection(x), o);
+    ASSERT_EQ(r.status, Tpcastatus::ok);
+    EXPECT_TRUE(rec.errors().empty());
+    const Reference &ref = reference("Corr10x4");
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_NEAR(r.percent[k], ref.pct[static_cast<std::size_t>(k - 1)], 1e-5) << k;
+    expectnear(ref.load, r.V, 4, 4, 1e-6, "loadings");
+}
+
 // A variance near 1e400 is no double: its eigenvalue is infinite (shown as
 // "NA"), never a wrong number, while its root, the percentages and the
 // scores are held; no message.
@@ -612,6 +636,60 @@ TEST(PcaMessages, DataRefusals) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(rec.errors(), c.messages);
+    }
+}
+
+// Identical rows hold no variance, though centring leaves the rounding of
+// their means (three times 0.1 sums to 0.30000000000000004, so their mean is
+// not 0.1; likewise in the other columns). Each column is judged on its own
+// scale, whatever its units and the data's power of two: no component of
+// that noise with 100 per cent, and no column of it scaled up to unit
+// variance, but the messages of constant data. Within groups of identical
+// rows, and between groups with equal means, the same.
+TEST(PcaMessages, IdenticalRowsHaveNoVarianceInAnyUnits) {
+    // Values whose mean of three does not come out exact, in every column.
+    const std::vector<double> row = {0.1, 123456.78, 9.1e-7, -7.1};
+    const Rows same(3, row);
+    Rows twogroups = same;
+    for (int i = 0; i < 3; ++i)
+        twogroups.push_back({0.7, 1e9 + 0.7, 1.3e-8, -3.3});
+    Rows gap = twogroups; // pairwise deletion takes its own route within groups
+    gap[1][2] = NA;
+    // Group b spread about group a's rows: the same means, up to rounding.
+    Rows equalmeans = same;
+    equalmeans.push_back({0.1 + 0.05, 123456.78 + 1000, 9.1e-7 + 1e-7, -7.1 + 2});
+    equalmeans.push_back({0.1 - 0.05, 123456.78 - 1000, 9.1e-7 - 1e-7, -7.1 - 2});
+    equalmeans.push_back(row);
+    const std::vector<int> groups = {1, 1, 1, 2, 2, 2};
+    for (int power : {0, 600, -600}) {
+        const auto scaled = [power](Rows x) {
+            for (auto &r : x)
+                for (double &v : r)
+                    if (v != NA)
+                        v = std::ldexp(v, power);
+            return x;
+        };
+        const RefusalCase cases[] = {
+            {"Covariance", scaled(same), {}, 0, opts(Tpcamatrix::covariance), Tpcastatus::failed, 1,
+             {"Total variance is zero"}},
+            {"Correlation", scaled(same), {}, 0, opts(Tpcamatrix::correlation), Tpcastatus::stopped, 0,
+             {"Zero variance in column"}},
+            {"WithinGroups", scaled(twogroups), groups, 2, opts(Tpcamatrix::covariance, Tpcagroupmode::within),
+             Tpcastatus::failed, 1, {"Total variance is zero"}},
+            {"WithinGroupsPairwise", scaled(gap), groups, 2,
+             opts(Tpcamatrix::covariance, Tpcagroupmode::within, 0, Tpcamissing::pairwise), Tpcastatus::failed, 1,
+             {"Total variance is zero"}},
+            {"BetweenGroups", scaled(equalmeans), groups, 2, opts(Tpcamatrix::covariance, Tpcagroupmode::between),
+             Tpcastatus::failed, 1, {"Total variance is zero"}},
+        };
+        for (const RefusalCase &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " 2^" + std::to_string(power));
+            Tdialogrecorder rec;
+            const Tpcaresult r = pcacompute(selection(c.x, c.groups, c.numgroups), c.options);
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_EQ(r.err, c.err);
+            EXPECT_EQ(rec.errors(), c.messages);
+        }
     }
 }
 

@@ -255,7 +255,7 @@ TEST(PlsCompute, HugeAndTinyBlocksGiveThePlainResults) {
                 if (std::isfinite(d) && d >= 2.2250738585072014e-308)
                     EXPECT_NEAR(r.D[a], d, 1e-12 * d);
                 else
-                    EXPECT_TRUE(r.D[a] == 0.0 || std::isinf(r.D[a])) << r.D[a];
+                    EXPECT_FALSE(std::isfinite(r.D[a])) << r.D[a]; // shown "NA", never 0
                 for (int i = 1; i <= r.M; ++i)
                     for (int b = 1; b <= 2; ++b) {
                         const int unit = correlation ? 0 : k[b - 1];

@@ -241,7 +241,7 @@ TEST(RdaCompute, HugeAndTinyValuesGiveThePlainResults) {
             if (std::isfinite(dd) && dd >= 2.2250738585072014e-308)
                 EXPECT_NEAR(r.dnon[a], dd, 1e-9 * dd);
             else
-                EXPECT_TRUE(r.dnon[a] == 0.0 || std::isinf(r.dnon[a])) << r.dnon[a];
+                EXPECT_FALSE(std::isfinite(r.dnon[a])) << r.dnon[a]; // shown "NA", never 0
         }
         for (int a = 1; a <= 2; ++a) {
             const std::size_t c = static_cast<std::size_t>(a - 1);

@@ -124,6 +124,32 @@ TEST_F(SeriationWindowTest, FromTheMenuInBothModes) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
+// The grid shows each value's integer part, also beyond the int range: 1e300
+// is not shown as 2147483647 (the missing value's number) nor -1e300 as
+// -2147483648; empty and "?" cells are absences and show 0. Rows by their
+// mean presence: r1 (1), r2 (1.5), r3 (none).
+TEST_F(SeriationWindowTest, HugeValuesAndMissingCellsShowWhatTheyAre) {
+    Tdialogrecorder rec;
+    table({{"1e300", ""}, {"2.5e9", "5"}, {"-1e300", "?"}});
+    TseriationForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    Tresultgrid &g = *w->seriGrid;
+    ASSERT_EQ(g.rowcount(), 4);
+    const char *const want[3][2] = {{"1E300", "0"}, {"2500000000", "5"}, {"-1E300", "0"}};
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(g.cells(0, i), "r" + std::to_string(i));
+        for (int j = 1; j <= 2; ++j)
+            EXPECT_EQ(g.cells(j, i), want[i - 1][j - 1]) << i << "," << j;
+    }
+    EXPECT_EQ(qRgb(0, 0, 0), cellpixel(g, 1, 1) | 0xFF000000u);
+    EXPECT_EQ(qRgb(255, 255, 255), cellpixel(g, 1, 3) | 0xFF000000u);
+    EXPECT_EQ(qRgb(255, 255, 255), cellpixel(g, 2, 3) | 0xFF000000u);
+    const std::string copied = gridtotext(g);
+    EXPECT_EQ(copied.find("2147483647"), std::string::npos) << copied;
+    EXPECT_EQ(copied.find("2147483648"), std::string::npos) << copied;
+}
+
 TEST_F(SeriationWindowTest, TooSmallASelectionIsRefused) {
     Tdialogrecorder rec;
     table({{"1"}, {"0"}, {"1"}});

@@ -235,6 +235,26 @@ TEST(SeriationSvg, TwoByTwo) {
     EXPECT_EQ(seriationsvg({"A", "B"}, {"r1", "r2"}, s, 2, 2), expected);
 }
 
+// The drawing's squares are the screen's black cells: a shown value above
+// 0 (3 and 1), none for a fraction shown as 0, a 0 or a negative value.
+TEST(SeriationSvg, SquaresAreTheBlackCellsOfTheScreen) {
+    TarrayII s(3, 4);
+    s[1][1] = 3;
+    s[1][2] = 0;  // a fraction below 1
+    s[1][3] = -2;
+    s[2][3] = 1;
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 3; ++c)
+            EXPECT_EQ(seriationblack(s[r][c]), (r == 1 && c == 1) || (r == 2 && c == 3)) << r << ", " << c;
+    const std::string svg = seriationsvg({"A", "B", "C"}, {"r1", "r2"}, s, 2, 3);
+    std::size_t squares = 0;
+    for (std::size_t at = svg.find("<rect"); at != std::string::npos; at = svg.find("<rect", at + 1))
+        ++squares;
+    EXPECT_EQ(squares, 2u);
+    EXPECT_NE(svg.find("<rect x=\"212\" y=\"102\""), std::string::npos); // row 1, column 1
+    EXPECT_NE(svg.find("<rect x=\"252\" y=\"122\""), std::string::npos); // row 2, column 3
+}
+
 TEST(SeriationSvg, NamesAreEscapedAndKeptAsUtf8) {
     TarrayII s(3, 3);
     const std::string svg = seriationsvg({"<&>", "\xC3\x96lund"}, {"a\"b", "x"}, s, 2, 2);

@@ -159,6 +159,26 @@ TEST_F(MosaicWindow, MissingCountIsZero) {
     EXPECT_DOUBLE_EQ(b[1].h, 0);
 }
 
+// A negative count is refused with the count windows' one message, in both
+// layouts.
+TEST_F(MosaicWindow, NegativeCountIsRefused) {
+    column(1, "A", {"4", "3", "1"});
+    column(2, "B", {"2", "-2", "5"});
+    {
+        Tdialogrecorder rec;
+        const TmosaicForm *w = run(1, 2, 3);
+        EXPECT_TRUE(w == nullptr || !w->isVisible());
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"Negative values not allowed (row 2)"});
+    }
+    groupcolumn(1, "G", {"a", "a", "b"});
+    groupcolumn(2, "H", {"x", "y", "x"});
+    column(3, "C", {"1", "2", "-3"});
+    Tdialogrecorder rec;
+    const TmosaicForm *w = run(1, 3, 3);
+    EXPECT_TRUE(w == nullptr || !w->isVisible());
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Negative values not allowed (row 3)"});
+}
+
 // A total of 0 would divide by zero: such a column draws nothing but keeps
 // its name and one gap; a grand total of 0 draws the names only.
 TEST_F(MosaicWindow, EmptyTotalsDrawNamesOnly) {

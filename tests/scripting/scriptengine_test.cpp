@@ -8,10 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 
@@ -357,6 +362,45 @@ TEST(ScriptNumbersTest, FloatToStrWritesTheProgramsSeparatorAndStrToFloatReadsEi
         const Outcome o = run("print(FloatToStr(2.5)); print(2.5); x := StrToFloat(FloatToStr(-0.125)); print(x * 8); print(x)");
         ASSERT_TRUE(o.ok) << o.error.message;
         EXPECT_EQ(o.out, c.printed) << c.separator;
+    }
+}
+
+// Near the largest double a 15-digit text can round beyond it and so read as
+// no number: there the program writes 17 digits, which read back as the same
+// number, on both sides of zero and with either separator. The script's
+// number texts (FloatToStr, a real printed as text) follow that rule.
+TEST(ScriptNumbersTest, NumbersNearTheLargestDoubleReadBackAsNumbers) {
+    const double big = std::numeric_limits<double>::max();
+    for (const char separator : {'.', ','}) {
+        Separator sep(separator);
+        for (const double magnitude : {big, std::nextafter(big, 0.0), big - 5e292, big - 2e292})
+            for (const double x : {magnitude, -magnitude}) {
+                // 17 significant digits give the double itself.
+                char digits[40];
+                std::snprintf(digits, sizeof digits, "%.16e", magnitude);
+                std::string literal(digits);
+                literal.erase(literal.find('+'), 1);
+                const std::string source = "x := " + std::string(x < 0 ? "-" : "") + literal +
+                                           ";\nprint(FloatToStr(x)); print(x);\n"
+                                           "y := StrToFloat(FloatToStr(x)); print(Abs(y - x) <= Abs(x) * 1e-15)";
+                SCOPED_TRACE(source);
+                const Outcome o = run(source);
+                ASSERT_TRUE(o.ok) << o.error.message << " at " << o.error.row;
+                std::string text = o.out.substr(0, o.out.find('|'));
+                EXPECT_EQ(o.out, text + "|" + text + "|True|");
+                std::replace(text.begin(), text.end(), ',', '.');
+                char *end = nullptr;
+                const double back = std::strtod(text.c_str(), &end);
+                EXPECT_EQ(*end, '\0') << text;
+                EXPECT_TRUE(std::isfinite(back)) << text;
+                EXPECT_LE(std::fabs(back - x), 1e-15 * magnitude) << text;
+            }
+        // Python 3.11: format(sys.float_info.max, '.17G'), written without the
+        // exponent's plus sign, as the program writes every exponent.
+        const Outcome o = run("print(FloatToStr(1.7976931348623157e308)); print(-1.7976931348623157e308)");
+        ASSERT_TRUE(o.ok) << o.error.message;
+        EXPECT_EQ(o.out, separator == '.' ? "1.7976931348623157E308|-1.7976931348623157E308|"
+                                          : "1,7976931348623157E308|-1,7976931348623157E308|");
     }
 }
 

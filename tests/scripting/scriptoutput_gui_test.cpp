@@ -340,6 +340,180 @@ TEST_F(ScriptOutputWindowTest, TheSheetReadAndWrittenFromTheScriptThread) {
     EXPECT_EQ(rec.shown().size(), 2u);
 }
 
+// The host as it was before cell writes were batched: every call waits for
+// the user-interface thread to carry it out, each cell written on its own.
+// Output goes to the same window; the drawing routines are not used here.
+class Tplainhost : public Tscripthost {
+  public:
+    template <class F> static void onui(F &&f) {
+        QMetaObject::invokeMethod(qApp, std::forward<F>(f), Qt::BlockingQueuedConnection);
+    }
+    void textout(const std::vector<std::string> &lines) override {
+        onui([&] { scriptoutputform()->appendtext(lines); });
+    }
+    void cleartext() override {
+        onui([] { scriptoutputform()->cleartext(); });
+    }
+    void cleargraphic() override {}
+    void redrawgraphic() override {}
+    void setaxes(double, double, double, double) override {}
+    void drawline(double, double, double, double, TAlphaColor) override {}
+    void drawpoints(const std::vector<double> &, const std::vector<double> &, TAlphaColor) override {}
+    void drawsymbols(const std::vector<double> &, const std::vector<double> &, TAlphaColor, const std::string &) override {}
+    void drawtext(double, double, const std::string &, TAlphaColor) override {}
+    void drawconvexhull(const std::vector<double> &, const std::vector<double> &, TAlphaColor) override {}
+    void drawhistogram(const std::vector<double> &, int, TAlphaColor, bool) override {}
+    void drawbars(const std::vector<double> &, TAlphaColor) override {}
+    void drawboxplot(const std::vector<double> &, double, bool) override {}
+    void drawrose(const std::vector<double> &, int, bool, bool) override {}
+    void drawellipse(double, double, double, double, double, TAlphaColor) override {}
+    void drawrectangle(double, double, double, double, TAlphaColor) override {}
+    void drawmatrix(const TarrayDD &, int, int, double, double, bool) override {}
+    std::string savegraphic(const std::string &, Tgraphicfile) override { return {}; }
+    void tablesize(int, int) override {}
+    void tableout(int, int, const std::string &) override {}
+    bool readselection(TmyarrayP &arr) override {
+        bool ok = false;
+        onui([&] { ok = sheetservice()->getarray(arr, false); });
+        return ok;
+    }
+    std::vector<std::string> columntexts(int gridcol) override {
+        std::vector<std::string> texts;
+        onui([&] {
+            const Tsheet &sheet = *sheetservice()->activesheet();
+            for (int r = firstdatarow; gridcol < sheet.colcount() && r < sheet.rowcount(); ++r)
+                texts.push_back(sheet.cell(gridcol, r));
+        });
+        return texts;
+    }
+    std::string writecell(int gridcol, int gridrow, const std::string &text) override {
+        std::string error;
+        onui([&] { error = sheetservice()->writecelltext(gridcol, gridrow, text); });
+        return error;
+    }
+
+  protected:
+    void cellswritten() override {
+        sheetservice()->endcellwrites();
+    }
+};
+
+// What a run leaves: the sheet's every cell, the output, the run's error,
+// the unsaved flag, and the sheet after one Undo.
+struct Trunresult {
+    std::vector<std::string> sheet;
+    std::string output, error;
+    bool dirty = false;
+    std::vector<std::string> undone;
+    bool operator==(const Trunresult &) const = default;
+};
+
+std::vector<std::string> alltexts(const Tsheet &sheet) {
+    std::vector<std::string> texts{std::to_string(sheet.rowcount()) + " x " + std::to_string(sheet.colcount())};
+    for (int r = 0; r < sheet.rowcount(); ++r)
+        for (int c = 0; c < sheet.colcount(); ++c)
+            texts.push_back(sheet.cell(c, r));
+    return texts;
+}
+
+// Cell writes cross to the sheet in batches; a script must not be able to
+// tell. The same scripts of writes mixed with reads of what they wrote (by
+// column and through the selection), output, renames, overwrites, growth
+// below and beside the sheet, a write the sheet refuses and a stop part-way,
+// run with batches of 1, 3 and the program's size, leave the same sheet,
+// output, error, unsaved flag and Undo as the host that waits for each
+// write.
+TEST_F(ScriptOutputWindowTest, BatchedCellWritesLeaveWhatWaitingForEachWriteLeaves) {
+    const struct {
+        const char *what;
+        const char *source;
+        uint64_t budget;
+        const char *ends; // how the run ends: "" when it runs to its end
+    } scripts[] = {
+        {"writes and reads",
+         "cleartext;\n"
+         "for i := 1 to 160 do begin\n"
+         "  spreadsheet_set(i, 1, i * 2);\n"
+         "  spreadsheet_set(i, 3, 'r' + IntToStr(i));\n"
+         "  if i mod 37 = 0 then begin c := spreadsheet_column(1); textout(Length(c)); textout(c[i]) end\n"
+         "end;\n"
+         "spreadsheet_set(1, 1, 'x'); spreadsheet_set(1, 1, '5'); spreadsheet_set(0, 1, 'First');\n"
+         "spreadsheet_set(3, 0, 'third'); spreadsheet_set(2, 40, 'far');\n"
+         "a := spreadsheet_array; textout(a); textout(spreadsheet_columnlabels);\n"
+         "textout(spreadsheet_column(40)); spreadsheet_set(200, 1, 'last')",
+         0, ""},
+        {"a write the sheet refuses",
+         "cleartext; for i := 1 to 20 do spreadsheet_set(i, 3, i);\n"
+         "textout('before');\n"
+         "spreadsheet_set(2000000000, 1, 'too far');\n"
+         "spreadsheet_set(1, 1, 'after')",
+         0, "; Line 3"},
+        {"stopped part-way", "cleartext; for i := 1 to 1000 do begin spreadsheet_set(i, 1, i); spreadsheet_set(i, 2, -i) end",
+         700, "Script stopped; Line 1"},
+    };
+    const auto layout = [this] {
+        form = std::make_unique<TmainForm>();
+        for (int c = 4; c <= 6; ++c) {
+            form->sheet.setcell(c, colnamerow, std::string(1, static_cast<char>('A' + c - 4)));
+            for (int r = 3; r <= 5; ++r)
+                form->sheet.setcell(c, r, std::to_string(10 * c + r));
+        }
+        form->sheet.selectcells({4, 3, 5, 4});
+        form->undosave(true);
+        form->dirtyflag = false;
+        out->cleartext();
+    };
+    const auto runwith = [this](Tscripthost &h, const char *source, uint64_t budget) {
+        Tscriptengine e;
+        registerscriptroutines(e, h);
+        e.setstatementbudget(budget);
+        e.setsource(source);
+        h.forgetselection();
+        std::atomic<bool> done{false};
+        bool ok = false;
+        std::thread worker([&] {
+            ok = e.execute();
+            done = true;
+        });
+        while (!done)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        worker.join();
+        h.releaseselection();
+        Trunresult r;
+        r.sheet = alltexts(form->sheet);
+        r.output = out->Memo1->toPlainText().toStdString();
+        r.error = ok ? std::string() : e.lasterror().message + "; Line " + std::to_string(e.lasterror().row);
+        r.dirty = form->dirtyflag;
+        form->findChild<QAction *>(QStringLiteral("MenuItemUndo"))->trigger();
+        r.undone = alltexts(form->sheet);
+        return r;
+    };
+    for (const auto &script : scripts) {
+        SCOPED_TRACE(script.what);
+        layout();
+        const std::vector<std::string> before = alltexts(form->sheet);
+        Tplainhost plain;
+        const Trunresult expected = runwith(plain, script.source, script.budget);
+        EXPECT_TRUE(expected.error.ends_with(script.ends) && expected.error.empty() == !*script.ends)
+            << expected.error;
+        EXPECT_TRUE(expected.dirty);
+        EXPECT_EQ(expected.undone, before) << "one Undo takes back the run";
+        EXPECT_NE(expected.sheet, before);
+        for (const std::size_t batch : {std::size_t(1), std::size_t(3), scriptcellbatch}) {
+            SCOPED_TRACE("batches of " + std::to_string(batch));
+            layout();
+            const std::unique_ptr<Tscripthost> batched = makescripthost(batch);
+            const Trunresult got = runwith(*batched, script.source, script.budget);
+            EXPECT_EQ(got.error, expected.error);
+            EXPECT_EQ(got.output, expected.output);
+            EXPECT_EQ(got.dirty, expected.dirty);
+            EXPECT_TRUE(got.sheet == expected.sheet) << "the sheet after the run";
+            EXPECT_TRUE(got.undone == expected.undone) << "the sheet after Undo";
+        }
+    }
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
 // The whole road: Script > "Open scripting", a script typed and run, its
 // text, table, graph and cells in the output window and the sheet.
 TEST_F(ScriptOutputWindowTest, FromTheScriptWindowToTheOutput) {

@@ -4,6 +4,7 @@
 // gen_geomap_reference.py.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -158,8 +159,14 @@ TEST_F(CoordtransTest, Rt90Cells) {
               (Tcells{"0.00", "0.00"}));
 }
 
-// A row with a missing cell, a zone outside 1..60 or a latitude beyond the
-// poles names no position: its target cells stay empty. Numbers too large for a projection give "NA".
+// A row with a missing cell, a zone outside 1..60, a latitude beyond the
+// poles or a longitude beyond the date line names no position: its target
+// cells stay empty, and no UTM zone 0 or 61-91 is written. UTM cells off the
+// globe likewise (by hand: easting 5e6 in zone 60 lies 4.5e6 m east of its
+// central meridian 177 E, some 55 degrees of longitude at 43 N; a northing
+// of 2e7 m is 1e7 m beyond the pole, on the far meridian 189 E; an easting
+// of -3e6 in zone 1 lies some 30 degrees west of 177 W; an easting of 1e300
+// gives no number).
 TEST_F(CoordtransTest, RowsWithoutAPosition) {
     struct Tcase {
         Tcoordformat from;
@@ -179,24 +186,39 @@ TEST_F(CoordtransTest, RowsWithoutAPosition) {
         {Tcoordformat::decimaldegrees, {-91, 5}},
         {Tcoordformat::degmin, {89, 70, 5, 0}},
         {Tcoordformat::degminsec, {-90, 0, -1, 5, 0, 0}},
+        {Tcoordformat::decimaldegrees, {10, 181}},
+        {Tcoordformat::decimaldegrees, {10, -180.5}},
+        {Tcoordformat::decimaldegrees, {10, 1e300}},
+        {Tcoordformat::degmin, {10, 0, 179, 61}},
+        {Tcoordformat::utmWGS84, {5e6, 6650000, 60}},
+        {Tcoordformat::utmWGS84, {500000, 2e7, 32}},
+        {Tcoordformat::utmED50, {-3e6, 1e6, 1}},
+        {Tcoordformat::utmED50, {1e300, 6650000, 32}},
     };
     for (const Tcase &c : empty)
         for (const Tcoordformatrow &to : coordformats())
             EXPECT_EQ(convertposition(c.from, to.format, c.cells),
                       Tcells(static_cast<std::size_t>(to.columns)))
                 << static_cast<int>(c.from) << " to " << to.listtext;
-    // The poles are positions.
+    // The poles and the date line are positions.
     for (double lat : {90.0, -90.0})
         EXPECT_EQ(convertposition(Tcoordformat::decimaldegrees, Tcoordformat::degmin, std::vector<double>{lat, 5})[0],
                   lat > 0 ? "90" : "-90");
+    EXPECT_EQ(convertposition(Tcoordformat::decimaldegrees, Tcoordformat::utmWGS84, std::vector<double>{10, -180})[2],
+              "1N");
+    // Past it by the rounding of a written centimetre, on it; by 1e-5, off.
+    EXPECT_EQ(convertposition(Tcoordformat::decimaldegrees, Tcoordformat::decimaldegrees,
+                              std::vector<double>{10, 180.0000005}),
+              (Tcells{"10", "180"}));
+    EXPECT_EQ(convertposition(Tcoordformat::decimaldegrees, Tcoordformat::decimaldegrees,
+                              std::vector<double>{10, -180.00001}),
+              (Tcells{"", ""}));
     // The limits of the zone range are zones.
     for (double z : {1.0, 60.0, -60.0, 60.9})
         EXPECT_NE(convertposition(Tcoordformat::utmWGS84, Tcoordformat::decimaldegrees,
                                   std::vector<double>{500000, 6650000, z})[0],
                   "")
             << z;
-    EXPECT_EQ(convertposition(Tcoordformat::decimaldegrees, Tcoordformat::utmED50, std::vector<double>{10, 1e300}),
-              (Tcells{"NA", "NA", "NA"}));
-    EXPECT_EQ(convertposition(Tcoordformat::utmED50, Tcoordformat::degmin, std::vector<double>{1e300, 6650000, 32}),
-              (Tcells{"NA", "NA", "NA", "NA"}));
+    // A position given as no number is written "NA".
+    EXPECT_EQ(writeposition(Tcoordformat::utmED50, 10, std::nan("")), (Tcells{"NA", "NA", "NA"}));
 }

@@ -17,6 +17,7 @@ namespace {
 
 #include "gridding_reference.inc"
 #include "gridding_spline_reference.inc"
+#include "meuse_reference.inc"
 
 constexpr int kN = 8;
 
@@ -200,6 +201,38 @@ TEST(Gridding, TwinPointsStopSplineAndKriging) {
         EXPECT_EQ(computegrid(x, y, z, 6, t, o, {}, res), singular);
         EXPECT_EQ(res.message, "Gridding failed - the interpolation can not be solved (points at one place?)");
         EXPECT_EQ(res.rows, 0);
+    }
+}
+
+// Survey coordinates near 1.8e5 and 3.3e5 a few kilometres apart (the meuse
+// zinc data, gen_meuse_reference.R): the trend plane is R's
+// coef(lm(zinc ~ x + y, data = meuse)) = -22444.184210185002,
+// -0.41290568560101143, 0.29321043324846646, and both splines grid them,
+// with the values of R's solve() of the bordered system in kilometres
+// (fields::Tps agrees). Built in coordinates scaled below 1 and then
+// divided by 1000, the thin-plate system had rcond 3.2e-17 and was refused,
+// by R's solve too.
+TEST(Gridding, SurveyCoordinatesGridByBothSplines) {
+    TarrayE x = vec(kMeuseX, kMeuseN), y = vec(kMeuseY, kMeuseN), z = vec(kMeuseZinc, kMeuseN);
+    Tgridtrend t;
+    std::string message;
+    ASSERT_TRUE(trendplane(x, y, z, kMeuseN, t, message)) << message;
+    EXPECT_NEAR(t.b0, -22444.184210185002, 1e-8 * 22444.2);
+    EXPECT_NEAR(t.b1, -0.41290568560101143, 1e-8 * 0.413);
+    EXPECT_NEAR(t.b2, 0.29321043324846646, 1e-8 * 0.293);
+    for (const auto &[method, want] : {std::pair{spline, kMeuseTps}, {multiquadric, kMeuseLin}}) {
+        SCOPED_TRACE(method);
+        Tgridoptions o;
+        o.method = method;
+        o.rows = kMeuseRows;
+        o.columns = kMeuseCols;
+        Tgridresult res;
+        ASSERT_EQ(computegrid(x, y, z, kMeuseN, t, o, {}, res), gridok) << res.message;
+        for (int i = 1; i <= kMeuseRows; ++i)
+            for (int j = 1; j <= kMeuseCols; ++j) {
+                const double v = want[(i - 1) * kMeuseCols + j - 1];
+                EXPECT_NEAR(res.grd[i][j], v, 1e-9 * std::max(1000.0, std::fabs(v))) << "node " << i << ", " << j;
+            }
     }
 }
 

@@ -261,6 +261,41 @@ TEST_F(ConopWindowTest, AWindowFreedDuringARunStopsIt) {
     EXPECT_LT(stream.draws, 1000000000);
 }
 
+// A billion cooling steps: their histories alone would take 16e9 bytes
+// (15259 MB) before the first trial. Compute refuses the run with the limit
+// named, starts nothing and draws nothing; a run the memory holds then goes
+// as usual.
+TEST_F(ConopWindowTest, CoolingStepsMemoryCannotHoldAreRefusedBeforeTheRun) {
+    TconopForm *w = fourtaxa();
+    ASSERT_NE(w, nullptr);
+    w->source.stream = &stream;
+    w->coolstepsEdit->setText("1000000000");
+    w->trialsEdit->setText("1");
+    Tdialogrecorder rec;
+    w->goButton->click();
+    EXPECT_FALSE(w->processing);
+    const std::vector<std::string> errors = rec.errors();
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string &m = errors[0];
+    const std::string head = "This computation needs ", tail = " MB, more than the limit of 4096 MB";
+    ASSERT_EQ(m.compare(0, head.size(), head), 0) << m;
+    ASSERT_GT(m.size(), head.size() + tail.size());
+    ASSERT_EQ(m.compare(m.size() - tail.size(), tail.size(), tail), 0) << m;
+    EXPECT_GE(std::stoll(m.substr(head.size())), 15259) << m;
+    EXPECT_EQ(stream.draws, 0);
+    EXPECT_FALSE(w->computed);
+    EXPECT_FALSE(w->plot1.grc);
+    EXPECT_TRUE(w->goButton->isEnabled());
+    EXPECT_FALSE(w->stopButton->isVisible());
+
+    w->coolstepsEdit->setText("30");
+    w->goButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(rec.errors().size(), 1u);
+    EXPECT_TRUE(w->computed);
+    EXPECT_EQ(w->result.histnum, 30);
+}
+
 TEST_F(ConopWindowTest, ParametersAndASingleLevelRangeAsADot) {
     // Taxon 2 at the single level 12.5 in both sections.
     TconopForm *w = sections({{"10", "14", "12.5", "12.5"}, {"11", "13", "12.5", "12.5"}});

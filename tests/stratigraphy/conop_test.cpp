@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "sheet/sheet.h"
 #include "stratigraphy/conop.h"
 
 namespace {
@@ -481,6 +483,32 @@ TEST(ConopSearch, ParametersWithTheirMessages) {
         EXPECT_DOUBLE_EQ(o.ratio, c.wantratio) << c.ratio;
         EXPECT_EQ(messages, c.messages) << c.steps << " " << c.trials << " " << c.temperature << " " << c.ratio;
     }
+}
+
+// The histories take two doubles a cooling step, allocated before the first
+// trial: 10^9 steps need 16e9 bytes, 15258.8 MB (2^20 bytes) and so, rounded
+// up, 15259 MB beside the few kilobytes of three sections of four taxa;
+// each step more adds 16 bytes and whatever shows a step. 300 steps fit.
+TEST(ConopSearch, CoolingStepsBeyondTheMemoryBudgetAreRefused) {
+    Tconopoptions o;
+    o.steps = 1000000000;
+    EXPECT_EQ(conoprefusal(o, 3, 8), "This computation needs 15259 MB, more than the limit of 4096 MB");
+    const std::int64_t bytes = conopbytes(o, 3, 8);
+    EXPECT_GE(bytes, 16000000000);
+    EXPECT_LT(bytes, 16000000000 + 100000);
+    Tconopoptions more = o;
+    ++more.steps;
+    EXPECT_EQ(conopbytes(more, 3, 8) - bytes, 16);
+    EXPECT_EQ(conopbytes(more, 3, 8, 100) - conopbytes(o, 3, 8, 100), 116);
+    o.steps = 300;
+    EXPECT_EQ(conoprefusal(o, 3, 8), "");
+    EXPECT_EQ(conoprefusal(o, 3, 8, 1000), "");
+    // The budget's edge in steps: the last that fits and the first that does not.
+    const std::int64_t fixed = conopbytes(o, 3, 8) - 2 * 301 * 8;
+    o.steps = static_cast<int>((sheetmemorybudget - fixed - 16) / 16);
+    EXPECT_EQ(conoprefusal(o, 3, 8), "");
+    ++o.steps;
+    EXPECT_EQ(conoprefusal(o, 3, 8), "This computation needs 4097 MB, more than the limit of 4096 MB");
 }
 
 } // namespace

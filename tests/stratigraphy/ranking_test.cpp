@@ -13,6 +13,7 @@
 
 #include "numlib/distributions.h"
 #include "stratigraphy/ranking.h"
+#include "support/near.h"
 
 namespace {
 
@@ -496,6 +497,43 @@ TEST(RascGraphs, LineOfCorrelation) {
         EXPECT_NEAR(l.c3, c.c3, 1e-9) << c.name;
         EXPECT_NEAR(l.sigma, c.sigma, 1e-9) << c.name;
     }
+}
+
+// Depths times 2^k: the line and its band are those of the plain depths
+// times 2^k (least squares and the residuals' deviation are linear in y),
+// where the sums of raw squared residuals gave an infinite band at 1e200,
+// a band on the line at 1e-200 and no line at all near 1.7e308. The second
+// case is shifted by -5 first (numpy's c1 - 5, the rest unchanged) so that
+// depths of both signs reach 1.1e308.
+TEST(RascGraphs, LineOfCorrelationOfHugeAndTinyDepths) {
+    struct Tcase {
+        std::vector<double> x, y;
+        double shift, c1, c2, c3, sigma;
+        int extreme; // the scale near the largest double
+    };
+    const Tcase cases[] = {{{1, 2, 3, 4, 5, 6}, {2.9, 4.2, 6.3, 8.8, 12.1, 15.6}, 0, 1.9800000000000098,
+                            0.5878571428571381, 0.28214285714285775, 0.08035634920242968, 1019},
+                           {{1, 2, 3, 4, 5, 6, 7}, {9.2, 3.8, 1.1, 0.2, 0.9, 4.1, 8.8}, -5, 4.128571428571426 - 5,
+                            -0.02857142857142796, 0.0, 3.7095757683261277, 1021}};
+    for (const Tcase &c : cases)
+        for (const int k : {664, -664, 600, -600, c.extreme}) {
+            SCOPED_TRACE(k);
+            TarrayE y = vec(c.y);
+            for (int j = 1; j < y.length(); ++j)
+                y[j] = std::ldexp(y[j] + c.shift, k);
+            const Tloc l = fitquad(vec(c.x), y, static_cast<int>(c.x.size()));
+            ASSERT_TRUE(l.ok);
+            // Beyond the largest double a figure is infinite (an edge of the
+            // band at -8.3 times 2^1021), never 0 or not a number.
+            EXPECT_TRUE(inunits(l.sigma, c.sigma, k, 0, 1e-9));
+            for (const double x : {1.0, 3.5, 6.0}) {
+                const double line = c.c1 + c.c2 * x + c.c3 * x * x;
+                EXPECT_TRUE(inunits(l.at(x), line, k, 0, 1e-9)) << x;
+                EXPECT_TRUE(inunits(l.edge(x, 2), line + 2 * c.sigma, k, 0, 1e-9)) << x;
+                EXPECT_TRUE(inunits(l.edge(x, -2), line - 2 * c.sigma, k, 0, 1e-9)) << x;
+                EXPECT_TRUE(inunits(l.residual(x, std::ldexp(line + 1, k)), 1.0, k, 0, 1e-9)) << x;
+            }
+        }
 }
 
 // Wells that cannot determine three coefficients get no line.

@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -406,6 +407,67 @@ TEST_F(StratchartWindowTest, BarsStartFromZero) {
         dark += qGray(w->bitmap.pixel(x, 334)) < 200;
     EXPECT_GE(dark, 12) << "the smallest value's bar";
     keepscreenshot(*w, "stratchart_bars.png");
+}
+
+// A constant column in the curve styles: its X range is widened about the
+// value as the graph engine widens an axis (7 gives 6 to 8), so its marks
+// stand at the middle of each panel's 80 plotting pixels, x = left + 40.
+TEST_F(StratchartWindowTest, AConstantColumnIsDrawnInEveryCurveStyle) {
+    column(7, "C", {"7", "7", "7", "7", "7"});
+    selectcells(4, 3, 7, 7);
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    const Tpaneltype types[] = {Tpaneltype::line, Tpaneltype::dots, Tpaneltype::linedots, Tpaneltype::silhouette,
+                                Tpaneltype::spindle};
+    for (Tpaneltype type : types) {
+        w->addgraphButton->click();
+        Tspanel *p = w->graphs.back();
+        p->dataCombo->setCurrentIndex(3);
+        p->typecombo->setCurrentIndex(static_cast<int>(type));
+    }
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    w->resize(800, 640);
+    QApplication::processEvents();
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(w->graphs[static_cast<std::size_t>(k)]->xstartEdit->text().toStdString(), "6");
+        EXPECT_EQ(w->graphs[static_cast<std::size_t>(k)]->xendEdit->text().toStdString(), "8");
+    }
+    // Levels 0, 2.5, 5, 7.5 and 10 from y 335 up to y 40.
+    const auto y = [](double level) { return static_cast<int>(std::lround(335 - level * 29.5)); };
+    const auto dark = [w](int x, int yy) {
+        for (int dx = -1; dx <= 1; ++dx)
+            if (qGray(w->bitmap.pixel(x + dx, yy)) < 100)
+                return true;
+        return false;
+    };
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(paneltypenames[static_cast<int>(types[k])]);
+        const int left = 50 + 100 * k, mid = left + 40;
+        switch (types[k]) {
+        case Tpaneltype::line:
+        case Tpaneltype::linedots:
+        case Tpaneltype::spindle: // bars from each level to the next, centred
+            for (double level = 0.5; level < 10; level += 1)
+                EXPECT_TRUE(dark(mid, y(level))) << level;
+            break;
+        case Tpaneltype::dots:
+            for (double level = 0; level <= 10; level += 2.5)
+                EXPECT_TRUE(dark(mid, y(level))) << level;
+            EXPECT_FALSE(dark(mid, y(1.25)));
+            break;
+        case Tpaneltype::silhouette: {
+            // A quarter black from the panel's edge to the value, white beyond.
+            const int grey = qGray(w->bitmap.pixel(left + 20, y(5)));
+            EXPECT_GT(grey, 150);
+            EXPECT_LT(grey, 230);
+            EXPECT_EQ(qGray(w->bitmap.pixel(mid + 20, y(5))), 255);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    keepscreenshot(*w, "stratchart_constant.png");
 }
 
 TEST_F(StratchartWindowTest, AFailedExportKeepsTheOldFile) {

@@ -714,6 +714,47 @@ TEST(StratchartStyles, BarsFromZero) {
     }
 }
 
+// A constant column's X range from its data has no width, and no mark had a
+// place in it. It is widened about the value by one unit of its decimal
+// magnitude, as the graph engine widens an axis (by hand: 7 - 1 .. 7 + 1,
+// 0.35 -/+ 0.1, -350 -/+ 100, and 0 to -1..1), so every curve style draws the
+// column in the middle of the panel: x = 50 + 100/2 for the 100 plotting
+// pixels of a panel 120 wide.
+TEST(StratchartStyles, AConstantColumnIsDrawnInTheMiddleOfAWidenedRange) {
+    struct Case {
+        double value;
+        const char *xstart, *xend;
+    };
+    const Case cases[] = {{7, "6", "8"}, {0.35, "0.25", "0.45"}, {-350, "-450", "-250"}, {0, "-1", "1"}};
+    for (const Case &k : cases)
+        for (Tpaneltype type : {Tpaneltype::line, Tpaneltype::dots, Tpaneltype::linedots, Tpaneltype::silhouette}) {
+            SCOPED_TRACE(std::to_string(k.value) + " " + paneltypenames[static_cast<int>(type)]);
+            const Tcolumns cols = makecolumns({{"L", {0, 5, 10}}, {"V", {k.value, k.value, k.value}}});
+            Trecordingcanvas c;
+            Tchartsetup s;
+            s.toplevel = 10;
+            Tchartpanel p = panel(0, 1, 1, false, "");
+            p.graphwidth = 120;
+            p.typeindex = static_cast<int>(type);
+            s.panels = {p};
+            Tchartticks t;
+            redrawchart(s, t, &cols, c, true);
+            EXPECT_TRUE(c.allfinite);
+            EXPECT_EQ(s.panels[0].xstarttext, k.xstart);
+            EXPECT_EQ(s.panels[0].xendtext, k.xend);
+            std::vector<Tchartpoint> marks;
+            for (const auto *shapes : {&c.polylines, &c.circles, &c.polygons})
+                for (const auto &shape : *shapes)
+                    for (const Tchartpoint &q : shape.points)
+                        if (q.x != 50) // a silhouette's corners on the left edge
+                            marks.push_back(q);
+            const std::size_t expected = type == Tpaneltype::linedots ? 6u : 3u;
+            ASSERT_EQ(marks.size(), expected);
+            for (const Tchartpoint &q : marks)
+                EXPECT_NEAR(q.x, 100, 1e-9);
+        }
+}
+
 TEST(StratchartStyles, UnsortedLevelsGiveTheMarksOfTheSortedSheet) {
     for (Tpaneltype type : {Tpaneltype::stacked, Tpaneltype::spindle, Tpaneltype::zones}) {
         SCOPED_TRACE(static_cast<int>(type));

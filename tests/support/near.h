@@ -14,13 +14,16 @@ inline ::testing::AssertionResult near(double got, double want, double rel, doub
                                          << std::fabs(got - want) / std::fabs(want) << ")";
 }
 
-// want (in plain units, abs as well) times 2^e: near, or exactly the
-// infinity or 0 that a double makes of a value it cannot hold.
+// want (in plain units, abs as well) times 2^e: near, or, where a double
+// cannot hold that product (beyond the largest or below the smallest normal
+// double), a value that is not finite and so shows "NA", never the 0 or
+// a finite number that would read as a value. want 0 is 0 at every scale.
 inline ::testing::AssertionResult inunits(double got, double want, int e, double rel, double abs) {
     const double held = std::ldexp(want, e);
-    if (std::isfinite(held) && std::fabs(held) >= 2.2250738585072014e-308)
+    if (want == 0 || (std::isfinite(held) && std::fabs(held) >= 2.2250738585072014e-308))
         return near(got, held, rel, std::ldexp(abs, e));
-    if (got == held)
+    if (!std::isfinite(got))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << got << " want " << held;
+    return ::testing::AssertionFailure() << "got " << got << " for " << want << " times 2^" << e
+                                         << ", which a double cannot hold";
 }

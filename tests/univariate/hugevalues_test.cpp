@@ -16,6 +16,7 @@
 #include "univariate/correlation.h"
 #include "univariate/onesampletests.h"
 #include "univariate/twosampletests.h"
+#include "support/near.h"
 
 namespace {
 
@@ -85,14 +86,14 @@ TEST_P(Hugevalues, TwosampleTAndF) {
     EXPECT_EQ(t.pexact, plain.pexact);
     EXPECT_EQ(t.m1, std::ldexp(plain.m1, k));
     EXPECT_EQ(t.parlo, std::ldexp(plain.parlo, k));
-    EXPECT_EQ(t.V2, std::ldexp(plain.V2, 2 * k)); // infinite for k = 600 and 900
+    EXPECT_TRUE(inunits(t.V2, plain.V2, 2 * k, 0, 0)); // not held (NA) for k = +-600 and +-900
 
     const Tftests f = ftests(xdata(k), ydata(k), 0, {});
     ASSERT_FALSE(f.zerovariance);
     // var.test(x, y): F 1.45648549516505565, p 0.63027503158095532; var(x) 0.78
     expectrel(f.F, 1.45648549516505565, 1e-12, "F");
     EXPECT_NEAR(f.p, 0.63027503158095532, 1e-7);
-    EXPECT_EQ(f.V1, std::ldexp(ftests(xdata(0), ydata(0), 0, {}).V1, 2 * k));
+    EXPECT_TRUE(inunits(f.V1, ftests(xdata(0), ydata(0), 0, {}).V1, 2 * k, 0, 0));
 }
 
 TEST_P(Hugevalues, CoefficientsOfVariation) {
