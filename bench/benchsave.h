@@ -5,14 +5,20 @@
 #include <utility>
 #include <string_view>
 
+#include "sheet/filedispatch.h"
 #include "sheet/nativefile.h"
 #include "sheet/sheetdisplay.h"
 #include "platform/codepage.h"
 #include "platform/fileio.h"
 
-// The bytes, the text, the emptied sheet the reader lays the file into;
-// false when the file cannot be read.
+// The emptied sheet the reader lays the file into, the file read from the
+// disk as File > Open reads a native file (or, where that reader leaves it,
+// the bytes, the text); false when the file cannot be read.
 inline bool opennative(const std::string &path, Tdocument &d) {
+    initializesheet(d.sheet);
+    std::string message;
+    if (const int streamed = readzorvpath(path, d, message); streamed >= 0)
+        return streamed == 0;
     std::string bytes;
     if (!readwholefile(path, bytes))
         return false;

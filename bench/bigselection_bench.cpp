@@ -1,7 +1,8 @@
 // The windows of a big selection, run from the menu as the user runs them
 // (offscreen): Plot > Graph and principal components of a sheet of 1,000,000
-// rows by 10 columns, and the memory of the XY graph (the scatter plot) of
-// 100,000 points. The sheet is filled once per process, outside the timing.
+// rows by 10 columns, the memory of the XY graph (the scatter plot) of
+// 100,000 points and of the similarity matrix of 4000 rows. The sheet is
+// filled once per process, outside the timing.
 //
 // Counters:
 //  - peak_MB: the process's peak resident size while the window opened, the
@@ -27,6 +28,7 @@
 #include "app/mainUnit.h"
 #include "graph/graphprefUnit.h"
 #include "frames/plotframe.h"
+#include "multivariate/similarityUnit.h"
 #include "ordination/pcaUnit.h"
 #include "platform/application.h"
 #include "plots/graphformUnit.h"
@@ -182,5 +184,14 @@ void BM_ScatterMemory100000(benchmark::State &state) {
     delete w;
 }
 BENCHMARK(BM_ScatterMemory100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Multivariate > Similarity and distance indices on 4000 rows of 100
+// columns: the Euclidean distances (the first entry) the window computes and
+// shows. Anchor for window_MB: R's dist() on 4000 x 100
+// (bench/distances_anchor.R), which keeps one triangle as the window does.
+void BM_SimilarityWindow4000(benchmark::State &state) {
+    timewindow<TsimilarityForm>(state, "MenuItemSimilarity", 4000, 100, 100);
+}
+BENCHMARK(BM_SimilarityWindow4000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

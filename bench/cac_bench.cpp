@@ -66,7 +66,7 @@ void BM_Cac(benchmark::State &state) {
     for (auto _ : state) {
         std::ofstream("/proc/self/clear_refs") << "5"; // a new peak from the present size
         const double before = statusmegabytes("VmRSS");
-        const Tcacresult r = caccompute(d.x, M, N, d.s, d.groups, NG, 3);
+        const Tcacresult r = caccompute(d.x, M, N, d.s, Tcacsize::raw, d.groups, NG, 3);
         growth = std::max(growth, statusmegabytes("VmHWM") - before);
         if (!r.ok)
             state.SkipWithError("common allometric component failed");

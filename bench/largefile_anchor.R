@@ -7,11 +7,32 @@
 #   Rscript bench/largefile_anchor.R read       only the reading (for its peak
 #                                               memory, e.g. under /usr/bin/time -v)
 #   Rscript bench/largefile_anchor.R write      only the making and writing
+#   Rscript bench/largefile_anchor.R fresh      one fread of the file the
+#                                               last "write" left, as a user
+#                                               opens a file once in a fresh
+#                                               process (the anchor of
+#                                               BM_openlargenativefile_fresh):
+#                                               its time and growth_MB, the
+#                                               rise of the peak resident size
+#                                               over the size before it
 suppressPackageStartupMessages(library(data.table))
 mode <- commandArgs(trailingOnly = TRUE)
 mode <- if (length(mode) == 0) "both" else mode[1]
 path <- file.path(Sys.getenv("TMPDIR", "/tmp"), "zorv_anchor_large.tsv")
 reps <- 3
+if (mode == "fresh") {
+  status <- function(field) {
+    l <- grep(paste0("^", field, ":"), readLines("/proc/self/status"), value = TRUE)
+    as.numeric(gsub("[^0-9]", "", l)) / 1024
+  }
+  invisible(gc())
+  base <- status("VmRSS")
+  writeLines("5", "/proc/self/clear_refs")
+  t <- system.time(x <- fread(path, sep = "\t"))[["elapsed"]]
+  cat(sprintf("fread %.4f s growth_MB %.1f (%d threads, %d x %d)\n", t, status("VmHWM") - base,
+              getDTthreads(), nrow(x), ncol(x)))
+  quit(save = "no")
+}
 if (mode != "read") {
   set.seed(1)
   dt <- as.data.table(matrix(signif(runif(1e6 * 10), 6), 1e6))

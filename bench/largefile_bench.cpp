@@ -99,6 +99,28 @@ void BM_openlargenativefile(benchmark::State &state) {
 }
 BENCHMARK(BM_openlargenativefile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The same file opened once in a fresh process, as a user opens it: run this
+// benchmark alone, once to write the file (that run only writes it and says
+// so) and then once per measurement, beside `Rscript largefile_anchor.R
+// fresh` (fread once in its own fresh process). growth_MB is the rise of the
+// peak resident size during the read over the size before it.
+void BM_openlargenativefile_fresh(benchmark::State &state) {
+    const std::string path = benchfile("zorv_bench_large_fresh.dat");
+    if (!std::filesystem::exists(path)) {
+        writefile(path, tabletext(true));
+        state.SkipWithError("the file was written: run again for the figures");
+        return;
+    }
+    measuregrowth(state, [&] {
+        auto d = std::make_unique<Tdocument>();
+        if (!opentable(path, *d))
+            state.SkipWithError("the file did not read back");
+        benchmark::DoNotOptimize(d->sheet.rowcount());
+        d.release(); // letting the sheet go is not part of opening it
+    });
+}
+BENCHMARK(BM_openlargenativefile_fresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 void BM_savelargenativefile(benchmark::State &state) {
     const std::string in = benchfile("zorv_bench_large_in.dat");
     const std::string path = benchfile("zorv_bench_large_save.dat");

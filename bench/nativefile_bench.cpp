@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 
@@ -98,6 +99,26 @@ void BM_savenativefile(benchmark::State &state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_savenativefile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same pieces written to the file without the save's guarantees (no
+// temporary file, no sync to the disk), as fwrite writes: the difference to
+// BM_savenativefile is what surviving a power cut costs.
+void BM_savenativefile_unsynced(benchmark::State &state) {
+    const Tdocument d = numericdocument();
+    const std::string path = benchfile("zorv_bench_save_unsynced.dat");
+    const Tzorvlayout layout = zorvlayout(d);
+    for (auto _ : state) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!writezorvpieces(d, layout, [&out](std::string_view piece) {
+                return static_cast<bool>(out.write(piece.data(), static_cast<std::streamsize>(piece.size())));
+            }) || !out.flush()) {
+            state.SkipWithError("the file could not be written");
+            break;
+        }
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_savenativefile_unsynced)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // From the file on disk into a sheet, as File > Open does: the bytes, the
 // text, the emptied sheet the reader lays the file into.

@@ -367,9 +367,73 @@ bool openexchangefile(TmainForm &form, const std::string &path, const std::strin
     return true;
 }
 
+// The document a file is read into: the sheet emptied, the chart window's
+// set-up kept unless the file brings one.
+Tdocument opendocument(TmainForm &form) {
+    Tdocument doc = currentdocument(form);
+    initializesheet(doc.sheet);
+    doc.chart = {};
+    return doc;
+}
+
+// What a reader of the native, older native or Excel format made of the
+// file (`result` 0: it read `doc`) taken over by the main window; a file it
+// refused goes to the text import.
+bool takedocument(TmainForm &form, Tdocument &doc, Tfileformat format, const std::string &path, int result,
+                  const std::string &message, int cutrow) {
+    if (result != 0) {
+        if (!message.empty())
+            dialogs().error(message);
+        readtextfile(form, path);
+        return false;
+    }
+    // The native reader leaves its sheet as fixgrid would (a second pass over
+    // a million rows costs as much as a tenth of reading them).
+    if (format != Tfileformat::zorv)
+        fixgrid(doc.sheet);
+    // The reader loaded what it could; say which lines it had to pass over.
+    if (!message.empty())
+        dialogs().message(message);
+
+    replacesheet(form, doc.sheet);
+    form.decimalCombo->setCurrentIndex(std::clamp(doc.decimals + 1, 0, form.decimalCombo->count() - 1));
+    loadsymbitmaps(form, doc.symbitmapnames);
+    form.landmarkpolygons = doc.landmarkpolygons;
+    form.MainGrid->viewport()->update();
+    // The chart set-up is rebuilt on the sheet just read, from all its cells.
+    if (doc.chart.present)
+        if (auto *chart = chartwindow())
+            chart->applystate(doc.chart, [&form] { selectall(form.sheet); });
+
+    takefilename(form, path, format != Tfileformat::excel);
+    if (cutrow >= 0) {
+        // A file cut short: what was read is shown, but it belongs to no file,
+        // so Save asks where to write rather than overwrite the whole file
+        // with the part that survived.
+        dialogs().message(zorvcutmessage(cutrow));
+        form.PathName.clear();
+        form.updatecaption();
+    }
+    form.doundo = true;
+    form.undosave(false);
+    form.dirtyflag = cutrow >= 0;
+    return true;
+}
+
 } // namespace
 
 bool TmainForm::openfile(const std::string &path) {
+    // A native data file is read straight from the disk, its text never held
+    // whole; any other file, and a native one that reader leaves, is read
+    // whole and goes to the reader its content names.
+    {
+        Tdocument doc = opendocument(*this);
+        std::string message;
+        int cutrow = -1;
+        const int result = readzorvpath(path, doc, message, &cutrow);
+        if (result >= 0)
+            return takedocument(*this, doc, Tfileformat::zorv, path, result, message, cutrow);
+    }
     std::string bytes;
     if (!readwholefile(path, bytes)) {
         dialogs().error("Could not open file");
@@ -392,52 +456,13 @@ bool TmainForm::openfile(const std::string &path) {
         return false;
     }
 
-    Tdocument doc = currentdocument(*this);
-    initializesheet(doc.sheet);
-    // The chart window keeps its set-up unless the file brings one.
-    doc.chart = {};
+    Tdocument doc = opendocument(*this);
     std::string message;
     int cutrow = -1;
     const int result = format == Tfileformat::excel ? readexcel(path, doc.sheet, message)
                        : format == Tfileformat::zorv ? readzorvfile(text, doc, message, &cutrow)
                                                      : readoldzorvfile(text, doc, message);
-    if (result != 0) {
-        if (!message.empty())
-            dialogs().error(message);
-        readtextfile(*this, path);
-        return false;
-    }
-    // The native reader leaves its sheet as fixgrid would (a second pass over
-    // a million rows costs as much as a tenth of reading them).
-    if (format != Tfileformat::zorv)
-        fixgrid(doc.sheet);
-    // The reader loaded what it could; say which lines it had to pass over.
-    if (!message.empty())
-        dialogs().message(message);
-
-    replacesheet(*this, doc.sheet);
-    decimalCombo->setCurrentIndex(std::clamp(doc.decimals + 1, 0, decimalCombo->count() - 1));
-    loadsymbitmaps(*this, doc.symbitmapnames);
-    landmarkpolygons = doc.landmarkpolygons;
-    MainGrid->viewport()->update();
-    // The chart set-up is rebuilt on the sheet just read, from all its cells.
-    if (doc.chart.present)
-        if (auto *chart = chartwindow())
-            chart->applystate(doc.chart, [this] { selectall(sheet); });
-
-    takefilename(*this, path, format != Tfileformat::excel);
-    if (cutrow >= 0) {
-        // A file cut short: what was read is shown, but it belongs to no file,
-        // so Save asks where to write rather than overwrite the whole file
-        // with the part that survived.
-        dialogs().message(zorvcutmessage(cutrow));
-        PathName.clear();
-        updatecaption();
-    }
-    doundo = true;
-    undosave(false);
-    dirtyflag = cutrow >= 0;
-    return true;
+    return takedocument(*this, doc, format, path, result, message, cutrow);
 }
 
 void TmainForm::MenuNewClick() {

@@ -168,35 +168,100 @@ std::vector<int> range(int first, int last) {
 
 } // namespace
 
+namespace {
+
+// The rows of a[1..n][1..cols] each column divided by the power of two of
+// its largest magnitude, made one row at a time where they are read: the
+// same numbers as a scaled copy (powerscale's), without the copy.
+class Tscaledrows {
+  public:
+    Tscaledrows(const TarrayDD &a, int n, int cols) : a_(a), e_(static_cast<std::size_t>(cols) + 1, 0) {
+        std::vector<double> big(static_cast<std::size_t>(cols) + 1, 0.0);
+        for (int i = 1; i <= n; ++i) {
+            const double *r = a[i].data();
+            for (int j = 1; j <= cols; ++j)
+                if (powerscaledetail::scalable(r[j]))
+                    big[static_cast<std::size_t>(j)] = std::max(big[static_cast<std::size_t>(j)], std::fabs(r[j]));
+        }
+        for (int j = 1; j <= cols; ++j)
+            e_[static_cast<std::size_t>(j)] = powerscaledetail::exponentof(big[static_cast<std::size_t>(j)]);
+    }
+    int exponent(int j) const { return e_[static_cast<std::size_t>(j)]; }
+    // z[1..cols] := row i scaled.
+    void row(int i, double *z) const {
+        const double *r = a_[i].data();
+        for (std::size_t j = 1; j < e_.size(); ++j)
+            z[j] = scaled(r[j], e_[j]);
+    }
+    // Column j scaled.
+    TarrayE column(int n, int j) const {
+        TarrayE v(n + 1);
+        for (int i = 1; i <= n; ++i)
+            v[i] = scaled(a_[i][j], e_[static_cast<std::size_t>(j)]);
+        return v;
+    }
+
+  private:
+    static double scaled(double v, int e) {
+        return e != 0 && powerscaledetail::scalable(v) ? std::ldexp(v, -e) : v;
+    }
+    const TarrayDD &a_;
+    std::vector<int> e_;
+};
+
+} // namespace
+
 // Each column is divided by the power of two of its largest magnitude first
 // (exact), so that the cross products of values beyond 1e154 or below 1e-154
 // neither overflow nor underflow: R^2, F, t and p are those of the data at
 // any scale, and the coefficients and their standard errors are multiplied
-// back into the units of the data.
-Tmultipleresult multipleregression(const TarrayDD &aplain, int n, int p) {
-    TarrayDD a = aplain;
-    std::vector<int> e(static_cast<std::size_t>(p + 2), 0);
-    for (int j = 1; j <= p + 1; ++j) {
-        TarrayE c = column(aplain, n, j);
-        e[static_cast<std::size_t>(j)] = powerscale(c);
-        for (int i = 1; i <= n; ++i)
-            a[i][j] = c[i];
+// back into the units of the data. The scaled rows are made as they are
+// read, so a fit holds no copy of the data beside the caller's: the cross
+// products are summed row by row (each sum still over the rows in order, as
+// a column-by-column loop adds them) and the residuals are not kept.
+Tmultipleresult multipleregression(const TarrayDD &a, int n, int p) {
+    const int q = p + 1;
+    const Tscaledrows z(a, n, q);
+    std::vector<double> row(static_cast<std::size_t>(q) + 1);
+    // X'X and X'y: the constant, then columns 2..q; y is column 1.
+    Tcrossproducts c{TarrayDD(q + 1, q + 1), TarrayDD(q + 1, 2)};
+    for (int i = 1; i <= n; ++i) {
+        z.row(i, row.data());
+        for (int r = 1; r <= q; ++r) {
+            const double zr = r == 1 ? 1.0 : row[static_cast<std::size_t>(r)];
+            double *xr = c.XtX[r].data();
+            for (int m = r; m <= q; ++m)
+                xr[m] += zr * (m == 1 ? 1.0 : row[static_cast<std::size_t>(m)]);
+            c.XtY[r][1] += zr * row[1];
+        }
     }
+    for (int r = 1; r <= q; ++r)
+        for (int m = r + 1; m <= q; ++m)
+            c.XtX[m][r] = c.XtX[r][m];
     Tmultipleresult r;
-    TarrayDD Ainv, B, res;
-    const std::vector<int> cols = range(2, p + 1);
-    const Tcrossproducts c = designproducts(a, n, cols, {1});
+    TarrayDD Ainv;
     if (!normalinverse(c, Ainv)) {
         dialogs().error("Matrix not invertible - multiple regression failed");
         return r;
     }
-    fitcoefficients(a, n, cols, {1}, Ainv, c, B, res);
-    const TarrayE y = column(a, n, 1);
+    TarrayE b(q + 1);
+    for (int m = 1; m <= q; ++m) {
+        double s = 0;
+        for (int l = 1; l <= q; ++l)
+            s += Ainv[m][l] * c.XtY[l][1];
+        b[m] = s;
+    }
+    const TarrayE y = z.column(n, 1);
     const double ybar = vecmean(y);
     double sst = 0, sse = 0;
     for (int i = 1; i <= n; ++i) {
+        z.row(i, row.data());
+        double f = b[1];
+        for (int m = 2; m <= q; ++m)
+            f += b[m] * row[static_cast<std::size_t>(m)];
+        const double res = row[1] - f;
         sst += (y[i] - ybar) * (y[i] - ybar);
-        sse += res[i][1] * res[i][1];
+        sse += res * res;
     }
     if (sst == 0) {
         dialogs().error("All dependent values equal - multiple regression failed");
@@ -212,17 +277,17 @@ Tmultipleresult multipleregression(const TarrayDD &aplain, int n, int p) {
         r.F = (r.R2 / p) / ((1 - r.R2) / df);
         r.pF = r.F >= 0 ? fprob(r.F, p, df) : MISSING;
     }
-    r.coef.resize(static_cast<std::size_t>(p + 1));
-    for (int m = 1; m <= p + 1; ++m) {
-        Tcoefficient &c = r.coef[static_cast<std::size_t>(m - 1)];
-        c.b = B[m][1];
-        coefficientstats(c, Ainv[m][m], sse, df);
+    r.coef.resize(static_cast<std::size_t>(q));
+    for (int m = 1; m <= q; ++m) {
+        Tcoefficient &cm = r.coef[static_cast<std::size_t>(m - 1)];
+        cm.b = b[m];
+        coefficientstats(cm, Ainv[m][m], sse, df);
         if (m > 1)
-            c.r2 = rsquared(y, column(a, n, m), n);
+            cm.r2 = rsquared(y, z.column(n, m), n);
         // The constant in the units of y, a slope in those of y per x.
-        const int unit = e[1] - (m > 1 ? e[static_cast<std::size_t>(m)] : 0);
-        c.b = powerunscale(c.b, unit);
-        c.se = powerunscale(c.se, unit);
+        const int unit = z.exponent(1) - (m > 1 ? z.exponent(m) : 0);
+        cm.b = powerunscale(cm.b, unit);
+        cm.se = powerunscale(cm.se, unit);
     }
     r.ok = true;
     return r;

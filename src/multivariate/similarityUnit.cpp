@@ -9,8 +9,10 @@
 
 #include "frames/mixeddistUnit.h"
 #include "numlib/distances.h"
+#include "numlib/triangle.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -73,28 +75,27 @@ void TsimilarityForm::recompute() {
     mixed.datatypes = arr->datatypes;
     mixed.reuse = false; // "Mixed" asks on every computation
     mixed.chooser = &chooser;
-    TarrayDD matrix;
+    // A symmetric matrix is kept as one triangle, half the square's memory;
+    // only one that is not (a user-supplied one) as the square.
+    auto matrix = std::make_shared<Tshownmatrix>();
+    matrix->names = arr->rownames;
     int32_t error = 0;
-    computemeasure(index, measure.showsimilarity, arr->arr, matrix, M, N, error, false, &mixed);
-    const bool failed = error != 0 || matrix.length() <= M;
+    matrix->packed = computemeasuretriangle(index, measure.showsimilarity, arr->arr, matrix->triangle,
+                                            matrix->square, M, N, error, false, &mixed);
+    matrix->failed = error != 0 || (matrix->packed ? matrix->triangle.size() < M : matrix->square.length() <= M);
 
+    // The cells are made when shown or copied, so a matrix of thousands of
+    // rows is held once, as numbers. Element [i][j] in column i and row j: a
+    // matrix that is not symmetric (a user-supplied one) shows transposed. A
+    // value that overflowed shows "NA"; after a failure only the names show.
     Tresultgrid &g = *simGrid;
-    g.setcolcount(M + 1);
-    g.setrowcount(M + 1);
+    setcelltext(g, M + 1, M + 1, [matrix](int col, int row) -> std::string {
+        if (col == 0 || row == 0)
+            return col == row ? std::string() : nameat(matrix->names, std::max(col, row));
+        if (matrix->failed)
+            return std::string();
+        return resulttext(matrix->packed ? matrix->triangle(col, row) : matrix->square[col][row], 8);
+    });
     g.setfixedcols(1);
     g.setfixedrows(1);
-    g.clearcells();
-    for (int i = 1; i <= M; ++i) {
-        const std::string &name = arr->rownames[static_cast<std::size_t>(i - 1)];
-        g.setcells(i, 0, name);
-        g.setcells(0, i, name);
-    }
-    if (failed)
-        return;
-    // Element [i][j] in column i and row j: a matrix that is not symmetric
-    // (a user-supplied one) shows transposed. A value that overflowed shows
-    // "NA".
-    for (int i = 1; i <= M; ++i)
-        for (int j = 1; j <= M; ++j)
-            g.setcells(i, j, resulttext(matrix[i][j], 8));
 }

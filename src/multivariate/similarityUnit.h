@@ -4,7 +4,11 @@
 // distance, or a similarity (1 on the diagonal).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "frames/analysisframe.h"
+#include "numlib/triangle.h"
 
 class QComboBox;
 class QLabel;
@@ -19,6 +23,14 @@ class TsimilarityForm : public Tanalysisframe {
     // grid; a failing measure (it has shown its message) leaves the names
     // and empties every value.
     void recompute();
+
+    // The matrix the grid shows, with the row names it was computed for.
+    struct Tshownmatrix {
+        std::vector<std::string> names;
+        bool packed = false, failed = true;
+        Ttriangle triangle;
+        TarrayDD square;
+    };
 
     int M = 0, N = 0;
 

@@ -44,6 +44,8 @@ using dstevr_t = void (*)(const char *, const char *, const int *, double *, dou
                           const int *, int *, double *, const int *, int *, const int *, int *, flen, flen);
 using dormtr_t = void (*)(const char *, const char *, const char *, const int *, const int *, double *, const int *,
                           const double *, double *, const int *, double *, const int *, int *, flen, flen, flen);
+using dgetrf_t = void (*)(const int *, const int *, double *, const int *, int *, int *);
+using dgetri_t = void (*)(const int *, double *, const int *, const int *, double *, const int *, int *);
 using setthreads_t = void (*)(int);
 using getparallel_t = int (*)();
 
@@ -62,6 +64,8 @@ struct Tlibrary {
     dsterf_t dsterf = nullptr;
     dstevr_t dstevr = nullptr;
     dormtr_t dormtr = nullptr;
+    dgetrf_t dgetrf = nullptr;
+    dgetri_t dgetri = nullptr;
     setthreads_t setthreads = nullptr;
 };
 
@@ -83,6 +87,7 @@ Tlibrary load() {
     l.ok = find(h, "dsyevr_", l.dsyevr) && find(h, "dgesdd_", l.dgesdd) &&
            find(h, "dgeqrf_", l.dgeqrf) && find(h, "dormqr_", l.dormqr) && find(h, "dsytrd_", l.dsytrd) &&
            find(h, "dsterf_", l.dsterf) && find(h, "dstevr_", l.dstevr) && find(h, "dormtr_", l.dormtr) &&
+           find(h, "dgetrf_", l.dgetrf) && find(h, "dgetri_", l.dgetri) &&
            find(h, "openblas_set_num_threads", l.setthreads) && find(h, "openblas_get_parallel", getparallel);
     if (!l.ok)
         return l; // the handle stays open: a library half found is not closed under a running program
@@ -299,6 +304,30 @@ int dsytrd(char uplo, int n, double *a, int lda, double *d, double *e, double *t
     lwork = workspace(query);
     const auto work = scratch<double>(lwork);
     l.dsytrd(&uplo, &n, a, &lda, d, e, tau, work.get(), &lwork, &info, 1);
+    return info;
+}
+
+int dgetrf(int m, int n, double *a, int lda, int *ipiv) {
+    const Tlibrary &l = library();
+    if (!l.ok)
+        return LAPACK_MISSING;
+    int info = 0;
+    l.dgetrf(&m, &n, a, &lda, ipiv, &info);
+    return info;
+}
+
+int dgetri(int n, double *a, int lda, const int *ipiv) {
+    const Tlibrary &l = library();
+    if (!l.ok)
+        return LAPACK_MISSING;
+    int info = 0, lwork = -1;
+    double query = 0.0;
+    l.dgetri(&n, a, &lda, ipiv, &query, &lwork, &info);
+    if (info != 0)
+        return info;
+    lwork = workspace(query);
+    const auto work = scratch<double>(lwork);
+    l.dgetri(&n, a, &lda, ipiv, work.get(), &lwork, &info);
     return info;
 }
 

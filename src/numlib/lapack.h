@@ -118,6 +118,11 @@ int dsterf(int n, double *d, double *e);
 // Selected eigenvalues and vectors of a symmetric tridiagonal matrix (MRRR).
 int dstevr(char jobz, char range, int n, double *d, double *e, double vl, double vu, int il, int iu, double abstol,
            int *m, double *w, double *z, int ldz, int *isuppz);
+// LU factorisation with partial pivoting (row interchanges in ipiv[0..min(m,n)-1],
+// 1-based); info k > 0 for an exactly zero U(k, k).
+int dgetrf(int m, int n, double *a, int lda, int *ipiv);
+// The inverse of a matrix from its dgetrf factors, in their place.
+int dgetri(int n, double *a, int lda, const int *ipiv);
 // Applies the orthogonal matrix of dsytrd.
 int dormtr(char side, char uplo, char trans, int m, int n, double *a, int lda, const double *tau, double *c, int ldc);
 

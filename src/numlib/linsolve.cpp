@@ -4,6 +4,7 @@
 #include <atomic>
 #include <barrier>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <thread>
@@ -19,6 +20,9 @@
 #endif
 
 #include "numlib/parallel.h"
+#ifdef ZORV_HAVE_LAPACK
+#include "numlib/lapack.h"
+#endif
 
 namespace {
 
@@ -402,6 +406,71 @@ Gaussfault gaussjordanfault(TarrayDD &a, int n, TarrayDD &b, int m, int threads)
 void gaussjordan(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads) {
     reportgauss(gaussjordanfault(a, n, b, m, threads), error);
 }
+
+namespace {
+
+#ifdef ZORV_HAVE_LAPACK
+std::atomic<int> inverselapackorder{64};
+#else
+std::atomic<int> inverselapackorder{INT_MAX};
+#endif
+
+#ifdef ZORV_HAVE_LAPACK
+// The inverse through LAPACK into a (rows and columns 1..n) when the matrix
+// is far enough from singular that full pivoting would take it too (see
+// invert); false, a untouched, otherwise. Our rows are the columns of the
+// transpose as LAPACK lays a matrix out, and the inverse of the transpose is
+// the transpose of the inverse, so the rows go in and come out as they lie.
+bool lapackinverse(TarrayDD &a, int n) {
+    double big = 0.0;
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+            if (!std::isfinite(a[i][j]))
+                return false;
+            big = std::max(big, std::fabs(a[i][j]));
+        }
+    if (big == 0.0 || !lapack::available())
+        return false;
+    const lapack::Tblasthreads threads(static_cast<double>(n) * n * n);
+    const auto ld = static_cast<std::size_t>(n);
+    const lapack::Tcolumnblock x(ld * ld);
+    for (int i = 1; i <= n; ++i)
+        std::copy(a[i].data() + 1, a[i].data() + n + 1, x.data() + (i - 1) * ld);
+    std::vector<int> ipiv(ld);
+    if (lapack::dgetrf(n, n, x.data(), n, ipiv.data()) != 0 || lapack::dgetri(n, x.data(), n, ipiv.data()) != 0)
+        return false;
+    // Every pivot of full pivoting is at least sigma_min / n (the remaining
+    // block's largest entry is at least its norm over its order, and its
+    // smallest singular value is at least the matrix's), and sigma_min is
+    // at least 1 / |inverse|_F. Taken with a margin of 2^10 over
+    // gaussjordan's floor for the rounding of either route.
+    double frobenius = 0.0;
+    for (std::size_t k = 0; k < ld * ld; ++k)
+        frobenius += x.data()[k] * x.data()[k];
+    frobenius = std::sqrt(frobenius);
+    const double floor = n * DBL_EPSILON * big;
+    if (!std::isfinite(frobenius) || !(1024.0 * floor * n * frobenius < 1.0))
+        return false;
+    for (int i = 1; i <= n; ++i)
+        std::copy(x.data() + (i - 1) * ld, x.data() + i * ld, a[i].data() + 1);
+    return true;
+}
+#endif
+
+} // namespace
+
+void invert(TarrayDD &a, int n, int &error) {
+#ifdef ZORV_HAVE_LAPACK
+    if (n >= inverselapackorder.load(std::memory_order_relaxed) && lapackinverse(a, n))
+        return;
+#endif
+    TarrayDD b(n + 1, 2);
+    gaussjordan(a, n, b, 1, error);
+}
+
+int inverselapackmin() { return inverselapackorder.load(std::memory_order_relaxed); }
+
+void setinverselapackmin(int n) { inverselapackorder.store(n, std::memory_order_relaxed); }
 
 // Gaussian elimination with the pivots of gaussjordan. Up to the choice of
 // the pivot, a step of gaussjordan changes the rows not yet pivoted, in the

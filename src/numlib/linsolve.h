@@ -28,6 +28,24 @@ inline constexpr int GAUSS_FAILED = 1;
 // many as the size is worth); every thread count gives the same bits.
 void gaussjordan(TarrayDD &a, int n, TarrayDD &b, int m, int &error, int threads = 0);
 
+// The inverse of a[1..n][1..n] in place, as gaussjordan gives it, with its
+// flag. A matrix of order inverselapackmin() or more goes to LAPACK's LU
+// factorisation with partial pivoting (dgetrf, dgetri: a third of the
+// operations, in cache blocks) when the library can be loaded, every entry
+// is finite, and the inverse shows the matrix far enough from singular that
+// gaussjordan would take it too: 1 / |inverse|_F, a lower bound of the
+// smallest singular value, more than 2^10 n times gaussjordan's pivot floor
+// (every pivot of full pivoting is at least the smallest singular value
+// over n). The two inverses then agree to rounding (both backward stable).
+// Every other matrix, and any smaller one, is gaussjordan's, refusals
+// included.
+void invert(TarrayDD &a, int n, int &error);
+
+// The order from which invert hands a matrix to LAPACK (a huge value when the
+// program has no LAPACK); tests use the setter to run both routes.
+int inverselapackmin();
+void setinverselapackmin(int n);
+
 // The solutions alone of a x = b (a n x n, b n x m as in gaussjordan), by
 // Gaussian elimination with gaussjordan's full pivoting and back
 // substitution: the same pivots are chosen, so exactly the systems that

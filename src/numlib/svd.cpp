@@ -384,7 +384,7 @@ bool qrfirst(int m, int n) { return m > n && static_cast<long long>(m) * 6 >= st
 // written). V^T column-major with v's row length is V row by row. The same
 // steps as dgesdd's own on A, so the same results to rounding. False on a
 // LAPACK failure.
-bool qrsvd(double *col, int ldcol, int m, int n, TarrayDD &u, TarrayE &w, TarrayDD &v) {
+bool qrsvd(double *col, int ldcol, int m, int n, TarrayDD &u, TarrayE &w, TarrayDD &v, bool wantu = true) {
     const lapack::Tblasthreads threads(static_cast<double>(m) * n * n);
     const int ldu = u.rowlength();
     const int ldv = v.rowlength();
@@ -405,6 +405,8 @@ bool qrsvd(double *col, int ldcol, int m, int n, TarrayDD &u, TarrayE &w, Tarray
     }
     for (int j = 1; j <= n; ++j)
         w[j] = s[static_cast<std::size_t>(j - 1)];
+    if (!wantu)
+        return true;
     transposeblock(u, n);
     for (int i = n + 1; i <= m; ++i)
         std::fill(u[i].data() + 1, u[i].data() + n + 1, 0.0);
@@ -417,11 +419,12 @@ bool qrsvd(double *col, int ldcol, int m, int n, TarrayDD &u, TarrayE &w, Tarray
 // 113 ms against 83 ms for the tall copy. So A is copied column-major into a
 // work block of its size (the memory the fresh U of svdlapack took) and
 // factored there; U comes back into a.
-bool svdqrfirst(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v) {
+// Without U (wantu false) a is left holding U_R, the last step skipped.
+bool svdqrfirst(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, bool wantu = true) {
     const auto lda = static_cast<std::size_t>(a.rowlength());
     const lapack::Tcolumnblock qr(static_cast<std::size_t>(m) * static_cast<std::size_t>(n));
     transposeto(a.data() + lda + 1, m, n, lda, qr.data(), static_cast<std::size_t>(m));
-    return qrsvd(qr.data(), m, m, n, a, w, v);
+    return qrsvd(qr.data(), m, m, n, a, w, v, wantu);
 }
 
 // Whether an m x n decomposition (m >= n) goes to LAPACK.
@@ -474,6 +477,16 @@ void backsub(const TarrayDD &u, const TarrayE &w, const TarrayDD &v, int m, int 
 
 void svdecomp(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, const Trunhooks &hooks) {
     decompose(a, m, n, w, v, error, hooks);
+}
+
+void svdright(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error) {
+#ifdef ZORV_HAVE_LAPACK
+    if (m >= 1 && n >= 1 && lapackroute(m, n) && qrfirst(m, n)) {
+        runlapack([&] { return svdqrfirst(a, m, n, w, v, false); }, error, {});
+        return;
+    }
+#endif
+    decompose(a, m, n, w, v, error, {});
 }
 
 void svdecompext(TarrayEE &a, int m, int n, TarrayE &w, TarrayEE &v, int &error) {

@@ -41,6 +41,14 @@ inline constexpr int SVD_FAILED = 1;
 // never cancelled. See runhooks.h for the re-entry rule.
 void svdecomp(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, const Trunhooks &hooks = {});
 
+// The singular values w and right vectors v alone, the same numbers as
+// svdecomp gives them (unsorted, as it leaves them), for callers that never
+// read U: a is destroyed and holds no U after the call. On LAPACK's route
+// for a matrix well taller than wide the last step (U = Q U_R, as much work
+// as the factorisation) is left out; elsewhere it is svdecomp itself.
+// Failure as svdecomp's.
+void svdright(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error);
+
 // The same decomposition over the Extended array family (the same 64-bit
 // doubles here), without progress reports.
 void svdecompext(TarrayEE &a, int m, int n, TarrayE &w, TarrayEE &v, int &error);

@@ -122,6 +122,8 @@ bool validutf8part(std::string_view s) {
 
 } // namespace
 
+} // namespace
+
 bool validutf8(std::string_view s) {
     // A large text (a data file of a million rows) is checked in parts on
     // several threads: one thread reads memory at a fraction of what the
@@ -146,6 +148,10 @@ bool validutf8(std::string_view s) {
     });
     return valid.load();
 }
+
+bool startswithbom(std::string_view bytes) { return bytes.starts_with(utf8bom); }
+
+namespace {
 
 void appendutf8(std::string &out, char32_t cp) {
     if (cp < 0x80) {

@@ -16,6 +16,15 @@ std::string decodefiletext(std::string_view bytes);
 std::string decodefiletext(std::string &&bytes);
 inline std::string decodefiletext(const char *bytes) { return decodefiletext(std::string_view(bytes)); }
 
+// True when the bytes are valid UTF-8. Line breaks are ASCII and never part
+// of a character, so a file's bytes are valid exactly when every part of
+// them cut at line breaks is.
+bool validutf8(std::string_view bytes);
+
+// True when the bytes start with UTF-8's byte-order mark, which
+// decodefiletext drops: such bytes are not their own text.
+bool startswithbom(std::string_view bytes);
+
 // True when no byte has its high bit set: such text is its own file bytes.
 bool allascii(std::string_view s);
 

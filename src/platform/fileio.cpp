@@ -247,10 +247,12 @@ bool Tfilesaver::write(std::string_view bytes) {
         return fail(d_->file.errorString().toStdString());
     d_->written += static_cast<long long>(bytes.size());
 #if defined(__linux__)
-    // The disk starts on what is written while the rest is made, so the
-    // wait for it at commit is short. Only a hint: commit still waits for
-    // every byte to be on the disk before the file is replaced.
-    constexpr long long unit = 8ll << 20;
+    // The disk starts on every megabyte as soon as it is written, while the
+    // rest is still being made, so that the disk's work overlaps the making
+    // and the wait for it at commit is for the last megabyte or so. Only a
+    // start: commit still waits for every byte to be on the disk before the
+    // file is replaced.
+    constexpr long long unit = 1ll << 20;
     if (d_->written - d_->flushed >= unit && d_->file.flush()) {
         sync_file_range(d_->file.handle(), d_->flushed, d_->written - d_->flushed, SYNC_FILE_RANGE_WRITE);
         d_->flushed = d_->written;
@@ -259,17 +261,40 @@ bool Tfilesaver::write(std::string_view bytes) {
     return true;
 }
 
+namespace {
+
+// Makes the folder's entry for a file just renamed into it durable: after a
+// power cut the folder names the new file, not the old one. Best effort,
+// as the file is in place already.
+void syncfolder(const std::string &path) {
+#if defined(__linux__)
+    const std::string folder = QFileInfo(q(path)).absolutePath().toStdString();
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+#else
+    (void)path;
+#endif
+}
+
+} // namespace
+
 bool Tfilesaver::commit() {
     if (failed_)
         return false;
     if (savefault)
         if (std::optional<std::string> why = savefault(path_))
             return fail(*why);
+    // QSaveFile's commit syncs the file's data to the disk before it
+    // renames the file over the old one.
     if (!d_->file.commit()) {
         failed_ = true;
         error_ = "Cannot create file \"" + path_ + "\". " + d_->file.errorString().toStdString();
         return false;
     }
+    syncfolder(path_);
     return true;
 }
 

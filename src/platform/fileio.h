@@ -84,8 +84,10 @@ bool savewholefile(const std::string &path, std::string_view bytes, std::string 
 
 // The same save for a file made in pieces: each piece goes to the temporary
 // file as it comes, so a large file is never held whole, and the disk is
-// asked to start writing it out while the rest is still being made; commit
-// renames it over `path`. A saver dropped before commit, or one whose write
+// set to work on each megabyte while the rest is still being made; commit
+// waits until every byte is on the disk (fsync), renames the file over
+// `path` and makes the rename durable (fsync of the folder), so that a save
+// survives a power cut. A saver dropped before commit, or one whose write
 // failed, leaves any old file as it was. After a failure write and commit
 // return false and error() holds the message for the user.
 class Tfilesaver {

@@ -269,9 +269,8 @@ void script_inv(Tscriptargs &a) {
     // The library's only refusal of a finite matrix is a pivot too small for
     // its size; with NaN inside no pivot can be chosen at all.
     const bool withnan = numhasnan(m, n);
-    TarrayDD rhs(n + 1, 2);
     int error = 0;
-    gaussjordan(m, n, rhs, 1, error);
+    invert(m, n, error);
     if (error != 0)
         numfail(withnan ? "Error in Gauss - singular matrix" : "Error in Gauss - ill conditioned matrix");
     a.setresult(numtoscript(m, n, n));
@@ -312,7 +311,7 @@ void script_svd(Tscriptargs &a) {
     TarrayE w(n + 1);
     TarrayDD v(n + 1, n + 1);
     int error = 0;
-    svdecomp(u, m, n, w, v, error);
+    svdright(u, m, n, w, v, error);
     if (error != 0)
         numfail("SVD did not converge");
     sorteigen(w, v, n);

@@ -4,6 +4,8 @@
 
 #include "sheet/nativefile.h"
 #include "sheet/oldnativefile.h"
+#include "platform/codepage.h"
+#include "platform/readfile.h"
 
 namespace {
 
@@ -29,9 +31,13 @@ std::size_t skipnexuscomment(std::string_view s, std::size_t pos) {
     return pos;
 }
 
-std::string nexusfirsttoken(std::string_view s) {
+// The first Nexus token; `cut` (when given) tells whether the search for it
+// ran to the end of s, so that more text could have changed it.
+std::string nexusfirsttoken(std::string_view s, bool *cut = nullptr) {
     constexpr std::string_view separators = "\t\n\r ,";
     constexpr std::string_view punctuation = "();=";
+    bool ended = true;
+    std::string token;
     std::size_t pos = 0;
     for (;;) {
         while (pos < s.size() && s[pos] == '[')
@@ -41,39 +47,46 @@ std::string nexusfirsttoken(std::string_view s) {
         else
             break;
     }
-    if (pos >= s.size())
-        return {};
-    std::string token;
-    if (s[pos] == '\'') {
+    if (pos >= s.size()) {
+        // no token
+    } else if (s[pos] == '\'') {
         for (++pos; pos < s.size(); ++pos) {
             if (s[pos] == '\'') {
                 if (pos + 1 < s.size() && s[pos + 1] == '\'')
                     ++pos;
-                else
+                else {
+                    ended = false;
                     break;
+                }
             }
             token += s[pos];
         }
-        return token;
-    }
-    if (isoneof(s[pos], punctuation))
-        return std::string(1, s[pos]);
-    while (pos < s.size()) {
-        if (s[pos] == '[') {
-            pos = skipnexuscomment(s, pos);
-            continue;
+    } else if (isoneof(s[pos], punctuation)) {
+        token = std::string(1, s[pos]);
+        ended = false;
+    } else {
+        while (pos < s.size()) {
+            if (s[pos] == '[') {
+                pos = skipnexuscomment(s, pos);
+                continue;
+            }
+            if (isoneof(s[pos], separators) || isoneof(s[pos], punctuation)) {
+                ended = false;
+                break;
+            }
+            token += s[pos++];
         }
-        if (isoneof(s[pos], separators) || isoneof(s[pos], punctuation))
-            break;
-        token += s[pos++];
     }
+    if (cut)
+        *cut = ended;
     return token;
 }
 
 // The first token of a format whose separators are `separators`, whose tokens
-// end at `terminators`, and whose comments (if any) run from `open` to `close`.
+// end at `terminators`, and whose comments (if any) run from `open` to
+// `close`; `cut` as for nexusfirsttoken.
 std::string firsttoken(std::string_view s, std::string_view separators, std::string_view terminators,
-                       char open = '\0', char close = '\0') {
+                       char open = '\0', char close = '\0', bool *cut = nullptr) {
     std::size_t pos = 0;
     while (pos < s.size()) {
         if (open != '\0' && s[pos] == open) {
@@ -85,8 +98,19 @@ std::string firsttoken(std::string_view s, std::string_view separators, std::str
             break;
         }
     }
-    const std::size_t end = std::min(s.find_first_of(terminators, pos), s.size());
+    const std::size_t found = s.find_first_of(terminators, pos);
+    if (cut)
+        *cut = found == std::string_view::npos;
+    const std::size_t end = std::min(found, s.size());
     return std::string(s.substr(pos, end - pos));
+}
+
+std::string tpstoken(std::string_view s, bool *cut = nullptr) {
+    return uppercased(firsttoken(s, "\t\n\r =", "\t\n\r =", '\0', '\0', cut));
+}
+
+std::string datumtoken(std::string_view s, bool *cut = nullptr) {
+    return uppercased(firsttoken(s, "\t\n\r ,-:;{}", "\t\n\r ,-:;{", '{', '}', cut));
 }
 
 std::string_view extension(std::string_view filename) {
@@ -101,14 +125,15 @@ std::string_view extension(std::string_view filename) {
 
 bool isnexusFile(std::string_view text) { return uppercased(nexusfirsttoken(text)) == "#NEXUS"; }
 
-bool isTpsFile(std::string_view text) {
-    const std::string t = uppercased(firsttoken(text, "\t\n\r =", "\t\n\r ="));
-    return t == "IMAGE" || t == "ID" || t == "LM";
-}
+namespace {
 
-bool isbgdatumFile(std::string_view text) {
-    return uppercased(firsttoken(text, "\t\n\r ,-:;{}", "\t\n\r ,-:;{", '{', '}')) == "DATUM";
-}
+bool istpstoken(const std::string &t) { return t == "IMAGE" || t == "ID" || t == "LM"; }
+
+} // namespace
+
+bool isTpsFile(std::string_view text) { return istpstoken(tpstoken(text)); }
+
+bool isbgdatumFile(std::string_view text) { return datumtoken(text) == "DATUM"; }
 
 bool israscFile(std::string_view text) {
     if (text.ends_with("\r\n"))
@@ -125,6 +150,10 @@ bool isfastafile(std::string_view text) { return text.starts_with('>'); }
 bool isarlequinFile(std::string_view text) { return text.starts_with("[Profile]"); }
 
 Tfileformat sniffformat(std::string_view filename, std::string_view text) {
+    return sniffformat(filename, text, text, true);
+}
+
+Tfileformat sniffformat(std::string_view filename, std::string_view head, std::string_view tail, bool whole) {
     const std::string_view ext = extension(filename);
     if (ext == ".xls") // case-sensitive on purpose: DATA.XLS goes by its content
         return Tfileformat::excel;
@@ -133,23 +162,70 @@ Tfileformat sniffformat(std::string_view filename, std::string_view text) {
         return Tfileformat::ntsys;
     if (upper == ".PHY")
         return Tfileformat::phylip;
-    if (isnexusFile(text))
+    // A first token that runs to the end of the head might read otherwise
+    // with the text after it.
+    bool cut = false;
+    const bool nexus = uppercased(nexusfirsttoken(head, &cut)) == "#NEXUS";
+    if (cut && !whole)
+        return Tfileformat::unknown;
+    if (nexus)
         return Tfileformat::nexus;
-    if (isTpsFile(text))
+    const bool tps = istpstoken(tpstoken(head, &cut));
+    if (cut && !whole)
+        return Tfileformat::unknown;
+    if (tps)
         return Tfileformat::tps;
-    if (isbgdatumFile(text))
+    const bool datum = datumtoken(head, &cut) == "DATUM";
+    if (cut && !whole)
+        return Tfileformat::unknown;
+    if (datum)
         return Tfileformat::bgdatum;
-    if (israscFile(text))
+    if (israscFile(tail))
         return Tfileformat::rasc;
-    if (isfastafile(text))
+    if (isfastafile(head))
         return Tfileformat::fasta;
-    if (isarlequinFile(text))
+    if (isarlequinFile(head))
         return Tfileformat::arlequin;
-    if (isoldzorvfile(text))
+    if (isoldzorvfile(head))
         return Tfileformat::oldzorv;
-    if (iszorvfile(text))
+    if (iszorvfile(head))
         return Tfileformat::zorv;
     return Tfileformat::unknown;
+}
+
+namespace {
+
+// The head that sniffing reads of a large file, and its tail (the last line
+// when it is "LAST" and a line break before it).
+constexpr std::size_t sniffheadbytes = 64 * 1024;
+constexpr std::size_t snifftailbytes = 16;
+
+} // namespace
+
+int readzorvpath(const std::string &path, Tdocument &doc, std::string &message, int *cutrow) {
+    const Treadfile file(path);
+    if (!file.isopen())
+        return -1;
+    const std::size_t size = file.size();
+    std::string head(std::min(size, sniffheadbytes), '\0'), tail(std::min(size, snifftailbytes), '\0');
+    if (!file.read(0, head.size(), head.data()) || !file.read(size - tail.size(), tail.size(), tail.data()))
+        return -1;
+    const bool whole = head.size() == size;
+    if (!whole) {
+        // Whole lines only, so that no character is cut either.
+        const std::size_t brk = head.find_last_of("\r\n");
+        if (brk == std::string::npos)
+            return -1;
+        head.resize(brk + 1);
+    }
+    // Bytes that decoding would change go the whole way.
+    if (startswithbom(head) || !validutf8(head) ||
+        sniffformat(path, head, whole ? std::string_view(head) : std::string_view(tail), whole) != Tfileformat::zorv)
+        return -1;
+    const Tzorvfilebytes bytes{size, [&file](std::size_t offset, std::size_t n, char *to) {
+                                   return file.read(offset, n, to);
+                               }};
+    return readzorvfile(bytes, doc, message, cutrow);
 }
 
 const char *fileformatname(Tfileformat format) {

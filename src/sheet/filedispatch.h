@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "sheet/document.h"
+
 enum class Tfileformat {
     excel,    // extension exactly ".xls"
     ntsys,    // extension ".nts", any case
@@ -30,6 +32,21 @@ enum class Tfileformat {
 
 // The reader for a file of this name and (decoded) content.
 Tfileformat sniffformat(std::string_view filename, std::string_view text);
+
+// The same for a file known by its first lines `head` (the whole text when
+// `whole`) and its last bytes `tail` (at least 8 of them, or the whole
+// text), so that a large file need not be held whole to find its reader:
+// sniffformat's answer for the whole text, or unknown when these do not
+// settle it (a first token that runs to the end of the head).
+Tfileformat sniffformat(std::string_view filename, std::string_view head, std::string_view tail, bool whole);
+
+// File > Open's reading of a native data file straight from the disk, never
+// holding its text (readzorvfile of the file's bytes), for a file whose head
+// and tail show it is one: that reader's result, or -1 (`doc` untouched) for
+// any file it does not read so (another format, a head that does not settle
+// it, bytes that decoding would change, a file that cannot be opened or that
+// changed while it was read). The caller then reads the file whole.
+int readzorvpath(const std::string &path, Tdocument &doc, std::string &message, int *cutrow = nullptr);
 
 // The format's name as the user knows it ("Nexus", "TPS", ...), "" for unknown.
 const char *fileformatname(Tfileformat format);

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "sheet/extraction.h"
 #include "sheet/rowblocks.h"
@@ -202,17 +204,23 @@ struct Tblock {
     std::size_t end = 0;
     long long rows = 0;
     long long maxfield = -1;
-    // A field's text for `count` rows from `row` down.
+    // A field's text for `count` rows from `row` down: `length` bytes at
+    // `at` in the text read or, where the block's bytes were read into a
+    // buffer that goes to the next block, in `kept`.
     struct Field {
         int32_t row;
         int32_t count;
-        std::string_view raw;
+        std::size_t at;
+        std::size_t length;
     };
     // Fields kept for the second, per-column pass: the texts (the numbers
     // and empties go straight into their cells), by column, a text repeated
     // down a column (a colour, a group) as one run.
     std::vector<std::vector<Field>> texts;
+    std::string kept;
+    // The keyword lines, in the text read or in `keptkeywords`.
     std::vector<std::string_view> keywords;
+    std::deque<std::string> keptkeywords;
 };
 
 // The first pass over a block: counts its lines and fields.
@@ -231,10 +239,7 @@ class Tblockcounter {
         ++b_.rows;
         return true;
     }
-    bool keyword(std::string_view line) {
-        b_.keywords.push_back(line);
-        return true;
-    }
+    bool keyword(std::string_view) { return true; }
 
   private:
     void grow(std::size_t m) { b_.maxfield = std::max(b_.maxfield, static_cast<long long>(m)); }
@@ -268,10 +273,8 @@ void countplainblock(std::string_view t, Tblock &b) {
         }
         const std::ptrdiff_t start = pos;
         pos = std::min(next(nl, '\n'), next(cr, '\r'));
-        if (base[start] == '<') {
-            b.keywords.push_back(t.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(pos - start)));
-            continue;
-        }
+        if (base[start] == '<')
+            continue; // a keyword line, taken by the second pass
         long long tabs = 0;
         for (std::ptrdiff_t i = start; i < pos; ++i)
             tabs += base[i] == '\t';
@@ -281,20 +284,39 @@ void countplainblock(std::string_view t, Tblock &b) {
 }
 
 // The second pass: numbers and missing marks straight into their cells (the
-// blocks own disjoint rows), texts kept for their columns.
+// blocks own disjoint rows), texts and keyword lines kept for later: as
+// places in the text read, or copied into the block (`copy`) when that text
+// is a buffer that goes to the next block. The block's lines and fields must
+// be those the first pass counted: any more (a file that changed between
+// the two readings) stop the pass with whole() false, and nothing is
+// written outside the block's rows.
 class Tblockfiller {
   public:
     // Cells of column c from row oldrows[c] down are empty before the fill.
-    Tblockfiller(Tblock &b, int32_t firstrow, std::vector<Tsheetcolumn *> &target, const std::vector<std::size_t> &oldrows)
-        : b_(b), row_(firstrow), target_(target), oldrows_(oldrows) {
+    // The block's text starts at `base` (0-based place `start` in the text).
+    Tblockfiller(Tblock &b, int32_t firstrow, std::vector<Tsheetcolumn *> &target,
+                 const std::vector<std::size_t> &oldrows, const char *base, std::size_t start, bool copy)
+        : b_(b), row_(firstrow), endrow_(firstrow + static_cast<int32_t>(b.rows)), target_(target),
+          oldrows_(oldrows), base_(base), start_(start), copy_(copy) {
         b_.texts.resize(target.size());
     }
+    // The block read as it was counted.
+    bool whole() const { return !broken_ && row_ == endrow_; }
     bool field(std::size_t m, std::string_view raw) {
         const std::size_t col = m + 1;
+        if (row_ >= endrow_ || col >= target_.size()) {
+            broken_ = true;
+            return false;
+        }
         if (row_ == typerow && col == static_cast<std::size_t>(namecol))
             return true; // the Name column of the Type row is never stored
         Tcelltexts &cells = target_[col]->texts;
         const auto r = static_cast<std::size_t>(row_);
+        // A column wider than counted was not grown to the file's rows.
+        if (r >= cells.size()) {
+            broken_ = true;
+            return false;
+        }
         double v;
         char sep;
         // A text cell is replaced by the per-column pass, which lets its text
@@ -315,46 +337,39 @@ class Tblockfiller {
         ++row_;
         return true;
     }
-    bool keyword(std::string_view) { return true; }
+    bool keyword(std::string_view line) {
+        if (copy_)
+            line = b_.keptkeywords.emplace_back(line);
+        b_.keywords.push_back(line);
+        return true;
+    }
 
   private:
     void later(std::size_t col, std::string_view raw) {
         auto &l = b_.texts[col];
-        if (!l.empty() && l.back().row + l.back().count == row_ && l.back().raw == raw)
+        if (!l.empty() && l.back().row + l.back().count == row_ && kepttext(l.back()) == raw) {
             ++l.back().count;
-        else
-            l.push_back({row_, 1, raw});
+        } else if (copy_) {
+            l.push_back({row_, 1, b_.kept.size(), raw.size()});
+            b_.kept += raw;
+        } else {
+            l.push_back({row_, 1, start_ + static_cast<std::size_t>(raw.data() - base_), raw.size()});
+        }
+    }
+    std::string_view kepttext(const Tblock::Field &f) const {
+        return copy_ ? std::string_view(b_.kept).substr(f.at, f.length)
+                     : std::string_view(base_ + (f.at - start_), f.length);
     }
 
     Tblock &b_;
-    int32_t row_;
+    int32_t row_, endrow_;
     std::vector<Tsheetcolumn *> &target_;
     const std::vector<std::size_t> &oldrows_;
+    const char *base_;
+    std::size_t start_;
+    bool copy_;
+    bool broken_ = false;
 };
-
-// The blocks of lines the sheet lines are read in, about `parts` of them.
-// Without the quoted mark no field runs past its line, so a block may start
-// after any line break (an empty line is skipped wherever it falls); in a
-// marked file a quoted field may hold line breaks, and the file is one block.
-std::vector<Tblock> splitblocks(std::string_view t, bool marked, int parts) {
-    std::vector<Tblock> blocks;
-    const std::size_t n = t.size();
-    std::size_t begin = 0;
-    for (int k = 1; k <= (marked ? 1 : parts) && begin < n; ++k) {
-        std::size_t end = n;
-        if (!marked && k < parts) {
-            const std::size_t target = std::max(begin, n / static_cast<std::size_t>(parts) * static_cast<std::size_t>(k));
-            const std::size_t brk = lineend(t, target);
-            end = brk == n ? n : brk + 1;
-        }
-        Tblock b;
-        b.begin = begin;
-        b.end = end;
-        blocks.push_back(std::move(b));
-        begin = end;
-    }
-    return blocks;
-}
 
 // Collects notes about ignored keyword lines, for the message on success.
 class Tnotes {
@@ -830,36 +845,173 @@ void fixtypes(Tsheet &sheet) {
 
 } // namespace
 
-int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, int *cutrow) {
+namespace {
+
+// Where the reader takes the file from: its text in memory, or the file's
+// bytes, read block by block into buffers that the next blocks reuse.
+class Tzorvsource {
+  public:
+    virtual ~Tzorvsource() = default;
+    virtual std::size_t size() const = 0;
+    // Bytes [from, to) (to <= size) as a view into the text, or read into
+    // `buffer`; false when they cannot be read.
+    virtual bool view(std::size_t from, std::size_t to, std::string &buffer, std::string_view &out) const = 0;
+    // The text itself (its views stay valid), or bytes that are the text
+    // only where they are valid UTF-8 (and the file has no byte-order mark).
+    virtual bool istext() const = 0;
+    // The nominal size of a block of lines for `threads` threads.
+    virtual std::size_t blockbytes(int threads) const = 0;
+};
+
+class Tzorvtext : public Tzorvsource {
+  public:
+    explicit Tzorvtext(std::string_view text) : t_(text) {}
+    std::size_t size() const override { return t_.size(); }
+    bool view(std::size_t from, std::size_t to, std::string &, std::string_view &out) const override {
+        out = t_.substr(from, to - from);
+        return true;
+    }
+    bool istext() const override { return true; }
+    // Four blocks per thread, the whole text on one.
+    std::size_t blockbytes(int threads) const override {
+        return threads == 1 ? std::max<std::size_t>(t_.size(), 1) : std::max<std::size_t>(t_.size() / (4 * threads), 1);
+    }
+
+  private:
+    std::string_view t_;
+};
+
+class Tzorvfile : public Tzorvsource {
+  public:
+    explicit Tzorvfile(const Tzorvfilebytes &f) : f_(f) {}
+    std::size_t size() const override { return f_.size; }
+    bool view(std::size_t from, std::size_t to, std::string &buffer, std::string_view &out) const override {
+        const std::size_t n = to - from;
+        if (buffer.size() < n)
+            buffer.resize(n);
+        out = std::string_view(buffer.data(), n);
+        return n == 0 || f_.read(from, n, buffer.data());
+    }
+    bool istext() const override { return false; }
+    // A quarter of a megabyte: the threads hold a few megabytes of the file
+    // at a time, so a file of a million rows costs little more than its
+    // sheet, and a thread that other work holds up takes fewer blocks.
+    std::size_t blockbytes(int) const override { return 256 * 1024; }
+
+  private:
+    const Tzorvfilebytes &f_;
+};
+
+// Buffers for the blocks read, each used by one thread at a time.
+class Tbuffers {
+  public:
+    std::unique_ptr<std::string> take() {
+        std::lock_guard lock(mutex_);
+        if (free_.empty())
+            return std::make_unique<std::string>();
+        auto b = std::move(free_.back());
+        free_.pop_back();
+        return b;
+    }
+    void give(std::unique_ptr<std::string> b) {
+        std::lock_guard lock(mutex_);
+        free_.push_back(std::move(b));
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<std::string>> free_;
+};
+
+// The place after the first line break from `from` on (size when none), the
+// end of the block that starts its last line before `from`; bytes read a
+// few kilobytes at a time. npos when they cannot be read.
+std::size_t blockcut(const Tzorvsource &source, std::size_t from, std::string &buffer) {
+    constexpr std::size_t step = 4096;
+    const std::size_t size = source.size();
+    for (std::size_t at = from; at < size; at += step) {
+        std::string_view v;
+        if (!source.view(at, std::min(size, at + step), buffer, v))
+            return std::string_view::npos;
+        const std::size_t brk = lineend(v, 0);
+        if (brk < v.size())
+            return at + brk + 1;
+    }
+    return size;
+}
+
+constexpr int notread = -1;
+
+int readzorv(const Tzorvsource &source, Tdocument &doc, std::string &message, int *cutrow) {
     message.clear();
     if (cutrow)
         *cutrow = -1;
-    if (!iszorvfile(text)) {
+    const std::size_t size = source.size();
+    const int threads = threadsfor(static_cast<double>(size), blockbytes);
+    // One team of threads for every pass.
+    Tthreadteam team(threads);
+    const auto inparallel = [&team](int32_t n, auto body) { team.run(n, body); };
+    Tbuffers buffers;
+    // The first bytes, for the marks, and the last one, for a file cut short.
+    std::string headtext;
+    char lastbyte = '\0';
+    {
+        std::string buffer;
+        std::string_view v;
+        if (!source.view(0, std::min<std::size_t>(size, 64), buffer, v))
+            return notread;
+        headtext = v;
+        if (size > 0) {
+            if (!source.view(size - 1, size, buffer, v))
+                return notread;
+            lastbyte = v[0];
+        }
+    }
+    if (!source.istext() && startswithbom(headtext))
+        return notread;
+    if (!iszorvfile(headtext)) {
         message = "This is not a Zorv data file: it does not begin with \":\".";
         return 1;
     }
-    const bool marked = firstfieldis(text, quotedmark);
-    const std::string_view all(text);
+    const bool marked = firstfieldis(headtext, quotedmark);
 
     // Two passes over the text, in blocks of lines on as many threads as
     // pay: the first counts each block's lines, so that the second knows the
     // rows it fills and writes the cells in place. Nothing per cell is kept
-    // between them but the texts that are no numbers.
-    const int threads = threadsfor(static_cast<double>(text.size()), blockbytes);
-    std::vector<Tblock> blocks = splitblocks(all, marked, threads == 1 ? 1 : 4 * threads);
-    // One team of threads for every pass.
-    Tthreadteam team(threads);
-    const auto inparallel = [&team](int32_t n, auto body) { team.run(n, body); };
-    inparallel(static_cast<int32_t>(blocks.size()), [&](int32_t i) {
-        Tblock &b = blocks[static_cast<std::size_t>(i - 1)];
-        if (!marked) {
-            countplainblock(all.substr(b.begin, b.end - b.begin), b);
-            return;
+    // between them but the texts that are no numbers. Block k runs from the
+    // line that ends at or after k times the block size to the one that ends
+    // at or after k + 1 times it (a long line can leave a block empty), so
+    // each block finds its own lines. In a marked file a quoted field may
+    // run across line breaks, and the file is one block.
+    const std::size_t nominal = marked ? std::max<std::size_t>(size, 1) : source.blockbytes(threads);
+    const auto count = static_cast<std::size_t>((size + nominal - 1) / nominal);
+    std::vector<Tblock> blocks(count);
+    std::atomic<bool> readable{true};
+    inparallel(static_cast<int32_t>(count), [&](int32_t i) {
+        const auto k = static_cast<std::size_t>(i - 1);
+        Tblock &b = blocks[k];
+        std::unique_ptr<std::string> buffer = buffers.take();
+        const std::size_t from = k == 0 ? 0 : blockcut(source, k * nominal, *buffer);
+        const std::size_t to = k + 1 == count ? size : blockcut(source, (k + 1) * nominal, *buffer);
+        std::string_view t;
+        if (from == std::string_view::npos || to == std::string_view::npos ||
+            (from < to && !source.view(from, to, *buffer, t))) {
+            readable.store(false, std::memory_order_relaxed);
+        } else if (from < to) {
+            b.begin = from;
+            b.end = to;
+            if (!marked) {
+                countplainblock(t, b);
+            } else {
+                Tsheetscanner scanner(t, marked);
+                Tblockcounter counter(b);
+                scanner.scan(counter);
+            }
         }
-        Tsheetscanner scanner(all.substr(b.begin, b.end - b.begin), marked);
-        Tblockcounter counter(b);
-        scanner.scan(counter);
+        buffers.give(std::move(buffer));
     });
+    if (!readable.load())
+        return notread;
     long long lines = 0, maxfield = -1;
     std::vector<int32_t> firstrow(blocks.size());
     for (std::size_t k = 0; k < blocks.size(); ++k) {
@@ -904,26 +1056,51 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
         fresh.columns[c] = std::move(col);
     });
     old = {};
-    inparallel(static_cast<int32_t>(blocks.size()), [&](int32_t i) {
-        Tblock &b = blocks[static_cast<std::size_t>(i - 1)];
-        Tsheetscanner scanner(all.substr(b.begin, b.end - b.begin), marked);
-        Tblockfiller filler(b, firstrow[static_cast<std::size_t>(i - 1)], target, oldrows);
-        scanner.scan(filler);
+    // The bytes read again must be what was counted, and text: a file that
+    // is not all UTF-8 (decoding changes its bytes) or that changed since
+    // it was counted is read whole by the caller instead.
+    std::atomic<bool> same{true};
+    const bool copy = !source.istext();
+    inparallel(static_cast<int32_t>(count), [&](int32_t i) {
+        const auto k = static_cast<std::size_t>(i - 1);
+        Tblock &b = blocks[k];
+        if (b.begin >= b.end || !same.load(std::memory_order_relaxed))
+            return;
+        std::unique_ptr<std::string> buffer = buffers.take();
+        std::string_view t;
+        if (!source.view(b.begin, b.end, *buffer, t) || (copy && !validutf8(t))) {
+            same.store(false, std::memory_order_relaxed);
+        } else {
+            Tsheetscanner scanner(t, marked);
+            Tblockfiller filler(b, firstrow[k], target, oldrows, t.data(), b.begin, copy);
+            scanner.scan(filler);
+            if (!filler.whole())
+                same.store(false, std::memory_order_relaxed);
+        }
+        buffers.give(std::move(buffer));
     });
+    if (!same.load())
+        return notread;
+    std::string_view all;
+    std::string none;
+    if (!copy)
+        source.view(0, size, none, all);
     inparallel(cols, [&](int32_t i) {
         const auto c = static_cast<std::size_t>(i - 1);
         Tcelltexts &texts = target[c]->texts;
         for (Tblock &b : blocks) {
             if (c >= b.texts.size())
                 continue;
+            const std::string_view from = copy ? std::string_view(b.kept) : all;
             for (const Tblock::Field &f : b.texts[c]) {
                 const auto r = static_cast<std::size_t>(f.row);
-                if (f.raw[0] == '.')
+                const std::string_view raw = from.substr(f.at, f.length);
+                if (raw[0] == '.')
                     texts.clear(r);
-                else if (f.raw[0] == '"')
-                    texts.set(r, dequotecell(f.raw));
+                else if (raw[0] == '"')
+                    texts.set(r, dequotecell(raw));
                 else
-                    texts.set(r, f.raw);
+                    texts.set(r, raw);
                 texts.repeat(r, r + 1, static_cast<std::size_t>(f.count) - 1);
             }
             std::vector<Tblock::Field>().swap(b.texts[c]);
@@ -970,9 +1147,19 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
     message = notes.text();
     // The writer ends every line with CR LF: a last line without its LF (a
     // lone CR included) was cut short.
-    if (cutrow && text.back() != '\n')
+    if (cutrow && lastbyte != '\n')
         *cutrow = std::max(n - (firstdatarow - 1), 0);
     return 0;
+}
+
+} // namespace
+
+int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, int *cutrow) {
+    return readzorv(Tzorvtext(text), doc, message, cutrow);
+}
+
+int readzorvfile(const Tzorvfilebytes &file, Tdocument &doc, std::string &message, int *cutrow) {
+    return readzorv(Tzorvfile(file), doc, message, cutrow);
 }
 
 namespace {

@@ -58,6 +58,25 @@ bool iszorvfile(std::string_view text);
 // the type or name line), and to -1 for a file that ends with a line end.
 int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, int *cutrow = nullptr);
 
+// The bytes of a file as the reader below takes them: its size, and
+// read(offset, n, to), which copies bytes [offset, offset + n) into `to`
+// (false when they cannot all be read), called from several threads at
+// once.
+struct Tzorvfilebytes {
+    std::size_t size = 0;
+    std::function<bool(std::size_t offset, std::size_t n, char *to)> read;
+};
+
+// The same reading straight from a file's bytes, without holding its text:
+// the file is read twice, a few blocks of lines per thread at a time, once
+// to count the lines and once to fill the cells, so a file of a million rows
+// costs little more than its sheet. The result is readzorvfile's on the
+// file's decoded text, or -1 with `doc` untouched when the bytes are not
+// their own text (a byte-order mark, bytes that are not UTF-8, which
+// decoding changes), when they cannot be read, or when the file changed
+// between the two readings: the caller then reads the file whole.
+int readzorvfile(const Tzorvfilebytes &file, Tdocument &doc, std::string &message, int *cutrow = nullptr);
+
 // The warning for a file cut short in data row `row`.
 std::string zorvcutmessage(int row);
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/screenshot.h"
 #include "multivariate/similarityUnit.h"
 #include "numlib/distances.h"
 #include "platform/dialogs.h"
@@ -87,6 +88,8 @@ TEST_F(SimilarityWindowTest, GridMatchesRForEachEntry) {
         }
     }
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    // The grid makes its cells as it paints them.
+    keepscreenshot(*w, "similarity_jaccard.png");
 
     QApplication::clipboard()->clear();
     w->copyButton->click();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
 #include <random>
 #include <string>
@@ -495,3 +496,66 @@ TEST(Ludecomp, ZeroRowFailsAndSingularMatrixFactorsWithTinyPivot) {
 }
 
 } // namespace
+
+// invert, on both routes (LAPACK from order 1, and never): the second
+// difference matrix tridiag(-1, 2, -1) of order 100, whose inverse is
+// min(i,j) (n + 1 - max(i,j)) / (n + 1) (Gregory & Karney, A collection of
+// matrices for testing computational algorithms, 1969, matrix 4.14), also
+// scaled by 2^600 and 2^-600; and every matrix gaussjordan refuses is
+// refused on both, flag only, never a near-singular inverse from LAPACK.
+TEST(Invert, BothRoutesGiveTheTextbookInverseAndTheSameRefusals) {
+    const int saved = inverselapackmin();
+    const int n = 100;
+    for (const int route : {1, INT_MAX}) {
+        setinverselapackmin(route);
+        for (const int k : {0, 600, -600}) {
+            SCOPED_TRACE(std::to_string(route) + " scale 2^" + std::to_string(k));
+            TarrayDD a(n + 1, n + 1);
+            for (int i = 1; i <= n; ++i) {
+                a[i][i] = std::ldexp(2.0, k);
+                if (i > 1)
+                    a[i][i - 1] = a[i - 1][i] = std::ldexp(-1.0, k);
+            }
+            int error = 0;
+            invert(a, n, error);
+            ASSERT_EQ(error, 0);
+            double worst = 0.0;
+            for (int i = 1; i <= n; ++i)
+                for (int j = 1; j <= n; ++j) {
+                    const double exact = std::ldexp(std::min(i, j) * (n + 1.0 - std::max(i, j)) / (n + 1.0), -k);
+                    worst = std::max(worst, std::fabs(a[i][j] - exact) / std::fabs(exact));
+                }
+            EXPECT_LT(worst, 1e-11);
+        }
+        struct Case {
+            const char *name;
+            TarrayDD a;
+        };
+        TarrayDD withinf = hilbert(3);
+        withinf[2][2] = std::numeric_limits<double>::infinity();
+        const Case refused[] = {
+            {"Singular", mat1({{1, 2}, {1, 2}})},
+            {"SingularUpToRounding", mat1({{0.1, 0.7, 0.3}, {0.3, 2.1, 0.9}, {1, 2, 3}})},
+            {"NaN", mat1({{std::nan(""), std::nan("")}, {std::nan(""), std::nan("")}})},
+            {"Zero", mat1({{0, 0}, {0, 0}})},
+        };
+        for (const Case &c : refused) {
+            SCOPED_TRACE(std::to_string(route) + " " + c.name);
+            TarrayDD a = c.a;
+            int error = 0;
+            invert(a, c.a.length() - 1, error);
+            EXPECT_EQ(error, GAUSS_FAILED);
+        }
+        // Hilbert matrices up to where gaussjordan gives up: the same flag on
+        // both routes.
+        for (int order = 2; order <= 16; ++order) {
+            SCOPED_TRACE(std::to_string(route) + " Hilbert " + std::to_string(order));
+            TarrayDD a = hilbert(order), b(order + 1, 2), g = hilbert(order);
+            int error = 0, gerror = 0;
+            invert(a, order, error);
+            gaussjordan(g, order, b, 1, gerror);
+            EXPECT_EQ(error, gerror);
+        }
+    }
+    setinverselapackmin(saved);
+}

@@ -273,6 +273,33 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SvdRoutes,
                              return std::to_string(info.param.m) + "x" + std::to_string(info.param.n);
                          });
 
+// svdright gives svdecomp's singular values and right vectors, bit for
+// bit, on either route and for a tall matrix (on LAPACK's route without U)
+// as for a square one.
+TEST_P(SvdRoutes, RightVectorsAloneAreSvdecompsOwn) {
+    const int m = GetParam().m, n = GetParam().n;
+    const TarrayDD a0 = randommatrix(m, n, 17);
+    const int saved = svdlapackmin();
+    for (const int route : {1, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(route);
+        setsvdlapackmin(route);
+        TarrayDD u1 = a0, u2 = a0;
+        TarrayE w1(n + 1), w2(n + 1);
+        TarrayDD v1(n + 1, n + 1), v2(n + 1, n + 1);
+        int e1 = 0, e2 = 0;
+        svdecomp(u1, m, n, w1, v1, e1);
+        svdright(u2, m, n, w2, v2, e2);
+        EXPECT_EQ(e1, 0);
+        EXPECT_EQ(e2, 0);
+        for (int j = 1; j <= n; ++j) {
+            ASSERT_EQ(w1[j], w2[j]) << j;
+            for (int i = 1; i <= n; ++i)
+                ASSERT_EQ(v1[i][j], v2[i][j]) << i << "," << j;
+        }
+    }
+    setsvdlapackmin(saved);
+}
+
 // thinsvd of a tall and of a wide matrix: x = u diag(w) v^T with orthonormal
 // columns and w descending, on the LAPACK routes (the wide matrix factored
 // in place as its own transpose) the same components as the textbook

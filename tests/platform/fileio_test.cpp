@@ -11,6 +11,7 @@
 #include <stdlib.h>
 
 #include "platform/fileio.h"
+#include "platform/readfile.h"
 
 namespace {
 
@@ -107,6 +108,23 @@ TEST_F(FileSaverTest, WholeFilesReadBackByteForByte) {
     std::string got;
     EXPECT_FALSE(readwholefile(dir.string(), got));
     EXPECT_FALSE(readwholefile(path("missing.dat"), got));
+}
+
+// A file read in parts: any range inside it, none that runs past its end,
+// and only a regular file opens.
+TEST_F(FileSaverTest, ReadfileReadsRangesOfARegularFileOnly) {
+    const std::string target = path("r.dat");
+    std::ofstream(target, std::ios::binary) << "0123456789";
+    const Treadfile file(target);
+    ASSERT_TRUE(file.isopen());
+    EXPECT_EQ(file.size(), 10u);
+    std::string part(4, '\0');
+    ASSERT_TRUE(file.read(3, 4, part.data()));
+    EXPECT_EQ(part, "3456");
+    EXPECT_TRUE(file.read(10, 0, part.data()));
+    EXPECT_FALSE(file.read(8, 4, part.data()));
+    EXPECT_FALSE(Treadfile(dir.string()).isopen());
+    EXPECT_FALSE(Treadfile(path("missing.dat")).isopen());
 }
 
 } // namespace

@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#include <map>
+#include <mutex>
+
+#include <stdlib.h>
+
 #include "sheet/extraction.h"
+#include "sheet/filedispatch.h"
 #include "sheet/nativefile.h"
 #include "sheet/oldnativefile.h"
 #include "sheet/sheetcommands.h"
@@ -31,6 +38,29 @@ Tdocument readback(const std::string &text, Tdocument d = freshdoc()) {
     std::string msg;
     EXPECT_EQ(readzorvfile(text, d, msg), 0) << msg;
     return d;
+}
+
+// What File > Open's reading straight from the disk makes of `bytes` saved
+// as a file of that name.
+struct Tdiskread {
+    int rc = -1;
+    std::string msg;
+    int cutrow = -1;
+    Tdocument doc = freshdoc();
+};
+
+Tdiskread readfromdisk(const std::string &bytes, const char *name = "data.dat") {
+    std::string dir = (std::filesystem::temp_directory_path() / "zorv_native_XXXXXX").string();
+    Tdiskread r;
+    if (mkdtemp(dir.data()) == nullptr) {
+        ADD_FAILURE() << "no temporary folder";
+        return r;
+    }
+    const std::string path = (std::filesystem::path(dir) / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    r.rc = readzorvpath(path, r.doc, r.msg, &r.cutrow);
+    std::filesystem::remove_all(dir);
+    return r;
 }
 
 std::string crlf(std::initializer_list<std::string> lines) {
@@ -612,6 +642,13 @@ TEST(NativeRoundTrip, LargeFilesReadInBlocksComeBackWhole) {
         ASSERT_GT(text.size(), 2u << 20) << "too small to be read in blocks";
         ASSERT_EQ(text.starts_with(":quoted\t"), breaks);
         expectsame(d, readback(text));
+        // Straight from the disk, a few blocks of lines at a time.
+        {
+            const Tdiskread disk = readfromdisk(text);
+            ASSERT_EQ(disk.rc, 0) << disk.msg;
+            EXPECT_EQ(disk.cutrow, -1);
+            expectsame(d, disk.doc);
+        }
 
         if (breaks)
             continue;
@@ -642,6 +679,9 @@ TEST(NativeRoundTrip, LargeFilesReadInBlocksComeBackWhole) {
         Tdocument back = readback(varied);
         expectsame(d, back);
         EXPECT_EQ(writezorvtext(back), text);
+        const Tdiskread disk = readfromdisk(varied);
+        ASSERT_EQ(disk.rc, 0) << disk.msg;
+        EXPECT_EQ(writezorvtext(disk.doc), text);
     }
 }
 
@@ -960,11 +1000,28 @@ std::string slurp(const std::filesystem::path &p) {
 
 // What the fuzz targets check as well: any file either is refused with a
 // message or reads into a document whose written form reads back to itself.
+// Read straight from the disk, a file File > Open would give this reader
+// (valid UTF-8 without a byte-order mark, its content sniffed as native) reads
+// the same; every other file is left (-1) to be read whole.
 void readsafely(const std::string &bytes, bool old) {
     const std::string text = decodefiletext(bytes);
     Tdocument d = freshdoc();
     std::string msg;
-    const int rc = old ? readoldzorvfile(text, d, msg) : readzorvfile(text, d, msg);
+    int cutrow = -1;
+    const int rc = old ? readoldzorvfile(text, d, msg) : readzorvfile(text, d, msg, &cutrow);
+    if (!old) {
+        const Tdiskread disk = readfromdisk(bytes);
+        const bool native = text == bytes && sniffformat("data.dat", text) == Tfileformat::zorv;
+        if (!native) {
+            EXPECT_EQ(disk.rc, -1);
+        } else {
+            EXPECT_EQ(disk.rc, rc);
+            EXPECT_EQ(disk.msg, msg);
+            EXPECT_EQ(disk.cutrow, cutrow);
+            if (rc == 0 && disk.rc == 0)
+                EXPECT_EQ(writezorvtext(disk.doc), writezorvtext(d));
+        }
+    }
     if (rc != 0) {
         EXPECT_FALSE(msg.empty());
         return;
@@ -1007,6 +1064,87 @@ TEST(NativeFiles, FuzzSeedCorpusReplays) {
             SCOPED_TRACE(f.string());
             readsafely(slurp(f), old);
         }
+    }
+}
+
+// Bytes that decoding would change (a byte-order mark, a byte that is not
+// UTF-8, also one far past the first lines that sniffing reads) and files of
+// other formats are left to the whole reading, the document untouched.
+TEST(NativeFiles, DiskReadingLeavesWhatItCannotReadAsTextToTheWholeReading) {
+    std::string tall = crlf({":\t\t\t-\ta\tb"});
+    for (int r = 1; r <= 20000; ++r)
+        tall += "Black\tDot\t" + std::to_string(r) + "\t" + std::to_string(r) + ".5\tx\r\n";
+    std::string latin = tall;
+    latin[latin.size() - 4] = '\xE9'; // "x" made Latin-1's e acute
+    const struct {
+        const char *what;
+        std::string bytes;
+        const char *name;
+    } cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF" + tall, "data.dat"},
+        {"Latin-1 in the last line", latin, "data.dat"},
+        {"Latin-1 in the first line", ":\t\t\t-\t\xE9\r\n", "data.dat"},
+        {"ends with a RASC line", tall + "LAST\r\n", "data.dat"},
+        {"Phylip by its extension", tall, "data.phy"},
+        {"not native", "1\t2\r\n", "data.dat"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Tdiskread disk = readfromdisk(c.bytes, c.name);
+        EXPECT_EQ(disk.rc, -1);
+        EXPECT_EQ(writezorvtext(disk.doc), writezorvtext(freshdoc()));
+    }
+    const Tdiskread plain = readfromdisk(tall);
+    ASSERT_EQ(plain.rc, 0) << plain.msg;
+    EXPECT_EQ(writezorvtext(plain.doc), writezorvtext(readback(tall)));
+}
+
+// The file is read twice; one that changes between the readings (a line
+// joined to the next, a line split in two, bytes that cannot be read) is left
+// to the whole reading with the document untouched, never filled past the
+// rows and columns counted.
+TEST(NativeFiles, DiskReadingOfAFileThatChangesBetweenItsReadingsLeavesTheDocument) {
+    std::string text = crlf({":\t\t\t-\ta\tb\tc"});
+    for (int r = 1; r <= 40000; ++r)
+        text += "Black\tDot\t" + std::to_string(r) + "\t1\t2\t3\r\n";
+    ASSERT_GT(text.size(), 3u * 256 * 1024) << "too small for several blocks";
+    const std::size_t line = text.find("\r\n", text.size() / 2);
+    std::string joined = text, split = text;
+    joined.replace(line, 2, "\t\t"); // one line fewer, wider than counted
+    split.replace(split.find("\t1\t", line), 4, "\r\n1\t"); // one line more
+    for (const std::string *changed : std::initializer_list<const std::string *>{&text, &joined, &split, nullptr}) {
+        SCOPED_TRACE(changed == &text     ? "unchanged"
+                     : changed == &joined ? "joined"
+                     : changed == &split  ? "split"
+                                          : "unreadable");
+        // A block of lines asked for again is the second reading.
+        std::mutex mutex;
+        std::map<std::pair<std::size_t, std::size_t>, int> asked;
+        const Tzorvfilebytes bytes{text.size(), [&](std::size_t offset, std::size_t n, char *to) {
+                                       bool again = false;
+                                       {
+                                           std::lock_guard lock(mutex);
+                                           again = n > 4096 && ++asked[{offset, n}] > 1;
+                                       }
+                                       if (!again) {
+                                           std::memcpy(to, text.data() + offset, n);
+                                           return true;
+                                       }
+                                       if (changed == nullptr)
+                                           return false;
+                                       std::memcpy(to, changed->data() + offset, n);
+                                       return true;
+                                   }};
+        Tdocument d = freshdoc();
+        std::string msg;
+        if (changed == &text) {
+            EXPECT_EQ(readzorvfile(bytes, d, msg), 0) << msg;
+            EXPECT_EQ(writezorvtext(d), writezorvtext(readback(text)));
+            EXPECT_FALSE(asked.empty());
+            continue;
+        }
+        EXPECT_EQ(readzorvfile(bytes, d, msg), -1);
+        EXPECT_EQ(writezorvtext(d), writezorvtext(freshdoc()));
     }
 }
 
