@@ -157,7 +157,7 @@ void TrangefreeForm::columnsplot() {
             addline(g, x1, y1, x2, y2, 2, claBlack, TStrokeDash::Solid, -1);
         };
         // Below the range (sign -1) and above it (+1).
-        for (const auto [end, sign] : {std::pair{r.lowest, -1.0}, std::pair{r.highest, 1.0}}) {
+        for (const auto &[end, sign] : {std::pair{r.lowest, -1.0}, std::pair{r.highest, 1.0}}) {
             line(i - 0.1, end + sign * a, i + 0.1, end + sign * a);
             if (c != -1) {
                 line(i - 0.1, end + sign * c, i + 0.1, end + sign * c);

@@ -134,8 +134,9 @@ TEST(Ancova, HugeAndTinyValuesGiveThePlainTest) {
         EXPECT_NEAR(t.pslopes, 0.09870584836, 1e-8);
         EXPECT_NEAR(std::ldexp(t.groups[0].adjmean, -ky), 7.099675676, 1e-8);
         // A slope in units of 2^1200 is beyond a double.
-        if (kx == ky)
+        if (kx == ky) {
             EXPECT_NEAR(std::ldexp(t.groups[0].slope, kx - ky), 1.99, 1e-9);
+        }
     }
 }
 

@@ -24,7 +24,6 @@
 #include "anova/twowayrmUnit.h"
 #include "graph/graphsymbols.h"
 #include "platform/dialogs.h"
-#include "platform/helpUnit.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
@@ -494,14 +493,6 @@ TEST_F(AncovaWindowTest, EqualValuesCloseTheWindowAndZeroErrorShowsNA) {
     EXPECT_EQ(rec.lasttext(), "Group contains all equal x values");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
-}
-
-// Help opens each window's own manual page.
-void expecthelp(Tanalysisframe &w, const char *page) {
-    w.helpButton->click();
-    const auto helps = w.findChildren<ThelpForm *>();
-    ASSERT_EQ(helps.size(), 1) << page;
-    EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath(page));
 }
 
 TEST_F(TwowayWindowTest, HelpShowsTheManualPage) {

@@ -237,8 +237,9 @@ TEST_F(MainFormTest, NarrowColumnShowsNumbersRoundedNotCutShort) {
     const QStringList &shown = device.engine.texts;
     const QString ellipsis(QChar(0x2026));
     for (const QString &t : shown)
-        if (t.startsWith("3") || t.startsWith("1"))
+        if (t.startsWith("3") || t.startsWith("1")) {
             EXPECT_FALSE(t.contains(ellipsis)) << t.toStdString();
+        }
     auto showsnumber = [&](double value, double tolerance) {
         for (const QString &t : shown) {
             bool ok = false;

@@ -191,7 +191,7 @@ TEST_F(SequenceFilesTest, SaveAsNexusAndFastaRefuseACellOfSeveralCharactersAndKe
         type(6, 3, "C");
         const int index = savetype(c.description);
         writebytes(path(c.file), "earlier file");
-        for (const std::string name : {std::string(c.file), std::string("new_") + c.file}) {
+        for (const std::string &name : {std::string(c.file), std::string("new_") + c.file}) {
             Tfiledialogrecorder files;
             Tdialogrecorder rec;
             files.queue(Tfilechoice{path(name.c_str()), index});

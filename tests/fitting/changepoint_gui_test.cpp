@@ -37,8 +37,11 @@ class ChangepointWindowTest : public AnalysisWindowFixture<TchangepointForm> {
         static const char *const wiggle[] = {"-0.2", "0.1", "0.3", "-0.1", "0", "0.2", "-0.3", "0.1"};
         static const char *const high[] = {"2.8", "3.1", "3.3", "2.9", "3", "3.2", "2.7", "3.1"};
         std::vector<std::vector<const char *>> rows;
-        for (int i = 1; i <= 40; ++i)
-            rows.push_back({i == 5 || i == 6 ? "?" : (i <= 20 ? wiggle : high)[i % 8], i == 1 ? "?" : "4.5"});
+        for (int i = 1; i <= 40; ++i) {
+            const char *const *const level = i <= 20 ? wiggle : high;
+            const char *const c1 = i == 5 || i == 6 ? "?" : level[i % 8];
+            rows.push_back({c1, i == 1 ? "?" : "4.5"});
+        }
         table(rows);
     }
 

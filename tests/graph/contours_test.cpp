@@ -211,8 +211,9 @@ TEST(Addcontours, ClippedToAConvexPolygon) {
         }
     for (const Tline &l : all)
         for (const auto &p : l)
-            if (p.first <= mid)
+            if (p.first <= mid) {
                 EXPECT_TRUE(hasnear(kept, p)) << p.first << ", " << p.second;
+            }
     // Every ring crosses the middle: its left part is one piece, or two when
     // the walk starts on the left, and no piece closes.
     EXPECT_GE(left.size(), all.size());

@@ -195,8 +195,9 @@ TEST_P(HistcurvesAtScale, NormalAndKernelCurvesAgreeWithScipy) {
                 EXPECT_TRUE(near(o.pointlistx[j], std::ldexp(from + static_cast<double>(j) * (to - from) / 200, k),
                                  1e-13, std::ldexp(1e-13, k)))
                     << "curve " << c << " x " << j;
-                if (j > 0 && j < 200)
+                if (j > 0 && j < 200) {
                     EXPECT_TRUE(near(o.pointlisty[j], want[j], 1e-10, 1e-300)) << "curve " << c << " y " << j;
+                }
             }
         }
     }

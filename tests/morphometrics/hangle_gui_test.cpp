@@ -89,8 +89,9 @@ class HangleWindowTest : public AnalysisWindowFixture<ThangleForm> {
     ThangleForm *open(const Table &x) {
         lay(x);
         ThangleForm *w = run();
-        if (w)
+        if (w) {
             EXPECT_TRUE(waitidle(*w));
+        }
         return w;
     }
 

@@ -140,8 +140,9 @@ TEST(Anosim, PairsRecomputeTheirDistancesAsVeganOnThePairsRows) {
             EXPECT_EQ(r.rvals[c.b][c.a], r.rvals[c.a][c.b]);
             EXPECT_EQ(r.pvals[c.b][c.a], r.pvals[c.a][c.b]);
             EXPECT_DOUBLE_EQ(r.bonfvals[c.a][c.b], std::min(1.0, 3 * r.pvals[c.a][c.b]));
-            if (std::string(index) == "Euclidean")
+            if (std::string(index) == "Euclidean") {
                 EXPECT_TRUE(within4se(r.pvals[c.a][c.b], c.exactp, 9999)) << c.a << "-" << c.b;
+            }
         }
     }
 }

@@ -305,8 +305,9 @@ TEST(Permanova, TwoWayMatchesAdonis2ByTerms) {
         for (int k = 0; k < 5; ++k) {
             EXPECT_TRUE(near(t.ss[k], c.ss[k], 1e-12, 1e-13)) << k;
             EXPECT_EQ(t.df[k], df[k]) << k;
-            if (k < 4)
+            if (k < 4) {
                 EXPECT_TRUE(near(t.ms[k], c.ss[k] / df[k], 1e-12, 1e-13)) << k;
+            }
         }
         for (int k = 0; k < 3; ++k) {
             EXPECT_TRUE(near(t.F[k], c.F[k], 1e-12, 0)) << k;

@@ -61,9 +61,12 @@ TEST(FisherExact, PValuesAgreeWithR) {
                                           << c.cells[1]);
         const auto r = run(c.rows, c.cols, c.cells);
         ASSERT_EQ(r.error, "");
-        if (c.p >= 0.0) EXPECT_LT(relative(r.pre, c.p), 1e-7) << r.pre << " against " << c.p;
-        if (c.montecarlo >= 0.0)
+        if (c.p >= 0.0) {
+            EXPECT_LT(relative(r.pre, c.p), 1e-7) << r.pre << " against " << c.p;
+        }
+        if (c.montecarlo >= 0.0) {
             EXPECT_NEAR(r.pre, c.montecarlo, 5.0 * std::sqrt(c.montecarlo * (1.0 - c.montecarlo) / 1e6) + 2e-6);
+        }
         // Far tails (below 1e-6) of the chi-square shortcut differ from R's
         // by up to a factor 2; not settled, so only the rest is compared.
         if (c.hybrid >= 1e-6) {

@@ -84,8 +84,9 @@ TEST(Idlecores, NoneFreeTheMomentOtherProcessesTakeEveryCore) {
         const pid_t pid = fork();
         if (pid == 0) {
             alarm(10); // ends the child should the test die before it
-            for (volatile unsigned long spin = 0;; spin = spin + 1) {
-            }
+            volatile unsigned long spin = 0;
+            for (;;)
+                spin = spin + 1;
         }
         ASSERT_GT(pid, 0);
         others.push_back(pid);

@@ -236,8 +236,9 @@ TEST(Pco, HugeAndTinyDataGiveThePlainCoordinates) {
             }
             for (int j = 1; j <= r.numaxes; ++j) {
                 const double root = std::ldexp(std::sqrt(c.eig[static_cast<std::size_t>(j - 1)]), k * power / 2);
-                if (std::isfinite(root) && root > 1e-300)
+                if (std::isfinite(root) && root > 1e-300) {
                     EXPECT_NEAR(r.root[j], root, 1e-8 * root);
+                }
             }
             const int kk = static_cast<int>(c.points[0].size());
             for (int j = 1; j <= kk; ++j) {

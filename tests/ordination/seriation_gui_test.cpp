@@ -97,7 +97,7 @@ TEST_F(SeriationWindowTest, FromTheMenuInBothModes) {
     EXPECT_EQ(g.columnWidth(1), 20);
     EXPECT_EQ(g.rowHeight(0), 64);
     EXPECT_EQ(g.rowHeight(1), 20);
-    EXPECT_EQ(qRgb(0, 0, 0), cellpixel(g, 1, 1) & 0xFFFFFF | 0xFF000000u);
+    EXPECT_EQ(qRgb(0, 0, 0), (cellpixel(g, 1, 1) & 0xFFFFFF) | 0xFF000000u);
     EXPECT_EQ(qRgb(255, 255, 255), cellpixel(g, 3, 2) | 0xFF000000u);
     EXPECT_EQ(qRgb(0, 0, 0), cellpixel(g, 4, 3) | 0xFF000000u);
 

@@ -60,8 +60,9 @@ TEST_P(HelpWindowTest, ShowsThePageOrSaysWhyNot) {
         EXPECT_EQ(help->windowTitle(), "Help");
         EXPECT_TRUE(help->WebBrowser1->toPlainText().contains(QString::fromUtf8(c.showntext)))
             << help->WebBrowser1->toPlainText().toStdString();
-        if (c.present && !c.toviewer)
+        if (c.present && !c.toviewer) {
             EXPECT_EQ(help->WebBrowser1->source().toLocalFile().toStdString(), expected);
+        }
     } else {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(help.isNull()) << "a window that showed nothing is freed";

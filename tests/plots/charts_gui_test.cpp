@@ -291,8 +291,9 @@ TEST_P(RefusedSelection, ShowsItsMessage) {
     a->trigger();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{r.message});
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (dynamic_cast<Tplotframe *>(w))
+        if (dynamic_cast<Tplotframe *>(w)) {
             EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+        }
 }
 
 const Refusal refusals[] = {

@@ -95,8 +95,9 @@ TEST_F(Plot3dWindow, BubblesFromTheMenuWithTheirControls) {
     w->sizeTrack->setValue(200);
     EXPECT_EQ(w->sizeLabel->text(), "200");
     for (const Tobject3d &o : w->scene.objects)
-        if (o.tag < 0)
+        if (o.tag < 0) {
             EXPECT_NEAR(o.size.x, pointsize(w->points, -o.tag, 200), 1e-12);
+        }
     w->typeComboBox->setCurrentIndex(0);
     EXPECT_EQ(count(w->scene, [](const Tobject3d &o) { return o.tag < 0 && o.visible; }), 0);
     EXPECT_EQ(w->scene.objects.size(), objects);

@@ -327,8 +327,9 @@ TEST(SceneviewPicture, RoundShapesGainSidesAsTheyGrowOnScreen) {
     for (double pixels : {0.0, 0.5, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 1e6}) {
         const int sides = roundsides(pixels);
         EXPECT_GE(sides, std::max(last, 4)) << pixels;
-        if (sides < 48)
+        if (sides < 48) {
             EXPECT_LE(pixels * (1 - std::cos(std::numbers::pi / sides)), 0.75) << pixels;
+        }
         last = sides;
     }
     EXPECT_LE(roundsides(5), 8); // a marker of ten pixels across stays cheap

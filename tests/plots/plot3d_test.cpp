@@ -103,11 +103,13 @@ TEST(Plot3dScene, EveryObjectCarriesItsTag) {
     EXPECT_EQ(std::count_if(segments.begin(), segments.end(), [](auto *o) { return o->shape == Tshape3d::cylinder; }),
               3);
     for (const Tobject3d *o : segments)
-        if (o->shape == Tshape3d::cylinder)
+        if (o->shape == Tshape3d::cylinder) {
             EXPECT_FALSE(o->visible);
+        }
     for (const Tobject3d &o : s.objects)
-        if (o.tag == 0)
+        if (o.tag == 0) {
             EXPECT_TRUE(o.visible);
+        }
 }
 
 struct Markercase {
@@ -354,8 +356,9 @@ TEST(Plot3dScene, TheCameraOrbitsTheCentreAndLooksFromAboveAtPositiveElevation) 
                 // The top of the centre's upright lies above its foot in the picture.
                 const Tvec3 up = projectpoint(s.camera, {0, hi.y, 0}, 400, 300),
                             down = projectpoint(s.camera, {0, lo.y, 0}, 400, 300);
-                if (ele < 80)
+                if (ele < 80) {
                     EXPECT_LT(up.y, down.y) << azi << " " << ele;
+                }
             }
     // From the front and above (azimuth -90, elevation 20) the far bottom
     // edge shows above the near one: the floor is seen from above.
@@ -390,8 +393,9 @@ TEST(Plot3dScene, ControlsChangeSizesAndVisibilityOnly) {
         EXPECT_NEAR(stick->size.z, pointsize(p, j, 100), eps);
     }
     for (const Tobject3d &o : s.objects)
-        if (o.tag >= 1 && o.tag != 1000000)
+        if (o.tag >= 1 && o.tag != 1000000) {
             EXPECT_FALSE(o.visible) << o.tag;
+        }
     v.type = Tplot3dtype::bubbles;
     v.lines = true;
     setsticksize(s, p, v, sc.def_size);
@@ -401,8 +405,9 @@ TEST(Plot3dScene, ControlsChangeSizesAndVisibilityOnly) {
         EXPECT_NEAR(withtag(s, -j)[0]->size.x, 0.2 * sc.def_size, eps);
     }
     for (const Tobject3d &o : s.objects)
-        if (o.tag >= 1)
+        if (o.tag >= 1) {
             EXPECT_TRUE(o.visible) << o.tag;
+        }
     v.type = Tplot3dtype::bubblessticks;
     v.size = 300;
     setspheresize(s, p, v);

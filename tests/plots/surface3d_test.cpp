@@ -171,10 +171,12 @@ TEST(ParametricMesh, ASampledSphereKeepsItsProportionsAndRunsBlueToRed) {
     EXPECT_NEAR(s.scale.z, 1, 1e-12);
     for (std::size_t k = 0; k < s.mesh.vertices.size(); ++k) {
         // The lowest point (scene y largest, pointing down) has 0, the highest 1.
-        if (std::abs(s.mesh.vertices[k].y - 1) < 1e-12)
+        if (std::abs(s.mesh.vertices[k].y - 1) < 1e-12) {
             EXPECT_NEAR(s.mesh.texcoords[k][1], 0, 1e-12);
-        if (std::abs(s.mesh.vertices[k].y + 1) < 1e-12)
+        }
+        if (std::abs(s.mesh.vertices[k].y + 1) < 1e-12) {
             EXPECT_NEAR(s.mesh.texcoords[k][1], 1, 1e-12);
+        }
     }
 }
 

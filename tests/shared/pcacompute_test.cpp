@@ -348,8 +348,9 @@ TEST_P(PcaInOtherUnits, GivesTheAnalysisOfTheUnscaledData) {
         } else if (!std::isfinite(want * f * f)) {
             EXPECT_TRUE(std::isinf(res.d[k])) << "eigenvalue " << k;
         }
-        if (want * f * f > 1e-300)
+        if (want * f * f > 1e-300) {
             EXPECT_NEAR(res.root[k] / f, std::sqrt(want), 1e-10 * std::sqrt(r.eig[0])) << "root " << k;
+        }
         EXPECT_NEAR(res.percent[k], r.pct[static_cast<std::size_t>(k - 1)], 1e-10) << "percent " << k;
     }
     TarrayDD scores = res.scores;

@@ -135,8 +135,9 @@ TEST(DatumRead, EmptyLevelsBeyondTenThousandAreRefused) {
         const Tread r = readdatum(c.text);
         EXPECT_EQ(r.rc, c.message.empty() ? 0 : 2);
         EXPECT_EQ(r.message, c.message);
-        if (!c.message.empty())
+        if (!c.message.empty()) {
             EXPECT_EQ(r.sheet.rowcount(), emptysheetrows) << "refused before the sheet grows";
+        }
     }
 }
 

@@ -89,8 +89,9 @@ void readrasc(const std::string &sequence, const std::string &depths, const std:
     }
     expectsane(sheet);
     Trascfiles files;
-    if (!rascfiles(sheet, files, message))
+    if (!rascfiles(sheet, files, message)) {
         EXPECT_FALSE(message.empty());
+    }
 }
 
 const fs::path source(ZORV_SOURCE_DIR);

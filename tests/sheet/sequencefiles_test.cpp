@@ -310,8 +310,9 @@ TEST(SequenceFiles, NamesWithLineBreaksAndSeparatorsReadBackOnTheirRows) {
             EXPECT_EQ(states(read, r, cols + 3), states(s, r, cols + 3));
         }
         const int after = static_cast<int>(names.size()) + 3;
-        if (after < read.rowcount())
+        if (after < read.rowcount()) {
             EXPECT_EQ(read.cell(firstdatacol, after), "") << "no states past the last name";
+        }
     };
     std::string message;
     {

@@ -387,10 +387,9 @@ TEST_F(GriddingWindowTest, HugeAndTinyValuesGiveTheSameGridTimesTheirPower) {
         ASSERT_TRUE(w->computed);
         EXPECT_EQ(w->modelCombo->currentIndex(), semicubic);
         EXPECT_NEAR(std::ldexp(number(w->rangeEdit->text().toStdString()), -kx), 55.063949166401066, 1e-5 * 55.06);
-        if (kz != 0)
+        if (kz != 0) {
             for (QLineEdit *e : {w->nuggetEdit, w->scaleEdit})
                 EXPECT_EQ(e->text().toStdString(), "NA");
-        if (kz != 0) {
             EXPECT_EQ(w->r2Label->text().toStdString(), "NA");
             EXPECT_EQ(w->mseLabel->text().toStdString(), "NA");
         }

@@ -820,8 +820,9 @@ TEST(StratchartWriters, AChartWithoutPanels) {
     EXPECT_EQ(pdf.rfind("%PDF-1.4\r\n1 0 obj", 0), 0u);
     EXPECT_NE(pdf.find("<< /Length 0>>\r\nstream\r\n\r\nendstream"), std::string::npos);
     EXPECT_NE(pdf.find("0000000000 65535 f\r\n0000000010 00000 n\r\n"), std::string::npos);
-    if (have("qpdf"))
+    if (have("qpdf")) {
         EXPECT_EQ(tool("qpdf --check", pdf, ".pdf"), 0);
+    }
 }
 
 // Path coordinates are the single-precision values in "%.15g" form; the

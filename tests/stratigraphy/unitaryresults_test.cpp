@@ -231,8 +231,9 @@ TEST(UnitaryResults, UasortOrdersByFirstThenLastUA) {
     EXPECT_EQ(headers, (std::vector<std::string>{"", "c", "e", "d", "a", "b", "f"}));
     for (int32_t c = 1; c <= 6; ++c)
         for (const auto &[name, cells] : cols)
-            if (name == headers[static_cast<std::size_t>(c)])
+            if (name == headers[static_cast<std::size_t>(c)]) {
                 EXPECT_EQ(column(t, c, 3), cells) << name;
+            }
 }
 
 TEST(UnitaryResults, Sort4SortsDecreasingCarryingTheCompanions) {

@@ -200,8 +200,9 @@ TEST_F(MultitaperWindowTest, PowersBeyondADoubleShowNABesideTheirF) {
         EXPECT_EQ(w->shown.powerexponent, plainexponent + 2 * k);
         ASSERT_EQ(objectcount(*w->plot(0).grc, otype::Polyline), 1);
         for (const grobject &o : w->plot(0).grc->grobjects)
-            if (o.otyp == otype::Polyline)
+            if (o.otyp == otype::Polyline) {
                 EXPECT_EQ(o.pointlisty.size(), 129u);
+            }
     }
 }
 
