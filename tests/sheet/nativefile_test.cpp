@@ -1018,8 +1018,9 @@ void readsafely(const std::string &bytes, bool old) {
             EXPECT_EQ(disk.rc, rc);
             EXPECT_EQ(disk.msg, msg);
             EXPECT_EQ(disk.cutrow, cutrow);
-            if (rc == 0 && disk.rc == 0)
+            if (rc == 0 && disk.rc == 0) {
                 EXPECT_EQ(writezorvtext(disk.doc), writezorvtext(d));
+            }
         }
     }
     if (rc != 0) {
