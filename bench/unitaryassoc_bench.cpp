@@ -16,6 +16,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -34,64 +35,14 @@ struct Tcliqueset {
     int32_t n = 0;
 };
 
-// 300 taxa in 30 sections of 40 samples, each taxon's span moved by up to
-// 0.05 in each section; the run's steps to the cliques.
-Tcliqueset fromsections() {
-    constexpr int taxa = 300, sections = 30, samples = 40;
-    std::mt19937_64 rng(122);
-    std::uniform_real_distribution<double> u(0.0, 1.0);
-    Tmyarray a;
-    a.numrows = sections * samples;
-    a.numcolumns = taxa;
-    a.arr = TarrayDD(a.numrows + 1, taxa + 1);
-    a.group1nums = TarrayI(a.numrows + 1);
-    a.numgroups = 1;
-    a.numgroups1 = sections;
-    std::vector<double> first(taxa + 1), last(taxa + 1);
-    for (int t = 1; t <= taxa; ++t) {
-        a.colnames.push_back("t" + std::to_string(t));
-        first[t] = u(rng);
-        last[t] = std::min(1.0, first[t] + 0.03 + 0.1 * u(rng));
-    }
-    for (int k = 1; k <= sections; ++k) {
-        a.group1names.push_back("S" + std::to_string(k));
-        std::vector<double> age, shift(taxa + 1);
-        for (int l = 0; l < samples; ++l)
-            age.push_back(u(rng));
-        std::sort(age.begin(), age.end());
-        for (int t = 1; t <= taxa; ++t)
-            shift[t] = 0.1 * (u(rng) - 0.5);
-        for (int l = 0; l < samples; ++l) {
-            const int r = (k - 1) * samples + l + 1;
-            a.rownames.push_back("s" + std::to_string(k) + "_" + std::to_string(l + 1));
-            a.group1nums[r] = k;
-            for (int t = 1; t <= taxa; ++t) {
-                const double x = age[l] - shift[t];
-                a.arr[r][t] = x >= first[t] && x <= last[t] && u(rng) < 0.5 ? 1.0 : 0.0;
-            }
-        }
-    }
-    Tcliqueset s;
-    s.n = taxa;
-    buildsamplelevels(s.d, a, {});
-    for (levelT &lv : s.d.BGA)
-        lv.origtaxa = lv.taxa;
-    fillranges(s.d, taxa);
-    local_maximal_horizons(s.d);
-    residual_maximal_horizons(s.d);
-    makematrix_A_fast(s.d, newhardsuperposgrid(), a.colnames, taxa, {});
-    maximal_cliques(s.d, taxa, {});
-    return s;
-}
-
-// The clique matrix of a run over 200 taxa in 30 sections of 40 samples
-// made up from a fixed seed: each taxon's span moved in each section by up
-// to shift/2 either way, and besides the occurrences within the spans, a
-// taxon found in any sample with the probability stray (reworked or
-// misidentified specimens). Without either every section agrees.
-Tcliqueset noisysections(double shift, double stray) {
-    constexpr int taxa = 200, sections = 30, samples = 40;
-    std::mt19937_64 rng(143);
+// taxa in 30 sections of 40 samples made up from the seed: each taxon's
+// span moved in each section by up to shift/2 either way and, where stray
+// is given, besides the occurrences within the spans a taxon found in any
+// sample with the probability *stray (reworked or misidentified specimens).
+// Without either every section agrees. The run's steps to the cliques.
+Tcliqueset madeupsections(int taxa, uint64_t seed, double shift, std::optional<double> stray) {
+    constexpr int sections = 30, samples = 40;
+    std::mt19937_64 rng(seed);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     Tmyarray a;
     a.numrows = sections * samples;
@@ -121,7 +72,9 @@ Tcliqueset noisysections(double shift, double stray) {
             for (int t = 1; t <= taxa; ++t) {
                 const double x = age[l] - moved[t];
                 const bool inspan = x >= first[t] && x <= last[t] && u(rng) < 0.5;
-                a.arr[r][t] = inspan || u(rng) < stray ? 1.0 : 0.0;
+                // No draw for strays where none are asked: the sets stay
+                // those the figures were measured on.
+                a.arr[r][t] = inspan || (stray && u(rng) < *stray) ? 1.0 : 0.0;
             }
         }
     }
@@ -135,7 +88,19 @@ Tcliqueset noisysections(double shift, double stray) {
     residual_maximal_horizons(s.d);
     makematrix_A_fast(s.d, newhardsuperposgrid(), a.colnames, taxa, {});
     maximal_cliques(s.d, taxa, {});
-    makematrix_h(s.d, taxa);
+    return s;
+}
+
+// 300 taxa, spans moved by up to 0.05 in each section.
+Tcliqueset fromsections() {
+    return madeupsections(300, 122, 0.1, std::nullopt);
+}
+
+// The clique matrix of a run over 200 taxa, spans moved by up to shift/2,
+// strays with the probability stray.
+Tcliqueset noisysections(double shift, double stray) {
+    Tcliqueset s = madeupsections(200, 143, shift, stray);
+    makematrix_h(s.d, s.n);
     return s;
 }
 
