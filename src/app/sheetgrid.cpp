@@ -1,6 +1,7 @@
 #include "app/sheetgrid.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QApplication>
 #include <QHash>
@@ -19,6 +20,7 @@
 #include <QUrl>
 
 #include "platform/numformat.h"
+#include "platform/resultgrid.h"
 #include "sheet/sheetdisplay.h"
 #include "sheet/extraction.h"
 #include "platform/colornames.h"
@@ -154,18 +156,10 @@ class Tsheetdelegate : public QStyledItemDelegate {
         const std::string &type = sheet_.cell(col, typerow);
         if (type == "Group" || type == "String")
             return;
-        const QWidget *widget = opt.widget;
-        const QStyle *style = widget ? widget->style() : QApplication::style();
-        // The style draws the text inside its text rectangle less a margin on each side.
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const int width = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).width() - 2 * margin;
-        const QFontMetrics metrics(opt.font);
-        const std::string text = opt.text.toStdString();
-        const std::string shown = fitnumbertext(
-            text, width, [&](const std::string &t) { return metrics.horizontalAdvance(q(t)); });
-        if (shown == text && metrics.horizontalAdvance(opt.text) > width)
+        const std::optional<std::string> shown = fittedcelltext(opt);
+        if (!shown)
             return; // not a number: the style clips it
-        opt.text = q(shown);
+        opt.text = q(*shown);
         opt.textElideMode = Qt::ElideNone;
     }
 

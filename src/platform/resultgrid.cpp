@@ -151,6 +151,21 @@ class Tresultmodel : public QAbstractTableModel {
     Tcelltext text_;
 };
 
+std::optional<std::string> fittedcelltext(const QStyleOptionViewItem &opt) {
+    const QWidget *widget = opt.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    // The style draws the text inside its text rectangle less a margin on each side.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const int width = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).width() - 2 * margin;
+    const QFontMetrics metrics(opt.font);
+    const std::string text = opt.text.toStdString();
+    std::string shown = fitnumbertext(
+        text, width, [&](const std::string &t) { return metrics.horizontalAdvance(QString::fromStdString(t)); });
+    if (shown == text && metrics.horizontalAdvance(opt.text) > width)
+        return std::nullopt; // not a number
+    return shown;
+}
+
 // Draws a cell as the grid does, then hands it to the window's painter; draws
 // the rotated header texts itself.
 class Tresultdelegate : public QStyledItemDelegate {
@@ -186,25 +201,15 @@ class Tresultdelegate : public QStyledItemDelegate {
         }
     }
 
-    // A number too wide for its cell shows rounded to the digits that fit
-    // rather than cut off with an ellipsis, which would read as another
-    // number ("0.…" for 0.6667); other texts are elided as the style does.
-    void fitnumber(QStyleOptionViewItem &opt) const {
+    // A number too wide for its cell shows rounded to the digits that fit;
+    // other texts too wide are elided as the style does.
+    static void fitnumber(QStyleOptionViewItem &opt) {
         if (!opt.features.testFlag(QStyleOptionViewItem::HasDisplay))
             return;
-        const QWidget *widget = opt.widget;
-        const QStyle *style = widget ? widget->style() : QApplication::style();
-        // The style draws the text inside its text rectangle less a margin on each side.
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const int width = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).width() - 2 * margin;
-        const QFontMetrics metrics(opt.font);
-        const std::string text = opt.text.toStdString();
-        const std::string shown = fitnumbertext(
-            text, width, [&](const std::string &t) { return metrics.horizontalAdvance(QString::fromStdString(t)); });
-        if (shown == text)
-            return; // fits, or is not a number
-        opt.text = QString::fromStdString(shown);
-        opt.textElideMode = Qt::ElideNone;
+        if (const std::optional<std::string> shown = fittedcelltext(opt)) {
+            opt.text = QString::fromStdString(*shown);
+            opt.textElideMode = Qt::ElideNone;
+        }
     }
 
     // The text of a cell as painted at the column's present width.

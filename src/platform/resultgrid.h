@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,16 @@
 
 class QPainter;
 class QRect;
+class QStyleOptionViewItem;
 class Tresultdelegate;
 class Tresultmodel;
+
+// The text of a grid cell as painted in its text rectangle, shown whole: a
+// number too wide for it rounded to the digits that fit (never cut off with
+// an ellipsis, which would read as another number), a text that fits as it
+// is; nullopt for a text that is not a number and does not fit, left to the
+// style to elide or clip.
+std::optional<std::string> fittedcelltext(const QStyleOptionViewItem &opt);
 
 // Paints over a cell after the grid has drawn it: the painter, the cell's
 // rectangle, its column and row.
