@@ -27,14 +27,28 @@ const char *griderrortext(int error) {
     }
 }
 
-Tgridsquare boundgridding(const TarrayE &x, const TarrayE &y, int n) {
-    double x0 = x[1], x1 = x[1], y0 = y[1], y1 = y[1];
+namespace {
+
+// The smallest and largest x and y of the points 1..n.
+struct Tpointbounds {
+    double x0, x1, y0, y1;
+};
+
+Tpointbounds pointbounds(const TarrayE &x, const TarrayE &y, int n) {
+    Tpointbounds b{x[1], x[1], y[1], y[1]};
     for (int i = 2; i <= n; ++i) {
-        x0 = std::min(x0, x[i]);
-        x1 = std::max(x1, x[i]);
-        y0 = std::min(y0, y[i]);
-        y1 = std::max(y1, y[i]);
+        b.x0 = std::min(b.x0, x[i]);
+        b.x1 = std::max(b.x1, x[i]);
+        b.y0 = std::min(b.y0, y[i]);
+        b.y1 = std::max(b.y1, y[i]);
     }
+    return b;
+}
+
+} // namespace
+
+Tgridsquare boundgridding(const TarrayE &x, const TarrayE &y, int n) {
+    const auto [x0, x1, y0, y1] = pointbounds(x, y, n);
     const double s = 1.05 * std::max(x1 - x0, y1 - y0), cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
     return {cx - s / 2, cx + s / 2, cy - s / 2, cy + s / 2};
 }
@@ -130,13 +144,7 @@ struct Tsplineframe {
 };
 
 Tsplineframe splineframe(const TarrayE &x, const TarrayE &y, int n) {
-    double x0 = x[1], x1 = x[1], y0 = y[1], y1 = y[1];
-    for (int i = 2; i <= n; ++i) {
-        x0 = std::min(x0, x[i]);
-        x1 = std::max(x1, x[i]);
-        y0 = std::min(y0, y[i]);
-        y1 = std::max(y1, y[i]);
-    }
+    const auto [x0, x1, y0, y1] = pointbounds(x, y, n);
     Tsplineframe f;
     f.cx = x0 + (x1 - x0) / 2;
     f.cy = y0 + (y1 - y0) / 2;
