@@ -111,14 +111,11 @@ void pointsof(const Tscriptvalue &xv, const Tscriptvalue &yv, std::vector<double
     }
 }
 
-// An element as textout writes it: numbers in the general format, texts as
-// they are.
+// An element as textout writes it: as a number in the general format. A
+// text is read as a number first, so an array of names that are not
+// numbers ends the run ("Type mismatch"); a single text goes out as it is.
 std::string elementtext(const Tscriptvalue &v) {
-    switch (v.kind()) {
-    case Tscriptvalue::Kind::real: return floattostr(v.realvalue());
-    case Tscriptvalue::Kind::integer: return floattostr(double(v.intvalue()));
-    default: return v.tostring();
-    }
+    return floattostr(v.toreal());
 }
 
 void textout(Tscripthost &host, Tscriptargs &a) {
@@ -126,7 +123,7 @@ void textout(Tscripthost &host, Tscriptargs &a) {
     std::vector<std::string> lines;
     if (v.kind() != Tscriptvalue::Kind::array) {
         // A whole number keeps all its digits; reals take the general format.
-        lines.push_back(v.kind() == Tscriptvalue::Kind::integer ? v.tostring() : elementtext(v));
+        lines.push_back(v.kind() == Tscriptvalue::Kind::real ? floattostr(v.realvalue()) : v.tostring());
         host.textout(lines);
         return;
     }

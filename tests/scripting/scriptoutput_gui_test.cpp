@@ -317,8 +317,8 @@ TEST_F(ScriptOutputWindowTest, TheSheetReadAndWrittenFromTheScriptThread) {
     selectcells(4, 3, 5, 5);
     form->undosave(true);
     form->dirtyflag = false;
-    ASSERT_EQ(run("cleartext; textout(spreadsheet_array); textout(spreadsheet_columnlabels); "
-                  "textout(spreadsheet_column(2))"),
+    ASSERT_EQ(run("cleartext; textout(spreadsheet_array); c := spreadsheet_columnlabels; textout(c[1]); "
+                  "textout(c[2]); textout(spreadsheet_column(2))"),
               "");
     EXPECT_EQ(out->Memo1->toPlainText().toStdString(), "3\t30\t\n4\t40\t\n5\t50\t\nA\nB\n30\n40\n50");
     EXPECT_FALSE(form->dirtyflag);
@@ -422,7 +422,7 @@ TEST_F(ScriptOutputWindowTest, BatchedCellWritesLeaveWhatWaitingForEachWriteLeav
          "end;\n"
          "spreadsheet_set(1, 1, 'x'); spreadsheet_set(1, 1, '5'); spreadsheet_set(0, 1, 'First');\n"
          "spreadsheet_set(3, 0, 'third'); spreadsheet_set(2, 40, 'far');\n"
-         "a := spreadsheet_array; textout(a); textout(spreadsheet_columnlabels);\n"
+         "a := spreadsheet_array; textout(a); c := spreadsheet_columnlabels; textout(c[1]);\n"
          "textout(spreadsheet_column(40)); spreadsheet_set(200, 1, 'last')",
          0, ""},
         {"a write the sheet refuses",

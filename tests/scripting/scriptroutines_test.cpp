@@ -438,7 +438,8 @@ class ScriptSheetTest : public ::testing::Test {
 
 TEST_F(ScriptSheetTest, TheSelectionIsReadOncePerRun) {
     selection();
-    runok("a := spreadsheet_array; textout(a); textout(spreadsheet_columnlabels); textout(spreadsheet_rowlabels); "
+    runok("a := spreadsheet_array; textout(a); c := spreadsheet_columnlabels; textout(c[1]); textout(c[2]); "
+          "r := spreadsheet_rowlabels; textout(r[1]); textout(r[2]); "
           "textout(spreadsheet_symbols); textout(spreadsheet_groups(1)); textout(spreadsheet_groups(0)); "
           "textout(spreadsheet_groups(2))");
     EXPECT_EQ(host.selectionreads, 1);
@@ -450,6 +451,21 @@ TEST_F(ScriptSheetTest, TheSelectionIsReadOncePerRun) {
     runok("textout(1)");
     EXPECT_EQ(host.selectionreads, 2) << "a run without sheet routines reads nothing";
     EXPECT_TRUE(dialogs.shown().empty());
+}
+
+// textout writes an array's elements as numbers: names that read as
+// numbers go out as numbers, and a name that does not ends the run with a
+// runtime error at the line; a single name goes out as it is.
+TEST_F(ScriptSheetTest, TextoutOfNamesWritesThemAsNumbers) {
+    selection();
+    const Runresult names = run(host, "textout('first');\ntextout(spreadsheet_rowlabels);\ntextout('never')");
+    EXPECT_FALSE(names.ok);
+    EXPECT_EQ(names.error, "Type mismatch; Line 2");
+    EXPECT_EQ(host.text, std::vector<std::string>{"first"});
+    host.text.clear();
+    put(namecol, 3, {"7", "2.5"});
+    runok("textout(spreadsheet_rowlabels); r := spreadsheet_rowlabels; textout(r[1] + 'x')");
+    EXPECT_EQ(host.text, (std::vector<std::string>{"7", "2.5", "7x"}));
 }
 
 TEST_F(ScriptSheetTest, GroupColumnsOneToSix) {
