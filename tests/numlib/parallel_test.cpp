@@ -80,10 +80,17 @@ TEST(Idlecores, NoneFreeTheMomentOtherProcessesTakeEveryCore) {
 #if defined(__linux__)
     const int cores = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
     std::vector<pid_t> others;
+    // Each child says through the pipe that it runs, then spins.
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
     for (int t = 0; t < cores; ++t) {
         const pid_t pid = fork();
         if (pid == 0) {
             alarm(10); // ends the child should the test die before it
+            close(started[0]);
+            const char one = 1;
+            if (write(started[1], &one, 1) != 1)
+                _exit(1);
             volatile unsigned long spin = 0;
             for (;;)
                 spin = spin + 1;
@@ -91,7 +98,12 @@ TEST(Idlecores, NoneFreeTheMomentOtherProcessesTakeEveryCore) {
         ASSERT_GT(pid, 0);
         others.push_back(pid);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    close(started[1]);
+    for (int t = 0; t < cores; ++t) {
+        char byte;
+        ASSERT_EQ(read(started[0], &byte, 1), 1);
+    }
+    close(started[0]);
     const int withothers = idlecores();
     for (const pid_t pid : others) {
         kill(pid, SIGKILL);
