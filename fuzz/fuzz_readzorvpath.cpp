@@ -76,8 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort(); // left to the whole reading half-changed
         return 0;
     }
-    // Only a file that the whole reading gives this reader, as its own text.
-    if (text != bytes || sniffformat(path, text) != Tfileformat::zorv)
+    // Only a file that the whole reading gives this reader, and read only as
+    // its own text (a sheet too large is refused from its lines alone, which
+    // decoding leaves as they are).
+    if (sniffformat(path, text) != Tfileformat::zorv || (diskrc == 0 && text != bytes))
         std::abort();
     if (diskrc != wholerc || diskmsg != wholemsg || diskcut != wholecut)
         std::abort();

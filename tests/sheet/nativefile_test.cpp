@@ -1048,7 +1048,10 @@ void readsafely(const std::string &bytes, bool old) {
         if (blocks.rc == -1) {
             EXPECT_EQ(writezorvtext(blocks.doc), writezorvtext(freshdoc()));
         } else {
-            EXPECT_TRUE(native);
+            EXPECT_EQ(sniffformat("data.dat", text), Tfileformat::zorv);
+            if (blocks.rc == 0) {
+                EXPECT_EQ(text, bytes);
+            }
             EXPECT_EQ(blocks.rc, rc);
             EXPECT_EQ(blocks.msg, msg);
             EXPECT_EQ(blocks.cutrow, cutrow);
