@@ -1,6 +1,7 @@
 #include "sheet/filedispatch.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "sheet/nativefile.h"
 #include "sheet/oldnativefile.h"
@@ -195,9 +196,10 @@ Tfileformat sniffformat(std::string_view filename, std::string_view head, std::s
 
 namespace {
 
-// The head that sniffing reads of a large file, and its tail (the last line
-// when it is "LAST" and a line break before it).
-constexpr std::size_t sniffheadbytes = 64 * 1024;
+// The head that sniffing reads of a large file (tests may lower it), and its
+// tail (the last line when it is "LAST" and a line break before it).
+constexpr std::size_t headbytes = 64 * 1024;
+std::atomic<std::size_t> sniffheadbytes{headbytes};
 constexpr std::size_t snifftailbytes = 16;
 
 } // namespace
@@ -207,7 +209,8 @@ int readzorvpath(const std::string &path, Tdocument &doc, std::string &message, 
     if (!file.isopen())
         return -1;
     const std::size_t size = file.size();
-    std::string head(std::min(size, sniffheadbytes), '\0'), tail(std::min(size, snifftailbytes), '\0');
+    std::string head(std::min(size, sniffheadbytes.load(std::memory_order_relaxed)), '\0');
+    std::string tail(std::min(size, snifftailbytes), '\0');
     if (!file.read(0, head.size(), head.data()) || !file.read(size - tail.size(), tail.size(), tail.data()))
         return -1;
     const bool whole = head.size() == size;
@@ -226,6 +229,10 @@ int readzorvpath(const std::string &path, Tdocument &doc, std::string &message, 
                                    return file.read(offset, n, to);
                                }};
     return readzorvfile(bytes, doc, message, cutrow);
+}
+
+void setzorvpathheadbytes(std::size_t bytes) {
+    sniffheadbytes.store(bytes > 0 ? bytes : headbytes, std::memory_order_relaxed);
 }
 
 const char *fileformatname(Tfileformat format) {

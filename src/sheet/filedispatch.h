@@ -47,6 +47,9 @@ Tfileformat sniffformat(std::string_view filename, std::string_view head, std::s
 // it, bytes that decoding would change, a file that cannot be opened or that
 // changed while it was read). The caller then reads the file whole.
 int readzorvpath(const std::string &path, Tdocument &doc, std::string &message, int *cutrow = nullptr);
+// The head that reading reads to find the format, 64 kilobytes; tests lower
+// it so that a small file is taken as a large one. 0 puts it back.
+void setzorvpathheadbytes(std::size_t bytes);
 
 // The format's name as the user knows it ("Nexus", "TPS", ...), "" for unknown.
 const char *fileformatname(Tfileformat format);

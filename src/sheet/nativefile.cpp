@@ -33,8 +33,13 @@ constexpr int maxpixels = 32767;
 constexpr int maxcolwidth = 10000;
 constexpr int maxpanels = 1000;
 constexpr int panelplottypes = 8;
-// Bytes of a file worth a thread of their own when reading it.
-constexpr double blockbytes = 1 << 20;
+// Bytes of a file worth a thread of their own when reading it, and the
+// block of lines a file read from its bytes goes in (a quarter of a megabyte:
+// the threads hold a few megabytes of the file at a time, so a file of a
+// million rows costs little more than its sheet, and a thread that other work
+// holds up takes fewer blocks). Tests may lower both (setzorvreadsizes).
+constexpr std::size_t threadbytes = 1 << 20, fileblockbytes = 256 * 1024;
+std::atomic<std::size_t> perthread{threadbytes}, fileblock{fileblockbytes};
 
 bool islinebreak(char c) { return c == '\r' || c == '\n'; }
 
@@ -893,10 +898,7 @@ class Tzorvfile : public Tzorvsource {
         return n == 0 || f_.read(from, n, buffer.data());
     }
     bool istext() const override { return false; }
-    // A quarter of a megabyte: the threads hold a few megabytes of the file
-    // at a time, so a file of a million rows costs little more than its
-    // sheet, and a thread that other work holds up takes fewer blocks.
-    std::size_t blockbytes(int) const override { return 256 * 1024; }
+    std::size_t blockbytes(int) const override { return fileblock.load(std::memory_order_relaxed); }
 
   private:
     const Tzorvfilebytes &f_;
@@ -927,7 +929,7 @@ class Tbuffers {
 // end of the block that starts its last line before `from`; bytes read a
 // few kilobytes at a time. npos when they cannot be read.
 std::size_t blockcut(const Tzorvsource &source, std::size_t from, std::string &buffer) {
-    constexpr std::size_t step = 4096;
+    const std::size_t step = std::min<std::size_t>(4096, fileblock.load(std::memory_order_relaxed));
     const std::size_t size = source.size();
     for (std::size_t at = from; at < size; at += step) {
         std::string_view v;
@@ -947,7 +949,8 @@ int readzorv(const Tzorvsource &source, Tdocument &doc, std::string &message, in
     if (cutrow)
         *cutrow = -1;
     const std::size_t size = source.size();
-    const int threads = threadsfor(static_cast<double>(size), blockbytes);
+    const int threads =
+        threadsfor(static_cast<double>(size), static_cast<double>(perthread.load(std::memory_order_relaxed)));
     // One team of threads for every pass.
     Tthreadteam team(threads);
     const auto inparallel = [&team](int32_t n, auto body) { team.run(n, body); };
@@ -1160,6 +1163,11 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
 
 int readzorvfile(const Tzorvfilebytes &file, Tdocument &doc, std::string &message, int *cutrow) {
     return readzorv(Tzorvfile(file), doc, message, cutrow);
+}
+
+void setzorvreadsizes(std::size_t block, std::size_t thread) {
+    fileblock.store(block > 0 ? block : fileblockbytes, std::memory_order_relaxed);
+    perthread.store(thread > 0 ? thread : threadbytes, std::memory_order_relaxed);
 }
 
 namespace {

@@ -77,6 +77,12 @@ struct Tzorvfilebytes {
 // between the two readings: the caller then reads the file whole.
 int readzorvfile(const Tzorvfilebytes &file, Tdocument &doc, std::string &message, int *cutrow = nullptr);
 
+// The sizes that reading goes by: the block of lines a file read from its
+// bytes is read in, a quarter of a megabyte, and the bytes worth a thread, a
+// megabyte. Tests lower them so that a small file is read in many blocks on
+// several threads; 0 puts a size back.
+void setzorvreadsizes(std::size_t block, std::size_t thread);
+
 // The warning for a file cut short in data row `row`.
 std::string zorvcutmessage(int row);
 

@@ -63,6 +63,23 @@ Tdiskread readfromdisk(const std::string &bytes, const char *name = "data.dat") 
     return r;
 }
 
+// Reading from the disk with blocks of `block` bytes, a thread for every four
+// bytes and a head of `head` bytes to find the format (0: its own), so that a
+// small file is read as a large one is; the sizes are put back at the end.
+class Tsmallblocks {
+  public:
+    Tsmallblocks(std::size_t block, std::size_t head) {
+        setzorvreadsizes(block, 4);
+        setzorvpathheadbytes(head);
+    }
+    ~Tsmallblocks() {
+        setzorvreadsizes(0, 0);
+        setzorvpathheadbytes(0);
+    }
+    Tsmallblocks(const Tsmallblocks &) = delete;
+    Tsmallblocks &operator=(const Tsmallblocks &) = delete;
+};
+
 std::string crlf(std::initializer_list<std::string> lines) {
     std::string s;
     for (const std::string &l : lines)
@@ -1010,8 +1027,8 @@ void readsafely(const std::string &bytes, bool old) {
     int cutrow = -1;
     const int rc = old ? readoldzorvfile(text, d, msg) : readzorvfile(text, d, msg, &cutrow);
     if (!old) {
-        const Tdiskread disk = readfromdisk(bytes);
         const bool native = text == bytes && sniffformat("data.dat", text) == Tfileformat::zorv;
+        const Tdiskread disk = readfromdisk(bytes);
         if (!native) {
             EXPECT_EQ(disk.rc, -1);
         } else {
@@ -1021,6 +1038,24 @@ void readsafely(const std::string &bytes, bool old) {
             if (rc == 0 && disk.rc == 0) {
                 EXPECT_EQ(writezorvtext(disk.doc), writezorvtext(d));
             }
+        }
+        // In blocks of a few bytes on several threads, with the sizes the
+        // disk reading's fuzz target takes for an input of this length: a
+        // file left to the whole reading is left untouched, any other reads
+        // as the whole reading does.
+        const Tsmallblocks small(1 + bytes.size() % 23, bytes.size() % 3 == 0 ? 0 : 8 + bytes.size() % 57);
+        const Tdiskread blocks = readfromdisk(bytes);
+        if (blocks.rc == -1) {
+            EXPECT_EQ(writezorvtext(blocks.doc), writezorvtext(freshdoc()));
+        } else {
+            EXPECT_EQ(sniffformat("data.dat", text), Tfileformat::zorv);
+            if (blocks.rc == 0) {
+                EXPECT_EQ(text, bytes);
+            }
+            EXPECT_EQ(blocks.rc, rc);
+            EXPECT_EQ(blocks.msg, msg);
+            EXPECT_EQ(blocks.cutrow, cutrow);
+            EXPECT_EQ(writezorvtext(blocks.doc), writezorvtext(rc == 0 ? d : freshdoc()));
         }
     }
     if (rc != 0) {
@@ -1098,6 +1133,38 @@ TEST(NativeFiles, DiskReadingLeavesWhatItCannotReadAsTextToTheWholeReading) {
     const Tdiskread plain = readfromdisk(tall);
     ASSERT_EQ(plain.rc, 0) << plain.msg;
     EXPECT_EQ(writezorvtext(plain.doc), writezorvtext(readback(tall)));
+}
+
+// Read from the disk in blocks of one to a few dozen bytes on several
+// threads, taking the file for a large one by its first line: the blocks
+// cut lines of every kind anywhere, and the file still reads as it does
+// whole, a file cut short included.
+TEST(NativeFiles, DiskReadingInBlocksOfAFewBytesReadsAsTheWholeReading) {
+    Tgenerator gen(23u);
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE("document " + std::to_string(k));
+        const std::string text = writezorvtext(gen.document(k % 2 == 0));
+        // The same lines ended by LF, CR and CR LF in turn.
+        std::string varied;
+        int n = 0;
+        for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+            varied += text.substr(start, end - start) + (++n % 3 == 0 ? "\n" : n % 3 == 1 ? "\r" : "\r\n");
+        for (const std::string &bytes : {text, varied, text.substr(0, text.size() - 1)}) {
+            Tdocument whole = freshdoc();
+            std::string msg;
+            int cutrow = -1;
+            ASSERT_EQ(readzorvfile(decodefiletext(bytes), whole, msg, &cutrow), 0) << msg;
+            for (const std::size_t block : {1u, 2u, 7u, 40u}) {
+                SCOPED_TRACE("blocks of " + std::to_string(block));
+                const Tsmallblocks small(block, bytes.find_first_of("\r\n") + 3);
+                const Tdiskread disk = readfromdisk(bytes);
+                ASSERT_EQ(disk.rc, 0) << disk.msg;
+                EXPECT_EQ(disk.msg, msg);
+                EXPECT_EQ(disk.cutrow, cutrow);
+                EXPECT_EQ(writezorvtext(disk.doc), writezorvtext(whole));
+            }
+        }
+    }
 }
 
 // The file is read twice; one that changes between the readings (a line
