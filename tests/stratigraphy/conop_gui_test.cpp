@@ -326,4 +326,28 @@ TEST_F(ConopWindowTest, ParametersAndASingleLevelRangeAsADot) {
     EXPECT_TRUE(dot);
 }
 
+// Every taxon found at one level in every section: the "Section ranges"
+// plot's level axis has no height of its own and is widened about the level,
+// so the dots are drawn inside the frame rather than on an axis of no height.
+TEST_F(ConopWindowTest, RangesAllAtOneLevelAreDrawnOnAWidenedAxis) {
+    TconopForm *w = sections({{"12.5", "12.5", "12.5", "12.5"}, {"12.5", "12.5", "12.5", "12.5"}});
+    ASSERT_NE(w, nullptr);
+    w->source.stream = &stream;
+    w->coolstepsEdit->setText("2");
+    w->goButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    ASSERT_TRUE(w->computed);
+    ASSERT_TRUE(w->plot2.grc);
+    const grcontext &g = *w->plot2.grc;
+    int dots = 0;
+    for (const grobject &o : g.grobjects)
+        if (o.otyp == otype::Dot) {
+            ++dots;
+            EXPECT_EQ(o.y1, 12.5);
+        }
+    EXPECT_EQ(dots, 2);
+    EXPECT_LT(g.yscalestart, 12.5);
+    EXPECT_GT(g.yscaleend, 12.5);
+}
+
 } // namespace
