@@ -9,6 +9,7 @@
 
 #include "numlib/descriptive.h"
 #include "numlib/powerscale.h"
+#include "spatial/meuse_reference.inc"
 
 namespace {
 
@@ -205,6 +206,27 @@ TEST(Descriptive, StandardDeviationAndUnitsAtEveryScale) {
     }
     EXPECT_EQ(powerunscale(0.0, -2000), 0.0);
     EXPECT_EQ(powerunscale(MISSING, -2000), MISSING);
+}
+
+// Survey coordinates in metres near 1.8e5 and 3.3e5 a kilometre or so
+// apart, and zinc in ppm (the meuse data of R's sp package): the standard
+// deviation in their own units and in units where the squares cannot be
+// held. R 4.2: sd(meuse$x) = 746.03977471348367, sd(meuse$y) =
+// 1047.746801210581, sd(meuse$zinc) = 367.07378774199606.
+TEST(Descriptive, StandardDeviationOfSurveyDataInAwkwardUnits) {
+    const struct {
+        const double *values;
+        double sd;
+    } columns[] = {{kMeuseX, 746.03977471348367}, {kMeuseY, 1047.746801210581}, {kMeuseZinc, 367.07378774199606}};
+    for (const auto &c : columns) {
+        for (const double unit : {1.0, 0x1p-600, 0x1p600, 1e-300, 1e290}) {
+            SCOPED_TRACE(unit);
+            TarrayE x(kMeuseN + 1);
+            for (int i = 0; i < kMeuseN; ++i)
+                x[i + 1] = c.values[i] * unit;
+            EXPECT_NEAR(vecstdev(x) / unit, c.sd, 1e-13 * c.sd);
+        }
+    }
 }
 
 TEST(Descriptive, MissingValuesAreSkippedSingly) {
