@@ -287,6 +287,10 @@ void TgriddingForm::optimButtonClick() {
     if (bins.numbins < 3)
         dialogs().error("Too few points to calculate F and p");
     const Tsemivarparams best = semioptimize(bins);
+    if (best.model < 0) {
+        dialogs().error(seminofitmessage);
+        return;
+    }
     params.nugget = best.nugget;
     params.scale = best.scale;
     params.range = best.range;
