@@ -353,9 +353,42 @@ TEST_F(GriddingWindowTest, CropAndColoursFollowTheMap) {
     EXPECT_EQ(w->numbersGrid->cells(1, 1), "0");
     EXPECT_EQ(w->numbersGrid->cells(3, 2), inside);
     EXPECT_NE(inside, "0");
+    // The cropped map is coloured by the cells it shows: those whose centre
+    // lies inside the hull. On a 30 x 30 grid the spline's extrapolated
+    // corners, cut away, reach beyond them; before, the colours kept the
+    // whole grid's range and the sampled part came out in a few shades.
+    w->convexCheck->setChecked(false);
+    w->rowEdit->setText("30");
+    w->columnEdit->setText("30");
+    w->computeButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    ASSERT_EQ(w->shown.rows, 30);
+    double insidelo = 1e300, insidehi = -1e300;
+    lo = 1e300;
+    hi = -1e300;
+    const gridding::Tgridsquare &q = w->shown.square;
+    for (int i = 1; i <= 30; ++i)
+        for (int j = 1; j <= 30; ++j) {
+            lo = std::min(lo, w->shown.grd[i][j]);
+            hi = std::max(hi, w->shown.grd[i][j]);
+            const double cx = q.minx + (j - 0.5) * (q.maxx - q.minx) / 30;
+            const double cy = q.miny + (30 - i + 0.5) * (q.maxy - q.miny) / 30;
+            if (insideconvex(cx, cy, w->hullx, w->hully)) {
+                insidelo = std::min(insidelo, w->shown.grd[i][j]);
+                insidehi = std::max(insidehi, w->shown.grd[i][j]);
+            }
+        }
+    ASSERT_LT(insidelo, insidehi);
+    EXPECT_TRUE(insidelo > lo || insidehi < hi);
+    w->convexCheck->setChecked(true);
     grcontext &g = *w->plot2.grc;
-    EXPECT_DOUBLE_EQ(g.colorscalemin, lo);
-    EXPECT_DOUBLE_EQ(g.colorscalemax, hi);
+    EXPECT_DOUBLE_EQ(g.colorscalemin, insidelo);
+    EXPECT_DOUBLE_EQ(g.colorscalemax, insidehi);
+    // Uncropped, the whole grid's range.
+    w->convexCheck->setChecked(false);
+    EXPECT_DOUBLE_EQ(w->plot2.grc->colorscalemin, lo);
+    EXPECT_DOUBLE_EQ(w->plot2.grc->colorscalemax, hi);
+    w->convexCheck->setChecked(true);
 
     auto count = [&](otype kind, TAlphaColor colour) {
         int n = 0;
