@@ -381,6 +381,8 @@ TEST_F(GriddingWindowTest, CropAndColoursFollowTheMap) {
     ASSERT_LT(insidelo, insidehi);
     EXPECT_TRUE(insidelo > lo || insidehi < hi);
     w->convexCheck->setChecked(true);
+    w->TabControl1->setCurrentIndex(2);
+    keep(*w->plot2.paintbox, "gridding_spline_cropped.png");
     grcontext &g = *w->plot2.grc;
     EXPECT_DOUBLE_EQ(g.colorscalemin, insidelo);
     EXPECT_DOUBLE_EQ(g.colorscalemax, insidehi);
