@@ -193,38 +193,48 @@ template <class Visit> void eachtick(const Tticks &t, double lo, double hi, int 
 bool horizontalticks(const grcontext &grc) { return (!grc.xlabels || grc.flipaxes) && !grc.nohorizaxis; }
 bool verticalticks(const grcontext &grc) { return !(grc.xlabels && grc.flipaxes) && !grc.ylabels; }
 
+// The colour bar in the right margin with four labels beside it. The bar
+// stands 45 pixels from the right edge and its labels 42, unless the widest
+// label would pass the edge ("6.86E-06", "-1.16E00"): then bar and labels
+// move left together until the labels end 3 pixels inside it.
 void colourbar(grcontext &grc, Tcanvas &canvas, double W, double H) {
     const double b = (H - 140) / 3, y0 = (b + H) / 2;
     const double lo = grc.colorscalemin, hi = grc.colorscalemax;
+    const double values[4] = {lo, (2 * lo + hi) / 3, (lo + 2 * hi) / 3, hi};
+    const double rows[4] = {y0, y0 - b / 3, y0 - 2 * b / 3, y0 - b};
+    std::string labels[4];
+    double widest = 0;
+    for (int j = 0; j < 4; ++j) {
+        labels[j] = colourbarlabel(values[j]);
+        widest = std::max(widest, canvas.textsize(labels[j]).width);
+    }
+    const double lx = std::min(W - 42, W - 3 - widest), x1 = lx - 13, x2 = lx - 3;
     const int count = static_cast<int>(std::trunc(b));
     for (int i = 1; i <= count; ++i) {
         const TAlphaColor k = valuetocolor(grc, lo + (hi - lo) * (i - 1) / b);
         canvas.setstroke(k, 1, TStrokeDash::Solid);
-        canvas.drawline(W - 55, y0 - i, W - 45, y0 - i);
+        canvas.drawline(x1, y0 - i, x2, y0 - i);
         if (grc.svg) {
             Tline l;
-            l << "<line x1=\"" << W - 55 << "\" y1=\"" << y0 - i << "\" x2=\"" << W - 45 << "\" y2=\"" << y0 - i
+            l << "<line x1=\"" << x1 << "\" y1=\"" << y0 - i << "\" x2=\"" << x2 << "\" y2=\"" << y0 - i
               << "\" stroke-width=\"2.2\" stroke=\"" << svgcolor(k) << "\"/>";
             svgwriteln(grc, l.str());
         }
         if (writingpdf(grc)) {
             Tline l;
-            l << pdfcolor(k) << " RG 2.0 w " << W - 55 << " " << H - y0 + i << " m " << W - 45 << " " << H - y0 + i
+            l << pdfcolor(k) << " RG 2.0 w " << x1 << " " << H - y0 + i << " m " << x2 << " " << H - y0 + i
               << " l S ";
             pdfappend(grc, l.str());
         }
     }
-    const double values[4] = {lo, (2 * lo + hi) / 3, (lo + 2 * hi) / 3, hi};
-    const double rows[4] = {y0, y0 - b / 3, y0 - 2 * b / 3, y0 - b};
     canvas.setfill(claBlack);
     for (int j = 0; j < 4; ++j) {
-        const std::string label = colourbarlabel(values[j]);
-        const Ttextsize ts = canvas.textsize(label);
-        placetext(canvas, label, W - 42, rows[j] - ts.height / 2, ts);
+        const Ttextsize ts = canvas.textsize(labels[j]);
+        placetext(canvas, labels[j], lx, rows[j] - ts.height / 2, ts);
         if (grc.svg)
-            svglabel(grc, W - 42, rows[j] + 3, "leading", label);
+            svglabel(grc, lx, rows[j] + 3, "leading", labels[j]);
         if (writingpdf(grc))
-            pdftext(grc, label, W - 42, H - rows[j] - 3, claBlack, fontsize(grc));
+            pdftext(grc, labels[j], lx, H - rows[j] - 3, claBlack, fontsize(grc));
     }
 }
 
@@ -434,6 +444,14 @@ void paintgrid(grcontext &grc, Tcanvas &canvas) {
     if (pdf)
         pdfappend(grc, "Q ");
     canvas.setstroke(claGray, 1, TStrokeDash::Solid);
+}
+
+void paintcolourbar(grcontext &grc, Tcanvas &canvas) {
+    if (!grc.bitmap || !grc.colorscale)
+        return;
+    colourbar(grc, canvas, graphwidth(grc), graphheight(grc));
+    canvas.setstroke(claBlack, 1, TStrokeDash::Solid);
+    canvas.setfill(claBlack);
 }
 
 void paintaxes(grcontext &grc, Tcanvas &canvas) {

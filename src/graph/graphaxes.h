@@ -9,5 +9,9 @@
 void paintgrid(grcontext &grc, Tcanvas &canvas);
 // Axis lines, ticks, tick labels, axis titles and the colour bar, when axes is set.
 void paintaxes(grcontext &grc, Tcanvas &canvas);
+// The colour bar alone, when colorscale is set: for graphs without axes (a
+// deformation grid coloured by its expansion factors), whose colours would
+// otherwise have no scale.
+void paintcolourbar(grcontext &grc, Tcanvas &canvas);
 // The legend entries in the top margin, when legend is set.
 void paintlegend(grcontext &grc, Tcanvas &canvas);

@@ -224,6 +224,8 @@ void drawgraph(grcontext &grc) {
         pdfappend(grc, "Q ");
     if (grc.axes)
         paintaxes(grc, canvas);
+    else
+        paintcolourbar(grc, canvas);
     if (grc.legend)
         paintlegend(grc, canvas);
 

@@ -141,6 +141,24 @@ void paintanchored(grcontext &grc, int index, Tcanvas &canvas, Tanchor anchor) {
         pdfdy = 5;
         closing = "\" font-family=\"Arial\" text-anchor=\"middle\">";
     }
+    // A label with a fill colour stands on a box of it, legible over lines
+    // and coloured cells.
+    if (o.fillColor != 0) {
+        canvas.setfill(o.fillColor);
+        canvas.fillrect(l, t, r, b);
+        canvas.setfill(c);
+        if (grc.svg) {
+            Tline e;
+            e << "<rect x=\"" << l << "\" y=\"" << t << "\" width=\"" << w << "\" height=\"" << h << "\" fill=\""
+              << svgcolor(o.fillColor) << "\"/>";
+            svgwriteln(grc, e.str());
+        }
+        if (writingpdf(grc)) {
+            Tline e;
+            e << pdfcolor(o.fillColor) << " rg " << l << " " << pageheight(grc) - b << " " << w << " " << h << " re f ";
+            pdfappend(grc, e.str());
+        }
+    }
     canvas.drawtext(o.text, l, t, r, b, Ttextalign::center, Ttextalign::center);
     if (grc.svg) {
         Tline e;

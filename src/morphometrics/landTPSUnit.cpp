@@ -151,7 +151,8 @@ void TlandTPSForm::drawgrid(grcontext &g) { addtpsgridcells(g, last.grid); }
 void TlandTPSForm::drawlinks(grcontext &g) { addlandmarklinks(g, last.tx, last.ty, k); }
 
 // At each target landmark the major axis in black and the minor in maroon,
-// each 0.1 times its strain long, with its value at the first end.
+// each 0.1 times its strain long, with its value at the first end on a
+// white box above everything else.
 void TlandTPSForm::drawstrains(grcontext &g) {
     for (int i = 1; i <= k && static_cast<std::size_t>(i) <= last.strains.size(); ++i) {
         const Tprincipalstrain &s = last.strains[static_cast<std::size_t>(i - 1)];
@@ -166,7 +167,10 @@ void TlandTPSForm::drawstrains(grcontext &g) {
         for (const auto &a : axes) {
             const double dx = 0.05 * a.s * a.ux, dy = 0.05 * a.s * a.uy;
             addline(g, X - dx, Y - dy, X + dx, Y + dy, 1, a.colour, TStrokeDash::Solid, -1);
-            addtext(g, X - dx, Y - dy, 1, a.colour, resulttext(a.s, a.digits), true);
+            // Above the grid and the vectors, on a white box: drawn among
+            // them the values were lost across lines and coloured cells.
+            addtext(g, X - dx, Y - dy, 3, a.colour, resulttext(a.s, a.digits), true);
+            g.grobjects.back().fillColor = claWhite;
         }
     }
 }

@@ -91,7 +91,44 @@ void landlinregwilks(TarrayDD &E, TarrayDD &T, int n, int q, Tlandlinregresult &
 // the coordinates, which a rotation of the variables does not change. The
 // residuals and fitted deviations are formed directly, as for the
 // coordinates, so a small lambda keeps its digits.
-void landlinregtest(const TarrayDD &a, const TarrayE &x, int n, int m, Tlandlinregresult &r) {
+// Whether the coordinates (columns 2..m+1 of a, rows 1..n) are configurations
+// of k = m / dim landmarks superimposed as a Procrustes fit leaves them:
+// each centred on the origin and all of one centroid size, to 1e-6 of that
+// size (a fit pasted with seven digits still counts; measured shapes are
+// never centred to a millionth of their size by chance).
+bool landlinregsuperimposed(const TarrayDD &a, int n, int m, int dim) {
+    if (m % dim != 0 || m / dim < 1)
+        return false;
+    const int k = m / dim;
+    constexpr double tolerance = 1e-6;
+    double size1 = 0;
+    for (int i = 1; i <= n; ++i) {
+        double ss = 0, centre[3] = {0, 0, 0};
+        for (int j = 1; j <= k; ++j)
+            for (int c = 0; c < dim; ++c)
+                centre[c] += a[i][1 + dim * (j - 1) + c + 1];
+        for (int c = 0; c < dim; ++c)
+            centre[c] /= k;
+        for (int j = 1; j <= k; ++j)
+            for (int c = 0; c < dim; ++c) {
+                const double d = a[i][1 + dim * (j - 1) + c + 1] - centre[c];
+                ss += d * d;
+            }
+        const double size = std::sqrt(ss);
+        if (!(size > 0))
+            return false;
+        for (int c = 0; c < dim; ++c)
+            if (!(std::fabs(centre[c]) <= tolerance * size))
+                return false;
+        if (i == 1)
+            size1 = size;
+        else if (!(std::fabs(size - size1) <= tolerance * size1))
+            return false;
+    }
+    return true;
+}
+
+void landlinregtest(const TarrayDD &a, const TarrayE &x, int n, int m, int dim, Tlandlinregresult &r) {
     TarrayDD y(n + 1, m + 1);
     for (int c = 1; c <= m; ++c) {
         double mean = 0;
@@ -115,6 +152,14 @@ void landlinregtest(const TarrayDD &a, const TarrayE &x, int n, int m, Tlandlinr
     int q = 0;
     while (q < s.k && s.w[q + 1] * s.w[q + 1] > PCA_AXISTOLERANCE * largest)
         ++q;
+    // Superimposed configurations lie on a curved surface of 2k - 4 (3k - 7)
+    // dimensions, which spans one direction more than it has: fits never
+    // projected to the tangent space keep their curvature there, a function
+    // of the other directions (0.24 % of the largest variance on gorilla
+    // skulls) that the rank rule above would take for a shape dimension.
+    if (const int k = m / dim, free = dim == 3 ? 3 * k - 7 : 2 * k - 4;
+        free >= 1 && landlinregsuperimposed(a, n, m, dim))
+        q = std::min(q, free);
     if (n < q + 2) {
         dialogs().error("Need two more cases than variables for MANOVA");
         return;
@@ -196,7 +241,7 @@ bool landlinregcheck(const Tmyarray &data, int dim) {
     return true;
 }
 
-Tlandlinregresult landlinregcompute(const Tmyarray &data, const Trunhooks &hooks) {
+Tlandlinregresult landlinregcompute(const Tmyarray &data, const Trunhooks &hooks, int dim) {
     Tlandlinregresult r;
     const int n = data.numrows;
     const int N = data.numcolumns;
@@ -279,7 +324,7 @@ Tlandlinregresult landlinregcompute(const Tmyarray &data, const Trunhooks &hooks
     if (r.constantcoordinate)
         dialogs().error("Zero variance on a dependent variable, can not run MANOVA");
     else
-        landlinregtest(a, x, n, m, r);
+        landlinregtest(a, x, n, m, dim, r);
     if (!hooks.goon(95))
         return Tlandlinregresult{};
 

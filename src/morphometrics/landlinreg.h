@@ -18,7 +18,10 @@
 // largest (PCA_AXISTOLERANCE). Superimposed configurations keep 2k - 4 of
 // their 2k coordinates free (3k - 7 of 3k in 3D), and the test on all of them
 // would be a ratio of singular determinants; coordinates that vary freely
-// have q = m, and the test is theirs.
+// have q = m, and the test is theirs. Configurations superimposed as a
+// Procrustes fit leaves them (each centred, all of one centroid size) are
+// tested on at most 2k - 4 (3k - 7) components: a fit not projected to the
+// tangent space curves into one direction more, which is no shape dimension.
 //
 // Conventions: 1-based arrays; a missing cell (MISSING) counts as its
 // column's mean in every statistic. Sums of squares and products are formed
@@ -75,7 +78,9 @@ bool landlinregcheck(const Tmyarray &data, int dim = 2);
 // Memory: the test takes two n x m copies of the coordinates and the m x
 // min(n, m) directions of their decomposition; its q x q matrices E and
 // E + H have q < n.
-Tlandlinregresult landlinregcompute(const Tmyarray &data, const Trunhooks &hooks = {});
+// dim (2 or 3) groups the coordinates into landmarks for the test's
+// superimposition check.
+Tlandlinregresult landlinregcompute(const Tmyarray &data, const Trunhooks &hooks = {}, int dim = 2);
 
 // The prediction a_c + b_c x of coordinate c.
 double landlinregpredict(const Tlandlinregresult &r, int c, double x);

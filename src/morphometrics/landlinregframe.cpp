@@ -131,7 +131,7 @@ Tlandlinregresult Tlandlinregframe::run() {
         QCoreApplication::processEvents();
         return true;
     };
-    Tlandlinregresult fresh = landlinregcompute(*orgarr, hooks);
+    Tlandlinregresult fresh = landlinregcompute(*orgarr, hooks, dim_);
     if (fresh.ok) {
         const Tlandlinregscorebox s = landlinregscorebox(fresh.minsco, fresh.maxsco);
         scoreSpin->setRange(s.min, s.max);

@@ -1,8 +1,10 @@
 #include "multivariate/kmeans.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "numlib/linefit.h"
+#include "numlib/powerscale.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -78,8 +80,16 @@ bool kmeanscheck(const TarrayDD &x, int n, int d, int nc) {
     return true;
 }
 
-Tkmeansresult kmeanscluster(const TarrayDD &x, int n, int d, int nc, const Trunhooks &hooks, int maxiterations) {
+Tkmeansresult kmeanscluster(const TarrayDD &data, int n, int d, int nc, const Trunhooks &hooks, int maxiterations) {
     Tkmeansresult r;
+    // The items divided by the power of two of their largest magnitude
+    // (exact): squared distances of values near 2^600 would overflow and
+    // those near 2^-600 underflow, leaving every item at the first centre.
+    // Equality of rows, sums and means are those of the data at any scale,
+    // so the partition is the one of the data in any unit.
+    TarrayDD x = data;
+    const int e = powerscaleexponent(x);
+    powerscaleby(x, e);
     TarrayDD centre(nc + 1, d + 1), previous(nc + 1, d + 1);
     // The centres not yet set are the zero vector, so a zero row is never
     // drawn; nor is a row equal to a centre already set.
@@ -153,6 +163,9 @@ Tkmeansresult kmeanscluster(const TarrayDD &x, int n, int d, int nc, const Trunh
         }
     }
     r.assignment = std::move(assignment);
+    for (int k = 1; k <= nc; ++k)
+        for (int j = 1; j <= d; ++j)
+            centre[k][j] = std::ldexp(centre[k][j], e);
     r.centres = std::move(centre);
     return r;
 }

@@ -15,6 +15,10 @@
 //   order of the draws;
 // - a cluster that loses all its members keeps its previous centre (a mean of
 //   no members does not exist); it may win members back later;
+// - the distances are formed on the items divided by the power of two of
+//   their largest magnitude (exact), so that squared distances of values
+//   near 2^600 or 2^-600 neither overflow nor underflow: the partition is
+//   the same in any unit, and the centres are returned in the data's;
 // - at most kmeansmaxiterations iterations: the partition reached then is
 //   returned and marked as not converged.
 #pragma once

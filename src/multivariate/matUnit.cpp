@@ -369,6 +369,10 @@ void TmatForm::optimButtonClick() {
     if (!computed_)
         return;
     const Tsemivarparams best = semioptimize(bins);
+    if (best.model < 0) {
+        dialogs().error(seminofitmessage);
+        return;
+    }
     semi.nugget = best.nugget;
     semi.scale = best.scale;
     semi.range = best.range;

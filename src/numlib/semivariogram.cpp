@@ -141,27 +141,72 @@ double svdfit(const TarrayE &x, const TarrayE &y, int ndata, TarrayE &a, int ma,
     return chisq;
 }
 
+namespace {
+
+// The sum of squared differences of y[1..n] from nugget + scale * shape[1..n].
+double semisquares(const TarrayE &shape, const TarrayE &y, int n, double nugget, double scale) {
+    double sum = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double d = y[i] - nugget - scale * shape[i];
+        sum += d * d;
+    }
+    return sum;
+}
+
+} // namespace
+
 Tsemivarparams semioptimize(const Tsemibins &bins, double *sserror) {
     const int n = bins.numbins;
-    TarrayE a(3), w(3);
+    TarrayE a(3), w(3), shape(n + 1);
     TarrayDD u(std::max(n, 2) + 1, 3), v(3, 3);
+    double mean = 0;
+    for (int i = 1; i <= n; ++i)
+        mean += bins.binsvec[i];
+    mean = n > 0 ? std::max(mean / n, 0.0) : 0.0;
     // Any finite fit beats the start, however large the semivariances.
     double best = std::numeric_limits<double>::infinity();
     Tsemivarparams kept;
-    kept.model = 0;
+    kept.model = -1;
     for (int m = 0; m < semimodelcount; ++m)
         for (int j = 0; j <= 1000; ++j) {
             const double range = bins.maxx / 2 + j * bins.maxx / 1000;
-            const double chisq = svdfit(bins.bindvec, bins.binsvec, n, a, 2, u, v, w, [&](double x, TarrayE &f) {
+            for (int i = 1; i <= n; ++i)
+                shape[i] = semishape(m, bins.bindvec[i], range);
+            // The least-squares fit with nugget >= 0 and scale >= 0: a convex
+            // quadratic on a quadrant has its minimum at the free minimum
+            // when that lies inside, else on an edge: the fit of the scale
+            // alone (nugget 0) or of the nugget alone (scale 0, the mean).
+            double nugget = 0, scale = 0, chisq = std::numeric_limits<double>::infinity();
+            const double free = svdfit(bins.bindvec, bins.binsvec, n, a, 2, u, v, w, [&](double x, TarrayE &f) {
                 f[1] = 1;
                 f[2] = semishape(m, x, range);
             });
-            if (chisq < best) {
+            if (a[1] >= 0 && a[2] >= 0 && free < chisq) {
+                chisq = free;
+                nugget = a[1];
+                scale = a[2];
+            }
+            svdfit(bins.bindvec, bins.binsvec, n, a, 1, u, v, w,
+                   [&](double x, TarrayE &f) { f[1] = semishape(m, x, range); });
+            const double edge = std::max(a[1], 0.0), edgechisq = semisquares(shape, bins.binsvec, n, 0, edge);
+            if (edgechisq < chisq) {
+                chisq = edgechisq;
+                nugget = 0;
+                scale = edge;
+            }
+            if (const double flat = semisquares(shape, bins.binsvec, n, mean, 0); flat < chisq) {
+                chisq = flat;
+                nugget = mean;
+                scale = 0;
+            }
+            // A scale of 0 is no semivariogram: semivariance that does not
+            // grow with distance. Such a range is passed by.
+            if (scale > 0 && chisq < best) {
                 best = chisq;
                 kept.model = m;
                 kept.range = range;
-                kept.nugget = a[1];
-                kept.scale = a[2];
+                kept.nugget = nugget;
+                kept.scale = scale;
             }
         }
     if (sserror)

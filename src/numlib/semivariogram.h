@@ -71,7 +71,17 @@ double svdfit(const TarrayE &x, const TarrayE &y, int ndata, TarrayE &a, int ma,
               TarrayE &w, const std::function<void(double, TarrayE &)> &basis);
 
 // "Optimize": for every model and the 1001 ranges maxx/2 + j maxx/1000,
-// j = 0..1000, nugget and scale fitted to the bin means (svdfit on the basis
-// 1, shape) and the fit of least squared error kept, the first of equal
-// ones. Nugget and scale are not constrained. sserror receives the best sum.
+// j = 0..1000, nugget and scale fitted to the bin means by least squares
+// with nugget >= 0 and scale >= 0 (svdfit on the basis 1, shape when that
+// fit keeps both non-negative, else the better of the scale alone and the
+// nugget alone: the minimum of a convex quadratic on the quadrant), and of
+// the fits with a scale above 0 the one of least squared error kept, the
+// first of equal ones. An unconstrained fit can give a negative scale or
+// nugget (semivariance falling with distance), which is no semivariogram
+// and makes kriging's system meaningless. sserror receives the best sum.
+// When no range gives a scale above 0 (bins that do not rise at all), the
+// result has model -1 and sserror is infinite.
 Tsemivarparams semioptimize(const Tsemibins &bins, double *sserror = nullptr);
+
+// What the windows say when semioptimize finds no fit with a scale above 0.
+inline constexpr const char *seminofitmessage = "No semivariogram model with a positive scale fits the classes";

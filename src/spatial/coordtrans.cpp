@@ -49,6 +49,15 @@ Tutminverse inverse(Tcoordformat f) {
     }
 }
 
+const geomap::Tutmellipsoid &ellipsoid(Tcoordformat f) {
+    switch (f) {
+    case Tcoordformat::utmED50: return geomap::geomapConstants::international1924;
+    case Tcoordformat::utmNAD27: return geomap::geomapConstants::clarke1866;
+    case Tcoordformat::utmNAD83: return geomap::geomapConstants::grs80;
+    default: return geomap::geomapConstants::wgs84;
+    }
+}
+
 // A whole number as written in a degree or minute cell; never "-0".
 std::string whole(double v) { return floattostrg(std::trunc(v), 15, 2); }
 
@@ -123,6 +132,8 @@ bool readcells(Tcoordformat from, std::span<const double> cells, double &lat, do
         const double z = std::trunc(cells[2]);
         if (z == 0 || std::fabs(z) > maxutmzone)
             return false;
+        if (!geomap::utmindomain(cells[0], cells[1], z < 0, ellipsoid(from)))
+            return false;
         lat = cells[0];
         lon = cells[1];
         inverse(from)(lat, lon, static_cast<int>(std::fabs(z)), z < 0);
@@ -137,8 +148,10 @@ bool readposition(Tcoordformat from, std::span<const double> cells, double &lat,
     // A latitude beyond a pole or a longitude beyond the date line is no
     // place on the globe: no projection of it means anything, degrees
     // written from it would look like a place, and a UTM zone taken from it
-    // (0, 61 and beyond) is no zone. UTM cells off the globe come back from
-    // the inverse projection as such a longitude, or as not a number. A
+    // (0, 61 and beyond) is no zone. UTM cells outside the projection's
+    // domain (geomap::utmindomain) are refused before they are converted;
+    // inside it a longitude can still pass the date line (zone 60's
+    // eastern reach), and is refused here. A
     // longitude past the date line by no more than the rounding of cells
     // written to the centimetre (1e-6 degrees up to 84 degrees of latitude)
     // is on it, so that a position there reads back.

@@ -32,8 +32,10 @@ const Tcoordformatrow &coordformat(Tcoordformat f);
 // (toward zero) is the zone, negative in the southern hemisphere. False for
 // a row that names no position: a missing cell, a zone whose integer part
 // is 0 or beyond 60 either way (its central meridian would be no zone's), a
-// latitude read beyond 90 or a longitude beyond 180 either way (also from
-// UTM cells off the globe), or a position that is not a number.
+// latitude read beyond 90 or a longitude beyond 180 either way, UTM cells
+// outside the projection's domain (a northing beyond a pole, an easting more
+// than 1500 km from the central meridian: geomap::utmindomain), or a
+// position that is not a number.
 bool readposition(Tcoordformat from, std::span<const double> cells, double &lat, double &lon);
 
 // The cell texts of a position in a format, with the locale's decimal

@@ -83,6 +83,11 @@ void seriesCoeffs4::clenshawComplex(double theta, double psi, double &re, double
     im = s.imag();
 }
 
+bool utmindomain(double easting, double northing, bool south, const Tutmellipsoid &e) {
+    const double n = northing - (south ? southfalsenorthing : 0);
+    return std::fabs(n) <= e.k0A * (pi / 2) && std::fabs(easting - falseeasting) <= utmmaxeastingoffset;
+}
+
 double utmarctan2(double p, double q) { return std::atan(p / q) + (q < 0 ? pi : 0); }
 
 double mysinh(double x) { return std::fabs(x) <= 1e-12 ? 0 : (std::exp(x) - std::exp(-x)) / 2; }

@@ -130,6 +130,23 @@ void latLonToUtmNAD27(double &first, double &second, int &zone);
 void latLonToUtmWGS84(double &first, double &second, int &zone);
 void latLonToUtmNAD83(double &first, double &second, int &zone);
 
+// The domain of the inverse UTM routines on an ellipsoid: grid positions of
+// the globe that a zone's grid serves. Northings lie between the poles: the
+// line xi' = +-pi/2 of the conformal sphere's transverse Mercator (the
+// meridian 90 degrees from the central one, and the pole on it) is kept by
+// Krüger's series at xi = +-pi/2 for every eta, so a northing farther than
+// k0A pi/2 (9997964.94 m on WGS84) from the false northing lies beyond a
+// pole, on the far side of the globe, and the series wraps it round. An
+// easting farther than utmmaxeastingoffset from the false easting lies where
+// the projection stretches distances by over 2.5 % (the scale k0 cosh(eta),
+// 1.0275 at 1500 km): no zone's grid reaches there, not even a national grid
+// stretched over several zones (Norway's in zone 33 reaches some 600 km
+// either side), and the series, summed there, give a place of another zone
+// (or, far enough, no number). False outside the domain and for numbers
+// that are not finite.
+inline constexpr double utmmaxeastingoffset = 1500000;
+bool utmindomain(double easting, double northing, bool south, const Tutmellipsoid &e);
+
 // Inverse UTM: first = easting, second = northing (m) on entry, with south
 // set for a northing that carries the southern false northing; first =
 // latitude, second = longitude (degrees) on return. The central meridian is

@@ -23,6 +23,7 @@ const char *griderrortext(int error) {
     case toolarge: return "Grid size is limited to 1000 rows and 1000 columns";
     case badneighbourhood: return "Invalid neighbourhood value";
     case nomodel: return "Semivariogram not specified";
+    case negativemodel: return "Kriging needs a semivariogram with nugget and scale of 0 or more";
     default: return "";
     }
 }
@@ -326,6 +327,11 @@ int computegrid(const TarrayE &x, const TarrayE &y, const TarrayE &z, int n, con
         return toolarge;
     if (method == kriging && (options.model.model < 0 || options.model.model >= semimodelcount))
         return nomodel;
+    // A negative nugget or scale makes semivariance fall with distance: the
+    // kriging system then weighs the points by no variogram at all (a ramp
+    // far outside the values).
+    if (method == kriging && !(options.model.nugget >= 0 && options.model.scale >= 0))
+        return negativemodel;
     const int k = options.neighbourhood;
     if (method == inverse && (k < 1 || k > n))
         return badneighbourhood;

@@ -32,6 +32,7 @@ enum Tgriderror : int {
     toolarge,        // "Grid size is limited to 1000 rows and 1000 columns"
     badneighbourhood, // "Invalid neighbourhood value"
     nomodel,         // "Semivariogram not specified"
+    negativemodel,   // "Kriging needs a semivariogram with nugget and scale of 0 or more"
     singular,        // gridsingularmessage, in Tgridresult::message
     cancelled,       // stopped through the run hooks; no message
 };

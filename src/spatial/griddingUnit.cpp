@@ -287,6 +287,10 @@ void TgriddingForm::optimButtonClick() {
     if (bins.numbins < 3)
         dialogs().error("Too few points to calculate F and p");
     const Tsemivarparams best = semioptimize(bins);
+    if (best.model < 0) {
+        dialogs().error(seminofitmessage);
+        return;
+    }
     params.nugget = best.nugget;
     params.scale = best.scale;
     params.range = best.range;
@@ -413,17 +417,25 @@ void TgriddingForm::columnsplot() {
     const Tgridsquare &q = shown.square;
     grcontext &g = plot2.start([](grcontext &c) { c.axes = true; });
     const TarrayDD all = shownmatrix(false);
-    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    const bool crop = convexCheck->isChecked();
+    const TarrayDD m = crop ? shownmatrix(true) : all;
+    // The contours span the whole grid; the colours span what the map shows,
+    // so that a cropped map is not coloured by the extrapolated corners it
+    // cuts away (a spline's corners can lie far beyond every value).
+    double lo = HUGE_VAL, hi = -HUGE_VAL, shownlo = HUGE_VAL, shownhi = -HUGE_VAL;
     for (int i = 1; i <= M; ++i)
         for (int j = 1; j <= N; ++j) {
             lo = std::min(lo, all[i][j]);
             hi = std::max(hi, all[i][j]);
+            if (isknown(m[i][j])) {
+                shownlo = std::min(shownlo, m[i][j]);
+                shownhi = std::max(shownhi, m[i][j]);
+            }
         }
-    g.colorscalemin = lo;
-    g.colorscalemax = hi;
+    const bool anyshown = shownlo <= shownhi;
+    g.colorscalemin = anyshown ? shownlo : lo;
+    g.colorscalemax = anyshown ? shownhi : hi;
     g.colorscale = true;
-    const bool crop = convexCheck->isChecked();
-    const TarrayDD m = crop ? shownmatrix(true) : all;
     if (contourCheck->isChecked())
         addcontours(g, all, q.minx, q.miny, q.maxx, q.maxy, crop, hullx, hully, 10, lo, hi,
                     g.colorscheme == coldhot ? blackcolour : bluecolour);

@@ -148,11 +148,11 @@ void Tkerneldens2dForm::columnsplot() {
         lo = std::min(lo, v);
         hi = std::max(hi, v);
     }
-    g.colorscale = true;
-    g.colorscalemin = lo;
-    g.colorscalemax = hi;
     const bool crop = cropCheck->isChecked();
     TarrayDD grid(M + 1, N + 1);
+    // The colours span what the map shows: a cropped map by its cells inside
+    // the hull; the contours span the whole grid.
+    double shownlo = HUGE_VAL, shownhi = -HUGE_VAL;
     for (int i = 1; i <= M; ++i)
         for (int j = 1; j <= N; ++j) {
             double v = m.at(i, j);
@@ -163,7 +163,15 @@ void Tkerneldens2dForm::columnsplot() {
                     v = MISSING;
             }
             grid[i][j] = v;
+            if (isknown(v)) {
+                shownlo = std::min(shownlo, v);
+                shownhi = std::max(shownhi, v);
+            }
         }
+    const bool anyshown = shownlo <= shownhi;
+    g.colorscale = true;
+    g.colorscalemin = anyshown ? shownlo : lo;
+    g.colorscalemax = anyshown ? shownhi : hi;
     if (contourCheck->isChecked()) {
         TarrayDD whole(M + 1, N + 1);
         for (int i = 1; i <= M; ++i)

@@ -152,6 +152,8 @@ void TsphericalForm::columnsplot() {
                         static_cast<Tsmoothing>(smoothingCombo->currentIndex() + 1));
         g.colorscalemin = grid.zmin;
         g.colorscalemax = grid.zmax;
+        // The density map's colours with their scale beside the net.
+        g.colorscale = densityCheck->isChecked();
         if (densityCheck->isChecked())
             mapGrid(g);
         if (contoursCheck->isChecked())

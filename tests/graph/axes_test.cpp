@@ -9,6 +9,7 @@
 #include <map>
 
 #include "graph/graphaxes.h"
+#include "graph/graphtexts.h"
 #include "graph/textmeasure.h"
 #include "graphtestutil.h"
 #include "passparts.h"
@@ -378,6 +379,67 @@ TEST(Axes, ColourBarAndItsLabels) {
     EXPECT_EQ(bars, 66);
     EXPECT_EQ(texts(r.svgafter, "text-anchor", "leading"), (Strings{"0", "1E04", "2E04", "3E04"}));
     EXPECT_EQ(countof(r.pdfafter, " RG 2.0 w 465 "), 66);
+}
+
+// Labels wider than the 42 pixels right of the bar ("2.29E-06", eight
+// characters of 5.5 pixels) move the bar and its labels left, so that every
+// label ends inside the graph; before, they ran past its edge and were cut
+// ("6.86E-06" read "6.86E-0", "-1.16E00" "-1.16E0"). Narrow labels keep
+// their place (the case above).
+TEST(Axes, ColourBarLabelsEndInsideTheGraph) {
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    struct Tcase {
+        double lo, hi;
+        Strings labels;
+    } cases[] = {
+        {0, 6.86e-6, {"0", "2.29E-06", "4.57E-06", "6.86E-06"}},
+        {-1.16, -1.4e-5, {"-1.16", "-0.773", "-0.387", "-0.000014"}},
+    };
+    for (const Tcase &c : cases) {
+        Tgraphfixture f(520, 340, 0, 1, 0, 1);
+        f.grc->colorscale = true;
+        f.grc->colorscalemin = c.lo;
+        f.grc->colorscalemax = c.hi;
+        const Tpassparts r = renderparts(f);
+        const std::vector<Svgelement> t = elements(r.svgafter, "text");
+        Strings got;
+        for (const Svgelement &e : t)
+            if (e.a.count("text-anchor") && e.a.at("text-anchor") == "leading") {
+                got.push_back(e.content);
+                // 5.5 pixels a character at font size 11.
+                EXPECT_LE(std::stod(e.a.at("x")) + 5.5 * static_cast<double>(e.content.size()), 520.0) << e.content;
+            }
+        EXPECT_EQ(got, c.labels);
+    }
+}
+
+// A graph without axes still shows the scale of its colours (a deformation
+// grid coloured by its expansion factors): the bar and its labels; and a
+// label with a fill colour stands on a box of it.
+TEST(Axes, ColourBarWithoutAxesAndLabelsOnABox) {
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    Tgraphfixture f(520, 340, 0, 1, 0, 1);
+    f.grc->axes = false;
+    f.grc->colorscale = true;
+    f.grc->colorscalemin = 0.5;
+    f.grc->colorscalemax = 2;
+    addtext(*f.grc, 0.5, 0.5, 3, 0xFF800000u, "1.25", true);
+    f.grc->grobjects.back().fillColor = claWhite;
+    const Tpassparts r = renderparts(f);
+    int bars = 0;
+    for (const Svgelement &l : elements(r.svgafter, "line"))
+        bars += l.a.at("stroke-width") == "2.2";
+    EXPECT_EQ(bars, 66);
+    EXPECT_EQ(texts(r.svgafter, "text-anchor", "leading"), (Strings{"0.5", "1", "1.5", "2"}));
+    const std::vector<Svgelement> boxes = elements(r.svg, "rect");
+    ASSERT_FALSE(boxes.empty());
+    // The box of "1.25" (4 characters: 22 x 13.75 pixels) at the text's anchor.
+    bool found = false;
+    for (const Svgelement &b : boxes)
+        found = found || (b.a.count("width") && b.a.at("width") == "22" && b.a.at("fill") == "rgb(255,255,255)");
+    EXPECT_TRUE(found) << r.svg;
 }
 
 TEST(Axes, TernaryCornerLabelsInsteadOfAxes) {

@@ -27,7 +27,11 @@ fillmeans <- function(X) {
   X
 }
 
-reference <- function(name, X, digits = 15) {
+# `free`, when given, caps q: configurations superimposed but not projected
+# to the tangent space (centred, of one centroid size) span one direction
+# more than their 2k - 4 (3k - 7) shape dimensions, their curvature; the
+# test is made on the first `free` components.
+reference <- function(name, X, digits = 15, free = NA) {
   F <- fillmeans(X)
   n <- nrow(F); m <- ncol(F) - 1
   x <- F[, 1]; Y <- F[, -1, drop = FALSE]
@@ -43,6 +47,7 @@ reference <- function(name, X, digits = 15) {
   MSE <- sum(resid(f)^2) / ((n - 2) * m)
   pc <- prcomp(Y)
   q <- sum(pc$sdev^2 > 1e-10 * pc$sdev[1]^2)
+  if (!is.na(free)) q <- min(q, free)
   Z <- pc$x[, 1:q, drop = FALSE]
   manova_ok <- n >= q + 2
   st <- c(0, 0, 0, 0, 0)
@@ -99,7 +104,9 @@ threeone <- matrix(c(
 # onto the plane tangent to the shape space there. The fitted coordinates
 # keep d (centring) + d(d - 1)/2 (rotation) + 1 (size) fewer dimensions than
 # the kd coordinates: 2k - 4 in 2D, 3k - 7 in 3D.
-gpa <- function(A) {
+# With project = FALSE the fits are left as they are (unit centroid size, on
+# the curved shape space), as Zorv's Procrustes window writes them.
+gpa <- function(A, project = TRUE) {
   n <- dim(A)[3]
   for (i in 1:n) {
     X <- sweep(A[, , i], 2, colMeans(A[, , i]))
@@ -115,6 +122,7 @@ gpa <- function(A) {
     if (done) break
   }
   for (i in 1:n) A[, , i] <- rot(A[, , i], mean)
+  if (!project) return(A)
   mu <- as.vector(mean)
   for (i in 1:n) {
     v <- as.vector(A[, , i])
@@ -127,7 +135,7 @@ gpa <- function(A) {
 # sexes), each specimen at its own position, orientation and centroid size;
 # the shape changes with log size and between the groups. One row per
 # specimen: its centroid size, then its fitted coordinates x1 y1 (z1) x2 ...
-superimposed <- function(n1, n2, k, d, seed) {
+superimposed <- function(n1, n2, k, d, seed, project = TRUE) {
   set.seed(seed)
   n <- n1 + n2
   g <- rep(0:1, c(n1, n2))
@@ -145,7 +153,7 @@ superimposed <- function(n1, n2, k, d, seed) {
     X <- sweep(A[, , i], 2, colMeans(A[, , i]))
     cs[i] <- sqrt(sum(X^2))
   }
-  P <- gpa(A)
+  P <- gpa(A, project)
   cbind(cs, t(apply(P, 3, function(X) as.vector(t(X)))))
 }
 
@@ -161,9 +169,20 @@ reference("fitted2d", superimposed(10, 10, 8, 2, 2024), 17)
 # The first 15 of them: fewer than m + 2 = 18 specimens, but the test on the
 # 12 dimensions the coordinates span needs only 14.
 reference("fitted2dfew", superimposed(10, 10, 8, 2, 2024)[1:15, ], 17)
+# The gorilla skulls of the shapes package (gorf.dat, gorm.dat: 8 landmarks
+# of 30 female and 29 male skulls), fitted without the projection, on their
+# centroid sizes: 13 components carry variance above 1e-10 of the largest,
+# the 13th (0.06 % of it) the curvature; the test on the 12 shape
+# dimensions gives lambda 0.13602 and F 24.35 on (12, 46) df.
+suppressMessages(library(shapes))
+G <- array(c(gorf.dat, gorm.dat), c(8, 2, 59))
+gcs <- apply(G, 3, function(X) sqrt(sum(sweep(X, 2, colMeans(X))^2)))
+reference("gorillas", cbind(gcs, t(apply(gpa(G, FALSE), 3, function(X) as.vector(t(X))))), 17, free = 12)
 cat("};\n")
 cat("// 3D: superimposed configurations of 6 landmarks, 9 and 10 specimens:\n")
 cat("// 11 of the 18 coordinates vary independently.\n")
 cat("const std::vector<Tlinregreference> linreg3dreferences = {\n")
 reference("fitted3d", superimposed(9, 10, 6, 3, 2025), 17)
+# The same fits left on the curved shape space: tested on 3k - 7 = 11.
+reference("curved3d", superimposed(9, 10, 6, 3, 2025, FALSE), 17, free = 11)
 cat("};\n")

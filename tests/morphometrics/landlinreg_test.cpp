@@ -1,12 +1,13 @@
 // The regression of landmark coordinates on one variable against R
 // (gen_landlinreg_reference.R): free coordinates, and superimposed 2D and 3D
 // configurations, whose multivariate test R's manova makes on the principal
-// components the coordinates span; its refusals and failed tests, the score
+// components the coordinates span (at most 2k - 4, 3k - 7 of them); its refusals and failed tests, the score
 // box's range and step, and the same statistics at 2^600 and 2^-600.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "morphometrics/efa.h"
@@ -61,7 +62,7 @@ void expectreference(const Tlinregreference &ref, int dim) {
     const Tmyarray data = selection(ref);
     Tdialogrecorder rec;
     ASSERT_TRUE(landlinregcheck(data, dim));
-    const Tlandlinregresult r = landlinregcompute(data);
+    const Tlandlinregresult r = landlinregcompute(data, {}, dim);
     ASSERT_TRUE(r.ok);
     const int m = ref.N - 1;
     ASSERT_EQ(r.m, m);
@@ -97,7 +98,11 @@ void expectreference(const Tlinregreference &ref, int dim) {
 // The fitted fixtures: before the test was made on the principal components
 // the coordinates span, it ran on all 16 (18) coordinates, two thirds of
 // whose error and total matrices are rounding noise, and on 15 specimens it
-// was refused as needing m + 2 = 18.
+// was refused as needing m + 2 = 18. The gorilla skulls and the curved 3D
+// fits, superimposed but not projected to the tangent space, were tested on
+// one component too many, their curvature: lambda 0.1344 on (13, 45) df for
+// the skulls where R's test on the 12 shape dimensions gives 0.13602 on
+// (12, 46).
 class LandlinregReference : public ::testing::TestWithParam<Tlinregreference> {};
 
 TEST_P(LandlinregReference, MatchesR) { expectreference(GetParam(), 2); }
@@ -116,16 +121,19 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Landlinreg3dReference, ::testing::ValuesIn(li
 // the data; the sums of squares are formed on values scaled by powers of two,
 // so they agree to the bit. Results with units carry the power along.
 TEST(Landlinreg, SameStatisticsAtHugeAndTinyScales) {
-    std::vector<Tlinregreference> all = linregreferences;
-    all.insert(all.end(), linreg3dreferences.begin(), linreg3dreferences.end());
-    for (const Tlinregreference &ref : all) {
+    std::vector<std::pair<Tlinregreference, int>> all;
+    for (const Tlinregreference &ref : linregreferences)
+        all.emplace_back(ref, 2);
+    for (const Tlinregreference &ref : linreg3dreferences)
+        all.emplace_back(ref, 3);
+    for (const auto &[ref, dim] : all) {
         SCOPED_TRACE(ref.name);
         Tdialogrecorder rec;
-        const Tlandlinregresult plain = landlinregcompute(selection(ref));
+        const Tlandlinregresult plain = landlinregcompute(selection(ref), {}, dim);
         ASSERT_TRUE(plain.ok);
         for (const int e : {600, -600}) {
             SCOPED_TRACE(e);
-            const Tlandlinregresult s = landlinregcompute(selection(ref, e));
+            const Tlandlinregresult s = landlinregcompute(selection(ref, e), {}, dim);
             ASSERT_TRUE(s.ok);
             for (int c = 1; c <= plain.m; ++c) {
                 EXPECT_EQ(s.rs[c], plain.rs[c]);

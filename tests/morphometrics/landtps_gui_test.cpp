@@ -131,10 +131,16 @@ TEST_F(LandTPSWindowTest, OptionsRedrawTheGrid) {
         }
 
     // Strains: per landmark a black major and a maroon minor axis, each with
-    // its value.
+    // its value, above the grid and the vectors (layer 3) on a white box,
+    // legible over the coloured cells and the lines.
     w->strainCheck->setChecked(true);
     EXPECT_EQ(count(g, otype::Line, 1, 0xFF800000u), 6);
     EXPECT_EQ(objectcount(g, otype::Txt), 12);
+    for (const auto &o : g.grobjects)
+        if (o.otyp == otype::Txt) {
+            EXPECT_EQ(o.tag, 3) << o.text;
+            EXPECT_EQ(o.fillColor, 0xFFFFFFFFu) << o.text;
+        }
 
     w->gridlinesSpin->setValue(4);
     EXPECT_EQ(cells(g), 9);

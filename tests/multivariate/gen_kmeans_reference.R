@@ -30,3 +30,20 @@ print(k)
 window <- matrix(c(1, 1, 1.5, 2, 2, 1, 10, 10, 11, 10, 10, 12, 20, 1, 21, 2, 20, 0, NA, 1),
                  ncol = 2, byrow = TRUE)
 show("window", window, c(5, 1, 9))
+# kmeans_crabs.inc for kmeans_test.cpp: MASS's crabs, its five measurements
+# (FL, RW, CL, CW, BD), two clusters started at rows 5 and 150:
+#   Rscript tests/multivariate/gen_kmeans_reference.R  (writes the file beside it)
+library(MASS)
+crabx <- as.matrix(crabs[, c("FL", "RW", "CL", "CW", "BD")])
+crabk <- kmeans(crabx, centers = crabx[c(5, 150), ], algorithm = "Lloyd", iter.max = 10000)
+print(table(crabk$cluster)) # 104 and 96
+out <- file(file.path(dirname(sub("--file=", "", grep("--file=", commandArgs(FALSE), value = TRUE))),
+                      "kmeans_crabs.inc"), "w")
+cat("// Written by gen_kmeans_reference.R; do not edit.\n", file = out)
+cat("// MASS::crabs[, c(\"FL\", \"RW\", \"CL\", \"CW\", \"BD\")], one row per crab.\n", file = out)
+cat("const std::vector<std::vector<double>> crabs = {\n", file = out)
+for (i in seq_len(nrow(crabx))) cat("    {", paste(format(crabx[i, ]), collapse = ", "), "},\n", sep = "", file = out)
+cat("};\n", file = out)
+cat("// kmeans(crabs, centers = crabs[c(5, 150), ], algorithm = \"Lloyd\", iter.max = 10000)$cluster\n", file = out)
+cat("const std::vector<int> crabclusters = {", paste(crabk$cluster, collapse = ", "), "};\n", sep = "", file = out)
+close(out)

@@ -1,9 +1,11 @@
-// K-means clustering: partitions from fixed starting rows against R, the
-// guards that keep the draw of starting centres from running forever, and a
+// K-means clustering: partitions from fixed starting rows against R, also
+// at huge and tiny scales, the guards that keep the draw of starting centres from running forever, and a
 // cluster that empties.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <deque>
 #include <vector>
 
@@ -106,16 +108,48 @@ TEST(Kmeans, AnEmptiedClusterKeepsItsCentre) {
     EXPECT_NEAR(r.centres[4][2], 19.0 / 3.0, 1e-15);
 }
 
-// Distances beyond any finite bound (squares of 1e300) still give every row
-// a cluster: equal infinite distances go to the lowest cluster number.
-TEST(Kmeans, HugeValuesStillGiveEveryRowACluster) {
+#include "multivariate/kmeans_crabs.inc"
+
+// The partition does not depend on the unit: MASS's crabs (five
+// measurements, 200 rows) in millimetres and times 2^10, 2^-10, 2^600 and
+// 2^-600 give R's partition, 104 and 96 rows. Formed on the data as they
+// stand, the squared distances at 2^600 overflowed (199 + 1) and at 2^-600
+// underflowed to 0 (all 200 in cluster 1). The centres carry the unit.
+TEST(Kmeans, CrabsGiveRsPartitionAtEveryScale) {
+    const TarrayDD plain = matrixof(crabs);
+    const int n = static_cast<int>(crabs.size()), d = 5;
+    for (const int e : {0, 10, -10, 600, -600}) {
+        SCOPED_TRACE("times 2^" + std::to_string(e));
+        TarrayDD x = plain;
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= d; ++j)
+                x[i][j] = std::ldexp(x[i][j], e);
+        const Tkmeansresult r = kmeanscluster(x, n, d, 2, drawing({5, 150}));
+        ASSERT_TRUE(r.converged);
+        std::vector<int> got;
+        for (int i = 1; i <= n; ++i)
+            got.push_back(r.assignment[i]);
+        EXPECT_EQ(got, crabclusters);
+        EXPECT_EQ(std::count(got.begin(), got.end(), 1), 104);
+        // Cluster 1's mean FL: the mean over its members of R's partition.
+        double fl = 0;
+        for (int i = 0; i < n; ++i)
+            if (crabclusters[static_cast<std::size_t>(i)] == 1)
+                fl += crabs[static_cast<std::size_t>(i)][0];
+        EXPECT_NEAR(std::ldexp(r.centres[1][1], -e), fl / 104, 1e-12);
+    }
+}
+
+// Values whose squares no double holds (1e300) are clustered as any others:
+// row 3 (2e300, 0) is nearest the first centre (1e300, 0), row 4 (0, 1)
+// lies as far from both and goes to the lower cluster number.
+TEST(Kmeans, HugeValuesAreClusteredByTheirDistances) {
     const TarrayDD x = matrixof({{1e300, 0}, {-1e300, 0}, {2e300, 0}, {0, 1}});
     const Tkmeansresult r = kmeanscluster(x, 4, 2, 2, drawing({1, 2}));
-    for (int i = 1; i <= 4; ++i) {
-        EXPECT_GE(r.assignment[i], 1) << i;
-        EXPECT_LE(r.assignment[i], 2) << i;
-    }
-    EXPECT_EQ(r.assignment[3], 1); // infinitely far from both: the first wins
+    ASSERT_TRUE(r.converged);
+    const std::vector<int> expected{1, 2, 1, 1};
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(r.assignment[i], expected[static_cast<std::size_t>(i - 1)]) << i;
 }
 
 // The bound on the iterations returns the partition reached, marked.

@@ -48,4 +48,43 @@ for (m in 0:3) for (j in 0:1000) {
 w("const int kBestModel = ", bm, ";\n")
 w("const double kBestRange = ", sprintf("%.17g", br), ", kBestNugget = ", sprintf("%.17g", bc[1]),
   ", kBestScale = ", sprintf("%.17g", bc[2]), ", kBestSSE = ", sprintf("%.17g", best), ";\n")
+# The semivariogram of meuse's zinc (sp::meuse; x, y, zinc), as the gridding
+# window makes it: the residuals of lm(zinc ~ x + y), the pairs' distances
+# and half squared differences in 10 classes of [0, largest distance] (the
+# largest in the last), empty classes at (0, 0). "Optimize" with nugget >= 0
+# and scale >= 0: for each shape and range, the bounded least squares of the
+# PORT routines, nls(algorithm = "port", lower = c(0, 0)); of the fits with
+# a scale above 0 the first of least squared error. (The fit without bounds,
+# lm, takes the Gaussian model at range 6661.1 with nugget 114611 and scale
+# -143950: semivariance falling with distance.)
+suppressMessages(library(sp))
+data(meuse)
+mx <- meuse$x; my <- meuse$y; mr <- residuals(lm(meuse$zinc ~ mx + my)); mn <- length(mr)
+ij <- which(lower.tri(diag(mn)), arr.ind = TRUE)
+pd <- sqrt((mx[ij[, 1]] - mx[ij[, 2]])^2 + (my[ij[, 1]] - my[ij[, 2]])^2)
+ps <- (mr[ij[, 1]] - mr[ij[, 2]])^2 / 2
+nb <- 10; mmax <- max(pd)
+k <- pmin(floor(pd * nb / mmax) + 1, nb)
+bx <- sapply(1:nb, function(q) if (any(k == q)) mean(pd[k == q]) else 0)
+by <- sapply(1:nb, function(q) if (any(k == q)) mean(ps[k == q]) else 0)
+bounded <- function(y, s) {
+  f <- tryCatch(nls(y ~ c0 + c1 * s, start = list(c0 = max(mean(y), 0) / 2, c1 = 1e-3 + max(y)),
+                    algorithm = "port", lower = c(0, 0),
+                    control = nls.control(maxiter = 200, tol = 1e-12, scaleOffset = 1)),
+                error = function(e) NULL)
+  if (is.null(f)) NULL else list(coef = coef(f), sse = sum(residuals(f)^2))
+}
+best <- Inf
+for (m in 0:3) for (j in 0:1000) {
+  r <- mmax / 2 + j * mmax / 1000
+  f <- bounded(by, shape(m, bx, r))
+  if (is.null(f) || !(f$coef[2] > 0)) next
+  if (f$sse < best) { best <- f$sse; bm <- m; br <- r; bc <- f$coef }
+}
+w("const double kMeuseMaxx = ", sprintf("%.17g", mmax), ";\n")
+w("const double kMeuseBinx[10] = {", num(bx), "};\n")
+w("const double kMeuseBiny[10] = {", num(by), "};\n")
+w("const int kMeuseModel = ", bm, ";\n")
+w("const double kMeuseRange = ", sprintf("%.17g", br), ", kMeuseNugget = ", sprintf("%.17g", bc[1]),
+  ", kMeuseScale = ", sprintf("%.17g", bc[2]), ", kMeuseSSE = ", sprintf("%.17g", best), ";\n")
 close(out)

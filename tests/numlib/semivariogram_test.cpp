@@ -113,17 +113,16 @@ TEST(Semivariogram, FitsAgreeWithLmAndOptimizeKeepsTheFirstMinimum) {
     EXPECT_NEAR(p.nugget, kBestNugget, 1e-9);
     EXPECT_NEAR(p.scale, kBestScale, 1e-9);
     EXPECT_NEAR(best, kBestSSE, 1e-12);
-    // Equal fits everywhere (all bins empty): the first one, the spherical
-    // model at half the largest distance, is kept.
+    // All bins empty: every fit is flat (scale 0), none is a semivariogram.
     Tsemibins empty;
     empty.numbins = 3;
     empty.maxx = 2;
     empty.bindvec = TarrayE(4);
     empty.binsvec = TarrayE(4);
-    const Tsemivarparams q = semioptimize(empty);
-    EXPECT_EQ(q.model, semispherical);
-    EXPECT_EQ(q.range, 1.0);
-    EXPECT_EQ(q.nugget, 0.0);
+    double none = 0;
+    const Tsemivarparams q = semioptimize(empty, &none);
+    EXPECT_EQ(q.model, -1);
+    EXPECT_TRUE(std::isinf(none));
     // One bin: fewer points than parameters still fits.
     Tsemibins one;
     one.numbins = 1;
@@ -147,6 +146,47 @@ TEST(Semivariogram, OptimizeFindsTheBestFitOfLargeSemivariances) {
     EXPECT_NEAR(p.nugget, std::ldexp(kBestNugget, 40), std::ldexp(1e-9, 40));
     EXPECT_NEAR(p.scale, std::ldexp(kBestScale, 40), std::ldexp(1e-9, 40));
     EXPECT_NEAR(best, std::ldexp(kBestSSE, 80), std::ldexp(1e-12, 80));
+}
+
+// Meuse's zinc (sp::meuse), whose class means rise and then fall: the fit
+// without bounds takes a negative scale (the Gaussian model at range 6661
+// with nugget 114611 and scale -143950, semivariance falling with distance)
+// and kriging with it drew a ramp from 1970 to -1160. With nugget >= 0 and
+// scale > 0 the search keeps R's best bounded fit (nls, algorithm "port",
+// lower = c(0, 0), over the same models and ranges;
+// gen_semivariogram_reference.R).
+TEST(Semivariogram, OptimizeKeepsNuggetAndScaleNonNegative) {
+    Tsemibins bins;
+    bins.numbins = 10;
+    bins.maxx = kMeuseMaxx;
+    bins.bindvec = TarrayE(11);
+    bins.binsvec = TarrayE(11);
+    for (int k = 1; k <= 10; ++k) {
+        bins.bindvec[k] = kMeuseBinx[k - 1];
+        bins.binsvec[k] = kMeuseBiny[k - 1];
+    }
+    double best = 0;
+    const Tsemivarparams p = semioptimize(bins, &best);
+    EXPECT_EQ(p.model, kMeuseModel);
+    EXPECT_NEAR(p.range, kMeuseRange, 1e-9 * kMeuseRange);
+    EXPECT_NEAR(p.nugget, kMeuseNugget, 1e-6 * kMeuseNugget);
+    EXPECT_NEAR(p.scale, kMeuseScale, 1e-6 * kMeuseScale);
+    EXPECT_NEAR(best, kMeuseSSE, 1e-9 * kMeuseSSE);
+    EXPECT_NEAR(semisserror(bins, p), best, 1e-9 * best);
+
+    // Class means that rise steeply from 0: the free fit takes a negative
+    // nugget (lm(y ~ shape) in R: -0.73 for the spherical model at range
+    // 0.5, -0.12 at 1); the fit kept has nugget >= 0 and scale > 0.
+    Tsemibins rising;
+    rising.numbins = 4;
+    rising.maxx = 1;
+    rising.bindvec = vec1({0.1, 0.3, 0.6, 0.9});
+    rising.binsvec = vec1({0.0, 1.0, 1.6, 1.7});
+    const Tsemivarparams r = semioptimize(rising, &best);
+    ASSERT_GE(r.model, 0);
+    EXPECT_GE(r.nugget, 0.0);
+    EXPECT_GT(r.scale, 0.0);
+    EXPECT_NEAR(semisserror(rising, r), best, 1e-12);
 }
 
 } // namespace

@@ -128,6 +128,51 @@ TEST_F(CoordtransTest, UtmCells) {
               (Tcells{"500000.00", "6200000.00", "33S"}));
 }
 
+// UTM cells outside the projection's domain name no position, though the
+// series would turn them into one (zone 32 WGS84, as PROJ 9.1 does through
+// sf::sf_project("+proj=utm +zone=32 +datum=WGS84", "+proj=longlat"): a
+// northing of 3e7 gives 89.9 S, 1e9 gives 1.84 N, an easting of 1e7 at
+// northing 5e6 gives 17.58 N 80.35 E, 71 degrees from the zone). By hand:
+// the pole lies k0 A pi/2 = 9997964.94 m from the false northing on WGS84
+// (k0 A = 6364902.166165 m from a = 6378137, 1/f = 298.257223563), on every
+// easting; eastings reach 1500 km either side of the false easting. Inside,
+// at the limits, the rows convert to PROJ's positions (same call; the
+// southern one with "+south", the last "+proj=utm +zone=33 +ellps=intl").
+TEST_F(CoordtransTest, UtmCellsOutsideTheProjectionsDomain) {
+    // Off the domain on every ellipsoid, and just off it on WGS84.
+    const std::vector<double> outside[] = {
+        {500000, 3e7, 32},  {500000, 1e9, 32},      {1e8, 0, 32},       {1e7, 5e6, 32},
+        {2000001, 5e6, 32}, {-1000001, 5e6, 32},    {500000, -1e300, 32},
+    };
+    for (const std::vector<double> &row : outside)
+        for (Tcoordformat from : {Tcoordformat::utmWGS84, Tcoordformat::utmED50, Tcoordformat::utmNAD27,
+                                  Tcoordformat::utmNAD83})
+            EXPECT_EQ(convertposition(from, Tcoordformat::decimaldegrees, row), (Tcells{"", ""}))
+                << row[0] << " " << row[1] << " " << row[2] << " " << static_cast<int>(from);
+    const std::vector<double> pastapole[] = {
+        {500000, 9997966, 32}, {500000, -9997966, 32}, {500000, 2034, -32}, {500000, 19997966, -32}};
+    for (const std::vector<double> &row : pastapole)
+        EXPECT_EQ(convertposition(Tcoordformat::utmWGS84, Tcoordformat::decimaldegrees, row), (Tcells{"", ""}))
+            << row[0] << " " << row[1] << " " << row[2];
+    struct Tinside {
+        Tcoordformat from;
+        std::vector<double> row;
+        double lat, lon;
+    } inside[] = {
+        {Tcoordformat::utmWGS84, {2e6, 5e6, 32}, 43.6153984756916, 27.57844163822319},
+        {Tcoordformat::utmWGS84, {-1e6, 5e6, 32}, 43.6153984756916, -9.57844163822319},
+        {Tcoordformat::utmWGS84, {500000, 9997964, 32}, 89.9999915537224, 9},
+        {Tcoordformat::utmWGS84, {500000, 2036, -32}, -89.9999915537224, 9},
+        {Tcoordformat::utmED50, {2e6, 8e6, 33}, 67.8147515474001, 52.596394866698},
+    };
+    for (const Tinside &t : inside) {
+        const std::vector<double> got = numbers(convertposition(t.from, Tcoordformat::decimaldegrees, t.row));
+        ASSERT_EQ(got.size(), 2u) << t.row[0] << " " << t.row[1];
+        EXPECT_NEAR(got[0], t.lat, 1e-7) << t.row[0] << " " << t.row[1];
+        EXPECT_NEAR(got[1], t.lon, 1e-7) << t.row[0] << " " << t.row[1];
+    }
+}
+
 // 180 E is in zone 60 (there is no zone 61), and the row written reads back.
 TEST_F(CoordtransTest, LongitudeOneHundredEightyIsInZoneSixty) {
     const Tcells utm =
@@ -161,12 +206,10 @@ TEST_F(CoordtransTest, Rt90Cells) {
 
 // A row with a missing cell, a zone outside 1..60, a latitude beyond the
 // poles or a longitude beyond the date line names no position: its target
-// cells stay empty, and no UTM zone 0 or 61-91 is written. UTM cells off the
-// globe likewise (by hand: easting 5e6 in zone 60 lies 4.5e6 m east of its
-// central meridian 177 E, some 55 degrees of longitude at 43 N; a northing
-// of 2e7 m is 1e7 m beyond the pole, on the far meridian 189 E; an easting
-// of -3e6 in zone 1 lies some 30 degrees west of 177 W; an easting of 1e300
-// gives no number).
+// cells stay empty, and no UTM zone 0 or 61-91 is written. UTM cells outside
+// the projection's domain likewise (eastings 4.5e6 m and 3.5e6 m from the
+// central meridian, a northing of 2e7 m 1e7 m beyond the pole, an easting of
+// 1e300).
 TEST_F(CoordtransTest, RowsWithoutAPosition) {
     struct Tcase {
         Tcoordformat from;

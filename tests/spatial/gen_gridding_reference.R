@@ -83,8 +83,10 @@ close(out)
 # "Optimize" in the window (gridding_gui_test.cpp, printed and pasted there):
 # the residuals' pairs (d, half the squared difference) in nb classes of
 # [0, maxx], the largest distance in the last, empty classes at (0, 0); for
-# each shape and each range maxx/2 + j maxx/1000, j = 0..1000, lm of the
-# class means on the shape; the first fit of least deviance.
+# each shape and each range maxx/2 + j maxx/1000, j = 0..1000, the class
+# means fitted on the shape with nugget >= 0 and scale >= 0 (bounded least
+# squares of the PORT routines, nls(algorithm = "port", lower = c(0, 0)));
+# of the fits with a scale above 0, the first of least squared error.
 ij <- which(lower.tri(diag(n)), arr.ind = TRUE)
 pd <- sqrt((x[ij[, 1]] - x[ij[, 2]])^2 + (y[ij[, 1]] - y[ij[, 2]])^2)
 ps <- (r[ij[, 1]] - r[ij[, 2]])^2 / 2
@@ -99,8 +101,14 @@ for (nb in c(10, 5)) {
   best <- Inf
   for (m in 0:3) for (j in 0:1000) {
     a <- maxx / 2 + j * maxx / 1000
-    f <- lm(by ~ shapeat(m, bx, a))
-    if (deviance(f) < best) { best <- deviance(f); bm <- m; br <- a; bc <- coef(f) }
+    s <- shapeat(m, bx, a)
+    f <- tryCatch(nls(by ~ c0 + c1 * s, start = list(c0 = max(mean(by), 0) / 2, c1 = 1e-3 + max(by)),
+                      algorithm = "port", lower = c(0, 0),
+                      control = nls.control(maxiter = 200, tol = 1e-12, scaleOffset = 1)),
+                  error = function(e) NULL)
+    if (is.null(f) || !(coef(f)[2] > 0)) next
+    d <- sum(residuals(f)^2)
+    if (d < best) { best <- d; bm <- m; br <- a; bc <- coef(f) }
   }
   cat(sprintf("Optimize, %d classes: model %d, range %.17g, nugget %.17g, scale %.17g, SSE %.17g\n",
               nb, bm, br, bc[1], bc[2], best))

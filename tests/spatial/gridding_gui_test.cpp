@@ -24,8 +24,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "numlib/matrixutil.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
@@ -185,6 +187,26 @@ TEST_F(GriddingWindowTest, RefusalsSayWhyAndKeepTheGrid) {
         EXPECT_EQ(w->numbersGrid->cells(1, 1), kept);
     }
 
+    // Kriging with a negative nugget or scale typed in is refused: such a
+    // model has semivariance falling with distance.
+    w->rowEdit->setText("4");
+    w->columnEdit->setText("5");
+    for (const auto &[nugget, scale] : {std::pair{"1", "-2"}, std::pair{"-0.5", "2"}}) {
+        rec.clear();
+        w->modelCombo->setCurrentIndex(semigaussian);
+        w->nuggetEdit->setText(nugget);
+        emit w->nuggetEdit->editingFinished();
+        w->scaleEdit->setText(scale);
+        emit w->scaleEdit->editingFinished();
+        w->krigingRadio->setChecked(true);
+        w->computeButton->click();
+        ASSERT_TRUE(waitidle(*w));
+        ASSERT_EQ(rec.shown().size(), 1u) << nugget << " " << scale;
+        EXPECT_EQ(rec.shown()[0].text, "Kriging needs a semivariogram with nugget and scale of 0 or more");
+        EXPECT_EQ(w->numbersGrid->cells(1, 1), kept);
+    }
+    w->inverseRadio->setChecked(true);
+
     // "Optimize" with two classes says so once and still fits.
     rec.clear();
     w->binsEdit->setText("2");
@@ -223,18 +245,22 @@ TEST_F(GriddingWindowTest, CollinearPointsAreRefusedAndTheWindowKeepsItsGrid) {
 }
 
 // "Optimize" over the residuals' classes of the eight points: the model,
-// range, nugget and scale of R's search (lm of the class means on each of
-// the 4 shapes at the 1001 ranges maxx/2 + j maxx/1000, least deviance;
-// tests/spatial/gen_gridding_reference.R), shown with 6 digits and the
-// squared error with 5; on 10 classes (two empty) and on 5 typed in "Bins:".
+// range, nugget and scale of R's search (the class means fitted on each of
+// the 4 shapes at the 1001 ranges maxx/2 + j maxx/1000 with nugget >= 0 and
+// scale >= 0 by nls(algorithm = "port", lower = c(0, 0)), least squared
+// error of those with a scale above 0; tests/spatial/gen_gridding_reference.R),
+// shown with 6 digits and the squared error with 5; on 10 classes (two
+// empty) and on 5 typed in "Bins:". On 10 classes the fit without bounds
+// took a negative nugget (-0.0915 at range 55.06); the bounded fit has its
+// nugget at 0. The PORT routines stop within 2e-8 of the exact minimum.
 TEST_F(GriddingWindowTest, OptimizeShowsTheFitOfLeastSquaredError) {
     struct Case {
         const char *bins;
         int model;
         double range, nugget, scale, sse;
     } cases[] = {
-        {"10", semicubic, 55.063949166401066, -0.091468718488004822, 3.2006669863742934, 27.336499800286457},
-        {"5", semicubic, 46.051846193176665, 3.7738997517300379e-05, 3.1781946668866441, 10.136685617626501},
+        {"10", semicubic, 55.334312255597794, 0, 3.1070629426858392, 27.353997326626558},
+        {"5", semicubic, 46.051846193176665, 3.772558743607613e-05, 3.1781946805629713, 10.136685617626501},
     };
     Tdialogrecorder rec;
     TgriddingForm *w = open();
@@ -247,8 +273,9 @@ TEST_F(GriddingWindowTest, OptimizeShowsTheFitOfLeastSquaredError) {
         EXPECT_EQ(w->modelCombo->currentIndex(), k.model) << k.bins;
         EXPECT_NEAR(w->params.range, k.range, 1e-9 * k.range) << k.bins;
         // The window keeps nugget and scale for the values divided by 2^zexp.
-        EXPECT_NEAR(std::ldexp(w->params.nugget, 2 * w->zexp), k.nugget, 1e-9) << k.bins;
-        EXPECT_NEAR(std::ldexp(w->params.scale, 2 * w->zexp), k.scale, 1e-9) << k.bins;
+        EXPECT_NEAR(std::ldexp(w->params.nugget, 2 * w->zexp), k.nugget, 2e-8) << k.bins;
+        EXPECT_GE(w->params.nugget, 0.0) << k.bins;
+        EXPECT_NEAR(std::ldexp(w->params.scale, 2 * w->zexp), k.scale, 2e-8) << k.bins;
         EXPECT_EQ(w->rangeEdit->text().toStdString(), floattostrg(k.range, 6, 2));
         EXPECT_EQ(w->scaleEdit->text().toStdString(), floattostrg(k.scale, 6, 2));
         EXPECT_NEAR(number(w->nuggetEdit->text().toStdString()), k.nugget, 1e-6 * std::max(1.0, std::fabs(k.nugget)));
@@ -326,9 +353,44 @@ TEST_F(GriddingWindowTest, CropAndColoursFollowTheMap) {
     EXPECT_EQ(w->numbersGrid->cells(1, 1), "0");
     EXPECT_EQ(w->numbersGrid->cells(3, 2), inside);
     EXPECT_NE(inside, "0");
+    // The cropped map is coloured by the cells it shows: those whose centre
+    // lies inside the hull. On a 30 x 30 grid the spline's extrapolated
+    // corners, cut away, reach beyond them; before, the colours kept the
+    // whole grid's range and the sampled part came out in a few shades.
+    w->convexCheck->setChecked(false);
+    w->rowEdit->setText("30");
+    w->columnEdit->setText("30");
+    w->computeButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    ASSERT_EQ(w->shown.rows, 30);
+    double insidelo = 1e300, insidehi = -1e300;
+    lo = 1e300;
+    hi = -1e300;
+    const gridding::Tgridsquare &q = w->shown.square;
+    for (int i = 1; i <= 30; ++i)
+        for (int j = 1; j <= 30; ++j) {
+            lo = std::min(lo, w->shown.grd[i][j]);
+            hi = std::max(hi, w->shown.grd[i][j]);
+            const double cx = q.minx + (j - 0.5) * (q.maxx - q.minx) / 30;
+            const double cy = q.miny + (30 - i + 0.5) * (q.maxy - q.miny) / 30;
+            if (insideconvex(cx, cy, w->hullx, w->hully)) {
+                insidelo = std::min(insidelo, w->shown.grd[i][j]);
+                insidehi = std::max(insidehi, w->shown.grd[i][j]);
+            }
+        }
+    ASSERT_LT(insidelo, insidehi);
+    EXPECT_TRUE(insidelo > lo || insidehi < hi);
+    w->convexCheck->setChecked(true);
+    w->TabControl1->setCurrentIndex(2);
+    keep(*w->plot2.paintbox, "gridding_spline_cropped.png");
     grcontext &g = *w->plot2.grc;
-    EXPECT_DOUBLE_EQ(g.colorscalemin, lo);
-    EXPECT_DOUBLE_EQ(g.colorscalemax, hi);
+    EXPECT_DOUBLE_EQ(g.colorscalemin, insidelo);
+    EXPECT_DOUBLE_EQ(g.colorscalemax, insidehi);
+    // Uncropped, the whole grid's range.
+    w->convexCheck->setChecked(false);
+    EXPECT_DOUBLE_EQ(w->plot2.grc->colorscalemin, lo);
+    EXPECT_DOUBLE_EQ(w->plot2.grc->colorscalemax, hi);
+    w->convexCheck->setChecked(true);
 
     auto count = [&](otype kind, TAlphaColor colour) {
         int n = 0;
@@ -371,11 +433,11 @@ TEST_F(GriddingWindowTest, TheRoadToTheScreenshots) {
 } // namespace
 
 // The eight points with coordinates times 2^kx and values times 2^kz: the
-// same "Optimize" fit (R's search: cubic, range 55.063949166401066 for the
-// plain points) with the range times 2^kx, the same kriged grid and
-// leave-one-out estimates times 2^kz, the cell centres times 2^kx; nugget,
-// scale, squared error and mean squared error, in squared units a double
-// cannot hold, show "NA".
+// same "Optimize" fit (R's bounded search: cubic, range 55.334312255597794
+// for the plain points) with the range times 2^kx, the same kriged grid and
+// leave-one-out estimates times 2^kz, the cell centres times 2^kx; scale,
+// squared error and mean squared error, in squared units a double cannot
+// hold, show "NA"; the nugget of 0 shows "0".
 TEST_F(GriddingWindowTest, HugeAndTinyValuesGiveTheSameGridTimesTheirPower) {
     auto run = [this](int kx, int kz, std::vector<std::vector<double>> &numbers, std::vector<double> &cv) {
         Tdialogrecorder rec;
@@ -386,10 +448,11 @@ TEST_F(GriddingWindowTest, HugeAndTinyValuesGiveTheSameGridTimesTheirPower) {
         EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
         ASSERT_TRUE(w->computed);
         EXPECT_EQ(w->modelCombo->currentIndex(), semicubic);
-        EXPECT_NEAR(std::ldexp(number(w->rangeEdit->text().toStdString()), -kx), 55.063949166401066, 1e-5 * 55.06);
+        EXPECT_NEAR(std::ldexp(number(w->rangeEdit->text().toStdString()), -kx), 55.334312255597794, 1e-5 * 55.33);
         if (kz != 0) {
-            for (QLineEdit *e : {w->nuggetEdit, w->scaleEdit})
-                EXPECT_EQ(e->text().toStdString(), "NA");
+            // The fit's nugget is 0, which every unit holds.
+            EXPECT_EQ(w->nuggetEdit->text().toStdString(), "0");
+            EXPECT_EQ(w->scaleEdit->text().toStdString(), "NA");
             EXPECT_EQ(w->r2Label->text().toStdString(), "NA");
             EXPECT_EQ(w->mseLabel->text().toStdString(), "NA");
         }

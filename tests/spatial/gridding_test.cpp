@@ -162,12 +162,15 @@ TEST(Gridding, RefusalsLeaveTheEarlierGrid) {
     const double kept = res.grd[1][1];
     struct Case {
         int rows, columns, method, k, model, want;
+        double nugget = 0, scale = 1; // kriging's model
     } cases[] = {
         {1, 5, inverse, 4, -1, badrows},        {0, 5, inverse, 4, -1, badrows},
         {-3, 5, inverse, 4, -1, badrows},       {4, 1, inverse, 4, -1, badcolumns},
         {1001, 5, inverse, 4, -1, toolarge},    {4, 1001, inverse, 4, -1, toolarge},
         {4, 5, inverse, 0, -1, badneighbourhood}, {4, 5, inverse, -1, -1, badneighbourhood},
         {4, 5, inverse, kN + 1, -1, badneighbourhood}, {4, 5, kriging, 4, -1, nomodel},
+        // A negative nugget or scale is no semivariogram.
+        {4, 5, kriging, 4, semigaussian, negativemodel, 1, -1}, {4, 5, kriging, 4, semispherical, negativemodel, -0.5, 2},
     };
     for (const Case &c : cases) {
         Tgridoptions o;
@@ -176,12 +179,16 @@ TEST(Gridding, RefusalsLeaveTheEarlierGrid) {
         o.method = c.method;
         o.neighbourhood = c.k;
         o.model.model = c.model;
+        o.model.nugget = c.nugget;
+        o.model.scale = c.scale;
+        o.model.range = 30;
         EXPECT_EQ(computegrid(f.x, f.y, f.z, kN, f.trend, o, {}, res), c.want) << c.rows << " " << c.columns;
         EXPECT_EQ(res.rows, kRows);
         EXPECT_EQ(res.grd[1][1], kept);
     }
     EXPECT_STREQ(griderrortext(toolarge), "Grid size is limited to 1000 rows and 1000 columns");
     EXPECT_STREQ(griderrortext(badneighbourhood), "Invalid neighbourhood value");
+    EXPECT_STREQ(griderrortext(negativemodel), "Kriging needs a semivariogram with nugget and scale of 0 or more");
 }
 
 // Two points at one location make the spline and kriging systems singular:

@@ -15,9 +15,11 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "numlib/matrixutil.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "spatial/corrlengthUnit.h"
@@ -201,7 +203,7 @@ TEST_F(MstWindowTest, TheRoadToTheTreeLengths) {
 
 // The kernel, radius and grid are read at "Compute": changing the kernel
 // while the task runs leaves the map the Gaussian's. A radius of 0 or text
-// is refused; cropping keeps the colour scale.
+// is refused; a cropped map is coloured by the nodes it shows.
 TEST_F(KernelWindowTest, TheRoadToAMapWithContoursHullsAndPoints) {
     Tdialogrecorder rec;
     for (int i = 0; i < 12; ++i)
@@ -234,10 +236,35 @@ TEST_F(KernelWindowTest, TheRoadToAMapWithContoursHullsAndPoints) {
         EXPECT_GT(v, 0);
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 60);
     EXPECT_EQ(w->TMSFMXGrid1->colcount(), 50);
-    const double lo = w->plot1.grc->colorscalemin, hi = w->plot1.grc->colorscalemax;
-    w->cropCheck->setChecked(true);
+    // Uncropped the colours span every node; cropped, the nodes whose cell
+    // centre lies inside the points' hull, which the map shows. Before, a
+    // cropped map kept the whole grid's scale, low corners included.
+    double lo = 1e300, hi = -1e300, insidelo = 1e300, insidehi = -1e300;
+    TarrayE px(X.size() + 1), py(Y.size() + 1), hx, hy;
+    for (std::size_t i = 0; i < X.size(); ++i) {
+        px[static_cast<int>(i) + 1] = std::stod(X[i]);
+        py[static_cast<int>(i) + 1] = std::stod(Y[i]);
+    }
+    convexhull(px, py, hx, hy);
+    const int M = w->shown.rows, N = w->shown.columns;
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j <= N; ++j) {
+            const double v = w->shown.at(i, j);
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            const double cx = w->minx + (j - 0.5) * (w->maxx - w->minx) / N;
+            const double cy = w->miny + (M - i + 0.5) * (w->maxy - w->miny) / M;
+            if (insideconvex(cx, cy, hx, hy)) {
+                insidelo = std::min(insidelo, v);
+                insidehi = std::max(insidehi, v);
+            }
+        }
     EXPECT_EQ(w->plot1.grc->colorscalemin, lo);
     EXPECT_EQ(w->plot1.grc->colorscalemax, hi);
+    ASSERT_GT(insidelo, lo);
+    w->cropCheck->setChecked(true);
+    EXPECT_EQ(w->plot1.grc->colorscalemin, insidelo);
+    EXPECT_EQ(w->plot1.grc->colorscalemax, insidehi);
     w->cropCheck->setChecked(false);
     w->dataCheck->setChecked(true);
     w->contourCheck->setChecked(true);

@@ -142,8 +142,11 @@ TEST_F(SphericalWindowTest, EveryOptionRedraws) {
     w->meanCheck->setChecked(true);
     EXPECT_EQ(coloured(g(), otype::Line, 0xFF000000u, 2), 2);
     // Density map: one matrix in layer 0 clipped to the circle over the
-    // square round the net, the colour scale from the grid's extremes.
+    // square round the net, the colour scale from the grid's extremes and
+    // shown beside the net (before, the map's colours had no scale).
+    EXPECT_FALSE(g().colorscale);
     w->densityCheck->setChecked(true);
+    EXPECT_TRUE(g().colorscale);
     ASSERT_EQ(count(g(), otype::Matrix, 0), 1);
     EXPECT_NEAR(g().colorscalemax, kamb70_p1_s1[1], 1e-9);
     EXPECT_NEAR(g().colorscalemin, kamb70_p1_s1[0], 1e-9);
