@@ -24,6 +24,7 @@
 #include "numlib/distributions.h"
 #include "numlib/powerscale.h"
 #include "numlib/rankcorr.h"
+#include "platform/cores.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/reporttext.h"
@@ -232,7 +233,7 @@ void TANOVAForm::anovareport() {
     Tanova &r = result;
     // The replicates' F values are counted on all cores; the shuffles keep the
     // serial draw order, so the p is that of a one-thread run.
-    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = processcores();
     const double pperm = permutationF(samples(), r.F, permutations, {}, {}, threads);
     auto n6 = [](double x) { return num(x, 6); };
     auto n4 = [](double x) { return num(x, 4); };

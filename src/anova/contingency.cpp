@@ -50,7 +50,7 @@ double coltotal(const Tcounttable &t, int j, int r) {
 template <class Reach>
 int parallelreplicates(int r, int c, const TarrayI &rowt, const TarrayI &colt, int nrep, const Trunhooks &hooks,
                        Reach reach, int &count) {
-    const int threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+    const int threads = std::min(processcores(), 8);
     if (threads < 2 || nrep < 4 * progressstep)
         return 1;
     // The totals checked and the log-factorials prepared once, shared by

@@ -13,6 +13,7 @@
 #include "anova/anovatests.h"
 #include "anova/twobytwo.h"
 #include "graph/graphUnit.h"
+#include "platform/cores.h"
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
@@ -121,7 +122,7 @@ bool TonewayrepmeasForm::anova() {
     }
     // The replicates' F values are counted on all cores; the shuffles keep
     // the serial draw order, so the p is that of a one-thread run.
-    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = processcores();
     const double pperm =
         permutationrepeatedF(arr->arr, r.n, r.k, r.F, permutations, {}, threads);
     anovareport(r, pperm);

@@ -24,6 +24,7 @@
 #include "multivariate/parsimonyplot.h"
 #include "platform/background.h"
 #include "platform/codepage.h"
+#include "platform/cores.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "platform/rtlrandom.h"
@@ -310,8 +311,7 @@ void TparsimonyForm::computeButtonClick() {
     if (s.algo != Tparsalgo::exhaustive && s.algo != Tparsalgo::branchbound)
         s.reorderings = readsetting(*reorderEdit, "Invalid numerical value");
     if (s.algo == Tparsalgo::exhaustive) {
-        const unsigned hc = std::thread::hardware_concurrency();
-        s.threads = hc == 0 ? 1 : static_cast<int>(hc);
+        s.threads = processcores();
     }
     const std::string limit = parslimitmessage(s.algo, M);
     if (!limit.empty()) {

@@ -889,8 +889,7 @@ Tfisherresult f2xact(int nrow, int ncol, const int64_t *table, int ldtabl, doubl
 
     int k = nco;
     const double start = hooks.seconds();
-    const unsigned hc = std::thread::hardware_concurrency();
-    const int cores = limits.threads > 0 ? limits.threads : hc == 0 ? 1 : static_cast<int>(std::min(hc, 64u));
+    const int cores = limits.threads > 0 ? limits.threads : std::min(processcores(), 64);
     std::vector<Tscratch> scratch(static_cast<size_t>(cores));
     for (auto &s : scratch) {
         s.iro.resize(nro + 1);

@@ -113,10 +113,7 @@ std::shared_mutex blaslock;
 int cores() {
     if (userthreads > 0)
         return userthreads;
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
+    return processcores();
 }
 
 // Tasks of other processes running or ready to run on the machine now (the

@@ -17,18 +17,19 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cores.h"
+
 #if defined(__linux__)
 #include <dirent.h>
 #endif
 
 // Threads worth starting for about `work` elementary operations, one per
-// `perthread` of them up to the cores: one below twice that (starting
+// `perthread` of them up to the cores the process may run on: one below twice that (starting
 // threads costs more than it saves).
 inline int threadsfor(double work, double perthread = 1.0e5) {
     if (work < 2 * perthread)
         return 1;
-    const unsigned hc = std::thread::hardware_concurrency();
-    const int cores = hc == 0 ? 1 : static_cast<int>(hc);
+    const int cores = processcores();
     const double byload = work / perthread;
     return byload >= cores ? cores : std::max(1, static_cast<int>(byload));
 }
@@ -74,7 +75,7 @@ inline int othersrunningnow(int own) {
 }
 #endif
 
-// Cores that other work leaves free now, at least 1: all the cores less the
+// Cores that other work leaves free now, at least 1: the process's cores less the
 // tasks of other processes running or ready to run at this moment; `own`
 // running threads of the caller's, which may be in that count, count as free
 // (its threads seen running count so in any case). The count of this moment,
@@ -84,8 +85,7 @@ inline int othersrunningnow(int own) {
 // be read, the load average over the last minute stands in for it, less
 // `own`; all the cores where the system tells neither.
 inline int idlecores(int own = 1) {
-    const unsigned hc = std::thread::hardware_concurrency();
-    const int cores = hc == 0 ? 1 : static_cast<int>(hc);
+    const int cores = processcores();
 #if defined(__linux__)
     if (const int others = othersrunningnow(own); others >= 0)
         return std::clamp(cores - others, 1, cores);

@@ -7,10 +7,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cores.h"
+
 // The parts of at least `partbytes` that a buffer of `size` bytes is worth
 // splitting into, one per core at most; fewer than two means one thread.
 inline std::size_t partsfor(std::size_t size, std::size_t partbytes) {
-    return std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), size / partbytes);
+    return std::min<std::size_t>(static_cast<std::size_t>(processcores()), size / partbytes);
 }
 
 // Calls part(k) for k = 0 .. parts - 1, each on a thread of its own; the

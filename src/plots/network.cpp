@@ -244,7 +244,7 @@ bool forcelayout(const TarrayDD &carr, int32_t M, double cutoff, std::vector<dou
     };
     const int threads = threadcount > 0 ? threadcount
                         : M < 200       ? 1
-                                        : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+                                        : std::min(processcores(), 8);
     // The threads are started once for all the iterations.
     Tthreadteam team(threads);
     const auto groups = static_cast<int32_t>((static_cast<std::size_t>(M) + group - 1) / group);

@@ -12,6 +12,7 @@
 
 #include "numlib/descriptive.h"
 #include "numlib/specialfunctions.h"
+#include "platform/cores.h"
 
 namespace {
 
@@ -285,8 +286,7 @@ Tnorepcounts norepcount(const TarrayE &vec, int n, int cn, int threads, const Tr
     lagpairs(vec, n, cn, fo, go);
 
     if (threads <= 0) {
-        const unsigned hc = std::thread::hardware_concurrency();
-        threads = hc == 0 ? 1 : static_cast<int>(hc);
+        threads = processcores();
     }
     // Subtrees enough for the threads to share the work evenly, however
     // unequal they are: the shallowest depth with at least 64 per thread.
