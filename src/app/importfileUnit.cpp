@@ -27,6 +27,7 @@ TimportfileForm::TimportfileForm(QWidget *owner) : Tform(owner), layout_(this) {
     tabRadio = radio(seps, "tabRadio", "Tab", true);
     whitespaceRadio = radio(seps, "whitespaceRadio", "Whitespace");
     commaRadio = radio(seps, "commaRadio", "Comma");
+    semicolonRadio = radio(seps, "semicolonRadio", "Semicolon");
     groups->addWidget(layout_.rowGroup);
     groups->addWidget(layout_.columnGroup);
     groups->addWidget(seps);
@@ -54,6 +55,14 @@ bool TimportfileForm::execute(TmainForm &target, const std::string &fname) {
     target_ = &target;
     filename = fname;
     slist = splittextlines(decodefiletext(bytes));
+    if (const std::optional<Tseparator> shown = shownseparator(fname, slist)) {
+        switch (*shown) {
+        case Tseparator::comma: commaRadio->setChecked(true); break;
+        case Tseparator::semicolon: semicolonRadio->setChecked(true); break;
+        case Tseparator::whitespace: whitespaceRadio->setChecked(true); break;
+        case Tseparator::tab: tabRadio->setChecked(true); break;
+        }
+    }
     show();
     raise();
     activateWindow();
@@ -69,6 +78,8 @@ Tseparator TimportfileForm::separator() const {
         return Tseparator::whitespace;
     if (commaRadio->isChecked())
         return Tseparator::comma;
+    if (semicolonRadio->isChecked())
+        return Tseparator::semicolon;
     return Tseparator::tab;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "support/mainformfixture.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ TEST_F(ImportWindowTest, ShowsItsChoicesWithTheDefaultsChecked) {
         {w->tabRadio, "Tab", true},
         {w->whitespaceRadio, "Whitespace", false},
         {w->commaRadio, "Comma", false},
+        {w->semicolonRadio, "Semicolon", false},
     };
     for (const Tcase &c : cases) {
         ASSERT_NE(c.button, nullptr) << c.text;
@@ -179,6 +181,40 @@ TEST_F(ImportWindowTest, ImportIsAnUndoableChangeOfAnUntitledSheet) {
     EXPECT_EQ(form->sheet.cell(4, 3), "before");
     EXPECT_EQ(form->sheet.rowcount(), 102);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+// The separator proposed for the file: the comma for a .csv, the semicolon
+// where the lines show one; otherwise the choice the window holds.
+TEST_F(ImportWindowTest, TheSeparatorTheFileShowsIsProposed) {
+    struct Tcase {
+        const char *name;
+        const char *content;
+        const char *checked;  // the radio button chosen when the window opens
+        const char *cell;     // what data cell (4, 3) then holds after Import
+    };
+    const Tcase cases[] = {
+        {"data.csv", "Name,X,Y\nA,1.5,2\n", "commaRadio", "1.5"},
+        {"DATA.CSV", "Name,X\nA,1\n", "commaRadio", "1"},
+        {"europe.csv", "Name;X;Y\nA;1,5;2\n", "semicolonRadio", "1,5"},
+        {"europe.txt", "Name;X\nA;2,5\n\n", "semicolonRadio", "2,5"},
+        {"plain.txt", "Name\tX\nA\t3\n", "tabRadio", "3"},
+        {"mixed.csv", "Name;X\nA,1;2;3\n", "commaRadio", "1;2;3"},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        readtextfile(*form, file(c.name, c.content));
+        TimportfileForm *w = window();
+        ASSERT_NE(w, nullptr);
+        auto *button = w->findChild<QRadioButton *>(QString::fromLatin1(c.checked));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isChecked());
+        if (std::string(c.name) == "europe.csv")
+            keepscreenshot(*w, "importfile_semicolon.png");
+        w->okButton->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(form->sheet.cell(4, 3), c.cell);
+        EXPECT_EQ(form->sheet.cell(namecol, 3), "A");
+    }
 }
 
 TEST_F(ImportWindowTest, ATextTooLargeForTheSheetIsRefusedAndNothingChanges) {
