@@ -59,6 +59,9 @@ class TimportfileForm : public Tform {
 
   private:
     QPointer<TmainForm> target_;
+    // The target's cells when it was given the file: the question about
+    // unsaved changes that came before covered these, and no later ones.
+    Tsheet::Cells asked_;
 };
 
 // Offers a file to the text import: the open import window, or a new one,
