@@ -16,6 +16,17 @@
 #include "platform/widgets.h"
 #include "platform/windowhelpers.h"
 
+namespace {
+
+// True when two snapshots hold the same cells: a column written since the
+// first was taken is a copy of its own (the sheet copies a shared column
+// before writing it), so comparing the columns' storage tells.
+bool samecells(const Tsheet::Cells &a, const Tsheet::Cells &b) {
+    return a.rowcount == b.rowcount && a.columns == b.columns;
+}
+
+} // namespace
+
 TimportfileForm::TimportfileForm(QWidget *owner) : Tform(owner), layout_(this) {
     setObjectName(QStringLiteral("importfileForm"));
     setWindowTitle(QStringLiteral("Import text file"));
@@ -27,6 +38,7 @@ TimportfileForm::TimportfileForm(QWidget *owner) : Tform(owner), layout_(this) {
     tabRadio = radio(seps, "tabRadio", "Tab", true);
     whitespaceRadio = radio(seps, "whitespaceRadio", "Whitespace");
     commaRadio = radio(seps, "commaRadio", "Comma");
+    semicolonRadio = radio(seps, "semicolonRadio", "Semicolon");
     groups->addWidget(layout_.rowGroup);
     groups->addWidget(layout_.columnGroup);
     groups->addWidget(seps);
@@ -52,8 +64,17 @@ bool TimportfileForm::execute(TmainForm &target, const std::string &fname) {
         return false;
     }
     target_ = &target;
+    asked_ = target.sheet.snapshot();
     filename = fname;
     slist = splittextlines(decodefiletext(bytes));
+    if (const std::optional<Tseparator> shown = shownseparator(fname, slist)) {
+        switch (*shown) {
+        case Tseparator::comma: commaRadio->setChecked(true); break;
+        case Tseparator::semicolon: semicolonRadio->setChecked(true); break;
+        case Tseparator::whitespace: whitespaceRadio->setChecked(true); break;
+        case Tseparator::tab: tabRadio->setChecked(true); break;
+        }
+    }
     show();
     raise();
     activateWindow();
@@ -69,6 +90,8 @@ Tseparator TimportfileForm::separator() const {
         return Tseparator::whitespace;
     if (commaRadio->isChecked())
         return Tseparator::comma;
+    if (semicolonRadio->isChecked())
+        return Tseparator::semicolon;
     return Tseparator::tab;
 }
 
@@ -80,9 +103,13 @@ void TimportfileForm::okButtonClick() {
                             " cells, more than " + std::to_string(maxsheetcells) + ".");
             return;
         }
-        // Counts made since the file was chosen are changes the question
-        // before the open did not cover: they are asked about now.
-        if (form->writecounts() &&
+        // The window does not hold up the main window, so the sheet may have
+        // changed since the question before the open (cells typed, counts
+        // written, a command run): such changes are asked about now, or the
+        // import would drop them, with no way back when the imported table is
+        // too large to keep an undo history.
+        form->writecounts();
+        if (form->dirtyflag && !samecells(form->sheet.snapshot(), asked_) &&
             dialogs().confirm("There are unsaved changes. Do you really want to open another file?", true) ==
                 Tanswer::no)
             return;
@@ -101,10 +128,14 @@ void TimportfileForm::okButtonClick() {
         form->dirtyflag = true;
         form->undosave(false);
     }
+    asked_ = {};
     close();
 }
 
-void TimportfileForm::cancelButtonClick() { close(); }
+void TimportfileForm::cancelButtonClick() {
+    asked_ = {};
+    close();
+}
 
 void readtextfile(TmainForm &form, const std::string &fname) {
     TimportfileForm *w = openform<TimportfileForm>(&form);

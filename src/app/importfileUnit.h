@@ -22,8 +22,9 @@ class TimportfileForm : public Tform {
     explicit TimportfileForm(QWidget *owner = nullptr);
 
     // Reads the file's lines now (later changes to the file are not seen) and
-    // shows the window without waiting. The sheet that Import fills is
-    // `target`'s. False, with a message, when the file cannot be read.
+    // shows the window without waiting, the separator the file shows chosen
+    // (shownseparator; otherwise the choice stays). The sheet that Import
+    // fills is `target`'s. False, with a message, when the file cannot be read.
     bool execute(TmainForm &target, const std::string &fname);
 
     std::string filename;
@@ -43,6 +44,7 @@ class TimportfileForm : public Tform {
     QRadioButton *tabRadio = nullptr;
     QRadioButton *whitespaceRadio = nullptr;
     QRadioButton *commaRadio = nullptr;
+    QRadioButton *semicolonRadio = nullptr;
     QPushButton *okButton = nullptr;
     QPushButton *cancelButton = nullptr;
 
@@ -57,6 +59,9 @@ class TimportfileForm : public Tform {
 
   private:
     QPointer<TmainForm> target_;
+    // The target's cells when it was given the file: the question about
+    // unsaved changes that came before covered these, and no later ones.
+    Tsheet::Cells asked_;
 };
 
 // Offers a file to the text import: the open import window, or a new one,

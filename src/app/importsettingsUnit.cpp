@@ -11,7 +11,7 @@
 
 TimportsettingsForm::TimportsettingsForm() : Tform(nullptr, Closing::hide), layout_(this) {
     setObjectName(QStringLiteral("importsettingsForm"));
-    setWindowTitle(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Excel import: what the spreadsheet holds"));
     setWindowModality(Qt::ApplicationModal);
     auto *layout = new QVBoxLayout(this);
     auto *groups = new QHBoxLayout;

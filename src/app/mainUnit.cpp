@@ -1,5 +1,6 @@
 #include "app/mainUnit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -384,7 +385,21 @@ void TmainForm::pasteButtonClick() {
     sheetchangedbycommand(false);
 }
 
+void TmainForm::holdsheet(bool on) {
+    if (on == sheetheld_)
+        return;
+    sheetheld_ = on;
+    for (const std::string &name : sheetcommandnames())
+        if (auto *action = findChild<QAction *>(QString::fromStdString(name)))
+            action->setEnabled(!on);
+    cutButton->setEnabled(!on);
+    pasteButton->setEnabled(!on);
+    MainGrid->setreadonly(on);
+}
+
 void TmainForm::clearselectedClick() {
+    if (sheetheld_)
+        return;
     if (clearselecteddata(sheet) > 0)
         sheetchangedbycommand(false);
 }
@@ -422,6 +437,8 @@ void TmainForm::sortascMenuItemClick() { sortrowsclick(true); }
 void TmainForm::MenuItemSortdescClick() { sortrowsclick(false); }
 
 void TmainForm::columndropped(int from, int to) {
+    if (sheetheld_)
+        return;
     if (from != to)
         endcounting();
     if (movedatacolumn(sheet, from, to))
@@ -429,7 +446,7 @@ void TmainForm::columndropped(int from, int to) {
 }
 
 void TmainForm::rowdropped(int from, int to) {
-    if (from < firstdatarow || to < firstdatarow)
+    if (sheetheld_ || from < firstdatarow || to < firstdatarow)
         return;
     endcounting();
     sheet.moverow(from, to);
@@ -437,6 +454,6 @@ void TmainForm::rowdropped(int from, int to) {
 }
 
 void TmainForm::filesdropped(const QStringList &paths) {
-    if (!paths.isEmpty() && mayreplacesheet())
+    if (!sheetheld_ && !paths.isEmpty() && mayreplacesheet())
         openfile(paths.first().toStdString());
 }

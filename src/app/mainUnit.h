@@ -72,6 +72,11 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     std::string writecelltext(int col, int row, const std::string &text) override;
     std::string writecelltexts(const std::vector<Ttextcell> &cells) override;
     void endcellwrites() override;
+    // While a script run holds the sheet: the commands that change it are
+    // disabled (menu items, Cut and Paste) and the grid takes no typing,
+    // Delete or drops, so nothing comes between the run's writes.
+    void holdsheet(bool on) override;
+    bool sheetheld() const { return sheetheld_; }
     std::vector<std::vector<int>> landmarklinks() const override;
     void setlandmarklinks(const std::vector<std::vector<int>> &links) override;
     std::vector<Tdictionaryentry> dictionary() const override;
@@ -201,6 +206,7 @@ class TmainForm : public QMainWindow, public Tsheetservice {
 
   private:
     int lastdocument_ = 0;
+    bool sheetheld_ = false;
     // After an Undo or Redo brought back `state`: see mainUnit_undo.cpp.
     void historystepped(const undostateT &state);
     void sortrowsclick(bool ascending);

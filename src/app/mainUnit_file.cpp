@@ -118,15 +118,20 @@ int writeRTF(TmainForm &form, const std::string &filename) {
 // Asks for the spreadsheet's layout and reads its first worksheet into
 // `sheet`, the emptied sheet of the document being opened. 0 when it was
 // read; 1 when the user cancelled (message empty) or the file could not be
-// read (message says why).
+// read (message says why). A file that cannot be read is found before the
+// question, so that it gets its message without one.
 int readexcel(const std::string &fname, Tsheet &sheet, std::string &message) {
     message.clear();
+    std::string reason = xlsfileproblem(fname);
+    if (!reason.empty()) {
+        message = "Could not read Excel file: " + reason;
+        return 1;
+    }
     // Without its settings dialog (a window set-up without the start-up
     // windows) the import counts as cancelled.
     auto *settings = qobject_cast<TimportsettingsForm *>(startupwindow(Tstartupwindow::importsettings));
     if (!settings || !settings->showmodal())
         return 1;
-    std::string reason;
     if (readxlsfile(fname, sheet, settings->gridstartcolumn(), settings->gridstartrow(), reason) != 0) {
         message = "Could not read Excel file: " + reason;
         return 1;

@@ -761,3 +761,20 @@ std::vector<std::string> menucommandnames() {
         names.emplace_back(e.name);
     return names;
 }
+
+const std::vector<std::string> &sheetcommandnames() {
+    static const std::vector<std::string> names{
+        // File: a new or opened sheet replaces this one.
+        "MenuNew", "MenuOpen",
+        // Edit, Rearrange and the Transform menu.
+        "MenuItemUndo", "MenuItemRedo", "MenuItemCut", "MenuItemPaste", "MenuItemInsertrows",
+        "MenuItemInsertcols", "MenuItemRemove", "MenuItemRemUninform", "MenuItemColsym", "MenuItemReplace",
+        "MenuItemFill", "MenuItemCounter", "MenuItemTranspose", "MenuItemGroupcolMulti",
+        "MenuItemGrouprowMultivar", "MenuItemNomtoConting", "MenuItemStackGroups", "MenuItemValuePairs",
+        "sortascMenuItem", "MenuItemSortdesc", "MenuItemLogtrans", "MenuItemSubtractmean",
+        "MenuItemRemovetrend", "MenuItemRank", "MenuItemRowperc", "MenuItemRownormalize", "MenuItemBoxcox",
+        "MenuItemCompositional", "MenuItemRemSizeDist", "MenuItemProcrustes", "MenuItemBookstein",
+        "MenuItemLMtrans", "MenuItemReginter", "MenuItemExpr",
+    };
+    return names;
+}

@@ -17,3 +17,7 @@ void buildmainmenu(TmainForm &form);
 // The component names of the leaf items that have a command; the menu enables
 // exactly these.
 std::vector<std::string> menucommandnames();
+
+// The component names of the items whose command changes the cells of the
+// sheet or replaces it (every one of them has a command).
+const std::vector<std::string> &sheetcommandnames();

@@ -29,6 +29,10 @@ namespace {
 
 QString q(const std::string &s) { return QString::fromStdString(s); }
 
+// What opens a cell editor: a double click, F2, or typing.
+constexpr QAbstractItemView::EditTriggers celledittriggers =
+    QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
+
 // The five column type icons: a small blue tile with the type's initial.
 QIcon typeicon(const std::string &name) {
     static QHash<QString, QIcon> cache;
@@ -411,8 +415,7 @@ Tsheetgrid::Tsheetgrid(Tsheet &sheet, const std::array<QImage, 9> &images, QWidg
             [this](int logical, int from, int to) { sectionmoved(Qt::Vertical, logical, from, to); });
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(celledittriggers);
     // Pixel scrolling keeps the scroll position exact with hidden attribute rows.
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -424,7 +427,7 @@ Tsheetgrid::Tsheetgrid(Tsheet &sheet, const std::array<QImage, 9> &images, QWidg
 
     // A drop-down cell opens at once on a click, not on a double click.
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-        if (index.isValid() && isdropdowncell(index.column() + 1, index.row() + 1) &&
+        if (!readonly_ && index.isValid() && isdropdowncell(index.column() + 1, index.row() + 1) &&
             (model_->flags(index) & Qt::ItemIsEditable) && state() != EditingState)
             edit(index);
     });
@@ -454,6 +457,13 @@ void Tsheetgrid::scrolltotopleft(int col, int row) {
     const int c = std::clamp(col - 1, 0, model_->columnCount() - 1);
     verticalScrollBar()->setValue(verticalHeader()->sectionPosition(r));
     horizontalScrollBar()->setValue(horizontalHeader()->sectionPosition(c));
+}
+
+void Tsheetgrid::setreadonly(bool on) {
+    if (on)
+        stopediting();
+    readonly_ = on;
+    setEditTriggers(on ? QAbstractItemView::NoEditTriggers : celledittriggers);
 }
 
 void Tsheetgrid::setdragmode(bool on) {

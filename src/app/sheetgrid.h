@@ -95,6 +95,10 @@ class Tsheetgrid : public QTableView {
     void applyselection();
     // Ends a cell edit in progress, keeping what was typed.
     void endcelledit() { stopediting(); }
+    // While read-only no cell editor opens (an open one is ended, keeping
+    // what was typed); the view still scrolls and selects.
+    void setreadonly(bool on);
+    bool readonly() const { return readonly_; }
 
   signals:
     // A data column or row was dragged from sheet index `from` and dropped at `to`;
@@ -129,6 +133,7 @@ class Tsheetgrid : public QTableView {
     bool binary_ = false;
     bool syncing_ = false;
     bool dragmode_ = false;
+    bool readonly_ = false;
     int headeranchor_ = -1;           // sheet index of the header pressed last
     std::vector<int> headerbase_;     // the lines picked right after that press
 };

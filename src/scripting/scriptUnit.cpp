@@ -22,6 +22,7 @@
 #include "platform/fileio.h"
 #include "scripting/scriptoutputUnit.h"
 #include "scripting/scriptoutputhost.h"
+#include "sheet/sheetservice.h"
 
 namespace {
 
@@ -376,6 +377,8 @@ void TscriptForm::execute() {
 
 void TscriptForm::setrunning(bool on) {
     running_ = on;
+    if (Tsheetservice *sheet = sheetservice())
+        sheet->holdsheet(on);
     runSpeedButton->setEnabled(!on);
     openSpeedButton->setEnabled(!on);
     stopSpeedButton->setEnabled(on);

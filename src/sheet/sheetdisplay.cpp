@@ -23,9 +23,7 @@ void initializesheet(Tsheet &sheet) {
         sheet.setcellcolor(namecol, r, attributecolor);
     }
     for (int c = firstdatacol; c < sheet.colcount(); ++c) {
-        // Column letters: "A" over column 4 ... "Z" over column 29; past that the
-        // character codes simply go on, as they always have in saved files.
-        const std::string letter(1, static_cast<char>(c + 61));
+        const std::string letter = emptycolumnname(c);
         sheet.setcell(c, 0, letter);
         sheet.setcell(c, typerow, "-");
         sheet.setcell(c, colnamerow, letter);
@@ -44,6 +42,12 @@ void initializesheet(Tsheet &sheet) {
     sheet.setfixedcols(4);
     sheet.setfixedrows(3);
     sheet.endupdate();
+}
+
+std::string emptycolumnname(int c) {
+    // Column letters: "A" over column 4 ... "Z" over column 29; past that the
+    // character codes simply go on, as they always have in saved files.
+    return std::string(1, static_cast<char>(c + 61));
 }
 
 std::string displaytext(const Tsheet &sheet, int col, int row, int decimals) {

@@ -11,6 +11,10 @@
 // and 3 fixed rows). The check boxes, focus and selection are the window's.
 void initializesheet(Tsheet &sheet);
 
+// The name the empty sheet gives data column c (grid column 4 and on): "A"
+// over column 4 ... "Z" over column 29.
+std::string emptycolumnname(int c);
+
 // The text the sheet paints in a cell (the stored text is not changed):
 // the row name in the row header, the column name in the column header, and a
 // numeric data cell rounded to `decimals` places (decimals < 0: as typed).

@@ -60,6 +60,11 @@ class Tsheetservice {
     }
     // The end of a series of writecelltext: one undo step for all of them.
     virtual void endcellwrites() {}
+    // A script run that may write into the sheet began (true) or ended
+    // (false, after its endcellwrites). Meanwhile the owner keeps its own
+    // commands from changing the sheet (Undo among them), so the run's
+    // writes land whole, in the sheet they began in, and stay one undo step.
+    virtual void holdsheet(bool on) { (void)on; }
     // The landmark links of the data set: lists of 1-based landmark numbers
     // that the landmark drawings join, kept with the data file.
     virtual std::vector<std::vector<int>> landmarklinks() const { return {}; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sheet/nativefile.h"
+#include "sheet/sheetdisplay.h"
 #include "sheet/rowblocks.h"
 #include "numlib/parallel.h"
 
@@ -60,6 +61,53 @@ std::vector<std::string> splittextlines(std::string_view text) {
 
 namespace {
 
+// The character of a separator that is one character (not whitespace).
+char separatorchar(Tseparator sep) {
+    switch (sep) {
+    case Tseparator::comma: return ',';
+    case Tseparator::semicolon: return ';';
+    default: return '\t';
+    }
+}
+
+bool endswithcsv(std::string_view name) {
+    if (name.size() < 4)
+        return false;
+    std::string end(name.substr(name.size() - 4));
+    for (char &c : end)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return end == ".csv";
+}
+
+} // namespace
+
+std::optional<Tseparator> shownseparator(std::string_view filename, const std::vector<std::string> &lines) {
+    constexpr int looked = 20;
+    int seen = 0;
+    std::ptrdiff_t semicolons = -1;
+    bool same = true;
+    for (const std::string &line : lines) {
+        if (line.empty())
+            continue;
+        const std::ptrdiff_t n = std::count(line.begin(), line.end(), ';');
+        if (n == 0 || line.find('\t') != std::string::npos || (semicolons >= 0 && n != semicolons)) {
+            same = false;
+            break;
+        }
+        semicolons = n;
+        if (++seen == looked)
+            break;
+    }
+    if (same && seen > 0)
+        return Tseparator::semicolon;
+    if (endswithcsv(filename))
+        return Tseparator::comma;
+    return std::nullopt;
+}
+
+namespace {
+
 // Calls field(f) for each field of `line` as splitimportline describes them,
 // without copying them.
 template <class Field> void eachfield(std::string_view line, Tseparator sep, Field field) {
@@ -75,7 +123,7 @@ template <class Field> void eachfield(std::string_view line, Tseparator sep, Fie
         }
         return;
     }
-    const char s = sep == Tseparator::tab ? '\t' : ',';
+    const char s = separatorchar(sep);
     std::size_t start = 0;
     while (start < line.size()) {
         const std::size_t end = std::min(line.find(s, start), line.size());
@@ -110,7 +158,7 @@ std::size_t countfields(std::string_view line, Tseparator sep) {
         return 0;
     // Every separator ends a field, and the last character ends the last one
     // unless it is a separator itself.
-    const char s = sep == Tseparator::tab ? '\t' : ',';
+    const char s = separatorchar(sep);
     n = static_cast<std::size_t>(std::count(line.begin(), line.end(), s));
     return line.back() == s ? n : n + 1;
 }
@@ -184,8 +232,12 @@ void importtextlines(Tsheet &sheet, const std::vector<std::string> &lines, int f
                 t.clear(at);
         }
         if (c >= firstdatacol) {
+            // A column no field reaches stays as the empty sheet heads it, so
+            // it looks like the empty columns of any other sheet.
+            const bool empty = c >= firstcol + static_cast<int>(most) && c < emptysheetcols;
             t.set(static_cast<std::size_t>(typerow), std::string_view("-"));
-            t.set(static_cast<std::size_t>(colnamerow), std::to_string(c - firstdatacol + 1));
+            t.set(static_cast<std::size_t>(colnamerow),
+                  empty ? emptycolumnname(c) : std::to_string(c - firstdatacol + 1));
         }
     });
     std::vector<Tcelltexts *> targets;

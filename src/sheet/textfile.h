@@ -3,23 +3,32 @@
 // text (File > Save as, type "Text").
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sheet/sheet.h"
 
-enum class Tseparator { tab, whitespace, comma };
+
+enum class Tseparator { tab, whitespace, comma, semicolon };
 
 // The lines of a decoded text. Lines end at CR LF, LF or CR; a line break at
 // the very end does not start another (empty) line.
 std::vector<std::string> splittextlines(std::string_view text);
 
+// The separator a file shows, for the import window to propose: the
+// semicolon when each of its first 20 non-empty lines holds no TAB and the
+// same number of semicolons, at least one (a table written where the comma is
+// the decimal separator); otherwise the comma when the file's name ends in
+// ".csv" (in any letter case); otherwise none.
+std::optional<Tseparator> shownseparator(std::string_view filename, const std::vector<std::string> &lines);
+
 // The fields of one line, left to right.
 //  - whitespace: runs of blanks and TABs separate; there are no empty fields;
-//  - tab / comma: every separator ends a field, so two in a row or one at the
-//    start give an empty field; blanks (and, for comma, TABs) belong to the
-//    fields;
+//  - tab / comma / semicolon: every separator ends a field, so two in a row or
+//    one at the start give an empty field; blanks (and, for comma and
+//    semicolon, TABs) belong to the fields;
 //  - a separator as the line's last character ends the last field without
 //    starting another; an empty line has no field.
 // Fields are returned as they stand: no dequoting, no trimming.
@@ -32,9 +41,10 @@ std::vector<std::string> splitimportline(std::string_view line, Tseparator sep);
 // first data column), firstrow 1..3 (types, names or the first data row).
 // The sheet gets lines.size() + firstrow rows (but never fewer than one data
 // row), every data row the default colour, symbol and its number as name,
-// every data column the type "-" and its number as name, before the fields
-// are stored; columns are added as the fields need them. The attribute cells
-// are then normalised (fixgrid).
+// every data column that takes fields the type "-" and its number as name,
+// before the fields are stored; columns are added as the fields need them. A
+// data column that takes no field is headed as in the empty sheet (type "-",
+// its letter as name). The attribute cells are then normalised (fixgrid).
 void importtextlines(Tsheet &sheet, const std::vector<std::string> &lines, int firstcol, int firstrow,
                      Tseparator sep);
 

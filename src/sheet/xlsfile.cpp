@@ -389,9 +389,11 @@ void appendrtftext(std::string &out, std::string_view text) {
 }
 
 
-} // namespace
-
-int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstrow, std::string &message) {
+// Opens the first worksheet of the .xls file at `path` and gives its size;
+// 1 with `message` saying why when the file is no workbook the library can
+// read safely.
+int openworksheet(const std::string &path, Tfreexlhandle &book, unsigned int &rows, unsigned short &cols,
+                  std::string &message) {
     message.clear();
     std::string bytes;
     {
@@ -405,7 +407,6 @@ int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstr
         return 1;
     }
     bytes.clear();
-    Tfreexlhandle book;
     int rc = freexl_open(path.c_str(), &book.h);
     if (rc == FREEXL_OK && !book.h)
         rc = FREEXL_CRAFTED_FILE; // the library gave up without saying why
@@ -418,13 +419,32 @@ int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstr
         message = rc != FREEXL_OK ? freexlreason(rc) : freexlreason(FREEXL_BIFF_ILLEGAL_SHEET_INDEX);
         return 1;
     }
-    unsigned int rows = 0;
-    unsigned short cols = 0;
     if ((rc = freexl_select_active_worksheet(book.h, 0)) != FREEXL_OK ||
         (rc = freexl_worksheet_dimensions(book.h, &rows, &cols)) != FREEXL_OK) {
         message = freexlreason(rc);
         return 1;
     }
+    return 0;
+}
+
+} // namespace
+
+std::string xlsfileproblem(const std::string &path) {
+    Tfreexlhandle book;
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    std::string message;
+    openworksheet(path, book, rows, cols, message);
+    return message;
+}
+
+int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstrow, std::string &message) {
+    Tfreexlhandle book;
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    if (openworksheet(path, book, rows, cols, message) != 0)
+        return 1;
+    int rc = FREEXL_OK;
     const long long needrows = std::max<long long>(sheet.rowcount(), firstrow + static_cast<long long>(rows));
     const long long needcols = std::max<long long>(sheet.colcount(), firstcol + static_cast<long long>(cols));
     const long long cells = sheetcellsfor(needrows, needcols);

@@ -40,6 +40,12 @@ inline constexpr const char *xlstoolargemessage =
 // left untouched.
 int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstrow, std::string &message);
 
+// Why the .xls file at `path` cannot be read (as readxlsfile's message says
+// it), found without reading its cells: its structure, the library's opening
+// of it and its first worksheet's size; empty when nothing stands in the way.
+// The import asks for the spreadsheet's layout only when this is empty.
+std::string xlsfileproblem(const std::string &path);
+
 // True when the sheet fits an .xls worksheet as the export lays it out: grid
 // rows from the type row on and grid columns from the colour column on.
 bool fitsxls(const Tsheet &sheet);

@@ -345,10 +345,29 @@ void TstratchartForm::execute() {
     }
     columns = std::move(taken);
     orders_.clear(); // the level orders belong to the columns they came from
+    fillcolumncombos();
     redrawchart(true);
     show();
     raise();
     activateWindow();
+}
+
+// The panels go on indexing the new selection's columns, so their lists show
+// its names: a panel keeps its level and data columns by position.
+void TstratchartForm::fillcolumncombos() {
+    for (Tspanel *p : graphs) {
+        const Tchartpanel &m = model(p);
+        const int indices[] = {m.depthindex, m.dataindex, m.data2index};
+        QComboBox *boxes[] = {p->depthCombo, p->dataCombo, p->data2combo};
+        for (std::size_t k = 0; k < 3; ++k) {
+            const QSignalBlocker b(boxes[k]);
+            boxes[k]->clear();
+            if (columns)
+                for (const auto &c : columns->columnlist)
+                    boxes[k]->addItem(qs(c->name));
+            boxes[k]->setCurrentIndex(indices[k] < boxes[k]->count() ? indices[k] : -1);
+        }
+    }
 }
 
 void TstratchartForm::addgraph() {

@@ -127,6 +127,9 @@ class TstratchartForm : public Tform {
     bool takelevel(const std::string &text, double &level, QLineEdit *edit);
     bool takewidth(Tspanel *p, const std::string &text);
     void bracket();
+    // Lists the names of the selection's columns in every panel's level and
+    // data combos, each keeping the column it indexes.
+    void fillcolumncombos();
     void writelevels();
     void placestrips();
     void resizeview();

@@ -629,7 +629,8 @@ TEST_F(FileMenuTest, AFileItsReaderCannotTakeGoesToTheTextImport) {
         {"x.phy", "Name\tX\nA\t1\n", "The PHYLIP file does not begin with the numbers of taxa and characters"},
         {"x.nts", "Name\tX\nA\t1\n", "The NTSYS file does not begin with a header line"},
         {"DATA.NTS", "Name\tX\nA\t1\n", "The NTSYS file does not begin with a header line"},
-        {"x.xls", "Name\tX\nA\t1\n", ""},
+        // Found to be no workbook before the layout would be asked for.
+        {"x.xls", "Name\tX\nA\t1\n", "Could not read Excel file: "},
         {"x.txt", ":" + std::string(3400000, '\t'), "This data file holds 1 lines"},
     };
     type(4, 3, "keep");

@@ -16,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "support/mainformfixture.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ TEST_F(ImportWindowTest, ShowsItsChoicesWithTheDefaultsChecked) {
         {w->tabRadio, "Tab", true},
         {w->whitespaceRadio, "Whitespace", false},
         {w->commaRadio, "Comma", false},
+        {w->semicolonRadio, "Semicolon", false},
     };
     for (const Tcase &c : cases) {
         ASSERT_NE(c.button, nullptr) << c.text;
@@ -179,6 +181,110 @@ TEST_F(ImportWindowTest, ImportIsAnUndoableChangeOfAnUntitledSheet) {
     EXPECT_EQ(form->sheet.cell(4, 3), "before");
     EXPECT_EQ(form->sheet.rowcount(), 102);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+// The window does not hold up the main window: what is typed into the sheet
+// after the question before the open is asked about again at Import, so an
+// import too large to keep an undo history (1,200 lines) never drops it
+// unasked. Unchanged since the question, or saved since, nothing is asked.
+TEST_F(ImportWindowTest, EditsMadeWhileTheWindowIsOpenAreAskedAboutAtImport) {
+    std::string tall = "Name\tX\n";
+    for (int i = 1; i <= 1200; ++i)
+        tall += "s" + std::to_string(i) + "\t" + std::to_string(i) + "\n";
+    const std::string p = file("tall.txt", tall);
+    const char *question = "There are unsaved changes. Do you really want to open another file?";
+    struct Tcase {
+        const char *what;
+        bool typed;      // a cell typed while the window is open
+        bool saved;      // the sheet saved after that
+        bool asked;      // Import asks again
+        Tanswer answer;  // and is answered so
+        bool imported;
+    };
+    const Tcase cases[] = {
+        {"typed, kept", true, false, true, Tanswer::no, false},
+        {"typed, dropped", true, false, true, Tanswer::yes, true},
+        {"typed and saved", true, true, false, Tanswer::yes, true},
+        {"nothing typed", false, false, false, Tanswer::yes, true},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.what);
+        form->dirtyflag = false;
+        form->MenuNewClick();
+        type(4, 3, "before");
+        ASSERT_TRUE(form->dirtyflag);
+        Tdialogrecorder rec;
+        rec.queueconfirm(Tanswer::yes); // the question before the open
+        Tfiledialogrecorder files;
+        files.queue(Tfilechoice{p, 1});
+        form->MenuOpenClick();
+        TimportfileForm *w = window();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(rec.shown().size(), 1u);
+        if (c.typed)
+            type(5, 3, "typed");
+        if (c.saved) {
+            files.queue(Tfilechoice{dir.filePath("kept.dat").toStdString(), 1});
+            form->MenuSaveAsClick();
+            ASSERT_FALSE(form->dirtyflag);
+        }
+        rec.clear();
+        rec.queueconfirm(c.answer);
+        w->okButton->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (c.asked) {
+            ASSERT_EQ(rec.shown().size(), 1u);
+            EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::confirm);
+            EXPECT_EQ(rec.shown()[0].text, question);
+        } else {
+            EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        }
+        if (c.imported) {
+            EXPECT_EQ(form->sheet.rowcount(), 1203);
+            EXPECT_EQ(form->sheet.cell(4, 1202), "1200");
+            EXPECT_EQ(window(), nullptr);
+        } else {
+            EXPECT_EQ(form->sheet.cell(5, 3), "typed") << "the typed cell stays";
+            EXPECT_EQ(form->sheet.rowcount(), 102);
+            ASSERT_EQ(window(), w) << "the window stays open for a later Import";
+            w->close();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+// The separator proposed for the file: the comma for a .csv, the semicolon
+// where the lines show one; otherwise the choice the window holds.
+TEST_F(ImportWindowTest, TheSeparatorTheFileShowsIsProposed) {
+    struct Tcase {
+        const char *name;
+        const char *content;
+        const char *checked;  // the radio button chosen when the window opens
+        const char *cell;     // what data cell (4, 3) then holds after Import
+    };
+    const Tcase cases[] = {
+        {"data.csv", "Name,X,Y\nA,1.5,2\n", "commaRadio", "1.5"},
+        {"DATA.CSV", "Name,X\nA,1\n", "commaRadio", "1"},
+        {"europe.csv", "Name;X;Y\nA;1,5;2\n", "semicolonRadio", "1,5"},
+        {"europe.txt", "Name;X\nA;2,5\n\n", "semicolonRadio", "2,5"},
+        {"plain.txt", "Name\tX\nA\t3\n", "tabRadio", "3"},
+        {"mixed.csv", "Name;X\nA,1;2;3\n", "commaRadio", "1;2;3"},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        readtextfile(*form, file(c.name, c.content));
+        TimportfileForm *w = window();
+        ASSERT_NE(w, nullptr);
+        auto *button = w->findChild<QRadioButton *>(QString::fromLatin1(c.checked));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isChecked());
+        if (std::string(c.name) == "europe.csv")
+            keepscreenshot(*w, "importfile_semicolon.png");
+        w->okButton->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(form->sheet.cell(4, 3), c.cell);
+        EXPECT_EQ(form->sheet.cell(namecol, 3), "A");
+    }
 }
 
 TEST_F(ImportWindowTest, ATextTooLargeForTheSheetIsRefusedAndNothingChanges) {

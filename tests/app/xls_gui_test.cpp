@@ -26,6 +26,27 @@
 
 namespace {
 
+// Counts the times a dialog is shown, and cancels it at once (it is hidden),
+// so that a question that should not come holds nothing up.
+class Tshowcounter : public QObject {
+  public:
+    explicit Tshowcounter(QWidget *w) : w_(w) { w->installEventFilter(this); }
+    ~Tshowcounter() override { w_->removeEventFilter(this); }
+    int shown = 0;
+
+  protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (o == w_ && e->type() == QEvent::Show) {
+            ++shown;
+            QTimer::singleShot(0, w_, [w = w_] { w->hide(); });
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+  private:
+    QWidget *w_;
+};
+
 class XlsFileTest : public MainFormFixture {
   protected:
     void SetUp() override {
@@ -57,7 +78,7 @@ class XlsFileTest : public MainFormFixture {
     void answer(std::function<void(TimportsettingsForm &)> choose, bool ok = true) {
         QTimer::singleShot(0, [this, choose, ok] {
             ASSERT_EQ(QApplication::activeModalWidget(), settings);
-            EXPECT_EQ(settings->windowTitle(), "Form1");
+            EXPECT_EQ(settings->windowTitle(), "Excel import: what the spreadsheet holds");
             if (choose)
                 choose(*settings);
             (ok ? settings->okButton : settings->cancelButton)->click();
@@ -184,7 +205,8 @@ TEST_F(XlsFileTest, CancelSendsTheFileToTheTextImport) {
 
 TEST_F(XlsFileTest, AFileTheReaderRefusesIsReportedAndLeavesTheSheet) {
     // The damaged files found by fuzzing that made the Excel library read
-    // outside its buffers are refused before it sees them.
+    // outside its buffers are refused before it sees them, and before the
+    // layout of a spreadsheet that is not there is asked for.
     const std::pair<const char *, const char *> names[] = {
         {"tests/sheet/data/malformed/", "text.xls"},
         {"tests/sheet/data/malformed/", "empty.xls"},
@@ -201,8 +223,9 @@ TEST_F(XlsFileTest, AFileTheReaderRefusesIsReportedAndLeavesTheSheet) {
         const std::string file = fixture(name, folder);
         const std::size_t undos = form->undostatelist.size();
         Tdialogrecorder rec;
-        answer(nullptr);
+        Tshowcounter asked(settings);
         EXPECT_FALSE(form->openfile(file));
+        EXPECT_EQ(asked.shown, 0) << "no question before the message";
         ASSERT_EQ(rec.errors().size(), 1u);
         EXPECT_TRUE(rec.errors()[0].starts_with("Could not read Excel file: ")) << rec.errors()[0];
         EXPECT_EQ(form->sheet.cell(4, 3), "keep");

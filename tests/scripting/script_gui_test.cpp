@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "app/mainUnit.h"
+#include "app/sheetgrid.h"
 #include "app/windowregistry.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
@@ -294,6 +296,70 @@ TEST_F(ScriptWindowTest, QuittingDuringARunStopsItThenAsks) {
     EXPECT_EQ(shown[1].kind, Trecordingdialogs::Kind::confirm);
     EXPECT_EQ(shown[1].text, "There are unsaved changes. Do you really want to quit?");
     EXPECT_TRUE(w->runSpeedButton->isEnabled());
+}
+
+// While a run writes into the sheet, the main window's commands that change
+// the sheet are disabled, and the grid takes no typing or Delete: an Undo
+// could otherwise take back the cells written so far while the run goes on
+// writing below them. After the run one Undo takes back all its writes.
+TEST_F(ScriptWindowTest, TheSheetIsHeldWhileARunWritesIntoIt) {
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    form->sheet.setcell(4, 3, "before");
+    form->undosave(true);
+    start(*w, "spreadsheet_set(1, 1, 'run');\nsleep(100000);");
+    for (int i = 0; i < 100 && form->sheet.cell(4, 3) != "run"; ++i)
+        pause(20);
+    ASSERT_EQ(form->sheet.cell(4, 3), "run");
+
+    struct Tcommand {
+        const char *name;
+        bool held; // disabled during the run
+    };
+    const Tcommand commands[] = {
+        {"MenuNew", true}, {"MenuOpen", true}, {"MenuItemUndo", true}, {"MenuItemRedo", true},
+        {"MenuItemCut", true}, {"MenuItemPaste", true}, {"MenuItemInsertrows", true},
+        {"MenuItemInsertcols", true}, {"MenuItemRemove", true}, {"MenuItemRemUninform", true},
+        {"MenuItemColsym", true}, {"MenuItemReplace", true}, {"MenuItemFill", true},
+        {"MenuItemCounter", true}, {"MenuItemTranspose", true}, {"MenuItemGroupcolMulti", true},
+        {"MenuItemGrouprowMultivar", true}, {"MenuItemNomtoConting", true}, {"MenuItemStackGroups", true},
+        {"MenuItemValuePairs", true}, {"sortascMenuItem", true}, {"MenuItemSortdesc", true},
+        {"MenuItemLogtrans", true}, {"MenuItemSubtractmean", true}, {"MenuItemRemovetrend", true},
+        {"MenuItemRank", true}, {"MenuItemRowperc", true}, {"MenuItemRownormalize", true},
+        {"MenuItemBoxcox", true}, {"MenuItemCompositional", true}, {"MenuItemRemSizeDist", true},
+        {"MenuItemProcrustes", true}, {"MenuItemBookstein", true}, {"MenuItemLMtrans", true},
+        {"MenuItemReginter", true}, {"MenuItemExpr", true},
+        // Reading, saving and the analyses go on.
+        {"MenuSave", false}, {"MenuSaveAs", false}, {"MenuItemCopy", false}, {"MenuItemSelall", false},
+        {"MenuItemFind", false}, {"MenuUnisummary", false}, {"MenuItemScript2", false},
+    };
+    const auto action = [this](const char *name) {
+        return form->findChild<QAction *>(QString::fromLatin1(name));
+    };
+    for (const Tcommand &c : commands) {
+        ASSERT_NE(action(c.name), nullptr) << c.name;
+        EXPECT_EQ(action(c.name)->isEnabled(), !c.held) << c.name;
+    }
+    EXPECT_FALSE(form->cutButton->isEnabled());
+    EXPECT_FALSE(form->pasteButton->isEnabled());
+    EXPECT_EQ(form->MainGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    // Ctrl+Z, the Undo item and Delete on the written cell change nothing.
+    action("MenuItemUndo")->trigger();
+    form->sheet.selectcells(TgridRect{4, 3, 4, 3});
+    key(form->MainGrid, Qt::Key_Delete);
+    EXPECT_EQ(form->sheet.cell(4, 3), "run");
+
+    w->stopSpeedButton->click();
+    ASSERT_TRUE(waitfor(*w));
+    for (const Tcommand &c : commands)
+        EXPECT_TRUE(action(c.name)->isEnabled()) << c.name;
+    EXPECT_TRUE(form->cutButton->isEnabled());
+    EXPECT_TRUE(form->pasteButton->isEnabled());
+    EXPECT_NE(form->MainGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(form->sheet.cell(4, 3), "run");
+    action("MenuItemUndo")->trigger();
+    EXPECT_EQ(form->sheet.cell(4, 3), "before") << "one Undo takes back the run's writes";
 }
 
 // Stop given at once after Run, before the script's thread has begun, still

@@ -1,6 +1,7 @@
 // Delimited text into the sheet (the text import) and the sheet as plain text.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ const Tsplitcase splitcases[] = {
     {"a\t", Tseparator::tab, {"a"}},
     {"a\t\t", Tseparator::tab, {"a", ""}},
     {"a,b", Tseparator::tab, {"a,b"}},
+    {"a;;1,5", Tseparator::semicolon, {"a", "", "1,5"}},
+    {"a;b;", Tseparator::semicolon, {"a", "b"}},
+    {";a\t b", Tseparator::semicolon, {"", "a\t b"}},
+    {"a,b", Tseparator::semicolon, {"a,b"}},
+    {"", Tseparator::semicolon, {}},
     {"  a   b\t\t c  ", Tseparator::whitespace, {"a", "b", "c"}},
     {"\"two words\"", Tseparator::whitespace, {"\"two", "words\""}},
     {"   ", Tseparator::whitespace, {}},
@@ -53,7 +59,10 @@ TEST_P(SplitLineTest, FieldsAsTheSeparatorDefinesThem) {
 // sheet the import then makes.
 TEST_P(SplitLineTest, TheCellCountIsTheSheetTheImportMakes) {
     const Tsplitcase &c = GetParam();
-    const char sep = c.sep == Tseparator::comma ? ',' : c.sep == Tseparator::tab ? '\t' : ' ';
+    const char sep = c.sep == Tseparator::comma       ? ','
+                     : c.sep == Tseparator::semicolon ? ';'
+                     : c.sep == Tseparator::tab       ? '\t'
+                                                      : ' ';
     std::string line;
     for (int i = 0; i < 40; ++i)
         line += std::string("x") + sep;
@@ -67,6 +76,39 @@ TEST_P(SplitLineTest, TheCellCountIsTheSheetTheImportMakes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, SplitLineTest, ::testing::ValuesIn(splitcases));
+
+// The separator a file shows, by its name and its first 20 non-empty lines.
+TEST(ShownSeparatorTest, CommaForCsvSemicolonWhereEveryLineHasTheSameNumber) {
+    struct Tcase {
+        const char *name;
+        Tfields lines;
+        std::optional<Tseparator> shown;
+    };
+    Tfields twentyfirst(20, "a;b");
+    twentyfirst.push_back("a;b;c"); // past the lines looked at
+    Tfields twentieth(19, "a;b");
+    twentieth.push_back("a;b;c");
+    const Tcase cases[] = {
+        {"/d/x.csv", {"a,b", "1,2"}, Tseparator::comma},
+        {"X.CSV", {"a,b"}, Tseparator::comma},
+        {"x.Csv", {}, Tseparator::comma},
+        {"x.csv", {"a;b", "1,5;2", "", "3;4"}, Tseparator::semicolon},
+        {"x.txt", {"a;b;c", "1;2;3"}, Tseparator::semicolon},
+        {"x.txt", {"a;b", "1;2;3"}, std::nullopt},
+        {"x.csv", {"a;b", "1;2;3"}, Tseparator::comma},
+        {"x.txt", {"a;b", "1\t2;3"}, std::nullopt},
+        {"x.txt", {"a,b", "1,2"}, std::nullopt},
+        {"x.txt", {"", ""}, std::nullopt},
+        {"csv", {"a,b"}, std::nullopt},
+        {"x.csv.txt", {"a,b"}, std::nullopt},
+        {"x.txt", twentyfirst, Tseparator::semicolon},
+        {"x.txt", twentieth, std::nullopt},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + (c.lines.empty() ? "" : c.lines[0]));
+        EXPECT_EQ(shownseparator(c.name, c.lines), c.shown);
+    }
+}
 
 // A 552,000 x 10 table, refused as 16,556,820 cells by the old limit of
 // 10,000,000, is well within what a sheet may have.
@@ -106,7 +148,12 @@ TEST_F(ImportTest, DefaultsReadNamesFromTheFirstLineAndTheFirstField) {
     EXPECT_EQ(sheet.cell(namecol, colnamerow), "Sample");
     EXPECT_EQ(sheet.cell(4, colnamerow), "Length");
     EXPECT_EQ(sheet.cell(5, colnamerow), "Width");
-    EXPECT_EQ(sheet.cell(6, colnamerow), "3") << "unused columns are numbered";
+    // Columns no field reaches are headed as in the empty sheet, as any
+    // other sheet's empty columns are: column 6 is "C", the last one "Z".
+    EXPECT_EQ(sheet.cell(6, colnamerow), "C");
+    EXPECT_EQ(sheet.cell(6, typerow), "-");
+    EXPECT_EQ(sheet.cell(29, colnamerow), "Z");
+    EXPECT_EQ(displaytext(sheet, 6, 0, -1), "C");
     EXPECT_EQ(sheet.cell(namecol, 3), "S1");
     EXPECT_EQ(sheet.cell(4, 3), "1.5");
     EXPECT_EQ(sheet.cell(namecol, 12), "S10");

@@ -201,6 +201,42 @@ TEST_F(StratchartWindowTest, ASmallerSelectionReportsThePanelsBeyondIt) {
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Mismatch between data selection and chart setup"});
 }
 
+// Opened on one cell, closed, and called again from the menu on a block of
+// columns: every panel's column lists hold the new selection's names, and
+// each panel keeps the columns it indexes.
+TEST_F(StratchartWindowTest, CalledAgainThePanelsListTheNewSelection) {
+    selectcells(4, 3, 4, 3);
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->addgraphButton->click();
+    w->addgraphButton->click();
+    const auto names = [](const QComboBox *box) {
+        std::vector<std::string> out;
+        for (int i = 0; i < box->count(); ++i)
+            out.push_back(box->itemText(i).toStdString());
+        return out;
+    };
+    ASSERT_EQ(names(w->graphs[0]->depthCombo), std::vector<std::string>{"Depth"});
+    w->closeButton->click();
+
+    selectcells(4, 3, 6, 7);
+    rec.clear();
+    ASSERT_EQ(run(), w);
+    const std::vector<std::string> all{"Depth", "A", "B"};
+    for (Tspanel *p : w->graphs)
+        for (const QComboBox *box : {p->depthCombo, p->dataCombo, p->data2combo}) {
+            EXPECT_EQ(names(box), all);
+            EXPECT_EQ(box->currentIndex(), 0);
+        }
+    // The lists now reach the data columns.
+    w->graphs[1]->dataCombo->setCurrentIndex(2);
+    EXPECT_EQ(w->graphs[1]->data2combo->currentIndex(), 2);
+    EXPECT_EQ(w->graphs[1]->xstartEdit->text(), "10");
+    EXPECT_EQ(w->graphs[1]->xendEdit->text(), "50");
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    keepscreenshot(*w, "stratchart_reused.png");
+}
+
 TEST_F(StratchartWindowTest, TheSetUpKeptInTheDataFile) {
     Separator comma(',');
     TstratchartForm *w = run();
