@@ -18,6 +18,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -558,22 +559,27 @@ class Parser {
         return n;
     }
 
+    // Whether the current token goes on a var or const section. Without a
+    // main `begin` the statements follow a section directly: a name that is
+    // assigned, indexed or called starts them. A name followed by one of the
+    // section's own marks (":" or "," in var, "=" in const) is declared,
+    // also when a routine has it.
+    bool declares(std::initializer_list<const char *> marks) const {
+        if (cur().kind != Tok::ident || isreserved(cur().text))
+            return false;
+        const Token &next = peekat(1);
+        if (next.kind == Tok::symbol)
+            for (const char *m : marks)
+                if (next.text == m)
+                    return true;
+        return !isroutine(cur().text) &&
+               !(next.kind == Tok::symbol &&
+                 (next.text == ":=" || next.text == "[" || next.text == "(" || next.text == "."));
+    }
+
     void varsection(Tscriptnode *into) {
         ++pos_;
-        // Without a main `begin` the statements follow the section directly:
-        // a name that is assigned, indexed or called starts them. A name
-        // followed by ":" or "," is declared, also when a routine has it.
-        auto declares = [&] {
-            if (cur().kind != Tok::ident || isreserved(cur().text))
-                return false;
-            const Token &next = peekat(1);
-            if (next.kind == Tok::symbol && (next.text == ":" || next.text == ","))
-                return true;
-            return !isroutine(cur().text) &&
-                   !(next.kind == Tok::symbol &&
-                     (next.text == ":=" || next.text == "[" || next.text == "(" || next.text == "."));
-        };
-        while (declares()) {
+        while (declares({":", ","})) {
             std::vector<Token> names;
             do
                 names.push_back(expectident());
@@ -598,7 +604,7 @@ class Parser {
     void constsection() {
         // `const x = expr;` gives a read-only name whose value is a literal.
         ++pos_;
-        while (cur().kind == Tok::ident && !isreserved(cur().text)) {
+        while (declares({"="})) {
             const Token name = expectident();
             expect("=");
             auto e = expression();

@@ -170,6 +170,28 @@ TEST_P(ScriptDialectTest, RunsAsPascalSays) {
     EXPECT_EQ(outcometext(run(c.source)), c.expected) << c.group << ":\n" << c.source;
 }
 
+// Scripts of the kind programs generate: flat chains of many terms and
+// if/else-if chains of many arms. Each is as deep as one operator or one if,
+// however long. Expected values by hand: 0 + 1 + ... + 1999 = 1999 * 2000 / 2.
+std::string generated(int count, const std::string &head, const std::string &term, const std::string &tail) {
+    std::string s = head;
+    for (int k = 0; k < count; ++k) {
+        std::string t = term;
+        for (size_t p; (p = t.find('#')) != std::string::npos;)
+            t.replace(p, 1, std::to_string(k));
+        s += t;
+    }
+    return s + tail;
+}
+const std::string longsum = generated(2000, "print(0", " + #", ")");
+const std::string longmixed = generated(100000, "x := 1", " + 2 - 2", ";\nprint(x)");
+const std::string longor = generated(1000, "x := 999;\nprint((x = -1)", " or (x = #)", ")");
+const std::string longand = generated(1000, "x := 0;\nprint((x = 1)", " and (1 div x = #)", ")");
+const std::string longtext = generated(1500, "s := ''", " + 'Ã©'", ";\nprint(Length(s))");
+const std::string longelseif = generated(2000, "x := 1777;\nif x = -1 then print(-1)", "\nelse if x = # then print(#)",
+                                         "\nelse print('none')");
+const std::string longelseifnone = generated(1000, "x := 5000;\nif x = -1 then print(-1)", " else if x = # then print(#)", ";\nprint('after')");
+
 const Dialectcase dialectcases[] = {
     // nested routines see the parameters and locals of the routines around them
     {"nested routines",
@@ -348,6 +370,23 @@ const Dialectcase dialectcases[] = {
      "233|é|True|3|€|"},
     {"characters", "s := 'añb'; for i := 1 to Length(s) do print(s[i]); print(High(s))", "a|ñ|b|3|"},
     {"characters", "print(Copy('€100', 1, 1)); print(Pos('1', '€100')); print(Copy('€100', 2, 10))", "€|2|100|"},
+
+    // Inc and Dec bind their target once: its indices are evaluated once,
+    // and the element read is the element written
+
+    // a const section, like a var section, may be followed by statements
+    {"const sections", "const n = 3;\nprint(n * 2)", "6|"},
+    {"const sections", "const n = 3; s = 'ab';\nx := n; print(x); print(s)", "3|ab|"},
+    {"const sections", "procedure p; begin print(1) end;\nconst k = 1;\np", "1|"},
+    {"const sections", "const a = 2;\nvar b: integer;\nb := a + 1; print(b)", "3|"},
+    {"const sections", "const k = 1;\nk := 2", "error: Cannot assign to constant k 2:1"},
+    {"const sections", "const k = 1;\nv := vector(2); v[k] := 4; print(v[1])", "4|"},
+
+    // IntToStr takes an integer; a real is a type mismatch, as in Pascal
+
+    // chains of any length; nesting is what the limit counts
+
+    // strings of any characters: indexing, Copy and Length after appends and stores
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ScriptDialectTest, ::testing::ValuesIn(dialectcases));
