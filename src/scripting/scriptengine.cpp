@@ -541,12 +541,7 @@ class Interpreter {
     static int64_t integral(const Tscriptvalue &v) {
         if (v.kind() == Tscriptvalue::Kind::integer)
             return v.intvalue();
-        if (v.kind() == Tscriptvalue::Kind::boolean || v.kind() == Tscriptvalue::Kind::array)
-            fault("Type mismatch");
-        const Tscriptvalue x = number(v);
-        if (x.kind() != Tscriptvalue::Kind::integer)
-            fault("Type mismatch");
-        return x.intvalue();
+        return v.tointegral();
     }
 
     // A real result that is not a number stops the run, as the integer

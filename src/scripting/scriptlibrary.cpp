@@ -49,7 +49,8 @@ void messagedlg(Tscriptargs &a) {
     a.setresult(Tscriptvalue::fromint(mrOk));
 }
 
-void inttostr(Tscriptargs &a) { a.setresult(Tscriptvalue::fromstring(std::to_string(a.asinteger(0)))); }
+// An integer only: a real is refused as div and mod refuse it, not rounded.
+void inttostr(Tscriptargs &a) { a.setresult(Tscriptvalue::fromstring(std::to_string(a.value(0).tointegral()))); }
 // The separator of the program (as textout and the sheet write numbers);
 // StrToFloat reads either, so a number written and read back is the same
 // number to its 15 digits.

@@ -126,6 +126,23 @@ int64_t Tscriptvalue::toint() const {
     scriptvaluemismatch();
 }
 
+int64_t Tscriptvalue::tointegral() const {
+    switch (kind_) {
+    case Kind::empty: return 0;
+    case Kind::integer: return u_.i;
+    case Kind::string: {
+        Tscriptvalue v;
+        if (!scriptparsenumber(u_.s->text, v) || v.kind_ != Kind::integer)
+            scriptvaluemismatch();
+        return v.u_.i;
+    }
+    case Kind::real:
+    case Kind::boolean:
+    case Kind::array: break;
+    }
+    scriptvaluemismatch();
+}
+
 bool Tscriptvalue::tobool() const {
     switch (kind_) {
     case Kind::empty: return false;

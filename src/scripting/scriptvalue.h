@@ -112,6 +112,10 @@ class Tscriptvalue {
     // mismatch") for a value that has no such reading.
     double toreal() const;
     int64_t toint() const;          // reals rounded half to even
+    // An operand that must be an integer (div, mod, the bitwise operators,
+    // IntToStr): an integer, a string holding one, or nothing (0); a real is
+    // a type mismatch, as in Pascal.
+    int64_t tointegral() const;
     bool tobool() const;
     std::string tostring() const;   // numbers as FloatToStr / IntToStr write them
 

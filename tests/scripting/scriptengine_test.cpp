@@ -187,7 +187,7 @@ const std::string longsum = generated(2000, "print(0", " + #", ")");
 const std::string longmixed = generated(100000, "x := 1", " + 2 - 2", ";\nprint(x)");
 const std::string longor = generated(1000, "x := 999;\nprint((x = -1)", " or (x = #)", ")");
 const std::string longand = generated(1000, "x := 0;\nprint((x = 1)", " and (1 div x = #)", ")");
-const std::string longtext = generated(1500, "s := ''", " + 'Ã©'", ";\nprint(Length(s))");
+const std::string longtext = generated(1500, "s := ''", " + 'é'", ";\nprint(Length(s))");
 const std::string longelseif = generated(2000, "x := 1777;\nif x = -1 then print(-1)", "\nelse if x = # then print(#)",
                                          "\nelse print('none')");
 const std::string longelseifnone = generated(1000, "x := 5000;\nif x = -1 then print(-1)", " else if x = # then print(#)", ";\nprint('after')");
@@ -383,6 +383,10 @@ const Dialectcase dialectcases[] = {
     {"const sections", "const k = 1;\nv := vector(2); v[k] := 4; print(v[1])", "4|"},
 
     // IntToStr takes an integer; a real is a type mismatch, as in Pascal
+    {"IntToStr", "print(IntToStr(7)); print(IntToStr(-3)); print(IntToStr(Round(2.5))); print(IntToStr(Trunc(2.7)))",
+     "7|-3|2|2|"},
+    {"IntToStr", "x := IntToStr(2.5)", "error: Type mismatch 1:6"},
+    {"IntToStr", "x := 6 / 3;\ny := IntToStr(x)", "error: Type mismatch 2:6"},
 
     // chains of any length; nesting is what the limit counts
 
