@@ -1056,9 +1056,19 @@ class Parser {
         else
             by = constant(name, Tscriptvalue::fromint(1));
         expect(")");
-        // x := x ± by, the target read through the same path it is written
+        const bool isinc = t.text == "inc";
+        if (to->op == Tscriptop::index) {
+            // An element is reached once: its indices may call routines or
+            // draw random numbers, and the element read is the one written.
+            auto n = node(Tscriptop::modify, t);
+            n->flag = !isinc;
+            add(n.get(), std::move(to));
+            add(n.get(), std::move(by));
+            return n;
+        }
+        // x := x ± by
         Nodep readback = clone(to.get());
-        auto op = node(t.text == "inc" ? Tscriptop::add : Tscriptop::sub, t);
+        auto op = node(isinc ? Tscriptop::add : Tscriptop::sub, t);
         add(op.get(), std::move(readback));
         add(op.get(), std::move(by));
         return store(t, std::move(to), std::move(op));

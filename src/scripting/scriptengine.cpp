@@ -114,6 +114,7 @@ class Interpreter {
         }
         case Tscriptop::assignindex: storeelement(n); return Flow::normal;
         case Tscriptop::assignpath: storepath(n); return Flow::normal;
+        case Tscriptop::modify: modify(n); return Flow::normal;
         case Tscriptop::setlength: setlength(n); return Flow::normal;
         case Tscriptop::call: eval(*n.kids[0]); return Flow::normal;
         case Tscriptop::ifop:
@@ -281,6 +282,15 @@ class Interpreter {
     [[gnu::cold, gnu::noinline]] void storepath(const Tscriptnode &n) {
         const Tpath path = pathof(*n.kids[0]);
         scriptelements::store(*path.base, path.steps, eval(*n.kids[1]));
+    }
+
+    // Inc and Dec of an element: the place is found once, then the amount
+    // is evaluated, then the element read and written there.
+    [[gnu::cold, gnu::noinline]] void modify(const Tscriptnode &n) {
+        const Tpath path = pathof(*n.kids[0]);
+        const Tscriptvalue by = eval(*n.kids[1]);
+        const Tscriptvalue now = scriptelements::read(*path.base, path.steps);
+        scriptelements::store(*path.base, path.steps, arith(n.flag ? Tscriptop::sub : Tscriptop::add, now, by));
     }
 
     [[gnu::noinline]] void storeelement(const Tscriptnode &n) {

@@ -16,7 +16,7 @@ enum class Tscriptop : uint8_t {
     eq, ne, lt, le, gt, ge, setlit, calluser, callhost, calllib,
     errortext, newarray,
     // statements
-    block, assign, assignindex, assignpath, ifop, forop, whileop, repeatop, caseop,
+    block, assign, assignindex, assignpath, modify, ifop, forop, whileop, repeatop, caseop,
     tryexcept, tryfinally, raiseop, exitop, breakop, continueop, call, setlength, empty
 };
 
@@ -31,6 +31,8 @@ struct Tscriptcasearm;
 // - assignindex: variable kids[0], indices kids[1] (, kids[2]), value last;
 //   assignpath: an index chain kids[0] (an element of an element, or one
 //   character of a string), value kids[1].
+// - modify: Inc (Dec when flag) of the element kids[0] by kids[1], the
+//   element's indices evaluated once.
 // - newarray: a declared array; `slot` dimensions, kids[0..2 slot) the low
 //   and high bounds, then the initial value of every element.
 // - setlength: SetLength(kids[0], kids[1] (, kids[2])); `slot` lengths, the
@@ -40,7 +42,7 @@ struct Tscriptcasearm;
 //   error being handled when it has no kids.
 struct Tscriptnode {
     Tscriptop op = Tscriptop::empty;
-    bool flag = false;   // downto for `for`; a var argument that is an element for calluser
+    bool flag = false;   // downto for `for`; a var argument that is an element for calluser; Dec for modify
     int row = 0, col = 0;
     int slot = 0;        // variable slot, routine index or library index
     int hops = 0;        // frames up for outer and outerref

@@ -373,6 +373,24 @@ const Dialectcase dialectcases[] = {
 
     // Inc and Dec bind their target once: its indices are evaluated once,
     // and the element read is the element written
+    {"Inc and Dec on elements",
+     "function nxt: integer; begin n := n + 1; nxt := n end;\nn := 0; a := vector(3); a[2] := 10;\n"
+     "Inc(a[nxt()]); print(a[1]); print(a[2]); print(n)",
+     "1|10|1|"},
+    {"Inc and Dec on elements",   // the second index would be out of bounds
+     "function nxt: integer; begin n := n + 1; nxt := n end;\nn := 1; a := vector(2);\nDec(a[nxt()], 4); print(a[2]); print(n)",
+     "-4|2|"},
+    {"Inc and Dec on elements",
+     "function nxt: integer; begin n := n + 1; nxt := n end;\nn := 0; m := array(2, 2);\n"
+     "Inc(m[nxt(), nxt()], 3); print(m[1, 2]); print(m[2, 1]); print(n)",
+     "3|0|2|"},
+    {"Inc and Dec on elements",
+     "function nxt: integer; begin n := n + 1; nxt := n end;\nn := 0; v := vector(2); v[1] := vector(2);\n"
+     "Inc(v[1][nxt()], 5); print(v[1][1]); print(v[1][2]); print(n)",
+     "5|0|1|"},
+    {"Inc and Dec on elements",   // a histogram: its counts add up to the draws
+     "h := vector(10);\nfor k := 1 to 6000 do Inc(h[Random(10) + 1]);\nt := 0; for k := 1 to 10 do t := t + h[k]; print(t)",
+     "6000|"},
 
     // a const section, like a var section, may be followed by statements
     {"const sections", "const n = 3;\nprint(n * 2)", "6|"},
