@@ -481,6 +481,8 @@ class Parser {
         c->depth = n->depth;
         c->value = n->value;
         c->routine = n->routine;
+        if (n->steps)
+            c->steps = std::make_unique<std::vector<Tscriptstep>>(*n->steps);
         for (const auto &k : n->kids)
             c->kids.push_back(clone(k.get()));
         return c;
@@ -1158,14 +1160,27 @@ class Parser {
         return store(at, std::move(to), expression());
     }
 
+    // `else if` adds an arm to the same statement rather than nesting one,
+    // so that a chain of any number of arms is as deep as one if.
     Nodep ifstatement() {
         auto n = node(Tscriptop::ifop, cur());
         ++pos_;
         add(n.get(), expression());
         expect("then");
         add(n.get(), statement());
-        if (accept("else"))
+        while (accept("else")) {
+            if (!isword("if")) {
+                add(n.get(), statement());
+                break;
+            }
+            if (!n->steps)
+                n->steps = std::make_unique<std::vector<Tscriptstep>>();
+            n->steps->push_back({Tscriptop::ifop, cur().row, cur().col});
+            ++pos_;
+            add(n.get(), expression());
+            expect("then");
             add(n.get(), statement());
+        }
         return n;
     }
 
@@ -1381,18 +1396,35 @@ class Parser {
         return binary(0);
     }
 
+    // Two terms make a node of their operator; more make one chain node, so
+    // that a run of any length nests no deeper than its deepest term.
     Nodep binary(std::size_t level) {
         if (level == std::size(binarylevels))
             return factor();
         Nodep left = binary(level + 1);
-        while (const Tbinaryop *o = binaryop(level)) {
-            auto n = node(o->op, cur());
+        const Tbinaryop *o = binaryop(level);
+        if (!o)
+            return left;
+        auto n = node(o->op, cur());
+        ++pos_;
+        add(n.get(), std::move(left));
+        add(n.get(), binary(level + 1));
+        o = binaryop(level);
+        if (!o)
+            return n;
+        auto chain = node(Tscriptop::chain, cur());
+        chain->row = n->row;
+        chain->col = n->col;
+        chain->steps = std::make_unique<std::vector<Tscriptstep>>();
+        chain->steps->push_back({n->op, n->row, n->col});
+        for (auto &k : n->kids)
+            add(chain.get(), std::move(k));
+        for (; o; o = binaryop(level)) {
+            chain->steps->push_back({o->op, cur().row, cur().col});
             ++pos_;
-            add(n.get(), std::move(left));
-            add(n.get(), binary(level + 1));
-            left = std::move(n);
+            add(chain.get(), binary(level + 1));
         }
-        return left;
+        return chain;
     }
 
     // The operator of the level at the current token, or nullptr.

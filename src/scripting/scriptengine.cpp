@@ -117,12 +117,15 @@ class Interpreter {
         case Tscriptop::modify: modify(n); return Flow::normal;
         case Tscriptop::setlength: setlength(n); return Flow::normal;
         case Tscriptop::call: eval(*n.kids[0]); return Flow::normal;
-        case Tscriptop::ifop:
-            if (truth(eval(*n.kids[0])))
-                return exec(*n.kids[1]);
-            if (n.kids.size() > 2)
-                return exec(*n.kids[2]);
+        case Tscriptop::ifop: {
+            const size_t count = n.kids.size();
+            for (size_t k = 0; k + 1 < count; k += 2)
+                if (k == 0 ? truth(eval(*n.kids[0])) : armholds(n, k))
+                    return exec(*n.kids[k + 1]);
+            if (count % 2 == 1)
+                return exec(*n.kids[count - 1]);
             return Flow::normal;
+        }
         case Tscriptop::whileop:
             for (;;) {
                 checkstop(n);
@@ -164,6 +167,17 @@ class Interpreter {
         case Tscriptop::breakop: return Flow::breakloop;
         case Tscriptop::continueop: return Flow::continueloop;
         default: return Flow::normal;
+        }
+    }
+
+    // The condition of an `else if` arm (kids[k]), a fault in it given the
+    // place of the arm's own `if`.
+    [[gnu::noinline]] bool armholds(const Tscriptnode &n, size_t k) {
+        try {
+            return truth(eval(*n.kids[k]));
+        } catch (const Tscriptfault &f) {
+            const Tscriptstep &arm = (*n.steps)[k / 2 - 1];
+            throw Tscripterror{f.message, arm.row, arm.col};
         }
     }
 
@@ -419,43 +433,88 @@ class Interpreter {
             fault("Type mismatch");
         }
         case Tscriptop::andop:
+        case Tscriptop::orop:
+        case Tscriptop::xorop:
+        case Tscriptop::shl:
+        case Tscriptop::shr:
+        case Tscriptop::add:
+        case Tscriptop::sub:
+        case Tscriptop::mul:
+        case Tscriptop::divide:
+        case Tscriptop::intdiv:
+        case Tscriptop::mod:
+        case Tscriptop::eq:
+        case Tscriptop::ne:
+        case Tscriptop::lt:
+        case Tscriptop::le:
+        case Tscriptop::gt:
+        case Tscriptop::ge: {
+            Tscriptvalue scratch;
+            return binop(n.op, operand(*n.kids[0], scratch), *n.kids[1]);
+        }
+        case Tscriptop::chain: return evalchain(n);
+        case Tscriptop::setlit: {
+            // A set of small integers as a bit mask: [mbOK, mbCancel].
+            int64_t mask = 0;
+            for (const auto &k : n.kids) {
+                const int64_t v = integral(eval(*k));
+                if (v < 0 || v > 62)
+                    fault("Type mismatch");
+                mask |= int64_t(1) << v;
+            }
+            return Tscriptvalue::fromint(mask);
+        }
+        case Tscriptop::calluser: return calluser(n);
+        case Tscriptop::callhost: return callhost(n);
+        case Tscriptop::calllib: return calllib(n);
+        default: fault("Type mismatch");
+        }
+    }
+
+    // a op b, b still to be evaluated: a binary node's work and each step of
+    // a chain's. `a` may be a variable's own value (not a copy); the
+    // arithmetic and the comparisons read it after b is evaluated, the
+    // logical and shift operators before.
+    [[gnu::always_inline]] Tscriptvalue binop(Tscriptop op, const Tscriptvalue &a, const Tscriptnode &right) {
+        switch (op) {
+        case Tscriptop::andop:
         case Tscriptop::orop: {
-            Tscriptvalue a = eval(*n.kids[0]);
-            const bool isand = n.op == Tscriptop::andop;
+            const bool isand = op == Tscriptop::andop;
             if (a.kind() == Tscriptvalue::Kind::boolean) {
                 // short circuit: the right side is not evaluated when decided
                 if (isand ? !a.boolvalue() : a.boolvalue())
                     return a;
-                Tscriptvalue b = eval(*n.kids[1]);
+                Tscriptvalue b = eval(right);
                 if (b.kind() != Tscriptvalue::Kind::boolean)
                     fault("Type mismatch");
                 return b;
             }
-            Tscriptvalue b = eval(*n.kids[1]);
-            if (a.kind() == Tscriptvalue::Kind::array || b.kind() == Tscriptvalue::Kind::array ||
+            const Tscriptvalue x = a;
+            const Tscriptvalue b = eval(right);
+            if (x.kind() == Tscriptvalue::Kind::array || b.kind() == Tscriptvalue::Kind::array ||
                 b.kind() == Tscriptvalue::Kind::boolean)
                 fault("Type mismatch");
-            const int64_t x = integral(a), y = integral(b);
-            return Tscriptvalue::fromint(isand ? (x & y) : (x | y));
+            const int64_t i = integral(x), j = integral(b);
+            return Tscriptvalue::fromint(isand ? (i & j) : (i | j));
         }
         case Tscriptop::xorop: {
-            Tscriptvalue a = eval(*n.kids[0]);
-            Tscriptvalue b = eval(*n.kids[1]);
-            if (a.kind() == Tscriptvalue::Kind::boolean && b.kind() == Tscriptvalue::Kind::boolean)
-                return Tscriptvalue::frombool(a.boolvalue() != b.boolvalue());
-            if (a.kind() == Tscriptvalue::Kind::boolean || b.kind() == Tscriptvalue::Kind::boolean)
+            const Tscriptvalue x = a;
+            const Tscriptvalue b = eval(right);
+            if (x.kind() == Tscriptvalue::Kind::boolean && b.kind() == Tscriptvalue::Kind::boolean)
+                return Tscriptvalue::frombool(x.boolvalue() != b.boolvalue());
+            if (x.kind() == Tscriptvalue::Kind::boolean || b.kind() == Tscriptvalue::Kind::boolean)
                 fault("Type mismatch");
-            return Tscriptvalue::fromint(integral(a) ^ integral(b));
+            return Tscriptvalue::fromint(integral(x) ^ integral(b));
         }
         case Tscriptop::shl:
         case Tscriptop::shr: {
-            const int64_t a = integral(eval(*n.kids[0]));
-            const int64_t b = integral(eval(*n.kids[1]));
-            if (b < 0 || b > 63)
+            const int64_t x = integral(a);
+            const int64_t y = integral(eval(right));
+            if (y < 0 || y > 63)
                 return Tscriptvalue::fromint(0);
-            if (n.op == Tscriptop::shl)
-                return Tscriptvalue::fromint(int64_t(uint64_t(a) << b));
-            return Tscriptvalue::fromint(int64_t(uint64_t(a) >> b));
+            if (op == Tscriptop::shl)
+                return Tscriptvalue::fromint(int64_t(uint64_t(x) << y));
+            return Tscriptvalue::fromint(int64_t(uint64_t(x) >> y));
         }
         case Tscriptop::add:
         case Tscriptop::sub:
@@ -463,14 +522,13 @@ class Interpreter {
         case Tscriptop::divide:
         case Tscriptop::intdiv:
         case Tscriptop::mod: {
-            Tscriptvalue sa, sb;
-            const Tscriptvalue &a = operand(*n.kids[0], sa);
-            const Tscriptvalue &b = operand(*n.kids[1], sb);
+            Tscriptvalue sb;
+            const Tscriptvalue &b = operand(right, sb);
             if (a.kind() == Tscriptvalue::Kind::integer && b.kind() == Tscriptvalue::Kind::integer) {
                 // the common case of integers that do not overflow, inline
                 const int64_t x = a.intvalue(), y = b.intvalue();
                 int64_t r;
-                switch (n.op) {
+                switch (op) {
                 case Tscriptop::add:
                     if (!__builtin_add_overflow(x, y, &r))
                         return Tscriptvalue::fromint(r);
@@ -490,30 +548,36 @@ class Interpreter {
                 default: break;
                 }
             }
-            return arith(n.op, a, b);
+            return arith(op, a, b);
         }
-        case Tscriptop::eq: return Tscriptvalue::frombool(comparekids(n) == 0);
-        case Tscriptop::ne: return Tscriptvalue::frombool(comparekids(n) != 0);
-        case Tscriptop::lt: return Tscriptvalue::frombool(comparekids(n) < 0);
-        case Tscriptop::le: return Tscriptvalue::frombool(comparekids(n) <= 0);
-        case Tscriptop::gt: return Tscriptvalue::frombool(comparekids(n) > 0);
-        case Tscriptop::ge: return Tscriptvalue::frombool(comparekids(n) >= 0);
-        case Tscriptop::setlit: {
-            // A set of small integers as a bit mask: [mbOK, mbCancel].
-            int64_t mask = 0;
-            for (const auto &k : n.kids) {
-                const int64_t v = integral(eval(*k));
-                if (v < 0 || v > 62)
-                    fault("Type mismatch");
-                mask |= int64_t(1) << v;
+        default: {
+            Tscriptvalue sb;
+            const int c = compare(a, operand(right, sb));
+            switch (op) {
+            case Tscriptop::eq: return Tscriptvalue::frombool(c == 0);
+            case Tscriptop::ne: return Tscriptvalue::frombool(c != 0);
+            case Tscriptop::lt: return Tscriptvalue::frombool(c < 0);
+            case Tscriptop::le: return Tscriptvalue::frombool(c <= 0);
+            case Tscriptop::gt: return Tscriptvalue::frombool(c > 0);
+            default: return Tscriptvalue::frombool(c >= 0);
             }
-            return Tscriptvalue::fromint(mask);
         }
-        case Tscriptop::calluser: return calluser(n);
-        case Tscriptop::callhost: return callhost(n);
-        case Tscriptop::calllib: return calllib(n);
-        default: fault("Type mismatch");
         }
+    }
+
+    // A chain of terms, each step's own fault given the place of its
+    // operator; a loop, however long the chain.
+    [[gnu::noinline]] Tscriptvalue evalchain(const Tscriptnode &n) {
+        const std::vector<Tscriptstep> &steps = *n.steps;
+        Tscriptvalue scratch, value;
+        for (size_t k = 0; k < steps.size(); ++k) {
+            try {
+                value = binop(steps[k].op, k == 0 ? operand(*n.kids[0], scratch) : value, *n.kids[k + 1]);
+            } catch (const Tscriptfault &f) {
+                throw Tscripterror{f.message, steps[k].row, steps[k].col};
+            }
+        }
+        return value;
     }
 
     // A declared array: bounds low..high per dimension.
@@ -522,13 +586,6 @@ class Interpreter {
         const int64_t lo1 = integral(eval(*n.kids[0])), hi1 = integral(eval(*n.kids[1]));
         const int64_t lo2 = two ? integral(eval(*n.kids[2])) : 1, hi2 = two ? integral(eval(*n.kids[3])) : 0;
         return scriptelements::declared(lo1, hi1, lo2, hi2, two, eval(*n.kids.back()));
-    }
-
-    int comparekids(const Tscriptnode &n) {
-        Tscriptvalue sa, sb;
-        const Tscriptvalue &a = operand(*n.kids[0], sa);
-        const Tscriptvalue &b = operand(*n.kids[1], sb);
-        return compare(a, b);
     }
 
     static Tscriptvalue number(const Tscriptvalue &v) {

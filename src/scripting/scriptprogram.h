@@ -14,7 +14,7 @@ enum class Tscriptop : uint8_t {
     constant, global, local, ref, outer, outerref, index, neg, notop,
     add, sub, mul, divide, intdiv, mod, andop, orop, xorop, shl, shr,
     eq, ne, lt, le, gt, ge, setlit, calluser, callhost, calllib,
-    errortext, newarray,
+    errortext, newarray, chain,
     // statements
     block, assign, assignindex, assignpath, modify, ifop, forop, whileop, repeatop, caseop,
     tryexcept, tryfinally, raiseop, exitop, breakop, continueop, call, setlength, empty
@@ -22,6 +22,12 @@ enum class Tscriptop : uint8_t {
 
 struct Tscriptroutinedef;
 struct Tscriptcasearm;
+
+// An operator of a chain, or one `else if` arm, with its place in the text.
+struct Tscriptstep {
+    Tscriptop op;
+    int row, col;
+};
 
 // What the nodes hold:
 // - global, local, ref: a variable by its slot (ref: a var parameter);
@@ -37,6 +43,12 @@ struct Tscriptcasearm;
 //   and high bounds, then the initial value of every element.
 // - setlength: SetLength(kids[0], kids[1] (, kids[2])); `slot` lengths, the
 //   initial value of new elements last.
+// - chain: three or more terms of one level of precedence joined left to
+//   right (a + b - c), flat however many: kids are the terms, steps[k] the
+//   operator between the running value and kids[k + 1].
+// - ifop: condition, statement, then for each `else if` arm its condition
+//   and statement (steps holds where each such arm's `if` stands), and the
+//   statement of a last `else`.
 // - tryexcept: body kids[0], handler kids[1]; errortext is the message of
 //   the error being handled; raiseop raises kids[0]'s text, or again the
 //   error being handled when it has no kids.
@@ -50,6 +62,7 @@ struct Tscriptnode {
     Tscriptvalue value;  // constants
     std::vector<std::unique_ptr<Tscriptnode>> kids;
     std::unique_ptr<std::vector<Tscriptcasearm>> arms;
+    std::unique_ptr<std::vector<Tscriptstep>> steps;   // chain, ifop
     Tscriptroutinedef *routine = nullptr;
 };
 

@@ -407,6 +407,16 @@ const Dialectcase dialectcases[] = {
     {"IntToStr", "x := 6 / 3;\ny := IntToStr(x)", "error: Type mismatch 2:6"},
 
     // chains of any length; nesting is what the limit counts
+    {"long chains", longsum.c_str(), "1999000|"},
+    {"long chains", longmixed.c_str(), "1|"},
+    {"long chains", longor.c_str(), "True|"},
+    {"long chains", longand.c_str(), "False|"},   // short circuit: 1 div 0 is never evaluated
+    {"long chains", longtext.c_str(), "1500|"},
+    {"long chains", longelseif.c_str(), "1777|"},
+    {"long chains", longelseifnone.c_str(), "after|"},
+    {"long chains", "x := 9223372036854775806 + 1 + 1", "error: Integer overflow 1:30"},
+    {"long chains", "x := 'a';\nif x = 'b' then print(1) else if x then print(2)", "error: Type mismatch 2:31"},
+    {"long chains", "print(2 * 3 + 4 * 5 - 6 div 2 - 1)", "22|"},
 
     // strings of any characters: indexing, Copy and Length after appends and stores
 };
@@ -651,10 +661,11 @@ TEST(ScriptLimitsTest, DeepNestingIsAnErrorNotACrash) {
     Outcome o = run(parens);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.error.message, "Stack overflow");
-    std::string chain = "x := 1";
-    for (int i = 0; i < 5000; ++i)
-        chain += " + 1";
-    o = run(chain);
+    // an else-if chain nested by begin … end is real nesting
+    std::string arms = "x := 1;\n";
+    for (int i = 0; i < 1500; ++i)
+        arms += "if x = " + std::to_string(i) + " then print(0) else begin ";
+    o = run(arms);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.error.message, "Stack overflow");
     std::string blocks;
