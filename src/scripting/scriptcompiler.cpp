@@ -950,6 +950,11 @@ class Parser {
             return s;
         }
         auto s = node(to->op == Tscriptop::index ? Tscriptop::assignpath : Tscriptop::assign, at);
+        // x := x + y adds to x where it lies (a string grows in place)
+        const Tscriptnode &x = *to;
+        s->flag = s->op == Tscriptop::assign && value->op == Tscriptop::add &&
+                  (x.op == Tscriptop::global || x.op == Tscriptop::local || x.op == Tscriptop::ref) &&
+                  value->kids[0]->op == x.op && value->kids[0]->slot == x.slot;
         add(s.get(), std::move(to));
         add(s.get(), std::move(value));
         return s;

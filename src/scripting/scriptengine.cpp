@@ -108,6 +108,10 @@ class Interpreter {
             }
             return Flow::normal;
         case Tscriptop::assign: {
+            if (n.flag) {
+                addto(n);
+                return Flow::normal;
+            }
             Tscriptvalue v = eval(*n.kids[1]);
             *slotof(*n.kids[0]) = std::move(v);
             return Flow::normal;
@@ -178,6 +182,34 @@ class Interpreter {
         } catch (const Tscriptfault &f) {
             const Tscriptstep &arm = (*n.steps)[k / 2 - 1];
             throw Tscripterror{f.message, arm.row, arm.col};
+        }
+    }
+
+    // x := x + y: y is evaluated, then added to x where it lies, x read
+    // after y as the binary node reads a variable. A string nothing else
+    // shares is appended to in place, so that a loop building a string a
+    // piece at a time takes time in proportion to its length.
+    void addto(const Tscriptnode &n) {
+        const Tscriptnode &sum = *n.kids[1];
+        Tscriptvalue scratch;
+        const Tscriptvalue &y = operand(*sum.kids[1], scratch);
+        Tscriptvalue &x = *slotof(*n.kids[0]);
+        int64_t r;
+        if (x.kind() == Tscriptvalue::Kind::integer && y.kind() == Tscriptvalue::Kind::integer &&
+            !__builtin_add_overflow(x.intvalue(), y.intvalue(), &r)) {
+            x = Tscriptvalue::fromint(r);
+            return;
+        }
+        addother(sum, x, y);
+    }
+    [[gnu::noinline]] static void addother(const Tscriptnode &sum, Tscriptvalue &x, const Tscriptvalue &y) {
+        try {
+            if (x.kind() == Tscriptvalue::Kind::string && y.kind() == Tscriptvalue::Kind::string && &x != &y &&
+                x.appendinplace(y))
+                return;
+            x = arith(Tscriptop::add, x, y);
+        } catch (const Tscriptfault &f) {
+            throw Tscripterror{f.message, sum.row, sum.col};
         }
     }
 

@@ -54,7 +54,8 @@ struct Tscriptstep {
 //   error being handled when it has no kids.
 struct Tscriptnode {
     Tscriptop op = Tscriptop::empty;
-    bool flag = false;   // downto for `for`; a var argument that is an element for calluser; Dec for modify
+    bool flag = false;   // downto for `for`; a var argument that is an element for calluser; Dec for modify;
+                         // x := x + y for assign
     int row = 0, col = 0;
     int slot = 0;        // variable slot, routine index or library index
     int hops = 0;        // frames up for outer and outerref

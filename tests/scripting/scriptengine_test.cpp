@@ -419,9 +419,50 @@ const Dialectcase dialectcases[] = {
     {"long chains", "print(2 * 3 + 4 * 5 - 6 div 2 - 1)", "22|"},
 
     // strings of any characters: indexing, Copy and Length after appends and stores
+    {"strings that grow",
+     "s := 'é'; for i := 1 to 40 do s := s + 'a€';\nprint(Length(s)); print(s[80]); print(s[81]); print(Copy(s, 79, 3)); "
+     "s[81] := 'z'; print(Copy(s, 80, 5)); s := s + 'é'; print(s[82]); print(High(s))",
+     "81|a|€|€a€|az|é|82|"},
+    {"strings that grow", "t := 'é'; u := t; t := t + 'x'; print(u); print(t); s := 'ab'; s := s + s; print(s)",
+     "é|éx|abab|"},
+    {"strings that grow",   // every character of a long string, one at a time, as cheaply as in Pascal
+     "s := 'é'; while Length(s) < 262144 do s := s + s;\nt := ''; n := 0;\n"
+     "for i := 1 to Length(s) do begin t := t + s[i]; if Copy(s, i, 1) = 'é' then n := n + 1 end;\n"
+     "print(Length(t)); print(n); print(t = s)",
+     "262144|262144|True|"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ScriptDialectTest, ::testing::ValuesIn(dialectcases));
+
+// A string's characters as counted once and kept, against the UTF-8
+// encoding by hand (RFC 3629: 'é' is C3 A9, '€' E2 82 AC): after appends
+// that complete a character cut at the old end, for every character of a
+// long string, and not in place when another value shares the string.
+TEST(ScriptStringTest, CountedCharactersFollowTheText) {
+    Tscriptvalue v = Tscriptvalue::fromstring("ab\xC3");
+    EXPECT_EQ(v.textlength(), 3);   // a lone lead byte counts as one
+    EXPECT_EQ(v.textoffset(2), 2u);
+    ASSERT_TRUE(v.appendinplace(Tscriptvalue::fromstring("\xA9z")));
+    EXPECT_EQ(v.text(), "ab\xC3\xA9z");
+    EXPECT_EQ(v.textlength(), 4);
+    EXPECT_EQ(v.textoffset(3), 4u);
+    EXPECT_EQ(scriptelements::character(v, 3).text(), "\xC3\xA9");
+
+    Tscriptvalue w = Tscriptvalue::fromstring("");
+    for (int k = 0; k < 200; ++k) {
+        ASSERT_TRUE(w.appendinplace(Tscriptvalue::fromstring(k % 2 ? "\xE2\x82\xAC" : "\xC3\xA9")));
+        if (k == 100)
+            EXPECT_EQ(w.textlength(), 101);
+    }
+    EXPECT_EQ(w.textlength(), 200);
+    for (int k = 0; k <= 200; ++k)
+        ASSERT_EQ(w.textoffset(k), size_t(k / 2 * 5 + (k % 2) * 2)) << k;
+    EXPECT_EQ(w.textoffset(1000), w.text().size());
+
+    const Tscriptvalue shared = w;
+    EXPECT_FALSE(w.appendinplace(Tscriptvalue::fromstring("x")));
+    EXPECT_EQ(w.textlength(), 200);
+}
 
 TEST(ScriptNumbersTest, FloatToStrWritesTheProgramsSeparatorAndStrToFloatReadsEither) {
     const struct {
