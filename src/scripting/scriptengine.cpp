@@ -67,11 +67,19 @@ class Interpreter {
             throw Stopped{n.row, n.col};
     }
 
-    Tscriptvalue *slotof(const Tscriptnode &n) {
+    // A variable's place. The three cases of the running routine's own and
+    // the program's variables stay inline in the loops that store to them;
+    // those of enclosing routines go out of line.
+    [[gnu::always_inline]] Tscriptvalue *slotof(const Tscriptnode &n) {
         switch (n.op) {
         case Tscriptop::global: return &globals_[size_t(n.slot)];
         case Tscriptop::local: return &frame_.locals[n.slot];
         case Tscriptop::ref: return frame_.refs[n.slot];
+        default: return outerslot(n);
+        }
+    }
+    [[gnu::noinline]] Tscriptvalue *outerslot(const Tscriptnode &n) {
+        switch (n.op) {
         case Tscriptop::outer: return &frameat(n.hops)->locals[n.slot];
         case Tscriptop::outerref: return frameat(n.hops)->refs[n.slot];
         default: return nullptr;
@@ -91,6 +99,17 @@ class Interpreter {
         if (++steps_ > budget_ && budget_ != 0)
             throw Stopped{n.row, n.col};
         checkstop(n);   // every statement: one relaxed load
+        if (n.op == Tscriptop::assign) {
+            // the commonest statement, without the dispatch; what it
+            // evaluates gives its faults their places itself
+            if (n.flag) {
+                addto(n);
+            } else {
+                Tscriptvalue v = eval(*n.kids[1]);
+                *slotof(*n.kids[0]) = std::move(v);
+            }
+            return Flow::normal;
+        }
         try {
             return execinner(n);
         } catch (const Tscriptfault &f) {
@@ -107,15 +126,6 @@ class Interpreter {
                     return f;
             }
             return Flow::normal;
-        case Tscriptop::assign: {
-            if (n.flag) {
-                addto(n);
-                return Flow::normal;
-            }
-            Tscriptvalue v = eval(*n.kids[1]);
-            *slotof(*n.kids[0]) = std::move(v);
-            return Flow::normal;
-        }
         case Tscriptop::assignindex: storeelement(n); return Flow::normal;
         case Tscriptop::assignpath: storepath(n); return Flow::normal;
         case Tscriptop::modify: modify(n); return Flow::normal;
