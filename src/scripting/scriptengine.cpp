@@ -33,7 +33,8 @@ class Interpreter {
   public:
     Interpreter(const Tscriptprogram &prog, std::vector<Tscriptengine::Thostroutine> &hosts,
                 const std::atomic<bool> &stop, uint64_t budget)
-        : prog_(prog), hosts_(hosts), stop_(stop), budget_(budget), globals_(prog.globalnames.size()) {}
+        : prog_(prog), hosts_(hosts), stop_(stop), budget_(budget != 0 ? budget : UINT64_MAX),
+          globals_(prog.globalnames.size()) {}
 
     void run() {
         stackbase_ = static_cast<const char *>(__builtin_frame_address(0));
@@ -96,7 +97,7 @@ class Interpreter {
     // dispatch functions they made them spill around every node, and the
     // loops ran at half speed at -O3.
     Flow exec(const Tscriptnode &n) {
-        if (++steps_ > budget_ && budget_ != 0)
+        if (++steps_ > budget_)
             throw Stopped{n.row, n.col};
         checkstop(n);   // every statement: one relaxed load
         if (n.op == Tscriptop::assign) {
@@ -207,7 +208,7 @@ class Interpreter {
         int64_t r;
         if (x.kind() == Tscriptvalue::Kind::integer && y.kind() == Tscriptvalue::Kind::integer &&
             !__builtin_add_overflow(x.intvalue(), y.intvalue(), &r)) {
-            x = Tscriptvalue::fromint(r);
+            x.setint(r);
             return;
         }
         addother(sum, x, y);
@@ -275,7 +276,7 @@ class Interpreter {
         for (int64_t i = from;; n.flag ? --i : ++i) {
             checkstop(n);
             var = slotof(*n.kids[0]);
-            *var = Tscriptvalue::fromint(i);
+            var->setint(i);
             const Flow f = exec(body);
             if (f == Flow::breakloop)
                 return Flow::normal;
@@ -891,7 +892,7 @@ class Interpreter {
     const Tscriptprogram &prog_;
     std::vector<Tscriptengine::Thostroutine> &hosts_;
     const std::atomic<bool> &stop_;
-    uint64_t budget_;
+    uint64_t budget_;   // statements a run may take (no budget: all there are)
     uint64_t steps_ = 0;
     std::vector<Tscriptvalue> globals_;
     Frame frame_;                        // the running routine's, copied for quick access

@@ -109,6 +109,12 @@ class Tscriptvalue {
         return *this;
     }
     ~Tscriptvalue() { release(); }
+    // *this = fromint(v), without the temporary (the loops' counters and sums).
+    void setint(int64_t v) noexcept {
+        release();
+        kind_ = Kind::integer;
+        u_.i = v;
+    }
 
     Kind kind() const { return kind_; }
     bool isempty() const { return kind_ == Kind::empty; }
