@@ -45,3 +45,29 @@ growntext <- cmpfun(function() { v <- character(0); for (i in 1:n) v[i] <- as.ch
 pretext <- cmpfun(function() { v <- character(n); for (i in 1:n) v[i] <- as.character(i); v })
 cat(sprintf("column of 1e6: grown numbers %.3f s, preallocated %.3f s; grown texts %.3f s, preallocated %.3f s\n",
             time3(grown), time3(prenum), time3(growntext), time3(pretext)))
+
+# Summing 1..10^7 in a loop (BM_ScriptSum), byte-compiled, elapsed and CPU
+sumloop <- cmpfun(function() { s <- 0; for (i in 1:10000000) s <- s + i; s })
+timecpu <- function(f) { r <- sapply(1:3, function(k) system.time(f())); c(min(r["elapsed", ]), min(r["user.self", ] + r["sys.self", ])) }
+t <- timecpu(sumloop)
+cat(sprintf("sum 1..1e7: %.3f s elapsed, %.3f s CPU\n", t[1], t[2]))
+
+# Every character of a string of n 'e' or n 'é' taken one at a time
+# (BM_ScriptStringCharacters): substr(s, i, i) as a script's s[i] or
+# Copy(s, i, 1) reads, and the character vector of strsplit indexed, the
+# constant-time reading; then a string built a character at a time, by
+# paste0 (a copy each time) and by a growing character vector
+for (ch in c("e", "\u00e9")) for (n in c(16384, 65536, 131072)) {
+  s <- strrep(ch, n)
+  bysubstr <- cmpfun(function() { for (i in 1:n) c <- substr(s, i, i); c })
+  byvector <- cmpfun(function() { v <- strsplit(s, "")[[1]]; for (i in 1:n) c <- v[i]; c })
+  bypaste <- cmpfun(function() { t <- ""; for (i in 1:n) t <- paste0(t, ch); t })
+  grown <- cmpfun(function() { v <- character(0); for (i in 1:n) v[i] <- ch; paste(v, collapse = "") })
+  # substr counts from the start of a UTF-8 string: quadratic, 1.2 s CPU
+  # for 16384 'é', 80 s at 131072
+  a <- if (ch == "e" || n <= 16384) timecpu(bysubstr) else c(NA, NA)
+  b <- timecpu(byvector); g <- timecpu(grown)
+  p <- if (n <= 16384) timecpu(bypaste) else c(NA, NA)   # quadratic: 40 s at 131072
+  cat(sprintf("'%s' x %6d: substr %.4f/%.4f s, vector %.4f/%.4f s, paste0 %.4f/%.4f s, grown vector %.4f/%.4f s (elapsed/CPU)\n",
+              ch, n, a[1], a[2], b[1], b[2], p[1], p[2], g[1], g[2]))
+}

@@ -100,6 +100,44 @@ void BM_ScriptMatrixFill(benchmark::State &state) {
 }
 BENCHMARK(BM_ScriptMatrixFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The plainest loop, s := s + i for i up to 10^7, with the CPU time of the
+// process beside the wall time. Anchor (script_anchor.R): R's byte-compiled
+// loop; the target is at least twice as fast. Here, on a machine with a load
+// of 30 (wall times some ten times the CPU times, so CPU compared): 90-110
+// ms CPU against R's 177-220 ms, in fresh processes taking turns (it was
+// 122-250 ms before the assignment left the statement dispatch and the
+// variable's place was found inline again); under callgrind 100
+// instructions a pass, 200 before, R 235.
+void BM_ScriptSum(benchmark::State &state) { runscript(state, "s := 0;\nfor i := 1 to 10000000 do s := s + i"); }
+BENCHMARK(BM_ScriptSum)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// Every character of a string of n 'e' or n 'é' (the string made by
+// doubling), one at a time: s[i], Copy(s, i, 1), Length(s) n times, and a
+// string built from them a character at a time (t := t + s[i]). Each should
+// grow linearly with n, and cost the same for both characters. Anchor
+// (script_anchor.R): substr(s, i, i) and a strsplit vector indexed, paste0
+// and a growing character vector. CPU times here at n = 131072 'é' (the load
+// as above): s[i] 15 ms (14.2 s when each index counted the characters
+// before it), Copy 24 ms (12.1 s already at n = 65536), Length 8 ms, the
+// string built 29 ms (14.6 s when each append copied the string); with 'e'
+// 6, 10, 7 and 16 ms. R: the vector 22 ms, grown vector 44 ms, substr 1.2 s
+// and paste0 0.7 s at n = 16384 (both quadratic).
+void BM_ScriptStringCharacters(benchmark::State &state) {
+    const int64_t n = state.range(0);
+    const std::string ch = state.range(1) != 0 ? "\xC3\xA9" : "e";
+    const std::string make = "s := '" + ch + "'; while Length(s) < " + std::to_string(n) + " do s := s + s;\n";
+    const char *loops[] = {"for i := 1 to Length(s) do c := s[i]", "for i := 1 to Length(s) do c := Copy(s, i, 1)",
+                           "for i := 1 to Length(s) do k := Length(s)",
+                           "t := ''; for i := 1 to Length(s) do t := t + s[i]"};
+    runscript(state, (make + loops[state.range(2)]).c_str());
+}
+BENCHMARK(BM_ScriptStringCharacters)
+    ->ArgNames({"n", "wide", "loop"})
+    ->ArgsProduct({{16384, 65536, 131072}, {0, 1}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
 // The matrix of the anchor: a[i, j] = sin(1.37 i j), of full rank, plus
 // `diagonal` on the diagonal of the one inverted (well conditioned, like a
 // covariance matrix).

@@ -18,6 +18,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -480,6 +481,8 @@ class Parser {
         c->depth = n->depth;
         c->value = n->value;
         c->routine = n->routine;
+        if (n->steps)
+            c->steps = std::make_unique<std::vector<Tscriptstep>>(*n->steps);
         for (const auto &k : n->kids)
             c->kids.push_back(clone(k.get()));
         return c;
@@ -558,22 +561,27 @@ class Parser {
         return n;
     }
 
+    // Whether the current token goes on a var or const section. Without a
+    // main `begin` the statements follow a section directly: a name that is
+    // assigned, indexed or called starts them. A name followed by one of the
+    // section's own marks (":" or "," in var, "=" in const) is declared,
+    // also when a routine has it.
+    bool declares(std::initializer_list<const char *> marks) const {
+        if (cur().kind != Tok::ident || isreserved(cur().text))
+            return false;
+        const Token &next = peekat(1);
+        if (next.kind == Tok::symbol)
+            for (const char *m : marks)
+                if (next.text == m)
+                    return true;
+        return !isroutine(cur().text) &&
+               !(next.kind == Tok::symbol &&
+                 (next.text == ":=" || next.text == "[" || next.text == "(" || next.text == "."));
+    }
+
     void varsection(Tscriptnode *into) {
         ++pos_;
-        // Without a main `begin` the statements follow the section directly:
-        // a name that is assigned, indexed or called starts them. A name
-        // followed by ":" or "," is declared, also when a routine has it.
-        auto declares = [&] {
-            if (cur().kind != Tok::ident || isreserved(cur().text))
-                return false;
-            const Token &next = peekat(1);
-            if (next.kind == Tok::symbol && (next.text == ":" || next.text == ","))
-                return true;
-            return !isroutine(cur().text) &&
-                   !(next.kind == Tok::symbol &&
-                     (next.text == ":=" || next.text == "[" || next.text == "(" || next.text == "."));
-        };
-        while (declares()) {
+        while (declares({":", ","})) {
             std::vector<Token> names;
             do
                 names.push_back(expectident());
@@ -598,7 +606,7 @@ class Parser {
     void constsection() {
         // `const x = expr;` gives a read-only name whose value is a literal.
         ++pos_;
-        while (cur().kind == Tok::ident && !isreserved(cur().text)) {
+        while (declares({"="})) {
             const Token name = expectident();
             expect("=");
             auto e = expression();
@@ -942,6 +950,11 @@ class Parser {
             return s;
         }
         auto s = node(to->op == Tscriptop::index ? Tscriptop::assignpath : Tscriptop::assign, at);
+        // x := x + y adds to x where it lies (a string grows in place)
+        const Tscriptnode &x = *to;
+        s->flag = s->op == Tscriptop::assign && value->op == Tscriptop::add &&
+                  (x.op == Tscriptop::global || x.op == Tscriptop::local || x.op == Tscriptop::ref) &&
+                  value->kids[0]->op == x.op && value->kids[0]->slot == x.slot;
         add(s.get(), std::move(to));
         add(s.get(), std::move(value));
         return s;
@@ -1050,9 +1063,19 @@ class Parser {
         else
             by = constant(name, Tscriptvalue::fromint(1));
         expect(")");
-        // x := x ± by, the target read through the same path it is written
+        const bool isinc = t.text == "inc";
+        if (to->op == Tscriptop::index) {
+            // An element is reached once: its indices may call routines or
+            // draw random numbers, and the element read is the one written.
+            auto n = node(Tscriptop::modify, t);
+            n->flag = !isinc;
+            add(n.get(), std::move(to));
+            add(n.get(), std::move(by));
+            return n;
+        }
+        // x := x ± by
         Nodep readback = clone(to.get());
-        auto op = node(t.text == "inc" ? Tscriptop::add : Tscriptop::sub, t);
+        auto op = node(isinc ? Tscriptop::add : Tscriptop::sub, t);
         add(op.get(), std::move(readback));
         add(op.get(), std::move(by));
         return store(t, std::move(to), std::move(op));
@@ -1142,14 +1165,27 @@ class Parser {
         return store(at, std::move(to), expression());
     }
 
+    // `else if` adds an arm to the same statement rather than nesting one,
+    // so that a chain of any number of arms is as deep as one if.
     Nodep ifstatement() {
         auto n = node(Tscriptop::ifop, cur());
         ++pos_;
         add(n.get(), expression());
         expect("then");
         add(n.get(), statement());
-        if (accept("else"))
+        while (accept("else")) {
+            if (!isword("if")) {
+                add(n.get(), statement());
+                break;
+            }
+            if (!n->steps)
+                n->steps = std::make_unique<std::vector<Tscriptstep>>();
+            n->steps->push_back({Tscriptop::ifop, cur().row, cur().col});
+            ++pos_;
+            add(n.get(), expression());
+            expect("then");
             add(n.get(), statement());
+        }
         return n;
     }
 
@@ -1365,18 +1401,35 @@ class Parser {
         return binary(0);
     }
 
+    // Two terms make a node of their operator; more make one chain node, so
+    // that a run of any length nests no deeper than its deepest term.
     Nodep binary(std::size_t level) {
         if (level == std::size(binarylevels))
             return factor();
         Nodep left = binary(level + 1);
-        while (const Tbinaryop *o = binaryop(level)) {
-            auto n = node(o->op, cur());
+        const Tbinaryop *o = binaryop(level);
+        if (!o)
+            return left;
+        auto n = node(o->op, cur());
+        ++pos_;
+        add(n.get(), std::move(left));
+        add(n.get(), binary(level + 1));
+        o = binaryop(level);
+        if (!o)
+            return n;
+        auto chain = node(Tscriptop::chain, cur());
+        chain->row = n->row;
+        chain->col = n->col;
+        chain->steps = std::make_unique<std::vector<Tscriptstep>>();
+        chain->steps->push_back({n->op, n->row, n->col});
+        for (auto &k : n->kids)
+            add(chain.get(), std::move(k));
+        for (; o; o = binaryop(level)) {
+            chain->steps->push_back({o->op, cur().row, cur().col});
             ++pos_;
-            add(n.get(), std::move(left));
-            add(n.get(), binary(level + 1));
-            left = std::move(n);
+            add(chain.get(), binary(level + 1));
         }
-        return left;
+        return chain;
     }
 
     // The operator of the level at the current token, or nullptr.

@@ -33,7 +33,8 @@ class Interpreter {
   public:
     Interpreter(const Tscriptprogram &prog, std::vector<Tscriptengine::Thostroutine> &hosts,
                 const std::atomic<bool> &stop, uint64_t budget)
-        : prog_(prog), hosts_(hosts), stop_(stop), budget_(budget), globals_(prog.globalnames.size()) {}
+        : prog_(prog), hosts_(hosts), stop_(stop), budget_(budget != 0 ? budget : UINT64_MAX),
+          globals_(prog.globalnames.size()) {}
 
     void run() {
         stackbase_ = static_cast<const char *>(__builtin_frame_address(0));
@@ -67,11 +68,19 @@ class Interpreter {
             throw Stopped{n.row, n.col};
     }
 
-    Tscriptvalue *slotof(const Tscriptnode &n) {
+    // A variable's place. The three cases of the running routine's own and
+    // the program's variables stay inline in the loops that store to them;
+    // those of enclosing routines go out of line.
+    [[gnu::always_inline]] Tscriptvalue *slotof(const Tscriptnode &n) {
         switch (n.op) {
         case Tscriptop::global: return &globals_[size_t(n.slot)];
         case Tscriptop::local: return &frame_.locals[n.slot];
         case Tscriptop::ref: return frame_.refs[n.slot];
+        default: return outerslot(n);
+        }
+    }
+    [[gnu::noinline]] Tscriptvalue *outerslot(const Tscriptnode &n) {
+        switch (n.op) {
         case Tscriptop::outer: return &frameat(n.hops)->locals[n.slot];
         case Tscriptop::outerref: return frameat(n.hops)->refs[n.slot];
         default: return nullptr;
@@ -88,9 +97,20 @@ class Interpreter {
     // dispatch functions they made them spill around every node, and the
     // loops ran at half speed at -O3.
     Flow exec(const Tscriptnode &n) {
-        if (++steps_ > budget_ && budget_ != 0)
+        if (++steps_ > budget_)
             throw Stopped{n.row, n.col};
         checkstop(n);   // every statement: one relaxed load
+        if (n.op == Tscriptop::assign) {
+            // the commonest statement, without the dispatch; what it
+            // evaluates gives its faults their places itself
+            if (n.flag) {
+                addto(n);
+            } else {
+                Tscriptvalue v = eval(*n.kids[1]);
+                *slotof(*n.kids[0]) = std::move(v);
+            }
+            return Flow::normal;
+        }
         try {
             return execinner(n);
         } catch (const Tscriptfault &f) {
@@ -107,21 +127,20 @@ class Interpreter {
                     return f;
             }
             return Flow::normal;
-        case Tscriptop::assign: {
-            Tscriptvalue v = eval(*n.kids[1]);
-            *slotof(*n.kids[0]) = std::move(v);
-            return Flow::normal;
-        }
         case Tscriptop::assignindex: storeelement(n); return Flow::normal;
         case Tscriptop::assignpath: storepath(n); return Flow::normal;
+        case Tscriptop::modify: modify(n); return Flow::normal;
         case Tscriptop::setlength: setlength(n); return Flow::normal;
         case Tscriptop::call: eval(*n.kids[0]); return Flow::normal;
-        case Tscriptop::ifop:
-            if (truth(eval(*n.kids[0])))
-                return exec(*n.kids[1]);
-            if (n.kids.size() > 2)
-                return exec(*n.kids[2]);
+        case Tscriptop::ifop: {
+            const size_t count = n.kids.size();
+            for (size_t k = 0; k + 1 < count; k += 2)
+                if (k == 0 ? truth(eval(*n.kids[0])) : armholds(n, k))
+                    return exec(*n.kids[k + 1]);
+            if (count % 2 == 1)
+                return exec(*n.kids[count - 1]);
             return Flow::normal;
+        }
         case Tscriptop::whileop:
             for (;;) {
                 checkstop(n);
@@ -163,6 +182,45 @@ class Interpreter {
         case Tscriptop::breakop: return Flow::breakloop;
         case Tscriptop::continueop: return Flow::continueloop;
         default: return Flow::normal;
+        }
+    }
+
+    // The condition of an `else if` arm (kids[k]), a fault in it given the
+    // place of the arm's own `if`.
+    [[gnu::noinline]] bool armholds(const Tscriptnode &n, size_t k) {
+        try {
+            return truth(eval(*n.kids[k]));
+        } catch (const Tscriptfault &f) {
+            const Tscriptstep &arm = (*n.steps)[k / 2 - 1];
+            throw Tscripterror{f.message, arm.row, arm.col};
+        }
+    }
+
+    // x := x + y: y is evaluated, then added to x where it lies, x read
+    // after y as the binary node reads a variable. A string nothing else
+    // shares is appended to in place, so that a loop building a string a
+    // piece at a time takes time in proportion to its length.
+    void addto(const Tscriptnode &n) {
+        const Tscriptnode &sum = *n.kids[1];
+        Tscriptvalue scratch;
+        const Tscriptvalue &y = operand(*sum.kids[1], scratch);
+        Tscriptvalue &x = *slotof(*n.kids[0]);
+        int64_t r;
+        if (x.kind() == Tscriptvalue::Kind::integer && y.kind() == Tscriptvalue::Kind::integer &&
+            !__builtin_add_overflow(x.intvalue(), y.intvalue(), &r)) {
+            x.setint(r);
+            return;
+        }
+        addother(sum, x, y);
+    }
+    [[gnu::noinline]] static void addother(const Tscriptnode &sum, Tscriptvalue &x, const Tscriptvalue &y) {
+        try {
+            if (x.kind() == Tscriptvalue::Kind::string && y.kind() == Tscriptvalue::Kind::string && &x != &y &&
+                x.appendinplace(y))
+                return;
+            x = arith(Tscriptop::add, x, y);
+        } catch (const Tscriptfault &f) {
+            throw Tscripterror{f.message, sum.row, sum.col};
         }
     }
 
@@ -218,7 +276,7 @@ class Interpreter {
         for (int64_t i = from;; n.flag ? --i : ++i) {
             checkstop(n);
             var = slotof(*n.kids[0]);
-            *var = Tscriptvalue::fromint(i);
+            var->setint(i);
             const Flow f = exec(body);
             if (f == Flow::breakloop)
                 return Flow::normal;
@@ -281,6 +339,15 @@ class Interpreter {
     [[gnu::cold, gnu::noinline]] void storepath(const Tscriptnode &n) {
         const Tpath path = pathof(*n.kids[0]);
         scriptelements::store(*path.base, path.steps, eval(*n.kids[1]));
+    }
+
+    // Inc and Dec of an element: the place is found once, then the amount
+    // is evaluated, then the element read and written there.
+    [[gnu::cold, gnu::noinline]] void modify(const Tscriptnode &n) {
+        const Tpath path = pathof(*n.kids[0]);
+        const Tscriptvalue by = eval(*n.kids[1]);
+        const Tscriptvalue now = scriptelements::read(*path.base, path.steps);
+        scriptelements::store(*path.base, path.steps, arith(n.flag ? Tscriptop::sub : Tscriptop::add, now, by));
     }
 
     [[gnu::noinline]] void storeelement(const Tscriptnode &n) {
@@ -409,43 +476,88 @@ class Interpreter {
             fault("Type mismatch");
         }
         case Tscriptop::andop:
+        case Tscriptop::orop:
+        case Tscriptop::xorop:
+        case Tscriptop::shl:
+        case Tscriptop::shr:
+        case Tscriptop::add:
+        case Tscriptop::sub:
+        case Tscriptop::mul:
+        case Tscriptop::divide:
+        case Tscriptop::intdiv:
+        case Tscriptop::mod:
+        case Tscriptop::eq:
+        case Tscriptop::ne:
+        case Tscriptop::lt:
+        case Tscriptop::le:
+        case Tscriptop::gt:
+        case Tscriptop::ge: {
+            Tscriptvalue scratch;
+            return binop(n.op, operand(*n.kids[0], scratch), *n.kids[1]);
+        }
+        case Tscriptop::chain: return evalchain(n);
+        case Tscriptop::setlit: {
+            // A set of small integers as a bit mask: [mbOK, mbCancel].
+            int64_t mask = 0;
+            for (const auto &k : n.kids) {
+                const int64_t v = integral(eval(*k));
+                if (v < 0 || v > 62)
+                    fault("Type mismatch");
+                mask |= int64_t(1) << v;
+            }
+            return Tscriptvalue::fromint(mask);
+        }
+        case Tscriptop::calluser: return calluser(n);
+        case Tscriptop::callhost: return callhost(n);
+        case Tscriptop::calllib: return calllib(n);
+        default: fault("Type mismatch");
+        }
+    }
+
+    // a op b, b still to be evaluated: a binary node's work and each step of
+    // a chain's. `a` may be a variable's own value (not a copy); the
+    // arithmetic and the comparisons read it after b is evaluated, the
+    // logical and shift operators before.
+    [[gnu::always_inline]] Tscriptvalue binop(Tscriptop op, const Tscriptvalue &a, const Tscriptnode &right) {
+        switch (op) {
+        case Tscriptop::andop:
         case Tscriptop::orop: {
-            Tscriptvalue a = eval(*n.kids[0]);
-            const bool isand = n.op == Tscriptop::andop;
+            const bool isand = op == Tscriptop::andop;
             if (a.kind() == Tscriptvalue::Kind::boolean) {
                 // short circuit: the right side is not evaluated when decided
                 if (isand ? !a.boolvalue() : a.boolvalue())
                     return a;
-                Tscriptvalue b = eval(*n.kids[1]);
+                Tscriptvalue b = eval(right);
                 if (b.kind() != Tscriptvalue::Kind::boolean)
                     fault("Type mismatch");
                 return b;
             }
-            Tscriptvalue b = eval(*n.kids[1]);
-            if (a.kind() == Tscriptvalue::Kind::array || b.kind() == Tscriptvalue::Kind::array ||
+            const Tscriptvalue x = a;
+            const Tscriptvalue b = eval(right);
+            if (x.kind() == Tscriptvalue::Kind::array || b.kind() == Tscriptvalue::Kind::array ||
                 b.kind() == Tscriptvalue::Kind::boolean)
                 fault("Type mismatch");
-            const int64_t x = integral(a), y = integral(b);
-            return Tscriptvalue::fromint(isand ? (x & y) : (x | y));
+            const int64_t i = integral(x), j = integral(b);
+            return Tscriptvalue::fromint(isand ? (i & j) : (i | j));
         }
         case Tscriptop::xorop: {
-            Tscriptvalue a = eval(*n.kids[0]);
-            Tscriptvalue b = eval(*n.kids[1]);
-            if (a.kind() == Tscriptvalue::Kind::boolean && b.kind() == Tscriptvalue::Kind::boolean)
-                return Tscriptvalue::frombool(a.boolvalue() != b.boolvalue());
-            if (a.kind() == Tscriptvalue::Kind::boolean || b.kind() == Tscriptvalue::Kind::boolean)
+            const Tscriptvalue x = a;
+            const Tscriptvalue b = eval(right);
+            if (x.kind() == Tscriptvalue::Kind::boolean && b.kind() == Tscriptvalue::Kind::boolean)
+                return Tscriptvalue::frombool(x.boolvalue() != b.boolvalue());
+            if (x.kind() == Tscriptvalue::Kind::boolean || b.kind() == Tscriptvalue::Kind::boolean)
                 fault("Type mismatch");
-            return Tscriptvalue::fromint(integral(a) ^ integral(b));
+            return Tscriptvalue::fromint(integral(x) ^ integral(b));
         }
         case Tscriptop::shl:
         case Tscriptop::shr: {
-            const int64_t a = integral(eval(*n.kids[0]));
-            const int64_t b = integral(eval(*n.kids[1]));
-            if (b < 0 || b > 63)
+            const int64_t x = integral(a);
+            const int64_t y = integral(eval(right));
+            if (y < 0 || y > 63)
                 return Tscriptvalue::fromint(0);
-            if (n.op == Tscriptop::shl)
-                return Tscriptvalue::fromint(int64_t(uint64_t(a) << b));
-            return Tscriptvalue::fromint(int64_t(uint64_t(a) >> b));
+            if (op == Tscriptop::shl)
+                return Tscriptvalue::fromint(int64_t(uint64_t(x) << y));
+            return Tscriptvalue::fromint(int64_t(uint64_t(x) >> y));
         }
         case Tscriptop::add:
         case Tscriptop::sub:
@@ -453,14 +565,13 @@ class Interpreter {
         case Tscriptop::divide:
         case Tscriptop::intdiv:
         case Tscriptop::mod: {
-            Tscriptvalue sa, sb;
-            const Tscriptvalue &a = operand(*n.kids[0], sa);
-            const Tscriptvalue &b = operand(*n.kids[1], sb);
+            Tscriptvalue sb;
+            const Tscriptvalue &b = operand(right, sb);
             if (a.kind() == Tscriptvalue::Kind::integer && b.kind() == Tscriptvalue::Kind::integer) {
                 // the common case of integers that do not overflow, inline
                 const int64_t x = a.intvalue(), y = b.intvalue();
                 int64_t r;
-                switch (n.op) {
+                switch (op) {
                 case Tscriptop::add:
                     if (!__builtin_add_overflow(x, y, &r))
                         return Tscriptvalue::fromint(r);
@@ -480,30 +591,36 @@ class Interpreter {
                 default: break;
                 }
             }
-            return arith(n.op, a, b);
+            return arith(op, a, b);
         }
-        case Tscriptop::eq: return Tscriptvalue::frombool(comparekids(n) == 0);
-        case Tscriptop::ne: return Tscriptvalue::frombool(comparekids(n) != 0);
-        case Tscriptop::lt: return Tscriptvalue::frombool(comparekids(n) < 0);
-        case Tscriptop::le: return Tscriptvalue::frombool(comparekids(n) <= 0);
-        case Tscriptop::gt: return Tscriptvalue::frombool(comparekids(n) > 0);
-        case Tscriptop::ge: return Tscriptvalue::frombool(comparekids(n) >= 0);
-        case Tscriptop::setlit: {
-            // A set of small integers as a bit mask: [mbOK, mbCancel].
-            int64_t mask = 0;
-            for (const auto &k : n.kids) {
-                const int64_t v = integral(eval(*k));
-                if (v < 0 || v > 62)
-                    fault("Type mismatch");
-                mask |= int64_t(1) << v;
+        default: {
+            Tscriptvalue sb;
+            const int c = compare(a, operand(right, sb));
+            switch (op) {
+            case Tscriptop::eq: return Tscriptvalue::frombool(c == 0);
+            case Tscriptop::ne: return Tscriptvalue::frombool(c != 0);
+            case Tscriptop::lt: return Tscriptvalue::frombool(c < 0);
+            case Tscriptop::le: return Tscriptvalue::frombool(c <= 0);
+            case Tscriptop::gt: return Tscriptvalue::frombool(c > 0);
+            default: return Tscriptvalue::frombool(c >= 0);
             }
-            return Tscriptvalue::fromint(mask);
         }
-        case Tscriptop::calluser: return calluser(n);
-        case Tscriptop::callhost: return callhost(n);
-        case Tscriptop::calllib: return calllib(n);
-        default: fault("Type mismatch");
         }
+    }
+
+    // A chain of terms, each step's own fault given the place of its
+    // operator; a loop, however long the chain.
+    [[gnu::noinline]] Tscriptvalue evalchain(const Tscriptnode &n) {
+        const std::vector<Tscriptstep> &steps = *n.steps;
+        Tscriptvalue scratch, value;
+        for (size_t k = 0; k < steps.size(); ++k) {
+            try {
+                value = binop(steps[k].op, k == 0 ? operand(*n.kids[0], scratch) : value, *n.kids[k + 1]);
+            } catch (const Tscriptfault &f) {
+                throw Tscripterror{f.message, steps[k].row, steps[k].col};
+            }
+        }
+        return value;
     }
 
     // A declared array: bounds low..high per dimension.
@@ -512,13 +629,6 @@ class Interpreter {
         const int64_t lo1 = integral(eval(*n.kids[0])), hi1 = integral(eval(*n.kids[1]));
         const int64_t lo2 = two ? integral(eval(*n.kids[2])) : 1, hi2 = two ? integral(eval(*n.kids[3])) : 0;
         return scriptelements::declared(lo1, hi1, lo2, hi2, two, eval(*n.kids.back()));
-    }
-
-    int comparekids(const Tscriptnode &n) {
-        Tscriptvalue sa, sb;
-        const Tscriptvalue &a = operand(*n.kids[0], sa);
-        const Tscriptvalue &b = operand(*n.kids[1], sb);
-        return compare(a, b);
     }
 
     static Tscriptvalue number(const Tscriptvalue &v) {
@@ -541,12 +651,7 @@ class Interpreter {
     static int64_t integral(const Tscriptvalue &v) {
         if (v.kind() == Tscriptvalue::Kind::integer)
             return v.intvalue();
-        if (v.kind() == Tscriptvalue::Kind::boolean || v.kind() == Tscriptvalue::Kind::array)
-            fault("Type mismatch");
-        const Tscriptvalue x = number(v);
-        if (x.kind() != Tscriptvalue::Kind::integer)
-            fault("Type mismatch");
-        return x.intvalue();
+        return v.tointegral();
     }
 
     // A real result that is not a number stops the run, as the integer
@@ -787,7 +892,7 @@ class Interpreter {
     const Tscriptprogram &prog_;
     std::vector<Tscriptengine::Thostroutine> &hosts_;
     const std::atomic<bool> &stop_;
-    uint64_t budget_;
+    uint64_t budget_;   // statements a run may take (no budget: all there are)
     uint64_t steps_ = 0;
     std::vector<Tscriptvalue> globals_;
     Frame frame_;                        // the running routine's, copied for quick access

@@ -49,7 +49,8 @@ void messagedlg(Tscriptargs &a) {
     a.setresult(Tscriptvalue::fromint(mrOk));
 }
 
-void inttostr(Tscriptargs &a) { a.setresult(Tscriptvalue::fromstring(std::to_string(a.asinteger(0)))); }
+// An integer only: a real is refused as div and mod refuse it, not rounded.
+void inttostr(Tscriptargs &a) { a.setresult(Tscriptvalue::fromstring(std::to_string(a.value(0).tointegral()))); }
 // The separator of the program (as textout and the sheet write numbers);
 // StrToFloat reads either, so a number written and read back is the same
 // number to its 15 digits.
@@ -94,19 +95,22 @@ void high(Tscriptargs &a) {
     else
         fault("Type mismatch");
 }
+// The string's own counted characters: a loop taking one character at a
+// time costs the same whatever the characters before it.
 void copy(Tscriptargs &a) {
-    const std::string s = a.asstring(0);
+    const Tscriptvalue s = a.value(0).kind() == Tscriptvalue::Kind::string ? a.value(0)
+                                                                            : Tscriptvalue::fromstring(a.asstring(0));
     int64_t from = a.asinteger(1), count = a.asinteger(2);
     if (from < 1)
         from = 1;
-    const int64_t n = scripttext::length(s);
+    const int64_t n = s.textlength();
     if (count <= 0 || from > n) {
         a.setresult(Tscriptvalue::fromstring(""));
         return;
     }
-    const size_t b = scripttext::offset(s, from - 1);
-    const size_t e = b + scripttext::offset(std::string_view(s).substr(b), count);
-    a.setresult(Tscriptvalue::fromstring(s.substr(b, e - b)));
+    const size_t b = s.textoffset(from - 1);
+    const size_t e = count >= n - (from - 1) ? s.text().size() : s.textoffset(from - 1 + count);
+    a.setresult(Tscriptvalue::fromstring(s.text().substr(b, e - b)));
 }
 void pos(Tscriptargs &a) {
     const std::string sub = a.asstring(0), s = a.asstring(1);

@@ -14,14 +14,20 @@ enum class Tscriptop : uint8_t {
     constant, global, local, ref, outer, outerref, index, neg, notop,
     add, sub, mul, divide, intdiv, mod, andop, orop, xorop, shl, shr,
     eq, ne, lt, le, gt, ge, setlit, calluser, callhost, calllib,
-    errortext, newarray,
+    errortext, newarray, chain,
     // statements
-    block, assign, assignindex, assignpath, ifop, forop, whileop, repeatop, caseop,
+    block, assign, assignindex, assignpath, modify, ifop, forop, whileop, repeatop, caseop,
     tryexcept, tryfinally, raiseop, exitop, breakop, continueop, call, setlength, empty
 };
 
 struct Tscriptroutinedef;
 struct Tscriptcasearm;
+
+// An operator of a chain, or one `else if` arm, with its place in the text.
+struct Tscriptstep {
+    Tscriptop op;
+    int row, col;
+};
 
 // What the nodes hold:
 // - global, local, ref: a variable by its slot (ref: a var parameter);
@@ -31,16 +37,25 @@ struct Tscriptcasearm;
 // - assignindex: variable kids[0], indices kids[1] (, kids[2]), value last;
 //   assignpath: an index chain kids[0] (an element of an element, or one
 //   character of a string), value kids[1].
+// - modify: Inc (Dec when flag) of the element kids[0] by kids[1], the
+//   element's indices evaluated once.
 // - newarray: a declared array; `slot` dimensions, kids[0..2 slot) the low
 //   and high bounds, then the initial value of every element.
 // - setlength: SetLength(kids[0], kids[1] (, kids[2])); `slot` lengths, the
 //   initial value of new elements last.
+// - chain: three or more terms of one level of precedence joined left to
+//   right (a + b - c), flat however many: kids are the terms, steps[k] the
+//   operator between the running value and kids[k + 1].
+// - ifop: condition, statement, then for each `else if` arm its condition
+//   and statement (steps holds where each such arm's `if` stands), and the
+//   statement of a last `else`.
 // - tryexcept: body kids[0], handler kids[1]; errortext is the message of
 //   the error being handled; raiseop raises kids[0]'s text, or again the
 //   error being handled when it has no kids.
 struct Tscriptnode {
     Tscriptop op = Tscriptop::empty;
-    bool flag = false;   // downto for `for`; a var argument that is an element for calluser
+    bool flag = false;   // downto for `for`; a var argument that is an element for calluser; Dec for modify;
+                         // x := x + y for assign
     int row = 0, col = 0;
     int slot = 0;        // variable slot, routine index or library index
     int hops = 0;        // frames up for outer and outerref
@@ -48,6 +63,7 @@ struct Tscriptnode {
     Tscriptvalue value;  // constants
     std::vector<std::unique_ptr<Tscriptnode>> kids;
     std::unique_ptr<std::vector<Tscriptcasearm>> arms;
+    std::unique_ptr<std::vector<Tscriptstep>> steps;   // chain, ifop
     Tscriptroutinedef *routine = nullptr;
 };
 

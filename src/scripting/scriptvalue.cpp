@@ -18,7 +18,8 @@ Tscriptvalue Tscriptvalue::fromstring(std::string text) {
         throw Tscriptfault{"String too long"};
     Tscriptvalue r;
     r.kind_ = Kind::string;
-    r.u_.s = new Tscriptstring{1, std::move(text)};
+    r.u_.s = new Tscriptstring;
+    r.u_.s->text = std::move(text);
     return r;
 }
 
@@ -53,10 +54,75 @@ Tscriptvalue Tscriptvalue::makearray(int64_t lo1, int64_t n1, int64_t lo2, int64
     return r;
 }
 
+void Tscriptstring::scan(size_t upto) const {
+    const std::string_view t = text;
+    upto = std::min(upto, t.size());
+    size_t p = scanned;
+    int64_t c = chars;
+    while (p < upto) {
+        if (c % markevery == 0)
+            marks.push_back(uint32_t(p));
+        p += static_cast<unsigned char>(t[p]) < 0x80 ? 1 : scripttext::charbytes(t, p);
+        ++c;
+    }
+    scanned = p;
+    chars = c;
+}
+
+void Tscriptstring::scanchars(int64_t k) const {
+    while (chars <= k && scanned < text.size())
+        scan(scanned + size_t(std::max<int64_t>(k - chars + 1, markevery)));
+}
+
+void Tscriptstring::rescanfrom(size_t from) {
+    if (scanned + 3 < from)
+        return;   // what was counted ends well before: it stands
+    // A character that starts within three bytes of `from` may be cut
+    // there; the counting goes back to the last mark before it.
+    while (!marks.empty() && size_t(marks.back()) + 3 > from)
+        marks.pop_back();
+    if (marks.empty()) {
+        scanned = 0;
+        chars = 0;
+    } else {
+        scanned = marks.back();
+        chars = int64_t(marks.size() - 1) * markevery;
+        marks.pop_back();
+    }
+}
+
 int64_t Tscriptvalue::textlength() const {
-    if (u_.s->chars < 0)
-        u_.s->chars = scripttext::length(u_.s->text);
+    u_.s->scan(u_.s->text.size());
     return u_.s->chars;
+}
+
+size_t Tscriptvalue::textoffset(int64_t k) const {
+    const Tscriptstring &s = *u_.s;
+    if (k <= 0)
+        return 0;
+    s.scanchars(k);
+    if (k >= s.chars)
+        return s.text.size();
+    if (size_t(s.chars) == s.scanned)
+        return size_t(k);   // every character so far one byte
+    const std::string_view t = s.text;
+    size_t p = s.marks[size_t(k / Tscriptstring::markevery)];
+    for (int64_t n = k % Tscriptstring::markevery; n > 0; --n)
+        p += static_cast<unsigned char>(t[p]) < 0x80 ? 1 : scripttext::charbytes(t, p);
+    return p;
+}
+
+bool Tscriptvalue::appendinplace(const Tscriptvalue &tail) {
+    Tscriptstring &s = *u_.s;
+    if (s.refs > 1 || tail.u_.s == u_.s)
+        return false;
+    const std::string &more = tail.text();
+    if (s.text.size() + more.size() > scriptlimits::maxstring)
+        throw Tscriptfault{"String too long"};
+    const size_t end = s.text.size();
+    s.text += more;
+    s.rescanfrom(end);
+    return true;
 }
 
 void Tscriptvalue::retainheap() const noexcept {
@@ -121,6 +187,23 @@ int64_t Tscriptvalue::toint() const {
             scriptvaluemismatch();
         return v.toint();
     }
+    case Kind::array: break;
+    }
+    scriptvaluemismatch();
+}
+
+int64_t Tscriptvalue::tointegral() const {
+    switch (kind_) {
+    case Kind::empty: return 0;
+    case Kind::integer: return u_.i;
+    case Kind::string: {
+        Tscriptvalue v;
+        if (!scriptparsenumber(u_.s->text, v) || v.kind_ != Kind::integer)
+            scriptvaluemismatch();
+        return v.u_.i;
+    }
+    case Kind::real:
+    case Kind::boolean:
     case Kind::array: break;
     }
     scriptvaluemismatch();
@@ -223,7 +306,7 @@ Tscriptvalue withcharacter(const Tscriptvalue &s, int64_t i, const Tscriptvalue 
     const std::string &t = s.text();
     if (i < 1 || i > s.textlength())
         outofbounds();
-    const size_t p = scripttext::offset(t, i - 1);
+    const size_t p = s.textoffset(i - 1);
     std::string r = t.substr(0, p);
     r += c.text();
     r.append(t, p + scripttext::charbytes(t, p), std::string::npos);
@@ -269,7 +352,7 @@ Tscriptvalue character(const Tscriptvalue &s, int64_t i) {
     const std::string &t = s.text();
     if (i < 1 || i > s.textlength())
         outofbounds();
-    const size_t p = size_t(s.textlength()) == t.size() ? size_t(i - 1) : scripttext::offset(t, i - 1);
+    const size_t p = s.textoffset(i - 1);
     return Tscriptvalue::fromstring(t.substr(p, scripttext::charbytes(t, p)));
 }
 

@@ -36,10 +36,25 @@ inline constexpr int maxnesting = 64;
 } // namespace scriptlimits
 
 struct Tscriptarray;
+// Where a string's characters start is found once and kept, so that taking
+// its k-th character costs the same whatever the characters before it:
+// `chars` characters have been counted in the first `scanned` bytes, and
+// marks[m] is the byte offset of character m * markevery. While every
+// character counted is one byte (ASCII text), character k is byte k.
 struct Tscriptstring {
+    static constexpr int64_t markevery = 32;
     int64_t refs = 1;
     std::string text;
-    mutable int64_t chars = -1;   // its length in characters, once counted
+    mutable int64_t chars = 0;
+    mutable size_t scanned = 0;
+    mutable std::vector<uint32_t> marks;
+    // Counts on until byte `upto` (or the end) has been scanned.
+    void scan(size_t upto) const;
+    // Counts on until character k has been reached, or the end.
+    void scanchars(int64_t k) const;
+    // Forgets what the bytes from byte `from` on may change: a character
+    // cut at `from` can become whole with bytes appended there.
+    void rescanfrom(size_t from);
 };
 
 class Tscriptvalue {
@@ -94,6 +109,12 @@ class Tscriptvalue {
         return *this;
     }
     ~Tscriptvalue() { release(); }
+    // *this = fromint(v), without the temporary (the loops' counters and sums).
+    void setint(int64_t v) noexcept {
+        release();
+        kind_ = Kind::integer;
+        u_.i = v;
+    }
 
     Kind kind() const { return kind_; }
     bool isempty() const { return kind_ == Kind::empty; }
@@ -104,6 +125,14 @@ class Tscriptvalue {
     const std::string &text() const { return u_.s->text; }
     // A string's length in characters (counted once, then kept).
     int64_t textlength() const;
+    // The byte offset of a string's character k (from 0); the text's size
+    // when k is its length or beyond. O(1) once the string has been counted.
+    size_t textoffset(int64_t k) const;
+    // s := s + tail where s is this string: tail's text appended in place
+    // (the text growing geometrically, as std::string does) when no other
+    // value shares this string; false, and nothing changed, when one does.
+    // Fails with "String too long" beyond the limit.
+    bool appendinplace(const Tscriptvalue &tail);
     const Tscriptarray &array() const { return *u_.a; }
     // The array for changing: cloned first when another value shares it.
     Tscriptarray &mutablearray();
@@ -112,6 +141,10 @@ class Tscriptvalue {
     // mismatch") for a value that has no such reading.
     double toreal() const;
     int64_t toint() const;          // reals rounded half to even
+    // An operand that must be an integer (div, mod, the bitwise operators,
+    // IntToStr): an integer, a string holding one, or nothing (0); a real is
+    // a type mismatch, as in Pascal.
+    int64_t tointegral() const;
     bool tobool() const;
     std::string tostring() const;   // numbers as FloatToStr / IntToStr write them
 

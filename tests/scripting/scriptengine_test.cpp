@@ -170,6 +170,28 @@ TEST_P(ScriptDialectTest, RunsAsPascalSays) {
     EXPECT_EQ(outcometext(run(c.source)), c.expected) << c.group << ":\n" << c.source;
 }
 
+// Scripts of the kind programs generate: flat chains of many terms and
+// if/else-if chains of many arms. Each is as deep as one operator or one if,
+// however long. Expected values by hand: 0 + 1 + ... + 1999 = 1999 * 2000 / 2.
+std::string generated(int count, const std::string &head, const std::string &term, const std::string &tail) {
+    std::string s = head;
+    for (int k = 0; k < count; ++k) {
+        std::string t = term;
+        for (size_t p; (p = t.find('#')) != std::string::npos;)
+            t.replace(p, 1, std::to_string(k));
+        s += t;
+    }
+    return s + tail;
+}
+const std::string longsum = generated(2000, "print(0", " + #", ")");
+const std::string longmixed = generated(100000, "x := 1", " + 2 - 2", ";\nprint(x)");
+const std::string longor = generated(1000, "x := 999;\nprint((x = -1)", " or (x = #)", ")");
+const std::string longand = generated(1000, "x := 0;\nprint((x = 1)", " and (1 div x = #)", ")");
+const std::string longtext = generated(1500, "s := ''", " + 'é'", ";\nprint(Length(s))");
+const std::string longelseif = generated(2000, "x := 1777;\nif x = -1 then print(-1)", "\nelse if x = # then print(#)",
+                                         "\nelse print('none')");
+const std::string longelseifnone = generated(1000, "x := 5000;\nif x = -1 then print(-1)", " else if x = # then print(#)", ";\nprint('after')");
+
 const Dialectcase dialectcases[] = {
     // nested routines see the parameters and locals of the routines around them
     {"nested routines",
@@ -348,9 +370,99 @@ const Dialectcase dialectcases[] = {
      "233|é|True|3|€|"},
     {"characters", "s := 'añb'; for i := 1 to Length(s) do print(s[i]); print(High(s))", "a|ñ|b|3|"},
     {"characters", "print(Copy('€100', 1, 1)); print(Pos('1', '€100')); print(Copy('€100', 2, 10))", "€|2|100|"},
+
+    // Inc and Dec bind their target once: its indices are evaluated once,
+    // and the element read is the element written
+    {"Inc and Dec on elements",
+     "function nxt: integer; begin n := n + 1; nxt := n end;\nn := 0; a := vector(3); a[2] := 10;\n"
+     "Inc(a[nxt()]); print(a[1]); print(a[2]); print(n)",
+     "1|10|1|"},
+    {"Inc and Dec on elements",   // the second index would be out of bounds
+     "function nxt: integer; begin n := n + 1; nxt := n end;\nn := 1; a := vector(2);\nDec(a[nxt()], 4); print(a[2]); print(n)",
+     "-4|2|"},
+    {"Inc and Dec on elements",
+     "function nxt: integer; begin n := n + 1; nxt := n end;\nn := 0; m := array(2, 2);\n"
+     "Inc(m[nxt(), nxt()], 3); print(m[1, 2]); print(m[2, 1]); print(n)",
+     "3|0|2|"},
+    {"Inc and Dec on elements",
+     "function nxt: integer; begin n := n + 1; nxt := n end;\nn := 0; v := vector(2); v[1] := vector(2);\n"
+     "Inc(v[1][nxt()], 5); print(v[1][1]); print(v[1][2]); print(n)",
+     "5|0|1|"},
+    {"Inc and Dec on elements",   // a histogram: its counts add up to the draws
+     "h := vector(10);\nfor k := 1 to 6000 do Inc(h[Random(10) + 1]);\nt := 0; for k := 1 to 10 do t := t + h[k]; print(t)",
+     "6000|"},
+
+    // a const section, like a var section, may be followed by statements
+    {"const sections", "const n = 3;\nprint(n * 2)", "6|"},
+    {"const sections", "const n = 3; s = 'ab';\nx := n; print(x); print(s)", "3|ab|"},
+    {"const sections", "procedure p; begin print(1) end;\nconst k = 1;\np", "1|"},
+    {"const sections", "const a = 2;\nvar b: integer;\nb := a + 1; print(b)", "3|"},
+    {"const sections", "const k = 1;\nk := 2", "error: Cannot assign to constant k 2:1"},
+    {"const sections", "const k = 1;\nv := vector(2); v[k] := 4; print(v[1])", "4|"},
+
+    // IntToStr takes an integer; a real is a type mismatch, as in Pascal
+    {"IntToStr", "print(IntToStr(7)); print(IntToStr(-3)); print(IntToStr(Round(2.5))); print(IntToStr(Trunc(2.7)))",
+     "7|-3|2|2|"},
+    {"IntToStr", "x := IntToStr(2.5)", "error: Type mismatch 1:6"},
+    {"IntToStr", "x := 6 / 3;\ny := IntToStr(x)", "error: Type mismatch 2:6"},
+
+    // chains of any length; nesting is what the limit counts
+    {"long chains", longsum.c_str(), "1999000|"},
+    {"long chains", longmixed.c_str(), "1|"},
+    {"long chains", longor.c_str(), "True|"},
+    {"long chains", longand.c_str(), "False|"},   // short circuit: 1 div 0 is never evaluated
+    {"long chains", longtext.c_str(), "1500|"},
+    {"long chains", longelseif.c_str(), "1777|"},
+    {"long chains", longelseifnone.c_str(), "after|"},
+    {"long chains", "x := 9223372036854775806 + 1 + 1", "error: Integer overflow 1:30"},
+    {"long chains", "x := 'a';\nif x = 'b' then print(1) else if x then print(2)", "error: Type mismatch 2:31"},
+    {"long chains", "print(2 * 3 + 4 * 5 - 6 div 2 - 1)", "22|"},
+
+    // strings of any characters: indexing, Copy and Length after appends and stores
+    {"strings that grow",
+     "s := 'é'; for i := 1 to 40 do s := s + 'a€';\nprint(Length(s)); print(s[80]); print(s[81]); print(Copy(s, 79, 3)); "
+     "s[81] := 'z'; print(Copy(s, 80, 5)); s := s + 'é'; print(s[82]); print(High(s))",
+     "81|a|€|€a€|az|é|82|"},
+    {"strings that grow", "t := 'é'; u := t; t := t + 'x'; print(u); print(t); s := 'ab'; s := s + s; print(s)",
+     "é|éx|abab|"},
+    {"strings that grow",   // every character of a long string, one at a time, as cheaply as in Pascal
+     "s := 'é'; while Length(s) < 262144 do s := s + s;\nt := ''; n := 0;\n"
+     "for i := 1 to Length(s) do begin t := t + s[i]; if Copy(s, i, 1) = 'é' then n := n + 1 end;\n"
+     "print(Length(t)); print(n); print(t = s)",
+     "262144|262144|True|"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ScriptDialectTest, ::testing::ValuesIn(dialectcases));
+
+// A string's characters as counted once and kept, against the UTF-8
+// encoding by hand (RFC 3629: 'é' is C3 A9, '€' E2 82 AC): after appends
+// that complete a character cut at the old end, for every character of a
+// long string, and not in place when another value shares the string.
+TEST(ScriptStringTest, CountedCharactersFollowTheText) {
+    Tscriptvalue v = Tscriptvalue::fromstring("ab\xC3");
+    EXPECT_EQ(v.textlength(), 3);   // a lone lead byte counts as one
+    EXPECT_EQ(v.textoffset(2), 2u);
+    ASSERT_TRUE(v.appendinplace(Tscriptvalue::fromstring("\xA9z")));
+    EXPECT_EQ(v.text(), "ab\xC3\xA9z");
+    EXPECT_EQ(v.textlength(), 4);
+    EXPECT_EQ(v.textoffset(3), 4u);
+    EXPECT_EQ(scriptelements::character(v, 3).text(), "\xC3\xA9");
+
+    Tscriptvalue w = Tscriptvalue::fromstring("");
+    for (int k = 0; k < 200; ++k) {
+        ASSERT_TRUE(w.appendinplace(Tscriptvalue::fromstring(k % 2 ? "\xE2\x82\xAC" : "\xC3\xA9")));
+        if (k == 100)
+            EXPECT_EQ(w.textlength(), 101);
+    }
+    EXPECT_EQ(w.textlength(), 200);
+    for (int k = 0; k <= 200; ++k)
+        ASSERT_EQ(w.textoffset(k), size_t(k / 2 * 5 + (k % 2) * 2)) << k;
+    EXPECT_EQ(w.textoffset(1000), w.text().size());
+
+    const Tscriptvalue shared = w;
+    EXPECT_FALSE(w.appendinplace(Tscriptvalue::fromstring("x")));
+    EXPECT_EQ(w.textlength(), 200);
+}
 
 TEST(ScriptNumbersTest, FloatToStrWritesTheProgramsSeparatorAndStrToFloatReadsEither) {
     const struct {
@@ -590,10 +702,11 @@ TEST(ScriptLimitsTest, DeepNestingIsAnErrorNotACrash) {
     Outcome o = run(parens);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.error.message, "Stack overflow");
-    std::string chain = "x := 1";
-    for (int i = 0; i < 5000; ++i)
-        chain += " + 1";
-    o = run(chain);
+    // an else-if chain nested by begin … end is real nesting
+    std::string arms = "x := 1;\n";
+    for (int i = 0; i < 1500; ++i)
+        arms += "if x = " + std::to_string(i) + " then print(0) else begin ";
+    o = run(arms);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.error.message, "Stack overflow");
     std::string blocks;
