@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -612,6 +613,42 @@ TEST_F(FileMenuTest, AFileOpensAfterASheetOfHalfAMillionColumns) {
     EXPECT_EQ(form->sheet.colcount(), 30);
     EXPECT_EQ(form->sheet.cell(4, 3), "1");
     EXPECT_EQ(form->MainGrid->model()->columnCount(), 29);
+}
+
+// A file whose "<colwidths" line sets the width of every column: the widths
+// reach the grid, a width of 0 as a hidden column, and the header takes them
+// in one pass rather than resizing (and walking all its sections) once per
+// column, which made a file of 300,000 columns take 38 s to open.
+TEST_F(FileMenuTest, TheColumnWidthsOfAWideFileReachTheGridInOnePass) {
+    constexpr int n = 3000;
+    std::string types = ":\t\t\t", names = "\t\t\t", values = "\t\t\t", widths = "<colwidths ";
+    const auto width = [](int k) { return k % 7 == 3 ? 0 : 40 + k % 50; };
+    for (int k = 0; k < n; ++k) {
+        types += "-\t";
+        names += "V" + std::to_string(k + 1) + "\t";
+        values += "1\t";
+        widths += std::to_string(width(k)) + " ";
+    }
+    writebytes(path("wide.dat"), types + "\r\n" + names + "\r\n" + values + "\r\n" + widths + ">\r\n");
+    QHeaderView *header = form->MainGrid->horizontalHeader();
+    int resized = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(header, &QHeaderView::sectionResized, [&resized] { ++resized; });
+    Tdialogrecorder rec;
+    ASSERT_TRUE(form->openfile(path("wide.dat"))) << rec.lasttext();
+    QApplication::processEvents();
+    QObject::disconnect(counting);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    ASSERT_EQ(form->sheet.colcount(), n + 4);
+    EXPECT_LT(resized, 10) << "sections resized one at a time";
+    for (int k = 0; k < n; ++k) {
+        SCOPED_TRACE(k);
+        const int col = 3 + k; // the grid's column of sheet column 4 + k
+        ASSERT_EQ(form->MainGrid->isColumnHidden(col), width(k) == 0);
+        if (width(k) > 0) {
+            ASSERT_EQ(form->MainGrid->columnWidth(col), width(k));
+        }
+    }
 }
 
 // The extensions that choose a reader by name: until those readers exist, a
