@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +38,7 @@ class FileMenuTest : public FileFixture {
   protected:
     void TearDown() override {
         setsavefault(nullptr);
+        setsavesyncfault(nullptr);
         FileFixture::TearDown();
     }
 
@@ -510,6 +513,39 @@ TEST_F(FileMenuTest, AFailedWriteKeepsTheOldFileTheNameAndTheFlags) {
     expectsame(state(), before);
     EXPECT_TRUE(form->dirtyflag);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left behind";
+}
+
+// A disk that fails to sync the new file's data (EIO from fdatasync) or the
+// folder after the rename: File > Save says so and the sheet stays unsaved
+// under its name; a failed data sync keeps the old file byte for byte.
+// Before, the failed sync went unheeded and the save was reported done.
+TEST_F(FileMenuTest, ASaveWhoseSyncFailsIsNotSaved) {
+    type(4, 3, "5");
+    Tfiledialogrecorder files;
+    files.queue(Tfilechoice{path("synced.dat"), 1});
+    form->MenuSaveAsClick();
+    const std::string old = readbytes(path("synced.dat"));
+    ASSERT_TRUE(old.starts_with(":\t"));
+    for (const Tsavesync step : {Tsavesync::datasync, Tsavesync::foldersync}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        type(4, 3, step == Tsavesync::datasync ? "6" : "7");
+        setsavesyncfault([step](Tsavesync s, const std::string &) { return s == step ? EIO : 0; });
+        Tdialogrecorder rec;
+        const Tstate before = state();
+        ASSERT_TRUE(before.dirty);
+        form->MenuSaveClick();
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].text, "Cannot create file \"" + path("synced.dat") + "\". " + std::strerror(EIO));
+        expectsame(state(), before);
+        if (step == Tsavesync::datasync) {
+            EXPECT_EQ(readbytes(path("synced.dat")), old);
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
+    }
+    // The disk well again: saved.
+    setsavesyncfault(nullptr);
+    form->MenuSaveClick();
+    EXPECT_FALSE(form->dirtyflag);
 }
 
 TEST_F(FileMenuTest, AFileThatCannotBeOpenedChangesNothing) {
