@@ -583,6 +583,16 @@ void Tsheetgrid::setbinary(bool on) {
 
 void Tsheetgrid::applygeometry() {
     syncing_ = true;
+    // A header that draws finds, for each section it resizes, where that
+    // section starts, a walk over all sections after any resize: a sheet of
+    // 300,000 columns of set widths took minutes. Held from drawing, the
+    // headers only take the sizes, without a signal per section, and the
+    // view's geometry and picture are brought up to date once at the end.
+    QHeaderView *const headers[] = {horizontalHeader(), verticalHeader()};
+    for (QHeaderView *h : headers) {
+        h->setUpdatesEnabled(false);
+        h->blockSignals(true);
+    }
     for (int c = 1; c < sheet_.colcount(); ++c) {
         const int w = sheet_.colwidth(c);
         setColumnHidden(c - 1, w <= 0);
@@ -598,6 +608,12 @@ void Tsheetgrid::applygeometry() {
         if (h > 0 && h != Tsheet::defaultrowheight && rowHeight(r - 1) != h)
             setRowHeight(r - 1, h);
     }
+    for (QHeaderView *h : headers) {
+        h->blockSignals(false);
+        h->setUpdatesEnabled(true);
+    }
+    updateGeometries();
+    viewport()->update();
     syncing_ = false;
 }
 

@@ -14,6 +14,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <new>
 #include <thread>
 
 #include "numlib/arrays.h"
@@ -25,6 +26,13 @@
 #include "platform/widgets.h"
 #include "platform/windowhelpers.h"
 #include "sheet/sheetservice.h"
+
+namespace {
+
+// What a run that ran out of memory tells the user.
+constexpr const char *outofmemorymessage = "Not enough memory for this computation";
+
+} // namespace
 
 Tanalysisframe::Tanalysisframe(QWidget *owner, const Tanalysisspec &spec) : Tform(owner, Closing::free), spec_(spec) {
     buildframe();
@@ -208,25 +216,44 @@ void Tanalysisframe::showprogress(const QPointer<QProgressBar> &bar, int percent
 void Tanalysisframe::execute() {
     if (processing)
         return;
-    TcolumnsP freshcolumns;
-    TmyarrayP fresharr;
-    if (!takeselection(freshcolumns, fresharr))
-        return;
-    TcolumnsP earliercolumns = std::move(columns);
-    TmyarrayP earlierarr = std::move(arr);
-    columns = std::move(freshcolumns);
-    arr = std::move(fresharr);
-    if (!checkselection()) {
+    TcolumnsP earliercolumns;
+    TmyarrayP earlierarr;
+    bool taken = false, told = false;
+    const auto restore = [&] {
         columns = std::move(earliercolumns);
         arr = std::move(earlierarr);
-        return;
-    }
-    selectiontaken();
-    if (!compute()) {
-        columns = std::move(earliercolumns);
-        arr = std::move(earlierarr);
-        if (columns || arr)
+    };
+    // A selection, a file or a computation too large for the memory left
+    // ends the run like a refusal, with a message: the sheet, the earlier
+    // selection and the program stay.
+    try {
+        TcolumnsP freshcolumns;
+        TmyarrayP fresharr;
+        if (!takeselection(freshcolumns, fresharr))
+            return;
+        earliercolumns = std::move(columns);
+        earlierarr = std::move(arr);
+        columns = std::move(freshcolumns);
+        arr = std::move(fresharr);
+        taken = true;
+        if (!checkselection()) {
+            restore();
+            return;
+        }
+        selectiontaken();
+        told = true;
+        if (!compute()) {
+            restore();
+            if (columns || arr)
+                selectiontaken();
+            return;
+        }
+    } catch (const std::bad_alloc &) {
+        if (taken)
+            restore();
+        if (told && (columns || arr))
             selectiontaken();
+        dialogs().error(outofmemorymessage);
         return;
     }
     show();

@@ -492,6 +492,14 @@ bool cabfacparse(const std::string &text, Tcabfacmodel &m, int &badline) {
     // Sizes beyond what a sheet can hold are not a transfer function.
     if (static_cast<long long>(t.N) * (static_cast<long long>(t.M) + t.r) > 100000000LL || t.k > 1000)
         return false;
+    // The lines the sizes announce must be there before anything is sized
+    // for them: a few bytes announcing a hundred million samples would
+    // otherwise cost gigabytes before the file turned out to hold nothing.
+    const long long announced = 4LL + t.N + t.M + 1 + (cabfacterms(t.k) + 1);
+    if (nlines < announced) {
+        badline = nlines + 1;
+        return false;
+    }
     t.Fpca = TarrayDD(t.N + 1, t.r + 1);
     for (int p = 1; p <= t.N; ++p) {
         ++at;

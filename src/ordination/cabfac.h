@@ -145,9 +145,10 @@ std::string cabfaccoefficient(double x);
 
 // Reads a transfer-function file's text: "." and "," both decimal separators,
 // leading blanks skipped, a value ends at its TAB. Checks the sizes (whole
-// numbers, N, M >= 1, 1 <= k <= r <= N, k <= M, the coefficient count) and
-// every line's count of numbers; on a fault returns the 1-based line number
-// in badline and false.
+// numbers, N, M >= 1, 1 <= k <= r <= N, k <= M, the coefficient count), that
+// the file holds the lines they announce before anything is sized for them,
+// and every line's count of numbers; on a fault returns the 1-based line
+// number in badline (the first missing line of a short file) and false.
 bool cabfacparse(const std::string &text, Tcabfacmodel &m, int &badline);
 
 // Reconstructions y[1..S] of the samples x[1..S][1..N] (raw, any length):

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <exception>
+#include <new>
 
 void postToUiThread(std::function<void()> f) {
     // The application object lives as long as the event loop, so it is a safe
@@ -13,6 +14,9 @@ void postToUiThread(std::function<void()> f) {
 std::string currentexceptiontext() {
     try {
         throw;
+    } catch (const std::bad_alloc &) {
+        // what() says only "std::bad_alloc"
+        return "not enough memory";
     } catch (const std::exception &e) {
         return e.what();
     } catch (...) {

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -69,6 +71,31 @@ class Tqtfiledialogs : public Tfiledialogs {
 Tqtfiledialogs qtfiledialogs;
 Tfiledialogs *current = nullptr;
 Tsavefault savefault;
+Tsavesyncfault savesyncfault;
+
+// Runs one of the calls that put a save on the disk, unless a test makes it
+// fail; 0 or -1 with errno set, as the call itself.
+int savesync(Tsavesync step, const std::string &path, const std::function<int()> &call) {
+    if (savesyncfault)
+        if (const int e = savesyncfault(step, path)) {
+            errno = e;
+            return -1;
+        }
+    return call();
+}
+
+// The file a save of `path` replaces: QSaveFile follows a symbolic link (a
+// chain of them, to a depth of 128) to the file it leads to and renames over
+// that file, in that file's folder, so the folder to sync is the target's.
+std::string savetarget(const std::string &path) {
+    QFileInfo info(q(path));
+    if (!info.isSymLink())
+        return path;
+    int depth = 128;
+    while (--depth && info.isSymLink())
+        info.setFile(info.symLinkTarget());
+    return depth > 0 ? info.filePath().toStdString() : path;
+}
 
 } // namespace
 
@@ -215,8 +242,9 @@ bool readwholefile(const std::string &path, std::string &bytes) {
 }
 
 struct Tfilesaver::Impl {
-    explicit Impl(const std::string &path) : file(q(path)) {}
+    explicit Impl(const std::string &path) : file(q(path)), target(savetarget(path)) {}
     QSaveFile file;
+    std::string target; // the file the rename replaces
     long long flushed = 0, written = 0;
 };
 
@@ -253,8 +281,17 @@ bool Tfilesaver::write(std::string_view bytes) {
     // start: commit still waits for every byte to be on the disk before the
     // file is replaced.
     constexpr long long unit = 1ll << 20;
-    if (d_->written - d_->flushed >= unit && d_->file.flush()) {
-        sync_file_range(d_->file.handle(), d_->flushed, d_->written - d_->flushed, SYNC_FILE_RANGE_WRITE);
+    if (d_->written - d_->flushed >= unit) {
+        if (!d_->file.flush())
+            return fail(d_->file.errorString().toStdString());
+        const int fd = d_->file.handle();
+        const long long from = d_->flushed, length = d_->written - d_->flushed;
+        // A file system that offers no early write-back (EINVAL, ENOSYS)
+        // leaves it all to the sync at commit; any other error is the disk's.
+        if (savesync(Tsavesync::writeback, path_,
+                     [&] { return sync_file_range(fd, from, length, SYNC_FILE_RANGE_WRITE); }) != 0 &&
+            errno != EINVAL && errno != ENOSYS)
+            return fail(std::strerror(errno));
         d_->flushed = d_->written;
     }
 #endif
@@ -264,19 +301,32 @@ bool Tfilesaver::write(std::string_view bytes) {
 namespace {
 
 // Makes the folder's entry for a file just renamed into it durable: after a
-// power cut the folder names the new file, not the old one. Best effort,
-// as the file is in place already.
-void syncfolder(const std::string &path) {
+// power cut the folder names the new file, not the old one. A folder the
+// user may not read cannot be opened to be synced, and a file system that
+// offers no sync of folders says EINVAL: both are left as they are, as
+// nothing can be done there; any other failure is the disk's.
+bool syncfolder(const std::string &file, std::string &error) {
 #if defined(__linux__)
-    const std::string folder = QFileInfo(q(path)).absolutePath().toStdString();
+    const std::string folder = QFileInfo(q(file)).absolutePath().toStdString();
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
+    if (fd < 0) {
+        if (errno == EACCES || errno == EPERM)
+            return true;
+        error = std::strerror(errno);
+        return false;
+    }
+    const int done = savesync(Tsavesync::foldersync, folder, [fd] { return fsync(fd); });
+    const int why = errno;
+    close(fd);
+    if (done != 0 && why != EINVAL) {
+        error = std::strerror(why);
+        return false;
     }
 #else
-    (void)path;
+    (void)file;
+    (void)error;
 #endif
+    return true;
 }
 
 } // namespace
@@ -287,14 +337,27 @@ bool Tfilesaver::commit() {
     if (savefault)
         if (std::optional<std::string> why = savefault(path_))
             return fail(*why);
-    // QSaveFile's commit syncs the file's data to the disk before it
-    // renames the file over the old one.
+    // The data must be on the disk before the file replaces the old one.
+    // QSaveFile's commit syncs too but goes on to the rename when that sync
+    // fails, so the sync is ours, and its failure keeps the old file.
+    if (!d_->file.flush())
+        return fail(d_->file.errorString().toStdString());
+#if defined(__linux__)
+    const int fd = d_->file.handle();
+    if (savesync(Tsavesync::datasync, path_, [fd] { return fdatasync(fd); }) != 0)
+        return fail(std::strerror(errno));
+#endif
     if (!d_->file.commit()) {
         failed_ = true;
         error_ = "Cannot create file \"" + path_ + "\". " + d_->file.errorString().toStdString();
         return false;
     }
-    syncfolder(path_);
+    std::string why;
+    if (!syncfolder(d_->target, why)) {
+        failed_ = true;
+        error_ = "Cannot create file \"" + path_ + "\". " + why;
+        return false;
+    }
     return true;
 }
 
@@ -307,3 +370,5 @@ bool savewholefile(const std::string &path, std::string_view bytes, std::string 
 }
 
 void setsavefault(Tsavefault fault) { savefault = std::move(fault); }
+
+void setsavesyncfault(Tsavesyncfault fault) { savesyncfault = std::move(fault); }

@@ -85,11 +85,15 @@ bool savewholefile(const std::string &path, std::string_view bytes, std::string 
 // The same save for a file made in pieces: each piece goes to the temporary
 // file as it comes, so a large file is never held whole, and the disk is
 // set to work on each megabyte while the rest is still being made; commit
-// waits until every byte is on the disk (fsync), renames the file over
-// `path` and makes the rename durable (fsync of the folder), so that a save
-// survives a power cut. A saver dropped before commit, or one whose write
-// failed, leaves any old file as it was. After a failure write and commit
-// return false and error() holds the message for the user.
+// waits until every byte is on the disk (fdatasync), renames the file over
+// `path` (over the file a symbolic link at `path` leads to, in that file's
+// folder) and makes the rename durable (fsync of that folder), so that a
+// save survives a power cut. Every one of these steps must succeed: a
+// failure before the rename leaves any old file as it was, and a failure of
+// the folder's sync after it still fails the save. A saver dropped before
+// commit, or one whose write failed, leaves any old file as it was. After a
+// failure write and commit return false and error() holds the message for
+// the user.
 class Tfilesaver {
   public:
     explicit Tfilesaver(const std::string &path);
@@ -113,3 +117,13 @@ class Tfilesaver {
 // last moment would.
 using Tsavefault = std::function<std::optional<std::string>(const std::string &path)>;
 void setsavefault(Tsavefault fault);
+
+// The calls of a save that put it on the disk: the early write-back of each
+// megabyte, the sync of the file's data before the rename, the sync of the
+// folder after it.
+enum class Tsavesync { writeback, datasync, foldersync };
+// Tests: when set, called before each such call with the file (or, for the
+// folder's sync, the folder) it acts on; an errno returned makes that call
+// fail with it, as a failing disk would; 0 lets the call run.
+using Tsavesyncfault = std::function<int(Tsavesync step, const std::string &path)>;
+void setsavesyncfault(Tsavesyncfault fault);

@@ -506,7 +506,17 @@ void TstratchartForm::applystate(const Tstratchartstate &state, const std::funct
     execute();
     if (!columns)
         return; // no selection: the panels of the file cannot be drawn
+    // A panel whose columns the sheet does not hold has nothing to draw: it
+    // is dropped, and the file gets one message for all of them, not one
+    // error box per panel from the drawing pass.
+    const int count = static_cast<int>(columns->columnlist.size());
+    const auto fits = [count](int i) { return i >= 0 && i < count; };
+    int dropped = 0;
     for (const Tstratpanelstate &ps : state.panels) {
+        if (!fits(ps.depthindex) || !fits(ps.dataindex) || !fits(ps.data2index)) {
+            ++dropped;
+            continue;
+        }
         if (!roomfornewpanel(setup))
             break;
         addgraph();
@@ -524,8 +534,6 @@ void TstratchartForm::applystate(const Tstratchartstate &state, const std::funct
         const QSignalBlocker b1(p->titleEdit), b2(p->depthCombo), b3(p->dataCombo), b4(p->data2combo),
             b5(p->typecombo), b6(p->levelsCheck), b7(p->levelsrCheck);
         p->titleEdit->setText(qs(m.title));
-        // An index beyond the selection stays in the set-up (the pass reports
-        // it) while the box shows the first column.
         const auto show = [](QComboBox *box, int i) { box->setCurrentIndex(i >= 0 && i < box->count() ? i : 0); };
         show(p->depthCombo, m.depthindex);
         show(p->dataCombo, m.dataindex);
@@ -543,6 +551,9 @@ void TstratchartForm::applystate(const Tstratchartstate &state, const std::funct
             m.xstarttext = ps.xstart;
     }
     redrawchart(false);
+    if (dropped > 0)
+        dialogs().error("Dropped " + std::to_string(dropped) + (dropped == 1 ? " panel" : " panels") +
+                        " of the stratigraphic chart whose columns are not in the sheet");
 }
 
 // ---- handlers ----

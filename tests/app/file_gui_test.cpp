@@ -8,9 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +38,7 @@ class FileMenuTest : public FileFixture {
   protected:
     void TearDown() override {
         setsavefault(nullptr);
+        setsavesyncfault(nullptr);
         FileFixture::TearDown();
     }
 
@@ -511,6 +515,39 @@ TEST_F(FileMenuTest, AFailedWriteKeepsTheOldFileTheNameAndTheFlags) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left behind";
 }
 
+// A disk that fails to sync the new file's data (EIO from fdatasync) or the
+// folder after the rename: File > Save says so and the sheet stays unsaved
+// under its name; a failed data sync keeps the old file byte for byte.
+// Before, the failed sync went unheeded and the save was reported done.
+TEST_F(FileMenuTest, ASaveWhoseSyncFailsIsNotSaved) {
+    type(4, 3, "5");
+    Tfiledialogrecorder files;
+    files.queue(Tfilechoice{path("synced.dat"), 1});
+    form->MenuSaveAsClick();
+    const std::string old = readbytes(path("synced.dat"));
+    ASSERT_TRUE(old.starts_with(":\t"));
+    for (const Tsavesync step : {Tsavesync::datasync, Tsavesync::foldersync}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        type(4, 3, step == Tsavesync::datasync ? "6" : "7");
+        setsavesyncfault([step](Tsavesync s, const std::string &) { return s == step ? EIO : 0; });
+        Tdialogrecorder rec;
+        const Tstate before = state();
+        ASSERT_TRUE(before.dirty);
+        form->MenuSaveClick();
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].text, "Cannot create file \"" + path("synced.dat") + "\". " + std::strerror(EIO));
+        expectsame(state(), before);
+        if (step == Tsavesync::datasync) {
+            EXPECT_EQ(readbytes(path("synced.dat")), old);
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file is left behind";
+    }
+    // The disk well again: saved.
+    setsavesyncfault(nullptr);
+    form->MenuSaveClick();
+    EXPECT_FALSE(form->dirtyflag);
+}
+
 TEST_F(FileMenuTest, AFileThatCannotBeOpenedChangesNothing) {
     type(4, 3, "keep");
     const Tstate before = state();
@@ -612,6 +649,42 @@ TEST_F(FileMenuTest, AFileOpensAfterASheetOfHalfAMillionColumns) {
     EXPECT_EQ(form->sheet.colcount(), 30);
     EXPECT_EQ(form->sheet.cell(4, 3), "1");
     EXPECT_EQ(form->MainGrid->model()->columnCount(), 29);
+}
+
+// A file whose "<colwidths" line sets the width of every column: the widths
+// reach the grid, a width of 0 as a hidden column, and the header takes them
+// in one pass rather than resizing (and walking all its sections) once per
+// column, which made a file of 300,000 columns take 38 s to open.
+TEST_F(FileMenuTest, TheColumnWidthsOfAWideFileReachTheGridInOnePass) {
+    constexpr int n = 3000;
+    std::string types = ":\t\t\t", names = "\t\t\t", values = "\t\t\t", widths = "<colwidths ";
+    const auto width = [](int k) { return k % 7 == 3 ? 0 : 40 + k % 50; };
+    for (int k = 0; k < n; ++k) {
+        types += "-\t";
+        names += "V" + std::to_string(k + 1) + "\t";
+        values += "1\t";
+        widths += std::to_string(width(k)) + " ";
+    }
+    writebytes(path("wide.dat"), types + "\r\n" + names + "\r\n" + values + "\r\n" + widths + ">\r\n");
+    QHeaderView *header = form->MainGrid->horizontalHeader();
+    int resized = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(header, &QHeaderView::sectionResized, [&resized] { ++resized; });
+    Tdialogrecorder rec;
+    ASSERT_TRUE(form->openfile(path("wide.dat"))) << rec.lasttext();
+    QApplication::processEvents();
+    QObject::disconnect(counting);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    ASSERT_EQ(form->sheet.colcount(), n + 4);
+    EXPECT_LT(resized, 10) << "sections resized one at a time";
+    for (int k = 0; k < n; ++k) {
+        SCOPED_TRACE(k);
+        const int col = 3 + k; // the grid's column of sheet column 4 + k
+        ASSERT_EQ(form->MainGrid->isColumnHidden(col), width(k) == 0);
+        if (width(k) > 0) {
+            ASSERT_EQ(form->MainGrid->columnWidth(col), width(k));
+        }
+    }
 }
 
 // The extensions that choose a reader by name: until those readers exist, a

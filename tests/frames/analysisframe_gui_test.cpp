@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "platform/numformat.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
+#include "sheet/sheetservice.h"
 #include "support/manualfolder.h"
 #include "support/analysiswindowfixture.h"
 #include "support/separator.h"
@@ -49,6 +51,7 @@ class Ttaskform : public Tanalysisframe {
     int computes = 0;
     int handbacks = 0;
     std::atomic<bool> *stoppedbyhooks = nullptr;
+    bool throwoutofmemory = false;
 
   protected:
     bool compute() override {
@@ -56,7 +59,8 @@ class Ttaskform : public Tanalysisframe {
         starttask<std::string>(
             // The work touches only what it captured: the window may be
             // going away while it runs.
-            [stopped = stoppedbyhooks, &release = release_, &fail = fail_](const Trunhooks &hooks) {
+            [stopped = stoppedbyhooks, &release = release_, &fail = fail_,
+             outofmemory = throwoutofmemory](const Trunhooks &hooks) {
                 while (!release) {
                     if (!hooks.goon(-1)) {
                         if (stopped)
@@ -65,6 +69,8 @@ class Ttaskform : public Tanalysisframe {
                     }
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
+                if (outofmemory)
+                    throw std::bad_alloc();
                 if (fail)
                     throw std::runtime_error("boom");
                 return std::string("done");
@@ -152,6 +158,111 @@ TEST(AnalysisFrameTask, DestroyingTheWindowStopsTheTaskAndWaitsForIt) {
     // The task's hand-back, still queued, finds nothing to do.
     QApplication::processEvents();
     EXPECT_TRUE(rec.shown().empty());
+}
+
+// Where a run of the window below runs out of memory: in taking the
+// selection, in the window's check of it, or in its computation.
+enum class Tmemorystage { selection, check, compute };
+
+// A sheet whose selection is a rows x 1 matrix; taking a selection of more
+// rows than `affordable` fails as an allocation does when the stage is the
+// selection's.
+class Tsizedsheet : public Tsheetservice {
+  public:
+    int rows = 2;
+    int affordable = 2;
+    Tmemorystage stage = Tmemorystage::selection;
+    bool getarray(TmyarrayP &arr, bool) override {
+        if (stage == Tmemorystage::selection && rows > affordable)
+            throw std::bad_alloc();
+        arr = std::make_unique<Tmyarray>();
+        arr->numrows = rows;
+        arr->numcolumns = 1;
+        arr->arr = TarrayDD(rows + 1, 2);
+        return true;
+    }
+    bool getcolumns(TcolumnsP &) override { return false; }
+};
+
+class Tmemoryform : public Tanalysisframe {
+  public:
+    explicit Tmemoryform(const Tsizedsheet &sheet)
+        : Tanalysisframe(nullptr, {"memoryForm", "Memory", "memory.html", Tanalysisdata::array}), sheet_(sheet) {}
+    int computed = 0;      // rows of the last run that finished
+    int selectionsset = 0; // calls of selectiontaken
+
+  protected:
+    bool checkselection() override {
+        if (sheet_.stage == Tmemorystage::check && arr->numrows > sheet_.affordable)
+            throw std::bad_alloc();
+        return true;
+    }
+    void selectiontaken() override { ++selectionsset; }
+    bool compute() override {
+        if (sheet_.stage == Tmemorystage::compute && arr->numrows > sheet_.affordable)
+            throw std::bad_alloc();
+        computed = arr->numrows;
+        return true;
+    }
+
+  private:
+    const Tsizedsheet &sheet_;
+};
+
+// A run that runs out of memory ends with one message, as a refusal does:
+// the window keeps its earlier selection and results and runs again, a new
+// window stays hidden, and the program goes on.
+TEST(AnalysisFrameMemory, ARunOutOfMemoryEndsWithAMessageAndKeepsTheEarlierSelection) {
+    for (Tmemorystage stage : {Tmemorystage::selection, Tmemorystage::check, Tmemorystage::compute}) {
+        SCOPED_TRACE(static_cast<int>(stage));
+        Tsizedsheet sheet;
+        sheet.stage = stage;
+        setsheetservice(&sheet);
+        Tdialogrecorder rec;
+        {
+            // A fresh window whose first run fails.
+            Tmemoryform fresh(sheet);
+            sheet.rows = 5;
+            fresh.execute();
+            EXPECT_EQ(rec.errors(), std::vector<std::string>{"Not enough memory for this computation"});
+            EXPECT_FALSE(fresh.isVisible());
+            EXPECT_FALSE(fresh.processing);
+            EXPECT_TRUE(fresh.arr == nullptr);
+        }
+        rec.clear();
+        Tmemoryform w(sheet);
+        sheet.rows = 2;
+        w.execute();
+        ASSERT_TRUE(w.isVisible());
+        ASSERT_EQ(w.computed, 2);
+        sheet.rows = 5;
+        w.execute();
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"Not enough memory for this computation"});
+        ASSERT_TRUE(w.arr != nullptr);
+        EXPECT_EQ(w.arr->numrows, 2) << "the earlier selection is kept";
+        EXPECT_EQ(w.computed, 2);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(w.processing);
+        // The window's controls hear of the selection put back.
+        EXPECT_EQ(w.selectionsset, stage == Tmemorystage::compute ? 3 : 1);
+        sheet.rows = 2;
+        w.execute();
+        EXPECT_EQ(w.computed, 2);
+        EXPECT_EQ(rec.errors().size(), 1u);
+        setsheetservice(nullptr);
+    }
+}
+
+// A task whose work runs out of memory says so in words.
+TEST(AnalysisFrameMemory, ATaskOutOfMemoryIsReportedInWords) {
+    std::atomic<bool> release{true}, fail{false};
+    Tdialogrecorder rec;
+    Ttaskform w(release, fail);
+    w.throwoutofmemory = true;
+    w.execute();
+    ASSERT_TRUE(waitidle(w));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"The computation failed: not enough memory"});
+    EXPECT_FALSE(w.processing);
 }
 
 // Each click on Help opens a help window of its own, owned by the analysis

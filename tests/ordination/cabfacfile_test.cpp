@@ -238,9 +238,70 @@ TEST(Cabfacfile, RoundTripReproducesTheFittedValues) {
     EXPECT_FALSE(known[static_cast<std::size_t>(2 * M + 1)]);
 }
 
+// Fuzz seeds of a few bytes whose counts announce lines the file does not
+// hold; the line is the first one missing (by hand: 4 header lines, then N
+// eigenvector lines, M data lines, the count and the coefficients).
+struct Trefusedseed {
+    const char *file;
+    int line;
+};
+const Trefusedseed kRefusedseeds[] = {
+    {"cabfac-hundred-million-samples.txt", 6}, // N 1, M 99,999,999: one loading line of the 1e8 + 7 announced
+    {"cabfac-empty-loadings.txt", 5},          // N 9999, r 9999: not one of the loading lines
+};
+
+bool refusedseed(const std::string &name) {
+    for (const Trefusedseed &s : kRefusedseeds)
+        if (name == s.file)
+            return true;
+    return false;
+}
+
+// The resident memory's peak since the last reset, in KiB; Linux resets it to
+// the present size when "5" is written to clear_refs. -1 where it cannot.
+long long peakresidentkib(bool reset) {
+    if (reset) {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+        clear.flush();
+        if (!clear)
+            return -1;
+    }
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6));
+    return -1;
+}
+
+// Before the check of the lines, the first seed zero-filled a 1.6 GB data
+// matrix (1e8 x 2 doubles) and the second an 800 MB one of loadings
+// (1e4 x 1e4 doubles) before finding the file empty.
+TEST(Cabfacfile, CountsWithoutTheirLinesAreRefusedBeforeAnythingIsSized) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(ZORV_SOURCE_DIR) / "fuzz/corpus/fuzz_readcabfacfile";
+    for (const Trefusedseed &c : kRefusedseeds) {
+        SCOPED_TRACE(c.file);
+        std::ifstream in(folder / c.file, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        const std::string text = s.str();
+        ASSERT_LE(text.size(), 17u);
+        const long long before = peakresidentkib(true);
+        if (before < 0)
+            GTEST_SKIP() << "no resident memory peak to read";
+        Tcabfacmodel m;
+        int bad = 0;
+        EXPECT_FALSE(cabfacparse(text, m, bad));
+        EXPECT_EQ(bad, c.line);
+        EXPECT_LT(peakresidentkib(false) - before, 64 * 1024) << "KiB at the peak beyond the start";
+    }
+}
+
 // The malformed files and the fuzz seeds (tests/ordination/data/
 // make_cabfac_corpus.py): every malformed one is refused with a line, every
-// seed read and reconstructed.
+// seed but those refused above read and reconstructed.
 TEST(Cabfacfile, CorporaReplay) {
     namespace fs = std::filesystem;
     const fs::path source(ZORV_SOURCE_DIR);
@@ -261,6 +322,8 @@ TEST(Cabfacfile, CorporaReplay) {
     }
     for (const auto &entry : fs::directory_iterator(source / "fuzz/corpus/fuzz_readcabfacfile")) {
         SCOPED_TRACE(entry.path().string());
+        if (refusedseed(entry.path().filename().string()))
+            continue;
         Tcabfacmodel m;
         int bad = 0;
         ASSERT_TRUE(cabfacparse(slurp(entry.path()), m, bad));

@@ -7,6 +7,10 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <cerrno>
+#include <cstring>
 
 #include <stdlib.h>
 
@@ -31,6 +35,7 @@ class FileSaverTest : public ::testing::Test {
     }
     void TearDown() override {
         setsavefault(nullptr);
+        setsavesyncfault(nullptr);
         std::filesystem::remove_all(dir);
     }
     std::string path(const char *name) const { return (dir / name).string(); }
@@ -86,6 +91,95 @@ TEST_F(FileSaverTest, AFailureOrAnAbandonedSaveKeepsTheOldFile) {
     EXPECT_FALSE(nowhere.commit());
     EXPECT_TRUE(nowhere.error().starts_with("Cannot create file \"" + path("plain") + "/sub.dat\". "))
         << nowhere.error();
+}
+
+// Each call that puts a save on the disk failing in turn, as a disk that
+// answers EIO does: the save fails with the system's text for the error
+// and, where the failure comes before the rename, the old file stays whole
+// and no temporary file is left. The folder's sync comes after the rename:
+// the new file is in place, but the save is not known to be on the disk, so
+// it still fails. Before, the sync's failure went unheeded and the save was
+// reported done.
+TEST_F(FileSaverTest, EachSyncFailingFailsTheSave) {
+    struct Tcase {
+        Tsavesync step;
+        bool oldkept;
+    };
+    const Tcase cases[] = {
+        {Tsavesync::writeback, true},
+        {Tsavesync::datasync, true},
+        {Tsavesync::foldersync, false},
+    };
+    // Three megabytes, so that the early write-back runs between pieces.
+    const std::string piece(700000, 'n');
+    std::string whole;
+    for (int k = 0; k < 5; ++k)
+        whole += piece;
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.step));
+        const std::string target = path("synced.dat");
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << "old bytes";
+        int asked = 0;
+        setsavesyncfault([&](Tsavesync step, const std::string &) {
+            if (step != c.step)
+                return 0;
+            ++asked;
+            return EIO;
+        });
+        Tfilesaver saver(target);
+        bool written = true;
+        for (int k = 0; k < 5 && written; ++k)
+            written = saver.write(piece);
+        EXPECT_EQ(written, c.step != Tsavesync::writeback) << "an early write-back that fails ends the save";
+        EXPECT_FALSE(saver.commit());
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(saver.error(), "Cannot create file \"" + target + "\". " + std::strerror(EIO));
+        EXPECT_EQ(readall(target) == "old bytes", c.oldkept);
+        if (!c.oldkept) {
+            EXPECT_TRUE(readall(target) == whole);
+        }
+        EXPECT_EQ(files(), 1u) << "no temporary file is left behind";
+    }
+    // Every call made and none failing: saved.
+    std::vector<Tsavesync> steps;
+    setsavesyncfault([&](Tsavesync step, const std::string &) {
+        steps.push_back(step);
+        return 0;
+    });
+    const std::string target = path("synced.dat");
+    std::string error;
+    ASSERT_TRUE(savewholefile(target, whole, error)) << error;
+    EXPECT_TRUE(readall(target) == whole);
+    EXPECT_EQ(steps, (std::vector<Tsavesync>{Tsavesync::writeback, Tsavesync::datasync, Tsavesync::foldersync}));
+}
+
+// A save through a symbolic link (and a chain of two) replaces the file the
+// link leads to, in that file's folder, and the link stays a link: the folder
+// synced is the one the rename happened in, not the link's.
+TEST_F(FileSaverTest, ASaveThroughALinkSyncsTheTargetsFolder) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir / "links");
+    fs::create_directories(dir / "data");
+    const fs::path real = dir / "data" / "real.dat";
+    std::ofstream(real, std::ios::binary) << "old";
+    fs::create_symlink(fs::path("..") / "data" / "real.dat", dir / "links" / "one.dat");
+    fs::create_symlink("one.dat", dir / "links" / "two.dat");
+    for (const char *link : {"one.dat", "two.dat"}) {
+        SCOPED_TRACE(link);
+        std::vector<std::string> folders;
+        setsavesyncfault([&](Tsavesync step, const std::string &p) {
+            if (step == Tsavesync::foldersync)
+                folders.push_back(p);
+            return 0;
+        });
+        const std::string through = (dir / "links" / link).string();
+        std::string error;
+        ASSERT_TRUE(savewholefile(through, link, error)) << error;
+        EXPECT_EQ(readall(real.string()), link);
+        EXPECT_TRUE(fs::is_symlink(through));
+        ASSERT_EQ(folders.size(), 1u);
+        EXPECT_EQ(fs::canonical(folders[0]), fs::canonical(dir / "data"));
+    }
 }
 
 // Files of every size come back byte for byte: small ones read in one

@@ -300,6 +300,62 @@ TEST_F(StratchartWindowTest, PanelRecordsWithoutASelectionAreSkipped) {
     EXPECT_EQ(w->setup.chartheight, 300);
 }
 
+// Panels of the file whose columns the sheet does not hold (the sheet read
+// back has 30 columns) are dropped with one message for
+// the file, however many there are; the others are drawn. Before, each one
+// stayed and brought an error box of its own.
+TEST_F(StratchartWindowTest, PanelsWhoseColumnsAreMissingAreDroppedWithOneMessage) {
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    Tstratpanelstate good;
+    good.dataindex = 1;
+    good.data2index = 2;
+    Tstratpanelstate beyond = good;
+    beyond.depthindex = 40; // a level column past the last
+    Tstratpanelstate lastbeyond = good;
+    lastbeyond.data2index = 40; // a data range running past it
+    Tstratpanelstate negative = good;
+    negative.dataindex = -1;
+    struct Tcase {
+        std::vector<Tstratpanelstate> panels;
+        std::size_t kept;
+        std::vector<std::string> errors;
+    };
+    const Tsheet fixture = form->sheet; // the seed replaces the sheet
+    // The fuzz seed of 1000 such panels (tests/sheet/data/make_corpora.py).
+    rec.clear();
+    ASSERT_TRUE(form->openfile(std::string(ZORV_SOURCE_DIR) +
+                               "/fuzz/corpus/fuzz_readzorvfile/stratchart-missing-columns.dat"));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{
+                                "Dropped 1000 panels of the stratigraphic chart whose columns are not in the sheet"});
+    EXPECT_TRUE(w->graphs.empty());
+
+    const Tcase cases[] = {
+        {{good, beyond, good, lastbeyond, negative}, 2,
+         {"Dropped 3 panels of the stratigraphic chart whose columns are not in the sheet"}},
+        {{lastbeyond, good}, 1, {"Dropped 1 panel of the stratigraphic chart whose columns are not in the sheet"}},
+        {{good, good}, 2, {}},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.panels.size());
+        Tdocument doc;
+        doc.sheet = fixture;
+        doc.chart.present = true;
+        doc.chart.height = "300";
+        doc.chart.panels = c.panels;
+        const std::string file = path("panels.zorv");
+        writebytes(file, writezorvtext(doc));
+        rec.clear();
+        ASSERT_TRUE(form->openfile(file));
+        EXPECT_EQ(rec.errors(), c.errors);
+        EXPECT_EQ(w->graphs.size(), c.kept);
+        for (const Tchartpanel &p : w->setup.panels) {
+            EXPECT_EQ(p.dataindex, 1);
+            EXPECT_EQ(p.data2index, 2);
+        }
+    }
+}
+
 TEST_F(StratchartWindowTest, FramesTitlesAndLevelAxesInDepthMode) {
     TstratchartForm *w = run();
     ASSERT_NE(w, nullptr);

@@ -29,8 +29,17 @@ SEEDS = {
     "lf_only.txt": GOOD.replace("\r\n", "\n"),
 }
 
+# Seeds the reader refuses: a few bytes whose counts announce lines the file
+# does not hold (a hundred million samples; 9999 variables of 9999
+# eigenvectors), refused before anything is sized for them.
+REFUSED_SEEDS = {
+    "cabfac-hundred-million-samples.txt": "1\n99999999\n1\n1\n1\n",
+    "cabfac-empty-loadings.txt": "9999\n1\n9999\n1\n",
+}
+
 for folder, files in (("tests/ordination/data/malformed_cabfac", MALFORMED),
-                      ("fuzz/corpus/fuzz_readcabfacfile", SEEDS)):
+                      ("fuzz/corpus/fuzz_readcabfacfile", SEEDS),
+                      ("fuzz/corpus/fuzz_readcabfacfile", REFUSED_SEEDS)):
     os.makedirs(folder, exist_ok=True)
     for name, text in files.items():
         with open(os.path.join(folder, name), "wb") as f:

@@ -68,6 +68,10 @@ put(native, "keywords.dat", head + lines(
     "<polygon 1 2 3 >", "<polygon >", "<colwidths 80 120 >"))
 put(native, "quoted.dat", lines(":quoted\t\t\t-\t-\t", "\"<c\"\t\t\t\"\"\tB\t",
                                 "Red\tDot\t\".r\"\t\"a\tb\"\t\"two\r\nlines\"\t", "Red\tDot\ts\t\"\"\"q\"\t\".5\"\t"))
+# A chart of 1000 panels whose columns the sheet does not hold: one message
+# for the file, not an error box per panel.
+put(native, "stratchart-missing-columns.dat", head + lines(
+    '<stratchart 300 0 10 0 "Arial" 9 1 >', *(['<stratpanel 100 "" 40 40 40 0 0 0 ""  >'] * 1000)))
 put(native, "comma.dat", head.replace("1.5", "1,5") + lines("<stratchart 300 0,5 2,5 0 \"A\" 8,5 1 >", "<stratpanel 1,5 \"t\"  >"))
 put(old, "basic.dat", lines(".zorv\t_2_Species _1x\t_7xRatio  Plain \"_3_q\"", "_12_Sample\t1.5  .\t3", "_7a  2\t\t.5 x", "",
                             "plain \"two words\"  tail", "_16_odd 1"))
