@@ -10,9 +10,10 @@
 #pragma once
 
 // ln Gamma(x) for x > 0 by the 6-term Lanczos series of Numerical Recipes
-// (gammln): absolute error about 2e-10 from x = 1 on, 1e-9 below. The incomplete gamma and beta
-// functions use this one; their own convergence tests are 3e-7, so the
-// cheaper series costs them nothing. x <= 0 is outside its domain (NaN or a
+// (gammln): absolute error about 2e-10 from x = 1 on, 1e-9 below. The
+// series and the fraction of the incomplete gamma function and the
+// incomplete beta function use this one; their own convergence tests are 3e-7, so the cheaper series costs
+// them nothing. x <= 0 is outside its domain (NaN or a
 // meaningless value).
 double lngammashort(double x);
 
@@ -36,18 +37,32 @@ void incgammaseries(double a, double x, double &gamser, double &gln);
 // within 1000 rounds; without convergence the last value is used silently.
 void incgammacontfrac(double a, double x, double &gammcf, double &gln);
 
-// Regularised lower incomplete gamma P(a, x) = gamma(a, x) / Gamma(a): the
-// series for x < a + 1, else 1 - the continued fraction, so each side uses the
-// expansion that converges fast there. Relative accuracy about 2e-6 on the side
-// computed directly (the deep tails included); the complement is accurate to
-// about 1.5e-6 absolute (worst near x = a for large a).
-// No argument check.
+// Regularised lower and upper incomplete gamma functions P(a, x) =
+// gamma(a, x) / Gamma(a) and Q(a, x) = 1 - P(a, x); the chi-square upper tail
+// for d degrees of freedom at c is Q(d/2, c/2), the Poisson lower tail
+// P(N < k; m) is Q(k, m). Relative error below 1e-12 over the whole domain
+// (shapes up to the largest double, deep tails down to the smallest normal
+// double included; checked against R's pgamma and, beyond the shape 1e15,
+// against Temme's expansion in 80 digits), each function computed directly
+// where it is the smaller:
+// - shapes from 100 on, with |eta| <= 0.6 (x within about 0.55 a .. 1.7 a):
+//   Temme's uniform asymptotic expansion, seven terms of C_k(eta) a^-k, which
+//   holds uniformly near x = a where the series and the fraction would need
+//   a number of terms growing as sqrt(a), and beyond that where the factor in
+//   front of them loses digits to large logarithms; further out, where one
+//   tail is below 1e-340, exactly 0 and 1;
+// - shapes below 1 with x < 1.1: the series of gamma(a, x) with 1 - x^a /
+//   Gamma(1 + a) formed by expm1, so that Q of a tiny shape (about a E1(x))
+//   keeps its digits;
+// - otherwise P by its power series for x < a + 1 and Q by Legendre's
+//   continued fraction (modified Lentz) above, the other as the complement,
+//   with the factor x^a e^-x / Gamma(a) formed from t - ln(1 + t),
+//   t = (x - a) / a, for a >= 10.
+// P(0, x) = 1 (the mass at 0); x < 0, a < 0 and NaN give NaN; x = infinity
+// gives P = 1, an infinite shape with finite x P = 0. incgammaq writes the
+// line "pause in GAMMQ - invalid arguments" to standard output for x < 0 or
+// a <= 0 and goes on.
 double incgammap(double a, double x);
-
-// Regularised upper incomplete gamma Q(a, x) = 1 - P(a, x); the chi-square
-// upper tail for d degrees of freedom at c is Q(d/2, c/2), the Poisson lower
-// tail P(N < k; m) is Q(k, m). x < 0 or a <= 0 writes the line
-// "pause in GAMMQ - invalid arguments" to standard output and goes on.
 double incgammaq(double a, double x);
 
 // Continued fraction of the incomplete beta function, three-term recurrence

@@ -62,9 +62,8 @@ TEST(Lngamma, EdgeValues) {
 // P and Q are computed directly on one side of x = a + 1 (the series below,
 // the continued fraction above) and as 1 minus the other there: the direct one
 // is checked to relative accuracy, so deep tails count, the complement to
-// absolute accuracy. Near x = a with large a the series stops at a term of
-// 3e-7 of the sum while the ratio of terms is still near 1, so the remainder
-// reaches about 1e-6.
+// absolute accuracy, at the tolerances of the first version; the
+// tests below hold both to 1e-12.
 struct Incgammacase {
     double a, x, p, q;
 };
@@ -150,6 +149,40 @@ TEST(Incgamma, AgreesWithScipyOverTailsAndLargeOrders) {
         EXPECT_NEAR(p + q, 1.0, 1e-15) << c.a << ", " << c.x;
     }
     EXPECT_TRUE(rec.errors().empty());
+}
+
+// Both functions over the whole domain to 1e-12 relative: shapes from
+// 1e-300 to 1e15 against R (tests/numlib/gen_incgamma_reference.R), far
+// below, near and far above the mean and at the switch points of the
+// method; shapes from 1e16 to 1e300 against Temme's expansion in 80 digits
+// (tests/numlib/gen_incgamma_huge.py), where R's own values lose digits.
+// Values below the smallest normal double are compared absolutely.
+namespace {
+#include "incgamma_reference.inc"
+#include "incgamma_huge.inc"
+
+void expectincgamma(const Incgammacase &c) {
+    const double p = incgammap(c.a, c.x), q = incgammaq(c.a, c.x);
+    EXPECT_TRUE(near(p, c.p, 1e-12, 1e-305)) << "P(" << c.a << ", " << c.x << ")";
+    EXPECT_TRUE(near(q, c.q, 1e-12, 1e-305)) << "Q(" << c.a << ", " << c.x << ")";
+}
+} // namespace
+
+TEST(Incgamma, AgreesWithRToE12ForShapesUpTo1e15) {
+    for (const Incgammacase &c : kIncgammaR)
+        expectincgamma(c);
+}
+
+TEST(Incgamma, HugeShapesAgreeWithTheUniformExpansionToE12) {
+    for (const Incgammacase &c : kIncgammaHuge)
+        expectincgamma(c);
+}
+
+// The chi-square tail of a 1415 x 1415 contingency table (two million
+// degrees of freedom) at its mean: R, pchisq(1999396, 1999396,
+// lower.tail = FALSE) = 0.49986699915448302.
+TEST(Incgamma, ChiSquareTailOfTwoMillionDegreesOfFreedom) {
+    EXPECT_TRUE(near(incgammaq(1999396 / 2.0, 1999396 / 2.0), 0.49986699915448302, 1e-12, 0.0));
 }
 
 TEST(Incgamma, ClosedFormsOnBothSidesOfTheSwitch) {
