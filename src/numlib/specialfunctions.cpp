@@ -378,12 +378,46 @@ double betacontfrac(double a, double b, double x) {
     return kNaN;
 }
 
+namespace {
+
+// ln(x^a (1 - x)^b / B(a, b)), 0 < x < 1. Formed directly from lngammashort
+// while both parameters are below 10; from there on its large terms (about
+// (a + b) ln(a + b)) would cancel to a small result and leave their rounding
+// (1e-4 relative at a = b = 1e10, all digits at 1e15), so it is
+// rearranged by Stirling's formula: with s = a + b and x0 = a / s,
+// ln(x^a (1-x)^b / B(a, b)) = a (ln(1 + u) - u) + b (ln(1 + v) - v)
+//   + ln sqrt(a b / (2 pi s)) + e(s) - e(a) - e(b),
+// u = x / x0 - 1, v = (1 - x) / (1 - x0) - 1 (a u + b v = 0), e the error of
+// Stirling's formula; with one parameter below 10, only
+// ln Gamma(a + b) - ln Gamma(big) is rearranged the same way.
+double lnbetaprefactor(double a, double b, double x) {
+    const double lnx = std::log(x), ln1mx = std::log1p(-x);
+    if (a < 10.0 && b < 10.0)
+        return lngammashort(a + b) - lngammashort(a) - lngammashort(b) + a * lnx + b * ln1mx;
+    const double s = a + b;
+    if (a >= 10.0 && b >= 10.0) {
+        const double x0 = a / s, y0 = b / s;
+        const double u = (x - x0) / x0, v = (x0 - x) / y0;
+        return a * log1pmx(u) + b * log1pmx(v) + 0.5 * (std::log(a / s) + std::log(b) - std::log(2.0 * M_PI)) +
+               stirlingerror(s) - stirlingerror(a) - stirlingerror(b);
+    }
+    const double big = std::max(a, b), small = std::min(a, b);
+    // ln Gamma(big + small) - ln Gamma(big)
+    const double lnratio = (big - 0.5) * std::log1p(small / big) + small * std::log(s) - small +
+                           stirlingerror(s) - stirlingerror(big);
+    return lnratio - std::lgamma(small) + a * lnx + b * ln1mx;
+}
+
+} // namespace
+
 double incompletebeta(double a, double b, double x) {
     double bt = 0.0;
     if (!(x <= 0.0 || x >= 1.0))
-        bt = std::exp(lngammashort(a + b) - lngammashort(a) - lngammashort(b) + a * std::log(x) +
-                      b * std::log(1.0 - x));
-    if (x < (a + 1.0) / (a + b + 2.0))
+        bt = std::exp(lnbetaprefactor(a, b, x));
+    const bool direct = x < (a + 1.0) / (a + b + 2.0);
+    if (bt == 0.0) // 0 or 1 whatever the fraction, which may not converge for huge a or b
+        return direct ? 0.0 : 1.0;
+    if (direct)
         return bt * betacontfrac(a, b, x) / a;
     return 1.0 - bt * betacontfrac(b, a, 1.0 - x) / b;
 }

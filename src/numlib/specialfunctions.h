@@ -75,7 +75,13 @@ double betacontfrac(double a, double b, double x);
 // Regularised incomplete beta I_x(a, b) (Numerical Recipes betai): the prefactor
 // x^a (1-x)^b / (a B(a, b)) times the continued fraction, applied to the
 // symmetric form I_x(a, b) = 1 - I_{1-x}(b, a) when x is above the mean so the
-// fraction always converges quickly. Relative accuracy about 1e-6. The t, F
+// fraction always converges quickly. Relative accuracy about 1e-6, also for
+// huge parameters: from 10 on the prefactor is formed by Stirling's formula
+// around x0 = a / (a + b), not from the large logarithms that cancel in it
+// (R's pbeta to 1.5e-7 for t and F tails of 1e10 degrees of freedom, for
+// a = b = 1e15 near the mean). Beyond about 1e16 near the mean the fraction
+// needs more than its rounds and gives NaN; where the prefactor underflows
+// the result is 0 or 1 without the fraction. The t, F
 // and binomial tails: P(|T_n| > t) = I_{n/(n+t^2)}(n/2, 1/2),
 // P(F_{m,n} > f) = I_{n/(n+m f)}(n/2, m/2). x <= 0 gives 0, x >= 1 gives 1,
 // a NaN argument NaN.

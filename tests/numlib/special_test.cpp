@@ -389,6 +389,39 @@ TEST(Incompletebeta, LargeParametersConvergeWithoutADialog) {
     EXPECT_TRUE(rec.errors().empty());
 }
 
+// The factor x^a (1 - x)^b / B(a, b) in front of the fraction is a small
+// number made of terms near (a + b) ln(a + b): formed directly it kept their
+// rounding, 1e-4 of the t tail of 1e10 degrees of freedom. R, from
+// tests/numlib/gen_incompletebeta_large.R, to the fraction's 1e-6.
+TEST(Incompletebeta, HugeParametersKeepTheirAccuracy) {
+    struct Largecase {
+        double a, b, x, want;
+    };
+    const Largecase cases[] = {
+    // pbeta(x, a, b): a, b, x, value
+    {1000000, 1000000, 0.5, 0.5},
+    {1000000, 1000000, 0.50049999999999994, 0.92135042241907406},
+    {10000000000, 10000000000, 0.5, 0.5},
+    {10000000000, 10000000000, 0.50000100000000003, 0.61135129460399251},
+    {100000000, 100000000, 0.49995000000000001, 0.078649603265700391},
+    {100000, 100000, 0.501, 0.81445325544244285},
+    {1000, 1000, 0.45000000000000001, 3.683198869007565e-06},
+    {10, 10, 0.5, 0.50000000000000011},
+    {12, 15, 0.29999999999999999, 0.06031255151041718},
+    {500000, 0.5, 0.99999899999999997, 0.3173105078558956},
+    {10000000000, 0.5, 0.99999999989999999, 0.15729918987202327},
+    {0.5, 10000000000, 1e-10, 0.84270079295490363},
+    {1000000000, 0.5, 0.99999999699999997, 0.014305877950099754},
+    {2.5, 10000, 0.00020000000000000001, 0.4506848373938046},
+    {10000, 2.5, 0.99980000000000002, 0.54931516260625812},
+    {50, 2000000, 2.5000000000000001e-05, 0.51887801767723207},
+    {20, 1000000, 2.0000000000000002e-05, 0.5297773789447171},
+    {1000, 500000, 0.002, 0.52940509532891644},
+    };
+    for (const Largecase &c : cases)
+        EXPECT_TRUE(near(incompletebeta(c.a, c.b, c.x), c.want, 1e-6, 0.0)) << c.a << ", " << c.b << ", " << c.x;
+}
+
 TEST(Erfcomp, AgreesWithScipyToItsRelativeAccuracy) {
     // scipy.special.erfc(x)
     const XY cases[] = {
