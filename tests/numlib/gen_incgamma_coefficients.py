@@ -88,5 +88,6 @@ for k in []:
 
 print("constexpr double kTemme[7][25] = {")
 for k in range(7):
-    print("    {" + ", ".join("%.17g" % float(v) for v in C[k][:25]) + "},")
+    vals = ["%.17g" % float(v) for v in C[k][:25]]
+    print("    {" + ",\n     ".join(", ".join(vals[i:i + 4]) for i in range(0, 25, 4)) + "},")
 print("};")
