@@ -232,6 +232,10 @@ double normalinvbisect(double p) {
 }
 
 double chi2inv(double df, double p, int &error) {
+    if (!(p > 0.0 && p < 1.0)) { // NaN among them: no midpoint is ever within its tolerance
+        error = 1;
+        return std::numeric_limits<double>::quiet_NaN();
+    }
     const double small = std::fmin(p, 1.0 - p);
     if (df > 30.0 && small >= 1e-3) {
         const double f = 0.2222222222222222 / df;
@@ -245,7 +249,8 @@ double chi2inv(double df, double p, int &error) {
     // one (compared with 1 - p, exact there) above, so that a tail near 1e-300
     // on either side is still resolved. The bracket starts as [0, 1000] and
     // doubles until it holds the quantile; the midpoints are enough to reach
-    // a quantile of 1e-300 (for small df near p = 1).
+    // a quantile of 1e-300 (for small df near p = 1), and the search ends
+    // where the bracket can no longer be split.
     const double tol = 0.001 * small;
     const bool upperside = p <= 0.5;
     const auto tail = [&](double m) {
@@ -258,6 +263,10 @@ double chi2inv(double df, double p, int &error) {
     }
     for (int it = 0; it < 1200; ++it) {
         m = 0.5 * (lo + hi);
+        // Resolved to adjacent doubles: a huge df, whose spread is below one,
+        // or a quantile below the smallest doubles.
+        if (m <= lo || m >= hi)
+            return lo <= std::numeric_limits<double>::denorm_min() ? 0.0 : m;
         const double t = tail(m);
         const double target = upperside ? p : 1.0 - p;
         if (std::fabs(t - target) <= tol)
@@ -268,8 +277,6 @@ double chi2inv(double df, double p, int &error) {
         else
             hi = m;
     }
-    if (hi <= 8.0 * std::numeric_limits<double>::denorm_min())
-        return 0.0; // the quantile lies at or below the smallest doubles
     error = 1;
     return std::numeric_limits<double>::quiet_NaN();
 }

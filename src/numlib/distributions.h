@@ -76,10 +76,11 @@ double normalinvbisect(double p);
 // 1 - p above) is within 0.001 min(p, 1 - p) of its target; the bracket starts
 // as [0, 1000] and doubles until it holds the quantile, so tails down to
 // 1e-300 on either side are reached; a quantile below the smallest doubles
-// is 0. Beyond 0.001 the Wilson-Hilferty value around a bisected z (1e-5 in
-// probability) would be meaningless. Without convergence (a NaN p) error := 1
-// and NaN is returned; no dialog. error is never cleared: callers set it to 0
-// first.
+// is 0, and a df so large that its spread lies within one double (1e300)
+// gives the quantile's double. Beyond 0.001 the Wilson-Hilferty value around
+// a bisected z (1e-5 in probability) would be meaningless. For p outside
+// (0, 1) or NaN error := 1 and NaN is returned; no dialog. error is never
+// cleared: callers set it to 0 first.
 double chi2inv(double df, double p, int &error);
 
 // P(Q <= q), the distribution function of the studentized range of r means

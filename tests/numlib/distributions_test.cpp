@@ -593,7 +593,8 @@ TEST(Chi2inv, UpperTailQuantileAgainstScipy) {
 // Tails beyond 1e-3 on either side, down to 1e-300, for every df: the
 // bisection's bracket grows past 1000 and it works on the smaller tail, so a
 // quantile near 1e-64 (p near 1) is reached too; below the smallest double
-// the quantile is 0, as R's. Tolerance as above, from the density (R, from
+// the quantile is 0, as R's; and a df of 1e300, whose spread lies within one
+// double, ends at the quantile's double instead of running out of midpoints. Tolerance as above, from the density (R, from
 // tests/numlib/gen_distribution_ends.R).
 TEST(Chi2inv, TailsToTheEndsOfTheDomainAgainstR) {
     const Chi2invcase cases[] = {
@@ -654,13 +655,19 @@ TEST(Chi2inv, TailsToTheEndsOfTheDomainAgainstR) {
     {1000000, 0.99990000000000001, 994749.06850409124, 2.8089113756922029e-07},
     {1000000, 0.99999999989999999, 991029.9997921458, 4.6321403090047399e-13},
     {1000000, 0.99999999999999989, 988434.18793069257, 6.5887696687661784e-19},
+    {1e+20, 1e-10, 1.0000000008996294e+20, 4.6044034580006415e-20},
+    {1e+20, 0.99990000000000001, 9.9999999947405165e+19, 2.7990678595662029e-14},
+    {1.0000000000000001e+300, 1e-10, 1.0000000000000001e+300, 2.8209479177387814e-151},
+    {1.0000000000000001e+300, 0.99990000000000001, 1.0000000000000001e+300, 2.8209479177387814e-151},
     };
     Tdialogrecorder rec;
     for (const Chi2invcase &c : cases) {
         int error = 0;
         const double got = chi2inv(c.df, c.p, error);
         EXPECT_EQ(error, 0) << "df " << c.df << " p " << c.p;
-        const double tol = 1.01e-3 * std::min(c.p, 1.0 - c.p) / c.density;
+        // A df of 1e20 or more spreads over less than one double here: the
+        // nearest doubles.
+        const double tol = std::max(1.01e-3 * std::min(c.p, 1.0 - c.p) / c.density, 4.5e-16 * c.want);
         EXPECT_NEAR(got, c.want, tol) << "df " << c.df << " p " << c.p;
     }
     EXPECT_TRUE(rec.errors().empty());

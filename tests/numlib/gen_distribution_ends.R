@@ -8,8 +8,8 @@ p <- c(1e-300, 1e-100, 1e-20, 1e-10, 1e-6, 1e-4, 1 - 1e-6, 1 - 1e-10, 1 - 2^-53)
 cat("    // qnorm(p)\n")
 cat(sprintf("    {%.17g, %.17g},\n", p, qnorm(p)), sep = "")
 cat("    // qchisq(p, df, lower.tail = FALSE), dchisq(that, df)\n")
-for (df in c(0.01, 0.5, 1, 2, 30, 31, 100, 1e6)) {
-  p <- c(1e-300, 1e-20, 1e-10, 1e-4, 1 - 1e-4, 1 - 1e-10, 1 - 2^-53)
+for (df in c(0.01, 0.5, 1, 2, 30, 31, 100, 1e6, 1e20, 1e300)) {
+  p <- if (df < 1e20) c(1e-300, 1e-20, 1e-10, 1e-4, 1 - 1e-4, 1 - 1e-10, 1 - 2^-53) else c(1e-10, 1 - 1e-4)
   q <- qchisq(p, df, lower.tail = FALSE)
   cat(sub("Inf", "kInf", sprintf("    {%.17g, %.17g, %.17g, %.17g},\n", df, p, q, dchisq(q, df))), sep = "")
 }
