@@ -1,5 +1,6 @@
 #include "numlib/distributions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -27,7 +28,7 @@ namespace {
 // Abramowitz and Stegun 26.2.23.
 double normalinvas(double q) {
     const double r = q <= 0.5 ? q : 1.0 - q;
-    const double s = std::sqrt(std::log(1.0 / (r * r)));
+    const double s = std::sqrt(-2.0 * std::log(r)); // ln(1 / r^2), r^2 underflows below 1e-154
     const double z =
         s - (2.515517 + 0.802853 * s + 0.010328 * s * s) / (1.0 + 1.432788 * s + 0.189269 * s * s + 0.001308 * s * s * s);
     return q <= 0.5 ? -z : z;
@@ -36,7 +37,15 @@ double normalinvas(double q) {
 } // namespace
 
 double normalinvapprox(double p) {
-    return normalinvas(2.0 * p - normalcdf(normalinvas(p)));
+    const double r = p <= 0.5 ? p : 1.0 - p;
+    if (!(r < 1e-3))
+        return normalinvas(2.0 * p - normalcdf(normalinvas(p)));
+    // In the tails normalcdf's error (7.5e-8 absolute, tens of percent
+    // relative far out) would swamp the tail it corrects: the step takes the
+    // exact tail there, on the smaller side so that no digit of r is lost in 1 - r.
+    const double z0 = normalinvas(r);
+    const double z = normalinvas(2.0 * r - 0.5 * std::erfc(-z0 / std::sqrt(2.0)));
+    return p <= 0.5 ? z : -z;
 }
 
 double normalinvppnd(double p) {
@@ -105,16 +114,51 @@ void normalinvgau(double p, double &z) {
     z = p < 0.5 ? -v : v;
 }
 
+namespace {
+
+// -t, the lower r quantile of Student's t with df >= 3 degrees of freedom for
+// a tail r below 1e-4, by bisection on ln t with the exact tail
+// I_{df/(df+t^2)}(df/2, 1/2) / 2 (incompletebeta, 1e-6 relative, so t to
+// about 1e-6 / df). The quantile lies above 1 and below
+// (K df^((df-1)/2) / r)^(1/df), K = Gamma((df+1)/2) / (Gamma(df/2) sqrt(df pi)),
+// where the power-law bound of the density, which lies above it, has tail r.
+double studenttailquantile(double r, double df) {
+    const double lnk = lngamma(0.5 * (df + 1.0)) - lngamma(0.5 * df) - 0.5 * std::log(df * M_PI);
+    double lo = 0.0;
+    double hi = std::max(1.0, (lnk + 0.5 * (df - 1.0) * std::log(df) - std::log(r)) / df * (1.0 + 1e-9));
+    for (int it = 0; it < 200 && hi - lo > 1e-12 * hi; ++it) {
+        const double m = 0.5 * (lo + hi);
+        const double tm = std::exp(m);
+        if (0.5 * incompletebeta(0.5 * df, 0.5, df / (df + tm * tm)) > r)
+            lo = m;
+        else
+            hi = m;
+    }
+    return -std::exp(0.5 * (lo + hi));
+}
+
+} // namespace
+
 void studentinv(double p, int df, double &t) {
     if (p <= 0.0 || p >= 1.0)
         return;
     constexpr double pi = 3.14159265358979;
     if (df == 1) {
-        t = -std::cos(pi * p) / std::sin(pi * p);
+        // On the smaller side: sin(pi p) near p = 1 would lose 1 - p to the
+        // rounding of pi p.
+        const double r = p <= 0.5 ? p : 1.0 - p;
+        const double lower = -std::cos(pi * r) / std::sin(pi * r);
+        t = p <= 0.5 ? lower : -lower;
         return;
     }
     if (df <= 2) {
         t = 0.707106781 * (2.0 * p - 1.0) / std::sqrt(p * (1.0 - p));
+        return;
+    }
+    if (df >= 3 && std::fmin(p, 1.0 - p) < 1e-4) {
+        // Beyond the range of the expansion (and of the Newton steps from it).
+        const double lower = studenttailquantile(std::fmin(p, 1.0 - p), df);
+        t = p <= 0.5 ? lower : -lower;
         return;
     }
     double z = 0.0;
@@ -188,7 +232,12 @@ double normalinvbisect(double p) {
 }
 
 double chi2inv(double df, double p, int &error) {
-    if (df > 30.0) {
+    if (!(p > 0.0 && p < 1.0)) { // NaN among them: no midpoint is ever within its tolerance
+        error = 1;
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    const double small = std::fmin(p, 1.0 - p);
+    if (df > 30.0 && small >= 1e-3) {
         const double f = 0.2222222222222222 / df;
         const double z = normalinvbisect(p);
         if (std::isnan(z))
@@ -196,14 +245,34 @@ double chi2inv(double df, double p, int &error) {
         const double c = 1.0 - f - z * std::sqrt(f);
         return df * c * c * c;
     }
-    const double tol = 0.001 * std::fmin(p, 1.0 - p);
+    // Bisection on the smaller tail, the upper one for p <= 1/2, the lower
+    // one (compared with 1 - p, exact there) above, so that a tail near 1e-300
+    // on either side is still resolved. The bracket starts as [0, 1000] and
+    // doubles until it holds the quantile; the midpoints are enough to reach
+    // a quantile of 1e-300 (for small df near p = 1), and the search ends
+    // where the bracket can no longer be split.
+    const double tol = 0.001 * small;
+    const bool upperside = p <= 0.5;
+    const auto tail = [&](double m) {
+        return upperside ? incgammaq(df / 2.0, m / 2.0) : incgammap(df / 2.0, m / 2.0);
+    };
     double lo = 0.0, hi = 1000.0, m = 0.0;
-    for (int it = 0; it < 100; ++it) {
+    for (int it = 0; it < 1100 && (upperside ? tail(hi) > p : tail(hi) < 1.0 - p); ++it) {
+        lo = hi;
+        hi *= 2.0;
+    }
+    for (int it = 0; it < 1200; ++it) {
         m = 0.5 * (lo + hi);
-        const double upper = 1.0 - incgammap(df / 2.0, m / 2.0);
-        if (std::fabs(upper - p) <= tol)
+        // Resolved to adjacent doubles: a huge df, whose spread is below one,
+        // or a quantile below the smallest doubles.
+        if (m <= lo || m >= hi)
+            return lo <= std::numeric_limits<double>::denorm_min() ? 0.0 : m;
+        const double t = tail(m);
+        const double target = upperside ? p : 1.0 - p;
+        if (std::fabs(t - target) <= tol)
             return m;
-        if (upper > p)
+        // The upper tail falls as m grows, the lower one rises.
+        if ((t > target) == upperside)
             lo = m;
         else
             hi = m;

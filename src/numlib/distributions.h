@@ -22,8 +22,10 @@ double normalcdf(double x);
 
 // Phi^-1(p), 0 < p < 1, by Abramowitz and Stegun 26.2.23 (error 4.5e-4) with
 // one correction step: the approximation is applied again at 2p - Phi(z0),
-// Phi being normalcdf, which takes the error to 3e-5 for 0.001 <= p <= 0.999
-// (2e-4 |z| further out).
+// Phi being normalcdf, which takes the error to 3e-5 for 0.001 <= p <= 0.999.
+// Beyond, normalcdf's own error would swamp the tail it corrects, so the step
+// takes the exact tail (erfc) on the smaller side: relative error below 3e-7
+// out to p = 1e-300 and 1 - 2^-53.
 double normalinvapprox(double p);
 
 // Phi^-1(p) by algorithm AS 111 (Beasley and Springer 1977): a rational
@@ -45,14 +47,18 @@ void normalinvgau(double p, double &z);
 
 // t := the lower-tail p quantile of Student's t with df degrees of freedom,
 // 0 < p < 1 (otherwise t is left unchanged; NaN gives NaN).
-// df = 1 and 2: the closed forms (df <= 0 is treated as 2). df >= 3: the
+// df = 1 and 2: the closed forms (df <= 0 is treated as 2), that of df = 1
+// on the smaller side of 1/2 so that p near 1 keeps its digits. df >= 3: the
 // Cornish-Fisher expansion in 1/df up to the fourth order around
 // normalinvgau(p) (Fisher and Cornish 1960). For df = 3..6, where the
 // expansion is coarse, four Newton steps on theta = atan(t / sqrt(df)) with the
 // exact closed-form distribution function make it accurate to about 1e-10.
 // For df > 6 the expansion is the result, unlike R's qt: its relative error
 // is below 3e-5 for p in [0.025, 0.975], 2e-4 in [0.005, 0.995], and about
-// 3e-3 at p = 1e-4 and df = 7, shrinking quickly as df grows.
+// 3e-3 at p = 1e-4 and df = 7, shrinking quickly as df grows. Beyond 1e-4
+// on either side, where the expansion (and Newton from it) goes wrong, by
+// bisection on ln t with the exact tail from incompletebeta: relative error
+// below 1e-7 out to p = 1e-300 and 1 - 2^-53.
 void studentinv(double p, int df, double &t);
 
 // Phi^-1(p), 0 < p < 1, by bisection on [-0.1, 10] of erfcomp until the
@@ -62,11 +68,18 @@ void studentinv(double p, int df, double &t);
 double normalinvbisect(double p);
 
 // The chi-square value whose UPPER-tail probability with df degrees of freedom
-// is p (R: qchisq(p, df, lower.tail = FALSE)). df > 30: the Wilson-Hilferty
-// cube approximation around normalinvbisect. df <= 30 (fractional df allowed):
-// bisection on [0, 1000] until the upper tail 1 - incgammap(df/2, m/2) is within
-// 0.001 min(p, 1 - p) of p, at most 100 midpoints. Without convergence (in
-// either branch) error := 1 and NaN is returned; no dialog. error is never
+// is p (R: qchisq(p, df, lower.tail = FALSE)). df > 30 with p within
+// [0.001, 0.999]: the Wilson-Hilferty cube approximation around
+// normalinvbisect (a fraction of a percent in the body, a few percent at
+// p = 0.001). Otherwise (fractional df allowed): bisection until the smaller
+// tail (the upper one incgammaq for p <= 1/2, the lower one incgammap against
+// 1 - p above) is within 0.001 min(p, 1 - p) of its target; the bracket starts
+// as [0, 1000] and doubles until it holds the quantile, so tails down to
+// 1e-300 on either side are reached; a quantile below the smallest doubles
+// is 0, and a df so large that its spread lies within one double (1e300)
+// gives the quantile's double. Beyond 0.001 the Wilson-Hilferty value around
+// a bisected z (1e-5 in probability) would be meaningless. For p outside
+// (0, 1) or NaN error := 1 and NaN is returned; no dialog. error is never
 // cleared: callers set it to 0 first.
 double chi2inv(double df, double p, int &error);
 

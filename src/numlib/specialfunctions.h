@@ -10,9 +10,10 @@
 #pragma once
 
 // ln Gamma(x) for x > 0 by the 6-term Lanczos series of Numerical Recipes
-// (gammln): absolute error about 2e-10 from x = 1 on, 1e-9 below. The incomplete gamma and beta
-// functions use this one; their own convergence tests are 3e-7, so the
-// cheaper series costs them nothing. x <= 0 is outside its domain (NaN or a
+// (gammln): absolute error about 2e-10 from x = 1 on, 1e-9 below. The
+// series and the fraction of the incomplete gamma function and the
+// incomplete beta function use this one; their own convergence tests are 3e-7, so the cheaper series costs
+// them nothing. x <= 0 is outside its domain (NaN or a
 // meaningless value).
 double lngammashort(double x);
 
@@ -36,18 +37,32 @@ void incgammaseries(double a, double x, double &gamser, double &gln);
 // within 1000 rounds; without convergence the last value is used silently.
 void incgammacontfrac(double a, double x, double &gammcf, double &gln);
 
-// Regularised lower incomplete gamma P(a, x) = gamma(a, x) / Gamma(a): the
-// series for x < a + 1, else 1 - the continued fraction, so each side uses the
-// expansion that converges fast there. Relative accuracy about 2e-6 on the side
-// computed directly (the deep tails included); the complement is accurate to
-// about 1.5e-6 absolute (worst near x = a for large a).
-// No argument check.
+// Regularised lower and upper incomplete gamma functions P(a, x) =
+// gamma(a, x) / Gamma(a) and Q(a, x) = 1 - P(a, x); the chi-square upper tail
+// for d degrees of freedom at c is Q(d/2, c/2), the Poisson lower tail
+// P(N < k; m) is Q(k, m). Relative error below 1e-12 over the whole domain
+// (shapes up to the largest double, deep tails down to the smallest normal
+// double included; checked against R's pgamma and, beyond the shape 1e15,
+// against Temme's expansion in 80 digits), each function computed directly
+// where it is the smaller:
+// - shapes from 100 on, with |eta| <= 0.6 (x within about 0.55 a .. 1.7 a):
+//   Temme's uniform asymptotic expansion, seven terms of C_k(eta) a^-k, which
+//   holds uniformly near x = a where the series and the fraction would need
+//   a number of terms growing as sqrt(a), and beyond that where the factor in
+//   front of them loses digits to large logarithms; further out, where one
+//   tail is below 1e-340, exactly 0 and 1;
+// - shapes below 1 with x < 1.1: the series of gamma(a, x) with 1 - x^a /
+//   Gamma(1 + a) formed by expm1, so that Q of a tiny shape (about a E1(x))
+//   keeps its digits;
+// - otherwise P by its power series for x < a + 1 and Q by Legendre's
+//   continued fraction (modified Lentz) above, the other as the complement,
+//   with the factor x^a e^-x / Gamma(a) formed from t - ln(1 + t),
+//   t = (x - a) / a, for a >= 10.
+// P(0, x) = 1 (the mass at 0); x < 0, a < 0 and NaN give NaN; x = infinity
+// gives P = 1, an infinite shape with finite x P = 0. incgammaq writes the
+// line "pause in GAMMQ - invalid arguments" to standard output for x < 0 or
+// a <= 0 and goes on.
 double incgammap(double a, double x);
-
-// Regularised upper incomplete gamma Q(a, x) = 1 - P(a, x); the chi-square
-// upper tail for d degrees of freedom at c is Q(d/2, c/2), the Poisson lower
-// tail P(N < k; m) is Q(k, m). x < 0 or a <= 0 writes the line
-// "pause in GAMMQ - invalid arguments" to standard output and goes on.
 double incgammaq(double a, double x);
 
 // Continued fraction of the incomplete beta function, three-term recurrence
@@ -60,7 +75,13 @@ double betacontfrac(double a, double b, double x);
 // Regularised incomplete beta I_x(a, b) (Numerical Recipes betai): the prefactor
 // x^a (1-x)^b / (a B(a, b)) times the continued fraction, applied to the
 // symmetric form I_x(a, b) = 1 - I_{1-x}(b, a) when x is above the mean so the
-// fraction always converges quickly. Relative accuracy about 1e-6. The t, F
+// fraction always converges quickly. Relative accuracy about 1e-6, also for
+// huge parameters: from 10 on the prefactor is formed by Stirling's formula
+// around x0 = a / (a + b), not from the large logarithms that cancel in it
+// (R's pbeta to 1.5e-7 for t and F tails of 1e10 degrees of freedom, for
+// a = b = 1e15 near the mean). Beyond about 1e16 near the mean the fraction
+// needs more than its rounds and gives NaN; where the prefactor underflows
+// the result is 0 or 1 without the fraction. The t, F
 // and binomial tails: P(|T_n| > t) = I_{n/(n+t^2)}(n/2, 1/2),
 // P(F_{m,n} > f) = I_{n/(n+m f)}(n/2, m/2). x <= 0 gives 0, x >= 1 gives 1,
 // a NaN argument NaN.

@@ -90,11 +90,13 @@ void ftestvar(double va, double vb, int na, int nb, double &f, double &p, double
         df2 = na - 1.0;
     }
     // Both tails are formed directly, each from the side where the
-    // incomplete beta function is accurate, and doubled.
-    p = incompletebeta(df2 / 2.0, df1 / 2.0, df2 / (df2 + df1 * f)) + 1.0 -
-        incompletebeta(df1 / 2.0, df2 / 2.0, df1 / (df1 + df2 / f));
-    if (p > 1.0)
-        p = 2.0 - p;
+    // incomplete beta function is accurate, and the smaller one doubled:
+    // the same as upper + (1 - lower), folded at 1, without adding a tail to
+    // 1, which loses a p below 1e-16 and, when the argument of the other
+    // rounds to 1, half of it.
+    const double upper = incompletebeta(df2 / 2.0, df1 / 2.0, df2 / (df2 + df1 * f));
+    const double lower = incompletebeta(df1 / 2.0, df2 / 2.0, df1 / (df1 + df2 / f));
+    p = 2.0 * std::min(upper, lower);
 }
 
 void permtestmeans(const TarrayE &a, const TarrayE &b, double &p, int nperm) {

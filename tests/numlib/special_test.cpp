@@ -62,9 +62,8 @@ TEST(Lngamma, EdgeValues) {
 // P and Q are computed directly on one side of x = a + 1 (the series below,
 // the continued fraction above) and as 1 minus the other there: the direct one
 // is checked to relative accuracy, so deep tails count, the complement to
-// absolute accuracy. Near x = a with large a the series stops at a term of
-// 3e-7 of the sum while the ratio of terms is still near 1, so the remainder
-// reaches about 1e-6.
+// absolute accuracy, at the tolerances of the first version; the
+// tests below hold both to 1e-12.
 struct Incgammacase {
     double a, x, p, q;
 };
@@ -150,6 +149,40 @@ TEST(Incgamma, AgreesWithScipyOverTailsAndLargeOrders) {
         EXPECT_NEAR(p + q, 1.0, 1e-15) << c.a << ", " << c.x;
     }
     EXPECT_TRUE(rec.errors().empty());
+}
+
+// Both functions over the whole domain to 1e-12 relative: shapes from
+// 1e-300 to 1e15 against R (tests/numlib/gen_incgamma_reference.R), far
+// below, near and far above the mean and at the switch points of the
+// method; shapes from 1e16 to 1e300 against Temme's expansion in 80 digits
+// (tests/numlib/gen_incgamma_huge.py), where R's own values lose digits.
+// Values below the smallest normal double are compared absolutely.
+namespace {
+#include "incgamma_reference.inc"
+#include "incgamma_huge.inc"
+
+void expectincgamma(const Incgammacase &c) {
+    const double p = incgammap(c.a, c.x), q = incgammaq(c.a, c.x);
+    EXPECT_TRUE(near(p, c.p, 1e-12, 1e-305)) << "P(" << c.a << ", " << c.x << ")";
+    EXPECT_TRUE(near(q, c.q, 1e-12, 1e-305)) << "Q(" << c.a << ", " << c.x << ")";
+}
+} // namespace
+
+TEST(Incgamma, AgreesWithRToE12ForShapesUpTo1e15) {
+    for (const Incgammacase &c : kIncgammaR)
+        expectincgamma(c);
+}
+
+TEST(Incgamma, HugeShapesAgreeWithTheUniformExpansionToE12) {
+    for (const Incgammacase &c : kIncgammaHuge)
+        expectincgamma(c);
+}
+
+// The chi-square tail of a 1415 x 1415 contingency table (two million
+// degrees of freedom) at its mean: R, pchisq(1999396, 1999396,
+// lower.tail = FALSE) = 0.49986699915448302.
+TEST(Incgamma, ChiSquareTailOfTwoMillionDegreesOfFreedom) {
+    EXPECT_TRUE(near(incgammaq(1999396 / 2.0, 1999396 / 2.0), 0.49986699915448302, 1e-12, 0.0));
 }
 
 TEST(Incgamma, ClosedFormsOnBothSidesOfTheSwitch) {
@@ -354,6 +387,39 @@ TEST(Incompletebeta, LargeParametersConvergeWithoutADialog) {
     for (const Largecase &c : cases)
         EXPECT_TRUE(near(incompletebeta(c.a, c.b, c.x), c.want, 1e-5, 0.0)) << c.a << ", " << c.b << ", " << c.x;
     EXPECT_TRUE(rec.errors().empty());
+}
+
+// The factor x^a (1 - x)^b / B(a, b) in front of the fraction is a small
+// number made of terms near (a + b) ln(a + b): formed directly it kept their
+// rounding, 1e-4 of the t tail of 1e10 degrees of freedom. R, from
+// tests/numlib/gen_incompletebeta_large.R, to the fraction's 1e-6.
+TEST(Incompletebeta, HugeParametersKeepTheirAccuracy) {
+    struct Largecase {
+        double a, b, x, want;
+    };
+    const Largecase cases[] = {
+    // pbeta(x, a, b): a, b, x, value
+    {1000000, 1000000, 0.5, 0.5},
+    {1000000, 1000000, 0.50049999999999994, 0.92135042241907406},
+    {10000000000, 10000000000, 0.5, 0.5},
+    {10000000000, 10000000000, 0.50000100000000003, 0.61135129460399251},
+    {100000000, 100000000, 0.49995000000000001, 0.078649603265700391},
+    {100000, 100000, 0.501, 0.81445325544244285},
+    {1000, 1000, 0.45000000000000001, 3.683198869007565e-06},
+    {10, 10, 0.5, 0.50000000000000011},
+    {12, 15, 0.29999999999999999, 0.06031255151041718},
+    {500000, 0.5, 0.99999899999999997, 0.3173105078558956},
+    {10000000000, 0.5, 0.99999999989999999, 0.15729918987202327},
+    {0.5, 10000000000, 1e-10, 0.84270079295490363},
+    {1000000000, 0.5, 0.99999999699999997, 0.014305877950099754},
+    {2.5, 10000, 0.00020000000000000001, 0.4506848373938046},
+    {10000, 2.5, 0.99980000000000002, 0.54931516260625812},
+    {50, 2000000, 2.5000000000000001e-05, 0.51887801767723207},
+    {20, 1000000, 2.0000000000000002e-05, 0.5297773789447171},
+    {1000, 500000, 0.002, 0.52940509532891644},
+    };
+    for (const Largecase &c : cases)
+        EXPECT_TRUE(near(incompletebeta(c.a, c.b, c.x), c.want, 1e-6, 0.0)) << c.a << ", " << c.b << ", " << c.x;
 }
 
 TEST(Erfcomp, AgreesWithScipyToItsRelativeAccuracy) {

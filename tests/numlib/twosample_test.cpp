@@ -120,6 +120,33 @@ TEST(Summarytests, EqualVariancesCountTheSecondSampleAsLarger) {
     EXPECT_NEAR(p, 1.0, 2e-6);
 }
 
+// p far below 1e-16 and one degree of freedom against a billion: twice the
+// smaller tail, each formed directly (R, from
+// tests/numlib/gen_ftestvar_ends.R; the incomplete beta function's 1e-6).
+TEST(Summarytests, FTestPValueAtTheEndsOfItsDomain) {
+    struct Fcase {
+        double va, vb;
+        int na, nb;
+        double p;
+    };
+    const Fcase cases[] = {
+    // va, vb, na, nb, 2 * min(pf(va / vb, na - 1, nb - 1), pf(..., lower.tail = FALSE))
+    {10, 1, 31, 100001, 6.3705231675217095e-46},
+    {1000, 1, 2, 1000000001, 3.5925653930338063e-219},
+    {10000000000, 1, 5, 5, 5.9999999984000138e-20},
+    {1e+100, 1, 2, 2, 1.2732395447351625e-50},
+    {1.0000000000000001e+300, 1, 2, 3, 2.0000000000000001e-300},
+    {10000000000, 1, 1000000001, 2, 1.5957691211801913e-05},
+    {1000, 1, 1000000001, 2, 0.050454241247457288},
+    {1.5, 1, 1000001, 1000001, 0},
+    };
+    for (const Fcase &c : cases) {
+        double f = 0, p = -1, df1 = 0, df2 = 0;
+        ftestvar(c.va, c.vb, c.na, c.nb, f, p, df1, df2);
+        EXPECT_TRUE(near(p, c.p, 1e-6, 0)) << c.va << " / " << c.vb << " with " << c.na << ", " << c.nb;
+    }
+}
+
 // --- permutation tests ---
 
 TEST(Permutationtests, PValueRuleAndDegenerateCases) {

@@ -144,7 +144,6 @@ TEST(ScriptNumeric, WrongShapesSizesAndLibraryFailuresEndTheRun) {
         {"svd of a vector", script_svd, {vec({1, 2})}, "Matrix expected"},
         {"svd of NaN", script_svd, {mat({{NAN, 1}, {1, 1}})}, "SVD did not converge"},
         {"arrmult sizes", script_arrmult, {m23, m23}, "Matrix sizes do not match"},
-        {"invchi2 search cannot reach", script_invchi2, {num(1e-300), num(1)}, "Error in GETCHI2: Iter > ItMax"},
         {"linfit one x", script_linfit, {vec({2, 2, 2}), vec({1, 2, 3})},
          "Cannot fit a line (fewer than 2 distinct x values)"},
         {"linfit one complete pair", script_linfit, {vec({1, 2, M}), vec({1, M, 3})},
@@ -378,6 +377,9 @@ TEST(ScriptNumeric, ChiSquareQuantileIsTheUpperTailOne) {
         {0.05, 1, 3.84145882069412581, 0.0298194611054298023},   {0.01, 5, 15.08627246938899269, 0.0041278061031131633},
         {0.5, 10, 9.34181776559196919, 0.0928569449561913590},   {0.9, 2.5, 0.38078946780746326, 0.3012140818043235191},
         {0.05, 40, 55.75847927888703026, 0.0092557799602503814}, {0.3, 100, 106.90576065384507842, 0.0235049142029021760},
+        // Far beyond the old search's reach, which once ended the run with its
+        // error text.
+        {1e-300, 1, 1373.8726312223939, 5.0036340687922432e-301},
     };
     for (const auto &c : cases) {
         const double tol = c.df > 30 ? 1e-3 * c.q : 2 * 0.001 * std::min(c.p, 1 - c.p) / c.density;
