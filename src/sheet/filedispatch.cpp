@@ -225,9 +225,11 @@ int readzorvpath(const std::string &path, Tdocument &doc, std::string &message, 
     if (startswithbom(head) || !validutf8(head) ||
         sniffformat(path, head, whole ? std::string_view(head) : std::string_view(tail), whole) != Tfileformat::zorv)
         return -1;
-    const Tzorvfilebytes bytes{size, [&file](std::size_t offset, std::size_t n, char *to) {
+    const Tzorvfilebytes bytes{size,
+                               [&file](std::size_t offset, std::size_t n, char *to) {
                                    return file.read(offset, n, to);
-                               }};
+                               },
+                               [&file] { return file.unchanged(); }};
     return readzorvfile(bytes, doc, message, cutrow);
 }
 
