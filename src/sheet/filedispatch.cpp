@@ -5,6 +5,7 @@
 
 #include "sheet/nativefile.h"
 #include "sheet/oldnativefile.h"
+#include "sheet/sheet.h"
 #include "platform/codepage.h"
 #include "platform/readfile.h"
 
@@ -235,6 +236,31 @@ int readzorvpath(const std::string &path, Tdocument &doc, std::string &message, 
 
 void setzorvpathheadbytes(std::size_t bytes) {
     sniffheadbytes.store(bytes > 0 ? bytes : headbytes, std::memory_order_relaxed);
+}
+
+namespace {
+
+std::atomic<std::size_t> openbytes{static_cast<std::size_t>(maxdatafilebytes)};
+
+} // namespace
+
+bool mayopenfile(const std::string &path, std::string &message) {
+    std::size_t size = 0;
+    if (!isregularfile(path, &size)) {
+        message = "Could not open file";
+        return false;
+    }
+    const std::size_t limit = openbytes.load(std::memory_order_relaxed);
+    if (size > limit) {
+        message = "This file holds " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) +
+                  " bytes a data file may have.";
+        return false;
+    }
+    return true;
+}
+
+void setmaxopenbytes(std::size_t bytes) {
+    openbytes.store(bytes > 0 ? bytes : static_cast<std::size_t>(maxdatafilebytes), std::memory_order_relaxed);
 }
 
 const char *fileformatname(Tfileformat format) {
