@@ -15,11 +15,33 @@
 #                                               its time and growth_MB, the
 #                                               rise of the peak resident size
 #                                               over the size before it
-suppressPackageStartupMessages(library(data.table))
+#   Rscript bench/largefile_anchor.R nul        the anchor of BM_opennulfile:
+#                                               a header and 10, 20, 40 and
+#                                               80 MB of NUL bytes, read with
+#                                               readBin and searched for line
+#                                               ends; elapsed and CPU seconds
+reps <- 3
 mode <- commandArgs(trailingOnly = TRUE)
 mode <- if (length(mode) == 0) "both" else mode[1]
+if (mode == "nul") {
+  path <- file.path(Sys.getenv("TMPDIR", "/tmp"), "zorv_anchor_nul.dat")
+  for (mb in c(10, 20, 40, 80)) {
+    con <- file(path, "wb")
+    writeBin(charToRaw(":\t\t\t-\t\r\n\t\t\tV1\t\r\nBlack\tDot\t1\t"), con)
+    writeBin(raw(mb * 2^20), con)
+    close(con)
+    t <- system.time(for (r in 1:reps) {
+      x <- readBin(path, "raw", file.size(path))
+      ends <- which(x == as.raw(10) | x == as.raw(13))
+    })
+    cat(sprintf("nul %d MB: %.4f s elapsed, %.4f s CPU (%d line ends)\n", mb, t[["elapsed"]] / reps,
+                (t[["user.self"]] + t[["sys.self"]]) / reps, length(ends)))
+  }
+  unlink(path)
+  quit(save = "no")
+}
+suppressPackageStartupMessages(library(data.table))
 path <- file.path(Sys.getenv("TMPDIR", "/tmp"), "zorv_anchor_large.tsv")
-reps <- 3
 if (mode == "fresh") {
   status <- function(field) {
     l <- grep(paste0("^", field, ":"), readLines("/proc/self/status"), value = TRUE)

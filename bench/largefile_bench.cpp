@@ -239,4 +239,45 @@ void BM_mixedsheetroundtrip(benchmark::State &state) {
 }
 BENCHMARK(BM_mixedsheetroundtrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// A header and a row whose last cell runs on in megabytes of NUL bytes with
+// no line end, as a crash leaves a file extended but never written: opened
+// from the disk as File > Open does (range(1) 1), and read whole as text and
+// parsed (0), at 10, 20, 40 and 80 MB. The disk reading reads each byte a
+// few times however long its one line is, so it grows as the whole reading
+// does, in proportion to the size (anchor: bench/largefile_anchor.R nul, R
+// reading the same bytes with readBin and finding their line ends).
+void BM_opennulfile(benchmark::State &state) {
+    const auto megabytes = static_cast<std::size_t>(state.range(0));
+    const bool disk = state.range(1) == 1;
+    const std::string path = benchfile("zorv_bench_nul.dat");
+    writefile(path, ":\t\t\t-\t\r\n\t\t\tV1\t\r\nBlack\tDot\t1\t" + std::string(megabytes << 20, '\0'));
+    for (auto _ : state) {
+        auto d = std::make_unique<Tdocument>();
+        bool read = false;
+        if (disk) {
+            read = opennative(path, *d);
+        } else {
+            std::string bytes;
+            initializesheet(d->sheet);
+            std::string msg;
+            read = readwholefile(path, bytes) && readzorvfile(decodefiletext(std::move(bytes)), *d, msg) == 0;
+        }
+        if (!read || d->sheet.cell(firstdatacol, firstdatarow).size() != (megabytes << 20)) {
+            state.SkipWithError("the file did not read");
+            break;
+        }
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+    }
+    state.counters["MB"] = static_cast<double>(megabytes);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_opennulfile)
+    ->ArgsProduct({{10, 20, 40, 80}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
+
 } // namespace

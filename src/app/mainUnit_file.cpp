@@ -428,6 +428,11 @@ bool takedocument(TmainForm &form, Tdocument &doc, Tfileformat format, const std
 } // namespace
 
 bool TmainForm::openfile(const std::string &path) {
+    // Only a regular file of a size a sheet can hold is opened at all.
+    if (std::string refusal; !mayopenfile(path, refusal)) {
+        dialogs().error(refusal);
+        return false;
+    }
     // A native data file is read straight from the disk, its text never held
     // whole; any other file, and a native one that reader leaves, is read
     // whole and goes to the reader its content names.

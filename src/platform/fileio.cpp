@@ -11,11 +11,15 @@
 #include <vector>
 
 #include "platform/inparts.h"
+#include "platform/readfile.h"
 
-#if defined(__linux__)
+#if defined(__unix__)
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
 #endif
 
 #include <QApplication>
@@ -195,8 +199,26 @@ bool readinparts(int fd, std::size_t size, std::string &bytes) {
 
 bool readwholefile(const std::string &path, std::string &bytes) {
     QFile file(q(path));
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!isregularfile(path))
         return false;
+#if defined(__unix__)
+    // Opened without waiting, in case a FIFO took the name since it was
+    // looked at, and read only when it is a regular file still.
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+            !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return false;
+        }
+    }
+#else
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+#endif
     const auto size = static_cast<std::size_t>(std::max<qint64>(file.size(), 0));
 #if defined(__linux__)
     // A file of many megabytes (a data file of a million rows) is read on

@@ -7,9 +7,36 @@
 #include <unistd.h>
 #endif
 
+namespace {
+
+#if defined(__unix__)
+long long nanoseconds(const struct timespec &t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+#endif
+
+} // namespace
+
+bool isregularfile(const std::string &path, std::size_t *size) {
+#if defined(__unix__)
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0)
+        return false;
+    if (size)
+        *size = static_cast<std::size_t>(st.st_size);
+    return true;
+#else
+    (void)path;
+    (void)size;
+    return false;
+#endif
+}
+
 Treadfile::Treadfile(const std::string &path) {
 #if defined(__unix__)
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not opened unless it is a regular file; and opened without waiting, in
+    // case a FIFO took the name in between.
+    if (!isregularfile(path))
+        return;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return;
     struct stat st {};
@@ -19,6 +46,8 @@ Treadfile::Treadfile(const std::string &path) {
     }
     fd_ = fd;
     size_ = static_cast<std::size_t>(st.st_size);
+    mtime_ = nanoseconds(st.st_mtim);
+    ctime_ = nanoseconds(st.st_ctim);
 #else
     (void)path;
 #endif
@@ -50,6 +79,16 @@ bool Treadfile::read(std::size_t offset, std::size_t n, char *to) const {
     (void)offset;
     (void)n;
     (void)to;
+    return false;
+#endif
+}
+
+bool Treadfile::unchanged() const {
+#if defined(__unix__)
+    struct stat st {};
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && st.st_size >= 0 && static_cast<std::size_t>(st.st_size) == size_ &&
+           nanoseconds(st.st_mtim) == mtime_ && nanoseconds(st.st_ctim) == ctime_;
+#else
     return false;
 #endif
 }

@@ -7,10 +7,15 @@
 #include <cstddef>
 #include <string>
 
+// True when `path` names a regular file (following links), with its size in
+// `size`. Asked before a file is opened: opening a FIFO waits for a writer,
+// and a device or a folder holds no data file.
+bool isregularfile(const std::string &path, std::size_t *size = nullptr);
+
 class Treadfile {
   public:
-    // Opens a regular file (a folder, a device or a missing file does not
-    // open).
+    // Opens a regular file; anything else (a folder, a FIFO, a device, a
+    // missing file) does not open, and is never waited on.
     explicit Treadfile(const std::string &path);
     ~Treadfile();
     Treadfile(const Treadfile &) = delete;
@@ -23,8 +28,13 @@ class Treadfile {
     // all be read (a read error, a file cut shorter since it was opened).
     // Safe to call from several threads at once.
     bool read(std::size_t offset, std::size_t n, char *to) const;
+    // True while the open file has the size, the modification time and the
+    // status-change time it had when it was opened: bytes read in several
+    // reads are one file's only when this still holds after the last read.
+    bool unchanged() const;
 
   private:
     int fd_ = -1;
     std::size_t size_ = 0;
+    long long mtime_ = 0, ctime_ = 0; // nanoseconds
 };

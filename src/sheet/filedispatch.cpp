@@ -5,6 +5,7 @@
 
 #include "sheet/nativefile.h"
 #include "sheet/oldnativefile.h"
+#include "sheet/sheet.h"
 #include "platform/codepage.h"
 #include "platform/readfile.h"
 
@@ -225,14 +226,41 @@ int readzorvpath(const std::string &path, Tdocument &doc, std::string &message, 
     if (startswithbom(head) || !validutf8(head) ||
         sniffformat(path, head, whole ? std::string_view(head) : std::string_view(tail), whole) != Tfileformat::zorv)
         return -1;
-    const Tzorvfilebytes bytes{size, [&file](std::size_t offset, std::size_t n, char *to) {
+    const Tzorvfilebytes bytes{size,
+                               [&file](std::size_t offset, std::size_t n, char *to) {
                                    return file.read(offset, n, to);
-                               }};
+                               },
+                               [&file] { return file.unchanged(); }};
     return readzorvfile(bytes, doc, message, cutrow);
 }
 
 void setzorvpathheadbytes(std::size_t bytes) {
     sniffheadbytes.store(bytes > 0 ? bytes : headbytes, std::memory_order_relaxed);
+}
+
+namespace {
+
+std::atomic<std::size_t> openbytes{static_cast<std::size_t>(maxdatafilebytes)};
+
+} // namespace
+
+bool mayopenfile(const std::string &path, std::string &message) {
+    std::size_t size = 0;
+    if (!isregularfile(path, &size)) {
+        message = "Could not open file";
+        return false;
+    }
+    const std::size_t limit = openbytes.load(std::memory_order_relaxed);
+    if (size > limit) {
+        message = "This file holds " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) +
+                  " bytes a data file may have.";
+        return false;
+    }
+    return true;
+}
+
+void setmaxopenbytes(std::size_t bytes) {
+    openbytes.store(bytes > 0 ? bytes : static_cast<std::size_t>(maxdatafilebytes), std::memory_order_relaxed);
 }
 
 const char *fileformatname(Tfileformat format) {

@@ -51,6 +51,22 @@ int readzorvpath(const std::string &path, Tdocument &doc, std::string &message, 
 // it so that a small file is taken as a large one. 0 puts it back.
 void setzorvpathheadbytes(std::size_t bytes);
 
+// The largest file File > Open reads: the sheet's memory budget (sheet.h)
+// itself. A sheet of maxsheetcells cells, every one a number written in full
+// (up to 24 characters and a TAB), is written in less, so what the program
+// saves opens again; a larger file (a crash can leave gigabytes of NUL bytes
+// behind a header) is refused before any of it is read.
+inline constexpr long long maxdatafilebytes = sheetmemorybudget;
+
+// Whether File > Open may read the file at `path`, asked before the file is
+// opened: false, with the message for the user, for anything that is not a
+// regular file (a missing file, a folder, a device, a FIFO, which opening
+// would wait on for ever) and for a file larger than maxdatafilebytes, which
+// no sheet could hold, so that it is never read whole.
+bool mayopenfile(const std::string &path, std::string &message);
+// The largest file mayopenfile lets through; tests lower it. 0 puts it back.
+void setmaxopenbytes(std::size_t bytes);
+
 // The format's name as the user knows it ("Nexus", "TPS", ...), "" for unknown.
 const char *fileformatname(Tfileformat format);
 

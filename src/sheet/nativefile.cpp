@@ -866,6 +866,8 @@ class Tzorvsource {
     virtual bool istext() const = 0;
     // The nominal size of a block of lines for `threads` threads.
     virtual std::size_t blockbytes(int threads) const = 0;
+    // False once the source is no longer what it was when reading began.
+    virtual bool unchanged() const { return true; }
 };
 
 class Tzorvtext : public Tzorvsource {
@@ -899,6 +901,7 @@ class Tzorvfile : public Tzorvsource {
     }
     bool istext() const override { return false; }
     std::size_t blockbytes(int) const override { return fileblock.load(std::memory_order_relaxed); }
+    bool unchanged() const override { return !f_.unchanged || f_.unchanged(); }
 
   private:
     const Tzorvfilebytes &f_;
@@ -925,21 +928,40 @@ class Tbuffers {
     std::vector<std::unique_ptr<std::string>> free_;
 };
 
-// The place after the first line break from `from` on (size when none), the
-// end of the block that starts its last line before `from`; bytes read a
-// few kilobytes at a time. npos when they cannot be read.
-std::size_t blockcut(const Tzorvsource &source, std::size_t from, std::string &buffer) {
+// The place after the first line break in [from, to), found once for the
+// cut between two blocks; nocut when those bytes hold no break (a line runs
+// through them), and npos when they cannot be read. Bytes are read a few
+// kilobytes at a time, and never past `to`: a long line is searched once,
+// by the cuts whose parts it covers, not by every cut from its start on.
+constexpr std::size_t nocut = std::string_view::npos - 1;
+std::size_t blockcut(const Tzorvsource &source, std::size_t from, std::size_t to, std::string &buffer) {
     const std::size_t step = std::min<std::size_t>(4096, fileblock.load(std::memory_order_relaxed));
-    const std::size_t size = source.size();
-    for (std::size_t at = from; at < size; at += step) {
+    for (std::size_t at = from; at < to; at += step) {
         std::string_view v;
-        if (!source.view(at, std::min(size, at + step), buffer, v))
+        if (!source.view(at, std::min(to, at + step), buffer, v))
             return std::string_view::npos;
         const std::size_t brk = lineend(v, 0);
         if (brk < v.size())
             return at + brk + 1;
     }
-    return size;
+    return nocut;
+}
+
+// Reads block [begin, end) of a file of `size` bytes with the byte before
+// it: the block is whole lines only when that byte and its own last one (but
+// at the file's ends) are line breaks. False, and nothing in `t`, when the
+// bytes cannot be read or are not so, as when the file changed since the
+// cuts were found: a line would then be split, or read in two blocks.
+bool readblock(const Tzorvsource &source, std::size_t begin, std::size_t end, std::size_t size, std::string &buffer,
+               std::string_view &t) {
+    const std::size_t lead = begin > 0 ? 1 : 0;
+    std::string_view v;
+    if (!source.view(begin - lead, end, buffer, v))
+        return false;
+    if ((lead == 1 && !islinebreak(v.front())) || (end < size && !islinebreak(v.back())))
+        return false;
+    t = v.substr(lead);
+    return true;
 }
 
 constexpr int notread = -1;
@@ -981,39 +1003,60 @@ int readzorv(const Tzorvsource &source, Tdocument &doc, std::string &message, in
     // Two passes over the text, in blocks of lines on as many threads as
     // pay: the first counts each block's lines, so that the second knows the
     // rows it fills and writes the cells in place. Nothing per cell is kept
-    // between them but the texts that are no numbers. Block k runs from the
-    // line that ends at or after k times the block size to the one that ends
-    // at or after k + 1 times it (a long line can leave a block empty), so
-    // each block finds its own lines. In a marked file a quoted field may
-    // run across line breaks, and the file is one block.
+    // between them but the texts that are no numbers. The text is cut into
+    // parts of the nominal block size, and the cut of part k is found once,
+    // after the first line break inside it; a part with no break (a long line
+    // runs through it) has no cut. A block runs from one cut to the next, so
+    // the blocks lie end to end whatever the bytes do while they are read,
+    // each finds only its own lines, and no byte is searched twice. In a
+    // marked file a quoted field may run across line breaks, and the file is
+    // one block.
     const std::size_t nominal = marked ? std::max<std::size_t>(size, 1) : source.blockbytes(threads);
-    const auto count = static_cast<std::size_t>((size + nominal - 1) / nominal);
-    std::vector<Tblock> blocks(count);
+    const auto parts = static_cast<std::size_t>((size + nominal - 1) / nominal);
+    std::vector<std::size_t> cuts(parts > 1 ? parts - 1 : 0);
     std::atomic<bool> readable{true};
-    inparallel(static_cast<int32_t>(count), [&](int32_t i) {
-        const auto k = static_cast<std::size_t>(i - 1);
-        Tblock &b = blocks[k];
+    inparallel(static_cast<int32_t>(cuts.size()), [&](int32_t i) {
+        const auto k = static_cast<std::size_t>(i);
         std::unique_ptr<std::string> buffer = buffers.take();
-        const std::size_t from = k == 0 ? 0 : blockcut(source, k * nominal, *buffer);
-        const std::size_t to = k + 1 == count ? size : blockcut(source, (k + 1) * nominal, *buffer);
-        std::string_view t;
-        if (from == std::string_view::npos || to == std::string_view::npos ||
-            (from < to && !source.view(from, to, *buffer, t))) {
+        cuts[k - 1] = blockcut(source, k * nominal, std::min(size, (k + 1) * nominal), *buffer);
+        if (cuts[k - 1] == std::string_view::npos)
             readable.store(false, std::memory_order_relaxed);
-        } else if (from < to) {
-            b.begin = from;
-            b.end = to;
-            if (!marked) {
-                countplainblock(t, b);
-            } else {
-                Tsheetscanner scanner(t, marked);
-                Tblockcounter counter(b);
-                scanner.scan(counter);
-            }
-        }
         buffers.give(std::move(buffer));
     });
     if (!readable.load())
+        return notread;
+    std::vector<Tblock> blocks;
+    {
+        std::size_t begin = 0;
+        for (const std::size_t cut : cuts) {
+            if (cut == nocut || cut >= size)
+                continue;
+            blocks.emplace_back().begin = begin;
+            blocks.back().end = cut;
+            begin = cut;
+        }
+        if (begin < size) {
+            blocks.emplace_back().begin = begin;
+            blocks.back().end = size;
+        }
+    }
+    const auto count = blocks.size();
+    inparallel(static_cast<int32_t>(count), [&](int32_t i) {
+        Tblock &b = blocks[static_cast<std::size_t>(i - 1)];
+        std::unique_ptr<std::string> buffer = buffers.take();
+        std::string_view t;
+        if (!readblock(source, b.begin, b.end, size, *buffer, t)) {
+            readable.store(false, std::memory_order_relaxed);
+        } else if (!marked) {
+            countplainblock(t, b);
+        } else {
+            Tsheetscanner scanner(t, marked);
+            Tblockcounter counter(b);
+            scanner.scan(counter);
+        }
+        buffers.give(std::move(buffer));
+    });
+    if (!readable.load() || !source.unchanged())
         return notread;
     long long lines = 0, maxfield = -1;
     std::vector<int32_t> firstrow(blocks.size());
@@ -1061,17 +1104,19 @@ int readzorv(const Tzorvsource &source, Tdocument &doc, std::string &message, in
     old = {};
     // The bytes read again must be what was counted, and text: a file that
     // is not all UTF-8 (decoding changes its bytes) or that changed since
-    // it was counted is read whole by the caller instead.
+    // it was counted is read whole by the caller instead; so is one that is
+    // no longer the file of the size and times it had when reading began,
+    // whatever the blocks found.
     std::atomic<bool> same{true};
     const bool copy = !source.istext();
     inparallel(static_cast<int32_t>(count), [&](int32_t i) {
         const auto k = static_cast<std::size_t>(i - 1);
         Tblock &b = blocks[k];
-        if (b.begin >= b.end || !same.load(std::memory_order_relaxed))
+        if (!same.load(std::memory_order_relaxed))
             return;
         std::unique_ptr<std::string> buffer = buffers.take();
         std::string_view t;
-        if (!source.view(b.begin, b.end, *buffer, t) || (copy && !validutf8(t))) {
+        if (!readblock(source, b.begin, b.end, size, *buffer, t) || (copy && !validutf8(t))) {
             same.store(false, std::memory_order_relaxed);
         } else {
             Tsheetscanner scanner(t, marked);
@@ -1082,7 +1127,7 @@ int readzorv(const Tzorvsource &source, Tdocument &doc, std::string &message, in
         }
         buffers.give(std::move(buffer));
     });
-    if (!same.load())
+    if (!same.load() || !source.unchanged())
         return notread;
     std::string_view all;
     std::string none;

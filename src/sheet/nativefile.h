@@ -61,10 +61,12 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
 // The bytes of a file as the reader below takes them: its size, and
 // read(offset, n, to), which copies bytes [offset, offset + n) into `to`
 // (false when they cannot all be read), called from several threads at
-// once.
+// once; and unchanged(), true while the file is still the one of that size
+// and those times (none: taken as true), asked after each reading.
 struct Tzorvfilebytes {
     std::size_t size = 0;
     std::function<bool(std::size_t offset, std::size_t n, char *to)> read;
+    std::function<bool()> unchanged;
 };
 
 // The same reading straight from a file's bytes, without holding its text:
@@ -74,7 +76,10 @@ struct Tzorvfilebytes {
 // file's decoded text, or -1 with `doc` untouched when the bytes are not
 // their own text (a byte-order mark, bytes that are not UTF-8, which
 // decoding changes), when they cannot be read, or when the file changed
-// between the two readings: the caller then reads the file whole.
+// while it was read (unchanged() false after either reading, or bytes that
+// no longer hold the lines counted): the caller then reads the file whole.
+// Each read is a block of whole lines, so the cost is a few times the
+// file's bytes however long its lines.
 int readzorvfile(const Tzorvfilebytes &file, Tdocument &doc, std::string &message, int *cutrow = nullptr);
 
 // The sizes that reading goes by: the block of lines a file read from its

@@ -13,13 +13,22 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/importfileUnit.h"
 #include "app/mainUnit.h"
+#include "sheet/filedispatch.h"
 #include "sheet/sheetdisplay.h"
 #include "sheet/textfile.h"
 #include "platform/dialogs.h"
@@ -548,14 +557,53 @@ TEST_F(FileMenuTest, ASaveWhoseSyncFailsIsNotSaved) {
     EXPECT_FALSE(form->dirtyflag);
 }
 
+// What is not a regular file is refused at once, before it is opened (a
+// FIFO would make opening wait for a writer for ever), and so is a file
+// larger than any sheet; nothing changes.
 TEST_F(FileMenuTest, AFileThatCannotBeOpenedChangesNothing) {
     type(4, 3, "keep");
     const Tstate before = state();
-    Tdialogrecorder rec;
-    EXPECT_FALSE(form->openfile(path("missing.dat")));
-    EXPECT_FALSE(form->openfile(dir.path().toStdString())) << "a folder";
-    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Could not open file", "Could not open file"}));
-    expectsame(state(), before);
+    const std::string fifo = path("fifo.dat");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    {
+        std::ofstream large(path("large.dat"), std::ios::binary);
+        large << ":\t\t\t-\ta\r\n" << std::string(2000, 'x') << "\r\n";
+    }
+    setmaxopenbytes(1000);
+    const struct {
+        const char *what;
+        std::string path, error;
+    } cases[] = {
+        {"a missing file", path("missing.dat"), "Could not open file"},
+        {"a folder", dir.path().toStdString(), "Could not open file"},
+        {"a FIFO", fifo, "Could not open file"},
+        {"a device", "/dev/zero", "Could not open file"},
+        {"a file larger than any sheet", path("large.dat"),
+         "This file holds 2011 bytes, more than the 1000 bytes a data file may have."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tdialogrecorder rec;
+        // Should the FIFO be opened after all, a writer lets it go after a
+        // few seconds, so that the test fails instead of waiting for ever.
+        std::promise<void> finished;
+        std::thread writer([&fifo, done = finished.get_future()] {
+            if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+                return;
+            const int fd = ::open(fifo.c_str(), O_WRONLY);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(form->openfile(c.path));
+        const auto took = std::chrono::steady_clock::now() - start;
+        finished.set_value();
+        writer.join();
+        EXPECT_LT(took, std::chrono::seconds(2)) << "waited on the file";
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{c.error});
+        expectsame(state(), before);
+    }
+    setmaxopenbytes(0);
 }
 
 TEST_F(FileMenuTest, NewAsksOnlyAboutUnsavedChanges) {

@@ -2,8 +2,11 @@
 // an abandoned save leaves there; reading a file whole.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <random>
 #include <sstream>
 #include <string>
@@ -12,7 +15,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/fileio.h"
 #include "platform/readfile.h"
@@ -219,6 +225,77 @@ TEST_F(FileSaverTest, ReadfileReadsRangesOfARegularFileOnly) {
     EXPECT_FALSE(file.read(8, 4, part.data()));
     EXPECT_FALSE(Treadfile(dir.string()).isopen());
     EXPECT_FALSE(Treadfile(path("missing.dat")).isopen());
+}
+
+// Neither reader waits on a FIFO (opening one for reading waits for a
+// writer) or reads a device: each refuses at once what is not a regular
+// file.
+TEST_F(FileSaverTest, ReadersRefuseAFifoAndADeviceWithoutWaiting) {
+    const std::string fifo = path("fifo.dat");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &target : {fifo, std::string("/dev/null"), std::string("/dev/zero")}) {
+        SCOPED_TRACE(target);
+        bool opened = true, whole = true;
+        auto done = std::async(std::launch::async, [&] {
+            opened = Treadfile(target).isopen();
+            std::string bytes;
+            whole = readwholefile(target, bytes);
+        });
+        if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "waited on the file";
+            // A writer lets the waiting open go.
+            for (int k = 0; k < 2 && done.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready; ++k) {
+                const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+            done.wait();
+        }
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(whole);
+        EXPECT_FALSE(isregularfile(target));
+    }
+    std::size_t size = 0;
+    std::ofstream(path("r.dat"), std::ios::binary) << "0123456789";
+    EXPECT_TRUE(isregularfile(path("r.dat"), &size));
+    EXPECT_EQ(size, 10u);
+}
+
+// A file read in several reads is one file's only while it keeps the size
+// and times it had when it was opened: bytes written into it or added to it,
+// or its modification time set back, each show.
+TEST_F(FileSaverTest, ReadfileTellsWhetherTheFileIsTheOneOpened) {
+    const std::string target = path("r.dat");
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        bool same;
+    } cases[] = {
+        {"untouched", [] {}, true},
+        {"read by another", [&] { readall(target); }, true},
+        {"one byte appended", [&] { std::ofstream(target, std::ios::binary | std::ios::app) << "x"; }, false},
+        {"rewritten to the same size, times set back",
+         [&] {
+             {
+                 std::fstream f(target, std::ios::binary | std::ios::in | std::ios::out);
+                 f.seekp(3);
+                 f << "X";
+             }
+             const struct timespec times[2] = {{946684800, 0}, {946684800, 0}};
+             ASSERT_EQ(utimensat(AT_FDCWD, target.c_str(), times, 0), 0);
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << "0123456789";
+        const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, target.c_str(), times, 0), 0);
+        const Treadfile file(target);
+        ASSERT_TRUE(file.isopen());
+        c.change();
+        EXPECT_EQ(file.unchanged(), c.same);
+    }
 }
 
 } // namespace

@@ -2,9 +2,20 @@
 // tests in their fixed order, where the first match wins.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <string>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "sheet/filedispatch.h"
+#include "sheet/sheetdisplay.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -89,3 +100,75 @@ TEST(SniffTest, EveryRecognisedFormatHasAName) {
 }
 
 } // namespace
+
+namespace {
+
+// Runs `probe` on a thread of its own and waits for it a few seconds; a
+// probe still waiting then on the FIFO at `fifo` (opening it for reading
+// waits for a writer) is let go by opening it for writing once. True when
+// the probe was done in time.
+bool donepromptly(const std::function<void()> &probe, const std::string &fifo) {
+    auto done = std::async(std::launch::async, probe);
+    if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        return true;
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0)
+        ::close(fd);
+    done.wait();
+    return false;
+}
+
+} // namespace
+
+// File > Open looks at what a path names before opening it: a missing file,
+// a folder, a FIFO (which opening would wait on for ever), a device and a
+// file larger than any sheet are refused at once with their message; the
+// disk reading of a native file never waits on any of them either.
+TEST(FileOpening, OnlyARegularFileOfASizeASheetCanHoldIsOpenedAndNeverWaitedOn) {
+    std::string dir = (std::filesystem::temp_directory_path() / "zorv_opening_XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string fifo = dir + "/fifo.dat", small = dir + "/small.dat", large = dir + "/large.dat";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(small, std::ios::binary) << ":\t\t\t-\ta\r\n" << std::string(91, 'x');
+    std::ofstream(large, std::ios::binary) << ":\t\t\t-\ta\r\n" << std::string(92, 'x');
+    setmaxopenbytes(100);
+    const std::string toolarge = "This file holds 101 bytes, more than the 100 bytes a data file may have.";
+    const struct {
+        const char *what;
+        std::string path;
+        bool opens;
+        std::string message;
+    } cases[] = {
+        {"a missing file", dir + "/missing.dat", false, "Could not open file"},
+        {"a folder", dir, false, "Could not open file"},
+        {"a FIFO", fifo, false, "Could not open file"},
+        {"a device", "/dev/null", false, "Could not open file"},
+        {"a file one byte over the largest", large, false, toolarge},
+        {"a file of the largest size", small, true, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string message;
+        bool opens = false;
+        int rc = 0;
+        Tdocument doc;
+        initializesheet(doc.sheet);
+        const bool prompt = donepromptly(
+            [&] {
+                opens = mayopenfile(c.path, message);
+                std::string m;
+                rc = readzorvpath(c.path, doc, m);
+            },
+            fifo);
+        EXPECT_TRUE(prompt) << "waited on the file";
+        EXPECT_EQ(opens, c.opens);
+        EXPECT_EQ(message, c.opens ? std::string() : c.message);
+        if (!c.opens && c.path != large) {
+            EXPECT_EQ(rc, -1);
+        }
+    }
+    setmaxopenbytes(0);
+    std::string message;
+    EXPECT_TRUE(mayopenfile(large, message)) << "the program's own limit: " << message;
+    std::filesystem::remove_all(dir);
+}

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
+#include <functional>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -1202,7 +1205,8 @@ TEST(NativeFiles, DiskReadingOfAFileThatChangesBetweenItsReadingsLeavesTheDocume
                                            return false;
                                        std::memcpy(to, changed->data() + offset, n);
                                        return true;
-                                   }};
+                                   },
+                                   {}};
         Tdocument d = freshdoc();
         std::string msg;
         if (changed == &text) {
@@ -1213,6 +1217,203 @@ TEST(NativeFiles, DiskReadingOfAFileThatChangesBetweenItsReadingsLeavesTheDocume
         }
         EXPECT_EQ(readzorvfile(bytes, d, msg), -1);
         EXPECT_EQ(writezorvtext(d), writezorvtext(freshdoc()));
+    }
+}
+
+// ---- the disk reading under faults ----
+
+// A file seen through the reader's seam whose bytes become `after` once
+// `changeat` reads have been made: read k (counted from 1 as the reads start,
+// over all threads) sees `before` for k <= changeat and `after` from then on.
+// Its size and times move with the bytes, unless `timesmove` is false, as on
+// a file system whose clock did not tick between two writes. It counts the
+// reads and the bytes they asked for.
+class Tchangingfile {
+  public:
+    Tchangingfile(const std::string &before, const std::string &after, long changeat, bool timesmove)
+        : before_(before), after_(after), changeat_(changeat), timesmove_(timesmove) {}
+    Tzorvfilebytes bytes() {
+        return {before_.size(),
+                [this](std::size_t offset, std::size_t n, char *to) {
+                    const long k = ++reads_;
+                    bytesread_ += n;
+                    const std::string &now = k > changeat_ ? after_ : before_;
+                    if (offset > now.size() || n > now.size() - offset)
+                        return false;
+                    std::memcpy(to, now.data() + offset, n);
+                    return true;
+                },
+                [this] { return !timesmove_ || reads_.load() <= changeat_; }};
+    }
+    long reads() const { return reads_.load(); }
+    std::size_t bytesread() const { return bytesread_.load(); }
+
+  private:
+    const std::string &before_, &after_;
+    long changeat_;
+    bool timesmove_;
+    std::atomic<long> reads_{0};
+    std::atomic<std::size_t> bytesread_{0};
+};
+
+// Every line 32 bytes long, the header too, so that lines end on every
+// multiple of the block sizes: a cut found from either side of a change then
+// lands one line apart.
+std::string evenlines(int rows) {
+    std::string t = ":\t\t\t-\t";
+    t += std::string(30 - t.size(), 'h') + "\r\n";
+    for (int r = 1; r <= rows; ++r) {
+        std::string line = "Black\tDot\t" + std::to_string(r) + "\t" + std::to_string(r % 97) + ".5\t";
+        line += std::string(30 - line.size(), 'x') + "\r\n";
+        t += line;
+    }
+    return t;
+}
+
+// A file that changes after any one of the reads of both passes: one byte
+// inserted into or taken out of row 1, a digit changed in a middle row, a
+// line inserted. When its times move the reading is left to the whole
+// reading, the document untouched, unless every read was made before the
+// change. When they do not (the reader can only go by the bytes), the
+// blocks still lie end to end: the sheet is that of the file before or after
+// the change, never one with a line read twice or not at all. The last case
+// is one only the times can tell (each block reads the same number of lines
+// either way), so it is run with moving times only. Blocks of the program's
+// own sizes on one thread, and of a few bytes on several threads.
+TEST(NativeFiles, DiskReadingOfAFileChangedAfterAnyReadNeverTakesALineTwiceOrNotAtAll) {
+    struct Tchange {
+        const char *what;
+        std::function<std::string(const std::string &)> make;
+        bool bytesalone;
+    };
+    // Where line `row` starts, counted from 0 (the type line).
+    const auto rowstart = [](const std::string &t, int row) {
+        std::size_t at = 0;
+        for (int r = 0; r < row; ++r)
+            at = t.find('\n', at) + 1;
+        return at;
+    };
+    const std::vector<Tchange> changes = {
+        {"a byte inserted into row 1", [&](const std::string &t) { return std::string(t).insert(rowstart(t, 1) + 10, "7"); }, true},
+        {"a byte of row 1 taken out", [&](const std::string &t) { return std::string(t).erase(rowstart(t, 1) + 10, 1); }, true},
+        {"a digit changed in a middle row",
+         [&](const std::string &t) {
+             std::string c = t;
+             const std::size_t at = c.find("\t", rowstart(t, static_cast<int>(std::count(t.begin(), t.end(), '\n') / 2)) + 10);
+             c[at + 1] = c[at + 1] == '9' ? '8' : '9';
+             return c;
+         },
+         true},
+        {"a line inserted after row 1",
+         [&](const std::string &t) {
+             return std::string(t).insert(rowstart(t, 2), t.substr(rowstart(t, 1), rowstart(t, 2) - rowstart(t, 1)));
+         },
+         false},
+    };
+    struct Tsize {
+        const char *what;
+        int rows;
+        std::size_t block; // 0: the program's own
+    };
+    for (const Tsize &size : {Tsize{"the program's sizes", 20000, 0}, Tsize{"blocks of 5 bytes", 8, 5},
+                              Tsize{"blocks of 64 bytes", 40, 64}}) {
+        SCOPED_TRACE(size.what);
+        const std::string before = evenlines(size.rows);
+        // Three threads for the small blocks, one for the program's.
+        const Tsmallblocks sizes(size.block, 0);
+        setzorvreadsizes(size.block, size.block == 0 ? 0 : before.size() / 3);
+        const std::string untouched = writezorvtext(freshdoc());
+        const std::string wasread = writezorvtext(readback(before));
+        for (const Tchange &change : changes) {
+            SCOPED_TRACE(change.what);
+            const std::string after = change.make(before);
+            ASSERT_NE(after, before);
+            const std::string nowread = writezorvtext(readback(after));
+            long total = 0;
+            {
+                Tchangingfile file(before, after, LONG_MAX, true);
+                Tdocument d = freshdoc();
+                std::string msg;
+                ASSERT_EQ(readzorvfile(file.bytes(), d, msg), 0) << msg;
+                ASSERT_EQ(writezorvtext(d), wasread);
+                total = file.reads();
+            }
+            ASSERT_GT(total, size.block == 0 ? 8 : 30) << "too few reads for several blocks";
+            for (const bool timesmove : {true, false}) {
+                if (!timesmove && !change.bytesalone)
+                    continue;
+                SCOPED_TRACE(timesmove ? "times move" : "times stay");
+                int taken = 0, left = 0;
+                for (long n = 0; n <= total; ++n) {
+                    SCOPED_TRACE("changed after read " + std::to_string(n) + " of " + std::to_string(total));
+                    Tchangingfile file(before, after, n, timesmove);
+                    Tdocument d = freshdoc();
+                    std::string msg;
+                    const int rc = readzorvfile(file.bytes(), d, msg);
+                    const std::string got = writezorvtext(d);
+                    if (rc == -1) {
+                        ++left;
+                        ASSERT_EQ(got, untouched);
+                    } else {
+                        ++taken;
+                        ASSERT_EQ(rc, 0) << msg;
+                        if (timesmove || n >= file.reads())
+                            ASSERT_TRUE(got == wasread) << "a sheet not of the file read";
+                        else
+                            ASSERT_TRUE(got == wasread || got == nowread) << "a sheet of neither file";
+                    }
+                }
+                EXPECT_GT(taken, 0);
+                if (timesmove) {
+                    EXPECT_GT(left, 0);
+                }
+            }
+        }
+    }
+}
+
+// A long line is searched and read a few times at most, wherever the block
+// cuts fall in it: a header followed by NUL bytes and no line end (a file
+// extended but never written, as a crash leaves), a long cell amid short
+// rows, a long keyword line. The bytes the reading asks for, counted at the
+// seam, stay within three times the file (the cuts, then each pass) and a
+// byte per block; the sheet is the whole reading's.
+TEST(NativeFiles, DiskReadingAsksForEachByteAFewTimesHoweverLongTheLines) {
+    const auto rows = [](int from, int to) {
+        std::string t;
+        for (int r = from; r <= to; ++r)
+            t += "Black\tDot\t" + std::to_string(r) + "\t" + std::to_string(r) + "\r\n";
+        return t;
+    };
+    const std::string head = ":\t\t\t-\r\n-\t-\t-\ta\r\n";
+    struct Tcase {
+        const char *what;
+        std::string bytes;
+        std::size_t block; // 0: the program's own
+    };
+    std::string polygon = "<polygon ";
+    for (int k = 1; polygon.size() < 300000; ++k)
+        polygon += std::to_string(k) + " ";
+    polygon += ">\r\n";
+    const Tcase cases[] = {
+        {"NUL bytes after the header", head + std::string(300000, '\0'), 64},
+        {"a long cell amid short rows",
+         head + rows(1, 50) + "Black\tDot\tlong\t" + std::string(300000, 'y') + "\t1\r\n" + rows(52, 100), 64},
+        {"a long keyword line", head + rows(1, 50) + polygon, 64},
+        {"8 MB of NUL bytes at the program's sizes", head + std::string(8u << 20, '\0'), 0},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Tsmallblocks sizes(c.block, 0);
+        if (c.block == 0)
+            setzorvreadsizes(0, 0);
+        const std::size_t nominal = c.block == 0 ? 256 * 1024 : c.block;
+        Tchangingfile file(c.bytes, c.bytes, LONG_MAX, true);
+        Tdocument d = freshdoc();
+        std::string msg;
+        ASSERT_EQ(readzorvfile(file.bytes(), d, msg), 0) << msg;
+        EXPECT_LE(file.bytesread(), 3 * c.bytes.size() + 2 * (c.bytes.size() / nominal + 1) + 128);
+        EXPECT_EQ(writezorvtext(d), writezorvtext(readback(decodefiletext(c.bytes))));
     }
 }
 
