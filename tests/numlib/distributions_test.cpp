@@ -906,7 +906,7 @@ TEST(Studentizedrange, InfiniteDegreesOfFreedom) {
 }
 
 TEST(Studentizedrange, PastAHundredAndTwentyDegreesOfFreedomTheDfStillCount) {
-    // R 4.2: ptukey(q, nmeans, df), at R's qtukey(0.95 or 0.99 or 0.9, ...)
+    // R 4.2 (gen_studrange_reference.R): ptukey(q, nmeans, df), at R's qtukey(0.95 or 0.99 or 0.9, ...)
     // where q is such a quantile. The published algorithm took every df above
     // 120 as infinite: 0.962 for the first row (p 0.038 for 0.05).
     const Rangecase cases[] = {
