@@ -8,7 +8,7 @@ int main(int argc, char **argv) {
     // Before any thread exists: the environment the BLAS library reads when
     // it is loaded, later, so that it starts without a spinning thread pool.
     lapack::prepare();
-    QApplication app(argc, argv);
+    Tapplication app(argc, argv);
     setupapplication(app);
     return runzorv(app);
 }

@@ -19,6 +19,7 @@
 
 #include "numlib/arrays.h"
 #include "frames/plotpage.h"
+#include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/reporttext.h"
@@ -26,13 +27,6 @@
 #include "platform/widgets.h"
 #include "platform/windowhelpers.h"
 #include "sheet/sheetservice.h"
-
-namespace {
-
-// What a run that ran out of memory tells the user.
-constexpr const char *outofmemorymessage = "Not enough memory for this computation";
-
-} // namespace
 
 Tanalysisframe::Tanalysisframe(QWidget *owner, const Tanalysisspec &spec) : Tform(owner, Closing::free), spec_(spec) {
     buildframe();

@@ -282,7 +282,7 @@ double chi2inv(double df, double p, int &error) {
 }
 
 double studrangeprob(double q, double v, double r, int &ifault) {
-    constexpr double pcutj = 3e-5, pcutk = 1e-4, step = 0.45, vmax = 120.0;
+    constexpr double pcutj = 3e-5, pcutk = 1e-4, step = 0.45;
     constexpr int jmin = 3, jmax = 15, kmin = 7, kmax = 15;
     double result = 0.0;
     ifault = 0;
@@ -296,7 +296,12 @@ double studrangeprob(double q, double v, double r, int &ifault) {
     const double r1 = r - 1.0;
     double c = std::log(r * g * 0.39894228);
     double h = 0.0;
-    if (v <= vmax) {
+    // Every finite v is summed over the chi distribution: the published
+    // algorithm took v > 120 as infinite, which is 0.012 off in p at 121 df
+    // and 20 means, and the steps scale with 1 / sqrt(v), so its sum holds
+    // for any v.
+    const bool finite = std::isfinite(v);
+    if (finite) {
         h = step * std::pow(v, -0.5);
         const double vh = 0.5 * v;
         if (v == 1.0)
@@ -327,7 +332,7 @@ double studrangeprob(double q, double v, double r, int &ifault) {
                 const double x = tail(gk - q) - pz;
                 if (x > 0.0)
                     pk = std::exp(w0 + r1 * std::log(x));
-                if (v <= vmax) {
+                if (finite) {
                     for (int hs = 0; hs < 2; ++hs) {
                         const double hh = hs == 0 ? h : -h;
                         for (int j = 1; j <= jmax; ++j) {
@@ -336,7 +341,9 @@ double studrangeprob(double q, double v, double r, int &ifault) {
                                 const double hj = hh * j;
                                 const double ehj = std::exp(hj);
                                 qw[jj] = q * ehj;
-                                vw[jj] = v * (hj + 0.5 - ehj * ehj * 0.5);
+                                // hj + 1/2 - e^(2 hj) / 2, kept to its digits
+                                // where hj is tiny (a huge v).
+                                vw[jj] = v * (hj - 0.5 * std::expm1(2.0 * hj));
                                 filled[jj] = true;
                             }
                             double pj = 0.0;

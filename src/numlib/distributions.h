@@ -86,11 +86,11 @@ double chi2inv(double df, double p, int &error);
 // P(Q <= q), the distribution function of the studentized range of r means
 // with v degrees of freedom, by algorithm AS 190 (Lund and Lund 1983):
 // Gauss-Hermite-like summation over the normal and the chi distribution with
-// fixed steps, v > 120 treated as infinite. Absolute accuracy about 1e-3 for
-// finite v (the row and column cut-offs drop that much), 5e-5 for infinite v;
-// between 120 and a few thousand df the infinite-df value differs from the
-// exact one by up to 2e-3. ifault := 1 (result 0) when v < 1 or r < 2, else 0; q <= 0
-// gives 0.
+// fixed steps, for every finite v (the published algorithm's switch to the
+// infinite-df sum above 120 df was up to 0.012 off just past it); v = +inf
+// sums over the normal alone. Absolute accuracy about 1e-3 for finite v (the
+// row and column cut-offs drop that much), 5e-5 for infinite v. ifault := 1
+// (result 0) when v < 1 or r < 2, else 0; q <= 0 gives 0.
 double studrangeprob(double q, double v, double r, int &ifault);
 
 // Probability integral of the range w of cc standard normal values, raised to

@@ -4,10 +4,22 @@
 #include <QFont>
 #include <QLocale>
 
+#include <new>
+
+#include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/qtdialogs.h"
 #include "platform/qttone.h"
 #include "platform/rtlrandom.h"
+
+bool Tapplication::notify(QObject *receiver, QEvent *event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc &) {
+        dialogs().error(outofmemorymessage);
+        return false;
+    }
+}
 
 void setupapplication(QApplication &app) {
     app.setApplicationName(QStringLiteral("Zorv"));

@@ -861,14 +861,11 @@ TEST(Studentizedrange, BothMethodsAgainstScipy) {
         EXPECT_NEAR(studrangeptukey(c.q, 1.0, c.k, c.df), c.want, c.df < 5 ? 2e-4 : 1e-6)
             << c.q << ", " << c.k << ", " << c.df;
         // AS 190: fixed steps, rows and columns cut off at 1e-4 and 3e-5, so
-        // about 1e-3 with finite df. Above 120 df it takes df as infinite:
-        // see the next test.
-        if (c.df <= 120) {
-            int ifault = -1;
-            const double got = studrangeprob(c.q, c.df, c.k, ifault);
-            EXPECT_EQ(ifault, 0);
-            EXPECT_NEAR(got, c.want, 1e-3) << c.q << ", " << c.k << ", " << c.df;
-        }
+        // about 1e-3 with finite df, at any df.
+        int ifault = -1;
+        const double got = studrangeprob(c.q, c.df, c.k, ifault);
+        EXPECT_EQ(ifault, 0);
+        EXPECT_NEAR(got, c.want, 1e-3) << c.q << ", " << c.k << ", " << c.df;
     }
 }
 
@@ -903,7 +900,32 @@ TEST(Studentizedrange, InfiniteDegreesOfFreedom) {
     for (const Rangeinfcase &c : cases) {
         EXPECT_NEAR(studrangewprob(c.q, 1.0, c.k), c.want, 1e-6) << c.q << ", " << c.k;
         int ifault = -1;
-        EXPECT_NEAR(studrangeprob(c.q, 1000.0, c.k, ifault), c.want, 1e-4) << c.q << ", " << c.k;
+        EXPECT_NEAR(studrangeprob(c.q, std::numeric_limits<double>::infinity(), c.k, ifault), c.want, 1e-4)
+            << c.q << ", " << c.k;
+    }
+}
+
+TEST(Studentizedrange, PastAHundredAndTwentyDegreesOfFreedomTheDfStillCount) {
+    // R 4.2 (gen_studrange_reference.R): ptukey(q, nmeans, df), at R's qtukey(0.95 or 0.99 or 0.9, ...)
+    // where q is such a quantile. The published algorithm took every df above
+    // 120 as infinite: 0.962 for the first row (p 0.038 for 0.05).
+    const Rangecase cases[] = {
+        {5.1249945732426516, 20.0, 121.0, 0.95000001172059512},
+        {3.3557906518653748, 3.0, 121.0, 0.95000000004607255},
+        {5.1259428831181566, 20.0, 120.0, 0.95000001132944456},
+        {5.0801223682304109, 20.0, 200.0, 0.95000000000645657},
+        {4.6278613176578016, 5.0, 500.0, 0.9900000000058472},
+        {4.4843024456033715, 10.0, 1000.0, 0.95000001910715792},
+        {4.4751413910327527, 10.0, 1e4, 0.9500000257527309},
+        {3.2404462210804432, 4.0, 1e6, 0.90000000001705938},
+        {2.0, 2.0, 1e9, 0.84270079294971478},
+        {3.0, 20.0, 121.0, 0.16086699646864344},
+        {6.5, 20.0, 121.0, 0.99828984371577445},
+    };
+    for (const Rangecase &c : cases) {
+        int ifault = -1;
+        EXPECT_NEAR(studrangeprob(c.q, c.df, c.k, ifault), c.want, 1e-3) << c.q << ", " << c.k << ", " << c.df;
+        EXPECT_EQ(ifault, 0);
     }
 }
 
@@ -917,7 +939,8 @@ TEST(Studentizedrange, EdgeCases) {
     EXPECT_EQ(ifault, 0);
 
     // Two means, infinite df: P(|Z1 - Z2| <= q) = 2 Phi(q / sqrt 2) - 1.
-    EXPECT_NEAR(studrangeprob(2.772, 1000.0, 2.0, ifault), 2.0 * phi(2.772 / std::sqrt(2.0)) - 1.0, 1e-4);
+    EXPECT_NEAR(studrangeprob(2.772, std::numeric_limits<double>::infinity(), 2.0, ifault),
+                2.0 * phi(2.772 / std::sqrt(2.0)) - 1.0, 1e-4);
     EXPECT_NEAR(2.0 * phi(2.772 / std::sqrt(2.0)) - 1.0, 0.95, 1e-4);
     // The tabulated 5 % point for 3 means and 10 df.
     EXPECT_NEAR(studrangeptukey(3.877, 1.0, 3.0, 10.0), 0.95, 1e-3);

@@ -1,4 +1,4 @@
-// Entry of the GUI test executables: one QApplication on the offscreen
+// Entry of the GUI test executables: the program's application object on the offscreen
 // platform, set up as the program sets itself up, then every test.
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Tapplication app(argc, argv);
     setupapplication(app);
     // No test may block on a real modal dialog: anything a test does not
     // capture itself is recorded here and answered "cancel".
