@@ -556,6 +556,11 @@ Tdendrogram dendrogram(const TarrayE &qdar, int N) {
         d.lines.push_back({g, double(q), g, double(into)});
         d.glast = g;
     }
+    // Position 1 is never merged into another, so it has no branch of its
+    // own from the merges: its branch runs to the last merge, the lines of
+    // every merge into it ending on it.
+    if (!d.lines.empty())
+        d.lines.push_back({0.0, 1.0, d.glast, 1.0});
     return d;
 }
 

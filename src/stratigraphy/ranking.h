@@ -132,8 +132,9 @@ TarrayE eventdistribution(const TarrayDD &cells);
 // position q is qdar[q] - qdar[q-1]; the smallest gap among the positions
 // still active (the first of equal gaps) merges into the nearest active
 // position below it, drawn as a line from (0, q) to (gap, q) and one from
-// there to (gap, that position). glast is the gap of the last merge, 0
-// without any.
+// there to (gap, that position); last, position 1's own branch from (0, 1)
+// to (glast, 1), on which every merge into it ends. glast is the gap of the
+// last merge, 0 without any (and then no line at all).
 struct Tdendroline {
     double x1, y1, x2, y2;
 };

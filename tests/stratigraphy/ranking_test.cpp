@@ -550,10 +550,13 @@ TEST(RascGraphs, NoLineForFewPointsOrOneX) {
 // The dendrogram of gaps 0.5, 0.2, 0.8 at positions 2, 3, 4: 3 into 2 at
 // 0.2, 2 into 1 at 0.5, 4 into 1 at 0.8.
 TEST(RascGraphs, DendrogramMerges) {
+    // Gaps 0.5, 0.2, 0.8 at positions 2, 3, 4 (by hand: 3 into 2 at 0.2, 2
+    // into 1 at 0.5, 4 into 1 at 0.8), then position 1's branch to 0.8.
     const Tdendrogram d = dendrogram(vec({0.0, 0.5, 0.7, 1.5}), 4);
-    ASSERT_EQ(d.lines.size(), 6u);
-    const std::vector<std::array<double, 4>> want = {{0, 3, 0.2, 3}, {0.2, 3, 0.2, 2}, {0, 2, 0.5, 2},
-                                                     {0.5, 2, 0.5, 1}, {0, 4, 0.8, 4}, {0.8, 4, 0.8, 1}};
+    ASSERT_EQ(d.lines.size(), 7u);
+    const std::vector<std::array<double, 4>> want = {{0, 3, 0.2, 3},   {0.2, 3, 0.2, 2}, {0, 2, 0.5, 2},
+                                                     {0.5, 2, 0.5, 1}, {0, 4, 0.8, 4},   {0.8, 4, 0.8, 1},
+                                                     {0, 1, 0.8, 1}};
     for (std::size_t i = 0; i < want.size(); ++i) {
         EXPECT_NEAR(d.lines[i].x1, want[i][0], 1e-12) << i;
         EXPECT_EQ(d.lines[i].y1, want[i][1]) << i;
@@ -563,6 +566,42 @@ TEST(RascGraphs, DendrogramMerges) {
     EXPECT_NEAR(d.glast, 0.8, 1e-12);
     EXPECT_TRUE(dendrogram(vec({0.0}), 1).lines.empty());
     EXPECT_EQ(dendrogram(vec({0.0}), 1).glast, 0.0);
+}
+
+// Every leaf has a branch from 0 on its own row, and every merge's line
+// comes down onto the branch of the row it merges into, reaching at least
+// as far as the merge (the lowest event's row included, which no merge of
+// its own gives a branch). Scaled orders (ascending) with ties (gap 0),
+// equal gaps and a tiny one.
+TEST(RascGraphs, EveryMergeEndsOnABranch) {
+    const std::vector<std::vector<double>> orders = {
+        {0.0, 0.5, 0.7, 1.5},        {0.0, 1.0},           {0.0, 0.0, 0.0},           {0.0, 0.3, 0.6, 0.9, 1.2},
+        {0.0, 2.0, 2.0, 2.5, 4.0},   {0.0, 1e-9, 3.0, 3.0, 7.5},
+    };
+    for (const std::vector<double> &q : orders) {
+        const int N = static_cast<int>(q.size());
+        const Tdendrogram d = dendrogram(vec(q), N);
+        SCOPED_TRACE("N = " + std::to_string(N) + ", last cumulative distance " + std::to_string(q.back()));
+        // The branch of each row: the horizontal line from x = 0.
+        std::vector<double> branch(static_cast<std::size_t>(N + 1), -1);
+        for (const Tdendroline &l : d.lines)
+            if (l.y1 == l.y2 && l.x1 == 0.0) {
+                EXPECT_EQ(branch[static_cast<std::size_t>(l.y1)], -1) << "one branch a row";
+                branch[static_cast<std::size_t>(l.y1)] = l.x2;
+            }
+        for (int p = 1; p <= N; ++p)
+            EXPECT_GE(branch[static_cast<std::size_t>(p)], 0) << "row " << p << " has a branch";
+        int merges = 0;
+        for (const Tdendroline &l : d.lines)
+            if (l.x1 == l.x2 && l.y1 != l.y2) {
+                ++merges;
+                EXPECT_LT(l.y2, l.y1);
+                EXPECT_GE(branch[static_cast<std::size_t>(l.y2)], l.x2) << "the merge at " << l.x2 << " from row "
+                                                                        << l.y1 << " ends on row " << l.y2;
+            }
+        EXPECT_EQ(merges, N - 1);
+        EXPECT_EQ(branch[1], d.glast);
+    }
 }
 
 // Every selected column counts, missing cells do not.
