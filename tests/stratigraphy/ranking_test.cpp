@@ -394,6 +394,47 @@ TEST(RascScaling, AVarianceZeroUpToRoundingIsZero) {
     }
 }
 
+// Events that stand in a tie with each other and alike against every other
+// event are a distance 0 apart with a standard deviation of 0: every
+// difference of their z values is that of two equal frequencies, and their
+// own pair's z value is the quantile of 1/2, 0. By hand from the counts:
+//  - "same counts": events 2 and 4 are deeper than event 1 in 2.5 wells of 3
+//    each, tied 2 : 2 with event 3 each and 2 : 2 with each other; the
+//    scaled order is 1, 3, 2, 4 after two passes. They stood 2.0e-9 apart
+//    with a standard deviation of 1.3e-9: the quantile's approximation gives
+//    -1.1e-9 at 1/2, and the second pass took its z values from counts
+//    recovered through the approximate distribution function and quantile
+//    (which alone left 1.4e-9 and 8.7e-10).
+//  - "same column": event 2 a copy of event 1 (five passes): 6.0e-9 apart,
+//    with 3.9e-9 as the standard deviation.
+TEST(RascScaling, TiedEventsAreNoDistanceApart) {
+    const struct {
+        const char *name;
+        Rows cells;
+        int e1, e2, passes;
+    } cases[] = {
+        {"same counts", {{7, 0, 2, 0}, {4, 7, 4, 7}, {0, 1, 7, 4}, {3, 3, 5, 3}, {4, 9, 1, 8}}, 2, 4, 2},
+        {"same column", {{1, 1, 0, 6, 4}, {5, 5, 0, 0, 3}, {0, 0, 2, 6, 0}, {8, 8, 0, 2, 7}, {1, 1, 6, 2, 4}}, 1, 2, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Trasc r = rankingcompute(sheet(c.cells), {});
+        EXPECT_EQ(r.passes, c.passes);
+        int p1 = 0, p2 = 0;
+        for (int p = 1; p <= r.N; ++p) {
+            p1 = r.ircode[p] == c.e1 ? p : p1;
+            p2 = r.ircode[p] == c.e2 ? p : p2;
+        }
+        ASSERT_EQ(std::abs(p1 - p2), 1);
+        const int i = std::min(p1, p2);
+        EXPECT_EQ(r.qdar[i + 1] - r.qdar[i], 0.0);
+        EXPECT_EQ(r.st[i], 0.0);
+        EXPECT_EQ(r.ssize[i], 3);
+    }
+    EXPECT_EQ(rascquantile(0.5), 0.0);
+    EXPECT_NEAR(rascquantile(0.75), 0.6744897501960817, 3e-5); // R: qnorm(0.75)
+}
+
 TEST(RascScaling, OneEventOnePass) {
     const Trasc r = rankingcompute(sheet({{1}, {2}}), {});
     EXPECT_EQ(r.N, 1);
