@@ -266,18 +266,75 @@ void uashiftdown(Tunitarydata &d, int32_t i) {
 
 // ---------------------------------------------------------------- cliques
 
+// The evidence of clique j against every taxon y: what the taxa x of j,
+// each weighed against y as uaweigh weighs a pair, add up to. The evidence
+// between j and a clique k is then the sum of these over the taxa of k, so
+// weighing j against all cliques costs the taxa of j times all taxa plus the
+// taxa of all cliques, not the taxa of j times those of all cliques.
+// Every sum is of whole numbers (in 64 bits) and the hard superpositions
+// are counted, so the result is uaweigh's exactly.
+struct Tuataxonevidence {
+    int64_t below = 0, above = 0;
+    int32_t nbelow = 0, nabove = 0, hardbelow = 0, hardabove = 0;
+};
+
 int32_t makematrix_h(Tunitarydata &d, int32_t n) {
     const int32_t c = uacount(d.BGE);
     d.BGF = TarrayII(c + 1, c + 1);
     d.contralist.clear();
     for (levelT &q : d.BGE)
         q.taxlist = uataxonlist(q.taxa, n);
+    // BGD by columns: the row of y holds BGD[x][y] for every x.
+    std::vector<int32_t> bycolumn(static_cast<std::size_t>(n + 1) * static_cast<std::size_t>(n + 1));
+    for (int32_t x = 1; x <= n; ++x)
+        for (int32_t y = 1; y <= n; ++y)
+            bycolumn[static_cast<std::size_t>(y) * static_cast<std::size_t>(n + 1) + static_cast<std::size_t>(x)] =
+                d.BGD[x][y];
+    std::vector<Tuataxonevidence> against(static_cast<std::size_t>(n + 1));
     int64_t count = 0;
     for (int32_t j = 1; j <= c; ++j) {
         const levelT &cj = d.BGE[static_cast<std::size_t>(j - 1)];
+        std::fill(against.begin(), against.end(), Tuataxonevidence{});
+        for (int32_t x : cj.taxlist) {
+            const int32_t *row = d.BGD[x].data();
+            for (int32_t y = 1; y <= n; ++y) {
+                Tuataxonevidence &a = against[static_cast<std::size_t>(y)];
+                if (const int32_t xy = row[y]; xy > 0) {
+                    ++a.nbelow;
+                    if (xy == hardmark)
+                        ++a.hardbelow;
+                    else
+                        a.below += int64_t{xy} + 1;
+                } else if (const int32_t yx = bycolumn[static_cast<std::size_t>(x) * static_cast<std::size_t>(n + 1) +
+                                                       static_cast<std::size_t>(y)];
+                           yx > 0) {
+                    ++a.nabove;
+                    if (yx == hardmark)
+                        ++a.hardabove;
+                    else
+                        a.above += int64_t{yx} + 1;
+                }
+            }
+        }
         for (int32_t k = 1; k <= c; ++k) {
             const levelT &ck = d.BGE[static_cast<std::size_t>(k - 1)];
-            const Tuaevidence e = uaweigh(d, cj, ck);
+            Tuaevidence e;
+            int32_t hardbelow = 0, hardabove = 0;
+            for (int32_t y : ck.taxlist) {
+                const Tuataxonevidence &a = against[static_cast<std::size_t>(y)];
+                e.below += a.below;
+                e.above += a.above;
+                e.nbelow += a.nbelow;
+                e.nabove += a.nabove;
+                hardbelow += a.hardbelow;
+                hardabove += a.hardabove;
+            }
+            e.hardbelow = hardbelow > 0;
+            e.hardabove = hardabove > 0;
+            if (e.hardbelow)
+                e.below = cliquehard;
+            if (e.hardabove)
+                e.above = cliquehard;
             if (e.below > 0 && e.above > 0) {
                 ++count;
                 if (j > k) {
