@@ -690,6 +690,54 @@ TEST_F(UnitaryAssoc, LongestPathLengthsAgreeWithNetworkx) {
 
 // ---------------------------------------------------------------- placement
 
+// The longest path's start in one pass is that of measuring from every
+// vertex in turn (setlengths), the least start of equal length taken: on
+// the networkx graphs, and on seeded random graphs, some with cycles (whose
+// vertices the order leaves out), with many ties of length.
+TEST_F(UnitaryAssoc, LongestPathStartAsMeasuredFromEveryVertex) {
+    std::vector<std::pair<int32_t, TarrayII>> graphs;
+    for (const Tdag &g : dags) {
+        TarrayII a(g.m + 1, g.m + 1);
+        for (auto [u, v] : g.arcs) {
+            a[u][v] = cliqueclear;
+            a[v][u] = -cliqueclear;
+        }
+        graphs.emplace_back(g.m, a);
+    }
+    std::mt19937 rng(515);
+    for (int round = 0; round < 60; ++round) {
+        const int32_t m = 1 + static_cast<int32_t>(rng() % 30);
+        TarrayII a(m + 1, m + 1);
+        const unsigned density = 2 + rng() % 8;
+        const bool cycles = round % 4 == 3;
+        for (int32_t u = 1; u <= m; ++u)
+            for (int32_t v = 1; v <= m; ++v)
+                if (u != v && rng() % density == 0 && (cycles || u < v) && a[v][u] == 0) {
+                    a[u][v] = 1;
+                    a[v][u] = -1;
+                }
+        graphs.emplace_back(m, a);
+    }
+    for (std::size_t k = 0; k < graphs.size(); ++k) {
+        const auto &[m, a] = graphs[k];
+        SCOPED_TRACE("graph " + std::to_string(k));
+        const std::vector<int32_t> order = topologicalorder(a, m);
+        int32_t best = 0, source = 0;
+        std::vector<int32_t> lengths;
+        for (int32_t s = 1; s <= m; ++s) {
+            setlengths(s, m, a, order, lengths);
+            for (int32_t v = 1; v <= m; ++v)
+                if (lengths[static_cast<std::size_t>(v)] > best) {
+                    best = lengths[static_cast<std::size_t>(v)];
+                    source = s;
+                }
+        }
+        int32_t start = -1;
+        EXPECT_EQ(longestpathstart(m, a, order, start), best);
+        EXPECT_EQ(start, source);
+    }
+}
+
 TEST_F(UnitaryAssoc, AnUnrelatedCliqueMergesWhenItSharesEnough) {
     // path: clique 1 {1, 2, 6} below clique 2 {3, 4}; clique 3 is unrelated
     struct Tcase {
