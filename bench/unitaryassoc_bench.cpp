@@ -5,15 +5,20 @@
 // 40 samples in which every taxon's range is shifted at random per section
 // (so that sections disagree), then on made-up clique sets of 200, 400 and
 // 800 cliques over 2 C taxa, one taxon superposition in 500 reversed,
-// to show the growth in C. The removal of cycles also alone on 200 taxa in 30
+// to show the growth in C; the whole run and the clique matrix on 100, 200,
+// 400 and 800 taxa of such sections, to show the growth in taxa. The
+// removal of cycles also alone on 200 taxa in 30
 // sections as the sections disagree more and more (BM_UnitaryCyclesNoisy:
 // ranges shifted per section, then stray finds).
-// No other implementation exists to anchor them.
+// No other implementation of the method exists to anchor them; the clique
+// matrix's weighing is anchored by the same sums as matrix products in R
+// (unitaryassoc_anchor.R) on the cliques the benchmark writes out.
 // Counters: growth_MB, the rise of the peak resident size during one call.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -39,8 +44,8 @@ struct Tcliqueset {
 // span moved in each section by up to shift/2 either way and, where stray
 // is given, besides the occurrences within the spans a taxon found in any
 // sample with the probability *stray (reworked or misidentified specimens).
-// Without either every section agrees. The run's steps to the cliques.
-Tcliqueset madeupsections(int taxa, uint64_t seed, double shift, std::optional<double> stray) {
+// Without either every section agrees.
+Tmyarray madeuparray(int taxa, uint64_t seed, double shift, std::optional<double> stray) {
     constexpr int sections = 30, samples = 40;
     std::mt19937_64 rng(seed);
     std::uniform_real_distribution<double> u(0.0, 1.0);
@@ -78,6 +83,12 @@ Tcliqueset madeupsections(int taxa, uint64_t seed, double shift, std::optional<d
             }
         }
     }
+    return a;
+}
+
+// The same sections and the run's steps to the cliques.
+Tcliqueset madeupsections(int taxa, uint64_t seed, double shift, std::optional<double> stray) {
+    const Tmyarray a = madeuparray(taxa, seed, shift, stray);
     Tcliqueset s;
     s.n = taxa;
     buildsamplelevels(s.d, a, {});
@@ -247,6 +258,84 @@ BENCHMARK(BM_UnitaryCyclesNoisy)
     ->Args({10, 4})
     ->Args({10, 8})
     ->Unit(benchmark::kMillisecond);
+
+// The growth in taxa: the whole run and the clique matrix alone (made from
+// the cliques of that run, outside the timing) on range(0) taxa in the 30
+// sections of the first set (spans moved by up to 0.05 in each section).
+const Tmyarray &taxaarray(int64_t taxa) {
+    static std::map<int64_t, Tmyarray> arrays;
+    auto it = arrays.find(taxa);
+    if (it == arrays.end())
+        it = arrays.emplace(taxa, madeuparray(static_cast<int>(taxa), 122, 0.1, std::nullopt)).first;
+    return it->second;
+}
+
+void BM_UnitaryRunTaxa(benchmark::State &state) {
+    const Tmyarray &a = taxaarray(state.range(0));
+    std::size_t cliques = 0, uas = 0;
+    for (auto _ : state) {
+        Tunitarydata d;
+        const Tunitaryend end = unitaryrun(d, a, {}, newhardsuperposgrid(), newmarkergrid(), {});
+        if (end != Tunitaryend::associations)
+            state.SkipWithError("the run did not reach the associations");
+        cliques = d.BGE.size();
+        uas = d.BGI.size();
+    }
+    state.counters["cliques"] = static_cast<double>(cliques);
+    state.counters["UAs"] = static_cast<double>(uas);
+}
+BENCHMARK(BM_UnitaryRunTaxa)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond);
+
+// With ZORV_UNITARY_DUMP naming a folder, the cliques and the taxon
+// superpositions of each size are written there for the R anchor
+// (unitaryassoc_anchor.R): cliques_N.txt a clique a line (its taxa), bgd_N.txt
+// the N x N matrix BGD a row a line.
+void dumpcliqueset(const Tcliqueset &set) {
+    const char *dir = std::getenv("ZORV_UNITARY_DUMP");
+    if (!dir)
+        return;
+    const std::string n = std::to_string(set.n);
+    std::ofstream cliques(std::string(dir) + "/cliques_" + n + ".txt");
+    for (const levelT &q : set.d.BGE) {
+        std::string line;
+        for (int32_t t = 1; t <= set.n; ++t)
+            if (inbigset(t, q.taxa))
+                line += (line.empty() ? "" : " ") + std::to_string(t);
+        cliques << line << "\n";
+    }
+    std::ofstream bgd(std::string(dir) + "/bgd_" + n + ".txt");
+    for (int32_t x = 1; x <= set.n; ++x) {
+        for (int32_t y = 1; y <= set.n; ++y)
+            bgd << (y > 1 ? " " : "") << set.d.BGD[x][y];
+        bgd << "\n";
+    }
+}
+
+void BM_UnitaryCliqueMatrixTaxa(benchmark::State &state) {
+    static std::map<int64_t, Tcliqueset> sets;
+    auto it = sets.find(state.range(0));
+    if (it == sets.end()) {
+        it = sets.emplace(state.range(0), madeupsections(static_cast<int>(state.range(0)), 122, 0.1, std::nullopt))
+                 .first;
+        dumpcliqueset(it->second);
+    }
+    const Tcliqueset &set = it->second;
+    int32_t contradictions = 0;
+    std::size_t taxa = 0;
+    for (const levelT &q : set.d.BGE)
+        for (int32_t t = 1; t <= set.n; ++t)
+            taxa += inbigset(t, q.taxa);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Tunitarydata d = set.d;
+        state.ResumeTiming();
+        contradictions = makematrix_h(d, set.n);
+    }
+    state.counters["cliques"] = static_cast<double>(set.d.BGE.size());
+    state.counters["taxa_per_clique"] = set.d.BGE.empty() ? 0.0 : static_cast<double>(taxa) / set.d.BGE.size();
+    state.counters["contradictions"] = contradictions;
+}
+BENCHMARK(BM_UnitaryCliqueMatrixTaxa)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond);
 
 void BM_UnitaryCliqueMatrix(benchmark::State &state) { runstep(state, matrix); }
 void BM_UnitaryCycles(benchmark::State &state) { runstep(state, cycles); }

@@ -1,6 +1,5 @@
 #include "ordination/seriation.h"
 
-#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -21,7 +20,7 @@ bool sortlines(TarrayDD &data, int M, int N, bool bycolumns, std::vector<int> *n
         double sum = 0.0;
         int count = 0;
         for (int k = 1; k <= m; ++k)
-            if (cell(a, k) > 0.0) {
+            if (seriationpresent(cell(a, k))) {
                 sum += k;
                 ++count;
             }
@@ -57,14 +56,6 @@ bool sortlines(TarrayDD &data, int M, int N, bool bycolumns, std::vector<int> *n
     return changed;
 }
 
-int integerpart(double v) {
-    if (!(v < static_cast<double>(INT_MAX)))
-        return v != v ? 0 : INT_MAX;
-    if (!(v > static_cast<double>(INT_MIN)))
-        return INT_MIN;
-    return static_cast<int>(std::trunc(v));
-}
-
 std::string xmlescaped(const std::string &s) {
     std::string out;
     for (char c : s)
@@ -98,7 +89,7 @@ double seriationcriterion(const TarrayDD &data, int M, int N) {
     for (int i = 1; i <= M; ++i) {
         int first = 0, last = 0, count = 0;
         for (int j = 1; j <= N; ++j)
-            if (data[i][j] > 0.0) {
+            if (seriationpresent(data[i][j])) {
                 if (first == 0)
                     first = j;
                 last = j;
@@ -131,10 +122,6 @@ Tseriationresult seriate(const TarrayDD &x, int M, int N, bool constrained, cons
     for (int j = 1; j <= N; ++j)
         r.cols[static_cast<std::size_t>(j - 1)] = j;
     r.level = seriationiterate(r.data, M, N, constrained, &r.rows, &r.cols);
-    r.serdata = TarrayII(M + 1, N + 1);
-    for (int i = 1; i <= M; ++i)
-        for (int j = 1; j <= N; ++j)
-            r.serdata[i][j] = integerpart(r.data[i][j]);
     r.crit = seriationcriterion(r.data, M, N);
     if (!constrained) {
         r.done = true;
@@ -159,7 +146,7 @@ Tseriationresult seriate(const TarrayDD &x, int M, int N, bool constrained, cons
     return r;
 }
 
-std::string seriationsvg(const Tstrings &colnames, const Tstrings &rownames, const TarrayII &serdata, int M, int N) {
+std::string seriationsvg(const Tstrings &colnames, const Tstrings &rownames, const TarrayDD &data, int M, int N) {
     const int C = N + 1, R = M + 1;
     const int W = 20 * C + 200, H = 20 * R + 80;
     const std::string eol = "\r\n";
@@ -183,7 +170,7 @@ std::string seriationsvg(const Tstrings &colnames, const Tstrings &rownames, con
              "\" font-size=\"12\" fill=\"black\" font-family=\"Arial\" text-anchor=\"end\">" +
              xmlescaped(nameat(rownames, r)) + "</text>" + eol;
         for (int c = 1; c <= N; ++c)
-            if (seriationblack(serdata[r][c]))
+            if (seriationpresent(data[r][c]))
                 s += "<rect x=\"" + n(20 * c + 192) + "\" y=\"" + n(20 * r + 82) +
                      "\" width=\"16\" height=\"16\" fill=\"black\" stroke=\"none\" />" + eol;
     }

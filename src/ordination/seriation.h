@@ -5,8 +5,9 @@
 // Seriation of an original data matrix as applied to palaeoecology,
 // Lethaia 21: 79-93).
 //
-// A cell is a presence when its value is above 0. All matrices are 1-based,
-// rows 1..M, columns 1..N.
+// A cell is a presence when its value is above 0 (seriationpresent), for the
+// order, the criterion, the cells drawn black and the squares of the
+// drawing alike. All matrices are 1-based, rows 1..M, columns 1..N.
 #pragma once
 
 #include <string>
@@ -42,10 +43,13 @@ double seriationcriterion(const TarrayDD &data, int M, int N);
 // presences while the column totals are not kept.
 void seriationshuffle(TarrayDD &data, int M, int N, const Trunhooks &hooks);
 
+// The presence rule: a value above 0. A fraction is a presence; 0, a
+// negative value and a missing value turned into 0 are absences.
+inline bool seriationpresent(double v) { return v > 0.0; }
+
 struct Tseriationresult {
     bool done = false;   // false when the run was cancelled
     TarrayDD data;       // the seriated matrix
-    TarrayII serdata;    // its values' integer parts (clamped to the int range)
     std::vector<int> rows, cols; // original row and column numbers in the seriated order
     int level = 0;       // passes made on the real data
     double crit = 0.0;   // criterion of the seriated data
@@ -64,14 +68,10 @@ struct Tseriationresult {
 // source.
 Tseriationresult seriate(const TarrayDD &x, int M, int N, bool constrained, const Trunhooks &hooks = {});
 
-// Whether a cell of the seriated matrix is drawn black, on the screen and in
-// the SVG drawing alike: its shown value (the integer part) is above 0, the
-// presence rule of the analysis applied to what is shown.
-inline bool seriationblack(int shown) { return shown > 0; }
-
 // The seriated matrix as an SVG drawing: column names written vertically
 // above a grid of lines, row names to its left, a black 16 x 16 square at
-// every cell that seriationblack draws black. Every line ends with CR LF; names are
-// XML-escaped and written as UTF-8. colnames[j-1] and rownames[i-1] name
-// column j and row i in their seriated order.
-std::string seriationsvg(const Tstrings &colnames, const Tstrings &rownames, const TarrayII &serdata, int M, int N);
+// every presence of data (seriationpresent), as the screen draws it. Every
+// line ends with CR LF; names are XML-escaped and written as UTF-8.
+// colnames[j-1] and rownames[i-1] name column j and row i in their
+// seriated order.
+std::string seriationsvg(const Tstrings &colnames, const Tstrings &rownames, const TarrayDD &data, int M, int N);

@@ -136,11 +136,10 @@ void TseriationForm::fillgrid() {
     for (int i = 1; i <= M; ++i) {
         const int from = result.rows[static_cast<std::size_t>(i - 1)];
         g.setcells(0, i, a.rownames[static_cast<std::size_t>(from - 1)]);
-        // The integer part of the value itself: serdata's integers stop at
-        // the int range, where 1e300 would read as 2147483647 (the missing
-        // value's number) and -1e300 as -2147483648.
+        // The value itself: a fraction is a presence and reads as one (its
+        // integer part would read 0 beside a black cell).
         for (int j = 1; j <= N; ++j)
-            g.setcells(j, i, floattostr(std::trunc(result.data[i][j])));
+            g.setcells(j, i, floattostr(result.data[i][j]));
     }
     for (int j = 1; j <= N; ++j)
         g.setcells(j, 0, a.colnames[static_cast<std::size_t>(result.cols[static_cast<std::size_t>(j - 1)] - 1)]);
@@ -159,15 +158,15 @@ void TseriationForm::showmontecarlo() {
 }
 
 void TseriationForm::paintcell(QPainter &painter, const QRect &rect, int col, int row) const {
-    if (col < 1 || col > N || row < 1 || row > M || result.serdata.length() <= row)
+    if (col < 1 || col > N || row < 1 || row > M || result.data.length() <= row)
         return;
     const QRect inner(QPoint(rect.left() + 1, rect.top() + 1), QPoint(rect.left() + rect.width() - 2,
                                                                        rect.top() + rect.height() - 2));
-    painter.fillRect(inner, seriationblack(result.serdata[row][col]) ? Qt::black : Qt::white);
+    painter.fillRect(inner, seriationpresent(result.data[row][col]) ? Qt::black : Qt::white);
 }
 
 void TseriationForm::saveButtonClick() {
-    if (processing || result.serdata.length() <= M || M == 0)
+    if (processing || result.data.length() <= M || M == 0)
         return;
     Tfilerequest request;
     request.filters = {{"SVG (*.svg)", "*.svg"}};
@@ -180,6 +179,6 @@ void TseriationForm::saveButtonClick() {
     for (int i = 1; i <= M; ++i)
         rownames.push_back(seriGrid->cells(0, i));
     std::string error;
-    if (!savewholefile(choice->path, seriationsvg(colnames, rownames, result.serdata, M, N), error))
+    if (!savewholefile(choice->path, seriationsvg(colnames, rownames, result.data, M, N), error))
         dialogs().error(error);
 }

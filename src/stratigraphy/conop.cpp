@@ -441,8 +441,15 @@ TarrayI start(const Tconopdata &d, const TarrayII &COEXST, int s, const Tconopso
     }
     TarrayI L(d.TWOSPC + 1);
     asort(key, L, d.TWOSPC);
-    for (int p = k + m + 1; p <= d.TWOSPC; ++p)
-        seq[L[p]] = p - m;
+    // The events seen in the section, in their sorted order, take the
+    // positions above the k FADs seen only elsewhere. Those not seen there
+    // (key 0: seen elsewhere, or never, which keep position 0 and are never
+    // placed or moved) are passed over, so the observed events hold the
+    // positions 1..NOBS and no other.
+    int next = k;
+    for (int p = 1; p <= d.TWOSPC; ++p)
+        if (key[L[p]] != 0)
+            seq[L[p]] = ++next;
     // A random arrangement of 1..c: the order of c uniform deviates.
     const auto arrangement = [&source](int c) {
         TarrayE u(c + 1);
@@ -456,15 +463,15 @@ TarrayI start(const Tconopdata &d, const TarrayII &COEXST, int s, const Tconopso
         const TarrayI r = arrangement(k);
         int next = 1;
         for (int e = 1; e <= n && next <= k; ++e)
-            if (seq[e] == 0)
+            if (seq[e] == 0 && d.EXIST[e][1] == 1)
                 seq[e] = r[next++];
     }
     if (m > 0) {
         const TarrayI r = arrangement(m);
         int next = 1;
         for (int e = n + 1; e <= d.TWOSPC && next <= m; ++e)
-            if (seq[e] == 0)
-                seq[e] = r[next++] + d.TWOSPC - m;
+            if (seq[e] == 0 && d.EXIST[e - n][2] == 1)
+                seq[e] = r[next++] + d.NOBS - m;
     }
     // A taxon seen at a single level of the section has equal keys, and the
     // sort may leave its LAD below its FAD (as it does a LAD recorded below
@@ -483,13 +490,30 @@ TarrayI start(const Tconopdata &d, const TarrayII &COEXST, int s, const Tconopso
     return seq;
 }
 
+bool conopmoves(const Tconopdata &d) {
+    if (d.NOBS <= 1)
+        return false;
+    if (d.NOBS == 2)
+        for (int t = 1; t <= d.NSPC; ++t)
+            if (d.EXIST[t][1] == 1 && d.EXIST[t][2] == 1)
+                return false; // its FAD at 1, its LAD at 2
+    return true;
+}
+
 bool nabr(const Tconopdata &d, const TarrayII &COEXST, const TarrayI &S, TarrayI &U, TarrayI &order,
           const Tconopsource &source, const std::function<void(bool, bool)> &allpairs) {
     const int n = d.NSPC;
+    if (!conopmoves(d)) {
+        U = S;
+        return false;
+    }
     iasort(S, order, d.TWOSPC);
     for (long long draw = 0; draw < maxmovedraws; ++draw) {
-        const int dd = source.irand(d.NOBS);
-        const int e = order[dd + d.TWOSPC - d.NOBS];
+        // The observed events hold the top NOBS places of the order (the
+        // others stand at position 0 below them): the draw is one of them,
+        // and it is the event that moves, from where it stands.
+        const int e = order[source.irand(d.NOBS) + d.TWOSPC - d.NOBS];
+        const int dd = S[e];
         const bool fad = e <= n;
         const int q = S[fad ? e + n : e - n];
         int np;
@@ -500,25 +524,20 @@ bool nabr(const Tconopdata &d, const TarrayII &COEXST, const TarrayI &S, TarrayI
         else
             np = q + source.irand(d.NOBS - q);
         // A LAD whose FAD is on top has no place above it.
-        if (np == dd || np > d.NOBS)
+        if (np == dd || np > d.NOBS || dd < 1)
             continue;
         for (int x = 1; x <= d.TWOSPC; ++x) {
             const int l = S[x];
-            if (np > dd) {
-                if (l == dd)
-                    U[x] = np;
-                else if (l > dd && l <= np)
-                    U[x] = l - 1;
-                else if (l <= d.NOBS)
-                    U[x] = l;
-            } else {
-                if (l == dd)
-                    U[x] = np;
-                else if (l >= np && l < dd)
-                    U[x] = l + 1;
-                else if (l <= d.NOBS)
-                    U[x] = l;
-            }
+            if (l == 0)
+                U[x] = 0; // never observed: never placed
+            else if (l == dd)
+                U[x] = np;
+            else if (np > dd && l > dd && l <= np)
+                U[x] = l - 1;
+            else if (np < dd && l >= np && l < dd)
+                U[x] = l + 1;
+            else
+                U[x] = l;
         }
         const int t = fad ? e : e - n;
         const bool ok = coexistok(d, COEXST, U, t);

@@ -139,19 +139,29 @@ struct Tconopsource {
 // The initial sequence from the order of the events in section s: the
 // events seen there in their level order (equal levels as asort leaves
 // them), FADs seen only elsewhere at random at the bottom, LADs at random on
-// top; a taxon's FAD and LAD exchanged where its LAD came out below its FAD
+// top, so that the NOBS observed events hold the positions 1..NOBS; an
+// event observed in no section keeps position 0 (it is never placed nor
+// moved); a taxon's FAD and LAD exchanged where its LAD came out below its FAD
 // (a single level, or a LAD recorded below the FAD); then one pass lifting
 // the LAD of a taxon above the FAD of every coexisting taxon. Every taxon's
 // FAD lies below its LAD, and the moves of nabr keep it so.
 TarrayI start(const Tconopdata &d, const TarrayII &COEXST, int s, const Tconopsource &source);
 
-// A neighbour of S in U: one observed event moved to a random position on
-// its own side of its partner, the events between shifted; drawn again
+// Whether any move exists: not with fewer than two observed events, nor
+// with only the FAD and LAD of one taxon (the FAD at 1, the LAD at 2).
+// Otherwise some FAD can move down or some LAD up, which keeps every
+// coexisting pair overlapping.
+bool conopmoves(const Tconopdata &d);
+
+// A neighbour of S in U: one observed event drawn and moved to a random
+// position (1..NOBS) on its own side of its partner, anywhere when its
+// partner is observed nowhere, the events between shifted; drawn again
 // until it moves and keeps every coexisting pair overlapping (and again
 // where the chosen LAD's FAD holds the top position, which leaves it no
 // place). allpairs, when given, is told the one-taxon test's verdict and the
-// all-pairs test's for every draw (tests). Data that leave no move gives up
-// after maxmovedraws draws: false, U = S (the trial is skipped), rather than
+// all-pairs test's for every draw (tests). Data that leave no move
+// (conopmoves) give false at once, U = S (the trial is skipped); a search
+// that still finds none gives up so after maxmovedraws draws rather than
 // hanging.
 inline constexpr long long maxmovedraws = 1000000;
 bool nabr(const Tconopdata &d, const TarrayII &COEXST, const TarrayI &S, TarrayI &U, TarrayI &order,

@@ -34,6 +34,11 @@ std::string penaltytext(double best) { return floattostrg(best, 5) + "   "; }
 
 } // namespace
 
+std::string conopstoppedtext(int at, int steps) {
+    return "Stopped at cooling step " + std::to_string(at) + " of " + std::to_string(steps) +
+           ": the results are the best sequence found until then";
+}
+
 TconopForm::TconopForm(QWidget *owner)
     : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 424, 370), plot2(this, "PaintBox2", 424, 370) {
     showpercentdone();
@@ -101,6 +106,9 @@ TconopForm::TconopForm(QWidget *owner)
     stopButton = button("stopButton", "Stop");
     stopButton->setVisible(false);
     addbarcontrol(stopButton);
+    stoppedLabel = named(new QLabel, "stoppedLabel");
+    stoppedLabel->setVisible(false);
+    addbarcontrol(stoppedLabel);
     addcomputecontrol(goButton);
     connect(goButton, &QPushButton::clicked, this, &TconopForm::goButtonClick);
     connect(stopButton, &QPushButton::clicked, this, &TconopForm::stopButtonClick);
@@ -193,6 +201,7 @@ void TconopForm::goButtonClick() {
         names.push_back(a.colnames[static_cast<std::size_t>(2 * t - 2)]);
     QLabel *templ = tempLabel, *penl = penaltyLabel;
     stop_->store(false);
+    stoppedLabel->setVisible(false);
     starttask<Tconoprun>(
         [shared, o, src, templ, penl, stop = stop_](const Trunhooks &frame) {
             Tconoprun run;
@@ -218,6 +227,7 @@ void TconopForm::goButtonClick() {
             if (run.result.stopped)
                 run.penalty = penaltytext(run.result.best);
             run.data = shared;
+            run.steps = o.steps;
             return run;
         },
         [this, names = std::move(names)](Tconoprun &run) { showrun(run, names); });
@@ -260,6 +270,10 @@ void TconopForm::showrun(Tconoprun &run, const std::vector<std::string> &names) 
     result = std::move(run.result);
     taxa = names;
     computed = true;
+    // The stop came during the step after the last finished one.
+    stoppedLabel->setText(
+        result.stopped ? QString::fromStdString(conopstoppedtext(result.histnum + 1, run.steps)) : QString());
+    stoppedLabel->setVisible(result.stopped);
     optimplot();
     fillrangegrid();
     sectionsplot();

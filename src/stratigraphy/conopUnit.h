@@ -5,8 +5,9 @@
 // and progress while the window stays responsive; then the history of
 // temperature and best penalty, the composite positions of each taxon and
 // the ranges placed in a chosen section. "Stop" ends a run early and shows
-// the best sequence found so far; closing the window during a run stops it
-// and closes the window when the run has handed back.
+// the best sequence found so far, saying at which cooling step it stopped;
+// closing the window during a run stops it and closes the window when the
+// run has handed back.
 #pragma once
 
 #include <atomic>
@@ -32,7 +33,12 @@ struct Tconoprun {
     std::shared_ptr<const Tconopdata> data;
     Tconopresult result;
     std::string temperature, penalty;
+    int steps = 0; // the cooling steps asked for
 };
+
+// What the window says of a run stopped during cooling step `at` of
+// `steps`.
+std::string conopstoppedtext(int at, int steps);
 
 class TconopForm : public Tanalysisframe {
     Q_OBJECT
@@ -48,6 +54,9 @@ class TconopForm : public Tanalysisframe {
     QLabel *tempLabel, *penaltyLabel;
     QPushButton *goButton;
     QPushButton *stopButton; // in the bottom panel while a run goes on
+    // In the bottom panel after a stopped run: where it stopped, so that
+    // its results are not taken for those of a whole run.
+    QLabel *stoppedLabel;
     Tresultgrid *rangeGrid;
     QComboBox *sectionCombo;
     QPushButton *graphsetButton1, *graphsetButton2;

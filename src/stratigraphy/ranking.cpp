@@ -131,7 +131,7 @@ Tweighted weigh(double x, double rv, bool correct, double lo) {
     if (correct) {
         n = rv / lo;
         p = (n - 0.5) / n;
-        x = normalinvapprox(p);
+        x = rascquantile(p);
     }
     return {x, n * std::exp(-x * x) / (6.283185308 * p * (1.0 - p))};
 }
@@ -278,6 +278,8 @@ void computeranges(Trasc &r) {
 
 void compute_s_again(Trasc &r) { paircounts(r, r.rank, r.options.mc2, r.s); }
 
+double rascquantile(double p) { return p == 0.5 ? 0.0 : normalinvapprox(p); }
+
 void compute_z(Trasc &r, double a) {
     const double lo = ZTOF(-a), hi = ZTOF(a);
     for (int p = 1; p <= r.N; ++p)
@@ -290,7 +292,7 @@ void compute_z(Trasc &r, double a) {
             }
             const double ratio = f / n;
             if (ratio > 0.0 && ratio < 1.0)
-                r.z[p][q] = normalinvapprox(ratio);
+                r.z[p][q] = rascquantile(ratio);
             else if (ratio == 1.0) {
                 r.z[p][q] = a;
                 r.z[q][p] = lo * n;
@@ -430,30 +432,24 @@ void wdist(Trasc &r, double a) {
     }
 }
 
-void REORD(Trasc &r, double a) {
+void REORD(Trasc &r, double /*a*/) {
     const int N = r.N;
-    const double lo = ZTOF(-a), hi = ZTOF(a);
+    // The ranked position of each event: r.s is laid out in the ranked order.
+    std::vector<int> ranked(static_cast<std::size_t>(N + 1), 0);
     for (int p = 1; p <= N; ++p)
-        for (int q = p + 1; q <= N; ++q) {
-            const double h = r.z[p][q];
-            if (h >= 3.0) {
-                r.z[p][q] = 0.0;
-                r.z[q][p] = 0.0;
-            } else if (h == a) {
-                r.z[p][q] = r.z[q][p] / lo;
-                r.z[q][p] = 0.0;
-            } else if (h == -a) {
-                r.z[q][p] = r.z[q][p] / hi;
-                r.z[p][q] = 0.0;
-            } else {
-                const double P = ZTOF(h);
-                r.z[p][q] = r.z[q][p] * P / (1.0 - P);
+        ranked[static_cast<std::size_t>(static_cast<int>(r.rank[p]))] = p;
+    const auto at = [&ranked, &r](int p) { return ranked[static_cast<std::size_t>(r.jircod[p])]; };
+    TarrayDD counts(N + 1, N + 1);
+    for (int p = 1; p <= N; ++p)
+        for (int q = p + 1; q <= N; ++q)
+            if (r.z[p][q] < 3.0) {
+                counts[p][q] = r.s[at(p)][at(q)];
+                counts[q][p] = r.s[at(q)][at(p)];
             }
-        }
     TarrayDD laid(N + 1, N + 1);
     for (int p = 1; p <= N; ++p)
         for (int q = 1; q <= N; ++q)
-            laid[p][q] = r.z[r.temporder[p]][r.temporder[q]];
+            laid[p][q] = counts[r.temporder[p]][r.temporder[q]];
     r.z = std::move(laid);
 }
 
@@ -556,6 +552,11 @@ Tdendrogram dendrogram(const TarrayE &qdar, int N) {
         d.lines.push_back({g, double(q), g, double(into)});
         d.glast = g;
     }
+    // Position 1 is never merged into another, so it has no branch of its
+    // own from the merges: its branch runs to the last merge, the lines of
+    // every merge into it ending on it.
+    if (!d.lines.empty())
+        d.lines.push_back({0.0, 1.0, d.glast, 1.0});
     return d;
 }
 

@@ -110,10 +110,22 @@ void computeranges(Trasc &r);
 void compute_s_again(Trasc &r);
 
 // Steps of the scaling, with the saturation value a.
+// The z value of a frequency 0 < p < 1: normalinvapprox, except that a pair
+// seen as often in either order (p = 1/2) has z = 0 exactly. The
+// approximation gives -1.1e-9 there, which took tied events apart by a
+// distance and a standard deviation that were its error alone.
+double rascquantile(double p);
 void compute_z(Trasc &r, double a);
 void dist(Trasc &r, double a);
 void ORDER(Trasc &r);
 void wdist(Trasc &r, double a);
+// Back to the counts of each pair, laid out in the order of the last sort.
+// The counts are the pairs' own (r.s in the ranked order r.rank, the layout
+// of z being r.jircod), not recovered from the z values through ZTOF: the
+// quantile and ZTOF are not exact inverses, and recovered counts moved the z
+// values of the next pass by up to 1e-7, so that events tied in every well
+// stood apart by that much. A pair whose z value is 3 or more (also the 9
+// of a pair without counts) gets two zero counts.
 void REORD(Trasc &r, double a);
 // The scaling passes on r.s and r.rank; returns their number (1..5).
 int scalingrun(Trasc &r, double a = RASC_SATURATION);
@@ -132,8 +144,9 @@ TarrayE eventdistribution(const TarrayDD &cells);
 // position q is qdar[q] - qdar[q-1]; the smallest gap among the positions
 // still active (the first of equal gaps) merges into the nearest active
 // position below it, drawn as a line from (0, q) to (gap, q) and one from
-// there to (gap, that position). glast is the gap of the last merge, 0
-// without any.
+// there to (gap, that position); last, position 1's own branch from (0, 1)
+// to (glast, 1), on which every merge into it ends. glast is the gap of the
+// last merge, 0 without any (and then no line at all).
 struct Tdendroline {
     double x1, y1, x2, y2;
 };

@@ -266,18 +266,75 @@ void uashiftdown(Tunitarydata &d, int32_t i) {
 
 // ---------------------------------------------------------------- cliques
 
+// The evidence of clique j against every taxon y: what the taxa x of j,
+// each weighed against y as uaweigh weighs a pair, add up to. The evidence
+// between j and a clique k is then the sum of these over the taxa of k, so
+// weighing j against all cliques costs the taxa of j times all taxa plus the
+// taxa of all cliques, not the taxa of j times those of all cliques.
+// Every sum is of whole numbers (in 64 bits) and the hard superpositions
+// are counted, so the result is uaweigh's exactly.
+struct Tuataxonevidence {
+    int64_t below = 0, above = 0;
+    int32_t nbelow = 0, nabove = 0, hardbelow = 0, hardabove = 0;
+};
+
 int32_t makematrix_h(Tunitarydata &d, int32_t n) {
     const int32_t c = uacount(d.BGE);
     d.BGF = TarrayII(c + 1, c + 1);
     d.contralist.clear();
     for (levelT &q : d.BGE)
         q.taxlist = uataxonlist(q.taxa, n);
+    // BGD by columns: the row of y holds BGD[x][y] for every x.
+    std::vector<int32_t> bycolumn(static_cast<std::size_t>(n + 1) * static_cast<std::size_t>(n + 1));
+    for (int32_t x = 1; x <= n; ++x)
+        for (int32_t y = 1; y <= n; ++y)
+            bycolumn[static_cast<std::size_t>(y) * static_cast<std::size_t>(n + 1) + static_cast<std::size_t>(x)] =
+                d.BGD[x][y];
+    std::vector<Tuataxonevidence> against(static_cast<std::size_t>(n + 1));
     int64_t count = 0;
     for (int32_t j = 1; j <= c; ++j) {
         const levelT &cj = d.BGE[static_cast<std::size_t>(j - 1)];
+        std::fill(against.begin(), against.end(), Tuataxonevidence{});
+        for (int32_t x : cj.taxlist) {
+            const int32_t *row = d.BGD[x].data();
+            for (int32_t y = 1; y <= n; ++y) {
+                Tuataxonevidence &a = against[static_cast<std::size_t>(y)];
+                if (const int32_t xy = row[y]; xy > 0) {
+                    ++a.nbelow;
+                    if (xy == hardmark)
+                        ++a.hardbelow;
+                    else
+                        a.below += int64_t{xy} + 1;
+                } else if (const int32_t yx = bycolumn[static_cast<std::size_t>(x) * static_cast<std::size_t>(n + 1) +
+                                                       static_cast<std::size_t>(y)];
+                           yx > 0) {
+                    ++a.nabove;
+                    if (yx == hardmark)
+                        ++a.hardabove;
+                    else
+                        a.above += int64_t{yx} + 1;
+                }
+            }
+        }
         for (int32_t k = 1; k <= c; ++k) {
             const levelT &ck = d.BGE[static_cast<std::size_t>(k - 1)];
-            const Tuaevidence e = uaweigh(d, cj, ck);
+            Tuaevidence e;
+            int32_t hardbelow = 0, hardabove = 0;
+            for (int32_t y : ck.taxlist) {
+                const Tuataxonevidence &a = against[static_cast<std::size_t>(y)];
+                e.below += a.below;
+                e.above += a.above;
+                e.nbelow += a.nbelow;
+                e.nabove += a.nabove;
+                hardbelow += a.hardbelow;
+                hardabove += a.hardabove;
+            }
+            e.hardbelow = hardbelow > 0;
+            e.hardabove = hardabove > 0;
+            if (e.hardbelow)
+                e.below = cliquehard;
+            if (e.hardabove)
+                e.above = cliquehard;
             if (e.below > 0 && e.above > 0) {
                 ++count;
                 if (j > k) {
@@ -290,13 +347,17 @@ int32_t makematrix_h(Tunitarydata &d, int32_t n) {
                     r.cliq2 = k;
                     r.wbelow = e.below;
                     r.wabove = e.above;
-                    for (int32_t x : cj.taxlist)
+                    r.arcs.reserve(3 * static_cast<std::size_t>(e.nbelow + e.nabove));
+                    for (int32_t x : cj.taxlist) {
+                        const int32_t *below = d.BGD[x].data();
+                        const int32_t *above = &bycolumn[static_cast<std::size_t>(x) * static_cast<std::size_t>(n + 1)];
                         for (int32_t y : ck.taxlist) {
-                            if (d.BGD[x][y] >= 1)
-                                r.arcs.insert(r.arcs.end(), {x, y, d.BGD[x][y]});
-                            else if (d.BGD[y][x] > 0)
-                                r.arcs.insert(r.arcs.end(), {x, y, -d.BGD[y][x]});
+                            if (below[y] >= 1)
+                                r.arcs.insert(r.arcs.end(), {x, y, below[y]});
+                            else if (above[y] > 0)
+                                r.arcs.insert(r.arcs.end(), {x, y, -above[y]});
                         }
+                    }
                     d.contralist.push_back(std::move(r));
                 }
             }
@@ -496,6 +557,46 @@ void setlengths(int32_t s, int32_t m, const TarrayII &matrix, const std::vector<
     }
 }
 
+int32_t longestpathstart(int32_t m, const TarrayII &matrix, const std::vector<int32_t> &order, int32_t &source) {
+    // longest[v]: the most steps of a path ending at v; from[v]: the least
+    // vertex starting a path of that many steps to v. Every path reaching v
+    // ends with a vertex taken earlier in the order, so one pass in order
+    // settles each vertex before it is pushed up its row, as setlengths
+    // pushes a single start's lengths.
+    std::vector<int32_t> longest(static_cast<std::size_t>(m + 1), 0), from(static_cast<std::size_t>(m + 1));
+    for (int32_t v = 0; v <= m; ++v)
+        from[static_cast<std::size_t>(v)] = v;
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        const int32_t u = order[k];
+        if (u == 0)
+            continue;
+        const int32_t next = longest[static_cast<std::size_t>(u)] + 1, start = from[static_cast<std::size_t>(u)];
+        const auto row = matrix[u];
+        for (int32_t v = 1; v <= m; ++v) {
+            if (row[v] <= 0)
+                continue;
+            int32_t &l = longest[static_cast<std::size_t>(v)];
+            int32_t &f = from[static_cast<std::size_t>(v)];
+            if (next > l) {
+                l = next;
+                f = start;
+            } else if (next == l && start < f) {
+                f = start;
+            }
+        }
+    }
+    int32_t best = 0;
+    source = 0;
+    for (int32_t v = 1; v <= m; ++v) {
+        const int32_t l = longest[static_cast<std::size_t>(v)];
+        if (l > best || (l == best && l > 0 && from[static_cast<std::size_t>(v)] < source)) {
+            best = l;
+            source = from[static_cast<std::size_t>(v)];
+        }
+    }
+    return best;
+}
+
 std::vector<int32_t> tracepath(int32_t s, int32_t t, int32_t m, const TarrayII &matrix,
                                const std::vector<int32_t> &lengths) {
     std::vector<int32_t> path{t};
@@ -528,26 +629,20 @@ int32_t maximumpath(Tunitarydata &d, int32_t n, int32_t threshold) {
     threshold = std::max(threshold, 0);
     const std::vector<int32_t> order = topologicalorder(d.BGG, c);
     std::vector<int32_t> lengths;
-    int32_t best = 0, source = 0, target = 0;
-    for (int32_t s = 1; s <= c; ++s) {
-        setlengths(s, c, d.BGG, order, lengths);
-        int32_t g = 0, t = 0;
-        for (int32_t v = 1; v <= c; ++v)
-            if (lengths[static_cast<std::size_t>(v)] > g) {
-                g = lengths[static_cast<std::size_t>(v)];
-                t = v;
-            }
-        if (g > best) {
-            best = g;
-            source = s;
-            target = t;
-        }
-    }
+    // The longest path of all: the least clique that starts one, and the
+    // first clique its lengths reach that far (as measuring from every
+    // clique in turn would find them, in one pass over the order rather
+    // than one a clique).
+    int32_t source = 0, target = 0;
+    const int32_t best = longestpathstart(c, d.BGG, order, source);
     if (best == 0) {
         dialogs().error("No superpositions between cliques - no stratigraphic information");
         return 1;
     }
     setlengths(source, c, d.BGG, order, lengths);
+    for (int32_t v = 1; v <= c && target == 0; ++v)
+        if (lengths[static_cast<std::size_t>(v)] == best)
+            target = v;
     d.pathmax = tracepath(source, target, c, d.BGG, lengths);
     const int32_t p = static_cast<int32_t>(d.pathmax.size());
     std::vector<int32_t> position(static_cast<std::size_t>(c + 1), 0);

@@ -59,6 +59,10 @@ std::vector<int32_t> topologicalorder(const TarrayII &matrix, int32_t m);
 // -1 for the vertices s does not reach.
 void setlengths(int32_t s, int32_t m, const TarrayII &matrix, const std::vector<int32_t> &order,
                 std::vector<int32_t> &lengths);
+// The greatest length setlengths finds from any start (0 when no vertex has
+// an arc up), and in source the least start that reaches that far: what
+// setlengths from every vertex in turn gives, in one pass over the order.
+int32_t longestpathstart(int32_t m, const TarrayII &matrix, const std::vector<int32_t> &order, int32_t &source);
 // The path from s to t that setlengths measured, bottom first: from t down,
 // each step to the greatest-numbered vertex below one step shorter.
 std::vector<int32_t> tracepath(int32_t s, int32_t t, int32_t m, const TarrayII &matrix,

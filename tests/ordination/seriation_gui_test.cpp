@@ -27,6 +27,7 @@
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
 #include "support/manualfolder.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ class SeriationWindowTest : public AnalysisWindowFixture<TseriationForm> {
                     firstdatarow + static_cast<int>(rows.size()) - 1);
     }
     // Seriated (constrained): r2, r1, r3, r4, every run unbroken. 0.5 is a
-    // presence that shows 0; "?" is an absence.
+    // presence; "?" is an absence.
     void sample() {
         table({{"0", "1", "0.5", "0", "0"}, {"1", "1", "0", "0", "0"}, {"0", "0", "1", "3", "1"},
                {"0", "0", "0", "?", "1"}});
@@ -90,7 +91,7 @@ TEST_F(SeriationWindowTest, FromTheMenuInBothModes) {
         EXPECT_EQ(g.cells(0, i), rows[static_cast<std::size_t>(i - 1)]);
     EXPECT_EQ(g.cells(1, 0), "c1");
     EXPECT_EQ(g.cells(1, 1), "1");
-    EXPECT_EQ(g.cells(3, 2), "0"); // 0.5
+    EXPECT_EQ(g.cells(3, 2), "0.5");
     EXPECT_EQ(g.cells(4, 3), "3");
     EXPECT_EQ(g.cells(4, 4), "0"); // "?"
     EXPECT_EQ(g.columnWidth(0), 64);
@@ -98,8 +99,9 @@ TEST_F(SeriationWindowTest, FromTheMenuInBothModes) {
     EXPECT_EQ(g.rowHeight(0), 64);
     EXPECT_EQ(g.rowHeight(1), 20);
     EXPECT_EQ(qRgb(0, 0, 0), (cellpixel(g, 1, 1) & 0xFFFFFF) | 0xFF000000u);
-    EXPECT_EQ(qRgb(255, 255, 255), cellpixel(g, 3, 2) | 0xFF000000u);
+    EXPECT_EQ(qRgb(0, 0, 0), cellpixel(g, 3, 2) | 0xFF000000u);
     EXPECT_EQ(qRgb(0, 0, 0), cellpixel(g, 4, 3) | 0xFF000000u);
+    EXPECT_EQ(qRgb(255, 255, 255), cellpixel(g, 4, 4) | 0xFF000000u);
 
     EXPECT_EQ(w->critLabel->text(), "1");
     for (QLabel *l : {w->meanLabel, w->stdLabel, w->zLabel, w->pLabel}) {
@@ -124,9 +126,9 @@ TEST_F(SeriationWindowTest, FromTheMenuInBothModes) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
-// The grid shows each value's integer part, also beyond the int range: 1e300
-// is not shown as 2147483647 (the missing value's number) nor -1e300 as
-// -2147483648; empty and "?" cells are absences and show 0. Rows by their
+// The grid shows each value, also beyond the int range: 1e300 is not shown
+// as 2147483647 (the missing value's number) nor -1e300 as -2147483648;
+// empty and "?" cells are absences and show 0. Rows by their
 // mean presence: r1 (1), r2 (1.5), r3 (none).
 TEST_F(SeriationWindowTest, HugeValuesAndMissingCellsShowWhatTheyAre) {
     Tdialogrecorder rec;
@@ -148,6 +150,49 @@ TEST_F(SeriationWindowTest, HugeValuesAndMissingCellsShowWhatTheyAre) {
     const std::string copied = gridtotext(g);
     EXPECT_EQ(copied.find("2147483647"), std::string::npos) << copied;
     EXPECT_EQ(copied.find("2147483648"), std::string::npos) << copied;
+}
+
+// Fractions are presences wherever the matrix is shown: 4 x 4 with eight
+// presences, four of them 0.5 or 0.25. Rows already in increasing order of
+// mean position (1.5, 2, 3, 3.5), so constrained they stay; by hand the
+// ranges are 2 + 3 + 3 + 2 = 10 with 1 + 1 embedded absences, criterion
+// 1 - 2/10 = 0.8. The grid reads the fractions, paints all eight cells
+// black and the rest white, and the drawing has eight squares (before,
+// the fractions read 0 and were white, with four squares).
+TEST_F(SeriationWindowTest, FractionsAreShownDrawnAndSavedAsPresences) {
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    QTemporaryDir dir;
+    const Cells cells = {{"1", "0.5", "0", "0"}, {"0.25", "0", "1", "0"}, {"0", "0.5", "0", "1"}, {"0", "0", "0.5", "1"}};
+    table(cells);
+    TseriationForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->critLabel->text(), "0.8");
+    Tresultgrid &g = *w->seriGrid;
+    int black = 0;
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(g.cells(0, i), "r" + std::to_string(i));
+        for (int j = 1; j <= 4; ++j) {
+            const std::string v = cells[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+            EXPECT_EQ(g.cells(j, i), v) << i << "," << j;
+            const bool present = v != "0";
+            EXPECT_EQ(cellpixel(g, j, i) | 0xFF000000u, present ? qRgb(0, 0, 0) : qRgb(255, 255, 255)) << i << "," << j;
+            black += present;
+        }
+    }
+    EXPECT_EQ(black, 8);
+    keepscreenshot(*w, "seriation_fractions.png");
+    const QString path = dir.filePath(QStringLiteral("fractions.svg"));
+    files.queue(Tfilechoice{path.toStdString(), 1});
+    w->saveButton->click();
+    const std::string svg = readall(path);
+    std::size_t squares = 0;
+    for (std::size_t at = svg.find("<rect"); at != std::string::npos; at = svg.find("<rect", at + 1))
+        ++squares;
+    EXPECT_EQ(squares, 8u);
+    EXPECT_NE(svg.find("<rect x=\"232\" y=\"102\""), std::string::npos); // row 1, column 2: 0.5
+    EXPECT_NE(svg.find("<rect x=\"212\" y=\"122\""), std::string::npos); // row 2, column 1: 0.25
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
 TEST_F(SeriationWindowTest, TooSmallASelectionIsRefused) {
@@ -199,7 +244,7 @@ TEST_F(SeriationWindowTest, SaveAsSvgWritesTheSeriatedMatrix) {
     for (int i = 1; i <= 3; ++i)
         rows.push_back(w->seriGrid->cells(0, i));
     EXPECT_EQ(rows, (Tstrings{"r2", "\xC3\x96lund", "r3"}));
-    EXPECT_EQ(svg, seriationsvg(cols, rows, w->result.serdata, 3, 3));
+    EXPECT_EQ(svg, seriationsvg(cols, rows, w->result.data, 3, 3));
     EXPECT_NE(svg.find(">&lt;&amp;&gt;</text>"), std::string::npos);
     if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
         QProcess p;

@@ -107,20 +107,20 @@ TEST(Seriation, NoPresenceAtAllGivesCriterionZero) {
     EXPECT_EQ(seriationcriterion(matrixof({{0, 0}, {0, -1}}), 2, 2), 0.0);
 }
 
-TEST(Seriation, AFractionIsAPresenceButItsIntegerPartIsZero) {
-    // 0.5 counts for the order and the criterion (row 1 is 1, 0.5: unbroken),
-    // but shows 0; 3 shows 3.
+// One rule for what is a presence, in the order, the criterion and the
+// drawing: a value above 0, a fraction included.
+TEST(Seriation, AFractionIsAPresenceForTheOrderAndTheCriterion) {
+    const struct {
+        double v;
+        bool present;
+    } cells[] = {{3, true}, {1, true}, {0.5, true}, {1e-300, true}, {0, false}, {-0.25, false}, {-1e300, false}};
+    for (const auto &c : cells)
+        EXPECT_EQ(seriationpresent(c.v), c.present) << c.v;
+    // Row 1 is 3, 0.5 (mean position 1.5), row 2 is 0, 2 (mean 2): by hand
+    // ranges 2 + 1, no embedded absence, criterion 1.
     const Tseriationresult r = run({{3, 0.5}, {0, 2}}, true);
     EXPECT_DOUBLE_EQ(r.crit, 1.0);
-    EXPECT_EQ(r.serdata[1][1], 3);
-    EXPECT_EQ(r.serdata[1][2], 0);
-    EXPECT_EQ(r.serdata[2][2], 2);
-}
-
-TEST(Seriation, IntegerPartsOfHugeValuesAreClamped) {
-    const Tseriationresult r = run({{1e300, -1e300}, {0, 2}}, true);
-    EXPECT_EQ(r.serdata[1][1], 2147483647);
-    EXPECT_EQ(r.serdata[1][2], -2147483647 - 1);
+    EXPECT_EQ(r.data[1][2], 0.5);
 }
 
 TEST(Seriation, ShufflesKeepEachRowsPresences) {
@@ -211,7 +211,7 @@ TEST(Seriation, TheMonteCarloCanBeCancelled) {
 // lines at x = 220 and 240 from y = 100 to 140, row lines at y = 110 and 130
 // from x = 210 to 250, a presence in row 1, column 2 at x = 232, y = 102.
 TEST(SeriationSvg, TwoByTwo) {
-    TarrayII s(3, 3);
+    TarrayDD s(3, 3);
     s[1][2] = 1;
     s[2][1] = 2;
     const std::string expected =
@@ -235,33 +235,34 @@ TEST(SeriationSvg, TwoByTwo) {
     EXPECT_EQ(seriationsvg({"A", "B"}, {"r1", "r2"}, s, 2, 2), expected);
 }
 
-// The drawing's squares are the screen's black cells: a shown value above
-// 0 (3 and 1), none for a fraction shown as 0, a 0 or a negative value.
-TEST(SeriationSvg, SquaresAreTheBlackCellsOfTheScreen) {
-    TarrayII s(3, 4);
+// The drawing's squares are the presences, as the screen's black cells:
+// every value above 0 (3, 1 and the fractions 0.5 and 0.25), none for 0 or
+// a negative value.
+TEST(SeriationSvg, SquaresAreThePresences) {
+    TarrayDD s(3, 5);
     s[1][1] = 3;
-    s[1][2] = 0;  // a fraction below 1
+    s[1][2] = 0.5;
     s[1][3] = -2;
     s[2][3] = 1;
-    for (int r = 1; r <= 2; ++r)
-        for (int c = 1; c <= 3; ++c)
-            EXPECT_EQ(seriationblack(s[r][c]), (r == 1 && c == 1) || (r == 2 && c == 3)) << r << ", " << c;
-    const std::string svg = seriationsvg({"A", "B", "C"}, {"r1", "r2"}, s, 2, 3);
+    s[2][4] = 0.25;
+    const std::string svg = seriationsvg({"A", "B", "C", "D"}, {"r1", "r2"}, s, 2, 4);
     std::size_t squares = 0;
     for (std::size_t at = svg.find("<rect"); at != std::string::npos; at = svg.find("<rect", at + 1))
         ++squares;
-    EXPECT_EQ(squares, 2u);
+    EXPECT_EQ(squares, 4u);
     EXPECT_NE(svg.find("<rect x=\"212\" y=\"102\""), std::string::npos); // row 1, column 1
+    EXPECT_NE(svg.find("<rect x=\"232\" y=\"102\""), std::string::npos); // row 1, column 2: 0.5
     EXPECT_NE(svg.find("<rect x=\"252\" y=\"122\""), std::string::npos); // row 2, column 3
+    EXPECT_NE(svg.find("<rect x=\"272\" y=\"122\""), std::string::npos); // row 2, column 4: 0.25
 }
 
 TEST(SeriationSvg, NamesAreEscapedAndKeptAsUtf8) {
-    TarrayII s(3, 3);
+    TarrayDD s(3, 3);
     const std::string svg = seriationsvg({"<&>", "\xC3\x96lund"}, {"a\"b", "x"}, s, 2, 2);
     EXPECT_NE(svg.find("text-anchor=\"end\">&lt;&amp;&gt;</text>"), std::string::npos);
     EXPECT_NE(svg.find("text-anchor=\"end\">\xC3\x96lund</text>"), std::string::npos);
     EXPECT_NE(svg.find("text-anchor=\"end\">a&quot;b</text>"), std::string::npos);
-    EXPECT_EQ(svg.find("<rect"), std::string::npos); // no value of at least 1
+    EXPECT_EQ(svg.find("<rect"), std::string::npos); // no presence
 }
 
 } // namespace

@@ -124,6 +124,7 @@ TEST_F(ConopWindowTest, ComputeBusyResultsAndCopy) {
     EXPECT_FALSE(w->processing);
     EXPECT_FALSE(w->stopButton->isVisible());
     EXPECT_FALSE(w->result.stopped);
+    EXPECT_FALSE(w->stoppedLabel->isVisible()); // a whole run says nothing of a stop
     EXPECT_TRUE(w->goButton->isEnabled());
     EXPECT_TRUE(w->computed);
     EXPECT_NE(w->tempLabel->text(), "-");
@@ -227,6 +228,25 @@ TEST_F(ConopWindowTest, StopKeepsTheBestSoFarAndCloseStopsTheRun) {
     EXPECT_EQ(fnabr(w->data, r.BSTPRM, p), r.best);
     EXPECT_LE(r.best, r.Phistory[r.histnum]);
     EXPECT_EQ(w->penaltyLabel->text().toStdString(), floattostrg(r.best, 5) + "   ");
+    // The window says the results are a stopped run's, and where it stopped:
+    // in the step after the last finished one, on every tab.
+    EXPECT_EQ(conopstoppedtext(38, 300), "Stopped at cooling step 38 of 300: the results are the best sequence found "
+                                          "until then");
+    EXPECT_EQ(w->stoppedLabel->text().toStdString(), conopstoppedtext(r.histnum + 1, 1000000));
+    for (int tab = 0; tab < 4; ++tab) {
+        w->TabControl1->setCurrentIndex(tab);
+        EXPECT_TRUE(w->stoppedLabel->isVisible()) << tab;
+    }
+    w->TabControl1->setCurrentIndex(2);
+    keepscreenshot(*w, "conop_stopped.png");
+    // A new run clears it at its start; a whole one leaves it hidden.
+    w->coolstepsEdit->setText("20");
+    w->goButton->click();
+    EXPECT_FALSE(w->stoppedLabel->isVisible());
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_FALSE(w->result.stopped);
+    EXPECT_FALSE(w->stoppedLabel->isVisible());
+    w->coolstepsEdit->setText("1000000");
 
     // Close during a run: the run stops and the window goes when it has
     // handed back, long before a million steps (each trial draws at least

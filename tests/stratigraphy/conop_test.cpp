@@ -741,3 +741,162 @@ TEST(ConopSearch, AnEqualPenaltyTrialIsAcceptedWithoutReplacingTheBest) {
 }
 
 } // namespace
+
+namespace {
+
+// The observed events hold the positions 1..NOBS once each, every event
+// observed in no section position 0.
+bool observedpositions(const Tconopdata &d, const TarrayI &seq) {
+    std::vector<int> pos;
+    for (int e = 1; e <= d.TWOSPC; ++e) {
+        const bool seen = d.EXIST[e <= d.NSPC ? e : e - d.NSPC][e <= d.NSPC ? 1 : 2] == 1;
+        if (!seen && seq[e] != 0)
+            return false;
+        if (seen)
+            pos.push_back(seq[e]);
+    }
+    std::sort(pos.begin(), pos.end());
+    for (std::size_t i = 0; i < pos.size(); ++i)
+        if (pos[i] != static_cast<int>(i) + 1)
+            return false;
+    return static_cast<int>(pos.size()) == d.NOBS;
+}
+
+// Events recorded in no section (a FAD or a LAD column all 0, or a whole
+// taxon): the initial sequence gives the observed events the positions
+// 1..NOBS and the others none, each move keeps that, moves the event it
+// drew and keeps every range the right way up, and so do the best
+// sequences of whole runs (before, the move drew one event and moved the
+// one at the drawn position, and about one run in six ended with a LAD
+// below its FAD). Seeded random sections as in the test above, with FAD
+// and LAD columns emptied at random.
+TEST(ConopSearch, EventsObservedNowhereAreNeitherPlacedNorMoved) {
+    std::mt19937 rng(152);
+    const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int upsidedown = 0, unseen = 0;
+    for (int set = 0; set < 300; ++set) {
+        const int taxa = pick(3, 9), nsect = pick(1, 4);
+        std::vector<std::vector<double>> rows(static_cast<std::size_t>(nsect),
+                                              std::vector<double>(static_cast<std::size_t>(2 * taxa), 0.0));
+        for (int t = 0; t < taxa; ++t) {
+            const int gone = pick(0, 5); // 0: its FAD nowhere, 1: its LAD, 2: both
+            for (int j = 0; j < nsect; ++j) {
+                if (j > 0 && pick(0, 4) == 0)
+                    continue;
+                const int fad = pick(1, 6), lad = fad + pick(0, 2);
+                if (gone != 0 && gone != 2)
+                    rows[static_cast<std::size_t>(j)][static_cast<std::size_t>(2 * t)] = fad;
+                if (gone != 1 && gone != 2)
+                    rows[static_cast<std::size_t>(j)][static_cast<std::size_t>(2 * t + 1)] = lad;
+            }
+            unseen += gone <= 2;
+        }
+        const Tconopdata d = ::data(rows);
+        SCOPED_TRACE("set " + std::to_string(set));
+        const TarrayII C = bcoxst(d);
+        Trtlstream stream{static_cast<uint32_t>(set + 1)};
+        Tconophooks h;
+        h.source.stream = &stream;
+        TarrayI S = start(d, C, 1, h.source);
+        ASSERT_TRUE(observedpositions(d, S));
+        ASSERT_TRUE(rightwayup(d, S));
+        ASSERT_TRUE(coexistok(d, C, S));
+        TarrayI U = S, order(d.TWOSPC + 1);
+        for (int k = 0; k < 50; ++k) {
+            if (!nabr(d, C, S, U, order, h.source))
+                break;
+            ASSERT_TRUE(observedpositions(d, U)) << "move " << k;
+            ASSERT_TRUE(rightwayup(d, U)) << "move " << k;
+            ASSERT_TRUE(coexistok(d, C, U)) << "move " << k;
+            // One event moved: the others keep their order.
+            int moved = 0;
+            for (int x = 1; x <= d.TWOSPC && moved == 0; ++x) {
+                bool kept = true;
+                for (int y = 1; y <= d.TWOSPC && kept; ++y)
+                    for (int z = 1; z <= d.TWOSPC && kept; ++z)
+                        if (y != x && z != x && S[y] > 0 && S[z] > 0)
+                            kept = (S[y] < S[z]) == (U[y] < U[z]);
+                moved = kept ? x : 0;
+            }
+            ASSERT_NE(moved, 0) << "move " << k;
+            S = U;
+        }
+        Tconopoptions o;
+        o.steps = 10;
+        o.trials = 5;
+        const Tconopresult r = simana(d, o, h);
+        upsidedown += !rightwayup(d, r.BSTPRM);
+        EXPECT_TRUE(observedpositions(d, r.BSTPRM));
+    }
+    EXPECT_EQ(upsidedown, 0);
+    EXPECT_GT(unseen, 300); // the sets do hold events observed nowhere
+}
+
+// Nine taxa in four sections, taxon 7's FAD, taxon 8's LAD and all of taxon
+// 9 observed nowhere, run with the window's defaults (300 cooling steps of
+// 20 trials): the best sequence keeps every range the right way up and
+// holds the observed events at 1..NOBS, and each trial's move is found in a
+// few draws, not after a million failing ones (such a set was seen to run
+// for minutes). The run is stopped should the draws pass a bound far above
+// what it needs.
+TEST(ConopSearch, ARunWithEventsObservedNowhereDrawsFewMoves) {
+    const Tconopdata d = data({{1, 4, 2, 6, 3, 5, 5, 9, 7, 8, 8, 10, 0, 11, 12, 0, 0, 0},
+                               {2, 5, 1, 4, 3, 7, 6, 8, 5, 9, 9, 12, 0, 10, 11, 0, 0, 0},
+                               {1, 3, 2, 5, 4, 6, 7, 10, 6, 8, 9, 11, 0, 12, 10, 0, 0, 0},
+                               {3, 6, 1, 5, 2, 4, 4, 7, 8, 9, 7, 10, 0, 12, 9, 0, 0, 0}});
+    ASSERT_EQ(d.NOBS, 14);
+    Trtlstream stream{9};
+    Tconophooks h;
+    h.source.stream = &stream;
+    long long draws = 0;
+    h.movecheck = [&draws](bool, bool) { ++draws; };
+    h.stop = [&draws] { return draws > 1000000; };
+    const Tconopoptions o; // 300 steps of 20 trials
+    const Tconopresult r = simana(d, o, h);
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(r.histnum, 300);
+    EXPECT_LT(draws, 20 * 6000);
+    EXPECT_TRUE(rightwayup(d, r.BSTPRM));
+    EXPECT_TRUE(observedpositions(d, r.BSTPRM));
+    EXPECT_TRUE(coexistok(d, r.COEXST, r.BSTPRM));
+    Tplacement p = newplacement(d);
+    EXPECT_EQ(fnabr(d, r.BSTPRM, p), r.best);
+}
+
+// Data that leave no move at all: nothing to draw, or one taxon whose FAD
+// and LAD can only stay at 1 and 2. Every trial is skipped at once.
+TEST(ConopSearch, DataWithoutAMoveSkipEveryTrial) {
+    const struct {
+        const char *name;
+        std::vector<std::vector<double>> rows;
+        bool moves;
+    } cases[] = {
+        {"nothing observed", {{0, 0, 0, 0}}, false},
+        {"one FAD", {{3, 0, 0, 0}}, false},
+        {"one taxon", {{1, 2, 0, 0}}, false},
+        {"two FADs", {{1, 0, 2, 0}}, true},
+        {"two LADs", {{0, 1, 0, 2}}, true},
+        {"two taxa", {{1, 2, 3, 4}}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Tconopdata d = data(c.rows);
+        EXPECT_EQ(conopmoves(d), c.moves);
+        Trtlstream stream{3};
+        Tconophooks h;
+        h.source.stream = &stream;
+        long long draws = 0;
+        h.movecheck = [&draws](bool, bool) { ++draws; };
+        Tconopoptions o;
+        o.steps = 20;
+        o.trials = 20;
+        const Tconopresult r = simana(d, o, h);
+        EXPECT_EQ(r.histnum, 20);
+        if (!c.moves) {
+            EXPECT_EQ(draws, 0);
+        }
+        EXPECT_TRUE(observedpositions(d, r.BSTPRM));
+    }
+}
+
+} // namespace

@@ -34,6 +34,10 @@ def as26223(q):
 
 
 def qnorm(p):
+    # A pair seen as often in either order: the quantile of 1/2 is 0 (the
+    # approximation alone gives -1.1e-9).
+    if p == 0.5:
+        return 0.0
     return as26223(2.0 * p - ztof(as26223(p)))
 
 
@@ -299,22 +303,23 @@ def scale(s, rank, N, a=A):
                     temporder[j], temporder[j + 1] = temporder[j + 1], temporder[j]
                     changed = True
 
-    def reord(z, temporder):
+    # Back to counts: each pair's own counts (s is in the ranked order), not
+    # counts recovered through the approximate distribution function and
+    # quantile, which are not exact inverses; a pair with z of 3 or more
+    # (the 9 of a pair without counts included) gets none.
+    ranked = [0] * (N + 1)
+    for p in range(1, N + 1):
+        ranked[rank[p]] = p
+
+    def reord(z, temporder, jircod):
+        c = [[0.0] * (N + 1) for _ in range(N + 1)]
         for p in range(1, N + 1):
             for q in range(p + 1, N + 1):
-                h = z[p][q]
-                if h >= 3:
-                    z[p][q] = z[q][p] = 0.0
-                elif h == a:
-                    z[p][q] = z[q][p] / lo
-                    z[q][p] = 0.0
-                elif h == -a:
-                    z[q][p] = z[q][p] / hi
-                    z[p][q] = 0.0
-                else:
-                    P = ztof(h)
-                    z[p][q] = z[q][p] * P / (1 - P)
-        return [[z[temporder[p]][temporder[q]] if p and q else 0.0 for q in range(N + 1)] for p in range(N + 1)]
+                if z[p][q] < 3:
+                    i, j = ranked[jircod[p]], ranked[jircod[q]]
+                    c[p][q] = s[i][j]
+                    c[q][p] = s[j][i]
+        return [[c[temporder[p]][temporder[q]] if p and q else 0.0 for q in range(N + 1)] for p in range(N + 1)]
 
     z = [row[:] for row in s]
     compute_z(z)
@@ -333,7 +338,7 @@ def scale(s, rank, N, a=A):
     while True:
         same = all(jircod[p] == ircode[p] for p in range(1, N + 1)) or npass == 5
         if not same:
-            z = reord(z, temporder)
+            z = reord(z, temporder, jircod)
             jircod = ircode[:]
             compute_z(z)
         dist(z, qdar, mpair)

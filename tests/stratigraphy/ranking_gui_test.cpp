@@ -380,7 +380,7 @@ TEST_F(RankingWindowTest, Dendrogram) {
         int tree = 0;
         for (const grobject &o : g.grobjects)
             tree += o.otyp == otype::Line && o.Color == 0xFF0000FFu;
-        EXPECT_EQ(tree, 2 * (N - 1));
+        EXPECT_EQ(tree, 2 * (N - 1) + 1); // a branch and a merge for each but the lowest, and its branch
         const int W = w->plot3.bitmap.width(), H = w->plot3.bitmap.height();
         const auto [leafx, _] = pixel(0, 1);
         int names = 0;

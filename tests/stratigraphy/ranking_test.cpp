@@ -394,6 +394,47 @@ TEST(RascScaling, AVarianceZeroUpToRoundingIsZero) {
     }
 }
 
+// Events that stand in a tie with each other and alike against every other
+// event are a distance 0 apart with a standard deviation of 0: every
+// difference of their z values is that of two equal frequencies, and their
+// own pair's z value is the quantile of 1/2, 0. By hand from the counts:
+//  - "same counts": events 2 and 4 are deeper than event 1 in 2.5 wells of 3
+//    each, tied 2 : 2 with event 3 each and 2 : 2 with each other; the
+//    scaled order is 1, 3, 2, 4 after two passes. They stood 2.0e-9 apart
+//    with a standard deviation of 1.3e-9: the quantile's approximation gives
+//    -1.1e-9 at 1/2, and the second pass took its z values from counts
+//    recovered through the approximate distribution function and quantile
+//    (which alone left 1.4e-9 and 8.7e-10).
+//  - "same column": event 2 a copy of event 1 (five passes): 6.0e-9 apart,
+//    with 3.9e-9 as the standard deviation.
+TEST(RascScaling, TiedEventsAreNoDistanceApart) {
+    const struct {
+        const char *name;
+        Rows cells;
+        int e1, e2, passes;
+    } cases[] = {
+        {"same counts", {{7, 0, 2, 0}, {4, 7, 4, 7}, {0, 1, 7, 4}, {3, 3, 5, 3}, {4, 9, 1, 8}}, 2, 4, 2},
+        {"same column", {{1, 1, 0, 6, 4}, {5, 5, 0, 0, 3}, {0, 0, 2, 6, 0}, {8, 8, 0, 2, 7}, {1, 1, 6, 2, 4}}, 1, 2, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Trasc r = rankingcompute(sheet(c.cells), {});
+        EXPECT_EQ(r.passes, c.passes);
+        int p1 = 0, p2 = 0;
+        for (int p = 1; p <= r.N; ++p) {
+            p1 = r.ircode[p] == c.e1 ? p : p1;
+            p2 = r.ircode[p] == c.e2 ? p : p2;
+        }
+        ASSERT_EQ(std::abs(p1 - p2), 1);
+        const int i = std::min(p1, p2);
+        EXPECT_EQ(r.qdar[i + 1] - r.qdar[i], 0.0);
+        EXPECT_EQ(r.st[i], 0.0);
+        EXPECT_EQ(r.ssize[i], 3);
+    }
+    EXPECT_EQ(rascquantile(0.5), 0.0);
+    EXPECT_NEAR(rascquantile(0.75), 0.6744897501960817, 3e-5); // R: qnorm(0.75)
+}
+
 TEST(RascScaling, OneEventOnePass) {
     const Trasc r = rankingcompute(sheet({{1}, {2}}), {});
     EXPECT_EQ(r.N, 1);
@@ -550,10 +591,13 @@ TEST(RascGraphs, NoLineForFewPointsOrOneX) {
 // The dendrogram of gaps 0.5, 0.2, 0.8 at positions 2, 3, 4: 3 into 2 at
 // 0.2, 2 into 1 at 0.5, 4 into 1 at 0.8.
 TEST(RascGraphs, DendrogramMerges) {
+    // Gaps 0.5, 0.2, 0.8 at positions 2, 3, 4 (by hand: 3 into 2 at 0.2, 2
+    // into 1 at 0.5, 4 into 1 at 0.8), then position 1's branch to 0.8.
     const Tdendrogram d = dendrogram(vec({0.0, 0.5, 0.7, 1.5}), 4);
-    ASSERT_EQ(d.lines.size(), 6u);
-    const std::vector<std::array<double, 4>> want = {{0, 3, 0.2, 3}, {0.2, 3, 0.2, 2}, {0, 2, 0.5, 2},
-                                                     {0.5, 2, 0.5, 1}, {0, 4, 0.8, 4}, {0.8, 4, 0.8, 1}};
+    ASSERT_EQ(d.lines.size(), 7u);
+    const std::vector<std::array<double, 4>> want = {{0, 3, 0.2, 3},   {0.2, 3, 0.2, 2}, {0, 2, 0.5, 2},
+                                                     {0.5, 2, 0.5, 1}, {0, 4, 0.8, 4},   {0.8, 4, 0.8, 1},
+                                                     {0, 1, 0.8, 1}};
     for (std::size_t i = 0; i < want.size(); ++i) {
         EXPECT_NEAR(d.lines[i].x1, want[i][0], 1e-12) << i;
         EXPECT_EQ(d.lines[i].y1, want[i][1]) << i;
@@ -563,6 +607,42 @@ TEST(RascGraphs, DendrogramMerges) {
     EXPECT_NEAR(d.glast, 0.8, 1e-12);
     EXPECT_TRUE(dendrogram(vec({0.0}), 1).lines.empty());
     EXPECT_EQ(dendrogram(vec({0.0}), 1).glast, 0.0);
+}
+
+// Every leaf has a branch from 0 on its own row, and every merge's line
+// comes down onto the branch of the row it merges into, reaching at least
+// as far as the merge (the lowest event's row included, which no merge of
+// its own gives a branch). Scaled orders (ascending) with ties (gap 0),
+// equal gaps and a tiny one.
+TEST(RascGraphs, EveryMergeEndsOnABranch) {
+    const std::vector<std::vector<double>> orders = {
+        {0.0, 0.5, 0.7, 1.5},        {0.0, 1.0},           {0.0, 0.0, 0.0},           {0.0, 0.3, 0.6, 0.9, 1.2},
+        {0.0, 2.0, 2.0, 2.5, 4.0},   {0.0, 1e-9, 3.0, 3.0, 7.5},
+    };
+    for (const std::vector<double> &q : orders) {
+        const int N = static_cast<int>(q.size());
+        const Tdendrogram d = dendrogram(vec(q), N);
+        SCOPED_TRACE("N = " + std::to_string(N) + ", last cumulative distance " + std::to_string(q.back()));
+        // The branch of each row: the horizontal line from x = 0.
+        std::vector<double> branch(static_cast<std::size_t>(N + 1), -1);
+        for (const Tdendroline &l : d.lines)
+            if (l.y1 == l.y2 && l.x1 == 0.0) {
+                EXPECT_EQ(branch[static_cast<std::size_t>(l.y1)], -1) << "one branch a row";
+                branch[static_cast<std::size_t>(l.y1)] = l.x2;
+            }
+        for (int p = 1; p <= N; ++p)
+            EXPECT_GE(branch[static_cast<std::size_t>(p)], 0) << "row " << p << " has a branch";
+        int merges = 0;
+        for (const Tdendroline &l : d.lines)
+            if (l.x1 == l.x2 && l.y1 != l.y2) {
+                ++merges;
+                EXPECT_LT(l.y2, l.y1);
+                EXPECT_GE(branch[static_cast<std::size_t>(l.y2)], l.x2) << "the merge at " << l.x2 << " from row "
+                                                                        << l.y1 << " ends on row " << l.y2;
+            }
+        EXPECT_EQ(merges, N - 1);
+        EXPECT_EQ(branch[1], d.glast);
+    }
 }
 
 // Every selected column counts, missing cells do not.

@@ -192,6 +192,134 @@ TEST_F(UnitaryAssoc, CliqueSuperpositionsAreAntisymmetric) {
     }
 }
 
+// The clique matrix written out plainly, pair of cliques by pair of cliques
+// and taxon pair by taxon pair, as the method states it: the evidence that
+// clique j lies below clique k is the sum over x in j, y in k of
+// BGD[x][y] + 1 where x lies below y (BGD[x][y] > 0), else of BGD[y][x] + 1
+// for lying above where y lies below x; a hard superposition counts as
+// such, not as a weight. The run weighs each clique against every taxon
+// once and sums that over the taxa of the other clique.
+struct Tplainmatrix {
+    TarrayII BGF;
+    std::vector<contraT> contralist;
+    int32_t count = 0;
+};
+Tplainmatrix plaincliquematrix(const Tunitarydata &d, int32_t n) {
+    const int32_t c = static_cast<int32_t>(d.BGE.size());
+    Tplainmatrix m;
+    m.BGF = TarrayII(c + 1, c + 1);
+    int64_t count = 0;
+    for (int32_t j = 1; j <= c; ++j)
+        for (int32_t k = 1; k <= c; ++k) {
+            const std::vector<int32_t> tj = members(d.BGE[static_cast<std::size_t>(j - 1)].taxa, n);
+            const std::vector<int32_t> tk = members(d.BGE[static_cast<std::size_t>(k - 1)].taxa, n);
+            int64_t below = 0, above = 0;
+            int32_t nbelow = 0, nabove = 0;
+            bool hardbelow = false, hardabove = false;
+            for (int32_t x : tj)
+                for (int32_t y : tk) {
+                    if (d.BGD[x][y] > 0) {
+                        ++nbelow;
+                        hardbelow = hardbelow || d.BGD[x][y] == hardmark;
+                        below += d.BGD[x][y] == hardmark ? 0 : int64_t{d.BGD[x][y]} + 1;
+                    } else if (d.BGD[y][x] > 0) {
+                        ++nabove;
+                        hardabove = hardabove || d.BGD[y][x] == hardmark;
+                        above += d.BGD[y][x] == hardmark ? 0 : int64_t{d.BGD[y][x]} + 1;
+                    }
+                }
+            below = hardbelow ? cliquehard : below;
+            above = hardabove ? cliquehard : above;
+            int32_t code = 0;
+            if (below == above)
+                code = 0;
+            else if (below == cliquehard)
+                code = cliquehard;
+            else if (above == cliquehard)
+                code = -cliquehard;
+            else if (above == 0)
+                code = cliqueclear;
+            else if (below == 0)
+                code = -cliqueclear;
+            else
+                code = above < below ? static_cast<int32_t>(std::min<int64_t>(below, contradictedmax))
+                                     : -static_cast<int32_t>(std::min<int64_t>(above, contradictedmax));
+            m.BGF[j][k] = code;
+            if (below > 0 && above > 0) {
+                ++count;
+                if (j > k) {
+                    contraT r;
+                    r.levelabel1 = d.BGE[static_cast<std::size_t>(j - 1)].levelabel;
+                    r.levelabel2 = d.BGE[static_cast<std::size_t>(k - 1)].levelabel;
+                    r.ibelowj = nbelow;
+                    r.jbelowi = nabove;
+                    r.cliq1 = j;
+                    r.cliq2 = k;
+                    r.wbelow = below;
+                    r.wabove = above;
+                    for (int32_t x : tj)
+                        for (int32_t y : tk) {
+                            if (d.BGD[x][y] >= 1)
+                                r.arcs.insert(r.arcs.end(), {x, y, d.BGD[x][y]});
+                            else if (d.BGD[y][x] > 0)
+                                r.arcs.insert(r.arcs.end(), {x, y, -d.BGD[y][x]});
+                        }
+                    m.contralist.push_back(r);
+                }
+            }
+        }
+    m.count = static_cast<int32_t>(count / 2);
+    return m;
+}
+
+// Seeded random cliques and taxon superpositions, with co-occurrences,
+// counts, hard superpositions, pairs seen in both orders, taxa shared by
+// cliques, empty cliques and weights near the 32-bit limit: the matrix, its
+// contradictions and their records are those of the plain weighing.
+TEST_F(UnitaryAssoc, CliqueMatrixEqualsThePlainWeighing) {
+    std::mt19937 rng(707);
+    for (int round = 0; round < 40; ++round) {
+        const int32_t n = 5 + static_cast<int32_t>(rng() % 40);
+        const int cliques = 1 + static_cast<int>(rng() % 25);
+        std::vector<std::vector<int32_t>> members;
+        for (int c = 0; c < cliques; ++c) {
+            std::vector<int32_t> q;
+            const unsigned every = 2 + rng() % 6;
+            for (int32_t t = 1; t <= n; ++t)
+                if (rng() % every == 0)
+                    q.push_back(t);
+            members.push_back(q);
+        }
+        Tunitarydata d = withcliques(members, n);
+        for (int32_t x = 1; x <= n; ++x)
+            for (int32_t y = 1; y <= n; ++y) {
+                if (x == y)
+                    continue;
+                const unsigned r = rng() % 100;
+                d.BGD[x][y] = r < 30   ? -1
+                              : r < 35 ? hardmark
+                              : r < 37 ? 2147483000
+                              : r < 75 ? static_cast<int32_t>(1 + rng() % 9)
+                                       : 0;
+            }
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Tplainmatrix want = plaincliquematrix(d, n);
+        EXPECT_EQ(makematrix_h(d, n), want.count);
+        for (int32_t j = 1; j <= cliques; ++j)
+            for (int32_t k = 1; k <= cliques; ++k)
+                ASSERT_EQ(d.BGF[j][k], want.BGF[j][k]) << j << " " << k;
+        ASSERT_EQ(d.contralist.size(), want.contralist.size());
+        for (std::size_t i = 0; i < want.contralist.size(); ++i) {
+            const contraT &a = d.contralist[i], &b = want.contralist[i];
+            EXPECT_EQ(std::tie(a.levelabel1, a.levelabel2, a.ibelowj, a.jbelowi, a.cliq1, a.cliq2, a.wbelow, a.wabove,
+                               a.arcs),
+                      std::tie(b.levelabel1, b.levelabel2, b.ibelowj, b.jbelowi, b.cliq1, b.cliq2, b.wbelow, b.wabove,
+                               b.arcs))
+                << i;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- cycles
 
 TEST_F(UnitaryAssoc, CyclesLoseTheirMostContradictoryArc) {
@@ -561,6 +689,54 @@ TEST_F(UnitaryAssoc, LongestPathLengthsAgreeWithNetworkx) {
 }
 
 // ---------------------------------------------------------------- placement
+
+// The longest path's start in one pass is that of measuring from every
+// vertex in turn (setlengths), the least start of equal length taken: on
+// the networkx graphs, and on seeded random graphs, some with cycles (whose
+// vertices the order leaves out), with many ties of length.
+TEST_F(UnitaryAssoc, LongestPathStartAsMeasuredFromEveryVertex) {
+    std::vector<std::pair<int32_t, TarrayII>> graphs;
+    for (const Tdag &g : dags) {
+        TarrayII a(g.m + 1, g.m + 1);
+        for (auto [u, v] : g.arcs) {
+            a[u][v] = cliqueclear;
+            a[v][u] = -cliqueclear;
+        }
+        graphs.emplace_back(g.m, a);
+    }
+    std::mt19937 rng(515);
+    for (int round = 0; round < 60; ++round) {
+        const int32_t m = 1 + static_cast<int32_t>(rng() % 30);
+        TarrayII a(m + 1, m + 1);
+        const unsigned density = 2 + rng() % 8;
+        const bool cycles = round % 4 == 3;
+        for (int32_t u = 1; u <= m; ++u)
+            for (int32_t v = 1; v <= m; ++v)
+                if (u != v && rng() % density == 0 && (cycles || u < v) && a[v][u] == 0) {
+                    a[u][v] = 1;
+                    a[v][u] = -1;
+                }
+        graphs.emplace_back(m, a);
+    }
+    for (std::size_t k = 0; k < graphs.size(); ++k) {
+        const auto &[m, a] = graphs[k];
+        SCOPED_TRACE("graph " + std::to_string(k));
+        const std::vector<int32_t> order = topologicalorder(a, m);
+        int32_t best = 0, source = 0;
+        std::vector<int32_t> lengths;
+        for (int32_t s = 1; s <= m; ++s) {
+            setlengths(s, m, a, order, lengths);
+            for (int32_t v = 1; v <= m; ++v)
+                if (lengths[static_cast<std::size_t>(v)] > best) {
+                    best = lengths[static_cast<std::size_t>(v)];
+                    source = s;
+                }
+        }
+        int32_t start = -1;
+        EXPECT_EQ(longestpathstart(m, a, order, start), best);
+        EXPECT_EQ(start, source);
+    }
+}
 
 TEST_F(UnitaryAssoc, AnUnrelatedCliqueMergesWhenItSharesEnough) {
     // path: clique 1 {1, 2, 6} below clique 2 {3, 4}; clique 3 is unrelated
