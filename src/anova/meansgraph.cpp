@@ -19,6 +19,8 @@ void meansplot(grcontext &grc, const Tcellmeans &m, bool factorB, bool flip) {
     const int K = factorB ? m.c : m.r, S = factorB ? m.r : m.c;
     const std::vector<std::string> &categories = factorB ? m.bnames : m.anames;
     const std::vector<std::string> &series = factorB ? m.anames : m.bnames;
+    const std::string &categoryfactor = factorB ? m.bname : m.aname;
+    const std::string &seriesfactor = factorB ? m.aname : m.bname;
     std::vector<TAlphaColor> colours(static_cast<std::size_t>(S > 0 ? S : 1), claBlack);
     makecolors(colours, S, grc);
     setscale(grc);
@@ -32,7 +34,8 @@ void meansplot(grcontext &grc, const Tcellmeans &m, bool factorB, bool flip) {
     TarrayE y(K + 1);
     for (int s = 1; s <= S; ++s) {
         const TAlphaColor colour = colours[static_cast<std::size_t>(s - 1)];
-        grc.legendstringlist->push_back(s <= static_cast<int>(series.size()) ? series[s - 1] : "");
+        const std::string level = s <= static_cast<int>(series.size()) ? series[s - 1] : "";
+        grc.legendstringlist->push_back(seriesfactor.empty() ? level : seriesfactor + ": " + level);
         grc.legendcolors[s] = colour;
         for (int k = 1; k <= K; ++k)
             y[k] = factorB ? m.meang[s][k] : m.meang[k][s];
@@ -52,12 +55,14 @@ void meansplot(grcontext &grc, const Tcellmeans &m, bool factorB, bool flip) {
     if (flip) {
         grc.yscalestart = 0;
         grc.yscaleend = K + 1;
-        grc.xlabeltext = m.dataname;
     } else {
         grc.xscalestart = 0;
         grc.xscaleend = K + 1;
-        grc.ylabeltext = m.dataname;
     }
+    // The category axis carries its factor's name, the value axis the data
+    // column's; turned axes exchange the titles' places themselves.
+    grc.xlabeltext = categoryfactor;
+    grc.ylabeltext = m.dataname;
     setscale(grc);
 }
 

@@ -22,13 +22,15 @@ struct Tcellmeans {
     TarrayDD meang; // [1..r][1..c]; MISSING for an empty cell (left out)
     int r = 0, c = 0;
     std::vector<std::string> anames, bnames; // level names of A and B
+    std::string aname, bname;                // the factors' names (their group columns)
     std::string dataname;                    // the data column's name
 };
 
 // The interaction plot into an emptied context: categories the levels of A
 // (factorB false) or of B, series the other factor's levels, each a line in
 // layer 1 and symbols in layer 2 cycling through the 16 symbols; the category
-// axis fixed to 0 .. K + 1 and titled by the data column on the value axis.
+// axis fixed to 0 .. K + 1 and titled by its factor's name, the value axis by
+// the data column's; the legend names the series as "factor: level".
 // flip puts the categories on the vertical axis.
 void meansplot(grcontext &grc, const Tcellmeans &means, bool factorB, bool flip);
 

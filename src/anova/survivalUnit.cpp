@@ -211,7 +211,14 @@ void TsurvivalForm::columnsplot() {
                 addline(g, t, s.S[j] - 0.02, t, s.S[j] + 0.02, 2, colour, TStrokeDash::Solid, -1);
             }
     }
-    autoscale(g, true, false);
+    // Survival is a probability: its axis spans 0..1, so that a curve
+    // ending low still has its last step above the time axis. The time
+    // axis ends at the first tick past the last time.
+    autoscale(g, false, false);
+    g.yscalestart = 0;
+    g.yscaleend = 1;
+    fittoticks(g.xscalestart, g.xscaleend, g.mintick);
+    setscale(g);
     plot.finish();
 }
 

@@ -121,6 +121,8 @@ bool TtwowayANOVAForm::twoanova() {
     means.c = t.c;
     means.anames = arr->group1names;
     means.bnames = arr->group2names;
+    means.aname = arr->group1name;
+    means.bname = arr->group2name;
     if (model == Ttwowaymodel::nested) {
         // The recoded B levels within A are positions, not named levels.
         means.bnames.clear();

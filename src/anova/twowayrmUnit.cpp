@@ -71,6 +71,8 @@ bool TtwowayrepmeasForm::twoanova() {
     means.c = t.b;
     means.anames = arr->group1names;
     means.bnames = arr->group2names;
+    means.aname = arr->group1name;
+    means.bname = arr->group2name;
     means.dataname = arr->colnames.empty() ? "" : arr->colnames[0];
 
     std::string s = "<b>" + ind(100) + "Sum of sqrs" + ind(200) + "df" + ind(250) + "Mean square" + ind(350) +

@@ -234,7 +234,11 @@ void TrarefactForm::columnsplot() {
             if (several && len > 0)
                 addtext(g, x[len] - 1, y[len], 2, bluecolour, nameat(arr->colnames, j), true);
         }
-        autoscale(g, false, true);
+        // The value axis ends at the first tick past the highest curve: the
+        // plain rounding runs 1..101 taxa out to 200.
+        autoscale(g, false, false);
+        fittoticks(g.yscalestart, g.yscaleend, g.mintick2);
+        setscale(g);
     }
     page.finish();
 }

@@ -94,7 +94,8 @@ bool Txyfitframe::checkselection() {
 void Txyfitframe::selectiontaken() { xypairs(*columns, pairs); }
 
 void Txyfitframe::drawfit(int points, const std::function<double(double)> &f, const std::string &title,
-                          const std::function<void(grcontext &, bool flip)> &extra) {
+                          const std::function<void(grcontext &, bool flip)> &extra,
+                          const std::function<void(grcontext &, bool flip)> &scaled) {
     if (!columns || columns->numcolumns != 2)
         return;
     TarrayE cx(points + 1), cy(points + 1);
@@ -116,6 +117,10 @@ void Txyfitframe::drawfit(int points, const std::function<double(double)> &f, co
     if (extra)
         extra(g, flip);
     autoscale(g, true, true);
+    if (scaled) {
+        scaled(g, flip);
+        setscale(g);
+    }
     plot.finish();
 }
 

@@ -53,9 +53,11 @@ class Txyfitframe : public Tanalysisframe {
     // evenly spaced x from the smallest to the largest x of the pairs, all
     // swapped with "Flip axes"; then autoscaled and rendered. A curve point
     // that is not finite (a pole) is left out.
-    // `extra` adds further series (a band) before the scaling.
+    // `extra` adds further series (a band) before the scaling; `scaled`
+    // may set an axis of its own after it (a probability axis 0..1).
     void drawfit(int points, const std::function<double(double)> &f, const std::string &title,
-                 const std::function<void(grcontext &, bool flip)> &extra = {});
+                 const std::function<void(grcontext &, bool flip)> &extra = {},
+                 const std::function<void(grcontext &, bool flip)> &scaled = {});
 
   private:
     QWidget *plotpage(bool flip);

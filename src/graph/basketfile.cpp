@@ -666,3 +666,194 @@ Tbasketread readbasket(std::string_view bytes) {
     }
     return result;
 }
+
+namespace {
+
+// The settings of a graph, all but the viewport, as one record: what Show
+// copies and what Show merged compares. Only fields a basket graphic
+// carries; the export flags and the plot-area size stay the view's.
+struct Tshownsettings {
+    double ellipselevel, symbolsize, doublescalefact, colorscalemin, colorscalemax, xlabeloffset;
+    int M, vertfontrotation, mintick, mintick2, penwidth, colorscheme;
+    float fontsize;
+    bool xlabels, grid, axes, centerAx, colors, polargrid, colorscale, ternary, legend, absolutey, negativey,
+        pointsymbols, filledpoly, frame, blue, nohorizaxis, doublescale, flipaxes;
+    std::string xlabeltext, ylabeltext, title, ternarylabel1, ternarylabel2, ternarylabel3, font;
+    Tlaterfields later;
+
+    static Tshownsettings of(const grcontext &g) {
+        return {g.ellipselevel, g.symbolsize, g.doublescalefact, g.colorscalemin, g.colorscalemax, g.xlabeloffset,
+                g.M, g.vertfontrotation, g.mintick, g.mintick2, g.penwidth, g.colorscheme, g.fontsize,
+                g.xlabels, g.grid, g.axes, g.centerAx, g.colors, g.polargrid, g.colorscale, g.ternary, g.legend,
+                g.absolutey, g.negativey, g.pointsymbols, g.filledpoly, g.frame, g.blue, g.nohorizaxis,
+                g.doublescale, g.flipaxes, g.xlabeltext, g.ylabeltext, g.title, g.ternarylabel1, g.ternarylabel2,
+                g.ternarylabel3, g.font, settingsonly(Tlaterfields::of(g))};
+    }
+
+    // The later fields without the objects' flags, which travel with the
+    // objects.
+    static Tlaterfields settingsonly(Tlaterfields f) {
+        f.objects.clear();
+        return f;
+    }
+
+    void applyto(grcontext &g) const {
+        g.ellipselevel = ellipselevel;
+        g.symbolsize = symbolsize;
+        g.doublescalefact = doublescalefact;
+        g.colorscalemin = colorscalemin;
+        g.colorscalemax = colorscalemax;
+        g.xlabeloffset = xlabeloffset;
+        g.M = M;
+        g.vertfontrotation = vertfontrotation;
+        g.mintick = mintick;
+        g.mintick2 = mintick2;
+        g.penwidth = penwidth;
+        g.colorscheme = colorscheme;
+        g.fontsize = fontsize;
+        g.xlabels = xlabels;
+        g.grid = grid;
+        g.axes = axes;
+        g.centerAx = centerAx;
+        g.colors = colors;
+        g.polargrid = polargrid;
+        g.colorscale = colorscale;
+        g.ternary = ternary;
+        g.legend = legend;
+        g.absolutey = absolutey;
+        g.negativey = negativey;
+        g.pointsymbols = pointsymbols;
+        g.filledpoly = filledpoly;
+        g.frame = frame;
+        g.blue = blue;
+        g.nohorizaxis = nohorizaxis;
+        g.doublescale = doublescale;
+        g.flipaxes = flipaxes;
+        g.xlabeltext = xlabeltext;
+        g.ylabeltext = ylabeltext;
+        g.title = title;
+        g.ternarylabel1 = ternarylabel1;
+        g.ternarylabel2 = ternarylabel2;
+        g.ternarylabel3 = ternarylabel3;
+        g.font = font;
+        later.applyto(g);
+    }
+
+    // Keeps the settings other shares; the rest go to their defaults d.
+    void keepshared(const Tshownsettings &o, const Tshownsettings &d) {
+        auto keep = [](auto &mine, const auto &theirs, const auto &def) {
+            if (!(mine == theirs))
+                mine = def;
+        };
+        keep(ellipselevel, o.ellipselevel, d.ellipselevel);
+        keep(symbolsize, o.symbolsize, d.symbolsize);
+        keep(doublescalefact, o.doublescalefact, d.doublescalefact);
+        keep(colorscalemin, o.colorscalemin, d.colorscalemin);
+        keep(colorscalemax, o.colorscalemax, d.colorscalemax);
+        keep(vertfontrotation, o.vertfontrotation, d.vertfontrotation);
+        keep(mintick, o.mintick, d.mintick);
+        keep(mintick2, o.mintick2, d.mintick2);
+        keep(penwidth, o.penwidth, d.penwidth);
+        keep(colorscheme, o.colorscheme, d.colorscheme);
+        keep(fontsize, o.fontsize, d.fontsize);
+        keep(grid, o.grid, d.grid);
+        keep(axes, o.axes, d.axes);
+        keep(centerAx, o.centerAx, d.centerAx);
+        keep(colors, o.colors, d.colors);
+        keep(polargrid, o.polargrid, d.polargrid);
+        keep(colorscale, o.colorscale, d.colorscale);
+        keep(ternary, o.ternary, d.ternary);
+        keep(absolutey, o.absolutey, d.absolutey);
+        keep(negativey, o.negativey, d.negativey);
+        keep(pointsymbols, o.pointsymbols, d.pointsymbols);
+        keep(filledpoly, o.filledpoly, d.filledpoly);
+        keep(frame, o.frame, d.frame);
+        keep(blue, o.blue, d.blue);
+        keep(nohorizaxis, o.nohorizaxis, d.nohorizaxis);
+        keep(doublescale, o.doublescale, d.doublescale);
+        keep(flipaxes, o.flipaxes, d.flipaxes);
+        keep(xlabeltext, o.xlabeltext, d.xlabeltext);
+        keep(ylabeltext, o.ylabeltext, d.ylabeltext);
+        keep(title, o.title, d.title);
+        keep(font, o.font, d.font);
+        keep(later.discretecolorscheme, o.later.discretecolorscheme, d.later.discretecolorscheme);
+        keep(later.linearizey, o.later.linearizey, d.later.linearizey);
+        keep(later.logx, o.later.logx, d.later.logx);
+        keep(later.logy, o.later.logy, d.later.logy);
+        keep(later.fixedlabels, o.later.fixedlabels, d.later.fixedlabels);
+        keep(later.framecol, o.later.framecol, d.later.framecol);
+        // The labels of an axis go together: the switch, their count, their
+        // offset and their texts; so do the ternary corners and the legend.
+        if (!(xlabels == o.xlabels && M == o.M && xlabeloffset == o.xlabeloffset &&
+              later.xlabelstringlist == o.later.xlabelstringlist)) {
+            xlabels = d.xlabels;
+            M = d.M;
+            xlabeloffset = d.xlabeloffset;
+            later.xlabelstringlist = d.later.xlabelstringlist;
+        }
+        if (!(later.ylabels == o.later.ylabels && later.N == o.later.N &&
+              later.ylabelstringlist == o.later.ylabelstringlist)) {
+            later.ylabels = d.later.ylabels;
+            later.N = d.later.N;
+            later.ylabelstringlist = d.later.ylabelstringlist;
+        }
+        if (!(ternarylabel1 == o.ternarylabel1 && ternarylabel2 == o.ternarylabel2 &&
+              ternarylabel3 == o.ternarylabel3)) {
+            ternarylabel1 = d.ternarylabel1;
+            ternarylabel2 = d.ternarylabel2;
+            ternarylabel3 = d.ternarylabel3;
+        }
+        if (!(legend == o.legend && later.legendstringlist == o.later.legendstringlist &&
+              samecolours(later.legendcolors, o.later.legendcolors))) {
+            legend = d.legend;
+            later.legendstringlist = d.later.legendstringlist;
+            later.legendcolors = d.later.legendcolors;
+        }
+    }
+
+    static bool samecolours(const DynArray<TAlphaColor> &a, const DynArray<TAlphaColor> &b) {
+        if (a.length() != b.length())
+            return false;
+        for (int i = 0; i < a.length(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+};
+
+// The graphic's objects after the view's, with the flags appendobjects
+// leaves out, so that an outline drawn without fill stays so.
+void appendshown(grcontext &view, const grcontext &graphic) {
+    const std::size_t first = view.grobjects.size();
+    appendobjects(view, graphic.grobjects);
+    for (std::size_t k = 0; k < graphic.grobjects.size(); ++k) {
+        const grobject &o = graphic.grobjects[k];
+        grobject &c = view.grobjects[first + k];
+        c.transparent = o.transparent;
+        c.nostroke = o.nostroke;
+        c.force_nofill = o.force_nofill;
+    }
+}
+
+} // namespace
+
+void showbasketgraphic(grcontext &view, const grcontext &graphic) {
+    appendshown(view, graphic);
+    Tshownsettings::of(graphic).applyto(view);
+    view.xscalestart = graphic.xscalestart;
+    view.xscaleend = graphic.xscaleend;
+    view.yscalestart = graphic.yscalestart;
+    view.yscaleend = graphic.yscaleend;
+}
+
+void showbasketgraphics(grcontext &view, const std::vector<const grcontext *> &graphics) {
+    if (graphics.empty())
+        return;
+    const Tshownsettings defaults = Tshownsettings::of(grcontext{});
+    Tshownsettings shared = Tshownsettings::of(*graphics.front());
+    for (const grcontext *g : graphics) {
+        appendshown(view, *g);
+        shared.keepshared(Tshownsettings::of(*g), defaults);
+    }
+    shared.applyto(view);
+}

@@ -142,6 +142,20 @@ void ReadBitmapFromReader(QImage &bitmap, Tvaluereader &reader);
 // graphic put in the basket, or loaded, writes back what it came with.
 grcontextP basketcopy(const grcontext &source);
 
+// How a basket graphic is shown: its objects appended to the view's context
+// with their pin and drawing flags, and every setting the graphic carries
+// (viewport, axes and their titles, category labels, legend, fills, log
+// axes, colour scale, fonts, ...) copied over, so that the view draws the
+// graph as the window that put it in drew it. The view keeps its own
+// bitmap, paint box, preferences window and export state.
+void showbasketgraphic(grcontext &view, const grcontext &graphic);
+// Several basket graphics in one view: their objects in basket order, with
+// the settings of the first that every other graphic shares; a setting in
+// which they differ stays at a new context's default (a pen width of 2 in
+// one graphic, category labels of one chart). The viewport is left to the
+// caller, which fits it to all objects.
+void showbasketgraphics(grcontext &view, const std::vector<const grcontext *> &graphics);
+
 // The basket file of these graphics, in their order.
 std::string writebasket(const std::vector<grcontextP> &basket);
 

@@ -174,18 +174,28 @@ Tticks ticks(double lo, double hi, int n) {
     return t;
 }
 
-// Visits the tick values start, start + step, ... below end (the summed
+// Visits the tick values start, start + step, ... up to end (the summed
 // value, as the labels show it, with the residue at 0 snapped away and the
-// sum going on from the snapped value), keeping those inside lo..hi. The
-// count bound only guards against a step that vanishes against the values.
+// sum going on from the snapped value), keeping those inside lo..hi. An axis
+// that ends on a tick has that tick labelled: the sum may reach the end a
+// hair beyond it (6 plus ten steps of 0.2), so the end and the bounds are
+// taken with a slack of a billionth of a step and such a tick stands on the
+// bound. The count bound only guards against a step that vanishes against
+// the values.
 template <class Visit> void eachtick(const Tticks &t, double lo, double hi, int n, Visit visit) {
+    const double slack = 1e-9 * t.step;
     double v = t.start;
-    for (int guard = 0; v < t.end && guard <= std::max(n, 2) + 2; ++guard, v += t.step) {
+    for (int guard = 0; v <= t.end + slack && guard <= std::max(n, 2) + 2; ++guard, v += t.step) {
         v = snaptick(v, t.step);
-        if (lo <= v && v <= hi)
-            visit(v);
+        if (lo - slack <= v && v <= hi + slack)
+            visit(std::clamp(v, lo, hi));
     }
 }
+
+// Labels of a logarithmic axis stand this far apart at least: a line of
+// text and a little more on the vertical axis, a few digits' width on the
+// horizontal one.
+double logspacing(const grcontext &grc, bool vertical) { return (vertical ? 2.0 : 4.0) * fontsize(grc); }
 
 // Which axes show numeric ticks: the horizontal one unless fixed labels
 // stand under it or it is hidden, the vertical one unless fixed labels stand
@@ -295,63 +305,90 @@ Taxisorigin axisorigin(const grcontext &grc) {
             inside(grc.yscalestart, grc.yscaleend) ? grc.scaley * (0 - grc.yscalestart) : 0};
 }
 
+// The title under the horizontal axis, centred, its top at `top`.
+void horizontaltitle(grcontext &grc, Tcanvas &canvas, double W, double H, const std::string &title, double top) {
+    const Ttextsize ts = canvas.textsize(title);
+    placetext(canvas, title, W / 2 - ts.width / 2, top, ts);
+    if (grc.svg)
+        svgblacktext(grc, W / 2, top + 10, "middle", xmlescape(title));
+    if (writingpdf(grc))
+        pdftext(grc, title, W / 2 - ts.width / 2, H - top - 10, claBlack, fontsize(grc));
+}
+
+// The title reading upwards left of the vertical axis, from x = 10 as far
+// left as tick or fixed labels reaching to x = `labelsleft` need (3 pixels
+// clear of them), up to the bitmap's edge.
+void verticaltitle(grcontext &grc, Tcanvas &canvas, double H, const std::string &title, double labelsleft) {
+    const Ttextsize ts = canvas.textsize(title);
+    const double left = std::max(0.0, std::min(10.0, labelsleft - 3 - ts.height));
+    paintrotatedtext(grc, canvas, left, (H + ts.width) / 2, -90, title, claBlack);
+}
+
 void horizontalaxis(grcontext &grc, Tcanvas &canvas, double W, double H) {
     const bool pdf = writingpdf(grc);
-    const Tticks t = ticks(grc.xscalestart, grc.xscaleend, grc.mintick);
     const double y0 = axisorigin(grc).y0;
-    if (t.ok)
-        eachtick(t, grc.xscalestart, grc.xscaleend, grc.mintick, [&](double v) {
-            if (grc.centerAx && v == 0)
-                return;
-            const double shown = grc.flipaxes && grc.absolutey ? std::fabs(v) : v;
-            const std::string label = ticklabel(shown, t.decimals, t.exponential, grc.logx ? 10 : 0);
-            const double dx = grc.scalex * (v - grc.xscalestart);
-            const double X = dx + 60;
-            const Ttextsize ts = canvas.textsize(label);
-            const double lift = grc.centerAx ? y0 : 0; // ticks hang from the line through the origin
-            axisline(grc, canvas, X, H - lift - 70, X, H - lift - 65);
-            placetext(canvas, label, X - ts.width / 2, grc.centerAx ? H - y0 - 63 : H - 65, ts);
-            if (grc.svg)
-                svgblacktext(grc, X, H - lift - 54, "middle", label);
-            if (pdf)
-                pdftext(grc, label, X - ts.width / 2, lift + 54, claBlack, fontsize(grc));
-        });
-    const std::string &title = grc.flipaxes ? grc.ylabeltext : grc.xlabeltext;
-    const Ttextsize ts = canvas.textsize(title);
-    placetext(canvas, title, W / 2 - ts.width / 2, H - 45, ts);
-    if (grc.svg)
-        svgblacktext(grc, W / 2, H - 35, "middle", xmlescape(title));
-    if (pdf)
-        pdftext(grc, title, W / 2 - ts.width / 2, 35, claBlack, fontsize(grc));
+    auto tick = [&](double v, const std::string &label) {
+        const double dx = grc.scalex * (v - grc.xscalestart);
+        const double X = dx + 60;
+        const Ttextsize ts = canvas.textsize(label);
+        const double lift = grc.centerAx ? y0 : 0; // ticks hang from the line through the origin
+        axisline(grc, canvas, X, H - lift - 70, X, H - lift - 65);
+        placetext(canvas, label, X - ts.width / 2, grc.centerAx ? H - y0 - 63 : H - 65, ts);
+        if (grc.svg)
+            svgblacktext(grc, X, H - lift - 54, "middle", label);
+        if (pdf)
+            pdftext(grc, label, X - ts.width / 2, lift + 54, claBlack, fontsize(grc));
+    };
+    if (grc.logx) {
+        for (const Tlogtick &k : logticks(grc.xscalestart, grc.xscaleend, W - 120, logspacing(grc, false)))
+            tick(k.at, k.label);
+    } else {
+        const Tticks t = ticks(grc.xscalestart, grc.xscaleend, grc.mintick);
+        if (t.ok)
+            eachtick(t, grc.xscalestart, grc.xscaleend, grc.mintick, [&](double v) {
+                if (grc.centerAx && v == 0)
+                    return;
+                const double shown = grc.flipaxes && grc.absolutey ? std::fabs(v) : v;
+                tick(v, ticklabel(shown, t.decimals, t.exponential, 0));
+            });
+    }
+    horizontaltitle(grc, canvas, W, H, grc.flipaxes ? grc.ylabeltext : grc.xlabeltext, H - 45);
 }
 
 void verticalaxis(grcontext &grc, Tcanvas &canvas, double H) {
     const bool pdf = writingpdf(grc);
-    const Tticks t = ticks(grc.yscalestart, grc.yscaleend, grc.mintick2);
     const double x0 = grc.centerAx ? axisorigin(grc).x0 : 0;
-    // 2^value wins over 10^value when both are asked for.
-    const double base = grc.linearizey ? 2 : grc.logy ? 10 : 0;
-    if (t.ok)
-        eachtick(t, grc.yscalestart, grc.yscaleend, grc.mintick2, [&](double v) {
-            if (grc.centerAx && v == 0)
-                return;
-            double shown = grc.negativey ? -v : v;
-            if (grc.absolutey)
-                shown = std::fabs(shown);
-            const std::string label = ticklabel(shown, t.decimals, t.exponential, base);
-            const double dy = grc.scaley * (v - grc.yscalestart);
-            const double Y = H - dy - 70;
-            const Ttextsize ts = canvas.textsize(label);
-            axisline(grc, canvas, x0 + 55, Y, x0 + 60, Y);
-            placetext(canvas, label, x0 + 53 - ts.width, Y - ts.height / 2, ts);
-            if (grc.svg)
-                svgblacktext(grc, x0 + 52, H - dy - 66, "end", label);
-            if (pdf)
-                pdftext(grc, label, x0 + 53 - ts.width, dy + 66, claBlack, fontsize(grc));
-        });
-    const std::string &title = grc.flipaxes ? grc.xlabeltext : grc.ylabeltext;
-    const Ttextsize ts = canvas.textsize(title);
-    paintrotatedtext(grc, canvas, 10, (H + ts.width) / 2, -90, title, claBlack);
+    double widest = 0; // of the labels left of the frame
+    auto tick = [&](double v, const std::string &label) {
+        const double dy = grc.scaley * (v - grc.yscalestart);
+        const double Y = H - dy - 70;
+        const Ttextsize ts = canvas.textsize(label);
+        axisline(grc, canvas, x0 + 55, Y, x0 + 60, Y);
+        placetext(canvas, label, x0 + 53 - ts.width, Y - ts.height / 2, ts);
+        if (grc.svg)
+            svgblacktext(grc, x0 + 52, H - dy - 66, "end", label);
+        if (pdf)
+            pdftext(grc, label, x0 + 53 - ts.width, dy + 66, claBlack, fontsize(grc));
+        if (x0 == 0)
+            widest = std::max(widest, ts.width);
+    };
+    // 2^value wins over a logarithmic axis when both are asked for.
+    if (grc.logy && !grc.linearizey) {
+        for (const Tlogtick &k : logticks(grc.yscalestart, grc.yscaleend, H - 140, logspacing(grc, true)))
+            tick(k.at, k.label);
+    } else {
+        const Tticks t = ticks(grc.yscalestart, grc.yscaleend, grc.mintick2);
+        if (t.ok)
+            eachtick(t, grc.yscalestart, grc.yscaleend, grc.mintick2, [&](double v) {
+                if (grc.centerAx && v == 0)
+                    return;
+                double shown = grc.negativey ? -v : v;
+                if (grc.absolutey)
+                    shown = std::fabs(shown);
+                tick(v, ticklabel(shown, t.decimals, t.exponential, grc.linearizey ? 2 : 0));
+            });
+    }
+    verticaltitle(grc, canvas, H, grc.flipaxes ? grc.xlabeltext : grc.ylabeltext, 53 - widest);
 }
 
 // The mantissas of a grid: both ends of the range on the larger exponent,
@@ -426,7 +463,10 @@ void paintgrid(grcontext &grc, Tcanvas &canvas) {
         const double px = 60 + grc.scalex * (x - grc.xscalestart);
         gridline(px, 70, px, H - 70);
     };
-    if (xt.ok)
+    if (horizontalticks(grc) && grc.logx)
+        for (const Tlogtick &k : logticks(grc.xscalestart, grc.xscaleend, W - 120, logspacing(grc, false)))
+            column(k.at);
+    else if (xt.ok)
         eachtick(xt, grc.xscalestart, grc.xscaleend, grc.mintick, column);
     else
         wholeunits(grc.xscalestart, grc.xscaleend, false, column);
@@ -436,7 +476,10 @@ void paintgrid(grcontext &grc, Tcanvas &canvas) {
         gridline(60, py, W - 60, py);
     };
     const Tticks yt = verticalticks(grc) ? ticks(grc.yscalestart, grc.yscaleend, grc.mintick2) : Tticks{};
-    if (yt.ok)
+    if (verticalticks(grc) && grc.logy && !grc.linearizey)
+        for (const Tlogtick &k : logticks(grc.yscalestart, grc.yscaleend, H - 140, logspacing(grc, true)))
+            row(k.at);
+    else if (yt.ok)
         eachtick(yt, grc.yscalestart, grc.yscaleend, grc.mintick2, row);
     else
         wholeunits(grc.yscalestart, grc.yscaleend, true, row);
@@ -491,20 +534,33 @@ void paintaxes(grcontext &grc, Tcanvas &canvas) {
             axisline(grc, canvas, 60, H - 70, W - 60, H - 70);
     }
 
-    if (grc.xlabels)
+    if (grc.xlabels) {
+        double lowest = H - 67, leftmost = 57; // how far the labels reach
         for (int i = 1; i <= grc.M; ++i) {
             const std::string label = fixedlabeltext(grc.xlabelstringlist, i);
+            const Ttextsize ts = canvas.textsize(label);
             if (!grc.flipaxes) {
                 const double a = grc.vertfontrotation, rad = a * std::numbers::pi / 180;
                 const double px = 60 + grc.scalex * (i + grc.xlabeloffset - grc.xscalestart);
-                const double tw = canvas.textsize(label).width;
+                const double tw = ts.width;
                 paintrotatedtext(grc, canvas, px - tw * std::cos(rad) / 2 - 8, H - 67 + tw * std::sin(rad), -a, label,
                                  claBlack);
+                lowest = std::max(lowest, H - 67 + std::fabs(tw * std::sin(rad)) + std::fabs(ts.height * std::cos(rad)));
             } else {
                 const double py = H - 70 - grc.scaley * (i + grc.xlabeloffset - grc.yscalestart);
                 leftlabel(grc, canvas, label, py, py - 7, 7);
+                leftmost = std::min(leftmost, 57 - ts.width);
             }
         }
+        // The axis of the categories is titled too (the factor or variable
+        // they are levels of), clear of its labels where the margin allows.
+        if (!grc.flipaxes && !grc.nohorizaxis && !grc.xlabeltext.empty()) {
+            const double th = canvas.textsize(grc.xlabeltext).height;
+            horizontaltitle(grc, canvas, W, H, grc.xlabeltext, std::min(std::max(H - 45, lowest + 2), H - th));
+        } else if (grc.flipaxes && !grc.xlabeltext.empty()) {
+            verticaltitle(grc, canvas, H, grc.xlabeltext, leftmost);
+        }
+    }
 
     if (grc.ylabels)
         for (int i = 1; i <= grc.N; ++i) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <initializer_list>
 
 #include "graph/fcritical.h"
 #include "graph/graphformat.h"
@@ -69,9 +71,20 @@ namespace {
 
 struct Textent {
     double xmin = 1e30, xmax = -1e30, ymin = 1e30, ymax = -1e30;
+    // The extent of the positive values, which alone have a place on a
+    // logarithmic axis.
+    double pxmin = HUGE_VAL, pxmax = 0, pymin = HUGE_VAL, pymax = 0;
     void add(double x, double y) {
         if (!std::isfinite(x) || !std::isfinite(y))
             return;
+        if (x > 0) {
+            pxmin = std::min(pxmin, x);
+            pxmax = std::max(pxmax, x);
+        }
+        if (y > 0) {
+            pymin = std::min(pymin, y);
+            pymax = std::max(pymax, y);
+        }
         if (x < xmin)
             xmin = x;
         if (x > xmax)
@@ -175,11 +188,33 @@ void roundrange(double &lo, double &hi) {
     }
 }
 
-} // namespace
-
-void autoscale(grcontext &grc, bool roundx, bool roundy) {
-    if (grc.grobjects.empty())
+// The viewport of a logarithmic axis holding the positive values from lo to
+// hi: in logarithms, out to the nearest 1, 2 or 5 times a power of ten on
+// either side, where its ticks stand, so that both ends are labelled and
+// nothing touches the frame unless it lies on such a value. Values at or
+// below zero have no place on the axis and play no part; without a positive
+// value the axis is left empty about 1 (widened as any empty axis).
+void logrange(double lo, double hi, double &start, double &end) {
+    if (!(lo <= hi) || !(lo > 0) || !std::isfinite(hi)) {
+        start = end = 0;
         return;
+    }
+    static constexpr double steps[] = {1, 2, 5, 10};
+    const double a = std::log10(lo), b = std::log10(hi);
+    const double slack = 1e-12;
+    const double ka = std::floor(a + slack), kb = std::floor(b - slack);
+    start = ka;
+    for (double m : steps)
+        if (ka + std::log10(m) <= a + slack)
+            start = ka + std::log10(m);
+    end = kb + 1;
+    for (int i = 3; i >= 0; --i)
+        if (kb + std::log10(steps[i]) >= b - slack)
+            end = kb + std::log10(steps[i]);
+}
+
+// The extent of every object, by kind as autoscale takes it.
+Textent objectextent(const grcontext &grc) {
     Textent e;
     for (const grobject &o : grc.grobjects) {
         if (o.otyp == otype::Ellipse) {
@@ -202,17 +237,52 @@ void autoscale(grcontext &grc, bool roundx, bool roundy) {
             e.add(o.x2, o.y2);
         }
     }
-    if (grc.logx) {
-        e.xmin = safelog10(e.xmin);
-        e.xmax = safelog10(e.xmax);
+    return e;
+}
+
+// Moves the ends of start..end (pixels long) out until the values lo..hi lie
+// at least `room` pixels inside, keeping an end where they already do. Each
+// end moved keeps the other's room in data units, which the longer range
+// then shows a little smaller: a few rounds settle it.
+void leaveroom(double &start, double &end, double lo, double hi, double pixels, double room) {
+    if (!(end > start) || !(hi >= lo) || !(pixels > 2 * room) || !std::isfinite(start) || !std::isfinite(end))
+        return;
+    for (int round = 0; round < 8; ++round) {
+        const double unit = (end - start) / pixels; // data per pixel
+        const bool low = (lo - start) < room * unit * (1 - 1e-9);
+        const bool high = (end - hi) < room * unit * (1 - 1e-9);
+        if (!low && !high)
+            return;
+        double s = start, e = end;
+        if (low && high) {
+            const double length = (hi - lo) * pixels / (pixels - 2 * room);
+            s = lo - room * length / pixels;
+            e = hi + room * length / pixels;
+        } else if (low) {
+            s = (lo * pixels - room * end) / (pixels - room);
+        } else {
+            e = (hi * pixels - room * start) / (pixels - room);
+        }
+        if (!std::isfinite(s) || !std::isfinite(e) || !(e > s))
+            return;
+        start = s;
+        end = e;
     }
-    if (grc.logy) {
-        e.ymin = safelog10(e.ymin);
-        e.ymax = safelog10(e.ymax);
-    }
-    if (roundx)
+}
+
+} // namespace
+
+void autoscale(grcontext &grc, bool roundx, bool roundy) {
+    if (grc.grobjects.empty())
+        return;
+    Textent e = objectextent(grc);
+    if (grc.logx)
+        logrange(e.pxmin, e.pxmax, e.xmin, e.xmax);
+    else if (roundx)
         roundrange(e.xmin, e.xmax);
-    if (roundy)
+    if (grc.logy)
+        logrange(e.pymin, e.pymax, e.ymin, e.ymax);
+    else if (roundy)
         roundrange(e.ymin, e.ymax);
     widenemptyrange(e.xmin, e.xmax);
     widenemptyrange(e.ymin, e.ymax);
@@ -221,6 +291,50 @@ void autoscale(grcontext &grc, bool roundx, bool roundy) {
     grc.yscalestart = e.ymin;
     grc.yscaleend = e.ymax;
     grc.equalheld = false; // a new extent
+    setscale(grc);
+}
+
+void fittoticks(double &lo, double &hi, int n) {
+    double a = lo, b = hi;
+    // A wider range may take the next step of the table, whose ticks lie
+    // elsewhere: round again until the ticks settle.
+    for (int round = 0; round < 4; ++round) {
+        double start = 0, step = 0, end = 0;
+        int failed = 1, decimals = 0;
+        bool exponential = false;
+        niceticks(a, b, n, start, step, end, failed, decimals, exponential);
+        if (failed != 0 || !(step > 0))
+            return;
+        const double na = snaptick(start + std::floor((lo - start) / step + 1e-9) * step, step);
+        const double nb = snaptick(start + std::ceil((hi - start) / step - 1e-9) * step, step);
+        if (!std::isfinite(na) || !std::isfinite(nb) || !(nb > na))
+            return;
+        const bool settled = na == a && nb == b;
+        a = na;
+        b = nb;
+        if (settled)
+            break;
+    }
+    lo = std::min(lo, a);
+    hi = std::max(hi, b);
+}
+
+void leaveroomforsymbols(grcontext &grc, double pixels) {
+    if (grc.grobjects.empty())
+        return;
+    setscale(grc);
+    Textent e = objectextent(grc);
+    auto logged = [](double &lo, double &hi, double plo, double phi) {
+        lo = plo > 0 && std::isfinite(plo) ? std::log10(plo) : lo;
+        hi = phi > 0 ? std::log10(phi) : hi;
+    };
+    if (grc.logx)
+        logged(e.xmin, e.xmax, e.pxmin, e.pxmax);
+    if (grc.logy)
+        logged(e.ymin, e.ymax, e.pymin, e.pymax);
+    leaveroom(grc.xscalestart, grc.xscaleend, e.xmin, e.xmax, grc.width, pixels);
+    leaveroom(grc.yscalestart, grc.yscaleend, e.ymin, e.ymax, grc.height, pixels);
+    grc.equalheld = false;
     setscale(grc);
 }
 
@@ -374,9 +488,10 @@ void niceticks(double lo, double hi, int n, double &start, double &step, double 
     // The same values as the axes visit. The loop visits about n values; the
     // bound only guards against a step that rounding makes vanish against v.
     double v = start;
-    for (int guard = 0; v < end && guard <= n + 1; ++guard, v += step) {
+    const double slack = 1e-9 * step; // the summing's rounding at the end
+    for (int guard = 0; v <= end + slack && guard <= n + 1; ++guard, v += step) {
         v = snaptick(v, step);
-        if (lo0 <= v && v <= hi0) {
+        if (lo0 - slack <= v && v <= hi0 + slack) {
             const std::string text = gformat(v, 5);
             const std::size_t epos = text.find('E');
             const std::size_t dot = text.find('.');
@@ -393,4 +508,59 @@ void niceticks(double lo, double hi, int n, double &start, double &step, double 
     }
     if (plainafterexponent)
         exponential = false;
+}
+
+namespace {
+
+// m x 10^k written with the digits it needs: whole numbers up to a million,
+// decimals down to 0.00001, exponent form beyond (two exponent digits at
+// least, as the linear axes write them).
+std::string loglabel(int m, int k) {
+    const std::string digit(1, static_cast<char>('0' + m));
+    if (k >= 0 && k <= 6)
+        return digit + std::string(static_cast<std::size_t>(k), '0');
+    if (k < 0 && k >= -5)
+        return "0." + std::string(static_cast<std::size_t>(-k - 1), '0') + digit;
+    std::string e = std::to_string(std::abs(k));
+    if (e.size() < 2)
+        e.insert(0, 1, '0');
+    return digit + (k < 0 ? "E-" : "E") + e;
+}
+
+} // namespace
+
+std::vector<Tlogtick> logticks(double lo, double hi, double pixels, double spacing) {
+    std::vector<Tlogtick> out;
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !(lo <= hi) || !(pixels > 0) || !(spacing > 0))
+        return out;
+    // Beyond the range of doubles no tick is a number.
+    lo = std::max(lo, -330.0);
+    hi = std::min(hi, 330.0);
+    if (lo > hi)
+        return out;
+    const double slack = 1e-9 * std::max(1.0, hi - lo);
+    const int kfirst = static_cast<int>(std::floor(lo)), klast = static_cast<int>(std::ceil(hi));
+    auto collect = [&](std::initializer_list<int> mantissas, int every) {
+        std::vector<Tlogtick> t;
+        for (int k = kfirst; k <= klast; ++k) {
+            if (((k % every) + every) % every != 0)
+                continue;
+            for (int m : mantissas) {
+                const double at = m == 1 ? k : k + std::log10(static_cast<double>(m));
+                if (at >= lo - slack && at <= hi + slack)
+                    t.push_back({std::clamp(at, lo, hi), loglabel(m, k)});
+            }
+        }
+        return t;
+    };
+    const double perdecade = hi > lo ? pixels / (hi - lo) : pixels;
+    // The closest neighbours among 1, 2, 5, 10 are log10(2) apart.
+    if (perdecade * std::log10(2.0) >= spacing) {
+        out = collect({1, 2, 5}, 1);
+        if (out.size() < 2)
+            out = collect({1, 2, 3, 4, 5, 6, 7, 8, 9}, 1);
+        return out;
+    }
+    const int every = std::max(1, static_cast<int>(std::ceil(spacing / perdecade)));
+    return collect({1}, every);
 }

@@ -6,6 +6,9 @@
 // while the objects keep data values.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "graph/graphUnit.h"
 
 inline constexpr double plotleft = 60;   // margin left and right
@@ -27,9 +30,22 @@ void setscale(grcontext &grc);
 // A rounded axis always holds every finite value of the objects. An axis on
 // which every object has one value is widened about it by one unit of its
 // decimal magnitude (7 gives 6..8; 0 gives -1..1), rounded or not, so that a
-// constant column or a single category still draws.
+// constant column or a single category still draws. A logarithmic axis
+// holds the positive values only, rounded out to 1, 2 or 5 times a power of
+// ten whether rounding is asked for or not (see logticks).
 void autoscale(grcontext &grc, bool roundx, bool roundy);
 
+// Rounds lo..hi out to the ticks the axes draw for it with n tick positions
+// (niceticks): the last tick at or below lo and the first at or above hi, so
+// that the axis ends near its data and on a labelled tick (0..1022 with 11
+// positions becomes 0..1050 in steps of 150). Unchanged when niceticks
+// fails.
+void fittoticks(double &lo, double &hi, int n);
+// Widens the viewport where an object lies closer than `pixels` to an edge
+// of the plot area at the bitmap's present size, so that a symbol drawn
+// there (4 x symbolsize pixels across) is not cut in half by the frame; an
+// end with room enough stays. Then calls setscale.
+void leaveroomforsymbols(grcontext &grc, double pixels);
 // The viewport of a drawing of shapes (outlines, landmark configurations):
 // the objects' extent, unrounded, with equal scales switched on, so that
 // every setscale (a resize, an export) shows the shape centred, in its own
@@ -80,3 +96,18 @@ double snaptick(double v, double step);
 // nothing else changes) when lo > hi, n <= 1 or a bound is not finite.
 void niceticks(double lo, double hi, int n, double &start, double &step, double &end, int &failed,
                int &decimals, bool &exponential);
+
+// One tick of a logarithmic axis: its position in base-10 logarithms and its
+// label, the value written with the digits it needs ("0.02", "500", "1E-07").
+struct Tlogtick {
+    double at;
+    std::string label;
+};
+// The ticks of a logarithmic axis whose viewport runs from lo to hi (in
+// logarithms) over `pixels` pixels, with labels at least `spacing` pixels
+// apart: at the powers of ten, with 2 and 5 between when a decade is wide
+// enough for them (and 1 to 9 when the range is too short to hold two of
+// those), or at every second, third, ... power when the decades are narrow.
+// None for an empty, reversed or non-finite range.
+std::vector<Tlogtick> logticks(double lo, double hi, double pixels, double spacing);
+

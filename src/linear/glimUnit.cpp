@@ -86,6 +86,16 @@ void TglimForm::columnsplot() {
     if (!fitted)
         return;
     // A reciprocal curve through its pole has no point there.
-    drawfit(curvepoints, [this](double x) { return glmfitted(shown, x); },
-            glmequation(shown.link, shown.slope, shown.intercept));
+    // A binomial response is a proportion: its axis spans 0..1, where the
+    // rounding of the scaling would run it to 2.
+    const bool proportion = shown.distrib == Tglmdistrib::binomial;
+    drawfit(
+        curvepoints, [this](double x) { return glmfitted(shown, x); },
+        glmequation(shown.link, shown.slope, shown.intercept), {},
+        [proportion](grcontext &g, bool flip) {
+            if (!proportion)
+                return;
+            (flip ? g.xscalestart : g.yscalestart) = 0;
+            (flip ? g.xscaleend : g.yscaleend) = 1;
+        });
 }

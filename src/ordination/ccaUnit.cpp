@@ -22,6 +22,7 @@
 #include "graph/graphseries.h"
 #include "graph/graphtexts.h"
 #include "graph/grouphulls.h"
+#include "ordination/triplotarrows.h"
 #include "shared/pcacompute.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
@@ -255,12 +256,24 @@ void TccaForm::scatplot() {
     const int ka = pc1Combo->currentIndex() + 1, kb = pc2Combo->currentIndex() + 1;
     g.xlabeltext = axisname(ka);
     g.ylabeltext = axisname(kb);
+    // The scores drawn, species and sites, which the arrows are fitted to.
+    TarrayE shownx(1), showny(1);
+    auto keep = [&](const TarrayE &x, const TarrayE &y) {
+        const int first = shownx.length();
+        shownx.setlength(first + x.length() - 1);
+        showny.setlength(first + x.length() - 1);
+        for (int i = 1; i < x.length(); ++i) {
+            shownx[first + i - 1] = x[i];
+            showny[first + i - 1] = y[i];
+        }
+    };
     if (dotCheck->isChecked() || labelCheck->isChecked()) {
         TarrayE x(r.P + 1), y(r.P + 1);
         for (int j = 1; j <= r.P; ++j) {
             x[j] = r.speciesscore(j, ka, type2);
             y[j] = r.speciesscore(j, kb, type2);
         }
+        keep(x, y);
         if (dotCheck->isChecked())
             adddots(g, x, y, bluecolour, false);
         addpointlabelsoffset(g, x, y, bluecolour, a.colnames, r.M, labelCheck->isChecked(), false);
@@ -276,6 +289,7 @@ void TccaForm::scatplot() {
             x[r.N + i] = r.mysteryscore(i, ka, type2);
             y[r.N + i] = r.mysteryscore(i, kb, type2);
         }
+        keep(x, y);
         if (rowCheck->isChecked())
             addsymbolpoints(g, x, y, 1, a.rowsymbols, a.rowcolors, false);
         addpointlabels(g, x, y, claBlack, a.rownames, rowlabelsCheck->isChecked(), false);
@@ -287,9 +301,16 @@ void TccaForm::scatplot() {
             addgrouplabels(g, x, y, a.group1nums, a.group1names, false);
     }
     if (triplotCheck->isChecked()) {
-        const double t = triplotSpin->value();
+        // The correlations, stretched to three quarters of the scores'
+        // extent as a triplot's arrows are, then by "Triplot amp:".
+        TarrayE ax(r.M + 1), ay(r.M + 1);
         for (int j = 1; j <= r.M; ++j) {
-            const double ex = r.Cor[j][ka] * t, ey = r.Cor[j][kb] * t;
+            ax[j] = r.Cor[j][ka];
+            ay[j] = r.Cor[j][kb];
+        }
+        const double t = triplotSpin->value() * arrowmultiplier(shownx, showny, ax, ay);
+        for (int j = 1; j <= r.M; ++j) {
+            const double ex = ax[j] * t, ey = ay[j] * t;
             addline(g, 0, 0, ex, ey, 1, greencolour, TStrokeDash::Solid, -1);
             addtext(g, ex, ey, 1, bluecolour, nameat(a.colnames, j), true);
         }

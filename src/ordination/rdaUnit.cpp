@@ -18,6 +18,7 @@
 #include "graph/graphseries.h"
 #include "graph/graphsymbols.h"
 #include "graph/graphtexts.h"
+#include "ordination/triplotarrows.h"
 #include "shared/pcacompute.h"
 #include "frames/scoreplot.h"
 #include "platform/dialogs.h"
@@ -241,9 +242,10 @@ void TrdaForm::scatplot() {
     }
 
     auto own = [&](grcontext &c) {
-        if (dotCheck->isChecked() || labelCheck->isChecked()) {
+        const bool species = dotCheck->isChecked() || labelCheck->isChecked();
+        TarrayE px(r.P + 1), py(r.P + 1);
+        if (species) {
             const double amp = colSpin->value();
-            TarrayE px(r.P + 1), py(r.P + 1);
             for (int j = 1; j <= r.P; ++j) {
                 px[j] = r.U[j][ka] * amp * (type2 ? ra : 1.0);
                 py[j] = r.U[j][kb] * amp * (type2 ? rb : 1.0);
@@ -253,12 +255,31 @@ void TrdaForm::scatplot() {
             addpointlabelsoffset(c, px, py, bluecolour, a.colnames, r.M, labelCheck->isChecked(), false);
         }
         if (triplotCheck->isChecked()) {
-            const double amp = triplotSpin->value();
             const double fa = type2 ? 1.0 : ra / r.sdevtotal, fb = type2 ? 1.0 : rb / r.sdevtotal;
+            TarrayE ax(r.M + 1), ay(r.M + 1);
             for (int j = 1; j <= r.M; ++j) {
-                const double ex = r.Rxz[j][ka] * amp * fa, ey = r.Rxz[j][kb] * amp * fb;
-                if (!std::isfinite(ex) || !std::isfinite(ey))
-                    continue; // an axis without variance has no correlation
+                ax[j] = r.Rxz[j][ka] * fa;
+                ay[j] = r.Rxz[j][kb] * fb;
+                if (!std::isfinite(ax[j]) || !std::isfinite(ay[j]))
+                    ax[j] = ay[j] = MISSING; // an axis without variance has no correlation
+            }
+            // Stretched to three quarters of the extent of the scores drawn
+            // (sites and species), as a triplot's arrows are, then by
+            // "Expl. amp:".
+            TarrayE sx(rows + 1 + (species ? r.P : 0)), sy(sx.length());
+            for (int i = 1; i <= rows; ++i) {
+                sx[i] = x[i];
+                sy[i] = y[i];
+            }
+            for (int j = 1; species && j <= r.P; ++j) {
+                sx[rows + j] = px[j];
+                sy[rows + j] = py[j];
+            }
+            const double amp = triplotSpin->value() * arrowmultiplier(sx, sy, ax, ay);
+            for (int j = 1; j <= r.M; ++j) {
+                if (!isknown(ax[j]))
+                    continue;
+                const double ex = ax[j] * amp, ey = ay[j] * amp;
                 addline(c, 0, 0, ex, ey, 1, greencolour, TStrokeDash::Solid, -1);
                 addtext(c, ex, ey, 1, bluecolour, nameat(a.colnames, j), true);
             }

@@ -1,5 +1,6 @@
 #include "plots/basketmergeUnit.h"
 
+#include "graph/basketfile.h"
 #include "graph/graphscale.h"
 #include "plots/basketUnit.h"
 
@@ -29,19 +30,14 @@ void TbasketmergeForm::columnsplot() {
         const std::vector<grcontextP> &basket = basketform_->basket;
         if (indx < 0) {
             // In basket order, so later graphics draw over earlier ones
-            // within each layer.
+            // within each layer; the settings they all share.
+            std::vector<const grcontext *> all;
             for (const grcontextP &b : basket)
-                appendobjects(g, b->grobjects);
+                all.push_back(b.get());
+            showbasketgraphics(g, all);
         } else if (indx < static_cast<int>(basket.size())) {
-            const grcontext &b = *basket[static_cast<std::size_t>(indx)];
-            appendobjects(g, b.grobjects);
-            g.xscalestart = b.xscalestart;
-            g.yscalestart = b.yscalestart;
-            g.ellipselevel = b.ellipselevel;
-            g.symbolsize = b.symbolsize;
-            g.xscaleend = b.xscaleend;
-            g.yscaleend = b.yscaleend;
-            g.penwidth = b.penwidth;
+            // As the window that put it in drew it, in the viewport it had.
+            showbasketgraphic(g, *basket[static_cast<std::size_t>(indx)]);
         }
     }
     setscale(g);

@@ -1,8 +1,8 @@
 // The merged basket view: graphics of the graphics basket in a plot window of
-// their own, either one graphic in the viewport it had when it was put into
-// the basket, or all of them overlaid with a viewport fitted to all their
-// objects. Every other setting is a new context's default, whatever the
-// graphics had; the view's graph settings change the view only.
+// their own, either one graphic drawn as the window that put it in drew it
+// (its viewport, axes, titles, category labels, legend, fills and log axes),
+// or all of them overlaid with a viewport fitted to all their objects and
+// the settings they share. The view's graph settings change the view only.
 #pragma once
 
 #include "frames/plotframe.h"
@@ -16,7 +16,7 @@ class TbasketmergeForm : public Tplotframe {
     explicit TbasketmergeForm(QWidget *owner);
 
     // Shows basket graphic index (from 0), or all of them for -1, in a new
-    // context with default settings; the basket is read now, later changes
+    // context with the graphics' settings; the basket is read now, later changes
     // reach the view only through the next execute.
     void execute(int index);
     void columnsplot() override;

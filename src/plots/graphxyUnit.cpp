@@ -154,6 +154,11 @@ void TgraphxyForm::columnsplot() {
         g.xscalestart = 0;
         g.yscalestart = 0;
         setscale(g);
+    } else {
+        // The unrounded axis ends on the outermost points: room for half a
+        // symbol (2 x symbolsize) and its outline, so the frame does not
+        // cut them.
+        leaveroomforsymbols(g, 2 * g.symbolsize + 2);
     }
     finishplot();
 }

@@ -290,6 +290,25 @@ bool readchartnumber(const std::string &text, double &v) {
 
 // ---- the level scale ----
 
+namespace {
+
+// Whether the tick summed up to v still belongs to a scale ending at `end`
+// in steps of `step`: up to the end itself, which the sum may overshoot by
+// its rounding (0 plus ten steps of 0.1; 6 plus ten of 0.2 is
+// 8.000000000000002).
+bool tickthrough(double v, double end, double step) { return v <= end + 1e-9 * step; }
+
+// v, when it lies within lo..hi up to that rounding, moved onto the range.
+bool tickwithin(double &v, double lo, double hi, double step) {
+    const double slack = 1e-9 * step;
+    if (!(lo - slack <= v && v <= hi + slack))
+        return false;
+    v = std::clamp(v, lo, hi);
+    return true;
+}
+
+} // namespace
+
 void SCALE(double low, double high, int n, double &first, double &step, double &end, bool &failed,
            int &decimals) {
     failed = true;
@@ -343,9 +362,11 @@ void SCALE(double low, double high, int n, double &first, double &step, double &
     end = en;
     decimals = 0;
     int guard = 0;
-    for (double v = fi; v < en && guard < 1000; v += st, ++guard) {
+    // The tick at the end counts too (tickthrough): an axis that ends on a
+    // tick has it labelled.
+    for (double v = fi; tickthrough(v, en, st) && guard < 1000; v += st, ++guard) {
         const double w = std::fabs(v) < 1e-10 ? 0.0 : v;
-        if (w < low0 || w > high0)
+        if (w < low0 - 1e-9 * st || w > high0 + 1e-9 * st)
             continue;
         const std::string txt = chartgeneral(w, 5);
         const std::size_t dot = txt.find('.');
@@ -543,8 +564,10 @@ void drawlevelaxes(Tpass &ps, const Tchartpanel &p, int startx) {
     const double lo = s.depth ? s.toplevel : s.bottomlevel;
     const double hi = s.depth ? s.bottomlevel : s.toplevel;
     int guard = 0;
-    for (double d = ps.ticks.valmin; d < ps.ticks.valmax && guard < 1000; d += ps.ticks.step, ++guard) {
-        if (!(lo <= d && d <= hi))
+    for (double sum = ps.ticks.valmin; tickthrough(sum, ps.ticks.valmax, ps.ticks.step) && guard < 1000;
+         sum += ps.ticks.step, ++guard) {
+        double d = sum;
+        if (!tickwithin(d, lo, hi, ps.ticks.step))
             continue;
         const double y = dconvert(s, d);
         const std::string label = chartfixed(d, ps.ticks.maxdecimals);
@@ -590,8 +613,9 @@ void drawbottomaxis(Tpass &ps, const Tchartpanel &p, int startx) {
         return;
     const int w = p.graphwidth - 20;
     int guard = 0;
-    for (double e = first; e < end && guard < 1000; e += step, ++guard) {
-        if (!(p.xstart <= e && e <= p.xend))
+    for (double sum = first; tickthrough(sum, end, step) && guard < 1000; sum += step, ++guard) {
+        double e = sum;
+        if (!tickwithin(e, p.xstart, p.xend, step))
             continue;
         const double x = startx + (e - p.xstart) / (p.xend - p.xstart) * w;
         drawline(ps, x, y, x, y + 5);

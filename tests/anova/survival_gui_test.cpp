@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -111,6 +113,35 @@ TEST_F(SurvivalWindowTest, FromTheMenuToEveryTab) {
     w->copyButton->click();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), w->survival_HTMLText->text());
     EXPECT_TRUE(rec.shown().empty());
+}
+
+// The survival axis spans 0..1 and the time axis ends at the first tick past
+// the last time. Times 5, 11, 200, 350 (events) and 1022 (censored, the
+// last time of R's survival::lung): the curve falls to 1/5 = 0.2
+// (survfit(Surv(c(5, 11, 200, 350, 1022), c(1, 1, 1, 1, 0)) ~ 1) ends at
+// 0.2), which must lie above the time axis, not on it. Ticks for 0..1022
+// with 11 positions step by 150 (1022/10 rounded up to 1.5 x 10^2), so the
+// axis ends at 1050, not at the 2000 of the plain rounding (by hand).
+TEST_F(SurvivalWindowTest, AxesSpanTheProbabilitiesAndEndNearTheLastTime) {
+    column(4, "Days", {"5", "11", "200", "350", "1022"});
+    column(5, "Status", {"1", "1", "1", "1", "0"});
+    selectcells(4, firstdatarow, 5, firstdatarow + 4);
+    Tdialogrecorder rec;
+    TsurvivalForm *w = run();
+    ASSERT_NE(w, nullptr);
+    const grcontext &g = *w->plot.grc;
+    EXPECT_EQ(g.yscalestart, 0);
+    EXPECT_EQ(g.yscaleend, 1);
+    EXPECT_EQ(g.xscalestart, 0);
+    EXPECT_DOUBLE_EQ(g.xscaleend, 1050);
+    double lowest = 1;
+    for (const grobject &o : g.grobjects)
+        if (o.otyp == otype::Polyline)
+            for (double y : o.pointlisty)
+                lowest = std::min(lowest, y);
+    EXPECT_DOUBLE_EQ(lowest, 0.2);
+    EXPECT_GT(lowest, g.yscalestart);
+    keepscreenshot(*w, "km-axes.png");
 }
 
 TEST_F(SurvivalWindowTest, OneGroupAndThreeGroups) {

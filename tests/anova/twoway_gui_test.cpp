@@ -22,12 +22,14 @@
 #include "anova/ancovaUnit.h"
 #include "anova/twowayUnit.h"
 #include "anova/twowayrmUnit.h"
+#include "graph/graphrender.h"
 #include "graph/graphsymbols.h"
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
 #include "support/manualfolder.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -169,21 +171,68 @@ TEST_F(TwowayWindowTest, GraphOfMeansSeriesFlipAndCategoryAxis) {
     const grcontext &g = *w->graph.plot.grc;
     // "Factor A": 3 series (the B levels) of 2 points over the A levels.
     ASSERT_TRUE(g.legendstringlist);
-    EXPECT_EQ(*g.legendstringlist, (std::vector<std::string>{"b1", "b2", "b3"}));
+    EXPECT_EQ(*g.legendstringlist, (std::vector<std::string>{"B: b1", "B: b2", "B: b3"}));
     EXPECT_EQ(*g.xlabelstringlist, (std::vector<std::string>{"a1", "a2"}));
     EXPECT_EQ(countobjects(g, otype::Dot) + countobjects(g, otype::Cross) + countobjects(g, otype::Square), 6);
     EXPECT_EQ(g.xscalestart, 0);
     EXPECT_EQ(g.xscaleend, 3);
     EXPECT_EQ(g.ylabeltext, "y");
     w->graph.BRadio->setChecked(true);
-    EXPECT_EQ(*g.legendstringlist, (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_EQ(*g.legendstringlist, (std::vector<std::string>{"A: a1", "A: a2"}));
     EXPECT_EQ(countobjects(g, otype::Dot) + countobjects(g, otype::Cross), 6);
     EXPECT_EQ(g.xscaleend, 4);
     w->graph.flipCheck->setChecked(true);
     EXPECT_TRUE(g.flipaxes);
     EXPECT_EQ(g.yscalestart, 0);
     EXPECT_EQ(g.yscaleend, 4);
-    EXPECT_EQ(g.xlabeltext, "y");
+}
+
+// The texts an SVG pass of the graph writes, in order.
+std::vector<std::string> drawntexts(grcontext &g) {
+    g.svg = true;
+    drawgraph(g);
+    g.svg = false;
+    std::vector<std::string> out;
+    const std::string &svg = g.svgfile;
+    for (std::size_t p = svg.find("<text "); p != std::string::npos; p = svg.find("<text ", p + 1)) {
+        const std::size_t a = svg.find('>', p) + 1;
+        out.push_back(svg.substr(a, svg.find("</text>", a) - a));
+    }
+    return out;
+}
+
+// Every axis and series of the graph of means is named: the category axis
+// by its factor (the group column "A" or "B"), the value axis by the data
+// column "y", the legend's lines by factor and level; so also with the axes
+// turned, where the category names stand on the left.
+TEST_F(TwowayWindowTest, GraphOfMeansNamesItsFactors) {
+    TtwowayANOVAForm *w = balanced();
+    ASSERT_NE(w, nullptr);
+    w->TabControl1->setCurrentIndex(1);
+    struct Case {
+        bool factorB, flip;
+        const char *category;
+        std::vector<std::string> legend;
+    } const cases[] = {
+        {false, false, "A", {"B: b1", "B: b2", "B: b3"}},
+        {true, false, "B", {"A: a1", "A: a2"}},
+        {true, true, "B", {"A: a1", "A: a2"}},
+        {false, true, "A", {"B: b1", "B: b2", "B: b3"}},
+    };
+    for (const Case &c : cases) {
+        (c.factorB ? w->graph.BRadio : w->graph.ARadio)->setChecked(true);
+        w->graph.flipCheck->setChecked(c.flip);
+        const std::vector<std::string> texts = drawntexts(*w->graph.plot.grc);
+        auto has = [&](const std::string &t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+        EXPECT_TRUE(has(c.category)) << c.category << c.flip;
+        EXPECT_TRUE(has("y")) << c.category << c.flip;
+        for (const std::string &entry : c.legend)
+            EXPECT_TRUE(has(entry)) << entry << c.flip;
+        if (c.flip && c.factorB)
+            keepscreenshot(*w, "twoway-means-flipped.png");
+        if (!c.flip && !c.factorB)
+            keepscreenshot(*w, "twoway-means.png");
+    }
 }
 
 TEST(MeansGraph, SeventeenthSeriesUsesTheDotAgain) {
@@ -358,9 +407,9 @@ TEST_F(RepmeasWindowTest, FromTheMenu) {
     EXPECT_TRUE(contains(r, "<b>Total:</b><ind x=\"100\">")) << r->text();
     EXPECT_TRUE(r->text().ends_with("<ind x=\"200\">23"));
     const grcontext &g = *w->graph.plot.grc;
-    EXPECT_EQ(*g.legendstringlist, (std::vector<std::string>{"b1", "b2", "b3"}));
+    EXPECT_EQ(*g.legendstringlist, (std::vector<std::string>{"B: b1", "B: b2", "B: b3"}));
     w->graph.BRadio->setChecked(true);
-    EXPECT_EQ(*g.legendstringlist, (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_EQ(*g.legendstringlist, (std::vector<std::string>{"A: a1", "A: a2"}));
     w->graph.flipCheck->setChecked(true);
     copyeverypage(*w, {1});
 }

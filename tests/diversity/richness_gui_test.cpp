@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "diversity/rarefactUnit.h"
 #include "diversity/samprarefactUnit.h"
 #include "frames/plotpage.h"
+#include "graph/graphscale.h"
 #include "numlib/random.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
@@ -41,6 +43,7 @@ struct Trarefyrow {
 };
 
 #include "diversity/diversity_reference.inc"
+#include "diversity/bci5.inc"
 
 // The numbers of a reference table as cell texts.
 std::vector<std::vector<std::string>> texts(const std::vector<std::vector<double>> &rows) {
@@ -189,6 +192,39 @@ TEST_F(RarefactWindowTest, TheRoadWithThreeSamples) {
 
 // The other indices have no errors: both choices go to "None" and are
 // disabled, and stay "None" when the richness comes back enabled.
+// The first five plots of BCI (tests/diversity/gen_rarefaction_bci.R):
+// at most 101 species (specnumber(BCI)[5]); the upper 95% band lines reach a
+// little higher. The richness axis ends at the first tick past the highest
+// line, which lies between 90 and 105: with 11 tick positions over about
+// 0..104 the step is 10.4 rounded up to 15, so the axis ends at 105 (by
+// hand), not near twice the data; every curve's name is drawn inside the
+// plot area.
+TEST_F(RarefactWindowTest, TheRichnessAxisEndsNearTheDataAndEveryCurveIsNamed) {
+    Tdialogrecorder rec;
+    form->sheet.setrowcount(firstdatarow + static_cast<int>(kBci5.size()) + 2);
+    numbers(kBci5);
+    TrarefactForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty());
+    const grcontext &g = *w->plot(0).grc;
+    double highest = 0;
+    for (const grobject &o : g.grobjects)
+        if (o.otyp == otype::Polyline)
+            for (double y : o.pointlisty)
+                highest = std::max(highest, y);
+    EXPECT_GT(highest, 90);
+    EXPECT_LE(highest, 105);
+    EXPECT_EQ(g.yscalestart, 0);
+    EXPECT_DOUBLE_EQ(g.yscaleend, 105);
+    std::vector<std::string> named;
+    for (const grobject &o : g.grobjects)
+        if (o.otyp == otype::Txt && o.visible && !outsideview(g, o.x1, o.y1))
+            named.push_back(o.text);
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<std::string>{"c1", "c2", "c3", "c4", "c5"}));
+    keepscreenshot(*w, "rarefaction-bci5.png");
+}
+
 TEST_F(RarefactWindowTest, IndicesAndTheirOptions) {
     numbers(kRarefyTable);
     TrarefactForm *w = run();

@@ -89,42 +89,70 @@ TEST_P(Ticklabels, PositionsAndTexts) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Ticklabels,
     ::testing::Values(
-        // Ticks run while the summed value stays below the end: none at 50,
-        // but ten additions of 0.1 stay just below 1.
+        // An axis that ends on a tick has it labelled: 0..50 in steps of 5
+        // ends at 50, 0..1 in steps of 0.1 at 1.0 (by hand).
         Tickcase{"plain", 0, 50, 0, 1, 11, 11, nullptr,
-                 {"0", "5", "10", "15", "20", "25", "30", "35", "40", "45"},
+                 {"0", "5", "10", "15", "20", "25", "30", "35", "40", "45", "50"},
                  {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0"}},
-        // 10^v: 10^0.1 = 1.259, ..., 10^0.9 = 7.943.
+        // 6..8 in steps of 0.2: the sum of ten steps is 8.000000000000002,
+        // a hair beyond the axis, and still the last tick. 1..10 in steps
+        // of 1 (niceticks: (10 - 1)/10 = 0.9, rounded up to 1).
+        Tickcase{"ends_on_a_tick", 1, 10, 6, 8, 11, 11, nullptr,
+                 {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
+                 {"6.0", "6.2", "6.4", "6.6", "6.8", "7.0", "7.2", "7.4", "7.6", "7.8", "8.0"}},
+        // Logarithmic axes tick at the powers of ten, with 2 and 5 between
+        // where a decade is wide: 1..100 over 400 pixels (200 a decade) and
+        // 1..10 over 200 pixels; log10(2) of a decade, 60 pixels, holds a
+        // label. Each label has the digits it needs.
         Tickcase{"log", 0, 2, 0, 1, 3, 11,
                  [](grcontext &g) {
                      g.logx = true;
                      g.logy = true;
                  },
-                 {"1", "10"},
-                 {"1.0", "1.3", "1.6", "2.0", "2.5", "3.2", "4.0", "5.0", "6.3", "7.9", "10.0"}},
+                 {"1", "2", "5", "10", "20", "50", "100"},
+                 {"1", "2", "5", "10"}},
+        // 100..2000 (the range of meuse's zinc, 113..1839 in R's
+        // range(meuse$zinc), rounded out) over 200 pixels, 154 a decade.
+        Tickcase{"log_zinc", 0, 1, 2, 3.3010299956639812, 1, 11, [](grcontext &g) { g.logy = true; }, {},
+                 {"100", "200", "500", "1000", "2000"}},
+        // Narrow decades: 1E-06..100 over 200 pixels is 25 a decade, every
+        // power labelled; 1E-10..1E10 over 400 pixels is 20 a decade, too
+        // close for labels 44 pixels apart, so every third power (by hand).
+        Tickcase{"log_narrow_decades", -10, 10, -6, 2, 3, 11,
+                 [](grcontext &g) {
+                     g.logx = true;
+                     g.logy = true;
+                 },
+                 {"1E-09", "1E-06", "0.001", "1", "1000", "1000000", "1E09"},
+                 {"1E-06", "0.00001", "0.0001", "0.001", "0.01", "0.1", "1", "10", "100"}},
+        // Less than one 1-2-5 step: 2..4 has the whole digits between.
+        Tickcase{"log_short", 0, 1, 0.30102999566398120, 0.60205999132796240, 1, 11,
+                 [](grcontext &g) { g.logy = true; }, {}, {"2", "3", "4"}},
         Tickcase{"two_to_the", 0, 1, 0, 4, 1, 5,
                  [](grcontext &g) {
                      g.logy = true;
                      g.linearizey = true; // wins over logy
                  },
                  {},
-                 {"1", "2", "4", "8"}},
-        Tickcase{"negated", 0, 1, -10, 10, 1, 5, [](grcontext &g) { g.negativey = true; }, {}, {"10", "5", "0", "-5"}},
-        Tickcase{"absolute", 0, 1, -10, 10, 1, 5, [](grcontext &g) { g.absolutey = true; }, {}, {"10", "5", "0", "5"}},
+                 {"1", "2", "4", "8", "16"}},
+        Tickcase{"negated", 0, 1, -10, 10, 1, 5, [](grcontext &g) { g.negativey = true; }, {},
+                 {"10", "5", "0", "-5", "-10"}},
+        Tickcase{"absolute", 0, 1, -10, 10, 1, 5, [](grcontext &g) { g.absolutey = true; }, {},
+                 {"10", "5", "0", "5", "10"}},
         Tickcase{"negated_absolute", 0, 1, -10, 10, 1, 5,
                  [](grcontext &g) {
                      g.negativey = true;
                      g.absolutey = true;
                  },
                  {},
-                 {"10", "5", "0", "5"}},
+                 {"10", "5", "0", "5", "10"}},
         // Turned axes show the horizontal values absolute too.
         Tickcase{"flipped_absolute", -10, 10, 0, 1, 5, 1,
                  [](grcontext &g) {
                      g.flipaxes = true;
                      g.absolutey = true;
                  },
-                 {"10", "5", "0", "5"},
+                 {"10", "5", "0", "5", "10"},
                  {}},
         // -5.25 plus seven steps of 0.75 leave 6.7e-16 instead of 0; the
         // ticks past 0 must count from 0, or the sums overshoot and 2.25
@@ -198,8 +226,8 @@ TEST(Axes, CentredAxesCrossAtTheOriginWithoutZeroTicks) {
     const Tpassparts r = renderparts(f);
     // The origin is the pixel (260, 170); labels hang 16 pixels below the
     // horizontal line (y = 340 - 100 - 54) and end 8 left of the vertical one.
-    EXPECT_EQ(texts(r.svgafter, "y", "186"), (Strings{"-2", "-1", "1"}));
-    EXPECT_EQ(texts(r.svgafter, "x", "252"), (Strings{"-2", "-1", "1"}));
+    EXPECT_EQ(texts(r.svgafter, "y", "186"), (Strings{"-2", "-1", "1", "2"}));
+    EXPECT_EQ(texts(r.svgafter, "x", "252"), (Strings{"-2", "-1", "1", "2"}));
     const auto lines = elements(r.svgafter, "line");
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0].a.at("x1") + " " + lines[0].a.at("y1") + " " + lines[0].a.at("x2") + " " + lines[0].a.at("y2"),
@@ -303,6 +331,36 @@ TEST(Axes, ATickCountOfOneLeavesOnlyTheTitle) {
     EXPECT_TRUE(xticklabels(r.svgafter).empty());
     EXPECT_EQ(texts(r.svgafter, "y", "305"), (Strings{"Time"}));
     EXPECT_EQ(yticklabels(r.svgafter).size(), 11u);
+}
+
+// The vertical title reads upwards from its left edge x, one line (13.75
+// pixels) wide; tick labels end at x = 53. Labels of 6 characters ("1.0E06"
+// .. "3.0E06", 33 pixels) begin at 20, so the title moves from x = 10 to
+// 53 - 33 - 3 - 13.75 = 3.25, 3 pixels clear of them; labels of up to 2
+// characters leave it at 10 (by hand from the fixed measure).
+TEST(Axes, TheVerticalTitleKeepsClearOfTheTickLabels) {
+    struct Case {
+        double ys, ye;
+        double left;
+    } const cases[] = {{1000000, 3000000, 3.25}, {0, 50, 10}};
+    for (const Case &c : cases) {
+        Tfixedtextmeasure fixed;
+        Ttextmeasurescope scope(fixed);
+        Tgraphfixture f(520, 340, 0, 1, c.ys, c.ye);
+        f.grc->mintick2 = 5;
+        f.grc->ylabeltext = "zinc";
+        const Tpassparts r = renderparts(f);
+        double widest = 0;
+        for (const std::string &t : yticklabels(r.svgafter))
+            widest = std::max(widest, 5.5 * static_cast<double>(t.size()));
+        const std::string svg = r.svgafter;
+        const std::size_t at = svg.find("<text transform=\"translate(");
+        ASSERT_NE(at, std::string::npos) << c.ye;
+        // paintrotatedtext writes its start corner's x plus 10
+        const double left = std::stod(svg.substr(at + 27)) - 10;
+        EXPECT_DOUBLE_EQ(left, c.left) << c.ye;
+        EXPECT_LE(left + 13.75, 53 - widest) << c.ye;
+    }
 }
 
 TEST(Axes, FixedLabelsUnderTheAxisTurnedAndCut) {
@@ -554,8 +612,8 @@ TEST_P(Gridlines, LinesGoThroughTheTicks) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Gridlines,
     ::testing::Values(Gridcase{"fifty", 0, 50, 0, 50, 11, 6,
-                               {"60", "100", "140", "180", "220", "260", "300", "340", "380", "420"},
-                               {"270", "230", "190", "150", "110"}},
+                               {"60", "100", "140", "180", "220", "260", "300", "340", "380", "420", "460"},
+                               {"270", "230", "190", "150", "110", "70"}},
                       // Plot > Graph of two iris columns against the row
                       // number: ticks every 15 rows and every 0.75 cm, and
                       // the grid with them, not every 10 rows and 1 cm.
@@ -567,13 +625,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Gridcase{"iris", 1, 150, 1, 8, 11, 11,
                                {"97.5838926174497", "137.852348993289", "178.120805369128", "218.389261744966",
                                 "258.657718120805", "298.926174496644", "339.194630872483", "379.463087248322",
-                                "419.731543624161"},
+                                "419.731543624161", "460"},
                                {"255.714285714286", "234.285714285714", "212.857142857143", "191.428571428571",
                                 "170", "148.571428571429", "127.142857142857", "105.714285714286",
                                 "84.2857142857143"}},
                       Gridcase{"negative", -3, 7, -30, 70, 11, 11,
-                               {"60", "100", "140", "180", "220", "260", "300", "340", "380", "420"},
-                               {"270", "250", "230", "210", "190", "170", "150", "130", "110", "90"}}),
+                               {"60", "100", "140", "180", "220", "260", "300", "340", "380", "420", "460"},
+                               {"270", "250", "230", "210", "190", "170", "150", "130", "110", "90", "70"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Where an axis has no numeric ticks the grid keeps whole units: through the
@@ -605,10 +663,10 @@ TEST(Grid, PolarGridDrawsNone) {
 TEST(Grid, PdfInItsOwnGraphicsState) {
     Tgraphfixture f(520, 340, 0, 5, 0, 5);
     f.grc->grid = true;
-    f.grc->mintick = f.grc->mintick2 = 6; // ticks 0, 1, ..., 4
+    f.grc->mintick = f.grc->mintick2 = 6; // ticks 0, 1, ..., 5
     const Tpassparts r = renderparts(f);
     EXPECT_TRUE(r.pdf.starts_with("q \r\n[5] 0 d 0.75 w 0.5 0.5 0.5 RG 60 270 m 60 70 l S \r\n")) << r.pdf;
-    EXPECT_TRUE(r.pdf.ends_with("0.5 0.5 0.5 RG 60 230 m 460 230 l S \r\nQ \r\n")) << r.pdf;
+    EXPECT_TRUE(r.pdf.ends_with("0.5 0.5 0.5 RG 60 270 m 460 270 l S \r\nQ \r\n")) << r.pdf;
 }
 
 } // namespace

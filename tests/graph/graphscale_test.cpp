@@ -260,6 +260,64 @@ TEST(Autoscale, LogarithmicAxesAndNonFinitePoints) {
     EXPECT_DOUBLE_EQ(f.grc->yscaleend, 8);
 }
 
+// A logarithmic axis holds the positive values, out to 1, 2 or 5 times a
+// power of ten, rounded or not: zeros (the foot of a bar) have no place on
+// it and never stretch it to the -10 of safelog10. Cases: bars from 0 to the
+// means of iris's four measurements (R: colMeans(iris[, 1:4]) = 5.843333,
+// 3.057333, 3.758000, 1.199333), meuse's zinc (R: range(meuse$zinc) = 113,
+// 1839), survival 0.0503..1, and only zeros and negatives (an empty axis,
+// widened about 1 as any empty axis).
+TEST(Autoscale, ALogarithmicAxisFitsThePositiveValues) {
+    struct Case {
+        const char *what;
+        std::vector<double> y;
+        double start, end; // in logarithms
+    } const cases[] = {
+        {"iris means on bars from 0", {0, 5.843333, 0, 3.057333, 0, 3.758, 0, 1.199333}, 0, 1},
+        {"zinc", {113, 1839}, 2, std::log10(2000.0)},
+        {"survival", {0.0503, 1}, std::log10(0.05), 0},
+        {"on 1-2-5 values", {0.2, 500}, std::log10(0.2), std::log10(500.0)},
+        {"nothing positive", {0, -3}, -1, 1},
+    };
+    for (const Case &c : cases)
+        for (bool round : {false, true}) {
+            Tgraphfixture f(520, 340);
+            f.grc->logy = true;
+            for (std::size_t i = 0; i < c.y.size(); ++i)
+                adddot(*f.grc, static_cast<double>(i), c.y[i], 2, claBlack);
+            autoscale(*f.grc, false, round);
+            EXPECT_NEAR(f.grc->yscalestart, c.start, 1e-12) << c.what;
+            EXPECT_NEAR(f.grc->yscaleend, c.end, 1e-12) << c.what;
+        }
+}
+
+// Room for symbols at the ends of the axes: dots at 0 and 10 on a viewport
+// of 0..10 over 400 x 200 pixels, 5 pixels of room asked. Both ends move
+// out: the range becomes 10 x 400/390 = 10.25641025641 on x, of which 5
+// pixels' worth, 0.12820512820513, lies beyond each point; on y 10 x
+// 200/190, 0.26315789473684 beyond each. An end with room enough stays: a
+// viewport of -1..10 moves only its upper end, to 10.13924050632911 (solving
+// (e - 10) x 400 = 5 (e + 1)), and on y to 10.28205128205128 ((e - 10) x
+// 200 = 5 (e + 1)). By hand.
+TEST(Leaveroomforsymbols, EndsOnAPointMoveOutByThatManyPixels) {
+    struct Case {
+        double start, xs, xe, ys, ye;
+    } const cases[] = {
+        {0, -0.12820512820513, 10.12820512820513, -0.26315789473684, 10.26315789473684},
+        {-1, -1, 10.13924050632911, -1, 10.28205128205128},
+    };
+    for (const Case &c : cases) {
+        Tgraphfixture f(520, 340, c.start, 10, c.start, 10);
+        adddot(*f.grc, 0, 0, 2, claBlack);
+        adddot(*f.grc, 10, 10, 2, claBlack);
+        leaveroomforsymbols(*f.grc, 5);
+        EXPECT_NEAR(f.grc->xscalestart, c.xs, 1e-12) << c.start;
+        EXPECT_NEAR(f.grc->xscaleend, c.xe, 1e-12) << c.start;
+        EXPECT_NEAR(f.grc->yscalestart, c.ys, 1e-12) << c.start;
+        EXPECT_NEAR(f.grc->yscaleend, c.ye, 1e-12) << c.start;
+    }
+}
+
 // ---- setscale, toscreen, visibility ------------------------------------------
 
 TEST(Setscale, PlotAreaAndEmptyAxis) {

@@ -361,8 +361,14 @@ TEST_F(GlimWindowTest, RoadThroughTheListsToALogisticCurve) {
     ASSERT_NE(curve, nullptr);
     ASSERT_EQ(curve->pointlistx.size(), 100u);
     EXPECT_GT(curve->pointlisty.back(), curve->pointlisty.front());
+    // The proportions' axis spans 0..1, where the plain rounding of 0..1
+    // runs to 2; turned with the axes.
+    EXPECT_EQ(w->plot.grc->yscalestart, 0);
+    EXPECT_EQ(w->plot.grc->yscaleend, 1);
     w->flipCheck->setChecked(true);
     EXPECT_EQ(w->plot.grc->xlabeltext, "y");
+    EXPECT_EQ(w->plot.grc->xscalestart, 0);
+    EXPECT_EQ(w->plot.grc->xscaleend, 1);
     w->flipCheck->setChecked(false);
     keep(*w, "glm-logistic.png");
 

@@ -24,6 +24,8 @@
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
+#include "triplotreach.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -158,6 +160,28 @@ TEST_F(CcaWindowTest, FromTheMenuThroughEveryPage) {
     QApplication::clipboard()->clear();
     w->copyButton->click();
     EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+}
+
+// The arrows of the triplot are stretched, as vegan's ordiArrowMul does
+// (fill 0.75), so that they reach three quarters of the scores' extent on
+// the side where they reach furthest, and "Triplot amp:" scales them from
+// there; drawn at their own length (correlations, at most 1) they knotted
+// at the origin among the names.
+TEST_F(CcaWindowTest, TriplotArrowsReachThreeQuartersOfTheScores) {
+    Tdialogrecorder rec;
+    rec.queueinput("3");
+    table(data);
+    TccaForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->triplotCheck->setChecked(true);
+    ASSERT_EQ(w->triplotSpin->value(), 1.0);
+    EXPECT_NEAR(triplotreach(*w->plot1.grc, 0xFF008000u), 4.0 / 3.0, 1e-9);
+    w->TabControl1->setCurrentIndex(0);
+    keepscreenshot(*w, "cca-triplot.png");
+    w->triplotSpin->setValue(0.5);
+    EXPECT_NEAR(triplotreach(*w->plot1.grc, 0xFF008000u), 8.0 / 3.0, 1e-9);
+    w->scalingCheck->setChecked(true);
+    EXPECT_NEAR(triplotreach(*w->plot1.grc, 0xFF008000u), 8.0 / 3.0, 1e-9);
 }
 
 TEST_F(CcaWindowTest, PromptAnswersAndLayoutRefusals) {

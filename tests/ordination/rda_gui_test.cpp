@@ -25,12 +25,14 @@
 #include "platform/windowhelpers.h"
 #include "support/analysiswindowfixture.h"
 #include "support/manualfolder.h"
+#include "triplotreach.h"
 
 namespace {
 
 using Rows = std::vector<std::vector<double>>;
 
 #include "rda_reference.inc"
+#include "support/screenshot.h"
 
 double number(const std::string &cell) {
     bool ok = false;
@@ -70,6 +72,25 @@ class RdaWindowTest : public AnalysisWindowFixture<TrdaForm> {
         selectcells(4, firstdatarow, 4 + M + P - 1, firstdatarow + static_cast<int>(rows) - 1);
     }
 };
+
+// The explanatory arrows are stretched, as vegan's ordiArrowMul does (fill
+// 0.75), to three quarters of the extent of the sites and responses drawn,
+// then by "Expl. amp:", in both scalings.
+TEST_F(RdaWindowTest, ExplanatoryArrowsReachThreeQuartersOfTheScores) {
+    filldata();
+    Tdialogrecorder rec;
+    rec.queueinput("2");
+    TrdaForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->triplotCheck->isChecked());
+    ASSERT_EQ(w->triplotSpin->value(), 1.0);
+    EXPECT_NEAR(triplotreach(*w->plot1.grc, 0xFF008000u), 4.0 / 3.0, 1e-9);
+    keepscreenshot(*w, "rda-triplot.png");
+    w->scalingCheck->toggle();
+    EXPECT_NEAR(triplotreach(*w->plot1.grc, 0xFF008000u), 4.0 / 3.0, 1e-9);
+    w->triplotSpin->setValue(2);
+    EXPECT_NEAR(triplotreach(*w->plot1.grc, 0xFF008000u), 2.0 / 3.0, 1e-9);
+}
 
 TEST_F(RdaWindowTest, MenuTabsScalingsCopyAndHelp) {
     filldata();

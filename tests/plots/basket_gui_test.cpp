@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -13,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -20,12 +25,15 @@
 #include "graph/basketfile.h"
 #include "graph/basketfixture.h"
 #include "graph/graphprefUnit.h"
+#include "graph/graphrender.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "plots/basketUnit.h"
 #include "plots/basketmergeUnit.h"
+#include "plots/boxplotUnit.h"
 #include "plots/graphformUnit.h"
 #include "support/mainformfixture.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -244,9 +252,9 @@ TEST_F(BasketWindow, ShowAndDeleteWithoutASelectionDoNothing) {
     EXPECT_EQ(basket->basket.size(), 1u);
 }
 
-TEST_F(BasketWindow, ShowKeepsTheSavedViewportWithADefaultContextsAxesAndFrame) {
-    // saved, loaded and shown: objects, viewport, ellipse level, symbol size
-    // and pen width come back; everything else is a new context's
+TEST_F(BasketWindow, ShowKeepsTheSavedViewportAndSettings) {
+    // saved, loaded and shown: objects, viewport and every setting the
+    // graphic carries come back
     grcontextP g = graphic("wide", 0, -5, 10, 5);
     g->ellipselevel = 68;
     g->symbolsize = 4;
@@ -254,7 +262,7 @@ TEST_F(BasketWindow, ShowKeepsTheSavedViewportWithADefaultContextsAxesAndFrame) 
     g->axes = false;
     g->frame = false;
     g->grid = true;
-    g->title = "Not shown";
+    g->title = "Shown";
     std::vector<grcontextP> file;
     file.push_back(std::move(g));
     QTemporaryDir dir;
@@ -278,11 +286,140 @@ TEST_F(BasketWindow, ShowKeepsTheSavedViewportWithADefaultContextsAxesAndFrame) 
     EXPECT_EQ(s.penwidth, 2);
     ASSERT_EQ(s.grobjects.size(), 1u);
     EXPECT_EQ(s.grobjects[0].x2, 10);
-    const grcontext fresh;
-    EXPECT_EQ(s.axes, fresh.axes);
-    EXPECT_EQ(s.frame, fresh.frame);
-    EXPECT_EQ(s.grid, fresh.grid);
-    EXPECT_EQ(s.title, "");
+    EXPECT_FALSE(s.axes);
+    EXPECT_FALSE(s.frame);
+    EXPECT_TRUE(s.grid);
+    EXPECT_EQ(s.title, "Shown");
+}
+
+// The texts of an SVG pass of the view's graph, in order.
+std::vector<std::string> drawntexts(grcontext &g) {
+    g.svg = true;
+    drawgraph(g);
+    g.svg = false;
+    std::vector<std::string> out;
+    const std::string &svg = g.svgfile;
+    for (std::size_t p = svg.find("<text "); p != std::string::npos; p = svg.find("<text ", p + 1)) {
+        const std::size_t a = svg.find('>', p) + 1;
+        out.push_back(svg.substr(a, svg.find("</text>", a) - a));
+    }
+    return out;
+}
+
+bool has(const std::vector<std::string> &texts, const std::string &t) {
+    return std::find(texts.begin(), texts.end(), t) != texts.end();
+}
+
+// Plot > Barchart/Boxplot of iris's four measurements (rows 1, 51 and 101),
+// a y label and Log y from the graph settings, Put in basket; Show draws it
+// as the window drew it: the category names under the axis, the y title,
+// filled bars, the log axis ticking at 1, 2, 5 and 10 (the means 6.13,
+// 3.33, 4.03 and 1.37 of the three rows lie between 1 and 10); after Save,
+// Delete and Load too, and in Show merged of that one graphic.
+TEST_F(BasketWindow, ShowDrawsTheGraphAsItsWindowDrewIt) {
+    const char *names[] = {"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"};
+    const char *rows[3][4] = {{"5.1", "3.5", "1.4", "0.2"}, {"7.0", "3.2", "4.7", "1.4"}, {"6.3", "3.3", "6.0", "2.5"}};
+    for (int c = 0; c < 4; ++c) {
+        type(4 + c, colnamerow, names[c]);
+        for (int r = 0; r < 3; ++r)
+            type(4 + c, firstdatarow + r, rows[r][c]);
+    }
+    selectcells(4, firstdatarow, 7, firstdatarow + 2);
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    QAction *chart = menuitem("Boxplot");
+    ASSERT_TRUE(chart && chart->isEnabled());
+    chart->trigger();
+    TboxplotForm *w = nullptr;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *b = dynamic_cast<TboxplotForm *>(t))
+            w = b;
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->typeComboBox->currentText(), "Bar chart");
+    w->graphsetButton->click();
+    TgraphprefForm *pref = prefwindow(*w->grc);
+    ASSERT_NE(pref, nullptr);
+    pref->ylabelEdit->setText(QStringLiteral("cm"));
+    pref->logyCheck->click();
+    ASSERT_TRUE(w->grc->logy);
+    rec.queueinput(std::string("Iris"));
+    pref->basketButton->click();
+    ASSERT_EQ(basket->basket.size(), 1u);
+
+    auto expectasdrawn = [&](grcontext &s, const char *when, bool sameviewport) {
+        EXPECT_TRUE(s.xlabels) << when;
+        EXPECT_TRUE(s.filledpoly) << when;
+        EXPECT_TRUE(s.logy) << when;
+        EXPECT_EQ(s.ylabeltext, "cm") << when;
+        if (sameviewport) {
+            EXPECT_EQ(s.xscalestart, w->grc->xscalestart) << when;
+            EXPECT_EQ(s.xscaleend, w->grc->xscaleend) << when;
+            EXPECT_EQ(s.yscalestart, w->grc->yscalestart) << when;
+            EXPECT_EQ(s.yscaleend, w->grc->yscaleend) << when;
+        }
+        const std::vector<std::string> texts = drawntexts(s);
+        for (const char *n : names)
+            EXPECT_TRUE(has(texts, n)) << when << ": " << n;
+        for (const char *t : {"cm", "1", "2", "5", "10"})
+            EXPECT_TRUE(has(texts, t)) << when << ": " << t;
+        EXPECT_FALSE(has(texts, "0.0")) << when;
+    };
+    expectasdrawn(*w->grc, "the window", true);
+
+    select(0);
+    basket->showButton->click();
+    TbasketmergeForm *v = view();
+    ASSERT_NE(v, nullptr);
+    expectasdrawn(*v->grc, "Show", true);
+    keepscreenshot(*w, "barchart-logy.png");
+    keepscreenshot(*v, "basket-show-barchart-logy.png");
+
+    basket->mergeButton->click();
+    expectasdrawn(*v->grc, "Show merged", false);
+
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/iris";
+    files.queue(Tfilechoice{path, 1});
+    basket->saveButton->click();
+    select(0);
+    basket->deleteButton->click();
+    ASSERT_TRUE(basket->basket.empty());
+    files.queue(Tfilechoice{path, 1});
+    basket->loadButton->click();
+    select(0);
+    basket->showButton->click();
+    expectasdrawn(*view()->grc, "Show after Save, Delete and Load", true);
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+// Show merged keeps the settings every graphic shares and leaves the others
+// at a new context's defaults.
+TEST_F(BasketWindow, ShowMergedKeepsTheSettingsAllGraphicsShare) {
+    grcontextP a = graphic("a", 0, 1, 1, 10), b = graphic("b", 5, 2, 6, 20);
+    for (grcontext *g : {a.get(), b.get()}) {
+        g->logy = true;
+        g->ylabeltext = "Count";
+        g->xlabels = true;
+        g->M = 2;
+    }
+    a->xlabelstringlist = std::vector<std::string>{"x", "y"};
+    b->xlabelstringlist = std::vector<std::string>{"p", "q"};
+    a->xlabeltext = "Site";
+    b->xlabeltext = "Sample";
+    basket->add(*a);
+    basket->add(*b);
+    basket->mergeButton->click();
+    TbasketmergeForm *v = view();
+    ASSERT_NE(v, nullptr);
+    const grcontext &m = *v->grc;
+    EXPECT_TRUE(m.logy);
+    EXPECT_EQ(m.ylabeltext, "Count");
+    EXPECT_EQ(m.xlabeltext, "");
+    EXPECT_FALSE(m.xlabels);
+    EXPECT_FALSE(m.xlabelstringlist.has_value());
+    // fitted to both, in logarithms: 1..20
+    EXPECT_DOUBLE_EQ(m.yscalestart, 0);
+    EXPECT_NEAR(m.yscaleend, std::log10(20.0), 1e-12);
 }
 
 TEST_F(BasketWindow, ShowMergedFitsOneViewportToTheObjectsOfAllGraphics) {

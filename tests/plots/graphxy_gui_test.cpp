@@ -1,6 +1,7 @@
 // Plot > "XY graph" and Plot > "XY with error bars", driven from the menu.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QPushButton>
@@ -10,11 +11,13 @@
 #include <string>
 
 #include "graph/graphcolors.h"
+#include "graph/graphscale.h"
 #include "platform/dialogs.h"
 #include "plots/graphXYerrorUnit.h"
 #include "plots/graphxyUnit.h"
 #include "plots/plotcolumns.h"
 #include "plotcommandfixture.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -52,6 +55,34 @@ TEST_F(XYWindow, TwoColumnsAreOnePairWithTheirNamesAsAxisTitles) {
     EXPECT_FALSE(objects(g, otype::Txt)[0]->visible);
     w->labelsCheck->setChecked(true);
     EXPECT_TRUE(objects(*w->grc, otype::Txt)[0]->visible);
+}
+
+// Height 1..5 against Weight 10..50: the x axis is the data's extent and
+// the rounded y axis 10..60 starts on a point, so points lay on the frame,
+// cut in half. Every symbol (4 x symbolsize pixels across, 2 x symbolsize
+// to each side of its point) must lie whole inside the plot area, which
+// runs from 60 to W - 60 and 70 to H - 70, at any size of the window.
+TEST_F(XYWindow, PointsAtTheEndsOfTheAxesAreDrawnWhole) {
+    selectcolumns(4, 5, 5);
+    TgraphxyForm *w = run<TgraphxyForm>("XYGraph");
+    ASSERT_NE(w, nullptr);
+    for (const QSize size : {QSize(0, 0), QSize(900, 700)}) {
+        if (!size.isEmpty())
+            w->resize(size);
+        QApplication::processEvents();
+        const grcontext &g = *w->grc;
+        const double W = graphwidth(g), H = graphheight(g), half = 2 * g.symbolsize;
+        ASSERT_EQ(count(g, otype::Dot), 5);
+        for (const grobject *o : objects(g, otype::Dot)) {
+            double x = o->x1, y = o->y1;
+            toscreen(g, x, y);
+            EXPECT_GE(x - half, 60) << W << " " << o->x1;
+            EXPECT_LE(x + half, W - 60) << W << " " << o->x1;
+            EXPECT_GE(y - half, 70) << H << " " << o->y1;
+            EXPECT_LE(y + half, H - 70) << H << " " << o->y1;
+        }
+        keepscreenshot(*w, size.isEmpty() ? "xy-points-whole.png" : "xy-points-whole-large.png");
+    }
 }
 
 TEST_F(XYWindow, GroupByColumnsGivesEachPairItsColourSymbolAndLegendEntry) {

@@ -202,15 +202,23 @@ TEST(StratchartScale, RefusedRequestsKeepThePreviousOutputs) {
     }
 }
 
-// The ticks of a pass stop before the end when repeated addition does not
-// stay below it: 0 to 1 by 0.1 adds up to 0.9999999999999999, so the tick
-// at 1 is drawn, while 0 to 3 by 0.75 reaches 3 exactly and stops.
-TEST(StratchartScale, TheLastTickOnlyWhileTheSumStaysBelowTheEnd) {
-    const Tcolumns cols = makecolumns({{"L", {0, 1}}, {"V", {1, 2}}});
-    for (auto [top, count] : {std::pair{1.0, 11}, std::pair{3.0, 4}}) {
+// A level axis that ends on a tick has it drawn, whether the repeated
+// addition stays below the end (0 to 1 by 0.1 adds up to
+// 0.9999999999999999), reaches it exactly (0 to 3 by 0.75) or overshoots it
+// (6 to 8 by 0.2 sums to 8.000000000000002): 11, 5 and 11 ticks, by hand.
+TEST(StratchartScale, TheTickAnAxisEndsOnIsDrawn) {
+    struct Case {
+        double bottom, top;
+        int tick, count;
+    } const cases[] = {{0, 1, 11, 11}, {0, 3, 5, 5}, {6, 8, 11, 11}};
+    for (const Case &k : cases) {
+        const Tcolumns cols = makecolumns({{"L", {k.bottom, k.top}}, {"V", {1, 2}}});
+        const double top = k.top;
+        const int count = k.count;
         Tchartsetup s;
+        s.bottomlevel = k.bottom;
         s.toplevel = top;
-        s.leveltick = top == 1.0 ? 11 : 5;
+        s.leveltick = k.tick;
         s.panels = {panel(0, 1, 1)};
         Tchartticks t;
         Trecordingcanvas c;
@@ -318,9 +326,10 @@ TEST(StratchartPass, FramesTitlesAndLevelLabelsOfADepthChart) {
     // The X range from the data, written with "." in a "," locale too.
     EXPECT_EQ(s.panels[0].xstarttext, "1");
     EXPECT_EQ(s.panels[0].xendtext, "4");
-    // Value ticks of SCALE(1, 4, 5): by 0.75 from 0.75, those within 1..4.
+    // Value ticks of SCALE(1, 4, 5): by 0.75 from 0.75 to 3.75, those
+    // within 1..4, the last one included.
     EXPECT_TRUE(c.hastext("1.50"));
-    EXPECT_TRUE(c.hastext("3.75") == false);
+    EXPECT_TRUE(c.hastext("3.75"));
     EXPECT_TRUE(c.hastext("3.00"));
 }
 
