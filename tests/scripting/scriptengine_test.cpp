@@ -451,8 +451,9 @@ TEST(ScriptStringTest, CountedCharactersFollowTheText) {
     Tscriptvalue w = Tscriptvalue::fromstring("");
     for (int k = 0; k < 200; ++k) {
         ASSERT_TRUE(w.appendinplace(Tscriptvalue::fromstring(k % 2 ? "\xE2\x82\xAC" : "\xC3\xA9")));
-        if (k == 100)
+        if (k == 100) {
             EXPECT_EQ(w.textlength(), 101);
+        }
     }
     EXPECT_EQ(w.textlength(), 200);
     for (int k = 0; k <= 200; ++k)
