@@ -28,6 +28,7 @@
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
+#include "support/drawntexts.h"
 #include "support/manualfolder.h"
 #include "support/screenshot.h"
 
@@ -187,19 +188,6 @@ TEST_F(TwowayWindowTest, GraphOfMeansSeriesFlipAndCategoryAxis) {
     EXPECT_EQ(g.yscaleend, 4);
 }
 
-// The texts an SVG pass of the graph writes, in order.
-std::vector<std::string> drawntexts(grcontext &g) {
-    g.svg = true;
-    drawgraph(g);
-    g.svg = false;
-    std::vector<std::string> out;
-    const std::string &svg = g.svgfile;
-    for (std::size_t p = svg.find("<text "); p != std::string::npos; p = svg.find("<text ", p + 1)) {
-        const std::size_t a = svg.find('>', p) + 1;
-        out.push_back(svg.substr(a, svg.find("</text>", a) - a));
-    }
-    return out;
-}
 
 // Every axis and series of the graph of means is named: the category axis
 // by its factor (the group column "A" or "B"), the value axis by the data

@@ -32,6 +32,7 @@
 #include "plots/basketmergeUnit.h"
 #include "plots/boxplotUnit.h"
 #include "plots/graphformUnit.h"
+#include "support/drawntexts.h"
 #include "support/mainformfixture.h"
 #include "support/screenshot.h"
 
@@ -292,19 +293,6 @@ TEST_F(BasketWindow, ShowKeepsTheSavedViewportAndSettings) {
     EXPECT_EQ(s.title, "Shown");
 }
 
-// The texts of an SVG pass of the view's graph, in order.
-std::vector<std::string> drawntexts(grcontext &g) {
-    g.svg = true;
-    drawgraph(g);
-    g.svg = false;
-    std::vector<std::string> out;
-    const std::string &svg = g.svgfile;
-    for (std::size_t p = svg.find("<text "); p != std::string::npos; p = svg.find("<text ", p + 1)) {
-        const std::size_t a = svg.find('>', p) + 1;
-        out.push_back(svg.substr(a, svg.find("</text>", a) - a));
-    }
-    return out;
-}
 
 bool has(const std::vector<std::string> &texts, const std::string &t) {
     return std::find(texts.begin(), texts.end(), t) != texts.end();
