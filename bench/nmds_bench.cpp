@@ -1,9 +1,10 @@
-// Iterations of one non-metric MDS run on 500 rows x 50 columns of positive
-// abundances under Bray-Curtis (124,750 pairs). Anchor: vegan's monoMDS on
-// the same dissimilarities with its stopping rules switched off, so that it
-// makes exactly as many iterations (bench/nmds_anchor.R). The timed unit is
-// R iterations from one fixed random start, repeated 10 times per process
-// (the anchor does the same); ms_per_iteration is the time of one iteration.
+// Iterations of one non-metric MDS run on n = 250, 500, 1000 and 2000 rows x
+// 50 columns of positive abundances under Bray-Curtis (31,125 to 1,999,000
+// pairs). Anchor: vegan's monoMDS on the same dissimilarities with its
+// stopping rules switched off, so that it makes exactly as many iterations
+// (bench/nmds_anchor.R n iterations runs). The timed unit is R iterations
+// from one fixed random start, repeated as often as the anchor repeats them;
+// ms_per_iteration is the time of one iteration.
 // dissimilarity_sum is printed by the anchor too and shows the data agree.
 #include <benchmark/benchmark.h>
 
@@ -75,6 +76,10 @@ void BM_nmdsiterations(benchmark::State &state) {
     state.counters["last_move"] = last;
     state.counters["stress"] = rankstress(s);
 }
+// (n, iterations per run), runs: the anchor's arguments.
+BENCHMARK(BM_nmdsiterations)->Args({250, 200})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_nmdsiterations)->Args({500, 200})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_nmdsiterations)->Args({1000, 100})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_nmdsiterations)->Args({2000, 50})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

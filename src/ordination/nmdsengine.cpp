@@ -11,6 +11,17 @@
 #include "numlib/distanceindex.h"
 #include "numlib/eigen.h"
 
+namespace {
+// The residuals are written by blocks of 2^11 list positions: a block's
+// residuals and target ranges (24 KB) stay in the first-level cache.
+constexpr int residualblockbits = 11;
+// The order's sort takes at most three passes of at most 11 bits.
+constexpr int maxdigitbits = 11, maxpasses = 3;
+// Up to this many pairs (1.5 MB of residuals and target ranges) the residuals
+// are written straight to their places.
+constexpr std::size_t straightresiduals = std::size_t{1} << 17;
+} // namespace
+
 void SPSORT(TarrayE &X, int N, TarrayI &IPERM, int KFLAG, int &IER, int startindex) {
     std::vector<Tsortitem> work;
     SPSORT(X, N, IPERM, KFLAG, IER, startindex, work);
@@ -177,8 +188,10 @@ void nmdsallocate(Tnmdsstate &s, int N, int p) {
     s.rbdwk = TarrayE(T + 1);
     s.target.assign(static_cast<std::size_t>(T) + 1, Tnmdsstate::Trange{1, 1});
     s.sortwork.assign(static_cast<std::size_t>(T) + 1, Tsortitem{});
-    s.sortwork2.assign(static_cast<std::size_t>(T) + 1, Tsortitem{});
-    s.radixcount.assign(2 * ((1 << 11) + 1), 0);
+    s.keyed.assign(static_cast<std::size_t>(T), 0);
+    s.keyed2.assign(static_cast<std::size_t>(T), 0);
+    s.radixcount.assign(maxpasses * ((1 << maxdigitbits) + 1), 0);
+    s.blocknext.assign((static_cast<std::size_t>(T) + (std::size_t{1} << residualblockbits) - 1) >> residualblockbits, 0);
     // Three axes' room whatever p is: the sums are added axes side by side.
     s.sums.assign(3 * static_cast<std::size_t>(N), 0.0);
     s.terms.assign(3 * static_cast<std::size_t>(N), 0.0);
@@ -327,19 +340,66 @@ void fcal(Tnmdsstate &s) {
 
 namespace {
 
-// The distances of the pairs of X0 in pair-list order into dist1 and rbdwk;
-// per pair the same sum over the axes in the same order as the full matrix.
-// Returns the smallest and the largest (a NaN may go unseen).
-std::pair<double, double> pairdistances(Tnmdsstate &s) {
-    double smallest = HUGE_VAL, largest = 0.0;
+// The order of the distances is found by a key of each: the step of the
+// distance on a scale of 2^B steps from 0 to a bound of every distance, B
+// from 19 to 32 bits, the more the more pairs there are, so that distinct
+// distances seldom share a step. Multiplying, truncating and clamping never
+// reverse two values, so ordering the keys orders the distances, but for the
+// few that share a key, which are then compared themselves. Each pair is
+// sorted as its key and list position in 8 bytes, least significant digit
+// first, in passes whose 2^11 or fewer places to write to fit the cache.
+struct Tpairkey {
+    double scale = 0.0;  // steps per unit distance
+    double largest = 0.0; // the last step, 2^B - 1
+    int digitbits = 0, passes = 0;
+    uint64_t operator()(double v) const { return static_cast<uint64_t>(std::min(v * scale, largest)); }
+};
+
+// The key of X0's distances: no distance is longer than the diagonal of the
+// points' bounding box. None (scale 0) when a coordinate is not finite or
+// all points coincide: then the order is left to SPSORT.
+Tpairkey pairkey(const Tnmdsstate &s) {
+    double diagonal = 0.0;
+    bool finite = true;
+    for (int k = 0; k < s.p; ++k) {
+        const double *x = s.X0[k].data();
+        double lo = x[0], hi = x[0];
+        for (int i = 0; i < s.N; ++i) {
+            finite = finite && std::isfinite(x[i]);
+            lo = std::min(lo, x[i]);
+            hi = std::max(hi, x[i]);
+        }
+        diagonal += (hi - lo) * (hi - lo);
+    }
+    diagonal = std::sqrt(diagonal);
+    Tpairkey key;
+    if (!finite || !(diagonal > 0.0) || !std::isfinite(diagonal))
+        return key;
+    // About 500 steps a pair: the distances crowd into part of the range.
+    // The key fills the high half of a pair's 8 bytes: 32 bits at most.
+    const int bits = std::clamp(static_cast<int>(std::bit_width(static_cast<uint64_t>(s.ntbnd))) + 9, 19, 32);
+    key.passes = (bits + maxdigitbits - 1) / maxdigitbits;
+    key.digitbits = (bits + key.passes - 1) / key.passes;
+    key.scale = std::ldexp(1.0, bits) / diagonal;
+    key.largest = std::ldexp(1.0, bits) - 1.0;
+    return key;
+}
+
+// The distances of the pairs of X0 in pair-list order into dist1; per pair
+// the same sum over the axes in the same order as the full matrix. With a
+// key, also each pair's key and list position into items[0..T-1], and the
+// counts of each digit of the keys, count[pass * 2049 + 1 + digit].
+void pairdistances(Tnmdsstate &s, const Tpairkey &key, uint64_t *items, int *count) {
     const int N = s.N, p = s.p;
     double *d = s.dist1.data() + 1;
+    uint32_t k = 1;
+    const uint64_t mask = (uint64_t{1} << key.digitbits) - 1;
     for (int i = 0; i < N - 1; ++i) {
         const int len = N - 1 - i;
-        for (int k = 0; k < p; ++k) {
-            const double *x = s.X0[k].data() + i + 1;
+        for (int a = 0; a < p; ++a) {
+            const double *x = s.X0[a].data() + i + 1;
             const double xi = x[-1];
-            if (k == 0)
+            if (a == 0)
                 for (int t = 0; t < len; ++t) {
                     const double e = xi - x[t];
                     d[t] = e * e;
@@ -350,41 +410,33 @@ std::pair<double, double> pairdistances(Tnmdsstate &s) {
                     d[t] += e * e;
                 }
         }
-        for (int t = 0; t < len; ++t) {
+        for (int t = 0; t < len; ++t)
             d[t] = std::sqrt(d[t]);
-            smallest = std::min(smallest, d[t]);
-            largest = std::max(largest, d[t]);
-        }
+        if (key.passes > 0)
+            for (int t = 0; t < len; ++t, ++k) {
+                const uint64_t q = key(d[t]);
+                *items++ = q << 32 | k;
+                for (int pass = 0; pass < key.passes; ++pass)
+                    ++count[pass * ((1 << maxdigitbits) + 1) + 1 + static_cast<int>((q >> (pass * key.digitbits)) & mask)];
+            }
         d += len;
     }
-    std::copy(s.dist1.data() + 1, s.dist1.data() + 1 + s.ntbnd, s.rbdwk.data() + 1);
-    return {smallest, largest};
 }
 
-// The keys of the order: (bits(v) - low) >> shift, 22 bits or fewer (a
-// non-negative double orders as its bit pattern).
-struct Tbucketkey {
-    uint64_t low;
-    int shift;
-    uint32_t operator()(double v) const { return static_cast<uint32_t>((std::bit_cast<uint64_t>(v) - low) >> shift); }
-};
-constexpr int bucketbits = 11, buckets = 1 << bucketbits;
-
-// Sorts a[0..T-1] by key, least significant 11 bits first (a stable pass
-// each), from the counts of both digits that the caller made (count[0..2048]
-// and count[2049..4097], each shifted up by one); returns the buffer (a or b)
-// that holds the result.
-Tsortitem *bucketsort(Tsortitem *a, Tsortitem *b, std::size_t T, Tbucketkey key, int *count) {
-    for (int p = 0; p < 2; ++p) {
-        int *c = count + p * (buckets + 1);
-        if (static_cast<std::size_t>(*std::max_element(c + 1, c + buckets + 1)) == T)
-            continue; // these bits are the same in every key
-        for (int d = 1; d <= buckets; ++d)
-            c[d] += c[d - 1];
-        for (std::size_t k = 0; k < T; ++k) {
-            const uint32_t q = key(a[k].v);
-            b[c[p == 0 ? q & (buckets - 1) : q >> bucketbits]++] = a[k];
-        }
+// Sorts items[0..T-1] by their keys (the high 32 bits), from the counts of
+// their digits; returns the buffer (a or b) that holds them.
+uint64_t *radixsort(uint64_t *a, uint64_t *b, std::size_t T, const Tpairkey &key, int *count) {
+    const uint64_t mask = (uint64_t{1} << key.digitbits) - 1;
+    for (int pass = 0; pass < key.passes; ++pass) {
+        int *c = count + pass * ((1 << maxdigitbits) + 1);
+        const int places = 1 << key.digitbits;
+        if (static_cast<std::size_t>(*std::max_element(c + 1, c + places + 1)) == T)
+            continue; // this digit is the same in every key
+        for (int m = 1; m <= places; ++m)
+            c[m] += c[m - 1];
+        const int shift = 32 + pass * key.digitbits;
+        for (std::size_t o = 0; o < T; ++o)
+            b[c[(a[o] >> shift) & mask]++] = a[o];
         std::swap(a, b);
     }
     return a;
@@ -411,54 +463,80 @@ bool insertionsort(Tsortitem *a, std::size_t T, std::size_t limit) {
     return true;
 }
 
-// The order of the distances rbdwk[1..T] (smallest and largest as given)
-// into iperm, as SPSORT with KFLAG 1 gives it (see nmdsiterate), and the
-// residuals of that order (fcal's, reading the target ranges that travel with
-// the pairs).
-void rankdistances(Tnmdsstate &s, double smallest, double largest) {
+// The order of the distances dist1[1..T] into iperm, as SPSORT with KFLAG 1
+// gives it (see nmdsiterate), and the residuals of that order (fcal's). With
+// a key, the pairs' keys and the counts of their digits are pairdistances's;
+// without one, or when two distances tie, SPSORT sorts.
+void rankdistances(Tnmdsstate &s, const Tpairkey &key) {
     const int T = s.ntbnd;
     if (T < 1)
         return;
     const auto uT = static_cast<std::size_t>(T);
-    Tsortitem *a = s.sortwork.data() + 1, *b = s.sortwork2.data() + 1;
-    const double *d = s.rbdwk.data();
     const Tnmdsstate::Trange *target = s.target.data();
-    bool ordinary = smallest >= 0.0;
     bool ties = false;
-    if (ordinary) {
-        const uint64_t low = std::bit_cast<uint64_t>(smallest);
-        const int width = static_cast<int>(std::bit_width(std::bit_cast<uint64_t>(largest) - low));
-        const Tbucketkey key{low, std::max(0, width - 2 * bucketbits)};
-        s.radixcount.assign(2 * (buckets + 1), 0);
-        int *c0 = s.radixcount.data(), *c1 = c0 + buckets + 1;
-        for (std::size_t k = 1; k <= uT; ++k) {
-            const double v = d[k];
-            ordinary = ordinary && v >= 0.0; // false for a NaN too
-            a[k - 1] = {v, static_cast<int32_t>(k), target[k].a};
-            // (A NaN's key would fall outside the counts; it is never sorted.)
-            const uint32_t q = std::min(key(v), (uint32_t{1} << 2 * bucketbits) - 1);
-            ++c0[(q & (buckets - 1)) + 1];
-            ++c1[(q >> bucketbits) + 1];
-        }
-        if (ordinary) {
-            a = bucketsort(a, b, uT, key, c0);
-            if (!insertionsort(a, uT, 8 * uT))
-                std::sort(a, a + uT, [](const Tsortitem &x, const Tsortitem &y) { return x.v < y.v; });
-            // a - o below the range, b - o above it, 0 inside: as one sum
-            // without branches, since whether a pair hits its range is a coin
-            // toss. Undone below if two distances tie.
-            int32_t *iperm = s.iperm.data();
-            int32_t *rf = s.rf.data();
-            for (std::size_t o = 0; o < uT; ++o) {
-                const int32_t k = a[o].i, lo = a[o].a, rank = static_cast<int32_t>(o + 1);
-                iperm[rank] = k;
-                const int32_t hi = s.singleranks ? lo : target[k].b;
-                rf[k] = std::max(lo - rank, 0) + std::min(hi - rank, 0);
-                ties = ties || (o > 0 && a[o].v == a[o - 1].v);
+    if (key.passes > 0) {
+        uint64_t *a = radixsort(s.keyed.data(), s.keyed2.data(), uT, key, s.radixcount.data());
+        // a - o below the range, b - o above it, 0 inside: as one sum
+        // without branches, since whether a pair hits its range is a coin
+        // toss. Undone below if two distances tie.
+        const bool singleranks = s.singleranks;
+        auto residual = [target, singleranks](int32_t k, int32_t rank) {
+            const int32_t lo = target[k].a, hi = singleranks ? lo : target[k].b;
+            return std::max(lo - rank, 0) + std::min(hi - rank, 0);
+        };
+        // The residual of each pair goes to its place in the pair list,
+        // which the rank order visits at random. Written there straight,
+        // each costs a cache line of its own once the list outgrows the
+        // cache; so then the (pair, rank) of each rank first go to the block
+        // of 2048 list positions the pair falls in (every block's count is
+        // known: the pairs are a permutation), into the buffer the sort left
+        // free, and each block writes its residuals within a few kilobytes.
+        const bool straight = uT <= straightresiduals;
+        uint64_t *slots = a == s.keyed.data() ? s.keyed2.data() : s.keyed.data();
+        int32_t *iperm = s.iperm.data(), *rf = s.rf.data();
+        int32_t *next = s.blocknext.data();
+        for (std::size_t m = 0; m < s.blocknext.size(); ++m)
+            next[m] = static_cast<int32_t>(m << residualblockbits);
+        auto place = [&](uint32_t k, uint32_t rank) {
+            iperm[rank] = static_cast<int32_t>(k);
+            if (straight)
+                rf[k] = residual(static_cast<int32_t>(k), static_cast<int32_t>(rank));
+            else
+                slots[next[(k - 1) >> residualblockbits]++] = uint64_t{k} << 32 | rank;
+        };
+        const double *d = s.dist1.data();
+        for (std::size_t o = 0; o < uT;) {
+            const uint64_t q = a[o] >> 32;
+            std::size_t e = o + 1;
+            while (e < uT && a[e] >> 32 == q)
+                ++e;
+            if (e == o + 1) {
+                place(static_cast<uint32_t>(a[o]), static_cast<uint32_t>(o + 1));
+            } else {
+                // Pairs that share a key, in the order of their distances.
+                Tsortitem *run = s.sortwork.data();
+                const std::size_t m = e - o;
+                for (std::size_t r = 0; r < m; ++r) {
+                    const auto k = static_cast<int32_t>(a[o + r]);
+                    run[r] = {d[k], k};
+                }
+                if (!insertionsort(run, m, 8 * m))
+                    std::sort(run, run + m, [](const Tsortitem &x, const Tsortitem &y) { return x.v < y.v; });
+                for (std::size_t r = 0; r < m; ++r) {
+                    ties = ties || (r > 0 && run[r].v == run[r - 1].v);
+                    place(static_cast<uint32_t>(run[r].i), static_cast<uint32_t>(o + r + 1));
+                }
             }
+            o = e;
         }
+        if (!straight)
+            for (std::size_t o = 0; o < uT; ++o) {
+                const auto k = static_cast<int32_t>(slots[o] >> 32);
+                rf[k] = residual(k, static_cast<int32_t>(slots[o] & 0xffffffffu));
+            }
     }
-    if (!ordinary || ties) {
+    if (key.passes == 0 || ties) {
+        std::copy(s.dist1.data() + 1, s.dist1.data() + 1 + T, s.rbdwk.data() + 1);
         int ier = 0;
         SPSORT(s.rbdwk, T, s.iperm, 1, ier, 1, s.sortwork);
         fcal(s);
@@ -539,8 +617,10 @@ double nmdsiterate(Tnmdsstate &s) {
     for (int k = 0; k < p; ++k)
         for (int i = 0; i < N; ++i)
             s.X0[k][i] = s.X[k][i];
-    const auto [smallest, largest] = pairdistances(s);
-    rankdistances(s, smallest, largest);
+    const Tpairkey key = pairkey(s);
+    std::fill(s.radixcount.begin(), s.radixcount.end(), 0);
+    pairdistances(s, key, s.keyed.data(), s.radixcount.data());
+    rankdistances(s, key);
     return std::sqrt(move(s)) / N;
 }
 

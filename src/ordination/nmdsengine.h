@@ -44,7 +44,6 @@ void SPSORT(TarrayE &X, int N, TarrayI &IPERM, int KFLAG, int &IER, int startind
 struct Tsortitem {
     double v;
     int32_t i;
-    int32_t a = 0; // not read by the sort; the iterations carry a target rank in it
 };
 void SPSORT(TarrayE &X, int N, TarrayI &IPERM, int KFLAG, int &IER, int startindex, std::vector<Tsortitem> &work);
 
@@ -107,7 +106,7 @@ struct Tnmdsstate {
     TarrayDD dist0;                  // N x N: dissimilarities
     Tpairmatrix<double> dist1;       // distances of the pairs
     Tpairmatrix<int32_t> rf;         // rank residuals of the pairs (whole ranks)
-    TarrayE rbdwk;                   // 1..T
+    TarrayE rbdwk;                   // 1..T: prep's sorted dissimilarities, then SPSORT's copy of dist1
     std::array<TarrayI, 2> nbdsrt;   // pairs in ascending order of dissimilarity
     // The target range of list position k (nbdrnk's, in pair-list order, so
     // that the residuals read it with one look-up).
@@ -116,8 +115,13 @@ struct Tnmdsstate {
     };
     std::vector<Trange> target;                  // 1..T
     bool singleranks = true;                     // a = b in every target range (no tied dissimilarities)
-    std::vector<Tsortitem> sortwork, sortwork2;  // the sorts' working space, 1..T
-    std::vector<int> radixcount;                 // the radix sort's counts
+    std::vector<Tsortitem> sortwork;             // SPSORT's working space, 1..T
+    // The iterations' sort: each pair's key and list position, 0..T-1, in
+    // one buffer and the other, the counts of the keys' digits, and where
+    // each block of the pair list has its next residual.
+    std::vector<uint64_t> keyed, keyed2;
+    std::vector<int> radixcount;
+    std::vector<int32_t> blocknext;
     std::vector<double> sums, terms;             // 3 x N: the moves' sums, one row's terms
 };
 
@@ -157,21 +161,21 @@ void init(Tnmdsstate &s, bool idxrval, const TarrayDD &carr, const Trunhooks &ho
 // ranges: a - o below the range, b - o above it, 0 inside; symmetric.
 void fcal(Tnmdsstate &s);
 
-// One iteration: renorm, X0 = X, the distances of the pairs (dist1 and
-// rbdwk), their order as SPSORT (KFLAG 1) gives it, residuals, and the move
+// One iteration: renorm, X0 = X, the distances of the pairs (dist1),
+// their order as SPSORT (KFLAG 1) gives it, residuals, and the move
 // of every point from X0 with step factor 1/N^3 (N^3 in single precision);
 // pairs at distance 0 add nothing. Returns sqrt(Q) / N, Q the sum of the
 // squared moves; when the points coincide, sets coincident and returns 0 at
 // once.
 // The order: without two exactly equal distances the ascending order is
-// unique, so any correct sort gives SPSORT's permutation. The pairs are
-// bucketed by the leading bits of their distances (a non-negative double
-// orders as its bit pattern) in two radix passes over 22 bits spanning the
-// range of the patterns, and a straight-insertion pass on the full values
-// puts each bucket in order (O(T) while the buckets stay small; a
-// comparison sort takes over when they do not). Only when two distances tie
-// (or one is not a number) does SPSORT itself sort, since then its order of
-// equal values is the one that counts.
+// unique, so any correct sort gives SPSORT's permutation. Each pair gets a
+// key, the step of its distance on a linear scale of up to 2^32 steps from 0
+// to the diagonal of the points' bounding box, and the keys are sorted with
+// the pairs' list positions in up to three radix passes; pairs that share a
+// key are then put in order by their distances themselves (O(T) while few
+// share one; a comparison sort takes over when many do). Only when two
+// distances tie (or a coordinate is not a finite number) does SPSORT itself
+// sort, since then its order of equal values is the one that counts.
 // The move: pair (i, j) adds r (x_j - x_i) / d to point i's sum and exactly
 // its negative to point j's, so each pair is evaluated once; the rows of
 // pairs are taken in order, so every point's sum receives its terms in

@@ -21,6 +21,11 @@ TarrayE values(const std::vector<double> &v) {
     return x;
 }
 
+// The distances of an iteration's pairs, 1..T in pair-list order.
+TarrayE pairdistancelist(const Tnmdsstate &s) {
+    return values(std::vector<double>(s.dist1.data() + 1, s.dist1.data() + 1 + s.ntbnd));
+}
+
 std::vector<int> permutation(const TarrayI &p, int n) {
     std::vector<int> out;
     for (int i = 1; i <= n; ++i)
@@ -340,12 +345,19 @@ TEST(Nmds, Cancelled) {
     EXPECT_EQ(s.iterations, 0);
 }
 
-// The order an iteration finds is SPSORT's on the same distances, with ties
-// (points placed on a grid, so many distances are equal) and without.
+// The order an iteration finds is SPSORT's on the same distances, and its
+// residuals are fcal's of that order: with ties (points placed on a grid, so
+// many distances are equal) and without, and with more pairs than the
+// residuals are written straight for (600 points, 179,700 pairs).
 TEST(Nmds, IterationOrderIsTheSortsOrder) {
     Tdialogrecorder rec;
-    for (bool grid : {false, true}) {
-        const int n = 30;
+    struct Tcase {
+        int n;
+        bool grid;
+        int iterations;
+    };
+    for (const Tcase &tc : {Tcase{30, false, 20}, Tcase{30, true, 20}, Tcase{600, false, 4}}) {
+        const int n = tc.n;
         std::vector<double> upper;
         for (int k = 0; k < n * (n - 1) / 2; ++k)
             upper.push_back(std::fmod(k * 0.618034, 1.0));
@@ -354,23 +366,25 @@ TEST(Nmds, IterationOrderIsTheSortsOrder) {
         nmdsallocate(s, n, 2);
         Trunhooks h = seeded(3);
         init(s, false, c, h);
-        if (grid)
+        if (tc.grid)
             for (int i = 0; i < n; ++i) {
                 s.X[0][i] = i % 5;
                 s.X[1][i] = i / 5;
             }
         prep(s, c);
-        for (int it = 0; it < 20; ++it) {
+        for (int it = 0; it < tc.iterations; ++it) {
             nmdsiterate(s);
-            TarrayE values = s.rbdwk;
+            TarrayE values = pairdistancelist(s);
             TarrayI order(s.ntbnd + 1);
             int ier = 0;
             SPSORT(values, s.ntbnd, order, 1, ier, 1);
-            ASSERT_EQ(permutation(order, s.ntbnd), permutation(s.iperm, s.ntbnd)) << grid << " " << it;
+            ASSERT_EQ(permutation(order, s.ntbnd), permutation(s.iperm, s.ntbnd)) << n << " " << tc.grid << " " << it;
+            const std::vector<int32_t> rf(s.rf.data() + 1, s.rf.data() + 1 + s.ntbnd);
+            fcal(s);
+            ASSERT_EQ(rf, std::vector<int32_t>(s.rf.data() + 1, s.rf.data() + 1 + s.ntbnd)) << n << " " << tc.grid;
         }
     }
 }
-
 
 // Distances that agree in their leading digits and differ further on come
 // out in the order SPSORT gives them too: points of a 40-point grid moved by
@@ -402,7 +416,7 @@ TEST(Nmds, NearlyTiedDistancesInTheSortsOrder) {
             s.X[1][1] = s.X[1][0];
         }
         nmdsiterate(s);
-        TarrayE values = s.rbdwk;
+        TarrayE values = pairdistancelist(s);
         std::vector<double> sorted(values.data() + 1, values.data() + 1 + s.ntbnd);
         std::sort(sorted.begin(), sorted.end());
         ASSERT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "no exact ties wanted";
