@@ -4,11 +4,13 @@
 // stopping rules switched off, so that it makes exactly as many iterations
 // (bench/nmds_anchor.R n iterations runs). The timed unit is R iterations
 // from one fixed random start, repeated as often as the anchor repeats them;
-// ms_per_iteration is the time of one iteration.
+// ms_per_iteration is the time of one iteration, cpu_ms_per_iteration the
+// process's CPU time for it.
 // dissimilarity_sum is printed by the anchor too and shows the data agree.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -59,19 +61,27 @@ void BM_nmdsiterations(benchmark::State &state) {
     Tnmdsstate s;
     nmdsallocate(s, n, 2);
     prep(s, carr);
-    double seconds = 0.0;
+    double seconds = 0.0, cpuseconds = 0.0;
     long long done = 0;
+    auto cpunow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    };
     double last = 0.0;
     for (auto _ : state) {
         init(s, false, carr, seededhooks(17));
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpunow();
         for (int it = 0; it < iterations; ++it)
             last = nmdsiterate(s);
+        cpuseconds += cpunow() - c0;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         done += iterations;
         benchmark::DoNotOptimize(last);
     }
     state.counters["ms_per_iteration"] = 1000.0 * seconds / static_cast<double>(done);
+    state.counters["cpu_ms_per_iteration"] = 1000.0 * cpuseconds / static_cast<double>(done);
     state.counters["dissimilarity_sum"] = sum;
     state.counters["last_move"] = last;
     state.counters["stress"] = rankstress(s);
