@@ -49,7 +49,7 @@ bool rankeddistances(const Tmyarray &a, const std::vector<int32_t> &rows, Ttwowa
     if (!indexdistances(level.data, level.n, level.columns, r.index, r.mixed, level.ranked))
         return false;
     r.mixed.reuse = true;
-    rankdistmatrix(level.ranked, level.n, derivedindex(r.index));
+    rankdistmatrix(level.ranked, derivedindex(r.index));
     return true;
 }
 
@@ -191,10 +191,11 @@ double norepstatistic(const Ttwowayrun &r, int f, const TarrayI &labels, std::at
             for (int32_t i = 2; i <= a; ++i)
                 for (int32_t j = 1; j < i; ++j) {
                     const int32_t p = inverse[static_cast<std::size_t>(i)], q = inverse[static_cast<std::size_t>(j)];
-                    column[k++] = p > q ? b.ranked[p][q] : b.ranked[q][p];
+                    column[k++] = p > q ? b.ranked.lower(p, q) : b.ranked.lower(q, p);
                 }
         } else {
-            TarrayDD data(a + 1, b.columns + 1), d;
+            TarrayDD data(a + 1, b.columns + 1);
+            Ttriangle d;
             for (int32_t level = 1; level <= a; ++level)
                 for (int32_t c = 1; c <= b.columns; ++c)
                     data[pos[level]][c] = b.data[level][c];
@@ -203,10 +204,10 @@ double norepstatistic(const Ttwowayrun &r, int f, const TarrayI &labels, std::at
                 failed = true;
                 return 0.0;
             }
-            rankdistmatrix(d, a, derivedindex(r.index));
+            rankdistmatrix(d, derivedindex(r.index));
             for (int32_t i = 2; i <= a; ++i)
                 for (int32_t j = 1; j < i; ++j)
-                    column[k++] = d[i][j];
+                    column[k++] = d.lower(i, j);
         }
     }
     double sum = 0;
