@@ -17,45 +17,55 @@
 #include "numlib/parallel.h"
 #include "platform/rtlrandom.h"
 
-bool networksimilarity(int index, const TarrayDD &data, int32_t M, int32_t N, TarrayDD &carr, Tmixedargs *mixed) {
+bool networksimilarity(int index, const TarrayDD &data, int32_t M, int32_t N, Ttriangle &carr, Tmixedargs *mixed) {
+    carr.releasestorage();
     const auto list = distanceindexlist();
     if (index < 0 || index >= static_cast<int>(list.size()))
         return false;
     const int32_t measure = list[static_cast<std::size_t>(index)].measure;
+    const bool tamura = measure == MEASURE_TAMURA;
     int32_t error = 0;
-    if (measure == MEASURE_TAMURA) {
-        computemeasure(measure, false, data, carr, M, N, error, false, mixed);
-        if (error == 0)
-            for (int i = 1; i <= M; ++i)
-                for (int j = 1; j <= M; ++j)
-                    carr[i][j] = -carr[i][j];
-    } else {
-        computemeasure(measure, true, data, carr, M, N, error, false, mixed);
+    TarrayDD square;
+    const bool packed = computemeasuretriangle(measure, !tamura, data, carr, square, M, N, error, false, mixed);
+    if (error != 0)
+        return false;
+    if (!packed && square.length() == M + 1)
+        carr.fromsquare(square, M);
+    if (tamura) {
+        double *r = carr.data();
+        const std::size_t count = Ttriangle::count(carr.size());
+        for (std::size_t k = 0; k < count; ++k)
+            r[k] = -r[k];
     }
-    return error == 0 && carr.length() == M + 1;
+    return carr.size() == M;
 }
 
-void rescalesimilarity(TarrayDD &carr, int32_t M) {
+void rescalesimilarity(Ttriangle &carr, int32_t M) {
     double lo = 2147483647.0, hi = -2147483647.0;
-    for (int i = 1; i <= M; ++i)
-        for (int j = 1; j <= M; ++j) {
-            lo = std::min(lo, carr[i][j]);
-            hi = std::max(hi, carr[i][j]);
-        }
-    for (int i = 1; i <= M; ++i)
-        for (int j = 1; j <= M; ++j)
-            carr[i][j] = hi > lo ? (carr[i][j] - lo) * 100 / (hi - lo) : 100;
+    double *s = carr.data();
+    const std::size_t count = Ttriangle::count(M);
+    for (std::size_t k = 0; k < count; ++k) {
+        lo = std::min(lo, s[k]);
+        hi = std::max(hi, s[k]);
+    }
+    for (std::size_t k = 0; k < count; ++k)
+        s[k] = hi > lo ? (s[k] - lo) * 100 / (hi - lo) : 100;
 }
 
-int32_t countedges(const TarrayDD &carr, int32_t M, double cutoff, TarrayI &cardinality) {
+int32_t countedges(const Ttriangle &carr, int32_t M, double cutoff, TarrayI &cardinality) {
     cardinality = TarrayI(M + 1, 0);
-    int32_t most = 0;
-    for (int i = 1; i <= M; ++i) {
-        for (int j = 1; j <= M; ++j)
-            if (j != i && carr[i][j] >= cutoff)
+    // Each pair i > j once, for both its nodes.
+    for (int i = 2; i <= M; ++i) {
+        const double *row = carr.row(i);
+        for (int j = 1; j < i; ++j)
+            if (row[j - 1] >= cutoff) {
                 ++cardinality[i];
-        most = std::max(most, cardinality[i]);
+                ++cardinality[j];
+            }
     }
+    int32_t most = 0;
+    for (int i = 1; i <= M; ++i)
+        most = std::max(most, cardinality[i]);
     return most > 0 ? most : 1;
 }
 
@@ -110,7 +120,7 @@ __attribute__((target("avx2"))) void repelfour(const double *x, const double *y,
 
 } // namespace
 
-bool forcelayout(const TarrayDD &carr, int32_t M, double cutoff, std::vector<double> &xout, std::vector<double> &yout,
+bool forcelayout(const Ttriangle &carr, int32_t M, double cutoff, std::vector<double> &xout, std::vector<double> &yout,
                  const Trunhooks &hooks, int threadcount) {
     const std::size_t n = static_cast<std::size_t>(M) + 1;
     std::vector<double> x(n, 0), y(n, 0), dx(n, 0), dy(n, 0);
@@ -127,7 +137,7 @@ bool forcelayout(const TarrayDD &carr, int32_t M, double cutoff, std::vector<dou
     for (int i = 1; i <= M; ++i) {
         first[static_cast<std::size_t>(i)] = neighbours.size();
         for (int j = 1; j <= M; ++j)
-            if (j != i && carr[std::max(i, j)][std::min(i, j)] >= cutoff)
+            if (j != i && carr.lower(std::max(i, j), std::min(i, j)) >= cutoff)
                 neighbours.push_back(j);
     }
     first[n] = neighbours.size();

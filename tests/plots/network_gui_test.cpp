@@ -53,7 +53,7 @@ class NetworkWindow : public PlotWindowTest {
         ASSERT_EQ(w.M, 4);
         for (int i = 1; i <= 4; ++i)
             for (int j = 1; j <= 4; ++j)
-                EXPECT_NEAR(w.carr[i][j], ref[static_cast<std::size_t>((i - 1) * 4 + j - 1)], 1e-9) << i << "," << j;
+                EXPECT_NEAR(w.carr(i, j), ref[static_cast<std::size_t>((i - 1) * 4 + j - 1)], 1e-9) << i << "," << j;
     }
     static std::vector<const grobject *> edges(const grcontext &g) { return objects(g, otype::Line); }
 };
@@ -137,7 +137,7 @@ TEST_F(NetworkWindow, IdenticalRowsAreJoinedWithTheWidestEdge) {
     column(2, "B", {"2", "2", "0"});
     auto *w = run(1, 2, 3);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->carr[1][2], 100);
+    EXPECT_EQ(w->carr(1, 2), 100);
     w->cutoffEdit->setText("100");
     w->cutoffEditChange();
     ASSERT_EQ(edges(*w->grc).size(), 1u);
@@ -197,26 +197,26 @@ TEST_F(NetworkWindow, ForceDirectedLayoutIsSeededFiniteAndBounded) {
 // Coincident nodes from the start: every pair's distance is 0 and no force
 // is defined; the layout stays finite and all-equal axes map to 0.
 TEST(ForceLayout, AllSimilarNodesStayFinite) {
-    TarrayDD carr(4, 4);
-    carr.fill(100);
+    Ttriangle carr(3);
+    std::fill(carr.data(), carr.data() + Ttriangle::count(3), 100.0);
     std::vector<double> x, y;
     setrandseed(1);
     ASSERT_TRUE(forcelayout(carr, 3, 50, x, y, {}));
     for (int i = 1; i <= 3; ++i)
         EXPECT_TRUE(std::isfinite(x[static_cast<std::size_t>(i)]) && std::isfinite(y[static_cast<std::size_t>(i)]));
-    TarrayDD same(3, 3);
-    same.fill(5);
+    Ttriangle same(2);
+    std::fill(same.data(), same.data() + Ttriangle::count(2), 5.0);
     rescalesimilarity(same, 2);
-    EXPECT_EQ(same[1][2], 100);
+    EXPECT_EQ(same(1, 2), 100);
 }
 
 // The repulsion split over threads gives the layout of one thread, bit for bit.
 TEST(ForceLayout, ThreadsGiveTheSerialLayout) {
     const int M = 240;
-    TarrayDD carr(M + 1, M + 1);
+    Ttriangle carr(M);
     for (int i = 1; i <= M; ++i)
-        for (int j = 1; j <= M; ++j)
-            carr[i][j] = (i * 37 + j * 37) % 101;
+        for (int j = 1; j <= i; ++j)
+            carr(i, j) = (i * 37 + j * 37) % 101;
     std::vector<double> x1, y1, x4, y4;
     setrandseed(11);
     ASSERT_TRUE(forcelayout(carr, M, 50, x1, y1, {}, 1));
@@ -228,7 +228,7 @@ TEST(ForceLayout, ThreadsGiveTheSerialLayout) {
 
 // The layout as the textbook writes it: repulsion node by node, then
 // attraction edge by edge (i ascending, j < i), then the moves.
-void edgelooplayout(const TarrayDD &carr, int M, double cutoff, std::vector<double> &x, std::vector<double> &y) {
+void edgelooplayout(const Ttriangle &carr, int M, double cutoff, std::vector<double> &x, std::vector<double> &y) {
     const auto n = static_cast<std::size_t>(M) + 1;
     x.assign(n, 0);
     y.assign(n, 0);
@@ -254,7 +254,7 @@ void edgelooplayout(const TarrayDD &carr, int M, double cutoff, std::vector<doub
             for (std::size_t i = 2; i < n; ++i)
                 for (std::size_t j = 1; j < i; ++j) {
                     const double ex = x[i] - x[j], ey = y[i] - y[j], d = std::sqrt(ex * ex + ey * ey);
-                    if (carr[i][j] < cutoff || d < 1e-9)
+                    if (carr(static_cast<int>(i), static_cast<int>(j)) < cutoff || d < 1e-9)
                         continue;
                     dx[i] -= ex * (d / (2 * k));
                     dy[i] -= ey * (d / (2 * k));
@@ -282,10 +282,10 @@ void edgelooplayout(const TarrayDD &carr, int M, double cutoff, std::vector<doub
 TEST(ForceLayout, NodeByNodeSumsGiveTheEdgeLoopLayout) {
     for (int M : {201, 60, 203, 62}) {
         SCOPED_TRACE(M);
-        TarrayDD carr(M + 1, M + 1);
+        Ttriangle carr(M);
         for (int i = 1; i <= M; ++i)
-            for (int j = 1; j <= M; ++j)
-                carr[i][j] = (i % 7 == 0 || j % 7 == 0) ? 100 : (i * 31 + j * 31) % 101;
+            for (int j = 1; j <= i; ++j)
+                carr(i, j) = (i % 7 == 0 || j % 7 == 0) ? 100 : (i * 31 + j * 31) % 101;
         std::vector<double> xr, yr;
         setrandseed(5);
         edgelooplayout(carr, M, 50, xr, yr);
@@ -330,10 +330,10 @@ TEST_P(NetworkRefusal, FirstRunRefusedLaterRunKeepsTheMatrix) {
         EXPECT_EQ(rec.errors().front(), r.message);
     }
     // the matrix of the last successful run, whole and finite
-    ASSERT_EQ(w->carr.length(), 5);
+    ASSERT_EQ(w->carr.size(), 4);
     for (int i = 1; i <= 4; ++i)
         for (int j = 1; j <= 4; ++j)
-            EXPECT_TRUE(std::isfinite(w->carr[i][j]));
+            EXPECT_TRUE(std::isfinite(w->carr(i, j)));
     if (r.index == 0)
         expectmatrix(*w, euclidref);
     EXPECT_EQ(w->Vposx.size(), 5u);
