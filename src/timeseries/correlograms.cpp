@@ -108,12 +108,12 @@ Tcrosscorr crosscorr(const TarrayE &y1plain, const TarrayE &y2plain, int nv1, in
     return c;
 }
 
-std::vector<double> mantelcorrelogram(const TarrayDD &s, int M) {
+std::vector<double> mantelcorrelogram(const Ttriangle &s, int M) {
     std::vector<double> r;
     for (int k = 0; k <= M / 2; ++k) {
         double sum = 0;
         for (int j = 1; j <= M - k; ++j)
-            sum += s[j + k][j];
+            sum += s.lower(j + k, j);
         r.push_back(sum / (M - k));
     }
     return r;
@@ -135,24 +135,26 @@ std::vector<double> correlogramspectrum(const std::vector<double> &r) {
     return spec;
 }
 
-Tscalogram scalogram(const TarrayDD &s, int M) {
+Tscalogram scalogram(const Ttriangle &s, int M) {
     Tscalogram g;
-    for (int i = 1; i <= M; ++i)
-        for (int j = 1; j <= M - 1; ++j) {
-            g.lo = std::min(g.lo, s[i][j]);
-            g.hi = std::max(g.hi, s[i][j]);
+    // Columns 1..M - 1 of the square: every pair and the diagonal but (M, M).
+    for (int i = 1; i <= M; ++i) {
+        const double *row = s.row(i);
+        for (int j = 1; j <= std::min(i, M - 1); ++j) {
+            g.lo = std::min(g.lo, row[j - 1]);
+            g.hi = std::max(g.hi, row[j - 1]);
         }
-    // a[m][d]: the pair at position m and separation d.
-    TarrayDD a(M + 1, M + 1);
+    }
+    // The pair at position m and separation d: (p + q) div 2 = m and
+    // p - q = d give q = m - d div 2, p = q + d, one pair or none.
+    auto pair = [&s, M](int m, int d) {
+        const int q = m - d / 2, p = q + d;
+        return q >= 1 && p <= M ? s.lower(p, q) : MISSING;
+    };
     g.w = TarrayDD(M + 1, M + 1);
     for (int i = 1; i <= M; ++i)
-        for (int j = 1; j <= M; ++j) {
-            a[i][j] = MISSING;
+        for (int j = 1; j <= M; ++j)
             g.w[i][j] = MISSING;
-        }
-    for (int p = 1; p <= M; ++p)
-        for (int q = 1; q < p; ++q)
-            a[(p + q) / 2][p - q] = s[p][q];
     // The weights depend only on the separation and the offset |t - m|
     // (the square of -z is that of z), so each is formed once per separation.
     std::vector<double> weight;
@@ -165,15 +167,17 @@ Tscalogram scalogram(const TarrayDD &s, int M) {
             weight[static_cast<std::size_t>(o)] = std::exp(-z * z);
         }
         for (int m = 1; m <= M; ++m) {
-            if (!isknown(a[m][d]))
+            if (!isknown(pair(m, d)))
                 continue;
             double sw = 0, swa = 0;
-            for (int t = std::max(1, m - e); t <= std::min(M, m + e); ++t)
-                if (isknown(a[t][d])) {
+            for (int t = std::max(1, m - e); t <= std::min(M, m + e); ++t) {
+                const double v = pair(t, d);
+                if (isknown(v)) {
                     const double wt = weight[static_cast<std::size_t>(std::abs(t - m))];
                     sw += wt;
-                    swa += wt * a[t][d];
+                    swa += wt * v;
                 }
+            }
             g.w[d][m] = swa / sw;
         }
     }
@@ -191,22 +195,32 @@ const char *mantelitemname(int item) {
     }
 }
 
-void mantelsimilarity(int item, const TarrayDD &data, int M, int N, TarrayDD &s, int32_t &error) {
-    if (item < MEASURE_TAMURA) {
-        computemeasure(item, true, data, s, M, N, error);
-    } else if (item == MEASURE_TAMURA) {
+void mantelsimilarity(int item, const TarrayDD &data, int M, int N, Ttriangle &s, int32_t &error) {
+    s.releasestorage();
+    int measure = item;
+    bool similarity = true;
+    const TarrayDD *from = &data;
+    TarrayDD block;
+    if (item == MEASURE_TAMURA) {
         // Tamura has no similarity form: its distance, not negated.
-        computemeasure(MEASURE_TAMURA, false, data, s, M, N, error);
-    } else {
+        similarity = false;
+    } else if (item > MEASURE_TAMURA) {
         if (N < M) {
             dialogs().error("User-supplied matrix must be square");
             error = 1;
             return;
         }
-        TarrayDD block(M + 1, M + 1);
+        block = TarrayDD(M + 1, M + 1);
         for (int i = 1; i <= M; ++i)
             for (int j = 1; j <= M; ++j)
                 block[i][j] = data[i][j];
-        computemeasure(item == 22 ? MEASURE_USERSIM : MEASURE_USERDIST, true, block, s, M, M, error);
+        measure = item == 22 ? MEASURE_USERSIM : MEASURE_USERDIST;
+        from = &block;
+        N = M;
     }
+    TarrayDD square;
+    const bool packed = computemeasuretriangle(measure, similarity, *from, s, square, M, N, error);
+    // A user's matrix that is not symmetric is read below the diagonal.
+    if (error == 0 && !packed)
+        s.fromsquare(square, std::min(M, square.length() - 1));
 }
