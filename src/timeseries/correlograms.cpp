@@ -145,12 +145,6 @@ Tscalogram scalogram(const Ttriangle &s, int M) {
             g.hi = std::max(g.hi, row[j - 1]);
         }
     }
-    // The pair at position m and separation d: (p + q) div 2 = m and
-    // p - q = d give q = m - d div 2, p = q + d, one pair or none.
-    auto pair = [&s, M](int m, int d) {
-        const int q = m - d / 2, p = q + d;
-        return q >= 1 && p <= M ? s.lower(p, q) : MISSING;
-    };
     g.w = TarrayDD(M + 1, M + 1);
     for (int i = 1; i <= M; ++i)
         for (int j = 1; j <= M; ++j)
@@ -158,7 +152,15 @@ Tscalogram scalogram(const Ttriangle &s, int M) {
     // The weights depend only on the separation and the offset |t - m|
     // (the square of -z is that of z), so each is formed once per separation.
     std::vector<double> weight;
+    // The pairs of separation d by position: (p + q) div 2 = m and p - q = d
+    // give q = m - d div 2, p = q + d, one pair or none. Gathered once per
+    // separation, the smoothing reads them in a row.
+    std::vector<double> at(static_cast<std::size_t>(M) + 1);
     for (int d = 1; d <= M; ++d) {
+        for (int m = 1; m <= M; ++m) {
+            const int q = m - d / 2, p = q + d;
+            at[static_cast<std::size_t>(m)] = q >= 1 && p <= M ? s.lower(p, q) : MISSING;
+        }
         const double h = d / 4.0;
         const int e = static_cast<int>(h);
         weight.resize(static_cast<std::size_t>(e) + 1);
@@ -167,11 +169,11 @@ Tscalogram scalogram(const Ttriangle &s, int M) {
             weight[static_cast<std::size_t>(o)] = std::exp(-z * z);
         }
         for (int m = 1; m <= M; ++m) {
-            if (!isknown(pair(m, d)))
+            if (!isknown(at[static_cast<std::size_t>(m)]))
                 continue;
             double sw = 0, swa = 0;
             for (int t = std::max(1, m - e); t <= std::min(M, m + e); ++t) {
-                const double v = pair(t, d);
+                const double v = at[static_cast<std::size_t>(t)];
                 if (isknown(v)) {
                     const double wt = weight[static_cast<std::size_t>(std::abs(t - m))];
                     sw += wt;
