@@ -97,7 +97,7 @@ bool TnetworkForm::compute(const Tmyarray &data, double cut) {
     redrawButton->setEnabled(false);
     const int m = data.numrows, n = data.numcolumns;
     TarrayDD work = data.arr;
-    Ttriangle sim;
+    Tmeasurematrix sim;
     Tmixeddistdialogchooser chooser(this);
     Tmixedargs mixed;
     mixed.datatypes = data.datatypes;

@@ -35,7 +35,7 @@ class TnetworkForm : public Tplotframe {
 
     double cutoff = 50;
     int M = 0, N = 0;
-    Ttriangle carr;
+    Tmeasurematrix carr;
     TarrayI cardinality;
     int maxcard = 1;
     std::vector<double> Vposx, Vposy;

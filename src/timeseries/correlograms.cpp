@@ -108,7 +108,7 @@ Tcrosscorr crosscorr(const TarrayE &y1plain, const TarrayE &y2plain, int nv1, in
     return c;
 }
 
-std::vector<double> mantelcorrelogram(const Ttriangle &s, int M) {
+std::vector<double> mantelcorrelogram(const Tmeasurematrix &s, int M) {
     std::vector<double> r;
     for (int k = 0; k <= M / 2; ++k) {
         double sum = 0;
@@ -135,14 +135,16 @@ std::vector<double> correlogramspectrum(const std::vector<double> &r) {
     return spec;
 }
 
-Tscalogram scalogram(const Ttriangle &s, int M) {
+Tscalogram scalogram(const Tmeasurematrix &s, int M) {
     Tscalogram g;
-    // Columns 1..M - 1 of the square: every pair and the diagonal but (M, M).
+    // Columns 1..M - 1 of the square; of a triangle, every pair and the
+    // diagonal but (M, M).
     for (int i = 1; i <= M; ++i) {
-        const double *row = s.row(i);
-        for (int j = 1; j <= std::min(i, M - 1); ++j) {
-            g.lo = std::min(g.lo, row[j - 1]);
-            g.hi = std::max(g.hi, row[j - 1]);
+        const int last = s.packed ? std::min(i, M - 1) : M - 1;
+        for (int j = 1; j <= last; ++j) {
+            const double v = s.packed ? s.triangle.lower(i, j) : s.square[i][j];
+            g.lo = std::min(g.lo, v);
+            g.hi = std::max(g.hi, v);
         }
     }
     g.w = TarrayDD(M + 1, M + 1);
@@ -197,8 +199,8 @@ const char *mantelitemname(int item) {
     }
 }
 
-void mantelsimilarity(int item, const TarrayDD &data, int M, int N, Ttriangle &s, int32_t &error) {
-    s.releasestorage();
+void mantelsimilarity(int item, const TarrayDD &data, int M, int N, Tmeasurematrix &s, int32_t &error) {
+    s = Tmeasurematrix();
     int measure = item;
     bool similarity = true;
     const TarrayDD *from = &data;
@@ -220,9 +222,5 @@ void mantelsimilarity(int item, const TarrayDD &data, int M, int N, Ttriangle &s
         from = &block;
         N = M;
     }
-    TarrayDD square;
-    const bool packed = computemeasuretriangle(measure, similarity, *from, s, square, M, N, error);
-    // A user's matrix that is not symmetric is read below the diagonal.
-    if (error == 0 && !packed)
-        s.fromsquare(square, std::min(M, square.length() - 1));
+    s.packed = computemeasuretriangle(measure, similarity, *from, s.triangle, s.square, M, N, error);
 }

@@ -197,26 +197,74 @@ TEST_F(NetworkWindow, ForceDirectedLayoutIsSeededFiniteAndBounded) {
 // Coincident nodes from the start: every pair's distance is 0 and no force
 // is defined; the layout stays finite and all-equal axes map to 0.
 TEST(ForceLayout, AllSimilarNodesStayFinite) {
-    Ttriangle carr(3);
-    std::fill(carr.data(), carr.data() + Ttriangle::count(3), 100.0);
+    Tmeasurematrix carr;
+    carr.square = TarrayDD(4, 4);
+    carr.square.fill(100);
     std::vector<double> x, y;
     setrandseed(1);
     ASSERT_TRUE(forcelayout(carr, 3, 50, x, y, {}));
     for (int i = 1; i <= 3; ++i)
         EXPECT_TRUE(std::isfinite(x[static_cast<std::size_t>(i)]) && std::isfinite(y[static_cast<std::size_t>(i)]));
-    Ttriangle same(2);
-    std::fill(same.data(), same.data() + Ttriangle::count(2), 5.0);
+    Tmeasurematrix same;
+    same.square = TarrayDD(3, 3);
+    same.square.fill(5);
     rescalesimilarity(same, 2);
     EXPECT_EQ(same(1, 2), 100);
+}
+
+// A computed matrix is kept as one triangle: rescaled and counted, it gives
+// what its square gives. A user's matrix that is not symmetric stays square:
+// the scale runs over both halves and each node counts its own row. By hand:
+// "User-supplied similarity" of rows (9 0 0), (9 9 0), (9 9 9) is v - 9,
+// rescaled (s + 9) 100 / 9 to rows (100 0 0), (100 100 0), (100 100 100);
+// at 50, node 1 has no edge, node 2 one, node 3 two.
+TEST(NetworkMatrix, TriangleAsTheSquareAndAnAsymmetricMatrixKeptWhole) {
+    const int M = 7;
+    TarrayDD data(M + 1, 3);
+    for (int i = 1; i <= M; ++i) {
+        data[i][1] = (i * 37) % 11;
+        data[i][2] = (i * 13) % 7;
+    }
+    Tmeasurematrix t;
+    ASSERT_TRUE(networksimilarity(0, data, M, 2, t, nullptr));
+    ASSERT_TRUE(t.packed);
+    Tmeasurematrix sq;
+    t.triangle.tosquare(sq.square);
+    rescalesimilarity(t, M);
+    rescalesimilarity(sq, M);
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j <= M; ++j)
+            ASSERT_EQ(t(i, j), sq(i, j)) << i << "," << j;
+    TarrayI ct, cs;
+    EXPECT_EQ(countedges(t, M, 50, ct), countedges(sq, M, 50, cs));
+    EXPECT_EQ(ct, cs);
+
+    TarrayDD user(4, 4);
+    const double rows[3][3] = {{9, 0, 0}, {9, 9, 0}, {9, 9, 9}};
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j)
+            user[i][j] = rows[i - 1][j - 1];
+    Tmeasurematrix u;
+    ASSERT_TRUE(networksimilarity(DISTINDEX_USERSIM, user, 3, 3, u, nullptr));
+    EXPECT_FALSE(u.packed);
+    rescalesimilarity(u, 3);
+    EXPECT_EQ(u(1, 2), 0.0);
+    EXPECT_EQ(u(2, 1), 100.0);
+    TarrayI card;
+    EXPECT_EQ(countedges(u, 3, 50, card), 2);
+    EXPECT_EQ(card[1], 0);
+    EXPECT_EQ(card[2], 1);
+    EXPECT_EQ(card[3], 2);
 }
 
 // The repulsion split over threads gives the layout of one thread, bit for bit.
 TEST(ForceLayout, ThreadsGiveTheSerialLayout) {
     const int M = 240;
-    Ttriangle carr(M);
+    Tmeasurematrix carr;
+    carr.square = TarrayDD(M + 1, M + 1);
     for (int i = 1; i <= M; ++i)
-        for (int j = 1; j <= i; ++j)
-            carr(i, j) = (i * 37 + j * 37) % 101;
+        for (int j = 1; j <= M; ++j)
+            carr.square[i][j] = (i * 37 + j * 37) % 101;
     std::vector<double> x1, y1, x4, y4;
     setrandseed(11);
     ASSERT_TRUE(forcelayout(carr, M, 50, x1, y1, {}, 1));
@@ -228,7 +276,7 @@ TEST(ForceLayout, ThreadsGiveTheSerialLayout) {
 
 // The layout as the textbook writes it: repulsion node by node, then
 // attraction edge by edge (i ascending, j < i), then the moves.
-void edgelooplayout(const Ttriangle &carr, int M, double cutoff, std::vector<double> &x, std::vector<double> &y) {
+void edgelooplayout(const TarrayDD &carr, int M, double cutoff, std::vector<double> &x, std::vector<double> &y) {
     const auto n = static_cast<std::size_t>(M) + 1;
     x.assign(n, 0);
     y.assign(n, 0);
@@ -254,7 +302,7 @@ void edgelooplayout(const Ttriangle &carr, int M, double cutoff, std::vector<dou
             for (std::size_t i = 2; i < n; ++i)
                 for (std::size_t j = 1; j < i; ++j) {
                     const double ex = x[i] - x[j], ey = y[i] - y[j], d = std::sqrt(ex * ex + ey * ey);
-                    if (carr(static_cast<int>(i), static_cast<int>(j)) < cutoff || d < 1e-9)
+                    if (carr[i][j] < cutoff || d < 1e-9)
                         continue;
                     dx[i] -= ex * (d / (2 * k));
                     dy[i] -= ey * (d / (2 * k));
@@ -282,13 +330,14 @@ void edgelooplayout(const Ttriangle &carr, int M, double cutoff, std::vector<dou
 TEST(ForceLayout, NodeByNodeSumsGiveTheEdgeLoopLayout) {
     for (int M : {201, 60, 203, 62}) {
         SCOPED_TRACE(M);
-        Ttriangle carr(M);
+        Tmeasurematrix carr;
+        carr.square = TarrayDD(M + 1, M + 1);
         for (int i = 1; i <= M; ++i)
-            for (int j = 1; j <= i; ++j)
-                carr(i, j) = (i % 7 == 0 || j % 7 == 0) ? 100 : (i * 31 + j * 31) % 101;
+            for (int j = 1; j <= M; ++j)
+                carr.square[i][j] = (i % 7 == 0 || j % 7 == 0) ? 100 : (i * 31 + j * 31) % 101;
         std::vector<double> xr, yr;
         setrandseed(5);
-        edgelooplayout(carr, M, 50, xr, yr);
+        edgelooplayout(carr.square, M, 50, xr, yr);
         for (int threads : {0, 1, 3}) {
             SCOPED_TRACE(threads);
             std::vector<double> x, y;
