@@ -27,7 +27,7 @@ void BM_mantelcorrelogram(benchmark::State &state) {
             x[i][j] = 5 + 4 * std::sin(0.37 * i + 1.3 * j);
     double check = 0;
     for (auto _ : state) {
-        Ttriangle s;
+        Tmeasurematrix s;
         int32_t error = 0;
         mantelsimilarity(4, x, M, N, s, error);
         const std::vector<double> r = mantelcorrelogram(s, M);
@@ -49,7 +49,7 @@ void BM_mantelcorrelogram_memory(benchmark::State &state) {
             x[i][j] = 5 + 4 * std::sin(0.37 * i + 1.3 * j);
     double check = 0;
     measuregrowth(state, [&] {
-        Ttriangle s;
+        Tmeasurematrix s;
         int32_t error = 0;
         mantelsimilarity(0, x, M, N, s, error);
         const std::vector<double> r = mantelcorrelogram(s, M);

@@ -43,7 +43,7 @@ void BM_NetworkRecompute(benchmark::State &state) {
     const TarrayDD data = values(n, 5);
     std::vector<double> x, y;
     for (auto _ : state) {
-        Ttriangle carr;
+        Tmeasurematrix carr;
         networksimilarity(0, data, n, 5, carr, nullptr);
         rescalesimilarity(carr, n);
         TarrayI card;
@@ -61,7 +61,7 @@ void BM_NetworkMatrix(benchmark::State &state) {
     const int n = 4000, m = 100;
     const TarrayDD data = values(n, m);
     measuregrowth(state, [&] {
-        Ttriangle carr;
+        Tmeasurematrix carr;
         networksimilarity(0, data, n, m, carr, nullptr);
         rescalesimilarity(carr, n);
         TarrayI card;
