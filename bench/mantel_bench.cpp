@@ -8,11 +8,16 @@
 // Without replication: 20 x 20 levels (400 rows, 10 columns), Euclidean,
 // P = 9999 for each factor, on 1 and 4 threads; no R routine does this test.
 //   zorv_bench --benchmark_filter='BM_mantel|BM_twowaynorep'
+// BM_mantel_memory: plain and partial on 4000 objects of 100 columns per
+// block (Euclidean, P = 99), for the memory the matrices take: growth_MB,
+// the rise of the peak resident size over the size before the run. The
+// figure in R: Rscript bench/distmemory_anchor.R mantel (or partial).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <string>
 
+#include "benchmemory.h"
 #include "multivariate/mantel.h"
 #include "multivariate/twowayanosim.h"
 #include "numlib/random.h"
@@ -22,9 +27,8 @@ namespace {
 // Block k (0..2), object i, column j: the anchor's formula.
 double value(int k, int i, int j) { return 10 * std::sin(1.37 * (10 * i + j) + k) + (k == 1 ? 0.05 * i : 0.0); }
 
-Tmantelblocks mantelblocksof(int count) {
-    constexpr int n = 500;
-    const int columns[3] = {5, 5, 3};
+Tmantelblocks mantelblocksof(int count, int n = 500, int width = 0) {
+    const int columns[3] = {width > 0 ? width : 5, width > 0 ? width : 5, width > 0 ? width : 3};
     Tmantelblocks b;
     b.count = count;
     b.n = n;
@@ -64,6 +68,28 @@ BENCHMARK(BM_mantel)
     ->Args({3, 8})
     ->ArgNames({"blocks", "threads"})
     ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+void BM_mantel_memory(benchmark::State &state) {
+    const Tmantelblocks b = mantelblocksof(static_cast<int>(state.range(0)), 4000, 100);
+    Tmanteloptions o;
+    o.permutations = 99;
+    Tmantelresult r;
+    measuregrowth(state, [&] {
+        setrandomseed(-2);
+        r = mantelstatistic(b, o);
+        manteltest(r, o, {});
+        benchmark::DoNotOptimize(r.hits);
+    });
+    state.counters["r"] = r.r;
+}
+BENCHMARK(BM_mantel_memory)
+    ->Arg(2)
+    ->Arg(3)
+    ->ArgName("blocks")
+    ->Unit(benchmark::kSecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Iterations(1);
 
 // x[i][j] = 10 sin(1.37 (10 i + j)) + 0.1 a(i) j, a and b the levels.

@@ -7,6 +7,10 @@
 //   s <- -as.matrix(d); s <- (s - min(s)) * 100 / (max(s) - min(s))
 //   g <- igraph::graph_from_adjacency_matrix(s >= 50 & !diag(n), "undirected")
 //   system.time(igraph::layout_with_fr(g, niter = 200, grid = "nogrid"))
+// BM_NetworkMatrix: the similarity, its rescaling and the edge counts
+// alone on 4000 rows of 100 columns, for the memory the matrix takes:
+// growth_MB, the rise of the peak resident size over the size before the
+// run (R's: Rscript bench/distmemory_anchor.R network).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -14,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "benchmemory.h"
 #include "numlib/distances.h"
 #include "platform/rtlrandom.h"
 #include "plots/network.h"
@@ -38,7 +43,7 @@ void BM_NetworkRecompute(benchmark::State &state) {
     const TarrayDD data = values(n, 5);
     std::vector<double> x, y;
     for (auto _ : state) {
-        TarrayDD carr;
+        Tmeasurematrix carr;
         networksimilarity(0, data, n, 5, carr, nullptr);
         rescalesimilarity(carr, n);
         TarrayI card;
@@ -52,6 +57,19 @@ void BM_NetworkRecompute(benchmark::State &state) {
     state.counters["peak_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
+void BM_NetworkMatrix(benchmark::State &state) {
+    const int n = 4000, m = 100;
+    const TarrayDD data = values(n, m);
+    measuregrowth(state, [&] {
+        Tmeasurematrix carr;
+        networksimilarity(0, data, n, m, carr, nullptr);
+        rescalesimilarity(carr, n);
+        TarrayI card;
+        benchmark::DoNotOptimize(countedges(carr, n, 50, card));
+    });
+}
+
 } // namespace
 
+BENCHMARK(BM_NetworkMatrix)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1);
 BENCHMARK(BM_NetworkRecompute)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);

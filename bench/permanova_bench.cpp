@@ -5,8 +5,13 @@
 // P = 9999. The anchor is vegan's adonis2 on the same data
 // (bench/permanova_anchor.R).
 //   zorv_bench --benchmark_filter=BM_permanova
+// BM_permanova_memory: the one-way whole test alone on 4000 rows of 100
+// columns (Euclidean, P = 99), for the memory the distances take:
+// growth_MB, the rise of the peak resident size over the size before the
+// run. R's figure: Rscript bench/distmemory_anchor.R permanova.
 #include <benchmark/benchmark.h>
 
+#include "benchmemory.h"
 #include "multivariate/permanova.h"
 #include "numlib/random.h"
 #include "surveydata.h"
@@ -63,5 +68,20 @@ void BM_permanova_twoway(benchmark::State &state) {
     state.counters["FAB"] = t.F[2];
 }
 BENCHMARK(BM_permanova_twoway)->Arg(0)->Arg(1)->Arg(4)->Arg(8)->ArgName("threads")->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_permanova_memory(benchmark::State &state) {
+    const Tmyarray a = surveydata(4000, 100);
+    Tpermanovaoptions o;
+    o.index = 0; // Euclidean
+    o.permutations = 99;
+    Tpermanovaresult r;
+    measuregrowth(state, [&] {
+        setrandomseed(-2);
+        permanovawhole(a, o, r, {}, {});
+        benchmark::DoNotOptimize(r.count);
+    });
+    state.counters["F"] = r.F;
+}
+BENCHMARK(BM_permanova_memory)->Unit(benchmark::kSecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1);
 
 } // namespace

@@ -9,8 +9,10 @@
 
 #include "sheet/extraction.h"
 
-inline Tmyarray surveydata() {
-    constexpr int rows = 1000, columns = 10, groups = 10;
+// The same formula extends to more rows and columns (the memory benchmarks
+// take 4000 x 100).
+inline Tmyarray surveydata(int rows = 1000, int columns = 10) {
+    constexpr int groups = 10;
     Tmyarray a;
     a.numrows = rows;
     a.numcolumns = columns;

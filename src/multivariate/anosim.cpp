@@ -10,13 +10,13 @@
 #include "numlib/matrixutil.h"
 #include "sheet/sheet.h"
 
-Tanosimranksum::Tanosimranksum(const TarrayDD &ranked, int32_t n_, int32_t nlabels, const TarrayI &labels)
+Tanosimranksum::Tanosimranksum(const Ttriangle &ranked, int32_t n_, int32_t nlabels, const TarrayI &labels)
     : n(n_), nlabels_(nlabels) {
     const std::size_t pairs = static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2;
     ranks2_.resize(pairs);
     std::size_t k = 0;
     for (int32_t i = 2; i <= n; ++i) {
-        const double *row = ranked[i].data();
+        const double *row = ranked.row(i) - 1; // row[j] is (i, j)
         for (int32_t j = 1; j < i; ++j) {
             ranks2_[k++] = static_cast<int32_t>(std::lround(2.0 * row[j]));
             total += row[j];
@@ -66,10 +66,10 @@ double Tanosimranksum::statistic(double within) const {
 namespace {
 
 // Square matrices of doubles the run holds at once, per row squared: the
-// distances (1), the ranking's values, positions and ranks read back (1.5),
-// the doubled integer ranks (0.25), and the pairwise tables and their grid
-// (at most half the rows are groups: 1.75).
-constexpr double matricesperrow = 4.5;
+// triangle of distances ranked in place (0.5), the ranking's values and
+// positions (1), the doubled integer ranks (0.25), and the pairwise tables
+// and their grid (at most half the rows are groups: 1.75).
+constexpr double matricesperrow = 3.5;
 
 // The pair's permutation plan on its statistic.
 Tpermutationplan plan(const Tanosimoptions &o, const Tanosimranksum &stat, bool whole) {
@@ -115,7 +115,7 @@ bool anosimstatistic(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &
         return false;
     }
     r.mixedchoice = mixed.choice;
-    rankdistmatrix(r.cmat, M, derivedindex(o.index));
+    rankdistmatrix(r.cmat, derivedindex(o.index));
     const Tanosimranksum stat(r.cmat, M, ng, r.grouporg);
     anosimranks(r.cmat, r.grouporg, M, static_cast<int>(stat.nw), static_cast<int>(stat.nb), r.rb, r.rw, stat.total);
     r.R = (r.rb - r.rw) / (static_cast<double>(M) * (M - 1) / 4.0);
@@ -142,10 +142,10 @@ bool anosimpairs(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &r, c
     mixed.reuse = true;
     mixed.choice = r.mixedchoice;
     const bool done = eachpair(a, r.grouporg, ng, o.index, mixed, r.pairsfailed,
-                               [&](int32_t ga, int32_t gb, Tpairrows &pair, TarrayDD &d, int64_t before) {
+                               [&](int32_t ga, int32_t gb, Tpairrows &pair, Ttriangle &d, int64_t before) {
         const int32_t s = pair.s;
         TarrayI &labels = pair.labels;
-        rankdistmatrix(d, s, derivedindex(o.index));
+        rankdistmatrix(d, derivedindex(o.index));
         const Tanosimranksum stat(d, s, ng, labels);
         const double R = stat.R(labels);
         Tpermutationplan p = plan(o, stat, false);
@@ -182,7 +182,7 @@ std::vector<TarrayE> anosimboxranks(const Tanosimresult &r) {
     for (int32_t i = 2; i <= r.M; ++i)
         for (int32_t j = 1; j < i; ++j) {
             const int32_t g = r.grouporg[i] == r.grouporg[j] ? r.grouporg[i] : 0;
-            v[static_cast<std::size_t>(g)].push_back(r.cmat[i][j]);
+            v[static_cast<std::size_t>(g)].push_back(r.cmat.lower(i, j));
         }
     std::vector<TarrayE> out(v.size());
     for (std::size_t g = 0; g < v.size(); ++g) {

@@ -32,6 +32,7 @@
 
 #include "numlib/arrays.h"
 #include "numlib/distances.h"
+#include "numlib/triangle.h"
 #include "multivariate/groupdistances.h"
 #include "numlib/runhooks.h"
 #include "sheet/extraction.h"
@@ -43,10 +44,10 @@ inline constexpr double ANOSIM_UNTESTED = PAIR_UNTESTED;
 // ranks doubled into integers, packed by rows of the lower triangle.
 class Tanosimranksum {
   public:
-    // ranked: the lower triangle ranked by rankdistmatrix; labels[1..n] in
+    // ranked: the pairs i > j ranked by rankdistmatrix; labels[1..n] in
     // 1..nlabels, whose within and between pairs are counted (a relabelling
     // keeps their numbers).
-    Tanosimranksum(const TarrayDD &ranked, int32_t n, int32_t nlabels, const TarrayI &labels);
+    Tanosimranksum(const Ttriangle &ranked, int32_t n, int32_t nlabels, const TarrayI &labels);
 
     // The sum of the ranks of the within pairs of labels[1..n], group by group.
     double withinsum(const TarrayI &labels) const;
@@ -79,7 +80,7 @@ enum class Tanosimstatus {
 struct Tanosimresult {
     Tanosimstatus status = Tanosimstatus::ok;
     int32_t M = 0, ng = 0, permutations = 0;
-    TarrayDD cmat;     // distances; below the diagonal their ranks
+    Ttriangle cmat;    // the ranks of the distances (pairs i > j)
     TarrayI grouporg;  // group of each row, sheet order
     double rw = 0, rb = 0, R = 0, p = 1;
     int64_t count = 0; // permuted R that reached R
@@ -93,8 +94,8 @@ struct Tanosimresult {
     Tmixedchoice mixedchoice;        // the answer of "Mixed"
 };
 
-// Rows the memory budget allows: the distance matrix, its ranks and the
-// working copies of the ranking.
+// Rows the memory budget allows: the triangle of distances ranked in place,
+// the working copies of the ranking and the tables.
 int32_t anosimmaxrows();
 
 // The distances of a's rows by the chosen entry, ranked, and R with the

@@ -13,15 +13,23 @@ Tmixedargs mixedargs(const Tmyarray &a, Tmixedchooser *chooser) {
     return mixed;
 }
 
-bool indexdistances(const TarrayDD &data, int32_t n, int32_t m, int32_t index, Tmixedargs &mixed, TarrayDD &d) {
+bool indexdistances(const TarrayDD &data, int32_t n, int32_t m, int32_t index, Tmixedargs &mixed, Ttriangle &d) {
+    d.releasestorage();
+    if (index < 0 || index >= DISTINDEXCOUNT)
+        return false;
+    // "Mixed" asks on every computation unless the caller kept its answer.
+    if (index != DISTINDEX_MIXED || !mixed.reuse)
+        mixed.reuse = false;
     int32_t error = 0;
-    if (index == DISTINDEX_MIXED && mixed.reuse) {
-        computemeasure(distanceindexlist()[static_cast<std::size_t>(index)].measure, false, data, d, n, m, error,
-                       false, &mixed);
-    } else {
-        distanceindex(index, data, d, n, m, error, &mixed);
-    }
-    return error == 0 && d.length() > n;
+    TarrayDD square;
+    const bool packed = computemeasuretriangle(distanceindexlist()[static_cast<std::size_t>(index)].measure, false,
+                                               data, d, square, n, m, error, false, &mixed);
+    if (error != 0)
+        return false;
+    // A matrix that is not symmetric (a user's) is read below the diagonal.
+    if (!packed && square.length() > n)
+        d.fromsquare(square, n);
+    return d.size() >= n;
 }
 
 int32_t rowsubset(const Tmyarray &a, const std::vector<int32_t> &rows, int32_t index, TarrayDD &data) {
@@ -59,7 +67,7 @@ bool eachpair(const Tmyarray &a, const TarrayI &groups, int32_t ng, int32_t inde
     for (int32_t ga = 1; ga <= ng; ++ga)
         for (int32_t gb = 1; gb < ga; ++gb) {
             Tpairrows pair = pairrows(a, groups, ga, gb, index);
-            TarrayDD d;
+            Ttriangle d;
             if (!indexdistances(pair.data, pair.s, pair.m, index, mixed, d)) {
                 failed = true;
                 return true;

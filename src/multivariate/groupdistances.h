@@ -10,6 +10,7 @@
 
 #include "numlib/arrays.h"
 #include "numlib/distances.h"
+#include "numlib/triangle.h"
 #include "sheet/extraction.h"
 
 // The p value of a pair not tested.
@@ -19,9 +20,10 @@ inline constexpr double PAIR_UNTESTED = -2147483647.0;
 Tmixedargs mixedargs(const Tmyarray &a, Tmixedchooser *chooser);
 
 // The distances of the n rows of data (m columns) by entry index of the
-// index list; "Mixed" reuses mixed.choice when mixed.reuse is set. False
-// when they failed (the routine has shown why).
-bool indexdistances(const TarrayDD &data, int32_t n, int32_t m, int32_t index, Tmixedargs &mixed, TarrayDD &d);
+// index list, kept as their lower triangle (the tests read only the pairs
+// i > j); "Mixed" reuses mixed.choice when mixed.reuse is set. False when
+// they failed (the routine has shown why).
+bool indexdistances(const TarrayDD &data, int32_t n, int32_t m, int32_t index, Tmixedargs &mixed, Ttriangle &d);
 
 // The data of a's rows (sheet numbers, in the given order) for entry index:
 // all columns, or for a user-supplied matrix the columns of the same numbers
@@ -44,7 +46,7 @@ Tpairrows pairrows(const Tmyarray &a, const TarrayI &groups, int32_t ga, int32_t
 // indexdistances), handed to test with the number of pairs tested before
 // it. Stops when the distances of a pair fail (failed set) or test returns
 // false (the result is false then).
-using Tpairtest = std::function<bool(int32_t a, int32_t b, Tpairrows &pair, TarrayDD &d, int64_t before)>;
+using Tpairtest = std::function<bool(int32_t a, int32_t b, Tpairrows &pair, Ttriangle &d, int64_t before)>;
 bool eachpair(const Tmyarray &a, const TarrayI &groups, int32_t ng, int32_t index, Tmixedargs &mixed, bool &failed,
               const Tpairtest &test);
 // The per cent done of the pairs' permutations: before pairs of P each,

@@ -1,6 +1,7 @@
 #include "multivariate/mantel.h"
 
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "shared/permutationtest.h"
@@ -55,43 +56,65 @@ int32_t mantelcolumns(const TarrayDD &data, int32_t first, int32_t last, int32_t
     return 0;
 }
 
-bool mantelstandardize(TarrayDD &c, int32_t n) {
+namespace {
+
+// Standardises the pairs i > j of c (a square or a triangle) in row order;
+// the square also gets its upper half mirrored.
+template <class M> bool standardize(M &c, int32_t n) {
     const double K = static_cast<double>(n) * (n - 1) / 2.0;
     if (n < 3)
         return false;
+    auto at = [&c](int32_t i, int32_t j) -> double & {
+        if constexpr (std::is_same_v<M, Ttriangle>)
+            return c.lower(i, j);
+        else
+            return c[i][j];
+    };
     double sum = 0;
     for (int32_t i = 2; i <= n; ++i)
         for (int32_t j = 1; j < i; ++j)
-            sum += c[i][j];
+            sum += at(i, j);
     const double mean = sum / K;
     double ss = 0;
     bool equal = true;
-    const double first = c[2][1];
+    const double first = at(2, 1);
     for (int32_t i = 2; i <= n; ++i)
         for (int32_t j = 1; j < i; ++j) {
-            equal = equal && c[i][j] == first;
-            c[i][j] -= mean;
-            ss += c[i][j] * c[i][j];
+            double &x = at(i, j);
+            equal = equal && x == first;
+            x -= mean;
+            ss += x * x;
         }
     const double sd = std::sqrt(ss / (K - 1));
     if (equal || !(sd > 0) || !std::isfinite(sd))
         return false;
     for (int32_t i = 2; i <= n; ++i)
         for (int32_t j = 1; j < i; ++j) {
-            c[i][j] /= sd;
-            c[j][i] = c[i][j];
+            at(i, j) /= sd;
+            if constexpr (!std::is_same_v<M, Ttriangle>)
+                c[j][i] = c[i][j];
         }
     return true;
 }
 
-double mantelcorr(const TarrayDD &c1, const TarrayDD &c2, int32_t n) {
+template <class M> double corr(const M &c1, const Ttriangle &c2, int32_t n) {
     const double K = static_cast<double>(n) * (n - 1) / 2.0;
     double s = 0;
-    for (int32_t i = 2; i <= n; ++i)
+    for (int32_t i = 2; i <= n; ++i) {
+        const double *row2 = c2.row(i) - 1; // row2[j] is (i, j)
         for (int32_t j = 1; j < i; ++j)
-            s += c1[i][j] * c2[i][j];
+            s += matrixat(c1, i, j) * row2[j];
+    }
     return s / (K - 1);
 }
+
+} // namespace
+
+bool mantelstandardize(TarrayDD &c, int32_t n) { return standardize(c, n); }
+bool mantelstandardize(Ttriangle &c, int32_t n) { return standardize(c, n); }
+
+double mantelcorr(const TarrayDD &c1, const Ttriangle &c2, int32_t n) { return corr(c1, c2, n); }
+double mantelcorr(const Ttriangle &c1, const Ttriangle &c2, int32_t n) { return corr(c1, c2, n); }
 
 namespace {
 
@@ -117,31 +140,44 @@ Tmantelresult mantelstatistic(const Tmantelblocks &blocks, const Tmanteloptions 
     mixed.chooser = o.chooser;
     mixed.datatypes = blocks.datatypes;
     bool asked = false;
+    Ttriangle *triangle[3] = {nullptr, &r.c2, &r.c3};
     for (int32_t k = 0; k < blocks.count; ++k) {
         const int32_t m = blocks.columns[k];
         int32_t error = 0;
         // "Mixed" asks once; a second block with it reuses the answer.
         mixed.reuse = asked;
-        if (m > 0)
-            computemeasure(o.measure[k], false, blocks.data[k], r.c[k], blocks.n, m, error, false, &mixed);
+        bool computed = false;
+        if (m > 0 && k == 0) {
+            computemeasure(o.measure[k], false, blocks.data[k], r.c1, blocks.n, m, error, false, &mixed);
+            computed = error == 0 && r.c1.length() > blocks.n;
+        } else if (m > 0) {
+            // Only the pairs below the diagonal count, also of a matrix
+            // that is not symmetric (a user's).
+            TarrayDD square;
+            const bool packed = computemeasuretriangle(o.measure[k], false, blocks.data[k], *triangle[k], square,
+                                                       blocks.n, m, error, false, &mixed);
+            if (error == 0 && !packed && square.length() > blocks.n)
+                triangle[k]->fromsquare(square, blocks.n);
+            computed = error == 0 && triangle[k]->size() >= blocks.n;
+        }
         if (o.measure[k] == MEASURE_MIXED)
             asked = true;
-        if (m == 0 || error != 0 || r.c[k].length() <= blocks.n) {
+        if (!computed) {
             r.status = Tmantelstatus::distancefailed;
             r.failed = k + 1;
             return r;
         }
-        if (!mantelstandardize(r.c[k], blocks.n)) {
+        if (!(k == 0 ? mantelstandardize(r.c1, blocks.n) : mantelstandardize(*triangle[k], blocks.n))) {
             r.status = Tmantelstatus::allequal;
             r.failed = k + 1;
             return r;
         }
     }
     const int32_t n = blocks.n;
-    r.r = mantelcorr(r.c[0], r.c[1], n);
+    r.r = mantelcorr(r.c1, r.c2, n);
     if (r.partial) {
-        r.r13 = mantelcorr(r.c[0], r.c[2], n);
-        r.r23 = mantelcorr(r.c[1], r.c[2], n);
+        r.r13 = mantelcorr(r.c1, r.c3, n);
+        r.r23 = mantelcorr(r.c2, r.c3, n);
         r.r = mantelpartial(r.r, r.r13, r.r23);
     }
     return r;
@@ -151,11 +187,11 @@ namespace {
 
 // The sum over the pairs of c1 reordered by labels times c2 (c1 full, c2's
 // lower triangle).
-double reorderedsum(const TarrayDD &c1, const TarrayDD &c2, const TarrayI &labels, int32_t n) {
+double reorderedsum(const TarrayDD &c1, const Ttriangle &c2, const TarrayI &labels, int32_t n) {
     double s = 0;
     for (int32_t i = 2; i <= n; ++i) {
         const double *row1 = c1[labels[i]].data();
-        const double *row2 = c2[i].data();
+        const double *row2 = c2.row(i) - 1; // row2[j] is (i, j)
         double t = 0;
         for (int32_t j = 1; j < i; ++j)
             t += row1[labels[j]] * row2[j];
@@ -184,11 +220,10 @@ void manteltest(Tmantelresult &r, const Tmanteloptions &o, const Trunhooks &hook
         plan.statistic = [](const TarrayI &) { return 0.0; };
     else if (r.partial)
         plan.statistic = [&m, n, K1](const TarrayI &l) {
-            return mantelpartial(reorderedsum(m.c[0], m.c[1], l, n) / K1, reorderedsum(m.c[0], m.c[2], l, n) / K1,
-                                 m.r23);
+            return mantelpartial(reorderedsum(m.c1, m.c2, l, n) / K1, reorderedsum(m.c1, m.c3, l, n) / K1, m.r23);
         };
     else
-        plan.statistic = [&m, n, K1](const TarrayI &l) { return reorderedsum(m.c[0], m.c[1], l, n) / K1; };
+        plan.statistic = [&m, n, K1](const TarrayI &l) { return reorderedsum(m.c1, m.c2, l, n) / K1; };
     plan.work = (r.partial ? 2.0 : 1.0) * n * (n - 1) / 2.0;
     const Tpermutationcount c = permutationtest(labels, r.r, plan, hooks);
     if (c.stopped) {

@@ -31,6 +31,7 @@
 #include "numlib/arrays.h"
 #include "numlib/distances.h"
 #include "numlib/runhooks.h"
+#include "numlib/triangle.h"
 #include "sheet/extraction.h"
 
 // The blocks of a selection: the data of each and its number of columns.
@@ -51,10 +52,14 @@ std::string mantelblocks(const Tmyarray &a, Tmantelblocks &blocks);
 int32_t mantelcolumns(const TarrayDD &data, int32_t first, int32_t last, int32_t ncol);
 
 // Standardises the lower triangle of the n x n matrix c as described above
-// and mirrors it; false when all its distances are equal (or n < 3).
+// (and mirrors it into the square's upper half); false when all its
+// distances are equal (or n < 3).
 bool mantelstandardize(TarrayDD &c, int32_t n);
-// The correlation of two standardised matrices over their lower triangles.
-double mantelcorr(const TarrayDD &c1, const TarrayDD &c2, int32_t n);
+bool mantelstandardize(Ttriangle &c, int32_t n);
+// The correlation of two standardised matrices over their lower triangles,
+// summed row by row.
+double mantelcorr(const TarrayDD &c1, const Ttriangle &c2, int32_t n);
+double mantelcorr(const Ttriangle &c1, const Ttriangle &c2, int32_t n);
 // The partial correlation of r12 with r13 and r23.
 double mantelpartial(double r12, double r13, double r23);
 
@@ -74,12 +79,17 @@ enum class Tmantelstatus {
 };
 
 // The standardised matrices of a computation and, after the test, its result.
+// Matrix 1 is kept square, both halves: the permutations read it reordered
+// by rows and columns, and a row of the square is contiguous under any
+// order. Matrices 2 and 3 are only read below the diagonal in their own
+// order: triangles, half the memory.
 struct Tmantelresult {
     Tmantelstatus status = Tmantelstatus::ok;
     int32_t failed = 0; // 1..3: the matrix that failed
     int32_t n = 0, count = 0;
     bool partial = false;
-    TarrayDD c[3];
+    TarrayDD c1;
+    Ttriangle c2, c3;
     double r = 0, r13 = 0, r23 = 0, p = 1;
     int32_t permutations = 0;
     int64_t hits = 0; // permuted r that reached r

@@ -16,15 +16,18 @@ constexpr int32_t UNKNOWNGROUP = 2147483647;
 
 } // namespace
 
-Tsquaredpairs::Tsquaredpairs(const TarrayDD &dist, int32_t n_) : n(n_), unit(powerscaleexponent(dist)) {
+Tsquaredpairs::Tsquaredpairs(const Ttriangle &dist, int32_t n_)
+    : n(n_), unit(powerscaleexponent(dist.data(), Ttriangle::count(dist.size()))) {
     d2_.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(n > 0 ? n - 1 : 0) / 2);
     std::size_t k = 0;
-    for (int32_t i = 2; i <= n; ++i)
+    for (int32_t i = 2; i <= n; ++i) {
+        const double *row = dist.row(i) - 1; // row[j] is (i, j)
         for (int32_t j = 1; j < i; ++j) {
-            const double d = std::ldexp(dist[i][j], -unit);
+            const double d = std::ldexp(row[j], -unit);
             d2_[k] = d * d;
             total += d2_[k++];
         }
+    }
 }
 
 void Tsquaredpairs::withinsums(const TarrayI &labels, int32_t nlabels, double *sums) const {
@@ -177,8 +180,8 @@ std::string repeatedrefusal(const TarrayI &groups, int32_t M, int32_t pg) {
 }
 
 int32_t permanovamaxrows() {
-    // The distance matrix and its packed squares (half a matrix).
-    return maxrowsfor(1.5);
+    // The triangle of distances and its packed squares (half a matrix each).
+    return maxrowsfor(1.0);
 }
 
 bool permanovawhole(const Tmyarray &a, const Tpermanovaoptions &o, Tpermanovaresult &r, const Trunhooks &hooks,
@@ -192,14 +195,14 @@ bool permanovawhole(const Tmyarray &a, const Tpermanovaoptions &o, Tpermanovares
     r.grouporg = a.group1nums;
     r.pairs.reset(r.pg);
     Tmixedargs mixed = mixedargs(a, o.chooser);
-    TarrayDD d;
+    Ttriangle d;
     if (!indexdistances(a.arr, r.M, a.numcolumns, o.index, mixed, d)) {
         r.status = Tpermanovastatus::distancefailed;
         return false;
     }
     r.mixedchoice = mixed.choice;
     const Tsquaredpairs sq(d, r.M);
-    d = TarrayDD();
+    d.releasestorage();
     const Tonewaystat stat(sq, r.grouporg, r.pg, r.pg, r.n);
     const double ssw = stat.ssw(r.grouporg);
     r.sst = sq.unscaled(stat.sst);
@@ -235,7 +238,7 @@ bool permanovapairs(const Tmyarray &a, const Tpermanovaoptions &o, Tpermanovares
     mixed.reuse = true;
     mixed.choice = r.mixedchoice;
     const bool done = eachpair(a, r.grouporg, pg, o.index, mixed, r.pairsfailed,
-                               [&](int32_t ga, int32_t gb, Tpairrows &pair, TarrayDD &d, int64_t before) {
+                               [&](int32_t ga, int32_t gb, Tpairrows &pair, Ttriangle &d, int64_t before) {
         const Tsquaredpairs sq(d, pair.s);
         const Tonewaystat stat(sq, pair.labels, pg, 2, r.n);
         const double w = stat.ssw(pair.labels);
@@ -352,13 +355,13 @@ Ttwowayresult twowaypermanova(const Tmyarray &arr, const Ttwowayoptions &o, cons
     t.r = M / (a * b);
     t.permutations = o.permutations;
     Tmixedargs mixed = mixedargs(arr, o.chooser);
-    TarrayDD d;
+    Ttriangle d;
     if (!indexdistances(arr.arr, M, arr.numcolumns, o.index, mixed, d)) {
         t.status = Ttwowaystatus::distancefailed;
         return t;
     }
     const Tsquaredpairs sq(d, M);
-    d = TarrayDD();
+    d.releasestorage();
     TarrayI cells(M + 1);
     Ttwowaystat stat{sq, a, b, t.r, sq.total / M, std::vector<double>(static_cast<std::size_t>(a) + 1, 0.0),
                      std::vector<double>(static_cast<std::size_t>(b) + 1, 0.0)};

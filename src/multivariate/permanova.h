@@ -41,6 +41,7 @@
 #include "multivariate/groupdistances.h"
 #include "numlib/arrays.h"
 #include "numlib/powerscale.h"
+#include "numlib/triangle.h"
 #include "numlib/runhooks.h"
 #include "sheet/extraction.h"
 
@@ -53,8 +54,8 @@
 // represented).
 class Tsquaredpairs {
   public:
-    // dist: an (n+1) x (n+1) distance matrix, read below the diagonal.
-    Tsquaredpairs(const TarrayDD &dist, int32_t n);
+    // dist: the distances of n rows, read below the diagonal.
+    Tsquaredpairs(const Ttriangle &dist, int32_t n);
     double unscaled(double ss) const { return powerunscale(ss, 2 * unit); }
     // sums[g] = the sum of d2 over the pairs whose labels are both g, for
     // labels[1..n] in 1..nlabels (sums has nlabels + 1 elements).

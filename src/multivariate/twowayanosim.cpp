@@ -49,7 +49,7 @@ bool rankeddistances(const Tmyarray &a, const std::vector<int32_t> &rows, Ttwowa
     if (!indexdistances(level.data, level.n, level.columns, r.index, r.mixed, level.ranked))
         return false;
     r.mixed.reuse = true;
-    rankdistmatrix(level.ranked, level.n, derivedindex(r.index));
+    rankdistmatrix(level.ranked, derivedindex(r.index));
     return true;
 }
 
@@ -179,6 +179,10 @@ double norepstatistic(const Ttwowayrun &r, int f, const TarrayI &labels, std::at
     const int64_t m = static_cast<int64_t>(a) * (a - 1) / 2;
     std::vector<double> ranks(static_cast<std::size_t>(m) * static_cast<std::size_t>(L));
     std::vector<int32_t> inverse(static_cast<std::size_t>(a) + 1);
+    // rowstart[x] + y is the place of (x, y), x >= y, in a triangle of ranks.
+    std::vector<std::size_t> rowstart(static_cast<std::size_t>(a) + 1, 0);
+    for (int32_t x = 1; x <= a; ++x)
+        rowstart[static_cast<std::size_t>(x)] = Ttriangle::offset(x, 1) - 1;
     const bool move = movable(r.index);
     for (int32_t y = 0; y < L; ++y) {
         const Ttwowaylevel &b = blocks[static_cast<std::size_t>(y)];
@@ -188,13 +192,19 @@ double norepstatistic(const Ttwowayrun &r, int f, const TarrayI &labels, std::at
         if (move) {
             for (int32_t level = 1; level <= a; ++level)
                 inverse[static_cast<std::size_t>(pos[level])] = level;
-            for (int32_t i = 2; i <= a; ++i)
+            const double *t = b.ranked.data();
+            for (int32_t i = 2; i <= a; ++i) {
+                const int32_t p = inverse[static_cast<std::size_t>(i)];
+                const std::size_t rowp = rowstart[static_cast<std::size_t>(p)];
                 for (int32_t j = 1; j < i; ++j) {
-                    const int32_t p = inverse[static_cast<std::size_t>(i)], q = inverse[static_cast<std::size_t>(j)];
-                    column[k++] = p > q ? b.ranked[p][q] : b.ranked[q][p];
+                    const int32_t q = inverse[static_cast<std::size_t>(j)];
+                    column[k++] = p > q ? t[rowp + static_cast<std::size_t>(q)]
+                                        : t[rowstart[static_cast<std::size_t>(q)] + static_cast<std::size_t>(p)];
                 }
+            }
         } else {
-            TarrayDD data(a + 1, b.columns + 1), d;
+            TarrayDD data(a + 1, b.columns + 1);
+            Ttriangle d;
             for (int32_t level = 1; level <= a; ++level)
                 for (int32_t c = 1; c <= b.columns; ++c)
                     data[pos[level]][c] = b.data[level][c];
@@ -203,10 +213,10 @@ double norepstatistic(const Ttwowayrun &r, int f, const TarrayI &labels, std::at
                 failed = true;
                 return 0.0;
             }
-            rankdistmatrix(d, a, derivedindex(r.index));
+            rankdistmatrix(d, derivedindex(r.index));
             for (int32_t i = 2; i <= a; ++i)
                 for (int32_t j = 1; j < i; ++j)
-                    column[k++] = d[i][j];
+                    column[k++] = d.lower(i, j);
         }
     }
     double sum = 0;

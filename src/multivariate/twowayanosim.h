@@ -35,6 +35,7 @@
 
 #include "numlib/arrays.h"
 #include "numlib/distances.h"
+#include "numlib/triangle.h"
 #include "numlib/runhooks.h"
 #include "sheet/extraction.h"
 
@@ -62,7 +63,7 @@ struct Ttwowayfactor {
 // holds the other one constant.
 struct Ttwowaylevel {
     int32_t n = 0;        // rows
-    TarrayDD ranked;      // distances, lower triangle ranked
+    Ttriangle ranked;     // the ranks of the distances (pairs i > j)
     TarrayI labels;       // crossed: the X level of each row
     TarrayDD data;        // without replication: the block's rows by X level
     int32_t columns = 0;  // of data

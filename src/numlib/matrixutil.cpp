@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -269,14 +270,64 @@ void rankdistmatrix(TarrayDD &d, int n, bool derived) {
             d[i][j] = rankat[static_cast<std::size_t>(++c)];
 }
 
-void anosimranks(const TarrayDD &r, const TarrayI &g, int n, int nw, int nb, double &rb, double &rw, double total) {
+void rankdistmatrix(Ttriangle &d, bool derived) {
+    const int n = d.size();
+    const int mm = (n * n - n) / 2;
+    if (mm < 1)
+        return;
+    // Pair c (1-based, row by row) of the strictly lower triangle lies at
+    // c + i - 2 in the packed triangle, i its row.
+    TarrayE val(mm + 1);
+    TarrayE pos(mm + 1);
+    int c = 0;
+    for (int i = 2; i <= n; ++i) {
+        const double *row = d.row(i);
+        for (int j = 1; j < i; ++j) {
+            ++c;
+            val[c] = row[j - 1];
+            pos[c] = c;
+        }
+    }
+    heapsortvec2(mm, val, pos);
+    double ties = 0.0;
+    if (derived)
+        rankderived(mm, val, ties);
+    else
+        rankvec(mm, val, ties);
+    // The row of pair c: the i with (i - 1)(i - 2)/2 < c <= i (i - 1)/2.
+    double *data = d.data();
+    for (int k = 1; k <= mm; ++k) {
+        const int64_t p = static_cast<int64_t>(pos[k]);
+        int64_t i = static_cast<int64_t>((1.0 + std::sqrt(8.0 * static_cast<double>(p))) / 2.0);
+        while (i * (i - 1) / 2 < p)
+            ++i;
+        while (i > 2 && (i - 1) * (i - 2) / 2 >= p)
+            --i;
+        data[static_cast<std::size_t>(p + i - 2)] = val[k];
+    }
+}
+
+namespace {
+
+template <class M>
+void anosimranksof(const M &r, const TarrayI &g, int n, int nw, int nb, double &rb, double &rw, double total) {
     double within = 0.0;
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j < i; ++j)
             if (g[i] == g[j])
-                within += r[i][j];
+                within += matrixat(r, i, j);
     rw = nw == 0 ? 0.0 : within / nw;
     rb = nb == 0 ? 0.0 : (total - within) / nb;
+}
+
+} // namespace
+
+void anosimranks(const TarrayDD &r, const TarrayI &g, int n, int nw, int nb, double &rb, double &rw, double total) {
+    anosimranksof(r, g, n, nw, nb, rb, rw, total);
+}
+
+void anosimranks(const Ttriangle &r, const TarrayI &g, int n, int nw, int nb, double &rb, double &rw, double total) {
+    anosimranksof(r, g, n, nw, nb, rb, rw, total);
 }
 
 bool rotateprincipal2d(TarrayE &x, TarrayE &y, int n) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "numlib/arrays.h"
+#include "numlib/triangle.h"
 
 // Moore-Penrose pseudo-inverse of the square a[1..n][1..n] through the singular
 // value decomposition (svdecomp): ainv = V W+ U^T, where singular values below
@@ -43,12 +44,18 @@ void convexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy);
 // so distances equal to 12 significant digits are tied; a matrix read from
 // the sheet (derived false) keeps the exact ranks of rankvec.
 void rankdistmatrix(TarrayDD &d, int n, bool derived = true);
+// The same on a triangle: the pairs (i, j), i > j, ranked in place in the
+// same order and with the same ranks as the square's lower triangle; the
+// diagonal untouched. The ranks are written straight back to their pairs,
+// so the ranking holds two working vectors of the pairs, not three.
+void rankdistmatrix(Ttriangle &d, bool derived = true);
 
 // Mean ranks of the analysis of similarities from the lower triangle of the
 // rank matrix r and the groups g[1..n]: rw := the mean rank of the nw pairs in
 // the same group (0 when nw = 0), rb := (total - within sum) / nb (0 when
 // nb = 0), total being the sum of all ranks.
 void anosimranks(const TarrayDD &r, const TarrayI &g, int n, int nw, int nb, double &rb, double &rw, double total);
+void anosimranks(const Ttriangle &r, const TarrayI &g, int n, int nw, int nb, double &rb, double &rw, double total);
 
 // Rotates the points (x[i], y[i]), i = 1..n (n >= 2), about the origin so the
 // first principal axis of their sample covariance matrix (divisor n-1, Jacobi

@@ -113,6 +113,20 @@ class Ttriangle {
     Tbigrawvector<double> d_;
 };
 
+// A measure's matrix as computemeasuretriangle gives it: one triangle when it
+// is symmetric bit for bit (packed), else the square (a user's matrix), so a
+// reader of both halves sees what the square held.
+struct Tmeasurematrix {
+    Ttriangle triangle;
+    TarrayDD square;
+    bool packed = false;
+
+    int32_t size() const { return packed ? triangle.size() : std::max(square.length() - 1, 0); }
+    double operator()(int32_t i, int32_t j) const { return packed ? triangle(i, j) : square[i][j]; }
+    // (i, j) for i >= j.
+    double lower(int32_t i, int32_t j) const { return packed ? triangle.lower(i, j) : square[i][j]; }
+};
+
 // (i, j) of a square or of a triangle, for code written once for both.
 inline double matrixat(const TarrayDD &s, int32_t i, int32_t j) { return s[i][j]; }
 inline double matrixat(const Ttriangle &s, int32_t i, int32_t j) { return s(i, j); }

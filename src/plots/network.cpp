@@ -17,45 +17,78 @@
 #include "numlib/parallel.h"
 #include "platform/rtlrandom.h"
 
-bool networksimilarity(int index, const TarrayDD &data, int32_t M, int32_t N, TarrayDD &carr, Tmixedargs *mixed) {
+bool networksimilarity(int index, const TarrayDD &data, int32_t M, int32_t N, Tmeasurematrix &carr,
+                       Tmixedargs *mixed) {
+    carr = Tmeasurematrix();
     const auto list = distanceindexlist();
     if (index < 0 || index >= static_cast<int>(list.size()))
         return false;
     const int32_t measure = list[static_cast<std::size_t>(index)].measure;
+    const bool tamura = measure == MEASURE_TAMURA;
     int32_t error = 0;
-    if (measure == MEASURE_TAMURA) {
-        computemeasure(measure, false, data, carr, M, N, error, false, mixed);
-        if (error == 0)
-            for (int i = 1; i <= M; ++i)
-                for (int j = 1; j <= M; ++j)
-                    carr[i][j] = -carr[i][j];
-    } else {
-        computemeasure(measure, true, data, carr, M, N, error, false, mixed);
+    carr.packed =
+        computemeasuretriangle(measure, !tamura, data, carr.triangle, carr.square, M, N, error, false, mixed);
+    if (error != 0 || carr.size() != M)
+        return false;
+    if (tamura && carr.packed) {
+        double *r = carr.triangle.data();
+        const std::size_t count = Ttriangle::count(M);
+        for (std::size_t k = 0; k < count; ++k)
+            r[k] = -r[k];
+    } else if (tamura) {
+        for (int i = 1; i <= M; ++i)
+            for (int j = 1; j <= M; ++j)
+                carr.square[i][j] = -carr.square[i][j];
     }
-    return error == 0 && carr.length() == M + 1;
+    return true;
 }
 
-void rescalesimilarity(TarrayDD &carr, int32_t M) {
+void rescalesimilarity(Tmeasurematrix &carr, int32_t M) {
     double lo = 2147483647.0, hi = -2147483647.0;
+    if (carr.packed) {
+        // Every entry of the square is one of the triangle's.
+        double *s = carr.triangle.data();
+        const std::size_t count = Ttriangle::count(M);
+        for (std::size_t k = 0; k < count; ++k) {
+            lo = std::min(lo, s[k]);
+            hi = std::max(hi, s[k]);
+        }
+        for (std::size_t k = 0; k < count; ++k)
+            s[k] = hi > lo ? (s[k] - lo) * 100 / (hi - lo) : 100;
+        return;
+    }
+    TarrayDD &s = carr.square;
     for (int i = 1; i <= M; ++i)
         for (int j = 1; j <= M; ++j) {
-            lo = std::min(lo, carr[i][j]);
-            hi = std::max(hi, carr[i][j]);
+            lo = std::min(lo, s[i][j]);
+            hi = std::max(hi, s[i][j]);
         }
     for (int i = 1; i <= M; ++i)
         for (int j = 1; j <= M; ++j)
-            carr[i][j] = hi > lo ? (carr[i][j] - lo) * 100 / (hi - lo) : 100;
+            s[i][j] = hi > lo ? (s[i][j] - lo) * 100 / (hi - lo) : 100;
 }
 
-int32_t countedges(const TarrayDD &carr, int32_t M, double cutoff, TarrayI &cardinality) {
+int32_t countedges(const Tmeasurematrix &carr, int32_t M, double cutoff, TarrayI &cardinality) {
     cardinality = TarrayI(M + 1, 0);
-    int32_t most = 0;
-    for (int i = 1; i <= M; ++i) {
-        for (int j = 1; j <= M; ++j)
-            if (j != i && carr[i][j] >= cutoff)
-                ++cardinality[i];
-        most = std::max(most, cardinality[i]);
+    if (carr.packed) {
+        // Each pair i > j once, for both its nodes.
+        for (int i = 2; i <= M; ++i) {
+            const double *row = carr.triangle.row(i);
+            for (int j = 1; j < i; ++j)
+                if (row[j - 1] >= cutoff) {
+                    ++cardinality[i];
+                    ++cardinality[j];
+                }
+        }
+    } else {
+        for (int i = 1; i <= M; ++i)
+            for (int j = 1; j <= M; ++j)
+                if (j != i && carr.square[i][j] >= cutoff)
+                    ++cardinality[i];
     }
+    int32_t most = 0;
+    for (int i = 1; i <= M; ++i)
+        most = std::max(most, cardinality[i]);
     return most > 0 ? most : 1;
 }
 
@@ -110,7 +143,7 @@ __attribute__((target("avx2"))) void repelfour(const double *x, const double *y,
 
 } // namespace
 
-bool forcelayout(const TarrayDD &carr, int32_t M, double cutoff, std::vector<double> &xout, std::vector<double> &yout,
+bool forcelayout(const Tmeasurematrix &carr, int32_t M, double cutoff, std::vector<double> &xout, std::vector<double> &yout,
                  const Trunhooks &hooks, int threadcount) {
     const std::size_t n = static_cast<std::size_t>(M) + 1;
     std::vector<double> x(n, 0), y(n, 0), dx(n, 0), dy(n, 0);
@@ -127,7 +160,7 @@ bool forcelayout(const TarrayDD &carr, int32_t M, double cutoff, std::vector<dou
     for (int i = 1; i <= M; ++i) {
         first[static_cast<std::size_t>(i)] = neighbours.size();
         for (int j = 1; j <= M; ++j)
-            if (j != i && carr[std::max(i, j)][std::min(i, j)] >= cutoff)
+            if (j != i && carr.lower(std::max(i, j), std::min(i, j)) >= cutoff)
                 neighbours.push_back(j);
     }
     first[n] = neighbours.size();

@@ -11,21 +11,24 @@
 #include "numlib/distanceindex.h"
 #include "numlib/distances.h"
 #include "numlib/runhooks.h"
+#include "numlib/triangle.h"
 
-// Fills carr (M x M, 1-based) with the similarity of index (an entry of
-// the program's distance-index list, distanceindexlist(); Tamura has no
-// similarity form there and is negated here) between the rows of data
-// (M x N). Messages of the measure
+// Fills carr (M x M, 1-based; one triangle where the matrix is symmetric,
+// as every computed one is, the square for a user's matrix that is not)
+// with the similarity of index (an entry of the program's distance-index
+// list, distanceindexlist(); Tamura has no similarity form there and is
+// negated here) between the rows of data (M x N). Messages of the measure
 // are shown; false, with carr to be discarded, when the measure failed.
-bool networksimilarity(int index, const TarrayDD &data, int32_t M, int32_t N, TarrayDD &carr, Tmixedargs *mixed);
+bool networksimilarity(int index, const TarrayDD &data, int32_t M, int32_t N, Tmeasurematrix &carr,
+                       Tmixedargs *mixed);
 
-// Rescales carr in place over all M x M entries, the diagonal included, to
+// Rescales carr in place over all its entries, the diagonal included, to
 // (s - min) * 100 / (max - min). All-equal entries become 100.
-void rescalesimilarity(TarrayDD &carr, int32_t M);
+void rescalesimilarity(Tmeasurematrix &carr, int32_t M);
 
-// cardinality[i]: the nodes j != i with carr[i][j] >= cutoff; returns their
+// cardinality[i]: the nodes j != i with carr(i, j) >= cutoff; returns their
 // largest count, or 1 when no node has an edge.
-int32_t countedges(const TarrayDD &carr, int32_t M, double cutoff, TarrayI &cardinality);
+int32_t countedges(const Tmeasurematrix &carr, int32_t M, double cutoff, TarrayI &cardinality);
 
 // Node i at angle (i - 1) 2 pi / M: node 1 at (1, 0), counter-clockwise.
 void circularlayout(int32_t M, std::vector<double> &x, std::vector<double> &y);
@@ -43,5 +46,5 @@ void circularlayout(int32_t M, std::vector<double> &x, std::vector<double> &y);
 // cancelled. The forces on the nodes (repulsion and attraction) run on
 // threadcount threads (0: one below 200 nodes, else up to 8), with the same
 // result for any count.
-bool forcelayout(const TarrayDD &carr, int32_t M, double cutoff, std::vector<double> &x, std::vector<double> &y,
+bool forcelayout(const Tmeasurematrix &carr, int32_t M, double cutoff, std::vector<double> &x, std::vector<double> &y,
                  const Trunhooks &hooks, int threadcount = 0);

@@ -97,7 +97,7 @@ bool TnetworkForm::compute(const Tmyarray &data, double cut) {
     redrawButton->setEnabled(false);
     const int m = data.numrows, n = data.numcolumns;
     TarrayDD work = data.arr;
-    TarrayDD sim;
+    Tmeasurematrix sim;
     Tmixeddistdialogchooser chooser(this);
     Tmixedargs mixed;
     mixed.datatypes = data.datatypes;
@@ -178,12 +178,12 @@ void TnetworkForm::columnsplot() {
                     a.rowcolors[i], entry(a.rownames, i), true);
     for (int i = 2; i <= M; ++i)
         for (int j = 1; j < i; ++j) {
-            if (carr[i][j] < cutoff)
+            if (carr.lower(i, j) < cutoff)
                 continue;
             double width = -1;
             // At a cutoff of 100 or more the scale has no room: the thinnest edge.
             if (edgelengthCheck->isChecked())
-                width = cutoff >= 100 ? 0.25 : (carr[i][j] - cutoff) * 2.5 / (100 - cutoff) + 0.25;
+                width = cutoff >= 100 ? 0.25 : (carr.lower(i, j) - cutoff) * 2.5 / (100 - cutoff) + 0.25;
             const auto a1 = static_cast<std::size_t>(i), b1 = static_cast<std::size_t>(j);
             addline(g, Vposx[a1], Vposy[a1], Vposx[b1], Vposy[b1], 0, claBlack, TStrokeDash::Solid, width);
         }

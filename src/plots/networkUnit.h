@@ -8,6 +8,7 @@
 #include "frames/plotframe.h"
 #include "numlib/arrays.h"
 #include "numlib/runhooks.h"
+#include "numlib/triangle.h"
 
 class QCheckBox;
 class QComboBox;
@@ -34,7 +35,7 @@ class TnetworkForm : public Tplotframe {
 
     double cutoff = 50;
     int M = 0, N = 0;
-    TarrayDD carr;
+    Tmeasurematrix carr;
     TarrayI cardinality;
     int maxcard = 1;
     std::vector<double> Vposx, Vposy;

@@ -108,12 +108,12 @@ Tcrosscorr crosscorr(const TarrayE &y1plain, const TarrayE &y2plain, int nv1, in
     return c;
 }
 
-std::vector<double> mantelcorrelogram(const TarrayDD &s, int M) {
+std::vector<double> mantelcorrelogram(const Tmeasurematrix &s, int M) {
     std::vector<double> r;
     for (int k = 0; k <= M / 2; ++k) {
         double sum = 0;
         for (int j = 1; j <= M - k; ++j)
-            sum += s[j + k][j];
+            sum += s.lower(j + k, j);
         r.push_back(sum / (M - k));
     }
     return r;
@@ -135,28 +135,34 @@ std::vector<double> correlogramspectrum(const std::vector<double> &r) {
     return spec;
 }
 
-Tscalogram scalogram(const TarrayDD &s, int M) {
+Tscalogram scalogram(const Tmeasurematrix &s, int M) {
     Tscalogram g;
-    for (int i = 1; i <= M; ++i)
-        for (int j = 1; j <= M - 1; ++j) {
-            g.lo = std::min(g.lo, s[i][j]);
-            g.hi = std::max(g.hi, s[i][j]);
+    // Columns 1..M - 1 of the square; of a triangle, every pair and the
+    // diagonal but (M, M).
+    for (int i = 1; i <= M; ++i) {
+        const int last = s.packed ? std::min(i, M - 1) : M - 1;
+        for (int j = 1; j <= last; ++j) {
+            const double v = s.packed ? s.triangle.lower(i, j) : s.square[i][j];
+            g.lo = std::min(g.lo, v);
+            g.hi = std::max(g.hi, v);
         }
-    // a[m][d]: the pair at position m and separation d.
-    TarrayDD a(M + 1, M + 1);
+    }
     g.w = TarrayDD(M + 1, M + 1);
     for (int i = 1; i <= M; ++i)
-        for (int j = 1; j <= M; ++j) {
-            a[i][j] = MISSING;
+        for (int j = 1; j <= M; ++j)
             g.w[i][j] = MISSING;
-        }
-    for (int p = 1; p <= M; ++p)
-        for (int q = 1; q < p; ++q)
-            a[(p + q) / 2][p - q] = s[p][q];
     // The weights depend only on the separation and the offset |t - m|
     // (the square of -z is that of z), so each is formed once per separation.
     std::vector<double> weight;
+    // The pairs of separation d by position: (p + q) div 2 = m and p - q = d
+    // give q = m - d div 2, p = q + d, one pair or none. Gathered once per
+    // separation, the smoothing reads them in a row.
+    std::vector<double> at(static_cast<std::size_t>(M) + 1);
     for (int d = 1; d <= M; ++d) {
+        for (int m = 1; m <= M; ++m) {
+            const int q = m - d / 2, p = q + d;
+            at[static_cast<std::size_t>(m)] = q >= 1 && p <= M ? s.lower(p, q) : MISSING;
+        }
         const double h = d / 4.0;
         const int e = static_cast<int>(h);
         weight.resize(static_cast<std::size_t>(e) + 1);
@@ -165,15 +171,17 @@ Tscalogram scalogram(const TarrayDD &s, int M) {
             weight[static_cast<std::size_t>(o)] = std::exp(-z * z);
         }
         for (int m = 1; m <= M; ++m) {
-            if (!isknown(a[m][d]))
+            if (!isknown(at[static_cast<std::size_t>(m)]))
                 continue;
             double sw = 0, swa = 0;
-            for (int t = std::max(1, m - e); t <= std::min(M, m + e); ++t)
-                if (isknown(a[t][d])) {
+            for (int t = std::max(1, m - e); t <= std::min(M, m + e); ++t) {
+                const double v = at[static_cast<std::size_t>(t)];
+                if (isknown(v)) {
                     const double wt = weight[static_cast<std::size_t>(std::abs(t - m))];
                     sw += wt;
-                    swa += wt * a[t][d];
+                    swa += wt * v;
                 }
+            }
             g.w[d][m] = swa / sw;
         }
     }
@@ -191,22 +199,28 @@ const char *mantelitemname(int item) {
     }
 }
 
-void mantelsimilarity(int item, const TarrayDD &data, int M, int N, TarrayDD &s, int32_t &error) {
-    if (item < MEASURE_TAMURA) {
-        computemeasure(item, true, data, s, M, N, error);
-    } else if (item == MEASURE_TAMURA) {
+void mantelsimilarity(int item, const TarrayDD &data, int M, int N, Tmeasurematrix &s, int32_t &error) {
+    s = Tmeasurematrix();
+    int measure = item;
+    bool similarity = true;
+    const TarrayDD *from = &data;
+    TarrayDD block;
+    if (item == MEASURE_TAMURA) {
         // Tamura has no similarity form: its distance, not negated.
-        computemeasure(MEASURE_TAMURA, false, data, s, M, N, error);
-    } else {
+        similarity = false;
+    } else if (item > MEASURE_TAMURA) {
         if (N < M) {
             dialogs().error("User-supplied matrix must be square");
             error = 1;
             return;
         }
-        TarrayDD block(M + 1, M + 1);
+        block = TarrayDD(M + 1, M + 1);
         for (int i = 1; i <= M; ++i)
             for (int j = 1; j <= M; ++j)
                 block[i][j] = data[i][j];
-        computemeasure(item == 22 ? MEASURE_USERSIM : MEASURE_USERDIST, true, block, s, M, M, error);
+        measure = item == 22 ? MEASURE_USERSIM : MEASURE_USERDIST;
+        from = &block;
+        N = M;
     }
+    s.packed = computemeasuretriangle(measure, similarity, *from, s.triangle, s.square, M, N, error);
 }

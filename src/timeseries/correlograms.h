@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/triangle.h"
 
 // r[k], k = 0..rn - 1: the correlation of the leading segment y[1..n - k]
 // with the lagged one y[1 + k..n], each centred on the mean of its own
@@ -34,9 +35,9 @@ struct Tcrosscorr {
 };
 Tcrosscorr crosscorr(const TarrayE &y1, const TarrayE &y2, int nv1, int nv2, int rn);
 
-// The mean of the k-th subdiagonal of the similarity matrix s[1..M][1..M],
-// (1/(M - k)) sum_j s[j + k][j], for k = 0..M div 2 (index k).
-std::vector<double> mantelcorrelogram(const TarrayDD &s, int M);
+// The mean of the k-th subdiagonal of the similarity matrix s of M rows,
+// (1/(M - k)) sum_j s(j + k, j), for k = 0..M div 2 (index k).
+std::vector<double> mantelcorrelogram(const Tmeasurematrix &s, int M);
 
 // |(1/L) sum_j c_j cos(pi k j/L)| for k = 0..L - 2, c_j the correlogram
 // r[0..L - 1] less its mean (index k; angular frequency pi k/L per lag).
@@ -47,21 +48,21 @@ std::vector<double> correlogramspectrum(const std::vector<double> &r);
 // each separation d with the Gaussian weights exp(-((t - m)/h)^2), h = d/4,
 // over t = m - trunc(h)..m + trunc(h) where pairs lie. w[d][m] for d, m in
 // 1..M, the missing value where no pair lies; lo and hi the smallest and
-// largest s[i][j] over i = 1..M, j = 1..M - 1 (the colour range).
+// largest s(i, j) over i = 1..M, j = 1..M - 1 (the colour range).
 struct Tscalogram {
     TarrayDD w;
     double lo = MISSING, hi = -MISSING;
 };
-Tscalogram scalogram(const TarrayDD &s, int M);
+Tscalogram scalogram(const Tmeasurematrix &s, int M);
 
 // The 24 items of the Mantel correlogram's similarity list, in its order.
 inline constexpr int mantelitems = 24;
 const char *mantelitemname(int item);
-// The similarity matrix s[1..M][1..M] of the rows of data[1..M][1..N] by
-// item: items 0..20 the library's similarity forms (distances negated,
-// bounded ones as 1 - d), 21 the Tamura distance itself, 22 and 23 the
-// top-left M x M block of data read as a similarity (less the top-left
-// cell) or a distance (negated). The measures show their own messages and
-// set error; a user item on fewer columns than rows is refused with
-// "User-supplied matrix must be square".
-void mantelsimilarity(int item, const TarrayDD &data, int M, int N, TarrayDD &s, int32_t &error);
+// The similarity matrix s of the rows of data[1..M][1..N] (one triangle
+// where it is symmetric, as every computed one is) by item: items 0..20 the
+// library's similarity forms (distances negated, bounded ones as 1 - d), 21
+// the Tamura distance itself, 22 and 23 the top-left M x M block of data
+// read as a similarity (less the top-left cell) or a distance (negated).
+// The measures show their own messages and set error; a user item on fewer
+// columns than rows is refused with "User-supplied matrix must be square".
+void mantelsimilarity(int item, const TarrayDD &data, int M, int N, Tmeasurematrix &s, int32_t &error);

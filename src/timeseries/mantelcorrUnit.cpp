@@ -51,7 +51,7 @@ bool TmantelcorrForm::checkselection() {
 // The outputs change only when the measure succeeds.
 bool TmantelcorrForm::compute() {
     const int M = arr->numrows;
-    TarrayDD cmat;
+    Tmeasurematrix cmat;
     int32_t errflag = 0;
     mantelsimilarity(corrCombo->currentIndex(), arr->arr, M, arr->numcolumns, cmat, errflag);
     if (errflag != 0)

@@ -67,11 +67,14 @@ Tmyarray referencedata() {
     return selection(rows, std::vector<int>(kgroups, kgroups + 12), 3);
 }
 
-Tmyarray usermatrix() {
+// upperchanged: the cells above the diagonal replaced by other values; the
+// test reads the matrix below the diagonal, as R's as.dist does.
+Tmyarray usermatrix(bool upperchanged = false) {
     std::vector<std::vector<double>> rows(12, std::vector<double>(12));
     for (int i = 0; i < 12; ++i)
         for (int j = 0; j < 12; ++j)
-            rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = kuser[i * 12 + j];
+            rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
+                upperchanged && j > i ? 100.0 - kuser[i * 12 + j] * (1 + j) : kuser[i * 12 + j];
     return selection(rows, std::vector<int>(kgroups, kgroups + 12), 3);
 }
 
@@ -89,20 +92,22 @@ Tanosimoptions options(const char *index, int P) {
 
 struct Twholecase {
     const char *index;
-    bool user;
+    int user; // 0 the data, 1 the user's matrix, 2 the same with its upper half changed
     double R, exactp, rw, rb; // R: anosim(d, g, permutations = 9999); exact p by enumeration
 };
 
 TEST(Anosim, WholeTestMatchesVeganForEachIndex) {
     const Twholecase cases[] = {
-        {"Euclidean", false, 0.27435610302351615, 0.036724386724386722, 27.05263157894737, 36.106382978723403},
-        {"Bray-Curtis", false, 0.28779395296752508, 0.03997113997113997, 26.736842105263158, 36.234042553191486},
-        {"User-supplied distance", true, 0.24748040313549832, 0.047005772005772009, 27.684210526315791,
+        {"Euclidean", 0, 0.27435610302351615, 0.036724386724386722, 27.05263157894737, 36.106382978723403},
+        {"Bray-Curtis", 0, 0.28779395296752508, 0.03997113997113997, 26.736842105263158, 36.234042553191486},
+        {"User-supplied distance", 1, 0.24748040313549832, 0.047005772005772009, 27.684210526315791,
+         35.851063829787236},
+        {"User-supplied distance", 2, 0.24748040313549832, 0.047005772005772009, 27.684210526315791,
          35.851063829787236},
     };
     for (const Twholecase &c : cases) {
-        SCOPED_TRACE(c.index);
-        const Tmyarray a = c.user ? usermatrix() : referencedata();
+        SCOPED_TRACE(std::string(c.index) + " " + std::to_string(c.user));
+        const Tmyarray a = c.user > 0 ? usermatrix(c.user == 2) : referencedata();
         setrandomseed(-2);
         const Tanosimresult r = anosimcompute(a, options(c.index, 9999), {});
         ASSERT_EQ(r.status, Tanosimstatus::ok);

@@ -110,14 +110,14 @@ TEST(Mantel, StubPermutationsMoveRowsAndColumns) {
         Tmantelresult r = mantelstatistic(blocksof(b), options(4));
         // The swap done as the test describes it: rows 1 and 2 of matrix 1
         // exchanged, then its columns 1 and 2.
-        TarrayDD c1 = r.c[0];
+        TarrayDD c1 = r.c1;
         for (int j = 1; j <= 12; ++j)
             std::swap(c1[1][j], c1[2][j]);
         for (int i = 1; i <= 12; ++i)
             std::swap(c1[i][1], c1[i][2]);
-        double swapped = mantelcorr(c1, r.c[1], 12);
+        double swapped = mantelcorr(c1, r.c2, 12);
         if (partial)
-            swapped = mantelpartial(swapped, mantelcorr(c1, r.c[2], 12), r.r23);
+            swapped = mantelpartial(swapped, mantelcorr(c1, r.c3, 12), r.r23);
         Tstubsource s{u};
         manteltest(r, options(4), s.hooks());
         EXPECT_EQ(s.next, 4u * 24u);
@@ -184,6 +184,32 @@ TEST(Mantel, EdgeCases) {
         const Tmantelresult e = mantelstatistic(blocksof({kx1, kx2, empty}), options(9));
         EXPECT_EQ(e.status, Tmantelstatus::distancefailed);
         EXPECT_EQ(e.failed, 3);
+    }
+}
+
+TEST(Mantel, UserMatrixIsReadBelowTheDiagonal) {
+    // Matrix 2 given as the user's distances: Manhattan distances of kx2
+    // below the diagonal (sum |x_ik - x_jk|, by hand), other values above
+    // it. The test reads the pairs i > j only, as vegan reads as.dist(m), so
+    // r is vegan's for Manhattan, plain and partial.
+    Rows user(12, std::vector<double>(12, 0.0));
+    for (std::size_t i = 0; i < 12; ++i)
+        for (std::size_t j = 0; j < i; ++j) {
+            double d = 0;
+            for (std::size_t k = 0; k < 4; ++k)
+                d += std::fabs(kx2[i][k] - kx2[j][k]);
+            user[i][j] = d;
+            user[j][i] = 7.5 * static_cast<double>((i * 5 + j * 3) % 11);
+        }
+    for (bool partial : {false, true}) {
+        std::vector<Rows> b = {kx1, user};
+        if (partial)
+            b.push_back(kx3);
+        Tmanteloptions o = options(9);
+        o.measure[1] = MEASURE_USERDIST;
+        const Tmantelresult r = mantelstatistic(blocksof(b), o);
+        ASSERT_EQ(r.status, Tmantelstatus::ok);
+        EXPECT_NEAR(r.r, partial ? kpartial : kr, 1e-12) << partial;
     }
 }
 

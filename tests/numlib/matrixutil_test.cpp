@@ -238,6 +238,43 @@ TEST(Rankdistmatrix, LowerTriangleBecomesTieAveragedRanks) {
     EXPECT_EQ(e[1][4], -1.0);
 }
 
+TEST(Rankdistmatrix, TriangleRanksEveryPairInPlace) {
+    // The same R values as above on a triangle: each rank must land on its
+    // own pair, the diagonal untouched.
+    Ttriangle e(4);
+    const double pairs[6][3] = {{2, 1, 0.7}, {3, 1, 0.2}, {3, 2, 0.9}, {4, 1, 0.2}, {4, 2, 0.5}, {4, 3, 0.7}};
+    const double ranks[6] = {4.5, 1.5, 6.0, 1.5, 3.0, 4.5};
+    for (const auto &p : pairs)
+        e.lower(static_cast<int>(p[0]), static_cast<int>(p[1])) = p[2];
+    for (int i = 1; i <= 4; ++i)
+        e.lower(i, i) = -i;
+    rankdistmatrix(e, false);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(e(static_cast<int>(pairs[k][0]), static_cast<int>(pairs[k][1])), ranks[k]) << k;
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(e(i, i), -i);
+
+    // Rows past the first few, where the row of a pair is found from its
+    // number: 60 rows of values with ties (to 12 digits and exact) rank as
+    // the square does, pair by pair.
+    for (bool derived : {true, false}) {
+        const int n = 60;
+        TarrayDD square(n + 1, n + 1);
+        Ttriangle t(n);
+        for (int i = 2; i <= n; ++i)
+            for (int j = 1; j < i; ++j) {
+                const double v = std::floor(97.0 * std::fabs(std::sin(13.0 * i + 7.0 * j))) * (1 + 1e-14 * (j % 2));
+                square[i][j] = v;
+                t.lower(i, j) = v;
+            }
+        rankdistmatrix(square, n, derived);
+        rankdistmatrix(t, derived);
+        for (int i = 2; i <= n; ++i)
+            for (int j = 1; j < i; ++j)
+                ASSERT_EQ(t(i, j), square[i][j]) << i << " " << j << " " << derived;
+    }
+}
+
 TEST(Anosimranks, WithinAndBetweenMeans) {
     // Ranks 1..6 of the 4x4 lower triangle; groups (1, 1, 2, 2): within pairs
     // (2,1) rank 1 and (4,3) rank 6.
@@ -259,6 +296,14 @@ TEST(Anosimranks, WithinAndBetweenMeans) {
     EXPECT_EQ(rb, 0.0);
     anosimranks(r, g, 4, 6, 0, rb, rw, 21.0);
     EXPECT_EQ(rb, 0.0);
+
+    // The triangle of the same ranks gives the same means.
+    Ttriangle t;
+    t.fromsquare(r, 4);
+    g[3] = g[4] = 2;
+    anosimranks(t, g, 4, 2, 4, rb, rw, 21.0);
+    EXPECT_EQ(rw, 3.5);
+    EXPECT_EQ(rb, 3.5);
 }
 
 // ---- principal axes --------------------------------------------------------------------

@@ -53,7 +53,7 @@ class NetworkWindow : public PlotWindowTest {
         ASSERT_EQ(w.M, 4);
         for (int i = 1; i <= 4; ++i)
             for (int j = 1; j <= 4; ++j)
-                EXPECT_NEAR(w.carr[i][j], ref[static_cast<std::size_t>((i - 1) * 4 + j - 1)], 1e-9) << i << "," << j;
+                EXPECT_NEAR(w.carr(i, j), ref[static_cast<std::size_t>((i - 1) * 4 + j - 1)], 1e-9) << i << "," << j;
     }
     static std::vector<const grobject *> edges(const grcontext &g) { return objects(g, otype::Line); }
 };
@@ -137,7 +137,7 @@ TEST_F(NetworkWindow, IdenticalRowsAreJoinedWithTheWidestEdge) {
     column(2, "B", {"2", "2", "0"});
     auto *w = run(1, 2, 3);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->carr[1][2], 100);
+    EXPECT_EQ(w->carr(1, 2), 100);
     w->cutoffEdit->setText("100");
     w->cutoffEditChange();
     ASSERT_EQ(edges(*w->grc).size(), 1u);
@@ -197,26 +197,74 @@ TEST_F(NetworkWindow, ForceDirectedLayoutIsSeededFiniteAndBounded) {
 // Coincident nodes from the start: every pair's distance is 0 and no force
 // is defined; the layout stays finite and all-equal axes map to 0.
 TEST(ForceLayout, AllSimilarNodesStayFinite) {
-    TarrayDD carr(4, 4);
-    carr.fill(100);
+    Tmeasurematrix carr;
+    carr.square = TarrayDD(4, 4);
+    carr.square.fill(100);
     std::vector<double> x, y;
     setrandseed(1);
     ASSERT_TRUE(forcelayout(carr, 3, 50, x, y, {}));
     for (int i = 1; i <= 3; ++i)
         EXPECT_TRUE(std::isfinite(x[static_cast<std::size_t>(i)]) && std::isfinite(y[static_cast<std::size_t>(i)]));
-    TarrayDD same(3, 3);
-    same.fill(5);
+    Tmeasurematrix same;
+    same.square = TarrayDD(3, 3);
+    same.square.fill(5);
     rescalesimilarity(same, 2);
-    EXPECT_EQ(same[1][2], 100);
+    EXPECT_EQ(same(1, 2), 100);
+}
+
+// A computed matrix is kept as one triangle: rescaled and counted, it gives
+// what its square gives. A user's matrix that is not symmetric stays square:
+// the scale runs over both halves and each node counts its own row. By hand:
+// "User-supplied similarity" of rows (9 0 0), (9 9 0), (9 9 9) is v - 9,
+// rescaled (s + 9) 100 / 9 to rows (100 0 0), (100 100 0), (100 100 100);
+// at 50, node 1 has no edge, node 2 one, node 3 two.
+TEST(NetworkMatrix, TriangleAsTheSquareAndAnAsymmetricMatrixKeptWhole) {
+    const int M = 7;
+    TarrayDD data(M + 1, 3);
+    for (int i = 1; i <= M; ++i) {
+        data[i][1] = (i * 37) % 11;
+        data[i][2] = (i * 13) % 7;
+    }
+    Tmeasurematrix t;
+    ASSERT_TRUE(networksimilarity(0, data, M, 2, t, nullptr));
+    ASSERT_TRUE(t.packed);
+    Tmeasurematrix sq;
+    t.triangle.tosquare(sq.square);
+    rescalesimilarity(t, M);
+    rescalesimilarity(sq, M);
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j <= M; ++j)
+            ASSERT_EQ(t(i, j), sq(i, j)) << i << "," << j;
+    TarrayI ct, cs;
+    EXPECT_EQ(countedges(t, M, 50, ct), countedges(sq, M, 50, cs));
+    EXPECT_EQ(ct, cs);
+
+    TarrayDD user(4, 4);
+    const double rows[3][3] = {{9, 0, 0}, {9, 9, 0}, {9, 9, 9}};
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j)
+            user[i][j] = rows[i - 1][j - 1];
+    Tmeasurematrix u;
+    ASSERT_TRUE(networksimilarity(DISTINDEX_USERSIM, user, 3, 3, u, nullptr));
+    EXPECT_FALSE(u.packed);
+    rescalesimilarity(u, 3);
+    EXPECT_EQ(u(1, 2), 0.0);
+    EXPECT_EQ(u(2, 1), 100.0);
+    TarrayI card;
+    EXPECT_EQ(countedges(u, 3, 50, card), 2);
+    EXPECT_EQ(card[1], 0);
+    EXPECT_EQ(card[2], 1);
+    EXPECT_EQ(card[3], 2);
 }
 
 // The repulsion split over threads gives the layout of one thread, bit for bit.
 TEST(ForceLayout, ThreadsGiveTheSerialLayout) {
     const int M = 240;
-    TarrayDD carr(M + 1, M + 1);
+    Tmeasurematrix carr;
+    carr.square = TarrayDD(M + 1, M + 1);
     for (int i = 1; i <= M; ++i)
         for (int j = 1; j <= M; ++j)
-            carr[i][j] = (i * 37 + j * 37) % 101;
+            carr.square[i][j] = (i * 37 + j * 37) % 101;
     std::vector<double> x1, y1, x4, y4;
     setrandseed(11);
     ASSERT_TRUE(forcelayout(carr, M, 50, x1, y1, {}, 1));
@@ -282,13 +330,14 @@ void edgelooplayout(const TarrayDD &carr, int M, double cutoff, std::vector<doub
 TEST(ForceLayout, NodeByNodeSumsGiveTheEdgeLoopLayout) {
     for (int M : {201, 60, 203, 62}) {
         SCOPED_TRACE(M);
-        TarrayDD carr(M + 1, M + 1);
+        Tmeasurematrix carr;
+        carr.square = TarrayDD(M + 1, M + 1);
         for (int i = 1; i <= M; ++i)
             for (int j = 1; j <= M; ++j)
-                carr[i][j] = (i % 7 == 0 || j % 7 == 0) ? 100 : (i * 31 + j * 31) % 101;
+                carr.square[i][j] = (i % 7 == 0 || j % 7 == 0) ? 100 : (i * 31 + j * 31) % 101;
         std::vector<double> xr, yr;
         setrandseed(5);
-        edgelooplayout(carr, M, 50, xr, yr);
+        edgelooplayout(carr.square, M, 50, xr, yr);
         for (int threads : {0, 1, 3}) {
             SCOPED_TRACE(threads);
             std::vector<double> x, y;
@@ -330,10 +379,10 @@ TEST_P(NetworkRefusal, FirstRunRefusedLaterRunKeepsTheMatrix) {
         EXPECT_EQ(rec.errors().front(), r.message);
     }
     // the matrix of the last successful run, whole and finite
-    ASSERT_EQ(w->carr.length(), 5);
+    ASSERT_EQ(w->carr.size(), 4);
     for (int i = 1; i <= 4; ++i)
         for (int j = 1; j <= 4; ++j)
-            EXPECT_TRUE(std::isfinite(w->carr[i][j]));
+            EXPECT_TRUE(std::isfinite(w->carr(i, j)));
     if (r.index == 0)
         expectmatrix(*w, euclidref);
     EXPECT_EQ(w->Vposx.size(), 5u);

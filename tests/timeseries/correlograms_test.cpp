@@ -105,7 +105,7 @@ TEST(Mantelcorrelogram, SubdiagonalMeansOfTheMeasures) {
     } cases[] = {{0, &kMantelEuclid}, {4, &kMantelBray}, {12, &kMantelJaccard}};
     for (const Tcase &c : cases) {
         SCOPED_TRACE(c.item);
-        TarrayDD s;
+        Tmeasurematrix s;
         int32_t error = 0;
         mantelsimilarity(c.item, x, 13, 4, s, error);
         ASSERT_EQ(error, 0);
@@ -121,7 +121,7 @@ TEST(Mantelcorrelogram, SpectrumAndScalogram) {
     } cases[] = {{12, &kSpectrum12, &kScalogram12}, {13, &kSpectrum13, &kScalogram13}};
     for (const Tcase &c : cases) {
         SCOPED_TRACE(c.M);
-        TarrayDD s;
+        Tmeasurematrix s;
         int32_t error = 0;
         mantelsimilarity(0, matrix(kSamples), c.M, 4, s, error);
         expectnear(correlogramspectrum(mantelcorrelogram(s, c.M)), *c.spectrum, 1e-12);
@@ -139,7 +139,8 @@ TEST(Mantelcorrelogram, SpectrumAndScalogram) {
         EXPECT_LT(g.lo, -5.0);
     }
     // Two rows: lags 0 and 1, one spectrum value, 0.
-    TarrayDD two = matrix({{0, -3}, {-3, 0}});
+    Tmeasurematrix two;
+    two.square = matrix({{0, -3}, {-3, 0}});
     const std::vector<double> r = mantelcorrelogram(two, 2);
     EXPECT_EQ(r, (std::vector<double>{0, -3}));
     const std::vector<double> spec = correlogramspectrum(r);
@@ -147,10 +148,38 @@ TEST(Mantelcorrelogram, SpectrumAndScalogram) {
     EXPECT_NEAR(spec[0], 0, 1e-15);
 }
 
+// A computed matrix is kept as one triangle and gives what its square
+// gives. A user's matrix that is not symmetric stays square, and the colour
+// range runs over both halves: of the user distances (0 9 1), (1 0 2),
+// (3 2 0) negated, columns 1..2 hold 0, -9, -1, 0, -3, -2, so lo = -9 (the
+// cell above the diagonal) and hi = 0.
+TEST(Mantelcorrelogram, TriangleAsTheSquareAndAnAsymmetricMatrixKeptWhole) {
+    Tmeasurematrix t;
+    int32_t error = 0;
+    mantelsimilarity(0, matrix(kSamples), 13, 4, t, error);
+    ASSERT_EQ(error, 0);
+    ASSERT_TRUE(t.packed);
+    Tmeasurematrix sq;
+    t.triangle.tosquare(sq.square);
+    EXPECT_EQ(mantelcorrelogram(t, 13), mantelcorrelogram(sq, 13));
+    const Tscalogram a = scalogram(t, 13), b = scalogram(sq, 13);
+    EXPECT_EQ(a.w, b.w);
+    EXPECT_EQ(a.lo, b.lo);
+    EXPECT_EQ(a.hi, b.hi);
+
+    Tmeasurematrix u;
+    mantelsimilarity(23, matrix({{0, 9, 1}, {1, 0, 2}, {3, 2, 0}}), 3, 3, u, error);
+    ASSERT_EQ(error, 0);
+    EXPECT_FALSE(u.packed);
+    const Tscalogram g = scalogram(u, 3);
+    EXPECT_EQ(g.lo, -9.0);
+    EXPECT_EQ(g.hi, 0.0);
+}
+
 TEST(Mantelcorrelogram, TamuraAndUserItems) {
     // Sequences (A=1, T=2, C=3, G=4): Tamura distances, 0 at lag 0.
     const TarrayDD seq = matrix({{1, 3, 4, 2, 1, 3}, {1, 3, 4, 2, 2, 3}, {4, 3, 1, 2, 1, 4}, {1, 4, 4, 3, 1, 3}});
-    TarrayDD s;
+    Tmeasurematrix s;
     int32_t error = 0;
     mantelsimilarity(21, seq, 4, 6, s, error);
     ASSERT_EQ(error, 0);
@@ -162,11 +191,11 @@ TEST(Mantelcorrelogram, TamuraAndUserItems) {
     const TarrayDD u = matrix({{9, 4, 2, 99}, {4, 8, 5, 99}, {2, 5, 7, 99}});
     mantelsimilarity(22, u, 3, 4, s, error);
     ASSERT_EQ(error, 0);
-    EXPECT_EQ(s[1][1], 0.0);
-    EXPECT_EQ(s[2][1], -5.0);
-    EXPECT_EQ(s[3][3], -2.0);
+    EXPECT_EQ(s(1, 1), 0.0);
+    EXPECT_EQ(s(2, 1), -5.0);
+    EXPECT_EQ(s(3, 3), -2.0);
     mantelsimilarity(23, u, 3, 4, s, error);
-    EXPECT_EQ(s[3][2], -5.0);
+    EXPECT_EQ(s(3, 2), -5.0);
     // Fewer columns than rows.
     Tdialogrecorder rec;
     mantelsimilarity(23, matrix({{1, 2, 3}, {2, 1, 3}, {3, 3, 1}, {1, 1, 1}, {2, 2, 2}}), 5, 3, s, error);
