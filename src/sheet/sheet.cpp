@@ -1009,7 +1009,7 @@ void Tcelltexts::reserve(std::size_t n) {
     slots_.reserve(n);
 }
 
-void Tcelltexts::resize(std::size_t n) {
+void Tcelltexts::grow(std::size_t n, bool mapvalues) {
     for (std::size_t i = n; i < kinds_.size(); ++i)
         droptext(i);
     if (n > slots_.capacity()) {
@@ -1024,8 +1024,12 @@ void Tcelltexts::resize(std::size_t n) {
         hugepageadvice(kinds_.data(), kinds_.capacity());
     }
     if (n > kinds_.size()) {
-        // The new cells' pages mapped at once rather than one fault each.
+        // The new cells' pages mapped at once rather than one fault each;
+        // their values' pages only when they are all about to be written
+        // (else a column of empty cells would hold memory it never uses).
         prefault(kinds_.data() + kinds_.size(), n - kinds_.size());
+        if (mapvalues)
+            prefault(slots_.data() + slots_.size(), (n - slots_.size()) * sizeof(uint64_t));
     }
     kinds_.resize(n, emptycell);
     slots_.resize(n);
