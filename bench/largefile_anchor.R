@@ -12,7 +12,9 @@
 #                                               opens a file once in a fresh
 #                                               process (the anchor of
 #                                               BM_openlargenativefile_fresh):
-#                                               its time and growth_MB, the
+#                                               its time, cpu_s (user and
+#                                               system seconds of all its
+#                                               threads) and growth_MB, the
 #                                               rise of the peak resident size
 #                                               over the size before it
 #   Rscript bench/largefile_anchor.R nul        the anchor of BM_opennulfile:
@@ -50,9 +52,9 @@ if (mode == "fresh") {
   invisible(gc())
   base <- status("VmRSS")
   writeLines("5", "/proc/self/clear_refs")
-  t <- system.time(x <- fread(path, sep = "\t"))[["elapsed"]]
-  cat(sprintf("fread %.4f s growth_MB %.1f (%d threads, %d x %d)\n", t, status("VmHWM") - base,
-              getDTthreads(), nrow(x), ncol(x)))
+  t <- system.time(x <- fread(path, sep = "\t"))
+  cat(sprintf("fread %.4f s cpu_s %.4f growth_MB %.1f (%d threads, %d x %d)\n", t[["elapsed"]],
+              t[["user.self"]] + t[["sys.self"]], status("VmHWM") - base, getDTthreads(), nrow(x), ncol(x)))
   quit(save = "no")
 }
 if (mode != "read") {

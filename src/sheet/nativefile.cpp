@@ -1095,7 +1095,7 @@ int readzorv(const Tzorvsource &source, Tdocument &doc, std::string &message, in
                                           : std::make_shared<Tsheetcolumn>();
         oldrows[c] = col->texts.size();
         if (static_cast<long long>(c) <= maxfield + 1 || col->texts.size() > static_cast<std::size_t>(rows))
-            col->texts.resize(static_cast<std::size_t>(rows));
+            col->texts.resizeforfill(static_cast<std::size_t>(rows));
         if (col->colors.size() > static_cast<std::size_t>(rows))
             col->colors.resize(static_cast<std::size_t>(rows));
         target[c] = col.get();

@@ -607,8 +607,8 @@ namespace {
 // decimals of at most 15 significant digits read as the same double. 0 when
 // v is not such a number (the general way then decides).
 int shortfixedtext(double v, char separator, char *buf) {
-    constexpr double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
-                               1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+    static constexpr double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                      1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
     const double a = std::fabs(v);
     if (!(a >= 1e-3 && a < 1e14))
         return 0;
@@ -763,8 +763,8 @@ bool isshortfixed(std::string_view t) {
 // correctly, so v is the number the strict reading gives. False for any
 // other text, which this leaves undecided (the general test follows).
 bool shortfixedvalue(std::string_view t, double &v, char &separator) {
-    constexpr double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
-                               1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    static constexpr double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     constexpr uint64_t limit = 1000000000000000ULL; // 10^15
     const std::size_t n = t.size();
     std::size_t i = t[0] == '-' ? 1 : 0;
@@ -1009,7 +1009,7 @@ void Tcelltexts::reserve(std::size_t n) {
     slots_.reserve(n);
 }
 
-void Tcelltexts::resize(std::size_t n) {
+void Tcelltexts::grow(std::size_t n, bool mapvalues) {
     for (std::size_t i = n; i < kinds_.size(); ++i)
         droptext(i);
     if (n > slots_.capacity()) {
@@ -1024,8 +1024,12 @@ void Tcelltexts::resize(std::size_t n) {
         hugepageadvice(kinds_.data(), kinds_.capacity());
     }
     if (n > kinds_.size()) {
-        // The new cells' pages mapped at once rather than one fault each.
+        // The new cells' pages mapped at once rather than one fault each;
+        // their values' pages only when they are all about to be written
+        // (else a column of empty cells would hold memory it never uses).
         prefault(kinds_.data() + kinds_.size(), n - kinds_.size());
+        if (mapvalues)
+            prefault(slots_.data() + slots_.size(), (n - slots_.size()) * sizeof(uint64_t));
     }
     kinds_.resize(n, emptycell);
     slots_.resize(n);

@@ -157,7 +157,12 @@ class Tcelltexts {
     void push_back(std::string text);
     void reserve(std::size_t n);
     // Grows with empty cells or cuts.
-    void resize(std::size_t n);
+    void resize(std::size_t n) { grow(n, false); }
+    // The same, with the memory of the new cells' values mapped at once as
+    // well, for a column about to be filled whole by several threads: their
+    // first writes into one huge page would otherwise each map and clear a
+    // page of their own, all but one of them for nothing.
+    void resizeforfill(std::size_t n) { grow(n, true); }
     void insertempty(std::size_t at, std::size_t count);
     void erase(std::size_t first, std::size_t last);
     // Lets the empty cells at the foot go.
@@ -172,11 +177,13 @@ class Tcelltexts {
   private:
     void droptext(std::size_t i);
     void compact();
+    void grow(std::size_t n, bool mapvalues);
 
     std::vector<uint8_t> kinds_;
     // A number's bits, or a text's place in pool_. An empty cell's slot is
     // never read, so new slots are left unwritten: the fill that follows a
-    // resize is their first write, on the thread that fills them.
+    // resize is their first write, on the thread that fills them (after
+    // resizeforfill, mapped already, for a column that several threads fill).
     Tbigrawvector<uint64_t> slots_;
     std::vector<std::string> pool_; // entries may be shared by several cells
     std::size_t dead_ = 0;          // texts let go since the pool was last compacted

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "sheet/extraction.h"
 #include "sheet/nativefile.h"
@@ -230,6 +231,39 @@ TEST(NumberCell, ARunRepeatedAtOnceReadsAsEachCellRepeatedInTurn) {
         for (std::size_t i = 1; i < 11; ++i)
             EXPECT_EQ(once[i], each[i]) << "cell " << i << " after compaction";
     }
+}
+
+TEST(NumberCell, AColumnGrownForAFillHoldsWhatAPlainlyGrownOneHolds) {
+    // Grown past a huge page (where the values' memory is mapped at once),
+    // cut, and grown again: the old cells kept, the new ones empty, then
+    // filled from several threads as the reader fills them.
+    Tcelltexts plain, forfill;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        const std::string t = i % 3 == 0 ? "t" + std::to_string(i % 7) : i % 3 == 1 ? std::to_string(i) + ".25" : "";
+        plain.push_back(t);
+        forfill.push_back(t);
+    }
+    for (const std::size_t n : {std::size_t{600000}, std::size_t{700}, std::size_t{300000}}) {
+        plain.resize(n);
+        forfill.resizeforfill(n);
+        ASSERT_EQ(forfill.size(), n);
+        EXPECT_TRUE(forfill == plain) << n << " cells";
+        if (n > 1000) {
+            EXPECT_TRUE(forfill.isempty(1000) && forfill.isempty(n - 1)) << n << " cells";
+        }
+    }
+    std::vector<std::thread> fillers;
+    for (std::size_t t = 0; t < 4; ++t)
+        fillers.emplace_back([&forfill, t] {
+            for (std::size_t i = 1000 + t; i < forfill.size(); i += 4)
+                forfill.putnumber(i, static_cast<double>(i) / 4, '.');
+        });
+    for (std::thread &f : fillers)
+        f.join();
+    static const char *const quarters[] = {"", ".25", ".5", ".75"};
+    for (std::size_t i = 1000; i < forfill.size(); i += 997)
+        EXPECT_EQ(forfill[i], std::to_string(i / 4) + quarters[i % 4]) << "cell " << i;
+    EXPECT_EQ(forfill[999], plain[999]);
 }
 
 // ---- one column of mixed cells through everything ----
