@@ -241,6 +241,22 @@ void convexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy) {
     }
 }
 
+namespace {
+
+// The values of the pairs val[1..mm], with their positions pos[c] = c,
+// sorted together, and the values replaced by their ranks (derived values
+// tie at 12 significant digits).
+void rankinorder(int mm, TarrayE &val, TarrayE &pos, bool derived) {
+    heapsortvec2(mm, val, pos);
+    double ties = 0.0;
+    if (derived)
+        rankderived(mm, val, ties);
+    else
+        rankvec(mm, val, ties);
+}
+
+} // namespace
+
 void rankdistmatrix(TarrayDD &d, int n, bool derived) {
     const int mm = (n * n - n) / 2;
     if (mm < 1)
@@ -254,12 +270,7 @@ void rankdistmatrix(TarrayDD &d, int n, bool derived) {
             val[c] = d[i][j];
             pos[c] = c;
         }
-    heapsortvec2(mm, val, pos);
-    double ties = 0.0;
-    if (derived)
-        rankderived(mm, val, ties);
-    else
-        rankvec(mm, val, ties);
+    rankinorder(mm, val, pos, derived);
     // Position c of the row-by-row reading back to its cell.
     std::vector<double> rankat(static_cast<std::size_t>(mm) + 1);
     for (int k = 1; k <= mm; ++k)
@@ -288,12 +299,7 @@ void rankdistmatrix(Ttriangle &d, bool derived) {
             pos[c] = c;
         }
     }
-    heapsortvec2(mm, val, pos);
-    double ties = 0.0;
-    if (derived)
-        rankderived(mm, val, ties);
-    else
-        rankvec(mm, val, ties);
+    rankinorder(mm, val, pos, derived);
     // The row of pair c: the i with (i - 1)(i - 2)/2 < c <= i (i - 1)/2.
     double *data = d.data();
     for (int k = 1; k <= mm; ++k) {
