@@ -102,11 +102,10 @@ BENCHMARK(BM_ScriptMatrixFill)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The plainest loop, s := s + i for i up to 10^7, with the CPU time of the
 // process beside the wall time. Anchor (script_anchor.R): R's byte-compiled
-// loop; the target is at least twice as fast. Here, on a machine with a load
-// of 30 (wall times some ten times the CPU times, so CPU compared): 90-110
-// ms CPU against R's 177-220 ms, in fresh processes taking turns (it was
-// 122-250 ms before the assignment left the statement dispatch and the
-// variable's place was found inline again); under callgrind 100
+// loop; the target is at least twice as fast. On a quiet machine: 46-58 ms
+// against R's 119-189 ms, in fresh processes taking turns (at a load of 30
+// it was 122-250 ms CPU before the assignment left the statement dispatch
+// and the variable's place was found inline again); under callgrind 100
 // instructions a pass, 200 before, R 235.
 void BM_ScriptSum(benchmark::State &state) { runscript(state, "s := 0;\nfor i := 1 to 10000000 do s := s + i"); }
 BENCHMARK(BM_ScriptSum)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
