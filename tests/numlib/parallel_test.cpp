@@ -62,10 +62,11 @@ TEST(Threadteam, NoRowsCallsNothing) {
     EXPECT_EQ(calls, 0);
 }
 
-// Free cores stay within 1 .. the cores whatever the load, and a caller that
-// owns all of the load leaves every core free.
+// Free cores stay within 1 .. the process's cores whatever the load, and a
+// caller that owns all of the load leaves every one of them free (under an
+// affinity or a quota, as on CI, fewer than the machine has).
 TEST(Idlecores, WithinTheCoresWhateverTheLoad) {
-    const int cores = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+    const int cores = processcores();
     for (int own : {0, 1, 4}) {
         EXPECT_GE(idlecores(own), 1) << own;
         EXPECT_LE(idlecores(own), cores) << own;
