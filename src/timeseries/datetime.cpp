@@ -54,6 +54,11 @@ struct Tclock {
 
 bool isdate(Tdateformat f) { return f == Tdateformat::ymd || f == Tdateformat::dmy; }
 
+// Division rounded down: the calendar's cycles count whole centuries and
+// years below zero too, where division toward zero would give two days of
+// different years one day number.
+int64_t floordiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+
 } // namespace
 
 int64_t julianday(int64_t year, int64_t month, int64_t day, bool julian) {
@@ -63,11 +68,13 @@ int64_t julianday(int64_t year, int64_t month, int64_t day, bool julian) {
     }
     int64_t B = 0;
     if (!julian) {
-        const int64_t A = year / 100; // truncating toward zero, as the formula is written
-        B = 2 - A + A / 4;
+        const int64_t A = floordiv(year, 100);
+        B = 2 - A + floordiv(A, 4);
     }
-    return static_cast<int64_t>(std::trunc(365.25 * static_cast<double>(year + 4716))) +
-           static_cast<int64_t>(std::trunc(30.6001 * static_cast<double>(month + 1))) + day + B - 2401525;
+    // INT(365.25 (Y + 4716)) and INT(30.6001 (M + 1)) of the formula, taken
+    // in whole numbers with the days of the four-year cycle rounded down.
+    const int64_t y = year + 4716;
+    return 365 * y + floordiv(y, 4) + (306001 * (month + 1)) / 10000 + day + B - 2401525;
 }
 
 int split_year_month_day(std::string_view s, int &year, int &month, int &day) {

@@ -37,6 +37,36 @@ TEST(JuliandayTest, ModifiedJulianDays) {
     EXPECT_GT(julianday(2147483646, 12, 31), 784000000000LL);
 }
 
+// Every day of the proleptic Gregorian calendar from year -6000 to 2100 has
+// its own number, one more than the day before: anchored at R's 0001-01-01
+// above, this is the calendar itself (the day before 0001-01-01 is 0/12/31,
+// and so on down). Two published fixed points below year 0: Julian Day 0 is
+// noon of -4713-11-24 in the proleptic Gregorian calendar (Meeus,
+// Astronomical Algorithms, ch. 7), so its 0 h is MJD -2400001; and the
+// Gregorian cycle of 400 years holds 146097 days.
+TEST(JuliandayTest, EveryDayFromYearMinus6000To2100IsOneAfterTheDayBefore) {
+    EXPECT_EQ(julianday(-4713, 11, 24), -2400001);
+    int64_t before = julianday(-6000, 1, 1) - 1;
+    int steps = 0, wrong = 0;
+    for (int y = -6000; y <= 2100; ++y)
+        for (int m = 1; m <= 12; ++m)
+            for (int d = 1; validdate(y, m, d); ++d) {
+                const int64_t day = julianday(y, m, d);
+                if (day != before + 1 && ++wrong <= 5)
+                    ADD_FAILURE() << y << "/" << m << "/" << d << ": " << day << " after " << before;
+                before = day;
+                ++steps;
+            }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(julianday(2100, 12, 31) - julianday(-6000, 1, 1) + 1, steps);
+    EXPECT_EQ(julianday(1, 1, 1) - julianday(0, 12, 31), 1);
+    for (const int y : {-6000, -4713, -401, -100, -1, 0, 1600})
+        EXPECT_EQ(julianday(y + 400, 3, 1) - julianday(y, 3, 1), 146097) << y;
+    // The pairs: -100 is not a leap year, -6000 is (divisible by 400).
+    EXPECT_EQ(julianday(-100, 3, 1) - julianday(-100, 2, 28), 1);
+    EXPECT_EQ(julianday(-6000, 3, 1) - julianday(-6000, 2, 29), 1);
+}
+
 TEST(DatetimeParserTest, CodesOfTheFirstFailingPart) {
     int y = 0, m = 0, d = 0, h = 0, mi = 0;
     double s = 0;
