@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "numlib/descriptive.h"
 #include "numlib/distancesdetail.h"
@@ -635,6 +636,17 @@ void usermatrix(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, in
         dialogs().error("User-supplied matrix must be square");
         return;
     }
+    // An empty cell is no distance: taken as the missing value's number it
+    // would outweigh every other pair, so the matrix is refused naming it.
+    for (int32_t i = 1; i <= n; ++i)
+        for (int32_t j = 1; j <= n; ++j)
+            if (data[i][j] == MISSING) {
+                result = TarrayDD();
+                error = 1;
+                dialogs().error("User-supplied matrix has an empty cell (row " + std::to_string(i) + ", column " +
+                                std::to_string(j) + ")");
+                return;
+            }
     result = TarrayDD(n + 1, n + 1);
     const double top = n >= 1 ? data[1][1] : 0.0;
     for (int32_t i = 1; i <= n; ++i)

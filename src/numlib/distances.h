@@ -215,10 +215,12 @@ void geographicdist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m
 // User-supplied matrices: the selection itself is the square n x n matrix.
 // userdist: data[i][j]; userdistsim: -data[i][j]; usersimdist: data[1][1] -
 // data[i][j] (the top-left value taken as the self-similarity); usersim: the
-// negation of usersimdist. No check of symmetry or of the diagonal; missing
-// values enter as numbers. A selection that is not square (m != n) is refused
-// with "User-supplied matrix must be square" and an empty (0 x 0) result;
-// the overloads with an error flag also set it.
+// negation of usersimdist. No check of symmetry or of the diagonal. A
+// selection that is not square (m != n) is refused with "User-supplied
+// matrix must be square", one with an empty cell with "User-supplied matrix
+// has an empty cell (row i, column j)" (the first in row order, counted in
+// the matrix), each with an empty (0 x 0) result; the overloads with an error
+// flag also set it.
 void userdist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m);
 void userdistsim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m);
 void usersimdist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m);

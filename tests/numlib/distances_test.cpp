@@ -459,6 +459,11 @@ const FailCase kFailCases[] = {
     {"Geographic_missing", MEASURE_GEOGRAPHIC, {{10, 20}, {MISSING, 5}}, false, {"Matrix contains missing coordinates"}},
     {"User_notsquare", MEASURE_USERDIST, {{0, 1, 2}, {1, 0, 3}}, false, {"User-supplied matrix must be square"}},
     {"UserSim_notsquare", MEASURE_USERSIM, {{1}, {0.5}}, false, {"User-supplied matrix must be square"}},
+    // An empty cell would enter as 2147483647, the largest distance of all.
+    {"User_emptycell", MEASURE_USERDIST, {{0, 1, 2}, {1, 0, MISSING}, {MISSING, 3, 0}}, false,
+     {"User-supplied matrix has an empty cell (row 2, column 3)"}},
+    {"UserSim_emptycell", MEASURE_USERSIM, {{MISSING, 0.5}, {0.5, 1}}, false,
+     {"User-supplied matrix has an empty cell (row 1, column 1)"}},
     {"Mixed_notypes", MEASURE_MIXED, {{1, 2}, {3, 4}}, false, {"Matrix contains too many unknowns"}},
 };
 INSTANTIATE_TEST_SUITE_P(Distances, MeasureFailure, ::testing::ValuesIn(kFailCases),

@@ -393,6 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Refusal{"onerow", 0, 3, 1, "1", "At least 2 rows and 2 columns required"},
                       Refusal{"onecolumn", 0, 1, 4, "1", "At least 2 rows and 2 columns required"},
                       Refusal{"nonsquare", 23, 3, 4, "1", "User-supplied matrix must be square"},
+                      Refusal{"emptycell", 23, 4, 4, "", "User-supplied matrix has an empty cell (row 1, column 1)"},
                       Refusal{"badsequence", 18, 3, 4, "9", ""}),
     [](const auto &info) { return std::string(info.param.what); });
 
