@@ -37,18 +37,17 @@ const Tscriptarray *numarrayof(const Tscriptvalue &v) {
 }
 
 // The array arguments 0, 1, ... of a routine that takes arrays of dims
-// dimensions, into the pointers given: false when one of them is not an
-// array at all (the call then gives no result); "Vector expected" or
-// "Matrix expected" when one has other dimensions.
-bool numarrays(Tscriptargs &a, std::initializer_list<const Tscriptarray **> arrays, int dims) {
+// dimensions, into the pointers given; "Vector expected" or "Matrix
+// expected" when one is not such an array. A number is refused as a vector
+// of the wrong shape is: a call that quietly gave no result would let the
+// run go on with an empty variable.
+void numarrays(Tscriptargs &a, std::initializer_list<const Tscriptarray **> arrays, int dims) {
     int k = 0;
-    for (const Tscriptarray **x : arrays)
-        if ((*x = numarrayof(a.value(k++))) == nullptr)
-            return false;
-    for (const Tscriptarray **x : arrays)
-        if ((*x)->dims != dims)
+    for (const Tscriptarray **x : arrays) {
+        *x = numarrayof(a.value(k++));
+        if (*x == nullptr || (*x)->dims != dims)
             numfail(dims == 1 ? "Vector expected" : "Matrix expected");
-    return true;
+    }
 }
 
 // A square matrix, refused otherwise.
@@ -260,9 +259,8 @@ void script_arrexp(Tscriptargs &a) { numelementwise(a, [](double x) { return std
 // ---- linear algebra ---------------------------------------------------------
 
 void script_inv(Tscriptargs &a) {
-    const Tscriptarray *x = numarrayof(a.value(0));
-    if (x == nullptr || x->dims != 2)
-        return;
+    const Tscriptarray *x;
+    numarrays(a, {&x}, 2);
     numsquare(*x);
     const int n = numrows(*x);
     TarrayDD m = numtolibrary(*x, n, n);
@@ -278,8 +276,7 @@ void script_inv(Tscriptargs &a) {
 
 void script_arrmult(Tscriptargs &a) {
     const Tscriptarray *x, *y;
-    if (!numarrays(a, {&x, &y}, 2))
-        return;
+    numarrays(a, {&x, &y}, 2);
     if (x->n2 != y->n1)
         numfail("Matrix sizes do not match");
     const int m = numrows(*x), p = numcols(*x), n = numcols(*y);
@@ -302,8 +299,7 @@ void script_arrmult(Tscriptargs &a) {
 
 void script_svd(Tscriptargs &a) {
     const Tscriptarray *x;
-    if (!numarrays(a, {&x}, 2))
-        return;
+    numarrays(a, {&x}, 2);
     const int m = numrows(*x), n = numcols(*x);
     if (m == 0 || n == 0)
         numfail("Matrix is empty");
@@ -320,8 +316,7 @@ void script_svd(Tscriptargs &a) {
 
 void script_eig(Tscriptargs &a) {
     const Tscriptarray *x;
-    if (!numarrays(a, {&x}, 2))
-        return;
+    numarrays(a, {&x}, 2);
     numsquare(*x);
     const int n = numrows(*x);
     if (n == 0)
@@ -351,8 +346,7 @@ void script_eig(Tscriptargs &a) {
 // the rows complete for its pair, divided by their count less one.
 void script_cov(Tscriptargs &a) {
     const Tscriptarray *x;
-    if (!numarrays(a, {&x}, 2))
-        return;
+    numarrays(a, {&x}, 2);
     const int m = numrows(*x), n = numcols(*x);
     const TarrayDD A = numtolibrary(*x, m, n);
     TarrayE mean(n + 1);
@@ -430,10 +424,12 @@ void script_invchi2(Tscriptargs &a) {
 
 void script_linfit(Tscriptargs &a) {
     const Tscriptarray *xs, *ys;
-    if (!numarrays(a, {&xs, &ys}, 1))
-        return;
+    numarrays(a, {&xs, &ys}, 1);
     if (ys->n1 < xs->n1)
         numfail("Index out of bounds");
+    // A longer y would be fitted by its first values alone.
+    if (ys->n1 > xs->n1)
+        numfail("Vector sizes do not match");
     const int n = numrows(*xs);
     const TarrayE x = numtolibrary(*xs);
     TarrayE y(n + 1);

@@ -149,28 +149,30 @@ TEST(ScriptNumeric, WrongShapesSizesAndLibraryFailuresEndTheRun) {
         {"linfit one complete pair", script_linfit, {vec({1, 2, M}), vec({1, M, 3})},
          "Cannot fit a line (fewer than 2 distinct x values)"},
         {"linfit y shorter", script_linfit, {vec({1, 2, 3}), vec({1, 2})}, "Index out of bounds"},
+        {"linfit y longer", script_linfit, {vec({1, 2, 3}), vec({2, 4, 6, 100})}, "Vector sizes do not match"},
         {"gamma order", script_gamma, {num(3e9)}, "Gamma order out of range"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(failure(c.routine, c.args), c.message) << c.what;
 }
 
-TEST(ScriptNumeric, RoutinesGivenNoArrayReturnNothing) {
-    const struct {
-        const char *what;
-        Routine routine;
-        std::vector<Tscriptvalue> args;
-    } cases[] = {
-        {"inv", script_inv, {num(2)}},
-        {"inv of a vector", script_inv, {vec({1, 2})}},
-        {"svd", script_svd, {num(2)}},
-        {"eig", script_eig, {num(2)}},
-        {"cov", script_cov, {num(2)}},
-        {"arrmult", script_arrmult, {num(2), mat({{1}})}},
-        {"linfit", script_linfit, {vec({1, 2}), num(2)}},
+// A number or a vector where a matrix is needed ends the run with the
+// shape's message, as a matrix of the wrong shape does; it never gives an
+// empty result that the run goes on with.
+TEST(ScriptNumeric, RoutinesGivenNoArrayOfTheirShapeEndTheRun) {
+    const Failcase cases[] = {
+        {"inv", script_inv, {num(2)}, "Matrix expected"},
+        {"inv of a vector", script_inv, {vec({1, 2})}, "Matrix expected"},
+        {"svd", script_svd, {num(2)}, "Matrix expected"},
+        {"eig", script_eig, {num(2)}, "Matrix expected"},
+        {"cov", script_cov, {num(2)}, "Matrix expected"},
+        {"arrmult", script_arrmult, {num(2), mat({{1}})}, "Matrix expected"},
+        {"arrmult second", script_arrmult, {mat({{1}}), num(2)}, "Matrix expected"},
+        {"linfit", script_linfit, {vec({1, 2}), num(2)}, "Vector expected"},
+        {"linfit of a matrix", script_linfit, {mat({{1, 2}}), vec({1, 2})}, "Vector expected"},
     };
     for (const auto &c : cases)
-        EXPECT_TRUE(call(c.routine, c.args).isempty()) << c.what;
+        EXPECT_EQ(failure(c.routine, c.args), c.message) << c.what;
 }
 
 // ---- statistics of a vector -------------------------------------------------------
