@@ -15,9 +15,11 @@
 //   declaration) is unknown.
 #include "scripting/scriptprogram.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -1002,6 +1004,8 @@ class Parser {
             if (w == "try") return trystatement();
             if (w == "raise") return raisestatement();
             if (w == "exit") {
+                if (infinally_ > 0)
+                    fail(finallyjump, t.row, t.col);
                 ++pos_;
                 if (accept("(")) {
                     // exit(value) in a function sets Result first
@@ -1020,7 +1024,7 @@ class Parser {
             }
             if (w == "break" || w == "continue") {
                 if (loops_ == 0)
-                    fail("Syntax error: loop expected", t.row, t.col);
+                    fail(infinally_ > 0 ? finallyjump : "Syntax error: loop expected", t.row, t.col);
                 ++pos_;
                 return node(w == "break" ? Tscriptop::breakop : Tscriptop::continueop, t);
             }
@@ -1220,7 +1224,54 @@ class Parser {
         return n;
     }
 
+    // The constant labels of a case statement so far: whole numbers as
+    // ranges, texts one by one. A label met twice (or inside an earlier
+    // range) could never be reached, which Pascal refuses when it compiles.
+    struct Tcaselabels {
+        std::vector<std::pair<int64_t, int64_t>> ranges;
+        std::vector<std::string> texts;
+    };
+
+    // A whole-number or text constant of a label, with its sign: false for
+    // any other expression, which is compared only when the case runs.
+    static bool labelconstant(const Tscriptnode &n, Tscriptvalue &v) {
+        if (n.op == Tscriptop::constant) {
+            v = n.value;
+        } else if (n.op == Tscriptop::neg && n.kids[0]->op == Tscriptop::constant &&
+                   n.kids[0]->value.kind() == Tscriptvalue::Kind::integer &&
+                   n.kids[0]->value.intvalue() != INT64_MIN) {
+            v = Tscriptvalue::fromint(-n.kids[0]->value.intvalue());
+        } else {
+            return false;
+        }
+        return v.kind() == Tscriptvalue::Kind::integer || v.kind() == Tscriptvalue::Kind::string;
+    }
+
+    void checklabel(Tcaselabels &seen, const Tscriptnode &lo, const Tscriptnode *hi, const Token &at) {
+        Tscriptvalue a, b;
+        if (!labelconstant(lo, a) || (hi != nullptr && !labelconstant(*hi, b)))
+            return;
+        if (hi == nullptr)
+            b = a;
+        if (a.kind() != b.kind() || (a.kind() == Tscriptvalue::Kind::integer && a.intvalue() > b.intvalue()))
+            return; // an empty range takes nothing
+        if (a.kind() == Tscriptvalue::Kind::string) {
+            if (hi != nullptr)
+                return;
+            if (std::find(seen.texts.begin(), seen.texts.end(), a.text()) != seen.texts.end())
+                fail("Duplicate case label", at.row, at.col);
+            seen.texts.push_back(a.text());
+            return;
+        }
+        const int64_t x = a.intvalue(), y = b.intvalue();
+        for (const auto &[p, q] : seen.ranges)
+            if (x <= q && p <= y)
+                fail("Duplicate case label", at.row, at.col);
+        seen.ranges.emplace_back(x, y);
+    }
+
     Nodep casestatement() {
+        Tcaselabels seen;
         auto n = node(Tscriptop::caseop, cur());
         ++pos_;
         add(n.get(), expression());
@@ -1231,10 +1282,12 @@ class Parser {
                 expected("end");
             Tscriptcasearm arm;
             do {
+                const Token at = cur();
                 Nodep lo = expression();
                 Nodep hi;
                 if (accept(".."))
                     hi = expression();
+                checklabel(seen, *lo, hi.get(), at);
                 arm.labels.emplace_back(std::move(lo), std::move(hi));
             } while (accept(","));
             expect(":");
@@ -1276,11 +1329,22 @@ class Parser {
             handler = handlers();
         } else {
             handler = node(Tscriptop::block, cur());
-            if (isexcept)
+            // A jump out of a finally clause would leave the rest of it
+            // undone: only a loop inside the clause may be broken off.
+            const int loops = loops_;
+            if (isexcept) {
                 ++inhandler_;
+            } else {
+                ++infinally_;
+                loops_ = 0;
+            }
             statements(handler.get(), "end");
-            if (isexcept)
+            if (isexcept) {
                 --inhandler_;
+            } else {
+                --infinally_;
+                loops_ = loops;
+            }
         }
         expect("end");
         add(n.get(), std::move(body));
@@ -1575,6 +1639,8 @@ class Parser {
     int nest_ = 0;
     int loops_ = 0;
     int inhandler_ = 0;
+    int infinally_ = 0;
+    static constexpr const char *finallyjump = "Cannot break, continue or exit out of a finally clause";
     const std::vector<Tscriptengine::Thostroutine> &hosts_;
     const Tnameuse *known_;
     Tnameuse *learn_;

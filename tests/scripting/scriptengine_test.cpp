@@ -69,6 +69,10 @@ TEST_P(ScriptLanguageTest, PrintsWhatPascalWould) {
 }
 
 const Printcase printcases[] = {
+    {"case labels that do not meet", "for i := -1 to 4 do case i of -1, 0: print('a'); 1..2: print('b'); 3: print('c') "
+     "else print('d') end", "a|a|b|b|c|d|"},
+    {"a loop inside a finally clause may be broken off",
+     "try print(0) finally for i := 1 to 3 do begin print(i); if i = 2 then break end end", "0|1|2|"},
     {"precedence", "print(1 + 2 * 3); print((1 + 2) * 3); print(-2 * 3); print(1 + 2 shl 2); print(1 < 2 = true)",
      "7|9|-6|9|True|"},
     {"not binds tighter than =", "print(not 1 = 2); print(not (1 = 2))", "False|True|"},
@@ -556,6 +560,18 @@ const Errorcase errorcases[] = {
     {"x := 'abc", "Syntax error: ' expected", 1, 6},
     {"{ never closed", "Syntax error: } expected", 1, 1},
     {"break", "Syntax error: loop expected", 1, 1},
+    // Refused when compiled, as Pascal does: a label that can never be
+    // reached, and a jump out of a finally clause.
+    {"case 2 of\n  1: print(1);\n  2, 1: print(2)\nend", "Duplicate case label", 3, 6},
+    {"case 5 of\n  1..9: print(1);\n  -3..1: print(2)\nend", "Duplicate case label", 3, 3},
+    {"case 5 of\n  -2: print(1);\n  -5..-1: print(2)\nend", "Duplicate case label", 3, 3},
+    {"case 'b' of\n  'a': print(1);\n  'b', 'a': print(2)\nend", "Duplicate case label", 3, 8},
+    {"for i := 1 to 2 do\n  try\n    print(i)\n  finally\n    break\n  end",
+     "Cannot break, continue or exit out of a finally clause", 5, 5},
+    {"while true do\n  try\n  finally\n    continue\n  end",
+     "Cannot break, continue or exit out of a finally clause", 4, 5},
+    {"procedure p;\nbegin\n  try\n    print(1)\n  finally\n    exit\n  end\nend;\np",
+     "Cannot break, continue or exit out of a finally clause", 6, 5},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ScriptErrorTest, ::testing::ValuesIn(errorcases));
