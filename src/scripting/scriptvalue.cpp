@@ -368,6 +368,21 @@ Tscriptvalue resized(const Tscriptvalue &old, int64_t n1, int64_t n2, const Tscr
         outofbounds();
     if (old.kind() == Tscriptvalue::Kind::array && old.array().dims == 2)
         scriptvaluemismatch();
+    // A string keeps its first n1 characters, or gains blanks up to n1, as
+    // Pascal's SetLength of a string does; a number or a truth value has no
+    // length to set (only an unset variable becomes an array).
+    if (old.kind() == Tscriptvalue::Kind::string) {
+        if (n2 >= 0)
+            scriptvaluemismatch();
+        const int64_t has = old.textlength();
+        if (n1 <= has)
+            return Tscriptvalue::fromstring(old.text().substr(0, old.textoffset(n1)));
+        if (uint64_t(n1 - has) > scriptlimits::maxstring - old.text().size())
+            throw Tscriptfault{"String too long"};
+        return Tscriptvalue::fromstring(old.text() + std::string(size_t(n1 - has), ' '));
+    }
+    if (old.kind() != Tscriptvalue::Kind::array && old.kind() != Tscriptvalue::Kind::empty)
+        scriptvaluemismatch();
     const Tscriptvalue element = n2 >= 0 ? Tscriptvalue::makearray(0, n2, 1, -1, fill) : fill;
     const bool keep = old.kind() == Tscriptvalue::Kind::array;
     Tscriptvalue r = Tscriptvalue::makearray(keep ? old.array().lo1 : 0, n1, 1, -1, element);
