@@ -38,6 +38,9 @@ struct Token {
     std::string orig;   // identifiers as written
     Tscriptvalue value;
     int row = 1, col = 1;
+    // 9223372036854775808, which only a minus sign before it makes a whole
+    // number (the smallest one); anywhere else it overflows.
+    bool minmagnitude = false;
 };
 
 [[noreturn]] void fail(const std::string &msg, int row, int col) { throw Tscripterror{msg, row, col}; }
@@ -234,8 +237,12 @@ class Lexer {
         } else {
             int64_t v = 0;
             auto r = std::from_chars(b, e, v);
-            if (r.ec != std::errc())
-                fail("Integer overflow", t.row, t.col);
+            if (r.ec != std::errc()) {
+                if (std::string_view(b, size_t(e - b)) != "9223372036854775808")
+                    fail("Integer overflow", t.row, t.col);
+                t.minmagnitude = true;
+                v = INT64_MIN;
+            }
             t.kind = Tok::integer;
             t.value = Tscriptvalue::fromint(v);
         }
@@ -606,16 +613,50 @@ class Parser {
     }
 
     void constsection() {
-        // `const x = expr;` gives a read-only name whose value is a literal.
+        // `const x = expr;` gives a read-only name whose value is worked out
+        // here, as Pascal does: literals, earlier constants and the
+        // operators between them.
         ++pos_;
         while (declares({"="})) {
             const Token name = expectident();
             expect("=");
             auto e = expression();
-            if (e->op != Tscriptop::constant)
+            if (!constantonly(*e))
                 fail("Syntax error: constant expected", e->row, e->col);
-            scope_->consts[name.text] = e->value;
+            scope_->consts[name.text] = e->op == Tscriptop::constant ? e->value : scriptconstantvalue(*e);
             expect(";");
+        }
+    }
+
+    // True when the expression holds constants and operators alone.
+    static bool constantonly(const Tscriptnode &n) {
+        switch (n.op) {
+        case Tscriptop::constant: return true;
+        case Tscriptop::neg:
+        case Tscriptop::notop:
+        case Tscriptop::add:
+        case Tscriptop::sub:
+        case Tscriptop::mul:
+        case Tscriptop::divide:
+        case Tscriptop::intdiv:
+        case Tscriptop::mod:
+        case Tscriptop::andop:
+        case Tscriptop::orop:
+        case Tscriptop::xorop:
+        case Tscriptop::shl:
+        case Tscriptop::shr:
+        case Tscriptop::eq:
+        case Tscriptop::ne:
+        case Tscriptop::lt:
+        case Tscriptop::le:
+        case Tscriptop::gt:
+        case Tscriptop::ge:
+        case Tscriptop::chain:
+            for (const auto &k : n.kids)
+                if (!constantonly(*k))
+                    return false;
+            return true;
+        default: return false;
         }
     }
 
@@ -1513,6 +1554,10 @@ class Parser {
             return n;
         }
         if (accept("-")) {
+            if (cur().minmagnitude) {
+                ++pos_;
+                return constant(t, Tscriptvalue::fromint(INT64_MIN));
+            }
             auto n = node(Tscriptop::neg, t);
             add(n.get(), factor());
             return n;
@@ -1526,6 +1571,8 @@ class Parser {
         const Token t = cur();
         Nodep n;
         if (t.kind == Tok::integer || t.kind == Tok::real || t.kind == Tok::string) {
+            if (t.minmagnitude)
+                fail("Integer overflow", t.row, t.col);
             ++pos_;
             n = constant(t, t.value);
         } else if (accept("(")) {

@@ -47,6 +47,8 @@ class Interpreter {
         exec(*prog_.main);
     }
     std::vector<Tscriptvalue> &globals() { return globals_; }
+    // An expression outside any run (constants alone: no frame is read).
+    Tscriptvalue value(const Tscriptnode &n) { return eval(n); }
 
   private:
     struct Frame {
@@ -927,6 +929,14 @@ void Tscriptengine::addconstant(const std::string &name, Tscriptvalue value) {
 void Tscriptengine::defineroutine(const std::string &name, int argcount, Tscriptresultkind kind, Tscriptroutine routine) {
     routines_.push_back({name, argcount, kind, std::move(routine)});
     program_.reset();
+}
+
+Tscriptvalue scriptconstantvalue(const Tscriptnode &expression) {
+    static const Tscriptprogram none;
+    std::vector<Tscriptengine::Thostroutine> nohosts;
+    const std::atomic<bool> nostop{false};
+    scriptrun::Interpreter in(none, nohosts, nostop, 0);
+    return in.value(expression);
 }
 
 void Tscriptengine::setsource(std::string source) {

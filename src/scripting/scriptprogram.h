@@ -108,6 +108,11 @@ std::unique_ptr<Tscriptprogram> compilescript(const std::string &source,
                                               const std::vector<Tscriptengine::Tconstant> &constants,
                                               const std::vector<Tscriptengine::Thostroutine> &routines);
 
+// The value of an expression of constants and operators alone, worked out as
+// a run would work it out; a fault (a division by zero, an overflow) is a
+// Tscripterror at its place. The compiler folds constant declarations with it.
+Tscriptvalue scriptconstantvalue(const Tscriptnode &expression);
+
 // Limits of the compiled tree and of the run.
 namespace scriptlimits {
 inline constexpr int maxdepth = 1000;                 // nesting of expressions and statements

@@ -71,6 +71,14 @@ TEST_P(ScriptLanguageTest, PrintsWhatPascalWould) {
 const Printcase printcases[] = {
     {"case labels that do not meet", "for i := -1 to 4 do case i of -1, 0: print('a'); 1..2: print('b'); 3: print('c') "
      "else print('d') end", "a|a|b|b|c|d|"},
+    {"SetLength of a string keeps its first characters or adds blanks",
+     "s := 'h\u00e9llo'; SetLength(s, 2); print(s); print(Length(s)); SetLength(s, 4); print(s + '|'); "
+     "SetLength(s, 0); print(Length(s))",
+     "h\u00e9|2|h\u00e9  ||0|"},
+    {"constants from signed literals and expressions of earlier constants",
+     "const neg = -7; e = 2 + 3 * 4; s = 'ab' + 'cd'; n2 = e * 2 - neg; least = -9223372036854775808; "
+     "big = not 0 = -1;\nprint(neg); print(e); print(s); print(n2); print(least); print(big); print(least + 1)",
+     "-7|14|abcd|35|-9223372036854775808|True|-9223372036854775807|"},
     {"a loop inside a finally clause may be broken off",
      "try print(0) finally for i := 1 to 3 do begin print(i); if i = 2 then break end end", "0|1|2|"},
     {"precedence", "print(1 + 2 * 3); print((1 + 2) * 3); print(-2 * 3); print(1 + 2 shl 2); print(1 < 2 = true)",
@@ -560,6 +568,13 @@ const Errorcase errorcases[] = {
     {"x := 'abc", "Syntax error: ' expected", 1, 6},
     {"{ never closed", "Syntax error: } expected", 1, 1},
     {"break", "Syntax error: loop expected", 1, 1},
+    {"x := 5;\nSetLength(x, 2)", "Type mismatch", 2, 1},
+    {"const z = 1 div 0;", "Division by zero", 1, 13},
+    {"x := 1;\nconst c = x;", "Syntax error: constant expected", 2, 11},
+    {"const c = Sqrt(4);", "Syntax error: constant expected", 1, 11},
+    {"x := 9223372036854775808", "Integer overflow", 1, 6},
+    {"x := 1 - 9223372036854775808", "Integer overflow", 1, 10},
+    {"s := 'ab';\nSetLength(s, 2, 2)", "Type mismatch", 2, 1},
     // Refused when compiled, as Pascal does: a label that can never be
     // reached, and a jump out of a finally clause.
     {"case 2 of\n  1: print(1);\n  2, 1: print(2)\nend", "Duplicate case label", 3, 6},
