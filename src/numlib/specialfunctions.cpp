@@ -12,6 +12,11 @@ constexpr int kGammaItmax = 1000;
 constexpr double kGammaEps = 3e-7;
 constexpr int kBetaItmax = 100;
 constexpr double kBetaEps = 3e-7;
+// Rounds and relative convergence of the fraction beyond its switch point,
+// for a shape near 0: there it creeps, and a step below 3e-7 still left an
+// error of 2e-6.
+constexpr int kBetaTinyItmax = 20000;
+constexpr double kBetaTinyEps = 1e-10;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The series of P(a, x) near x = a and the continued fraction of I_x(a, b)
@@ -393,13 +398,18 @@ double incgammaq(double a, double x) {
     return q;
 }
 
-double betacontfrac(double a, double b, double x) {
+namespace {
+
+// The fraction of betacontfrac with the complement y = 1 - x given as well,
+// at most itmax rounds and the relative convergence eps.
+double betafraction(double a, double b, double x, double y, int itmax, double eps = kBetaEps) {
     double am = 1.0, bm = 1.0, az = 1.0;
     const double qab = a + b;
     const double qap = a + 1.0;
     const double qam = a - 1.0;
-    double bz = 1.0 - qab * x / qap;
-    const int itmax = roundsfor(kBetaItmax, std::max(a, b));
+    // 1 - (a + b) x / (a + 1) cancels near x = 1 when a is large; the same
+    // number formed from the complement does not.
+    double bz = x <= 0.5 ? 1.0 - qab * x / qap : ((1.0 - b) + qab * y) / qap;
     for (int m = 1; m <= itmax; ++m) {
         const double em = m;
         const double tem = em + em;
@@ -414,10 +424,16 @@ double betacontfrac(double a, double b, double x) {
         bm = bp / bpp;
         az = app / bpp;
         bz = 1.0;
-        if (std::fabs(az - aold) < kBetaEps * std::fabs(az))
+        if (std::fabs(az - aold) < eps * std::fabs(az))
             return az;
     }
     return kNaN;
+}
+
+} // namespace
+
+double betacontfrac(double a, double b, double x) {
+    return betafraction(a, b, x, 1.0 - x, roundsfor(kBetaItmax, std::max(a, b)));
 }
 
 namespace {
@@ -434,8 +450,13 @@ namespace {
 // ln Gamma(a + b) - ln Gamma(big) is rearranged the same way.
 double lnbetaprefactor(double a, double b, double x) {
     const double lnx = std::log(x), ln1mx = std::log1p(-x);
-    if (a < 10.0 && b < 10.0)
+    if (a < 10.0 && b < 10.0) {
+        // Near 0 the short series keeps only about five digits of ln Gamma
+        // (about -ln a there), which a shape below 1e-3 would carry into I.
+        if (std::min(a, b) < 1e-3)
+            return std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * lnx + b * ln1mx;
         return lngammashort(a + b) - lngammashort(a) - lngammashort(b) + a * lnx + b * ln1mx;
+    }
     const double s = a + b;
     if (a >= 10.0 && b >= 10.0) {
         const double x0 = a / s, y0 = b / s;
@@ -453,15 +474,33 @@ double lnbetaprefactor(double a, double b, double x) {
 } // namespace
 
 double incompletebeta(double a, double b, double x) {
+    // One shape huge beside a small other: the fraction's terms differ from
+    // each other by about 1 / a, below what a double holds. There the
+    // incomplete gamma of the small shape gives I to within about
+    // (small / big)^2 (the first term of Temme's uniform expansion), far
+    // below the fraction's own accuracy: I_x(a, b) ~ Q(b, -(a + (b - 1) / 2) ln x).
+    if (x > 0.0 && x < 1.0 && std::min(a, b) < 10.0 && std::max(a, b) >= 1e7 * std::max(1.0, std::min(a, b))) {
+        if (a > b)
+            return incgammaq(b, -(a + 0.5 * (b - 1.0)) * std::log(x));
+        return incgammap(a, -(b + 0.5 * (a - 1.0)) * std::log1p(-x));
+    }
     double bt = 0.0;
     if (!(x <= 0.0 || x >= 1.0))
         bt = std::exp(lnbetaprefactor(a, b, x));
     const bool direct = x < (a + 1.0) / (a + b + 2.0);
     if (bt == 0.0) // 0 or 1 whatever the fraction, which may not converge for huge a or b
         return direct ? 0.0 : 1.0;
+    const double y = 1.0 - x;
+    const int itmax = roundsfor(kBetaItmax, std::max(a, b));
     if (direct)
-        return bt * betacontfrac(a, b, x) / a;
-    return 1.0 - bt * betacontfrac(b, a, 1.0 - x) / b;
+        return bt * betafraction(a, b, x, y, itmax) / a;
+    const double w = bt * betafraction(b, a, y, x, itmax) / b;
+    if (!(w > 0.9))
+        return 1.0 - w;
+    // A tiny shape puts nearly all the mass at one end, and 1 - w would be
+    // the complement's rounding alone. The direct fraction still converges
+    // there, in more rounds; where it does not, the result is not known (NaN).
+    return bt * betafraction(a, b, x, y, kBetaTinyItmax, kBetaTinyEps) / a;
 }
 
 double erfcomp(double x) {

@@ -81,7 +81,13 @@ double betacontfrac(double a, double b, double x);
 // (R's pbeta to 1.5e-7 for t and F tails of 1e10 degrees of freedom, for
 // a = b = 1e15 near the mean). Beyond about 1e16 near the mean the fraction
 // needs more than its rounds and gives NaN; where the prefactor underflows
-// the result is 0 or 1 without the fraction. The t, F
+// the result is 0 or 1 without the fraction. One shape at least 1e7 times
+// the other, below 10, takes the incomplete gamma of the small shape instead
+// (Temme's uniform expansion, first term: error about (small / big)^2),
+// since the fraction's terms then differ by less than a double holds; a
+// shape near 0 (mpmath to 1e-6 from 1e-300 on) takes the direct fraction
+// past its switch point, in up to 20,000 rounds, where the complement would
+// be rounding alone, and gives NaN if that does not converge. The t, F
 // and binomial tails: P(|T_n| > t) = I_{n/(n+t^2)}(n/2, 1/2),
 // P(F_{m,n} > f) = I_{n/(n+m f)}(n/2, m/2). x <= 0 gives 0, x >= 1 gives 1,
 // a NaN argument NaN.

@@ -422,6 +422,40 @@ TEST(Incompletebeta, HugeParametersKeepTheirAccuracy) {
         EXPECT_TRUE(near(incompletebeta(c.a, c.b, c.x), c.want, 1e-6, 0.0)) << c.a << ", " << c.b << ", " << c.x;
 }
 
+// The ends of the domain: a shape up to 1e15 beside a small one near x = 1
+// (the fraction's terms then differ by less than a double holds: 21 % off
+// before), and shapes down to 1e-300 (every digit lost before, NaN when both
+// were below 1e-20). mpmath, from tests/numlib/gen_incompletebeta_ends.py,
+// to the header's 1e-6.
+TEST(Incompletebeta, ShapesFromTinyToHugeAgainstMpmath) {
+    struct Endcase {
+        double a, b, x, want;
+    };
+    const Endcase cases[] = {
+    // mpmath betainc(a, b, 0, x, regularized=True): a, b, x, value
+    {1e15, 5, 0.9999999999999928, 0.15414546823848052},
+    {1e15, 0.5, 0.9999999999999928, 0.00014524265666517407},
+    {1e15, 2, 0.99999999999999, 0.00050304102570267833},
+    {1e13, 5, 0.999999999999, 0.029256873040139152},
+    {1e12, 5, 0.999999999999, 0.99634049224995111},
+    {5, 1e15, 7.2e-15, 0.84448438430920097},
+    {2, 1e-6, 0.9, 1.4025845143712232e-6},
+    {2, 1e-9, 0.999, 5.9087552620244422e-9},
+    {2, 1e-12, 0.9, 1.4025850929934673e-12},
+    {0.5, 1e-16, 0.9, 3.6368929184641331e-16},
+    {10, 1e-20, 0.999, 4.0877690529824074e-20},
+    {100, 1e-100, 0.999, 1.8270036173684954e-100},
+    {2, 1e-300, 0.5, 1.9314718055994531e-301},
+    {1e-12, 2, 0.1, 0.99999999999859741},
+    {1e-300, 2, 0.1, 1.0},
+    {1e-20, 1e-20, 0.5, 0.5},
+    {1e-300, 1e-300, 0.9, 0.5},
+    {1e-300, 1e-20, 0.1, 1.0},
+    };
+    for (const Endcase &c : cases)
+        EXPECT_TRUE(near(incompletebeta(c.a, c.b, c.x), c.want, 1e-6, 0.0)) << c.a << ", " << c.b << ", " << c.x;
+}
+
 TEST(Erfcomp, AgreesWithScipyToItsRelativeAccuracy) {
     // scipy.special.erfc(x)
     const XY cases[] = {
