@@ -8,6 +8,7 @@
 
 #include "numlib/descriptive.h"
 #include "numlib/distanceindex.h"
+#include "numlib/powerscale.h"
 #include "numlib/matrixutil.h"
 #include "numlib/parallel.h"
 #include "ordination/nmdsengine.h"
@@ -101,6 +102,11 @@ Tnmdsresult2 nmdscompute(const Tmyarray &data, const Tnmdsoptions &options, cons
         r.status = Tnmdsstatus::failed;
         return r;
     }
+    // Only the ranks of the dissimilarities count, and every configuration
+    // is brought to unit size; but the principal-coordinates start squares
+    // them, which overflows or underflows far from 1. An exact power of two
+    // brings them below 1 and changes nothing else.
+    powerscaleby(carr, powerscaleexponent(carr));
 
     r.N = N;
     r.p = p;

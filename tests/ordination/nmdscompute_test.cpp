@@ -4,6 +4,8 @@
 // (tests/ordination/gen_nmds_reference.R).
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "numlib/distanceindex.h"
 #include "ordination/nmdscompute.h"
 #include "platform/dialogs.h"
 
@@ -181,20 +184,50 @@ TEST(NmdsCompute, CoincidingPointsAreRefused) {
     }
 }
 
-// Dissimilarities whose squares overflow leave the principal-coordinates
-// start without a decomposition: the computation stops with its own message,
-// last and once, and nothing to show.
+// A dissimilarity that is not finite leaves the principal-coordinates start
+// without a decomposition: the computation stops with its own message, last
+// and once, and nothing to show.
 TEST(NmdsCompute, FailedStartDecompositionIsRefused) {
     Tdialogrecorder rec;
     Tnmdsoptions o;
     o.threads = 1;
-    const Tnmdsresult2 r = nmdscompute(selection({{1e200, 0}, {3e200, 1}, {2e200, 5}, {7e200, 2}, {5e200, 4}}), o, seeded(3));
+    o.measure = DISTINDEX_USERDIST;
+    const double inf = std::numeric_limits<double>::infinity();
+    const Tnmdsresult2 r = nmdscompute(
+        selection({{0, 1, 2, inf, 4}, {1, 0, 3, 2, 1}, {2, 3, 0, 5, 2}, {inf, 2, 5, 0, 3}, {4, 1, 2, 3, 0}}), o, seeded(3));
     EXPECT_EQ(r.status, Tnmdsstatus::failed);
     const std::string own = "The eigenanalysis of the principal coordinates start did not converge";
     ASSERT_FALSE(rec.errors().empty());
     EXPECT_EQ(rec.errors().back(), own);
     EXPECT_EQ(std::ranges::count(rec.errors(), own), 1);
     EXPECT_EQ(r.vec1.length(), 0);
+}
+
+// Only the ranks of the dissimilarities count: the data in other units give
+// the same stresses and configuration, also where the squares of the
+// dissimilarities overflow (2^600) or underflow (2^-600).
+TEST(NmdsCompute, SameResultsInAnyUnits) {
+    Tdialogrecorder rec;
+    Tnmdsoptions o;
+    o.threads = 1;
+    const Tnmdsresult2 plain = nmdscompute(selection(clusters), o, seeded(3));
+    ASSERT_EQ(plain.status, Tnmdsstatus::ok);
+    for (const int k : {250, -250, 600, -600, 1000, -1000}) {
+        SCOPED_TRACE(k);
+        Rows x = clusters;
+        for (auto &row : x)
+            for (double &v : row)
+                v = std::ldexp(v, k);
+        const Tnmdsresult2 r = nmdscompute(selection(x), o, seeded(3));
+        ASSERT_EQ(r.status, Tnmdsstatus::ok) << (rec.errors().empty() ? "" : rec.errors().back());
+        EXPECT_EQ(r.stresses, plain.stresses);
+        for (int i = 1; i <= plain.N; ++i) {
+            EXPECT_DOUBLE_EQ(r.vec1[i], plain.vec1[i]);
+            EXPECT_DOUBLE_EQ(r.vec2[i], plain.vec2[i]);
+        }
+        EXPECT_DOUBLE_EQ(r.ax1r2, plain.ax1r2);
+    }
+    EXPECT_TRUE(rec.errors().empty());
 }
 
 // Any number of threads gives the serial result.
