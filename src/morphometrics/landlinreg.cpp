@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "shared/pcacompute.h"
 #include "numlib/descriptive.h"
@@ -93,15 +94,21 @@ void landlinregwilks(TarrayDD &E, TarrayDD &T, int n, int q, Tlandlinregresult &
 // coordinates, so a small lambda keeps its digits.
 // Whether the coordinates (columns 2..m+1 of a, rows 1..n) are configurations
 // of k = m / dim landmarks superimposed as a Procrustes fit leaves them:
-// each centred on the origin and all of one centroid size, to 1e-6 of that
-// size (a fit pasted with seven digits still counts; measured shapes are
-// never centred to a millionth of their size by chance).
+// each centred on the origin, to 1e-6 of its centroid size (a fit pasted
+// with seven digits still counts; measured shapes are never centred to a
+// millionth of their size by chance), and sized as a fit sizes them. A
+// partial fit gives them all one size; a full fit scales each in proportion
+// to the cosine of its angle to the mean of the fits (the scaling that
+// minimises the sum of squares), so that their sizes are a function of their
+// shapes, the curvature of the shape space, and no dimension of their own.
+// Sizes count as either when they depart from it by less than 1 % of their
+// spread (a fit converged to a few digits), or by 1e-6 of their size.
 bool landlinregsuperimposed(const TarrayDD &a, int n, int m, int dim) {
-    if (m % dim != 0 || m / dim < 1)
+    if (m % dim != 0 || m / dim < 1 || n < 1)
         return false;
     const int k = m / dim;
     constexpr double tolerance = 1e-6;
-    double size1 = 0;
+    std::vector<double> size(static_cast<std::size_t>(n + 1)), mean(static_cast<std::size_t>(m + 1), 0.0);
     for (int i = 1; i <= n; ++i) {
         double ss = 0, centre[3] = {0, 0, 0};
         for (int j = 1; j <= k; ++j)
@@ -114,17 +121,47 @@ bool landlinregsuperimposed(const TarrayDD &a, int n, int m, int dim) {
                 const double d = a[i][1 + dim * (j - 1) + c + 1] - centre[c];
                 ss += d * d;
             }
-        const double size = std::sqrt(ss);
-        if (!(size > 0))
+        size[static_cast<std::size_t>(i)] = std::sqrt(ss);
+        if (!(size[static_cast<std::size_t>(i)] > 0))
             return false;
         for (int c = 0; c < dim; ++c)
-            if (!(std::fabs(centre[c]) <= tolerance * size))
+            if (!(std::fabs(centre[c]) <= tolerance * size[static_cast<std::size_t>(i)]))
                 return false;
-        if (i == 1)
-            size1 = size;
-        else if (!(std::fabs(size - size1) <= tolerance * size1))
-            return false;
+        for (int c = 1; c <= m; ++c)
+            mean[static_cast<std::size_t>(c)] += a[i][c + 1];
     }
+    double norm = 0;
+    for (int c = 1; c <= m; ++c)
+        norm += mean[static_cast<std::size_t>(c)] * mean[static_cast<std::size_t>(c)];
+    norm = std::sqrt(norm);
+    if (!(norm > 0))
+        return false;
+    // Each configuration's size, its cosine to the mean, and the sizes the
+    // two kinds of fit would give: one for all, or c times the cosine.
+    std::vector<double> cosine(static_cast<std::size_t>(n + 1));
+    double smin = size[1], smax = size[1], ssum = 0, sc = 0, cc = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double si = size[static_cast<std::size_t>(i)];
+        double dot = 0;
+        for (int c = 1; c <= m; ++c)
+            dot += a[i][c + 1] * mean[static_cast<std::size_t>(c)];
+        const double ci = dot / (si * norm);
+        cosine[static_cast<std::size_t>(i)] = ci;
+        smin = std::min(smin, si);
+        smax = std::max(smax, si);
+        ssum += si;
+        sc += si * ci;
+        cc += ci * ci;
+    }
+    const double sbar = ssum / n, slack = std::max(0.01 * (smax - smin), tolerance * sbar);
+    if (smax - smin <= tolerance * sbar)
+        return true;
+    if (!(cc > 0))
+        return false;
+    const double scale = sc / cc;
+    for (int i = 1; i <= n; ++i)
+        if (!(std::fabs(size[static_cast<std::size_t>(i)] - scale * cosine[static_cast<std::size_t>(i)]) <= slack))
+            return false;
     return true;
 }
 

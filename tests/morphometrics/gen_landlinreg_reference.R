@@ -178,6 +178,20 @@ suppressMessages(library(shapes))
 G <- array(c(gorf.dat, gorm.dat), c(8, 2, 59))
 gcs <- apply(G, 3, function(X) sqrt(sum(sweep(X, 2, colMeans(X))^2)))
 reference("gorillas", cbind(gcs, t(apply(gpa(G, FALSE), 3, function(X) as.vector(t(X))))), 17, free = 12)
+# The same skulls as other programs fit them, by a full generalised
+# Procrustes fit (shapes::procGPA with scale = TRUE): centred, but each
+# scaled by its cosine to the mean, so that their sizes differ slightly
+# (0.994 to 1.001 of their mean). The sizes follow the shapes and are no
+# dimension of their own: the test is on the 12 shape dimensions,
+# summary(manova(prcomp(Y)$x[, 1:12] ~ size), test = "Wilks"), lambda
+# 0.13608 and F 24.34 on (12, 46) df.
+full <- procGPA(G, scale = TRUE)$rotated
+reference("gorillasfull", cbind(gcs, t(apply(full, 3, function(X) as.vector(t(X))))), 17, free = 12)
+# Fitted by rotation alone (procGPA with scale = FALSE): centred, but of
+# their own sizes, which vary as the skulls do: size is then a dimension of
+# the data, and the test is on the 13 components that carry variance.
+rotated <- procGPA(G, scale = FALSE)$rotated
+reference("gorillasrotated", cbind(gcs, t(apply(rotated, 3, function(X) as.vector(t(X))))), 17)
 cat("};\n")
 cat("// 3D: superimposed configurations of 6 landmarks, 9 and 10 specimens:\n")
 cat("// 11 of the 18 coordinates vary independently.\n")
@@ -185,4 +199,12 @@ cat("const std::vector<Tlinregreference> linreg3dreferences = {\n")
 reference("fitted3d", superimposed(9, 10, 6, 3, 2025), 17)
 # The same fits left on the curved shape space: tested on 3k - 7 = 11.
 reference("curved3d", superimposed(9, 10, 6, 3, 2025, FALSE), 17, free = 11)
+# Those fits scaled as a full fit scales them, each by its cosine to their
+# mean: still tested on 3k - 7 = 11.
+cosinescaled <- function(rows, d) {
+  Y <- rows[, -1]
+  mu <- colMeans(Y); mu <- mu / sqrt(sum(mu^2))
+  cbind(rows[, 1], t(apply(Y, 1, function(y) y * sum(y * mu) / sqrt(sum(y^2)))))
+}
+reference("curvedfull3d", cosinescaled(superimposed(9, 10, 6, 3, 2025, FALSE), 3), 17, free = 11)
 cat("};\n")
