@@ -153,18 +153,34 @@ Tscriptvalue numvectorsandvalues(const TarrayDD &v, const TarrayE &d, int n) {
     return r;
 }
 
+// f of one cell: a missing cell stays missing.
+double numcell(double (*f)(double), double x) { return isknown(x) ? numfinite(f(x)) : MISSING; }
+
 void numelementwise(Tscriptargs &args, double (*f)(double)) {
     const Tscriptvalue &v = args.value(0);
     const Tscriptarray *a = numarrayof(v);
     if (a == nullptr) {
-        args.setresult(Tscriptvalue::fromreal(numfinite(f(v.toreal()))));
+        args.setresult(Tscriptvalue::fromreal(numcell(f, v.toreal())));
         return;
     }
     Tscriptvalue r = a->dims == 1 ? numnewvector(a->n1) : numnewmatrix(a->n1, a->n2);
     Tscriptarray &out = r.mutablearray();
     for (size_t k = 0; k < out.items.size(); ++k)
-        out.items[k] = Tscriptvalue::fromreal(numfinite(f(a->items[k].toreal())));
+        out.items[k] = Tscriptvalue::fromreal(numcell(f, a->items[k].toreal()));
     args.setresult(std::move(r));
+}
+
+// The matrix [1..m, 1..n] of a script matrix, refused at its first missing
+// cell: a routine that works on the matrix as a whole would take the missing
+// value for a number (2147483647). `which` names the matrix among several.
+TarrayDD numknownmatrix(const Tscriptarray &a, int m, int n, const std::string &which = "") {
+    TarrayDD r = numtolibrary(a, m, n);
+    for (int i = 1; i <= m; ++i)
+        for (int j = 1; j <= n; ++j)
+            if (!isknown(r[i][j]))
+                numfail("Missing value in matrix" + which + " (row " + std::to_string(i) + ", column " +
+                        std::to_string(j) + ")");
+    return r;
 }
 
 bool numhasnan(const TarrayDD &x, int n) {
@@ -236,14 +252,32 @@ void script_mean(Tscriptargs &a) {
     a.setresult(Tscriptvalue::fromreal(count == 0 ? MISSING : numfinite(sum / double(count))));
 }
 
+// Whether the sample skewness (m >= 3) or excess kurtosis (m >= 4) of the
+// known values of v is defined at all: enough of them, and not all equal.
+// Where it is not, the routine gives the missing value, as R gives NaN,
+// rather than a 0 (or another formula's number) that reads as a result.
+bool nummomentdefined(const TarrayE &v, int least) {
+    int m = 0;
+    double first = 0;
+    bool varies = false;
+    for (int i = 1; i < v.length(); ++i)
+        if (isknown(v[i])) {
+            if (m++ == 0)
+                first = v[i];
+            else if (v[i] != first)
+                varies = true;
+        }
+    return m >= least && varies;
+}
+
 void script_skew(Tscriptargs &a) {
     const TarrayE v = numtolibrary(numvectorof(a.value(0)));
-    a.setresult(Tscriptvalue::fromreal(numfinite(vecskewness(v))));
+    a.setresult(Tscriptvalue::fromreal(nummomentdefined(v, 3) ? numfinite(vecskewness(v)) : MISSING));
 }
 
 void script_kurtosis(Tscriptargs &a) {
     const TarrayE v = numtolibrary(numvectorof(a.value(0)));
-    a.setresult(Tscriptvalue::fromreal(numfinite(veckurtosis(v))));
+    a.setresult(Tscriptvalue::fromreal(nummomentdefined(v, 4) ? numfinite(veckurtosis(v)) : MISSING));
 }
 
 // ---- element-wise functions -------------------------------------------------
@@ -263,7 +297,7 @@ void script_inv(Tscriptargs &a) {
     numarrays(a, {&x}, 2);
     numsquare(*x);
     const int n = numrows(*x);
-    TarrayDD m = numtolibrary(*x, n, n);
+    TarrayDD m = numknownmatrix(*x, n, n);
     // The library's only refusal of a finite matrix is a pivot too small for
     // its size; with NaN inside no pivot can be chosen at all.
     const bool withnan = numhasnan(m, n);
@@ -280,8 +314,8 @@ void script_arrmult(Tscriptargs &a) {
     if (x->n2 != y->n1)
         numfail("Matrix sizes do not match");
     const int m = numrows(*x), p = numcols(*x), n = numcols(*y);
-    const TarrayDD A = numtolibrary(*x, m, p);
-    const TarrayDD B = numtolibrary(*y, p, n);
+    const TarrayDD A = numknownmatrix(*x, m, p, " 1");
+    const TarrayDD B = numknownmatrix(*y, p, n, " 2");
     TarrayDD C(m + 1, n + 1);
     // Row times rows: the inner loop walks B and C along their rows.
     for (int i = 1; i <= m; ++i) {
@@ -303,7 +337,7 @@ void script_svd(Tscriptargs &a) {
     const int m = numrows(*x), n = numcols(*x);
     if (m == 0 || n == 0)
         numfail("Matrix is empty");
-    TarrayDD u = numtolibrary(*x, m, n);
+    TarrayDD u = numknownmatrix(*x, m, n);
     TarrayE w(n + 1);
     TarrayDD v(n + 1, n + 1);
     int error = 0;
@@ -321,7 +355,7 @@ void script_eig(Tscriptargs &a) {
     const int n = numrows(*x);
     if (n == 0)
         numfail("Matrix is empty");
-    TarrayDD s = numtolibrary(*x, n, n);
+    TarrayDD s = numknownmatrix(*x, n, n);
     // The library reads one triangle; a matrix that is not symmetric would
     // silently give the eigen-decomposition of another matrix.
     double largest = 0;

@@ -151,6 +151,13 @@ TEST(ScriptNumeric, WrongShapesSizesAndLibraryFailuresEndTheRun) {
         {"linfit y shorter", script_linfit, {vec({1, 2, 3}), vec({1, 2})}, "Index out of bounds"},
         {"linfit y longer", script_linfit, {vec({1, 2, 3}), vec({2, 4, 6, 100})}, "Vector sizes do not match"},
         {"gamma order", script_gamma, {num(3e9)}, "Gamma order out of range"},
+        // The missing value is no number: a routine on the whole matrix
+        // names the first missing cell instead of using 2147483647.
+        {"inv of a missing cell", script_inv, {mat({{1, 2}, {3, M}})}, "Missing value in matrix (row 2, column 2)"},
+        {"arrmult of a missing cell", script_arrmult, {mat({{1, 2}}), mat({{1}, {M}})},
+         "Missing value in matrix 2 (row 2, column 1)"},
+        {"eig of a missing cell", script_eig, {mat({{1, M}, {M, 1}})}, "Missing value in matrix (row 1, column 2)"},
+        {"svd of a missing cell", script_svd, {mat({{M, 1}, {1, 1}})}, "Missing value in matrix (row 1, column 1)"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(failure(c.routine, c.args), c.message) << c.what;
@@ -196,7 +203,44 @@ TEST(ScriptNumeric, SkewAndKurtosisMatchSciPyAndLeaveMissingValuesOut) {
     EXPECT_NEAR(real(call(script_kurtosis, {xm})), kurt, 1e-13);
 }
 
+// Undefined moments are missing, where their formulas divide by zero (R's
+// give NaN): one value, a constant vector, and kurtosis below four values (it
+// switched to another formula: -2.75 for [1, 3]).
+TEST(ScriptNumeric, SkewAndKurtosisAreMissingWhereUndefined) {
+    const struct {
+        const char *what;
+        Routine routine;
+        Tscriptvalue x;
+    } cases[] = {
+        {"skew of one value", script_skew, vec({4})},
+        {"skew of two values", script_skew, vec({1, 3})},
+        {"skew of a constant", script_skew, vec({2, 2, 2, 2, M})},
+        {"skew of missing values", script_skew, vec({M, M, M})},
+        {"kurtosis of one value", script_kurtosis, vec({4})},
+        {"kurtosis of two values", script_kurtosis, vec({1, 3})},
+        {"kurtosis of three values", script_kurtosis, vec({1, 3, 4})},
+        {"kurtosis of a constant", script_kurtosis, vec({5, 5, 5, 5, 5})},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(real(call(c.routine, {c.x})), M) << c.what;
+    // Three values: skewness is defined. By hand: the adjusted Fisher-Pearson
+    // coefficient m3 / m2^1.5 * sqrt(n (n - 1)) / (n - 2), the moments in
+    // exact fractions (m2 = 14/9, m3 = -20/27).
+    EXPECT_NEAR(real(call(script_skew, {vec({1, 3, 4})})), -0.9352195295828246, 1e-13);
+}
+
 // ---- element-wise functions -------------------------------------------------------
+
+// Cell by cell, a missing cell stays missing (ln and sqrt of 2147483647 were
+// 21.49 and 46340.95).
+TEST(ScriptNumeric, ElementwiseKeepsAMissingCellMissing) {
+    EXPECT_EQ(real(call(script_arrln, {num(M)})), M);
+    EXPECT_EQ(real(call(script_arrsqrt, {num(M)})), M);
+    const Tscriptvalue r = call(script_arrsqrt, {vec({4, M, 9})});
+    EXPECT_EQ(at(r, 1), 2.0);
+    EXPECT_EQ(at(r, 2), M);
+    EXPECT_EQ(at(r, 3), 3.0);
+}
 
 TEST(ScriptNumeric, ElementwiseKeepsTheShapeAndTurnsNonFiniteIntoMissing) {
     const Tscriptvalue s = call(script_arrsqrt, {Tscriptvalue::fromint(4)});
