@@ -6,6 +6,7 @@
 #include "numlib/eigen.h"
 #include "numlib/linefit.h"
 #include "numlib/linsolve.h"
+#include "numlib/powerscale.h"
 #include "numlib/random.h"
 #include "numlib/specialfunctions.h"
 #include "numlib/svd.h"
@@ -239,17 +240,18 @@ void script_column(Tscriptargs &a) { matrixline(a, false); }
 // ---- statistics of a vector -------------------------------------------------
 
 void script_mean(Tscriptargs &a) {
-    const Tscriptarray &v = numvectorof(a.value(0));
+    // Summed on values brought below 1 by a power of two, so that a sum of
+    // values near the largest double does not overflow.
+    TarrayE v = numtolibrary(numvectorof(a.value(0)));
+    const int e = powerscale(v);
     double sum = 0;
     int64_t count = 0;
-    for (const Tscriptvalue &e : v.items) {
-        const double x = e.toreal();
-        if (x != MISSING) {
-            sum += x;
+    for (int i = 1; i < v.length(); ++i)
+        if (isknown(v[i])) {
+            sum += v[i];
             ++count;
         }
-    }
-    a.setresult(Tscriptvalue::fromreal(count == 0 ? MISSING : numfinite(sum / double(count))));
+    a.setresult(Tscriptvalue::fromreal(count == 0 ? MISSING : numfinite(std::ldexp(sum / double(count), e))));
 }
 
 // Whether the sample skewness (m >= 3) or excess kurtosis (m >= 4) of the
@@ -338,12 +340,18 @@ void script_svd(Tscriptargs &a) {
     if (m == 0 || n == 0)
         numfail("Matrix is empty");
     TarrayDD u = numknownmatrix(*x, m, n);
+    // On the matrix brought below 1 by a power of two: the decomposition
+    // squares its values. The singular values carry the power back.
+    const int e = powerscaleexponent(u);
+    powerscaleby(u, e);
     TarrayE w(n + 1);
     TarrayDD v(n + 1, n + 1);
     int error = 0;
     svdright(u, m, n, w, v, error);
     if (error != 0)
         numfail("SVD did not converge");
+    for (int j = 1; j <= n; ++j)
+        w[j] = numfinite(powerunscaleheld(w[j], e));
     sorteigen(w, v, n);
     a.setresult(numvectorsandvalues(v, w, n));
 }
@@ -366,12 +374,18 @@ void script_eig(Tscriptargs &a) {
         for (int j = 1; j < i; ++j)
             if (!(std::fabs(s[i][j] - s[j][i]) <= 1e-10 * largest))
                 numfail("Matrix must be symmetric");
+    // On the matrix brought below 1 by a power of two, as the SVD; the
+    // eigenvalues carry the power back.
+    const int e = powerscaleexponent(s);
+    powerscaleby(s, e);
     TarrayE d(n + 1);
     TarrayDD v(n + 1, n + 1);
     int error = 0;
     symeigen(s, n, d, v, error);
     if (error != 0)
         numfail("The eigenanalysis did not converge");
+    for (int j = 1; j <= n; ++j)
+        d[j] = numfinite(powerunscaleheld(d[j], e));
     sorteigen(d, v, n);
     a.setresult(numvectorsandvalues(v, d, n));
 }
@@ -465,19 +479,27 @@ void script_linfit(Tscriptargs &a) {
     if (ys->n1 > xs->n1)
         numfail("Vector sizes do not match");
     const int n = numrows(*xs);
-    const TarrayE x = numtolibrary(*xs);
+    TarrayE x = numtolibrary(*xs);
     TarrayE y(n + 1);
     int complete = 0;
     for (int i = 1; i <= n; ++i) {
         y[i] = ys->items[size_t(i - 1)].toreal();
         complete += isknown(x[i]) && isknown(y[i]);
     }
+    // Fitted on x and y each brought below 1 by a power of two, so that their
+    // squares neither overflow nor underflow; the slope carries 2^(ey - ex),
+    // the intercept 2^ey.
+    const int ex = powerscale(x), ey = powerscale(y);
     const TarrayE sig;
     double intercept = 0, slope = 0, seintercept = 0, seslope = 0, chi2 = 0, q = 0;
     bool error = false;
     linefit(x, y, n, sig, 0, intercept, slope, seintercept, seslope, chi2, q, false, error);
     if (error)
         numfail("Cannot fit a line (fewer than 2 distinct x values)");
+    slope = numfinite(powerunscaleheld(slope, ey - ex));
+    seslope = numfinite(powerunscaleheld(seslope, ey - ex));
+    intercept = numfinite(powerunscaleheld(intercept, ey));
+    seintercept = numfinite(powerunscaleheld(seintercept, ey));
     // Two points fit exactly and leave no scatter to estimate errors from.
     if (complete < 3)
         seslope = seintercept = MISSING;

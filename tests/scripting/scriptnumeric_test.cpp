@@ -231,6 +231,36 @@ TEST(ScriptNumeric, SkewAndKurtosisAreMissingWhereUndefined) {
 
 // ---- element-wise functions -------------------------------------------------------
 
+// Data far from 1 give the plain data's results with their units carried
+// along, as the windows do: each routine works on values brought near 1 by a
+// power of two. By hand: the line through (1, 3), (2, 5), (3, 7), (4, 10)
+// has slope 2.3, intercept 0.5, residual variance 0.15, so standard errors
+// sqrt(0.15 / 5) and sqrt(0.15 (1/4 + 2.5^2 / 5)); [[2, 1], [1, 2]] has the
+// eigenvalues 3 and 1, [[3, 0], [0, 4]] the singular values 4 and 3.
+TEST(ScriptNumeric, ResultsAtTheEndsOfTheScale) {
+    for (const int k : {1000, -1000}) {
+        SCOPED_TRACE(k);
+        const double s = std::ldexp(1.0, k);
+        const Tscriptvalue fit = call(script_linfit, {vec({1 * s, 2 * s, 3 * s, 4 * s}), vec({3, 5, 7, 10})});
+        EXPECT_NEAR(at(fit, 1) / std::ldexp(2.3, -k), 1.0, 1e-13);
+        EXPECT_NEAR(at(fit, 2), 0.5, 1e-13);
+        EXPECT_NEAR(at(fit, 3) / std::ldexp(std::sqrt(0.15 / 5), -k), 1.0, 1e-12);
+        EXPECT_NEAR(at(fit, 4), std::sqrt(0.15 * (0.25 + 6.25 / 5)), 1e-12);
+    }
+    for (const int k : {-540, 540, -1000, 1000}) {
+        SCOPED_TRACE(k);
+        const double s = std::ldexp(1.0, k);
+        const Tscriptvalue e = call(script_eig, {mat({{2 * s, 1 * s}, {1 * s, 2 * s}})});
+        EXPECT_NEAR(at(e, 1, 3) / s, 3.0, 1e-13);
+        EXPECT_NEAR(at(e, 2, 3) / s, 1.0, 1e-13);
+        const Tscriptvalue d = call(script_svd, {mat({{3 * s, 0}, {0, 4 * s}})});
+        EXPECT_NEAR(at(d, 1, 3) / s, 4.0, 1e-13);
+        EXPECT_NEAR(at(d, 2, 3) / s, 3.0, 1e-13);
+    }
+    EXPECT_EQ(real(call(script_mean, {vec({1.7e308, 1.7e308})})), 1.7e308);
+    EXPECT_EQ(real(call(script_mean, {vec({1.5e-320, 2.5e-320, M})})), 2e-320);
+}
+
 // Cell by cell, a missing cell stays missing (ln and sqrt of 2147483647 were
 // 21.49 and 46340.95).
 TEST(ScriptNumeric, ElementwiseKeepsAMissingCellMissing) {
