@@ -47,7 +47,13 @@ double rtbis(double a, double b, double xacc, double N, double S) {
     return x;
 }
 
-double fisheralpha(double N, double S) { return rtbis(0.0001, 1000, 0.00005, N, S); }
+double fisheralpha(double N, double S) {
+    const double alpha = rtbis(0.0001, 1000, 0.00005, N, S);
+    // No root in the interval: with every individual a taxon of its own
+    // alpha grows without bound (and a root above 1000 is none the
+    // interval holds); a 0 would read as no diversity at all.
+    return alpha == 0 && S > 0 ? std::numeric_limits<double>::quiet_NaN() : alpha;
+}
 
 Tdivcolumn computeone(const TarrayE &n, bool unbiased) {
     Tdivcolumn c;
@@ -263,7 +269,7 @@ double divindexvalue(const Tdivcolumn &c, int k, bool plot) {
     case ixmenhin: return S / std::sqrt(N);
     case ixmargalef: return c.totnall < 2 ? (plot ? 0 : NaN) : (S - 1) / std::log(Nint);
     case ixJ: return c.Sall < 2 ? (plot ? 0 : NaN) : c.shannonall / std::log(S);
-    case ixalpha: return c.alphaall;
+    case ixalpha: return std::isnan(c.alphaall) && plot ? 0 : c.alphaall;
     case ixberger: return c.nmaxall / N;
     case ixchao1: return c.chao1all;
     default: return NaN;

@@ -33,7 +33,8 @@ double fx(double alpha, double N, double S);
 double rtbis(double a, double b, double xacc, double N, double S);
 
 // Fisher's alpha as the diversity windows compute it: rtbis on [0.0001, 1000]
-// to 0.00005.
+// to 0.00005; NaN (shown "NA") where that interval holds no root, as for
+// S = N, where alpha is unbounded; 0 for no taxa.
 double fisheralpha(double N, double S);
 
 // The figures of one sample from which the thirteen indices follow.

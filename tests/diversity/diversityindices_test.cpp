@@ -78,7 +78,7 @@ TEST(DiversityIndices, SmallSamplesByHand) {
 
     // Five singletons: no root for alpha; Chao-1 = 5 + 20/2.
     const Tdivcolumn five = computeone(counts({1, 1, 1, 1, 1}), false);
-    EXPECT_EQ(five.alphaall, 0);
+    EXPECT_TRUE(std::isnan(five.alphaall));
     EXPECT_EQ(five.chao1all, 15);
 
     // Fractional 1.5 and 2.5: N = 4, N_int = 3, nmax = 2; the grid divides
@@ -106,8 +106,11 @@ TEST(DiversityIndices, SmallSamplesByHand) {
 TEST(DiversityIndices, FisherAlphaBisection) {
     EXPECT_NEAR(fisheralpha(58, 2), kAlpha58S2, 5e-5);
     EXPECT_NEAR(fisheralpha(58, 11), kAlpha58S11, 5e-5);
-    EXPECT_EQ(fisheralpha(7, 7), 0);      // S = N
-    EXPECT_EQ(fisheralpha(1e6, 8000), 0); // root above 1000 (1000 ln 1001 < 8000)
+    // S = N: alpha unbounded (vegan's fisher.alpha warns and gives about
+    // 2.7e8 there); a root above 1000 (1000 ln 1001 < 8000) lies outside
+    // the interval. Neither is a number to show, and 0 would read as none.
+    EXPECT_TRUE(std::isnan(fisheralpha(7, 7)));
+    EXPECT_TRUE(std::isnan(fisheralpha(1e6, 8000)));
     EXPECT_EQ(fisheralpha(58, 0), 0);     // no taxa
     EXPECT_DOUBLE_EQ(fx(2, 6, 1), 2 * std::log(4.0) - 1);
 }
