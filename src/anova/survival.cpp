@@ -19,12 +19,15 @@ bool kaplanmeier(Tsurvivalgroup &g) {
     g.sortedcodes = TarrayE(n + 1);
     g.sumtime = 0;
     g.events = 0;
+    g.othercodes = 0;
     for (int k = 1; k <= n; ++k) {
         g.sortedtimes[k] = g.times[order[k - 1]];
         g.sortedcodes[k] = g.codes[order[k - 1]];
         g.sumtime += g.sortedtimes[k];
         if (g.sortedcodes[k] == 1)
             ++g.events;
+        else if (g.sortedcodes[k] != 0)
+            ++g.othercodes;
     }
     g.maxt = n > 0 ? g.sortedtimes[n] : 0;
 

@@ -32,6 +32,9 @@ struct Tsurvivalgroup {
     TarrayI d;
     int nt = 0;
     int events = 0;
+    // Observations whose code is neither 1 nor 0: they never leave the risk
+    // set, which a user coding 1 and 2 (censored, dead) must be told.
+    int othercodes = 0;
     double sumtime = 0;
 };
 

@@ -125,6 +125,17 @@ bool TsurvivalForm::compute() {
 
 void TsurvivalForm::writereport() {
     std::string t;
+    // Other codes are kept in the risk set by rule; a coding of 1 and 2 (as
+    // many data sets have) would otherwise give a curve that looks sound.
+    std::string others;
+    for (int g = 0; g < numcurves; ++g)
+        if (const int k = result.groups[static_cast<std::size_t>(g)].othercodes; k > 0)
+            others += (others.empty() ? "" : ", ") + std::to_string(k) + " in " +
+                      markupescaped(names[static_cast<std::size_t>(g)]);
+    if (!others.empty())
+        t += "<b>Codes other than 0 and 1:</b> " + others +
+             ". Only 1 marks an event and 0 a censoring; an observation with another code counts in its "
+             "group's size and average time but never leaves the risk set.<br><br>";
     for (int g = 0; g < std::min(numcurves, 2); ++g) {
         const Tsurvivalgroup &s = result.groups[static_cast<std::size_t>(g)];
         t += "<b>" + markupescaped(names[static_cast<std::size_t>(g)]) + "</b><br>";

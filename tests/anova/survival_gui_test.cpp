@@ -240,4 +240,30 @@ TEST_F(SurvivalWindowTest, MissingCellsDropTheirRowFromTheirGroupOnly) {
         << w->survival_HTMLText->text();
 }
 
+// Codes 1 and 2 (censored, dead), as R's survival::lung has them: by rule
+// only 1 is an event and 0 a censoring, so the 2s never leave the risk set;
+// the report says so before the results, naming how many and where.
+TEST_F(SurvivalWindowTest, CodesOtherThanZeroAndOneAreNamedBeforeTheResults) {
+    column(4, "Days", {"5", "11", "12", "20", "30"});
+    column(5, "Status", {"2", "2", "1", "2", "1"});
+    column(6, "Days2", {"3", "8", "9", "10", "15"});
+    column(7, "Status2", {"1", "0", "1", "1", "0"});
+    selectcells(4, firstdatarow, 7, firstdatarow + 4);
+    Tdialogrecorder rec;
+    TsurvivalForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const std::string text = w->survival_HTMLText->text();
+    EXPECT_EQ(text.rfind("<b>Codes other than 0 and 1:</b> 3 in Days. Only 1 marks an event and 0 a censoring", 0), 0)
+        << text;
+    EXPECT_NE(text.find("<b>Days</b><br><b>Average time:"), std::string::npos) << text;
+
+    // Codes of 0 and 1 only: no such note.
+    column(5, "Status", {"1", "1", "1", "0", "1"});
+    selectcells(4, firstdatarow, 7, firstdatarow + 4);
+    w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->survival_HTMLText->text().find("Codes other"), std::string::npos);
+}
+
 } // namespace
