@@ -388,12 +388,26 @@ TEST_P(NetworkRefusal, FirstRunRefusedLaterRunKeepsTheMatrix) {
     EXPECT_EQ(w->Vposx.size(), 5u);
 }
 
+// An empty cell of a user's matrix is no distance: taken as 2147483647 it
+// rescaled every other pair to 100. It is refused, naming the cell.
+TEST_F(NetworkWindow, AnEmptyCellOfAUserMatrixIsRefusedNamingIt) {
+    auto *w = run(1, 3, 3);
+    ASSERT_NE(w, nullptr);
+    form->sheet.setcell(firstdatacol + 1, firstdatarow + 2, "");
+    select(1, 3, 3);
+    Tdialogrecorder rec;
+    w->execute(); // Euclidean leaves the empty cell out
+    ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
+    w->corrCombo->setCurrentIndex(23);
+    ASSERT_EQ(rec.errors().size(), 1u);
+    EXPECT_EQ(rec.errors().front(), "User-supplied matrix has an empty cell (row 3, column 2)");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Selections, NetworkRefusal,
     ::testing::Values(Refusal{"onerow", 0, 3, 1, "1", "At least 2 rows and 2 columns required"},
                       Refusal{"onecolumn", 0, 1, 4, "1", "At least 2 rows and 2 columns required"},
                       Refusal{"nonsquare", 23, 3, 4, "1", "User-supplied matrix must be square"},
-                      Refusal{"emptycell", 23, 4, 4, "", "User-supplied matrix has an empty cell (row 1, column 1)"},
                       Refusal{"badsequence", 18, 3, 4, "9", ""}),
     [](const auto &info) { return std::string(info.param.what); });
 
