@@ -24,8 +24,8 @@ TkmeansForm::TkmeansForm(QWidget *owner) : Tanalysisframe(owner, spec) {
 TkmeansForm::~TkmeansForm() = default;
 
 // Missing cells are filled before the question, as the clustering sees them.
-// A cancelled or empty answer and a number outside 2..100 end the run
-// without a message.
+// A cancelled or empty answer ends the run without a message; a number
+// outside 2..100 with one, so that the dialog does not simply close.
 bool TkmeansForm::checkselection() {
     if (!kmeansfillmissing(*arr))
         return false;
@@ -35,8 +35,10 @@ bool TkmeansForm::checkselection() {
     int k = 0;
     if (!readinteger(answer, k))
         return false;
-    if (k < 2 || k > kmeansmaxclusters)
+    if (k < 2 || k > kmeansmaxclusters) {
+        dialogs().error("Number of clusters must be from 2 to " + std::to_string(kmeansmaxclusters));
         return false;
+    }
     if (!kmeanscheck(arr->arr, arr->numrows, arr->numcolumns, k))
         return false;
     asked_ = k;

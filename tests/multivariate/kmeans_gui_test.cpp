@@ -113,8 +113,9 @@ TEST_F(KmeansWindowTest, AnswersThatEndTheRun) {
         {std::nullopt, {}},
         {"", {}},
         {"x", {"'x' is not a valid integer value"}},
-        {"1", {}},
-        {"101", {}},
+        {"0", {"Number of clusters must be from 2 to 100"}},
+        {"1", {"Number of clusters must be from 2 to 100"}},
+        {"101", {"Number of clusters must be from 2 to 100"}},
         {"10", {"Need more items than clusters"}},
     };
     separated();
