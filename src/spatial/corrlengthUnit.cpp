@@ -65,6 +65,12 @@ bool Tlengthform::checkselection() {
     pointpattern::Trectangle w;
     if (!takepattern(*columns, x, y, w))
         return false;
+    // Two points make one length: nothing for the test to compare with
+    // the random patterns, whose figures would read as a result.
+    if (x.size() < 3) {
+        dialogs().error("At least 3 points required");
+        return false;
+    }
     x_ = std::move(x);
     y_ = std::move(y);
     w_ = w;

@@ -201,6 +201,18 @@ TEST_F(MstWindowTest, TheRoadToTheTreeLengths) {
     EXPECT_TRUE(rec.shown().empty());
 }
 
+// Two points make one length, nothing for the test to compare: refused with
+// a message (it reported p 0.001 and an empty plot), as for correlation length.
+TEST_F(MstWindowTest, TwoPointsAreRefused) {
+    Tdialogrecorder rec;
+    TmstForm *w = open({"0", "50"}, {"0", "50"});
+    if (w) {
+        EXPECT_FALSE(w->isVisible());
+    }
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].text, "At least 3 points required");
+}
+
 // The kernel, radius and grid are read at "Compute": changing the kernel
 // while the task runs leaves the map the Gaussian's. A radius of 0 or text
 // is refused; a cropped map is coloured by the nodes it shows.
