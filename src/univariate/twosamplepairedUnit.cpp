@@ -56,6 +56,9 @@ std::string pairedreport(const TarrayE &vec1, const TarrayE &vec2, const std::st
     std::string s = "<i><b>" + markupescaped(name1) + "</b></i><ind x=\"200\"><i><b>" + markupescaped(name2) +
                     "</b></i><br>";
     s += "<b>N:</b><ind x=\"110\">" + std::to_string(n) + "<br>";
+    // Every figure below, the mean difference and t alike, is of the
+    // differences in this one direction.
+    s += "<b>Differences:</b><ind x=\"110\">" + markupescaped(name1) + " \u2212 " + markupescaped(name2) + "<br>";
     s += pairline("Mean:", num(vecmean(vec1)), "<b>Mean:</b>", num(vecmean(vec2)));
     s += pairline("Median:", num(vecmedian(vec1)), "<b>Median:</b>", num(vecmedian(vec2))) + "<br>";
 
@@ -64,7 +67,11 @@ std::string pairedreport(const TarrayE &vec1, const TarrayE &vec2, const std::st
         s += "Zero variance in difference - t test aborted<br><br>";
     else {
         s += title("t test") + "<br>";
-        s += pairline("Mean difference:", num(t.diff), "<b>95% conf.:</b>", "(" + num(t.lo) + " " + num(t.hi) + ")");
+        // The mean difference with its sign, as t has it, and its interval
+        // around it (the test keeps the size of the mean in t.diff).
+        const double h = t.hi - t.diff;
+        s += pairline("Mean difference:", num(t.mean), "<b>95% conf.:</b>",
+                      "(" + num(t.mean - h) + " " + num(t.mean + h) + ")");
         s += pairline("<i>t :</i>", num(t.t), meanp, num(t.p));
         s += t.pexact != MISSING ? pline("Exact:", meanp, t.pexact) + "<br>"
                                  : "Exact test not executed (N>22)<br><br>";

@@ -41,6 +41,22 @@ const std::vector<const char *> pa = {"12.1", "14.3", "11.8", "15.2", "13.7", "1
 const std::vector<const char *> pb = {"11.4", "14.6", "10.9", "13.8", "13.7", "12.1",
                                       "15.2", "14.5", "12.6", "14.1", "12.9", "13.8"};
 
+// The other way round: the mean difference and its interval turn negative
+// with t (they showed the size of the mean, 0.59167, beside t -2.6726).
+TEST_F(PairedWindowTest, MeanDifferenceAndTInOneDirection) {
+    Tdialogrecorder rec;
+    pairs(pb, pa);
+    TtwosamplepairedForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(waitidle(*w));
+    const std::string r = w->TMSFMXHTMLText1->text();
+    const std::string meanp = "<i>p</i><b> (same mean):</b>";
+    EXPECT_TRUE(contains(r, "<b>Differences:</b><ind x=\"110\">A \u2212 B<br>")) << r;
+    EXPECT_TRUE(contains(r, "<b>Mean difference:</b><ind x=\"110\">-0.59167<ind x=\"200\"><b>95% conf.:</b>"
+                            "<ind x=\"320\">(-1.0789 -0.10441)<br>")) << r;
+    EXPECT_TRUE(contains(r, "<b><i>t :</i></b><ind x=\"110\">-2.6726<ind x=\"200\">" + meanp)) << r;
+}
+
 TEST_F(PairedWindowTest, TheReportFromTheMenu) {
     Tdialogrecorder rec;
     pairs(pa, pb);
@@ -58,6 +74,7 @@ TEST_F(PairedWindowTest, TheReportFromTheMenu) {
     EXPECT_TRUE(contains(r, "<font color=\"claBrown\"><b>t test</b></font><br><b>Mean difference:</b><ind x=\"110\">0.59167"
                             "<ind x=\"200\"><b>95% conf.:</b><ind x=\"320\">(0.10441 1.0789)<br>")) << r;
     EXPECT_TRUE(contains(r, "<b><i>t :</i></b><ind x=\"110\">2.6726<ind x=\"200\">" + meanp + "<ind x=\"320\">0.021692<br>"));
+    EXPECT_TRUE(contains(r, "<b>Differences:</b><ind x=\"110\">A \u2212 B<br>")) << r;
     EXPECT_TRUE(contains(r, "<b>Exact:</b><ind x=\"200\">" + meanp + "<ind x=\"320\">0.02832<br><br>"));
     EXPECT_TRUE(contains(r, "<b><i>r :</i></b><ind x=\"110\">8<ind x=\"200\">" + medianp + "<ind x=\"320\">0.22656<br><br>"));
     EXPECT_TRUE(contains(r, "<font color=\"claBrown\"><b>Wilcoxon test</b></font><b> :</b><br>"));
