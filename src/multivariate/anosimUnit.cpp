@@ -202,8 +202,9 @@ void TanosimForm::columnsplot() {
     });
     g.xlabelstringlist.emplace();
     g.xlabelstringlist->push_back("Between");
+    // Each box by its group's name, as the pairwise table names them.
     for (int k = 1; k <= r.ng; ++k)
-        g.xlabelstringlist->push_back("Group " + std::to_string(k));
+        g.xlabelstringlist->push_back(nameat(arr->group1names, k));
     g.M = r.ng + 1;
     const int method = roundingRadio->isChecked() ? 0 : quartileinterpolation;
     std::vector<TarrayE> ranks = anosimboxranks(r);

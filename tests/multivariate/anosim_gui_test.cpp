@@ -137,12 +137,13 @@ TEST_F(AnosimWindowTest, TheRoadFromTheMenuToTheResults) {
     // R of the pair a-b on its own rows: anosim(dist(x[pair, ]), ...) 0.40625.
     EXPECT_NEAR(number(g.cells(2, 1)), 0.40625, 5e-4);
 
-    // The box plot: "Between", then the groups by number, tan boxes, x from 0
-    // to ng + 2.
+    // The box plot: "Between", then the groups by the names the pairwise
+    // grid gives them (not "Group 1", which was not always the grid's first),
+    // tan boxes, x from 0 to ng + 2.
     ASSERT_TRUE(w->plot.grc);
     const grcontext &gc = *w->plot.grc;
     ASSERT_TRUE(gc.xlabelstringlist);
-    EXPECT_EQ(*gc.xlabelstringlist, (std::vector<std::string>{"Between", "Group 1", "Group 2", "Group 3"}));
+    EXPECT_EQ(*gc.xlabelstringlist, (std::vector<std::string>{"Between", "a", "b", "c"}));
     EXPECT_EQ(gc.M, 4);
     EXPECT_EQ(gc.xscalestart, 0.0);
     EXPECT_EQ(gc.xscaleend, 5.0);
