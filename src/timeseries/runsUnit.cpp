@@ -50,6 +50,16 @@ bool TrunsForm::compute() {
                                    : diffRadio->isChecked() ? Trunspreprocessing::differences
                                                             : Trunspreprocessing::none;
     shown = runstest(vec, N, pre, Trunhooks{});
-    TMSFMXHTMLText1->settext(runsreport(shown));
+    // Taken as it stands, a series of measurements is all on one side of
+    // zero: N1 0 and "Undefined" would be all the report says.
+    std::string note;
+    if (pre == Trunspreprocessing::none)
+        for (int i = 1; i <= N; ++i)
+            if (vec[i] != 0 && vec[i] != 1) {
+                note = "<b>The data are not binary (0 and 1):</b> runs about the mean or up and down may be "
+                       "meant.<br><br>";
+                break;
+            }
+    TMSFMXHTMLText1->settext(note + runsreport(shown));
     return true;
 }

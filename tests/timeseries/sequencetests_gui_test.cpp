@@ -372,6 +372,22 @@ TEST_F(RunsWindowTest, ThePreprocessingsAndRefusals) {
     EXPECT_EQ(rec.lasttext(), "One column must be selected");
 }
 
+// Measurements taken as they stand: the report says first that they are not
+// binary (it showed N1 0, N2 10 and "Undefined" with no word); about the mean
+// they are tested without that note.
+TEST_F(RunsWindowTest, DataThatAreNotBinarySaySo) {
+    Tdialogrecorder rec;
+    one(firstdatacol, {"3.1", "4.2", "2.9", "5.5", "4.8", "3.3", "6.1", "5.2", "4.4", "3.9"});
+    TrunsForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const std::string note = "<b>The data are not binary (0 and 1):</b>";
+    EXPECT_EQ(w->TMSFMXHTMLText1->text().rfind(note, 0), 0u) << w->TMSFMXHTMLText1->text();
+    w->meanRadio->setChecked(true);
+    EXPECT_EQ(w->TMSFMXHTMLText1->text().find(note), std::string::npos);
+    EXPECT_EQ(w->shown.N1, 5);
+}
+
 // ---------------------------------------------------------------- Markov chain
 
 class MarkovWindowTest : public SequenceWindowTest<TmarkovForm> {
