@@ -58,6 +58,23 @@ bool TcrosscorrForm::checkselection() {
         dialogs().error("Need at least five values");
         return false;
     }
+    // A column without variance correlates with nothing: every lag would
+    // be NA and the plot empty.
+    for (const TcolumnP &c : columns->columnlist) {
+        double first = MISSING;
+        bool varies = false;
+        for (int i = 1; i <= c->nall && !varies; ++i)
+            if (isknown(c->vec[i])) {
+                if (first == MISSING)
+                    first = c->vec[i];
+                else
+                    varies = c->vec[i] != first;
+            }
+        if (!varies) {
+            dialogs().error("Column " + c->name + " is constant");
+            return false;
+        }
+    }
     return true;
 }
 

@@ -78,10 +78,16 @@ TEST_F(CrosscorrWindowTest, TheRoadWithAGap) {
     struct Tcase {
         int cols, rows;
         const char *message;
-    } cases[] = {{1, 11, "Two columns must be selected"}, {2, 4, "Need at least five values"}};
+        int first = firstdatacol;
+    } cases[] = {{1, 11, "Two columns must be selected"},
+                 {2, 4, "Need at least five values"},
+                 // NA at every lag and an empty plot, with no word, before.
+                 {2, 6, "Column k is constant", firstdatacol + 4}};
+    column(firstdatacol + 4, "k", {"3", "3", "", "3", "3", "3"});
+    column(firstdatacol + 5, "v", {"1", "2", "3", "4", "5", "6"});
     for (const Tcase &c : cases) {
         Tdialogrecorder r;
-        selectcells(firstdatacol, firstdatarow, firstdatacol + c.cols - 1, firstdatarow + c.rows - 1);
+        selectcells(c.first, firstdatarow, c.first + c.cols - 1, firstdatarow + c.rows - 1);
         run();
         EXPECT_EQ(r.errors(), std::vector<std::string>{c.message});
         EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 2 * kCrossLags + 2);
