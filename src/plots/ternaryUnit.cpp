@@ -100,6 +100,13 @@ bool TternaryForm::takeselection(Tsheetservice &sheet) {
         dialogs().error("3 or 4 columns required");
         return false;
     }
+    // A row of three zeros has no place in the triangle: refused before the
+    // window opens, naming the row, not after an empty plot is on show.
+    for (int i = 1; i <= a->numrows; ++i)
+        if (a->arr[i][1] == 0 && a->arr[i][2] == 0 && a->arr[i][3] == 0) {
+            dialogs().error("A row contains all zeros (row " + nameat(a->rownames, i) + ")");
+            return false;
+        }
     arr = std::move(a);
     return true;
 }

@@ -190,6 +190,7 @@ TEST_F(TernaryWindow, RowsItCannotPlace) {
     w->convexCheck->setChecked(true); // the unplaced rows stay out of the hull
     w->grouplabelsCheck->setChecked(true);
 
+    rows(namecol, {"s1", "s2", "s3", "s4"});
     column(1, "Sand", {"60", "0", "25", "5"});
     column(2, "Silt", {"20", "0", "25", "15"});
     column(3, "Clay", {"20", "0", "50", "80"});
@@ -197,8 +198,24 @@ TEST_F(TernaryWindow, RowsItCannotPlace) {
     const QImage shown = w->bitmap.copy();
     select(1, 3, 4);
     open<TternaryForm>("Ternary");
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"A row contains all zeros"});
+    // Named, as the other refusals of a row are.
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"A row contains all zeros (row s2)"});
     EXPECT_EQ(w->bitmap, shown); // the previous picture stays
+}
+
+// Refused before a window opens: it left an empty plot window behind.
+TEST_F(TernaryWindow, AllZerosOpenNoWindow) {
+    rows(namecol, {"s1", "s2", "s3", "s4"});
+    column(1, "Sand", {"60", "10", "25", "0"});
+    column(2, "Silt", {"20", "70", "25", "0"});
+    column(3, "Clay", {"20", "20", "50", "0"});
+    Tdialogrecorder rec;
+    select(1, 3, 4);
+    auto *w = open<TternaryForm>("Ternary");
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"A row contains all zeros (row s4)"});
+    if (w) {
+        EXPECT_FALSE(w->isVisible());
+    }
 }
 
 TEST_F(TernaryWindow, TwoOrFiveColumnsAreRefused) {
