@@ -99,6 +99,12 @@ TcontingencyForm::TcontingencyForm(QWidget *owner) : Tanalysisframe(owner, spec)
 }
 
 bool TcontingencyForm::checkselection() {
+    // One row (or one column) has no degrees of freedom: chi-square 0 and
+    // p 1 would read as a test of no association.
+    if (arr->numrows < 2 || arr->numcolumns < 2) {
+        dialogs().error("At least 2 rows and 2 columns required");
+        return false;
+    }
     for (int i = 1; i <= arr->numrows; ++i)
         for (int j = 1; j <= arr->numcolumns; ++j)
             if (arr->arr[i][j] == MISSING) {
@@ -141,7 +147,10 @@ bool TcontingencyForm::compute() {
                                  exact_err = !res.error.empty();
                                  errmsg = res.error;
                                  fisherp = exact_err ? MISSING : res.pre;
-                                 if (exact_err)
+                                 // A table above the test's limit is an
+                                 // ordinary case the report shows as not
+                                 // available; other failures get their box.
+                                 if (exact_err && errmsg != fishermsg::toolarge)
                                      dialogs().error(errmsg);
                                  columnsplot();
                                  filltable();

@@ -147,9 +147,10 @@ TEST_F(ContingencyWindowTest, SampleVersusExpected) {
     w->residCombo->setCurrentIndex(3);
     EXPECT_EQ(g.cells(1, 1), "N/A");
     EXPECT_EQ(g.cells(2, 4), "N/A");
-    // The exact test of the two columns as a table (8 cells, total 200) was
-    // refused when the window opened; nothing else was said.
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{fishermsg::toolarge});
+    // The exact test of the two columns as a table (8 cells, total 200) is
+    // beyond its limit: the report says "Not available", and no box pops up
+    // first (an ordinary table is no error).
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
 }
 
 TEST_F(ContingencyWindowTest, SampleVersusExpectedRefusals) {
@@ -278,17 +279,14 @@ TEST_F(ContingencyWindowTest, MonteCarloFaultShowsNotAvailable) {
     EXPECT_EQ(errors.back(), "Error in Monte Carlo: zero row total");
 }
 
-TEST_F(ContingencyWindowTest, OneRowHandsBack) {
+// One row has no degrees of freedom: chi-square 0 and p 1 with no word read
+// as a test of no association. Refused, and no window opens.
+TEST_F(ContingencyWindowTest, OneRowIsRefused) {
     Tdialogrecorder rec;
     table({{"3", "5", "7"}});
     TcontingencyForm *w = run();
-    ASSERT_TRUE(w && waitidle(*w));
-    EXPECT_TRUE(rec.shown().empty());
-    const Treporttext *r = w->contingency_HTMLText;
-    EXPECT_TRUE(contains(r, "<ind x=\"310\">0<br>"));
-    EXPECT_TRUE(contains(r, "(no assoc.):</b><ind x=\"310\">1<br>"));
-    EXPECT_TRUE(contains(r, "Monte Carlo <i>p</i> :</b><ind x=\"110\">Not available"));
-    EXPECT_TRUE(contains(r, "<b><i>p</i> (no assoc.):</b><ind x=\"110\">1<br>"));
+    EXPECT_TRUE(!w || !w->isVisible());
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least 2 rows and 2 columns required"});
 }
 
 TEST_F(ContingencyWindowTest, WhileTheExactTestRuns) {
