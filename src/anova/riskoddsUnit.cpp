@@ -64,16 +64,24 @@ bool TriskoddsForm::compute() {
     s += line(same, num(r.ppooled));
     s += line("<b><i>z unpooled:</i></b>", num(r.zunpooled));
     s += line(same, num(r.punpooled));
+    // Each figure that is not available says why.
+    if (r.zunpooled == MISSING)
+        s += "<i>A risk of 0 or 1 leaves its group no variance: no unpooled test.</i><br>";
     s += "<hr><br>";
+    const bool zerocell = t[1][1] == 0 || t[1][2] == 0 || t[2][1] == 0 || t[2][2] == 0;
     s += line("<b>Risk ratio:</b>", num(r.RR));
     s += line("<b>95% confidence:</b>", interval(r.RRlo, r.RRhi));
     s += line("<b><i>z:</i></b>", num(r.zRR));
     s += line(ratio1, num(r.pRR));
+    if (zerocell && r.RRlo == MISSING)
+        s += "<i>A zero count of events: the risk ratio has no interval or test.</i><br>";
     s += "<br><hr><br>";
     s += line("<b>Odds ratio:</b>", num(r.OR));
     s += line("<b>95% confidence:</b>", interval(r.ORlo, r.ORhi));
     s += line("<b><i>z:</i></b>", num(r.zOR));
     s += line(ratio1, num(r.pOR));
+    if (zerocell)
+        s += "<i>A zero cell: the odds ratio has no interval or test.</i><br>";
     TMSFMXHTMLText1->settext(s);
     return true;
 }

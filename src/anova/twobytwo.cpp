@@ -62,8 +62,13 @@ Triskodds riskodds(double a, double b, double c, double d) {
     const double SEp = std::sqrt(p * (1 - p) * (1 / R1 + 1 / R2));
     r.zpooled = known(r.RD / SEp);
     r.ppooled = twosided(r.zpooled == MISSING ? NAN : r.zpooled);
-    r.zunpooled = known(r.RD / SEu);
-    r.punpooled = twosided(r.zunpooled == MISSING ? NAN : r.zunpooled);
+    // A risk of 0 or 1 in a group gives that group no variance in the
+    // unpooled error, which then stands for the other group alone and makes
+    // tiny p values of small tables (1.6e-24 where Fisher's exact p is
+    // 6.9e-18): no test is made on it.
+    const bool degenerate = p1 == 0 || p1 == 1 || p2 == 0 || p2 == 1;
+    r.zunpooled = degenerate ? MISSING : known(r.RD / SEu);
+    r.punpooled = r.zunpooled == MISSING ? MISSING : twosided(r.zunpooled);
     logratio(p1 / p2, std::sqrt(1 / a - 1 / R1 + 1 / c - 1 / R2), r.RR, r.RRlo, r.RRhi, r.zRR, r.pRR);
     logratio(a * d / (c * b), std::sqrt(1 / a + 1 / b + 1 / c + 1 / d), r.OR, r.ORlo, r.ORhi, r.zOR, r.pOR);
     return r;

@@ -37,7 +37,8 @@ struct Triskodds {
 // p = erfc(|z| / sqrt 2). Rows and columns with a total of 0 are the
 // caller's to refuse. A zero cell makes a ratio's standard error infinite:
 // that ratio's interval, z and p are MISSING (and the ratio, when not
-// finite).
+// finite). A risk of 0 or 1 in either group leaves the unpooled z and p
+// MISSING (that group adds nothing to the error).
 Triskodds riskodds(double a, double b, double c, double d);
 
 struct Tmyarray;

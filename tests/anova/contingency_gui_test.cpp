@@ -432,6 +432,12 @@ TEST_F(RiskOddsWindowTest, ZeroCellShowsNotAvailable) {
     EXPECT_TRUE(contains(w->TMSFMXHTMLText1, "<b>Risk ratio:</b><ind x=\"150\">0<br><b>95% confidence:</b><ind "
                                              "x=\"150\">[NA .. NA]<br><b><i>z:</i></b><ind x=\"150\">NA<br>"))
         << w->TMSFMXHTMLText1->text();
+    // Each figure that is not available says why (the odds ratio showed 0
+    // beside [NA .. NA] with no word, the unpooled test a p near 0).
+    for (const char *why : {"<i>A risk of 0 or 1 leaves its group no variance: no unpooled test.</i><br>",
+                            "<i>A zero count of events: the risk ratio has no interval or test.</i><br>",
+                            "<i>A zero cell: the odds ratio has no interval or test.</i><br>"})
+        EXPECT_TRUE(contains(w->TMSFMXHTMLText1, why)) << why;
 }
 
 TEST_F(RiskOddsWindowTest, Refusals) {

@@ -8,6 +8,8 @@
 // correct = FALSE)$statistic) for |z pooled|.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <vector>
 
@@ -168,6 +170,23 @@ TEST(RiskOdds, ZeroCellLeavesTheRatiosIntervalsNotAvailable) {
     EXPECT_NE(t.RRlo, MISSING);
     EXPECT_EQ(t.OR, MISSING);
     EXPECT_EQ(t.ORlo, MISSING);
+}
+
+// A risk of 1 (or 0) in one group gives that group no variance in the
+// unpooled error: z 10.2, p 1.6e-24 for (10, 0 / 3, 7) where Fisher's exact
+// p is 6.9e-18. No unpooled test is made; the pooled one stands:
+// prop.test(c(10, 3), c(10, 10), correct = FALSE) gives X-squared 10.769 =
+// z^2 and p 0.001032013915 (R 4.2).
+TEST(RiskOdds, ARiskOfZeroOrOneHasNoUnpooledTest) {
+    for (const auto &[a, b, c, d] : {std::array{10.0, 0.0, 3.0, 7.0}, {0.0, 10.0, 3.0, 7.0}, {3.0, 7.0, 10.0, 0.0}}) {
+        const Triskodds r = riskodds(a, b, c, d);
+        EXPECT_EQ(r.zunpooled, MISSING) << a;
+        EXPECT_EQ(r.punpooled, MISSING) << a;
+        EXPECT_NE(r.zpooled, MISSING) << a;
+    }
+    const Triskodds r = riskodds(10, 0, 3, 7);
+    EXPECT_NEAR(std::fabs(r.zpooled), std::sqrt(10.76923076923077), 1e-12);
+    EXPECT_NEAR(r.ppooled, 0.001032013915, 1e-9);
 }
 
 } // namespace
