@@ -172,6 +172,8 @@ Ttimeconversion converttimes(const std::vector<std::string> &col1, const std::ve
             // the next month.
             if (e > 0 || !validdate(d.y, d.m, d.d)) {
                 r.error = "Illegal date";
+                r.errorrow = static_cast<int>(i);
+                r.errorvalue = std::string(cell);
                 return r;
             }
             dates[i] = d;
@@ -188,6 +190,8 @@ Ttimeconversion converttimes(const std::vector<std::string> &col1, const std::ve
             const int e = tf == Tdateformat::hm ? split_hour_min(cell, c.h, c.m) : split_hour_min_sec(cell, c.h, c.m, c.s);
             if (e > 0 || c.h < 0 || c.h > 24 || c.m < 0 || c.m > 59 || c.s < 0 || c.s >= 60) {
                 r.error = "Illegal time";
+                r.errorrow = static_cast<int>(i);
+                r.errorvalue = std::string(cell);
                 return r;
             }
             times[i] = c;

@@ -36,6 +36,10 @@ enum class Ttimezero { smallest = 0, firstday = 1, firstyear = 2, year0 = 3, jul
 struct Ttimeconversion {
     std::vector<double> values;
     std::string error; // the message when refused ("" on success)
+    // For "Illegal date" and "Illegal time": the index of the first row
+    // refused (0-based) and its cell's text; -1 for the other refusals.
+    int errorrow = -1;
+    std::string errorvalue;
 };
 
 // Converts the rows of one column (col2 empty) or two; f1 and f2 say what

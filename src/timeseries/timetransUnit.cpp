@@ -96,7 +96,7 @@ void TtimetransForm::goButtonClick() {
     const Tsheet *sheet = service ? service->activesheet() : nullptr;
     if (!sheet || numcols < 1 || numcols > 2)
         return;
-    timeGrid->setrowcount(M);
+
     // The cells as they are now, in the rows measured; the second column is
     // the second selected one, wherever it lies.
     auto texts = [&](int col) {
@@ -115,9 +115,20 @@ void TtimetransForm::goButtonClick() {
                                            static_cast<Ttimeunit>(outListBox->currentIndex()),
                                            static_cast<Ttimezero>(startListBox->currentIndex()));
     if (!r.error.empty()) {
-        dialogs().error(r.error);
+        // Named by its row and its text, among perhaps thousands; the grid
+        // keeps what it showed.
+        std::string where;
+        if (r.errorrow >= 0) {
+            const int row = top + r.errorrow;
+            std::string name = row < sheet->rowcount() ? sheet->cell(namecol, row) : std::string();
+            if (name.empty())
+                name = std::to_string(r.errorrow + 1);
+            where = " (row " + name + ": \"" + r.errorvalue + "\")";
+        }
+        dialogs().error(r.error + where);
         return;
     }
+    timeGrid->setrowcount(M);
     for (int i = 0; i < M; ++i)
         timeGrid->setcells(0, i, floattostr(r.values[static_cast<std::size_t>(i)]));
 }

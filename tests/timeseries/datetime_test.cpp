@@ -162,6 +162,11 @@ TEST(DatetimeConversionTest, Refusals) {
         EXPECT_EQ(r.error, c.message) << c.col1[0];
         EXPECT_TRUE(r.values.empty());
     }
+    // The first refused row and its text, for the message that names them.
+    const V dates = {"2014/8/14", "2014/8/15", "2014/2/30", "x"};
+    const Ttimeconversion bad = converttimes(dates, nullptr, F::ymd, F::hm, Ttimeunit::days, Ttimezero::smallest);
+    EXPECT_EQ(bad.errorrow, 2);
+    EXPECT_EQ(bad.errorvalue, "2014/2/30");
     EXPECT_EQ(converttimes({"29/2/0"}, nullptr, F::dmy, F::hm, Ttimeunit::days, Ttimezero::smallest).error, "");
     EXPECT_EQ(converttimes({"29/2/2000"}, nullptr, F::dmy, F::hm, Ttimeunit::days, Ttimezero::smallest).error, "");
 }

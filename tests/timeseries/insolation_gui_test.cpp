@@ -237,11 +237,28 @@ TEST_F(TimetransWindowTest, OneColumnOfDates) {
     EXPECT_EQ(form->sheet.cell(firstdatacol, firstdatarow), "2014/8/14");
     expectcopyandhelp(*w, *w->timeGrid, "datetime.html");
 
-    // An illegal date: the message, nothing new in the grid.
+    // An illegal date: the message naming its row and text, nothing new in
+    // the grid.
     form->sheet.setcell(firstdatacol, firstdatarow + 1, "2014/2/31");
     w->goButton->click();
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Illegal date"});
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Illegal date (row 2: \"2014/2/31\")"});
     EXPECT_EQ(values(*w)[0], "2456883.5");
+}
+
+// Refused on the first Go: the grid is not left with empty rows, and a named
+// row is named by its name.
+TEST_F(TimetransWindowTest, AnIllegalTimeOnTheFirstRunLeavesTheGridEmpty) {
+    Tdialogrecorder rec;
+    column(firstdatacol, "t", {"10:00", "25:10", "11:00"});
+    form->sheet.setcell(namecol, firstdatarow + 1, "Station B");
+    selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + 2);
+    TtimetransForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->col1ListBox->setCurrentIndex(2); // Hours:minutes
+    const int before = w->timeGrid->rowcount();
+    w->goButton->click();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Illegal time (row Station B: \"25:10\")"});
+    EXPECT_EQ(w->timeGrid->rowcount(), before);
 }
 
 TEST_F(TimetransWindowTest, TwoColumnsThatAreNotNeighbours) {
