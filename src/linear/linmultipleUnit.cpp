@@ -40,7 +40,7 @@ bool TlinmultipleForm::compute() {
     const Tmultipleresult r = multipleregression(filled_, n, p);
     if (!r.ok)
         return false;
-    std::string t;
+    std::string t = fillednote(*arr);
     auto line = [&](const std::string &label, const std::string &value) { t += label + ind(140) + value + "<br>"; };
     line("<b>Dependent variable:</b>", markupescaped(nameat(arr->colnames, 1)));
     line("<b><i>N</i>:</b>", std::to_string(n));

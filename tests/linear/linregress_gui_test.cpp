@@ -93,6 +93,10 @@ TEST_F(MultipleWindowTest, ReportAndTableAgreeWithLm) {
     EXPECT_NE(report.find("Dependent variable:\ty1"), std::string::npos) << report;
     EXPECT_NE(report.find("N:\t12"), std::string::npos) << report;
     EXPECT_NE(report.find("df1, df2:\t3, 8"), std::string::npos) << report;
+    // The fixture's one empty cell, filled as R's references were made.
+    EXPECT_EQ(report.rfind("Missing values: 1 cell (x2 1) filled with the mean of its column; N counts their rows.", 0),
+              0u)
+        << report;
     const Tresultgrid &g = *w->TMSFMXGrid1;
     ASSERT_EQ(g.rowcount(), 5);
     EXPECT_EQ(g.cells(1, 0), "Coeff.");
@@ -150,6 +154,26 @@ TEST_F(MultipleWindowTest, Refusals) {
         EXPECT_TRUE(w == nullptr || !w->isVisible());
         EXPECT_EQ(rec.errors(), std::vector<std::string>{"No values for variable x2"});
     }
+}
+
+// Cells filled with their column's mean are counted in the report, by
+// column, and N says it counts their rows (it said N 12 with no word of the
+// filling, the dependent variable's included).
+TEST_F(MultipleWindowTest, FilledCellsAreCountedInTheReport) {
+    Tdialogrecorder rec;
+    select({Y1, X1, X2});
+    form->sheet.setcell(firstdatacol, firstdatarow + 1, "");
+    form->sheet.setcell(firstdatacol + 2, firstdatarow + 4, "");
+    const TlinmultipleForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    const std::string report = w->stat_HTMLText->plaintext();
+    EXPECT_EQ(report.rfind("Missing values: 3 cells (y1 1, x2 2) filled with the mean of its column; N counts "
+                           "their rows.",
+                           0),
+              0u)
+        << report;
+    EXPECT_NE(report.find("N:\t12"), std::string::npos) << report;
 }
 
 // Two variables equal to rounding make X'X singular to rounding
