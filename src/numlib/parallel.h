@@ -146,7 +146,7 @@ template <class Body> void parallelrows(int32_t n, int threads, Body body) {
 // hold up the step, and finds the step gone when it wakes. One caller at a
 // time. When the body throws, on any thread, the rows not yet handed out are
 // dropped, and run throws the first exception once every thread has left the
-// body; the team serves the next step as before. A body that throws ends the step early, as parallelrows does.
+// body; the team serves the next step as before.
 //
 // Between steps the team's threads spin for a while (teamspin) before they
 // sleep, and the caller spins for the last rows before it sleeps: waking a
