@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "numlib/distributions.h"
+#include "numlib/parallel.h"
 #include "numlib/powerscale.h"
 #include "numlib/random.h"
 #include "numlib/specialfunctions.h"
@@ -254,18 +254,16 @@ double permutelabels(const std::vector<double> &v, std::vector<int> g, const std
                 shuffle();
                 std::copy(g.begin(), g.end(), labels.begin() + static_cast<ptrdiff_t>(r) * N);
             }
-            std::vector<std::thread> pool;
-            for (int t = 0; t < threads; ++t)
-                pool.emplace_back([&, t] {
-                    std::vector<int> gl(N);
-                    for (int r = t; r < m; r += threads) {
-                        std::copy_n(labels.begin() + static_cast<ptrdiff_t>(r) * N, N, gl.begin());
-                        if (extreme(gl))
-                            ++counts[t];
-                    }
-                });
-            for (std::thread &th : pool)
-                th.join();
+            // Share w takes every threads-th vector, whichever thread runs it.
+            parallelrows(threads, threads, [&](int32_t w) {
+                const int t = w - 1;
+                std::vector<int> gl(N);
+                for (int r = t; r < m; r += threads) {
+                    std::copy_n(labels.begin() + static_cast<ptrdiff_t>(r) * N, N, gl.begin());
+                    if (extreme(gl))
+                        ++counts[t];
+                }
+            });
             done += m;
             if (!goon(done))
                 return MISSING;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
-#include <thread>
 #include <cmath>
 #include <vector>
 
@@ -375,24 +374,13 @@ double crossvalidate(const TarrayE &xdata, const TarrayE &ydata, const TarrayE &
                 scores[static_cast<std::size_t>(k)] =
                     crossvalscore(x, y, dy, n, monotoneonly, crossvalstep * k, work[0]);
         } else {
-            // Each thread of the block takes one working store of its own.
-            std::vector<std::thread> pool;
+            // Each share of the block takes one working store of its own.
             std::atomic<int> next{first};
-            auto worker = [&](Tcrossvalwork &w) {
+            parallelrows(std::min(threads, count), std::min(threads, count), [&](int32_t t) {
+                Tcrossvalwork &w = work[static_cast<std::size_t>(t - 1)];
                 for (int k = next.fetch_add(1); k < first + count; k = next.fetch_add(1))
                     scores[static_cast<std::size_t>(k)] = crossvalscore(x, y, dy, n, monotoneonly, crossvalstep * k, w);
-            };
-            const int used = std::min(threads, count);
-            for (int t = 1; t < used; ++t) {
-                try {
-                    pool.emplace_back(worker, std::ref(work[static_cast<std::size_t>(t)]));
-                } catch (...) {
-                    break;
-                }
-            }
-            worker(work[0]);
-            for (auto &t : pool)
-                t.join();
+            });
         }
         if (!hooks.goon(100 * (first + count) / crossvalcandidates))
             return -1;

@@ -11,6 +11,7 @@
 #include "numlib/parallel.h"
 #include "numlib/random.h"
 #include "numlib/specialfunctions.h"
+#include "platform/threadstart.h"
 
 namespace {
 
@@ -119,17 +120,27 @@ double montecarlop(int n, int replicates, double observed, bool sorted, const Tr
     draw(current, m);
     for (;;) {
         const int following = std::min(block, replicates - done - m);
-        std::thread worker;
-        try {
-            worker = std::thread(statistics, m);
-        } catch (...) {
-            statistics(m); // no thread to be had: one after the other
+        // The statistics of this block on a thread of their own while the
+        // next block is drawn; the thread is joined however the drawing
+        // ends, and its exception comes back here.
+        Tfirstfailure failure;
+        bool more = false;
+        {
+            std::vector<std::thread> worker;
+            Tjoinall join(worker);
+            if (!trystartthread(worker, [&]() noexcept {
+                    try {
+                        statistics(m);
+                    } catch (...) {
+                        failure.keep();
+                    }
+                }))
+                statistics(m); // no thread to be had: one after the other
+            more = following > 0 && hooks.goon(static_cast<int>(100.0 * done / replicates));
+            if (more)
+                draw(next, following);
         }
-        const bool more = following > 0 && hooks.goon(static_cast<int>(100.0 * done / replicates));
-        if (more)
-            draw(next, following);
-        if (worker.joinable())
-            worker.join();
+        failure.rethrow();
         for (int j = 0; j < m; ++j)
             count += reached[static_cast<std::size_t>(j)];
         done += m;

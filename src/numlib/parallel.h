@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/cores.h"
+#include "platform/threadstart.h"
 
 #if defined(__linux__)
 #include <dirent.h>
@@ -102,34 +103,39 @@ inline int idlecores(int own = 1) {
 
 // Calls body(i) for i = 1..n, on `threads` threads that take the next row from
 // a shared counter (rows of a triangle differ in length, so a fixed split
-// would leave threads idle).
+// would leave threads idle). When the body throws, on any thread, no further
+// row is begun, and the first exception is thrown here once every thread has
+// left the body.
 template <class Body> void parallelrows(int32_t n, int threads, Body body) {
-    std::atomic<int32_t> next{1};
-    auto worker = [&] {
-        for (;;) {
-            const int32_t i = next.fetch_add(1, std::memory_order_relaxed);
-            if (i > n)
-                break;
-            body(i);
-        }
-    };
     if (threads <= 1 || n < 2) {
-        worker();
+        for (int32_t i = 1; i <= n; ++i)
+            body(i);
         return;
     }
+    std::atomic<int32_t> next{1};
+    Tfirstfailure failure;
+    auto worker = [&]() noexcept {
+        try {
+            while (!failure.failed()) {
+                const int32_t i = next.fetch_add(1, std::memory_order_relaxed);
+                if (i > n)
+                    break;
+                body(i);
+            }
+        } catch (...) {
+            failure.keep();
+        }
+    };
     std::vector<std::thread> pool;
     pool.reserve(static_cast<std::size_t>(threads - 1));
-    for (int t = 1; t < threads; ++t) {
+    {
+        Tjoinall join(pool);
         // Out of threads: the ones running (and this one) take the rest.
-        try {
-            pool.emplace_back(worker);
-        } catch (...) {
-            break;
+        for (int t = 1; t < threads && trystartthread(pool, worker); ++t) {
         }
+        worker();
     }
-    worker();
-    for (auto &t : pool)
-        t.join();
+    failure.rethrow();
 }
 
 // A team of threads kept for a loop that runs many times in a row (the steps
@@ -138,7 +144,9 @@ template <class Body> void parallelrows(int32_t n, int threads, Body body) {
 // threads each time. It returns when every row is done, not when every
 // thread has looked in: a thread the system has not scheduled yet does not
 // hold up the step, and finds the step gone when it wakes. One caller at a
-// time.
+// time. When the body throws, on any thread, the rows not yet handed out are
+// dropped, and run throws the first exception once every thread has left the
+// body; the team serves the next step as before.
 //
 // Between steps the team's threads spin for a while (teamspin) before they
 // sleep, and the caller spins for the last rows before it sleeps: waking a
@@ -154,12 +162,8 @@ class Tthreadteam {
     // threads counts the calling thread; fewer are kept when the system
     // refuses more (the rows are then shared among those running).
     explicit Tthreadteam(int threads) {
-        for (int t = 1; t < threads; ++t) {
-            try {
-                pool_.emplace_back([this] { serve(); });
-            } catch (...) {
-                break;
-            }
+        pool_.reserve(static_cast<std::size_t>(std::max(threads - 1, 0)));
+        for (int t = 1; t < threads && trystartthread(pool_, [this] { serve(); }); ++t) {
         }
     }
     Tthreadteam(const Tthreadteam &) = delete;
@@ -211,6 +215,7 @@ class Tthreadteam {
             }
             pause();
         }
+        failure_.rethrow();
     }
 
   private:
@@ -231,7 +236,8 @@ class Tthreadteam {
 
     // Takes rows of step gen while there are any: the generation travels
     // with the row counter, so a thread that wakes late claims nothing of
-    // a later step with an earlier step's body.
+    // a later step with an earlier step's body. A row that throws counts as
+    // done, and so do the rows it leaves unclaimed.
     void work(const Job job, uint32_t gen) {
         uint64_t v = next_.load(std::memory_order_acquire);
         for (;;) {
@@ -239,11 +245,28 @@ class Tthreadteam {
                 return;
             if (!next_.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel, std::memory_order_acquire))
                 continue;
-            job.fn(job.body, static_cast<int32_t>(v & 0xffffffffu));
-            if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == job.n)
+            int32_t finished = 1;
+            try {
+                job.fn(job.body, static_cast<int32_t>(v & 0xffffffffu));
+            } catch (...) {
+                failure_.keep();
+                finished += abandon(job.n, gen);
+            }
+            if (done_.fetch_add(finished, std::memory_order_acq_rel) + finished == job.n)
                 done_.notify_one();
             v = next_.load(std::memory_order_acquire);
         }
+    }
+
+    // Claims every row of step gen not yet handed out, so that no thread
+    // begins another; how many they were.
+    int32_t abandon(int32_t n, uint32_t gen) {
+        uint64_t v = next_.load(std::memory_order_acquire);
+        while (static_cast<uint32_t>(v >> 32) == gen && static_cast<int32_t>(v & 0xffffffffu) <= n)
+            if (next_.compare_exchange_weak(v, static_cast<uint64_t>(gen) << 32 | static_cast<uint32_t>(n + 1),
+                                            std::memory_order_acq_rel, std::memory_order_acquire))
+                return n + 1 - static_cast<int32_t>(v & 0xffffffffu);
+        return 0;
     }
 
     // The step after `seen`, read whole (retried when a newer step was
@@ -302,4 +325,5 @@ class Tthreadteam {
     std::atomic<int32_t> n_{0};
     std::atomic<uint64_t> next_{0};
     std::atomic<int32_t> done_{0};
+    Tfirstfailure failure_;
 };

@@ -13,6 +13,7 @@
 #include "numlib/parallel.h"
 #include "ordination/nmdsengine.h"
 #include "platform/dialogs.h"
+#include "platform/threadstart.h"
 #include "sheet/sheet.h"
 
 namespace {
@@ -150,38 +151,47 @@ Tnmdsresult2 nmdscompute(const Tmyarray &data, const Tnmdsoptions &options, cons
     // takes. On one thread this is the serial order.
     std::atomic<int> nextrun{2};
     std::atomic<bool> stop{false};
-    auto helper = [&] {
-        for (;;) {
-            const int run = nextrun.fetch_add(1);
-            if (run > NMDS_RUNS || stop)
-                break;
-            dorun(run);
+    // A run that throws (out of memory) stops the others taking runs; its
+    // exception is thrown here once every helper has ended.
+    Tfirstfailure failure;
+    auto helper = [&]() noexcept {
+        try {
+            for (;;) {
+                const int run = nextrun.fetch_add(1);
+                if (run > NMDS_RUNS || stop || failure.failed())
+                    break;
+                dorun(run);
+            }
+        } catch (...) {
+            failure.keep();
         }
     };
     std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) {
+    {
+        Tjoinall join(pool);
+        // Out of threads: those running take the rest.
+        for (int t = 1; t < threads && trystartthread(pool, helper); ++t) {
+        }
         try {
-            pool.emplace_back(helper);
+            if (hooks.goon(progressof(1)))
+                dorun(1);
+            else
+                stop = true;
+            while (!stop && !failure.failed()) {
+                const int run = nextrun.fetch_add(1);
+                if (run > NMDS_RUNS)
+                    break;
+                if (!hooks.goon(progressof(run))) {
+                    stop = true;
+                    break;
+                }
+                dorun(run);
+            }
         } catch (...) {
-            break; // out of threads: those running take the rest
+            failure.keep();
         }
     }
-    if (hooks.goon(progressof(1)))
-        dorun(1);
-    else
-        stop = true;
-    while (!stop) {
-        const int run = nextrun.fetch_add(1);
-        if (run > NMDS_RUNS)
-            break;
-        if (!hooks.goon(progressof(run))) {
-            stop = true;
-            break;
-        }
-        dorun(run);
-    }
-    for (std::thread &t : pool)
-        t.join();
+    failure.rethrow();
     if (stop) {
         r.status = Tnmdsstatus::failed;
         return r;

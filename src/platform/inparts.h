@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/cores.h"
+#include "platform/threadstart.h"
 
 // The parts of at least `partbytes` that a buffer of `size` bytes is worth
 // splitting into, one per core at most; fewer than two means one thread.
@@ -17,20 +18,30 @@ inline std::size_t partsfor(std::size_t size, std::size_t partbytes) {
 
 // Calls part(k) for k = 0 .. parts - 1, each on a thread of its own; the
 // calling thread takes part 0, and any part the system has no thread for.
+// When a part throws, the parts not yet begun are dropped, and the first
+// exception is thrown here once every thread has left its part.
 template <class F> void eachpart(std::size_t parts, F part) {
-    std::vector<std::thread> helpers;
-    std::size_t k = 1;
-    for (; k < parts; ++k) {
+    Tfirstfailure failure;
+    auto guarded = [&](std::size_t k) noexcept {
+        if (failure.failed())
+            return;
         try {
-            helpers.emplace_back(part, k);
+            part(k);
         } catch (...) {
-            break; // out of threads
+            failure.keep();
         }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(parts > 1 ? parts - 1 : 0);
+    {
+        Tjoinall join(helpers);
+        std::size_t k = 1;
+        while (k < parts && trystartthread(helpers, guarded, k))
+            ++k;
+        for (std::size_t rest = k; rest < parts; ++rest)
+            guarded(rest);
+        if (parts > 0)
+            guarded(0);
     }
-    for (std::size_t rest = k; rest < parts; ++rest)
-        part(rest);
-    if (parts > 0)
-        part(0);
-    for (std::thread &t : helpers)
-        t.join();
+    failure.rethrow();
 }

@@ -1,7 +1,10 @@
 #include "platform/stackthread.h"
 
 #include <exception>
+#include <system_error>
 #include <thread>
+
+#include "platform/threadstart.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <pthread.h>
@@ -55,6 +58,8 @@ struct Tstackjob {
 
 void runwithstack(std::size_t bytes, const std::function<void()> &f) {
     Tstackjob job{&f, nullptr};
+    if (threadstartfaulted())
+        throw Tthreadstartfailure();
 #if ZORV_PTHREADS
     pthread_attr_t attr;
     bool started = false;
@@ -63,14 +68,17 @@ void runwithstack(std::size_t bytes, const std::function<void()> &f) {
         started = pthread_attr_setstacksize(&attr, bytes) == 0 && pthread_create(&thread, &attr, runjob, &job) == 0;
         pthread_attr_destroy(&attr);
     }
-    if (started)
-        pthread_join(thread, nullptr);
-    else
-        runjob(&job);
+    if (!started)
+        throw Tthreadstartfailure();
+    pthread_join(thread, nullptr);
 #else
     // No way to choose the stack here: a thread of the default size.
     (void)bytes;
-    std::thread([&job] { runjob(&job); }).join();
+    try {
+        std::thread([&job] { runjob(&job); }).join();
+    } catch (const std::system_error &) {
+        throw Tthreadstartfailure();
+    }
 #endif
     if (job.failure)
         std::rethrow_exception(job.failure);

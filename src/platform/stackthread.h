@@ -15,6 +15,7 @@ std::size_t stackleft();
 
 // Runs f on a new thread with a machine stack of `bytes` and returns when it
 // has finished; an exception that f throws is thrown again here. When no
-// thread can be started, f runs on the caller's thread (stackleft() then
-// tells how much stack it has).
+// such thread can be started, f does not run and Tthreadstartfailure
+// (platform/threadstart.h) is thrown: the caller's own stack may be far
+// smaller than the work was measured for.
 void runwithstack(std::size_t bytes, const std::function<void()> &f);

@@ -13,7 +13,9 @@
 // Compiling and running take place on a thread of the engine's own with a
 // stack of a fixed size (scriptlimits::threadstack); the caller waits for it.
 // A recursion ends with "Stack overflow" while that stack still has room,
-// whatever the stack of the caller's thread.
+// whatever the stack of the caller's thread. When the system will not start
+// that thread, compile() and execute() throw Tthreadstartfailure
+// (platform/threadstart.h) and nothing is compiled or run.
 #pragma once
 
 #include "scripting/scriptvalue.h"

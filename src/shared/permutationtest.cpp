@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <future>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "numlib/parallel.h"
+#include "platform/threadstart.h"
 
 void fisheryates(TarrayI &labels, int32_t n, Tdeviates &u) {
     for (int32_t c = n; c >= 2; --c) {
@@ -127,7 +129,15 @@ Tpermutationcount permutationtest(TarrayI &labels, const std::vector<double> &ob
             evaluate(t, 1);
             tally(t);
         } else {
-            running = std::async(std::launch::async, [&evaluate, &t, threads] { evaluate(t, threads); });
+            try {
+                running = startasync([&evaluate, &t, threads] { evaluate(t, threads); });
+            } catch (const std::system_error &) {
+                // No thread for the pass: it is evaluated here, before the
+                // next is drawn.
+                evaluate(t, threads);
+                tally(t);
+                continue;
+            }
             running_pass = next;
             next ^= 1;
         }

@@ -7,11 +7,13 @@
 #include <future>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "numlib/hugepages.h"
 #include "numlib/parallel.h"
+#include "platform/threadstart.h"
 
 class Trowblocks {
   public:
@@ -30,7 +32,9 @@ class Trowblocks {
     // made a wave at a time, a thread each, and while one wave is made the
     // one before goes to `sink` on a thread of its own. The two waves'
     // buffers take turns and keep their memory, so a text of any size costs
-    // two waves' worth. False as soon as the sink refuses a block.
+    // two waves' worth. False as soon as the sink refuses a block. An
+    // exception of makerow or of the sink is thrown here once no thread is
+    // left working for this call.
     template <class Makerow> bool write(Makerow makerow, const std::function<bool(std::string_view)> &sink) const {
         if (rows_ == 0)
             return true;
@@ -73,10 +77,17 @@ class Trowblocks {
                 ok = handing.get();
             if (!ok)
                 break;
-            if (threads_ == 1)
+            if (threads_ == 1) {
                 ok = hand(blocks, wave);
-            else
-                handing = std::async(std::launch::async, hand, std::ref(blocks), wave);
+            } else {
+                // With no thread to be had for the sink, this one hands the
+                // wave on itself before it makes the next.
+                try {
+                    handing = startasync(hand, std::ref(blocks), wave);
+                } catch (const std::system_error &) {
+                    ok = hand(blocks, wave);
+                }
+            }
         }
         if (handing.valid())
             ok = handing.get() && ok;

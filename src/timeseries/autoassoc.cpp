@@ -13,6 +13,7 @@
 #include "numlib/descriptive.h"
 #include "numlib/specialfunctions.h"
 #include "platform/cores.h"
+#include "platform/threadstart.h"
 
 namespace {
 
@@ -339,30 +340,45 @@ Tnorepcounts norepcount(const TarrayE &vec, int n, int cn, int threads, const Tr
         return true;
     };
 
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) {
+    // A walk that throws (out of memory) stops the others at their next
+    // subtree; its exception is thrown here once every thread has ended.
+    Tfirstfailure failure;
+    auto helper = [&]() noexcept {
         try {
-            running.fetch_add(1);
-            pool.emplace_back([&] {
-                Twalker w(coded, n, cn, fo, go);
-                w.poll = [&stop] { return !stop.load(std::memory_order_relaxed); };
-                work(w);
-                running.fetch_sub(1);
-            });
+            Twalker w(coded, n, cn, fo, go);
+            w.poll = [&stop] { return !stop.load(std::memory_order_relaxed); };
+            work(w);
         } catch (...) {
-            running.fetch_sub(1); // out of threads: the running ones take the rest
-            break;
+            failure.keep();
+            stop.store(true);
+        }
+        running.fetch_sub(1);
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(static_cast<std::size_t>(std::max(threads - 1, 0)));
+    {
+        Tjoinall join(pool);
+        for (int t = 1; t < threads; ++t) {
+            running.fetch_add(1);
+            if (!trystartthread(pool, helper)) {
+                running.fetch_sub(1); // out of threads: the running ones take the rest
+                break;
+            }
+        }
+        try {
+            Twalker own(coded, n, cn, fo, go);
+            own.poll = ask;
+            work(own);
+            while (running.load() > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                ask();
+            }
+        } catch (...) {
+            failure.keep();
+            stop.store(true);
         }
     }
-    Twalker own(coded, n, cn, fo, go);
-    own.poll = ask;
-    work(own);
-    while (running.load() > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ask();
-    }
-    for (auto &t : pool)
-        t.join();
+    failure.rethrow();
     r.stopped = stop.load();
     return r;
 }

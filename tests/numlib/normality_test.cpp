@@ -6,6 +6,8 @@
 // approximations are smooth in the statistic; Jarque-Bera's p is exp(-JB/2)).
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "support/near.h"
 
 #include <algorithm>
@@ -179,4 +181,26 @@ TEST(Normality, SortsTheDataAndExtremeStatistics) {
     EXPECT_EQ(p, 0.0);
     lilliefors(o, 1000, 0, s, p, pmc);
     EXPECT_EQ(p, 1e-4);
+}
+
+// The statistics of one block are computed on a thread of their own while
+// the next is drawn: a progress report that fails meanwhile (out of memory)
+// reaches the caller once that thread has ended.
+TEST(Normality, AFailedProgressReportDuringTheMonteCarloReachesTheCaller) {
+    const int n = 2000;
+    TarrayE data(n + 1);
+    for (int i = 1; i <= n; ++i)
+        data[i] = std::sin(i) + 0.01 * i;
+    int reports = 0;
+    Trunhooks hooks;
+    hooks.progress = [&](int) -> bool {
+        if (++reports == 1)
+            throw std::bad_alloc();
+        return true;
+    };
+    double value = 0.5;
+    const Tnormaldeviates normal = [&] { return value = value * 3.9 * (1 - value); };
+    double s = 0, p = 0, pmc = 0;
+    EXPECT_THROW(jarquebera(data, n, 2000, s, p, pmc, hooks, normal), std::bad_alloc);
+    EXPECT_EQ(reports, 1);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -114,4 +115,114 @@ TEST(Idlecores, NoneFreeTheMomentOtherProcessesTakeEveryCore) {
 #else
     GTEST_SKIP() << "the count of running tasks is read from /proc";
 #endif
+}
+
+// A body that throws, on a worker or on the calling thread: the exception
+// reaches the caller (the first one, of its own type), only after every
+// thread has left the body, and the rows not yet handed out are dropped.
+namespace {
+
+struct Tthrown {
+    int row;
+};
+
+enum class Tthrower { caller, worker, everyrow };
+
+struct Tfailingcase {
+    const char *name;
+    Tthrower who;
+    int threads;
+};
+
+const Tfailingcase failingcases[] = {
+    {"caller while the workers are busy", Tthrower::caller, 4},
+    {"a worker", Tthrower::worker, 4},
+    {"every row on every thread", Tthrower::everyrow, 4},
+    {"the only thread", Tthrower::everyrow, 1},
+};
+
+// The body of one failing round, of many rows so that the rows dropped
+// show: the throwing rows throw Tthrown; the others wait until one has
+// thrown (half a second at most in all: a team thread that wakes after the
+// step has begun takes no row of it, and then nothing throws), so that they
+// are inside the body when the failure is met, then write to the caller's
+// heap data, which ASan watches.
+struct Tfailinground {
+    Tfailinground(Tthrower w, int32_t rows) : who(w), n(rows) {}
+    Tthrower who;
+    int32_t n;
+    std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> thrown{false};
+    std::atomic<int> inside{0}, rowsrun{0};
+    std::chrono::steady_clock::time_point until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    std::vector<double> data = std::vector<double>(64, 0.0);
+
+    void operator()(int32_t i) {
+        const bool oncaller = std::this_thread::get_id() == caller;
+        rowsrun.fetch_add(1);
+        if (who == Tthrower::everyrow || (who == Tthrower::caller) == oncaller) {
+            thrown.store(true);
+            throw Tthrown{i};
+        }
+        inside.fetch_add(1);
+        // A row begun after the throw but before the failure was seen gives
+        // way once: the unwinding on a busy machine takes a while.
+        do
+            std::this_thread::yield();
+        while (!thrown.load() && std::chrono::steady_clock::now() < until);
+        for (double &d : data)
+            d += i;
+        inside.fetch_sub(1);
+    }
+};
+
+} // namespace
+
+TEST(Parallelrows, ABodyThatThrowsStopsTheRowsAndReachesTheCallerAfterEveryThread) {
+    for (const Tfailingcase &c : failingcases) {
+        SCOPED_TRACE(c.name);
+        auto round = std::make_unique<Tfailinground>(c.who, 200000);
+        bool caught = false;
+        try {
+            parallelrows(round->n, c.threads, [&](int32_t i) { (*round)(i); });
+        } catch (const Tthrown &) {
+            caught = true;
+        }
+        EXPECT_EQ(round->inside.load(), 0);
+        EXPECT_TRUE(caught);
+        EXPECT_EQ(caught, round->thrown.load());
+        EXPECT_LT(round->rowsrun.load(), round->n);
+        round.reset(); // a worker still running would now write freed memory
+    }
+}
+
+TEST(Threadteam, ABodyThatThrowsReachesTheCallerAfterEveryThreadAndTheTeamRunsOn) {
+    for (const Tfailingcase &c : failingcases) {
+        SCOPED_TRACE(c.name);
+        Tthreadteam team(c.threads);
+        if (c.who != Tthrower::everyrow && team.threads() < 2)
+            continue; // the system gave no worker: nothing to show
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            auto round = std::make_unique<Tfailinground>(c.who, 200000);
+            auto body = [&](int32_t i) { (*round)(i); };
+            bool caught = false;
+            try {
+                team.run(round->n, body);
+            } catch (const Tthrown &) {
+                caught = true;
+            }
+            ASSERT_EQ(round->inside.load(), 0);
+            ASSERT_EQ(caught, round->thrown.load());
+            if (caught) {
+                ASSERT_LT(round->rowsrun.load(), round->n);
+            }
+            round.reset();
+            // The next step runs every row once.
+            std::vector<std::atomic<int>> hits(101);
+            auto count = [&](int32_t i) { hits[static_cast<std::size_t>(i)].fetch_add(1); };
+            team.run(100, count);
+            for (int32_t i = 1; i <= 100; ++i)
+                ASSERT_EQ(hits[static_cast<std::size_t>(i)].load(), 1) << "row " << i;
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <new>
 
 #include <algorithm>
 #include <cmath>
@@ -243,6 +244,23 @@ TEST(NmdsCompute, ThreadsGiveTheSerialResult) {
         EXPECT_EQ(a.vec1[i], b.vec1[i]);
         EXPECT_EQ(a.vec2[i], b.vec2[i]);
     }
+}
+
+// A progress report that fails (out of memory) while the helpers run their
+// starts reaches the caller once they have ended.
+TEST(NmdsCompute, AFailedProgressReportReachesTheCallerAfterTheHelpers) {
+    Tdialogrecorder rec;
+    Tnmdsoptions four;
+    four.threads = 4;
+    Trunhooks h = seeded(3);
+    int reports = 0;
+    h.progress = [&](int) -> bool {
+        if (++reports == 2)
+            throw std::bad_alloc();
+        return true;
+    };
+    EXPECT_THROW(nmdscompute(selection(clusters), four, h), std::bad_alloc);
+    EXPECT_EQ(reports, 2);
 }
 
 // Rotation, orientation, R², environmental correlations and the group

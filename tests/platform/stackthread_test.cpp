@@ -1,6 +1,7 @@
 // Work on a thread with a stack of the caller's choosing: the stack it gets,
 // and an exception carried back to the caller.
 #include "platform/stackthread.h"
+#include "platform/threadstart.h"
 
 #include <gtest/gtest.h>
 
@@ -22,4 +23,16 @@ TEST(StackThreadTest, TheWorkHasTheStackAskedForAndItsExceptionComesBack) {
         EXPECT_GT(left, bytes - (std::size_t(64) << 10));
     }
     EXPECT_THROW(runwithstack(std::size_t(1) << 20, [] { throw std::runtime_error("inside"); }), std::runtime_error);
+}
+
+// With no thread to be had the work does not run on the caller's stack,
+// which may be far smaller than the one asked for: the caller hears why.
+TEST(StackThreadTest, NoThreadToBeHadRunsNothingAndSaysSo) {
+    setthreadstartfault(1);
+    bool ran = false;
+    EXPECT_THROW(runwithstack(std::size_t(1) << 20, [&] { ran = true; }), Tthreadstartfailure);
+    setthreadstartfault(0);
+    EXPECT_FALSE(ran);
+    runwithstack(std::size_t(1) << 20, [&] { ran = true; });
+    EXPECT_TRUE(ran);
 }

@@ -36,6 +36,7 @@
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "platform/qtdialogs.h"
+#include "platform/threadstart.h"
 #include "scripting/scriptUnit.h"
 
 #include "scripting/scriptroutines.h"
@@ -421,6 +422,25 @@ TEST_F(ScriptWindowTest, AUsersStopIsShownAsInformationAFaultAsAnError) {
     EXPECT_EQ(seen[1].icon, QMessageBox::Critical);
     EXPECT_EQ(seen[1].text, "Division by zero; Line 2");
     EXPECT_EQ(w->TMSFMXMemo1->breakpoints(), std::set<int>{1}) << "only the fault is marked";
+}
+
+// The run's own thread (of a large stack) cannot be started: the message
+// says so, nothing of the script runs, and the window runs the next script.
+TEST_F(ScriptWindowTest, ARunWhoseThreadCannotStartIsReportedAndNothingRuns) {
+    auto host = std::make_unique<Trecordinghost>();
+    TscriptForm w(std::move(host));
+    setthreadstartfault(1);
+    const bool ended = run(w, "ShowMessage('ran')");
+    setthreadstartfault(0);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{threadstartmessage});
+    EXPECT_EQ(rec.shown().size(), 1u) << "the script did not run";
+    EXPECT_TRUE(w.TMSFMXMemo1->breakpoints().empty());
+    EXPECT_TRUE(w.runSpeedButton->isEnabled());
+    rec.clear();
+    ASSERT_TRUE(run(w, "ShowMessage('after')"));
+    EXPECT_EQ(rec.lasttext(), "after");
+    EXPECT_TRUE(rec.errors().empty());
 }
 
 // The screen as the user sees it (both windows), kept under Xvfb.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/threadstart.h"
 #include "shared/permutationtest.h"
 #include "numlib/random.h"
 #include "multivariate/permutationsupport.h"
@@ -110,6 +111,15 @@ TEST(Permutationtest, CountsEqualTheSerialLoopOnAnyNumberOfThreads) {
         const Tpermutationcount c = permutationtest(labels, observed, plan, Trunhooks{});
         EXPECT_EQ(c.count, serial) << threads << " threads";
     }
+    // With no thread to be had, each pass is evaluated on the calling thread.
+    setrandomseed(-7);
+    plan.threads = 4;
+    TarrayI labels = start;
+    setthreadstartfault(1000);
+    Tpermutationcount refused;
+    EXPECT_NO_THROW(refused = permutationtest(labels, observed, plan, Trunhooks{}));
+    setthreadstartfault(0);
+    EXPECT_EQ(refused.count, serial);
 }
 
 TEST(Permutationtest, AStatisticShortOfTheObservedByRoundingCounts) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <cstring>
@@ -14,6 +15,8 @@
 
 #include <map>
 #include <mutex>
+#include <new>
+#include <thread>
 
 #include <stdlib.h>
 
@@ -26,6 +29,7 @@
 #include "sheet/undo.h"
 #include "platform/codepage.h"
 #include "platform/colornames.h"
+#include "platform/threadstart.h"
 #include "support/separator.h"
 
 namespace {
@@ -380,6 +384,32 @@ TEST(NativeWrite, PiecesOfALargeSheetJoinToTheRowsInOrder) {
     int offered = 0;
     EXPECT_FALSE(writezorvpieces(d, layout, [&](std::string_view) { return ++offered < 2; }));
     EXPECT_EQ(offered, 2);
+
+    // With no thread to be had (near the memory limit) the calling thread
+    // makes and hands on every piece itself.
+    joined.clear();
+    setthreadstartfault(1000);
+    EXPECT_NO_THROW(EXPECT_TRUE(writezorvpieces(d, layout, [&](std::string_view piece) {
+        joined += piece;
+        return true;
+    })));
+    setthreadstartfault(0);
+    EXPECT_EQ(joined, expected);
+
+    // A sink that fails on the writer's thread: its exception reaches the
+    // caller once no thread works for the writing any more.
+    const std::thread::id caller = std::this_thread::get_id();
+    bool failedelsewhere = false;
+    try {
+        writezorvpieces(d, layout, [&](std::string_view) {
+            if (std::this_thread::get_id() != caller)
+                throw std::bad_alloc();
+            return true;
+        });
+    } catch (const std::bad_alloc &) {
+        failedelsewhere = true;
+    }
+    EXPECT_TRUE(failedelsewhere);
 }
 
 // The file's text is plain ASCII only when every text written is: a cell, a
@@ -702,6 +732,61 @@ TEST(NativeRoundTrip, LargeFilesReadInBlocksComeBackWhole) {
         const Tdiskread disk = readfromdisk(varied);
         ASSERT_EQ(disk.rc, 0) << disk.msg;
         EXPECT_EQ(writezorvtext(disk.doc), text);
+    }
+}
+
+// A file read from its bytes by a team of threads, whose reading fails (out
+// of memory) on a team thread while the caller reads, or on the caller while
+// the team's threads read: the failure reaches the caller once every thread
+// has stopped (ASan sees a thread still reading the caller's freed blocks),
+// and the document being opened is as it was.
+TEST(NativeRead, AReadingThatFailsOnAnyThreadReachesTheCallerAndLeavesTheDocument) {
+    Tdocument d = freshdoc();
+    d.sheet.setrowcount(400 + firstdatarow);
+    d.sheet.beginupdate();
+    for (int r = firstdatarow; r < 400 + firstdatarow; ++r)
+        for (int c = firstdatacol; c < firstdatacol + 3; ++c)
+            d.sheet.setcell(c, r, std::to_string(r * 10 + c));
+    d.sheet.endupdate();
+    fixgrid(d.sheet);
+    const std::string text = writezorvtext(d);
+    Tsmallblocks small(64, 0);
+    for (const bool oncaller : {false, true}) {
+        SCOPED_TRACE(oncaller ? "on the caller" : "on a team thread");
+        Tdocument target = freshdoc();
+        target.sheet.setcell(firstdatacol, firstdatarow, "kept");
+        const std::string before = writezorvtext(target);
+        const std::thread::id caller = std::this_thread::get_id();
+        std::atomic<bool> thrown{false};
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        Tzorvfilebytes file;
+        file.size = text.size();
+        file.read = [&](std::size_t offset, std::size_t n, char *to) {
+            // The head and the last byte are read before the team starts.
+            const bool block = offset > 0 && offset + n < text.size();
+            if (block && (std::this_thread::get_id() == caller) == oncaller) {
+                if (!thrown.exchange(true))
+                    throw std::bad_alloc();
+            } else if (block) {
+                // The others wait for the failure (half a second at most in
+                // all: a pass of one block has no team thread to fail).
+                while (!thrown.load() && std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+            }
+            std::memcpy(to, text.data() + offset, n);
+            return true;
+        };
+        std::string msg;
+        bool failed = false;
+        try {
+            readzorvfile(file, target, msg);
+        } catch (const std::bad_alloc &) {
+            failed = true;
+        }
+        EXPECT_EQ(failed, thrown.load());
+        if (failed) {
+            EXPECT_EQ(writezorvtext(target), before);
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 // R from the definitions) and the worked cases of their manual pages.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -125,6 +127,29 @@ TEST(Autoassociation, ParallelCountsEqualSerial) {
     EXPECT_GT(one.totperm, 100000);
     EXPECT_EQ(three.totperm, one.totperm);
     EXPECT_EQ(three.atleast, one.atleast);
+}
+
+// A progress report that fails (out of memory) while the other threads walk
+// their subtrees reaches the caller once they have ended.
+TEST(Autoassociation, AFailedProgressReportReachesTheCallerAfterTheThreads) {
+    const int n = static_cast<int>(kAssocLongValues.size());
+    int reports = 0;
+    bool thrown = false;
+    Trunhooks hooks;
+    hooks.progress = [&](int) -> bool {
+        if (++reports > 1) {
+            thrown = true;
+            throw std::bad_alloc();
+        }
+        return true;
+    };
+    bool caught = false;
+    try {
+        norepcount(vec1(kAssocLongValues), n, n / 2, 3, hooks);
+    } catch (const std::bad_alloc &) {
+        caught = true;
+    }
+    EXPECT_EQ(caught, thrown);
 }
 
 TEST(Autoassociation, WorkedCases) {
