@@ -58,9 +58,9 @@ TimportfileForm::TimportfileForm(QWidget *owner) : Tform(owner), layout_(this) {
 }
 
 bool TimportfileForm::execute(TmainForm &target, const std::string &fname) {
-    std::string bytes;
-    if (!readwholefile(fname, bytes)) {
-        dialogs().error("Could not open file");
+    std::string bytes, why;
+    if (!readwholefile(fname, bytes, &why)) {
+        dialogs().error(why.empty() ? "Could not open file" : why);
         return false;
     }
     target_ = &target;

@@ -444,9 +444,9 @@ bool TmainForm::openfile(const std::string &path) {
         if (result >= 0)
             return takedocument(*this, doc, Tfileformat::zorv, path, result, message, cutrow);
     }
-    std::string bytes;
-    if (!readwholefile(path, bytes)) {
-        dialogs().error("Could not open file");
+    std::string bytes, why;
+    if (!readwholefile(path, bytes, &why)) {
+        dialogs().error(why.empty() ? "Could not open file" : why);
         return false;
     }
     const std::string text = decodefiletext(std::move(bytes));

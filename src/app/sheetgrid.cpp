@@ -193,7 +193,7 @@ QVariant Tsheetmodel::data(const QModelIndex &index, int role) const {
     const int col = index.column() + 1, row = index.row() + 1;
     switch (role) {
     case Qt::DisplayRole:
-        return q(displaytext(sheet_, col, row, decimals_));
+        return q(screentext(sheet_, col, row, decimals_));
     case Qt::EditRole:
         return q(sheet_.cell(col, row));
     case Qt::BackgroundRole: {
@@ -220,7 +220,7 @@ QVariant Tsheetmodel::headerData(int section, Qt::Orientation orientation, int r
         if (col >= sheet_.colcount())
             return {};
         if (role == Qt::DisplayRole)
-            return q(displaytext(sheet_, col, 0, -1));
+            return q(screentext(sheet_, col, 0, -1));
         if (role == Qt::DecorationRole && col >= firstdatacol)
             return typeicon(typeiconname(sheet_.cell(col, typerow)));
         return {};
@@ -229,7 +229,7 @@ QVariant Tsheetmodel::headerData(int section, Qt::Orientation orientation, int r
     if (row >= sheet_.rowcount())
         return {};
     if (role == Qt::DisplayRole)
-        return q(displaytext(sheet_, 0, row, -1));
+        return q(screentext(sheet_, 0, row, -1));
     return {};
 }
 

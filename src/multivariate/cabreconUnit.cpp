@@ -33,9 +33,12 @@ bool TcabreconForm::checkselection() {
     const std::optional<Tfilechoice> choice = filedialogs().openfilename(Tfilerequest{});
     if (!choice)
         return false;
-    std::string text;
-    if (!readwholefile(choice->path, text))
+    std::string text, why;
+    if (!readwholefile(choice->path, text, &why)) {
+        if (!why.empty())
+            dialogs().error(why);
         return false;
+    }
     int N = 0;
     if (cabfacfilevariables(text, N) && N != arr->numcolumns) {
         dialogs().error("Unequal number of species in spreadsheet and transfer function");

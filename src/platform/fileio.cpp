@@ -146,6 +146,12 @@ void hugepagesfor(std::string &bytes) {
 #endif
 }
 
+std::atomic<std::size_t> wholechunk{0}, wholepart{0};
+Twholereadhook wholereadhook;
+
+enum class Treading { whole, changed, failed };
+
+#if defined(__unix__)
 #if defined(__linux__)
 // Calls part(from, to) for the `parts` even parts [from, to) of [0, size),
 // each on a thread of its own.
@@ -153,15 +159,12 @@ template <class F> void inparts(std::size_t size, std::size_t parts, F part) {
     eachpart(parts, [&](std::size_t k) { part(size / parts * k, k + 1 == parts ? size : size / parts * (k + 1)); });
 }
 
-// Reads a large file whole into `bytes` on several threads: its memory is
-// mapped in parallel first (in huge pages where the kernel gives them), as
-// the first write of each page is what costs most in a fresh block, then the
-// parts are read in parallel. False when the file changed size while it was
-// read or could not be read; `bytes` is then to be read again in one piece.
-bool readinparts(int fd, std::size_t size, std::string &bytes) {
-    const std::size_t parts = partsfor(size, std::size_t{8} << 20);
-    if (parts < 2)
-        return false;
+// Reads the `size` bytes of a large file into `bytes` on `parts` threads:
+// its memory is mapped in parallel first (in huge pages where the kernel
+// gives them), as the first write of each page is what costs most in a
+// fresh block, then the parts are read in parallel. False when a part could
+// not be read whole.
+template <class Read> bool readinparts(std::size_t size, std::size_t parts, std::string &bytes, Read read) {
     bytes.clear();
     bytes.reserve(size);
     hugepagesfor(bytes);
@@ -180,88 +183,115 @@ bool readinparts(int fd, std::size_t size, std::string &bytes) {
     char *const out = bytes.data();
     std::atomic<bool> whole{true};
     inparts(size, parts, [&](std::size_t from, std::size_t to) {
-        while (from < to) {
-            const ssize_t n = pread(fd, out + from, to - from, static_cast<off_t>(from));
-            if (n <= 0) {
-                if (n < 0 && errno == EINTR)
-                    continue;
-                whole.store(false, std::memory_order_relaxed); // an error, or the file shrank
-                return;
-            }
-            from += static_cast<std::size_t>(n);
-        }
+        if (!read(from, to - from, out + from))
+            whole.store(false, std::memory_order_relaxed);
     });
     return whole.load();
 }
 #endif
 
-} // namespace
-
-bool readwholefile(const std::string &path, std::string &bytes) {
-    QFile file(q(path));
-    if (!isregularfile(path))
-        return false;
-#if defined(__unix__)
-    // Opened without waiting, in case a FIFO took the name since it was
-    // looked at, and read only when it is a regular file still.
-    {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            return false;
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-            !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            return false;
-        }
-    }
-#else
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-#endif
-    const auto size = static_cast<std::size_t>(std::max<qint64>(file.size(), 0));
+// One reading of the file as it is when opened: exactly the size it has
+// then, taken only when it still has that size and its times after the
+// last read. `calls` counts the read calls for the test hook.
+Treading readonce(const std::string &path, std::string &bytes, std::atomic<long> &calls) {
+    const Treadfile file(path);
+    if (!file.isopen())
+        return Treading::failed;
+    const Twholereadhook &hook = wholereadhook;
+    const auto read = [&](std::size_t offset, std::size_t n, char *to) {
+        const bool got = file.read(offset, n, to);
+        if (hook)
+            hook(++calls, n);
+        return got;
+    };
+    const std::size_t size = file.size();
+    bool got = true;
 #if defined(__linux__)
     // A file of many megabytes (a data file of a million rows) is read on
-    // several threads; one that changes while it is read is read again
-    // below, from its start to its end.
-    if (file.handle() >= 0 && readinparts(file.handle(), size, bytes)) {
-        if (!file.seek(static_cast<qint64>(size)))
-            return false;
-        const QByteArray rest = file.readAll(); // a file that grew while it was read
-        if (file.error() != QFileDevice::NoError)
-            return false;
-        bytes.append(rest.constData(), static_cast<std::size_t>(rest.size()));
-        return true;
-    }
-    if (!file.seek(0))
-        return false;
+    // several threads.
+    const std::size_t partbytes = wholepart.load(std::memory_order_relaxed);
+    const std::size_t parts = partsfor(size, partbytes > 0 ? partbytes : std::size_t{8} << 20);
+    if (parts >= 2)
+        got = readinparts(size, parts, bytes, read);
+    else
 #endif
-    // Into the caller's string through a small buffer: a large data file is
-    // not held twice, and its pages are written once (a string grown by
-    // resize is first filled with zeros, which on a fresh 100 MB takes as
-    // long as reading the file). The file is read rather than mapped: a
-    // mapped file cut short by another program while it is read would end
-    // the program.
-    bytes.clear();
-    bytes.reserve(size);
-    hugepagesfor(bytes);
-    constexpr std::size_t chunk = 256 * 1024;
-    std::unique_ptr<char[]> buffer(new char[chunk]);
-    while (bytes.size() < size) {
-        const qint64 n = file.read(buffer.get(), static_cast<qint64>(std::min(chunk, size - bytes.size())));
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        bytes.append(buffer.get(), static_cast<std::size_t>(n));
+    {
+        // Into the caller's string through a small buffer: a large data file
+        // is not held twice, and its pages are written once (a string grown
+        // by resize is first filled with zeros, which on a fresh 100 MB takes
+        // as long as reading the file). The file is read rather than mapped:
+        // a mapped file cut short by another program while it is read would
+        // end the program.
+        bytes.clear();
+        bytes.reserve(size);
+        hugepagesfor(bytes);
+        const std::size_t chunkbytes = wholechunk.load(std::memory_order_relaxed);
+        const std::size_t chunk = chunkbytes > 0 ? chunkbytes : 256 * 1024;
+        std::unique_ptr<char[]> buffer(new char[std::min(chunk, std::max<std::size_t>(size, 1))]);
+        while (got && bytes.size() < size) {
+            const std::size_t n = std::min(chunk, size - bytes.size());
+            got = read(bytes.size(), n, buffer.get());
+            if (got)
+                bytes.append(buffer.get(), n);
+        }
     }
-    // A file that grew while it was read is read to its end.
-    const QByteArray rest = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    bytes.append(rest.constData(), static_cast<std::size_t>(rest.size()));
-    return true;
+    // A read cut short by a file that shrank is a change too; a read that
+    // failed on a file that is still the one opened is the disk's.
+    if (file.unchanged())
+        return got ? Treading::whole : Treading::failed;
+    return Treading::changed;
 }
+#else
+// Where files cannot be read in parts: the size found at the start, read in
+// one piece, and the size and modification time compared after it.
+Treading readonce(const std::string &path, std::string &bytes, std::atomic<long> &calls) {
+    QFile file(q(path));
+    const QFileInfo before(file);
+    if (!before.isFile() || !file.open(QIODevice::ReadOnly))
+        return Treading::failed;
+    const qint64 size = file.size();
+    const QByteArray got = file.read(size);
+    if (wholereadhook)
+        wholereadhook(++calls, static_cast<std::size_t>(size));
+    const QFileInfo after(file);
+    if (after.size() != size || after.lastModified() != before.lastModified() || got.size() != size)
+        return file.error() == QFileDevice::NoError ? Treading::changed : Treading::failed;
+    bytes.assign(got.constData(), static_cast<std::size_t>(got.size()));
+    return Treading::whole;
+}
+#endif
+
+} // namespace
+
+const char *const filechangedmessage =
+    "The file changed while it was read, and again when it was read once more: another program may be "
+    "writing it. Try again when that program has finished.";
+
+bool readwholefile(const std::string &path, std::string &bytes, std::string *why) {
+    // A file that changed is read again once from its start: a save by
+    // another program that just ended then gives the new file whole. One
+    // that changes again is refused rather than read for as long as it
+    // grows.
+    std::atomic<long> calls{0};
+    for (int reading = 0; reading < 2; ++reading) {
+        const Treading r = readonce(path, bytes, calls);
+        if (r == Treading::whole)
+            return true;
+        if (r == Treading::failed)
+            break;
+        if (reading == 1 && why)
+            *why = filechangedmessage;
+    }
+    bytes.clear();
+    return false;
+}
+
+void setwholereadsizes(std::size_t chunk, std::size_t part) {
+    wholechunk.store(chunk, std::memory_order_relaxed);
+    wholepart.store(part, std::memory_order_relaxed);
+}
+
+void setwholereadhook(Twholereadhook hook) { wholereadhook = std::move(hook); }
 
 struct Tfilesaver::Impl {
     explicit Impl(const std::string &path) : file(q(path)), target(savetarget(path)) {}

@@ -6,6 +6,7 @@
 // queue and keeps what was asked. This header is plain C++.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -73,8 +74,27 @@ class Tfiledialogrecorder : public Tfiledialogs {
 };
 
 // The whole content of a file; false when it cannot be opened or read (a
-// folder, a missing or unreadable file).
-bool readwholefile(const std::string &path, std::string &bytes);
+// folder, a missing or unreadable file). Only the size the file had when it
+// was opened is read, and the bytes are taken only when its size and times
+// are still those after the last read, so that they are all one file's; a
+// file that changed is read once more, and when it changed again it is
+// refused (another program is writing it), with the reason for the user in
+// `why`. `why` stays empty for a file that could not be opened or read.
+bool readwholefile(const std::string &path, std::string &bytes, std::string *why = nullptr);
+
+// The reason readwholefile gives for a file that kept changing while it was
+// read.
+extern const char *const filechangedmessage;
+
+// Tests: the bytes readwholefile asks for in one read call, and the least
+// each thread reads of a file read on several (0: the program's own).
+void setwholereadsizes(std::size_t chunk, std::size_t part);
+// Tests: when set, called after each read call of readwholefile with the
+// count of such calls since it began (from 1, across its second reading)
+// and the bytes the call asked for; calls on several threads at once for a
+// large file. A test changes the file there, as another program would.
+using Twholereadhook = std::function<void(long call, std::size_t bytes)>;
+void setwholereadhook(Twholereadhook hook);
 
 // Writes `bytes` to a temporary file beside `path` and renames it over `path`
 // only when everything was written, so a failure (a folder that cannot be

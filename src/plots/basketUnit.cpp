@@ -125,9 +125,9 @@ void TbasketForm::loadButtonClick() {
     const std::optional<Tfilechoice> choice = filedialogs().openfilename(Tfilerequest{});
     if (!choice)
         return;
-    std::string bytes;
-    if (!readwholefile(choice->path, bytes)) {
-        dialogs().error("Could not open file");
+    std::string bytes, why;
+    if (!readwholefile(choice->path, bytes, &why)) {
+        dialogs().error(why.empty() ? "Could not open file" : why);
         return;
     }
     Tbasketread read = readbasket(bytes);

@@ -249,12 +249,14 @@ void Tscripteditor::paintgutter(QPaintEvent *e) {
 // ---- files --------------------------------------------------------------
 
 bool readscriptfile(const std::string &path, std::string &text, std::string &error) {
-    std::string bytes;
-    if (!readwholefile(path, bytes)) {
+    std::string bytes, changed;
+    if (!readwholefile(path, bytes, &changed)) {
         // The system's reason, as far as the file can tell it.
         QFile f(qs(path));
         QString why;
-        if (!f.open(QIODevice::ReadOnly))
+        if (!changed.empty())
+            why = QString::fromStdString(changed);
+        else if (!f.open(QIODevice::ReadOnly))
             why = f.errorString();
         else if (!QFileInfo(f).isFile())
             why = QStringLiteral("Not a file");

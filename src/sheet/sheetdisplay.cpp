@@ -1,6 +1,7 @@
 #include "sheet/sheetdisplay.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "sheet/extraction.h"
 #include "platform/numformat.h"
@@ -50,6 +51,19 @@ std::string emptycolumnname(int c) {
     return std::string(1, static_cast<char>(c + 61));
 }
 
+namespace {
+
+// The cell whose stored text (col, row) shows: the headers show the names.
+std::pair<int, int> showncell(int col, int row) {
+    if (col == 0 && row >= firstdatarow)
+        return {namecol, row};
+    if (row == 0 && col >= firstdatacol)
+        return {col, colnamerow};
+    return {col, row};
+}
+
+} // namespace
+
 std::string displaytext(const Tsheet &sheet, int col, int row, int decimals) {
     if (col == 0 && row >= firstdatarow)
         return sheet.cell(namecol, row);
@@ -68,6 +82,34 @@ std::string displaytext(const Tsheet &sheet, int col, int row, int decimals) {
     if (!trystrtofloat(copy, v))
         return text;
     return floattostrfixed(v, decimals);
+}
+
+std::string shownpart(std::string_view text, std::size_t maxchars) {
+    // The byte at which character maxchars + 1 starts, if there is one; UTF-8
+    // continuation bytes (10xxxxxx) start none.
+    std::size_t chars = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            continue;
+        if (chars == maxchars)
+            return std::string(text.substr(0, at)) + "\u2026";
+        ++chars;
+    }
+    return std::string(text);
+}
+
+std::string screentext(const Tsheet &sheet, int col, int row, int decimals) {
+    // A long text is a text cell (a number's text is short), looked at
+    // where it is stored rather than copied; one of at most shownchars bytes
+    // holds at most shownchars characters.
+    const auto [c, r] = showncell(col, row);
+    if (c >= 0 && c < sheet.colcount() && r >= 0 && r < sheet.rowcount()) {
+        const Tcelltexts &cells = sheet.columncells(c);
+        const auto i = static_cast<std::size_t>(r);
+        if (i < cells.size() && cells.kind(i) == Tcelltexts::textcell && cells.text(i).size() > shownchars)
+            return shownpart(cells.text(i));
+    }
+    return displaytext(sheet, col, row, decimals);
 }
 
 int symbolindex(const std::string &name) {

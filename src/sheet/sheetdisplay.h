@@ -2,7 +2,9 @@
 // Plain functions on Tsheet so the display rules are testable without a window.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "sheet/sheet.h"
 
@@ -19,6 +21,22 @@ std::string emptycolumnname(int c);
 // the row name in the row header, the column name in the column header, and a
 // numeric data cell rounded to `decimals` places (decimals < 0: as typed).
 std::string displaytext(const Tsheet &sheet, int col, int row, int decimals);
+
+// The most characters of one text that the sheet's window lays out: more
+// than its widest column or header shows, and few enough that painting or
+// measuring a text costs little whatever its length.
+constexpr std::size_t shownchars = 500;
+
+// `text` cut to its first `maxchars` characters (UTF-8, never inside one)
+// with an ellipsis after them; a shorter text as it is.
+std::string shownpart(std::string_view text, std::size_t maxchars = shownchars);
+
+// displaytext as the window paints and measures it: a text longer than
+// shownchars characters is cut by shownpart before anything else is done
+// with it (it is shown as typed, never rounded), so that a cell of a
+// million characters costs what one of a few hundred does. The stored text
+// is not changed; the cell editor shows all of it.
+std::string screentext(const Tsheet &sheet, int col, int row, int decimals);
 
 // 0..23: the position of a symbol name in the symbol list; any other text
 // draws as "Dot" (0).

@@ -500,9 +500,9 @@ void TunitaryForm::loadmarkerButtonClick() {
 void TunitaryForm::savemarkerButtonClick() { savegrid(markergrid); }
 
 bool loaduagridfile(const std::string &path, Tuagrid &grid) {
-    std::string bytes;
-    if (!readwholefile(path, bytes)) {
-        dialogs().error("Could not open file");
+    std::string bytes, why;
+    if (!readwholefile(path, bytes, &why)) {
+        dialogs().error(why.empty() ? "Could not open file" : why);
         return false;
     }
     readuagridtext(decodefiletext(std::move(bytes)), grid);

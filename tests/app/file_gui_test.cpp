@@ -48,6 +48,7 @@ class FileMenuTest : public FileFixture {
     void TearDown() override {
         setsavefault(nullptr);
         setsavesyncfault(nullptr);
+        setwholereadhook(nullptr);
         FileFixture::TearDown();
     }
 
@@ -604,6 +605,23 @@ TEST_F(FileMenuTest, AFileThatCannotBeOpenedChangesNothing) {
         expectsame(state(), before);
     }
     setmaxopenbytes(0);
+}
+
+// A file another program keeps writing to while it is opened is refused
+// with the reason, and nothing changes.
+TEST_F(FileMenuTest, AFileThatKeepsChangingWhileItIsReadIsRefusedWithTheReason) {
+    type(4, 3, "keep");
+    const Tstate before = state();
+    const std::string target = path("growing.csv");
+    std::ofstream(target, std::ios::binary) << "1;2\r\n3;4\r\n";
+    setwholereadhook([&](long, std::size_t) { std::ofstream(target, std::ios::binary | std::ios::app) << "5;6\r\n"; });
+    {
+        Tdialogrecorder rec;
+        EXPECT_FALSE(form->openfile(target));
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{filechangedmessage});
+        expectsame(state(), before);
+    }
+    setwholereadhook(nullptr);
 }
 
 TEST_F(FileMenuTest, NewAsksOnlyAboutUnsavedChanges) {

@@ -25,6 +25,7 @@
 #include "numlib/random.h"
 #include "platform/dialogs.h"
 #include "platform/form.h"
+#include "sheet/sheetdisplay.h"
 #include "support/mainformfixture.h"
 
 using MainFormTest = MainFormFixture;
@@ -254,6 +255,36 @@ TEST_F(MainFormTest, NarrowColumnShowsNumbersRoundedNotCutShort) {
     EXPECT_TRUE(showsnumber(123456789012345, 0.5e14)) << shown.join(" | ").toStdString();
     EXPECT_EQ(form->sheet.cell(4, 3), "3.14159265358979");
     EXPECT_EQ(form->sheet.cell(4, 4), "1000000000000000");
+}
+
+// A row name, a column name and a cell of a million characters each: what
+// the view lays out, measures and paints of them is cut to what it can show,
+// so painting costs what a short text does; the cell editor still gets the
+// whole text.
+TEST_F(MainFormTest, MillionCharacterTextsPaintOnlyWhatCanShow) {
+    const std::string huge(1000000, 'w');
+    type(namecol, 3, huge.c_str());
+    type(4, colnamerow, huge.c_str());
+    type(4, 3, huge.c_str());
+    const int most = static_cast<int>(shownchars) + 1; // and the ellipsis
+    EXPECT_LE(model().data(at(4, 3)).toString().size(), most);
+    EXPECT_LE(model().headerData(2, Qt::Vertical).toString().size(), most);
+    EXPECT_LE(model().headerData(3, Qt::Horizontal).toString().size(), most);
+    EXPECT_EQ(model().data(at(4, 3), Qt::EditRole).toString().size(), static_cast<qsizetype>(huge.size()));
+    form->resize(900, 700);
+    form->show();
+    QApplication::processEvents();
+    Textdevice device;
+    {
+        QPainter p(&device);
+        form->MainGrid->render(&p);
+    }
+    EXPECT_FALSE(device.engine.texts.isEmpty());
+    for (const QString &t : device.engine.texts)
+        EXPECT_LE(t.size(), most);
+    QImage shot(form->MainGrid->size(), QImage::Format_ARGB32);
+    form->MainGrid->render(&shot);
+    EXPECT_FALSE(shot.isNull());
 }
 
 TEST_F(MainFormTest, SelectionMadeInTheViewReachesGetarray) {

@@ -2,11 +2,13 @@
 // an abandoned save leaves there; reading a file whole.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
@@ -42,6 +44,8 @@ class FileSaverTest : public ::testing::Test {
     void TearDown() override {
         setsavefault(nullptr);
         setsavesyncfault(nullptr);
+        setwholereadhook(nullptr);
+        setwholereadsizes(0, 0);
         std::filesystem::remove_all(dir);
     }
     std::string path(const char *name) const { return (dir / name).string(); }
@@ -299,3 +303,116 @@ TEST_F(FileSaverTest, ReadfileTellsWhetherTheFileIsTheOneOpened) {
 }
 
 } // namespace
+
+namespace {
+
+// Writes `bytes` as the file with its times set back to 2001, so that any
+// later write moves its modification time even within the clock tick in
+// which it was made.
+void writeold(const std::string &target, const std::string &bytes) {
+    std::ofstream(target, std::ios::binary | std::ios::trunc) << bytes;
+    const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, target.c_str(), times, 0), 0);
+}
+
+// The ways of reading a whole file: small reads on one thread, and parts
+// read side by side.
+struct Twholeway {
+    const char *what;
+    std::size_t chunk, part;
+};
+const Twholeway wholeways[] = {{"11-byte reads on one thread", 11, std::size_t{1} << 30},
+                               {"parts of 40 bytes on two threads", 11, 40}};
+
+} // namespace
+
+// Another program writes the file after any one of the read calls: in
+// place to the same size, shorter, longer, appended to, or replaced by a
+// rename. The bytes taken are always those of one file, the old one or the
+// new one, never a mix; one change is caught and read again, so the read
+// succeeds. The reading asks for no more than the old file and the new one.
+TEST_F(FileSaverTest, AWholeFileChangedAfterAnyReadIsTakenFromOneFileOnly) {
+    const std::string target = path("w.dat"), before = "a1\tb1\tc1\r\n" + std::string(90, 'x') + "\r\nlast line\r\n";
+    const struct {
+        const char *what;
+        std::string after;
+        bool renamed;
+    } changes[] = {
+        {"rewritten in place to the same size", std::string(before).replace(40, 5, "YYYYY"), false},
+        {"rewritten shorter", before.substr(0, 30) + "\r\n", false},
+        {"rewritten longer", "Z" + before, false},
+        {"appended to", before + "more\r\n", false},
+        {"replaced by a rename", std::string(before).replace(40, 5, "ZZZZZ"), true},
+    };
+    for (const Twholeway &way : wholeways) {
+        SCOPED_TRACE(way.what);
+        setwholereadsizes(way.chunk, way.part);
+        std::atomic<long> calls{0};
+        setwholereadhook([&](long, std::size_t) { ++calls; });
+        writeold(target, before);
+        std::string got;
+        ASSERT_TRUE(readwholefile(target, got));
+        ASSERT_EQ(got, before);
+        const long total = calls.load();
+        ASSERT_GE(total, 2) << "too few reads to change the file between them";
+        for (const auto &change : changes) {
+            SCOPED_TRACE(change.what);
+            for (long n = 1; n <= total; ++n) {
+                SCOPED_TRACE("changed after read " + std::to_string(n) + " of " + std::to_string(total));
+                writeold(target, before);
+                std::atomic<std::size_t> asked{0};
+                setwholereadhook([&](long call, std::size_t bytes) {
+                    asked += bytes;
+                    if (call != n)
+                        return;
+                    if (change.renamed) {
+                        std::ofstream(path("new.dat"), std::ios::binary) << change.after;
+                        std::filesystem::rename(path("new.dat"), target);
+                    } else if (change.after.size() == before.size()) {
+                        std::fstream f(target, std::ios::binary | std::ios::in | std::ios::out);
+                        f << change.after;
+                    } else if (change.after.size() > before.size() &&
+                               change.after.compare(0, before.size(), before) == 0) {
+                        std::ofstream(target, std::ios::binary | std::ios::app) << change.after.substr(before.size());
+                    } else {
+                        std::ofstream(target, std::ios::binary | std::ios::trunc) << change.after;
+                    }
+                });
+                std::string why;
+                got = "left from before";
+                ASSERT_TRUE(readwholefile(target, got, &why)) << why;
+                EXPECT_TRUE(got == before || got == change.after) << "a mix of two files: " << got;
+                EXPECT_LE(asked.load(), before.size() + change.after.size());
+            }
+        }
+    }
+}
+
+// A file another program keeps appending to is read up to the size it had
+// when it was opened, read once more, and then refused with the reason:
+// the reading ends however long the file grows, and takes nothing of it.
+TEST_F(FileSaverTest, AWholeFileThatKeepsGrowingIsRefusedWithTheReason) {
+    const std::string target = path("grows.dat"), start(100, 'g');
+    for (const Twholeway &way : wholeways) {
+        SCOPED_TRACE(way.what);
+        setwholereadsizes(way.chunk, way.part);
+        writeold(target, start);
+        long calls = 0;
+        std::size_t asked = 0;
+        std::mutex m;
+        setwholereadhook([&](long, std::size_t bytes) {
+            const std::lock_guard<std::mutex> lock(m);
+            ++calls;
+            asked += bytes;
+            std::ofstream(target, std::ios::binary | std::ios::app) << std::string(10, 'h');
+        });
+        std::string got = "left from before", why;
+        EXPECT_FALSE(readwholefile(target, got, &why));
+        EXPECT_EQ(why, filechangedmessage);
+        EXPECT_TRUE(got.empty());
+        // The first reading asks for the 100 bytes there were, the second
+        // for those and the 10 added after each call of the first.
+        EXPECT_LE(asked, start.size() + start.size() + 10 * static_cast<std::size_t>(calls)) << asked;
+        EXPECT_LT(calls, 2 * 100) << "read on as the file grew";
+    }
+}

@@ -97,6 +97,49 @@ TEST(DisplayDecimals, AttributeCellsAreNeverRounded) {
     EXPECT_EQ(displaytext(s, 6, colnamerow, 1), "9.87654");
 }
 
+// A text is cut after its first characters, never inside a character of
+// several bytes, and says that it was cut; a text that fits is left whole.
+TEST(ShownPart, CutsLongTextsAtACharacterAndMarksTheCut) {
+    const std::string ellipsis = "\u2026";
+    const struct {
+        const char *what;
+        std::string text;
+        std::size_t maxchars;
+        std::string shown;
+    } cases[] = {
+        {"shorter", "abc", 5, "abc"},
+        {"exactly the limit", "abcde", 5, "abcde"},
+        {"one more", "abcdef", 5, "abcde" + ellipsis},
+        {"two-byte characters", "\u00e9\u00e9\u00e9\u00e9", 3, "\u00e9\u00e9\u00e9" + ellipsis},
+        {"a three-byte character at the cut", "ab\u20acd", 3, "ab\u20ac" + ellipsis},
+        {"a four-byte character past the cut", "ab\U0001F600", 2, "ab" + ellipsis},
+        {"more bytes than the limit, no more characters", "\u20ac\u20ac", 2, "\u20ac\u20ac"},
+        {"empty", "", 3, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(shownpart(c.text, c.maxchars), c.shown) << c.what;
+}
+
+// A row name, a column name and a cell of a million characters each reach
+// the window cut to the characters it can show, while the sheet keeps them
+// whole; short texts are shown as displaytext has them, numbers rounded.
+TEST(ScreenText, LongTextsReachTheWindowCutAndShortOnesAsDisplayed) {
+    Separator locale('.');
+    Tsheet s = emptysheet();
+    const std::string huge(1000000, 'n');
+    s.setcell(namecol, 3, huge);
+    s.setcell(4, colnamerow, huge);
+    s.setcell(5, 4, huge);
+    s.setcell(6, 4, "3.14159");
+    const std::string cut = std::string(shownchars, 'n') + "\u2026";
+    EXPECT_EQ(screentext(s, 0, 3, -1), cut) << "row name";
+    EXPECT_EQ(screentext(s, 4, 0, -1), cut) << "column name";
+    EXPECT_EQ(screentext(s, 5, 4, 2), cut) << "cell";
+    EXPECT_EQ(screentext(s, 6, 4, 2), "3.14");
+    EXPECT_EQ(screentext(s, 0, 4, -1), "2");
+    EXPECT_EQ(s.cell(5, 4).size(), huge.size());
+}
+
 TEST(SymbolIndex, KnownNamesKeepTheirPlaceAndAnythingElseIsADot) {
     EXPECT_EQ(symbolindex("Dot"), 0);
     EXPECT_EQ(symbolindex("Fill diamond"), 15);
