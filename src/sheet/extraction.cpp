@@ -139,8 +139,12 @@ void defaultgroup(int numrows, Tstrings &names, TarrayI &nums, int &count) {
     count = 1;
 }
 
-std::string invalidvalue(const std::string &text, const std::string &rowname, const std::string &colname) {
-    return "Invalid value \"" + text + "\" in row " + rowname + " column " + colname;
+// The cell is quoted as the user typed it (without its surrounding blanks),
+// not as normalised for reading: "xyz" is no "XYZ" to find in the sheet.
+std::string invalidvalue(const std::string &cell, const std::string &rowname, const std::string &colname) {
+    const auto first = cell.find_first_not_of(" \t");
+    const std::string shown = first == std::string::npos ? std::string() : cell.substr(first, cell.find_last_not_of(" \t") - first + 1);
+    return "Invalid value \"" + shown + "\" in row " + rowname + " column " + colname;
 }
 
 // A cell text as a number: MISSING for "?" and empty texts, false for a text
@@ -211,10 +215,7 @@ bool readnumbers(const Tsheet &sheet, Tcolumn &col, bool silent) {
     for (int b = 1; b <= blocks; ++b) {
         if (const int k = badrow[static_cast<std::size_t>(b - 1)]) {
             const int r = col.firstrow + k - 1;
-            std::string text;
-            double v = MISSING;
-            cellvalue(sheet.cell(col.colnum, r), text, v);
-            dialogs().error(invalidvalue(text, sheet.cell(namecol, r), col.name));
+            dialogs().error(invalidvalue(sheet.cell(col.colnum, r), sheet.cell(namecol, r), col.name));
             return false;
         }
         col.n += valid[static_cast<std::size_t>(b - 1)];
@@ -416,10 +417,7 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty) {
         for (int b = 1; b <= blocks; ++b) {
             if (const int i = badrow[at(b, j)]) {
                 const int c = a->datacolnums[j], r = a->firstrow + i - 1;
-                std::string text;
-                double v = MISSING;
-                cellvalue(sheet.cell(c, r), text, v);
-                dialogs().error(invalidvalue(text, sheet.cell(namecol, r), sheet.cell(c, colnamerow)));
+                dialogs().error(invalidvalue(sheet.cell(c, r), sheet.cell(namecol, r), sheet.cell(c, colnamerow)));
                 return false;
             }
             numbers = numbers || anynumber[at(b, j)] != 0;

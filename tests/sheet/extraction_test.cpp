@@ -200,12 +200,12 @@ const Messagecase arraycases[] = {
     {"nothing in the selection", {{"-", "", {}}}, false, {"No data selected"}},
     {"nothing, even when empty data are accepted", {{"-", "", {}}}, true, {"No data selected"}},
     {"a cell of blanks is selected data, but no number", {{"-", "", {"   "}}}, false, {"No valid data in array"}},
-    {"text in a data column", {{"-", "", {"1", "2", "abc"}}}, false, {"Invalid value \"ABC\" in row 3 column A"}},
+    {"text in a data column", {{"-", "", {"1", "2", "abc"}}}, false, {"Invalid value \"abc\" in row 3 column A"}},
     {"first invalid cell by columns, then rows",
      {{"-", "", {"1", "2", "x"}}, {"-", "", {"y", "1"}}},
      false,
-     {"Invalid value \"X\" in row 3 column A"}},
-    {"invalid value comes before no valid data", {{"-", "", {"?", " bad "}}}, false, {"Invalid value \"BAD\" in row 2 column A"}},
+     {"Invalid value \"x\" in row 3 column A"}},
+    {"invalid value comes before no valid data", {{"-", "", {"?", " bad "}}}, false, {"Invalid value \"bad\" in row 2 column A"}},
     {"only question marks", {{"-", "", {"?", "?"}}, {"-", "", {"?"}}}, false, {"No valid data in array"}},
     {"only question marks, accepted", {{"-", "", {"?", "?"}}}, true, {}},
     {"only group columns", groups(2, {"a", "b"}), false, {"No valid data in array"}},
@@ -218,7 +218,7 @@ const Messagecase arraycases[] = {
     {"seven group columns without numbers", with(groups(7, {"a", "b"}), {"-", "", {"?", "?"}}), false,
      {"No valid data in array"}},
     {"seven group columns with an invalid value", with(groups(7, {"a", "b"}), {"-", "", {"1", "q"}}), false,
-     {"Invalid value \"Q\" in row 2 column H"}},
+     {"Invalid value \"q\" in row 2 column H"}},
 };
 
 TEST(Getarray, MessagesAndTheirOrder) {
@@ -239,7 +239,7 @@ TEST(Getarray, InvalidValueNamesRowAndColumn) {
     Tdialogrecorder rec;
     TmyarrayP a;
     EXPECT_FALSE(getarray(t.sheet, a, false));
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Invalid value \"ABC\" in row Tree 7 column Length"});
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Invalid value \"abc\" in row Tree 7 column Length"});
 }
 
 TEST(Getarray, ALargeSelectionIsReadWholeAndReportsTheFirstInvalidTextInReadingOrder) {
@@ -266,7 +266,7 @@ TEST(Getarray, ALargeSelectionIsReadWholeAndReportsTheFirstInvalidTextInReadingO
     Tdialogrecorder rec;
     TmyarrayP a;
     EXPECT_FALSE(getarray(t.sheet, a, false));
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Invalid value \"C6500\" in row 6501 column C"});
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Invalid value \"c6500\" in row 6501 column C"});
 }
 
 TEST(Getarray, RowAttributesOfALargeSelectionComeFromTheirOwnRows) {
@@ -482,7 +482,7 @@ TEST(Freearray, ReleasesAndToleratesNull) {
 
 const Messagecase columncases[] = {
     {"nothing in the selection", {{"-", "", {}}}, false, {"No data columns selected"}},
-    {"text in a numeric column", {{"-", "", {"1", "zz"}}}, false, {"Invalid value \"ZZ\" in row 2 column A"}},
+    {"text in a numeric column", {{"-", "", {"1", "zz"}}}, false, {"Invalid value \"zz\" in row 2 column A"}},
     {"text in a numeric column, silent", {{"-", "", {"1", "zz"}}}, true, {}},
     {"question marks only", {{"-", "", {"?", "?"}}}, false, {"No valid data in column A"}},
     {"question marks only, silent", {{"-", "", {"?", "?"}}}, true, {"No valid data in column A"}},
@@ -491,7 +491,7 @@ const Messagecase columncases[] = {
     {"left column first: its invalid value",
      {{"-", "", {"1", "2", "x"}}, {"-", "", {"?"}}},
      false,
-     {"Invalid value \"X\" in row 3 column A"}},
+     {"Invalid value \"x\" in row 3 column A"}},
     {"a String column needs no numbers", {{"String", "", {"p", "q"}}}, false, {}},
     {"two group columns", with(groups(2, {"a"}), {"-", "", {"1"}}), false, {}},
     {"three group columns", with(groups(3, {"a"}), {"-", "", {"1"}}), false, {"Maximum two group columns allowed"}},
@@ -602,7 +602,7 @@ TEST(Getcolumns, ALongColumnIsReadWholeAndReportsItsTopmostInvalidText) {
         Tdialogrecorder rec;
         TcolumnsP cs;
         EXPECT_FALSE(getcolumns(t.sheet, cs, false));
-        EXPECT_EQ(rec.errors(), std::vector<std::string>{"Invalid value \"EARLY\" in row 9001 column B"});
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"Invalid value \"early\" in row 9001 column B"});
     }
     Tdialogrecorder rec;
     TcolumnsP cs;
