@@ -60,7 +60,7 @@ TconopForm::TconopForm(QWidget *owner)
         params->addRow(qs("Initial temperature"), tempEdit);
         params->addRow(qs("Cooling ratio"), coolEdit);
         column->addLayout(params);
-        startGroup = radiogroup(control, "startGroup", "Intitial sequence");
+        startGroup = radiogroup(control, "startGroup", "Initial sequence");
         firstRadio = radio(startGroup, "firstRadio", "First section", true);
         randomRadio = radio(startGroup, "randomRadio", "Random");
         column->addWidget(startGroup);
