@@ -56,17 +56,21 @@ struct Tstackjob {
 
 } // namespace
 
-void runwithstack(std::size_t bytes, const std::function<void()> &f) {
+void runwithstack(std::size_t bytes, const std::function<void()> &f, std::size_t fallback) {
     Tstackjob job{&f, nullptr};
     if (threadstartfaulted())
         throw Tthreadstartfailure();
 #if ZORV_PTHREADS
-    pthread_attr_t attr;
     bool started = false;
     pthread_t thread;
-    if (pthread_attr_init(&attr) == 0) {
-        started = pthread_attr_setstacksize(&attr, bytes) == 0 && pthread_create(&thread, &attr, runjob, &job) == 0;
-        pthread_attr_destroy(&attr);
+    for (const std::size_t size : {bytes, fallback}) {
+        if (started || size == 0)
+            continue;
+        pthread_attr_t attr;
+        if (pthread_attr_init(&attr) == 0) {
+            started = pthread_attr_setstacksize(&attr, size) == 0 && pthread_create(&thread, &attr, runjob, &job) == 0;
+            pthread_attr_destroy(&attr);
+        }
     }
     if (!started)
         throw Tthreadstartfailure();
@@ -74,6 +78,7 @@ void runwithstack(std::size_t bytes, const std::function<void()> &f) {
 #else
     // No way to choose the stack here: a thread of the default size.
     (void)bytes;
+    (void)fallback;
     try {
         std::thread([&job] { runjob(&job); }).join();
     } catch (const std::system_error &) {

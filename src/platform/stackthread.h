@@ -14,8 +14,10 @@
 std::size_t stackleft();
 
 // Runs f on a new thread with a machine stack of `bytes` and returns when it
-// has finished; an exception that f throws is thrown again here. When no
+// has finished; an exception that f throws is thrown again here. Where the
+// system will not give a stack that large (a limit on the address space) and
+// `fallback` is not 0, the thread gets `fallback` bytes instead. When no
 // such thread can be started, f does not run and Tthreadstartfailure
 // (platform/threadstart.h) is thrown: the caller's own stack may be far
 // smaller than the work was measured for.
-void runwithstack(std::size_t bytes, const std::function<void()> &f);
+void runwithstack(std::size_t bytes, const std::function<void()> &f, std::size_t fallback = 0);

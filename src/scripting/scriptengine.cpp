@@ -752,7 +752,7 @@ class Interpreter {
     void enter(const Tscriptnode &n) {
         checkstop(n);
         const char *here = static_cast<const char *>(__builtin_frame_address(0));
-        if (stackbase_ - here > std::ptrdiff_t(stackbudget_) || depth_ >= 100000)
+        if (stackbase_ - here > std::ptrdiff_t(stackbudget_) || depth_ >= scriptlimits::maxcalls)
             throw Tscripterror{"Stack overflow", n.row, n.col};
     }
 
@@ -969,7 +969,9 @@ bool Tscriptengine::compilehere() {
 bool Tscriptengine::execute() {
     stop_.store(false, std::memory_order_relaxed);
     bool ok = false;
-    runwithstack(scriptlimits::threadstack, [&] {
+    runwithstack(
+        scriptlimits::runstack,
+        [&] {
         if (!program_ && !compilehere())
             return;
         error_ = {};
@@ -986,7 +988,8 @@ bool Tscriptengine::execute() {
             error_ = {"Out of memory", 1, 1};
         }
         lastglobals_ = std::move(in.globals());
-    });
+        },
+        scriptlimits::threadstack);
     return ok;
 }
 

@@ -11,7 +11,8 @@
 // Host routines that take long can poll Tscriptargs::stopped().
 //
 // Compiling and running take place on a thread of the engine's own with a
-// stack of a fixed size (scriptlimits::threadstack); the caller waits for it.
+// stack of a fixed size (scriptlimits::threadstack to compile, runstack to
+// run where the system gives it); the caller waits for it.
 // A recursion ends with "Stack overflow" while that stack still has room,
 // whatever the stack of the caller's thread. When the system will not start
 // that thread, compile() and execute() throw Tthreadstartfailure

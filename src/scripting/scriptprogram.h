@@ -121,13 +121,20 @@ inline constexpr int maxdepth = 1000;                 // nesting of expressions 
 // nesting of maxdepth takes about 6 MB in an AddressSanitizer build, whose
 // frames are some ten times the optimised ones.
 inline constexpr size_t threadstack = size_t(12) << 20;
+// A run's thread asks for this much stack, so that recursion goes as deep as
+// Pascal programs take it: a small routine calls itself some 100,000 times in
+// about 60 MB of an optimised build's stack, and in about 250 MB with
+// AddressSanitizer. Only the pages a run touches are taken from memory;
+// where the system will not give the address space (a limit on it), the run
+// has threadstack.
+inline constexpr size_t runstack = size_t(768) << 20;
+// Calls deeper than this end with "Stack overflow" whatever stack is left:
+// a runaway recursion stops, and its error unwinds, in about a second.
+inline constexpr int maxcalls = 400000;
 // Stack kept free below the deepest routine call: one routine body nested to
 // maxdepth (about 0.5 MB with AddressSanitizer) and the host or library
-// routine it calls still need room there. The rest, about 4 MB, is what
-// recursion may use: some 10,000 calls of a small routine in an optimised
-// build, 2,000 with AddressSanitizer. More would be of little use to a
-// script and would make a Stop or an error at that depth slow, since it
-// unwinds every call.
+// routine it calls still need room there; the rest is what recursion may
+// use.
 inline constexpr size_t stackreserve = size_t(8) << 20;
 // Recursion ends with "Stack overflow" when the stack left falls to the
 // reserve; stackleft is what the run's thread had when the run began.

@@ -752,6 +752,19 @@ TEST(ScriptLimitsTest, DeepNestingIsAnErrorNotACrash) {
     EXPECT_EQ(o.error.message, "Array too large");
 }
 
+// Recursion goes as deep as Pascal programs take it: a small routine calls
+// itself 100,000 times (it stopped at about 6,500 with "Stack overflow"), and
+// beyond the limit the overflow is the catchable error it was.
+TEST(ScriptLimitsTest, AHundredThousandCallsDeep) {
+    Outcome o = run("function depth(n: integer): integer;\nbegin\n  if n = 0 then result := 0 else result := "
+                    "depth(n - 1) + 1\nend;\nprint(depth(100000))");
+    ASSERT_TRUE(o.ok) << o.error.message;
+    EXPECT_EQ(o.out, "100000|");
+    o = run("procedure p(n: integer);\nbegin\n  p(n + 1)\nend;\ntry\n  p(1)\nexcept\n  on E: Exception do print(E.Message)\nend");
+    ASSERT_TRUE(o.ok) << o.error.message;
+    EXPECT_EQ(o.out, "Stack overflow|");
+}
+
 // Recursion ends with "Stack overflow" however small the stack of the
 // thread that asks for the run (here 256 KB, below any system's default; a
 // thread's default stack follows `ulimit -s`): the script runs on a thread
