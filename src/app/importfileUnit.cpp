@@ -115,18 +115,16 @@ void TimportfileForm::okButtonClick() {
             return;
         // The text goes into an emptied sheet that replaces the current one
         // only now, so cancelling the window leaves the sheet as it was.
-        Tsheet imported;
-        initializesheet(imported);
-        importtextlines(imported, slist, firstcolumn(), firstrow(), separator());
-        replacesheet(*form, imported);
+        Tincomingdocument next;
+        initializesheet(next.sheet);
+        importtextlines(next.sheet, slist, firstcolumn(), firstrow(), separator());
         // The imported table belongs to no file: Save must ask for a name
-        // rather than write it over the file the sheet held before.
-        form->PathName = "Untitled";
-        form->updatecaption();
-        // An import is a change like any edit: it can be undone, and quitting
-        // asks before it is lost.
-        form->dirtyflag = true;
-        form->undosave(false);
+        // rather than write it over the file the sheet held before. An import
+        // is a change like any edit: it can be undone, and quitting asks
+        // before it is lost.
+        next.pathname = "Untitled";
+        next.dirty = true;
+        form->replacedocument(next);
     }
     asked_ = {};
     close();
@@ -142,19 +140,4 @@ void readtextfile(TmainForm &form, const std::string &fname) {
     // A window made just for a file that cannot be read is not kept.
     if (!w->execute(form, fname) && !w->isVisible())
         w->deleteLater();
-}
-
-void replacesheet(TmainForm &form, const Tsheet &sheet) {
-    // The counter counts into a row of this sheet: it must not write into
-    // the next one. Its counts were written and asked about by the command.
-    form.closecounter();
-    form.MainGrid->closePersistentEditor(form.MainGrid->currentIndex());
-    form.newdocument();
-    form.sheet = sheet;
-    // Unchecking a box runs its handler on the new sheet.
-    form.rowAttribCheck->setChecked(false);
-    form.colAttribCheck->setChecked(false);
-    form.sheet.setfocus(1, 1);
-    form.sheet.selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol, firstdatarow});
-    form.MainGrid->scrolltotopleft(1, 1);
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,22 @@ class QToolButton;
 class QApplication;
 
 class Tsheetgrid;
+
+// A document built aside to take the place of the window's (a file opened, a
+// text imported). What is unset stays as the window has it.
+struct Tincomingdocument {
+    Tsheet sheet;         // as read, fixed up
+    std::string pathname; // the file Save writes to; "Untitled" or "" for none
+    std::optional<std::string> opendir;
+    bool dirty = false; // unsaved once taken
+    // What a native file brings besides its cells.
+    std::optional<int> decimals;
+    std::optional<std::array<std::string, 9>> symbitmapnames;
+    std::optional<std::vector<std::vector<int>>> landmarkpolygons;
+    std::optional<Tstratchartstate> chart;
+    // The dictionary of a datum file (code and name of each entry).
+    std::optional<std::vector<Tdictionaryentry>> dictionary;
+};
 
 class TmainForm : public QMainWindow, public Tsheetservice {
     Q_OBJECT
@@ -97,6 +114,13 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     // Files (mainUnit_file.cpp). openfile opens a data file as File > Open
     // does; false when it could not be read.
     bool openfile(const std::string &path);
+    // Takes `next` in place of the sheet and everything that belongs to it
+    // (its file name, unsaved state, a fresh undo step of its own document,
+    // the caption) whole or not at all: what can fail is built first while
+    // the window is untouched, then swapped in by steps that cannot fail.
+    // The views are brought up to date after that; should that fail, the
+    // document is already whole. `next` is left with what it replaced.
+    void replacedocument(Tincomingdocument &next);
     void MenuNewClick();
     void MenuOpenClick();
     void MenuSaveClick();
@@ -209,6 +233,8 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     bool sheetheld_ = false;
     // After an Undo or Redo brought back `state`: see mainUnit_undo.cpp.
     void historystepped(const undostateT &state);
+    // The views shown again after a document came in.
+    void showdocument(const QString &caption, const Tincomingdocument &next);
     void sortrowsclick(bool ascending);
     // A command changed the sheet: mark it changed and take one undo step.
     void sheetchangedbycommand(bool bound);

@@ -679,12 +679,12 @@ TEST_F(FileMenuTest, ImageSymbolsAreLoadedOnlyFromRegularFiles) {
 // cells the sheet has, not a hundred rows for every one of its columns (1.8 GB
 // here, seconds and gigabytes at a million).
 TEST_F(FileMenuTest, AFileOpensAfterASheetOfHalfAMillionColumns) {
-    Tsheet wide;
-    initializesheet(wide);
-    importtextlines(wide, {std::string(499999, ',')}, firstdatacol, firstdatarow, Tseparator::comma);
-    ASSERT_EQ(wide.colcount(), 500003);
-    ASSERT_EQ(wide.rowcount(), 4);
-    replacesheet(*form, wide);
+    Tincomingdocument wide;
+    initializesheet(wide.sheet);
+    importtextlines(wide.sheet, {std::string(499999, ',')}, firstdatacol, firstdatarow, Tseparator::comma);
+    ASSERT_EQ(wide.sheet.colcount(), 500003);
+    ASSERT_EQ(wide.sheet.rowcount(), 4);
+    form->replacedocument(wide);
     writebytes(path("small.dat"), ":\t\t\t-\t\r\n\t\t\tA\t\r\n\t\t\t1\t\r\n");
     Tdialogrecorder rec;
 #if defined(__SANITIZE_ADDRESS__)
