@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/mainUnit.h"
+#include "sheet/filedispatch.h"
 #include "sheet/sheetdisplay.h"
 #include "app/sheetgrid.h"
 #include "platform/codepage.h"
@@ -60,7 +61,7 @@ TimportfileForm::TimportfileForm(QWidget *owner) : Tform(owner), layout_(this) {
 bool TimportfileForm::execute(TmainForm &target, const std::string &fname) {
     std::string bytes;
     if (!readwholefile(fname, bytes)) {
-        dialogs().error("Could not open file");
+        dialogs().error(cannotopenmessage(fname));
         return false;
     }
     target_ = &target;

@@ -551,7 +551,7 @@ bool TmainForm::openfile(const std::string &path) {
     }
     std::string bytes;
     if (!readwholefile(path, bytes)) {
-        dialogs().error("Could not open file");
+        dialogs().error(cannotopenmessage(path));
         return false;
     }
     const std::string text = decodefiletext(std::move(bytes));

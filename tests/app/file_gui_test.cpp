@@ -574,10 +574,11 @@ TEST_F(FileMenuTest, AFileThatCannotBeOpenedChangesNothing) {
         const char *what;
         std::string path, error;
     } cases[] = {
-        {"a missing file", path("missing.dat"), "Could not open file"},
-        {"a folder", dir.path().toStdString(), "Could not open file"},
-        {"a FIFO", fifo, "Could not open file"},
-        {"a device", "/dev/zero", "Could not open file"},
+        {"a missing file", path("missing.dat"),
+         "Could not open file " + path("missing.dat") + ": No such file or directory"},
+        {"a folder", dir.path().toStdString(), "Could not open file " + dir.path().toStdString() + ": it is a folder"},
+        {"a FIFO", fifo, "Could not open file " + fifo + ": it is not a regular file (a FIFO)"},
+        {"a device", "/dev/zero", "Could not open file /dev/zero: it is a device"},
         {"a file larger than any sheet", path("large.dat"),
          "This file holds 2011 bytes, more than the 1000 bytes a data file may have."},
     };
