@@ -376,14 +376,18 @@ Tdocument opendocument(TmainForm &form) {
 }
 
 // What a reader of the native, older native or Excel format made of the
-// file (`result` 0: it read `doc`) taken over by the main window; a file it
-// refused goes to the text import.
+// file (`result` 0: it read `doc`) taken over by the main window. A file it
+// refused goes to the text import, unless the reader knew it by its content
+// (`recognised`) and found it damaged: the import would lay its bytes into
+// the sheet, so it gets its message only. A file that only bears the
+// format's name, or whose reading was cancelled, may still be a table.
 bool takedocument(TmainForm &form, Tdocument &doc, Tfileformat format, const std::string &path, int result,
-                  const std::string &message, int cutrow) {
+                  const std::string &message, int cutrow, bool recognised = false) {
     if (result != 0) {
         if (!message.empty())
             dialogs().error(message);
-        readtextfile(form, path);
+        if (!recognised || message.empty())
+            readtextfile(form, path);
         return false;
     }
     // The native reader leaves its sheet as fixgrid would (a second pass over
@@ -554,6 +558,7 @@ bool TmainForm::openfile(const std::string &path) {
         dialogs().error(cannotopenmessage(path));
         return false;
     }
+    const bool workbook = hasxlssignature(bytes);
     const std::string text = decodefiletext(std::move(bytes));
     const Tfileformat format = sniffformat(path, text);
     if (const Tsheetreader reader = sheetreader(format))
@@ -577,7 +582,8 @@ bool TmainForm::openfile(const std::string &path) {
     const int result = format == Tfileformat::excel ? readexcel(path, doc.sheet, message)
                        : format == Tfileformat::zorv ? readzorvfile(text, doc, message, &cutrow)
                                                      : readoldzorvfile(text, doc, message);
-    return takedocument(*this, doc, format, path, result, message, cutrow);
+    return takedocument(*this, doc, format, path, result, message, cutrow,
+                        format == Tfileformat::excel && workbook);
 }
 
 void TmainForm::MenuNewClick() {
