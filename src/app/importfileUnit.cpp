@@ -65,6 +65,10 @@ bool TimportfileForm::execute(TmainForm &target, const std::string &fname) {
         return false;
     }
     target_ = &target;
+    // Import replaces the sheet, which a script run holds as it holds every
+    // command that changes it.
+    okButton->setEnabled(!target.sheetheld());
+    connect(&target, &TmainForm::sheetholdchanged, this, &TimportfileForm::sheetholdchanged, Qt::UniqueConnection);
     asked_ = target.sheet.snapshot();
     filename = fname;
     slist = splittextlines(decodefiletext(bytes));
@@ -98,6 +102,8 @@ Tseparator TimportfileForm::separator() const {
 
 void TimportfileForm::okButtonClick() {
     if (TmainForm *form = target_.data()) {
+        if (form->sheetheld())
+            return;
         const long long cells = importcellcount(slist, firstcolumn(), firstrow(), separator());
         if (cells > maxsheetcells) {
             dialogs().error("The text is too large to import: it would fill " + std::to_string(cells) +
@@ -130,6 +136,8 @@ void TimportfileForm::okButtonClick() {
     asked_ = {};
     close();
 }
+
+void TimportfileForm::sheetholdchanged(bool held) { okButton->setEnabled(!held); }
 
 void TimportfileForm::cancelButtonClick() {
     asked_ = {};

@@ -58,6 +58,8 @@ class TimportfileForm : public Tform {
     Tseparator separator() const;
 
   private:
+    void sheetholdchanged(bool held);
+
     QPointer<TmainForm> target_;
     // The target's cells when it was given the file: the question about
     // unsaved changes that came before covered these, and no later ones.

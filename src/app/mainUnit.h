@@ -90,8 +90,9 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     std::string writecelltexts(const std::vector<Ttextcell> &cells) override;
     void endcellwrites() override;
     // While a script run holds the sheet: the commands that change it are
-    // disabled (menu items, Cut and Paste) and the grid takes no typing,
-    // Delete or drops, so nothing comes between the run's writes.
+    // disabled (menu items, Cut and Paste, the text import window's Import)
+    // and the grid takes no typing, Delete or drops, so nothing comes between
+    // the run's writes.
     void holdsheet(bool on) override;
     bool sheetheld() const { return sheetheld_; }
     std::vector<std::vector<int>> landmarklinks() const override;
@@ -224,6 +225,8 @@ class TmainForm : public QMainWindow, public Tsheetservice {
   signals:
     // The close was allowed: the program ends.
     void closed();
+    // A script run began (true) or ended holding the sheet (holdsheet).
+    void sheetholdchanged(bool held);
 
   protected:
     void closeEvent(QCloseEvent *e) override;
