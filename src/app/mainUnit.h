@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -122,6 +123,9 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     // The views are brought up to date after that; should that fail, the
     // document is already whole. `next` is left with what it replaced.
     void replacedocument(Tincomingdocument &next);
+    // Tests: called by replacedocument once the document is swapped in,
+    // before the views are refreshed.
+    std::function<void()> documentswapped;
     void MenuNewClick();
     void MenuOpenClick();
     void MenuSaveClick();

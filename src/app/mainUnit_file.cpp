@@ -508,6 +508,8 @@ void TmainForm::replacedocument(Tincomingdocument &next) {
     }
     findstartcol = firstdatacol;
     findstartrow = firstdatarow;
+    if (documentswapped)
+        documentswapped();
 
     refreshed([&] { showdocument(caption, next); });
 }

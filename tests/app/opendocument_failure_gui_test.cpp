@@ -4,6 +4,11 @@
 // exactly those after it, the grid shows the sheet it holds, and the same
 // command then succeeds. A sheet left holding the new file's cells under the
 // old file's name would let the next Save overwrite that file unasked.
+//
+// The sweep fails every allocation up to the swap of the document. The
+// views' refresh after it runs unarmed: Qt's item views are not safe for an
+// exception (an allocation failing inside QPersistentModelIndex ends the
+// program whoever calls it), and the document is whole by then.
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
@@ -104,6 +109,7 @@ class OpenFailure : public FileFixture {
         form->dirtyflag = false;
         form.reset();
         form = std::make_unique<TmainForm>();
+        form->documentswapped = [] { failalloc::disarm(); };
         ASSERT_TRUE(form->openfile(path("old.dat")));
         type(4, 3, "70");
         ASSERT_TRUE(form->dirtyflag);
