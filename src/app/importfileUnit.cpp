@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/mainUnit.h"
+#include "sheet/filedispatch.h"
 #include "sheet/sheetdisplay.h"
 #include "app/sheetgrid.h"
 #include "platform/codepage.h"
@@ -60,10 +61,14 @@ TimportfileForm::TimportfileForm(QWidget *owner) : Tform(owner), layout_(this) {
 bool TimportfileForm::execute(TmainForm &target, const std::string &fname) {
     std::string bytes, why;
     if (!readwholefile(fname, bytes, &why)) {
-        dialogs().error(why.empty() ? "Could not open file" : why);
+        dialogs().error(why.empty() ? cannotopenmessage(fname) : why);
         return false;
     }
     target_ = &target;
+    // Import replaces the sheet, which a script run holds as it holds every
+    // command that changes it.
+    okButton->setEnabled(!target.sheetheld());
+    connect(&target, &TmainForm::sheetholdchanged, this, &TimportfileForm::sheetholdchanged, Qt::UniqueConnection);
     asked_ = target.sheet.snapshot();
     filename = fname;
     slist = splittextlines(decodefiletext(bytes));
@@ -97,6 +102,8 @@ Tseparator TimportfileForm::separator() const {
 
 void TimportfileForm::okButtonClick() {
     if (TmainForm *form = target_.data()) {
+        if (form->sheetheld())
+            return;
         const long long cells = importcellcount(slist, firstcolumn(), firstrow(), separator());
         if (cells > maxsheetcells) {
             dialogs().error("The text is too large to import: it would fill " + std::to_string(cells) +
@@ -115,22 +122,22 @@ void TimportfileForm::okButtonClick() {
             return;
         // The text goes into an emptied sheet that replaces the current one
         // only now, so cancelling the window leaves the sheet as it was.
-        Tsheet imported;
-        initializesheet(imported);
-        importtextlines(imported, slist, firstcolumn(), firstrow(), separator());
-        replacesheet(*form, imported);
+        Tincomingdocument next;
+        initializesheet(next.sheet);
+        importtextlines(next.sheet, slist, firstcolumn(), firstrow(), separator());
         // The imported table belongs to no file: Save must ask for a name
-        // rather than write it over the file the sheet held before.
-        form->PathName = "Untitled";
-        form->updatecaption();
-        // An import is a change like any edit: it can be undone, and quitting
-        // asks before it is lost.
-        form->dirtyflag = true;
-        form->undosave(false);
+        // rather than write it over the file the sheet held before. An import
+        // is a change like any edit: it can be undone, and quitting asks
+        // before it is lost.
+        next.pathname = "Untitled";
+        next.dirty = true;
+        form->replacedocument(next);
     }
     asked_ = {};
     close();
 }
+
+void TimportfileForm::sheetholdchanged(bool held) { okButton->setEnabled(!held); }
 
 void TimportfileForm::cancelButtonClick() {
     asked_ = {};
@@ -142,19 +149,4 @@ void readtextfile(TmainForm &form, const std::string &fname) {
     // A window made just for a file that cannot be read is not kept.
     if (!w->execute(form, fname) && !w->isVisible())
         w->deleteLater();
-}
-
-void replacesheet(TmainForm &form, const Tsheet &sheet) {
-    // The counter counts into a row of this sheet: it must not write into
-    // the next one. Its counts were written and asked about by the command.
-    form.closecounter();
-    form.MainGrid->closePersistentEditor(form.MainGrid->currentIndex());
-    form.newdocument();
-    form.sheet = sheet;
-    // Unchecking a box runs its handler on the new sheet.
-    form.rowAttribCheck->setChecked(false);
-    form.colAttribCheck->setChecked(false);
-    form.sheet.setfocus(1, 1);
-    form.sheet.selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol, firstdatarow});
-    form.MainGrid->scrolltotopleft(1, 1);
 }

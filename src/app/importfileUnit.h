@@ -58,6 +58,8 @@ class TimportfileForm : public Tform {
     Tseparator separator() const;
 
   private:
+    void sheetholdchanged(bool held);
+
     QPointer<TmainForm> target_;
     // The target's cells when it was given the file: the question about
     // unsaved changes that came before covered these, and no later ones.
@@ -68,9 +70,3 @@ class TimportfileForm : public Tform {
 // takes it. Returns at once; nothing changes until the user presses Import.
 void readtextfile(TmainForm &form, const std::string &fname);
 
-// Puts a sheet read from a file in place of the main window's sheet as one
-// change (the view repaints once), with the attribute rows and columns hidden
-// and the focus on the first cell, as on an emptied sheet. An open counter
-// window is closed first: it counts into the sheet being replaced. The sheet
-// begins a new document, so undo states after it belong to that document.
-void replacesheet(TmainForm &form, const Tsheet &sheet);

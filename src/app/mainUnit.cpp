@@ -395,6 +395,7 @@ void TmainForm::holdsheet(bool on) {
     cutButton->setEnabled(!on);
     pasteButton->setEnabled(!on);
     MainGrid->setreadonly(on);
+    emit sheetholdchanged(on);
 }
 
 void TmainForm::clearselectedClick() {

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,22 @@ class QToolButton;
 class QApplication;
 
 class Tsheetgrid;
+
+// A document built aside to take the place of the window's (a file opened, a
+// text imported). What is unset stays as the window has it.
+struct Tincomingdocument {
+    Tsheet sheet;         // as read, fixed up
+    std::string pathname; // the file Save writes to; "Untitled" or "" for none
+    std::optional<std::string> opendir;
+    bool dirty = false; // unsaved once taken
+    // What a native file brings besides its cells.
+    std::optional<int> decimals;
+    std::optional<std::array<std::string, 9>> symbitmapnames;
+    std::optional<std::vector<std::vector<int>>> landmarkpolygons;
+    std::optional<Tstratchartstate> chart;
+    // The dictionary of a datum file (code and name of each entry).
+    std::optional<std::vector<Tdictionaryentry>> dictionary;
+};
 
 class TmainForm : public QMainWindow, public Tsheetservice {
     Q_OBJECT
@@ -73,8 +91,9 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     std::string writecelltexts(const std::vector<Ttextcell> &cells) override;
     void endcellwrites() override;
     // While a script run holds the sheet: the commands that change it are
-    // disabled (menu items, Cut and Paste) and the grid takes no typing,
-    // Delete or drops, so nothing comes between the run's writes.
+    // disabled (menu items, Cut and Paste, the text import window's Import)
+    // and the grid takes no typing, Delete or drops, so nothing comes between
+    // the run's writes.
     void holdsheet(bool on) override;
     bool sheetheld() const { return sheetheld_; }
     std::vector<std::vector<int>> landmarklinks() const override;
@@ -97,6 +116,16 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     // Files (mainUnit_file.cpp). openfile opens a data file as File > Open
     // does; false when it could not be read.
     bool openfile(const std::string &path);
+    // Takes `next` in place of the sheet and everything that belongs to it
+    // (its file name, unsaved state, a fresh undo step of its own document,
+    // the caption) whole or not at all: what can fail is built first while
+    // the window is untouched, then swapped in by steps that cannot fail.
+    // The views are brought up to date after that; should that fail, the
+    // document is already whole. `next` is left with what it replaced.
+    void replacedocument(Tincomingdocument &next);
+    // Tests: called by replacedocument once the document is swapped in,
+    // before the views are refreshed.
+    std::function<void()> documentswapped;
     void MenuNewClick();
     void MenuOpenClick();
     void MenuSaveClick();
@@ -200,6 +229,8 @@ class TmainForm : public QMainWindow, public Tsheetservice {
   signals:
     // The close was allowed: the program ends.
     void closed();
+    // A script run began (true) or ended holding the sheet (holdsheet).
+    void sheetholdchanged(bool held);
 
   protected:
     void closeEvent(QCloseEvent *e) override;
@@ -209,6 +240,8 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     bool sheetheld_ = false;
     // After an Undo or Redo brought back `state`: see mainUnit_undo.cpp.
     void historystepped(const undostateT &state);
+    // The views shown again after a document came in.
+    void showdocument(const QString &caption, const Tincomingdocument &next);
     void sortrowsclick(bool ascending);
     // A command changed the sheet: mark it changed and take one undo step.
     void sheetchangedbycommand(bool bound);

@@ -9,7 +9,9 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -240,12 +242,15 @@ const std::vector<Tsavetype> &savetypes() {
     return types;
 }
 
-// Loads the image symbols whose file names the document changed; a slot whose
-// image cannot be loaded loses its name.
-void loadsymbitmaps(TmainForm &form, const std::array<std::string, 9> &names) {
-    for (std::size_t i = 1; i <= 8; ++i)
-        if (names[i] != form.symbitmapnames[i])
-            form.loadsymbitmap(static_cast<int>(i), names[i]);
+// The image of a symbol file, or a null image when it cannot be read. Only
+// regular files: a data file could name a device or a pipe, which would block
+// the reading.
+QImage symbolimage(const std::string &path) {
+    QImage image;
+    const QString qpath = q(path);
+    if (path.empty() || !QFileInfo(qpath).isFile() || !image.load(qpath))
+        return QImage();
+    return image;
 }
 
 } // namespace
@@ -254,13 +259,11 @@ bool TmainForm::loadsymbitmap(int n, const std::string &path) {
     if (n < 1 || n > 8)
         return false;
     const auto i = static_cast<std::size_t>(n);
-    // Only regular files: a data file could name a device or a pipe, which
-    // would block the reading.
-    QImage image;
-    const QString qpath = q(path);
-    const bool ok = !path.empty() && QFileInfo(qpath).isFile() && image.load(qpath);
-    symbitmaps[i] = ok ? image : QImage();
-    symbitmapnames[i] = ok ? path : std::string();
+    QImage image = symbolimage(path);
+    const bool ok = !image.isNull();
+    std::string name = ok ? path : std::string();
+    symbitmaps[i].swap(image);
+    symbitmapnames[i].swap(name);
     // The row headers draw the image symbols.
     MainGrid->verticalHeader()->viewport()->update();
     return ok;
@@ -273,10 +276,9 @@ namespace {
 // format without asking. After any other format the sheet is untitled, so
 // that Save asks where to write the native file instead of putting it in
 // place of the spreadsheet, matrix or sequence file that was opened.
-void takefilename(TmainForm &form, const std::string &path, bool native) {
-    form.PathName = native ? path : "Untitled";
-    form.updatecaption();
-    form.opendir = folderof(path);
+void takefilename(Tincomingdocument &next, const std::string &path, bool native) {
+    next.pathname = native ? path : "Untitled";
+    next.opendir = folderof(path);
 }
 
 // Reads a file of a format that fills the sheet only into a fresh sheet,
@@ -284,22 +286,19 @@ void takefilename(TmainForm &form, const std::string &path, bool native) {
 // goes on to the text import.
 bool opensheetfile(TmainForm &form, int (*reader)(std::string_view, Tsheet &, std::string &),
                    Tfileformat format, const std::string &path, const std::string &text) {
-    Tsheet sheet = form.sheet;
-    initializesheet(sheet);
+    Tincomingdocument next;
+    next.sheet = form.sheet;
+    initializesheet(next.sheet);
     std::string message;
-    if (reader(text, sheet, message) != 0) {
+    if (reader(text, next.sheet, message) != 0) {
         if (!message.empty())
             dialogs().error(message);
         readtextfile(form, path);
         return false;
     }
-    fixgrid(sheet);
-    replacesheet(form, sheet);
-    form.MainGrid->viewport()->update();
-    takefilename(form, path, false);
-    form.doundo = true;
-    form.undosave(false);
-    form.dirtyflag = false;
+    fixgrid(next.sheet);
+    takefilename(next, path, false);
+    form.replacedocument(next);
     // A Nexus matrix with state groups is read, groups as text, and then says so.
     if (format == Tfileformat::nexus && !message.empty())
         dialogs().error(message);
@@ -321,24 +320,24 @@ bool companiontext(const std::string &path, const char *extension, std::string &
 // The landmark, matrix and stratigraphic formats, read into a fresh sheet
 // that replaces the window's only when reading succeeded.
 bool openexchangefile(TmainForm &form, const std::string &path, const std::string &text, Tfileformat format) {
-    Tsheet fresh;
-    initializesheet(fresh);
+    Tincomingdocument next;
+    initializesheet(next.sheet);
     std::string message;
     std::vector<std::string> warnings;
     int result = 1;
     switch (format) {
-    case Tfileformat::tps: result = readtpsfile(text, fresh, message); break;
-    case Tfileformat::ntsys: result = readntsysfile(text, fresh, message); break;
+    case Tfileformat::tps: result = readtpsfile(text, next.sheet, message); break;
+    case Tfileformat::ntsys: result = readntsysfile(text, next.sheet, message); break;
     case Tfileformat::rasc: {
         std::string depths;
         std::string dictionary;
         if (companiontext(path, ".dep", depths) && companiontext(path, ".dic", dictionary))
-            result = readrascfile(text, depths, dictionary, fresh, message);
+            result = readrascfile(text, depths, dictionary, next.sheet, message);
         else
             message = "A RASC sequence file is read with its depth file (.dep) and dictionary (.dic) beside it";
         break;
     }
-    case Tfileformat::bgdatum: result = readbgdatumfile(text, fresh, message, warnings); break;
+    case Tfileformat::bgdatum: result = readbgdatumfile(text, next.sheet, message, warnings); break;
     default: break;
     }
     for (const std::string &w : warnings)
@@ -349,26 +348,21 @@ bool openexchangefile(TmainForm &form, const std::string &path, const std::strin
         readtextfile(form, path);
         return false;
     }
-    fixgrid(fresh);
-    replacesheet(form, fresh);
-    form.MainGrid->viewport()->update();
+    fixgrid(next.sheet);
+    bool dictionaryfound = false;
     if (format == Tfileformat::bgdatum) {
         // The dictionary belongs to the file just read, or is empty.
-        form.dictionarynum = 0;
+        next.dictionary.emplace();
         std::string dictionary;
         if (companiontext(path, ".dct", dictionary)) {
-            for (const Tdictionaryentry &e : readbgdictionary(dictionary)) {
-                ++form.dictionarynum;
-                form.dictionarycode[static_cast<std::size_t>(form.dictionarynum)] = e.code;
-                form.dictionaryname[static_cast<std::size_t>(form.dictionarynum)] = e.name;
-            }
-            dialogs().message("Dictionary file found and included");
+            *next.dictionary = readbgdictionary(dictionary);
+            dictionaryfound = true;
         }
     }
-    takefilename(form, path, false);
-    form.doundo = true;
-    form.undosave(false);
-    form.dirtyflag = false;
+    takefilename(next, path, false);
+    form.replacedocument(next);
+    if (dictionaryfound)
+        dialogs().message("Dictionary file found and included");
     return true;
 }
 
@@ -382,14 +376,18 @@ Tdocument opendocument(TmainForm &form) {
 }
 
 // What a reader of the native, older native or Excel format made of the
-// file (`result` 0: it read `doc`) taken over by the main window; a file it
-// refused goes to the text import.
+// file (`result` 0: it read `doc`) taken over by the main window. A file it
+// refused goes to the text import, unless the reader knew it by its content
+// (`recognised`) and found it damaged: the import would lay its bytes into
+// the sheet, so it gets its message only. A file that only bears the
+// format's name, or whose reading was cancelled, may still be a table.
 bool takedocument(TmainForm &form, Tdocument &doc, Tfileformat format, const std::string &path, int result,
-                  const std::string &message, int cutrow) {
+                  const std::string &message, int cutrow, bool recognised = false) {
     if (result != 0) {
         if (!message.empty())
             dialogs().error(message);
-        readtextfile(form, path);
+        if (!recognised || message.empty())
+            readtextfile(form, path);
         return false;
     }
     // The native reader leaves its sheet as fixgrid would (a second pass over
@@ -400,32 +398,145 @@ bool takedocument(TmainForm &form, Tdocument &doc, Tfileformat format, const std
     if (!message.empty())
         dialogs().message(message);
 
-    replacesheet(form, doc.sheet);
-    form.decimalCombo->setCurrentIndex(std::clamp(doc.decimals + 1, 0, form.decimalCombo->count() - 1));
-    loadsymbitmaps(form, doc.symbitmapnames);
-    form.landmarkpolygons = doc.landmarkpolygons;
-    form.MainGrid->viewport()->update();
-    // The chart set-up is rebuilt on the sheet just read, from all its cells.
+    Tincomingdocument next;
+    next.sheet.swap(doc.sheet);
+    next.decimals = doc.decimals;
+    next.symbitmapnames = doc.symbitmapnames;
+    next.landmarkpolygons = std::move(doc.landmarkpolygons);
     if (doc.chart.present)
-        if (auto *chart = chartwindow())
-            chart->applystate(doc.chart, [&form] { selectall(form.sheet); });
-
-    takefilename(form, path, format != Tfileformat::excel);
-    if (cutrow >= 0) {
-        // A file cut short: what was read is shown, but it belongs to no file,
-        // so Save asks where to write rather than overwrite the whole file
-        // with the part that survived.
+        next.chart = std::move(doc.chart);
+    takefilename(next, path, format != Tfileformat::excel);
+    // A file cut short: what was read is shown, but it belongs to no file,
+    // so Save asks where to write rather than overwrite the whole file with
+    // the part that survived.
+    if (cutrow >= 0)
+        next.pathname.clear();
+    next.dirty = cutrow >= 0;
+    form.replacedocument(next);
+    if (cutrow >= 0)
         dialogs().message(zorvcutmessage(cutrow));
-        form.PathName.clear();
-        form.updatecaption();
-    }
-    form.doundo = true;
-    form.undosave(false);
-    form.dirtyflag = cutrow >= 0;
     return true;
 }
 
+// The caption of a sheet saved to `path`: its file name, or "Untitled".
+QString captionof(const std::string &path) {
+    if (path.empty() || path == "Untitled")
+        return QStringLiteral("Untitled");
+    return QFileInfo(q(path)).fileName();
+}
+
+// The sheet laid out as an emptied one shows: the attribute rows and columns
+// hidden (as unchecking their boxes does) and the focus on the first cell.
+void layoutasemptied(Tsheet &sheet) {
+    for (int c = colorcol; c <= namecol && c < sheet.colcount(); ++c)
+        sheet.setcolwidth(c, 0);
+    sheet.setfixedcols(firstdatacol);
+    for (int r = typerow; r <= colnamerow && r < sheet.rowcount(); ++r)
+        sheet.setrowheight(r, 0);
+    sheet.setfixedrows(firstdatarow);
+    sheet.setfocus(1, 1);
+    sheet.selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol, firstdatarow});
+}
+
+// Runs a refresh of the views again when it fails once: each starts afresh
+// from the model, so a second pass leaves them whole.
+template <class F> void refreshed(F &&refresh) {
+    try {
+        refresh();
+    } catch (const std::bad_alloc &) {
+        refresh();
+    }
+}
+
 } // namespace
+
+void TmainForm::replacedocument(Tincomingdocument &next) {
+    // The counter counts into a row of the sheet being replaced and an open
+    // cell editor writes into it: both end before it goes. The counts were
+    // written and asked about by the command.
+    closecounter();
+    MainGrid->closePersistentEditor(MainGrid->currentIndex());
+
+    // Everything that can fail, built while the window is untouched.
+    layoutasemptied(next.sheet);
+    const int nextdocument = lastdocument_ + 1;
+    std::vector<undostateT> states = undostatelist;
+    int statept = undopt;
+    // The view an open leaves: scrolled to the top left.
+    pushsnapshot(states, statept, next.sheet, false, Tundoview{1, 1, nextdocument});
+    std::array<QImage, 9> images = symbitmaps;
+    std::array<std::string, 9> imagenames = symbitmapnames;
+    if (next.symbitmapnames)
+        for (std::size_t i = 1; i <= 8; ++i)
+            if ((*next.symbitmapnames)[i] != imagenames[i]) {
+                images[i] = symbolimage((*next.symbitmapnames)[i]);
+                imagenames[i] = images[i].isNull() ? std::string() : (*next.symbitmapnames)[i];
+            }
+    std::vector<std::string> codes, names;
+    if (next.dictionary) {
+        codes = std::vector<std::string>(dictionarycode.size());
+        names = std::vector<std::string>(dictionaryname.size());
+        std::size_t n = 0;
+        for (const Tdictionaryentry &e : *next.dictionary)
+            if (++n < codes.size()) {
+                codes[n] = e.code;
+                names[n] = e.name;
+            }
+    }
+    const QString caption = captionof(next.pathname);
+
+    // The swap: nothing from here on can fail.
+    sheet.swap(next.sheet);
+    PathName.swap(next.pathname);
+    if (next.opendir)
+        opendir.swap(*next.opendir);
+    undostatelist.swap(states);
+    undopt = statept;
+    lastdocument_ = nextdocument;
+    document = nextdocument;
+    first = false;
+    doundo = true;
+    dirtyflag = next.dirty;
+    symbitmaps.swap(images);
+    symbitmapnames.swap(imagenames);
+    if (next.landmarkpolygons)
+        landmarkpolygons.swap(*next.landmarkpolygons);
+    if (next.dictionary) {
+        dictionarycode.swap(codes);
+        dictionaryname.swap(names);
+        dictionarynum = static_cast<int>(std::min(next.dictionary->size(), dictionarycode.size() - 1));
+    }
+    findstartcol = firstdatacol;
+    findstartrow = firstdatarow;
+    if (documentswapped)
+        documentswapped();
+
+    refreshed([&] { showdocument(caption, next); });
+}
+
+void TmainForm::showdocument(const QString &caption, const Tincomingdocument &next) {
+    {
+        // The sheet already hides the attribute rows and columns.
+        const QSignalBlocker rows(rowAttribCheck), cols(colAttribCheck);
+        rowAttribCheck->setChecked(false);
+        colAttribCheck->setChecked(false);
+    }
+    if (next.decimals) {
+        const QSignalBlocker b(decimalCombo);
+        decimalCombo->setCurrentIndex(std::clamp(*next.decimals + 1, 0, decimalCombo->count() - 1));
+    }
+    decimalComboChange();
+    MainGrid->sheetmodel().sheetchanged(Tsheetlistener::structureChanged | Tsheetlistener::cellsChanged |
+                                        Tsheetlistener::geometryChanged | Tsheetlistener::selectionChanged);
+    MainGrid->scrolltotopleft(1, 1);
+    MainGrid->verticalHeader()->viewport()->update();
+    MainGrid->viewport()->update();
+    setWindowTitle(caption);
+    // The chart set-up is rebuilt on the sheet just taken, from all its cells.
+    if (next.chart)
+        if (auto *chart = chartwindow())
+            chart->applystate(*next.chart, [this] { selectall(sheet); });
+}
 
 bool TmainForm::openfile(const std::string &path) {
     // Only a regular file of a size a sheet can hold is opened at all.
@@ -446,9 +557,10 @@ bool TmainForm::openfile(const std::string &path) {
     }
     std::string bytes, why;
     if (!readwholefile(path, bytes, &why)) {
-        dialogs().error(why.empty() ? "Could not open file" : why);
+        dialogs().error(why.empty() ? cannotopenmessage(path) : why);
         return false;
     }
+    const bool workbook = hasxlssignature(bytes);
     const std::string text = decodefiletext(std::move(bytes));
     const Tfileformat format = sniffformat(path, text);
     if (const Tsheetreader reader = sheetreader(format))
@@ -472,7 +584,8 @@ bool TmainForm::openfile(const std::string &path) {
     const int result = format == Tfileformat::excel ? readexcel(path, doc.sheet, message)
                        : format == Tfileformat::zorv ? readzorvfile(text, doc, message, &cutrow)
                                                      : readoldzorvfile(text, doc, message);
-    return takedocument(*this, doc, format, path, result, message, cutrow);
+    return takedocument(*this, doc, format, path, result, message, cutrow,
+                        format == Tfileformat::excel && workbook);
 }
 
 void TmainForm::MenuNewClick() {
@@ -506,7 +619,8 @@ void TmainForm::MenuOpenClick() {
 }
 
 void TmainForm::MenuSaveClick() {
-    if (windowTitle() == QLatin1String("Untitled")) {
+    // The sheet's file, not the caption, decides: the caption only shows it.
+    if (PathName.empty() || PathName == "Untitled") {
         MenuSaveAsClick();
         return;
     }

@@ -17,6 +17,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#elif defined(_WIN32)
+#include <io.h>
 #endif
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -76,6 +78,7 @@ Tqtfiledialogs qtfiledialogs;
 Tfiledialogs *current = nullptr;
 Tsavefault savefault;
 Tsavesyncfault savesyncfault;
+Tsavewritefault savewritefault;
 
 // Runs one of the calls that put a save on the disk, unless a test makes it
 // fail; 0 or -1 with errno set, as the call itself.
@@ -86,6 +89,50 @@ int savesync(Tsavesync step, const std::string &path, const std::function<int()>
             return -1;
         }
     return call();
+}
+
+// Writes all the bytes to the descriptor, a write the disk cut short
+// continued and an interrupted one repeated; false with errno set when a
+// write fails. QFileDevice reports a short write (a disk that fills up
+// takes part of the bytes, then refuses the rest) as "Unknown error", the
+// system's reason lost, so a save writes through the descriptor itself.
+bool writeall(int fd, const std::string &path, std::string_view bytes) {
+    while (!bytes.empty()) {
+        std::size_t n = bytes.size();
+        if (savewritefault)
+            if (const int e = savewritefault(path, n)) {
+                errno = e;
+                return false;
+            }
+#if defined(__unix__)
+        const ssize_t done = ::write(fd, bytes.data(), std::min(n, bytes.size()));
+#else
+        const long done = _write(fd, bytes.data(), static_cast<unsigned>(std::min<std::size_t>(n, 1u << 30)));
+#endif
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (done == 0) {
+            // Nothing taken and no reason given: the disk has no room.
+            errno = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(done));
+    }
+    return true;
+}
+
+// The system's text for a failed write, and plainly that the disk is full
+// when that is the reason.
+std::string writeerror(int e) {
+    const std::string text = std::strerror(e);
+    bool full = e == ENOSPC;
+#if defined(EDQUOT)
+    full = full || e == EDQUOT; // the user's share of the disk is full
+#endif
+    return full ? "The disk is full (" + text + ")." : text;
 }
 
 // The file a save of `path` replaces: QSaveFile follows a symbolic link (a
@@ -323,8 +370,8 @@ bool Tfilesaver::fail(const std::string &why) {
 bool Tfilesaver::write(std::string_view bytes) {
     if (failed_)
         return false;
-    if (d_->file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
-        return fail(d_->file.errorString().toStdString());
+    if (!writeall(d_->file.handle(), path_, bytes))
+        return fail(writeerror(errno));
     d_->written += static_cast<long long>(bytes.size());
 #if defined(__linux__)
     // The disk starts on every megabyte as soon as it is written, while the
@@ -334,8 +381,6 @@ bool Tfilesaver::write(std::string_view bytes) {
     // file is replaced.
     constexpr long long unit = 1ll << 20;
     if (d_->written - d_->flushed >= unit) {
-        if (!d_->file.flush())
-            return fail(d_->file.errorString().toStdString());
         const int fd = d_->file.handle();
         const long long from = d_->flushed, length = d_->written - d_->flushed;
         // A file system that offers no early write-back (EINVAL, ENOSYS)
@@ -424,3 +469,5 @@ bool savewholefile(const std::string &path, std::string_view bytes, std::string 
 void setsavefault(Tsavefault fault) { savefault = std::move(fault); }
 
 void setsavesyncfault(Tsavesyncfault fault) { savesyncfault = std::move(fault); }
+
+void setsavewritefault(Tsavewritefault fault) { savewritefault = std::move(fault); }

@@ -147,3 +147,10 @@ enum class Tsavesync { writeback, datasync, foldersync };
 // fail with it, as a failing disk would; 0 lets the call run.
 using Tsavesyncfault = std::function<int(Tsavesync step, const std::string &path)>;
 void setsavesyncfault(Tsavesyncfault fault);
+
+// Tests: when set, called before each write of a save's bytes to the disk
+// with the file and the number of bytes about to be written, which it may
+// lower (a short write, as a disk that fills up makes); an errno returned
+// makes that write fail with it, 0 lets it run.
+using Tsavewritefault = std::function<int(const std::string &path, std::size_t &bytes)>;
+void setsavewritefault(Tsavewritefault fault);

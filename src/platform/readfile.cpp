@@ -1,5 +1,7 @@
 #include "platform/readfile.h"
 
+#include <cstring>
+
 #if defined(__unix__)
 #include <cerrno>
 #include <fcntl.h>
@@ -27,6 +29,28 @@ bool isregularfile(const std::string &path, std::size_t *size) {
     (void)path;
     (void)size;
     return false;
+#endif
+}
+
+std::string notregularfilereason(const std::string &path) {
+#if defined(__unix__)
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::strerror(errno);
+    if (S_ISREG(st.st_mode))
+        return {};
+    if (S_ISDIR(st.st_mode))
+        return "it is a folder";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return "it is a device";
+    if (S_ISFIFO(st.st_mode))
+        return "it is not a regular file (a FIFO)";
+    if (S_ISSOCK(st.st_mode))
+        return "it is not a regular file (a socket)";
+    return "it is not a regular file";
+#else
+    (void)path;
+    return "it is not a regular file";
 #endif
 }
 

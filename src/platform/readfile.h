@@ -11,6 +11,11 @@
 // `size`. Asked before a file is opened: opening a FIFO waits for a writer,
 // and a device or a folder holds no data file.
 bool isregularfile(const std::string &path, std::size_t *size = nullptr);
+// Why `path` names no regular file, for a message: the system's text when it
+// cannot be looked at ("No such file or directory"), else what it is ("it is
+// a folder", "it is a device", "it is not a regular file (a FIFO)"); "" for a
+// regular file.
+std::string notregularfilereason(const std::string &path);
 
 class Treadfile {
   public:

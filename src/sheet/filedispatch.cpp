@@ -247,7 +247,7 @@ std::atomic<std::size_t> openbytes{static_cast<std::size_t>(maxdatafilebytes)};
 bool mayopenfile(const std::string &path, std::string &message) {
     std::size_t size = 0;
     if (!isregularfile(path, &size)) {
-        message = "Could not open file";
+        message = cannotopenmessage(path);
         return false;
     }
     const std::size_t limit = openbytes.load(std::memory_order_relaxed);
@@ -257,6 +257,11 @@ bool mayopenfile(const std::string &path, std::string &message) {
         return false;
     }
     return true;
+}
+
+std::string cannotopenmessage(const std::string &path) {
+    const std::string reason = notregularfilereason(path);
+    return "Could not open file " + path + ": " + (reason.empty() ? "it could not be read" : reason);
 }
 
 void setmaxopenbytes(std::size_t bytes) {

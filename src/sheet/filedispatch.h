@@ -59,11 +59,15 @@ void setzorvpathheadbytes(std::size_t bytes);
 inline constexpr long long maxdatafilebytes = sheetmemorybudget;
 
 // Whether File > Open may read the file at `path`, asked before the file is
-// opened: false, with the message for the user, for anything that is not a
-// regular file (a missing file, a folder, a device, a FIFO, which opening
-// would wait on for ever) and for a file larger than maxdatafilebytes, which
-// no sheet could hold, so that it is never read whole.
+// opened: false, with the message for the user (cannotopenmessage), for
+// anything that is not a regular file (a missing file, a folder, a device, a
+// FIFO, which opening would wait on for ever) and for a file larger than
+// maxdatafilebytes, which no sheet could hold, so that it is never read whole.
 bool mayopenfile(const std::string &path, std::string &message);
+// The message for a file that could not be opened or read: the file's name
+// and why, as the file is now ("Could not open file /data/x: it is a folder";
+// "it could not be read" for a regular file).
+std::string cannotopenmessage(const std::string &path);
 // The largest file mayopenfile lets through; tests lower it. 0 puts it back.
 void setmaxopenbytes(std::size_t bytes);
 

@@ -68,6 +68,22 @@ Tsheet &Tsheet::operator=(const Tsheet &o) {
     return *this;
 }
 
+void Tsheet::swap(Tsheet &o) noexcept {
+    using std::swap;
+    swap(rowcount_, o.rowcount_);
+    cols_.swap(o.cols_);
+    colwidths_.swap(o.colwidths_);
+    rowheights_.swap(o.rowheights_);
+    swap(fixedrows_, o.fixedrows_);
+    swap(fixedcols_, o.fixedcols_);
+    swap(sel_, o.sel_);
+    swap(selmode_, o.selmode_);
+    colsel_.swap(o.colsel_);
+    rowsel_.swap(o.rowsel_);
+    swap(focuscol_, o.focuscol_);
+    swap(focusrow_, o.focusrow_);
+}
+
 void Tsheet::setrowcount(int n) {
     n = std::max(n, 0);
     if (n == rowcount_)

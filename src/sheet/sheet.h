@@ -236,6 +236,11 @@ class Tsheet {
     // file read into a fresh sheet can be swapped in as one change.
     Tsheet(const Tsheet &other);
     Tsheet &operator=(const Tsheet &other);
+    // Exchanges the contents (cells, sizes, geometry, selection) with
+    // `other`, each keeping its own listener, which is told nothing: a
+    // document built aside is taken over by a step that cannot fail, and the
+    // view is told afterwards.
+    void swap(Tsheet &other) noexcept;
 
     int rowcount() const { return rowcount_; }
     int colcount() const { return static_cast<int>(cols_.size()); }

@@ -429,6 +429,24 @@ int openworksheet(const std::string &path, Tfreexlhandle &book, unsigned int &ro
 
 } // namespace
 
+bool hasxlssignature(std::string_view bytes) {
+    const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    static constexpr unsigned char compoundfile[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    if (bytes.size() >= std::size(compoundfile)) {
+        std::size_t i = 0;
+        while (i < std::size(compoundfile) && byte(i) == compoundfile[i])
+            ++i;
+        if (i == std::size(compoundfile))
+            return true;
+    }
+    // A BOF record: its number (0x0009, 0x0209, 0x0409 or 0x0809) and a
+    // length of a few bytes, both little-endian.
+    if (bytes.size() < 4 || byte(0) != 0x09)
+        return false;
+    const bool bof = byte(1) == 0x00 || byte(1) == 0x02 || byte(1) == 0x04 || byte(1) == 0x08;
+    return bof && byte(3) == 0x00 && byte(2) >= 4 && byte(2) <= 20;
+}
+
 std::string xlsfileproblem(const std::string &path) {
     Tfreexlhandle book;
     unsigned int rows = 0;

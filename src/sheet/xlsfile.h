@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "sheet/sheet.h"
 
@@ -45,6 +46,12 @@ int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstr
 // of it and its first worksheet's size; empty when nothing stands in the way.
 // The import asks for the spreadsheet's layout only when this is empty.
 std::string xlsfileproblem(const std::string &path);
+
+// True when the bytes begin as an Excel workbook's do: with the signature of
+// the compound file that holds a BIFF5 or BIFF8 workbook, or with the BOF
+// record of an older BIFF2-4 one. No text file begins so, so a file that
+// does is a workbook, damaged when it cannot be read, whatever its name.
+bool hasxlssignature(std::string_view bytes);
 
 // True when the sheet fits an .xls worksheet as the export lays it out: grid
 // rows from the type row on and grid columns from the colour column on.

@@ -302,7 +302,8 @@ TEST_F(EditingTest, ADropDownCellOpensOnASingleClick) {
 TEST_F(EditingTest, OfSeveralDroppedFilesOnlyTheFirstIsOpened) {
     // None of them exists, so each one opened would say so once.
     form->filesdropped({"/tmp/zorv-first.dat", "/tmp/zorv-second.dat", "/tmp/zorv-third.dat"});
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Could not open file"});
+    EXPECT_EQ(rec.errors(),
+              std::vector<std::string>{"Could not open file /tmp/zorv-first.dat: No such file or directory"});
 }
 
 TEST_F(EditingTest, DroppingAFileOnUnsavedChangesAsksFirst) {

@@ -575,10 +575,11 @@ TEST_F(FileMenuTest, AFileThatCannotBeOpenedChangesNothing) {
         const char *what;
         std::string path, error;
     } cases[] = {
-        {"a missing file", path("missing.dat"), "Could not open file"},
-        {"a folder", dir.path().toStdString(), "Could not open file"},
-        {"a FIFO", fifo, "Could not open file"},
-        {"a device", "/dev/zero", "Could not open file"},
+        {"a missing file", path("missing.dat"),
+         "Could not open file " + path("missing.dat") + ": No such file or directory"},
+        {"a folder", dir.path().toStdString(), "Could not open file " + dir.path().toStdString() + ": it is a folder"},
+        {"a FIFO", fifo, "Could not open file " + fifo + ": it is not a regular file (a FIFO)"},
+        {"a device", "/dev/zero", "Could not open file /dev/zero: it is a device"},
         {"a file larger than any sheet", path("large.dat"),
          "This file holds 2011 bytes, more than the 1000 bytes a data file may have."},
     };
@@ -697,12 +698,12 @@ TEST_F(FileMenuTest, ImageSymbolsAreLoadedOnlyFromRegularFiles) {
 // cells the sheet has, not a hundred rows for every one of its columns (1.8 GB
 // here, seconds and gigabytes at a million).
 TEST_F(FileMenuTest, AFileOpensAfterASheetOfHalfAMillionColumns) {
-    Tsheet wide;
-    initializesheet(wide);
-    importtextlines(wide, {std::string(499999, ',')}, firstdatacol, firstdatarow, Tseparator::comma);
-    ASSERT_EQ(wide.colcount(), 500003);
-    ASSERT_EQ(wide.rowcount(), 4);
-    replacesheet(*form, wide);
+    Tincomingdocument wide;
+    initializesheet(wide.sheet);
+    importtextlines(wide.sheet, {std::string(499999, ',')}, firstdatacol, firstdatarow, Tseparator::comma);
+    ASSERT_EQ(wide.sheet.colcount(), 500003);
+    ASSERT_EQ(wide.sheet.rowcount(), 4);
+    form->replacedocument(wide);
     writebytes(path("small.dat"), ":\t\t\t-\t\r\n\t\t\tA\t\r\n\t\t\t1\t\r\n");
     Tdialogrecorder rec;
 #if defined(__SANITIZE_ADDRESS__)

@@ -115,6 +115,37 @@ TEST_F(ImportWindowTest, EachSeparatorAndLayoutChoiceReachesTheSheet) {
     }
 }
 
+// A script run holds the sheet as it writes into it: Import, which would
+// put another table in its place under the run, is held too (its button
+// disabled, a press doing nothing) in a window opened before the run and in
+// one opened during it, and works again once the run ends.
+TEST_F(ImportWindowTest, ImportIsHeldWhileAScriptRunHoldsTheSheet) {
+    type(4, 3, "run");
+    const std::string path = file("t.txt", "Name\tX\nA\t1\n");
+    for (const bool openedduringrun : {false, true}) {
+        SCOPED_TRACE(openedduringrun ? "opened during the run" : "opened before the run");
+        if (!openedduringrun)
+            readtextfile(*form, path);
+        form->holdsheet(true);
+        if (openedduringrun)
+            readtextfile(*form, path);
+        TimportfileForm *w = window();
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->okButton->isEnabled());
+        const std::size_t undos = form->undostatelist.size();
+        w->okButtonClick();
+        EXPECT_EQ(form->sheet.cell(4, 3), "run");
+        EXPECT_EQ(form->undostatelist.size(), undos);
+        form->holdsheet(false);
+        EXPECT_TRUE(w->okButton->isEnabled());
+        w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    readtextfile(*form, path);
+    window()->okButtonClick();
+    EXPECT_EQ(form->sheet.cell(4, 3), "1") << "the import works again after the run";
+}
+
 // After an import the sheet belongs to no file: Save asks for a name instead
 // of writing the table over the file opened before, also after Undo has
 // given that file's cells back.

@@ -206,21 +206,28 @@ TEST_F(XlsFileTest, CancelSendsTheFileToTheTextImport) {
 TEST_F(XlsFileTest, AFileTheReaderRefusesIsReportedAndLeavesTheSheet) {
     // The damaged files found by fuzzing that made the Excel library read
     // outside its buffers are refused before it sees them, and before the
-    // layout of a spreadsheet that is not there is asked for.
-    const std::pair<const char *, const char *> names[] = {
-        {"tests/sheet/data/malformed/", "text.xls"},
-        {"tests/sheet/data/malformed/", "empty.xls"},
-        {"tests/sheet/data/malformed/", "truncated_8.xls"},
-        {"tests/sheet/data/malformed/", "truncated_1024.xls"},
-        {"tests/sheet/data/malformed/", "truncated_2816.xls"},
-        {"fuzz/corpus/fuzz_readxlsfile/", "xls-stack-overread.xls"},
-        {"fuzz/corpus/fuzz_readxlsfile/", "xls-heap-overread.xls"},
-        {"fuzz/corpus/fuzz_readxlsfile/", "xls-dimensions-upside-down.xls"},
+    // layout of a spreadsheet that is not there is asked for. A workbook (it
+    // begins with the workbook's signature) gets its message only: the text
+    // import would lay its binary bytes into the sheet. A file that is no
+    // workbook but only named like one may be a table of text, and goes on to
+    // the text import.
+    const struct {
+        const char *folder, *name;
+        bool workbook;
+    } files[] = {
+        {"tests/sheet/data/malformed/", "text.xls", false},
+        {"tests/sheet/data/malformed/", "empty.xls", false},
+        {"tests/sheet/data/malformed/", "truncated_8.xls", true},
+        {"tests/sheet/data/malformed/", "truncated_1024.xls", true},
+        {"tests/sheet/data/malformed/", "truncated_2816.xls", true},
+        {"fuzz/corpus/fuzz_readxlsfile/", "xls-stack-overread.xls", true},
+        {"fuzz/corpus/fuzz_readxlsfile/", "xls-heap-overread.xls", true},
+        {"fuzz/corpus/fuzz_readxlsfile/", "xls-dimensions-upside-down.xls", true},
     };
     type(4, 3, "keep");
-    for (const auto &[folder, name] : names) {
-        SCOPED_TRACE(name);
-        const std::string file = fixture(name, folder);
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string file = fixture(f.name, f.folder);
         const std::size_t undos = form->undostatelist.size();
         Tdialogrecorder rec;
         Tshowcounter asked(settings);
@@ -233,9 +240,16 @@ TEST_F(XlsFileTest, AFileTheReaderRefusesIsReportedAndLeavesTheSheet) {
         EXPECT_TRUE(form->dirtyflag);
         EXPECT_EQ(form->undostatelist.size(), undos);
         auto *import = form->findChild<TimportfileForm *>();
-        ASSERT_NE(import, nullptr);
-        EXPECT_EQ(import->filename, file);
-        import->close();
+        if (f.workbook) {
+            EXPECT_TRUE(!import || !import->isVisible()) << "a damaged workbook goes to no text import";
+        } else {
+            ASSERT_NE(import, nullptr);
+            EXPECT_TRUE(import->isVisible());
+            EXPECT_EQ(import->filename, file);
+        }
+        if (import)
+            import->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // The program goes on: a good file opens.
     Tdialogrecorder rec;

@@ -2,6 +2,7 @@
 // an abandoned save leaves there; reading a file whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -17,8 +18,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +50,7 @@ class FileSaverTest : public ::testing::Test {
         setsavesyncfault(nullptr);
         setwholereadhook(nullptr);
         setwholereadsizes(0, 0);
+        setsavewritefault(nullptr);
         std::filesystem::remove_all(dir);
     }
     std::string path(const char *name) const { return (dir / name).string(); }
@@ -161,6 +166,76 @@ TEST_F(FileSaverTest, EachSyncFailingFailsTheSave) {
     ASSERT_TRUE(savewholefile(target, whole, error)) << error;
     EXPECT_TRUE(readall(target) == whole);
     EXPECT_EQ(steps, (std::vector<Tsavesync>{Tsavesync::writeback, Tsavesync::datasync, Tsavesync::foldersync}));
+}
+
+// A disk that fills up takes part of a write, then refuses the rest: the
+// save fails with the system's reason, a full disk said so plainly, and the
+// old file stays. A write refused at once, or cut short any number of times
+// before the disk takes the rest, is the same case; so is a save in pieces.
+TEST_F(FileSaverTest, AWriteTheDiskCutsShortSaysWhy) {
+    const std::string full =
+        "Cannot create file \"" + path("a.dat") + "\". The disk is full (" + std::strerror(ENOSPC) + ").";
+    const struct {
+        const char *what;
+        std::vector<int> writes; // each write's bytes taken (> 0) or its errno (< 0)
+        std::string error;       // "" when the save succeeds
+    } cases[] = {
+        {"cut short, then refused", {5, -ENOSPC}, full},
+        {"refused at once", {-ENOSPC}, full},
+        {"over the quota", {3, -EDQUOT},
+         "Cannot create file \"" + path("a.dat") + "\". The disk is full (" + std::strerror(EDQUOT) + ")."},
+        {"another failure", {-EIO}, "Cannot create file \"" + path("a.dat") + "\". " + std::strerror(EIO)},
+        {"cut short, then taken", {5, 1, 2}, ""},
+    };
+    const std::string bytes(100, 'x');
+    for (const auto &c : cases) {
+        for (const bool pieces : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (pieces ? " (in pieces)" : ""));
+            std::ofstream(path("a.dat"), std::ios::binary | std::ios::trunc) << "old";
+            std::size_t call = 0;
+            setsavewritefault([&](const std::string &, std::size_t &n) {
+                const int w = call < c.writes.size() ? c.writes[call] : 0;
+                ++call;
+                if (w < 0)
+                    return -w;
+                if (w > 0)
+                    n = std::min(n, static_cast<std::size_t>(w));
+                return 0;
+            });
+            std::string error;
+            bool saved;
+            if (pieces) {
+                Tfilesaver saver(path("a.dat"));
+                saved = saver.write(bytes.substr(0, 50)) && saver.write(bytes.substr(50)) && saver.commit();
+                error = saver.error();
+            } else {
+                saved = savewholefile(path("a.dat"), bytes, error);
+            }
+            EXPECT_EQ(saved, c.error.empty());
+            EXPECT_EQ(error, c.error);
+            EXPECT_EQ(readall(path("a.dat")), c.error.empty() ? bytes : "old");
+            EXPECT_EQ(files(), 1u) << "no temporary file is left behind";
+        }
+    }
+}
+
+// The same with the system's own limit on a file's size: the first write is
+// cut short at the limit and the next one refused (EFBIG), which the save
+// must name rather than call an unknown error.
+TEST_F(FileSaverTest, AWriteCutShortByTheSystemNamesTheSystemsReason) {
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    const bool saved = savewholefile(path("big.dat"), std::string(10000, 'x'), error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error, "Cannot create file \"" + path("big.dat") + "\". " + std::strerror(EFBIG));
+    EXPECT_EQ(files(), 0u) << "no temporary file is left behind";
 }
 
 // A save through a symbolic link (and a chain of two) replaces the file the

@@ -139,10 +139,11 @@ TEST(FileOpening, OnlyARegularFileOfASizeASheetCanHoldIsOpenedAndNeverWaitedOn) 
         bool opens;
         std::string message;
     } cases[] = {
-        {"a missing file", dir + "/missing.dat", false, "Could not open file"},
-        {"a folder", dir, false, "Could not open file"},
-        {"a FIFO", fifo, false, "Could not open file"},
-        {"a device", "/dev/null", false, "Could not open file"},
+        {"a missing file", dir + "/missing.dat", false,
+         "Could not open file " + dir + "/missing.dat: No such file or directory"},
+        {"a folder", dir, false, "Could not open file " + dir + ": it is a folder"},
+        {"a FIFO", fifo, false, "Could not open file " + fifo + ": it is not a regular file (a FIFO)"},
+        {"a device", "/dev/null", false, "Could not open file /dev/null: it is a device"},
         {"a file one byte over the largest", large, false, toolarge},
         {"a file of the largest size", small, true, ""},
     };

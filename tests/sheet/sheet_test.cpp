@@ -100,6 +100,41 @@ TEST(Sheet, ChangesInsideAnUpdateBracketAreAnnouncedOnce) {
     s.setlistener(nullptr);
 }
 
+// A document built aside is taken over by a swap that cannot fail: the
+// contents change places whole, each sheet keeps its own listener, and none
+// is told (the view is told afterwards by the one who swapped).
+TEST(Sheet, ASwapExchangesTheContentsAndKeepsTheListeners) {
+    Tsheet a = smallsheet(4, 4), b = smallsheet(6, 9);
+    Tcountinglistener la, lb;
+    a.setcell(1, 1, "a");
+    a.setcolwidth(2, 33);
+    a.setfixedrows(2);
+    b.setcell(5, 8, "b");
+    b.setcellcolor(5, 8, 0xFF112233);
+    b.selectrows({3, 5});
+    b.setfocus(5, 8);
+    a.setlistener(&la);
+    b.setlistener(&lb);
+    a.swap(b);
+    EXPECT_EQ(la.batches + la.cells + lb.batches + lb.cells, 0) << "nobody is told";
+    EXPECT_EQ(a.colcount(), 6);
+    EXPECT_EQ(a.rowcount(), 9);
+    EXPECT_EQ(a.cell(5, 8), "b");
+    EXPECT_EQ(a.cellcolor(5, 8), 0xFF112233u);
+    EXPECT_EQ(a.selmode(), TselMode::disjunctrow);
+    EXPECT_TRUE(a.rowselected(5));
+    EXPECT_EQ(a.focuscol(), 5);
+    EXPECT_EQ(b.colcount(), 4);
+    EXPECT_EQ(b.cell(1, 1), "a");
+    EXPECT_EQ(b.colwidth(2), 33);
+    EXPECT_EQ(b.fixedrows(), 2);
+    a.setcell(1, 1, "x");
+    EXPECT_EQ(la.cells, 1) << "each keeps its listener";
+    EXPECT_EQ(lb.cells, 0);
+    a.setlistener(nullptr);
+    b.setlistener(nullptr);
+}
+
 TEST(Sheet, ColumnSelectionSpansTheDataRows) {
     Tsheet s = smallsheet(10, 20);
     s.setfixedrows(3);

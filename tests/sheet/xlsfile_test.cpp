@@ -105,6 +105,32 @@ std::vector<Tlayout> alllayouts() {
 
 INSTANTIATE_TEST_SUITE_P(AllLayouts, MixedLayout, ::testing::ValuesIn(alllayouts()));
 
+// A workbook is known by its first bytes whatever its name: the compound
+// file signature (BIFF5 and 8) or a BIFF2-4 BOF record. Text, even text that
+// begins with a TAB, is not one.
+TEST(XlsRead, AWorkbookIsKnownByItsSignature) {
+    using namespace std::string_literals;
+    const struct {
+        std::string bytes;
+        bool workbook;
+    } cases[] = {
+        {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"s, true},
+        {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0"s, true},
+        {"\xD0\xCF\x11\xE0\xA1\xB1\x1A"s, false}, // cut inside the signature
+        {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE2"s, false},
+        {"\x09\x00\x04\x00\x02\x00\x10\x00"s, true}, // BIFF2 BOF
+        {"\x09\x04\x06\x00\x00\x00"s, true},            // BIFF4 BOF
+        {"\x09\x08\x10\x00"s, true},                      // BIFF5/8 BOF outside a compound file
+        {"\x09\x08\x10\x01"s, false},                     // a length no BOF has
+        {"\x09\x01\x04\x00"s, false},
+        {"\tName\tX\r\n"s, false},
+        {"a\tb\tc\r\n1\t2\t3\r\n"s, false},
+        {""s, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(hasxlssignature(c.bytes), c.workbook) << ::testing::PrintToString(c.bytes);
+}
+
 TEST(XlsRead, NumbersTakeTheLocalesSeparator) {
     Separator comma(',');
     Tsheet sheet = emptied();

@@ -1,0 +1,177 @@
+// File > Open and the text import window's Import with the K-th allocation
+// failing, for every K: the sheet, its file name, its saved state, its undo
+// history and the caption are afterwards exactly those before the command or
+// exactly those after it, the grid shows the sheet it holds, and the same
+// command then succeeds. A sheet left holding the new file's cells under the
+// old file's name would let the next Save overwrite that file unasked.
+//
+// The sweep fails every allocation up to the swap of the document. The
+// views' refresh after it runs unarmed: Qt's item views are not safe for an
+// exception (an allocation failing inside QPersistentModelIndex ends the
+// program whoever calls it), and the document is whole by then.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/importfileUnit.h"
+#include "app/mainUnit.h"
+#include "app/sheetgrid.h"
+#include "platform/dialogs.h"
+#include "support/failingalloc.h"
+#include "support/filefixture.h"
+
+namespace {
+
+// Everything of the window the command must change whole or not at all.
+struct Tdocstate {
+    std::string cells;
+    std::string path;
+    bool dirty = false;
+    std::string caption;
+    std::string undo;
+    bool operator==(const Tdocstate &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &o, const Tdocstate &s) {
+    return o << "path=" << s.path << " dirty=" << s.dirty << " caption=" << s.caption << " undo=" << s.undo;
+}
+
+std::string celltexts(const Tsheet &sheet) {
+    std::string out = std::to_string(sheet.colcount()) + "x" + std::to_string(sheet.rowcount()) + ":";
+    for (int r = 0; r < sheet.rowcount(); ++r)
+        for (int c = 0; c < sheet.colcount(); ++c)
+            if (!sheet.cellempty(c, r))
+                out += std::to_string(c) + "," + std::to_string(r) + "=" + sheet.cell(c, r) + ";";
+    return out;
+}
+
+// The history as its states' contents: a snapshot by its cells, a cell
+// record by its cell and text, each with its document.
+std::string history(const TmainForm &form) {
+    std::ostringstream out;
+    out << "at " << form.undopt << ", document " << form.document << ":";
+    for (const undostateT &s : form.undostatelist) {
+        out << " [" << s.document << " ";
+        if (s.wholegrid) {
+            out << s.colcount << "x" << s.rowcount;
+            for (std::size_t c = 0; c < s.cells.columns.size(); ++c)
+                for (std::size_t r = 0; r < s.cells.columns[c]->texts.size(); ++r)
+                    if (!s.cells.columns[c]->texts.isempty(r))
+                        out << " " << c << "," << r << "=" << s.cells.columns[c]->texts[r];
+        } else {
+            out << s.cellcol << "," << s.cellrow << "=" << s.cellstring;
+        }
+        out << "]";
+    }
+    return out.str();
+}
+
+Tdocstate stateof(const TmainForm &form) {
+    return {celltexts(form.sheet), form.PathName, form.dirtyflag, form.windowTitle().toStdString(), history(form)};
+}
+
+// The grid's view of the sheet: its headers count the sheet's rows and
+// columns (less the header row and column).
+void expectgridshowssheet(TmainForm &form) {
+    EXPECT_EQ(form.MainGrid->verticalHeader()->count(), form.sheet.rowcount() - 1);
+    EXPECT_EQ(form.MainGrid->horizontalHeader()->count(), form.sheet.colcount() - 1);
+    EXPECT_EQ(form.MainGrid->model()->rowCount(), form.sheet.rowcount() - 1);
+}
+
+const char *const nativefile = ":\t\t\t-\t\r\n\t\t\tA\t\r\n\t\t\t1\t\r\n";
+
+struct Topencase {
+    const char *name;
+    const char *file;
+    std::string bytes;
+};
+
+class OpenFailure : public FileFixture {
+  protected:
+    void SetUp() override {
+        FileFixture::SetUp();
+        writebytes(path("old.dat"), ":\t\t\t-\t-\r\n\t\t\tX\tY\r\n\t\t\t7\t8\r\n\t\t\t9\t10\r\n");
+    }
+    void TearDown() override {
+        deletewindows([](QWidget *w) { return qobject_cast<TimportfileForm *>(w) != nullptr; });
+        FileFixture::TearDown();
+    }
+
+    // A window holding the old file, one cell typed since (unsaved, a
+    // step in the history).
+    void witholdfile() {
+        form->dirtyflag = false;
+        form.reset();
+        form = std::make_unique<TmainForm>();
+        form->documentswapped = [] { failalloc::disarm(); };
+        ASSERT_TRUE(form->openfile(path("old.dat")));
+        type(4, 3, "70");
+        ASSERT_TRUE(form->dirtyflag);
+    }
+
+    // Sweeps `command` over every K from a window holding the old file, each
+    // run on a fresh one: after a failure the state is the old one or the one
+    // a successful run leaves, and the command run again succeeds.
+    void sweep(const std::function<void()> &prepare, const std::function<void()> &command) {
+        witholdfile();
+        prepare();
+        const Tdocstate before = stateof(*form);
+        command();
+        const Tdocstate after = stateof(*form);
+        ASSERT_NE(before, after);
+        witholdfile();
+        prepare();
+        Tdialogrecorder rec;
+        const long done = failalloc::sweep(command, [&](long k) {
+            const Tdocstate now = stateof(*form);
+            EXPECT_TRUE(now == before || now == after) << "K=" << k << "\n now:    " << now << "\n before: " << before
+                                                     << "\n after:  " << after;
+            expectgridshowssheet(*form);
+            if (now == before) {
+                command();
+                EXPECT_EQ(stateof(*form), after) << "K=" << k;
+            }
+            expectgridshowssheet(*form);
+            witholdfile();
+            prepare();
+        });
+        EXPECT_GT(done, 1);
+        EXPECT_EQ(stateof(*form), after);
+        expectgridshowssheet(*form);
+    }
+};
+
+class OpenFileFailure : public OpenFailure, public ::testing::WithParamInterface<Topencase> {};
+
+TEST_P(OpenFileFailure, LeavesTheOldDocumentOrTheNewOneWhole) {
+    const Topencase &c = GetParam();
+    writebytes(path(c.file), c.bytes);
+    const std::string file = path(c.file);
+    sweep([] {}, [&] { form->openfile(file); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, OpenFileFailure,
+    ::testing::Values(Topencase{"Native", "new.dat", nativefile},
+                      Topencase{"FASTA", "new.fas", ">s1\r\nacg\r\n>s2\r\nac-\r\n"},
+                      Topencase{"NTSYS", "new.nts", "1 2B 2L 0\r\nc1 c2\r\nr1 1 2\r\nr2 3 4\r\n"}),
+    [](const ::testing::TestParamInfo<Topencase> &info) { return std::string(info.param.name); });
+
+TEST_F(OpenFailure, TheTextImportLeavesTheOldDocumentOrTheNewOneWhole) {
+    writebytes(path("new.txt"), "Name\tX\nA\t1\n");
+    TimportfileForm *window = nullptr;
+    sweep(
+        [&] {
+            window = new TimportfileForm(form.get());
+            ASSERT_TRUE(window->execute(*form, path("new.txt")));
+        },
+        [&] { window->okButtonClick(); });
+}
+
+} // namespace
