@@ -148,7 +148,7 @@ void TnonlinearForm::fitnow() {
 }
 
 void TnonlinearForm::bootstrap() {
-    setbusy(true);
+    Tbusy computing(*this);
     Trunhooks hooks;
     hooks.progress = [this](int percent) {
         AniIndicator1->setValue(percent);
@@ -156,7 +156,7 @@ void TnonlinearForm::bootstrap() {
         return true;
     };
     boot = nonlinbootstrap(model, data, zero, p, hooks);
-    setbusy(false);
+    computing.end();
     QLabel *const labels[4] = {aconfLabel, bconfLabel, cconfLabel, dconfLabel};
     if (!boot.ok) {
         // No intervals and no band from replicates that were never made.

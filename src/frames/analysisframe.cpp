@@ -207,6 +207,66 @@ void Tanalysisframe::showprogress(const QPointer<QProgressBar> &bar, int percent
     });
 }
 
+namespace {
+
+// The results a window shows before a run: its grids and reports as they
+// were, and which graph bitmaps the run has drawn into since. Made before
+// the run (it may fail then, with nothing changed); putback() after a failure
+// shows the earlier grids and reports again and blanks a graph that holds
+// part of the failed run's drawing.
+class Tshownresults {
+  public:
+    Tshownresults(QWidget &window, const std::vector<std::unique_ptr<Tplotpage>> &plots) : plots_(plots) {
+        for (Tresultgrid *g : window.findChildren<Tresultgrid *>())
+            grids_.emplace_back(g, g->keep());
+        for (Treporttext *r : window.findChildren<Treporttext *>())
+            reports_.emplace_back(r, r->text());
+        for (const auto &p : plots)
+            drawn_.push_back(p->bitmap.cacheKey());
+    }
+
+    void putback() {
+        for (auto &[grid, kept] : grids_)
+            if (grid)
+                grid->putback(*kept);
+        for (auto &[report, text] : reports_)
+            if (report && report->text() != text)
+                report->settext(text);
+        // A bitmap the run has drawn into has a new key.
+        for (std::size_t k = 0; k < plots_.size() && k < drawn_.size(); ++k)
+            if (plots_[k]->bitmap.cacheKey() != drawn_[k])
+                plots_[k]->blank();
+    }
+
+  private:
+    const std::vector<std::unique_ptr<Tplotpage>> &plots_;
+    std::vector<std::pair<QPointer<Tresultgrid>, std::shared_ptr<Tresultgrid::Tkept>>> grids_;
+    std::vector<std::pair<QPointer<Treporttext>, std::string>> reports_;
+    std::vector<qint64> drawn_;
+};
+
+} // namespace
+
+bool Tanalysisframe::computewhole() {
+    Tshownresults shown(*this, plots_);
+    try {
+        return compute();
+    } catch (...) {
+        shown.putback();
+        throw;
+    }
+}
+
+void Tanalysisframe::rerun() {
+    if (processing)
+        return;
+    try {
+        computewhole();
+    } catch (const std::bad_alloc &) {
+        dialogs().error(outofmemorymessage);
+    }
+}
+
 void Tanalysisframe::execute() {
     if (processing)
         return;
@@ -236,7 +296,7 @@ void Tanalysisframe::execute() {
         }
         selectiontaken();
         told = true;
-        if (!compute()) {
+        if (!computewhole()) {
             restore();
             if (columns || arr)
                 selectiontaken();
@@ -305,37 +365,105 @@ const Tcopysource &Tanalysisframe::shownsource() const {
     return single_;
 }
 
+void Tanalysisframe::Tbusy::end() noexcept {
+    if (!f_)
+        return;
+    Tanalysisframe &f = *f_;
+    f_ = nullptr;
+    // The flag first: should the controls fail to follow, the window still
+    // computes again.
+    f.processing = false;
+    try {
+        f.setbusy(false);
+    } catch (...) {
+    }
+}
+
 void Tanalysisframe::setbusy(bool busy) {
     processing = busy;
-    closeButton->setEnabled(!busy);
-    for (QWidget *w : computecontrols_)
-        w->setEnabled(!busy);
-    AniIndicator1->setValue(0);
-    AniIndicator1->setVisible(busy);
+    const auto controls = [this](bool on) {
+        closeButton->setEnabled(on);
+        for (QWidget *w : computecontrols_)
+            w->setEnabled(on);
+        AniIndicator1->setValue(0);
+        AniIndicator1->setVisible(!on);
+    };
+    try {
+        controls(!busy);
+    } catch (...) {
+        // Busy only whole: a window that could not become busy stays idle.
+        if (busy) {
+            processing = false;
+            try {
+                controls(true);
+            } catch (...) {
+            }
+        }
+        throw;
+    }
 }
 
 std::shared_ptr<Tanalysisframe::Ttaskstate> Tanalysisframe::begintask() {
-    task_ = std::make_shared<Ttaskstate>();
-    // A task shows that it runs, not how far it is, unless its window shows
-    // per cent done.
-    if (!percentbar())
-        AniIndicator1->setRange(0, 0);
-    setbusy(true);
-    return task_;
+    auto state = std::make_shared<Ttaskstate>();
+    try {
+        // A task shows that it runs, not how far it is, unless its window
+        // shows per cent done.
+        if (!percentbar())
+            AniIndicator1->setRange(0, 0);
+        setbusy(true);
+    } catch (...) {
+        leavetask();
+        throw;
+    }
+    // Kept only for a task about to start: the window's destruction waits
+    // for a kept task to finish.
+    task_ = state;
+    return state;
+}
+
+void Tanalysisframe::startguarded(Ttaskstate &state, const std::function<void()> &start) {
+    try {
+        start();
+    } catch (...) {
+        state.finished = true;
+        leavetask();
+        throw;
+    }
+}
+
+void Tanalysisframe::leavetask() noexcept {
+    processing = false;
+    try {
+        if (progress_ != Tprogressdisplay::busy)
+            AniIndicator1->setRange(0, 100);
+        setbusy(false);
+    } catch (...) {
+    }
 }
 
 void Tanalysisframe::handback(const std::function<void()> &part) {
     struct Tidle {
         Tanalysisframe &f;
         ~Tidle() {
-            if (f.progress_ != Tprogressdisplay::busy)
-                f.AniIndicator1->setRange(0, 100);
-            f.setbusy(false);
-            f.taskended();
+            f.leavetask();
+            // A destructor must not throw: a window that cannot set up its
+            // controls after a task is still idle and computes again.
+            try {
+                f.taskended();
+            } catch (...) {
+            }
         }
     } idle{*this};
+    // The window's part shows the task's results: whole, or the earlier
+    // ones are put back.
     try {
-        part();
+        Tshownresults shown(*this, plots_);
+        try {
+            part();
+        } catch (...) {
+            shown.putback();
+            throw;
+        }
     } catch (...) {
         taskfailed(currentexceptiontext());
     }

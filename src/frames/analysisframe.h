@@ -12,6 +12,13 @@
 // "Copy", "Print" and "Help", the pages and what Copy takes from each, the
 // processing guard, and the protocol of a computation run as a background
 // task. A window supplies its controls, its checks and its compute step.
+//
+// A run shows its results whole or not at all: the frame keeps the window's
+// result grids and reports as they were before compute (or a task's
+// hand-back) and puts them back when it fails part way, and a graph the
+// failed run began to draw is left blank; the earlier selection comes back
+// too. What a window keeps in members of its own (a result record that its
+// option handlers draw from) it builds aside and moves in last.
 #pragma once
 
 #include <QPointer>
@@ -88,6 +95,11 @@ class Tanalysisframe : public Tform {
     QPushButton *closeButton, *copyButton, *printButton, *helpButton;
     QProgressBar *AniIndicator1;    // shown while a computation runs
 
+    // Recompute and the options that compute again: compute from the kept
+    // selection as one run (see above); out of memory, the earlier results
+    // stay with one message. Nothing while the window computes.
+    void rerun();
+
     void closeButtonClick();
     void copyButtonClick();
     void printButtonClick();
@@ -151,6 +163,19 @@ class Tanalysisframe : public Tform {
     // The computing state: processing set, Close and the compute controls
     // disabled, the indicator shown; and back.
     void setbusy(bool busy);
+    // The computing state for a scope: on from its making until end() or
+    // the scope's end, however the scope ends (an exception too).
+    class Tbusy {
+      public:
+        explicit Tbusy(Tanalysisframe &f) : f_(&f) { f.setbusy(true); }
+        ~Tbusy() { end(); }
+        Tbusy(const Tbusy &) = delete;
+        Tbusy &operator=(const Tbusy &) = delete;
+        void end() noexcept;
+
+      private:
+        Tanalysisframe *f_;
+    };
     // A task of the window has handed back (after its results, or after the
     // message of its failure) and the window is idle again; not called when
     // the window is being destroyed.
@@ -167,26 +192,30 @@ class Tanalysisframe : public Tform {
     // shown as it comes, without the work waiting for this thread.
     template <class R> void starttask(std::function<R(const Trunhooks &)> work, std::function<void(R &)> done) {
         auto state = begintask();
-        Trunhooks hooks;
-        hooks.progress = [state, bar = QPointer<QProgressBar>(percentbar())](int percent) {
-            if (percent >= 0 && state->percent.exchange(percent) != percent)
-                showprogress(bar, percent);
-            return !state->abandoned.load();
+        // Handed over by reference, so that handing it over cannot fail.
+        const auto start = [&] {
+            Trunhooks hooks;
+            hooks.progress = [state, bar = QPointer<QProgressBar>(percentbar())](int percent) {
+                if (percent >= 0 && state->percent.exchange(percent) != percent)
+                    showprogress(bar, percent);
+                return !state->abandoned.load();
+            };
+            runinbackground<std::shared_ptr<R>>(
+                this,
+                [state, hooks, work = std::move(work)] {
+                    Tfinished finished{*state};
+                    return std::make_shared<R>(work(hooks));
+                },
+                [this, state, done = std::move(done)](std::shared_ptr<R> r) {
+                    if (!state->abandoned)
+                        handback([&] { done(*r); });
+                },
+                [this, state](const std::string &what) {
+                    if (!state->abandoned)
+                        handback([&] { taskfailed(what); });
+                });
         };
-        runinbackground<std::shared_ptr<R>>(
-            this,
-            [state, hooks, work = std::move(work)] {
-                Tfinished finished{*state};
-                return std::make_shared<R>(work(hooks));
-            },
-            [this, state, done = std::move(done)](std::shared_ptr<R> r) {
-                if (!state->abandoned)
-                    handback([&] { done(*r); });
-            },
-            [this, state](const std::string &what) {
-                if (!state->abandoned)
-                    handback([&] { taskfailed(what); });
-            });
+        startguarded(*state, std::cref(start));
     }
 
   private:
@@ -201,10 +230,21 @@ class Tanalysisframe : public Tform {
         ~Tfinished() { s.finished = true; }
     };
     std::shared_ptr<Ttaskstate> begintask();
+    // Runs start, which hands the task to the pool. Should it fail, the
+    // task never started and no hand-back will come: the window is idle
+    // again before the failure goes on.
+    void startguarded(Ttaskstate &state, const std::function<void()> &start);
+    // The computing state of a task left: the indicator as before it and
+    // processing off (first, so the window computes again even should a
+    // control fail to follow).
+    void leavetask() noexcept;
     // Runs the window's part of a hand-back, then leaves the computing state
     // even if that part throws.
     void handback(const std::function<void()> &part);
     void taskfailed(const std::string &what);
+    // compute() as one run: the results on show are put back when it fails
+    // part way (the exception goes on).
+    bool computewhole();
     // Takes a new selection into fresh records; false after a refusal.
     bool takeselection(TcolumnsP &freshcolumns, TmyarrayP &fresharr);
     const Tcopysource &shownsource() const;

@@ -41,11 +41,11 @@ bool TboxmForm::compute() {
         QCoreApplication::processEvents();
         return true;
     };
-    setbusy(true);
+    Tbusy computing(*this);
     QCoreApplication::processEvents();
     Tboxmresult r;
     const bool ok = boxm(arr->arr, arr->numrows, arr->numcolumns, arr->group1nums, arr->numgroups1, hooks, r);
-    setbusy(false);
+    computing.end();
     if (!ok)
         return false;
     result = r;

@@ -500,20 +500,34 @@ bool cabfacparse(const std::string &text, Tcabfacmodel &m, int &badline) {
         badline = nlines + 1;
         return false;
     }
-    t.Fpca = TarrayDD(t.N + 1, t.r + 1);
-    for (int p = 1; p <= t.N; ++p) {
-        ++at;
-        badline = at;
-        if (at > nlines || !readvalues(lines[static_cast<std::size_t>(at - 1)], t.r, t.Fpca[p].data() + 1))
-            return false;
-    }
-    t.abund = TarrayDD(t.M + 1, t.N + 1);
-    for (int i = 1; i <= t.M; ++i) {
-        ++at;
-        badline = at;
-        if (at > nlines || !readvalues(lines[static_cast<std::size_t>(at - 1)], t.N, t.abund[i].data() + 1))
-            return false;
-    }
+    // A line count is not enough: lines of one value or none can announce
+    // gigabytes as well. Each line is checked for its values as it is read,
+    // and a matrix is sized only once all its lines have been read, so that
+    // what is held never passes a few times what the file holds.
+    const auto readmatrix = [&](int rows, int count, TarrayDD &out) {
+        std::vector<double> values;
+        for (int row = 1; row <= rows; ++row) {
+            ++at;
+            badline = at;
+            if (at > nlines)
+                return false;
+            const std::string &line = lines[static_cast<std::size_t>(at - 1)];
+            // Every value takes a character, and a TAB parts it from the next.
+            if (line.size() < 2 * static_cast<std::size_t>(count) - 1)
+                return false;
+            const std::size_t start = values.size();
+            values.resize(start + static_cast<std::size_t>(count));
+            if (!readvalues(line, count, values.data() + start))
+                return false;
+        }
+        out = TarrayDD(rows + 1, count + 1);
+        for (int row = 1; row <= rows; ++row)
+            std::copy_n(values.data() + static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(count), count,
+                        out[row].data() + 1);
+        return true;
+    };
+    if (!readmatrix(t.N, t.r, t.Fpca) || !readmatrix(t.M, t.N, t.abund))
+        return false;
     int c = 0;
     if (!readint(c) || c != cabfacterms(t.k) + 1)
         return false;

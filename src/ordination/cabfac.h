@@ -147,8 +147,10 @@ std::string cabfaccoefficient(double x);
 // leading blanks skipped, a value ends at its TAB. Checks the sizes (whole
 // numbers, N, M >= 1, 1 <= k <= r <= N, k <= M, the coefficient count), that
 // the file holds the lines they announce before anything is sized for them,
-// and every line's count of numbers; on a fault returns the 1-based line
-// number in badline (the first missing line of a short file) and false.
+// and every line's count of numbers as it is read, a matrix being sized only
+// after its lines (so the cost stays within a few times the file's size); on
+// a fault returns the 1-based line number in badline (the first missing line
+// of a short file) and false.
 bool cabfacparse(const std::string &text, Tcabfacmodel &m, int &badline);
 
 // Reconstructions y[1..S] of the samples x[1..S][1..N] (raw, any length):

@@ -128,12 +128,18 @@ bool TccaForm::compute() {
         QCoreApplication::processEvents();
         return true;
     };
-    setbusy(true);
+    Tbusy computing(*this);
     analysing_ = true;
     TMSFMXProgressBar1->setValue(0);
-    Tccaresult r = ccacompute(*arr, M_, Nmyst_, hooks);
+    Tccaresult r;
+    try {
+        r = ccacompute(*arr, M_, Nmyst_, hooks);
+    } catch (...) {
+        analysing_ = false;
+        throw;
+    }
     analysing_ = false;
-    setbusy(false);
+    computing.end();
     if (r.status != Tccastatus::ok)
         return false; // its message shown; the earlier selection and results come back
     result = std::move(r);
@@ -237,9 +243,9 @@ void TccaForm::permButtonClick() {
         QCoreApplication::processEvents();
         return true;
     };
-    setbusy(true);
+    Tbusy computing(*this);
     Tccaperm t = ccapermutation(result, rounds, hooks);
-    setbusy(false);
+    computing.end();
     if (t.status != Tccapermstatus::ok)
         return; // the table and labels keep the previous test
     perm = std::move(t);

@@ -78,9 +78,9 @@ bool TcorrespondForm::compute() {
         QCoreApplication::processEvents();
         return true;
     };
-    setbusy(true);
+    Tbusy computing(*this);
     Tcaresult r = cacompute(arr->arr, arr->numrows, arr->numcolumns, hooks);
-    setbusy(false);
+    computing.end();
     if (r.status == Tcastatus::failed)
         return false; // its refusal shown; the earlier selection comes back
     if (r.status == Tcastatus::noinertia) {

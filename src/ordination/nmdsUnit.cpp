@@ -174,7 +174,7 @@ void TnmdsForm::recompute() {
         return;
     }
 
-    setbusy(true);
+    Tbusy computing(*this);
     Trunhooks hooks;
     hooks.progress = [this](int percent) {
         AniIndicator1->setValue(percent);
@@ -182,7 +182,7 @@ void TnmdsForm::recompute() {
         return true;
     };
     Tnmdsresult2 r = nmdscompute(*arr, options, hooks);
-    setbusy(false);
+    computing.end();
     if (r.status != Tnmdsstatus::ok)
         return; // the last computation stays on show
     result = std::move(r);

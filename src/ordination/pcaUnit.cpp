@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -187,18 +188,17 @@ Tpcastatus TpcaForm::runcomputation() {
     // Only the bootstrap processes messages: the window is busy while it may
     // run, and the progress bar follows it.
     Trunhooks hooks;
-    const bool busy = bootn > 0;
-    if (busy) {
+    std::optional<Tbusy> computing;
+    if (bootn > 0) {
         hooks.progress = [this](int percent) {
             TMSFMXProgressBar1->setValue(percent);
             QCoreApplication::processEvents();
             return true;
         };
-        setbusy(true);
+        computing.emplace(*this);
     }
     Tpcaresult r = pcacompute(*orgarr, options, hooks);
-    if (busy)
-        setbusy(false);
+    computing.reset();
 
     // The flag belongs to this computation only, so Recompute works again
     // after a failure.

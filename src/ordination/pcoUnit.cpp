@@ -117,10 +117,10 @@ Tpcostatus TpcoForm::runcomputation() {
     Tmixeddistdialogchooser chooser(this);
     options.chooser = &chooser;
 
-    setbusy(true);
+    Tbusy computing(*this);
     QCoreApplication::processEvents();
     Tpcoresult r = pcocompute(*arr, options);
-    setbusy(false);
+    computing.end();
     if (r.status != Tpcostatus::ok)
         return r.status; // tables and plot stay as they are
     result = std::move(r);

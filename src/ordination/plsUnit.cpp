@@ -150,9 +150,9 @@ bool TplsForm::run(int p1) {
         QCoreApplication::processEvents();
         return true;
     };
-    setbusy(true);
+    Tbusy computing(*this);
     Tplsresult r = plscompute(*arr, o, hooks);
-    setbusy(false);
+    computing.end();
     if (r.status != Tplsstatus::ok)
         return false;
     result = std::move(r);

@@ -99,14 +99,14 @@ bool TrdaForm::checkselection() {
 }
 
 bool TrdaForm::compute() {
-    setbusy(true);
+    Tbusy computing(*this);
     Trunhooks hooks;
     hooks.progress = [](int) {
         QCoreApplication::processEvents();
         return true;
     };
     Trdaresult r = rdacompute(*arr, newM_, newNmyst_, hooks);
-    setbusy(false);
+    computing.end();
     if (r.status != Trdastatus::ok)
         return false; // an open window keeps its results
     result = std::move(r);

@@ -107,9 +107,9 @@ bool TseriationForm::compute() {
         QCoreApplication::processEvents();
         return true;
     };
-    setbusy(true);
+    Tbusy computing(*this);
     Tseriationresult r = seriate(arr->arr, arr->numrows, arr->numcolumns, constrained, hooks);
-    setbusy(false);
+    computing.end();
     M = arr->numrows;
     N = arr->numcolumns;
     result = std::move(r);

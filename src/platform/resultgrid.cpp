@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include <QAbstractTableModel>
@@ -16,6 +17,24 @@
 #include <QStyledItemDelegate>
 
 #include "platform/numformat.h"
+
+// The texts of a grid's cells, row by row; shared with a kept record of
+// the grid until one of them writes.
+using Tcells = std::vector<std::string>;
+
+// Everything a model holds.
+struct Tgriddata {
+    int cols = 0, rows = 0, fixedcols = 1, fixedrows = 1;
+    std::vector<int> titlerows;
+    std::map<std::pair<int, int>, int> links; // (column, row) -> target
+    std::shared_ptr<Tcells> cells = std::make_shared<Tcells>();
+    std::vector<TAlphaColor> colours;
+    Tcelltext text;
+};
+
+struct Tresultgrid::Tkept {
+    Tgriddata data;
+};
 
 class Tresultmodel : public QAbstractTableModel {
   public:
@@ -62,7 +81,7 @@ class Tresultmodel : public QAbstractTableModel {
             return {};
         if (text_)
             return text_(col, row);
-        return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) + col];
+        return (*cells_)[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) + col];
     }
 
     // 0 where no colour was set (the grid's own background).
@@ -86,7 +105,7 @@ class Tresultmodel : public QAbstractTableModel {
     void setcell(int col, int row, const std::string &text) {
         if (col < 0 || row < 0 || col >= cols_ || row >= rows_ || text_)
             return;
-        cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) + col] = text;
+        ownedcells()[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) + col] = text;
         const QModelIndex i = index(row, col);
         emit dataChanged(i, i);
     }
@@ -97,15 +116,19 @@ class Tresultmodel : public QAbstractTableModel {
         beginResetModel();
         if (text_) {
             text_ = nullptr;
-            cells_.assign(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), std::string());
+            cells_ = std::make_shared<Tcells>(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_));
         }
-        std::vector<std::string> n(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
+        auto n = std::make_shared<Tcells>(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
+        // Shared cells are copied, owned ones moved.
+        const bool shared = cells_.use_count() > 1;
         for (int r = 0; r < std::min(rows, rows_); ++r)
-            for (int c = 0; c < std::min(cols, cols_); ++c)
-                n[static_cast<std::size_t>(r) * cols + c] = std::move(cells_[static_cast<std::size_t>(r) * cols_ + c]);
+            for (int c = 0; c < std::min(cols, cols_); ++c) {
+                std::string &from = (*cells_)[static_cast<std::size_t>(r) * cols_ + c];
+                (*n)[static_cast<std::size_t>(r) * cols + c] = shared ? from : std::move(from);
+            }
         cells_.swap(n);
         if (!colours_.empty()) {
-            std::vector<TAlphaColor> k(cells_.size(), 0);
+            std::vector<TAlphaColor> k(cells_->size(), 0);
             for (int r = 0; r < std::min(rows, rows_); ++r)
                 for (int c = 0; c < std::min(cols, cols_); ++c)
                     k[static_cast<std::size_t>(r) * cols + c] = colours_[static_cast<std::size_t>(r) * cols_ + c];
@@ -121,8 +144,11 @@ class Tresultmodel : public QAbstractTableModel {
             resize(cols_, rows_);
             return;
         }
-        for (auto &c : cells_)
-            c.clear();
+        if (cells_.use_count() > 1)
+            cells_ = std::make_shared<Tcells>(cells_->size());
+        else
+            for (auto &c : *cells_)
+                c.clear();
         if (rows_ > 0 && cols_ > 0)
             emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
     }
@@ -131,8 +157,7 @@ class Tresultmodel : public QAbstractTableModel {
         beginResetModel();
         cols_ = std::max(cols, 0);
         rows_ = std::max(rows, 0);
-        cells_.clear();
-        cells_.shrink_to_fit();
+        cells_ = std::make_shared<Tcells>();
         colours_.clear();
         text_ = std::move(text);
         endResetModel();
@@ -141,12 +166,39 @@ class Tresultmodel : public QAbstractTableModel {
     bool istitle(int row) const { return std::find(titlerows_.begin(), titlerows_.end(), row) != titlerows_.end(); }
     bool islink(int col, int row) const { return links_.count({col, row}) > 0; }
 
+    // A copy of everything the model holds; the cells are shared.
+    Tgriddata kept() const {
+        return {cols_, rows_, fixedcols_, fixedrows_, titlerows_, links_, cells_, colours_, text_};
+    }
+    // Takes everything from d (swapped, so that nothing can fail halfway).
+    void putback(Tgriddata &d) {
+        beginResetModel();
+        std::swap(cols_, d.cols);
+        std::swap(rows_, d.rows);
+        std::swap(fixedcols_, d.fixedcols);
+        std::swap(fixedrows_, d.fixedrows);
+        titlerows_.swap(d.titlerows);
+        links_.swap(d.links);
+        cells_.swap(d.cells);
+        colours_.swap(d.colours);
+        text_.swap(d.text);
+        endResetModel();
+    }
+
     int cols_ = 0, rows_ = 0, fixedcols_ = 1, fixedrows_ = 1;
     std::vector<int> titlerows_;
     std::map<std::pair<int, int>, int> links_; // (column, row) -> target
 
   private:
-    std::vector<std::string> cells_;
+    // The cells to write into: a copy of their own while a kept record
+    // shares them.
+    Tcells &ownedcells() {
+        if (cells_.use_count() > 1)
+            cells_ = std::make_shared<Tcells>(*cells_);
+        return *cells_;
+    }
+
+    std::shared_ptr<Tcells> cells_ = std::make_shared<Tcells>();
     std::vector<TAlphaColor> colours_;
     Tcelltext text_;
 };
@@ -324,6 +376,15 @@ void Tresultgrid::clearlinks() {
 int Tresultgrid::linktarget(int col, int row) const {
     const auto it = model_->links_.find({col, row});
     return it == model_->links_.end() ? -1 : it->second;
+}
+
+std::shared_ptr<Tresultgrid::Tkept> Tresultgrid::keep() const {
+    return std::make_shared<Tkept>(Tkept{model_->kept()});
+}
+
+void Tresultgrid::putback(Tkept &kept) {
+    model_->putback(kept.data);
+    settitlerows(model_->titlerows_);
 }
 
 void setcelltext(Tresultgrid &grid, int cols, int rows, Tcelltext text) {

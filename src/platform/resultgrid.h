@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +74,14 @@ class Tresultgrid : public QTableView {
     void setcodepainting(Tcellcode code, std::vector<TAlphaColor> colours);
     // The colour painted over a cell; 0 for none.
     TAlphaColor codecolor(int col, int row) const;
+
+    // What the grid shows (its size, fixed and title rows, cells, colours
+    // and links), kept so that a run that fails part way can put it back.
+    // Keeping costs little: the cells are shared until either side writes.
+    struct Tkept;
+    std::shared_ptr<Tkept> keep() const;
+    // The grid as it was kept; the kept record is spent.
+    void putback(Tkept &kept);
 
     // A link cell shows its text as a link; a click on it reports target
     // through linkclicked. The links stay where they are until clearlinks.

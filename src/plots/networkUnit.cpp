@@ -93,8 +93,24 @@ void TnetworkForm::setupgraph(grcontext &g) {
 }
 
 bool TnetworkForm::compute(const Tmyarray &data, double cut) {
-    processing = true;
-    redrawButton->setEnabled(false);
+    // The computing state until the run ends, however it ends (out of
+    // memory too): the flag first, so that the window computes again should
+    // a control fail to follow; a destructor does not throw.
+    struct Tbusy {
+        TnetworkForm &f;
+        explicit Tbusy(TnetworkForm &w) : f(w) {
+            f.processing = true;
+            f.redrawButton->setEnabled(false);
+        }
+        ~Tbusy() {
+            f.processing = false;
+            try {
+                f.progress->hide();
+                f.redrawButton->setEnabled(true);
+            } catch (...) {
+            }
+        }
+    } busy(*this);
     const int m = data.numrows, n = data.numcolumns;
     TarrayDD work = data.arr;
     Tmeasurematrix sim;
@@ -115,14 +131,16 @@ bool TnetworkForm::compute(const Tmyarray &data, double cut) {
             };
             progress->show();
             ok = forcelayout(sim, m, cut, x, y, h);
-            progress->hide();
         } else {
             circularlayout(m, x, y);
         }
     }
     if (ok) {
         TarrayI card;
-        maxcard = countedges(sim, m, cut, card);
+        const int most = countedges(sim, m, cut, card);
+        // Moved in last, with steps that cannot fail: a run that fails
+        // before leaves the earlier matrix and layout whole.
+        maxcard = most;
         cardinality = std::move(card);
         carr = std::move(sim);
         Vposx = std::move(x);
@@ -130,8 +148,6 @@ bool TnetworkForm::compute(const Tmyarray &data, double cut) {
         M = m;
         N = n;
     }
-    redrawButton->setEnabled(true);
-    processing = false;
     return ok;
 }
 

@@ -506,24 +506,31 @@ void TstratchartForm::applystate(const Tstratchartstate &state, const std::funct
     execute();
     if (!columns)
         return; // no selection: the panels of the file cannot be drawn
-    // A panel whose columns the sheet does not hold has nothing to draw: it
-    // is dropped, and the file gets one message for all of them, not one
-    // error box per panel from the drawing pass.
+    // What the file asks for and the chart cannot do is mended or dropped
+    // panel by panel, and the file gets one message for all of it, not an
+    // error box per panel: a panel whose columns the sheet does not hold has
+    // nothing to draw and is dropped; one whose width is out of range keeps
+    // the default width; one beyond the room for panels is dropped.
     const int count = static_cast<int>(columns->columnlist.size());
     const auto fits = [count](int i) { return i >= 0 && i < count; };
-    int dropped = 0;
+    int dropped = 0, noroom = 0, badwidth = 0;
     for (const Tstratpanelstate &ps : state.panels) {
         if (!fits(ps.depthindex) || !fits(ps.dataindex) || !fits(ps.data2index)) {
             ++dropped;
             continue;
         }
-        if (!roomfornewpanel(setup))
-            break;
+        if (!roomfornewpanel(setup)) {
+            ++noroom;
+            continue;
+        }
         addgraph();
         Tspanel *p = graphs.back();
         Tchartpanel &m = model(p);
-        if (takewidth(p, ps.width))
-            p->widthEdit->setText(qs(ps.width));
+        switch (setwidth(p, ps.width)) {
+        case Twidth::taken: p->widthEdit->setText(qs(ps.width)); break;
+        case Twidth::outofrange: ++badwidth; break;
+        case Twidth::notnumber: break;
+        }
         m.title = ps.title;
         m.depthindex = ps.depthindex;
         m.dataindex = ps.dataindex;
@@ -551,9 +558,21 @@ void TstratchartForm::applystate(const Tstratchartstate &state, const std::funct
             m.xstarttext = ps.xstart;
     }
     redrawchart(false);
+    const auto panels = [](int n) { return std::to_string(n) + (n == 1 ? " panel" : " panels"); };
+    std::string said;
+    const auto say = [&said](const std::string &line) { said += (said.empty() ? "" : "\n") + line; };
     if (dropped > 0)
-        dialogs().error("Dropped " + std::to_string(dropped) + (dropped == 1 ? " panel" : " panels") +
-                        " of the stratigraphic chart whose columns are not in the sheet");
+        say("Dropped " + panels(dropped) + " of the stratigraphic chart whose columns are not in the sheet");
+    if (badwidth > 0)
+        say("Set the width of " + panels(badwidth) + " of the stratigraphic chart to " +
+            std::to_string(Tchartpanel{}.graphwidth) + ": theirs was out of range (from " +
+            std::to_string(minpanelwidth) + " to what the chart has room for)");
+    if (noroom > 0)
+        say("Dropped " + panels(noroom) + " of the stratigraphic chart beyond the room for panels: the chart " +
+            "would pass " + std::to_string(maxchartpixels) + " pixels or its bitmap " +
+            std::to_string(maxbitmappixels) + " pixels");
+    if (!said.empty())
+        dialogs().error(said);
 }
 
 // ---- handlers ----
@@ -582,18 +601,22 @@ bool TstratchartForm::takelevel(const std::string &text, double &level, QLineEdi
     return true;
 }
 
-bool TstratchartForm::takewidth(Tspanel *p, const std::string &text) {
+TstratchartForm::Twidth TstratchartForm::setwidth(Tspanel *p, const std::string &text) {
     int v;
     if (!readinteger(text, v))
-        return false;
-    const int most = maxpanelwidth(setup, p->index);
-    if (v < minpanelwidth || v > most) {
-        dialogs().error("Panel width must be from " + std::to_string(minpanelwidth) + " to " +
-                        std::to_string(most));
-        return false;
-    }
+        return Twidth::notnumber;
+    if (v < minpanelwidth || v > maxpanelwidth(setup, p->index))
+        return Twidth::outofrange;
     model(p).graphwidth = v;
-    return true;
+    return Twidth::taken;
+}
+
+bool TstratchartForm::takewidth(Tspanel *p, const std::string &text) {
+    const Twidth w = setwidth(p, text);
+    if (w == Twidth::outofrange)
+        dialogs().error("Panel width must be from " + std::to_string(minpanelwidth) + " to " +
+                        std::to_string(maxpanelwidth(setup, p->index)));
+    return w == Twidth::taken;
 }
 
 void TstratchartForm::heightEditChange() {

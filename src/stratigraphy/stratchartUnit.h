@@ -126,6 +126,10 @@ class TstratchartForm : public Tform {
     bool takeheight(const std::string &text);
     bool takelevel(const std::string &text, double &level, QLineEdit *edit);
     bool takewidth(Tspanel *p, const std::string &text);
+    // A panel's width from text without a word: taken, no whole number (the
+    // width stays), or out of the panel's range (the width stays).
+    enum class Twidth { taken, notnumber, outofrange };
+    Twidth setwidth(Tspanel *p, const std::string &text);
     void bracket();
     // Lists the names of the selection's columns in every panel's level and
     // data combos, each keeping the column it indexes.

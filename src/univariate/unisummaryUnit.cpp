@@ -75,6 +75,19 @@ bool TunisummaryForm::compute() {
         return false;
     const auto type = static_cast<Tboottype>(bootComb->currentIndex());
     Tresultgrid &g = *univarGrid;
+    // The grid and the bar come back however the run ends (a destructor
+    // does not throw: the worst left is a grid painted late); a run that
+    // fails part way has its cells put back by the frame.
+    struct Tshown {
+        TunisummaryForm &f;
+        ~Tshown() {
+            try {
+                f.univarGrid->setUpdatesEnabled(true);
+                f.TMSFMXProgressBar1->hide();
+            } catch (...) {
+            }
+        }
+    } shown{*this};
     // The grid shows the new results only when all are in.
     g.setUpdatesEnabled(false);
     const int k = columns->numcolumns;
@@ -86,18 +99,9 @@ bool TunisummaryForm::compute() {
 
     // The computing state holds until the last column is done, whatever
     // happens in between.
-    struct Tbusy {
-        TunisummaryForm &f;
-        bool on;
-        ~Tbusy() {
-            if (on)
-                f.setbusy(false);
-            f.univarGrid->setUpdatesEnabled(true);
-            f.TMSFMXProgressBar1->hide();
-        }
-    } busy{*this, boot};
+    std::optional<Tbusy> busy;
     if (boot) {
-        setbusy(true);
+        busy.emplace(*this);
         AniIndicator1->hide();
         TMSFMXProgressBar1->setValue(0);
         TMSFMXProgressBar1->show();

@@ -25,8 +25,8 @@ class TunisummaryForm : public Tanalysisframe {
     QPushButton *Button1;
     QProgressBar *TMSFMXProgressBar1;
 
-    void Button1Click() { compute(); }
-    void bootCheckChange() { compute(); }
+    void Button1Click() { rerun(); }
+    void bootCheckChange() { rerun(); }
 
   protected:
     bool compute() override;

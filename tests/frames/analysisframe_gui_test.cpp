@@ -29,6 +29,7 @@
 #include "sheet/sheetservice.h"
 #include "support/manualfolder.h"
 #include "support/analysiswindowfixture.h"
+#include "support/failingalloc.h"
 #include "support/separator.h"
 
 namespace {
@@ -263,6 +264,43 @@ TEST(AnalysisFrameMemory, ATaskOutOfMemoryIsReportedInWords) {
     ASSERT_TRUE(waitidle(w));
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"The computation failed: not enough memory"});
     EXPECT_FALSE(w.processing);
+}
+
+// A task whose start runs out of memory (the K-th allocation of the
+// user-interface thread failing, for every K of the menu command) leaves the
+// window idle, with the earlier report or the new one, and the next run
+// succeeds. Before, a task that could not start left the window computing
+// for good. (The hand-back is left out: the text document of the report does
+// not survive an exception thrown inside it.)
+TEST(AnalysisFrameMemory, ATaskThatCannotStartOrHandBackLeavesTheWindowIdle) {
+    std::atomic<bool> release{true}, fail{false};
+    Tdialogrecorder rec;
+    Ttaskform w(release, fail);
+    const auto idle = [&w] {
+        QElapsedTimer t;
+        t.start();
+        while (w.processing && t.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return !w.processing;
+    };
+    w.report->settext("earlier");
+    int failures = 0;
+    const long completed = failalloc::sweep(
+        [&] { w.execute(); },
+        [&](long k) {
+            SCOPED_TRACE(k);
+            ++failures;
+            ASSERT_TRUE(idle());
+            EXPECT_TRUE(w.closeButton->isEnabled());
+            EXPECT_TRUE(w.report->text() == "earlier" || w.report->text() == "done") << w.report->text();
+            rec.clear();
+            w.execute();
+            ASSERT_TRUE(idle());
+            EXPECT_EQ(w.report->text(), "done");
+            w.report->settext("earlier");
+        });
+    EXPECT_GT(completed, 1);
+    EXPECT_EQ(failures, completed - 1);
 }
 
 // Each click on Help opens a help window of its own, owned by the analysis

@@ -250,9 +250,18 @@ const Trefusedseed kRefusedseeds[] = {
     {"cabfac-empty-loadings.txt", 5},          // N 9999, r 9999: not one of the loading lines
 };
 
+// Fuzz seeds whose counts announce 9999 variables of 9999 eigenvectors and
+// whose lines are all there but hold too little: the first loading line is
+// refused before its matrix is sized (tests/ordination/data/
+// make_cabfac_corpus.py writes them as the test below makes them).
+const char *const kShortlineseeds[] = {"cabfac-one-value-lines.txt", "cabfac-empty-lines.txt"};
+
 bool refusedseed(const std::string &name) {
     for (const Trefusedseed &s : kRefusedseeds)
         if (name == s.file)
+            return true;
+    for (const char *s : kShortlineseeds)
+        if (name == s)
             return true;
     return false;
 }
@@ -295,6 +304,34 @@ TEST(Cabfacfile, CountsWithoutTheirLinesAreRefusedBeforeAnythingIsSized) {
         int bad = 0;
         EXPECT_FALSE(cabfacparse(text, m, bad));
         EXPECT_EQ(bad, c.line);
+        EXPECT_LT(peakresidentkib(false) - before, 64 * 1024) << "KiB at the peak beyond the start";
+    }
+}
+
+// Counts whose lines are all there but hold one value or none: a line count
+// cannot tell them from a real file, so each line's values are checked as it
+// is read. Before, both sized the 800 MB loading matrix (9999 x 10000
+// doubles) and then found its first line short.
+TEST(Cabfacfile, LinesTooShortForTheirValuesAreRefusedBeforeTheirMatrixIsSized) {
+    const std::string header = "9999\n1\n9999\n1\n";
+    std::string onevalue = header, empty = header;
+    for (int i = 0; i < 10020; ++i) {
+        onevalue += "0.5\n";
+        empty += "\n";
+    }
+    struct Tcase {
+        const char *what;
+        const std::string &text;
+    };
+    for (const Tcase &c : {Tcase{"40 KB of one-value lines", onevalue}, Tcase{"10 KB of empty lines", empty}}) {
+        SCOPED_TRACE(c.what);
+        const long long before = peakresidentkib(true);
+        if (before < 0)
+            GTEST_SKIP() << "no resident memory peak to read";
+        Tcabfacmodel m;
+        int bad = 0;
+        EXPECT_FALSE(cabfacparse(c.text, m, bad));
+        EXPECT_EQ(bad, 5) << "the first loading line";
         EXPECT_LT(peakresidentkib(false) - before, 64 * 1024) << "KiB at the peak beyond the start";
     }
 }

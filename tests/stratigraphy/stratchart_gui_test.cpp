@@ -356,6 +356,56 @@ TEST_F(StratchartWindowTest, PanelsWhoseColumnsAreMissingAreDroppedWithOneMessag
     }
 }
 
+// A set-up whose panels have widths out of range, more panels than the chart
+// has room for, and two whose columns are missing: one message for the file
+// names all three, and the panels kept have the default width. Before, each
+// bad width brought an error box of its own and the panels beyond the room
+// went without a word.
+TEST_F(StratchartWindowTest, ASetUpOfBadWidthsAndTooManyPanelsGetsOneMessage) {
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    Tstratpanelstate narrow;
+    narrow.dataindex = 1;
+    narrow.data2index = 2;
+    narrow.width = "5";
+    Tstratpanelstate missing = narrow;
+    missing.depthindex = 40;
+    Tdocument doc;
+    doc.sheet = form->sheet;
+    doc.chart.present = true;
+    doc.chart.height = "300";
+    doc.chart.panels.assign(400, narrow);
+    doc.chart.panels.insert(doc.chart.panels.begin() + 10, missing);
+    doc.chart.panels.push_back(missing);
+    const std::string file = path("widths.zorv");
+    writebytes(file, writezorvtext(doc));
+    rec.clear();
+    ASSERT_TRUE(form->openfile(file));
+    const std::size_t kept = w->graphs.size();
+    ASSERT_GT(kept, 0u);
+    ASSERT_LT(kept, 400u);
+    EXPECT_EQ(rec.errors(),
+              std::vector<std::string>{
+                  "Dropped 2 panels of the stratigraphic chart whose columns are not in the sheet\n"
+                  "Set the width of " + std::to_string(kept) +
+                  " panels of the stratigraphic chart to 100: theirs was out of range (from 21 to what the chart "
+                  "has room for)\n"
+                  "Dropped " + std::to_string(400 - kept) +
+                  " panels of the stratigraphic chart beyond the room for panels: the chart would pass 32767 "
+                  "pixels or its bitmap 268435456 pixels"});
+    for (const Tchartpanel &p : w->setup.panels)
+        EXPECT_EQ(p.graphwidth, 100);
+
+    // The fuzz seed of such a set-up (tests/sheet/data/make_corpora.py).
+    rec.clear();
+    ASSERT_TRUE(form->openfile(std::string(ZORV_SOURCE_DIR) +
+                               "/fuzz/corpus/fuzz_readzorvfile/stratchart-bad-widths.dat"));
+    ASSERT_EQ(rec.errors().size(), 1u);
+    EXPECT_NE(rec.errors()[0].find("Set the width of"), std::string::npos) << rec.errors()[0];
+    EXPECT_NE(rec.errors()[0].find("beyond the room for panels"), std::string::npos) << rec.errors()[0];
+    EXPECT_FALSE(w->graphs.empty());
+}
+
 TEST_F(StratchartWindowTest, FramesTitlesAndLevelAxesInDepthMode) {
     TstratchartForm *w = run();
     ASSERT_NE(w, nullptr);

@@ -37,6 +37,12 @@ REFUSED_SEEDS = {
     "cabfac-empty-loadings.txt": "9999\n1\n9999\n1\n",
 }
 
+# Seeds whose counts announce 9999 variables of 9999 eigenvectors with every
+# line there, but holding one value or none: refused at the first loading
+# line before its matrix is sized.
+REFUSED_SEEDS["cabfac-one-value-lines.txt"] = "9999\n1\n9999\n1\n" + "0.5\n" * 10020
+REFUSED_SEEDS["cabfac-empty-lines.txt"] = "9999\n1\n9999\n1\n" + "\n" * 10020
+
 for folder, files in (("tests/ordination/data/malformed_cabfac", MALFORMED),
                       ("fuzz/corpus/fuzz_readcabfacfile", SEEDS),
                       ("fuzz/corpus/fuzz_readcabfacfile", REFUSED_SEEDS)):

@@ -72,6 +72,11 @@ put(native, "quoted.dat", lines(":quoted\t\t\t-\t-\t", "\"<c\"\t\t\t\"\"\tB\t",
 # for the file, not an error box per panel.
 put(native, "stratchart-missing-columns.dat", head + lines(
     '<stratchart 300 0 10 0 "Arial" 9 1 >', *(['<stratpanel 100 "" 40 40 40 0 0 0 ""  >'] * 1000)))
+# A chart of 400 panels 5 pixels wide, more than it has room for: one
+# message for the file, not an error box per width.
+put(native, "stratchart-bad-widths.dat", lines(":\t\t\t-\t-\t", "\t\t\tA\tB\t", "Red\tDot\tr1\t1.5\t2\t",
+                                               "Blue\tX\tr2\t2\t3\t") + lines(
+    '<stratchart 300 0 10 0 "Arial" 9 1 >', *(['<stratpanel 5 "" 0 1 1 0 0 0 ""  >'] * 400)))
 put(native, "comma.dat", head.replace("1.5", "1,5") + lines("<stratchart 300 0,5 2,5 0 \"A\" 8,5 1 >", "<stratpanel 1,5 \"t\"  >"))
 put(old, "basic.dat", lines(".zorv\t_2_Species _1x\t_7xRatio  Plain \"_3_q\"", "_12_Sample\t1.5  .\t3", "_7a  2\t\t.5 x", "",
                             "plain \"two words\"  tail", "_16_odd 1"))
