@@ -458,7 +458,7 @@ int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstr
     // Read into a copy, so that a cell the library fails on leaves the
     // caller's sheet as it was.
     Tsheet read(sheet);
-    read.beginupdate();
+    const Tsheetupdate update(read);
     const int oldrows = read.rowcount(), oldcols = read.colcount();
     read.setrowcount(static_cast<int>(needrows));
     read.setcolcount(static_cast<int>(needcols));
@@ -470,7 +470,6 @@ int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstr
         for (unsigned short c = 0; c < cols; ++c) {
             FreeXL_CellValue v;
             if ((rc = freexl_get_cell_value(book.h, r, c, &v)) != FREEXL_OK) {
-                read.endupdate();
                 message = freexlreason(rc);
                 return 1;
             }
@@ -494,7 +493,6 @@ int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstr
             }
             read.setcell(firstcol + static_cast<int>(c), firstrow + static_cast<int>(r), std::move(text));
         }
-    read.endupdate();
     sheet = read;
     return 0;
 }
