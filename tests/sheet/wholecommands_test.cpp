@@ -197,9 +197,13 @@ TEST(WholeUndo, FailingAnyAllocationOfAnUndoLeavesTheSheetAndTheHistory) {
     ASSERT_TRUE(pushsnapshot(states, undopt, sheet, false, {}));
     pastetext(sheet, 5, 4, "1\t2\r\n3\t4\r\n5");
     ASSERT_TRUE(pushsnapshot(states, undopt, sheet, false, {}));
-    const Tlook pasted = look(sheet);
+    // Two typed cells: undoing the second rebuilds the snapshot and replays
+    // the first, a step that writes after the snapshot is back.
     sheet.setcell(4, 3, "typed");
     ASSERT_TRUE(pushcellstate(states, undopt, sheet, 4, 3, {}));
+    const Tlook typed = look(sheet);
+    sheet.setcell(5, 3, "typed too");
+    ASSERT_TRUE(pushcellstate(states, undopt, sheet, 5, 3, {}));
     const Tsheet top = sheet;
     const Tlook newest = look(top);
     int halfway = 0;
@@ -207,12 +211,12 @@ TEST(WholeUndo, FailingAnyAllocationOfAnUndoLeavesTheSheetAndTheHistory) {
                                             [&](long k) {
                                                 if (look(sheet) != newest && ++halfway <= 3)
                                                     ADD_FAILURE() << "allocation " << k << " changed the sheet";
-                                                EXPECT_EQ(undopt, 2);
+                                                EXPECT_EQ(undopt, 3);
                                                 sheet = top;
                                             });
     EXPECT_GT(completed, 1);
-    EXPECT_EQ(undopt, 1);
-    EXPECT_EQ(look(sheet), pasted);
+    EXPECT_EQ(undopt, 2);
+    EXPECT_EQ(look(sheet), typed);
 
     // Taking a snapshot: the history gains the state or stays as it was.
     const std::size_t count = states.size();
@@ -220,11 +224,11 @@ TEST(WholeUndo, FailingAnyAllocationOfAnUndoLeavesTheSheetAndTheHistory) {
         [&] { pushsnapshot(states, undopt, top, true, {}); },
         [&](long k) {
             EXPECT_EQ(states.size(), count) << k;
-            EXPECT_EQ(undopt, 1) << k;
+            EXPECT_EQ(undopt, 2) << k;
         });
     EXPECT_GT(taken, 1);
-    EXPECT_EQ(states.size(), 3u); // the redo tail went
-    EXPECT_EQ(undopt, 2);
+    EXPECT_EQ(states.size(), 4u); // the redo tail went
+    EXPECT_EQ(undopt, 3);
 }
 
 } // namespace
