@@ -16,6 +16,8 @@
 
 #include "app/mainUnit.h"
 #include "app/sheetgrid.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "platform/scopedvalue.h"
 #include "platform/widgets.h"
@@ -241,6 +243,10 @@ void TrowcolsymForm::symGridEditDone(QTableWidgetItem *item) {
     const auto c = static_cast<TAlphaColor>(symGrid->item(g - 1, colorcolumn)->data(colorrole).toUInt());
     const std::string colorname = alphacolortostring(c);
     const std::string symbol = symGrid->item(g - 1, symbolcolumn)->text().toStdString();
+    // A slot lets nothing escape into the signal that called it: memory
+    // running out ends the edit with the computations' message, the sheet
+    // as it was.
+    try {
     main_.changesheet(true, [&](Tsheet &sheet) {
         for (int i = 1; i <= arr->numrows; ++i) {
             if (arr->group1nums[i] != g)
@@ -256,6 +262,9 @@ void TrowcolsymForm::symGridEditDone(QTableWidgetItem *item) {
         }
         return true;
     });
+    } catch (const std::bad_alloc &) {
+        dialogs().error(outofmemorymessage);
+    }
 }
 
 void TrowcolsymForm::pickcolor(int row) {

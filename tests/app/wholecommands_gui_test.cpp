@@ -119,8 +119,26 @@ class WholeCommandTest : public MainFormFixture {
             prepare();
         };
         restore();
+        // While an allocation is set to fail the sheet announces to a counting
+        // listener: an exception cannot pass through Qt's signals, by which the
+        // views take the model's reset. The grid is given the sheet back
+        // after each attempt, as the program would at its next change.
+        struct Tcounting : Tsheetlistener {
+            int heard = 0;
+            void sheetchanged(unsigned) override { ++heard; }
+            void sheetcellchanged(int, int) override { ++heard; }
+        } quiet;
+        const auto quietly = [&] {
+            struct Tback {
+                TmainForm &f;
+                ~Tback() { f.sheet.setlistener(&f.MainGrid->sheetmodel()); }
+            } const back{*form};
+            form->sheet.setlistener(&quiet);
+            attempt();
+        };
         int wrong = 0;
-        const long completed = failalloc::sweep(attempt, [&](long k) {
+        const long completed = failalloc::sweep(quietly, [&](long k) {
+            form->MainGrid->sheetmodel().sheetchanged(Tsheet::everythingchanged);
             const Tstate now = stateof(*form);
             if (now != before && now != after && ++wrong <= 3)
                 ADD_FAILURE() << "allocation " << k << " left neither the old state nor the new one"
@@ -130,6 +148,9 @@ class WholeCommandTest : public MainFormFixture {
             // The grid shows the sheet, and a later change reaches it.
             EXPECT_EQ(model().rowCount(), form->sheet.rowcount() - 1) << k;
             EXPECT_EQ(model().columnCount(), form->sheet.colcount() - 1) << k;
+            if (now == after && quiet.heard == 0 && ++wrong <= 3)
+                ADD_FAILURE() << "after allocation " << k << " the change was never announced";
+            quiet.heard = 0;
             const int was = heard;
             form->sheet.setcell(6, 6, "later");
             if (heard == was && ++wrong <= 3)
