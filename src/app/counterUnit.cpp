@@ -230,25 +230,24 @@ void TcounterForm::keyPressEvent(QKeyEvent *e) {
 bool TcounterForm::writecounts() {
     if (!main_ || cpanels.empty())
         return false;
-    Tsheet &sheet = main_->sheet;
-    bool changed = false;
-    sheet.beginupdate();
-    for (const Tcpanel *c : cpanels) {
-        const int col = colstart + c->index;
-        // Untouched counters keep their cell's own text ("?", "2.7", a word),
-        // and a cell that has gone from the sheet meanwhile is skipped.
-        if (c->count == c->startcount || col >= sheet.colcount() || row >= sheet.rowcount())
-            continue;
-        sheet.setcell(col, row, std::to_string(c->count));
-        changed = true;
-    }
-    sheet.endupdate();
+    const bool changed = main_->changesheet(true, [&](Tsheet &work) {
+        bool any = false;
+        for (const Tcpanel *c : cpanels) {
+            const int col = colstart + c->index;
+            // Untouched counters keep their cell's own text ("?", "2.7", a
+            // word), and a cell that has gone from the sheet meanwhile is
+            // skipped.
+            if (c->count == c->startcount || col >= work.colcount() || row >= work.rowcount())
+                continue;
+            work.setcell(col, row, std::to_string(c->count));
+            any = true;
+        }
+        return any;
+    });
+    // Only counts now in the sheet count as written: after a failure they
+    // wait for the next write.
     for (Tcpanel *c : cpanels)
         c->startcount = c->count;
-    if (changed) {
-        main_->dirtyflag = true;
-        main_->undosave(true);
-    }
     return changed;
 }
 

@@ -108,14 +108,12 @@ void TexpressionForm::computeButtonClick() {
     // Every result is known before the first cell changes, so an error
     // anywhere leaves the sheet and its history as they were. A selection of
     // text columns only has nothing to compute and changes nothing.
-    if (!run.writes.empty()) {
-        form->sheet.beginupdate();
-        for (const Tcellwrite &w : run.writes)
-            form->sheet.setcell(w.col, w.row, w.text);
-        form->sheet.endupdate();
-        form->dirtyflag = true;
-        form->undosave(true);
-    }
+    if (!run.writes.empty())
+        form->changesheet(true, [&](Tsheet &work) {
+            for (const Tcellwrite &w : run.writes)
+                work.setcell(w.col, w.row, w.text);
+            return true;
+        });
     history.push_back(expression);
     historypos = static_cast<int>(history.size()) - 1;
 }

@@ -30,6 +30,7 @@
 #include "platform/colornames.h"
 #include "platform/dialogs.h"
 #include "platform/form.h"
+#include "platform/scopedvalue.h"
 #include "scripting/scriptUnit.h"
 
 TmainForm *mainForm = nullptr;
@@ -221,21 +222,19 @@ void TmainForm::updatecaption() {
 
 void TmainForm::rowAttribCheckChange() {
     const bool on = rowAttribCheck->isChecked();
-    sheet.beginupdate();
+    const Tsheetupdate update(sheet);
     for (int c = colorcol; c <= namecol && c < sheet.colcount(); ++c)
         sheet.setcolwidth(c, on ? 100 : 0);
     sheet.setfixedcols(on ? 1 : 4);
-    sheet.endupdate();
     findstartcol = on ? 1 : 4;
 }
 
 void TmainForm::colAttribCheckChange() {
     const bool on = colAttribCheck->isChecked();
-    sheet.beginupdate();
+    const Tsheetupdate update(sheet);
     for (int r = typerow; r <= colnamerow && r < sheet.rowcount(); ++r)
         sheet.setrowheight(r, on ? Tsheet::defaultrowheight : 0);
     sheet.setfixedrows(on ? 1 : 3);
-    sheet.endupdate();
     findstartrow = on ? 1 : 3;
 }
 
@@ -348,17 +347,14 @@ void TmainForm::celleditdone(int col, int row) {
     cellundo(col, row);
 }
 
-void TmainForm::sheetchangedbycommand(bool bound) {
-    dirtyflag = true;
-    undosave(bound);
-}
-
 void TmainForm::copyButtonClick() { QGuiApplication::clipboard()->setText(QString::fromStdString(selectiontext(sheet))); }
 
 void TmainForm::cutButtonClick() {
     copyButtonClick();
-    clearselection(sheet);
-    sheetchangedbycommand(false);
+    changesheet(false, [](Tsheet &work) {
+        clearselection(work);
+        return true;
+    });
 }
 
 void TmainForm::pasteButtonClick() {
@@ -374,15 +370,15 @@ void TmainForm::pasteButtonClick() {
         col = std::max(sheet.selection().left, sheet.fixedcols());
         row = std::max(sheet.selection().top, sheet.fixedrows());
     }
-    pasting = true;
-    const int written =
-        pastetext(sheet, col, row, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-    pasting = false;
-    if (written < 0) {
+    const Tscopedvalue busy(pasting, true);
+    int written = 0;
+    changesheet(false, [&](Tsheet &work) {
+        written =
+            pastetext(work, col, row, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+        return written >= 0;
+    });
+    if (written < 0)
         dialogs().error(toolargetext());
-        return;
-    }
-    sheetchangedbycommand(false);
 }
 
 void TmainForm::holdsheet(bool on) {
@@ -401,8 +397,7 @@ void TmainForm::holdsheet(bool on) {
 void TmainForm::clearselectedClick() {
     if (sheetheld_)
         return;
-    if (clearselecteddata(sheet) > 0)
-        sheetchangedbycommand(false);
+    changesheet(false, [](Tsheet &work) { return clearselecteddata(work) > 0; });
 }
 
 void TmainForm::selectallButtonClick() {
@@ -429,8 +424,10 @@ void TmainForm::sortrowsclick(bool ascending) {
         return;
     }
     endcounting();
-    sortrows(sheet, std::max(left, firstdatacol), ascending);
-    sheetchangedbycommand(false);
+    changesheet(false, [&](Tsheet &work) {
+        sortrows(work, std::max(left, firstdatacol), ascending);
+        return true;
+    });
 }
 
 void TmainForm::sortascMenuItemClick() { sortrowsclick(true); }
@@ -442,16 +439,17 @@ void TmainForm::columndropped(int from, int to) {
         return;
     if (from != to)
         endcounting();
-    if (movedatacolumn(sheet, from, to))
-        sheetchangedbycommand(true);
+    changesheet(true, [&](Tsheet &work) { return movedatacolumn(work, from, to); });
 }
 
 void TmainForm::rowdropped(int from, int to) {
     if (sheetheld_ || from < firstdatarow || to < firstdatarow)
         return;
     endcounting();
-    sheet.moverow(from, to);
-    sheetchangedbycommand(false);
+    changesheet(false, [&](Tsheet &work) {
+        work.moverow(from, to);
+        return true;
+    });
 }
 
 void TmainForm::filesdropped(const QStringList &paths) {

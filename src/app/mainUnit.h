@@ -89,7 +89,7 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     bool writecells(const Tsheetwrite &w) override;
     std::string writecelltext(int col, int row, const std::string &text) override;
     std::string writecelltexts(const std::vector<Ttextcell> &cells) override;
-    void endcellwrites() override;
+    std::string endcellwrites() override;
     // While a script run holds the sheet: the commands that change it are
     // disabled (menu items, Cut and Paste, the text import window's Import)
     // and the grid takes no typing, Delete or drops, so nothing comes between
@@ -105,6 +105,22 @@ class TmainForm : public QMainWindow, public Tsheetservice {
 
     // Undo and redo (mainUnit_undo.cpp).
     void undosave(bool bound);
+    // A command that changes the sheet, made whole: `change` works on a
+    // draft of the sheet and returns whether it changed anything. When it
+    // did, the draft becomes the sheet as one undo step and the sheet counts
+    // as changed; when it throws (out of memory) or returns false, the
+    // sheet, its undo history and dirtyflag are exactly as they were.
+    template <class Change> bool changesheet(bool bound, Change &&change) {
+        Tsheetdraft draft(sheet);
+        if (!change(draft.work()))
+            return false;
+        commitdraft(draft, bound);
+        return true;
+    }
+    // Puts the draft in place as one undo step (taken, with all it needs,
+    // before the sheet changes) and marks the sheet changed; when it throws,
+    // nothing has changed.
+    void commitdraft(Tsheetdraft &draft, bool bound);
     void undo();
     void redo();
     // Records the end of a single cell edit as its own undo step.
@@ -238,13 +254,15 @@ class TmainForm : public QMainWindow, public Tsheetservice {
   private:
     int lastdocument_ = 0;
     bool sheetheld_ = false;
+    // A script's writes: the sheet and the saved state before the first of
+    // a series, brought back when the series cannot become its undo step.
+    std::optional<Tsheet> writesbase_;
+    bool writesbasedirty_ = false;
     // After an Undo or Redo brought back `state`: see mainUnit_undo.cpp.
     void historystepped(const undostateT &state);
     // The views shown again after a document came in.
     void showdocument(const QString &caption, const Tincomingdocument &next);
     void sortrowsclick(bool ascending);
-    // A command changed the sheet: mark it changed and take one undo step.
-    void sheetchangedbycommand(bool bound);
     void buildtoolbar();
     void buildmenu();
     void FormCreate();

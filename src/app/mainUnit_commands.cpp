@@ -60,12 +60,10 @@ void TmainForm::MenuItemFillClick() {
     const auto value = ask("Fill selected area", "Value:", "");
     if (!value)
         return;
-    if (fillselection(sheet, visiblearea(*this), *value) == 0)
-        return;
     // Filling can overwrite a whole block, so it is undoable like the other
     // block commands.
-    dirtyflag = true;
-    undosave(false);
+    const Tsheetarea area = visiblearea(*this);
+    changesheet(false, [&](Tsheet &work) { return fillselection(work, area, *value) > 0; });
 }
 
 void TmainForm::MenuItemInsertrowsClick() {
@@ -81,11 +79,10 @@ void TmainForm::MenuItemInsertrowsClick() {
     if (!maygrow(sheet.rowcount() + static_cast<long long>(*n), sheet.colcount()))
         return;
     endcounting();
-    doundo = false;
-    insertdatarows(sheet, *n);
-    dirtyflag = true;
-    doundo = true;
-    undosave(false);
+    changesheet(false, [&](Tsheet &work) {
+        insertdatarows(work, *n);
+        return true;
+    });
 }
 
 void TmainForm::MenuItemInsertcolsClick() {
@@ -101,16 +98,18 @@ void TmainForm::MenuItemInsertcolsClick() {
     if (!maygrow(sheet.rowcount(), sheet.colcount() + static_cast<long long>(*n)))
         return;
     endcounting();
-    insertdatacols(sheet, *n);
-    dirtyflag = true;
-    undosave(false);
+    changesheet(false, [&](Tsheet &work) {
+        insertdatacols(work, *n);
+        return true;
+    });
 }
 
 void TmainForm::MenuItemRemoveClick() {
     endcounting();
-    removeselected(sheet);
-    dirtyflag = true;
-    undosave(false);
+    changesheet(false, [](Tsheet &work) {
+        removeselected(work);
+        return true;
+    });
 }
 
 void TmainForm::MenuItemTransposeClick() {
@@ -119,12 +118,13 @@ void TmainForm::MenuItemTransposeClick() {
     if (maxrow < firstdatarow || maxcol < firstdatacol)
         return;
     endcounting();
-    doundo = false;
-    transposesheet(sheet, maxrow, maxcol);
+    // The step keeps the view scrolled home, where the transposed sheet is shown.
     MainGrid->scrolltotopleft(1, 1);
-    dirtyflag = true;
-    doundo = true;
-    undosave(false);
+    changesheet(false, [&](Tsheet &work) {
+        transposesheet(work, maxrow, maxcol);
+        return true;
+    });
+    MainGrid->scrolltotopleft(1, 1);
 }
 
 void TmainForm::MenuItemFindClick() {
@@ -175,11 +175,10 @@ void TmainForm::TMSFMXReplaceDialog1Replace() {
     createfinddialogs(*this);
     const Treplacedialog &d = *TMSFMXReplaceDialog1;
     const Tfindoptions opt{d.findtext(), d.casesensitive(), d.wholeword()};
-    if (replaceinselection(sheet, visiblearea(*this), opt, d.replacetext()) == 0) {
+    const Tsheetarea area = visiblearea(*this);
+    if (!changesheet(true, [&](Tsheet &work) { return replaceinselection(work, area, opt, d.replacetext()) > 0; })) {
         dialogs().error("Not found");
         return;
     }
-    dirtyflag = true;
-    undosave(true);
     TMSFMXReplaceDialog1->close();
 }

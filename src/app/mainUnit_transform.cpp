@@ -23,15 +23,13 @@ int askgroupsize(const char *caption, const char *prompt) {
 // its snapshot of the whole sheet.
 template <class Change> void rearrange(TmainForm &form, Change change) {
     form.endcounting();
-    form.doundo = false;
-    const Trearranged result = change();
-    form.doundo = true;
+    Trearranged result = Trearranged::done;
+    form.changesheet(false, [&](Tsheet &work) {
+        result = change(work);
+        return result == Trearranged::done;
+    });
     if (result == Trearranged::toolarge)
         dialogs().error(toolargetext());
-    if (result != Trearranged::done)
-        return;
-    form.dirtyflag = true;
-    form.undosave(false);
 }
 
 // Takes the selection, transforms it and writes it back as one undo step. A
@@ -45,13 +43,12 @@ void runtransform(TmainForm &form, Ttransformed (*transform)(const Tmyarray &)) 
         dialogs().error(t.error);
         return;
     }
-    form.doundo = false;
-    writetransformed(form.sheet, *a, t);
-    form.doundo = true;
-    // Set here, not only through the snapshot: a sheet beyond the undo limit
-    // gets no snapshot, and quitting must still warn about the change.
-    form.dirtyflag = true;
-    form.undosave(true);
+    // Marked changed also on a sheet beyond the undo limit, which gets no
+    // snapshot: quitting must still warn about the change.
+    form.changesheet(true, [&](Tsheet &work) {
+        writetransformed(work, *a, t);
+        return true;
+    });
 }
 
 } // namespace
@@ -62,7 +59,7 @@ void TmainForm::MenuItemGroupcolMultiClick() {
     if (maxrow < firstdatarow || maxcol < firstdatacol)
         return;
     const int k = askgroupsize("Enter number of columns per group", "Cols/group:");
-    rearrange(*this, [&] { return groupcolumnstomultivar(sheet, maxrow, maxcol, k); });
+    rearrange(*this, [&](Tsheet &work) { return groupcolumnstomultivar(work, maxrow, maxcol, k); });
 }
 
 void TmainForm::MenuItemGrouprowMultivarClick() {
@@ -71,7 +68,7 @@ void TmainForm::MenuItemGrouprowMultivarClick() {
     if (maxrow < firstdatarow || maxcol < firstdatacol)
         return;
     const int k = askgroupsize("Enter number of rows per group", "Rows/group:");
-    rearrange(*this, [&] { return grouprowstomultivar(sheet, maxrow, maxcol, k); });
+    rearrange(*this, [&](Tsheet &work) { return grouprowstomultivar(work, maxrow, maxcol, k); });
 }
 
 void TmainForm::MenuItemNomtoContingClick() {
@@ -82,20 +79,20 @@ void TmainForm::MenuItemNomtoContingClick() {
         dialogs().error("Must select two columns");
         return;
     }
-    rearrange(*this, [&] { return observationstocontingency(sheet, *a); });
+    rearrange(*this, [&](Tsheet &work) { return observationstocontingency(work, *a); });
 }
 
 void TmainForm::MenuItemStackGroupsClick() {
     TmyarrayP a;
     if (!getarray(a, false))
         return;
-    rearrange(*this, [&] { return stackgroupedrows(sheet, *a); });
+    rearrange(*this, [&](Tsheet &work) { return stackgroupedrows(work, *a); });
 }
 
 void TmainForm::MenuItemValuePairsClick() {
     int maxrow = 0, maxcol = 0;
     boundgrid(maxrow, maxcol);
-    rearrange(*this, [&] { return valuepairstomatrix(sheet, maxrow); });
+    rearrange(*this, [&](Tsheet &work) { return valuepairstomatrix(work, maxrow); });
 }
 
 void TmainForm::MenuItemLogtransClick() { runtransform(*this, logtransform); }

@@ -13,6 +13,7 @@
 
 #include "app/sheetgrid.h"
 #include "platform/dialogs.h"
+#include "platform/scopedvalue.h"
 
 namespace {
 
@@ -37,6 +38,18 @@ void TmainForm::undosave(bool bound) {
         dirtyflag = true;
 }
 
+void TmainForm::commitdraft(Tsheetdraft &draft, bool bound) {
+    std::optional<Tpreparedsnapshot> step;
+    if (doundo)
+        step = preparesnapshot(undostatelist, undopt, draft.work(), bound, currentview(*this));
+    // Nothing from here on can fail.
+    draft.commit();
+    if (step)
+        pushprepared(undostatelist, undopt, std::move(*step));
+    first = false;
+    dirtyflag = true;
+}
+
 void TmainForm::cellundo(int col, int row) {
     if (pushcellstate(undostatelist, undopt, sheet, col, row, currentview(*this)))
         dirtyflag = true;
@@ -57,34 +70,30 @@ void TmainForm::undo() {
     // are what this Undo takes back, and they never land in a row the
     // restored sheet holds for another sample.
     endcounting();
-    const bool dirty = dirtyflag;
-    const bool wasundo = doundo;
-    doundo = false;
-    const undostateT *state = undostep(undostatelist, undopt, sheet);
-    dirtyflag = dirty;
+    const undostateT *state = nullptr;
+    {
+        const Tscopedvalue noundo(doundo, false);
+        state = undostep(undostatelist, undopt, sheet);
+    }
     if (!state) {
-        doundo = wasundo;
         dialogs().error("Cannot undo");
         return;
     }
     historystepped(*state);
-    doundo = true;
 }
 
 void TmainForm::redo() {
     endcounting();
-    const bool dirty = dirtyflag;
-    const bool wasundo = doundo;
-    doundo = false;
-    const undostateT *state = redostep(undostatelist, undopt, sheet);
-    dirtyflag = dirty;
+    const undostateT *state = nullptr;
+    {
+        const Tscopedvalue noundo(doundo, false);
+        state = redostep(undostatelist, undopt, sheet);
+    }
     if (!state) {
-        doundo = wasundo;
         dialogs().error("Cannot redo");
         return;
     }
     historystepped(*state);
-    doundo = true;
 }
 
 void TmainForm::boundgrid(int &maxrow, int &maxcol) const { ::boundgrid(sheet, maxrow, maxcol); }

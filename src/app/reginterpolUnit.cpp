@@ -127,12 +127,10 @@ void TreginterpolForm::compute(const Tinterprequest &req) {
         return;
     }
     std::string message;
-    if (!applyinterpolation(form->sheet, series_, req, message)) {
+    if (!form->changesheet(true, [&](Tsheet &work) { return applyinterpolation(work, series_, req, message); })) {
         dialogs().error(message);
         return;
     }
-    form->dirtyflag = true;
-    form->undosave(true);
     close();
 }
 

@@ -65,12 +65,13 @@ void TremovenodataForm::computeButtonClick() {
     TmainForm &m = *main_;
     m.MainGrid->endcelledit();
     m.endcounting();
-    removeuninformative(m.sheet, o);
     m.MainGrid->scrolltotopleft(1, 1);
     // Even with nothing removed this is one step of the history, as the user
     // pressed Remove.
-    m.undosave(false);
-    m.dirtyflag = true;
+    m.changesheet(false, [&](Tsheet &work) {
+        removeuninformative(work, o);
+        return true;
+    });
     close();
 }
 

@@ -16,7 +16,10 @@
 
 #include "app/mainUnit.h"
 #include "app/sheetgrid.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "platform/scopedvalue.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -167,40 +170,41 @@ void TrowcolsymForm::execute() {
         return;
     arr = std::move(fresh);
 
-    filling_ = true;
-    const int groups = arr->numgroups1;
-    symGrid->setRowCount(groups);
-    for (int g = 1; g <= groups; ++g) {
-        const int row = g - 1;
-        symGrid->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(arr->group1names[g - 1])));
-        symGrid->setItem(row, colorcolumn, new QTableWidgetItem);
-        symGrid->setItem(row, symbolcolumn, new QTableWidgetItem(QStringLiteral("Dot")));
-        setcolorcell(row, blackcolor);
-        // A group whose rows agree shows their symbol and colour; mixed ones
-        // show the defaults and keep their own until the line is edited.
-        bool any = false, samesymbol = true, samecolor = true;
-        std::string symbol;
-        TAlphaColor color = 0;
-        for (int i = 1; i <= arr->numrows; ++i) {
-            if (arr->group1nums[i] != g)
-                continue;
-            const std::string &s = arr->rowsymbols[static_cast<std::size_t>(i - 1)];
-            const TAlphaColor c = arr->rowcolors[i];
-            if (!any) {
-                symbol = s;
-                color = c;
-                any = true;
-                continue;
+    {
+        const Tscopedvalue filling(filling_, true);
+        const int groups = arr->numgroups1;
+        symGrid->setRowCount(groups);
+        for (int g = 1; g <= groups; ++g) {
+            const int row = g - 1;
+            symGrid->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(arr->group1names[g - 1])));
+            symGrid->setItem(row, colorcolumn, new QTableWidgetItem);
+            symGrid->setItem(row, symbolcolumn, new QTableWidgetItem(QStringLiteral("Dot")));
+            setcolorcell(row, blackcolor);
+            // A group whose rows agree shows their symbol and colour; mixed ones
+            // show the defaults and keep their own until the line is edited.
+            bool any = false, samesymbol = true, samecolor = true;
+            std::string symbol;
+            TAlphaColor color = 0;
+            for (int i = 1; i <= arr->numrows; ++i) {
+                if (arr->group1nums[i] != g)
+                    continue;
+                const std::string &s = arr->rowsymbols[static_cast<std::size_t>(i - 1)];
+                const TAlphaColor c = arr->rowcolors[i];
+                if (!any) {
+                    symbol = s;
+                    color = c;
+                    any = true;
+                    continue;
+                }
+                samesymbol = samesymbol && s == symbol;
+                samecolor = samecolor && c == color;
             }
-            samesymbol = samesymbol && s == symbol;
-            samecolor = samecolor && c == color;
+            if (any && samesymbol)
+                symGrid->item(row, symbolcolumn)->setText(QString::fromStdString(symbol));
+            if (any && samecolor)
+                setcolorcell(row, color);
         }
-        if (any && samesymbol)
-            symGrid->item(row, symbolcolumn)->setText(QString::fromStdString(symbol));
-        if (any && samecolor)
-            setcolorcell(row, color);
     }
-    filling_ = false;
 
     for (int n = 1; n <= 8; ++n)
         showimage(n);
@@ -212,14 +216,12 @@ void TrowcolsymForm::setcolorcell(int row, TAlphaColor c) {
     QTableWidgetItem *item = symGrid->item(row, colorcolumn);
     if (!item)
         return;
-    const bool wasfilling = filling_;
-    filling_ = true;
+    const Tscopedvalue filling(filling_, true);
     item->setText(QString::fromStdString(alphacolortostring(c)));
     item->setData(colorrole, static_cast<uint>(c));
     const QColor qc = QColor::fromRgba(c);
     item->setBackground(qc);
     item->setForeground(qGray(qc.rgb()) < 128 ? Qt::white : Qt::black);
-    filling_ = wasfilling;
 }
 
 void TrowcolsymForm::symGridEditDone(QTableWidgetItem *item) {
@@ -241,23 +243,28 @@ void TrowcolsymForm::symGridEditDone(QTableWidgetItem *item) {
     const auto c = static_cast<TAlphaColor>(symGrid->item(g - 1, colorcolumn)->data(colorrole).toUInt());
     const std::string colorname = alphacolortostring(c);
     const std::string symbol = symGrid->item(g - 1, symbolcolumn)->text().toStdString();
-    Tsheet &sheet = main_.sheet;
-    sheet.beginupdate();
-    for (int i = 1; i <= arr->numrows; ++i) {
-        if (arr->group1nums[i] != g)
-            continue;
-        // The sheet may have lost rows since the selection was taken: only
-        // data rows it still has are written.
-        const int s = arr->firstrow + i - 1;
-        if (s < firstdatarow || s >= sheet.rowcount())
-            continue;
-        sheet.setcell(colorcol, s, colorname);
-        sheet.setcellcolor(colorcol, s, c);
-        sheet.setcell(symbolcol, s, symbol);
+    // A slot lets nothing escape into the signal that called it: memory
+    // running out ends the edit with the computations' message, the sheet
+    // as it was.
+    try {
+    main_.changesheet(true, [&](Tsheet &sheet) {
+        for (int i = 1; i <= arr->numrows; ++i) {
+            if (arr->group1nums[i] != g)
+                continue;
+            // The sheet may have lost rows since the selection was taken:
+            // only data rows it still has are written.
+            const int s = arr->firstrow + i - 1;
+            if (s < firstdatarow || s >= sheet.rowcount())
+                continue;
+            sheet.setcell(colorcol, s, colorname);
+            sheet.setcellcolor(colorcol, s, c);
+            sheet.setcell(symbolcol, s, symbol);
+        }
+        return true;
+    });
+    } catch (const std::bad_alloc &) {
+        dialogs().error(outofmemorymessage);
     }
-    sheet.endupdate();
-    main_.dirtyflag = true;
-    main_.undosave(true);
 }
 
 void TrowcolsymForm::pickcolor(int row) {

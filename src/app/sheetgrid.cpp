@@ -21,6 +21,7 @@
 
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/scopedvalue.h"
 #include "sheet/sheetdisplay.h"
 #include "sheet/extraction.h"
 #include "platform/colornames.h"
@@ -476,10 +477,11 @@ void Tsheetgrid::sectionmoved(Qt::Orientation o, int logical, int from, int to) 
     if (syncing_)
         return;
     // Put the header back as it was: the sheet, not the view, holds the order.
-    syncing_ = true;
-    QHeaderView *h = o == Qt::Horizontal ? horizontalHeader() : verticalHeader();
-    h->moveSection(to, from);
-    syncing_ = false;
+    {
+        const Tscopedvalue syncing(syncing_, true);
+        QHeaderView *h = o == Qt::Horizontal ? horizontalHeader() : verticalHeader();
+        h->moveSection(to, from);
+    }
     Q_UNUSED(logical);
     if (o == Qt::Horizontal)
         emit columndropped(from + 1, to + 1);
@@ -582,7 +584,7 @@ void Tsheetgrid::setbinary(bool on) {
 }
 
 void Tsheetgrid::applygeometry() {
-    syncing_ = true;
+    const Tscopedvalue syncing(syncing_, true);
     // A header that draws finds, for each section it resizes, where that
     // section starts, a walk over all sections after any resize: a sheet of
     // 300,000 columns of set widths took minutes. Held from drawing, the
@@ -614,13 +616,12 @@ void Tsheetgrid::applygeometry() {
     }
     updateGeometries();
     viewport()->update();
-    syncing_ = false;
 }
 
 void Tsheetgrid::applyselection() {
     if (syncing_ || !selectionModel())
         return;
-    syncing_ = true;
+    const Tscopedvalue syncing(syncing_, true);
     QItemSelection sel;
     const int rows = model_->rowCount(), cols = model_->columnCount();
     auto add = [&](int c0, int r0, int c1, int r1) {
@@ -651,13 +652,12 @@ void Tsheetgrid::applyselection() {
     const int fc = sheet_.focuscol(), fr = sheet_.focusrow();
     if (fc >= 1 && fr >= 1 && fc <= cols && fr <= rows)
         selectionModel()->setCurrentIndex(model_->index(fr - 1, fc - 1), QItemSelectionModel::NoUpdate);
-    syncing_ = false;
 }
 
 void Tsheetgrid::selectionfromview() {
     if (syncing_)
         return;
-    syncing_ = true;
+    const Tscopedvalue syncing(syncing_, true);
     const QItemSelection sel = selectionModel()->selection();
     const int rows = model_->rowCount(), cols = model_->columnCount();
     bool allcolumns = !sel.isEmpty(), allrows = !sel.isEmpty();
@@ -693,5 +693,4 @@ void Tsheetgrid::selectionfromview() {
     const QModelIndex cur = selectionModel()->currentIndex();
     if (cur.isValid())
         sheet_.setfocus(cur.column() + 1, cur.row() + 1);
-    syncing_ = false;
 }

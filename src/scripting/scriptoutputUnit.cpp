@@ -572,7 +572,8 @@ class Tguiscripthost : public Tscripthost {
             applywaitingcells(*batch_);
             error = takewriteerror(*batch_);
             if (Tsheetservice *s = sheetservice())
-                s->endcellwrites();
+                if (std::string ended = s->endcellwrites(); !ended.empty())
+                    error = std::move(ended);
         });
         // The run has ended: a waiting write that failed is not passed over.
         if (!error.empty())

@@ -184,8 +184,7 @@ class Tarlequinreader {
 
 int readarlequinFile(std::string_view text, Tsheet &sheet, std::string &message) {
     message.clear();
-    sheet.beginupdate();
+    const Tsheetupdate update(sheet);
     const int result = Tarlequinreader(text, sheet, message).read();
-    sheet.endupdate();
     return result;
 }

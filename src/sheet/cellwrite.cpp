@@ -13,10 +13,12 @@ bool cellsinside(const Tsheet &sheet, const std::vector<Tcellvalue> &cells) {
 }
 
 void writecellvalues(Tsheet &sheet, const std::vector<Tcellvalue> &cells, int digits) {
-    sheet.beginupdate();
+    // Made on a draft and put in place whole: a failure leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    Tsheet &work = draft.work();
     for (const Tcellvalue &c : cells)
-        sheet.setcell(c.col, c.row, floattostrg(c.value, digits));
-    sheet.endupdate();
+        work.setcell(c.col, c.row, floattostrg(c.value, digits));
+    draft.commit();
 }
 
 bool writeinside(const Tsheet &sheet, const Tsheetwrite &w) {
@@ -34,27 +36,29 @@ bool writefinite(const Tsheetwrite &w) {
 }
 
 void writesheet(Tsheet &sheet, const Tsheetwrite &w) {
-    sheet.beginupdate();
+    // Made on a draft and put in place whole: a failure leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    Tsheet &work = draft.work();
     const int shift = w.frontcolumn ? 1 : 0;
     if (w.frontcolumn) {
-        sheet.insertcols(firstdatacol, 1);
+        work.insertcols(firstdatacol, 1);
         // The selected cells move with the data, so the same command can be
         // run again on them.
-        if (sheet.selmode() == TselMode::cellrange && sheet.selection().left >= firstdatacol) {
-            TgridRect r = sheet.selection();
+        if (work.selmode() == TselMode::cellrange && work.selection().left >= firstdatacol) {
+            TgridRect r = work.selection();
             ++r.left;
             ++r.right;
-            sheet.selectcells(r);
+            work.selectcells(r);
         }
-        sheet.setcell(firstdatacol, typerow, "-");
-        sheet.setcell(firstdatacol, colnamerow, w.frontname);
-        sheet.setcellcolor(firstdatacol, typerow, attributecolor);
-        sheet.setcellcolor(firstdatacol, colnamerow, attributecolor);
+        work.setcell(firstdatacol, typerow, "-");
+        work.setcell(firstdatacol, colnamerow, w.frontname);
+        work.setcellcolor(firstdatacol, typerow, attributecolor);
+        work.setcellcolor(firstdatacol, colnamerow, attributecolor);
         for (const Tcellvalue &c : w.front)
-            sheet.setcell(firstdatacol, c.row, floattostrg(c.value, w.digits, w.minexpdigits));
+            work.setcell(firstdatacol, c.row, floattostrg(c.value, w.digits, w.minexpdigits));
     }
     for (const Tcellvalue &c : w.cells)
-        sheet.setcell(c.col >= firstdatacol ? c.col + shift : c.col, c.row,
+        work.setcell(c.col >= firstdatacol ? c.col + shift : c.col, c.row,
                       floattostrg(c.value, w.digits, w.minexpdigits));
-    sheet.endupdate();
+    draft.commit();
 }

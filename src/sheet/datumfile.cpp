@@ -217,7 +217,7 @@ int readbgdatumfile(const std::string &text, Tsheet &sheet, std::string &message
 
     const int rows = static_cast<int>(rowsused) + 1;
     const int cols = static_cast<int>(taxa.size()) + 5;
-    sheet.beginupdate();
+    const Tsheetupdate update(sheet);
     growsheet(sheet, rows, cols);
     sheet.setcell(4, typerow, "Group");
     sheet.setcell(4, colnamerow, "Section");
@@ -249,7 +249,6 @@ int readbgdatumfile(const std::string &text, Tsheet &sheet, std::string &message
             sheet.setcell(m.taxon + 5, row, "1");
         donerow = std::max(donerow, m.torow);
     }
-    sheet.endupdate();
     return 0;
 }
 

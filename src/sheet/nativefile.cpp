@@ -1173,7 +1173,7 @@ int readzorv(const Tzorvsource &source, Tdocument &doc, std::string &message, in
                 fixattributes(col, c, rows, bad);
         });
 
-    sheet.beginupdate();
+    const Tsheetupdate update(sheet);
     sheet.restore(fresh);
     fresh = {};
     for (int r = n + 1; r < minfilerows; ++r) {
@@ -1195,7 +1195,6 @@ int readzorv(const Tzorvsource &source, Tdocument &doc, std::string &message, in
     // in the columns already (the rows past the file's lines above are
     // filled as they are), the types are left.
     fixtypes(sheet);
-    sheet.endupdate();
     if (!loader.hadecimals())
         doc.decimals = -1;
     message = notes.text();
@@ -1358,7 +1357,7 @@ std::string writezorvtext(const Tdocument &doc) {
 }
 
 void fixgrid(Tsheet &sheet) {
-    sheet.beginupdate();
+    const Tsheetupdate update(sheet);
     // The row attributes column by column, the three in parallel, each text
     // repeated down a column judged once; a column that needs a change is
     // copied, mended and laid back with the others as one change.
@@ -1382,5 +1381,4 @@ void fixgrid(Tsheet &sheet) {
             sheet.restore(cells);
     }
     fixtypes(sheet);
-    sheet.endupdate();
 }

@@ -352,9 +352,8 @@ std::string nexusname(const std::string &name) {
 
 int ReadNexusFile(std::string_view text, Tsheet &sheet, std::string &message) {
     message.clear();
-    sheet.beginupdate();
+    const Tsheetupdate update(sheet);
     const int result = Tnexusreader(text, sheet, message).read();
-    sheet.endupdate();
     return result;
 }
 

@@ -166,7 +166,7 @@ int readoldzorvfile(const std::string &text, Tdocument &doc, std::string &messag
         return 1;
     }
 
-    sheet.beginupdate();
+    const Tsheetupdate update(sheet);
     sheet.setrowcount(static_cast<int>(lines) + 2);
     if (maxfield + 4 > sheet.colcount())
         sheet.setcolcount(static_cast<int>(maxfield) + 4);
@@ -178,6 +178,5 @@ int readoldzorvfile(const std::string &text, Tdocument &doc, std::string &messag
             return true;
         },
         [](long long) { return true; });
-    sheet.endupdate();
     return 0;
 }

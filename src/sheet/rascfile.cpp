@@ -202,7 +202,7 @@ int readrascfile(const std::string &sequence, const std::string &depthtext, cons
             }
     }
 
-    sheet.beginupdate();
+    const Tsheetupdate update(sheet);
     growsheet(sheet, static_cast<int>(rows), static_cast<int>(cols));
     for (std::size_t i = 0; i < events.size(); ++i) {
         sheet.setcell(static_cast<int>(i) + 4, typerow, "-");
@@ -218,7 +218,6 @@ int readrascfile(const std::string &sequence, const std::string &depthtext, cons
     }
     for (const Tplace &p : places)
         sheet.setcell(p.col, p.row, floattostr(p.depth));
-    sheet.endupdate();
     return 0;
 }
 

@@ -108,18 +108,20 @@ Trearranged groupcolumnstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k)
         return Trearranged::toolarge;
     const std::vector<std::string> copy = copydata(sheet, rows, cols);
 
-    sheet.beginupdate();
-    widen(sheet, static_cast<int>(width), true);
-    lengthen(sheet, groups);
-    sheet.clearcells(firstdatacol, firstdatarow);
+    // Made on a draft and put in place whole: a failure leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    Tsheet &work = draft.work();
+    widen(work, static_cast<int>(width), true);
+    lengthen(work, groups);
+    work.clearcells(firstdatacol, firstdatarow);
     for (int g = 1; g <= groups; ++g)
         for (int r = 1; r <= rows; ++r)
             for (int c = 1; c <= k; ++c) {
                 const int srccol = (g - 1) * k + c;
-                sheet.setcell(firstdatacol + (r - 1) * k + c - 1, firstdatarow + g - 1,
+                work.setcell(firstdatacol + (r - 1) * k + c - 1, firstdatarow + g - 1,
                               copy[idx(srccol - 1) * idx(rows) + idx(r - 1)]);
             }
-    sheet.endupdate();
+    draft.commit();
     return Trearranged::done;
 }
 
@@ -137,17 +139,19 @@ Trearranged grouprowstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k) {
         return Trearranged::toolarge;
     const std::vector<std::string> copy = copydata(sheet, rows, cols);
 
-    sheet.beginupdate();
-    widen(sheet, static_cast<int>(width), true);
-    sheet.clearcells(firstdatacol, firstdatarow);
+    // Made on a draft and put in place whole: a failure leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    Tsheet &work = draft.work();
+    widen(work, static_cast<int>(width), true);
+    work.clearcells(firstdatacol, firstdatarow);
     for (int g = 1; g <= groups; ++g)
         for (int r = 1; r <= k; ++r)
             for (int c = 1; c <= cols; ++c) {
                 const int srcrow = (g - 1) * k + r;
-                sheet.setcell(firstdatacol + (r - 1) * cols + c - 1, firstdatarow + g - 1,
+                work.setcell(firstdatacol + (r - 1) * cols + c - 1, firstdatarow + g - 1,
                               copy[idx(c - 1) * idx(rows) + idx(srcrow - 1)]);
             }
-    sheet.endupdate();
+    draft.commit();
     return Trearranged::done;
 }
 
@@ -172,26 +176,28 @@ Trearranged observationstocontingency(Tsheet &sheet, const Tmyarray &a) {
     for (const auto &[i, k] : cells)
         ++counts[idx(i - 1) * idx(ncol) + idx(k - 1)];
 
-    sheet.beginupdate();
+    // Made on a draft and put in place whole: a failure leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    Tsheet &work = draft.work();
     // A table with more rows than the sheet has grows the sheet rather than
     // losing the rows that have no place.
-    lengthen(sheet, nrow);
-    widen(sheet, ncol, false);
+    lengthen(work, nrow);
+    widen(work, ncol, false);
     const auto named = [](char prefix, double category) {
         std::string name(1, prefix);
         name += floattostr(category);
         return name;
     };
     for (int i = 1; i <= nrow; ++i)
-        sheet.setcell(namecol, firstdatarow + i - 1, named('r', rowcats.key(i)));
+        work.setcell(namecol, firstdatarow + i - 1, named('r', rowcats.key(i)));
     for (int k = 1; k <= ncol; ++k)
-        sheet.setcell(firstdatacol + k - 1, colnamerow, named('c', colcats.key(k)));
-    sheet.clearcells(firstdatacol, firstdatarow);
+        work.setcell(firstdatacol + k - 1, colnamerow, named('c', colcats.key(k)));
+    work.clearcells(firstdatacol, firstdatarow);
     for (int i = 1; i <= nrow; ++i)
         for (int k = 1; k <= ncol; ++k)
-            sheet.setcell(firstdatacol + k - 1, firstdatarow + i - 1,
+            work.setcell(firstdatacol + k - 1, firstdatarow + i - 1,
                           std::to_string(counts[idx(i - 1) * idx(ncol) + idx(k - 1)]));
-    sheet.endupdate();
+    draft.commit();
     return Trearranged::done;
 }
 
@@ -201,18 +207,20 @@ Trearranged stackgroupedrows(Tsheet &sheet, const Tmyarray &a) {
     if (!withinbuildlimit(sheet.rowcount(), std::max<long long>(sheet.colcount(), width + firstdatacol)))
         return Trearranged::toolarge;
 
-    sheet.beginupdate();
-    if (sheet.colcount() < width + firstdatacol)
-        sheet.setcolcount(static_cast<int>(width) + firstdatacol);
-    for (int c = firstdatacol; c < sheet.colcount(); ++c) {
-        sheet.setcell(c, typerow, "-");
-        sheet.setcellcolor(c, typerow, attributecolor);
-        sheet.setcellcolor(c, colnamerow, attributecolor);
+    // Made on a draft and put in place whole: a failure leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    Tsheet &work = draft.work();
+    if (work.colcount() < width + firstdatacol)
+        work.setcolcount(static_cast<int>(width) + firstdatacol);
+    for (int c = firstdatacol; c < work.colcount(); ++c) {
+        work.setcell(c, typerow, "-");
+        work.setcellcolor(c, typerow, attributecolor);
+        work.setcellcolor(c, colnamerow, attributecolor);
     }
     for (int g = 1; g <= groups; ++g)
         for (int c = 1; c <= m; ++c)
-            sheet.setcell(firstdatacol + (g - 1) * m + c - 1, colnamerow, a.colnames[idx(c - 1)]);
-    sheet.clearcells(firstdatacol, firstdatarow);
+            work.setcell(firstdatacol + (g - 1) * m + c - 1, colnamerow, a.colnames[idx(c - 1)]);
+    work.clearcells(firstdatacol, firstdatarow);
     std::vector<int> filled(idx(groups) + 1, 0); // rows so far in each group
     for (int i = 1; i <= n; ++i) {
         const int g = a.group1nums[i];
@@ -223,10 +231,10 @@ Trearranged stackgroupedrows(Tsheet &sheet, const Tmyarray &a) {
         for (int c = 1; c <= m; ++c) {
             const double v = a.arr[i][c];
             if (isknown(v))
-                sheet.setcell(firstdatacol + (g - 1) * m + c - 1, firstdatarow + p - 1, floattostr(v));
+                work.setcell(firstdatacol + (g - 1) * m + c - 1, firstdatarow + p - 1, floattostr(v));
         }
     }
-    sheet.endupdate();
+    draft.commit();
     return Trearranged::done;
 }
 
@@ -253,17 +261,19 @@ Trearranged valuepairstomatrix(Tsheet &sheet, int maxrow) {
     for (const auto &[i, k] : cells)
         ++counts[idx(i - 1) * idx(ncol) + idx(k - 1)];
 
-    sheet.beginupdate();
-    sheet.setrowcount(nrow + firstdatarow);
-    sheet.setcolcount(ncol + firstdatacol);
+    // Made on a draft and put in place whole: a failure leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    Tsheet &work = draft.work();
+    work.setrowcount(nrow + firstdatarow);
+    work.setcolcount(ncol + firstdatacol);
     for (int k = 1; k <= ncol; ++k)
-        setnewcol(sheet, firstdatacol + k - 1, colcats.key(k));
+        setnewcol(work, firstdatacol + k - 1, colcats.key(k));
     for (int i = 1; i <= nrow; ++i)
-        setnewrow(sheet, firstdatarow + i - 1, rowcats.key(i));
+        setnewrow(work, firstdatarow + i - 1, rowcats.key(i));
     for (int i = 1; i <= nrow; ++i)
         for (int k = 1; k <= ncol; ++k)
-            sheet.setcell(firstdatacol + k - 1, firstdatarow + i - 1,
+            work.setcell(firstdatacol + k - 1, firstdatarow + i - 1,
                           std::to_string(counts[idx(i - 1) * idx(ncol) + idx(k - 1)]));
-    sheet.endupdate();
+    draft.commit();
     return Trearranged::done;
 }

@@ -210,23 +210,25 @@ bool applyinterpolation(Tsheet &sheet, const Tinterpseries &s, const Tinterprequ
         return false;
 
     const int newM = static_cast<int>(req.newM);
-    sheet.beginupdate();
-    const int oldrows = sheet.rowcount();
+    // Made on a draft and put in place whole: a failure leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    Tsheet &work = draft.work();
+    const int oldrows = work.rowcount();
     if (oldrows < s.firstrow + newM) {
-        sheet.setrowcount(s.firstrow + newM);
-        for (int r = std::max(oldrows, firstdatarow); r < sheet.rowcount(); ++r) {
-            sheet.setcell(colorcol, r, "Black");
-            sheet.setcell(symbolcol, r, "Dot");
-            sheet.setcell(namecol, r, std::to_string(r - 2));
-            sheet.setcellcolor(colorcol, r, blackcolor);
-            sheet.setcellcolor(symbolcol, r, attributecolor);
-            sheet.setcellcolor(namecol, r, attributecolor);
+        work.setrowcount(s.firstrow + newM);
+        for (int r = std::max(oldrows, firstdatarow); r < work.rowcount(); ++r) {
+            work.setcell(colorcol, r, "Black");
+            work.setcell(symbolcol, r, "Dot");
+            work.setcell(namecol, r, std::to_string(r - 2));
+            work.setcellcolor(colorcol, r, blackcolor);
+            work.setcellcolor(symbolcol, r, attributecolor);
+            work.setcellcolor(namecol, r, attributecolor);
         }
     }
     for (int c = 1; c <= s.N; ++c) {
         const int col = s.datacolnums[c];
         for (int i = 0; i < s.M && s.firstrow + i < oldrows; ++i)
-            sheet.setcell(col, s.firstrow + i, std::string());
+            work.setcell(col, s.firstrow + i, std::string());
         for (int p = 1; p <= newM; ++p) {
             const double v = out[p][c];
             std::string text;
@@ -236,9 +238,9 @@ bool applyinterpolation(Tsheet &sheet, const Tinterpseries &s, const Tinterprequ
                 text = "?"; // no value to give, rather than "INF" in a cell
             else
                 text = floattostr(v);
-            sheet.setcell(col, s.firstrow + p - 1, std::move(text));
+            work.setcell(col, s.firstrow + p - 1, std::move(text));
         }
     }
-    sheet.endupdate();
+    draft.commit();
     return true;
 }

@@ -103,21 +103,23 @@ class Tlinetest {
 
 Tremoved removeuninformative(Tsheet &sheet, const Tremoveoptions &o) {
     Tremoved removed;
-    sheet.beginupdate();
+    // Made on a draft and put in place whole: a failure leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    Tsheet &work = draft.work();
 
     // Columns: deleted in runs from the far end, so the positions of those
     // still to go do not move.
-    std::vector<char> dropcol(static_cast<std::size_t>(sheet.colcount()), 0);
-    for (int c = firstdatacol; c < sheet.colcount(); ++c) {
-        if (sheet.cell(c, typerow) == "Group")
+    std::vector<char> dropcol(static_cast<std::size_t>(work.colcount()), 0);
+    for (int c = firstdatacol; c < work.colcount(); ++c) {
+        if (work.cell(c, typerow) == "Group")
             continue;
         Tlinetest test(true);
-        for (int r = firstdatarow; r < sheet.rowcount(); ++r)
-            test.add(sheet.cell(c, r));
+        for (int r = firstdatarow; r < work.rowcount(); ++r)
+            test.add(work.cell(c, r));
         dropcol[static_cast<std::size_t>(c)] =
             test.removable(o.allzerocolumn, o.allmisscolumn, o.singletoncolumn, o.constantcolumn) ? 1 : 0;
     }
-    for (int c = sheet.colcount() - 1; c >= firstdatacol;) {
+    for (int c = work.colcount() - 1; c >= firstdatacol;) {
         if (!dropcol[static_cast<std::size_t>(c)]) {
             --c;
             continue;
@@ -125,26 +127,26 @@ Tremoved removeuninformative(Tsheet &sheet, const Tremoveoptions &o) {
         const int end = c;
         while (c >= firstdatacol && dropcol[static_cast<std::size_t>(c)])
             --c;
-        sheet.deletecols(c + 1, end - c);
+        work.deletecols(c + 1, end - c);
         removed.columns += end - c;
     }
 
     // Rows: the kept rows move up in one pass and the rest is cut off, so
     // removing many rows of a long sheet costs one pass over it, not one per row.
     std::vector<int> kept, dropped;
-    for (int r = firstdatarow; r < sheet.rowcount(); ++r) {
+    for (int r = firstdatarow; r < work.rowcount(); ++r) {
         Tlinetest test(false);
-        for (int c = firstdatacol; c < sheet.colcount(); ++c)
-            test.add(sheet.cell(c, r));
+        for (int c = firstdatacol; c < work.colcount(); ++c)
+            test.add(work.cell(c, r));
         (test.removable(o.allzerorow, o.allmissrow, o.singletonrow, o.constantrow) ? dropped : kept).push_back(r);
     }
     if (!dropped.empty()) {
         std::vector<int> order = kept;
         order.insert(order.end(), dropped.begin(), dropped.end());
-        sheet.reorderrows(firstdatarow, order);
-        sheet.setrowcount(sheet.rowcount() - static_cast<int>(dropped.size()));
+        work.reorderrows(firstdatarow, order);
+        work.setrowcount(work.rowcount() - static_cast<int>(dropped.size()));
         removed.rows = static_cast<int>(dropped.size());
     }
-    sheet.endupdate();
+    draft.commit();
     return removed;
 }

@@ -66,9 +66,8 @@ int readfasta(std::string_view text, Tsheet &sheet, std::string &message) {
 
 int readfastafile(std::string_view text, Tsheet &sheet, std::string &message) {
     message.clear();
-    sheet.beginupdate();
+    const Tsheetupdate update(sheet);
     const int result = readfasta(text, sheet, message);
-    sheet.endupdate();
     return result;
 }
 
@@ -200,7 +199,7 @@ int readphylipfile(std::string_view text, Tsheet &sheet, std::string &message) {
     if (!sheetsizeallowed(rows, cols, message))
         return 1;
 
-    sheet.beginupdate();
+    const Tsheetupdate update(sheet);
     sheet.setcolcount(static_cast<int>(cols));
     sheet.setrowcount(static_cast<int>(rows));
     for (int j = 1; j <= chars; ++j) {
@@ -219,6 +218,5 @@ int readphylipfile(std::string_view text, Tsheet &sheet, std::string &message) {
         for (int j = 1; j <= chars; ++j)
             sheet.setcell(j + 3, i + 2, std::string(ch[static_cast<std::size_t>(9 + j)]));
     }
-    sheet.endupdate();
     return 0;
 }

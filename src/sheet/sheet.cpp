@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "numlib/hugepages.h"
 #include "numlib/parallel.h"
@@ -51,20 +52,9 @@ Tsheet::Tsheet(const Tsheet &o)
 Tsheet &Tsheet::operator=(const Tsheet &o) {
     if (this == &o)
         return *this;
-    rowcount_ = o.rowcount_;
-    cols_ = o.cols_;
-    colwidths_ = o.colwidths_;
-    rowheights_ = o.rowheights_;
-    fixedrows_ = o.fixedrows_;
-    fixedcols_ = o.fixedcols_;
-    sel_ = o.sel_;
-    selmode_ = o.selmode_;
-    colsel_ = o.colsel_;
-    rowsel_ = o.rowsel_;
-    focuscol_ = o.focuscol_;
-    focusrow_ = o.focusrow_;
-    changed(Tsheetlistener::structureChanged | Tsheetlistener::cellsChanged | Tsheetlistener::geometryChanged |
-            Tsheetlistener::selectionChanged);
+    // Copied first, then swapped in: a copy that fails leaves this sheet whole.
+    Tsheet copy(o);
+    swapcontents(copy, everythingchanged);
     return *this;
 }
 
@@ -82,6 +72,17 @@ void Tsheet::swap(Tsheet &o) noexcept {
     rowsel_.swap(o.rowsel_);
     swap(focuscol_, o.focuscol_);
     swap(focusrow_, o.focusrow_);
+}
+
+void Tsheet::swapcontents(Tsheet &work, unsigned what) noexcept {
+    swap(work);
+    changed(what);
+}
+
+void Tsheetdraft::commit() noexcept {
+    const unsigned what = work_.pending_;
+    work_.pending_ = 0;
+    sheet_.swapcontents(work_, what);
 }
 
 void Tsheet::setrowcount(int n) {
@@ -150,18 +151,20 @@ void Tsheet::setcell(int col, int row, std::string text) {
     if (texts.size() <= idx(row))
         texts.resize(idx(row) + 1); // text is not empty here: it differs from the empty foot
     const std::size_t i = idx(row);
-    // A text equal to the one above is held once (a column of a few names
-    // written down cell by cell).
-    if (i > 0 && texts.kind(i - 1) == Tcelltexts::textcell && texts.text(i - 1) == text)
-        texts.repeat(i, i - 1);
-    else
-        texts.set(i, std::move(text));
+    try {
+        // A text equal to the one above is held once (a column of a few names
+        // written down cell by cell).
+        if (i > 0 && texts.kind(i - 1) == Tcelltexts::textcell && texts.text(i - 1) == text)
+            texts.repeat(i, i - 1);
+        else
+            texts.set(i, std::move(text));
+    } catch (...) {
+        trimfoot(texts); // the cell is as it was: the foot grown for it goes
+        throw;
+    }
     if (idx(row) + 1 == texts.size())
         trimfoot(texts);
-    if (updating_ > 0)
-        pending_ |= Tsheetlistener::cellsChanged;
-    else if (listener_)
-        listener_->sheetcellchanged(col, row);
+    cellchanged(col, row);
 }
 
 TAlphaColor Tsheet::cellcolor(int col, int row) const {
@@ -180,10 +183,7 @@ void Tsheet::setcellcolor(int col, int row, TAlphaColor c) {
     if (colors.size() <= static_cast<std::size_t>(row))
         colors.resize(static_cast<std::size_t>(row) + 1, 0);
     colors[static_cast<std::size_t>(row)] = c;
-    if (updating_ > 0)
-        pending_ |= Tsheetlistener::cellsChanged;
-    else if (listener_)
-        listener_->sheetcellchanged(col, row);
+    cellchanged(col, row);
 }
 
 void Tsheet::setblock(int col, int row, std::vector<std::vector<std::string>> columns) {
@@ -572,28 +572,28 @@ Tsheet::Cells Tsheet::snapshot() const {
 
 void Tsheet::restore(const Cells &cells) {
     const bool structural = cells.rowcount != rowcount_ || cells.columns.size() != cols_.size();
-    rowcount_ = cells.rowcount;
-    cols_.clear();
+    // Built aside and swapped in, so that a failure leaves the sheet whole.
     // The snapshot's columns stay shared until one of them is written again.
+    Tsheet restored(*this);
+    restored.rowcount_ = cells.rowcount;
+    std::vector<std::shared_ptr<Tsheetcolumn>> cols;
+    cols.reserve(cells.columns.size());
     for (const auto &c : cells.columns)
-        cols_.push_back(std::const_pointer_cast<Tsheetcolumn>(c));
-    colwidths_.resize(cols_.size(), defaultcolwidth);
-    colsel_.resize(cols_.size(), 0);
-    growrows(rowheights_, idx(rowcount_), defaultrowheight);
-    growrows(rowsel_, idx(rowcount_), char{0});
-    changed(structural ? Tsheetlistener::structureChanged : Tsheetlistener::cellsChanged);
+        cols.push_back(std::const_pointer_cast<Tsheetcolumn>(c));
+    restored.cols_.swap(cols);
+    restored.colwidths_.resize(restored.cols_.size(), defaultcolwidth);
+    restored.colsel_.resize(restored.cols_.size(), 0);
+    growrows(restored.rowheights_, idx(restored.rowcount_), defaultrowheight);
+    growrows(restored.rowsel_, idx(restored.rowcount_), char{0});
+    swapcontents(restored, structural ? Tsheetlistener::structureChanged : Tsheetlistener::cellsChanged);
 }
 
 void Tsheet::beginupdate() { ++updating_; }
 
-void Tsheet::endupdate() {
+void Tsheet::endupdate() noexcept {
     assert(updating_ > 0);
-    if (updating_ > 0 && --updating_ == 0 && pending_ != 0) {
-        const unsigned what = pending_;
-        pending_ = 0;
-        if (listener_)
-            listener_->sheetchanged(what);
-    }
+    if (updating_ > 0 && --updating_ == 0 && pending_ != 0)
+        changed(0);
 }
 
 Tsheetcolumn &Tsheet::writable(int col) {
@@ -604,11 +604,42 @@ Tsheetcolumn &Tsheet::writable(int col) {
     return *p;
 }
 
-void Tsheet::changed(unsigned what) {
-    if (updating_ > 0)
+void Tsheet::changed(unsigned what) noexcept {
+    if (updating_ > 0) {
         pending_ |= what;
-    else if (listener_)
+        return;
+    }
+    // Outside a bracket pending_ holds only what a listener failed to take.
+    what |= pending_;
+    pending_ = 0;
+    if (!listener_ || what == 0)
+        return;
+    // A view that failed half-way through taking the change (out of memory)
+    // may hold anything: it is told that everything changed. Should that
+    // fail too, the next announcement carries everything.
+    try {
         listener_->sheetchanged(what);
+        return;
+    } catch (...) {
+    }
+    try {
+        listener_->sheetchanged(everythingchanged);
+        return;
+    } catch (...) {
+    }
+    pending_ = everythingchanged;
+}
+
+void Tsheet::cellchanged(int col, int row) noexcept {
+    if (updating_ > 0 || pending_ != 0 || !listener_) {
+        changed(Tsheetlistener::cellsChanged);
+        return;
+    }
+    try {
+        listener_->sheetcellchanged(col, row);
+    } catch (...) {
+        changed(Tsheetlistener::cellsChanged);
+    }
 }
 
 // ---- number cells ----
@@ -935,9 +966,17 @@ void Tcelltexts::compact() {
     // that compacting costs a few steps per text let go.
     if (dead_ < 64 || dead_ * 2 < pool_.size() || dead_ * 8 < kinds_.size())
         return;
+    // Compacting only saves memory: when its own memory cannot be had, the
+    // pool stays as it is, whole. Nothing is moved before both are held.
     constexpr uint64_t none = ~uint64_t{0};
-    std::vector<uint64_t> moved(pool_.size(), none);
+    std::vector<uint64_t> moved;
     std::vector<std::string> live;
+    try {
+        moved.assign(pool_.size(), none);
+        live.reserve(pool_.size());
+    } catch (const std::bad_alloc &) {
+        return;
+    }
     for (std::size_t i = 0; i < kinds_.size(); ++i)
         if (kinds_[i] == textcell) {
             uint64_t &m = moved[static_cast<std::size_t>(slots_[i])];
@@ -987,10 +1026,11 @@ void Tcelltexts::setnumber(std::size_t i, double v, char separator) {
 
 void Tcelltexts::settext(std::size_t i, std::string text) {
     ZORV_INDEX_CHECK(i, kinds_.size());
+    // Into the pool first: when that fails, the cell is as it was.
+    pool_.push_back(std::move(text));
     droptext(i);
     kinds_[i] = textcell;
-    slots_[i] = pool_.size();
-    pool_.push_back(std::move(text));
+    slots_[i] = pool_.size() - 1;
 }
 
 void Tcelltexts::clear(std::size_t i) {

@@ -17,7 +17,10 @@
 //
 // A view (the Qt table model) listens through Tsheetlistener. Changes made
 // between beginupdate() and endupdate() are announced once, at the outermost
-// endupdate(), so a command that writes a million cells repaints once.
+// endupdate(), so a command that writes a million cells repaints once. A
+// command holds the bracket through a Tsheetupdate, so that an exception
+// leaving it still closes the bracket, and makes its change through a
+// Tsheetdraft, so that an exception leaves the sheet as it was.
 #pragma once
 
 #include <bit>
@@ -305,15 +308,34 @@ class Tsheet {
     void setfocus(int col, int row);
 
     Cells snapshot() const;
+    // Brings back the cells of a snapshot; when it throws, the sheet is as
+    // it was.
     void restore(const Cells &cells);
 
+    // Prefer Tsheetupdate to calling these by hand. endupdate never throws:
+    // a listener that fails to take the announcement is told that
+    // everything changed, at once or, failing that, with the next one.
     void beginupdate();
-    void endupdate();
+    void endupdate() noexcept;
     void setlistener(Tsheetlistener *l) { listener_ = l; }
+    // Swaps the contents (everything but the listener and the update
+    // bracket) with another sheet's and announces that everything changed:
+    // a sheet kept or built aside put in place without a copy.
+    void swapwith(Tsheet &other) noexcept { swapcontents(other, everythingchanged); }
+
+    // Every kind of change a listener can be told of.
+    static constexpr unsigned everythingchanged = Tsheetlistener::cellsChanged | Tsheetlistener::structureChanged |
+                                                  Tsheetlistener::geometryChanged |
+                                                  Tsheetlistener::selectionChanged;
 
   private:
+    friend class Tsheetdraft;
     Tsheetcolumn &writable(int col);
-    void changed(unsigned what);
+    void changed(unsigned what) noexcept;
+    void cellchanged(int col, int row) noexcept;
+    // Takes over the contents of `work` (everything but the listener and the
+    // update bracket) and gives it this sheet's; announces `what`.
+    void swapcontents(Tsheet &work, unsigned what) noexcept;
 
     int rowcount_ = 0;
     std::vector<std::shared_ptr<Tsheetcolumn>> cols_;
@@ -330,4 +352,38 @@ class Tsheet {
     int updating_ = 0;
     unsigned pending_ = 0;
     Tsheetlistener *listener_ = nullptr;
+};
+
+// The beginupdate/endupdate bracket of a scope: the changes made inside are
+// announced once when the scope ends, however it ends.
+class Tsheetupdate {
+  public:
+    explicit Tsheetupdate(Tsheet &sheet) : sheet_(sheet) { sheet_.beginupdate(); }
+    ~Tsheetupdate() { sheet_.endupdate(); }
+    Tsheetupdate(const Tsheetupdate &) = delete;
+    Tsheetupdate &operator=(const Tsheetupdate &) = delete;
+
+  private:
+    Tsheet &sheet_;
+};
+
+// A change of the sheet made whole or not at all. The change is made on
+// work(), a copy that shares the sheet's cells copy-on-write (so only the
+// columns it writes are copied), and commit() puts the copy in the sheet's
+// place with steps that cannot throw, announcing what the change touched.
+// A draft that ends uncommitted (an exception, a refused command) leaves the
+// sheet exactly as it was.
+class Tsheetdraft {
+  public:
+    explicit Tsheetdraft(Tsheet &sheet) : sheet_(sheet), work_(sheet) { work_.beginupdate(); }
+    Tsheetdraft(const Tsheetdraft &) = delete;
+    Tsheetdraft &operator=(const Tsheetdraft &) = delete;
+
+    Tsheet &work() { return work_; }
+    // The sheet now holds the work; the draft holds the old contents.
+    void commit() noexcept;
+
+  private:
+    Tsheet &sheet_;
+    Tsheet work_;
 };

@@ -105,25 +105,29 @@ std::optional<Tfindresult> search(const Tsheet &sheet, Tsheetarea area, Tcellpos
 
 int fillselection(Tsheet &sheet, const Tsheetarea &area, const std::string &value) {
     int n = 0;
-    sheet.beginupdate();
-    forselected(sheet, area, [&](int c, int r) {
-        sheet.setcell(c, r, value);
+    // Made on a draft and put in place whole: a failure leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    Tsheet &work = draft.work();
+    forselected(work, area, [&](int c, int r) {
+        work.setcell(c, r, value);
         ++n;
     });
-    sheet.endupdate();
+    draft.commit();
     return n;
 }
 
 int clearselecteddata(Tsheet &sheet) {
     int n = 0;
-    sheet.beginupdate();
-    forselected(sheet, Tsheetarea{}, [&](int c, int r) {
-        if (sheet.cell(c, r).empty())
+    // Made on a draft and put in place whole: a failure leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    Tsheet &work = draft.work();
+    forselected(work, Tsheetarea{}, [&](int c, int r) {
+        if (work.cell(c, r).empty())
             return;
-        sheet.setcell(c, r, std::string());
+        work.setcell(c, r, std::string());
         ++n;
     });
-    sheet.endupdate();
+    draft.commit();
     return n;
 }
 
@@ -148,24 +152,26 @@ int insertdatarows(Tsheet &sheet, int count) {
     const int at = std::clamp(sheet.selection().top, firstdatarow, std::max(sheet.rowcount(), firstdatarow));
     if (count <= 0 || at > sheet.rowcount())
         return at;
-    sheet.beginupdate();
-    sheet.insertrows(at, count);
+    // Made on a draft and put in place whole: a failure leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    Tsheet &work = draft.work();
+    work.insertrows(at, count);
     // New rows look like the row above them, so a block added inside a group
     // stays in that group's colour and symbol.
     const bool top = at == firstdatarow;
-    const std::string color = top ? "Black" : sheet.cell(colorcol, at - 1);
-    const std::string symbol = top ? "Dot" : sheet.cell(symbolcol, at - 1);
-    const TAlphaColor rowcolor = top ? blackcolor : sheet.cellcolor(colorcol, at - 1);
+    const std::string color = top ? "Black" : work.cell(colorcol, at - 1);
+    const std::string symbol = top ? "Dot" : work.cell(symbolcol, at - 1);
+    const TAlphaColor rowcolor = top ? blackcolor : work.cellcolor(colorcol, at - 1);
     for (int r = at; r < at + count; ++r) {
-        sheet.setcell(colorcol, r, color);
-        sheet.setcell(symbolcol, r, symbol);
-        sheet.setcell(namecol, r, std::string("r").append(std::to_string(r - 2)));
+        work.setcell(colorcol, r, color);
+        work.setcell(symbolcol, r, symbol);
+        work.setcell(namecol, r, std::string("r").append(std::to_string(r - 2)));
         // The colour cell shows the row's colour, as everywhere else.
-        sheet.setcellcolor(colorcol, r, rowcolor != 0 ? rowcolor : blackcolor);
-        sheet.setcellcolor(symbolcol, r, attributecolor);
-        sheet.setcellcolor(namecol, r, attributecolor);
+        work.setcellcolor(colorcol, r, rowcolor != 0 ? rowcolor : blackcolor);
+        work.setcellcolor(symbolcol, r, attributecolor);
+        work.setcellcolor(namecol, r, attributecolor);
     }
-    sheet.endupdate();
+    draft.commit();
     return at;
 }
 
@@ -173,51 +179,55 @@ int insertdatacols(Tsheet &sheet, int count) {
     const int at = std::clamp(sheet.selection().left, firstdatacol, std::max(sheet.colcount(), firstdatacol));
     if (count <= 0 || at > sheet.colcount())
         return at;
-    sheet.beginupdate();
-    sheet.insertcols(at, count);
+    // Made on a draft and put in place whole: a failure leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    Tsheet &work = draft.work();
+    work.insertcols(at, count);
     for (int c = at; c < at + count; ++c) {
-        sheet.setcell(c, typerow, "-");
-        sheet.setcell(c, colnamerow, std::string("c").append(std::to_string(c - 3)));
-        sheet.setcellcolor(c, typerow, attributecolor);
-        sheet.setcellcolor(c, colnamerow, attributecolor);
+        work.setcell(c, typerow, "-");
+        work.setcell(c, colnamerow, std::string("c").append(std::to_string(c - 3)));
+        work.setcellcolor(c, typerow, attributecolor);
+        work.setcellcolor(c, colnamerow, attributecolor);
     }
-    sheet.endupdate();
+    draft.commit();
     return at;
 }
 
 int removeselected(Tsheet &sheet) {
     int removed = 0;
-    sheet.beginupdate();
+    // Made on a draft and put in place whole: a failure leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    Tsheet &work = draft.work();
     // Runs of picked lines are deleted from the far end so the positions of
     // those still to go do not move.
-    if (sheet.selmode() == TselMode::disjunctrow) {
-        int r = sheet.rowcount() - 1;
+    if (work.selmode() == TselMode::disjunctrow) {
+        int r = work.rowcount() - 1;
         while (r >= firstdatarow) {
-            if (!sheet.rowselected(r)) {
+            if (!work.rowselected(r)) {
                 --r;
                 continue;
             }
             const int end = r;
-            while (r >= firstdatarow && sheet.rowselected(r))
+            while (r >= firstdatarow && work.rowselected(r))
                 --r;
-            sheet.deleterows(r + 1, end - r);
+            work.deleterows(r + 1, end - r);
             removed += end - r;
         }
-    } else if (sheet.selmode() == TselMode::disjunctcolumn) {
-        int c = sheet.colcount() - 1;
+    } else if (work.selmode() == TselMode::disjunctcolumn) {
+        int c = work.colcount() - 1;
         while (c >= firstdatacol) {
-            if (!sheet.colselected(c)) {
+            if (!work.colselected(c)) {
                 --c;
                 continue;
             }
             const int end = c;
-            while (c >= firstdatacol && sheet.colselected(c))
+            while (c >= firstdatacol && work.colselected(c))
                 --c;
-            sheet.deletecols(c + 1, end - c);
+            work.deletecols(c + 1, end - c);
             removed += end - c;
         }
     }
-    sheet.endupdate();
+    draft.commit();
     return removed;
 }
 
@@ -231,30 +241,32 @@ bool transposesheet(Tsheet &sheet, int maxrow, int maxcol) {
         for (int r = 0; r < nrows; ++r)
             copy[static_cast<std::size_t>(c) * nrows + r] = sheet.cell(c + namecol, r + colnamerow);
 
-    sheet.beginupdate();
-    sheet.setrowcount(maxcol + 1);
-    sheet.setcolcount(maxrow + 3);
+    // Made on a draft and put in place whole: a failure leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    Tsheet &work = draft.work();
+    work.setrowcount(maxcol + 1);
+    work.setcolcount(maxrow + 3);
     for (int c = 0; c < ncols; ++c)
         for (int r = 0; r < nrows; ++r)
-            sheet.setcell(r + colnamerow + 1, c + namecol - 1,
+            work.setcell(r + colnamerow + 1, c + namecol - 1,
                           std::move(copy[static_cast<std::size_t>(c) * nrows + r]));
-    const int lastrow = sheet.rowcount() - 1, lastcol = sheet.colcount() - 1;
+    const int lastrow = work.rowcount() - 1, lastcol = work.colcount() - 1;
     for (int c = firstdatacol; c <= lastcol; ++c) {
-        sheet.setcell(c, typerow, "-");
-        sheet.setcell(c, lastrow, "");
-        sheet.setcellcolor(c, typerow, attributecolor);
-        sheet.setcellcolor(c, colnamerow, attributecolor);
+        work.setcell(c, typerow, "-");
+        work.setcell(c, lastrow, "");
+        work.setcellcolor(c, typerow, attributecolor);
+        work.setcellcolor(c, colnamerow, attributecolor);
     }
     for (int r = firstdatarow; r <= lastrow; ++r) {
-        sheet.setcell(colorcol, r, "Black");
-        sheet.setcell(symbolcol, r, "Dot");
-        sheet.setcell(lastcol, r, "");
-        sheet.setcellcolor(colorcol, r, blackcolor);
-        sheet.setcellcolor(symbolcol, r, attributecolor);
-        sheet.setcellcolor(namecol, r, attributecolor);
+        work.setcell(colorcol, r, "Black");
+        work.setcell(symbolcol, r, "Dot");
+        work.setcell(lastcol, r, "");
+        work.setcellcolor(colorcol, r, blackcolor);
+        work.setcellcolor(symbolcol, r, attributecolor);
+        work.setcellcolor(namecol, r, attributecolor);
     }
-    sheet.setcell(namecol, lastrow, std::to_string(lastrow - 2));
-    sheet.endupdate();
+    work.setcell(namecol, lastrow, std::to_string(lastrow - 2));
+    draft.commit();
     return true;
 }
 
@@ -303,13 +315,15 @@ std::optional<std::string> replacedtext(const std::string &t, const Tfindoptions
 
 int replaceinselection(Tsheet &sheet, const Tsheetarea &area, const Tfindoptions &opt, const std::string &with) {
     int n = 0;
-    sheet.beginupdate();
-    forselected(sheet, area, [&](int c, int r) {
-        if (auto text = replacedtext(sheet.cell(c, r), opt, with)) {
-            sheet.setcell(c, r, std::move(*text));
+    // Made on a draft and put in place whole: a failure leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    Tsheet &work = draft.work();
+    forselected(work, area, [&](int c, int r) {
+        if (auto text = replacedtext(work.cell(c, r), opt, with)) {
+            work.setcell(c, r, std::move(*text));
             ++n;
         }
     });
-    sheet.endupdate();
+    draft.commit();
     return n;
 }

@@ -7,7 +7,7 @@
 #include "platform/numformat.h"
 
 void initializesheet(Tsheet &sheet) {
-    sheet.beginupdate();
+    const Tsheetupdate update(sheet);
     // Columns first: a sheet of a million columns drops them before its rows
     // are resized, so emptying it costs the new sheet, not every old column.
     sheet.setcolcount(emptysheetcols);
@@ -42,7 +42,6 @@ void initializesheet(Tsheet &sheet) {
         sheet.setcolwidth(c, c >= colorcol && c <= namecol ? 0 : Tsheet::defaultcolwidth);
     sheet.setfixedcols(4);
     sheet.setfixedrows(3);
-    sheet.endupdate();
 }
 
 std::string emptycolumnname(int c) {

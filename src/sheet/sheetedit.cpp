@@ -84,9 +84,11 @@ void sortrows(Tsheet &sheet, int keycol, bool ascending) {
     });
     for (int &o : order)
         o += first;
-    sheet.beginupdate();
-    sheet.reorderrows(first, order);
-    sheet.endupdate();
+    // Made on a draft and put in place whole: a failure leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    Tsheet &work = draft.work();
+    work.reorderrows(first, order);
+    draft.commit();
 }
 
 namespace {
@@ -130,11 +132,13 @@ std::string selectiontext(const Tsheet &sheet) {
 void clearselection(Tsheet &sheet) {
     std::vector<int> rows, cols;
     selectedlines(sheet, rows, cols);
-    sheet.beginupdate();
+    // Made on a draft and put in place whole: a failure leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    Tsheet &work = draft.work();
     for (int c : cols)
         for (int r : rows)
-            sheet.setcell(c, r, std::string());
-    sheet.endupdate();
+            work.setcell(c, r, std::string());
+    draft.commit();
 }
 
 namespace {
@@ -294,12 +298,14 @@ int pastetext(Tsheet &sheet, int col, int row, std::string_view text) {
     if (!withinbuildlimit(rows, cols))
         return -1;
     const int width = static_cast<int>(lines.width);
-    sheet.beginupdate();
-    sheet.setrowcount(static_cast<int>(rows));
-    sheet.setcolcount(static_cast<int>(cols));
+    // Made on a draft and put in place whole: a failure leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    Tsheet &work = draft.work();
+    work.setrowcount(static_cast<int>(rows));
+    work.setcolcount(static_cast<int>(cols));
     // The block is laid out by column and written in one go. A line shorter
     // than the widest leaves the cells right of it as they were.
-    std::vector<Tcelltexts> block = columncopies(sheet, col, width, row + n);
+    std::vector<Tcelltexts> block = columncopies(work, col, width, row + n);
     std::vector<Tcelltexts *> targets;
     for (Tcelltexts &t : block)
         targets.push_back(&t);
@@ -329,17 +335,17 @@ int pastetext(Tsheet &sheet, int col, int row, std::string_view text) {
         written[static_cast<std::size_t>(part)] = cells;
     });
     fill.apply();
-    sheet.setblock(col, 0, std::move(block));
+    work.setblock(col, 0, std::move(block));
     // Every row and column that received a cell gets its defaults (every line
     // holds at least one cell); they only fill what is empty.
-    defaultrowattributes(sheet, std::max(row, firstdatarow), row + n);
+    defaultrowattributes(work, std::max(row, firstdatarow), row + n);
     for (int j = 0; j < width; ++j)
         if (col + j >= firstdatacol)
-            defaultcolumnattributes(sheet, col + j);
-    sheet.endupdate();
+            defaultcolumnattributes(work, col + j);
     long long total = 0;
     for (long long w : written)
         total += w;
+    draft.commit();
     return static_cast<int>(total);
 }
 
@@ -399,10 +405,9 @@ std::string Tcellwriter::write(Tsheet &sheet, int col, int row, const std::strin
             newrows = needrows;
             newcols = needcols;
         }
-        sheet.beginupdate();
+        const Tsheetupdate update(sheet);
         sheet.setrowcount(static_cast<int>(newrows));
         sheet.setcolcount(static_cast<int>(newcols));
-        sheet.endupdate();
         rows_ = static_cast<int>(newrows);
         cols_ = static_cast<int>(newcols);
     }
@@ -410,13 +415,12 @@ std::string Tcellwriter::write(Tsheet &sheet, int col, int row, const std::strin
     keepcols_ = std::max(keepcols_, col + 1);
     // A cell beyond the sheet as it was: its row and column get what a pasted
     // cell's get; the text goes in as it is.
-    sheet.beginupdate();
+    const Tsheetupdate update(sheet);
     sheet.setcell(col, row, text);
     if (row >= firstdatarow)
         defaultattributesofrow(sheet, row);
     if (col >= firstdatacol)
         defaultcolumnattributes(sheet, col);
-    sheet.endupdate();
     return {};
 }
 
@@ -431,10 +435,9 @@ void Tcellwriter::finish(Tsheet &sheet) {
             if (filled > 0)
                 cols = std::max(cols, c + 1);
         }
-        sheet.beginupdate();
+        const Tsheetupdate update(sheet);
         sheet.setrowcount(rows);
         sheet.setcolcount(cols);
-        sheet.endupdate();
     }
     rows_ = cols_ = -1;
 }

@@ -59,7 +59,9 @@ class Tsheetservice {
         return {};
     }
     // The end of a series of writecelltext: one undo step for all of them.
-    virtual void endcellwrites() {}
+    // When that step cannot be taken, the series is taken back whole: its
+    // message, empty on success.
+    virtual std::string endcellwrites() { return {}; }
     // A script run that may write into the sheet began (true) or ended
     // (false, after its endcellwrites). Meanwhile the owner keeps its own
     // commands from changing the sheet (Undo among them), so the run's

@@ -178,7 +178,7 @@ long long importcellcount(const std::vector<std::string> &lines, int firstcol, i
 
 void importtextlines(Tsheet &sheet, const std::vector<std::string> &lines, int firstcol, int firstrow,
                      Tseparator sep) {
-    sheet.beginupdate();
+    const Tsheetupdate update(sheet);
     // A file with no data lines still leaves one data row, so the sheet keeps
     // its attribute rows and a row to type into.
     const int rows = std::max(static_cast<int>(lines.size()) + firstrow, firstdatarow + 1);
@@ -257,7 +257,6 @@ void importtextlines(Tsheet &sheet, const std::vector<std::string> &lines, int f
     fill.apply();
     sheet.setblock(c0, 0, std::move(block));
     sheet.setcell(0, 0, std::string());
-    sheet.endupdate();
     fixgrid(sheet);
 }
 

@@ -214,7 +214,7 @@ int readtpsfile(const std::string &text, Tsheet &sheet, std::string &message) {
     if (!sheetsizeallowed(rows, cols, message))
         return 2;
 
-    sheet.beginupdate();
+    const Tsheetupdate update(sheet);
     resizesheet(sheet, static_cast<int>(rows), static_cast<int>(cols));
     for (std::size_t k = 1; k <= widest; ++k) {
         const int col = static_cast<int>(k) + 3;
@@ -227,7 +227,6 @@ int readtpsfile(const std::string &text, Tsheet &sheet, std::string &message) {
         for (std::size_t k = 0; k < sp.coords.size(); ++k)
             sheet.setcell(static_cast<int>(k) + 4, row, sp.coords[k]);
     }
-    sheet.endupdate();
     return 0;
 }
 

@@ -277,7 +277,9 @@ int writetransformed(Tsheet &sheet, const Tmyarray &a, const Ttransformed &t) {
     std::vector<std::vector<std::string>> texts(static_cast<std::size_t>(threads),
                                                 std::vector<std::string>(static_cast<std::size_t>(rows)));
     int written = 0;
-    sheet.beginupdate();
+    // Made on a draft and put in place whole: a failure leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    Tsheet &work = draft.work();
     for (int j0 = t.firstcol; j0 <= t.lastcol; j0 += threads) {
         const int batch = std::min(threads, t.lastcol - j0 + 1);
         parallelrows(batch, batch, [&](int k) {
@@ -296,12 +298,12 @@ int writetransformed(Tsheet &sheet, const Tmyarray &a, const Ttransformed &t) {
                 std::string &text = out[static_cast<std::size_t>(i - 1)];
                 if (text.empty())
                     continue;
-                sheet.setcell(col, a.firstrow + i - 1, std::move(text));
+                work.setcell(col, a.firstrow + i - 1, std::move(text));
                 text.clear();
                 ++written;
             }
         }
     }
-    sheet.endupdate();
+    draft.commit();
     return written;
 }

@@ -1,5 +1,6 @@
 #include "sheet/undo.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/colornames.h"
@@ -14,7 +15,13 @@ void droptail(std::vector<undostateT> &states, int undopt) {
         states.resize(idx(undopt < 0 ? 0 : undopt + 1));
 }
 
-void append(std::vector<undostateT> &states, int &undopt, undostateT state) {
+// Room for one more state after `undopt`, so that appending cannot fail.
+void makeroom(std::vector<undostateT> &states, int undopt) {
+    states.reserve(static_cast<std::size_t>(std::max(undopt, -1) + 2));
+}
+
+// Cannot fail once makeroom has run.
+void append(std::vector<undostateT> &states, int &undopt, undostateT state) noexcept {
     droptail(states, undopt);
     states.push_back(std::move(state));
     undopt = static_cast<int>(states.size()) - 1;
@@ -58,15 +65,16 @@ void boundgrid(const Tsheet &sheet, int &maxrow, int &maxcol) {
 
 bool pushsnapshot(std::vector<undostateT> &states, int &undopt, const Tsheet &sheet, bool bound,
                   const Tundoview &view) {
-    if (sheet.rowcount() > undosizelimit || sheet.colcount() > undosizelimit) {
-        // The change that made this sheet cannot be undone, so no earlier
-        // state may come back either: it would replace this sheet with one
-        // Redo could not return from.
-        states.clear();
-        undopt = -1;
-        return false;
-    }
-    undostateT state;
+    return pushprepared(states, undopt, preparesnapshot(states, undopt, sheet, bound, view));
+}
+
+Tpreparedsnapshot preparesnapshot(std::vector<undostateT> &states, int undopt, const Tsheet &sheet, bool bound,
+                                  const Tundoview &view) {
+    Tpreparedsnapshot p;
+    if (sheet.rowcount() > undosizelimit || sheet.colcount() > undosizelimit)
+        return p;
+    p.fits = true;
+    undostateT &state = p.state;
     state.wholegrid = true;
     state.rowcount = sheet.rowcount();
     state.colcount = sheet.colcount();
@@ -80,8 +88,20 @@ bool pushsnapshot(std::vector<undostateT> &states, int &undopt, const Tsheet &sh
         state.maxcol = sheet.colcount() - 1;
     }
     state.cells = sheet.snapshot();
-    append(states, undopt, std::move(state));
+    makeroom(states, undopt);
+    return p;
+}
 
+bool pushprepared(std::vector<undostateT> &states, int &undopt, Tpreparedsnapshot &&prepared) noexcept {
+    if (!prepared.fits) {
+        // The change that made this sheet cannot be undone, so no earlier
+        // state may come back either: it would replace this sheet with one
+        // Redo could not return from.
+        states.clear();
+        undopt = -1;
+        return false;
+    }
+    append(states, undopt, std::move(prepared.state));
     int whole = 0;
     for (const undostateT &s : states)
         whole += s.wholegrid ? 1 : 0;
@@ -113,6 +133,7 @@ bool pushcellstate(std::vector<undostateT> &states, int &undopt, const Tsheet &s
     state.maxrow = sheet.rowcount() - 1;
     state.maxcol = sheet.colcount() - 1;
     state.cellstring = sheet.cell(col, row);
+    makeroom(states, undopt);
     append(states, undopt, std::move(state));
     return true;
 }
@@ -126,11 +147,12 @@ const undostateT *undostep(const std::vector<undostateT> &states, int &undopt, T
         --base;
     if (base < 0)
         return nullptr; // the snapshot this state was built on has been pruned
-    sheet.beginupdate();
-    sheet.restore(states[idx(base)].cells);
+    // Rebuilt on a draft: a step that fails half-way leaves the sheet as it was.
+    Tsheetdraft draft(sheet);
+    draft.work().restore(states[idx(base)].cells);
     for (int i = base + 1; i <= target; ++i)
-        replaycell(sheet, states[idx(i)]);
-    sheet.endupdate();
+        replaycell(draft.work(), states[idx(i)]);
+    draft.commit();
     undopt = target;
     return &states[idx(target)];
 }
@@ -139,14 +161,14 @@ const undostateT *redostep(const std::vector<undostateT> &states, int &undopt, T
     if (undopt < 0 || undopt + 1 >= static_cast<int>(states.size()))
         return nullptr;
     const undostateT &next = states[idx(undopt + 1)];
-    sheet.beginupdate();
+    Tsheetdraft draft(sheet);
     // A cell record is applied to the sheet as it stands, as undo replays it,
     // so stepping forward and stepping back meet in the same state.
     if (next.wholegrid)
-        sheet.restore(next.cells);
+        draft.work().restore(next.cells);
     else
-        replaycell(sheet, next);
-    sheet.endupdate();
+        replaycell(draft.work(), next);
+    draft.commit();
     ++undopt;
     return &next;
 }

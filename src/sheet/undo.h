@@ -75,6 +75,19 @@ void boundgrid(const Tsheet &sheet, int &maxrow, int &maxcol);
 bool pushsnapshot(std::vector<undostateT> &states, int &undopt, const Tsheet &sheet, bool bound,
                   const Tundoview &view);
 
+// pushsnapshot in two steps, for a command that must change the sheet and
+// the history together or neither: preparesnapshot takes everything the new
+// state needs (it may throw, changing nothing), so that pushprepared, run
+// once the sheet holds the change, cannot fail. Nothing may change `states`
+// between the two.
+struct Tpreparedsnapshot {
+    bool fits = false; // false: the sheet is larger than undosizelimit
+    undostateT state;
+};
+Tpreparedsnapshot preparesnapshot(std::vector<undostateT> &states, int undopt, const Tsheet &sheet, bool bound,
+                                  const Tundoview &view);
+bool pushprepared(std::vector<undostateT> &states, int &undopt, Tpreparedsnapshot &&prepared) noexcept;
+
 // Appends a record of the text that cell (col, row) holds now, after dropping
 // the redo tail, and points `undopt` at it. No size limit applies. False, with
 // nothing changed, when the cell is outside the sheet.
@@ -82,8 +95,9 @@ bool pushcellstate(std::vector<undostateT> &states, int &undopt, const Tsheet &s
                    const Tundoview &view);
 
 // Steps back: rebuilds the state before `undopt` from the nearest full snapshot
-// at or before it and the cell records that follow, inside one
-// beginupdate/endupdate bracket, and decrements `undopt`. Returns the state now
+// at or before it and the cell records that follow, on a draft of the sheet
+// put in place whole (a failure changes neither the sheet nor `undopt`), and
+// decrements `undopt`. Returns the state now
 // shown (its view is the caller's to apply), or nullptr, with nothing changed,
 // at the oldest state or when no full snapshot precedes it.
 const undostateT *undostep(const std::vector<undostateT> &states, int &undopt, Tsheet &sheet);

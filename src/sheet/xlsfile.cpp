@@ -476,7 +476,7 @@ int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstr
     // Read into a copy, so that a cell the library fails on leaves the
     // caller's sheet as it was.
     Tsheet read(sheet);
-    read.beginupdate();
+    const Tsheetupdate update(read);
     const int oldrows = read.rowcount(), oldcols = read.colcount();
     read.setrowcount(static_cast<int>(needrows));
     read.setcolcount(static_cast<int>(needcols));
@@ -488,7 +488,6 @@ int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstr
         for (unsigned short c = 0; c < cols; ++c) {
             FreeXL_CellValue v;
             if ((rc = freexl_get_cell_value(book.h, r, c, &v)) != FREEXL_OK) {
-                read.endupdate();
                 message = freexlreason(rc);
                 return 1;
             }
@@ -512,7 +511,6 @@ int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstr
             }
             read.setcell(firstcol + static_cast<int>(c), firstrow + static_cast<int>(r), std::move(text));
         }
-    read.endupdate();
     sheet = read;
     return 0;
 }
