@@ -108,16 +108,54 @@ std::optional<Tseparator> shownseparator(std::string_view filename, const std::v
 
 namespace {
 
+// A field that starts with a quote, as CSV files write texts (R's write.csv
+// quotes every text and header): from line[start] == '"' to its closing
+// quote, a doubled quote inside standing for one and separators inside kept.
+// Whatever follows the closing quote up to the field's end is kept as it
+// stands. Returns false, leaving `out` alone, when no closing quote follows:
+// the field is then read as it stands, so that a lone quote mark (inches,
+// a typo) never swallows the rest of the line.
+bool quotedfield(std::string_view line, std::size_t start, std::size_t &end, std::string &out, char sep) {
+    std::string text;
+    std::size_t p = start + 1;
+    while (true) {
+        const std::size_t q = line.find('"', p);
+        if (q == std::string_view::npos)
+            return false;
+        text.append(line.substr(p, q - p));
+        if (q + 1 < line.size() && line[q + 1] == '"') {
+            text.push_back('"');
+            p = q + 2;
+            continue;
+        }
+        p = q + 1;
+        break;
+    }
+    const std::size_t stop = sep == 0 ? std::min(line.find_first_of(" \t", p), line.size())
+                                      : std::min(line.find(sep, p), line.size());
+    text.append(line.substr(p, stop - p));
+    out = std::move(text);
+    end = stop;
+    return true;
+}
+
 // Calls field(f) for each field of `line` as splitimportline describes them,
-// without copying them.
+// without copying them (but for quoted ones, which are made anew).
 template <class Field> void eachfield(std::string_view line, Tseparator sep, Field field) {
+    std::string quoted;
     if (sep == Tseparator::whitespace) {
         std::size_t pos = 0;
         while (true) {
             pos = line.find_first_not_of(" \t", pos);
             if (pos == std::string_view::npos)
                 break;
-            const std::size_t end = std::min(line.find_first_of(" \t", pos), line.size());
+            std::size_t end = 0;
+            if (line[pos] == '"' && quotedfield(line, pos, end, quoted, 0)) {
+                field(std::string_view(quoted));
+                pos = end;
+                continue;
+            }
+            end = std::min(line.find_first_of(" \t", pos), line.size());
             field(line.substr(pos, end - pos));
             pos = end;
         }
@@ -126,8 +164,13 @@ template <class Field> void eachfield(std::string_view line, Tseparator sep, Fie
     const char s = separatorchar(sep);
     std::size_t start = 0;
     while (start < line.size()) {
-        const std::size_t end = std::min(line.find(s, start), line.size());
-        field(line.substr(start, end - start));
+        std::size_t end = 0;
+        if (line[start] == '"' && quotedfield(line, start, end, quoted, s)) {
+            field(std::string_view(quoted));
+        } else {
+            end = std::min(line.find(s, start), line.size());
+            field(line.substr(start, end - start));
+        }
         start = end + 1; // past the separator; at the end no empty field follows
     }
 }
@@ -145,6 +188,11 @@ namespace {
 // The number of fields splitimportline gives for `line`.
 std::size_t countfields(std::string_view line, Tseparator sep) {
     std::size_t n = 0;
+    // A quoted field may hold separators: counted field by field.
+    if (line.find('"') != std::string_view::npos) {
+        eachfield(line, sep, [&](std::string_view) { ++n; });
+        return n;
+    }
     if (sep == Tseparator::whitespace) {
         bool infield = false;
         for (const char c : line) {

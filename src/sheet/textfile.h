@@ -30,8 +30,11 @@ std::optional<Tseparator> shownseparator(std::string_view filename, const std::v
 //    one at the start give an empty field; blanks (and, for comma and
 //    semicolon, TABs) belong to the fields;
 //  - a separator as the line's last character ends the last field without
-//    starting another; an empty line has no field.
-// Fields are returned as they stand: no dequoting, no trimming.
+//    starting another; an empty line has no field;
+//  - a field that starts with a quote mark and has its closing quote is a
+//    quoted field, as CSV files write texts: the quotes removed, a doubled
+//    quote inside taken as one, separators and blanks inside kept.
+// Other fields are returned as they stand: no trimming.
 std::vector<std::string> splitimportline(std::string_view line, Tseparator sep);
 
 // Lays `lines` into `sheet`, which the caller has set to the empty sheet:

@@ -27,7 +27,18 @@ const Tsplitcase splitcases[] = {
     {",", Tseparator::comma, {""}},
     {"a, b", Tseparator::comma, {"a", " b"}},
     {"a\t,b c", Tseparator::comma, {"a\t", "b c"}},
-    {"\"x,y\",z", Tseparator::comma, {"\"x", "y\"", "z"}}, // quotes are no protection
+    // Quoted fields as CSV files write them: the quotes removed, a doubled
+    // quote one, separators inside kept. Lines of R 4.2's write.csv and
+    // write.csv2 of data.frame(year, x, ffreq = factor, note):
+    {"\"x,y\",z", Tseparator::comma, {"x,y", "z"}},
+    {"\"\",\"year\",\"x\",\"ffreq\",\"note\"", Tseparator::comma, {"", "year", "x", "ffreq", "note"}},
+    {"\"2\",1991,181025,\"2\",\"a, \"\"b\"\"\"", Tseparator::comma, {"2", "1991", "181025", "2", "a, \"b\""}},
+    {"\"2\";1991;181025;\"2\";\"a, \"\"b\"\"\"", Tseparator::semicolon, {"2", "1991", "181025", "2", "a, \"b\""}},
+    {"\"a\tb\"\tc", Tseparator::tab, {"a\tb", "c"}},
+    {"\"a\"b,c", Tseparator::comma, {"ab", "c"}},
+    // A quote without its closing one, or inside a field, is a character.
+    {"\"a,b", Tseparator::comma, {"\"a", "b"}},
+    {"5\",6\"", Tseparator::comma, {"5\"", "6\""}},
     {"a\t\tb", Tseparator::tab, {"a", "", "b"}},
     {"\ta", Tseparator::tab, {"", "a"}},
     {"a b\t c", Tseparator::tab, {"a b", " c"}},
@@ -40,7 +51,8 @@ const Tsplitcase splitcases[] = {
     {"a,b", Tseparator::semicolon, {"a,b"}},
     {"", Tseparator::semicolon, {}},
     {"  a   b\t\t c  ", Tseparator::whitespace, {"a", "b", "c"}},
-    {"\"two words\"", Tseparator::whitespace, {"\"two", "words\""}},
+    {"\"two words\"", Tseparator::whitespace, {"two words"}},
+    {"a \"b c\"  d", Tseparator::whitespace, {"a", "b c", "d"}},
     {"   ", Tseparator::whitespace, {}},
     {"", Tseparator::tab, {}},
     {"", Tseparator::comma, {}},
