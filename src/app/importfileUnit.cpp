@@ -117,7 +117,7 @@ void TimportfileForm::okButtonClick() {
         // too large to keep an undo history.
         form->writecounts();
         if (form->dirtyflag && !samecells(form->sheet.snapshot(), asked_) &&
-            dialogs().confirm("There are unsaved changes. Do you really want to open another file?", true) ==
+            dialogs().confirm("There are unsaved changes. Do you really want to open another file?", false) ==
                 Tanswer::no)
             return;
         // The text goes into an emptied sheet that replaces the current one

@@ -299,7 +299,7 @@ void TmainForm::closeEvent(QCloseEvent *e) {
     // written now, they are asked about with the rest.
     writecounts();
     if (dirtyflag &&
-        dialogs().confirm("There are unsaved changes. Do you really want to quit?", true) == Tanswer::no) {
+        dialogs().confirm("There are unsaved changes. Do you really want to quit?", false) == Tanswer::no) {
         e->ignore();
         return;
     }

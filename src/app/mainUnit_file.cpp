@@ -591,7 +591,7 @@ bool TmainForm::openfile(const std::string &path) {
 void TmainForm::MenuNewClick() {
     writecounts();
     if (dirtyflag &&
-        dialogs().confirm("There are unsaved changes. Do you really want to delete all?", true) == Tanswer::no)
+        dialogs().confirm("There are unsaved changes. Do you really want to delete all?", false) == Tanswer::no)
         return;
     closecounter();
     initializeGrid();
@@ -602,10 +602,12 @@ void TmainForm::MenuNewClick() {
     undosave(false);
 }
 
+// Each question that would discard work has No, which keeps it, as the
+// answer Enter gives.
 bool TmainForm::mayreplacesheet() {
     writecounts();
     return !dirtyflag || dialogs().confirm("There are unsaved changes. Do you really want to open another file?",
-                                           true) != Tanswer::no;
+                                           false) != Tanswer::no;
 }
 
 void TmainForm::MenuOpenClick() {

@@ -255,6 +255,32 @@ TEST_F(FileMenuTest, UndoOrRedoAfterASaveLeavesTheSheetUnsaved) {
         }
 }
 
+// Enter answers a question with its default button: on every question that
+// would throw unsaved work away, that is No (it was Yes, and Enter threw a
+// day's sheet away).
+TEST_F(FileMenuTest, QuestionsThatDiscardWorkKeepItByDefault) {
+    struct Tdefaults : Tdialogrecorder {
+        std::vector<bool> defaults;
+        Tanswer confirm(const std::string &text, bool defaultyes) override {
+            defaults.push_back(defaultyes);
+            return Tdialogrecorder::confirm(text, defaultyes);
+        }
+    };
+    const std::function<void()> commands[] = {[&] { EXPECT_FALSE(form->close()); }, [&] { menu("MenuOpen"); },
+                                              [&] { menu("MenuNew"); }};
+    for (const auto &command : commands) {
+        Tdefaults rec;
+        Tfiledialogrecorder files;
+        type(4, 3, "2");
+        ASSERT_TRUE(form->dirtyflag);
+        rec.queueconfirm(Tanswer::no);
+        command();
+        ASSERT_EQ(rec.defaults.size(), 1u);
+        EXPECT_FALSE(rec.defaults[0]) << rec.lasttext();
+        EXPECT_EQ(form->sheet.cell(4, 3), "2");
+    }
+}
+
 // Opening is an undo step, so that a sheet replaced unsaved can be had back;
 // but the cells an Undo or Redo brings back across the open belong to
 // another document than the file the sheet was named after. Open B, edit,
