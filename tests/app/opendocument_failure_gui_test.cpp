@@ -11,6 +11,7 @@
 // program whoever calls it), and the document is whole by then.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QHeaderView>
 
 #include <functional>
@@ -172,6 +173,44 @@ TEST_F(OpenFailure, TheTextImportLeavesTheOldDocumentOrTheNewOneWhole) {
             ASSERT_TRUE(window->execute(*form, path("new.txt")));
         },
         [&] { window->okButtonClick(); });
+}
+
+// File > Save with the K-th allocation failing, for every K: the file on the
+// disk is the old one whole and the sheet still unsaved, or the new one and
+// the sheet saved; no temporary file is left beside it; the same Save then
+// succeeds.
+TEST_F(OpenFailure, SaveLeavesTheOldFileOrTheNewOneWhole) {
+    const std::string file = path("old.dat"), oldbytes = readbytes(file);
+    auto fresh = [&] {
+        writebytes(file, oldbytes);
+        witholdfile();
+    };
+    fresh();
+    form->MenuSaveClick();
+    const std::string newbytes = readbytes(file);
+    ASSERT_NE(newbytes, oldbytes);
+    ASSERT_FALSE(form->dirtyflag);
+    auto onlyfile = [&] {
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        return files == QStringList{QStringLiteral("old.dat")};
+    };
+    fresh();
+    Tdialogrecorder rec;
+    const long done = failalloc::sweep([&] { form->MenuSaveClick(); }, [&](long k) {
+        const std::string bytes = readbytes(file);
+        EXPECT_TRUE((bytes == oldbytes && form->dirtyflag) || (bytes == newbytes && !form->dirtyflag)) << "K=" << k;
+        EXPECT_EQ(form->PathName, file) << "K=" << k;
+        EXPECT_TRUE(onlyfile()) << "K=" << k << ": " << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+        if (form->dirtyflag) {
+            form->MenuSaveClick();
+            EXPECT_EQ(readbytes(file), newbytes) << "K=" << k;
+            EXPECT_FALSE(form->dirtyflag) << "K=" << k;
+        }
+        fresh();
+    });
+    EXPECT_GT(done, 1);
+    EXPECT_EQ(readbytes(file), newbytes);
+    EXPECT_FALSE(form->dirtyflag);
 }
 
 } // namespace
