@@ -12,12 +12,22 @@ bool cellsinside(const Tsheet &sheet, const std::vector<Tcellvalue> &cells) {
     return true;
 }
 
+namespace {
+
+// A value as its cell holds it: the missing value as an empty cell, not as
+// the number that stands for it.
+std::string celltext(double v, int digits, int minexpdigits = 1) {
+    return v == MISSING ? std::string() : floattostrg(v, digits, minexpdigits);
+}
+
+} // namespace
+
 void writecellvalues(Tsheet &sheet, const std::vector<Tcellvalue> &cells, int digits) {
     // Made on a draft and put in place whole: a failure leaves the sheet as it was.
     Tsheetdraft draft(sheet);
     Tsheet &work = draft.work();
     for (const Tcellvalue &c : cells)
-        work.setcell(c.col, c.row, floattostrg(c.value, digits));
+        work.setcell(c.col, c.row, celltext(c.value, digits));
     draft.commit();
 }
 
@@ -55,10 +65,9 @@ void writesheet(Tsheet &sheet, const Tsheetwrite &w) {
         work.setcellcolor(firstdatacol, typerow, attributecolor);
         work.setcellcolor(firstdatacol, colnamerow, attributecolor);
         for (const Tcellvalue &c : w.front)
-            work.setcell(firstdatacol, c.row, floattostrg(c.value, w.digits, w.minexpdigits));
+            work.setcell(firstdatacol, c.row, celltext(c.value, w.digits, w.minexpdigits));
     }
     for (const Tcellvalue &c : w.cells)
-        work.setcell(c.col >= firstdatacol ? c.col + shift : c.col, c.row,
-                      floattostrg(c.value, w.digits, w.minexpdigits));
+        work.setcell(c.col >= firstdatacol ? c.col + shift : c.col, c.row, celltext(c.value, w.digits, w.minexpdigits));
     draft.commit();
 }

@@ -91,7 +91,8 @@ std::vector<Tcellvalue> logratiotransform(const Tmyarray &arr, bool haszero, dou
             s += r * clr[r + 1];
             out[i][r] = s / std::sqrt(static_cast<double>(r) * r + r);
         }
-        out[i][D] = 0.0;
+        // D parts have D - 1 coordinates: the last column is left empty.
+        out[i][D] = MISSING;
     }
     std::vector<Tcellvalue> cells;
     for (int j = 1; j <= D; ++j)

@@ -12,7 +12,8 @@
 //  - CLR: ln(y_j / g), g the geometric mean of the row;
 //  - ILR: the CLR values times the (D-1) x D basis whose row r has -1 in
 //    columns 1..r, r in column r+1 and 0 beyond, divided by sqrt(r^2 + r);
-//    the D-th output is 0.
+//    the D-th output is MISSING (D parts have D - 1 coordinates), written as
+//    an empty cell.
 #pragma once
 
 #include <string>

@@ -415,8 +415,8 @@ TEST_F(TransformWindows, CompositionalReplacesZerosWritesSixDigitsAndUndoes) {
     EXPECT_TRUE(rec.shown().empty());
     const int sheetcol[] = {0, 1, 3, 4};
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) // numpy, gen_transformwindows_reference.py
-            EXPECT_EQ(cell(sheetcol[c], r), floattostrg(compilr[r * 4 + c], 6)) << r << "," << c;
+        for (int c = 0; c < 4; ++c) // numpy, gen_transformwindows_reference.py; 4 parts, 3 coordinates
+            EXPECT_EQ(cell(sheetcol[c], r), c < 3 ? floattostrg(compilr[r * 4 + c], 6) : "") << r << "," << c;
     EXPECT_EQ(column(2, 4), (Strings{"p", "q", "r", "s"}));
     undo();
     for (int c = 0; c < 5; ++c)

@@ -347,9 +347,10 @@ TEST(LogratioInvariants, IlrIsAnIsometryOfClr) {
     // The ILR basis is orthonormal, so distances between rows agree.
     const std::vector<double> clr = transformed(Tlogratio::clr);
     const std::vector<double> ilr = transformed(Tlogratio::ilr);
-    auto dist = [](const std::vector<double> &v, int a, int b) {
+    // The ILR has D - 1 = 3 coordinates; its fourth cell is missing.
+    auto dist = [](const std::vector<double> &v, int a, int b, int parts) {
         double s = 0.0;
-        for (int j = 0; j < 4; ++j)
+        for (int j = 0; j < parts; ++j)
             s += (v[static_cast<std::size_t>(a * 4 + j)] - v[static_cast<std::size_t>(b * 4 + j)]) *
                  (v[static_cast<std::size_t>(a * 4 + j)] - v[static_cast<std::size_t>(b * 4 + j)]);
         return std::sqrt(s);
@@ -359,9 +360,9 @@ TEST(LogratioInvariants, IlrIsAnIsometryOfClr) {
         for (int j = 0; j < 4; ++j)
             rowsum += clr[static_cast<std::size_t>(a * 4 + j)];
         EXPECT_NEAR(rowsum, 0.0, 1e-12);
-        EXPECT_EQ(ilr[static_cast<std::size_t>(a * 4 + 3)], 0.0);
+        EXPECT_EQ(ilr[static_cast<std::size_t>(a * 4 + 3)], MISSING);
         for (int b = 0; b < 4; ++b)
-            EXPECT_NEAR(dist(clr, a, b), dist(ilr, a, b), 1e-12);
+            EXPECT_NEAR(dist(clr, a, b, 4), dist(ilr, a, b, 3), 1e-12);
     }
 }
 
