@@ -402,25 +402,56 @@ namespace {
 // user may not read cannot be opened to be synced, and a file system that
 // offers no sync of folders says EINVAL: both are left as they are, as
 // nothing can be done there; any other failure is the disk's.
-bool syncfolder(const std::string &file, std::string &error) {
+// The folder of `file`, opened for its sync after the rename: opened before
+// it, so that once the new file has replaced the old one only the sync
+// itself can fail (nothing is allocated). -1 with `skip` where the folder
+// cannot be read (nothing can be synced there), -1 with an error otherwise.
+struct Tfolderhandle {
+    std::string folder;
+    int fd = -1;
+    bool skip = false;
+    Tfolderhandle() = default;
+    Tfolderhandle(const Tfolderhandle &) = delete;
+    Tfolderhandle &operator=(const Tfolderhandle &) = delete;
+    ~Tfolderhandle() {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+bool openfolder(const std::string &file, Tfolderhandle &h, std::string &error) {
 #if defined(__linux__)
-    const std::string folder = QFileInfo(q(file)).absolutePath().toStdString();
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == EACCES || errno == EPERM)
+    h.folder = QFileInfo(q(file)).absolutePath().toStdString();
+    h.fd = open(h.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (h.fd < 0) {
+        if (errno == EACCES || errno == EPERM) {
+            h.skip = true;
             return true;
+        }
         error = std::strerror(errno);
         return false;
     }
-    const int done = savesync(Tsavesync::foldersync, folder, [fd] { return fsync(fd); });
+#else
+    (void)file;
+    (void)error;
+    h.skip = true;
+#endif
+    return true;
+}
+
+bool syncfolder(const Tfolderhandle &h, std::string &error) {
+#if defined(__linux__)
+    if (h.skip)
+        return true;
+    const int fd = h.fd;
+    const int done = savesync(Tsavesync::foldersync, h.folder, [fd] { return fsync(fd); });
     const int why = errno;
-    close(fd);
     if (done != 0 && why != EINVAL) {
         error = std::strerror(why);
         return false;
     }
 #else
-    (void)file;
+    (void)h;
     (void)error;
 #endif
     return true;
@@ -444,13 +475,16 @@ bool Tfilesaver::commit() {
     if (savesync(Tsavesync::datasync, path_, [fd] { return fdatasync(fd); }) != 0)
         return fail(std::strerror(errno));
 #endif
+    Tfolderhandle folder;
+    std::string why;
+    if (!openfolder(d_->target, folder, why))
+        return fail(why);
     if (!d_->file.commit()) {
         failed_ = true;
         error_ = "Cannot create file \"" + path_ + "\". " + d_->file.errorString().toStdString();
         return false;
     }
-    std::string why;
-    if (!syncfolder(d_->target, why)) {
+    if (!syncfolder(folder, why)) {
         failed_ = true;
         error_ = "Cannot create file \"" + path_ + "\". " + why;
         return false;
