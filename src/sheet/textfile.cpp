@@ -318,8 +318,26 @@ std::string sheettotext(const Tsheet &sheet) {
             if (c > colorcol)
                 line += '\t';
             const Tcelltexts &texts = cells.columns[static_cast<std::size_t>(c)]->texts;
-            if (static_cast<std::size_t>(r) < texts.size())
-                texts.appendto(line, static_cast<std::size_t>(r));
+            const auto i = static_cast<std::size_t>(r);
+            if (i >= texts.size())
+                continue;
+            // A text that starts with a quote or holds a TAB is written in
+            // quotes, as the import reads such a field, so that it comes
+            // back as it is.
+            if (!texts.isempty(i) && !texts.isnumber(i)) {
+                const std::string &t = texts.text(i);
+                if (!t.empty() && (t.front() == '"' || t.find('\t') != std::string::npos)) {
+                    line += '"';
+                    for (const char ch : t) {
+                        if (ch == '"')
+                            line += '"';
+                        line += ch;
+                    }
+                    line += '"';
+                    continue;
+                }
+            }
+            texts.appendto(line, i);
         }
         line += "\r\n";
     });

@@ -436,11 +436,16 @@ TEST(CellStoreFiles, ATallMixedSheetComesBackByteForByteAsNativeAndAsText) {
             line += d.sheet.cell(c, firstdatarow + 7) + "\t";
         EXPECT_NE(file.find(line), std::string::npos);
 
+        // As text, each cell as it stands but the one holding a TAB, which
+        // is written in quotes so that the import reads it back whole.
         const std::string text = sheettotext(d.sheet);
         std::string expect;
         for (int r = typerow; r < d.sheet.rowcount(); ++r) {
-            for (int c = colorcol; c < d.sheet.colcount(); ++c)
-                expect += (c > colorcol ? "\t" : "") + d.sheet.cell(c, r);
+            for (int c = colorcol; c < d.sheet.colcount(); ++c) {
+                const std::string cell = d.sheet.cell(c, r);
+                expect += (c > colorcol ? "\t" : "") +
+                          (cell.find('\t') != std::string::npos ? "\"" + cell + "\"" : cell);
+            }
             expect += "\r\n";
         }
         EXPECT_EQ(text, expect);

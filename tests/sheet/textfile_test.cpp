@@ -254,10 +254,10 @@ TEST_F(ImportTest, FewerLinesShrinkTheSheetMoreGrowItAndAnEmptyFileKeepsOneRow) 
     EXPECT_EQ(sheet.cell(namecol, 3), "1");
 }
 
-TEST_F(ImportTest, TrailingBlanksGoInnerBlanksAndQuotesStay) {
+TEST_F(ImportTest, TrailingBlanksGoInnerBlanksStayQuotesComeOff) {
     import({"a  \t\"b c\" \t x", "a, b ,c\t"}, firstdatacol, firstdatarow);
     EXPECT_EQ(sheet.cell(4, 3), "a");
-    EXPECT_EQ(sheet.cell(5, 3), "\"b c\"");
+    EXPECT_EQ(sheet.cell(5, 3), "b c");
     EXPECT_EQ(sheet.cell(6, 3), " x");
     EXPECT_EQ(sheet.cell(4, 4), "a, b ,c");
     initializesheet(sheet);
@@ -290,6 +290,7 @@ TEST(SheetTextTest, ImportingTheExportGivesTheSheetBack) {
     sheet.setcell(4, 3, "a");
     sheet.setcell(29, 101, "-3.25E-7");
     sheet.setcell(7, 50, "\"quoted\"");
+    sheet.setcell(8, 50, "a \"b\"\tc");
 
     Tsheet back;
     initializesheet(back);
