@@ -122,15 +122,21 @@ inline constexpr int maxdepth = 1000;                 // nesting of expressions 
 // frames are some ten times the optimised ones.
 inline constexpr size_t threadstack = size_t(12) << 20;
 // A run's thread asks for this much stack, so that recursion goes as deep as
-// Pascal programs take it: a small routine calls itself some 100,000 times in
-// about 60 MB of an optimised build's stack, and in about 250 MB with
-// AddressSanitizer. Only the pages a run touches are taken from memory;
-// where the system will not give the address space (a limit on it), the run
-// has threadstack.
-inline constexpr size_t runstack = size_t(768) << 20;
+// Pascal programs take it: a call of a small routine takes about 1 KB of an
+// optimised build's stack (100,000 calls deep: 0.4 s and 100 MB). Only the
+// pages a run touches are taken from memory; where the system will not give
+// the address space (a limit on it), the run has threadstack. AddressSanitizer
+// follows no stack above 64 MB (an exception unwinding it then brings false
+// reports), so the sanitizer build's runs keep below that, and go at least
+// 10,000 calls deep with its larger frames.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr size_t runstack = size_t(60) << 20;
+#else
+inline constexpr size_t runstack = size_t(384) << 20;
+#endif
 // Calls deeper than this end with "Stack overflow" whatever stack is left:
 // a runaway recursion stops, and its error unwinds, in about a second.
-inline constexpr int maxcalls = 400000;
+inline constexpr int maxcalls = 200000;
 // Stack kept free below the deepest routine call: one routine body nested to
 // maxdepth (about 0.5 MB with AddressSanitizer) and the host or library
 // routine it calls still need room there; the rest is what recursion may

@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/stackthread.h"
 #include "scripting/scriptengine.h"
+#include "scripting/scriptprogram.h"
 #include "support/separator.h"
 
 #include <gtest/gtest.h>
@@ -754,15 +755,27 @@ TEST(ScriptLimitsTest, DeepNestingIsAnErrorNotACrash) {
 
 // Recursion goes as deep as Pascal programs take it: a small routine calls
 // itself 100,000 times (it stopped at about 6,500 with "Stack overflow"), and
-// beyond the limit the overflow is the catchable error it was.
+// beyond the limit the overflow is the catchable error it was. The sanitizer
+// build, whose run stack AddressSanitizer holds to 64 MB and whose frames
+// are several times larger, goes at least 10,000 deep (it stopped at about
+// 2,000).
 TEST(ScriptLimitsTest, AHundredThousandCallsDeep) {
-    Outcome o = run("function depth(n: integer): integer;\nbegin\n  if n = 0 then result := 0 else result := "
-                    "depth(n - 1) + 1\nend;\nprint(depth(100000))");
+#if defined(__SANITIZE_ADDRESS__)
+    const int least = 10000;
+#else
+    const int least = 100000;
+#endif
+    Outcome o = run("procedure p(n: integer);\nbegin\n  deepest := n;\n  p(n + 1)\nend;\ndeepest := 0;\ntry\n  p(1)\n"
+                    "except\n  on E: Exception do print(E.Message)\nend;\nprint(deepest)");
     ASSERT_TRUE(o.ok) << o.error.message;
-    EXPECT_EQ(o.out, "100000|");
-    o = run("procedure p(n: integer);\nbegin\n  p(n + 1)\nend;\ntry\n  p(1)\nexcept\n  on E: Exception do print(E.Message)\nend");
+    ASSERT_EQ(o.out.rfind("Stack overflow|", 0), 0u) << o.out;
+    const int deepest = std::stoi(o.out.substr(std::string("Stack overflow|").size()));
+    EXPECT_GE(deepest, least);
+    EXPECT_LE(deepest, scriptlimits::maxcalls);
+    o = run("function depth(n: integer): integer;\nbegin\n  if n = 0 then result := 0 else result := "
+            "depth(n - 1) + 1\nend;\nprint(depth(" + std::to_string(least) + "))");
     ASSERT_TRUE(o.ok) << o.error.message;
-    EXPECT_EQ(o.out, "Stack overflow|");
+    EXPECT_EQ(o.out, std::to_string(least) + "|");
 }
 
 // Recursion ends with "Stack overflow" however small the stack of the
