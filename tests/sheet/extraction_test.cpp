@@ -517,7 +517,7 @@ TEST(Getcolumns, InvalidValueNamesRowAndColumn) {
     Tdialogrecorder rec;
     TcolumnsP cs;
     EXPECT_FALSE(getcolumns(t.sheet, cs, false));
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Invalid value \"1E\" in row Tree 7 column Length"});
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Invalid value \"1e\" in row Tree 7 column Length"});
 }
 
 TEST(Getcolumns, ColumnsKeepTheirOwnLengths) {

@@ -321,6 +321,11 @@ TEST_P(Logratio, AgreesWithNumpy) {
     ASSERT_EQ(cells.size(), 16u);
     for (const Tcellvalue &v : cells) {
         const int r = v.row - firstdatarow, col = v.col - firstdatacol;
+        // The ILR of 4 parts has 3 coordinates: its fourth cell is missing.
+        if (c.transform == Tlogratio::ilr && col == 3) {
+            EXPECT_EQ(v.value, MISSING) << r;
+            continue;
+        }
         EXPECT_TRUE(near(v.value, c.want[static_cast<std::size_t>(r * 4 + col)], 1e-12, 1e-13)) << r << "," << col;
     }
 }
@@ -383,6 +388,7 @@ TEST(LogratioEdges, ZeroReplacementKeepsTheRowSum) {
     EXPECT_EQ(cells[2].value, 0.0);
 }
 
+// One part: ALR and CLR give 0; the ILR has no coordinate at all.
 TEST(LogratioEdges, OneColumnGivesZero) {
     for (Tlogratio t : {Tlogratio::alr, Tlogratio::clr, Tlogratio::ilr}) {
         Sheet s(Cols{{"2", "5"}});
@@ -391,8 +397,12 @@ TEST(LogratioEdges, OneColumnGivesZero) {
         int badrow = 0;
         const auto cells = logratiotransform(*arr, false, 0.01, t, error, badrow);
         ASSERT_EQ(cells.size(), 2u);
-        for (const Tcellvalue &v : cells)
-            EXPECT_NEAR(v.value, 0.0, 1e-15);
+        for (const Tcellvalue &v : cells) {
+            if (t == Tlogratio::ilr)
+                EXPECT_EQ(v.value, MISSING);
+            else
+                EXPECT_NEAR(v.value, 0.0, 1e-15);
+        }
     }
 }
 
