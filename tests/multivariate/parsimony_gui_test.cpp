@@ -4,6 +4,8 @@
 // held open until the search has handed back.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -58,8 +60,10 @@ class ParsimonyWindowTest : public AnalysisWindowFixture<TparsimonyForm> {
         taxa(n, n > 4 ? std::min(n - 3, 30) : 2, [](int i, int j) { return std::string(i > j + 1 ? "1" : "0"); });
     }
 
+    // One name per process: the offscreen and the screenshot runs of these
+    // tests go on at the same time and must not share their files.
     static std::string path(const char *name) {
-        return (std::filesystem::temp_directory_path() / name).string();
+        return (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "_" + name)).string();
     }
     static void keep(const QImage &image, const char *name) {
         const QByteArray dir = qgetenv("ZORV_SCREENSHOTS");
