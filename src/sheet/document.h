@@ -22,6 +22,9 @@ struct Tstratpanelstate {
     bool levelsleft = false;
     bool levelsright = false;
     std::string xstart;
+    // Written after the nine values older files hold: without it the X end
+    // comes from the data, as it did for them.
+    std::string xend;
     bool operator==(const Tstratpanelstate &) const = default;
 };
 

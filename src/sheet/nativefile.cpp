@@ -583,6 +583,8 @@ class Tloader {
             p.levelsright = tokens_[7] != "0";
         if (tokens_.size() > 8)
             p.xstart = tokens_[8];
+        if (tokens_.size() > 9)
+            p.xend = tokens_[9];
         doc_.chart.panels.push_back(std::move(p));
         if (bad)
             notes_.add(line, "a panel value is out of range and was not used.");
@@ -1257,6 +1259,8 @@ std::string zorvkeywords(const Tdocument &doc, int maxcol) {
             appendflag(out, p.levelsleft);
             appendflag(out, p.levelsright);
             appendtextvalue(out, p.xstart, false);
+            if (!p.xend.empty())
+                appendtextvalue(out, p.xend, false);
             out += " >\r\n";
         }
     }

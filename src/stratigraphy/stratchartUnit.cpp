@@ -459,6 +459,7 @@ Tstratchartstate TstratchartForm::takestate() const {
         ps.levelsleft = p.levelsleft;
         ps.levelsright = p.levelsright;
         ps.xstart = p.xstarttext;
+        ps.xend = p.xendtext;
         st.panels.push_back(ps);
     }
     return st;
@@ -548,7 +549,8 @@ void TstratchartForm::applystate(const Tstratchartstate &state, const std::funct
         show(p->typecombo, m.typeindex);
         p->levelsCheck->setChecked(m.levelsleft);
         p->levelsrCheck->setChecked(m.levelsright);
-        // X start as stored; X end from the data.
+        // The X range as stored; a file without an X end (as older files
+        // are) takes it from the data.
         double xs, xe;
         if (panelxrange(m, *columns, xs, xe)) {
             m.xend = xe;
@@ -556,6 +558,8 @@ void TstratchartForm::applystate(const Tstratchartstate &state, const std::funct
         }
         if (!ps.xstart.empty())
             m.xstarttext = ps.xstart;
+        if (!ps.xend.empty())
+            m.xendtext = ps.xend;
     }
     redrawchart(false);
     const auto panels = [](int n) { return std::to_string(n) + (n == 1 ? " panel" : " panels"); };

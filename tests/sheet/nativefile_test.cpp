@@ -191,6 +191,7 @@ class Tgenerator {
                 sp.levelsleft = chance(50);
                 sp.levelsright = chance(50);
                 sp.xstart = chance(30) ? "" : number();
+                sp.xend = chance(30) ? "" : number();
                 ch.panels.push_back(sp);
             }
         }
@@ -877,6 +878,29 @@ TEST(NativeKeywords, ValidLinesAreApplied) {
     narrow.width = "90";
     EXPECT_EQ(d.chart.panels[1], narrow);
     EXPECT_EQ(d.landmarkpolygons, (std::vector<std::vector<int>>{{3, 1, 2}, {9}}));
+}
+
+// A panel's X end follows its nine older values; a record without it (as
+// older files hold) leaves it to the data, and is written back as it was.
+TEST(NativeKeywords, APanelsXEndIsItsTenthValue) {
+    const Separator sep('.');
+    const std::string chart = "<stratchart 300 0 10 0 \"F\" 9 11 >";
+    const struct {
+        const char *line;
+        const char *xstart, *xend;
+    } cases[] = {
+        {"<stratpanel 100 \"T\" 0 1 1 0 0 0 2,5 50  >", "2.5", "50"},
+        {"<stratpanel 100 \"T\" 0 1 1 0 0 0 \"\" -7.25  >", "", "-7.25"},
+        {"<stratpanel 100 \"T\" 0 1 1 0 0 0 2  >", "2", ""},
+    };
+    for (const auto &c : cases) {
+        const std::string text = head + "Red\tDot\tr\t1\t2\t3\t\r\n" + crlf({chart, c.line});
+        const Tdocument d = readback(text);
+        ASSERT_EQ(d.chart.panels.size(), 1u) << c.line;
+        EXPECT_EQ(d.chart.panels[0].xstart, c.xstart) << c.line;
+        EXPECT_EQ(d.chart.panels[0].xend, c.xend) << c.line;
+        EXPECT_EQ(readback(writezorvtext(d)).chart, d.chart) << c.line;
+    }
 }
 
 TEST(NativeKeywords, PanelBeforeChartIsIgnored) {

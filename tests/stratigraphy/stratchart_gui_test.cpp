@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFontComboBox>
+#include <QFontDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QClipboard>
@@ -19,6 +21,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -276,7 +279,7 @@ TEST_F(StratchartWindowTest, TheSetUpKeptInTheDataFile) {
     EXPECT_EQ(w->takestate(), saved);
     ASSERT_EQ(w->graphs.size(), 3u);
     EXPECT_EQ(w->graphs[1]->xstartEdit->text(), "2,5");
-    EXPECT_EQ(w->graphs[1]->xendEdit->text(), "4") << "X end from the data";
+    EXPECT_EQ(w->graphs[1]->xendEdit->text(), "4") << "X end as it was drawn";
     EXPECT_EQ(w->setup.panels[1].xstart, 2.5);
     EXPECT_EQ(w->graphs[0]->titleEdit->text(), "Say \"when\"");
     EXPECT_EQ(w->bitmap.size(), QSize(60 + 350, 400));
@@ -284,6 +287,101 @@ TEST_F(StratchartWindowTest, TheSetUpKeptInTheDataFile) {
     // Saved again unchanged.
     form->MenuSaveClick();
     EXPECT_EQ(readbytes(file), bytes);
+}
+
+// Every control of the chart and of a panel set away from its default by
+// hand, the file saved, and a new program run opening it: each control shows
+// what was saved. The X end typed (60) is not the one the data give (50 for
+// the columns A to B), so it can only come from the file; before, it came
+// back as 50.
+TEST_F(StratchartWindowTest, EveryControlComesBackFromTheDataFile) {
+    Separator comma(',');
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->addgraphButton->click();
+    w->addgraphButton->click();
+    std::string font;
+    for (const QString &f : QFontDatabase::families())
+        if (f != w->FontNamePicker1->currentFont().family() && !QFontDatabase::isPrivateFamily(f)) {
+            font = f.toStdString();
+            break;
+        }
+    ASSERT_FALSE(font.empty()) << "a second font family to pick";
+
+    using Twindow = TstratchartForm;
+    const auto panel = [](Twindow *win) { return win->graphs.at(1); };
+    const auto text = [](const QLineEdit *e) { return e->text().toStdString(); };
+    const auto index = [](const QComboBox *c) { return std::to_string(c->currentIndex()); };
+    const auto check = [](const QCheckBox *c) { return std::string(c->isChecked() ? "checked" : "unchecked"); };
+    struct Control {
+        const char *name;
+        std::function<void(Twindow *)> set; // as the user does, in this order
+        std::function<std::string(Twindow *)> get;
+        std::string value;
+    };
+    // The column combos and the depth box bracket the levels and reset the X
+    // ranges, so they come first and the typed values after them.
+    const std::vector<Control> controls = {
+        {"depthCheck", [](Twindow *v) { v->depthCheck->setChecked(true); },
+         [&](Twindow *v) { return check(v->depthCheck); }, "checked"},
+        {"depthCombo", [&](Twindow *v) { panel(v)->depthCombo->setCurrentIndex(2); },
+         [&](Twindow *v) { return index(panel(v)->depthCombo); }, "2"},
+        {"dataCombo", [&](Twindow *v) { panel(v)->dataCombo->setCurrentIndex(1); },
+         [&](Twindow *v) { return index(panel(v)->dataCombo); }, "1"},
+        {"data2combo", [&](Twindow *v) { panel(v)->data2combo->setCurrentIndex(2); },
+         [&](Twindow *v) { return index(panel(v)->data2combo); }, "2"},
+        {"typecombo", [&](Twindow *v) { panel(v)->typecombo->setCurrentIndex(3); },
+         [&](Twindow *v) { return index(panel(v)->typecombo); }, "3"},
+        {"widthEdit", [&](Twindow *v) { typein(panel(v)->widthEdit, "150"); },
+         [&](Twindow *v) { return text(panel(v)->widthEdit); }, "150"},
+        {"titleEdit", [&](Twindow *v) { typein(panel(v)->titleEdit, "Ti \"tle\""); },
+         [&](Twindow *v) { return text(panel(v)->titleEdit); }, "Ti \"tle\""},
+        {"levelsCheck", [&](Twindow *v) { panel(v)->levelsCheck->setChecked(true); },
+         [&](Twindow *v) { return check(panel(v)->levelsCheck); }, "checked"},
+        {"levelsrCheck", [&](Twindow *v) { panel(v)->levelsrCheck->setChecked(true); },
+         [&](Twindow *v) { return check(panel(v)->levelsrCheck); }, "checked"},
+        {"xstartEdit", [&](Twindow *v) { typein(panel(v)->xstartEdit, "-2,5"); },
+         [&](Twindow *v) { return text(panel(v)->xstartEdit); }, "-2,5"},
+        {"xendEdit", [&](Twindow *v) { typein(panel(v)->xendEdit, "60"); },
+         [&](Twindow *v) { return text(panel(v)->xendEdit); }, "60"},
+        {"heightEdit", [](Twindow *v) { typein(v->heightEdit, "420"); },
+         [&](Twindow *v) { return text(v->heightEdit); }, "420"},
+        {"bottomlevelEdit", [](Twindow *v) { typein(v->bottomlevelEdit, "55.5"); },
+         [&](Twindow *v) { return text(v->bottomlevelEdit); }, "55.5"},
+        {"toplevelEdit", [](Twindow *v) { typein(v->toplevelEdit, "-1"); },
+         [&](Twindow *v) { return text(v->toplevelEdit); }, "-1"},
+        {"leveltickSpinBox", [](Twindow *v) { v->leveltickSpinBox->setValue(7); },
+         [](Twindow *v) { return std::to_string(v->leveltickSpinBox->value()); }, "7"},
+        {"FontNamePicker1", [&](Twindow *v) { v->FontNamePicker1->setCurrentFont(QFont(QString::fromStdString(font))); },
+         [](Twindow *v) { return v->FontNamePicker1->currentFont().family().toStdString(); }, font},
+        {"FontSizePicker1", [](Twindow *v) { v->FontSizePicker1->setCurrentText(QStringLiteral("14")); },
+         [](Twindow *v) { return v->FontSizePicker1->currentText().toStdString(); }, "14"},
+    };
+    for (const Control &c : controls)
+        c.set(w);
+    for (const Control &c : controls)
+        ASSERT_EQ(c.get(w), c.value) << c.name << " as set";
+    const QImage drawn = w->bitmap;
+
+    const std::string file = path("every.zorv");
+    form->PathName = file;
+    form->updatecaption();
+    form->MenuSaveClick();
+    ASSERT_FALSE(form->dirtyflag);
+
+    // A new program run: a fresh chart window, then File > Open.
+    destroystartupwindows();
+    createstartupwindows();
+    rec.clear();
+    ASSERT_TRUE(form->openfile(file));
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    w = qobject_cast<TstratchartForm *>(startupwindow(Tstartupwindow::stratchart));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->graphs.size(), 2u);
+    for (const Control &c : controls)
+        EXPECT_EQ(c.get(w), c.value) << c.name << " read back";
+    EXPECT_EQ(w->setup.panels[1].xend, 60) << "the range drawn";
+    EXPECT_EQ(w->bitmap, drawn) << "the chart drawn as saved";
 }
 
 TEST_F(StratchartWindowTest, PanelRecordsWithoutASelectionAreSkipped) {
