@@ -67,6 +67,14 @@ TlandTPSForm::TlandTPSForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(
 
 TlandTPSForm::~TlandTPSForm() = default;
 
+bool TlandTPSForm::checkselection() {
+    if (arr->numcolumns % 2 != 0) {
+        dialogs().error("Even number of columns required (x/y)");
+        return false;
+    }
+    return true;
+}
+
 void TlandTPSForm::selectiontaken() {
     M = arr->numrows;
     k = landtpslandmarks(*arr);

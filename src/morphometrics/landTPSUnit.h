@@ -6,7 +6,8 @@
 // principal strain crosses at the landmarks.
 //
 // The computation is landtps (morphometrics/landtps.h); every option redraws
-// the whole picture from the selection kept since the window opened. A from
+// the whole picture from the selection kept since the window opened. A
+// selection of an odd number of columns is refused with a message. A from
 // or to specimen with a missing coordinate, and a spline that cannot be
 // solved, are refused with a message and leave the graph empty; another
 // choice in the combo boxes draws again.
@@ -45,6 +46,9 @@ class TlandTPSForm : public Tanalysisframe {
     QPushButton *graphsetButton;
 
   protected:
+    // x, y pairs only: with a column more (a size column before the
+    // coordinates) every coordinate would be read one place off.
+    bool checkselection() override;
     void selectiontaken() override;
     bool compute() override;
 

@@ -17,9 +17,11 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "morphometrics/landpcaUnit.h"
@@ -381,6 +383,44 @@ TEST_F(LandpcaWindowTest, TheDeformationStartsAtTheMeanShapeAndKeepsItsGrid) {
     EXPECT_EQ(w->scoreSpin->value(), 0.0);
     EXPECT_FALSE(w->plot2.grc->colorscale);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+// Two runs in one program run, the window closed between them: the second,
+// on the same shapes 100 times larger and far away, draws its own mean shape
+// in a view around it, not the first run's picture and view.
+TEST_F(LandpcaWindowTest, EachRunDrawsItsOwnDeformationInItsOwnView) {
+    Table far = shapes;
+    for (auto &row : far)
+        for (double &v : row)
+            v = 1000 + 100 * v;
+    Tdialogrecorder rec;
+    for (const auto &[offset, scale] : {std::pair{0.0, 1.0}, std::pair{1000.0, 100.0}}) {
+        TlandpcaForm *w = open(offset == 0 ? shapes : far);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        w->TabControl1->setCurrentIndex(3);
+        QApplication::processEvents();
+        const grcontext &g = *w->plot2.grc;
+        const auto dots = objects(g, otype::Dot);
+        ASSERT_EQ(dots.size(), 5u);
+        double lo = 1e300, hi = -1e300;
+        for (std::size_t i = 0; i < 5; ++i) {
+            EXPECT_NEAR(dots[i]->x1, offset + scale * meanshape[2 * i], 1e-9 * (offset + scale * 10)) << scale;
+            EXPECT_NEAR(dots[i]->y1, offset + scale * meanshape[2 * i + 1], 1e-9 * (offset + scale * 10)) << scale;
+            lo = std::min(lo, dots[i]->x1);
+            hi = std::max(hi, dots[i]->x1);
+        }
+        EXPECT_LE(g.xscalestart, lo) << scale;
+        EXPECT_GE(g.xscaleend, hi) << scale;
+        EXPECT_LT(g.xscaleend - g.xscalestart, 4 * (hi - lo)) << scale << ": the view is this run's";
+        EXPECT_LT(g.yscaleend - g.yscalestart, 4 * (hi - lo)) << scale;
+        EXPECT_LT(w->xstart, lo);
+        EXPECT_GT(w->xend, hi);
+        EXPECT_GT(w->xstart, lo - (hi - lo)) << scale << ": the grid around this run's shapes";
+        w->closeButton->click();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(LandpcaWindowTest, CopyTakesTheTabOnShow) {

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -230,6 +232,73 @@ TEST_F(LandTPSWindowTest, RefusedDrawingsLeaveTheGraphEmpty) {
     c->fromCombo->setCurrentIndex(1);
     EXPECT_EQ(rec.lasttext(), "Error in Gauss - singular matrix");
     EXPECT_TRUE(graph(*c).grobjects.empty());
+}
+
+// A size column before the coordinates makes an odd count: refused with a
+// message, no window. The window run on data A, closed, and run again on
+// data B (the same shapes, 100 times larger and far away) draws B's target
+// landmarks in a view around B, not A's picture in A's view.
+TEST_F(LandTPSWindowTest, AnOddColumnCountIsRefusedAndEachRunDrawsItsOwnData) {
+    Rows sized;
+    for (const auto &r : specimens) {
+        sized.push_back({"10"});
+        sized.back().insert(sized.back().end(), r.begin(), r.end());
+    }
+    Tdialogrecorder rec;
+    table(sized);
+    TlandTPSForm *odd = run();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Even number of columns required (x/y)"});
+    EXPECT_TRUE(odd == nullptr || !odd->isVisible()) << "no window for 13 columns";
+    deletewindows([](QWidget *x) { return dynamic_cast<TlandTPSForm *>(x) != nullptr; });
+
+    // B: every coordinate c becomes 1000 + 100 c.
+    Rows far;
+    std::vector<std::string> texts;
+    texts.reserve(specimens.size() * specimens[0].size());
+    for (const auto &r : specimens) {
+        far.emplace_back();
+        for (const char *c : r) {
+            texts.push_back(std::string(c) == "?" ? "?" : floattostrg(1000 + 100 * std::stod(c), 15));
+            far.back().push_back(nullptr);
+        }
+    }
+    for (std::size_t i = 0, t = 0; i < far.size(); ++i)
+        for (auto &c : far[i])
+            c = texts[t++].c_str();
+    struct Run {
+        const char *name;
+        const Rows &rows;
+        double offset, scale;
+    };
+    for (const Run &d : {Run{"A", specimens, 0, 1}, Run{"B", far, 1000, 100}}) {
+        rec.clear();
+        TlandTPSForm *w = open(d.rows);
+        ASSERT_NE(w, nullptr) << d.name;
+        ASSERT_TRUE(w->isVisible()) << d.name;
+        EXPECT_TRUE(rec.shown().empty()) << d.name << ": " << rec.lasttext();
+        const grcontext &g = graph(*w);
+        // The target r1 as dots, and the view around the box of its shapes.
+        double lo = 1e300, hi = -1e300;
+        int dots = 0;
+        for (const auto &o : g.grobjects)
+            if (o.otyp == otype::Dot) {
+                const double want = d.offset + d.scale * std::stod(specimens[0][static_cast<std::size_t>(2 * dots)]);
+                EXPECT_NEAR(o.x1, want, 1e-9 * (1 + std::fabs(want))) << d.name << " dot " << dots;
+                lo = std::min(lo, o.x1);
+                hi = std::max(hi, o.x1);
+                ++dots;
+            }
+        EXPECT_EQ(dots, 6) << d.name;
+        const double width = hi - lo;
+        EXPECT_NEAR(w->box.xstart, d.offset + d.scale * -0.1, 0.3 * d.scale) << d.name;
+        EXPECT_LE(g.xscalestart, lo) << d.name;
+        EXPECT_GE(g.xscaleend, hi) << d.name;
+        EXPECT_LT(g.xscaleend - g.xscalestart, 4 * width) << d.name << ": the view is B's own";
+        EXPECT_LT(g.yscaleend - g.yscalestart, 4 * width) << d.name;
+        w->closeButton->click();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The specimens at the size Procrustes fitting gives them (centred, unit
