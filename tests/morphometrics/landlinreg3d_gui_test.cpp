@@ -310,3 +310,28 @@ TEST_F(Landlinreg3dWindow, SuperimposedFitsAreTestedOnTheirShapeDimensions) {
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     expectmanova(w->stat_HTMLText->text(), ref);
 }
+
+// The same road in 3D: the macaque skulls' raw coordinates fitted by the
+// program's own Procrustes window (3D, rotated to the major axis, a size
+// column added), then the regression on Size..Z7: tested on the 3k - 7 = 14
+// shape dimensions as R's manova on them (the fit done again in R,
+// gen_landlinregfit_reference.R: lambda 0.01770, F 11.89 on 14 and 3 df).
+TEST_F(Landlinreg3dWindow, AfterTheProgramsOwnProcrustesFitTheShapeDimensionsAreTested) {
+    const Tfitroad &road = fitroad("macaques");
+    const Troadcells cells(road);
+    table(cells.rows);
+    Tdialogrecorder rec;
+    ASSERT_TRUE(procrustesfit(*form, true));
+    ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
+    ASSERT_EQ(form->sheet.cell(firstdatacol, colnamerow), "Size");
+    // Sizes that differ slightly (0.995 to 1.002), as a full fit leaves them: not
+    // the equal sizes of a partial fit.
+    const auto [smallest, largest] = fittedsizes(form->sheet, road.n, 7, 3);
+    EXPECT_NEAR(smallest, 0.995, 5e-4);
+    EXPECT_NEAR(largest, 1.002, 5e-4);
+    selectcells(firstdatacol, firstdatarow, firstdatacol + road.N, firstdatarow + road.n - 1);
+    Tlandlinreg3dForm *w = run();
+    ASSERT_TRUE(w && w->isVisible());
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    expectmanova(report(*w), road.wilks);
+}

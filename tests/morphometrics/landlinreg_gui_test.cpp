@@ -379,3 +379,29 @@ TEST_F(LandlinregWindow, SuperimposedFitsAreTestedOnTheirShapeDimensions) {
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     expectmanova(w->stat_HTMLText->text(), ref);
 }
+
+// The road a user takes: the gorilla skulls' raw coordinates fitted by the
+// program's own Procrustes window (rotated to the major axis, a size column
+// added), then the regression on Size..Y8. The fit leaves sizes from 0.996 to
+// 1.001: tested on the 12 shape dimensions as R's manova on them (the fit
+// done again in R, gen_landlinregfit_reference.R: lambda 0.1361, F 24.34 on
+// 12 and 46 df), not on 13 (0.1343, F 22.31 on 13 and 45).
+TEST_F(LandlinregWindow, AfterTheProgramsOwnProcrustesFitTheShapeDimensionsAreTested) {
+    const Tfitroad &road = fitroad("gorillas");
+    const Troadcells cells(road);
+    table(cells.rows);
+    Tdialogrecorder rec;
+    ASSERT_TRUE(procrustesfit(*form, false));
+    ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
+    ASSERT_EQ(form->sheet.cell(firstdatacol, colnamerow), "Size");
+    // Sizes that differ slightly (0.996 to 1.001), as a full fit leaves them: not
+    // the equal sizes of a partial fit.
+    const auto [smallest, largest] = fittedsizes(form->sheet, road.n, 8, 2);
+    EXPECT_NEAR(smallest, 0.996, 5e-4);
+    EXPECT_NEAR(largest, 1.001, 5e-4);
+    selectcells(firstdatacol, firstdatarow, firstdatacol + road.N, firstdatarow + road.n - 1);
+    TlandlinregForm *w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    expectmanova(w->stat_HTMLText->text(), road.wilks);
+}
