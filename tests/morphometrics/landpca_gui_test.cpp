@@ -387,14 +387,19 @@ TEST_F(LandpcaWindowTest, TheDeformationStartsAtTheMeanShapeAndKeepsItsGrid) {
 
 // Two runs in one program run, the window closed between them: the second,
 // on the same shapes 100 times larger and far away, draws its own mean shape
-// in a view around it, not the first run's picture and view.
+// in a view around it, not the first run's picture and view; a third, on the
+// first shapes from the menu while the window is open, draws them again.
 TEST_F(LandpcaWindowTest, EachRunDrawsItsOwnDeformationInItsOwnView) {
     Table far = shapes;
     for (auto &row : far)
         for (double &v : row)
             v = 1000 + 100 * v;
     Tdialogrecorder rec;
-    for (const auto &[offset, scale] : {std::pair{0.0, 1.0}, std::pair{1000.0, 100.0}}) {
+    const struct {
+        double offset, scale;
+        bool close;
+    } runs[] = {{0, 1, true}, {1000, 100, false}, {0, 1, true}};
+    for (const auto &[offset, scale, close] : runs) {
         TlandpcaForm *w = open(offset == 0 ? shapes : far);
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
@@ -417,6 +422,8 @@ TEST_F(LandpcaWindowTest, EachRunDrawsItsOwnDeformationInItsOwnView) {
         EXPECT_LT(w->xstart, lo);
         EXPECT_GT(w->xend, hi);
         EXPECT_GT(w->xstart, lo - (hi - lo)) << scale << ": the grid around this run's shapes";
+        if (!close)
+            continue;
         w->closeButton->click();
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

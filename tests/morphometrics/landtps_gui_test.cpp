@@ -237,7 +237,8 @@ TEST_F(LandTPSWindowTest, RefusedDrawingsLeaveTheGraphEmpty) {
 // A size column before the coordinates makes an odd count: refused with a
 // message, no window. The window run on data A, closed, and run again on
 // data B (the same shapes, 100 times larger and far away) draws B's target
-// landmarks in a view around B, not A's picture in A's view.
+// landmarks in a view around B, not A's picture in A's view; run once more
+// on A from the menu while it is open, it draws A again.
 TEST_F(LandTPSWindowTest, AnOddColumnCountIsRefusedAndEachRunDrawsItsOwnData) {
     Rows sized;
     for (const auto &r : specimens) {
@@ -269,8 +270,10 @@ TEST_F(LandTPSWindowTest, AnOddColumnCountIsRefusedAndEachRunDrawsItsOwnData) {
         const char *name;
         const Rows &rows;
         double offset, scale;
+        bool close;
     };
-    for (const Run &d : {Run{"A", specimens, 0, 1}, Run{"B", far, 1000, 100}}) {
+    for (const Run &d : {Run{"A", specimens, 0, 1, true}, Run{"B", far, 1000, 100, false},
+                         Run{"A again", specimens, 0, 1, true}}) {
         rec.clear();
         TlandTPSForm *w = open(d.rows);
         ASSERT_NE(w, nullptr) << d.name;
@@ -295,6 +298,8 @@ TEST_F(LandTPSWindowTest, AnOddColumnCountIsRefusedAndEachRunDrawsItsOwnData) {
         EXPECT_GE(g.xscaleend, hi) << d.name;
         EXPECT_LT(g.xscaleend - g.xscalestart, 4 * width) << d.name << ": the view is B's own";
         EXPECT_LT(g.yscaleend - g.yscalestart, 4 * width) << d.name;
+        if (!d.close)
+            continue;
         w->closeButton->click();
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
