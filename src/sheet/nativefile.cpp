@@ -407,8 +407,12 @@ class Tblockfiller {
             broken_ = true;
             return false;
         }
-        if (row_ == typerow && col == static_cast<std::size_t>(namecol))
-            return true; // the Name column of the Type row is never stored
+        if (row_ == typerow && col == static_cast<std::size_t>(namecol)) {
+            // The Name column of the Type row is never stored.
+            if (batch_)
+                batch_->put(col, Tfillbatch::leave, 0);
+            return true;
+        }
         const auto r = static_cast<std::size_t>(row_);
         if (batch_ && r >= oldrows_[col] && raw[0] != '"') {
             // As below, but the column's size is checked when the batch is
