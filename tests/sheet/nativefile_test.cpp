@@ -1474,9 +1474,10 @@ class Tfillmode {
     Tfillmode &operator=(const Tfillmode &) = delete;
 };
 
-// Batches of one row, of two or three rows of the 64-column file below, and
-// of the program's 64 rows; the cell-by-cell fill is what they are held to.
-constexpr std::size_t fillbatches[] = {1, 1200, 8 << 20};
+// Batches of one row, of four rows of the 68-column sheet of the file below
+// (eleven of a 30-column one), and of the program's 64 rows; the
+// cell-by-cell fill is what they are held to.
+constexpr std::size_t fillbatches[] = {1, 3000, 8 << 20};
 
 // The batches of rows give the document the cell-by-cell fill gives: a file
 // of numbers (signs, exponents, huge and tiny, "-0"), missing marks, texts
