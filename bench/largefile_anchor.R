@@ -17,6 +17,13 @@
 #                                               threads) and growth_MB, the
 #                                               rise of the peak resident size
 #                                               over the size before it
+#   Rscript bench/largefile_anchor.R widewrite  a table of 1000 rows by
+#                                               100,000 columns of the same
+#                                               numbers, written once
+#   Rscript bench/largefile_anchor.R widefresh  one fread of it in a fresh
+#                                               process (the anchor of
+#                                               BM_openwidenativefile_fresh),
+#                                               with the figures of "fresh"
 #   Rscript bench/largefile_anchor.R nul        the anchor of BM_opennulfile:
 #                                               a header and 10, 20, 40 and
 #                                               80 MB of NUL bytes, read with
@@ -44,6 +51,16 @@ if (mode == "nul") {
 }
 suppressPackageStartupMessages(library(data.table))
 path <- file.path(Sys.getenv("TMPDIR", "/tmp"), "zorv_anchor_large.tsv")
+if (mode == "widewrite") {
+  set.seed(1)
+  fwrite(as.data.table(matrix(signif(runif(1000 * 1e5), 6), 1000)),
+         file.path(Sys.getenv("TMPDIR", "/tmp"), "zorv_anchor_wide.tsv"), sep = "\t")
+  quit(save = "no")
+}
+if (mode == "widefresh") {
+  path <- file.path(Sys.getenv("TMPDIR", "/tmp"), "zorv_anchor_wide.tsv")
+  mode <- "fresh"
+}
 if (mode == "fresh") {
   status <- function(field) {
     l <- grep(paste0("^", field, ":"), readLines("/proc/self/status"), value = TRUE)

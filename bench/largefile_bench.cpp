@@ -2,10 +2,11 @@
 // significant digits, as measurements are (about 90 MB as text): opening and
 // saving it as a native file, importing it as tab-separated text, each from
 // and to disk, and pasting it (anchor: bench/largefile_anchor.R, data.table's
-// fread and fwrite on the same table); and a round trip of a million rows of
-// mixed cells. The counter peakMB is the process's peak resident memory
-// during the timed runs (its high-water mark is reset after the set-up),
-// setupMB what the process held before them.
+// fread and fwrite on the same table); a round trip of a million rows of
+// mixed cells; and opening a wide table of 1000 rows by 100,000 columns. The
+// counter peakMB is the process's peak resident memory during the timed runs
+// (its high-water mark is reset after the set-up), setupMB what the process
+// held before them.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -120,6 +121,44 @@ void BM_openlargenativefile_fresh(benchmark::State &state) {
     });
 }
 BENCHMARK(BM_openlargenativefile_fresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// A wide table, 1000 rows by 100,000 columns of the same numbers (about 900
+// MB), opened once in a fresh process as above: each of its rows fills a
+// cell of every column (anchor: `Rscript largefile_anchor.R widefresh` after
+// `widewrite`). The file is written by the first run, as above.
+void BM_openwidenativefile_fresh(benchmark::State &state) {
+    constexpr int rows = 1000, cols = 100000;
+    const std::string path = benchfile("zorv_bench_wide_fresh.dat");
+    if (!std::filesystem::exists(path)) {
+        std::mt19937_64 rng(1);
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        std::ofstream out(path, std::ios::binary);
+        std::string line = ":\t\t\t";
+        for (int c = 0; c < cols; ++c)
+            line += "-\t";
+        line += "\r\n\t\t\t";
+        for (int c = 0; c < cols; ++c)
+            line += "V" + std::to_string(c + 1) + "\t";
+        out << line << "\r\n";
+        char buf[40];
+        for (int r = 0; r < rows; ++r) {
+            line = "Black\tDot\t" + std::to_string(r + 1) + "\t";
+            for (int c = 0; c < cols; ++c)
+                line.append(buf, static_cast<std::size_t>(std::snprintf(buf, sizeof buf, "%.6g\t", u(rng))));
+            out << line << "\r\n";
+        }
+        state.SkipWithError("the file was written: run again for the figures");
+        return;
+    }
+    measuregrowth(state, [&] {
+        auto d = std::make_unique<Tdocument>();
+        if (!opennative(path, *d) || d->sheet.colcount() != cols + firstdatacol)
+            state.SkipWithError("the file did not read back");
+        benchmark::DoNotOptimize(d->sheet.rowcount());
+        d.release(); // letting the sheet go is not part of opening it
+    });
+}
+BENCHMARK(BM_openwidenativefile_fresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_savelargenativefile(benchmark::State &state) {
     const std::string in = benchfile("zorv_bench_large_in.dat");

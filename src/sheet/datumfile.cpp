@@ -221,8 +221,6 @@ int readbgdatumfile(const std::string &text, Tsheet &sheet, std::string &message
     growsheet(sheet, rows, cols);
     sheet.setcell(4, typerow, "Group");
     sheet.setcell(4, colnamerow, "Section");
-    for (std::size_t k = 0; k < taxa.size(); ++k)
-        sheet.setcell(static_cast<int>(k) + 5, colnamerow, taxa[k]);
     for (const Tsection &sec : sections)
         for (long long level = sec.last; level >= sec.first; --level) {
             const int row = static_cast<int>(sec.toprow + (sec.last - level));
@@ -230,25 +228,39 @@ int readbgdatumfile(const std::string &text, Tsheet &sheet, std::string &message
             sheet.setcell(symbolcol, row, "Dot");
             sheet.setcell(namecol, row, sec.name + "-" + std::to_string(level));
             sheet.setcell(4, row, sec.name);
-            for (std::size_t k = 0; k < taxa.size(); ++k)
-                sheet.setcell(static_cast<int>(k) + 5, row, "0");
         }
+    // The taxon columns are filled a column at a time and laid in whole: set
+    // row by row, every cell would land in another column's memory, and a
+    // sheet of thousands of taxa would cost more per cell the larger it is.
     // Ranges of one taxon may overlap (a taxon listed twice): merged first,
     // every cell is set once, however many entries a file repeats.
     std::sort(marks.begin(), marks.end(), [](const Tmark &a, const Tmark &b) {
         return a.taxon != b.taxon ? a.taxon < b.taxon : a.fromrow < b.fromrow;
     });
-    int donetaxon = -1;
-    int donerow = 0;
-    for (const Tmark &m : marks) {
-        if (m.taxon != donetaxon) {
-            donetaxon = m.taxon;
-            donerow = 0;
+    std::vector<Tcelltexts> columns(taxa.size());
+    auto mark = marks.begin();
+    for (std::size_t k = 0; k < taxa.size(); ++k) {
+        Tcelltexts &t = columns[k];
+        t = sheet.columncells(static_cast<int>(k) + 5);
+        t.resize(std::max(t.size(), static_cast<std::size_t>(rows)));
+        t.set(colnamerow, taxa[k]);
+        for (const Tsection &sec : sections) {
+            const auto top = static_cast<std::size_t>(sec.toprow);
+            t.set(top, std::string("0"));
+            t.repeat(top, top + 1, static_cast<std::size_t>(sec.last - sec.first));
         }
-        for (int row = std::max(m.fromrow, donerow + 1); row <= m.torow; ++row)
-            sheet.setcell(m.taxon + 5, row, "1");
-        donerow = std::max(donerow, m.torow);
+        int donerow = 0;
+        for (; mark != marks.end() && mark->taxon == static_cast<int>(k); ++mark) {
+            const int from = std::max(mark->fromrow, donerow + 1);
+            if (from <= mark->torow) {
+                t.set(static_cast<std::size_t>(from), std::string("1"));
+                t.repeat(static_cast<std::size_t>(from), static_cast<std::size_t>(from) + 1,
+                         static_cast<std::size_t>(mark->torow - from));
+            }
+            donerow = std::max(donerow, mark->torow);
+        }
     }
+    sheet.setblock(5, 0, std::move(columns));
     return 0;
 }
 

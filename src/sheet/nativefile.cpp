@@ -289,6 +289,95 @@ void countplainblock(std::string_view t, Tblock &b) {
     }
 }
 
+// Knobs of the fill by batches of rows (Tfillbatch), which tests may move
+// (setzorvfillbatch): the fewest columns a file fills that way, and the
+// bytes of a batch's buffer.
+constexpr std::size_t batchcolumns = 64, batchbytes = 8 << 20;
+std::atomic<std::size_t> fillbatchcolumns{batchcolumns}, fillbatchbytes{batchbytes};
+
+// The numbers and missing marks of a run of rows of a wide file, held back
+// and then written a column at a time. Written as they are read, the cells
+// of one row each land in another column's memory: a cache miss, and in a
+// sheet of thousands of columns a walk of the page tables, for every cell.
+// A batch writes each column's cells of its rows in one run. Its buffer is
+// row by row, as the cells are read: reading it back a column at a time
+// visits the same few lines of it for neighbouring columns.
+class Tfillbatch {
+  public:
+    // The cell is not written here: a text for the per-column pass, a cell
+    // written already, or a field the row lacks.
+    static constexpr uint8_t leave = 0xFF;
+
+    // For rows of `width` columns (the target's), as many rows as the
+    // buffer holds.
+    void start(std::size_t width) {
+        width_ = width;
+        capacity_ = rowsfor(width);
+        if (kinds_.size() < capacity_ * width) {
+            kinds_.resize(capacity_ * width);
+            slots_.resize(capacity_ * width);
+        }
+        widths_.assign(capacity_, 0);
+        rows_ = 0;
+        broken_ = false;
+    }
+    // The rows of a batch of rows of `width` columns: as many as its buffer
+    // holds, up to 64 (a column's kinds then fill a cache line).
+    static std::size_t rowsfor(std::size_t width) {
+        const std::size_t bytes = fillbatchbytes.load(std::memory_order_relaxed);
+        return std::clamp<std::size_t>(bytes / (std::max<std::size_t>(width, 1) * (sizeof(uint64_t) + 1)), 1, 64);
+    }
+    std::size_t rows() const { return rows_; }
+    bool broken() const { return broken_; }
+
+    // Cell `col` of the batch's present row.
+    void put(std::size_t col, uint8_t kind, uint64_t slot) {
+        const std::size_t at = rows_ * width_ + col;
+        kinds_[at] = kind;
+        slots_[at] = slot;
+        widths_[rows_] = col + 1;
+    }
+    // The present row is read; true when the batch is full.
+    bool endrow() { return ++rows_ == capacity_; }
+
+    // Writes the batch's rows, the first of them sheet row `first`, into the
+    // target columns, and empties the batch. A cell below a column's stored
+    // cells (a file wider than counted) breaks the batch: nothing of it is
+    // written there.
+    void flush(int32_t first, std::vector<Tsheetcolumn *> &target) {
+        std::size_t most = 0;
+        for (std::size_t k = 0; k < rows_; ++k)
+            most = std::max(most, widths_[k]);
+        for (std::size_t c = 1; c < most; ++c) {
+            Tcelltexts &cells = target[c]->texts;
+            for (std::size_t k = 0; k < rows_; ++k) {
+                const std::size_t at = k * width_ + c;
+                if (c >= widths_[k] || kinds_[at] == leave)
+                    continue;
+                const auto r = static_cast<std::size_t>(first) + k;
+                if (r >= cells.size()) {
+                    broken_ = true;
+                    continue;
+                }
+                if (kinds_[at] == Tcelltexts::emptycell)
+                    cells.putempty(r);
+                else
+                    cells.putnumber(r, std::bit_cast<double>(slots_[at]),
+                                    kinds_[at] == Tcelltexts::commanumber ? ',' : '.');
+            }
+        }
+        std::fill(widths_.begin(), widths_.end(), 0);
+        rows_ = 0;
+    }
+
+  private:
+    std::size_t width_ = 0, capacity_ = 1, rows_ = 0;
+    bool broken_ = false;
+    std::vector<uint8_t> kinds_;
+    std::vector<uint64_t> slots_;
+    std::vector<std::size_t> widths_; // of each row, its last column written + 1
+};
+
 // The second pass: numbers and missing marks straight into their cells (the
 // blocks own disjoint rows), texts and keyword lines kept for later: as
 // places in the text read, or copied into the block (`copy`) when that text
@@ -300,10 +389,14 @@ class Tblockfiller {
   public:
     // Cells of column c from row oldrows[c] down are empty before the fill.
     // The block's text starts at `base` (0-based place `start` in the text).
+    // With a batch (for a wide file), the numbers and missing marks of rows
+    // below the sheet's old cells go through it; its rows may run on from
+    // the block before, of the same run of blocks.
     Tblockfiller(Tblock &b, int32_t firstrow, std::vector<Tsheetcolumn *> &target,
-                 const std::vector<std::size_t> &oldrows, const char *base, std::size_t start, bool copy)
+                 const std::vector<std::size_t> &oldrows, const char *base, std::size_t start, bool copy,
+                 Tfillbatch *batch = nullptr)
         : b_(b), row_(firstrow), endrow_(firstrow + static_cast<int32_t>(b.rows)), target_(target),
-          oldrows_(oldrows), base_(base), start_(start), copy_(copy) {
+          oldrows_(oldrows), base_(base), start_(start), copy_(copy), batch_(batch) {
         b_.texts.resize(target.size());
     }
     // The block read as it was counted.
@@ -314,10 +407,31 @@ class Tblockfiller {
             broken_ = true;
             return false;
         }
-        if (row_ == typerow && col == static_cast<std::size_t>(namecol))
-            return true; // the Name column of the Type row is never stored
-        Tcelltexts &cells = target_[col]->texts;
+        if (row_ == typerow && col == static_cast<std::size_t>(namecol)) {
+            // The Name column of the Type row is never stored.
+            if (batch_)
+                batch_->put(col, Tfillbatch::leave, 0);
+            return true;
+        }
         const auto r = static_cast<std::size_t>(row_);
+        if (batch_ && r >= oldrows_[col] && raw[0] != '"') {
+            // As below, but the column's size is checked when the batch is
+            // written.
+            double v;
+            char sep;
+            if (raw[0] == '.') {
+                batch_->put(col, Tcelltexts::emptycell, 0);
+                return true;
+            }
+            if (isnumbertext(raw, v, sep)) {
+                batch_->put(col, sep == ',' ? Tcelltexts::commanumber : Tcelltexts::pointnumber,
+                            std::bit_cast<uint64_t>(v));
+                return true;
+            }
+        }
+        if (batch_)
+            batch_->put(col, Tfillbatch::leave, 0);
+        Tcelltexts &cells = target_[col]->texts;
         // A column wider than counted was not grown to the file's rows.
         if (r >= cells.size()) {
             broken_ = true;
@@ -338,10 +452,25 @@ class Tblockfiller {
             later(col, raw);
         return true;
     }
-    bool emptyfield(std::size_t) { return true; }
+    bool emptyfield(std::size_t m) {
+        if (batch_ && m + 1 < target_.size())
+            batch_->put(m + 1, Tfillbatch::leave, 0);
+        return true;
+    }
     bool endrow() {
         ++row_;
+        if (batch_ && batch_->endrow())
+            flush();
         return true;
+    }
+    // Writes the rows the batch holds (the last of them the row before this
+    // one); false when a column was shorter than counted.
+    bool flush() {
+        if (batch_) {
+            batch_->flush(row_ - static_cast<int32_t>(batch_->rows()), target_);
+            broken_ = broken_ || batch_->broken();
+        }
+        return !broken_;
     }
     bool keyword(std::string_view line) {
         if (copy_)
@@ -374,6 +503,7 @@ class Tblockfiller {
     const char *base_;
     std::size_t start_;
     bool copy_;
+    Tfillbatch *batch_;
     bool broken_ = false;
 };
 
@@ -910,26 +1040,29 @@ class Tzorvfile : public Tzorvsource {
     const Tzorvfilebytes &f_;
 };
 
-// Buffers for the blocks read, each used by one thread at a time.
-class Tbuffers {
+// Buffers (for the blocks read, for the batches of rows), each used by one
+// thread at a time and then by the next, whose first writes into it then
+// map no fresh pages.
+template <class T> class Tpool {
   public:
-    std::unique_ptr<std::string> take() {
+    std::unique_ptr<T> take() {
         std::lock_guard lock(mutex_);
         if (free_.empty())
-            return std::make_unique<std::string>();
+            return std::make_unique<T>();
         auto b = std::move(free_.back());
         free_.pop_back();
         return b;
     }
-    void give(std::unique_ptr<std::string> b) {
+    void give(std::unique_ptr<T> b) {
         std::lock_guard lock(mutex_);
         free_.push_back(std::move(b));
     }
 
   private:
     std::mutex mutex_;
-    std::vector<std::unique_ptr<std::string>> free_;
+    std::vector<std::unique_ptr<T>> free_;
 };
+using Tbuffers = Tpool<std::string>;
 
 // The place after the first line break in [from, to), found once for the
 // cut between two blocks; nocut when those bytes hold no break (a line runs
@@ -1117,23 +1250,52 @@ int readzorv(const Tzorvsource &source, Tdocument &doc, std::string &message, in
     // whatever the blocks found.
     std::atomic<bool> same{true};
     const bool copy = !source.istext();
-    inparallel(static_cast<int32_t>(count), [&](int32_t i) {
-        const auto k = static_cast<std::size_t>(i - 1);
-        Tblock &b = blocks[k];
-        if (!same.load(std::memory_order_relaxed))
-            return;
+    // A wide file is filled through batches of rows, and its blocks (a line
+    // of a wide file may fill a block alone) go in runs of enough rows to
+    // fill a batch; a narrow one cell by cell, a block at a time.
+    const bool batched = static_cast<std::size_t>(cols) >= fillbatchcolumns.load(std::memory_order_relaxed);
+    std::vector<std::size_t> runstarts;
+    {
+        const std::size_t batchrows = batched ? Tfillbatch::rowsfor(static_cast<std::size_t>(cols)) : 1;
+        long long inrun = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (inrun == 0)
+                runstarts.push_back(k);
+            inrun += blocks[k].rows;
+            if (!batched || inrun >= static_cast<long long>(batchrows))
+                inrun = 0;
+        }
+        runstarts.push_back(count);
+    }
+    Tpool<Tfillbatch> batches;
+    inparallel(static_cast<int32_t>(runstarts.size() - 1), [&](int32_t i) {
+        const auto run = static_cast<std::size_t>(i - 1);
+        std::unique_ptr<Tfillbatch> batch;
+        if (batched) {
+            batch = batches.take();
+            batch->start(static_cast<std::size_t>(cols));
+        }
         std::unique_ptr<std::string> buffer = buffers.take();
-        std::string_view t;
-        if (!readblock(source, b.begin, b.end, size, *buffer, t) || (copy && !validutf8(t))) {
-            same.store(false, std::memory_order_relaxed);
-        } else {
-            Tsheetscanner scanner(t, marked);
-            Tblockfiller filler(b, firstrow[k], target, oldrows, t.data(), b.begin, copy);
-            scanner.scan(filler);
-            if (!filler.whole())
+        for (std::size_t k = runstarts[run]; k < runstarts[run + 1]; ++k) {
+            Tblock &b = blocks[k];
+            if (!same.load(std::memory_order_relaxed))
+                break;
+            std::string_view t;
+            if (!readblock(source, b.begin, b.end, size, *buffer, t) || (copy && !validutf8(t))) {
                 same.store(false, std::memory_order_relaxed);
+            } else {
+                Tsheetscanner scanner(t, marked);
+                Tblockfiller filler(b, firstrow[k], target, oldrows, t.data(), b.begin, copy, batch.get());
+                scanner.scan(filler);
+                if (k + 1 == runstarts[run + 1])
+                    filler.flush();
+                if (!filler.whole())
+                    same.store(false, std::memory_order_relaxed);
+            }
         }
         buffers.give(std::move(buffer));
+        if (batch)
+            batches.give(std::move(batch));
     });
     if (!same.load() || !source.unchanged())
         return notread;
@@ -1215,6 +1377,11 @@ int readzorvfile(const std::string &text, Tdocument &doc, std::string &message, 
 
 int readzorvfile(const Tzorvfilebytes &file, Tdocument &doc, std::string &message, int *cutrow) {
     return readzorv(Tzorvfile(file), doc, message, cutrow);
+}
+
+void setzorvfillbatch(std::size_t columns, std::size_t bytes) {
+    fillbatchcolumns.store(columns > 0 ? columns : batchcolumns, std::memory_order_relaxed);
+    fillbatchbytes.store(bytes > 0 ? bytes : batchbytes, std::memory_order_relaxed);
 }
 
 void setzorvreadsizes(std::size_t block, std::size_t thread) {

@@ -88,6 +88,12 @@ int readzorvfile(const Tzorvfilebytes &file, Tdocument &doc, std::string &messag
 // several threads; 0 puts a size back.
 void setzorvreadsizes(std::size_t block, std::size_t thread);
 
+// A file of at least `columns` columns (64) is filled through batches of
+// rows that write each column's cells in one run, a batch's buffer holding
+// `bytes` (8 MB). Tests move them to read one file both ways; 0 puts a
+// value back.
+void setzorvfillbatch(std::size_t columns, std::size_t bytes);
+
 // The warning for a file cut short in data row `row`.
 std::string zorvcutmessage(int row);
 

@@ -204,20 +204,35 @@ int readrascfile(const std::string &sequence, const std::string &depthtext, cons
 
     const Tsheetupdate update(sheet);
     growsheet(sheet, static_cast<int>(rows), static_cast<int>(cols));
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        sheet.setcell(static_cast<int>(i) + 4, typerow, "-");
-        sheet.setcell(static_cast<int>(i) + 4, colnamerow, events[i]);
-    }
     for (std::size_t j = 0; j < wells.size(); ++j) {
         const int row = static_cast<int>(j) + 3;
         sheet.setcell(colorcol, row, "Black");
         sheet.setcell(symbolcol, row, "Dot");
         sheet.setcell(namecol, row, wells[j].name);
-        for (std::size_t i = 0; i < events.size(); ++i)
-            sheet.setcell(static_cast<int>(i) + 4, row, "0");
     }
-    for (const Tplace &p : places)
-        sheet.setcell(p.col, p.row, floattostr(p.depth));
+    // The event columns are filled a column at a time and laid in whole: set
+    // row by row, every cell would land in another column's memory, and a
+    // sheet of thousands of events would cost more per cell the larger it is.
+    // Within a column the places keep their order, so that of two depths
+    // given for one cell the later stays, as it always did.
+    std::stable_sort(places.begin(), places.end(), [](const Tplace &a, const Tplace &b) { return a.col < b.col; });
+    std::vector<Tcelltexts> columns(events.size());
+    auto place = places.begin();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const int col = static_cast<int>(i) + 4;
+        Tcelltexts &t = columns[i];
+        t = sheet.columncells(col);
+        t.resize(std::max(t.size(), static_cast<std::size_t>(rows)));
+        t.set(typerow, std::string("-"));
+        t.set(colnamerow, events[i]);
+        if (!wells.empty()) {
+            t.set(firstdatarow, std::string("0"));
+            t.repeat(firstdatarow, firstdatarow + 1, wells.size() - 1);
+        }
+        for (; place != places.end() && place->col == col; ++place)
+            t.set(static_cast<std::size_t>(place->row), floattostr(place->depth));
+    }
+    sheet.setblock(4, 0, std::move(columns));
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -1476,6 +1477,161 @@ TEST(NativeFiles, DiskReadingOfAFileChangedAfterAnyReadNeverTakesALineTwiceOrNot
                 if (timesmove) {
                     EXPECT_GT(left, 0);
                 }
+            }
+        }
+    }
+}
+
+// How a file is filled: through batches of rows (each column's cells of the
+// batch written in one run, as a wide file is), `bytes` of buffer a batch, or
+// cell by cell as it is read (bytes 0); put back at the end.
+class Tfillmode {
+  public:
+    explicit Tfillmode(std::size_t bytes) {
+        if (bytes == 0)
+            setzorvfillbatch(SIZE_MAX, 0);
+        else
+            setzorvfillbatch(1, bytes);
+    }
+    ~Tfillmode() { setzorvfillbatch(0, 0); }
+    Tfillmode(const Tfillmode &) = delete;
+    Tfillmode &operator=(const Tfillmode &) = delete;
+};
+
+// Batches of one row, of four rows of the 68-column sheet of the file below
+// (eleven of a 30-column one), and of the program's 64 rows; the
+// cell-by-cell fill is what they are held to.
+constexpr std::size_t fillbatches[] = {1, 3000, 8 << 20};
+
+// The batches of rows give the document the cell-by-cell fill gives: a file
+// of numbers (signs, exponents, huge and tiny, "-0"), missing marks, texts
+// that look like numbers, quoted texts, empty fields and lines of every
+// length, laid over the emptied sheet's own cells (its top rows and first
+// columns, filled cell by cell either way), from the text and from the disk
+// in blocks of a few lines, so that batches run across blocks.
+TEST(NativeFiles, AFileFilledInBatchesOfRowsReadsAsOneFilledCellByCell) {
+    static const char *const numbers[] = {"0", "-0", "1E400", "1E-400", "-1.5E-300", "1.7976931348623157E308",
+                                          "123456789012345", "0.1", "-2.5", "1,5", "1e5", "NaN", "inf", " 1",
+                                          "1 ", "00.5", "12345678901234567890123", "?", "\"2.5\""};
+    Tgenerator gen(41);
+    Tdocument d = freshdoc();
+    const int rows = 3000, cols = 64;
+    d.sheet.setrowcount(rows + firstdatarow);
+    d.sheet.setcolcount(cols + firstdatacol);
+    d.sheet.beginupdate();
+    for (int r = firstdatarow; r < rows + firstdatarow; ++r) {
+        // Lines of every length: the cells right of `width` stay empty.
+        const int width = gen.chance(20) ? gen.between(0, cols) : cols;
+        for (int c = firstdatacol; c < firstdatacol + width; ++c) {
+            const int pick = gen.between(1, 100);
+            std::string t = pick <= 50   ? gen.number()
+                            : pick <= 70 ? std::string(numbers[gen.between(0, static_cast<int>(std::size(numbers)) - 1)])
+                            : pick <= 85 ? gen.text()
+                                         : std::string();
+            // No line break or TAB in a cell: the file is read in blocks of
+            // lines.
+            std::replace_if(t.begin(), t.end(), [](char ch) { return ch == '\r' || ch == '\n' || ch == '\t'; }, ' ');
+            d.sheet.setcell(c, r, t);
+        }
+    }
+    d.sheet.endupdate();
+    fixgrid(d.sheet);
+    const std::string text = writezorvtext(d);
+    ASSERT_FALSE(text.starts_with(":quoted")) << "one block: no batch would run across blocks";
+    Tdocument plain;
+    std::string plaintext;
+    {
+        const Tfillmode mode(0);
+        plain = readback(text);
+        plaintext = writezorvtext(plain);
+        expectsame(d, plain);
+    }
+    const auto isnumber = [](const Tdocument &doc, int c, int r) {
+        const Tcelltexts &cells = doc.sheet.columncells(c);
+        return static_cast<std::size_t>(r) < cells.size() && cells.isnumber(static_cast<std::size_t>(r));
+    };
+    for (const std::size_t bytes : fillbatches) {
+        SCOPED_TRACE("batches of " + std::to_string(bytes) + " bytes");
+        const Tfillmode mode(bytes);
+        const Tdocument back = readback(text);
+        expectsame(plain, back);
+        EXPECT_EQ(writezorvtext(back), plaintext);
+        // Held as a number (with its bits) exactly where the plain fill holds one.
+        for (int c = 0; c < back.sheet.colcount(); ++c)
+            for (int r = 0; r < back.sheet.rowcount(); ++r) {
+                ASSERT_EQ(isnumber(back, c, r), isnumber(plain, c, r)) << "cell " << c << ", " << r;
+                if (isnumber(back, c, r)) {
+                    ASSERT_EQ(std::bit_cast<uint64_t>(back.sheet.columncells(c).number(static_cast<std::size_t>(r))),
+                              std::bit_cast<uint64_t>(plain.sheet.columncells(c).number(static_cast<std::size_t>(r))));
+                }
+            }
+        const Tsmallblocks blocks(4096, 0);
+        const Tdiskread disk = readfromdisk(text);
+        ASSERT_EQ(disk.rc, 0) << disk.msg;
+        EXPECT_EQ(writezorvtext(disk.doc), plaintext);
+    }
+}
+
+// A file that changes after any one of its reads, filled in batches of rows:
+// as when it is filled cell by cell, the reading is left to the whole
+// reading with the document untouched, or gives the sheet of the file before
+// the change (or after it, where only the bytes can tell), never one filled
+// past the rows and columns counted (numbers in columns the count did not
+// see go through the batches alone). Blocks of a few bytes on three threads.
+TEST(NativeFiles, AFileChangedAfterAnyReadFilledInBatchesIsReadWholeOrLeft) {
+    const std::string before = evenlines(40);
+    std::string joined = before, wider = before, shorter = before;
+    const std::size_t mid = before.find("\r\n", before.size() / 2);
+    joined.replace(mid, 2, "\t\t"); // one line fewer, wider than counted
+    // Numbers past the columns counted, in place of a line's filler.
+    const std::size_t filler = before.rfind("\t", mid - 2) + 1;
+    wider.replace(filler, 12, "7\t8\t9\t10\t123");
+    shorter.erase(before.find("\r\n") + 2, 32); // the first data line gone
+    const Tsmallblocks sizes(64, 0);
+    setzorvreadsizes(64, before.size() / 3);
+    const std::string untouched = writezorvtext(freshdoc());
+    const std::string wasread = writezorvtext(readback(before));
+    for (const std::string *after : {&joined, &wider, &shorter}) {
+        SCOPED_TRACE(after == &joined ? "joined" : after == &wider ? "wider" : "shorter");
+        const std::string nowread = writezorvtext(readback(*after));
+        for (const std::size_t bytes : fillbatches) {
+            SCOPED_TRACE("batches of " + std::to_string(bytes) + " bytes");
+            const Tfillmode mode(bytes);
+            for (const bool timesmove : {true, false}) {
+                // A line joined to the next or taken out changes the lines of
+                // a block and where they start: only the times can tell.
+                if (!timesmove && after != &wider)
+                    continue;
+                SCOPED_TRACE(timesmove ? "times move" : "times stay");
+                long total = 0;
+                {
+                    Tchangingfile file(before, *after, LONG_MAX, timesmove);
+                    Tdocument d = freshdoc();
+                    std::string msg;
+                    ASSERT_EQ(readzorvfile(file.bytes(), d, msg), 0) << msg;
+                    ASSERT_EQ(writezorvtext(d), wasread);
+                    total = file.reads();
+                }
+                int left = 0;
+                for (long n = 0; n <= total; ++n) {
+                    SCOPED_TRACE("changed after read " + std::to_string(n));
+                    Tchangingfile file(before, *after, n, timesmove);
+                    Tdocument d = freshdoc();
+                    std::string msg;
+                    const int rc = readzorvfile(file.bytes(), d, msg);
+                    const std::string got = writezorvtext(d);
+                    if (rc == -1) {
+                        ++left;
+                        ASSERT_EQ(got, untouched);
+                    } else {
+                        ASSERT_EQ(rc, 0) << msg;
+                        if (timesmove || n >= file.reads())
+                            ASSERT_TRUE(got == wasread) << "a sheet not of the file read";
+                        else
+                            ASSERT_TRUE(got == wasread || got == nowread) << "a sheet of neither file";
+                    }
+                }
+                EXPECT_GT(left, 0);
             }
         }
     }

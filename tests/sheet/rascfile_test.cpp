@@ -166,6 +166,32 @@ TEST(RascRead, LinesEndingWithACommaAndTheIntegerForm) {
     EXPECT_EQ(r.sheet.cell(5, 3), "4");
 }
 
+TEST(RascRead, AnEventListedTwiceInAWellKeepsItsLastDepth) {
+    // The depths are laid into the sheet a column at a time: the order of a
+    // well's places for one cell must still decide, the later one staying.
+    // Event C occurs nowhere; the emptied sheet's column letters stay.
+    Trascfiles f{"A\r\nB\r\nC\r\nLAST\r\n", "W1\r\n   1   2   1-999\r\nW2\r\n   2   1  -2-999\r\nLAST\r\n",
+                 "DECIMAL DEPTH FILE\r\nW1\r\nM\r\nA\r\n0001.00,0002.00,0003.00\r\n"
+                 "W2\r\nM\r\nA\r\n0005.00,0006.00\r\nLAST\r\n"};
+    Tsheet blank;
+    initializesheet(blank);
+    const Tread r = readrasc(f);
+    ASSERT_EQ(r.rc, 0) << r.message;
+    EXPECT_EQ(r.sheet.cell(4, 3), "3");
+    EXPECT_EQ(r.sheet.cell(5, 3), "2");
+    EXPECT_EQ(r.sheet.cell(4, 4), "6");
+    EXPECT_EQ(r.sheet.cell(5, 4), "6");
+    EXPECT_EQ(r.sheet.cell(6, 3), "0");
+    EXPECT_EQ(r.sheet.cell(6, 4), "0");
+    EXPECT_EQ(r.sheet.cell(6, colnamerow), "C");
+    EXPECT_EQ(r.sheet.cell(6, typerow), "-");
+    for (int c = 4; c < 7; ++c)
+        EXPECT_EQ(r.sheet.cell(c, 0), blank.cell(c, 0));
+    // Below the wells the emptied sheet's rows are as they were.
+    EXPECT_EQ(r.sheet.cell(4, 5), "");
+    EXPECT_EQ(r.sheet.cell(namecol, 5), blank.cell(namecol, 5));
+}
+
 struct Tbadread {
     const char *name;
     const char *sequence;
