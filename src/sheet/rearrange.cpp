@@ -76,10 +76,6 @@ template <class Key> class Tcategories {
     std::vector<Key> keys_;
 };
 
-} // namespace
-
-namespace {
-
 // Says why a group size beyond the data is refused.
 std::string toobigtext(int k, int count, const char *what) {
     return "The group size (" + std::to_string(k) + ") is larger than the number of data " + what + " (" +

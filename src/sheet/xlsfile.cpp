@@ -452,7 +452,7 @@ bool hasxlssignature(std::string_view bytes) {
 namespace {
 
 // The text of a cell that holds one, "" for any other (empty, number, date).
-std::string celltext(const Tfreexlhandle &book, unsigned int r, unsigned short c) {
+std::string xlscelltext(const Tfreexlhandle &book, unsigned int r, unsigned short c) {
     FreeXL_CellValue v;
     if (freexl_get_cell_value(book.h, r, c, &v) != FREEXL_OK)
         return {};
@@ -460,7 +460,7 @@ std::string celltext(const Tfreexlhandle &book, unsigned int r, unsigned short c
     return text && v.value.text_value ? std::string(v.value.text_value) : std::string();
 }
 
-bool cellempty(const Tfreexlhandle &book, unsigned int r, unsigned short c) {
+bool xlscellempty(const Tfreexlhandle &book, unsigned int r, unsigned short c) {
     FreeXL_CellValue v;
     return freexl_get_cell_value(book.h, r, c, &v) == FREEXL_OK && v.type == FREEXL_CELL_NULL;
 }
@@ -474,18 +474,19 @@ bool holdsownlayout(const Tfreexlhandle &book, unsigned int rows, unsigned short
         return false;
     for (unsigned int r = 0; r < firstrow; ++r)
         for (unsigned short c = 0; c < firstcol; ++c)
-            if (!cellempty(book, r, c))
+            if (!xlscellempty(book, r, c))
                 return false;
+    // The column types the sheet knows, as the normalisation after a load keeps them.
     static const char *const types[] = {"-", "Group", "Ordinal", "Nominal", "Binary", "String"};
     for (unsigned short c = firstcol; c < cols; ++c) {
-        const std::string t = celltext(book, 0, c);
+        const std::string t = xlscelltext(book, 0, c);
         if (std::find(std::begin(types), std::end(types), t) == std::end(types))
             return false;
     }
     for (unsigned int r = firstrow; r < rows; ++r) {
         TAlphaColor colour = 0;
-        const std::string name = celltext(book, r, 0);
-        const std::string symbol = celltext(book, r, 1);
+        const std::string name = xlscelltext(book, r, 0);
+        const std::string symbol = xlscelltext(book, r, 1);
         if (name.empty() || !stringtoalphacolor(name, colour) || symbol.empty() || validsymbol(symbol) != symbol)
             return false;
     }
