@@ -19,6 +19,13 @@ class TimportsettingsForm : public Tform {
     // other way counts as Cancel.
     bool showmodal();
 
+    // Before showmodal: a workbook laid out as the program's own export
+    // (ownlayout) gets "Colors, symbols, names, data" and "Types, names,
+    // data" proposed, which read it back whole; the next workbook that is not
+    // gets the user's own last choice again. A choice the user makes in the
+    // dialog is kept as it always is.
+    void proposelayout(bool ownlayout);
+
     // The chosen layout: the grid column of the spreadsheet's first column
     // (1 colours .. 4 first data column) and the grid row of its first row
     // (1 types .. 3 first data row).
@@ -45,4 +52,6 @@ class TimportsettingsForm : public Tform {
   private:
     bool accepted_ = false;
     class QEventLoop *loop_ = nullptr;
+    // The user's own choice (its radio buttons) while a proposal stands.
+    QRadioButton *keptrow_ = nullptr, *keptcolumn_ = nullptr;
 };

@@ -124,7 +124,8 @@ int writeRTF(TmainForm &form, const std::string &filename) {
 // question, so that it gets its message without one.
 int readexcel(const std::string &fname, Tsheet &sheet, std::string &message) {
     message.clear();
-    std::string reason = xlsfileproblem(fname);
+    bool ownlayout = false;
+    std::string reason = xlsfileproblem(fname, &ownlayout);
     if (!reason.empty()) {
         message = "Could not read Excel file: " + reason;
         return 1;
@@ -132,7 +133,10 @@ int readexcel(const std::string &fname, Tsheet &sheet, std::string &message) {
     // Without its settings dialog (a window set-up without the start-up
     // windows) the import counts as cancelled.
     auto *settings = qobject_cast<TimportsettingsForm *>(startupwindow(Tstartupwindow::importsettings));
-    if (!settings || !settings->showmodal())
+    if (!settings)
+        return 1;
+    settings->proposelayout(ownlayout);
+    if (!settings->showmodal())
         return 1;
     if (readxlsfile(fname, sheet, settings->gridstartcolumn(), settings->gridstartrow(), reason) != 0) {
         message = "Could not read Excel file: " + reason;

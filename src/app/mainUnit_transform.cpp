@@ -4,6 +4,10 @@
 // marks the sheet changed.
 #include "app/mainUnit.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/dialogs.h"
 #include "sheet/rearrange.h"
 #include "sheet/transforms.h"
@@ -20,16 +24,33 @@ int askgroupsize(const char *caption, const char *prompt) {
 }
 
 // Runs a rearranging change; a finished one marks the sheet changed and takes
-// its snapshot of the whole sheet.
+// its snapshot of the whole sheet. What the change has to tell (why it was
+// refused, what it dropped) is said once the sheet is whole again.
 template <class Change> void rearrange(TmainForm &form, Change change) {
     form.endcounting();
     Trearranged result = Trearranged::done;
+    std::string note;
     form.changesheet(false, [&](Tsheet &work) {
-        result = change(work);
+        result = change(work, note);
         return result == Trearranged::done;
     });
     if (result == Trearranged::toolarge)
         dialogs().error(toolargetext());
+    else if (result == Trearranged::refused && !note.empty())
+        dialogs().error(note);
+    else if (result == Trearranged::done && !note.empty())
+        dialogs().message(note);
+}
+
+// The names of the columns a command would clear, as a list for a question.
+std::string namelist(const std::vector<std::string> &names) {
+    std::string text;
+    const std::size_t shown = std::min<std::size_t>(names.size(), 5);
+    for (std::size_t i = 0; i < shown; ++i)
+        text += (i == 0 ? "" : ", ") + names[i];
+    if (names.size() > shown)
+        text += " and " + std::to_string(names.size() - shown) + " more";
+    return text;
 }
 
 // Takes the selection, transforms it and writes it back as one undo step. A
@@ -59,7 +80,8 @@ void TmainForm::MenuItemGroupcolMultiClick() {
     if (maxrow < firstdatarow || maxcol < firstdatacol)
         return;
     const int k = askgroupsize("Enter number of columns per group", "Cols/group:");
-    rearrange(*this, [&](Tsheet &work) { return groupcolumnstomultivar(work, maxrow, maxcol, k); });
+    rearrange(*this,
+              [&](Tsheet &work, std::string &note) { return groupcolumnstomultivar(work, maxrow, maxcol, k, &note); });
 }
 
 void TmainForm::MenuItemGrouprowMultivarClick() {
@@ -68,7 +90,8 @@ void TmainForm::MenuItemGrouprowMultivarClick() {
     if (maxrow < firstdatarow || maxcol < firstdatacol)
         return;
     const int k = askgroupsize("Enter number of rows per group", "Rows/group:");
-    rearrange(*this, [&](Tsheet &work) { return grouprowstomultivar(work, maxrow, maxcol, k); });
+    rearrange(*this,
+              [&](Tsheet &work, std::string &note) { return grouprowstomultivar(work, maxrow, maxcol, k, &note); });
 }
 
 void TmainForm::MenuItemNomtoContingClick() {
@@ -79,20 +102,30 @@ void TmainForm::MenuItemNomtoContingClick() {
         dialogs().error("Must select two columns");
         return;
     }
-    rearrange(*this, [&](Tsheet &work) { return observationstocontingency(work, *a); });
+    // The table replaces the whole data area: data beside the two columns
+    // are cleared only when the user agrees.
+    if (const std::vector<std::string> lost = datalostbycontingency(sheet, *a); !lost.empty()) {
+        const std::string question = "The contingency table replaces the whole data area: the data outside the "
+                                     "selection (column" +
+                                     std::string(lost.size() == 1 ? " " : "s ") + namelist(lost) +
+                                     ") will be cleared. Continue?";
+        if (dialogs().confirm(question, false) != Tanswer::yes)
+            return;
+    }
+    rearrange(*this, [&](Tsheet &work, std::string &) { return observationstocontingency(work, *a); });
 }
 
 void TmainForm::MenuItemStackGroupsClick() {
     TmyarrayP a;
     if (!getarray(a, false))
         return;
-    rearrange(*this, [&](Tsheet &work) { return stackgroupedrows(work, *a); });
+    rearrange(*this, [&](Tsheet &work, std::string &) { return stackgroupedrows(work, *a); });
 }
 
 void TmainForm::MenuItemValuePairsClick() {
     int maxrow = 0, maxcol = 0;
     boundgrid(maxrow, maxcol);
-    rearrange(*this, [&](Tsheet &work) { return valuepairstomatrix(work, maxrow); });
+    rearrange(*this, [&](Tsheet &work, std::string &) { return valuepairstomatrix(work, maxrow); });
 }
 
 void TmainForm::MenuItemLogtransClick() { runtransform(*this, logtransform); }

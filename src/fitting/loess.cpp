@@ -27,6 +27,9 @@ bool lowest(const TarrayE &x, const TarrayE &y, int n, double xs, double &ys, in
     // sum_j w_j (b (x_j - a) + 1) y_j / sum w of the published routine is
     // then ybar + b (sum w u y / sum w - ubar ybar) with u = x - xs, the
     // same value without the four further passes over the span.
+    // y is taken about the span's first value: a constant y then gives that
+    // value exactly, rather than a line of rounding noise around it.
+    const double yref = y[nleft];
     double s0 = 0, s1 = 0, s2 = 0, sy = 0, sxy = 0;
     const double invh = h > 0 ? 1.0 / h : 0.0; // unused when h = 0: every weight is then 1
     int j = nleft;
@@ -41,8 +44,9 @@ bool lowest(const TarrayE &x, const TarrayE &y, int n, double xs, double &ys, in
             s0 += wj;
             s1 += wj * u;
             s2 += wj * u * u;
-            sy += wj * y[j];
-            sxy += wj * u * y[j];
+            const double dy = y[j] - yref;
+            sy += wj * dy;
+            sxy += wj * u * dy;
         } else {
             w[j] = 0;
             // The scan ends at the first point beyond the span on the
@@ -63,7 +67,7 @@ bool lowest(const TarrayE &x, const TarrayE &y, int n, double xs, double &ys, in
         if (std::sqrt(c) > 0.001 * range)
             value = ybar - ubar / c * (sxy / s0 - ubar * ybar);
     }
-    ys = value;
+    ys = yref + value;
     return true;
 }
 
@@ -187,6 +191,11 @@ bool loessprepare(const Tmyarray &a, Tloessdata &d) {
     }
     if (fresh.nomiss == 0) {
         dialogs().error("At least one value pair must be given");
+        return false;
+    }
+    // A local line needs two points: one pair would only be drawn as itself.
+    if (fresh.nomiss == 1) {
+        dialogs().error("At least two value pairs must be given");
         return false;
     }
     const int n = fresh.nomiss;

@@ -58,7 +58,8 @@ struct Tloessdata {
 };
 
 // Refusals, as error dialogs with false: "Two columns must be selected",
-// "At least one value pair must be given".
+// "At least one value pair must be given", "At least two value pairs must be
+// given" (one pair has nothing to smooth).
 bool loessprepare(const Tmyarray &a, Tloessdata &d);
 
 // The smoothed values and residuals of the sorted pairs at span f.

@@ -154,7 +154,7 @@ bool TanosimForm::compute() {
         dialogs().error("Error in distance computation");
         return false;
     }
-    fillreport(r, false);
+    fillreport(r, o->index, false);
     show(); // the progress of a first run is seen
 
     setbusy(true);
@@ -162,7 +162,7 @@ bool TanosimForm::compute() {
     const Trunhooks hooks = progresshooks(AniIndicator1);
     if (!anosimwhole(*o, r, hooks))
         return true;
-    fillreport(r, true);
+    fillreport(r, o->index, true);
     if (!anosimpairs(*arr, *o, r, hooks))
         return true;
     result = std::move(r);
@@ -172,8 +172,9 @@ bool TanosimForm::compute() {
     return true;
 }
 
-void TanosimForm::fillreport(const Tanosimresult &r, bool withp) {
+void TanosimForm::fillreport(const Tanosimresult &r, int32_t index, bool withp) {
     std::string t = "<b>ANOSIM</b><br><br>";
+    t += indexline(index, 150);
     t += line("Permutation <i>N</i>:", std::to_string(r.permutations));
     t += line("Mean rank within:", resulttext(r.rw, 4));
     t += line("Mean rank between:", resulttext(r.rb, 4));

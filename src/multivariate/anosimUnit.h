@@ -48,5 +48,5 @@ class TanosimForm : public Tanalysisframe, public Tpermutationcontrols {
 
   private:
     std::optional<Tanosimoptions> readoptions();
-    void fillreport(const Tanosimresult &r, bool withp);
+    void fillreport(const Tanosimresult &r, int32_t index, bool withp);
 };

@@ -91,8 +91,8 @@ bool TpermanovaForm::compute() {
     }};
     const Trunhooks hooks = progresshooks(AniIndicator1);
     Tpermanovaresult r;
-    const bool whole = permanovawhole(*arr, *o, r, hooks, [this, &busy](const Tpermanovaresult &observed) {
-        fillreport(observed, false);
+    const bool whole = permanovawhole(*arr, *o, r, hooks, [this, &busy, &o](const Tpermanovaresult &observed) {
+        fillreport(observed, o->index, false);
         show(); // the progress of a first run is seen
         setbusy(true);
         busy = true;
@@ -112,7 +112,7 @@ bool TpermanovaForm::compute() {
             return true;
         }
     }
-    fillreport(r, true);
+    fillreport(r, o->index, true);
     if (!permanovapairs(*arr, *o, r, hooks))
         return true;
     result = std::move(r);
@@ -121,8 +121,9 @@ bool TpermanovaForm::compute() {
     return true;
 }
 
-void TpermanovaForm::fillreport(const Tpermanovaresult &r, bool withp) {
+void TpermanovaForm::fillreport(const Tpermanovaresult &r, int32_t index, bool withp) {
     std::string t = "<b>PERMANOVA</b><br><br>";
+    t += indexline(index, 200);
     t += line("Permutation <i>N</i>:", std::to_string(r.permutations));
     t += line("Total sum of squares:", resulttext(r.sst, 4));
     t += line("Within-group sum of squares:", resulttext(r.ssw, 4));

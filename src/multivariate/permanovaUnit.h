@@ -40,5 +40,5 @@ class TpermanovaForm : public Tanalysisframe, public Tpermutationcontrols {
 
   private:
     std::optional<Tpermanovaoptions> readoptions();
-    void fillreport(const Tpermanovaresult &r, bool withp);
+    void fillreport(const Tpermanovaresult &r, int32_t index, bool withp);
 };

@@ -77,6 +77,14 @@ std::string reportline(const char *label, const std::string &value, int x) {
     return std::string("<b>") + label + "</b><ind x=\"" + std::to_string(x) + "\">" + value + "<br>";
 }
 
+std::string indexline(int32_t index, int x) {
+    const auto list = distanceindexlist();
+    const std::string name = index >= 0 && static_cast<std::size_t>(index) < list.size()
+                                 ? list[static_cast<std::size_t>(index)].name
+                                 : std::string();
+    return reportline("Similarity index:", markupescaped(name), x);
+}
+
 void fillpairgrid(Tresultgrid &g, const Tstrings &names, int k, int view, const TarrayDD &pvals,
                   const TarrayDD &bonfvals, const TarrayDD &stat, const std::vector<std::vector<bool>> &seq,
                   int statdigits) {

@@ -59,6 +59,10 @@ Trunhooks progresshooks(QProgressBar *bar);
 // A report line: the bold label, the tab stop at x, the value.
 std::string reportline(const char *label, const std::string &value, int x);
 
+// The report line naming the index the shown results were computed with, so
+// that a later change of the combo box is never read as theirs.
+std::string indexline(int32_t index, int x);
+
 // Runs its action on every way out of a scope.
 struct Tonexit {
     std::function<void()> action;

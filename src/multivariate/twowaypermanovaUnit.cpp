@@ -71,13 +71,13 @@ bool TtwowaypermanovaForm::compute() {
         return t.status == Ttwowaystatus::stopped;
     result = t;
     computed = true;
-    fillreport(t);
+    fillreport(t, o.index);
     return true;
 }
 
-void TtwowaypermanovaForm::fillreport(const Ttwowayresult &t) {
-    std::string s = "<b>Two-way PERMANOVA</b><br><br><b>Permutation <i>N</i>:</b><ind x=\"100\">" +
-                    std::to_string(t.permutations) + "<br><br>";
+void TtwowaypermanovaForm::fillreport(const Ttwowayresult &t, int32_t index) {
+    std::string s = "<b>Two-way PERMANOVA</b><br><br>" + indexline(index, 100) +
+                    "<b>Permutation <i>N</i>:</b><ind x=\"100\">" + std::to_string(t.permutations) + "<br><br>";
     s += tableline("Source", {"<b>Sum of sqrs</b>", "<b>df</b>", "<b>Mean square</b>", "<b><i>F</i></b>",
                               "<b><i>p</i></b>"});
     const std::string labels[3] = {markupescaped(arr->group1name), markupescaped(arr->group2name), "Interaction"};

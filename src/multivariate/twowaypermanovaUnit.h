@@ -26,5 +26,5 @@ class TtwowaypermanovaForm : public Tanalysisframe, public Tpermutationcontrols 
     bool compute() override;
 
   private:
-    void fillreport(const Ttwowayresult &t);
+    void fillreport(const Ttwowayresult &t, int32_t index);
 };

@@ -76,6 +76,20 @@ template <class Key> class Tcategories {
     std::vector<Key> keys_;
 };
 
+// Says why a group size beyond the data is refused.
+std::string toobigtext(int k, int count, const char *what) {
+    return "The group size (" + std::to_string(k) + ") is larger than the number of data " + what + " (" +
+           std::to_string(count) + ")";
+}
+
+// Says what was dropped after the last whole group; "" when nothing was.
+std::string droppedtext(int dropped, int k, const char *what) {
+    if (dropped == 0)
+        return {};
+    return std::to_string(dropped) + " " + what + (dropped == 1 ? "" : "s") + " after the last whole group of " +
+           std::to_string(k) + (dropped == 1 ? " was" : " were") + " dropped";
+}
+
 } // namespace
 
 int parsegroupsize(const std::string &text) {
@@ -92,7 +106,9 @@ bool withinbuildlimit(long long rows, long long cols) { return sheetcellsfor(row
 
 std::string toolargetext() { return "The sheet would have more than " + std::to_string(maxbuildcells) + " cells."; }
 
-Trearranged groupcolumnstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k) {
+Trearranged groupcolumnstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k, std::string *note) {
+    if (note)
+        note->clear();
     if (maxrow < firstdatarow || maxcol < firstdatacol || maxrow >= sheet.rowcount() ||
         maxcol >= sheet.colcount() || k < 1)
         return Trearranged::refused;
@@ -100,13 +116,17 @@ Trearranged groupcolumnstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k)
     const int cols = maxcol - namecol;
     const int groups = cols / k;
     // No whole group would leave nothing but an emptied data area.
-    if (groups == 0)
+    if (groups == 0) {
+        if (note)
+            *note = toobigtext(k, cols, "columns");
         return Trearranged::refused;
+    }
     const long long width = static_cast<long long>(k) * rows;
     if (!withinbuildlimit(std::max<long long>(sheet.rowcount(), groups + firstdatarow),
                           std::max<long long>(sheet.colcount(), width + firstdatacol)))
         return Trearranged::toolarge;
     const std::vector<std::string> copy = copydata(sheet, rows, cols);
+    std::string told = droppedtext(cols - groups * k, k, "column");
 
     // Made on a draft and put in place whole: a failure leaves the sheet as it was.
     Tsheetdraft draft(sheet);
@@ -114,6 +134,11 @@ Trearranged groupcolumnstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k)
     widen(work, static_cast<int>(width), true);
     lengthen(work, groups);
     work.clearcells(firstdatacol, firstdatarow);
+    for (int r = 1; r <= rows; ++r) {
+        const std::string rowname = sheet.cell(namecol, firstdatarow + r - 1) + " ";
+        for (int c = 1; c <= k; ++c)
+            work.setcell(firstdatacol + (r - 1) * k + c - 1, colnamerow, rowname + std::to_string(c));
+    }
     for (int g = 1; g <= groups; ++g)
         for (int r = 1; r <= rows; ++r)
             for (int c = 1; c <= k; ++c) {
@@ -122,28 +147,41 @@ Trearranged groupcolumnstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k)
                               copy[idx(srccol - 1) * idx(rows) + idx(r - 1)]);
             }
     draft.commit();
+    if (note)
+        note->swap(told);
     return Trearranged::done;
 }
 
-Trearranged grouprowstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k) {
+Trearranged grouprowstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k, std::string *note) {
+    if (note)
+        note->clear();
     if (maxrow < firstdatarow || maxcol < firstdatacol || maxrow >= sheet.rowcount() ||
         maxcol >= sheet.colcount() || k < 1)
         return Trearranged::refused;
     const int rows = maxrow - colnamerow;
     const int cols = maxcol - namecol;
     const int groups = rows / k;
-    if (groups == 0)
+    if (groups == 0) {
+        if (note)
+            *note = toobigtext(k, rows, "rows");
         return Trearranged::refused;
+    }
     const long long width = static_cast<long long>(k) * cols;
     if (!withinbuildlimit(sheet.rowcount(), std::max<long long>(sheet.colcount(), width + firstdatacol)))
         return Trearranged::toolarge;
     const std::vector<std::string> copy = copydata(sheet, rows, cols);
+    std::string told = droppedtext(rows - groups * k, k, "row");
 
     // Made on a draft and put in place whole: a failure leaves the sheet as it was.
     Tsheetdraft draft(sheet);
     Tsheet &work = draft.work();
     widen(work, static_cast<int>(width), true);
     work.clearcells(firstdatacol, firstdatarow);
+    for (int c = 1; c <= cols; ++c) {
+        const std::string colname = sheet.cell(firstdatacol + c - 1, colnamerow) + " ";
+        for (int r = 1; r <= k; ++r)
+            work.setcell(firstdatacol + (r - 1) * cols + c - 1, colnamerow, colname + std::to_string(r));
+    }
     for (int g = 1; g <= groups; ++g)
         for (int r = 1; r <= k; ++r)
             for (int c = 1; c <= cols; ++c) {
@@ -152,6 +190,8 @@ Trearranged grouprowstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k) {
                               copy[idx(c - 1) * idx(rows) + idx(srcrow - 1)]);
             }
     draft.commit();
+    if (note)
+        note->swap(told);
     return Trearranged::done;
 }
 
@@ -201,6 +241,22 @@ Trearranged observationstocontingency(Tsheet &sheet, const Tmyarray &a) {
     return Trearranged::done;
 }
 
+std::vector<std::string> datalostbycontingency(const Tsheet &sheet, const Tmyarray &a) {
+    std::vector<std::string> lost;
+    const int lastrow = a.firstrow + a.numrows - 1;
+    for (int c = firstdatacol; c < sheet.colcount(); ++c) {
+        bool selected = false;
+        for (int j = 1; j <= a.numcolumns; ++j)
+            selected = selected || a.datacolnums[j] == c;
+        for (int r = firstdatarow; r < sheet.rowcount(); ++r)
+            if ((!selected || r < a.firstrow || r > lastrow) && !sheet.cell(c, r).empty()) {
+                lost.push_back(sheet.cell(c, colnamerow));
+                break;
+            }
+    }
+    return lost;
+}
+
 Trearranged stackgroupedrows(Tsheet &sheet, const Tmyarray &a) {
     const int groups = a.numgroups1, m = a.numcolumns, n = a.numrows;
     const long long width = static_cast<long long>(groups) * m;
@@ -217,9 +273,15 @@ Trearranged stackgroupedrows(Tsheet &sheet, const Tmyarray &a) {
         work.setcellcolor(c, typerow, attributecolor);
         work.setcellcolor(c, colnamerow, attributecolor);
     }
-    for (int g = 1; g <= groups; ++g)
+    // Each block's columns carry their group, as the group column itself is
+    // overwritten by the first block; without a group column the names stay.
+    for (int g = 1; g <= groups; ++g) {
+        const std::string group = a.numgroups > 0 && idx(g - 1) < a.group1names.size()
+                                      ? " " + a.group1names[idx(g - 1)]
+                                      : std::string();
         for (int c = 1; c <= m; ++c)
-            work.setcell(firstdatacol + (g - 1) * m + c - 1, colnamerow, a.colnames[idx(c - 1)]);
+            work.setcell(firstdatacol + (g - 1) * m + c - 1, colnamerow, a.colnames[idx(c - 1)] + group);
+    }
     work.clearcells(firstdatacol, firstdatarow);
     std::vector<int> filled(idx(groups) + 1, 0); // rows so far in each group
     for (int i = 1; i <= n; ++i) {

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sheet/extraction.h"
 #include "sheet/sheet.h"
@@ -37,14 +38,22 @@ std::string toolargetext();
 // one data row. Row g holds group g's K values of data row 1, then those of
 // data row 2, and so on; columns after the last whole group are dropped.
 // Refused when K < 1 or there is no whole group (K beyond the data columns).
-// Texts move as they stand; existing row and column attributes stay; the sheet
-// is widened to K x R data columns and lengthened to G data rows where needed.
-Trearranged groupcolumnstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k);
+// Texts move as they stand; existing row attributes stay; the sheet is widened
+// to K x R data columns and lengthened to G data rows where needed. Result
+// column (r - 1) K + c is named like data row r followed by c ("2 3": row 2's
+// third value of each group), as no old column name fits values of several.
+// `note` receives what the user is told: why a K beyond the data columns is
+// refused, or how many columns after the last whole group were dropped; it is
+// emptied when there is nothing to tell.
+Trearranged groupcolumnstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k, std::string *note = nullptr);
 
 // Grouped rows to multivar: each group of K consecutive data rows becomes one
 // data row, its rows side by side. Rows after the last whole group are dropped.
 // Refused when K < 1 or K is beyond the data rows. The row count is kept.
-Trearranged grouprowstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k);
+// Existing row attributes stay; result column (r - 1) M + c is named like data
+// column c followed by r ("SL 2": SL of each group's second row). `note` as
+// above, for rows.
+Trearranged grouprowstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k, std::string *note = nullptr);
 
 // Observations to contingency table: the two data columns of `a` hold a row
 // and a column category in each data row (rows with a missing value take no
@@ -54,10 +63,16 @@ Trearranged grouprowstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k);
 // columns. `a` must have exactly two data columns (the caller says so when not).
 Trearranged observationstocontingency(Tsheet &sheet, const Tmyarray &a);
 
+// The data the contingency table would clear beyond the selection `a` was
+// read from: the names of the data columns holding a non-empty cell outside
+// it, in sheet order (empty when the table overwrites nothing but the pairs).
+std::vector<std::string> datalostbycontingency(const Tsheet &sheet, const Tmyarray &a);
+
 // Stack grouped rows into columns: the rows of each group of group column 1
 // go, in their order, into a block of numcolumns data columns of their own,
-// block g named like the data columns of `a`. Rows whose group cell is "?"
-// belong to no block and are skipped. Every data column becomes type "-".
+// the columns of block g named like the data columns of `a` followed by the
+// group's name ("SL A"). Rows whose group cell is "?" belong to no block and
+// are skipped. Every data column becomes type "-".
 Trearranged stackgroupedrows(Tsheet &sheet, const Tmyarray &a);
 
 // Value pairs to matrix: every sheet row 3..maxrow (boundgrid's) is one pair, the text of

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/colornames.h"
 #include "platform/numformat.h"
+#include "sheet/extraction.h"
 #include "sheet/xlscheck.h"
 #include "sheet/xlscheck.h"
 
@@ -447,12 +449,61 @@ bool hasxlssignature(std::string_view bytes) {
     return bof && byte(3) == 0x00 && byte(2) >= 4 && byte(2) <= 20;
 }
 
-std::string xlsfileproblem(const std::string &path) {
+namespace {
+
+// The text of a cell that holds one, "" for any other (empty, number, date).
+std::string xlscelltext(const Tfreexlhandle &book, unsigned int r, unsigned short c) {
+    FreeXL_CellValue v;
+    if (freexl_get_cell_value(book.h, r, c, &v) != FREEXL_OK)
+        return {};
+    const bool text = v.type == FREEXL_CELL_TEXT || v.type == FREEXL_CELL_SST_TEXT;
+    return text && v.value.text_value ? std::string(v.value.text_value) : std::string();
+}
+
+bool xlscellempty(const Tfreexlhandle &book, unsigned int r, unsigned short c) {
+    FreeXL_CellValue v;
+    return freexl_get_cell_value(book.h, r, c, &v) == FREEXL_OK && v.type == FREEXL_CELL_NULL;
+}
+
+// The layout of the export (see xlsfileproblem): only the attribute cells
+// are read, a column or a row of them.
+bool holdsownlayout(const Tfreexlhandle &book, unsigned int rows, unsigned short cols) {
+    const auto firstrow = static_cast<unsigned int>(firstdatarow - typerow);
+    const auto firstcol = static_cast<unsigned short>(firstdatacol - colorcol);
+    if (rows <= firstrow || cols <= firstcol)
+        return false;
+    for (unsigned int r = 0; r < firstrow; ++r)
+        for (unsigned short c = 0; c < firstcol; ++c)
+            if (!xlscellempty(book, r, c))
+                return false;
+    // The column types the sheet knows, as the normalisation after a load keeps them.
+    static const char *const types[] = {"-", "Group", "Ordinal", "Nominal", "Binary", "String"};
+    for (unsigned short c = firstcol; c < cols; ++c) {
+        const std::string t = xlscelltext(book, 0, c);
+        if (std::find(std::begin(types), std::end(types), t) == std::end(types))
+            return false;
+    }
+    for (unsigned int r = firstrow; r < rows; ++r) {
+        TAlphaColor colour = 0;
+        const std::string name = xlscelltext(book, r, 0);
+        const std::string symbol = xlscelltext(book, r, 1);
+        if (name.empty() || !stringtoalphacolor(name, colour) || symbol.empty() || validsymbol(symbol) != symbol)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string xlsfileproblem(const std::string &path, bool *ownlayout) {
     Tfreexlhandle book;
     unsigned int rows = 0;
     unsigned short cols = 0;
     std::string message;
-    openworksheet(path, book, rows, cols, message);
+    if (ownlayout)
+        *ownlayout = false;
+    if (openworksheet(path, book, rows, cols, message) == 0 && ownlayout)
+        *ownlayout = holdsownlayout(book, rows, cols);
     return message;
 }
 

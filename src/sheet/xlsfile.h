@@ -45,7 +45,13 @@ int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstr
 // it), found without reading its cells: its structure, the library's opening
 // of it and its first worksheet's size; empty when nothing stands in the way.
 // The import asks for the spreadsheet's layout only when this is empty.
-std::string xlsfileproblem(const std::string &path);
+// With `ownlayout` (when nothing stands in the way), it also tells whether
+// the first worksheet is laid out as writexlsbytes writes a sheet, so that
+// the import can propose reading it back whole: the corner A1:C2 empty,
+// colour names in column A and symbol names in column B from row 3 on, and
+// column types in row 1 from column D on, every one of these cells filled
+// with a name the sheet knows, and at least one data row and column.
+std::string xlsfileproblem(const std::string &path, bool *ownlayout = nullptr);
 
 // True when the bytes begin as an Excel workbook's do: with the signature of
 // the compound file that holds a BIFF5 or BIFF8 workbook, or with the BOF

@@ -228,6 +228,20 @@ std::array<double, 4> Telor::operator()(double t) {
     ttprev_ = u;
     const double fi = std::floor(u);
     const auto i = static_cast<int64_t>(std::clamp(fi, -1e12, 1e12));
+    // A time on a row is that row: the polynomial passes through it, and the
+    // rows around it are not needed. So t = 0 takes the built-in row of
+    // t = 0 although the rows 3 and 4 kyr after it are not built in.
+    if (u == fi) {
+        const int64_t g = i - itdebut_;
+        const int64_t rows = static_cast<int64_t>(b_.blocks.size()) * orbitblockrows;
+        if (g >= 0 && g < rows) {
+            const Torbitrow &r =
+                b_.blocks[static_cast<std::size_t>(g / orbitblockrows)][static_cast<std::size_t>(g % orbitblockrows)];
+            ittprev_ = -2000000; // the 8 points are not gathered for this time
+            y_ = {r.e, r.eps, r.cospi, r.sinpi};
+            return y_;
+        }
+    }
     if (i != ittprev_) {
         ittprev_ = i;
         ++rebuilds;
@@ -403,13 +417,21 @@ std::string insolationrangecheck(double startmyr, double endmyr, double step) {
     const int64_t count = insolationcount(startmyr, endmyr, step);
     if (count > maxinsolationrows)
         return "At most " + std::to_string(maxinsolationrows) + " time steps; use a larger step size";
-    // The latest output time interpolates through the rows up to 4 kyr after
-    // it; those after t = 0 come from the built-in table.
-    const double latest = startmyr * 1e6 + static_cast<double>(count - 1) * step;
+    // An output time on a whole kyr takes its own row; one between rows
+    // interpolates through the rows up to 4 kyr after it, and those after
+    // t = 0 come from the built-in table, which ends at c kyr.
     const int c = orbittablecontiguous();
-    if (std::floor(latest / 1000) + 4 > c)
-        return "Orbital elements from -" + std::to_string(3 - c) + " kyr on are not available (table rows " +
-               std::to_string(c + 1) + " and " + std::to_string(c + 2) + " kyr missing)";
+    const double t0 = startmyr * 1e6;
+    for (int64_t k = count - 1; k >= 0; --k) {
+        const double t = t0 + static_cast<double>(k) * step;
+        const double kyr = t / 1000;
+        if (std::floor(kyr) + 4 <= c)
+            break; // every earlier time needs rows no later than this one
+        if (kyr != std::floor(kyr))
+            return "Orbital elements are built in only up to " + std::to_string(c) +
+                   " kyr, so output times from -" + std::to_string(3 - c) +
+                   " kyr on must fall on whole kyr (change the start time or the step size)";
+    }
     return {};
 }
 

@@ -56,6 +56,12 @@ const std::vector<Torbittablerow> &insolorbittable();
 // The last row k of the built-in table such that rows 0..k kyr are all there.
 int orbittablecontiguous();
 
+// The question before the file dialog: what the orbital file must hold.
+inline constexpr const char *orbitfilequestion =
+    "Please open the orbital parameters file: a text file of the La04 solution with one line per kyr "
+    "from t = 0 back in time, each holding the time (kyr), eccentricity, obliquity (radians) and "
+    "longitude of perihelion (radians), separated by blanks";
+
 enum class Torbitstatus { ok, notfound, readerror };
 struct Torbitload {
     Torbitstatus status = Torbitstatus::ok;

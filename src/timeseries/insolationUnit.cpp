@@ -95,8 +95,9 @@ TinsolationForm::TinsolationForm(QWidget *owner)
     outputchanged();
     resize(640, 480);
 
-    // The orbital file is chosen once, for the life of the window.
-    dialogs().message("Please open the orbital parameters file (see ZORV manual)");
+    // The orbital file is chosen once, for the life of the window; the
+    // question says what it must hold, as there is no manual to look it up.
+    dialogs().message(orbitfilequestion);
     if (auto choice = filedialogs().openfilename(Tfilerequest{}))
         insolationfilename = choice->path;
 }

@@ -149,10 +149,98 @@ TEST_F(TransformGuiTest, GroupSizesThatFitNoGroupChangeNothing) {
             Tdialogrecorder rec;
             rec.queueinput(answer);
             trigger(item);
-            ASSERT_EQ(rec.shown().size(), 1u);
+            ASSERT_GE(rec.shown().size(), 1u);
             EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::input);
+            // A size beyond the data is told, with both numbers; the others
+            // are no group size at all.
+            const bool columns = std::string(item) == "MenuItemGroupcolMulti";
+            if (answer == std::optional<std::string>("7"))
+                EXPECT_EQ(rec.errors(), std::vector<std::string>{std::string("The group size (7) is larger than the "
+                                                                             "number of data ") +
+                                                                 (columns ? "columns (6)" : "rows (2)")});
+            else
+                EXPECT_EQ(rec.shown().size(), 1u);
             expectnothingdone();
         }
+}
+
+// The result columns are named by what they hold, never by an old column
+// whose values went elsewhere: data row and place in the group, column and
+// row of the group, column and group of the block.
+TEST_F(TransformGuiTest, ResultColumnsNameWhatTheyHold) {
+    struct Tcase {
+        const char *item, *answer;
+        Trows in;
+        std::vector<std::string> names;
+    };
+    for (const Tcase &c : {Tcase{"MenuItemGroupcolMulti", "2", {{"a1", "a2", "a3", "a4"}, {"b1", "b2", "b3", "b4"}},
+                                 {"1 1", "1 2", "2 1", "2 2"}},
+                           Tcase{"MenuItemGrouprowMultivar", "2", {{"1", "2"}, {"3", "4"}}, {"A 1", "B 1", "A 2", "B 2"}},
+                           Tcase{"MenuItemStackGroups", nullptr, {{"A", "1", "2"}, {"B", "3", "4"}, {"A", "5", "6"}},
+                                 {"B A", "C A", "B B", "C B"}}}) {
+        SCOPED_TRACE(c.item);
+        form->sheet.clearcells(firstdatacol, firstdatarow);
+        form->sheet.setcell(firstdatacol, typerow, c.answer ? "-" : "Group");
+        start(c.in);
+        Tdialogrecorder rec;
+        if (c.answer)
+            rec.queueinput(std::string(c.answer));
+        trigger(c.item);
+        EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+        std::vector<std::string> names;
+        for (std::size_t j = 0; j < c.names.size(); ++j)
+            names.push_back(form->sheet.cell(firstdatacol + static_cast<int>(j), colnamerow));
+        EXPECT_EQ(names, c.names);
+        form->undo();
+    }
+}
+
+// Lines after the last whole group are dropped, and the user is told how
+// many; the command is still one undo step.
+TEST_F(TransformGuiTest, GroupsThatLeaveLinesOverSayWhatWasDropped) {
+    struct Tcase {
+        const char *item, *answer;
+        Trows in;
+        const char *message;
+    };
+    for (const Tcase &c : {Tcase{"MenuItemGroupcolMulti", "4", {{"a1", "a2", "a3", "a4", "a5", "a6"}},
+                                 "2 columns after the last whole group of 4 were dropped"},
+                           Tcase{"MenuItemGrouprowMultivar", "2", {{"1"}, {"2"}, {"3"}},
+                                 "1 row after the last whole group of 2 was dropped"}}) {
+        SCOPED_TRACE(c.item);
+        start(c.in);
+        Tdialogrecorder rec;
+        rec.queueinput(std::string(c.answer));
+        trigger(c.item);
+        EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+        EXPECT_EQ(rec.lasttext(), c.message);
+        expectoneundostep();
+    }
+}
+
+// The contingency table clears the whole data area: data the user did not
+// select are cleared only after a Yes, and a No leaves the sheet alone.
+TEST_F(TransformGuiTest, ContingencyAsksBeforeClearingUnselectedData) {
+    const Trows in{{"1", "5", "keep"}, {"2", "5", ""}, {"1", "6", ""}, {"1", "5", ""}};
+    const TgridRect twocolumns{firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 3};
+    start(in, twocolumns);
+    {
+        Tdialogrecorder rec;
+        rec.queueconfirm(Tanswer::no);
+        trigger("MenuItemNomtoConting");
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::confirm);
+        EXPECT_EQ(rec.shown()[0].text, "The contingency table replaces the whole data area: the data outside the "
+                                       "selection (column C) will be cleared. Continue?");
+        expectnothingdone();
+    }
+    start(in, twocolumns);
+    Tdialogrecorder rec;
+    rec.queueconfirm(Tanswer::yes);
+    trigger("MenuItemNomtoConting");
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    EXPECT_EQ(data(2, 3), (Trows{{"2", "1", ""}, {"1", "0", ""}}));
+    expectoneundostep();
 }
 
 TEST_F(TransformGuiTest, TheGroupSizePromptsAskAsTheProgramDoes) {

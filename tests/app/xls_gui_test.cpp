@@ -22,6 +22,7 @@
 #include "sheet/xlsfile.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "platform/numformat.h"
 #include "support/mainformfixture.h"
 
 namespace {
@@ -166,6 +167,49 @@ TEST_F(XlsFileTest, OpenWithTheFullLayoutThenSaveAsExcelAndRichText) {
     for (int c = 1; c < saved.colcount(); ++c)
         for (int r = 1; r < saved.rowcount(); ++r)
             ASSERT_EQ(form->sheet.cell(c, r), saved.cell(c, r)) << c << ", " << r;
+}
+
+// The program's own export comes back whole with the choices the dialog
+// proposes for it (OK without touching it); the next workbook of another
+// layout gets the user's own choice again.
+TEST_F(XlsFileTest, TheOwnExportComesBackWholeWithTheProposedChoices) {
+    Tdialogrecorder rec;
+    form->sheet.setcell(colorcol, 3, "Red");
+    form->sheet.setcell(symbolcol, 3, "Square");
+    form->sheet.setcell(colorcol, 5, "Blue");
+    form->sheet.setcell(symbolcol, 4, "Star");
+    form->sheet.setcell(namecol, 3, "first");
+    form->sheet.setcell(namecol, 4, "second");
+    form->sheet.setcell(4, typerow, "Group");
+    form->sheet.setcell(6, typerow, "Ordinal");
+    form->sheet.setcell(4, colnamerow, "site");
+    form->sheet.setcell(5, colnamerow, "SL");
+    for (int r = 3; r <= 6; ++r) {
+        form->sheet.setcell(4, r, r % 2 ? "a" : "b");
+        form->sheet.setcell(5, r, floattostr(r * 1.25));
+        form->sheet.setcell(6, r, std::to_string(r));
+    }
+    saveas(path("own"), "Excel (*.xls)");
+    ASSERT_TRUE(exists(path("own.xls"))) << rec.lasttext();
+    const Tsheet saved = form->sheet;
+    ASSERT_TRUE(settings->rownameRadio->isChecked());
+    ASSERT_TRUE(settings->columnnameRadio->isChecked());
+
+    answer(nullptr);
+    ASSERT_TRUE(form->openfile(path("own.xls"))) << rec.lasttext();
+    EXPECT_TRUE(settings->rowcolorRadio->isChecked());
+    EXPECT_TRUE(settings->columntypeRadio->isChecked());
+    ASSERT_EQ(form->sheet.rowcount(), saved.rowcount());
+    ASSERT_EQ(form->sheet.colcount(), saved.colcount());
+    for (int c = 1; c < saved.colcount(); ++c)
+        for (int r = 1; r < saved.rowcount(); ++r)
+            ASSERT_EQ(form->sheet.cell(c, r), saved.cell(c, r)) << c << ", " << r;
+
+    answer(nullptr);
+    ASSERT_TRUE(form->openfile(fixture("mixed.xls"))) << rec.lasttext();
+    EXPECT_TRUE(settings->rownameRadio->isChecked());
+    EXPECT_TRUE(settings->columnnameRadio->isChecked());
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
 }
 
 TEST_F(XlsFileTest, TwoImportsReuseTheChoicesOfTheFirst) {

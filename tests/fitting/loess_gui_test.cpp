@@ -123,17 +123,26 @@ TEST_F(LoessWindowTest, TheRoadToTheBootstrapBand) {
     expectcopyandhelp(*w, g, "loess.html");
 }
 
-TEST_F(LoessWindowTest, ASinglePairIsItsOwnSmoothing) {
+TEST_F(LoessWindowTest, AConstantYDrawsAFlatLineInAFrameOfSomeHeight) {
+    // The smoothing of a constant is that constant exactly; the y axis then
+    // widens around it rather than zooming into rounding noise.
     Tdialogrecorder rec;
-    table({{"", "1"}, {"2", "5"}, {"3", ""}});
+    table({{"1", "0.1"}, {"2.5", "0.1"}, {"2.7", "0.1"}, {"4", "0.1"}, {"7.3", "0.1"}, {"8", "0.1"}, {"11", "0.1"}});
     TloessForm *w = run();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
-    const Tresultgrid &g = *w->TMSFMXGrid1;
-    ASSERT_EQ(g.rowcount(), 2);
-    EXPECT_EQ(g.cells(0, 1), "r2");
-    EXPECT_EQ(g.cells(3, 1), "5");
-    EXPECT_EQ(g.cells(4, 1), "0");
+    for (const char *span : {"0.2", "0.5", "1"}) {
+        w->smoothEdit->setText(QString::fromStdString(floattostr(std::stod(span))));
+        w->computeButton->click();
+        for (int j = 1; j <= 7; ++j) {
+            EXPECT_EQ(w->shown.fit.ys[j], 0.1) << span << " point " << j;
+            EXPECT_EQ(w->TMSFMXGrid1->cells(3, j), "0.1") << span << " point " << j;
+        }
+        const grcontext &g = *w->plot.grc;
+        EXPECT_GT(g.yscaleend - g.yscalestart, 1e-3) << span;
+        EXPECT_LE(g.yscalestart, 0.1);
+        EXPECT_GE(g.yscaleend, 0.1);
+    }
 }
 
 struct Trefusal {
@@ -169,7 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LoessRefusalTest,
     ::testing::Values(Trefusal{"three columns", {{"1", "1", "1"}, {"2", "2", "1"}}, "Two columns must be selected"},
                       Trefusal{"one column", {{"1"}, {"2"}}, "Two columns must be selected"},
-                      Trefusal{"no complete pair", {{"1", ""}, {"", "2"}}, "At least one value pair must be given"}),
+                      Trefusal{"no complete pair", {{"1", ""}, {"", "2"}}, "At least one value pair must be given"},
+                      // One pair has nothing to smooth: it would be drawn as a lone point.
+                      Trefusal{"one complete pair", {{"", "1"}, {"2", "5"}, {"3", ""}},
+                               "At least two value pairs must be given"}),
     [](const auto &info) { return "case" + std::to_string(info.index); });
 
 } // namespace

@@ -128,6 +128,27 @@ TEST(Lowess, MostlyZeroResidualsGiveWeightsOneAndZero) {
     }
 }
 
+TEST(Lowess, AConstantYIsSmoothedToExactlyThatConstant) {
+    // Every local line through points of one height is that height: the
+    // smoothing and the residuals must be exact, not rounding noise that a
+    // graph's y axis would then spread across its frame. Unevenly spaced x
+    // and a value with no short binary form make the noise show.
+    for (const double level : {0.1, -123.456, 3.3e-7, 7e12}) {
+        std::vector<double> x, y;
+        for (int i = 1; i <= 25; ++i) {
+            x.push_back(i * i * 0.37 + (i % 3) * 0.011);
+            y.push_back(level);
+        }
+        for (const double f : {0.2, 0.5, 1.0}) {
+            const Tsmoothed s = smoothed(x, y, f);
+            for (int j = 1; j <= 25; ++j) {
+                EXPECT_EQ(s.ys[j], level) << level << " f " << f << " point " << j;
+                EXPECT_EQ(s.res[j], 0.0) << level << " f " << f << " point " << j;
+            }
+        }
+    }
+}
+
 struct Thandcase {
     const char *what;
     std::vector<double> x, y;

@@ -99,7 +99,8 @@ TEST_F(AnosimWindowTest, TheRoadFromTheMenuToTheResults) {
 
     // The report: vegan's R 0.27435610302351615, rw 27.0526..., rb 36.1063...
     const std::string report = w->TMSFMXHTMLText1->text();
-    EXPECT_EQ(report.rfind("<b>ANOSIM</b><br><br><b>Permutation <i>N</i>:</b><ind x=\"150\">9999<br>"
+    EXPECT_EQ(report.rfind("<b>ANOSIM</b><br><br><b>Similarity index:</b><ind x=\"150\">Euclidean<br>"
+                           "<b>Permutation <i>N</i>:</b><ind x=\"150\">9999<br>"
                            "<b>Mean rank within:</b><ind x=\"150\">27.05<br>"
                            "<b>Mean rank between:</b><ind x=\"150\">36.11<br>"
                            "<b><i>R</i>:</b><ind x=\"150\">0.2744<br>"
@@ -225,6 +226,34 @@ TEST_F(AnosimWindowTest, TheBoxPlotControlsDoNothingBeforeAPlotExists) {
     w.graphsetButton->click();
     EXPECT_EQ(w.plotdraws, 0);
     EXPECT_FALSE(w.plot.grc);
+}
+
+// The report names the index its results were computed with: a new choice
+// in the combo box shows beside the old results until Recompute, and Copy
+// takes the name with them.
+TEST_F(AnosimWindowTest, TheReportNamesTheIndexOfItsResults) {
+    Tdialogrecorder rec;
+    reference();
+    TanosimForm *w = run();
+    ASSERT_NE(w, nullptr);
+    const auto named = [w](const char *index) {
+        return w->TMSFMXHTMLText1->plaintext().find(std::string("Similarity index:\t") + index + "\r\n") !=
+               std::string::npos;
+    };
+    EXPECT_TRUE(named("Euclidean")) << w->TMSFMXHTMLText1->plaintext();
+    const std::string before = w->TMSFMXHTMLText1->text();
+    w->NEdit->setText(QStringLiteral("99"));
+    w->corrCombo->setCurrentIndex(w->corrCombo->findText(QStringLiteral("Bray-Curtis")));
+    EXPECT_EQ(w->TMSFMXHTMLText1->text(), before) << "the shown results are still the Euclidean ones";
+    w->recomputeButton->click();
+    EXPECT_TRUE(named("Bray-Curtis")) << w->TMSFMXHTMLText1->plaintext();
+    EXPECT_FALSE(named("Euclidean"));
+    w->TabControl1->setCurrentIndex(0);
+    QApplication::clipboard()->clear();
+    w->copyButton->click();
+    EXPECT_NE(QApplication::clipboard()->text().toStdString().find("Similarity index:\tBray-Curtis"),
+              std::string::npos);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
 }
 
 TEST_F(AnosimWindowTest, RefusedSelectionsAndCounts) {

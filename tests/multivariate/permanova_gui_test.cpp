@@ -91,7 +91,8 @@ TEST_F(PermanovaWindowTest, TheRoadFromTheMenuToTheResults) {
     EXPECT_TRUE(w->recomputeButton->isEnabled());
 
     // adonis2(dist(x) ~ g): SST 213.8, SSW 154.86, F 2.2836.
-    const std::string head = "<b>PERMANOVA</b><br><br><b>Permutation <i>N</i>:</b><ind x=\"200\">9999<br>"
+    const std::string head = "<b>PERMANOVA</b><br><br><b>Similarity index:</b><ind x=\"200\">Euclidean<br>"
+                             "<b>Permutation <i>N</i>:</b><ind x=\"200\">9999<br>"
                              "<b>Total sum of squares:</b><ind x=\"200\">213.8<br>"
                              "<b>Within-group sum of squares:</b><ind x=\"200\">154.9<br>"
                              "<b><i>F</i>:</b><ind x=\"200\">2.284<br>"
@@ -234,7 +235,8 @@ TEST_F(TwowayPermanovaWindowTest, TheRoadAndItsRefusals) {
     const Ttwowayresult &t = w->result;
     const std::string report = w->TMSFMXHTMLText1->text();
     const std::string want =
-        "<b>Two-way PERMANOVA</b><br><br><b>Permutation <i>N</i>:</b><ind x=\"100\">9999<br><br>"
+        "<b>Two-way PERMANOVA</b><br><br><b>Similarity index:</b><ind x=\"100\">Euclidean<br>"
+        "<b>Permutation <i>N</i>:</b><ind x=\"100\">9999<br><br>"
         "<b>Source</b><ind x=\"100\"><b>Sum of sqrs</b><ind x=\"180\"><b>df</b><ind x=\"220\"><b>Mean square</b>"
         "<ind x=\"300\"><b><i>F</i></b><ind x=\"380\"><b><i>p</i></b><br>"
         "<b>Site</b><ind x=\"100\">35.222<ind x=\"180\">1<ind x=\"220\">35.222<ind x=\"300\">2.9307<ind x=\"380\">" +
@@ -298,6 +300,49 @@ TEST_F(TwowayPermanovaWindowTest, TheRoadAndItsRefusals) {
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     EXPECT_EQ(w->result.M, 24);
     EXPECT_EQ(w->result.p[0], 1.0);
+}
+
+// The report names the index its results were computed with: a new choice
+// in the combo box shows beside the old results until Recompute, and Copy
+// takes the name with them. Both windows, one table.
+template <class W> void expectreportnamesitsindex(W &w) {
+    const auto named = [&w](const char *index) {
+        return w.TMSFMXHTMLText1->plaintext().find(std::string("Similarity index:\t") + index + "\r\n") !=
+               std::string::npos;
+    };
+    EXPECT_TRUE(named("Euclidean")) << w.TMSFMXHTMLText1->plaintext();
+    const std::string before = w.TMSFMXHTMLText1->text();
+    w.corrCombo->setCurrentIndex(w.corrCombo->findText(QStringLiteral("Bray-Curtis")));
+    EXPECT_EQ(w.TMSFMXHTMLText1->text(), before) << "the shown results are still the Euclidean ones";
+    w.recomputeButton->click();
+    EXPECT_TRUE(named("Bray-Curtis")) << w.TMSFMXHTMLText1->plaintext();
+    EXPECT_FALSE(named("Euclidean"));
+    QApplication::clipboard()->clear();
+    w.copyButton->click();
+    EXPECT_NE(QApplication::clipboard()->text().toStdString().find("Similarity index:\tBray-Curtis"),
+              std::string::npos);
+}
+
+TEST_F(PermanovaWindowTest, TheReportNamesTheIndexOfItsResults) {
+    Tdialogrecorder rec;
+    filldata({{"a", "1", "2"}, {"a", "2", "4"}, {"a", "1", "3"}, {"b", "5", "1"}, {"b", "6", "2"}, {"b", "4", "1"}}, 1);
+    TpermanovaForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->NEdit->setText(QStringLiteral("99"));
+    expectreportnamesitsindex(*w);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+}
+
+TEST_F(TwowayPermanovaWindowTest, TheReportNamesTheIndexOfItsResults) {
+    Tdialogrecorder rec;
+    filldata({{"a1", "b1", "1"}, {"a1", "b1", "2"}, {"a1", "b2", "3"}, {"a1", "b2", "5"},
+              {"a2", "b1", "4"}, {"a2", "b1", "7"}, {"a2", "b2", "6"}, {"a2", "b2", "9"}},
+             2);
+    TtwowaypermanovaForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->NEdit->setText(QStringLiteral("99"));
+    expectreportnamesitsindex(*w);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
 }
 
 // Group column names holding the markup's own characters are shown as

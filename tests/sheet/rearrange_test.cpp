@@ -53,10 +53,18 @@ int filledoutside(const Tsheet &s, int nrows, int ncols) {
     return n;
 }
 
-Trearranged bygroups(bool columns, Tsheet &s, int k) {
+Trearranged bygroups(bool columns, Tsheet &s, int k, std::string *note = nullptr) {
     int maxrow = 0, maxcol = 0;
     boundgrid(s, maxrow, maxcol);
-    return columns ? groupcolumnstomultivar(s, maxrow, maxcol, k) : grouprowstomultivar(s, maxrow, maxcol, k);
+    return columns ? groupcolumnstomultivar(s, maxrow, maxcol, k, note) : grouprowstomultivar(s, maxrow, maxcol, k, note);
+}
+
+// The column names over the data area's first ncols columns.
+std::vector<std::string> namesof(const Tsheet &s, int ncols) {
+    std::vector<std::string> out;
+    for (int j = 0; j < ncols; ++j)
+        out.push_back(s.cell(firstdatacol + j, colnamerow));
+    return out;
 }
 
 TmyarrayP selection(const Tsheet &s, const TgridRect &r) {
@@ -90,9 +98,43 @@ TEST(RearrangeGroupedColumns, GroupsOfThreeBecomeRows) {
 
 TEST(RearrangeGroupedColumns, ColumnsAfterTheLastWholeGroupAreDropped) {
     Tsheet s = sheetwith(sixcolumns);
-    ASSERT_EQ(bygroups(true, s, 4), Trearranged::done);
+    std::string note = "old";
+    ASSERT_EQ(bygroups(true, s, 4, &note), Trearranged::done);
     EXPECT_EQ(dataof(s, 1, 8), (Trows{{"a1", "a2", "a3", "a4", "b1", "b2", "b3", "b4"}}));
     EXPECT_EQ(filledoutside(s, 1, 8), 0);
+    EXPECT_EQ(note, "2 columns after the last whole group of 4 were dropped");
+}
+
+// Each result column is named by what it now holds, never by an old column
+// whose values went elsewhere; the dropped lines are counted, and nothing is
+// said when the groups fill the data exactly.
+TEST(RearrangeGrouped, ResultColumnsAreNamedByTheirContent) {
+    struct Tcase {
+        const char *what;
+        bool columns;
+        Trows in;
+        int k;
+        std::vector<std::string> names;
+        const char *note;
+    };
+    const Tcase cases[] = {
+        // Data rows 1 and 2 (named "1" and "2"), three values of each group.
+        {"columns in threes", true, sixcolumns, 3, {"1 1", "1 2", "1 3", "2 1", "2 2", "2 3"}, ""},
+        {"columns in twos, one left", true, {{"a", "b", "c", "d", "e"}}, 2, {"1 1", "1 2"},
+         "1 column after the last whole group of 2 was dropped"},
+        // Columns A and B, first and second row of each group.
+        {"rows in pairs", false, {{"1", "2"}, {"3", "4"}, {"5", "6"}, {"7", "8"}}, 2, {"A 1", "B 1", "A 2", "B 2"}, ""},
+        {"rows in threes, two left", false, {{"1"}, {"2"}, {"3"}, {"4"}, {"5"}}, 3, {"A 1", "A 2", "A 3"},
+         "2 rows after the last whole group of 3 were dropped"},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tsheet s = sheetwith(c.in);
+        std::string note = "old";
+        ASSERT_EQ(bygroups(c.columns, s, c.k, &note), Trearranged::done);
+        EXPECT_EQ(namesof(s, static_cast<int>(c.names.size())), c.names);
+        EXPECT_EQ(note, c.note);
+    }
 }
 
 TEST(RearrangeGroupedColumns, WidensTheSheetWithNamedColumns) {
@@ -108,8 +150,8 @@ TEST(RearrangeGroupedColumns, WidensTheSheetWithNamedColumns) {
     EXPECT_EQ(s.colcount(), firstdatacol + 52);
     EXPECT_EQ(s.rowcount(), emptysheetrows);
     EXPECT_EQ(s.cell(30, typerow), "-");
-    EXPECT_EQ(s.cell(30, colnamerow), "30");
-    EXPECT_EQ(s.cell(29, colnamerow), "Z") << "existing columns keep their names";
+    EXPECT_EQ(s.cell(30, colnamerow), "2 1") << "data row 2's first value";
+    EXPECT_EQ(s.cell(29, colnamerow), "1 26") << "no old name over other values";
     EXPECT_EQ(s.cell(firstdatacol + 26, firstdatarow), "y1");
     EXPECT_EQ(s.cell(firstdatacol + 51, firstdatarow), "y26");
     EXPECT_EQ(filledoutside(s, 1, 52), 0);
@@ -144,15 +186,20 @@ TEST(RearrangeGroupedRows, TextsMoveAsTheyStand) {
 }
 
 // A group size that gives no whole group, or none at all, leaves the sheet
-// exactly as it was (K beyond the data would otherwise empty it).
+// exactly as it was (K beyond the data would otherwise empty it); one beyond
+// the data says so, naming both numbers.
 TEST(RearrangeGrouped, AnswersThatFitNoGroupLeaveTheSheetUnchanged) {
     for (bool columns : {true, false})
         for (int k : {0, -1, 7}) {
             SCOPED_TRACE(std::string(columns ? "columns" : "rows") + " K=" + std::to_string(k));
             Tsheet s = sheetwith(columns ? sixcolumns : Trows{{"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}});
             const Tsheet before = s;
-            EXPECT_EQ(bygroups(columns, s, k), Trearranged::refused);
+            std::string note = "old";
+            EXPECT_EQ(bygroups(columns, s, k, &note), Trearranged::refused);
             EXPECT_TRUE(samecells(s, before));
+            EXPECT_EQ(note, k < 7 ? std::string()
+                                  : std::string("The group size (7) is larger than the number of data ") +
+                                        (columns ? "columns" : "rows") + " (6)");
         }
     Tsheet empty;
     initializesheet(empty);
@@ -216,6 +263,31 @@ TEST(RearrangeContingency, MoreRowCategoriesThanRowsGrowTheSheet) {
     EXPECT_EQ(s.cell(firstdatacol, firstdatarow + 7), "1");
 }
 
+// The table clears the whole data area: what it would clear beyond the
+// selected pairs is named by its columns, so the user can be asked first.
+TEST(RearrangeContingency, DataOutsideTheSelectionAreNamed) {
+    struct Tcase {
+        const char *what;
+        Trows in;
+        TgridRect selected;
+        std::vector<std::string> lost;
+    };
+    const int c0 = firstdatacol, r0 = firstdatarow;
+    const Tcase cases[] = {
+        {"only the pairs", {{"1", "5"}, {"2", "6"}}, {c0, r0, c0 + 1, r0 + 1}, {}},
+        {"a third column", {{"1", "5", "x"}, {"2", "6", ""}}, {c0, r0, c0 + 1, r0 + 1}, {"C"}},
+        {"columns before and after", {{"x", "1", "5", ""}, {"", "2", "6", "y"}}, {c0 + 1, r0, c0 + 2, r0 + 1},
+         {"A", "D"}},
+        {"a row below the selection", {{"1", "5"}, {"2", "6"}, {"3", ""}}, {c0, r0, c0 + 1, r0 + 1}, {"A"}},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Tsheet s = sheetwith(c.in);
+        auto a = selection(s, c.selected);
+        EXPECT_EQ(datalostbycontingency(s, *a), c.lost);
+    }
+}
+
 TEST(RearrangeStack, GroupsGoToBlocksOfColumns) {
     Tsheet s = sheetwith({{"A", "1", "2"}, {"B", "3", "4"}, {"A", "5", "?"}, {"?", "7", "8"}, {"a", "9", "10"}});
     s.setcell(firstdatacol, typerow, "Group");
@@ -227,8 +299,8 @@ TEST(RearrangeStack, GroupsGoToBlocksOfColumns) {
     // to no block; a missing value leaves its cell empty.
     EXPECT_EQ(dataof(s, 3, 4), (Trows{{"1", "2", "3", "4"}, {"5", "", "", ""}, {"9", "10", "", ""}}));
     EXPECT_EQ(filledoutside(s, 3, 4), 0);
-    for (int c = 0; c < 4; ++c)
-        EXPECT_EQ(s.cell(firstdatacol + c, colnamerow), c % 2 == 0 ? "len" : "wid");
+    // Each block names its group, which no column holds any more.
+    EXPECT_EQ(namesof(s, 4), (std::vector<std::string>{"len A", "wid A", "len B", "wid B"}));
     for (int c = firstdatacol; c < s.colcount(); ++c)
         EXPECT_EQ(s.cell(c, typerow), "-");
 }
@@ -240,6 +312,7 @@ TEST(RearrangeStack, WithoutAGroupColumnTheLayoutStays) {
     ASSERT_EQ(stackgroupedrows(s, *a), Trearranged::done);
     EXPECT_EQ(dataof(s, 2, 2), (Trows{{"1", "2.5"}, {"3", ""}}));
     EXPECT_EQ(s.cell(firstdatacol + 1, typerow), "-");
+    EXPECT_EQ(namesof(s, 2), (std::vector<std::string>{"A", "B"}));
 }
 
 TEST(RearrangeValuePairs, PairsBecomeACountMatrixOfExactlyTheTable) {

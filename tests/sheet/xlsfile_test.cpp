@@ -273,6 +273,37 @@ TEST_P(XlsRoundTrip, ExportThenFullLayoutImportGivesEveryCellBack) {
 
 INSTANTIATE_TEST_SUITE_P(BothSeparators, XlsRoundTrip, ::testing::Values('.', ','));
 
+// The import proposes the full layout for a workbook laid out as the export
+// writes one, and only then: a workbook of data alone, one with attribute
+// names the sheet does not know, or one whose corner holds a cell keeps the
+// user's choice.
+TEST(XlsRead, TheExportsOwnLayoutIsRecognised) {
+    Tsheet s = emptied();
+    s.setcell(colorcol, firstdatarow, "Red");
+    s.setcell(symbolcol, firstdatarow + 1, "Square");
+    s.setcell(firstdatacol, typerow, "Group");
+    s.setcell(firstdatacol, colnamerow, "site");
+    s.setcell(firstdatacol, firstdatarow, "a");
+    s.setcell(firstdatacol + 1, firstdatarow, "2.5");
+    Tempfile own("own.xls");
+    own.write(writexlsbytes(s));
+    bool ownlayout = false;
+    EXPECT_EQ(xlsfileproblem(own.path(), &ownlayout), "");
+    EXPECT_TRUE(ownlayout);
+
+    s.setcell(namecol, colnamerow, "corner");
+    Tempfile corner("corner.xls");
+    corner.write(writexlsbytes(s));
+    EXPECT_EQ(xlsfileproblem(corner.path(), &ownlayout), "");
+    EXPECT_FALSE(ownlayout);
+
+    for (const char *name : {"mixed.xls", "layout.xls", "block.xls"}) {
+        ownlayout = true;
+        EXPECT_EQ(xlsfileproblem(fixture(name), &ownlayout), "") << name;
+        EXPECT_FALSE(ownlayout) << name;
+    }
+}
+
 // Not run by CI: writes a random sheet's .xls and its cells (one line per
 // grid row from the type row, TAB-separated, texts as UTF-8) into the folder
 // named by ZORV_XLS_DUMP, for tests/sheet/check_xls_readers.sh to read with

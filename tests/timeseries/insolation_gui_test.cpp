@@ -67,7 +67,9 @@ TEST_F(InsolationWindowTest, TheRoadFromTheMenuToTheTable) {
     TinsolationForm *w = run();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(rec.shown().size(), 1u);
-    EXPECT_EQ(rec.shown()[0].text, "Please open the orbital parameters file (see ZORV manual)");
+    EXPECT_EQ(rec.shown()[0].text, "Please open the orbital parameters file: a text file of the La04 solution with one "
+                                   "line per kyr from t = 0 back in time, each holding the time (kyr), eccentricity, "
+                                   "obliquity (radians) and longitude of perihelion (radians), separated by blanks");
     EXPECT_EQ(files.asked().size(), 1u);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Insolation");
@@ -121,7 +123,9 @@ TEST_F(InsolationWindowTest, TheRoadFromTheMenuToTheTable) {
                           Case{"1000", "-251", "-0.002", "Oldest possible age is -250 myr"},
                           Case{"1000", "-2", "0.1", "The future is not implemented in ZORV (use negative time values)"},
                           Case{"1000", "-1", "-2", "Start time must not be later than end time"},
-                          Case{"1000", "-2", "0", "Orbital elements from -1 kyr on are not available (table rows 3 and 4 kyr missing)"},
+                          Case{"500", "-2", "0",
+                               "Orbital elements are built in only up to 2 kyr, so output times from -1 kyr on must fall "
+                               "on whole kyr (change the start time or the step size)"},
                           // The file holds rows back to -2200 kyr only.
                           Case{"1000", "-2.15", "-2", "Error reading the La04 orbital file (line 2202)"}}) {
         rec.clear();
@@ -165,6 +169,42 @@ TEST_F(InsolationWindowTest, TheRoadFromTheMenuToTheTable) {
     run();
     EXPECT_EQ(w->startEdit->text(), "-2");
     EXPECT_EQ(w->latEdit->text(), "90");
+}
+
+// The window's own defaults (-2 to 0 myr in steps of 1000 years, the month
+// "21. December - 20. January" at the equator) compute; today's row takes the
+// built-in elements of t = 0. Against the textbook route in R
+// (gen_insolation_today.R: Kepler's equation solved exactly, integrate()):
+// 415.8651864 W/m2 for that month at 0 degrees, and 480.3949082 W/m2 of daily
+// insolation at the June solstice at 65 degrees N (Berger's tables: 480).
+TEST_F(InsolationWindowTest, TheDefaultsComputeDownToToday) {
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    Tsynthfile file(2201);
+    files.queue(Tfilechoice{file.path.string(), 1});
+    TinsolationForm *w = run();
+    ASSERT_NE(w, nullptr);
+    rec.clear();
+    w->computeButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    EXPECT_EQ(w->statusLabel->text(), "Done");
+    const Tresultgrid &g = *w->TMSFMXGrid1;
+    ASSERT_EQ(g.rowcount(), 2002);
+    EXPECT_EQ(g.cells(0, 1), "-2000");
+    EXPECT_EQ(g.cells(0, 2001), "0");
+    EXPECT_NEAR(std::stod(g.cells(1, 2001)), 415.8651864, 6e-4); // shown to 6 digits
+
+    w->RadioButton1->setChecked(true);
+    w->longEdit->setText("90");
+    w->latEdit->setText("65");
+    w->startEdit->setText("0");
+    w->computeButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    ASSERT_EQ(g.rowcount(), 2);
+    EXPECT_EQ(g.cells(0, 1), "0");
+    EXPECT_NEAR(std::stod(g.cells(1, 1)), 480.3949082, 6e-4);
 }
 
 TEST_F(InsolationWindowTest, CancelledFileDialog) {

@@ -198,11 +198,36 @@ TEST(TelorTest, ReusesPointsAndValues) {
     EXPECT_NEAR(atrow[0], 0.03 + 0.012 * std::sin(2500 / 23.0), 1e-12);
     // Outside the loaded rows: NaN, never a read past the blocks.
     EXPECT_TRUE(std::isnan(tel(-3200000.0)[0]));
-    EXPECT_TRUE(std::isnan(tel(-1902000.0)[0]));
+    EXPECT_TRUE(std::isnan(tel(-1902500.0)[0])); // its last points lie past the blocks
+    EXPECT_TRUE(std::isnan(tel(-1900000.0)[0]));
 }
 
 // The elements of t = 0.
 constexpr double e0 = 0.01670236225, eps0 = 0.4090928042, pib0 = 1.796256991;
+
+// A time on a row needs no neighbours: t = 0 is the built-in row of t = 0
+// although the rows 3 and 4 kyr after it, which an interpolation there would
+// take, are not built in; the file's rows likewise. Between rows near t = 0
+// the missing rows give NaN, which the range check refuses beforehand.
+TEST(TelorTest, ATimeOnARowIsThatRow) {
+    Torbitblocks b;
+    ASSERT_EQ(loadorbittext(b, synthtext(201), -0.1, 0).status, Torbitstatus::ok);
+    Telor tel(b);
+    const auto now = tel(0.0);
+    EXPECT_EQ(now[0], e0);
+    EXPECT_EQ(now[1], eps0);
+    EXPECT_EQ(now[2], std::cos(pib0));
+    EXPECT_EQ(now[3], std::sin(pib0));
+    const auto back = tel(-1000.0);
+    EXPECT_NEAR(back[0], 0.03 + 0.012 * std::sin(1 / 23.0), 1e-12);
+    EXPECT_NEAR(back[1], 0.41 + 0.02 * std::cos(1 / 41.0), 1e-12);
+    EXPECT_TRUE(std::isnan(tel(-500.0)[0]));
+    EXPECT_EQ(tel(0.0), now) << "after a time between rows";
+    // Further back the rows between still interpolate.
+    const auto mid = tel(-50500.0);
+    EXPECT_GT(tel.interpolations, 0);
+    EXPECT_FALSE(std::isnan(mid[0]));
+}
 
 TEST(InsolationTest, DailyInsolationOfThePresentOrbit) {
     // Published daily insolation at the June solstice (true longitude 90°).
@@ -243,6 +268,9 @@ TEST(InsolationTest, MonthlyMeansAgainstQuadrature) {
     }
 }
 
+constexpr const char *kbetweenrows = "Orbital elements are built in only up to 2 kyr, so output times from -1 kyr on "
+                                     "must fall on whole kyr (change the start time or the step size)";
+
 TEST(InsolationTest, RefusalsOfTheEntries) {
     struct Case {
         const char *step, *start, *end, *lat;
@@ -259,8 +287,14 @@ TEST(InsolationTest, RefusalsOfTheEntries) {
         {"1000", "-2", "0.1", "0", K::month, "The future is not implemented in ZORV (use negative time values)"},
         {"1000", "-1", "-2", "0", K::month, "Start time must not be later than end time"},
         {"10", "-20", "-0.01", "0", K::month, "At most 1000000 time steps; use a larger step size"},
-        {"1000", "-2", "0", "0", K::month, "Orbital elements from -1 kyr on are not available (table rows 3 and 4 kyr missing)"},
-        {"1000", "-2", "-0.001", "0", K::month, "Orbital elements from -1 kyr on are not available (table rows 3 and 4 kyr missing)"},
+        // Times on whole kyr take their own rows, up to the built-in t = 0;
+        // a time between rows from -1 kyr on would need the rows 3 and 4 kyr
+        // after t = 0, which are not built in.
+        {"1000", "-2", "0", "0", K::month, ""},
+        {"1000", "-2", "-0.001", "0", K::month, ""},
+        {"1500", "-0.003", "0", "0", K::month, ""}, // -1.5 kyr interpolates up to 2 kyr
+        {"500", "-2", "0", "0", K::month, kbetweenrows},
+        {"500", "-0.001", "0", "0", K::month, kbetweenrows},
         {"1000", "-2", "-0.01", "n", K::month, "Invalid numerical value for latitude"},
         {"1000", "-2", "-0.01", "n", K::annual, ""}, // the latitude is not read
         {"1", "-0.5", "-0.002", "0", K::annual, ""}, // a step of 1 year, 498001 rows
