@@ -71,3 +71,24 @@ for (ch in c("e", "\u00e9")) for (n in c(16384, 65536, 131072)) {
   cat(sprintf("'%s' x %6d: substr %.4f/%.4f s, vector %.4f/%.4f s, paste0 %.4f/%.4f s, grown vector %.4f/%.4f s (elapsed/CPU)\n",
               ch, n, a[1], a[2], b[1], b[2], p[1], p[2], g[1], g[2]))
 }
+
+# A string changed where it lives (BM_ScriptStringInPlace): every character
+# of n 'e' replaced, by the linear-time way R has (a character vector's
+# elements, v[i] <- "f") and by substr<- on the string (a copy each time);
+# n appends of "x", by a character vector grown one element at a time and
+# by paste0 onto the string (a copy each time)
+for (n in c(16384, 32768, 65536, 131072)) {
+  s <- strrep("e", n)
+  byvector <- cmpfun(function() { v <- strsplit(s, "")[[1]]; for (i in 1:n) v[i] <- "f"; paste(v, collapse = "") })
+  bysubstr <- cmpfun(function() { t <- s; for (i in 1:n) substr(t, i, i) <- "f"; t })
+  b <- timecpu(byvector)
+  a <- if (n <= 16384) timecpu(bysubstr) else c(NA, NA)   # quadratic: 15 s CPU at 32768
+  cat(sprintf("replace %6d: vector %.4f/%.4f s, substr<- %.4f/%.4f s (elapsed/CPU)\n", n, b[1], b[2], a[1], a[2]))
+}
+for (n in c(100000, 300000, 1000000)) {
+  grown <- cmpfun(function() { v <- character(0); for (i in 1:n) v[i] <- "x"; paste(v, collapse = "") })
+  bypaste <- cmpfun(function() { t <- ""; for (i in 1:n) t <- paste0(t, "x"); t })
+  g <- timecpu(grown)
+  p <- if (n <= 100000) timecpu(bypaste) else c(NA, NA)   # quadratic
+  cat(sprintf("append %7d: grown vector %.4f/%.4f s, paste0 %.4f/%.4f s (elapsed/CPU)\n", n, g[1], g[2], p[1], p[2]))
+}

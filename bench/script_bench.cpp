@@ -137,6 +137,55 @@ BENCHMARK(BM_ScriptStringCharacters)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
 
+// A string changed where it lives, n times: every character of n 'e'
+// replaced one at a time (s[i] := 'f'), in a variable and through a var
+// parameter; and n appends of 'x' onto an array element, onto a variable of
+// the enclosing routine, onto a variable by two terms at once (s := s + 'x'
+// + 'y') and, for comparison, onto a variable by one. Each should grow
+// linearly with n, as in Pascal, where a string nothing else shares is
+// changed in place. Anchor (script_anchor.R): a character vector's elements
+// replaced (v[i] <- "f"), and a character vector grown one element at a
+// time, R's linear-time ways; R's own strings are immutable, so substr<- and
+// paste0 onto a string copy it every time and grow quadratically. CPU times
+// here (the same scripts, one core, a loaded machine), replacing 16384,
+// 32768, 65536, 131072 characters: 1.7, 3.7, 3.4, 7.2 ms in a variable
+// (0.39 s and 1.60 s at the first two when each replacement copied the
+// string), 2.1, 2.8, 4.9, 5.9 ms through a var parameter (0.45 s, 1.16 s);
+// 10^5, 3 10^5, 10^6 appends: onto an element 7, 19, 56 ms (2.1 s already
+// at 10^5 when each copied), onto the enclosing routine's variable 10, 21,
+// 75 ms (2.1 s), two terms 13, 32, 84 ms (9.1 s), one term 6, 15, 44 ms.
+// R: the vector's elements replaced 4-36 ms, substr<- 3.3 s at 16384; the
+// grown vector 50 ms, 127 ms, 0.80 s, paste0 18.6 s at 10^5.
+void BM_ScriptStringInPlace(benchmark::State &state) {
+    const int64_t n = state.range(0);
+    const std::string count = std::to_string(n);
+    const std::string make = "s := 'e'; while Length(s) < " + count + " do s := s + s;\n";
+    std::string source;
+    switch (state.range(1)) {
+    case 0: source = make + "for i := 1 to " + count + " do s[i] := 'f'"; break;
+    case 1:
+        source = "procedure put(var t: string; n: integer);\nvar i: integer;\n"
+                 "begin for i := 1 to n do t[i] := 'f' end;\n" + make + "put(s, " + count + ")";
+        break;
+    case 2: source = "a := vector(3); a[2] := '';\nfor i := 1 to " + count + " do a[2] := a[2] + 'x'"; break;
+    case 3:
+        source = "procedure grow;\nvar s: string;\n"
+                 "  procedure more; var i: integer; begin for i := 1 to " + count + " do s := s + 'x' end;\n"
+                 "begin s := ''; more end;\ngrow";
+        break;
+    case 4: source = "s := '';\nfor i := 1 to " + count + " do s := s + 'x' + 'y'"; break;
+    default: source = "s := '';\nfor i := 1 to " + count + " do s := s + 'x'"; break;
+    }
+    runscript(state, source.c_str());
+}
+BENCHMARK(BM_ScriptStringInPlace)
+    ->ArgNames({"n", "path"})
+    ->ArgsProduct({{16384, 32768, 65536, 131072}, {0, 1}})
+    ->ArgsProduct({{100000, 300000, 1000000}, {2, 3, 4, 5}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
 // The matrix of the anchor: a[i, j] = sin(1.37 i j), of full rank, plus
 // `diagonal` on the diagonal of the one inverted (well conditioned, like a
 // covariance matrix).

@@ -983,8 +983,92 @@ class Parser {
         return v;
     }
 
+    // Whether two expressions are written alike: the same variables, the
+    // same constants and the same operators.
+    static bool alike(const Tscriptnode &a, const Tscriptnode &b) {
+        if (a.op != b.op || a.slot != b.slot || a.hops != b.hops || a.kids.size() != b.kids.size())
+            return false;
+        if (a.op == Tscriptop::constant) {
+            const Tscriptvalue &x = a.value, &y = b.value;
+            if (x.kind() != y.kind())
+                return false;
+            switch (x.kind()) {
+            case Tscriptvalue::Kind::integer: return x.intvalue() == y.intvalue();
+            case Tscriptvalue::Kind::boolean: return x.boolvalue() == y.boolvalue();
+            case Tscriptvalue::Kind::string: return x.text() == y.text();
+            case Tscriptvalue::Kind::empty: return true;
+            default: return false;
+            }
+        }
+        if (a.op == Tscriptop::chain) {
+            if (a.steps->size() != b.steps->size())
+                return false;
+            for (size_t k = 0; k < a.steps->size(); ++k)
+                if ((*a.steps)[k].op != (*b.steps)[k].op)
+                    return false;
+        }
+        for (size_t k = 0; k < a.kids.size(); ++k)
+            if (!alike(*a.kids[k], *b.kids[k]))
+                return false;
+        return true;
+    }
+
+    // An expression that calls nothing: evaluated twice in a row, it gives
+    // the same value and changes nothing.
+    static bool callsnothing(const Tscriptnode &n) {
+        switch (n.op) {
+        case Tscriptop::calluser:
+        case Tscriptop::callhost:
+        case Tscriptop::calllib:
+        case Tscriptop::newarray:
+        case Tscriptop::errortext: return false;
+        default: break;
+        }
+        for (const auto &k : n.kids)
+            if (!callsnothing(*k))
+                return false;
+        return true;
+    }
+
+    static bool isvariablenode(const Tscriptnode &n) {
+        return n.op == Tscriptop::global || n.op == Tscriptop::local || n.op == Tscriptop::ref ||
+               n.op == Tscriptop::outer || n.op == Tscriptop::outerref;
+    }
+
+    // x := x + t1 + ... + tn, x a variable or an element of one whose indices
+    // call nothing: a string x can grow where it lies. The variables of the
+    // running routine and the program with one term have a store of their
+    // own (assign with its flag).
+    static bool appendsto(const Tscriptnode &to, const Tscriptnode &value) {
+        const bool sum = value.op == Tscriptop::add ||
+                         (value.op == Tscriptop::chain &&
+                          std::all_of(value.steps->begin(), value.steps->end(),
+                                      [](const Tscriptstep &s) { return s.op == Tscriptop::add; }));
+        if (!sum || !alike(to, *value.kids[0]))
+            return false;
+        if (isvariablenode(to))
+            return value.op == Tscriptop::chain || to.op == Tscriptop::outer || to.op == Tscriptop::outerref;
+        if (to.op != Tscriptop::index || !isvariablenode(*to.kids[0]))
+            return false;
+        for (size_t k = 1; k < to.kids.size(); ++k)
+            if (!callsnothing(*to.kids[k]))
+                return false;
+        return true;
+    }
+
     // target := value, through the fastest store that reaches it.
     Nodep store(const Token &at, Nodep to, Nodep value) {
+        if (appendsto(*to, *value)) {
+            auto s = node(Tscriptop::appendto, at);
+            if (to->op == Tscriptop::index) {
+                for (auto &k : to->kids)
+                    add(s.get(), std::move(k));
+            } else {
+                add(s.get(), std::move(to));
+            }
+            add(s.get(), std::move(value));
+            return s;
+        }
         if (to->op == Tscriptop::index && to->kids[0]->op != Tscriptop::index) {
             auto s = node(Tscriptop::assignindex, at);
             for (auto &k : to->kids)

@@ -131,6 +131,7 @@ class Interpreter {
             return Flow::normal;
         case Tscriptop::assignindex: storeelement(n); return Flow::normal;
         case Tscriptop::assignpath: storepath(n); return Flow::normal;
+        case Tscriptop::appendto: appendto(n); return Flow::normal;
         case Tscriptop::modify: modify(n); return Flow::normal;
         case Tscriptop::setlength: setlength(n); return Flow::normal;
         case Tscriptop::call: eval(*n.kids[0]); return Flow::normal;
@@ -357,10 +358,18 @@ class Interpreter {
         const bool two = n.kids.size() == 4;
         const int64_t i = indexof(*n.kids[1]);
         const int64_t j = two ? indexof(*n.kids[2]) : 0;
-        Tscriptvalue v = eval(*n.kids.back());
+        putelement(n, i, j, two, eval(*n.kids.back()));
+    }
+
+    // The variable kids[0]'s element [i] or [i, j] takes v.
+    void putelement(const Tscriptnode &n, int64_t i, int64_t j, bool two, Tscriptvalue v) {
         Tscriptvalue *target = slotof(*n.kids[0]);
+        if (target->kind() == Tscriptvalue::Kind::string && !two) {
+            target->setcharacter(i, v);
+            return;
+        }
         if (target->kind() != Tscriptvalue::Kind::array || (two && target->array().dims == 1)) {
-            // a character of a string, or a[i, j] of an array of arrays
+            // a[i, j] of an array of arrays, or no element at all
             scriptelements::store(*target, {{i, j, two}}, std::move(v));
             return;
         }
@@ -372,6 +381,140 @@ class Interpreter {
             a.nesting = std::max(a.nesting, v.array().nesting + 1);
         }
         a.items[p] = std::move(v);
+    }
+
+    // The terms an append keeps, on one stack for the run (a term's call
+    // may append in its turn above them), so that a loop of appends
+    // allocates nothing for them.
+    struct Tpieces {
+        std::vector<Tscriptvalue> &all;
+        const size_t from;
+        explicit Tpieces(std::vector<Tscriptvalue> &stack) : all(stack), from(stack.size()) {}
+        ~Tpieces() { all.resize(from); }
+        const Tscriptvalue *data() const { return all.data() + from; }
+        size_t size() const { return all.size() - from; }
+    };
+
+    // x := x + t1 + ... + tn, x a variable or an element of one (its
+    // indices evaluated once: they call nothing). The sum is worked out as
+    // the add or chain node would work it out, x read where that node reads
+    // it, each step's fault at its operator; but while x and the terms are
+    // strings they are only kept, and at the end appended to x where it
+    // lies when nothing else holds x's string (nothing done in the terms
+    // can change it in place meanwhile, since the copy read here shares it).
+    [[gnu::noinline]] void appendto(const Tscriptnode &n) {
+        const Tscriptnode &sum = *n.kids.back();
+        const Tscriptnode &var = *n.kids[0];
+        Tpieces pieces(pieces_);
+        Tscriptvalue x, r;
+        if (n.kids.size() == 2) {
+            // The sum reads the running routine's and the program's
+            // variables after its first term, an outer one before.
+            const bool late = direct(var) != nullptr;
+            if (!late)
+                x = *slotof(var);
+            if (sumterms(sum, x, late ? &var : nullptr, pieces, r)) {
+                Tscriptvalue &slot = *slotof(var);
+                if (slot.samestring(x) && slot.appendinplace(pieces.data(), pieces.size(), x))
+                    return;
+                r = joined(x, pieces);
+            }
+            *slotof(var) = std::move(r);
+            return;
+        }
+        const bool two = n.kids.size() == 4;
+        const int64_t i = indexof(*n.kids[1]);
+        const int64_t j = two ? indexof(*n.kids[2]) : 0;
+        const Tscriptvalue *now = peekelement(var, i, j, two);
+        if (!now || now->kind() != Tscriptvalue::Kind::string) {
+            // anything but a string: the sum as its node computes it
+            putelement(n, i, j, two, eval(sum));
+            return;
+        }
+        x = *now;   // read before the terms, as the sum reads an element
+        if (sumterms(sum, x, nullptr, pieces, r)) {
+            Tscriptvalue *target = slotof(var);
+            if (target->kind() == Tscriptvalue::Kind::array && (target->array().dims == 2) == two) {
+                Tscriptarray &a = target->mutablearray();
+                Tscriptvalue &slot = a.items[position(a, i, j, two)];
+                if (slot.samestring(x) && slot.appendinplace(pieces.data(), pieces.size(), x))
+                    return;
+            }
+            r = joined(x, pieces);
+        }
+        putelement(n, i, j, two, std::move(r));
+    }
+
+    // The terms of x + t1 + ... + tn (the add or chain node `sum`) in
+    // order, x read after the first when `late` names its variable. True
+    // when x and every term were strings, kept in `pieces`; otherwise the
+    // sum from the first that was not is in r.
+    bool sumterms(const Tscriptnode &sum, Tscriptvalue &x, const Tscriptnode *late, Tpieces &pieces, Tscriptvalue &r) {
+        const bool chain = sum.op == Tscriptop::chain;
+        const size_t count = chain ? sum.kids.size() - 1 : 1;
+        bool strings = true;
+        size_t total = 0;
+        for (size_t k = 0; k < count; ++k) {
+            const int row = chain ? (*sum.steps)[k].row : sum.row;
+            const int col = chain ? (*sum.steps)[k].col : sum.col;
+            Tscriptvalue t = eval(*sum.kids[k + 1]);
+            if (k == 0) {
+                if (late)
+                    x = *slotof(*late);
+                strings = x.kind() == Tscriptvalue::Kind::string;
+                if (strings)
+                    total = x.text().size();
+                else
+                    r = x;
+            }
+            if (strings && t.kind() == Tscriptvalue::Kind::string) {
+                total += t.text().size();
+                if (total > scriptlimits::maxstring)
+                    throw Tscripterror{"String too long", row, col};
+                pieces.all.push_back(std::move(t));
+                continue;
+            }
+            if (strings) {
+                r = joined(x, pieces);
+                strings = false;
+            }
+            try {
+                r = arith(Tscriptop::add, r, t);
+            } catch (const Tscriptfault &f) {
+                throw Tscripterror{f.message, row, col};
+            }
+        }
+        return strings;
+    }
+
+    // x's text followed by those of the pieces, as a new string.
+    static Tscriptvalue joined(const Tscriptvalue &x, const Tpieces &pieces) {
+        size_t total = x.text().size();
+        for (size_t k = pieces.from; k < pieces.all.size(); ++k)
+            total += pieces.all[k].text().size();
+        std::string s;
+        s.reserve(total);
+        s += x.text();
+        for (size_t k = pieces.from; k < pieces.all.size(); ++k)
+            s += pieces.all[k].text();
+        return Tscriptvalue::fromstring(std::move(s));
+    }
+
+    // The element [i] or [i, j] of the variable's array, or null where there
+    // is none (out of bounds, not an array, a character of a string): read
+    // without a fault and without changing anything.
+    const Tscriptvalue *peekelement(const Tscriptnode &var, int64_t i, int64_t j, bool two) {
+        const Tscriptvalue *base = slotof(var);
+        if (base->kind() != Tscriptvalue::Kind::array)
+            return nullptr;
+        const Tscriptarray &a = base->array();
+        if (two != (a.dims == 2))
+            return nullptr;
+        const uint64_t r = uint64_t(i) - uint64_t(a.lo1);
+        const uint64_t c = two ? uint64_t(j) - uint64_t(a.lo2) : 0;
+        if (r >= uint64_t(a.n1) || (two && c >= uint64_t(a.n2)))
+            return nullptr;
+        return &a.items[size_t(two ? r * uint64_t(a.n2) + c : r)];
     }
 
     // SetLength(a, n) and SetLength(a, n, m).
@@ -900,6 +1043,7 @@ class Interpreter {
     Frame frame_;                        // the running routine's, copied for quick access
     const Frame *curframe_ = nullptr;    // the same frame where it lives
     std::vector<Tscripterror> handling_;  // the errors of the except handlers running
+    std::vector<Tscriptvalue> pieces_;    // the terms of the appends under way
     int depth_ = 0;
     const char *stackbase_ = nullptr;
     size_t stackbudget_ = 0;

@@ -16,7 +16,7 @@ enum class Tscriptop : uint8_t {
     eq, ne, lt, le, gt, ge, setlit, calluser, callhost, calllib,
     errortext, newarray, chain,
     // statements
-    block, assign, assignindex, assignpath, modify, ifop, forop, whileop, repeatop, caseop,
+    block, assign, assignindex, assignpath, appendto, modify, ifop, forop, whileop, repeatop, caseop,
     tryexcept, tryfinally, raiseop, exitop, breakop, continueop, call, setlength, empty
 };
 
@@ -37,6 +37,11 @@ struct Tscriptstep {
 // - assignindex: variable kids[0], indices kids[1] (, kids[2]), value last;
 //   assignpath: an index chain kids[0] (an element of an element, or one
 //   character of a string), value kids[1].
+// - appendto: x := x + t1 + ... + tn where x is a variable (kids[0], the
+//   sum kids[1]) or an element of one (variable kids[0], indices kids[1]
+//   (, kids[2]), the sum last), the indices free of calls; the sum is the
+//   add or chain node whose first term reads x again. A string x nothing
+//   else shares is appended to where it lies.
 // - modify: Inc (Dec when flag) of the element kids[0] by kids[1], the
 //   element's indices evaluated once.
 // - newarray: a declared array; `slot` dimensions, kids[0..2 slot) the low

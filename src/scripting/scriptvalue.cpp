@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <locale.h>
+#include <span>
 #include <wctype.h>
 
 namespace {
@@ -123,6 +124,64 @@ bool Tscriptvalue::appendinplace(const Tscriptvalue &tail) {
     s.text += more;
     s.rescanfrom(end);
     return true;
+}
+
+bool Tscriptvalue::appendinplace(const Tscriptvalue *tails, size_t count, const Tscriptvalue &reader) {
+    Tscriptstring &s = *u_.s;
+    if (s.refs > (reader.samestring(*this) ? 2 : 1))
+        return false;
+    const std::span<const Tscriptvalue> all(tails, count);
+    for (const Tscriptvalue &t : all)
+        if (t.u_.s == u_.s)
+            return false;
+    size_t total = s.text.size();
+    for (const Tscriptvalue &t : all)
+        total += t.text().size();
+    // Room for all first, growing geometrically, so that nothing is
+    // appended unless everything is.
+    if (total > s.text.capacity())
+        s.text.reserve(std::max(total, 2 * s.text.capacity()));
+    const size_t end = s.text.size();
+    for (const Tscriptvalue &t : all)
+        s.text += t.text();
+    s.rescanfrom(end);
+    return true;
+}
+
+bool Tscriptvalue::hascharacter(int64_t i) const { return i >= 1 && textoffset(i - 1) < u_.s->text.size(); }
+
+void Tscriptvalue::setcharacter(int64_t i, const Tscriptvalue &c) {
+    if (c.kind() != Kind::string || c.textlength() != 1)
+        scriptvaluemismatch();
+    if (!hascharacter(i))
+        scriptelements::outofbounds();
+    const size_t p = textoffset(i - 1);
+    const std::string &t = u_.s->text;
+    const size_t had = scripttext::charbytes(t, p);
+    const std::string &put = c.text();
+    if (u_.s->refs > 1 || c.u_.s == u_.s) {
+        std::string r;
+        r.reserve(t.size() - had + put.size());
+        r.append(t, 0, p);
+        r += put;
+        r.append(t, p + had, std::string::npos);
+        *this = fromstring(std::move(r));
+        return;
+    }
+    Tscriptstring &s = *u_.s;
+    // A whole character (ASCII or a complete sequence) in the place of one
+    // of as many bytes leaves every character boundary, and so the count,
+    // as it was. A lone byte of 0x80 or above may join the bytes around it
+    // into one character, and a character of another width moves the rest:
+    // the count then starts again before it.
+    if (put.size() == had && (put.size() > 1 || static_cast<unsigned char>(put[0]) < 0x80)) {
+        s.text.replace(p, had, put);
+        return;
+    }
+    if (put.size() > had && s.text.size() - had + put.size() > scriptlimits::maxstring)
+        throw Tscriptfault{"String too long"};
+    s.text.replace(p, had, put);
+    s.rescanfrom(p);
 }
 
 void Tscriptvalue::retainheap() const noexcept {
@@ -299,19 +358,6 @@ Tscriptvalue &elementof(Tscriptvalue &v, const Tstep &s, std::vector<Tscriptarra
     return a.items[position(a, s.i, s.j, s.two)];
 }
 
-// s with its i-th character (from 1) replaced by c.
-Tscriptvalue withcharacter(const Tscriptvalue &s, int64_t i, const Tscriptvalue &c) {
-    if (c.kind() != Tscriptvalue::Kind::string || c.textlength() != 1)
-        scriptvaluemismatch();
-    const std::string &t = s.text();
-    if (i < 1 || i > s.textlength())
-        outofbounds();
-    const size_t p = s.textoffset(i - 1);
-    std::string r = t.substr(0, p);
-    r += c.text();
-    r.append(t, p + scripttext::charbytes(t, p), std::string::npos);
-    return Tscriptvalue::fromstring(std::move(r));
-}
 } // namespace
 
 Tscriptvalue read(Tscriptvalue &base, const std::vector<Tstep> &steps) {
@@ -332,7 +378,7 @@ void store(Tscriptvalue &base, const std::vector<Tstep> &steps, Tscriptvalue v) 
         place = &elementof(*place, steps[k], arrays);
     const Tstep &last = steps.back();
     if (place->kind() == Tscriptvalue::Kind::string && !last.two) {
-        *place = withcharacter(*place, last.i, v);
+        place->setcharacter(last.i, v);
         return;
     }
     Tscriptvalue &slot = elementof(*place, last, arrays);
@@ -350,7 +396,7 @@ void store(Tscriptvalue &base, const std::vector<Tstep> &steps, Tscriptvalue v) 
 
 Tscriptvalue character(const Tscriptvalue &s, int64_t i) {
     const std::string &t = s.text();
-    if (i < 1 || i > s.textlength())
+    if (!s.hascharacter(i))
         outofbounds();
     const size_t p = s.textoffset(i - 1);
     return Tscriptvalue::fromstring(t.substr(p, scripttext::charbytes(t, p)));

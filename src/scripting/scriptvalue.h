@@ -133,6 +133,25 @@ class Tscriptvalue {
     // value shares this string; false, and nothing changed, when one does.
     // Fails with "String too long" beyond the limit.
     bool appendinplace(const Tscriptvalue &tail);
+    // s := s + t1 + ... + tn where s is this string and every ti a string:
+    // the texts appended in place, the text growing geometrically; false,
+    // and nothing changed, when another value than `reader` (a copy taken
+    // while the terms were evaluated) shares this string. The total must
+    // already be within the limit.
+    bool appendinplace(const Tscriptvalue *tails, size_t count, const Tscriptvalue &reader);
+    // Whether character i (from 1) exists: O(1) once counted that far,
+    // without counting the characters after it.
+    bool hascharacter(int64_t i) const;
+    // s[i] := c: this string's i-th character (from 1) replaced by c, which
+    // must be a string of one character. In place when no other value shares
+    // the string: O(1) when c takes as many bytes as the character it
+    // replaces (always in ASCII text), else a move of the bytes after it;
+    // copied first when shared, so that copies keep their text.
+    void setcharacter(int64_t i, const Tscriptvalue &c);
+    // Whether both values hold the same string (not merely equal texts).
+    bool samestring(const Tscriptvalue &o) const {
+        return kind_ == Kind::string && o.kind_ == Kind::string && u_.s == o.u_.s;
+    }
     const Tscriptarray &array() const { return *u_.a; }
     // The array for changing: cloned first when another value shares it.
     Tscriptarray &mutablearray();

@@ -443,6 +443,76 @@ const Dialectcase dialectcases[] = {
      "for i := 1 to Length(s) do begin t := t + s[i]; if Copy(s, i, 1) = 'é' then n := n + 1 end;\n"
      "print(Length(t)); print(n); print(t = s)",
      "262144|262144|True|"},
+
+    // a string changed where it lives: a character replaced, an append of
+    // one term or of several, in a variable, an element, an enclosing
+    // routine's variable and through a var parameter; a copy made before
+    // keeps its text (each string is a value, as in Pascal)
+    {"strings changed in place", "s := 'abc'; t := s; s[1] := 'x'; print(s); print(t); t[3] := 'y'; print(s); print(t)",
+     "xbc|abc|xbc|aby|"},
+    {"strings changed in place",
+     "procedure put(var u: string; k: integer; c: string); begin u[k] := c end;\n"
+     "s := 'abc'; t := s; put(s, 2, 'y'); put(s, 3, 'é'); print(s); print(t); print(Length(s))",
+     "ayé|abc|3|"},
+    {"strings changed in place",
+     "procedure p;\nvar s, t: string;\n  procedure q(k: integer); begin s[k] := 'z' end;\n"
+     "begin s := 'abc'; t := s; q(2); q(3); print(s); print(t) end;\np",
+     "azz|abc|"},
+    {"strings changed in place",   // a character of an element, and of a string that element holds
+     "a := vector(2); a[1] := 'abc'; b := a; a[1][3] := 'q'; print(a[1]); print(b[1]);\n"
+     "c := a[1]; a[1][1] := 'r'; print(a[1]); print(c)",
+     "abq|abc|rbq|abq|"},
+    {"strings changed in place",   // characters of other widths, in either direction
+     "s := 'aéc€'; s[2] := 'e'; s[4] := 'x'; s[1] := '日'; print(s); print(Length(s)); print(s[4]);\n"
+     "t := 'abcd'; u := t; for i := 1 to 4 do t[i] := 'é'; t[2] := 'x'; print(t); print(Length(t)); print(u); "
+     "print(t[3] + t[4])",
+     "日ecx|4|x|éxéé|4|abcd|éé|"},
+    {"strings changed in place",
+     "s := 'éé'; t := s; s[2] := 'ü'; print(s + t); s[1] := s[2]; print(s);\ns[3] := 'x'",
+     "éüéé|üü|error: Index out of bounds 2:2"},
+    {"strings changed in place",   // every character of a long string replaced, as cheaply as in Pascal
+     "s := 'e'; while Length(s) < 131072 do s := s + s;\nt := s;\nfor i := 1 to Length(s) do s[i] := 'f';\n"
+     "print(Length(s)); print(Pos('e', s)); print(Copy(s, 131070, 3)); print(Pos('f', t))",
+     "131072|0|fff|0|"},
+    {"strings changed in place",
+     "a := vector(3); a[2] := 'a'; b := a; for i := 1 to 3 do a[2] := a[2] + IntToStr(i);\n"
+     "print(a[2]); print(b[2]); print(a[1])",
+     "a123|a|0|"},
+    {"strings changed in place",
+     "m := array(2, 2); m[2, 1] := ''; for i := 1 to 3 do m[2, 1] := m[2, 1] + 'é' + '-'; "
+     "print(m[2, 1]); print(Length(m[2, 1]))",
+     "é-é-é-|6|"},
+    {"strings changed in place",   // an element that holds no string adds as before
+     "a := vector(2); a[1] := a[1] + 2 + 3; print(a[1]); a[2] := '4'; a[2] := a[2] + 1; print(a[2]);\n"
+     "a[2] := a[2] + 1 + 'x'",
+     "5|5|error: Type mismatch 2:18"},
+    {"strings changed in place",   // a term that fails leaves the element as it was
+     "a := vector(1); a[1] := 'ab';\ntry a[1] := a[1] + 'c' + 1 except print(a[1]) end; print(Length(a[1]))",
+     "ab|2|"},
+    {"strings changed in place",
+     "procedure p;\nvar s, t: string;\n  procedure q(k: integer); begin s := s + IntToStr(k) end;\n"
+     "  procedure r; begin s := s + '(' + ')' end;\n"
+     "begin s := 'n'; q(1); q(2); t := s; q(3); r; print(s); print(t) end;\np",
+     "n123()|n12|"},
+    {"strings changed in place",
+     "procedure add(var u: string); begin u := u + 'x' + 'y' end;\n"
+     "procedure one(var u: string); begin u := u + 'é' end;\n"
+     "s := 'a'; t := s; add(s); one(s); print(s); print(t);\n"
+     "a := vector(2); a[1] := 'a'; add(a[1]); one(a[1]); print(a[1])",
+     "axyé|a|axyé|"},
+    {"strings changed in place",   // a term that reads the string gets it as it was
+     "s := 'a'; t := s; s := s + 'b' + 'c'; print(s); print(t); s := s + 'x' + s; print(s);\n"
+     "s := 'é'; s := s + '€' + 'ü'; print(Length(s)); print(s[3]); a := vector(1); a[1] := 'q';\n"
+     "a[1] := a[1] + a[1] + 'r'; print(a[1])",
+     "abc|a|abcxabc|3|ü|qqr|"},
+    {"strings changed in place",   // an index evaluated once on each side, as written
+     "function k: integer; begin n := n + 1; k := 1 end;\n"
+     "n := 0; a := vector(2); a[1] := 'a'; a[k()] := a[k()] + 'b' + 'c'; print(a[1]); print(n)",
+     "abc|2|"},
+    {"strings changed in place",   // numbers still add by the same statements
+     "procedure p;\nvar y: integer;\n  procedure q; begin y := y + 4 end;\n"
+     "begin y := 1; q; q; print(y) end;\nx := 1; x := x + 2 + 3; print(x); p",
+     "6|9|"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ScriptDialectTest, ::testing::ValuesIn(dialectcases));
@@ -476,6 +546,44 @@ TEST(ScriptStringTest, CountedCharactersFollowTheText) {
     const Tscriptvalue shared = w;
     EXPECT_FALSE(w.appendinplace(Tscriptvalue::fromstring("x")));
     EXPECT_EQ(w.textlength(), 200);
+}
+
+// A character replaced where the string lives, against the UTF-8 encoding
+// by hand (RFC 3629: 'é' C3 A9, 'ü' C3 BC, '€' E2 82 AC): a character of the
+// same width leaves the count as it was; a lone byte from 0x80 may complete
+// the bytes before it into one character, and a wider or narrower one moves
+// the rest, so the count starts again there; a string shared with another
+// value is copied first.
+TEST(ScriptStringTest, ACharacterReplacedKeepsTheCountRight) {
+    Tscriptvalue v = Tscriptvalue::fromstring("\xE2\x82x");
+    EXPECT_EQ(v.textlength(), 3);   // two lone bytes and x
+    v.setcharacter(3, Tscriptvalue::fromstring("\xAC"));
+    EXPECT_EQ(v.text(), "\xE2\x82\xAC");
+    EXPECT_EQ(v.textlength(), 1);
+
+    std::string text;
+    for (int k = 0; k < 100; ++k)
+        text += "a\xC3\xA9";
+    Tscriptvalue w = Tscriptvalue::fromstring(text);
+    ASSERT_EQ(w.textlength(), 200);
+    w.setcharacter(100, Tscriptvalue::fromstring("\xC3\xBC"));   // é by ü
+    EXPECT_EQ(w.textlength(), 200);
+    EXPECT_EQ(scriptelements::character(w, 100).text(), "\xC3\xBC");
+    EXPECT_EQ(w.textoffset(101), 151u);
+    w.setcharacter(2, Tscriptvalue::fromstring("b"));   // é by b: one byte less
+    EXPECT_EQ(w.textoffset(101), 150u);
+    EXPECT_EQ(scriptelements::character(w, 100).text(), "\xC3\xBC");
+    w.setcharacter(199, Tscriptvalue::fromstring("\xE2\x82\xAC"));   // a by €: two more
+    EXPECT_EQ(w.textlength(), 200);
+    EXPECT_EQ(scriptelements::character(w, 199).text(), "\xE2\x82\xAC");
+    EXPECT_EQ(scriptelements::character(w, 200).text(), "\xC3\xA9");
+    EXPECT_EQ(w.text().size(), 301u);
+
+    const Tscriptvalue shared = w;
+    w.setcharacter(1, Tscriptvalue::fromstring("z"));
+    EXPECT_EQ(w.text().substr(0, 2), "zb");
+    EXPECT_EQ(shared.text().substr(0, 2), "ab");
+    EXPECT_FALSE(w.samestring(shared));
 }
 
 TEST(ScriptNumbersTest, FloatToStrWritesTheProgramsSeparatorAndStrToFloatReadsEither) {
@@ -527,6 +635,33 @@ TEST(ScriptNumbersTest, NumbersNearTheLargestDoubleReadBackAsNumbers) {
         ASSERT_TRUE(o.ok) << o.error.message;
         EXPECT_EQ(o.out, separator == '.' ? "1.7976931348623157E308|-1.7976931348623157E308|"
                                           : "1,7976931348623157E308|-1,7976931348623157E308|");
+    }
+}
+
+// Which value an append adds to when a term's routine changes the string
+// meanwhile: the one the sum read, an element before its first term as an
+// element is read in any sum, a variable of the running routine or the
+// program after it, one of an enclosing routine before it; never a string
+// changed under the sum, nor an element of an array the term let go.
+TEST(ScriptStringTest, ATermThatChangesTheStringLeavesTheSumAlone) {
+    const struct {
+        const char *source;
+        const char *printed;
+    } cases[] = {
+        {"function f: string; begin s := s + 'z'; f := 'f' end;\ns := 'a'; s := s + 'b' + f; print(s)", "abf|"},
+        {"function f: string; begin a[1] := a[1] + 'z'; f := 'f' end;\n"
+         "a := vector(1); a[1] := 'a'; a[1] := a[1] + f; print(a[1]); a[1] := a[1] + 'b' + f; print(a[1])",
+         "af|afbf|"},
+        {"function f: string; begin SetLength(a, 5); a[1] := 'q'; f := 'f' end;\n"
+         "a := vector(1); a[1] := 'a'; a[1] := a[1] + 'b' + f; print(a[1]); print(Length(a))",
+         "abf|5|"},
+        {"procedure p;\nvar s: string;\n  function f: string; begin s := s + 'z'; f := 'f' end;\n"
+         "  procedure q; begin s := s + f; s := s + 'b' + f end;\nbegin s := 'a'; q; print(s) end;\np",
+         "afbf|"},
+    };
+    for (const auto &c : cases) {
+        const Outcome o = run(c.source);
+        EXPECT_EQ(outcometext(o), c.printed) << c.source;
     }
 }
 
