@@ -15,17 +15,11 @@ namespace {
 // The residuals are written by blocks of 2^11 list positions: a block's
 // residuals and target ranges (24 KB) stay in the first-level cache.
 constexpr int residualblockbits = 11;
-// The order's sort: one partition of the pairs into up to 2^11 buckets by
-// the top bits of their keys. A bucket of up to 2^14 pairs (128 KB) is sorted
-// where it lies, by up to 14 more bits and straight insertion; a larger one
-// is keyed afresh and partitioned again, at most three times.
-constexpr int maxtopbits = 11, maxlocalbits = 14, maxrekeys = 3;
-constexpr std::size_t localpairs = std::size_t{1} << 14;
-// The last step of a key.
-constexpr double keylargest = 4294967295.0;
-// Up to this many pairs (768 KB of residuals and target ranges, within the
-// second-level cache) the residuals are written straight to their places.
-constexpr std::size_t straightresiduals = std::size_t{1} << 16;
+// The order's sort takes at most three passes of at most 11 bits.
+constexpr int maxdigitbits = 11, maxpasses = 3;
+// Up to this many pairs (1.5 MB of residuals and target ranges) the residuals
+// are written straight to their places.
+constexpr std::size_t straightresiduals = std::size_t{1} << 17;
 } // namespace
 
 void SPSORT(TarrayE &X, int N, TarrayI &IPERM, int KFLAG, int &IER, int startindex) {
@@ -168,7 +162,7 @@ L120:
 long long nmdsbytes(int N) {
     const long long n = N, T = n * (n - 1) / 2;
     // The count the row limit rests on, kept so that the limit stays where
-    // it was: 32 N^2 + 28 T bytes. A run holds about 16 N^2 + 72 T (the
+    // it was: 32 N^2 + 28 T bytes. A run holds about 16 N^2 + 80 T (the
     // pair arrays and the sort's working space included), a little more.
     return n * n * (3 * 8 + 2 * 4) + T * (8 + 5 * 4);
 }
@@ -189,15 +183,14 @@ void nmdsallocate(Tnmdsstate &s, int N, int p) {
     s.X = TarrayDD(p, N);
     s.X0 = TarrayDD(p, N);
     s.dist0 = TarrayDD(N, N);
-    s.rowdist.assign(static_cast<std::size_t>(N), 0.0);
+    s.dist1.resize(N);
     s.rf.resize(N);
     s.rbdwk = TarrayE(T + 1);
     s.target.assign(static_cast<std::size_t>(T) + 1, Tnmdsstate::Trange{1, 1});
     s.sortwork.assign(static_cast<std::size_t>(T) + 1, Tsortitem{});
     s.keyed.assign(static_cast<std::size_t>(T), 0);
     s.keyed2.assign(static_cast<std::size_t>(T), 0);
-    s.radixcount.assign((1 << maxtopbits) + 1, 0);
-    s.localcount.assign((1 << maxlocalbits) + 1, 0);
+    s.radixcount.assign(maxpasses * ((1 << maxdigitbits) + 1), 0);
     s.blocknext.assign((static_cast<std::size_t>(T) + (std::size_t{1} << residualblockbits) - 1) >> residualblockbits, 0);
     // Three axes' room whatever p is: the sums are added axes side by side.
     s.sums.assign(3 * static_cast<std::size_t>(N), 0.0);
@@ -348,15 +341,18 @@ void fcal(Tnmdsstate &s) {
 namespace {
 
 // The order of the distances is found by a key of each: the step of the
-// distance on a linear scale of 2^32 steps from 0 to a bound of every
-// distance. Multiplying, truncating and clamping never reverse two values, so
-// ordering the keys orders the distances, but for those that share a key,
-// which are then compared themselves. Each pair is sorted as its key and its
-// two points in 8 bytes.
+// distance on a scale of 2^B steps from 0 to a bound of every distance, B
+// from 19 to 32 bits, the more the more pairs there are, so that distinct
+// distances seldom share a step. Multiplying, truncating and clamping never
+// reverse two values, so ordering the keys orders the distances, but for the
+// few that share a key, which are then compared themselves. Each pair is
+// sorted as its key and list position in 8 bytes, least significant digit
+// first, in passes whose 2^11 or fewer places to write to fit the cache.
 struct Tpairkey {
-    double scale = 0.0;   // steps per unit distance; 0: no key (SPSORT sorts)
-    int topbits = 0;      // bits of the first partition
-    uint64_t operator()(double v) const { return static_cast<uint64_t>(std::min(v * scale, keylargest)); }
+    double scale = 0.0;  // steps per unit distance
+    double largest = 0.0; // the last step, 2^B - 1
+    int digitbits = 0, passes = 0;
+    uint64_t operator()(double v) const { return static_cast<uint64_t>(std::min(v * scale, largest)); }
 };
 
 // The key of X0's distances: no distance is longer than the diagonal of the
@@ -377,265 +373,170 @@ Tpairkey pairkey(const Tnmdsstate &s) {
     }
     diagonal = std::sqrt(diagonal);
     Tpairkey key;
-    if (!finite || !(diagonal > 0.0) || !std::isfinite(diagonal) || !std::isfinite(std::ldexp(1.0, 32) / diagonal))
+    if (!finite || !(diagonal > 0.0) || !std::isfinite(diagonal))
         return key;
-    key.scale = std::ldexp(1.0, 32) / diagonal;
-    // About 512 pairs a bucket on average, up to 2^11 buckets.
-    key.topbits = std::clamp(static_cast<int>(std::bit_width(static_cast<uint64_t>(s.ntbnd))) - 9, 1, maxtopbits);
+    // About 500 steps a pair: the distances crowd into part of the range.
+    // The key fills the high half of a pair's 8 bytes: 32 bits at most.
+    const int bits = std::clamp(static_cast<int>(std::bit_width(static_cast<uint64_t>(s.ntbnd))) + 9, 19, 32);
+    key.passes = (bits + maxdigitbits - 1) / maxdigitbits;
+    key.digitbits = (bits + key.passes - 1) / key.passes;
+    key.scale = std::ldexp(1.0, bits) / diagonal;
+    key.largest = std::ldexp(1.0, bits) - 1.0;
     return key;
 }
 
-// The distances of pairs (i, i+1) .. (i, N-1) of X0 into d[0 .. N-2-i]: the
-// sum over the axes in axis order of the squared differences, then its root,
-// the same operations in the same order as pairdistance.
-void rowdistances(const Tnmdsstate &s, int i, double *d) {
-    const int len = s.N - 1 - i;
-    for (int a = 0; a < s.p; ++a) {
-        const double *x = s.X0[a].data() + i + 1;
-        const double xi = x[-1];
-        if (a == 0)
-            for (int t = 0; t < len; ++t) {
-                const double e = xi - x[t];
-                d[t] = e * e;
-            }
-        else
-            for (int t = 0; t < len; ++t) {
-                const double e = xi - x[t];
-                d[t] += e * e;
-            }
-    }
-    for (int t = 0; t < len; ++t)
-        d[t] = std::sqrt(d[t]);
-}
-
-// The two points of a sorted item: 16 bits each (N <= 65536, since T fits in
-// 31 bits).
-constexpr uint32_t firstpoint(uint64_t x) { return static_cast<uint32_t>(x >> 16) & 0xffffu; }
-constexpr uint32_t secondpoint(uint64_t x) { return static_cast<uint32_t>(x) & 0xffffu; }
-constexpr uint64_t itemkey(uint64_t x) { return x >> 32; }
-
-// Each pair's key and points into items[0..T-1] in pair-list order, and the
-// counts of the pairs in each bucket of the first partition (the top bits of
-// the key), count[1 + bucket].
-void pairitems(Tnmdsstate &s, const Tpairkey &key, uint64_t *items, int *count) {
-    const int N = s.N;
-    double *d = s.rowdist.data();
-    const int shift = 32 - key.topbits;
+// The distances of the pairs of X0 in pair-list order into dist1; per pair
+// the same sum over the axes in the same order as the full matrix. With a
+// key, also each pair's key and list position into items[0..T-1], and the
+// counts of each digit of the keys, count[pass * 2049 + 1 + digit].
+void pairdistances(Tnmdsstate &s, const Tpairkey &key, uint64_t *items, int *count) {
+    const int N = s.N, p = s.p;
+    double *d = s.dist1.data() + 1;
+    uint32_t k = 1;
+    const uint64_t mask = (uint64_t{1} << key.digitbits) - 1;
     for (int i = 0; i < N - 1; ++i) {
         const int len = N - 1 - i;
-        rowdistances(s, i, d);
-        const uint64_t first = static_cast<uint64_t>(i) << 16;
-        for (int t = 0; t < len; ++t) {
-            const uint64_t q = key(d[t]);
-            *items++ = q << 32 | first | static_cast<uint64_t>(i + 1 + t);
-            ++count[1 + static_cast<int>(q >> shift)];
+        for (int a = 0; a < p; ++a) {
+            const double *x = s.X0[a].data() + i + 1;
+            const double xi = x[-1];
+            if (a == 0)
+                for (int t = 0; t < len; ++t) {
+                    const double e = xi - x[t];
+                    d[t] = e * e;
+                }
+            else
+                for (int t = 0; t < len; ++t) {
+                    const double e = xi - x[t];
+                    d[t] += e * e;
+                }
         }
+        for (int t = 0; t < len; ++t)
+            d[t] = std::sqrt(d[t]);
+        if (key.passes > 0)
+            for (int t = 0; t < len; ++t, ++k) {
+                const uint64_t q = key(d[t]);
+                *items++ = q << 32 | k;
+                for (int pass = 0; pass < key.passes; ++pass)
+                    ++count[pass * ((1 << maxdigitbits) + 1) + 1 + static_cast<int>((q >> (pass * key.digitbits)) & mask)];
+            }
+        d += len;
     }
 }
 
-// Sorts the items of one bucket by their distances, in the bucket's place,
-// with scratch space of the same size. The distances of X0 are computed again
-// where keys are equal (X0 stays in the cache). A bucket that fits the cache
-// is spread by the next bits of its key (about one pair a place) and finished
-// by straight insertion; a larger one, whose distances crowd into a small
-// part of the scale (a far point squeezes all others), is keyed afresh over
-// its own range and partitioned again; a comparison sort of the distances
-// takes over where neither helps. True when two distances tie (the order is
-// then unfinished: SPSORT sorts).
-class Tbucketsort {
-public:
-    explicit Tbucketsort(Tnmdsstate &s) : s_(s), x_{s.X0[0].data(), s.X0[1].data(), s.p > 2 ? s.X0[2].data() : nullptr} {}
+// Sorts items[0..T-1] by their keys (the high 32 bits), from the counts of
+// their digits; returns the buffer (a or b) that holds them.
+uint64_t *radixsort(uint64_t *a, uint64_t *b, std::size_t T, const Tpairkey &key, int *count) {
+    const uint64_t mask = (uint64_t{1} << key.digitbits) - 1;
+    for (int pass = 0; pass < key.passes; ++pass) {
+        int *c = count + pass * ((1 << maxdigitbits) + 1);
+        const int places = 1 << key.digitbits;
+        if (static_cast<std::size_t>(*std::max_element(c + 1, c + places + 1)) == T)
+            continue; // this digit is the same in every key
+        for (int m = 1; m <= places; ++m)
+            c[m] += c[m - 1];
+        const int shift = 32 + pass * key.digitbits;
+        for (std::size_t o = 0; o < T; ++o)
+            b[c[(a[o] >> shift) & mask]++] = a[o];
+        std::swap(a, b);
+    }
+    return a;
+}
 
-    bool sort(uint64_t *v, uint64_t *scratch, std::size_t m, int lowbits, int depth) {
-        if (m < 2)
+// Straight insertion of a[0..T-1]; false (the items still a permutation of
+// what they were) once more than limit items have been shifted.
+bool insertionsort(Tsortitem *a, std::size_t T, std::size_t limit) {
+    std::size_t shifted = 0;
+    for (std::size_t o = 1; o < T; ++o) {
+        const Tsortitem x = a[o];
+        if (!(x.v < a[o - 1].v))
+            continue;
+        std::size_t j = o;
+        do {
+            a[j] = a[j - 1];
+            --j;
+        } while (j > 0 && x.v < a[j - 1].v);
+        a[j] = x;
+        shifted += o - j;
+        if (shifted > limit)
             return false;
-        if (m > localpairs) {
-            if (depth >= maxrekeys || !rekey(v, m))
-                return bydistance(v, m);
-            // Partitioned by the top bits of the new key into the scratch
-            // space and back.
-            std::array<std::size_t, (1 << maxtopbits) + 1> c{};
-            for (std::size_t r = 0; r < m; ++r)
-                ++c[1 + (itemkey(v[r]) >> (32 - maxtopbits))];
-            for (int b = 1; b <= (1 << maxtopbits); ++b)
-                c[b] += c[b - 1];
-            std::array<std::size_t, (1 << maxtopbits) + 1> start = c;
-            for (std::size_t r = 0; r < m; ++r)
-                scratch[c[itemkey(v[r]) >> (32 - maxtopbits)]++] = v[r];
-            std::copy(scratch, scratch + m, v);
-            for (int b = 0; b < (1 << maxtopbits); ++b)
-                if (sort(v + start[b], scratch + start[b], start[b + 1] - start[b], 32 - maxtopbits, depth + 1))
-                    return true;
-            return false;
-        }
-        const uint64_t *src = v;
-        const int bits = std::min({lowbits, maxlocalbits, static_cast<int>(std::bit_width(m))});
-        if (m > 16 && bits > 0) {
-            const int shift = 32 + lowbits - bits;
-            const uint64_t mask = (uint64_t{1} << bits) - 1;
-            int *c = s_.localcount.data();
-            std::fill(c, c + (1 << bits) + 1, 0);
-            for (std::size_t r = 0; r < m; ++r)
-                ++c[1 + ((v[r] >> shift) & mask)];
-            for (int b = 1; b <= (1 << bits); ++b)
-                c[b] += c[b - 1];
-            for (std::size_t r = 0; r < m; ++r)
-                scratch[c[(v[r] >> shift) & mask]++] = v[r];
-            src = scratch;
-        }
-        if (!insertion(src, v, m))
-            return bydistance(v, m);
-        for (std::size_t r = 1; r < m; ++r)
-            if (itemkey(v[r]) == itemkey(v[r - 1]) && distance(v[r]) == distance(v[r - 1]))
-                return true;
-        return false;
     }
+    return true;
+}
 
-private:
-    double distance(uint64_t x) const {
-        const uint32_t i = firstpoint(x), j = secondpoint(x);
-        double e = x_[0][i] - x_[0][j];
-        double q = e * e;
-        for (int a = 1; a < s_.p; ++a) {
-            e = x_[a][i] - x_[a][j];
-            q += e * e;
-        }
-        return std::sqrt(q);
-    }
-    // Straight insertion of src[0..m) into v (src may be v); false, with v
-    // holding the items in some order, once the shifts exceed 8 m.
-    bool insertion(const uint64_t *src, uint64_t *v, std::size_t m) const {
-        std::size_t shifted = 0;
-        const std::size_t limit = 8 * m;
-        for (std::size_t o = 0; o < m; ++o) {
-            const uint64_t x = src[o];
-            std::size_t j = o;
-            // Items of different keys compare as whole items.
-            while (j > 0 && (itemkey(v[j - 1]) != itemkey(x) ? v[j - 1] > x : distance(x) < distance(v[j - 1]))) {
-                v[j] = v[j - 1];
-                --j;
-            }
-            v[j] = x;
-            shifted += o - j;
-            if (shifted > limit) {
-                if (src != v)
-                    std::copy(src + o + 1, src + m, v + o + 1);
-                return false;
-            }
-        }
-        return true;
-    }
-    // A new key over the bucket's own range of distances [lo, hi]; false when
-    // they span no range a key can divide.
-    bool rekey(uint64_t *v, std::size_t m) const {
-        double lo = distance(v[0]), hi = lo;
-        for (std::size_t r = 1; r < m; ++r) {
-            const double d = distance(v[r]);
-            lo = std::min(lo, d);
-            hi = std::max(hi, d);
-        }
-        const double scale = std::ldexp(1.0, 32) / (hi - lo);
-        if (!(hi > lo) || !std::isfinite(scale))
-            return false;
-        for (std::size_t r = 0; r < m; ++r) {
-            const auto q = static_cast<uint64_t>(std::min((distance(v[r]) - lo) * scale, keylargest));
-            v[r] = q << 32 | (v[r] & 0xffffffffu);
-        }
-        return true;
-    }
-    // The distances themselves sorted; true when two tie.
-    bool bydistance(uint64_t *v, std::size_t m) const {
-        Tsortitem *w = s_.sortwork.data();
-        for (std::size_t r = 0; r < m; ++r)
-            w[r] = {distance(v[r]), static_cast<int32_t>(v[r] & 0xffffffffu)};
-        std::sort(w, w + m, [](const Tsortitem &x, const Tsortitem &y) { return x.v < y.v; });
-        bool ties = false;
-        for (std::size_t r = 0; r < m; ++r) {
-            v[r] = static_cast<uint32_t>(w[r].i);
-            ties = ties || (r > 0 && w[r].v == w[r - 1].v);
-        }
-        return ties;
-    }
-
-    Tnmdsstate &s_;
-    std::array<const double *, 3> x_;
-};
-
-// The order of X0's distances into iperm, as SPSORT with KFLAG 1 gives it
-// (see nmdsiterate), and the residuals of that order (fcal's).
-void rankdistances(Tnmdsstate &s) {
+// The order of the distances dist1[1..T] into iperm, as SPSORT with KFLAG 1
+// gives it (see nmdsiterate), and the residuals of that order (fcal's). With
+// a key, the pairs' keys and the counts of their digits are pairdistances's;
+// without one, or when two distances tie, SPSORT sorts.
+void rankdistances(Tnmdsstate &s, const Tpairkey &key) {
     const int T = s.ntbnd;
     if (T < 1)
         return;
     const auto uT = static_cast<std::size_t>(T);
-    const Tpairkey key = pairkey(s);
+    const Tnmdsstate::Trange *target = s.target.data();
     bool ties = false;
-    if (key.scale > 0.0) {
-        // One partition by the top bits of the key from the pair list into
-        // the buckets, each bucket sorted within the cache.
-        uint64_t *a = s.keyed.data(), *b = s.keyed2.data();
-        int *c = s.radixcount.data();
-        const int places = 1 << key.topbits;
-        std::fill(c, c + places + 1, 0);
-        pairitems(s, key, a, c);
-        for (int m = 1; m <= places; ++m)
-            c[m] += c[m - 1];
-        const int shift = 64 - key.topbits;
-        for (std::size_t o = 0; o < uT; ++o)
-            b[c[a[o] >> shift]++] = a[o];
-        Tbucketsort bucketsort(s);
-        for (int m = 0; m < places && !ties; ++m) {
-            const std::size_t lo = m == 0 ? 0 : static_cast<std::size_t>(c[m - 1]);
-            ties = bucketsort.sort(b + lo, a + lo, static_cast<std::size_t>(c[m]) - lo, 32 - key.topbits, 0);
-        }
-        if (!ties) {
-            const Tnmdsstate::Trange *target = s.target.data();
-            // a - o below the range, b - o above it, 0 inside: as one sum
-            // without branches, since whether a pair hits its range is a
-            // coin toss.
-            const bool singleranks = s.singleranks;
-            auto residual = [target, singleranks](int32_t k, int32_t rank) {
-                const int32_t lo = target[k].a, hi = singleranks ? lo : target[k].b;
-                return std::max(lo - rank, 0) + std::min(hi - rank, 0);
-            };
-            // The residual of each pair goes to its place in the pair list,
-            // which the rank order visits at random. Written there straight,
-            // each costs a cache line of its own once the list outgrows the
-            // cache; so then the (pair, rank) of each rank first go to the
-            // block of 2048 list positions the pair falls in (every block's
-            // count is known: the pairs are a permutation), into the buffer
-            // the sort left free, and each block writes its residuals within
-            // a few kilobytes.
-            const bool straight = uT <= straightresiduals;
-            uint64_t *slots = a;
-            int32_t *iperm = s.iperm.data(), *rf = s.rf.data();
-            int32_t *next = s.blocknext.data();
-            for (std::size_t m = 0; m < s.blocknext.size(); ++m)
-                next[m] = static_cast<int32_t>(m << residualblockbits);
-            const uint64_t twon = 2 * static_cast<uint64_t>(s.N);
-            for (std::size_t o = 0; o < uT; ++o) {
-                const uint64_t i = firstpoint(b[o]), j = secondpoint(b[o]);
-                const auto k = static_cast<uint32_t>(i * (twon - i - 1) / 2 + (j - i));
-                const auto rank = static_cast<uint32_t>(o + 1);
-                iperm[rank] = static_cast<int32_t>(k);
-                if (straight)
-                    rf[k] = residual(static_cast<int32_t>(k), static_cast<int32_t>(rank));
-                else
-                    slots[next[(k - 1) >> residualblockbits]++] = uint64_t{k} << 32 | rank;
-            }
-            if (!straight)
-                for (std::size_t o = 0; o < uT; ++o) {
-                    const auto k = static_cast<int32_t>(slots[o] >> 32);
-                    rf[k] = residual(k, static_cast<int32_t>(slots[o] & 0xffffffffu));
+    if (key.passes > 0) {
+        uint64_t *a = radixsort(s.keyed.data(), s.keyed2.data(), uT, key, s.radixcount.data());
+        // a - o below the range, b - o above it, 0 inside: as one sum
+        // without branches, since whether a pair hits its range is a coin
+        // toss. Undone below if two distances tie.
+        const bool singleranks = s.singleranks;
+        auto residual = [target, singleranks](int32_t k, int32_t rank) {
+            const int32_t lo = target[k].a, hi = singleranks ? lo : target[k].b;
+            return std::max(lo - rank, 0) + std::min(hi - rank, 0);
+        };
+        // The residual of each pair goes to its place in the pair list,
+        // which the rank order visits at random. Written there straight,
+        // each costs a cache line of its own once the list outgrows the
+        // cache; so then the (pair, rank) of each rank first go to the block
+        // of 2048 list positions the pair falls in (every block's count is
+        // known: the pairs are a permutation), into the buffer the sort left
+        // free, and each block writes its residuals within a few kilobytes.
+        const bool straight = uT <= straightresiduals;
+        uint64_t *slots = a == s.keyed.data() ? s.keyed2.data() : s.keyed.data();
+        int32_t *iperm = s.iperm.data(), *rf = s.rf.data();
+        int32_t *next = s.blocknext.data();
+        for (std::size_t m = 0; m < s.blocknext.size(); ++m)
+            next[m] = static_cast<int32_t>(m << residualblockbits);
+        auto place = [&](uint32_t k, uint32_t rank) {
+            iperm[rank] = static_cast<int32_t>(k);
+            if (straight)
+                rf[k] = residual(static_cast<int32_t>(k), static_cast<int32_t>(rank));
+            else
+                slots[next[(k - 1) >> residualblockbits]++] = uint64_t{k} << 32 | rank;
+        };
+        const double *d = s.dist1.data();
+        for (std::size_t o = 0; o < uT;) {
+            const uint64_t q = a[o] >> 32;
+            std::size_t e = o + 1;
+            while (e < uT && a[e] >> 32 == q)
+                ++e;
+            if (e == o + 1) {
+                place(static_cast<uint32_t>(a[o]), static_cast<uint32_t>(o + 1));
+            } else {
+                // Pairs that share a key, in the order of their distances.
+                Tsortitem *run = s.sortwork.data();
+                const std::size_t m = e - o;
+                for (std::size_t r = 0; r < m; ++r) {
+                    const auto k = static_cast<int32_t>(a[o + r]);
+                    run[r] = {d[k], k};
                 }
+                if (!insertionsort(run, m, 8 * m))
+                    std::sort(run, run + m, [](const Tsortitem &x, const Tsortitem &y) { return x.v < y.v; });
+                for (std::size_t r = 0; r < m; ++r) {
+                    ties = ties || (r > 0 && run[r].v == run[r - 1].v);
+                    place(static_cast<uint32_t>(run[r].i), static_cast<uint32_t>(o + r + 1));
+                }
+            }
+            o = e;
         }
+        if (!straight)
+            for (std::size_t o = 0; o < uT; ++o) {
+                const auto k = static_cast<int32_t>(slots[o] >> 32);
+                rf[k] = residual(k, static_cast<int32_t>(slots[o] & 0xffffffffu));
+            }
     }
-    if (key.scale == 0.0 || ties) {
-        double *d = s.rbdwk.data() + 1;
-        for (int i = 0; i < s.N - 1; ++i) {
-            rowdistances(s, i, d);
-            d += s.N - 1 - i;
-        }
+    if (key.passes == 0 || ties) {
+        std::copy(s.dist1.data() + 1, s.dist1.data() + 1 + T, s.rbdwk.data() + 1);
         int ier = 0;
         SPSORT(s.rbdwk, T, s.iperm, 1, ier, 1, s.sortwork);
         fcal(s);
@@ -650,10 +551,9 @@ double move(Tnmdsstate &s) {
     const double factor = 1.0 / static_cast<double>(n * n * n);
     std::fill(s.sums.begin(), s.sums.end(), 0.0);
     const int32_t *rf = s.rf.data() + 1;
-    double *dist = s.rowdist.data();
+    const double *dist = s.dist1.data() + 1;
     for (int i = 0; i < N - 1; ++i) {
         const int len = N - 1 - i;
-        rowdistances(s, i, dist);
         for (int k = 0; k < p; ++k) {
             const double *x = s.X0[k].data() + i + 1;
             const double xi = x[-1];
@@ -694,6 +594,7 @@ double move(Tnmdsstate &s) {
         s.sums[ui] = s0;
         s.sums[uN + ui] = s1;
         rf += len;
+        dist += len;
     }
     double Q = 0.0;
     for (int i = 0; i < N; ++i)
@@ -707,16 +608,6 @@ double move(Tnmdsstate &s) {
 
 } // namespace
 
-double pairdistance(const Tnmdsstate &s, int i, int j) {
-    double e = s.X0[0][i] - s.X0[0][j];
-    double q = e * e;
-    for (int a = 1; a < s.p; ++a) {
-        e = s.X0[a][i] - s.X0[a][j];
-        q += e * e;
-    }
-    return std::sqrt(q);
-}
-
 double nmdsiterate(Tnmdsstate &s) {
     const int N = s.N, p = s.p;
     if (!renorm(s.X, N - 1, p - 1)) {
@@ -726,7 +617,10 @@ double nmdsiterate(Tnmdsstate &s) {
     for (int k = 0; k < p; ++k)
         for (int i = 0; i < N; ++i)
             s.X0[k][i] = s.X[k][i];
-    rankdistances(s);
+    const Tpairkey key = pairkey(s);
+    std::fill(s.radixcount.begin(), s.radixcount.end(), 0);
+    pairdistances(s, key, s.keyed.data(), s.radixcount.data());
+    rankdistances(s, key);
     return std::sqrt(move(s)) / N;
 }
 

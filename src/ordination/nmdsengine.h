@@ -104,8 +104,9 @@ struct Tnmdsstate {
     // Working arrays.
     TarrayDD X, X0;                  // p x N: X[k][i] coordinate of point i on axis k
     TarrayDD dist0;                  // N x N: dissimilarities
+    Tpairmatrix<double> dist1;       // distances of the pairs
     Tpairmatrix<int32_t> rf;         // rank residuals of the pairs (whole ranks)
-    TarrayE rbdwk;                   // 1..T: prep's sorted dissimilarities, then the distances SPSORT sorts
+    TarrayE rbdwk;                   // 1..T: prep's sorted dissimilarities, then SPSORT's copy of dist1
     std::array<TarrayI, 2> nbdsrt;   // pairs in ascending order of dissimilarity
     // The target range of list position k (nbdrnk's, in pair-list order, so
     // that the residuals read it with one look-up).
@@ -115,13 +116,12 @@ struct Tnmdsstate {
     std::vector<Trange> target;                  // 1..T
     bool singleranks = true;                     // a = b in every target range (no tied dissimilarities)
     std::vector<Tsortitem> sortwork;             // SPSORT's working space, 1..T
-    // The iterations' sort: each pair's key and points, 0..T-1, in one
-    // buffer and the other, the counts of its buckets and of a bucket's
-    // places, and where each block of the pair list has its next residual.
+    // The iterations' sort: each pair's key and list position, 0..T-1, in
+    // one buffer and the other, the counts of the keys' digits, and where
+    // each block of the pair list has its next residual.
     std::vector<uint64_t> keyed, keyed2;
-    std::vector<int> radixcount, localcount;
+    std::vector<int> radixcount;
     std::vector<int32_t> blocknext;
-    std::vector<double> rowdist;                 // one row's distances, N
     std::vector<double> sums, terms;             // 3 x N: the moves' sums, one row's terms
 };
 
@@ -161,32 +161,27 @@ void init(Tnmdsstate &s, bool idxrval, const TarrayDD &carr, const Trunhooks &ho
 // ranges: a - o below the range, b - o above it, 0 inside; symmetric.
 void fcal(Tnmdsstate &s);
 
-// One iteration: renorm, X0 = X, the distances of the pairs, their order as
-// SPSORT (KFLAG 1) gives it, residuals, and the move of every point from X0
-// with step factor 1/N^3 (N^3 in single precision); pairs at distance 0 add
-// nothing. Returns sqrt(Q) / N, Q the sum of the squared moves; when the
-// points coincide, sets coincident and returns 0 at once.
+// One iteration: renorm, X0 = X, the distances of the pairs (dist1),
+// their order as SPSORT (KFLAG 1) gives it, residuals, and the move
+// of every point from X0 with step factor 1/N^3 (N^3 in single precision);
+// pairs at distance 0 add nothing. Returns sqrt(Q) / N, Q the sum of the
+// squared moves; when the points coincide, sets coincident and returns 0 at
+// once.
 // The order: without two exactly equal distances the ascending order is
 // unique, so any correct sort gives SPSORT's permutation. Each pair gets a
-// key, the step of its distance on a linear scale of 2^32 steps from 0 to the
-// diagonal of the points' bounding box; one pass puts the pairs into up to
-// 2^11 buckets by the top bits of their keys, and each bucket is sorted while
-// it is in the cache (by the next bits, then straight insertion; pairs that
-// share a key by their distances). The order changes nearly all of itself
-// from one iteration to the next, so nothing is kept from the last one. Only
-// when two distances tie (or a coordinate is not a finite number) does SPSORT
-// itself sort, since then its order of equal values is the one that counts.
+// key, the step of its distance on a linear scale of up to 2^32 steps from 0
+// to the diagonal of the points' bounding box, and the keys are sorted with
+// the pairs' list positions in up to three radix passes; pairs that share a
+// key are then put in order by their distances themselves (O(T) while few
+// share one; a comparison sort takes over when many do). Only when two
+// distances tie (or a coordinate is not a finite number) does SPSORT itself
+// sort, since then its order of equal values is the one that counts.
 // The move: pair (i, j) adds r (x_j - x_i) / d to point i's sum and exactly
 // its negative to point j's, so each pair is evaluated once; the rows of
 // pairs are taken in order, so every point's sum receives its terms in
 // ascending j, the order of the sum over j, and the result is the same to the
-// last bit. The distances are computed again for the move, row by row, rather
-// than kept: cheaper than carrying 8 bytes a pair through memory.
+// last bit.
 double nmdsiterate(Tnmdsstate &s);
-
-// The distance of points i and j of X0, as an iteration computes it: the
-// squared differences summed in axis order, then the root.
-double pairdistance(const Tnmdsstate &s, int i, int j);
 
 struct Tnmdsresult {
     TarrayE vecx, vecy, vecz; // [1..N]; vecz only for p = 3

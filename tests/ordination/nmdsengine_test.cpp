@@ -23,11 +23,7 @@ TarrayE values(const std::vector<double> &v) {
 
 // The distances of an iteration's pairs, 1..T in pair-list order.
 TarrayE pairdistancelist(const Tnmdsstate &s) {
-    std::vector<double> d;
-    for (int i = 0; i < s.N; ++i)
-        for (int j = i + 1; j < s.N; ++j)
-            d.push_back(pairdistance(s, i, j));
-    return values(d);
+    return values(std::vector<double>(s.dist1.data() + 1, s.dist1.data() + 1 + s.ntbnd));
 }
 
 std::vector<int> permutation(const TarrayI &p, int n) {
@@ -227,13 +223,13 @@ TEST(Nmds, CoincidingPairAddsNoMove) {
     s.X[0][2] = 1;
     s.X[1][2] = 0.5;
     nmdsiterate(s);
-    ASSERT_EQ(pairdistance(s, 0, 1), 0.0);
+    ASSERT_EQ(s.dist1[0][1], 0.0);
     EXPECT_NE(s.rf[0][1], 0.0); // obtained rank 1, target 3
     const double f = 1.0 / 27.0;
     for (int k = 0; k < 2; ++k)
         for (int i : {0, 1}) {
             const double expected =
-                s.X0[k][i] - f * s.rf[i][2] * (s.X0[k][2] - s.X0[k][i]) / pairdistance(s, i, 2);
+                s.X0[k][i] - f * s.rf[i][2] * (s.X0[k][2] - s.X0[k][i]) / s.dist1[i][2];
             EXPECT_DOUBLE_EQ(s.X[k][i], expected) << "point " << i << " axis " << k;
         }
 }
