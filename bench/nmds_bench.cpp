@@ -2,11 +2,16 @@
 // 50 columns of positive abundances under Bray-Curtis (31,125 to 1,999,000
 // pairs). Anchor: vegan's monoMDS on the same dissimilarities with its
 // stopping rules switched off, so that it makes exactly as many iterations
-// (bench/nmds_anchor.R n iterations runs). The timed unit is R iterations
-// from one fixed random start, repeated as often as the anchor repeats them;
-// ms_per_iteration is the time of one iteration, cpu_ms_per_iteration the
-// process's CPU time for it.
-// dissimilarity_sum is printed by the anchor too and shows the data agree.
+// (bench/nmds_anchor.R n it1 it2 runs). Both sides time one iteration by the
+// difference of two forced counts: runs of it1 and of it2 iterations from the
+// same random start, (time(it2) - time(it1)) / (it2 - it1) per run, so that
+// no set-up counts as iterations; the timed unit repeats the pair of runs as
+// often as the anchor repeats its runs. ms_per_iteration is the wall time of
+// one iteration, cpu_ms_per_iteration the process's CPU time for it (the
+// figure to compare on a busy machine, both sides pinned to one core with
+// taskset).
+// dissimilarity_sum is printed by the anchor too and shows the data agree;
+// last_move and stress are those after it2 iterations.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -52,7 +57,7 @@ Trunhooks seededhooks(uint64_t seed) {
 
 void BM_nmdsiterations(benchmark::State &state) {
     const int n = static_cast<int>(state.range(0));
-    const int iterations = static_cast<int>(state.range(1));
+    const int it1 = static_cast<int>(state.range(1)), it2 = static_cast<int>(state.range(2));
     const TarrayDD carr = braycurtis500(n, 50);
     double sum = 0.0;
     for (int i = 1; i <= n; ++i)
@@ -61,8 +66,8 @@ void BM_nmdsiterations(benchmark::State &state) {
     Tnmdsstate s;
     nmdsallocate(s, n, 2);
     prep(s, carr);
-    double seconds = 0.0, cpuseconds = 0.0;
-    long long done = 0;
+    double seconds[2] = {0.0, 0.0}, cpuseconds[2] = {0.0, 0.0};
+    long long runs = 0;
     auto cpunow = [] {
         timespec t{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -70,26 +75,30 @@ void BM_nmdsiterations(benchmark::State &state) {
     };
     double last = 0.0;
     for (auto _ : state) {
-        init(s, false, carr, seededhooks(17));
-        const auto t0 = std::chrono::steady_clock::now();
-        const double c0 = cpunow();
-        for (int it = 0; it < iterations; ++it)
-            last = nmdsiterate(s);
-        cpuseconds += cpunow() - c0;
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        done += iterations;
-        benchmark::DoNotOptimize(last);
+        for (int c = 0; c < 2; ++c) {
+            init(s, false, carr, seededhooks(17));
+            const int iterations = c == 0 ? it1 : it2;
+            const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = cpunow();
+            for (int it = 0; it < iterations; ++it)
+                last = nmdsiterate(s);
+            cpuseconds[c] += cpunow() - c0;
+            seconds[c] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            benchmark::DoNotOptimize(last);
+        }
+        ++runs;
     }
-    state.counters["ms_per_iteration"] = 1000.0 * seconds / static_cast<double>(done);
-    state.counters["cpu_ms_per_iteration"] = 1000.0 * cpuseconds / static_cast<double>(done);
+    const double per = 1000.0 / static_cast<double>(runs * (it2 - it1));
+    state.counters["ms_per_iteration"] = per * (seconds[1] - seconds[0]);
+    state.counters["cpu_ms_per_iteration"] = per * (cpuseconds[1] - cpuseconds[0]);
     state.counters["dissimilarity_sum"] = sum;
     state.counters["last_move"] = last;
     state.counters["stress"] = rankstress(s);
 }
-// (n, iterations per run), runs: the anchor's arguments.
-BENCHMARK(BM_nmdsiterations)->Args({250, 200})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_nmdsiterations)->Args({500, 200})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_nmdsiterations)->Args({1000, 100})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_nmdsiterations)->Args({2000, 50})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// (n, it1, it2), runs: the anchor's arguments.
+BENCHMARK(BM_nmdsiterations)->Args({250, 100, 200})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_nmdsiterations)->Args({500, 100, 200})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_nmdsiterations)->Args({1000, 50, 100})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_nmdsiterations)->Args({2000, 25, 50})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

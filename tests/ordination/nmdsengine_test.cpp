@@ -427,4 +427,87 @@ TEST(Nmds, NearlyTiedDistancesInTheSortsOrder) {
     }
 }
 
+// Many iterations against the plain method, step by step and to the last
+// bit: Euclidean distances of the full matrix, SPSORT's order of them, fcal's
+// residuals, and every point's sum over its partners in ascending order. On
+// configurations where the sort's fast ways could part from it: random
+// points (and enough pairs for the residuals to go by blocks); points on a
+// grid (exact ties); one point a million
+// times further out than the rest, and a second one a million times further
+// still (all other distances crowd into the lowest steps of the key, twice
+// over); all but two points coinciding (a tie of nearly every pair).
+TEST(Nmds, IterationsAsThePlainMethod) {
+    Tdialogrecorder rec;
+    struct Tcase {
+        const char *name;
+        int n;
+        int iterations;
+    };
+    for (const Tcase &tc : {Tcase{"random", 700, 6}, Tcase{"grid", 60, 10}, Tcase{"one far point", 300, 8},
+                            Tcase{"two far points", 300, 8}, Tcase{"coinciding", 40, 3}, Tcase{"small", 9, 30}}) {
+        const std::string name = tc.name;
+        const int n = tc.n;
+        std::vector<double> upper;
+        for (int k = 0; k < n * (n - 1) / 2; ++k)
+            upper.push_back(std::fmod(k * 0.618034, 1.0) + (name == "grid" ? 0.0 : 1e-3 * (k % 7)));
+        const TarrayDD c = dissimilarities(n, upper);
+        Tnmdsstate s, plain;
+        nmdsallocate(s, n, 2);
+        nmdsallocate(plain, n, 2);
+        init(s, false, c, seeded(5));
+        if (name == "grid")
+            for (int i = 0; i < n; ++i) {
+                s.X[0][i] = i % 6;
+                s.X[1][i] = i / 6;
+            }
+        if (name == "one far point" || name == "two far points")
+            s.X[0][7] = 1e6;
+        if (name == "two far points")
+            s.X[1][11] = 1e12;
+        if (name == "coinciding")
+            for (int i = 2; i < n; ++i) {
+                s.X[0][i] = 0.25;
+                s.X[1][i] = 0.5;
+            }
+        prep(s, c);
+        prep(plain, c);
+        plain.X = s.X;
+        const int T = s.ntbnd;
+        const double factor = 1.0 / static_cast<double>(static_cast<float>(n) * static_cast<float>(n) * static_cast<float>(n));
+        for (int it = 0; it < tc.iterations; ++it) {
+            const double move = nmdsiterate(s);
+            // The plain iteration.
+            ASSERT_TRUE(renorm(plain.X, n - 1, 1));
+            plain.X0 = plain.X;
+            TarrayDD full(n, n);
+            distcal(plain.X0, full, full, 0, n - 1, 1);
+            TarrayE d(T + 1);
+            int k = 0;
+            for (int i = 0; i < n; ++i)
+                for (int j = i + 1; j < n; ++j)
+                    d[++k] = full[i][j];
+            int ier = 0;
+            SPSORT(d, T, plain.iperm, 1, ier, 1);
+            fcal(plain);
+            double Q = 0.0;
+            for (int i = 0; i < n; ++i)
+                for (int a = 0; a < 2; ++a) {
+                    double sum = 0.0;
+                    for (int j = 0; j < n; ++j)
+                        if (j != i && full[i][j] != 0.0)
+                            sum += plain.rf[i][j] * (plain.X0[a][j] - plain.X0[a][i]) / full[i][j];
+                    const double delta = -factor * sum;
+                    plain.X[a][i] = plain.X0[a][i] + delta;
+                    Q += delta * delta;
+                }
+            ASSERT_EQ(permutation(s.iperm, T), permutation(plain.iperm, T)) << name << " iteration " << it;
+            for (int a = 0; a < 2; ++a)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(s.X[a][i], plain.X[a][i]) << name << " iteration " << it << " point " << i;
+            ASSERT_EQ(move, std::sqrt(Q) / n) << name << " iteration " << it;
+        }
+        EXPECT_EQ(rankstress(s), rankstress(plain)) << name;
+    }
+}
+
 } // namespace
