@@ -94,7 +94,7 @@ void TsheForm::columnsplot() {
         adddots(g, x, *y, colour, flip);
     }
     autoscale(g, flip, !flip);
-    setscale(g);
+    leaveroomforsymbols(g);
     page.finish();
 }
 

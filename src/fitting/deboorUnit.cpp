@@ -224,7 +224,7 @@ void TdeboorForm::columnsplot() {
             }
         }
     }
-    autoscale(g, flip, !flip);
+    scalesmoothplot(g, flip);
     plot.finish();
 }
 

@@ -138,7 +138,7 @@ void TloessForm::columnsplot() {
     if (pointsCheck->isChecked())
         addsymbolpoints(g, d.vec1org, d.vec2org, 1, shown.rowsymbols, shown.rowcolors, flip);
     addpointlabels(g, d.vec1org, d.vec2org, labelcolour, shown.rownames, labelsCheck->isChecked(), flip);
-    autoscale(g, flip, !flip);
+    scalesmoothplot(g, flip);
     plot.finish();
 }
 

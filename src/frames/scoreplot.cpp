@@ -58,6 +58,7 @@ void scoreplot(grcontext &grc, const Tmyarray &rows, const TarrayE &x, const Tar
             break;
         }
     autoscale(grc, true, true);
+    leaveroomforsymbols(grc);
 }
 
 

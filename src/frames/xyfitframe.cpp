@@ -121,7 +121,18 @@ void Txyfitframe::drawfit(int points, const std::function<double(double)> &f, co
         scaled(g, flip);
         setscale(g);
     }
+    leaveroomforsymbols(g);
     plot.finish();
+}
+
+void scalesmoothplot(grcontext &g, bool flip) {
+    autoscale(g, false, false);
+    if (flip)
+        fittoticks(g.xscalestart, g.xscaleend, g.mintick);
+    else
+        fittoticks(g.yscalestart, g.yscaleend, g.mintick2);
+    setscale(g);
+    leaveroomforsymbols(g);
 }
 
 void fillresidualgrid(Tresultgrid &g, const std::array<const char *, 4> &captions, const Txypairs &pairs,

@@ -101,6 +101,13 @@ struct Tsmoothcontrols {
 // connections.
 QWidget *smoothpage(QWidget *window, Tplotpage &plot, const Tsmoothpageoptions &options, Tsmoothcontrols &controls);
 
+// The viewport of a smoothing window's graph: the x data's extent, the axis
+// of the y data (the horizontal one with `flip`) out to the ticks next beyond
+// the data and the curves, so that it ends near them (2..120 runs to 120,
+// not to the 200 of a rounding to one significant digit), and room for the
+// symbols at every end.
+void scalesmoothplot(grcontext &g, bool flip);
+
 // A smoothing window's run on a new selection starts from the window's first
 // smoothing factor: `attempt` runs with `factor` set to `start`, and a failed
 // attempt leaves `factor` as it was, with the earlier result on show.

@@ -1,5 +1,6 @@
 #include "graph/graphlabels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -38,9 +39,9 @@ bool hasplace(const Tlabelplace &l) { return l.ly > 0; }
 int labelconflict(const Tplacement &p, int s, int x, int y) {
     const Tlabelplace &ls = p.labels[static_cast<std::size_t>(s)];
     const int right = x + ls.width - 1;
-    // The bottom edge y + e is not tested: a label may hang below the bitmap
-    // only as far as a text is high, and the plot area's margin takes it.
-    if (x < 1 || right > p.W || y > p.H || y < 1)
+    // A place must lie inside the frame, which clips the labels as it clips
+    // the points: a name reaching past it would lose its last letters.
+    if (x < plotleft || right > p.W - plotleft || y < plottop || y + p.e > p.H - plottop)
         return labelblocked;
     // The anchors of the other labels are data points the label must not cover.
     for (int i = 1; i <= p.n; ++i) {
@@ -174,19 +175,36 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
         toint(std::trunc(size.height), p.e);
         l.lx = l.ax + 4;
         l.ly = l.ay - 4;
-        // Keep the label inside the plot area's right and top margins.
-        if (l.lx > p.W - plotleft)
+        // Keep the label inside the plot area: a label that would reach past
+        // the right edge ends 4 pixels inside it, one above the top edge
+        // starts on it.
+        if (l.lx + size.width > p.W - plotleft)
             toint(std::trunc(p.W - plotleft - size.width - 4), l.lx);
         if (l.ly < plottop)
             l.ly = static_cast<int>(plottop);
         p.labels[static_cast<std::size_t>(++p.n)] = l;
     }
+    // and one that would hang below the bottom edge ends on it (the height
+    // is known once all are measured).
+    for (int j = 1; j <= p.n; ++j) {
+        Tlabelplace &l = p.labels[static_cast<std::size_t>(j)];
+        if (l.ly + p.e > p.H - plottop)
+            toint(std::trunc(p.H - plottop - p.e), l.ly);
+    }
 
     placelabels(p);
 
     for (int j = 1; j <= p.n; ++j) {
-        const Tlabelplace &l = p.labels[static_cast<std::size_t>(j)];
+        Tlabelplace l = p.labels[static_cast<std::size_t>(j)];
         grobject &o = grc.grobjects[static_cast<std::size_t>(l.index)];
+        // A label with no free place stays at its anchor, unless the frame
+        // would cut it there: then it is pushed in just far enough.
+        const int xmost = p.W - static_cast<int>(plotleft) - l.width - 1;
+        const int ymost = p.H - static_cast<int>(plottop) - p.e;
+        if (l.ly <= 0 && (l.ax > xmost || l.ay > ymost)) {
+            l.lx = std::max(std::min(l.ax, xmost), static_cast<int>(plotleft));
+            l.ly = std::max(std::min(l.ay, ymost), static_cast<int>(plottop));
+        }
         if (l.ly > 0) {
             // The inverse of toscreen.
             const double x = (l.lx - plotleft) / grc.scalex + grc.xscalestart;

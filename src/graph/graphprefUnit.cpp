@@ -665,12 +665,14 @@ void TgraphprefForm::gridCheckChange() {
 void TgraphprefForm::logxCheckChange() {
     mygrc->logx = logxCheck->isChecked();
     autoscale(*mygrc, true, false);
+    leaveroomforsymbols(*mygrc);
     render();
 }
 
 void TgraphprefForm::logyCheckChange() {
     mygrc->logy = logyCheck->isChecked();
     autoscale(*mygrc, true, false);
+    leaveroomforsymbols(*mygrc);
     render();
 }
 

@@ -211,6 +211,11 @@ void logrange(double lo, double hi, double &start, double &end) {
     for (int i = 3; i >= 0; --i)
         if (kb + std::log10(steps[i]) >= b - slack)
             end = kb + std::log10(steps[i]);
+    // A value on such a tick may have a logarithm a rounding below the sum
+    // (log10(0.5) lies below -1 + log10(5)): the ends hold the values
+    // themselves, or the outermost points would fall outside.
+    start = std::min(start, a);
+    end = std::max(end, b);
 }
 
 // The extent of every object, by kind as autoscale takes it.
@@ -336,6 +341,18 @@ void leaveroomforsymbols(grcontext &grc, double pixels) {
     leaveroom(grc.yscalestart, grc.yscaleend, e.ymin, e.ymax, grc.height, pixels);
     grc.equalheld = false;
     setscale(grc);
+}
+
+bool ispointsymbol(otype k) {
+    return (k >= otype::Dot && k <= otype::Oval) || (k >= otype::Filledtri && k <= otype::Filldiamond);
+}
+
+void leaveroomforsymbols(grcontext &grc) {
+    for (const grobject &o : grc.grobjects)
+        if (ispointsymbol(o.otyp)) {
+            leaveroomforsymbols(grc, symbolroom(grc));
+            return;
+        }
 }
 
 void autoscaleshape(grcontext &grc) {

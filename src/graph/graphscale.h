@@ -46,6 +46,17 @@ void fittoticks(double &lo, double &hi, int n);
 // there (4 x symbolsize pixels across) is not cut in half by the frame; an
 // end with room enough stays. Then calls setscale.
 void leaveroomforsymbols(grcontext &grc, double pixels);
+// Whether objects of the kind are point symbols: the sixteen drawn shapes
+// "Dot" to "Fill diamond", each drawn 2 x symbolsize pixels to each side of
+// its point.
+bool ispointsymbol(otype k);
+// The pixels a point symbol needs between its point and the frame: half its
+// width and its outline.
+inline double symbolroom(const grcontext &grc) { return 2 * grc.symbolsize + 2; }
+// For a graph that shows point symbols: leaveroomforsymbols with symbolroom,
+// so that no symbol at an end of an axis is cut by the frame. A graph
+// without point symbols keeps its viewport.
+void leaveroomforsymbols(grcontext &grc);
 // The viewport of a drawing of shapes (outlines, landmark configurations):
 // the objects' extent, unrounded, with equal scales switched on, so that
 // every setscale (a resize, an export) shows the shape centred, in its own

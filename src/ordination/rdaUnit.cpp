@@ -245,10 +245,19 @@ void TrdaForm::scatplot() {
         const bool species = dotCheck->isChecked() || labelCheck->isChecked();
         TarrayE px(r.P + 1), py(r.P + 1);
         if (species) {
-            const double amp = colSpin->value();
             for (int j = 1; j <= r.P; ++j) {
-                px[j] = r.U[j][ka] * amp * (type2 ? ra : 1.0);
-                py[j] = r.U[j][kb] * amp * (type2 ? rb : 1.0);
+                px[j] = r.U[j][ka] * (type2 ? ra : 1.0);
+                py[j] = r.U[j][kb] * (type2 ? rb : 1.0);
+            }
+            // The species' scores are loadings of unit length while the
+            // sites' carry the data's units: at their own size the species
+            // knot together at the origin. They are drawn stretched to the
+            // extent of the sites, as the arrows are (the table keeps their
+            // scores), then by "Col amp:".
+            const double amp = colSpin->value() * arrowmultiplier(x, y, px, py, speciesfill);
+            for (int j = 1; j <= r.P; ++j) {
+                px[j] *= amp;
+                py[j] *= amp;
             }
             if (dotCheck->isChecked())
                 adddots(c, px, py, bluecolour, false);

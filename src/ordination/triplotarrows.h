@@ -13,6 +13,9 @@
 #include "numlib/arrays.h"
 
 inline constexpr double arrowfill = 0.75;
+// The species of a redundancy analysis, loadings of unit length, are
+// stretched by the same rule to reach as far as the sites.
+inline constexpr double speciesfill = 1.0;
 
 // The factor for arrows with tips (ax[j], ay[j]), j = 1..n, among scores
 // (sx[i], sy[i]), i = 1..m (MISSING coordinates left out), so that the

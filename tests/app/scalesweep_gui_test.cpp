@@ -8,7 +8,9 @@
 // give what the plain run gives: the same messages, the same p values and
 // scale-free statistics, results that carry units scaled by a power of
 // 2^600 or, where a double cannot hold them, "NA" (never a 0 that reads as a
-// value), or the same refusal. New windows join the sweep by being in the
+// value), or the same refusal. A second sweep draws every graph as the
+// program does, with its preferences window, and finds every point symbol
+// whole inside the graph's frame. New windows join the sweeps by being in the
 // menu.
 #include <gtest/gtest.h>
 
@@ -22,15 +24,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "graph/graphprefUnit.h"
 #include "numlib/random.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "platform/rtlrandom.h"
+#include "support/framedsymbols.h"
 #include "support/mainformfixture.h"
 #include "support/menusweep.h"
 
@@ -329,6 +334,8 @@ class ScaleSweepTest : public MainFormFixture {
                 }
                 s.texts.push_back(std::move(texts));
             }
+            if (inspect_ && scaleexponent == 0)
+                inspect_(*f, out.problems);
             // The figures a window shows in labels beside its grids (an
             // eigenvalue, a chi-square), one cell each; but for a log
             // likelihood or an information criterion, which adds counts or
@@ -347,8 +354,62 @@ class ScaleSweepTest : public MainFormFixture {
         return out;
     }
 
+    // The plain run on the first of the selections the command takes, and
+    // that selection's columns.
+    Toutcome firstrun(QAction &a, int &first, int &last) {
+        // The first of the selections the command takes: the groups with
+        // all columns, then one, two and three columns.
+        first = groupcol;
+        last = col1;
+        factorb_ = Tfactorb::none;
+        shapes_ = false;
+        Toutcome p = run(a, first, last, 0);
+        for (int n = 1; n <= 3 && p.refused; ++n) {
+            Toutcome q = run(a, col0, col0 + n - 1, 0);
+            if (!q.refused) {
+                first = col0;
+                last = col0 + n - 1;
+                p = std::move(q);
+            }
+        }
+        // Then the two group columns with the other three columns, or one.
+        for (Tfactorb b : {Tfactorb::unreplicated, Tfactorb::replicated})
+            for (int lastcol : {col1, col0 + 1}) {
+                if (!p.refused)
+                    break;
+                factorb_ = b;
+                Toutcome q = run(a, groupcol, lastcol, 0);
+                if (q.refused) {
+                    factorb_ = Tfactorb::none;
+                } else {
+                    first = groupcol;
+                    last = lastcol;
+                    p = std::move(q);
+                }
+            }
+        // Then the shapes: their coordinates, with the size before them,
+        // and with the groups.
+        for (int firstcol : {shapecol0, sizecol, groupcol}) {
+            if (!p.refused)
+                break;
+            shapes_ = true;
+            Toutcome q = run(a, firstcol, shapecol1, 0);
+            if (q.refused) {
+                shapes_ = false;
+            } else {
+                first = firstcol;
+                last = shapecol1;
+                p = std::move(q);
+            }
+        }
+        return p;
+    }
+
     Tsheet::Cells start_;
     Tfactorb factorb_ = Tfactorb::none;
+    // Looks at each window of a plain run that shows results, adding what is
+    // wrong to the problems.
+    std::function<void(Tform &, std::vector<std::string> &)> inspect_;
     bool shapes_ = false; // the shapes instead of the plain columns
 };
 
@@ -446,50 +507,8 @@ TEST_F(ScaleSweepTest, EveryCommandShowsItsResultsAndGivesThemAtEveryScale) {
         if (const char *only = std::getenv("ZORV_SWEEP_ONLY"); only && name != only)
             continue;
         SCOPED_TRACE(name);
-        // The first of the selections the command takes: the groups with
-        // all columns, then one, two and three columns.
-        int first = groupcol, last = col1;
-        factorb_ = Tfactorb::none;
-        shapes_ = false;
-        Toutcome p = run(*a, first, last, 0);
-        for (int n = 1; n <= 3 && p.refused; ++n) {
-            Toutcome q = run(*a, col0, col0 + n - 1, 0);
-            if (!q.refused) {
-                first = col0;
-                last = col0 + n - 1;
-                p = std::move(q);
-            }
-        }
-        // Then the two group columns with the other three columns, or one.
-        for (Tfactorb b : {Tfactorb::unreplicated, Tfactorb::replicated})
-            for (int lastcol : {col1, col0 + 1}) {
-                if (!p.refused)
-                    break;
-                factorb_ = b;
-                Toutcome q = run(*a, groupcol, lastcol, 0);
-                if (q.refused) {
-                    factorb_ = Tfactorb::none;
-                } else {
-                    first = groupcol;
-                    last = lastcol;
-                    p = std::move(q);
-                }
-            }
-        // Then the shapes: their coordinates, with the size before them,
-        // and with the groups.
-        for (int firstcol : {shapecol0, sizecol, groupcol}) {
-            if (!p.refused)
-                break;
-            shapes_ = true;
-            Toutcome q = run(*a, firstcol, shapecol1, 0);
-            if (q.refused) {
-                shapes_ = false;
-            } else {
-                first = firstcol;
-                last = shapecol1;
-                p = std::move(q);
-            }
-        }
+        int first = 0, last = 0;
+        Toutcome p = firstrun(*a, first, last);
         if (std::getenv("ZORV_SWEEP_ONLY"))
             std::printf("%s %s on %s columns %d-%d; said %s\n", name.c_str(), p.refused ? "refused" : "ran",
                         shapes_ ? "shape" : "plain", first, last, p.said.c_str());
@@ -520,6 +539,61 @@ TEST_F(ScaleSweepTest, EveryCommandShowsItsResultsAndGivesThemAtEveryScale) {
     if (!std::getenv("ZORV_SWEEP_ONLY")) {
         EXPECT_GE(compared, 20);
     }
+    form->sheet.restore(start_);
+}
+
+
+// Windows whose symbols still meet the frame through faults being mended on
+// their own, with why. Their faults are printed, not failed; a known fault
+// that is gone fails, so that its entry goes with its mend.
+const std::map<std::string, std::string> knownframedsymbols{};
+
+TEST_F(ScaleSweepTest, EveryPlottedPointSymbolIsDrawnWholeInsideItsFrame) {
+    // The graphs get their preferences windows, as in the program, which is
+    // how their contexts are found; the factory goes with the test.
+    installgraphprefs();
+    struct Tnoprefs {
+        ~Tnoprefs() { setgraphprefsfactory({}); }
+    } noprefs;
+    inspect_ = [](Tform &f, std::vector<std::string> &problems) {
+        // Every page brought up in turn, as a user looks at it.
+        for (QWidget *o : resultoutputs(f))
+            unseen(f, *o);
+        for (const TgraphprefForm *pref : f.findChildren<TgraphprefForm *>())
+            if (const std::string why = symbolframefault(*pref->mygrc); !why.empty())
+                problems.push_back(f.objectName().toStdString() + ": " + why);
+    };
+    start_ = form->sheet.snapshot();
+    std::vector<QAction *> items;
+    menuleaves(form->menuBar()->actions(), items);
+    for (QAction *a : items) {
+        const std::string name = a->objectName().toStdString();
+        if (!a->isEnabled() || name == "MenuExit" || name == "MenuNew" || name == "MenuOpen" || name == "MenuSave" ||
+            name == "MenuSaveAs")
+            continue;
+        if (const char *only = std::getenv("ZORV_SWEEP_ONLY"); only && name != only)
+            continue;
+        SCOPED_TRACE(name);
+        int first = 0, last = 0;
+        const Toutcome p = firstrun(*a, first, last);
+        const auto known = knownframedsymbols.find(name);
+        bool faulty = false;
+        for (const std::string &problem : p.problems) {
+            if (problem.find("the symbol at") == std::string::npos) {
+                ADD_FAILURE() << problem;
+                continue;
+            }
+            faulty = true;
+            if (known == knownframedsymbols.end())
+                ADD_FAILURE() << problem;
+            else
+                std::printf("known: %s\n", problem.c_str());
+        }
+        if (known != knownframedsymbols.end() && !faulty)
+            ADD_FAILURE() << "draws its symbols whole now: take it off knownframedsymbols (\"" << known->second
+                          << "\")";
+    }
+    inspect_ = nullptr;
     form->sheet.restore(start_);
 }
 

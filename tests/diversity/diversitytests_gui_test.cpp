@@ -26,6 +26,7 @@
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
+#include "support/framedsymbols.h"
 
 namespace {
 
@@ -286,6 +287,35 @@ TEST_F(SheWindowTest, TheRoad) {
     expectcopyandhelp(*w, t, "she.html");
     w->TabControl1->setCurrentIndex(0);
     keep(*w, "she_plot.png");
+}
+
+#include "support/plotdata.inc"
+
+// The first and the last N, and the lowest ln E, are ends of the axes: the
+// points there lay on the side frames and on the bottom frame. vegan's dune,
+// its first six sites pooled in turn: every point is drawn whole, against N
+// and ln N, upright and flipped.
+TEST_F(SheWindowTest, PointsAtTheEndsOfTheAxesAreDrawnWhole) {
+    const char *names[] = {"s1", "s2", "s3", "s4", "s5", "s6"};
+    std::vector<std::pair<const char *, std::vector<double>>> sites;
+    for (std::size_t j = 0; j < 6; ++j)
+        sites.emplace_back(names[j], dune_data[j]);
+    columns(sites);
+    Tdialogrecorder rec;
+    TsheForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+    QApplication::processEvents();
+    for (const bool logn : {false, true})
+        for (const bool flip : {false, true}) {
+            SCOPED_TRACE(std::string(logn ? "ln N" : "N") + (flip ? ", flipped" : ""));
+            w->lognCheck->setChecked(logn);
+            w->flipCheck->setChecked(flip);
+            QApplication::processEvents();
+            EXPECT_EQ(symbolframefault(*w->plot(0).grc), "");
+            if (!logn && !flip)
+                keep(*w, "she-dune.png");
+        }
 }
 
 TEST_F(SheWindowTest, Refusals) {

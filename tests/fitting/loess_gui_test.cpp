@@ -24,6 +24,7 @@
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
+#include "support/framedsymbols.h"
 
 namespace {
 
@@ -121,6 +122,43 @@ TEST_F(LoessWindowTest, TheRoadToTheBootstrapBand) {
     EXPECT_FALSE(QApplication::clipboard()->image().isNull());
     w->TabControl1->setCurrentIndex(1);
     expectcopyandhelp(*w, g, "loess.html");
+}
+
+#include "support/plotdata.inc"
+
+// R's cars, dist against speed (2..120 feet, 4..25 mph): the x axis is the
+// data's extent, so the points at speeds 4 and 25 lay on the side frames,
+// cut in half. Every point is drawn whole, and the axis of the distances
+// ends on the tick next beyond the data and the curve (120; the rounding
+// to one significant digit ran it to 200, two fifths of the graph empty);
+// flipped too, where the distances lie across.
+TEST_F(LoessWindowTest, CarsAreDrawnWholeOnAxesThatFitThem) {
+    std::vector<std::string> s, d;
+    for (std::size_t i = 0; i < cars_speed.size(); ++i) {
+        s.push_back(floattostr(cars_speed[i]));
+        d.push_back(floattostr(cars_dist[i]));
+    }
+    std::vector<std::vector<const char *>> rows;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        rows.push_back({s[i].c_str(), d[i].c_str()});
+    table(rows);
+    Tdialogrecorder rec;
+    TloessForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+    QApplication::processEvents();
+    for (const bool flip : {false, true}) {
+        SCOPED_TRACE(flip ? "flipped" : "upright");
+        w->flipCheck->setChecked(flip);
+        QApplication::processEvents();
+        const grcontext &g = *w->plot.grc;
+        EXPECT_EQ(symbolframefault(g), "");
+        const double end = flip ? g.xscaleend : g.yscaleend;
+        EXPECT_GE(end, 120);
+        EXPECT_LT(end, 135) << "the tick after 120 is 135";
+        if (!flip)
+            keepscreenshot(*w, "loess-cars.png");
+    }
 }
 
 TEST_F(LoessWindowTest, AConstantYDrawsAFlatLineInAFrameOfSomeHeight) {

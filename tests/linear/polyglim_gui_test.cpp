@@ -30,6 +30,8 @@
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
+#include "support/framedsymbols.h"
+#include "support/screenshot.h"
 #include "support/manualfolder.h"
 
 namespace {
@@ -281,6 +283,31 @@ class GlimWindowTest : public XyfitWindowTest<TglimForm> {
     GlimWindowTest() : XyfitWindowTest("MenuItemGLM") {}
 };
 
+#include "support/plotdata.inc"
+
+// A binomial response is drawn on a y axis of 0..1, on which every 0 and
+// every 1 lies: R's mtcars, am against wt, fitted Binomial/Logit. Every
+// observation is drawn as a whole symbol inside the frame, also flipped.
+TEST_F(GlimWindowTest, ZerosAndOnesOfABinomialResponseAreDrawnWhole) {
+    std::vector<std::string> x, y;
+    for (std::size_t i = 0; i < mtcars_wt.size(); ++i) {
+        x.push_back(floattostr(mtcars_wt[i]));
+        y.push_back(floattostr(mtcars_am[i]));
+    }
+    Tdialogrecorder rec;
+    TglimForm *w = opened(cstrings(x), cstrings(y), rec);
+    ASSERT_NE(w, nullptr);
+    w->distribCombo->setCurrentIndex(2);
+    w->linkCombo->setCurrentIndex(w->linkCombo->findText("Logit"));
+    QApplication::processEvents();
+    ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
+    ASSERT_NE(w->stats_HTMLText->text().find("Binomial distribution, logit link"), std::string::npos);
+    EXPECT_EQ(symbolframefault(*w->plot.grc), "");
+    keepscreenshot(*w, "glm-binomial-mtcars.png");
+    w->flipCheck->setChecked(true);
+    EXPECT_EQ(symbolframefault(*w->plot.grc), "");
+}
+
 // The default Normal fit of x and y in units whose squares a double cannot
 // hold: R's G, p and log likelihood of the plain data (as in the road
 // below), the slope in y's unit per x's, the intercept in y's unit.
@@ -362,13 +389,18 @@ TEST_F(GlimWindowTest, RoadThroughTheListsToALogisticCurve) {
     ASSERT_EQ(curve->pointlistx.size(), 100u);
     EXPECT_GT(curve->pointlisty.back(), curve->pointlisty.front());
     // The proportions' axis spans 0..1, where the plain rounding of 0..1
-    // runs to 2; turned with the axes.
-    EXPECT_EQ(w->plot.grc->yscalestart, 0);
-    EXPECT_EQ(w->plot.grc->yscaleend, 1);
+    // runs to 2, and room for the symbols on 0 and 1 beyond (a few pixels of
+    // some 200); turned with the axes.
+    EXPECT_LT(w->plot.grc->yscalestart, 0);
+    EXPECT_GT(w->plot.grc->yscalestart, -0.05);
+    EXPECT_GT(w->plot.grc->yscaleend, 1);
+    EXPECT_LT(w->plot.grc->yscaleend, 1.05);
     w->flipCheck->setChecked(true);
     EXPECT_EQ(w->plot.grc->xlabeltext, "y");
-    EXPECT_EQ(w->plot.grc->xscalestart, 0);
-    EXPECT_EQ(w->plot.grc->xscaleend, 1);
+    EXPECT_LT(w->plot.grc->xscalestart, 0);
+    EXPECT_GT(w->plot.grc->xscalestart, -0.05);
+    EXPECT_GT(w->plot.grc->xscaleend, 1);
+    EXPECT_LT(w->plot.grc->xscaleend, 1.05);
     w->flipCheck->setChecked(false);
     keep(*w, "glm-logistic.png");
 

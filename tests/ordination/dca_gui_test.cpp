@@ -32,7 +32,9 @@
 #include "sheet/document.h"
 #include "sheet/nativefile.h"
 #include "sheet/sheetdisplay.h"
+#include "support/framedsymbols.h"
 #include "support/mainformfixture.h"
+#include "support/screenshot.h"
 #include "support/manualfolder.h"
 
 namespace {
@@ -190,6 +192,44 @@ TEST_F(DcaWindowTest, FromTheDataFileThroughTheMenuToEigenvaluesScoresAndPlot) {
     EXPECT_TRUE(w->MKSpin->isEnabled());
     expecteigenvalues(*w, random_s99_eig);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+#include "support/plotdata.inc"
+
+// vegan's dune: the species at the ends of the first axis ("Callcusp",
+// "Comapalu") were drawn with their names running into the frame, which
+// cut them to "Callcus" and "Comapa". Every name and every point is drawn
+// whole inside the frame, on axes 1 and 2 and on axes 2 and 3.
+TEST_F(DcaWindowTest, SpeciesNamesAtTheFrameAreDrawnWhole) {
+    Tsheet &s = form->sheet;
+    const int n = static_cast<int>(dune_species.size()), m = static_cast<int>(dune_data.size());
+    s.setcolcount(std::max(s.colcount(), 5 + n));
+    s.setrowcount(std::max(s.rowcount(), firstdatarow + m + 1));
+    for (int j = 0; j < n; ++j)
+        s.setcell(4 + j, colnamerow, dune_species[static_cast<std::size_t>(j)]);
+    for (int i = 0; i < m; ++i) {
+        s.setcell(namecol, firstdatarow + i, std::to_string(i + 1));
+        for (int j = 0; j < n; ++j)
+            s.setcell(4 + j, firstdatarow + i,
+                      floattostrg(dune_data[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], 15));
+    }
+    selectcells(4, firstdatarow, 3 + n, firstdatarow + m - 1);
+    Tdialogrecorder rec;
+    TdetrendForm *w = runmenu();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+    w->labelsCheck->setChecked(true);
+    QApplication::processEvents();
+    for (const bool axes23 : {false, true}) {
+        SCOPED_TRACE(axes23 ? "axes 2 and 3" : "axes 1 and 2");
+        w->axisCheck->setChecked(axes23);
+        QApplication::processEvents();
+        const grcontext &g = *w->plot.grc;
+        EXPECT_EQ(labelframefault(g), "");
+        EXPECT_EQ(symbolframefault(g), "");
+        if (!axes23)
+            keepscreenshot(*w, "dca-dune-labels.png");
+    }
 }
 
 TEST_F(DcaWindowTest, Axes23ChangeThePlotButNotTheGrids) {

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -20,10 +21,12 @@
 #include "ordination/rdaUnit.h"
 #include "platform/dialogs.h"
 #include "platform/helpUnit.h"
+#include "platform/numformat.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "platform/windowhelpers.h"
 #include "support/analysiswindowfixture.h"
+#include "support/framedsymbols.h"
 #include "support/manualfolder.h"
 #include "triplotreach.h"
 
@@ -90,6 +93,75 @@ TEST_F(RdaWindowTest, ExplanatoryArrowsReachThreeQuartersOfTheScores) {
     EXPECT_NEAR(triplotreach(*w->plot1.grc, 0xFF008000u), 4.0 / 3.0, 1e-9);
     w->triplotSpin->setValue(2);
     EXPECT_NEAR(triplotreach(*w->plot1.grc, 0xFF008000u), 2.0 / 3.0, 1e-9);
+}
+
+#include "support/plotdata.inc"
+
+// vegan's varespec on varechem's N, P and K at the default settings: the
+// species' scores (loadings of unit length) against the sites' (in the
+// cover's units) were drawn at their own size, one knot at the origin. They
+// are drawn stretched by one factor, as the arrows are, so that they spread
+// over at least half the plot area across or up; the table keeps their
+// scores (each drawn point is its scores times the one factor).
+TEST_F(RdaWindowTest, SpeciesSpreadOverThePlotAtTheDefaults) {
+    Tsheet &s = form->sheet;
+    const int P = static_cast<int>(varespec_species.size()), N = static_cast<int>(varespec_cover.size());
+    s.setcolcount(std::max(s.colcount(), 8 + P));
+    s.setrowcount(std::max(s.rowcount(), firstdatarow + N + 1));
+    const char *chem[] = {"N", "P", "K"};
+    for (int j = 0; j < 3; ++j)
+        s.setcell(4 + j, colnamerow, chem[j]);
+    for (int j = 0; j < P; ++j)
+        s.setcell(7 + j, colnamerow, varespec_species[static_cast<std::size_t>(j)]);
+    for (int i = 0; i < N; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        s.setcell(namecol, firstdatarow + i, "s" + std::to_string(i + 1));
+        for (int j = 0; j < 3; ++j)
+            s.setcell(4 + j, firstdatarow + i, floattostr(varechem_npk[k][static_cast<std::size_t>(j)]));
+        for (int j = 0; j < P; ++j)
+            s.setcell(7 + j, firstdatarow + i, floattostr(varespec_cover[k][static_cast<std::size_t>(j)]));
+    }
+    selectcells(4, firstdatarow, 6 + P, firstdatarow + N - 1);
+    Tdialogrecorder rec;
+    rec.queueinput("3");
+    TrdaForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(waitidle(*w));
+    ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
+    QApplication::processEvents();
+    const grcontext &g = *w->plot1.grc;
+    const Tresultgrid &t = *w->TMSFMXGrid1;
+    ASSERT_EQ(t.cells(0, 1), "Response");
+    double factor = 0, left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
+    int found = 0;
+    for (const grobject &o : g.grobjects) {
+        if (o.otyp != otype::Txt)
+            continue;
+        const auto at = std::find(varespec_species.begin(), varespec_species.end(), o.text);
+        if (at == varespec_species.end())
+            continue;
+        ++found;
+        const int row = 2 + static_cast<int>(at - varespec_species.begin());
+        ASSERT_EQ(t.cells(0, row), o.text);
+        const double sx = number(t.cells(1, row)), sy = number(t.cells(2, row));
+        if (factor == 0 && std::fabs(sx) > 1e-3)
+            factor = o.x1r / sx;
+        // Scores shown to 5 significant digits or so: a relative 1e-3.
+        EXPECT_NEAR(o.x1r, factor * sx, 1e-3 * std::fabs(factor) * (std::fabs(sx) + 1e-2)) << o.text;
+        EXPECT_NEAR(o.y1r, factor * sy, 1e-3 * std::fabs(factor) * (std::fabs(sy) + 1e-2)) << o.text;
+        double x = o.x1r, y = o.y1r;
+        toscreen(g, x, y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    EXPECT_EQ(found, P);
+    const double W = graphwidth(g) - 120, H = graphheight(g) - 140;
+    EXPECT_GE(std::max((right - left) / W, (bottom - top) / H), 0.5)
+        << "species over " << right - left << " x " << bottom - top << " of " << W << " x " << H << " pixels";
+    EXPECT_EQ(symbolframefault(g), "");
+    keepscreenshot(*w, "rda-varespec-triplot.png");
 }
 
 TEST_F(RdaWindowTest, MenuTabsScalingsCopyAndHelp) {

@@ -17,6 +17,7 @@
 #include "plots/graphxyUnit.h"
 #include "plots/plotcolumns.h"
 #include "plotcommandfixture.h"
+#include "support/framedsymbols.h"
 #include "support/screenshot.h"
 
 namespace {
@@ -82,6 +83,48 @@ TEST_F(XYWindow, PointsAtTheEndsOfTheAxesAreDrawnWhole) {
             EXPECT_LE(y + half, H - 70) << H << " " << o->y1;
         }
         keepscreenshot(*w, size.isEmpty() ? "xy-points-whole.png" : "xy-points-whole-large.png");
+    }
+}
+
+// "Log y" (and "Log x") of the graph settings puts a logarithmic axis on the
+// positive values, rounded out to 1, 2 or 5 times a power of ten, which
+// 1..1000 and 0.5 end on: the points there were drawn as half symbols on
+// the frame, and a zero (which a log axis leaves out) beside 0.5 took the
+// 0.5 below the axis. Every positive point is drawn whole, the settings'
+// check boxes ticked as the user ticks them, and again after a re-plot.
+TEST_F(XYWindow, PointsAtTheEndsOfLogAxesAreDrawnWhole) {
+    struct Tcase {
+        const char *name;
+        std::vector<const char *> x, y;
+        bool logx;
+    };
+    const Tcase cases[] = {
+        {"decades", {"1", "2", "3", "4"}, {"1", "10", "100", "1000"}, false},
+        {"with zero", {"1", "2", "3", "4", "5"}, {"0", "0.5", "10", "100", "1000"}, false},
+        {"both axes", {"1", "10", "100", "1000"}, {"2", "20", "200", "5000"}, true},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        column(8, "X", c.x);
+        column(9, "Y", c.y);
+        selectcolumns(8, 9, static_cast<int>(c.y.size()));
+        TgraphxyForm *w = run<TgraphxyForm>("XYGraph");
+        ASSERT_NE(w, nullptr);
+        TgraphprefForm *pref = prefwindow(*w->grc);
+        ASSERT_NE(pref, nullptr);
+        pref->init();
+        pref->logyCheck->setChecked(true);
+        if (c.logx)
+            pref->logxCheck->setChecked(true);
+        QApplication::processEvents();
+        EXPECT_EQ(symbolframefault(*w->grc), "");
+        const std::string shot = std::string("xy-log-") + (c.logx ? "both" : c.y.size() == 4 ? "decades" : "zero");
+        keepscreenshot(*w, (shot + ".png").c_str());
+        w->labelsCheck->setChecked(true); // a re-plot
+        EXPECT_EQ(symbolframefault(*w->grc), "");
+        pref->logyCheck->setChecked(false);
+        pref->logxCheck->setChecked(false);
+        w->labelsCheck->setChecked(false);
     }
 }
 
