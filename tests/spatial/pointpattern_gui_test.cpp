@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/graphrender.h"
 #include "numlib/matrixutil.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
@@ -27,6 +28,7 @@
 #include "spatial/mstUnit.h"
 #include "spatial/ripleyUnit.h"
 #include "support/analysiswindowfixture.h"
+#include "support/drawntexts.h"
 
 namespace {
 
@@ -199,6 +201,21 @@ TEST_F(MstWindowTest, TheRoadToTheTreeLengths) {
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 0), "m(d)");
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 11);
     EXPECT_TRUE(rec.shown().empty());
+    // A legend names the observed curve and its envelope, and the expected
+    // mean when it is shown.
+    std::vector<std::string> texts = drawntexts(*w->plot1.grc);
+    auto has = [&](const char *t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    EXPECT_TRUE(has("Observed"));
+    EXPECT_TRUE(has("95% envelope"));
+    EXPECT_FALSE(has("Expected mean"));
+    w->meanCheck->setChecked(true);
+    texts = drawntexts(*w->plot1.grc);
+    EXPECT_TRUE(has("Expected mean"));
+    keep(*w, "mst_legend.png");
+    w->confCheck->setChecked(false);
+    texts = drawntexts(*w->plot1.grc);
+    EXPECT_FALSE(has("95% envelope"));
+    EXPECT_TRUE(has("Observed"));
 }
 
 // Two points make one length, nothing for the test to compare: refused with
@@ -284,4 +301,28 @@ TEST_F(KernelWindowTest, TheRoadToAMapWithContoursHullsAndPoints) {
     w->labelsCheck->setChecked(true);
     EXPECT_GT(objectcount(*w->plot1.grc, otype::Polyline), 0);
     keep(*w, "kerneldens_map.png");
+    // The colour bar and its labels stand beside the map, right of the plot
+    // area (which ends 60 pixels from the edge), in the picture and in the
+    // SVG alike: the densities' wide labels ("3.24E-05") once moved the bar
+    // over the map's right edge.
+    grcontext &g = *w->plot1.grc;
+    const double W = g.bitmap->width();
+    g.svg = true;
+    drawgraph(g);
+    g.svg = false;
+    int bars = 0;
+    for (std::size_t p = g.svgfile.find("stroke-width=\"2.2\""); p != std::string::npos;
+         p = g.svgfile.find("stroke-width=\"2.2\"", p + 1)) {
+        const std::size_t line = g.svgfile.rfind("<line x1=\"", p);
+        ASSERT_NE(line, std::string::npos);
+        EXPECT_GT(std::stod(g.svgfile.substr(line + 10)), W - 60);
+        ++bars;
+    }
+    EXPECT_GT(bars, 0);
+    for (std::size_t p = g.svgfile.find("text-anchor=\"leading\""); p != std::string::npos;
+         p = g.svgfile.find("text-anchor=\"leading\"", p + 1)) {
+        const std::size_t text = g.svgfile.rfind("<text x=\"", p);
+        ASSERT_NE(text, std::string::npos);
+        EXPECT_GT(std::stod(g.svgfile.substr(text + 9)), W - 60);
+    }
 }
