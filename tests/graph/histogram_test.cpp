@@ -180,8 +180,9 @@ TEST_P(HistcurvesAtScale, NormalAndKernelCurvesAgreeWithScipy) {
             if (isknown(sample[i]))
                 sample[i] = std::ldexp(sample[i], k);
         addhistogram(*f.grc, sample, 0, 1, 0, r->k, start, end, true, true, false, false, false);
-        const auto curves = ofkind(*f.grc, otype::Polygon);
+        const auto curves = ofkind(*f.grc, otype::Polyline);
         ASSERT_EQ(curves.size(), 2u);
+        EXPECT_TRUE(ofkind(*f.grc, otype::Polygon).empty());
         const double lo = 1.2 * r->start - 0.2 * r->end, hi = 1.2 * r->end - 0.2 * r->start;
         for (int c = 0; c < 2; ++c) {
             const grobject &o = *curves[static_cast<std::size_t>(c)];

@@ -189,7 +189,9 @@ TEST_F(HistogramWindow, TickLabelsApartAndTheCurveWithoutDrops) {
          p = svg.find("text-anchor=\"middle\"", p + 1)) {
         const std::size_t e = svg.rfind("<text x=\"", p);
         const std::size_t a = svg.find('>', p) + 1;
-        labels.emplace_back(std::stod(svg.substr(e + 9)), svg.substr(a, svg.find("</text>", a) - a));
+        std::string text = svg.substr(a, svg.find("</text>", a) - a);
+        if (!text.empty()) // the axis title, empty here, is centred too
+            labels.emplace_back(std::stod(svg.substr(e + 9)), std::move(text));
     }
     ASSERT_GE(labels.size(), 3u);
     for (std::size_t i = 1; i < labels.size(); ++i) {
