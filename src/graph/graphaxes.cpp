@@ -242,9 +242,11 @@ std::vector<double> colourbarvalues(double lo, double hi, double b, Tcanvas &can
             const Tticks t = ticks(lo, hi, n);
             if (!t.ok)
                 break;
-            std::vector<double> values;
-            eachtick(t, lo, hi, n, [&](double v) { values.push_back(v); });
             const double slack = 1e-9 * t.step;
+            std::vector<double> values;
+            // A tick of 0 a hair below the scale's end is labelled 0, not
+            // the end's "3.1E-16".
+            eachtick(t, lo, hi, n, [&](double v) { values.push_back(std::fabs(v) <= slack ? 0.0 : v); });
             if (values.size() < 2 || values.size() > static_cast<std::size_t>(most) || !fits(values))
                 continue;
             if (!ends || (std::fabs(values.front() - lo) <= slack && std::fabs(values.back() - hi) <= slack))
