@@ -103,11 +103,14 @@ bool TsurvivalForm::checkselection() {
 bool TsurvivalForm::compute() {
     const Tcolumns &cs = *columns;
     std::vector<Tsurvivalgroup> groups;
-    std::vector<std::string> groupnames;
+    std::vector<std::string> groupnames, legendnames;
     for (int g = 0; g < cs.numcolumns / 2; ++g) {
         const Tcolumn &times = *cs.columnlist[static_cast<std::size_t>(2 * g)];
-        groups.push_back(usablerows(times, *cs.columnlist[static_cast<std::size_t>(2 * g + 1)]));
+        const Tcolumn &codes = *cs.columnlist[static_cast<std::size_t>(2 * g + 1)];
+        groups.push_back(usablerows(times, codes));
         groupnames.push_back(times.name);
+        // A time column alone is often just "time": the pair names the curve.
+        legendnames.push_back(times.name + " / " + codes.name);
     }
     Tsurvival r = survivalanalysis(std::move(groups));
     if (r.error != SURVIVAL_OK) {
@@ -116,6 +119,7 @@ bool TsurvivalForm::compute() {
     }
     result = std::move(r);
     names = std::move(groupnames);
+    curvenames = std::move(legendnames);
     numcurves = static_cast<int>(result.groups.size());
     writereport();
     columnsplot();
@@ -191,7 +195,7 @@ void TsurvivalForm::columnsplot() {
     for (int k = 1; k <= numcurves; ++k) {
         const Tsurvivalgroup &s = result.groups[static_cast<std::size_t>(k - 1)];
         const TAlphaColor colour = colours[static_cast<std::size_t>(k - 1)];
-        g.legendstringlist->push_back(names[static_cast<std::size_t>(k - 1)]);
+        g.legendstringlist->push_back(curvenames[static_cast<std::size_t>(k - 1)]);
         g.legendcolors[k] = colour;
         // The steps: along at the level before each event time, then down.
         std::vector<double> x{s.T[1]}, y{s.S[1]};

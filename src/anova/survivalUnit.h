@@ -32,6 +32,7 @@ class TsurvivalForm : public Tanalysisframe {
     Tsurvival result;
     int numcurves = 0;
     std::vector<std::string> names;
+    std::vector<std::string> curvenames; // the legend's: time and code column, "time / status"
 
     void columnsplot();
     void fillgrid();

@@ -140,6 +140,7 @@ grcontextP copygraph(const grcontext &s) {
     c->font = s.font;
     c->fontsize = s.fontsize;
     c->fixedlabels = s.fixedlabels;
+    c->dropunplacedlabels = s.dropunplacedlabels;
     c->logx = s.logx;
     c->logy = s.logy;
     c->M = s.M;

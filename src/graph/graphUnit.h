@@ -170,6 +170,7 @@ struct grobject {
     bool transparent = false;
     bool nostroke = false;
     bool force_nofill = false;
+    bool unplaced = false;     // set by each label placement: no free place found
 
     // The rare fields. more() never allocates: an object without them reads
     // their defaults, so drawing and export allocate nothing. setmore()
@@ -277,6 +278,11 @@ struct grcontext {
     // from it is a new extent.
     bool equalscales = false;
     bool equalheld = false;
+    // Labels the automatic placement finds no free place for are left out
+    // instead of drawn at their anchors over the others: a cloud of names
+    // too dense to place (species near a score plot's origin) reads better
+    // with some names missing than with all of them overprinted.
+    bool dropunplacedlabels = false;
     double equalextent[4] = {0, 0, 0, 0}; // x start, x end, y start, y end
     double equalshown[4] = {0, 0, 0, 0};
     std::optional<std::vector<std::string>> xlabelstringlist;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "graph/graphcolors.h"
 #include "graph/graphexport.h"
@@ -203,27 +204,94 @@ double logspacing(const grcontext &grc, bool vertical) { return (vertical ? 2.0 
 bool horizontalticks(const grcontext &grc) { return (!grc.xlabels || grc.flipaxes) && !grc.nohorizaxis; }
 bool verticalticks(const grcontext &grc) { return !(grc.xlabels && grc.flipaxes) && !grc.ylabels; }
 
-// The colour bar in the right margin with four labels beside it. The bar
-// stands 45 pixels from the right edge and its labels 42, unless the widest
-// label would pass the edge ("6.86E-06", "-1.16E00"): then bar and labels
-// move left together until the labels end 3 pixels inside it.
+// Whether a colour bar label reads as its value: "1E04" does, "-0.333" for
+// -1/3 does not.
+bool exactlabel(std::string label, double v) {
+    std::replace(label.begin(), label.end(), ',', '.'); // the decimal comma of some locales
+    double read = 0;
+    const auto [end, error] = std::from_chars(label.data(), label.data() + label.size(), read);
+    return error == std::errc() && end == label.data() + label.size() && std::fabs(read - v) <= 1e-12 * std::fabs(v);
+}
+
+// The values the colour bar labels, as they stand beside the bar in room
+// pixels: the ends and the thirds when those read as themselves; otherwise,
+// when the ends are round numbers, the round numbers of the axes' ticks
+// between them (a correlation scale of -1..1 reads -1, -0.5, 0, 0.5, 1
+// instead of -0.333 and 0.333); otherwise the thirds when they fit, or the
+// round numbers inside the scale, whose labels are short ("2E-05" where the
+// thirds read "1.52E-05"), so that the bar stays in the margin beside the
+// plot area instead of moving into it.
+std::vector<double> colourbarvalues(double lo, double hi, double b, Tcanvas &canvas, double room) {
+    auto fits = [&](const std::vector<double> &values) {
+        for (double v : values)
+            if (canvas.textsize(colourbarlabel(v)).width > room)
+                return false;
+        return true;
+    };
+    std::vector<double> thirds{lo, (2 * lo + hi) / 3, (lo + 2 * hi) / 3, hi};
+    bool exact = true;
+    for (double v : thirds)
+        exact = exact && exactlabel(colourbarlabel(v), v);
+    if (!(hi > lo) || (exact && fits(thirds)))
+        return thirds;
+    // As many labels as leave a fifth of a line between them, at most five.
+    const double line = std::max(canvas.textsize("0").height, 1.0);
+    const int most = std::clamp(static_cast<int>(b / (1.2 * line)) + 1, 2, 5);
+    auto roundvalues = [&](bool ends) {
+        for (int n = most; n >= 2; --n) {
+            const Tticks t = ticks(lo, hi, n);
+            if (!t.ok)
+                break;
+            const double slack = 1e-9 * t.step;
+            std::vector<double> values;
+            // A tick of 0 a hair below the scale's end is labelled 0, not
+            // the end's "3.1E-16".
+            eachtick(t, lo, hi, n, [&](double v) { values.push_back(std::fabs(v) <= slack ? 0.0 : v); });
+            if (values.size() < 2 || values.size() > static_cast<std::size_t>(most) || !fits(values))
+                continue;
+            if (!ends || (std::fabs(values.front() - lo) <= slack && std::fabs(values.back() - hi) <= slack))
+                return values;
+        }
+        return std::vector<double>{};
+    };
+    if (std::vector<double> v = roundvalues(true); !v.empty())
+        return v;
+    if (fits(thirds))
+        return thirds;
+    if (std::vector<double> v = roundvalues(false); !v.empty())
+        return v;
+    return thirds;
+}
+
+// The colour bar in the right margin with its labels beside it. The bar
+// stands 45 pixels from the right edge and its labels 42, with the 39
+// pixels up to 3 inside the edge for them (colourbarvalues chooses labels
+// that fit). Only when none fit do bar and labels move left together until
+// the labels end 3 pixels inside the edge.
+//
+// On the bitmap each row of the bar fills whole pixels: lines of width 1 on
+// the fractional rows of y0 smeared two colours and the white beneath into
+// every pixel, a paler scale than the cells it explains. Its rows run from
+// the colour of the scale's minimum at the bottom to that of its maximum at
+// the top, the colours the cells of those values have.
 void colourbar(grcontext &grc, Tcanvas &canvas, double W, double H) {
     const double b = (H - 140) / 3, y0 = (b + H) / 2;
     const double lo = grc.colorscalemin, hi = grc.colorscalemax;
-    const double values[4] = {lo, (2 * lo + hi) / 3, (lo + 2 * hi) / 3, hi};
-    const double rows[4] = {y0, y0 - b / 3, y0 - 2 * b / 3, y0 - b};
-    std::string labels[4];
+    const std::vector<double> values = colourbarvalues(lo, hi, b, canvas, 42 - 3);
+    std::vector<std::string> labels;
     double widest = 0;
-    for (int j = 0; j < 4; ++j) {
-        labels[j] = colourbarlabel(values[j]);
-        widest = std::max(widest, canvas.textsize(labels[j]).width);
+    for (double v : values) {
+        labels.push_back(colourbarlabel(v));
+        widest = std::max(widest, canvas.textsize(labels.back()).width);
     }
     const double lx = std::min(W - 42, W - 3 - widest), x1 = lx - 13, x2 = lx - 3;
     const int count = static_cast<int>(std::trunc(b));
     for (int i = 1; i <= count; ++i) {
-        const TAlphaColor k = valuetocolor(grc, lo + (hi - lo) * (i - 1) / b);
-        canvas.setstroke(k, 1, TStrokeDash::Solid);
-        canvas.drawline(x1, y0 - i, x2, y0 - i);
+        const double e = count > 1 ? static_cast<double>(i - 1) / (count - 1) : 0.5;
+        const TAlphaColor k = valuetocolor(grc, lo + (hi - lo) * e);
+        const double top = std::floor(y0 - i);
+        canvas.setfill(k);
+        canvas.fillrect(x1, top, x2, top + 1);
         if (grc.svg) {
             Tline l;
             l << "<line x1=\"" << x1 << "\" y1=\"" << y0 - i << "\" x2=\"" << x2 << "\" y2=\"" << y0 - i
@@ -238,13 +306,14 @@ void colourbar(grcontext &grc, Tcanvas &canvas, double W, double H) {
         }
     }
     canvas.setfill(claBlack);
-    for (int j = 0; j < 4; ++j) {
+    for (std::size_t j = 0; j < values.size(); ++j) {
+        const double row = hi > lo ? y0 - b * (values[j] - lo) / (hi - lo) : y0 - b * static_cast<double>(j) / 3;
         const Ttextsize ts = canvas.textsize(labels[j]);
-        placetext(canvas, labels[j], lx, rows[j] - ts.height / 2, ts);
+        placetext(canvas, labels[j], lx, row - ts.height / 2, ts);
         if (grc.svg)
-            svglabel(grc, lx, rows[j] + 3, "leading", labels[j]);
+            svglabel(grc, lx, row + 3, "leading", labels[j]);
         if (writingpdf(grc))
-            pdftext(grc, labels[j], lx, H - rows[j] - 3, claBlack, fontsize(grc));
+            pdftext(grc, labels[j], lx, H - row - 3, claBlack, fontsize(grc));
     }
 }
 

@@ -145,6 +145,8 @@ bool takespart(const grcontext &grc, const grobject &o) {
 } // namespace
 
 void arrangelabels(grcontext &grc, Tcanvas &canvas) {
+    for (grobject &o : grc.grobjects)
+        o.unplaced = false;
     if (!grc.bitmap || grc.scalex == 0 || grc.scaley == 0)
         return;
     int count = 0;
@@ -214,6 +216,7 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
         } else {
             o.x1 = o.x1r;
             o.y1 = o.y1r;
+            o.unplaced = true;
         }
     }
 }

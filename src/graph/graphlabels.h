@@ -18,5 +18,7 @@ inline constexpr int maxplacedlabels = 200;
 // Moves the visible text labels so they overlap as little as possible; run
 // by every rendering pass unless the context's fixedlabels is set. Widths and
 // heights are measured with the canvas's current font; the canvas's size is
-// the context's bitmap. Adds nothing and reports nothing.
+// the context's bitmap. A label left without a free place is marked
+// unplaced, which the text painter honours when the context's
+// dropunplacedlabels is set. Adds nothing and reports nothing.
 void arrangelabels(grcontext &grc, Tcanvas &canvas);

@@ -103,7 +103,7 @@ enum class Tanchor { left, right, centre };
 
 void paintanchored(grcontext &grc, int index, Tcanvas &canvas, Tanchor anchor) {
     const grobject &o = object(grc, index);
-    if (!o.visible)
+    if (!o.visible || (o.unplaced && grc.dropunplacedlabels && !grc.fixedlabels))
         return;
     double x = o.x1, y = o.y1;
     // Only left-aligned texts follow logarithmic axes: the others are placed

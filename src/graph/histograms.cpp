@@ -29,20 +29,20 @@ TarrayE knownvalues(const TarrayE &sample) {
     return v;
 }
 
-// A curve closed along the axis: its points (x, y) in the unswapped form,
-// the first and the last moved onto the axis.
+// A curve as an open line through its points (x, y), given in the
+// unswapped form. Closed along the axis it ended in two vertical drops at
+// the ends of its range (and a line along the axis between them), which
+// read as part of the fitted density.
 void addcurve(grcontext &grc, const std::vector<double> &x, const std::vector<double> &y, double sign,
               bool horizontal, TAlphaColor colour) {
     grobject o;
-    o.otyp = otype::Polygon;
+    o.otyp = otype::Polyline;
     o.tag = 2;
     o.Color = colour;
     o.fillColor = 0;
     o.style = TStrokeDash::Solid;
-    o.colormapped = true;
-    const std::size_t last = x.size() - 1;
-    for (std::size_t j = 0; j <= last; ++j) {
-        const double v = (j == 0 || j == last) ? 0 : y[j] * sign;
+    for (std::size_t j = 0; j < x.size(); ++j) {
+        const double v = y[j] * sign;
         o.pointlistx.push_back(horizontal ? v : x[j]);
         o.pointlisty.push_back(horizontal ? x[j] : v);
     }

@@ -61,8 +61,8 @@ std::vector<double> histkernelcurve(const TarrayE &known, double h, double area,
 // - with kernel, the Gaussian kernel density of bandwidth kernelbandwidth
 //   (of the known values), times the counted values' area (count times w),
 //   over that range widened by 3 bandwidths more; nothing for bandwidth 0.
-// Each curve is a Polygon of histcurvepoints vertices in layer 2 in the
-// series' scheme colour, its first and last point on the axis.
+// Each curve is an open Polyline of histcurvepoints points in layer 2 in
+// the series' scheme colour, never closed along the axis.
 // start or end equal to the missing value 2147483647 is replaced by the
 // smallest or largest known value and written back (a larger given limit is
 // taken as given: huge data have huge limits). horizontal lays the bars along the y axis (each

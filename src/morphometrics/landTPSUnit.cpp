@@ -143,9 +143,11 @@ void TlandTPSForm::columnsplot() {
         }
         drawstrains(g);
     }
+    // The vectors go last into the top layer: the white boxes of the strain
+    // values stand at the landmarks and would hide the short ones.
     if (vectorCheck->isChecked())
         for (int i = 1; i <= k; ++i)
-            addline(g, last.fx[i], last.fy[i], last.tx[i], last.ty[i], 1, blackcolour, TStrokeDash::Solid, -1);
+            addline(g, last.fx[i], last.fy[i], last.tx[i], last.ty[i], 3, blackcolour, TStrokeDash::Solid, -1);
     autoscaleshape(g);
     plot1.finish();
 }

@@ -153,7 +153,15 @@ void TcorrespondForm::columnsplot() {
     const Tcaresult &r = result;
     const Tmyarray &a = *arr;
     const Tcascaling s = scaling();
-    grcontext &g = plot1.start(centredaxes);
+    // The axes along the frame: crossing at the origin they put their tick
+    // labels into the cloud of scores, where the names of rows and columns
+    // stand too; names that find no free place are left out.
+    grcontext &g = plot1.start([](grcontext &c) {
+        c.axes = true;
+        c.centerAx = false;
+        c.frame = true;
+        c.dropunplacedlabels = true;
+    });
     const int k1 = pc1Combo->currentIndex() + 1, k2 = pc2Combo->currentIndex() + 1;
     if (rowsCheck->isChecked()) {
         TarrayE x(r.M + 1), y(r.M + 1);

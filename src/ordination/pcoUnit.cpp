@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -46,9 +47,16 @@ TpcoForm::TpcoForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
     exponentCombo->setCurrentIndex(1);
     recomputeButton = button("recomputeButton", "Recompute");
     summaryGrid = ::grid("summaryGrid");
-    QWidget *summary = summarypage(
-        {{"Similarity index", corrCombo}, {"Transformation exponent", exponentCombo}, {nullptr, recomputeButton}},
-        summaryGrid);
+    // A measure that is not Euclidean gives negative eigenvalues too, so the
+    // percentages are not of the eigenvalues' plain sum: the note says of what.
+    auto *percentNote =
+        named(new QLabel(qs("Percent: 100 x eigenvalue / sum of |eigenvalue| over all axes")), "percentNote");
+    percentNote->setWordWrap(true);
+    QWidget *summary = summarypage({{"Similarity index", corrCombo},
+                                    {"Transformation exponent", exponentCombo},
+                                    {nullptr, recomputeButton},
+                                    {nullptr, percentNote}},
+                                   summaryGrid);
 
     // Scatter plot. "Eigenvalue scale" also changes the score table.
     QWidget *scatter = scoreplotpage(

@@ -43,7 +43,12 @@ class ThistogramForm : public Tplotframe {
   protected:
     bool takeselection(Tsheetservice &sheet) override;
     void setupcontrols() override;
-    void setupgraph(grcontext &g) override { g.axes = true; }
+    // Six ticks asked on the value axis: the eleven of the default touched
+    // each other in a window of its first size.
+    void setupgraph(grcontext &g) override {
+        g.axes = true;
+        g.mintick = 6;
+    }
 };
 
 // One row of the numbers table: a bin's edges and, per column, its count

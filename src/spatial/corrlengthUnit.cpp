@@ -125,17 +125,30 @@ void Tlengthform::columnsplot() {
         c.ylabeltext = "f(d)";
     });
     const TarrayE d = onebased(r.d);
+    // The legend names each curve shown: the envelope's two lines are one
+    // entry.
+    std::vector<std::string> names{"Observed"};
+    std::vector<TAlphaColor> colours{blackcolour};
     addpolyline(g, d, onebased(r.f, minus), 1, blackcolour, TStrokeDash::Solid, false);
     if (confCheck->isChecked()) {
         addpolyline(g, d, onebased(r.flo, minus), 1, redcolour, TStrokeDash::Solid, false);
         addpolyline(g, d, onebased(r.fhi, minus), 1, redcolour, TStrokeDash::Solid, false);
+        names.emplace_back("95% envelope");
+        colours.push_back(redcolour);
     }
     if (meanCheck->isChecked()) {
+        names.emplace_back("Expected mean");
+        colours.push_back(bluecolour);
         if (resid)
             addline(g, r.d.front(), 0, r.d.back(), 0, 1, bluecolour, TStrokeDash::Solid, -1);
         else
             addpolyline(g, d, onebased(r.fmean), 1, bluecolour, TStrokeDash::Solid, false);
     }
+    g.legend = true;
+    g.legendcolors.setlength(static_cast<int>(colours.size()) + 1);
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        g.legendcolors[static_cast<int>(i) + 1] = colours[i];
+    g.legendstringlist.emplace(std::move(names));
     autoscale(g, false, true);
     g.xscalestart = 0;
     setscale(g);

@@ -108,6 +108,10 @@ TconopForm::TconopForm(QWidget *owner)
     addbarcontrol(stopButton);
     stoppedLabel = named(new QLabel, "stoppedLabel");
     stoppedLabel->setVisible(false);
+    // Its sentence wraps in the button row rather than widening the window
+    // to its length in one line.
+    stoppedLabel->setWordWrap(true);
+    stoppedLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     addbarcontrol(stoppedLabel);
     addcomputecontrol(goButton);
     connect(goButton, &QPushButton::clicked, this, &TconopForm::goButtonClick);

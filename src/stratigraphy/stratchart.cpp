@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "numlib/descriptive.h"
 #include "numlib/emptyrange.h"
@@ -599,18 +601,21 @@ void drawlevelaxes(Tpass &ps, const Tchartpanel &p, int startx) {
     }
 }
 
-void drawbottomaxis(Tpass &ps, const Tchartpanel &p, int startx) {
-    const Tchartsetup &s = ps.s;
-    const double y = s.chartheight - s.botmargin;
-    drawline(ps, startx, y, startx + p.graphwidth - 20, y);
-    if (percentpanel(p.typeindex) || !xrangedrawable(p))
-        return;
+// The value ticks of a panel's bottom axis: their positions and labels.
+struct Tbottomtick {
+    double x;
+    std::string label;
+    double width;
+};
+
+std::vector<Tbottomtick> bottomticks(Tpass &ps, const Tchartpanel &p, int startx, int n) {
+    std::vector<Tbottomtick> out;
     double first = 0, step = 0, end = 0;
     bool failed = true;
     int decimals = 0;
-    SCALE(p.xstart, p.xend, 5, first, step, end, failed, decimals);
+    SCALE(p.xstart, p.xend, n, first, step, end, failed, decimals);
     if (failed || !(step > 0))
-        return;
+        return out;
     const int w = p.graphwidth - 20;
     int guard = 0;
     for (double sum = first; tickthrough(sum, end, step) && guard < 1000; sum += step, ++guard) {
@@ -618,17 +623,51 @@ void drawbottomaxis(Tpass &ps, const Tchartpanel &p, int startx) {
         if (!tickwithin(e, p.xstart, p.xend, step))
             continue;
         const double x = startx + (e - p.xstart) / (p.xend - p.xstart) * w;
-        drawline(ps, x, y, x, y + 5);
-        const std::string label = chartfixed(e, decimals);
-        Tcharttext t;
-        t.text = label;
+        std::string label = chartfixed(e, decimals);
         const double tw = ps.c.textwidth(label);
-        t.left = x - tw / 2;
-        t.right = x + tw / 2;
+        out.push_back({x, std::move(label), tw});
+    }
+    return out;
+}
+
+// Whether centred labels stand apart by at least gap pixels.
+bool labelsapart(const std::vector<Tbottomtick> &t, double gap) {
+    for (std::size_t i = 1; i < t.size(); ++i)
+        if (t[i - 1].x + t[i - 1].width / 2 + gap > t[i].x - t[i].width / 2)
+            return false;
+    return true;
+}
+
+// Five ticks, or fewer when their labels would run together in a narrow
+// panel ("5001000 1500"); when even two do not fit, a label that would touch
+// the one before it is left out, its tick kept.
+void drawbottomaxis(Tpass &ps, const Tchartpanel &p, int startx) {
+    const Tchartsetup &s = ps.s;
+    const double y = s.chartheight - s.botmargin;
+    drawline(ps, startx, y, startx + p.graphwidth - 20, y);
+    if (percentpanel(p.typeindex) || !xrangedrawable(p))
+        return;
+    const double gap = ps.c.textwidth("0");
+    std::vector<Tbottomtick> ticks;
+    for (int n = 5; n >= 2; --n) {
+        ticks = bottomticks(ps, p, startx, n);
+        if (labelsapart(ticks, gap))
+            break;
+    }
+    double lastright = -HUGE_VAL;
+    for (const Tbottomtick &k : ticks) {
+        drawline(ps, k.x, y, k.x, y + 5);
+        if (k.x - k.width / 2 < lastright + gap)
+            continue;
+        lastright = k.x + k.width / 2;
+        Tcharttext t;
+        t.text = k.label;
+        t.left = k.x - k.width / 2;
+        t.right = k.x + k.width / 2;
         t.top = y + 7;
-        t.bottom = y + 7 + ps.c.textheight(label);
+        t.bottom = y + 7 + ps.c.textheight(k.label);
         t.horizontal = Tchartalign::center;
-        t.x = x;
+        t.x = k.x;
         t.y = y + 14;
         ps.c.text(t);
     }

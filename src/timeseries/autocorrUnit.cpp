@@ -118,7 +118,11 @@ void TautocorrForm::columnsplot() {
             addlineseries(g, plotted(shown.band[k], -1), 0, greencolour, TStrokeDash::Dash, false);
         }
     }
-    autoscale(g, false, true);
+    // The value axis ends at the ticks next to the curves and the band:
+    // rounding the exact 1 of lag 0 outwards would run the axis to 2.
+    autoscale(g, false, false);
+    fittoticks(g.yscalestart, g.yscaleend, g.mintick2);
+    setscale(g);
     page.finish();
 }
 

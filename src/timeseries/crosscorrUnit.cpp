@@ -95,8 +95,16 @@ void TcrosscorrForm::columnsplot() {
     Tplotpage &page = plot(0);
     const TarrayE r = plotted(shown.r);
     grcontext &g = startcorrelogram(page, {"Correlation", &r, -cn, bluecolour, blackcolour}, *plotCombo);
-    if (confCheck->isChecked())
+    if (confCheck->isChecked()) {
         addlineseries(g, plotted(shown.p), -cn, redcolour, TStrokeDash::Solid, false);
+        // The p values share the correlation's axis: the legend tells the
+        // two curves apart.
+        g.legend = true;
+        g.legendstringlist.emplace(std::vector<std::string>{"Correlation", "p"});
+        g.legendcolors.setlength(3);
+        g.legendcolors[1] = plotCombo->currentIndex() == 2 ? blackcolour : bluecolour;
+        g.legendcolors[2] = redcolour;
+    }
     autoscale(g, false, true);
     g.yscalestart = std::max(g.yscalestart, -1.0);
     g.yscaleend = std::min(g.yscaleend, 1.0);

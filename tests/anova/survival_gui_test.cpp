@@ -22,6 +22,8 @@
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
+#include "support/drawntexts.h"
+#include "support/screenshot.h"
 #include "support/screenshot.h"
 
 namespace {
@@ -101,6 +103,11 @@ TEST_F(SurvivalWindowTest, FromTheMenuToEveryTab) {
     for (const grobject &o : w->plot.grc->grobjects)
         polylines += o.otyp == otype::Polyline;
     EXPECT_EQ(polylines, 2);
+    // The legend names each curve by its time and code columns.
+    const std::vector<std::string> texts = drawntexts(*w->plot.grc);
+    for (const char *name : {"Treated / Code1", "Control / Code2"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), name), texts.end()) << name;
+    keepscreenshot(*w, "survival_legend.png");
 
     // Copy: the bitmap, the grid's text, the report with its markup.
     w->TabControl1->setCurrentIndex(0);

@@ -439,11 +439,16 @@ TEST(Axes, ColourBarAndItsLabels) {
     EXPECT_EQ(countof(r.pdfafter, " RG 2.0 w 465 "), 66);
 }
 
-// Labels wider than the 42 pixels right of the bar ("2.29E-06", eight
-// characters of 5.5 pixels) move the bar and its labels left, so that every
-// label ends inside the graph; before, they ran past its edge and were cut
-// ("6.86E-06" read "6.86E-0", "-1.16E00" "-1.16E0"). Narrow labels keep
-// their place (the case above).
+// Labels wider than the 39 pixels right of the bar ("2.29E-06", eight
+// characters of 5.5 pixels) once moved the bar and its labels left into the
+// plot area, over the map it explains; before that they ran past the
+// graph's edge and were cut ("6.86E-06" read "6.86E-0"). The bar stays in
+// the margin and labels round numbers inside the scale, whose labels fit:
+// with 66.7 pixels of bar at most 5 labels 1.2 lines (16.5 pixels) apart;
+// 0..6.86E-06 in 5 ticks steps by 1.715E-06 rounded up to 2E-06, the ticks
+// inside being 0, 2E-06, 4E-06 and 6E-06; -1.16..-1.4E-05 in 5 ticks steps
+// by 0.29 rounded up to 0.5, inside -1 and -0.5 (by hand). Narrow labels
+// keep their place (the case above).
 TEST(Axes, ColourBarLabelsEndInsideTheGraph) {
     Tfixedtextmeasure fixed;
     Ttextmeasurescope scope(fixed);
@@ -451,8 +456,8 @@ TEST(Axes, ColourBarLabelsEndInsideTheGraph) {
         double lo, hi;
         Strings labels;
     } cases[] = {
-        {0, 6.86e-6, {"0", "2.29E-06", "4.57E-06", "6.86E-06"}},
-        {-1.16, -1.4e-5, {"-1.16", "-0.773", "-0.387", "-0.000014"}},
+        {0, 6.86e-6, {"0", "2E-06", "4E-06", "6E-06"}},
+        {-1.16, -1.4e-5, {"-1", "-0.5"}},
     };
     for (const Tcase &c : cases) {
         Tgraphfixture f(520, 340, 0, 1, 0, 1);
@@ -469,6 +474,10 @@ TEST(Axes, ColourBarLabelsEndInsideTheGraph) {
                 EXPECT_LE(std::stod(e.a.at("x")) + 5.5 * static_cast<double>(e.content.size()), 520.0) << e.content;
             }
         EXPECT_EQ(got, c.labels);
+        // The bar beside the plot area, which ends at x = 460.
+        for (const Svgelement &l : elements(r.svgafter, "line"))
+            if (l.a.at("stroke-width") == "2.2")
+                EXPECT_GT(std::stod(l.a.at("x1")), 460.0) << c.lo;
     }
 }
 

@@ -180,8 +180,9 @@ TEST_P(HistcurvesAtScale, NormalAndKernelCurvesAgreeWithScipy) {
             if (isknown(sample[i]))
                 sample[i] = std::ldexp(sample[i], k);
         addhistogram(*f.grc, sample, 0, 1, 0, r->k, start, end, true, true, false, false, false);
-        const auto curves = ofkind(*f.grc, otype::Polygon);
+        const auto curves = ofkind(*f.grc, otype::Polyline);
         ASSERT_EQ(curves.size(), 2u);
+        EXPECT_TRUE(ofkind(*f.grc, otype::Polygon).empty());
         const double lo = 1.2 * r->start - 0.2 * r->end, hi = 1.2 * r->end - 0.2 * r->start;
         for (int c = 0; c < 2; ++c) {
             const grobject &o = *curves[static_cast<std::size_t>(c)];
@@ -189,15 +190,12 @@ TEST_P(HistcurvesAtScale, NormalAndKernelCurvesAgreeWithScipy) {
             const double from = c == 0 ? lo : lo - 3 * r->h, to = c == 0 ? hi : hi + 3 * r->h;
             ASSERT_EQ(o.pointlistx.size(), 201u);
             ASSERT_EQ(o.pointlisty.size(), 201u);
-            EXPECT_EQ(o.pointlisty.front(), 0);
-            EXPECT_EQ(o.pointlisty.back(), 0);
+            // Every point on the curve, the ends too: no drop to the axis.
             for (std::size_t j = 0; j < 201; ++j) {
                 EXPECT_TRUE(near(o.pointlistx[j], std::ldexp(from + static_cast<double>(j) * (to - from) / 200, k),
                                  1e-13, std::ldexp(1e-13, k)))
                     << "curve " << c << " x " << j;
-                if (j > 0 && j < 200) {
-                    EXPECT_TRUE(near(o.pointlisty[j], want[j], 1e-10, 1e-300)) << "curve " << c << " y " << j;
-                }
+                EXPECT_TRUE(near(o.pointlisty[j], want[j], 1e-10, 1e-300)) << "curve " << c << " y " << j;
             }
         }
     }
@@ -328,22 +326,21 @@ TEST(Addhistogram, SeriesShiftAndSchemeColours) {
         EXPECT_EQ(bars[static_cast<std::size_t>(i)]->Color, scheme[1]);
     }
     EXPECT_DOUBLE_EQ(ofkind(*f.grc, otype::Vertbarline)[0]->x1, 0.6);
-    const auto curves = ofkind(*f.grc, otype::Polygon);
+    const auto curves = ofkind(*f.grc, otype::Polyline);
     ASSERT_EQ(curves.size(), 1u);
+    EXPECT_TRUE(ofkind(*f.grc, otype::Polygon).empty());
     const grobject &c = *curves[0];
     EXPECT_EQ(c.Color, scheme[1]);
     EXPECT_EQ(c.tag, 2);
     EXPECT_EQ(c.fillColor, 0u);
-    EXPECT_TRUE(c.colormapped);
     EXPECT_FALSE(c.nostroke);
-    EXPECT_FALSE(c.force_nofill);
     EXPECT_EQ(c.style, TStrokeDash::Solid);
 
     // A given bar colour is for the bars only.
     cleargraph(*f.grc);
     addhistogram(*f.grc, seven, 0, 2, 0xFF00FF00u, 3, start, end, true, false, false, false, false);
     EXPECT_EQ(ofkind(*f.grc, otype::Rec)[0]->Color, 0xFF00FF00u);
-    EXPECT_EQ(ofkind(*f.grc, otype::Polygon)[0]->Color, scheme[0]);
+    EXPECT_EQ(ofkind(*f.grc, otype::Polyline)[0]->Color, scheme[0]);
 }
 
 // Downward negates bars, intervals and curves and drops the shift;
@@ -382,8 +379,8 @@ TEST(Addhistogram, DownwardAndHorizontal) {
                 EXPECT_DOUBLE_EQ(lo, a.y1 * sign);
                 EXPECT_DOUBLE_EQ(hi, a.y2 * sign);
             } else {
-                ASSERT_EQ(a.otyp, otype::Polygon);
-                ASSERT_EQ(b.otyp, otype::Polygon);
+                ASSERT_EQ(a.otyp, otype::Polyline);
+                ASSERT_EQ(b.otyp, otype::Polyline);
                 const auto &bx = horizontal ? b.pointlisty : b.pointlistx;
                 const auto &by = horizontal ? b.pointlistx : b.pointlisty;
                 ASSERT_EQ(bx.size(), 201u);
@@ -434,6 +431,7 @@ TEST(Addhistogram, ZeroVarianceOrBandwidthDropsTheCurveSilently) {
     addhistogram(*f.grc, TarrayE(6, 2.0), 0, 1, 0, 4, start, end, true, true, false, false, false);
     EXPECT_EQ(ofkind(*f.grc, otype::Rec).size(), 1u);
     EXPECT_TRUE(ofkind(*f.grc, otype::Polygon).empty());
+    EXPECT_TRUE(ofkind(*f.grc, otype::Polyline).empty());
     EXPECT_TRUE(rec.shown().empty());
 }
 

@@ -92,9 +92,10 @@ TEST_F(LandTPSWindowTest, FromTheMenuTheGridFromTheMeanShapeWithVectorsAndLinks)
     EXPECT_EQ(cells(g), 19 * 19);
     EXPECT_FALSE(g.colorscale);
     EXPECT_EQ(objectcount(g, otype::Dot), 6);
-    // Six vectors and the two-landmark link as black lines; the polygon
-    // link alone in layer 1.
-    EXPECT_EQ(count(g, otype::Line, 1, 0xFF000000u), 6 + 1);
+    // The two-landmark link as a black line and the polygon link alone in
+    // layer 1; the six vectors on top (layer 3).
+    EXPECT_EQ(count(g, otype::Line, 1, 0xFF000000u), 1);
+    EXPECT_EQ(count(g, otype::Line, 3, 0xFF000000u), 6);
     ASSERT_EQ(count(g, otype::Polygon, 1, 0xFF000000u), 1);
     for (const auto &o : g.grobjects)
         if (o.otyp == otype::Polygon && o.tag == 1) {
@@ -143,6 +144,24 @@ TEST_F(LandTPSWindowTest, OptionsRedrawTheGrid) {
             EXPECT_EQ(o.tag, 3) << o.text;
             EXPECT_EQ(o.fillColor, 0xFFFFFFFFu) << o.text;
         }
+    // The displacement vectors are painted after the boxes (the same layer,
+    // later in the list), so that a box never hides a short vector.
+    {
+        std::size_t lastbox = 0, vectors = 0;
+        for (std::size_t i = 0; i < g.grobjects.size(); ++i) {
+            const grobject &o = g.grobjects[i];
+            if (o.otyp == otype::Txt)
+                lastbox = i;
+        }
+        for (std::size_t i = 0; i < g.grobjects.size(); ++i) {
+            const grobject &o = g.grobjects[i];
+            if (o.otyp == otype::Line && o.Color == 0xFF000000u && o.tag == 3) {
+                EXPECT_GT(i, lastbox);
+                ++vectors;
+            }
+        }
+        EXPECT_EQ(vectors, 6u);
+    }
 
     w->gridlinesSpin->setValue(4);
     EXPECT_EQ(cells(g), 9);

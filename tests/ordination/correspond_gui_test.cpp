@@ -19,12 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "graph/graphrender.h"
+#include "graph/textmeasure.h"
 #include "ordination/correspondUnit.h"
 #include "platform/dialogs.h"
 #include "platform/helpUnit.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
 #include "support/manualfolder.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -133,6 +136,76 @@ TEST_F(CorrespondWindowTest, FromTheMenuThroughEveryPage) {
         c->toggle();
     w->pc1Combo->setCurrentIndex(2);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+// The scatter plot at its defaults is readable: the axes run along the
+// frame, their tick labels outside the cloud of scores (crossing at the
+// origin they stood among the points and the names), and no two names
+// overprint (two in one row): fourteen columns of one profile share one
+// point, and the names that find no free place there are left out.
+TEST_F(CorrespondWindowTest, ScatterPlotTicksOutsideAndNamesApart) {
+    Tfixedtextmeasure fixed; // 5.5 by 13.75 pixels a character at size 11
+    Ttextmeasurescope scope(fixed);
+    Cells rows = {{"10", "0", "1"}, {"0", "9", "1"}, {"1", "1", "12"}, {"0", "6", "2"}, {"5", "0", "0"}};
+    for (auto &r : rows)
+        for (int j = 0; j < 14; ++j)
+            r.insert(r.begin(), "3");
+    table(rows);
+    Tdialogrecorder rec;
+    TcorrespondForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    w->TabControl1->setCurrentIndex(1);
+    w->labelsCheck->setChecked(true);
+    QApplication::processEvents();
+    grcontext &g = *w->plot1.grc;
+    g.svg = true;
+    drawgraph(g);
+    g.svg = false;
+    const std::string &svg = g.svgfile;
+    const double H = g.bitmap->height();
+    struct Tbox {
+        std::string text;
+        double l, t, r, b;
+    };
+    std::vector<Tbox> names;
+    auto attr = [](const std::string &e, const char *name) {
+        const std::string key = std::string(" ") + name + "=\"";
+        const std::size_t a = e.find(key);
+        return a == std::string::npos ? std::string() : e.substr(a + key.size(), e.find('"', a + key.size()) - a - key.size());
+    };
+    int ticks = 0;
+    for (std::size_t p = svg.find("<text "); p != std::string::npos; p = svg.find("<text ", p + 1)) {
+        const std::size_t close = svg.find('>', p);
+        const std::string e = svg.substr(p, close - p);
+        const std::string content = svg.substr(close + 1, svg.find("</text>", close) - close - 1);
+        if (e.find("transform") != std::string::npos)
+            continue; // the rotated axis title
+        const double x = std::stod(attr(e, "x")), y = std::stod(attr(e, "y"));
+        const std::string anchor = attr(e, "text-anchor");
+        if (anchor == "middle") {
+            EXPECT_GE(y, H - 70) << "a horizontal tick label inside the plot: " << content;
+            ++ticks;
+        } else if (anchor == "end") {
+            EXPECT_LE(x, 60) << "a vertical tick label inside the plot: " << content;
+            ++ticks;
+        } else if (anchor.empty()) {
+            // A point label: its top-left corner 10 pixels above the SVG y.
+            const double wdt = 5.5 * static_cast<double>(content.size());
+            names.push_back({content, x, y - 10, x + wdt, y - 10 + 13.75});
+        }
+    }
+    EXPECT_GT(ticks, 4);
+    EXPECT_GE(names.size(), 5u); // the row names at least
+    for (std::size_t i = 0; i < names.size(); ++i)
+        for (std::size_t j = i + 1; j < names.size(); ++j) {
+            const Tbox &a = names[i], &b = names[j];
+            // Overprinted: in the same row (less than half a line apart, the
+            // placement's own test) with crossing extents.
+            const bool overlap = a.l < b.r && b.l < a.r && std::fabs(a.t - b.t) < 13.75 / 2;
+            EXPECT_FALSE(overlap) << a.text << " over " << b.text;
+        }
+    keepscreenshot(*w, "correspond_scatter.png");
 }
 
 TEST_F(CorrespondWindowTest, HelpShowsTheWindowsManualPage) {

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -27,6 +28,7 @@
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
 #include "support/manualfolder.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -128,6 +130,12 @@ TEST_F(PcoWindowTest, MenuTablesRecomputeCopyAndHelp) {
     EXPECT_EQ(s.cells(0, 0), "Axis");
     EXPECT_EQ(s.cells(1, 0), "Eigenvalue");
     EXPECT_EQ(s.cells(2, 0), "Percent");
+    // What the percentages are of, said beside the table.
+    const auto *note = w->findChild<QLabel *>("percentNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisibleTo(w));
+    EXPECT_EQ(note->text().toStdString(), "Percent: 100 x eigenvalue / sum of |eigenvalue| over all axes");
+    keepscreenshot(*w, "pco_summary.png");
     // 10 rows, 6 columns: six listed, percentages of all ten.
     expectcase(*w, kEuclid2, false);
     EXPECT_EQ(w->pc1Combo->itemText(0), "Coord 1");

@@ -12,12 +12,15 @@
 
 #include <string>
 
+#include "graph/graphrender.h"
+#include "graph/textmeasure.h"
 #include "platform/dialogs.h"
 #include "platform/helpUnit.h"
 #include "platform/resultgrid.h"
 #include "plots/histogramUnit.h"
 #include "plotcommandfixture.h"
 #include "support/manualfolder.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -167,6 +170,49 @@ TEST_F(HistogramWindow, BihistogramOnlyForTwoColumns) {
     EXPECT_EQ(w->TMSFMXGrid1->colcount(), 3 * 3 + 2);
 }
 
+// At the window's size the value axis' tick labels stand apart by a gap of
+// a character at least (eleven of them touched), and the fitted normal
+// curve ends at its own heights, without dropping to the axis.
+TEST_F(HistogramWindow, TickLabelsApartAndTheCurveWithoutDrops) {
+    Tfixedtextmeasure fixed; // 5.5 pixels a character at size 11
+    Ttextmeasurescope scope(fixed);
+    ThistogramForm *w = open(4, 4, 15);
+    ASSERT_NE(w, nullptr);
+    w->normalCheck->setChecked(true);
+    grcontext &g = *w->grc;
+    g.svg = true;
+    drawgraph(g);
+    g.svg = false;
+    const std::string &svg = g.svgfile;
+    std::vector<std::pair<double, std::string>> labels; // x of the centre, text
+    for (std::size_t p = svg.find("text-anchor=\"middle\""); p != std::string::npos;
+         p = svg.find("text-anchor=\"middle\"", p + 1)) {
+        const std::size_t e = svg.rfind("<text x=\"", p);
+        const std::size_t a = svg.find('>', p) + 1;
+        std::string text = svg.substr(a, svg.find("</text>", a) - a);
+        if (!text.empty()) // the axis title, empty here, is centred too
+            labels.emplace_back(std::stod(svg.substr(e + 9)), std::move(text));
+    }
+    ASSERT_GE(labels.size(), 3u);
+    for (std::size_t i = 1; i < labels.size(); ++i) {
+        const double gap = (labels[i].first - 2.75 * static_cast<double>(labels[i].second.size())) -
+                           (labels[i - 1].first + 2.75 * static_cast<double>(labels[i - 1].second.size()));
+        EXPECT_GE(gap, 5.5) << labels[i - 1].second << " " << labels[i].second;
+    }
+    // The curve: an open line whose ends lie on the curve, above the axis.
+    int curves = 0;
+    for (const grobject &o : g.grobjects)
+        if (o.otyp == otype::Polyline || o.otyp == otype::Polygon) {
+            EXPECT_EQ(o.otyp, otype::Polyline);
+            ASSERT_FALSE(o.pointlisty.empty());
+            EXPECT_GT(o.pointlisty.front(), 0);
+            EXPECT_GT(o.pointlisty.back(), 0);
+            ++curves;
+        }
+    EXPECT_EQ(curves, 1);
+    keepscreenshot(*w, "histogram_normal.png");
+}
+
 TEST_F(HistogramWindow, EveryOptionSettingsCopyAndHelp) {
     ThistogramForm *w = open(5, 6, 5);
     ASSERT_NE(w, nullptr);
@@ -174,7 +220,7 @@ TEST_F(HistogramWindow, EveryOptionSettingsCopyAndHelp) {
     for (QCheckBox *box : {w->confidenceCheck, w->normalCheck, w->kernelCheck, w->flipCheck, w->bihistogramCheck})
         box->setChecked(true);
     EXPECT_GT(count(*w->grc, otype::Vertbarline) + count(*w->grc, otype::Horibarline), 0);
-    EXPECT_EQ(count(*w->grc, otype::Polygon), 4); // a normal and a kernel curve per column
+    EXPECT_EQ(count(*w->grc, otype::Polyline), 4); // a normal and a kernel curve per column
     for (QCheckBox *box : {w->confidenceCheck, w->normalCheck, w->kernelCheck, w->flipCheck, w->bihistogramCheck})
         box->setChecked(false);
     EXPECT_TRUE(rec.errors().empty());

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/graphrender.h"
 #include "numlib/matrixutil.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
@@ -27,6 +28,7 @@
 #include "spatial/mstUnit.h"
 #include "spatial/ripleyUnit.h"
 #include "support/analysiswindowfixture.h"
+#include "support/drawntexts.h"
 
 namespace {
 
@@ -199,6 +201,21 @@ TEST_F(MstWindowTest, TheRoadToTheTreeLengths) {
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 0), "m(d)");
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 11);
     EXPECT_TRUE(rec.shown().empty());
+    // A legend names the observed curve and its envelope, and the expected
+    // mean when it is shown.
+    std::vector<std::string> texts = drawntexts(*w->plot1.grc);
+    auto has = [&](const char *t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    EXPECT_TRUE(has("Observed"));
+    EXPECT_TRUE(has("95% envelope"));
+    EXPECT_FALSE(has("Expected mean"));
+    w->meanCheck->setChecked(true);
+    texts = drawntexts(*w->plot1.grc);
+    EXPECT_TRUE(has("Expected mean"));
+    keep(*w, "mst_legend.png");
+    w->confCheck->setChecked(false);
+    texts = drawntexts(*w->plot1.grc);
+    EXPECT_FALSE(has("95% envelope"));
+    EXPECT_TRUE(has("Observed"));
 }
 
 // Two points make one length, nothing for the test to compare: refused with
@@ -216,6 +233,29 @@ TEST_F(MstWindowTest, TwoPointsAreRefused) {
 // The kernel, radius and grid are read at "Compute": changing the kernel
 // while the task runs leaves the map the Gaussian's. A radius of 0 or text
 // is refused; a cropped map is coloured by the nodes it shows.
+// The colour bar's lines and labels in the SVG right of the plot area.
+static void expectbarbesidemap(grcontext &g) {
+    const double W = g.bitmap->width();
+    g.svg = true;
+    drawgraph(g);
+    g.svg = false;
+    int bars = 0;
+    for (std::size_t p = g.svgfile.find("stroke-width=\"2.2\""); p != std::string::npos;
+         p = g.svgfile.find("stroke-width=\"2.2\"", p + 1)) {
+        const std::size_t line = g.svgfile.rfind("<line x1=\"", p);
+        ASSERT_NE(line, std::string::npos);
+        EXPECT_GT(std::stod(g.svgfile.substr(line + 10)), W - 60);
+        ++bars;
+    }
+    EXPECT_GT(bars, 0);
+    for (std::size_t p = g.svgfile.find("text-anchor=\"leading\""); p != std::string::npos;
+         p = g.svgfile.find("text-anchor=\"leading\"", p + 1)) {
+        const std::size_t text = g.svgfile.rfind("<text x=\"", p);
+        ASSERT_NE(text, std::string::npos);
+        EXPECT_GT(std::stod(g.svgfile.substr(text + 9)), W - 60);
+    }
+}
+
 TEST_F(KernelWindowTest, TheRoadToAMapWithContoursHullsAndPoints) {
     Tdialogrecorder rec;
     for (int i = 0; i < 12; ++i)
@@ -284,4 +324,29 @@ TEST_F(KernelWindowTest, TheRoadToAMapWithContoursHullsAndPoints) {
     w->labelsCheck->setChecked(true);
     EXPECT_GT(objectcount(*w->plot1.grc, otype::Polyline), 0);
     keep(*w, "kerneldens_map.png");
+    expectbarbesidemap(*w->plot1.grc);
+}
+
+// The colour bar and its labels stand beside the map, right of the plot area
+// (which ends 60 pixels from the edge), in the picture and in the SVG alike:
+// the wide labels of small densities ("1.82E-07", coordinates in metres over
+// kilometres) once moved the bar over the map's right edge.
+TEST_F(KernelWindowTest, TheColourBarStandsBesideTheMap) {
+    std::vector<std::string> xs, ys;
+    for (std::size_t i = 0; i < X.size(); ++i) {
+        xs.push_back(floattostrg(std::stod(X[i]) * 1000, 15));
+        ys.push_back(floattostrg(std::stod(Y[i]) * 1000, 15));
+    }
+    std::vector<const char *> x, y;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        x.push_back(xs[i].c_str());
+        y.push_back(ys[i].c_str());
+    }
+    Tkerneldens2dForm *w = open(x, y);
+    ASSERT_NE(w, nullptr);
+    w->computeButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    ASSERT_LT(w->plot1.grc->colorscalemax, 1e-3); // labels in exponent form
+    expectbarbesidemap(*w->plot1.grc);
+    keep(*w, "kerneldens_small.png");
 }

@@ -197,6 +197,7 @@ TEST_F(ConopWindowTest, StopKeepsTheBestSoFarAndCloseStopsTheRun) {
     w->coolstepsEdit->setText("1000000");
     w->trialsEdit->setText("1");
     Tdialogrecorder rec;
+    const int widthbefore = w->width();
     w->goButton->click();
     ASSERT_TRUE(waitreport(*w));
     ASSERT_TRUE(w->stopButton->isEnabled());
@@ -238,6 +239,12 @@ TEST_F(ConopWindowTest, StopKeepsTheBestSoFarAndCloseStopsTheRun) {
         EXPECT_TRUE(w->stoppedLabel->isVisible()) << tab;
     }
     w->TabControl1->setCurrentIndex(2);
+    // The sentence wraps: the window stays near the width it had before the
+    // stop (it widened to about 1020 pixels for the sentence in one line).
+    QApplication::processEvents();
+    EXPECT_LT(w->width(), widthbefore + 100);
+    EXPECT_LT(w->minimumSizeHint().width(), widthbefore + 100);
+    EXPECT_GT(w->stoppedLabel->height(), w->stoppedLabel->fontMetrics().height());
     keepscreenshot(*w, "conop_stopped.png");
     // A new run clears it at its start; a whole one leaves it hidden.
     w->coolstepsEdit->setText("20");

@@ -306,12 +306,15 @@ TEST(StratchartPass, FramesTitlesAndLevelLabelsOfADepthChart) {
     s.toplevel = 0;
     s.panels = {panel(0, 1, 1, true, "First"), panel(0, 1, 1, false, "Second")};
     s.panels[1].levelsright = true;
+    // Panels wide enough for five value labels side by side.
+    for (Tchartpanel &p : s.panels)
+        p.graphwidth = 200;
     Tchartticks t;
     Trecordingcanvas c;
     const auto messages = redrawchart(s, t, &cols, c, true);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(c.allfinite);
-    EXPECT_EQ(c.width, 60 + 200);
+    EXPECT_EQ(c.width, 60 + 400);
     EXPECT_TRUE(c.hastext("First"));
     EXPECT_TRUE(c.hastext("Second"));
     // Eleven level labels 0..10 on the left of the first panel and the right
@@ -331,6 +334,45 @@ TEST(StratchartPass, FramesTitlesAndLevelLabelsOfADepthChart) {
     EXPECT_TRUE(c.hastext("1.50"));
     EXPECT_TRUE(c.hastext("3.75"));
     EXPECT_TRUE(c.hastext("3.00"));
+}
+
+// The value labels under a panel never run together: in a panel of the
+// default width (80 pixels of axis, 6 pixels a character here) the ticks
+// of SCALE(0, 1500, 5), 0, 500, 1000 and 1500, stood 26.7 pixels apart and
+// wrote "5001000 1500"; fewer ticks are drawn, and a wide panel keeps its
+// four.
+TEST(StratchartPass, ValueLabelsStandApart) {
+    struct Case {
+        double lo, hi;
+        int width;
+        std::size_t fewest; // labels at least
+    } const cases[] = {
+        {0, 1500, 100, 2}, {1, 4, 100, 2}, {-12345.6, 98765.4, 100, 1}, {0, 0.001234, 100, 1},
+        {0, 1500, 400, 4}, {1, 4, 60, 1},
+    };
+    for (const Case &k : cases) {
+        const Tcolumns cols = makecolumns({{"L", {0, 1, 2}}, {"V", {k.lo, (k.lo + k.hi) / 2, k.hi}}});
+        Tchartsetup s;
+        s.bottomlevel = 0;
+        s.toplevel = 2;
+        s.panels = {panel(0, 1, 1)};
+        s.panels[0].graphwidth = k.width;
+        Tchartticks t;
+        Trecordingcanvas c;
+        redrawchart(s, t, &cols, c, true);
+        const double axis = s.chartheight - s.botmargin;
+        std::vector<Tcharttext> labels;
+        for (const Tcharttext &x : c.texts)
+            if (x.top == axis + 7)
+                labels.push_back(x);
+        std::string shown;
+        for (const Tcharttext &x : labels)
+            shown += x.text + " ";
+        EXPECT_GE(labels.size(), k.fewest) << k.lo << ".." << k.hi << " in " << k.width << ": " << shown;
+        for (std::size_t i = 1; i < labels.size(); ++i)
+            EXPECT_LT(labels[i - 1].right, labels[i].left)
+                << labels[i - 1].text << " and " << labels[i].text << " in " << k.width;
+    }
 }
 
 TEST(StratchartPass, XTextsWithEitherSeparatorAndUnreadableOnesKeepTheRange) {

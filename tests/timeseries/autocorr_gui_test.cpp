@@ -85,9 +85,18 @@ TEST_F(AutocorrWindowTest, TheRoadWithTwoColumns) {
     EXPECT_EQ(g.ylabeltext, "Correlation");
     const int lines = objectcount(g, otype::Line);
     EXPECT_GT(lines, 0);
+    // The value axis fits the correlations (lag 0 is 1) and, when shown,
+    // the band (at most 1.76/sqrt(3) = 1.016, for b's lag 4), ending on the
+    // ticks next to them (steps of 0.15 here: 1.05); it once ran to 2.
+    EXPECT_GE(g.yscaleend, 1);
+    EXPECT_LE(g.yscaleend, 1.2);
+    EXPECT_GE(g.yscalestart, -1.2);
     // The band adds its dashed lines; bars and points replace the curves.
     w->confCheck->setChecked(true);
     EXPECT_GT(objectcount(*w->plot(0).grc, otype::Line), lines);
+    EXPECT_GE(w->plot(0).grc->yscaleend, 1.76 / std::sqrt(3.0));
+    EXPECT_LE(w->plot(0).grc->yscaleend, 1.25);
+    EXPECT_GE(w->plot(0).grc->yscalestart, -1.25);
     keep(*w, "autocorr_two.png");
     w->confCheck->setChecked(false);
     w->plotCombo->setCurrentIndex(1);

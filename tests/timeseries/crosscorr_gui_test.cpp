@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
+#include "support/drawntexts.h"
+#include "support/screenshot.h"
 #include "timeseries/crosscorrUnit.h"
 
 namespace {
@@ -68,6 +71,14 @@ TEST_F(CrosscorrWindowTest, TheRoadWithAGap) {
     EXPECT_EQ(objectcount(g, otype::Line), 2 * lines);
     EXPECT_GE(g.yscalestart, -1.0);
     EXPECT_LE(g.yscaleend, 1.0);
+    // The two curves share that axis: a legend tells them apart.
+    {
+        const std::vector<std::string> texts = drawntexts(*w->plot(0).grc);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "p"), texts.end());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Correlation"), texts.end());
+        EXPECT_EQ(w->plot(0).grc->legendcolors[2], 0xFFFF0000u);
+    }
+    keepscreenshot(*w, "crosscorr_legend.png");
     w->confCheck->setChecked(false);
     w->plotCombo->setCurrentIndex(1);
     EXPECT_EQ(objectcount(*w->plot(0).grc, otype::Rec), 2 * kCrossLags + 1);

@@ -19,12 +19,16 @@
 
 #include "graph/graphUnit.h"
 #include "graph/graphcolors.h"
+#include "graph/graphrender.h"
+#include "graph/graphscale.h"
+#include "graph/textmeasure.h"
 #include "numlib/random.h"
 #include "platform/dialogs.h"
 #include "platform/helpUnit.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
 #include "support/manualfolder.h"
+#include "support/screenshot.h"
 #include "univariate/correlationUnit.h"
 #include "univariate/correlationplot.h"
 
@@ -116,6 +120,52 @@ TEST(CorrelationPlot, DiagonalCirclesAndTheirPlaces) {
             ++c;
         }
     EXPECT_EQ(c, 4);
+}
+
+// The colour bar explains the cells: its top row has the colour of r = 1
+// and its bottom row that of r = -1, exactly as the cells of those values
+// ("Correlation" gradient: (0, 0, 127) at the top, (127, 0, 0) at the
+// bottom, by the gradient's table), where it showed a paler scale (64, 64,
+// 169); and its labels are round numbers, not thirds (-0.333, 0.333).
+TEST(CorrelationPlot, ColourBarOfTheCellsColoursWithRoundLabels) {
+    Tfixedtextmeasure fixed; // lines 13.75 pixels high: five labels on 73 pixels of bar
+    Ttextmeasurescope scope(fixed);
+    QImage bitmap(520, 360, QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(Qt::white);
+    grcontextP grc = creategraph(&bitmap, nullptr, nullptr);
+    TarrayDD r(4, 4), p(4, 4);
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) {
+            r[i][j] = 0.3;
+            p[i][j] = 0.5;
+        }
+    correlationplot(*grc, r, p, 3, {"A", "B", "C"}, {});
+    setscale(*grc);
+    drawgraph(*grc);
+    EXPECT_EQ(valuetocolor(*grc, 1), 0xFF00007Fu);
+    EXPECT_EQ(valuetocolor(*grc, -1), 0xFF7F0000u);
+    // b = 220/3 rows of the bar: 73, the lowest at pixel row 215, the top at
+    // 143 (floor(y0 - i), y0 = (b + 360)/2).
+    auto rowhas = [&](int y, QRgb want) {
+        for (int x = 520 - 80; x < 520 - 44; ++x)
+            if (bitmap.pixel(x, y) == want)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(rowhas(143, qRgb(0, 0, 127))) << std::hex << bitmap.pixel(470, 143);
+    EXPECT_TRUE(rowhas(215, qRgb(127, 0, 0))) << std::hex << bitmap.pixel(470, 215);
+    // The right margin's texts: the bar's labels only.
+    std::vector<std::string> labels;
+    grc->svg = true;
+    drawgraph(*grc);
+    grc->svg = false;
+    const std::string &svg = grc->svgfile;
+    for (std::size_t at = svg.find("text-anchor=\"leading\""); at != std::string::npos;
+         at = svg.find("text-anchor=\"leading\"", at + 1)) {
+        const std::size_t a = svg.find('>', at) + 1;
+        labels.push_back(svg.substr(a, svg.find("</text>", a) - a));
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"-1", "-0.5", "0", "0.5", "1"}));
 }
 
 TEST(CorrelationPlot, EllipsesAndLinesOfPerfectCorrelation) {
@@ -218,6 +268,7 @@ TEST_F(CorrelationWindowTest, FromTheMenuToTableAndPlot) {
     w->copyButton->click();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(g));
     w->TabControl1->setCurrentIndex(1);
+    keepscreenshot(*w, "correlation_plot.png");
     w->copyButton->click();
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), w->plot.bitmap.size());
     Tmanualfolder manual({"correlation.html"});
