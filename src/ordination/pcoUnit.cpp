@@ -49,9 +49,10 @@ TpcoForm::TpcoForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
     summaryGrid = ::grid("summaryGrid");
     // A measure that is not Euclidean gives negative eigenvalues too, so the
     // percentages are not of the eigenvalues' plain sum: the note says of what.
+    // It stays on one line: a wrapped label settles its height only after the
+    // plot has been scaled, and the plot would then shrink under its symbols.
     auto *percentNote =
         named(new QLabel(qs("Percent: 100 x eigenvalue / sum of |eigenvalue| over all axes")), "percentNote");
-    percentNote->setWordWrap(true);
     QWidget *summary = summarypage({{"Similarity index", corrCombo},
                                     {"Transformation exponent", exponentCombo},
                                     {nullptr, recomputeButton},

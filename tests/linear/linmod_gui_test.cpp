@@ -324,7 +324,7 @@ TEST_F(LinmodWindowTest, PictureOfOneColumnAndTheResidualHistogram) {
     for (const grobject *o : objects(h, otype::Rec))
         counted += static_cast<int>(std::lround(std::max(o->y1, o->y2)));
     EXPECT_EQ(counted, 10);
-    EXPECT_EQ(objects(h, otype::Polygon).size(), 2u);
+    EXPECT_EQ(objects(h, otype::Polyline).size(), 2u); // the normal and kernel curves, open at their ends
     zero = objects(h, otype::Line, 0xFF000000u);
     ASSERT_EQ(zero.size(), 1u);
     EXPECT_EQ(zero[0]->x1, h.xscalestart);
