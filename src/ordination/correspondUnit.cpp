@@ -161,6 +161,9 @@ void TcorrespondForm::columnsplot() {
         c.centerAx = false;
         c.frame = true;
         c.dropunplacedlabels = true;
+        // Six ticks asked across: the default eleven ran their labels
+        // together at the window's first size.
+        c.mintick = 6;
     });
     const int k1 = pc1Combo->currentIndex() + 1, k2 = pc2Combo->currentIndex() + 1;
     if (rowsCheck->isChecked()) {

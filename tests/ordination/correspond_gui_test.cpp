@@ -5,6 +5,8 @@
 // (vegan::cca), up to the sign of an axis.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -175,6 +177,7 @@ TEST_F(CorrespondWindowTest, ScatterPlotTicksOutsideAndNamesApart) {
         return a == std::string::npos ? std::string() : e.substr(a + key.size(), e.find('"', a + key.size()) - a - key.size());
     };
     int ticks = 0;
+    std::vector<std::pair<double, double>> across; // the horizontal tick labels' extents
     for (std::size_t p = svg.find("<text "); p != std::string::npos; p = svg.find("<text ", p + 1)) {
         const std::size_t close = svg.find('>', p);
         const std::string e = svg.substr(p, close - p);
@@ -185,6 +188,8 @@ TEST_F(CorrespondWindowTest, ScatterPlotTicksOutsideAndNamesApart) {
         const std::string anchor = attr(e, "text-anchor");
         if (anchor == "middle") {
             EXPECT_GE(y, H - 70) << "a horizontal tick label inside the plot: " << content;
+            const double half = 5.5 * static_cast<double>(content.size()) / 2;
+            across.push_back({x - half, x + half});
             ++ticks;
         } else if (anchor == "end") {
             EXPECT_LE(x, 60) << "a vertical tick label inside the plot: " << content;
@@ -196,6 +201,9 @@ TEST_F(CorrespondWindowTest, ScatterPlotTicksOutsideAndNamesApart) {
         }
     }
     EXPECT_GT(ticks, 4);
+    std::sort(across.begin(), across.end());
+    for (std::size_t i = 1; i < across.size(); ++i)
+        EXPECT_LT(across[i - 1].second, across[i].first) << "tick labels " << i << " and " << i + 1 << " run together";
     EXPECT_GE(names.size(), 5u); // the row names at least
     for (std::size_t i = 0; i < names.size(); ++i)
         for (std::size_t j = i + 1; j < names.size(); ++j) {
