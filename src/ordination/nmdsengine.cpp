@@ -377,7 +377,10 @@ Tpairkey pairkey(const Tnmdsstate &s) {
         return key;
     // About 500 steps a pair: the distances crowd into part of the range.
     // The key fills the high half of a pair's 8 bytes: 32 bits at most.
-    const int bits = std::clamp(static_cast<int>(std::bit_width(static_cast<uint64_t>(s.ntbnd))) + 9, 19, 32);
+    // Below 2^15 pairs, where all passes run in the cache, two passes of
+    // 2^22 steps (over a hundred a pair) cost less than a third.
+    const int width = static_cast<int>(std::bit_width(static_cast<uint64_t>(s.ntbnd)));
+    const int bits = width <= 15 ? 22 : std::clamp(width + 9, 19, 32);
     key.passes = (bits + maxdigitbits - 1) / maxdigitbits;
     key.digitbits = (bits + key.passes - 1) / key.passes;
     key.scale = std::ldexp(1.0, bits) / diagonal;
@@ -385,15 +388,36 @@ Tpairkey pairkey(const Tnmdsstate &s) {
     return key;
 }
 
+// The keys of one row's distances d[0..len-1] with their list positions from
+// k on into items, and the counts of each of their P digits. The key's
+// fields are copied first: the counts are ints, so a count written through a
+// pointer could otherwise be the key's own field, read again after each one.
+template <int P>
+void keyrow(const double *d, int len, uint32_t k, const Tpairkey &key, uint64_t *items, int *count) {
+    const double scale = key.scale, largest = key.largest;
+    const int bits = key.digitbits;
+    const uint64_t mask = (uint64_t{1} << bits) - 1;
+    constexpr int stride = (1 << maxdigitbits) + 1;
+    int *c0 = count + 1, *c1 = c0 + stride, *c2 = c1 + stride;
+    for (int t = 0; t < len; ++t) {
+        const auto q = static_cast<uint64_t>(std::min(d[t] * scale, largest));
+        items[t] = q << 32 | (k + static_cast<uint32_t>(t));
+        ++c0[q & mask];
+        if constexpr (P > 1)
+            ++c1[(q >> bits) & mask];
+        if constexpr (P > 2)
+            ++c2[(q >> (2 * bits)) & mask];
+    }
+}
+
 // The distances of the pairs of X0 in pair-list order into dist1; per pair
 // the same sum over the axes in the same order as the full matrix. With a
 // key, also each pair's key and list position into items[0..T-1], and the
 // counts of each digit of the keys, count[pass * 2049 + 1 + digit].
-void pairdistances(Tnmdsstate &s, const Tpairkey &key, uint64_t *items, int *count) {
+__attribute__((target_clones("avx2", "default"))) void pairdistances(Tnmdsstate &s, const Tpairkey &key, uint64_t *items, int *count) {
     const int N = s.N, p = s.p;
     double *d = s.dist1.data() + 1;
     uint32_t k = 1;
-    const uint64_t mask = (uint64_t{1} << key.digitbits) - 1;
     for (int i = 0; i < N - 1; ++i) {
         const int len = N - 1 - i;
         for (int a = 0; a < p; ++a) {
@@ -412,13 +436,16 @@ void pairdistances(Tnmdsstate &s, const Tpairkey &key, uint64_t *items, int *cou
         }
         for (int t = 0; t < len; ++t)
             d[t] = std::sqrt(d[t]);
-        if (key.passes > 0)
-            for (int t = 0; t < len; ++t, ++k) {
-                const uint64_t q = key(d[t]);
-                *items++ = q << 32 | k;
-                for (int pass = 0; pass < key.passes; ++pass)
-                    ++count[pass * ((1 << maxdigitbits) + 1) + 1 + static_cast<int>((q >> (pass * key.digitbits)) & mask)];
-            }
+        switch (key.passes) {
+        case 1: keyrow<1>(d, len, k, key, items, count); break;
+        case 2: keyrow<2>(d, len, k, key, items, count); break;
+        case 3: keyrow<3>(d, len, k, key, items, count); break;
+        default: break;
+        }
+        if (key.passes > 0) {
+            items += len;
+            k += static_cast<uint32_t>(len);
+        }
         d += len;
     }
 }
@@ -544,7 +571,7 @@ void rankdistances(Tnmdsstate &s, const Tpairkey &key) {
 }
 
 // The move of every point from X0 into X; returns Q.
-double move(Tnmdsstate &s) {
+__attribute__((target_clones("avx2", "default"))) double move(Tnmdsstate &s) {
     const int N = s.N, p = s.p;
     const auto uN = static_cast<std::size_t>(N);
     const float n = static_cast<float>(N);

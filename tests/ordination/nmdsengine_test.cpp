@@ -435,7 +435,8 @@ TEST(Nmds, NearlyTiedDistancesInTheSortsOrder) {
 // grid (exact ties); one point a million
 // times further out than the rest, and a second one a million times further
 // still (all other distances crowd into the lowest steps of the key, twice
-// over); all but two points coinciding (a tie of nearly every pair).
+// over), with fewer than 2^15 pairs (a key of two passes) and with more (three);
+// all but two points coinciding (a tie of nearly every pair).
 TEST(Nmds, IterationsAsThePlainMethod) {
     Tdialogrecorder rec;
     struct Tcase {
@@ -444,9 +445,10 @@ TEST(Nmds, IterationsAsThePlainMethod) {
         int iterations;
     };
     for (const Tcase &tc : {Tcase{"random", 700, 6}, Tcase{"grid", 60, 10}, Tcase{"one far point", 300, 8},
-                            Tcase{"two far points", 300, 8}, Tcase{"coinciding", 40, 3}, Tcase{"small", 9, 30}}) {
-        const std::string name = tc.name;
+                            Tcase{"two far points", 300, 8}, Tcase{"one far point", 200, 8}, Tcase{"two far points", 200, 8},
+                            Tcase{"coinciding", 40, 3}, Tcase{"small", 9, 30}}) {
         const int n = tc.n;
+        const std::string name = tc.name, label = name + " (" + std::to_string(n) + ")";
         std::vector<double> upper;
         for (int k = 0; k < n * (n - 1) / 2; ++k)
             upper.push_back(std::fmod(k * 0.618034, 1.0) + (name == "grid" ? 0.0 : 1e-3 * (k % 7)));
@@ -500,13 +502,13 @@ TEST(Nmds, IterationsAsThePlainMethod) {
                     plain.X[a][i] = plain.X0[a][i] + delta;
                     Q += delta * delta;
                 }
-            ASSERT_EQ(permutation(s.iperm, T), permutation(plain.iperm, T)) << name << " iteration " << it;
+            ASSERT_EQ(permutation(s.iperm, T), permutation(plain.iperm, T)) << label << " iteration " << it;
             for (int a = 0; a < 2; ++a)
                 for (int i = 0; i < n; ++i)
-                    ASSERT_EQ(s.X[a][i], plain.X[a][i]) << name << " iteration " << it << " point " << i;
-            ASSERT_EQ(move, std::sqrt(Q) / n) << name << " iteration " << it;
+                    ASSERT_EQ(s.X[a][i], plain.X[a][i]) << label << " iteration " << it << " point " << i;
+            ASSERT_EQ(move, std::sqrt(Q) / n) << label << " iteration " << it;
         }
-        EXPECT_EQ(rankstress(s), rankstress(plain)) << name;
+        EXPECT_EQ(rankstress(s), rankstress(plain)) << label;
     }
 }
 
