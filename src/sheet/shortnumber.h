@@ -4,9 +4,53 @@
 // first and reading it again.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/numformat.h"
+
+// Appends the run of decimal digits at q (up to e) to m, m * 10 + digit for
+// each, and returns the place after the run. Eight bytes are looked at
+// together where eight can be read: the digits after a separator are
+// mostly a run of several, which a loop takes a branch and a
+// multiplication apiece for.
+inline const char *appenddigits(const char *q, const char *e, uint64_t &m) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t ones = 0x0101010101010101ULL;
+        static constexpr uint64_t tens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+        while (e - q >= 8) {
+            uint64_t w;
+            std::memcpy(&w, q, 8);
+            // A byte that is no digit is not 0x30..0x3F, or passes 0x3F
+            // when 6 is added. A carry out of a byte of 0xFA or more only
+            // changes the bytes after that one, which is no digit itself.
+            const uint64_t nondigit =
+                ((w & (0xF0 * ones)) ^ (0x30 * ones)) | (((w + 0x06 * ones) & (0xF0 * ones)) ^ (0x30 * ones));
+            const int k = nondigit == 0 ? 8 : std::countr_zero(nondigit) / 8;
+            if (k == 0)
+                return q;
+            // The digits' values (no borrow reaches them from the bytes
+            // after), moved up so that zeros lead them, then joined in
+            // pairs, fours and the eight, the first digit the highest.
+            uint64_t d = w - 0x30 * ones;
+            if (k < 8)
+                d = (d & ((uint64_t{1} << (8 * k)) - 1)) << (8 * (8 - k));
+            d = ((d * 2561) >> 8) & 0x00FF00FF00FF00FFULL;
+            d = ((d * 6553601) >> 16) & 0x0000FFFF0000FFFFULL;
+            d = (d * 42949672960001ULL) >> 32;
+            m = m * tens[k] + d;
+            q += k;
+            if (k < 8)
+                return q;
+        }
+    }
+    while (q < e && static_cast<unsigned char>(*q - '0') < 10) {
+        m = m * 10 + static_cast<uint64_t>(*q - '0');
+        ++q;
+    }
+    return q;
+}
 
 // The number at the start of [p, e) when its text is laid out as the
 // sheet's short fixed form of a number: "-" optional, integer digits with no
@@ -54,10 +98,7 @@ inline const char *shortfixedprefix(const char *p, const char *e, double &v, cha
                 return nullptr;
             significant = q;
         }
-        while (q < e && digit(*q)) {
-            m = m * 10 + static_cast<uint64_t>(*q - '0');
-            ++q;
-        }
+        q = appenddigits(q, e, m);
         if (q == fracstart || q[-1] == '0')
             return nullptr;
         const auto digits = (*intstart == '0' ? 0 : intdigits) + (q - significant);
@@ -65,7 +106,9 @@ inline const char *shortfixedprefix(const char *p, const char *e, double &v, cha
             return nullptr;
         f = static_cast<int>(q - fracstart);
     }
-    const double x = f == 0 ? static_cast<double>(m) : static_cast<double>(m) / tens[f];
+    // m is below 10^15 here: converted as a signed number, one instruction.
+    const auto exact = static_cast<double>(static_cast<int64_t>(m));
+    const double x = f == 0 ? exact : exact / tens[f];
     v = negative ? -x : x;
     separator = sep;
     return q;
